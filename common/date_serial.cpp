@@ -1,0 +1,36 @@
+#include "common/date_serial.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace {
+const QDate kZeroDate(1899, 12, 30);
+}
+
+double SerialeDaData(const QDate& date) {
+    if (!date.isValid()) return 0;
+    return double(kZeroDate.daysTo(date));
+}
+
+QDate DataDaSeriale(double serial) {
+    if (!std::isfinite(serial) || std::fabs(serial) > 3e6) return QDate();
+    return kZeroDate.addDays(qint64(std::floor(serial)));
+}
+
+int AnnoQuattroCifre(int year) {
+    if (year >= 0 && year <= 29) return 2000 + year;
+    if (year >= 30 && year <= 99) return 1900 + year;
+    return year;
+}
+
+std::optional<QDate> LeggiTestoData(const QString& text) {
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(\\d{1,2})\\s*[/.-]\\s*(\\d{1,2})\\s*[/.-]\\s*(\\d{1,4})(?:\\s+.*)?$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    int year = m.captured(3).toInt();
+    if (m.captured(3).size() <= 2) year = AnnoQuattroCifre(year);
+    const QDate d(year, m.captured(2).toInt(), m.captured(1).toInt());
+    if (!d.isValid()) return std::nullopt;
+    return d;
+}

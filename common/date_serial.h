@@ -1,0 +1,18 @@
+#pragma once
+// Dates as day numbers counted from 30/12/1899 (day 0, the "zero date"), the
+// time of day as the fraction. This is the one place that converts between
+// day numbers, calendar dates and date texts.
+#include <QDate>
+#include <QString>
+#include <optional>
+
+// The day number of a calendar date (an invalid date gives 0).
+double SerialeDaData(const QDate& date);
+// The calendar date of a day number (its whole part).
+QDate DataDaSeriale(double serial);
+// A year of two digits: 00-29 are 2000-2029, 30-99 are 1930-1999; other years unchanged.
+int AnnoQuattroCifre(int year);
+// Reads a date text day first, as the Italian setting writes it: "d/m/yy",
+// "dd/mm/yyyy", also with "-" or "." between the parts; nullopt when the text
+// is no valid date ("31/02/2023", letters, empty).
+std::optional<QDate> LeggiTestoData(const QString& text);

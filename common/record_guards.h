@@ -1,0 +1,17 @@
+#pragma once
+// Guarded record operations: each performs one change on a recordset, turns
+// a database error into the standard error box naming the operation and the
+// caller's context, and returns the error number (0 on success), so that the
+// caller can roll its transaction back at the first failure.
+#include <QString>
+#include <cstdint>
+
+namespace vk::db {
+class Recordset;
+}
+
+int16_t ModificaRecord(vk::db::Recordset& rs, const QString& contesto);
+int16_t NuovoRecord(vk::db::Recordset& rs, const QString& contesto);
+// A failed update is cancelled, so the recordset stays usable.
+int16_t AggiornaRecord(vk::db::Recordset& rs, const QString& contesto);
+int16_t CancellaRecord(vk::db::Recordset& rs, const QString& contesto);

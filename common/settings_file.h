@@ -1,0 +1,14 @@
+#pragma once
+// The settings file "VorkanIm.ini": the only two ways to it. No value is
+// cached, since the other programs of the suite change the file too.
+#include <QString>
+#include <optional>
+
+// The value of key in section of file; empty when the file, section or key
+// is missing. Values are read whole, whatever their length.
+QString LeggiIni(const QString& file, const QString& section, const QString& key);
+
+// Writes value under key; an unset value removes the key, the empty text
+// keeps it with an empty value. A failed write leaves the file as it was.
+void ScriviIni(const QString& file, const QString& section, const QString& key,
+               const std::optional<QString>& value);

@@ -1,0 +1,21 @@
+#pragma once
+// Private-profile access to a sectioned settings file. Every call reads or
+// writes the file itself: other programs of the suite change it too, so
+// nothing is cached. Section and key names match without regard to case;
+// other sections, keys, comments and their order survive a write.
+#include <QString>
+#include <optional>
+
+namespace vk {
+
+// The value of key in section, or the empty text when the file, the section
+// or the key is missing.
+QString readIniValue(const QString& file, const QString& section, const QString& key);
+
+// Writes value under key, creating file, section and key as needed. An unset
+// value (nullopt) removes the key; the empty text keeps it with no value.
+// Returns false when the file could not be written (it is then unchanged).
+bool writeIniValue(const QString& file, const QString& section, const QString& key,
+                   const std::optional<QString>& value);
+
+}  // namespace vk

@@ -1,0 +1,419 @@
+#include "platform/db/connection.h"
+
+#include "platform/core/paths.h"
+#include "platform/db/db_error.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace vk::db {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+const QString kLockTable = QStringLiteral("layer_locks");
+
+}  // namespace
+
+QString lockTableSql(const QString& schema) {
+    return QStringLiteral(
+               "CREATE TABLE IF NOT EXISTS %1.%2 ("
+               "table_name TEXT NOT NULL, row_key INTEGER NOT NULL, user_name TEXT, computer TEXT, "
+               "pid INTEGER, started INTEGER, taken_at REAL, PRIMARY KEY (table_name, row_key))")
+        .arg(quoteId(schema), kLockTable);
+}
+
+namespace {
+
+QVariant parseDefault(const QVariant& sqlDefault) {
+    if (!sqlDefault.isValid() || sqlDefault.isNull()) return QVariant();
+    QString t = sqlDefault.toString().trimmed();
+    while (t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')'))) t = t.mid(1, t.size() - 2).trimmed();
+    if (t.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) return QVariant();
+    if (t.size() >= 2 && t.startsWith(QLatin1Char('\'')) && t.endsWith(QLatin1Char('\'')))
+        return t.mid(1, t.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
+    bool ok = false;
+    const qlonglong i = t.toLongLong(&ok);
+    if (ok) return i;
+    const double d = t.toDouble(&ok);
+    if (ok) return d;
+    return QVariant();
+}
+
+int declaredSize(const QString& declaredType) {
+    static const QRegularExpression re(QStringLiteral("\\(\\s*(\\d+)\\s*\\)"));
+    const auto m = re.match(declaredType);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+}  // namespace
+
+int TableInfo::column(const QString& name) const { return columnByName.value(name.toLower(), -1); }
+
+const IndexInfo* TableInfo::index(const QString& name) const {
+    for (const IndexInfo& i : indexes)
+        if (i.name.compare(name, Qt::CaseInsensitive) == 0) return &i;
+    return nullptr;
+}
+
+qint64 processStartTime(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray stat = f.readAll();
+    // The command name may hold blanks and parentheses: count fields after the last ")".
+    const int close = stat.lastIndexOf(')');
+    if (close < 0) return 0;
+    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+    // Field 22 of the whole line is the start time; after the name it is the 20th.
+    return fields.size() > 19 ? fields[19].toLongLong() : 0;
+}
+
+Connection::Connection() {
+    user_ = loginName();
+    computer_ = computerName();
+    pid_ = qint64(getpid());
+    started_ = processStartTime(pid_);
+}
+
+Connection::~Connection() { closeAll(); }
+
+void Connection::setIdentity(const QString& user, const QString& computer) {
+    user_ = user;
+    computer_ = computer;
+}
+
+void Connection::exec(const QString& sql, const QVariantList& params) {
+    Statement st(db_, sql);
+    st.bindAll(params);
+    while (st.step()) {
+    }
+}
+
+static DbError notFound(const QString& path) {
+    return DbError(errFileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
+}
+static DbError badFormat(const QString& path) {
+    return DbError(errBadFormat, QStringLiteral("Unrecognized database format '%1'.").arg(path));
+}
+
+void Connection::open(const QString& firstFile) {
+    sqlite3* db = nullptr;
+    const QByteArray p = firstFile.toUtf8();
+    // Read-write without create: a missing file must stay missing.
+    const int rc = sqlite3_open_v2(p.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(db);
+        throw notFound(firstFile);
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(db, 1);
+    db_ = db;
+    try {
+        exec(QStringLiteral("SELECT count(*) FROM main.sqlite_master"));
+        exec(QStringLiteral("PRAGMA main.journal_mode=DELETE"));
+    } catch (const DbError&) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw badFormat(firstFile);
+    }
+}
+
+QString Connection::attach(const QString& rawPath) {
+    const QFileInfo info(rawPath);
+    if (!info.exists() || !info.isFile()) throw notFound(rawPath);
+    const QString path = info.canonicalFilePath();
+    for (Attached& a : files_)
+        if (a.path == path) {
+            ++a.handles;
+            return a.schema;
+        }
+    Attached a;
+    a.path = path;
+    a.handles = 1;
+    if (!db_) {
+        open(path);
+        a.schema = QStringLiteral("main");
+    } else {
+        if (depth_ > 0)
+            throw DbError(SQLITE_ERROR, QStringLiteral("cannot open a database inside a transaction"));
+        a.schema = QStringLiteral("db%1").arg(nextAlias_++);
+        const QString uri = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw");
+        try {
+            exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoteId(a.schema)), {uri});
+        } catch (const DbError& e) {
+            throw e.number() == errBadFormat ? badFormat(rawPath) : notFound(rawPath);
+        }
+        try {
+            exec(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(quoteId(a.schema)));
+            exec(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(quoteId(a.schema)));
+        } catch (const DbError&) {
+            try {
+                exec(QStringLiteral("DETACH DATABASE %1").arg(quoteId(a.schema)));
+            } catch (const DbError&) {
+            }
+            throw badFormat(rawPath);
+        }
+    }
+    ensureLockTable(a);
+    files_.push_back(a);
+    return a.schema;
+}
+
+void Connection::ensureLockTable(Attached& a) {
+    try {
+        exec(lockTableSql(a.schema));
+        a.lockTable = true;
+    } catch (const DbError&) {
+        // A read-only file: nobody can edit its rows, so no lock is needed.
+        a.lockTable = hasTable(a.schema, kLockTable);
+    }
+}
+
+Connection::Attached* Connection::attachedBySchema(const QString& schema) {
+    for (Attached& a : files_)
+        if (a.schema == schema) return &a;
+    return nullptr;
+}
+
+void Connection::detach(const QString& schema) {
+    Attached* a = attachedBySchema(schema);
+    if (!a || --a->handles > 0) return;
+    // Locks that we still hold on this file go with it.
+    for (auto it = held_.begin(); it != held_.end();) {
+        if (it->schema == schema) {
+            try {
+                deleteLockRow(*it);
+            } catch (const DbError&) {
+            }
+            it = held_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = tables_.begin(); it != tables_.end();) {
+        if (it.value()->schema == schema)
+            it = tables_.erase(it);
+        else
+            ++it;
+    }
+    const bool isMain = schema == QLatin1String("main");
+    files_.erase(files_.begin() + (a - files_.data()));
+    if (!isMain && depth_ == 0) {
+        try {
+            exec(QStringLiteral("DETACH DATABASE %1").arg(quoteId(schema)));
+        } catch (const DbError&) {
+        }
+    }
+    // The main file carries the connection: it goes when nothing else is open.
+    if (files_.empty()) closeAll();
+}
+
+void Connection::releaseAllLocks() {
+    for (const LockKey& k : held_) {
+        try {
+            deleteLockRow(k);
+        } catch (const DbError&) {
+        }
+    }
+    held_.clear();
+}
+
+void Connection::closeAll() {
+    if (!db_) return;
+    if (depth_ > 0) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        depth_ = 0;
+    }
+    releaseAllLocks();
+    tables_.clear();
+    files_.clear();
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    nextAlias_ = 2;
+}
+
+bool Connection::hasTable(const QString& schema, const QString& name) {
+    Statement st(db_, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type='table' AND name=? COLLATE NOCASE")
+                          .arg(quoteId(schema)));
+    st.bind(1, name);
+    return st.step();
+}
+
+std::shared_ptr<const TableInfo> Connection::table(const QString& schema, const QString& name) {
+    const QString cacheKey = schema + QLatin1Char('.') + name.toLower();
+    if (auto it = tables_.constFind(cacheKey); it != tables_.constEnd()) return it.value();
+
+    auto info = std::make_shared<TableInfo>();
+    info->schema = schema;
+    {
+        Statement st(db_, QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type='table' AND name=? COLLATE NOCASE")
+                              .arg(quoteId(schema)));
+        st.bind(1, name);
+        if (!st.step()) return nullptr;
+        info->name = st.value(0).toString();
+    }
+    info->qualifiedName = quoteId(schema) + QLatin1Char('.') + quoteId(info->name);
+    {
+        Statement st(db_, QStringLiteral("PRAGMA %1.table_info(%2)").arg(quoteId(schema), quoteId(info->name)));
+        while (st.step()) {
+            ColumnInfo c;
+            c.name = st.value(1).toString();
+            const QString decl = st.value(2).toString();
+            c.type = columnTypeOf(decl);
+            c.size = c.type == ColumnType::Text ? declaredSize(decl) : 0;
+            c.notNull = st.int64(3) != 0;
+            c.defaultValue = parseDefault(st.value(4));
+            info->columnByName.insert(c.name.toLower(), int(info->columns.size()));
+            info->columns.push_back(c);
+        }
+    }
+    QString select = QStringLiteral("rowid");
+    for (const ColumnInfo& c : info->columns) select += QLatin1Char(',') + quoteId(c.name);
+    info->selectList = select;
+    {
+        Statement st(db_, QStringLiteral("PRAGMA %1.index_list(%2)").arg(quoteId(schema), quoteId(info->name)));
+        const QString prefix = info->name + QLatin1Char('_');
+        while (st.step()) {
+            const QString phys = st.value(1).toString();
+            if (!phys.startsWith(prefix, Qt::CaseInsensitive)) continue;
+            IndexInfo idx;
+            idx.physicalName = phys;
+            idx.name = phys.mid(prefix.size());
+            idx.unique = st.int64(2) != 0;
+            info->indexes.push_back(idx);
+        }
+    }
+    for (IndexInfo& idx : info->indexes) {
+        Statement st(db_, QStringLiteral("PRAGMA %1.index_info(%2)").arg(quoteId(schema), quoteId(idx.physicalName)));
+        while (st.step()) idx.columns.push_back(info->column(st.value(2).toString()));
+    }
+    tables_.insert(cacheKey, info);
+    return info;
+}
+
+void Connection::begin() {
+    if (!db_) throw DbError(SQLITE_MISUSE, QStringLiteral("no database is open"));
+    exec(depth_ == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT vk%1").arg(depth_));
+    ++depth_;
+}
+
+void Connection::commit() {
+    if (depth_ == 0)
+        throw DbError(errNoTransaction,
+                      QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."));
+    if (depth_ == 1) {
+        exec(QStringLiteral("COMMIT"));
+        releasedInTrans_.clear();
+    } else {
+        exec(QStringLiteral("RELEASE vk%1").arg(depth_ - 1));
+    }
+    --depth_;
+}
+
+void Connection::rollback() {
+    if (depth_ == 0)
+        throw DbError(errNoTransaction,
+                      QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."));
+    if (depth_ == 1) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        depth_ = 0;
+        // Lock rows removed inside the transaction came back with it.
+        for (const LockKey& k : releasedInTrans_) {
+            if (held_.count(k)) continue;
+            try {
+                deleteLockRow(k);
+            } catch (const DbError&) {
+            }
+        }
+        releasedInTrans_.clear();
+        return;
+    }
+    exec(QStringLiteral("ROLLBACK TO vk%1").arg(depth_ - 1));
+    exec(QStringLiteral("RELEASE vk%1").arg(depth_ - 1));
+    --depth_;
+}
+
+bool Connection::holderIsMe(const Holder& h) const {
+    return h.pid == pid_ && h.computer == computer_ && h.user == user_;
+}
+
+bool Connection::holderAlive(const Holder& h) const {
+    if (h.computer != computer_) return true;  // no way to tell: trust it
+    const qint64 started = processStartTime(h.pid);
+    return started != 0 && (h.started == 0 || started == h.started);
+}
+
+bool Connection::readHolder(const LockKey& key, Holder& out) {
+    Statement st(db_, QStringLiteral("SELECT user_name, computer, pid, started FROM %1.%2 WHERE table_name=? AND row_key=?")
+                          .arg(quoteId(key.schema), kLockTable));
+    st.bind(1, key.table.toLower());
+    st.bind(2, key.rowid);
+    if (!st.step()) return false;
+    out.user = st.value(0).toString();
+    out.computer = st.value(1).toString();
+    out.pid = st.int64(2);
+    out.started = st.int64(3);
+    return true;
+}
+
+void Connection::deleteLockRow(const LockKey& key) {
+    exec(QStringLiteral("DELETE FROM %1.%2 WHERE table_name=? AND row_key=? AND pid=? AND computer=?")
+             .arg(quoteId(key.schema), kLockTable),
+         {key.table.toLower(), key.rowid, pid_, computer_});
+}
+
+static DbError lockedBy(const QString& user, const QString& computer) {
+    return DbError(errLocked,
+                   QStringLiteral("Couldn't update; currently locked by user %1 on machine %2").arg(user, computer));
+}
+
+void Connection::checkLock(const LockKey& key) {
+    Attached* a = attachedBySchema(key.schema);
+    if (!a || !a->lockTable) return;
+    Holder h;
+    if (readHolder(key, h) && !holderIsMe(h) && holderAlive(h)) throw lockedBy(h.user, h.computer);
+}
+
+bool Connection::acquireLock(const LockKey& key) {
+    Attached* a = attachedBySchema(key.schema);
+    if (!a || !a->lockTable) return false;
+    if (depth_ > 0) {
+        // SQLite's own write lock keeps the others out until the commit.
+        checkLock(key);
+        return false;
+    }
+    exec(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        Holder h;
+        if (readHolder(key, h) && !holderIsMe(h) && holderAlive(h)) throw lockedBy(h.user, h.computer);
+        exec(QStringLiteral("INSERT OR REPLACE INTO %1.%2 VALUES (?,?,?,?,?,?,?)").arg(quoteId(key.schema), kLockTable),
+             {key.table.toLower(), key.rowid, user_, computer_, pid_, started_,
+              double(QDateTime::currentSecsSinceEpoch())});
+        exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    held_.insert(key);
+    return true;
+}
+
+void Connection::releaseLock(const LockKey& key) {
+    auto it = held_.find(key);
+    if (it == held_.end()) return;
+    held_.erase(it);
+    try {
+        deleteLockRow(key);
+        if (depth_ > 0) releasedInTrans_.insert(key);
+    } catch (const DbError&) {
+        // The row stays behind; it is stale once this process has gone.
+    }
+}
+
+}  // namespace vk::db

@@ -1,0 +1,466 @@
+#include "platform/db/recordset.h"
+
+#include "platform/db/db_error.h"
+
+#include <cmath>
+#include <sqlite3.h>
+
+namespace vk::db {
+
+namespace {
+
+DbError notInEdit() {
+    return DbError(errNotInEdit, QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
+}
+DbError readOnly() {
+    return DbError(errReadOnly, QStringLiteral("Cannot update. Database or object is read-only."));
+}
+DbError conversionError() { return DbError(3421, QStringLiteral("Data type conversion error.")); }
+
+}  // namespace
+
+Recordset::Recordset(Connection& conn, std::shared_ptr<const TableInfo> table)
+    : conn_(conn), table_(std::move(table)) {
+    moveFirst();
+}
+
+Recordset::Recordset(Connection& conn, const QString& sql, const QVariantList& params) : conn_(conn) {
+    Statement st(conn_.db(), sql);
+    st.bindAll(params);
+    const int n = st.columnCount();
+    for (int i = 0; i < n; ++i) {
+        snapColumns_.push_back(st.columnName(i));
+        snapColumnByName_.insert(snapColumns_.back().toLower(), i);
+        snapTypes_.push_back(st.declaredType(i));
+    }
+    while (st.step()) {
+        std::vector<QVariant> row(n);
+        for (int i = 0; i < n; ++i) row[i] = st.value(i, snapTypes_[i]);
+        snapRows_.push_back(std::move(row));
+    }
+    snapshotGo(0);
+}
+
+Recordset::~Recordset() { close(); }
+
+void Recordset::close() {
+    if (!open_) return;
+    if (mode_ != EditMode::None) {
+        mode_ = EditMode::None;
+        releaseLock();
+    }
+    cache_.clear();
+    open_ = false;
+    hasCurrent_ = false;
+}
+
+void Recordset::requireOpen() const {
+    if (!open_ || !conn_.isOpen()) throw DbError(3420, QStringLiteral("Object invalid or no longer set."));
+}
+
+void Recordset::requireTable() const {
+    requireOpen();
+    if (!table_) throw DbError(3251, QStringLiteral("Operation is not supported for this type of object."));
+}
+
+QString Recordset::tableName() const { return table_ ? table_->name : QString(); }
+
+Statement& Recordset::cached(const QString& sql) {
+    auto it = cache_.find(sql);
+    if (it == cache_.end()) it = cache_.insert(sql, std::make_shared<Statement>(conn_.db(), sql, true));
+    Statement& st = *it.value();
+    st.reset();
+    return st;
+}
+
+int Recordset::columnOrThrow(const QString& name) const {
+    requireOpen();
+    const int i = table_ ? table_->column(name) : snapColumnByName_.value(name.toLower(), -1);
+    if (i < 0) throw unknownColumn(name);
+    return i;
+}
+
+int Recordset::fieldCount() const { return table_ ? int(table_->columns.size()) : int(snapColumns_.size()); }
+
+QString Recordset::fieldName(int i) const {
+    if (table_) return i >= 0 && i < int(table_->columns.size()) ? table_->columns[i].name : QString();
+    return i >= 0 && i < int(snapColumns_.size()) ? snapColumns_[i] : QString();
+}
+
+int Recordset::fieldSize(const QString& name) const {
+    const int i = columnOrThrow(name);
+    return table_ ? table_->columns[i].size : 0;
+}
+
+ColumnType Recordset::fieldType(const QString& name) const {
+    const int i = columnOrThrow(name);
+    return table_ ? table_->columns[i].type : snapTypes_[i];
+}
+
+// ---- order and positioning -------------------------------------------------
+
+const std::vector<int>& Recordset::orderColumns() const { return index_ ? index_->columns : noColumns_; }
+
+QString Recordset::orderBy(bool descending) const {
+    QString s = QStringLiteral(" ORDER BY ");
+    const char* dir = descending ? " DESC" : "";
+    for (int c : orderColumns()) s += quoteId(table_->columns[c].name) + QLatin1String(dir) + QLatin1Char(',');
+    return s + QStringLiteral("rowid") + QLatin1String(dir);
+}
+
+void Recordset::loadRow(Statement& st) {
+    const auto& cols = table_->columns;
+    cur_.rowid = st.int64(0);
+    cur_.values.resize(cols.size());
+    for (size_t i = 0; i < cols.size(); ++i) cur_.values[i] = st.value(int(i) + 1, cols[i].type);
+}
+
+bool Recordset::fetchOne(const QString& where, const QVariantList& params, bool descending) {
+    Statement& st = cached(QStringLiteral("SELECT ") + table_->selectList + QStringLiteral(" FROM ") +
+                           table_->qualifiedName + QStringLiteral(" WHERE ") + where + orderBy(descending) +
+                           QStringLiteral(" LIMIT 1"));
+    st.bindAll(params);
+    const bool found = st.step();
+    if (found) loadRow(st);
+    st.reset();
+    return found;
+}
+
+QVariantList Recordset::currentOrderKey() const {
+    const Position& p = hasCurrent_ ? cur_ : *lastPosition_;
+    QVariantList key;
+    for (int c : orderColumns()) key << p.values[c];
+    key << p.rowid;
+    return key;
+}
+
+static QString tupleOf(const std::vector<int>& cols, const TableInfo& t, bool withRowid) {
+    QString s = QStringLiteral("(");
+    for (int c : cols) s += quoteId(t.columns[c].name) + QLatin1Char(',');
+    if (withRowid) s += QStringLiteral("rowid,");
+    s.chop(1);
+    return s + QLatin1Char(')');
+}
+
+static QString placeholders(int n) {
+    QString s = QStringLiteral("(");
+    for (int i = 0; i < n; ++i) s += i ? QStringLiteral(",?") : QStringLiteral("?");
+    return s + QLatin1Char(')');
+}
+
+void Recordset::setIndex(const QString& name) {
+    requireTable();
+    if (name.isEmpty()) {
+        index_ = nullptr;
+    } else {
+        const IndexInfo* idx = table_->index(name);
+        if (!idx) throw DbError(errNotAnIndex, QStringLiteral("'%1' is not an index in this table.").arg(name));
+        index_ = idx;
+    }
+    moveFirst();
+}
+
+QString Recordset::index() const { return index_ ? index_->name : QString(); }
+
+void Recordset::seek(const QString& comparison, const QVariantList& key) {
+    requireTable();
+    if (!index_) throw DbError(errNoIndex, QStringLiteral("Operation invalid without a current index."));
+    if (mode_ != EditMode::None) cancelUpdate();
+    const QString op = comparison.trimmed();
+    const int n = std::min<int>(int(key.size()), int(index_->columns.size()));
+    if (n == 0) throw DbError(3001, QStringLiteral("Invalid argument."));
+    std::vector<int> cols(index_->columns.begin(), index_->columns.begin() + n);
+    QVariantList params = key.mid(0, n);
+    bool descending = false;
+    QString where;
+    if (op == QLatin1String("=")) {
+        for (int c : cols) where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + quoteId(table_->columns[c].name) + QStringLiteral("=?");
+    } else if (op == QLatin1String(">=") || op == QLatin1String(">") || op == QLatin1String("<=") ||
+               op == QLatin1String("<")) {
+        descending = op.startsWith(QLatin1Char('<'));
+        where = tupleOf(cols, *table_, false) + QLatin1Char(' ') + op + QLatin1Char(' ') + placeholders(n);
+    } else {
+        throw DbError(3001, QStringLiteral("Invalid argument."));
+    }
+    if (fetchOne(where, params, descending)) {
+        hasCurrent_ = true;
+        eof_ = bof_ = noMatch_ = false;
+    } else {
+        hasCurrent_ = false;
+        noMatch_ = true;
+        eof_ = true;
+        bof_ = false;
+        lastPosition_.reset();
+    }
+}
+
+void Recordset::snapshotGo(long index) {
+    const long n = long(snapRows_.size());
+    snapPos_ = index;
+    hasCurrent_ = index >= 0 && index < n;
+    bof_ = n == 0 || index < 0;
+    eof_ = n == 0 || index >= n;
+}
+
+void Recordset::moveFirst() {
+    requireOpen();
+    if (mode_ != EditMode::None) cancelUpdate();
+    if (!table_) return snapshotGo(0);
+    if (fetchOne(QStringLiteral("1"), {}, false)) {
+        hasCurrent_ = true;
+        eof_ = bof_ = false;
+    } else {
+        hasCurrent_ = false;
+        eof_ = bof_ = true;
+    }
+    lastPosition_.reset();
+}
+
+void Recordset::moveLast() {
+    requireOpen();
+    if (mode_ != EditMode::None) cancelUpdate();
+    if (!table_) return snapshotGo(long(snapRows_.size()) - 1);
+    if (fetchOne(QStringLiteral("1"), {}, true)) {
+        hasCurrent_ = true;
+        eof_ = bof_ = false;
+    } else {
+        hasCurrent_ = false;
+        eof_ = bof_ = true;
+    }
+    lastPosition_.reset();
+}
+
+void Recordset::moveNext() { moveRelative(true); }
+void Recordset::movePrevious() { moveRelative(false); }
+
+void Recordset::moveRelative(bool forward) {
+    requireOpen();
+    if (mode_ != EditMode::None) cancelUpdate();
+    if (forward ? eof_ : bof_) throw noCurrentRecord();
+    if (!table_) return snapshotGo(snapPos_ + (forward ? 1 : -1));
+    // From beyond one end, a move towards the rows lands on the row at that end.
+    if (!hasCurrent_ && (forward ? bof_ : eof_)) return forward ? moveFirst() : moveLast();
+    if (!hasCurrent_ && !lastPosition_) return forward ? moveFirst() : moveLast();
+    const QVariantList key = currentOrderKey();
+    const Position from = hasCurrent_ ? cur_ : *lastPosition_;
+    const QString where = tupleOf(orderColumns(), *table_, true) + (forward ? QStringLiteral(" > ") : QStringLiteral(" < ")) +
+                          placeholders(int(key.size()));
+    if (fetchOne(where, key, !forward)) {
+        hasCurrent_ = true;
+        eof_ = bof_ = false;
+        lastPosition_.reset();
+    } else {
+        hasCurrent_ = false;
+        lastPosition_ = from;
+        eof_ = forward;
+        bof_ = !forward;
+    }
+}
+
+long Recordset::recordCount() {
+    requireOpen();
+    if (!table_) return long(snapRows_.size());
+    Statement& st = cached(QStringLiteral("SELECT count(*) FROM ") + table_->qualifiedName);
+    st.step();
+    const long n = long(st.int64(0));
+    st.reset();
+    return n;
+}
+
+qint64 Recordset::bookmark() const {
+    requireOpen();
+    if (!hasCurrent_) throw noCurrentRecord();
+    return table_ ? cur_.rowid : snapPos_;
+}
+
+void Recordset::setBookmark(qint64 bookmark) {
+    requireOpen();
+    if (mode_ != EditMode::None) cancelUpdate();
+    if (!table_) {
+        if (bookmark < 0 || bookmark >= qint64(snapRows_.size())) throw DbError(3159, QStringLiteral("Not a valid bookmark."));
+        return snapshotGo(long(bookmark));
+    }
+    if (!fetchOne(QStringLiteral("rowid=?"), {bookmark}, false)) throw DbError(3159, QStringLiteral("Not a valid bookmark."));
+    hasCurrent_ = true;
+    eof_ = bof_ = false;
+    lastPosition_.reset();
+}
+
+void Recordset::reloadCurrent() {
+    if (fetchOne(QStringLiteral("rowid=?"), {cur_.rowid}, false)) return;
+    // Someone removed the row meanwhile.
+    lastPosition_ = cur_;
+    hasCurrent_ = false;
+}
+
+// ---- fields ------------------------------------------------------------------
+
+QVariant Recordset::field(const QString& name) const {
+    const int i = columnOrThrow(name);
+    if (mode_ != EditMode::None) return buffer_[i];
+    if (!hasCurrent_) throw noCurrentRecord();
+    return table_ ? cur_.values[i] : snapRows_[snapPos_][i];
+}
+
+void Recordset::setField(const QString& name, const QVariant& value) {
+    const int i = columnOrThrow(name);
+    if (!table_) throw readOnly();
+    if (mode_ == EditMode::None) throw notInEdit();
+    const ColumnInfo& col = table_->columns[i];
+    QVariant v;
+    const bool isNull = !value.isValid() || value.isNull();
+    if (!isNull) {
+        bool ok = true;
+        switch (col.type) {
+        case ColumnType::Text: {
+            const QString s = rightTrimmed(value.toString());
+            if (col.size > 0 && s.size() > col.size)
+                throw DbError(errFieldTooSmall,
+                              QStringLiteral("The field is too small to accept the amount of data you attempted "
+                                             "to add. Try inserting or pasting less data."));
+            v = s;
+            break;
+        }
+        case ColumnType::Integer: {
+            if (value.typeId() == QMetaType::QString) {
+                const QString t = value.toString().trimmed();
+                const qlonglong n = t.toLongLong(&ok);
+                if (ok) { v = n; break; }
+                const double d = t.toDouble(&ok);
+                v = qlonglong(std::nearbyint(d));
+            } else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+                v = qlonglong(std::nearbyint(value.toDouble()));
+            } else {
+                v = value.toLongLong(&ok);
+            }
+            break;
+        }
+        case ColumnType::Real:
+        case ColumnType::Date:
+            v = value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok) : value.toDouble(&ok);
+            break;
+        case ColumnType::Boolean:
+            v = value.typeId() == QMetaType::QString ? (value.toString().trimmed() != QLatin1String("0") &&
+                                                        !value.toString().trimmed().isEmpty() &&
+                                                        value.toString().trimmed().compare(QLatin1String("false"), Qt::CaseInsensitive) != 0)
+                                                     : value.toBool();
+            break;
+        case ColumnType::Other:
+            v = value;
+            break;
+        }
+        if (!ok) throw conversionError();
+    }
+    buffer_[i] = v;
+    dirty_[i] = true;
+}
+
+// ---- changes -----------------------------------------------------------------
+
+void Recordset::releaseLock() {
+    if (holdsLock_) {
+        conn_.releaseLock({table_->schema, table_->name, lockedRow_});
+        holdsLock_ = false;
+    }
+}
+
+void Recordset::edit() {
+    requireOpen();
+    if (!table_) throw readOnly();
+    if (mode_ != EditMode::None) cancelUpdate();
+    if (!hasCurrent_) throw noCurrentRecord();
+    holdsLock_ = conn_.acquireLock({table_->schema, table_->name, cur_.rowid});
+    lockedRow_ = cur_.rowid;
+    reloadCurrent();
+    if (!hasCurrent_) {
+        releaseLock();
+        throw noCurrentRecord();
+    }
+    buffer_ = cur_.values;
+    dirty_.assign(buffer_.size(), false);
+    mode_ = EditMode::Edit;
+}
+
+void Recordset::addNew() {
+    requireOpen();
+    if (!table_) throw readOnly();
+    if (mode_ != EditMode::None) cancelUpdate();
+    buffer_.clear();
+    for (const ColumnInfo& c : table_->columns) {
+        QVariant d = c.defaultValue;
+        if (d.isValid() && c.type == ColumnType::Boolean) d = d.toBool();
+        else if (d.isValid() && (c.type == ColumnType::Real || c.type == ColumnType::Date)) d = d.toDouble();
+        buffer_.push_back(d);
+    }
+    dirty_.assign(buffer_.size(), false);
+    mode_ = EditMode::Add;
+}
+
+void Recordset::update() {
+    requireOpen();
+    if (mode_ == EditMode::None) throw notInEdit();
+    const auto& cols = table_->columns;
+    QVariantList params;
+    QString names;
+    for (size_t i = 0; i < cols.size(); ++i) {
+        if (!dirty_[i]) continue;
+        params << buffer_[i];
+        names += quoteId(cols[i].name) + QLatin1Char(',');
+    }
+    names.chop(1);
+    if (mode_ == EditMode::Edit) {
+        conn_.checkLock({table_->schema, table_->name, cur_.rowid});
+        if (!params.isEmpty()) {
+            QString sets = names;
+            sets.replace(QLatin1Char(','), QStringLiteral("=?,"));
+            Statement& st = cached(QStringLiteral("UPDATE ") + table_->qualifiedName + QStringLiteral(" SET ") + sets +
+                                   QStringLiteral("=? WHERE rowid=?"));
+            params << cur_.rowid;
+            st.bindAll(params);
+            st.step();
+            st.reset();
+        }
+        lastModified_ = cur_.rowid;
+        mode_ = EditMode::None;
+        releaseLock();
+        reloadCurrent();
+    } else {
+        const QString sql = params.isEmpty()
+                                ? QStringLiteral("INSERT INTO ") + table_->qualifiedName + QStringLiteral(" DEFAULT VALUES")
+                                : QStringLiteral("INSERT INTO ") + table_->qualifiedName + QStringLiteral(" (") + names +
+                                      QStringLiteral(") VALUES ") + placeholders(int(params.size()));
+        Statement& st = cached(sql);
+        st.bindAll(params);
+        st.step();
+        st.reset();
+        lastModified_ = sqlite3_last_insert_rowid(conn_.db());
+        mode_ = EditMode::None;
+    }
+    buffer_.clear();
+}
+
+void Recordset::cancelUpdate() {
+    requireOpen();
+    if (mode_ == EditMode::None) throw notInEdit();
+    mode_ = EditMode::None;
+    buffer_.clear();
+    releaseLock();
+}
+
+void Recordset::deleteRecord() {
+    requireOpen();
+    if (!table_) throw readOnly();
+    if (mode_ != EditMode::None) cancelUpdate();
+    if (!hasCurrent_) throw noCurrentRecord();
+    conn_.checkLock({table_->schema, table_->name, cur_.rowid});
+    Statement& st = cached(QStringLiteral("DELETE FROM ") + table_->qualifiedName + QStringLiteral(" WHERE rowid=?"));
+    st.bind(1, cur_.rowid);
+    st.step();
+    st.reset();
+    conn_.releaseLock({table_->schema, table_->name, cur_.rowid});
+    lastPosition_ = cur_;
+    hasCurrent_ = false;
+    eof_ = bof_ = false;
+}
+
+}  // namespace vk::db

@@ -1,0 +1,116 @@
+#pragma once
+// Recordsets: table-type (a table walked in the order of a named index, with
+// Seek, edit, add and delete) and snapshots (the rows of a query, read only).
+#include "platform/db/connection.h"
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vk::db {
+
+enum class EditMode { None = 0, Edit = 1, Add = 2 };
+
+class Recordset {
+public:
+    // Use Database::openTable / openSnapshot.
+    Recordset(Connection& conn, std::shared_ptr<const TableInfo> table);
+    Recordset(Connection& conn, const QString& sql, const QVariantList& params);
+    ~Recordset();
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    bool isTable() const { return table_ != nullptr; }
+    QString tableName() const;
+
+    // The current index, by the name the screens use; empty for table order.
+    void setIndex(const QString& name);
+    QString index() const;
+
+    // Seek with "=", ">=", "<=", ">" or "<" on the leading columns of the
+    // current index; the outcome is read from noMatch().
+    void seek(const QString& comparison, const QVariantList& key);
+    bool noMatch() const { return noMatch_; }
+
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    long recordCount();
+
+    void edit();
+    void addNew();
+    void update();
+    void cancelUpdate();
+    void deleteRecord();
+    EditMode editMode() const { return mode_; }
+
+    QVariant field(const QString& name) const;
+    QVariant operator[](const QString& name) const { return field(name); }
+    void setField(const QString& name, const QVariant& value);
+    int fieldCount() const;
+    QString fieldName(int i) const;
+    // Defined size of a text column (0 for other columns); 3265 when unknown.
+    int fieldSize(const QString& name) const;
+    ColumnType fieldType(const QString& name) const;
+
+    qint64 bookmark() const;
+    void setBookmark(qint64 bookmark);
+    qint64 lastModified() const { return lastModified_; }
+
+    void close();
+    bool isOpen() const { return open_; }
+
+private:
+    struct Position {
+        std::vector<QVariant> values;   // every column, in table order
+        qint64 rowid = 0;
+    };
+
+    void requireOpen() const;
+    void requireTable() const;
+    int columnOrThrow(const QString& name) const;
+    const std::vector<int>& orderColumns() const;
+    QString orderBy(bool descending) const;
+    bool fetchOne(const QString& where, const QVariantList& params, bool descending);
+    void loadRow(Statement& st);
+    void reloadCurrent();
+    void releaseLock();
+    QVariantList currentOrderKey() const;
+    void moveRelative(bool forward);
+    void snapshotGo(long index);
+
+    Connection& conn_;
+    std::shared_ptr<const TableInfo> table_;
+    const IndexInfo* index_ = nullptr;
+    std::vector<int> noColumns_;
+    bool open_ = true;
+
+    bool hasCurrent_ = false;
+    bool eof_ = true, bof_ = true, noMatch_ = false;
+    Position cur_;
+    std::optional<Position> lastPosition_;   // where a deleted or passed row stood
+
+    EditMode mode_ = EditMode::None;
+    std::vector<QVariant> buffer_;
+    std::vector<bool> dirty_;
+    bool holdsLock_ = false;
+    qint64 lockedRow_ = 0;
+    qint64 lastModified_ = 0;
+
+    // Snapshot rows.
+    std::vector<QString> snapColumns_;
+    QHash<QString, int> snapColumnByName_;
+    std::vector<ColumnType> snapTypes_;
+    std::vector<std::vector<QVariant>> snapRows_;
+    long snapPos_ = -1;
+
+    QHash<QString, std::shared_ptr<Statement>> cache_;
+    Statement& cached(const QString& sql);
+};
+
+}  // namespace vk::db

@@ -1,0 +1,49 @@
+#pragma once
+// A prepared SQLite statement with QVariant binding and reading.
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vk::db {
+
+enum class ColumnType { Text, Integer, Real, Boolean, Date, Other };
+ColumnType columnTypeOf(const QString& declaredType);
+
+class Statement {
+public:
+    Statement() = default;
+    Statement(sqlite3* db, const QString& sql, bool persistent = false);  // throws DbError
+    ~Statement();
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool valid() const { return stmt_ != nullptr; }
+    // Binds 1-based parameters; text values are right-trimmed, as stored.
+    void bind(int index, const QVariant& value);
+    void bindAll(const QVariantList& values, int first = 1);
+    // Steps once: true when a row is ready. Throws DbError on failure.
+    bool step();
+    void reset();
+    int columnCount() const;
+    QString columnName(int i) const;
+    QVariant value(int i, ColumnType type = ColumnType::Other) const;
+    qint64 int64(int i) const;
+    ColumnType declaredType(int i) const;
+    sqlite3_stmt* handle() const { return stmt_; }
+
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// Quotes an identifier for SQL text.
+QString quoteId(const QString& name);
+// Right-trims blanks (only blanks) from a text.
+QString rightTrimmed(const QString& text);
+
+}  // namespace vk::db

@@ -1,0 +1,105 @@
+#include "platform/db/workspace.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
+
+#include <cstdlib>
+#include <sqlite3.h>
+
+namespace vk::db {
+
+struct Database::Handle {
+    Connection* conn = nullptr;
+    QString path;
+    QString schema;
+    bool open = false;
+    ~Handle() {
+        if (open && conn->isOpen()) conn->detach(schema);
+    }
+};
+
+bool Database::isOpen() const { return handle_ && handle_->open && handle_->conn->isOpen(); }
+QString Database::path() const { return handle_ ? handle_->path : QString(); }
+QString Database::schemaName() const { return handle_ ? handle_->schema : QString(); }
+
+
+
+std::unique_ptr<Recordset> Database::openTable(const QString& table) const {
+    if (!isOpen()) throw DbError(3420, QStringLiteral("Object invalid or no longer set."));
+    auto info = handle_->conn->table(handle_->schema, table);
+    if (!info) throw unknownTable(table);
+    return std::make_unique<Recordset>(*handle_->conn, info);
+}
+
+std::unique_ptr<Recordset> Database::openSnapshot(const QString& sql, const QVariantList& params) const {
+    if (!isOpen()) throw DbError(3420, QStringLiteral("Object invalid or no longer set."));
+    return std::make_unique<Recordset>(*handle_->conn, sql, params);
+}
+
+int Database::execute(const QString& sql, const QVariantList& params, bool failOnError) const {
+    if (!isOpen()) throw DbError(3420, QStringLiteral("Object invalid or no longer set."));
+    Connection& c = *handle_->conn;
+    // All or nothing, inside or outside the caller's transaction.
+    c.exec(QStringLiteral("SAVEPOINT vk_execute"));
+    try {
+        Statement st(c.db(), sql);
+        st.bindAll(params);
+        while (st.step()) {
+        }
+        const int changed = sqlite3_changes(c.db());
+        c.exec(QStringLiteral("RELEASE vk_execute"));
+        return changed;
+    } catch (const DbError&) {
+        c.exec(QStringLiteral("ROLLBACK TO vk_execute"));
+        c.exec(QStringLiteral("RELEASE vk_execute"));
+        if (failOnError) throw;
+        return -1;
+    }
+}
+
+bool Database::hasTable(const QString& table) const {
+    return isOpen() && handle_->conn->hasTable(handle_->schema, table);
+}
+
+void Database::close() {
+    if (!handle_) return;
+    if (handle_->open && handle_->conn->isOpen()) handle_->conn->detach(handle_->schema);
+    handle_->open = false;
+    handle_.reset();
+}
+
+Workspace& Workspace::defaultWorkspace() {
+    static Workspace* ws = [] {
+        auto* w = new Workspace;
+        // Lock rows of a run that ends without closing its tables go at exit.
+        std::atexit([] { Workspace::defaultWorkspace().closeAll(); });
+        return w;
+    }();
+    return *ws;
+}
+
+Workspace::Workspace() : conn_(std::make_unique<Connection>()) {}
+Workspace::~Workspace() = default;
+
+Connection& Workspace::connection() { return *conn_; }
+
+Database Workspace::openDatabase(const QString& path) {
+    Database d;
+    auto h = std::make_shared<Database::Handle>();
+    h->conn = conn_.get();
+    h->path = path;
+    h->schema = conn_->attach(path);
+    h->open = true;
+    d.handle_ = h;
+    return d;
+}
+
+void Workspace::beginTrans() { conn_->begin(); }
+void Workspace::commitTrans() { conn_->commit(); }
+void Workspace::rollback() { conn_->rollback(); }
+int Workspace::transactionDepth() const { return conn_->depth(); }
+void Workspace::closeAll() { conn_->closeAll(); }
+void Workspace::setIdentity(const QString& user, const QString& computer) { conn_->setIdentity(user, computer); }
+
+}  // namespace vk::db

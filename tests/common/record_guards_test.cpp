@@ -1,0 +1,51 @@
+#include "common/globali.h"
+#include "common/record_guards.h"
+#include "platform/core/scripted_message_boxes.h"
+#include "platform/db/recordset.h"
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+using vk::test::TempFolder;
+
+namespace {
+const char* kTable = R"(
+CREATE TABLE "Codici" ("CODICE" VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '', "Descrizione" VARCHAR(40));
+CREATE UNIQUE INDEX "Codici_primaria" ON "Codici" ("CODICE");
+INSERT INTO "Codici" VALUES ('A','uno'),('B','due');
+)";
+}
+
+TEST(RecordGuards, FailuresShowTheStandardBoxAndReturnTheEngineNumber) {
+    TempFolder dir;
+    vk::db::Workspace ws;
+    auto db = ws.openDatabase(vk::test::makeDatabase(dir.file("t.mdb"), kTable));
+    auto rs = db.openTable("Codici");
+    vk::ScopedMessageBoxes boxes;
+    RispostaMsg = 99;
+
+    // Success shows nothing and leaves the last answer alone.
+    EXPECT_EQ(ModificaRecord(*rs, "MODELLO"), 0);
+    rs->setField("Descrizione", "primo");
+    EXPECT_EQ(AggiornaRecord(*rs, "MODELLO"), 0);
+    EXPECT_EQ(RispostaMsg, 99);
+
+    // A duplicate key: the update box, and no pending add afterwards.
+    boxes.expect("ERRORE AGGIORNAMENTO\nARTICOLO 3\nErrore:  3022 - ", vk::vbOK, "VORKAN: ERRORE UPDATE");
+    EXPECT_EQ(NuovoRecord(*rs, "ARTICOLO 3"), 0);
+    rs->setField("CODICE", "b");
+    EXPECT_EQ(AggiornaRecord(*rs, "ARTICOLO 3"), 3022);
+    EXPECT_EQ(rs->editMode(), vk::db::EditMode::None);
+    EXPECT_EQ(RispostaMsg, vk::vbOK);
+    EXPECT_EQ(boxes.shown().back().icon, vk::vbCritical);
+
+    // Delete with no current record.
+    rs->moveLast();
+    rs->moveNext();
+    boxes.expect("ERRORE CANCELLAZIONE\nNON CANCELLO X\nErrore:  3021 - No current record.", vk::vbOK,
+                 "VORKAN: ERRORE DELETE");
+    EXPECT_EQ(CancellaRecord(*rs, "NON CANCELLO X"), 3021);
+    boxes.expect("ERRORE EDIT\nTESTATA BOLLA\nErrore:  3021", vk::vbOK, "VORKAN: ERRORE EDIT");
+    EXPECT_EQ(ModificaRecord(*rs, "TESTATA BOLLA"), 3021);
+    EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+}

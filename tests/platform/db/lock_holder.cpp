@@ -1,0 +1,25 @@
+// Opens a database, puts the row of a key into edit mode, says "LOCKED" and
+// waits for a line on standard input before it leaves (or is killed).
+#include "platform/db/recordset.h"
+#include "platform/db/workspace.h"
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+int main(int argc, char** argv) {
+    if (argc < 4) return 2;
+    vk::db::Workspace ws;
+    auto db = ws.openDatabase(QString::fromLocal8Bit(argv[1]));
+    auto rs = db.openTable(QString::fromLocal8Bit(argv[2]));
+    rs->setIndex(QStringLiteral("primaria"));
+    rs->seek(QStringLiteral("="), {QString::fromLocal8Bit(argv[3])});
+    if (rs->noMatch()) return 3;
+    rs->edit();
+    std::printf("LOCKED\n");
+    std::fflush(stdout);
+    std::string line;
+    std::getline(std::cin, line);
+    rs->cancelUpdate();
+    return 0;
+}

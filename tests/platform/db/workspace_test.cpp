@@ -1,0 +1,318 @@
+#include "platform/core/paths.h"
+#include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
+#include "platform/db/workspace.h"
+#include "tests/support/temp_folder.h"
+
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <csignal>
+
+using namespace vk::db;
+using vk::test::TempFolder;
+using vk::test::makeDatabase;
+
+namespace {
+
+const char* kModels = R"(
+CREATE TABLE "Articoli" ("Rif" INTEGER NOT NULL DEFAULT 0, "Num" INTEGER NOT NULL DEFAULT 0,
+                         "Descr" VARCHAR(10) COLLATE NOCASE, "Peso" REAL, "Ok" BOOLEAN);
+CREATE UNIQUE INDEX "Articoli_primaria" ON "Articoli" ("Rif", "Num");
+INSERT INTO "Articoli" VALUES (1,1,'uno',1.5,1),(1,2,'due',2,0),(3,1,'tre',3,1),(3,4,'quattro',4,0);
+)";
+
+const char* kCodes = R"(
+CREATE TABLE "Codici" ("CODICE" VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '', "Descrizione" VARCHAR(40) COLLATE NOCASE);
+CREATE UNIQUE INDEX "Codici_primaria" ON "Codici" ("CODICE");
+INSERT INTO "Codici" VALUES ('abc1','a'),('ABC2','b'),('Abd','c'),('aBc3','d'),('b','e');
+)";
+
+int errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const DbError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+QString codeAt(Recordset& rs) { return rs.field(QStringLiteral("CODICE")).toString(); }
+
+}  // namespace
+
+TEST(Workspace, OpeningRefusesMissingAndForeignFilesWithoutCreatingThem) {
+    TempFolder dir;
+    Workspace ws;
+    try {
+        ws.openDatabase(dir.file("nessuno.mdb"));
+        FAIL() << "opened a missing file";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), 3024);
+        EXPECT_EQ(e.description(), QStringLiteral("Could not find file '%1'.").arg(dir.file("nessuno.mdb")));
+    }
+    EXPECT_FALSE(QFile::exists(dir.file("nessuno.mdb")));
+
+    dir.write("testo.mdb", QByteArray("questo non e' un database, ma testo qualunque che riempie la pagina.").repeated(20));
+    EXPECT_EQ(errorOf([&] { ws.openDatabase(dir.file("testo.mdb")); }), 3343);
+    // Once a file is open, the next foreign file is attached and refused the same way.
+    auto good = ws.openDatabase(makeDatabase(dir.file("a.mdb"), kModels));
+    EXPECT_EQ(errorOf([&] { ws.openDatabase(dir.file("testo.mdb")); }), 3343);
+    EXPECT_EQ(errorOf([&] { ws.openDatabase(dir.file("manca.mdb")); }), 3024);
+    EXPECT_TRUE(good.isOpen());
+}
+
+TEST(Workspace, UnknownTablesAndColumnsGiveTheEngineNumbers) {
+    TempFolder dir;
+    Workspace ws;
+    auto db = ws.openDatabase(makeDatabase(dir.file("a.mdb"), kModels));
+    EXPECT_EQ(errorOf([&] { db.openTable(QStringLiteral("Manca")); }), 3078);
+    EXPECT_EQ(errorOf([&] { db.openSnapshot(QStringLiteral("SELECT * FROM Manca")); }), 3078);
+    auto rs = db.openTable(QStringLiteral("articoli"));  // names ignore case
+    EXPECT_EQ(errorOf([&] { rs->field(QStringLiteral("Nessuna")); }), 3265);
+    EXPECT_EQ(errorOf([&] { rs->setIndex(QStringLiteral("secondaria")); }), 3800);
+    EXPECT_EQ(rs->field(QStringLiteral("descr")).toString(), QStringLiteral("uno"));
+}
+
+TEST(Workspace, RollbackSpansTwoAttachedFiles) {
+    TempFolder dir;
+    Workspace ws;
+    auto a = ws.openDatabase(makeDatabase(dir.file("a.mdb"), kModels));
+    auto b = ws.openDatabase(makeDatabase(dir.file("b.mdb"), kCodes));
+    ws.beginTrans();
+    {
+        auto art = a.openTable(QStringLiteral("Articoli"));
+        art->edit();
+        art->setField(QStringLiteral("Descr"), QStringLiteral("cambiato"));
+        art->update();
+        auto cod = b.openTable(QStringLiteral("Codici"));
+        cod->addNew();
+        cod->setField(QStringLiteral("CODICE"), QStringLiteral("nuovo"));
+        cod->update();
+        b.execute(QStringLiteral("DELETE FROM Codici WHERE CODICE = ?"), {QStringLiteral("b")});
+    }
+    ws.rollback();
+    EXPECT_EQ(a.openTable(QStringLiteral("Articoli"))->field(QStringLiteral("Descr")).toString(), QStringLiteral("uno"));
+    EXPECT_EQ(b.openTable(QStringLiteral("Codici"))->recordCount(), 5);
+
+    // And a commit keeps both.
+    ws.beginTrans();
+    a.execute(QStringLiteral("UPDATE Articoli SET Descr = ? WHERE Rif = 1 AND Num = 1"), {QStringLiteral("uno bis")});
+    b.execute(QStringLiteral("DELETE FROM Codici WHERE CODICE = ?"), {QStringLiteral("B")});
+    ws.commitTrans();
+    EXPECT_EQ(a.openTable(QStringLiteral("Articoli"))->field(QStringLiteral("Descr")).toString(), QStringLiteral("uno bis"));
+    EXPECT_EQ(b.openTable(QStringLiteral("Codici"))->recordCount(), 4);
+}
+
+TEST(Workspace, ExecuteIsAllOrNothing) {
+    TempFolder dir;
+    Workspace ws;
+    auto db = ws.openDatabase(makeDatabase(dir.file("b.mdb"), kCodes));
+    // The second row of the statement collides with an existing code.
+    EXPECT_EQ(errorOf([&] {
+                  db.execute(QStringLiteral("INSERT INTO Codici (CODICE) VALUES (?), (?)"),
+                             {QStringLiteral("zzz"), QStringLiteral("ABD")});
+              }),
+              3022);
+    EXPECT_EQ(db.openTable(QStringLiteral("Codici"))->recordCount(), 5);
+    EXPECT_EQ(db.execute(QStringLiteral("INSERT INTO Codici (CODICE) VALUES (?)"), {QStringLiteral("x")}, false), 1);
+}
+
+TEST(Recordset, SeekComparisonsOnATwoColumnKey) {
+    TempFolder dir;
+    Workspace ws;
+    auto db = ws.openDatabase(makeDatabase(dir.file("a.mdb"), kModels));
+    auto rs = db.openTable(QStringLiteral("Articoli"));
+    rs->setIndex(QStringLiteral("primaria"));
+    struct Case {
+        const char* op;
+        QVariantList key;
+        bool found;
+        int rif, num;
+    } cases[] = {
+        {"=", {1, 2}, true, 1, 2},
+        {"=", {1, 3}, false, 0, 0},
+        {"=", {3}, true, 3, 1},         // a partial key takes the first row of that leading value
+        {"<=", {3, 0}, true, 1, 2},     // lands on the last row of the previous leading value
+        {"<=", {3, 9}, true, 3, 4},
+        {"<", {1, 1}, false, 0, 0},
+        {">=", {1, 3}, true, 3, 1},
+        {">", {3, 1}, true, 3, 4},
+        {">", {3, 4}, false, 0, 0},
+        {"<", {3}, true, 1, 2},
+    };
+    for (const Case& c : cases) {
+        rs->seek(QString::fromLatin1(c.op), c.key);
+        EXPECT_EQ(!rs->noMatch(), c.found) << c.op;
+        if (c.found && !rs->noMatch()) {
+            EXPECT_EQ(rs->field(QStringLiteral("Rif")).toInt(), c.rif) << c.op;
+            EXPECT_EQ(rs->field(QStringLiteral("Num")).toInt(), c.num) << c.op;
+        }
+    }
+}
+
+TEST(Recordset, IndexOrderIgnoresCaseWhileAPrefixWalkTestsItExactly) {
+    TempFolder dir;
+    Workspace ws;
+    auto db = ws.openDatabase(makeDatabase(dir.file("b.mdb"), kCodes));
+    auto rs = db.openTable(QStringLiteral("Codici"));
+    rs->setIndex(QStringLiteral("primaria"));
+    QStringList order;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) order << codeAt(*rs);
+    EXPECT_EQ(order, (QStringList{"abc1", "ABC2", "aBc3", "Abd", "b"}));
+
+    // Seek ">=" then walk while the code begins with the typed text, letter case included.
+    QStringList prefixed;
+    rs->seek(QStringLiteral(">="), {QStringLiteral("ABC")});
+    for (; !rs->eof() && codeAt(*rs).startsWith(QStringLiteral("ABC")); rs->moveNext()) prefixed << codeAt(*rs);
+    EXPECT_EQ(prefixed, QStringList{}) << "abc1 sorts first but does not begin with ABC";
+    rs->seek(QStringLiteral(">="), {QStringLiteral("abc")});
+    for (; !rs->eof() && codeAt(*rs).startsWith(QStringLiteral("abc")); rs->moveNext()) prefixed << codeAt(*rs);
+    EXPECT_EQ(prefixed, QStringList{"abc1"});
+
+    // Backwards, and back from beyond the end.
+    rs->moveLast();
+    rs->moveNext();
+    EXPECT_TRUE(rs->eof());
+    rs->movePrevious();
+    EXPECT_EQ(codeAt(*rs), QStringLiteral("b"));
+    rs->movePrevious();
+    EXPECT_EQ(codeAt(*rs), QStringLiteral("Abd"));
+}
+
+TEST(Recordset, FieldsKeepNullApartFromEmptyAndRefuseTooLongText) {
+    TempFolder dir;
+    Workspace ws;
+    auto db = ws.openDatabase(makeDatabase(dir.file("a.mdb"), kModels));
+    auto rs = db.openTable(QStringLiteral("Articoli"));
+    EXPECT_EQ(rs->fieldSize(QStringLiteral("Descr")), 10);
+    rs->addNew();
+    rs->setField(QStringLiteral("Rif"), 5);
+    rs->setField(QStringLiteral("Num"), 1);
+    rs->setField(QStringLiteral("Descr"), QStringLiteral("dieci car "));  // trailing blanks are not stored
+    try {
+        rs->setField(QStringLiteral("Descr"), QStringLiteral("undici car."));
+        FAIL() << "a text longer than the column was taken";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), 3163);
+    }
+    rs->update();
+    rs->setBookmark(rs->lastModified());
+    EXPECT_EQ(rs->field(QStringLiteral("Descr")).toString(), QStringLiteral("dieci car"));
+    EXPECT_TRUE(rs->field(QStringLiteral("Peso")).isNull());
+    rs->edit();
+    rs->setField(QStringLiteral("Descr"), QString(""));
+    rs->setField(QStringLiteral("Ok"), true);
+    rs->update();
+    EXPECT_FALSE(rs->field(QStringLiteral("Descr")).isNull());
+    EXPECT_EQ(rs->field(QStringLiteral("Descr")).toString(), QString());
+    EXPECT_EQ(rs->field(QStringLiteral("Ok")), QVariant(true));
+
+    // A duplicate key is the engine's 3022 and leaves the add pending.
+    rs->addNew();
+    rs->setField(QStringLiteral("Rif"), 1);
+    rs->setField(QStringLiteral("Num"), 1);
+    EXPECT_EQ(errorOf([&] { rs->update(); }), 3022);
+    EXPECT_EQ(rs->editMode(), EditMode::Add);
+    rs->cancelUpdate();
+    EXPECT_EQ(errorOf([&] { rs->setField(QStringLiteral("Descr"), QStringLiteral("x")); }), 3020);
+}
+
+TEST(Recordset, DeleteKeepsThePlaceForTheNextMove) {
+    TempFolder dir;
+    Workspace ws;
+    auto db = ws.openDatabase(makeDatabase(dir.file("a.mdb"), kModels));
+    auto rs = db.openTable(QStringLiteral("Articoli"));
+    rs->setIndex(QStringLiteral("primaria"));
+    rs->seek(QStringLiteral("="), {1, 2});
+    rs->deleteRecord();
+    EXPECT_EQ(errorOf([&] { rs->field(QStringLiteral("Num")); }), 3021);
+    rs->moveNext();
+    EXPECT_EQ(rs->field(QStringLiteral("Rif")).toInt(), 3);
+    EXPECT_EQ(rs->recordCount(), 3);
+}
+
+TEST(Recordset, SnapshotsBindTypedTextAsParameters) {
+    TempFolder dir;
+    Workspace ws;
+    auto db = ws.openDatabase(makeDatabase(dir.file("b.mdb"), kCodes));
+    auto rs = db.openSnapshot(QStringLiteral("SELECT CODICE, Descrizione FROM Codici WHERE CODICE >= ? ORDER BY CODICE"),
+                              {QStringLiteral("abd' OR 1=1 --")});
+    ASSERT_FALSE(rs->eof());
+    EXPECT_EQ(rs->field(QStringLiteral("codice")).toString(), QStringLiteral("b"));
+    EXPECT_EQ(rs->recordCount(), 1);
+    EXPECT_EQ(errorOf([&] { rs->edit(); }), 3027);
+}
+
+namespace {
+
+struct Holder {
+    QProcess process;
+    explicit Holder(const QString& db, const QString& table, const QString& key) {
+        process.start(QStringLiteral(LOCK_HOLDER), {db, table, key});
+        EXPECT_TRUE(process.waitForReadyRead(10000));
+        EXPECT_EQ(process.readLine().trimmed(), QByteArray("LOCKED"));
+    }
+    ~Holder() {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+};
+
+}  // namespace
+
+TEST(RecordLocks, AnotherProcessEditingTheRowGets3260NamingItsHolder) {
+    TempFolder dir;
+    const QString path = makeDatabase(dir.file("b.mdb"), kCodes);
+    Holder holder(path, QStringLiteral("Codici"), QStringLiteral("abd"));
+
+    Workspace ws;
+    auto db = ws.openDatabase(path);
+    auto rs = db.openTable(QStringLiteral("Codici"));
+    rs->setIndex(QStringLiteral("primaria"));
+    rs->seek(QStringLiteral("="), {QStringLiteral("ABD")});
+    try {
+        rs->edit();
+        FAIL() << "edit of a held row succeeded";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), 3260);
+        EXPECT_EQ(e.description(), QStringLiteral("Couldn't update; currently locked by user %1 on machine %2")
+                                       .arg(vk::loginName(), vk::computerName()));
+    }
+    // Inside a transaction the check is the same; other rows stay free.
+    ws.beginTrans();
+    EXPECT_EQ(errorOf([&] { rs->edit(); }), 3260);
+    EXPECT_EQ(errorOf([&] { rs->deleteRecord(); }), 3260);
+    rs->seek(QStringLiteral("="), {QStringLiteral("b")});
+    rs->edit();
+    rs->cancelUpdate();
+    ws.rollback();
+
+    // Released when the holder leaves normally.
+    holder.process.write("\n");
+    holder.process.closeWriteChannel();
+    ASSERT_TRUE(holder.process.waitForFinished(10000));
+    rs->seek(QStringLiteral("="), {QStringLiteral("abd")});
+    rs->edit();
+    rs->cancelUpdate();
+}
+
+TEST(RecordLocks, ALockLeftByAKilledProcessIsTakenOver) {
+    TempFolder dir;
+    const QString path = makeDatabase(dir.file("b.mdb"), kCodes);
+    Holder holder(path, QStringLiteral("Codici"), QStringLiteral("abd"));
+    ::kill(pid_t(holder.process.processId()), SIGKILL);
+    holder.process.waitForFinished();
+
+    Workspace ws;
+    auto db = ws.openDatabase(path);
+    auto rs = db.openTable(QStringLiteral("Codici"));
+    rs->setIndex(QStringLiteral("primaria"));
+    rs->seek(QStringLiteral("="), {QStringLiteral("abd")});
+    rs->edit();
+    rs->setField(QStringLiteral("Descrizione"), QStringLiteral("preso"));
+    rs->update();
+    EXPECT_EQ(rs->field(QStringLiteral("Descrizione")).toString(), QStringLiteral("preso"));
+}
