@@ -7,10 +7,11 @@ function(vorkan_library name)
   target_link_libraries(${name} PUBLIC ${ARGN})
 endfunction()
 
-# vorkan_test(NAME DEPS...): one test program of every *_test.cpp in the
-# calling folder; each GoogleTest case becomes a ctest test.
+# vorkan_test(NAME DEPS...): one test program of every *_test.cpp (and the
+# *_fixture.cpp they share) in the calling folder; each GoogleTest case
+# becomes a ctest test.
 function(vorkan_test name)
-  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*_fixture.cpp)
   if(NOT _src)
     return()
   endif()

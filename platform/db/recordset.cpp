@@ -52,6 +52,7 @@ void Recordset::close() {
     cache_.clear();
     open_ = false;
     hasCurrent_ = false;
+    owner_.reset();
 }
 
 void Recordset::requireOpen() const {

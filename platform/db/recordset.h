@@ -65,6 +65,11 @@ public:
     void close();
     bool isOpen() const { return open_; }
 
+    // Keeps the database handle it was opened on alive while it is open, as a
+    // recordset keeps its database: releasing the handle variable alone does
+    // not pull the file away from under it.
+    void keepAlive(std::shared_ptr<void> owner) { owner_ = std::move(owner); }
+
 private:
     struct Position {
         std::vector<QVariant> values;   // every column, in table order
@@ -85,6 +90,7 @@ private:
     void snapshotGo(long index);
 
     Connection& conn_;
+    std::shared_ptr<void> owner_;
     std::shared_ptr<const TableInfo> table_;
     const IndexInfo* index_ = nullptr;
     std::vector<int> noColumns_;

@@ -29,12 +29,16 @@ std::unique_ptr<Recordset> Database::openTable(const QString& table) const {
     if (!isOpen()) throw DbError(3420, QStringLiteral("Object invalid or no longer set."));
     auto info = handle_->conn->table(handle_->schema, table);
     if (!info) throw unknownTable(table);
-    return std::make_unique<Recordset>(*handle_->conn, info);
+    auto rs = std::make_unique<Recordset>(*handle_->conn, info);
+    rs->keepAlive(handle_);
+    return rs;
 }
 
 std::unique_ptr<Recordset> Database::openSnapshot(const QString& sql, const QVariantList& params) const {
     if (!isOpen()) throw DbError(3420, QStringLiteral("Object invalid or no longer set."));
-    return std::make_unique<Recordset>(*handle_->conn, sql, params);
+    auto rs = std::make_unique<Recordset>(*handle_->conn, sql, params);
+    rs->keepAlive(handle_);
+    return rs;
 }
 
 int Database::execute(const QString& sql, const QVariantList& params, bool failOnError) const {
