@@ -30,7 +30,7 @@ struct Company {
         sqlite3_open(path.toUtf8().constData(), &db);
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol33Taric8, Bol31Colli) VALUES (?,?,?,?)", -1, &st, nullptr);
+        sqlite3_prepare_v2(db, "INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol33Taric8, BolQtaColli1) VALUES (?,?,?,?)", -1, &st, nullptr);
         for (int i = 0; i < kRows; ++i) {
             sqlite3_bind_int(st, 1, i / 40 + 1);
             sqlite3_bind_int(st, 2, i % 40 + 1);
@@ -161,7 +161,7 @@ struct Fixture {
     double seekLayer(int i) {
         rs->seek("=", {i % 500 + 1, i % 40 + 1});
         double sum = 0;
-        for (const char* f : {"Bol33Taric8", "Bol31Colli", "BolBaseRif", "Bol32Articolo"}) sum += rs->field(f).toDouble();
+        for (const char* f : {"Bol33Taric8", "BolQtaColli1", "BolBaseRif", "Bol32Articolo"}) sum += rs->field(f).toDouble();
         return sum;
     }
     double seekBare(int i) {

@@ -54,7 +54,11 @@ int declaredSize(const QString& declaredType) {
 
 }  // namespace
 
-int TableInfo::column(const QString& name) const { return columnByName.value(name.toLower(), -1); }
+int TableInfo::column(const QString& name) const {
+    const auto exact = columnByExactName.constFind(name);
+    if (exact != columnByExactName.constEnd()) return exact.value();
+    return columnByName.value(name.toLower(), -1);
+}
 
 const IndexInfo* TableInfo::index(const QString& name) const {
     for (const IndexInfo& i : indexes)
@@ -270,8 +274,15 @@ std::shared_ptr<const TableInfo> Connection::table(const QString& schema, const 
             c.notNull = st.int64(3) != 0;
             c.defaultValue = parseDefault(st.value(4));
             info->columnByName.insert(c.name.toLower(), int(info->columns.size()));
+            info->columnByExactName.insert(c.name, int(info->columns.size()));
             info->columns.push_back(c);
         }
+    }
+    for (const ColumnInfo& c : info->columns) {
+        QVariant d = c.defaultValue;
+        if (d.isValid() && c.type == ColumnType::Boolean) d = d.toBool();
+        else if (d.isValid() && (c.type == ColumnType::Real || c.type == ColumnType::Date)) d = d.toDouble();
+        info->defaultRow.push_back(d);
     }
     QString select = QStringLiteral("rowid");
     for (const ColumnInfo& c : info->columns) select += QLatin1Char(',') + quoteId(c.name);

@@ -32,7 +32,9 @@ struct TableInfo {
     QString name;            // as declared
     std::vector<ColumnInfo> columns;
     QHash<QString, int> columnByName;   // lower-case name -> position
+    QHash<QString, int> columnByExactName;  // as declared: the common case, found without folding
     std::vector<IndexInfo> indexes;
+    std::vector<QVariant> defaultRow;  // a new row's values before any is set
     QString selectList;      // "rowid", then every column, quoted
     QString qualifiedName;   // "schema"."Table"
 

@@ -2,6 +2,7 @@
 
 #include "platform/db/db_error.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -50,6 +51,7 @@ void Recordset::close() {
         releaseLock();
     }
     cache_.clear();
+    writes_.clear();
     open_ = false;
     hasCurrent_ = false;
     owner_.reset();
@@ -386,38 +388,56 @@ void Recordset::addNew() {
     requireOpen();
     if (!table_) throw readOnly();
     if (mode_ != EditMode::None) cancelUpdate();
-    buffer_.clear();
-    for (const ColumnInfo& c : table_->columns) {
-        QVariant d = c.defaultValue;
-        if (d.isValid() && c.type == ColumnType::Boolean) d = d.toBool();
-        else if (d.isValid() && (c.type == ColumnType::Real || c.type == ColumnType::Date)) d = d.toDouble();
-        buffer_.push_back(d);
-    }
+    buffer_ = table_->defaultRow;
     dirty_.assign(buffer_.size(), false);
     mode_ = EditMode::Add;
+}
+
+Statement& Recordset::writeStatement(EditMode mode) {
+    auto key = std::make_pair(int(mode), dirty_);
+    auto it = writes_.find(key);
+    if (it == writes_.end()) {
+        const auto& cols = table_->columns;
+        QString names, sets;
+        int n = 0;
+        for (size_t i = 0; i < cols.size(); ++i) {
+            if (!dirty_[i]) continue;
+            const QString q = quoteId(cols[i].name);
+            names += (n ? QStringLiteral(",") : QString()) + q;
+            sets += (n ? QStringLiteral(",") : QString()) + q + QStringLiteral("=?");
+            ++n;
+        }
+        QString sql;
+        if (mode == EditMode::Edit)
+            sql = QStringLiteral("UPDATE ") + table_->qualifiedName + QStringLiteral(" SET ") + sets +
+                  QStringLiteral(" WHERE rowid=?");
+        else if (n == 0)
+            sql = QStringLiteral("INSERT INTO ") + table_->qualifiedName + QStringLiteral(" DEFAULT VALUES");
+        else
+            sql = QStringLiteral("INSERT INTO ") + table_->qualifiedName + QStringLiteral(" (") + names +
+                  QStringLiteral(") VALUES ") + placeholders(n);
+        it = writes_.emplace(std::move(key), std::make_shared<Statement>(conn_.db(), sql, true)).first;
+    }
+    Statement& st = *it->second;
+    st.reset();
+    return st;
 }
 
 void Recordset::update() {
     requireOpen();
     if (mode_ == EditMode::None) throw notInEdit();
-    const auto& cols = table_->columns;
-    QVariantList params;
-    QString names;
-    for (size_t i = 0; i < cols.size(); ++i) {
-        if (!dirty_[i]) continue;
-        params << buffer_[i];
-        names += quoteId(cols[i].name) + QLatin1Char(',');
-    }
-    names.chop(1);
+    const bool anyDirty = std::find(dirty_.begin(), dirty_.end(), true) != dirty_.end();
+    auto bindDirty = [&](Statement& st) {
+        int p = 1;
+        for (size_t i = 0; i < dirty_.size(); ++i)
+            if (dirty_[i]) st.bind(p++, buffer_[i]);
+        return p;
+    };
     if (mode_ == EditMode::Edit) {
         conn_.checkLock({table_->schema, table_->name, cur_.rowid});
-        if (!params.isEmpty()) {
-            QString sets = names;
-            sets.replace(QLatin1Char(','), QStringLiteral("=?,"));
-            Statement& st = cached(QStringLiteral("UPDATE ") + table_->qualifiedName + QStringLiteral(" SET ") + sets +
-                                   QStringLiteral("=? WHERE rowid=?"));
-            params << cur_.rowid;
-            st.bindAll(params);
+        if (anyDirty) {
+            Statement& st = writeStatement(EditMode::Edit);
+            st.bind(bindDirty(st), cur_.rowid);
             st.step();
             st.reset();
         }
@@ -426,12 +446,8 @@ void Recordset::update() {
         releaseLock();
         reloadCurrent();
     } else {
-        const QString sql = params.isEmpty()
-                                ? QStringLiteral("INSERT INTO ") + table_->qualifiedName + QStringLiteral(" DEFAULT VALUES")
-                                : QStringLiteral("INSERT INTO ") + table_->qualifiedName + QStringLiteral(" (") + names +
-                                      QStringLiteral(") VALUES ") + placeholders(int(params.size()));
-        Statement& st = cached(sql);
-        st.bindAll(params);
+        Statement& st = writeStatement(EditMode::Add);
+        bindDirty(st);
         st.step();
         st.reset();
         lastModified_ = sqlite3_last_insert_rowid(conn_.db());

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -117,6 +118,9 @@ private:
 
     QHash<QString, std::shared_ptr<Statement>> cache_;
     Statement& cached(const QString& sql);
+    // Update and insert statements by the set of columns they write.
+    std::map<std::pair<int, std::vector<bool>>, std::shared_ptr<Statement>> writes_;
+    Statement& writeStatement(EditMode mode);
 };
 
 }  // namespace vk::db
