@@ -1,0 +1,112 @@
+#include "app/ambiente.h"
+
+#include "common/globali.h"
+#include "common/settings_file.h"
+#include "data/tabelle_condivise.h"
+#include "platform/core/message_box.h"
+#include "platform/core/paths.h"
+#include "platform/db/db_error.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// Paths written with "\" in settings shared with other programs are read with "/".
+QString percorso(const QString& testo) {
+    QString p = testo;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return p;
+}
+
+// Opens one database, offering Retry and Cancel under "PRANEL - ERRORE"
+// for as long as it fails; false when the operator cancels.
+bool apriArchivio(vk::db::Database& db, const QString& path, const QString& testo) {
+    for (;;) {
+        try {
+            db = WsModelli().openDatabase(path);
+            return true;
+        } catch (const vk::db::DbError&) {
+            RispostaMsg = int16_t(vk::MsgBox(testo + QLatin1Char('\n') + path, vk::vbRetryCancel | vk::vbCritical,
+                                             QStringLiteral("PRANEL - ERRORE")));
+            if (RispostaMsg != vk::vbRetry) return false;
+        }
+    }
+}
+
+}  // namespace
+
+QString FlussoDaRigaComando(const QString& rigaComando) {
+    if (rigaComando.isEmpty() || rigaComando.at(0) == QLatin1Char(' ')) return QStringLiteral("I");
+    return rigaComando.left(1);
+}
+
+QString FileIniDaRigaComando(const QString& rigaComando) {
+    QString file = rigaComando.mid(2);
+    if (file.trimmed().isEmpty()) file = vk::applicationFolder() + QStringLiteral("VorkanIm.ini");
+    if (QFileInfo(file).isFile()) return file;
+    file = vk::windowsFolder() + QStringLiteral("VorkanIm.ini");
+    return QFileInfo(file).isFile() ? file : QString();
+}
+
+void ImpostaCostanti() {
+    SaltaControlloDocumenti = true;
+    ControlloTransito = false;
+    NuovoMessaggioIM = true;
+    ColoriEvidenza[0] = 255 + 256 * 255 + 65536 * 192;
+    Spazio = QStringLiteral(" ");
+    ModoControlli = QStringLiteral("B");
+    Tabulatore = QStringLiteral("\t");
+    CodiciDocumento = {QStringLiteral("SGEN"), QStringLiteral("BIMB"), QStringLiteral("BIMC"), QString(), QString(),
+                       QString(), QString(), QString(), QStringLiteral("RAZ"), QStringLiteral("RIMD"),
+                       QStringLiteral("RIMDF"), QStringLiteral("PRIM")};
+    NazioneComunitaria = QStringLiteral("EU");
+    NazioneNazionale = QStringLiteral("IT");
+    DataMinima = QDate(1990, 1, 1);
+}
+
+EsitoAvvio InizializzaAmbiente(const QString& rigaComando) {
+    TipoFlusso = FlussoDaRigaComando(rigaComando);
+    FileIni = FileIniDaRigaComando(rigaComando);
+    if (FileIni.isEmpty()) {
+        vk::MsgBox(QStringLiteral("Il file di definizione Ambiente non esiste!"), vk::vbOKOnly);
+        return EsitoAvvio::Termina;
+    }
+
+    const QString evidenzia = LeggiIni(FileIni, QStringLiteral("COLORI"), QStringLiteral("EVIDENZIA")).trimmed();
+    bool ok = false;
+    const int colore = evidenzia.toInt(&ok);
+    // A value that is not a whole number falls back to the default colour.
+    ColoriEvidenza[1] = evidenzia.isEmpty() || !ok ? 12632319 : colore;
+
+    DittaCorrente = LeggiIni(FileIni, QStringLiteral("BASE"), QStringLiteral("DITTA"));
+
+    // A data folder left blank (the drive root of old installations) is the
+    // settings file's own folder.
+    CartellaDati = percorso(LeggiIni(FileIni, QStringLiteral("PATH"), QStringLiteral("DIRINI")));
+    if (CartellaDati.trimmed().isEmpty()) CartellaDati = QFileInfo(FileIni).absolutePath() + QLatin1Char('/');
+    PercorsoCompleto = percorso(LeggiIni(FileIni, QStringLiteral("PATH"), QStringLiteral("COMPLETO"))) + DittaCorrente +
+                       QStringLiteral("/Completo.mdb");
+    PercorsoDogana = CartellaDati + DittaCorrente + QStringLiteral("/dogana.mdb");
+    QString abbprt = percorso(LeggiIni(FileIni, QStringLiteral("PATH"), QStringLiteral("ABBPRT")));
+    if (abbprt.trimmed().isEmpty()) abbprt = CartellaDati;
+    CartellaAbbPrt = vk::withTrailingSlash(abbprt);
+
+    if (!apriArchivio(DbModelli, PercorsoDogana, QStringLiteral("SOCIETA' INESISTENTE"))) return EsitoAvvio::Termina;
+    if (!apriArchivio(DbAnagrafica, PercorsoCompleto, QStringLiteral("SOCIETA' INESISTENTE"))) return EsitoAvvio::Termina;
+    PercorsoTabDog = CartellaDati + QStringLiteral("tabdog.mdb");
+    if (!apriArchivio(DbTabelle, PercorsoTabDog, QStringLiteral("TABELLE DOGANALI INESISTENTI"))) return EsitoAvvio::Termina;
+
+    ApriTabModelli();
+    return RsModelliAperto ? EsitoAvvio::Pronto : EsitoAvvio::SenzaCatalogo;
+}
+
+QString TitoloPrincipale() {
+    return QStringLiteral("(") + DittaCorrente + QStringLiteral(")     GESTIONE MODELLI DI BOLLA") + QString(55, QLatin1Char(' ')) +
+           QStringLiteral("Versione  01.00.00");
+}
+
+void RilasciaDatabase() {
+    ChiudiTabModelli();
+    DbModelli.close();
+    DbTabelle.close();
+}

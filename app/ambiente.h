@@ -1,0 +1,51 @@
+#pragma once
+// The working environment fixed at start-up, before any form is shown: the
+// flow letter and the settings file from the command line, the company and
+// its folders, the three databases opened in the default workspace and the
+// catalogue table.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+
+inline bool SaltaControlloDocumenti = true;
+inline bool ControlloTransito = false;
+// Background of look-up fields, colour of the focused field (BGR integers).
+inline std::array<int, 2> ColoriEvidenza{0xC0FFFF, 12632319};
+inline QString Tabulatore = QStringLiteral("\t");
+inline QString ModoControlli = QStringLiteral("B");
+inline QStringList CodiciDocumento;
+inline QDate DataMinima(1990, 1, 1);
+inline QString CartellaDati;
+inline QString PercorsoDogana;
+inline QString PercorsoCompleto;
+
+// The flow letter: the command line's first character as it is ("I" when
+// it is blank or the line is empty).
+QString FlussoDaRigaComando(const QString& rigaComando);
+
+// The settings file: the command line from its third character on, or
+// "VorkanIm.ini" in the program's folder; when that file is missing, the one
+// in the Windows folder. Empty when neither exists.
+QString FileIniDaRigaComando(const QString& rigaComando);
+
+// The constants every form relies on (the main window's load sets them).
+void ImpostaCostanti();
+
+enum class EsitoAvvio {
+    Pronto,         // databases and catalogue open
+    SenzaCatalogo,  // the catalogue table was refused: the window stays without a list
+    Termina,        // the operator cancelled, or no settings file: the application ends
+};
+
+// Reads the settings, opens "dogana.mdb", "Completo.mdb" and "tabdog.mdb"
+// (Retry and Cancel on each failure) and the catalogue table.
+EsitoAvvio InizializzaAmbiente(const QString& rigaComando);
+
+// The main window's caption for the company.
+QString TitoloPrincipale();
+
+// Closes the catalogue and drops the handles of "dogana.mdb" and "tabdog.mdb";
+// "Completo.mdb" stays until the application ends.
+void RilasciaDatabase();
