@@ -1,5 +1,6 @@
 #include "common/date_serial.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -31,6 +32,29 @@ std::optional<QDate> LeggiTestoData(const QString& text) {
     int year = m.captured(3).toInt();
     if (m.captured(3).size() <= 2) year = AnnoQuattroCifre(year);
     const QDate d(year, m.captured(2).toInt(), m.captured(1).toInt());
+    if (!d.isValid()) return std::nullopt;
+    return d;
+}
+
+std::optional<QDate> DataDaValore(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return std::nullopt;
+    QDate d;
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        d = value.toDate();
+        break;
+    case QMetaType::QDateTime:
+        d = value.toDateTime().date();
+        break;
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        return LeggiTestoData(value.toString());
+    default: {
+        bool ok = false;
+        const double serial = value.toDouble(&ok);
+        if (ok) d = DataDaSeriale(serial);
+    }
+    }
     if (!d.isValid()) return std::nullopt;
     return d;
 }

@@ -4,6 +4,7 @@
 // day numbers, calendar dates and date texts.
 #include <QDate>
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 // The day number of a calendar date (an invalid date gives 0).
@@ -16,3 +17,8 @@ int AnnoQuattroCifre(int year);
 // "dd/mm/yyyy", also with "-" or "." between the parts; nullopt when the text
 // is no valid date ("31/02/2023", letters, empty).
 std::optional<QDate> LeggiTestoData(const QString& text);
+
+// The calendar date a value holds: a date as it is, a number as a day
+// number, a text read as LeggiTestoData reads it; nullopt for null, a blank
+// or a text that is no date, and for a day number outside the calendar.
+std::optional<QDate> DataDaValore(const QVariant& value);

@@ -49,7 +49,8 @@ inline int16_t RispostaElencoLungo = 7;
 
 // Printing.
 inline QString NomeFileStampa;
-inline int16_t FlagStampa = 0;
+// The print choice of the print dialogs: "S" printer, "V" preview, "I", blank none.
+inline QString FlagStampa = QStringLiteral(" ");
 
 // Editing state shared by the key handler and the editors.
 inline bool ControlloCampoSingolo = true;

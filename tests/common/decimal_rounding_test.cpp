@@ -1,0 +1,122 @@
+// The one rounding rule and the pattern formatting built on it.
+#include "common/decimal_rounding.h"
+#include "common/number_format.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+struct CasoArrotonda {
+    double valore;
+    int decimali;
+    double atteso;
+};
+
+TEST(Arrotonda, RoundsTheShortestDecimalFormHalvesAwayFromZero) {
+    const CasoArrotonda casi[] = {
+        {21.245, 2, 21.25},  // binary 21.24499999...: the typed value decides
+        {-21.245, 2, -21.25},
+        {1.005, 2, 1.01},
+        {2.675, 2, 2.68},
+        {0.125, 2, 0.13},
+        {0.124999, 2, 0.12},
+        {9.995, 2, 10.0},
+        {-9.995, 2, -10.0},
+        {2.5, 0, 3.0},
+        {-2.5, 0, -3.0},
+        {0.5, 0, 1.0},
+        {1234.5678, 3, 1234.568},
+        {0.0000005, 6, 0.000001},
+        {0.0000004, 6, 0.0},
+        {1e20, 2, 1e20},
+        {123456789012.345, 2, 123456789012.35},
+        {0.1 + 0.2, 2, 0.3},
+        {5e-324, 2, 0.0},
+    };
+    for (const auto& c : casi) EXPECT_EQ(Arrotonda(c.valore, c.decimali), c.atteso) << c.valore << " a " << c.decimali;
+}
+
+TEST(Arrotonda, NegativeZeroAndNonFiniteValues) {
+    EXPECT_FALSE(ArrotondaCifre(-0.001, 2).negativo);
+    EXPECT_FALSE(std::signbit(Arrotonda(-0.001, 2)));
+    EXPECT_TRUE(std::isnan(Arrotonda(std::numeric_limits<double>::quiet_NaN(), 2)));
+    const CifreDecimali inf = ArrotondaCifre(std::numeric_limits<double>::infinity(), 2);
+    EXPECT_EQ(inf.interi, QString());
+    EXPECT_EQ(inf.decimali, QStringLiteral("00"));
+}
+
+struct CasoSchema {
+    double valore;
+    const char* schema;
+    const char* atteso;
+};
+
+TEST(FormattaNumero, PatternsOfTheSystem) {
+    const CasoSchema casi[] = {
+        {1234.567, "#0.00", "1234,57"},
+        {0, "#0.00", "0,00"},
+        {-0.004, "#0.00", "0,00"},  // no "-0,00"
+        {-1234.5, "#0.00", "-1234,50"},
+        {21.245, "#0.00", "21,25"},
+        {12, "#0.#####", "12,"},  // the separator stays
+        {12.5, "#0.#####", "12,5"},
+        {0.123456, "#0.#####", "0,12346"},
+        {0.5, "#.######", ",5"},
+        {0, "#.######", ","},
+        {-0.5, "#.######", "-,5"},
+        {1.0000005, "#.######", "1,000001"},
+        {12.6, "#0", "13"},
+        {0, "#0", "0"},
+        {5, "00", "05"},
+        {123, "00", "123"},
+        {5, "0000", "0005"},
+        {0.0005, "0.000", "0,001"},
+        {1e15, "#0.00", "1000000000000000,00"},
+    };
+    for (const auto& c : casi)
+        EXPECT_EQ(FormattaNumero(c.valore, QString::fromLatin1(c.schema)), QString::fromUtf8(c.atteso))
+            << c.valore << " " << c.schema;
+}
+
+TEST(FormattaNumero, GivenSeparatorAndHugeValues) {
+    EXPECT_EQ(FormattaNumero(2.5, QStringLiteral("#0.00"), QStringLiteral(".")), QStringLiteral("2.50"));
+    const QString enorme = FormattaNumero(1e300, QStringLiteral("#0.00"));
+    EXPECT_EQ(enorme.size(), 301 + 3);
+    EXPECT_TRUE(enorme.startsWith(QStringLiteral("1000")));
+}
+
+TEST(ValoreNumerico, ReadsNumbersOfEitherSeparatorAndRefusesTheRest) {
+    struct Caso {
+        QVariant valore;
+        std::optional<double> atteso;
+    };
+    const Caso casi[] = {
+        {QVariant(12.5), 12.5},
+        {QVariant(QStringLiteral("12,5")), 12.5},
+        {QVariant(QStringLiteral(" 12.5 ")), 12.5},
+        {QVariant(QStringLiteral("1.234,5")), 1234.5},
+        {QVariant(QStringLiteral("-3")), -3.0},
+        {QVariant(true), -1.0},
+        {QVariant(QDate(1900, 1, 1)), 2.0},
+        {QVariant(), std::nullopt},
+        {QVariant(QStringLiteral("   ")), std::nullopt},
+        {QVariant(QStringLiteral("12a")), std::nullopt},
+        {QVariant(QStringLiteral("1e999")), std::nullopt},
+        {QVariant(QStringLiteral("inf")), std::nullopt},
+    };
+    for (const auto& c : casi) EXPECT_EQ(ValoreNumerico(c.valore), c.atteso) << c.valore.toString().toStdString();
+}
+
+TEST(VirgolaInPunto, TurnsOnlyTheFirstComma) {
+    EXPECT_EQ(VirgolaInPunto(QStringLiteral("12,50")), QStringLiteral("12.50"));
+    EXPECT_EQ(VirgolaInPunto(QStringLiteral("1,2,3")), QStringLiteral("1.2,3"));
+    EXPECT_EQ(VirgolaInPunto(QStringLiteral("12.50")), QStringLiteral("12.50"));
+    EXPECT_EQ(VirgolaInPunto(QString(300, QLatin1Char('x')) + QLatin1Char(',')),
+              QString(300, QLatin1Char('x')) + QLatin1Char('.'));
+}
+
+}  // namespace
