@@ -15,7 +15,8 @@ double SerialeDaData(const QDate& date) {
 
 QDate DataDaSeriale(double serial) {
     if (!std::isfinite(serial) || std::fabs(serial) > 3e6) return QDate();
-    return kZeroDate.addDays(qint64(std::floor(serial)));
+    // The whole part counts days; before the zero date the fraction is still a time of that day.
+    return kZeroDate.addDays(qint64(std::trunc(serial)));
 }
 
 int AnnoQuattroCifre(int year) {

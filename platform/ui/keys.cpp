@@ -1,0 +1,80 @@
+#include "platform/ui/keys.h"
+
+#include <QString>
+
+namespace vk::ui {
+
+int asciiForKey(int keyCode, int shift) {
+    if (shift & vbAltMask) return 0;
+    const bool ctrl = shift & vbCtrlMask;
+    const bool upper = shift & vbShiftMask;
+    if (keyCode >= vbKeyA && keyCode <= vbKeyZ)
+        return ctrl ? keyCode - vbKeyA + 1 : (upper ? keyCode : keyCode + 32);
+    if (ctrl) return 0;
+    if (keyCode >= vbKey0 && keyCode <= vbKey9) return keyCode;
+    if (keyCode >= vbKeyNumpad0 && keyCode <= vbKeyNumpad9) return '0' + keyCode - vbKeyNumpad0;
+    switch (keyCode) {
+    case vbKeyBack: return 8;
+    case vbKeyReturn: return 13;
+    case vbKeyEscape: return 27;
+    case vbKeySpace: return ' ';
+    case vbKeyMultiply: return '*';
+    case vbKeyAdd: return '+';
+    case vbKeySubtract: return '-';
+    case vbKeyDecimal: return '.';
+    case vbKeyDivide: return '/';
+    case vbKeyOemSemicolon: return upper ? ':' : ';';
+    case vbKeyOemPlus: return upper ? '+' : '=';
+    case vbKeyOemComma: return upper ? '<' : ',';
+    case vbKeyOemMinus: return upper ? '_' : '-';
+    case vbKeyOemPeriod: return upper ? '>' : '.';
+    case vbKeyOemSlash: return upper ? '?' : '/';
+    default: return 0;
+    }
+}
+
+KeyStroke keyForChar(QChar ch) {
+    const char16_t c = ch.unicode();
+    if (c >= 'a' && c <= 'z') return {vbKeyA + (c - 'a'), 0};
+    if (c >= 'A' && c <= 'Z') return {vbKeyA + (c - 'A'), vbShiftMask};
+    if (c >= '0' && c <= '9') return {c, 0};
+    switch (c) {
+    case ' ': return {vbKeySpace, 0};
+    case 8: return {vbKeyBack, 0};
+    case 13: case '\n': return {vbKeyReturn, 0};
+    case 27: return {vbKeyEscape, 0};
+    case ';': return {vbKeyOemSemicolon, 0};
+    case ':': return {vbKeyOemSemicolon, vbShiftMask};
+    case '=': return {vbKeyOemPlus, 0};
+    case '+': return {vbKeyOemPlus, vbShiftMask};
+    case ',': return {vbKeyOemComma, 0};
+    case '<': return {vbKeyOemComma, vbShiftMask};
+    case '-': return {vbKeyOemMinus, 0};
+    case '_': return {vbKeyOemMinus, vbShiftMask};
+    case '.': return {vbKeyOemPeriod, 0};
+    case '>': return {vbKeyOemPeriod, vbShiftMask};
+    case '/': return {vbKeyOemSlash, 0};
+    case '?': return {vbKeyOemSlash, vbShiftMask};
+    default: return {0, 0};  // accented letters and the rest: key-press only
+    }
+}
+
+QChar accessKeyOf(const QString& caption) {
+    for (int i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != '&') continue;
+        if (caption[i + 1] == '&') { ++i; continue; }
+        return caption[i + 1].toUpper();
+    }
+    return QChar();
+}
+
+QString withoutAccessMarks(const QString& caption) {
+    QString out;
+    for (int i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+        out += caption[i];
+    }
+    return out;
+}
+
+}  // namespace vk::ui

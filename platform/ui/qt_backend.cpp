@@ -1,0 +1,763 @@
+#include "platform/ui/qt_backend.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTextBlock>
+#include <QVBoxLayout>
+#include <map>
+
+namespace vk::ui {
+
+namespace {
+
+bool clickedByLayer(Kind k) {
+    // Their whole click is the layer's: Qt must neither focus nor toggle them.
+    return k == Kind::CommandButton || k == Kind::CheckBox || k == Kind::OptionButton || k == Kind::Label ||
+           k == Kind::Frame || k == Kind::PictureBox || k == Kind::StatusBar;
+}
+
+int mouseButton(Qt::MouseButton b) {
+    switch (b) {
+    case Qt::RightButton: return vbRightButton;
+    case Qt::MiddleButton: return vbMiddleButton;
+    default: return vbLeftButton;
+    }
+}
+
+Qt::Alignment qtAlign(int a) {
+    switch (a) {
+    case vbRightJustify: return Qt::AlignRight | Qt::AlignVCenter;
+    case vbCenter: return Qt::AlignHCenter | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+class QtFormView;
+
+// One control's widget, kept in step with the control both ways: sync()
+// pushes the control's properties, the widget's own edits (mouse selection,
+// a paste from its menu, a date picked in the calendar) come back quietly
+// or as the control's change.
+class QtControlView : public ControlView {
+public:
+    QtControlView(QtFormView& owner, Control& c, QWidget* parent);
+    ~QtControlView() override {
+        control.setView(nullptr);
+        // The widget outlives us until its window is deleted; its signals
+        // must not reach a control that may be gone by then.
+        if (widget) QObject::disconnect(widget, nullptr, widget, nullptr);
+    }
+    void sync() override;
+    void syncGeometry();
+
+    QtFormView& owner;
+    Control& control;
+    QPointer<QWidget> widget;
+    bool syncing = false;
+
+private:
+    QWidget* create(QWidget* parent);
+};
+
+// Catches the events of a form's widgets before Qt acts on them.
+class Bridge : public QObject {
+public:
+    explicit Bridge(QtFormView& v, QObject* parent) : QObject(parent), view(&v) {}
+    bool eventFilter(QObject* o, QEvent* e) override;
+    QtFormView* view;  // null once the form has gone
+    std::map<QObject*, Control*> owners;
+};
+
+class QtFormView : public FormView {
+public:
+    explicit QtFormView(Form& f);
+    ~QtFormView() override;
+    void sync() override;
+    void controlAdded(Control& c) override;
+    void focusChanged() override;
+    void buildMenus();
+    QWidget* parentFor(const Control& c);
+    void watch(QWidget* w, Control* c);
+    QSize clientPixels() const { return {pixelsX(form.scaleWidth()), pixelsY(form.scaleHeight())}; }
+
+    Form& form;
+    QPointer<QWidget> window;
+    QWidget* client = nullptr;
+    QMenuBar* menuBar = nullptr;
+    Bridge* bridge = nullptr;
+    std::vector<std::unique_ptr<QtControlView>> views;
+    QEventLoop* modalLoop = nullptr;
+    bool syncing = false;
+};
+
+QtControlView* viewOf(const Control& c) { return dynamic_cast<QtControlView*>(c.view()); }
+QtFormView* viewOf(const Form& f) { return dynamic_cast<QtFormView*>(f.view()); }
+
+// --- Form window ----------------------------------------------------------
+
+QtFormView::QtFormView(Form& f) : form(f) {
+    window = new QWidget(nullptr, Qt::Window);
+    window->setObjectName(f.name());
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    bridge = new Bridge(*this, window);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    client = new QWidget(window);
+    client->setAutoFillBackground(true);
+    layout->addWidget(client, 1);
+    window->installEventFilter(bridge);
+    client->installEventFilter(bridge);
+    if (f.isModal()) window->setWindowModality(Qt::ApplicationModal);
+    for (Control* c : f.controls()) controlAdded(*c);
+    sync();
+}
+
+QtFormView::~QtFormView() {
+    bridge->view = nullptr;
+    views.clear();
+    if (modalLoop) modalLoop->quit();
+    if (window) {
+        window->hide();
+        window->deleteLater();  // we may be inside one of its own events
+    }
+}
+
+void QtFormView::sync() {
+    if (!window) return;
+    syncing = true;
+    window->setWindowTitle(form.caption());
+    Qt::WindowFlags flags = Qt::Window;
+    if (form.borderStyle() == vbBSNone) flags |= Qt::FramelessWindowHint;
+    else {
+        flags |= Qt::WindowTitleHint;
+        if (form.controlBox()) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (form.borderStyle() == vbSizable || form.borderStyle() == vbSizableToolWindow)
+            flags |= Qt::WindowMinMaxButtonsHint;
+        if (form.borderStyle() >= vbFixedToolWindow) flags |= Qt::Tool;
+    }
+    flags |= Qt::CustomizeWindowHint;
+    if (window->windowFlags() != flags) window->setWindowFlags(flags);
+    QPalette pal = client->palette();
+    pal.setColor(QPalette::Window, toQColor(form.backColor()));
+    client->setPalette(pal);
+    buildMenus();
+    const int menuHeight = menuBar && menuBar->isVisible() ? menuBar->sizeHint().height() : 0;
+    window->move(pixelsX(form.left()), pixelsY(form.top()));
+    const QSize inside = clientPixels();
+    window->resize(inside.width(), inside.height() + menuHeight);
+    if (form.windowState() == vbMaximized) window->setWindowState(Qt::WindowMaximized);
+    else if (form.windowState() == vbMinimized) window->setWindowState(Qt::WindowMinimized);
+    else window->setWindowState(Qt::WindowNoState);
+    window->setVisible(form.isVisible());
+    syncing = false;
+}
+
+void QtFormView::buildMenus() {
+    const auto top = form.menuBar();
+    if (top.empty()) {
+        if (menuBar) menuBar->hide();
+        return;
+    }
+    if (!menuBar) {
+        menuBar = new QMenuBar(window);
+        static_cast<QVBoxLayout*>(window->layout())->setMenuBar(menuBar);
+    }
+    menuBar->clear();
+    QPointer<Bridge> b = bridge;
+    std::function<void(QMenu*, MenuItem*)> fill = [&](QMenu* menu, MenuItem* item) {
+        for (MenuItem* sub : item->items()) {
+            if (!sub->visible()) continue;
+            if (sub->caption() == QLatin1String("-")) {
+                menu->addSeparator();
+            } else if (!sub->items().empty()) {
+                fill(menu->addMenu(sub->caption()), sub);
+            } else {
+                QAction* a = menu->addAction(sub->caption());
+                a->setEnabled(sub->enabled());
+                a->setCheckable(sub->checked());
+                a->setChecked(sub->checked());
+                QObject::connect(a, &QAction::triggered, bridge, [b, sub] {
+                    if (b && b->view) b->view->form.clickMenu(*sub);
+                });
+            }
+        }
+    };
+    for (MenuItem* m : top) {
+        QMenu* menu = menuBar->addMenu(m->caption());
+        menu->setEnabled(m->enabled());
+        fill(menu, m);
+    }
+    menuBar->show();
+}
+
+QWidget* QtFormView::parentFor(const Control& c) {
+    if (c.container())
+        if (QtControlView* v = viewOf(*c.container()); v && v->widget) return v->widget;
+    return client;
+}
+
+void QtFormView::watch(QWidget* w, Control* c) {
+    w->installEventFilter(bridge);
+    bridge->owners[w] = c;
+}
+
+void QtFormView::controlAdded(Control& c) {
+    if (c.kind() == Kind::Menu) {
+        if (window) buildMenus();
+        return;
+    }
+    views.push_back(std::make_unique<QtControlView>(*this, c, parentFor(c)));
+}
+
+void QtFormView::focusChanged() {
+    if (!window || !window->isVisible()) return;
+    Control* c = form.activeControl();
+    QtControlView* v = c ? viewOf(*c) : nullptr;
+    QWidget* w = v && v->widget ? v->widget.data() : window.data();
+    if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit()) w = combo->lineEdit();
+    if (!w->hasFocus()) w->setFocus(Qt::OtherFocusReason);
+}
+
+// --- Control widgets --------------------------------------------------------
+
+QtControlView::QtControlView(QtFormView& o, Control& c, QWidget* parent) : owner(o), control(c) {
+    widget = create(parent);
+    widget->setObjectName(c.displayName());
+    owner.watch(widget, &c);
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget.data())) owner.watch(area->viewport(), &c);
+    // The layer decides where the focus goes; a click never moves it by itself.
+    widget->setFocusPolicy(c.takesFocusKind() ? Qt::TabFocus : Qt::NoFocus);
+    c.setView(this);
+    sync();
+}
+
+QWidget* QtControlView::create(QWidget* parent) {
+    Control* c = &control;
+    auto guard = [this] { return !syncing; };
+    switch (control.kind()) {
+    case Kind::TextBox: {
+        auto* tb = static_cast<TextBox*>(c);
+        if (tb->multiLine()) {
+            auto* e = new QPlainTextEdit(parent);
+            QObject::connect(e, &QPlainTextEdit::textChanged, e, [=] {
+                if (guard() && e->toPlainText() != tb->text()) tb->setText(e->toPlainText());
+            });
+            QObject::connect(e, &QPlainTextEdit::cursorPositionChanged, e, [=] {
+                if (guard()) tb->setSelection(e->textCursor().anchor(), e->textCursor().position());
+            });
+            return e;
+        }
+        auto* e = new QLineEdit(parent);
+        QObject::connect(e, &QLineEdit::textEdited, e, [=](const QString& t) {
+            if (!guard()) return;
+            const int pos = e->cursorPosition();
+            tb->setText(t);
+            tb->setSelection(pos, pos);
+        });
+        auto selection = [=] {
+            if (!guard()) return;
+            const int pos = e->cursorPosition();
+            if (!e->hasSelectedText()) return void(tb->setSelection(pos, pos));
+            const int start = e->selectionStart(), len = int(e->selectedText().size());
+            tb->setSelection(pos == start ? start + len : start, pos);
+        };
+        QObject::connect(e, &QLineEdit::selectionChanged, e, selection);
+        QObject::connect(e, &QLineEdit::cursorPositionChanged, e, selection);
+        return e;
+    }
+    case Kind::TextEditor: {
+        auto* tb = static_cast<TextBox*>(c);
+        auto* e = new QPlainTextEdit(parent);
+        QObject::connect(e, &QPlainTextEdit::textChanged, e, [=] {
+            if (guard() && e->toPlainText() != tb->text()) tb->setText(e->toPlainText());
+        });
+        QObject::connect(e, &QPlainTextEdit::cursorPositionChanged, e, [=] {
+            if (guard()) tb->setSelection(e->textCursor().anchor(), e->textCursor().position());
+        });
+        return e;
+    }
+    case Kind::Label: return new QLabel(parent);
+    case Kind::CommandButton: return new QPushButton(parent);
+    case Kind::CheckBox: return new QCheckBox(parent);
+    case Kind::OptionButton: {
+        auto* r = new QRadioButton(parent);
+        r->setAutoExclusive(false);  // the layer keeps the group
+        return r;
+    }
+    case Kind::Frame: return new QGroupBox(parent);
+    case Kind::PictureBox: {
+        auto* f = new QFrame(parent);
+        f->setFrameShape(QFrame::Box);
+        f->setAutoFillBackground(true);
+        return f;
+    }
+    case Kind::ListBox: {
+        auto* lb = static_cast<ListControl*>(c);
+        auto* l = new QListWidget(parent);
+        QObject::connect(l, &QListWidget::currentRowChanged, l, [=](int row) {
+            if (guard()) lb->selectLine(row);
+        });
+        return l;
+    }
+    case Kind::ComboBox: {
+        auto* cb = static_cast<ComboBox*>(c);
+        auto* q = new QComboBox(parent);
+        // A line picked from the open list is a click on that line.
+        QObject::connect(q, &QComboBox::activated, q, [=](int row) {
+            if (guard()) cb->setListIndex(row);
+        });
+        return q;
+    }
+    case Kind::StatusBar: {
+        auto* w = new QFrame(parent);
+        auto* lay = new QHBoxLayout(w);
+        lay->setContentsMargins(2, 1, 2, 1);
+        lay->setSpacing(2);
+        return w;
+    }
+    case Kind::Grid: {
+        auto* g = static_cast<Grid*>(c);
+        auto* t = new QTableWidget(parent);
+        t->setEditTriggers(QAbstractItemView::NoEditTriggers);  // typing goes through the layer
+        t->horizontalHeader()->hide();
+        t->verticalHeader()->hide();
+        t->setSelectionMode(QAbstractItemView::SingleSelection);
+        QObject::connect(t, &QTableWidget::currentCellChanged, t, [=](int r, int col, int, int) {
+            if (!guard() || r < 0 || col < 0) return;
+            g->setRow(r);
+            g->setCol(col);
+        });
+        return t;
+    }
+    case Kind::DateField: {
+        auto* d = static_cast<DateField*>(c);
+        auto* e = new QDateEdit(parent);
+        e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        e->setCalendarPopup(true);
+        QObject::connect(e, &QDateEdit::dateChanged, e, [=](const QDate& date) {
+            if (guard()) d->setValue(date);
+        });
+        return e;
+    }
+    case Kind::Menu: break;
+    }
+    return new QWidget(parent);
+}
+
+void QtControlView::syncGeometry() {
+    if (!widget) return;
+    if (control.kind() == Kind::StatusBar) {
+        const int h = pixelsY(control.height());
+        const QSize inside = owner.client->size();
+        widget->setGeometry(0, inside.height() - h, inside.width(), h);
+        return;
+    }
+    widget->setGeometry(pixelsX(control.left()), pixelsY(control.top()), pixelsX(control.width()),
+                        pixelsY(control.height()));
+}
+
+void QtControlView::sync() {
+    if (!widget) return;
+    syncing = true;
+    Control& c = control;
+    if (QWidget* p = owner.parentFor(c); widget->parentWidget() != p) widget->setParent(p);
+    syncGeometry();
+    widget->setEnabled(c.enabled());
+    widget->setFont(toQFont(c.font()));
+    widget->setToolTip(c.toolTip);
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::WindowText, toQColor(c.foreColor()));
+    pal.setColor(QPalette::Text, toQColor(c.foreColor()));
+    pal.setColor(QPalette::ButtonText, toQColor(c.foreColor()));
+    const QColor back = toQColor(c.backColor());
+    pal.setColor(QPalette::Window, back);
+    pal.setColor(QPalette::Base, back);
+    pal.setColor(QPalette::Button, back);
+    widget->setPalette(pal);
+
+    switch (c.kind()) {
+    case Kind::TextBox:
+    case Kind::TextEditor: {
+        auto& tb = static_cast<TextBox&>(c);
+        if (auto* e = qobject_cast<QLineEdit*>(widget.data())) {
+            if (e->text() != tb.text()) e->setText(tb.text());
+            e->setMaxLength(tb.maxLength() > 0 ? tb.maxLength() : 32767);
+            e->setReadOnly(tb.locked());
+            e->setAlignment(qtAlign(tb.alignment()));
+            e->setEchoMode(tb.passwordChar().isNull() ? QLineEdit::Normal : QLineEdit::Password);
+            if (tb.selLength() == 0) e->setCursorPosition(tb.caret());
+            else e->setSelection(tb.caret() == tb.selStart() ? tb.selStart() + tb.selLength() : tb.selStart(),
+                                 tb.caret() == tb.selStart() ? -tb.selLength() : tb.selLength());
+        } else if (auto* e = qobject_cast<QPlainTextEdit*>(widget.data())) {
+            if (e->toPlainText() != tb.text()) e->setPlainText(tb.text());
+            e->setReadOnly(tb.locked());
+            QTextCursor cur = e->textCursor();
+            const int anchor = tb.caret() == tb.selStart() ? tb.selStart() + tb.selLength() : tb.selStart();
+            if (cur.anchor() != anchor || cur.position() != tb.caret()) {
+                cur.setPosition(anchor);
+                cur.setPosition(tb.caret(), QTextCursor::KeepAnchor);
+                e->setTextCursor(cur);
+            }
+        }
+        break;
+    }
+    case Kind::Label: {
+        auto& l = static_cast<Label&>(c);
+        auto* q = static_cast<QLabel*>(widget.data());
+        q->setText(l.caption());
+        q->setAlignment(qtAlign(l.alignment()) | Qt::AlignTop);
+        q->setWordWrap(l.wordWrap());
+        q->setAutoFillBackground(l.opaque());
+        break;
+    }
+    case Kind::CommandButton:
+        static_cast<QPushButton*>(widget.data())->setText(static_cast<CommandButton&>(c).caption());
+        break;
+    case Kind::CheckBox: {
+        auto& k = static_cast<CheckBox&>(c);
+        auto* q = static_cast<QCheckBox*>(widget.data());
+        q->setText(k.caption());
+        q->setTristate(k.value() == vbGrayed);
+        q->setCheckState(k.value() == vbChecked ? Qt::Checked
+                                                : k.value() == vbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
+        break;
+    }
+    case Kind::OptionButton: {
+        auto& o = static_cast<OptionButton&>(c);
+        auto* q = static_cast<QRadioButton*>(widget.data());
+        q->setText(o.caption());
+        q->setChecked(o.value());
+        break;
+    }
+    case Kind::Frame:
+        static_cast<QGroupBox*>(widget.data())->setTitle(static_cast<Frame&>(c).caption());
+        widget->setAutoFillBackground(true);
+        break;
+    case Kind::ListBox: {
+        auto& l = static_cast<ListControl&>(c);
+        auto* q = static_cast<QListWidget*>(widget.data());
+        if (q->count() != l.listCount() || [&] {
+                for (int i = 0; i < l.listCount(); ++i)
+                    if (q->item(i)->text() != l.list(i)) return true;
+                return false;
+            }()) {
+            q->clear();
+            q->addItems(l.lines());
+        }
+        q->setCurrentRow(l.listIndex());
+        if (l.listIndex() >= 0) q->scrollToItem(q->item(l.listIndex()));
+        break;
+    }
+    case Kind::ComboBox: {
+        auto& cb = static_cast<ComboBox&>(c);
+        auto* q = static_cast<QComboBox*>(widget.data());
+        const bool editable = cb.style() != vbComboDropdownList;
+        if (q->isEditable() != editable) {
+            q->setEditable(editable);
+            if (q->lineEdit()) {
+                owner.watch(q->lineEdit(), &c);
+                q->lineEdit()->setFocusPolicy(Qt::TabFocus);
+            }
+        }
+        QStringList now;
+        for (int i = 0; i < q->count(); ++i) now << q->itemText(i);
+        if (now != cb.lines()) {
+            q->clear();
+            q->addItems(cb.lines());
+        }
+        q->setCurrentIndex(cb.listIndex());
+        if (editable && q->currentText() != cb.text()) q->setEditText(cb.text());
+        break;
+    }
+    case Kind::StatusBar: {
+        auto& s = static_cast<StatusBar&>(c);
+        auto* lay = static_cast<QHBoxLayout*>(widget->layout());
+        while (lay->count() < s.panelCount()) {
+            auto* l = new QLabel(widget);
+            l->setFrameShape(QFrame::Panel);
+            l->setFrameShadow(QFrame::Sunken);
+            lay->addWidget(l);
+        }
+        for (int i = 0; i < lay->count(); ++i) {
+            auto* l = static_cast<QLabel*>(lay->itemAt(i)->widget());
+            l->setVisible(i < s.panelCount());
+            if (i >= s.panelCount()) continue;
+            l->setText(s.panels()[i].text);
+            l->setMinimumWidth(pixelsX(s.panels()[i].width));
+            l->setAlignment(qtAlign(s.panels()[i].alignment));
+        }
+        break;
+    }
+    case Kind::Grid: {
+        auto& g = static_cast<Grid&>(c);
+        auto* t = static_cast<QTableWidget*>(widget.data());
+        t->setRowCount(g.rows());
+        t->setColumnCount(g.cols());
+        for (int col = 0; col < g.cols(); ++col) t->setColumnWidth(col, pixelsX(g.colWidth(col)));
+        for (int r = 0; r < g.rows(); ++r)
+            for (int col = 0; col < g.cols(); ++col) {
+                QTableWidgetItem* it = t->item(r, col);
+                if (!it) t->setItem(r, col, it = new QTableWidgetItem);
+                if (it->text() != g.textMatrix(r, col)) it->setText(g.textMatrix(r, col));
+                it->setTextAlignment(qtAlign(g.colAlignment(col)));
+                if (r < g.fixedRows() || col < g.fixedCols()) it->setBackground(toQColor(vbButtonFace));
+            }
+        if (g.rows() > 0 && g.cols() > 0) t->setCurrentCell(g.row(), g.col());
+        break;
+    }
+    case Kind::DateField: {
+        auto& d = static_cast<DateField&>(c);
+        auto* e = static_cast<QDateEdit*>(widget.data());
+        if (d.value().isValid() && e->date() != d.value()) e->setDate(d.value());
+        break;
+    }
+    case Kind::PictureBox:
+    case Kind::Menu: break;
+    }
+    widget->setVisible(c.visible());
+    syncing = false;
+}
+
+// --- Events ---------------------------------------------------------------
+
+bool Bridge::eventFilter(QObject* o, QEvent* e) {
+    if (!view) return false;
+    Form& form = view->form;
+    auto it = owners.find(o);
+    Control* c = it == owners.end() ? nullptr : it->second;
+    const bool onWindow = o == view->window;
+
+    switch (e->type()) {
+    case QEvent::ShortcutOverride:
+        // Keys are the layer's: Qt's own shortcuts (a button's "&" letter)
+        // must not act on them first.
+        e->accept();
+        return true;
+    case QEvent::KeyPress: {
+        if (!c && !onWindow && o != view->client) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        const int code = keyCodeFromQt(k->key(), k->modifiers());
+        const int shift = shiftFromQt(k->modifiers());
+        int ascii = k->text().isEmpty() ? asciiForKey(code, shift) : k->text().at(0).unicode();
+        if (shift & vbAltMask) ascii = 0;
+        if (k->key() == Qt::Key_Backtab) return form.keystroke(vbKeyTab, shift | vbShiftMask, 0);
+        return form.keystroke(code, shift, ascii);
+    }
+    case QEvent::KeyRelease: {
+        if (!c && !onWindow) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        form.keyRelease(keyCodeFromQt(k->key(), k->modifiers()), shiftFromQt(k->modifiers()));
+        return false;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        if (!c) return false;
+        auto* m = static_cast<QMouseEvent*>(e);
+        const QPoint p = m->position().toPoint();
+        const int button = mouseButton(m->button()), shift = shiftFromQt(m->modifiers());
+        if (e->type() == QEvent::MouseButtonDblClick && !clickedByLayer(c->kind())) {
+            form.doubleClick(*c);
+            return false;
+        }
+        const bool accepted = form.mouseDown(*c, button, shift, twipsX(p.x()), twipsY(p.y()));
+        return clickedByLayer(c->kind()) || !accepted;
+    }
+    case QEvent::MouseButtonRelease: {
+        if (!c) return false;
+        auto* m = static_cast<QMouseEvent*>(e);
+        const QPoint p = m->position().toPoint();
+        QPointer<QObject> alive = o;
+        form.mouseUp(*c, mouseButton(m->button()), shiftFromQt(m->modifiers()), twipsX(p.x()), twipsY(p.y()));
+        return !alive || clickedByLayer(c->kind());
+    }
+    case QEvent::Close:
+        if (!onWindow) return false;
+        form.closeRequested();
+        if (view && form.isVisible()) e->ignore();
+        return true;
+    case QEvent::Resize:
+        if (o == view->client && !view->syncing) {
+            const QSize px = static_cast<QResizeEvent*>(e)->size();
+            for (auto& v : view->views)
+                if (v->control.kind() == Kind::StatusBar) v->syncGeometry();
+            if (px != view->clientPixels()) {
+                const int dw = form.width() - form.scaleWidth(), dh = form.height() - form.scaleHeight();
+                form.windowResized(twipsX(px.width()) + dw, twipsY(px.height()) + dh);
+            }
+        }
+        return false;
+    case QEvent::Move:
+        if (onWindow && !view->syncing) {
+            const QPoint p = view->window->pos();
+            if (p != QPoint(pixelsX(form.left()), pixelsY(form.top())))
+                form.windowMoved(twipsX(p.x()), twipsY(p.y()));
+        }
+        return false;
+    case QEvent::WindowActivate:
+        if (onWindow) form.activate();
+        return false;
+    default: return false;
+    }
+}
+
+QtBackend g_qtBackend;
+QtMessageBoxes g_qtBoxes;
+QtCommonDialogs g_qtDialogs;
+
+}  // namespace
+
+void installQtBackend() {
+    setBackend(&g_qtBackend);
+    setMessageBoxService(&g_qtBoxes);
+    setCommonDialogs(&g_qtDialogs);
+}
+
+void QtBackend::attach(Form& form) {
+    if (!form.view()) form.setView(std::make_unique<QtFormView>(form));
+    if (QtFormView* v = viewOf(form)) {
+        v->sync();
+        v->window->activateWindow();
+        v->focusChanged();
+    }
+}
+
+void QtBackend::detach(Form& form) { form.setView(nullptr); }
+
+void QtBackend::runModal(Form& form) {
+    QtFormView* v = viewOf(form);
+    if (!v) return;
+    QEventLoop loop;
+    v->modalLoop = &loop;
+    loop.exec();  // the view quits it when the form is hidden or unloaded
+}
+
+QWidget* windowOf(const Form& form) {
+    QtFormView* v = viewOf(form);
+    return v ? v->window.data() : nullptr;
+}
+
+QWidget* widgetOf(const Control& control) {
+    QtControlView* v = viewOf(control);
+    return v ? v->widget.data() : nullptr;
+}
+
+int shiftFromQt(Qt::KeyboardModifiers m) {
+    return (m & Qt::ShiftModifier ? vbShiftMask : 0) | (m & Qt::ControlModifier ? vbCtrlMask : 0) |
+           (m & Qt::AltModifier ? vbAltMask : 0);
+}
+
+int keyCodeFromQt(int key, Qt::KeyboardModifiers m) {
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return vbKeyA + (key - Qt::Key_A);
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return m & Qt::KeypadModifier ? vbKeyNumpad0 + (key - Qt::Key_0) : vbKey0 + (key - Qt::Key_0);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return vbKeyF1 + (key - Qt::Key_F1);
+    const bool pad = m & Qt::KeypadModifier;
+    switch (key) {
+    case Qt::Key_Backspace: return vbKeyBack;
+    case Qt::Key_Tab: case Qt::Key_Backtab: return vbKeyTab;
+    case Qt::Key_Return: case Qt::Key_Enter: return vbKeyReturn;
+    case Qt::Key_Shift: return vbKeyShift;
+    case Qt::Key_Control: return vbKeyControl;
+    case Qt::Key_Alt: return vbKeyMenu;
+    case Qt::Key_Pause: return vbKeyPause;
+    case Qt::Key_CapsLock: return vbKeyCapital;
+    case Qt::Key_Escape: return vbKeyEscape;
+    case Qt::Key_Space: return vbKeySpace;
+    case Qt::Key_PageUp: return vbKeyPageUp;
+    case Qt::Key_PageDown: return vbKeyPageDown;
+    case Qt::Key_End: return vbKeyEnd;
+    case Qt::Key_Home: return vbKeyHome;
+    case Qt::Key_Left: return vbKeyLeft;
+    case Qt::Key_Up: return vbKeyUp;
+    case Qt::Key_Right: return vbKeyRight;
+    case Qt::Key_Down: return vbKeyDown;
+    case Qt::Key_Insert: return vbKeyInsert;
+    case Qt::Key_Delete: return vbKeyDelete;
+    case Qt::Key_Asterisk: return pad ? vbKeyMultiply : 0;
+    case Qt::Key_Plus: return pad ? vbKeyAdd : vbKeyOemPlus;
+    case Qt::Key_Minus: return pad ? vbKeySubtract : vbKeyOemMinus;
+    case Qt::Key_Period: return pad ? vbKeyDecimal : vbKeyOemPeriod;
+    case Qt::Key_Comma: return pad ? vbKeyDecimal : vbKeyOemComma;
+    case Qt::Key_Slash: return pad ? vbKeyDivide : vbKeyOemSlash;
+    case Qt::Key_Semicolon: return vbKeyOemSemicolon;
+    default: return 0;
+    }
+}
+
+// --- Message boxes ----------------------------------------------------------
+
+std::unique_ptr<QMessageBox> QtMessageBoxes::build(const MessageBoxRequest& r) {
+    auto box = std::make_unique<QMessageBox>(QApplication::activeWindow());
+    box->setWindowTitle(r.title.isEmpty() ? QCoreApplication::applicationName() : r.title);
+    box->setText(r.text);
+    switch (r.icon) {
+    case vbCritical: box->setIcon(QMessageBox::Critical); break;
+    case vbQuestion: box->setIcon(QMessageBox::Question); break;
+    case vbExclamation: box->setIcon(QMessageBox::Warning); break;
+    case vbInformation: box->setIcon(QMessageBox::Information); break;
+    default: box->setIcon(QMessageBox::NoIcon);
+    }
+    // All buttons in one role keep the classic left-to-right order, and
+    // leave Qt no button to guess for Esc: only the box's own cancel answer
+    // takes Esc, so a Yes/No box cannot be escaped.
+    struct B {
+        const char* caption;
+        int answer;
+        QMessageBox::ButtonRole role;
+    };
+    std::vector<B> buttons;
+    switch (r.buttons) {
+    case vbOKCancel: buttons = {{"OK", vbOK, QMessageBox::ActionRole}, {"Annulla", vbCancel, QMessageBox::ActionRole}}; break;
+    case vbAbortRetryIgnore:
+        buttons = {{"Interrompi", vbAbort, QMessageBox::ActionRole},
+                   {"Riprova", vbRetry, QMessageBox::ActionRole},
+                   {"Ignora", vbIgnore, QMessageBox::ActionRole}};
+        break;
+    case vbYesNoCancel:
+        buttons = {{"S\u00EC", vbYes, QMessageBox::ActionRole},
+                   {"No", vbNo, QMessageBox::ActionRole},
+                   {"Annulla", vbCancel, QMessageBox::ActionRole}};
+        break;
+    case vbYesNo: buttons = {{"S\u00EC", vbYes, QMessageBox::ActionRole}, {"No", vbNo, QMessageBox::ActionRole}}; break;
+    case vbRetryCancel:
+        buttons = {{"Riprova", vbRetry, QMessageBox::ActionRole}, {"Annulla", vbCancel, QMessageBox::ActionRole}};
+        break;
+    default: buttons = {{"OK", vbOK, QMessageBox::ActionRole}};
+    }
+    const int cancel = r.cancelAnswer();
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        QPushButton* b = box->addButton(QString::fromUtf8(buttons[i].caption), buttons[i].role);
+        b->setProperty("answer", buttons[i].answer);
+        if (int(i) == (r.defaultButton < int(buttons.size()) ? r.defaultButton : 0)) box->setDefaultButton(b);
+        if (buttons[i].answer == cancel) box->setEscapeButton(b);
+    }
+    return box;
+}
+
+int QtMessageBoxes::show(const MessageBoxRequest& request) {
+    auto box = build(request);
+    box->exec();
+    QAbstractButton* b = box->clickedButton();
+    if (b) return b->property("answer").toInt();
+    return request.cancelAnswer() ? request.cancelAnswer() : request.defaultAnswer();
+}
+
+}  // namespace vk::ui

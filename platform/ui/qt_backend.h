@@ -1,0 +1,53 @@
+#pragma once
+// The Qt side: draws the shown forms with Qt Widgets and turns the user's
+// keys, clicks and window actions into the form's inputs, so that the
+// event order stays the layer's. Also the Qt message box and the Qt common
+// dialogs. The application calls installQtBackend() once at start.
+#include "platform/core/message_box.h"
+#include "platform/ui/common_dialogs.h"
+#include "platform/ui/form.h"
+
+#include <QMessageBox>
+#include <memory>
+
+class QWidget;
+
+namespace vk::ui {
+
+// Installs the Qt back-end, message boxes and common dialogs.
+void installQtBackend();
+
+class QtBackend : public Backend {
+public:
+    void attach(Form& form) override;
+    void detach(Form& form) override;
+    void runModal(Form& form) override;  // a nested event loop until the form goes
+};
+
+// The window of a shown form (nullptr when it has none), and the widget of
+// a control: for tests that send real events.
+QWidget* windowOf(const Form& form);
+QWidget* widgetOf(const Control& control);
+
+// Qt key event values in the classic codes.
+int keyCodeFromQt(int qtKey, Qt::KeyboardModifiers modifiers);
+int shiftFromQt(Qt::KeyboardModifiers modifiers);
+
+class QtMessageBoxes : public MessageBoxService {
+public:
+    int show(const MessageBoxRequest& request) override;
+    // The box as it will be shown; each button's answer is in its "answer" property.
+    static std::unique_ptr<QMessageBox> build(const MessageBoxRequest& request);
+};
+
+class QtCommonDialogs : public CommonDialogs {
+public:
+    std::optional<QString> openFile(const FileRequest& request) override;
+    std::optional<QString> saveFile(const FileRequest& request) override;
+    std::optional<QString> chooseFolder(const QString& title, const QString& folder) override;
+    std::optional<int> chooseColor(int initialBgr, CustomColors& custom) override;
+    std::optional<PrinterChoice> choosePrinter(const PrinterChoice& initial) override;
+    std::optional<Font> chooseFont(const Font& initial) override;
+};
+
+}  // namespace vk::ui

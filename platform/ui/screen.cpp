@@ -1,0 +1,121 @@
+#include "platform/ui/screen.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScreen>
+#include <cmath>
+
+namespace vk::ui {
+
+namespace {
+
+QScreen* primary() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen()
+                                                                         : nullptr;
+}
+
+double dpiX() {
+    QScreen* s = primary();
+    return s && s->logicalDotsPerInchX() > 0 ? s->logicalDotsPerInchX() : 96.0;
+}
+double dpiY() {
+    QScreen* s = primary();
+    return s && s->logicalDotsPerInchY() > 0 ? s->logicalDotsPerInchY() : 96.0;
+}
+
+int g_hourglasses = 0;
+QString g_clipboardFallback;
+
+}  // namespace
+
+double twipsPerPixelX() { return 1440.0 / dpiX(); }
+double twipsPerPixelY() { return 1440.0 / dpiY(); }
+int pixelsX(int twips) { return int(std::lround(twips / twipsPerPixelX())); }
+int pixelsY(int twips) { return int(std::lround(twips / twipsPerPixelY())); }
+int twipsX(int pixels) { return int(std::lround(pixels * twipsPerPixelX())); }
+int twipsY(int pixels) { return int(std::lround(pixels * twipsPerPixelY())); }
+
+bool isSystemColor(int color) { return unsigned(color) & 0x80000000u; }
+
+QColor toQColor(int color) {
+    if (!isSystemColor(color)) return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+    const QPalette pal = qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::palette()
+                                                                                   : QPalette();
+    switch (unsigned(color) & 0xFF) {
+    case 0x05: return pal.color(QPalette::Base);
+    case 0x08: return pal.color(QPalette::Text);
+    case 0x0D: return pal.color(QPalette::Highlight);
+    case 0x0E: return pal.color(QPalette::HighlightedText);
+    case 0x12: return pal.color(QPalette::ButtonText);
+    default: return pal.color(QPalette::Button);
+    }
+}
+
+int fromQColor(const QColor& c) { return rgb(c.red(), c.green(), c.blue()); }
+
+bool isFixedPitchName(const QString& windowsName) {
+    static const char* const fixed[] = {"courier", "lucida console", "terminal", "fixedsys", "consolas", "mono"};
+    const QString n = windowsName.toLower();
+    for (const char* f : fixed)
+        if (n.contains(QLatin1String(f))) return true;
+    return false;
+}
+
+QString familyFor(const QString& windowsName) {
+    return isFixedPitchName(windowsName) ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans");
+}
+
+QFont toQFont(const Font& font) {
+    QFont f(familyFor(font.name));
+    f.setPointSizeF(font.size > 0 ? font.size : 8.25);
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    f.setUnderline(font.underline);
+    if (isFixedPitchName(font.name)) f.setStyleHint(QFont::Monospace);
+    return f;
+}
+
+int screenWidth() {
+    QScreen* s = primary();
+    return twipsX(s ? s->geometry().width() : 1024);
+}
+
+int screenHeight() {
+    QScreen* s = primary();
+    return twipsY(s ? s->geometry().height() : 768);
+}
+
+QRect screenWorkArea() {
+    QScreen* s = primary();
+    const QRect px = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+    return QRect(twipsX(px.x()), twipsY(px.y()), twipsX(px.width()), twipsY(px.height()));
+}
+
+Hourglass::Hourglass() {
+    if (g_hourglasses++ == 0 && qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+Hourglass::~Hourglass() {
+    if (--g_hourglasses == 0 && qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::restoreOverrideCursor();
+}
+
+bool Hourglass::active() { return g_hourglasses > 0; }
+
+QString clipboardText() {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && QGuiApplication::clipboard())
+        return QGuiApplication::clipboard()->text();
+    return g_clipboardFallback;
+}
+
+void setClipboardText(const QString& text) {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && QGuiApplication::clipboard())
+        QGuiApplication::clipboard()->setText(text);
+    else
+        g_clipboardFallback = text;
+}
+
+}  // namespace vk::ui

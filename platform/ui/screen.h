@@ -1,0 +1,73 @@
+#pragma once
+// Units, colours, fonts and the screen-wide services: the twips of the form
+// layouts, the Windows BGR colour integers, the font mapping, the screen and
+// its work area, the hourglass pointer and the clipboard.
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+namespace vk::ui {
+
+// --- Twips --------------------------------------------------------------
+// 1440 twips make an inch: 15 per pixel at 96 dpi, scaled by the screen's
+// real dpi (96 dpi when no screen is open, as in the headless tests).
+double twipsPerPixelX();
+double twipsPerPixelY();
+int pixelsX(int twips);
+int pixelsY(int twips);
+int twipsX(int pixels);
+int twipsY(int pixels);
+
+// --- Colours ------------------------------------------------------------
+// Stored colours are red + 256*green + 65536*blue. Values with the top bit
+// set are system colours (the window, button and text colours of the desktop).
+constexpr int rgb(int red, int green, int blue) { return red + 256 * green + 65536 * blue; }
+constexpr int vbBlack = 0, vbWhite = 0xFFFFFF, vbRed = 0x0000FF, vbGreen = 0x00FF00,
+              vbBlue = 0xFF0000, vbYellow = 0x00FFFF;
+constexpr int vbWindowBackground = int(0x80000005u), vbWindowText = int(0x80000008u),
+              vbButtonFace = int(0x8000000Fu), vbButtonText = int(0x80000012u),
+              vbHighlight = int(0x8000000Du), vbHighlightText = int(0x8000000Eu);
+bool isSystemColor(int color);
+QColor toQColor(int color);           // system colours through the application palette
+int fromQColor(const QColor& color);  // always a BGR integer
+
+// --- Fonts ------------------------------------------------------------
+// A font as the forms describe it; the Windows names map onto DejaVu Sans
+// Mono (fixed pitch: Courier, Lucida Console, Terminal, Fixedsys…) and
+// DejaVu Sans (every other name).
+struct Font {
+    QString name = QStringLiteral("MS Sans Serif");
+    double size = 8.25;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool operator==(const Font&) const = default;
+};
+bool isFixedPitchName(const QString& windowsName);
+QString familyFor(const QString& windowsName);
+QFont toQFont(const Font& font);
+
+// --- The screen -------------------------------------------------------------
+// Size of the primary screen and the part of it not taken by panels and
+// docks, in twips. Without a screen (headless) it is 1024 x 768 pixels.
+int screenWidth();
+int screenHeight();
+QRect screenWorkArea();
+
+// --- Hourglass ----------------------------------------------------------
+// The wait pointer while the object lives; nests.
+class Hourglass {
+public:
+    Hourglass();
+    ~Hourglass();
+    Hourglass(const Hourglass&) = delete;
+    Hourglass& operator=(const Hourglass&) = delete;
+    static bool active();  // for tests: is any hourglass showing?
+};
+
+// --- Clipboard ----------------------------------------------------------
+QString clipboardText();
+void setClipboardText(const QString& text);
+
+}  // namespace vk::ui

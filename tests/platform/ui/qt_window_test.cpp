@@ -1,0 +1,172 @@
+// The Qt back-end in a real window on the offscreen platform, driven by real
+// key and mouse events: the same order of events as headless.
+#include "platform/core/message_box.h"
+#include "platform/ui/qt_backend.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace vk::ui;
+
+namespace {
+
+class uiQtWindow : public ::testing::Test {
+protected:
+    void SetUp() override { installQtBackend(); }
+    void TearDown() override {
+        setBackend(nullptr);
+        vk::setMessageBoxService(nullptr);
+        setCommonDialogs(nullptr);
+    }
+};
+
+// A code field that must hold three characters, a second field, a button;
+// the form turns letters upper case and takes F2 for itself.
+class Entry : public Form {
+public:
+    Entry() : Form("Entry") {
+        setCaption("PROVA");
+        resize(4800, 2400);
+        setKeyPreview(true);
+        code.move(120, 120, 1500, 315);
+        code.setMaxLength(3);
+        code.onChange = [this] { log << "code.change " + code.text(); };
+        code.onValidate = [this](bool& cancel) {
+            log << "code.validate";
+            cancel = code.text().size() < 3;
+        };
+        code.onLostFocus = [this] { log << "code.lost"; };
+        other.move(120, 600, 1500, 315);
+        other.onGotFocus = [this] { log << "other.got"; };
+        other.onValidate = [this](bool&) { log << "other.validate"; };
+        ok.move(2000, 120, 1200, 375);
+        ok.setCaption("&OK");
+        ok.onMouseDown = [this](int, int, int, int) { log << "ok.mousedown"; };
+        ok.onClick = [this] { log << "ok.click"; };
+    }
+    TextBox& code = add<TextBox>("code");
+    TextBox& other = add<TextBox>("other");
+    CommandButton& ok = add<CommandButton>("ok");
+    QStringList log;
+
+protected:
+    void onKeyDown(int& k, int) override {
+        if (k == vbKeyF2) {
+            log << "form.F2";
+            k = 0;
+        }
+    }
+    void onKeyPress(int& a) override {
+        if (a >= 'a' && a <= 'z') a -= 32;
+    }
+};
+
+TEST_F(uiQtWindow, RealKeysAndClicksFollowTheLayersOrder) {
+    Entry f;
+    f.show();
+    QWidget* window = windowOf(f);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "PROVA");
+    auto* code = qobject_cast<QLineEdit*>(widgetOf(f.code));
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->geometry(), QRect(pixelsX(120), pixelsY(120), pixelsX(1500), pixelsY(315)));
+    EXPECT_EQ(window->focusWidget(), code);
+
+    QTest::keyClicks(code, "ab");
+    QTest::keyClick(code, Qt::Key_F2);
+    EXPECT_EQ(f.code.text(), "AB");
+    EXPECT_EQ(code->text(), "AB");
+
+    QTest::keyClick(code, Qt::Key_Tab);  // refused: two characters only
+    EXPECT_EQ(f.activeControl(), &f.code);
+    QTest::keyClick(code, Qt::Key_C);
+    QTest::keyClick(code, Qt::Key_D);    // past the maximum length
+    QTest::keyClick(code, Qt::Key_Tab);
+    EXPECT_EQ(f.activeControl(), &f.other);
+    EXPECT_EQ(window->focusWidget(), widgetOf(f.other));
+    EXPECT_EQ(f.log, QStringList({"code.change A", "code.change AB", "form.F2", "code.validate", "code.change ABC",
+                                  "code.validate", "code.lost", "other.got"}));
+
+    // The button does not take the focus on its own: mouse-down first, then
+    // the field is checked, then the click.
+    f.log.clear();
+    QTest::mouseClick(widgetOf(f.ok), Qt::LeftButton);
+    EXPECT_EQ(f.log, QStringList({"ok.mousedown", "other.validate", "ok.click"}));
+    EXPECT_EQ(f.activeControl(), &f.ok);
+
+    f.log.clear();
+    QTest::keyClick(widgetOf(f.ok), Qt::Key_O, Qt::AltModifier);  // the access key
+    EXPECT_EQ(f.log, QStringList({"ok.click"}));
+
+    f.unload();
+    QApplication::processEvents();
+    EXPECT_EQ(windowOf(f), nullptr);
+}
+
+TEST_F(uiQtWindow, ModalFormRunsANestedLoopUntilItUnloads) {
+    struct PopUp : Form {
+        PopUp() : Form("Fsalta") { setKeyPreview(true); }
+        TextBox& box = add<TextBox>("Text1");
+        int chosen = -1;
+        void onKeyDown(int& k, int) override {
+            if (k != vbKeyReturn) return;
+            k = 0;
+            chosen = box.text().toInt();
+            unload();
+        }
+    } popUp;
+    QTimer::singleShot(0, [&] {
+        QTest::keyClicks(widgetOf(popUp.box), "12");
+        QTest::keyClick(widgetOf(popUp.box), Qt::Key_Return);
+    });
+    bool timedOut = false;
+    QTimer::singleShot(5000, [&] {
+        timedOut = true;
+        popUp.unload();
+    });
+    popUp.showModal();
+    EXPECT_FALSE(timedOut);
+    EXPECT_FALSE(popUp.isLoaded());
+    EXPECT_EQ(popUp.chosen, 12);
+}
+
+TEST(uiQtMessageBox, KeepsTitleTextIconButtonsAndDefault) {
+    struct Case {
+        int flags;
+        QStringList captions;
+        QString defaultCaption;
+        QMessageBox::Icon icon;
+        bool escapable;
+    };
+    const std::vector<Case> cases = {
+        {vk::vbYesNo + vk::vbExclamation + vk::vbDefaultButton2, {"S\u00EC", "No"}, "No", QMessageBox::Warning, false},
+        {vk::vbRetryCancel + vk::vbCritical, {"Riprova", "Annulla"}, "Riprova", QMessageBox::Critical, true},
+        {vk::vbYesNoCancel + vk::vbQuestion + vk::vbDefaultButton3, {"S\u00EC", "No", "Annulla"}, "Annulla",
+         QMessageBox::Question, true},
+        {vk::vbOKOnly + vk::vbInformation, {"OK"}, "OK", QMessageBox::Information, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        auto box = QtMessageBoxes::build(vk::MessageBoxRequest::fromFlags("ESCO ?", c.flags, "USCITA FORZATA"));
+        EXPECT_EQ(box->windowTitle(), "USCITA FORZATA");
+        EXPECT_EQ(box->text(), "ESCO ?");
+        EXPECT_EQ(box->icon(), c.icon);
+        QStringList captions;
+        for (QAbstractButton* b : box->buttons()) captions << b->text();
+        captions.sort();
+        QStringList expected = c.captions;
+        expected.sort();
+        EXPECT_EQ(captions, expected);
+        ASSERT_NE(box->defaultButton(), nullptr);
+        EXPECT_EQ(box->defaultButton()->text(), c.defaultCaption);
+        EXPECT_EQ(box->escapeButton() != nullptr, c.escapable);
+    }
+}
+
+}  // namespace
