@@ -3,7 +3,7 @@
 #include "common/date_serial.h"
 #include "common/globali.h"
 
-#include <QLocale>
+#include "common/number_format.h"
 
 QString NullStringa(const QVariant& value, const QString& defaultText) {
     QString deflt = defaultText;
@@ -18,35 +18,13 @@ QString NullStringa(const QVariant& value, const QString& defaultText) {
 
 double NullNumero(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return 0;
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::UChar:
-        return value.toDouble();
-    case QMetaType::Bool:
-        return value.toBool() ? -1 : 0;  // the classic True
-    case QMetaType::QDate:
-        return SerialeDaData(value.toDate());
-    default:
-        break;
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString();
+        const int first = text.indexOf(QLatin1Char('/'));
+        if (first >= 0 && text.indexOf(QLatin1Char('/'), first + 1) > first) {
+            const auto d = LeggiTestoData(text);
+            return d ? SerialeDaData(*d) : 0;
+        }
     }
-    const QString text = value.toString();
-    if (text.trimmed().isEmpty()) return 0;
-    const int first = text.indexOf(QLatin1Char('/'));
-    if (first >= 0 && text.indexOf(QLatin1Char('/'), first + 1) > first) {
-        const auto d = LeggiTestoData(text);
-        return d ? SerialeDaData(*d) : 0;
-    }
-    bool ok = false;
-    const QString t = text.trimmed();
-    double n = QLocale().toDouble(t, &ok);
-    if (!ok) n = QLocale::c().toDouble(t, &ok);
-    return ok ? n : 0;
+    return ValoreNumerico(value).value_or(0);
 }
