@@ -1,0 +1,373 @@
+// The demo company must open the way the start-up opens a company (paths from
+// the settings file), hold the reference rows a declaration needs, keep its
+// tables consistent with each other and with the schema, and never replace
+// a company that is already there.
+#include "tools/demo/demo_company.h"
+
+#include "common/check_characters.h"
+#include "common/settings_file.h"
+#include "data/schema/schema.h"
+#include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
+#include "platform/db/workspace.h"
+#include "tests/support/temp_folder.h"
+
+#include <QCryptographicHash>
+#include <QDate>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+using vk::db::Database;
+using vk::db::Workspace;
+
+double giorno(int anno, int mese, int di) { return double(QDate(1899, 12, 30).daysTo(QDate(anno, mese, di))); }
+
+// The four databases opened as the start-up opens them: the folders and the
+// company code read from the settings file, joined with nothing between.
+struct Azienda {
+    Workspace ws;
+    Database dogana, completo, tabdog, abbPrt;
+
+    explicit Azienda(const QString& fileIni) {
+        const QString ditta = LeggiIni(fileIni, QStringLiteral("BASE"), QStringLiteral("DITTA"));
+        const QString dati = LeggiIni(fileIni, QStringLiteral("PATH"), QStringLiteral("DIRINI"));
+        const QString anagrafiche = LeggiIni(fileIni, QStringLiteral("PATH"), QStringLiteral("COMPLETO"));
+        const QString stampanti = LeggiIni(fileIni, QStringLiteral("PATH"), QStringLiteral("ABBPRT"));
+        dogana = ws.openDatabase(dati + ditta + QStringLiteral("/dogana.mdb"));
+        completo = ws.openDatabase(anagrafiche + ditta + QStringLiteral("/Completo.mdb"));
+        tabdog = ws.openDatabase(dati + QStringLiteral("tabdog.mdb"));
+        abbPrt = ws.openDatabase(stampanti + QStringLiteral("AbbPrtIM.mdb"));
+    }
+
+    Database& db(schema::Archivio a) {
+        switch (a) {
+        case schema::Archivio::Dogana: return dogana;
+        case schema::Archivio::Completo: return completo;
+        case schema::Archivio::Tabdog: return tabdog;
+        case schema::Archivio::AbbPrt: return abbPrt;
+        }
+        return tabdog;
+    }
+
+    long conta(const QString& sql) {
+        auto rs = tabdog.openSnapshot(sql);
+        return rs->eof() ? -1 : rs->field(QStringLiteral("n")).toLongLong();
+    }
+};
+
+class AziendaDemo : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        cartella_ = new vk::test::TempFolder;
+        QString errore;
+        ASSERT_TRUE(creaAziendaDemo(cartella_->file(QStringLiteral("demo")), &errore)) << errore.toStdString();
+    }
+    static void TearDownTestSuite() {
+        delete cartella_;
+        cartella_ = nullptr;
+    }
+    static PercorsiDemo percorsi() { return percorsiAziendaDemo(cartella_->file(QStringLiteral("demo"))); }
+
+    static vk::test::TempFolder* cartella_;
+};
+vk::test::TempFolder* AziendaDemo::cartella_ = nullptr;
+
+TEST_F(AziendaDemo, SettingsNameFoldersThatHoldTheDatabases) {
+    const QString ini = percorsi().fileIni;
+    EXPECT_EQ(LeggiIni(ini, QStringLiteral("BASE"), QStringLiteral("DITTA")), DittaDemo);
+    for (const char* chiave : {"DIRINI", "COMPLETO", "ABBPRT"}) {
+        const QString cartella = LeggiIni(ini, QStringLiteral("PATH"), QLatin1String(chiave));
+        EXPECT_TRUE(cartella.startsWith(QLatin1Char('/')) && cartella.endsWith(QLatin1Char('/'))) << chiave;
+        EXPECT_TRUE(QFileInfo(cartella).isDir()) << chiave;
+    }
+    EXPECT_FALSE(LeggiIni(ini, QStringLiteral("COLORI"), QStringLiteral("EVIDENZIA")).isEmpty());
+    EXPECT_EQ(LeggiIni(ini, QStringLiteral("BASE"), QStringLiteral("SISTEMA")), QStringLiteral("W95"));
+    for (const char* chiave : {"TELEMATICO", "TARIC", "HELPONLINE"})
+        EXPECT_TRUE(LeggiIni(ini, QStringLiteral("PAGINEWEB"), QLatin1String(chiave)).startsWith(QLatin1String("https://")))
+            << chiave;
+    // The folder holds nothing left over from the creation.
+    QStringList file;
+    for (QDirIterator it(QFileInfo(ini).path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        file << QDir(QFileInfo(ini).path()).relativeFilePath(it.next());
+    file.sort();
+    EXPECT_EQ(file, QStringList({QStringLiteral("VorkanIm.ini"), QStringLiteral("anagrafiche/DEMO/Completo.mdb"),
+                                 QStringLiteral("dati/DEMO/dogana.mdb"), QStringLiteral("dati/PRTDOG.BAT"),
+                                 QStringLiteral("dati/tabdog.mdb"), QStringLiteral("stampanti/AbbPrtIM.mdb")}));
+}
+
+TEST_F(AziendaDemo, HoldsTheReferenceRowsOfADeclaration) {
+    Azienda az(percorsi().fileIni);
+    using A = schema::Archivio;
+    const struct {
+        A archivio;
+        const char* tabella;
+        const char* indice;
+        QVariantList chiave;
+        const char* colonna;
+        QVariant atteso;
+    } casi[] = {
+        {A::Tabdog, "NAZIONI", "primaria", {"400"}, "CodiceISO", "US"},
+        {A::Tabdog, "NAZIONI", "primaria", {"400"}, "ValutaCod", "US"},
+        {A::Tabdog, "NAZIONI", "primaria", {"005"}, "ValutaCod", "EU"},
+        {A::Tabdog, "NAZIONI", "CodiceISO", {"CN"}, "CODICE", "720"},
+        {A::Tabdog, "NAZIONI", "secondaria", {"GIAPPONE"}, "CodiceISO", "JP"},
+        {A::Tabdog, "CAMBIDOGANALI", "primaria", {"US", 32874.0}, "CmbNazione", "400"},
+        {A::Tabdog, "TARIC", "primaria", {"8471300000"}, "IVA", 22.0},
+        {A::Tabdog, "TARIC", "primaria", {"6109100000"}, "DAZIO", 12.0},
+        {A::Tabdog, "TARIC", "primaria", {"6109100000"}, "UNISUPPL", "PZ"},
+        {A::Tabdog, "TARICDES", "primaria", {"61", 1}, "Descrizione",
+         "CAPITOLO 61 - INDUMENTI ED ACCESSORI DI ABBIGLIAMENTO, A MAGLIA"},
+        {A::Tabdog, "TRIBUTI", "primaria", {"A00"}, "tipo", "D"},
+        {A::Tabdog, "TRIBUTI", "primaria", {"405"}, "tipo", "I"},
+        {A::Tabdog, "RESE", "primaria", {"EXW"}, "DAZIO3", "+F+E"},
+        {A::Tabdog, "REGIMI", "primaria", {"40"}, "Descrizione", "IMMISSIONE IN LIBERA PRATICA E IN CONSUMO"},
+        {A::Tabdog, "DOGANE", "primaria", {"279101"}, "Descrizione", "UFFICIO DELLE DOGANE DI MALPENSA"},
+        {A::Tabdog, "UFFICIUSCITA", "primaria", {"GENOVA"}, "CODDOGANA", "261102"},
+        {A::Tabdog, "AEROPORTI", "primaria", {"MXP"}, "NazIstat", "005"},
+        {A::Tabdog, "AEROPORTI", "primaria", {"ITGOA"}, "Descrizione", "GENOVA"},
+        {A::Tabdog, "PROVINCIE", "primaria", {"MI"}, "Descrizione", "MILANO"},
+        {A::Tabdog, "LOCALITA", "primaria", {"MILANO", "20121"}, "LocProvincia", "MI"},
+        {A::Tabdog, "TabellaAutorizzEDI", "primaria", {"DEMO", "AUT01"}, "unico", "S"},
+        {A::Completo, "Clienti", "primaria", {1}, "CliNazione", "IT"},
+        {A::Completo, "TabellaTipoColli", "PrimaryKey", {"CT"}, "TclDescrizioneLingua6", "CT"},
+        {A::Completo, "TabellaOperatore", "PrimaryKey", {"OP1"}, "Opedichiarante", "IMP01"},
+        {A::Dogana, "TabellaModelli", "primaria", {"I", "IMP01"}, "DicAutorizzazione", "AUT01"},
+        {A::Dogana, "TabellaModelli", "primaria", {"E", "EXP01"}, "DicAutorizzazione", "AUT01"},
+        {A::AbbPrt, "StampantiDogana", "primaria", {"SGEN"}, "PrtChiedi", "S"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(std::string(c.tabella) + " " + c.chiave.first().toString().toStdString());
+        auto rs = az.db(c.archivio).openTable(QLatin1String(c.tabella));
+        rs->setIndex(QLatin1String(c.indice));
+        rs->seek(QStringLiteral("="), c.chiave);
+        ASSERT_FALSE(rs->noMatch());
+        EXPECT_EQ(rs->field(QLatin1String(c.colonna)).toString().trimmed(), c.atteso.toString());
+    }
+}
+
+// The customs rate of the main currencies is found by the system's rule: the
+// latest rate row of the currency dated on or before the day.
+TEST_F(AziendaDemo, MainCurrenciesHaveARateOnAnyDayOfTheDemo) {
+    Azienda az(percorsi().fileIni);
+    auto rs = az.tabdog.openTable(QStringLiteral("CAMBIDOGANALI"));
+    rs->setIndex(QStringLiteral("primaria"));
+    const struct {
+        const char* valuta;
+        double minimo, massimo;
+    } casi[] = {{"US", 0.9, 1.4}, {"GB", 0.7, 1.0}, {"CH", 0.8, 1.1}, {"JP", 120, 200}, {"CN", 6.5, 9.0}};
+    for (const double giornoRiferimento : {giorno(2025, 1, 1), giorno(2025, 7, 15), giorno(2026, 12, 31), giorno(2030, 1, 1)})
+        for (const auto& c : casi) {
+            SCOPED_TRACE(std::string(c.valuta) + " " + std::to_string(giornoRiferimento));
+            rs->seek(QStringLiteral("<="), {QLatin1String(c.valuta), giornoRiferimento});
+            ASSERT_FALSE(rs->noMatch());
+            EXPECT_EQ(rs->field(QStringLiteral("CmbCodice")).toString(), QLatin1String(c.valuta));
+            EXPECT_GT(rs->field(QStringLiteral("CmbData")).toDouble(), 32874.0);
+            const double tasso = rs->field(QStringLiteral("CmbCambio")).toDouble();
+            EXPECT_GT(tasso, c.minimo);
+            EXPECT_LT(tasso, c.massimo);
+        }
+}
+
+// Rows that point at other tables point at rows that exist: a declaration
+// typed with these codes passes the system's look-ups.
+TEST_F(AziendaDemo, CodesPointAtExistingRows) {
+    Azienda az(percorsi().fileIni);
+    const struct {
+        const char* cosa;
+        const char* sql;
+    } casi[] = {
+        {"country currency without a list row",
+         "SELECT COUNT(*) AS n FROM NAZIONI x WHERE x.ValutaCod <> 'EU' AND NOT EXISTS "
+         "(SELECT 1 FROM CAMBIDOGANALI c WHERE c.CmbCodice = x.ValutaCod AND c.CmbData = 32874)"},
+        {"currency list row of an unknown country",
+         "SELECT COUNT(*) AS n FROM CAMBIDOGANALI c WHERE c.CmbData = 32874 AND NOT EXISTS "
+         "(SELECT 1 FROM NAZIONI x WHERE x.CODICE = c.CmbNazione)"},
+        {"rate of a currency no country uses, or not above 0",
+         "SELECT COUNT(*) AS n FROM CAMBIDOGANALI c WHERE c.CmbData > 32874 AND (c.CmbCambio <= 0 OR NOT EXISTS "
+         "(SELECT 1 FROM NAZIONI x WHERE x.ValutaCod = c.CmbCodice))"},
+        {"country code not of three digits",
+         "SELECT COUNT(*) AS n FROM NAZIONI WHERE length(CODICE) <> 3 OR CODICE GLOB '*[^0-9]*' "
+         "OR length(CodiceISO) <> 2"},
+        {"country document not in DOCUMENTI",
+         "SELECT COUNT(*) AS n FROM NAZIONI x WHERE x.Documento <> '' AND NOT EXISTS "
+         "(SELECT 1 FROM DOCUMENTI d WHERE d.CODICE = x.Documento)"},
+        {"tariff code not of ten digits",
+         "SELECT COUNT(*) AS n FROM TARIC WHERE length(CODICE) <> 10 OR CODICE GLOB '*[^0-9]*'"},
+        {"tariff unit missing from UNISUPPL (the fiscal data join drops the code)",
+         "SELECT COUNT(*) AS n FROM TARIC t WHERE NOT EXISTS (SELECT 1 FROM UNISUPPL u WHERE u.CODICE = t.UNISUPPL)"},
+        {"tariff document not in CERTIFICATI",
+         "SELECT COUNT(*) AS n FROM TARIC t, (SELECT 1 AS k UNION SELECT 2 UNION SELECT 3 UNION SELECT 4) q "
+         "WHERE (CASE q.k WHEN 1 THEN t.DOCUM1S WHEN 2 THEN t.DOCUM1N WHEN 3 THEN t.DOCUM2S ELSE t.DOCUM2N END) <> '' "
+         "AND NOT EXISTS (SELECT 1 FROM CERTIFICATI c WHERE c.CODICE = (CASE q.k WHEN 1 THEN t.DOCUM1S "
+         "WHEN 2 THEN t.DOCUM1N WHEN 3 THEN t.DOCUM2S ELSE t.DOCUM2N END))"},
+        {"tariff code without chapter and heading lines",
+         "SELECT COUNT(*) AS n FROM TARIC t WHERE NOT EXISTS (SELECT 1 FROM TARICDES d WHERE d.CODICE = substr(t.CODICE, 1, 2)) "
+         "OR NOT EXISTS (SELECT 1 FROM TARICDES d WHERE d.CODICE = substr(t.CODICE, 1, 4))"},
+        {"tariff rate neither a percentage nor a marker",
+         "SELECT COUNT(*) AS n FROM TARIC WHERE IVA NOT IN (4, 10, 22) OR (DAZIO < 0 OR (DAZIO > 100 AND DAZIO <> 9999))"},
+        {"delivery term allowed in no state", "SELECT COUNT(*) AS n FROM RESE WHERE STATO NOT GLOB '[123]*'"},
+        {"place in an unknown province",
+         "SELECT COUNT(*) AS n FROM LOCALITA l WHERE NOT EXISTS (SELECT 1 FROM PROVINCIE p WHERE p.CODICE = l.LocProvincia)"},
+        {"port or airport in an unknown country",
+         "SELECT COUNT(*) AS n FROM AEROPORTI a WHERE NOT EXISTS (SELECT 1 FROM NAZIONI x WHERE x.CODICE = a.NazIstat)"},
+        {"freight share of unknown places or out of key order",
+         "SELECT COUNT(*) AS n FROM Percentuali p WHERE p.Codice1 > p.Codice2 "
+         "OR NOT EXISTS (SELECT 1 FROM AEROPORTI a WHERE a.CODICE = p.Codice1) "
+         "OR NOT EXISTS (SELECT 1 FROM AEROPORTI a WHERE a.CODICE = p.Codice2)"},
+        {"client in an unknown province or country",
+         "SELECT COUNT(*) AS n FROM Clienti c WHERE NOT EXISTS (SELECT 1 FROM PROVINCIE p WHERE p.CODICE = c.CliProvincia) "
+         "OR NOT EXISTS (SELECT 1 FROM NAZIONI x WHERE x.CodiceISO = c.CliNazione)"},
+        {"operator with an unknown office or a model of another flow",
+         "SELECT COUNT(*) AS n FROM TabellaOperatore o WHERE NOT EXISTS (SELECT 1 FROM DOGANE d WHERE d.CODICE = o.Opedogana) "
+         "OR NOT EXISTS (SELECT 1 FROM TabellaModelli m WHERE m.DicImEx = o.OpeIE AND m.DicCodice = o.Opedichiarante)"},
+        {"catalogue model with an authorisation of no company row",
+         "SELECT COUNT(*) AS n FROM TabellaModelli m WHERE m.DicAutorizzazione <> '' AND NOT EXISTS "
+         "(SELECT 1 FROM TabellaAutorizzEDI a WHERE a.Ditta = 'DEMO' AND a.CODICE = m.DicAutorizzazione)"},
+        {"catalogue model longer than the box-7 authorisation (5)",
+         "SELECT COUNT(*) AS n FROM TabellaModelli WHERE length(DicAutorizzazione) > 5"},
+    };
+    for (const auto& c : casi) EXPECT_EQ(az.conta(QLatin1String(c.sql)), 0) << c.cosa;
+    // The office-of-entry modes are digits of TIPIMEZZO: checked here, as
+    // SQL has no handy way to split the text.
+    auto uffici = az.tabdog.openSnapshot(QStringLiteral("SELECT CODICE, MEZZI FROM UFFICIUSCITA"));
+    auto mezzi = az.tabdog.openTable(QStringLiteral("TIPIMEZZO"));
+    mezzi->setIndex(QStringLiteral("primaria"));
+    for (; !uffici->eof(); uffici->moveNext())
+        for (const QChar m : uffici->field(QStringLiteral("MEZZI")).toString().trimmed()) {
+            mezzi->seek(QStringLiteral("="), {QString(m)});
+            EXPECT_FALSE(mezzi->noMatch()) << uffici->field(QStringLiteral("CODICE")).toString().toStdString();
+        }
+}
+
+// The invented clients and authorisation holder carry identifiers that the
+// system's own check accepts, so the quick client entry and the searches
+// treat them as real ones.
+TEST_F(AziendaDemo, InventedIdentifiersPassTheSystemsChecks) {
+    Azienda az(percorsi().fileIni);
+    int clienti = 0;
+    for (auto rs = az.completo.openSnapshot(QStringLiteral("SELECT CliPartitaIva, CliCodiceFiscale FROM Clienti"));
+         !rs->eof(); rs->moveNext(), ++clienti) {
+        EXPECT_EQ(ControllaPivaCf(rs->field(QStringLiteral("CliPartitaIva")).toString()), QString());
+        EXPECT_EQ(ControllaPivaCf(rs->field(QStringLiteral("CliCodiceFiscale")).toString()), QString());
+    }
+    EXPECT_GE(clienti, 2);
+    auto aut = az.tabdog.openSnapshot(QStringLiteral("SELECT PiCf FROM TabellaAutorizzEDI"));
+    ASSERT_FALSE(aut->eof());
+    EXPECT_EQ(ControllaPivaCf(aut->field(QStringLiteral("PiCf")).toString()), QString());
+}
+
+// Rows loaded from SQL text bypass the layer's checks: every text must still
+// fit its declared width and be stored right-trimmed, every date be a number.
+TEST_F(AziendaDemo, StoredValuesFollowTheSchema) {
+    const PercorsiDemo p = percorsi();
+    const QMap<schema::Archivio, QString> file = {{schema::Archivio::Dogana, p.dogana},
+                                                  {schema::Archivio::Completo, p.completo},
+                                                  {schema::Archivio::Tabdog, p.tabdog},
+                                                  {schema::Archivio::AbbPrt, p.abbPrt}};
+    static const QRegularExpression varchar(QStringLiteral("^VARCHAR\\((\\d+)\\)$"), QRegularExpression::CaseInsensitiveOption);
+    int colonneControllate = 0;
+    for (auto it = file.cbegin(); it != file.cend(); ++it) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(it.value().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        auto valore = [db](const QString& sql) {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr);
+            const long n = st && sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+            sqlite3_finalize(st);
+            return n;
+        };
+        for (const QString& tabella : schema::tabelle(it.key())) {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, QStringLiteral("PRAGMA table_info(\"%1\")").arg(tabella).toUtf8().constData(), -1, &st, nullptr);
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const QString colonna = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+                const QString tipo = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
+                const QString rif = QStringLiteral("\"%1\".\"%2\"").arg(tabella, colonna);
+                const auto m = varchar.match(tipo);
+                if (m.hasMatch()) {
+                    ++colonneControllate;
+                    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE length(\"%2\") > %3 OR \"%2\" <> rtrim(\"%2\") "
+                                                    "OR typeof(\"%2\") NOT IN ('text', 'null')")
+                                         .arg(tabella, colonna, m.captured(1))),
+                              0)
+                        << rif.toStdString() << " " << tipo.toStdString();
+                } else if (tipo.compare(QLatin1String("DATETIME"), Qt::CaseInsensitive) == 0) {
+                    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE typeof(\"%2\") NOT IN ('real', 'integer', 'null')")
+                                         .arg(tabella, colonna)),
+                              0)
+                        << rif.toStdString();
+                }
+            }
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+    }
+    EXPECT_GT(colonneControllate, 100);
+}
+
+// The data folder's hand-off program gives the print file to the spooler raw,
+// on the queue named by its second argument.
+TEST_F(AziendaDemo, PrintHandOffPassesTheFileRawToTheNamedQueue) {
+    vk::test::TempFolder bin;
+    bin.write(QStringLiteral("lp"), "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$LP_ARGOMENTI\"\n");
+    QFile::setPermissions(bin.file(QStringLiteral("lp")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcess proc;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PATH"), bin.path() + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+    env.insert(QStringLiteral("LP_ARGOMENTI"), bin.file(QStringLiteral("argomenti")));
+    proc.setProcessEnvironment(env);
+    proc.start(percorsi().prtDog, {QStringLiteral("/tmp/bolla 1.prn"), QStringLiteral("Epson_LX")});
+    ASSERT_TRUE(proc.waitForFinished(10000));
+    EXPECT_EQ(proc.exitCode(), 0);
+    EXPECT_EQ(bin.read(QStringLiteral("argomenti")), QByteArray("-o\nraw\n-d\nEpson_LX\n/tmp/bolla 1.prn\n"));
+}
+
+QMap<QString, QByteArray> impronte(const QString& cartella) {
+    QMap<QString, QByteArray> out;
+    for (QDirIterator it(cartella, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString f = it.next();
+        QFile file(f);
+        if (file.open(QIODevice::ReadOnly))
+            out.insert(f, QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256));
+    }
+    return out;
+}
+
+TEST(AziendaDemoEsistente, ASecondCreationRefusesAndChangesNothing) {
+    vk::test::TempFolder cartella;
+    ASSERT_TRUE(creaAziendaDemo(cartella.path()));
+    const auto prima = impronte(cartella.path());
+    QString errore;
+    EXPECT_FALSE(creaAziendaDemo(cartella.path(), &errore));
+    EXPECT_TRUE(errore.contains(QLatin1String("esiste"))) << errore.toStdString();
+    EXPECT_EQ(impronte(cartella.path()), prima);
+}
+
+// Any one file of a company already in the folder stops the creation before
+// anything is written, and that file keeps its content.
+TEST(AziendaDemoEsistente, AnyFileOfACompanyStopsTheCreation) {
+    const PercorsiDemo nomi = percorsiAziendaDemo(QStringLiteral("/x"));
+    for (const QString& esistente : {nomi.fileIni, nomi.tabdog, nomi.dogana, nomi.completo, nomi.abbPrt, nomi.prtDog}) {
+        const QString relativo = esistente.mid(3);
+        SCOPED_TRACE(relativo.toStdString());
+        vk::test::TempFolder cartella;
+        cartella.write(relativo, "di un'altra azienda");
+        QString errore;
+        EXPECT_FALSE(creaAziendaDemo(cartella.path(), &errore));
+        EXPECT_TRUE(errore.contains(relativo)) << errore.toStdString();
+        EXPECT_EQ(cartella.read(relativo), QByteArray("di un'altra azienda"));
+        const auto dopo = impronte(cartella.path());
+        EXPECT_EQ(dopo.size(), 1);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+#include "tools/demo/demo_company.h"
+
+#include "data/schema/schema.h"
+#include "platform/core/ini_file.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <sqlite3.h>
+
+#include <utility>
+#include <vector>
+
+// The reference data, compiled in from tools/demo/data/*.sql.
+namespace demo_text {
+extern const char* const tabdog;
+extern const char* const dogana;
+extern const char* const completo;
+extern const char* const abbprtim;
+}  // namespace demo_text
+
+namespace {
+
+QString conBarra(const QString& folder) {
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+void imposta(QString* errore, const QString& testo) {
+    if (errore) *errore = testo;
+}
+
+// What one run has made, so that a failure half-way leaves the folder as it
+// found it and a second attempt can start clean.
+class Creati {
+public:
+    ~Creati() {
+        if (confermato_) return;
+        for (auto it = file_.rbegin(); it != file_.rend(); ++it) QFile::remove(*it);
+        for (auto it = cartelle_.rbegin(); it != cartelle_.rend(); ++it) QDir().rmdir(*it);
+    }
+    void file(const QString& path) { file_ << path; }
+    bool cartella(const QString& path, QString* errore) {
+        QStringList mancanti;
+        for (QString p = QDir::cleanPath(path); !QFileInfo::exists(p); p = QFileInfo(p).path()) mancanti.prepend(p);
+        if (!QDir().mkpath(path)) {
+            imposta(errore, QStringLiteral("Impossibile creare la cartella %1").arg(path));
+            return false;
+        }
+        cartelle_ << mancanti;
+        return true;
+    }
+    void conferma() { confermato_ = true; }
+
+private:
+    QStringList file_;
+    QStringList cartelle_;
+    bool confermato_ = false;
+};
+
+// Runs the INSERT statements of one database in a single transaction.
+bool caricaDati(const QString& path, const char* sql, QString* errore) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        imposta(errore, QStringLiteral("Impossibile aprire %1: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(db))));
+        sqlite3_close(db);
+        return false;
+    }
+    char* err = nullptr;
+    int rc = sqlite3_exec(db, "BEGIN", nullptr, nullptr, &err);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        imposta(errore, QStringLiteral("Errore nel caricamento dei dati in %1: %2")
+                            .arg(path, QString::fromUtf8(err ? err : sqlite3_errstr(rc))));
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_free(err);
+    sqlite3_close(db);
+    return rc == SQLITE_OK;
+}
+
+// The raw print hand-off: started with the print file and the printer as its
+// two arguments, it passes the file untouched to the CUPS queue.
+const char* const kPrtDog =
+    "#!/bin/sh\n"
+    "# Raw print hand-off of the customs declarations: $1 the print file, $2 the printer.\n"
+    "exec lp -o raw -d \"$2\" \"$1\"\n";
+
+// Every key the start-up, the printing and the parameters form read.
+std::vector<std::pair<QString, QString>> voci(const PercorsiDemo& p) {
+    const QStringList documenti = {QStringLiteral("SGEN"), QStringLiteral("BIMB"), QStringLiteral("BIMC"),
+                                   QStringLiteral("RAZ"),  QStringLiteral("RIMD"), QStringLiteral("RIMDF"),
+                                   QStringLiteral("PRIM")};
+    std::vector<std::pair<QString, QString>> v = {
+        {QStringLiteral("BASE/DITTA"), DittaDemo},
+        {QStringLiteral("BASE/SISTEMA"), QStringLiteral("W95")},
+        {QStringLiteral("PATH/DIRINI"), p.cartellaDati},
+        {QStringLiteral("PATH/COMPLETO"), p.cartellaCompleto},
+        {QStringLiteral("PATH/ABBPRT"), p.cartellaAbbPrt},
+        {QStringLiteral("COLORI/EVIDENZIA"), QStringLiteral("12632319")},
+        {QStringLiteral("PAGINEWEB/TELEMATICO"), QStringLiteral("https://telematico.dogane.example.org/")},
+        {QStringLiteral("PAGINEWEB/TARIC"), QStringLiteral("https://tariffa.dogane.example.org/nsitaricinternet/TaricServlet")},
+        {QStringLiteral("PAGINEWEB/HELPONLINE"), QStringLiteral("https://tabelle.dogane.example.org/assistenza/tabelle/tabelle.asp")},
+        {QStringLiteral("PARAMETRI/%1-00").arg(DittaDemo), QStringLiteral("0")},
+        {QStringLiteral("PARAMETRI/PRINTERPDF"), QString()},
+        {QStringLiteral("PARAMETRI/TIMEPDF"), QStringLiteral("0")},
+        {QStringLiteral("PARAMETRI/MSGIM"), QStringLiteral("1")},
+        {QStringLiteral("PARAMETRI/ALIQIVA"), QStringLiteral("22")},
+    };
+    for (const QString& d : documenti) {
+        v.emplace_back(QStringLiteral("STAMPE/%1-Y").arg(d), QStringLiteral("0"));
+        v.emplace_back(QStringLiteral("STAMPE/%1-X").arg(d), QStringLiteral("0"));
+    }
+    return v;
+}
+
+// Writes the settings under a temporary name beside the final one and moves
+// it into place last, so that a settings file only exists once the whole
+// company does.
+bool scriviImpostazioni(const PercorsiDemo& p, Creati& creati, QString* errore) {
+    const QString nome = p.fileIni + QStringLiteral(".%1.tmp").arg(QCoreApplication::applicationPid());
+    QFile tmp(nome);
+    if (!tmp.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        imposta(errore, QStringLiteral("Impossibile scrivere il file %1").arg(nome));
+        return false;
+    }
+    creati.file(nome);
+    tmp.write("; Ambiente dimostrativo creato da vorkan-demo: azienda " + DittaDemo.toUtf8() + ", dati di prova.\n");
+    tmp.close();
+    for (const auto& [chiave, valore] : voci(p)) {
+        const QString sezione = chiave.section(QLatin1Char('/'), 0, 0);
+        const QString nomeChiave = chiave.section(QLatin1Char('/'), 1);
+        if (!vk::writeIniValue(nome, sezione, nomeChiave, valore)) {
+            imposta(errore, QStringLiteral("Impossibile scrivere il file %1").arg(nome));
+            return false;
+        }
+    }
+    // rename() refuses an existing target, so a settings file that appeared
+    // meanwhile is not replaced either.
+    if (!QFile::rename(nome, p.fileIni)) {
+        imposta(errore, QStringLiteral("Impossibile creare il file %1").arg(p.fileIni));
+        return false;
+    }
+    creati.file(p.fileIni);
+    return true;
+}
+
+}  // namespace
+
+PercorsiDemo percorsiAziendaDemo(const QString& folder) {
+    const QString base = conBarra(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+    PercorsiDemo p;
+    p.fileIni = base + QStringLiteral("VorkanIm.ini");
+    p.cartellaDati = base + QStringLiteral("dati/");
+    p.cartellaCompleto = base + QStringLiteral("anagrafiche/");
+    p.cartellaAbbPrt = base + QStringLiteral("stampanti/");
+    p.dogana = p.cartellaDati + DittaDemo + QLatin1Char('/') + schema::nomeFile(schema::Archivio::Dogana);
+    p.completo = p.cartellaCompleto + DittaDemo + QLatin1Char('/') + schema::nomeFile(schema::Archivio::Completo);
+    p.tabdog = p.cartellaDati + schema::nomeFile(schema::Archivio::Tabdog);
+    p.abbPrt = p.cartellaAbbPrt + schema::nomeFile(schema::Archivio::AbbPrt);
+    p.prtDog = p.cartellaDati + QStringLiteral("PRTDOG.BAT");
+    return p;
+}
+
+bool creaAziendaDemo(const QString& folder, QString* errore) {
+    if (folder.trimmed().isEmpty()) {
+        imposta(errore, QStringLiteral("Indicare la cartella in cui creare l'azienda dimostrativa"));
+        return false;
+    }
+    const PercorsiDemo p = percorsiAziendaDemo(folder);
+
+    // An existing company is never overwritten, not even in part.
+    for (const QString& f : {p.fileIni, p.tabdog, p.dogana, p.completo, p.abbPrt, p.prtDog}) {
+        if (QFileInfo::exists(f) || QFileInfo(f).isSymLink()) {
+            imposta(errore, QStringLiteral("Il file %1 esiste già: l'azienda dimostrativa non viene ricreata "
+                                           "e nulla è stato modificato.")
+                                .arg(f));
+            return false;
+        }
+    }
+
+    Creati creati;
+    for (const QString& c : {QFileInfo(p.fileIni).path(), QFileInfo(p.dogana).path(), QFileInfo(p.completo).path(),
+                             p.cartellaAbbPrt})
+        if (!creati.cartella(c, errore)) return false;
+
+    const struct {
+        QString path;
+        schema::Archivio archivio;
+        const char* dati;
+    } archivi[] = {
+        {p.tabdog, schema::Archivio::Tabdog, demo_text::tabdog},
+        {p.dogana, schema::Archivio::Dogana, demo_text::dogana},
+        {p.completo, schema::Archivio::Completo, demo_text::completo},
+        {p.abbPrt, schema::Archivio::AbbPrt, demo_text::abbprtim},
+    };
+    for (const auto& a : archivi) {
+        QString motivo;
+        if (!schema::creaArchivio(a.path, a.archivio, &motivo)) {
+            imposta(errore, QStringLiteral("Impossibile creare il database %1: %2").arg(a.path, motivo));
+            return false;
+        }
+        creati.file(a.path);
+        if (!caricaDati(a.path, a.dati, errore)) return false;
+    }
+
+    QFile script(p.prtDog);
+    if (!script.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        imposta(errore, QStringLiteral("Impossibile creare il file %1").arg(p.prtDog));
+        return false;
+    }
+    creati.file(p.prtDog);
+    const QByteArray testo(kPrtDog);
+    const bool scritto = script.write(testo) == testo.size();
+    script.close();
+    if (!scritto || !script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                           QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther)) {
+        imposta(errore, QStringLiteral("Impossibile scrivere il file %1").arg(p.prtDog));
+        return false;
+    }
+
+    if (!scriviImpostazioni(p, creati, errore)) return false;
+    creati.conferma();
+    return true;
+}
