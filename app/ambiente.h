@@ -9,16 +9,6 @@
 #include <array>
 #include <cstdint>
 
-inline bool SaltaControlloDocumenti = true;
-inline bool ControlloTransito = false;
-// Background of look-up fields, colour of the focused field (BGR integers).
-inline std::array<int, 2> ColoriEvidenza{0xC0FFFF, 12632319};
-inline QString Tabulatore = QStringLiteral("\t");
-inline QString ModoControlli = QStringLiteral("B");
-inline QStringList CodiciDocumento;
-inline QDate DataMinima(1990, 1, 1);
-inline QString CartellaDati;
-inline QString PercorsoDogana;
 inline QString PercorsoCompleto;
 
 // The flow letter: the command line's first character as it is ("I" when

@@ -1,0 +1,69 @@
+#include "data/gestione_modello.h"
+
+#include "common/file_helpers.h"
+#include "common/globali.h"
+#include "data/tabelle_condivise.h"
+#include "data/tipo_dichiarazione.h"
+#include "platform/core/message_box.h"
+#include "platform/core/paths.h"
+#include "platform/db/db_error.h"
+
+#include <QFile>
+
+int32_t ProssimaChiaveModello() {
+    if (!RsModelloBase) throw vk::db::DbError(vk::db::errNoCurrentRecord, QStringLiteral("No current record."));
+    RsModelloBase->seek(QStringLiteral("<="), {2147483646});
+    if (RsModelloBase->noMatch()) return 1;
+    return int32_t(RsModelloBase->field(QStringLiteral("BolKey")).toLongLong() + 1);
+}
+
+int16_t ControllaBollaInUso(int32_t modello) {
+    int numero = 0;
+    QString testo;
+    if (!RsModelloBase) {
+        numero = vk::db::errNoCurrentRecord;
+        testo = QStringLiteral("No current record.");
+    } else {
+        try {
+            RsModelloBase->edit();
+        } catch (const vk::db::DbError& e) {
+            numero = e.number();
+            testo = e.description();
+        }
+        try {
+            if (RsModelloBase->editMode() != vk::db::EditMode::None) RsModelloBase->cancelUpdate();
+        } catch (const vk::db::DbError&) {
+        }
+    }
+    if (numero == vk::db::errLocked) {
+        QString utente, computer;
+        const qsizetype macchina = testo.indexOf(QLatin1String(" on machine "));
+        if (macchina >= 0) {
+            const qsizetype user = testo.indexOf(QLatin1String("user "));
+            const qsizetype inizio = user >= 0 ? user + 5 : 4;
+            utente = testo.mid(inizio, macchina - inizio);
+            computer = testo.mid(macchina + 12);
+        }
+        TestoMessaggio = QStringLiteral("ATTENZIONE LA BOLLA  %1  E' IN USO DALL'UTENTE  %2  SUL PC  %3")
+                             .arg(modello)
+                             .arg(utente, computer);
+        vk::MsgBox(TestoMessaggio, vk::vbOKOnly);
+    } else if (numero > 0) {
+        vk::MsgBox(testo, vk::vbOKOnly);
+    }
+    return int16_t(numero);
+}
+
+void PreparaCartellaUtente() {
+    // The print files go to the user's private working folder, never to a
+    // drive root shared by everybody.
+    CartellaUtente = vk::withTrailingSlash(vk::workingFolder());
+}
+
+void CancellaFileStampa() {
+    if (!TipoDichiarazione.DicUtenteCod.isEmpty() && FlagStampa == QLatin1String("I")) return;
+    if (NomeFileStampa.trimmed().isEmpty()) return;
+    for (const QString& nome : {NomeFileStampa, NomeFileStampa + QLatin1Char('~')}) {
+        if (EsisteArchivio(nome, 0)) QFile::remove(nome);
+    }
+}

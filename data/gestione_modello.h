@@ -1,0 +1,20 @@
+#pragma once
+// Housekeeping around a model's header row: the key of a new model, the test
+// that another user holds the model, the working folder of the print files
+// and the removal of a print file.
+#include <QString>
+#include <cstdint>
+
+// The highest model key plus 1 (1 for an empty table), read on RsModelloBase.
+// A key is only safe inside the transaction that creates the model's rows:
+// CreaRigheModello takes it there.
+int32_t ProssimaChiaveModello();
+// Tries to edit the current row of RsModelloBase and cancels at once. Returns
+// the engine's error number (0 when the row is free, which is then not left
+// in edit). When another user holds the row, says who and on which computer.
+int16_t ControllaBollaInUso(int32_t modello);
+// Sets CartellaUtente to the working folder of the print files.
+void PreparaCartellaUtente();
+// Deletes the print file and its "~" twin, unless a catalogue user asked for
+// the "I" print choice.
+void CancellaFileStampa();

@@ -1,0 +1,104 @@
+#pragma once
+// The current article of the open model (boxes 31 to 46, the two package
+// kinds, the value build-up and the container marks), a copy of one
+// ModelloArticoli row; only one article is held in memory at a time.
+#include "data/campo_fisso.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// One row of the value build-up: 0 invoice, 1 extra-EU freight, 2 national
+// freight, 3 EU freight, 4 additions, 5 deductions, 6 the Rappresentanze row.
+// Only the freight rows keep a forced flag ("S" when the operator fixed the
+// amount by hand).
+struct RigaValore {
+    QString Moneta = QStringLiteral(" ");
+    double Importo = 0;
+    double Cambio = 0;
+    CampoFisso<1> Forzato;
+};
+
+struct TipoMerceSensibile {
+    CampoFisso<2> Codice;
+    double Quantita = 0;
+};
+
+struct TipoRecArticolo {
+    CampoFisso<5> BolCodColli1;
+    CampoFisso<15> BolDesColli1;
+    int32_t BolQtaColli1 = 0;
+    CampoFisso<5> BolCodColli2;
+    CampoFisso<15> BolDesColli2;
+    int32_t BolQtaColli2 = 0;
+    CampoFisso<66> Bol31Descrizione1;
+    std::array<CampoFisso<73>, 7> Bol31Descrizione;  // lines 2 to 8
+    CampoFisso<2> Bol32Articolo;
+    CampoFisso<10> Bol33Taric8;
+    CampoFisso<2> Bol33Taric2;
+    CampoFisso<4> Bol33Addizionale1;
+    CampoFisso<4> Bol33Addizionale2;
+    CampoFisso<3> Bol34POrigineA;
+    CampoFisso<2> Bol34POrigineB;
+    CampoFisso<11> Bol35Lordo;
+    CampoFisso<5> Bol36;
+    CampoFisso<4> Bol37Regime;
+    CampoFisso<1> Bol37RegimeSpeciale;
+    CampoFisso<11> Bol38Netto;
+    CampoFisso<5> Bol39Contingenti;
+    CampoFisso<35> Bol40PrecAllibramento;
+    CampoFisso<35> Bol40RegPrecedente;
+    CampoFisso<12> Bol41SecondaUnita;
+    CampoFisso<13> Bol42PrezzoArticolo;
+    CampoFisso<1> Bol43MV;
+    CampoFisso<73> Bol44Descrizione1;
+    CampoFisso<93> Bol44Descrizione2;
+    CampoFisso<93> Bol44Descrizione3;
+    CampoFisso<73> Bol44Descrizione4;
+    CampoFisso<73> Bol44Descrizione5;
+    CampoFisso<3> BolCoDiceMS;
+    CampoFisso<13> Bol45Aggiustamento;
+    double BolValoreNolo = 0;
+    double ValoreStatistico = 0;
+    CampoFisso<13> Bol46ValoreStatistico;  // display text of ValoreStatistico
+    std::array<RigaValore, 7> RigheValore;
+    uint8_t BolCntNum = 0;
+    std::vector<CampoFisso<11>> BolCntSigla;  // entries 1 to BolCntNum at index 0 to BolCntNum - 1
+    TipoMerceSensibile MerceSensibile;         // in memory only
+};
+
+inline TipoRecArticolo RecArticolo;
+
+// The values of article 1 carried into the other articles when blank.
+struct TipoDefaultArticolo {
+    CampoFisso<4> Bol37Regime;
+    CampoFisso<1> Bol37RegimeSpeciale;
+    CampoFisso<3> Bol34POrigineA;
+    CampoFisso<35> Bol40PrecAllibramento;
+    CampoFisso<35> Bol40RegPrecedente;
+};
+inline TipoDefaultArticolo DefaultArticolo;
+
+// The header's document code as loaded; the first new article prepared
+// after the load blanks its box-44 line 5 and empties this.
+inline QString DocCodDaApplicare;
+
+// The most container marks and document slots an article row holds.
+inline constexpr int kMaxContenitori = 15;
+
+// The current row of RsArticoli into RecArticolo, column by column (a missing
+// or null column leaves its member as it was); then the carry-over of article
+// 1's values and the header's TotaleSecondaUnita.
+void ArticoloDaTabella();
+// RecArticolo, the header's client codes, RifModello and ArticoloCorrente into
+// the current row of RsArticoli (in edit or add mode). Every column is tried;
+// when any fails, the last failure is shown and its number returned, and the
+// caller cancels the update.
+int16_t ArticoloInTabella();
+// Clears boxes 31 to 46 and the tax lines.
+void AzzeraArticolo();
+// Turns the record into a new article: quantities, amounts, packages,
+// containers and documents reset, descriptions kept, article 1's values
+// carried over.
+void PreparaNuovoArticolo();

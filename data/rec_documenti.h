@@ -1,0 +1,39 @@
+#pragma once
+// The documents produced for the current article (up to 15), a copy of its
+// ModelloDocAll row.
+#include "data/campo_fisso.h"
+
+#include <cstdint>
+#include <vector>
+
+struct DocumentoAllegato {
+    CampoFisso<5> BolDocCod;
+    CampoFisso<2> BolDocNaz;
+    int16_t BolDocAnno = 0;
+    CampoFisso<20> BolDocDes;
+    double BolDocQta = 0;
+    CampoFisso<3> BolDocUM;
+    uint8_t BolDocFlgD = 0;  // derogation
+    uint8_t BolDocFlgP = 0;  // extension
+};
+
+struct TipoRecDocumenti {
+    uint8_t BolDocNum = 0;
+    std::vector<DocumentoAllegato> Documenti;  // BolDocNum entries, document 1 first
+
+    void svuota() {
+        BolDocNum = 0;
+        Documenti.clear();
+    }
+};
+
+inline TipoRecDocumenti RecDocumenti;
+
+// Seeks the documents row of an article on RsDocAll and loads it; the record
+// is empty when the article has none. A null count reads as 0.
+void DocAllegatiDaTabella(int32_t chiaveModello, uint8_t articolo);
+// The count and all 15 slots into the current row of RsDocAll (in edit, or
+// new with its key set by the caller); slots above the count are emptied.
+// Every column is tried; when any fails, the last failure is shown and its
+// number returned, and the caller cancels the update.
+int16_t DocAllegatiInTabella();

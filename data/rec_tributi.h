@@ -1,0 +1,41 @@
+#pragma once
+// Box 47 of the current article: ten tax lines and their totals, a copy of
+// the article's ModelloTributi row. The totals are the liquidation's; they
+// are carried, never recomputed here.
+#include "data/campo_fisso.h"
+
+#include <array>
+#include <cstdint>
+
+inline constexpr int kRigheTributi = 10;
+
+struct TipoRecTributi {
+    // Per line (index 0 = line 1): tax code with the forcing mark "S" in its
+    // fourth character, base, rate, amount, payment mode, calculation mark.
+    std::array<CampoFisso<4>, kRigheTributi> Bol47Tributo;
+    std::array<double, kRigheTributi> Bol47Imponibile{};
+    std::array<double, kRigheTributi> Bol47Aliquota{};
+    std::array<double, kRigheTributi> Bol47Importo{};
+    std::array<CampoFisso<1>, kRigheTributi> Bol47Pagamento;
+    std::array<CampoFisso<1>, kRigheTributi> Bol47Calcolo;
+    double Bol47TotaleImpA = 0;
+    double Bol47TotaleImpF = 0;
+    double Bol47TotaleImpG = 0;
+    std::array<double, 2> Bol47SubTotImp{};
+    std::array<CampoFisso<1>, 2> Bol47SubTotPag;
+    double Bol47TotaleImp = 0;
+    CampoFisso<1> Bol47TotalePag;
+};
+
+inline TipoRecTributi RecTributi;
+
+// The current row of RsTributi into the record; a missing or null column
+// leaves its member as it was.
+void TributiDaTabella();
+// Lines of blanks and zeros.
+void AzzeraTributi();
+// The key (RifModello, ArticoloCorrente) and every line into the current row
+// of RsTributi (in edit or add mode). Every column is tried; the number of
+// the last failure is returned (0 when none) so that the caller cancels the
+// update.
+int16_t TributiInTabella();

@@ -1,0 +1,60 @@
+#pragma once
+// Look-ups by code in the coded tables of the customs reference database
+// (CODICE, Descrizione, index "primaria"), with the further columns of the
+// delivery terms, the tax codes and the declaration kinds, and the offices of
+// exit of box 29.
+#include "data/campo_fisso.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+// What the last look-up found; empty code and description when nothing.
+struct TipoEsitoRicerca {
+    QString CodiceTrovato;
+    QString DescrizioneTrovata;
+    QString TipoTrovato;  // "tipo" of the last DICHIARAZIONI row found
+};
+inline TipoEsitoRicerca EsitoRicerca;
+
+// The extras of a delivery-terms row, per state 1 to 3 (index 0 to 2).
+struct TipoRecResa {
+    QString STATO;
+    std::array<CampoFisso<3>, 3> NOLI;
+    std::array<CampoFisso<8>, 3> RIQ12;
+    std::array<CampoFisso<8>, 3> RIQ46;
+    std::array<CampoFisso<8>, 3> DAZIO;
+    std::array<CampoFisso<8>, 3> IVA;
+    uint8_t StatoResaScelto = 0;
+};
+inline TipoRecResa RecResa;
+
+// The extras of a tax-code row.
+struct TipoRecTributo {
+    CampoFisso<1> tipo;
+    CampoFisso<1> Segno;
+    std::array<CampoFisso<1>, 5> MkBase;
+    QString Tributo;
+};
+inline TipoRecTributo RecTributo;
+
+// Offices of exit that begin with the text last given to CercaUfficioUscita:
+// 0, 1, or 2 for two or more.
+inline int16_t UfficiTrovati = 0;
+
+// Names the table in TabellaCorrente and puts the shared look-up recordset on it:
+// left as it is when already open on that table, closed and opened afresh
+// when it reads another table or a query. ModoTabellaCorrente is 1 on success.
+void ApriTabellaCorrente(const QString& tabella);
+
+// True when CodiceRicerca is refused in TabellaCorrente: blank with the flag
+// set, or not found. Closes the look-up recordset before and after.
+bool VerificaCodiceTabella(uint8_t obbligatorio);
+// Looks the code up in TabellaCorrente into EsitoRicerca (and RecResa,
+// RecTributo or TipoTrovato); leaves the look-up recordset open.
+void CercaInTabella(const QString& codice);
+// The office of exit whose code begins with the text, accepted when it is the
+// only one; written into box 29 of the header. Leaves the recordset open.
+void CercaUfficioUscita(const QString& inizio);
+// The office of exit of that exact code into box 29; closes the recordset.
+void LeggiUfficioUscita(const QString& codice);

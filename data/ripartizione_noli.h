@@ -1,0 +1,6 @@
+#pragma once
+// Shares the header's freight parts (extra-EU, national, EU) over the
+// articles of the open model by gross mass, writing each article row's share,
+// currency and customs rate, and recomputes the model's total masses into
+// the header record. Does nothing when the header's total freight is 0.
+void RicalcolaNoliArticoli();

@@ -1,0 +1,136 @@
+#include "data/salvataggio_modello.h"
+
+#include "common/globali.h"
+#include "common/record_guards.h"
+#include "data/gestione_modello.h"
+#include "data/rec_articolo.h"
+#include "data/rec_documenti.h"
+#include "data/rec_piede.h"
+#include "data/rec_testata.h"
+#include "data/rec_tributi.h"
+#include "data/tabelle_condivise.h"
+#include "platform/core/message_box.h"
+#include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
+
+#include <functional>
+
+namespace {
+
+// One row: edit it when it exists (or add it), copy the record in, store it.
+// A copy that fails cancels the row, so nothing half-written reaches the
+// update.
+int16_t scriviRiga(vk::db::Recordset& rs, bool esiste, const QString& contesto,
+                   const std::function<void()>& chiave, const std::function<int16_t()>& copia) {
+    int16_t errore = esiste ? ModificaRecord(rs, contesto) : NuovoRecord(rs, contesto);
+    if (errore) return errore;
+    try {
+        if (chiave) chiave();
+    } catch (const vk::db::DbError& e) {
+        rs.cancelUpdate();
+        vk::MsgBox(QStringLiteral("%1: %2").arg(e.number()).arg(e.description()), vk::vbOKOnly);
+        return int16_t(e.number());
+    }
+    errore = copia();
+    if (errore) {
+        rs.cancelUpdate();
+        return errore;
+    }
+    return AggiornaRecord(rs, contesto);
+}
+
+// Ends the transaction: commit when everything went, otherwise roll back.
+int16_t chiudi(int16_t errore) {
+    if (errore)
+        WsModelli().rollback();
+    else
+        WsModelli().commitTrans();
+    return errore;
+}
+
+bool trovata(vk::db::Recordset& rs, const QVariantList& chiave) {
+    rs.seek(QStringLiteral("="), chiave);
+    return !rs.noMatch();
+}
+
+}  // namespace
+
+int16_t CreaRigheModello() {
+    ApriModelloBase();
+    ApriModelloPiede();
+    if (!RsModelloBaseAperto || !RsPiedeAperto) return int16_t(vk::db::errNoCurrentRecord);
+    WsModelli().beginTrans();
+    try {
+        // Reserve the models file for writing before the highest key is read:
+        // another user creating a model waits here until this one commits.
+        DbModelli.execute(QStringLiteral("UPDATE ModelloBase SET BolKey = BolKey WHERE 0"));
+        RifModello = ProssimaChiaveModello();
+    } catch (const vk::db::DbError& e) {
+        vk::MsgBox(QStringLiteral("%1: %2").arg(e.number()).arg(e.description()), vk::vbOKOnly);
+        return chiudi(int16_t(e.number()));
+    }
+    int16_t errore = scriviRiga(*RsModelloBase, false, QStringLiteral("TESTATA BOLLA"), {}, TestataInTabella);
+    if (!errore) errore = scriviRiga(*RsPiede, false, QStringLiteral("PIEDE BOLLA"), {}, PiedeInTabella);
+    return chiudi(errore);
+}
+
+int16_t SalvaTestataEPiede() {
+    ApriModelloBase();
+    ApriModelloPiede();
+    if (!RsModelloBaseAperto || !RsPiedeAperto) return int16_t(vk::db::errNoCurrentRecord);
+    WsModelli().beginTrans();
+    int16_t errore = 0;
+    try {
+        const bool testata = trovata(*RsModelloBase, {RifModello});
+        // A model of kind "*" is stored without a declaration date.
+        if (RecTestata.BolCumulativa.trimmed() == QLatin1String("*")) DataDichiarazioneScelta = 0;
+        errore = scriviRiga(*RsModelloBase, testata, QStringLiteral("TESTATA BOLLA"), {}, TestataInTabella);
+        if (!errore) {
+            const bool piede = trovata(*RsPiede, {RifModello});
+            errore = scriviRiga(*RsPiede, piede, QStringLiteral("PIEDE BOLLA"), {}, PiedeInTabella);
+        }
+    } catch (const vk::db::DbError& e) {
+        vk::MsgBox(QStringLiteral("%1: %2").arg(e.number()).arg(e.description()), vk::vbOKOnly);
+        errore = int16_t(e.number());
+    }
+    return chiudi(errore);
+}
+
+int16_t SalvaArticoloCorrente() {
+    ApriModelloArticoli();
+    ApriModelloTributi();
+    ApriModelloDocAll();
+    if (!RsArticoliAperto || !RsTributiAperto || !RsDocAllAperto) return int16_t(vk::db::errNoCurrentRecord);
+    const int articolo = StatoArticoli.ArticoloCorrente;
+    const QVariantList chiave{RifModello, articolo};
+    WsModelli().beginTrans();
+    int16_t errore = 0;
+    try {
+        // The documents go with the article: an article saved without its
+        // documents, or documents without their article, is never committed.
+        errore = scriviRiga(
+            *RsDocAll, trovata(*RsDocAll, chiave), QStringLiteral("DOCUMENTI ALLEGATI"),
+            [&] {
+                RsDocAll->setField(QStringLiteral("BolBaseRif"), RifModello);
+                RsDocAll->setField(QStringLiteral("BolBaseArt"), articolo);
+            },
+            DocAllegatiInTabella);
+        if (!errore)
+            errore = scriviRiga(*RsArticoli, trovata(*RsArticoli, chiave),
+                                QStringLiteral("DATI DELL'ARTICOLO %1").arg(articolo), {}, ArticoloInTabella);
+        if (!errore)
+            errore = scriviRiga(*RsTributi, trovata(*RsTributi, chiave),
+                                QStringLiteral("TRIBUTI DELL'ARTICOLO %1").arg(articolo), {}, [] {
+                                    const int16_t e = TributiInTabella();
+                                    if (e)
+                                        vk::MsgBox(QStringLiteral("ERRORI NEL SALVATAGGIO TRIBUTI DELL'ARTICOLO\n%1")
+                                                       .arg(e),
+                                                   vk::vbOKOnly);
+                                    return e;
+                                });
+    } catch (const vk::db::DbError& e) {
+        vk::MsgBox(QStringLiteral("%1: %2").arg(e.number()).arg(e.description()), vk::vbOKOnly);
+        errore = int16_t(e.number());
+    }
+    return chiudi(errore);
+}

@@ -1,0 +1,84 @@
+#include "data/tipo_dichiarazione.h"
+
+#include "common/fixed_width.h"
+#include "common/globali.h"
+#include "common/null_values.h"
+#include "data/gestione_modello.h"
+#include "data/rec_testata.h"
+#include "platform/core/message_box.h"
+#include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
+
+#include <cmath>
+#include <memory>
+
+void LeggiTipoDichiarazione() {
+    auto& d = TipoDichiarazione;
+    d.DicNome.clear();
+    d.DicAWB.clear();
+    d.DicDay.clear();
+    d.DicUtenteCod.clear();
+    d.DicBolla = 0;
+    d.DicDistinta = 0;
+    d.DicUtenteDes.azzera();
+    CampiTesta.azzera();
+    CampiCorpo.azzera();
+    CampiPiede.azzera();
+    RecTestata.BolSeriePS.clear();
+    RecTestata.Bol07Autorizzazione.azzera();
+
+    std::unique_ptr<vk::db::Recordset> rs;
+    try {
+        rs = DbModelli.openTable(QStringLiteral("TabellaModelli"));
+    } catch (const vk::db::DbError& e) {
+        RispostaMsg = int16_t(vk::MsgBox(e.description(), vk::vbOKOnly | vk::vbExclamation,
+                                         QStringLiteral("ERRORE IN APERTURA TABELLA MODELLI")));
+        return;
+    }
+    rs->setIndex(QStringLiteral("primaria"));
+    rs->seek(QStringLiteral("="), {TipoFlusso, TogliSpaziDestra(d.DicCodice)});
+    if (rs->noMatch()) {
+        d.DicCodice.clear();
+    } else {
+        auto testo = [&](const char* c) { return rs->field(QLatin1String(c)).toString(); };
+        d.DicCodice = testo("DicCodice");
+        d.DicNome = testo("DicNome");
+        d.DicBolla = int32_t(std::llround(rs->field(QStringLiteral("DicBolla")).toDouble()));
+        d.DicDistinta = int32_t(std::llround(rs->field(QStringLiteral("DicDistinta")).toDouble()));
+        d.DicAWB = NullStringa(rs->field(QStringLiteral("DicAWB")));
+        d.DicDay = NullStringa(rs->field(QStringLiteral("DicDay")));
+        CampiTesta = NullStringa(rs->field(QStringLiteral("CmpTesta")));
+        CampiCorpo = NullStringa(rs->field(QStringLiteral("CmpCorpo")));
+        CampiPiede = NullStringa(rs->field(QStringLiteral("CmpPiede")));
+        RecTestata.BolSeriePS = testo("DicSerieSemplificata");
+        RecTestata.Bol07Autorizzazione = testo("DicAutorizzazione").toUpper();
+        const qlonglong utente = rs->field(QStringLiteral("DicUtenteCod")).toLongLong();
+        d.DicUtenteCod = utente == 0 ? QString() : ZeriSinistra(QString::number(utente), 6);
+        d.DicUtenteDes = testo("DicUtenteDes");
+    }
+    rs->close();
+
+    RigheValoreAttive = 0;
+    for (int r = 0; r < 10; ++r) {
+        const QChar c = CampiCorpo.testo().at(45 + 5 * r - 1);
+        if (c == QLatin1Char('T') || c == QLatin1Char('S')) ++RigheValoreAttive;
+    }
+    PreparaCartellaUtente();
+}
+
+int16_t AggiornaCompilazioni() {
+    // Only the catalogue row of the model's own flow and code: the other
+    // declaration types keep their own field selection.
+    try {
+        DbModelli.execute(QStringLiteral("UPDATE TabellaModelli SET CmpTesta = ?, CmpCorpo = ?, CmpPiede = ? "
+                                         "WHERE DicImEx = ? AND DicCodice = ?"),
+                          {TogliSpaziDestra(CampiTesta), TogliSpaziDestra(CampiCorpo), TogliSpaziDestra(CampiPiede), TipoFlusso,
+                           TogliSpaziDestra(TipoDichiarazione.DicCodice)});
+    } catch (const vk::db::DbError& e) {
+        vk::MsgBox(e.description(), vk::vbOKOnly);
+        return int16_t(e.number());
+    }
+    return 0;
+}
+
+bool RitornaVero() { return true; }

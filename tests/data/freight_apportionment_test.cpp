@@ -1,0 +1,150 @@
+// The header's freight shared over the article rows by gross mass.
+#include "common/date_serial.h"
+#include "common/globali.h"
+#include "data/rec_testata.h"
+#include "data/ricerca_taric.h"
+#include "data/ripartizione_noli.h"
+#include "platform/db/recordset.h"
+#include "tests/data/company_fixture.h"
+#include "tests/data/stampa_qt.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+using vk::test::CompanyFixture;
+
+namespace {
+
+struct Articolo {
+    int numero;
+    QVariant lordo;
+    const char* forzata = "";  // parts forced by hand: "E", "I", "C"
+    double importoForzato = 0;
+};
+
+struct Quote {
+    QString ext, ita, cee;
+};
+
+// Each article row's three shares, currencies and rates as "amount currency rate".
+QStringList righe() {
+    QStringList out;
+    auto rs = DbModelli.openSnapshot(
+        QStringLiteral("SELECT Bol32Articolo, BolANExtImp, BolANExtMon, BolANExtCmb, BolANItaImp, BolANItaMon, "
+                       "BolANItaCmb, BolANCeeImp, BolANCeeMon, BolANCeeCmb FROM ModelloArticoli "
+                       "WHERE BolBaseRif = 1 ORDER BY Bol32Articolo"));
+    for (; !rs->eof(); rs->moveNext()) {
+        QStringList r{rs->field(QStringLiteral("Bol32Articolo")).toString()};
+        for (const char* p : {"Ext", "Ita", "Cee"}) {
+            auto f = [&](const char* s) { return rs->field(QStringLiteral("BolAN%1%2").arg(QLatin1String(p), QLatin1String(s))); };
+            r << QStringLiteral("%1 %2 %3").arg(f("Imp").isNull() ? QStringLiteral("-") : QString::number(f("Imp").toDouble()),
+                                               f("Mon").toString(), QString::number(f("Cmb").toDouble()));
+        }
+        out << r.join(QStringLiteral(" | "));
+    }
+    return out;
+}
+
+void modello(const CompanyFixture& company, const std::vector<Articolo>& articoli, std::array<double, 4> importi,
+             std::array<QString, 4> monete = {"EU", "EU", "400", ""}) {
+    for (const Articolo& a : articoli) {
+        const QString f = QLatin1String(a.forzata);
+        company.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol35Lordo, Bol38Netto, BolANExtFrz, "
+                    "BolANItaFrz, BolANCeeFrz, BolANExtImp, BolANItaImp, BolANCeeImp) VALUES (1, ?, ?, 1, ?, ?, ?, ?, ?, ?)",
+                    {a.numero, a.lordo, f.contains('E') ? "S" : " ", f.contains('I') ? "S" : "", f.contains('C') ? "S" : QVariant(),
+                     f.contains('E') ? a.importoForzato : 0.0, f.contains('I') ? a.importoForzato : 0.0,
+                     f.contains('C') ? a.importoForzato : 0.0});
+    }
+    RifModello = 1;
+    RecTestata = TipoRecTestata{};
+    RecTestata.ImportiNolo = importi;
+    RecTestata.MoneteNolo = monete;
+}
+
+}  // namespace
+
+class FreightApportionment : public ::testing::Test {
+protected:
+    void SetUp() override {
+        company_.sql("INSERT INTO NAZIONI (CODICE, CodiceISO, Descrizione, ValutaCod) VALUES ('400', 'US', 'STATI UNITI', 'USD')");
+        company_.sql("INSERT INTO CAMBIDOGANALI (CmbCodice, CmbData, CmbCambio) VALUES ('USD', 32874, 3), ('USD', 45000, 1.25)");
+        DataAccettazioneScelta = 45100;
+        MostraGestioneCambi = [this](double) { ++formeCambi_; };
+    }
+    void TearDown() override { MostraGestioneCambi = nullptr; }
+    CompanyFixture company_;
+    int formeCambi_ = 0;
+};
+
+TEST_F(FreightApportionment, SharesByGrossMassTheLastTakingTheRemainder) {
+    modello(company_, {{1, 1}, {2, 1}, {3, 1}}, {300, 100, 50, 0});
+    StatoArticoli.NumeroArticoli = 3;
+    RicalcolaNoliArticoli();
+    EXPECT_EQ(righe(), (QStringList{"1 | 33.33 EU 1 | 16.67 400 1.25 | 0  1",
+                                    "2 | 33.33 EU 1 | 16.67 400 1.25 | 0  1",
+                                    "3 | 33.34 EU 1 | 16.66 400 1.25 | 0  1"}));
+    EXPECT_EQ(RecTestata.BolTNLordo, 3);
+    EXPECT_EQ(RecTestata.BolTNNetto, 3);
+    EXPECT_EQ(RecTestata.MoneteNolo[2], QStringLiteral("400"));
+    EXPECT_EQ(formeCambi_, 0);
+}
+
+TEST_F(FreightApportionment, Cases) {
+    struct Caso {
+        const char* nome;
+        std::vector<Articolo> articoli;
+        int numeroArticoli;
+        QStringList atteso;
+    };
+    const std::vector<Caso> casi = {
+        {"one article takes each part in full", {{1, 7}}, 1, {"1 | 100 EU 1 | 50 400 1.25 | 0  1"}},
+        {"no gross mass: the last takes everything",
+         {{1, 0}, {2, QVariant()}},
+         2,
+         {"1 | 0 EU 1 | 0 400 1.25 | 0  1", "2 | 100 EU 1 | 50 400 1.25 | 0  1"}},
+        {"a gap gets nothing; a missing last number leaves the remainder untaken",
+         {{1, 1}, {3, 1}, {4, 1}},
+         5,
+         {"1 | 33.33 EU 1 | 16.67 400 1.25 | 0  1", "3 | 33.33 EU 1 | 16.67 400 1.25 | 0  1",
+          "4 | 33.33 EU 1 | 16.67 400 1.25 | 0  1"}},
+        {"a forced amount stays as stored and counts toward the remainder",
+         {{1, 1, "E", 80}, {2, 1}, {3, 1, "I", 5}},
+         3,
+         {"1 | 80 EU 1 | 16.67 400 1.25 | 0  1", "2 | 33.33 EU 1 | 16.67 400 1.25 | 0  1",
+          "3 | -13.33 EU 1 | 5 400 1.25 | 0  1"}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        company_.sql("DELETE FROM ModelloArticoli");
+        modello(company_, c.articoli, {300, 100, 50, 0});
+        StatoArticoli.NumeroArticoli = uint8_t(c.numeroArticoli);
+        RicalcolaNoliArticoli();
+        EXPECT_EQ(righe(), c.atteso);
+    }
+}
+
+TEST_F(FreightApportionment, NothingMovesWithoutATotalAndAMissingRateIsAskedOnce) {
+    modello(company_, {{1, 1}, {2, 1}}, {0, 100, 50, 25});
+    StatoArticoli.NumeroArticoli = 2;
+    RecTestata.BolTNLordo = 9;
+    const QStringList prima = righe();
+    RicalcolaNoliArticoli();
+    EXPECT_EQ(righe(), prima);
+    EXPECT_EQ(RecTestata.BolTNLordo, 9);
+
+    // A currency whose only row is its place in the rates list has no rate:
+    // the rates form comes up once for the model, at the model's date.
+    company_.sql("INSERT INTO NAZIONI (CODICE, CodiceISO, Descrizione, ValutaCod) VALUES ('720', 'JP', 'GIAPPONE', 'JPY')");
+    company_.sql("INSERT INTO CAMBIDOGANALI (CmbCodice, CmbData, CmbCambio) VALUES ('JPY', 32874, 7)");
+    double dataForm = 0;
+    MostraGestioneCambi = [&](double d) {
+        ++formeCambi_;
+        dataForm = d;
+    };
+    RecTestata.ImportiNolo[0] = 175;
+    RecTestata.MoneteNolo = {"EU", "720", " ", "EU"};
+    RicalcolaNoliArticoli();
+    EXPECT_EQ(formeCambi_, 1);
+    EXPECT_EQ(dataForm, 45100);
+    EXPECT_EQ(righe(), (QStringList{"1 | 50 720 0 | 25  1 | 12.5 EU 1", "2 | 50 720 0 | 25  1 | 12.5 EU 1"}));
+}

@@ -1,0 +1,165 @@
+// Next key, the lock test between two processes, the user folder, the print
+// files, and the declaration type with its field masks.
+#include "common/globali.h"
+#include "data/gestione_modello.h"
+#include "data/rec_testata.h"
+#include "data/tabelle_condivise.h"
+#include "data/tipo_dichiarazione.h"
+#include "platform/core/paths.h"
+#include "platform/core/scripted_message_boxes.h"
+#include "platform/db/recordset.h"
+#include "platform/db/workspace.h"
+#include "tests/data/company_fixture.h"
+#include "tests/data/stampa_qt.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <string>
+
+using vk::test::CompanyFixture;
+
+TEST(ModelHousekeeping, NextKeyIsOneAboveTheHighest) {
+    CompanyFixture company;
+    ApriModelloBase();
+    EXPECT_EQ(ProssimaChiaveModello(), 1);
+    company.sql("INSERT INTO ModelloBase (BolKey) VALUES (41), (3), (2147483647)");
+    EXPECT_EQ(ProssimaChiaveModello(), 42);  // the key kept free at the top is passed over
+}
+
+namespace {
+const char* kTieni = "VORKAN_TIENI_MODELLO";
+}
+
+// Run twice: by ctest, as the test; by the test itself, with the variable
+// set, as the other user's program holding the model open.
+TEST(ModelHousekeeping, AModelOpenOnAnotherComputerIsRefusedNamingItsHolder) {
+    if (qEnvironmentVariableIsSet(kTieni)) {
+        const QStringList parti = qEnvironmentVariable(kTieni).split(QLatin1Char('|'));
+        vk::db::Workspace ws;
+        ws.setIdentity(QStringLiteral("mrossi"), QStringLiteral("PC-DOGANA2"));
+        auto db = ws.openDatabase(parti.at(0));
+        auto rs = db.openTable(QStringLiteral("ModelloBase"));
+        rs->setIndex(QStringLiteral("primaria"));
+        rs->seek(QStringLiteral("="), {parti.at(1).toInt()});
+        rs->edit();
+        std::cout << "\nLOCKED" << std::endl;
+        std::string riga;
+        std::getline(std::cin, riga);
+        rs->cancelUpdate();
+        return;
+    }
+
+    CompanyFixture company;
+    company.sql("INSERT INTO ModelloBase (BolKey) VALUES (7), (8)");
+    QProcess altro;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QLatin1String(kTieni), company.doganaPath() + QStringLiteral("|7"));
+    altro.setProcessEnvironment(ambiente);
+    altro.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ModelHousekeeping.AModelOpenOnAnotherComputerIsRefusedNamingItsHolder")});
+    bool tenuto = false;
+    while (!tenuto && altro.waitForReadyRead(10000))
+        while (altro.canReadLine())
+            if (altro.readLine().trimmed() == "LOCKED") tenuto = true;
+    ASSERT_TRUE(tenuto) << altro.readAllStandardError().toStdString();
+
+    vk::ScopedMessageBoxes boxes;
+    ApriModelloBase();
+    RsModelloBase->seek(QStringLiteral("="), {7});
+    RifModello = 7;
+    boxes.expect(QStringLiteral("ATTENZIONE LA BOLLA  7  E' IN USO DALL'UTENTE  mrossi  SUL PC  PC-DOGANA2"));
+    EXPECT_EQ(ControllaBollaInUso(RifModello), 3260);
+    EXPECT_EQ(TestoMessaggio, QStringLiteral("ATTENZIONE LA BOLLA  7  E' IN USO DALL'UTENTE  mrossi  SUL PC  PC-DOGANA2"));
+
+    // Another model is free, and is not left in edit.
+    RsModelloBase->seek(QStringLiteral("="), {8});
+    EXPECT_EQ(ControllaBollaInUso(8), 0);
+    EXPECT_EQ(RsModelloBase->editMode(), vk::db::EditMode::None);
+
+    // Once the other user leaves, the model is free.
+    altro.write("\n");
+    altro.closeWriteChannel();
+    ASSERT_TRUE(altro.waitForFinished(10000));
+    RsModelloBase->seek(QStringLiteral("="), {7});
+    EXPECT_EQ(ControllaBollaInUso(7), 0);
+    EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+}
+
+TEST(ModelHousekeeping, PrintFilesGoUnlessACatalogueUserAskedToKeepThem) {
+    vk::test::TempFolder cartella;
+    struct Caso {
+        const char* utente;
+        const char* scelta;
+        bool restano;
+    };
+    for (const Caso& c : {Caso{"000012", "I", true}, Caso{"", "I", false}, Caso{"000012", "S", false}}) {
+        cartella.write("IMB000001", "x");
+        cartella.write("IMB000001~", "x");
+        NomeFileStampa = cartella.file("IMB000001");
+        TipoDichiarazione.DicUtenteCod = QLatin1String(c.utente);
+        FlagStampa = QLatin1String(c.scelta);
+        CancellaFileStampa();
+        EXPECT_EQ(QFile::exists(NomeFileStampa), c.restano) << c.utente << c.scelta;
+        EXPECT_EQ(QFile::exists(NomeFileStampa + "~"), c.restano) << c.utente << c.scelta;
+    }
+    QFile::remove(NomeFileStampa);
+    TipoDichiarazione.DicUtenteCod.clear();
+    CancellaFileStampa();  // a missing file is passed over
+}
+
+TEST(DeclarationType, ReadsTheCatalogueRowAndCountsTheUsedTaxLines) {
+    CompanyFixture company;
+    QString corpo(120, QLatin1Char('.'));
+    corpo[43] = QLatin1Char('T');  // a value field: not a tax line
+    corpo[44] = QLatin1Char('T');
+    corpo[49] = QLatin1Char('T');
+    corpo[54] = QLatin1Char('S');
+    corpo[59] = QLatin1Char('C');
+    company.sql("INSERT INTO TabellaModelli (DicImEx, DicCodice, DicNome, DicBolla, DicDistinta, DicAutorizzazione, "
+                "DicSerieSemplificata, DicUtenteCod, DicUtenteDes, CmpTesta, CmpCorpo, CmpPiede) VALUES "
+                "('I', 'IMP', 'IMPORT', 12.0, 13.0, 'ed001', 'REG1', 12, 'MARIO', 'TT', ?, NULL), "
+                "('E', 'IMP', 'EXPORT', 0, 0, '', '', 0, '', 'EE', '', ''), "
+                "('I', 'ALT', 'ALTRO', 0, 0, '', '', 0, '', 'AA', '', '')",
+                {corpo.left(100)});
+    TipoFlusso = "I";
+    TipoDichiarazione.DicCodice = "imp";
+    CartellaUtente.clear();
+    LeggiTipoDichiarazione();
+    EXPECT_EQ(TipoDichiarazione.DicCodice, QStringLiteral("IMP"));
+    EXPECT_EQ(TipoDichiarazione.DicBolla, 12);
+    EXPECT_EQ(TipoDichiarazione.DicDistinta, 13);
+    EXPECT_EQ(TipoDichiarazione.DicUtenteCod, QStringLiteral("000012"));
+    EXPECT_EQ(TipoDichiarazione.DicUtenteDes.testo(), QStringLiteral("MARIO       "));
+    EXPECT_EQ(RecTestata.Bol07Autorizzazione.testo(), QStringLiteral("ED001"));
+    EXPECT_EQ(RecTestata.BolSeriePS, QStringLiteral("REG1"));
+    EXPECT_EQ(RigheValoreAttive, 3);
+    EXPECT_EQ(CampiTesta.testo(), QStringLiteral("TT") + QString(98, ' '));
+    EXPECT_EQ(CampiPiede.testo(), QString(100, ' '));
+    // The user folder is the private working folder, not a drive root.
+    EXPECT_EQ(CartellaUtente, vk::withTrailingSlash(vk::workingFolder()));
+    EXPECT_NE(CartellaUtente, QStringLiteral("/"));
+
+    // The field selection confirmed for one declaration type changes only its row.
+    CampiTesta = "SSS";
+    CampiCorpo = "'; DROP TABLE TabellaModelli; --";
+    EXPECT_EQ(AggiornaCompilazioni(), 0);
+    auto rs = DbModelli.openSnapshot(QStringLiteral("SELECT DicImEx || DicCodice || ':' || CmpTesta || ':' || "
+                                                    "IFNULL(CmpCorpo, '') AS r FROM TabellaModelli ORDER BY 1"));
+    QStringList righe;
+    for (; !rs->eof(); rs->moveNext()) righe << rs->field(QStringLiteral("r")).toString();
+    EXPECT_EQ(righe, (QStringList{QStringLiteral("EIMP:EE:"), QStringLiteral("IALT:AA:"),
+                                  QStringLiteral("IIMP:SSS:'; DROP TABLE TabellaModelli; --")}));
+
+    // No row: the code is emptied, the rest cleared, the folder still prepared.
+    TipoDichiarazione.DicCodice = "NESSUNO";
+    CartellaUtente.clear();
+    LeggiTipoDichiarazione();
+    EXPECT_TRUE(TipoDichiarazione.DicCodice.isEmpty());
+    EXPECT_EQ(TipoDichiarazione.DicBolla, 0);
+    EXPECT_EQ(RecTestata.Bol07Autorizzazione.testo(), QString(5, ' '));
+    EXPECT_FALSE(CartellaUtente.isEmpty());
+}

@@ -1,0 +1,322 @@
+// The rules of each model record's load, save, clear and prepare, on rows
+// written straight into the company fixture.
+#include "common/date_serial.h"
+#include "common/globali.h"
+#include "data/rec_articolo.h"
+#include "data/rec_documenti.h"
+#include "data/rec_piede.h"
+#include "data/rec_testata.h"
+#include "data/rec_tributi.h"
+#include "data/salvataggio_modello.h"
+#include "data/tabelle_condivise.h"
+#include "data/tipo_dichiarazione.h"
+#include "platform/core/scripted_message_boxes.h"
+#include "platform/db/recordset.h"
+#include "tests/data/company_fixture.h"
+#include "tests/data/stampa_qt.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+using vk::test::CompanyFixture;
+
+namespace {
+
+void caricaTestata(int32_t chiave) {
+    RifModello = chiave;
+    ApriModelloBase();
+    RsModelloBase->seek(QStringLiteral("="), {chiave});
+    ASSERT_FALSE(RsModelloBase->noMatch());
+    TestataDaTabella();
+}
+
+void caricaArticolo(int32_t chiave, int n) {
+    ApriModelloArticoli();
+    RsArticoli->seek(QStringLiteral("="), {chiave, n});
+    ASSERT_FALSE(RsArticoli->noMatch());
+    ArticoloDaTabella();
+}
+
+QString valore(const QString& sql) {
+    auto rs = DbModelli.openSnapshot(sql);
+    return rs->eof() ? QStringLiteral("<none>") : rs->field(rs->fieldName(0)).toString();
+}
+
+}  // namespace
+
+TEST(HeaderRecord, LoadDerivesBoxSevenSheetsAndTheInvoiceAmount) {
+    CompanyFixture company;
+    company.sql("INSERT INTO NAZIONI (CODICE, CodiceISO, Descrizione) VALUES ('IT', 'IT', 'ITALIA'), ('400', 'US', 'STATI UNITI')");
+    struct Caso {
+        const char* colonne;
+        const char* valori;
+        QString riquadro7;
+        QString moneta;
+        double euro, valuta;
+        QString piva;
+        QString paese, codicePaese;
+    };
+    const Caso casi[] = {
+        {"Bol07numero, Bol07CIN", "0, 'K'", QString(32, ' '), "EU", 0, 0, QString(16, ' '), "ITALIA", "IT "},
+        {"Bol07numero, Bol07CIN, BolTotfattMoneta, BolTotfattImporto", "123, 'K', '400', 50",
+         "000123/K" + QString(24, ' '), "400", 0, 50, QString(16, ' '), "ITALIA", "IT "},
+        {"Bol07numero, BolTotfattImporto, Bol02SpeditorePiva", "123, 70, 'IT01234567890'",
+         "000123/" + QString(25, ' '), "EU", 70, 0, "01234567890     ", "ITALIA", "IT "},
+        {"Bol02SpeditorePiva, Bol17CasellaA", "'IT0123456789', '400'", QString(32, ' '), "EU", 0, 0,
+         "IT0123456789    ", "STATI UNITI", "400"},
+        {"Bol17CasellaA, Bol17PDestinazione", "'999', ''", QString(32, ' '), "EU", 0, 0, QString(16, ' '),
+         QString(), QString()},
+        {"Bol17PDestinazione", "'GIAPPONE'", QString(32, ' '), "EU", 0, 0, QString(16, ' '), "GIAPPONE", "IT "},
+    };
+    int chiave = 0;
+    for (const Caso& c : casi) {
+        ++chiave;
+        company.sql(QStringLiteral("INSERT INTO ModelloBase (BolKey, %1) VALUES (%2, %3)")
+                        .arg(QLatin1String(c.colonne)).arg(chiave).arg(QLatin1String(c.valori)));
+        AzzeraTestata();
+        caricaTestata(chiave);
+        SCOPED_TRACE(c.valori);
+        EXPECT_EQ(RecTestata.TestoRiquadro7.testo(), c.riquadro7);
+        EXPECT_EQ(RecTestata.BolTotfattMoneta, c.moneta);
+        EXPECT_EQ(RecTestata.ImportoFatturaEuro, c.euro);
+        EXPECT_EQ(RecTestata.ImportoFatturaValuta, c.valuta);
+        EXPECT_EQ(RecTestata.Bol02SpeditorePiva.testo(), c.piva);
+        EXPECT_EQ(RecTestata.Bol17PDestinazione.trimmed(), c.paese);
+        EXPECT_EQ(RecTestata.Bol17CasellaA.testo(), TestoFisso(c.codicePaese, 3));
+    }
+
+    // Sheets: the base page carries one article, each continuation sheet three.
+    for (auto [articoli, fogli] : {std::pair{0, 1}, {1, 1}, {2, 2}, {4, 2}, {5, 3}, {40, 14}}) {
+        ++chiave;
+        company.sql(QStringLiteral("INSERT INTO ModelloBase (BolKey, Bol05Articoli) VALUES (%1, %2)").arg(chiave).arg(articoli));
+        caricaTestata(chiave);
+        EXPECT_EQ(RecTestata.NumeroFogli, fogli) << articoli;
+        EXPECT_EQ(StatoArticoli.NumeroArticoli, articoli);
+    }
+}
+
+TEST(HeaderRecord, ANullColumnKeepsWhatTheFieldHeld) {
+    CompanyFixture company;
+    company.sql("INSERT INTO ModelloBase (BolKey, BolDataAccettazione, Bol02Speditore1) VALUES (1, 45000, 'ROSSI'), (2, NULL, NULL)");
+    caricaTestata(1);
+    AzzeraTestata();
+    EXPECT_EQ(RecTestata.Bol02Speditore[0].testo(), QString(35, ' '));
+    RecTestata.BolDataAccettazione = 45000;
+    RecTestata.Bol02Speditore[0] = "ROSSI";
+    caricaTestata(2);
+    EXPECT_EQ(RecTestata.BolDataAccettazione, 45000);
+    EXPECT_EQ(RecTestata.Bol02Speditore[0].trimmed(), QStringLiteral("ROSSI"));
+}
+
+TEST(HeaderRecord, SaveRulesAndTheColumnsItDoesNotOwn) {
+    CompanyFixture company;
+    vk::ScopedMessageBoxes boxes;
+    company.sql("INSERT INTO ModelloBase (BolKey, BolGiorniLimite, BolDataLimite, BolFilialeDiPartenza, "
+                "BolFilialeContabile, Bol07numero, Bol07Autorizzazione, BolAutorPS) "
+                "VALUES (5, 30, 45100, 'MI', 'TO', 88, 'AB123', '000001 ')");
+    company.sql("INSERT INTO ModelloPiede (BolBaseRif) VALUES (5)");
+    AzzeraTestata();
+    caricaTestata(5);
+    RecTestata.BolCumulativa = " ";
+    RecTestata.BolDocCod = " ";
+    RecTestata.BolDocDes = {"RESTO", "RESTO", "RESTO", "RESTO"};
+    RecTestata.Bol06TotaleColli = "12A";
+    RecTestata.Bol05Articoli = " ";
+    RecTestata.Bol04Distinta = " 7";
+    DataDichiarazioneScelta = 44000;
+    ASSERT_EQ(SalvaTestataEPiede(), 0);
+    auto col = [](const char* c) { return valore(QStringLiteral("SELECT %1 FROM ModelloBase WHERE BolKey = 5").arg(QLatin1String(c))); };
+    EXPECT_EQ(col("BolCumulativa"), QStringLiteral("N"));
+    EXPECT_EQ(col("BolDocDes1"), QString(""));
+    EXPECT_EQ(col("BolDocDes4"), QString(""));
+    EXPECT_EQ(col("Bol06TotaleColli"), QStringLiteral("0"));
+    EXPECT_EQ(col("Bol05Articoli"), QStringLiteral("0"));
+    EXPECT_EQ(col("Bol04Distinta"), QStringLiteral("7"));
+    EXPECT_EQ(col("BolDataDichiarazione").toDouble(), 44000);
+    // Written by other programs: kept as they were.
+    EXPECT_EQ(col("BolGiorniLimite"), QStringLiteral("30"));
+    EXPECT_EQ(col("BolDataLimite").toDouble(), 45100);
+    EXPECT_EQ(col("BolFilialeDiPartenza"), QStringLiteral("MI"));
+    EXPECT_EQ(col("BolFilialeContabile"), QStringLiteral("TO"));
+    EXPECT_EQ(col("Bol07numero"), QStringLiteral("88"));
+    EXPECT_EQ(col("BolAutorPS"), QStringLiteral("000001 "));
+    EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+}
+
+TEST(HeaderRecord, ANewModelStartsFromNothingOfThePreviousOne) {
+    CompanyFixture company;
+    company.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa, BolDFS, BolSeriePS, BolPreavviso, BolEsentN, "
+                "BolTotfattMoneta, BolContoDebitoG, BolTNTotImp, BolDataAccettazione, BolDataDichiarazione) "
+                "VALUES (1, 'S', 'S', 'REG1', 4, 'ES9', '400', 'F0001', 500, 45000, 44990)");
+    company.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol37Regime, BolCntNum, BolCntSigla1, "
+                "BolANExtImp) VALUES (1, 1, '4000', 1, 'MSCU1234565', 77)");
+    caricaTestata(1);
+    caricaArticolo(1, 1);
+    RecTestata.Bol07Autorizzazione = "ED001";  // what the catalogue hands over for the next model
+    AzzeraTestata();
+    TipoRecTestata vuoto;
+    vuoto.Bol07Autorizzazione = "ED001";
+    EXPECT_EQ(RecTestata.BolCumulativa, vuoto.BolCumulativa);
+    EXPECT_EQ(RecTestata.BolDFS.testo(), QStringLiteral(" "));
+    EXPECT_TRUE(RecTestata.BolSeriePS.isEmpty());
+    EXPECT_EQ(RecTestata.BolPreavviso, 0);
+    EXPECT_TRUE(RecTestata.BolEsentN.isEmpty());
+    EXPECT_TRUE(RecTestata.BolTotfattMoneta.isEmpty());
+    EXPECT_EQ(RecTestata.BolContoDebitoG.testo(), QString(5, ' '));
+    EXPECT_EQ(RecTestata.ImportiNolo[0], 0);
+    EXPECT_EQ(RecTestata.Bol07Autorizzazione.testo(), QStringLiteral("ED001"));
+    EXPECT_EQ(DataAccettazioneScelta, 0);
+    EXPECT_EQ(DataDichiarazioneScelta, 0);
+    EXPECT_EQ(DefaultArticolo.Bol37Regime.testo(), QString(4, ' '));
+    EXPECT_EQ(RecArticolo.BolCntNum, 0);
+    EXPECT_EQ(RecArticolo.RigheValore[1].Importo, 0);
+
+    // The new model's rows are made from that record under a key taken in the same transaction.
+    RifModello = 1;  // a stale key: another user's model has it
+    TipoDichiarazione.DicCodice = "IMP";
+    ASSERT_EQ(CreaRigheModello(), 0);
+    EXPECT_EQ(RifModello, 2);
+    EXPECT_EQ(valore("SELECT BolCumulativa || '/' || IFNULL(BolSeriePS, '') || '/' || IFNULL(BolEsentN, '') "
+                     "FROM ModelloBase WHERE BolKey = 2"),
+              QStringLiteral("N//"));
+    EXPECT_EQ(RecTestata.Bol07Autorizzazione.testo(), QStringLiteral("ED001"));
+    EXPECT_EQ(valore("SELECT COUNT(*) FROM ModelloPiede WHERE BolBaseRif = 2"), QStringLiteral("1"));
+}
+
+TEST(ArticleRecord, ArticleOneGivesItsValuesToTheOthers) {
+    CompanyFixture company;
+    company.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol37Regime, Bol37RegimeSpeciale, "
+                "Bol34POrigineA, Bol40PrecAllibramento, Bol40RegPrecedente) VALUES "
+                "(1, 1, '4000', '', '400', 'X 1', ''), (1, 2, '', 'B', '', '', NULL), (1, 3, '4071', '', '', NULL, NULL)");
+    AzzeraTestata();
+    caricaArticolo(1, 1);
+    EXPECT_EQ(DefaultArticolo.Bol37Regime.testo(), QStringLiteral("4000"));
+    EXPECT_EQ(DefaultArticolo.Bol37RegimeSpeciale.testo(), QStringLiteral(" "));
+    EXPECT_EQ(DefaultArticolo.Bol40RegPrecedente.testo(), QString(35, ' '));
+    caricaArticolo(1, 2);
+    EXPECT_EQ(RecArticolo.Bol37Regime.testo(), QStringLiteral("4000"));
+    EXPECT_EQ(RecArticolo.Bol37RegimeSpeciale.testo(), QStringLiteral("B"));
+    EXPECT_EQ(RecArticolo.Bol34POrigineA.testo(), QStringLiteral("400"));
+    EXPECT_EQ(valore("SELECT Bol37Regime FROM ModelloArticoli WHERE Bol32Articolo = 2"), QString(""));
+    // A null first box-40 line keeps what the record held; a null second line is blank.
+    RecArticolo.Bol40PrecAllibramento = "PRIMA";
+    RecArticolo.Bol40RegPrecedente = "PRIMA";
+    DefaultArticolo.Bol40PrecAllibramento.azzera();
+    caricaArticolo(1, 3);
+    EXPECT_EQ(RecArticolo.Bol37Regime.testo(), QStringLiteral("4071"));
+    EXPECT_EQ(RecArticolo.Bol40PrecAllibramento.trimmed(), QStringLiteral("PRIMA"));
+    EXPECT_EQ(RecArticolo.Bol40RegPrecedente.testo(), QString(35, ' '));
+}
+
+TEST(ArticleRecord, PrepareStartsANewArticleFromTheCurrentOne) {
+    AzzeraTestata();
+    auto& a = RecArticolo;
+    a.Bol32Articolo = "1";
+    a.Bol37Regime = "4000";
+    a.Bol31Descrizione[0] = "2 CARTONI";
+    a.Bol31Descrizione1 = "VITI";
+    a.BolQtaColli1 = 2;
+    a.Bol35Lordo = "10";
+    a.Bol44Descrizione1 = "RA= 123";
+    a.Bol44Descrizione2 = "ra= 123";
+    a.Bol44Descrizione3 = "RA=123";
+    a.Bol44Descrizione5 = "Y901 CERTIFICATO";
+    a.RigheValore[1].Forzato = "S";
+    a.RigheValore[1].Importo = 5;
+    a.BolCntNum = 1;
+    a.BolCntSigla = {CampoFisso<11>("MSCU1234565")};
+    RecDocumenti.BolDocNum = 1;
+    RecDocumenti.Documenti.resize(1);
+    RecTestata.BolTotaleLordo = 30;
+    DocCodDaApplicare = "Y901";
+
+    PreparaNuovoArticolo();
+    EXPECT_EQ(DefaultArticolo.Bol37Regime.testo(), QStringLiteral("4000"));  // article 1 refreshes the defaults
+    EXPECT_EQ(a.Bol31Descrizione1.trimmed(), QStringLiteral("VITI"));
+    EXPECT_TRUE(a.Bol31Descrizione[0].vuoto());
+    EXPECT_EQ(a.BolQtaColli1, 0);
+    EXPECT_TRUE(a.Bol35Lordo.vuoto());
+    EXPECT_EQ(RecTestata.BolTotaleLordo, 0);
+    EXPECT_TRUE(a.Bol44Descrizione1.vuoto());
+    EXPECT_EQ(a.Bol44Descrizione2.trimmed(), QStringLiteral("ra= 123"));
+    EXPECT_EQ(a.Bol44Descrizione3.trimmed(), QStringLiteral("RA=123"));
+    EXPECT_TRUE(a.Bol44Descrizione5.vuoto());
+    EXPECT_EQ(a.RigheValore[1].Forzato.testo(), QStringLiteral(" "));
+    EXPECT_EQ(a.RigheValore[1].Importo, 0);
+    EXPECT_EQ(a.BolCntNum, 0);
+    EXPECT_TRUE(a.BolCntSigla.empty());
+    EXPECT_EQ(RecDocumenti.BolDocNum, 0);
+    EXPECT_TRUE(DocCodDaApplicare.isEmpty());
+
+    // The document code blanks line 5 once per header load.
+    a.Bol44Descrizione5 = "ALTRO";
+    PreparaNuovoArticolo();
+    EXPECT_EQ(a.Bol44Descrizione5.trimmed(), QStringLiteral("ALTRO"));
+
+    // Box-31 line 2 stays when no package was counted; a cleared article takes every default.
+    a.Bol31Descrizione[0] = "TESTO";
+    AzzeraArticolo();
+    a.Bol31Descrizione[0] = "TESTO";
+    PreparaNuovoArticolo();
+    EXPECT_EQ(a.Bol31Descrizione[0].trimmed(), QStringLiteral("TESTO"));
+    EXPECT_TRUE(a.Bol32Articolo.vuoto());
+    EXPECT_EQ(a.Bol37Regime.testo(), QStringLiteral("4000"));
+}
+
+TEST(ArticleRecord, NullOrOversizedCountsReadSafely) {
+    CompanyFixture company;
+    company.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, BolCntNum, BolCntSigla1) VALUES "
+                "(1, 1, NULL, 'MSCU1234565'), (1, 2, 99, 'MSCU1234565')");
+    company.sql("INSERT INTO ModelloDocAll (BolBaseRif, BolBaseArt, BolDocNum, BolDocCod1) VALUES (1, 1, NULL, 'N380'), (1, 2, 2, 'N380')");
+    RecArticolo.BolCntNum = 4;
+    RecArticolo.BolCntSigla.assign(4, CampoFisso<11>());
+    caricaArticolo(1, 1);
+    EXPECT_EQ(RecArticolo.BolCntNum, 0);
+    EXPECT_TRUE(RecArticolo.BolCntSigla.empty());
+    caricaArticolo(1, 2);
+    EXPECT_EQ(RecArticolo.BolCntNum, 15);
+    EXPECT_EQ(RecArticolo.BolCntSigla[0].trimmed(), QStringLiteral("MSCU1234565"));
+    EXPECT_TRUE(RecArticolo.BolCntSigla[14].vuoto());
+
+    ApriModelloDocAll();
+    DocAllegatiDaTabella(1, 1);
+    EXPECT_EQ(RecDocumenti.BolDocNum, 0);
+    DocAllegatiDaTabella(1, 2);
+    ASSERT_EQ(RecDocumenti.BolDocNum, 2);
+    EXPECT_EQ(RecDocumenti.Documenti[1].BolDocCod.testo(), QString(5, ' '));  // null code: blanks
+    EXPECT_EQ(RecDocumenti.Documenti[1].BolDocAnno, 0);
+    DocAllegatiDaTabella(1, 3);  // no row: no documents, nothing of article 2
+    EXPECT_EQ(RecDocumenti.BolDocNum, 0);
+}
+
+TEST(TaxLines, ANullColumnKeepsTheLineUnlessClearedFirst) {
+    CompanyFixture company;
+    company.sql("INSERT INTO ModelloTributi (BolBaseRif, Bol32Articolo, Bol47Tributo1, Bol47Importo7) VALUES (1, 1, 'A00', NULL)");
+    RecTributi.Bol47Importo[6] = 55;
+    ApriModelloTributi();
+    RsTributi->seek(QStringLiteral("="), {1, 1});
+    TributiDaTabella();
+    EXPECT_EQ(RecTributi.Bol47Importo[6], 55);
+    EXPECT_EQ(RecTributi.Bol47Tributo[0].testo(), QStringLiteral("A00 "));
+    AzzeraTributi();
+    TributiDaTabella();
+    EXPECT_EQ(RecTributi.Bol47Importo[6], 0);
+}
+
+TEST(FooterRecord, TextsAreRightTrimmedAndLongColumnsCut) {
+    CompanyFixture company;
+    company.sql("CREATE TABLE prova (x)");  // harmless: the footer reads its own table only
+    company.sql("INSERT INTO ModelloPiede (BolBaseRif, BolBDescrizione1, Bol54Luogo) VALUES (3, 'X', NULL)");
+    AzzeraTestata();
+    RecPiede.Bol54Luogo = "PRIMA";
+    ApriModelloPiede();
+    RsPiede->seek(QStringLiteral("="), {3});
+    PiedeDaTabella();
+    EXPECT_EQ(RecPiede.Bol54Luogo.trimmed(), QStringLiteral("PRIMA"));  // not cleared: the null keeps it
+    EXPECT_EQ(RecPiede.BolBDescrizione[0].testo(), QStringLiteral("X") + QString(59, ' '));
+    RecPiede.BolBDescrizione[1] = QString(70, 'B');
+    EXPECT_EQ(RecPiede.BolBDescrizione[1].testo(), QString(60, 'B'));
+    AzzeraDescrizioniPiede();
+    EXPECT_TRUE(RecPiede.BolBDescrizione[0].vuoto());
+    EXPECT_EQ(RecPiede.Bol54Luogo.trimmed(), QStringLiteral("PRIMA"));
+}
