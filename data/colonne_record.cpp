@@ -14,7 +14,8 @@ std::optional<QVariant> valore(const vk::db::Recordset& rs, const QString& colon
         QVariant v = rs.field(colonna);
         if (!v.isValid() || v.isNull()) return std::nullopt;
         return v;
-    } catch (const vk::db::DbError&) {
+    } catch (const vk::db::DbError& e) {
+        if (e.number() == vk::db::errUnknownColumn && ColonnaSconosciuta) ColonnaSconosciuta(rs.tableName(), colonna);
         return std::nullopt;
     }
 }
@@ -80,6 +81,7 @@ void Scrittura::operator()(const QString& colonna, const QVariant& valore) {
         else
             rs_.setField(colonna, valore);
     } catch (const vk::db::DbError& e) {
+        if (e.number() == vk::db::errUnknownColumn && ColonnaSconosciuta) ColonnaSconosciuta(rs_.tableName(), colonna);
         numero_ = e.number();
         descrizione_ = e.description();
         colonna_ = colonna;

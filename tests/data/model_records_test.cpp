@@ -17,6 +17,7 @@
 #include "tests/data/stampa_qt.h"
 
 #include <QDate>
+#include "data/colonne_record.h"
 #include <gtest/gtest.h>
 
 using vk::test::CompanyFixture;
@@ -295,6 +296,9 @@ void caricaArticolo(int n) {
 TEST(ModelRecords, AWholeModelComesBackFieldForField) {
     CompanyFixture company;
     vk::ScopedMessageBoxes boxes;
+    // Every column the records read and write is a column of the schema.
+    QStringList sconosciute;
+    colonne::ColonnaSconosciuta = [&](const QString& t, const QString& c) { sconosciute << t + QLatin1Char('.') + c; };
     AzzeraTestata();
     nuovoModello();
 
@@ -383,6 +387,8 @@ TEST(ModelRecords, AWholeModelComesBackFieldForField) {
     EXPECT_EQ(colonna("ModelloBase", "BolTotQuadrNolo", testataDove).toDouble(), 300);
     EXPECT_EQ(colonna("ModelloBase", "BolTotQuadrColli", testataDove).toInt(), 150);
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+    colonne::ColonnaSconosciuta = nullptr;
+    EXPECT_TRUE(sconosciute.isEmpty()) << sconosciute.join(", ").toStdString();
 }
 
 TEST(ModelRecords, AFailureInTheMiddleOfASaveLeavesTheDatabaseAsBefore) {
