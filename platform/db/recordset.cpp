@@ -205,31 +205,15 @@ void Recordset::snapshotGo(long index) {
     eof_ = n == 0 || index >= n;
 }
 
-void Recordset::moveFirst() {
-    requireOpen();
-    if (mode_ != EditMode::None) cancelUpdate();
-    if (!table_) return snapshotGo(0);
-    if (fetchOne(QStringLiteral("1"), {}, false)) {
-        hasCurrent_ = true;
-        eof_ = bof_ = false;
-    } else {
-        hasCurrent_ = false;
-        eof_ = bof_ = true;
-    }
-    lastPosition_.reset();
-}
+void Recordset::moveFirst() { moveToEnd(false); }
+void Recordset::moveLast() { moveToEnd(true); }
 
-void Recordset::moveLast() {
+void Recordset::moveToEnd(bool last) {
     requireOpen();
     if (mode_ != EditMode::None) cancelUpdate();
-    if (!table_) return snapshotGo(long(snapRows_.size()) - 1);
-    if (fetchOne(QStringLiteral("1"), {}, true)) {
-        hasCurrent_ = true;
-        eof_ = bof_ = false;
-    } else {
-        hasCurrent_ = false;
-        eof_ = bof_ = true;
-    }
+    if (!table_) return snapshotGo(last ? long(snapRows_.size()) - 1 : 0);
+    hasCurrent_ = fetchOne(QStringLiteral("1"), {}, last);
+    eof_ = bof_ = !hasCurrent_;
     lastPosition_.reset();
 }
 

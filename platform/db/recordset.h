@@ -88,6 +88,7 @@ private:
     void releaseLock();
     QVariantList currentOrderKey() const;
     void moveRelative(bool forward);
+    void moveToEnd(bool last);
     void snapshotGo(long index);
 
     Connection& conn_;
