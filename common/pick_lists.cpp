@@ -1,0 +1,128 @@
+#include "common/pick_lists.h"
+
+#include "data/ricerca_clienti.h"
+
+using namespace vk::ui;
+
+namespace {
+
+QString primi(const QString& testo, int n) { return testo.left(n); }
+
+// One client as a line of the list, its columns lined up by the fixed-pitch font.
+QString rigaCliente(const TipoClienteCorrente& c) {
+    const QString identificativo = c.CliPartitaIva.vuoto() ? c.CliCodiceFiscale.testo() : c.CliPartitaIva.testo();
+    return identificativo + QLatin1Char('-') + primi(c.CliRagsoc, 30) + QLatin1Char(' ') + primi(c.CliIndirizzo, 30) +
+           QLatin1Char(' ') + c.CliCap.testo() + QLatin1Char(' ') + primi(c.CliLocalita, 30) + QLatin1Char(' ') +
+           c.CliProvincia.testo() + QLatin1Char(' ') + c.CliNazione.testo();
+}
+
+}  // namespace
+
+// --- EleCli ------------------------------------------------------------------
+
+EleCli::EleCli() : Form(QStringLiteral("EleCli")) {
+    setBorderStyle(vbFixedSingle);
+    setBackColor(rgb(192, 255, 192));
+    resize(11580, 4515);
+    setKeyPreview(true);
+    Lista1.move(0, 0, 11490, 4050);
+    Lista1.setFont(Font{QStringLiteral("Courier New"), 8.25});
+    CmdeConferma.setCaption(QStringLiteral("&CONFERMA"));
+    CmdeConferma.move(4440, 4065, 1275, 375);
+    CmdeUscita.setCaption(QStringLiteral("&USCITA"));
+    CmdeUscita.move(5865, 4065, 1275, 375);
+
+    Lista1.onGotFocus = [this] { Lista1.setListIndex(0); };
+    Lista1.onKeyDown = [this](int& key, int) {
+        if (key != vbKeyReturn) return;
+        key = 0;
+        CmdeConferma.setFocus();
+    };
+    CmdeConferma.onClick = [this] { conferma(); };
+    CmdeUscita.onClick = [this] { esci(); };
+}
+
+void EleCli::onLoad() {
+    setCaption(QStringLiteral("ELENCO ANAGRAFICA OPERATIVA"));
+    Lista1.clear();
+    for (int posizione = 0; posizione < kMassimoClienti; ++posizione) {
+        if (ElencoClienti[size_t(posizione)] <= 0) continue;
+        LeggiClienteCodice(ElencoClienti[size_t(posizione)]);
+        Lista1.addItem(rigaCliente(ClienteCorrente));
+        // The line knows its place in ElencoClienti, whatever was skipped before it.
+        Lista1.setItemData(Lista1.newIndex(), posizione);
+    }
+}
+
+void EleCli::onKeyDown(int& keyCode, int) {
+    if (keyCode != vbKeyF2) return;
+    keyCode = 0;
+    post([this] { esci(); });
+}
+
+void EleCli::conferma() {
+    const int riga = Lista1.listIndex();
+    if (riga < 0) {
+        // Nothing chosen: as USCITA.
+        esci();
+        return;
+    }
+    LeggiClienteCodice(ElencoClienti[size_t(Lista1.itemData(riga))]);
+    unload();
+}
+
+void EleCli::esci() {
+    ClienteCorrente.CliCodice = 0;
+    unload();
+}
+
+void InstallaElencoClienti() {
+    MostraElencoClienti = [] {
+        EleCli elenco;
+        elenco.showModal();
+    };
+}
+
+// --- EleColli ----------------------------------------------------------------
+
+EleColli::EleColli() : Form(QStringLiteral("EleColli")) {
+    setCaption(QStringLiteral("ELENCO TIPO COLLI"));
+    setBorderStyle(vbBSNone);
+    setControlBox(false);
+    resize(4935, 2445);
+    setKeyPreview(true);
+    ListaColli.move(0, 0, 4920, 1980);
+    ListaColli.setFont(Font{QStringLiteral("Courier New"), 9.75});
+    CmdeConferma.setCaption(QStringLiteral("&CONFERMA"));
+    CmdeConferma.move(1080, 2010, 1275, 375);
+    CmdeUscita.setCaption(QStringLiteral("&USCITA"));
+    CmdeUscita.move(2520, 2010, 1275, 375);
+
+    ListaColli.onGotFocus = [this] { ListaColli.setListIndex(ListaColli.listCount() > 0 ? 0 : -1); };
+    ListaColli.onKeyDown = [this](int& key, int) {
+        if (key != vbKeyReturn) return;
+        key = 0;
+        CmdeConferma.setFocus();
+    };
+    CmdeConferma.onClick = [this] { chiudi(true); };
+    CmdeUscita.onClick = [this] { chiudi(false); };
+}
+
+void EleColli::onLoad() {
+    if (popupColli && editorArticoli)
+        move(editorArticoli->left() + 300, popupColli->top() + popupColli->height());
+}
+
+void EleColli::chiudi(bool conferma) {
+    CodiceCollo.clear();
+    DescrizioneCollo.clear();
+    FlagCollo = true;
+    // Nothing chosen (an empty list, or a list never entered) hands back what USCITA does.
+    if (conferma && ListaColli.listIndex() >= 0) {
+        const QString riga = ListaColli.list(ListaColli.listIndex());
+        CodiceCollo = riga.mid(0, 5).trimmed();
+        DescrizioneCollo = riga.mid(6, 30).trimmed();
+        FlagCollo = riga.mid(37, 1) != QLatin1String("N");
+    }
+    unload();
+}

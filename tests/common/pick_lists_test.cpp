@@ -1,0 +1,132 @@
+#include "common/globali.h"
+#include "common/pick_lists.h"
+#include "data/ricerca_clienti.h"
+#include "tests/data/company_fixture.h"
+#include "tests/support/checked_operator.h"
+
+#include <gtest/gtest.h>
+
+using namespace vk::ui;
+
+namespace {
+
+const QString kNomeLungo = QStringLiteral("ROSSI E FIGLI TRASPORTI INTERNAZ.LI");  // the column's 35 characters
+
+class PickListsClients : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ditta.sql("INSERT INTO Clienti (CliCodice, CliAcronimo, CliRagsoc, CliIndirizzo, CliLocalita, CliCap, "
+                  "CliProvincia, CliNazione, CliPartitaIva, CliCodiceFiscale) VALUES "
+                  "(7, 'ROSSI', ?, 'VIA DEL PORTO INDUSTRIALE NUMERO 12', 'MONTECCHIO MAGGIORE DI VICENZA SUD', "
+                  "'36075', 'VI', 'IT', '01234567890', NULL), "
+                  "(9, 'ROSSO', 'ROSSO SRL', 'VIA ROMA 1', 'GENOVA', '16100', 'GE', 'IT', NULL, 'RSSMRA80A01D969X')",
+                  {kNomeLungo});
+        InstallaElencoClienti();
+    }
+    void TearDown() override { MostraElencoClienti = nullptr; }
+
+    vk::test::CompanyFixture ditta;
+    CheckedOperator op;
+};
+
+}  // namespace
+
+TEST_F(PickListsClients, ListsTheClientsFoundAndLoadsTheOneChosen) {
+    const struct {
+        const char* nome;
+        std::function<void(FormDriver&)> script;
+        int32_t cliente;
+    } casi[] = {
+        {"CONFERMA on the second line", [](FormDriver& d) { d.clickLine("Lista1", 1).click("Cmde", 0); }, 9},
+        {"Enter in the list goes to CONFERMA, Enter presses it",
+         [](FormDriver& d) {
+             d.focus("Lista1").press(vbKeyDown).press(vbKeyReturn);
+             EXPECT_EQ(d.focusedName(), "Cmde(0)");
+             d.press(vbKeyReturn);
+         },
+         9},
+        {"USCITA", [](FormDriver& d) { d.clickLine("Lista1", 0).click("Cmde", 1); }, 0},
+        {"F2 as USCITA", [](FormDriver& d) { d.clickLine("Lista1", 0).press(vbKeyF2); }, 0},
+        {"CONFERMA at once: the list took the focus and its first line", [](FormDriver& d) { d.click("Cmde", 0); }, 7},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        op.onShow("EleCli", c.script);
+        EXPECT_FALSE(CercaClienteAcronimo(QStringLiteral("ROSS")));
+        EXPECT_EQ(ClienteCorrente.CliCodice, c.cliente);
+        op.check();
+    }
+    // The chosen client is loaded whole, not as the list cut it.
+    op.onShow("EleCli", [](FormDriver& d) { d.clickLine("Lista1", 0).click("Cmde", 0); });
+    CercaClienteAcronimo(QStringLiteral("ROSS"));
+    EXPECT_EQ(ClienteCorrente.CliRagsoc.trimmed(), kNomeLungo);
+}
+
+TEST_F(PickListsClients, LinesLineUpInColumns) {
+    ElencoClienti.fill(0);
+    ElencoClienti[0] = 7;
+    ElencoClienti[1] = 9;
+    ElencoClienti[2] = 404;  // no longer in the registry
+    op.onShow("EleCli", [](FormDriver& d) {
+        EXPECT_EQ(d.form().caption(), "ELENCO ANAGRAFICA OPERATIVA");
+        const QStringList righe = d.get<ListBox>("Lista1").lines();
+        ASSERT_EQ(righe.size(), 3);
+        for (const QString& r : righe) EXPECT_EQ(r.size(), 123) << r.toStdString();
+        EXPECT_EQ(righe[0], QStringLiteral("01234567890     -ROSSI E FIGLI TRASPORTI INTERN VIA DEL PORTO INDUSTRIALE NUME "
+                                           "36075 MONTECCHIO MAGGIORE DI VICENZA VI  IT "));
+        EXPECT_TRUE(righe[1].startsWith("RSSMRA80A01D969X-ROSSO SRL"));  // no VAT number: the fiscal code
+        EXPECT_EQ(righe[2], QString(16, ' ') + "-" + QString(106, ' '));
+        d.clickLine("Lista1", 2).click("Cmde", 0);
+    });
+    MostraElencoClienti();
+    EXPECT_EQ(ClienteCorrente.CliCodice, 0);  // the vanished client loads a cleared record
+}
+
+TEST(PickListsPackages, HandsBackCodeDescriptionAndZeroValueFlag) {
+    const QString righe[] = {
+        QStringLiteral("CT    CARTONI                        S"),
+        QStringLiteral("PL    PALLET                         N"),
+    };
+    const struct {
+        const char* nome;
+        std::function<void(FormDriver&)> script;
+        QString codice, descrizione;
+        bool flag;
+        bool vuota = false;
+    } casi[] = {
+        {"a type that admits zero", [](FormDriver& d) { d.clickLine("ListaColli", 0).click("Cmde", 0); }, "CT", "CARTONI",
+         true},
+        {"a type that does not", [](FormDriver& d) { d.clickLine("ListaColli", 1).click("Cmde", 0); }, "PL", "PALLET",
+         false},
+        {"Enter in the list moves to CONFERMA",
+         [](FormDriver& d) {
+             d.focus("ListaColli");
+             EXPECT_EQ(d.get<ListBox>("ListaColli").listIndex(), 0);
+             d.press(vbKeyDown).press(vbKeyReturn).press(vbKeyReturn);
+         },
+         "PL", "PALLET", false},
+        {"USCITA", [](FormDriver& d) { d.clickLine("ListaColli", 1).click("Cmde", 1); }, "", "", true},
+        {"CONFERMA on an empty list", [](FormDriver& d) { d.click("Cmde", 0); }, "", "", true, true},
+    };
+    Form popup(QStringLiteral("GesColli")), editor(QStringLiteral("FimCorpo"));
+    popup.move(1000, 2000, 6000, 1500);
+    editor.move(250, 0, 12000, 9000);
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        CheckedOperator op;
+        CodiceCollo = QStringLiteral("OLD");
+        FlagCollo = false;
+        EleColli elenco;
+        elenco.popupColli = &popup;
+        elenco.editorArticoli = &editor;
+        if (!c.vuota)
+            for (const QString& r : righe) elenco.ListaColli.addItem(r);
+        op.onShow("EleColli", c.script);
+        elenco.showModal();
+        EXPECT_EQ(elenco.left(), 550);
+        EXPECT_EQ(elenco.top(), 3500);
+        EXPECT_EQ(CodiceCollo, c.codice);
+        EXPECT_EQ(DescrizioneCollo, c.descrizione);
+        EXPECT_EQ(FlagCollo, c.flag);
+    }
+}
