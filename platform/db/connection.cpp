@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <algorithm>
+
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -206,16 +208,21 @@ void Connection::detach(const QString& schema) {
         else
             ++it;
     }
+    // The main file carries the connection: it stays attached, unused, while
+    // other files are open (reopening it takes it up again) and the
+    // connection goes when nothing is open.
     const bool isMain = schema == QLatin1String("main");
-    files_.erase(files_.begin() + (a - files_.data()));
-    if (!isMain && depth_ == 0) {
-        try {
-            exec(QStringLiteral("DETACH DATABASE %1").arg(quoteId(schema)));
-        } catch (const DbError&) {
+    if (!isMain) {
+        files_.erase(files_.begin() + (a - files_.data()));
+        if (depth_ == 0) {
+            try {
+                exec(QStringLiteral("DETACH DATABASE %1").arg(quoteId(schema)));
+            } catch (const DbError&) {
+            }
         }
     }
-    // The main file carries the connection: it goes when nothing else is open.
-    if (files_.empty()) closeAll();
+    const bool anyInUse = std::any_of(files_.begin(), files_.end(), [](const Attached& f) { return f.handles > 0; });
+    if (!anyInUse) closeAll();
 }
 
 void Connection::releaseAllLocks() {

@@ -92,8 +92,10 @@ TextBox::TextBox(Form& form, QString name, int index, Kind kind) : Control(form,
 }
 
 TextBox& TextBox::setText(const QString& text) {
-    if (text == text_) return *this;
-    text_ = text;
+    // A text put into a field is cut at the field's limit, as typing would be.
+    const QString cut = maxLength_ > 0 && text.size() > maxLength_ ? text.left(maxLength_) : text;
+    if (cut == text_) return *this;
+    text_ = cut;
     anchor_ = caret_ = 0;  // a text set by the program leaves the caret at the start
     refresh();
     raiseChange();

@@ -106,9 +106,9 @@ TEST(KeyHandling, FieldHelpers) {
     EXPECT_EQ(f.campo.text(), "ABC");
     EXPECT_EQ(f.ultimoTasto, vbKeyDown);
 
-    f.campo.setText(QString(120, 'x'));
-    SelezionaTesto(f.campo);
-    EXPECT_EQ(f.campo.selLength(), 100);
+    f.altro.setText(QString(120, 'x'));
+    SelezionaTesto(f.altro);
+    EXPECT_EQ(f.altro.selLength(), 100);
     EXPECT_EQ(TestoInEntrata.size(), 120);
 
     PulisciCampo(f.campo);

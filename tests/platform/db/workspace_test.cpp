@@ -316,3 +316,20 @@ TEST(RecordLocks, ALockLeftByAKilledProcessIsTakenOver) {
     rs->update();
     EXPECT_EQ(rs->field(QStringLiteral("Descrizione")).toString(), QStringLiteral("preso"));
 }
+
+TEST(Workspace, TheFirstFileCanBeClosedAndOpenedAgainWhileOthersStayOpen) {
+    TempFolder dir;
+    Workspace ws;
+    const QString a = makeDatabase(dir.file("a.mdb"), kModels);
+    auto first = ws.openDatabase(a);
+    auto second = ws.openDatabase(makeDatabase(dir.file("b.mdb"), kCodes));
+    first.close();
+    EXPECT_FALSE(first.isOpen());
+    auto again = ws.openDatabase(a);
+    EXPECT_EQ(again.schemaName(), QStringLiteral("main"));
+    auto rs = again.openTable(QStringLiteral("Articoli"));
+    rs->edit();
+    rs->setField(QStringLiteral("Descr"), QStringLiteral("ancora"));
+    rs->update();
+    EXPECT_EQ(second.openTable(QStringLiteral("Codici"))->recordCount(), 5);
+}
