@@ -7,7 +7,11 @@
 #include "platform/core/paths.h"
 #include "platform/db/db_error.h"
 
+#include "platform/ui/screen.h"
+
 #include <QFileInfo>
+#include <QCursor>
+#include <QGuiApplication>
 
 namespace {
 
@@ -18,6 +22,16 @@ QString percorso(const QString& testo) {
     return p;
 }
 
+// The failure boxes of the start-up show the normal pointer, whatever the
+// window's load has set.
+int boxAvvio(const QString& testo, int flags, const QString& titolo = QString()) {
+    const bool clessidra = vk::ui::Hourglass::active() && qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (clessidra) QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    const int risposta = vk::MsgBox(testo, flags, titolo);
+    if (clessidra) QGuiApplication::restoreOverrideCursor();
+    return risposta;
+}
+
 // Opens one database, offering Retry and Cancel under "PRANEL - ERRORE"
 // for as long as it fails; false when the operator cancels.
 bool apriArchivio(vk::db::Database& db, const QString& path, const QString& testo) {
@@ -26,8 +40,8 @@ bool apriArchivio(vk::db::Database& db, const QString& path, const QString& test
             db = WsModelli().openDatabase(path);
             return true;
         } catch (const vk::db::DbError&) {
-            RispostaMsg = int16_t(vk::MsgBox(testo + QLatin1Char('\n') + path, vk::vbRetryCancel | vk::vbCritical,
-                                             QStringLiteral("PRANEL - ERRORE")));
+            RispostaMsg = int16_t(boxAvvio(testo + QLatin1Char('\n') + path, vk::vbRetryCancel | vk::vbCritical,
+                                            QStringLiteral("PRANEL - ERRORE")));
             if (RispostaMsg != vk::vbRetry) return false;
         }
     }
@@ -68,7 +82,7 @@ EsitoAvvio InizializzaAmbiente(const QString& rigaComando) {
     TipoFlusso = FlussoDaRigaComando(rigaComando);
     FileIni = FileIniDaRigaComando(rigaComando);
     if (FileIni.isEmpty()) {
-        vk::MsgBox(QStringLiteral("Il file di definizione Ambiente non esiste!"), vk::vbOKOnly);
+        boxAvvio(QStringLiteral("Il file di definizione Ambiente non esiste!"), vk::vbOKOnly);
         return EsitoAvvio::Termina;
     }
 

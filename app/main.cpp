@@ -1,0 +1,28 @@
+// The application: the main window is the start-up; when it unloads, or the
+// start-up says so, the program ends.
+#include "app/startup_form.h"
+#include "common/folder_browser_dialog.h"
+#include "common/pick_lists.h"
+#include "platform/ui/qt_backend.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QStringList>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    QApplication::setApplicationName(QStringLiteral("Vorkan"));
+    vk::ui::installQtBackend();
+    InstallaSfogliaCartelle();
+    InstallaElencoClienti();
+    // The main window is the last one: hidden forms must not end the program.
+    app.setQuitOnLastWindowClosed(false);
+
+    const QStringList argomenti = app.arguments().mid(1);
+    FinestraPrincipale principale(argomenti.join(QLatin1Char(' ')));
+    principale.allaChiusura = [] { QCoreApplication::exit(0); };
+    principale.show();
+    if (!principale.isLoaded()) return 0;
+    return app.exec();
+}

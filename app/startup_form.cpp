@@ -1,0 +1,836 @@
+#include "app/startup_form.h"
+
+#include "app/field_selection_forms.h"
+#include "app/schermi_esterni.h"
+#include "common/fixed_width.h"
+#include "common/form_placement.h"
+#include "common/globali.h"
+#include "common/key_handling.h"
+#include "common/null_values.h"
+#include "common/number_format.h"
+#include "common/record_guards.h"
+#include "data/rec_testata.h"
+#include "data/tabelle_condivise.h"
+#include "data/tipo_dichiarazione.h"
+#include "platform/core/message_box.h"
+#include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/screen.h"
+
+
+using namespace vk::ui;
+
+namespace {
+
+const Font kFisso{QStringLiteral("Courier New"), 8.25};
+const Font kGrassetto{QStringLiteral("MS Sans Serif"), 9.75, true};
+constexpr int kLarghezza = 12000;
+constexpr int kAltezza = 7800;
+constexpr int kLarghezzaPagina2 = 8400;
+constexpr int kCarattere = 100;  // twips of one fixed-pitch character
+
+// A text given to an entry field is cut at the field's limit, as the forms expect.
+void assegna(TextBox& box, const QString& testo) {
+    box.setText(box.maxLength() > 0 ? testo.left(box.maxLength()) : testo);
+}
+
+int larghezzaCampo(int caratteri) { return caratteri * kCarattere + 180; }
+
+}  // namespace
+
+FinestraPrincipale::FinestraPrincipale(QString rigaComando)
+    : Form(QStringLiteral("Startup")), rigaComando_(std::move(rigaComando)) {
+    setBorderStyle(vbFixedSingle);
+    resize(kLarghezza, kAltezza);
+    setKeyPreview(true);
+    disponi();
+    collegaElenco();
+    collegaModifica();
+}
+
+FinestraPrincipale::~FinestraPrincipale() {
+    if (::Startup == this) ::Startup = nullptr;
+}
+
+TextBox& FinestraPrincipale::campo(int n) const {
+    TextBox* campi[] = {&txt1, &txt1, &txt2, &txt3, &txt4, &txt5, &txt6, &txt7};
+    return *campi[n >= 1 && n <= 7 ? n : 1];
+}
+
+// ---- Layout -------------------------------------------------------------------
+
+void FinestraPrincipale::disponi() {
+    const int interno = scaleHeight();
+
+    Pict1.move(0, 0, scaleWidth(), interno);
+    IETab.setCaption(QStringLiteral("MODELLO IMPORT")).setFont(kGrassetto);
+    IETab.move(120, 120, 3000, 300);
+    Lcod.setCaption(QStringLiteral("Codice")).move(120, 560, 1100, 300);
+    CodTab.setMaxLength(20).setFont(kFisso);
+    CodTab.move(1260, 520, larghezzaCampo(20), 315);
+    Ldesc.setCaption(QStringLiteral("Descrizione")).move(120, 560, 1100, 300);
+    DescTab.setMaxLength(30).setFont(kFisso);
+    DescTab.move(1260, 520, larghezzaCampo(30), 315);
+    Ldesc.setVisible(false);
+    DescTab.setVisible(false);
+    cmdScegli.setCaption(QStringLiteral("&AGGIUNGI")).move(5000, 470, 1800, 420);
+    cmdScegli.setVisible(false);
+    cmdEsci.setCaption(QStringLiteral("&USCITA")).move(7000, 470, 1800, 420);
+    Titolo.setFont(kFisso).move(120, 1020, scaleWidth() - 240, 260);
+    Lista.setFont(kFisso).move(120, 1300, scaleWidth() - 240, interno - 1420);
+    Lista.setSorted(true);
+
+    Pict2.move(0, 0, kLarghezzaPagina2, interno);
+    Pict2.setVisible(false);
+    Pict2.setEnabled(false);
+    Label1.setCaption(QStringLiteral("GESTIONE DEI MODELLI DI BOLLA")).setFont(kGrassetto);
+    Label1.move(120, 120, 5000, 300);
+    DicIE.setCaption(QStringLiteral("IMPORT")).setFont(kGrassetto);
+    DicIE.move(6400, 120, 1500, 300);
+
+    const int x = 3200;
+    auto etichetta = [this](int indice, const QString& testo, int top) {
+        add<Label>(QStringLiteral("Etichetta"), indice, &Pict2).setCaption(testo).move(120, top + 30, 3000, 300);
+    };
+    etichetta(0, QStringLiteral("CODICE"), 600);
+    DicKod.setMaxLength(20).setFont(kFisso).setEnabled(false);
+    DicKod.move(x, 600, larghezzaCampo(20), 315);
+    etichetta(1, QStringLiteral("DESCRIZIONE"), 1000);
+    txt1.setMaxLength(30).setFont(kFisso).move(x, 1000, larghezzaCampo(30), 315);
+    cmdBolla.setCaption(QStringLiteral("&BOLLA")).move(120, 1380, 2900, 360);
+    txt2.setMaxLength(7).setAlignment(vbRightJustify).setFont(kFisso).setBackColor(ColoriEvidenza[0]);
+    txt2.move(x, 1400, larghezzaCampo(7), 315);
+    cmdRiquadriBolla.setCaption(QStringLiteral("&RIQUADRI")).move(4600, 1380, 1500, 360);
+    cmdDistinta.setCaption(QStringLiteral("&DISTINTA")).move(120, 1780, 2900, 360);
+    txt3.setMaxLength(7).setAlignment(vbRightJustify).setFont(kFisso).setBackColor(ColoriEvidenza[0]);
+    txt3.move(x, 1800, larghezzaCampo(7), 315);
+    cmdRiquadriDistinta.setCaption(QStringLiteral("&RIQUADRI")).move(4600, 1780, 1500, 360);
+    etichetta(4, QStringLiteral("AUTORIZZ. EDI"), 2200);
+    txt4.setMaxLength(5).setFont(kFisso).setBackColor(ColoriEvidenza[0]);
+    txt4.move(x, 2200, larghezzaCampo(5), 315);
+    etichetta(5, QStringLiteral("SEMPLIFICATA: SERIE"), 2600);
+    txt5.setMaxLength(9).setFont(kFisso).setBackColor(ColoriEvidenza[0]);
+    txt5.move(x, 2600, larghezzaCampo(9), 315);
+    add<Label>(QStringLiteral("Etichetta"), 8, &Pict2).setCaption(QStringLiteral("AUTORIZZ.")).move(4600, 2630, 1000, 300);
+    lbAutor.setFont(kFisso).move(5650, 2630, 1300, 300);
+    etichetta(6, QStringLiteral("INVIO DOCUM. REMOTI  ABILITATO"), 3000);
+    txt6.setMaxLength(1).setAlignment(vbCenter).setFont(kFisso);
+    txt6.move(x, 3000, larghezzaCampo(1), 315);
+    etichetta(7, QStringLiteral("UTENTE  (direttrice)"), 3400);
+    txt7.setMaxLength(12).setFont(kFisso).move(x, 3400, larghezzaCampo(12), 315);
+    etichetta(9, QStringLiteral("GESTIONE AWB"), 3800);
+    cmbAWB.setStyle(vbComboDropdownList);
+    cmbAWB.move(x, 3800, 1000, 315);
+
+    cmdConferma.setCaption(QStringLiteral("&CONFERMA")).move(120, 4600, 1800, 450);
+    cmdRicerca.setCaption(QStringLiteral("&RICERCA")).move(2120, 4600, 1800, 450);
+    cmdElimina.setCaption(QStringLiteral("&ELIMINA")).move(4120, 4600, 1800, 450);
+    cmdUscita.setCaption(QStringLiteral("&USCITA")).move(6120, 4600, 1800, 450);
+
+    List2.setFont(kFisso).move(x, 2560, 3300, 1900);
+    List2.setVisible(false);
+    List1.setFont(kFisso).move(x, 2960, 4600, 1500);
+    List1.setVisible(false);
+
+    // Enter on the code box leads to the button, then to the list.
+    setTabOrder({&CodTab, &DescTab, &cmdScegli, &Lista, &cmdEsci, &txt1, &txt2, &txt3, &txt4, &txt5, &txt6, &txt7,
+                 &cmbAWB, &cmdConferma, &cmdRicerca, &cmdElimina, &cmdUscita, &cmdBolla, &cmdRiquadriBolla,
+                 &cmdDistinta, &cmdRiquadriDistinta, &List2, &List1});
+}
+
+// ---- Load, size, unload --------------------------------------------------------------
+
+void FinestraPrincipale::onLoad() {
+    ::Startup = this;
+    Hourglass clessidra;
+    ImpostaCostanti();
+    pagina_ = 1;
+    focusComandi_ = false;
+
+    DimensioniPrincipale = {int16_t(width()), int16_t(height())};
+    move((screenWidth() - width()) / 3, (screenHeight() - height()) / 2);
+    larghezzaCaricamento_ = width();
+    altezzaCaricamento_ = height();
+    larghezzaModifica_ = Pict2.width() + 180;
+    campoCorrente_ = 1;
+    cmbAWB.clear();
+    cmbAWB.addItem(QStringLiteral("NO"));
+    cmbAWB.addItem(QStringLiteral("SI"));
+
+    esito_ = InizializzaAmbiente(rigaComando_);
+    if (esito_ == EsitoAvvio::Termina) {
+        unload();
+        return;
+    }
+    setCaption(TitoloPrincipale());
+    if (esito_ == EsitoAvvio::SenzaCatalogo) {
+        // Without the catalogue table only USCITA is left.
+        for (Control* c : std::initializer_list<Control*>{&CodTab, &DescTab, &cmdScegli, &Lista}) c->setEnabled(false);
+        return;
+    }
+    ImpostaModoElenco();
+    modoRicerca_ = 1;
+    ElencaModelli(CodTab.text());
+}
+
+void FinestraPrincipale::onUnload(bool&) {
+    ChiudiSelezioneCampi();
+    RilasciaDatabase();
+    if (::Startup == this) ::Startup = nullptr;
+    if (allaChiusura) allaChiusura();
+}
+
+void FinestraPrincipale::onResize() {
+    if (windowState() != vbNormal || larghezzaCaricamento_ == 0) return;
+    const int larghezza = pagina_ == 2 ? larghezzaModifica_ : larghezzaCaricamento_;
+    if (width() != larghezza || height() != altezzaCaricamento_) resize(larghezza, altezzaCaricamento_);
+}
+
+// ---- Keys --------------------------------------------------------------------------
+
+void FinestraPrincipale::onKeyDown(int& keyCode, int shift) {
+    // An access key presses its button as a click would: the buttons that
+    // leave without checking the field say so before the focus moves.
+    if ((shift & vbAltMask) && keyCode >= vbKeyA && keyCode <= vbKeyZ) {
+        for (CommandButton* b : {&cmdScegli, &cmdEsci, &cmdElimina, &cmdRicerca, &cmdUscita})
+            if (b->canFocus() && b->accessKey() == QChar(keyCode)) focusComandi_ = true;
+    }
+
+    if (pagina_ == 1) {
+        if (focusComandi_) return;
+        keyCode = TastiForm(keyCode, shift, *this);
+        if (keyCode == 0) return;
+        InvioComeTab(keyCode, *this);
+        return;
+    }
+
+    if (ListBox* lista = pickVisibile()) {
+        if (keyCode == vbKeyReturn) {
+            keyCode = 0;
+            sceltaPick(*lista);
+        }
+        return;
+    }
+    if (focusComandi_) return;
+    keyCode = TastiForm(keyCode, shift, *this);
+    switch (keyCode) {
+    case vbKeyF4:
+        keyCode = 0;
+        RicercaCampo();
+        break;
+    case vbKeyHome:
+        keyCode = 0;
+        campoCorrente_ = 1;
+        txt1.setFocus();
+        break;
+    case vbKeyReturn:
+        keyCode = 0;
+        if (campoCorrente_ == 7) {
+            post([this] { tab(); });
+        } else {
+            CampoSuccessivo();
+            vaiAlCampo();
+        }
+        break;
+    case vbKeyDown:
+        keyCode = 0;
+        CampoSuccessivo();
+        vaiAlCampo();
+        break;
+    case vbKeyUp:
+        keyCode = 0;
+        CampoPrecedente();
+        vaiAlCampo();
+        break;
+    default: break;
+    }
+}
+
+void FinestraPrincipale::onKeyPress(int& keyAscii) {
+    if (focusComandi_) return;
+    if (pagina_ == 2 && pickVisibile()) return;
+    if (keyAscii == 13) {
+        keyAscii = 0;
+        return;
+    }
+    if (pagina_ == 2 && (activeControl() == &txt2 || activeControl() == &txt3)) SoloCifre(keyAscii);
+    else Maiuscolo(keyAscii);
+}
+
+// ---- List page ---------------------------------------------------------------------
+
+void FinestraPrincipale::collegaElenco() {
+    CodTab.onChange = [this] {
+        modoRicerca_ = 1;
+        ElencaModelli(CodTab.text());
+    };
+    DescTab.onChange = [this] {
+        modoRicerca_ = 2;
+        ElencaModelli(DescTab.text());
+    };
+    // A search box that has the focus is typed into: its keys are filtered
+    // and leaving it is handled again, whichever control held the focus before.
+    CodTab.onGotFocus = [this] {
+        modoRicerca_ = 1;
+        if (!focusComandi_) SelezionaTesto(CodTab);
+        focusComandi_ = false;
+    };
+    DescTab.onGotFocus = [this] {
+        modoRicerca_ = 2;
+        if (!focusComandi_) SelezionaTesto(DescTab);
+        focusComandi_ = false;
+    };
+    CodTab.onLostFocus = [this] { uscitaRicerca(true); };
+    DescTab.onLostFocus = [this] { uscitaRicerca(false); };
+
+    Lista.onGotFocus = [this] { focusComandi_ = true; };
+    Lista.onMouseDown = [this](int, int, int, int) { focusComandi_ = true; };
+    Lista.onLostFocus = [this] { cmdScegli.setCaption(QStringLiteral("&MODIFICA")); };
+    Lista.onKeyDown = [this](int& keyCode, int) {
+        if (keyCode != vbKeyReturn) return;
+        keyCode = 0;
+        sceltaRiga();
+    };
+    Lista.onDblClick = [this] { sceltaRiga(); };
+
+    for (CommandButton* b : {&cmdScegli, &cmdEsci}) {
+        b->onMouseDown = [this](int, int, int, int) { focusComandi_ = true; };
+        b->onLostFocus = [this] { focusComandi_ = false; };
+    }
+    cmdScegli.onClick = [this] { premiScegli(); };
+    cmdEsci.onClick = [this] { unload(); };
+}
+
+void FinestraPrincipale::uscitaRicerca(bool perCodice) {
+    if (focusComandi_) return;
+    TextBox& questa = perCodice ? CodTab : DescTab;
+    TextBox& altra = perCodice ? DescTab : CodTab;
+    if (!questa.text().trimmed().isEmpty()) {
+        ElencaModelli(questa.text());
+        return;
+    }
+    // An empty box turns the search to the other column.
+    questa.setText(QStringLiteral(" "));
+    (perCodice ? Lcod : Ldesc).setVisible(false);
+    questa.setVisible(false);
+    (perCodice ? Ldesc : Lcod).setVisible(true);
+    altra.setVisible(true);
+    altra.setFocus();
+    altra.setText(QString());
+}
+
+void FinestraPrincipale::ImpostaModoElenco() {
+    ChiudiSelezioneCampi();
+    // Leaving the page abandons the row's pending change and its lock.
+    if (RsModelli && RsModelli->isOpen() && RsModelli->editMode() != vk::db::EditMode::None) RsModelli->cancelUpdate();
+    pagina_ = 1;
+    onResize();
+    statoRiga_ = 0;
+    codiceModelloTrovato_.clear();
+    nomeModelloTrovato_.clear();
+    AzzeraModello();
+
+    Pict1.setVisible(true).setEnabled(true);
+    Pict2.setVisible(false).setEnabled(false);
+    Lcod.setVisible(true);
+    CodTab.setVisible(true);
+    Ldesc.setVisible(false);
+    DescTab.setVisible(false);
+    cmdScegli.setVisible(false);
+    PosizionaRicerca();
+
+    DescTab.setText(QStringLiteral(" "));
+    const bool cambia = !CodTab.text().isEmpty();
+    CodTab.setText(QString());
+    if (!cambia) {
+        modoRicerca_ = 1;
+        ElencaModelli(QString());
+    }
+}
+
+void FinestraPrincipale::PosizionaRicerca() {
+    if (CodTab.visible()) CodTab.setFocus();
+    else if (DescTab.visible()) DescTab.setFocus();
+}
+
+void FinestraPrincipale::ElencaModelli(const QString& testo) {
+    if (modoRicerca_ == 0 || !DbModelli.isOpen()) return;
+    const bool perDescrizione = modoRicerca_ == 2;
+    Titolo.setCaption(TitoliElencoModelli(perDescrizione));
+    Lista.clear();
+    try {
+        auto rs = ApriElencoModelli(testo, perDescrizione);
+        for (; !rs->eof(); rs->moveNext()) Lista.addItem(RigaElencoModelli(*rs, perDescrizione));
+        rs->close();
+    } catch (const vk::db::DbError& e) {
+        vk::MsgBox(e.description(), vk::vbOKOnly | vk::vbExclamation);
+    }
+    ImpostaPulsanteModifica();
+}
+
+void FinestraPrincipale::ImpostaPulsanteModifica() {
+    statoRiga_ = 0;
+    const bool perCodice = modoRicerca_ != 2;
+    const TextBox& ricerca = perCodice ? CodTab : DescTab;
+    if (ricerca.text().trimmed().isEmpty()) {
+        cmdScegli.setVisible(false);
+        return;
+    }
+    const int righe = Lista.listCount();
+    if (righe == 0) {
+        // A model is added from a new code, never from a name.
+        cmdScegli.setVisible(perCodice);
+        cmdScegli.setCaption(QStringLiteral("&AGGIUNGI"));
+        if (perCodice) statoRiga_ = 1;
+        return;
+    }
+    cmdScegli.setVisible(true);
+    if (righe == 1) {
+        cmdScegli.setCaption(QStringLiteral("&MODIFICA"));
+        statoRiga_ = 2;
+    } else {
+        cmdScegli.setCaption(QStringLiteral("&SELEZIONA"));
+    }
+}
+
+void FinestraPrincipale::RestringiElenco() {
+    statoRiga_ = 2;
+    const bool perCodice = modoRicerca_ != 2;
+    const QString cercato = (perCodice ? CodTab : DescTab).text().trimmed();
+    for (int i = Lista.listCount() - 1; i >= 0; --i) {
+        const QString chiave = Lista.list(i).left(perCodice ? 20 : 30).trimmed();
+        if (chiave != cercato) Lista.removeItem(i);
+    }
+}
+
+void FinestraPrincipale::sceltaRiga() {
+    if (Lista.listCount() == 0 || Lista.listIndex() < 0) return;
+    const QString riga = Lista.list(Lista.listIndex());
+    if (riga.trimmed().isEmpty()) return;
+    rigaScelta_ = Lista.listIndex();
+    if (modoRicerca_ == 2) DescTab.setText(riga.left(30).trimmed());
+    else CodTab.setText(riga.left(20).trimmed());
+    RestringiElenco();
+    premiScegli();
+}
+
+void FinestraPrincipale::premiScegli() {
+    focusComandi_ = true;
+    if (!cmdScegli.visible()) {
+        PosizionaRicerca();
+        return;
+    }
+    if (cmdScegli.caption() == QLatin1String("&SELEZIONA")) {
+        Lista.setListIndex(0);
+        Lista.setFocus();
+        return;
+    }
+    if (statoRiga_ == 0) {
+        // "&MODIFICA" after the list lost the focus with several rows and none
+        // taken: the row selected in the list is taken as by a double click,
+        // never the row the catalogue table happens to stand on.
+        if (Lista.listCount() == 0) {
+            PosizionaRicerca();
+            return;
+        }
+        if (Lista.listIndex() < 0) Lista.setListIndex(0);
+        sceltaRiga();
+        return;
+    }
+    ImpostaModoModifica();
+}
+
+// ---- Edit page ---------------------------------------------------------------------
+
+void FinestraPrincipale::collegaModifica() {
+    for (int n = 1; n <= 7; ++n) {
+        TextBox& t = campo(n);
+        t.onGotFocus = [this, n] {
+            focusComandi_ = false;
+            campoCorrente_ = n;
+            SelezionaTesto(campo(n));
+        };
+        // The field's check when it is left; a refusal keeps the focus there.
+        t.onValidate = [this, n](bool& cancel) {
+            if (focusComandi_ || pagina_ != 2) return;
+            cancel = !controllaCampo(n);
+        };
+        t.onDblClick = [this, n] {
+            if (!campo(n).hasFocus()) campo(n).setFocus();
+            campoCorrente_ = n;
+            RicercaCampo();
+        };
+    }
+    for (CommandButton* b : {&cmdElimina, &cmdRicerca, &cmdUscita})
+        b->onMouseDown = [this](int, int, int, int) { focusComandi_ = true; };
+    cmdElimina.onClick = [this] { comandoModifica(0); };
+    cmdConferma.onClick = [this] { comandoModifica(1); };
+    cmdRicerca.onClick = [this] { comandoModifica(2); };
+    cmdUscita.onClick = [this] { comandoModifica(3); };
+    cmdBolla.onClick = [this] { apriModello(0); };
+    cmdDistinta.onClick = [this] { apriModello(1); };
+    cmdRiquadriBolla.onClick = [this] { apriRiquadri(0); };
+    cmdRiquadriDistinta.onClick = [this] { apriRiquadri(1); };
+
+    for (ListBox* l : {&List1, &List2}) {
+        l->onGotFocus = [this, l] {
+            if (l->listCount() > 0) l->setListIndex(0);
+            const QString testo = campo(l == &List1 ? 5 : 4).text().trimmed();
+            if (testo.isEmpty()) return;
+            for (int i = 0; i < l->listCount(); ++i)
+                if (l->list(i).startsWith(testo)) {
+                    l->setListIndex(i);
+                    break;
+                }
+        };
+        l->onDblClick = [this, l] { sceltaPick(*l); };
+        l->onLostFocus = [this, l] { uscitaPick(*l); };
+    }
+}
+
+void FinestraPrincipale::ImpostaModoModifica() {
+    ChiudiSelezioneCampi();
+    pagina_ = 2;
+    onResize();
+    Pict1.setVisible(false).setEnabled(false);
+    Pict2.setVisible(true).setEnabled(true);
+    List1.setVisible(false);
+    List2.setVisible(false);
+    focusComandi_ = false;
+
+    if (statoRiga_ == 2) {
+        const QString riga = Lista.listCount() > 0 ? Lista.list(0) : QString();
+        TipoDichiarazione.DicCodice = (modoRicerca_ == 2 ? riga.mid(31, 20) : riga.left(20)).trimmed();
+        CercaModello();
+        if (codiceModelloTrovato_.isEmpty()) statoRiga_ = 1;
+    }
+    if (statoRiga_ == 1) {
+        TipoDichiarazione.DicCodice = CodTab.text();
+        // A row vanished while searching by name leaves no code to add.
+        if (TipoDichiarazione.DicCodice.trimmed().isEmpty()) {
+            ImpostaModoElenco();
+            return;
+        }
+        // A new row starts with no field selection of its own, not with the
+        // one of the row edited last.
+        CampiTesta.azzera();
+        CampiCorpo.azzera();
+        CampiPiede.azzera();
+        cmdElimina.setVisible(false);
+        CampoErrato = NuovoRecord(*RsModelli, QStringLiteral("MODELLO"));
+    } else if (statoRiga_ == 2) {
+        cmdElimina.setVisible(true);
+        CampoErrato = ModificaRecord(*RsModelli, QStringLiteral("MODELLO"));
+    } else {
+        ImpostaModoElenco();
+        return;
+    }
+    if (CampoErrato != 0) {
+        // Refused (another user holds the row, say): nothing may be saved into another row.
+        CampoErrato = 0;
+        ImpostaModoElenco();
+        return;
+    }
+    ModelloInCampi();
+    campoCorrente_ = 1;
+    txt1.setFocus();
+}
+
+void FinestraPrincipale::CercaModello() {
+    codiceModelloTrovato_.clear();
+    nomeModelloTrovato_.clear();
+    AzzeraModello();
+    try {
+        RsModelli->setIndex(QStringLiteral("primaria"));
+        RsModelli->seek(QStringLiteral("="), {TipoFlusso, TipoDichiarazione.DicCodice});
+        if (RsModelli->noMatch()) return;
+        codiceModelloTrovato_ = NullStringa(RsModelli->field(QStringLiteral("DicCodice")), QStringLiteral(" ")).trimmed();
+        nomeModelloTrovato_ = RsModelli->field(QStringLiteral("DicNome")).toString();
+        ModelloDaTabella();
+    } catch (const vk::db::DbError& e) {
+        vk::MsgBox(e.description(), vk::vbOKOnly | vk::vbExclamation);
+    }
+}
+
+void FinestraPrincipale::ModelloDaTabella() {
+    const vk::db::Recordset& rs = *RsModelli;
+    auto testo = [&](const char* colonna) {
+        const QVariant v = rs.field(QLatin1String(colonna));
+        return v.isNull() ? QString() : v.toString();
+    };
+    auto numero = [&](const char* colonna) {
+        return FormattaNumero(NullNumero(rs.field(QLatin1String(colonna))), QStringLiteral("#0"));
+    };
+    modello_.DicNome = testo("DicNome");
+    modello_.DicBolla = numero("DicBolla");
+    modello_.DicDistinta = numero("DicDistinta");
+    modello_.DicAutorizzazione = testo("DicAutorizzazione");
+    modello_.DicSerieSemplificata = testo("DicSerieSemplificata");
+    modello_.DicUtenteDes = testo("DicUtenteDes");
+    const QString serie = NumeroSerie(modello_.DicSerieSemplificata.trimmed());
+    lbAutor.setCaption(serie);
+    modello_.NumeroSerieModello = serie.left(7);
+    modello_.DicUtenteCod = int32_t(NullNumero(rs.field(QStringLiteral("DicUtenteCod"))));
+    modello_.DicAWB = NullStringa(rs.field(QStringLiteral("DicAWB")), QStringLiteral("N"));
+    CampiTesta = NullStringa(rs.field(QStringLiteral("CmpTesta")));
+    CampiCorpo = NullStringa(rs.field(QStringLiteral("CmpCorpo")));
+    CampiPiede = NullStringa(rs.field(QStringLiteral("CmpPiede")));
+}
+
+void FinestraPrincipale::ModelloInCampi() {
+    assegna(DicKod, TipoDichiarazione.DicCodice);
+    assegna(txt1, TogliSpaziDestra(modello_.DicNome));
+    assegna(txt2, modello_.DicBolla.trimmed());
+    assegna(txt3, modello_.DicDistinta.trimmed());
+    assegna(txt4, TogliSpaziDestra(modello_.DicAutorizzazione));
+    assegna(txt5, TogliSpaziDestra(modello_.DicSerieSemplificata));
+    assegna(txt6, modello_.DicUtenteCod > 0 ? QStringLiteral("S") : QStringLiteral("N"));
+    assegna(txt7, TogliSpaziDestra(modello_.DicUtenteDes));
+    cmbAWB.setListIndex(modello_.DicAWB == QLatin1String("N") ? 0 : 1);
+}
+
+void FinestraPrincipale::ModelloDaCampi() {
+    TipoDichiarazione.DicCodice = TogliSpaziDestra(DicKod.text());
+    modello_.DicNome = TogliSpaziDestra(txt1.text());
+    for (int n : {2, 3}) {
+        TextBox& t = campo(n);
+        if (!ValoreNumerico(t.text().trimmed())) t.setText(QStringLiteral("0"));
+        (n == 2 ? modello_.DicBolla : modello_.DicDistinta) = t.text().trimmed();
+    }
+    modello_.DicAutorizzazione = TogliSpaziDestra(txt4.text());
+    modello_.DicSerieSemplificata = TogliSpaziDestra(txt5.text());
+    modello_.DicUtenteDes = TogliSpaziDestra(txt7.text());
+    modello_.DicUtenteCod = txt6.text().trimmed() == QLatin1String("S") ? 1 : 0;
+    modello_.DicAWB = cmbAWB.listIndex() == 1 ? QStringLiteral("S") : QStringLiteral("N");
+}
+
+void FinestraPrincipale::ModelloInTabella() {
+    vk::db::Recordset& rs = *RsModelli;
+    rs.setField(QStringLiteral("DicImEx"), TipoFlusso);
+    rs.setField(QStringLiteral("DicCodice"), TipoDichiarazione.DicCodice);
+    rs.setField(QStringLiteral("DicNome"), modello_.DicNome);
+    rs.setField(QStringLiteral("DicBolla"), NullNumero(modello_.DicBolla));
+    rs.setField(QStringLiteral("DicDistinta"), NullNumero(modello_.DicDistinta));
+    rs.setField(QStringLiteral("DicAutorizzazione"), modello_.DicAutorizzazione);
+    rs.setField(QStringLiteral("DicSerieSemplificata"), modello_.DicSerieSemplificata);
+    rs.setField(QStringLiteral("DicUtenteDes"), modello_.DicUtenteDes);
+    rs.setField(QStringLiteral("DicUtenteCod"), modello_.DicUtenteCod);
+    rs.setField(QStringLiteral("DicAWB"), modello_.DicAWB);
+    // Only trailing blanks go: a mask's leading positions are fields too.
+    rs.setField(QStringLiteral("CmpTesta"), TogliSpaziDestra(CampiTesta));
+    rs.setField(QStringLiteral("CmpCorpo"), TogliSpaziDestra(CampiCorpo));
+    rs.setField(QStringLiteral("CmpPiede"), TogliSpaziDestra(CampiPiede));
+}
+
+void FinestraPrincipale::AzzeraModello() {
+    modello_ = TipoModelloCorrente{};
+    lbAutor.setCaption(QString());
+}
+
+bool FinestraPrincipale::controllaCampo(int n) {
+    TextBox& t = campo(n);
+    const QString testo = t.text().trimmed();
+    switch (n) {
+    case 1: return !testo.isEmpty();
+    case 2:
+    case 3:
+        if (testo.isEmpty()) t.setText(QStringLiteral("0"));
+        return true;
+    case 4:
+        if (VerificaAutorizzazione(testo) != QLatin1String("#")) return true;
+        vk::MsgBox(QStringLiteral("AUTORIZZAZIONE EDI INESISTENTE"));
+        return false;
+    case 5: {
+        const QString numero = NumeroSerie(testo);
+        lbAutor.setCaption(numero);
+        modello_.NumeroSerieModello = TestoFisso(numero, 7);
+        if (numero != QLatin1String("#")) return true;
+        vk::MsgBox(QStringLiteral("SERIE P.S. INESISTENTE"));
+        return false;
+    }
+    case 6:
+        if (testo == QLatin1String("N") || testo == QLatin1String("S")) return true;
+        vk::MsgBox(QStringLiteral("INVIO DOCUMENTI REMOTI: SI O NO"));
+        return false;
+    default: return true;
+    }
+}
+
+// CONFERMA stores nothing that the field checks would refuse, also in a
+// field that was never entered: the first one refused gets the focus.
+bool FinestraPrincipale::controllaTutti() {
+    for (int n = 1; n <= 6; ++n) {
+        if (controllaCampo(n)) continue;
+        campoCorrente_ = n;
+        campo(n).setFocus();
+        return false;
+    }
+    return true;
+}
+
+void FinestraPrincipale::comandoModifica(int indice) {
+    CampoErrato = 0;
+    switch (indice) {
+    case 0:
+        if (EliminaModello()) ImpostaModoElenco();
+        break;
+    case 1:
+        if (SalvaModello()) ImpostaModoElenco();
+        break;
+    case 2: ImpostaModoElenco(); break;
+    case 3: unload(); break;
+    default: break;
+    }
+}
+
+bool FinestraPrincipale::SalvaModello() {
+    if (!controllaTutti()) {
+        CampoErrato = 1;
+        return false;
+    }
+    ModelloDaCampi();
+    try {
+        ModelloInTabella();
+    } catch (const vk::db::DbError& e) {
+        vk::MsgBox(e.description(), vk::vbOKOnly | vk::vbExclamation);
+        CampoErrato = int16_t(e.number());
+        return false;
+    }
+    CampoErrato = AggiornaRecord(*RsModelli, QStringLiteral("MODELLO"));
+    if (CampoErrato != 0) {
+        // The wrapper has cancelled the update: the row is opened again for
+        // the operator to correct and confirm.
+        const int16_t riapertura = statoRiga_ == 1 ? NuovoRecord(*RsModelli, QStringLiteral("MODELLO"))
+                                                   : ModificaRecord(*RsModelli, QStringLiteral("MODELLO"));
+        if (riapertura != 0) ImpostaModoElenco();
+        return false;
+    }
+    AggiornaTestateModello(modello_);
+    return true;
+}
+
+bool FinestraPrincipale::EliminaModello() {
+    RispostaMsg = int16_t(vk::MsgBox(QStringLiteral("CONFERMI LA CANCELLAZIONE DEL MODELLO?"),
+                                     vk::vbYesNo | vk::vbQuestion | vk::vbDefaultButton2,
+                                     QStringLiteral("PRANEL - CONFERMA")));
+    if (RispostaMsg == vk::vbNo) return false;
+    CancellaRecord(*RsModelli, QStringLiteral("MODELLO"));
+    return true;
+}
+
+// The focus to the current field; when the field being left refuses, the
+// current field is the one that kept the focus.
+void FinestraPrincipale::vaiAlCampo() {
+    if (campo(campoCorrente_).setFocus()) return;
+    for (int n = 1; n <= 7; ++n)
+        if (activeControl() == &campo(n)) campoCorrente_ = n;
+}
+
+void FinestraPrincipale::CampoSuccessivo() { campoCorrente_ = campoCorrente_ >= 7 ? 1 : campoCorrente_ + 1; }
+void FinestraPrincipale::CampoPrecedente() { campoCorrente_ = campoCorrente_ <= 1 ? 7 : campoCorrente_ - 1; }
+
+// ---- Look-ups and hand-overs -------------------------------------------------------
+
+ListBox* FinestraPrincipale::pickVisibile() const {
+    if (List1.visible()) return &List1;
+    if (List2.visible()) return &List2;
+    return nullptr;
+}
+
+void FinestraPrincipale::RicercaCampo() {
+    TextBox& t = campo(campoCorrente_);
+    CodiceRicerca = t.text();
+    DescrizioneRicerca.clear();
+    switch (campoCorrente_) {
+    case 2:
+    case 3:
+        focusComandi_ = true;
+        if (MostraRicercaDichiarazioni()) assegna(t, QString::number(RifModello));
+        focusComandi_ = false;
+        break;
+    case 4:
+        if (ElencaAutorizzazioni() > 0) {
+            focusComandi_ = true;
+            List2.setVisible(true);
+            List2.setFocus();
+        }
+        break;
+    case 5:
+        if (ElencaSerie() > 0) {
+            focusComandi_ = true;
+            List1.setVisible(true);
+            List1.setFocus();
+        }
+        break;
+    default: break;
+    }
+}
+
+namespace {
+
+int riempiPick(ListBox& lista, const vk::db::Database& db, const QString& sql, const QString& codice,
+               const QString& descrizione, int larghezzaCodice, int larghezzaDescrizione) {
+    StringaSql = sql;
+    lista.clear();
+    int righe = 0;
+    try {
+        auto rs = db.openSnapshot(StringaSql);
+        for (; !rs->eof() && righe < 100; rs->moveNext(), ++righe)
+            lista.addItem(TestoFisso(rs->field(codice).toString(), larghezzaCodice) + QStringLiteral(" - ") +
+                          TestoFisso(rs->field(descrizione).toString(), larghezzaDescrizione));
+        rs->close();
+    } catch (const vk::db::DbError& e) {
+        vk::MsgBox(e.description(), vk::vbOKOnly | vk::vbExclamation);
+    }
+    return righe;
+}
+
+}  // namespace
+
+int FinestraPrincipale::ElencaAutorizzazioni() {
+    righeAutorizzazioni_ = riempiPick(List2, DbTabelle, QStringLiteral("SELECT Codice, Descrizione FROM TabellaAutorizzEDI"),
+                                      QStringLiteral("Codice"), QStringLiteral("Descrizione"), 5, 20);
+    return righeAutorizzazioni_;
+}
+
+int FinestraPrincipale::ElencaSerie() {
+    righeSerie_ = riempiPick(List1, DbModelli, QStringLiteral("SELECT SspCodice, SspDescrizione FROM TabellaSerieSemplificata"),
+                             QStringLiteral("SspCodice"), QStringLiteral("SspDescrizione"), 10, 30);
+    return righeSerie_;
+}
+
+void FinestraPrincipale::sceltaPick(ListBox& lista) {
+    if (lista.listIndex() >= 0) CodiceRicerca = lista.list(lista.listIndex()).left(&lista == &List1 ? 10 : 6);
+    campo(&lista == &List1 ? 5 : 4).setFocus();
+}
+
+void FinestraPrincipale::uscitaPick(ListBox& lista) {
+    lista.setVisible(false);
+    focusComandi_ = false;
+    TextBox& t = campo(&lista == &List1 ? 5 : 4);
+    assegna(t, TogliSpaziDestra(CodiceRicerca));
+    if (&lista == &List1) {
+        const QString numero = NumeroSerie(t.text().trimmed());
+        lbAutor.setCaption(numero);
+        modello_.NumeroSerieModello = TestoFisso(numero, 7);
+    }
+}
+
+void FinestraPrincipale::apriModello(int indice) {
+    RecTestata.Bol07Autorizzazione = txt4.text().trimmed();
+    TextBox& numero = campo(indice == 0 ? 2 : 3);
+    RifModello = int32_t(NullNumero(numero.text()));
+    TipoTestata = indice == 0 ? QStringLiteral("N") : QStringLiteral("S");
+    const QString titolo = (indice == 0 ? QStringLiteral("  MODELLO BOLLA   ") : QStringLiteral("  MODELLO BOLLA CUMULATIVA  ")) +
+                           DicKod.text().trimmed() + QStringLiteral(" - ") + txt1.text().trimmed();
+    if (MostraEditorTestata(titolo)) assegna(numero, QString::number(RifModello));
+}
+
+void FinestraPrincipale::apriRiquadri(int indice) {
+    ModoRiquadri = int16_t(indice);
+    RifModello = int32_t(NullNumero(campo(indice == 0 ? 2 : 3).text()));
+    // A form still open for the other kind closes first: each form confirms
+    // only what it has shown.
+    ChiudiSelezioneCampi();
+    MostraSelezioneCampi(SelezioneCampi::Testa);
+}

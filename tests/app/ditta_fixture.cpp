@@ -1,0 +1,75 @@
+#include "tests/app/ditta_fixture.h"
+
+#include "app/field_selection_forms.h"
+#include "common/globali.h"
+#include "common/settings_file.h"
+#include "data/schema/schema.h"
+#include "data/tabelle_condivise.h"
+#include "platform/db/recordset.h"
+
+#include <QDir>
+
+namespace vk::test {
+
+DittaProva::DittaProva() {
+    QDir().mkpath(dir_.file("dati/ACME"));
+    QDir().mkpath(dir_.file("anagrafe/ACME"));
+    schema::creaArchivio(dogana(), schema::Archivio::Dogana);
+    schema::creaArchivio(completo(), schema::Archivio::Completo);
+    schema::creaArchivio(tabdog(), schema::Archivio::Tabdog);
+    ScriviIni(ini(), "BASE", "DITTA", QStringLiteral("ACME"));
+    ScriviIni(ini(), "PATH", "DIRINI", dir_.file("dati/"));
+    ScriviIni(ini(), "PATH", "COMPLETO", dir_.file("anagrafe/"));
+}
+
+DittaProva::~DittaProva() {
+    finestra.reset();
+    ChiudiSelezioneCampi();
+    ChiudiTabModelli();
+    ChiudiModelloBase();
+    ChiudiModelloPiede();
+    ChiudiModelloArticoli();
+    ChiudiModelloTributi();
+    DbModelli.close();
+    DbAnagrafica.close();
+    DbTabelle.close();
+    vk::db::Workspace::defaultWorkspace().closeAll();
+}
+
+void DittaProva::sql(const QString& statement, const QVariantList& params) const {
+    auto db = vk::db::Workspace::defaultWorkspace().openDatabase(dogana());
+    db.execute(statement, params);
+}
+
+void DittaProva::sqlTabelle(const QString& statement, const QVariantList& params) const {
+    auto db = vk::db::Workspace::defaultWorkspace().openDatabase(tabdog());
+    db.execute(statement, params);
+}
+
+QVariant DittaProva::valore(const QString& query, const QVariantList& params) const {
+    auto db = vk::db::Workspace::defaultWorkspace().openDatabase(dogana());
+    auto rs = db.openSnapshot(query, params);
+    return rs->eof() ? QVariant() : rs->field(rs->fieldName(0));
+}
+
+void DittaProva::modello(const QString& codice, const QString& nome, double bolla, double distinta,
+                         const QString& autorizzazione, const QString& serie) const {
+    sql(QStringLiteral("INSERT INTO TabellaModelli (DicImEx, DicCodice, DicNome, DicBolla, DicDistinta, DicAutorizzazione, "
+                       "DicSerieSemplificata, DicUtenteCod, DicAWB) VALUES ('I', ?, ?, ?, ?, ?, ?, 0, 'N')"),
+        {codice, nome, bolla, distinta, autorizzazione, serie});
+}
+
+FinestraPrincipale& DittaProva::avvia(const QString& rigaComando) {
+    finestra = std::make_unique<FinestraPrincipale>(rigaComando.isEmpty() ? QStringLiteral("I ") + ini() : rigaComando);
+    finestra->allaChiusura = [this] { chiusa = true; };
+    finestra->show();
+    return *finestra;
+}
+
+CartellaWindowsVuota::CartellaWindowsVuota() : old_(qgetenv("XDG_CONFIG_HOME")) {
+    qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
+}
+
+CartellaWindowsVuota::~CartellaWindowsVuota() { qputenv("XDG_CONFIG_HOME", old_); }
+
+}  // namespace vk::test
