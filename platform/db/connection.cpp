@@ -94,6 +94,14 @@ void Connection::setIdentity(const QString& user, const QString& computer) {
     computer_ = computer;
 }
 
+Statement& Connection::statement(const QString& key, const std::function<QString()>& sql) {
+    auto it = statements_.find(key);
+    if (it == statements_.end()) it = statements_.insert(key, std::make_shared<Statement>(db_, sql(), true));
+    Statement& st = *it.value();
+    st.reset();
+    return st;
+}
+
 void Connection::exec(const QString& sql, const QVariantList& params) {
     Statement st(db_, sql);
     st.bindAll(params);
@@ -139,6 +147,7 @@ QString Connection::attach(const QString& rawPath) {
             ++a.handles;
             return a.schema;
         }
+    statements_.clear();
     Attached a;
     a.path = path;
     a.handles = 1;
@@ -190,6 +199,7 @@ Connection::Attached* Connection::attachedBySchema(const QString& schema) {
 void Connection::detach(const QString& schema) {
     Attached* a = attachedBySchema(schema);
     if (!a || --a->handles > 0) return;
+    statements_.clear();
     // Locks that we still hold on this file go with it.
     for (auto it = held_.begin(); it != held_.end();) {
         if (it->schema == schema) {
@@ -242,6 +252,7 @@ void Connection::closeAll() {
         depth_ = 0;
     }
     releaseAllLocks();
+    statements_.clear();
     tables_.clear();
     files_.clear();
     sqlite3_close_v2(db_);

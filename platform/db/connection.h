@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -76,6 +77,14 @@ public:
     // A statement run at once, outside any caching.
     void exec(const QString& sql, const QVariantList& params = {});
 
+    // Prepared statements shared by every recordset, reset and ready to
+    // bind; the cache is dropped whenever a file comes or goes. The key
+    // names the statement; the SQL is made only when the key is new.
+    Statement& statement(const QString& key, const std::function<QString()>& sql);
+    Statement& statement(const QString& sql) {
+        return statement(sql, [&sql] { return sql; });
+    }
+
     // Record locks. acquireLock throws 3260 when another live user holds the
     // row; it returns whether a lock row was written for us (outside a
     // transaction), which releaseLock then removes.
@@ -112,6 +121,7 @@ private:
     int nextAlias_ = 2;
     int depth_ = 0;
     QHash<QString, std::shared_ptr<const TableInfo>> tables_;
+    QHash<QString, std::shared_ptr<Statement>> statements_;
     std::set<LockKey> held_;            // lock rows written for us
     std::set<LockKey> releasedInTrans_; // removed inside the open transaction
     QString user_, computer_;

@@ -50,8 +50,6 @@ void Recordset::close() {
         mode_ = EditMode::None;
         releaseLock();
     }
-    cache_.clear();
-    writes_.clear();
     open_ = false;
     hasCurrent_ = false;
     owner_.reset();
@@ -67,14 +65,6 @@ void Recordset::requireTable() const {
 }
 
 QString Recordset::tableName() const { return table_ ? table_->name : QString(); }
-
-Statement& Recordset::cached(const QString& sql) {
-    auto it = cache_.find(sql);
-    if (it == cache_.end()) it = cache_.insert(sql, std::make_shared<Statement>(conn_.db(), sql, true));
-    Statement& st = *it.value();
-    st.reset();
-    return st;
-}
 
 int Recordset::columnOrThrow(const QString& name) const {
     requireOpen();
@@ -378,9 +368,10 @@ void Recordset::addNew() {
 }
 
 Statement& Recordset::writeStatement(EditMode mode) {
-    auto key = std::make_pair(int(mode), dirty_);
-    auto it = writes_.find(key);
-    if (it == writes_.end()) {
+    QString key = table_->qualifiedName + (mode == EditMode::Edit ? QStringLiteral(" U ") : QStringLiteral(" I "));
+    key.reserve(key.size() + int(dirty_.size()));
+    for (bool d : dirty_) key += d ? QLatin1Char('1') : QLatin1Char('0');
+    return conn_.statement(key, [this, mode] {
         const auto& cols = table_->columns;
         QString names, sets;
         int n = 0;
@@ -391,20 +382,13 @@ Statement& Recordset::writeStatement(EditMode mode) {
             sets += (n ? QStringLiteral(",") : QString()) + q + QStringLiteral("=?");
             ++n;
         }
-        QString sql;
         if (mode == EditMode::Edit)
-            sql = QStringLiteral("UPDATE ") + table_->qualifiedName + QStringLiteral(" SET ") + sets +
-                  QStringLiteral(" WHERE rowid=?");
-        else if (n == 0)
-            sql = QStringLiteral("INSERT INTO ") + table_->qualifiedName + QStringLiteral(" DEFAULT VALUES");
-        else
-            sql = QStringLiteral("INSERT INTO ") + table_->qualifiedName + QStringLiteral(" (") + names +
-                  QStringLiteral(") VALUES ") + placeholders(n);
-        it = writes_.emplace(std::move(key), std::make_shared<Statement>(conn_.db(), sql, true)).first;
-    }
-    Statement& st = *it->second;
-    st.reset();
-    return st;
+            return QStringLiteral("UPDATE ") + table_->qualifiedName + QStringLiteral(" SET ") + sets +
+                   QStringLiteral(" WHERE rowid=?");
+        if (n == 0) return QStringLiteral("INSERT INTO ") + table_->qualifiedName + QStringLiteral(" DEFAULT VALUES");
+        return QStringLiteral("INSERT INTO ") + table_->qualifiedName + QStringLiteral(" (") + names +
+               QStringLiteral(") VALUES ") + placeholders(n);
+    });
 }
 
 void Recordset::update() {

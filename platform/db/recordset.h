@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <QVariant>
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -117,10 +116,8 @@ private:
     std::vector<std::vector<QVariant>> snapRows_;
     long snapPos_ = -1;
 
-    QHash<QString, std::shared_ptr<Statement>> cache_;
-    Statement& cached(const QString& sql);
-    // Update and insert statements by the set of columns they write.
-    std::map<std::pair<int, std::vector<bool>>, std::shared_ptr<Statement>> writes_;
+    Statement& cached(const QString& sql) { return conn_.statement(sql); }
+    // The update or insert statement of the columns set in this edit.
     Statement& writeStatement(EditMode mode);
 };
 
