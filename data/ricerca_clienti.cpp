@@ -2,11 +2,11 @@
 
 #include "common/globali.h"
 #include "common/null_values.h"
+#include "common/number_format.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 
-#include <QLocale>
 #include <memory>
 
 void CopiaCliente(const vk::db::Recordset& rs) {
@@ -71,12 +71,9 @@ bool concludiRicerca(int conta) {
     return false;
 }
 
-bool numerico(const QString& testo) {
-    bool ok = false;
-    testo.toDouble(&ok);
-    if (!ok) QLocale().toDouble(testo, &ok);
-    return ok;
-}
+// A key that reads as a number, in the user's locale or with a point; the
+// words "nan" and "inf" that the number readers also accept are identifiers.
+bool numerico(const QString& testo) { return ValoreNumerico(testo).has_value(); }
 
 }  // namespace
 

@@ -63,15 +63,22 @@ void RicalcolaNoliArticoli() {
     t.BolTNNetto = netto;
 
     // The rate of each part's currency is asked once for the whole model, so
-    // that a missing rate brings the rates form up once, not once per article.
+    // that a missing rate brings the rates form up once, not once per article;
+    // and only when there is an article row to write it into, so that a
+    // model without articles never brings the form up at all.
     std::array<double, 3> cambi{};
-    for (int p = 0; p < 3; ++p) {
-        try {
-            cambi[p] = CambioDoganale(t.MoneteNolo[p + 1]);
-        } catch (const vk::db::DbError&) {
-            cambi[p] = 0;
+    bool cambiLetti = false;
+    auto leggiCambi = [&] {
+        if (cambiLetti) return;
+        cambiLetti = true;
+        for (int p = 0; p < 3; ++p) {
+            try {
+                cambi[p] = CambioDoganale(t.MoneteNolo[p + 1]);
+            } catch (const vk::db::DbError&) {
+                cambi[p] = 0;
+            }
         }
-    }
+    };
 
     std::array<double, 3> sommate{};
     for (int n = 1; n <= articoli; ++n) {
@@ -94,6 +101,7 @@ void RicalcolaNoliArticoli() {
                 }
                 sommate[p] += quote[p];
             }
+            leggiCambi();
             // One row at a time: a row that cannot take every value keeps its old ones.
             rs->edit();
             colonne::Scrittura scrivi(*rs, colonne::Scrittura::Modo::FermatiAlPrimoErrore);

@@ -143,6 +143,12 @@ TEST_F(FreightApportionment, NothingMovesWithoutATotalAndAMissingRateIsAskedOnce
     };
     RecTestata.ImportiNolo[0] = 175;
     RecTestata.MoneteNolo = {"EU", "720", " ", "EU"};
+    // A model without articles yet (freight typed in a new header) has no
+    // row to take a rate: the form stays away.
+    StatoArticoli.NumeroArticoli = 0;
+    RicalcolaNoliArticoli();
+    EXPECT_EQ(formeCambi_, 0);
+    StatoArticoli.NumeroArticoli = 2;
     RicalcolaNoliArticoli();
     EXPECT_EQ(formeCambi_, 1);
     EXPECT_EQ(dataForm, 45100);

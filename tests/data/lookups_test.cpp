@@ -30,6 +30,7 @@ TEST(ClientLookups, ByNumberAcronymAndIdentifier) {
     cliente(company, 1, "ROSSI", "01234567890", QVariant());
     cliente(company, 2, "ROSSINI", "01234599999", "RSSMRA80A01F205X");
     cliente(company, 3, "BIANCHI", "DE123456789", "BNCGPP70B02H501Z");
+    cliente(company, 4, "NERI", QVariant(), "INF4567890");
     int liste = 0;
     MostraElencoClienti = [&] {
         ++liste;
@@ -61,6 +62,7 @@ TEST(ClientLookups, ByNumberAcronymAndIdentifier) {
         {"five digits: every VAT number beginning so", [] { return CercaClientePivaCf("01234"); }, false, 2, 1},
         {"a fiscal code", [] { return CercaClientePivaCf("RSSMRA80A01F205X"); }, false, 2, 0},
         {"the beginning of a fiscal code", [] { return CercaClientePivaCf("BNC"); }, false, 3, 0},
+        {"letters that a number reader takes for infinity are a fiscal code", [] { return CercaClientePivaCf("INF"); }, false, 4, 0},
         {"letters in a VAT number: looked for among fiscal codes", [] { return CercaClientePivaCf("DE123456789"); }, true, 0, 0},
         {"a quote and a percent stay plain text", [] { return CercaClientePivaCf("0'%"); }, true, 0, 0},
     };
