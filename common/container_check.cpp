@@ -14,13 +14,21 @@ const QString kValori = QStringLiteral("1012131415161718192021232425262728293031
 
 int cifra(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9') ? c.unicode() - '0' : 0; }
 
+// The serial part as the general numeric-text test sees it: blanks anywhere
+// in it are let through, as that test has always done, besides the signs,
+// separators and exponent that the number reading itself accepts.
+bool serialeNumerico(QString seriale) {
+    seriale.remove(QLatin1Char(' '));
+    return ValoreNumerico(seriale).has_value();
+}
+
 }  // namespace
 
 uint8_t VerificaSiglaContainer(const QString& sigla) {
     if (sigla.trimmed().size() != 11) return 4;
     // The positions are those of the text as given.
     const QString seriale = sigla.mid(4, 6);
-    if (!ValoreNumerico(seriale)) return 2;
+    if (!serialeNumerico(seriale)) return 2;
     const QChar controllo = sigla.back();
     if (controllo < QLatin1Char('0') || controllo > QLatin1Char('9')) return 3;
 

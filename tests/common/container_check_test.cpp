@@ -23,6 +23,7 @@ TEST(ContainerCheck, ResultCodes) {
         {"CSQU305438", 4},    // ten characters
         {"", 4},
         {"  CSQU3054383", 2},  // positions count from the text as given
+        {"CSQU30 4382", 0},    // a blank inside the serial passes the number test and counts as 0
     };
     for (const auto& c : casi) EXPECT_EQ(VerificaSiglaContainer(QString::fromLatin1(c.sigla)), c.esito) << c.sigla;
     // A character that passes the number test counts as the digit 0.
