@@ -221,7 +221,7 @@ void FinestraPrincipale::onKeyDown(int& keyCode, int shift) {
     case vbKeyHome:
         keyCode = 0;
         campoCorrente_ = 1;
-        txt1.setFocus();
+        vaiAlCampo();
         break;
     case vbKeyReturn:
         keyCode = 0;
@@ -456,7 +456,8 @@ void FinestraPrincipale::collegaModifica() {
             cancel = !controllaCampo(n);
         };
         t.onDblClick = [this, n] {
-            if (!campo(n).hasFocus()) campo(n).setFocus();
+            // A field in error keeps the focus: no look-up opens over it for another field.
+            if (!campo(n).hasFocus() && !campo(n).setFocus()) return;
             campoCorrente_ = n;
             RicercaCampo();
         };

@@ -289,6 +289,39 @@ TEST(CatalogoModifica, FieldChecksOnLeavingAField) {
     }
 }
 
+// A field in error keeps the focus whatever tried to leave it, and stays
+// the field whose look-up F4 opens.
+TEST(CatalogoModifica, FieldInErrorKeepsTheFocusAndItsLookUp) {
+    struct Caso {
+        const char* nome;
+        std::function<void(FinestraPrincipale&, FormDriver&)> lascia;
+    } const casi[] = {
+        {"Up", [](FinestraPrincipale&, FormDriver& d) { d.press(vbKeyUp); }},
+        {"Home", [](FinestraPrincipale&, FormDriver& d) { d.press(vbKeyHome); }},
+        {"double click on the authorisation", [](FinestraPrincipale& f, FormDriver&) { f.doubleClick(f.txt4); }},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        DittaProva ditta;
+        ditta.modello("AB", "PRIMO");
+        ditta.sqlTabelle("INSERT INTO TabellaAutorizzEDI (Ditta, CODICE, Descrizione) VALUES ('ACME', 'AUT01', 'NOSTRA')");
+        ditta.sql("INSERT INTO TabellaSerieSemplificata (SspCodice, SspDescrizione) VALUES ('XY', 'UNA')");
+        CheckedOperator op;
+        FinestraPrincipale& f = ditta.avvia();
+        FormDriver d(f, &op);
+        f.CodTab.setText("AB");
+        d.click(f.cmdScegli);
+        d.focus("txt", 5);
+        f.txt5.setText("ZZ");
+        op.expectBox("SERIE P.S. INESISTENTE");
+        c.lascia(f, d);
+        EXPECT_EQ(f.activeControl(), &f.txt5);
+        EXPECT_FALSE(f.List2.visible());
+        d.press(vbKeyF4);
+        EXPECT_TRUE(f.List1.visible());
+    }
+}
+
 TEST(CatalogoModifica, ConfirmCopiesSeriesAndAuthorisationIntoTheModelHeaders) {
     struct Caso {
         QString serie;
