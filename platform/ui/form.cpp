@@ -360,13 +360,27 @@ CommandButton* Form::buttonWhere(bool (CommandButton::*flag)() const) const {
 
 // Alt+letter: a button, check or option button with that access key is
 // clicked; a label's access key sends the focus to the control after it.
+// When several controls share the letter, the key only moves the focus to
+// the next of them, as the classic dialogs do, so that each stays reachable.
 bool Form::accessKey(QChar letter) {
+    auto keyOf = [](Control* c) {
+        if (auto* b = dynamic_cast<CommandButton*>(c)) return b->accessKey();
+        if (auto* k = dynamic_cast<CheckBox*>(c)) return k->accessKey();
+        if (auto* o = dynamic_cast<OptionButton*>(c)) return o->accessKey();
+        if (auto* l = dynamic_cast<Label*>(c)) return accessKeyOf(l->caption());
+        return QChar();
+    };
+    std::vector<Control*> sharing;
+    for (Control* c : tabOrder_)
+        if (c->kind() != Kind::Label && c->canFocus() && keyOf(c) == letter) sharing.push_back(c);
+    if (sharing.size() > 1) {
+        auto at = std::find(sharing.begin(), sharing.end(), active_);
+        Control* next = at == sharing.end() || std::next(at) == sharing.end() ? sharing.front() : *std::next(at);
+        moveFocus(next);
+        return true;
+    }
     for (Control* c : tabOrder_) {
-        QChar key;
-        if (auto* b = dynamic_cast<CommandButton*>(c)) key = b->accessKey();
-        else if (auto* k = dynamic_cast<CheckBox*>(c)) key = k->accessKey();
-        else if (auto* o = dynamic_cast<OptionButton*>(c)) key = o->accessKey();
-        else if (auto* l = dynamic_cast<Label*>(c)) key = accessKeyOf(l->caption());
+        const QChar key = keyOf(c);
         if (key.isNull() || key != letter) continue;
         if (c->kind() == Kind::Label) {
             auto it = std::find(tabOrder_.begin(), tabOrder_.end(), c);

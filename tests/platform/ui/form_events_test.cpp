@@ -186,6 +186,23 @@ TEST(uiFormEvents, AltAccessKeyAndDefaultButtonPressButtons) {
     q.show();
     q.pressKey(vbKeyReturn);
     EXPECT_FALSE(q.isLoaded());
+
+    // Two buttons sharing a letter: the key takes the focus from one to the
+    // other without pressing either, so both stay reachable.
+    Probe r;
+    CommandButton& second = r.add<CommandButton>("second");
+    second.setCaption("&UNO");
+    int pressed = 0;
+    second.onClick = [&] { pressed++; };
+    r.show();
+    r.pressKey(vbKeyU, vbAltMask);
+    EXPECT_EQ(r.activeControl(), &r.exit);
+    r.pressKey(vbKeyU, vbAltMask);
+    EXPECT_EQ(r.activeControl(), &second);
+    r.pressKey(vbKeyU, vbAltMask);
+    EXPECT_EQ(r.activeControl(), &r.exit);
+    EXPECT_TRUE(r.isLoaded());
+    EXPECT_EQ(pressed, 0);
 }
 
 TEST(uiFormEvents, PostedActionRunsAfterTheCurrentEvent) {
