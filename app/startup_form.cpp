@@ -191,9 +191,16 @@ void FinestraPrincipale::onResize() {
 void FinestraPrincipale::onKeyDown(int& keyCode, int shift) {
     // An access key presses its button as a click would: the buttons that
     // leave without checking the field say so before the focus moves.
+    // A letter that several buttons share only moves the focus among them
+    // and presses none, so it says nothing here.
     if ((shift & vbAltMask) && keyCode >= vbKeyA && keyCode <= vbKeyZ) {
-        for (CommandButton* b : {&cmdScegli, &cmdEsci, &cmdElimina, &cmdRicerca, &cmdUscita})
-            if (b->canFocus() && b->accessKey() == QChar(keyCode)) focusComandi_ = true;
+        int condivisa = 0;
+        for (Control* c : controls())
+            if (auto* b = dynamic_cast<CommandButton*>(c); b && b->canFocus() && b->accessKey() == QChar(keyCode))
+                ++condivisa;
+        if (condivisa == 1)
+            for (CommandButton* b : {&cmdScegli, &cmdEsci, &cmdElimina, &cmdRicerca, &cmdUscita})
+                if (b->canFocus() && b->accessKey() == QChar(keyCode)) focusComandi_ = true;
     }
 
     if (pagina_ == 1) {

@@ -631,6 +631,8 @@ void installQtBackend() {
 }
 
 void QtBackend::attach(Form& form) {
+    std::erase(shown_, &form);
+    shown_.push_back(&form);
     if (!form.view()) form.setView(std::make_unique<QtFormView>(form));
     if (QtFormView* v = viewOf(form)) {
         v->sync();
@@ -639,7 +641,15 @@ void QtBackend::attach(Form& form) {
     }
 }
 
-void QtBackend::detach(Form& form) { form.setView(nullptr); }
+void QtBackend::detach(Form& form) {
+    form.setView(nullptr);
+    std::erase(shown_, &form);
+    if (shown_.empty()) return;
+    if (QtFormView* v = viewOf(*shown_.back())) {
+        v->window->raise();
+        v->window->activateWindow();
+    }
+}
 
 void QtBackend::runModal(Form& form) {
     QtFormView* v = viewOf(form);

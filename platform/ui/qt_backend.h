@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 // The Qt side: draws the shown forms with Qt Widgets and turns the user's
 // keys, clicks and window actions into the form's inputs, so that the
 // event order stays the layer's. Also the Qt message box and the Qt common
@@ -22,6 +23,12 @@ public:
     void attach(Form& form) override;
     void detach(Form& form) override;
     void runModal(Form& form) override;  // a nested event loop until the form goes
+
+private:
+    // The shown forms, most recently shown last: when one goes, the window
+    // below it takes the keyboard back even where no window manager hands
+    // the focus on.
+    std::vector<Form*> shown_;
 };
 
 // The window of a shown form (nullptr when it has none), and the widget of

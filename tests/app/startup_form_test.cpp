@@ -481,3 +481,23 @@ TEST(CatalogoRicerche, PickListsHandBackTheCodeChosen) {
     EXPECT_FALSE(f.List1.visible());
     EXPECT_EQ(f.txt5.text(), "AB");
 }
+
+TEST(CatalogoModifica, SharedAccessKeyMovesAmongItsButtonsAndF2StillLeaves) {
+    DittaProva ditta;
+    ditta.modello("AB", "PRIMO");
+    CheckedOperator op;
+    FinestraPrincipale& f = ditta.avvia();
+    FormDriver d(f, &op);
+    d.type("ab");
+    d.click(f.cmdScegli);
+    ASSERT_EQ(f.pagina(), 2);
+    // RICERCA and the two RIQUADRI share R: the key walks them and presses none.
+    d.press(vbKeyR, vbAltMask);
+    EXPECT_EQ(f.activeControl(), &f.cmdRicerca);
+    d.press(vbKeyR, vbAltMask);
+    EXPECT_EQ(f.activeControl(), &f.cmdRiquadriBolla);
+    EXPECT_EQ(f.pagina(), 2);
+    d.press(vbKeyF2);
+    EXPECT_FALSE(f.isLoaded());
+    EXPECT_TRUE(ditta.chiusa);
+}
