@@ -73,6 +73,63 @@ void applicaRiporto() {
     if (a.Bol40RegPrecedente.vuoto()) a.Bol40RegPrecedente = d.Bol40RegPrecedente;
 }
 
+// The article's columns in the order the save writes them, so that the load
+// and the save go through one list. A plain column (the same name in the row
+// and in the record, read as it is and written as it is) goes to `testo` or
+// `numero`. A column the save writes in its own way goes to `scritta` with a
+// function giving the value written; the load reads those columns, if at
+// all, on its own. The containers come after the list, both ways.
+template <typename Articolo, typename Testo, typename Numero, typename Scritta>
+void perOgniColonna(Articolo& a, Testo testo, Numero numero, Scritta scritta) {
+    scritta(QStringLiteral("BolSpKfatt"), [] { return RecTestata.BolSpKfatt; });
+    scritta(QStringLiteral("BolSpKsped"), [] { return RecTestata.BolSpKsped; });
+    scritta(QStringLiteral("BolBaseRif"), [] { return RifModello; });
+    testo(QStringLiteral("BolCodColli1"), a.BolCodColli1);
+    testo(QStringLiteral("BolDesColli1"), a.BolDesColli1);
+    numero(QStringLiteral("BolQtaColli1"), a.BolQtaColli1);
+    testo(QStringLiteral("BolCodColli2"), a.BolCodColli2);
+    testo(QStringLiteral("BolDesColli2"), a.BolDesColli2);
+    numero(QStringLiteral("BolQtaColli2"), a.BolQtaColli2);
+    testo(QStringLiteral("Bol31Descrizione1"), a.Bol31Descrizione1);
+    for (int i = 0; i < 7; ++i) testo(colonna("Bol31Descrizione", i + 2), a.Bol31Descrizione[size_t(i)]);
+    scritta(QStringLiteral("Bol32Articolo"), [] { return StatoArticoli.ArticoloCorrente; });
+    testo(QStringLiteral("Bol33Taric8"), a.Bol33Taric8);
+    testo(QStringLiteral("Bol33Taric2"), a.Bol33Taric2);
+    testo(QStringLiteral("Bol33Addizionale1"), a.Bol33Addizionale1);
+    testo(QStringLiteral("Bol33Addizionale2"), a.Bol33Addizionale2);
+    testo(QStringLiteral("Bol34POrigineA"), a.Bol34POrigineA);
+    testo(QStringLiteral("Bol34POrigineB"), a.Bol34POrigineB);
+    scritta(QStringLiteral("Bol35Lordo"), [&a] { return NullNumero(a.Bol35Lordo.testo()); });
+    testo(QStringLiteral("Bol36"), a.Bol36);
+    testo(QStringLiteral("Bol37Regime"), a.Bol37Regime);
+    testo(QStringLiteral("Bol37RegimeSpeciale"), a.Bol37RegimeSpeciale);
+    scritta(QStringLiteral("Bol38Netto"), [&a] { return NullNumero(a.Bol38Netto.testo()); });
+    testo(QStringLiteral("Bol39Contingenti"), a.Bol39Contingenti);
+    scritta(QStringLiteral("Bol40PrecAllibramento"), [&a] { return a.Bol40PrecAllibramento.trimmed(); });
+    scritta(QStringLiteral("Bol40RegPrecedente"), [&a] { return a.Bol40RegPrecedente.trimmed(); });
+    scritta(QStringLiteral("Bol41SecondaUnita"), [&a] { return NullNumero(a.Bol41SecondaUnita.testo()); });
+    scritta(QStringLiteral("Bol42PrezzoArticolo"), [&a] { return NullNumero(a.Bol42PrezzoArticolo.testo()); });
+    testo(QStringLiteral("Bol43MV"), a.Bol43MV);
+    testo(QStringLiteral("Bol44Descrizione1"), a.Bol44Descrizione1);
+    testo(QStringLiteral("Bol44Descrizione2"), a.Bol44Descrizione2);
+    testo(QStringLiteral("Bol44Descrizione3"), a.Bol44Descrizione3);
+    testo(QStringLiteral("Bol44Descrizione4"), a.Bol44Descrizione4);
+    testo(QStringLiteral("Bol44Descrizione5"), a.Bol44Descrizione5);
+    testo(QStringLiteral("BolCoDiceMS"), a.BolCoDiceMS);
+    scritta(QStringLiteral("Bol45Aggiustamento"), [&a] { return NullNumero(a.Bol45Aggiustamento.testo()); });
+    numero(QStringLiteral("BolValoreNolo"), a.BolValoreNolo);
+    // The number; the load also takes the column as display text.
+    numero(QStringLiteral("Bol46ValoreStatistico"), a.ValoreStatistico);
+    for (size_t r = 0; r < 7; ++r) {
+        auto& riga = a.RigheValore[r];
+        testo(QLatin1String(kRighe[r].moneta), riga.Moneta);
+        numero(QLatin1String(kRighe[r].importo), riga.Importo);
+        numero(QLatin1String(kRighe[r].cambio), riga.Cambio);
+        if (kRighe[r].forzato)
+            scritta(QLatin1String(kRighe[r].forzato), [&riga]() -> QString { return riga.Forzato.testo(); });
+    }
+}
+
 }  // namespace
 
 void ArticoloDaTabella() {
@@ -81,53 +138,25 @@ void ArticoloDaTabella() {
     auto& a = RecArticolo;
     using colonne::leggi;
 
-    leggi(rs, QStringLiteral("BolCodColli1"), a.BolCodColli1);
-    leggi(rs, QStringLiteral("BolDesColli1"), a.BolDesColli1);
-    leggi(rs, QStringLiteral("BolQtaColli1"), a.BolQtaColli1);
-    leggi(rs, QStringLiteral("BolCodColli2"), a.BolCodColli2);
-    leggi(rs, QStringLiteral("BolDesColli2"), a.BolDesColli2);
-    leggi(rs, QStringLiteral("BolQtaColli2"), a.BolQtaColli2);
-    leggi(rs, QStringLiteral("Bol31Descrizione1"), a.Bol31Descrizione1);
-    for (int i = 0; i < 7; ++i) leggi(rs, colonna("Bol31Descrizione", i + 2), a.Bol31Descrizione[i]);
+    // The plain columns, then the others one by one.
+    auto semplice = [&](const QString& c, auto& campo) { leggi(rs, c, campo); };
+    perOgniColonna(a, semplice, semplice, [](const QString&, const auto&) {});
+
     leggi(rs, QStringLiteral("Bol32Articolo"), a.Bol32Articolo);
-    leggi(rs, QStringLiteral("Bol33Taric8"), a.Bol33Taric8);
-    leggi(rs, QStringLiteral("Bol33Taric2"), a.Bol33Taric2);
-    leggi(rs, QStringLiteral("Bol33Addizionale1"), a.Bol33Addizionale1);
-    leggi(rs, QStringLiteral("Bol33Addizionale2"), a.Bol33Addizionale2);
-    leggi(rs, QStringLiteral("Bol34POrigineA"), a.Bol34POrigineA);
-    leggi(rs, QStringLiteral("Bol34POrigineB"), a.Bol34POrigineB);
     leggi(rs, QStringLiteral("Bol35Lordo"), a.Bol35Lordo);
-    leggi(rs, QStringLiteral("Bol36"), a.Bol36);
-    leggi(rs, QStringLiteral("Bol37Regime"), a.Bol37Regime);
-    leggi(rs, QStringLiteral("Bol37RegimeSpeciale"), a.Bol37RegimeSpeciale);
     leggi(rs, QStringLiteral("Bol38Netto"), a.Bol38Netto);
-    leggi(rs, QStringLiteral("Bol39Contingenti"), a.Bol39Contingenti);
     leggi(rs, QStringLiteral("Bol40PrecAllibramento"), a.Bol40PrecAllibramento);
     leggiNullStringa(rs, QStringLiteral("Bol40RegPrecedente"), a.Bol40RegPrecedente);
     leggi(rs, QStringLiteral("Bol41SecondaUnita"), RecTestata.TotaleSecondaUnita);
     leggi(rs, QStringLiteral("Bol41SecondaUnita"), a.Bol41SecondaUnita);
     leggiDueDecimali(rs, QStringLiteral("Bol42PrezzoArticolo"), a.Bol42PrezzoArticolo);
-    leggi(rs, QStringLiteral("Bol43MV"), a.Bol43MV);
-    leggi(rs, QStringLiteral("Bol44Descrizione1"), a.Bol44Descrizione1);
-    leggi(rs, QStringLiteral("Bol44Descrizione2"), a.Bol44Descrizione2);
-    leggi(rs, QStringLiteral("Bol44Descrizione3"), a.Bol44Descrizione3);
-    leggi(rs, QStringLiteral("Bol44Descrizione4"), a.Bol44Descrizione4);
-    leggi(rs, QStringLiteral("Bol44Descrizione5"), a.Bol44Descrizione5);
-    leggi(rs, QStringLiteral("BolCoDiceMS"), a.BolCoDiceMS);
     leggiDueDecimali(rs, QStringLiteral("Bol45Aggiustamento"), a.Bol45Aggiustamento);
     leggiDueDecimali(rs, QStringLiteral("Bol46ValoreStatistico"), a.Bol46ValoreStatistico);
 
     applicaRiporto();
 
-    leggi(rs, QStringLiteral("BolValoreNolo"), a.BolValoreNolo);
-    leggi(rs, QStringLiteral("Bol46ValoreStatistico"), a.ValoreStatistico);
-    for (int r = 0; r < 7; ++r) {
-        RigaValore& riga = a.RigheValore[r];
-        leggi(rs, QLatin1String(kRighe[r].moneta), riga.Moneta);
-        leggi(rs, QLatin1String(kRighe[r].importo), riga.Importo);
-        leggi(rs, QLatin1String(kRighe[r].cambio), riga.Cambio);
-        if (kRighe[r].forzato) leggiNullStringa(rs, QLatin1String(kRighe[r].forzato), riga.Forzato);
-    }
+    for (size_t r = 0; r < 7; ++r)
+        if (kRighe[r].forzato) leggiNullStringa(rs, QLatin1String(kRighe[r].forzato), a.RigheValore[r].Forzato);
 
     // A null count is no container; more than the row holds is cut to its slots.
     const auto numero = colonne::valore(rs, QStringLiteral("BolCntNum"));
@@ -141,52 +170,11 @@ int16_t ArticoloInTabella() {
     if (!RsArticoli) return int16_t(vk::db::errNoCurrentRecord);
     colonne::Scrittura scrivi(*RsArticoli, colonne::Scrittura::Modo::ProseguiDopoErrore);
     const auto& a = RecArticolo;
+    perOgniColonna(
+        a, [&](const QString& c, const QString& v) { scrivi(c, v); },
+        [&](const QString& c, const auto& campo) { scrivi(c, campo); },
+        [&](const QString& c, const auto& valore) { scrivi(c, valore()); });
 
-    scrivi(QStringLiteral("BolSpKfatt"), RecTestata.BolSpKfatt);
-    scrivi(QStringLiteral("BolSpKsped"), RecTestata.BolSpKsped);
-    scrivi(QStringLiteral("BolBaseRif"), RifModello);
-    scrivi(QStringLiteral("BolCodColli1"), a.BolCodColli1.testo());
-    scrivi(QStringLiteral("BolDesColli1"), a.BolDesColli1.testo());
-    scrivi(QStringLiteral("BolQtaColli1"), a.BolQtaColli1);
-    scrivi(QStringLiteral("BolCodColli2"), a.BolCodColli2.testo());
-    scrivi(QStringLiteral("BolDesColli2"), a.BolDesColli2.testo());
-    scrivi(QStringLiteral("BolQtaColli2"), a.BolQtaColli2);
-    scrivi(QStringLiteral("Bol31Descrizione1"), a.Bol31Descrizione1.testo());
-    for (int i = 0; i < 7; ++i) scrivi(colonna("Bol31Descrizione", i + 2), a.Bol31Descrizione[i].testo());
-    scrivi(QStringLiteral("Bol32Articolo"), StatoArticoli.ArticoloCorrente);
-    scrivi(QStringLiteral("Bol33Taric8"), a.Bol33Taric8.testo());
-    scrivi(QStringLiteral("Bol33Taric2"), a.Bol33Taric2.testo());
-    scrivi(QStringLiteral("Bol33Addizionale1"), a.Bol33Addizionale1.testo());
-    scrivi(QStringLiteral("Bol33Addizionale2"), a.Bol33Addizionale2.testo());
-    scrivi(QStringLiteral("Bol34POrigineA"), a.Bol34POrigineA.testo());
-    scrivi(QStringLiteral("Bol34POrigineB"), a.Bol34POrigineB.testo());
-    scrivi(QStringLiteral("Bol35Lordo"), NullNumero(a.Bol35Lordo.testo()));
-    scrivi(QStringLiteral("Bol36"), a.Bol36.testo());
-    scrivi(QStringLiteral("Bol37Regime"), a.Bol37Regime.testo());
-    scrivi(QStringLiteral("Bol37RegimeSpeciale"), a.Bol37RegimeSpeciale.testo());
-    scrivi(QStringLiteral("Bol38Netto"), NullNumero(a.Bol38Netto.testo()));
-    scrivi(QStringLiteral("Bol39Contingenti"), a.Bol39Contingenti.testo());
-    scrivi(QStringLiteral("Bol40PrecAllibramento"), a.Bol40PrecAllibramento.trimmed());
-    scrivi(QStringLiteral("Bol40RegPrecedente"), a.Bol40RegPrecedente.trimmed());
-    scrivi(QStringLiteral("Bol41SecondaUnita"), NullNumero(a.Bol41SecondaUnita.testo()));
-    scrivi(QStringLiteral("Bol42PrezzoArticolo"), NullNumero(a.Bol42PrezzoArticolo.testo()));
-    scrivi(QStringLiteral("Bol43MV"), a.Bol43MV.testo());
-    scrivi(QStringLiteral("Bol44Descrizione1"), a.Bol44Descrizione1.testo());
-    scrivi(QStringLiteral("Bol44Descrizione2"), a.Bol44Descrizione2.testo());
-    scrivi(QStringLiteral("Bol44Descrizione3"), a.Bol44Descrizione3.testo());
-    scrivi(QStringLiteral("Bol44Descrizione4"), a.Bol44Descrizione4.testo());
-    scrivi(QStringLiteral("Bol44Descrizione5"), a.Bol44Descrizione5.testo());
-    scrivi(QStringLiteral("BolCoDiceMS"), a.BolCoDiceMS.testo());
-    scrivi(QStringLiteral("Bol45Aggiustamento"), NullNumero(a.Bol45Aggiustamento.testo()));
-    scrivi(QStringLiteral("BolValoreNolo"), a.BolValoreNolo);
-    scrivi(QStringLiteral("Bol46ValoreStatistico"), a.ValoreStatistico);
-    for (int r = 0; r < 7; ++r) {
-        const RigaValore& riga = a.RigheValore[r];
-        scrivi(QLatin1String(kRighe[r].moneta), riga.Moneta);
-        scrivi(QLatin1String(kRighe[r].importo), riga.Importo);
-        scrivi(QLatin1String(kRighe[r].cambio), riga.Cambio);
-        if (kRighe[r].forzato) scrivi(QLatin1String(kRighe[r].forzato), riga.Forzato.testo());
-    }
     const int conta = std::min<int>(a.BolCntNum, int(a.BolCntSigla.size()));
     scrivi(QStringLiteral("BolCntNum"), conta);
     for (int i = 1; i <= conta; ++i) scrivi(colonna("BolCntSigla", i), a.BolCntSigla[size_t(i - 1)].testo());

@@ -45,6 +45,153 @@ long numeroIniziale(const QString& testo) {
 
 double oggi() { return SerialeDaData(QDate::currentDate()); }
 
+// The header's columns in the order the save writes them, so that the load
+// and the save go through one list. A plain column (the same name in the row
+// and in the record, read as it is and written as it is) goes to `testo` or
+// `numero`. A column the save writes in its own way goes to `scritta` with a
+// function giving the value written; the load reads those columns, if at
+// all, on its own, and so it does the columns the save never writes.
+template <typename Testata, typename Testo, typename Numero, typename Scritta>
+void perOgniColonna(Testata& t, Testo testo, Numero numero, Scritta scritta) {
+    scritta(QStringLiteral("BolKey"), [] { return RifModello; });
+    scritta(QStringLiteral("BolImEx"), []() -> QString { return TipoFlusso; });
+    scritta(QStringLiteral("BolDichiarante"), []() -> QString { return TogliSpaziDestra(TipoDichiarazione.DicCodice); });
+    scritta(QStringLiteral("BolDataDichiarazione"), [] { return DataDichiarazioneScelta; });
+    numero(QStringLiteral("BolDataAccettazione"), t.BolDataAccettazione);
+    // Columns that other programs keep: written back as they were loaded.
+    numero(QStringLiteral("BolDataLimite"), t.BolDataLimite);
+    numero(QStringLiteral("BolGiorniLimite"), t.BolGiorniLimite);
+    testo(QStringLiteral("BolSezioneDoganale"), t.BolSezioneDoganale);
+    testo(QStringLiteral("BolRiqSemplificata"), t.BolRiqSemplificata);
+    numero(QStringLiteral("BolPreavviso"), t.BolPreavviso);
+    testo(QStringLiteral("BolDFS"), t.BolDFS);
+    // Read after the declaration type, which sets it first.
+    scritta(QStringLiteral("BolSeriePS"), [&t]() -> QString { return t.BolSeriePS; });
+    numero(QStringLiteral("BolNumeroPS"), t.BolNumeroPS);
+    numero(QStringLiteral("BolDataPS"), t.BolDataPS);
+    testo(QStringLiteral("BolDestinatarioPS"), t.BolDestinatarioPS);
+    numero(QStringLiteral("BolScaricoPS"), t.BolScaricoPS);
+    testo(QStringLiteral("BolAWB1"), t.BolAWB1);
+    testo(QStringLiteral("BolAWB2"), t.BolAWB2);
+    testo(QStringLiteral("BolAWB3"), t.BolAWB3);
+    scritta(QStringLiteral("BolCumulativa"), [&t]() -> QString {
+        return t.BolCumulativa.trimmed().isEmpty() ? QStringLiteral("N") : t.BolCumulativa;
+    });
+    numero(QStringLiteral("BolDistinta"), t.BolDistinta);
+    testo(QStringLiteral("BolDocCod"), t.BolDocCod);
+    for (int i = 0; i < 4; ++i)
+        scritta(colonna("BolDocDes", i + 1), [&t, i]() -> QString {
+            return t.BolDocCod.trimmed().isEmpty() ? Spazio : t.BolDocDes[size_t(i)];
+        });
+    testo(QStringLiteral("BolCFPI1"), t.BolCFPI1);
+    testo(QStringLiteral("BolCFPI2"), t.BolCFPI2);
+    testo(QStringLiteral("BolRiq29C"), t.BolRiq29C);
+    numero(QStringLiteral("BolSpKmitt"), t.BolSpKmitt);
+    numero(QStringLiteral("BolSpKdest"), t.BolSpKdest);
+    numero(QStringLiteral("BolSpKfatt"), t.BolSpKfatt);
+    numero(QStringLiteral("BolSpKsped"), t.BolSpKsped);
+    testo(QStringLiteral("BolNostre"), t.BolNostre);
+    for (int i = 0; i < 4; ++i) testo(colonna("BolADescrizione", i + 1), t.BolADescrizione[size_t(i)]);
+    testo(QStringLiteral("Bol01Formulario"), t.Bol01Formulario);
+    testo(QStringLiteral("Bol01Dichiarazione"), t.Bol01Dichiarazione);
+    testo(QStringLiteral("Bol01Transito"), t.Bol01Transito);
+    testo(QStringLiteral("Bol02SpeditorePiva"), t.Bol02SpeditorePiva);
+    for (int i = 0; i < 5; ++i) testo(colonna("Bol02Speditore", i + 1), t.Bol02Speditore[size_t(i)]);
+    testo(QStringLiteral("Bol03Casella1"), t.Bol03Casella1);
+    testo(QStringLiteral("Bol03Casella2"), t.Bol03Casella2);
+    scritta(QStringLiteral("Bol04Distinta"), [&t]() -> QString { return t.Bol04Distinta.trimmed(); });
+    scritta(QStringLiteral("Bol05Articoli"), [&t] { return double(numeroIniziale(t.Bol05Articoli)); });
+    scritta(QStringLiteral("Bol06TotaleColli"), [&t] {
+        return ValoreNumerico(t.Bol06TotaleColli.trimmed()) ? NullNumero(t.Bol06TotaleColli.testo()) : 0.0;
+    });
+    testo(QStringLiteral("Bol08DestinatarioPiva"), t.Bol08DestinatarioPiva);
+    for (int i = 0; i < 5; ++i) testo(colonna("Bol08Destinatario", i + 1), t.Bol08Destinatario[size_t(i)]);
+    testo(QStringLiteral("Bol09Descrizione1"), t.Bol09Descrizione1);
+    for (int i = 0; i < 3; ++i) testo(colonna("Bol09Descrizione", i + 2), t.Bol09Descrizione[size_t(i)]);
+    testo(QStringLiteral("Bol10PPrimaDestinazione"), t.Bol10PPrimaDestinazione);
+    testo(QStringLiteral("Bol11PTransazione"), t.Bol11PTransazione);
+    scritta(QStringLiteral("Bol12ElementiValore"), [&t] { return NullNumero(t.Bol12ElementiValore.testo()); });
+    testo(QStringLiteral("Bol13PAC"), t.Bol13PAC);
+    scritta(QStringLiteral("Bol14DichiaranteTRap"), [&t] { return t.Bol14DichiaranteTRap; });
+    testo(QStringLiteral("Bol14DichiarantePiva"), t.Bol14DichiarantePiva);
+    testo(QStringLiteral("Bol14Dichiarante1"), t.Bol14Dichiarante1);
+    for (int i = 0; i < 2; ++i) testo(colonna("Bol14Dichiarante", i + 2), t.Bol14Dichiarante[size_t(i)]);
+    testo(QStringLiteral("Bol15PSpedizione"), t.Bol15PSpedizione);
+    testo(QStringLiteral("Bol15CasellaA"), t.Bol15CasellaA);
+    testo(QStringLiteral("Bol15CasellaB"), t.Bol15CasellaB);
+    testo(QStringLiteral("Bol16POrigine"), t.Bol16POrigine);
+    testo(QStringLiteral("Bol17PDestinazione"), t.Bol17PDestinazione);
+    scritta(QStringLiteral("Bol17CasellaA"), [&t]() -> QString { return t.Bol17CasellaA; });
+    testo(QStringLiteral("Bol17CasellaB"), t.Bol17CasellaB);
+    testo(QStringLiteral("Bol18Tipo"), t.Bol18Tipo);
+    testo(QStringLiteral("Bol18MezzoPartenza"), t.Bol18MezzoPartenza);
+    testo(QStringLiteral("Bol18Nazione"), t.Bol18Nazione);
+    scritta(QStringLiteral("Bol19Ctr"), [&t]() -> QString { return t.Bol19Ctr.trimmed(); });
+    testo(QStringLiteral("Bol20ResaCoDice"), t.Bol20ResaCoDice);
+    testo(QStringLiteral("Bol20ResaLuogo"), t.Bol20ResaLuogo);
+    scritta(QStringLiteral("Bol20ResaStato"), [&t]() -> QString { return t.Bol20ResaStato.trimmed(); });
+    testo(QStringLiteral("Bol21Tipo"), t.Bol21Tipo);
+    testo(QStringLiteral("Bol21MezzoFrontiera"), t.Bol21MezzoFrontiera);
+    testo(QStringLiteral("Bol21Nazione"), t.Bol21Nazione);
+    testo(QStringLiteral("Bol22MonetaFatturato"), t.Bol22MonetaFatturato);
+    scritta(QStringLiteral("Bol22ImportoFatturato"), [&t] { return NullNumero(t.Bol22ImportoFatturato.testo()); });
+    scritta(QStringLiteral("Bol23Cambio"), [&t] { return NullNumero(t.Bol23Cambio.testo()); });
+    scritta(QStringLiteral("Bol24Transazione1"), [&t]() -> QString { return t.Bol24Transazione.testo().left(1); });
+    scritta(QStringLiteral("Bol24Transazione2"), [&t]() -> QString { return t.Bol24Transazione.testo().mid(1, 1); });
+    testo(QStringLiteral("Bol25TrasportoFrontiera"), t.Bol25TrasportoFrontiera);
+    testo(QStringLiteral("Bol26TrasportoInterno"), t.Bol26TrasportoInterno);
+    testo(QStringLiteral("Bol27LuogoCarico"), t.Bol27LuogoCarico);
+    for (int i = 0; i < 3; ++i) testo(colonna("Bol28Descrizione", i + 1), t.Bol28Descrizione[size_t(i)]);
+    testo(QStringLiteral("Bol29UfficioUscita"), t.Bol29UfficioUscita);
+    testo(QStringLiteral("Bol30Localizzazione"), t.Bol30Localizzazione);
+    testo(QStringLiteral("BolFilialeDiPartenza"), t.BolFilialeDiPartenza);
+    testo(QStringLiteral("BolFilialeContabile"), t.BolFilialeContabile);
+    testo(QStringLiteral("BolContoDebitoG"), t.BolContoDebitoG);
+    testo(QStringLiteral("BolContoDebitoF"), t.BolContoDebitoF);
+    numero(QStringLiteral("BolScadPagG"), t.BolScadPagG);
+    numero(QStringLiteral("BolScadPagF"), t.BolScadPagF);
+    numero(QStringLiteral("BolAnticipo"), t.BolAnticipo);
+    numero(QStringLiteral("BolPagImp"), t.BolPagImp);
+    numero(QStringLiteral("BolPagData"), t.BolPagData);
+    numero(QStringLiteral("BolTotaleLordo"), t.BolTotaleLordo);
+    numero(QStringLiteral("BolTotaleNetto"), t.BolTotaleNetto);
+    scritta(QStringLiteral("BolTotfattMoneta"), [&t]() -> QString { return t.BolTotfattMoneta; });
+    scritta(QStringLiteral("BolTotfattImporto"), [&t] {
+        return t.BolTotfattMoneta == NazioneComunitaria ? t.ImportoFatturaEuro : t.ImportoFatturaValuta;
+    });
+    numero(QStringLiteral("BolTotaleImpA"), t.BolTotaleImpA);
+    numero(QStringLiteral("BolTotaleImpF"), t.BolTotaleImpF);
+    numero(QStringLiteral("BolTotaleImpG"), t.BolTotaleImpG);
+    numero(QStringLiteral("BolSubTotImp1"), t.SubTotaliImporto[0]);
+    testo(QStringLiteral("BolSubTotPag1"), t.SubTotaliPagamento[0]);
+    numero(QStringLiteral("BolSubTotImp2"), t.SubTotaliImporto[1]);
+    testo(QStringLiteral("BolSubTotPag2"), t.SubTotaliPagamento[1]);
+    numero(QStringLiteral("BolTotaleImp"), t.BolTotaleImp);
+    testo(QStringLiteral("BolTotalePag"), t.BolTotalePag);
+    // The declared totals: written, never read here.
+    scritta(QStringLiteral("BolTotQuadrArtic"), [] { return TotaliDichiarati.BolTotQuadrArtic; });
+    scritta(QStringLiteral("BolTotQuadrColli"), [] { return TotaliDichiarati.BolTotQuadrColli; });
+    scritta(QStringLiteral("BolTotQuadrLordo"), [] { return TotaliDichiarati.BolTotQuadrLordo; });
+    scritta(QStringLiteral("BolTotQuadrNetto"), [] { return TotaliDichiarati.BolTotQuadrNetto; });
+    scritta(QStringLiteral("BolTotQuadrIIuni"), [] { return TotaliDichiarati.BolTotQuadrIIuni; });
+    scritta(QStringLiteral("BolTotQuadrFatt"), [] { return TotaliDichiarati.BolTotQuadrFatt; });
+    scritta(QStringLiteral("BolTotQuadrNolo"), [] { return TotaliDichiarati.BolTotQuadrNolo; });
+    scritta(QStringLiteral("BolNumeroA7"), [&t] { return t.BolNumeroA7; });
+    scritta(QStringLiteral("BolCinA7"), [&t]() -> QString { return t.BolCinA7; });
+    scritta(QStringLiteral("BolDataA7"), [&t] { return t.BolDataA7; });
+    scritta(QStringLiteral("BolNumA93"), [&t] { return t.BolNumA93; });
+    numero(QStringLiteral("BolTNLordo"), t.BolTNLordo);
+    numero(QStringLiteral("BolTNNetto"), t.BolTNNetto);
+    testo(QStringLiteral("BolTNAptPt"), t.BolTNAptPt);
+    testo(QStringLiteral("BolTNAptDs"), t.BolTNAptDs);
+    numero(QStringLiteral("BolTNTotPrc"), t.BolTNTotPrc);
+    for (size_t i = 0; i < 4; ++i) {
+        testo(QLatin1String(kColonneNolo[i][0]), t.MoneteNolo[i]);
+        numero(QLatin1String(kColonneNolo[i][1]), t.ImportiNolo[i]);
+    }
+    testo(QStringLiteral("BolEsentN"), t.BolEsentN);
+}
+
 }  // namespace
 
 void TestataDaTabella() {
@@ -53,12 +200,11 @@ void TestataDaTabella() {
     auto& t = RecTestata;
     using colonne::leggi;
 
+    // The plain columns, then the others one by one.
+    auto semplice = [&](const QString& c, auto& campo) { leggi(rs, c, campo); };
+    perOgniColonna(t, semplice, semplice, [](const QString&, const auto&) {});
+
     leggi(rs, QStringLiteral("BolDataDichiarazione"), t.BolDataDichiarazione);
-    leggi(rs, QStringLiteral("BolDataAccettazione"), t.BolDataAccettazione);
-    leggi(rs, QStringLiteral("BolDataLimite"), t.BolDataLimite);
-    leggi(rs, QStringLiteral("BolGiorniLimite"), t.BolGiorniLimite);
-    leggi(rs, QStringLiteral("BolTotaleLordo"), t.BolTotaleLordo);
-    leggi(rs, QStringLiteral("BolTotaleNetto"), t.BolTotaleNetto);
     // The dates in use are the model's own: a model opened from the catalogue
     // saves its own declaration date and takes its rates at its own
     // acceptance date, or today when it has none.
@@ -76,56 +222,27 @@ void TestataDaTabella() {
         t.ImportoFatturaValuta = 0;
     }
 
-    leggi(rs, QStringLiteral("BolSezioneDoganale"), t.BolSezioneDoganale);
-    leggi(rs, QStringLiteral("BolRiqSemplificata"), t.BolRiqSemplificata);
-    leggi(rs, QStringLiteral("BolPreavviso"), t.BolPreavviso);
-    leggi(rs, QStringLiteral("BolDFS"), t.BolDFS);
-
     LeggiTipoDichiarazione();
     leggi(rs, QStringLiteral("BolSeriePS"), t.BolSeriePS);
     QString autorizzazione;
     if (leggi(rs, QStringLiteral("Bol07Autorizzazione"), autorizzazione)) t.Bol07Autorizzazione = autorizzazione.toUpper();
 
-    leggi(rs, QStringLiteral("BolNumeroPS"), t.BolNumeroPS);
-    leggi(rs, QStringLiteral("BolDataPS"), t.BolDataPS);
-    leggi(rs, QStringLiteral("BolDestinatarioPS"), t.BolDestinatarioPS);
-    leggi(rs, QStringLiteral("BolScaricoPS"), t.BolScaricoPS);
-    leggi(rs, QStringLiteral("BolAWB1"), t.BolAWB1);
-    leggi(rs, QStringLiteral("BolAWB2"), t.BolAWB2);
-    leggi(rs, QStringLiteral("BolAWB3"), t.BolAWB3);
     leggi(rs, QStringLiteral("BolCumulativa"), t.BolCumulativa);
-    leggi(rs, QStringLiteral("BolDistinta"), t.BolDistinta);
-    for (int i = 0; i < 4; ++i) leggi(rs, colonna("BolDocDes", i + 1), t.BolDocDes[i]);
-    leggi(rs, QStringLiteral("BolDocCod"), t.BolDocCod);
+    for (int i = 0; i < 4; ++i) leggi(rs, colonna("BolDocDes", i + 1), t.BolDocDes[size_t(i)]);
     DocCodDaApplicare = t.BolDocCod;
 
-    leggi(rs, QStringLiteral("BolCFPI1"), t.BolCFPI1);
-    leggi(rs, QStringLiteral("BolCFPI2"), t.BolCFPI2);
-    leggi(rs, QStringLiteral("BolRiq29C"), t.BolRiq29C);
-    leggi(rs, QStringLiteral("BolSpKmitt"), t.BolSpKmitt);
-    leggi(rs, QStringLiteral("BolSpKdest"), t.BolSpKdest);
-    leggi(rs, QStringLiteral("BolSpKfatt"), t.BolSpKfatt);
-    leggi(rs, QStringLiteral("BolSpKsped"), t.BolSpKsped);
+    // The shipment file: read, never written.
     leggi(rs, QStringLiteral("BolSpFiliale"), t.BolSpFiliale);
     leggi(rs, QStringLiteral("BolSpReparto"), t.BolSpReparto);
     leggi(rs, QStringLiteral("BolSpPrefisso"), t.BolSpPrefisso);
     leggi(rs, QStringLiteral("BolSpPratica"), t.BolSpPratica);
-    leggi(rs, QStringLiteral("BolNostre"), t.BolNostre);
-    for (int i = 0; i < 4; ++i) leggi(rs, colonna("BolADescrizione", i + 1), t.BolADescrizione[i]);
-    leggi(rs, QStringLiteral("Bol01Formulario"), t.Bol01Formulario);
-    leggi(rs, QStringLiteral("Bol01Dichiarazione"), t.Bol01Dichiarazione);
-    leggi(rs, QStringLiteral("Bol01Transito"), t.Bol01Transito);
     Riquadro1Vuoto = (t.Bol01Formulario.vuoto() && t.Bol01Dichiarazione.vuoto()) ? QStringLiteral("S") : QStringLiteral("N");
 
-    leggi(rs, QStringLiteral("Bol02SpeditorePiva"), t.Bol02SpeditorePiva);
     {
         const QString piva = t.Bol02SpeditorePiva.trimmed();
         if (piva.size() == 13 && t.Bol02SpeditorePiva.testo().startsWith(QLatin1String("IT")))
             t.Bol02SpeditorePiva = piva.right(11);
     }
-    for (int i = 0; i < 5; ++i) leggi(rs, colonna("Bol02Speditore", i + 1), t.Bol02Speditore[i]);
-    leggi(rs, QStringLiteral("Bol03Casella1"), t.Bol03Casella1);
-    leggi(rs, QStringLiteral("Bol03Casella2"), t.Bol03Casella2);
 
     leggi(rs, QStringLiteral("Bol04Distinta"), t.Bol04Distinta);
     t.NumeroDistinte = uint8_t(std::min<long>(numeroIniziale(t.Bol04Distinta), 255));
@@ -139,6 +256,7 @@ void TestataDaTabella() {
     leggi(rs, QStringLiteral("Bol06TotaleColli"), t.Bol06TotaleColli);
     leggi(rs, QStringLiteral("Bol06TotaleColli"), t.TotaleColli);
 
+    // Box 7: read, never written.
     leggi(rs, QStringLiteral("Bol07numero"), t.Bol07numero);
     t.TestoRiquadro7.azzera();
     {
@@ -151,27 +269,12 @@ void TestataDaTabella() {
         }
     }
 
-    leggi(rs, QStringLiteral("Bol08DestinatarioPiva"), t.Bol08DestinatarioPiva);
-    for (int i = 0; i < 5; ++i) leggi(rs, colonna("Bol08Destinatario", i + 1), t.Bol08Destinatario[i]);
-    leggi(rs, QStringLiteral("Bol09Descrizione1"), t.Bol09Descrizione1);
-    for (int i = 0; i < 3; ++i) leggi(rs, colonna("Bol09Descrizione", i + 2), t.Bol09Descrizione[i]);
-    leggi(rs, QStringLiteral("Bol10PPrimaDestinazione"), t.Bol10PPrimaDestinazione);
-    leggi(rs, QStringLiteral("Bol11PTransazione"), t.Bol11PTransazione);
     leggi(rs, QStringLiteral("Bol12ElementiValore"), t.Bol12ElementiValore);
     leggi(rs, QStringLiteral("Bol12ElementiValore"), t.ElementiValore);
-    leggi(rs, QStringLiteral("Bol13PAC"), t.Bol13PAC);
     {
         const double rappresentanza = NullNumero(campo(rs, QStringLiteral("Bol14DichiaranteTRap")));
         if (rappresentanza >= 0 && rappresentanza <= 255) t.Bol14DichiaranteTRap = uint8_t(rappresentanza);
     }
-    leggi(rs, QStringLiteral("Bol14DichiarantePiva"), t.Bol14DichiarantePiva);
-    leggi(rs, QStringLiteral("Bol14Dichiarante1"), t.Bol14Dichiarante1);
-    for (int i = 0; i < 2; ++i) leggi(rs, colonna("Bol14Dichiarante", i + 2), t.Bol14Dichiarante[i]);
-    leggi(rs, QStringLiteral("Bol15PSpedizione"), t.Bol15PSpedizione);
-    leggi(rs, QStringLiteral("Bol15CasellaA"), t.Bol15CasellaA);
-    leggi(rs, QStringLiteral("Bol15CasellaB"), t.Bol15CasellaB);
-    leggi(rs, QStringLiteral("Bol16POrigine"), t.Bol16POrigine);
-    leggi(rs, QStringLiteral("Bol17PDestinazione"), t.Bol17PDestinazione);
 
     t.Bol17CasellaA = NullStringa(campo(rs, QStringLiteral("Bol17CasellaA")), NazioneNazionale);
     if (t.Bol17PDestinazione.vuoto()) {
@@ -185,18 +288,8 @@ void TestataDaTabella() {
         t.Bol17PDestinazione = RecNazione.Descrizione;
     }
 
-    leggi(rs, QStringLiteral("Bol17CasellaB"), t.Bol17CasellaB);
-    leggi(rs, QStringLiteral("Bol18Tipo"), t.Bol18Tipo);
-    leggi(rs, QStringLiteral("Bol18MezzoPartenza"), t.Bol18MezzoPartenza);
-    leggi(rs, QStringLiteral("Bol18Nazione"), t.Bol18Nazione);
     leggi(rs, QStringLiteral("Bol19Ctr"), t.Bol19Ctr);
-    leggi(rs, QStringLiteral("Bol20ResaCoDice"), t.Bol20ResaCoDice);
-    leggi(rs, QStringLiteral("Bol20ResaLuogo"), t.Bol20ResaLuogo);
     leggi(rs, QStringLiteral("Bol20ResaStato"), t.Bol20ResaStato);
-    leggi(rs, QStringLiteral("Bol21Tipo"), t.Bol21Tipo);
-    leggi(rs, QStringLiteral("Bol21MezzoFrontiera"), t.Bol21MezzoFrontiera);
-    leggi(rs, QStringLiteral("Bol21Nazione"), t.Bol21Nazione);
-    leggi(rs, QStringLiteral("Bol22MonetaFatturato"), t.Bol22MonetaFatturato);
     leggi(rs, QStringLiteral("Bol22ImportoFatturato"), t.Bol22ImportoFatturato);
     leggi(rs, QStringLiteral("Bol22ImportoFatturato"), t.ImportoFatturato);
     leggi(rs, QStringLiteral("Bol23Cambio"), t.Bol23Cambio);
@@ -209,190 +302,22 @@ void TestataDaTabella() {
         if (uno || due) t.Bol24Transazione = TestoFisso(primo, 1) + TestoFisso(secondo, 1);
     }
 
-    leggi(rs, QStringLiteral("Bol25TrasportoFrontiera"), t.Bol25TrasportoFrontiera);
-    leggi(rs, QStringLiteral("Bol26TrasportoInterno"), t.Bol26TrasportoInterno);
-    leggi(rs, QStringLiteral("Bol27LuogoCarico"), t.Bol27LuogoCarico);
-    for (int i = 0; i < 3; ++i) leggi(rs, colonna("Bol28Descrizione", i + 1), t.Bol28Descrizione[i]);
-    leggi(rs, QStringLiteral("Bol29UfficioUscita"), t.Bol29UfficioUscita);
-    leggi(rs, QStringLiteral("Bol30Localizzazione"), t.Bol30Localizzazione);
-
-    leggi(rs, QStringLiteral("BolTotaleImpA"), t.BolTotaleImpA);
-    leggi(rs, QStringLiteral("BolTotaleImpF"), t.BolTotaleImpF);
-    leggi(rs, QStringLiteral("BolTotaleImpG"), t.BolTotaleImpG);
-    leggi(rs, QStringLiteral("BolSubTotImp1"), t.SubTotaliImporto[0]);
-    leggi(rs, QStringLiteral("BolSubTotPag1"), t.SubTotaliPagamento[0]);
-    leggi(rs, QStringLiteral("BolSubTotImp2"), t.SubTotaliImporto[1]);
-    leggi(rs, QStringLiteral("BolSubTotPag2"), t.SubTotaliPagamento[1]);
-    leggi(rs, QStringLiteral("BolTotaleImp"), t.BolTotaleImp);
-    leggi(rs, QStringLiteral("BolTotalePag"), t.BolTotalePag);
-
     t.BolNumeroA7 = int32_t(NullNumero(campo(rs, QStringLiteral("BolNumeroA7"))));
     t.BolCinA7 = NullStringa(campo(rs, QStringLiteral("BolCinA7")));
     t.BolDataA7 = 0;
     leggi(rs, QStringLiteral("BolDataA7"), t.BolDataA7);
     t.BolNumA93 = int32_t(NullNumero(campo(rs, QStringLiteral("BolNumA93"))));
 
-    leggi(rs, QStringLiteral("BolContoDebitoG"), t.BolContoDebitoG);
-    leggi(rs, QStringLiteral("BolContoDebitoF"), t.BolContoDebitoF);
-    leggi(rs, QStringLiteral("BolScadPagG"), t.BolScadPagG);
-    leggi(rs, QStringLiteral("BolScadPagF"), t.BolScadPagF);
-    leggi(rs, QStringLiteral("BolAnticipo"), t.BolAnticipo);
-    leggi(rs, QStringLiteral("BolPagImp"), t.BolPagImp);
-    leggi(rs, QStringLiteral("BolPagData"), t.BolPagData);
-
-    leggi(rs, QStringLiteral("BolTNLordo"), t.BolTNLordo);
-    leggi(rs, QStringLiteral("BolTNNetto"), t.BolTNNetto);
-    leggi(rs, QStringLiteral("BolTNAptPt"), t.BolTNAptPt);
-    leggi(rs, QStringLiteral("BolTNAptDs"), t.BolTNAptDs);
-    leggi(rs, QStringLiteral("BolTNTotPrc"), t.BolTNTotPrc);
-    for (int i = 0; i < 4; ++i) {
-        leggi(rs, QLatin1String(kColonneNolo[i][0]), t.MoneteNolo[i]);
-        leggi(rs, QLatin1String(kColonneNolo[i][1]), t.ImportiNolo[i]);
-    }
-
-    leggi(rs, QStringLiteral("BolFilialeDiPartenza"), t.BolFilialeDiPartenza);
-    leggi(rs, QStringLiteral("BolFilialeContabile"), t.BolFilialeContabile);
-
-    leggi(rs, QStringLiteral("BolEsentN"), t.BolEsentN);
     t.EsentNPrecedente = t.BolEsentN;
 }
 
 int16_t TestataInTabella() {
     if (!RsModelloBase) return int16_t(vk::db::errNoCurrentRecord);
     colonne::Scrittura scrivi(*RsModelloBase, colonne::Scrittura::Modo::FermatiAlPrimoErrore);
-    const auto& t = RecTestata;
-    auto testo = [&](const char* c, const QString& v) { scrivi(QLatin1String(c), v); };
-
-    scrivi(QStringLiteral("BolKey"), RifModello);
-    testo("BolImEx", TipoFlusso);
-    testo("BolDichiarante", TogliSpaziDestra(TipoDichiarazione.DicCodice));
-    scrivi(QStringLiteral("BolDataDichiarazione"), DataDichiarazioneScelta);
-    scrivi(QStringLiteral("BolDataAccettazione"), t.BolDataAccettazione);
-    // Columns that other programs keep: written back as they were loaded.
-    scrivi(QStringLiteral("BolDataLimite"), t.BolDataLimite);
-    scrivi(QStringLiteral("BolGiorniLimite"), t.BolGiorniLimite);
-    testo("BolSezioneDoganale", t.BolSezioneDoganale);
-    testo("BolRiqSemplificata", t.BolRiqSemplificata);
-    scrivi(QStringLiteral("BolPreavviso"), t.BolPreavviso);
-    testo("BolDFS", t.BolDFS);
-    testo("BolSeriePS", t.BolSeriePS);
-    scrivi(QStringLiteral("BolNumeroPS"), t.BolNumeroPS);
-    scrivi(QStringLiteral("BolDataPS"), t.BolDataPS);
-    testo("BolDestinatarioPS", t.BolDestinatarioPS);
-    scrivi(QStringLiteral("BolScaricoPS"), t.BolScaricoPS);
-    testo("BolAWB1", t.BolAWB1);
-    testo("BolAWB2", t.BolAWB2);
-    testo("BolAWB3", t.BolAWB3);
-    testo("BolCumulativa", t.BolCumulativa.trimmed().isEmpty() ? QStringLiteral("N") : t.BolCumulativa);
-    scrivi(QStringLiteral("BolDistinta"), t.BolDistinta);
-    testo("BolDocCod", t.BolDocCod);
-    const bool senzaDocumento = t.BolDocCod.trimmed().isEmpty();
-    for (int i = 0; i < 4; ++i) scrivi(colonna("BolDocDes", i + 1), senzaDocumento ? Spazio : t.BolDocDes[i]);
-    testo("BolCFPI1", t.BolCFPI1);
-    testo("BolCFPI2", t.BolCFPI2);
-    testo("BolRiq29C", t.BolRiq29C);
-    scrivi(QStringLiteral("BolSpKmitt"), t.BolSpKmitt);
-    scrivi(QStringLiteral("BolSpKdest"), t.BolSpKdest);
-    scrivi(QStringLiteral("BolSpKfatt"), t.BolSpKfatt);
-    scrivi(QStringLiteral("BolSpKsped"), t.BolSpKsped);
-    testo("BolNostre", t.BolNostre);
-    for (int i = 0; i < 4; ++i) scrivi(colonna("BolADescrizione", i + 1), t.BolADescrizione[i].testo());
-    testo("Bol01Formulario", t.Bol01Formulario);
-    testo("Bol01Dichiarazione", t.Bol01Dichiarazione);
-    testo("Bol01Transito", t.Bol01Transito);
-    testo("Bol02SpeditorePiva", t.Bol02SpeditorePiva);
-    for (int i = 0; i < 5; ++i) scrivi(colonna("Bol02Speditore", i + 1), t.Bol02Speditore[i].testo());
-    testo("Bol03Casella1", t.Bol03Casella1);
-    testo("Bol03Casella2", t.Bol03Casella2);
-    testo("Bol04Distinta", t.Bol04Distinta.trimmed());
-    scrivi(QStringLiteral("Bol05Articoli"), double(numeroIniziale(t.Bol05Articoli)));
-    scrivi(QStringLiteral("Bol06TotaleColli"),
-           ValoreNumerico(t.Bol06TotaleColli.trimmed()) ? NullNumero(t.Bol06TotaleColli.testo()) : 0.0);
-    testo("Bol08DestinatarioPiva", t.Bol08DestinatarioPiva);
-    for (int i = 0; i < 5; ++i) scrivi(colonna("Bol08Destinatario", i + 1), t.Bol08Destinatario[i].testo());
-    testo("Bol09Descrizione1", t.Bol09Descrizione1);
-    for (int i = 0; i < 3; ++i) scrivi(colonna("Bol09Descrizione", i + 2), t.Bol09Descrizione[i].testo());
-    testo("Bol10PPrimaDestinazione", t.Bol10PPrimaDestinazione);
-    testo("Bol11PTransazione", t.Bol11PTransazione);
-    scrivi(QStringLiteral("Bol12ElementiValore"), NullNumero(t.Bol12ElementiValore.testo()));
-    testo("Bol13PAC", t.Bol13PAC);
-    scrivi(QStringLiteral("Bol14DichiaranteTRap"), t.Bol14DichiaranteTRap);
-    testo("Bol14DichiarantePiva", t.Bol14DichiarantePiva);
-    testo("Bol14Dichiarante1", t.Bol14Dichiarante1);
-    for (int i = 0; i < 2; ++i) scrivi(colonna("Bol14Dichiarante", i + 2), t.Bol14Dichiarante[i].testo());
-    testo("Bol15PSpedizione", t.Bol15PSpedizione);
-    testo("Bol15CasellaA", t.Bol15CasellaA);
-    testo("Bol15CasellaB", t.Bol15CasellaB);
-    testo("Bol16POrigine", t.Bol16POrigine);
-    testo("Bol17PDestinazione", t.Bol17PDestinazione);
-    testo("Bol17CasellaA", t.Bol17CasellaA);
-    testo("Bol17CasellaB", t.Bol17CasellaB);
-    testo("Bol18Tipo", t.Bol18Tipo);
-    testo("Bol18MezzoPartenza", t.Bol18MezzoPartenza);
-    testo("Bol18Nazione", t.Bol18Nazione);
-    testo("Bol19Ctr", t.Bol19Ctr.trimmed());
-    testo("Bol20ResaCoDice", t.Bol20ResaCoDice);
-    testo("Bol20ResaLuogo", t.Bol20ResaLuogo);
-    testo("Bol20ResaStato", t.Bol20ResaStato.trimmed());
-    testo("Bol21Tipo", t.Bol21Tipo);
-    testo("Bol21MezzoFrontiera", t.Bol21MezzoFrontiera);
-    testo("Bol21Nazione", t.Bol21Nazione);
-    testo("Bol22MonetaFatturato", t.Bol22MonetaFatturato);
-    scrivi(QStringLiteral("Bol22ImportoFatturato"), NullNumero(t.Bol22ImportoFatturato.testo()));
-    scrivi(QStringLiteral("Bol23Cambio"), NullNumero(t.Bol23Cambio.testo()));
-    testo("Bol24Transazione1", t.Bol24Transazione.testo().left(1));
-    testo("Bol24Transazione2", t.Bol24Transazione.testo().mid(1, 1));
-    testo("Bol25TrasportoFrontiera", t.Bol25TrasportoFrontiera);
-    testo("Bol26TrasportoInterno", t.Bol26TrasportoInterno);
-    testo("Bol27LuogoCarico", t.Bol27LuogoCarico);
-    for (int i = 0; i < 3; ++i) scrivi(colonna("Bol28Descrizione", i + 1), t.Bol28Descrizione[i].testo());
-    testo("Bol29UfficioUscita", t.Bol29UfficioUscita);
-    testo("Bol30Localizzazione", t.Bol30Localizzazione);
-    testo("BolFilialeDiPartenza", t.BolFilialeDiPartenza);
-    testo("BolFilialeContabile", t.BolFilialeContabile);
-    testo("BolContoDebitoG", t.BolContoDebitoG);
-    testo("BolContoDebitoF", t.BolContoDebitoF);
-    scrivi(QStringLiteral("BolScadPagG"), t.BolScadPagG);
-    scrivi(QStringLiteral("BolScadPagF"), t.BolScadPagF);
-    scrivi(QStringLiteral("BolAnticipo"), t.BolAnticipo);
-    scrivi(QStringLiteral("BolPagImp"), t.BolPagImp);
-    scrivi(QStringLiteral("BolPagData"), t.BolPagData);
-    scrivi(QStringLiteral("BolTotaleLordo"), t.BolTotaleLordo);
-    scrivi(QStringLiteral("BolTotaleNetto"), t.BolTotaleNetto);
-    testo("BolTotfattMoneta", t.BolTotfattMoneta);
-    scrivi(QStringLiteral("BolTotfattImporto"),
-           t.BolTotfattMoneta == NazioneComunitaria ? t.ImportoFatturaEuro : t.ImportoFatturaValuta);
-    scrivi(QStringLiteral("BolTotaleImpA"), t.BolTotaleImpA);
-    scrivi(QStringLiteral("BolTotaleImpF"), t.BolTotaleImpF);
-    scrivi(QStringLiteral("BolTotaleImpG"), t.BolTotaleImpG);
-    scrivi(QStringLiteral("BolSubTotImp1"), t.SubTotaliImporto[0]);
-    testo("BolSubTotPag1", t.SubTotaliPagamento[0]);
-    scrivi(QStringLiteral("BolSubTotImp2"), t.SubTotaliImporto[1]);
-    testo("BolSubTotPag2", t.SubTotaliPagamento[1]);
-    scrivi(QStringLiteral("BolTotaleImp"), t.BolTotaleImp);
-    testo("BolTotalePag", t.BolTotalePag);
-    const auto& d = TotaliDichiarati;
-    scrivi(QStringLiteral("BolTotQuadrArtic"), d.BolTotQuadrArtic);
-    scrivi(QStringLiteral("BolTotQuadrColli"), d.BolTotQuadrColli);
-    scrivi(QStringLiteral("BolTotQuadrLordo"), d.BolTotQuadrLordo);
-    scrivi(QStringLiteral("BolTotQuadrNetto"), d.BolTotQuadrNetto);
-    scrivi(QStringLiteral("BolTotQuadrIIuni"), d.BolTotQuadrIIuni);
-    scrivi(QStringLiteral("BolTotQuadrFatt"), d.BolTotQuadrFatt);
-    scrivi(QStringLiteral("BolTotQuadrNolo"), d.BolTotQuadrNolo);
-    scrivi(QStringLiteral("BolNumeroA7"), t.BolNumeroA7);
-    testo("BolCinA7", t.BolCinA7);
-    scrivi(QStringLiteral("BolDataA7"), t.BolDataA7);
-    scrivi(QStringLiteral("BolNumA93"), t.BolNumA93);
-    scrivi(QStringLiteral("BolTNLordo"), t.BolTNLordo);
-    scrivi(QStringLiteral("BolTNNetto"), t.BolTNNetto);
-    testo("BolTNAptPt", t.BolTNAptPt);
-    testo("BolTNAptDs", t.BolTNAptDs);
-    scrivi(QStringLiteral("BolTNTotPrc"), t.BolTNTotPrc);
-    for (int i = 0; i < 4; ++i) {
-        testo(kColonneNolo[i][0], t.MoneteNolo[i]);
-        scrivi(QLatin1String(kColonneNolo[i][1]), t.ImportiNolo[i]);
-    }
-    testo("BolEsentN", t.BolEsentN);
+    perOgniColonna(
+        RecTestata, [&](const QString& c, const QString& v) { scrivi(c, v); },
+        [&](const QString& c, const auto& campo) { scrivi(c, campo); },
+        [&](const QString& c, const auto& valore) { scrivi(c, valore()); });
 
     if (scrivi.fallita()) {
         TestoMessaggio = QStringLiteral("ERRORE NEL SALVATAGGIO DATI DELLA TESTATA\n%1: %2")

@@ -10,30 +10,37 @@ namespace {
 
 QString colonna(const char* nome, int numero) { return QLatin1String(nome) + QString::number(numero); }
 
+// Walks the tax lines' columns in the order of the row, texts and numbers
+// apart, so that the load and the save go through the same list.
+template <typename Tributi, typename Testo, typename Numero>
+void perOgniColonna(Tributi& r, Testo testo, Numero numero) {
+    for (int n = 1; n <= kRigheTributi; ++n) {
+        const auto i = size_t(n - 1);
+        testo(colonna("Bol47Tributo", n), r.Bol47Tributo[i]);
+        numero(colonna("Bol47Imponibile", n), r.Bol47Imponibile[i]);
+        numero(colonna("Bol47Aliquota", n), r.Bol47Aliquota[i]);
+        numero(colonna("Bol47Importo", n), r.Bol47Importo[i]);
+        testo(colonna("Bol47Pagamento", n), r.Bol47Pagamento[i]);
+        testo(colonna("Bol47Calcolo", n), r.Bol47Calcolo[i]);
+    }
+    numero(QStringLiteral("Bol47TotaleImpA"), r.Bol47TotaleImpA);
+    numero(QStringLiteral("Bol47TotaleImpF"), r.Bol47TotaleImpF);
+    numero(QStringLiteral("Bol47TotaleImpG"), r.Bol47TotaleImpG);
+    for (int k = 0; k < 2; ++k) {
+        numero(colonna("Bol47SubTotImp", k), r.Bol47SubTotImp[size_t(k)]);
+        testo(colonna("Bol47SubTotPag", k), r.Bol47SubTotPag[size_t(k)]);
+    }
+    numero(QStringLiteral("Bol47TotaleImp"), r.Bol47TotaleImp);
+    testo(QStringLiteral("Bol47TotalePag"), r.Bol47TotalePag);
+}
+
 }  // namespace
 
 void TributiDaTabella() {
     if (!RsTributi) return;
     const vk::db::Recordset& rs = *RsTributi;
-    auto& r = RecTributi;
-    for (int n = 1; n <= kRigheTributi; ++n) {
-        const int i = n - 1;
-        colonne::leggi(rs, colonna("Bol47Tributo", n), r.Bol47Tributo[i]);
-        colonne::leggi(rs, colonna("Bol47Imponibile", n), r.Bol47Imponibile[i]);
-        colonne::leggi(rs, colonna("Bol47Aliquota", n), r.Bol47Aliquota[i]);
-        colonne::leggi(rs, colonna("Bol47Importo", n), r.Bol47Importo[i]);
-        colonne::leggi(rs, colonna("Bol47Pagamento", n), r.Bol47Pagamento[i]);
-        colonne::leggi(rs, colonna("Bol47Calcolo", n), r.Bol47Calcolo[i]);
-    }
-    colonne::leggi(rs, QStringLiteral("Bol47TotaleImpA"), r.Bol47TotaleImpA);
-    colonne::leggi(rs, QStringLiteral("Bol47TotaleImpF"), r.Bol47TotaleImpF);
-    colonne::leggi(rs, QStringLiteral("Bol47TotaleImpG"), r.Bol47TotaleImpG);
-    for (int k = 0; k < 2; ++k) {
-        colonne::leggi(rs, colonna("Bol47SubTotImp", k), r.Bol47SubTotImp[k]);
-        colonne::leggi(rs, colonna("Bol47SubTotPag", k), r.Bol47SubTotPag[k]);
-    }
-    colonne::leggi(rs, QStringLiteral("Bol47TotaleImp"), r.Bol47TotaleImp);
-    colonne::leggi(rs, QStringLiteral("Bol47TotalePag"), r.Bol47TotalePag);
+    auto leggi = [&](const QString& c, auto& campo) { colonne::leggi(rs, c, campo); };
+    perOgniColonna(RecTributi, leggi, leggi);
 }
 
 void AzzeraTributi() {
@@ -57,26 +64,10 @@ void AzzeraTributi() {
 int16_t TributiInTabella() {
     if (!RsTributi) return int16_t(vk::db::errNoCurrentRecord);
     colonne::Scrittura scrivi(*RsTributi, colonne::Scrittura::Modo::ProseguiDopoErrore);
-    const auto& r = RecTributi;
     scrivi(QStringLiteral("BolBaseRif"), RifModello);
     scrivi(QStringLiteral("Bol32Articolo"), StatoArticoli.ArticoloCorrente);
-    for (int n = 1; n <= kRigheTributi; ++n) {
-        const int i = n - 1;
-        scrivi(colonna("Bol47Tributo", n), r.Bol47Tributo[i].testo());
-        scrivi(colonna("Bol47Imponibile", n), r.Bol47Imponibile[i]);
-        scrivi(colonna("Bol47Aliquota", n), r.Bol47Aliquota[i]);
-        scrivi(colonna("Bol47Importo", n), r.Bol47Importo[i]);
-        scrivi(colonna("Bol47Pagamento", n), r.Bol47Pagamento[i].testo());
-        scrivi(colonna("Bol47Calcolo", n), r.Bol47Calcolo[i].testo());
-    }
-    scrivi(QStringLiteral("Bol47TotaleImpA"), r.Bol47TotaleImpA);
-    scrivi(QStringLiteral("Bol47TotaleImpF"), r.Bol47TotaleImpF);
-    scrivi(QStringLiteral("Bol47TotaleImpG"), r.Bol47TotaleImpG);
-    for (int k = 0; k < 2; ++k) {
-        scrivi(colonna("Bol47SubTotImp", k), r.Bol47SubTotImp[k]);
-        scrivi(colonna("Bol47SubTotPag", k), r.Bol47SubTotPag[k].testo());
-    }
-    scrivi(QStringLiteral("Bol47TotaleImp"), r.Bol47TotaleImp);
-    scrivi(QStringLiteral("Bol47TotalePag"), r.Bol47TotalePag.testo());
+    perOgniColonna(
+        RecTributi, [&](const QString& c, const QString& v) { scrivi(c, v); },
+        [&](const QString& c, const auto& campo) { scrivi(c, campo); });
     return int16_t(scrivi.numero());
 }
