@@ -367,6 +367,7 @@ void FinestraPrincipale::ElencaModelli(const QString& testo) {
     Lista.clear();
     try {
         auto rs = ApriElencoModelli(testo, perDescrizione);
+        UpdateBatch riempimento(Lista);
         for (; !rs->eof(); rs->moveNext()) Lista.addItem(RigaElencoModelli(*rs, perDescrizione));
         rs->close();
     } catch (const vk::db::DbError& e) {
@@ -404,6 +405,7 @@ void FinestraPrincipale::RestringiElenco() {
     statoRiga_ = 2;
     const bool perCodice = modoRicerca_ != 2;
     const QString cercato = (perCodice ? CodTab : DescTab).text().trimmed();
+    UpdateBatch sfoltimento(Lista);
     for (int i = Lista.listCount() - 1; i >= 0; --i) {
         const QString chiave = Lista.list(i).left(perCodice ? 20 : 30).trimmed();
         if (chiave != cercato) Lista.removeItem(i);
@@ -783,6 +785,7 @@ int riempiPick(ListBox& lista, const vk::db::Database& db, const QString& sql, c
     int righe = 0;
     try {
         auto rs = db.openSnapshot(StringaSql);
+        UpdateBatch riempimento(lista);
         for (; !rs->eof() && righe < 100; rs->moveNext(), ++righe)
             lista.addItem(TestoFisso(rs->field(codice).toString(), larghezzaCodice) + QStringLiteral(" - ") +
                           TestoFisso(rs->field(descrizione).toString(), larghezzaDescrizione));

@@ -57,7 +57,7 @@ void RiempiListaOrdinata(ListBox& lista, QStringList righe) {
     // Already in the list's order, each line lands at the end: no shuffling.
     std::stable_sort(righe.begin(), righe.end(),
                      [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
-    for (const QString& r : righe) lista.addItem(r);
+    lista.addItems(righe);
 }
 
 GesTab::GesTab() : Form(QStringLiteral("GesTab")) {

@@ -45,6 +45,7 @@ EleCli::EleCli() : Form(QStringLiteral("EleCli")) {
 void EleCli::onLoad() {
     setCaption(QStringLiteral("ELENCO ANAGRAFICA OPERATIVA"));
     Lista1.clear();
+    UpdateBatch riempimento(Lista1);
     for (int posizione = 0; posizione < kMassimoClienti; ++posizione) {
         if (ElencoClienti[size_t(posizione)] <= 0) continue;
         LeggiClienteCodice(ElencoClienti[size_t(posizione)]);

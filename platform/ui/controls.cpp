@@ -20,6 +20,29 @@ QString Control::displayName() const {
 
 void Control::refresh() { form_.controlChanged(*this); }
 
+void Control::beginUpdate() {
+    if (updateDepth_++ == 0) heldFirst_ = heldRows_ = viewRows();
+}
+
+void Control::endUpdate() {
+    if (updateDepth_ == 0 || --updateDepth_ > 0 || !view_) return;
+    // Everything from the first row touched on is handed over as one span:
+    // a fill that clears and adds, or only appends, replaces just its rows.
+    const int rows = viewRows();
+    if (heldFirst_ < std::max(heldRows_, rows)) view_->rowsReplaced(heldFirst_, heldRows_ - heldFirst_, rows - heldFirst_);
+    view_->sync();
+}
+
+void Control::rowsChanged(int first, int removed, int inserted) {
+    if (updating()) heldFirst_ = std::min(heldFirst_, first);
+    else if (view_) view_->rowsReplaced(first, removed, inserted);
+}
+
+void Control::cellChanged(int row, int col) {
+    if (updating()) heldFirst_ = std::min(heldFirst_, row);
+    else if (view_) view_->cellChanged(row, col);
+}
+
 void Control::raise(const std::function<void()>& event) {
     if (event) event();
 }
@@ -379,15 +402,24 @@ void ListControl::setItemData(int i, long data) {
 void ListControl::addItem(const QString& text, int at) {
     int pos = at < 0 || at > listCount() ? listCount() : at;
     if (sorted_) {
-        auto it = std::upper_bound(items_.begin(), items_.end(), text, [](const QString& t, const Item& item) {
+        const auto before = [](const QString& t, const Item& item) {
             return QString::compare(t, item.text, Qt::CaseInsensitive) < 0;
-        });
-        pos = int(it - items_.begin());
+        };
+        // Lines that come in order go to the end: one comparison each.
+        if (items_.empty() || !before(text, items_.back())) pos = listCount();
+        else pos = int(std::upper_bound(items_.begin(), items_.end(), text, before) - items_.begin());
     }
     items_.insert(items_.begin() + pos, Item{text, 0});
     if (listIndex_ >= pos) ++listIndex_;
     newIndex_ = pos;
-    refresh();
+    rowsChanged(pos, 0, 1);
+}
+
+void ListControl::addItems(const QStringList& texts) {
+    UpdateBatch batch(*this);
+    const size_t need = items_.size() + size_t(texts.size());
+    if (need > items_.capacity()) items_.reserve(std::max(need, 2 * items_.capacity()));
+    for (const QString& t : texts) addItem(t);
 }
 
 void ListControl::removeItem(int i) {
@@ -395,14 +427,15 @@ void ListControl::removeItem(int i) {
     items_.erase(items_.begin() + i);
     if (listIndex_ == i) listIndex_ = -1;
     else if (listIndex_ > i) --listIndex_;
-    refresh();
+    rowsChanged(i, 1, 0);
 }
 
 void ListControl::clear() {
+    const int n = listCount();
     items_.clear();
     listIndex_ = -1;
     topIndex_ = 0;
-    refresh();
+    rowsChanged(0, n, 0);
 }
 
 void ListControl::selectLine(int i) {
@@ -550,10 +583,13 @@ Grid::Grid(Form& form, QString name, int index) : Control(form, Kind::Grid, std:
 QString& Grid::cell(int r, int c) { return cells_[r][c]; }
 
 Grid& Grid::setRows(int r) {
+    const int before = rows_;
     rows_ = std::max(0, r);
     cells_.resize(rows_, std::vector<QString>(cols_));
     row_ = std::min(row_, std::max(0, rows_ - 1));
     rowSel_ = std::min(rowSel_, std::max(0, rows_ - 1));
+    if (rows_ > before) rowsChanged(before, 0, rows_ - before);
+    else if (rows_ < before) rowsChanged(rows_, before - rows_, 0);
     refresh();
     return *this;
 }
@@ -588,7 +624,7 @@ QString Grid::textMatrix(int row, int col) const {
 Grid& Grid::setTextMatrix(int row, int col, const QString& text) {
     if (row >= 0 && row < rows_ && col >= 0 && col < cols_) {
         cells_[row][col] = text;
-        refresh();
+        cellChanged(row, col);
     }
     return *this;
 }
@@ -649,9 +685,11 @@ Grid& Grid::setEditable(bool e) {
 }
 
 Grid& Grid::addRow(const QStringList& values) {
-    setRows(rows_ + 1);
-    for (int c = 0; c < cols_ && c < values.size(); ++c) cells_[rows_ - 1][c] = values[c];
-    refresh();
+    std::vector<QString> line(cols_);
+    for (int c = 0; c < cols_ && c < values.size(); ++c) line[c] = values[c];
+    cells_.push_back(std::move(line));
+    ++rows_;
+    rowsChanged(rows_ - 1, 0, 1);
     return *this;
 }
 
@@ -661,6 +699,7 @@ void Grid::removeRow(int r) {
     --rows_;
     row_ = std::min(row_, std::max(0, rows_ - 1));
     rowSel_ = row_;
+    rowsChanged(r, 1, 0);
     refresh();
 }
 
@@ -685,7 +724,7 @@ bool Grid::defaultChar(int keyAscii) {
     if (keyAscii == 8) c.chop(1);
     else if (keyAscii >= 32) c += QChar(keyAscii);
     else return true;
-    refresh();
+    cellChanged(row_, col_);
     raiseChange();
     if (onAfterEdit) onAfterEdit(row_, col_);
     return true;

@@ -24,11 +24,19 @@ enum class Kind {
 
 enum Alignment : int { vbLeftJustify = 0, vbRightJustify = 1, vbCenter = 2 };
 
-// What a back-end hangs on a control to draw it; sync() re-reads every property.
+// What a back-end hangs on a control to draw it; sync() re-reads every
+// property but the rows of a list, combo or grid, which come one change at a
+// time so that a long list costs the view only the rows that changed.
 class ControlView {
 public:
     virtual ~ControlView() = default;
     virtual void sync() = 0;
+    // The rows [first, first + removed) the view shows gave way to the
+    // control's rows [first, first + inserted): the rows before first are as
+    // they were, those after only moved. Also takes the selection.
+    virtual void rowsReplaced(int first, int removed, int inserted) = 0;
+    // One cell of a grid has new text.
+    virtual void cellChanged(int row, int col) = 0;
 };
 
 class Control {
@@ -97,6 +105,13 @@ public:
     void setView(ControlView* view) { view_ = view; }
     ControlView* view() const { return view_; }
 
+    // A batch of changes, such as the many rows of a list being filled: the
+    // view hears of them once, when the outermost batch ends. Events are
+    // raised as they would be without the batch. UpdateBatch brackets a block.
+    void beginUpdate();
+    void endUpdate();
+    bool updating() const { return updateDepth_ > 0; }
+
     // What the control does with a key or a character nobody consumed; true
     // when it used it. Form calls these after the handlers.
     virtual bool defaultKey(int keyCode, int shift) { return false; }
@@ -112,6 +127,13 @@ protected:
     void refresh();
     void raise(const std::function<void()>& event);
     void raiseChange() { raise(onChange); }
+    // The rows the view shows of a list, combo or grid (0 for the others).
+    virtual int viewRows() const { return 0; }
+    // Rows [first, first + removed) gave way to [first, first + inserted);
+    // cellChanged: one cell of a grid. Both tell the view now, or at the end
+    // of the batch.
+    void rowsChanged(int first, int removed, int inserted);
+    void cellChanged(int row, int col);
 
 private:
     friend class Form;
@@ -126,6 +148,22 @@ private:
     int foreColor_ = vbWindowText, backColor_ = vbButtonFace;
     Font font_;
     ControlView* view_ = nullptr;
+    // Held back during a batch: every row from heldFirst_ on may have
+    // changed; the view still shows heldRows_ rows.
+    int updateDepth_ = 0;
+    int heldFirst_ = 0, heldRows_ = 0;
+};
+
+// Opens a batch of changes on a control for the life of the object.
+class UpdateBatch {
+public:
+    explicit UpdateBatch(Control& control) : control_(control) { control_.beginUpdate(); }
+    ~UpdateBatch() { control_.endUpdate(); }
+    UpdateBatch(const UpdateBatch&) = delete;
+    UpdateBatch& operator=(const UpdateBatch&) = delete;
+
+private:
+    Control& control_;
 };
 
 // A single-line text box (multi-line when asked). Setting the text raises
@@ -274,6 +312,9 @@ public:
     long itemData(int i) const;
     void setItemData(int i, long data);
     void addItem(const QString& text, int at = -1);
+    // Adds the lines in order, each as addItem would (a sorted list places
+    // each one), in one batch; NewIndex is the last line's place.
+    void addItems(const QStringList& texts);
     void removeItem(int i);
     void clear();
     int newIndex() const { return newIndex_; }
@@ -291,6 +332,7 @@ public:
 
 protected:
     bool moveSelection(int keyCode);
+    int viewRows() const override { return listCount(); }
     struct Item {
         QString text;
         long data = 0;
@@ -412,6 +454,9 @@ public:
 
     bool defaultKey(int keyCode, int shift) override;
     bool defaultChar(int keyAscii) override;  // editable grid: types into the current cell
+
+protected:
+    int viewRows() const override { return rows_; }
 
 private:
     QString& cell(int r, int c);

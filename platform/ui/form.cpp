@@ -247,7 +247,7 @@ void Form::setTabOrder(std::initializer_list<Control*> order) {
 std::vector<Control*> Form::tabOrder() const { return tabOrder_; }
 
 void Form::controlChanged(Control& control) {
-    if (control.view()) control.view()->sync();
+    if (control.view() && !control.updating()) control.view()->sync();  // a batch syncs once at its end
     if (control.kind() == Kind::Menu && view_) view_->sync();  // the menu bar is drawn with the form
     // A control that cannot hold the focus any more gives it up silently, as
     // a hidden or disabled field does.

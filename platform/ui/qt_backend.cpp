@@ -65,6 +65,8 @@ public:
         if (widget) QObject::disconnect(widget, nullptr, widget, nullptr);
     }
     void sync() override;
+    void rowsReplaced(int first, int removed, int inserted) override;
+    void cellChanged(int row, int col) override;
     void syncGeometry();
 
     QtFormView& owner;
@@ -74,6 +76,15 @@ public:
 
 private:
     QWidget* create(QWidget* parent);
+    int widgetRows() const;
+    int controlRows() const;
+    void replaceRows(int first, int removed, int inserted);
+    void syncSelection();
+    void styleCell(int row, int col);
+    void restyleGrid();
+    // The grid's looks as last drawn, to restyle only what changed.
+    int drawnFixedRows_ = -1, drawnFixedCols_ = -1;
+    std::vector<int> drawnAlign_;
 };
 
 // Catches the events of a form's widgets before Qt acts on them.
@@ -246,6 +257,8 @@ QtControlView::QtControlView(QtFormView& o, Control& c, QWidget* parent) : owner
     // The layer decides where the focus goes; a click never moves it by itself.
     widget->setFocusPolicy(c.takesFocusKind() ? Qt::TabFocus : Qt::NoFocus);
     c.setView(this);
+    if (auto* t = qobject_cast<QTableWidget*>(widget.data())) t->setColumnCount(static_cast<Grid&>(c).cols());
+    rowsReplaced(0, 0, controlRows());  // the rows it already has
     sync();
 }
 
@@ -312,6 +325,10 @@ QWidget* QtControlView::create(QWidget* parent) {
     case Kind::ListBox: {
         auto* lb = static_cast<ListControl*>(c);
         auto* l = new QListWidget(parent);
+        // A list box's lines are single lines in one font, mostly made of
+        // fixed-width columns: they share one size, so a long list is laid
+        // out without measuring every line.
+        l->setUniformItemSizes(true);
         QObject::connect(l, &QListWidget::currentRowChanged, l, [=](int row) {
             if (guard()) lb->selectLine(row);
         });
@@ -372,6 +389,148 @@ void QtControlView::syncGeometry() {
     }
     widget->setGeometry(pixelsX(control.left()), pixelsY(control.top()), pixelsX(control.width()),
                         pixelsY(control.height()));
+}
+
+// --- Rows of lists, combos and grids ---------------------------------------
+
+int QtControlView::widgetRows() const {
+    if (auto* l = qobject_cast<QListWidget*>(widget.data())) return l->count();
+    if (auto* q = qobject_cast<QComboBox*>(widget.data())) return q->count();
+    if (auto* t = qobject_cast<QTableWidget*>(widget.data())) return t->rowCount();
+    return 0;
+}
+
+int QtControlView::controlRows() const {
+    if (auto* l = dynamic_cast<const ListControl*>(&control)) return l->listCount();
+    if (auto* g = dynamic_cast<const Grid*>(&control)) return g->rows();
+    return 0;
+}
+
+void QtControlView::rowsReplaced(int first, int removed, int inserted) {
+    if (!widget) return;
+    syncing = true;
+    const int shown = widgetRows();
+    if (first < 0 || removed < 0 || inserted < 0 || first + removed > shown ||
+        shown - removed + inserted != controlRows()) {
+        // Not the rows this widget shows (a view made during a batch): all of them.
+        replaceRows(0, shown, controlRows());
+    } else {
+        replaceRows(first, removed, inserted);
+    }
+    syncSelection();
+    syncing = false;
+}
+
+void QtControlView::replaceRows(int first, int removed, int inserted) {
+    if (auto* l = qobject_cast<QListWidget*>(widget.data())) {
+        if (removed > 0 && first + removed == l->count() && removed >= first) {
+            // Most rows go: emptying the widget and adding back the few kept
+            // in front costs less than taking the rows out one at a time.
+            l->clear();
+            inserted += first;
+            first = 0;
+        } else {
+            for (int i = first + removed - 1; i >= first; --i) delete l->takeItem(i);
+        }
+        if (inserted == 0) return;
+        const auto& list = static_cast<const ListControl&>(control);
+        QStringList lines;
+        lines.reserve(inserted);
+        for (int i = first; i < first + inserted; ++i) lines << list.list(i);
+        l->insertItems(first, lines);
+        return;
+    }
+    if (auto* q = qobject_cast<QComboBox*>(widget.data())) {
+        if (first == 0 && removed == q->count()) q->clear();
+        else if (removed > 0) q->model()->removeRows(first, removed);
+        if (inserted == 0) return;
+        const auto& list = static_cast<const ListControl&>(control);
+        QStringList lines;
+        lines.reserve(inserted);
+        for (int i = first; i < first + inserted; ++i) lines << list.list(i);
+        q->insertItems(first, lines);
+        return;
+    }
+    if (auto* t = qobject_cast<QTableWidget*>(widget.data())) {
+        auto& g = static_cast<const Grid&>(control);
+        if (removed > 0) t->model()->removeRows(first, removed);
+        if (inserted == 0) return;
+        t->model()->insertRows(first, inserted);
+        for (int r = first; r < first + inserted; ++r)
+            for (int col = 0; col < t->columnCount() && col < g.cols(); ++col) {
+                auto* it = new QTableWidgetItem(g.textMatrix(r, col));
+                t->setItem(r, col, it);
+                styleCell(r, col);
+            }
+    }
+}
+
+void QtControlView::cellChanged(int row, int col) {
+    auto* t = qobject_cast<QTableWidget*>(widget.data());
+    if (!t) return;
+    auto& g = static_cast<const Grid&>(control);
+    if (row >= t->rowCount() || col >= t->columnCount()) return;
+    syncing = true;
+    QTableWidgetItem* it = t->item(row, col);
+    if (!it) t->setItem(row, col, it = new QTableWidgetItem);
+    if (it->text() != g.textMatrix(row, col)) it->setText(g.textMatrix(row, col));
+    styleCell(row, col);
+    syncing = false;
+}
+
+// The grid's header rows and columns are grey; each column keeps its alignment.
+void QtControlView::styleCell(int row, int col) {
+    auto* t = static_cast<QTableWidget*>(widget.data());
+    auto& g = static_cast<const Grid&>(control);
+    QTableWidgetItem* it = t->item(row, col);
+    if (!it) t->setItem(row, col, it = new QTableWidgetItem);
+    it->setTextAlignment(qtAlign(g.colAlignment(col)));
+    if (row < g.fixedRows() || col < g.fixedCols()) it->setBackground(toQColor(vbButtonFace));
+    else it->setBackground(QBrush());
+}
+
+// Restyles the cells whose looks changed since they were drawn: a column
+// whose alignment changed, the rows and columns that became or stopped
+// being fixed.
+void QtControlView::restyleGrid() {
+    auto* t = static_cast<QTableWidget*>(widget.data());
+    auto& g = static_cast<const Grid&>(control);
+    const int rows = t->rowCount(), cols = t->columnCount();
+    drawnAlign_.resize(size_t(cols), -1);
+    for (int col = 0; col < cols; ++col) {
+        if (drawnAlign_[size_t(col)] == g.colAlignment(col)) continue;
+        drawnAlign_[size_t(col)] = g.colAlignment(col);
+        for (int r = 0; r < rows; ++r) styleCell(r, col);
+    }
+    if (drawnFixedRows_ != g.fixedRows()) {
+        const int from = std::max(0, std::min(drawnFixedRows_, g.fixedRows()));
+        const int to = std::min(rows, std::max(drawnFixedRows_, g.fixedRows()));
+        for (int r = from; r < to; ++r)
+            for (int col = 0; col < cols; ++col) styleCell(r, col);
+        drawnFixedRows_ = g.fixedRows();
+    }
+    if (drawnFixedCols_ != g.fixedCols()) {
+        const int from = std::max(0, std::min(drawnFixedCols_, g.fixedCols()));
+        const int to = std::min(cols, std::max(drawnFixedCols_, g.fixedCols()));
+        for (int r = 0; r < rows; ++r)
+            for (int col = from; col < to; ++col) styleCell(r, col);
+        drawnFixedCols_ = g.fixedCols();
+    }
+}
+
+void QtControlView::syncSelection() {
+    if (auto* l = qobject_cast<QListWidget*>(widget.data())) {
+        auto& list = static_cast<const ListControl&>(control);
+        l->setCurrentRow(list.listIndex());
+        if (list.listIndex() >= 0) l->scrollToItem(l->item(list.listIndex()));
+    } else if (auto* q = qobject_cast<QComboBox*>(widget.data())) {
+        auto& cb = static_cast<const ComboBox&>(control);
+        q->setCurrentIndex(cb.listIndex());
+        if (cb.style() != vbComboDropdownList && q->currentText() != cb.text()) q->setEditText(cb.text());
+    } else if (auto* t = qobject_cast<QTableWidget*>(widget.data())) {
+        auto& g = static_cast<const Grid&>(control);
+        if (g.rows() > 0 && g.cols() > 0) t->setCurrentCell(g.row(), g.col());
+    }
 }
 
 void QtControlView::sync() {
@@ -451,21 +610,7 @@ void QtControlView::sync() {
         static_cast<QGroupBox*>(widget.data())->setTitle(static_cast<Frame&>(c).caption());
         widget->setAutoFillBackground(true);
         break;
-    case Kind::ListBox: {
-        auto& l = static_cast<ListControl&>(c);
-        auto* q = static_cast<QListWidget*>(widget.data());
-        if (q->count() != l.listCount() || [&] {
-                for (int i = 0; i < l.listCount(); ++i)
-                    if (q->item(i)->text() != l.list(i)) return true;
-                return false;
-            }()) {
-            q->clear();
-            q->addItems(l.lines());
-        }
-        q->setCurrentRow(l.listIndex());
-        if (l.listIndex() >= 0) q->scrollToItem(q->item(l.listIndex()));
-        break;
-    }
+    case Kind::ListBox: syncSelection(); break;
     case Kind::ComboBox: {
         auto& cb = static_cast<ComboBox&>(c);
         auto* q = static_cast<QComboBox*>(widget.data());
@@ -477,14 +622,7 @@ void QtControlView::sync() {
                 q->lineEdit()->setFocusPolicy(Qt::TabFocus);
             }
         }
-        QStringList now;
-        for (int i = 0; i < q->count(); ++i) now << q->itemText(i);
-        if (now != cb.lines()) {
-            q->clear();
-            q->addItems(cb.lines());
-        }
-        q->setCurrentIndex(cb.listIndex());
-        if (editable && q->currentText() != cb.text()) q->setEditText(cb.text());
+        syncSelection();
         break;
     }
     case Kind::StatusBar: {
@@ -509,18 +647,17 @@ void QtControlView::sync() {
     case Kind::Grid: {
         auto& g = static_cast<Grid&>(c);
         auto* t = static_cast<QTableWidget*>(widget.data());
-        t->setRowCount(g.rows());
-        t->setColumnCount(g.cols());
+        if (t->columnCount() != g.cols()) {
+            // Every row changes shape: the cells are drawn again.
+            t->setRowCount(0);
+            t->setColumnCount(g.cols());
+            drawnAlign_.clear();
+            drawnFixedRows_ = drawnFixedCols_ = -1;
+            replaceRows(0, 0, g.rows());
+        }
         for (int col = 0; col < g.cols(); ++col) t->setColumnWidth(col, pixelsX(g.colWidth(col)));
-        for (int r = 0; r < g.rows(); ++r)
-            for (int col = 0; col < g.cols(); ++col) {
-                QTableWidgetItem* it = t->item(r, col);
-                if (!it) t->setItem(r, col, it = new QTableWidgetItem);
-                if (it->text() != g.textMatrix(r, col)) it->setText(g.textMatrix(r, col));
-                it->setTextAlignment(qtAlign(g.colAlignment(col)));
-                if (r < g.fixedRows() || col < g.fixedCols()) it->setBackground(toQColor(vbButtonFace));
-            }
-        if (g.rows() > 0 && g.cols() > 0) t->setCurrentCell(g.row(), g.col());
+        restyleGrid();
+        syncSelection();
         break;
     }
     case Kind::DateField: {

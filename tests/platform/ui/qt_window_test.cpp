@@ -6,7 +6,11 @@
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPersistentModelIndex>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -134,6 +138,105 @@ TEST_F(uiQtWindow, ModalFormRunsANestedLoopUntilItUnloads) {
     EXPECT_FALSE(timedOut);
     EXPECT_FALSE(popUp.isLoaded());
     EXPECT_EQ(popUp.chosen, 12);
+}
+
+// A list filled row by row used to have its widget emptied and filled again
+// after every row. Now the widget hears of each row once: counted on its
+// model, and seen in a row object that outlives the rows added after it.
+TEST_F(uiQtWindow, ListsCombosAndGridsHandTheirWidgetsOnlyTheRowsThatChanged) {
+    struct Lists : Form {
+        Lists() : Form("Lists") {
+            resize(6000, 4000);
+            grid.setCols(1);
+            grid.setRows(1);  // the header row only
+            grid.setTextMatrix(0, 0, "HEADER");
+        }
+        ListBox& list = add<ListBox>("list");
+        ComboBox& combo = add<ComboBox>("combo");
+        Grid& grid = add<Grid>("grid");
+    } f;
+    f.show();
+
+    struct Kind {
+        const char* name;
+        Control& control;
+        int headerRows;
+        std::function<void(const QString&)> add;
+        std::function<void(const QStringList&)> addBatch;
+        std::function<void(int)> remove;
+        std::function<void()> clear;
+        std::function<QStringList()> lines;
+    };
+    auto gridLines = [&] {
+        QStringList out;
+        for (int r = 1; r < f.grid.rows(); ++r) out << f.grid.textMatrix(r, 0);
+        return out;
+    };
+    const Kind kinds[] = {
+        {"list", f.list, 0, [&](const QString& t) { f.list.addItem(t); },
+         [&](const QStringList& t) { f.list.addItems(t); }, [&](int i) { f.list.removeItem(i); },
+         [&] { f.list.clear(); }, [&] { return f.list.lines(); }},
+        {"combo", f.combo, 0, [&](const QString& t) { f.combo.addItem(t); },
+         [&](const QStringList& t) { f.combo.addItems(t); }, [&](int i) { f.combo.removeItem(i); },
+         [&] { f.combo.clear(); }, [&] { return f.combo.lines(); }},
+        {"grid", f.grid, 1, [&](const QString& t) { f.grid.addRow({t}); },
+         [&](const QStringList& t) {
+             UpdateBatch batch(f.grid);
+             for (const QString& line : t) f.grid.addRow({line});
+         },
+         [&](int i) { f.grid.removeRow(i + 1); }, [&] { f.grid.setRows(1); }, gridLines},
+    };
+    auto numbered = [](int from, int n) {
+        QStringList out;
+        for (int i = from; i < from + n; ++i) out << QStringLiteral("R%1").arg(i, 4, 10, QLatin1Char('0'));
+        return out;
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        QAbstractItemModel* model = qobject_cast<QAbstractItemView*>(widgetOf(k.control))
+                                        ? qobject_cast<QAbstractItemView*>(widgetOf(k.control))->model()
+                                        : qobject_cast<QComboBox*>(widgetOf(k.control))->model();
+        ASSERT_NE(model, nullptr);
+        auto shown = [&] {
+            QStringList out;
+            for (int r = k.headerRows; r < model->rowCount(); ++r) out << model->index(r, 0).data().toString();
+            return out;
+        };
+        int inserted = 0, removed = 0;
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, model,
+                         [&](const QModelIndex&, int a, int b) { inserted += b - a + 1; });
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, model,
+                         [&](const QModelIndex&, int a, int b) { removed += b - a + 1; });
+        QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, model,
+                         [&] { removed += model->rowCount(); });
+
+        for (const QString& t : numbered(0, 200)) k.add(t);
+        EXPECT_EQ(inserted, 200);
+        const QPersistentModelIndex firstRow = model->index(k.headerRows, 0);
+        k.addBatch(numbered(200, 300));
+        EXPECT_EQ(inserted, 500);
+        EXPECT_EQ(removed, 0);
+        EXPECT_TRUE(firstRow.isValid());  // the rows already there were left alone
+        EXPECT_EQ(firstRow.row(), k.headerRows);
+        EXPECT_EQ(shown(), k.lines());
+
+        k.remove(10);
+        EXPECT_EQ(removed, 1);
+        EXPECT_EQ(shown(), k.lines());
+
+        {
+            UpdateBatch batch(k.control);  // a refill: cleared and filled in one go
+            k.clear();
+            k.addBatch(numbered(1000, 50));
+        }
+        EXPECT_EQ(removed, 500);
+        EXPECT_EQ(inserted, 550);
+        EXPECT_EQ(shown(), k.lines());
+        EXPECT_EQ(k.lines(), numbered(1000, 50));
+    }
+    EXPECT_EQ(f.grid.textMatrix(0, 0), "HEADER");
+    EXPECT_EQ(static_cast<QTableWidget*>(widgetOf(f.grid))->item(0, 0)->text(), "HEADER");
+    f.unload();
 }
 
 TEST(uiQtMessageBox, KeepsTitleTextIconButtonsAndDefault) {
