@@ -79,6 +79,7 @@ private:
     int widgetRows() const;
     int controlRows() const;
     void replaceRows(int first, int removed, int inserted);
+    QStringList linesOf(int first, int count) const;  // of a list or combo
     void syncSelection();
     void styleCell(int row, int col);
     void restyleGrid();
@@ -421,6 +422,14 @@ void QtControlView::rowsReplaced(int first, int removed, int inserted) {
     syncing = false;
 }
 
+QStringList QtControlView::linesOf(int first, int count) const {
+    const auto& list = static_cast<const ListControl&>(control);
+    QStringList lines;
+    lines.reserve(count);
+    for (int i = first; i < first + count; ++i) lines << list.list(i);
+    return lines;
+}
+
 void QtControlView::replaceRows(int first, int removed, int inserted) {
     if (auto* l = qobject_cast<QListWidget*>(widget.data())) {
         if (removed > 0 && first + removed == l->count() && removed >= first) {
@@ -432,23 +441,13 @@ void QtControlView::replaceRows(int first, int removed, int inserted) {
         } else {
             for (int i = first + removed - 1; i >= first; --i) delete l->takeItem(i);
         }
-        if (inserted == 0) return;
-        const auto& list = static_cast<const ListControl&>(control);
-        QStringList lines;
-        lines.reserve(inserted);
-        for (int i = first; i < first + inserted; ++i) lines << list.list(i);
-        l->insertItems(first, lines);
+        if (inserted > 0) l->insertItems(first, linesOf(first, inserted));
         return;
     }
     if (auto* q = qobject_cast<QComboBox*>(widget.data())) {
         if (first == 0 && removed == q->count()) q->clear();
         else if (removed > 0) q->model()->removeRows(first, removed);
-        if (inserted == 0) return;
-        const auto& list = static_cast<const ListControl&>(control);
-        QStringList lines;
-        lines.reserve(inserted);
-        for (int i = first; i < first + inserted; ++i) lines << list.list(i);
-        q->insertItems(first, lines);
+        if (inserted > 0) q->insertItems(first, linesOf(first, inserted));
         return;
     }
     if (auto* t = qobject_cast<QTableWidget*>(widget.data())) {

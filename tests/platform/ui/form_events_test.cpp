@@ -343,6 +343,30 @@ TEST(uiControls, OptionButtonsExcludeEachOtherWithinTheirContainer) {
     EXPECT_EQ(clicks, 1);
 }
 
+// A sorted list places each line after the lines equal to it without regard
+// to case, whether the lines come one at a time or as a batch; the selected
+// line stays selected, and only choosing a line raises click.
+TEST(uiControls, SortedListPlacesLinesAlikeOneByOneAndInABatch) {
+    const QStringList added = {"b", "A", "a", "z", "M", "c"};
+    for (bool batch : {false, true}) {
+        SCOPED_TRACE(batch ? "addItems" : "addItem");
+        Form f("Sorted");
+        auto& list = f.add<ListBox>("list");
+        list.setSorted(true);
+        int clicks = 0;
+        list.onClick = [&] { ++clicks; };
+        list.addItem("m");
+        list.setListIndex(0);
+        if (batch) list.addItems(added);
+        else
+            for (const QString& line : added) list.addItem(line);
+        EXPECT_EQ(list.lines(), QStringList({"A", "a", "b", "c", "m", "M", "z"}));
+        EXPECT_EQ(list.newIndex(), 3);  // where the last line, "c", went
+        EXPECT_EQ(list.listIndex(), 4);
+        EXPECT_EQ(clicks, 1);
+    }
+}
+
 TEST(uiControls, MenuShortcutClicksBeforeTheKeyReachesTheForm) {
     Probe p;
     auto& file = p.addMenu("mnuFile", "&File");
