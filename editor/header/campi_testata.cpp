@@ -25,3 +25,12 @@ void CampiInMemoria::larghezza(int campo, int caratteri) {
 void CampiInMemoria::abilita(int campo, bool abilitato) {
     if (valido(campo)) disabilitati_[size_t(campo)] = !abilitato;
 }
+
+int PrimoCampoAttivo(const CampiTestata& campi, int campo) {
+    if (campo < 1 || campo > CampiTestata::kUltimoCampo) return campo;
+    for (int giro = 0; giro < CampiTestata::kUltimoCampo; ++giro) {
+        if (campi.attivo(campo)) return campo;
+        campo = campo % CampiTestata::kUltimoCampo + 1;
+    }
+    return 0;
+}

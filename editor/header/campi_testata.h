@@ -37,3 +37,9 @@ private:
     std::array<bool, kUltimoCampo + 1> nascosti_{};
     std::array<bool, kUltimoCampo + 1> disabilitati_{};
 };
+
+// The field that gets the focus from `campo` on: the field itself when it can
+// take the focus, else the next one that can (89 is followed by 1). One round
+// at most: 0 when no field can take it. A number outside 1 to 89 is returned
+// as it is.
+int PrimoCampoAttivo(const CampiTestata& campi, int campo);

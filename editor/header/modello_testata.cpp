@@ -1,6 +1,9 @@
 #include "editor/header/modello_testata.h"
 
+#include "common/date_serial.h"
 #include "common/globali.h"
+#include "common/number_text.h"
+#include "data/colonne_record.h"
 #include "common/record_guards.h"
 #include "data/apertura_modello.h"
 #include "data/fidi_depositi.h"
@@ -15,6 +18,7 @@
 #include "platform/db/recordset.h"
 
 #include <QLocale>
+#include <cmath>
 
 int16_t PreparaModello() {
     StatoArticoli = TipoStatoArticoli{0, 0, 1, 0};
@@ -64,6 +68,37 @@ QString TitoloModello(const QString& ditta, const QString& cumulativa, int32_t m
                                                                     : QStringLiteral(")  IMPORT - MODELLO BOLLA N. ");
     return QLatin1Char('(') + ditta + tipo + QString::number(modello) + QString(40, QLatin1Char(' ')) +
            QLocale().toString(oggi, QLocale::LongFormat);
+}
+
+void AggiornaTotaliTestata(CampiTestata& campi, int articoliDistinta) {
+    auto& t = RecTestata;
+    const bool cumulativa = t.BolCumulativa.trimmed() == QLatin1String("S");
+    campi.imposta(36, cumulativa ? Spazio : QString::number(t.FoglioIniziale));
+    campi.imposta(37, cumulativa ? Spazio : QString::number(t.NumeroFogli));
+    StatoArticoli.NumeroArticoli = uint8_t(t.TotaleArticoli);
+    campi.imposta(39, QString::number(cumulativa ? articoliDistinta : t.TotaleArticoli));
+    campi.imposta(40, QString::number(t.TotaleColli));
+    campi.imposta(47, FormattaDueDecimali(t.ElementiValore));
+    if (t.BolTotfattMoneta.trimmed().isEmpty()) t.BolTotfattMoneta = NazioneComunitaria;
+    campi.imposta(59, t.BolTotfattMoneta);
+    campi.imposta(60, FormattaDueDecimali(t.ImportoFatturato));
+    campi.imposta(61, t.BolTotfattMoneta == NazioneComunitaria || t.ValoreCambio <= 0 ? QString()
+                                                                                     : FormattaDecimali(t.ValoreCambio));
+    campi.imposta(75, colonne::testoDi(QVariant(t.BolTotaleLordo)));
+    campi.imposta(76, colonne::testoDi(QVariant(t.BolTotaleNetto)));
+}
+
+std::array<QString, 5> TestiDatiPS() {
+    const auto& t = RecTestata;
+    std::array<QString, 5> l;
+    l.fill(Spazio);
+    if (t.BolDFS.testo() != QLatin1String("S")) return l;
+    l[0] = t.BolSeriePS;
+    if (t.BolNumeroPS > 0) l[1] = QString::number(t.BolNumeroPS);
+    if (std::floor(t.BolDataPS) > 0) l[2] = DataDaSeriale(t.BolDataPS).toString(QStringLiteral("dd/MM/yyyy"));
+    if (t.BolPreavviso > 0) l[3] = QString::number(t.BolPreavviso);
+    l[4].clear();
+    return l;
 }
 
 QString DomandaAbbandono(const QString& cumulativa) {

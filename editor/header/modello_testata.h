@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <array>
 #include <cstdint>
 
 // Opens the model RifModello (0: a new one) for editing: the records are
@@ -18,6 +19,16 @@ int16_t PreparaModello();
 
 // The main window's caption while the model is open.
 QString TitoloModello(const QString& ditta, const QString& cumulativa, int32_t modello, const QDate& oggi);
+
+// Shows again the fields that the article editor and other forms change in
+// the header record (sheets, articles, packages, value, invoice, masses); a
+// cumulative model shows the article count of its opening and no sheets.
+void AggiornaTotaliTestata(CampiTestata& campi, int articoliDistinta);
+
+// The simplified-procedure labels of the P.S. frame: series, load number, its
+// date, advance notice and the always empty "Merce in"; blanks when the model
+// is not under the simplified procedure.
+std::array<QString, 5> TestiDatiPS();
 
 // The question of USCITA: of the model ("*") or of the declaration.
 QString DomandaAbbandono(const QString& cumulativa);
