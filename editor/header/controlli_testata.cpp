@@ -94,7 +94,9 @@ EsitoControllo ControlliTestata::Controlla(int n) {
         s_.CampoInVerifica = 0;
         if (fine_) break;
     }
-    return {s_.CampoInVerifica, s_.CodiceErrore};
+    EsitoControllo esito{s_.CampoInVerifica, s_.CodiceErrore, QString()};
+    if (esito.errore()) esito.messaggio = TestoErrore(esito.errore());
+    return esito;
 }
 
 bool ControlliTestata::controllaCampo(int f) {

@@ -59,6 +59,7 @@ struct StatoControlliTestata {
 struct EsitoControllo {
     int16_t campo = 0;    // CampoInVerifica
     int16_t codice = 0;   // CodiceErrore
+    QString messaggio;    // the error's message, empty when none (and for 96, a question)
     int16_t errore() const { return codice ? codice : campo; }
 };
 

@@ -35,11 +35,15 @@ int16_t PreparaModello() {
     ApriModelloPiede();
     if (!RsPiedeAperto) return 1;
 
+    // A model created here is of the kind chosen in the catalogue, the stored
+    // kind that every later screen reads.
+    const QString tipo = TipoTestata == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("N");
     try {
         if (RifModello != 0) {
             StatoModello = 2;
             RsModelloBase->seek(QStringLiteral("="), {RifModello});
             if (RsModelloBase->noMatch()) {
+                RecTestata.BolCumulativa = tipo;
                 if (int16_t errore = CreaRigheModello(false)) return errore;
             } else {
                 TestataDaTabella();
@@ -47,8 +51,7 @@ int16_t PreparaModello() {
             }
         } else {
             StatoModello = 0;
-            // The kind chosen in the catalogue is the stored kind that every later screen reads.
-            RecTestata.BolCumulativa = TipoTestata == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("N");
+            RecTestata.BolCumulativa = tipo;
             if (int16_t errore = CreaRigheModello()) return errore;
         }
         RsPiede->seek(QStringLiteral("="), {RifModello});

@@ -170,6 +170,7 @@ TEST(HeaderChecks, EachFieldAgainstTheReferenceTables) {
         ControlliTestata controlli(campi, stato);
         const EsitoControllo esito = controlli.Controlla(c.campo);
         EXPECT_EQ(esito.errore(), c.errore);
+        EXPECT_EQ(esito.messaggio, c.errore ? controlli.TestoErrore(int16_t(c.errore)) : QString());
         if (c.errore >= 92) {
             EXPECT_EQ(esito.campo, c.campo);
         }
@@ -220,7 +221,9 @@ TEST(HeaderChecks, SideEffectsOfOriginDeliveryTermsOperationTypeAndOffices) {
     resa.imposta(58, QStringLiteral("2"));
     EXPECT_EQ(c2.Controlla(58).errore(), 0);
     EXPECT_EQ(schemi, QStringList({"NCE", "E"}));
-    EXPECT_EQ(c2.TestoErrore(58), QStringLiteral("STATISTICO LUOGO RESA ERRATO O NON INDICATO (12)"));
+    resa.imposta(58, QStringLiteral("3"));
+    EXPECT_EQ(c2.Controlla(58).messaggio, QStringLiteral("STATISTICO LUOGO RESA ERRATO O NON INDICATO (12)"));
+    resa.imposta(58, QStringLiteral("2"));
 
     // Box 49: type S with box 1 "Z" opens the simplified procedure and ends the run.
     resa.imposta(34, QStringLiteral("Z"));

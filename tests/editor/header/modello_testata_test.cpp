@@ -121,11 +121,13 @@ TEST(HeaderModel, AModelHeldByAnotherOperatorIsRefusedAndAFooterlessHeaderGetsIt
     EXPECT_EQ(righe("ModelloPiede", 8), 1);
     EXPECT_TRUE(ModelloBloccato(8));
     EXPECT_EQ(TotaliDichiarati.BolTotQuadrArtic, 0);
-    // A key given whose rows are missing: created under it, counted as existing.
+    // A key given whose rows are missing: created under it, of the catalogue's
+    // kind, counted as existing.
     RifModello = 20;
+    TipoTestata = QStringLiteral("S");
     ASSERT_EQ(PreparaModello(), 0);
     EXPECT_EQ(StatoModello, 2);
-    EXPECT_EQ(righe("ModelloBase", 20), 1);
+    EXPECT_EQ(valore("SELECT BolCumulativa FROM ModelloBase WHERE BolKey = 20"), QStringLiteral("S"));
     EXPECT_EQ(AbbandonaModello(), 0);
     EXPECT_EQ(RifModello, 20);
     EXPECT_EQ(righe("ModelloBase", 20), 1);
