@@ -5,6 +5,7 @@
 #include "data/rec_testata.h"
 #include "data/ricerca_clienti.h"
 #include "data/ricerca_tabelle.h"
+#include "data/ricerca_taric.h"
 #include "editor/header/controlli_testata.h"
 #include "platform/core/scripted_message_boxes.h"
 #include "tests/editor/header/riferimenti_fixture.h"
@@ -393,4 +394,34 @@ TEST(HeaderValidation, AnUnknownOfficeIsOfferedForInsertionAndThePassStartsAgain
     boxes.expect(QStringLiteral("UFFICIO INESISTENTE: INSERISCI?"), vk::vbNo);
     EXPECT_EQ(controlli.VerificaConForzatura(), 26);
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+}
+
+TEST(HeaderChecks, ClientIntoBox2AndAMissingRate) {
+    vk::test::CompanyFixture company;
+    vk::test::RiempiRiferimentiTestata(company);
+    nuovoModello();
+    CampiInMemoria campi = testataValida({{4, "OLD4"}, {5, "OLD5"}, {6, "OLD6"}});
+    StatoControlliTestata stato = statoConTipi();
+    ControlliTestata controlli(campi, stato);
+    // Extended name and address blank: name in 2, place in 3, 4 and 5 blanked, 6 kept.
+    LeggiClienteCodice(25);
+    ClienteCorrente.CliIndirizzo = QString();
+    stato.TipoAnagrafica = 1;
+    EXPECT_EQ(controlli.ClienteInRiquadro(0), 3);
+    QStringList riquadro;
+    for (int f = 1; f <= 6; ++f) riquadro << campi.testo(f);
+    // Not modo 1: the fiscal code stays the identifier although a VAT number exists.
+    EXPECT_EQ(riquadro, QStringList({"RSSMRA80A01F205X", "ROSSI SPA", "20100 MILANO                     MI", " ", " ",
+                                     "OLD6"}));
+    EXPECT_EQ(RecTestata.BolSpKmitt, 25);
+    EXPECT_EQ(stato.CampoCorrente, 3);
+    EXPECT_TRUE(campi.testo(53).isEmpty());  // the province goes to box 17 b only for the consignee
+
+    // A currency without a rate brings the rates form up once, then fails.
+    int moduli = 0;
+    MostraGestioneCambi = [&](double) { ++moduli; };
+    campi.imposta(80, QStringLiteral("CN"));
+    EXPECT_EQ(controlli.Controlla(80).errore(), 80);
+    EXPECT_EQ(moduli, 1);
+    MostraGestioneCambi = nullptr;
 }
