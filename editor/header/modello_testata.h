@@ -34,12 +34,12 @@ std::array<QString, 5> TestiDatiPS();
 QString DomandaAbbandono(const QString& cumulativa);
 
 // Leaves the model without saving, on every way out (USCITA, F2, the forced
-// exit): the lock is released, and a new model that was never confirmed is
+// exit, the form's unload): the lock is released, and a new model that was never confirmed is
 // removed with all its rows in one transaction (RifModello becomes 0).
 // Returns 0, or the error of the removal (shown).
 int16_t AbbandonaModello();
 
-// CONFERMA's writes, all in one transaction: the freight over the articles,
+// CONFERMA's writes, after the validation pass and CampiInTestata, all in one transaction: the freight over the articles,
 // the new common origin into the articles (when box 16 changed on a saved
 // model), the box-47 totals, the header and the footer rows. The model must
 // still be held by this program; a row whose edit was lost is taken again
