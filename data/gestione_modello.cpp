@@ -17,6 +17,18 @@ int32_t ProssimaChiaveModello() {
     return int32_t(RsModelloBase->field(QStringLiteral("BolKey")).toLongLong() + 1);
 }
 
+QString TestoBollaInUso(int32_t modello, const QString& erroreBlocco) {
+    QString utente, computer;
+    const qsizetype macchina = erroreBlocco.indexOf(QLatin1String(" on machine "));
+    if (macchina >= 0) {
+        const qsizetype user = erroreBlocco.indexOf(QLatin1String("user "));
+        const qsizetype inizio = user >= 0 ? user + 5 : 4;
+        utente = erroreBlocco.mid(inizio, macchina - inizio);
+        computer = erroreBlocco.mid(macchina + 12);
+    }
+    return QStringLiteral("ATTENZIONE LA BOLLA  %1  E' IN USO DALL'UTENTE  %2  SUL PC  %3").arg(modello).arg(utente, computer);
+}
+
 int16_t ControllaBollaInUso(int32_t modello) {
     int numero = 0;
     QString testo;
@@ -36,17 +48,7 @@ int16_t ControllaBollaInUso(int32_t modello) {
         }
     }
     if (numero == vk::db::errLocked) {
-        QString utente, computer;
-        const qsizetype macchina = testo.indexOf(QLatin1String(" on machine "));
-        if (macchina >= 0) {
-            const qsizetype user = testo.indexOf(QLatin1String("user "));
-            const qsizetype inizio = user >= 0 ? user + 5 : 4;
-            utente = testo.mid(inizio, macchina - inizio);
-            computer = testo.mid(macchina + 12);
-        }
-        TestoMessaggio = QStringLiteral("ATTENZIONE LA BOLLA  %1  E' IN USO DALL'UTENTE  %2  SUL PC  %3")
-                             .arg(modello)
-                             .arg(utente, computer);
+        TestoMessaggio = TestoBollaInUso(modello, testo);
         vk::MsgBox(TestoMessaggio, vk::vbOKOnly);
     } else if (numero > 0) {
         vk::MsgBox(testo, vk::vbOKOnly);

@@ -13,6 +13,9 @@ int32_t ProssimaChiaveModello();
 // the engine's error number (0 when the row is free, which is then not left
 // in edit). When another user holds the row, says who and on which computer.
 int16_t ControllaBollaInUso(int32_t modello);
+// "ATTENZIONE LA BOLLA ... E' IN USO ..." with the user and computer that the
+// engine's lock error (3260) names.
+QString TestoBollaInUso(int32_t modello, const QString& erroreBlocco);
 // Sets CartellaUtente to the working folder of the print files.
 void PreparaCartellaUtente();
 // Deletes the print file and its "~" twin, unless a catalogue user asked for

@@ -55,7 +55,7 @@ bool trovata(vk::db::Recordset& rs, const QVariantList& chiave) {
 
 }  // namespace
 
-int16_t CreaRigheModello() {
+int16_t CreaRigheModello(bool chiaveNuova) {
     ApriModelloBase();
     ApriModelloPiede();
     if (!RsModelloBaseAperto || !RsPiedeAperto) return int16_t(vk::db::errNoCurrentRecord);
@@ -64,7 +64,7 @@ int16_t CreaRigheModello() {
         // Reserve the models file for writing before the highest key is read:
         // another user creating a model waits here until this one commits.
         DbModelli.execute(QStringLiteral("UPDATE ModelloBase SET BolKey = BolKey WHERE 0"));
-        RifModello = ProssimaChiaveModello();
+        if (chiaveNuova) RifModello = ProssimaChiaveModello();
     } catch (const vk::db::DbError& e) {
         vk::MsgBox(QStringLiteral("%1: %2").arg(e.number()).arg(e.description()), vk::vbOKOnly);
         return chiudi(int16_t(e.number()));

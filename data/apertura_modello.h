@@ -1,0 +1,26 @@
+#pragma once
+// The rows of the model open in the header editor: its lock between users
+// (both rows held in edit from the opening to the close), the footer row
+// that a header row may lack, the declared totals, and the removal of a new
+// model that was never confirmed.
+#include <cstdint>
+
+// Puts the header and the footer rows of the model in edit on RsModelloBase
+// and RsPiede: checking that no other user holds the model and taking it is
+// one step, so of two users opening it at once exactly one gets it. A
+// missing footer row is created first. Returns 0, or the error, already shown
+// ("ATTENZIONE LA BOLLA ... E' IN USO ..." when another user holds it).
+int16_t BloccaModello(int32_t modello);
+// True while both rows of the model are held in edit by this program.
+bool ModelloBloccato(int32_t modello);
+// Ends both edits without writing: the model is free for other users.
+void RilasciaModello();
+
+// The seven declared totals of the current header row into TotaliDichiarati
+// (a null or blank column gives 0).
+void LeggiTotaliDichiarati();
+
+// Deletes every row of the model (documents, tax lines, articles, footer,
+// header) in one transaction, after the edits have been ended. Returns 0,
+// or the error, shown under "VORKAN: ERRORE DELETE" and rolled back.
+int16_t EliminaModello(int32_t modello);

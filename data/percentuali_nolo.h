@@ -1,0 +1,17 @@
+#pragma once
+// The freight percentage of a pair of airports, kept once per pair in the
+// shared table Percentuali of the customs reference database: the two codes
+// in text order, whatever the direction of travel.
+#include <QString>
+
+// The pair's codes in the order of the table's key: the smaller first,
+// comparing the right-trimmed texts character by character.
+void OrdinaAeroporti(const QString& a, const QString& b, QString& primo, QString& secondo);
+
+// The stored percentage of the pair; -1 when either code is blank, the pair
+// has no row, or the table cannot be read.
+double LeggiPercentualeAeroporti(const QString& a, const QString& b);
+
+// Stores the percentage of the pair, changing its row or adding one. Returns
+// 0, or the error number of the failure with its text in *errore.
+int SalvaPercentualeAeroporti(const QString& a, const QString& b, double percento, QString* errore = nullptr);

@@ -1,0 +1,31 @@
+#pragma once
+// Box 47 over the whole model: one total per main payment mode (A, F, G), up
+// to two further modes with their sums, the grand total, and the model's
+// payment mode when the whole declaration is paid in one mode.
+#include "data/totali_tributi.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+struct Totali47 {
+    double impA = 0, impF = 0, impG = 0;
+    std::array<QString, 2> codici{QStringLiteral(" "), QStringLiteral(" ")};
+    std::array<double, 2> importi{};
+    // Every amount of every mode, also of a third other mode that has no slot
+    // of its own: the grand total leaves nothing out.
+    double totale = 0;
+    QString pagamento = QStringLiteral(" ");  // blank: several modes or none
+};
+
+// The totals of the articles' rows, unrounded, in article order (the other
+// modes take the slots in the order they are met).
+Totali47 SommaTotali47(const std::vector<TotaliTributiArticolo>& righe);
+
+// Recomputes the box-47 totals of RecTestata from the stored tax rows of the
+// open model (RifModello, articles 1 to NumeroArticoli); a model of kind "*"
+// keeps them all zero. A read that fails is shown and its error number
+// returned, with RecTestata's totals left as they were, so that the save
+// stops instead of storing incomplete totals; 0 when done.
+int16_t CalcolaTotali47();

@@ -1,0 +1,230 @@
+// Opening, saving and leaving the header editor's model on a small company:
+// new models and their kind, the lock between users, the footer row a header
+// may lack, CONFERMA's one transaction and the removal of a new model.
+#include "common/globali.h"
+#include "data/apertura_modello.h"
+#include "data/rec_piede.h"
+#include "data/rec_testata.h"
+#include "data/tabelle_condivise.h"
+#include "editor/header/modello_testata.h"
+#include "platform/core/scripted_message_boxes.h"
+#include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
+#include "platform/db/workspace.h"
+#include "tests/data/company_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString valore(const QString& sql) {
+    auto rs = DbModelli.openSnapshot(sql);
+    return rs->eof() ? QStringLiteral("<none>") : rs->field(rs->fieldName(0)).toString();
+}
+
+int righe(const char* tabella, int32_t modello) {
+    const QString chiave = QLatin1String(tabella) == QLatin1String("ModelloBase") ? "BolKey" : "BolBaseRif";
+    return valore(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = %3").arg(tabella, chiave).arg(modello)).toInt();
+}
+
+// Another operator on the same company: a workspace of its own under another name.
+struct AltroOperatore {
+    vk::db::Workspace ws;
+    vk::db::Database db;
+    std::unique_ptr<vk::db::Recordset> rs;
+    explicit AltroOperatore(const vk::test::CompanyFixture& company) {
+        ws.setIdentity(QStringLiteral("mrossi"), QStringLiteral("PC-DOGANA2"));
+        db = ws.openDatabase(company.doganaPath());
+    }
+    // Opens the model as the header editor does.
+    int16_t apri(int32_t modello) {
+        rs = db.openTable(QStringLiteral("ModelloBase"));
+        rs->setIndex(QStringLiteral("primaria"));
+        rs->seek(QStringLiteral("="), {modello});
+        try {
+            rs->edit();
+        } catch (const vk::db::DbError& e) {
+            return int16_t(e.number());
+        }
+        return 0;
+    }
+    ~AltroOperatore() {
+        rs.reset();
+        db.close();
+        ws.closeAll();
+    }
+};
+
+}  // namespace
+
+TEST(HeaderModel, ANewModelStartsClearedWithTheKindOfTheCatalogueButton) {
+    vk::test::CompanyFixture company;
+    vk::ScopedMessageBoxes boxes;
+    // What an earlier model left in the records.
+    RecTestata.BolDFS = QStringLiteral("S");
+    RecTestata.BolSeriePS = QStringLiteral("REG1");
+    RecTestata.BolEsentN = QStringLiteral("123");
+    RecTestata.BolTotfattMoneta = QStringLiteral("USD");
+    RecTestata.ImportiNolo[0] = 500;
+    RecTestata.Bol07Autorizzazione = QStringLiteral("ED001");  // set by the catalogue for this model
+
+    RifModello = 0;
+    TipoTestata = QStringLiteral("S");
+    ASSERT_EQ(PreparaModello(), 0);
+    EXPECT_EQ(RifModello, 1);
+    EXPECT_EQ(StatoModello, 0);
+    EXPECT_TRUE(ModelloBloccato(1));
+    EXPECT_EQ(valore("SELECT BolCumulativa || '|' || ifnull(BolDFS, '') || '|' || ifnull(BolSeriePS, '') || '|' || "
+                     "ifnull(BolEsentN, '') || '|' || BolTNTotImp FROM ModelloBase"),
+              QStringLiteral("S||||0.0"));
+    EXPECT_EQ(RecTestata.Bol07Autorizzazione.testo(), QStringLiteral("ED001"));
+    EXPECT_EQ(righe("ModelloPiede", 1), 1);
+    EXPECT_EQ(TitoloModello("DEMO", RecTestata.BolCumulativa, RifModello, QDate(2026, 12, 14)),
+              QStringLiteral("(DEMO)  IMPORT - MODELLO CUMULATIVA N. 1") + QString(40, ' ') +
+                  QStringLiteral("lunedì 14 dicembre 2026"));
+
+    // The next one, from BOLLA, is single; the first lock was released by the opening.
+    RifModello = 0;
+    TipoTestata = QStringLiteral("N");
+    ASSERT_EQ(PreparaModello(), 0);
+    EXPECT_EQ(RifModello, 2);
+    EXPECT_EQ(valore("SELECT group_concat(BolKey || BolCumulativa) FROM ModelloBase"), QStringLiteral("1S,2N"));
+    AltroOperatore altro(company);
+    EXPECT_EQ(altro.apri(1), 0);
+    EXPECT_EQ(altro.apri(2), 3260);
+    EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+}
+
+TEST(HeaderModel, AModelHeldByAnotherOperatorIsRefusedAndAFooterlessHeaderGetsItsFooter) {
+    vk::test::CompanyFixture company;
+    vk::ScopedMessageBoxes boxes;
+    company.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa, BolTotQuadrArtic, BolTotQuadrNolo) VALUES "
+                "(7, 'N', 3, 12.5), (8, 'N', NULL, NULL)");
+    company.sql("INSERT INTO ModelloPiede (BolBaseRif) VALUES (7)");
+    {
+        AltroOperatore altro(company);
+        ASSERT_EQ(altro.apri(7), 0);
+        RifModello = 7;
+        boxes.expect(QStringLiteral("ATTENZIONE LA BOLLA  7  E' IN USO DALL'UTENTE  mrossi  SUL PC  PC-DOGANA2"));
+        EXPECT_EQ(PreparaModello(), 3260);
+        EXPECT_FALSE(ModelloBloccato(7));
+    }
+    // Once the other operator has left, the model opens with its declared totals.
+    RifModello = 7;
+    ASSERT_EQ(PreparaModello(), 0);
+    EXPECT_EQ(StatoModello, 2);
+    EXPECT_EQ(TotaliDichiarati.BolTotQuadrArtic, 3);
+    EXPECT_DOUBLE_EQ(TotaliDichiarati.BolTotQuadrNolo, 12.5);
+    // Model 8 has no footer row: the opening gives it one.
+    RifModello = 8;
+    ASSERT_EQ(PreparaModello(), 0);
+    EXPECT_EQ(righe("ModelloPiede", 8), 1);
+    EXPECT_TRUE(ModelloBloccato(8));
+    EXPECT_EQ(TotaliDichiarati.BolTotQuadrArtic, 0);
+    // A key given whose rows are missing: created under it, of the catalogue's
+    // kind, counted as existing.
+    RifModello = 20;
+    TipoTestata = QStringLiteral("S");
+    ASSERT_EQ(PreparaModello(), 0);
+    EXPECT_EQ(StatoModello, 2);
+    EXPECT_EQ(valore("SELECT BolCumulativa FROM ModelloBase WHERE BolKey = 20"), QStringLiteral("S"));
+    EXPECT_EQ(AbbandonaModello(), 0);
+    EXPECT_EQ(RifModello, 20);
+    EXPECT_EQ(righe("ModelloBase", 20), 1);
+    EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+}
+
+TEST(HeaderModel, LeavingANewModelRemovesAllItsRowsInOneTransaction) {
+    vk::test::CompanyFixture company;
+    vk::ScopedMessageBoxes boxes;
+    company.sql("INSERT INTO ModelloBase (BolKey) VALUES (4)");
+    RifModello = 0;
+    TipoTestata = QStringLiteral("N");
+    ASSERT_EQ(PreparaModello(), 0);
+    ASSERT_EQ(RifModello, 5);
+    for (const char* tabella : {"ModelloArticoli", "ModelloTributi"})
+        company.sql(QStringLiteral("INSERT INTO %1 (BolBaseRif, Bol32Articolo) VALUES (5, 1), (5, 2), (5, 3), (4, 1)").arg(tabella));
+    company.sql("INSERT INTO ModelloDocAll (BolBaseRif, BolBaseArt) VALUES (5, 1), (5, 3), (4, 1)");
+
+    // A removal that fails takes nothing away.
+    company.sql("CREATE TRIGGER no_delete BEFORE DELETE ON ModelloBase BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    boxes.expect(QStringLiteral("ERRORE CANCELLAZIONE\nMODELLO 5"), vk::vbOK, QStringLiteral("VORKAN: ERRORE DELETE"));
+    EXPECT_NE(AbbandonaModello(), 0);
+    EXPECT_EQ(RifModello, 5);
+    EXPECT_EQ(righe("ModelloArticoli", 5), 3);
+    EXPECT_EQ(righe("ModelloDocAll", 5), 2);
+    company.sql("DROP TRIGGER no_delete");
+
+    EXPECT_EQ(AbbandonaModello(), 0);
+    EXPECT_EQ(RifModello, 0);
+    for (const char* tabella : {"ModelloBase", "ModelloPiede", "ModelloArticoli", "ModelloTributi", "ModelloDocAll"})
+        EXPECT_EQ(righe(tabella, 5), 0) << tabella;
+    EXPECT_EQ(righe("ModelloArticoli", 4), 1);
+    EXPECT_EQ(righe("ModelloBase", 4), 1);
+    EXPECT_EQ(DomandaAbbandono("*"), QStringLiteral("CONFERMI L'ABBANDONO DEL MODELLO?"));
+    EXPECT_EQ(DomandaAbbandono("N"), QStringLiteral("CONFERMI L'ABBANDONO DELLA BOLLA?"));
+    EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+}
+
+TEST(HeaderModel, ConfirmationWritesEverythingInOneTransactionOrNothing) {
+    vk::test::CompanyFixture company;
+    vk::ScopedMessageBoxes boxes;
+    company.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa, Bol05Articoli) VALUES (3, 'N', 2)");
+    company.sql("INSERT INTO ModelloPiede (BolBaseRif) VALUES (3)");
+    company.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol34POrigineA, Bol35Lordo) VALUES "
+                "(3, 1, 'CN', 30), (3, 2, 'CN', 70)");
+    company.sql("INSERT INTO ModelloTributi (BolBaseRif, Bol32Articolo, Bol47TotaleImpA) VALUES (3, 1, 10), (3, 2, 5)");
+    RifModello = 3;
+    ASSERT_EQ(PreparaModello(), 0);
+    StatoArticoli.NumeroArticoli = 2;
+    RecTestata.ImportiNolo = {100, 100, 0, 0};
+    RecTestata.MoneteNolo = {"EU", "EU", " ", " "};
+    RecTestata.Bol02Speditore[0] = QStringLiteral("SPEDITORE");
+    RecPiede.Bol54Luogo = QStringLiteral("MILANO");
+    OrigineComune = QStringLiteral("US");
+    StatoControlliTestata stato;
+    stato.OrigineDaScrivere = true;
+
+    // The tax rows cannot be read: the totals are not computed, and nothing
+    // of the apportionment or the origin stays.
+    company.sql("ALTER TABLE ModelloTributi RENAME TO TributiAltrove");
+    boxes.expect(QStringLiteral("ERRORE NEL CALCOLO DEI TOTALI DEL RIQUADRO 47"));
+    EXPECT_NE(ConfermaModello(stato), 0);
+    EXPECT_EQ(valore("SELECT group_concat(Bol34POrigineA || ifnull(BolANExtImp, 'null')) FROM ModelloArticoli"),
+              QStringLiteral("CNnull,CNnull"));
+    EXPECT_EQ(valore("SELECT ifnull(Bol02Speditore1, '') FROM ModelloBase"), QString());
+    EXPECT_TRUE(ModelloBloccato(3));  // still ours for the next CONFERMA
+    EXPECT_TRUE(stato.OrigineDaScrivere);
+    company.sql("ALTER TABLE TributiAltrove RENAME TO ModelloTributi");
+
+    // The footer's edit was lost after a failed update: the next CONFERMA takes it again.
+    RsPiede->cancelUpdate();
+    ASSERT_EQ(ConfermaModello(stato), 0);
+    EXPECT_EQ(valore("SELECT group_concat(Bol34POrigineA || BolANExtImp) FROM ModelloArticoli"),
+              QStringLiteral("US30.0,US70.0"));
+    EXPECT_EQ(valore("SELECT Bol02Speditore1 || '|' || BolTotaleImpA || '|' || BolTotalePag FROM ModelloBase"),
+              QStringLiteral("SPEDITORE|15.0|A"));
+    EXPECT_EQ(valore("SELECT Bol54Luogo FROM ModelloPiede"), QStringLiteral("MILANO"));
+    EXPECT_FALSE(stato.OrigineDaScrivere);
+    EXPECT_EQ(WsModelli().transactionDepth(), 0);
+    EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+}
+
+TEST(HeaderModel, ASaveIsRefusedWhenAnotherOperatorHoldsTheModel) {
+    vk::test::CompanyFixture company;
+    vk::ScopedMessageBoxes boxes;
+    company.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa) VALUES (9, 'N')");
+    company.sql("INSERT INTO ModelloPiede (BolBaseRif) VALUES (9)");
+    RifModello = 9;
+    ASSERT_EQ(PreparaModello(), 0);
+    // The lock was lost (say, a failed edit at the opening) and another operator took the model.
+    RilasciaModello();
+    AltroOperatore altro(company);
+    ASSERT_EQ(altro.apri(9), 0);
+    RecTestata.Bol02Speditore[0] = QStringLiteral("MIO");
+    StatoControlliTestata stato;
+    boxes.expect(QStringLiteral("ATTENZIONE LA BOLLA  9  E' IN USO DALL'UTENTE  mrossi"));
+    EXPECT_EQ(ConfermaModello(stato), 3260);
+    EXPECT_EQ(valore("SELECT ifnull(Bol02Speditore1, '') FROM ModelloBase"), QString());
+    EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+}

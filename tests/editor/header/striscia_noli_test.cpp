@@ -1,0 +1,150 @@
+// The freight strip: columns after the delivery term's pattern, the split
+// of the total by the airport pair's percentage, the total against its parts,
+// and the shared percentages of a small company.
+#include "common/globali.h"
+#include "data/percentuali_nolo.h"
+#include "editor/header/striscia_noli.h"
+#include "platform/core/scripted_message_boxes.h"
+#include "platform/db/recordset.h"
+#include "tests/data/company_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CampiInMemoria striscia(const char* perc, const char* totale, const char* moneta = "EUR") {
+    CampiInMemoria c;
+    c.larghezza(79, 3);
+    c.imposta(79, QString::fromUtf8(perc));
+    c.imposta(80, QString::fromUtf8(moneta));
+    c.imposta(81, QString::fromUtf8(totale));
+    for (int f = 82; f <= 87; ++f) c.imposta(f, QStringLiteral("x"));
+    return c;
+}
+
+QString riga(const CampiTestata& c) {
+    QStringList parti;
+    for (int f = 82; f <= 87; ++f) parti << c.testo(f);
+    return parti.join(QLatin1Char('|'));
+}
+
+}  // namespace
+
+TEST(FreightStrip, ColumnsFollowThePatternAndTheTotalIsSplit) {
+    struct Caso {
+        const char* schema;
+        const char* perc;
+        std::array<int, 3> slot;
+        const char* atteso;  // fields 82 to 87
+    };
+    const std::vector<Caso> casi = {
+        // 30% of 1000: 300 to extra-EU, 700 to national; EU cleared.
+        {"NCE", "30", {0, 1, 2}, "EUR|300,00|EUR|700,00| |0"},
+        {"C", "30", {-1, -1, 0}, " |0| |0|EUR|1000,00"},
+        {"nc", "25", {-1, 0, 1}, " |0|EUR|250,00|EUR|750,00"},
+        {"CE", "10", {0, -1, 1}, "EUR|100,00| |0|EUR|900,00"},
+        // No percentage: the shown columns keep what was typed, hidden ones are cleared.
+        {"E", "", {0, -1, -1}, "x|x| |0| |0"},
+        {"N", "0", {-1, 0, -1}, " |0|x|x| |0"},
+        // Outside 0 to 100 nothing is split.
+        {"EN", "150", {0, 1, -1}, "x|x|x|x| |0"},
+        {"EN", "-5", {0, 1, -1}, "x|x|x|x| |0"},
+        {"   ", "30", {-1, -1, -1}, " |0| |0| |0"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(std::string(c.schema) + " " + c.perc);
+        CampiInMemoria campi = striscia(c.perc, "1000");
+        const DisposizioneNoli d = MostraColonneNolo(campi, QString::fromUtf8(c.schema));
+        EXPECT_EQ(d.slot, c.slot);
+        EXPECT_EQ(d.striscia, !QString::fromUtf8(c.schema).trimmed().isEmpty());
+        EXPECT_EQ(campi.visibile(77), d.striscia);
+        EXPECT_EQ(riga(campi), QString::fromUtf8(c.atteso));
+    }
+    // A total that is no number shares zeros.
+    CampiInMemoria campi = striscia("50", "abc");
+    MostraColonneNolo(campi, QStringLiteral("EN"));
+    EXPECT_EQ(riga(campi), QStringLiteral("EUR|0,00|EUR|0,00| |0"));
+}
+
+TEST(FreightStrip, TheTotalIsComparedWithItsPartsInCents) {
+    struct Caso {
+        const char* totale;
+        const char* parti[3];
+        int comando;
+        int risposta;  // 0: no question expected
+        bool prosegue;
+        const char* totaleDopo;
+    };
+    const std::vector<Caso> casi = {
+        {"", {"100", "50", "0"}, 2, 0, true, "150"},
+        {"0", {"100", "50", ""}, 3, 0, true, "150"},
+        // 0.1 + 0.2 is not 0.3 in floating point, but it is 30 cents.
+        {"0,3", {"0,1", "0,2", ""}, 2, 0, true, "0,3"},
+        {"150", {"100", "49,99", ""}, 0, vk::vbYes, true, "149,99"},
+        {"150", {"100", "49,99", ""}, 1, vk::vbNo, false, "150"},
+        // USCITA and PROC.SEMPL. do not ask.
+        {"150", {"100", "49,99", ""}, 3, 0, true, "150"},
+        {"150", {"100", "49,99", ""}, 4, 0, true, "150"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(std::string(c.totale) + " command " + std::to_string(c.comando));
+        CampiInMemoria campi;
+        campi.imposta(81, QString::fromUtf8(c.totale));
+        for (int k = 0; k < 3; ++k) campi.imposta(kCampoImportoNolo[size_t(k)], QString::fromUtf8(c.parti[k]));
+        int domande = 0;
+        const bool prosegue = ControllaNoloTotale(campi, c.comando, [&](const QString& testo, int flags, const QString& titolo) {
+            ++domande;
+            EXPECT_EQ(testo, QStringLiteral("Squadratura sul Nolo totale: Lo reimposto"));
+            EXPECT_EQ(titolo, QStringLiteral("SQUADRATURA"));
+            EXPECT_EQ(flags, vk::vbYesNo | vk::vbQuestion);
+            return c.risposta;
+        });
+        EXPECT_EQ(domande, c.risposta ? 1 : 0);
+        EXPECT_EQ(prosegue, c.prosegue);
+        EXPECT_EQ(campi.testo(81), QString::fromUtf8(c.totaleDopo));
+    }
+}
+
+TEST(FreightStrip, AirportPercentagesAreSharedPerPairInEitherOrder) {
+    vk::test::CompanyFixture company;
+    vk::ScopedMessageBoxes boxes;
+    CampiInMemoria campi = striscia("", "1000");
+    campi.larghezza(79, 3);
+    MostraColonneNolo(campi, QStringLiteral("EN"));
+    campi.imposta(77, QStringLiteral("MXP"));
+    campi.imposta(78, QStringLiteral("JFK"));
+
+    // No row for the pair: field 79 stays as it was.
+    LeggiPercentualeNolo(campi);
+    EXPECT_EQ(campi.testo(79), QString());
+    // Typing 0 neither stores nor splits; 40 creates the row JFK/MXP and splits.
+    campi.imposta(79, QStringLiteral("0"));
+    SalvaPercentualeNolo(campi);
+    EXPECT_EQ(LeggiPercentualeAeroporti("JFK", "MXP"), -1);
+    campi.imposta(79, QStringLiteral("40"));
+    SalvaPercentualeNolo(campi);
+    EXPECT_EQ(riga(campi), QStringLiteral("EUR|400,00|EUR|600,00| |0"));
+    auto rs = DbTabelle.openSnapshot(QStringLiteral("SELECT Codice1 || '/' || Codice2 || '=' || Percento FROM Percentuali"));
+    EXPECT_EQ(rs->field(rs->fieldName(0)).toString(), QStringLiteral("JFK/MXP=40.0"));
+    rs.reset();
+
+    // The other direction reads the same row; a value above 100 is never stored.
+    CampiInMemoria ritorno = striscia("", "500");
+    MostraColonneNolo(ritorno, QStringLiteral("N C"));
+    ritorno.imposta(77, QStringLiteral("JFK"));
+    ritorno.imposta(78, QStringLiteral("MXP"));
+    LeggiPercentualeNolo(ritorno);
+    EXPECT_EQ(ritorno.testo(79), QStringLiteral("40"));
+    EXPECT_EQ(riga(ritorno), QStringLiteral(" |0|EUR|200,00|EUR|300,00"));
+    ritorno.imposta(79, QStringLiteral("101"));
+    SalvaPercentualeNolo(ritorno);
+    EXPECT_EQ(LeggiPercentualeAeroporti("MXP", "JFK"), 40);
+
+    // A write that fails is reported.
+    company.sql("DROP TABLE Percentuali");
+    boxes.expect(QStringLiteral("PERCENTUALE DI NOLO NON REGISTRATA"));
+    ritorno.imposta(79, QStringLiteral("20"));
+    SalvaPercentualeNolo(ritorno);
+    EXPECT_EQ(LeggiPercentualeAeroporti("MXP", "JFK"), -1);
+    EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+}
