@@ -1,6 +1,7 @@
 #include "data/scadenze_pagamento.h"
 
 #include "common/date_serial.h"
+#include "common/fixed_width.h"
 #include "common/globali.h"
 #include "common/null_values.h"
 #include "data/colonne_record.h"
@@ -20,12 +21,15 @@ int32_t ComponiData(int giorno, int mese, int anno) {
 }
 
 PeriodoScadenza LeggiPeriodo(const QString& testo) {
-    auto numero = [&](int da) { return int(NullNumero(testo.mid(da, 2))); };
+    // Stored right-trimmed: at its width again, a blank due day stays in
+    // the last two places instead of the last day sliding into them.
+    const QString periodo = TestoFisso(testo, 6);
+    auto numero = [&](int da) { return int(NullNumero(periodo.mid(da, 2))); };
     PeriodoScadenza p;
-    if (testo.trimmed().isEmpty()) return p;
+    if (periodo.trimmed().isEmpty()) return p;
     p.dal = numero(0);
     p.al = numero(2);
-    p.il = numero(std::max(0, int(testo.size()) - 2));
+    p.il = numero(4);
     return p;
 }
 

@@ -21,8 +21,8 @@ struct PeriodoScadenza {
     int al = 0;
     int il = 0;
 };
-// The six-digit text of a period, two digits each; a blank or non-numeric
-// pair reads as 0.
+// The six-digit text of a period, two digits each, as stored (a trimmed
+// text is read at its full width); a blank or non-numeric pair reads as 0.
 PeriodoScadenza LeggiPeriodo(const QString& testo);
 
 // The terms of one account: 0 none, 1 deferred by days, 2 periodic,

@@ -46,6 +46,10 @@ TEST(PaymentDueDates, PeriodTextsAreCutIntoThreeTwoDigitNumbers) {
     EXPECT_EQ(p.il, 20);
     const PeriodoScadenza blank = LeggiPeriodo("      ");
     EXPECT_EQ(blank.dal + blank.al + blank.il, 0);
+    // Stored trimmed: the missing due day is blank, not the last day again.
+    const PeriodoScadenza corto = LeggiPeriodo("0115");
+    EXPECT_EQ(corto.al, 15);
+    EXPECT_EQ(corto.il, 0);
     const PeriodoScadenza strani = LeggiPeriodo("AB15xy");
     EXPECT_EQ(strani.dal, 0);
     EXPECT_EQ(strani.al, 15);
