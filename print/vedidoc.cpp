@@ -248,6 +248,7 @@ void VediDoc::stampa() {
     const bool selezione = RichTextBox1.selLength() > 0;
     const auto scelta = commonDialogs().choosePrinter(PrinterChoice{});
     if (!scelta) return;
+    FlagStampa = QStringLiteral("S");
     const QString testo = selezione ? RichTextBox1.selText() : RichTextBox1.text();
     const bool fatto = StampaTestoSemplice ? StampaTestoSemplice(testo, *scelta) : stampaSuStampante(testo, *scelta);
     if (!fatto) vk::MsgBox(QStringLiteral("Errore nel settaggio della stampante"), vk::vbOKOnly);
