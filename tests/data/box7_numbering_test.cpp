@@ -226,14 +226,19 @@ TEST_F(Box7Numbering, AHeaderHeldByAnotherUserRollsTheCounterBack) {
 // The second operators: each process numbers its own models.
 struct Operatore {
     QProcess processo;
-    Operatore(const vk::test::CompanyFixture& c, int primo, int quanti, bool muori = false) {
+    Operatore(const vk::test::CompanyFixture& c, int primo, int quanti, const QString& modo = QString()) {
         QStringList argomenti{c.doganaPath(), c.tabdogPath(), "DEMO", QString::number(primo), QString::number(quanti)};
-        if (muori) argomenti << "muori";
+        if (!modo.isEmpty()) argomenti << modo;
         processo.start(QStringLiteral(NUMERATORE), argomenti);
         EXPECT_TRUE(processo.waitForReadyRead(10000));
         EXPECT_EQ(processo.readLine().trimmed(), QByteArray("PRONTO"));
     }
-    void via() { processo.write("\n"); }
+    // Sent at once: a line left in QProcess's buffer would start this
+    // operator only when the test next waits on it.
+    void via() {
+        processo.write("\n");
+        EXPECT_TRUE(processo.waitForBytesWritten(5000));
+    }
     QMap<int, int> numeri() {
         EXPECT_TRUE(processo.waitForFinished(60000));
         QMap<int, int> out;
@@ -254,7 +259,9 @@ struct Operatore {
 TEST_F(Box7Numbering, TwoOperatorsPrintingAtOnceGetDistinctConsecutiveNumbers) {
     constexpr int kPerOperatore = 25;
     for (int k = 4; k <= 2 * kPerOperatore; ++k) modello(k);
-    Operatore primo(company, 1, kPerOperatore), secondo(company, kPerOperatore + 1, kPerOperatore);
+    // Each holds the counter a moment after advancing it, so the other
+    // one keeps arriving while it is taken.
+    Operatore primo(company, 1, kPerOperatore, "lento"), secondo(company, kPerOperatore + 1, kPerOperatore, "lento");
     primo.via();
     secondo.via();
     QMap<int, int> numeri = primo.numeri();
@@ -276,7 +283,7 @@ TEST_F(Box7Numbering, TwoOperatorsPrintingAtOnceGetDistinctConsecutiveNumbers) {
 
 TEST_F(Box7Numbering, AnOperatorEndingBetweenCounterAndHeaderLosesNoNumber) {
     {
-        Operatore caduto(company, 1, 1, true);
+        Operatore caduto(company, 1, 1, "muori");
         caduto.via();
         EXPECT_TRUE(caduto.processo.waitForFinished(10000));
         EXPECT_EQ(caduto.processo.exitCode(), 9);

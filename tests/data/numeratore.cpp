@@ -3,7 +3,7 @@
 // models given on the command line one after the other and prints
 // "<model> <number>" for each. With "muori" as the last argument it ends the
 // process between the counter's advance and the header's write of the first
-// model, as a crash or a power cut would.
+// model, as a crash or a power cut would; with "lento" it pauses there.
 #include "common/globali.h"
 #include "data/numerazione_bolla.h"
 #include "data/rec_testata.h"
@@ -22,7 +22,10 @@ int main(int argc, char** argv) {
     DittaCorrente = QString::fromLocal8Bit(argv[3]);
     const int primo = std::atoi(argv[4]);
     const int quanti = std::atoi(argv[5]);
-    if (argc > 6 && std::string(argv[6]) == "muori") DopoAvanzamentoContatore = [] { _exit(9); };
+    const std::string modo = argc > 6 ? argv[6] : "";
+    if (modo == "muori") DopoAvanzamentoContatore = [] { _exit(9); };
+    // Holding the counter a while makes the other operator meet it.
+    if (modo == "lento") DopoAvanzamentoContatore = [] { usleep(20000); };
     std::printf("PRONTO\n");
     std::fflush(stdout);
     std::string riga;
