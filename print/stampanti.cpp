@@ -235,13 +235,13 @@ void Stampanti::aggiungiRiga(const QString& codice, const QVariant& documento, c
         cancel = true;
     };
     for (TextBox* campo : {r.TxConf, r.TxtQ, r.TxtM}) {
-        collegaCampo(*campo, indice);
+        collegaCampo(*campo);
         campo->onKeyPress = [](int& ascii) {
             if (ascii == vbKeyReturn) ascii = 0;
             Maiuscolo(ascii);
         };
     }
-    collegaCampo(*r.TxtR, indice);
+    collegaCampo(*r.TxtR);
     r.TxtR->onKeyPress = [this](int& ascii) {
         if (ascii == vbKeyReturn) ascii = 0;
         if (modo_ == QLatin1String("W95"))
@@ -249,7 +249,7 @@ void Stampanti::aggiungiRiga(const QString& codice, const QVariant& documento, c
         else
             SoloCifre(ascii);
     };
-    collegaCampo(*r.TxtC, indice);
+    collegaCampo(*r.TxtC);
     r.TxtC->onKeyPress = [](int& ascii) {
         if (ascii == vbKeyReturn) ascii = 0;
         SoloCifre(ascii);
@@ -259,7 +259,7 @@ void Stampanti::aggiungiRiga(const QString& codice, const QVariant& documento, c
 
 // Entering a field selects its text; Enter and Down go to the next field,
 // Up to the previous one.
-void Stampanti::collegaCampo(TextBox& campo, int) {
+void Stampanti::collegaCampo(TextBox& campo) {
     campo.onGotFocus = [this, &campo] {
         if (!annullaPremuto_) SelezionaTesto(campo);
     };

@@ -65,7 +65,7 @@ private:
     void MostraColonneSistema();
     void aggiungiRiga(const QString& codice, const QVariant& documento, const QVariant& stampante,
                       const QVariant& chiedi, const QVariant& font, const QVariant& qualita, const QVariant& singolo);
-    void collegaCampo(vk::ui::TextBox& campo, int riga);
+    void collegaCampo(vk::ui::TextBox& campo);
     void scegliFont(int riga);
     void conferma();
 
