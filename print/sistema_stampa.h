@@ -1,0 +1,23 @@
+#pragma once
+// The print route and the printers of the window system: which way real
+// prints go (SistemaStampa), the application's current printer and the
+// fonts a printer offers.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// "WNT": raw print files with control sequences sent to the printer port;
+// "W95": through the printer object. Empty until first read.
+inline QString SistemaStampa;
+
+// SistemaStampa from the settings (BASE, SISTEMA), upper case; "W95" when blank.
+void LeggiSistemaStampa();
+
+// The device name of the application's current printer: the one a screen
+// last made current, else the system's default printer.
+QString NomeStampanteCorrente();
+void RendiStampanteCorrente(const QString& nome);
+
+// The names of the fonts a printer offers; tests put a list of their own here.
+inline std::function<QStringList(const QString& stampante)> FontStampante;
+QStringList FontDellaStampante(const QString& stampante);

@@ -1,0 +1,201 @@
+// The printer association form on the company fixture: what it shows, what
+// CONFERMA writes (rows matched by their document code), the field checks,
+// the font list and ANNULLA.
+#include "common/globali.h"
+#include "common/parameters_form.h"
+#include "common/settings_file.h"
+#include "data/tabelle_condivise.h"
+#include "platform/db/recordset.h"
+#include "print/sistema_stampa.h"
+#include "print/stampanti.h"
+#include "tests/data/company_fixture.h"
+#include "tests/data/stampa_qt.h"
+#include "tests/support/checked_operator.h"
+
+#include <gtest/gtest.h>
+
+using namespace vk::ui;
+
+namespace {
+
+class PrinterAssociation : public ::testing::Test {
+protected:
+    PrinterAssociation() {
+        company.folder().write("VorkanIm.ini", "[BASE]\nSISTEMA=wnt\n[STAMPE]\nBIMB-Y=3\nBIMB-X=2\nSGEN-Y=1\n");
+        FileIni = company.folder().file("VorkanIm.ini");
+        CodiciDocumento = {"SGEN", "BIMB", "BIMC", "", "", "", "", "", "RAZ", "RIMD", "RIMDF", "PRIM"};
+        ElencoStampanti = [] { return QStringList{"HP", "Epson", "Ufficio"}; };
+        FontStampante = [](const QString&) { return QStringList{"roman", "Courier", "Arial", "Courier", "zzzzzzzzz1"}; };
+        RendiStampanteCorrente("Ufficio");
+        RsStampantiAperto = false;
+        abbinamenti("INSERT INTO StampantiDogana VALUES "
+                    "('SGEN','Generale','HP','N','Draft',NULL,NULL),"
+                    "('BIMB','Bolla base','Epson','S',NULL,'S','S'),"
+                    "('BIMC','Continuazione','Sparita','N','Courier','N',''),"
+                    "('XYZ',NULL,'HP','N','Arial',' ','N')");
+    }
+    ~PrinterAssociation() override {
+        ElencoStampanti = nullptr;
+        FontStampante = nullptr;
+        RendiStampanteCorrente(QString());
+    }
+    // Statements on the association file, through a connection of their own.
+    void abbinamenti(const QString& sql) {
+        vk::db::Workspace ws;
+        ws.openDatabase(company.abbprtPath()).execute(sql);
+        ws.closeAll();
+    }
+    QStringList riga(const QString& codice) {
+        vk::db::Workspace ws;
+        auto db = ws.openDatabase(company.abbprtPath());
+        auto rs = db.openSnapshot("SELECT PrtStampante, PrtChiedi, PrtFontName, PrtQuality, PrtSingolo "
+                                  "FROM StampantiDogana WHERE PrtCodice = ?",
+                                  {codice});
+        QStringList out;
+        if (rs->eof()) return out;
+        for (const char* c : {"PrtStampante", "PrtChiedi", "PrtFontName", "PrtQuality", "PrtSingolo"})
+            out << (rs->field(c).isNull() ? QStringLiteral("<null>") : rs->field(c).toString());
+        return out;
+    }
+    QString ini(const QString& chiave) { return LeggiIni(FileIni, "STAMPE", chiave); }
+    void mostra(CheckedOperator& op, ScriptedOperator::Script script) {
+        op.onShow("Stampanti", std::move(script));
+        Stampanti f;
+        f.showModal();
+        EXPECT_FALSE(f.isLoaded());
+        EXPECT_FALSE(RsStampantiAperto);
+    }
+    vk::test::CompanyFixture company;
+};
+
+TEST_F(PrinterAssociation, ShowsOneRowPerAssociationInKeyOrder) {
+    CheckedOperator op;
+    mostra(op, [](FormDriver& d) {
+        auto& f = static_cast<Stampanti&>(d.form());
+        EXPECT_EQ(f.caption(), " ABBINAMENTO DELLE STAMPANTI          default = Ufficio");
+        ASSERT_EQ(f.righe().size(), 4u);
+        QStringList codici, documenti, etichette, stampanti, chiedi, font, qualita, singolo, righe, offset;
+        for (const auto& r : f.righe()) {
+            codici << r.codice;
+            documenti << r.documento;
+            etichette << r.LbDoc->caption();
+            stampanti << r.Combo1->text();
+            chiedi << r.TxConf->text();
+            font << r.lbFont->caption();
+            qualita << r.TxtQ->text();
+            singolo << r.TxtM->text();
+            righe << r.TxtR->text();
+            offset << r.TxtC->text();
+        }
+        EXPECT_EQ(codici, (QStringList{"BIMB", "BIMC", "SGEN", "XYZ"}));
+        EXPECT_EQ(documenti, (QStringList{"BIMB", "BIMC", "SGEN", "SGEN"}));
+        EXPECT_EQ(etichette, (QStringList{"Bolla base", "Continuazione", "Generale", ""}));
+        // A printer that is not installed shows the current one.
+        EXPECT_EQ(stampanti, (QStringList{"Epson", "Ufficio", "HP", "HP"}));
+        EXPECT_EQ(chiedi, (QStringList{"S", "N", "N", "N"}));
+        EXPECT_EQ(font, (QStringList{"Roman 10cpi", "Courier", "Draft", "Arial"}));
+        EXPECT_EQ(qualita, (QStringList{"S", "N", " ", " "}));
+        EXPECT_EQ(singolo, (QStringList{"S", "N", "N", "N"}));
+        EXPECT_EQ(righe, (QStringList{"3", "", "1", "1"}));
+        EXPECT_EQ(offset, (QStringList{"2", "", "", ""}));
+        EXPECT_EQ(f.righe()[1].Combo1->lines(), (QStringList{"HP", "Epson", "Ufficio"}));
+        // The route of the settings chooses the columns.
+        EXPECT_EQ(f.modo(), "WNT");
+        EXPECT_TRUE(f.Option1_1.value());
+        EXPECT_TRUE(f.righe()[0].TxtQ->visible());
+        EXPECT_FALSE(f.righe()[0].lbFont->visible());
+        EXPECT_EQ(f.Label1_2.caption(), "in Qualità    |   modulo Singolo");
+        EXPECT_EQ(d.focused(), f.righe()[0].Combo1);
+        d.click("cmds_NO");
+    });
+}
+
+TEST_F(PrinterAssociation, ConfirmWritesEachFormRowToItsOwnDocument) {
+    CheckedOperator op;
+    mostra(op, [this](FormDriver& d) {
+        auto& f = static_cast<Stampanti&>(d.form());
+        // Meanwhile another user removes BIMB and adds a row before the others.
+        abbinamenti("DELETE FROM StampantiDogana WHERE PrtCodice = 'BIMB'");
+        abbinamenti("INSERT INTO StampantiDogana VALUES ('AAAA','Nuovo','HP','N','x','N','N')");
+        f.righe()[1].Combo1->setListIndex(0);
+        d.focus("TxtR", 2).type("7");
+        d.focus("TxtC", 2).type("1");
+        d.click("&CONFERMA");
+    });
+    EXPECT_EQ(riga("BIMC"), (QStringList{"HP", "N", "Courier", "N", "N"}));
+    EXPECT_EQ(riga("SGEN"), (QStringList{"HP", "N", "Draft", "", "N"}));
+    EXPECT_EQ(riga("AAAA"), (QStringList{"HP", "N", "x", "N", "N"}));
+    EXPECT_TRUE(riga("BIMB").isEmpty());
+    EXPECT_EQ(ini("BIMC-Y"), "7");
+    EXPECT_EQ(ini("BIMC-X"), "1");
+    // The stored offsets of the removed row are written back as they stood;
+    // blanks are written as 0; the row of an unknown code shares SGEN's keys.
+    EXPECT_EQ(ini("BIMB-Y"), "3");
+    EXPECT_EQ(ini("SGEN-Y"), "1");
+    EXPECT_EQ(ini("SGEN-X"), "0");
+    EXPECT_EQ(LeggiIni(FileIni, "BASE", "SISTEMA"), "wnt");
+}
+
+TEST_F(PrinterAssociation, WrongFlagsKeepTheFocusAndAnnullaWritesNothing) {
+    CheckedOperator op;
+    op.expectBox("STAMPA IN QUALITA' ERRATO");
+    mostra(op, [](FormDriver& d) {
+        auto& f = static_cast<Stampanti&>(d.form());
+        d.focus("TxConf", 1).type("x").press(vbKeyReturn);
+        EXPECT_EQ(f.righe()[0].TxConf->text(), "X");
+        EXPECT_EQ(d.focused(), f.righe()[0].TxConf);
+        f.righe()[0].TxConf->setSelection(0, 1);
+        d.type("N").press(vbKeyReturn);
+        EXPECT_EQ(d.focused(), f.righe()[0].TxtQ);
+        d.type("z").press(vbKeyDown);
+        EXPECT_EQ(d.focused(), f.righe()[0].TxtQ);
+        f.righe()[0].TxtQ->setSelection(0, 1);
+        d.type("N").press(vbKeyReturn);
+        EXPECT_EQ(d.focused(), f.righe()[0].TxtM);
+        d.press(vbKeyUp);
+        EXPECT_EQ(d.focused(), f.righe()[0].TxtQ);
+        d.focus("TxConf", 2).type("Q");
+        d.click("cmds_NO");
+    });
+    EXPECT_EQ(riga("BIMB"), (QStringList{"Epson", "S", "<null>", "S", "S"}));
+    EXPECT_EQ(ini("SGEN-X"), "");
+}
+
+TEST_F(PrinterAssociation, OnThePrinterObjectRouteFontsAreChosenAndLinesTakeDecimals) {
+    ScriviIni(FileIni, "BASE", "SISTEMA", std::nullopt);
+    CheckedOperator op;
+    mostra(op, [](FormDriver& d) {
+        auto& f = static_cast<Stampanti&>(d.form());
+        EXPECT_EQ(f.modo(), "W95");
+        EXPECT_TRUE(f.righe()[1].lbFont->visible());
+        EXPECT_FALSE(f.righe()[1].TxtQ->visible());
+        EXPECT_EQ(f.Label1_2.caption(), "Tipo di Caratteri");
+        d.form().doubleClick(*f.righe()[1].lbFont);
+        EXPECT_TRUE(f.Picture1.visible());
+        EXPECT_EQ(f.Label2.caption(), "CONTINUAZIONE\nUFFICIO");
+        EXPECT_EQ(f.List1.lines(), (QStringList{" ", "Arial", "Courier", "Courier", "roman"}));
+        EXPECT_EQ(f.List1.listIndex(), 2);
+        d.doubleClickLine("List1", 4);
+        EXPECT_EQ(f.righe()[1].lbFont->caption(), "roman");
+        EXPECT_EQ(d.focused(), f.righe()[1].TxConf);
+        EXPECT_FALSE(f.Picture1.visible());
+        d.focus("TxtR", 2).type("1,5");
+        d.focus("TxtR", 1).type("a");
+        EXPECT_EQ(f.righe()[0].TxtR->text(), "3");
+        // Switching the route changes only the form; now only digits go in.
+        d.click("Option1", 1);
+        EXPECT_FALSE(f.righe()[1].lbFont->visible());
+        d.focus("TxtR", 1).type("2,5");
+        EXPECT_EQ(f.righe()[0].TxtR->text(), "25");
+        d.focus("TxtR", 3).type("4");
+        d.click("&CONFERMA");
+    });
+    EXPECT_EQ(riga("BIMC"), (QStringList{"Ufficio", "N", "roman", "N", "N"}));
+    EXPECT_EQ(ini("BIMC-Y"), "1,5");
+    EXPECT_EQ(ini("BIMB-Y"), "25");
+    // The unknown code's row comes after SGEN's and shares its keys: it wins.
+    EXPECT_EQ(ini("SGEN-Y"), "1");
+    EXPECT_EQ(LeggiIni(FileIni, "BASE", "SISTEMA"), "");
+}
+
+}  // namespace
