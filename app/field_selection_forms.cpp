@@ -1,7 +1,7 @@
 #include "app/field_selection_forms.h"
 
 #include "common/fixed_width.h"
-#include "common/key_handling.h"
+#include "common/dialogs/key_handling.h"
 #include "common/number_text.h"
 #include "data/rec_articolo.h"
 #include "data/rec_piede.h"
