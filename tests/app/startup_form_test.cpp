@@ -1,4 +1,4 @@
-#include "app/catalogo.h"
+#include "data/catalogo_modelli.h"
 #include "app/startup_form.h"
 #include "common/stato.h"
 #include "data/schema/schema.h"
