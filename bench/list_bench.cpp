@@ -5,11 +5,13 @@
 // A fill counts until the list has laid out its rows. Run by hand, under
 // QT_QPA_PLATFORM=offscreen (the default here); prints the ratios layer / bare.
 #include "app/startup_form.h"
-#include "common/globali.h"
-#include "common/lookup_dialog.h"
+#include "data/stato_dati.h"
+#include "common/dialogs/gestab.h"
+#include "common/stato.h"
 #include "common/settings_file.h"
 #include "data/schema/schema.h"
 #include "data/tabelle_condivise.h"
+#include "data/stato_dati.h"
 #include "platform/core/message_box.h"
 #include "platform/db/workspace.h"
 #include "platform/ui/qt_backend.h"
@@ -157,10 +159,10 @@ int main(int argc, char** argv) {
     QStringList tariffLines;
     std::unique_ptr<BareList> bareTariff;
     const double lookupLayer = best([&] {
-        TabellaCorrente = QStringLiteral("TARIC");
-        CodiceRicerca.clear();
-        DescrizioneRicerca.clear();
-        RicercaDaF4 = false;
+        stato::ricerca.TabellaCorrente = QStringLiteral("TARIC");
+        stato::ricerca.CodiceRicerca.clear();
+        stato::ricerca.DescrizioneRicerca.clear();
+        stato::ricerca.RicercaDaF4 = false;
         GesTab f;
         const double s = seconds([&] {
             f.show();

@@ -1,11 +1,14 @@
 #include "data/apertura_modello.h"
 
-#include "common/globali.h"
+#include "data/stato_dati.h"
 #include "common/null_values.h"
 #include "data/gestione_modello.h"
 #include "data/rec_piede.h"
+#include "data/stato_dati.h"
 #include "data/rec_testata.h"
+#include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
+#include "data/stato_dati.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
@@ -14,8 +17,8 @@ namespace {
 
 void mostraErrore(const vk::db::DbError& e, int32_t modello) {
     if (e.number() == vk::db::errLocked) {
-        TestoMessaggio = TestoBollaInUso(modello, e.description());
-        vk::MsgBox(TestoMessaggio, vk::vbOKOnly);
+        stato::messaggi.TestoMessaggio = TestoBollaInUso(modello, e.description());
+        vk::MsgBox(stato::messaggi.TestoMessaggio, vk::vbOKOnly);
     } else {
         vk::MsgBox(e.description(), vk::vbOKOnly);
     }
@@ -43,9 +46,9 @@ bool inModifica(const vk::db::Recordset* rs, const char* chiave, int32_t modello
 int16_t BloccaModello(int32_t modello) {
     ApriModelloBase();
     ApriModelloPiede();
-    if (!RsModelloBaseAperto || !RsPiedeAperto) return int16_t(vk::db::errNoCurrentRecord);
-    vk::db::Recordset& testata = *RsModelloBase;
-    vk::db::Recordset& piede = *RsPiede;
+    if (!stato::archivi.RsModelloBaseAperto || !stato::archivi.RsPiedeAperto) return int16_t(vk::db::errNoCurrentRecord);
+    vk::db::Recordset& testata = *stato::archivi.RsModelloBase;
+    vk::db::Recordset& piede = *stato::archivi.RsPiede;
     try {
         if (!inModifica(&testata, "BolKey", modello)) {
             testata.seek(QStringLiteral("="), {modello});
@@ -74,21 +77,21 @@ int16_t BloccaModello(int32_t modello) {
 }
 
 bool ModelloBloccato(int32_t modello) {
-    return inModifica(RsModelloBase.get(), "BolKey", modello) && inModifica(RsPiede.get(), "BolBaseRif", modello);
+    return inModifica(stato::archivi.RsModelloBase.get(), "BolKey", modello) && inModifica(stato::archivi.RsPiede.get(), "BolBaseRif", modello);
 }
 
 void RilasciaModello() {
-    annulla(RsModelloBase.get());
-    annulla(RsPiede.get());
+    annulla(stato::archivi.RsModelloBase.get());
+    annulla(stato::archivi.RsPiede.get());
 }
 
 void LeggiTotaliDichiarati() {
-    auto& d = TotaliDichiarati;
+    auto& d = stato::modello.TotaliDichiarati;
     d = TipoTotaliDichiarati{};
-    if (!RsModelloBase) return;
+    if (!stato::archivi.RsModelloBase) return;
     auto numero = [](const char* colonna) {
         try {
-            return NullNumero(RsModelloBase->field(QLatin1String(colonna)));
+            return NullNumero(stato::archivi.RsModelloBase->field(QLatin1String(colonna)));
         } catch (const vk::db::DbError&) {
             return 0.0;
         }
@@ -109,20 +112,20 @@ int16_t EliminaModello(int32_t modello) {
         "DELETE FROM ModelloArticoli WHERE BolBaseRif = ?", "DELETE FROM ModelloPiede WHERE BolBaseRif = ?",
         "DELETE FROM ModelloBase WHERE BolKey = ?",
     };
-    WsModelli().beginTrans();
+    stato::archivi.WsModelli().beginTrans();
     try {
-        for (const char* sql : kCancellazioni) DbModelli.execute(QLatin1String(sql), {modello});
-        WsModelli().commitTrans();
+        for (const char* sql : kCancellazioni) stato::archivi.DbModelli.execute(QLatin1String(sql), {modello});
+        stato::archivi.WsModelli().commitTrans();
     } catch (const vk::db::DbError& e) {
-        if (WsModelli().transactionDepth() > 0) WsModelli().rollback();
+        if (stato::archivi.WsModelli().transactionDepth() > 0) stato::archivi.WsModelli().rollback();
         vk::MsgBox(QStringLiteral("ERRORE CANCELLAZIONE\nMODELLO %1\nErrore:  %2 - %3").arg(modello).arg(e.number()).arg(e.description()),
                    vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN: ERRORE DELETE"));
         return int16_t(e.number() ? e.number() : 1);
     }
     // The recordsets still stand on rows that are gone.
     try {
-        if (RsModelloBase) RsModelloBase->seek(QStringLiteral("="), {modello});
-        if (RsPiede) RsPiede->seek(QStringLiteral("="), {modello});
+        if (stato::archivi.RsModelloBase) stato::archivi.RsModelloBase->seek(QStringLiteral("="), {modello});
+        if (stato::archivi.RsPiede) stato::archivi.RsPiede->seek(QStringLiteral("="), {modello});
     } catch (const vk::db::DbError&) {
     }
     return 0;

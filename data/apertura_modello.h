@@ -5,8 +5,8 @@
 // model that was never confirmed.
 #include <cstdint>
 
-// Puts the header and the footer rows of the model in edit on RsModelloBase
-// and RsPiede: checking that no other user holds the model and taking it is
+// Puts the header and the footer rows of the model in edit on stato::archivi.RsModelloBase
+// and stato::archivi.RsPiede: checking that no other user holds the model and taking it is
 // one step, so of two users opening it at once exactly one gets it. A
 // missing footer row is created first. Returns 0, or the error, already shown
 // ("ATTENZIONE LA BOLLA ... E' IN USO ..." when another user holds it).
@@ -16,7 +16,7 @@ bool ModelloBloccato(int32_t modello);
 // Ends both edits without writing: the model is free for other users.
 void RilasciaModello();
 
-// The seven declared totals of the current header row into TotaliDichiarati
+// The seven declared totals of the current header row into stato::modello.TotaliDichiarati
 // (a null or blank column gives 0).
 void LeggiTotaliDichiarati();
 

@@ -1,13 +1,13 @@
 #include "data/fidi_depositi.h"
 
-#include "common/globali.h"
+#include "data/stato_dati.h"
 #include "common/null_values.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 
 std::optional<ContoDebito> LeggiContoDebito(const QString& codice) {
     try {
-        auto rs = DbModelli.openTable(QStringLiteral("TabellaFidi"));
+        auto rs = stato::archivi.DbModelli.openTable(QStringLiteral("TabellaFidi"));
         rs->setIndex(QStringLiteral("primaria"));
         rs->seek(QStringLiteral("="), {codice});
         if (rs->noMatch()) return std::nullopt;
@@ -26,7 +26,7 @@ std::optional<ContoDebito> LeggiContoDebito(const QString& codice) {
 
 bool EsisteDeposito(const QString& codice) {
     try {
-        auto rs = DbModelli.openTable(QStringLiteral("TabellaDepositi"));
+        auto rs = stato::archivi.DbModelli.openTable(QStringLiteral("TabellaDepositi"));
         rs->setIndex(QStringLiteral("primaria"));
         rs->seek(QStringLiteral("="), {codice});
         return !rs->noMatch();
@@ -40,11 +40,11 @@ int LeggiElencoDepositi(int32_t cliente, std::vector<RigaDeposito>& righe) {
     std::unique_ptr<vk::db::Recordset> rs;
     try {
         if (cliente >= 1)
-            rs = DbModelli.openSnapshot(QStringLiteral("SELECT * FROM TabellaDepositi WHERE (Cliente = 0 OR Cliente = ?) "
+            rs = stato::archivi.DbModelli.openSnapshot(QStringLiteral("SELECT * FROM TabellaDepositi WHERE (Cliente = 0 OR Cliente = ?) "
                                                        "ORDER BY Cliente DESC"),
                                         {cliente});
         else
-            rs = DbModelli.openSnapshot(QStringLiteral("SELECT * FROM TabellaDepositi WHERE (Cliente = 0 )"));
+            rs = stato::archivi.DbModelli.openSnapshot(QStringLiteral("SELECT * FROM TabellaDepositi WHERE (Cliente = 0 )"));
     } catch (const vk::db::DbError& e) {
         return e.number() ? e.number() : 1;
     }
@@ -65,7 +65,7 @@ int LeggiElencoDepositi(int32_t cliente, std::vector<RigaDeposito>& righe) {
 
 int ScriviOrigineArticoli(int32_t modello, const QString& origine, QString* errore) {
     try {
-        DbModelli.execute(QStringLiteral("UPDATE ModelloArticoli SET Bol34POrigineA = ? WHERE BolBaseRif = ?"),
+        stato::archivi.DbModelli.execute(QStringLiteral("UPDATE ModelloArticoli SET Bol34POrigineA = ? WHERE BolBaseRif = ?"),
                           {origine.trimmed(), modello});
     } catch (const vk::db::DbError& e) {
         if (errore) *errore = e.description();

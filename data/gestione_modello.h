@@ -5,18 +5,18 @@
 #include <QString>
 #include <cstdint>
 
-// The highest model key plus 1 (1 for an empty table), read on RsModelloBase.
+// The highest model key plus 1 (1 for an empty table), read on stato::archivi.RsModelloBase.
 // A key is only safe inside the transaction that creates the model's rows:
 // CreaRigheModello takes it there.
 int32_t ProssimaChiaveModello();
-// Tries to edit the current row of RsModelloBase and cancels at once. Returns
+// Tries to edit the current row of stato::archivi.RsModelloBase and cancels at once. Returns
 // the engine's error number (0 when the row is free, which is then not left
 // in edit). When another user holds the row, says who and on which computer.
 int16_t ControllaBollaInUso(int32_t modello);
 // "ATTENZIONE LA BOLLA ... E' IN USO ..." with the user and computer that the
 // engine's lock error (3260) names.
 QString TestoBollaInUso(int32_t modello, const QString& erroreBlocco);
-// Sets CartellaUtente to the working folder of the print files.
+// Sets stato::impostazioni.CartellaUtente to the working folder of the print files.
 void PreparaCartellaUtente();
 // Deletes the print file and its "~" twin, unless a catalogue user asked for
 // the "I" print choice.

@@ -2,13 +2,16 @@
 
 #include "common/check_characters.h"
 #include "common/fixed_width.h"
-#include "common/globali.h"
+#include "data/stato_dati.h"
 #include "common/null_values.h"
 #include "common/record_guards.h"
 #include "data/colonne_record.h"
+#include "data/stato_dati.h"
 #include "data/rec_testata.h"
+#include "data/stato_dati.h"
 #include "data/scadenze_pagamento.h"
 #include "data/tabelle_condivise.h"
+#include "data/stato_dati.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
@@ -70,49 +73,49 @@ void mostraErrore(const vk::db::DbError& e) {
 
 // Ends the attempt without keeping anything of it.
 Esito annulla(Esito esito) {
-    if (WsModelli().transactionDepth() > 0) WsModelli().rollback();
+    if (stato::archivi.WsModelli().transactionDepth() > 0) stato::archivi.WsModelli().rollback();
     return esito;
 }
 
 // The check character of a number, leaving the shared one as it was: the
 // shared one changes only when the number has been stored.
 QString carattereControllo(int32_t numero) {
-    const QString precedente = CinCalcolato;
-    NumeroCin = QString::number(numero);
+    const QString precedente = stato::ricerca.CinCalcolato;
+    stato::ricerca.NumeroCin = QString::number(numero);
     CalcolaCin();
-    const QString cin = CinCalcolato;
-    CinCalcolato = precedente;
+    const QString cin = stato::ricerca.CinCalcolato;
+    stato::ricerca.CinCalcolato = precedente;
     return cin;
 }
 
 // One attempt in one transaction: the counter's advance (when box 7 has no
 // number yet) and the header's write are committed together or not at all.
 Esito tentativo(bool senzaContatore, Numerazione& fatto, QString& erroreApertura) {
-    const QString contestoContatore = QStringLiteral("RIFERIMENTO (RIQ. 7) DELLA BOLLA  %1").arg(RifModello);
-    const QString contestoTestata = QStringLiteral("DATA ACCETTAZIONE DELLA BOLLA %1").arg(RifModello);
+    const QString contestoContatore = QStringLiteral("RIFERIMENTO (RIQ. 7) DELLA BOLLA  %1").arg(stato::modello.RifModello);
+    const QString contestoTestata = QStringLiteral("DATA ACCETTAZIONE DELLA BOLLA %1").arg(stato::modello.RifModello);
     ApriModelloBase();
-    if (!RsModelloBaseAperto) return Esito::Fallito;
-    WsModelli().beginTrans();
+    if (!stato::archivi.RsModelloBaseAperto) return Esito::Fallito;
+    stato::archivi.WsModelli().beginTrans();
     try {
         // Both files are reserved for writing before anything is read, so a
         // second operator numbering at the same moment waits here and then
         // reads the counter this one has advanced.
-        DbTabelle.execute(QStringLiteral("UPDATE TabellaAutorizzEDI SET Ditta = Ditta WHERE 0"));
-        DbModelli.execute(QStringLiteral("UPDATE ModelloBase SET BolKey = BolKey WHERE 0"));
+        stato::archivi.DbTabelle.execute(QStringLiteral("UPDATE TabellaAutorizzEDI SET Ditta = Ditta WHERE 0"));
+        stato::archivi.DbModelli.execute(QStringLiteral("UPDATE ModelloBase SET BolKey = BolKey WHERE 0"));
 
-        vk::db::Recordset& testata = *RsModelloBase;
-        testata.seek(QStringLiteral("="), {RifModello});
+        vk::db::Recordset& testata = *stato::archivi.RsModelloBase;
+        testata.seek(QStringLiteral("="), {stato::modello.RifModello});
         auto leggi = [&](const char* colonna) {
             return colonne::valore(testata, QLatin1String(colonna)).value_or(QVariant());
         };
         const QString piva = NullStringa(leggi("Bol14DichiarantePiva")).trimmed();
         Numerazione n;
-        n.tipo = TipoDopoStampa(RecTestata.BolCumulativa);
+        n.tipo = TipoDopoStampa(stato::modello.RecTestata.BolCumulativa);
         n.numero = int32_t(NullNumero(leggi("Bol07numero")));
         n.cin = NullStringa(leggi("Bol07CIN"));
         n.testo7 = n.numero > 0 ? TestoNumeroRiquadro7(n.numero, n.cin) : QString();
 
-        const QString autorizzazione = RecTestata.Bol07Autorizzazione.trimmed();
+        const QString autorizzazione = stato::modello.RecTestata.Bol07Autorizzazione.trimmed();
         if (n.numero == 0) {
             n.cin = QStringLiteral(" ");
             n.testo7.clear();
@@ -120,20 +123,20 @@ Esito tentativo(bool senzaContatore, Numerazione& fatto, QString& erroreApertura
                 if (!senzaContatore) {
                     std::unique_ptr<vk::db::Recordset> contatori;
                     try {
-                        contatori = DbTabelle.openTable(QStringLiteral("TabellaAutorizzEDI"));
+                        contatori = stato::archivi.DbTabelle.openTable(QStringLiteral("TabellaAutorizzEDI"));
                         contatori->setIndex(QStringLiteral("primaria"));
                     } catch (const vk::db::DbError& e) {
                         erroreApertura = QStringLiteral("%1: %2").arg(e.number()).arg(e.description());
                         return annulla(Esito::AperturaFallita);
                     }
-                    contatori->seek(QStringLiteral("="), {DittaCorrente, autorizzazione});
+                    contatori->seek(QStringLiteral("="), {stato::impostazioni.DittaCorrente, autorizzazione});
                     if (contatori->noMatch()) return annulla(Esito::ContatoreMancante);
                     if (ModificaRecord(*contatori, contestoContatore)) return annulla(Esito::Fallito);
                     const QString campo = CampoContatore(contatori->field(QStringLiteral("unico")));
                     n.numero = int32_t(NullNumero(contatori->field(campo))) + 1;
                     contatori->setField(campo, n.numero);
-                    RispostaMsg = AggiornaRecord(*contatori, contestoContatore);
-                    if (RispostaMsg) return annulla(Esito::Fallito);
+                    stato::messaggi.RispostaMsg = AggiornaRecord(*contatori, contestoContatore);
+                    if (stato::messaggi.RispostaMsg) return annulla(Esito::Fallito);
                     if (DopoAvanzamentoContatore) DopoAvanzamentoContatore();
                 }
                 if (!piva.isEmpty()) n.cin = carattereControllo(n.numero);
@@ -143,13 +146,13 @@ Esito tentativo(bool senzaContatore, Numerazione& fatto, QString& erroreApertura
 
         if (ModificaRecord(testata, contestoTestata)) return annulla(Esito::Fallito);
         DatiNumerazione dati;
-        dati.autorizzazione = RecTestata.Bol07Autorizzazione.trimmed();
+        dati.autorizzazione = stato::modello.RecTestata.Bol07Autorizzazione.trimmed();
         dati.numero = n.numero;
         dati.cin = n.cin;
-        dati.rifModello = RifModello;
+        dati.rifModello = stato::modello.RifModello;
         dati.tipo = n.tipo;
-        dati.dataDichiarazione = DataDichiarazioneScelta;
-        dati.dataAccettazione = DataAccettazioneScelta;
+        dati.dataDichiarazione = stato::modello.DataDichiarazioneScelta;
+        dati.dataAccettazione = stato::modello.DataAccettazioneScelta;
         dati.scadenzaG = ScadenzaCalcolataG;
         dati.scadenzaF = ScadenzaCalcolataF;
         try {
@@ -159,13 +162,13 @@ Esito tentativo(bool senzaContatore, Numerazione& fatto, QString& erroreApertura
             mostraErrore(e);
             return annulla(Esito::Fallito);
         }
-        RispostaMsg = AggiornaRecord(testata, contestoTestata);
-        if (RispostaMsg) return annulla(Esito::Fallito);
-        WsModelli().commitTrans();
+        stato::messaggi.RispostaMsg = AggiornaRecord(testata, contestoTestata);
+        if (stato::messaggi.RispostaMsg) return annulla(Esito::Fallito);
+        stato::archivi.WsModelli().commitTrans();
         fatto = n;
         return Esito::Fatto;
     } catch (const vk::db::DbError& e) {
-        if (RsModelloBase && RsModelloBase->editMode() != vk::db::EditMode::None) RsModelloBase->cancelUpdate();
+        if (stato::archivi.RsModelloBase && stato::archivi.RsModelloBase->editMode() != vk::db::EditMode::None) stato::archivi.RsModelloBase->cancelUpdate();
         annulla(Esito::Fallito);
         mostraErrore(e);
         return Esito::Fallito;
@@ -175,18 +178,18 @@ Esito tentativo(bool senzaContatore, Numerazione& fatto, QString& erroreApertura
 }  // namespace
 
 void NumeraBolla() {
-    if (FlagStampa != QLatin1String("S")) return;
-    if (!TipoNumerabile(RecTestata.BolCumulativa)) return;
+    if (stato::stampa.FlagStampa != QLatin1String("S")) return;
+    if (!TipoNumerabile(stato::modello.RecTestata.BolCumulativa)) return;
 
     // The due dates depend only on box 48 and the acceptance date: worked
     // out before the transaction, so that their message never waits with
     // the files reserved. A cancelled numbering leaves no due dates.
-    const CampoFisso<5> contoG = RecTestata.BolContoDebitoG;
-    const CampoFisso<5> contoF = RecTestata.BolContoDebitoF;
+    const CampoFisso<5> contoG = stato::modello.RecTestata.BolContoDebitoG;
+    const CampoFisso<5> contoF = stato::modello.RecTestata.BolContoDebitoF;
     CalcolaScadenze();
     auto senzaScadenze = [&] {
-        RecTestata.BolContoDebitoG = contoG;
-        RecTestata.BolContoDebitoF = contoF;
+        stato::modello.RecTestata.BolContoDebitoG = contoG;
+        stato::modello.RecTestata.BolContoDebitoF = contoF;
         ScadenzaCalcolataG = 0;
         ScadenzaCalcolataF = 0;
     };
@@ -198,18 +201,18 @@ void NumeraBolla() {
         switch (tentativo(senzaContatore, fatto, erroreApertura)) {
         case Esito::Fatto:
             // Only now, with the number stored, does the page get it.
-            RecTestata.Bol07numero = fatto.numero;
-            RecTestata.TestoRiquadro7 = fatto.testo7;
-            RecTestata.BolCumulativa = fatto.tipo;
-            CinCalcolato = fatto.cin;
+            stato::modello.RecTestata.Bol07numero = fatto.numero;
+            stato::modello.RecTestata.TestoRiquadro7 = fatto.testo7;
+            stato::modello.RecTestata.BolCumulativa = fatto.tipo;
+            stato::ricerca.CinCalcolato = fatto.cin;
             return;
         case Esito::Fallito:
             return;
         case Esito::ContatoreMancante: {
             const int r = vk::MsgBox(QStringLiteral("NUMERATORE IMPORT %1 INESISTENTE")
-                                         .arg(RecTestata.Bol07Autorizzazione.testo()),
+                                         .arg(stato::modello.RecTestata.Bol07Autorizzazione.testo()),
                                      vk::vbOKCancel | vk::vbExclamation, QStringLiteral("PRATICA DOGANALE"));
-            RispostaMsg = int16_t(r);
+            stato::messaggi.RispostaMsg = int16_t(r);
             if (r == vk::vbCancel) {
                 senzaScadenze();
                 return;
@@ -218,10 +221,10 @@ void NumeraBolla() {
             break;
         }
         case Esito::AperturaFallita: {
-            TestoMessaggio = erroreApertura;
-            const int r = vk::MsgBox(TestoMessaggio, vk::vbRetryCancel | vk::vbExclamation,
+            stato::messaggi.TestoMessaggio = erroreApertura;
+            const int r = vk::MsgBox(stato::messaggi.TestoMessaggio, vk::vbRetryCancel | vk::vbExclamation,
                                      QStringLiteral("ERRORE IN APERTURA NUMERATORI"));
-            RispostaMsg = int16_t(r);
+            stato::messaggi.RispostaMsg = int16_t(r);
             if (r != vk::vbRetry) {
                 senzaScadenze();
                 return;

@@ -47,11 +47,11 @@ std::vector<std::pair<QString, QVariant>> CampiTestataNumerata(const DatiNumeraz
 // The print run of the base page calls it once per run, outside any
 // transaction of its own, after it has settled the declaration and
 // acceptance dates and before it composes the first line; it acts only on a
-// real print (FlagStampa "S"). It reads the header row of RifModello afresh,
+// real print (stato::stampa.FlagStampa "S"). It reads the header row of stato::modello.RifModello afresh,
 // numbers it when box 7 is still 0 and the authorisation takes numbers,
 // works out the due dates (CalcolaScadenze) and writes the header row, all
 // in one transaction that it commits itself. On a failure everything is
-// rolled back and RecTestata keeps its previous numbering.
+// rolled back and stato::modello.RecTestata keeps its previous numbering.
 void NumeraBolla();
 
 // Runs between the counter's advance and the header's write; a test puts a

@@ -1,7 +1,7 @@
 #include "data/percentuali_nolo.h"
 
 #include "common/fixed_width.h"
-#include "common/globali.h"
+#include "data/stato_dati.h"
 #include "common/null_values.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
@@ -23,7 +23,7 @@ double LeggiPercentualeAeroporti(const QString& a, const QString& b) {
     QString primo, secondo;
     OrdinaAeroporti(a, b, primo, secondo);
     try {
-        auto rs = DbTabelle.openTable(QStringLiteral("Percentuali"));
+        auto rs = stato::archivi.DbTabelle.openTable(QStringLiteral("Percentuali"));
         rs->setIndex(QStringLiteral("primaria"));
         rs->seek(QStringLiteral("="), {primo, secondo});
         if (rs->noMatch()) return -1;
@@ -38,7 +38,7 @@ int SalvaPercentualeAeroporti(const QString& a, const QString& b, double percent
     OrdinaAeroporti(a, b, primo, secondo);
     std::unique_ptr<vk::db::Recordset> rs;
     try {
-        rs = DbTabelle.openTable(QStringLiteral("Percentuali"));
+        rs = stato::archivi.DbTabelle.openTable(QStringLiteral("Percentuali"));
         rs->setIndex(QStringLiteral("primaria"));
         rs->seek(QStringLiteral("="), {primo, secondo});
         if (rs->noMatch()) {

@@ -5,6 +5,13 @@
 // exit of box 29.
 #include "data/campo_fisso.h"
 
+#include <memory>
+
+namespace vk::db {
+class Database;
+class Recordset;
+}  // namespace vk::db
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -15,7 +22,6 @@ struct TipoEsitoRicerca {
     QString DescrizioneTrovata;
     QString TipoTrovato;  // "tipo" of the last DICHIARAZIONI row found
 };
-inline TipoEsitoRicerca EsitoRicerca;
 
 // The extras of a delivery-terms row, per state 1 to 3 (index 0 to 2).
 struct TipoRecResa {
@@ -27,7 +33,6 @@ struct TipoRecResa {
     std::array<CampoFisso<8>, 3> IVA;
     uint8_t StatoResaScelto = 0;
 };
-inline TipoRecResa RecResa;
 
 // The extras of a tax-code row.
 struct TipoRecTributo {
@@ -36,11 +41,6 @@ struct TipoRecTributo {
     std::array<CampoFisso<1>, 5> MkBase;
     QString Tributo;
 };
-inline TipoRecTributo RecTributo;
-
-// Offices of exit that begin with the text last given to CercaUfficioUscita:
-// 0, 1, or 2 for two or more.
-inline int16_t UfficiTrovati = 0;
 
 // Names the table in TabellaCorrente and puts the shared look-up recordset on it:
 // left as it is when already open on that table, closed and opened afresh
@@ -58,3 +58,13 @@ void CercaInTabella(const QString& codice);
 void CercaUfficioUscita(const QString& inizio);
 // The office of exit of that exact code into box 29; closes the recordset.
 void LeggiUfficioUscita(const QString& codice);
+
+// The list of a look-up dialog: CODICE and Descrizione of the rows of a coded
+// table (one of the schema's) on that handle whose code (or, by description,
+// whose description) lies between the text and the text followed by "zzz",
+// the text matched literally. Throws the engine's error.
+std::unique_ptr<vk::db::Recordset> ApriElencoCodici(const vk::db::Database& db, const QString& tabella,
+                                                    bool perDescrizione, const QString& inizio);
+// The places of LOCALITA (on the shared tables handle) whose name lies
+// between the text and the text followed by "zzz". Throws the engine's error.
+std::unique_ptr<vk::db::Recordset> ApriElencoLocalita(const QString& inizio);

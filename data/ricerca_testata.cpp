@@ -1,6 +1,6 @@
 #include "data/ricerca_testata.h"
 
-#include "common/globali.h"
+#include "data/stato_dati.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 
@@ -8,7 +8,7 @@ namespace {
 
 QString colonnaPerCodice(const QString& tabella, const QString& codice, const QString& colonna) {
     try {
-        auto rs = DbTabelle.openTable(tabella);
+        auto rs = stato::archivi.DbTabelle.openTable(tabella);
         rs->setIndex(QStringLiteral("primaria"));
         rs->seek(QStringLiteral("="), {codice});
         if (rs->noMatch()) return QString();
@@ -32,7 +32,7 @@ std::array<QString, 10> LeggiTipiOperazione() {
     std::array<QString, 10> tipi;
     tipi.fill(QStringLiteral(" "));
     try {
-        auto rs = DbTabelle.openTable(QStringLiteral("TIPIOPERAZIONI"));
+        auto rs = stato::archivi.DbTabelle.openTable(QStringLiteral("TIPIOPERAZIONI"));
         rs->setIndex(QStringLiteral("primaria"));
         rs->seek(QStringLiteral(">="), {QStringLiteral(" ")});
         if (rs->noMatch()) return tipi;

@@ -8,11 +8,11 @@
 // Creates the header and footer rows of a new model from the records. The key
 // is taken inside the transaction, after the table has been reserved for
 // writing, so two users creating a model at once never get the same key;
-// RifModello receives it. With chiaveNuova false the rows are created under
-// the key already in RifModello (a caller's key whose rows are missing).
+// stato::modello.RifModello receives it. With chiaveNuova false the rows are created under
+// the key already in stato::modello.RifModello (a caller's key whose rows are missing).
 int16_t CreaRigheModello(bool chiaveNuova = true);
 // Writes the header and the footer records into the model's rows.
 int16_t SalvaTestataEPiede();
-// Writes the current article (RifModello, ArticoloCorrente): its documents,
+// Writes the current article (stato::modello.RifModello, ArticoloCorrente): its documents,
 // the article row and its tax lines.
 int16_t SalvaArticoloCorrente();

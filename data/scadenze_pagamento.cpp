@@ -2,11 +2,14 @@
 
 #include "common/date_serial.h"
 #include "common/fixed_width.h"
-#include "common/globali.h"
+#include "data/stato_dati.h"
 #include "common/null_values.h"
 #include "data/colonne_record.h"
+#include "data/stato_dati.h"
 #include "data/rec_piede.h"
+#include "data/stato_dati.h"
 #include "data/rec_testata.h"
+#include "data/stato_dati.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
@@ -111,28 +114,28 @@ CondizioniPagamento leggiCondizioni(const vk::db::Recordset& rs, const QString& 
 }  // namespace
 
 void CalcolaScadenze() {
-    RecTestata.BolContoDebitoG.azzera();
-    RecTestata.BolContoDebitoF.azzera();
+    stato::modello.RecTestata.BolContoDebitoG.azzera();
+    stato::modello.RecTestata.BolContoDebitoF.azzera();
     ScadenzaCalcolataG = 0;
     ScadenzaCalcolataF = 0;
-    const QString conto = RecPiede.Bol48DilazioniPagamento.trimmed();
+    const QString conto = stato::modello.RecPiede.Bol48DilazioniPagamento.trimmed();
     if (conto.isEmpty()) return;
 
     CondizioniPagamento iva, dazio;
     try {
-        auto rs = DbModelli.openTable(QStringLiteral("TabellaFidi"));
+        auto rs = stato::archivi.DbModelli.openTable(QStringLiteral("TabellaFidi"));
         rs->setIndex(QStringLiteral("primaria"));
         rs->seek(QStringLiteral("="), {conto});
         if (rs->noMatch()) return;
-        colonne::leggi(*rs, QStringLiteral("CodFidoG"), RecTestata.BolContoDebitoG);
-        colonne::leggi(*rs, QStringLiteral("CodFidoF"), RecTestata.BolContoDebitoF);
+        colonne::leggi(*rs, QStringLiteral("CodFidoG"), stato::modello.RecTestata.BolContoDebitoG);
+        colonne::leggi(*rs, QStringLiteral("CodFidoF"), stato::modello.RecTestata.BolContoDebitoF);
         iva = leggiCondizioni(*rs, QStringLiteral("G"));
         dazio = leggiCondizioni(*rs, QStringLiteral("F"));
     } catch (const vk::db::DbError&) {
         return;
     }
 
-    const int32_t accettazione = int32_t(std::floor(DataAccettazioneScelta));
+    const int32_t accettazione = int32_t(std::floor(stato::modello.DataAccettazioneScelta));
     for (auto [condizioni, uscita] : {std::pair{&iva, &ScadenzaCalcolataG}, std::pair{&dazio, &ScadenzaCalcolataF}}) {
         const Scadenza s = CalcolaScadenza(*condizioni, accettazione);
         if (s.esito == Scadenza::Esito::PeriodoNonTrovato) {

@@ -1,6 +1,6 @@
 #include "data/totali_tributi.h"
 
-#include "common/globali.h"
+#include "data/stato_dati.h"
 #include "common/null_values.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
@@ -9,7 +9,7 @@ int LeggiTotaliTributiModello(int32_t modello, int numeroArticoli, std::vector<T
                               QString* errore) {
     righe.clear();
     try {
-        auto rs = DbModelli.openTable(QStringLiteral("ModelloTributi"));
+        auto rs = stato::archivi.DbModelli.openTable(QStringLiteral("ModelloTributi"));
         rs->setIndex(QStringLiteral("primaria"));
         for (int i = 1; i <= numeroArticoli; ++i) {
             rs->seek(QStringLiteral("="), {modello, i});

@@ -1,6 +1,6 @@
 #include "print/sistema_stampa.h"
 
-#include "common/globali.h"
+#include "data/stato_dati.h"
 #include "common/settings_file.h"
 
 #include <QFontDatabase>
@@ -12,7 +12,7 @@ QString stampanteCorrente;
 }  // namespace
 
 void LeggiSistemaStampa() {
-    SistemaStampa = LeggiIni(FileIni, QStringLiteral("BASE"), QStringLiteral("SISTEMA")).trimmed().toUpper();
+    SistemaStampa = LeggiIni(stato::impostazioni.FileIni, QStringLiteral("BASE"), QStringLiteral("SISTEMA")).trimmed().toUpper();
     if (SistemaStampa.isEmpty()) SistemaStampa = QStringLiteral("W95");
 }
 

@@ -1,13 +1,17 @@
 #include "print/stampanti.h"
 
-#include "common/form_placement.h"
-#include "common/globali.h"
-#include "common/key_handling.h"
+#include "common/dialogs/form_placement.h"
+#include "common/stato.h"
+#include "data/stato_dati.h"
+#include "common/dialogs/key_handling.h"
+#include "common/stato.h"
 #include "common/null_values.h"
-#include "common/parameters_form.h"
+#include "common/dialogs/gesparam.h"
+#include "common/stato.h"
 #include "common/record_guards.h"
 #include "common/settings_file.h"
 #include "data/tabelle_condivise.h"
+#include "data/stato_dati.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
 #include "print/sistema_stampa.h"
@@ -24,16 +28,16 @@ const QString kStampe = QStringLiteral("STAMPE");
 const QString kSgen = QStringLiteral("SGEN");
 
 QStringList stampantiInstallate() {
-    if (ElencoStampanti) return ElencoStampanti();
+    if (stato::servizi.ElencoStampanti) return stato::servizi.ElencoStampanti();
     return QPrinterInfo::availablePrinterNames();
 }
 
 // The document code whose settings keys a row edits: its own when it is one
 // of the document codes, SGEN's otherwise.
 QString codiceDocumento(const QString& prtCodice) {
-    for (const QString& c : CodiciDocumento)
+    for (const QString& c : stato::impostazioni.CodiciDocumento)
         if (c == prtCodice) return c;
-    return CodiciDocumento.value(0, kSgen);
+    return stato::impostazioni.CodiciDocumento.value(0, kSgen);
 }
 
 // A lines or offset value as written back: the text when it is a number
@@ -159,11 +163,11 @@ void Stampanti::onActivate() {
 void Stampanti::CaricaAbbinamenti() {
     // Without the table (its opening cancelled) the form shows no rows and
     // CONFERMA has nothing to write.
-    if (!RsStampantiAperto || !RsStampanti) return;
+    if (!stato::archivi.RsStampantiAperto || !stato::archivi.RsStampanti) return;
     try {
-        vk::db::Recordset& rs = *RsStampanti;
+        vk::db::Recordset& rs = *stato::archivi.RsStampanti;
         rs.setIndex(QStringLiteral("primaria"));
-        rs.seek(QStringLiteral(">="), {Spazio});
+        rs.seek(QStringLiteral(">="), {stato::impostazioni.Spazio});
         for (; !rs.noMatch() && !rs.eof(); rs.moveNext())
             aggiungiRiga(NullStringa(rs.field(QStringLiteral("PrtCodice"))).trimmed(), rs.field(QStringLiteral("PrtDocumento")),
                          rs.field(QStringLiteral("PrtStampante")), rs.field(QStringLiteral("PrtChiedi")),
@@ -211,11 +215,11 @@ void Stampanti::aggiungiRiga(const QString& codice, const QVariant& documento, c
     r.TxtR = &add<TextBox>(QStringLiteral("TxtR"), n);
     posto(*r.TxtR, TxtR0);
     r.TxtR->setMaxLength(3);
-    r.TxtR->setText(LeggiIni(FileIni, kStampe, r.documento + QStringLiteral("-Y")));
+    r.TxtR->setText(LeggiIni(stato::impostazioni.FileIni, kStampe, r.documento + QStringLiteral("-Y")));
     r.TxtC = &add<TextBox>(QStringLiteral("TxtC"), n);
     posto(*r.TxtC, TxtC0);
     r.TxtC->setMaxLength(2);
-    r.TxtC->setText(LeggiIni(FileIni, kStampe, r.documento + QStringLiteral("-X")));
+    r.TxtC->setText(LeggiIni(stato::impostazioni.FileIni, kStampe, r.documento + QStringLiteral("-X")));
 
     const int indice = n - 1;
     r.lbFont->onDblClick = [this, indice] { scegliFont(indice); };
@@ -306,7 +310,7 @@ void Stampanti::scegliFont(int riga) {
         if (f < QLatin1String("zzzzzzzzz")) nomi << f;
     std::sort(nomi.begin(), nomi.end());
     List1.clear();
-    List1.addItem(Spazio);
+    List1.addItem(stato::impostazioni.Spazio);
     for (const QString& f : nomi) List1.addItem(f);
     const int scelta = nomi.indexOf(r.lbFont->caption());
     List1.setListIndex(scelta < 0 ? 0 : scelta + 1);
@@ -315,15 +319,15 @@ void Stampanti::scegliFont(int riga) {
 }
 
 void Stampanti::conferma() {
-    if (!RsStampantiAperto || !RsStampanti) {
+    if (!stato::archivi.RsStampantiAperto || !stato::archivi.RsStampanti) {
         unload();
         return;
     }
-    vk::db::Recordset& rs = *RsStampanti;
-    WsModelli().beginTrans();
+    vk::db::Recordset& rs = *stato::archivi.RsStampanti;
+    stato::archivi.WsModelli().beginTrans();
     for (const Riga& r : righe_) {
-        ScriviIni(FileIni, kStampe, r.documento + QStringLiteral("-Y"), valoreScostamento(r.TxtR->text()));
-        ScriviIni(FileIni, kStampe, r.documento + QStringLiteral("-X"), valoreScostamento(r.TxtC->text()));
+        ScriviIni(stato::impostazioni.FileIni, kStampe, r.documento + QStringLiteral("-Y"), valoreScostamento(r.TxtR->text()));
+        ScriviIni(stato::impostazioni.FileIni, kStampe, r.documento + QStringLiteral("-X"), valoreScostamento(r.TxtC->text()));
         // Each form row goes to its own document's row, wherever it now
         // stands; a row deleted meanwhile is not written back.
         try {
@@ -342,6 +346,6 @@ void Stampanti::conferma() {
         rs.setField(QStringLiteral("PrtSingolo"), r.TxtM->text());
         AggiornaRecord(rs, contesto);
     }
-    WsModelli().commitTrans();
+    stato::archivi.WsModelli().commitTrans();
     unload();
 }

@@ -19,7 +19,7 @@ public:
     // of index 0; the row's document code chooses its settings keys.
     struct Riga {
         QString codice;       // PrtCodice, the row's key in the table
-        QString documento;    // the code of CodiciDocumento whose offsets it edits
+        QString documento;    // the code of stato::impostazioni.CodiciDocumento whose offsets it edits
         vk::ui::Label* LbDoc;
         vk::ui::ComboBox* Combo1;
         vk::ui::TextBox* TxConf;

@@ -1,8 +1,9 @@
 #include "print/vedidoc.h"
 
 #include "common/file_helpers.h"
-#include "common/globali.h"
-#include "common/key_handling.h"
+#include "data/stato_dati.h"
+#include "common/dialogs/key_handling.h"
+#include "common/stato.h"
 #include "data/gestione_modello.h"
 #include "platform/core/message_box.h"
 
@@ -166,7 +167,7 @@ void VediDoc::onResize() {
 }
 
 void VediDoc::CaricaDocumento() {
-    const QString prefisso = PrefissoNomeFile(NomeFileStampa).left(2).toUpper();
+    const QString prefisso = PrefissoNomeFile(stato::stampa.NomeFileStampa).left(2).toUpper();
     Font font = RichTextBox1.font();
     font.name = QStringLiteral("Courier New");
     QString testo;
@@ -175,13 +176,13 @@ void VediDoc::CaricaDocumento() {
     // clean copy. Any other file is shown as it is. An unreadable file
     // leaves the box empty, without a message.
     if (prefisso == QLatin1String("IM") || prefisso == QLatin1String("EX")) {
-        if (const auto contenuto = leggiFile(NomeFileStampa)) {
+        if (const auto contenuto = leggiFile(stato::stampa.NomeFileStampa)) {
             TestoPulito pulito = TogliMarcatori(*contenuto);
-            scriviFile(NomeFileStampa + QLatin1Char('~'), pulito.copia);
+            scriviFile(stato::stampa.NomeFileStampa + QLatin1Char('~'), pulito.copia);
             testo = pulito.testo;
             PosizioniCompressi = std::move(pulito.compressi);
         }
-    } else if (const auto contenuto = leggiFile(NomeFileStampa)) {
+    } else if (const auto contenuto = leggiFile(stato::stampa.NomeFileStampa)) {
         testo = *contenuto;
         testo.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     }
@@ -195,7 +196,7 @@ void VediDoc::CaricaDocumento() {
     Mv_mod.setCaption(QStringLiteral("&Modifica"));
     SegnoModifica.clear();
     RichTextBox1.setSelStart(0);
-    TitoloBase = QStringLiteral("VISUALIZZAZIONE BOLLA DOGANALE") + QString(7, QLatin1Char(' ')) + NomeFileStampa;
+    TitoloBase = QStringLiteral("VISUALIZZAZIONE BOLLA DOGANALE") + QString(7, QLatin1Char(' ')) + stato::stampa.NomeFileStampa;
     aggiornaTitolo();
 }
 
@@ -248,14 +249,14 @@ void VediDoc::stampa() {
     const bool selezione = RichTextBox1.selLength() > 0;
     const auto scelta = commonDialogs().choosePrinter(PrinterChoice{});
     if (!scelta) return;
-    FlagStampa = QStringLiteral("S");
+    stato::stampa.FlagStampa = QStringLiteral("S");
     const QString testo = selezione ? RichTextBox1.selText() : RichTextBox1.text();
     const bool fatto = StampaTestoSemplice ? StampaTestoSemplice(testo, *scelta) : stampaSuStampante(testo, *scelta);
     if (!fatto) vk::MsgBox(QStringLiteral("Errore nel settaggio della stampante"), vk::vbOKOnly);
 }
 
 bool VediDoc::salvaConNome() {
-    const FileRequest richiesta{QStringLiteral("GESTIONE DOCUMENTI DOGANALI"), CartellaUtente, NomeFileStampa,
+    const FileRequest richiesta{QStringLiteral("GESTIONE DOCUMENTI DOGANALI"), stato::impostazioni.CartellaUtente, stato::stampa.NomeFileStampa,
                           QStringLiteral("Testi liberi (*.txt *.TXT)")};
     const auto nome = commonDialogs().saveFile(richiesta);
     if (!nome) return false;

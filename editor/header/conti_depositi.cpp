@@ -3,7 +3,9 @@
 #include "common/date_serial.h"
 #include "common/decimal_rounding.h"
 #include "data/rec_piede.h"
+#include "data/stato_dati.h"
 #include "data/rec_testata.h"
+#include "data/stato_dati.h"
 #include "platform/core/message_box.h"
 
 #include <QDate>
@@ -33,12 +35,12 @@ void ApplicaContoDebito(const ContoDebito& conto, TipoRecTestata& testata, TipoR
 }
 
 int16_t ControllaContoDebito(const QString& codice) {
-    RecTestata.BolContoDebitoG.azzera();
-    RecTestata.BolContoDebitoF.azzera();
+    stato::modello.RecTestata.BolContoDebitoG.azzera();
+    stato::modello.RecTestata.BolContoDebitoF.azzera();
     if (codice.isEmpty()) return 0;
     const auto conto = LeggiContoDebito(codice);
     const int16_t esito = EsitoContoDebito(codice, conto, SerialeDaData(QDate::currentDate()));
-    if (esito == 0) ApplicaContoDebito(*conto, RecTestata, RecPiede);
+    if (esito == 0) ApplicaContoDebito(*conto, stato::modello.RecTestata, stato::modello.RecPiede);
     return esito;
 }
 

@@ -21,7 +21,7 @@ int16_t EsitoContoDebito(const QString& codice, const std::optional<ContoDebito>
 // clears it, any other text replaces it.
 void ApplicaContoDebito(const ContoDebito& conto, TipoRecTestata& testata, TipoRecPiede& piede);
 
-// The check of a debit-account code on RecTestata and RecPiede, today: the G
+// The check of a debit-account code on stato::modello.RecTestata and stato::modello.RecPiede, today: the G
 // and F codes are blanked first, a valid account fills them. Returns the
 // outcome as EsitoContoDebito.
 int16_t ControllaContoDebito(const QString& codice);

@@ -1,15 +1,20 @@
 #include "editor/header/controlli_testata.h"
 
 #include "common/date_serial.h"
-#include "common/globali.h"
+#include "data/stato_dati.h"
 #include "common/null_values.h"
 #include "common/number_text.h"
 #include "data/rec_testata.h"
+#include "data/stato_dati.h"
 #include "data/ricerca_clienti.h"
+#include "data/stato_dati.h"
 #include "data/ricerca_tabelle.h"
+#include "data/stato_dati.h"
 #include "data/ricerca_taric.h"
+#include "data/stato_dati.h"
 #include "data/ricerca_testata.h"
 #include "data/tabelle_condivise.h"
+#include "data/stato_dati.h"
 #include "editor/header/conti_depositi.h"
 #include "editor/header/striscia_noli.h"
 #include "platform/core/message_box.h"
@@ -45,22 +50,22 @@ bool ControlliTestata::fallisce(int16_t campo, int16_t codice) {
 
 bool ControlliTestata::VerificaNazioneCampo(const QString& testo, bool obbligatorio, int modo) {
     if (modo == 1) {
-        RecNazione.CodiceISO = testo;
-        RecNazione.ValutaCod = testo;
-        RecNazione.Descrizione = Spazio;
+        stato::esiti.RecNazione.CodiceISO = testo;
+        stato::esiti.RecNazione.ValutaCod = testo;
+        stato::esiti.RecNazione.Descrizione = stato::impostazioni.Spazio;
     } else {
-        RecNazione.CodiceISO = Spazio;
-        RecNazione.ValutaCod = Spazio;
-        RecNazione.Descrizione = testo;
+        stato::esiti.RecNazione.CodiceISO = stato::impostazioni.Spazio;
+        stato::esiti.RecNazione.ValutaCod = stato::impostazioni.Spazio;
+        stato::esiti.RecNazione.Descrizione = testo;
     }
     if (vuoto(testo)) return obbligatorio;
     QString t = testo;
     try {
         CercaNazione(t, modo);
     } catch (const vk::db::DbError&) {
-        RecNazione = TipoRecNazione{};
+        stato::esiti.RecNazione = TipoRecNazione{};
     }
-    return RecNazione.CodiceISO.trimmed().isEmpty();
+    return stato::esiti.RecNazione.CodiceISO.trimmed().isEmpty();
 }
 
 bool ControlliTestata::nazione(int campo, bool obbligatorio, int modo) {
@@ -68,8 +73,8 @@ bool ControlliTestata::nazione(int campo, bool obbligatorio, int modo) {
 }
 
 bool ControlliTestata::tabella(const char* nome, const QString& codice, bool obbligatorio) {
-    TabellaCorrente = QLatin1String(nome);
-    CodiceRicerca = codice;
+    stato::ricerca.TabellaCorrente = QLatin1String(nome);
+    stato::ricerca.CodiceRicerca = codice;
     try {
         return !VerificaCodiceTabella(obbligatorio ? 1 : 0);
     } catch (const vk::db::DbError&) {
@@ -100,7 +105,7 @@ EsitoControllo ControlliTestata::Controlla(int n) {
 }
 
 bool ControlliTestata::controllaCampo(int f) {
-    auto& t = RecTestata;
+    auto& t = stato::modello.RecTestata;
     const QString testo = campi_.testo(f);
     switch (f) {
     case 7:
@@ -108,8 +113,8 @@ bool ControlliTestata::controllaCampo(int f) {
         return riquadro8(f);
     case 18:
         if (!nazione(18, false, 1)) return fallisce(18);
-        campi_.imposta(18, RecNazione.CodiceISO);
-        if (vuoto(campi_.testo(21))) campi_.imposta(21, RecNazione.CodiceISO);
+        campi_.imposta(18, stato::esiti.RecNazione.CodiceISO);
+        if (vuoto(campi_.testo(21))) campi_.imposta(21, stato::esiti.RecNazione.CodiceISO);
         return true;
     case 19:
         if (vuoto(testo)) campi_.imposta(19, QStringLiteral("0"));
@@ -118,7 +123,7 @@ bool ControlliTestata::controllaCampo(int f) {
         return true;
     case 21:
         if (!nazione(21, false, 1)) return fallisce(21);
-        campi_.imposta(21, RecNazione.CodiceISO);
+        campi_.imposta(21, stato::esiti.RecNazione.CodiceISO);
         return true;
     case 22: {
         s_.Tipo18.clear();
@@ -135,26 +140,26 @@ bool ControlliTestata::controllaCampo(int f) {
     case 26: {
         if (vuoto(testo)) {
             t.MezziUfficioUscita = QString();
-            s_.Riq29 = Spazio;
+            s_.Riq29 = stato::impostazioni.Spazio;
             return true;
         }
         if (testo.trimmed() == t.BolRiq29C.trimmed()) return true;
         s_.CampoInVerifica = 26;
-        CodiceRicerca = testo.trimmed();
+        stato::ricerca.CodiceRicerca = testo.trimmed();
         try {
-            CercaUfficioUscita(CodiceRicerca);
+            CercaUfficioUscita(stato::ricerca.CodiceRicerca);
         } catch (const vk::db::DbError&) {
-            EsitoRicerca.CodiceTrovato.clear();
+            stato::esiti.EsitoRicerca.CodiceTrovato.clear();
         }
-        if (vuoto(EsitoRicerca.CodiceTrovato)) {
-            if (UfficiTrovati == 0) {
+        if (vuoto(stato::esiti.EsitoRicerca.CodiceTrovato)) {
+            if (stato::esiti.UfficiTrovati == 0) {
                 ChiudiTabDoganale();
                 return fallisce(26, 96);
             }
             s_.CampoCorrente = 26;
-            SaltaAttivazione = true;
-            CodiceRicerca = d_.scegliUfficio ? d_.scegliUfficio(testo.trimmed()) : QString();
-            LeggiUfficioUscita(CodiceRicerca);
+            stato::ricerca.SaltaAttivazione = true;
+            stato::ricerca.CodiceRicerca = d_.scegliUfficio ? d_.scegliUfficio(testo.trimmed()) : QString();
+            LeggiUfficioUscita(stato::ricerca.CodiceRicerca);
         }
         ChiudiTabDoganale();
         s_.Riq29 = t.Bol29UfficioUscita;
@@ -165,13 +170,13 @@ bool ControlliTestata::controllaCampo(int f) {
     }
     case 28:
         if (!tabella("DOGANE", testo, false)) return fallisce(28);
-        campi_.imposta(29, EsitoRicerca.DescrizioneTrovata);
+        campi_.imposta(29, stato::esiti.EsitoRicerca.DescrizioneTrovata);
         return true;
     case 33:
         // A blank first part is no declaration kind to test.
         if (vuoto(testo)) return true;
         if (!tabella("DICHIARAZIONI", testo, false)) return fallisce(33);
-        if (EsitoRicerca.TipoTrovato != QLatin1String("T") && EsitoRicerca.TipoTrovato != TipoFlusso) return fallisce(33);
+        if (stato::esiti.EsitoRicerca.TipoTrovato != QLatin1String("T") && stato::esiti.EsitoRicerca.TipoTrovato != stato::impostazioni.TipoFlusso) return fallisce(33);
         return true;
     case 34: {
         const QString k = testo.trimmed();
@@ -186,13 +191,13 @@ bool ControlliTestata::controllaCampo(int f) {
     case 45:
     case 46:
         if (!nazione(f, false, 1)) return fallisce(int16_t(f));
-        campi_.imposta(f, RecNazione.CodiceISO);
+        campi_.imposta(f, stato::esiti.RecNazione.CodiceISO);
         return true;
     case 49:
     case 50:
         if (!nazione(f, false, f == 49 ? 2 : 1)) return fallisce(int16_t(f));
-        campi_.imposta(49, RecNazione.Descrizione);
-        campi_.imposta(50, RecNazione.CodiceISO);
+        campi_.imposta(49, stato::esiti.RecNazione.Descrizione);
+        campi_.imposta(50, stato::esiti.RecNazione.CodiceISO);
         if (f == 50) {
             if (vuoto(campi_.testo(18))) campi_.imposta(18, campi_.testo(50));
             if (vuoto(campi_.testo(21))) campi_.imposta(21, campi_.testo(50));
@@ -202,42 +207,42 @@ bool ControlliTestata::controllaCampo(int f) {
         return vuoto(testo) || fallisce(51);
     case 52:
         s_.CampoInVerifica = 52;
-        if (!ControlloCampoSingolo) TestoInEntrata = testo;
+        if (!stato::modifica.ControlloCampoSingolo) stato::modifica.TestoInEntrata = testo;
         if (!nazione(52, false, 1)) return fallisce(52);
-        campi_.imposta(52, RecNazione.CodiceISO);
-        if (campi_.testo(52).trimmed() != TestoInEntrata || vuoto(campi_.testo(55)))
-            campi_.imposta(55, RecNazione.Descrizione);
+        campi_.imposta(52, stato::esiti.RecNazione.CodiceISO);
+        if (campi_.testo(52).trimmed() != stato::modifica.TestoInEntrata || vuoto(campi_.testo(55)))
+            campi_.imposta(55, stato::esiti.RecNazione.Descrizione);
         return true;
     case 53:
         s_.CampoInVerifica = 53;
         if (vuoto(testo)) {
             LeggiClienteCodice(t.BolSpKdest);
-            campi_.imposta(53, ClienteCorrente.CliProvincia.trimmed());
+            campi_.imposta(53, stato::esiti.ClienteCorrente.CliProvincia.trimmed());
         }
-        if (campi_.testo(52).trimmed() == NazioneNazionale)
+        if (campi_.testo(52).trimmed() == stato::impostazioni.NazioneNazionale)
             return tabella("PROVINCIE", campi_.testo(53), false) || fallisce(53);
         return vuoto(campi_.testo(53)) || fallisce(53, 93);
     case 54: {
         if (testo.trimmed() == QLatin1String("CEE")) return true;
         s_.CampoInVerifica = 54;
         if (testo.contains(QLatin1String("DIVERSE"))) {
-            OrigineComune.clear();
+            stato::modello.OrigineComune.clear();
             return true;
         }
         if (!nazione(54, false, 2)) return fallisce(54);
-        const QString iso = RecNazione.CodiceISO.trimmed();
-        if (iso != OrigineComune.trimmed()) {
-            OrigineComune = iso;
-            if (StatoModello == 2) s_.OrigineDaScrivere = true;
-            t.Bol16POrigine = RecNazione.Descrizione.trimmed();
+        const QString iso = stato::esiti.RecNazione.CodiceISO.trimmed();
+        if (iso != stato::modello.OrigineComune.trimmed()) {
+            stato::modello.OrigineComune = iso;
+            if (stato::modello.StatoModello == 2) s_.OrigineDaScrivere = true;
+            t.Bol16POrigine = stato::esiti.RecNazione.Descrizione.trimmed();
         }
-        campi_.imposta(54, RecNazione.Descrizione.trimmed());
+        campi_.imposta(54, stato::esiti.RecNazione.Descrizione.trimmed());
         return true;
     }
     case 55:
         if (!nazione(55, false, 2)) return fallisce(55);
-        campi_.imposta(55, RecNazione.Descrizione);
-        campi_.imposta(52, RecNazione.CodiceISO);
+        campi_.imposta(55, stato::esiti.RecNazione.Descrizione);
+        campi_.imposta(52, stato::esiti.RecNazione.CodiceISO);
         return true;
     case 56:
     case 58:
@@ -245,7 +250,7 @@ bool ControlliTestata::controllaCampo(int f) {
     case 59:
         if (vuoto(testo)) return true;
         if (!nazione(59, true, 1)) return fallisce(59);
-        campi_.imposta(59, RecNazione.ValutaCod);
+        campi_.imposta(59, stato::esiti.RecNazione.ValutaCod);
         return true;
     case 62:
         return vuoto(testo) || tabella("TRANSAZIONI", testo, false) || fallisce(62);
@@ -261,7 +266,7 @@ bool ControlliTestata::controllaCampo(int f) {
     }
     case 67: {
         s_.CampoInVerifica = 67;
-        const QString tipo = testo.isEmpty() ? Spazio : testo;
+        const QString tipo = testo.isEmpty() ? stato::impostazioni.Spazio : testo;
         bool trovato = false;
         for (const QString& codice : s_.TipiOperazione) trovato = trovato || codice == tipo;
         if (!trovato) return fallisce(67);
@@ -299,11 +304,11 @@ bool ControlliTestata::controllaCampo(int f) {
         return LeggiTestoData(data).has_value() || fallisce(71);
     }
     case 75:
-        campi_.imposta(75, lordo_ > 0 ? FormattaDecimali(lordo_) : Spazio);
+        campi_.imposta(75, lordo_ > 0 ? FormattaDecimali(lordo_) : stato::impostazioni.Spazio);
         return true;
     case 76:
         if (netto_ <= 0) {
-            campi_.imposta(76, Spazio);
+            campi_.imposta(76, stato::impostazioni.Spazio);
             return true;
         }
         if (netto_ > lordo_) return fallisce(76);
@@ -320,13 +325,13 @@ bool ControlliTestata::controllaCampo(int f) {
 
 bool ControlliTestata::resa(int f) {
     s_.CampoInVerifica = int16_t(f);
-    if (f == 56) RecResa.STATO.clear();
+    if (f == 56) stato::esiti.RecResa.STATO.clear();
     if (!tabella("RESE", campi_.testo(56), true)) return fallisce(int16_t(f));
-    if (f == 56 && RecResa.STATO.size() == 1) campi_.imposta(58, RecResa.STATO);
-    if (f == 58 && !RecResa.STATO.contains(campi_.testo(58).trimmed())) return fallisce(58);
+    if (f == 56 && stato::esiti.RecResa.STATO.size() == 1) campi_.imposta(58, stato::esiti.RecResa.STATO);
+    if (f == 58 && !stato::esiti.RecResa.STATO.contains(campi_.testo(58).trimmed())) return fallisce(58);
     const double stato = NullNumero(campi_.testo(58));
-    RecResa.StatoResaScelto = (stato >= 1 && stato <= 3) ? uint8_t(stato - 1) : 0;
-    const QString schema = RecResa.NOLI[RecResa.StatoResaScelto];
+    stato::esiti.RecResa.StatoResaScelto = (stato >= 1 && stato <= 3) ? uint8_t(stato - 1) : 0;
+    const QString schema = stato::esiti.RecResa.NOLI[stato::esiti.RecResa.StatoResaScelto];
     if (d_.colonneNolo)
         d_.colonneNolo(schema);
     else
@@ -337,7 +342,7 @@ bool ControlliTestata::resa(int f) {
 bool ControlliTestata::nolo(int f) {
     if (f % 2 == 0) {  // a currency
         const QString s = campi_.testo(f).trimmed();
-        if (s.isEmpty()) campi_.imposta(f, f == 80 ? NazioneComunitaria : campi_.testo(80));
+        if (s.isEmpty()) campi_.imposta(f, f == 80 ? stato::impostazioni.NazioneComunitaria : campi_.testo(80));
         QString moneta = campi_.testo(f);
         double cambio = 0;
         try {
@@ -349,7 +354,7 @@ bool ControlliTestata::nolo(int f) {
             campi_.imposta(f, s);
             return fallisce(int16_t(f));
         }
-        const QString valuta = RecNazione.ValutaCod;
+        const QString valuta = stato::esiti.RecNazione.ValutaCod;
         if (valuta.trimmed().isEmpty()) {
             fine_ = true;
             return true;
@@ -364,17 +369,17 @@ bool ControlliTestata::nolo(int f) {
     const double importo = NullNumero(campi_.testo(f));
     if (importo > 0) {
         campi_.imposta(f, FormattaDecimali(importo));
-        if (vuoto(campi_.testo(moneta))) campi_.imposta(moneta, NazioneComunitaria);
+        if (vuoto(campi_.testo(moneta))) campi_.imposta(moneta, stato::impostazioni.NazioneComunitaria);
     } else {
-        campi_.imposta(f, Spazio);
-        if (moneta != 80) campi_.imposta(moneta, Spazio);
+        campi_.imposta(f, stato::impostazioni.Spazio);
+        if (moneta != 80) campi_.imposta(moneta, stato::impostazioni.Spazio);
     }
     return true;
 }
 
 bool ControlliTestata::riquadro8(int f) {
-    auto& t = RecTestata;
-    if (ControlloCampoSingolo && campi_.testo(f) == TestoInEntrata && s_.DestinatarioDigitato) return true;
+    auto& t = stato::modello.RecTestata;
+    if (stato::modifica.ControlloCampoSingolo && campi_.testo(f) == stato::modifica.TestoInEntrata && s_.DestinatarioDigitato) return true;
     if (t.Bol08DestinatarioPiva.trimmed() == campi_.testo(7).trimmed() &&
         t.Bol08Destinatario[0].trimmed() == campi_.testo(8).trimmed())
         return true;
@@ -404,16 +409,16 @@ bool ControlliTestata::riquadro8(int f) {
 bool ControlliTestata::inserisciClienteMancante(int modo) {
     const int16_t prima = s_.CampoInVerifica;
     const int tipo = s_.TipoAnagrafica;
-    ClienteCorrente.CliCodiceFiscale = campi_.testo(tipo);
-    ClienteCorrente.CliRagsoc = campi_.testo(tipo + 1);
-    ClienteCorrente.CliCodice = 0;
+    stato::esiti.ClienteCorrente.CliCodiceFiscale = campi_.testo(tipo);
+    stato::esiti.ClienteCorrente.CliRagsoc = campi_.testo(tipo + 1);
+    stato::esiti.ClienteCorrente.CliCodice = 0;
     s_.CampoInVerifica = int16_t(modo);
     if (!d_.inserisciCliente || !d_.inserisciCliente(tipo)) {
         s_.CampoInVerifica = prima;
         return false;
     }
     ClienteInRiquadro(1);
-    if (ClienteCorrente.CliCodice != 0) {
+    if (stato::esiti.ClienteCorrente.CliCodice != 0) {
         s_.CampoInVerifica = 0;
         s_.CampoCorrente = int16_t(tipo + 4);
         return true;
@@ -423,12 +428,12 @@ bool ControlliTestata::inserisciClienteMancante(int modo) {
 }
 
 int ControlliTestata::ClienteInRiquadro(int modo) {
-    const auto& c = ClienteCorrente;
+    const auto& c = stato::esiti.ClienteCorrente;
     if (c.CliCodice == 0) return 0;
     QString identificativo = c.CliCodiceFiscale;
     if ((c.CliCodiceFiscale.vuoto() || modo == 1) && !c.CliPartitaIva.vuoto()) identificativo = c.CliPartitaIva;
     const int tipo = s_.TipoAnagrafica == 1 ? 1 : 7;
-    auto& t = RecTestata;
+    auto& t = stato::modello.RecTestata;
     if (tipo == 1) {
         t.BolSpKmitt = c.CliCodice;
         t.Bol02SpeditorePiva = identificativo;
@@ -452,22 +457,22 @@ int ControlliTestata::ClienteInRiquadro(int modo) {
         luogo += c.CliLocalita.testo();
     campi_.imposta(k, luogo);
     s_.CampoCorrente = int16_t(k);
-    for (int f = k + 1; f <= tipo + 4; ++f) campi_.imposta(f, Spazio);
+    for (int f = k + 1; f <= tipo + 4; ++f) campi_.imposta(f, stato::impostazioni.Spazio);
     if (!c.CliProvincia.vuoto() && tipo == 7) campi_.imposta(53, c.CliProvincia.trimmed());
     return k;
 }
 
 QString ControlliTestata::TestoErrore(int16_t codice) const {
-    return TestoErroreTestata(codice, DatiMessaggiTestata{RecResa.STATO, campi_.testo(34), s_.TipiOperazione});
+    return TestoErroreTestata(codice, DatiMessaggiTestata{stato::esiti.RecResa.STATO, campi_.testo(34), s_.TipiOperazione});
 }
 
 int16_t ControlliTestata::VerificaConForzatura() {
     int prossimo = 100;
     int16_t campoErrato = 0;
     while (prossimo != 0) {
-        ControlloCampoSingolo = false;
+        stato::modifica.ControlloCampoSingolo = false;
         const EsitoControllo esito = Controlla(prossimo);
-        ControlloCampoSingolo = true;
+        stato::modifica.ControlloCampoSingolo = true;
         campoErrato = esito.campo;
         prossimo = 0;
         const int16_t codice = esito.errore();
@@ -477,16 +482,16 @@ int16_t ControlliTestata::VerificaConForzatura() {
             if (d_.chiedi(QStringLiteral("UFFICIO INESISTENTE: INSERISCI?"), vk::vbYesNo | vk::vbDefaultButton2,
                           QStringLiteral("VORKAN  UFFICIO INESISTENTE")) != vk::vbYes)
                 break;
-            CodiceRicerca = campi_.testo(26).trimmed();
-            const bool aperta = d_.inserisciUfficio && d_.inserisciUfficio(CodiceRicerca);
-            LeggiUfficioUscita(CodiceRicerca);
+            stato::ricerca.CodiceRicerca = campi_.testo(26).trimmed();
+            const bool aperta = d_.inserisciUfficio && d_.inserisciUfficio(stato::ricerca.CodiceRicerca);
+            LeggiUfficioUscita(stato::ricerca.CodiceRicerca);
             // With the office form open the pass starts again from field 1.
             if (aperta) campoErrato = 0;
             prossimo = campoErrato + 101;
             continue;
         }
-        TestoMessaggio = TestoForzatura(TestoErrore(codice));
-        if (d_.forza(codice, TitoloErroreTestata(codice), TestoMessaggio)) {
+        stato::messaggi.TestoMessaggio = TestoForzatura(TestoErrore(codice));
+        if (d_.forza(codice, TitoloErroreTestata(codice), stato::messaggi.TestoMessaggio)) {
             campoErrato = CampoForzato(codice);
             prossimo = campoErrato + 101;
         } else {

@@ -19,8 +19,8 @@ struct DialoghiControlli {
     // forces the error. Unset: the message-box service with Yes and No.
     std::function<bool(int16_t codice, const QString& titolo, const QString& testo)> forza;
     // The quick client entry for the party of box 2 (1) or box 8 (7), handed
-    // ClienteCorrente's identifier and name: false when it could not open its
-    // table; a client it created is left in ClienteCorrente (CliCodice > 0).
+    // stato::esiti.ClienteCorrente's identifier and name: false when it could not open its
+    // table; a client it created is left in stato::esiti.ClienteCorrente (CliCodice > 0).
     // Unset: the table cannot be opened.
     std::function<bool(int tipoAnagrafica)> inserisciCliente;
     // The list of the box-29 offices beginning with the text: the code
@@ -58,7 +58,7 @@ struct StatoControlliTestata {
 
 struct EsitoControllo {
     int16_t campo = 0;    // CampoInVerifica
-    int16_t codice = 0;   // CodiceErrore
+    int16_t codice = 0;   // stato::messaggi.CodiceErrore
     QString messaggio;    // the error's message, empty when none (and for 96, a question)
     int16_t errore() const { return codice ? codice : campo; }
 };
@@ -72,19 +72,19 @@ public:
 
     // The CONFERMA pass: every check from field 1 on, each error shown in the
     // forcing box; Yes goes on after the field, No stops. Returns the field
-    // to correct (CampoErrato), 0 when the header may be saved.
+    // to correct (stato::messaggi.CampoErrato), 0 when the header may be saved.
     int16_t VerificaConForzatura();
 
     // The message of an error code with the form's data filled in.
     QString TestoErrore(int16_t codice) const;
 
-    // Box 2 (TipoAnagrafica 1) or box 8 (7) of the form and of RecTestata from
-    // ClienteCorrente; modo 1 prefers the VAT number. Returns the last field
+    // Box 2 (TipoAnagrafica 1) or box 8 (7) of the form and of stato::modello.RecTestata from
+    // stato::esiti.ClienteCorrente; modo 1 prefers the VAT number. Returns the last field
     // written (0 when no client is loaded); the screen then moves the focus on.
     int ClienteInRiquadro(int modo);
 
     // The country of a field, by code (modo 1) or by description (modo 2),
-    // into RecNazione: true when it is not found (a blank text is not found
+    // into stato::esiti.RecNazione: true when it is not found (a blank text is not found
     // only when obligatory).
     static bool VerificaNazioneCampo(const QString& testo, bool obbligatorio, int modo);
 

@@ -1,17 +1,21 @@
 #include "editor/header/modello_testata.h"
 
 #include "common/date_serial.h"
-#include "common/globali.h"
+#include "data/stato_dati.h"
 #include "common/number_text.h"
 #include "data/colonne_record.h"
+#include "data/stato_dati.h"
 #include "common/record_guards.h"
 #include "data/apertura_modello.h"
 #include "data/fidi_depositi.h"
 #include "data/rec_piede.h"
+#include "data/stato_dati.h"
 #include "data/rec_testata.h"
+#include "data/stato_dati.h"
 #include "data/ripartizione_noli.h"
 #include "data/salvataggio_modello.h"
 #include "data/tabelle_condivise.h"
+#include "data/stato_dati.h"
 #include "editor/header/totali47.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
@@ -21,41 +25,41 @@
 #include <cmath>
 
 int16_t PreparaModello() {
-    StatoArticoli = TipoStatoArticoli{0, 0, 1, 0};
+    stato::modello.StatoArticoli = TipoStatoArticoli{0, 0, 1, 0};
     // Closing the previous model's recordsets ends its edits and its lock.
     ChiudiModelloBase();
     ChiudiModelloArticoli();
     ChiudiModelloPiede();
     AzzeraTestata();
-    TotaliDichiarati = TipoTotaliDichiarati{};
-    RecTestata.BolDistinta = 0;
+    stato::modello.TotaliDichiarati = TipoTotaliDichiarati{};
+    stato::modello.RecTestata.BolDistinta = 0;
 
     ApriModelloBase();
-    if (!RsModelloBaseAperto) return 1;
+    if (!stato::archivi.RsModelloBaseAperto) return 1;
     ApriModelloPiede();
-    if (!RsPiedeAperto) return 1;
+    if (!stato::archivi.RsPiedeAperto) return 1;
 
     // A model created here is of the kind chosen in the catalogue, the stored
     // kind that every later screen reads.
-    const QString tipo = TipoTestata == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("N");
+    const QString tipo = stato::modello.TipoTestata == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("N");
     try {
-        if (RifModello != 0) {
-            StatoModello = 2;
-            RsModelloBase->seek(QStringLiteral("="), {RifModello});
-            if (RsModelloBase->noMatch()) {
-                RecTestata.BolCumulativa = tipo;
+        if (stato::modello.RifModello != 0) {
+            stato::modello.StatoModello = 2;
+            stato::archivi.RsModelloBase->seek(QStringLiteral("="), {stato::modello.RifModello});
+            if (stato::archivi.RsModelloBase->noMatch()) {
+                stato::modello.RecTestata.BolCumulativa = tipo;
                 if (int16_t errore = CreaRigheModello(false)) return errore;
             } else {
                 TestataDaTabella();
                 LeggiTotaliDichiarati();
             }
         } else {
-            StatoModello = 0;
-            RecTestata.BolCumulativa = tipo;
+            stato::modello.StatoModello = 0;
+            stato::modello.RecTestata.BolCumulativa = tipo;
             if (int16_t errore = CreaRigheModello()) return errore;
         }
-        RsPiede->seek(QStringLiteral("="), {RifModello});
-        if (RsPiede->noMatch())
+        stato::archivi.RsPiede->seek(QStringLiteral("="), {stato::modello.RifModello});
+        if (stato::archivi.RsPiede->noMatch())
             AzzeraDescrizioniPiede();
         else
             PiedeDaTabella();
@@ -63,7 +67,7 @@ int16_t PreparaModello() {
         vk::MsgBox(e.description(), vk::vbOKOnly);
         return int16_t(e.number() ? e.number() : 1);
     }
-    return BloccaModello(RifModello);
+    return BloccaModello(stato::modello.RifModello);
 }
 
 QString TitoloModello(const QString& ditta, const QString& cumulativa, int32_t modello, const QDate& oggi) {
@@ -74,27 +78,27 @@ QString TitoloModello(const QString& ditta, const QString& cumulativa, int32_t m
 }
 
 void AggiornaTotaliTestata(CampiTestata& campi, int articoliDistinta) {
-    auto& t = RecTestata;
+    auto& t = stato::modello.RecTestata;
     const bool cumulativa = t.BolCumulativa.trimmed() == QLatin1String("S");
-    campi.imposta(36, cumulativa ? Spazio : QString::number(t.FoglioIniziale));
-    campi.imposta(37, cumulativa ? Spazio : QString::number(t.NumeroFogli));
-    StatoArticoli.NumeroArticoli = uint8_t(t.TotaleArticoli);
+    campi.imposta(36, cumulativa ? stato::impostazioni.Spazio : QString::number(t.FoglioIniziale));
+    campi.imposta(37, cumulativa ? stato::impostazioni.Spazio : QString::number(t.NumeroFogli));
+    stato::modello.StatoArticoli.NumeroArticoli = uint8_t(t.TotaleArticoli);
     campi.imposta(39, QString::number(cumulativa ? articoliDistinta : t.TotaleArticoli));
     campi.imposta(40, QString::number(t.TotaleColli));
     campi.imposta(47, FormattaDueDecimali(t.ElementiValore));
-    if (t.BolTotfattMoneta.trimmed().isEmpty()) t.BolTotfattMoneta = NazioneComunitaria;
+    if (t.BolTotfattMoneta.trimmed().isEmpty()) t.BolTotfattMoneta = stato::impostazioni.NazioneComunitaria;
     campi.imposta(59, t.BolTotfattMoneta);
     campi.imposta(60, FormattaDueDecimali(t.ImportoFatturato));
-    campi.imposta(61, t.BolTotfattMoneta == NazioneComunitaria || t.ValoreCambio <= 0 ? QString()
+    campi.imposta(61, t.BolTotfattMoneta == stato::impostazioni.NazioneComunitaria || t.ValoreCambio <= 0 ? QString()
                                                                                      : FormattaDecimali(t.ValoreCambio));
     campi.imposta(75, colonne::testoDi(QVariant(t.BolTotaleLordo)));
     campi.imposta(76, colonne::testoDi(QVariant(t.BolTotaleNetto)));
 }
 
 std::array<QString, 5> TestiDatiPS() {
-    const auto& t = RecTestata;
+    const auto& t = stato::modello.RecTestata;
     std::array<QString, 5> l;
-    l.fill(Spazio);
+    l.fill(stato::impostazioni.Spazio);
     if (t.BolDFS.testo() != QLatin1String("S")) return l;
     l[0] = t.BolSeriePS;
     if (t.BolNumeroPS > 0) l[1] = QString::number(t.BolNumeroPS);
@@ -111,51 +115,51 @@ QString DomandaAbbandono(const QString& cumulativa) {
 
 int16_t AbbandonaModello() {
     RilasciaModello();
-    if (StatoModello != 0 || RifModello == 0) return 0;
-    const int16_t errore = EliminaModello(RifModello);
-    if (errore == 0) RifModello = 0;
+    if (stato::modello.StatoModello != 0 || stato::modello.RifModello == 0) return 0;
+    const int16_t errore = EliminaModello(stato::modello.RifModello);
+    if (errore == 0) stato::modello.RifModello = 0;
     return errore;
 }
 
 namespace {
 
 int16_t annullaConferma(int16_t errore) {
-    if (WsModelli().transactionDepth() > 0) WsModelli().rollback();
+    if (stato::archivi.WsModelli().transactionDepth() > 0) stato::archivi.WsModelli().rollback();
     // The rollback ended the edits: take the model again, so that it stays
     // ours until the editor closes.
-    BloccaModello(RifModello);
+    BloccaModello(stato::modello.RifModello);
     return errore;
 }
 
 }  // namespace
 
 int16_t ConfermaModello(StatoControlliTestata& stato) {
-    if (!ModelloBloccato(RifModello))
-        if (int16_t errore = BloccaModello(RifModello)) return errore;
-    WsModelli().beginTrans();
+    if (!ModelloBloccato(stato::modello.RifModello))
+        if (int16_t errore = BloccaModello(stato::modello.RifModello)) return errore;
+    stato::archivi.WsModelli().beginTrans();
     try {
         RicalcolaNoliArticoli();
         if (stato.OrigineDaScrivere) {
             QString testo;
-            if (int errore = ScriviOrigineArticoli(RifModello, OrigineComune, &testo)) {
+            if (int errore = ScriviOrigineArticoli(stato::modello.RifModello, stato::modello.OrigineComune, &testo)) {
                 vk::MsgBox(QStringLiteral("ERRORE AGGIORNAMENTO\nORIGINE DEGLI ARTICOLI\nErrore:  %1 - %2").arg(errore).arg(testo),
                            vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN: ERRORE UPDATE"));
                 return annullaConferma(int16_t(errore));
             }
         }
         if (int16_t errore = CalcolaTotali47()) return annullaConferma(errore);
-        if (RecTestata.BolCumulativa.trimmed() == QLatin1String("*")) DataDichiarazioneScelta = 0;
+        if (stato::modello.RecTestata.BolCumulativa.trimmed() == QLatin1String("*")) stato::modello.DataDichiarazioneScelta = 0;
         if (int16_t errore = TestataInTabella()) {
-            RsModelloBase->cancelUpdate();
+            stato::archivi.RsModelloBase->cancelUpdate();
             return annullaConferma(errore);
         }
-        if (int16_t errore = AggiornaRecord(*RsModelloBase, QStringLiteral("TESTATA BOLLA"))) return annullaConferma(errore);
+        if (int16_t errore = AggiornaRecord(*stato::archivi.RsModelloBase, QStringLiteral("TESTATA BOLLA"))) return annullaConferma(errore);
         if (int16_t errore = PiedeInTabella()) {
-            RsPiede->cancelUpdate();
+            stato::archivi.RsPiede->cancelUpdate();
             return annullaConferma(errore);
         }
-        if (int16_t errore = AggiornaRecord(*RsPiede, QStringLiteral("PIEDE BOLLA"))) return annullaConferma(errore);
-        WsModelli().commitTrans();
+        if (int16_t errore = AggiornaRecord(*stato::archivi.RsPiede, QStringLiteral("PIEDE BOLLA"))) return annullaConferma(errore);
+        stato::archivi.WsModelli().commitTrans();
     } catch (const vk::db::DbError& e) {
         vk::MsgBox(QStringLiteral("ERRORE AGGIORNAMENTO\nTESTATA BOLLA\nErrore:  %1 - %2").arg(e.number()).arg(e.description()),
                    vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN: ERRORE UPDATE"));

@@ -8,12 +8,12 @@
 #include <array>
 #include <cstdint>
 
-// Opens the model RifModello (0: a new one) for editing: the records are
+// Opens the model stato::modello.RifModello (0: a new one) for editing: the records are
 // cleared of the previous model, the rows found (or created: a new model is
-// of the kind TipoTestata, "S" cumulative, else single, and gets its key in
+// of the kind stato::modello.TipoTestata, "S" cumulative, else single, and gets its key in
 // the transaction that creates its rows), loaded, and locked against other
-// users in one step. StatoModello becomes 2 for a key given, 0 for a new
-// model. Returns the CampoErrato of the opening: 0 when the model is open,
+// users in one step. stato::modello.StatoModello becomes 2 for a key given, 0 for a new
+// model. Returns the stato::messaggi.CampoErrato of the opening: 0 when the model is open,
 // otherwise the reason has been shown and the form is not to be shown.
 int16_t PreparaModello();
 
@@ -35,7 +35,7 @@ QString DomandaAbbandono(const QString& cumulativa);
 
 // Leaves the model without saving, on every way out (USCITA, F2, the forced
 // exit, the form's unload): the lock is released, and a new model that was never confirmed is
-// removed with all its rows in one transaction (RifModello becomes 0).
+// removed with all its rows in one transaction (stato::modello.RifModello becomes 0).
 // Returns 0, or the error of the removal (shown).
 int16_t AbbandonaModello();
 

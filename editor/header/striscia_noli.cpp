@@ -4,6 +4,7 @@
 #include "common/null_values.h"
 #include "common/number_text.h"
 #include "data/colonne_record.h"
+#include "data/stato_dati.h"
 #include "data/percentuali_nolo.h"
 #include "platform/core/message_box.h"
 

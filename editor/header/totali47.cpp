@@ -1,7 +1,8 @@
 #include "editor/header/totali47.h"
 
-#include "common/globali.h"
+#include "data/stato_dati.h"
 #include "data/rec_testata.h"
+#include "data/stato_dati.h"
 #include "platform/core/message_box.h"
 
 namespace {
@@ -49,12 +50,12 @@ Totali47 SommaTotali47(const std::vector<TotaliTributiArticolo>& righe) {
 }
 
 int16_t CalcolaTotali47() {
-    auto& r = RecTestata;
+    auto& r = stato::modello.RecTestata;
     Totali47 t;
     if (r.BolCumulativa.trimmed() != QLatin1String("*")) {
         std::vector<TotaliTributiArticolo> righe;
         QString errore;
-        const int numero = LeggiTotaliTributiModello(RifModello, StatoArticoli.NumeroArticoli, righe, &errore);
+        const int numero = LeggiTotaliTributiModello(stato::modello.RifModello, stato::modello.StatoArticoli.NumeroArticoli, righe, &errore);
         if (numero) {
             vk::MsgBox(QStringLiteral("ERRORE NEL CALCOLO DEI TOTALI DEL RIQUADRO 47\n%1: %2").arg(numero).arg(errore),
                        vk::vbOKOnly | vk::vbCritical);

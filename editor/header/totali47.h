@@ -23,9 +23,9 @@ struct Totali47 {
 // modes take the slots in the order they are met).
 Totali47 SommaTotali47(const std::vector<TotaliTributiArticolo>& righe);
 
-// Recomputes the box-47 totals of RecTestata from the stored tax rows of the
-// open model (RifModello, articles 1 to NumeroArticoli); a model of kind "*"
+// Recomputes the box-47 totals of stato::modello.RecTestata from the stored tax rows of the
+// open model (stato::modello.RifModello, articles 1 to NumeroArticoli); a model of kind "*"
 // keeps them all zero. A read that fails is shown and its error number
-// returned, with RecTestata's totals left as they were, so that the save
+// returned, with stato::modello.RecTestata's totals left as they were, so that the save
 // stops instead of storing incomplete totals; 0 when done.
 int16_t CalcolaTotali47();

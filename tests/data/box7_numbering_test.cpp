@@ -2,12 +2,15 @@
 // what it leaves alone, failures between the counter and the header, and two
 // operators' processes numbering at the same time.
 #include "common/check_characters.h"
-#include "common/globali.h"
+#include "data/stato_dati.h"
 #include "data/numerazione_bolla.h"
 #include "data/rec_piede.h"
+#include "data/stato_dati.h"
 #include "data/rec_testata.h"
+#include "data/stato_dati.h"
 #include "data/scadenze_pagamento.h"
 #include "data/tabelle_condivise.h"
+#include "data/stato_dati.h"
 #include "platform/core/scripted_message_boxes.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
@@ -43,24 +46,24 @@ protected:
         company.sql("INSERT INTO TabellaAutorizzEDI (Ditta, CODICE, unico, UltimoIm, UltimoEx) VALUES "
                     "('DEMO','AUT01','N',41,7), ('ALTRA','AUT01','N',500,500), ('DEMO','AUTEX',NULL,NULL,999999)");
         for (int k = 1; k <= 3; ++k) modello(k);
-        FlagStampa = "S";
-        RifModello = 1;
-        RecPiede = {};
-        RecTestata = {};
-        RecTestata.BolCumulativa = "N";
-        RecTestata.Bol07Autorizzazione = "AUT01";
-        DataDichiarazioneScelta = 41275;  // 1 January 2013
-        DataAccettazioneScelta = 41276;
-        CinCalcolato = " ";
-        PesiCin1 = QStringLiteral("3141592653" "5897932384" "6264338327");
-        PesiCin2 = QStringLiteral("2718281828" "4590452353" "6028747135");
-        CaratteriCin = QStringLiteral("ABCDEFGH" "JKLMNPQR" "STUVWXYZ");
+        stato::stampa.FlagStampa = "S";
+        stato::modello.RifModello = 1;
+        stato::modello.RecPiede = {};
+        stato::modello.RecTestata = {};
+        stato::modello.RecTestata.BolCumulativa = "N";
+        stato::modello.RecTestata.Bol07Autorizzazione = "AUT01";
+        stato::modello.DataDichiarazioneScelta = 41275;  // 1 January 2013
+        stato::modello.DataAccettazioneScelta = 41276;
+        stato::ricerca.CinCalcolato = " ";
+        stato::impostazioni.PesiCin1 = QStringLiteral("3141592653" "5897932384" "6264338327");
+        stato::impostazioni.PesiCin2 = QStringLiteral("2718281828" "4590452353" "6028747135");
+        stato::impostazioni.CaratteriCin = QStringLiteral("ABCDEFGH" "JKLMNPQR" "STUVWXYZ");
     }
     ~Box7Numbering() override {
         DopoAvanzamentoContatore = nullptr;
-        PesiCin1.clear();
-        PesiCin2.clear();
-        CaratteriCin.clear();
+        stato::impostazioni.PesiCin1.clear();
+        stato::impostazioni.PesiCin2.clear();
+        stato::impostazioni.CaratteriCin.clear();
         EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
     }
     void modello(int k, const QString& piva = "01234567890") {
@@ -69,7 +72,7 @@ protected:
                     {k, piva});
     }
     QVariant valore(const QString& sql, const QVariantList& parametri = {}) {
-        auto rs = DbModelli.openSnapshot(sql, parametri);
+        auto rs = stato::archivi.DbModelli.openSnapshot(sql, parametri);
         return rs->eof() ? QVariant() : rs->field(rs->fieldName(0));
     }
     int contatore(const char* ditta = "DEMO", const char* codice = "AUT01", const char* campo = "UltimoIm") {
@@ -81,10 +84,10 @@ protected:
         return valore(QStringLiteral("SELECT %1 FROM ModelloBase WHERE BolKey=?").arg(colonna), {k});
     }
     QString cinDi(int numero) {
-        NumeroCin = QString::number(numero);
+        stato::ricerca.NumeroCin = QString::number(numero);
         CalcolaCin();
-        const QString c = CinCalcolato;
-        CinCalcolato = " ";
+        const QString c = stato::ricerca.CinCalcolato;
+        stato::ricerca.CinCalcolato = " ";
         return c;
     }
     vk::test::CompanyFixture company;
@@ -98,10 +101,10 @@ TEST_F(Box7Numbering, TheFirstRealPrintTakesTheNextNumberAndWritesTheHeader) {
     EXPECT_EQ(contatore(), 42);
     EXPECT_EQ(contatore("DEMO", "AUT01", "UltimoEx"), 7);
     EXPECT_EQ(contatore("ALTRA"), 500);
-    EXPECT_EQ(RecTestata.Bol07numero, 42);
-    EXPECT_EQ(RecTestata.TestoRiquadro7.trimmed(), "000042/" + cin);
-    EXPECT_EQ(RecTestata.BolCumulativa, "U");
-    EXPECT_EQ(CinCalcolato, cin);
+    EXPECT_EQ(stato::modello.RecTestata.Bol07numero, 42);
+    EXPECT_EQ(stato::modello.RecTestata.TestoRiquadro7.trimmed(), "000042/" + cin);
+    EXPECT_EQ(stato::modello.RecTestata.BolCumulativa, "U");
+    EXPECT_EQ(stato::ricerca.CinCalcolato, cin);
     EXPECT_EQ(testata(1, "Bol07Autorizzazione"), "AUT01");
     EXPECT_EQ(testata(1, "Bol07numero").toInt(), 42);
     EXPECT_EQ(testata(1, "Bol07CIN"), cin);
@@ -114,30 +117,30 @@ TEST_F(Box7Numbering, TheFirstRealPrintTakesTheNextNumberAndWritesTheHeader) {
     EXPECT_EQ(testata(2, "Bol07numero").toInt(), 0);
 
     // Printed again: the number stays, the counter is not touched, the rest is rewritten.
-    RecTestata.Bol07numero = 0;
-    DataAccettazioneScelta = 41300;
+    stato::modello.RecTestata.Bol07numero = 0;
+    stato::modello.DataAccettazioneScelta = 41300;
     NumeraBolla();
     EXPECT_EQ(contatore(), 42);
-    EXPECT_EQ(RecTestata.Bol07numero, 42);
-    EXPECT_EQ(RecTestata.TestoRiquadro7.trimmed(), "000042/" + cin);
+    EXPECT_EQ(stato::modello.RecTestata.Bol07numero, 42);
+    EXPECT_EQ(stato::modello.RecTestata.TestoRiquadro7.trimmed(), "000042/" + cin);
     EXPECT_EQ(testata(1, "BolDataAccettazione").toDouble(), 41300);
 
     // The next model gets the next number.
-    RifModello = 2;
+    stato::modello.RifModello = 2;
     NumeraBolla();
-    EXPECT_EQ(RecTestata.Bol07numero, 43);
+    EXPECT_EQ(stato::modello.RecTestata.Bol07numero, 43);
     EXPECT_EQ(contatore(), 43);
 }
 
 TEST_F(Box7Numbering, OneCounterAuthorisationsAndVeryLargeNumbers) {
-    RecTestata.Bol07Autorizzazione = "autex";
-    RecTestata.BolCumulativa = "S";
+    stato::modello.RecTestata.Bol07Autorizzazione = "autex";
+    stato::modello.RecTestata.BolCumulativa = "S";
     company.sql("UPDATE ModelloBase SET Bol14DichiarantePiva = NULL WHERE BolKey = 1");
     NumeraBolla();
     EXPECT_EQ(contatore("DEMO", "AUTEX", "UltimoEx"), 1000000);
     EXPECT_EQ(contatore("DEMO", "AUTEX", "UltimoIm"), 0);
-    EXPECT_EQ(RecTestata.TestoRiquadro7.trimmed(), "1000000/");
-    EXPECT_EQ(RecTestata.BolCumulativa, "S");
+    EXPECT_EQ(stato::modello.RecTestata.TestoRiquadro7.trimmed(), "1000000/");
+    EXPECT_EQ(stato::modello.RecTestata.BolCumulativa, "S");
     EXPECT_EQ(testata(1, "BolCumulativa"), "S");
 }
 
@@ -147,24 +150,24 @@ TEST_F(Box7Numbering, PreviewsAndUnnumberedKindsChangeNothing) {
         const char* tipo;
     } casi[] = {{"V", "N"}, {" ", "N"}, {"S", "A"}, {"S", "*"}};
     for (const Caso& c : casi) {
-        FlagStampa = c.flag;
-        RecTestata.BolCumulativa = c.tipo;
-        RecTestata.BolContoDebitoG = "KEEP";
+        stato::stampa.FlagStampa = c.flag;
+        stato::modello.RecTestata.BolCumulativa = c.tipo;
+        stato::modello.RecTestata.BolContoDebitoG = "KEEP";
         NumeraBolla();
         EXPECT_EQ(contatore(), 41) << c.flag << c.tipo;
         EXPECT_EQ(testata(1, "BolDsk"), "S") << c.flag << c.tipo;
-        EXPECT_EQ(RecTestata.BolContoDebitoG.trimmed(), "KEEP");
-        EXPECT_EQ(RecTestata.BolCumulativa, c.tipo);
+        EXPECT_EQ(stato::modello.RecTestata.BolContoDebitoG.trimmed(), "KEEP");
+        EXPECT_EQ(stato::modello.RecTestata.BolCumulativa, c.tipo);
     }
 }
 
 TEST_F(Box7Numbering, AuthorisationsThatTakeNoNumberStillWriteTheHeader) {
     for (const char* codice : {"", "/", ".AUT"}) {
-        RecTestata.Bol07Autorizzazione = codice;
-        RecTestata.TestoRiquadro7 = "OLD";
+        stato::modello.RecTestata.Bol07Autorizzazione = codice;
+        stato::modello.RecTestata.TestoRiquadro7 = "OLD";
         NumeraBolla();
         EXPECT_EQ(contatore(), 41) << codice;
-        EXPECT_TRUE(RecTestata.TestoRiquadro7.vuoto()) << codice;
+        EXPECT_TRUE(stato::modello.RecTestata.TestoRiquadro7.vuoto()) << codice;
         EXPECT_EQ(testata(1, "Bol07numero").toInt(), 0) << codice;
         EXPECT_EQ(testata(1, "Bol07CIN").toString().trimmed(), "") << codice;
         EXPECT_EQ(testata(1, "BolDsk"), "N") << codice;
@@ -173,37 +176,37 @@ TEST_F(Box7Numbering, AuthorisationsThatTakeNoNumberStillWriteTheHeader) {
 }
 
 TEST_F(Box7Numbering, AMissingCounterCancelledLeavesTheHeaderAndAcceptedWritesNumberZero) {
-    RecTestata.Bol07Autorizzazione = "NOAUT";
+    stato::modello.RecTestata.Bol07Autorizzazione = "NOAUT";
     boxes.expect("NUMERATORE IMPORT NOAUT INESISTENTE", vk::vbCancel, "PRATICA DOGANALE");
     NumeraBolla();
     EXPECT_EQ(testata(1, "BolDsk"), "S");
-    EXPECT_TRUE(RecTestata.TestoRiquadro7.vuoto());
+    EXPECT_TRUE(stato::modello.RecTestata.TestoRiquadro7.vuoto());
 
     boxes.expect("NUMERATORE IMPORT NOAUT INESISTENTE", vk::vbOK, "PRATICA DOGANALE");
     NumeraBolla();
     EXPECT_EQ(testata(1, "BolDsk"), "N");
     EXPECT_EQ(testata(1, "Bol07numero").toInt(), 0);
-    EXPECT_EQ(RecTestata.TestoRiquadro7.trimmed(), "0/" + cinDi(0));
+    EXPECT_EQ(stato::modello.RecTestata.TestoRiquadro7.trimmed(), "0/" + cinDi(0));
     EXPECT_EQ(contatore(), 41);
 }
 
 TEST_F(Box7Numbering, AFailureBetweenCounterAndHeaderKeepsBothAsTheyWere) {
     DopoAvanzamentoContatore = [] { throw vk::db::DbError(3051, "disco pieno"); };
     boxes.expect("3051: disco pieno");
-    RecTestata.TestoRiquadro7 = "";
+    stato::modello.RecTestata.TestoRiquadro7 = "";
     NumeraBolla();
     EXPECT_EQ(contatore(), 41);
     EXPECT_EQ(testata(1, "Bol07numero").toInt(), 0);
     EXPECT_EQ(testata(1, "BolDsk"), "S");
-    EXPECT_EQ(RecTestata.Bol07numero, 0);
-    EXPECT_TRUE(RecTestata.TestoRiquadro7.vuoto());
-    EXPECT_EQ(RecTestata.BolCumulativa, "N");
-    EXPECT_EQ(WsModelli().transactionDepth(), 0);
+    EXPECT_EQ(stato::modello.RecTestata.Bol07numero, 0);
+    EXPECT_TRUE(stato::modello.RecTestata.TestoRiquadro7.vuoto());
+    EXPECT_EQ(stato::modello.RecTestata.BolCumulativa, "N");
+    EXPECT_EQ(stato::archivi.WsModelli().transactionDepth(), 0);
 
     // Nothing was lost: the next print takes the number the failed one would have.
     DopoAvanzamentoContatore = nullptr;
     NumeraBolla();
-    EXPECT_EQ(RecTestata.Bol07numero, 42);
+    EXPECT_EQ(stato::modello.RecTestata.Bol07numero, 42);
     EXPECT_EQ(testata(1, "Bol07numero").toInt(), 42);
 }
 
@@ -218,7 +221,7 @@ TEST_F(Box7Numbering, AHeaderHeldByAnotherUserRollsTheCounterBack) {
     boxes.expect("currently locked by user collega on machine altropc", vk::vbOK, "VORKAN: ERRORE EDIT");
     NumeraBolla();
     EXPECT_EQ(contatore(), 41);
-    EXPECT_EQ(RecTestata.Bol07numero, 0);
+    EXPECT_EQ(stato::modello.RecTestata.Bol07numero, 0);
     rs->cancelUpdate();
     rs->close();
 }

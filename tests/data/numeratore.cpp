@@ -4,10 +4,12 @@
 // "<model> <number>" for each. With "muori" as the last argument it ends the
 // process between the counter's advance and the header's write of the first
 // model, as a crash or a power cut would; with "lento" it pauses there.
-#include "common/globali.h"
+#include "data/stato_dati.h"
 #include "data/numerazione_bolla.h"
 #include "data/rec_testata.h"
+#include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
+#include "data/stato_dati.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,9 +19,9 @@
 
 int main(int argc, char** argv) {
     if (argc < 6) return 2;
-    DbModelli = WsModelli().openDatabase(QString::fromLocal8Bit(argv[1]));
-    DbTabelle = WsModelli().openDatabase(QString::fromLocal8Bit(argv[2]));
-    DittaCorrente = QString::fromLocal8Bit(argv[3]);
+    stato::archivi.DbModelli = stato::archivi.WsModelli().openDatabase(QString::fromLocal8Bit(argv[1]));
+    stato::archivi.DbTabelle = stato::archivi.WsModelli().openDatabase(QString::fromLocal8Bit(argv[2]));
+    stato::impostazioni.DittaCorrente = QString::fromLocal8Bit(argv[3]);
     const int primo = std::atoi(argv[4]);
     const int quanti = std::atoi(argv[5]);
     const std::string modo = argc > 6 ? argv[6] : "";
@@ -30,15 +32,15 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     std::string riga;
     std::getline(std::cin, riga);
-    FlagStampa = QStringLiteral("S");
+    stato::stampa.FlagStampa = QStringLiteral("S");
     for (int k = primo; k < primo + quanti; ++k) {
-        RecTestata = {};
-        RecTestata.BolCumulativa = QStringLiteral("N");
-        RecTestata.Bol07Autorizzazione = QStringLiteral("AUT01");
-        RifModello = k;
-        DataDichiarazioneScelta = DataAccettazioneScelta = 41275;
+        stato::modello.RecTestata = {};
+        stato::modello.RecTestata.BolCumulativa = QStringLiteral("N");
+        stato::modello.RecTestata.Bol07Autorizzazione = QStringLiteral("AUT01");
+        stato::modello.RifModello = k;
+        stato::modello.DataDichiarazioneScelta = stato::modello.DataAccettazioneScelta = 41275;
         NumeraBolla();
-        std::printf("%d %d\n", k, RecTestata.Bol07numero);
+        std::printf("%d %d\n", k, stato::modello.RecTestata.Bol07numero);
         std::fflush(stdout);
     }
     ChiudiModelloBase();

@@ -1,9 +1,11 @@
 // Payment due dates against dates worked out by hand on a calendar, then the
 // procedure that reads the deferment account of box 48.
 #include "common/date_serial.h"
-#include "common/globali.h"
+#include "data/stato_dati.h"
 #include "data/rec_piede.h"
+#include "data/stato_dati.h"
 #include "data/rec_testata.h"
+#include "data/stato_dati.h"
 #include "data/scadenze_pagamento.h"
 #include "platform/core/scripted_message_boxes.h"
 #include "tests/data/company_fixture.h"
@@ -114,9 +116,9 @@ TEST(PaymentDueDates, DueDatesMatchTheCalendar) {
 class DueDatesOfTheAccount : public ::testing::Test {
 protected:
     DueDatesOfTheAccount() {
-        RecPiede = {};
-        RecTestata = {};
-        DataAccettazioneScelta = giorno(2013, 2, 20);
+        stato::modello.RecPiede = {};
+        stato::modello.RecTestata = {};
+        stato::modello.DataAccettazioneScelta = giorno(2013, 2, 20);
     }
     void conto(const QString& codice, const QVariantList& valori) {
         company.sql(QStringLiteral("INSERT INTO TabellaFidi (CODICE, CodFidoG, TipoPagamentoG, GiorniDiffG, ScadenzaG1,"
@@ -130,10 +132,10 @@ protected:
 
 TEST_F(DueDatesOfTheAccount, BothAccountsGetTheirCodesAndDates) {
     conto("FIDO1", {"G0001", 2, 0, "0115", "1631", "F0001", 1, 999, QVariant()});
-    RecPiede.Bol48DilazioniPagamento = "fido1";
+    stato::modello.RecPiede.Bol48DilazioniPagamento = "fido1";
     CalcolaScadenze();
-    EXPECT_EQ(RecTestata.BolContoDebitoG.testo(), "G0001");
-    EXPECT_EQ(RecTestata.BolContoDebitoF.testo(), "F0001");
+    EXPECT_EQ(stato::modello.RecTestata.BolContoDebitoG.testo(), "G0001");
+    EXPECT_EQ(stato::modello.RecTestata.BolContoDebitoF.testo(), "F0001");
     EXPECT_EQ(data(ScadenzaCalcolataG), data(giorno(2013, 2, 28)));
     // 20 Feb 2013 + 999 days: 1 Jan 2014 is +315, 1 Jan 2015 +680, 1 Jan 2016 +1045: 46 days back is 16 Nov 2015.
     EXPECT_EQ(data(ScadenzaCalcolataF), data(giorno(2015, 11, 16)));
@@ -142,12 +144,12 @@ TEST_F(DueDatesOfTheAccount, BothAccountsGetTheirCodesAndDates) {
 
 TEST_F(DueDatesOfTheAccount, VatPeriodsRunningOutStopTheDutyDateToo) {
     conto("FIDO2", {"G0002", 2, 0, "0110", "", "F0002", 1, 30, QVariant()});
-    RecPiede.Bol48DilazioniPagamento = "FIDO2";
+    stato::modello.RecPiede.Bol48DilazioniPagamento = "FIDO2";
     boxes.expect("Periodo non trovato", vk::vbOK);
     CalcolaScadenze();
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
-    EXPECT_EQ(RecTestata.BolContoDebitoG.testo(), "G0002");
-    EXPECT_EQ(RecTestata.BolContoDebitoF.testo(), "F0002");
+    EXPECT_EQ(stato::modello.RecTestata.BolContoDebitoG.testo(), "G0002");
+    EXPECT_EQ(stato::modello.RecTestata.BolContoDebitoF.testo(), "F0002");
     EXPECT_EQ(ScadenzaCalcolataG, 0);
     EXPECT_EQ(ScadenzaCalcolataF, 0);
 }
@@ -155,17 +157,17 @@ TEST_F(DueDatesOfTheAccount, VatPeriodsRunningOutStopTheDutyDateToo) {
 TEST_F(DueDatesOfTheAccount, BlankBoxOrMissingAccountClearsCodesSilently) {
     conto("FIDO3", {"G0003", 1, 5000, "", "", "F0003", 1, -3, QVariant()});
     for (const char* box48 : {"", "NESSUNO"}) {
-        RecTestata.BolContoDebitoG = "OLD1";
-        RecTestata.BolContoDebitoF = "OLD2";
+        stato::modello.RecTestata.BolContoDebitoG = "OLD1";
+        stato::modello.RecTestata.BolContoDebitoF = "OLD2";
         ScadenzaCalcolataG = ScadenzaCalcolataF = 7;
-        RecPiede.Bol48DilazioniPagamento = box48;
+        stato::modello.RecPiede.Bol48DilazioniPagamento = box48;
         CalcolaScadenze();
-        EXPECT_TRUE(RecTestata.BolContoDebitoG.vuoto()) << box48;
-        EXPECT_TRUE(RecTestata.BolContoDebitoF.vuoto()) << box48;
+        EXPECT_TRUE(stato::modello.RecTestata.BolContoDebitoG.vuoto()) << box48;
+        EXPECT_TRUE(stato::modello.RecTestata.BolContoDebitoF.vuoto()) << box48;
         EXPECT_EQ(ScadenzaCalcolataG + ScadenzaCalcolataF, 0) << box48;
     }
     // Days outside 0 to 999 count as none: the due date is the acceptance day.
-    RecPiede.Bol48DilazioniPagamento = "FIDO3";
+    stato::modello.RecPiede.Bol48DilazioniPagamento = "FIDO3";
     CalcolaScadenze();
     EXPECT_EQ(data(ScadenzaCalcolataG), data(giorno(2013, 2, 20)));
     EXPECT_EQ(data(ScadenzaCalcolataF), data(giorno(2013, 2, 20)));

@@ -1,10 +1,12 @@
 // The printer association form on the company fixture: what it shows, what
 // CONFERMA writes (rows matched by their document code), the field checks,
 // the font list and ANNULLA.
-#include "common/globali.h"
-#include "common/parameters_form.h"
+#include "data/stato_dati.h"
+#include "common/dialogs/gesparam.h"
+#include "common/stato.h"
 #include "common/settings_file.h"
 #include "data/tabelle_condivise.h"
+#include "data/stato_dati.h"
 #include "platform/db/recordset.h"
 #include "print/sistema_stampa.h"
 #include "print/stampanti.h"
@@ -22,12 +24,12 @@ class PrinterAssociation : public ::testing::Test {
 protected:
     PrinterAssociation() {
         company.folder().write("VorkanIm.ini", "[BASE]\nSISTEMA=wnt\n[STAMPE]\nBIMB-Y=3\nBIMB-X=2\nSGEN-Y=1\n");
-        FileIni = company.folder().file("VorkanIm.ini");
-        CodiciDocumento = {"SGEN", "BIMB", "BIMC", "", "", "", "", "", "RAZ", "RIMD", "RIMDF", "PRIM"};
-        ElencoStampanti = [] { return QStringList{"HP", "Epson", "Ufficio"}; };
+        stato::impostazioni.FileIni = company.folder().file("VorkanIm.ini");
+        stato::impostazioni.CodiciDocumento = {"SGEN", "BIMB", "BIMC", "", "", "", "", "", "RAZ", "RIMD", "RIMDF", "PRIM"};
+        stato::servizi.ElencoStampanti = [] { return QStringList{"HP", "Epson", "Ufficio"}; };
         FontStampante = [](const QString&) { return QStringList{"roman", "Courier", "Arial", "Courier", "zzzzzzzzz1"}; };
         RendiStampanteCorrente("Ufficio");
-        RsStampantiAperto = false;
+        stato::archivi.RsStampantiAperto = false;
         abbinamenti("INSERT INTO StampantiDogana VALUES "
                     "('SGEN','Generale','HP','N','Draft',NULL,NULL),"
                     "('BIMB','Bolla base','Epson','S',NULL,'S','S'),"
@@ -35,7 +37,7 @@ protected:
                     "('XYZ',NULL,'HP','N','Arial',' ','N')");
     }
     ~PrinterAssociation() override {
-        ElencoStampanti = nullptr;
+        stato::servizi.ElencoStampanti = nullptr;
         FontStampante = nullptr;
         RendiStampanteCorrente(QString());
     }
@@ -57,13 +59,13 @@ protected:
             out << (rs->field(c).isNull() ? QStringLiteral("<null>") : rs->field(c).toString());
         return out;
     }
-    QString ini(const QString& chiave) { return LeggiIni(FileIni, "STAMPE", chiave); }
+    QString ini(const QString& chiave) { return LeggiIni(stato::impostazioni.FileIni, "STAMPE", chiave); }
     void mostra(CheckedOperator& op, ScriptedOperator::Script script) {
         op.onShow("Stampanti", std::move(script));
         Stampanti f;
         f.showModal();
         EXPECT_FALSE(f.isLoaded());
-        EXPECT_FALSE(RsStampantiAperto);
+        EXPECT_FALSE(stato::archivi.RsStampantiAperto);
     }
     vk::test::CompanyFixture company;
 };
@@ -133,7 +135,7 @@ TEST_F(PrinterAssociation, ConfirmWritesEachFormRowToItsOwnDocument) {
     EXPECT_EQ(ini("BIMB-Y"), "3");
     EXPECT_EQ(ini("SGEN-Y"), "1");
     EXPECT_EQ(ini("SGEN-X"), "0");
-    EXPECT_EQ(LeggiIni(FileIni, "BASE", "SISTEMA"), "wnt");
+    EXPECT_EQ(LeggiIni(stato::impostazioni.FileIni, "BASE", "SISTEMA"), "wnt");
 }
 
 TEST_F(PrinterAssociation, WrongFlagsKeepTheFocusAndAnnullaWritesNothing) {
@@ -162,7 +164,7 @@ TEST_F(PrinterAssociation, WrongFlagsKeepTheFocusAndAnnullaWritesNothing) {
 }
 
 TEST_F(PrinterAssociation, OnThePrinterObjectRouteFontsAreChosenAndLinesTakeDecimals) {
-    ScriviIni(FileIni, "BASE", "SISTEMA", std::nullopt);
+    ScriviIni(stato::impostazioni.FileIni, "BASE", "SISTEMA", std::nullopt);
     CheckedOperator op;
     mostra(op, [](FormDriver& d) {
         auto& f = static_cast<Stampanti&>(d.form());
@@ -195,7 +197,7 @@ TEST_F(PrinterAssociation, OnThePrinterObjectRouteFontsAreChosenAndLinesTakeDeci
     EXPECT_EQ(ini("BIMB-Y"), "25");
     // The unknown code's row comes after SGEN's and shares its keys: it wins.
     EXPECT_EQ(ini("SGEN-Y"), "1");
-    EXPECT_EQ(LeggiIni(FileIni, "BASE", "SISTEMA"), "");
+    EXPECT_EQ(LeggiIni(stato::impostazioni.FileIni, "BASE", "SISTEMA"), "");
 }
 
 }  // namespace

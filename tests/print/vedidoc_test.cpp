@@ -1,6 +1,6 @@
 // The preview viewer: the clean text and its condensed spans, opening a
 // preview, zoom, the modified mark, saving as plain text and printing.
-#include "common/globali.h"
+#include "data/stato_dati.h"
 #include "print/vedidoc.h"
 #include "tests/data/stampa_qt.h"
 #include "tests/support/checked_operator.h"
@@ -65,8 +65,8 @@ TEST(PreviewMarkers, EverySpanIsKeptHoweverManyThePageHolds) {
 class Viewer : public ::testing::Test {
 protected:
     Viewer() {
-        CartellaUtente = dir.path();
-        FlagStampa = "V";
+        stato::impostazioni.CartellaUtente = dir.path();
+        stato::stampa.FlagStampa = "V";
         StampaTestoSemplice = [this](const QString& testo, const PrinterChoice&) {
             stampati << testo;
             return stampaRiesce;
@@ -75,7 +75,7 @@ protected:
     ~Viewer() override { StampaTestoSemplice = nullptr; }
     void anteprima(const QString& nome, const QByteArray& contenuto) {
         dir.write(nome, contenuto);
-        NomeFileStampa = dir.file(nome);
+        stato::stampa.NomeFileStampa = dir.file(nome);
     }
     void mostra(CheckedOperator& op, ScriptedOperator::Script script) {
         op.onShow("VediDoc", std::move(script));
@@ -98,9 +98,9 @@ TEST_F(Viewer, OpensAPreviewWithoutMarkersAndDeletesItsFiles) {
         EXPECT_TRUE(f.RichTextBox1.locked());
         EXPECT_EQ(f.RichTextBox1.font().size, 10.5);
         EXPECT_FALSE(f.Mv_font.enabled());
-        EXPECT_EQ(f.caption(), "VISUALIZZAZIONE BOLLA DOGANALE       " + NomeFileStampa + "      ZOOM= 50%");
-        EXPECT_FALSE(QFile::exists(NomeFileStampa));
-        EXPECT_FALSE(QFile::exists(NomeFileStampa + "~"));
+        EXPECT_EQ(f.caption(), "VISUALIZZAZIONE BOLLA DOGANALE       " + stato::stampa.NomeFileStampa + "      ZOOM= 50%");
+        EXPECT_FALSE(QFile::exists(stato::stampa.NomeFileStampa));
+        EXPECT_FALSE(QFile::exists(stato::stampa.NomeFileStampa + "~"));
         // Zoom: up to 12 points (100%), down to 6 (-100%), no further.
         d.menu("Mv_piu").menu("Mv_piu");
         EXPECT_EQ(f.zoom(), 100);
@@ -123,7 +123,7 @@ TEST_F(Viewer, OtherFilesAreShownAsTheyAreAndAMissingFileGivesAnEmptyBox) {
         EXPECT_TRUE(f.compressi().empty());
         d.menu("Mv_end");
     });
-    NomeFileStampa = dir.file("IMnessuno.txt");
+    stato::stampa.NomeFileStampa = dir.file("IMnessuno.txt");
     mostra(op, [](FormDriver& d) {
         EXPECT_EQ(static_cast<VediDoc&>(d.form()).RichTextBox1.text(), "");
         d.menu("Mv_end");

@@ -1,6 +1,6 @@
 // Two programs open the same model at the same moment: exactly one gets it,
 // the other is told who holds it; once the first closes, the model is free.
-#include "common/globali.h"
+#include "data/stato_dati.h"
 #include "data/apertura_modello.h"
 #include "editor/header/modello_testata.h"
 #include "platform/core/scripted_message_boxes.h"
@@ -22,14 +22,14 @@ const char* kApri = "VORKAN_APRI_MODELLO";
 // went, and keeps it open until told to close.
 void altroProgramma() {
     const QStringList parti = qEnvironmentVariable(kApri).split(QLatin1Char('|'));
-    WsModelli().setIdentity(parti.at(3), QStringLiteral("PC-") + parti.at(3));
-    DbModelli = WsModelli().openDatabase(parti.at(0));
-    DbTabelle = WsModelli().openDatabase(parti.at(1));
-    RifModello = parti.at(2).toInt();
+    stato::archivi.WsModelli().setIdentity(parti.at(3), QStringLiteral("PC-") + parti.at(3));
+    stato::archivi.DbModelli = stato::archivi.WsModelli().openDatabase(parti.at(0));
+    stato::archivi.DbTabelle = stato::archivi.WsModelli().openDatabase(parti.at(1));
+    stato::modello.RifModello = parti.at(2).toInt();
     std::string riga;
     std::getline(std::cin, riga);  // the start signal, given to both at once
     const int16_t esito = PreparaModello();
-    std::cout << "\nESITO " << esito << " " << TestoMessaggio.toStdString() << std::endl;
+    std::cout << "\nESITO " << esito << " " << stato::messaggi.TestoMessaggio.toStdString() << std::endl;
     std::getline(std::cin, riga);
     if (esito == 0) AbbandonaModello();
 }
@@ -79,14 +79,14 @@ TEST(HeaderModelLock, OfTwoProgramsOpeningAModelAtOnceExactlyOneGetsIt) {
     // have closed, it gets the model.
     vk::ScopedMessageBoxes boxes;
     boxes.expect(QStringLiteral("ATTENZIONE LA BOLLA  7  E' IN USO"));
-    RifModello = 7;
+    stato::modello.RifModello = 7;
     EXPECT_EQ(PreparaModello(), 3260);
     for (auto& p : programmi) {
         p->write("\n");
         p->closeWriteChannel();
         ASSERT_TRUE(p->waitForFinished(10000));
     }
-    RifModello = 7;
+    stato::modello.RifModello = 7;
     EXPECT_EQ(PreparaModello(), 0);
     EXPECT_TRUE(ModelloBloccato(7));
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();

@@ -1,8 +1,9 @@
 // The header form's fields refreshed from the record, the focus search, the
 // P.S. labels and the operation types read at load.
 #include "common/date_serial.h"
-#include "common/globali.h"
+#include "data/stato_dati.h"
 #include "data/rec_testata.h"
+#include "data/stato_dati.h"
 #include "data/ricerca_testata.h"
 #include "editor/header/modello_testata.h"
 #include "tests/editor/header/riferimenti_fixture.h"
@@ -24,25 +25,25 @@ TEST(HeaderFields, TheFocusSearchStopsAfterOneRound) {
 }
 
 TEST(HeaderFields, TotalsFieldsAreShownAgainFromTheRecord) {
-    RecTestata = TipoRecTestata{};
-    RecTestata.FoglioIniziale = 1;
-    RecTestata.NumeroFogli = 2;
-    RecTestata.TotaleArticoli = 4;
-    RecTestata.TotaleColli = 12;
-    RecTestata.ElementiValore = 1234.5;
-    RecTestata.ImportoFatturato = 99;
-    RecTestata.ValoreCambio = 1.1;
-    RecTestata.BolTotaleLordo = 10.25;
-    RecTestata.BolTotaleNetto = 8;
+    stato::modello.RecTestata = TipoRecTestata{};
+    stato::modello.RecTestata.FoglioIniziale = 1;
+    stato::modello.RecTestata.NumeroFogli = 2;
+    stato::modello.RecTestata.TotaleArticoli = 4;
+    stato::modello.RecTestata.TotaleColli = 12;
+    stato::modello.RecTestata.ElementiValore = 1234.5;
+    stato::modello.RecTestata.ImportoFatturato = 99;
+    stato::modello.RecTestata.ValoreCambio = 1.1;
+    stato::modello.RecTestata.BolTotaleLordo = 10.25;
+    stato::modello.RecTestata.BolTotaleNetto = 8;
     CampiInMemoria campi;
     AggiornaTotaliTestata(campi, 0);
     QStringList visti;
     for (int f : {36, 37, 39, 40, 47, 59, 60, 61, 75, 76}) visti << campi.testo(f);
     // A blank invoice currency becomes the euro, which shows no rate.
     EXPECT_EQ(visti, QStringList({"1", "2", "4", "12", "1234,50", "EU", "99,00", "", "10,25", "8"}));
-    EXPECT_EQ(StatoArticoli.NumeroArticoli, 4);
-    RecTestata.BolTotfattMoneta = QStringLiteral("USD");
-    RecTestata.BolCumulativa = QStringLiteral("S");
+    EXPECT_EQ(stato::modello.StatoArticoli.NumeroArticoli, 4);
+    stato::modello.RecTestata.BolTotfattMoneta = QStringLiteral("USD");
+    stato::modello.RecTestata.BolCumulativa = QStringLiteral("S");
     AggiornaTotaliTestata(campi, 7);
     EXPECT_EQ(campi.testo(61), QStringLiteral("1,1"));
     EXPECT_EQ(campi.testo(39), QStringLiteral("7"));
@@ -51,12 +52,12 @@ TEST(HeaderFields, TotalsFieldsAreShownAgainFromTheRecord) {
 }
 
 TEST(HeaderFields, SimplifiedProcedureLabels) {
-    RecTestata = TipoRecTestata{};
-    RecTestata.BolSeriePS = QStringLiteral("REG1");
-    RecTestata.BolNumeroPS = 15;
-    RecTestata.BolDataPS = SerialeDaData(QDate(2024, 3, 5)) + 0.5;
+    stato::modello.RecTestata = TipoRecTestata{};
+    stato::modello.RecTestata.BolSeriePS = QStringLiteral("REG1");
+    stato::modello.RecTestata.BolNumeroPS = 15;
+    stato::modello.RecTestata.BolDataPS = SerialeDaData(QDate(2024, 3, 5)) + 0.5;
     EXPECT_EQ(TestiDatiPS(), (std::array<QString, 5>{" ", " ", " ", " ", " "}));
-    RecTestata.BolDFS = QStringLiteral("S");
+    stato::modello.RecTestata.BolDFS = QStringLiteral("S");
     EXPECT_EQ(TestiDatiPS(), (std::array<QString, 5>{"REG1", "15", "05/03/2024", " ", ""}));
 }
 

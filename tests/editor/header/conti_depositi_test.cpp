@@ -1,8 +1,10 @@
 // Debit accounts and warehouses of boxes 48 and 49, on a small company.
 #include "common/date_serial.h"
-#include "common/globali.h"
+#include "data/stato_dati.h"
 #include "data/rec_piede.h"
+#include "data/stato_dati.h"
 #include "data/rec_testata.h"
+#include "data/stato_dati.h"
 #include "editor/header/conti_depositi.h"
 #include "platform/core/scripted_message_boxes.h"
 #include "platform/db/recordset.h"
@@ -48,25 +50,25 @@ TEST(DebitAccounts, AValidAccountFillsTheHeaderCodesAndTheFooterPrincipal) {
                 "ObbligR3, ObbligRap) VALUES ('F1', 0, ?, 'G0001', 'F0001', '01234567890', 'SPEDIZIONI SPA', '.', '', NULL), "
                 "('F2', ?, NULL, 'G2', 'F2', '', '', '', '', ''), ('F3', NULL, ?, 'G3', 'F3', '', '', '', '', '')",
                 {oggi, oggi + 1, oggi - 1});
-    RecPiede.Bol50Descrizione[1] = QStringLiteral("RIGA DUE");
-    RecPiede.Bol50Descrizione[2] = QStringLiteral("RIGA TRE");
-    RecPiede.Bol50Rappresentante = QStringLiteral("RAPPR");
+    stato::modello.RecPiede.Bol50Descrizione[1] = QStringLiteral("RIGA DUE");
+    stato::modello.RecPiede.Bol50Descrizione[2] = QStringLiteral("RIGA TRE");
+    stato::modello.RecPiede.Bol50Rappresentante = QStringLiteral("RAPPR");
     EXPECT_EQ(ControllaContoDebito("F1"), 0);
-    EXPECT_EQ(RecTestata.BolContoDebitoG.testo(), QStringLiteral("G0001"));
-    EXPECT_EQ(RecTestata.BolContoDebitoF.testo(), QStringLiteral("F0001"));
-    EXPECT_EQ(RecPiede.Bol50ObbligatoPiva.trimmed(), QStringLiteral("01234567890"));
-    EXPECT_EQ(RecPiede.Bol50Descrizione[0].trimmed(), QStringLiteral("SPEDIZIONI SPA"));
-    EXPECT_TRUE(RecPiede.Bol50Descrizione[1].vuoto());                        // "." clears
-    EXPECT_EQ(RecPiede.Bol50Descrizione[2].trimmed(), QStringLiteral("RIGA TRE"));  // blank keeps
-    EXPECT_EQ(RecPiede.Bol50Rappresentante.trimmed(), QStringLiteral("RAPPR"));    // null keeps
+    EXPECT_EQ(stato::modello.RecTestata.BolContoDebitoG.testo(), QStringLiteral("G0001"));
+    EXPECT_EQ(stato::modello.RecTestata.BolContoDebitoF.testo(), QStringLiteral("F0001"));
+    EXPECT_EQ(stato::modello.RecPiede.Bol50ObbligatoPiva.trimmed(), QStringLiteral("01234567890"));
+    EXPECT_EQ(stato::modello.RecPiede.Bol50Descrizione[0].trimmed(), QStringLiteral("SPEDIZIONI SPA"));
+    EXPECT_TRUE(stato::modello.RecPiede.Bol50Descrizione[1].vuoto());                        // "." clears
+    EXPECT_EQ(stato::modello.RecPiede.Bol50Descrizione[2].trimmed(), QStringLiteral("RIGA TRE"));  // blank keeps
+    EXPECT_EQ(stato::modello.RecPiede.Bol50Rappresentante.trimmed(), QStringLiteral("RAPPR"));    // null keeps
 
     EXPECT_EQ(ControllaContoDebito("F2"), 94);
-    EXPECT_TRUE(RecTestata.BolContoDebitoG.vuoto());
+    EXPECT_TRUE(stato::modello.RecTestata.BolContoDebitoG.vuoto());
     EXPECT_EQ(ControllaContoDebito("F3"), 95);
     EXPECT_EQ(ControllaContoDebito("NOPE"), 66);
-    RecTestata.BolContoDebitoG = QStringLiteral("OLD");
+    stato::modello.RecTestata.BolContoDebitoG = QStringLiteral("OLD");
     EXPECT_EQ(ControllaContoDebito(""), 0);
-    EXPECT_TRUE(RecTestata.BolContoDebitoG.vuoto());
+    EXPECT_TRUE(stato::modello.RecTestata.BolContoDebitoG.vuoto());
     company.sql("DROP TABLE TabellaFidi");
     EXPECT_EQ(ControllaContoDebito("F1"), 66);  // a table that cannot be read: unknown, no message
 }
@@ -108,7 +110,7 @@ TEST(Warehouses, TheArticlesOfTheModelTakeTheCommonOrigin) {
     company.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol34POrigineA) VALUES "
                 "(4, 1, 'CN'), (4, 2, 'CN'), (4, 3, NULL), (5, 1, 'CN')");
     EXPECT_EQ(ScriviOrigineArticoli(4, "US "), 0);
-    auto rs = DbModelli.openSnapshot(
+    auto rs = stato::archivi.DbModelli.openSnapshot(
         QStringLiteral("SELECT group_concat(BolBaseRif || Bol34POrigineA, ',') FROM "
                        "(SELECT * FROM ModelloArticoli ORDER BY BolBaseRif, Bol32Articolo)"));
     EXPECT_EQ(rs->field(rs->fieldName(0)).toString(), QStringLiteral("4US,4US,4US,5CN"));

@@ -1,11 +1,16 @@
 // The header field checks on a small company, the error box texts, and the
 // CONFERMA pass with a scripted operator answering the forcing box.
-#include "common/globali.h"
+#include "data/stato_dati.h"
 #include "data/rec_piede.h"
+#include "data/stato_dati.h"
 #include "data/rec_testata.h"
+#include "data/stato_dati.h"
 #include "data/ricerca_clienti.h"
+#include "data/stato_dati.h"
 #include "data/ricerca_tabelle.h"
+#include "data/stato_dati.h"
 #include "data/ricerca_taric.h"
+#include "data/stato_dati.h"
 #include "editor/header/controlli_testata.h"
 #include "platform/core/scripted_message_boxes.h"
 #include "tests/editor/header/riferimenti_fixture.h"
@@ -29,13 +34,13 @@ CampiInMemoria testataValida(const Campi& altri = {}) {
 }
 
 void nuovoModello() {
-    RecTestata = TipoRecTestata{};
-    RecPiede = TipoRecPiede{};
+    stato::modello.RecTestata = TipoRecTestata{};
+    stato::modello.RecPiede = TipoRecPiede{};
     AzzeraCliente();
-    OrigineComune.clear();
-    StatoModello = 2;
-    TipoFlusso = QStringLiteral("I");
-    TestoInEntrata.clear();
+    stato::modello.OrigineComune.clear();
+    stato::modello.StatoModello = 2;
+    stato::impostazioni.TipoFlusso = QStringLiteral("I");
+    stato::modifica.TestoInEntrata.clear();
 }
 
 StatoControlliTestata statoConTipi() {
@@ -165,7 +170,7 @@ TEST(HeaderChecks, EachFieldAgainstTheReferenceTables) {
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
         nuovoModello();
-        RecTestata.BolSpKdest = 25;
+        stato::modello.RecTestata.BolSpKdest = 25;
         CampiInMemoria campi = testataValida(c.campi);
         StatoControlliTestata stato = statoConTipi();
         ControlliTestata controlli(campi, stato);
@@ -190,14 +195,14 @@ TEST(HeaderChecks, SideEffectsOfOriginDeliveryTermsOperationTypeAndOffices) {
     StatoControlliTestata stato = statoConTipi();
     ControlliTestata controlli(campi, stato);
     EXPECT_EQ(controlli.Controlla(54).errore(), 0);
-    EXPECT_EQ(OrigineComune, QStringLiteral("CN"));
+    EXPECT_EQ(stato::modello.OrigineComune, QStringLiteral("CN"));
     EXPECT_TRUE(stato.OrigineDaScrivere);
-    EXPECT_EQ(RecTestata.Bol16POrigine.trimmed(), QStringLiteral("CINA"));
+    EXPECT_EQ(stato::modello.RecTestata.Bol16POrigine.trimmed(), QStringLiteral("CINA"));
     campi.imposta(54, QStringLiteral("MERCI DIVERSE"));
     EXPECT_EQ(controlli.Controlla(54).errore(), 0);
-    EXPECT_TRUE(OrigineComune.isEmpty());
+    EXPECT_TRUE(stato::modello.OrigineComune.isEmpty());
     // A new model has no article rows to follow.
-    StatoModello = 0;
+    stato::modello.StatoModello = 0;
     StatoControlliTestata nuovo = statoConTipi();
     ControlliTestata controlliNuovo(campi, nuovo);
     campi.imposta(54, QStringLiteral("FRANCIA"));
@@ -233,9 +238,9 @@ TEST(HeaderChecks, SideEffectsOfOriginDeliveryTermsOperationTypeAndOffices) {
     EXPECT_EQ(c2.Controlla(167).errore(), 0);
     EXPECT_EQ(semplificata, 1);
     EXPECT_TRUE(s2.ProceduraSemplificata);
-    EXPECT_EQ(RecTestata.BolDFS.testo(), QStringLiteral("S"));
+    EXPECT_EQ(stato::modello.RecTestata.BolDFS.testo(), QStringLiteral("S"));
     // Unchanged and with a series: no dialog, the run goes on to 69.
-    RecTestata.BolSeriePS = QStringLiteral("REG1");
+    stato::modello.RecTestata.BolSeriePS = QStringLiteral("REG1");
     EXPECT_EQ(c2.Controlla(167).errore(), 69);
     EXPECT_EQ(semplificata, 1);
 
@@ -244,7 +249,7 @@ TEST(HeaderChecks, SideEffectsOfOriginDeliveryTermsOperationTypeAndOffices) {
     EXPECT_EQ(c2.Controlla(26).errore(), 0);
     EXPECT_EQ(resa.testo(26), QStringLiteral("IT21"));
     EXPECT_EQ(s2.Riq29.trimmed(), QStringLiteral("GENOVA 2"));
-    EXPECT_EQ(RecTestata.BolRiq29C, QStringLiteral("IT21"));
+    EXPECT_EQ(stato::modello.RecTestata.BolRiq29C, QStringLiteral("IT21"));
 }
 
 TEST(HeaderChecks, TheConsigneeOfBox8FromTheClientsOrANewOne) {
@@ -258,7 +263,7 @@ TEST(HeaderChecks, TheConsigneeOfBox8FromTheClientsOrANewOne) {
     dialoghi.inserisciCliente = [&](int tipo) {
         ++inserimenti;
         EXPECT_EQ(tipo, 7);
-        EXPECT_EQ(ClienteCorrente.CliCodiceFiscale.trimmed(), QStringLiteral("IT555"));
+        EXPECT_EQ(stato::esiti.ClienteCorrente.CliCodiceFiscale.trimmed(), QStringLiteral("IT555"));
         if (creaCliente) {
             LeggiClienteCodice(26);
         }
@@ -270,7 +275,7 @@ TEST(HeaderChecks, TheConsigneeOfBox8FromTheClientsOrANewOne) {
 
     // Found by VAT number: the box is filled, its last line untouched.
     EXPECT_EQ(controlli.Controlla(7).errore(), 0);
-    EXPECT_EQ(RecTestata.BolSpKdest, 25);
+    EXPECT_EQ(stato::modello.RecTestata.BolSpKdest, 25);
     QStringList riquadro;
     for (int f = 7; f <= 12; ++f) riquadro << campi.testo(f);
     EXPECT_EQ(riquadro, QStringList({"01234567890", "ROSSI SPA", "VIA ROMA 1",
@@ -281,12 +286,12 @@ TEST(HeaderChecks, TheConsigneeOfBox8FromTheClientsOrANewOne) {
     // that client is gone.
     company.sql("DELETE FROM Clienti WHERE CliCodice = 25");
     EXPECT_EQ(controlli.Controlla(7).errore(), 0);
-    EXPECT_EQ(RecTestata.BolSpKdest, 25);
+    EXPECT_EQ(stato::modello.RecTestata.BolSpKdest, 25);
 
     // Codes of the co-holder pop-ups pass without a search.
     campi.imposta(7, QStringLiteral("8"));
     EXPECT_EQ(controlli.Controlla(7).errore(), 0);
-    EXPECT_EQ(RecTestata.BolSpKdest, 0);
+    EXPECT_EQ(stato::modello.RecTestata.BolSpKdest, 0);
 
     // Unknown: No passes; Yes opens the client entry, which creates the client.
     campi.imposta(7, QStringLiteral("IT555"));
@@ -386,7 +391,7 @@ TEST(HeaderValidation, AnUnknownOfficeIsOfferedForInsertionAndThePassStartsAgain
     boxes.expect(QStringLiteral("UFFICIO INESISTENTE: INSERISCI?"), vk::vbYes, QStringLiteral("VORKAN  UFFICIO INESISTENTE"));
     EXPECT_EQ(controlli.VerificaConForzatura(), 0);
     EXPECT_EQ(offerti, QStringList({"IT9"}));
-    EXPECT_EQ(RecTestata.BolRiq29C, QStringLiteral("IT9"));
+    EXPECT_EQ(stato::modello.RecTestata.BolRiq29C, QStringLiteral("IT9"));
 
     // Answered No: the pass stops on box 29.
     nuovoModello();
@@ -405,7 +410,7 @@ TEST(HeaderChecks, ClientIntoBox2AndAMissingRate) {
     ControlliTestata controlli(campi, stato);
     // Extended name and address blank: name in 2, place in 3, 4 and 5 blanked, 6 kept.
     LeggiClienteCodice(25);
-    ClienteCorrente.CliIndirizzo = QString();
+    stato::esiti.ClienteCorrente.CliIndirizzo = QString();
     stato.TipoAnagrafica = 1;
     EXPECT_EQ(controlli.ClienteInRiquadro(0), 3);
     QStringList riquadro;
@@ -413,15 +418,15 @@ TEST(HeaderChecks, ClientIntoBox2AndAMissingRate) {
     // Not modo 1: the fiscal code stays the identifier although a VAT number exists.
     EXPECT_EQ(riquadro, QStringList({"RSSMRA80A01F205X", "ROSSI SPA", "20100 MILANO                     MI", " ", " ",
                                      "OLD6"}));
-    EXPECT_EQ(RecTestata.BolSpKmitt, 25);
+    EXPECT_EQ(stato::modello.RecTestata.BolSpKmitt, 25);
     EXPECT_EQ(stato.CampoCorrente, 3);
     EXPECT_TRUE(campi.testo(53).isEmpty());  // the province goes to box 17 b only for the consignee
 
     // A currency without a rate brings the rates form up once, then fails.
     int moduli = 0;
-    MostraGestioneCambi = [&](double) { ++moduli; };
+    stato::schermi.MostraGestioneCambi = [&](double) { ++moduli; };
     campi.imposta(80, QStringLiteral("CN"));
     EXPECT_EQ(controlli.Controlla(80).errore(), 80);
     EXPECT_EQ(moduli, 1);
-    MostraGestioneCambi = nullptr;
+    stato::schermi.MostraGestioneCambi = nullptr;
 }

@@ -1,11 +1,14 @@
 // Opening, saving and leaving the header editor's model on a small company:
 // new models and their kind, the lock between users, the footer row a header
 // may lack, CONFERMA's one transaction and the removal of a new model.
-#include "common/globali.h"
+#include "data/stato_dati.h"
 #include "data/apertura_modello.h"
 #include "data/rec_piede.h"
+#include "data/stato_dati.h"
 #include "data/rec_testata.h"
+#include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
+#include "data/stato_dati.h"
 #include "editor/header/modello_testata.h"
 #include "platform/core/scripted_message_boxes.h"
 #include "platform/db/db_error.h"
@@ -18,7 +21,7 @@
 namespace {
 
 QString valore(const QString& sql) {
-    auto rs = DbModelli.openSnapshot(sql);
+    auto rs = stato::archivi.DbModelli.openSnapshot(sql);
     return rs->eof() ? QStringLiteral("<none>") : rs->field(rs->fieldName(0)).toString();
 }
 
@@ -61,33 +64,33 @@ TEST(HeaderModel, ANewModelStartsClearedWithTheKindOfTheCatalogueButton) {
     vk::test::CompanyFixture company;
     vk::ScopedMessageBoxes boxes;
     // What an earlier model left in the records.
-    RecTestata.BolDFS = QStringLiteral("S");
-    RecTestata.BolSeriePS = QStringLiteral("REG1");
-    RecTestata.BolEsentN = QStringLiteral("123");
-    RecTestata.BolTotfattMoneta = QStringLiteral("USD");
-    RecTestata.ImportiNolo[0] = 500;
-    RecTestata.Bol07Autorizzazione = QStringLiteral("ED001");  // set by the catalogue for this model
+    stato::modello.RecTestata.BolDFS = QStringLiteral("S");
+    stato::modello.RecTestata.BolSeriePS = QStringLiteral("REG1");
+    stato::modello.RecTestata.BolEsentN = QStringLiteral("123");
+    stato::modello.RecTestata.BolTotfattMoneta = QStringLiteral("USD");
+    stato::modello.RecTestata.ImportiNolo[0] = 500;
+    stato::modello.RecTestata.Bol07Autorizzazione = QStringLiteral("ED001");  // set by the catalogue for this model
 
-    RifModello = 0;
-    TipoTestata = QStringLiteral("S");
+    stato::modello.RifModello = 0;
+    stato::modello.TipoTestata = QStringLiteral("S");
     ASSERT_EQ(PreparaModello(), 0);
-    EXPECT_EQ(RifModello, 1);
-    EXPECT_EQ(StatoModello, 0);
+    EXPECT_EQ(stato::modello.RifModello, 1);
+    EXPECT_EQ(stato::modello.StatoModello, 0);
     EXPECT_TRUE(ModelloBloccato(1));
     EXPECT_EQ(valore("SELECT BolCumulativa || '|' || ifnull(BolDFS, '') || '|' || ifnull(BolSeriePS, '') || '|' || "
                      "ifnull(BolEsentN, '') || '|' || BolTNTotImp FROM ModelloBase"),
               QStringLiteral("S||||0.0"));
-    EXPECT_EQ(RecTestata.Bol07Autorizzazione.testo(), QStringLiteral("ED001"));
+    EXPECT_EQ(stato::modello.RecTestata.Bol07Autorizzazione.testo(), QStringLiteral("ED001"));
     EXPECT_EQ(righe("ModelloPiede", 1), 1);
-    EXPECT_EQ(TitoloModello("DEMO", RecTestata.BolCumulativa, RifModello, QDate(2026, 12, 14)),
+    EXPECT_EQ(TitoloModello("DEMO", stato::modello.RecTestata.BolCumulativa, stato::modello.RifModello, QDate(2026, 12, 14)),
               QStringLiteral("(DEMO)  IMPORT - MODELLO CUMULATIVA N. 1") + QString(40, ' ') +
                   QStringLiteral("lunedì 14 dicembre 2026"));
 
     // The next one, from BOLLA, is single; the first lock was released by the opening.
-    RifModello = 0;
-    TipoTestata = QStringLiteral("N");
+    stato::modello.RifModello = 0;
+    stato::modello.TipoTestata = QStringLiteral("N");
     ASSERT_EQ(PreparaModello(), 0);
-    EXPECT_EQ(RifModello, 2);
+    EXPECT_EQ(stato::modello.RifModello, 2);
     EXPECT_EQ(valore("SELECT group_concat(BolKey || BolCumulativa) FROM ModelloBase"), QStringLiteral("1S,2N"));
     AltroOperatore altro(company);
     EXPECT_EQ(altro.apri(1), 0);
@@ -104,32 +107,32 @@ TEST(HeaderModel, AModelHeldByAnotherOperatorIsRefusedAndAFooterlessHeaderGetsIt
     {
         AltroOperatore altro(company);
         ASSERT_EQ(altro.apri(7), 0);
-        RifModello = 7;
+        stato::modello.RifModello = 7;
         boxes.expect(QStringLiteral("ATTENZIONE LA BOLLA  7  E' IN USO DALL'UTENTE  mrossi  SUL PC  PC-DOGANA2"));
         EXPECT_EQ(PreparaModello(), 3260);
         EXPECT_FALSE(ModelloBloccato(7));
     }
     // Once the other operator has left, the model opens with its declared totals.
-    RifModello = 7;
+    stato::modello.RifModello = 7;
     ASSERT_EQ(PreparaModello(), 0);
-    EXPECT_EQ(StatoModello, 2);
-    EXPECT_EQ(TotaliDichiarati.BolTotQuadrArtic, 3);
-    EXPECT_DOUBLE_EQ(TotaliDichiarati.BolTotQuadrNolo, 12.5);
+    EXPECT_EQ(stato::modello.StatoModello, 2);
+    EXPECT_EQ(stato::modello.TotaliDichiarati.BolTotQuadrArtic, 3);
+    EXPECT_DOUBLE_EQ(stato::modello.TotaliDichiarati.BolTotQuadrNolo, 12.5);
     // Model 8 has no footer row: the opening gives it one.
-    RifModello = 8;
+    stato::modello.RifModello = 8;
     ASSERT_EQ(PreparaModello(), 0);
     EXPECT_EQ(righe("ModelloPiede", 8), 1);
     EXPECT_TRUE(ModelloBloccato(8));
-    EXPECT_EQ(TotaliDichiarati.BolTotQuadrArtic, 0);
+    EXPECT_EQ(stato::modello.TotaliDichiarati.BolTotQuadrArtic, 0);
     // A key given whose rows are missing: created under it, of the catalogue's
     // kind, counted as existing.
-    RifModello = 20;
-    TipoTestata = QStringLiteral("S");
+    stato::modello.RifModello = 20;
+    stato::modello.TipoTestata = QStringLiteral("S");
     ASSERT_EQ(PreparaModello(), 0);
-    EXPECT_EQ(StatoModello, 2);
+    EXPECT_EQ(stato::modello.StatoModello, 2);
     EXPECT_EQ(valore("SELECT BolCumulativa FROM ModelloBase WHERE BolKey = 20"), QStringLiteral("S"));
     EXPECT_EQ(AbbandonaModello(), 0);
-    EXPECT_EQ(RifModello, 20);
+    EXPECT_EQ(stato::modello.RifModello, 20);
     EXPECT_EQ(righe("ModelloBase", 20), 1);
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
 }
@@ -138,10 +141,10 @@ TEST(HeaderModel, LeavingANewModelRemovesAllItsRowsInOneTransaction) {
     vk::test::CompanyFixture company;
     vk::ScopedMessageBoxes boxes;
     company.sql("INSERT INTO ModelloBase (BolKey) VALUES (4)");
-    RifModello = 0;
-    TipoTestata = QStringLiteral("N");
+    stato::modello.RifModello = 0;
+    stato::modello.TipoTestata = QStringLiteral("N");
     ASSERT_EQ(PreparaModello(), 0);
-    ASSERT_EQ(RifModello, 5);
+    ASSERT_EQ(stato::modello.RifModello, 5);
     for (const char* tabella : {"ModelloArticoli", "ModelloTributi"})
         company.sql(QStringLiteral("INSERT INTO %1 (BolBaseRif, Bol32Articolo) VALUES (5, 1), (5, 2), (5, 3), (4, 1)").arg(tabella));
     company.sql("INSERT INTO ModelloDocAll (BolBaseRif, BolBaseArt) VALUES (5, 1), (5, 3), (4, 1)");
@@ -150,13 +153,13 @@ TEST(HeaderModel, LeavingANewModelRemovesAllItsRowsInOneTransaction) {
     company.sql("CREATE TRIGGER no_delete BEFORE DELETE ON ModelloBase BEGIN SELECT RAISE(ABORT, 'refused'); END");
     boxes.expect(QStringLiteral("ERRORE CANCELLAZIONE\nMODELLO 5"), vk::vbOK, QStringLiteral("VORKAN: ERRORE DELETE"));
     EXPECT_NE(AbbandonaModello(), 0);
-    EXPECT_EQ(RifModello, 5);
+    EXPECT_EQ(stato::modello.RifModello, 5);
     EXPECT_EQ(righe("ModelloArticoli", 5), 3);
     EXPECT_EQ(righe("ModelloDocAll", 5), 2);
     company.sql("DROP TRIGGER no_delete");
 
     EXPECT_EQ(AbbandonaModello(), 0);
-    EXPECT_EQ(RifModello, 0);
+    EXPECT_EQ(stato::modello.RifModello, 0);
     for (const char* tabella : {"ModelloBase", "ModelloPiede", "ModelloArticoli", "ModelloTributi", "ModelloDocAll"})
         EXPECT_EQ(righe(tabella, 5), 0) << tabella;
     EXPECT_EQ(righe("ModelloArticoli", 4), 1);
@@ -174,14 +177,14 @@ TEST(HeaderModel, ConfirmationWritesEverythingInOneTransactionOrNothing) {
     company.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol34POrigineA, Bol35Lordo) VALUES "
                 "(3, 1, 'CN', 30), (3, 2, 'CN', 70)");
     company.sql("INSERT INTO ModelloTributi (BolBaseRif, Bol32Articolo, Bol47TotaleImpA) VALUES (3, 1, 10), (3, 2, 5)");
-    RifModello = 3;
+    stato::modello.RifModello = 3;
     ASSERT_EQ(PreparaModello(), 0);
-    StatoArticoli.NumeroArticoli = 2;
-    RecTestata.ImportiNolo = {100, 100, 0, 0};
-    RecTestata.MoneteNolo = {"EU", "EU", " ", " "};
-    RecTestata.Bol02Speditore[0] = QStringLiteral("SPEDITORE");
-    RecPiede.Bol54Luogo = QStringLiteral("MILANO");
-    OrigineComune = QStringLiteral("US");
+    stato::modello.StatoArticoli.NumeroArticoli = 2;
+    stato::modello.RecTestata.ImportiNolo = {100, 100, 0, 0};
+    stato::modello.RecTestata.MoneteNolo = {"EU", "EU", " ", " "};
+    stato::modello.RecTestata.Bol02Speditore[0] = QStringLiteral("SPEDITORE");
+    stato::modello.RecPiede.Bol54Luogo = QStringLiteral("MILANO");
+    stato::modello.OrigineComune = QStringLiteral("US");
     StatoControlliTestata stato;
     stato.OrigineDaScrivere = true;
 
@@ -198,7 +201,7 @@ TEST(HeaderModel, ConfirmationWritesEverythingInOneTransactionOrNothing) {
     company.sql("ALTER TABLE TributiAltrove RENAME TO ModelloTributi");
 
     // The footer's edit was lost after a failed update: the next CONFERMA takes it again.
-    RsPiede->cancelUpdate();
+    stato::archivi.RsPiede->cancelUpdate();
     ASSERT_EQ(ConfermaModello(stato), 0);
     EXPECT_EQ(valore("SELECT group_concat(Bol34POrigineA || BolANExtImp) FROM ModelloArticoli"),
               QStringLiteral("US30.0,US70.0"));
@@ -206,7 +209,7 @@ TEST(HeaderModel, ConfirmationWritesEverythingInOneTransactionOrNothing) {
               QStringLiteral("SPEDITORE|15.0|A"));
     EXPECT_EQ(valore("SELECT Bol54Luogo FROM ModelloPiede"), QStringLiteral("MILANO"));
     EXPECT_FALSE(stato.OrigineDaScrivere);
-    EXPECT_EQ(WsModelli().transactionDepth(), 0);
+    EXPECT_EQ(stato::archivi.WsModelli().transactionDepth(), 0);
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
 }
 
@@ -215,13 +218,13 @@ TEST(HeaderModel, ASaveIsRefusedWhenAnotherOperatorHoldsTheModel) {
     vk::ScopedMessageBoxes boxes;
     company.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa) VALUES (9, 'N')");
     company.sql("INSERT INTO ModelloPiede (BolBaseRif) VALUES (9)");
-    RifModello = 9;
+    stato::modello.RifModello = 9;
     ASSERT_EQ(PreparaModello(), 0);
     // The lock was lost (say, a failed edit at the opening) and another operator took the model.
     RilasciaModello();
     AltroOperatore altro(company);
     ASSERT_EQ(altro.apri(9), 0);
-    RecTestata.Bol02Speditore[0] = QStringLiteral("MIO");
+    stato::modello.RecTestata.Bol02Speditore[0] = QStringLiteral("MIO");
     StatoControlliTestata stato;
     boxes.expect(QStringLiteral("ATTENZIONE LA BOLLA  9  E' IN USO DALL'UTENTE  mrossi"));
     EXPECT_EQ(ConfermaModello(stato), 3260);

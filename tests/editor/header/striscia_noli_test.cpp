@@ -1,7 +1,7 @@
 // The freight strip: columns after the delivery term's pattern, the split
 // of the total by the airport pair's percentage, the total against its parts,
 // and the shared percentages of a small company.
-#include "common/globali.h"
+#include "data/stato_dati.h"
 #include "data/percentuali_nolo.h"
 #include "editor/header/striscia_noli.h"
 #include "platform/core/scripted_message_boxes.h"
@@ -124,7 +124,7 @@ TEST(FreightStrip, AirportPercentagesAreSharedPerPairInEitherOrder) {
     campi.imposta(79, QStringLiteral("40"));
     SalvaPercentualeNolo(campi);
     EXPECT_EQ(riga(campi), QStringLiteral("EUR|400,00|EUR|600,00| |0"));
-    auto rs = DbTabelle.openSnapshot(QStringLiteral("SELECT Codice1 || '/' || Codice2 || '=' || Percento FROM Percentuali"));
+    auto rs = stato::archivi.DbTabelle.openSnapshot(QStringLiteral("SELECT Codice1 || '/' || Codice2 || '=' || Percento FROM Percentuali"));
     EXPECT_EQ(rs->field(rs->fieldName(0)).toString(), QStringLiteral("JFK/MXP=40.0"));
     rs.reset();
 

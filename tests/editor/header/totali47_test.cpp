@@ -1,7 +1,8 @@
 // Box-47 totals of the model: the arithmetic over the articles' rows, and the
 // wrapper on the stored tax rows of a small company.
-#include "common/globali.h"
+#include "data/stato_dati.h"
 #include "data/rec_testata.h"
+#include "data/stato_dati.h"
 #include "editor/header/totali47.h"
 #include "platform/core/scripted_message_boxes.h"
 #include "tests/data/company_fixture.h"
@@ -76,29 +77,29 @@ TEST(Box47Totals, ReadsTheStoredRowsOfTheOpenModel) {
                 "Bol47TotaleImpG, Bol47SubTotPag0, Bol47SubTotImp0, Bol47SubTotPag1, Bol47SubTotImp1) VALUES "
                 "(5, 1, 100.10, NULL, 0, 'E', 5.5, NULL, NULL), (5, 3, 50, 0, 0, '', 0, 'E', 4.5), "
                 "(6, 1, 999, 999, 999, 'H', 999, NULL, NULL)");
-    RifModello = 5;
-    StatoArticoli.NumeroArticoli = 3;
-    RecTestata.BolCumulativa = QStringLiteral("N");
+    stato::modello.RifModello = 5;
+    stato::modello.StatoArticoli.NumeroArticoli = 3;
+    stato::modello.RecTestata.BolCumulativa = QStringLiteral("N");
     ASSERT_EQ(CalcolaTotali47(), 0);
-    EXPECT_DOUBLE_EQ(RecTestata.BolTotaleImpA, 150.10);
-    EXPECT_DOUBLE_EQ(RecTestata.BolTotaleImpF, 0);
-    EXPECT_EQ(RecTestata.SubTotaliPagamento[0].testo(), QStringLiteral("E"));
-    EXPECT_DOUBLE_EQ(RecTestata.SubTotaliImporto[0], 10);
-    EXPECT_DOUBLE_EQ(RecTestata.BolTotaleImp, 160.10);
-    EXPECT_EQ(RecTestata.BolTotalePag.testo(), QStringLiteral(" "));  // A and E
+    EXPECT_DOUBLE_EQ(stato::modello.RecTestata.BolTotaleImpA, 150.10);
+    EXPECT_DOUBLE_EQ(stato::modello.RecTestata.BolTotaleImpF, 0);
+    EXPECT_EQ(stato::modello.RecTestata.SubTotaliPagamento[0].testo(), QStringLiteral("E"));
+    EXPECT_DOUBLE_EQ(stato::modello.RecTestata.SubTotaliImporto[0], 10);
+    EXPECT_DOUBLE_EQ(stato::modello.RecTestata.BolTotaleImp, 160.10);
+    EXPECT_EQ(stato::modello.RecTestata.BolTotalePag.testo(), QStringLiteral(" "));  // A and E
 
     // A model of kind "*" keeps every total zero and blank.
-    RecTestata.BolCumulativa = QStringLiteral("*");
+    stato::modello.RecTestata.BolCumulativa = QStringLiteral("*");
     ASSERT_EQ(CalcolaTotali47(), 0);
-    EXPECT_DOUBLE_EQ(RecTestata.BolTotaleImp, 0);
-    EXPECT_EQ(RecTestata.SubTotaliPagamento[0].testo(), QStringLiteral(" "));
+    EXPECT_DOUBLE_EQ(stato::modello.RecTestata.BolTotaleImp, 0);
+    EXPECT_EQ(stato::modello.RecTestata.SubTotaliPagamento[0].testo(), QStringLiteral(" "));
 
     // A read that fails is reported and leaves the totals as they were.
-    RecTestata.BolCumulativa = QStringLiteral("N");
-    RecTestata.BolTotaleImp = 77;
+    stato::modello.RecTestata.BolCumulativa = QStringLiteral("N");
+    stato::modello.RecTestata.BolTotaleImp = 77;
     company.sql("DROP TABLE ModelloTributi");
     boxes.expect(QStringLiteral("ERRORE NEL CALCOLO DEI TOTALI DEL RIQUADRO 47"));
     EXPECT_NE(CalcolaTotali47(), 0);
-    EXPECT_DOUBLE_EQ(RecTestata.BolTotaleImp, 77);
+    EXPECT_DOUBLE_EQ(stato::modello.RecTestata.BolTotaleImp, 77);
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
 }

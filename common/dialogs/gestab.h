@@ -1,0 +1,92 @@
+#pragma once
+// GesTab, the generic look-up dialog: the operator picks one row of a coded
+// table of "tabdog.mdb" (CODICE, Descrizione, index "primaria") by its code or
+// by its description, and the dialog hands back that row's code and
+// description in CodiceRicerca and DescrizioneRicerca (both empty when the
+// operator leaves without choosing).
+// Opened by the header, article and footer editors, the reference-data
+// maintenance forms, the declaration search and the container check.
+//
+// Caller protocol: set TabellaCorrente, CodiceRicerca (the start code) and
+// DescrizioneRicerca (a start description opens it in description mode),
+// RicercaDaF4; load the dialog; show it modally only when TabellaAperta came
+// back true (RicercaTabella does exactly this).
+//
+// The helpers below the class are shared with the place search.
+#include "platform/db/recordset.h"
+#include "platform/db/workspace.h"
+#include "platform/ui/form.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace vk::db {
+class DbError;
+}
+
+class GesTab : public vk::ui::Form {
+public:
+    GesTab();
+    ~GesTab() override;
+
+    vk::ui::Frame& Frame1 = add<vk::ui::Frame>(QStringLiteral("Frame1"));
+    vk::ui::Label& Lcod = add<vk::ui::Label>(QStringLiteral("Lcod"), -1, &Frame1);
+    vk::ui::TextBox& CodTab = add<vk::ui::TextBox>(QStringLiteral("CodTab"), -1, &Frame1);
+    vk::ui::Label& Ldesc = add<vk::ui::Label>(QStringLiteral("Ldesc"), -1, &Frame1);
+    vk::ui::TextBox& DescTab = add<vk::ui::TextBox>(QStringLiteral("DescTab"), -1, &Frame1);
+    vk::ui::CommandButton& cmdRtSeleziona = add<vk::ui::CommandButton>(QStringLiteral("cmdRt"), 1, &Frame1);
+    vk::ui::CommandButton& cmdRtConferma = add<vk::ui::CommandButton>(QStringLiteral("cmdRt"), 0, &Frame1);
+    vk::ui::CommandButton& cmdRtUscita = add<vk::ui::CommandButton>(QStringLiteral("cmdRt"), 2, &Frame1);
+    vk::ui::ListBox& Lista = add<vk::ui::ListBox>(QStringLiteral("Lista"));
+
+    // Opens TabellaCorrente on the dialog's own handle; Retry/Cancel on failure.
+    void ApriTabelle();
+    // The row of that code into EsitoRicerca (empty when none).
+    void LeggiTabelle(const QString& elemento);
+    // Refills the list: modo 1 by code, 2 by description.
+    void PopolaLista(const QString& testo, int modo);
+    // The selected line's code, looked up with LeggiTabelle.
+    void LeggiSelezione();
+
+protected:
+    void onLoad() override;
+    void onActivate() override;
+    void onKeyDown(int& keyCode, int shift) override;
+    void onUnload(bool& cancel) override;
+
+private:
+    // Opens the list query with its Retry/Cancel box; null after Cancel.
+    std::unique_ptr<vk::db::Recordset> ApriElenco(const QString& testo, int modo);
+    vk::ui::TextBox& casellaVisibile();
+    void aggiornaSeleziona();
+    void conferma();
+    void chiudiTabella();
+
+    vk::db::Database db_;
+    std::unique_ptr<vk::db::Recordset> tabella_;
+    bool tabellaAperta_ = false;
+    bool caricamento_ = false;
+    bool modoLista_ = false;
+    bool uscita_ = false;
+};
+
+// Loads GesTab on TabellaCorrente and shows it when the table opened;
+// returns TabellaAperta. The choice is in CodiceRicerca and DescrizioneRicerca.
+bool RicercaTabella();
+
+// --- Shared by the look-up dialogs ------------------------------------------
+
+// The open-failure box of the look-up dialogs: "<number>: <text>" under the
+// title, Retry (the default) and Cancel, warning icon. The title goes to
+// TestoMessaggio, the answer to RispostaMsg; true for Retry.
+bool RiprovaApertura(const QString& titolo, const vk::db::DbError& errore);
+
+// Counts one more row of a list being filled: past 1000 rows the operator
+// is asked once per dialog whether to read them all. False when the reading
+// stops here (the list keeps the rows read so far).
+bool ContinuaElenco(int conta);
+
+// Puts the lines into a sorted list box in one go, as adding them one by one
+// would order them.
+void RiempiListaOrdinata(vk::ui::ListBox& lista, QStringList righe);

@@ -1,0 +1,206 @@
+#include "data/catalogo_modelli.h"
+
+#include "common/fixed_width.h"
+#include "common/null_values.h"
+#include "common/number_format.h"
+#include "common/record_guards.h"
+#include "common/stato.h"
+#include "data/tabelle_condivise.h"
+#include "platform/core/message_box.h"
+#include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
+
+#include <cmath>
+
+namespace {
+
+// A model number in six positions, right-aligned; a longer one is written whole.
+QString numeroModello(double numero) { return AllineaDestra(FormattaNumero(numero, QStringLiteral("#0")), 6); }
+
+// Walks the catalogue row's columns in the order of the table, so that the
+// read and the write go through the same list.
+template <typename Riga, typename Testo, typename Numero, typename Intero>
+void perOgniColonna(Riga& r, Testo testo, Numero numero, Intero intero) {
+    testo("DicImEx", r.DicImEx, true);
+    testo("DicCodice", r.DicCodice, true);
+    testo("DicNome", r.DicNome, true);
+    numero("DicBolla", r.DicBolla);
+    numero("DicDistinta", r.DicDistinta);
+    testo("DicAutorizzazione", r.DicAutorizzazione, true);
+    testo("DicSerieSemplificata", r.DicSerieSemplificata, true);
+    testo("DicUtenteDes", r.DicUtenteDes, true);
+    intero("DicUtenteCod", r.DicUtenteCod);
+    testo("DicAWB", r.DicAWB, true);
+    testo("DicDay", r.DicDay, false);
+    testo("CmpTesta", r.CmpTesta, true);
+    testo("CmpCorpo", r.CmpCorpo, true);
+    testo("CmpPiede", r.CmpPiede, true);
+}
+
+QStringList righeCodici(const vk::db::Database& db, const QString& sql, const QString& codice,
+                        const QString& descrizione, int larghezzaCodice, int larghezzaDescrizione) {
+    stato::ricerca.StringaSql = sql;
+    QStringList righe;
+    try {
+        auto rs = db.openSnapshot(stato::ricerca.StringaSql);
+        for (; !rs->eof() && righe.size() < 100; rs->moveNext())
+            righe << TestoFisso(rs->field(codice).toString(), larghezzaCodice) + QStringLiteral(" - ") +
+                         TestoFisso(rs->field(descrizione).toString(), larghezzaDescrizione);
+        rs->close();
+    } catch (const vk::db::DbError& e) {
+        vk::MsgBox(e.description(), vk::vbOKOnly | vk::vbExclamation);
+    }
+    return righe;
+}
+
+// The typed text as the beginning of a LIKE pattern: its own "%", "_" and
+// the escape character match themselves.
+QString inizioLike(const QString& testo) {
+    QString p;
+    for (QChar c : testo) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\')) p += QLatin1Char('\\');
+        p += c;
+    }
+    return p + QLatin1Char('%');
+}
+
+}  // namespace
+
+std::unique_ptr<vk::db::Recordset> ApriElencoModelli(const QString& testo, bool perDescrizione) {
+    stato::ricerca.StringaSql = QStringLiteral("SELECT * FROM TabellaModelli WHERE DicImEx = ? AND %1 LIKE ? ESCAPE '\\'")
+                     .arg(perDescrizione ? QStringLiteral("DicNome") : QStringLiteral("DicCodice"));
+    return stato::archivi.DbModelli.openSnapshot(stato::ricerca.StringaSql, {stato::impostazioni.TipoFlusso, inizioLike(testo)});
+}
+
+TipoRigaModello LeggiRigaModello(const vk::db::Recordset& rs) {
+    TipoRigaModello r;
+    auto valore = [&](const char* c) { return rs.field(QLatin1String(c)); };
+    perOgniColonna(
+        r,
+        [&](const char* c, QString& campo, bool) {
+            const QVariant v = valore(c);
+            campo = v.isNull() ? QString() : v.toString();
+        },
+        [&](const char* c, double& campo) { campo = NullNumero(valore(c)); },
+        [&](const char* c, int32_t& campo) { campo = int32_t(NullNumero(valore(c))); });
+    return r;
+}
+
+void ScriviRigaModello(vk::db::Recordset& rs, const TipoRigaModello& riga) {
+    auto scrivi = [&](const char* c, const QVariant& v) { rs.setField(QLatin1String(c), v); };
+    perOgniColonna(
+        riga,
+        [&](const char* c, const QString& campo, bool scritta) {
+            if (scritta) scrivi(c, campo);
+        },
+        [&](const char* c, double campo) { scrivi(c, campo); },
+        [&](const char* c, int32_t campo) { scrivi(c, campo); });
+}
+
+QString RigaElencoModelli(const vk::db::Recordset& rs, bool perDescrizione) {
+    const TipoRigaModello r = LeggiRigaModello(rs);
+    const QString codice = TestoFisso(r.DicCodice, 20);
+    const QString nome = TestoFisso(r.DicNome, 30);
+    QString riga = perDescrizione ? nome + QLatin1Char(' ') + codice : codice + QLatin1Char(' ') + nome;
+    riga += numeroModello(r.DicBolla) + QLatin1Char(' ');
+    riga += numeroModello(r.DicDistinta) + QLatin1Char(' ');
+    riga += QLatin1Char(' ');
+    riga += TestoFisso(r.DicAutorizzazione, 6);
+    riga += TestoFisso(r.DicSerieSemplificata, 11);
+    riga += r.DicUtenteCod > 0 ? QStringLiteral("S ") : QStringLiteral("N ");
+    riga += TestoFisso(r.DicUtenteDes, 12);
+    riga += r.DicAWB == QLatin1String("S") ? QStringLiteral("  S   ") : QStringLiteral("  N   ");
+    riga += r.DicDay.isEmpty() ? QStringLiteral("F") : r.DicDay;
+    return riga;
+}
+
+QStringList RigheAutorizzazioniEdi() {
+    return righeCodici(stato::archivi.DbTabelle, QStringLiteral("SELECT Codice, Descrizione FROM TabellaAutorizzEDI"),
+                       QStringLiteral("Codice"), QStringLiteral("Descrizione"), 5, 20);
+}
+
+QStringList RigheSerieSemplificate() {
+    return righeCodici(stato::archivi.DbModelli,
+                       QStringLiteral("SELECT SspCodice, SspDescrizione FROM TabellaSerieSemplificata"),
+                       QStringLiteral("SspCodice"), QStringLiteral("SspDescrizione"), 10, 30);
+}
+
+QString TitoliElencoModelli(bool perDescrizione) {
+    const QString coda = QStringLiteral(" BOLLA  DIST.  E.D.I SERIE P.S. INVIO REMOTO   AWB PRE");
+    if (perDescrizione)
+        return QStringLiteral(" DESCRIZIONE") + QString(19, QLatin1Char(' ')) + QStringLiteral("CODICE") + QString(15, QLatin1Char(' ')) + coda;
+    return QStringLiteral(" CODICE") + QString(15, QLatin1Char(' ')) + QStringLiteral("DESCRIZIONE") + QString(19, QLatin1Char(' ')) + coda;
+}
+
+QString VerificaAutorizzazione(const QString& codice) {
+    if (codice.trimmed().isEmpty()) return QString();
+    try {
+        auto rs = stato::archivi.DbTabelle.openTable(QStringLiteral("TabellaAutorizzEDI"));
+        rs->setIndex(QStringLiteral("primaria"));
+        rs->seek(QStringLiteral("="), {stato::impostazioni.DittaCorrente, codice});
+        const bool trovato = !rs->noMatch();
+        rs->close();
+        return trovato ? QString() : QStringLiteral("#");
+    } catch (const vk::db::DbError&) {
+        return QStringLiteral("#");
+    }
+}
+
+QString NumeroSerie(const QString& codice) {
+    if (codice.isEmpty()) return QString();
+    QString risultato = QStringLiteral("#");
+    try {
+        auto rs = stato::archivi.DbModelli.openTable(QStringLiteral("TabellaSerieSemplificata"));
+        rs->setIndex(QStringLiteral("primaria"));
+        rs->seek(QStringLiteral("="), {codice});
+        if (!rs->noMatch()) {
+            const double numero = NullNumero(rs->field(QStringLiteral("SspMeccanogNum")));
+            if (numero > 0) {
+                const QVariant cin = rs->field(QStringLiteral("SspMeccanogCin"));
+                risultato = FormattaNumero(numero, QStringLiteral("000000")) + QLatin1Char(' ') +
+                            (cin.isNull() ? QString() : cin.toString().trimmed());
+            } else {
+                risultato = QStringLiteral("   ");
+            }
+        }
+        rs->close();
+    } catch (const vk::db::DbError&) {
+        vk::MsgBox(QStringLiteral("ERRORE IN APERTURA TABELLA SERIE PS"));
+        return QStringLiteral("#");
+    }
+    return risultato;
+}
+
+void AggiornaTestateModello(const TipoModelloCorrente& modello) {
+    const double bolla = NullNumero(modello.DicBolla.trimmed());
+    const double distinta = NullNumero(modello.DicDistinta.trimmed());
+    if (bolla <= 0 && distinta <= 0) return;
+    ApriModelloBase();
+    if (!stato::archivi.RsModelloBaseAperto) return;
+    const QString serie = TogliSpaziDestra(modello.DicSerieSemplificata);
+    for (const double numero : {bolla, distinta}) {
+        if (numero <= 0) continue;
+        vk::db::Recordset& rs = *stato::archivi.RsModelloBase;
+        const QString contesto = QStringLiteral("TESTATA MODELLO ") + FormattaNumero(numero, QStringLiteral("#0"));
+        try {
+            rs.seek(QStringLiteral("="), {std::llround(numero)});
+        } catch (const vk::db::DbError& e) {
+            vk::MsgBox(e.description(), vk::vbOKOnly | vk::vbExclamation);
+            continue;
+        }
+        if (rs.noMatch()) continue;
+        if (ModificaRecord(rs, contesto) != 0) continue;
+        try {
+            rs.setField(QStringLiteral("BolSeriePS"), serie);
+            rs.setField(QStringLiteral("BolAutorPS"), TestoFisso(modello.NumeroSerieModello, 7));
+            if (!serie.trimmed().isEmpty()) rs.setField(QStringLiteral("BolDFS"), QStringLiteral("S"));
+            rs.setField(QStringLiteral("Bol07Autorizzazione"), TogliSpaziDestra(modello.DicAutorizzazione));
+        } catch (const vk::db::DbError& e) {
+            vk::MsgBox(e.description(), vk::vbOKOnly | vk::vbExclamation);
+            rs.cancelUpdate();
+            continue;
+        }
+        AggiornaRecord(rs, contesto);
+    }
+    ChiudiModelloBase();
+}

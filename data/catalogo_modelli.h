@@ -1,0 +1,88 @@
+#pragma once
+// The catalogue of declaration models (TabellaModelli) as the main window
+// lists and edits it: the list rows and their titles, the query of one
+// search, the checks of the authorisation and of the simplified-procedure
+// series, and the copy of a saved row's authorisation and series into the
+// header rows of its two model declarations.
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+
+namespace vk::db {
+class Recordset;
+}
+
+// One row of TabellaModelli as stored: texts with null read as empty,
+// numbers with null or non-numeric read as 0. Read and written only through
+// LeggiRigaModello and ScriviRigaModello, which share one list of columns.
+struct TipoRigaModello {
+    QString DicImEx;
+    QString DicCodice;
+    QString DicNome;
+    double DicBolla = 0;
+    double DicDistinta = 0;
+    QString DicAutorizzazione;
+    QString DicSerieSemplificata;
+    QString DicUtenteDes;
+    int32_t DicUtenteCod = 0;
+    QString DicAWB;
+    QString DicDay;  // kept by the suite's other programs: read, never written here
+    QString CmpTesta;
+    QString CmpCorpo;
+    QString CmpPiede;
+};
+
+// The current row of a recordset on TabellaModelli.
+TipoRigaModello LeggiRigaModello(const vk::db::Recordset& rs);
+// Every column but DicDay into the current row, which the caller has put in
+// edit or add mode; a refused value throws the engine's error.
+void ScriviRigaModello(vk::db::Recordset& rs, const TipoRigaModello& riga);
+
+// The pick lists of the edit page: at most 100 lines "code - description" of
+// the EDI authorisations (code in 5, description in 20 positions) and of the
+// simplified-procedure series (10 and 30). The query's wording goes to
+// StringaSql; a read error is shown in its box and ends the list there.
+QStringList RigheAutorizzazioniEdi();
+QStringList RigheSerieSemplificate();
+
+// The catalogue row being edited, as the edit page holds it.
+struct TipoModelloCorrente {
+    QString DicNome;
+    QString DicBolla;     // model numbers as text
+    QString DicDistinta;
+    QString DicAutorizzazione;
+    QString DicSerieSemplificata;
+    QString NumeroSerieModello = QString(7, QLatin1Char(' '));  // the series' number, 7 characters
+    QString DicUtenteDes;
+    int32_t DicUtenteCod = 0;
+    QString DicAWB = QStringLiteral("N");
+};
+
+// The rows of the flow whose code (or, by description, whose name) begins
+// with the text, the text matched as typed (no pattern characters); the
+// wording of the query goes to StringaSql.
+std::unique_ptr<vk::db::Recordset> ApriElencoModelli(const QString& testo, bool perDescrizione);
+
+// One list row: code and name (or name and code) in 51 positions, the two
+// model numbers, authorisation, series, remote sending, user, AWB and the
+// day column ("F" when empty).
+QString RigaElencoModelli(const vk::db::Recordset& rs, bool perDescrizione);
+QString TitoliElencoModelli(bool perDescrizione);
+
+// Empty when the code is blank or is an EDI authorisation of the current
+// company; "#" otherwise (also when the table cannot be read).
+QString VerificaAutorizzazione(const QString& codice);
+
+// The number of a simplified-procedure series: empty for an empty code; the
+// number in six digits, a blank and the check character; three blanks when
+// the series has no number; "#" when the series does not exist or its table
+// cannot be read (the latter after its box).
+QString NumeroSerie(const QString& codice);
+
+// After a catalogue row is saved: the header rows of its BOLLA and DISTINTA
+// models (those above 0 that exist) get the series, its number, the "S" of
+// the simplified procedure when a series is set, and the authorisation.
+// A header that refuses the change is reported by the record wrappers and
+// the other one is still updated.
+void AggiornaTestateModello(const TipoModelloCorrente& modello);
