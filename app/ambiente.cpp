@@ -1,7 +1,7 @@
 #include "app/ambiente.h"
 
-#include "common/globali.h"
 #include "common/settings_file.h"
+#include "common/stato.h"
 #include "data/tabelle_condivise.h"
 #include "platform/core/message_box.h"
 #include "platform/core/paths.h"
@@ -37,12 +37,12 @@ int boxAvvio(const QString& testo, int flags, const QString& titolo = QString())
 bool apriArchivio(vk::db::Database& db, const QString& path, const QString& testo) {
     for (;;) {
         try {
-            db = WsModelli().openDatabase(path);
+            db = stato::archivi.WsModelli().openDatabase(path);
             return true;
         } catch (const vk::db::DbError&) {
-            RispostaMsg = int16_t(boxAvvio(testo + QLatin1Char('\n') + path, vk::vbRetryCancel | vk::vbCritical,
+            stato::messaggi.RispostaMsg = int16_t(boxAvvio(testo + QLatin1Char('\n') + path, vk::vbRetryCancel | vk::vbCritical,
                                             QStringLiteral("PRANEL - ERRORE")));
-            if (RispostaMsg != vk::vbRetry) return false;
+            if (stato::messaggi.RispostaMsg != vk::vbRetry) return false;
         }
     }
 }
@@ -63,64 +63,64 @@ QString FileIniDaRigaComando(const QString& rigaComando) {
 }
 
 void ImpostaCostanti() {
-    SaltaControlloDocumenti = true;
-    ControlloTransito = false;
-    NuovoMessaggioIM = true;
-    ColoriEvidenza[0] = 255 + 256 * 255 + 65536 * 192;
-    Spazio = QStringLiteral(" ");
-    ModoControlli = QStringLiteral("B");
-    Tabulatore = QStringLiteral("\t");
-    CodiciDocumento = {QStringLiteral("SGEN"), QStringLiteral("BIMB"), QStringLiteral("BIMC"), QString(), QString(),
+    stato::impostazioni.SaltaControlloDocumenti = true;
+    stato::impostazioni.ControlloTransito = false;
+    stato::impostazioni.NuovoMessaggioIM = true;
+    stato::impostazioni.ColoriEvidenza[0] = 255 + 256 * 255 + 65536 * 192;
+    stato::impostazioni.Spazio = QStringLiteral(" ");
+    stato::impostazioni.ModoControlli = QStringLiteral("B");
+    stato::impostazioni.Tabulatore = QStringLiteral("\t");
+    stato::impostazioni.CodiciDocumento = {QStringLiteral("SGEN"), QStringLiteral("BIMB"), QStringLiteral("BIMC"), QString(), QString(),
                        QString(), QString(), QString(), QStringLiteral("RAZ"), QStringLiteral("RIMD"),
                        QStringLiteral("RIMDF"), QStringLiteral("PRIM")};
-    NazioneComunitaria = QStringLiteral("EU");
-    NazioneNazionale = QStringLiteral("IT");
-    DataMinima = QDate(1990, 1, 1);
+    stato::impostazioni.NazioneComunitaria = QStringLiteral("EU");
+    stato::impostazioni.NazioneNazionale = QStringLiteral("IT");
+    stato::impostazioni.DataMinima = QDate(1990, 1, 1);
 }
 
 EsitoAvvio InizializzaAmbiente(const QString& rigaComando) {
-    TipoFlusso = FlussoDaRigaComando(rigaComando);
-    FileIni = FileIniDaRigaComando(rigaComando);
-    if (FileIni.isEmpty()) {
+    stato::impostazioni.TipoFlusso = FlussoDaRigaComando(rigaComando);
+    stato::impostazioni.FileIni = FileIniDaRigaComando(rigaComando);
+    if (stato::impostazioni.FileIni.isEmpty()) {
         boxAvvio(QStringLiteral("Il file di definizione Ambiente non esiste!"), vk::vbOKOnly);
         return EsitoAvvio::Termina;
     }
 
-    const QString evidenzia = LeggiIni(FileIni, QStringLiteral("COLORI"), QStringLiteral("EVIDENZIA")).trimmed();
+    const QString evidenzia = LeggiIni(stato::impostazioni.FileIni, QStringLiteral("COLORI"), QStringLiteral("EVIDENZIA")).trimmed();
     bool ok = false;
     const int colore = evidenzia.toInt(&ok);
     // A value that is not a whole number falls back to the default colour.
-    ColoriEvidenza[1] = evidenzia.isEmpty() || !ok ? 12632319 : colore;
+    stato::impostazioni.ColoriEvidenza[1] = evidenzia.isEmpty() || !ok ? 12632319 : colore;
 
-    DittaCorrente = LeggiIni(FileIni, QStringLiteral("BASE"), QStringLiteral("DITTA"));
+    stato::impostazioni.DittaCorrente = LeggiIni(stato::impostazioni.FileIni, QStringLiteral("BASE"), QStringLiteral("DITTA"));
 
     // A data folder left blank (the drive root of old installations) is the
     // settings file's own folder.
-    CartellaDati = percorso(LeggiIni(FileIni, QStringLiteral("PATH"), QStringLiteral("DIRINI")));
-    if (CartellaDati.trimmed().isEmpty()) CartellaDati = QFileInfo(FileIni).absolutePath() + QLatin1Char('/');
-    PercorsoCompleto = percorso(LeggiIni(FileIni, QStringLiteral("PATH"), QStringLiteral("COMPLETO"))) + DittaCorrente +
+    stato::impostazioni.CartellaDati = percorso(LeggiIni(stato::impostazioni.FileIni, QStringLiteral("PATH"), QStringLiteral("DIRINI")));
+    if (stato::impostazioni.CartellaDati.trimmed().isEmpty()) stato::impostazioni.CartellaDati = QFileInfo(stato::impostazioni.FileIni).absolutePath() + QLatin1Char('/');
+    stato::impostazioni.PercorsoCompleto = percorso(LeggiIni(stato::impostazioni.FileIni, QStringLiteral("PATH"), QStringLiteral("COMPLETO"))) + stato::impostazioni.DittaCorrente +
                        QStringLiteral("/Completo.mdb");
-    PercorsoDogana = CartellaDati + DittaCorrente + QStringLiteral("/dogana.mdb");
-    QString abbprt = percorso(LeggiIni(FileIni, QStringLiteral("PATH"), QStringLiteral("ABBPRT")));
-    if (abbprt.trimmed().isEmpty()) abbprt = CartellaDati;
-    CartellaAbbPrt = vk::withTrailingSlash(abbprt);
+    stato::impostazioni.PercorsoDogana = stato::impostazioni.CartellaDati + stato::impostazioni.DittaCorrente + QStringLiteral("/dogana.mdb");
+    QString abbprt = percorso(LeggiIni(stato::impostazioni.FileIni, QStringLiteral("PATH"), QStringLiteral("ABBPRT")));
+    if (abbprt.trimmed().isEmpty()) abbprt = stato::impostazioni.CartellaDati;
+    stato::impostazioni.CartellaAbbPrt = vk::withTrailingSlash(abbprt);
 
-    if (!apriArchivio(DbModelli, PercorsoDogana, QStringLiteral("SOCIETA' INESISTENTE"))) return EsitoAvvio::Termina;
-    if (!apriArchivio(DbAnagrafica, PercorsoCompleto, QStringLiteral("SOCIETA' INESISTENTE"))) return EsitoAvvio::Termina;
-    PercorsoTabDog = CartellaDati + QStringLiteral("tabdog.mdb");
-    if (!apriArchivio(DbTabelle, PercorsoTabDog, QStringLiteral("TABELLE DOGANALI INESISTENTI"))) return EsitoAvvio::Termina;
+    if (!apriArchivio(stato::archivi.DbModelli, stato::impostazioni.PercorsoDogana, QStringLiteral("SOCIETA' INESISTENTE"))) return EsitoAvvio::Termina;
+    if (!apriArchivio(stato::archivi.DbAnagrafica, stato::impostazioni.PercorsoCompleto, QStringLiteral("SOCIETA' INESISTENTE"))) return EsitoAvvio::Termina;
+    stato::impostazioni.PercorsoTabDog = stato::impostazioni.CartellaDati + QStringLiteral("tabdog.mdb");
+    if (!apriArchivio(stato::archivi.DbTabelle, stato::impostazioni.PercorsoTabDog, QStringLiteral("TABELLE DOGANALI INESISTENTI"))) return EsitoAvvio::Termina;
 
     ApriTabModelli();
-    return RsModelliAperto ? EsitoAvvio::Pronto : EsitoAvvio::SenzaCatalogo;
+    return stato::archivi.RsModelliAperto ? EsitoAvvio::Pronto : EsitoAvvio::SenzaCatalogo;
 }
 
 QString TitoloPrincipale() {
-    return QStringLiteral("(") + DittaCorrente + QStringLiteral(")     GESTIONE MODELLI DI BOLLA") + QString(55, QLatin1Char(' ')) +
+    return QStringLiteral("(") + stato::impostazioni.DittaCorrente + QStringLiteral(")     GESTIONE MODELLI DI BOLLA") + QString(55, QLatin1Char(' ')) +
            QStringLiteral("Versione  01.00.00");
 }
 
 void RilasciaDatabase() {
     ChiudiTabModelli();
-    DbModelli.close();
-    DbTabelle.close();
+    stato::archivi.DbModelli.close();
+    stato::archivi.DbTabelle.close();
 }

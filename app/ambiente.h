@@ -3,13 +3,8 @@
 // flow letter and the settings file from the command line, the company and
 // its folders, the three databases opened in the default workspace and the
 // catalogue table.
-#include "common/globali.h"
 
 #include <QString>
-
-// The path of "Completo.mdb": the settings' COMPLETO folder, the company and
-// the file name; kept only for the start-up's own opening and its box.
-inline QString PercorsoCompleto;
 
 // The flow letter: the command line's first character as it is ("I" when
 // it is blank or the line is empty).

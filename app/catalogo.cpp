@@ -1,10 +1,10 @@
 #include "app/catalogo.h"
 
 #include "common/fixed_width.h"
-#include "common/globali.h"
 #include "common/null_values.h"
 #include "common/number_format.h"
 #include "common/record_guards.h"
+#include "common/stato.h"
 #include "data/tabelle_condivise.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
@@ -39,9 +39,9 @@ QString inizioLike(const QString& testo) {
 }  // namespace
 
 std::unique_ptr<vk::db::Recordset> ApriElencoModelli(const QString& testo, bool perDescrizione) {
-    StringaSql = QStringLiteral("SELECT * FROM TabellaModelli WHERE DicImEx = ? AND %1 LIKE ? ESCAPE '\\'")
+    stato::ricerca.StringaSql = QStringLiteral("SELECT * FROM TabellaModelli WHERE DicImEx = ? AND %1 LIKE ? ESCAPE '\\'")
                      .arg(perDescrizione ? QStringLiteral("DicNome") : QStringLiteral("DicCodice"));
-    return DbModelli.openSnapshot(StringaSql, {TipoFlusso, inizioLike(testo)});
+    return stato::archivi.DbModelli.openSnapshot(stato::ricerca.StringaSql, {stato::impostazioni.TipoFlusso, inizioLike(testo)});
 }
 
 QString RigaElencoModelli(const vk::db::Recordset& rs, bool perDescrizione) {
@@ -71,9 +71,9 @@ QString TitoliElencoModelli(bool perDescrizione) {
 QString VerificaAutorizzazione(const QString& codice) {
     if (codice.trimmed().isEmpty()) return QString();
     try {
-        auto rs = DbTabelle.openTable(QStringLiteral("TabellaAutorizzEDI"));
+        auto rs = stato::archivi.DbTabelle.openTable(QStringLiteral("TabellaAutorizzEDI"));
         rs->setIndex(QStringLiteral("primaria"));
-        rs->seek(QStringLiteral("="), {DittaCorrente, codice});
+        rs->seek(QStringLiteral("="), {stato::impostazioni.DittaCorrente, codice});
         const bool trovato = !rs->noMatch();
         rs->close();
         return trovato ? QString() : QStringLiteral("#");
@@ -86,7 +86,7 @@ QString NumeroSerie(const QString& codice) {
     if (codice.isEmpty()) return QString();
     QString risultato = QStringLiteral("#");
     try {
-        auto rs = DbModelli.openTable(QStringLiteral("TabellaSerieSemplificata"));
+        auto rs = stato::archivi.DbModelli.openTable(QStringLiteral("TabellaSerieSemplificata"));
         rs->setIndex(QStringLiteral("primaria"));
         rs->seek(QStringLiteral("="), {codice});
         if (!rs->noMatch()) {
@@ -112,11 +112,11 @@ void AggiornaTestateModello(const TipoModelloCorrente& modello) {
     const double distinta = NullNumero(modello.DicDistinta.trimmed());
     if (bolla <= 0 && distinta <= 0) return;
     ApriModelloBase();
-    if (!RsModelloBaseAperto) return;
+    if (!stato::archivi.RsModelloBaseAperto) return;
     const QString serie = TogliSpaziDestra(modello.DicSerieSemplificata);
     for (const double numero : {bolla, distinta}) {
         if (numero <= 0) continue;
-        vk::db::Recordset& rs = *RsModelloBase;
+        vk::db::Recordset& rs = *stato::archivi.RsModelloBase;
         const QString contesto = QStringLiteral("TESTATA MODELLO ") + FormattaNumero(numero, QStringLiteral("#0"));
         try {
             rs.seek(QStringLiteral("="), {std::llround(numero)});

@@ -1,13 +1,13 @@
 #include "app/field_selection_forms.h"
 
 #include "common/fixed_width.h"
-#include "common/globali.h"
 #include "common/key_handling.h"
 #include "common/number_text.h"
 #include "data/rec_articolo.h"
 #include "data/rec_piede.h"
 #include "data/rec_testata.h"
 #include "data/rec_tributi.h"
+#include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
 #include "data/tipo_dichiarazione.h"
 #include "platform/core/message_box.h"
@@ -252,29 +252,29 @@ bool SelezioneCampi::selezionato(int i) const {
 
 QString SelezioneCampi::maschera() const {
     switch (quale_) {
-    case Testa: return CampiTesta;
-    case Corpo: return CampiCorpo;
-    case Piede: return CampiPiede;
+    case Testa: return stato::modello.CampiTesta;
+    case Corpo: return stato::modello.CampiCorpo;
+    case Piede: return stato::modello.CampiPiede;
     }
     return QString();
 }
 
 void SelezioneCampi::impostaMaschera(const QString& testo) const {
     switch (quale_) {
-    case Testa: CampiTesta = testo; break;
-    case Corpo: CampiCorpo = testo; break;
-    case Piede: CampiPiede = testo; break;
+    case Testa: stato::modello.CampiTesta = testo; break;
+    case Corpo: stato::modello.CampiCorpo = testo; break;
+    case Piede: stato::modello.CampiPiede = testo; break;
     }
 }
 
 void SelezioneCampi::onLoad() {
-    modo_ = ModoRiquadri == 1 ? 1 : 0;
+    modo_ = stato::modello.ModoRiquadri == 1 ? 1 : 0;
     corrente_ = 0;
     move(0, screenHeight() - height());
     const QString titoli[3] = {QStringLiteral("     TESTATA - IMPOSTAZIONE DEI CAMPI UTILI PER IL MODELLO  '"),
                                QStringLiteral("     ARTICOLI - IMPOSTAZIONE DEI CAMPI UTILI PER IL MODELLO  '"),
                                QStringLiteral("     PIEDE - IMPOSTAZIONE DEI CAMPI UTILI PER IL MODELLO  '")};
-    setCaption(titoli[quale_] + TipoDichiarazione.DicCodice.trimmed() + QLatin1Char('\''));
+    setCaption(titoli[quale_] + stato::modello.TipoDichiarazione.DicCodice.trimmed() + QLatin1Char('\''));
     StatusBar1.setPanelText(1, QString());
 
     // A model table that could not be opened (after its Retry/Cancel box):
@@ -313,15 +313,15 @@ bool SelezioneCampi::leggiModello() {
     switch (quale_) {
     case Testa:
         ApriModelloBase();
-        if (!RsModelloBaseAperto) return false;
-        trovato_ = cerca(*RsModelloBase, {RifModello});
+        if (!stato::archivi.RsModelloBaseAperto) return false;
+        trovato_ = cerca(*stato::archivi.RsModelloBase, {stato::modello.RifModello});
         if (trovato_) TestataDaTabella();
         ChiudiModelloBase();
         // Boxes 48 and 49 sit on the header but live in the footer row.
         if (trovato_) {
             ApriModelloPiede();
-            if (RsPiedeAperto) {
-                piedeTrovato_ = cerca(*RsPiede, {RifModello});
+            if (stato::archivi.RsPiedeAperto) {
+                piedeTrovato_ = cerca(*stato::archivi.RsPiede, {stato::modello.RifModello});
                 if (piedeTrovato_) PiedeDaTabella();
                 ChiudiModelloPiede();
             }
@@ -329,28 +329,28 @@ bool SelezioneCampi::leggiModello() {
         return true;
     case Corpo:
         ApriModelloArticoli();
-        if (!RsArticoliAperto) return false;
+        if (!stato::archivi.RsArticoliAperto) return false;
         ApriModelloTributi();
-        if (!RsTributiAperto) {
+        if (!stato::archivi.RsTributiAperto) {
             ChiudiModelloArticoli();
             return false;
         }
-        trovato_ = cerca(*RsArticoli, {RifModello, 1});
+        trovato_ = cerca(*stato::archivi.RsArticoli, {stato::modello.RifModello, 1});
         if (trovato_) {
             ArticoloDaTabella();
         } else {
             AzzeraArticolo();
-            RecArticolo.RigheValore = {};
+            stato::modello.RecArticolo.RigheValore = {};
         }
-        if (cerca(*RsTributi, {RifModello, 1})) TributiDaTabella();
+        if (cerca(*stato::archivi.RsTributi, {stato::modello.RifModello, 1})) TributiDaTabella();
         else AzzeraTributi();
         ChiudiModelloArticoli();
         ChiudiModelloTributi();
         return true;
     case Piede:
         ApriModelloPiede();
-        if (!RsPiedeAperto) return false;
-        trovato_ = cerca(*RsPiede, {RifModello});
+        if (!stato::archivi.RsPiedeAperto) return false;
+        trovato_ = cerca(*stato::archivi.RsPiede, {stato::modello.RifModello});
         if (trovato_) PiedeDaTabella();
         ChiudiModelloPiede();
         return true;
@@ -370,7 +370,7 @@ void SelezioneCampi::MostraModello() {
 
 void SelezioneCampi::mostraTesta() {
     if (!trovato_) return;
-    const TipoRecTestata& t = RecTestata;
+    const TipoRecTestata& t = stato::modello.RecTestata;
     QStringList v;
     for (int i = 0; i <= ultimo_; ++i) v << QString();
     v[1] = t.Bol02SpeditorePiva;
@@ -423,8 +423,8 @@ void SelezioneCampi::mostraTesta() {
     v[62] = t.Bol24Transazione;
     for (int i = 0; i < 3; ++i) v[63 + i] = t.Bol28Descrizione[size_t(i)];
     if (piedeTrovato_) {
-        v[66] = RecPiede.Bol48DilazioniPagamento;
-        v[68] = RecPiede.Bol49Magazzino;
+        v[66] = stato::modello.RecPiede.Bol48DilazioniPagamento;
+        v[68] = stato::modello.RecPiede.Bol49Magazzino;
     }
     v[67] = t.BolDFS;
     v[75] = t.BolTotaleLordo == 0 ? QString() : testoNumero(t.BolTotaleLordo);
@@ -456,16 +456,16 @@ void SelezioneCampi::mostraRigaCompressa(int i, const QString& riga, int normale
 }
 
 void SelezioneCampi::mostraCorpo() {
-    TipoRecArticolo& a = RecArticolo;
+    TipoRecArticolo& a = stato::modello.RecArticolo;
     // The article editor's defaults, applied to the article in memory.
-    if (DefaultArticolo.Bol34POrigineA.vuoto()) DefaultArticolo.Bol34POrigineA = OrigineComune;
-    if (a.Bol37Regime.vuoto()) a.Bol37Regime = DefaultArticolo.Bol37Regime;
-    if (a.Bol37RegimeSpeciale.vuoto()) a.Bol37RegimeSpeciale = DefaultArticolo.Bol37RegimeSpeciale;
-    if (a.Bol34POrigineA.vuoto()) a.Bol34POrigineA = OrigineComune;
-    if (a.Bol34POrigineB.vuoto() && (a.Bol34POrigineA.vuoto() || a.Bol34POrigineA.trimmed() == NazioneNazionale))
-        a.Bol34POrigineB = RecTestata.Bol15CasellaB.trimmed();
-    if (a.Bol40PrecAllibramento.vuoto()) a.Bol40PrecAllibramento = DefaultArticolo.Bol40PrecAllibramento;
-    if (a.Bol40RegPrecedente.vuoto()) a.Bol40RegPrecedente = DefaultArticolo.Bol40RegPrecedente;
+    if (stato::modello.DefaultArticolo.Bol34POrigineA.vuoto()) stato::modello.DefaultArticolo.Bol34POrigineA = stato::modello.OrigineComune;
+    if (a.Bol37Regime.vuoto()) a.Bol37Regime = stato::modello.DefaultArticolo.Bol37Regime;
+    if (a.Bol37RegimeSpeciale.vuoto()) a.Bol37RegimeSpeciale = stato::modello.DefaultArticolo.Bol37RegimeSpeciale;
+    if (a.Bol34POrigineA.vuoto()) a.Bol34POrigineA = stato::modello.OrigineComune;
+    if (a.Bol34POrigineB.vuoto() && (a.Bol34POrigineA.vuoto() || a.Bol34POrigineA.trimmed() == stato::impostazioni.NazioneNazionale))
+        a.Bol34POrigineB = stato::modello.RecTestata.Bol15CasellaB.trimmed();
+    if (a.Bol40PrecAllibramento.vuoto()) a.Bol40PrecAllibramento = stato::modello.DefaultArticolo.Bol40PrecAllibramento;
+    if (a.Bol40RegPrecedente.vuoto()) a.Bol40RegPrecedente = stato::modello.DefaultArticolo.Bol40RegPrecedente;
 
     campo(0).setText(QStringLiteral("1"));
     assegna(campo(1), destra(a.Bol33Taric8));
@@ -481,9 +481,9 @@ void SelezioneCampi::mostraCorpo() {
     }
     // The co-holders' identifiers go into box 44 as "CF=".
     QString cf;
-    if (!RecTestata.BolCFPI1.trimmed().isEmpty()) {
-        cf = QStringLiteral("CF=") + RecTestata.BolCFPI1.trimmed();
-        if (!RecTestata.BolCFPI2.trimmed().isEmpty()) cf += QLatin1Char('-') + RecTestata.BolCFPI2.trimmed();
+    if (!stato::modello.RecTestata.BolCFPI1.trimmed().isEmpty()) {
+        cf = QStringLiteral("CF=") + stato::modello.RecTestata.BolCFPI1.trimmed();
+        if (!stato::modello.RecTestata.BolCFPI2.trimmed().isEmpty()) cf += QLatin1Char('-') + stato::modello.RecTestata.BolCFPI2.trimmed();
     }
     if (cf.isEmpty()) {
         for (int i = 13; i <= 17; ++i)
@@ -509,8 +509,8 @@ void SelezioneCampi::mostraCorpo() {
     assegna(campo(24), destra(a.Bol37RegimeSpeciale));
     assegna(campo(25), destra(a.Bol38Netto));
     assegna(campo(26), destra(a.Bol39Contingenti));
-    assegna(campo(27), destra(PrecedenteAllibramento));
-    assegna(campo(28), destra(RegimePrecedente));
+    assegna(campo(27), destra(stato::modello.PrecedenteAllibramento));
+    assegna(campo(28), destra(stato::modello.RegimePrecedente));
     assegna(campo(29), destra(a.Bol41SecondaUnita));
     assegna(campo(30), destra(a.BolCoDiceMS));
     for (int g = 0; g < 7; ++g) {
@@ -519,11 +519,11 @@ void SelezioneCampi::mostraCorpo() {
         assegna(campo(31 + 2 * g), moneta);
         assegna(campo(32 + 2 * g), moneta.isEmpty() ? QString() : FormattaDueDecimali(riga.Importo));
         if (g < 4 && moneta.isEmpty()) {
-            riga.Moneta = MoneteArticolo[size_t(g)];
-            assegna(campo(31 + 2 * g), MoneteArticolo[size_t(g)].trimmed());
+            riga.Moneta = stato::modello.MoneteArticolo[size_t(g)];
+            assegna(campo(31 + 2 * g), stato::modello.MoneteArticolo[size_t(g)].trimmed());
         }
     }
-    const TipoRecTributi& tr = RecTributi;
+    const TipoRecTributi& tr = stato::modello.RecTributi;
     for (int r = 0; r < kRigheTributi; ++r) {
         const int primo = 45 + 5 * r;
         const QString codice = tr.Bol47Tributo[size_t(r)].trimmed();
@@ -537,7 +537,7 @@ void SelezioneCampi::mostraCorpo() {
 }
 
 void SelezioneCampi::mostraPiede() {
-    const TipoRecPiede& p = RecPiede;
+    const TipoRecPiede& p = stato::modello.RecPiede;
     if (trovato_) {
         for (int i = 0; i < 7; ++i) mostraRigaCompressa(i, p.BolBDescrizione[size_t(i)], 35, 59);
         QStringList v;
@@ -559,8 +559,8 @@ void SelezioneCampi::mostraPiede() {
             if (i != 29) assegna(campo(i), destra(v[i]));
     }
     // The declaration date in use is shown whether or not the footer exists.
-    if (DataDichiarazioneScelta != 0)
-        assegna(campo(29), DataDaSeriale(DataDichiarazioneScelta).toString(QStringLiteral("dd/MM/yyyy")));
+    if (stato::modello.DataDichiarazioneScelta != 0)
+        assegna(campo(29), DataDaSeriale(stato::modello.DataDichiarazioneScelta).toString(QStringLiteral("dd/MM/yyyy")));
 }
 
 void SelezioneCampi::onKeyDown(int& keyCode, int shift) {

@@ -4,12 +4,12 @@
 #include "app/schermi_esterni.h"
 #include "common/fixed_width.h"
 #include "common/form_placement.h"
-#include "common/globali.h"
 #include "common/key_handling.h"
 #include "common/null_values.h"
 #include "common/number_format.h"
 #include "common/record_guards.h"
 #include "data/rec_testata.h"
+#include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
 #include "data/tipo_dichiarazione.h"
 #include "platform/core/message_box.h"
@@ -49,7 +49,7 @@ FinestraPrincipale::FinestraPrincipale(QString rigaComando)
 }
 
 FinestraPrincipale::~FinestraPrincipale() {
-    if (::Startup == this) ::Startup = nullptr;
+    if (stato::finestre.Startup == this) stato::finestre.Startup = nullptr;
 }
 
 TextBox& FinestraPrincipale::campo(int n) const {
@@ -98,18 +98,18 @@ void FinestraPrincipale::disponi() {
     etichetta(1, QStringLiteral("DESCRIZIONE"), 1000);
     txt1.setMaxLength(30).setFont(kFisso).move(x, 1000, larghezzaCampo(30), 315);
     cmdBolla.setCaption(QStringLiteral("&BOLLA")).move(120, 1380, 2900, 360);
-    txt2.setMaxLength(7).setAlignment(vbRightJustify).setFont(kFisso).setBackColor(ColoriEvidenza[0]);
+    txt2.setMaxLength(7).setAlignment(vbRightJustify).setFont(kFisso).setBackColor(stato::impostazioni.ColoriEvidenza[0]);
     txt2.move(x, 1400, larghezzaCampo(7), 315);
     cmdRiquadriBolla.setCaption(QStringLiteral("&RIQUADRI")).move(4600, 1380, 1500, 360);
     cmdDistinta.setCaption(QStringLiteral("&DISTINTA")).move(120, 1780, 2900, 360);
-    txt3.setMaxLength(7).setAlignment(vbRightJustify).setFont(kFisso).setBackColor(ColoriEvidenza[0]);
+    txt3.setMaxLength(7).setAlignment(vbRightJustify).setFont(kFisso).setBackColor(stato::impostazioni.ColoriEvidenza[0]);
     txt3.move(x, 1800, larghezzaCampo(7), 315);
     cmdRiquadriDistinta.setCaption(QStringLiteral("&RIQUADRI")).move(4600, 1780, 1500, 360);
     etichetta(4, QStringLiteral("AUTORIZZ. EDI"), 2200);
-    txt4.setMaxLength(5).setFont(kFisso).setBackColor(ColoriEvidenza[0]);
+    txt4.setMaxLength(5).setFont(kFisso).setBackColor(stato::impostazioni.ColoriEvidenza[0]);
     txt4.move(x, 2200, larghezzaCampo(5), 315);
     etichetta(5, QStringLiteral("SEMPLIFICATA: SERIE"), 2600);
-    txt5.setMaxLength(9).setFont(kFisso).setBackColor(ColoriEvidenza[0]);
+    txt5.setMaxLength(9).setFont(kFisso).setBackColor(stato::impostazioni.ColoriEvidenza[0]);
     txt5.move(x, 2600, larghezzaCampo(9), 315);
     add<Label>(QStringLiteral("Etichetta"), 8, &Pict2).setCaption(QStringLiteral("AUTORIZZ.")).move(4600, 2630, 1000, 300);
     lbAutor.setFont(kFisso).move(5650, 2630, 1300, 300);
@@ -141,13 +141,13 @@ void FinestraPrincipale::disponi() {
 // ---- Load, size, unload --------------------------------------------------------------
 
 void FinestraPrincipale::onLoad() {
-    ::Startup = this;
+    stato::finestre.Startup = this;
     Hourglass clessidra;
     ImpostaCostanti();
     pagina_ = 1;
     focusComandi_ = false;
 
-    DimensioniPrincipale = {int16_t(width()), int16_t(height())};
+    stato::impostazioni.DimensioniPrincipale = {int16_t(width()), int16_t(height())};
     move((screenWidth() - width()) / 3, (screenHeight() - height()) / 2);
     larghezzaCaricamento_ = width();
     altezzaCaricamento_ = height();
@@ -176,7 +176,7 @@ void FinestraPrincipale::onLoad() {
 void FinestraPrincipale::onUnload(bool&) {
     ChiudiSelezioneCampi();
     RilasciaDatabase();
-    if (::Startup == this) ::Startup = nullptr;
+    if (stato::finestre.Startup == this) stato::finestre.Startup = nullptr;
     if (allaChiusura) allaChiusura();
 }
 
@@ -329,7 +329,7 @@ void FinestraPrincipale::uscitaRicerca(bool perCodice) {
 void FinestraPrincipale::ImpostaModoElenco() {
     ChiudiSelezioneCampi();
     // Leaving the page abandons the row's pending change and its lock.
-    if (RsModelli && RsModelli->isOpen() && RsModelli->editMode() != vk::db::EditMode::None) RsModelli->cancelUpdate();
+    if (stato::archivi.RsModelli && stato::archivi.RsModelli->isOpen() && stato::archivi.RsModelli->editMode() != vk::db::EditMode::None) stato::archivi.RsModelli->cancelUpdate();
     pagina_ = 1;
     onResize();
     statoRiga_ = 0;
@@ -361,7 +361,7 @@ void FinestraPrincipale::PosizionaRicerca() {
 }
 
 void FinestraPrincipale::ElencaModelli(const QString& testo) {
-    if (modoRicerca_ == 0 || !DbModelli.isOpen()) return;
+    if (modoRicerca_ == 0 || !stato::archivi.DbModelli.isOpen()) return;
     const bool perDescrizione = modoRicerca_ == 2;
     Titolo.setCaption(TitoliElencoModelli(perDescrizione));
     Lista.clear();
@@ -508,34 +508,34 @@ void FinestraPrincipale::ImpostaModoModifica() {
 
     if (statoRiga_ == 2) {
         const QString riga = Lista.listCount() > 0 ? Lista.list(0) : QString();
-        TipoDichiarazione.DicCodice = (modoRicerca_ == 2 ? riga.mid(31, 20) : riga.left(20)).trimmed();
+        stato::modello.TipoDichiarazione.DicCodice = (modoRicerca_ == 2 ? riga.mid(31, 20) : riga.left(20)).trimmed();
         CercaModello();
         if (codiceModelloTrovato_.isEmpty()) statoRiga_ = 1;
     }
     if (statoRiga_ == 1) {
-        TipoDichiarazione.DicCodice = CodTab.text();
+        stato::modello.TipoDichiarazione.DicCodice = CodTab.text();
         // A row vanished while searching by name leaves no code to add.
-        if (TipoDichiarazione.DicCodice.trimmed().isEmpty()) {
+        if (stato::modello.TipoDichiarazione.DicCodice.trimmed().isEmpty()) {
             ImpostaModoElenco();
             return;
         }
         // A new row starts with no field selection of its own, not with the
         // one of the row edited last.
-        CampiTesta.azzera();
-        CampiCorpo.azzera();
-        CampiPiede.azzera();
+        stato::modello.CampiTesta.azzera();
+        stato::modello.CampiCorpo.azzera();
+        stato::modello.CampiPiede.azzera();
         cmdElimina.setVisible(false);
-        CampoErrato = NuovoRecord(*RsModelli, QStringLiteral("MODELLO"));
+        stato::messaggi.CampoErrato = NuovoRecord(*stato::archivi.RsModelli, QStringLiteral("MODELLO"));
     } else if (statoRiga_ == 2) {
         cmdElimina.setVisible(true);
-        CampoErrato = ModificaRecord(*RsModelli, QStringLiteral("MODELLO"));
+        stato::messaggi.CampoErrato = ModificaRecord(*stato::archivi.RsModelli, QStringLiteral("MODELLO"));
     } else {
         ImpostaModoElenco();
         return;
     }
-    if (CampoErrato != 0) {
+    if (stato::messaggi.CampoErrato != 0) {
         // Refused (another user holds the row, say): nothing may be saved into another row.
-        CampoErrato = 0;
+        stato::messaggi.CampoErrato = 0;
         ImpostaModoElenco();
         return;
     }
@@ -549,11 +549,11 @@ void FinestraPrincipale::CercaModello() {
     nomeModelloTrovato_.clear();
     AzzeraModello();
     try {
-        RsModelli->setIndex(QStringLiteral("primaria"));
-        RsModelli->seek(QStringLiteral("="), {TipoFlusso, TipoDichiarazione.DicCodice});
-        if (RsModelli->noMatch()) return;
-        codiceModelloTrovato_ = NullStringa(RsModelli->field(QStringLiteral("DicCodice")), QStringLiteral(" ")).trimmed();
-        nomeModelloTrovato_ = RsModelli->field(QStringLiteral("DicNome")).toString();
+        stato::archivi.RsModelli->setIndex(QStringLiteral("primaria"));
+        stato::archivi.RsModelli->seek(QStringLiteral("="), {stato::impostazioni.TipoFlusso, stato::modello.TipoDichiarazione.DicCodice});
+        if (stato::archivi.RsModelli->noMatch()) return;
+        codiceModelloTrovato_ = NullStringa(stato::archivi.RsModelli->field(QStringLiteral("DicCodice")), QStringLiteral(" ")).trimmed();
+        nomeModelloTrovato_ = stato::archivi.RsModelli->field(QStringLiteral("DicNome")).toString();
         ModelloDaTabella();
     } catch (const vk::db::DbError& e) {
         vk::MsgBox(e.description(), vk::vbOKOnly | vk::vbExclamation);
@@ -561,7 +561,7 @@ void FinestraPrincipale::CercaModello() {
 }
 
 void FinestraPrincipale::ModelloDaTabella() {
-    const vk::db::Recordset& rs = *RsModelli;
+    const vk::db::Recordset& rs = *stato::archivi.RsModelli;
     auto testo = [&](const char* colonna) {
         const QVariant v = rs.field(QLatin1String(colonna));
         return v.isNull() ? QString() : v.toString();
@@ -580,13 +580,13 @@ void FinestraPrincipale::ModelloDaTabella() {
     modello_.NumeroSerieModello = serie.left(7);
     modello_.DicUtenteCod = int32_t(NullNumero(rs.field(QStringLiteral("DicUtenteCod"))));
     modello_.DicAWB = NullStringa(rs.field(QStringLiteral("DicAWB")), QStringLiteral("N"));
-    CampiTesta = NullStringa(rs.field(QStringLiteral("CmpTesta")));
-    CampiCorpo = NullStringa(rs.field(QStringLiteral("CmpCorpo")));
-    CampiPiede = NullStringa(rs.field(QStringLiteral("CmpPiede")));
+    stato::modello.CampiTesta = NullStringa(rs.field(QStringLiteral("CmpTesta")));
+    stato::modello.CampiCorpo = NullStringa(rs.field(QStringLiteral("CmpCorpo")));
+    stato::modello.CampiPiede = NullStringa(rs.field(QStringLiteral("CmpPiede")));
 }
 
 void FinestraPrincipale::ModelloInCampi() {
-    assegna(DicKod, TipoDichiarazione.DicCodice);
+    assegna(DicKod, stato::modello.TipoDichiarazione.DicCodice);
     assegna(txt1, TogliSpaziDestra(modello_.DicNome));
     assegna(txt2, modello_.DicBolla.trimmed());
     assegna(txt3, modello_.DicDistinta.trimmed());
@@ -598,7 +598,7 @@ void FinestraPrincipale::ModelloInCampi() {
 }
 
 void FinestraPrincipale::ModelloDaCampi() {
-    TipoDichiarazione.DicCodice = TogliSpaziDestra(DicKod.text());
+    stato::modello.TipoDichiarazione.DicCodice = TogliSpaziDestra(DicKod.text());
     modello_.DicNome = TogliSpaziDestra(txt1.text());
     for (int n : {2, 3}) {
         TextBox& t = campo(n);
@@ -613,9 +613,9 @@ void FinestraPrincipale::ModelloDaCampi() {
 }
 
 void FinestraPrincipale::ModelloInTabella() {
-    vk::db::Recordset& rs = *RsModelli;
-    rs.setField(QStringLiteral("DicImEx"), TipoFlusso);
-    rs.setField(QStringLiteral("DicCodice"), TipoDichiarazione.DicCodice);
+    vk::db::Recordset& rs = *stato::archivi.RsModelli;
+    rs.setField(QStringLiteral("DicImEx"), stato::impostazioni.TipoFlusso);
+    rs.setField(QStringLiteral("DicCodice"), stato::modello.TipoDichiarazione.DicCodice);
     rs.setField(QStringLiteral("DicNome"), modello_.DicNome);
     rs.setField(QStringLiteral("DicBolla"), NullNumero(modello_.DicBolla));
     rs.setField(QStringLiteral("DicDistinta"), NullNumero(modello_.DicDistinta));
@@ -625,9 +625,9 @@ void FinestraPrincipale::ModelloInTabella() {
     rs.setField(QStringLiteral("DicUtenteCod"), modello_.DicUtenteCod);
     rs.setField(QStringLiteral("DicAWB"), modello_.DicAWB);
     // Only trailing blanks go: a mask's leading positions are fields too.
-    rs.setField(QStringLiteral("CmpTesta"), TogliSpaziDestra(CampiTesta));
-    rs.setField(QStringLiteral("CmpCorpo"), TogliSpaziDestra(CampiCorpo));
-    rs.setField(QStringLiteral("CmpPiede"), TogliSpaziDestra(CampiPiede));
+    rs.setField(QStringLiteral("CmpTesta"), TogliSpaziDestra(stato::modello.CampiTesta));
+    rs.setField(QStringLiteral("CmpCorpo"), TogliSpaziDestra(stato::modello.CampiCorpo));
+    rs.setField(QStringLiteral("CmpPiede"), TogliSpaziDestra(stato::modello.CampiPiede));
 }
 
 void FinestraPrincipale::AzzeraModello() {
@@ -677,7 +677,7 @@ bool FinestraPrincipale::controllaTutti() {
 }
 
 void FinestraPrincipale::comandoModifica(int indice) {
-    CampoErrato = 0;
+    stato::messaggi.CampoErrato = 0;
     switch (indice) {
     case 0:
         if (EliminaModello()) ImpostaModoElenco();
@@ -693,7 +693,7 @@ void FinestraPrincipale::comandoModifica(int indice) {
 
 bool FinestraPrincipale::SalvaModello() {
     if (!controllaTutti()) {
-        CampoErrato = 1;
+        stato::messaggi.CampoErrato = 1;
         return false;
     }
     ModelloDaCampi();
@@ -701,15 +701,15 @@ bool FinestraPrincipale::SalvaModello() {
         ModelloInTabella();
     } catch (const vk::db::DbError& e) {
         vk::MsgBox(e.description(), vk::vbOKOnly | vk::vbExclamation);
-        CampoErrato = int16_t(e.number());
+        stato::messaggi.CampoErrato = int16_t(e.number());
         return false;
     }
-    CampoErrato = AggiornaRecord(*RsModelli, QStringLiteral("MODELLO"));
-    if (CampoErrato != 0) {
+    stato::messaggi.CampoErrato = AggiornaRecord(*stato::archivi.RsModelli, QStringLiteral("MODELLO"));
+    if (stato::messaggi.CampoErrato != 0) {
         // The wrapper has cancelled the update: the row is opened again for
         // the operator to correct and confirm.
-        const int16_t riapertura = statoRiga_ == 1 ? NuovoRecord(*RsModelli, QStringLiteral("MODELLO"))
-                                                   : ModificaRecord(*RsModelli, QStringLiteral("MODELLO"));
+        const int16_t riapertura = statoRiga_ == 1 ? NuovoRecord(*stato::archivi.RsModelli, QStringLiteral("MODELLO"))
+                                                   : ModificaRecord(*stato::archivi.RsModelli, QStringLiteral("MODELLO"));
         if (riapertura != 0) ImpostaModoElenco();
         return false;
     }
@@ -718,11 +718,11 @@ bool FinestraPrincipale::SalvaModello() {
 }
 
 bool FinestraPrincipale::EliminaModello() {
-    RispostaMsg = int16_t(vk::MsgBox(QStringLiteral("CONFERMI LA CANCELLAZIONE DEL MODELLO?"),
+    stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(QStringLiteral("CONFERMI LA CANCELLAZIONE DEL MODELLO?"),
                                      vk::vbYesNo | vk::vbQuestion | vk::vbDefaultButton2,
                                      QStringLiteral("PRANEL - CONFERMA")));
-    if (RispostaMsg == vk::vbNo) return false;
-    CancellaRecord(*RsModelli, QStringLiteral("MODELLO"));
+    if (stato::messaggi.RispostaMsg == vk::vbNo) return false;
+    CancellaRecord(*stato::archivi.RsModelli, QStringLiteral("MODELLO"));
     return true;
 }
 
@@ -747,13 +747,13 @@ ListBox* FinestraPrincipale::pickVisibile() const {
 
 void FinestraPrincipale::RicercaCampo() {
     TextBox& t = campo(campoCorrente_);
-    CodiceRicerca = t.text();
-    DescrizioneRicerca.clear();
+    stato::ricerca.CodiceRicerca = t.text();
+    stato::ricerca.DescrizioneRicerca.clear();
     switch (campoCorrente_) {
     case 2:
     case 3:
         focusComandi_ = true;
-        if (MostraRicercaDichiarazioni()) assegna(t, QString::number(RifModello));
+        if (MostraRicercaDichiarazioni()) assegna(t, QString::number(stato::modello.RifModello));
         focusComandi_ = false;
         break;
     case 4:
@@ -778,11 +778,11 @@ namespace {
 
 int riempiPick(ListBox& lista, const vk::db::Database& db, const QString& sql, const QString& codice,
                const QString& descrizione, int larghezzaCodice, int larghezzaDescrizione) {
-    StringaSql = sql;
+    stato::ricerca.StringaSql = sql;
     lista.clear();
     int righe = 0;
     try {
-        auto rs = db.openSnapshot(StringaSql);
+        auto rs = db.openSnapshot(stato::ricerca.StringaSql);
         for (; !rs->eof() && righe < 100; rs->moveNext(), ++righe)
             lista.addItem(TestoFisso(rs->field(codice).toString(), larghezzaCodice) + QStringLiteral(" - ") +
                           TestoFisso(rs->field(descrizione).toString(), larghezzaDescrizione));
@@ -796,19 +796,19 @@ int riempiPick(ListBox& lista, const vk::db::Database& db, const QString& sql, c
 }  // namespace
 
 int FinestraPrincipale::ElencaAutorizzazioni() {
-    righeAutorizzazioni_ = riempiPick(List2, DbTabelle, QStringLiteral("SELECT Codice, Descrizione FROM TabellaAutorizzEDI"),
+    righeAutorizzazioni_ = riempiPick(List2, stato::archivi.DbTabelle, QStringLiteral("SELECT Codice, Descrizione FROM TabellaAutorizzEDI"),
                                       QStringLiteral("Codice"), QStringLiteral("Descrizione"), 5, 20);
     return righeAutorizzazioni_;
 }
 
 int FinestraPrincipale::ElencaSerie() {
-    righeSerie_ = riempiPick(List1, DbModelli, QStringLiteral("SELECT SspCodice, SspDescrizione FROM TabellaSerieSemplificata"),
+    righeSerie_ = riempiPick(List1, stato::archivi.DbModelli, QStringLiteral("SELECT SspCodice, SspDescrizione FROM TabellaSerieSemplificata"),
                              QStringLiteral("SspCodice"), QStringLiteral("SspDescrizione"), 10, 30);
     return righeSerie_;
 }
 
 void FinestraPrincipale::sceltaPick(ListBox& lista) {
-    if (lista.listIndex() >= 0) CodiceRicerca = lista.list(lista.listIndex()).left(&lista == &List1 ? 10 : 6);
+    if (lista.listIndex() >= 0) stato::ricerca.CodiceRicerca = lista.list(lista.listIndex()).left(&lista == &List1 ? 10 : 6);
     campo(&lista == &List1 ? 5 : 4).setFocus();
 }
 
@@ -816,7 +816,7 @@ void FinestraPrincipale::uscitaPick(ListBox& lista) {
     lista.setVisible(false);
     focusComandi_ = false;
     TextBox& t = campo(&lista == &List1 ? 5 : 4);
-    assegna(t, TogliSpaziDestra(CodiceRicerca));
+    assegna(t, TogliSpaziDestra(stato::ricerca.CodiceRicerca));
     if (&lista == &List1) {
         const QString numero = NumeroSerie(t.text().trimmed());
         lbAutor.setCaption(numero);
@@ -825,18 +825,18 @@ void FinestraPrincipale::uscitaPick(ListBox& lista) {
 }
 
 void FinestraPrincipale::apriModello(int indice) {
-    RecTestata.Bol07Autorizzazione = txt4.text().trimmed();
+    stato::modello.RecTestata.Bol07Autorizzazione = txt4.text().trimmed();
     TextBox& numero = campo(indice == 0 ? 2 : 3);
-    RifModello = int32_t(NullNumero(numero.text()));
-    TipoTestata = indice == 0 ? QStringLiteral("N") : QStringLiteral("S");
+    stato::modello.RifModello = int32_t(NullNumero(numero.text()));
+    stato::modello.TipoTestata = indice == 0 ? QStringLiteral("N") : QStringLiteral("S");
     const QString titolo = (indice == 0 ? QStringLiteral("  MODELLO BOLLA   ") : QStringLiteral("  MODELLO BOLLA CUMULATIVA  ")) +
                            DicKod.text().trimmed() + QStringLiteral(" - ") + txt1.text().trimmed();
-    if (MostraEditorTestata(titolo)) assegna(numero, QString::number(RifModello));
+    if (MostraEditorTestata(titolo)) assegna(numero, QString::number(stato::modello.RifModello));
 }
 
 void FinestraPrincipale::apriRiquadri(int indice) {
-    ModoRiquadri = int16_t(indice);
-    RifModello = int32_t(NullNumero(campo(indice == 0 ? 2 : 3).text()));
+    stato::modello.ModoRiquadri = int16_t(indice);
+    stato::modello.RifModello = int32_t(NullNumero(campo(indice == 0 ? 2 : 3).text()));
     // A form still open for the other kind closes first: each form confirms
     // only what it has shown.
     ChiudiSelezioneCampi();

@@ -1,9 +1,9 @@
 #include "common/certificate_choice.h"
 
 #include "common/fixed_width.h"
-#include "common/globali.h"
 #include "data/ricerca_tabelle.h"
 #include "data/ricerca_taric.h"
+#include "data/stato_dati.h"
 #include "platform/db/db_error.h"
 
 using namespace vk::ui;
@@ -17,8 +17,8 @@ QString descrizioneDocumento(const QString& codice) {
     } catch (const vk::db::DbError&) {
         return QStringLiteral("???");
     }
-    const QString descrizione = EsitoRicerca.DescrizioneTrovata.trimmed();
-    return EsitoRicerca.CodiceTrovato.isEmpty() || descrizione.isEmpty() ? QStringLiteral("???") : descrizione;
+    const QString descrizione = stato::esiti.EsitoRicerca.DescrizioneTrovata.trimmed();
+    return stato::esiti.EsitoRicerca.CodiceTrovato.isEmpty() || descrizione.isEmpty() ? QStringLiteral("???") : descrizione;
 }
 
 bool coppiaCompleta(const QString& a, const QString& b) { return !a.trimmed().isEmpty() && !b.trimmed().isEmpty(); }
@@ -60,12 +60,12 @@ void CkNCdoc::plDocDes(const QString& Ldoc) {
 
 void CkNCdoc::onLoad() {
     move(mskLeft_, mskTop_);
-    TabellaCorrente = QStringLiteral("CERTIFICATI");
+    stato::ricerca.TabellaCorrente = QStringLiteral("CERTIFICATI");
     Frame1Seconda.setVisible(false);
     Option1(0).setValue(true);
     Option1(3).setValue(true);
 
-    const TipoRecTaric& t = RecTaric;
+    const TipoRecTaric& t = stato::esiti.RecTaric;
     Label1.setCaption(t.CODICE.testo() + QStringLiteral(" = ") + t.Descrizione.trimmed() + QLatin1Char(' ') +
                       t.DESCRIZIONE2.trimmed() + QLatin1Char(' ') + t.DESCRIZIONE3.trimmed());
 
@@ -116,8 +116,8 @@ void CkNCdoc::proponi(const QString& primo, const QString& secondo, int opzioneP
 }
 
 void CkNCdoc::chiudi(bool conferma) {
-    DocumentiScelti.fill(QString());
-    const TipoRecTaric& t = RecTaric;
+    stato::ricerca.DocumentiScelti.fill(QString());
+    const TipoRecTaric& t = stato::esiti.RecTaric;
     const std::array<QString, 4> codici{t.DOCUM1S, t.DOCUM1N, t.DOCUM2S, t.DOCUM2N};
     constexpr std::array<int, 4> opzione{1, 2, 4, 5};
     // A code without its alternative is always the one presented.
@@ -129,7 +129,7 @@ void CkNCdoc::chiudi(bool conferma) {
     if (conferma) {
         for (size_t i = 0; i < codici.size(); ++i) {
             if (codici[i].trimmed().isEmpty()) continue;
-            DocumentiScelti[i] = TestoFisso(codici[i], 5) + (Option1(opzione[i]).value() ? QStringLiteral("S") : QStringLiteral("N"));
+            stato::ricerca.DocumentiScelti[i] = TestoFisso(codici[i], 5) + (Option1(opzione[i]).value() ? QStringLiteral("S") : QStringLiteral("N"));
         }
     }
     unload();

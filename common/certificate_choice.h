@@ -10,11 +10,6 @@
 #include <array>
 #include <cstdint>
 
-// The answer, one entry per code in the order DOCUM1S, DOCUM1N, DOCUM2S,
-// DOCUM2N: empty (blank code, or the form left with USCITA), or the code in
-// five characters followed by "S" when that document was chosen, "N" when not.
-inline std::array<QString, 4> DocumentiScelti;
-
 class CkNCdoc : public vk::ui::Form {
 public:
     CkNCdoc();

@@ -1,7 +1,7 @@
 #include "common/check_characters.h"
 
 #include "common/fixed_width.h"
-#include "common/globali.h"
+#include "common/stato.h"
 
 #include <algorithm>
 
@@ -79,11 +79,16 @@ QString ControllaCodiceFiscale(const QString& valore) {
     return t.at(15) == atteso ? QString() : QString(atteso);
 }
 
-void CalcolaCin() {
-    NumeroCin = ZeriSinistra(NumeroCin, 8);
-    CinCalcolato = Spazio;
-    const int s1 = SommaCin(NumeroCin, PesiCin1) % 3;
-    const int r = SommaCin(NumeroCin, PesiCin2) % 8 + 1;
+QString CarattereCin(const QString& numero, const QString& pesi1, const QString& pesi2, const QString& caratteri) {
+    const int s1 = SommaCin(numero, pesi1) % 3;
+    const int r = SommaCin(numero, pesi2) % 8 + 1;
     const int indice = 8 * s1 + r;
-    CinCalcolato = indice <= CaratteriCin.size() ? CaratteriCin.mid(indice - 1, 1) : QString();
+    return indice <= caratteri.size() ? caratteri.mid(indice - 1, 1) : QString();
+}
+
+void CalcolaCin() {
+    auto& r = stato::ricerca;
+    const auto& i = stato::impostazioni;
+    r.NumeroCin = ZeriSinistra(r.NumeroCin, 8);
+    r.CinCalcolato = CarattereCin(r.NumeroCin, i.PesiCin1, i.PesiCin2, i.CaratteriCin);
 }

@@ -20,9 +20,12 @@ QString ControllaCodiceFiscale(const QString& valore);
 
 // The box-7 check character: pads NumeroCin with zeros to eight digits
 // (ZeriSinistra) and leaves the character in CinCalcolato. Its tables, in
-// globali.h, are text data: PesiCin1 and PesiCin2 three blocks of ten
+// common/stato.h, are text data: PesiCin1 and PesiCin2 three blocks of ten
 // one-digit weights (one block per position within a group of three
 // digits, indexed by 10 minus the digit), CaratteriCin three blocks of
 // eight result characters. Nothing fills them yet, so the character is
 // empty and the box-7 text ends with "/".
 void CalcolaCin();
+// The character itself, for a number of eight digits and the three tables;
+// empty when the tables do not reach it.
+QString CarattereCin(const QString& numero, const QString& pesi1, const QString& pesi2, const QString& caratteri);

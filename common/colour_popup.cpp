@@ -1,9 +1,9 @@
 #include "common/colour_popup.h"
 
-#include "common/globali.h"
 #include "common/null_values.h"
 #include "common/record_guards.h"
 #include "common/settings_file.h"
+#include "common/stato.h"
 #include "data/tabelle_condivise.h"
 #include "platform/db/db_error.h"
 #include "platform/ui/common_dialogs.h"
@@ -19,17 +19,17 @@ using BloccoColori = std::array<uint8_t, 64>;
 
 BloccoColori leggiBlocco() {
     BloccoColori blocco{};
-    if (!RsColoriAperto || !RsColori) return blocco;
+    if (!stato::archivi.RsColoriAperto || !stato::archivi.RsColori) return blocco;
     try {
-        RsColori->setIndex(QStringLiteral("primaria"));
-        RsColori->seek(QStringLiteral(">="), {0});
-        if (RsColori->noMatch()) return blocco;
-        while (!RsColori->eof()) {
+        stato::archivi.RsColori->setIndex(QStringLiteral("primaria"));
+        stato::archivi.RsColori->seek(QStringLiteral(">="), {0});
+        if (stato::archivi.RsColori->noMatch()) return blocco;
+        while (!stato::archivi.RsColori->eof()) {
             bool okInd = false, okRgb = false;
-            const int ind = RsColori->field(QStringLiteral("ColInd")).toInt(&okInd);
-            const int val = RsColori->field(QStringLiteral("ColRgb")).toInt(&okRgb);
+            const int ind = stato::archivi.RsColori->field(QStringLiteral("ColInd")).toInt(&okInd);
+            const int val = stato::archivi.RsColori->field(QStringLiteral("ColRgb")).toInt(&okRgb);
             if (okInd && okRgb && ind >= 0 && ind < 64 && val >= 0 && val <= 255) blocco[ind] = uint8_t(val);
-            RsColori->moveNext();
+            stato::archivi.RsColori->moveNext();
         }
     } catch (const vk::db::DbError&) {
         // What was read stays; the rest is black.
@@ -41,27 +41,27 @@ BloccoColori leggiBlocco() {
 // colours have always been kept. The first refused write is shown in the
 // standard record box and ends the save; the rows already written stay.
 void scriviBlocco(const BloccoColori& blocco) {
-    if (!RsColoriAperto || !RsColori) return;
+    if (!stato::archivi.RsColoriAperto || !stato::archivi.RsColori) return;
     const QString contesto = QStringLiteral("COLORI PERSONALIZZATI");
     try {
-        RsColori->setIndex(QStringLiteral("primaria"));
+        stato::archivi.RsColori->setIndex(QStringLiteral("primaria"));
     } catch (const vk::db::DbError&) {
         return;
     }
     for (int ind = 0; ind < 64; ++ind) {
         try {
-            RsColori->seek(QStringLiteral("="), {ind});
+            stato::archivi.RsColori->seek(QStringLiteral("="), {ind});
         } catch (const vk::db::DbError&) {
             return;
         }
-        if (RsColori->noMatch()) {
-            if (NuovoRecord(*RsColori, contesto) != 0) return;
-            RsColori->setField(QStringLiteral("ColInd"), ind);
-        } else if (ModificaRecord(*RsColori, contesto) != 0) {
+        if (stato::archivi.RsColori->noMatch()) {
+            if (NuovoRecord(*stato::archivi.RsColori, contesto) != 0) return;
+            stato::archivi.RsColori->setField(QStringLiteral("ColInd"), ind);
+        } else if (ModificaRecord(*stato::archivi.RsColori, contesto) != 0) {
             return;
         }
-        RsColori->setField(QStringLiteral("ColRgb"), int(blocco[ind]));
-        if (AggiornaRecord(*RsColori, contesto) != 0) return;
+        stato::archivi.RsColori->setField(QStringLiteral("ColRgb"), int(blocco[ind]));
+        if (AggiornaRecord(*stato::archivi.RsColori, contesto) != 0) return;
     }
 }
 
@@ -96,7 +96,7 @@ QString ScegliColore(vk::ui::Form&) {
 }
 
 int ColoreSfondoSalvato(const QString& nomeForm) {
-    const double v = NullNumero(LeggiIni(FileIni, nomeForm, QStringLiteral("ColoreBk")));
+    const double v = NullNumero(LeggiIni(stato::impostazioni.FileIni, nomeForm, QStringLiteral("ColoreBk")));
     return v >= 0 && v <= 0xFFFFFF ? int(v) : 0;
 }
 
@@ -111,7 +111,7 @@ void ColorBk::onLoad() {
     const QString colore = ScegliColore(*this);
     if (colore.trimmed().isEmpty() || !NomeMaschera) return;
     NomeMaschera->setBackColor(colore.trimmed().toInt());
-    ScriviIni(FileIni, NomeMaschera->name(), QStringLiteral("ColoreBk"), colore);
+    ScriviIni(stato::impostazioni.FileIni, NomeMaschera->name(), QStringLiteral("ColoreBk"), colore);
 }
 
 void ColorBk::onActivate() { unload(); }

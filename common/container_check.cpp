@@ -1,8 +1,8 @@
 #include "common/container_check.h"
 
-#include "common/globali.h"
 #include "common/lookup_dialog.h"
 #include "common/number_format.h"
+#include "common/stato.h"
 #include "platform/core/message_box.h"
 #include "platform/ui/keys.h"
 
@@ -50,19 +50,19 @@ QString GestisciTastiContainer(const QString& sigla, int16_t keyCode, int16_t sh
     if (!(shift & vbCtrlMask) || (keyCode != vbKeyS && keyCode != vbKeyK)) return QString();
 
     if (keyCode == vbKeyS) {
-        CodiceRicerca = sigla.left(4);
-        DescrizioneRicerca.clear();
-        TabellaCorrente = QStringLiteral("SIGLECNT");
+        stato::ricerca.CodiceRicerca = sigla.left(4);
+        stato::ricerca.DescrizioneRicerca.clear();
+        stato::ricerca.TabellaCorrente = QStringLiteral("SIGLECNT");
         RicercaTabella();
-        if (CodiceRicerca.trimmed().isEmpty()) return QString();
-        return CodiceRicerca + sigla.mid(4);
+        if (stato::ricerca.CodiceRicerca.trimmed().isEmpty()) return QString();
+        return stato::ricerca.CodiceRicerca + sigla.mid(4);
     }
 
     const uint8_t esito = VerificaSiglaContainer(sigla);
     const QString errata = QStringLiteral("SIGLA ERRATA");
     switch (esito) {
     case 0:
-        RispostaMsg = int16_t(vk::MsgBox(QStringLiteral("SIGLA CONTAINER CORRETTA"), vk::vbOKOnly | vk::vbInformation,
+        stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(QStringLiteral("SIGLA CONTAINER CORRETTA"), vk::vbOKOnly | vk::vbInformation,
                                          QStringLiteral("SIGLA OK")));
         return QString();
     case 1:
@@ -71,14 +71,14 @@ QString GestisciTastiContainer(const QString& sigla, int16_t keyCode, int16_t sh
     case 4: {
         static const char* const testi[] = {"SIGLA COMPAGNIA NON ALFABETICA", "NUMERO CONTAINER FORMALMENTE ERRATO",
                                             "CIN CONTAINER NON NUMERICO", "SIGLA CONTAINER FORMALMENTE ERRATA"};
-        RispostaMsg = int16_t(vk::MsgBox(QLatin1String(testi[esito - 1]), vk::vbOKOnly | vk::vbCritical, errata));
+        stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(QLatin1String(testi[esito - 1]), vk::vbOKOnly | vk::vbCritical, errata));
         return QString();
     }
     default: {
         const int d = esito - 10;
-        RispostaMsg = int16_t(vk::MsgBox(QStringLiteral("CIN CONTAINER ERRATO (%1)\nVuoi correggere automaticamente").arg(d),
+        stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(QStringLiteral("CIN CONTAINER ERRATO (%1)\nVuoi correggere automaticamente").arg(d),
                                          vk::vbYesNo | vk::vbCritical | vk::vbQuestion | vk::vbDefaultButton1, errata));
-        if (RispostaMsg != vk::vbYes) return QString();
+        if (stato::messaggi.RispostaMsg != vk::vbYes) return QString();
         return sigla.left(10) + QString::number(d);
     }
     }

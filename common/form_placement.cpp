@@ -1,8 +1,8 @@
 #include "common/form_placement.h"
 
-#include "common/globali.h"
 #include "common/null_values.h"
 #include "common/number_text.h"
+#include "common/stato.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/form.h"
@@ -16,8 +16,8 @@ namespace {
 
 using vk::ui::Form;
 
-MisureSchermo schermo() {
-    if (LeggiSchermo) return LeggiSchermo();
+stato::MisureSchermo schermo() {
+    if (stato::servizi.LeggiSchermo) return stato::servizi.LeggiSchermo();
     return {vk::ui::screenWidth(), vk::ui::screenHeight(), vk::ui::screenWorkArea()};
 }
 
@@ -58,7 +58,7 @@ std::optional<int16_t> misura(const QVariant& v, int16_t minimo) {
 }  // namespace
 
 void LeggiPosizioneTaskbar() {
-    const MisureSchermo s = schermo();
+    const stato::MisureSchermo s = schermo();
     const QRect& a = s.areaLavoro;
     // The panel's rectangle in twips: the strip that the work area leaves
     // uncovered (the first side found, as there is one taskbar).
@@ -72,27 +72,27 @@ void LeggiPosizioneTaskbar() {
     else if (a.x() > 0)
         barra = QRect(QPoint(0, 0), QPoint(a.x(), s.altezza));
 
-    Taskbar = PosizioneTaskbar{};
+    stato::finestre.Taskbar = stato::PosizioneTaskbar{};
     if (!barra.isNull()) {
-        Taskbar.top = vk::ui::pixelsY(barra.top());
-        Taskbar.left = vk::ui::pixelsX(barra.left());
-        Taskbar.altezza = barra.bottom() - barra.top();
-        Taskbar.larghezza = barra.right() - barra.left();
+        stato::finestre.Taskbar.top = vk::ui::pixelsY(barra.top());
+        stato::finestre.Taskbar.left = vk::ui::pixelsX(barra.left());
+        stato::finestre.Taskbar.altezza = barra.bottom() - barra.top();
+        stato::finestre.Taskbar.larghezza = barra.right() - barra.left();
     }
-    if (Taskbar.top > 1) Taskbar.lato = 0;
-    else if (Taskbar.left > 1) Taskbar.lato = 1;
-    else if (s.altezza / 2.0 > Taskbar.altezza) Taskbar.lato = 2;
-    else Taskbar.lato = 3;
+    if (stato::finestre.Taskbar.top > 1) stato::finestre.Taskbar.lato = 0;
+    else if (stato::finestre.Taskbar.left > 1) stato::finestre.Taskbar.lato = 1;
+    else if (s.altezza / 2.0 > stato::finestre.Taskbar.altezza) stato::finestre.Taskbar.lato = 2;
+    else stato::finestre.Taskbar.lato = 3;
 }
 
 void CentraForm(Form& form) {
-    const MisureSchermo s = schermo();
+    const stato::MisureSchermo s = schermo();
     form.move((s.larghezza - form.width()) / 2, (s.altezza - form.height()) / 2);
 }
 
 void PosizionaForm(Form& form, Form* riferimento, const int32_t& scostamento) {
-    const MisureSchermo s = schermo();
-    Form* principale = Startup;
+    const stato::MisureSchermo s = schermo();
+    Form* principale = stato::finestre.Startup;
     Form* r = riferimento && !riferimento->name().isEmpty() ? riferimento : principale;
     double top, left;
     if (principale) {
@@ -107,11 +107,11 @@ void PosizionaForm(Form& form, Form* riferimento, const int32_t& scostamento) {
     left = interoPari(left);
 
     LeggiPosizioneTaskbar();
-    const int barraSotto = Taskbar.lato == 0 ? Taskbar.altezza : 0;
+    const int barraSotto = stato::finestre.Taskbar.lato == 0 ? stato::finestre.Taskbar.altezza : 0;
     const int nuovoTop = s.altezza - barraSotto >= interoPari(top + form.height())
                              ? int(top)
                              : s.altezza - form.height() - barraSotto;
-    const int barraDestra = Taskbar.lato == 1 ? Taskbar.larghezza : 0;
+    const int barraDestra = stato::finestre.Taskbar.lato == 1 ? stato::finestre.Taskbar.larghezza : 0;
     const int nuovoLeft = s.larghezza - barraDestra >= interoPari(left + form.width())
                               ? int(left)
                               : s.larghezza - form.width() - barraDestra;
@@ -125,7 +125,7 @@ void RipristinaLayout(Form& form, int16_t& larghezzaMinima, int16_t& altezzaMini
     int16_t l = 0, t = 0, w = 0, h = 0;
     int stato = 0;
     try {
-        auto rs = DbModelli.openTable(QStringLiteral("LayOut"));
+        auto rs = stato::archivi.DbModelli.openTable(QStringLiteral("LayOut"));
         try {
             rs->setIndex(QStringLiteral("primaria"));
             rs->seek(QStringLiteral("="), {form.name()});
@@ -152,9 +152,9 @@ void RipristinaLayout(Form& form, int16_t& larghezzaMinima, int16_t& altezzaMini
         form.setWindowState(vk::ui::vbMaximized);
     } else {
         int sx, sy;
-        if (Startup) {
-            sx = intero16(Startup->left() + 80).value_or(0);
-            sy = intero16(Startup->top() + Startup->height() - Startup->scaleHeight() - 110).value_or(0);
+        if (stato::finestre.Startup) {
+            sx = intero16(stato::finestre.Startup->left() + 80).value_or(0);
+            sy = intero16(stato::finestre.Startup->top() + stato::finestre.Startup->height() - stato::finestre.Startup->scaleHeight() - 110).value_or(0);
         } else {
             const QRect a = schermo().areaLavoro;
             sx = a.left() + 80;
@@ -169,7 +169,7 @@ void RipristinaLayout(Form& form, int16_t& larghezzaMinima, int16_t& altezzaMini
 
 void SalvaLayout(Form& form) {
     try {
-        auto rs = DbModelli.openTable(QStringLiteral("LayOut"));
+        auto rs = stato::archivi.DbModelli.openTable(QStringLiteral("LayOut"));
         try {
             rs->setIndex(QStringLiteral("primaria"));
             rs->seek(QStringLiteral("="), {form.name()});

@@ -1,7 +1,7 @@
 #include "common/go_to_box.h"
 
-#include "common/globali.h"
 #include "common/key_handling.h"
+#include "common/stato.h"
 
 using namespace vk::ui;
 
@@ -32,8 +32,8 @@ Fsalta::Fsalta() : Form(QStringLiteral("Fsalta")) {
 }
 
 void Fsalta::onLoad() {
-    move(SaltaLeft, SaltaTop);
-    RiquadroScelto = 0;
+    move(stato::ricerca.SaltaLeft, stato::ricerca.SaltaTop);
+    stato::ricerca.RiquadroScelto = 0;
     const bool tributo = tFStip == QLatin1String("U");
     Testo.setCaption(tributo ? QStringLiteral("Tributo n.") : QStringLiteral("Riquadro n."));
     Text1.setMaxLength(tributo ? 1 : 2);
@@ -42,7 +42,7 @@ void Fsalta::onLoad() {
 void Fsalta::onKeyDown(int& keyCode, int) {
     if (keyCode == vbKeyEscape) {
         keyCode = 0;
-        RiquadroScelto = 0;
+        stato::ricerca.RiquadroScelto = 0;
         unload();
     }
 }
@@ -87,7 +87,7 @@ int RiquadroDaTesto(const QString& testo, const QString& tipo) {
 
 void Fsalta::valuta() {
     const int valore = RiquadroDaTesto(Text1.text(), tFStip);
-    RiquadroScelto = uint8_t(valore);
+    stato::ricerca.RiquadroScelto = uint8_t(valore);
     if (valore >= tFSmin && valore <= tFSmax) {
         unload();
         return;

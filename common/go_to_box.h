@@ -2,7 +2,7 @@
 // The go-to-box pop-up: opened with Esc by the header, article and footer
 // editors (FimTesta, FimCorpo, FimPiede) next to their marker label.
 //
-// Caller protocol: set SaltaLeft and SaltaTop (globali.h), set tFSmin, tFSmax
+// Caller protocol: set SaltaLeft and SaltaTop (common/stato.h), set tFSmin, tFSmax
 // and tFStip, show the form modally, then read RiquadroScelto: 0 means no
 // jump, any other value is a box number between tFSmin and tFSmax.
 #include "platform/ui/form.h"

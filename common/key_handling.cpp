@@ -1,6 +1,6 @@
 #include "common/key_handling.h"
 
-#include "common/globali.h"
+#include "common/stato.h"
 #include "common/suite_launcher.h"
 #include "platform/core/message_box.h"
 #include "platform/ui/form.h"
@@ -20,32 +20,32 @@ bool cifra(int k) { return k >= '0' && k <= '9'; }
 int TastiForm(int keyCode, int shift, vk::ui::Form& form) {
     using namespace vk::ui;
     int risultato = keyCode;
-    ShiftPremuto = shift & vbShiftMask;
-    AltPremuto = shift & vbAltMask;
-    CtrlPremuto = shift & vbCtrlMask;
+    stato::modifica.ShiftPremuto = shift & vbShiftMask;
+    stato::modifica.AltPremuto = shift & vbAltMask;
+    stato::modifica.CtrlPremuto = shift & vbCtrlMask;
 
     if (keyCode == vbKeyF2) {
         // As the exit button's access key: the form leaves exactly as "&USCITA" does.
         form.post([&form] { form.pressKey(vbKeyU, vbAltMask); });
         risultato = 0;
     }
-    if (keyCode == vbKeyF8 && CtrlPremuto && form.borderStyle() > 0) {
+    if (keyCode == vbKeyF8 && stato::modifica.CtrlPremuto && form.borderStyle() > 0) {
         if (!form.caption().endsWith(QLatin1Char('!'))) {
-            TitoloStampa = form.caption();
+            stato::stampa.TitoloStampa = form.caption();
             form.setCaption(form.name() + QStringLiteral(" !"));
         } else {
-            form.setCaption(TitoloStampa);
+            form.setCaption(stato::stampa.TitoloStampa);
         }
     }
-    if (keyCode == vbKeyF9 && CtrlPremuto && AltPremuto) {
-        RispostaMsg = int16_t(vk::MsgBox(QStringLiteral("ESCO ?"), vk::vbYesNo | vk::vbExclamation | vk::vbDefaultButton2,
+    if (keyCode == vbKeyF9 && stato::modifica.CtrlPremuto && stato::modifica.AltPremuto) {
+        stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(QStringLiteral("ESCO ?"), vk::vbYesNo | vk::vbExclamation | vk::vbDefaultButton2,
                                          QStringLiteral("USCITA FORZATA")));
-        if (RispostaMsg == vk::vbYes) {
-            if (UscitaForzata) UscitaForzata();
+        if (stato::messaggi.RispostaMsg == vk::vbYes) {
+            if (stato::servizi.UscitaForzata) stato::servizi.UscitaForzata();
             else std::exit(0);
         }
     }
-    if (keyCode == vbKeyS && CtrlPremuto && ShiftPremuto) {
+    if (keyCode == vbKeyS && stato::modifica.CtrlPremuto && stato::modifica.ShiftPremuto) {
         AttivaModulo(QStringLiteral("Pralvine"));
         risultato = 0;
     }
@@ -55,7 +55,7 @@ int TastiForm(int keyCode, int shift, vk::ui::Form& form) {
 void SelezionaTesto(vk::ui::TextBox& box) {
     box.setSelStart(0);
     box.setSelLength(100);
-    TestoInEntrata = box.text();
+    stato::modifica.TestoInEntrata = box.text();
 }
 
 int SoloCifre(int& keyAscii) {
@@ -101,4 +101,4 @@ void AvanzaSePieno(vk::ui::TextBox& box, int keyAscii) {
     }
 }
 
-void PulisciCampo(vk::ui::TextBox& box) { box.setText(box.maxLength() == 2 ? QStringLiteral("  ") : Spazio); }
+void PulisciCampo(vk::ui::TextBox& box) { box.setText(box.maxLength() == 2 ? QStringLiteral("  ") : stato::impostazioni.Spazio); }

@@ -10,13 +10,6 @@ class Form;
 class TextBox;
 }  // namespace vk::ui
 
-// The one caption remembered by Ctrl+F8 (the print dialog keeps its title here too).
-inline QString TitoloStampa;
-
-// What the forced exit does once the operator has said yes: the application
-// ends at once, nothing saved. Tests put a stand-in here.
-inline std::function<void()> UscitaForzata;
-
 // The common key-down handler, called first by a form's key-down: the code to
 // go on with, 0 when the key was consumed (F2, Ctrl+Shift+S).
 int TastiForm(int keyCode, int shift, vk::ui::Form& form);

@@ -1,9 +1,9 @@
 #include "common/lookup_dialog.h"
 
-#include "common/globali.h"
 #include "common/key_handling.h"
 #include "data/ricerca_tabelle.h"
 #include "data/schema/schema.h"
+#include "data/stato_dati.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
 
@@ -39,18 +39,18 @@ QString quotato(const QString& nome) { return QLatin1Char('"') + QString(nome).r
 }  // namespace
 
 bool RiprovaApertura(const QString& titolo, const vk::db::DbError& errore) {
-    TestoMessaggio = titolo;
-    RispostaMsg = int16_t(vk::MsgBox(QStringLiteral("%1: %2").arg(errore.number()).arg(errore.description()),
+    stato::messaggi.TestoMessaggio = titolo;
+    stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(QStringLiteral("%1: %2").arg(errore.number()).arg(errore.description()),
                                      vk::vbRetryCancel | vk::vbExclamation | vk::vbDefaultButton1, titolo));
-    return RispostaMsg == vk::vbRetry;
+    return stato::messaggi.RispostaMsg == vk::vbRetry;
 }
 
 bool ContinuaElenco(int conta) {
-    if (conta <= 1000 || RispostaElencoLungo != vk::vbNo) return true;
-    RispostaElencoLungo = int16_t(vk::MsgBox(QStringLiteral("OLTRE 1000 ELEMENTI: ESTRAGGO TUTTO?"),
+    if (conta <= 1000 || stato::ricerca.RispostaElencoLungo != vk::vbNo) return true;
+    stato::ricerca.RispostaElencoLungo = int16_t(vk::MsgBox(QStringLiteral("OLTRE 1000 ELEMENTI: ESTRAGGO TUTTO?"),
                                              vk::vbYesNo | vk::vbQuestion | vk::vbDefaultButton1,
                                              QStringLiteral("ELENCO LUNGO")));
-    return RispostaElencoLungo == vk::vbYes;
+    return stato::ricerca.RispostaElencoLungo == vk::vbYes;
 }
 
 void RiempiListaOrdinata(ListBox& lista, QStringList righe) {
@@ -160,8 +160,8 @@ GesTab::GesTab() : Form(QStringLiteral("GesTab")) {
     };
     cmdRtUscita.onClick = [this] {
         uscita_ = true;
-        CodiceRicerca.clear();
-        DescrizioneRicerca.clear();
+        stato::ricerca.CodiceRicerca.clear();
+        stato::ricerca.DescrizioneRicerca.clear();
         unload();
     };
     cmdRtConferma.onClick = [this] {
@@ -180,26 +180,26 @@ void GesTab::chiudiTabella() {
 }
 
 void GesTab::onLoad() {
-    TabellaAperta = true;
+    stato::ricerca.TabellaAperta = true;
     setKeyPreview(true);
     move(80, 400);
-    setCaption(kTitolo.left(kTitolo.size() - 3) + TabellaCorrente);
+    setCaption(kTitolo.left(kTitolo.size() - 3) + stato::ricerca.TabellaCorrente);
     caricamento_ = true;
     uscita_ = false;
     modoLista_ = false;
-    RispostaElencoLungo = vk::vbNo;
+    stato::ricerca.RispostaElencoLungo = vk::vbNo;
     cmdRtSeleziona.setCaption(kSeleziona);
     try {
-        db_ = WsModelli().openDatabase(PercorsoTabDog);
+        db_ = stato::archivi.WsModelli().openDatabase(stato::impostazioni.PercorsoTabDog);
         ApriTabelle();
         if (!tabellaAperta_) {
-            TabellaAperta = false;
+            stato::ricerca.TabellaAperta = false;
             caricamento_ = false;
             return;
         }
         const int w1 = std::min(tabella_->fieldSize(QStringLiteral("CODICE")), kLarghezzaMassima);
         const int w2 = std::min(tabella_->fieldSize(QStringLiteral("Descrizione")), kLarghezzaMassima);
-        LarghezzeRicerca = {int16_t(w1), int16_t(w2)};
+        stato::ricerca.LarghezzeRicerca = {int16_t(w1), int16_t(w2)};
         CodTab.move(CodTab.left(), CodTab.top(), w1 * 120 + 120, 360);
         CodTab.setMaxLength(w1);
         DescTab.move(DescTab.left(), DescTab.top(), w2 * 120 + 120, 360);
@@ -209,28 +209,28 @@ void GesTab::onLoad() {
         CodTab.setVisible(false);
         Ldesc.setVisible(false);
         DescTab.setVisible(false);
-        if (!DescrizioneRicerca.isEmpty()) {
+        if (!stato::ricerca.DescrizioneRicerca.isEmpty()) {
             Ldesc.setVisible(true);
             DescTab.setVisible(true);
-            DescTab.setText(DescrizioneRicerca);
+            DescTab.setText(stato::ricerca.DescrizioneRicerca);
         } else {
             Lcod.setVisible(true);
             CodTab.setVisible(true);
-            CodTab.setText(CodiceRicerca);
+            CodTab.setText(stato::ricerca.CodiceRicerca);
         }
     } catch (const vk::db::DbError&) {
         // No tables file, or a table without the two columns: not a table to look up.
         chiudiTabella();
-        TabellaAperta = false;
+        stato::ricerca.TabellaAperta = false;
     }
     caricamento_ = false;
 }
 
 void GesTab::onActivate() {
-    if (!RicercaDaF4 && (!DescrizioneRicerca.isEmpty() || !CodiceRicerca.isEmpty())) Lista.setFocus();
+    if (!stato::ricerca.RicercaDaF4 && (!stato::ricerca.DescrizioneRicerca.isEmpty() || !stato::ricerca.CodiceRicerca.isEmpty())) Lista.setFocus();
     // From here every way out but CONFERMA hands back nothing.
-    CodiceRicerca.clear();
-    DescrizioneRicerca.clear();
+    stato::ricerca.CodiceRicerca.clear();
+    stato::ricerca.DescrizioneRicerca.clear();
 }
 
 void GesTab::onKeyDown(int& keyCode, int shift) {
@@ -247,14 +247,14 @@ void GesTab::ApriTabelle() {
     for (;;) {
         try {
             // The name travels in a variable: only the schema's tables are opened.
-            if (!schema::archivioDi(TabellaCorrente)) throw vk::db::unknownTable(TabellaCorrente);
-            tabella_ = db_.openTable(TabellaCorrente);
+            if (!schema::archivioDi(stato::ricerca.TabellaCorrente)) throw vk::db::unknownTable(stato::ricerca.TabellaCorrente);
+            tabella_ = db_.openTable(stato::ricerca.TabellaCorrente);
             tabellaAperta_ = true;
             return;
         } catch (const vk::db::DbError& e) {
             tabella_.reset();
             tabellaAperta_ = false;
-            if (!RiprovaApertura(QStringLiteral("ERRORE IN APERTURA TABELLA ") + TabellaCorrente, e)) return;
+            if (!RiprovaApertura(QStringLiteral("ERRORE IN APERTURA TABELLA ") + stato::ricerca.TabellaCorrente, e)) return;
         }
     }
 }
@@ -264,25 +264,25 @@ std::unique_ptr<vk::db::Recordset> GesTab::ApriTabSql(const QString& sql, const 
         try {
             return db_.openSnapshot(sql, parametri);
         } catch (const vk::db::DbError& e) {
-            if (!RiprovaApertura(QStringLiteral("ERRORE IN APERTURA SQL - TABELLA ") + TabellaCorrente, e)) return nullptr;
+            if (!RiprovaApertura(QStringLiteral("ERRORE IN APERTURA SQL - TABELLA ") + stato::ricerca.TabellaCorrente, e)) return nullptr;
         }
     }
 }
 
 void GesTab::LeggiTabelle(const QString& elemento) {
-    EsitoRicerca.CodiceTrovato.clear();
-    EsitoRicerca.DescrizioneTrovata.clear();
+    stato::esiti.EsitoRicerca.CodiceTrovato.clear();
+    stato::esiti.EsitoRicerca.DescrizioneTrovata.clear();
     if (!tabella_) return;
     try {
         tabella_->setIndex(QStringLiteral("primaria"));
         tabella_->seek(QStringLiteral("="), {elemento});
         if (tabella_->noMatch()) return;
-        EsitoRicerca.CodiceTrovato = tabella_->field(QStringLiteral("CODICE")).toString();
-        EsitoRicerca.DescrizioneTrovata = tabella_->field(QStringLiteral("Descrizione")).toString();
+        stato::esiti.EsitoRicerca.CodiceTrovato = tabella_->field(QStringLiteral("CODICE")).toString();
+        stato::esiti.EsitoRicerca.DescrizioneTrovata = tabella_->field(QStringLiteral("Descrizione")).toString();
     } catch (const vk::db::DbError&) {
         // A table without its key index finds nothing.
-        EsitoRicerca.CodiceTrovato.clear();
-        EsitoRicerca.DescrizioneTrovata.clear();
+        stato::esiti.EsitoRicerca.CodiceTrovato.clear();
+        stato::esiti.EsitoRicerca.DescrizioneTrovata.clear();
     }
 }
 
@@ -291,8 +291,8 @@ void GesTab::PopolaLista(const QString& testo, int modo) {
     const QString chiave = modo == 2 ? QStringLiteral("Descrizione") : QStringLiteral("CODICE");
     // The bounds are values, never query text: whatever the operator typed is matched literally.
     const QString sql = QStringLiteral("SELECT CODICE, Descrizione FROM %1.%2 WHERE %3 BETWEEN ? AND ?")
-                            .arg(quotato(db_.schemaName()), quotato(TabellaCorrente), chiave);
-    const int w1 = LarghezzeRicerca[0], w2 = LarghezzeRicerca[1];
+                            .arg(quotato(db_.schemaName()), quotato(stato::ricerca.TabellaCorrente), chiave);
+    const int w1 = stato::ricerca.LarghezzeRicerca[0], w2 = stato::ricerca.LarghezzeRicerca[1];
 
     Lista.clear();
     auto query = ApriTabSql(sql, {testo, testo + QStringLiteral("zzz")});
@@ -318,7 +318,7 @@ void GesTab::PopolaLista(const QString& testo, int modo) {
 void GesTab::LeggiSelezione() {
     const QString riga = Lista.list(Lista.listIndex());
     if (Lista.listIndex() < 0 || riga.trimmed().isEmpty()) return;
-    const int w1 = LarghezzeRicerca[0];
+    const int w1 = stato::ricerca.LarghezzeRicerca[0];
     const QString codice = Ldesc.visible() ? riga.right(w1) : riga.left(w1);
     int fine = int(codice.size());
     while (fine > 0 && codice.at(fine - 1) == QLatin1Char(' ')) --fine;
@@ -330,13 +330,13 @@ TextBox& GesTab::casellaVisibile() { return DescTab.visible() ? DescTab : CodTab
 void GesTab::aggiornaSeleziona() { cmdRtSeleziona.setVisible(Lista.listCount() > 1); }
 
 void GesTab::conferma() {
-    CodiceRicerca.clear();
-    DescrizioneRicerca.clear();
+    stato::ricerca.CodiceRicerca.clear();
+    stato::ricerca.DescrizioneRicerca.clear();
     if (Lista.listCount() > 0) {
         if (Lista.listIndex() < 0) Lista.setListIndex(0);
         LeggiSelezione();
-        CodiceRicerca = EsitoRicerca.CodiceTrovato;
-        DescrizioneRicerca = EsitoRicerca.DescrizioneTrovata;
+        stato::ricerca.CodiceRicerca = stato::esiti.EsitoRicerca.CodiceTrovato;
+        stato::ricerca.DescrizioneRicerca = stato::esiti.EsitoRicerca.DescrizioneTrovata;
     }
     unload();
 }
@@ -344,7 +344,7 @@ void GesTab::conferma() {
 bool RicercaTabella() {
     GesTab dialogo;
     dialogo.load();
-    if (TabellaAperta) dialogo.showModal();
+    if (stato::ricerca.TabellaAperta) dialogo.showModal();
     else dialogo.unload();
-    return TabellaAperta;
+    return stato::ricerca.TabellaAperta;
 }

@@ -1,13 +1,13 @@
 #include "common/null_values.h"
 
 #include "common/date_serial.h"
-#include "common/globali.h"
 
 #include "common/number_format.h"
+#include "common/stato.h"
 
 QString NullStringa(const QVariant& value, const QString& defaultText) {
     QString deflt = defaultText;
-    if (deflt.trimmed().isEmpty()) deflt = Spazio;
+    if (deflt.trimmed().isEmpty()) deflt = stato::impostazioni.Spazio;
     if (!value.isValid() || value.isNull()) return deflt;
     QString text = value.typeId() == QMetaType::Bool ? (value.toBool() ? QStringLiteral("True") : QStringLiteral("False"))
                                                      : value.toString();

@@ -1,8 +1,8 @@
 #include "common/number_text.h"
 
-#include "common/globali.h"
 #include "common/null_values.h"
 #include "common/number_format.h"
+#include "common/stato.h"
 
 #include <cmath>
 
@@ -10,7 +10,7 @@ namespace {
 const QString kPunto = QStringLiteral(".");
 
 bool UnoSpazio(const QVariant& valore) {
-    return valore.typeId() == QMetaType::QString && valore.toString() == Spazio;
+    return valore.typeId() == QMetaType::QString && valore.toString() == stato::impostazioni.Spazio;
 }
 }  // namespace
 

@@ -2,10 +2,10 @@
 
 #include "common/folder_browser.h"
 #include "common/form_placement.h"
-#include "common/globali.h"
 #include "common/key_handling.h"
 #include "common/null_values.h"
 #include "common/settings_file.h"
+#include "common/stato.h"
 #include "platform/core/message_box.h"
 
 #include <QDesktopServices>
@@ -26,15 +26,15 @@ const QString kTelematicoDefault = QStringLiteral("https://telematico.agenziadog
 const QString kTaricDefault = QStringLiteral("http://aidc.agenziadogane.it/nsitaricinternet/TaricServlet");
 const QString kTabelleDefault = QStringLiteral("http://www.agenziadogane.it/assistenza/tabelle/tabelle.asp");
 
-QString leggi(const QString& sezione, const QString& chiave) { return LeggiIni(FileIni, sezione, chiave); }
+QString leggi(const QString& sezione, const QString& chiave) { return LeggiIni(stato::impostazioni.FileIni, sezione, chiave); }
 void scrivi(const QString& sezione, const QString& chiave, const QString& valore) {
-    ScriviIni(FileIni, sezione, chiave, valore);
+    ScriviIni(stato::impostazioni.FileIni, sezione, chiave, valore);
 }
 
-QString chiaveParametro(int i) { return DittaCorrente + QStringLiteral("-%1").arg(i, 2, 10, QLatin1Char('0')); }
+QString chiaveParametro(int i) { return stato::impostazioni.DittaCorrente + QStringLiteral("-%1").arg(i, 2, 10, QLatin1Char('0')); }
 
 QStringList stampantiInstallate() {
-    if (ElencoStampanti) return ElencoStampanti();
+    if (stato::servizi.ElencoStampanti) return stato::servizi.ElencoStampanti();
     return QPrinterInfo::availablePrinterNames();
 }
 
@@ -50,7 +50,7 @@ bool ApriIndirizzoWeb(const QString& indirizzo) {
     const QString schema = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (schema != QLatin1String("http") && schema != QLatin1String("https")))
         return false;
-    if (AperturaIndirizzoWeb) return AperturaIndirizzoWeb(url);
+    if (stato::servizi.AperturaIndirizzoWeb) return stato::servizi.AperturaIndirizzoWeb(url);
     return QDesktopServices::openUrl(url);
 }
 
@@ -139,26 +139,26 @@ void GesParam::onLoad() {
     // back: confirming never blanks a setting that was not on screen.
     for (int i = 0; i < 16; ++i) {
         const QString v = leggi(kParametri, chiaveParametro(i));
-        ParametriDitta[i] = v.isEmpty() ? std::nullopt : std::optional<QString>(v);
+        stato::impostazioni.ParametriDitta[i] = v.isEmpty() ? std::nullopt : std::optional<QString>(v);
     }
     const QString msgIm = leggi(kParametri, QStringLiteral("MSGIM")).trimmed();
-    if (msgIm == QLatin1String("1")) NuovoMessaggioIM = true;
-    else if (msgIm == QLatin1String("0")) NuovoMessaggioIM = false;
-    if (const QString v = leggi(kParametri, QStringLiteral("PRINTERPDF")); !v.isEmpty()) StampantePdf = v;
-    if (const QString v = leggi(QStringLiteral("PATH"), QStringLiteral("PDF")).trimmed(); !v.isEmpty()) CartellaPdf = v;
+    if (msgIm == QLatin1String("1")) stato::impostazioni.NuovoMessaggioIM = true;
+    else if (msgIm == QLatin1String("0")) stato::impostazioni.NuovoMessaggioIM = false;
+    if (const QString v = leggi(kParametri, QStringLiteral("PRINTERPDF")); !v.isEmpty()) stato::impostazioni.StampantePdf = v;
+    if (const QString v = leggi(QStringLiteral("PATH"), QStringLiteral("PDF")).trimmed(); !v.isEmpty()) stato::impostazioni.CartellaPdf = v;
 
-    chkMsgIM.setValue(NuovoMessaggioIM ? vbChecked : vbUnchecked);
-    Check1.setValue(NullNumero(ParametriDitta[0].value_or(QString())) == 1 ? vbChecked : vbUnchecked);
+    chkMsgIM.setValue(stato::impostazioni.NuovoMessaggioIM ? vbChecked : vbUnchecked);
+    Check1.setValue(NullNumero(stato::impostazioni.ParametriDitta[0].value_or(QString())) == 1 ? vbChecked : vbUnchecked);
 
     Combo1.clear();
     Combo1.addItem(QString());
     for (const QString& nome : stampantiInstallate()) Combo1.addItem(nome);
     int scelta = -1;
     for (int i = 0; i < Combo1.listCount(); ++i)
-        if (Combo1.list(i).toUpper() == StampantePdf.toUpper()) scelta = i;
-    if (scelta < 0 && !StampantePdf.isEmpty()) {
+        if (Combo1.list(i).toUpper() == stato::impostazioni.StampantePdf.toUpper()) scelta = i;
+    if (scelta < 0 && !stato::impostazioni.StampantePdf.isEmpty()) {
         // A printer that is not installed here is still the one stored.
-        Combo1.addItem(StampantePdf);
+        Combo1.addItem(stato::impostazioni.StampantePdf);
         scelta = Combo1.listCount() - 1;
     }
     Combo1.setListIndex(scelta);
@@ -166,13 +166,13 @@ void GesParam::onLoad() {
 
     Combo2.clear();
     for (const char* voce : {" 5 sec.", "10 sec.", "15 sec.", "20 sec."}) Combo2.addItem(QString::fromLatin1(voce));
-    lbPDF.setCaption(CartellaPdf);
+    lbPDF.setCaption(stato::impostazioni.CartellaPdf);
 
     const double timeout = NullNumero(leggi(kParametri, QStringLiteral("TIMEPDF")));
-    if (timeout > 3) IndiceTimeoutPdf = 0;
-    else if (timeout < -1) IndiceTimeoutPdf = -1;  // no entry can show it: none selected
-    else IndiceTimeoutPdf = int16_t(std::nearbyint(timeout));
-    Combo2.setListIndex(IndiceTimeoutPdf);
+    if (timeout > 3) stato::impostazioni.IndiceTimeoutPdf = 0;
+    else if (timeout < -1) stato::impostazioni.IndiceTimeoutPdf = -1;  // no entry can show it: none selected
+    else stato::impostazioni.IndiceTimeoutPdf = int16_t(std::nearbyint(timeout));
+    Combo2.setListIndex(stato::impostazioni.IndiceTimeoutPdf);
 
     const QString iva = leggi(kParametri, QStringLiteral("ALIQIVA")).trimmed();
     if (!iva.isEmpty()) {
@@ -180,7 +180,7 @@ void GesParam::onLoad() {
     } else {
         QLocale locale;
         locale.setNumberOptions(QLocale::OmitGroupSeparator);
-        txt(1).setText(locale.toString(AliquotaIva, 'g', 15));
+        txt(1).setText(locale.toString(stato::impostazioni.AliquotaIva, 'g', 15));
     }
 
     txt(2).setText(indirizzoODefault(QStringLiteral("TELEMATICO"), kTelematicoDefault));
@@ -207,21 +207,21 @@ void GesParam::onKeyPress(int& keyAscii) {
 }
 
 void GesParam::conferma() {
-    ParametriDitta[0] = QString::number(Check1.value());
+    stato::impostazioni.ParametriDitta[0] = QString::number(Check1.value());
     for (int i = 0; i < 16; ++i)
-        if (ParametriDitta[i]) scrivi(kParametri, chiaveParametro(i), *ParametriDitta[i]);
+        if (stato::impostazioni.ParametriDitta[i]) scrivi(kParametri, chiaveParametro(i), *stato::impostazioni.ParametriDitta[i]);
 
-    NuovoMessaggioIM = chkMsgIM.value() == vbChecked;
-    IndiceTimeoutPdf = int16_t(Combo2.listIndex());
-    StampantePdf = Combo1.text();
-    CartellaPdf = lbPDF.caption().trimmed();
-    scrivi(kParametri, QStringLiteral("PRINTERPDF"), StampantePdf);
-    scrivi(kParametri, QStringLiteral("TIMEPDF"), QString::number(IndiceTimeoutPdf));
-    scrivi(QStringLiteral("PATH"), QStringLiteral("PDF"), CartellaPdf);
-    scrivi(kParametri, QStringLiteral("MSGIM"), NuovoMessaggioIM ? QStringLiteral("1") : QStringLiteral("0"));
+    stato::impostazioni.NuovoMessaggioIM = chkMsgIM.value() == vbChecked;
+    stato::impostazioni.IndiceTimeoutPdf = int16_t(Combo2.listIndex());
+    stato::impostazioni.StampantePdf = Combo1.text();
+    stato::impostazioni.CartellaPdf = lbPDF.caption().trimmed();
+    scrivi(kParametri, QStringLiteral("PRINTERPDF"), stato::impostazioni.StampantePdf);
+    scrivi(kParametri, QStringLiteral("TIMEPDF"), QString::number(stato::impostazioni.IndiceTimeoutPdf));
+    scrivi(QStringLiteral("PATH"), QStringLiteral("PDF"), stato::impostazioni.CartellaPdf);
+    scrivi(kParametri, QStringLiteral("MSGIM"), stato::impostazioni.NuovoMessaggioIM ? QStringLiteral("1") : QStringLiteral("0"));
 
     const QString iva = txt(1).text().trimmed();
-    AliquotaIva = NullNumero(iva);
+    stato::impostazioni.AliquotaIva = NullNumero(iva);
     scrivi(kParametri, QStringLiteral("ALIQIVA"), iva);
 
     scrivi(kPagineWeb, QStringLiteral("TELEMATICO"), txt(2).text().trimmed());

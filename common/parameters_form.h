@@ -14,21 +14,6 @@
 #include <functional>
 #include <optional>
 
-// The in-memory values of the form for the run (AliquotaIva and
-// NuovoMessaggioIM live in globali.h). A company parameter that is not set
-// is left alone in the settings file, never removed.
-inline std::array<std::optional<QString>, 16> ParametriDitta;
-inline QString StampantePdf;
-inline QString CartellaPdf;
-inline int16_t IndiceTimeoutPdf = 0;
-
-// The device names of the installed printers, in the system's order; tests
-// put a list of their own here.
-inline std::function<QStringList()> ElencoStampanti;
-
-// Hands an address to the desktop's browser; tests put a stand-in here.
-inline std::function<bool(const QUrl&)> AperturaIndirizzoWeb;
-
 // Opens a web address taken from the settings, only when it is an http or
 // https address with a host; false (and nothing opened) otherwise.
 bool ApriIndirizzoWeb(const QString& indirizzo);

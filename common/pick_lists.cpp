@@ -1,6 +1,7 @@
 #include "common/pick_lists.h"
 
 #include "data/ricerca_clienti.h"
+#include "data/stato_dati.h"
 
 using namespace vk::ui;
 
@@ -46,9 +47,9 @@ void EleCli::onLoad() {
     setCaption(QStringLiteral("ELENCO ANAGRAFICA OPERATIVA"));
     Lista1.clear();
     for (int posizione = 0; posizione < kMassimoClienti; ++posizione) {
-        if (ElencoClienti[size_t(posizione)] <= 0) continue;
-        LeggiClienteCodice(ElencoClienti[size_t(posizione)]);
-        Lista1.addItem(rigaCliente(ClienteCorrente));
+        if (stato::esiti.ElencoClienti[size_t(posizione)] <= 0) continue;
+        LeggiClienteCodice(stato::esiti.ElencoClienti[size_t(posizione)]);
+        Lista1.addItem(rigaCliente(stato::esiti.ClienteCorrente));
         // The line knows its place in ElencoClienti, whatever was skipped before it.
         Lista1.setItemData(Lista1.newIndex(), posizione);
     }
@@ -67,17 +68,17 @@ void EleCli::conferma() {
         esci();
         return;
     }
-    LeggiClienteCodice(ElencoClienti[size_t(Lista1.itemData(riga))]);
+    LeggiClienteCodice(stato::esiti.ElencoClienti[size_t(Lista1.itemData(riga))]);
     unload();
 }
 
 void EleCli::esci() {
-    ClienteCorrente.CliCodice = 0;
+    stato::esiti.ClienteCorrente.CliCodice = 0;
     unload();
 }
 
 void InstallaElencoClienti() {
-    MostraElencoClienti = [] {
+    stato::schermi.MostraElencoClienti = [] {
         EleCli elenco;
         elenco.showModal();
     };
@@ -114,15 +115,15 @@ void EleColli::onLoad() {
 }
 
 void EleColli::chiudi(bool conferma) {
-    CodiceCollo.clear();
-    DescrizioneCollo.clear();
-    FlagCollo = true;
+    stato::ricerca.CodiceCollo.clear();
+    stato::ricerca.DescrizioneCollo.clear();
+    stato::ricerca.FlagCollo = true;
     // Nothing chosen (an empty list, or a list never entered) hands back what USCITA does.
     if (conferma && ListaColli.listIndex() >= 0) {
         const QString riga = ListaColli.list(ListaColli.listIndex());
-        CodiceCollo = riga.mid(0, 5).trimmed();
-        DescrizioneCollo = riga.mid(6, 30).trimmed();
-        FlagCollo = riga.mid(37, 1) != QLatin1String("N");
+        stato::ricerca.CodiceCollo = riga.mid(0, 5).trimmed();
+        stato::ricerca.DescrizioneCollo = riga.mid(6, 30).trimmed();
+        stato::ricerca.FlagCollo = riga.mid(37, 1) != QLatin1String("N");
     }
     unload();
 }

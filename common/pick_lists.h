@@ -14,12 +14,6 @@
 
 #include <QString>
 
-// The package type chosen in EleColli: code and description (empty when
-// none), and false when that type does not admit a zero value.
-inline QString CodiceCollo;
-inline QString DescrizioneCollo;
-inline bool FlagCollo = true;
-
 class EleCli : public vk::ui::Form {
 public:
     EleCli();

@@ -2,10 +2,10 @@
 
 #include "common/fixed_width.h"
 #include "common/form_placement.h"
-#include "common/globali.h"
 #include "common/key_handling.h"
 #include "common/lookup_dialog.h"
 #include "data/ricerca_tabelle.h"
+#include "data/stato_dati.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
 
@@ -112,12 +112,12 @@ void GesLocalita::onLoad() {
     setKeyPreview(true);
     ApriLocalita();
     if (!localita_) return;
-    ControlloCampoSingolo = true;
+    stato::modifica.ControlloCampoSingolo = true;
     PosizionaForm(*this, nullptr, 0);
     caricamento_ = true;
     uscita_ = false;
     modoLista_ = false;
-    RispostaElencoLungo = vk::vbNo;
+    stato::ricerca.RispostaElencoLungo = vk::vbNo;
     cmdRtSeleziona.setCaption(kSeleziona);
     int w = 0;
     try {
@@ -125,7 +125,7 @@ void GesLocalita::onLoad() {
     } catch (const vk::db::DbError&) {
         // A table without the column lists nothing; the box takes any length.
     }
-    LarghezzeRicerca[0] = int16_t(w);
+    stato::ricerca.LarghezzeRicerca[0] = int16_t(w);
     CodTab.move(CodTab.left(), CodTab.top(), w * 120 + 120, 360);
     CodTab.setMaxLength(w);
     caricamento_ = false;
@@ -133,14 +133,14 @@ void GesLocalita::onLoad() {
 
 void GesLocalita::onActivate() {
     if (!localita_) {
-        CodiceRicerca.clear();
-        DescrizioneRicerca.clear();
+        stato::ricerca.CodiceRicerca.clear();
+        stato::ricerca.DescrizioneRicerca.clear();
         unload();
         return;
     }
-    if (!RicercaDaF4 && (!DescrizioneRicerca.isEmpty() || !CodiceRicerca.isEmpty())) Lista.setFocus();
-    CodiceRicerca.clear();
-    DescrizioneRicerca.clear();
+    if (!stato::ricerca.RicercaDaF4 && (!stato::ricerca.DescrizioneRicerca.isEmpty() || !stato::ricerca.CodiceRicerca.isEmpty())) Lista.setFocus();
+    stato::ricerca.CodiceRicerca.clear();
+    stato::ricerca.DescrizioneRicerca.clear();
 }
 
 // Not the common key handler: F2 and Enter only, and F2 not from the list.
@@ -164,7 +164,7 @@ void GesLocalita::onUnload(bool&) { chiudiLocalita(); }
 void GesLocalita::ApriLocalita() {
     for (;;) {
         try {
-            localita_ = DbTabelle.openTable(kTabella);
+            localita_ = stato::archivi.DbTabelle.openTable(kTabella);
             localita_->setIndex(QStringLiteral("primaria"));
             return;
         } catch (const vk::db::DbError& e) {
@@ -182,7 +182,7 @@ void GesLocalita::PopolaLocalita() {
     std::unique_ptr<vk::db::Recordset> query;
     for (;;) {
         try {
-            query = DbTabelle.openSnapshot(sql, {testo, testo + QStringLiteral("zzz")});
+            query = stato::archivi.DbTabelle.openSnapshot(sql, {testo, testo + QStringLiteral("zzz")});
             break;
         } catch (const vk::db::DbError& e) {
             if (!RiprovaApertura(QStringLiteral("ERRORE IN APERTURA SQL - TABELLA ") + kTabella, e)) break;
@@ -211,25 +211,25 @@ void GesLocalita::PopolaLocalita() {
 void GesLocalita::LeggiRigaScelta() {
     const QString riga = Lista.list(Lista.listIndex());
     if (Lista.listIndex() < 0 || riga.trimmed().isEmpty()) return;
-    EsitoRicerca.CodiceTrovato = riga.left(kLarghezzaNome).trimmed();
+    stato::esiti.EsitoRicerca.CodiceTrovato = riga.left(kLarghezzaNome).trimmed();
 }
 
 void GesLocalita::aggiornaSeleziona() { cmdRtSeleziona.setVisible(Lista.listCount() > 1); }
 
 void GesLocalita::conferma() {
-    CodiceRicerca.clear();
-    DescrizioneRicerca.clear();
+    stato::ricerca.CodiceRicerca.clear();
+    stato::ricerca.DescrizioneRicerca.clear();
     if (Lista.listCount() > 0) {
         if (Lista.listIndex() < 0) Lista.setListIndex(0);
         LeggiRigaScelta();
-        CodiceRicerca = EsitoRicerca.CodiceTrovato;
+        stato::ricerca.CodiceRicerca = stato::esiti.EsitoRicerca.CodiceTrovato;
     }
     unload();
 }
 
 void GesLocalita::esci() {
     uscita_ = true;
-    CodiceRicerca.clear();
-    DescrizioneRicerca.clear();
+    stato::ricerca.CodiceRicerca.clear();
+    stato::ricerca.DescrizioneRicerca.clear();
     unload();
 }

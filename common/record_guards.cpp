@@ -1,6 +1,6 @@
 #include "common/record_guards.h"
 
-#include "common/globali.h"
+#include "common/stato.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
@@ -36,7 +36,7 @@ int16_t esegui(const Operazione& op, const QString& contesto, const std::functio
                               .arg(QLatin1String(op.testo), contesto)
                               .arg(numero)
                               .arg(descrizione);
-    RispostaMsg = int16_t(vk::MsgBox(testo, vk::vbOKOnly | vk::vbCritical, QLatin1String(op.titolo)));
+    stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(testo, vk::vbOKOnly | vk::vbCritical, QLatin1String(op.titolo)));
     return int16_t(numero);
 }
 

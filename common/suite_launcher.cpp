@@ -2,8 +2,8 @@
 
 #include "common/file_helpers.h"
 #include "common/fixed_width.h"
-#include "common/globali.h"
 #include "common/settings_file.h"
+#include "common/stato.h"
 #include "platform/core/message_box.h"
 #include "platform/core/paths.h"
 
@@ -68,38 +68,38 @@ void AttivaModulo(const QString& nomeModulo) {
     modulo.nomeProceduraChiamante(QStringLiteral("BASE"));
     modulo.attivaProcedura();
     modulo.scriviCodiceSocieta();
-    ParametriModulo.clear();
+    stato::impostazioni.ParametriModulo.clear();
 }
 
 void ModuliOpzionali::nomeProceduraChiamata(const QVariant& nProc) { chiamata_ = nProc.toString(); }
 void ModuliOpzionali::nomeProceduraChiamante(const QVariant& nProc) { chiamante_ = nProc.toString(); }
-void ModuliOpzionali::codiceDitta(const QVariant&) { ditta_ = DittaCorrente; }
+void ModuliOpzionali::codiceDitta(const QVariant&) { ditta_ = stato::impostazioni.DittaCorrente; }
 QVariant ModuliOpzionali::codiceDitta() const { return ditta_.value_or(QString()); }
 QVariant ModuliOpzionali::numeroHandleString() const { return handleTesto_; }
 
-void ModuliOpzionali::leggiCodiceSocieta() { ditta_ = LeggiIni(FileIni, chiamata_, kDitta).toUpper(); }
-void ModuliOpzionali::scriviCodiceSocieta() { ScriviIni(FileIni, chiamata_, kDitta, ditta_); }
-void ModuliOpzionali::pulisciHandle() { ScriviIni(FileIni, chiamata_, kHandle, QString()); }
+void ModuliOpzionali::leggiCodiceSocieta() { ditta_ = LeggiIni(stato::impostazioni.FileIni, chiamata_, kDitta).toUpper(); }
+void ModuliOpzionali::scriviCodiceSocieta() { ScriviIni(stato::impostazioni.FileIni, chiamata_, kDitta, ditta_); }
+void ModuliOpzionali::pulisciHandle() { ScriviIni(stato::impostazioni.FileIni, chiamata_, kHandle, QString()); }
 void ModuliOpzionali::scriviHandle() {
-    ScriviIni(FileIni, chiamata_, kHandle, QLatin1Char(' ') + QString::number(::getpid()));
+    ScriviIni(stato::impostazioni.FileIni, chiamata_, kHandle, QLatin1Char(' ') + QString::number(::getpid()));
 }
-void ModuliOpzionali::leggiHandle() { handleTesto_ = LeggiIni(FileIni, chiamata_, kHandle); }
+void ModuliOpzionali::leggiHandle() { handleTesto_ = LeggiIni(stato::impostazioni.FileIni, chiamata_, kHandle); }
 
 void ModuliOpzionali::attivaProcedura() {
-    QString programma = LeggiIni(FileIni, QStringLiteral("APPLICATIVI"), chiamata_);
+    QString programma = LeggiIni(stato::impostazioni.FileIni, QStringLiteral("APPLICATIVI"), chiamata_);
     // Programs here carry no ".EXE": the default is the module name itself.
     if (programma.isEmpty()) programma = vk::joinPath(vk::applicationFolder(), chiamata_);
     if (!EsisteArchivio(programma, 0)) {
         vk::MsgBox(chiamata_ + QStringLiteral(" non trovato"), vk::vbOKOnly, TitoloApplicazione());
         return;
     }
-    ditta_ = LeggiIni(FileIni, chiamante_, kDitta).toUpper();
-    handleTesto_ = LeggiIni(FileIni, chiamata_, kHandle);
+    ditta_ = LeggiIni(stato::impostazioni.FileIni, chiamante_, kDitta).toUpper();
+    handleTesto_ = LeggiIni(stato::impostazioni.FileIni, chiamata_, kHandle);
     if (TogliSpazi(handleTesto_).isEmpty()) {
         lanciaProcedura(programma);
         return;
     }
-    dittaRegistrata_ = LeggiIni(FileIni, chiamata_, kDitta).toUpper();
+    dittaRegistrata_ = LeggiIni(stato::impostazioni.FileIni, chiamata_, kDitta).toUpper();
     bool numero = false;
     const qint64 pid = handleTesto_.trimmed().toLongLong(&numero);
     // A hand-edited HANDLE that is no process id counts as a copy that no
@@ -123,14 +123,14 @@ void ModuliOpzionali::lanciaProcedura(const QVariant& programma) {
     const QString percorso = programma.toString();
     // The argument text is words separated by blanks (" I", "I 123"); the
     // program gets them as its arguments, never through a shell.
-    const QStringList argomenti = ParametriModulo.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList argomenti = stato::impostazioni.ParametriModulo.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     qint64 pid = 0;
     if (QProcess::startDetached(percorso, argomenti, QString(), &pid) && pid > 0) {
         handle_ = int32_t(pid);
         handleTesto_ = QLatin1Char(' ') + QString::number(pid);
-        ScriviIni(FileIni, chiamata_, kHandle, handleTesto_);
+        ScriviIni(stato::impostazioni.FileIni, chiamata_, kHandle, handleTesto_);
     } else {
         vk::MsgBox(percorso + QStringLiteral(" non trovato"), vk::vbOKOnly, TitoloApplicazione());
     }
-    ParametriModulo.clear();
+    stato::impostazioni.ParametriModulo.clear();
 }

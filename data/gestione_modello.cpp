@@ -1,7 +1,7 @@
 #include "data/gestione_modello.h"
 
 #include "common/file_helpers.h"
-#include "common/globali.h"
+#include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
 #include "data/tipo_dichiarazione.h"
 #include "platform/core/message_box.h"
@@ -11,27 +11,27 @@
 #include <QFile>
 
 int32_t ProssimaChiaveModello() {
-    if (!RsModelloBase) throw vk::db::DbError(vk::db::errNoCurrentRecord, QStringLiteral("No current record."));
-    RsModelloBase->seek(QStringLiteral("<="), {2147483646});
-    if (RsModelloBase->noMatch()) return 1;
-    return int32_t(RsModelloBase->field(QStringLiteral("BolKey")).toLongLong() + 1);
+    if (!stato::archivi.RsModelloBase) throw vk::db::DbError(vk::db::errNoCurrentRecord, QStringLiteral("No current record."));
+    stato::archivi.RsModelloBase->seek(QStringLiteral("<="), {2147483646});
+    if (stato::archivi.RsModelloBase->noMatch()) return 1;
+    return int32_t(stato::archivi.RsModelloBase->field(QStringLiteral("BolKey")).toLongLong() + 1);
 }
 
 int16_t ControllaBollaInUso(int32_t modello) {
     int numero = 0;
     QString testo;
-    if (!RsModelloBase) {
+    if (!stato::archivi.RsModelloBase) {
         numero = vk::db::errNoCurrentRecord;
         testo = QStringLiteral("No current record.");
     } else {
         try {
-            RsModelloBase->edit();
+            stato::archivi.RsModelloBase->edit();
         } catch (const vk::db::DbError& e) {
             numero = e.number();
             testo = e.description();
         }
         try {
-            if (RsModelloBase->editMode() != vk::db::EditMode::None) RsModelloBase->cancelUpdate();
+            if (stato::archivi.RsModelloBase->editMode() != vk::db::EditMode::None) stato::archivi.RsModelloBase->cancelUpdate();
         } catch (const vk::db::DbError&) {
         }
     }
@@ -44,10 +44,10 @@ int16_t ControllaBollaInUso(int32_t modello) {
             utente = testo.mid(inizio, macchina - inizio);
             computer = testo.mid(macchina + 12);
         }
-        TestoMessaggio = QStringLiteral("ATTENZIONE LA BOLLA  %1  E' IN USO DALL'UTENTE  %2  SUL PC  %3")
+        stato::messaggi.TestoMessaggio = QStringLiteral("ATTENZIONE LA BOLLA  %1  E' IN USO DALL'UTENTE  %2  SUL PC  %3")
                              .arg(modello)
                              .arg(utente, computer);
-        vk::MsgBox(TestoMessaggio, vk::vbOKOnly);
+        vk::MsgBox(stato::messaggi.TestoMessaggio, vk::vbOKOnly);
     } else if (numero > 0) {
         vk::MsgBox(testo, vk::vbOKOnly);
     }
@@ -57,13 +57,13 @@ int16_t ControllaBollaInUso(int32_t modello) {
 void PreparaCartellaUtente() {
     // The print files go to the user's private working folder, never to a
     // drive root shared by everybody.
-    CartellaUtente = vk::withTrailingSlash(vk::workingFolder());
+    stato::impostazioni.CartellaUtente = vk::withTrailingSlash(vk::workingFolder());
 }
 
 void CancellaFileStampa() {
-    if (!TipoDichiarazione.DicUtenteCod.isEmpty() && FlagStampa == QLatin1String("I")) return;
-    if (NomeFileStampa.trimmed().isEmpty()) return;
-    for (const QString& nome : {NomeFileStampa, NomeFileStampa + QLatin1Char('~')}) {
+    if (!stato::modello.TipoDichiarazione.DicUtenteCod.isEmpty() && stato::stampa.FlagStampa == QLatin1String("I")) return;
+    if (stato::stampa.NomeFileStampa.trimmed().isEmpty()) return;
+    for (const QString& nome : {stato::stampa.NomeFileStampa, stato::stampa.NomeFileStampa + QLatin1Char('~')}) {
         if (EsisteArchivio(nome, 0)) QFile::remove(nome);
     }
 }

@@ -1,13 +1,13 @@
 #include "data/rec_articolo.h"
 
 #include "common/fixed_width.h"
-#include "common/globali.h"
 #include "common/null_values.h"
 #include "common/number_format.h"
 #include "data/colonne_record.h"
 #include "data/rec_documenti.h"
 #include "data/rec_testata.h"
 #include "data/rec_tributi.h"
+#include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
 #include "platform/db/db_error.h"
 #include "platform/core/message_box.h"
@@ -54,8 +54,8 @@ void leggiNullStringa(const vk::db::Recordset& rs, const QString& c, CampoFisso<
 // Article 1 gives its values to DefaultArticolo; any other article takes the
 // defaults into its blank values.
 void applicaRiporto() {
-    auto& a = RecArticolo;
-    auto& d = DefaultArticolo;
+    auto& a = stato::modello.RecArticolo;
+    auto& d = stato::modello.DefaultArticolo;
     bool ok = false;
     const int numero = a.Bol32Articolo.trimmed().toInt(&ok);
     if (ok && numero == 1) {
@@ -81,9 +81,9 @@ void applicaRiporto() {
 // all, on its own. The containers come after the list, both ways.
 template <typename Articolo, typename Testo, typename Numero, typename Scritta>
 void perOgniColonna(Articolo& a, Testo testo, Numero numero, Scritta scritta) {
-    scritta(QStringLiteral("BolSpKfatt"), [] { return RecTestata.BolSpKfatt; });
-    scritta(QStringLiteral("BolSpKsped"), [] { return RecTestata.BolSpKsped; });
-    scritta(QStringLiteral("BolBaseRif"), [] { return RifModello; });
+    scritta(QStringLiteral("BolSpKfatt"), [] { return stato::modello.RecTestata.BolSpKfatt; });
+    scritta(QStringLiteral("BolSpKsped"), [] { return stato::modello.RecTestata.BolSpKsped; });
+    scritta(QStringLiteral("BolBaseRif"), [] { return stato::modello.RifModello; });
     testo(QStringLiteral("BolCodColli1"), a.BolCodColli1);
     testo(QStringLiteral("BolDesColli1"), a.BolDesColli1);
     numero(QStringLiteral("BolQtaColli1"), a.BolQtaColli1);
@@ -92,7 +92,7 @@ void perOgniColonna(Articolo& a, Testo testo, Numero numero, Scritta scritta) {
     numero(QStringLiteral("BolQtaColli2"), a.BolQtaColli2);
     testo(QStringLiteral("Bol31Descrizione1"), a.Bol31Descrizione1);
     for (int i = 0; i < 7; ++i) testo(colonna("Bol31Descrizione", i + 2), a.Bol31Descrizione[size_t(i)]);
-    scritta(QStringLiteral("Bol32Articolo"), [] { return StatoArticoli.ArticoloCorrente; });
+    scritta(QStringLiteral("Bol32Articolo"), [] { return stato::modello.StatoArticoli.ArticoloCorrente; });
     testo(QStringLiteral("Bol33Taric8"), a.Bol33Taric8);
     testo(QStringLiteral("Bol33Taric2"), a.Bol33Taric2);
     testo(QStringLiteral("Bol33Addizionale1"), a.Bol33Addizionale1);
@@ -133,9 +133,9 @@ void perOgniColonna(Articolo& a, Testo testo, Numero numero, Scritta scritta) {
 }  // namespace
 
 void ArticoloDaTabella() {
-    if (!RsArticoli) return;
-    const vk::db::Recordset& rs = *RsArticoli;
-    auto& a = RecArticolo;
+    if (!stato::archivi.RsArticoli) return;
+    const vk::db::Recordset& rs = *stato::archivi.RsArticoli;
+    auto& a = stato::modello.RecArticolo;
     using colonne::leggi;
 
     // The plain columns, then the others one by one.
@@ -147,7 +147,7 @@ void ArticoloDaTabella() {
     leggi(rs, QStringLiteral("Bol38Netto"), a.Bol38Netto);
     leggi(rs, QStringLiteral("Bol40PrecAllibramento"), a.Bol40PrecAllibramento);
     leggiNullStringa(rs, QStringLiteral("Bol40RegPrecedente"), a.Bol40RegPrecedente);
-    leggi(rs, QStringLiteral("Bol41SecondaUnita"), RecTestata.TotaleSecondaUnita);
+    leggi(rs, QStringLiteral("Bol41SecondaUnita"), stato::modello.RecTestata.TotaleSecondaUnita);
     leggi(rs, QStringLiteral("Bol41SecondaUnita"), a.Bol41SecondaUnita);
     leggiDueDecimali(rs, QStringLiteral("Bol42PrezzoArticolo"), a.Bol42PrezzoArticolo);
     leggiDueDecimali(rs, QStringLiteral("Bol45Aggiustamento"), a.Bol45Aggiustamento);
@@ -167,9 +167,9 @@ void ArticoloDaTabella() {
 }
 
 int16_t ArticoloInTabella() {
-    if (!RsArticoli) return int16_t(vk::db::errNoCurrentRecord);
-    colonne::Scrittura scrivi(*RsArticoli, colonne::Scrittura::Modo::ProseguiDopoErrore);
-    const auto& a = RecArticolo;
+    if (!stato::archivi.RsArticoli) return int16_t(vk::db::errNoCurrentRecord);
+    colonne::Scrittura scrivi(*stato::archivi.RsArticoli, colonne::Scrittura::Modo::ProseguiDopoErrore);
+    const auto& a = stato::modello.RecArticolo;
     perOgniColonna(
         a, [&](const QString& c, const QString& v) { scrivi(c, v); },
         [&](const QString& c, const auto& campo) { scrivi(c, campo); },
@@ -181,16 +181,16 @@ int16_t ArticoloInTabella() {
     for (int i = conta + 1; i <= kMaxContenitori; ++i) scrivi(colonna("BolCntSigla", i), QStringLiteral(""));
 
     if (scrivi.fallita()) {
-        TestoMessaggio = QStringLiteral("ERRORI NEL SALVATAGGIO DATI DELL'ARTICOLO\n%1: %2")
+        stato::messaggi.TestoMessaggio = QStringLiteral("ERRORI NEL SALVATAGGIO DATI DELL'ARTICOLO\n%1: %2")
                              .arg(scrivi.numero())
                              .arg(scrivi.descrizione());
-        vk::MsgBox(TestoMessaggio, vk::vbOKOnly);
+        vk::MsgBox(stato::messaggi.TestoMessaggio, vk::vbOKOnly);
     }
     return int16_t(scrivi.numero());
 }
 
 void AzzeraArticolo() {
-    auto& a = RecArticolo;
+    auto& a = stato::modello.RecArticolo;
     a.Bol31Descrizione1.azzera();
     for (auto& riga : a.Bol31Descrizione) riga.azzera();
     a.Bol32Articolo.azzera();
@@ -226,13 +226,13 @@ void AzzeraArticolo() {
 }
 
 void PreparaNuovoArticolo() {
-    auto& a = RecArticolo;
+    auto& a = stato::modello.RecArticolo;
     a.Bol35Lordo.azzera();
-    RecTestata.BolTotaleLordo = 0;
+    stato::modello.RecTestata.BolTotaleLordo = 0;
     a.Bol38Netto.azzera();
-    RecTestata.BolTotaleNetto = 0;
+    stato::modello.RecTestata.BolTotaleNetto = 0;
     a.Bol41SecondaUnita.azzera();
-    RecTestata.TotaleSecondaUnita = 0;
+    stato::modello.RecTestata.TotaleSecondaUnita = 0;
     a.Bol42PrezzoArticolo.azzera();
     a.Bol45Aggiustamento.azzera();
     a.Bol46ValoreStatistico.azzera();
@@ -245,14 +245,14 @@ void PreparaNuovoArticolo() {
     a.BolQtaColli2 = 0;
     a.ValoreStatistico = 0;
     a.BolValoreNolo = 0;
-    if (!DocCodDaApplicare.trimmed().isEmpty()) a.Bol44Descrizione5.azzera();
-    DocCodDaApplicare.clear();
+    if (!stato::modello.DocCodDaApplicare.trimmed().isEmpty()) a.Bol44Descrizione5.azzera();
+    stato::modello.DocCodDaApplicare.clear();
     applicaRiporto();
     for (int r = 0; r < 7; ++r) {
-        a.RigheValore[r].Moneta = Spazio;
+        a.RigheValore[r].Moneta = stato::impostazioni.Spazio;
         a.RigheValore[r].Importo = 0;
         a.RigheValore[r].Cambio = 0;
-        if (r >= 1 && r <= 3) a.RigheValore[r].Forzato = Spazio;
+        if (r >= 1 && r <= 3) a.RigheValore[r].Forzato = stato::impostazioni.Spazio;
     }
     const QString ra = QStringLiteral("RA= ");
     if (a.Bol44Descrizione1.testo().startsWith(ra)) a.Bol44Descrizione1.azzera();
@@ -260,7 +260,7 @@ void PreparaNuovoArticolo() {
     if (a.Bol44Descrizione3.testo().startsWith(ra)) a.Bol44Descrizione3.azzera();
     if (a.Bol44Descrizione4.testo().startsWith(ra)) a.Bol44Descrizione4.azzera();
     if (a.Bol44Descrizione5.testo().startsWith(ra)) a.Bol44Descrizione5.azzera();
-    RecDocumenti.svuota();
+    stato::modello.RecDocumenti.svuota();
     a.MerceSensibile.Codice.azzera();
     a.MerceSensibile.Quantita = 0;
     a.BolCntNum = 0;

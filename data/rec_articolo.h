@@ -68,8 +68,6 @@ struct TipoRecArticolo {
     TipoMerceSensibile MerceSensibile;         // in memory only
 };
 
-inline TipoRecArticolo RecArticolo;
-
 // The values of article 1 carried into the other articles when blank.
 struct TipoDefaultArticolo {
     CampoFisso<4> Bol37Regime;
@@ -78,11 +76,6 @@ struct TipoDefaultArticolo {
     CampoFisso<35> Bol40PrecAllibramento;
     CampoFisso<35> Bol40RegPrecedente;
 };
-inline TipoDefaultArticolo DefaultArticolo;
-
-// The header's document code as loaded; the first new article prepared
-// after the load blanks its box-44 line 5 and empties this.
-inline QString DocCodDaApplicare;
 
 // The most container marks and document slots an article row holds.
 inline constexpr int kMaxContenitori = 15;

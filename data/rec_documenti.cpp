@@ -1,9 +1,9 @@
 #include "data/rec_documenti.h"
 
-#include "common/globali.h"
 #include "common/null_values.h"
 #include "data/colonne_record.h"
 #include "data/rec_articolo.h"
+#include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
 #include "platform/db/db_error.h"
 #include "platform/core/message_box.h"
@@ -22,19 +22,19 @@ QVariant campo(const vk::db::Recordset& rs, const QString& nome) {
 }  // namespace
 
 void DocAllegatiDaTabella(int32_t chiaveModello, uint8_t articolo) {
-    RecDocumenti.svuota();
-    if (!RsDocAll) return;
-    vk::db::Recordset& rs = *RsDocAll;
+    stato::modello.RecDocumenti.svuota();
+    if (!stato::archivi.RsDocAll) return;
+    vk::db::Recordset& rs = *stato::archivi.RsDocAll;
     rs.seek(QStringLiteral("="), {chiaveModello, articolo});
     if (rs.noMatch()) return;
     // A null count is no document; a count beyond the row's slots reads only
     // the slots there are.
     const double numero = NullNumero(campo(rs, QStringLiteral("BolDocNum")));
     const int conta = std::clamp(int(numero), 0, kMaxContenitori);
-    RecDocumenti.BolDocNum = uint8_t(conta);
-    RecDocumenti.Documenti.assign(size_t(conta), DocumentoAllegato{});
+    stato::modello.RecDocumenti.BolDocNum = uint8_t(conta);
+    stato::modello.RecDocumenti.Documenti.assign(size_t(conta), DocumentoAllegato{});
     for (int i = 1; i <= conta; ++i) {
-        DocumentoAllegato& d = RecDocumenti.Documenti[size_t(i - 1)];
+        DocumentoAllegato& d = stato::modello.RecDocumenti.Documenti[size_t(i - 1)];
         d.BolDocCod = NullStringa(campo(rs, colonna("BolDocCod", i)));
         d.BolDocNaz = NullStringa(campo(rs, colonna("BolDocNaz", i)));
         d.BolDocDes = NullStringa(campo(rs, colonna("BolDocDes", i)));
@@ -47,12 +47,12 @@ void DocAllegatiDaTabella(int32_t chiaveModello, uint8_t articolo) {
 }
 
 int16_t DocAllegatiInTabella() {
-    if (!RsDocAll) return int16_t(vk::db::errNoCurrentRecord);
-    colonne::Scrittura scrivi(*RsDocAll, colonne::Scrittura::Modo::ProseguiDopoErrore);
-    const int conta = std::min<int>(RecDocumenti.BolDocNum, int(RecDocumenti.Documenti.size()));
+    if (!stato::archivi.RsDocAll) return int16_t(vk::db::errNoCurrentRecord);
+    colonne::Scrittura scrivi(*stato::archivi.RsDocAll, colonne::Scrittura::Modo::ProseguiDopoErrore);
+    const int conta = std::min<int>(stato::modello.RecDocumenti.BolDocNum, int(stato::modello.RecDocumenti.Documenti.size()));
     scrivi(QStringLiteral("BolDocNum"), conta);
     for (int i = 1; i <= conta; ++i) {
-        const DocumentoAllegato& d = RecDocumenti.Documenti[size_t(i - 1)];
+        const DocumentoAllegato& d = stato::modello.RecDocumenti.Documenti[size_t(i - 1)];
         scrivi(colonna("BolDocCod", i), d.BolDocCod.trimmed());
         scrivi(colonna("BolDocNaz", i), d.BolDocNaz.trimmed());
         scrivi(colonna("BolDocAnno", i), d.BolDocAnno);
@@ -73,10 +73,10 @@ int16_t DocAllegatiInTabella() {
         scrivi(colonna("BolDocFlgP", i), QStringLiteral(""));
     }
     if (scrivi.fallita()) {
-        TestoMessaggio = QStringLiteral("ERRORE NEL SALVATAGGIO DOCUMENTI ALLEGATI\n%1: %2")
+        stato::messaggi.TestoMessaggio = QStringLiteral("ERRORE NEL SALVATAGGIO DOCUMENTI ALLEGATI\n%1: %2")
                              .arg(scrivi.numero())
                              .arg(scrivi.descrizione());
-        vk::MsgBox(TestoMessaggio, vk::vbOKOnly);
+        vk::MsgBox(stato::messaggi.TestoMessaggio, vk::vbOKOnly);
     }
     return int16_t(scrivi.numero());
 }

@@ -27,8 +27,6 @@ struct TipoRecDocumenti {
     }
 };
 
-inline TipoRecDocumenti RecDocumenti;
-
 // Seeks the documents row of an article on RsDocAll and loads it; the record
 // is empty when the article has none. A null count reads as 0.
 void DocAllegatiDaTabella(int32_t chiaveModello, uint8_t articolo);

@@ -1,8 +1,8 @@
 #include "data/rec_piede.h"
 
 #include "common/fixed_width.h"
-#include "common/globali.h"
 #include "data/colonne_record.h"
+#include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
 #include "platform/db/db_error.h"
 #include "platform/core/message_box.h"
@@ -40,34 +40,34 @@ void perOgniColonna(TipoRecPiede& p, Testo testo, Data data) {
 }  // namespace
 
 void PiedeDaTabella() {
-    if (!RsPiede) return;
-    const vk::db::Recordset& rs = *RsPiede;
+    if (!stato::archivi.RsPiede) return;
+    const vk::db::Recordset& rs = *stato::archivi.RsPiede;
     perOgniColonna(
-        RecPiede, [&](const QString& c, auto& campo) { colonne::leggi(rs, c, campo); },
+        stato::modello.RecPiede, [&](const QString& c, auto& campo) { colonne::leggi(rs, c, campo); },
         [&](const QString& c, double& campo) { colonne::leggi(rs, c, campo); });
 }
 
 void AzzeraDescrizioniPiede() {
-    for (auto& riga : RecPiede.BolBDescrizione) riga.azzera();
+    for (auto& riga : stato::modello.RecPiede.BolBDescrizione) riga.azzera();
 }
 
 void AzzeraPiede() {
     perOgniColonna(
-        RecPiede, [](const QString&, auto& campo) { campo.azzera(); }, [](const QString&, double& campo) { campo = 0; });
+        stato::modello.RecPiede, [](const QString&, auto& campo) { campo.azzera(); }, [](const QString&, double& campo) { campo = 0; });
 }
 
 int16_t PiedeInTabella() {
-    if (!RsPiede) return int16_t(vk::db::errNoCurrentRecord);
-    colonne::Scrittura scrivi(*RsPiede, colonne::Scrittura::Modo::ProseguiDopoErrore);
-    scrivi(QStringLiteral("BolBaseRif"), RifModello);
+    if (!stato::archivi.RsPiede) return int16_t(vk::db::errNoCurrentRecord);
+    colonne::Scrittura scrivi(*stato::archivi.RsPiede, colonne::Scrittura::Modo::ProseguiDopoErrore);
+    scrivi(QStringLiteral("BolBaseRif"), stato::modello.RifModello);
     perOgniColonna(
-        RecPiede, [&](const QString& c, auto& campo) { scrivi(c, TogliSpaziDestra(campo)); },
+        stato::modello.RecPiede, [&](const QString& c, auto& campo) { scrivi(c, TogliSpaziDestra(campo)); },
         [&](const QString& c, double& campo) { scrivi(c, campo); });
     if (scrivi.fallita()) {
-        TestoMessaggio = QStringLiteral("ERRORE NEL SALVATAGGIO DATI DEL PIEDE\n%1 - %2")
+        stato::messaggi.TestoMessaggio = QStringLiteral("ERRORE NEL SALVATAGGIO DATI DEL PIEDE\n%1 - %2")
                              .arg(scrivi.numero())
                              .arg(scrivi.descrizione());
-        vk::MsgBox(TestoMessaggio, vk::vbOKOnly);
+        vk::MsgBox(stato::messaggi.TestoMessaggio, vk::vbOKOnly);
     }
     return int16_t(scrivi.numero());
 }

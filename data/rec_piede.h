@@ -27,8 +27,6 @@ struct TipoRecPiede {
     std::array<CampoFisso<49>, 7> BolJriga;
 };
 
-inline TipoRecPiede RecPiede;
-
 // The current row of RsPiede into the record; a missing or null column
 // leaves its member as it was.
 void PiedeDaTabella();

@@ -2,7 +2,6 @@
 
 #include "common/date_serial.h"
 #include "common/fixed_width.h"
-#include "common/globali.h"
 #include "common/null_values.h"
 #include "common/number_format.h"
 #include "data/colonne_record.h"
@@ -10,6 +9,7 @@
 #include "data/rec_documenti.h"
 #include "data/rec_piede.h"
 #include "data/ricerca_taric.h"
+#include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
 #include "platform/db/db_error.h"
 #include "data/tipo_dichiarazione.h"
@@ -53,10 +53,10 @@ double oggi() { return SerialeDaData(QDate::currentDate()); }
 // all, on its own, and so it does the columns the save never writes.
 template <typename Testata, typename Testo, typename Numero, typename Scritta>
 void perOgniColonna(Testata& t, Testo testo, Numero numero, Scritta scritta) {
-    scritta(QStringLiteral("BolKey"), [] { return RifModello; });
-    scritta(QStringLiteral("BolImEx"), []() -> QString { return TipoFlusso; });
-    scritta(QStringLiteral("BolDichiarante"), []() -> QString { return TogliSpaziDestra(TipoDichiarazione.DicCodice); });
-    scritta(QStringLiteral("BolDataDichiarazione"), [] { return DataDichiarazioneScelta; });
+    scritta(QStringLiteral("BolKey"), [] { return stato::modello.RifModello; });
+    scritta(QStringLiteral("BolImEx"), []() -> QString { return stato::impostazioni.TipoFlusso; });
+    scritta(QStringLiteral("BolDichiarante"), []() -> QString { return TogliSpaziDestra(stato::modello.TipoDichiarazione.DicCodice); });
+    scritta(QStringLiteral("BolDataDichiarazione"), [] { return stato::modello.DataDichiarazioneScelta; });
     numero(QStringLiteral("BolDataAccettazione"), t.BolDataAccettazione);
     // Columns that other programs keep: written back as they were loaded.
     numero(QStringLiteral("BolDataLimite"), t.BolDataLimite);
@@ -81,7 +81,7 @@ void perOgniColonna(Testata& t, Testo testo, Numero numero, Scritta scritta) {
     testo(QStringLiteral("BolDocCod"), t.BolDocCod);
     for (int i = 0; i < 4; ++i)
         scritta(colonna("BolDocDes", i + 1), [&t, i]() -> QString {
-            return t.BolDocCod.trimmed().isEmpty() ? Spazio : t.BolDocDes[size_t(i)];
+            return t.BolDocCod.trimmed().isEmpty() ? stato::impostazioni.Spazio : t.BolDocDes[size_t(i)];
         });
     testo(QStringLiteral("BolCFPI1"), t.BolCFPI1);
     testo(QStringLiteral("BolCFPI2"), t.BolCFPI2);
@@ -157,7 +157,7 @@ void perOgniColonna(Testata& t, Testo testo, Numero numero, Scritta scritta) {
     numero(QStringLiteral("BolTotaleNetto"), t.BolTotaleNetto);
     scritta(QStringLiteral("BolTotfattMoneta"), [&t]() -> QString { return t.BolTotfattMoneta; });
     scritta(QStringLiteral("BolTotfattImporto"), [&t] {
-        return t.BolTotfattMoneta == NazioneComunitaria ? t.ImportoFatturaEuro : t.ImportoFatturaValuta;
+        return t.BolTotfattMoneta == stato::impostazioni.NazioneComunitaria ? t.ImportoFatturaEuro : t.ImportoFatturaValuta;
     });
     numero(QStringLiteral("BolTotaleImpA"), t.BolTotaleImpA);
     numero(QStringLiteral("BolTotaleImpF"), t.BolTotaleImpF);
@@ -169,13 +169,13 @@ void perOgniColonna(Testata& t, Testo testo, Numero numero, Scritta scritta) {
     numero(QStringLiteral("BolTotaleImp"), t.BolTotaleImp);
     testo(QStringLiteral("BolTotalePag"), t.BolTotalePag);
     // The declared totals: written, never read here.
-    scritta(QStringLiteral("BolTotQuadrArtic"), [] { return TotaliDichiarati.BolTotQuadrArtic; });
-    scritta(QStringLiteral("BolTotQuadrColli"), [] { return TotaliDichiarati.BolTotQuadrColli; });
-    scritta(QStringLiteral("BolTotQuadrLordo"), [] { return TotaliDichiarati.BolTotQuadrLordo; });
-    scritta(QStringLiteral("BolTotQuadrNetto"), [] { return TotaliDichiarati.BolTotQuadrNetto; });
-    scritta(QStringLiteral("BolTotQuadrIIuni"), [] { return TotaliDichiarati.BolTotQuadrIIuni; });
-    scritta(QStringLiteral("BolTotQuadrFatt"), [] { return TotaliDichiarati.BolTotQuadrFatt; });
-    scritta(QStringLiteral("BolTotQuadrNolo"), [] { return TotaliDichiarati.BolTotQuadrNolo; });
+    scritta(QStringLiteral("BolTotQuadrArtic"), [] { return stato::modello.TotaliDichiarati.BolTotQuadrArtic; });
+    scritta(QStringLiteral("BolTotQuadrColli"), [] { return stato::modello.TotaliDichiarati.BolTotQuadrColli; });
+    scritta(QStringLiteral("BolTotQuadrLordo"), [] { return stato::modello.TotaliDichiarati.BolTotQuadrLordo; });
+    scritta(QStringLiteral("BolTotQuadrNetto"), [] { return stato::modello.TotaliDichiarati.BolTotQuadrNetto; });
+    scritta(QStringLiteral("BolTotQuadrIIuni"), [] { return stato::modello.TotaliDichiarati.BolTotQuadrIIuni; });
+    scritta(QStringLiteral("BolTotQuadrFatt"), [] { return stato::modello.TotaliDichiarati.BolTotQuadrFatt; });
+    scritta(QStringLiteral("BolTotQuadrNolo"), [] { return stato::modello.TotaliDichiarati.BolTotQuadrNolo; });
     scritta(QStringLiteral("BolNumeroA7"), [&t] { return t.BolNumeroA7; });
     scritta(QStringLiteral("BolCinA7"), [&t]() -> QString { return t.BolCinA7; });
     scritta(QStringLiteral("BolDataA7"), [&t] { return t.BolDataA7; });
@@ -195,9 +195,9 @@ void perOgniColonna(Testata& t, Testo testo, Numero numero, Scritta scritta) {
 }  // namespace
 
 void TestataDaTabella() {
-    if (!RsModelloBase) return;
-    const vk::db::Recordset& rs = *RsModelloBase;
-    auto& t = RecTestata;
+    if (!stato::archivi.RsModelloBase) return;
+    const vk::db::Recordset& rs = *stato::archivi.RsModelloBase;
+    auto& t = stato::modello.RecTestata;
     using colonne::leggi;
 
     // The plain columns, then the others one by one.
@@ -208,13 +208,13 @@ void TestataDaTabella() {
     // The dates in use are the model's own: a model opened from the catalogue
     // saves its own declaration date and takes its rates at its own
     // acceptance date, or today when it has none.
-    DataDichiarazioneScelta = t.BolDataDichiarazione;
-    DataAccettazioneScelta = t.BolDataAccettazione > 0 ? t.BolDataAccettazione : oggi();
+    stato::modello.DataDichiarazioneScelta = t.BolDataDichiarazione;
+    stato::modello.DataAccettazioneScelta = t.BolDataAccettazione > 0 ? t.BolDataAccettazione : oggi();
 
-    t.BolTotfattMoneta = NullStringa(campo(rs, QStringLiteral("BolTotfattMoneta")), NazioneComunitaria);
+    t.BolTotfattMoneta = NullStringa(campo(rs, QStringLiteral("BolTotfattMoneta")), stato::impostazioni.NazioneComunitaria);
     double fattura = 0;
     leggi(rs, QStringLiteral("BolTotfattImporto"), fattura);
-    if (t.BolTotfattMoneta != NazioneComunitaria) {
+    if (t.BolTotfattMoneta != stato::impostazioni.NazioneComunitaria) {
         t.ImportoFatturaValuta = fattura;
         t.ImportoFatturaEuro = 0;
     } else {
@@ -229,14 +229,14 @@ void TestataDaTabella() {
 
     leggi(rs, QStringLiteral("BolCumulativa"), t.BolCumulativa);
     for (int i = 0; i < 4; ++i) leggi(rs, colonna("BolDocDes", i + 1), t.BolDocDes[size_t(i)]);
-    DocCodDaApplicare = t.BolDocCod;
+    stato::modello.DocCodDaApplicare = t.BolDocCod;
 
     // The shipment file: read, never written.
     leggi(rs, QStringLiteral("BolSpFiliale"), t.BolSpFiliale);
     leggi(rs, QStringLiteral("BolSpReparto"), t.BolSpReparto);
     leggi(rs, QStringLiteral("BolSpPrefisso"), t.BolSpPrefisso);
     leggi(rs, QStringLiteral("BolSpPratica"), t.BolSpPratica);
-    Riquadro1Vuoto = (t.Bol01Formulario.vuoto() && t.Bol01Dichiarazione.vuoto()) ? QStringLiteral("S") : QStringLiteral("N");
+    stato::modello.Riquadro1Vuoto = (t.Bol01Formulario.vuoto() && t.Bol01Dichiarazione.vuoto()) ? QStringLiteral("S") : QStringLiteral("N");
 
     {
         const QString piva = t.Bol02SpeditorePiva.trimmed();
@@ -248,8 +248,8 @@ void TestataDaTabella() {
     t.NumeroDistinte = uint8_t(std::min<long>(numeroIniziale(t.Bol04Distinta), 255));
 
     leggi(rs, QStringLiteral("Bol05Articoli"), t.Bol05Articoli);
-    leggi(rs, QStringLiteral("Bol05Articoli"), StatoArticoli.NumeroArticoli);
-    t.TotaleArticoli = StatoArticoli.NumeroArticoli;
+    leggi(rs, QStringLiteral("Bol05Articoli"), stato::modello.StatoArticoli.NumeroArticoli);
+    t.TotaleArticoli = stato::modello.StatoArticoli.NumeroArticoli;
     t.FoglioIniziale = 1;
     t.NumeroFogli = uint8_t((t.TotaleArticoli + 1) / 3 + 1);
 
@@ -276,16 +276,16 @@ void TestataDaTabella() {
         if (rappresentanza >= 0 && rappresentanza <= 255) t.Bol14DichiaranteTRap = uint8_t(rappresentanza);
     }
 
-    t.Bol17CasellaA = NullStringa(campo(rs, QStringLiteral("Bol17CasellaA")), NazioneNazionale);
+    t.Bol17CasellaA = NullStringa(campo(rs, QStringLiteral("Bol17CasellaA")), stato::impostazioni.NazioneNazionale);
     if (t.Bol17PDestinazione.vuoto()) {
         QString codice = t.Bol17CasellaA.trimmed();
         try {
             CercaNazione(codice, 1);
         } catch (const vk::db::DbError&) {
-            RecNazione = TipoRecNazione{};
+            stato::esiti.RecNazione = TipoRecNazione{};
         }
-        t.Bol17CasellaA = RecNazione.CODICE;
-        t.Bol17PDestinazione = RecNazione.Descrizione;
+        t.Bol17CasellaA = stato::esiti.RecNazione.CODICE;
+        t.Bol17PDestinazione = stato::esiti.RecNazione.Descrizione;
     }
 
     leggi(rs, QStringLiteral("Bol19Ctr"), t.Bol19Ctr);
@@ -312,18 +312,18 @@ void TestataDaTabella() {
 }
 
 int16_t TestataInTabella() {
-    if (!RsModelloBase) return int16_t(vk::db::errNoCurrentRecord);
-    colonne::Scrittura scrivi(*RsModelloBase, colonne::Scrittura::Modo::FermatiAlPrimoErrore);
+    if (!stato::archivi.RsModelloBase) return int16_t(vk::db::errNoCurrentRecord);
+    colonne::Scrittura scrivi(*stato::archivi.RsModelloBase, colonne::Scrittura::Modo::FermatiAlPrimoErrore);
     perOgniColonna(
-        RecTestata, [&](const QString& c, const QString& v) { scrivi(c, v); },
+        stato::modello.RecTestata, [&](const QString& c, const QString& v) { scrivi(c, v); },
         [&](const QString& c, const auto& campo) { scrivi(c, campo); },
         [&](const QString& c, const auto& valore) { scrivi(c, valore()); });
 
     if (scrivi.fallita()) {
-        TestoMessaggio = QStringLiteral("ERRORE NEL SALVATAGGIO DATI DELLA TESTATA\n%1: %2")
+        stato::messaggi.TestoMessaggio = QStringLiteral("ERRORE NEL SALVATAGGIO DATI DELLA TESTATA\n%1: %2")
                              .arg(scrivi.numero())
                              .arg(scrivi.descrizione());
-        vk::MsgBox(TestoMessaggio, vk::vbOKOnly);
+        vk::MsgBox(stato::messaggi.TestoMessaggio, vk::vbOKOnly);
     }
     return int16_t(scrivi.numero());
 }
@@ -331,32 +331,32 @@ int16_t TestataInTabella() {
 void AzzeraTestata() {
     // Everything of the previous model goes, but for the EDI authorisation:
     // the catalogue hands it over in the record for the model it opens.
-    const CampoFisso<5> autorizzazione = RecTestata.Bol07Autorizzazione;
-    RecTestata = TipoRecTestata{};
-    RecTestata.Bol07Autorizzazione = autorizzazione;
-    RecTestata.BolDocCod = Spazio;
-    RecTestata.BolDocDes.fill(Spazio);
-    RecTestata.BolCFPI1 = Spazio;
-    RecTestata.BolCFPI2 = Spazio;
-    DataDichiarazioneScelta = 0;
-    DataAccettazioneScelta = 0;
-    DocCodDaApplicare.clear();
+    const CampoFisso<5> autorizzazione = stato::modello.RecTestata.Bol07Autorizzazione;
+    stato::modello.RecTestata = TipoRecTestata{};
+    stato::modello.RecTestata.Bol07Autorizzazione = autorizzazione;
+    stato::modello.RecTestata.BolDocCod = stato::impostazioni.Spazio;
+    stato::modello.RecTestata.BolDocDes.fill(stato::impostazioni.Spazio);
+    stato::modello.RecTestata.BolCFPI1 = stato::impostazioni.Spazio;
+    stato::modello.RecTestata.BolCFPI2 = stato::impostazioni.Spazio;
+    stato::modello.DataDichiarazioneScelta = 0;
+    stato::modello.DataAccettazioneScelta = 0;
+    stato::modello.DocCodDaApplicare.clear();
 
     AzzeraPiede();
-    auto& a = RecArticolo;
+    auto& a = stato::modello.RecArticolo;
     a.BolCodColli1.azzera();
     a.BolDesColli1.azzera();
     a.BolQtaColli1 = 0;
     a.BolCodColli2.azzera();
     a.BolDesColli2.azzera();
     a.BolQtaColli2 = 0;
-    DefaultArticolo = TipoDefaultArticolo{};
+    stato::modello.DefaultArticolo = TipoDefaultArticolo{};
     // The rest of the article that a clear would keep (value rows,
     // containers, sensitive goods) belongs to the previous model too.
     a.RigheValore = {};
     a.BolCntNum = 0;
     a.BolCntSigla.clear();
     a.MerceSensibile = TipoMerceSensibile{};
-    RecDocumenti.svuota();
+    stato::modello.RecDocumenti.svuota();
     AzzeraArticolo();
 }

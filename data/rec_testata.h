@@ -151,8 +151,6 @@ struct TipoRecTestata {
     CampoFisso<2> BolFilialeContabile;
 };
 
-inline TipoRecTestata RecTestata;
-
 // The seven declared totals of the model, shown beside the computed ones.
 struct TipoTotaliDichiarati {
     int32_t BolTotQuadrArtic = 0;
@@ -163,7 +161,6 @@ struct TipoTotaliDichiarati {
     double BolTotQuadrFatt = 0;
     double BolTotQuadrNolo = 0;
 };
-inline TipoTotaliDichiarati TotaliDichiarati;
 
 // Where the editors stand: the current article (1 to 40), how many articles
 // the model has, the header field and the article field to return to.
@@ -173,14 +170,6 @@ struct TipoStatoArticoli {
     uint8_t CampoTestata = 1;
     uint8_t CampoArticolo = 0;
 };
-inline TipoStatoArticoli StatoArticoli;
-
-// "S" when the first two parts of box 1 are blank, else "N".
-inline CampoFisso<1> Riquadro1Vuoto;
-// The declaration and acceptance dates in use (day numbers, 0 = none). The
-// acceptance date is the reference date of the customs exchange rates.
-inline double DataDichiarazioneScelta = 0;
-inline double DataAccettazioneScelta = 0;
 
 // The current row of RsModelloBase into RecTestata: every column under its
 // own guard (a missing or null column leaves its member as it was), then the

@@ -1,8 +1,8 @@
 #include "data/rec_tributi.h"
 
-#include "common/globali.h"
 #include "data/colonne_record.h"
 #include "data/rec_testata.h"
+#include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
 #include "platform/db/db_error.h"
 
@@ -37,37 +37,37 @@ void perOgniColonna(Tributi& r, Testo testo, Numero numero) {
 }  // namespace
 
 void TributiDaTabella() {
-    if (!RsTributi) return;
-    const vk::db::Recordset& rs = *RsTributi;
+    if (!stato::archivi.RsTributi) return;
+    const vk::db::Recordset& rs = *stato::archivi.RsTributi;
     auto leggi = [&](const QString& c, auto& campo) { colonne::leggi(rs, c, campo); };
-    perOgniColonna(RecTributi, leggi, leggi);
+    perOgniColonna(stato::modello.RecTributi, leggi, leggi);
 }
 
 void AzzeraTributi() {
-    auto& r = RecTributi;
+    auto& r = stato::modello.RecTributi;
     for (int i = 0; i < kRigheTributi; ++i) {
         r.Bol47Tributo[i].azzera();
         r.Bol47Imponibile[i] = 0;
         r.Bol47Aliquota[i] = 0;
         r.Bol47Importo[i] = 0;
-        r.Bol47Pagamento[i] = Spazio;
-        r.Bol47Calcolo[i] = Spazio;
+        r.Bol47Pagamento[i] = stato::impostazioni.Spazio;
+        r.Bol47Calcolo[i] = stato::impostazioni.Spazio;
     }
     r.Bol47TotaleImpA = r.Bol47TotaleImpF = r.Bol47TotaleImpG = 0;
     r.Bol47SubTotImp = {0, 0};
-    r.Bol47SubTotPag[0] = Spazio;
-    r.Bol47SubTotPag[1] = Spazio;
+    r.Bol47SubTotPag[0] = stato::impostazioni.Spazio;
+    r.Bol47SubTotPag[1] = stato::impostazioni.Spazio;
     r.Bol47TotaleImp = 0;
-    r.Bol47TotalePag = Spazio;
+    r.Bol47TotalePag = stato::impostazioni.Spazio;
 }
 
 int16_t TributiInTabella() {
-    if (!RsTributi) return int16_t(vk::db::errNoCurrentRecord);
-    colonne::Scrittura scrivi(*RsTributi, colonne::Scrittura::Modo::ProseguiDopoErrore);
-    scrivi(QStringLiteral("BolBaseRif"), RifModello);
-    scrivi(QStringLiteral("Bol32Articolo"), StatoArticoli.ArticoloCorrente);
+    if (!stato::archivi.RsTributi) return int16_t(vk::db::errNoCurrentRecord);
+    colonne::Scrittura scrivi(*stato::archivi.RsTributi, colonne::Scrittura::Modo::ProseguiDopoErrore);
+    scrivi(QStringLiteral("BolBaseRif"), stato::modello.RifModello);
+    scrivi(QStringLiteral("Bol32Articolo"), stato::modello.StatoArticoli.ArticoloCorrente);
     perOgniColonna(
-        RecTributi, [&](const QString& c, const QString& v) { scrivi(c, v); },
+        stato::modello.RecTributi, [&](const QString& c, const QString& v) { scrivi(c, v); },
         [&](const QString& c, const auto& campo) { scrivi(c, campo); });
     return int16_t(scrivi.numero());
 }

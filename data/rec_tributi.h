@@ -27,8 +27,6 @@ struct TipoRecTributi {
     CampoFisso<1> Bol47TotalePag;
 };
 
-inline TipoRecTributi RecTributi;
-
 // The current row of RsTributi into the record; a missing or null column
 // leaves its member as it was.
 void TributiDaTabella();

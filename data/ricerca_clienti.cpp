@@ -1,8 +1,8 @@
 #include "data/ricerca_clienti.h"
 
-#include "common/globali.h"
 #include "common/null_values.h"
 #include "common/number_format.h"
+#include "data/stato_dati.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
@@ -10,7 +10,7 @@
 #include <memory>
 
 void CopiaCliente(const vk::db::Recordset& rs) {
-    auto& c = ClienteCorrente;
+    auto& c = stato::esiti.ClienteCorrente;
     auto testo = [&](const char* colonna) { return NullStringa(rs.field(QLatin1String(colonna))); };
     c.CliCodice = int32_t(NullNumero(rs.field(QStringLiteral("CliCodice"))));
     c.CliRagsoc = testo("CliRagsoc");
@@ -28,13 +28,13 @@ void CopiaCliente(const vk::db::Recordset& rs) {
     if (c.CliCodiceFiscale.vuoto()) c.CliCodiceFiscale = c.CliPartitaIva.trimmed();
 }
 
-void AzzeraCliente() { ClienteCorrente = TipoClienteCorrente{}; }
+void AzzeraCliente() { stato::esiti.ClienteCorrente = TipoClienteCorrente{}; }
 
 void LeggiClienteCodice(int32_t codice) {
     AzzeraCliente();
     if (codice == 0) return;
     try {
-        auto rs = DbAnagrafica.openTable(QStringLiteral("Clienti"));
+        auto rs = stato::archivi.DbAnagrafica.openTable(QStringLiteral("Clienti"));
         rs->setIndex(QStringLiteral("primaria"));
         rs->seek(QStringLiteral("="), {codice});
         if (!rs->noMatch()) CopiaCliente(*rs);
@@ -52,21 +52,21 @@ namespace {
 bool aggiungiCliente(const vk::db::Recordset& rs, int& conta) {
     ++conta;
     if (conta > kMassimoClienti) {
-        RispostaMsg = int16_t(vk::MsgBox(QStringLiteral("OLTRE %1 CLIENTI").arg(kMassimoClienti), vk::vbOKOnly,
+        stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(QStringLiteral("OLTRE %1 CLIENTI").arg(kMassimoClienti), vk::vbOKOnly,
                                          QStringLiteral("ELENCO LUNGO")));
         return false;
     }
     CopiaCliente(rs);
-    ElencoClienti[size_t(conta - 1)] = ClienteCorrente.CliCodice;
+    stato::esiti.ElencoClienti[size_t(conta - 1)] = stato::esiti.ClienteCorrente.CliCodice;
     return true;
 }
 
 bool concludiRicerca(int conta) {
     if (conta <= 0) return true;
-    if (conta > 1 && MostraElencoClienti) {
-        RicercaInCorso = 9;
-        MostraElencoClienti();
-        RicercaInCorso = 0;
+    if (conta > 1 && stato::schermi.MostraElencoClienti) {
+        stato::esiti.RicercaInCorso = 9;
+        stato::schermi.MostraElencoClienti();
+        stato::esiti.RicercaInCorso = 0;
     }
     return false;
 }
@@ -79,11 +79,11 @@ bool numerico(const QString& testo) { return ValoreNumerico(testo).has_value(); 
 
 bool CercaClienteAcronimo(const QString& inizio) {
     AzzeraCliente();
-    ElencoClienti.fill(0);
+    stato::esiti.ElencoClienti.fill(0);
     int conta = 0;
     std::unique_ptr<vk::db::Recordset> rs;
     try {
-        rs = DbAnagrafica.openTable(QStringLiteral("Clienti"));
+        rs = stato::archivi.DbAnagrafica.openTable(QStringLiteral("Clienti"));
         QString prefisso = inizio.trimmed();
         const int larghezza = rs->fieldSize(QStringLiteral("CliAcronimo"));
         if (larghezza > 0 && prefisso.size() > larghezza) prefisso.truncate(larghezza);
@@ -136,10 +136,10 @@ bool CercaClientePivaCf(const QString& identificativo) {
         sql += QStringLiteral(" ORDER BY CliCodiceFiscale");
     }
 
-    ElencoClienti.fill(0);
+    stato::esiti.ElencoClienti.fill(0);
     int conta = 0;
     try {
-        auto rs = DbAnagrafica.openSnapshot(sql, parametri);
+        auto rs = stato::archivi.DbAnagrafica.openSnapshot(sql, parametri);
         while (!rs->eof()) {
             if (!aggiungiCliente(*rs, conta)) break;
             rs->moveNext();
@@ -155,7 +155,7 @@ QString DescrizioneFiliale(const QString& filiale) {
     if (filiale.trimmed().isEmpty()) return QString();
     QString descrizione;
     try {
-        auto rs = DbAnagrafica.openTable(QStringLiteral("TabellaFiliale"));
+        auto rs = stato::archivi.DbAnagrafica.openTable(QStringLiteral("TabellaFiliale"));
         rs->setIndex(QStringLiteral("PrimaryKey"));
         rs->seek(QStringLiteral("="), {filiale});
         if (!rs->noMatch()) descrizione = rs->field(QStringLiteral("FilDescrizione")).toString().trimmed();

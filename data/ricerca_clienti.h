@@ -29,18 +29,8 @@ struct TipoClienteCorrente {
     CampoFisso<14> CliTelefono;
     CampoFisso<9> CliContabile;
 };
-inline TipoClienteCorrente ClienteCorrente;
 
 inline constexpr int kMassimoClienti = 30;
-// Client numbers found by the last search, positions 1 to 30 at index 0 to 29; 0 unused.
-inline std::array<int32_t, kMassimoClienti> ElencoClienti{};
-// 9 while a pick list opened by a search is shown.
-inline int16_t RicercaInCorso = 0;
-
-// The client pick list, shown modally over ElencoClienti; it loads the client
-// chosen (or leaves CliCodice 0). The screen layer sets it.
-inline std::function<void()> MostraElencoClienti;
-
 void CopiaCliente(const vk::db::Recordset& rs);
 void AzzeraCliente();
 // The client of that number, or a cleared record for 0 or an unknown number.

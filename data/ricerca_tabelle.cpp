@@ -1,68 +1,68 @@
 #include "data/ricerca_tabelle.h"
 
-#include "common/globali.h"
 #include "common/null_values.h"
 #include "data/rec_testata.h"
+#include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 
 void ApriTabellaCorrente(const QString& tabella) {
-    TabellaCorrente = tabella;
+    stato::ricerca.TabellaCorrente = tabella;
     // A recordset left open by another look-up reads another table: it would
     // answer for the wrong one.
-    if (ModoTabellaCorrente != 0 &&
-        (ModoTabellaCorrente != 1 || !RsTabellaCorrente ||
-         RsTabellaCorrente->tableName().compare(tabella, Qt::CaseInsensitive) != 0))
+    if (stato::archivi.ModoTabellaCorrente != 0 &&
+        (stato::archivi.ModoTabellaCorrente != 1 || !stato::archivi.RsTabellaCorrente ||
+         stato::archivi.RsTabellaCorrente->tableName().compare(tabella, Qt::CaseInsensitive) != 0))
         ChiudiTabDoganale();
     ApriTabDoganale(1);
 }
 
 bool VerificaCodiceTabella(uint8_t obbligatorio) {
-    const int16_t campo = CampoErrato;
+    const int16_t campo = stato::messaggi.CampoErrato;
     ChiudiTabDoganale();
-    EsitoRicerca.CodiceTrovato.clear();
-    EsitoRicerca.DescrizioneTrovata.clear();
+    stato::esiti.EsitoRicerca.CodiceTrovato.clear();
+    stato::esiti.EsitoRicerca.DescrizioneTrovata.clear();
     bool rifiutato;
-    if (CodiceRicerca.trimmed().isEmpty()) {
+    if (stato::ricerca.CodiceRicerca.trimmed().isEmpty()) {
         rifiutato = obbligatorio != 0;
     } else {
-        CercaInTabella(CodiceRicerca);
+        CercaInTabella(stato::ricerca.CodiceRicerca);
         ChiudiTabDoganale();
-        rifiutato = EsitoRicerca.CodiceTrovato.isEmpty();
+        rifiutato = stato::esiti.EsitoRicerca.CodiceTrovato.isEmpty();
     }
-    CampoErrato = campo;
+    stato::messaggi.CampoErrato = campo;
     return rifiutato;
 }
 
 void CercaInTabella(const QString& codice) {
-    EsitoRicerca.CodiceTrovato.clear();
-    EsitoRicerca.DescrizioneTrovata.clear();
-    ApriTabellaCorrente(TabellaCorrente);
-    if (ModoTabellaCorrente != 1) return;
-    vk::db::Recordset& rs = *RsTabellaCorrente;
+    stato::esiti.EsitoRicerca.CodiceTrovato.clear();
+    stato::esiti.EsitoRicerca.DescrizioneTrovata.clear();
+    ApriTabellaCorrente(stato::ricerca.TabellaCorrente);
+    if (stato::archivi.ModoTabellaCorrente != 1) return;
+    vk::db::Recordset& rs = *stato::archivi.RsTabellaCorrente;
     rs.setIndex(QStringLiteral("primaria"));
     rs.seek(QStringLiteral("="), {codice});
     if (rs.noMatch()) return;
-    EsitoRicerca.CodiceTrovato = rs.field(QStringLiteral("CODICE")).toString();
-    EsitoRicerca.DescrizioneTrovata = rs.field(QStringLiteral("Descrizione")).toString();
+    stato::esiti.EsitoRicerca.CodiceTrovato = rs.field(QStringLiteral("CODICE")).toString();
+    stato::esiti.EsitoRicerca.DescrizioneTrovata = rs.field(QStringLiteral("Descrizione")).toString();
 
-    if (TabellaCorrente == QLatin1String("RESE")) {
-        RecResa.STATO = NullStringa(rs.field(QStringLiteral("STATO")));
+    if (stato::ricerca.TabellaCorrente == QLatin1String("RESE")) {
+        stato::esiti.RecResa.STATO = NullStringa(rs.field(QStringLiteral("STATO")));
         for (int i = 0; i < 3; ++i) {
             const QString n = QString::number(i + 1);
-            RecResa.NOLI[i] = NullStringa(rs.field(QStringLiteral("NOLI") + n));
-            RecResa.RIQ12[i] = NullStringa(rs.field(QStringLiteral("RIQ12") + n));
-            RecResa.RIQ46[i] = NullStringa(rs.field(QStringLiteral("RIQ46") + n));
-            RecResa.DAZIO[i] = NullStringa(rs.field(QStringLiteral("DAZIO") + n));
-            RecResa.IVA[i] = NullStringa(rs.field(QStringLiteral("IVA") + n));
+            stato::esiti.RecResa.NOLI[i] = NullStringa(rs.field(QStringLiteral("NOLI") + n));
+            stato::esiti.RecResa.RIQ12[i] = NullStringa(rs.field(QStringLiteral("RIQ12") + n));
+            stato::esiti.RecResa.RIQ46[i] = NullStringa(rs.field(QStringLiteral("RIQ46") + n));
+            stato::esiti.RecResa.DAZIO[i] = NullStringa(rs.field(QStringLiteral("DAZIO") + n));
+            stato::esiti.RecResa.IVA[i] = NullStringa(rs.field(QStringLiteral("IVA") + n));
         }
-    } else if (TabellaCorrente == QLatin1String("TRIBUTI")) {
-        RecTributo.tipo = NullStringa(rs.field(QStringLiteral("tipo")));
-        RecTributo.Segno = NullStringa(rs.field(QStringLiteral("Segno")));
-        for (int i = 0; i < 5; ++i) RecTributo.MkBase[i] = NullStringa(rs.field(QStringLiteral("MkBase") + QString::number(i)));
-    } else if (TabellaCorrente == QLatin1String("DICHIARAZIONI")) {
-        EsitoRicerca.TipoTrovato = rs.field(QStringLiteral("tipo")).toString();
+    } else if (stato::ricerca.TabellaCorrente == QLatin1String("TRIBUTI")) {
+        stato::esiti.RecTributo.tipo = NullStringa(rs.field(QStringLiteral("tipo")));
+        stato::esiti.RecTributo.Segno = NullStringa(rs.field(QStringLiteral("Segno")));
+        for (int i = 0; i < 5; ++i) stato::esiti.RecTributo.MkBase[i] = NullStringa(rs.field(QStringLiteral("MkBase") + QString::number(i)));
+    } else if (stato::ricerca.TabellaCorrente == QLatin1String("DICHIARAZIONI")) {
+        stato::esiti.EsitoRicerca.TipoTrovato = rs.field(QStringLiteral("tipo")).toString();
     }
 }
 
@@ -70,28 +70,28 @@ namespace {
 
 // The office found goes into box 29 unless it is already there.
 void scriviRiquadro29() {
-    if (EsitoRicerca.CodiceTrovato != RecTestata.BolRiq29C) {
-        RecTestata.BolRiq29C = EsitoRicerca.CodiceTrovato;
-        RecTestata.Bol29UfficioUscita = EsitoRicerca.DescrizioneTrovata;
+    if (stato::esiti.EsitoRicerca.CodiceTrovato != stato::modello.RecTestata.BolRiq29C) {
+        stato::modello.RecTestata.BolRiq29C = stato::esiti.EsitoRicerca.CodiceTrovato;
+        stato::modello.RecTestata.Bol29UfficioUscita = stato::esiti.EsitoRicerca.DescrizioneTrovata;
     }
 }
 
 void copiaUfficio(const vk::db::Recordset& rs) {
-    EsitoRicerca.CodiceTrovato = rs.field(QStringLiteral("CODICE")).toString();
-    EsitoRicerca.DescrizioneTrovata = rs.field(QStringLiteral("Descrizione")).toString();
-    RecTestata.MezziUfficioUscita = rs.field(QStringLiteral("MEZZI")).toString();
+    stato::esiti.EsitoRicerca.CodiceTrovato = rs.field(QStringLiteral("CODICE")).toString();
+    stato::esiti.EsitoRicerca.DescrizioneTrovata = rs.field(QStringLiteral("Descrizione")).toString();
+    stato::modello.RecTestata.MezziUfficioUscita = rs.field(QStringLiteral("MEZZI")).toString();
 }
 
 }  // namespace
 
 void CercaUfficioUscita(const QString& inizio) {
-    EsitoRicerca.CodiceTrovato.clear();
-    EsitoRicerca.DescrizioneTrovata.clear();
-    RecTestata.MezziUfficioUscita.azzera();
-    UfficiTrovati = 0;
+    stato::esiti.EsitoRicerca.CodiceTrovato.clear();
+    stato::esiti.EsitoRicerca.DescrizioneTrovata.clear();
+    stato::modello.RecTestata.MezziUfficioUscita.azzera();
+    stato::esiti.UfficiTrovati = 0;
     ApriTabellaCorrente(QStringLiteral("UFFICIUSCITA"));
-    if (ModoTabellaCorrente != 1) return;
-    vk::db::Recordset& rs = *RsTabellaCorrente;
+    if (stato::archivi.ModoTabellaCorrente != 1) return;
+    vk::db::Recordset& rs = *stato::archivi.RsTabellaCorrente;
     const QString prefisso = inizio.trimmed();
     try {
         rs.setIndex(QStringLiteral("primaria"));
@@ -99,7 +99,7 @@ void CercaUfficioUscita(const QString& inizio) {
         if (!rs.noMatch()) {
             while (!rs.eof()) {
                 if (!rs.field(QStringLiteral("CODICE")).toString().startsWith(prefisso)) break;
-                if (++UfficiTrovati > 1) break;
+                if (++stato::esiti.UfficiTrovati > 1) break;
                 copiaUfficio(rs);
                 rs.moveNext();
             }
@@ -107,21 +107,21 @@ void CercaUfficioUscita(const QString& inizio) {
     } catch (const vk::db::DbError&) {
         // A walk without a current row simply ends.
     }
-    if (UfficiTrovati > 2) UfficiTrovati = 2;
-    if (UfficiTrovati == 1)
+    if (stato::esiti.UfficiTrovati > 2) stato::esiti.UfficiTrovati = 2;
+    if (stato::esiti.UfficiTrovati == 1)
         scriviRiquadro29();
     else
-        EsitoRicerca.CodiceTrovato.clear();
+        stato::esiti.EsitoRicerca.CodiceTrovato.clear();
 }
 
 void LeggiUfficioUscita(const QString& codice) {
-    EsitoRicerca.CodiceTrovato.clear();
-    EsitoRicerca.DescrizioneTrovata.clear();
-    RecTestata.MezziUfficioUscita.azzera();
+    stato::esiti.EsitoRicerca.CodiceTrovato.clear();
+    stato::esiti.EsitoRicerca.DescrizioneTrovata.clear();
+    stato::modello.RecTestata.MezziUfficioUscita.azzera();
     ApriTabellaCorrente(QStringLiteral("UFFICIUSCITA"));
-    if (ModoTabellaCorrente != 1) return;
+    if (stato::archivi.ModoTabellaCorrente != 1) return;
     try {
-        vk::db::Recordset& rs = *RsTabellaCorrente;
+        vk::db::Recordset& rs = *stato::archivi.RsTabellaCorrente;
         rs.setIndex(QStringLiteral("primaria"));
         rs.seek(QStringLiteral("="), {codice});
         if (!rs.noMatch()) {

@@ -15,7 +15,6 @@ struct TipoEsitoRicerca {
     QString DescrizioneTrovata;
     QString TipoTrovato;  // "tipo" of the last DICHIARAZIONI row found
 };
-inline TipoEsitoRicerca EsitoRicerca;
 
 // The extras of a delivery-terms row, per state 1 to 3 (index 0 to 2).
 struct TipoRecResa {
@@ -27,7 +26,6 @@ struct TipoRecResa {
     std::array<CampoFisso<8>, 3> IVA;
     uint8_t StatoResaScelto = 0;
 };
-inline TipoRecResa RecResa;
 
 // The extras of a tax-code row.
 struct TipoRecTributo {
@@ -36,11 +34,6 @@ struct TipoRecTributo {
     std::array<CampoFisso<1>, 5> MkBase;
     QString Tributo;
 };
-inline TipoRecTributo RecTributo;
-
-// Offices of exit that begin with the text last given to CercaUfficioUscita:
-// 0, 1, or 2 for two or more.
-inline int16_t UfficiTrovati = 0;
 
 // Names the table in TabellaCorrente and puts the shared look-up recordset on it:
 // left as it is when already open on that table, closed and opened afresh

@@ -2,10 +2,10 @@
 
 #include "common/date_serial.h"
 #include "common/fixed_width.h"
-#include "common/globali.h"
 #include "common/null_values.h"
 #include "data/rec_testata.h"
 #include "data/ricerca_tabelle.h"
+#include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
@@ -14,31 +14,31 @@
 #include <memory>
 
 void LeggiTaric(const QString& codice) {
-    RecTaric.CODICE.azzera();
-    RecTaric.Descrizione.azzera();
-    RecTaric.DESCRIZIONE2.azzera();
-    RecTaric.DESCRIZIONE3.azzera();
-    RecTaric.SMENZIONIIM.clear();
-    RecTaric.IVA = 0;
-    RecTaric.DAZIO = 0;
-    RecTaric.UNISUPPL.azzera();
+    stato::esiti.RecTaric.CODICE.azzera();
+    stato::esiti.RecTaric.Descrizione.azzera();
+    stato::esiti.RecTaric.DESCRIZIONE2.azzera();
+    stato::esiti.RecTaric.DESCRIZIONE3.azzera();
+    stato::esiti.RecTaric.SMENZIONIIM.clear();
+    stato::esiti.RecTaric.IVA = 0;
+    stato::esiti.RecTaric.DAZIO = 0;
+    stato::esiti.RecTaric.UNISUPPL.azzera();
 
     QString chiave = codice.trimmed().left(10);
     if (chiave.size() < 10) chiave += QString(10 - chiave.size(), QLatin1Char('0'));
     try {
-        auto rs = DbTabelle.openSnapshot(
+        auto rs = stato::archivi.DbTabelle.openSnapshot(
             QStringLiteral("SELECT CODICE, Descrizione, DESCRIZIONE2, DESCRIZIONE3, SMENZIONIIM, UNISUPPL, IVA, DAZIO "
                            "FROM TARIC WHERE CODICE = ?"),
             {chiave});
         if (rs->eof()) return;
-        RecTaric.CODICE = rs->field(QStringLiteral("CODICE")).toString();
-        RecTaric.Descrizione = NullStringa(rs->field(QStringLiteral("Descrizione")));
-        RecTaric.DESCRIZIONE2 = NullStringa(rs->field(QStringLiteral("DESCRIZIONE2")));
-        RecTaric.DESCRIZIONE3 = NullStringa(rs->field(QStringLiteral("DESCRIZIONE3")));
-        RecTaric.SMENZIONIIM = NullStringa(rs->field(QStringLiteral("SMENZIONIIM")));
-        RecTaric.UNISUPPL = NullStringa(rs->field(QStringLiteral("UNISUPPL")));
-        RecTaric.IVA = NullNumero(rs->field(QStringLiteral("IVA")));
-        RecTaric.DAZIO = NullNumero(rs->field(QStringLiteral("DAZIO")));
+        stato::esiti.RecTaric.CODICE = rs->field(QStringLiteral("CODICE")).toString();
+        stato::esiti.RecTaric.Descrizione = NullStringa(rs->field(QStringLiteral("Descrizione")));
+        stato::esiti.RecTaric.DESCRIZIONE2 = NullStringa(rs->field(QStringLiteral("DESCRIZIONE2")));
+        stato::esiti.RecTaric.DESCRIZIONE3 = NullStringa(rs->field(QStringLiteral("DESCRIZIONE3")));
+        stato::esiti.RecTaric.SMENZIONIIM = NullStringa(rs->field(QStringLiteral("SMENZIONIIM")));
+        stato::esiti.RecTaric.UNISUPPL = NullStringa(rs->field(QStringLiteral("UNISUPPL")));
+        stato::esiti.RecTaric.IVA = NullNumero(rs->field(QStringLiteral("IVA")));
+        stato::esiti.RecTaric.DAZIO = NullNumero(rs->field(QStringLiteral("DAZIO")));
         rs->close();
     } catch (const vk::db::DbError&) {
         // A missing table or a failed query: the code counts as not found.
@@ -48,7 +48,7 @@ void LeggiTaric(const QString& codice) {
 bool VerificaTaric(const QString& codice) {
     if (codice.trimmed().isEmpty()) return true;
     LeggiTaric(codice);
-    return RecTaric.CODICE.vuoto();
+    return stato::esiti.RecTaric.CODICE.vuoto();
 }
 
 namespace {
@@ -67,17 +67,17 @@ bool tuttoCifre(const QString& testo) {
 
 void CercaNazione(QString& testo, int modo) {
     testo = TogliSpaziDestra(testo);
-    if (testo == NazioneComunitaria) {
-        RecNazione.CODICE.clear();
-        RecNazione.CodiceISO = NazioneComunitaria;
-        RecNazione.Descrizione = QStringLiteral("EUROPA");
-        RecNazione.ValutaCod = NazioneComunitaria;
+    if (testo == stato::impostazioni.NazioneComunitaria) {
+        stato::esiti.RecNazione.CODICE.clear();
+        stato::esiti.RecNazione.CodiceISO = stato::impostazioni.NazioneComunitaria;
+        stato::esiti.RecNazione.Descrizione = QStringLiteral("EUROPA");
+        stato::esiti.RecNazione.ValutaCod = stato::impostazioni.NazioneComunitaria;
         return;
     }
-    RecNazione = TipoRecNazione{};
+    stato::esiti.RecNazione = TipoRecNazione{};
     if (testo.isEmpty()) return;
 
-    auto rs = DbTabelle.openTable(QStringLiteral("NAZIONI"));
+    auto rs = stato::archivi.DbTabelle.openTable(QStringLiteral("NAZIONI"));
     QString indice, confronto = QStringLiteral("="), predefinito;
     const bool ccr = testo == QLatin1String("CCR");
     if (modo == 1 && (ccr || tuttoCifre(testo.trimmed()))) {
@@ -99,31 +99,31 @@ void CercaNazione(QString& testo, int modo) {
         if (!descrizione.startsWith(testo)) trovata = false;  // exact prefix, letter case included
     }
     if (trovata) {
-        RecNazione.CODICE = rs->field(QStringLiteral("CODICE")).toString();
-        if (modo == 2) predefinito = RecNazione.CODICE;
-        RecNazione.CodiceISO = NullStringa(rs->field(QStringLiteral("CodiceISO")), predefinito);
-        RecNazione.ValutaCod = NullStringa(rs->field(QStringLiteral("ValutaCod")), predefinito);
-        RecNazione.Descrizione = rs->field(QStringLiteral("Descrizione")).toString();
-        if (RecNazione.ValutaCod.trimmed().isEmpty()) RecNazione.ValutaCod = RecNazione.CodiceISO;
+        stato::esiti.RecNazione.CODICE = rs->field(QStringLiteral("CODICE")).toString();
+        if (modo == 2) predefinito = stato::esiti.RecNazione.CODICE;
+        stato::esiti.RecNazione.CodiceISO = NullStringa(rs->field(QStringLiteral("CodiceISO")), predefinito);
+        stato::esiti.RecNazione.ValutaCod = NullStringa(rs->field(QStringLiteral("ValutaCod")), predefinito);
+        stato::esiti.RecNazione.Descrizione = rs->field(QStringLiteral("Descrizione")).toString();
+        if (stato::esiti.RecNazione.ValutaCod.trimmed().isEmpty()) stato::esiti.RecNazione.ValutaCod = stato::esiti.RecNazione.CodiceISO;
     }
     rs->close();
-    if (ccr) RecNazione.CodiceISO = QStringLiteral("CCR");
+    if (ccr) stato::esiti.RecNazione.CodiceISO = QStringLiteral("CCR");
 }
 
 double CambioDoganale(QString& moneta) {
-    RecNazione.ValutaCod.clear();
+    stato::esiti.RecNazione.ValutaCod.clear();
     if (moneta.trimmed().isEmpty()) return 1;
     CercaNazione(moneta, 1);
-    const QString valuta = RecNazione.ValutaCod.trimmed();
+    const QString valuta = stato::esiti.RecNazione.ValutaCod.trimmed();
     if (valuta.isEmpty()) return 0;
-    if (valuta == NazioneComunitaria) return 1;
+    if (valuta == stato::impostazioni.NazioneComunitaria) return 1;
 
     // The model's acceptance date, or today when it has none.
-    const double data = DataAccettazioneScelta > 0 ? DataAccettazioneScelta : SerialeDaData(QDate::currentDate());
+    const double data = stato::modello.DataAccettazioneScelta > 0 ? stato::modello.DataAccettazioneScelta : SerialeDaData(QDate::currentDate());
     for (int passata = 1; passata <= 2; ++passata) {
         ApriTabellaCorrente(QStringLiteral("CAMBIDOGANALI"));
-        if (ModoTabellaCorrente != 1) return 0;
-        vk::db::Recordset& rs = *RsTabellaCorrente;
+        if (stato::archivi.ModoTabellaCorrente != 1) return 0;
+        vk::db::Recordset& rs = *stato::archivi.RsTabellaCorrente;
         rs.setIndex(QStringLiteral("primaria"));
         rs.seek(QStringLiteral("<="), {valuta, data});
         // The row dated 01/01/1990 is the currency's place in the rates list,
@@ -138,9 +138,9 @@ double CambioDoganale(QString& moneta) {
         }
         ChiudiTabDoganale();
         if (passata == 2) break;
-        DataCambioRichiesto = data;
-        if (!MostraGestioneCambi) break;
-        MostraGestioneCambi(data);
+        stato::esiti.DataCambioRichiesto = data;
+        if (!stato::schermi.MostraGestioneCambi) break;
+        stato::schermi.MostraGestioneCambi(data);
     }
     return 0;
 }

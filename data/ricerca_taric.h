@@ -25,7 +25,6 @@ struct TipoRecTaric {
     CampoFisso<5> DOCUM2S;
     CampoFisso<5> DOCUM2N;
 };
-inline TipoRecTaric RecTaric;
 
 struct TipoRecNazione {
     QString CODICE;
@@ -33,15 +32,6 @@ struct TipoRecNazione {
     QString Descrizione;
     QString ValutaCod;
 };
-inline TipoRecNazione RecNazione;
-
-// The date of the exchange rate last asked for (day number).
-inline double DataCambioRichiesto = 0;
-
-// The exchange-rate form, shown modally when a rate is missing; it opens at
-// the date it is given (a day number). The screen layer sets it; without it
-// the missing rate simply stays missing.
-inline std::function<void(double dataRichiesta)> MostraGestioneCambi;
 
 // Reads a tariff code (completed with zeros to ten characters) into the
 // first eight members of RecTaric; a blank CODICE when not found.

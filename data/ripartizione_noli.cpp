@@ -1,12 +1,12 @@
 #include "data/ripartizione_noli.h"
 
 #include "common/decimal_rounding.h"
-#include "common/globali.h"
 #include "common/null_values.h"
 #include "common/number_text.h"
 #include "data/colonne_record.h"
 #include "data/rec_testata.h"
 #include "data/ricerca_taric.h"
+#include "data/stato_dati.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 
@@ -34,25 +34,30 @@ double numero(const vk::db::Recordset& rs, const QString& colonna) {
 
 }  // namespace
 
+double QuotaNolo(double lordoArticolo, double lordoTotale, double nolo, double giaRipartito, bool ultimo) {
+    if (ultimo) return nolo - giaRipartito;
+    return Arrotonda(Proporzione(lordoArticolo, lordoTotale, 0) * nolo, 2);
+}
+
 void RicalcolaNoliArticoli() {
-    auto& t = RecTestata;
+    auto& t = stato::modello.RecTestata;
     if (t.ImportiNolo[0] == 0) return;
 
     std::unique_ptr<vk::db::Recordset> rs;
     try {
-        rs = DbModelli.openTable(QStringLiteral("ModelloArticoli"));
+        rs = stato::archivi.DbModelli.openTable(QStringLiteral("ModelloArticoli"));
         rs->setIndex(QStringLiteral("primaria"));
     } catch (const vk::db::DbError&) {
         t.BolTNLordo = 0;
         t.BolTNNetto = 0;
         return;
     }
-    const int articoli = StatoArticoli.NumeroArticoli;
+    const int articoli = stato::modello.StatoArticoli.NumeroArticoli;
 
     double lordo = 0, netto = 0;
     for (int n = 1; n <= articoli; ++n) {
         try {
-            rs->seek(QStringLiteral("="), {RifModello, n});
+            rs->seek(QStringLiteral("="), {stato::modello.RifModello, n});
             if (rs->noMatch()) continue;
             lordo += numero(*rs, QStringLiteral("Bol35Lordo"));
             netto += numero(*rs, QStringLiteral("Bol38Netto"));
@@ -83,7 +88,7 @@ void RicalcolaNoliArticoli() {
     std::array<double, 3> sommate{};
     for (int n = 1; n <= articoli; ++n) {
         try {
-            rs->seek(QStringLiteral("="), {RifModello, n});
+            rs->seek(QStringLiteral("="), {stato::modello.RifModello, n});
             if (rs->noMatch()) continue;
             const double lordoArticolo = numero(*rs, QStringLiteral("Bol35Lordo"));
             std::array<double, 3> quote{};
@@ -94,10 +99,8 @@ void RicalcolaNoliArticoli() {
                     // An amount the operator fixed stays as stored and counts
                     // toward what the last article is left with.
                     quote[p] = numero(*rs, QLatin1String(kParti[p].importo));
-                } else if (n == articoli) {
-                    quote[p] = t.ImportiNolo[p + 1] - sommate[p];
                 } else {
-                    quote[p] = Arrotonda(Proporzione(lordoArticolo, lordo, 0) * t.ImportiNolo[p + 1], 2);
+                    quote[p] = QuotaNolo(lordoArticolo, lordo, t.ImportiNolo[p + 1], sommate[p], n == articoli);
                 }
                 sommate[p] += quote[p];
             }

@@ -1,6 +1,5 @@
 #include "data/salvataggio_modello.h"
 
-#include "common/globali.h"
 #include "common/record_guards.h"
 #include "data/gestione_modello.h"
 #include "data/rec_articolo.h"
@@ -8,6 +7,7 @@
 #include "data/rec_piede.h"
 #include "data/rec_testata.h"
 #include "data/rec_tributi.h"
+#include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
@@ -42,9 +42,9 @@ int16_t scriviRiga(vk::db::Recordset& rs, bool esiste, const QString& contesto,
 // Ends the transaction: commit when everything went, otherwise roll back.
 int16_t chiudi(int16_t errore) {
     if (errore)
-        WsModelli().rollback();
+        stato::archivi.WsModelli().rollback();
     else
-        WsModelli().commitTrans();
+        stato::archivi.WsModelli().commitTrans();
     return errore;
 }
 
@@ -58,36 +58,36 @@ bool trovata(vk::db::Recordset& rs, const QVariantList& chiave) {
 int16_t CreaRigheModello() {
     ApriModelloBase();
     ApriModelloPiede();
-    if (!RsModelloBaseAperto || !RsPiedeAperto) return int16_t(vk::db::errNoCurrentRecord);
-    WsModelli().beginTrans();
+    if (!stato::archivi.RsModelloBaseAperto || !stato::archivi.RsPiedeAperto) return int16_t(vk::db::errNoCurrentRecord);
+    stato::archivi.WsModelli().beginTrans();
     try {
         // Reserve the models file for writing before the highest key is read:
         // another user creating a model waits here until this one commits.
-        DbModelli.execute(QStringLiteral("UPDATE ModelloBase SET BolKey = BolKey WHERE 0"));
-        RifModello = ProssimaChiaveModello();
+        stato::archivi.DbModelli.execute(QStringLiteral("UPDATE ModelloBase SET BolKey = BolKey WHERE 0"));
+        stato::modello.RifModello = ProssimaChiaveModello();
     } catch (const vk::db::DbError& e) {
         vk::MsgBox(QStringLiteral("%1: %2").arg(e.number()).arg(e.description()), vk::vbOKOnly);
         return chiudi(int16_t(e.number()));
     }
-    int16_t errore = scriviRiga(*RsModelloBase, false, QStringLiteral("TESTATA BOLLA"), {}, TestataInTabella);
-    if (!errore) errore = scriviRiga(*RsPiede, false, QStringLiteral("PIEDE BOLLA"), {}, PiedeInTabella);
+    int16_t errore = scriviRiga(*stato::archivi.RsModelloBase, false, QStringLiteral("TESTATA BOLLA"), {}, TestataInTabella);
+    if (!errore) errore = scriviRiga(*stato::archivi.RsPiede, false, QStringLiteral("PIEDE BOLLA"), {}, PiedeInTabella);
     return chiudi(errore);
 }
 
 int16_t SalvaTestataEPiede() {
     ApriModelloBase();
     ApriModelloPiede();
-    if (!RsModelloBaseAperto || !RsPiedeAperto) return int16_t(vk::db::errNoCurrentRecord);
-    WsModelli().beginTrans();
+    if (!stato::archivi.RsModelloBaseAperto || !stato::archivi.RsPiedeAperto) return int16_t(vk::db::errNoCurrentRecord);
+    stato::archivi.WsModelli().beginTrans();
     int16_t errore = 0;
     try {
-        const bool testata = trovata(*RsModelloBase, {RifModello});
+        const bool testata = trovata(*stato::archivi.RsModelloBase, {stato::modello.RifModello});
         // A model of kind "*" is stored without a declaration date.
-        if (RecTestata.BolCumulativa.trimmed() == QLatin1String("*")) DataDichiarazioneScelta = 0;
-        errore = scriviRiga(*RsModelloBase, testata, QStringLiteral("TESTATA BOLLA"), {}, TestataInTabella);
+        if (stato::modello.RecTestata.BolCumulativa.trimmed() == QLatin1String("*")) stato::modello.DataDichiarazioneScelta = 0;
+        errore = scriviRiga(*stato::archivi.RsModelloBase, testata, QStringLiteral("TESTATA BOLLA"), {}, TestataInTabella);
         if (!errore) {
-            const bool piede = trovata(*RsPiede, {RifModello});
-            errore = scriviRiga(*RsPiede, piede, QStringLiteral("PIEDE BOLLA"), {}, PiedeInTabella);
+            const bool piede = trovata(*stato::archivi.RsPiede, {stato::modello.RifModello});
+            errore = scriviRiga(*stato::archivi.RsPiede, piede, QStringLiteral("PIEDE BOLLA"), {}, PiedeInTabella);
         }
     } catch (const vk::db::DbError& e) {
         vk::MsgBox(QStringLiteral("%1: %2").arg(e.number()).arg(e.description()), vk::vbOKOnly);
@@ -100,26 +100,26 @@ int16_t SalvaArticoloCorrente() {
     ApriModelloArticoli();
     ApriModelloTributi();
     ApriModelloDocAll();
-    if (!RsArticoliAperto || !RsTributiAperto || !RsDocAllAperto) return int16_t(vk::db::errNoCurrentRecord);
-    const int articolo = StatoArticoli.ArticoloCorrente;
-    const QVariantList chiave{RifModello, articolo};
-    WsModelli().beginTrans();
+    if (!stato::archivi.RsArticoliAperto || !stato::archivi.RsTributiAperto || !stato::archivi.RsDocAllAperto) return int16_t(vk::db::errNoCurrentRecord);
+    const int articolo = stato::modello.StatoArticoli.ArticoloCorrente;
+    const QVariantList chiave{stato::modello.RifModello, articolo};
+    stato::archivi.WsModelli().beginTrans();
     int16_t errore = 0;
     try {
         // The documents go with the article: an article saved without its
         // documents, or documents without their article, is never committed.
         errore = scriviRiga(
-            *RsDocAll, trovata(*RsDocAll, chiave), QStringLiteral("DOCUMENTI ALLEGATI"),
+            *stato::archivi.RsDocAll, trovata(*stato::archivi.RsDocAll, chiave), QStringLiteral("DOCUMENTI ALLEGATI"),
             [&] {
-                RsDocAll->setField(QStringLiteral("BolBaseRif"), RifModello);
-                RsDocAll->setField(QStringLiteral("BolBaseArt"), articolo);
+                stato::archivi.RsDocAll->setField(QStringLiteral("BolBaseRif"), stato::modello.RifModello);
+                stato::archivi.RsDocAll->setField(QStringLiteral("BolBaseArt"), articolo);
             },
             DocAllegatiInTabella);
         if (!errore)
-            errore = scriviRiga(*RsArticoli, trovata(*RsArticoli, chiave),
+            errore = scriviRiga(*stato::archivi.RsArticoli, trovata(*stato::archivi.RsArticoli, chiave),
                                 QStringLiteral("DATI DELL'ARTICOLO %1").arg(articolo), {}, ArticoloInTabella);
         if (!errore)
-            errore = scriviRiga(*RsTributi, trovata(*RsTributi, chiave),
+            errore = scriviRiga(*stato::archivi.RsTributi, trovata(*stato::archivi.RsTributi, chiave),
                                 QStringLiteral("TRIBUTI DELL'ARTICOLO %1").arg(articolo), {}, [] {
                                     const int16_t e = TributiInTabella();
                                     if (e)

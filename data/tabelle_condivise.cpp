@@ -1,6 +1,6 @@
 #include "data/tabelle_condivise.h"
 
-#include "common/globali.h"
+#include "common/stato.h"
 #include "data/schema/schema.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
@@ -13,9 +13,9 @@ enum class Messaggio { Testo, NumeroETesto };
 
 // The open-failure box: Retry (the default) or Cancel, warning icon.
 bool riprova(const QString& titolo, const QString& messaggio) {
-    TestoMessaggio = titolo;
-    RispostaMsg = int16_t(vk::MsgBox(messaggio, vk::vbRetryCancel | vk::vbExclamation | vk::vbDefaultButton1, titolo));
-    return RispostaMsg == vk::vbRetry;
+    stato::messaggi.TestoMessaggio = titolo;
+    stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(messaggio, vk::vbRetryCancel | vk::vbExclamation | vk::vbDefaultButton1, titolo));
+    return stato::messaggi.RispostaMsg == vk::vbRetry;
 }
 
 QString testoErrore(const vk::db::DbError& e, Messaggio m) {
@@ -47,79 +47,79 @@ void chiudi(RecordsetPtr& rs, bool& aperto) {
 }
 
 vk::db::Database apriArchivioStampanti() {
-    return WsModelli().openDatabase(CartellaAbbPrt + QStringLiteral("AbbPrtIM.mdb"));
+    return stato::archivi.WsModelli().openDatabase(stato::impostazioni.CartellaAbbPrt + QStringLiteral("AbbPrtIM.mdb"));
 }
 
 }  // namespace
 
 void ApriTabModelli() {
-    if (RsModelliAperto) ChiudiTabModelli();
-    apri(RsModelli, RsModelliAperto, DbModelli, QStringLiteral("TabellaModelli"), QString(),
+    if (stato::archivi.RsModelliAperto) ChiudiTabModelli();
+    apri(stato::archivi.RsModelli, stato::archivi.RsModelliAperto, stato::archivi.DbModelli, QStringLiteral("TabellaModelli"), QString(),
          QStringLiteral("ERRORE IN APERTURA TABELLA MODELLI"), Messaggio::Testo);
 }
-void ChiudiTabModelli() { chiudi(RsModelli, RsModelliAperto); }
+void ChiudiTabModelli() { chiudi(stato::archivi.RsModelli, stato::archivi.RsModelliAperto); }
 
 void ApriModelloBase() {
-    apri(RsModelloBase, RsModelloBaseAperto, DbModelli, QStringLiteral("ModelloBase"), QStringLiteral("primaria"),
+    apri(stato::archivi.RsModelloBase, stato::archivi.RsModelloBaseAperto, stato::archivi.DbModelli, QStringLiteral("ModelloBase"), QStringLiteral("primaria"),
          QStringLiteral("ERRORE IN APERTURA TABELLA TESTATA MODELLI"), Messaggio::Testo);
 }
-void ChiudiModelloBase() { chiudi(RsModelloBase, RsModelloBaseAperto); }
+void ChiudiModelloBase() { chiudi(stato::archivi.RsModelloBase, stato::archivi.RsModelloBaseAperto); }
 
 void ApriModelloArticoli() {
-    apri(RsArticoli, RsArticoliAperto, DbModelli, QStringLiteral("ModelloArticoli"), QStringLiteral("primaria"),
+    apri(stato::archivi.RsArticoli, stato::archivi.RsArticoliAperto, stato::archivi.DbModelli, QStringLiteral("ModelloArticoli"), QStringLiteral("primaria"),
          QStringLiteral("ERRORE IN APERTURA TABELLA ARTICOLI"), Messaggio::Testo);
 }
-void ChiudiModelloArticoli() { chiudi(RsArticoli, RsArticoliAperto); }
+void ChiudiModelloArticoli() { chiudi(stato::archivi.RsArticoli, stato::archivi.RsArticoliAperto); }
 
 void ApriModelloTributi() {
-    apri(RsTributi, RsTributiAperto, DbModelli, QStringLiteral("ModelloTributi"), QStringLiteral("primaria"),
+    apri(stato::archivi.RsTributi, stato::archivi.RsTributiAperto, stato::archivi.DbModelli, QStringLiteral("ModelloTributi"), QStringLiteral("primaria"),
          QStringLiteral("ERRORE IN APERTURA TABELLA TRIBUTI"), Messaggio::Testo);
 }
-void ChiudiModelloTributi() { chiudi(RsTributi, RsTributiAperto); }
+void ChiudiModelloTributi() { chiudi(stato::archivi.RsTributi, stato::archivi.RsTributiAperto); }
 
 void ApriModelloPiede() {
-    apri(RsPiede, RsPiedeAperto, DbModelli, QStringLiteral("ModelloPiede"), QStringLiteral("primaria"),
+    apri(stato::archivi.RsPiede, stato::archivi.RsPiedeAperto, stato::archivi.DbModelli, QStringLiteral("ModelloPiede"), QStringLiteral("primaria"),
          QStringLiteral("ERRORE IN APERTURA TABELLA PIEDE BOLLA"), Messaggio::Testo);
 }
-void ChiudiModelloPiede() { chiudi(RsPiede, RsPiedeAperto); }
+void ChiudiModelloPiede() { chiudi(stato::archivi.RsPiede, stato::archivi.RsPiedeAperto); }
 
 void ApriModelloDocAll() {
-    apri(RsDocAll, RsDocAllAperto, DbModelli, QStringLiteral("ModelloDocAll"), QStringLiteral("primaria"),
+    apri(stato::archivi.RsDocAll, stato::archivi.RsDocAllAperto, stato::archivi.DbModelli, QStringLiteral("ModelloDocAll"), QStringLiteral("primaria"),
          QStringLiteral("ERRORE IN APERTURA TABELLA DOCUMENTI ALLEGATI"), Messaggio::Testo);
 }
-void ChiudiModelloDocAll() { chiudi(RsDocAll, RsDocAllAperto); }
+void ChiudiModelloDocAll() { chiudi(stato::archivi.RsDocAll, stato::archivi.RsDocAllAperto); }
 
 void ApriTabSerieSemplificata() {
-    apri(RsSerieSemplificata, RsSerieSemplificataAperto, DbModelli, QStringLiteral("TabellaSerieSemplificata"),
+    apri(stato::archivi.RsSerieSemplificata, stato::archivi.RsSerieSemplificataAperto, stato::archivi.DbModelli, QStringLiteral("TabellaSerieSemplificata"),
          QStringLiteral("primaria"), QStringLiteral("ERRORE IN APERTURA REGISTRO P.S."), Messaggio::NumeroETesto);
 }
-void ChiudiTabSerieSemplificata() { chiudi(RsSerieSemplificata, RsSerieSemplificataAperto); }
+void ChiudiTabSerieSemplificata() { chiudi(stato::archivi.RsSerieSemplificata, stato::archivi.RsSerieSemplificataAperto); }
 
 void ApriTabAutorizzEDI() {
-    apri(RsAutorizzEDI, RsAutorizzEDIAperto, DbTabelle, QStringLiteral("TabellaAutorizzEDI"), QString(),
+    apri(stato::archivi.RsAutorizzEDI, stato::archivi.RsAutorizzEDIAperto, stato::archivi.DbTabelle, QStringLiteral("TabellaAutorizzEDI"), QString(),
          QStringLiteral("ERRORE IN APERTURA TABELLA AUTORIZZAZIONI"), Messaggio::Testo);
 }
 
 void ApriTabDoganale(uint8_t tipo) {
     for (;;) {
-        if (ModoTabellaCorrente == tipo) return;
-        if (ModoTabellaCorrente != 0) ChiudiTabDoganale();
-        ModoTabellaCorrente = 0;
+        if (stato::archivi.ModoTabellaCorrente == tipo) return;
+        if (stato::archivi.ModoTabellaCorrente != 0) ChiudiTabDoganale();
+        stato::archivi.ModoTabellaCorrente = 0;
         try {
             if (tipo == 1) {
                 // The table's name travels in a variable: only the schema's tables open.
-                if (!schema::archivioDi(TabellaCorrente)) throw vk::db::unknownTable(TabellaCorrente);
-                RsTabellaCorrente = DbTabelle.openTable(TabellaCorrente);
+                if (!schema::archivioDi(stato::ricerca.TabellaCorrente)) throw vk::db::unknownTable(stato::ricerca.TabellaCorrente);
+                stato::archivi.RsTabellaCorrente = stato::archivi.DbTabelle.openTable(stato::ricerca.TabellaCorrente);
             } else if (tipo == 2) {
-                RsTabellaCorrente = DbTabelle.openSnapshot(StringaSql);
+                stato::archivi.RsTabellaCorrente = stato::archivi.DbTabelle.openSnapshot(stato::ricerca.StringaSql);
             } else {
                 return;
             }
-            ModoTabellaCorrente = tipo;
+            stato::archivi.ModoTabellaCorrente = tipo;
             return;
         } catch (const vk::db::DbError& e) {
-            RsTabellaCorrente.reset();
-            if (!riprova(QStringLiteral("ERRORE IN APERTURA TABELLA ") + TabellaCorrente,
+            stato::archivi.RsTabellaCorrente.reset();
+            if (!riprova(QStringLiteral("ERRORE IN APERTURA TABELLA ") + stato::ricerca.TabellaCorrente,
                          testoErrore(e, Messaggio::NumeroETesto)))
                 return;
         }
@@ -127,23 +127,23 @@ void ApriTabDoganale(uint8_t tipo) {
 }
 
 void ChiudiTabDoganale() {
-    if (RsTabellaCorrente) RsTabellaCorrente->close();
-    RsTabellaCorrente.reset();
-    ModoTabellaCorrente = 0;
+    if (stato::archivi.RsTabellaCorrente) stato::archivi.RsTabellaCorrente->close();
+    stato::archivi.RsTabellaCorrente.reset();
+    stato::archivi.ModoTabellaCorrente = 0;
 }
 
 void ApriAbbinamentiStampanti() {
     for (;;) {
-        if (RsStampantiAperto) return;
-        RsStampantiAperto = true;
+        if (stato::archivi.RsStampantiAperto) return;
+        stato::archivi.RsStampantiAperto = true;
         try {
-            DbStampanti = apriArchivioStampanti();
-            RsStampanti = DbStampanti.openTable(QStringLiteral("StampantiDogana"));
-            RsStampanti->setIndex(QStringLiteral("primaria"));
+            stato::archivi.DbStampanti = apriArchivioStampanti();
+            stato::archivi.RsStampanti = stato::archivi.DbStampanti.openTable(QStringLiteral("StampantiDogana"));
+            stato::archivi.RsStampanti->setIndex(QStringLiteral("primaria"));
             return;
         } catch (const vk::db::DbError& e) {
-            RsStampanti.reset();
-            RsStampantiAperto = false;
+            stato::archivi.RsStampanti.reset();
+            stato::archivi.RsStampantiAperto = false;
             if (!riprova(QStringLiteral("ERRORE IN APERTURA ABBINAMENTI STAMPANTI"),
                          testoErrore(e, Messaggio::NumeroETesto)))
                 return;
@@ -152,25 +152,25 @@ void ApriAbbinamentiStampanti() {
 }
 
 void ChiudiAbbinamentiStampanti() {
-    chiudi(RsStampanti, RsStampantiAperto);
-    DbStampanti = vk::db::Database();
+    chiudi(stato::archivi.RsStampanti, stato::archivi.RsStampantiAperto);
+    stato::archivi.DbStampanti = vk::db::Database();
 }
 
 void ApriTabColori() {
     for (;;) {
-        RsColoriAperto = true;
+        stato::archivi.RsColoriAperto = true;
         try {
-            DbStampanti = apriArchivioStampanti();
-            RsColori = DbStampanti.openTable(QStringLiteral("Colori"));
+            stato::archivi.DbStampanti = apriArchivioStampanti();
+            stato::archivi.RsColori = stato::archivi.DbStampanti.openTable(QStringLiteral("Colori"));
             try {
-                RsColori->setIndex(QStringLiteral("primaria"));
+                stato::archivi.RsColori->setIndex(QStringLiteral("primaria"));
             } catch (const vk::db::DbError&) {
                 // Without its index the table still serves.
             }
             return;
         } catch (const vk::db::DbError& e) {
-            RsColori.reset();
-            RsColoriAperto = false;
+            stato::archivi.RsColori.reset();
+            stato::archivi.RsColoriAperto = false;
             const QString testo = QStringLiteral("ERRORE IN APERTURA TABELLA 'COLORI'\n") + testoErrore(e, Messaggio::NumeroETesto);
             if (!riprova(testo, testo)) return;
         }
@@ -178,6 +178,6 @@ void ApriTabColori() {
 }
 
 void ChiudiTabColori() {
-    chiudi(RsColori, RsColoriAperto);
-    DbStampanti = vk::db::Database();
+    chiudi(stato::archivi.RsColori, stato::archivi.RsColoriAperto);
+    stato::archivi.DbStampanti = vk::db::Database();
 }

@@ -9,35 +9,6 @@
 #include <cstdint>
 #include <memory>
 
-using RecordsetPtr = std::unique_ptr<vk::db::Recordset>;
-
-inline RecordsetPtr RsModelli;
-inline RecordsetPtr RsModelloBase;
-inline RecordsetPtr RsArticoli;
-inline RecordsetPtr RsTributi;
-inline RecordsetPtr RsPiede;
-inline RecordsetPtr RsDocAll;
-inline RecordsetPtr RsSerieSemplificata;
-inline RecordsetPtr RsAutorizzEDI;
-inline RecordsetPtr RsTabellaCorrente;
-inline RecordsetPtr RsStampanti;
-inline RecordsetPtr RsColori;
-// The declaration search's own snapshot; its owners open and close it.
-inline RecordsetPtr RsRicerca;
-
-inline bool RsModelliAperto = false;
-inline bool RsModelloBaseAperto = false;
-inline bool RsArticoliAperto = false;
-inline bool RsTributiAperto = false;
-inline bool RsPiedeAperto = false;
-inline bool RsDocAllAperto = false;
-inline bool RsSerieSemplificataAperto = false;
-inline bool RsAutorizzEDIAperto = false;
-inline bool RsStampantiAperto = false;
-inline bool RsColoriAperto = false;
-// 0 closed, 1 the table named by TabellaCorrente, 2 the query StringaSql.
-inline uint8_t ModoTabellaCorrente = 0;
-
 void ApriTabModelli();
 void ChiudiTabModelli();
 void ApriModelloBase();

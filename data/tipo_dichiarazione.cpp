@@ -1,10 +1,10 @@
 #include "data/tipo_dichiarazione.h"
 
 #include "common/fixed_width.h"
-#include "common/globali.h"
 #include "common/null_values.h"
 #include "data/gestione_modello.h"
 #include "data/rec_testata.h"
+#include "data/stato_dati.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
@@ -13,7 +13,7 @@
 #include <memory>
 
 void LeggiTipoDichiarazione() {
-    auto& d = TipoDichiarazione;
+    auto& d = stato::modello.TipoDichiarazione;
     d.DicNome.clear();
     d.DicAWB.clear();
     d.DicDay.clear();
@@ -21,22 +21,22 @@ void LeggiTipoDichiarazione() {
     d.DicBolla = 0;
     d.DicDistinta = 0;
     d.DicUtenteDes.azzera();
-    CampiTesta.azzera();
-    CampiCorpo.azzera();
-    CampiPiede.azzera();
-    RecTestata.BolSeriePS.clear();
-    RecTestata.Bol07Autorizzazione.azzera();
+    stato::modello.CampiTesta.azzera();
+    stato::modello.CampiCorpo.azzera();
+    stato::modello.CampiPiede.azzera();
+    stato::modello.RecTestata.BolSeriePS.clear();
+    stato::modello.RecTestata.Bol07Autorizzazione.azzera();
 
     std::unique_ptr<vk::db::Recordset> rs;
     try {
-        rs = DbModelli.openTable(QStringLiteral("TabellaModelli"));
+        rs = stato::archivi.DbModelli.openTable(QStringLiteral("TabellaModelli"));
     } catch (const vk::db::DbError& e) {
-        RispostaMsg = int16_t(vk::MsgBox(e.description(), vk::vbOKOnly | vk::vbExclamation,
+        stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(e.description(), vk::vbOKOnly | vk::vbExclamation,
                                          QStringLiteral("ERRORE IN APERTURA TABELLA MODELLI")));
         return;
     }
     rs->setIndex(QStringLiteral("primaria"));
-    rs->seek(QStringLiteral("="), {TipoFlusso, TogliSpaziDestra(d.DicCodice)});
+    rs->seek(QStringLiteral("="), {stato::impostazioni.TipoFlusso, TogliSpaziDestra(d.DicCodice)});
     if (rs->noMatch()) {
         d.DicCodice.clear();
     } else {
@@ -47,21 +47,21 @@ void LeggiTipoDichiarazione() {
         d.DicDistinta = int32_t(std::llround(rs->field(QStringLiteral("DicDistinta")).toDouble()));
         d.DicAWB = NullStringa(rs->field(QStringLiteral("DicAWB")));
         d.DicDay = NullStringa(rs->field(QStringLiteral("DicDay")));
-        CampiTesta = NullStringa(rs->field(QStringLiteral("CmpTesta")));
-        CampiCorpo = NullStringa(rs->field(QStringLiteral("CmpCorpo")));
-        CampiPiede = NullStringa(rs->field(QStringLiteral("CmpPiede")));
-        RecTestata.BolSeriePS = testo("DicSerieSemplificata");
-        RecTestata.Bol07Autorizzazione = testo("DicAutorizzazione").toUpper();
+        stato::modello.CampiTesta = NullStringa(rs->field(QStringLiteral("CmpTesta")));
+        stato::modello.CampiCorpo = NullStringa(rs->field(QStringLiteral("CmpCorpo")));
+        stato::modello.CampiPiede = NullStringa(rs->field(QStringLiteral("CmpPiede")));
+        stato::modello.RecTestata.BolSeriePS = testo("DicSerieSemplificata");
+        stato::modello.RecTestata.Bol07Autorizzazione = testo("DicAutorizzazione").toUpper();
         const qlonglong utente = rs->field(QStringLiteral("DicUtenteCod")).toLongLong();
         d.DicUtenteCod = utente == 0 ? QString() : ZeriSinistra(QString::number(utente), 6);
         d.DicUtenteDes = testo("DicUtenteDes");
     }
     rs->close();
 
-    RigheValoreAttive = 0;
+    stato::modello.RigheValoreAttive = 0;
     for (int r = 0; r < 10; ++r) {
-        const QChar c = CampiCorpo.testo().at(45 + 5 * r - 1);
-        if (c == QLatin1Char('T') || c == QLatin1Char('S')) ++RigheValoreAttive;
+        const QChar c = stato::modello.CampiCorpo.testo().at(45 + 5 * r - 1);
+        if (c == QLatin1Char('T') || c == QLatin1Char('S')) ++stato::modello.RigheValoreAttive;
     }
     PreparaCartellaUtente();
 }
@@ -70,10 +70,10 @@ int16_t AggiornaCompilazioni() {
     // Only the catalogue row of the model's own flow and code: the other
     // declaration types keep their own field selection.
     try {
-        DbModelli.execute(QStringLiteral("UPDATE TabellaModelli SET CmpTesta = ?, CmpCorpo = ?, CmpPiede = ? "
+        stato::archivi.DbModelli.execute(QStringLiteral("UPDATE TabellaModelli SET CmpTesta = ?, CmpCorpo = ?, CmpPiede = ? "
                                          "WHERE DicImEx = ? AND DicCodice = ?"),
-                          {TogliSpaziDestra(CampiTesta), TogliSpaziDestra(CampiCorpo), TogliSpaziDestra(CampiPiede), TipoFlusso,
-                           TogliSpaziDestra(TipoDichiarazione.DicCodice)});
+                          {TogliSpaziDestra(stato::modello.CampiTesta), TogliSpaziDestra(stato::modello.CampiCorpo), TogliSpaziDestra(stato::modello.CampiPiede), stato::impostazioni.TipoFlusso,
+                           TogliSpaziDestra(stato::modello.TipoDichiarazione.DicCodice)});
     } catch (const vk::db::DbError& e) {
         vk::MsgBox(e.description(), vk::vbOKOnly);
         return int16_t(e.number());

@@ -18,16 +18,8 @@ struct TipoTipoDichiarazione {
     QString DicUtenteCod;  // six digits, empty when none
     CampoFisso<12> DicUtenteDes;
 };
-inline TipoTipoDichiarazione TipoDichiarazione;
 
 inline constexpr int kLunghezzaMaschera = 100;
-inline CampoFisso<kLunghezzaMaschera> CampiTesta;
-inline CampoFisso<kLunghezzaMaschera> CampiCorpo;
-inline CampoFisso<kLunghezzaMaschera> CampiPiede;
-// How many tax lines of box 47 the article mask marks as used ("T" or "S"
-// on a line's first field).
-inline uint8_t RigheValoreAttive = 0;
-
 // Reads the catalogue row of (TipoFlusso, DicCodice) into TipoDichiarazione
 // and the masks, presets the header's BolSeriePS and Bol07Autorizzazione
 // from it, counts the used tax lines and prepares the user folder. No row:

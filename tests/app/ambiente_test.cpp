@@ -1,6 +1,6 @@
 #include "app/ambiente.h"
-#include "common/globali.h"
 #include "common/settings_file.h"
+#include "common/stato.h"
 #include "data/schema/schema.h"
 #include "data/tabelle_condivise.h"
 #include "platform/core/paths.h"
@@ -32,10 +32,10 @@ struct Company {
     }
     ~Company() {
         ChiudiTabModelli();
-        DbModelli.close();
-        DbAnagrafica.close();
-        DbTabelle.close();
-        WsModelli().closeAll();
+        stato::archivi.DbModelli.close();
+        stato::archivi.DbAnagrafica.close();
+        stato::archivi.DbTabelle.close();
+        stato::archivi.WsModelli().closeAll();
     }
 };
 
@@ -78,17 +78,17 @@ TEST(Ambiente, StartUpOpensTheCompanyAndItsFolders) {
     ScriviIni(company.ini, "PATH", "ABBPRT", company.dir.file("stampanti"));
     ImpostaCostanti();
     EXPECT_EQ(InizializzaAmbiente("E " + company.ini), EsitoAvvio::Pronto);
-    EXPECT_EQ(TipoFlusso, "E");
-    EXPECT_EQ(DittaCorrente, "ACME");
-    EXPECT_EQ(CartellaAbbPrt, company.dir.file("stampanti/"));
-    EXPECT_EQ(PercorsoTabDog, company.dir.file("dati/tabdog.mdb"));
-    EXPECT_EQ(ColoriEvidenza[1], 12632319);
-    EXPECT_TRUE(DbModelli.isOpen() && DbAnagrafica.isOpen() && DbTabelle.isOpen() && RsModelliAperto);
+    EXPECT_EQ(stato::impostazioni.TipoFlusso, "E");
+    EXPECT_EQ(stato::impostazioni.DittaCorrente, "ACME");
+    EXPECT_EQ(stato::impostazioni.CartellaAbbPrt, company.dir.file("stampanti/"));
+    EXPECT_EQ(stato::impostazioni.PercorsoTabDog, company.dir.file("dati/tabdog.mdb"));
+    EXPECT_EQ(stato::impostazioni.ColoriEvidenza[1], 12632319);
+    EXPECT_TRUE(stato::archivi.DbModelli.isOpen() && stato::archivi.DbAnagrafica.isOpen() && stato::archivi.DbTabelle.isOpen() && stato::archivi.RsModelliAperto);
     EXPECT_TRUE(TitoloPrincipale().startsWith("(ACME)     GESTIONE MODELLI DI BOLLA"));
     RilasciaDatabase();
-    EXPECT_FALSE(RsModelliAperto);
-    EXPECT_FALSE(DbModelli.isOpen());
-    EXPECT_TRUE(DbAnagrafica.isOpen());
+    EXPECT_FALSE(stato::archivi.RsModelliAperto);
+    EXPECT_FALSE(stato::archivi.DbModelli.isOpen());
+    EXPECT_TRUE(stato::archivi.DbAnagrafica.isOpen());
 }
 
 TEST(Ambiente, FailureBoxesOfferRetryAndCancel) {
@@ -119,7 +119,7 @@ TEST(Ambiente, FailureBoxesOfferRetryAndCancel) {
         boxes.expect("SOCIETA' INESISTENTE\n" + company.dir.file("anagrafe/ACME/Completo.mdb"), vk::vbCancel,
                      "PRANEL - ERRORE");
         EXPECT_EQ(InizializzaAmbiente("I " + company.ini), EsitoAvvio::Termina);
-        EXPECT_EQ(ColoriEvidenza[1], 255);
+        EXPECT_EQ(stato::impostazioni.ColoriEvidenza[1], 255);
         EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
     }
 }

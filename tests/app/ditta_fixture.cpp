@@ -1,9 +1,10 @@
 #include "tests/app/ditta_fixture.h"
 
 #include "app/field_selection_forms.h"
-#include "common/globali.h"
 #include "common/settings_file.h"
+#include "common/stato.h"
 #include "data/schema/schema.h"
+#include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
 #include "platform/db/recordset.h"
 
@@ -30,10 +31,12 @@ DittaProva::~DittaProva() {
     ChiudiModelloPiede();
     ChiudiModelloArticoli();
     ChiudiModelloTributi();
-    DbModelli.close();
-    DbAnagrafica.close();
-    DbTabelle.close();
+    stato::archivi.DbModelli.close();
+    stato::archivi.DbAnagrafica.close();
+    stato::archivi.DbTabelle.close();
     vk::db::Workspace::defaultWorkspace().closeAll();
+    // The next test starts from the state of a fresh run.
+    stato::azzera();
 }
 
 void DittaProva::sql(const QString& statement, const QVariantList& params) const {

@@ -1,6 +1,6 @@
 #include "app/field_selection_forms.h"
 #include "app/startup_form.h"
-#include "common/globali.h"
+#include "data/stato_dati.h"
 #include "data/tipo_dichiarazione.h"
 #include "tests/app/ditta_fixture.h"
 #include "tests/support/checked_operator.h"
@@ -181,7 +181,7 @@ TEST(RiquadriForm, EntryNotStoredYetLeavesTheMasksForTheCatalogueSave) {
     d.click(f.cmdRiquadriBolla);
     SelezioneCampi* testa = SelezioneCampiAperta(SelezioneCampi::Testa);
     ASSERT_NE(testa, nullptr);
-    EXPECT_EQ(TipoDichiarazione.DicCodice, "");  // no catalogue row yet
+    EXPECT_EQ(stato::modello.TipoDichiarazione.DicCodice, "");  // no catalogue row yet
     FormDriver(*testa, &op).click(testa->cmdOK);
     EXPECT_EQ(ditta.valore("SELECT COUNT(*) FROM TabellaModelli").toInt(), 0);
     d.click(f.cmdConferma);

@@ -1,6 +1,6 @@
 #include "app/catalogo.h"
 #include "app/startup_form.h"
-#include "common/globali.h"
+#include "common/stato.h"
 #include "data/schema/schema.h"
 #include "data/tabelle_condivise.h"
 #include "platform/db/recordset.h"
@@ -105,8 +105,8 @@ TEST(AvvioFinestra, ListsTheCatalogueOfTheFlowAndF2Ends) {
     FormDriver(f, &op).press(vbKeyF2);
     EXPECT_FALSE(f.isLoaded());
     EXPECT_TRUE(ditta.chiusa);
-    EXPECT_FALSE(RsModelliAperto);
-    EXPECT_FALSE(DbModelli.isOpen());
+    EXPECT_FALSE(stato::archivi.RsModelliAperto);
+    EXPECT_FALSE(stato::archivi.DbModelli.isOpen());
 }
 
 // ---- The list --------------------------------------------------------------------------
@@ -118,7 +118,7 @@ TEST(CatalogoElenco, RowsKeepTheirColumnsByCodeAndByName) {
               "VALUES ('I', 'AB', 'PRIMO', 0, 1234567, 'AUT01', 'SER1', 1, 'ROSSI', 'S', NULL)");
     CheckedOperator op;
     FinestraPrincipale& f = ditta.avvia();
-    auto rs = DbModelli.openSnapshot("SELECT * FROM TabellaModelli");
+    auto rs = stato::archivi.DbModelli.openSnapshot("SELECT * FROM TabellaModelli");
     const QString coda = "     0 1234567  AUT01 SER1       S ROSSI         S   F";
     EXPECT_EQ(RigaElencoModelli(*rs, false), "AB" + QString(19, ' ') + "PRIMO" + QString(25, ' ') + coda);
     EXPECT_EQ(RigaElencoModelli(*rs, true), "PRIMO" + QString(26, ' ') + "AB" + QString(18, ' ') + coda);
@@ -434,7 +434,7 @@ TEST(CatalogoModifica, KeysSearchAndExitsLeaveTheRowUnsaved) {
     f.txt1.setText("");  // RICERCA leaves without the field's check
     d.click(f.cmdRicerca);
     EXPECT_EQ(f.pagina(), 1);
-    EXPECT_EQ(RsModelli->editMode(), vk::db::EditMode::None);
+    EXPECT_EQ(stato::archivi.RsModelli->editMode(), vk::db::EditMode::None);
     f.CodTab.setText("AB");
     d.click(f.cmdScegli);
     f.txt1.setText("ALTRO");

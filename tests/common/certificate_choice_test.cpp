@@ -1,6 +1,6 @@
 #include "common/certificate_choice.h"
-#include "common/globali.h"
 #include "data/ricerca_taric.h"
+#include "data/stato_dati.h"
 #include "tests/data/company_fixture.h"
 #include "tests/support/checked_operator.h"
 
@@ -15,11 +15,11 @@ protected:
     void SetUp() override {
         ditta.sql("INSERT INTO CERTIFICATI (CODICE, Descrizione) VALUES ('C100', 'CERTIFICATO DI ORIGINE'), "
                   "('C200', 'LICENZA DI IMPORTAZIONE'), ('N300', 'CERTIFICATO SANITARIO'), ('N400', '  ')");
-        RecTaric = {};
-        RecTaric.CODICE = "8471300000";
-        RecTaric.Descrizione = "MACCHINE AUTOMATICHE ";
-        RecTaric.DESCRIZIONE2 = " PORTATILI";
-        RecTaric.DESCRIZIONE3 = "";
+        stato::esiti.RecTaric = {};
+        stato::esiti.RecTaric.CODICE = "8471300000";
+        stato::esiti.RecTaric.Descrizione = "MACCHINE AUTOMATICHE ";
+        stato::esiti.RecTaric.DESCRIZIONE2 = " PORTATILI";
+        stato::esiti.RecTaric.DESCRIZIONE3 = "";
     }
     // Shows the form over the article's documents, as the documents pop-up does.
     void mostra(const QStringList& documenti, std::function<void(FormDriver&)> script) {
@@ -41,8 +41,8 @@ protected:
 }  // namespace
 
 TEST_F(CertificateChoiceTest, ProposesTheDocumentTheArticleHolds) {
-    RecTaric.DOCUM1S = "C100";
-    RecTaric.DOCUM1N = "C200";
+    stato::esiti.RecTaric.DOCUM1S = "C100";
+    stato::esiti.RecTaric.DOCUM1N = "C200";
     const struct {
         const char* nome;
         QStringList documenti;
@@ -60,16 +60,16 @@ TEST_F(CertificateChoiceTest, ProposesTheDocumentTheArticleHolds) {
             EXPECT_TRUE(f.Option1(c.proposta).value());
             d.click("Command1", 0);
         });
-        EXPECT_EQ(DocumentiScelti[0], c.proposta == 1 ? "C100 S" : "C100 N");
-        EXPECT_EQ(DocumentiScelti[1], c.proposta == 2 ? "C200 S" : "C200 N");
+        EXPECT_EQ(stato::ricerca.DocumentiScelti[0], c.proposta == 1 ? "C100 S" : "C100 N");
+        EXPECT_EQ(stato::ricerca.DocumentiScelti[1], c.proposta == 2 ? "C200 S" : "C200 N");
         op.check();
     }
 }
 
 TEST_F(CertificateChoiceTest, OnePairFormAndItsAnswer) {
-    RecTaric.DOCUM1S = "C100";
-    RecTaric.DOCUM1N = "ZZZ";   // not in CERTIFICATI
-    RecTaric.DOCUM2N = "N300";  // alone: always the one presented
+    stato::esiti.RecTaric.DOCUM1S = "C100";
+    stato::esiti.RecTaric.DOCUM1N = "ZZZ";   // not in CERTIFICATI
+    stato::esiti.RecTaric.DOCUM2N = "N300";  // alone: always the one presented
     mostra({}, [](FormDriver& d) {
         auto& f = static_cast<CkNCdoc&>(d.form());
         EXPECT_EQ(f.caption(), "DOCUMENTI/CERTIFICATI SULLA BOLLA");
@@ -84,15 +84,15 @@ TEST_F(CertificateChoiceTest, OnePairFormAndItsAnswer) {
         EXPECT_EQ(f.Command1Conferma.top(), f.scaleHeight() - 375 - 20);
         d.click("Option1", 1).click("Command1", 0);
     });
-    EXPECT_EQ(TabellaCorrente, "CERTIFICATI");
-    EXPECT_EQ(DocumentiScelti, (std::array<QString, 4>{"C100 S", "ZZZ  N", "", "N300 S"}));
+    EXPECT_EQ(stato::ricerca.TabellaCorrente, "CERTIFICATI");
+    EXPECT_EQ(stato::ricerca.DocumentiScelti, (std::array<QString, 4>{"C100 S", "ZZZ  N", "", "N300 S"}));
 }
 
 TEST_F(CertificateChoiceTest, TwoPairsAndUscita) {
-    RecTaric.DOCUM1S = "C100";
-    RecTaric.DOCUM1N = "C200";
-    RecTaric.DOCUM2S = "N300";
-    RecTaric.DOCUM2N = "N400";  // blank description
+    stato::esiti.RecTaric.DOCUM1S = "C100";
+    stato::esiti.RecTaric.DOCUM1N = "C200";
+    stato::esiti.RecTaric.DOCUM2S = "N300";
+    stato::esiti.RecTaric.DOCUM2N = "N400";  // blank description
     mostra({"N400"}, [](FormDriver& d) {
         auto& f = static_cast<CkNCdoc&>(d.form());
         EXPECT_TRUE(f.Frame1Seconda.visible());
@@ -103,15 +103,15 @@ TEST_F(CertificateChoiceTest, TwoPairsAndUscita) {
         EXPECT_TRUE(f.Option1(0).value());
         d.click("Command1", 0);
     });
-    EXPECT_EQ(DocumentiScelti, (std::array<QString, 4>{"C100 N", "C200 N", "N300 N", "N400 S"}));
+    EXPECT_EQ(stato::ricerca.DocumentiScelti, (std::array<QString, 4>{"C100 N", "C200 N", "N300 N", "N400 S"}));
 
     mostra({"N400"}, [](FormDriver& d) { d.click("Option1", 1).click("Command1", 1); });
-    EXPECT_EQ(DocumentiScelti, (std::array<QString, 4>{}));
+    EXPECT_EQ(stato::ricerca.DocumentiScelti, (std::array<QString, 4>{}));
 }
 
 TEST_F(CertificateChoiceTest, OnlyTheSecondPairLeavesTheFirstFrameOutOfReach) {
-    RecTaric.DOCUM2S = "N300";
-    RecTaric.DOCUM2N = "C100";
+    stato::esiti.RecTaric.DOCUM2S = "N300";
+    stato::esiti.RecTaric.DOCUM2N = "C100";
     mostra({}, [](FormDriver& d) {
         auto& f = static_cast<CkNCdoc&>(d.form());
         EXPECT_TRUE(f.Frame1Prima.visible());
@@ -120,5 +120,5 @@ TEST_F(CertificateChoiceTest, OnlyTheSecondPairLeavesTheFirstFrameOutOfReach) {
         d.click("Option1", 4);
         d.click("Command1", 0);
     });
-    EXPECT_EQ(DocumentiScelti, (std::array<QString, 4>{"", "", "N300 S", "C100 N"}));
+    EXPECT_EQ(stato::ricerca.DocumentiScelti, (std::array<QString, 4>{"", "", "N300 S", "C100 N"}));
 }

@@ -1,6 +1,6 @@
 // VAT number, fiscal code and box-7 check characters.
 #include "common/check_characters.h"
-#include "common/globali.h"
+#include "common/stato.h"
 
 #include <gtest/gtest.h>
 
@@ -69,27 +69,27 @@ TEST(ControllaPivaCf, ChoosesByLength) {
 class CalcolaCinTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        PesiCin1.clear();
-        PesiCin2.clear();
-        CaratteriCin.clear();
+        stato::impostazioni.PesiCin1.clear();
+        stato::impostazioni.PesiCin2.clear();
+        stato::impostazioni.CaratteriCin.clear();
     }
 };
 
 TEST_F(CalcolaCinTest, EmptyTablesGiveAnEmptyCharacter) {
     const Caso casi[] = {{"123", "00000123"}, {"0", "0"}, {"123456789", "123456789"}, {"", ""}};
     for (const auto& c : casi) {
-        NumeroCin = QString::fromLatin1(c.valore);
-        CinCalcolato = QStringLiteral("?");
+        stato::ricerca.NumeroCin = QString::fromLatin1(c.valore);
+        stato::ricerca.CinCalcolato = QStringLiteral("?");
         CalcolaCin();
-        EXPECT_EQ(NumeroCin, QString::fromLatin1(c.atteso)) << c.valore;
-        EXPECT_EQ(CinCalcolato, QString()) << c.valore;
+        EXPECT_EQ(stato::ricerca.NumeroCin, QString::fromLatin1(c.atteso)) << c.valore;
+        EXPECT_EQ(stato::ricerca.CinCalcolato, QString()) << c.valore;
     }
 }
 
 TEST_F(CalcolaCinTest, FilledTablesAreIndexedByGroupPositionAndDigit) {
-    PesiCin1 = QStringLiteral("3141592653" "5897932384" "6264338327");
-    PesiCin2 = QStringLiteral("2718281828" "4590452353" "6028747135");
-    CaratteriCin = QStringLiteral("ABCDEFGH" "JKLMNPQR" "STUVWXYZ");
+    stato::impostazioni.PesiCin1 = QStringLiteral("3141592653" "5897932384" "6264338327");
+    stato::impostazioni.PesiCin2 = QStringLiteral("2718281828" "4590452353" "6028747135");
+    stato::impostazioni.CaratteriCin = QStringLiteral("ABCDEFGH" "JKLMNPQR" "STUVWXYZ");
     const Caso casi[] = {
         {"123", "J"},        // padded to 00000123, eight positions
         {"12345678", "Y"},
@@ -99,9 +99,9 @@ TEST_F(CalcolaCinTest, FilledTablesAreIndexedByGroupPositionAndDigit) {
         {"A1", "X"},         // not a number, not padded; a letter counts as digit 0
     };
     for (const auto& c : casi) {
-        NumeroCin = QString::fromLatin1(c.valore);
+        stato::ricerca.NumeroCin = QString::fromLatin1(c.valore);
         CalcolaCin();
-        EXPECT_EQ(CinCalcolato, QString::fromLatin1(c.atteso)) << c.valore;
+        EXPECT_EQ(stato::ricerca.CinCalcolato, QString::fromLatin1(c.atteso)) << c.valore;
     }
 }
 

@@ -1,6 +1,6 @@
 #include "common/colour_popup.h"
-#include "common/globali.h"
 #include "common/settings_file.h"
+#include "common/stato.h"
 #include "data/schema/schema.h"
 #include "data/tabelle_condivise.h"
 #include "tests/support/checked_operator.h"
@@ -31,17 +31,17 @@ class ColourPopup : public ::testing::Test {
 protected:
     ColourPopup() {
         dir.write("VorkanIm.ini", "[BASE]\nDITTA=01\n");
-        FileIni = dir.file("VorkanIm.ini");
+        stato::impostazioni.FileIni = dir.file("VorkanIm.ini");
         EXPECT_TRUE(schema::creaArchivio(dir.file("AbbPrtIM.mdb"), schema::Archivio::AbbPrt));
-        CartellaAbbPrt = dir.path();
+        stato::impostazioni.CartellaAbbPrt = dir.path();
     }
     ~ColourPopup() override {
         ChiudiTabColori();
-        WsModelli().closeAll();
+        stato::archivi.WsModelli().closeAll();
     }
     // The Colori rows as (index, byte) pairs, in index order.
     QList<QPair<int, int>> righe() {
-        auto db = WsModelli().openDatabase(dir.file("AbbPrtIM.mdb"));
+        auto db = stato::archivi.WsModelli().openDatabase(dir.file("AbbPrtIM.mdb"));
         auto rs = db.openSnapshot("SELECT ColInd, ColRgb FROM Colori ORDER BY ColInd");
         QList<QPair<int, int>> out;
         for (; !rs->eof(); rs->moveNext()) out << qMakePair(rs->field("ColInd").toInt(), rs->field("ColRgb").toInt());
@@ -69,7 +69,7 @@ TEST_F(ColourPopup, AChosenColourPaintsTheEditorAndIsStoredUnderItsName) {
     EXPECT_TRUE(dir.read("VorkanIm.ini").contains("[FimCorpo]\nColoreBk= 65408\n")) << dir.read("VorkanIm.ini").data();
     EXPECT_EQ(ColoreSfondoSalvato("FimCorpo"), rgb(128, 255, 0));
     EXPECT_EQ(testa.backColor(), rgb(1, 1, 1));
-    EXPECT_EQ(LeggiIni(FileIni, "FimTesta", "ColoreBk"), "");
+    EXPECT_EQ(LeggiIni(stato::impostazioni.FileIni, "FimTesta", "ColoreBk"), "");
 }
 
 TEST_F(ColourPopup, CustomColoursAreOfferedAgainInTheNextChoice) {
@@ -121,13 +121,13 @@ TEST_F(ColourPopup, WithoutTheColourTableTheChoiceStillApplies) {
     EXPECT_EQ(op.offerti[0], CustomColors{});
     EXPECT_EQ(testa.backColor(), rgb(0, 128, 0));
     EXPECT_EQ(ColoreSfondoSalvato("FimTesta"), rgb(0, 128, 0));
-    EXPECT_FALSE(RsColoriAperto);
+    EXPECT_FALSE(stato::archivi.RsColoriAperto);
 }
 
 TEST(ColourPopupSettings, StoredBackgroundReadsBackAsANumberOrBlack) {
     vk::test::TempFolder dir;
     dir.write("VorkanIm.ini", "[FimTesta]\nColoreBk= 16777215\n[FimCorpo]\nColoreBk=   \n[FimPiede]\nColoreBk=rosso\n");
-    FileIni = dir.file("VorkanIm.ini");
+    stato::impostazioni.FileIni = dir.file("VorkanIm.ini");
     EXPECT_EQ(ColoreSfondoSalvato("FimTesta"), 0xFFFFFF);
     EXPECT_EQ(ColoreSfondoSalvato("FimCorpo"), 0);
     EXPECT_EQ(ColoreSfondoSalvato("FimPiede"), 0);

@@ -1,5 +1,5 @@
 #include "common/container_check.h"
-#include "common/globali.h"
+#include "common/stato.h"
 #include "tests/data/company_fixture.h"
 #include "tests/support/checked_operator.h"
 
@@ -55,7 +55,7 @@ TEST(ContainerCheck, CtrlKChecksAndOffersTheRightDigit) {
         EXPECT_EQ(GestisciTastiContainer(c.sigla, vbKeyK, vbCtrlMask), c.risultato);
         ASSERT_EQ(op.boxes().size(), 1u);
         EXPECT_EQ(op.boxes()[0].icon, c.icona);
-        EXPECT_EQ(RispostaMsg, c.risposta);
+        EXPECT_EQ(stato::messaggi.RispostaMsg, c.risposta);
     }
     CheckedOperator op;  // any other key: no box, field unchanged
     EXPECT_EQ(GestisciTastiContainer("CSQU3054384", vbKeyK, 0), "");
@@ -66,7 +66,7 @@ TEST(ContainerCheck, CtrlKChecksAndOffersTheRightDigit) {
 TEST(ContainerCheck, CtrlSLooksTheOwnerCodeUp) {
     vk::test::CompanyFixture ditta;
     ditta.sql("INSERT INTO SIGLECNT (CODICE, Descrizione) VALUES ('CSQU', 'COSCO'), ('MSCU', 'MSC')");
-    RicercaDaF4 = false;
+    stato::ricerca.RicercaDaF4 = false;
     {
         CheckedOperator op;
         op.onShow("GesTab", [](FormDriver& d) {

@@ -1,5 +1,5 @@
 #include "common/form_placement.h"
-#include "common/globali.h"
+#include "common/stato.h"
 #include "data/schema/schema.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/form.h"
@@ -16,7 +16,7 @@ namespace {
 struct Pannello {
     int sotto = 0, destra = 0, sopra = 0, sinistra = 0;
 };
-MisureSchermo schermo(Pannello p) {
+stato::MisureSchermo schermo(Pannello p) {
     const int w = 1024 * 15, h = 768 * 15;
     return {w, h, QRect(p.sinistra * 15, p.sopra * 15, w - (p.sinistra + p.destra) * 15, h - (p.sopra + p.sotto) * 15)};
 }
@@ -26,15 +26,15 @@ class Placement : public ::testing::Test {
 protected:
     Placement() : principale("Startup") {
         principale.move(1000, 500, 12000, 9000);  // sizable, no menu: frame 120 x 465
-        Startup = &principale;
+        stato::finestre.Startup = &principale;
         usa({});
     }
     ~Placement() override {
-        Startup = nullptr;
-        LeggiSchermo = nullptr;
+        stato::finestre.Startup = nullptr;
+        stato::servizi.LeggiSchermo = nullptr;
     }
     void usa(Pannello p) {
-        LeggiSchermo = [p] { return schermo(p); };
+        stato::servizi.LeggiSchermo = [p] { return schermo(p); };
     }
     Form principale;
 };
@@ -44,7 +44,7 @@ TEST_F(Placement, TaskbarIsTheStripTheWorkAreaLeavesOut) {
     struct Caso {
         const char* nome;
         Pannello pannello;
-        PosizioneTaskbar atteso;
+        stato::PosizioneTaskbar atteso;
     };
     const Caso casi[] = {
         {"none", {}, {0, 0, 0, 0, 2}},
@@ -56,11 +56,11 @@ TEST_F(Placement, TaskbarIsTheStripTheWorkAreaLeavesOut) {
     for (const Caso& c : casi) {
         usa(c.pannello);
         LeggiPosizioneTaskbar();
-        EXPECT_EQ(Taskbar.top, c.atteso.top) << c.nome;
-        EXPECT_EQ(Taskbar.left, c.atteso.left) << c.nome;
-        EXPECT_EQ(Taskbar.altezza, c.atteso.altezza) << c.nome;
-        EXPECT_EQ(Taskbar.larghezza, c.atteso.larghezza) << c.nome;
-        EXPECT_EQ(Taskbar.lato, c.atteso.lato) << c.nome;
+        EXPECT_EQ(stato::finestre.Taskbar.top, c.atteso.top) << c.nome;
+        EXPECT_EQ(stato::finestre.Taskbar.left, c.atteso.left) << c.nome;
+        EXPECT_EQ(stato::finestre.Taskbar.altezza, c.atteso.altezza) << c.nome;
+        EXPECT_EQ(stato::finestre.Taskbar.larghezza, c.atteso.larghezza) << c.nome;
+        EXPECT_EQ(stato::finestre.Taskbar.lato, c.atteso.lato) << c.nome;
     }
 }
 
@@ -109,7 +109,7 @@ TEST_F(Placement, PosizionaFormFollowsAReferenceFormOrTheWorkArea) {
     EXPECT_EQ(f.left(), 1060);
     EXPECT_EQ(f.top(), 875);
 
-    Startup = nullptr;
+    stato::finestre.Startup = nullptr;
     usa({0, 0, 30, 50});
     PosizionaForm(f, nullptr, 0);
     EXPECT_EQ(f.left(), 750);
@@ -130,20 +130,20 @@ protected:
     PlacementLayout() {
         const QString path = dir.file("dogana.mdb");
         EXPECT_TRUE(schema::creaArchivio(path, schema::Archivio::Dogana));
-        DbModelli = WsModelli().openDatabase(path);
+        stato::archivi.DbModelli = stato::archivi.WsModelli().openDatabase(path);
     }
     ~PlacementLayout() override {
-        DbModelli.close();
-        WsModelli().closeAll();
+        stato::archivi.DbModelli.close();
+        stato::archivi.WsModelli().closeAll();
     }
     void riga(const QString& nome, const QVariant& l, const QVariant& t, const QVariant& w, const QVariant& h,
               const QVariant& stato) {
-        DbModelli.execute(
+        stato::archivi.DbModelli.execute(
             "INSERT INTO LayOut (MkNome, MkLeft, MkTop, MkWidth, MkHeight, MkStato) VALUES (?, ?, ?, ?, ?, ?)",
             {nome, l, t, w, h, stato});
     }
     QVariantList letta(const QString& nome) {
-        auto rs = DbModelli.openSnapshot(
+        auto rs = stato::archivi.DbModelli.openSnapshot(
             "SELECT MkLeft, MkTop, MkWidth, MkHeight, MkStato FROM LayOut WHERE MkNome = ?", {nome});
         if (rs->eof()) return {};
         QVariantList out;
@@ -249,7 +249,7 @@ TEST_F(PlacementLayout, SalvaLayoutStoresThePlaceOnlyInTheNormalState) {
 }
 
 TEST_F(PlacementLayout, WithoutTheTableNothingIsReportedAndTheDefaultPlaceIsUsed) {
-    DbModelli.execute("DROP TABLE LayOut");
+    stato::archivi.DbModelli.execute("DROP TABLE LayOut");
     Form f("Cercacli");
     f.move(1, 2, 3, 4);
     SalvaLayout(f);
@@ -259,7 +259,7 @@ TEST_F(PlacementLayout, WithoutTheTableNothingIsReportedAndTheDefaultPlaceIsUsed
     EXPECT_EQ(f.top(), 855);
     EXPECT_EQ(f.width(), 11900);
 
-    DbModelli.close();
+    stato::archivi.DbModelli.close();
     Form g("Cercacli");
     RipristinaLayout(g, w, h, 1);
     EXPECT_EQ(g.windowState(), vbMaximized);

@@ -1,5 +1,5 @@
-#include "common/globali.h"
 #include "common/go_to_box.h"
+#include "common/stato.h"
 #include "tests/support/checked_operator.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ int salta(const Editore& e, ScriptedOperator::Script script) {
     f.tFStip = QString::fromLatin1(e.tipo);
     f.showModal();
     EXPECT_FALSE(f.isLoaded());
-    return RiquadroScelto;
+    return stato::ricerca.RiquadroScelto;
 }
 
 TEST(GoToBox, AcceptedEntriesCloseThePopUpWithTheirBox) {
@@ -70,7 +70,7 @@ TEST(GoToBox, RejectedEntriesEmptyTheBoxAndKeepThePopUpOpen) {
             d.type(testo);
             if (testo.isEmpty() || testo.back().isDigit()) d.press(vbKeyReturn);
             EXPECT_TRUE(d.form().isLoaded()) << c.editore.tipo << " " << c.battuto;
-            EXPECT_EQ(RiquadroScelto, c.respinto) << c.editore.tipo << " " << c.battuto;
+            EXPECT_EQ(stato::ricerca.RiquadroScelto, c.respinto) << c.editore.tipo << " " << c.battuto;
             auto& box = d.get<TextBox>("Text1");
             EXPECT_EQ(box.text(), "") << c.battuto;
             EXPECT_EQ(d.focusedName(), "Text1") << c.battuto;
@@ -87,8 +87,8 @@ TEST(GoToBox, EscHandsBackNothingEvenAfterARejectedEntry) {
 }
 
 TEST(GoToBox, OpensAtTheMarkerWithThePromptOfItsKind) {
-    SaltaLeft = 4321;
-    SaltaTop = 1234;
+    stato::ricerca.SaltaLeft = 4321;
+    stato::ricerca.SaltaTop = 1234;
     struct Caso {
         Editore editore;
         const char* prompt;
@@ -107,7 +107,7 @@ TEST(GoToBox, OpensAtTheMarkerWithThePromptOfItsKind) {
     }
     // A single-character box: the second digit is not taken.
     EXPECT_EQ(salta(kTributi, [](FormDriver& d) { d.type("34").press(vbKeyReturn); }), 3);
-    SaltaLeft = SaltaTop = 0;
+    stato::ricerca.SaltaLeft = stato::ricerca.SaltaTop = 0;
 }
 
 }  // namespace

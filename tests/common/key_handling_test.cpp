@@ -1,5 +1,5 @@
-#include "common/globali.h"
 #include "common/key_handling.h"
+#include "common/stato.h"
 #include "platform/core/scripted_message_boxes.h"
 #include "platform/ui/form.h"
 
@@ -62,17 +62,17 @@ TEST(KeyHandling, ForcedExitAsksFirst) {
     Prova f;
     f.show();
     int uscite = 0;
-    UscitaForzata = [&] { uscite++; };
+    stato::servizi.UscitaForzata = [&] { uscite++; };
     vk::ScopedMessageBoxes boxes;
     boxes.expect("ESCO ?", vk::vbNo, "USCITA FORZATA").expect("ESCO ?", vk::vbYes, "USCITA FORZATA");
     f.pressKey(vbKeyF9, vbCtrlMask | vbAltMask);
     EXPECT_EQ(uscite, 0);
-    EXPECT_EQ(RispostaMsg, vk::vbNo);
+    EXPECT_EQ(stato::messaggi.RispostaMsg, vk::vbNo);
     EXPECT_EQ(boxes.shown().back().defaultButton, 1);
     f.pressKey(vbKeyF9, vbCtrlMask | vbAltMask);
     EXPECT_EQ(uscite, 1);
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
-    UscitaForzata = nullptr;
+    stato::servizi.UscitaForzata = nullptr;
 }
 
 TEST(KeyHandling, FiltersLetThroughTheirClassOfCharacters) {
@@ -109,7 +109,7 @@ TEST(KeyHandling, FieldHelpers) {
     f.altro.setText(QString(120, 'x'));
     SelezionaTesto(f.altro);
     EXPECT_EQ(f.altro.selLength(), 100);
-    EXPECT_EQ(TestoInEntrata.size(), 120);
+    EXPECT_EQ(stato::modifica.TestoInEntrata.size(), 120);
 
     PulisciCampo(f.campo);
     EXPECT_EQ(f.campo.text(), " ");

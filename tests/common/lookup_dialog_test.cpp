@@ -1,7 +1,7 @@
-#include "common/globali.h"
 #include "common/key_handling.h"
 #include "common/lookup_dialog.h"
 #include "data/ricerca_tabelle.h"
+#include "data/stato_dati.h"
 #include "tests/data/company_fixture.h"
 #include "tests/support/checked_operator.h"
 
@@ -16,13 +16,13 @@ protected:
     void SetUp() override {
         ditta.sql("INSERT INTO SIGLECNT (CODICE, Descrizione) VALUES ('CSQU', 'CONTAINER SHIPPING'), "
                   "('CSXU', 'CS EXPRESS'), ('MSCU', 'MEDITERRANEAN'), ('AB', 'SHORT CODE')");
-        TabellaCorrente = QStringLiteral("SIGLECNT");
-        CodiceRicerca.clear();
-        DescrizioneRicerca.clear();
-        RicercaDaF4 = false;
-        EsitoRicerca = {};
+        stato::ricerca.TabellaCorrente = QStringLiteral("SIGLECNT");
+        stato::ricerca.CodiceRicerca.clear();
+        stato::ricerca.DescrizioneRicerca.clear();
+        stato::ricerca.RicercaDaF4 = false;
+        stato::esiti.EsitoRicerca = {};
     }
-    void TearDown() override { RicercaDaF4 = false; }
+    void TearDown() override { stato::ricerca.RicercaDaF4 = false; }
 
     vk::test::CompanyFixture ditta;
     CheckedOperator op;
@@ -65,26 +65,26 @@ TEST_F(GesTabTest, HandsBackTheChosenRowOrNothing) {
     };
     for (const Scelta& c : casi) {
         SCOPED_TRACE(c.nome);
-        CodiceRicerca = QString::fromLatin1(c.codiceIniziale);
-        DescrizioneRicerca.clear();
-        RicercaDaF4 = c.daF4;
+        stato::ricerca.CodiceRicerca = QString::fromLatin1(c.codiceIniziale);
+        stato::ricerca.DescrizioneRicerca.clear();
+        stato::ricerca.RicercaDaF4 = c.daF4;
         op.onShow("GesTab", c.script);
         EXPECT_TRUE(RicercaTabella());
-        EXPECT_EQ(CodiceRicerca, c.codice);
-        EXPECT_EQ(DescrizioneRicerca, c.descrizione);
+        EXPECT_EQ(stato::ricerca.CodiceRicerca, c.codice);
+        EXPECT_EQ(stato::ricerca.DescrizioneRicerca, c.descrizione);
         op.check();
     }
 }
 
 TEST_F(GesTabTest, OpensWithTheListFocusedAndLinesInColumns) {
-    CodiceRicerca = QStringLiteral("CS");
+    stato::ricerca.CodiceRicerca = QStringLiteral("CS");
     op.onShow("GesTab", [](FormDriver& d) {
         auto& f = static_cast<GesTab&>(d.form());
         EXPECT_EQ(f.caption(), "(PRANEL)            RICERCA TABELLA:  SIGLECNT");
         EXPECT_EQ(f.left(), 80);
         EXPECT_EQ(f.top(), 400);
-        EXPECT_EQ(LarghezzeRicerca[0], 4);
-        EXPECT_EQ(LarghezzeRicerca[1], 70);  // an 80-character description is capped
+        EXPECT_EQ(stato::ricerca.LarghezzeRicerca[0], 4);
+        EXPECT_EQ(stato::ricerca.LarghezzeRicerca[1], 70);  // an 80-character description is capped
         EXPECT_EQ(f.CodTab.width(), 4 * 120 + 120);
         EXPECT_EQ(f.CodTab.maxLength(), 4);
         EXPECT_EQ(d.focusedName(), "Lista");
@@ -92,14 +92,14 @@ TEST_F(GesTabTest, OpensWithTheListFocusedAndLinesInColumns) {
         ASSERT_EQ(f.Lista.listCount(), 2);
         EXPECT_EQ(f.Lista.list(0), "CSQU - " + QStringLiteral("CONTAINER SHIPPING").leftJustified(70));
         // Every way out but CONFERMA hands back nothing from here on.
-        EXPECT_TRUE(CodiceRicerca.isEmpty());
+        EXPECT_TRUE(stato::ricerca.CodiceRicerca.isEmpty());
         d.press(vbKeyF2);
     });
     RicercaTabella();
 }
 
 TEST_F(GesTabTest, StartDescriptionOpensInDescriptionMode) {
-    DescrizioneRicerca = QStringLiteral("SH");
+    stato::ricerca.DescrizioneRicerca = QStringLiteral("SH");
     op.onShow("GesTab", [](FormDriver& d) {
         auto& f = static_cast<GesTab&>(d.form());
         EXPECT_TRUE(f.DescTab.visible());
@@ -113,12 +113,12 @@ TEST_F(GesTabTest, StartDescriptionOpensInDescriptionMode) {
         d.click("cmdRt", 0);
     });
     RicercaTabella();
-    EXPECT_EQ(CodiceRicerca, "AB");
-    EXPECT_EQ(DescrizioneRicerca, "SHORT CODE");
+    EXPECT_EQ(stato::ricerca.CodiceRicerca, "AB");
+    EXPECT_EQ(stato::ricerca.DescrizioneRicerca, "SHORT CODE");
 }
 
 TEST_F(GesTabTest, AnEmptyBoxLeftSwitchesToTheOtherBox) {
-    RicercaDaF4 = true;
+    stato::ricerca.RicercaDaF4 = true;
     op.onShow("GesTab", [](FormDriver& d) {
         auto& f = static_cast<GesTab&>(d.form());
         EXPECT_EQ(d.focusedName(), "CodTab");
@@ -139,15 +139,15 @@ TEST_F(GesTabTest, AnEmptyBoxLeftSwitchesToTheOtherBox) {
         d.press(vbKeyReturn);
     });
     RicercaTabella();
-    EXPECT_EQ(CodiceRicerca, "CSQU");
+    EXPECT_EQ(stato::ricerca.CodiceRicerca, "CSQU");
 }
 
 TEST_F(GesTabTest, TypedApostrophesAreMatchedLiterally) {
     ditta.sql("INSERT INTO PROVINCIE (CODICE, Descrizione) VALUES ('AQ', 'L''AQUILA'), ('LT', 'LATINA'), "
               "('LC', 'LECCO'), ('XX', 'L'''' ODD')");
-    TabellaCorrente = QStringLiteral("PROVINCIE");
-    DescrizioneRicerca = QStringLiteral("L");
-    RicercaDaF4 = true;
+    stato::ricerca.TabellaCorrente = QStringLiteral("PROVINCIE");
+    stato::ricerca.DescrizioneRicerca = QStringLiteral("L");
+    stato::ricerca.RicercaDaF4 = true;
     op.onShow("GesTab", [](FormDriver& d) {
         auto& f = static_cast<GesTab&>(d.form());
         EXPECT_EQ(f.Lista.listCount(), 4);
@@ -161,15 +161,15 @@ TEST_F(GesTabTest, TypedApostrophesAreMatchedLiterally) {
         d.click("cmdRt", 0);
     });
     RicercaTabella();
-    EXPECT_EQ(CodiceRicerca, "XX");
+    EXPECT_EQ(stato::ricerca.CodiceRicerca, "XX");
 }
 
 TEST_F(GesTabTest, LongListAsksAt1001RowsUntilYes) {
     ditta.sql("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1199) "
               "INSERT INTO DOGANE (CODICE, Descrizione) SELECT printf('A%05d', i), 'UFFICIO' FROM n");
-    TabellaCorrente = QStringLiteral("DOGANE");
-    RicercaDaF4 = true;
-    RispostaElencoLungo = vk::vbYes;  // a load starts over
+    stato::ricerca.TabellaCorrente = QStringLiteral("DOGANE");
+    stato::ricerca.RicercaDaF4 = true;
+    stato::ricerca.RispostaElencoLungo = vk::vbYes;  // a load starts over
     op.expectBox("OLTRE 1000 ELEMENTI: ESTRAGGO TUTTO?", vk::vbNo, "ELENCO LUNGO")
         .expectBox("OLTRE 1000 ELEMENTI: ESTRAGGO TUTTO?", vk::vbYes, "ELENCO LUNGO");
     op.onShow("GesTab", [&](FormDriver& d) {
@@ -190,9 +190,9 @@ TEST_F(GesTabTest, LongListAsksAt1001RowsUntilYes) {
 }
 
 TEST_F(GesTabTest, CommonKeysOfTheDialog) {
-    RicercaDaF4 = true;
+    stato::ricerca.RicercaDaF4 = true;
     int uscite = 0;
-    UscitaForzata = [&] { uscite++; };
+    stato::servizi.UscitaForzata = [&] { uscite++; };
     op.expectBox("ESCO ?", vk::vbNo, "USCITA FORZATA");
     op.onShow("GesTab", [](FormDriver& d) {
         auto& f = d.form();
@@ -208,7 +208,7 @@ TEST_F(GesTabTest, CommonKeysOfTheDialog) {
     });
     RicercaTabella();
     EXPECT_EQ(uscite, 0);
-    UscitaForzata = nullptr;
+    stato::servizi.UscitaForzata = nullptr;
 }
 
 TEST_F(GesTabTest, TablesThatCannotBeLookedUpAreNeverShown) {
@@ -223,28 +223,28 @@ TEST_F(GesTabTest, TablesThatCannotBeLookedUpAreNeverShown) {
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.tabella);
-        TabellaCorrente = QString::fromLatin1(c.tabella);
-        CodiceRicerca = QStringLiteral("KEEP");
-        const QString titolo = QStringLiteral("ERRORE IN APERTURA TABELLA ") + TabellaCorrente;
+        stato::ricerca.TabellaCorrente = QString::fromLatin1(c.tabella);
+        stato::ricerca.CodiceRicerca = QStringLiteral("KEEP");
+        const QString titolo = QStringLiteral("ERRORE IN APERTURA TABELLA ") + stato::ricerca.TabellaCorrente;
         for (int i = 0; i < c.retries; ++i) op.expectBox("3078: ", vk::vbRetry, titolo);
         if (c.retries >= 0) op.expectBox("3078: ", vk::vbCancel, titolo);
         EXPECT_FALSE(RicercaTabella());
-        EXPECT_EQ(CodiceRicerca, "KEEP");
+        EXPECT_EQ(stato::ricerca.CodiceRicerca, "KEEP");
         if (c.retries >= 0) {
-            EXPECT_EQ(TestoMessaggio, titolo);
-            EXPECT_EQ(RispostaMsg, vk::vbCancel);
+            EXPECT_EQ(stato::messaggi.TestoMessaggio, titolo);
+            EXPECT_EQ(stato::messaggi.RispostaMsg, vk::vbCancel);
             EXPECT_EQ(op.boxes().back().icon, vk::vbExclamation);
         }
         op.check();
     }
     // Without the tables file: no message, nothing shown.
-    TabellaCorrente = QStringLiteral("SIGLECNT");
-    PercorsoTabDog = ditta.folder().file("manca.mdb");
+    stato::ricerca.TabellaCorrente = QStringLiteral("SIGLECNT");
+    stato::impostazioni.PercorsoTabDog = ditta.folder().file("manca.mdb");
     EXPECT_FALSE(RicercaTabella());
 }
 
 TEST_F(GesTabTest, ListQueryThatFailsLeavesTheListEmpty) {
-    RicercaDaF4 = true;
+    stato::ricerca.RicercaDaF4 = true;
     const QString titolo = QStringLiteral("ERRORE IN APERTURA SQL - TABELLA SIGLECNT");
     op.expectBox(": ", vk::vbRetry, titolo).expectBox(": ", vk::vbCancel, titolo);
     op.onShow("GesTab", [this](FormDriver& d) {
@@ -256,6 +256,6 @@ TEST_F(GesTabTest, ListQueryThatFailsLeavesTheListEmpty) {
         d.click("cmdRt", 0);
     });
     RicercaTabella();
-    EXPECT_EQ(CodiceRicerca, "");
-    EXPECT_EQ(TestoMessaggio, titolo);
+    EXPECT_EQ(stato::ricerca.CodiceRicerca, "");
+    EXPECT_EQ(stato::messaggi.TestoMessaggio, titolo);
 }

@@ -1,7 +1,7 @@
 #include "common/folder_browser_dialog.h"
-#include "common/globali.h"
 #include "common/parameters_form.h"
 #include "common/settings_file.h"
+#include "common/stato.h"
 #include "tests/support/checked_operator.h"
 #include "tests/support/temp_folder.h"
 
@@ -27,25 +27,25 @@ class ParametersForm : public ::testing::Test {
 protected:
     ParametersForm() {
         dir.write("VorkanIm.ini", "[BASE]\nDITTA=01\n");
-        FileIni = dir.file("VorkanIm.ini");
-        DittaCorrente = "01";
-        ElencoStampanti = [] { return QStringList{"HP LaserJet", "PDFCreator", "Ufficio"}; };
-        ParametriDitta = {};
-        StampantePdf.clear();
-        CartellaPdf.clear();
-        IndiceTimeoutPdf = 0;
-        NuovoMessaggioIM = true;
-        AliquotaIva = 0;
+        stato::impostazioni.FileIni = dir.file("VorkanIm.ini");
+        stato::impostazioni.DittaCorrente = "01";
+        stato::servizi.ElencoStampanti = [] { return QStringList{"HP LaserJet", "PDFCreator", "Ufficio"}; };
+        stato::impostazioni.ParametriDitta = {};
+        stato::impostazioni.StampantePdf.clear();
+        stato::impostazioni.CartellaPdf.clear();
+        stato::impostazioni.IndiceTimeoutPdf = 0;
+        stato::impostazioni.NuovoMessaggioIM = true;
+        stato::impostazioni.AliquotaIva = 0;
         InstallaSfogliaCartelle();
     }
     ~ParametersForm() override {
-        ElencoStampanti = nullptr;
-        AperturaIndirizzoWeb = nullptr;
+        stato::servizi.ElencoStampanti = nullptr;
+        stato::servizi.AperturaIndirizzoWeb = nullptr;
         setFolderBrowser(nullptr);
     }
-    QString ini(const QString& sezione, const QString& chiave) { return LeggiIni(FileIni, sezione, chiave); }
+    QString ini(const QString& sezione, const QString& chiave) { return LeggiIni(stato::impostazioni.FileIni, sezione, chiave); }
     void imposta(const QString& sezione, const QString& chiave, const QString& valore) {
-        ScriviIni(FileIni, sezione, chiave, valore);
+        ScriviIni(stato::impostazioni.FileIni, sezione, chiave, valore);
     }
     // Shows the form with the operator's script.
     void mostra(CheckedOperator& op, ScriptedOperator::Script script) {
@@ -80,7 +80,7 @@ TEST_F(ParametersForm, AFreshConfirmationWritesWhatTheFormShows) {
     EXPECT_EQ(ini("PARAMETRI", "MSGIM"), "1");
     EXPECT_EQ(ini("PARAMETRI", "ALIQIVA"), "0");
     EXPECT_TRUE(ini("PAGINEWEB", "TARIC").startsWith("http://"));
-    EXPECT_EQ(ParametriDitta[0], QString("1"));
+    EXPECT_EQ(stato::impostazioni.ParametriDitta[0], QString("1"));
 }
 
 TEST_F(ParametersForm, ConfirmingUnchangedKeepsEverySettingAsItWas) {
@@ -113,9 +113,9 @@ TEST_F(ParametersForm, ConfirmingUnchangedKeepsEverySettingAsItWas) {
         if (i == 3) continue;
         EXPECT_EQ(ini("PARAMETRI", QString("01-%1").arg(i, 2, 10, QChar('0'))), "") << i;
     }
-    EXPECT_DOUBLE_EQ(AliquotaIva, 22.5);
-    EXPECT_FALSE(NuovoMessaggioIM);
-    EXPECT_EQ(IndiceTimeoutPdf, 2);
+    EXPECT_DOUBLE_EQ(stato::impostazioni.AliquotaIva, 22.5);
+    EXPECT_FALSE(stato::impostazioni.NuovoMessaggioIM);
+    EXPECT_EQ(stato::impostazioni.IndiceTimeoutPdf, 2);
 }
 
 TEST_F(ParametersForm, OddStoredValuesStillOpenAndAreShownAsTheyWillBeWritten) {
@@ -151,7 +151,7 @@ TEST_F(ParametersForm, TheVatFieldTakesCapitalsAndAnyTextBecomesARateOfZero) {
         d.click("&CONFERMA");
     });
     EXPECT_EQ(ini("PARAMETRI", "ALIQIVA"), "AB");
-    EXPECT_EQ(AliquotaIva, 0);
+    EXPECT_EQ(stato::impostazioni.AliquotaIva, 0);
 }
 
 TEST_F(ParametersForm, AFullFieldMovesOn) {
@@ -206,13 +206,13 @@ TEST_F(ParametersForm, LeavingWritesNothing) {
         d.type("10").click("Check1", 0).click("&USCITA");
     });
     EXPECT_EQ(dir.read("VorkanIm.ini"), prima);
-    EXPECT_EQ(AliquotaIva, 0);
-    EXPECT_FALSE(ParametriDitta[0].has_value());
+    EXPECT_EQ(stato::impostazioni.AliquotaIva, 0);
+    EXPECT_FALSE(stato::impostazioni.ParametriDitta[0].has_value());
 }
 
 TEST_F(ParametersForm, OnlyHttpAndHttpsAddressesAreOpened) {
     QStringList aperti;
-    AperturaIndirizzoWeb = [&](const QUrl& u) {
+    stato::servizi.AperturaIndirizzoWeb = [&](const QUrl& u) {
         aperti << u.toString();
         return true;
     };
@@ -236,7 +236,7 @@ TEST_F(ParametersForm, OnlyHttpAndHttpsAddressesAreOpened) {
 
 TEST_F(ParametersForm, TariffConsultationWithoutAnOpenableAddressShowsTheForm) {
     int aperti = 0;
-    AperturaIndirizzoWeb = [&](const QUrl&) { return ++aperti, true; };
+    stato::servizi.AperturaIndirizzoWeb = [&](const QUrl&) { return ++aperti, true; };
 
     imposta("PAGINEWEB", "TARIC", "http://b.example/t");
     {

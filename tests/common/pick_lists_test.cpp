@@ -1,6 +1,6 @@
-#include "common/globali.h"
 #include "common/pick_lists.h"
 #include "data/ricerca_clienti.h"
+#include "data/stato_dati.h"
 #include "tests/data/company_fixture.h"
 #include "tests/support/checked_operator.h"
 
@@ -23,7 +23,7 @@ protected:
                   {kNomeLungo});
         InstallaElencoClienti();
     }
-    void TearDown() override { MostraElencoClienti = nullptr; }
+    void TearDown() override { stato::schermi.MostraElencoClienti = nullptr; }
 
     vk::test::CompanyFixture ditta;
     CheckedOperator op;
@@ -53,20 +53,20 @@ TEST_F(PickListsClients, ListsTheClientsFoundAndLoadsTheOneChosen) {
         SCOPED_TRACE(c.nome);
         op.onShow("EleCli", c.script);
         EXPECT_FALSE(CercaClienteAcronimo(QStringLiteral("ROSS")));
-        EXPECT_EQ(ClienteCorrente.CliCodice, c.cliente);
+        EXPECT_EQ(stato::esiti.ClienteCorrente.CliCodice, c.cliente);
         op.check();
     }
     // The chosen client is loaded whole, not as the list cut it.
     op.onShow("EleCli", [](FormDriver& d) { d.clickLine("Lista1", 0).click("Cmde", 0); });
     CercaClienteAcronimo(QStringLiteral("ROSS"));
-    EXPECT_EQ(ClienteCorrente.CliRagsoc.trimmed(), kNomeLungo);
+    EXPECT_EQ(stato::esiti.ClienteCorrente.CliRagsoc.trimmed(), kNomeLungo);
 }
 
 TEST_F(PickListsClients, LinesLineUpInColumns) {
-    ElencoClienti.fill(0);
-    ElencoClienti[0] = 7;
-    ElencoClienti[1] = 9;
-    ElencoClienti[2] = 404;  // no longer in the registry
+    stato::esiti.ElencoClienti.fill(0);
+    stato::esiti.ElencoClienti[0] = 7;
+    stato::esiti.ElencoClienti[1] = 9;
+    stato::esiti.ElencoClienti[2] = 404;  // no longer in the registry
     op.onShow("EleCli", [](FormDriver& d) {
         EXPECT_EQ(d.form().caption(), "ELENCO ANAGRAFICA OPERATIVA");
         const QStringList righe = d.get<ListBox>("Lista1").lines();
@@ -78,8 +78,8 @@ TEST_F(PickListsClients, LinesLineUpInColumns) {
         EXPECT_EQ(righe[2], QString(16, ' ') + "-" + QString(106, ' '));
         d.clickLine("Lista1", 2).click("Cmde", 0);
     });
-    MostraElencoClienti();
-    EXPECT_EQ(ClienteCorrente.CliCodice, 0);  // the vanished client loads a cleared record
+    stato::schermi.MostraElencoClienti();
+    EXPECT_EQ(stato::esiti.ClienteCorrente.CliCodice, 0);  // the vanished client loads a cleared record
 }
 
 TEST(PickListsPackages, HandsBackCodeDescriptionAndZeroValueFlag) {
@@ -114,8 +114,8 @@ TEST(PickListsPackages, HandsBackCodeDescriptionAndZeroValueFlag) {
     for (const auto& c : casi) {
         SCOPED_TRACE(c.nome);
         CheckedOperator op;
-        CodiceCollo = QStringLiteral("OLD");
-        FlagCollo = false;
+        stato::ricerca.CodiceCollo = QStringLiteral("OLD");
+        stato::ricerca.FlagCollo = false;
         EleColli elenco;
         elenco.popupColli = &popup;
         elenco.editorArticoli = &editor;
@@ -125,8 +125,8 @@ TEST(PickListsPackages, HandsBackCodeDescriptionAndZeroValueFlag) {
         elenco.showModal();
         EXPECT_EQ(elenco.left(), 550);
         EXPECT_EQ(elenco.top(), 3500);
-        EXPECT_EQ(CodiceCollo, c.codice);
-        EXPECT_EQ(DescrizioneCollo, c.descrizione);
-        EXPECT_EQ(FlagCollo, c.flag);
+        EXPECT_EQ(stato::ricerca.CodiceCollo, c.codice);
+        EXPECT_EQ(stato::ricerca.DescrizioneCollo, c.descrizione);
+        EXPECT_EQ(stato::ricerca.FlagCollo, c.flag);
     }
 }

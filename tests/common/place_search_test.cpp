@@ -1,6 +1,6 @@
-#include "common/globali.h"
 #include "common/key_handling.h"
 #include "common/place_search.h"
+#include "common/stato.h"
 #include "tests/data/company_fixture.h"
 #include "tests/support/checked_operator.h"
 
@@ -21,20 +21,20 @@ protected:
                   "('L''AQUILA', '67100', 'ABR', 'AQ', '0862'), ('LATINA', '04100', NULL, 'LT', '0773'), "
                   "(?, '33058', 'FVG', 'UD', '0431')",
                   {kNomeLungo});
-        CodiceRicerca.clear();
-        DescrizioneRicerca.clear();
-        RicercaDaF4 = false;
+        stato::ricerca.CodiceRicerca.clear();
+        stato::ricerca.DescrizioneRicerca.clear();
+        stato::ricerca.RicercaDaF4 = false;
     }
 
     // The caller's protocol: load, start text into the box, show.
     QString cerca(const QString& inizio) {
-        CodiceRicerca.clear();
-        DescrizioneRicerca.clear();
+        stato::ricerca.CodiceRicerca.clear();
+        stato::ricerca.DescrizioneRicerca.clear();
         GesLocalita dialogo;
         dialogo.load();
         dialogo.CodTab.setText(inizio);
         dialogo.showModal();
-        return CodiceRicerca;
+        return stato::ricerca.CodiceRicerca;
     }
 
     vk::test::CompanyFixture ditta;
@@ -78,7 +78,7 @@ TEST_F(PlaceSearchTest, LinesApostrophesAndKeysOfTheList) {
     op.onShow("GesLocalita", [](FormDriver& d) {
         auto& f = static_cast<GesLocalita&>(d.form());
         EXPECT_EQ(f.caption(), "(PRANEL)            RICERCA LOCALITA'");
-        EXPECT_EQ(LarghezzeRicerca[0], 50);
+        EXPECT_EQ(stato::ricerca.LarghezzeRicerca[0], 50);
         EXPECT_EQ(f.CodTab.maxLength(), 50);
         ASSERT_EQ(f.Lista.listCount(), 2);
         EXPECT_EQ(f.Lista.list(0), QStringLiteral("L'AQUILA").leftJustified(50) + "-67100-ABR-AQ-0862 ");
@@ -119,10 +119,10 @@ TEST_F(PlaceSearchTest, MissingTableClosesAtOnce) {
     ditta.sql("DROP TABLE LOCALITA");
     op.expectBox("3078: ", vk::vbRetry, "ERRORE IN APERTURA TABELLA LOCALITA'")
         .expectBox("3078: ", vk::vbCancel, "ERRORE IN APERTURA TABELLA LOCALITA'");
-    CodiceRicerca = QStringLiteral("ROMA");
+    stato::ricerca.CodiceRicerca = QStringLiteral("ROMA");
     GesLocalita dialogo;
     dialogo.load();
     dialogo.showModal();  // closes on activation: no script runs
     EXPECT_FALSE(dialogo.isLoaded());
-    EXPECT_TRUE(CodiceRicerca.isEmpty());
+    EXPECT_TRUE(stato::ricerca.CodiceRicerca.isEmpty());
 }

@@ -1,5 +1,5 @@
-#include "common/globali.h"
 #include "common/record_guards.h"
+#include "common/stato.h"
 #include "platform/core/scripted_message_boxes.h"
 #include "platform/db/recordset.h"
 #include "tests/support/temp_folder.h"
@@ -22,13 +22,13 @@ TEST(RecordGuards, FailuresShowTheStandardBoxAndReturnTheEngineNumber) {
     auto db = ws.openDatabase(vk::test::makeDatabase(dir.file("t.mdb"), kTable));
     auto rs = db.openTable("Codici");
     vk::ScopedMessageBoxes boxes;
-    RispostaMsg = 99;
+    stato::messaggi.RispostaMsg = 99;
 
     // Success shows nothing and leaves the last answer alone.
     EXPECT_EQ(ModificaRecord(*rs, "MODELLO"), 0);
     rs->setField("Descrizione", "primo");
     EXPECT_EQ(AggiornaRecord(*rs, "MODELLO"), 0);
-    EXPECT_EQ(RispostaMsg, 99);
+    EXPECT_EQ(stato::messaggi.RispostaMsg, 99);
 
     // A duplicate key: the update box, and no pending add afterwards.
     boxes.expect("ERRORE AGGIORNAMENTO\nARTICOLO 3\nErrore:  3022 - ", vk::vbOK, "VORKAN: ERRORE UPDATE");
@@ -36,7 +36,7 @@ TEST(RecordGuards, FailuresShowTheStandardBoxAndReturnTheEngineNumber) {
     rs->setField("CODICE", "b");
     EXPECT_EQ(AggiornaRecord(*rs, "ARTICOLO 3"), 3022);
     EXPECT_EQ(rs->editMode(), vk::db::EditMode::None);
-    EXPECT_EQ(RispostaMsg, vk::vbOK);
+    EXPECT_EQ(stato::messaggi.RispostaMsg, vk::vbOK);
     EXPECT_EQ(boxes.shown().back().icon, vk::vbCritical);
 
     // Delete with no current record.

@@ -1,6 +1,6 @@
 // Starting sibling modules and finding the copy that still runs.
-#include "common/globali.h"
 #include "common/settings_file.h"
+#include "common/stato.h"
 #include "common/suite_launcher.h"
 #include "platform/core/scripted_message_boxes.h"
 #include "tests/support/temp_folder.h"
@@ -27,15 +27,15 @@ const QByteArray kModulo =
 class AttivaModuloTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FileIni = tmp.file(QStringLiteral("VorkanIm.ini"));
+        stato::impostazioni.FileIni = tmp.file(QStringLiteral("VorkanIm.ini"));
         tmp.write(QStringLiteral("VorkanIm.ini"), "[BASE]\nDITTA=ab1\n");
-        ParametriModulo.clear();
+        stato::impostazioni.ParametriModulo.clear();
     }
     void TearDown() override {
         for (qint64 pid : avviati) ::kill(pid_t(pid), SIGTERM);
         EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join(QLatin1Char('\n')).toStdString();
-        FileIni.clear();
-        ParametriModulo.clear();
+        stato::impostazioni.FileIni.clear();
+        stato::impostazioni.ParametriModulo.clear();
     }
 
     // A module program in the temporary folder, named in APPLICATIVI.
@@ -43,10 +43,10 @@ protected:
         const QString percorso = tmp.file(nome);
         tmp.write(nome, kModulo);
         QFile::setPermissions(percorso, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        ScriviIni(FileIni, QStringLiteral("APPLICATIVI"), nome, percorso);
+        ScriviIni(stato::impostazioni.FileIni, QStringLiteral("APPLICATIVI"), nome, percorso);
         return percorso;
     }
-    QString ini(const QString& sezione, const QString& chiave) { return LeggiIni(FileIni, sezione, chiave); }
+    QString ini(const QString& sezione, const QString& chiave) { return LeggiIni(stato::impostazioni.FileIni, sezione, chiave); }
     qint64 handle(const QString& nome) {
         const qint64 pid = ini(nome, QStringLiteral("HANDLE")).trimmed().toLongLong();
         if (pid > 0 && pid != ::getpid()) avviati.insert(pid);
@@ -74,27 +74,27 @@ protected:
 };
 
 TEST_F(AttivaModuloTest, MissingProgramShowsNonTrovatoAndForgetsTheCompany) {
-    ScriviIni(FileIni, QStringLiteral("Fermuto"), QStringLiteral("DITTA"), QStringLiteral("AB1"));
-    ParametriModulo = QStringLiteral(" I");
+    ScriviIni(stato::impostazioni.FileIni, QStringLiteral("Fermuto"), QStringLiteral("DITTA"), QStringLiteral("AB1"));
+    stato::impostazioni.ParametriModulo = QStringLiteral(" I");
     boxes.expect(QStringLiteral("Fermuto non trovato"));
     AttivaModulo(QStringLiteral("Fermuto"));  // no APPLICATIVI entry, none in the application's folder
     EXPECT_EQ(boxes.shown().back().text, QStringLiteral("Fermuto non trovato"));
     EXPECT_EQ(boxes.shown().back().buttons, vk::vbOKOnly);
     EXPECT_EQ(ini(QStringLiteral("Fermuto"), QStringLiteral("DITTA")), QString());
     EXPECT_EQ(ini(QStringLiteral("Fermuto"), QStringLiteral("HANDLE")), QString());
-    EXPECT_TRUE(ParametriModulo.isEmpty());
+    EXPECT_TRUE(stato::impostazioni.ParametriModulo.isEmpty());
 
     // A blank entry is not replaced by the default: it fails the same way.
-    ScriviIni(FileIni, QStringLiteral("APPLICATIVI"), QStringLiteral("Quintaro"), QStringLiteral("   "));
+    ScriviIni(stato::impostazioni.FileIni, QStringLiteral("APPLICATIVI"), QStringLiteral("Quintaro"), QStringLiteral("   "));
     boxes.expect(QStringLiteral("Quintaro non trovato"));
     AttivaModulo(QStringLiteral("Quintaro"));
 }
 
 TEST_F(AttivaModuloTest, LaunchesOnceThenFindsTheRunningCopy) {
     const QString programma = modulo(QStringLiteral("Clienti"));
-    ParametriModulo = QStringLiteral(" I");
+    stato::impostazioni.ParametriModulo = QStringLiteral(" I");
     AttivaModulo(QStringLiteral("Clienti"));
-    EXPECT_TRUE(ParametriModulo.isEmpty());
+    EXPECT_TRUE(stato::impostazioni.ParametriModulo.isEmpty());
     const qint64 pid = handle(QStringLiteral("Clienti"));
     ASSERT_GT(pid, 0);
     // Written with a blank in the sign position of a positive number.
@@ -104,18 +104,18 @@ TEST_F(AttivaModuloTest, LaunchesOnceThenFindsTheRunningCopy) {
     EXPECT_TRUE(ProcessoEsegueProgramma(pid, programma));
 
     // Running for the same company (letter case aside): nothing new starts.
-    ScriviIni(FileIni, QStringLiteral("Clienti"), QStringLiteral("DITTA"), QStringLiteral("ab1"));
-    ParametriModulo = QStringLiteral("I 42");
+    ScriviIni(stato::impostazioni.FileIni, QStringLiteral("Clienti"), QStringLiteral("DITTA"), QStringLiteral("ab1"));
+    stato::impostazioni.ParametriModulo = QStringLiteral("I 42");
     AttivaModulo(QStringLiteral("Clienti"));
-    EXPECT_TRUE(ParametriModulo.isEmpty());
+    EXPECT_TRUE(stato::impostazioni.ParametriModulo.isEmpty());
     EXPECT_EQ(handle(QStringLiteral("Clienti")), pid);
     EXPECT_EQ(ini(QStringLiteral("Clienti"), QStringLiteral("DITTA")), QStringLiteral("AB1"));
     QThread::msleep(200);
     EXPECT_EQ(avvii(programma, 1).size(), 1);
 
     // Another company: a new copy for this one, even though the old one runs.
-    ScriviIni(FileIni, QStringLiteral("BASE"), QStringLiteral("DITTA"), QStringLiteral("zz9"));
-    ParametriModulo = QStringLiteral("I 42");
+    ScriviIni(stato::impostazioni.FileIni, QStringLiteral("BASE"), QStringLiteral("DITTA"), QStringLiteral("zz9"));
+    stato::impostazioni.ParametriModulo = QStringLiteral("I 42");
     AttivaModulo(QStringLiteral("Clienti"));
     const qint64 secondo = handle(QStringLiteral("Clienti"));
     EXPECT_NE(secondo, pid);
@@ -125,7 +125,7 @@ TEST_F(AttivaModuloTest, LaunchesOnceThenFindsTheRunningCopy) {
 
 TEST_F(AttivaModuloTest, ARecordedIdIsTrustedOnlyWhileItRunsTheSameProgram) {
     const QString programma = modulo(QStringLiteral("Pralvine"));
-    ScriviIni(FileIni, QStringLiteral("Pralvine"), QStringLiteral("DITTA"), QStringLiteral("AB1"));
+    ScriviIni(stato::impostazioni.FileIni, QStringLiteral("Pralvine"), QStringLiteral("DITTA"), QStringLiteral("AB1"));
     // An id that no process holds, this test program's own id (another
     // program), and a hand-edited text that is no id at all.
     qint64 libero = 4000000;
@@ -134,7 +134,7 @@ TEST_F(AttivaModuloTest, ARecordedIdIsTrustedOnlyWhileItRunsTheSameProgram) {
                            QStringLiteral("abc")};
     int attesi = 0;
     for (const QString& id : ids) {
-        ScriviIni(FileIni, QStringLiteral("Pralvine"), QStringLiteral("HANDLE"), id);
+        ScriviIni(stato::impostazioni.FileIni, QStringLiteral("Pralvine"), QStringLiteral("HANDLE"), id);
         AttivaModulo(QStringLiteral("Pralvine"));
         ++attesi;
         const qint64 pid = handle(QStringLiteral("Pralvine"));
@@ -149,17 +149,17 @@ TEST_F(AttivaModuloTest, ARecordedIdIsTrustedOnlyWhileItRunsTheSameProgram) {
 TEST_F(AttivaModuloTest, StartRefusedOrQuotedPath) {
     const QString programma = modulo(QStringLiteral("Quintaro"));
     QFile::setPermissions(programma, QFile::ReadOwner | QFile::WriteOwner);  // not executable
-    ScriviIni(FileIni, QStringLiteral("Quintaro"), QStringLiteral("HANDLE"), QStringLiteral(" 1"));
-    ParametriModulo = QStringLiteral(" E");
+    ScriviIni(stato::impostazioni.FileIni, QStringLiteral("Quintaro"), QStringLiteral("HANDLE"), QStringLiteral(" 1"));
+    stato::impostazioni.ParametriModulo = QStringLiteral(" E");
     boxes.expect(programma + QStringLiteral(" non trovato"));
     AttivaModulo(QStringLiteral("Quintaro"));
     EXPECT_EQ(ini(QStringLiteral("Quintaro"), QStringLiteral("HANDLE")), QStringLiteral("1"));  // kept
     EXPECT_EQ(ini(QStringLiteral("Quintaro"), QStringLiteral("DITTA")), QStringLiteral("AB1"));
-    EXPECT_TRUE(ParametriModulo.isEmpty());
+    EXPECT_TRUE(stato::impostazioni.ParametriModulo.isEmpty());
 
     // A path in quotation marks is started without them.
     const QString fermuto = modulo(QStringLiteral("Fermuto"));
-    ScriviIni(FileIni, QStringLiteral("APPLICATIVI"), QStringLiteral("Fermuto"), QLatin1Char('"') + fermuto + QLatin1Char('"'));
+    ScriviIni(stato::impostazioni.FileIni, QStringLiteral("APPLICATIVI"), QStringLiteral("Fermuto"), QLatin1Char('"') + fermuto + QLatin1Char('"'));
     AttivaModulo(QStringLiteral("Fermuto"));
     EXPECT_TRUE(ProcessoEsegueProgramma(handle(QStringLiteral("Fermuto")), fermuto));
     EXPECT_EQ(avvii(fermuto, 1).size(), 1);

@@ -1,7 +1,8 @@
 #include "tests/data/company_fixture.h"
 
-#include "common/globali.h"
+#include "common/stato.h"
 #include "data/schema/schema.h"
+#include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
 
 #include <QDir>
@@ -17,12 +18,12 @@ CompanyFixture::CompanyFixture() {
     EXPECT_TRUE(schema::creaArchivio(completoPath(), schema::Archivio::Completo, &err)) << err.toStdString();
     EXPECT_TRUE(schema::creaArchivio(tabdogPath(), schema::Archivio::Tabdog, &err)) << err.toStdString();
     EXPECT_TRUE(schema::creaArchivio(abbprtPath(), schema::Archivio::AbbPrt, &err)) << err.toStdString();
-    DittaCorrente = QStringLiteral("DEMO");
-    PercorsoTabDog = tabdogPath();
-    CartellaAbbPrt = dir_.path();
-    DbModelli = WsModelli().openDatabase(doganaPath());
-    DbAnagrafica = WsModelli().openDatabase(completoPath());
-    DbTabelle = WsModelli().openDatabase(tabdogPath());
+    stato::impostazioni.DittaCorrente = QStringLiteral("DEMO");
+    stato::impostazioni.PercorsoTabDog = tabdogPath();
+    stato::impostazioni.CartellaAbbPrt = dir_.path();
+    stato::archivi.DbModelli = stato::archivi.WsModelli().openDatabase(doganaPath());
+    stato::archivi.DbAnagrafica = stato::archivi.WsModelli().openDatabase(completoPath());
+    stato::archivi.DbTabelle = stato::archivi.WsModelli().openDatabase(tabdogPath());
 }
 
 CompanyFixture::~CompanyFixture() {
@@ -36,19 +37,21 @@ CompanyFixture::~CompanyFixture() {
     ChiudiTabDoganale();
     ChiudiAbbinamentiStampanti();
     ChiudiTabColori();
-    RsAutorizzEDI.reset();
-    RsAutorizzEDIAperto = false;
-    RsRicerca.reset();
-    while (WsModelli().transactionDepth() > 0) WsModelli().rollback();
-    DbModelli.close();
-    DbAnagrafica.close();
-    DbTabelle.close();
-    DbStampanti.close();
-    WsModelli().closeAll();
+    stato::archivi.RsAutorizzEDI.reset();
+    stato::archivi.RsAutorizzEDIAperto = false;
+    stato::archivi.RsRicerca.reset();
+    while (stato::archivi.WsModelli().transactionDepth() > 0) stato::archivi.WsModelli().rollback();
+    stato::archivi.DbModelli.close();
+    stato::archivi.DbAnagrafica.close();
+    stato::archivi.DbTabelle.close();
+    stato::archivi.DbStampanti.close();
+    stato::archivi.WsModelli().closeAll();
+    // The next test starts from the state of a fresh run.
+    stato::azzera();
 }
 
 void CompanyFixture::sql(const QString& statement, const QVariantList& params) const {
-    DbModelli.execute(statement, params);
+    stato::archivi.DbModelli.execute(statement, params);
 }
 
 }  // namespace vk::test

@@ -1,9 +1,9 @@
 // The header's freight shared over the article rows by gross mass.
 #include "common/date_serial.h"
-#include "common/globali.h"
 #include "data/rec_testata.h"
 #include "data/ricerca_taric.h"
 #include "data/ripartizione_noli.h"
+#include "data/stato_dati.h"
 #include "platform/db/recordset.h"
 #include "tests/data/company_fixture.h"
 #include "tests/data/stampa_qt.h"
@@ -29,7 +29,7 @@ struct Quote {
 // Each article row's three shares, currencies and rates as "amount currency rate".
 QStringList righe() {
     QStringList out;
-    auto rs = DbModelli.openSnapshot(
+    auto rs = stato::archivi.DbModelli.openSnapshot(
         QStringLiteral("SELECT Bol32Articolo, BolANExtImp, BolANExtMon, BolANExtCmb, BolANItaImp, BolANItaMon, "
                        "BolANItaCmb, BolANCeeImp, BolANCeeMon, BolANCeeCmb FROM ModelloArticoli "
                        "WHERE BolBaseRif = 1 ORDER BY Bol32Articolo"));
@@ -55,10 +55,10 @@ void modello(const CompanyFixture& company, const std::vector<Articolo>& articol
                      f.contains('E') ? a.importoForzato : 0.0, f.contains('I') ? a.importoForzato : 0.0,
                      f.contains('C') ? a.importoForzato : 0.0});
     }
-    RifModello = 1;
-    RecTestata = TipoRecTestata{};
-    RecTestata.ImportiNolo = importi;
-    RecTestata.MoneteNolo = monete;
+    stato::modello.RifModello = 1;
+    stato::modello.RecTestata = TipoRecTestata{};
+    stato::modello.RecTestata.ImportiNolo = importi;
+    stato::modello.RecTestata.MoneteNolo = monete;
 }
 
 }  // namespace
@@ -68,24 +68,24 @@ protected:
     void SetUp() override {
         company_.sql("INSERT INTO NAZIONI (CODICE, CodiceISO, Descrizione, ValutaCod) VALUES ('400', 'US', 'STATI UNITI', 'USD')");
         company_.sql("INSERT INTO CAMBIDOGANALI (CmbCodice, CmbData, CmbCambio) VALUES ('USD', 32874, 3), ('USD', 45000, 1.25)");
-        DataAccettazioneScelta = 45100;
-        MostraGestioneCambi = [this](double) { ++formeCambi_; };
+        stato::modello.DataAccettazioneScelta = 45100;
+        stato::schermi.MostraGestioneCambi = [this](double) { ++formeCambi_; };
     }
-    void TearDown() override { MostraGestioneCambi = nullptr; }
+    void TearDown() override { stato::schermi.MostraGestioneCambi = nullptr; }
     CompanyFixture company_;
     int formeCambi_ = 0;
 };
 
 TEST_F(FreightApportionment, SharesByGrossMassTheLastTakingTheRemainder) {
     modello(company_, {{1, 1}, {2, 1}, {3, 1}}, {300, 100, 50, 0});
-    StatoArticoli.NumeroArticoli = 3;
+    stato::modello.StatoArticoli.NumeroArticoli = 3;
     RicalcolaNoliArticoli();
     EXPECT_EQ(righe(), (QStringList{"1 | 33.33 EU 1 | 16.67 400 1.25 | 0  1",
                                     "2 | 33.33 EU 1 | 16.67 400 1.25 | 0  1",
                                     "3 | 33.34 EU 1 | 16.66 400 1.25 | 0  1"}));
-    EXPECT_EQ(RecTestata.BolTNLordo, 3);
-    EXPECT_EQ(RecTestata.BolTNNetto, 3);
-    EXPECT_EQ(RecTestata.MoneteNolo[2], QStringLiteral("400"));
+    EXPECT_EQ(stato::modello.RecTestata.BolTNLordo, 3);
+    EXPECT_EQ(stato::modello.RecTestata.BolTNNetto, 3);
+    EXPECT_EQ(stato::modello.RecTestata.MoneteNolo[2], QStringLiteral("400"));
     EXPECT_EQ(formeCambi_, 0);
 }
 
@@ -117,7 +117,7 @@ TEST_F(FreightApportionment, Cases) {
         SCOPED_TRACE(c.nome);
         company_.sql("DELETE FROM ModelloArticoli");
         modello(company_, c.articoli, {300, 100, 50, 0});
-        StatoArticoli.NumeroArticoli = uint8_t(c.numeroArticoli);
+        stato::modello.StatoArticoli.NumeroArticoli = uint8_t(c.numeroArticoli);
         RicalcolaNoliArticoli();
         EXPECT_EQ(righe(), c.atteso);
     }
@@ -125,32 +125,45 @@ TEST_F(FreightApportionment, Cases) {
 
 TEST_F(FreightApportionment, NothingMovesWithoutATotalAndAMissingRateIsAskedOnce) {
     modello(company_, {{1, 1}, {2, 1}}, {0, 100, 50, 25});
-    StatoArticoli.NumeroArticoli = 2;
-    RecTestata.BolTNLordo = 9;
+    stato::modello.StatoArticoli.NumeroArticoli = 2;
+    stato::modello.RecTestata.BolTNLordo = 9;
     const QStringList prima = righe();
     RicalcolaNoliArticoli();
     EXPECT_EQ(righe(), prima);
-    EXPECT_EQ(RecTestata.BolTNLordo, 9);
+    EXPECT_EQ(stato::modello.RecTestata.BolTNLordo, 9);
 
     // A currency whose only row is its place in the rates list has no rate:
     // the rates form comes up once for the model, at the model's date.
     company_.sql("INSERT INTO NAZIONI (CODICE, CodiceISO, Descrizione, ValutaCod) VALUES ('720', 'JP', 'GIAPPONE', 'JPY')");
     company_.sql("INSERT INTO CAMBIDOGANALI (CmbCodice, CmbData, CmbCambio) VALUES ('JPY', 32874, 7)");
     double dataForm = 0;
-    MostraGestioneCambi = [&](double d) {
+    stato::schermi.MostraGestioneCambi = [&](double d) {
         ++formeCambi_;
         dataForm = d;
     };
-    RecTestata.ImportiNolo[0] = 175;
-    RecTestata.MoneteNolo = {"EU", "720", " ", "EU"};
+    stato::modello.RecTestata.ImportiNolo[0] = 175;
+    stato::modello.RecTestata.MoneteNolo = {"EU", "720", " ", "EU"};
     // A model without articles yet (freight typed in a new header) has no
     // row to take a rate: the form stays away.
-    StatoArticoli.NumeroArticoli = 0;
+    stato::modello.StatoArticoli.NumeroArticoli = 0;
     RicalcolaNoliArticoli();
     EXPECT_EQ(formeCambi_, 0);
-    StatoArticoli.NumeroArticoli = 2;
+    stato::modello.StatoArticoli.NumeroArticoli = 2;
     RicalcolaNoliArticoli();
     EXPECT_EQ(formeCambi_, 1);
     EXPECT_EQ(dataForm, 45100);
     EXPECT_EQ(righe(), (QStringList{"1 | 50 720 0 | 25  1 | 12.5 EU 1", "2 | 50 720 0 | 25  1 | 12.5 EU 1"}));
+}
+
+// The share itself, without a database: rounded to the cent, halves away
+// from zero, a model of no mass shares nothing, and the last article's
+// remainder makes the parts add up exactly.
+TEST(QuotaNolo, SharesByMassAndTheLastTakesTheRemainder) {
+    EXPECT_DOUBLE_EQ(QuotaNolo(1, 3, 100, 0, false), 33.33);
+    EXPECT_DOUBLE_EQ(QuotaNolo(1, 8, 0.2, 0, false), 0.03);  // 0.025 rounds up
+    EXPECT_DOUBLE_EQ(QuotaNolo(5, 0, 100, 0, false), 0);
+    double ripartito = 0;
+    for (int n = 1; n <= 3; ++n) ripartito += QuotaNolo(1, 3, 100, ripartito, n == 3);
+    EXPECT_DOUBLE_EQ(ripartito, 100);
+    EXPECT_DOUBLE_EQ(QuotaNolo(1, 3, 100, 66.66, true), 100 - 66.66);
 }

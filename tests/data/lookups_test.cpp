@@ -1,10 +1,10 @@
 // Look-ups of clients, coded tables, offices of exit, tariff codes,
 // countries and exchange rates, with their edge cases.
-#include "common/globali.h"
 #include "data/rec_testata.h"
 #include "data/ricerca_clienti.h"
 #include "data/ricerca_tabelle.h"
 #include "data/ricerca_taric.h"
+#include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
 #include "platform/core/scripted_message_boxes.h"
 #include "platform/db/recordset.h"
@@ -32,18 +32,18 @@ TEST(ClientLookups, ByNumberAcronymAndIdentifier) {
     cliente(company, 3, "BIANCHI", "DE123456789", "BNCGPP70B02H501Z");
     cliente(company, 4, "NERI", QVariant(), "INF4567890");
     int liste = 0;
-    MostraElencoClienti = [&] {
+    stato::schermi.MostraElencoClienti = [&] {
         ++liste;
-        EXPECT_EQ(RicercaInCorso, 9);
-        LeggiClienteCodice(ElencoClienti[1]);  // the operator picks the second
+        EXPECT_EQ(stato::esiti.RicercaInCorso, 9);
+        LeggiClienteCodice(stato::esiti.ElencoClienti[1]);  // the operator picks the second
     };
 
     LeggiClienteCodice(1);
-    EXPECT_EQ(ClienteCorrente.CliCodice, 1);
-    EXPECT_EQ(ClienteCorrente.CliRagsoc.testo(), TestoFisso("ROSSI SRL", 35));
-    EXPECT_EQ(ClienteCorrente.CliCodiceFiscale.trimmed(), QStringLiteral("01234567890"));  // no fiscal code: the VAT number
+    EXPECT_EQ(stato::esiti.ClienteCorrente.CliCodice, 1);
+    EXPECT_EQ(stato::esiti.ClienteCorrente.CliRagsoc.testo(), TestoFisso("ROSSI SRL", 35));
+    EXPECT_EQ(stato::esiti.ClienteCorrente.CliCodiceFiscale.trimmed(), QStringLiteral("01234567890"));  // no fiscal code: the VAT number
     LeggiClienteCodice(99);
-    EXPECT_EQ(ClienteCorrente.CliCodice, 0);
+    EXPECT_EQ(stato::esiti.ClienteCorrente.CliCodice, 0);
 
     struct Caso {
         const char* nome;
@@ -70,7 +70,7 @@ TEST(ClientLookups, ByNumberAcronymAndIdentifier) {
         SCOPED_TRACE(c.nome);
         liste = 0;
         EXPECT_EQ(c.cerca(), c.nessuno);
-        EXPECT_EQ(ClienteCorrente.CliCodice, c.cliente);
+        EXPECT_EQ(stato::esiti.ClienteCorrente.CliCodice, c.cliente);
         EXPECT_EQ(liste, c.liste);
     }
 
@@ -78,7 +78,7 @@ TEST(ClientLookups, ByNumberAcronymAndIdentifier) {
     company.sql("INSERT INTO TabellaFiliale (FilFiliale, FilDescrizione) VALUES ('MI', ' MILANO  ')");
     EXPECT_EQ(DescrizioneFiliale("MI"), QStringLiteral("MILANO"));
     EXPECT_TRUE(DescrizioneFiliale("TO").isEmpty());
-    MostraElencoClienti = nullptr;
+    stato::schermi.MostraElencoClienti = nullptr;
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
 }
 
@@ -88,14 +88,14 @@ TEST(ClientLookups, MoreThanThirtyGiveTheLongListAndTheFirstThirty) {
     for (int i = 1; i <= 31; ++i)
         cliente(company, i, QStringLiteral("VERDI%1").arg(i, 2, 10, QLatin1Char('0')), QVariant(), QStringLiteral("CF%1").arg(i));
     int mostrati = 0;
-    MostraElencoClienti = [&] { mostrati = int(std::count_if(ElencoClienti.begin(), ElencoClienti.end(), [](int c) { return c; })); };
+    stato::schermi.MostraElencoClienti = [&] { mostrati = int(std::count_if(stato::esiti.ElencoClienti.begin(), stato::esiti.ElencoClienti.end(), [](int c) { return c; })); };
     boxes.expect("OLTRE 30 CLIENTI", vk::vbOK, "ELENCO LUNGO");
     EXPECT_FALSE(CercaClienteAcronimo("VERDI"));
     EXPECT_EQ(mostrati, 30);
-    EXPECT_EQ(ElencoClienti[29], 30);
+    EXPECT_EQ(stato::esiti.ElencoClienti[29], 30);
     boxes.expect("OLTRE 30 CLIENTI", vk::vbOK, "ELENCO LUNGO");
     EXPECT_FALSE(CercaClientePivaCf(""));  // every client with a fiscal code
-    MostraElencoClienti = nullptr;
+    stato::schermi.MostraElencoClienti = nullptr;
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
 }
 
@@ -105,35 +105,35 @@ TEST(CodedTables, CheckAndLookUpByCode) {
     company.sql("INSERT INTO TRIBUTI (CODICE, Descrizione, tipo, Segno, MkBase0) VALUES ('A00', 'DAZI', 'D', '+', 'S')");
     company.sql("INSERT INTO DICHIARAZIONI (CODICE, Descrizione, tipo) VALUES ('IM', 'IMPORTAZIONE', 'I')");
 
-    TabellaCorrente = "RESE";
-    CodiceRicerca = " ";
-    CampoErrato = 12;
+    stato::ricerca.TabellaCorrente = "RESE";
+    stato::ricerca.CodiceRicerca = " ";
+    stato::messaggi.CampoErrato = 12;
     EXPECT_FALSE(VerificaCodiceTabella(0));
     EXPECT_TRUE(VerificaCodiceTabella(1));
-    CodiceRicerca = "FOB";
+    stato::ricerca.CodiceRicerca = "FOB";
     EXPECT_FALSE(VerificaCodiceTabella(1));
-    EXPECT_EQ(CampoErrato, 12);
-    EXPECT_EQ(EsitoRicerca.DescrizioneTrovata, QStringLiteral("FRANCO A BORDO"));
-    EXPECT_EQ(RecResa.STATO, QStringLiteral("13"));
-    EXPECT_EQ(RecResa.NOLI[0].testo(), QStringLiteral("NCE"));
-    EXPECT_EQ(RecResa.IVA[2].testo(), QString(8, ' '));
-    EXPECT_EQ(ModoTabellaCorrente, 0);
-    CodiceRicerca = "XXX";
+    EXPECT_EQ(stato::messaggi.CampoErrato, 12);
+    EXPECT_EQ(stato::esiti.EsitoRicerca.DescrizioneTrovata, QStringLiteral("FRANCO A BORDO"));
+    EXPECT_EQ(stato::esiti.RecResa.STATO, QStringLiteral("13"));
+    EXPECT_EQ(stato::esiti.RecResa.NOLI[0].testo(), QStringLiteral("NCE"));
+    EXPECT_EQ(stato::esiti.RecResa.IVA[2].testo(), QString(8, ' '));
+    EXPECT_EQ(stato::archivi.ModoTabellaCorrente, 0);
+    stato::ricerca.CodiceRicerca = "XXX";
     EXPECT_TRUE(VerificaCodiceTabella(1));
-    EXPECT_EQ(RecResa.STATO, QStringLiteral("13"));  // a miss leaves the extras as they were
+    EXPECT_EQ(stato::esiti.RecResa.STATO, QStringLiteral("13"));  // a miss leaves the extras as they were
 
     // Two look-ups on one table open it once; naming another table reads that table.
-    TabellaCorrente = "TRIBUTI";
+    stato::ricerca.TabellaCorrente = "TRIBUTI";
     CercaInTabella("A00");
-    auto* aperta = RsTabellaCorrente.get();
+    auto* aperta = stato::archivi.RsTabellaCorrente.get();
     CercaInTabella("A00");
-    EXPECT_EQ(RsTabellaCorrente.get(), aperta);
-    EXPECT_EQ(RecTributo.tipo.testo(), QStringLiteral("D"));
-    EXPECT_EQ(RecTributo.MkBase[0].testo(), QStringLiteral("S"));
-    TabellaCorrente = "DICHIARAZIONI";
+    EXPECT_EQ(stato::archivi.RsTabellaCorrente.get(), aperta);
+    EXPECT_EQ(stato::esiti.RecTributo.tipo.testo(), QStringLiteral("D"));
+    EXPECT_EQ(stato::esiti.RecTributo.MkBase[0].testo(), QStringLiteral("S"));
+    stato::ricerca.TabellaCorrente = "DICHIARAZIONI";
     CercaInTabella("IM");
-    EXPECT_EQ(EsitoRicerca.CodiceTrovato, QStringLiteral("IM"));
-    EXPECT_EQ(EsitoRicerca.TipoTrovato, QStringLiteral("I"));
+    EXPECT_EQ(stato::esiti.EsitoRicerca.CodiceTrovato, QStringLiteral("IM"));
+    EXPECT_EQ(stato::esiti.EsitoRicerca.TipoTrovato, QStringLiteral("I"));
     ChiudiTabDoganale();
 }
 
@@ -151,47 +151,47 @@ TEST(CodedTables, OfficesOfExitIntoBoxTwentyNine) {
     for (const Caso& c : {Caso{"FR", 1, "FR0001", "PARIGI"}, Caso{"IT", 2, "", ""}, Caso{"it", 0, "", ""},
                           Caso{"XX", 0, "", ""}}) {
         SCOPED_TRACE(c.testo);
-        RecTestata.BolRiq29C.clear();
-        RecTestata.Bol29UfficioUscita.azzera();
+        stato::modello.RecTestata.BolRiq29C.clear();
+        stato::modello.RecTestata.Bol29UfficioUscita.azzera();
         // A look-up recordset left open on another table by an earlier look-up.
-        TabellaCorrente = "RESE";
+        stato::ricerca.TabellaCorrente = "RESE";
         CercaInTabella("IT0");
         CercaUfficioUscita(c.testo);
-        EXPECT_EQ(UfficiTrovati, c.trovati);
-        EXPECT_EQ(EsitoRicerca.CodiceTrovato, c.codice);
-        EXPECT_EQ(RecTestata.BolRiq29C, c.codice);
-        EXPECT_EQ(RecTestata.Bol29UfficioUscita.trimmed(), c.riquadro);
+        EXPECT_EQ(stato::esiti.UfficiTrovati, c.trovati);
+        EXPECT_EQ(stato::esiti.EsitoRicerca.CodiceTrovato, c.codice);
+        EXPECT_EQ(stato::modello.RecTestata.BolRiq29C, c.codice);
+        EXPECT_EQ(stato::modello.RecTestata.Bol29UfficioUscita.trimmed(), c.riquadro);
     }
     // An office already in box 29 leaves its description as typed.
-    RecTestata.BolRiq29C = "IT0002";
-    RecTestata.Bol29UfficioUscita = "GENOVA PORTO";
-    TabellaCorrente = "RESE";
+    stato::modello.RecTestata.BolRiq29C = "IT0002";
+    stato::modello.RecTestata.Bol29UfficioUscita = "GENOVA PORTO";
+    stato::ricerca.TabellaCorrente = "RESE";
     CercaInTabella("IT0");
     LeggiUfficioUscita("IT0002");
-    EXPECT_EQ(EsitoRicerca.DescrizioneTrovata, QStringLiteral("GENOVA"));
-    EXPECT_EQ(RecTestata.Bol29UfficioUscita.trimmed(), QStringLiteral("GENOVA PORTO"));
-    EXPECT_EQ(RecTestata.MezziUfficioUscita.testo(), QStringLiteral("1       "));
-    EXPECT_EQ(ModoTabellaCorrente, 0);
+    EXPECT_EQ(stato::esiti.EsitoRicerca.DescrizioneTrovata, QStringLiteral("GENOVA"));
+    EXPECT_EQ(stato::modello.RecTestata.Bol29UfficioUscita.trimmed(), QStringLiteral("GENOVA PORTO"));
+    EXPECT_EQ(stato::modello.RecTestata.MezziUfficioUscita.testo(), QStringLiteral("1       "));
+    EXPECT_EQ(stato::archivi.ModoTabellaCorrente, 0);
     LeggiUfficioUscita("IT0001");
-    EXPECT_EQ(RecTestata.Bol29UfficioUscita.trimmed(), QStringLiteral("MILANO MALPENSA"));
+    EXPECT_EQ(stato::modello.RecTestata.Bol29UfficioUscita.trimmed(), QStringLiteral("MILANO MALPENSA"));
 }
 
 TEST(TariffLookups, CodesAreCompletedAndMissesLeaveAClearedRecord) {
     CompanyFixture company;
     company.sql("INSERT INTO TARIC (CODICE, Descrizione, DESCRIZIONE2, SMENZIONIIM, UNISUPPL, IVA, DAZIO) VALUES "
                 "('8471000000', 'COMPUTER', NULL, 'M1', 'NR', 22, 0), ('8471300012', 'PORTATILI', 'X', '', '', NULL, NULL)");
-    RecTaric.CODICE = "VECCHIO";
+    stato::esiti.RecTaric.CODICE = "VECCHIO";
     EXPECT_TRUE(VerificaTaric("  "));
-    EXPECT_EQ(RecTaric.CODICE.trimmed(), QStringLiteral("VECCHIO"));
+    EXPECT_EQ(stato::esiti.RecTaric.CODICE.trimmed(), QStringLiteral("VECCHIO"));
     EXPECT_FALSE(VerificaTaric("8471"));
-    EXPECT_EQ(RecTaric.Descrizione.trimmed(), QStringLiteral("COMPUTER"));
-    EXPECT_EQ(RecTaric.DESCRIZIONE2.testo(), QString(43, ' '));
-    EXPECT_EQ(RecTaric.IVA, 22);
+    EXPECT_EQ(stato::esiti.RecTaric.Descrizione.trimmed(), QStringLiteral("COMPUTER"));
+    EXPECT_EQ(stato::esiti.RecTaric.DESCRIZIONE2.testo(), QString(43, ' '));
+    EXPECT_EQ(stato::esiti.RecTaric.IVA, 22);
     EXPECT_FALSE(VerificaTaric("847130001299"));
-    EXPECT_EQ(RecTaric.IVA, 0);
+    EXPECT_EQ(stato::esiti.RecTaric.IVA, 0);
     EXPECT_TRUE(VerificaTaric("84'71"));
-    EXPECT_TRUE(RecTaric.CODICE.vuoto());
-    EXPECT_TRUE(RecTaric.Descrizione.vuoto());
+    EXPECT_TRUE(stato::esiti.RecTaric.CODICE.vuoto());
+    EXPECT_TRUE(stato::esiti.RecTaric.Descrizione.vuoto());
 }
 
 TEST(TariffLookups, CountriesByCodeIsoAndDescription) {
@@ -220,10 +220,10 @@ TEST(TariffLookups, CountriesByCodeIsoAndDescription) {
         QString testo = c.testo;
         CercaNazione(testo, c.modo);
         EXPECT_EQ(testo, c.dopo);
-        EXPECT_EQ(RecNazione.CODICE, c.codice);
-        EXPECT_EQ(RecNazione.CodiceISO, c.iso);
-        EXPECT_EQ(RecNazione.Descrizione, c.descrizione);
-        EXPECT_EQ(RecNazione.ValutaCod, c.valuta);
+        EXPECT_EQ(stato::esiti.RecNazione.CODICE, c.codice);
+        EXPECT_EQ(stato::esiti.RecNazione.CodiceISO, c.iso);
+        EXPECT_EQ(stato::esiti.RecNazione.Descrizione, c.descrizione);
+        EXPECT_EQ(stato::esiti.RecNazione.ValutaCod, c.valuta);
     }
 }
 
@@ -235,14 +235,14 @@ TEST(TariffLookups, ExchangeRatesAtTheModelsDate) {
     company.sql("INSERT INTO CAMBIDOGANALI (CmbCodice, CmbData, CmbCambio) VALUES ('USD', 32874, 1), "
                 "('USD', 45000, 1.10), ('USD', 45030, 1.20), ('GBP', 45000, 0), ('JPY', 45200, 150)");
     std::vector<double> date;
-    MostraGestioneCambi = [&](double d) { date.push_back(d); };
+    stato::schermi.MostraGestioneCambi = [&](double d) { date.push_back(d); };
     // A model opened from the catalogue: its own acceptance date.
     company.sql("INSERT INTO ModelloBase (BolKey, BolDataAccettazione) VALUES (1, 45010), (2, 0)");
-    DataAccettazioneScelta = 99999;  // left by an earlier search
+    stato::modello.DataAccettazioneScelta = 99999;  // left by an earlier search
     ApriModelloBase();
-    RsModelloBase->seek("=", {1});
+    stato::archivi.RsModelloBase->seek("=", {1});
     TestataDaTabella();
-    EXPECT_EQ(DataAccettazioneScelta, 45010);
+    EXPECT_EQ(stato::modello.DataAccettazioneScelta, 45010);
 
     struct Caso {
         QString moneta;
@@ -259,11 +259,11 @@ TEST(TariffLookups, ExchangeRatesAtTheModelsDate) {
         if (!date.empty()) {
             EXPECT_EQ(date.front(), 45010);
         }
-        EXPECT_EQ(ModoTabellaCorrente, 0);
+        EXPECT_EQ(stato::archivi.ModoTabellaCorrente, 0);
     }
 
     // The operator stores the missing rate in the form: the second pass finds it.
-    MostraGestioneCambi = [&](double d) {
+    stato::schermi.MostraGestioneCambi = [&](double d) {
         date.push_back(d);
         company.sql("INSERT INTO CAMBIDOGANALI (CmbCodice, CmbData, CmbCambio) VALUES ('JPY', ?, 155)", {d});
     };
@@ -273,10 +273,10 @@ TEST(TariffLookups, ExchangeRatesAtTheModelsDate) {
     EXPECT_EQ(date.size(), 1u);
 
     // A model without an acceptance date takes today's rates.
-    RsModelloBase->seek("=", {2});
+    stato::archivi.RsModelloBase->seek("=", {2});
     TestataDaTabella();
-    EXPECT_GT(DataAccettazioneScelta, 45030);
+    EXPECT_GT(stato::modello.DataAccettazioneScelta, 45030);
     QString dollaro = "US";
     EXPECT_DOUBLE_EQ(CambioDoganale(dollaro), 1.20);
-    MostraGestioneCambi = nullptr;
+    stato::schermi.MostraGestioneCambi = nullptr;
 }

@@ -1,8 +1,8 @@
 // Next key, the lock test between two processes, the user folder, the print
 // files, and the declaration type with its field masks.
-#include "common/globali.h"
 #include "data/gestione_modello.h"
 #include "data/rec_testata.h"
+#include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
 #include "data/tipo_dichiarazione.h"
 #include "platform/core/paths.h"
@@ -69,22 +69,22 @@ TEST(ModelHousekeeping, AModelOpenOnAnotherComputerIsRefusedNamingItsHolder) {
 
     vk::ScopedMessageBoxes boxes;
     ApriModelloBase();
-    RsModelloBase->seek(QStringLiteral("="), {7});
-    RifModello = 7;
+    stato::archivi.RsModelloBase->seek(QStringLiteral("="), {7});
+    stato::modello.RifModello = 7;
     boxes.expect(QStringLiteral("ATTENZIONE LA BOLLA  7  E' IN USO DALL'UTENTE  mrossi  SUL PC  PC-DOGANA2"));
-    EXPECT_EQ(ControllaBollaInUso(RifModello), 3260);
-    EXPECT_EQ(TestoMessaggio, QStringLiteral("ATTENZIONE LA BOLLA  7  E' IN USO DALL'UTENTE  mrossi  SUL PC  PC-DOGANA2"));
+    EXPECT_EQ(ControllaBollaInUso(stato::modello.RifModello), 3260);
+    EXPECT_EQ(stato::messaggi.TestoMessaggio, QStringLiteral("ATTENZIONE LA BOLLA  7  E' IN USO DALL'UTENTE  mrossi  SUL PC  PC-DOGANA2"));
 
     // Another model is free, and is not left in edit.
-    RsModelloBase->seek(QStringLiteral("="), {8});
+    stato::archivi.RsModelloBase->seek(QStringLiteral("="), {8});
     EXPECT_EQ(ControllaBollaInUso(8), 0);
-    EXPECT_EQ(RsModelloBase->editMode(), vk::db::EditMode::None);
+    EXPECT_EQ(stato::archivi.RsModelloBase->editMode(), vk::db::EditMode::None);
 
     // Once the other user leaves, the model is free.
     altro.write("\n");
     altro.closeWriteChannel();
     ASSERT_TRUE(altro.waitForFinished(10000));
-    RsModelloBase->seek(QStringLiteral("="), {7});
+    stato::archivi.RsModelloBase->seek(QStringLiteral("="), {7});
     EXPECT_EQ(ControllaBollaInUso(7), 0);
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
 }
@@ -99,15 +99,15 @@ TEST(ModelHousekeeping, PrintFilesGoUnlessACatalogueUserAskedToKeepThem) {
     for (const Caso& c : {Caso{"000012", "I", true}, Caso{"", "I", false}, Caso{"000012", "S", false}}) {
         cartella.write("IMB000001", "x");
         cartella.write("IMB000001~", "x");
-        NomeFileStampa = cartella.file("IMB000001");
-        TipoDichiarazione.DicUtenteCod = QLatin1String(c.utente);
-        FlagStampa = QLatin1String(c.scelta);
+        stato::stampa.NomeFileStampa = cartella.file("IMB000001");
+        stato::modello.TipoDichiarazione.DicUtenteCod = QLatin1String(c.utente);
+        stato::stampa.FlagStampa = QLatin1String(c.scelta);
         CancellaFileStampa();
-        EXPECT_EQ(QFile::exists(NomeFileStampa), c.restano) << c.utente << c.scelta;
-        EXPECT_EQ(QFile::exists(NomeFileStampa + "~"), c.restano) << c.utente << c.scelta;
+        EXPECT_EQ(QFile::exists(stato::stampa.NomeFileStampa), c.restano) << c.utente << c.scelta;
+        EXPECT_EQ(QFile::exists(stato::stampa.NomeFileStampa + "~"), c.restano) << c.utente << c.scelta;
     }
-    QFile::remove(NomeFileStampa);
-    TipoDichiarazione.DicUtenteCod.clear();
+    QFile::remove(stato::stampa.NomeFileStampa);
+    stato::modello.TipoDichiarazione.DicUtenteCod.clear();
     CancellaFileStampa();  // a missing file is passed over
 }
 
@@ -125,29 +125,29 @@ TEST(DeclarationType, ReadsTheCatalogueRowAndCountsTheUsedTaxLines) {
                 "('E', 'IMP', 'EXPORT', 0, 0, '', '', 0, '', 'EE', '', ''), "
                 "('I', 'ALT', 'ALTRO', 0, 0, '', '', 0, '', 'AA', '', '')",
                 {corpo.left(100)});
-    TipoFlusso = "I";
-    TipoDichiarazione.DicCodice = "imp";
-    CartellaUtente.clear();
+    stato::impostazioni.TipoFlusso = "I";
+    stato::modello.TipoDichiarazione.DicCodice = "imp";
+    stato::impostazioni.CartellaUtente.clear();
     LeggiTipoDichiarazione();
-    EXPECT_EQ(TipoDichiarazione.DicCodice, QStringLiteral("IMP"));
-    EXPECT_EQ(TipoDichiarazione.DicBolla, 12);
-    EXPECT_EQ(TipoDichiarazione.DicDistinta, 13);
-    EXPECT_EQ(TipoDichiarazione.DicUtenteCod, QStringLiteral("000012"));
-    EXPECT_EQ(TipoDichiarazione.DicUtenteDes.testo(), QStringLiteral("MARIO       "));
-    EXPECT_EQ(RecTestata.Bol07Autorizzazione.testo(), QStringLiteral("ED001"));
-    EXPECT_EQ(RecTestata.BolSeriePS, QStringLiteral("REG1"));
-    EXPECT_EQ(RigheValoreAttive, 3);
-    EXPECT_EQ(CampiTesta.testo(), QStringLiteral("TT") + QString(98, ' '));
-    EXPECT_EQ(CampiPiede.testo(), QString(100, ' '));
+    EXPECT_EQ(stato::modello.TipoDichiarazione.DicCodice, QStringLiteral("IMP"));
+    EXPECT_EQ(stato::modello.TipoDichiarazione.DicBolla, 12);
+    EXPECT_EQ(stato::modello.TipoDichiarazione.DicDistinta, 13);
+    EXPECT_EQ(stato::modello.TipoDichiarazione.DicUtenteCod, QStringLiteral("000012"));
+    EXPECT_EQ(stato::modello.TipoDichiarazione.DicUtenteDes.testo(), QStringLiteral("MARIO       "));
+    EXPECT_EQ(stato::modello.RecTestata.Bol07Autorizzazione.testo(), QStringLiteral("ED001"));
+    EXPECT_EQ(stato::modello.RecTestata.BolSeriePS, QStringLiteral("REG1"));
+    EXPECT_EQ(stato::modello.RigheValoreAttive, 3);
+    EXPECT_EQ(stato::modello.CampiTesta.testo(), QStringLiteral("TT") + QString(98, ' '));
+    EXPECT_EQ(stato::modello.CampiPiede.testo(), QString(100, ' '));
     // The user folder is the private working folder, not a drive root.
-    EXPECT_EQ(CartellaUtente, vk::withTrailingSlash(vk::workingFolder()));
-    EXPECT_NE(CartellaUtente, QStringLiteral("/"));
+    EXPECT_EQ(stato::impostazioni.CartellaUtente, vk::withTrailingSlash(vk::workingFolder()));
+    EXPECT_NE(stato::impostazioni.CartellaUtente, QStringLiteral("/"));
 
     // The field selection confirmed for one declaration type changes only its row.
-    CampiTesta = "SSS";
-    CampiCorpo = "'; DROP TABLE TabellaModelli; --";
+    stato::modello.CampiTesta = "SSS";
+    stato::modello.CampiCorpo = "'; DROP TABLE TabellaModelli; --";
     EXPECT_EQ(AggiornaCompilazioni(), 0);
-    auto rs = DbModelli.openSnapshot(QStringLiteral("SELECT DicImEx || DicCodice || ':' || CmpTesta || ':' || "
+    auto rs = stato::archivi.DbModelli.openSnapshot(QStringLiteral("SELECT DicImEx || DicCodice || ':' || CmpTesta || ':' || "
                                                     "IFNULL(CmpCorpo, '') AS r FROM TabellaModelli ORDER BY 1"));
     QStringList righe;
     for (; !rs->eof(); rs->moveNext()) righe << rs->field(QStringLiteral("r")).toString();
@@ -155,11 +155,11 @@ TEST(DeclarationType, ReadsTheCatalogueRowAndCountsTheUsedTaxLines) {
                                   QStringLiteral("IIMP:SSS:'; DROP TABLE TabellaModelli; --")}));
 
     // No row: the code is emptied, the rest cleared, the folder still prepared.
-    TipoDichiarazione.DicCodice = "NESSUNO";
-    CartellaUtente.clear();
+    stato::modello.TipoDichiarazione.DicCodice = "NESSUNO";
+    stato::impostazioni.CartellaUtente.clear();
     LeggiTipoDichiarazione();
-    EXPECT_TRUE(TipoDichiarazione.DicCodice.isEmpty());
-    EXPECT_EQ(TipoDichiarazione.DicBolla, 0);
-    EXPECT_EQ(RecTestata.Bol07Autorizzazione.testo(), QString(5, ' '));
-    EXPECT_FALSE(CartellaUtente.isEmpty());
+    EXPECT_TRUE(stato::modello.TipoDichiarazione.DicCodice.isEmpty());
+    EXPECT_EQ(stato::modello.TipoDichiarazione.DicBolla, 0);
+    EXPECT_EQ(stato::modello.RecTestata.Bol07Autorizzazione.testo(), QString(5, ' '));
+    EXPECT_FALSE(stato::impostazioni.CartellaUtente.isEmpty());
 }

@@ -1,13 +1,13 @@
 // The rules of each model record's load, save, clear and prepare, on rows
 // written straight into the company fixture.
 #include "common/date_serial.h"
-#include "common/globali.h"
 #include "data/rec_articolo.h"
 #include "data/rec_documenti.h"
 #include "data/rec_piede.h"
 #include "data/rec_testata.h"
 #include "data/rec_tributi.h"
 #include "data/salvataggio_modello.h"
+#include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
 #include "data/tipo_dichiarazione.h"
 #include "platform/core/scripted_message_boxes.h"
@@ -23,22 +23,22 @@ using vk::test::CompanyFixture;
 namespace {
 
 void caricaTestata(int32_t chiave) {
-    RifModello = chiave;
+    stato::modello.RifModello = chiave;
     ApriModelloBase();
-    RsModelloBase->seek(QStringLiteral("="), {chiave});
-    ASSERT_FALSE(RsModelloBase->noMatch());
+    stato::archivi.RsModelloBase->seek(QStringLiteral("="), {chiave});
+    ASSERT_FALSE(stato::archivi.RsModelloBase->noMatch());
     TestataDaTabella();
 }
 
 void caricaArticolo(int32_t chiave, int n) {
     ApriModelloArticoli();
-    RsArticoli->seek(QStringLiteral("="), {chiave, n});
-    ASSERT_FALSE(RsArticoli->noMatch());
+    stato::archivi.RsArticoli->seek(QStringLiteral("="), {chiave, n});
+    ASSERT_FALSE(stato::archivi.RsArticoli->noMatch());
     ArticoloDaTabella();
 }
 
 QString valore(const QString& sql) {
-    auto rs = DbModelli.openSnapshot(sql);
+    auto rs = stato::archivi.DbModelli.openSnapshot(sql);
     return rs->eof() ? QStringLiteral("<none>") : rs->field(rs->fieldName(0)).toString();
 }
 
@@ -76,13 +76,13 @@ TEST(HeaderRecord, LoadDerivesBoxSevenSheetsAndTheInvoiceAmount) {
         AzzeraTestata();
         caricaTestata(chiave);
         SCOPED_TRACE(c.valori);
-        EXPECT_EQ(RecTestata.TestoRiquadro7.testo(), c.riquadro7);
-        EXPECT_EQ(RecTestata.BolTotfattMoneta, c.moneta);
-        EXPECT_EQ(RecTestata.ImportoFatturaEuro, c.euro);
-        EXPECT_EQ(RecTestata.ImportoFatturaValuta, c.valuta);
-        EXPECT_EQ(RecTestata.Bol02SpeditorePiva.testo(), c.piva);
-        EXPECT_EQ(RecTestata.Bol17PDestinazione.trimmed(), c.paese);
-        EXPECT_EQ(RecTestata.Bol17CasellaA.testo(), TestoFisso(c.codicePaese, 3));
+        EXPECT_EQ(stato::modello.RecTestata.TestoRiquadro7.testo(), c.riquadro7);
+        EXPECT_EQ(stato::modello.RecTestata.BolTotfattMoneta, c.moneta);
+        EXPECT_EQ(stato::modello.RecTestata.ImportoFatturaEuro, c.euro);
+        EXPECT_EQ(stato::modello.RecTestata.ImportoFatturaValuta, c.valuta);
+        EXPECT_EQ(stato::modello.RecTestata.Bol02SpeditorePiva.testo(), c.piva);
+        EXPECT_EQ(stato::modello.RecTestata.Bol17PDestinazione.trimmed(), c.paese);
+        EXPECT_EQ(stato::modello.RecTestata.Bol17CasellaA.testo(), TestoFisso(c.codicePaese, 3));
     }
 
     // Sheets: the base page carries one article, each continuation sheet three.
@@ -90,8 +90,8 @@ TEST(HeaderRecord, LoadDerivesBoxSevenSheetsAndTheInvoiceAmount) {
         ++chiave;
         company.sql(QStringLiteral("INSERT INTO ModelloBase (BolKey, Bol05Articoli) VALUES (%1, %2)").arg(chiave).arg(articoli));
         caricaTestata(chiave);
-        EXPECT_EQ(RecTestata.NumeroFogli, fogli) << articoli;
-        EXPECT_EQ(StatoArticoli.NumeroArticoli, articoli);
+        EXPECT_EQ(stato::modello.RecTestata.NumeroFogli, fogli) << articoli;
+        EXPECT_EQ(stato::modello.StatoArticoli.NumeroArticoli, articoli);
     }
 }
 
@@ -100,12 +100,12 @@ TEST(HeaderRecord, ANullColumnKeepsWhatTheFieldHeld) {
     company.sql("INSERT INTO ModelloBase (BolKey, BolDataAccettazione, Bol02Speditore1) VALUES (1, 45000, 'ROSSI'), (2, NULL, NULL)");
     caricaTestata(1);
     AzzeraTestata();
-    EXPECT_EQ(RecTestata.Bol02Speditore[0].testo(), QString(35, ' '));
-    RecTestata.BolDataAccettazione = 45000;
-    RecTestata.Bol02Speditore[0] = "ROSSI";
+    EXPECT_EQ(stato::modello.RecTestata.Bol02Speditore[0].testo(), QString(35, ' '));
+    stato::modello.RecTestata.BolDataAccettazione = 45000;
+    stato::modello.RecTestata.Bol02Speditore[0] = "ROSSI";
     caricaTestata(2);
-    EXPECT_EQ(RecTestata.BolDataAccettazione, 45000);
-    EXPECT_EQ(RecTestata.Bol02Speditore[0].trimmed(), QStringLiteral("ROSSI"));
+    EXPECT_EQ(stato::modello.RecTestata.BolDataAccettazione, 45000);
+    EXPECT_EQ(stato::modello.RecTestata.Bol02Speditore[0].trimmed(), QStringLiteral("ROSSI"));
 }
 
 TEST(HeaderRecord, SaveRulesAndTheColumnsItDoesNotOwn) {
@@ -117,13 +117,13 @@ TEST(HeaderRecord, SaveRulesAndTheColumnsItDoesNotOwn) {
     company.sql("INSERT INTO ModelloPiede (BolBaseRif) VALUES (5)");
     AzzeraTestata();
     caricaTestata(5);
-    RecTestata.BolCumulativa = " ";
-    RecTestata.BolDocCod = " ";
-    RecTestata.BolDocDes = {"RESTO", "RESTO", "RESTO", "RESTO"};
-    RecTestata.Bol06TotaleColli = "12A";
-    RecTestata.Bol05Articoli = " ";
-    RecTestata.Bol04Distinta = " 7";
-    DataDichiarazioneScelta = 44000;
+    stato::modello.RecTestata.BolCumulativa = " ";
+    stato::modello.RecTestata.BolDocCod = " ";
+    stato::modello.RecTestata.BolDocDes = {"RESTO", "RESTO", "RESTO", "RESTO"};
+    stato::modello.RecTestata.Bol06TotaleColli = "12A";
+    stato::modello.RecTestata.Bol05Articoli = " ";
+    stato::modello.RecTestata.Bol04Distinta = " 7";
+    stato::modello.DataDichiarazioneScelta = 44000;
     ASSERT_EQ(SalvaTestataEPiede(), 0);
     auto col = [](const char* c) { return valore(QStringLiteral("SELECT %1 FROM ModelloBase WHERE BolKey = 5").arg(QLatin1String(c))); };
     EXPECT_EQ(col("BolCumulativa"), QStringLiteral("N"));
@@ -152,34 +152,34 @@ TEST(HeaderRecord, ANewModelStartsFromNothingOfThePreviousOne) {
                 "BolANExtImp) VALUES (1, 1, '4000', 1, 'MSCU1234565', 77)");
     caricaTestata(1);
     caricaArticolo(1, 1);
-    RecTestata.Bol07Autorizzazione = "ED001";  // what the catalogue hands over for the next model
+    stato::modello.RecTestata.Bol07Autorizzazione = "ED001";  // what the catalogue hands over for the next model
     AzzeraTestata();
     TipoRecTestata vuoto;
     vuoto.Bol07Autorizzazione = "ED001";
-    EXPECT_EQ(RecTestata.BolCumulativa, vuoto.BolCumulativa);
-    EXPECT_EQ(RecTestata.BolDFS.testo(), QStringLiteral(" "));
-    EXPECT_TRUE(RecTestata.BolSeriePS.isEmpty());
-    EXPECT_EQ(RecTestata.BolPreavviso, 0);
-    EXPECT_TRUE(RecTestata.BolEsentN.isEmpty());
-    EXPECT_TRUE(RecTestata.BolTotfattMoneta.isEmpty());
-    EXPECT_EQ(RecTestata.BolContoDebitoG.testo(), QString(5, ' '));
-    EXPECT_EQ(RecTestata.ImportiNolo[0], 0);
-    EXPECT_EQ(RecTestata.Bol07Autorizzazione.testo(), QStringLiteral("ED001"));
-    EXPECT_EQ(DataAccettazioneScelta, 0);
-    EXPECT_EQ(DataDichiarazioneScelta, 0);
-    EXPECT_EQ(DefaultArticolo.Bol37Regime.testo(), QString(4, ' '));
-    EXPECT_EQ(RecArticolo.BolCntNum, 0);
-    EXPECT_EQ(RecArticolo.RigheValore[1].Importo, 0);
+    EXPECT_EQ(stato::modello.RecTestata.BolCumulativa, vuoto.BolCumulativa);
+    EXPECT_EQ(stato::modello.RecTestata.BolDFS.testo(), QStringLiteral(" "));
+    EXPECT_TRUE(stato::modello.RecTestata.BolSeriePS.isEmpty());
+    EXPECT_EQ(stato::modello.RecTestata.BolPreavviso, 0);
+    EXPECT_TRUE(stato::modello.RecTestata.BolEsentN.isEmpty());
+    EXPECT_TRUE(stato::modello.RecTestata.BolTotfattMoneta.isEmpty());
+    EXPECT_EQ(stato::modello.RecTestata.BolContoDebitoG.testo(), QString(5, ' '));
+    EXPECT_EQ(stato::modello.RecTestata.ImportiNolo[0], 0);
+    EXPECT_EQ(stato::modello.RecTestata.Bol07Autorizzazione.testo(), QStringLiteral("ED001"));
+    EXPECT_EQ(stato::modello.DataAccettazioneScelta, 0);
+    EXPECT_EQ(stato::modello.DataDichiarazioneScelta, 0);
+    EXPECT_EQ(stato::modello.DefaultArticolo.Bol37Regime.testo(), QString(4, ' '));
+    EXPECT_EQ(stato::modello.RecArticolo.BolCntNum, 0);
+    EXPECT_EQ(stato::modello.RecArticolo.RigheValore[1].Importo, 0);
 
     // The new model's rows are made from that record under a key taken in the same transaction.
-    RifModello = 1;  // a stale key: another user's model has it
-    TipoDichiarazione.DicCodice = "IMP";
+    stato::modello.RifModello = 1;  // a stale key: another user's model has it
+    stato::modello.TipoDichiarazione.DicCodice = "IMP";
     ASSERT_EQ(CreaRigheModello(), 0);
-    EXPECT_EQ(RifModello, 2);
+    EXPECT_EQ(stato::modello.RifModello, 2);
     EXPECT_EQ(valore("SELECT BolCumulativa || '/' || IFNULL(BolSeriePS, '') || '/' || IFNULL(BolEsentN, '') "
                      "FROM ModelloBase WHERE BolKey = 2"),
               QStringLiteral("N//"));
-    EXPECT_EQ(RecTestata.Bol07Autorizzazione.testo(), QStringLiteral("ED001"));
+    EXPECT_EQ(stato::modello.RecTestata.Bol07Autorizzazione.testo(), QStringLiteral("ED001"));
     EXPECT_EQ(valore("SELECT COUNT(*) FROM ModelloPiede WHERE BolBaseRif = 2"), QStringLiteral("1"));
 }
 
@@ -190,27 +190,27 @@ TEST(ArticleRecord, ArticleOneGivesItsValuesToTheOthers) {
                 "(1, 1, '4000', '', '400', 'X 1', ''), (1, 2, '', 'B', '', '', NULL), (1, 3, '4071', '', '', NULL, NULL)");
     AzzeraTestata();
     caricaArticolo(1, 1);
-    EXPECT_EQ(DefaultArticolo.Bol37Regime.testo(), QStringLiteral("4000"));
-    EXPECT_EQ(DefaultArticolo.Bol37RegimeSpeciale.testo(), QStringLiteral(" "));
-    EXPECT_EQ(DefaultArticolo.Bol40RegPrecedente.testo(), QString(35, ' '));
+    EXPECT_EQ(stato::modello.DefaultArticolo.Bol37Regime.testo(), QStringLiteral("4000"));
+    EXPECT_EQ(stato::modello.DefaultArticolo.Bol37RegimeSpeciale.testo(), QStringLiteral(" "));
+    EXPECT_EQ(stato::modello.DefaultArticolo.Bol40RegPrecedente.testo(), QString(35, ' '));
     caricaArticolo(1, 2);
-    EXPECT_EQ(RecArticolo.Bol37Regime.testo(), QStringLiteral("4000"));
-    EXPECT_EQ(RecArticolo.Bol37RegimeSpeciale.testo(), QStringLiteral("B"));
-    EXPECT_EQ(RecArticolo.Bol34POrigineA.testo(), QStringLiteral("400"));
+    EXPECT_EQ(stato::modello.RecArticolo.Bol37Regime.testo(), QStringLiteral("4000"));
+    EXPECT_EQ(stato::modello.RecArticolo.Bol37RegimeSpeciale.testo(), QStringLiteral("B"));
+    EXPECT_EQ(stato::modello.RecArticolo.Bol34POrigineA.testo(), QStringLiteral("400"));
     EXPECT_EQ(valore("SELECT Bol37Regime FROM ModelloArticoli WHERE Bol32Articolo = 2"), QString(""));
     // A null first box-40 line keeps what the record held; a null second line is blank.
-    RecArticolo.Bol40PrecAllibramento = "PRIMA";
-    RecArticolo.Bol40RegPrecedente = "PRIMA";
-    DefaultArticolo.Bol40PrecAllibramento.azzera();
+    stato::modello.RecArticolo.Bol40PrecAllibramento = "PRIMA";
+    stato::modello.RecArticolo.Bol40RegPrecedente = "PRIMA";
+    stato::modello.DefaultArticolo.Bol40PrecAllibramento.azzera();
     caricaArticolo(1, 3);
-    EXPECT_EQ(RecArticolo.Bol37Regime.testo(), QStringLiteral("4071"));
-    EXPECT_EQ(RecArticolo.Bol40PrecAllibramento.trimmed(), QStringLiteral("PRIMA"));
-    EXPECT_EQ(RecArticolo.Bol40RegPrecedente.testo(), QString(35, ' '));
+    EXPECT_EQ(stato::modello.RecArticolo.Bol37Regime.testo(), QStringLiteral("4071"));
+    EXPECT_EQ(stato::modello.RecArticolo.Bol40PrecAllibramento.trimmed(), QStringLiteral("PRIMA"));
+    EXPECT_EQ(stato::modello.RecArticolo.Bol40RegPrecedente.testo(), QString(35, ' '));
 }
 
 TEST(ArticleRecord, PrepareStartsANewArticleFromTheCurrentOne) {
     AzzeraTestata();
-    auto& a = RecArticolo;
+    auto& a = stato::modello.RecArticolo;
     a.Bol32Articolo = "1";
     a.Bol37Regime = "4000";
     a.Bol31Descrizione[0] = "2 CARTONI";
@@ -225,18 +225,18 @@ TEST(ArticleRecord, PrepareStartsANewArticleFromTheCurrentOne) {
     a.RigheValore[1].Importo = 5;
     a.BolCntNum = 1;
     a.BolCntSigla = {CampoFisso<11>("MSCU1234565")};
-    RecDocumenti.BolDocNum = 1;
-    RecDocumenti.Documenti.resize(1);
-    RecTestata.BolTotaleLordo = 30;
-    DocCodDaApplicare = "Y901";
+    stato::modello.RecDocumenti.BolDocNum = 1;
+    stato::modello.RecDocumenti.Documenti.resize(1);
+    stato::modello.RecTestata.BolTotaleLordo = 30;
+    stato::modello.DocCodDaApplicare = "Y901";
 
     PreparaNuovoArticolo();
-    EXPECT_EQ(DefaultArticolo.Bol37Regime.testo(), QStringLiteral("4000"));  // article 1 refreshes the defaults
+    EXPECT_EQ(stato::modello.DefaultArticolo.Bol37Regime.testo(), QStringLiteral("4000"));  // article 1 refreshes the defaults
     EXPECT_EQ(a.Bol31Descrizione1.trimmed(), QStringLiteral("VITI"));
     EXPECT_TRUE(a.Bol31Descrizione[0].vuoto());
     EXPECT_EQ(a.BolQtaColli1, 0);
     EXPECT_TRUE(a.Bol35Lordo.vuoto());
-    EXPECT_EQ(RecTestata.BolTotaleLordo, 0);
+    EXPECT_EQ(stato::modello.RecTestata.BolTotaleLordo, 0);
     EXPECT_TRUE(a.Bol44Descrizione1.vuoto());
     EXPECT_EQ(a.Bol44Descrizione2.trimmed(), QStringLiteral("ra= 123"));
     EXPECT_EQ(a.Bol44Descrizione3.trimmed(), QStringLiteral("RA=123"));
@@ -245,8 +245,8 @@ TEST(ArticleRecord, PrepareStartsANewArticleFromTheCurrentOne) {
     EXPECT_EQ(a.RigheValore[1].Importo, 0);
     EXPECT_EQ(a.BolCntNum, 0);
     EXPECT_TRUE(a.BolCntSigla.empty());
-    EXPECT_EQ(RecDocumenti.BolDocNum, 0);
-    EXPECT_TRUE(DocCodDaApplicare.isEmpty());
+    EXPECT_EQ(stato::modello.RecDocumenti.BolDocNum, 0);
+    EXPECT_TRUE(stato::modello.DocCodDaApplicare.isEmpty());
 
     // The document code blanks line 5 once per header load.
     a.Bol44Descrizione5 = "ALTRO";
@@ -268,39 +268,39 @@ TEST(ArticleRecord, NullOrOversizedCountsReadSafely) {
     company.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, BolCntNum, BolCntSigla1) VALUES "
                 "(1, 1, NULL, 'MSCU1234565'), (1, 2, 99, 'MSCU1234565')");
     company.sql("INSERT INTO ModelloDocAll (BolBaseRif, BolBaseArt, BolDocNum, BolDocCod1) VALUES (1, 1, NULL, 'N380'), (1, 2, 2, 'N380')");
-    RecArticolo.BolCntNum = 4;
-    RecArticolo.BolCntSigla.assign(4, CampoFisso<11>());
+    stato::modello.RecArticolo.BolCntNum = 4;
+    stato::modello.RecArticolo.BolCntSigla.assign(4, CampoFisso<11>());
     caricaArticolo(1, 1);
-    EXPECT_EQ(RecArticolo.BolCntNum, 0);
-    EXPECT_TRUE(RecArticolo.BolCntSigla.empty());
+    EXPECT_EQ(stato::modello.RecArticolo.BolCntNum, 0);
+    EXPECT_TRUE(stato::modello.RecArticolo.BolCntSigla.empty());
     caricaArticolo(1, 2);
-    EXPECT_EQ(RecArticolo.BolCntNum, 15);
-    EXPECT_EQ(RecArticolo.BolCntSigla[0].trimmed(), QStringLiteral("MSCU1234565"));
-    EXPECT_TRUE(RecArticolo.BolCntSigla[14].vuoto());
+    EXPECT_EQ(stato::modello.RecArticolo.BolCntNum, 15);
+    EXPECT_EQ(stato::modello.RecArticolo.BolCntSigla[0].trimmed(), QStringLiteral("MSCU1234565"));
+    EXPECT_TRUE(stato::modello.RecArticolo.BolCntSigla[14].vuoto());
 
     ApriModelloDocAll();
     DocAllegatiDaTabella(1, 1);
-    EXPECT_EQ(RecDocumenti.BolDocNum, 0);
+    EXPECT_EQ(stato::modello.RecDocumenti.BolDocNum, 0);
     DocAllegatiDaTabella(1, 2);
-    ASSERT_EQ(RecDocumenti.BolDocNum, 2);
-    EXPECT_EQ(RecDocumenti.Documenti[1].BolDocCod.testo(), QString(5, ' '));  // null code: blanks
-    EXPECT_EQ(RecDocumenti.Documenti[1].BolDocAnno, 0);
+    ASSERT_EQ(stato::modello.RecDocumenti.BolDocNum, 2);
+    EXPECT_EQ(stato::modello.RecDocumenti.Documenti[1].BolDocCod.testo(), QString(5, ' '));  // null code: blanks
+    EXPECT_EQ(stato::modello.RecDocumenti.Documenti[1].BolDocAnno, 0);
     DocAllegatiDaTabella(1, 3);  // no row: no documents, nothing of article 2
-    EXPECT_EQ(RecDocumenti.BolDocNum, 0);
+    EXPECT_EQ(stato::modello.RecDocumenti.BolDocNum, 0);
 }
 
 TEST(TaxLines, ANullColumnKeepsTheLineUnlessClearedFirst) {
     CompanyFixture company;
     company.sql("INSERT INTO ModelloTributi (BolBaseRif, Bol32Articolo, Bol47Tributo1, Bol47Importo7) VALUES (1, 1, 'A00', NULL)");
-    RecTributi.Bol47Importo[6] = 55;
+    stato::modello.RecTributi.Bol47Importo[6] = 55;
     ApriModelloTributi();
-    RsTributi->seek(QStringLiteral("="), {1, 1});
+    stato::archivi.RsTributi->seek(QStringLiteral("="), {1, 1});
     TributiDaTabella();
-    EXPECT_EQ(RecTributi.Bol47Importo[6], 55);
-    EXPECT_EQ(RecTributi.Bol47Tributo[0].testo(), QStringLiteral("A00 "));
+    EXPECT_EQ(stato::modello.RecTributi.Bol47Importo[6], 55);
+    EXPECT_EQ(stato::modello.RecTributi.Bol47Tributo[0].testo(), QStringLiteral("A00 "));
     AzzeraTributi();
     TributiDaTabella();
-    EXPECT_EQ(RecTributi.Bol47Importo[6], 0);
+    EXPECT_EQ(stato::modello.RecTributi.Bol47Importo[6], 0);
 }
 
 TEST(FooterRecord, TextsAreRightTrimmedAndLongColumnsCut) {
@@ -308,15 +308,15 @@ TEST(FooterRecord, TextsAreRightTrimmedAndLongColumnsCut) {
     company.sql("CREATE TABLE prova (x)");  // harmless: the footer reads its own table only
     company.sql("INSERT INTO ModelloPiede (BolBaseRif, BolBDescrizione1, Bol54Luogo) VALUES (3, 'X', NULL)");
     AzzeraTestata();
-    RecPiede.Bol54Luogo = "PRIMA";
+    stato::modello.RecPiede.Bol54Luogo = "PRIMA";
     ApriModelloPiede();
-    RsPiede->seek(QStringLiteral("="), {3});
+    stato::archivi.RsPiede->seek(QStringLiteral("="), {3});
     PiedeDaTabella();
-    EXPECT_EQ(RecPiede.Bol54Luogo.trimmed(), QStringLiteral("PRIMA"));  // not cleared: the null keeps it
-    EXPECT_EQ(RecPiede.BolBDescrizione[0].testo(), QStringLiteral("X") + QString(59, ' '));
-    RecPiede.BolBDescrizione[1] = QString(70, 'B');
-    EXPECT_EQ(RecPiede.BolBDescrizione[1].testo(), QString(60, 'B'));
+    EXPECT_EQ(stato::modello.RecPiede.Bol54Luogo.trimmed(), QStringLiteral("PRIMA"));  // not cleared: the null keeps it
+    EXPECT_EQ(stato::modello.RecPiede.BolBDescrizione[0].testo(), QStringLiteral("X") + QString(59, ' '));
+    stato::modello.RecPiede.BolBDescrizione[1] = QString(70, 'B');
+    EXPECT_EQ(stato::modello.RecPiede.BolBDescrizione[1].testo(), QString(60, 'B'));
     AzzeraDescrizioniPiede();
-    EXPECT_TRUE(RecPiede.BolBDescrizione[0].vuoto());
-    EXPECT_EQ(RecPiede.Bol54Luogo.trimmed(), QStringLiteral("PRIMA"));
+    EXPECT_TRUE(stato::modello.RecPiede.BolBDescrizione[0].vuoto());
+    EXPECT_EQ(stato::modello.RecPiede.Bol54Luogo.trimmed(), QStringLiteral("PRIMA"));
 }

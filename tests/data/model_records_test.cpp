@@ -2,13 +2,13 @@
 // of a real save, on the company fixture's empty databases.
 #include "common/date_serial.h"
 #include "common/fixed_width.h"
-#include "common/globali.h"
 #include "data/rec_articolo.h"
 #include "data/rec_documenti.h"
 #include "data/rec_piede.h"
 #include "data/rec_testata.h"
 #include "data/rec_tributi.h"
 #include "data/salvataggio_modello.h"
+#include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
 #include "data/tipo_dichiarazione.h"
 #include "platform/core/scripted_message_boxes.h"
@@ -199,7 +199,7 @@ void riempiPiede(TipoRecPiede& p) {
 }
 
 void riempiArticolo(int n) {
-    auto& a = RecArticolo;
+    auto& a = stato::modello.RecArticolo;
     Testi x;
     x.n = n * 7;
     x(a.BolCodColli1); x(a.BolDesColli1); a.BolQtaColli1 = 10 * n; x(a.BolCodColli2); x(a.BolDesColli2);
@@ -227,7 +227,7 @@ void riempiArticolo(int n) {
     a.BolCntSigla.clear();
     for (int i = 0; i < n; ++i) a.BolCntSigla.push_back(QStringLiteral("MSCU%1").arg(1234560 + i));
 
-    auto& t = RecTributi;
+    auto& t = stato::modello.RecTributi;
     AzzeraTributi();
     for (int i = 0; i < n + 1; ++i) {
         t.Bol47Tributo[i] = i == 0 ? "A00S" : "B00";
@@ -241,7 +241,7 @@ void riempiArticolo(int n) {
     t.Bol47SubTotImp = {220.5, 221.5}; t.Bol47SubTotPag[0] = "A"; t.Bol47SubTotPag[1] = "F";
     t.Bol47TotaleImp = 442; t.Bol47TotalePag = " ";
 
-    auto& d = RecDocumenti;
+    auto& d = stato::modello.RecDocumenti;
     d.svuota();
     for (int i = 0; i < n; ++i) {
         DocumentoAllegato doc;
@@ -260,35 +260,35 @@ void riempiArticolo(int n) {
 
 // A new model whose rows the records were just written to.
 void nuovoModello() {
-    RifModello = 0;
-    TipoFlusso = "I";
-    TipoDichiarazione.DicCodice = "IMP";
+    stato::modello.RifModello = 0;
+    stato::impostazioni.TipoFlusso = "I";
+    stato::modello.TipoDichiarazione.DicCodice = "IMP";
     ASSERT_EQ(CreaRigheModello(), 0);
-    ASSERT_GT(RifModello, 0);
+    ASSERT_GT(stato::modello.RifModello, 0);
 }
 
 QVariant colonna(const QString& tabella, const QString& nome, const QString& dove = QStringLiteral("1")) {
-    auto rs = DbModelli.openSnapshot(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(nome, tabella, dove));
+    auto rs = stato::archivi.DbModelli.openSnapshot(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(nome, tabella, dove));
     return rs->eof() ? QVariant() : rs->field(nome);
 }
 
 bool apriTestata() {
     ApriModelloBase();
-    RsModelloBase->seek(QStringLiteral("="), {RifModello});
-    return !RsModelloBase->noMatch();
+    stato::archivi.RsModelloBase->seek(QStringLiteral("="), {stato::modello.RifModello});
+    return !stato::archivi.RsModelloBase->noMatch();
 }
 
 void caricaArticolo(int n) {
-    StatoArticoli.ArticoloCorrente = uint8_t(n);
+    stato::modello.StatoArticoli.ArticoloCorrente = uint8_t(n);
     AzzeraArticolo();
     ApriModelloArticoli();
     ApriModelloTributi();
     ApriModelloDocAll();
-    RsArticoli->seek(QStringLiteral("="), {RifModello, n});
-    if (!RsArticoli->noMatch()) ArticoloDaTabella();
-    RsTributi->seek(QStringLiteral("="), {RifModello, n});
-    if (!RsTributi->noMatch()) TributiDaTabella();
-    DocAllegatiDaTabella(RifModello, uint8_t(n));
+    stato::archivi.RsArticoli->seek(QStringLiteral("="), {stato::modello.RifModello, n});
+    if (!stato::archivi.RsArticoli->noMatch()) ArticoloDaTabella();
+    stato::archivi.RsTributi->seek(QStringLiteral("="), {stato::modello.RifModello, n});
+    if (!stato::archivi.RsTributi->noMatch()) TributiDaTabella();
+    DocAllegatiDaTabella(stato::modello.RifModello, uint8_t(n));
 }
 
 }  // namespace
@@ -302,54 +302,54 @@ TEST(ModelRecords, AWholeModelComesBackFieldForField) {
     AzzeraTestata();
     nuovoModello();
 
-    riempiTestata(RecTestata);
-    riempiPiede(RecPiede);
-    TotaliDichiarati = {3, 150, 100.5, 90.25, 6.75, 1234.56, 300};
-    DataDichiarazioneScelta = 44999;
+    riempiTestata(stato::modello.RecTestata);
+    riempiPiede(stato::modello.RecPiede);
+    stato::modello.TotaliDichiarati = {3, 150, 100.5, 90.25, 6.75, 1234.56, 300};
+    stato::modello.DataDichiarazioneScelta = 44999;
     ASSERT_EQ(SalvaTestataEPiede(), 0);
     std::vector<std::string> articoli, tributi;
     std::vector<TipoRecDocumenti> documenti;
     for (int n = 1; n <= 3; ++n) {
         riempiArticolo(n);
-        StatoArticoli.ArticoloCorrente = uint8_t(n);
+        stato::modello.StatoArticoli.ArticoloCorrente = uint8_t(n);
         ASSERT_EQ(SalvaArticoloCorrente(), 0) << n;
-        articoli.push_back(descrivi(RecArticolo));
-        tributi.push_back(descrivi(RecTributi));
-        documenti.push_back(RecDocumenti);
+        articoli.push_back(descrivi(stato::modello.RecArticolo));
+        tributi.push_back(descrivi(stato::modello.RecTributi));
+        documenti.push_back(stato::modello.RecDocumenti);
     }
-    const std::string testata = descrivi(RecTestata), piede = descrivi(RecPiede);
-    const int32_t chiave = RifModello;
+    const std::string testata = descrivi(stato::modello.RecTestata), piede = descrivi(stato::modello.RecPiede);
+    const int32_t chiave = stato::modello.RifModello;
 
     // Another model in between: nothing of it may show in the one read back.
     AzzeraTestata();
-    TotaliDichiarati = {};
-    EXPECT_EQ(descrivi(RecTestata), descrivi(TipoRecTestata{}));
+    stato::modello.TotaliDichiarati = {};
+    EXPECT_EQ(descrivi(stato::modello.RecTestata), descrivi(TipoRecTestata{}));
     ChiudiModelloBase();
     ChiudiModelloPiede();
 
-    RifModello = chiave;
+    stato::modello.RifModello = chiave;
     ASSERT_TRUE(apriTestata());
     TestataDaTabella();
     ApriModelloPiede();
-    RsPiede->seek(QStringLiteral("="), {RifModello});
-    ASSERT_FALSE(RsPiede->noMatch());
+    stato::archivi.RsPiede->seek(QStringLiteral("="), {stato::modello.RifModello});
+    ASSERT_FALSE(stato::archivi.RsPiede->noMatch());
     PiedeDaTabella();
-    EXPECT_EQ(descrivi(RecTestata), testata);
-    EXPECT_EQ(descrivi(RecPiede), piede);
-    EXPECT_EQ(DataDichiarazioneScelta, 44999);
-    EXPECT_EQ(StatoArticoli.NumeroArticoli, 3);
-    EXPECT_EQ(RecTestata.NumeroFogli, 2);
-    EXPECT_EQ(RecTestata.NumeroDistinte, 12);
-    EXPECT_EQ(RecTestata.TotaleColli, 150);
-    EXPECT_DOUBLE_EQ(RecTestata.ElementiValore, 1500.75);
-    EXPECT_DOUBLE_EQ(RecTestata.ValoreCambio, 1.0856);
-    EXPECT_EQ(DocCodDaApplicare, QStringLiteral("Y901"));
+    EXPECT_EQ(descrivi(stato::modello.RecTestata), testata);
+    EXPECT_EQ(descrivi(stato::modello.RecPiede), piede);
+    EXPECT_EQ(stato::modello.DataDichiarazioneScelta, 44999);
+    EXPECT_EQ(stato::modello.StatoArticoli.NumeroArticoli, 3);
+    EXPECT_EQ(stato::modello.RecTestata.NumeroFogli, 2);
+    EXPECT_EQ(stato::modello.RecTestata.NumeroDistinte, 12);
+    EXPECT_EQ(stato::modello.RecTestata.TotaleColli, 150);
+    EXPECT_DOUBLE_EQ(stato::modello.RecTestata.ElementiValore, 1500.75);
+    EXPECT_DOUBLE_EQ(stato::modello.RecTestata.ValoreCambio, 1.0856);
+    EXPECT_EQ(stato::modello.DocCodDaApplicare, QStringLiteral("Y901"));
 
     // Articles in the opposite order, each cleared before: no field of one leaks into another.
     for (int n = 3; n >= 1; --n) {
         caricaArticolo(n);
-        EXPECT_EQ(descrivi(RecArticolo), articoli[size_t(n - 1)]) << "article " << n;
-        EXPECT_EQ(descrivi(RecTributi), tributi[size_t(n - 1)]) << "article " << n;
+        EXPECT_EQ(descrivi(stato::modello.RecArticolo), articoli[size_t(n - 1)]) << "article " << n;
+        EXPECT_EQ(descrivi(stato::modello.RecTributi), tributi[size_t(n - 1)]) << "article " << n;
         // Leading blanks typed in a document field do not reach the row.
         TipoRecDocumenti attesi = documenti[size_t(n - 1)];
         for (auto& d : attesi.Documenti) {
@@ -357,7 +357,7 @@ TEST(ModelRecords, AWholeModelComesBackFieldForField) {
             d.BolDocDes = d.BolDocDes.trimmed();
         }
         const std::string atteso = descrivi(attesi);
-        EXPECT_EQ(descrivi(RecDocumenti), atteso) << "article " << n;
+        EXPECT_EQ(descrivi(stato::modello.RecDocumenti), atteso) << "article " << n;
     }
 
     // What the rows hold: trims as each record's save does them.
@@ -396,17 +396,17 @@ TEST(ModelRecords, AFailureInTheMiddleOfASaveLeavesTheDatabaseAsBefore) {
     vk::ScopedMessageBoxes boxes;
     AzzeraTestata();
     nuovoModello();
-    riempiTestata(RecTestata);
-    riempiPiede(RecPiede);
+    riempiTestata(stato::modello.RecTestata);
+    riempiPiede(stato::modello.RecPiede);
     ASSERT_EQ(SalvaTestataEPiede(), 0);
     riempiArticolo(1);
-    StatoArticoli.ArticoloCorrente = 1;
+    stato::modello.StatoArticoli.ArticoloCorrente = 1;
     ASSERT_EQ(SalvaArticoloCorrente(), 0);
 
     auto istantanea = [] {
         QStringList righe;
         for (const char* t : {"ModelloBase", "ModelloPiede", "ModelloArticoli", "ModelloTributi", "ModelloDocAll"}) {
-            auto rs = DbModelli.openSnapshot(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(t)));
+            auto rs = stato::archivi.DbModelli.openSnapshot(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(t)));
             for (; !rs->eof(); rs->moveNext()) {
                 QStringList valori;
                 for (int i = 0; i < rs->fieldCount(); ++i) valori << rs->field(rs->fieldName(i)).toString();
@@ -419,9 +419,9 @@ TEST(ModelRecords, AFailureInTheMiddleOfASaveLeavesTheDatabaseAsBefore) {
 
     // The header stops at a currency too long for its column, half-way
     // through the row: neither the header nor the footer is changed.
-    RecTestata.Bol02Speditore[0] = "CAMBIATO";
-    RecTestata.BolTotfattMoneta = "EURO";
-    RecPiede.Bol54Luogo = "CAMBIATO";
+    stato::modello.RecTestata.Bol02Speditore[0] = "CAMBIATO";
+    stato::modello.RecTestata.BolTotfattMoneta = "EURO";
+    stato::modello.RecPiede.Bol54Luogo = "CAMBIATO";
     boxes.expect("ERRORE NEL SALVATAGGIO DATI DELLA TESTATA\n3163");
     EXPECT_EQ(SalvaTestataEPiede(), 3163);
     EXPECT_EQ(istantanea(), prima);
@@ -429,8 +429,8 @@ TEST(ModelRecords, AFailureInTheMiddleOfASaveLeavesTheDatabaseAsBefore) {
     // The article's invoice currency fails after its documents were written:
     // documents, article and tax lines all stay as they were.
     riempiArticolo(2);
-    StatoArticoli.ArticoloCorrente = 1;
-    RecArticolo.RigheValore[0].Moneta = "EURO";
+    stato::modello.StatoArticoli.ArticoloCorrente = 1;
+    stato::modello.RecArticolo.RigheValore[0].Moneta = "EURO";
     boxes.expect("ERRORI NEL SALVATAGGIO DATI DELL'ARTICOLO\n3163");
     EXPECT_EQ(SalvaArticoloCorrente(), 3163);
     EXPECT_EQ(istantanea(), prima);
@@ -438,11 +438,11 @@ TEST(ModelRecords, AFailureInTheMiddleOfASaveLeavesTheDatabaseAsBefore) {
     // The tax row refused by the database after documents and article were
     // stored: the whole article goes back.
     riempiArticolo(2);
-    StatoArticoli.ArticoloCorrente = 2;
+    stato::modello.StatoArticoli.ArticoloCorrente = 2;
     company.sql("CREATE TRIGGER guasto BEFORE INSERT ON ModelloTributi BEGIN SELECT RAISE(ABORT, 'disco pieno'); END");
     boxes.expect("disco pieno", vk::vbOK, "VORKAN: ERRORE UPDATE");
     EXPECT_NE(SalvaArticoloCorrente(), 0);
     EXPECT_EQ(istantanea(), prima);
-    EXPECT_EQ(WsModelli().transactionDepth(), 0);
+    EXPECT_EQ(stato::archivi.WsModelli().transactionDepth(), 0);
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
 }

@@ -1,0 +1,112 @@
+#pragma once
+// The shared state that holds the data layer's records: the model being
+// edited, what the look-ups found, and the screens that the look-ups ask
+// for. The rest of the shared state is in common/stato.h; stato::azzera()
+// puts all of it back as at start-up (the test fixtures call it).
+#include "common/stato.h"
+#include "data/campo_fisso.h"
+#include "data/rec_articolo.h"
+#include "data/rec_documenti.h"
+#include "data/rec_piede.h"
+#include "data/rec_testata.h"
+#include "data/rec_tributi.h"
+#include "data/ricerca_clienti.h"
+#include "data/ricerca_tabelle.h"
+#include "data/ricerca_taric.h"
+#include "data/tipo_dichiarazione.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+namespace stato {
+
+// The model being edited, as its records hold it.
+struct Modello {
+    int32_t RifModello = 0;
+    int16_t StatoModello = 0;
+    // The model handed from the catalogue to the editors and the field selection.
+    QString TipoTestata = QStringLiteral("N");  // "N" single (BOLLA), "S" cumulative (DISTINTA)
+    int16_t ModoRiquadri = 0;                     // the field selection edits 0 BOLLA ("S"), 1 DISTINTA ("C")
+
+    TipoRecTestata RecTestata;
+    TipoTotaliDichiarati TotaliDichiarati;
+    TipoStatoArticoli StatoArticoli;
+    // "S" when the first two parts of box 1 are blank, else "N".
+    CampoFisso<1> Riquadro1Vuoto;
+    // The declaration and acceptance dates in use (day numbers, 0 = none).
+    // The acceptance date is the reference date of the customs exchange rates.
+    double DataDichiarazioneScelta = 0;
+    double DataAccettazioneScelta = 0;
+
+    TipoRecArticolo RecArticolo;
+    TipoDefaultArticolo DefaultArticolo;
+    // The header's document code as loaded; the first new article prepared
+    // after the load blanks its box-44 line 5 and empties this.
+    QString DocCodDaApplicare;
+    TipoRecTributi RecTributi;
+    TipoRecDocumenti RecDocumenti;
+    TipoRecPiede RecPiede;
+
+    // Set by the header editor for the article editor: the common country of
+    // origin of box 16 and the currencies proposed to new articles (invoice,
+    // extra-EU, national and EU freight).
+    QString OrigineComune;
+    std::array<QString, 4> MoneteArticolo;
+    // Box 40 as last edited in the article editor (parts joined with a dash).
+    QString PrecedenteAllibramento;
+    QString RegimePrecedente;
+
+    // The declaration type (its catalogue row) and the three field-selection masks.
+    TipoTipoDichiarazione TipoDichiarazione;
+    CampoFisso<kLunghezzaMaschera> CampiTesta;
+    CampoFisso<kLunghezzaMaschera> CampiCorpo;
+    CampoFisso<kLunghezzaMaschera> CampiPiede;
+    // How many tax lines of box 47 the article mask marks as used ("T" or "S"
+    // on a line's first field).
+    uint8_t RigheValoreAttive = 0;
+};
+
+// What the look-ups by code found.
+struct Esiti {
+    // Empty code and description when nothing.
+    TipoEsitoRicerca EsitoRicerca;
+    TipoRecResa RecResa;
+    TipoRecTributo RecTributo;
+    // Offices of exit that begin with the text last given to CercaUfficioUscita:
+    // 0, 1, or 2 for two or more.
+    int16_t UfficiTrovati = 0;
+
+    TipoRecTaric RecTaric;
+    TipoRecNazione RecNazione;
+    // The date of the exchange rate last asked for (day number).
+    double DataCambioRichiesto = 0;
+
+    TipoClienteCorrente ClienteCorrente;
+    // Client numbers found by the last search, positions 1 to 30 at index 0 to 29; 0 unused.
+    std::array<int32_t, kMassimoClienti> ElencoClienti{};
+    // 9 while a pick list opened by a search is shown.
+    int16_t RicercaInCorso = 0;
+};
+
+// The screens that the look-ups open when they need the operator. The
+// application installs them; without them the look-up goes on without asking.
+struct Schermi {
+    // The client pick list, shown modally over ElencoClienti; it loads the
+    // client chosen (or leaves CliCodice 0).
+    std::function<void()> MostraElencoClienti;
+    // The exchange-rate form, shown modally when a rate is missing; it opens
+    // at the date it is given (a day number).
+    std::function<void(double dataRichiesta)> MostraGestioneCambi;
+};
+
+inline Modello modello;
+inline Esiti esiti;
+inline Schermi schermi;
+
+// Every structure of the shared state back to its start-up value: the
+// recordsets and database handles are closed, the hooks removed.
+void azzera();
+
+}  // namespace stato
