@@ -1,5 +1,6 @@
 #include "data/tabella_fimtesta.h"
 
+#include "data/stato_dati.h"
 #include "data/rec_piede.h"
 #include "data/rec_testata.h"
 
@@ -8,10 +9,10 @@ using namespace vk::fields;
 namespace {
 
 // A member of the header, of the footer (boxes 48 and 49 live in its row).
-#define TESTATA(membro) text([]() -> auto& { return RecTestata.membro; })
-#define PIEDE(membro) text([]() -> auto& { return RecPiede.membro; }, 1)
-#define NUMERO(membro) number([]() -> auto& { return RecTestata.membro; })
-#define DATA_PIEDE(membro, parte) datePart([]() -> auto& { return RecPiede.membro; }, parte, 1)
+#define TESTATA(membro) text([]() -> auto& { return stato::modello.RecTestata.membro; })
+#define PIEDE(membro) text([]() -> auto& { return stato::modello.RecPiede.membro; }, 1)
+#define NUMERO(membro) number([]() -> auto& { return stato::modello.RecTestata.membro; })
+#define DATA_PIEDE(membro, parte) datePart([]() -> auto& { return stato::modello.RecPiede.membro; }, parte, 1)
 
 constexpr KeyClass M = KeyClass::Upper;
 constexpr KeyClass C = KeyClass::Digits;
@@ -106,20 +107,20 @@ FieldTable crea() {
     t.push_back(Field(73, "49", DATA_PIEDE(BolMagazAl, 1), 2).hide());
     t.push_back(Field(74, "49", DATA_PIEDE(BolMagazAl, 2), 2).hide());
     // The freight strip: masses shown from the article totals, saved into the strip's own.
-    t.push_back(Field(75, "34", number([]() -> auto& { return RecTestata.BolTotaleLordo; },
-                                       []() -> auto& { return RecTestata.BolTNLordo; }), 9, D).right());
-    t.push_back(Field(76, "34", number([]() -> auto& { return RecTestata.BolTotaleNetto; },
-                                       []() -> auto& { return RecTestata.BolTNNetto; }), 9, D).right());
+    t.push_back(Field(75, "34", number([]() -> auto& { return stato::modello.RecTestata.BolTotaleLordo; },
+                                       []() -> auto& { return stato::modello.RecTestata.BolTNLordo; }), 9, D).right());
+    t.push_back(Field(76, "34", number([]() -> auto& { return stato::modello.RecTestata.BolTotaleNetto; },
+                                       []() -> auto& { return stato::modello.RecTestata.BolTNNetto; }), 9, D).right());
     t.push_back(Field(77, "35", TESTATA(BolTNAptPt), 8).save(Saved::Trimmed).own());
     t.push_back(Field(78, "35", TESTATA(BolTNAptDs), 8).save(Saved::Trimmed).own());
     t.push_back(Field(79, "35", NUMERO(BolTNTotPrc), 3).show(NumberShown::PlainPositive).right());
     // Total, extra-EU, national and EU freight: currency and amount.
     for (int k = 0; k < 4; ++k) {
         const size_t i = size_t(k);
-        t.push_back(Field(80 + 2 * k, "35", text([i]() -> auto& { return RecTestata.MoneteNolo[i]; }), 3)
+        t.push_back(Field(80 + 2 * k, "35", text([i]() -> auto& { return stato::modello.RecTestata.MoneteNolo[i]; }), 3)
                         .save(Saved::Trimmed)
                         .generic(kNazioni));
-        t.push_back(Field(81 + 2 * k, "35", number([i]() -> auto& { return RecTestata.ImportiNolo[i]; }), 13, D)
+        t.push_back(Field(81 + 2 * k, "35", number([i]() -> auto& { return stato::modello.RecTestata.ImportiNolo[i]; }), 13, D)
                         .show(NumberShown::TwoDecimals)
                         .right());
     }

@@ -1,6 +1,6 @@
 #include "common/engine/form_engine.h"
 
-#include "common/globali.h"
+#include "common/stato.h"
 #include "common/key_handling.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
@@ -25,7 +25,7 @@ FormEngine::FormEngine(Form& form, FieldTable table, Screen screen, Options opti
         TextBox& t = form_.add<TextBox>(options_.arrayName, f.number, options_.container);
         t.setMaxLength(f.maxLength);
         t.setAlignment(int(f.align));
-        if (f.lookup.any() && options_.lookupColour) t.setBackColor(ColoriEvidenza[0]);
+        if (f.lookup.any() && options_.lookupColour) t.setBackColor(stato::impostazioni.ColoriEvidenza[0]);
         else if (options_.fieldColour >= 0) t.setBackColor(options_.fieldColour);
         if (f.width > 0) t.move(f.left, f.top, f.width, f.height > 0 ? f.height : t.height());
         if (f.hidden) t.setVisible(false);
@@ -53,7 +53,7 @@ int FormEngine::designColour(int field) const {
     return it == designColours_.end() ? -1 : it->second;
 }
 
-bool FormEngine::isLookup(int field) const { return has(field) && designColour(field) == ColoriEvidenza[0]; }
+bool FormEngine::isLookup(int field) const { return has(field) && designColour(field) == stato::impostazioni.ColoriEvidenza[0]; }
 
 bool FormEngine::canTakeFocus(int field) const {
     if (!has(field)) return false;
@@ -70,7 +70,7 @@ void FormEngine::wire(int n, TextBox& t) {
         const bool ricerca = isLookup(n);
         if (options_.statusBar) options_.statusBar->setPanelText(1, options_.hint + (ricerca ? kSuggerimentoRicerca : QString()));
         if (options_.focusColours) {
-            t.setBackColor(ricerca ? kRosso : ColoriEvidenza[1]);
+            t.setBackColor(ricerca ? kRosso : stato::impostazioni.ColoriEvidenza[1]);
             Font f = t.font();
             f.bold = true;
             t.setFont(f);

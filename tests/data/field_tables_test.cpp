@@ -1,5 +1,6 @@
 #include "common/date_serial.h"
 #include "common/fixed_width.h"
+#include "data/stato_dati.h"
 #include "data/rec_articolo.h"
 #include "data/rec_piede.h"
 #include "data/rec_testata.h"
@@ -84,15 +85,15 @@ TEST(FieldTables, FieldsClassesAndLookupsOfTheThreeForms) {
 // Typed into the header form's fields, each text lands in its own member by
 // its own rule: a binding given to the wrong member, or a wrong rule, shows here.
 TEST(FieldTables, HeaderFieldsSaveIntoTheirOwnMembers) {
-    RecTestata = TipoRecTestata{};
-    RecPiede = TipoRecPiede{};
+    stato::modello.RecTestata = TipoRecTestata{};
+    stato::modello.RecPiede = TipoRecPiede{};
     std::map<int, QString> campi;
     for (const Field& f : TabellaFimTesta()) campi[f.number] = QStringLiteral(" F%1 ").arg(f.number);
     campi[69] = "05", campi[70] = "03", campi[71] = "12";
     campi[72] = "31", campi[73] = "02", campi[74] = "12";
     campi[75] = "12,5", campi[79] = "3", campi[81] = "100", campi[87] = " ";
     storeAll(TabellaFimTesta(), [&](int n) { return campi[n]; });
-    const TipoRecTestata& t = RecTestata;
+    const TipoRecTestata& t = stato::modello.RecTestata;
     struct Atteso {
         QString membro, atteso;
     } const attesi[] = {
@@ -128,12 +129,12 @@ TEST(FieldTables, HeaderFieldsSaveIntoTheirOwnMembers) {
         {t.MoneteNolo[2], "F84"},
         {t.BolEsentN, "F88"},
         {t.BolNostre, " F89"},
-        {RecPiede.Bol48DilazioniPagamento, " F66"},
-        {RecPiede.Bol49Magazzino, " F68"},
+        {stato::modello.RecPiede.Bol48DilazioniPagamento, " F66"},
+        {stato::modello.RecPiede.Bol49Magazzino, " F68"},
     };
     for (const Atteso& a : attesi) EXPECT_EQ(TogliSpaziDestra(a.membro), a.atteso);
-    EXPECT_EQ(RecPiede.BolScadTI, SerialeDaData(QDate(2012, 3, 5)));
-    EXPECT_EQ(RecPiede.BolMagazAl, 0);  // 31/02 is no date
+    EXPECT_EQ(stato::modello.RecPiede.BolScadTI, SerialeDaData(QDate(2012, 3, 5)));
+    EXPECT_EQ(stato::modello.RecPiede.BolMagazAl, 0);  // 31/02 is no date
     EXPECT_EQ(t.BolTNLordo, 12.5);
     EXPECT_EQ(t.BolTotaleLordo, 0);  // shown from the article total, never saved into it
     EXPECT_EQ(t.BolTNTotPrc, 3);
@@ -141,15 +142,15 @@ TEST(FieldTables, HeaderFieldsSaveIntoTheirOwnMembers) {
     EXPECT_EQ(t.ImportiNolo[3], 0);
 }
 
-// The article's and the footer's fields, likewise; the tax rows go into RecTributi.
+// The article's and the footer's fields, likewise; the tax rows go into stato::modello.RecTributi.
 TEST(FieldTables, ArticleAndFooterFieldsSaveIntoTheirOwnMembers) {
-    RecArticolo = TipoRecArticolo{};
-    RecTributi = TipoRecTributi{};
+    stato::modello.RecArticolo = TipoRecArticolo{};
+    stato::modello.RecTributi = TipoRecTributi{};
     std::map<int, QString> campi;
     for (const Field& f : TabellaFimCorpo()) campi[f.number] = QStringLiteral("%1").arg(f.number);
     campi[0] = " 7 ", campi[22] = "40", campi[23] = "71", campi[52] = "22%", campi[57] = "4";
     storeAll(TabellaFimCorpo(), [&](int n) { return campi[n]; });
-    const TipoRecArticolo& a = RecArticolo;
+    const TipoRecArticolo& a = stato::modello.RecArticolo;
     EXPECT_EQ(a.Bol32Articolo.trimmed(), "7");
     EXPECT_EQ(a.Bol33Taric8.trimmed(), "1");
     EXPECT_EQ(a.Bol31Descrizione1.trimmed(), "5");
@@ -163,21 +164,21 @@ TEST(FieldTables, ArticleAndFooterFieldsSaveIntoTheirOwnMembers) {
     EXPECT_EQ(a.RigheValore[0].Moneta, "31");
     EXPECT_EQ(a.RigheValore[3].Importo, 38);
     EXPECT_EQ(a.RigheValore[6].Moneta, "43");
-    EXPECT_EQ(RecTributi.Bol47Tributo[1].trimmed(), "50");
-    EXPECT_EQ(RecTributi.Bol47Imponibile[1], 51);
-    EXPECT_EQ(RecTributi.Bol47Aliquota[1], 22);
-    EXPECT_EQ(RecTributi.Bol47Calcolo[1].testo(), "%");
-    EXPECT_EQ(RecTributi.Bol47Aliquota[2], 4);
-    EXPECT_EQ(RecTributi.Bol47Calcolo[2].testo(), " ");
-    EXPECT_EQ(RecTributi.Bol47Importo[9], 93);
-    EXPECT_EQ(RecTributi.Bol47Pagamento[9].testo(), "9");  // the first character of "94"
+    EXPECT_EQ(stato::modello.RecTributi.Bol47Tributo[1].trimmed(), "50");
+    EXPECT_EQ(stato::modello.RecTributi.Bol47Imponibile[1], 51);
+    EXPECT_EQ(stato::modello.RecTributi.Bol47Aliquota[1], 22);
+    EXPECT_EQ(stato::modello.RecTributi.Bol47Calcolo[1].testo(), "%");
+    EXPECT_EQ(stato::modello.RecTributi.Bol47Aliquota[2], 4);
+    EXPECT_EQ(stato::modello.RecTributi.Bol47Calcolo[2].testo(), " ");
+    EXPECT_EQ(stato::modello.RecTributi.Bol47Importo[9], 93);
+    EXPECT_EQ(stato::modello.RecTributi.Bol47Pagamento[9].testo(), "9");  // the first character of "94"
 
-    RecPiede = TipoRecPiede{};
-    RecPiede.Bol54Firma[4] = "FIRMA";
+    stato::modello.RecPiede = TipoRecPiede{};
+    stato::modello.RecPiede.Bol54Firma[4] = "FIRMA";
     std::map<int, QString> piede;
     for (const Field& f : TabellaFimPiede()) piede[f.number] = QStringLiteral(" P%1 ").arg(f.number);
     storeAll(TabellaFimPiede(), [&](int n) { return piede[n]; });
-    const TipoRecPiede& p = RecPiede;
+    const TipoRecPiede& p = stato::modello.RecPiede;
     EXPECT_EQ(p.BolBDescrizione[6].trimmed(), "P6");
     EXPECT_EQ(p.Bol50ObbligatoPiva.testo().left(3), "P7 ");  // trimmed on both sides
     EXPECT_EQ(p.Bol50Descrizione[2].trimmed(), "P10");

@@ -1,6 +1,6 @@
 #include "common/engine/form_engine.h"
 
-#include "common/globali.h"
+#include "common/stato.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
 #include "tests/support/checked_operator.h"
@@ -91,14 +91,14 @@ TEST(FormEngine, LookupFieldsHaveTheirColourHintAndKeys) {
     f.stato.addPanel();
     f.show();
     FormDriver d(f, &op);
-    EXPECT_EQ(f.motore.designColour(2), ColoriEvidenza[0]);
+    EXPECT_EQ(f.motore.designColour(2), stato::impostazioni.ColoriEvidenza[0]);
     EXPECT_EQ(f.motore.designColour(1), 0xF4FFFF);
     EXPECT_TRUE(f.motore.isLookup(2));
     EXPECT_FALSE(f.motore.isLookup(1));
 
     d.focus("txt", 1).press(vbKeyF4);
     EXPECT_EQ(f.stato.panelText(1), "F2=Uscita");
-    EXPECT_EQ(f.motore.box(1).backColor(), ColoriEvidenza[1]);
+    EXPECT_EQ(f.motore.box(1).backColor(), stato::impostazioni.ColoriEvidenza[1]);
     EXPECT_TRUE(f.motore.box(1).font().bold);
     EXPECT_TRUE(f.ricerche.empty());
 
