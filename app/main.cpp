@@ -1,8 +1,8 @@
 // The application: the main window is the start-up; when it unloads, or the
 // start-up says so, the program ends.
 #include "app/startup.h"
-#include "common/folder_browser_dialog.h"
-#include "common/pick_lists.h"
+#include "common/dialogs/folder_browser_dialog.h"
+#include "common/dialogs/elecli.h"
 #include "platform/ui/qt_backend.h"
 
 #include <QApplication>

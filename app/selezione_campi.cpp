@@ -4,7 +4,7 @@
 #include "app/rimpiede.h"
 #include "app/rimtesta.h"
 #include "common/fixed_width.h"
-#include "common/key_handling.h"
+#include "common/dialogs/key_handling.h"
 #include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
 #include "platform/core/message_box.h"

@@ -2,9 +2,9 @@
 // The mechanism the three field-selection forms share (RimTesta, RimCorpo,
 // RimPiede): each shows the values of the model being set up, read-only and
 // with the fields of its editor's field table, paints every field as used or
-// not used in the model kind being edited (ModoRiquadri: 0 BOLLA, 1
+// not used in the model kind being edited (stato::modello.ModoRiquadri: 0 BOLLA, 1
 // DISTINTA), lets F12 or a double click toggle the current field, and on
-// CONFERMA rebuilds its mask (CampiTesta, CampiCorpo or CampiPiede) and
+// CONFERMA rebuilds its mask (stato::modello.CampiTesta, stato::modello.CampiCorpo or stato::modello.CampiPiede) and
 // stores the three masks in the catalogue entry. The forms are shown without
 // modality; each leads to the other two.
 #include "common/engine/form_engine.h"

@@ -3,8 +3,8 @@
 #include "app/selezione_campi.h"
 #include "app/schermi_esterni.h"
 #include "common/fixed_width.h"
-#include "common/form_placement.h"
-#include "common/key_handling.h"
+#include "common/dialogs/form_placement.h"
+#include "common/dialogs/key_handling.h"
 #include "common/null_values.h"
 #include "common/number_format.h"
 #include "common/record_guards.h"
@@ -530,8 +530,9 @@ void Startup::CercaModello() {
         stato::archivi.RsModelli->setIndex(QStringLiteral("primaria"));
         stato::archivi.RsModelli->seek(QStringLiteral("="), {stato::impostazioni.TipoFlusso, stato::modello.TipoDichiarazione.DicCodice});
         if (stato::archivi.RsModelli->noMatch()) return;
-        codiceModelloTrovato_ = NullStringa(stato::archivi.RsModelli->field(QStringLiteral("DicCodice")), QStringLiteral(" ")).trimmed();
-        nomeModelloTrovato_ = stato::archivi.RsModelli->field(QStringLiteral("DicNome")).toString();
+        const TipoRigaModello riga = LeggiRigaModello(*stato::archivi.RsModelli);
+        codiceModelloTrovato_ = NullStringa(riga.DicCodice, QStringLiteral(" ")).trimmed();
+        nomeModelloTrovato_ = riga.DicNome;
         ModelloDaTabella();
     } catch (const vk::db::DbError& e) {
         vk::MsgBox(e.description(), vk::vbOKOnly | vk::vbExclamation);
@@ -539,28 +540,22 @@ void Startup::CercaModello() {
 }
 
 void Startup::ModelloDaTabella() {
-    const vk::db::Recordset& rs = *stato::archivi.RsModelli;
-    auto testo = [&](const char* colonna) {
-        const QVariant v = rs.field(QLatin1String(colonna));
-        return v.isNull() ? QString() : v.toString();
-    };
-    auto numero = [&](const char* colonna) {
-        return FormattaNumero(NullNumero(rs.field(QLatin1String(colonna))), QStringLiteral("#0"));
-    };
-    modello_.DicNome = testo("DicNome");
-    modello_.DicBolla = numero("DicBolla");
-    modello_.DicDistinta = numero("DicDistinta");
-    modello_.DicAutorizzazione = testo("DicAutorizzazione");
-    modello_.DicSerieSemplificata = testo("DicSerieSemplificata");
-    modello_.DicUtenteDes = testo("DicUtenteDes");
+    const TipoRigaModello riga = LeggiRigaModello(*stato::archivi.RsModelli);
+    auto numero = [](double n) { return FormattaNumero(n, QStringLiteral("#0")); };
+    modello_.DicNome = riga.DicNome;
+    modello_.DicBolla = numero(riga.DicBolla);
+    modello_.DicDistinta = numero(riga.DicDistinta);
+    modello_.DicAutorizzazione = riga.DicAutorizzazione;
+    modello_.DicSerieSemplificata = riga.DicSerieSemplificata;
+    modello_.DicUtenteDes = riga.DicUtenteDes;
     const QString serie = NumeroSerie(modello_.DicSerieSemplificata.trimmed());
     lbAutor.setCaption(serie);
     modello_.NumeroSerieModello = serie.left(7);
-    modello_.DicUtenteCod = int32_t(NullNumero(rs.field(QStringLiteral("DicUtenteCod"))));
-    modello_.DicAWB = NullStringa(rs.field(QStringLiteral("DicAWB")), QStringLiteral("N"));
-    stato::modello.CampiTesta = NullStringa(rs.field(QStringLiteral("CmpTesta")));
-    stato::modello.CampiCorpo = NullStringa(rs.field(QStringLiteral("CmpCorpo")));
-    stato::modello.CampiPiede = NullStringa(rs.field(QStringLiteral("CmpPiede")));
+    modello_.DicUtenteCod = riga.DicUtenteCod;
+    modello_.DicAWB = NullStringa(riga.DicAWB, QStringLiteral("N"));
+    stato::modello.CampiTesta = NullStringa(riga.CmpTesta);
+    stato::modello.CampiCorpo = NullStringa(riga.CmpCorpo);
+    stato::modello.CampiPiede = NullStringa(riga.CmpPiede);
 }
 
 void Startup::ModelloInCampi() {
@@ -579,21 +574,22 @@ void Startup::ModelloDaCampi() {
 }
 
 void Startup::ModelloInTabella() {
-    vk::db::Recordset& rs = *stato::archivi.RsModelli;
-    rs.setField(QStringLiteral("DicImEx"), stato::impostazioni.TipoFlusso);
-    rs.setField(QStringLiteral("DicCodice"), stato::modello.TipoDichiarazione.DicCodice);
-    rs.setField(QStringLiteral("DicNome"), modello_.DicNome);
-    rs.setField(QStringLiteral("DicBolla"), NullNumero(modello_.DicBolla));
-    rs.setField(QStringLiteral("DicDistinta"), NullNumero(modello_.DicDistinta));
-    rs.setField(QStringLiteral("DicAutorizzazione"), modello_.DicAutorizzazione);
-    rs.setField(QStringLiteral("DicSerieSemplificata"), modello_.DicSerieSemplificata);
-    rs.setField(QStringLiteral("DicUtenteDes"), modello_.DicUtenteDes);
-    rs.setField(QStringLiteral("DicUtenteCod"), modello_.DicUtenteCod);
-    rs.setField(QStringLiteral("DicAWB"), modello_.DicAWB);
+    TipoRigaModello riga;
+    riga.DicImEx = stato::impostazioni.TipoFlusso;
+    riga.DicCodice = stato::modello.TipoDichiarazione.DicCodice;
+    riga.DicNome = modello_.DicNome;
+    riga.DicBolla = NullNumero(modello_.DicBolla);
+    riga.DicDistinta = NullNumero(modello_.DicDistinta);
+    riga.DicAutorizzazione = modello_.DicAutorizzazione;
+    riga.DicSerieSemplificata = modello_.DicSerieSemplificata;
+    riga.DicUtenteDes = modello_.DicUtenteDes;
+    riga.DicUtenteCod = modello_.DicUtenteCod;
+    riga.DicAWB = modello_.DicAWB;
     // Only trailing blanks go: a mask's leading positions are fields too.
-    rs.setField(QStringLiteral("CmpTesta"), TogliSpaziDestra(stato::modello.CampiTesta));
-    rs.setField(QStringLiteral("CmpCorpo"), TogliSpaziDestra(stato::modello.CampiCorpo));
-    rs.setField(QStringLiteral("CmpPiede"), TogliSpaziDestra(stato::modello.CampiPiede));
+    riga.CmpTesta = TogliSpaziDestra(stato::modello.CampiTesta);
+    riga.CmpCorpo = TogliSpaziDestra(stato::modello.CampiCorpo);
+    riga.CmpPiede = TogliSpaziDestra(stato::modello.CampiPiede);
+    ScriviRigaModello(*stato::archivi.RsModelli, riga);
 }
 
 void Startup::AzzeraModello() {
@@ -732,34 +728,21 @@ void Startup::RicercaCampo() {
 
 namespace {
 
-int riempiPick(ListBox& lista, const vk::db::Database& db, const QString& sql, const QString& codice,
-               const QString& descrizione, int larghezzaCodice, int larghezzaDescrizione) {
-    stato::ricerca.StringaSql = sql;
+int riempiPick(ListBox& lista, const QStringList& righe) {
     lista.clear();
-    int righe = 0;
-    try {
-        auto rs = db.openSnapshot(stato::ricerca.StringaSql);
-        for (; !rs->eof() && righe < 100; rs->moveNext(), ++righe)
-            lista.addItem(TestoFisso(rs->field(codice).toString(), larghezzaCodice) + QStringLiteral(" - ") +
-                          TestoFisso(rs->field(descrizione).toString(), larghezzaDescrizione));
-        rs->close();
-    } catch (const vk::db::DbError& e) {
-        vk::MsgBox(e.description(), vk::vbOKOnly | vk::vbExclamation);
-    }
-    return righe;
+    for (const QString& riga : righe) lista.addItem(riga);
+    return int(righe.size());
 }
 
 }  // namespace
 
 int Startup::ElencaAutorizzazioni() {
-    righeAutorizzazioni_ = riempiPick(List2, stato::archivi.DbTabelle, QStringLiteral("SELECT Codice, Descrizione FROM TabellaAutorizzEDI"),
-                                      QStringLiteral("Codice"), QStringLiteral("Descrizione"), 5, 20);
+    righeAutorizzazioni_ = riempiPick(List2, RigheAutorizzazioniEdi());
     return righeAutorizzazioni_;
 }
 
 int Startup::ElencaSerie() {
-    righeSerie_ = riempiPick(List1, stato::archivi.DbModelli, QStringLiteral("SELECT SspCodice, SspDescrizione FROM TabellaSerieSemplificata"),
-                             QStringLiteral("SspCodice"), QStringLiteral("SspDescrizione"), 10, 30);
+    righeSerie_ = riempiPick(List1, RigheSerieSemplificate());
     return righeSerie_;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/fixed_width.h"
 #include "common/null_values.h"
+#include "data/catalogo_modelli.h"
 #include "data/gestione_modello.h"
 #include "data/rec_testata.h"
 #include "data/stato_dati.h"
@@ -40,21 +41,20 @@ void LeggiTipoDichiarazione() {
     if (rs->noMatch()) {
         d.DicCodice.clear();
     } else {
-        auto testo = [&](const char* c) { return rs->field(QLatin1String(c)).toString(); };
-        d.DicCodice = testo("DicCodice");
-        d.DicNome = testo("DicNome");
-        d.DicBolla = int32_t(std::llround(rs->field(QStringLiteral("DicBolla")).toDouble()));
-        d.DicDistinta = int32_t(std::llround(rs->field(QStringLiteral("DicDistinta")).toDouble()));
-        d.DicAWB = NullStringa(rs->field(QStringLiteral("DicAWB")));
-        d.DicDay = NullStringa(rs->field(QStringLiteral("DicDay")));
-        stato::modello.CampiTesta = NullStringa(rs->field(QStringLiteral("CmpTesta")));
-        stato::modello.CampiCorpo = NullStringa(rs->field(QStringLiteral("CmpCorpo")));
-        stato::modello.CampiPiede = NullStringa(rs->field(QStringLiteral("CmpPiede")));
-        stato::modello.RecTestata.BolSeriePS = testo("DicSerieSemplificata");
-        stato::modello.RecTestata.Bol07Autorizzazione = testo("DicAutorizzazione").toUpper();
-        const qlonglong utente = rs->field(QStringLiteral("DicUtenteCod")).toLongLong();
-        d.DicUtenteCod = utente == 0 ? QString() : ZeriSinistra(QString::number(utente), 6);
-        d.DicUtenteDes = testo("DicUtenteDes");
+        const TipoRigaModello riga = LeggiRigaModello(*rs);
+        d.DicCodice = riga.DicCodice;
+        d.DicNome = riga.DicNome;
+        d.DicBolla = int32_t(std::llround(riga.DicBolla));
+        d.DicDistinta = int32_t(std::llround(riga.DicDistinta));
+        d.DicAWB = NullStringa(riga.DicAWB);
+        d.DicDay = NullStringa(riga.DicDay);
+        stato::modello.CampiTesta = NullStringa(riga.CmpTesta);
+        stato::modello.CampiCorpo = NullStringa(riga.CmpCorpo);
+        stato::modello.CampiPiede = NullStringa(riga.CmpPiede);
+        stato::modello.RecTestata.BolSeriePS = riga.DicSerieSemplificata;
+        stato::modello.RecTestata.Bol07Autorizzazione = riga.DicAutorizzazione.toUpper();
+        d.DicUtenteCod = riga.DicUtenteCod == 0 ? QString() : ZeriSinistra(QString::number(riga.DicUtenteCod), 6);
+        d.DicUtenteDes = riga.DicUtenteDes;
     }
     rs->close();
 

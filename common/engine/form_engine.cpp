@@ -1,7 +1,7 @@
 #include "common/engine/form_engine.h"
 
 #include "common/stato.h"
-#include "common/key_handling.h"
+#include "common/dialogs/key_handling.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
 #include "platform/ui/keys.h"

@@ -48,7 +48,7 @@ public:
         vk::ui::Control* container = nullptr;
         // The background of the fields that are not look-ups; -1 keeps the window layer's.
         int fieldColour = -1;
-        // Look-up fields get the look-up background (the first of ColoriEvidenza).
+        // Look-up fields get the look-up background (the first of stato::impostazioni.ColoriEvidenza).
         bool lookupColour = true;
         // The focused field turns red (a look-up) or the focus colour, in bold.
         bool focusColours = false;

@@ -1,5 +1,5 @@
-#include "app/catalogo.h"
 #include "app/startup.h"
+#include "data/catalogo_modelli.h"
 #include "common/stato.h"
 #include "data/schema/schema.h"
 #include "data/tabelle_condivise.h"

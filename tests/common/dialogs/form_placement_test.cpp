@@ -1,4 +1,4 @@
-#include "common/form_placement.h"
+#include "common/dialogs/form_placement.h"
 #include "common/stato.h"
 #include "data/schema/schema.h"
 #include "platform/db/recordset.h"

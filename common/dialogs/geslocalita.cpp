@@ -1,9 +1,9 @@
-#include "common/place_search.h"
+#include "common/dialogs/geslocalita.h"
 
 #include "common/fixed_width.h"
-#include "common/form_placement.h"
-#include "common/key_handling.h"
-#include "common/lookup_dialog.h"
+#include "common/dialogs/form_placement.h"
+#include "common/dialogs/key_handling.h"
+#include "common/dialogs/gestab.h"
 #include "data/ricerca_tabelle.h"
 #include "data/stato_dati.h"
 #include "platform/core/message_box.h"

@@ -1,4 +1,4 @@
-#include "app/catalogo.h"
+#include "data/catalogo_modelli.h"
 
 #include "common/fixed_width.h"
 #include "common/null_values.h"
@@ -14,15 +14,43 @@
 
 namespace {
 
-// A text column as the list shows it: null reads as empty.
-QString testo(const vk::db::Recordset& rs, const char* colonna) {
-    const QVariant v = rs.field(QLatin1String(colonna));
-    return v.isNull() ? QString() : v.toString();
+// A model number in six positions, right-aligned; a longer one is written whole.
+QString numeroModello(double numero) { return AllineaDestra(FormattaNumero(numero, QStringLiteral("#0")), 6); }
+
+// Walks the catalogue row's columns in the order of the table, so that the
+// read and the write go through the same list.
+template <typename Riga, typename Testo, typename Numero, typename Intero>
+void perOgniColonna(Riga& r, Testo testo, Numero numero, Intero intero) {
+    testo("DicImEx", r.DicImEx, true);
+    testo("DicCodice", r.DicCodice, true);
+    testo("DicNome", r.DicNome, true);
+    numero("DicBolla", r.DicBolla);
+    numero("DicDistinta", r.DicDistinta);
+    testo("DicAutorizzazione", r.DicAutorizzazione, true);
+    testo("DicSerieSemplificata", r.DicSerieSemplificata, true);
+    testo("DicUtenteDes", r.DicUtenteDes, true);
+    intero("DicUtenteCod", r.DicUtenteCod);
+    testo("DicAWB", r.DicAWB, true);
+    testo("DicDay", r.DicDay, false);
+    testo("CmpTesta", r.CmpTesta, true);
+    testo("CmpCorpo", r.CmpCorpo, true);
+    testo("CmpPiede", r.CmpPiede, true);
 }
 
-// A model number in six positions, right-aligned; a longer one is written whole.
-QString numeroModello(const vk::db::Recordset& rs, const char* colonna) {
-    return AllineaDestra(FormattaNumero(NullNumero(rs.field(QLatin1String(colonna))), QStringLiteral("#0")), 6);
+QStringList righeCodici(const vk::db::Database& db, const QString& sql, const QString& codice,
+                        const QString& descrizione, int larghezzaCodice, int larghezzaDescrizione) {
+    stato::ricerca.StringaSql = sql;
+    QStringList righe;
+    try {
+        auto rs = db.openSnapshot(stato::ricerca.StringaSql);
+        for (; !rs->eof() && righe.size() < 100; rs->moveNext())
+            righe << TestoFisso(rs->field(codice).toString(), larghezzaCodice) + QStringLiteral(" - ") +
+                         TestoFisso(rs->field(descrizione).toString(), larghezzaDescrizione);
+        rs->close();
+    } catch (const vk::db::DbError& e) {
+        vk::MsgBox(e.description(), vk::vbOKOnly | vk::vbExclamation);
+    }
+    return righe;
 }
 
 // The typed text as the beginning of a LIKE pattern: its own "%", "_" and
@@ -44,21 +72,57 @@ std::unique_ptr<vk::db::Recordset> ApriElencoModelli(const QString& testo, bool 
     return stato::archivi.DbModelli.openSnapshot(stato::ricerca.StringaSql, {stato::impostazioni.TipoFlusso, inizioLike(testo)});
 }
 
+TipoRigaModello LeggiRigaModello(const vk::db::Recordset& rs) {
+    TipoRigaModello r;
+    auto valore = [&](const char* c) { return rs.field(QLatin1String(c)); };
+    perOgniColonna(
+        r,
+        [&](const char* c, QString& campo, bool) {
+            const QVariant v = valore(c);
+            campo = v.isNull() ? QString() : v.toString();
+        },
+        [&](const char* c, double& campo) { campo = NullNumero(valore(c)); },
+        [&](const char* c, int32_t& campo) { campo = int32_t(NullNumero(valore(c))); });
+    return r;
+}
+
+void ScriviRigaModello(vk::db::Recordset& rs, const TipoRigaModello& riga) {
+    auto scrivi = [&](const char* c, const QVariant& v) { rs.setField(QLatin1String(c), v); };
+    perOgniColonna(
+        riga,
+        [&](const char* c, const QString& campo, bool scritta) {
+            if (scritta) scrivi(c, campo);
+        },
+        [&](const char* c, double campo) { scrivi(c, campo); },
+        [&](const char* c, int32_t campo) { scrivi(c, campo); });
+}
+
 QString RigaElencoModelli(const vk::db::Recordset& rs, bool perDescrizione) {
-    const QString codice = TestoFisso(testo(rs, "DicCodice"), 20);
-    const QString nome = TestoFisso(testo(rs, "DicNome"), 30);
+    const TipoRigaModello r = LeggiRigaModello(rs);
+    const QString codice = TestoFisso(r.DicCodice, 20);
+    const QString nome = TestoFisso(r.DicNome, 30);
     QString riga = perDescrizione ? nome + QLatin1Char(' ') + codice : codice + QLatin1Char(' ') + nome;
-    riga += numeroModello(rs, "DicBolla") + QLatin1Char(' ');
-    riga += numeroModello(rs, "DicDistinta") + QLatin1Char(' ');
+    riga += numeroModello(r.DicBolla) + QLatin1Char(' ');
+    riga += numeroModello(r.DicDistinta) + QLatin1Char(' ');
     riga += QLatin1Char(' ');
-    riga += TestoFisso(testo(rs, "DicAutorizzazione"), 6);
-    riga += TestoFisso(testo(rs, "DicSerieSemplificata"), 11);
-    riga += NullNumero(rs.field(QStringLiteral("DicUtenteCod"))) > 0 ? QStringLiteral("S ") : QStringLiteral("N ");
-    riga += TestoFisso(testo(rs, "DicUtenteDes"), 12);
-    riga += testo(rs, "DicAWB") == QLatin1String("S") ? QStringLiteral("  S   ") : QStringLiteral("  N   ");
-    const QString giorno = testo(rs, "DicDay");
-    riga += giorno.isEmpty() ? QStringLiteral("F") : giorno;
+    riga += TestoFisso(r.DicAutorizzazione, 6);
+    riga += TestoFisso(r.DicSerieSemplificata, 11);
+    riga += r.DicUtenteCod > 0 ? QStringLiteral("S ") : QStringLiteral("N ");
+    riga += TestoFisso(r.DicUtenteDes, 12);
+    riga += r.DicAWB == QLatin1String("S") ? QStringLiteral("  S   ") : QStringLiteral("  N   ");
+    riga += r.DicDay.isEmpty() ? QStringLiteral("F") : r.DicDay;
     return riga;
+}
+
+QStringList RigheAutorizzazioniEdi() {
+    return righeCodici(stato::archivi.DbTabelle, QStringLiteral("SELECT Codice, Descrizione FROM TabellaAutorizzEDI"),
+                       QStringLiteral("Codice"), QStringLiteral("Descrizione"), 5, 20);
+}
+
+QStringList RigheSerieSemplificate() {
+    return righeCodici(stato::archivi.DbModelli,
+                       QStringLiteral("SELECT SspCodice, SspDescrizione FROM TabellaSerieSemplificata"),
+                       QStringLiteral("SspCodice"), QStringLiteral("SspDescrizione"), 10, 30);
 }
 
 QString TitoliElencoModelli(bool perDescrizione) {

@@ -1,5 +1,5 @@
-#include "common/key_handling.h"
-#include "common/place_search.h"
+#include "common/dialogs/key_handling.h"
+#include "common/dialogs/geslocalita.h"
 #include "common/stato.h"
 #include "tests/data/company_fixture.h"
 #include "tests/support/checked_operator.h"

@@ -1,8 +1,8 @@
-#include "common/parameters_form.h"
+#include "common/dialogs/gesparam.h"
 
 #include "common/folder_browser.h"
-#include "common/form_placement.h"
-#include "common/key_handling.h"
+#include "common/dialogs/form_placement.h"
+#include "common/dialogs/key_handling.h"
 #include "common/null_values.h"
 #include "common/settings_file.h"
 #include "common/stato.h"

@@ -1,4 +1,4 @@
-#include "common/colour_popup.h"
+#include "common/dialogs/colorbk.h"
 #include "common/settings_file.h"
 #include "common/stato.h"
 #include "data/schema/schema.h"

@@ -1,5 +1,5 @@
-#include "common/key_handling.h"
-#include "common/lookup_dialog.h"
+#include "common/dialogs/key_handling.h"
+#include "common/dialogs/gestab.h"
 #include "data/ricerca_tabelle.h"
 #include "data/stato_dati.h"
 #include "tests/data/company_fixture.h"

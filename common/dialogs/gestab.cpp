@@ -1,6 +1,6 @@
-#include "common/lookup_dialog.h"
+#include "common/dialogs/gestab.h"
 
-#include "common/key_handling.h"
+#include "common/dialogs/key_handling.h"
 #include "data/ricerca_tabelle.h"
 #include "data/schema/schema.h"
 #include "data/stato_dati.h"

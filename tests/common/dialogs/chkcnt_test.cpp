@@ -1,4 +1,4 @@
-#include "common/container_check.h"
+#include "common/dialogs/chkcnt.h"
 #include "common/stato.h"
 #include "tests/data/company_fixture.h"
 #include "tests/support/checked_operator.h"

@@ -1,4 +1,4 @@
-#include "common/go_to_box.h"
+#include "common/dialogs/fsalta.h"
 #include "common/stato.h"
 #include "tests/support/checked_operator.h"
 

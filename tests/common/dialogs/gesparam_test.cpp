@@ -1,5 +1,5 @@
-#include "common/folder_browser_dialog.h"
-#include "common/parameters_form.h"
+#include "common/dialogs/folder_browser_dialog.h"
+#include "common/dialogs/gesparam.h"
 #include "common/settings_file.h"
 #include "common/stato.h"
 #include "tests/support/checked_operator.h"

@@ -1,4 +1,4 @@
-#include "common/key_handling.h"
+#include "common/dialogs/key_handling.h"
 #include "common/stato.h"
 #include "platform/core/scripted_message_boxes.h"
 #include "platform/ui/form.h"

@@ -1,4 +1,4 @@
-#include "common/certificate_choice.h"
+#include "common/dialogs/ckncdoc.h"
 
 #include "common/fixed_width.h"
 #include "data/ricerca_tabelle.h"

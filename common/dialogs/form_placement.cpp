@@ -1,4 +1,4 @@
-#include "common/form_placement.h"
+#include "common/dialogs/form_placement.h"
 
 #include "common/null_values.h"
 #include "common/number_text.h"
@@ -123,7 +123,7 @@ void RipristinaLayout(Form& form, int16_t& larghezzaMinima, int16_t& altezzaMini
     if (altezzaMinima < 4000) altezzaMinima = 4000;
 
     int16_t l = 0, t = 0, w = 0, h = 0;
-    int stato = 0;
+    int statoFinestra = 0;
     try {
         auto rs = stato::archivi.DbModelli.openTable(QStringLiteral("LayOut"));
         try {
@@ -134,7 +134,7 @@ void RipristinaLayout(Form& form, int16_t& larghezzaMinima, int16_t& altezzaMini
                 t = intero16(rs->field(QStringLiteral("MkTop"))).value_or(0);
                 w = misura(rs->field(QStringLiteral("MkWidth")), larghezzaMinima).value_or(0);
                 h = misura(rs->field(QStringLiteral("MkHeight")), altezzaMinima).value_or(0);
-                stato = modo < 0 ? 0 : intero16(rs->field(QStringLiteral("MkStato"))).value_or(0);
+                statoFinestra = modo < 0 ? 0 : intero16(rs->field(QStringLiteral("MkStato"))).value_or(0);
             }
         } catch (const std::exception&) {
             // An unreadable row counts as no row.
@@ -144,7 +144,7 @@ void RipristinaLayout(Form& form, int16_t& larghezzaMinima, int16_t& altezzaMini
         // No table: the default place below.
     }
 
-    if (stato == vk::ui::vbMaximized) {
+    if (statoFinestra == vk::ui::vbMaximized) {
         form.setWindowState(vk::ui::vbMaximized);
     } else if (w != 0 && h != 0) {
         form.move(l, t, w, h);

@@ -1,4 +1,4 @@
-#include "common/folder_browser_dialog.h"
+#include "common/dialogs/folder_browser_dialog.h"
 
 #include "platform/ui/common_dialogs.h"
 

@@ -1,6 +1,6 @@
-#include "common/container_check.h"
+#include "common/dialogs/chkcnt.h"
 
-#include "common/lookup_dialog.h"
+#include "common/dialogs/gestab.h"
 #include "common/number_format.h"
 #include "common/stato.h"
 #include "platform/core/message_box.h"

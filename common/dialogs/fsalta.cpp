@@ -1,6 +1,6 @@
-#include "common/go_to_box.h"
+#include "common/dialogs/fsalta.h"
 
-#include "common/key_handling.h"
+#include "common/dialogs/key_handling.h"
 #include "common/stato.h"
 
 using namespace vk::ui;

@@ -1,4 +1,4 @@
-#include "common/key_handling.h"
+#include "common/dialogs/key_handling.h"
 
 #include "common/stato.h"
 #include "common/suite_launcher.h"

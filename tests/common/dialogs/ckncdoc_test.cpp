@@ -1,4 +1,4 @@
-#include "common/certificate_choice.h"
+#include "common/dialogs/ckncdoc.h"
 #include "data/ricerca_taric.h"
 #include "data/stato_dati.h"
 #include "tests/data/company_fixture.h"

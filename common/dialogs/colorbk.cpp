@@ -1,4 +1,4 @@
-#include "common/colour_popup.h"
+#include "common/dialogs/colorbk.h"
 
 #include "common/null_values.h"
 #include "common/record_guards.h"

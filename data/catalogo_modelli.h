@@ -5,11 +5,46 @@
 // series, and the copy of a saved row's authorisation and series into the
 // header rows of its two model declarations.
 #include <QString>
+#include <QStringList>
+#include <cstdint>
 #include <memory>
 
 namespace vk::db {
 class Recordset;
 }
+
+// One row of TabellaModelli as stored: texts with null read as empty,
+// numbers with null or non-numeric read as 0. Read and written only through
+// LeggiRigaModello and ScriviRigaModello, which share one list of columns.
+struct TipoRigaModello {
+    QString DicImEx;
+    QString DicCodice;
+    QString DicNome;
+    double DicBolla = 0;
+    double DicDistinta = 0;
+    QString DicAutorizzazione;
+    QString DicSerieSemplificata;
+    QString DicUtenteDes;
+    int32_t DicUtenteCod = 0;
+    QString DicAWB;
+    QString DicDay;  // kept by the suite's other programs: read, never written here
+    QString CmpTesta;
+    QString CmpCorpo;
+    QString CmpPiede;
+};
+
+// The current row of a recordset on TabellaModelli.
+TipoRigaModello LeggiRigaModello(const vk::db::Recordset& rs);
+// Every column but DicDay into the current row, which the caller has put in
+// edit or add mode; a refused value throws the engine's error.
+void ScriviRigaModello(vk::db::Recordset& rs, const TipoRigaModello& riga);
+
+// The pick lists of the edit page: at most 100 lines "code - description" of
+// the EDI authorisations (code in 5, description in 20 positions) and of the
+// simplified-procedure series (10 and 30). The query's wording goes to
+// StringaSql; a read error is shown in its box and ends the list there.
+QStringList RigheAutorizzazioniEdi();
+QStringList RigheSerieSemplificate();
 
 // The catalogue row being edited, as the edit page holds it.
 struct TipoModelloCorrente {
