@@ -3,9 +3,11 @@
 #include "common/null_values.h"
 #include "data/rec_testata.h"
 #include "data/stato_dati.h"
+#include "data/schema/schema.h"
 #include "data/tabelle_condivise.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
+#include "platform/db/workspace.h"
 
 void ApriTabellaCorrente(const QString& tabella) {
     stato::ricerca.TabellaCorrente = tabella;
@@ -131,4 +133,25 @@ void LeggiUfficioUscita(const QString& codice) {
     } catch (const vk::db::DbError&) {
     }
     ChiudiTabDoganale();
+}
+
+namespace {
+QString quotato(const QString& nome) { return QLatin1Char('"') + QString(nome).replace('"', "\"\"") + QLatin1Char('"'); }
+}  // namespace
+
+std::unique_ptr<vk::db::Recordset> ApriElencoCodici(const vk::db::Database& db, const QString& tabella,
+                                                    bool perDescrizione, const QString& inizio) {
+    // The name travels in a variable: only the schema's tables are read.
+    if (!schema::archivioDi(tabella)) throw vk::db::unknownTable(tabella);
+    const QString chiave = perDescrizione ? QStringLiteral("Descrizione") : QStringLiteral("CODICE");
+    // The bounds are values, never query text: whatever the operator typed is matched literally.
+    const QString sql = QStringLiteral("SELECT CODICE, Descrizione FROM %1.%2 WHERE %3 BETWEEN ? AND ?")
+                            .arg(quotato(db.schemaName()), quotato(tabella), chiave);
+    return db.openSnapshot(sql, {inizio, inizio + QStringLiteral("zzz")});
+}
+
+std::unique_ptr<vk::db::Recordset> ApriElencoLocalita(const QString& inizio) {
+    // The typed text is a value of the query, matched literally.
+    return stato::archivi.DbTabelle.openSnapshot(QStringLiteral("SELECT * FROM LOCALITA WHERE LocLocalita BETWEEN ? AND ?"),
+                                                 {inizio, inizio + QStringLiteral("zzz")});
 }

@@ -5,6 +5,13 @@
 // exit of box 29.
 #include "data/campo_fisso.h"
 
+#include <memory>
+
+namespace vk::db {
+class Database;
+class Recordset;
+}  // namespace vk::db
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -51,3 +58,13 @@ void CercaInTabella(const QString& codice);
 void CercaUfficioUscita(const QString& inizio);
 // The office of exit of that exact code into box 29; closes the recordset.
 void LeggiUfficioUscita(const QString& codice);
+
+// The list of a look-up dialog: CODICE and Descrizione of the rows of a coded
+// table (one of the schema's) on that handle whose code (or, by description,
+// whose description) lies between the text and the text followed by "zzz",
+// the text matched literally. Throws the engine's error.
+std::unique_ptr<vk::db::Recordset> ApriElencoCodici(const vk::db::Database& db, const QString& tabella,
+                                                    bool perDescrizione, const QString& inizio);
+// The places of LOCALITA (on the shared tables handle) whose name lies
+// between the text and the text followed by "zzz". Throws the engine's error.
+std::unique_ptr<vk::db::Recordset> ApriElencoLocalita(const QString& inizio);

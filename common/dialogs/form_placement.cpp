@@ -3,13 +3,12 @@
 #include "common/null_values.h"
 #include "common/number_text.h"
 #include "common/stato.h"
-#include "platform/db/db_error.h"
-#include "platform/db/recordset.h"
+#include "data/layout_form.h"
 #include "platform/ui/form.h"
 #include "platform/ui/screen.h"
 
+#include <array>
 #include <cmath>
-#include <exception>
 #include <optional>
 
 namespace {
@@ -124,24 +123,12 @@ void RipristinaLayout(Form& form, int16_t& larghezzaMinima, int16_t& altezzaMini
 
     int16_t l = 0, t = 0, w = 0, h = 0;
     int statoFinestra = 0;
-    try {
-        auto rs = stato::archivi.DbModelli.openTable(QStringLiteral("LayOut"));
-        try {
-            rs->setIndex(QStringLiteral("primaria"));
-            rs->seek(QStringLiteral("="), {form.name()});
-            if (!rs->noMatch()) {
-                l = intero16(rs->field(QStringLiteral("MkLeft"))).value_or(0);
-                t = intero16(rs->field(QStringLiteral("MkTop"))).value_or(0);
-                w = misura(rs->field(QStringLiteral("MkWidth")), larghezzaMinima).value_or(0);
-                h = misura(rs->field(QStringLiteral("MkHeight")), altezzaMinima).value_or(0);
-                statoFinestra = modo < 0 ? 0 : intero16(rs->field(QStringLiteral("MkStato"))).value_or(0);
-            }
-        } catch (const std::exception&) {
-            // An unreadable row counts as no row.
-        }
-        rs->close();
-    } catch (const std::exception&) {
-        // No table: the default place below.
+    if (const auto riga = LeggiLayout(form.name())) {
+        l = intero16(riga->MkLeft).value_or(0);
+        t = intero16(riga->MkTop).value_or(0);
+        w = misura(riga->MkWidth, larghezzaMinima).value_or(0);
+        h = misura(riga->MkHeight, altezzaMinima).value_or(0);
+        statoFinestra = modo < 0 ? 0 : intero16(riga->MkStato).value_or(0);
     }
 
     if (statoFinestra == vk::ui::vbMaximized) {
@@ -168,36 +155,10 @@ void RipristinaLayout(Form& form, int16_t& larghezzaMinima, int16_t& altezzaMini
 }
 
 void SalvaLayout(Form& form) {
-    try {
-        auto rs = stato::archivi.DbModelli.openTable(QStringLiteral("LayOut"));
-        try {
-            rs->setIndex(QStringLiteral("primaria"));
-            rs->seek(QStringLiteral("="), {form.name()});
-            if (rs->noMatch()) {
-                rs->addNew();
-                rs->setField(QStringLiteral("MkNome"), form.name());
-            } else {
-                rs->edit();
-            }
-            rs->setField(QStringLiteral("MkStato"), form.windowState());
-            if (form.windowState() == vk::ui::vbNormal) {
-                // Single precision, as the layouts have always been stored.
-                rs->setField(QStringLiteral("MkLeft"), double(float(form.left())));
-                rs->setField(QStringLiteral("MkTop"), double(float(form.top())));
-                rs->setField(QStringLiteral("MkWidth"), double(float(form.width())));
-                rs->setField(QStringLiteral("MkHeight"), double(float(form.height())));
-            }
-            rs->update();
-        } catch (const std::exception&) {
-            // A locked or refused row stays as it was.
-            try {
-                if (rs->editMode() != vk::db::EditMode::None) rs->cancelUpdate();
-            } catch (const std::exception&) {
-            }
-        }
-        rs->close();
-    } catch (const std::exception&) {
-    }
+    std::optional<std::array<double, 4>> posizione;
+    if (form.windowState() == vk::ui::vbNormal)
+        posizione = std::array<double, 4>{double(form.left()), double(form.top()), double(form.width()), double(form.height())};
+    ScriviLayout(form.name(), form.windowState(), posizione);
 }
 
 void PreparaForm(Form&) {}

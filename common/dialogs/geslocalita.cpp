@@ -177,12 +177,10 @@ void GesLocalita::ApriLocalita() {
 void GesLocalita::PopolaLocalita() {
     if (!localita_) return;
     const QString testo = CodTab.text();
-    // The typed text is a value of the query, matched literally.
-    const QString sql = QStringLiteral("SELECT * FROM LOCALITA WHERE LocLocalita BETWEEN ? AND ?");
     std::unique_ptr<vk::db::Recordset> query;
     for (;;) {
         try {
-            query = stato::archivi.DbTabelle.openSnapshot(sql, {testo, testo + QStringLiteral("zzz")});
+            query = ApriElencoLocalita(testo);
             break;
         } catch (const vk::db::DbError& e) {
             if (!RiprovaApertura(QStringLiteral("ERRORE IN APERTURA SQL - TABELLA ") + kTabella, e)) break;

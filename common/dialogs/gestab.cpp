@@ -34,8 +34,6 @@ QString colonna(const QVariant& valore, int larghezza) {
     return n < larghezza ? testo + QString(larghezza - n, QLatin1Char(' ')) : testo;
 }
 
-QString quotato(const QString& nome) { return QLatin1Char('"') + QString(nome).replace('"', "\"\"") + QLatin1Char('"'); }
-
 }  // namespace
 
 bool RiprovaApertura(const QString& titolo, const vk::db::DbError& errore) {
@@ -259,10 +257,10 @@ void GesTab::ApriTabelle() {
     }
 }
 
-std::unique_ptr<vk::db::Recordset> GesTab::ApriTabSql(const QString& sql, const QVariantList& parametri) {
+std::unique_ptr<vk::db::Recordset> GesTab::ApriElenco(const QString& testo, int modo) {
     for (;;) {
         try {
-            return db_.openSnapshot(sql, parametri);
+            return ApriElencoCodici(db_, stato::ricerca.TabellaCorrente, modo == 2, testo);
         } catch (const vk::db::DbError& e) {
             if (!RiprovaApertura(QStringLiteral("ERRORE IN APERTURA SQL - TABELLA ") + stato::ricerca.TabellaCorrente, e)) return nullptr;
         }
@@ -288,14 +286,10 @@ void GesTab::LeggiTabelle(const QString& elemento) {
 
 void GesTab::PopolaLista(const QString& testo, int modo) {
     if (!tabellaAperta_) return;
-    const QString chiave = modo == 2 ? QStringLiteral("Descrizione") : QStringLiteral("CODICE");
-    // The bounds are values, never query text: whatever the operator typed is matched literally.
-    const QString sql = QStringLiteral("SELECT CODICE, Descrizione FROM %1.%2 WHERE %3 BETWEEN ? AND ?")
-                            .arg(quotato(db_.schemaName()), quotato(stato::ricerca.TabellaCorrente), chiave);
     const int w1 = stato::ricerca.LarghezzeRicerca[0], w2 = stato::ricerca.LarghezzeRicerca[1];
 
     Lista.clear();
-    auto query = ApriTabSql(sql, {testo, testo + QStringLiteral("zzz")});
+    auto query = ApriElenco(testo, modo);
     if (!query) return;
     QStringList righe;
     try {

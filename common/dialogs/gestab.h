@@ -57,7 +57,7 @@ protected:
 
 private:
     // Opens the list query with its Retry/Cancel box; null after Cancel.
-    std::unique_ptr<vk::db::Recordset> ApriTabSql(const QString& sql, const QVariantList& parametri);
+    std::unique_ptr<vk::db::Recordset> ApriElenco(const QString& testo, int modo);
     vk::ui::TextBox& casellaVisibile();
     void aggiornaSeleziona();
     void conferma();
