@@ -165,6 +165,7 @@ bool FormEngine::keyDown(int& keyCode, int shift) {
     case vbKeyHome:
         keyCode = 0;
         current_ = options_.first;
+        if (!canTakeFocus(current_)) next();
         focusCurrent();
         return true;
     default: return false;
