@@ -41,7 +41,7 @@ bool classe(const Field& f, KeyClass k) { return f.keyClass == k; }
 }  // namespace
 
 // Each form has every field once, in order, and its key classes, look-ups
-// and alignments where the forms' descriptions put them.
+// and alignments where each form has them.
 TEST(FieldTables, FieldsClassesAndLookupsOfTheThreeForms) {
     struct Forma {
         const char* nome;
