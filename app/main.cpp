@@ -1,6 +1,6 @@
 // The application: the main window is the start-up; when it unloads, or the
 // start-up says so, the program ends.
-#include "app/startup_form.h"
+#include "app/startup.h"
 #include "common/dialogs/folder_browser_dialog.h"
 #include "common/dialogs/elecli.h"
 #include "platform/ui/qt_backend.h"
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     app.setQuitOnLastWindowClosed(false);
 
     const QStringList argomenti = app.arguments().mid(1);
-    FinestraPrincipale principale(argomenti.join(QLatin1Char(' ')));
+    Startup principale(argomenti.join(QLatin1Char(' ')));
     principale.allaChiusura = [] { QCoreApplication::exit(0); };
     principale.show();
     if (!principale.isLoaded()) return 0;

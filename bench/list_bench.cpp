@@ -4,7 +4,7 @@
 //   (b) the model catalogue of 3,000 rows filled again as the search text changes.
 // A fill counts until the list has laid out its rows. Run by hand, under
 // QT_QPA_PLATFORM=offscreen (the default here); prints the ratios layer / bare.
-#include "app/startup_form.h"
+#include "app/startup.h"
 #include "data/stato_dati.h"
 #include "common/dialogs/gestab.h"
 #include "common/stato.h"
@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
     ScriviIni(ini, "PATH", "COMPLETO", dir.filePath("anagrafe/"));
 
     // (b) first: the main window opens the databases the look-up reads.
-    FinestraPrincipale main(QStringLiteral("I ") + ini);
+    Startup main(QStringLiteral("I ") + ini);
     main.show();
     auto* catalogue = qobject_cast<QListWidget*>(widgetOf(main.Lista));
     settle(catalogue);

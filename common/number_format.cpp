@@ -28,6 +28,11 @@ QString FormattaNumero(double valore, const QString& schema, const QString& sepa
     return testo;
 }
 
+QString TestoNumeroSemplice(double valore) {
+    QString t = QString::number(valore, 'g', 15);
+    return t.replace(QLatin1Char('.'), QLocale().decimalPoint());
+}
+
 QString VirgolaInPunto(const QString& testo) {
     QString t = testo;
     const qsizetype virgola = t.indexOf(QLatin1Char(','));

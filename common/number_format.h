@@ -15,6 +15,10 @@
 // user's locale's unless one is given.
 QString FormattaNumero(double valore, const QString& schema, const QString& separatore = QString());
 
+// A number as the screens show it when no pattern is given: up to fifteen
+// significant digits, the locale's separator, no grouping (12.5 is "12,5").
+QString TestoNumeroSemplice(double valore);
+
 // The text with its first "," turned into "."; unchanged when it has none.
 QString VirgolaInPunto(const QString& testo);
 

@@ -1,6 +1,6 @@
 #include "tests/app/ditta_fixture.h"
 
-#include "app/field_selection_forms.h"
+#include "app/selezione_campi.h"
 #include "common/settings_file.h"
 #include "common/stato.h"
 #include "data/schema/schema.h"
@@ -62,8 +62,8 @@ void DittaProva::modello(const QString& codice, const QString& nome, double boll
         {codice, nome, bolla, distinta, autorizzazione, serie});
 }
 
-FinestraPrincipale& DittaProva::avvia(const QString& rigaComando) {
-    finestra = std::make_unique<FinestraPrincipale>(rigaComando.isEmpty() ? QStringLiteral("I ") + ini() : rigaComando);
+Startup& DittaProva::avvia(const QString& rigaComando) {
+    finestra = std::make_unique<Startup>(rigaComando.isEmpty() ? QStringLiteral("I ") + ini() : rigaComando);
     finestra->allaChiusura = [this] { chiusa = true; };
     finestra->show();
     return *finestra;

@@ -2,7 +2,7 @@
 // A company "ACME" laid out as its settings file describes it (models and
 // customs tables under dati/, master data under anagrafe/), with empty
 // databases of the whole schema, and the main window started on it.
-#include "app/startup_form.h"
+#include "app/startup.h"
 #include "tests/support/temp_folder.h"
 
 #include <QString>
@@ -36,8 +36,8 @@ public:
                  const QString& autorizzazione = QString(), const QString& serie = QString()) const;
 
     // The main window on the import flow; closed is set when it unloads.
-    FinestraPrincipale& avvia(const QString& rigaComando = QString());
-    std::unique_ptr<FinestraPrincipale> finestra;
+    Startup& avvia(const QString& rigaComando = QString());
+    std::unique_ptr<Startup> finestra;
     bool chiusa = false;
 
 private:

@@ -1,6 +1,6 @@
-#include "app/startup_form.h"
+#include "app/startup.h"
 
-#include "app/field_selection_forms.h"
+#include "app/selezione_campi.h"
 #include "app/schermi_esterni.h"
 #include "common/fixed_width.h"
 #include "common/dialogs/form_placement.h"
@@ -38,7 +38,7 @@ int larghezzaCampo(int caratteri) { return caratteri * kCarattere + 180; }
 
 }  // namespace
 
-FinestraPrincipale::FinestraPrincipale(QString rigaComando)
+Startup::Startup(QString rigaComando)
     : Form(QStringLiteral("Startup")), rigaComando_(std::move(rigaComando)) {
     setBorderStyle(vbFixedSingle);
     resize(kLarghezza, kAltezza);
@@ -48,18 +48,53 @@ FinestraPrincipale::FinestraPrincipale(QString rigaComando)
     collegaModifica();
 }
 
-FinestraPrincipale::~FinestraPrincipale() {
+Startup::~Startup() {
     if (stato::finestre.Startup == this) stato::finestre.Startup = nullptr;
 }
 
-TextBox& FinestraPrincipale::campo(int n) const {
-    TextBox* campi[] = {&txt1, &txt1, &txt2, &txt3, &txt4, &txt5, &txt6, &txt7};
-    return *campi[n >= 1 && n <= 7 ? n : 1];
+TextBox& Startup::campo(int n) const { return motore_.box(n >= 1 && n <= 7 ? n : 1); }
+
+// ---- The fields of the edit page --------------------------------------------------
+
+vk::fields::FieldTable Startup::tabellaModello() {
+    using namespace vk::fields;
+    const int x = 3200;
+    auto posto = [x](Field f, int top) { return f.at(x, top, larghezzaCampo(f.maxLength), 315); };
+    FieldTable t;
+    t.push_back(posto(Field(1, QString(), text([this]() -> auto& { return modello_.DicNome; }), 30), 1000));
+    t.push_back(posto(Field(2, QString(), text([this]() -> auto& { return modello_.DicBolla; }), 7, KeyClass::Digits)
+                          .trimmed().own().right(), 1400));
+    t.push_back(posto(Field(3, QString(), text([this]() -> auto& { return modello_.DicDistinta; }), 7, KeyClass::Digits)
+                          .trimmed().own().right(), 1800));
+    t.push_back(posto(Field(4, QString(), text([this]() -> auto& { return modello_.DicAutorizzazione; }), 5).own(), 2200));
+    t.push_back(posto(Field(5, QString(), text([this]() -> auto& { return modello_.DicSerieSemplificata; }), 9).own(), 2600));
+    // Remote sending: "S" or "N" for the flag.
+    t.push_back(posto(Field(6, QString(),
+                            textWith([this] { return modello_.DicUtenteCod > 0 ? QStringLiteral("S") : QStringLiteral("N"); },
+                                     [this](const QString& v) { modello_.DicUtenteCod = v == QLatin1String("S") ? 1 : 0; }),
+                            1).save(Saved::Trimmed).centre(), 3000));
+    t.push_back(posto(Field(7, QString(), text([this]() -> auto& { return modello_.DicUtenteDes; }), 12), 3400));
+    return t;
+}
+
+vk::fields::FormEngine::Screen Startup::schermoModello() {
+    vk::fields::FormEngine::Screen s;
+    s.gotFocus = [this](int) { focusComandi_ = false; };
+    // The field's check when it is left; a refusal keeps the focus there.
+    s.check = [this](int n) { return focusComandi_ || pagina_ != 2 || controllaCampo(n); };
+    s.lookup = [this](int) { RicercaCampo(); };
+    return s;
+}
+
+vk::fields::FormEngine::Options Startup::opzioniModello() {
+    vk::fields::FormEngine::Options o;
+    o.container = &Pict2;
+    return o;
 }
 
 // ---- Layout -------------------------------------------------------------------
 
-void FinestraPrincipale::disponi() {
+void Startup::disponi() {
     const int interno = scaleHeight();
 
     Pict1.move(0, 0, scaleWidth(), interno);
@@ -95,29 +130,18 @@ void FinestraPrincipale::disponi() {
     etichetta(0, QStringLiteral("CODICE"), 600);
     DicKod.setMaxLength(20).setFont(kFisso).setEnabled(false);
     DicKod.move(x, 600, larghezzaCampo(20), 315);
+    for (int n = 1; n <= 7; ++n) campo(n).setFont(kFisso);
     etichetta(1, QStringLiteral("DESCRIZIONE"), 1000);
-    txt1.setMaxLength(30).setFont(kFisso).move(x, 1000, larghezzaCampo(30), 315);
     cmdBolla.setCaption(QStringLiteral("&BOLLA")).move(120, 1380, 2900, 360);
-    txt2.setMaxLength(7).setAlignment(vbRightJustify).setFont(kFisso).setBackColor(stato::impostazioni.ColoriEvidenza[0]);
-    txt2.move(x, 1400, larghezzaCampo(7), 315);
     cmdRiquadriBolla.setCaption(QStringLiteral("&RIQUADRI")).move(4600, 1380, 1500, 360);
     cmdDistinta.setCaption(QStringLiteral("&DISTINTA")).move(120, 1780, 2900, 360);
-    txt3.setMaxLength(7).setAlignment(vbRightJustify).setFont(kFisso).setBackColor(stato::impostazioni.ColoriEvidenza[0]);
-    txt3.move(x, 1800, larghezzaCampo(7), 315);
     cmdRiquadriDistinta.setCaption(QStringLiteral("&RIQUADRI")).move(4600, 1780, 1500, 360);
     etichetta(4, QStringLiteral("AUTORIZZ. EDI"), 2200);
-    txt4.setMaxLength(5).setFont(kFisso).setBackColor(stato::impostazioni.ColoriEvidenza[0]);
-    txt4.move(x, 2200, larghezzaCampo(5), 315);
     etichetta(5, QStringLiteral("SEMPLIFICATA: SERIE"), 2600);
-    txt5.setMaxLength(9).setFont(kFisso).setBackColor(stato::impostazioni.ColoriEvidenza[0]);
-    txt5.move(x, 2600, larghezzaCampo(9), 315);
     add<Label>(QStringLiteral("Etichetta"), 8, &Pict2).setCaption(QStringLiteral("AUTORIZZ.")).move(4600, 2630, 1000, 300);
     lbAutor.setFont(kFisso).move(5650, 2630, 1300, 300);
     etichetta(6, QStringLiteral("INVIO DOCUM. REMOTI  ABILITATO"), 3000);
-    txt6.setMaxLength(1).setAlignment(vbCenter).setFont(kFisso);
-    txt6.move(x, 3000, larghezzaCampo(1), 315);
     etichetta(7, QStringLiteral("UTENTE  (direttrice)"), 3400);
-    txt7.setMaxLength(12).setFont(kFisso).move(x, 3400, larghezzaCampo(12), 315);
     etichetta(9, QStringLiteral("GESTIONE AWB"), 3800);
     cmbAWB.setStyle(vbComboDropdownList);
     cmbAWB.move(x, 3800, 1000, 315);
@@ -140,7 +164,7 @@ void FinestraPrincipale::disponi() {
 
 // ---- Load, size, unload --------------------------------------------------------------
 
-void FinestraPrincipale::onLoad() {
+void Startup::onLoad() {
     stato::finestre.Startup = this;
     Hourglass clessidra;
     ImpostaCostanti();
@@ -152,7 +176,7 @@ void FinestraPrincipale::onLoad() {
     larghezzaCaricamento_ = width();
     altezzaCaricamento_ = height();
     larghezzaModifica_ = Pict2.width() + 180;
-    campoCorrente_ = 1;
+    motore_.setCurrent(1);
     cmbAWB.clear();
     cmbAWB.addItem(QStringLiteral("NO"));
     cmbAWB.addItem(QStringLiteral("SI"));
@@ -173,14 +197,14 @@ void FinestraPrincipale::onLoad() {
     ElencaModelli(CodTab.text());
 }
 
-void FinestraPrincipale::onUnload(bool&) {
+void Startup::onUnload(bool&) {
     ChiudiSelezioneCampi();
     RilasciaDatabase();
     if (stato::finestre.Startup == this) stato::finestre.Startup = nullptr;
     if (allaChiusura) allaChiusura();
 }
 
-void FinestraPrincipale::onResize() {
+void Startup::onResize() {
     if (windowState() != vbNormal || larghezzaCaricamento_ == 0) return;
     const int larghezza = pagina_ == 2 ? larghezzaModifica_ : larghezzaCaricamento_;
     if (width() != larghezza || height() != altezzaCaricamento_) resize(larghezza, altezzaCaricamento_);
@@ -188,7 +212,7 @@ void FinestraPrincipale::onResize() {
 
 // ---- Keys --------------------------------------------------------------------------
 
-void FinestraPrincipale::onKeyDown(int& keyCode, int shift) {
+void Startup::onKeyDown(int& keyCode, int shift) {
     // An access key presses its button as a click would: the buttons that
     // leave without checking the field say so before the focus moves.
     // A letter that several buttons share only moves the focus among them
@@ -220,53 +244,26 @@ void FinestraPrincipale::onKeyDown(int& keyCode, int shift) {
     }
     if (focusComandi_) return;
     keyCode = TastiForm(keyCode, shift, *this);
-    switch (keyCode) {
-    case vbKeyF4:
+    // Enter in the last field moves on to the next control of the page.
+    if (keyCode == vbKeyReturn && motore_.current() == 7) {
         keyCode = 0;
-        RicercaCampo();
-        break;
-    case vbKeyHome:
-        keyCode = 0;
-        campoCorrente_ = 1;
-        vaiAlCampo();
-        break;
-    case vbKeyReturn:
-        keyCode = 0;
-        if (campoCorrente_ == 7) {
-            post([this] { tab(); });
-        } else {
-            CampoSuccessivo();
-            vaiAlCampo();
-        }
-        break;
-    case vbKeyDown:
-        keyCode = 0;
-        CampoSuccessivo();
-        vaiAlCampo();
-        break;
-    case vbKeyUp:
-        keyCode = 0;
-        CampoPrecedente();
-        vaiAlCampo();
-        break;
-    default: break;
-    }
-}
-
-void FinestraPrincipale::onKeyPress(int& keyAscii) {
-    if (focusComandi_) return;
-    if (pagina_ == 2 && pickVisibile()) return;
-    if (keyAscii == 13) {
-        keyAscii = 0;
+        post([this] { tab(); });
         return;
     }
-    if (pagina_ == 2 && (activeControl() == &txt2 || activeControl() == &txt3)) SoloCifre(keyAscii);
+    motore_.keyDown(keyCode, shift);
+}
+
+void Startup::onKeyPress(int& keyAscii) {
+    if (focusComandi_) return;
+    if (pagina_ == 2 && pickVisibile()) return;
+    if (motore_.keyPress(keyAscii)) return;
+    if (keyAscii == 13) keyAscii = 0;
     else Maiuscolo(keyAscii);
 }
 
 // ---- List page ---------------------------------------------------------------------
 
-void FinestraPrincipale::collegaElenco() {
+void Startup::collegaElenco() {
     CodTab.onChange = [this] {
         modoRicerca_ = 1;
         ElencaModelli(CodTab.text());
@@ -308,7 +305,7 @@ void FinestraPrincipale::collegaElenco() {
     cmdEsci.onClick = [this] { unload(); };
 }
 
-void FinestraPrincipale::uscitaRicerca(bool perCodice) {
+void Startup::uscitaRicerca(bool perCodice) {
     if (focusComandi_) return;
     TextBox& questa = perCodice ? CodTab : DescTab;
     TextBox& altra = perCodice ? DescTab : CodTab;
@@ -326,7 +323,7 @@ void FinestraPrincipale::uscitaRicerca(bool perCodice) {
     altra.setText(QString());
 }
 
-void FinestraPrincipale::ImpostaModoElenco() {
+void Startup::ImpostaModoElenco() {
     ChiudiSelezioneCampi();
     // Leaving the page abandons the row's pending change and its lock.
     if (stato::archivi.RsModelli && stato::archivi.RsModelli->isOpen() && stato::archivi.RsModelli->editMode() != vk::db::EditMode::None) stato::archivi.RsModelli->cancelUpdate();
@@ -355,12 +352,12 @@ void FinestraPrincipale::ImpostaModoElenco() {
     }
 }
 
-void FinestraPrincipale::PosizionaRicerca() {
+void Startup::PosizionaRicerca() {
     if (CodTab.visible()) CodTab.setFocus();
     else if (DescTab.visible()) DescTab.setFocus();
 }
 
-void FinestraPrincipale::ElencaModelli(const QString& testo) {
+void Startup::ElencaModelli(const QString& testo) {
     if (modoRicerca_ == 0 || !stato::archivi.DbModelli.isOpen()) return;
     const bool perDescrizione = modoRicerca_ == 2;
     Titolo.setCaption(TitoliElencoModelli(perDescrizione));
@@ -376,7 +373,7 @@ void FinestraPrincipale::ElencaModelli(const QString& testo) {
     ImpostaPulsanteModifica();
 }
 
-void FinestraPrincipale::ImpostaPulsanteModifica() {
+void Startup::ImpostaPulsanteModifica() {
     statoRiga_ = 0;
     const bool perCodice = modoRicerca_ != 2;
     const TextBox& ricerca = perCodice ? CodTab : DescTab;
@@ -401,7 +398,7 @@ void FinestraPrincipale::ImpostaPulsanteModifica() {
     }
 }
 
-void FinestraPrincipale::RestringiElenco() {
+void Startup::RestringiElenco() {
     statoRiga_ = 2;
     const bool perCodice = modoRicerca_ != 2;
     const QString cercato = (perCodice ? CodTab : DescTab).text().trimmed();
@@ -412,7 +409,7 @@ void FinestraPrincipale::RestringiElenco() {
     }
 }
 
-void FinestraPrincipale::sceltaRiga() {
+void Startup::sceltaRiga() {
     if (Lista.listCount() == 0 || Lista.listIndex() < 0) return;
     const QString riga = Lista.list(Lista.listIndex());
     if (riga.trimmed().isEmpty()) return;
@@ -423,7 +420,7 @@ void FinestraPrincipale::sceltaRiga() {
     premiScegli();
 }
 
-void FinestraPrincipale::premiScegli() {
+void Startup::premiScegli() {
     focusComandi_ = true;
     if (!cmdScegli.visible()) {
         PosizionaRicerca();
@@ -451,26 +448,7 @@ void FinestraPrincipale::premiScegli() {
 
 // ---- Edit page ---------------------------------------------------------------------
 
-void FinestraPrincipale::collegaModifica() {
-    for (int n = 1; n <= 7; ++n) {
-        TextBox& t = campo(n);
-        t.onGotFocus = [this, n] {
-            focusComandi_ = false;
-            campoCorrente_ = n;
-            SelezionaTesto(campo(n));
-        };
-        // The field's check when it is left; a refusal keeps the focus there.
-        t.onValidate = [this, n](bool& cancel) {
-            if (focusComandi_ || pagina_ != 2) return;
-            cancel = !controllaCampo(n);
-        };
-        t.onDblClick = [this, n] {
-            // A field in error keeps the focus: no look-up opens over it for another field.
-            if (!campo(n).hasFocus() && !campo(n).setFocus()) return;
-            campoCorrente_ = n;
-            RicercaCampo();
-        };
-    }
+void Startup::collegaModifica() {
     for (CommandButton* b : {&cmdElimina, &cmdRicerca, &cmdUscita})
         b->onMouseDown = [this](int, int, int, int) { focusComandi_ = true; };
     cmdElimina.onClick = [this] { comandoModifica(0); };
@@ -498,7 +476,7 @@ void FinestraPrincipale::collegaModifica() {
     }
 }
 
-void FinestraPrincipale::ImpostaModoModifica() {
+void Startup::ImpostaModoModifica() {
     ChiudiSelezioneCampi();
     pagina_ = 2;
     onResize();
@@ -542,11 +520,11 @@ void FinestraPrincipale::ImpostaModoModifica() {
         return;
     }
     ModelloInCampi();
-    campoCorrente_ = 1;
+    motore_.setCurrent(1);
     txt1.setFocus();
 }
 
-void FinestraPrincipale::CercaModello() {
+void Startup::CercaModello() {
     codiceModelloTrovato_.clear();
     nomeModelloTrovato_.clear();
     AzzeraModello();
@@ -563,7 +541,7 @@ void FinestraPrincipale::CercaModello() {
     }
 }
 
-void FinestraPrincipale::ModelloDaTabella() {
+void Startup::ModelloDaTabella() {
     const TipoRigaModello riga = LeggiRigaModello(*stato::archivi.RsModelli);
     auto numero = [](double n) { return FormattaNumero(n, QStringLiteral("#0")); };
     modello_.DicNome = riga.DicNome;
@@ -582,34 +560,22 @@ void FinestraPrincipale::ModelloDaTabella() {
     stato::modello.CampiPiede = NullStringa(riga.CmpPiede);
 }
 
-void FinestraPrincipale::ModelloInCampi() {
+void Startup::ModelloInCampi() {
     assegna(DicKod, stato::modello.TipoDichiarazione.DicCodice);
-    assegna(txt1, TogliSpaziDestra(modello_.DicNome));
-    assegna(txt2, modello_.DicBolla.trimmed());
-    assegna(txt3, modello_.DicDistinta.trimmed());
-    assegna(txt4, TogliSpaziDestra(modello_.DicAutorizzazione));
-    assegna(txt5, TogliSpaziDestra(modello_.DicSerieSemplificata));
-    assegna(txt6, modello_.DicUtenteCod > 0 ? QStringLiteral("S") : QStringLiteral("N"));
-    assegna(txt7, TogliSpaziDestra(modello_.DicUtenteDes));
+    motore_.showRecords();
     cmbAWB.setListIndex(modello_.DicAWB == QLatin1String("N") ? 0 : 1);
 }
 
-void FinestraPrincipale::ModelloDaCampi() {
+void Startup::ModelloDaCampi() {
     stato::modello.TipoDichiarazione.DicCodice = TogliSpaziDestra(DicKod.text());
-    modello_.DicNome = TogliSpaziDestra(txt1.text());
-    for (int n : {2, 3}) {
-        TextBox& t = campo(n);
-        if (!ValoreNumerico(t.text().trimmed())) t.setText(QStringLiteral("0"));
-        (n == 2 ? modello_.DicBolla : modello_.DicDistinta) = t.text().trimmed();
-    }
-    modello_.DicAutorizzazione = TogliSpaziDestra(txt4.text());
-    modello_.DicSerieSemplificata = TogliSpaziDestra(txt5.text());
-    modello_.DicUtenteDes = TogliSpaziDestra(txt7.text());
-    modello_.DicUtenteCod = txt6.text().trimmed() == QLatin1String("S") ? 1 : 0;
+    // A model number that is no number is stored as 0, and the field shows it.
+    for (int n : {2, 3})
+        if (!ValoreNumerico(campo(n).text().trimmed())) campo(n).setText(QStringLiteral("0"));
+    motore_.storeRecords();
     modello_.DicAWB = cmbAWB.listIndex() == 1 ? QStringLiteral("S") : QStringLiteral("N");
 }
 
-void FinestraPrincipale::ModelloInTabella() {
+void Startup::ModelloInTabella() {
     TipoRigaModello riga;
     riga.DicImEx = stato::impostazioni.TipoFlusso;
     riga.DicCodice = stato::modello.TipoDichiarazione.DicCodice;
@@ -628,12 +594,12 @@ void FinestraPrincipale::ModelloInTabella() {
     ScriviRigaModello(*stato::archivi.RsModelli, riga);
 }
 
-void FinestraPrincipale::AzzeraModello() {
+void Startup::AzzeraModello() {
     modello_ = TipoModelloCorrente{};
     lbAutor.setCaption(QString());
 }
 
-bool FinestraPrincipale::controllaCampo(int n) {
+bool Startup::controllaCampo(int n) {
     TextBox& t = campo(n);
     const QString testo = t.text().trimmed();
     switch (n) {
@@ -664,17 +630,17 @@ bool FinestraPrincipale::controllaCampo(int n) {
 
 // CONFERMA stores nothing that the field checks would refuse, also in a
 // field that was never entered: the first one refused gets the focus.
-bool FinestraPrincipale::controllaTutti() {
+bool Startup::controllaTutti() {
     for (int n = 1; n <= 6; ++n) {
         if (controllaCampo(n)) continue;
-        campoCorrente_ = n;
+        motore_.setCurrent(n);
         campo(n).setFocus();
         return false;
     }
     return true;
 }
 
-void FinestraPrincipale::comandoModifica(int indice) {
+void Startup::comandoModifica(int indice) {
     stato::messaggi.CampoErrato = 0;
     switch (indice) {
     case 0:
@@ -689,7 +655,7 @@ void FinestraPrincipale::comandoModifica(int indice) {
     }
 }
 
-bool FinestraPrincipale::SalvaModello() {
+bool Startup::SalvaModello() {
     if (!controllaTutti()) {
         stato::messaggi.CampoErrato = 1;
         return false;
@@ -715,7 +681,7 @@ bool FinestraPrincipale::SalvaModello() {
     return true;
 }
 
-bool FinestraPrincipale::EliminaModello() {
+bool Startup::EliminaModello() {
     stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(QStringLiteral("CONFERMI LA CANCELLAZIONE DEL MODELLO?"),
                                      vk::vbYesNo | vk::vbQuestion | vk::vbDefaultButton2,
                                      QStringLiteral("PRANEL - CONFERMA")));
@@ -724,30 +690,20 @@ bool FinestraPrincipale::EliminaModello() {
     return true;
 }
 
-// The focus to the current field; when the field being left refuses, the
-// current field is the one that kept the focus.
-void FinestraPrincipale::vaiAlCampo() {
-    if (campo(campoCorrente_).setFocus()) return;
-    for (int n = 1; n <= 7; ++n)
-        if (activeControl() == &campo(n)) campoCorrente_ = n;
-}
-
-void FinestraPrincipale::CampoSuccessivo() { campoCorrente_ = campoCorrente_ >= 7 ? 1 : campoCorrente_ + 1; }
-void FinestraPrincipale::CampoPrecedente() { campoCorrente_ = campoCorrente_ <= 1 ? 7 : campoCorrente_ - 1; }
 
 // ---- Look-ups and hand-overs -------------------------------------------------------
 
-ListBox* FinestraPrincipale::pickVisibile() const {
+ListBox* Startup::pickVisibile() const {
     if (List1.visible()) return &List1;
     if (List2.visible()) return &List2;
     return nullptr;
 }
 
-void FinestraPrincipale::RicercaCampo() {
-    TextBox& t = campo(campoCorrente_);
+void Startup::RicercaCampo() {
+    TextBox& t = campo(motore_.current());
     stato::ricerca.CodiceRicerca = t.text();
     stato::ricerca.DescrizioneRicerca.clear();
-    switch (campoCorrente_) {
+    switch (motore_.current()) {
     case 2:
     case 3:
         focusComandi_ = true;
@@ -782,22 +738,22 @@ int riempiPick(ListBox& lista, const QStringList& righe) {
 
 }  // namespace
 
-int FinestraPrincipale::ElencaAutorizzazioni() {
+int Startup::ElencaAutorizzazioni() {
     righeAutorizzazioni_ = riempiPick(List2, RigheAutorizzazioniEdi());
     return righeAutorizzazioni_;
 }
 
-int FinestraPrincipale::ElencaSerie() {
+int Startup::ElencaSerie() {
     righeSerie_ = riempiPick(List1, RigheSerieSemplificate());
     return righeSerie_;
 }
 
-void FinestraPrincipale::sceltaPick(ListBox& lista) {
+void Startup::sceltaPick(ListBox& lista) {
     if (lista.listIndex() >= 0) stato::ricerca.CodiceRicerca = lista.list(lista.listIndex()).left(&lista == &List1 ? 10 : 6);
     campo(&lista == &List1 ? 5 : 4).setFocus();
 }
 
-void FinestraPrincipale::uscitaPick(ListBox& lista) {
+void Startup::uscitaPick(ListBox& lista) {
     lista.setVisible(false);
     focusComandi_ = false;
     TextBox& t = campo(&lista == &List1 ? 5 : 4);
@@ -809,7 +765,7 @@ void FinestraPrincipale::uscitaPick(ListBox& lista) {
     }
 }
 
-void FinestraPrincipale::apriModello(int indice) {
+void Startup::apriModello(int indice) {
     stato::modello.RecTestata.Bol07Autorizzazione = txt4.text().trimmed();
     TextBox& numero = campo(indice == 0 ? 2 : 3);
     stato::modello.RifModello = int32_t(NullNumero(numero.text()));
@@ -819,7 +775,7 @@ void FinestraPrincipale::apriModello(int indice) {
     if (MostraEditorTestata(titolo)) assegna(numero, QString::number(stato::modello.RifModello));
 }
 
-void FinestraPrincipale::apriRiquadri(int indice) {
+void Startup::apriRiquadri(int indice) {
     stato::modello.ModoRiquadri = int16_t(indice);
     stato::modello.RifModello = int32_t(NullNumero(campo(indice == 0 ? 2 : 3).text()));
     // A form still open for the other kind closes first: each form confirms

@@ -1,5 +1,5 @@
-#include "app/field_selection_forms.h"
-#include "app/startup_form.h"
+#include "app/selezione_campi.h"
+#include "app/startup.h"
 #include "data/stato_dati.h"
 #include "data/tipo_dichiarazione.h"
 #include "tests/app/ditta_fixture.h"
@@ -47,7 +47,7 @@ namespace {
 struct Riquadri {
     DittaProva ditta;
     CheckedOperator op;
-    FinestraPrincipale* f = nullptr;
+    Startup* f = nullptr;
 
     explicit Riquadri(const QString& testa = QString(), const QString& corpo = QString()) {
         ditta.sql("INSERT INTO TabellaModelli (DicImEx, DicCodice, DicNome, DicBolla, DicDistinta, CmpTesta, CmpCorpo) "
@@ -172,7 +172,7 @@ TEST(RiquadriForm, EntryNotStoredYetLeavesTheMasksForTheCatalogueSave) {
     DittaProva ditta;
     ditta.sql("INSERT INTO ModelloBase (BolKey, BolImEx, Bol02SpeditorePiva) VALUES (10, 'I', 'X')");
     CheckedOperator op;
-    FinestraPrincipale& f = ditta.avvia();
+    Startup& f = ditta.avvia();
     FormDriver d(f, &op);
     d.type("NUOVO");
     d.click(f.cmdScegli);
@@ -186,4 +186,64 @@ TEST(RiquadriForm, EntryNotStoredYetLeavesTheMasksForTheCatalogueSave) {
     EXPECT_EQ(ditta.valore("SELECT COUNT(*) FROM TabellaModelli").toInt(), 0);
     d.click(f.cmdConferma);
     EXPECT_EQ(ditta.valore("SELECT DicCodice || '|' || substr(CmpTesta, 1, 2) FROM TabellaModelli").toString(), "NUOVO|.S");
+}
+
+// Every form shows each field from its own member: a field table that gives
+// a field another box's member (field 17 showing box 21's vehicle, say)
+// fails here.
+TEST(RiquadriForm, EachFieldShowsTheMemberOfItsBox) {
+    Riquadri r;
+    r.ditta.sql("UPDATE ModelloBase SET Bol02Speditore1 = 'SPEDITORE', Bol08Destinatario1 = 'DESTINATARIO', "
+                "Bol14Dichiarante1 = 'DICHIARANTE', Bol18MezzoPartenza = 'MEZZO ARRIVO', Bol18Nazione = 'DE', "
+                "Bol21MezzoFrontiera = 'MEZZO FRONTIERA', Bol21Nazione = 'FR', Bol27LuogoCarico = 'CARICO', "
+                "Bol30Localizzazione = 'LOCALIZZAZIONE', Bol15PSpedizione = 'SPAGNA', Bol16POrigine = 'PORTOGALLO', "
+                "Bol17PDestinazione = 'GRECIA', Bol20ResaLuogo = 'RESA', Bol28Descrizione1 = 'BANCA', "
+                "BolTNExtMon = 'USD', BolTNExtImp = 12.5, BolTNItaMon = 'EUR', BolTNItaImp = 7, BolNostre = 'NOSTRE'");
+    r.ditta.sql("UPDATE ModelloPiede SET Bol49Magazzino = 'MAGAZZINO', Bol50ObbligatoPiva = 'PIVA50', "
+                "Bol50Luogo = 'LUOGO50', Bol51Ufficio3 = 'UFFICIO3', BolJriga1 = 'RIGA J'");
+    r.ditta.sql("UPDATE ModelloArticoli SET Bol34POrigineA = 'CN', Bol35Lordo = 100, Bol36 = '300', Bol37Regime = '4071', "
+                "Bol38Netto = 90, Bol39Contingenti = 'Q1', Bol41SecondaUnita = 5, BolANExtMon = 'USD', BolANExtImp = 3");
+    r.ditta.sql("INSERT INTO ModelloTributi (BolBaseRif, Bol32Articolo, Bol47Tributo2, Bol47Imponibile2, Bol47Aliquota2, "
+                "Bol47Calcolo2, Bol47Pagamento2) VALUES (10, 1, 'B00', 1000, 22, '%', 'G')");
+    struct Caso {
+        SelezioneCampi::Quale forma;
+        int campo;
+        QString atteso;
+    } const casi[] = {
+        {SelezioneCampi::Testa, 1, "01234567890"},    {SelezioneCampi::Testa, 2, "SPEDITORE"},
+        {SelezioneCampi::Testa, 8, "DESTINATARIO"},   {SelezioneCampi::Testa, 14, "DICHIARANTE"},
+        {SelezioneCampi::Testa, 17, "MEZZO ARRIVO"},  {SelezioneCampi::Testa, 18, "DE"},
+        {SelezioneCampi::Testa, 20, "MEZZO FRONTIERA"}, {SelezioneCampi::Testa, 21, "FR"},
+        {SelezioneCampi::Testa, 24, "CARICO"},        {SelezioneCampi::Testa, 27, "LOCALIZZAZIONE"},
+        {SelezioneCampi::Testa, 36, "0"},             {SelezioneCampi::Testa, 49, "SPAGNA"},
+        {SelezioneCampi::Testa, 54, "PORTOGALLO"},    {SelezioneCampi::Testa, 55, "GRECIA"},
+        {SelezioneCampi::Testa, 57, "RESA"},          {SelezioneCampi::Testa, 63, "BANCA"},
+        {SelezioneCampi::Testa, 66, "DIL"},           {SelezioneCampi::Testa, 68, "MAGA"},
+        {SelezioneCampi::Testa, 82, "USD"},           {SelezioneCampi::Testa, 83, "12,50"},
+        {SelezioneCampi::Testa, 84, "EUR"},           {SelezioneCampi::Testa, 85, "7,00"},
+        {SelezioneCampi::Testa, 81, ""},              {SelezioneCampi::Testa, 89, "NOSTRE"},
+        {SelezioneCampi::Corpo, 1, "12345678"},       {SelezioneCampi::Corpo, 18, "CN"},
+        {SelezioneCampi::Corpo, 20, "100"},           {SelezioneCampi::Corpo, 21, "300"},
+        {SelezioneCampi::Corpo, 22, "40"},            {SelezioneCampi::Corpo, 23, "71"},
+        {SelezioneCampi::Corpo, 25, "90"},            {SelezioneCampi::Corpo, 26, "Q1"},
+        {SelezioneCampi::Corpo, 29, "5"},             {SelezioneCampi::Corpo, 33, "USD"},
+        {SelezioneCampi::Corpo, 34, "3,00"},          {SelezioneCampi::Corpo, 45, ""},
+        {SelezioneCampi::Corpo, 50, "B00"},           {SelezioneCampi::Corpo, 51, "1000,00"},
+        {SelezioneCampi::Corpo, 52, "22%"},           {SelezioneCampi::Corpo, 53, "0,00"},
+        {SelezioneCampi::Corpo, 54, "G"},             {SelezioneCampi::Piede, 0, "RIGA COMPRESSA"},
+        {SelezioneCampi::Piede, 7, "PIVA50"},         {SelezioneCampi::Piede, 12, "LUOGO50"},
+        {SelezioneCampi::Piede, 20, "UFFICIO3"},      {SelezioneCampi::Piede, 28, "0"},
+        {SelezioneCampi::Piede, 35, "RIGA J"},
+    };
+    r.apri(0);
+    for (SelezioneCampi::Quale q : {SelezioneCampi::Testa, SelezioneCampi::Corpo, SelezioneCampi::Piede}) {
+        MostraSelezioneCampi(q);
+        SelezioneCampi* forma = SelezioneCampiAperta(q);
+        ASSERT_NE(forma, nullptr);
+        for (const Caso& c : casi) {
+            if (c.forma != q) continue;
+            SCOPED_TRACE(testing::Message() << forma->name().toStdString() << " field " << c.campo);
+            EXPECT_EQ(forma->campo(c.campo).text(), c.atteso);
+        }
+    }
 }

@@ -1,5 +1,5 @@
+#include "app/startup.h"
 #include "data/catalogo_modelli.h"
-#include "app/startup_form.h"
 #include "common/stato.h"
 #include "data/schema/schema.h"
 #include "data/tabelle_condivise.h"
@@ -70,7 +70,7 @@ TEST(AvvioFinestra, FailureBoxesEndTheApplicationOrRetryTheFile) {
         OperatoreConAzione op;
         if (c.creaTabdog) op.primaDellaRisposta = [&] { schema::creaArchivio(ditta.tabdog(), schema::Archivio::Tabdog); };
         op.expectBox(c.box, c.risposta);
-        FinestraPrincipale& f = ditta.avvia(c.prepara(ditta));
+        Startup& f = ditta.avvia(c.prepara(ditta));
         EXPECT_EQ(f.isLoaded(), c.caricata);
         EXPECT_EQ(f.esitoAvvio() == EsitoAvvio::Termina, !c.caricata);
         if (c.box.startsWith("SOCIETA")) {
@@ -89,7 +89,7 @@ TEST(AvvioFinestra, ListsTheCatalogueOfTheFlowAndF2Ends) {
     ditta.modello("AB", "PRIMO", 12, 0, "AUT01");
     ditta.sql("INSERT INTO TabellaModelli (DicImEx, DicCodice, DicNome) VALUES ('E', 'EXP', 'EXPORT')");
     CheckedOperator op;
-    FinestraPrincipale& f = ditta.avvia();
+    Startup& f = ditta.avvia();
     ASSERT_TRUE(f.isLoaded());
     EXPECT_TRUE(f.caption().startsWith("(ACME)     GESTIONE MODELLI DI BOLLA" + QString(55, ' ') + "Versione  "));
     ASSERT_EQ(f.Lista.listCount(), 2);
@@ -117,7 +117,7 @@ TEST(CatalogoElenco, RowsKeepTheirColumnsByCodeAndByName) {
               "DicSerieSemplificata, DicUtenteCod, DicUtenteDes, DicAWB, DicDay) "
               "VALUES ('I', 'AB', 'PRIMO', 0, 1234567, 'AUT01', 'SER1', 1, 'ROSSI', 'S', NULL)");
     CheckedOperator op;
-    FinestraPrincipale& f = ditta.avvia();
+    Startup& f = ditta.avvia();
     auto rs = stato::archivi.DbModelli.openSnapshot("SELECT * FROM TabellaModelli");
     const QString coda = "     0 1234567  AUT01 SER1       S ROSSI         S   F";
     EXPECT_EQ(RigaElencoModelli(*rs, false), "AB" + QString(19, ' ') + "PRIMO" + QString(25, ' ') + coda);
@@ -130,7 +130,7 @@ TEST(CatalogoElenco, SearchTextDecidesTheButton) {
     DittaProva ditta;
     for (const char* codice : {"AB", "ABC", "O'B", "X_1", "XA1"}) ditta.modello(codice, QString("NOME ") + codice);
     CheckedOperator op;
-    FinestraPrincipale& f = ditta.avvia();
+    Startup& f = ditta.avvia();
     struct Caso {
         QString testo;
         int righe;
@@ -160,7 +160,7 @@ TEST(CatalogoElenco, EmptySearchBoxTurnsToTheOtherColumn) {
     ditta.modello("ZZ", "ALFA");
     ditta.modello("AA", "ZETA");
     CheckedOperator op;
-    FinestraPrincipale& f = ditta.avvia();
+    Startup& f = ditta.avvia();
     FormDriver d(f, &op);
     d.press(vbKeyReturn);  // leaves the empty code box
     EXPECT_FALSE(f.CodTab.visible());
@@ -183,7 +183,7 @@ TEST(CatalogoElenco, DoubleClickNarrowsTheListAndOpensTheRowChosen) {
     ditta.modello("AB", "PRIMO");
     ditta.modello("ABC", "SECONDO");
     CheckedOperator op;
-    FinestraPrincipale& f = ditta.avvia();
+    Startup& f = ditta.avvia();
     FormDriver d(f, &op);
     d.doubleClickLine("Lista", 0);
     EXPECT_EQ(f.CodTab.text(), "AB");
@@ -202,7 +202,7 @@ TEST(CatalogoElenco, ModifyWithNothingTakenNeverEditsAnotherRow) {
     ditta.modello("AB", "PRIMO");
     ditta.modello("ABC", "SECONDO");
     CheckedOperator op;
-    FinestraPrincipale& f = ditta.avvia();
+    Startup& f = ditta.avvia();
     FormDriver d(f, &op);
     f.CodTab.setText("AB");
     d.click("Lista").clickLine("Lista", 1).focus("CodTab");  // the list lost the focus: "&MODIFICA"
@@ -217,7 +217,7 @@ TEST(CatalogoElenco, ModifyWithNothingTakenNeverEditsAnotherRow) {
 TEST(CatalogoModifica, AddsARowFromANewCode) {
     DittaProva ditta;
     CheckedOperator op;
-    FinestraPrincipale& f = ditta.avvia();
+    Startup& f = ditta.avvia();
     FormDriver d(f, &op);
     d.type("ab2");
     ASSERT_EQ(f.cmdScegli.caption(), "&AGGIUNGI");
@@ -272,7 +272,7 @@ TEST(CatalogoModifica, FieldChecksOnLeavingAField) {
         ditta.sql("INSERT INTO TabellaSerieSemplificata (SspCodice, SspDescrizione, SspMeccanogNum, SspMeccanogCin) "
                   "VALUES ('SER1', 'SERIE', 123, 'K')");
         CheckedOperator op;
-        FinestraPrincipale& f = ditta.avvia();
+        Startup& f = ditta.avvia();
         FormDriver d(f, &op);
         f.CodTab.setText("AB");
         d.click(f.cmdScegli);
@@ -294,11 +294,11 @@ TEST(CatalogoModifica, FieldChecksOnLeavingAField) {
 TEST(CatalogoModifica, FieldInErrorKeepsTheFocusAndItsLookUp) {
     struct Caso {
         const char* nome;
-        std::function<void(FinestraPrincipale&, FormDriver&)> lascia;
+        std::function<void(Startup&, FormDriver&)> lascia;
     } const casi[] = {
-        {"Up", [](FinestraPrincipale&, FormDriver& d) { d.press(vbKeyUp); }},
-        {"Home", [](FinestraPrincipale&, FormDriver& d) { d.press(vbKeyHome); }},
-        {"double click on the authorisation", [](FinestraPrincipale& f, FormDriver&) { f.doubleClick(f.txt4); }},
+        {"Up", [](Startup&, FormDriver& d) { d.press(vbKeyUp); }},
+        {"Home", [](Startup&, FormDriver& d) { d.press(vbKeyHome); }},
+        {"double click on the authorisation", [](Startup& f, FormDriver&) { f.doubleClick(f.txt4); }},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -307,7 +307,7 @@ TEST(CatalogoModifica, FieldInErrorKeepsTheFocusAndItsLookUp) {
         ditta.sqlTabelle("INSERT INTO TabellaAutorizzEDI (Ditta, CODICE, Descrizione) VALUES ('ACME', 'AUT01', 'NOSTRA')");
         ditta.sql("INSERT INTO TabellaSerieSemplificata (SspCodice, SspDescrizione) VALUES ('XY', 'UNA')");
         CheckedOperator op;
-        FinestraPrincipale& f = ditta.avvia();
+        Startup& f = ditta.avvia();
         FormDriver d(f, &op);
         f.CodTab.setText("AB");
         d.click(f.cmdScegli);
@@ -343,7 +343,7 @@ TEST(CatalogoModifica, ConfirmCopiesSeriesAndAuthorisationIntoTheModelHeaders) {
         ditta.sql("INSERT INTO ModelloBase (BolKey, BolImEx, BolDFS, BolSeriePS) VALUES (10, 'I', 'S', 'VECCHIA')");
         // Model 11 has no header row: it is passed over.
         CheckedOperator op;
-        FinestraPrincipale& f = ditta.avvia();
+        Startup& f = ditta.avvia();
         FormDriver d(f, &op);
         f.CodTab.setText("AB");
         d.click(f.cmdScegli);
@@ -363,7 +363,7 @@ TEST(CatalogoModifica, ConfirmRefusesAStoredValueTheChecksRefuse) {
     DittaProva ditta;
     ditta.modello("AB", "PRIMO", 0, 0, "AUT09");  // an authorisation no longer in the table
     CheckedOperator op;
-    FinestraPrincipale& f = ditta.avvia();
+    Startup& f = ditta.avvia();
     FormDriver d(f, &op);
     f.CodTab.setText("AB");
     d.click(f.cmdScegli);
@@ -380,7 +380,7 @@ TEST(CatalogoModifica, DeleteAsksAndRemovesOnlyTheCatalogueRow) {
     ditta.modello("AB", "PRIMO", 10);
     ditta.sql("INSERT INTO ModelloBase (BolKey, BolImEx) VALUES (10, 'I')");
     CheckedOperator op;
-    FinestraPrincipale& f = ditta.avvia();
+    Startup& f = ditta.avvia();
     FormDriver d(f, &op);
     f.CodTab.setText("AB");
     d.click(f.cmdScegli);
@@ -403,7 +403,7 @@ TEST(CatalogoModifica, RowHeldByAnotherUserIsRefused) {
     ditta.sql("INSERT INTO layer_locks VALUES ('tabellamodelli', (SELECT rowid FROM TabellaModelli), 'rossi', "
               "'PC-DOGANA', 1, 1, 0)");
     CheckedOperator op;
-    FinestraPrincipale& f = ditta.avvia();
+    Startup& f = ditta.avvia();
     f.CodTab.setText("AB");
     op.expectBox("locked by user rossi on machine PC-DOGANA", vk::vbOK, "VORKAN: ERRORE EDIT");
     FormDriver(f, &op).click(f.cmdScegli);
@@ -414,7 +414,7 @@ TEST(CatalogoModifica, KeysSearchAndExitsLeaveTheRowUnsaved) {
     DittaProva ditta;
     ditta.modello("AB", "PRIMO", 7);
     CheckedOperator op;
-    FinestraPrincipale& f = ditta.avvia();
+    Startup& f = ditta.avvia();
     FormDriver d(f, &op);
     f.CodTab.setText("AB");
     d.click(f.cmdScegli);
@@ -452,7 +452,7 @@ TEST(CatalogoRicerche, PickListsHandBackTheCodeChosen) {
     ditta.sql("INSERT INTO TabellaSerieSemplificata (SspCodice, SspDescrizione) VALUES ('XY', 'UNA'), ('ABC1', 'DUE'), "
               "('ABC2', 'TRE')");
     CheckedOperator op;
-    FinestraPrincipale& f = ditta.avvia();
+    Startup& f = ditta.avvia();
     FormDriver d(f, &op);
     f.CodTab.setText("AB");
     d.click(f.cmdScegli);
@@ -486,7 +486,7 @@ TEST(CatalogoModifica, SharedAccessKeyMovesAmongItsButtonsAndF2StillLeaves) {
     DittaProva ditta;
     ditta.modello("AB", "PRIMO");
     CheckedOperator op;
-    FinestraPrincipale& f = ditta.avvia();
+    Startup& f = ditta.avvia();
     FormDriver d(f, &op);
     d.type("ab");
     d.click(f.cmdScegli);

@@ -1,22 +1,23 @@
 #pragma once
-// The main window ("Startup"): its load prepares the working environment;
+// The main window Startup: its load prepares the working environment;
 // page 1 lists the catalogue of declaration models of the flow and finds a
 // model by the beginning of its code or name; page 2 adds, changes and
 // deletes one catalogue row, looks up its authorisation and series, opens
 // its two model declarations in the header editor and their field
 // selection. Unloading it ends the application.
 #include "app/ambiente.h"
+#include "common/engine/form_engine.h"
 #include "data/catalogo_modelli.h"
 #include "platform/ui/form.h"
 
 #include <QString>
 #include <functional>
 
-class FinestraPrincipale : public vk::ui::Form {
+class Startup : public vk::ui::Form {
 public:
     // The command line: the program's arguments joined by one blank.
-    explicit FinestraPrincipale(QString rigaComando);
-    ~FinestraPrincipale() override;
+    explicit Startup(QString rigaComando);
+    ~Startup() override;
 
     // How the start-up went (read once the window is loaded).
     EsitoAvvio esitoAvvio() const { return esito_; }
@@ -42,13 +43,22 @@ public:
     // ---- Page 2: one catalogue row ----------------------------------------------
     vk::ui::PictureBox& Pict2 = add<vk::ui::PictureBox>(QStringLiteral("Pict"), 2);
     vk::ui::TextBox& DicKod = add<vk::ui::TextBox>(QStringLiteral("DicKod"), -1, &Pict2);
-    vk::ui::TextBox& txt1 = add<vk::ui::TextBox>(QStringLiteral("txt"), 1, &Pict2);
-    vk::ui::TextBox& txt2 = add<vk::ui::TextBox>(QStringLiteral("txt"), 2, &Pict2);
-    vk::ui::TextBox& txt3 = add<vk::ui::TextBox>(QStringLiteral("txt"), 3, &Pict2);
-    vk::ui::TextBox& txt4 = add<vk::ui::TextBox>(QStringLiteral("txt"), 4, &Pict2);
-    vk::ui::TextBox& txt5 = add<vk::ui::TextBox>(QStringLiteral("txt"), 5, &Pict2);
-    vk::ui::TextBox& txt6 = add<vk::ui::TextBox>(QStringLiteral("txt"), 6, &Pict2);
-    vk::ui::TextBox& txt7 = add<vk::ui::TextBox>(QStringLiteral("txt"), 7, &Pict2);
+
+private:
+    // The seven entry fields of the page, declared once in tabellaModello().
+    vk::fields::FieldTable tabellaModello();
+    vk::fields::FormEngine::Screen schermoModello();
+    vk::fields::FormEngine::Options opzioniModello();
+    vk::fields::FormEngine motore_{*this, tabellaModello(), schermoModello(), opzioniModello()};
+
+public:
+    vk::ui::TextBox& txt1 = motore_.box(1);
+    vk::ui::TextBox& txt2 = motore_.box(2);
+    vk::ui::TextBox& txt3 = motore_.box(3);
+    vk::ui::TextBox& txt4 = motore_.box(4);
+    vk::ui::TextBox& txt5 = motore_.box(5);
+    vk::ui::TextBox& txt6 = motore_.box(6);
+    vk::ui::TextBox& txt7 = motore_.box(7);
     vk::ui::ComboBox& cmbAWB = add<vk::ui::ComboBox>(QStringLiteral("cmbAWB"), -1, &Pict2);
     vk::ui::CommandButton& cmdConferma = add<vk::ui::CommandButton>(QStringLiteral("cmdD"), 1, &Pict2);
     vk::ui::CommandButton& cmdRicerca = add<vk::ui::CommandButton>(QStringLiteral("cmdD"), 2, &Pict2);
@@ -102,9 +112,6 @@ private:
     bool controllaCampo(int n);
     bool controllaTutti();
     void comandoModifica(int indice);
-    void CampoSuccessivo();
-    void vaiAlCampo();
-    void CampoPrecedente();
 
     // Look-ups and hand-overs.
     void RicercaCampo();
@@ -124,7 +131,6 @@ private:
     int modoRicerca_ = 0;  // 0 none yet, 1 by code, 2 by description
     int statoRiga_ = 0;    // 0 nothing decided, 1 a new code, 2 one existing row
     int rigaScelta_ = -1;
-    int campoCorrente_ = 1;
     int righeAutorizzazioni_ = 0, righeSerie_ = 0;
     QString codiceModelloTrovato_, nomeModelloTrovato_;
     TipoModelloCorrente modello_;

@@ -1,0 +1,58 @@
+#include "app/rimtesta.h"
+
+#include "common/fixed_width.h"
+#include "data/stato_dati.h"
+#include "data/tabella_fimtesta.h"
+#include "data/tabelle_condivise.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/controls.h"
+
+namespace {
+
+SelezioneCampi::Disposizione disposizione() {
+    SelezioneCampi::Disposizione d;
+    for (const vk::fields::Field& f : TabellaFimTesta()) {
+        if (size_t(f.number) >= d.lunghezze.size()) d.lunghezze.resize(size_t(f.number) + 1, 2);
+        d.lunghezze[size_t(f.number)] = f.maxLength;
+    }
+    d.lunghezze[68] = 4;  // the warehouse shows its first four characters here
+    d.nascosti = {0, 72, 73, 74};
+    return d;
+}
+
+}  // namespace
+
+RimTesta::RimTesta() : SelezioneCampi(Testa, QStringLiteral("RimTesta"), TabellaFimTesta(), disposizione()) {}
+
+bool RimTesta::leggiModello() {
+    trovato_ = piedeTrovato_ = false;
+    ApriModelloBase();
+    if (!stato::archivi.RsModelloBaseAperto) return false;
+    trovato_ = cerca(*stato::archivi.RsModelloBase, {stato::modello.RifModello});
+    if (trovato_) TestataDaTabella();
+    ChiudiModelloBase();
+    // Boxes 48 and 49 sit on the header but live in the footer row.
+    if (trovato_) {
+        ApriModelloPiede();
+        if (stato::archivi.RsPiedeAperto) {
+            piedeTrovato_ = cerca(*stato::archivi.RsPiede, {stato::modello.RifModello});
+            if (piedeTrovato_) PiedeDaTabella();
+            ChiudiModelloPiede();
+        }
+    }
+    return true;
+}
+
+void RimTesta::mostraModello() {
+    if (!trovato_) return;
+    for (const vk::fields::Field& f : TabellaFimTesta()) {
+        if (f.number == 0 || (f.binding.record == 1 && !piedeTrovato_)) continue;
+        campo(f.number).setText(valore(f.number));
+    }
+    if (Riq29) Riq29->setText(TogliSpaziDestra(stato::modello.RecTestata.Bol29UfficioUscita));
+}
+
+void RimTesta::onUnload(bool&) {
+    for (Quale q : {Piede, Corpo})
+        if (SelezioneCampi* f = SelezioneCampiAperta(q)) f->unload();
+}

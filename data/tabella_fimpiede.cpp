@@ -1,0 +1,68 @@
+#include "data/tabella_fimpiede.h"
+
+#include "common/date_serial.h"
+#include "data/stato_dati.h"
+#include "data/rec_piede.h"
+#include "data/rec_testata.h"
+
+#include <QDate>
+
+using namespace vk::fields;
+
+namespace {
+
+#define PIEDE(membro) text([]() -> auto& { return stato::modello.RecPiede.membro; })
+
+template <size_t N, class Membro>
+void righe(FieldTable& t, int primo, const QString& riquadro, std::array<Membro, N>& (*membri)(), int limite) {
+    for (size_t k = 0; k < N; ++k)
+        t.push_back(Field(primo + int(k), riquadro, text([membri, k]() -> auto& { return membri()[k]; }), limite));
+}
+
+FieldTable crea() {
+    FieldTable t;
+    // Box B: seven lines of accounting data.
+    righe(t, 0, QStringLiteral("B"), +[]() -> auto& { return stato::modello.RecPiede.BolBDescrizione; }, 35);
+    // Box 50: the principal.
+    t.push_back(Field(7, "50", PIEDE(Bol50ObbligatoPiva), 16).trimmed());
+    righe(t, 8, QStringLiteral("50"), +[]() -> auto& { return stato::modello.RecPiede.Bol50Descrizione; }, 47);
+    t.push_back(Field(11, "50", PIEDE(Bol50Rappresentante), 38));
+    t.push_back(Field(12, "50", PIEDE(Bol50Luogo), 38));
+    // Box C, box 51.
+    righe(t, 13, QStringLiteral("C"), +[]() -> auto& { return stato::modello.RecPiede.BolCDescrizione; }, 23);
+    righe(t, 18, QStringLiteral("51"), +[]() -> auto& { return stato::modello.RecPiede.Bol51Ufficio; }, 12);
+    // The first office of transit has the office look-up.
+    for (Field& f : t)
+        if (f.number == 18) f.own();
+    // Boxes 52 to 54.
+    t.push_back(Field(24, "52", PIEDE(Bol52Garanzia), 43));
+    t.push_back(Field(25, "52", PIEDE(Bol52Garanzia2), 43));
+    t.push_back(Field(26, "52", PIEDE(Bol52GaranziaCoDice), 2, KeyClass::Digits).own().centre());
+    t.push_back(Field(27, "53", PIEDE(Bol53UfficioDestinazione), 23).own());
+    t.push_back(Field(28, "54", PIEDE(Bol54Luogo), 18));
+    // The declaration date in use: shown, never written.
+    t.push_back(Field(29, "54",
+                      textWith([] {
+                          return stato::modello.DataDichiarazioneScelta == 0 ? QString()
+                                                              : DataDaSeriale(stato::modello.DataDichiarazioneScelta).toString(QStringLiteral("dd/MM/yyyy"));
+                      }, nullptr),
+                      20)
+                    .save(Saved::NotSaved)
+                    .disable());
+    righe(t, 30, QStringLiteral("54"), +[]() -> auto& { return stato::modello.RecPiede.Bol54Firma; }, 25);
+    // The last signature line is shown and kept as it was loaded.
+    t.back().save(Saved::NotSaved).disable();
+    // Box J.
+    righe(t, 35, QStringLiteral("J"), +[]() -> auto& { return stato::modello.RecPiede.BolJriga; }, 49);
+    t.push_back(Field(42, "J", {}, 30).disable());
+    return t;
+}
+
+#undef PIEDE
+
+}  // namespace
+
+const FieldTable& TabellaFimPiede() {
+    static const FieldTable tabella = crea();
+    return tabella;
+}
