@@ -37,32 +37,41 @@ BloccoColori leggiBlocco() {
     return blocco;
 }
 
-// Writes the 64 bytes one row each, without a transaction, as the custom
-// colours have always been kept. The first refused write is shown in the
-// standard record box and ends the save; the rows already written stay.
-void scriviBlocco(const BloccoColori& blocco) {
-    if (!RsColoriAperto || !RsColori) return;
-    const QString contesto = QStringLiteral("COLORI PERSONALIZZATI");
+// Writes the 64 bytes one row each, in one transaction: all of them or none.
+// The first refused write is shown in the standard record box and rolls the
+// save back.
+bool scriviRighe(const BloccoColori& blocco, const QString& contesto) {
     try {
         RsColori->setIndex(QStringLiteral("primaria"));
     } catch (const vk::db::DbError&) {
-        return;
+        return false;
     }
     for (int ind = 0; ind < 64; ++ind) {
         try {
             RsColori->seek(QStringLiteral("="), {ind});
         } catch (const vk::db::DbError&) {
-            return;
+            return false;
         }
         if (RsColori->noMatch()) {
-            if (NuovoRecord(*RsColori, contesto) != 0) return;
+            if (NuovoRecord(*RsColori, contesto) != 0) return false;
             RsColori->setField(QStringLiteral("ColInd"), ind);
         } else if (ModificaRecord(*RsColori, contesto) != 0) {
-            return;
+            return false;
         }
         RsColori->setField(QStringLiteral("ColRgb"), int(blocco[ind]));
-        if (AggiornaRecord(*RsColori, contesto) != 0) return;
+        if (AggiornaRecord(*RsColori, contesto) != 0) return false;
     }
+    return true;
+}
+
+void scriviBlocco(const BloccoColori& blocco) {
+    if (!RsColoriAperto || !RsColori) return;
+    const QString contesto = QStringLiteral("COLORI PERSONALIZZATI");
+    WsModelli().beginTrans();
+    if (scriviRighe(blocco, contesto))
+        ConfermaTransazione(contesto);
+    else
+        WsModelli().rollback();
 }
 
 vk::ui::CustomColors dalBlocco(const BloccoColori& b) {

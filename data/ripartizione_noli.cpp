@@ -80,8 +80,12 @@ void RicalcolaNoliArticoli() {
         }
     };
 
+    // Every row changes or none: the writes run in one transaction, begun
+    // once the rates are known (the rates form never opens inside it).
+    bool inTransazione = false;
+    bool fallita = false;
     std::array<double, 3> sommate{};
-    for (int n = 1; n <= articoli; ++n) {
+    for (int n = 1; n <= articoli && !fallita; ++n) {
         try {
             rs->seek(QStringLiteral("="), {RifModello, n});
             if (rs->noMatch()) continue;
@@ -102,7 +106,10 @@ void RicalcolaNoliArticoli() {
                 sommate[p] += quote[p];
             }
             leggiCambi();
-            // One row at a time: a row that cannot take every value keeps its old ones.
+            if (!inTransazione) {
+                WsModelli().beginTrans();
+                inTransazione = true;
+            }
             rs->edit();
             colonne::Scrittura scrivi(*rs, colonne::Scrittura::Modo::FermatiAlPrimoErrore);
             for (int p = 0; p < 3; ++p) {
@@ -110,11 +117,14 @@ void RicalcolaNoliArticoli() {
                 scrivi(QLatin1String(kParti[p].importo), quote[p]);
                 scrivi(QLatin1String(kParti[p].cambio), cambi[p]);
             }
-            if (scrivi.fallita())
+            if (scrivi.fallita()) {
                 rs->cancelUpdate();
-            else
+                fallita = true;
+            } else {
                 rs->update();
+            }
         } catch (const vk::db::DbError&) {
+            fallita = true;
             try {
                 if (rs->editMode() != vk::db::EditMode::None) rs->cancelUpdate();
             } catch (const vk::db::DbError&) {
@@ -122,4 +132,12 @@ void RicalcolaNoliArticoli() {
         }
     }
     rs->close();
+    if (!inTransazione) return;
+    try {
+        if (fallita)
+            WsModelli().rollback();
+        else
+            WsModelli().commitTrans();  // a refused commit is rolled back
+    } catch (const vk::db::DbError&) {
+    }
 }

@@ -394,6 +394,7 @@ Statement& Recordset::writeStatement(EditMode mode) {
 void Recordset::update() {
     requireOpen();
     if (mode_ == EditMode::None) throw notInEdit();
+    conn_.requireWriteLock();
     const bool anyDirty = std::find(dirty_.begin(), dirty_.end(), true) != dirty_.end();
     auto bindDirty = [&](Statement& st) {
         int p = 1;
@@ -437,6 +438,7 @@ void Recordset::deleteRecord() {
     if (!table_) throw readOnly();
     if (mode_ != EditMode::None) cancelUpdate();
     if (!hasCurrent_) throw noCurrentRecord();
+    conn_.requireWriteLock();
     conn_.checkLock({table_->schema, table_->name, cur_.rowid});
     Statement& st = cached(QStringLiteral("DELETE FROM ") + table_->qualifiedName + QStringLiteral(" WHERE rowid=?"));
     st.bind(1, cur_.rowid);

@@ -7,6 +7,7 @@
 #include "platform/db/recordset.h"
 #include "tests/data/company_fixture.h"
 #include "tests/data/stampa_qt.h"
+#include "tests/support/held_lock.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -153,4 +154,22 @@ TEST_F(FreightApportionment, NothingMovesWithoutATotalAndAMissingRateIsAskedOnce
     EXPECT_EQ(formeCambi_, 1);
     EXPECT_EQ(dataForm, 45100);
     EXPECT_EQ(righe(), (QStringList{"1 | 50 720 0 | 25  1 | 12.5 EU 1", "2 | 50 720 0 | 25  1 | 12.5 EU 1"}));
+}
+
+TEST_F(FreightApportionment, ARowThatCannotBeWrittenLeavesEveryRowAsItWas) {
+    modello(company_, {{1, 1}, {2, 1}, {3, 1}}, {300, 100, 50, 0});
+    StatoArticoli.NumeroArticoli = 3;
+    const QStringList prima = righe();
+    {
+        // Another user holds the second article.
+        vk::test::LockHeldElsewhere altro(company_.doganaPath(), "ModelloArticoli", "Bol32Articolo = 2");
+        ASSERT_TRUE(altro.ok());
+        RicalcolaNoliArticoli();
+        EXPECT_EQ(righe(), prima);
+        EXPECT_EQ(WsModelli().transactionDepth(), 0);
+    }
+    RicalcolaNoliArticoli();
+    EXPECT_EQ(righe(), (QStringList{"1 | 33.33 EU 1 | 16.67 400 1.25 | 0  1",
+                                    "2 | 33.33 EU 1 | 16.67 400 1.25 | 0  1",
+                                    "3 | 33.34 EU 1 | 16.66 400 1.25 | 0  1"}));
 }
