@@ -49,19 +49,6 @@ void RicalcolaNoliArticoli() {
     }
     const int articoli = StatoArticoli.NumeroArticoli;
 
-    double lordo = 0, netto = 0;
-    for (int n = 1; n <= articoli; ++n) {
-        try {
-            rs->seek(QStringLiteral("="), {RifModello, n});
-            if (rs->noMatch()) continue;
-            lordo += numero(*rs, QStringLiteral("Bol35Lordo"));
-            netto += numero(*rs, QStringLiteral("Bol38Netto"));
-        } catch (const vk::db::DbError&) {
-        }
-    }
-    t.BolTNLordo = lordo;
-    t.BolTNNetto = netto;
-
     // The rate of each part's currency is asked once for the whole model, so
     // that a missing rate brings the rates form up once, not once per article;
     // and only when there is an article row to write it into, so that a
@@ -80,9 +67,38 @@ void RicalcolaNoliArticoli() {
         }
     };
 
-    // Every row changes or none: the writes run in one transaction, begun
-    // once the rates are known (the rates form never opens inside it).
+    // Every row changes or none: the reads and writes run in one
+    // transaction, begun once the rates are known, so that the rates form
+    // never opens inside it.
     bool inTransazione = false;
+    try {
+        rs->seek(QStringLiteral(">="), {RifModello, 1});
+        if (!rs->noMatch() && numero(*rs, QStringLiteral("BolBaseRif")) == RifModello &&
+            numero(*rs, QStringLiteral("Bol32Articolo")) <= articoli) {
+            leggiCambi();
+            WsModelli().beginTrans();
+            inTransazione = true;
+        }
+    } catch (const vk::db::DbError&) {
+    }
+
+    double lordo = 0, netto = 0;
+    for (int n = 1; n <= articoli; ++n) {
+        try {
+            rs->seek(QStringLiteral("="), {RifModello, n});
+            if (rs->noMatch()) continue;
+            lordo += numero(*rs, QStringLiteral("Bol35Lordo"));
+            netto += numero(*rs, QStringLiteral("Bol38Netto"));
+        } catch (const vk::db::DbError&) {
+        }
+    }
+    t.BolTNLordo = lordo;
+    t.BolTNNetto = netto;
+    if (!inTransazione) {
+        rs->close();
+        return;
+    }
+
     bool fallita = false;
     std::array<double, 3> sommate{};
     for (int n = 1; n <= articoli && !fallita; ++n) {
@@ -104,11 +120,6 @@ void RicalcolaNoliArticoli() {
                     quote[p] = Arrotonda(Proporzione(lordoArticolo, lordo, 0) * t.ImportiNolo[p + 1], 2);
                 }
                 sommate[p] += quote[p];
-            }
-            leggiCambi();
-            if (!inTransazione) {
-                WsModelli().beginTrans();
-                inTransazione = true;
             }
             rs->edit();
             colonne::Scrittura scrivi(*rs, colonne::Scrittura::Modo::FermatiAlPrimoErrore);
@@ -132,7 +143,6 @@ void RicalcolaNoliArticoli() {
         }
     }
     rs->close();
-    if (!inTransazione) return;
     try {
         if (fallita)
             WsModelli().rollback();

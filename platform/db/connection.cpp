@@ -346,6 +346,7 @@ void Connection::begin() {
     if (depth_ == 0) {
         try {
             exec(QStringLiteral("BEGIN IMMEDIATE"));
+            ++transactionSerial_;
         } catch (const DbError& e) {
             if (e.number() != SQLITE_BUSY && e.number() != SQLITE_LOCKED) throw;
             // Another writer kept the lock for the whole wait: the first write
@@ -361,6 +362,7 @@ void Connection::begin() {
 void Connection::requireWriteLock() {
     if (depth_ == 0 || !writeLockPending_) return;
     exec(QStringLiteral("BEGIN IMMEDIATE"));
+    ++transactionSerial_;
     writeLockPending_ = false;
     // The savepoints of the levels begun meanwhile.
     for (int level = 1; level < depth_; ++level) exec(QStringLiteral("SAVEPOINT vk%1").arg(level));
@@ -507,6 +509,8 @@ bool Connection::acquireLock(const LockKey& key) {
         checkLock(key);
         return false;
     }
+    // A file opened read-only takes no edit from anybody: no lock is needed.
+    if (sqlite3_db_readonly(db_, key.schema.toUtf8().constData()) == 1) return false;
     // Others judge the lock row by this program's liveness file: it must be
     // held before the row that names it is written.
     holdLivenessFileIn(a->folder);

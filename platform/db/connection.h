@@ -86,6 +86,10 @@ public:
     void requireWriteLock();
 
     void setBusyTimeout(int milliseconds);
+    // A number for the write transaction in progress (0 when there is none
+    // or its write lock is still to come): a row put into edit inside it
+    // stays free of other users' locks until it ends.
+    quint64 writeTransaction() const { return depth_ > 0 && !writeLockPending_ ? transactionSerial_ : 0; }
 
     // A statement run at once, outside any caching.
     void exec(const QString& sql, const QVariantList& params = {});
@@ -139,6 +143,7 @@ private:
     int nextAlias_ = 2;
     int depth_ = 0;
     bool writeLockPending_ = false;  // begun, but BEGIN IMMEDIATE was refused
+    quint64 transactionSerial_ = 0;
     int busyTimeoutMs_;
     QHash<QString, std::shared_ptr<const TableInfo>> tables_;
     QHash<QString, std::shared_ptr<Statement>> statements_;
