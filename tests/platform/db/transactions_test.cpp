@@ -72,6 +72,22 @@ struct OtherProgram {
     }
 };
 
+// One models file whose workspace waits only 100 ms for other programs.
+class ShortWait : public ::testing::Test {
+protected:
+    ShortWait() {
+        ws.setBusyTimeout(100);
+        db = ws.openDatabase(path);
+        rs = db.openTable(QStringLiteral("Righe"));
+        rs->setIndex(QStringLiteral("primaria"));
+    }
+    TempFolder dir;
+    const QString path = makeDatabase(dir.file("dogana.mdb"), kRighe);
+    Workspace ws;
+    Database db;
+    std::unique_ptr<Recordset> rs;
+};
+
 }  // namespace
 
 TEST(Transactions, TwoProgramsSavingTheirOwnModelsAtOnceNeverFail) {
@@ -93,14 +109,7 @@ TEST(Transactions, TwoProgramsSavingTheirOwnModelsAtOnceNeverFail) {
     }
 }
 
-TEST(Transactions, AFailedCommitRollsBackAndLeavesNoTransactionOpen) {
-    TempFolder dir;
-    const QString path = makeDatabase(dir.file("dogana.mdb"), kRighe);
-    Workspace ws;
-    ws.setBusyTimeout(100);
-    auto db = ws.openDatabase(path);
-    auto rs = db.openTable(QStringLiteral("Righe"));
-    rs->setIndex(QStringLiteral("primaria"));
+TEST_F(ShortWait, AFailedCommitRollsBackAndLeavesNoTransactionOpen) {
 
     ws.beginTrans();
     rs->seek(QStringLiteral("="), {1, 1});
@@ -131,14 +140,7 @@ TEST(Transactions, AFailedCommitRollsBackAndLeavesNoTransactionOpen) {
     EXPECT_EQ(check.column("SELECT DISTINCT Valore FROM Righe"), QList<qint64>{5});
 }
 
-TEST(Transactions, AWriterKeptOutPastTheWaitFailsAtItsFirstWriteAndRollsBackCleanly) {
-    TempFolder dir;
-    const QString path = makeDatabase(dir.file("dogana.mdb"), kRighe);
-    Workspace ws;
-    ws.setBusyTimeout(100);
-    auto db = ws.openDatabase(path);
-    auto rs = db.openTable(QStringLiteral("Righe"));
-    rs->setIndex(QStringLiteral("primaria"));
+TEST_F(ShortWait, AWriterKeptOutPastTheWaitFailsAtItsFirstWriteAndRollsBackCleanly) {
     {
         OtherProgram writer(path);
         ASSERT_EQ(writer.run("BEGIN IMMEDIATE"), SQLITE_OK);
@@ -170,12 +172,7 @@ TEST(Transactions, AWriterKeptOutPastTheWaitFailsAtItsFirstWriteAndRollsBackClea
     EXPECT_EQ(check.column("SELECT Valore FROM Righe ORDER BY Rif, Num"), (QList<qint64>{0, 0, 3}));
 }
 
-TEST(Transactions, ExecuteOutsideATransactionLeavesNoneOpenWhenItFails) {
-    TempFolder dir;
-    const QString path = makeDatabase(dir.file("dogana.mdb"), kRighe);
-    Workspace ws;
-    ws.setBusyTimeout(100);
-    auto db = ws.openDatabase(path);
+TEST_F(ShortWait, ExecuteOutsideATransactionLeavesNoneOpenWhenItFails) {
     {
         OtherProgram reader(path);
         reader.run("BEGIN");
