@@ -124,7 +124,7 @@ private:
     };
     struct Holder {
         QString user, computer;
-        qint64 pid = 0, started = 0;
+        qint64 pid = 0, started = 0;  // "started": the stamp of the holding run
     };
 
     void open(const QString& firstFile);
