@@ -4,6 +4,7 @@
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
+#include "platform/db/workspace.h"
 
 #include <functional>
 
@@ -59,4 +60,8 @@ int16_t AggiornaRecord(vk::db::Recordset& rs, const QString& contesto) {
 
 int16_t CancellaRecord(vk::db::Recordset& rs, const QString& contesto) {
     return esegui({"VORKAN: ERRORE DELETE", "ERRORE CANCELLAZIONE"}, contesto, [&] { rs.deleteRecord(); });
+}
+
+int16_t ConfermaTransazione(const QString& contesto) {
+    return esegui({"VORKAN: ERRORE UPDATE", "ERRORE AGGIORNAMENTO"}, contesto, [] { stato::archivi.WsModelli().commitTrans(); });
 }

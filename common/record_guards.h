@@ -15,3 +15,8 @@ int16_t NuovoRecord(vk::db::Recordset& rs, const QString& contesto);
 // A failed update is cancelled, so the recordset stays usable.
 int16_t AggiornaRecord(vk::db::Recordset& rs, const QString& contesto);
 int16_t CancellaRecord(vk::db::Recordset& rs, const QString& contesto);
+
+// Commits the transaction of the default workspace. A commit that fails has
+// already been rolled back, so no transaction stays open: it is shown in the
+// update box with the caller's context, and its number returned.
+int16_t ConfermaTransazione(const QString& contesto);

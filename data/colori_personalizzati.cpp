@@ -25,27 +25,43 @@ BloccoColori LeggiColoriPersonalizzati() {
     return blocco;
 }
 
-void ScriviColoriPersonalizzati(const BloccoColori& blocco) {
-    if (!stato::archivi.RsColoriAperto || !stato::archivi.RsColori) return;
-    const QString contesto = QStringLiteral("COLORI PERSONALIZZATI");
+namespace {
+
+// Writes the 64 bytes one row each; false at the first refused write, which
+// the standard record box has shown.
+bool scriviRighe(vk::db::Recordset& rs, const BloccoColori& blocco, const QString& contesto) {
     try {
-        stato::archivi.RsColori->setIndex(QStringLiteral("primaria"));
+        rs.setIndex(QStringLiteral("primaria"));
     } catch (const vk::db::DbError&) {
-        return;
+        return false;
     }
     for (int ind = 0; ind < 64; ++ind) {
         try {
-            stato::archivi.RsColori->seek(QStringLiteral("="), {ind});
+            rs.seek(QStringLiteral("="), {ind});
         } catch (const vk::db::DbError&) {
-            return;
+            return false;
         }
-        if (stato::archivi.RsColori->noMatch()) {
-            if (NuovoRecord(*stato::archivi.RsColori, contesto) != 0) return;
-            stato::archivi.RsColori->setField(QStringLiteral("ColInd"), ind);
-        } else if (ModificaRecord(*stato::archivi.RsColori, contesto) != 0) {
-            return;
+        if (rs.noMatch()) {
+            if (NuovoRecord(rs, contesto) != 0) return false;
+            rs.setField(QStringLiteral("ColInd"), ind);
+        } else if (ModificaRecord(rs, contesto) != 0) {
+            return false;
         }
-        stato::archivi.RsColori->setField(QStringLiteral("ColRgb"), int(blocco[ind]));
-        if (AggiornaRecord(*stato::archivi.RsColori, contesto) != 0) return;
+        rs.setField(QStringLiteral("ColRgb"), int(blocco[ind]));
+        if (AggiornaRecord(rs, contesto) != 0) return false;
     }
+    return true;
+}
+
+}  // namespace
+
+// The 64 rows are written in one transaction: all of them or none.
+void ScriviColoriPersonalizzati(const BloccoColori& blocco) {
+    if (!stato::archivi.RsColoriAperto || !stato::archivi.RsColori) return;
+    const QString contesto = QStringLiteral("COLORI PERSONALIZZATI");
+    stato::archivi.WsModelli().beginTrans();
+    if (scriviRighe(*stato::archivi.RsColori, blocco, contesto))
+        ConfermaTransazione(contesto);
+    else
+        stato::archivi.WsModelli().rollback();
 }

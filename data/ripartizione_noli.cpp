@@ -1,12 +1,12 @@
 #include "data/ripartizione_noli.h"
 
 #include "common/decimal_rounding.h"
+#include "data/stato_dati.h"
 #include "common/null_values.h"
 #include "common/number_text.h"
 #include "data/colonne_record.h"
 #include "data/rec_testata.h"
 #include "data/ricerca_taric.h"
-#include "data/stato_dati.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 
@@ -54,19 +54,6 @@ void RicalcolaNoliArticoli() {
     }
     const int articoli = stato::modello.StatoArticoli.NumeroArticoli;
 
-    double lordo = 0, netto = 0;
-    for (int n = 1; n <= articoli; ++n) {
-        try {
-            rs->seek(QStringLiteral("="), {stato::modello.RifModello, n});
-            if (rs->noMatch()) continue;
-            lordo += numero(*rs, QStringLiteral("Bol35Lordo"));
-            netto += numero(*rs, QStringLiteral("Bol38Netto"));
-        } catch (const vk::db::DbError&) {
-        }
-    }
-    t.BolTNLordo = lordo;
-    t.BolTNNetto = netto;
-
     // The rate of each part's currency is asked once for the whole model, so
     // that a missing rate brings the rates form up once, not once per article;
     // and only when there is an article row to write it into, so that a
@@ -85,8 +72,41 @@ void RicalcolaNoliArticoli() {
         }
     };
 
-    std::array<double, 3> sommate{};
+    // Every row changes or none: the reads and writes run in one
+    // transaction, begun once the rates are known, so that the rates form
+    // never opens inside it.
+    bool inTransazione = false;
+    try {
+        rs->seek(QStringLiteral(">="), {stato::modello.RifModello, 1});
+        if (!rs->noMatch() && numero(*rs, QStringLiteral("BolBaseRif")) == stato::modello.RifModello &&
+            numero(*rs, QStringLiteral("Bol32Articolo")) <= articoli) {
+            leggiCambi();
+            stato::archivi.WsModelli().beginTrans();
+            inTransazione = true;
+        }
+    } catch (const vk::db::DbError&) {
+    }
+
+    double lordo = 0, netto = 0;
     for (int n = 1; n <= articoli; ++n) {
+        try {
+            rs->seek(QStringLiteral("="), {stato::modello.RifModello, n});
+            if (rs->noMatch()) continue;
+            lordo += numero(*rs, QStringLiteral("Bol35Lordo"));
+            netto += numero(*rs, QStringLiteral("Bol38Netto"));
+        } catch (const vk::db::DbError&) {
+        }
+    }
+    t.BolTNLordo = lordo;
+    t.BolTNNetto = netto;
+    if (!inTransazione) {
+        rs->close();
+        return;
+    }
+
+    bool fallita = false;
+    std::array<double, 3> sommate{};
+    for (int n = 1; n <= articoli && !fallita; ++n) {
         try {
             rs->seek(QStringLiteral("="), {stato::modello.RifModello, n});
             if (rs->noMatch()) continue;
@@ -104,8 +124,6 @@ void RicalcolaNoliArticoli() {
                 }
                 sommate[p] += quote[p];
             }
-            leggiCambi();
-            // One row at a time: a row that cannot take every value keeps its old ones.
             rs->edit();
             colonne::Scrittura scrivi(*rs, colonne::Scrittura::Modo::FermatiAlPrimoErrore);
             for (int p = 0; p < 3; ++p) {
@@ -113,11 +131,14 @@ void RicalcolaNoliArticoli() {
                 scrivi(QLatin1String(kParti[p].importo), quote[p]);
                 scrivi(QLatin1String(kParti[p].cambio), cambi[p]);
             }
-            if (scrivi.fallita())
+            if (scrivi.fallita()) {
                 rs->cancelUpdate();
-            else
+                fallita = true;
+            } else {
                 rs->update();
+            }
         } catch (const vk::db::DbError&) {
+            fallita = true;
             try {
                 if (rs->editMode() != vk::db::EditMode::None) rs->cancelUpdate();
             } catch (const vk::db::DbError&) {
@@ -125,4 +146,11 @@ void RicalcolaNoliArticoli() {
         }
     }
     rs->close();
+    try {
+        if (fallita)
+            stato::archivi.WsModelli().rollback();
+        else
+            stato::archivi.WsModelli().commitTrans();  // a refused commit is rolled back
+    } catch (const vk::db::DbError&) {
+    }
 }

@@ -5,16 +5,10 @@
 #include "data/rec_articolo.h"
 #include "data/stato_dati.h"
 #include "data/rec_documenti.h"
-#include "data/stato_dati.h"
 #include "data/rec_piede.h"
-#include "data/stato_dati.h"
 #include "data/rec_testata.h"
-#include "data/stato_dati.h"
 #include "data/rec_tributi.h"
-#include "data/stato_dati.h"
-#include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
-#include "data/stato_dati.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
@@ -45,13 +39,14 @@ int16_t scriviRiga(vk::db::Recordset& rs, bool esiste, const QString& contesto,
     return AggiornaRecord(rs, contesto);
 }
 
-// Ends the transaction: commit when everything went, otherwise roll back.
-int16_t chiudi(int16_t errore) {
-    if (errore)
+// Ends the transaction: commit when everything went, otherwise roll back. A
+// commit that fails is shown like a failed update and its number returned.
+int16_t chiudi(int16_t errore, const QString& contesto) {
+    if (errore) {
         stato::archivi.WsModelli().rollback();
-    else
-        stato::archivi.WsModelli().commitTrans();
-    return errore;
+        return errore;
+    }
+    return ConfermaTransazione(contesto);
 }
 
 bool trovata(vk::db::Recordset& rs, const QVariantList& chiave) {
@@ -73,11 +68,11 @@ int16_t CreaRigheModello(bool chiaveNuova) {
         if (chiaveNuova) stato::modello.RifModello = ProssimaChiaveModello();
     } catch (const vk::db::DbError& e) {
         vk::MsgBox(QStringLiteral("%1: %2").arg(e.number()).arg(e.description()), vk::vbOKOnly);
-        return chiudi(int16_t(e.number()));
+        return chiudi(int16_t(e.number()), QStringLiteral("TESTATA BOLLA"));
     }
     int16_t errore = scriviRiga(*stato::archivi.RsModelloBase, false, QStringLiteral("TESTATA BOLLA"), {}, TestataInTabella);
     if (!errore) errore = scriviRiga(*stato::archivi.RsPiede, false, QStringLiteral("PIEDE BOLLA"), {}, PiedeInTabella);
-    return chiudi(errore);
+    return chiudi(errore, QStringLiteral("TESTATA BOLLA"));
 }
 
 int16_t SalvaTestataEPiede() {
@@ -99,7 +94,7 @@ int16_t SalvaTestataEPiede() {
         vk::MsgBox(QStringLiteral("%1: %2").arg(e.number()).arg(e.description()), vk::vbOKOnly);
         errore = int16_t(e.number());
     }
-    return chiudi(errore);
+    return chiudi(errore, QStringLiteral("TESTATA BOLLA"));
 }
 
 int16_t SalvaArticoloCorrente() {
@@ -138,5 +133,5 @@ int16_t SalvaArticoloCorrente() {
         vk::MsgBox(QStringLiteral("%1: %2").arg(e.number()).arg(e.description()), vk::vbOKOnly);
         errore = int16_t(e.number());
     }
-    return chiudi(errore);
+    return chiudi(errore, QStringLiteral("DATI DELL'ARTICOLO %1").arg(articolo));
 }

@@ -2,39 +2,124 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <QStringList>
+#include <QStringDecoder>
 
-// The file is edited line by line rather than parsed into a model and written
+#include <array>
+#include <vector>
+
+// The file is edited in place rather than parsed into a model and written
 // back: a model would lose what it does not understand (a line without "=",
 // odd spacing, a duplicated key), and other programs of the suite own parts of
-// this file. Only the one line of the key changes.
+// this file. A write splices the new bytes of one line into the old bytes of
+// the file, so every other byte stays as it was, line ends and encoding
+// included.
+//
+// The suite's other programs write the file in the Windows code page: a file
+// that is not valid UTF-8 is read and written as Windows-1252.
 
 namespace vk {
 
 namespace {
 
+// Windows-1252 bytes 0x80-0x9F; the five bytes the code page leaves unused
+// keep the control character of the same number, so that they survive.
+constexpr std::array<char16_t, 32> kHigh = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString fromWindows1252(const QByteArray& bytes) {
+    QString out;
+    out.reserve(bytes.size());
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        out += QChar(b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char16_t(b));
+    }
+    return out;
+}
+
+QByteArray toWindows1252(const QString& text) {
+    QByteArray out;
+    out.reserve(text.size());
+    for (QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out += char(u);
+            continue;
+        }
+        char b = '?';  // not in the code page
+        for (int i = 0; i < 32; ++i)
+            if (kHigh[i] == u) b = char(0x80 + i);
+        out += b;
+    }
+    return out;
+}
+
+bool isValidUtf8(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString ignored = decoder(bytes);
+    Q_UNUSED(ignored);
+    return !decoder.hasError();
+}
+
+struct Line {
+    qsizetype start = 0;  // first byte of the line
+    qsizetype end = 0;    // the byte after its text (its line end excluded)
+    qsizetype next = 0;   // first byte of the following line
+    QString text;
+};
+
 struct IniText {
-    QStringList lines;
-    QString eol = QStringLiteral("\n");
-    bool finalEol = true;
+    QByteArray bytes;
+    bool utf8 = true;
+    std::vector<Line> lines;
+    QByteArray eol = "\n";  // for new lines: the file's own line end
+
+    QString decode(const QByteArray& b) const { return utf8 ? QString::fromUtf8(b) : fromWindows1252(b); }
+    QByteArray encode(const QString& s) const { return utf8 ? s.toUtf8() : toWindows1252(s); }
 
     bool load(const QString& file) {
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly)) return false;
-        QString text = QString::fromUtf8(f.readAll());
-        if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-        if (text.contains(QLatin1String("\r\n"))) eol = QStringLiteral("\r\n");
-        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        finalEol = text.isEmpty() || text.endsWith(QLatin1Char('\n'));
-        if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
-        lines = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+        parse(f.readAll());
         return true;
     }
 
-    QByteArray save() const {
-        QString out = lines.join(eol);
-        if (!lines.isEmpty() && finalEol) out += eol;
-        return out.toUtf8();
+    void parse(const QByteArray& content) {
+        bytes = content;
+        utf8 = isValidUtf8(bytes);
+        lines.clear();
+        const qsizetype firstLf = bytes.indexOf('\n');
+        eol = firstLf > 0 && bytes.at(firstLf - 1) == '\r' ? QByteArray("\r\n") : QByteArray("\n");
+        qsizetype pos = 0;
+        // A byte-order mark is no part of the first line's text.
+        const qsizetype bom = utf8 && bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+        while (pos < bytes.size()) {
+            Line l;
+            l.start = pos;
+            const qsizetype lf = bytes.indexOf('\n', pos);
+            l.next = lf < 0 ? bytes.size() : lf + 1;
+            l.end = lf < 0 ? bytes.size() : lf;
+            if (l.end > l.start && bytes.at(l.end - 1) == '\r') --l.end;
+            const qsizetype from = pos == 0 ? bom : l.start;
+            l.text = decode(bytes.mid(from, l.end - from));
+            lines.push_back(l);
+            pos = l.next;
+        }
+    }
+
+    // Inserts a line before line `at` (at the end when `at` is the number of
+    // lines), giving the last line the line end it may be missing; the lines
+    // are read again afterwards.
+    void insertLine(int at, const QString& text) {
+        QByteArray add = encode(text) + eol;
+        qsizetype where = bytes.size();
+        if (at < int(lines.size()))
+            where = lines[at].start;
+        else if (!lines.empty() && lines.back().next == lines.back().end)
+            add.prepend(eol);
+        bytes.insert(where, add);
+        parse(bytes);
     }
 };
 
@@ -72,10 +157,10 @@ struct Place {
     int key = -1;       // index of the key line
 };
 
-Place locate(const QStringList& lines, const QString& section, const QString& key) {
+Place locate(const std::vector<Line>& lines, const QString& section, const QString& key) {
     Place p;
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString name = sectionName(lines[i]);
+    for (int i = 0; i < int(lines.size()); ++i) {
+        const QString name = sectionName(lines[i].text);
         if (name.isNull()) continue;
         if (p.section >= 0) {
             p.end = i;
@@ -85,11 +170,13 @@ Place locate(const QStringList& lines, const QString& section, const QString& ke
     }
     if (p.section < 0) return p;
     if (p.end < 0) p.end = int(lines.size());
-    for (int i = p.section + 1; i < p.end; ++i)
-        if (keyOf(lines[i]).compare(key, Qt::CaseInsensitive) == 0 && !keyOf(lines[i]).isEmpty()) {
+    for (int i = p.section + 1; i < p.end; ++i) {
+        const QString k = keyOf(lines[i].text);
+        if (!k.isEmpty() && k.compare(key, Qt::CaseInsensitive) == 0) {
             p.key = i;
             break;
         }
+    }
     return p;
 }
 
@@ -99,7 +186,7 @@ QString readIniValue(const QString& file, const QString& section, const QString&
     IniText ini;
     if (!ini.load(file)) return QString();
     const Place p = locate(ini.lines, section, key);
-    return p.key < 0 ? QString() : valueOf(ini.lines[p.key]);
+    return p.key < 0 ? QString() : valueOf(ini.lines[p.key].text);
 }
 
 bool writeIniValue(const QString& file, const QString& section, const QString& key,
@@ -109,21 +196,27 @@ bool writeIniValue(const QString& file, const QString& section, const QString& k
     const Place p = locate(ini.lines, section, key);
     if (!value) {
         if (p.key < 0) return true;
-        ini.lines.removeAt(p.key);
+        const Line& l = ini.lines[p.key];
+        ini.bytes.remove(l.start, l.next - l.start);
     } else if (p.key >= 0) {
-        const QString& old = ini.lines[p.key];
-        ini.lines[p.key] = old.left(old.indexOf(QLatin1Char('='))).trimmed() + QLatin1Char('=') + *value;
+        // Only what follows the "=" changes; the key keeps its spelling and spacing.
+        const Line& l = ini.lines[p.key];
+        const QByteArray old = ini.bytes.mid(l.start, l.end - l.start);
+        const qsizetype eq = old.indexOf('=');
+        ini.bytes.replace(l.start + eq + 1, l.end - (l.start + eq + 1), ini.encode(*value));
     } else if (p.section >= 0) {
         int at = p.end;
-        while (at > p.section + 1 && ini.lines[at - 1].trimmed().isEmpty()) --at;
-        ini.lines.insert(at, key + QLatin1Char('=') + *value);
+        while (at > p.section + 1 && ini.lines[at - 1].text.trimmed().isEmpty()) --at;
+        ini.insertLine(at, key + QLatin1Char('=') + *value);
     } else {
-        if (!ini.lines.isEmpty() && !ini.lines.last().trimmed().isEmpty()) ini.lines << QString();
-        ini.lines << QLatin1Char('[') + section + QLatin1Char(']') << key + QLatin1Char('=') + *value;
+        if (!ini.lines.empty() && !ini.lines.back().text.trimmed().isEmpty())
+            ini.insertLine(int(ini.lines.size()), QString());
+        ini.insertLine(int(ini.lines.size()), QLatin1Char('[') + section + QLatin1Char(']'));
+        ini.insertLine(int(ini.lines.size()), key + QLatin1Char('=') + *value);
     }
     QSaveFile f(file);
     if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write(ini.save());
+    f.write(ini.bytes);
     return f.commit();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/paths.h"
 #include "platform/db/db_error.h"
+#include "platform/db/liveness.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -68,23 +69,38 @@ const IndexInfo* TableInfo::index(const QString& name) const {
     return nullptr;
 }
 
-qint64 processStartTime(qint64 pid) {
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    const QByteArray stat = f.readAll();
-    // The command name may hold blanks and parentheses: count fields after the last ")".
-    const int close = stat.lastIndexOf(')');
-    if (close < 0) return 0;
-    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
-    // Field 22 of the whole line is the start time; after the name it is the 20th.
-    return fields.size() > 19 ? fields[19].toLongLong() : 0;
+bool looksLikeDatabase(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    // The 100-byte header opens with this text in every SQLite database.
+    static const QByteArray magic("SQLite format 3\0", 16);
+    return f.size() >= 100 && f.read(16) == magic;
 }
 
-Connection::Connection() {
+namespace {
+
+// vk_run_ended(folder, pid, stamp): 1 when the run that wrote a lock row has
+// ended (its liveness file is no longer locked), whose file then goes too.
+void runEnded(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const QString folder = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+    const QString file = livenessFilePath(folder, sqlite3_value_int64(argv[1]), sqlite3_value_int64(argv[2]));
+    const bool ended = !livenessFileHeld(file);
+    if (ended) removeEndedLivenessFile(file);
+    sqlite3_result_int(ctx, ended ? 1 : 0);
+}
+
+}  // namespace
+
+Connection::Connection() : busyTimeoutMs_(kBusyTimeoutMs) {
     user_ = loginName();
     computer_ = computerName();
     pid_ = qint64(getpid());
-    started_ = processStartTime(pid_);
+    stamp_ = runStamp();
+}
+
+void Connection::setBusyTimeout(int milliseconds) {
+    busyTimeoutMs_ = milliseconds;
+    if (db_) sqlite3_busy_timeout(db_, busyTimeoutMs_);
 }
 
 Connection::~Connection() { closeAll(); }
@@ -125,8 +141,9 @@ void Connection::open(const QString& firstFile) {
         sqlite3_close(db);
         throw notFound(firstFile);
     }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db, busyTimeoutMs_);
     sqlite3_extended_result_codes(db, 1);
+    sqlite3_create_function_v2(db, "vk_run_ended", 3, SQLITE_UTF8, nullptr, runEnded, nullptr, nullptr, nullptr);
     db_ = db;
     try {
         exec(QStringLiteral("SELECT count(*) FROM main.sqlite_master"));
@@ -147,9 +164,17 @@ QString Connection::attach(const QString& rawPath) {
             ++a.handles;
             return a.schema;
         }
+    // Before SQLite opens it: a file that is not already a database must not
+    // become one (nor change by a byte).
+    if (!looksLikeDatabase(path)) {
+        QFile probe(path);
+        if (!probe.open(QIODevice::ReadOnly)) throw notFound(rawPath);
+        throw badFormat(rawPath);
+    }
     statements_.clear();
     Attached a;
     a.path = path;
+    a.folder = QFileInfo(path).absolutePath();
     a.handles = 1;
     if (!db_) {
         open(path);
@@ -175,19 +200,8 @@ QString Connection::attach(const QString& rawPath) {
             throw badFormat(rawPath);
         }
     }
-    ensureLockTable(a);
     files_.push_back(a);
     return a.schema;
-}
-
-void Connection::ensureLockTable(Attached& a) {
-    try {
-        exec(lockTableSql(a.schema));
-        a.lockTable = true;
-    } catch (const DbError&) {
-        // A read-only file: nobody can edit its rows, so no lock is needed.
-        a.lockTable = hasTable(a.schema, kLockTable);
-    }
 }
 
 Connection::Attached* Connection::attachedBySchema(const QString& schema) {
@@ -250,6 +264,7 @@ void Connection::closeAll() {
     if (depth_ > 0) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         depth_ = 0;
+        writeLockPending_ = false;
     }
     releaseAllLocks();
     statements_.clear();
@@ -328,39 +343,92 @@ std::shared_ptr<const TableInfo> Connection::table(const QString& schema, const 
 
 void Connection::begin() {
     if (!db_) throw DbError(SQLITE_MISUSE, QStringLiteral("no database is open"));
-    exec(depth_ == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT vk%1").arg(depth_));
+    if (depth_ == 0) {
+        try {
+            exec(QStringLiteral("BEGIN IMMEDIATE"));
+            ++transactionSerial_;
+        } catch (const DbError& e) {
+            if (e.number() != SQLITE_BUSY && e.number() != SQLITE_LOCKED) throw;
+            // Another writer kept the lock for the whole wait: the first write
+            // asks again and fails in the caller's guarded operation.
+            writeLockPending_ = true;
+        }
+    } else if (!writeLockPending_) {
+        exec(QStringLiteral("SAVEPOINT vk%1").arg(depth_));
+    }
     ++depth_;
 }
 
-void Connection::commit() {
-    if (depth_ == 0)
-        throw DbError(errNoTransaction,
-                      QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."));
-    if (depth_ == 1) {
-        exec(QStringLiteral("COMMIT"));
-        releasedInTrans_.clear();
-    } else {
-        exec(QStringLiteral("RELEASE vk%1").arg(depth_ - 1));
+void Connection::requireWriteLock() {
+    if (depth_ == 0 || !writeLockPending_) return;
+    exec(QStringLiteral("BEGIN IMMEDIATE"));
+    ++transactionSerial_;
+    writeLockPending_ = false;
+    // The savepoints of the levels begun meanwhile.
+    for (int level = 1; level < depth_; ++level) exec(QStringLiteral("SAVEPOINT vk%1").arg(level));
+}
+
+void Connection::restoreReleasedLocks() {
+    // Lock rows removed inside the transaction came back with its rollback.
+    for (const LockKey& k : releasedInTrans_) {
+        if (held_.count(k)) continue;
+        try {
+            deleteLockRow(k);
+        } catch (const DbError&) {
+        }
     }
-    --depth_;
+    releasedInTrans_.clear();
+}
+
+void Connection::endPendingLevel() {
+    if (--depth_ > 0) return;
+    writeLockPending_ = false;
+    // Lock rows released meanwhile went at once, outside any transaction.
+    releasedInTrans_.clear();
+}
+
+static DbError noTransaction() {
+    return DbError(errNoTransaction,
+                   QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."));
+}
+
+void Connection::commit() {
+    if (depth_ == 0) throw noTransaction();
+    if (writeLockPending_) {
+        // Nothing was written: there is nothing to commit.
+        endPendingLevel();
+        return;
+    }
+    if (depth_ > 1) {
+        exec(QStringLiteral("RELEASE vk%1").arg(depth_ - 1));
+        --depth_;
+        return;
+    }
+    try {
+        exec(QStringLiteral("COMMIT"));
+    } catch (const DbError&) {
+        // A COMMIT refused (a reader kept the file past the busy wait, a full
+        // disk) leaves SQLite's transaction open: roll it back, so that the
+        // failure leaves the files as before and no transaction behind.
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        depth_ = 0;
+        restoreReleasedLocks();
+        throw;
+    }
+    releasedInTrans_.clear();
+    depth_ = 0;
 }
 
 void Connection::rollback() {
-    if (depth_ == 0)
-        throw DbError(errNoTransaction,
-                      QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."));
+    if (depth_ == 0) throw noTransaction();
+    if (writeLockPending_) {
+        endPendingLevel();
+        return;
+    }
     if (depth_ == 1) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         depth_ = 0;
-        // Lock rows removed inside the transaction came back with it.
-        for (const LockKey& k : releasedInTrans_) {
-            if (held_.count(k)) continue;
-            try {
-                deleteLockRow(k);
-            } catch (const DbError&) {
-            }
-        }
-        releasedInTrans_.clear();
+        restoreReleasedLocks();
         return;
     }
     exec(QStringLiteral("ROLLBACK TO vk%1").arg(depth_ - 1));
@@ -368,33 +436,43 @@ void Connection::rollback() {
     --depth_;
 }
 
+// A run is one program under one name: a second workspace that a program
+// opens under another user's name (as a test of two operators does) holds
+// its locks apart from the first.
 bool Connection::holderIsMe(const Holder& h) const {
-    return h.pid == pid_ && h.computer == computer_ && h.user == user_;
+    return h.pid == pid_ && h.started == stamp_ && h.user == user_ && h.computer == computer_;
 }
 
-bool Connection::holderAlive(const Holder& h) const {
-    if (h.computer != computer_) return true;  // no way to tell: trust it
-    const qint64 started = processStartTime(h.pid);
-    return started != 0 && (h.started == 0 || started == h.started);
+bool Connection::holderAlive(const Attached& a, const Holder& h) const {
+    return livenessFileHeld(livenessFilePath(a.folder, h.pid, h.started));
 }
 
 bool Connection::readHolder(const LockKey& key, Holder& out) {
-    Statement st(db_, QStringLiteral("SELECT user_name, computer, pid, started FROM %1.%2 WHERE table_name=? AND row_key=?")
-                          .arg(quoteId(key.schema), kLockTable));
-    st.bind(1, key.table.toLower());
-    st.bind(2, key.rowid);
-    if (!st.step()) return false;
-    out.user = st.value(0).toString();
-    out.computer = st.value(1).toString();
-    out.pid = st.int64(2);
-    out.started = st.int64(3);
-    return true;
+    try {
+        Statement& st = statement(QStringLiteral("SELECT user_name, computer, pid, started FROM %1.%2 WHERE table_name=? AND row_key=?")
+                                      .arg(quoteId(key.schema), kLockTable));
+        st.bind(1, key.table.toLower());
+        st.bind(2, key.rowid);
+        const bool found = st.step();
+        if (found) {
+            out.user = st.value(0).toString();
+            out.computer = st.value(1).toString();
+            out.pid = st.int64(2);
+            out.started = st.int64(3);
+        }
+        st.reset();
+        return found;
+    } catch (const DbError& e) {
+        // No lock table yet: nobody has ever locked a row of this file.
+        if (e.number() == errUnknownTable) return false;
+        throw;
+    }
 }
 
 void Connection::deleteLockRow(const LockKey& key) {
-    exec(QStringLiteral("DELETE FROM %1.%2 WHERE table_name=? AND row_key=? AND pid=? AND computer=?")
+    exec(QStringLiteral("DELETE FROM %1.%2 WHERE table_name=? AND row_key=? AND pid=? AND started=?")
              .arg(quoteId(key.schema), kLockTable),
-         {key.table.toLower(), key.rowid, pid_, computer_});
+         {key.table.toLower(), key.rowid, pid_, stamp_});
 }
 
 static DbError lockedBy(const QString& user, const QString& computer) {
@@ -404,33 +482,63 @@ static DbError lockedBy(const QString& user, const QString& computer) {
 
 void Connection::checkLock(const LockKey& key) {
     Attached* a = attachedBySchema(key.schema);
-    if (!a || !a->lockTable) return;
+    if (!a) return;
     Holder h;
-    if (readHolder(key, h) && !holderIsMe(h) && holderAlive(h)) throw lockedBy(h.user, h.computer);
+    if (readHolder(key, h) && !holderIsMe(h) && holderAlive(*a, h)) throw lockedBy(h.user, h.computer);
+}
+
+bool Connection::writeLockRow(const Attached& a, const LockKey& key) {
+    // One statement, so one file: it takes the row when it is free, ours, or
+    // left by a run that has ended, and changes nothing otherwise.
+    Statement& st = statement(
+        QStringLiteral("INSERT INTO %1.%2 (table_name, row_key, user_name, computer, pid, started, taken_at) "
+                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT (table_name, row_key) DO UPDATE SET "
+                       "user_name = excluded.user_name, computer = excluded.computer, pid = excluded.pid, "
+                       "started = excluded.started, taken_at = excluded.taken_at "
+                       "WHERE (%2.pid = excluded.pid AND %2.started = excluded.started AND %2.user_name = excluded.user_name "
+                       "AND %2.computer = excluded.computer) "
+                       "OR vk_run_ended(?8, %2.pid, %2.started)")
+            .arg(quoteId(key.schema), kLockTable));
+    st.bindAll({key.table.toLower(), key.rowid, user_, computer_, pid_, stamp_,
+                double(QDateTime::currentSecsSinceEpoch()), a.folder});
+    st.step();
+    st.reset();
+    return sqlite3_changes(db_) > 0;
 }
 
 bool Connection::acquireLock(const LockKey& key) {
     Attached* a = attachedBySchema(key.schema);
-    if (!a || !a->lockTable) return false;
+    if (!a) return false;
     if (depth_ > 0) {
         // SQLite's own write lock keeps the others out until the commit.
+        requireWriteLock();
         checkLock(key);
         return false;
     }
-    exec(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
+    // A file opened read-only takes no edit from anybody: no lock is needed.
+    if (sqlite3_db_readonly(db_, key.schema.toUtf8().constData()) == 1) return false;
+    // Others judge the lock row by this program's liveness file: it must be
+    // held before the row that names it is written.
+    holdLivenessFileIn(a->folder);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        bool taken = false;
+        try {
+            taken = writeLockRow(*a, key);
+        } catch (const DbError& e) {
+            if (e.number() != errUnknownTable) throw;
+            // The first lock ever taken in this file makes the lock table.
+            exec(lockTableSql(key.schema));
+            taken = writeLockRow(*a, key);
+        }
+        if (taken) {
+            held_.insert(key);
+            return true;
+        }
         Holder h;
-        if (readHolder(key, h) && !holderIsMe(h) && holderAlive(h)) throw lockedBy(h.user, h.computer);
-        exec(QStringLiteral("INSERT OR REPLACE INTO %1.%2 VALUES (?,?,?,?,?,?,?)").arg(quoteId(key.schema), kLockTable),
-             {key.table.toLower(), key.rowid, user_, computer_, pid_, started_,
-              double(QDateTime::currentSecsSinceEpoch())});
-        exec(QStringLiteral("COMMIT"));
-    } catch (...) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
+        if (readHolder(key, h) && !holderIsMe(h) && holderAlive(*a, h)) throw lockedBy(h.user, h.computer);
+        // The holder let go between the two statements: try again.
     }
-    held_.insert(key);
-    return true;
+    throw DbError(SQLITE_BUSY, QStringLiteral("database is locked"));
 }
 
 void Connection::releaseLock(const LockKey& key) {

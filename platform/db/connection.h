@@ -69,10 +69,27 @@ public:
     std::shared_ptr<const TableInfo> table(const QString& schema, const QString& name);
     bool hasTable(const QString& schema, const QString& name);
 
+    // A transaction at depth 0 takes the write lock of every file at once
+    // (BEGIN IMMEDIATE), so that a second writer waits for the first instead
+    // of failing when it turns from reading to writing. When the wait ends
+    // without the lock, the transaction still counts as begun and the lock is
+    // asked again by its first write, whose failure the caller reports as it
+    // reports any failed record operation.
     void begin();
+    // A COMMIT that fails is rolled back before the error is thrown: no
+    // transaction stays open and the lock rows are as before it began.
     void commit();
     void rollback();
     int depth() const { return depth_; }
+    // Called before every write inside a transaction: takes the write lock
+    // that begin() could not take. Throws the engine's busy error.
+    void requireWriteLock();
+
+    void setBusyTimeout(int milliseconds);
+    // A number for the write transaction in progress (0 when there is none
+    // or its write lock is still to come): a row put into edit inside it
+    // stays free of other users' locks until it ends.
+    quint64 writeTransaction() const { return depth_ > 0 && !writeLockPending_ ? transactionSerial_ : 0; }
 
     // A statement run at once, outside any caching.
     void exec(const QString& sql, const QVariantList& params = {});
@@ -87,7 +104,10 @@ public:
 
     // Record locks. acquireLock throws 3260 when another live user holds the
     // row; it returns whether a lock row was written for us (outside a
-    // transaction), which releaseLock then removes.
+    // transaction), which releaseLock then removes. The lock row is one
+    // statement on the file of the locked table, which commits alone: no
+    // other file is touched. Inside a transaction no lock row is written:
+    // the transaction's write lock already keeps every other writer out.
     bool acquireLock(const LockKey& key);
     void releaseLock(const LockKey& key);
     // Throws 3260 when another live user holds the row.
@@ -98,42 +118,51 @@ public:
 private:
     struct Attached {
         QString path;
+        QString folder;          // where the holders' liveness files are
         QString schema;
         int handles = 0;
-        bool lockTable = false;
     };
     struct Holder {
         QString user, computer;
-        qint64 pid = 0, started = 0;
+        qint64 pid = 0, started = 0;  // "started": the stamp of the holding run
     };
 
     void open(const QString& firstFile);
-    void ensureLockTable(Attached& a);
-    bool holderAlive(const Holder& h) const;
+    bool holderAlive(const Attached& a, const Holder& h) const;
     bool holderIsMe(const Holder& h) const;
     bool readHolder(const LockKey& key, Holder& out);
+    bool writeLockRow(const Attached& a, const LockKey& key);
     void deleteLockRow(const LockKey& key);
     Attached* attachedBySchema(const QString& schema);
     void releaseAllLocks();
+    void restoreReleasedLocks();
+    void endPendingLevel();
 
     sqlite3* db_ = nullptr;
     std::vector<Attached> files_;
     int nextAlias_ = 2;
     int depth_ = 0;
+    bool writeLockPending_ = false;  // begun, but BEGIN IMMEDIATE was refused
+    quint64 transactionSerial_ = 0;
+    int busyTimeoutMs_;
     QHash<QString, std::shared_ptr<const TableInfo>> tables_;
     QHash<QString, std::shared_ptr<Statement>> statements_;
     std::set<LockKey> held_;            // lock rows written for us
     std::set<LockKey> releasedInTrans_; // removed inside the open transaction
     QString user_, computer_;
-    qint64 pid_ = 0, started_ = 0;
+    qint64 pid_ = 0, stamp_ = 0;
 
     friend class Workspace;
 };
 
 // The statement that creates the table of record locks in a database file.
+// A lock row names its holder (user, computer, process id and the stamp of
+// that program's run, which together name its liveness file).
 QString lockTableSql(const QString& schema);
 
-// The start time of a process (clock ticks since boot), 0 when it is gone.
-qint64 processStartTime(qint64 pid);
+// True when the file begins as an SQLite database does. A zero-byte file
+// would pass as an empty database, and the first write would turn it into
+// one: such files are refused before SQLite sees them.
+bool looksLikeDatabase(const QString& path);
 
 }  // namespace vk::db

@@ -109,9 +109,14 @@ void Recordset::loadRow(Statement& st) {
 }
 
 bool Recordset::fetchOne(const QString& where, const QVariantList& params, bool descending) {
-    Statement& st = cached(QStringLiteral("SELECT ") + table_->selectList + QStringLiteral(" FROM ") +
-                           table_->qualifiedName + QStringLiteral(" WHERE ") + where + orderBy(descending) +
-                           QStringLiteral(" LIMIT 1"));
+    // Keyed by what varies, so that the long select list is not spelled out
+    // (and hashed) on every move.
+    const QString key = table_->qualifiedName + QLatin1Char('|') + (index_ ? index_->physicalName : QString()) +
+                        (descending ? QStringLiteral("|D|") : QStringLiteral("|A|")) + where;
+    Statement& st = conn_.statement(key, [&] {
+        return QStringLiteral("SELECT ") + table_->selectList + QStringLiteral(" FROM ") + table_->qualifiedName +
+               QStringLiteral(" WHERE ") + where + orderBy(descending) + QStringLiteral(" LIMIT 1");
+    });
     st.bindAll(params);
     const bool found = st.step();
     if (found) loadRow(st);
@@ -347,6 +352,7 @@ void Recordset::edit() {
     if (mode_ != EditMode::None) cancelUpdate();
     if (!hasCurrent_) throw noCurrentRecord();
     holdsLock_ = conn_.acquireLock({table_->schema, table_->name, cur_.rowid});
+    editTransaction_ = conn_.writeTransaction();
     lockedRow_ = cur_.rowid;
     reloadCurrent();
     if (!hasCurrent_) {
@@ -394,6 +400,7 @@ Statement& Recordset::writeStatement(EditMode mode) {
 void Recordset::update() {
     requireOpen();
     if (mode_ == EditMode::None) throw notInEdit();
+    conn_.requireWriteLock();
     const bool anyDirty = std::find(dirty_.begin(), dirty_.end(), true) != dirty_.end();
     auto bindDirty = [&](Statement& st) {
         int p = 1;
@@ -402,7 +409,10 @@ void Recordset::update() {
         return p;
     };
     if (mode_ == EditMode::Edit) {
-        conn_.checkLock({table_->schema, table_->name, cur_.rowid});
+        // An edit begun inside this write transaction was checked then, and
+        // no lock row can have been written since.
+        if (editTransaction_ == 0 || editTransaction_ != conn_.writeTransaction())
+            conn_.checkLock({table_->schema, table_->name, cur_.rowid});
         if (anyDirty) {
             Statement& st = writeStatement(EditMode::Edit);
             st.bind(bindDirty(st), cur_.rowid);
@@ -437,6 +447,7 @@ void Recordset::deleteRecord() {
     if (!table_) throw readOnly();
     if (mode_ != EditMode::None) cancelUpdate();
     if (!hasCurrent_) throw noCurrentRecord();
+    conn_.requireWriteLock();
     conn_.checkLock({table_->schema, table_->name, cur_.rowid});
     Statement& st = cached(QStringLiteral("DELETE FROM ") + table_->qualifiedName + QStringLiteral(" WHERE rowid=?"));
     st.bind(1, cur_.rowid);

@@ -106,6 +106,7 @@ private:
     std::vector<QVariant> buffer_;
     std::vector<bool> dirty_;
     bool holdsLock_ = false;
+    quint64 editTransaction_ = 0;   // the write transaction the edit began in
     qint64 lockedRow_ = 0;
     qint64 lastModified_ = 0;
 

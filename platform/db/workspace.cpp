@@ -44,7 +44,23 @@ std::unique_ptr<Recordset> Database::openSnapshot(const QString& sql, const QVar
 int Database::execute(const QString& sql, const QVariantList& params, bool failOnError) const {
     if (!isOpen()) throw DbError(3420, QStringLiteral("Object invalid or no longer set."));
     Connection& c = *handle_->conn;
-    // All or nothing, inside or outside the caller's transaction.
+    if (c.depth() == 0) {
+        // One statement outside a transaction is all or nothing by itself,
+        // and commits only the files it writes. (A savepoint here would be a
+        // transaction whose failed release stayed open.)
+        try {
+            Statement st(c.db(), sql);
+            st.bindAll(params);
+            while (st.step()) {
+            }
+            return sqlite3_changes(c.db());
+        } catch (const DbError&) {
+            if (failOnError) throw;
+            return -1;
+        }
+    }
+    // Inside the caller's transaction: all or nothing within it.
+    c.requireWriteLock();
     c.exec(QStringLiteral("SAVEPOINT vk_execute"));
     try {
         Statement st(c.db(), sql);
@@ -105,5 +121,6 @@ void Workspace::rollback() { conn_->rollback(); }
 int Workspace::transactionDepth() const { return conn_->depth(); }
 void Workspace::closeAll() { conn_->closeAll(); }
 void Workspace::setIdentity(const QString& user, const QString& computer) { conn_->setIdentity(user, computer); }
+void Workspace::setBusyTimeout(int milliseconds) { conn_->setBusyTimeout(milliseconds); }
 
 }  // namespace vk::db

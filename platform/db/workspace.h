@@ -53,6 +53,9 @@ public:
     // it: 3024 when missing, 3343 when it is not a database.
     Database openDatabase(const QString& path);
 
+    // The transaction takes the write lock of every open file at its start,
+    // waiting up to the busy timeout for another writer. A failed commit is
+    // rolled back before its error is thrown: no transaction stays open.
     void beginTrans();
     void commitTrans();
     void rollback();
@@ -64,6 +67,9 @@ public:
     // Who holds locks taken through this workspace (the login and host names
     // unless a test says otherwise).
     void setIdentity(const QString& user, const QString& computer);
+    // How long a statement waits for another program's lock before it fails
+    // with the engine's busy error (5 seconds unless a test says otherwise).
+    void setBusyTimeout(int milliseconds);
 
     Connection& connection();
 

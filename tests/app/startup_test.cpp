@@ -6,6 +6,7 @@
 #include "platform/db/recordset.h"
 #include "tests/app/ditta_fixture.h"
 #include "tests/support/checked_operator.h"
+#include "tests/support/held_lock.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -400,8 +401,8 @@ TEST(CatalogoModifica, DeleteAsksAndRemovesOnlyTheCatalogueRow) {
 TEST(CatalogoModifica, RowHeldByAnotherUserIsRefused) {
     DittaProva ditta;
     ditta.modello("AB", "PRIMO");
-    ditta.sql("INSERT INTO layer_locks VALUES ('tabellamodelli', (SELECT rowid FROM TabellaModelli), 'rossi', "
-              "'PC-DOGANA', 1, 1, 0)");
+    vk::test::LockHeldElsewhere altro(ditta.dogana(), "TabellaModelli", "1 = 1", "rossi", "PC-DOGANA");
+    ASSERT_TRUE(altro.ok());
     CheckedOperator op;
     Startup& f = ditta.avvia();
     f.CodTab.setText("AB");

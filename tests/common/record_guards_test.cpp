@@ -4,6 +4,8 @@
 #include "platform/db/recordset.h"
 #include "tests/support/temp_folder.h"
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 using vk::test::TempFolder;
@@ -48,4 +50,34 @@ TEST(RecordGuards, FailuresShowTheStandardBoxAndReturnTheEngineNumber) {
     boxes.expect("ERRORE EDIT\nTESTATA BOLLA\nErrore:  3021", vk::vbOK, "VORKAN: ERRORE EDIT");
     EXPECT_EQ(ModificaRecord(*rs, "TESTATA BOLLA"), 3021);
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+}
+
+TEST(RecordGuards, AFailedCommitIsShownAsAFailedUpdateAndLeavesNoTransaction) {
+    TempFolder dir;
+    const QString path = vk::test::makeDatabase(dir.file("t.mdb"), kTable);
+    stato::archivi.WsModelli().setBusyTimeout(100);
+    auto db = stato::archivi.WsModelli().openDatabase(path);
+    vk::ScopedMessageBoxes boxes;
+    stato::archivi.WsModelli().beginTrans();
+    db.execute("UPDATE Codici SET Descrizione = 'cambiata'");
+    // Another program reads the file through the whole commit.
+    sqlite3* lettore = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &lettore);
+    sqlite3_exec(lettore, "BEGIN; SELECT count(*) FROM Codici;", nullptr, nullptr, nullptr);
+    boxes.expect("ERRORE AGGIORNAMENTO\nTESTATA BOLLA\nErrore:  5 - database is locked", vk::vbOK,
+                 "VORKAN: ERRORE UPDATE");
+    EXPECT_EQ(ConfermaTransazione("TESTATA BOLLA"), 5);
+    sqlite3_exec(lettore, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(lettore);
+    EXPECT_EQ(stato::archivi.WsModelli().transactionDepth(), 0);
+    auto rs = db.openSnapshot("SELECT count(*) AS n FROM Codici WHERE Descrizione = 'cambiata'");
+    EXPECT_EQ(rs->field("n").toInt(), 0);
+    rs->close();
+
+    stato::archivi.WsModelli().beginTrans();
+    db.execute("UPDATE Codici SET Descrizione = 'cambiata'");
+    EXPECT_EQ(ConfermaTransazione("TESTATA BOLLA"), 0);
+    EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+    db.close();
+    stato::archivi.WsModelli().setBusyTimeout(5000);
 }

@@ -1,12 +1,13 @@
 // The header's freight shared over the article rows by gross mass.
 #include "common/date_serial.h"
 #include "data/rec_testata.h"
+#include "data/stato_dati.h"
 #include "data/ricerca_taric.h"
 #include "data/ripartizione_noli.h"
-#include "data/stato_dati.h"
 #include "platform/db/recordset.h"
 #include "tests/data/company_fixture.h"
 #include "tests/data/stampa_qt.h"
+#include "tests/support/held_lock.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -166,4 +167,22 @@ TEST(QuotaNolo, SharesByMassAndTheLastTakesTheRemainder) {
     for (int n = 1; n <= 3; ++n) ripartito += QuotaNolo(1, 3, 100, ripartito, n == 3);
     EXPECT_DOUBLE_EQ(ripartito, 100);
     EXPECT_DOUBLE_EQ(QuotaNolo(1, 3, 100, 66.66, true), 100 - 66.66);
+}
+
+TEST_F(FreightApportionment, ARowThatCannotBeWrittenLeavesEveryRowAsItWas) {
+    modello(company_, {{1, 1}, {2, 1}, {3, 1}}, {300, 100, 50, 0});
+    stato::modello.StatoArticoli.NumeroArticoli = 3;
+    const QStringList prima = righe();
+    {
+        // Another user holds the second article.
+        vk::test::LockHeldElsewhere altro(company_.doganaPath(), "ModelloArticoli", "Bol32Articolo = 2");
+        ASSERT_TRUE(altro.ok());
+        RicalcolaNoliArticoli();
+        EXPECT_EQ(righe(), prima);
+        EXPECT_EQ(stato::archivi.WsModelli().transactionDepth(), 0);
+    }
+    RicalcolaNoliArticoli();
+    EXPECT_EQ(righe(), (QStringList{"1 | 33.33 EU 1 | 16.67 400 1.25 | 0  1",
+                                    "2 | 33.33 EU 1 | 16.67 400 1.25 | 0  1",
+                                    "3 | 33.34 EU 1 | 16.66 400 1.25 | 0  1"}));
 }

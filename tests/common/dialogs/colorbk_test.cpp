@@ -3,7 +3,9 @@
 #include "common/stato.h"
 #include "data/schema/schema.h"
 #include "data/tabelle_condivise.h"
+#include "data/stato_dati.h"
 #include "tests/support/checked_operator.h"
+#include "tests/support/held_lock.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +124,34 @@ TEST_F(ColourPopup, WithoutTheColourTableTheChoiceStillApplies) {
     EXPECT_EQ(testa.backColor(), rgb(0, 128, 0));
     EXPECT_EQ(ColoreSfondoSalvato("FimTesta"), rgb(0, 128, 0));
     EXPECT_FALSE(stato::archivi.RsColoriAperto);
+}
+
+TEST_F(ColourPopup, TheCustomColoursAreSavedAllOrNone) {
+    {
+        auto db = stato::archivi.WsModelli().openDatabase(dir.file("AbbPrtIM.mdb"));
+        for (int i = 0; i < 64; ++i) db.execute("INSERT INTO Colori (ColInd, ColRgb) VALUES (?, 0)", {i});
+        db.close();
+    }
+    OperatoreColori op;
+    op.definisci = [](CustomColors& c) {
+        for (auto& colore : c) colore = rgb(1, 2, 3);
+    };
+    op.answerColor(rgb(0, 0, 255));
+    Form corpo("FimCorpo");
+    {
+        // Another user holds one row in the middle: nothing is written.
+        vk::test::LockHeldElsewhere altro(dir.file("AbbPrtIM.mdb"), "Colori", "ColInd = 30");
+        ASSERT_TRUE(altro.ok());
+        op.expectBox("ERRORE EDIT\nCOLORI PERSONALIZZATI\nErrore:  3260", vk::vbOK, "VORKAN: ERRORE EDIT");
+        scegli(corpo);
+        for (const auto& r : righe()) EXPECT_EQ(r.second, 0) << r.first;
+        EXPECT_EQ(stato::archivi.WsModelli().transactionDepth(), 0);
+    }
+    op.answerColor(rgb(0, 0, 255));
+    scegli(corpo);
+    const auto r = righe();
+    ASSERT_EQ(r.size(), 64);
+    for (int i = 0; i < 64; ++i) EXPECT_EQ(r[i].second, i % 4 == 3 ? 0 : i % 4 + 1) << i;
 }
 
 TEST(ColourPopupSettings, StoredBackgroundReadsBackAsANumberOrBlack) {

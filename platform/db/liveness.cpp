@@ -1,0 +1,101 @@
+#include "platform/db/liveness.h"
+
+#include "platform/db/db_error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QRandomGenerator>
+
+#include <cstdlib>
+#include <memory>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vk::db {
+
+namespace {
+
+// An open-file-description lock: it conflicts with every other open of the
+// file, in this program too, and goes when the last descriptor closes.
+struct flock wholeFile(short type) {
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 0;
+    return fl;
+}
+
+}  // namespace
+
+qint64 runStamp() {
+    static const qint64 stamp = qint64(QRandomGenerator::system()->generate64() >> 2) + 1;
+    return stamp;
+}
+
+QString livenessFilePath(const QString& folder, qint64 pid, qint64 stamp) {
+    QString f = folder;
+    if (!f.endsWith(QLatin1Char('/'))) f += QLatin1Char('/');
+    return f + QStringLiteral(".vorkan-%1-%2.live").arg(pid).arg(stamp);
+}
+
+bool livenessFileHeld(const QString& path) {
+    const QByteArray p = QFile::encodeName(path);
+    const int fd = ::open(p.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno != ENOENT;
+    struct flock fl = wholeFile(F_WRLCK);
+    const int rc = ::fcntl(fd, F_OFD_GETLK, &fl);
+    ::close(fd);
+    if (rc != 0) return true;
+    return fl.l_type != F_UNLCK;
+}
+
+void removeEndedLivenessFile(const QString& path) {
+    if (!livenessFileHeld(path)) ::unlink(QFile::encodeName(path).constData());
+}
+
+LivenessFile::LivenessFile(const QString& path) : path_(path) {
+    const QByteArray p = QFile::encodeName(path);
+    fd_ = ::open(p.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    struct flock fl = wholeFile(F_WRLCK);
+    if (fd_ < 0 || ::fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
+        const int err = errno;
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        throw DbError(SQLITE_CANTOPEN, QStringLiteral("Cannot lock the file '%1': %2")
+                                           .arg(path, QString::fromLocal8Bit(std::strerror(err))));
+    }
+    // Readable by the other users of the folder, whatever the umask, so that
+    // they can tell whether this program still runs.
+    ::fchmod(fd_, 0644);
+}
+
+LivenessFile::~LivenessFile() {
+    if (fd_ < 0) return;
+    ::unlink(QFile::encodeName(path_).constData());
+    ::close(fd_);
+}
+
+void holdLivenessFileIn(const QString& folder) {
+    // Kept until the program ends: the lock rows that name the file may
+    // outlive every connection of the program.
+    static auto* held = new QHash<QString, std::shared_ptr<LivenessFile>>;
+    static const bool cleanup = [] {
+        std::atexit([] {
+            held->clear();
+        });
+        return true;
+    }();
+    Q_UNUSED(cleanup);
+    if (held->contains(folder)) return;
+    held->insert(folder, std::make_shared<LivenessFile>(livenessFilePath(folder, qint64(::getpid()), runStamp())));
+}
+
+}  // namespace vk::db

@@ -1,0 +1,110 @@
+// A second program on the same files, for the tests of several programs at
+// once. Modes:
+//   save <db> <model> <times>   saves the rows of one model again and again,
+//                               each save in one transaction; prints the
+//                               number of failed saves.
+//   churn <dbA> <dbB>           rewrites every counter of both files in one
+//                               transaction, then edits one row outside any
+//                               transaction, for ever; says "READY" once.
+//   edit <db> <table> <key>     tries to edit the row of a key; prints
+//                               "EDITED" or "ERROR <number> <text>".
+#include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
+#include "platform/db/workspace.h"
+
+#include <cstdio>
+#include <cstring>
+
+using namespace vk::db;
+
+namespace {
+
+constexpr int kRowsPerModel = 8;
+
+int save(const QString& path, int model, int times) {
+    Workspace ws;
+    auto db = ws.openDatabase(path);
+    auto rs = db.openTable(QStringLiteral("Righe"));
+    rs->setIndex(QStringLiteral("primaria"));
+    int failed = 0;
+    for (int i = 1; i <= times; ++i) {
+        try {
+            ws.beginTrans();
+            // Read before writing, as the saves do.
+            rs->seek(QStringLiteral("="), {model, 1});
+            for (int n = 1; n <= kRowsPerModel; ++n) {
+                rs->seek(QStringLiteral("="), {model, n});
+                if (rs->noMatch()) {
+                    rs->addNew();
+                    rs->setField(QStringLiteral("Rif"), model);
+                    rs->setField(QStringLiteral("Num"), n);
+                } else {
+                    rs->edit();
+                }
+                rs->setField(QStringLiteral("Valore"), i);
+                rs->update();
+            }
+            ws.commitTrans();
+        } catch (const DbError& e) {
+            ++failed;
+            std::fprintf(stderr, "save %d: %s\n", i, e.what());
+            if (ws.transactionDepth() > 0) ws.rollback();
+        }
+    }
+    std::printf("FAILED %d\n", failed);
+    return 0;
+}
+
+int churn(const QString& a, const QString& b) {
+    Workspace ws;
+    auto dbA = ws.openDatabase(a);
+    auto dbB = ws.openDatabase(b);
+    auto registro = dbB.openTable(QStringLiteral("Registro"));
+    registro->setIndex(QStringLiteral("primaria"));
+    // On from the last value committed, so that a value once seen never goes back.
+    auto ultimo = dbA.openSnapshot(QStringLiteral("SELECT max(Valore) AS v FROM Contatori"));
+    const int primo = ultimo->field(QStringLiteral("v")).toInt() + 1;
+    ultimo->close();
+    for (int k = primo;; ++k) {
+        ws.beginTrans();
+        dbA.execute(QStringLiteral("UPDATE Contatori SET Valore = ?"), {k});
+        dbB.execute(QStringLiteral("UPDATE Registro SET Valore = ?"), {k});
+        ws.commitTrans();
+        if (k == primo) {
+            std::printf("READY\n");
+            std::fflush(stdout);
+        }
+        // A row held in edit outside a transaction: its lock row comes and goes.
+        registro->seek(QStringLiteral("="), {1});
+        registro->edit();
+        registro->setField(QStringLiteral("Valore"), k);
+        registro->update();
+    }
+}
+
+int edit(const QString& path, const QString& table, const QString& key) {
+    try {
+        Workspace ws;
+        auto db = ws.openDatabase(path);
+        auto rs = db.openTable(table);
+        rs->setIndex(QStringLiteral("primaria"));
+        rs->seek(QStringLiteral("="), {key});
+        rs->edit();
+        rs->cancelUpdate();
+        std::printf("EDITED\n");
+        return 0;
+    } catch (const DbError& e) {
+        std::printf("ERROR %d %s\n", e.number(), e.description().toUtf8().constData());
+        return 1;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    auto arg = [&](int i) { return QString::fromLocal8Bit(argv[i]); };
+    if (argc == 5 && std::strcmp(argv[1], "save") == 0) return save(arg(2), arg(3).toInt(), arg(4).toInt());
+    if (argc == 4 && std::strcmp(argv[1], "churn") == 0) return churn(arg(2), arg(3));
+    if (argc == 5 && std::strcmp(argv[1], "edit") == 0) return edit(arg(2), arg(3), arg(4));
+    return 2;
+}

@@ -1,0 +1,207 @@
+// Whether a lock row's holder still runs, judged by its liveness file: under
+// a restricted /proc, for another user, for a killed holder not yet reaped
+// and after the computer has been renamed.
+#include "platform/core/paths.h"
+#include "platform/db/db_error.h"
+#include "platform/db/liveness.h"
+#include "platform/db/recordset.h"
+#include "platform/db/workspace.h"
+#include "tests/support/held_lock.h"
+#include "tests/support/temp_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <sched.h>
+#include <spawn.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+using namespace vk::db;
+using vk::test::TempFolder;
+using vk::test::makeDatabase;
+
+namespace {
+
+const char* kCodes = R"(
+CREATE TABLE "Codici" ("CODICE" VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '', "Descrizione" VARCHAR(40));
+CREATE UNIQUE INDEX "Codici_primaria" ON "Codici" ("CODICE");
+INSERT INTO "Codici" VALUES ('abd','c'),('b','e');
+)";
+
+// Tries to edit the row of a key in a workspace of its own: 0 or the error.
+int editError(const QString& path, const QString& key, QString* text = nullptr) {
+    Workspace ws;
+    auto db = ws.openDatabase(path);
+    auto rs = db.openTable(QStringLiteral("Codici"));
+    rs->setIndex(QStringLiteral("primaria"));
+    rs->seek(QStringLiteral("="), {key});
+    try {
+        rs->edit();
+        rs->cancelUpdate();
+    } catch (const DbError& e) {
+        if (text) *text = e.description();
+        return e.number();
+    }
+    return 0;
+}
+
+// A lock holder started by hand, so that nothing reaps it behind the test's back.
+struct RawHolder {
+    pid_t pid = -1;
+    int out = -1, in = -1;
+    RawHolder(const QString& db, const QString& key, const QStringList& identity = {}) {
+        int toChild[2], fromChild[2];
+        EXPECT_EQ(pipe(toChild), 0);
+        EXPECT_EQ(pipe(fromChild), 0);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, toChild[0], 0);
+        posix_spawn_file_actions_adddup2(&fa, fromChild[1], 1);
+        QList<QByteArray> args{LOCK_HOLDER, db.toLocal8Bit(), "Codici", key.toLocal8Bit()};
+        for (const QString& s : identity) args << s.toLocal8Bit();
+        std::vector<char*> argv;
+        for (QByteArray& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        EXPECT_EQ(posix_spawn(&pid, LOCK_HOLDER, &fa, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&fa);
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        in = toChild[1];
+        out = fromChild[0];
+        char buf[7] = {};
+        EXPECT_EQ(::read(out, buf, 6), 6);
+        EXPECT_EQ(QByteArray(buf), QByteArray("LOCKED"));
+    }
+    void killWithoutReaping() {
+        ::kill(pid, SIGKILL);
+        // Wait until it is a zombie: dead, its files closed, not yet reaped.
+        for (int i = 0; i < 500; ++i) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z ")) return;
+            QThread::msleep(10);
+        }
+        ADD_FAILURE() << "the holder did not die";
+    }
+    void reap() {
+        if (pid > 0) waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+    ~RawHolder() {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            reap();
+        }
+        ::close(in);
+        ::close(out);
+    }
+};
+
+}  // namespace
+
+TEST(RecordLocks, AKilledHolderNotYetReapedNoLongerBlocks) {
+    TempFolder dir;
+    const QString path = makeDatabase(dir.file("b.mdb"), kCodes);
+    RawHolder holder(path, QStringLiteral("abd"));
+    EXPECT_EQ(editError(path, QStringLiteral("abd")), 3260);
+    holder.killWithoutReaping();
+    EXPECT_EQ(editError(path, QStringLiteral("abd")), 0);
+    holder.reap();
+}
+
+TEST(RecordLocks, TheHolderIsJudgedAliveOrGoneWhateverTheComputerIsCalled) {
+    TempFolder dir;
+    const QString path = makeDatabase(dir.file("b.mdb"), kCodes);
+    // Written under the computer's old name.
+    RawHolder holder(path, QStringLiteral("abd"), {QStringLiteral("mrossi"), QStringLiteral("PC-VECCHIO")});
+    QString text;
+    EXPECT_EQ(editError(path, QStringLiteral("abd"), &text), 3260);
+    EXPECT_EQ(text, QStringLiteral("Couldn't update; currently locked by user mrossi on machine PC-VECCHIO"));
+    const QString deadRun = QStringLiteral(".vorkan-%1-*").arg(holder.pid);
+    EXPECT_EQ(QDir(dir.path()).entryList({deadRun}, QDir::Hidden | QDir::Files).size(), 1);
+    holder.killWithoutReaping();
+    holder.reap();
+    EXPECT_EQ(editError(path, QStringLiteral("abd")), 0) << "a stale row of the old name blocked";
+    // The row taken over took the liveness file of the dead run with it.
+    EXPECT_TRUE(QDir(dir.path()).entryList({deadRun}, QDir::Hidden | QDir::Files).isEmpty());
+}
+
+TEST(RecordLocks, ALockOfAnotherProgramInThisTestIsLiveUntilThatProgramEnds) {
+    TempFolder dir;
+    const QString path = makeDatabase(dir.file("b.mdb"), kCodes);
+    vk::test::LockHeldElsewhere other(path, QStringLiteral("Codici"), QStringLiteral("CODICE = 'b'"));
+    ASSERT_TRUE(other.ok());
+    QString text;
+    EXPECT_EQ(editError(path, QStringLiteral("b"), &text), 3260);
+    EXPECT_EQ(text, QStringLiteral("Couldn't update; currently locked by user rossi on machine PC-DOGANA"));
+    EXPECT_EQ(editError(path, QStringLiteral("abd")), 0);
+    other.end();
+    EXPECT_EQ(editError(path, QStringLiteral("b")), 0);
+}
+
+// The checker runs as another user, with /proc mounted so that it sees no
+// process but its own (hidepid=2): it cannot look at the holder at all.
+TEST(RecordLocks, AnotherUserUnderARestrictedProcSeesTheHolderAliveAndThenGone) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run a second user";
+    TempFolder dir;
+    const QString path = makeDatabase(dir.file("b.mdb"), kCodes);
+    QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777));
+    QFile::setPermissions(path, QFileDevice::Permissions(0x6666));
+    RawHolder holder(path, QStringLiteral("abd"));
+
+    auto checkAsNobody = [&](QByteArray* out) {
+        int pipeOut[2];
+        if (pipe(pipeOut) != 0) return -1;
+        const QByteArray dbPath = path.toLocal8Bit();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(pipeOut[1], 1);
+            if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                mount("proc", "/proc", "proc", 0, "hidepid=2") != 0)
+                _exit(77);
+            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(77);
+            execl(DB_WORKER, DB_WORKER, "edit", dbPath.constData(), "Codici", "abd", static_cast<char*>(nullptr));
+            _exit(78);
+        }
+        ::close(pipeOut[1]);
+        char buf[512];
+        ssize_t n;
+        while ((n = ::read(pipeOut[0], buf, sizeof buf)) > 0) out->append(buf, int(n));
+        ::close(pipeOut[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    QByteArray out;
+    const int rc = checkAsNobody(&out);
+    if (rc == 77) GTEST_SKIP() << "this machine does not allow a private /proc";
+    EXPECT_TRUE(out.startsWith("ERROR 3260 Couldn't update; currently locked by user")) << out.constData();
+    holder.killWithoutReaping();
+    holder.reap();
+    out.clear();
+    EXPECT_EQ(checkAsNobody(&out), 0) << out.constData();
+    EXPECT_EQ(out.trimmed(), QByteArray("EDITED"));
+}
+
+TEST(Liveness, AFileIsHeldWhileItsOwnerKeepsItAndGoneAfterwards) {
+    TempFolder dir;
+    const QString file = livenessFilePath(dir.path(), 12, 34);
+    EXPECT_EQ(QFileInfo(file).fileName(), QStringLiteral(".vorkan-12-34.live"));
+    EXPECT_FALSE(livenessFileHeld(file));
+    {
+        LivenessFile live(file);
+        EXPECT_TRUE(livenessFileHeld(file));
+        removeEndedLivenessFile(file);
+        EXPECT_TRUE(QFile::exists(file));
+    }
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_FALSE(livenessFileHeld(file));
+}

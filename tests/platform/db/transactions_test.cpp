@@ -1,0 +1,291 @@
+// Transactions between programs: writers that wait for each other, commits
+// that fail cleanly, lock rows that stay in their own file, files that
+// opening leaves alone, and programs killed in the middle of a commit.
+#include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
+#include "platform/db/workspace.h"
+#include "tests/support/temp_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <csignal>
+#include <functional>
+
+using namespace vk::db;
+using vk::test::TempFolder;
+using vk::test::makeDatabase;
+
+namespace {
+
+const char* kRighe = R"(
+CREATE TABLE "Righe" ("Rif" INTEGER NOT NULL DEFAULT 0, "Num" INTEGER NOT NULL DEFAULT 0, "Valore" INTEGER);
+CREATE UNIQUE INDEX "Righe_primaria" ON "Righe" ("Rif", "Num");
+INSERT INTO "Righe" VALUES (1,1,0),(1,2,0),(2,1,0);
+)";
+const char* kContatori = R"(
+CREATE TABLE "Contatori" ("Id" INTEGER NOT NULL, "Valore" INTEGER);
+CREATE UNIQUE INDEX "Contatori_primaria" ON "Contatori" ("Id");
+INSERT INTO "Contatori" VALUES (1,0),(2,0),(3,0),(4,0),(5,0);
+)";
+const char* kRegistro = R"(
+CREATE TABLE "Registro" ("Id" INTEGER NOT NULL, "Valore" INTEGER);
+CREATE UNIQUE INDEX "Registro_primaria" ON "Registro" ("Id");
+INSERT INTO "Registro" VALUES (1,0),(2,0),(3,0);
+)";
+
+int errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const DbError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+// A bare connection of another program, for holding SQLite's own locks.
+struct OtherProgram {
+    sqlite3* db = nullptr;
+    explicit OtherProgram(const QString& path) { sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr); }
+    ~OtherProgram() {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    int run(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+    QList<qint64> column(const char* sql) {
+        QList<qint64> out;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) return out;
+        while (sqlite3_step(st) == SQLITE_ROW) out << sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        return out;
+    }
+    // Lock rows of the file (none while it has no lock table).
+    qint64 lockRows() {
+        const auto n = column("SELECT count(*) FROM layer_locks");
+        return n.isEmpty() ? 0 : n[0];
+    }
+};
+
+// One models file whose workspace waits only 100 ms for other programs.
+class ShortWait : public ::testing::Test {
+protected:
+    ShortWait() {
+        ws.setBusyTimeout(100);
+        db = ws.openDatabase(path);
+        rs = db.openTable(QStringLiteral("Righe"));
+        rs->setIndex(QStringLiteral("primaria"));
+    }
+    TempFolder dir;
+    const QString path = makeDatabase(dir.file("dogana.mdb"), kRighe);
+    Workspace ws;
+    Database db;
+    std::unique_ptr<Recordset> rs;
+};
+
+}  // namespace
+
+TEST(Transactions, TwoProgramsSavingTheirOwnModelsAtOnceNeverFail) {
+    TempFolder dir;
+    const QString path = makeDatabase(dir.file("dogana.mdb"), kRighe);
+    constexpr int kSaves = 200;
+    QProcess first, second;
+    for (auto [p, model] : {std::pair{&first, 10}, std::pair{&second, 20}})
+        p->start(QStringLiteral(DB_WORKER), {QStringLiteral("save"), path, QString::number(model), QString::number(kSaves)});
+    for (QProcess* p : {&first, &second}) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->readAllStandardOutput().trimmed().toStdString(), "FAILED 0") << p->readAllStandardError().toStdString();
+    }
+    // Every model whole: all its rows from its last save.
+    OtherProgram check(path);
+    for (int model : {10, 20}) {
+        const auto values = check.column(QStringLiteral("SELECT Valore FROM Righe WHERE Rif = %1").arg(model).toUtf8());
+        EXPECT_EQ(values, QList<qint64>(8, kSaves)) << model;
+    }
+}
+
+TEST_F(ShortWait, AFailedCommitRollsBackAndLeavesNoTransactionOpen) {
+
+    ws.beginTrans();
+    rs->seek(QStringLiteral("="), {1, 1});
+    rs->edit();
+    rs->setField(QStringLiteral("Valore"), 99);
+    rs->update();
+    {
+        // Another program reads the file through the whole commit.
+        OtherProgram reader(path);
+        reader.run("BEGIN");
+        reader.column("SELECT count(*) FROM Righe");
+        EXPECT_EQ(errorOf([&] { ws.commitTrans(); }), SQLITE_BUSY);
+    }
+    EXPECT_EQ(ws.transactionDepth(), 0);
+    OtherProgram check(path);
+    EXPECT_EQ(check.column("SELECT Valore FROM Righe WHERE Rif = 1 AND Num = 1"), QList<qint64>{0});
+
+    // The next edit outside a transaction records its lock row as before,
+    // and the next transaction commits.
+    rs->seek(QStringLiteral("="), {1, 2});
+    rs->edit();
+    EXPECT_EQ(check.lockRows(), 1);
+    rs->cancelUpdate();
+    EXPECT_EQ(check.lockRows(), 0);
+    ws.beginTrans();
+    db.execute(QStringLiteral("UPDATE Righe SET Valore = 5"));
+    ws.commitTrans();
+    EXPECT_EQ(check.column("SELECT DISTINCT Valore FROM Righe"), QList<qint64>{5});
+}
+
+TEST_F(ShortWait, AWriterKeptOutPastTheWaitFailsAtItsFirstWriteAndRollsBackCleanly) {
+    {
+        OtherProgram writer(path);
+        ASSERT_EQ(writer.run("BEGIN IMMEDIATE"), SQLITE_OK);
+        ws.beginTrans();  // the refusal waits for the first write
+        ws.beginTrans();
+        EXPECT_EQ(ws.transactionDepth(), 2);
+        rs->seek(QStringLiteral("="), {1, 1});
+        EXPECT_EQ(errorOf([&] { rs->edit(); }), SQLITE_BUSY);
+        EXPECT_EQ(errorOf([&] { db.execute(QStringLiteral("DELETE FROM Righe")); }), SQLITE_BUSY);
+        ws.rollback();
+        ws.rollback();
+        EXPECT_EQ(ws.transactionDepth(), 0);
+    }
+    // Once the other writer has gone, the write lock comes at the first write
+    // of a transaction begun while it was there, nested levels included.
+    std::unique_ptr<OtherProgram> writer = std::make_unique<OtherProgram>(path);
+    writer->run("BEGIN IMMEDIATE");
+    ws.beginTrans();
+    writer.reset();
+    ws.beginTrans();
+    rs->seek(QStringLiteral("="), {1, 1});
+    rs->edit();
+    rs->setField(QStringLiteral("Valore"), 7);
+    rs->update();
+    ws.rollback();  // the inner level only
+    db.execute(QStringLiteral("UPDATE Righe SET Valore = 3 WHERE Rif = 2"));
+    ws.commitTrans();
+    OtherProgram check(path);
+    EXPECT_EQ(check.column("SELECT Valore FROM Righe ORDER BY Rif, Num"), (QList<qint64>{0, 0, 3}));
+}
+
+TEST_F(ShortWait, ExecuteOutsideATransactionLeavesNoneOpenWhenItFails) {
+    {
+        OtherProgram reader(path);
+        reader.run("BEGIN");
+        reader.column("SELECT count(*) FROM Righe");
+        EXPECT_EQ(errorOf([&] { db.execute(QStringLiteral("UPDATE Righe SET Valore = 1")); }), SQLITE_BUSY);
+    }
+    EXPECT_EQ(ws.transactionDepth(), 0);
+    ws.beginTrans();
+    db.execute(QStringLiteral("UPDATE Righe SET Valore = 2"));
+    ws.commitTrans();
+    EXPECT_EQ(OtherProgram(path).column("SELECT DISTINCT Valore FROM Righe"), QList<qint64>{2});
+}
+
+TEST(Transactions, EditsInsideATransactionWriteNoLockRowAndLockRowsTouchOnlyTheirFile) {
+    TempFolder dir;
+    const QString a = makeDatabase(dir.file("dogana.mdb"), kRighe);
+    const QString b = makeDatabase(dir.file("tabdog.mdb"), kContatori);
+    Workspace ws;
+    ws.setBusyTimeout(100);
+    auto dbA = ws.openDatabase(a);
+    auto dbB = ws.openDatabase(b);
+    auto rs = dbA.openTable(QStringLiteral("Righe"));
+    OtherProgram checkA(a);
+
+    ws.beginTrans();
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        rs->edit();
+        rs->setField(QStringLiteral("Valore"), 4);
+        rs->update();
+        EXPECT_EQ(checkA.lockRows(), 0);
+    }
+    ws.commitTrans();
+
+    // Another program writing the shared tables file does not stop a lock
+    // row in the models file.
+    OtherProgram writerB(b);
+    ASSERT_EQ(writerB.run("BEGIN IMMEDIATE"), SQLITE_OK);
+    rs->moveFirst();
+    rs->edit();
+    EXPECT_EQ(checkA.lockRows(), 1);
+    rs->setField(QStringLiteral("Valore"), 6);
+    rs->update();
+    EXPECT_EQ(checkA.lockRows(), 0);
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*-mj*")}).isEmpty());
+}
+
+TEST(Opening, NeverWritesToAFileThatIsNotADatabaseOfOurs) {
+    TempFolder dir;
+    const QByteArray text = QByteArray("non e' un database, ma testo qualunque.\n").repeated(40);
+    dir.write("vuoto.mdb", QByteArray());
+    dir.write("testo.mdb", text);
+    const QString good = makeDatabase(dir.file("buono.mdb"), kRighe);
+    const QByteArray goodBytes = dir.read("buono.mdb");
+    {
+        Workspace ws;
+        for (const char* name : {"vuoto.mdb", "testo.mdb"})
+            EXPECT_EQ(errorOf([&] { ws.openDatabase(dir.file(name)); }), 3343) << name;
+        // Attached beside an open file, the same.
+        auto db = ws.openDatabase(good);
+        for (const char* name : {"vuoto.mdb", "testo.mdb"})
+            EXPECT_EQ(errorOf([&] { ws.openDatabase(dir.file(name)); }), 3343) << name;
+        auto rs = db.openTable(QStringLiteral("Righe"));
+        EXPECT_EQ(rs->recordCount(), 3);
+    }
+    EXPECT_EQ(dir.read("vuoto.mdb"), QByteArray());
+    EXPECT_EQ(dir.read("testo.mdb"), text);
+    EXPECT_EQ(dir.read("buono.mdb"), goodBytes) << "reading a database of ours writes nothing either";
+}
+
+TEST(Transactions, AProgramKilledInMultiFileTransactionsLeavesEachFileBeforeOrAfter) {
+    TempFolder dir;
+    const QString a = makeDatabase(dir.file("dogana.mdb"), kContatori);
+    const QString b = makeDatabase(dir.file("tabdog.mdb"), kRegistro);
+    qint64 last = 0;
+    int moved = 0;
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        QProcess child;
+        child.start(QStringLiteral(DB_WORKER), {QStringLiteral("churn"), a, b});
+        ASSERT_TRUE(child.waitForReadyRead(20000));
+        ASSERT_EQ(child.readLine().trimmed(), QByteArray("READY")) << child.readAllStandardError().toStdString();
+        QThread::usleep(QRandomGenerator::global()->bounded(2000, 60000));
+        ::kill(pid_t(child.processId()), SIGKILL);
+        child.waitForFinished();
+
+        Workspace ws;
+        ws.setBusyTimeout(2000);
+        auto dbA = ws.openDatabase(a);
+        auto dbB = ws.openDatabase(b);
+        QList<qint64> valuesA, valuesB;
+        for (auto [db, table, out] : {std::tuple{&dbA, "Contatori", &valuesA}, std::tuple{&dbB, "Registro", &valuesB}}) {
+            auto rs = db->openSnapshot(QStringLiteral("SELECT DISTINCT Valore FROM %1").arg(QLatin1String(table)));
+            for (; !rs->eof(); rs->moveNext()) *out << rs->field(QStringLiteral("Valore")).toLongLong();
+        }
+        ASSERT_EQ(valuesA.size(), 1) << "a file half written";
+        EXPECT_EQ(valuesA, valuesB) << "one file committed without the other";
+        EXPECT_GE(valuesA[0], last);
+        if (valuesA[0] > last) ++moved;
+        last = valuesA[0];
+
+        // The next writer is not blocked: neither by SQLite's locks nor by
+        // the lock row the child may have left.
+        ws.beginTrans();
+        dbA.execute(QStringLiteral("UPDATE Contatori SET Valore = Valore"));
+        dbB.execute(QStringLiteral("UPDATE Registro SET Valore = Valore"));
+        ws.commitTrans();
+        auto registro = dbB.openTable(QStringLiteral("Registro"));
+        registro->setIndex(QStringLiteral("primaria"));
+        registro->seek(QStringLiteral("="), {1});
+        registro->edit();
+        registro->cancelUpdate();
+    }
+    EXPECT_GT(moved, 0) << "the child never committed between kills";
+    std::printf("master journals left in the folder: %lld\n",
+                qlonglong(QDir(dir.path()).entryList({QStringLiteral("*-mj*")}).size()));
+}
