@@ -12,6 +12,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -50,17 +51,28 @@ void RicalcolaNoliArticoli() {
     const int articoli = StatoArticoli.NumeroArticoli;
 
     double lordo = 0, netto = 0;
+    std::vector<NoloArticolo> articoliTrovati;
     for (int n = 1; n <= articoli; ++n) {
         try {
             rs->seek(QStringLiteral("="), {RifModello, n});
             if (rs->noMatch()) continue;
-            lordo += numero(*rs, QStringLiteral("Bol35Lordo"));
+            NoloArticolo a;
+            a.Numero = n;
+            a.Lordo = numero(*rs, QStringLiteral("Bol35Lordo"));
+            for (size_t p = 0; p < 3; ++p) {
+                const auto flag = colonne::valore(*rs, QLatin1String(kParti[p].forzato));
+                a.Forzato[p] = flag && !NullStringa(*flag).trimmed().isEmpty();
+                a.Importo[p] = numero(*rs, QLatin1String(kParti[p].importo));
+            }
+            lordo += a.Lordo;
             netto += numero(*rs, QStringLiteral("Bol38Netto"));
+            articoliTrovati.push_back(a);
         } catch (const vk::db::DbError&) {
         }
     }
     t.BolTNLordo = lordo;
     t.BolTNNetto = netto;
+    const auto quote = QuoteNoli(articoliTrovati, articoli, lordo, {t.ImportiNolo[1], t.ImportiNolo[2], t.ImportiNolo[3]});
 
     // The rate of each part's currency is asked once for the whole model, so
     // that a missing rate brings the rates form up once, not once per article;
@@ -80,34 +92,17 @@ void RicalcolaNoliArticoli() {
         }
     };
 
-    std::array<double, 3> sommate{};
-    for (int n = 1; n <= articoli; ++n) {
+    for (size_t i = 0; i < articoliTrovati.size(); ++i) {
         try {
-            rs->seek(QStringLiteral("="), {RifModello, n});
+            rs->seek(QStringLiteral("="), {RifModello, articoliTrovati[i].Numero});
             if (rs->noMatch()) continue;
-            const double lordoArticolo = numero(*rs, QStringLiteral("Bol35Lordo"));
-            std::array<double, 3> quote{};
-            for (int p = 0; p < 3; ++p) {
-                const auto flag = colonne::valore(*rs, QLatin1String(kParti[p].forzato));
-                const bool forzata = flag && !NullStringa(*flag).trimmed().isEmpty();
-                if (forzata) {
-                    // An amount the operator fixed stays as stored and counts
-                    // toward what the last article is left with.
-                    quote[p] = numero(*rs, QLatin1String(kParti[p].importo));
-                } else if (n == articoli) {
-                    quote[p] = t.ImportiNolo[p + 1] - sommate[p];
-                } else {
-                    quote[p] = Arrotonda(Proporzione(lordoArticolo, lordo, 0) * t.ImportiNolo[p + 1], 2);
-                }
-                sommate[p] += quote[p];
-            }
             leggiCambi();
             // One row at a time: a row that cannot take every value keeps its old ones.
             rs->edit();
             colonne::Scrittura scrivi(*rs, colonne::Scrittura::Modo::FermatiAlPrimoErrore);
             for (int p = 0; p < 3; ++p) {
                 scrivi(QLatin1String(kParti[p].moneta), t.MoneteNolo[p + 1]);
-                scrivi(QLatin1String(kParti[p].importo), quote[p]);
+                scrivi(QLatin1String(kParti[p].importo), quote[i][size_t(p)]);
                 scrivi(QLatin1String(kParti[p].cambio), cambi[p]);
             }
             if (scrivi.fallita())
@@ -122,4 +117,26 @@ void RicalcolaNoliArticoli() {
         }
     }
     rs->close();
+}
+
+std::vector<std::array<double, 3>> QuoteNoli(const std::vector<NoloArticolo>& articoli, int ultimo,
+                                             double lordoTotale, const std::array<double, 3>& importiTestata) {
+    std::vector<std::array<double, 3>> quote(articoli.size());
+    std::array<double, 3> sommate{};
+    for (size_t i = 0; i < articoli.size(); ++i) {
+        const NoloArticolo& a = articoli[i];
+        for (size_t p = 0; p < 3; ++p) {
+            double& quota = quote[i][p];
+            if (a.Forzato[p])
+                // An amount the operator fixed stays as stored and counts
+                // toward what the last article is left with.
+                quota = a.Importo[p];
+            else if (a.Numero == ultimo)
+                quota = importiTestata[p] - sommate[p];
+            else
+                quota = Arrotonda(Proporzione(a.Lordo, lordoTotale, 0) * importiTestata[p], 2);
+            sommate[p] += quota;
+        }
+    }
+    return quote;
 }

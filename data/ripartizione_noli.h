@@ -3,4 +3,24 @@
 // articles of the open model by gross mass, writing each article row's share,
 // currency and customs rate, and recomputes the model's total masses into
 // the header record. Does nothing when the header's total freight is 0.
+#include <array>
+#include <vector>
+
 void RicalcolaNoliArticoli();
+
+// One stored article as the share-out sees it: its gross mass and, per
+// freight part, whether the operator forced the amount and the amount stored.
+struct NoloArticolo {
+    int Numero = 0;
+    double Lordo = 0;
+    std::array<bool, 3> Forzato{};
+    std::array<double, 3> Importo{};
+};
+
+// Each article's three parts, in the order given (ascending numbers): its
+// gross mass over `lordoTotale` times the header's part, rounded to two
+// decimals; a forced part keeps its stored amount; the article numbered
+// `ultimo` takes the header's part less what the others took, unrounded (no
+// article takes the rest when none has that number).
+std::vector<std::array<double, 3>> QuoteNoli(const std::vector<NoloArticolo>& articoli, int ultimo,
+                                             double lordoTotale, const std::array<double, 3>& importiTestata);

@@ -77,6 +77,12 @@ void ApriModelloTributi() {
 }
 void ChiudiModelloTributi() { chiudi(RsTributi, RsTributiAperto); }
 
+void ApriTributi() {
+    apri(RsCodiciTributo, CodiciTributoAperti, DbTabelle, QStringLiteral("TRIBUTI"), QStringLiteral("primaria"),
+         QStringLiteral("ERRORE IN APERTURA TABELLA TRIBUTI"), Messaggio::NumeroETesto);
+}
+void ChiudiTributi() { chiudi(RsCodiciTributo, CodiciTributoAperti); }
+
 void ApriModelloPiede() {
     apri(RsPiede, RsPiedeAperto, DbModelli, QStringLiteral("ModelloPiede"), QStringLiteral("primaria"),
          QStringLiteral("ERRORE IN APERTURA TABELLA PIEDE BOLLA"), Messaggio::Testo);

@@ -35,6 +35,10 @@ inline bool RsSerieSemplificataAperto = false;
 inline bool RsAutorizzEDIAperto = false;
 inline bool RsStampantiAperto = false;
 inline bool RsColoriAperto = false;
+// The article editor's own recordset on the tax codes (TRIBUTI), open while
+// the editor is loaded.
+inline RecordsetPtr RsCodiciTributo;
+inline bool CodiciTributoAperti = false;
 // 0 closed, 1 the table named by TabellaCorrente, 2 the query StringaSql.
 inline uint8_t ModoTabellaCorrente = 0;
 
@@ -50,6 +54,8 @@ void ApriModelloPiede();
 void ChiudiModelloPiede();
 void ApriModelloDocAll();
 void ChiudiModelloDocAll();
+void ApriTributi();
+void ChiudiTributi();
 void ApriTabSerieSemplificata();
 void ChiudiTabSerieSemplificata();
 void ApriTabAutorizzEDI();
