@@ -154,3 +154,34 @@ TEST_F(FreightApportionment, NothingMovesWithoutATotalAndAMissingRateIsAskedOnce
     EXPECT_EQ(dataForm, 45100);
     EXPECT_EQ(righe(), (QStringList{"1 | 50 720 0 | 25  1 | 12.5 EU 1", "2 | 50 720 0 | 25  1 | 12.5 EU 1"}));
 }
+
+TEST(FreightShares, ByHand) {
+    struct Caso {
+        const char* nome;
+        std::vector<NoloArticolo> articoli;
+        int ultimo;
+        double lordo;
+        std::vector<double> attese;  // the extra-EU part of each article, header 100
+    };
+    const auto art = [](int n, double lordo, bool forzato = false, double importo = 0) {
+        return NoloArticolo{n, lordo, {forzato, false, false}, {importo, 0, 0}};
+    };
+    const std::vector<Caso> casi = {
+        {"gross 3 and 4: 3/7 × 100 = 42.86; the last 100 - 42.86 = 57.14", {art(1, 3), art(2, 4)}, 2, 7, {42.86, 57.14}},
+        {"one article takes the whole part whatever its mass", {art(1, 0.5)}, 1, 0.5, {100}},
+        {"no gross mass: 0.00 before the last, which takes it all", {art(1, 0), art(2, 0)}, 2, 0, {0, 100}},
+        {"a forced 80 stays and counts: the last 100 - 80 - 33.33 = -13.33",
+         {art(1, 1, true, 80), art(2, 1), art(3, 1)}, 3, 3, {80, 33.33, -13.33}},
+        {"the last forced: its 5 stays, the part is not fully shared", {art(1, 1), art(2, 1, true, 5)}, 2, 2, {50, 5}},
+        {"the last article not stored: nobody takes the rest", {art(1, 1), art(2, 1)}, 3, 3, {33.33, 33.33}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const auto quote = QuoteNoli(c.articoli, c.ultimo, c.lordo, {100, 0, 0});
+        ASSERT_EQ(quote.size(), c.attese.size());
+        for (size_t i = 0; i < quote.size(); ++i) {
+            EXPECT_NEAR(quote[i][0], c.attese[i], 1e-9);
+            EXPECT_EQ(quote[i][1], 0);
+        }
+    }
+}
