@@ -2,6 +2,7 @@
 
 #include "common/fixed_width.h"
 #include "common/null_values.h"
+#include "data/consulta_preparata.h"
 #include "data/tabelle_condivise.h"
 #include "platform/db/db_error.h"
 
@@ -19,16 +20,19 @@ TipoRecTributo LeggiTributo(const QString& codice) {
     t = CodiceTributoIgnoto();
     if (!CodiciTributoAperti || !RsCodiciTributo) return t;
     try {
-        vk::db::Recordset& rs = *RsCodiciTributo;
-        rs.setIndex(QStringLiteral("primaria"));
-        rs.seek(QStringLiteral("="), {codice});
-        if (rs.noMatch()) return t;
-        for (int i = 0; i < 5; ++i)
-            t.MkBase[size_t(i)] = NullStringa(rs.field(QStringLiteral("MkBase") + QString::number(i))).left(1);
-        t.tipo = NullStringa(rs.field(QStringLiteral("tipo"))).left(1);
-        t.Segno = NullStringa(rs.field(QStringLiteral("Segno"))).left(1);
-        t.Tributo = TestoFisso(NullStringa(rs.field(QStringLiteral("Tributo"))), 3);
-        if (t.Tributo.trimmed().isEmpty()) t.Tributo = codice.left(3);
+        // A prepared query rather than a seek on the editor's recordset: the
+        // liquidation looks up every row at every field the operator leaves.
+        // It matches as the seek would (the key right-trimmed, the code
+        // column without regard to letter case).
+        ConsultaPreparata(QStringLiteral("SELECT MkBase0, MkBase1, MkBase2, MkBase3, MkBase4, tipo, Segno, Tributo "
+                                         "FROM TRIBUTI WHERE CODICE = ? LIMIT 1"),
+                          {codice}, [&t, &codice](const vk::db::Statement& st) {
+                              for (int i = 0; i < 5; ++i) t.MkBase[size_t(i)] = NullStringa(st.value(i)).left(1);
+                              t.tipo = NullStringa(st.value(5)).left(1);
+                              t.Segno = NullStringa(st.value(6)).left(1);
+                              t.Tributo = TestoFisso(NullStringa(st.value(7)), 3);
+                              if (t.Tributo.trimmed().isEmpty()) t.Tributo = codice.left(3);
+                          });
     } catch (const vk::db::DbError&) {
     }
     return t;

@@ -1,11 +1,62 @@
 #include "data/ricerca_tabelle.h"
 
 #include "common/globali.h"
+#include "common/fixed_width.h"
 #include "common/null_values.h"
+#include "data/consulta_preparata.h"
 #include "data/rec_testata.h"
 #include "data/tabelle_condivise.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
+
+#include <functional>
+
+namespace {
+
+// The delivery term's place state and patterns from its RESE row, each
+// column read by name through `campo`.
+void resaDaRiga(const std::function<QVariant(const QString&)>& campo) {
+    RecResa.STATO = NullStringa(campo(QStringLiteral("STATO")));
+    for (int i = 0; i < 3; ++i) {
+        const QString n = QString::number(i + 1);
+        RecResa.NOLI[i] = NullStringa(campo(QStringLiteral("NOLI") + n));
+        RecResa.RIQ12[i] = NullStringa(campo(QStringLiteral("RIQ12") + n));
+        RecResa.RIQ46[i] = NullStringa(campo(QStringLiteral("RIQ46") + n));
+        RecResa.DAZIO[i] = NullStringa(campo(QStringLiteral("DAZIO") + n));
+        RecResa.IVA[i] = NullStringa(campo(QStringLiteral("IVA") + n));
+    }
+}
+
+}  // namespace
+
+bool LeggiResa(const QString& codice) {
+    RecResa.STATO.clear();
+    for (int i = 0; i < 3; ++i) {
+        RecResa.NOLI[i].azzera();
+        RecResa.RIQ12[i].azzera();
+        RecResa.RIQ46[i].azzera();
+        RecResa.DAZIO[i].azzera();
+        RecResa.IVA[i].azzera();
+    }
+    const QString chiave = TogliSpaziDestra(codice);
+    if (chiave.isEmpty()) return false;
+    bool trovata = false;
+    try {
+        // One prepared query, not the shared look-up recordset: the
+        // liquidation reads the term at every field the operator leaves.
+        ConsultaPreparata(QStringLiteral("SELECT * FROM RESE WHERE CODICE = ?"), {chiave},
+                          [&trovata](const vk::db::Statement& st) {
+                              trovata = true;
+                              resaDaRiga([&st](const QString& nome) {
+                                  for (int c = 0; c < st.columnCount(); ++c)
+                                      if (st.columnName(c).compare(nome, Qt::CaseInsensitive) == 0) return st.value(c);
+                                  return QVariant();
+                              });
+                          });
+    } catch (const vk::db::DbError&) {
+    }
+    return trovata;
+}
 
 void ApriTabellaCorrente(const QString& tabella) {
     TabellaCorrente = tabella;
@@ -48,15 +99,7 @@ void CercaInTabella(const QString& codice) {
     EsitoRicerca.DescrizioneTrovata = rs.field(QStringLiteral("Descrizione")).toString();
 
     if (TabellaCorrente == QLatin1String("RESE")) {
-        RecResa.STATO = NullStringa(rs.field(QStringLiteral("STATO")));
-        for (int i = 0; i < 3; ++i) {
-            const QString n = QString::number(i + 1);
-            RecResa.NOLI[i] = NullStringa(rs.field(QStringLiteral("NOLI") + n));
-            RecResa.RIQ12[i] = NullStringa(rs.field(QStringLiteral("RIQ12") + n));
-            RecResa.RIQ46[i] = NullStringa(rs.field(QStringLiteral("RIQ46") + n));
-            RecResa.DAZIO[i] = NullStringa(rs.field(QStringLiteral("DAZIO") + n));
-            RecResa.IVA[i] = NullStringa(rs.field(QStringLiteral("IVA") + n));
-        }
+        resaDaRiga([&rs](const QString& nome) { return rs.field(nome); });
     } else if (TabellaCorrente == QLatin1String("TRIBUTI")) {
         RecTributo.tipo = NullStringa(rs.field(QStringLiteral("tipo")));
         RecTributo.Segno = NullStringa(rs.field(QStringLiteral("Segno")));

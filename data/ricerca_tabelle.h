@@ -38,6 +38,11 @@ struct TipoRecTributo {
 };
 inline TipoRecTributo RecTributo;
 
+// The delivery term of that code into RecResa. The patterns of the term read
+// before are cleared first, so that a term RESE does not hold (false) brings
+// none of them; a blank code is no term.
+bool LeggiResa(const QString& codice);
+
 // Offices of exit that begin with the text last given to CercaUfficioUscita:
 // 0, 1, or 2 for two or more.
 inline int16_t UfficiTrovati = 0;

@@ -4,6 +4,7 @@
 #include "common/fixed_width.h"
 #include "common/globali.h"
 #include "common/null_values.h"
+#include "data/consulta_preparata.h"
 #include "data/rec_testata.h"
 #include "data/ricerca_tabelle.h"
 #include "data/tabelle_condivise.h"
@@ -26,20 +27,19 @@ void LeggiTaric(const QString& codice) {
     QString chiave = codice.trimmed().left(10);
     if (chiave.size() < 10) chiave += QString(10 - chiave.size(), QLatin1Char('0'));
     try {
-        auto rs = DbTabelle.openSnapshot(
-            QStringLiteral("SELECT CODICE, Descrizione, DESCRIZIONE2, DESCRIZIONE3, SMENZIONIIM, UNISUPPL, IVA, DAZIO "
-                           "FROM TARIC WHERE CODICE = ?"),
-            {chiave});
-        if (rs->eof()) return;
-        RecTaric.CODICE = rs->field(QStringLiteral("CODICE")).toString();
-        RecTaric.Descrizione = NullStringa(rs->field(QStringLiteral("Descrizione")));
-        RecTaric.DESCRIZIONE2 = NullStringa(rs->field(QStringLiteral("DESCRIZIONE2")));
-        RecTaric.DESCRIZIONE3 = NullStringa(rs->field(QStringLiteral("DESCRIZIONE3")));
-        RecTaric.SMENZIONIIM = NullStringa(rs->field(QStringLiteral("SMENZIONIIM")));
-        RecTaric.UNISUPPL = NullStringa(rs->field(QStringLiteral("UNISUPPL")));
-        RecTaric.IVA = NullNumero(rs->field(QStringLiteral("IVA")));
-        RecTaric.DAZIO = NullNumero(rs->field(QStringLiteral("DAZIO")));
-        rs->close();
+        // Prepared once: the liquidation reads the tariff at every field left.
+        ConsultaPreparata(QStringLiteral("SELECT CODICE, Descrizione, DESCRIZIONE2, DESCRIZIONE3, SMENZIONIIM, UNISUPPL, "
+                                         "IVA, DAZIO FROM TARIC WHERE CODICE = ? LIMIT 1"),
+                          {chiave}, [](const vk::db::Statement& st) {
+                              RecTaric.CODICE = st.value(0).toString();
+                              RecTaric.Descrizione = NullStringa(st.value(1));
+                              RecTaric.DESCRIZIONE2 = NullStringa(st.value(2));
+                              RecTaric.DESCRIZIONE3 = NullStringa(st.value(3));
+                              RecTaric.SMENZIONIIM = NullStringa(st.value(4));
+                              RecTaric.UNISUPPL = NullStringa(st.value(5));
+                              RecTaric.IVA = NullNumero(st.value(6));
+                              RecTaric.DAZIO = NullNumero(st.value(7));
+                          });
     } catch (const vk::db::DbError&) {
         // A missing table or a failed query: the code counts as not found.
     }

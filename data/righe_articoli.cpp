@@ -2,69 +2,50 @@
 
 #include "common/globali.h"
 #include "common/null_values.h"
-#include "data/colonne_record.h"
-#include "data/tabelle_condivise.h"
+#include "data/consulta_preparata.h"
 #include "platform/db/db_error.h"
 
 namespace {
 
-double numero(const vk::db::Recordset& rs, const char* colonna) {
-    const auto v = colonne::valore(rs, QLatin1String(colonna));
-    return v ? NullNumero(*v) : 0;
-}
-
-QString testo(const vk::db::Recordset& rs, const char* colonna) {
-    const auto v = colonne::valore(rs, QLatin1String(colonna));
-    return v ? NullStringa(*v).trimmed() : QString();
-}
-
-constexpr std::array<std::array<const char*, 3>, 3> kNoli = {{
-    {"BolANExtMon", "BolANExtImp", "BolANExtCmb"},
-    {"BolANItaMon", "BolANItaImp", "BolANItaCmb"},
-    {"BolANCeeMon", "BolANCeeImp", "BolANCeeCmb"},
-}};
+// The columns read, in the order of the query.
+enum Colonna { N, C1, C2, VN, LO, NE, SU, FM, FI, FC, O, M1, I1, K1 };
 
 }  // namespace
 
-std::vector<RigaTotaliArticolo> LeggiRigheArticoli(int32_t rifModello, bool propria) {
+std::vector<RigaTotaliArticolo> LeggiRigheArticoli(int32_t rifModello) {
+    // One query for the whole model: the totals run after every command of
+    // the article editor, and a row-by-row walk costs a statement per row.
     std::vector<RigaTotaliArticolo> righe;
-    RecordsetPtr proprio;
-    if (propria) {
-        try {
-            proprio = DbModelli.openTable(QStringLiteral("ModelloArticoli"));
-        } catch (const vk::db::DbError&) {
-            return righe;
-        }
-    } else {
-        ApriModelloArticoli();
-        if (!RsArticoliAperto || !RsArticoli) return righe;
-    }
-    vk::db::Recordset& rs = propria ? *proprio : *RsArticoli;
     try {
-        rs.setIndex(QStringLiteral("primaria"));
-        rs.seek(QStringLiteral(">="), {rifModello, 0});
-        if (rs.noMatch()) return righe;
-        for (; !rs.eof(); rs.moveNext()) {
-            if (NullNumero(rs.field(QStringLiteral("BolBaseRif"))) != rifModello) break;
-            RigaTotaliArticolo r;
-            r.Numero = int(numero(rs, "Bol32Articolo"));
-            r.Colli1 = int32_t(numero(rs, "BolQtaColli1"));
-            r.Colli2 = int32_t(numero(rs, "BolQtaColli2"));
-            r.ValoreNolo = numero(rs, "BolValoreNolo");
-            r.Lordo = numero(rs, "Bol35Lordo");
-            r.Netto = numero(rs, "Bol38Netto");
-            r.SecondaUnita = numero(rs, "Bol41SecondaUnita");
-            r.MonetaFattura = testo(rs, "BolAnFatMon");
-            r.ImportoFattura = numero(rs, "BolANFatImp");
-            r.CambioFattura = numero(rs, "BolANFatCmb");
-            r.Origine = testo(rs, "Bol34POrigineA");
-            for (size_t k = 0; k < 3; ++k) {
-                r.MoneteNolo[k] = testo(rs, kNoli[k][0]);
-                r.ImportiNolo[k] = numero(rs, kNoli[k][1]);
-                r.CambiNolo[k] = numero(rs, kNoli[k][2]);
-            }
-            righe.push_back(std::move(r));
-        }
+        ConsultaPreparata(
+            QStringLiteral("SELECT Bol32Articolo, BolQtaColli1, BolQtaColli2, BolValoreNolo, Bol35Lordo, Bol38Netto, "
+                           "Bol41SecondaUnita, BolAnFatMon, BolANFatImp, BolANFatCmb, Bol34POrigineA, "
+                           "BolANExtMon, BolANExtImp, BolANExtCmb, BolANItaMon, BolANItaImp, BolANItaCmb, "
+                           "BolANCeeMon, BolANCeeImp, BolANCeeCmb FROM ModelloArticoli WHERE BolBaseRif = ? "
+                           "ORDER BY Bol32Articolo"),
+            {rifModello}, [&righe](const vk::db::Statement& st) {
+                const auto numero = [&st](int c) { return NullNumero(st.value(c)); };
+                const auto testo = [&st](int c) { return NullStringa(st.value(c)).trimmed(); };
+                RigaTotaliArticolo r;
+                r.Numero = int(numero(N));
+                r.Colli1 = int32_t(numero(C1));
+                r.Colli2 = int32_t(numero(C2));
+                r.ValoreNolo = numero(VN);
+                r.Lordo = numero(LO);
+                r.Netto = numero(NE);
+                r.SecondaUnita = numero(SU);
+                r.MonetaFattura = testo(FM);
+                r.ImportoFattura = numero(FI);
+                r.CambioFattura = numero(FC);
+                r.Origine = testo(O);
+                // Currency, amount and rate of the extra-EU, national and EU freight.
+                for (int k = 0; k < 3; ++k) {
+                    r.MoneteNolo[size_t(k)] = testo(M1 + 3 * k);
+                    r.ImportiNolo[size_t(k)] = numero(I1 + 3 * k);
+                    r.CambiNolo[size_t(k)] = numero(K1 + 3 * k);
+                }
+                righe.push_back(std::move(r));
+            });
     } catch (const vk::db::DbError&) {
         // The rows read so far are the totals' rows.
     }

@@ -25,7 +25,6 @@ struct RigaTotaliArticolo {
     std::array<double, 3> CambiNolo{};
 };
 
-// Every article row of the model. Through the shared article recordset, which
-// is left past the model's last row, or, with `propria`, through a recordset
-// of its own, so that the shared one stays on the article it was on.
-std::vector<RigaTotaliArticolo> LeggiRigheArticoli(int32_t rifModello, bool propria = false);
+// Every article row of the model, in article order. The shared article
+// recordset is not moved.
+std::vector<RigaTotaliArticolo> LeggiRigheArticoli(int32_t rifModello);

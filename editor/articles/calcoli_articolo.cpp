@@ -23,27 +23,11 @@ const QString kTitoloAvviso = QStringLiteral("VORKAN - ATTENZIONE");
 // on every field do not tell it again.
 QString resaSegnalata;
 
-// The patterns of the header's delivery term for the place state in use. The
-// patterns of the term read before are cleared first: a term that RESE does
-// not hold brings none (true is returned), not those of the previous term.
+// The patterns of the header's delivery term for the place state in use;
+// true when RESE does not hold the term (which then brings no patterns).
 bool leggiResa(SchemiResa& schemi) {
-    for (int i = 0; i < 3; ++i) {
-        RecResa.NOLI[size_t(i)].azzera();
-        RecResa.RIQ12[size_t(i)].azzera();
-        RecResa.DAZIO[size_t(i)].azzera();
-        RecResa.IVA[size_t(i)].azzera();
-        RecResa.RIQ46[size_t(i)].azzera();
-    }
-    RecResa.STATO.clear();
     const QString codice = RecTestata.Bol20ResaCoDice.testo();
-    bool mancante = false;
-    ChiudiTabDoganale();
-    if (!codice.trimmed().isEmpty()) {
-        TabellaCorrente = QStringLiteral("RESE");
-        CercaInTabella(codice);
-        mancante = EsitoRicerca.CodiceTrovato.isEmpty();
-        ChiudiTabDoganale();
-    }
+    const bool mancante = !LeggiResa(codice) && !codice.trimmed().isEmpty();
     // The header offers three place states; any other has no patterns.
     const size_t stato = RecResa.StatoResaScelto;
     if (stato < 3)
@@ -208,7 +192,7 @@ std::optional<ResiduiArticolo> ResiduiUltimoArticolo() {
     const auto& h = RecTestata;
     if (h.ImportiNolo[0] == 0) return std::nullopt;
     std::vector<RigaTotaliArticolo> altri;
-    for (RigaTotaliArticolo& r : LeggiRigheArticoli(RifModello, true))
+    for (RigaTotaliArticolo& r : LeggiRigheArticoli(RifModello))
         if (r.Numero >= 1 && r.Numero < StatoArticoli.NumeroArticoli) altri.push_back(std::move(r));
     NoliTestata t;
     t.Monete = h.MoneteNolo;

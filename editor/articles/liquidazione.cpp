@@ -6,6 +6,7 @@
 #include "common/number_text.h"
 #include "data/colonne_record.h"
 
+#include <list>
 #include <utility>
 
 namespace {
@@ -14,7 +15,7 @@ const QChar kBlank = QLatin1Char(' ');
 
 QChar primo(const QString& testo) { return testo.isEmpty() ? kBlank : testo.front(); }
 
-bool eguale(const CampoFisso<1>& campo, char c) { return campo.testo() == QString(QLatin1Char(c)); }
+bool eguale(const CampoFisso<1>& campo, char c) { return campo.testo().front() == QLatin1Char(c); }
 
 // The group a pattern letter names, or -1 for a letter that ends the walk.
 int gruppoDi(QChar lettera, bool nolo) {
@@ -32,8 +33,8 @@ int gruppoDi(QChar lettera, bool nolo) {
 class CodiciRighe {
 public:
     CodiciRighe(const CercaTributo& cerca) : cerca_(cerca) {}
-    TipoRecTributo operator()(const RigaTributo& riga) {
-        if (riga.Codice.trimmed().isEmpty()) return CodiceTributoIgnoto();
+    const TipoRecTributo& operator()(const RigaTributo& riga) {
+        if (riga.libera()) return ignoto_;
         for (const auto& [codice, trovato] : letti_)
             if (codice == riga.Codice) return trovato;
         letti_.emplace_back(riga.Codice, cerca_(riga.Codice));
@@ -42,7 +43,9 @@ public:
 
 private:
     const CercaTributo& cerca_;
-    std::vector<std::pair<QString, TipoRecTributo>> letti_;
+    const TipoRecTributo ignoto_ = CodiceTributoIgnoto();
+    // A list, not a vector: the references handed out stay valid as it grows.
+    std::list<std::pair<QString, TipoRecTributo>> letti_;
 };
 
 // A computed base: the adjustment, negated on a deducting row; a forced base
@@ -121,7 +124,7 @@ EsitoLiquidazione CalcolaLiquidazione(const DatiLiquidazione& dati, const CercaT
     // Default rates from the tariff, only where the rate is blank.
     for (RigaTributo& riga : righe) {
         if (!riga.Aliquota.trimmed().isEmpty()) continue;
-        const TipoRecTributo t = codici(riga);
+        const TipoRecTributo& t = codici(riga);
         if (eguale(t.tipo, 'D')) {
             if (dati.DazioTaric < 999) riga.Aliquota = colonne::testoDi(dati.DazioTaric) + QStringLiteral("%");
         } else if (eguale(t.tipo, 'I')) {
@@ -132,7 +135,7 @@ EsitoLiquidazione CalcolaLiquidazione(const DatiLiquidazione& dati, const CercaT
     // The reference VAT mode: that of the first VAT row that adds.
     QChar modoIva = kBlank;
     for (const RigaTributo& riga : righe) {
-        const TipoRecTributo t = codici(riga);
+        const TipoRecTributo& t = codici(riga);
         if (eguale(t.Segno, '+') && eguale(t.tipo, 'I')) {
             modoIva = primo(riga.Pagamento);
             break;
@@ -146,7 +149,7 @@ EsitoLiquidazione CalcolaLiquidazione(const DatiLiquidazione& dati, const CercaT
     const auto scambia = [&righe](size_t a, size_t b) { std::swap(righe[a], righe[b]); };
     if (modoIva == kBlank) {
         for (int r = 0; r < kRigheTributi; ++r) {
-            const TipoRecTributo t = codici(righe[size_t(r)]);
+            const TipoRecTributo& t = codici(righe[size_t(r)]);
             if (!(eguale(t.Segno, '-') && eguale(t.tipo, 'I'))) continue;
             modoIva = primo(righe[size_t(r)].Pagamento);
             if (r == kRigheTributi - 1 || !righe[kRigheTributi - 1].libera()) {
@@ -170,7 +173,7 @@ EsitoLiquidazione CalcolaLiquidazione(const DatiLiquidazione& dati, const CercaT
     std::array<QString, kRigheTributi> chiavi;
     int numerate = 0;
     for (int r = 0; r < kRigheTributi; ++r) {
-        const TipoRecTributo t = codici(righe[size_t(r)]);
+        const TipoRecTributo& t = codici(righe[size_t(r)]);
         chiavi[size_t(r)] = ChiaveOrdinamento(righe[size_t(r)], t);
         const QChar tipo = primo(t.tipo.testo());
         if (tipo >= QLatin1Char('1') && tipo <= QLatin1Char('9')) ++numerate;
@@ -198,7 +201,7 @@ EsitoLiquidazione CalcolaLiquidazione(const DatiLiquidazione& dati, const CercaT
 
     for (RigaTributo& riga : righe) {
         if (riga.libera()) continue;
-        const TipoRecTributo t = codici(riga);
+        const TipoRecTributo& t = codici(riga);
         if (eguale(t.tipo, 'S')) imponiBase(riga, t, e.ValoreStatistico);
     }
 
@@ -208,7 +211,7 @@ EsitoLiquidazione CalcolaLiquidazione(const DatiLiquidazione& dati, const CercaT
     std::array<double, 10> interessi{};
     for (RigaTributo& riga : righe) {
         if (riga.libera()) continue;
-        const TipoRecTributo t = codici(riga);
+        const TipoRecTributo& t = codici(riga);
         if (eguale(t.tipo, 'D'))
             imponiBase(riga, t, dazio);
         else if (eguale(t.tipo, 'I'))

@@ -188,3 +188,30 @@ TEST_F(ArticleComputations, RemaindersForTheLastArticle) {
     RecTestata.ImportiNolo[0] = 0;
     EXPECT_FALSE(ResiduiUltimoArticolo());
 }
+
+TEST_F(ArticleComputations, TaxCodeLookUp) {
+    company_.sql("INSERT INTO TRIBUTI (CODICE, tipo, Segno, Tributo) VALUES ('405', 'I', '+', NULL)");
+    struct Caso {
+        const char* codice;
+        const char* tipo;
+        const char* tributo;
+        const char* basi;
+    };
+    const std::vector<Caso> casi = {
+        {"A00", "D", "A00", "SNNNN"},  // a blank customs code: the code itself
+        {"B00", "I", "B00", "NNNNN"},
+        {"405", "I", "405", "     "},  // null flags read as blanks
+        {" 405", " ", "   ", "NNNNN"},  // the key as received: a leading blank finds nothing
+        {"ZZZ", " ", "   ", "NNNNN"},
+    };
+    for (const Caso& c : casi) {
+        const TipoRecTributo t = LeggiTributo(QLatin1String(c.codice));
+        QString basi;
+        for (const auto& m : t.MkBase) basi += m.testo();
+        EXPECT_EQ(t.tipo.testo(), QLatin1String(c.tipo)) << c.codice;
+        EXPECT_EQ(t.Tributo, QLatin1String(c.tributo)) << c.codice;
+        EXPECT_EQ(basi, QLatin1String(c.basi)) << c.codice;
+    }
+    ChiudiTributi();
+    EXPECT_EQ(LeggiTributo("A00").tipo.testo(), QStringLiteral(" "));
+}
