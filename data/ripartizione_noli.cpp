@@ -35,7 +35,7 @@ double numero(const vk::db::Recordset& rs, const QString& colonna) {
 
 }  // namespace
 
-void RicalcolaNoliArticoli() {
+void RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente) {
     auto& t = RecTestata;
     if (t.ImportiNolo[0] == 0) return;
 
@@ -56,19 +56,26 @@ void RicalcolaNoliArticoli() {
         try {
             rs->seek(QStringLiteral("="), {RifModello, n});
             if (rs->noMatch()) continue;
+            const bool suForm = corrente && corrente->Numero == n;
             NoloArticolo a;
             a.Numero = n;
-            a.Lordo = numero(*rs, QStringLiteral("Bol35Lordo"));
+            a.Lordo = suForm ? corrente->Lordo : numero(*rs, QStringLiteral("Bol35Lordo"));
             for (size_t p = 0; p < 3; ++p) {
                 const auto flag = colonne::valore(*rs, QLatin1String(kParti[p].forzato));
                 a.Forzato[p] = flag && !NullStringa(*flag).trimmed().isEmpty();
                 a.Importo[p] = numero(*rs, QLatin1String(kParti[p].importo));
             }
+            articoliTrovati.push_back(a);
+            if (suForm) continue;
             lordo += a.Lordo;
             netto += numero(*rs, QStringLiteral("Bol38Netto"));
-            articoliTrovati.push_back(a);
         } catch (const vk::db::DbError&) {
         }
+    }
+    // The article on the form counts with the masses typed there, stored or not.
+    if (corrente) {
+        lordo += corrente->Lordo;
+        netto += corrente->Netto;
     }
     t.BolTNLordo = lordo;
     t.BolTNNetto = netto;
@@ -105,6 +112,8 @@ void RicalcolaNoliArticoli() {
                 scrivi(QLatin1String(kParti[p].importo), quote[i][size_t(p)]);
                 scrivi(QLatin1String(kParti[p].cambio), cambi[p]);
             }
+            if (corrente && corrente->Numero == articoliTrovati[i].Numero)
+                scrivi(QStringLiteral("Bol35Lordo"), corrente->TestoLordo.trimmed().left(11));
             if (scrivi.fallita())
                 rs->cancelUpdate();
             else

@@ -3,10 +3,24 @@
 // articles of the open model by gross mass, writing each article row's share,
 // currency and customs rate, and recomputes the model's total masses into
 // the header record. Does nothing when the header's total freight is 0.
+#include <QString>
+
 #include <array>
 #include <vector>
 
-void RicalcolaNoliArticoli();
+//
+// The article editor, when the operator changes the gross mass of the article
+// on its form, passes that article's masses as typed: they replace its row's
+// in the totals and in its share, and the typed gross mass is written into
+// its row (a row not stored yet gets no share, though its masses count).
+// The editor then saves the other articles again and reloads its own.
+struct MasseArticoloCorrente {
+    int Numero = 0;
+    double Lordo = 0;
+    double Netto = 0;
+    QString TestoLordo;  // the gross mass field as typed
+};
+void RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente = nullptr);
 
 // One stored article as the share-out sees it: its gross mass and, per
 // freight part, whether the operator forced the amount and the amount stored.

@@ -185,3 +185,27 @@ TEST(FreightShares, ByHand) {
         }
     }
 }
+
+TEST_F(FreightApportionment, TheArticleOnTheFormCountsWithItsTypedMasses) {
+    // Article 2 on the form: its gross mass changed from 1 to 3 (net 2):
+    // shares 1/4 and 3/4 of 100 and 50, the typed mass written into its row.
+    modello(company_, {{1, 1}, {2, 1}}, {300, 100, 50, 0});
+    StatoArticoli.NumeroArticoli = 2;
+    const MasseArticoloCorrente corrente{2, 3, 2, " 3 "};
+    RicalcolaNoliArticoli(&corrente);
+    EXPECT_EQ(righe(), (QStringList{"1 | 25 EU 1 | 12.5 400 1.25 | 0  1", "2 | 75 EU 1 | 37.5 400 1.25 | 0  1"}));
+    EXPECT_EQ(RecTestata.BolTNLordo, 4);
+    EXPECT_EQ(RecTestata.BolTNNetto, 3);
+    auto rs = DbModelli.openSnapshot(QStringLiteral("SELECT Bol35Lordo FROM ModelloArticoli WHERE Bol32Articolo = 2"));
+    EXPECT_EQ(rs->field(QStringLiteral("Bol35Lordo")).toString(), QStringLiteral("3"));
+
+    // A third article added and not stored yet: its masses count, it gets no
+    // share and, being the last, nobody takes the rest (1/6 of 100 = 16.67,
+    // 1/6 again, the 4 of it unshared).
+    StatoArticoli.NumeroArticoli = 3;
+    const MasseArticoloCorrente nuovo{3, 4, 1, "4"};
+    company_.sql("UPDATE ModelloArticoli SET Bol35Lordo = '1'");
+    RicalcolaNoliArticoli(&nuovo);
+    EXPECT_EQ(righe(), (QStringList{"1 | 16.67 EU 1 | 8.33 400 1.25 | 0  1", "2 | 16.67 EU 1 | 8.33 400 1.25 | 0  1"}));
+    EXPECT_EQ(RecTestata.BolTNLordo, 6);
+}
