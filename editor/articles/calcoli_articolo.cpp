@@ -19,9 +19,11 @@ namespace {
 
 const QString kTitoloAvviso = QStringLiteral("VORKAN - ATTENZIONE");
 
-// The last delivery term told missing, so that the liquidations that follow
-// on every field do not tell it again.
+// The last delivery term told missing, and whether the missing room for a
+// "405" row was told, so that the liquidations that follow on every field do
+// not tell them again.
 QString resaSegnalata;
+bool riga405Segnalata = false;
 
 // The patterns of the header's delivery term for the place state in use;
 // true when RESE does not hold the term (which then brings no patterns).
@@ -99,6 +101,11 @@ EsitoLiquidaArticolo LiquidaArticolo() {
     }
 
     const EsitoLiquidazione& e = esito.Calcolo = CalcolaLiquidazione(d, LeggiTributo);
+    if (e.Riga405NonInserita && !riga405Segnalata)
+        vk::MsgBox(QStringLiteral("IVA A DEDURRE SENZA RIGA 405: NESSUNA RIGA TRIBUTO LIBERA") + QLatin1Char('\n') +
+                       QStringLiteral("LIBERARE UNA RIGA E RILIQUIDARE"),
+                   vk::vbOKOnly | vk::vbExclamation, kTitoloAvviso);
+    riga405Segnalata = e.Riga405NonInserita;
     RigheInRecord(e.Righe, RecTributi);
     auto& t = RecTributi;
     const TotaliTributi& tot = e.Totali;

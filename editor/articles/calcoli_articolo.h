@@ -32,7 +32,8 @@ struct EsitoLiquidaArticolo {
 // and totals back into RecTributi, the freight and statistical values and the
 // texts of boxes 42, 45 and 46 into RecArticolo. Needs the tax codes open
 // (ApriTributi). A missing delivery term is told to the operator once for
-// each term.
+// each term; a deducted VAT that found no free row for its "405" row is told
+// once until a liquidation finds the room.
 EsitoLiquidaArticolo LiquidaArticolo();
 
 // The model totals from the stored article rows into RecTestata (articles,

@@ -121,6 +121,23 @@ TEST_F(ArticleComputations, AMissingDeliveryTermBringsNoPatternsAndIsToldOnce) {
     EXPECT_TRUE(boxes_.problems().isEmpty()) << boxes_.problems().join('\n').toStdString();
 }
 
+TEST_F(ArticleComputations, NoRoomForThe405RowIsToldOnce) {
+    company_.sql("INSERT INTO TRIBUTI (CODICE, tipo, Segno) VALUES ('V07', 'I', '-')");
+    for (int r = 0; r < kRigheTributi; ++r) RecTributi.Bol47Tributo[size_t(r)] = r == 4 ? "V07" : "A00";
+    boxes_.expect("IVA A DEDURRE SENZA RIGA 405", vk::vbOK, "VORKAN - ATTENZIONE");
+    EXPECT_TRUE(LiquidaArticolo().Calcolo.Riga405NonInserita);
+    LiquidaArticolo();  // not told again
+    // A row freed. The sort has put the VAT in the tenth row, so the first
+    // liquidation only moves the free row last; the next one makes the room.
+    RecTributi.Bol47Tributo[0] = "";
+    EXPECT_TRUE(LiquidaArticolo().Calcolo.Riga405NonInserita);
+    EXPECT_FALSE(LiquidaArticolo().Calcolo.Riga405NonInserita);
+    int righe405 = 0;
+    for (const auto& c : RecTributi.Bol47Tributo) righe405 += c.trimmed() == QLatin1String("405");
+    EXPECT_EQ(righe405, 1);
+    EXPECT_TRUE(boxes_.problems().isEmpty()) << boxes_.problems().join('\n').toStdString();
+}
+
 TEST_F(ArticleComputations, TotalsAfterACommand) {
     articolo(1, "10", "400", 130, 1.3);
     articolo(2, "4,5", "400", 260, 1.3);
