@@ -9,6 +9,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 
+#include <QStringList>
 #include <functional>
 
 namespace {
@@ -44,14 +45,17 @@ bool LeggiResa(const QString& codice) {
     try {
         // One prepared query, not the shared look-up recordset: the
         // liquidation reads the term at every field the operator leaves.
-        ConsultaPreparata(QStringLiteral("SELECT * FROM RESE WHERE CODICE = ?"), {chiave},
-                          [&trovata](const vk::db::Statement& st) {
+        static const QStringList colonne = [] {
+            QStringList c{QStringLiteral("STATO")};
+            for (const char* nome : {"NOLI", "RIQ12", "RIQ46", "DAZIO", "IVA"})
+                for (int i = 1; i <= 3; ++i) c << QLatin1String(nome) + QString::number(i);
+            return c;
+        }();
+        ConsultaPreparata(QStringLiteral("SELECT ") + colonne.join(QStringLiteral(", ")) +
+                              QStringLiteral(" FROM RESE WHERE CODICE = ? LIMIT 1"),
+                          {chiave}, [&trovata](const vk::db::Statement& st) {
                               trovata = true;
-                              resaDaRiga([&st](const QString& nome) {
-                                  for (int c = 0; c < st.columnCount(); ++c)
-                                      if (st.columnName(c).compare(nome, Qt::CaseInsensitive) == 0) return st.value(c);
-                                  return QVariant();
-                              });
+                              resaDaRiga([&st](const QString& nome) { return st.value(int(colonne.indexOf(nome))); });
                           });
     } catch (const vk::db::DbError&) {
     }
