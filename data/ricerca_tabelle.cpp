@@ -1,7 +1,7 @@
 #include "data/ricerca_tabelle.h"
 
-#include "common/globali.h"
 #include "common/fixed_width.h"
+#include "common/globali.h"
 #include "common/null_values.h"
 #include "data/consulta_preparata.h"
 #include "data/rec_testata.h"

@@ -7,12 +7,15 @@ namespace {
 
 const QString kBlank = QStringLiteral(" ");
 
+// The euro's code, which in the totals also marks articles in different currencies.
+const QString& euro() { return NazioneComunitaria; }
+
 // The euro value of one article's invoice at its own rate, so that articles
 // in different currencies add up in euro. The euro and a blank currency need
 // no rate; any other currency without one cannot be converted.
 std::optional<double> fatturaInEuro(const QString& moneta, double importo, double cambio) {
     if (importo == 0) return 0.0;
-    if (moneta.trimmed().isEmpty() || moneta.trimmed() == NazioneComunitaria) cambio = 1;
+    if (moneta.trimmed().isEmpty() || moneta.trimmed() == euro()) cambio = 1;
     if (cambio <= 0) return std::nullopt;
     return Arrotonda(importo / cambio, 2);
 }
@@ -40,7 +43,7 @@ bool unisciMoneta(QString& comune, const QString& moneta) {
     if (moneta.isEmpty()) return false;
     if (comune.trimmed().isEmpty()) comune = moneta;
     if (moneta != comune) {
-        comune = NazioneComunitaria;
+        comune = euro();
         return true;
     }
     return false;
@@ -51,7 +54,7 @@ void sommaNoli(TotaliNoli& n, const RigaTotaliArticolo& r, const ValutaNoliTesta
         const QString& moneta = r.MoneteNolo[k];
         n.ImportoNoli[k + 1] += r.ImportiNolo[k];
         if (n.MonetaNoli.isEmpty()) n.MonetaNoli = moneta.isEmpty() ? kBlank : moneta;
-        if (!moneta.isEmpty() && moneta != n.MonetaNoli) n.MonetaNoli = NazioneComunitaria;
+        if (!moneta.isEmpty() && moneta != n.MonetaNoli) n.MonetaNoli = euro();
         const auto conv = ControvaloreNolo(r.ImportiNolo[k], moneta, r.CambiNolo[k], testata);
         if (!conv) {
             if (n.ArticoliSenzaCambio.empty() || n.ArticoliSenzaCambio.back() != r.Numero)
@@ -73,10 +76,10 @@ std::optional<double> ControvaloreNolo(double importo, const QString& moneta, do
     const QString c = moneta.trimmed().isEmpty() ? valutaTestata : moneta.trimmed();
     if (c == valutaTestata || importo == 0) return Arrotonda(importo, 2);
     if (cambio <= 0) return std::nullopt;
-    const double euro = importo / cambio;
-    if (valutaTestata == NazioneComunitaria) return Arrotonda(euro, 2);
+    const double inEuro = importo / cambio;
+    if (valutaTestata == euro()) return Arrotonda(inEuro, 2);
     if (testata.Cambio <= 0) return std::nullopt;
-    return Arrotonda(euro * testata.Cambio, 2);
+    return Arrotonda(inEuro * testata.Cambio, 2);
 }
 
 TotaliModello CalcolaTotaliArticoli(const std::vector<RigaTotaliArticolo>& righe,
@@ -93,8 +96,8 @@ TotaliModello CalcolaTotaliArticoli(const std::vector<RigaTotaliArticolo>& righe
     t.FoglioIniziale = 1;
     t.NumeroFogli = NumeroFogliPer(t.TotaleArticoli);
     const QString comune = t.BolTotfattMoneta.trimmed();
-    t.BolTotfattMoneta = comune == NazioneComunitaria ? comune : (comune.isEmpty() ? QString() : codiceValuta(comune));
-    if (t.BolTotfattMoneta == NazioneComunitaria) {
+    t.BolTotfattMoneta = comune == euro() ? comune : (comune.isEmpty() ? QString() : codiceValuta(comune));
+    if (t.BolTotfattMoneta == euro()) {
         t.TotaleFatturato = t.ImportoFatturaEuro;
         t.CambioFatturato = 1;
     } else {
@@ -123,12 +126,12 @@ Quadratura CalcolaQuadratura(const std::vector<RigaTotaliArticolo>& righe, const
     // currency differs from any other.
     sommaQuantita(t, corrente);
     if (t.BolTotfattMoneta.trimmed().isEmpty()) t.BolTotfattMoneta = corrente.MonetaFattura.isEmpty() ? kBlank : corrente.MonetaFattura;
-    if (corrente.MonetaFattura.trimmed() != t.BolTotfattMoneta.trimmed()) t.BolTotfattMoneta = NazioneComunitaria;
+    if (corrente.MonetaFattura.trimmed() != t.BolTotfattMoneta.trimmed()) t.BolTotfattMoneta = euro();
     sommaFattura(t, corrente);
 
     t.FoglioIniziale = 1;
     t.NumeroFogli = NumeroFogliPer(t.TotaleArticoli);
-    t.TotaleFatturato = t.BolTotfattMoneta == NazioneComunitaria ? t.ImportoFatturaEuro : t.ImportoFatturaValuta;
+    t.TotaleFatturato = t.BolTotfattMoneta == euro() ? t.ImportoFatturaEuro : t.ImportoFatturaValuta;
     sommaNoli(q.Noli, corrente, testata);
     return q;
 }
