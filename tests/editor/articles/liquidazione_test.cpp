@@ -357,3 +357,39 @@ TEST(Liquidation, TotalsByPaymentMode) {
         EXPECT_EQ(t.SubTotaliVisibili, c.visibili);
     }
 }
+
+TEST(TaxRows, BetweenTheRecordAndTheRows) {
+    TipoRecTributi rec;
+    rec.Bol47Tributo[0] = "A00S";  // forced
+    rec.Bol47Imponibile[0] = 250;
+    rec.Bol47Aliquota[0] = 6.5;
+    rec.Bol47Calcolo[0] = "%";
+    rec.Bol47Importo[0] = 16.25;
+    rec.Bol47Pagamento[0] = "F";
+    rec.Bol47Tributo[1] = "X01";
+    rec.Bol47Aliquota[1] = 12;
+    rec.Bol47Importo[1] = 0.5;
+    rec.Bol47Pagamento[1] = "A";
+    const RigheTributi r = RigheDaRecord(rec);
+    EXPECT_EQ(mostra(r), (QStringList{"0: A00 250,00 6,5% 16,25 F *", "1: X01 0,00 12 0,50 A"}));
+    EXPECT_EQ(r[2].Imponibile, QStringLiteral(" "));
+
+    // Back: the forced mark in the code's fourth character, the rate split
+    // from its suffix; a free row stores zeros and blanks.
+    RigheTributi modificate = r;
+    modificate[1].Aliquota = "5X";
+    modificate[2].Codice = "";
+    modificate[2].Importo = "9";
+    TipoRecTributi fuori;
+    fuori.Bol47Importo[2] = 7;
+    RigheInRecord(modificate, fuori);
+    EXPECT_EQ(fuori.Bol47Tributo[0], QStringLiteral("A00S"));
+    EXPECT_EQ(fuori.Bol47Aliquota[0], 6.5);
+    EXPECT_EQ(fuori.Bol47Calcolo[0], QStringLiteral("%"));
+    EXPECT_EQ(fuori.Bol47Importo[0], 16.25);
+    EXPECT_EQ(fuori.Bol47Tributo[1], QStringLiteral("X01 "));
+    EXPECT_EQ(fuori.Bol47Aliquota[1], 5);
+    EXPECT_EQ(fuori.Bol47Calcolo[1], QStringLiteral("X"));
+    EXPECT_EQ(fuori.Bol47Pagamento[1], QStringLiteral("A"));
+    EXPECT_EQ(fuori.Bol47Importo[2], 0);
+}
