@@ -84,6 +84,7 @@ TEST_F(DeclaredTotals, ConfermaStoresAllSevenBoxes) {
 }
 
 TEST_F(DeclaredTotals, MovingAmongTheBoxes) {
+    TotaliDichiarati.BolTotQuadrColli = 4;
     mostra([](FormDriver& d) {
         d.press(vbKeyUp);
         EXPECT_EQ(d.focusedName(), QStringLiteral("Txt(7)"));
@@ -97,8 +98,10 @@ TEST_F(DeclaredTotals, MovingAmongTheBoxes) {
         // Letters are refused in the number boxes.
         d.type("a5b");
         EXPECT_EQ(d.get<TextBox>("Txt", 3).text(), QStringLiteral("5"));
-        d.click("USCITA");
+        // F2 leaves as USCITA does.
+        d.press(vbKeyF2);
     });
+    EXPECT_EQ(TotaliDichiarati.BolTotQuadrColli, 4);
 }
 
 TEST_F(DeclaredTotals, EmptyAndWrongBoxes) {
