@@ -10,7 +10,6 @@
 #include "data/ricerca_tabelle.h"
 #include "data/ricerca_taric.h"
 #include "data/righe_articoli.h"
-#include "data/tabelle_condivise.h"
 #include "platform/core/message_box.h"
 
 #include <QStringList>
