@@ -116,6 +116,10 @@ struct Archivi {
     bool RsAutorizzEDIAperto = false;
     bool RsStampantiAperto = false;
     bool RsColoriAperto = false;
+    // The article editor's own recordset on the tax codes (TRIBUTI), open
+    // while the editor is loaded.
+    RecordsetPtr RsCodiciTributo;
+    bool CodiciTributoAperti = false;
     // 0 closed, 1 the table named by TabellaCorrente, 2 the query StringaSql.
     uint8_t ModoTabellaCorrente = 0;
 };

@@ -1,13 +1,68 @@
 #include "data/ricerca_tabelle.h"
-
-#include "common/null_values.h"
-#include "data/rec_testata.h"
 #include "data/stato_dati.h"
+
+#include "common/fixed_width.h"
+#include "common/null_values.h"
+#include "data/consulta_preparata.h"
+#include "data/rec_testata.h"
 #include "data/schema/schema.h"
 #include "data/tabelle_condivise.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
+
+#include <QStringList>
+#include <functional>
+
+namespace {
+
+// The delivery term's place state and patterns from its RESE row, each
+// column read by name through `campo`.
+void resaDaRiga(const std::function<QVariant(const QString&)>& campo) {
+    stato::esiti.RecResa.STATO = NullStringa(campo(QStringLiteral("STATO")));
+    for (int i = 0; i < 3; ++i) {
+        const QString n = QString::number(i + 1);
+        stato::esiti.RecResa.NOLI[i] = NullStringa(campo(QStringLiteral("NOLI") + n));
+        stato::esiti.RecResa.RIQ12[i] = NullStringa(campo(QStringLiteral("RIQ12") + n));
+        stato::esiti.RecResa.RIQ46[i] = NullStringa(campo(QStringLiteral("RIQ46") + n));
+        stato::esiti.RecResa.DAZIO[i] = NullStringa(campo(QStringLiteral("DAZIO") + n));
+        stato::esiti.RecResa.IVA[i] = NullStringa(campo(QStringLiteral("IVA") + n));
+    }
+}
+
+}  // namespace
+
+bool LeggiResa(const QString& codice) {
+    stato::esiti.RecResa.STATO.clear();
+    for (int i = 0; i < 3; ++i) {
+        stato::esiti.RecResa.NOLI[i].azzera();
+        stato::esiti.RecResa.RIQ12[i].azzera();
+        stato::esiti.RecResa.RIQ46[i].azzera();
+        stato::esiti.RecResa.DAZIO[i].azzera();
+        stato::esiti.RecResa.IVA[i].azzera();
+    }
+    const QString chiave = TogliSpaziDestra(codice);
+    if (chiave.isEmpty()) return false;
+    bool trovata = false;
+    try {
+        // One prepared query, not the shared look-up recordset: the
+        // liquidation reads the term at every field the operator leaves.
+        static const QStringList colonne = [] {
+            QStringList c{QStringLiteral("STATO")};
+            for (const char* nome : {"NOLI", "RIQ12", "RIQ46", "DAZIO", "IVA"})
+                for (int i = 1; i <= 3; ++i) c << QLatin1String(nome) + QString::number(i);
+            return c;
+        }();
+        ConsultaPreparata(QStringLiteral("SELECT ") + colonne.join(QStringLiteral(", ")) +
+                              QStringLiteral(" FROM RESE WHERE CODICE = ? LIMIT 1"),
+                          {chiave}, [&trovata](const vk::db::Statement& st) {
+                              trovata = true;
+                              resaDaRiga([&st](const QString& nome) { return st.value(int(colonne.indexOf(nome))); });
+                          });
+    } catch (const vk::db::DbError&) {
+    }
+    return trovata;
+}
 
 void ApriTabellaCorrente(const QString& tabella) {
     stato::ricerca.TabellaCorrente = tabella;
@@ -50,15 +105,7 @@ void CercaInTabella(const QString& codice) {
     stato::esiti.EsitoRicerca.DescrizioneTrovata = rs.field(QStringLiteral("Descrizione")).toString();
 
     if (stato::ricerca.TabellaCorrente == QLatin1String("RESE")) {
-        stato::esiti.RecResa.STATO = NullStringa(rs.field(QStringLiteral("STATO")));
-        for (int i = 0; i < 3; ++i) {
-            const QString n = QString::number(i + 1);
-            stato::esiti.RecResa.NOLI[i] = NullStringa(rs.field(QStringLiteral("NOLI") + n));
-            stato::esiti.RecResa.RIQ12[i] = NullStringa(rs.field(QStringLiteral("RIQ12") + n));
-            stato::esiti.RecResa.RIQ46[i] = NullStringa(rs.field(QStringLiteral("RIQ46") + n));
-            stato::esiti.RecResa.DAZIO[i] = NullStringa(rs.field(QStringLiteral("DAZIO") + n));
-            stato::esiti.RecResa.IVA[i] = NullStringa(rs.field(QStringLiteral("IVA") + n));
-        }
+        resaDaRiga([&rs](const QString& nome) { return rs.field(nome); });
     } else if (stato::ricerca.TabellaCorrente == QLatin1String("TRIBUTI")) {
         stato::esiti.RecTributo.tipo = NullStringa(rs.field(QStringLiteral("tipo")));
         stato::esiti.RecTributo.Segno = NullStringa(rs.field(QStringLiteral("Segno")));

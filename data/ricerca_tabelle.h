@@ -41,17 +41,22 @@ struct TipoRecTributo {
     std::array<CampoFisso<1>, 5> MkBase;
     QString Tributo;
 };
+// The delivery term of that code into stato::esiti.RecResa. The patterns of the term read
+// before are cleared first, so that a term RESE does not hold (false) brings
+// none of them; a blank code is no term.
+bool LeggiResa(const QString& codice);
 
-// Names the table in TabellaCorrente and puts the shared look-up recordset on it:
+
+// Names the table in stato::ricerca.TabellaCorrente and puts the shared look-up recordset on it:
 // left as it is when already open on that table, closed and opened afresh
-// when it reads another table or a query. ModoTabellaCorrente is 1 on success.
+// when it reads another table or a query. stato::archivi.ModoTabellaCorrente is 1 on success.
 void ApriTabellaCorrente(const QString& tabella);
 
-// True when CodiceRicerca is refused in TabellaCorrente: blank with the flag
+// True when stato::ricerca.CodiceRicerca is refused in stato::ricerca.TabellaCorrente: blank with the flag
 // set, or not found. Closes the look-up recordset before and after.
 bool VerificaCodiceTabella(uint8_t obbligatorio);
-// Looks the code up in TabellaCorrente into EsitoRicerca (and RecResa,
-// RecTributo or TipoTrovato); leaves the look-up recordset open.
+// Looks the code up in stato::ricerca.TabellaCorrente into stato::esiti.EsitoRicerca (and stato::esiti.RecResa,
+// stato::esiti.RecTributo or TipoTrovato); leaves the look-up recordset open.
 void CercaInTabella(const QString& codice);
 // The office of exit whose code begins with the text, accepted when it is the
 // only one; written into box 29 of the header. Leaves the recordset open.

@@ -1,11 +1,12 @@
 #include "data/ricerca_taric.h"
+#include "data/stato_dati.h"
 
 #include "common/date_serial.h"
 #include "common/fixed_width.h"
 #include "common/null_values.h"
+#include "data/consulta_preparata.h"
 #include "data/rec_testata.h"
 #include "data/ricerca_tabelle.h"
-#include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
@@ -26,20 +27,19 @@ void LeggiTaric(const QString& codice) {
     QString chiave = codice.trimmed().left(10);
     if (chiave.size() < 10) chiave += QString(10 - chiave.size(), QLatin1Char('0'));
     try {
-        auto rs = stato::archivi.DbTabelle.openSnapshot(
-            QStringLiteral("SELECT CODICE, Descrizione, DESCRIZIONE2, DESCRIZIONE3, SMENZIONIIM, UNISUPPL, IVA, DAZIO "
-                           "FROM TARIC WHERE CODICE = ?"),
-            {chiave});
-        if (rs->eof()) return;
-        stato::esiti.RecTaric.CODICE = rs->field(QStringLiteral("CODICE")).toString();
-        stato::esiti.RecTaric.Descrizione = NullStringa(rs->field(QStringLiteral("Descrizione")));
-        stato::esiti.RecTaric.DESCRIZIONE2 = NullStringa(rs->field(QStringLiteral("DESCRIZIONE2")));
-        stato::esiti.RecTaric.DESCRIZIONE3 = NullStringa(rs->field(QStringLiteral("DESCRIZIONE3")));
-        stato::esiti.RecTaric.SMENZIONIIM = NullStringa(rs->field(QStringLiteral("SMENZIONIIM")));
-        stato::esiti.RecTaric.UNISUPPL = NullStringa(rs->field(QStringLiteral("UNISUPPL")));
-        stato::esiti.RecTaric.IVA = NullNumero(rs->field(QStringLiteral("IVA")));
-        stato::esiti.RecTaric.DAZIO = NullNumero(rs->field(QStringLiteral("DAZIO")));
-        rs->close();
+        // Prepared once: the liquidation reads the tariff at every field left.
+        ConsultaPreparata(QStringLiteral("SELECT CODICE, Descrizione, DESCRIZIONE2, DESCRIZIONE3, SMENZIONIIM, UNISUPPL, "
+                                         "IVA, DAZIO FROM TARIC WHERE CODICE = ? LIMIT 1"),
+                          {chiave}, [](const vk::db::Statement& st) {
+                              stato::esiti.RecTaric.CODICE = st.value(0).toString();
+                              stato::esiti.RecTaric.Descrizione = NullStringa(st.value(1));
+                              stato::esiti.RecTaric.DESCRIZIONE2 = NullStringa(st.value(2));
+                              stato::esiti.RecTaric.DESCRIZIONE3 = NullStringa(st.value(3));
+                              stato::esiti.RecTaric.SMENZIONIIM = NullStringa(st.value(4));
+                              stato::esiti.RecTaric.UNISUPPL = NullStringa(st.value(5));
+                              stato::esiti.RecTaric.IVA = NullNumero(st.value(6));
+                              stato::esiti.RecTaric.DAZIO = NullNumero(st.value(7));
+                          });
     } catch (const vk::db::DbError&) {
         // A missing table or a failed query: the code counts as not found.
     }

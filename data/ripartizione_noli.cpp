@@ -12,6 +12,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -34,12 +35,7 @@ double numero(const vk::db::Recordset& rs, const QString& colonna) {
 
 }  // namespace
 
-double QuotaNolo(double lordoArticolo, double lordoTotale, double nolo, double giaRipartito, bool ultimo) {
-    if (ultimo) return nolo - giaRipartito;
-    return Arrotonda(Proporzione(lordoArticolo, lordoTotale, 0) * nolo, 2);
-}
-
-void RicalcolaNoliArticoli() {
+void RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente) {
     auto& t = stato::modello.RecTestata;
     if (t.ImportiNolo[0] == 0) return;
 
@@ -53,6 +49,37 @@ void RicalcolaNoliArticoli() {
         return;
     }
     const int articoli = stato::modello.StatoArticoli.NumeroArticoli;
+
+    double lordo = 0, netto = 0;
+    std::vector<NoloArticolo> articoliTrovati;
+    for (int n = 1; n <= articoli; ++n) {
+        try {
+            rs->seek(QStringLiteral("="), {stato::modello.RifModello, n});
+            if (rs->noMatch()) continue;
+            const bool suForm = corrente && corrente->Numero == n;
+            NoloArticolo a;
+            a.Numero = n;
+            a.Lordo = suForm ? corrente->Lordo : numero(*rs, QStringLiteral("Bol35Lordo"));
+            for (size_t p = 0; p < 3; ++p) {
+                const auto flag = colonne::valore(*rs, QLatin1String(kParti[p].forzato));
+                a.Forzato[p] = flag && !NullStringa(*flag).trimmed().isEmpty();
+                a.Importo[p] = numero(*rs, QLatin1String(kParti[p].importo));
+            }
+            articoliTrovati.push_back(a);
+            if (suForm) continue;
+            lordo += a.Lordo;
+            netto += numero(*rs, QStringLiteral("Bol38Netto"));
+        } catch (const vk::db::DbError&) {
+        }
+    }
+    // The article on the form counts with the masses typed there, stored or not.
+    if (corrente) {
+        lordo += corrente->Lordo;
+        netto += corrente->Netto;
+    }
+    t.BolTNLordo = lordo;
+    t.BolTNNetto = netto;
+    const auto quote = QuoteNoli(articoliTrovati, articoli, lordo, {t.ImportiNolo[1], t.ImportiNolo[2], t.ImportiNolo[3]});
 
     // The rate of each part's currency is asked once for the whole model, so
     // that a missing rate brings the rates form up once, not once per article;
@@ -72,65 +99,33 @@ void RicalcolaNoliArticoli() {
         }
     };
 
-    // Every row changes or none: the reads and writes run in one
-    // transaction, begun once the rates are known, so that the rates form
-    // never opens inside it.
-    bool inTransazione = false;
-    try {
-        rs->seek(QStringLiteral(">="), {stato::modello.RifModello, 1});
-        if (!rs->noMatch() && numero(*rs, QStringLiteral("BolBaseRif")) == stato::modello.RifModello &&
-            numero(*rs, QStringLiteral("Bol32Articolo")) <= articoli) {
-            leggiCambi();
-            stato::archivi.WsModelli().beginTrans();
-            inTransazione = true;
-        }
-    } catch (const vk::db::DbError&) {
-    }
-
-    double lordo = 0, netto = 0;
-    for (int n = 1; n <= articoli; ++n) {
-        try {
-            rs->seek(QStringLiteral("="), {stato::modello.RifModello, n});
-            if (rs->noMatch()) continue;
-            lordo += numero(*rs, QStringLiteral("Bol35Lordo"));
-            netto += numero(*rs, QStringLiteral("Bol38Netto"));
-        } catch (const vk::db::DbError&) {
-        }
-    }
-    t.BolTNLordo = lordo;
-    t.BolTNNetto = netto;
-    if (!inTransazione) {
+    if (articoliTrovati.empty()) {
         rs->close();
         return;
     }
-
+    // Every row changes or none: the writes run in one transaction, begun
+    // once the rates are known, so that the rates form never opens inside it.
+    leggiCambi();
     bool fallita = false;
-    std::array<double, 3> sommate{};
-    for (int n = 1; n <= articoli && !fallita; ++n) {
+    try {
+        stato::archivi.WsModelli().beginTrans();
+    } catch (const vk::db::DbError&) {
+        rs->close();
+        return;
+    }
+    for (size_t i = 0; i < articoliTrovati.size() && !fallita; ++i) {
         try {
-            rs->seek(QStringLiteral("="), {stato::modello.RifModello, n});
+            rs->seek(QStringLiteral("="), {stato::modello.RifModello, articoliTrovati[i].Numero});
             if (rs->noMatch()) continue;
-            const double lordoArticolo = numero(*rs, QStringLiteral("Bol35Lordo"));
-            std::array<double, 3> quote{};
-            for (int p = 0; p < 3; ++p) {
-                const auto flag = colonne::valore(*rs, QLatin1String(kParti[p].forzato));
-                const bool forzata = flag && !NullStringa(*flag).trimmed().isEmpty();
-                if (forzata) {
-                    // An amount the operator fixed stays as stored and counts
-                    // toward what the last article is left with.
-                    quote[p] = numero(*rs, QLatin1String(kParti[p].importo));
-                } else {
-                    quote[p] = QuotaNolo(lordoArticolo, lordo, t.ImportiNolo[p + 1], sommate[p], n == articoli);
-                }
-                sommate[p] += quote[p];
-            }
             rs->edit();
             colonne::Scrittura scrivi(*rs, colonne::Scrittura::Modo::FermatiAlPrimoErrore);
             for (int p = 0; p < 3; ++p) {
                 scrivi(QLatin1String(kParti[p].moneta), t.MoneteNolo[p + 1]);
-                scrivi(QLatin1String(kParti[p].importo), quote[p]);
+                scrivi(QLatin1String(kParti[p].importo), quote[i][size_t(p)]);
                 scrivi(QLatin1String(kParti[p].cambio), cambi[p]);
             }
+            if (corrente && corrente->Numero == articoliTrovati[i].Numero)
+                scrivi(QStringLiteral("Bol35Lordo"), corrente->TestoLordo.trimmed().left(11));
             if (scrivi.fallita()) {
                 rs->cancelUpdate();
                 fallita = true;
@@ -153,4 +148,26 @@ void RicalcolaNoliArticoli() {
             stato::archivi.WsModelli().commitTrans();  // a refused commit is rolled back
     } catch (const vk::db::DbError&) {
     }
+}
+
+std::vector<std::array<double, 3>> QuoteNoli(const std::vector<NoloArticolo>& articoli, int ultimo,
+                                             double lordoTotale, const std::array<double, 3>& importiTestata) {
+    std::vector<std::array<double, 3>> quote(articoli.size());
+    std::array<double, 3> sommate{};
+    for (size_t i = 0; i < articoli.size(); ++i) {
+        const NoloArticolo& a = articoli[i];
+        for (size_t p = 0; p < 3; ++p) {
+            double& quota = quote[i][p];
+            if (a.Forzato[p])
+                // An amount the operator fixed stays as stored and counts
+                // toward what the last article is left with.
+                quota = a.Importo[p];
+            else if (a.Numero == ultimo)
+                quota = importiTestata[p] - sommate[p];
+            else
+                quota = Arrotonda(Proporzione(a.Lordo, lordoTotale, 0) * importiTestata[p], 2);
+            sommate[p] += quota;
+        }
+    }
+    return quote;
 }

@@ -3,9 +3,38 @@
 // articles of the open model by gross mass, writing each article row's share,
 // currency and customs rate, and recomputes the model's total masses into
 // the header record. Does nothing when the header's total freight is 0.
-void RicalcolaNoliArticoli();
+#include <QString>
 
-// One article's share of one freight part: its gross mass over the model's,
-// rounded to the cent; the last article takes what the others left, so that
-// the shares add up to the part exactly.
-double QuotaNolo(double lordoArticolo, double lordoTotale, double nolo, double giaRipartito, bool ultimo);
+#include <array>
+#include <vector>
+
+//
+// The article editor, when the operator changes the gross mass of the article
+// on its form, passes that article's masses as typed: they replace its row's
+// in the totals and in its share, and the typed gross mass is written into
+// its row (a row not stored yet gets no share, though its masses count).
+// The editor then saves the other articles again and reloads its own.
+struct MasseArticoloCorrente {
+    int Numero = 0;
+    double Lordo = 0;
+    double Netto = 0;
+    QString TestoLordo;  // the gross mass field as typed
+};
+void RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente = nullptr);
+
+// One stored article as the share-out sees it: its gross mass and, per
+// freight part, whether the operator forced the amount and the amount stored.
+struct NoloArticolo {
+    int Numero = 0;
+    double Lordo = 0;
+    std::array<bool, 3> Forzato{};
+    std::array<double, 3> Importo{};
+};
+
+// Each article's three parts, in the order given (ascending numbers): its
+// gross mass over `lordoTotale` times the header's part, rounded to two
+// decimals; a forced part keeps its stored amount; the article numbered
+// `ultimo` takes the header's part less what the others took, unrounded (no
+// article takes the rest when none has that number).
+std::vector<std::array<double, 3>> QuoteNoli(const std::vector<NoloArticolo>& articoli, int ultimo,
+                                             double lordoTotale, const std::array<double, 3>& importiTestata);

@@ -1,4 +1,5 @@
 #include "data/tabelle_condivise.h"
+#include "data/stato_dati.h"
 
 #include "common/stato.h"
 #include "data/schema/schema.h"
@@ -76,6 +77,12 @@ void ApriModelloTributi() {
          QStringLiteral("ERRORE IN APERTURA TABELLA TRIBUTI"), Messaggio::Testo);
 }
 void ChiudiModelloTributi() { chiudi(stato::archivi.RsTributi, stato::archivi.RsTributiAperto); }
+
+void ApriTributi() {
+    apri(stato::archivi.RsCodiciTributo, stato::archivi.CodiciTributoAperti, stato::archivi.DbTabelle, QStringLiteral("TRIBUTI"), QStringLiteral("primaria"),
+         QStringLiteral("ERRORE IN APERTURA TABELLA TRIBUTI"), Messaggio::NumeroETesto);
+}
+void ChiudiTributi() { chiudi(stato::archivi.RsCodiciTributo, stato::archivi.CodiciTributoAperti); }
 
 void ApriModelloPiede() {
     apri(stato::archivi.RsPiede, stato::archivi.RsPiedeAperto, stato::archivi.DbModelli, QStringLiteral("ModelloPiede"), QStringLiteral("primaria"),

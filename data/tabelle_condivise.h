@@ -21,6 +21,8 @@ void ApriModelloPiede();
 void ChiudiModelloPiede();
 void ApriModelloDocAll();
 void ChiudiModelloDocAll();
+void ApriTributi();
+void ChiudiTributi();
 void ApriTabSerieSemplificata();
 void ChiudiTabSerieSemplificata();
 void ApriTabAutorizzEDI();

@@ -156,17 +156,68 @@ TEST_F(FreightApportionment, NothingMovesWithoutATotalAndAMissingRateIsAskedOnce
     EXPECT_EQ(righe(), (QStringList{"1 | 50 720 0 | 25  1 | 12.5 EU 1", "2 | 50 720 0 | 25  1 | 12.5 EU 1"}));
 }
 
-// The share itself, without a database: rounded to the cent, halves away
-// from zero, a model of no mass shares nothing, and the last article's
-// remainder makes the parts add up exactly.
-TEST(QuotaNolo, SharesByMassAndTheLastTakesTheRemainder) {
-    EXPECT_DOUBLE_EQ(QuotaNolo(1, 3, 100, 0, false), 33.33);
-    EXPECT_DOUBLE_EQ(QuotaNolo(1, 8, 0.2, 0, false), 0.03);  // 0.025 rounds up
-    EXPECT_DOUBLE_EQ(QuotaNolo(5, 0, 100, 0, false), 0);
-    double ripartito = 0;
-    for (int n = 1; n <= 3; ++n) ripartito += QuotaNolo(1, 3, 100, ripartito, n == 3);
-    EXPECT_DOUBLE_EQ(ripartito, 100);
-    EXPECT_DOUBLE_EQ(QuotaNolo(1, 3, 100, 66.66, true), 100 - 66.66);
+TEST(FreightShares, ByHand) {
+    struct Caso {
+        const char* nome;
+        std::vector<NoloArticolo> articoli;
+        int ultimo;
+        double lordo;
+        std::vector<double> attese;  // the extra-EU part of each article, header 100
+    };
+    const auto art = [](int n, double lordo, bool forzato = false, double importo = 0) {
+        return NoloArticolo{n, lordo, {forzato, false, false}, {importo, 0, 0}};
+    };
+    const std::vector<Caso> casi = {
+        {"gross 3 and 4: 3/7 × 100 = 42.86; the last 100 - 42.86 = 57.14", {art(1, 3), art(2, 4)}, 2, 7, {42.86, 57.14}},
+        {"one article takes the whole part whatever its mass", {art(1, 0.5)}, 1, 0.5, {100}},
+        {"no gross mass: 0.00 before the last, which takes it all", {art(1, 0), art(2, 0)}, 2, 0, {0, 100}},
+        {"a forced 80 stays and counts: the last 100 - 80 - 33.33 = -13.33",
+         {art(1, 1, true, 80), art(2, 1), art(3, 1)}, 3, 3, {80, 33.33, -13.33}},
+        {"the last forced: its 5 stays, the part is not fully shared", {art(1, 1), art(2, 1, true, 5)}, 2, 2, {50, 5}},
+        {"the last article not stored: nobody takes the rest", {art(1, 1), art(2, 1)}, 3, 3, {33.33, 33.33}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const auto quote = QuoteNoli(c.articoli, c.ultimo, c.lordo, {100, 0, 0});
+        ASSERT_EQ(quote.size(), c.attese.size());
+        for (size_t i = 0; i < quote.size(); ++i) {
+            EXPECT_NEAR(quote[i][0], c.attese[i], 1e-9);
+            EXPECT_EQ(quote[i][1], 0);
+        }
+    }
+}
+
+TEST_F(FreightApportionment, TheArticleOnTheFormCountsWithItsTypedMasses) {
+    // Article 2 on the form: its gross mass changed from 1 to 3 (net 2):
+    // shares 1/4 and 3/4 of 100 and 50, the typed mass written into its row.
+    modello(company_, {{1, 1}, {2, 1}}, {300, 100, 50, 0});
+    stato::modello.StatoArticoli.NumeroArticoli = 2;
+    const MasseArticoloCorrente corrente{2, 3, 2, " 3 "};
+    RicalcolaNoliArticoli(&corrente);
+    EXPECT_EQ(righe(), (QStringList{"1 | 25 EU 1 | 12.5 400 1.25 | 0  1", "2 | 75 EU 1 | 37.5 400 1.25 | 0  1"}));
+    EXPECT_EQ(stato::modello.RecTestata.BolTNLordo, 4);
+    EXPECT_EQ(stato::modello.RecTestata.BolTNNetto, 3);
+    auto rs = stato::archivi.DbModelli.openSnapshot(QStringLiteral("SELECT Bol35Lordo FROM ModelloArticoli WHERE Bol32Articolo = 2"));
+    EXPECT_EQ(rs->field(QStringLiteral("Bol35Lordo")).toString(), QStringLiteral("3"));
+
+    // A third article added and not stored yet: its masses count, it gets no
+    // share and, being the last, nobody takes the rest (1/6 of 100 = 16.67,
+    // 1/6 again, the 4 of it unshared).
+    stato::modello.StatoArticoli.NumeroArticoli = 3;
+    const MasseArticoloCorrente nuovo{3, 4, 1, "4"};
+    company_.sql("UPDATE ModelloArticoli SET Bol35Lordo = '1'");
+    RicalcolaNoliArticoli(&nuovo);
+    EXPECT_EQ(righe(), (QStringList{"1 | 16.67 EU 1 | 8.33 400 1.25 | 0  1", "2 | 16.67 EU 1 | 8.33 400 1.25 | 0  1"}));
+    EXPECT_EQ(stato::modello.RecTestata.BolTNLordo, 6);
+}
+
+// The share is rounded to the cent, halves away from zero (1/8 of 0.2 is
+// 0.025), and the last article's remainder makes the parts add up exactly.
+TEST(FreightShares, RoundHalvesAwayFromZeroAndAddUp) {
+    const std::vector<NoloArticolo> due{{1, 1, {}, {}}, {2, 7, {}, {}}};
+    const auto quote = QuoteNoli(due, 2, 8, {0.2, 0, 0});
+    EXPECT_DOUBLE_EQ(quote[0][0], 0.03);
+    EXPECT_DOUBLE_EQ(quote[0][0] + quote[1][0], 0.2);
 }
 
 TEST_F(FreightApportionment, ARowThatCannotBeWrittenLeavesEveryRowAsItWas) {

@@ -1,0 +1,251 @@
+// The article editor's computations beside the same work done bare: F9 (the
+// liquidation of one article with ten tax rows: tariff, delivery term and
+// tax-code reads, build-up, bases, amounts, totals) and the model totals over
+// 40 stored articles, each against hand-written C++ on prepared sqlite3
+// statements doing the same reads and the same sums in the same run.
+// Prints the ratio procedure / bare; the goal is within 2x.
+#include "common/decimal_rounding.h"
+#include "data/stato_dati.h"
+#include "data/rec_articolo.h"
+#include "data/rec_testata.h"
+#include "data/rec_tributi.h"
+#include "data/ricerca_tabelle.h"
+#include "data/schema/schema.h"
+#include "data/tabelle_condivise.h"
+#include "editor/articles/calcoli_articolo.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr int kArticoli = 40;
+const char* const kCodici[10] = {"A00", "A01", "A02", "B00", "B01", "X01", "X02", "S01", "I01", "I02"};
+
+void esegui(sqlite3* db, const std::string& sql) { sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr); }
+
+struct Ditta {
+    QTemporaryDir dir;
+    QString dogana, tabdog;
+
+    Ditta() {
+        dogana = dir.path() + "/dogana.mdb";
+        tabdog = dir.path() + "/tabdog.mdb";
+        schema::creaArchivio(dogana, schema::Archivio::Dogana);
+        schema::creaArchivio(tabdog, schema::Archivio::Tabdog);
+        sqlite3* db = nullptr;
+        sqlite3_open(tabdog.toUtf8().constData(), &db);
+        esegui(db, "BEGIN");
+        const char* tipi = "DDDIIxxS12";
+        for (int i = 0; i < 10; ++i) {
+            const char t = tipi[i] == 'x' ? ' ' : tipi[i];
+            esegui(db, std::string("INSERT INTO TRIBUTI (CODICE, tipo, Segno, Tributo, MkBase0, MkBase1, MkBase2, MkBase3, "
+                                   "MkBase4) VALUES ('") + kCodici[i] + "', '" + t + "', '+', '', '" + (i < 3 ? "S" : "N") +
+                       "', 'S', 'N', 'N', 'N')");
+        }
+        esegui(db, "INSERT INTO TARIC (CODICE, DAZIO, IVA) VALUES ('8471300000', 3.7, 22)");
+        esegui(db, "INSERT INTO RESE (CODICE, DAZIO1, IVA1, RIQ461, RIQ121) VALUES ('CIF', '+F+E-C', '+F+E+N', '+F+E', '+E+N')");
+        esegui(db, "INSERT INTO NAZIONI (CODICE, CodiceISO, Descrizione, ValutaCod) VALUES ('400', 'US', 'STATI UNITI', 'USD')");
+        esegui(db, "COMMIT");
+        sqlite3_close(db);
+
+        sqlite3_open(dogana.toUtf8().constData(), &db);
+        esegui(db, "BEGIN");
+        for (int m = 1; m <= 50; ++m) {
+            for (int a = 1; a <= kArticoli; ++a) {
+                esegui(db, "INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, BolQtaColli1, BolQtaColli2, Bol35Lordo, "
+                           "Bol38Netto, Bol41SecondaUnita, BolValoreNolo, BolAnFatMon, BolANFatImp, BolANFatCmb, "
+                           "Bol34POrigineA, BolANExtMon, BolANExtImp, BolANExtCmb) VALUES (" +
+                               std::to_string(m) + ", " + std::to_string(a) + ", 3, 1, '12.5', '10', '4', 7.25, '400', " +
+                               std::to_string(100 + a) + ", 1.1, 'US', 'EU', 12, 1)");
+            }
+        }
+        esegui(db, "COMMIT");
+        sqlite3_close(db);
+    }
+};
+
+// The article of the F9 runs, put back before each run so that every run
+// does the whole work.
+void preparaArticolo() {
+    stato::modello.RecTestata.Bol20ResaCoDice = "CIF";
+    stato::esiti.RecResa.StatoResaScelto = 0;
+    stato::modello.RecArticolo.Bol33Taric8 = "8471300000";
+    stato::modello.RecArticolo.RigheValore[0] = {"400", 1300, 1.3, {}};
+    stato::modello.RecArticolo.RigheValore[1] = {"EU", 100, 1, {}};
+    stato::modello.RecArticolo.RigheValore[2] = {"EU", 40, 1, {}};
+    stato::modello.RecArticolo.RigheValore[3] = {"EU", 10, 1, {}};
+    stato::modello.RecArticolo.RigheValore[4] = {"EU", 7, 1, {}};
+    for (int r = 0; r < 10; ++r) {
+        stato::modello.RecTributi.Bol47Tributo[size_t(r)] = kCodici[9 - r];
+        stato::modello.RecTributi.Bol47Imponibile[size_t(r)] = 0;
+        stato::modello.RecTributi.Bol47Aliquota[size_t(r)] = 1.5 + r;
+        stato::modello.RecTributi.Bol47Calcolo[size_t(r)] = "%";
+        stato::modello.RecTributi.Bol47Importo[size_t(r)] = 0;
+        stato::modello.RecTributi.Bol47Pagamento[size_t(r)] = "";
+    }
+}
+
+double arrotonda2(double x) { return std::round(x * 100) / 100; }
+
+// The same reads on prepared statements and the same sums in plain doubles.
+struct Nudo {
+    sqlite3* tab = nullptr;
+    sqlite3* dog = nullptr;
+    sqlite3_stmt* taric = nullptr;
+    sqlite3_stmt* resa = nullptr;
+    sqlite3_stmt* tributo = nullptr;
+    sqlite3_stmt* articoli = nullptr;
+    sqlite3_stmt* nazione = nullptr;
+
+    Nudo(const Ditta& d) {
+        sqlite3_open_v2(d.tabdog.toUtf8().constData(), &tab, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_open_v2(d.dogana.toUtf8().constData(), &dog, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_prepare_v2(tab, "SELECT * FROM TARIC WHERE CODICE = ?", -1, &taric, nullptr);
+        sqlite3_prepare_v2(tab, "SELECT * FROM RESE WHERE CODICE = ?", -1, &resa, nullptr);
+        sqlite3_prepare_v2(tab, "SELECT * FROM TRIBUTI WHERE CODICE = ?", -1, &tributo, nullptr);
+        sqlite3_prepare_v2(tab, "SELECT * FROM NAZIONI WHERE CodiceISO = ?", -1, &nazione, nullptr);
+        sqlite3_prepare_v2(dog, "SELECT * FROM ModelloArticoli WHERE BolBaseRif = ? ORDER BY Bol32Articolo", -1, &articoli,
+                           nullptr);
+    }
+    ~Nudo() {
+        for (auto* s : {taric, resa, tributo, articoli, nazione}) sqlite3_finalize(s);
+        sqlite3_close(tab);
+        sqlite3_close(dog);
+    }
+
+    static std::string testo(sqlite3_stmt* s, int c) {
+        const auto* t = sqlite3_column_text(s, c);
+        return t ? reinterpret_cast<const char*>(t) : "";
+    }
+    static int colonna(sqlite3_stmt* s, const char* nome) {
+        for (int c = 0; c < sqlite3_column_count(s); ++c)
+            if (sqlite3_stricmp(sqlite3_column_name(s, c), nome) == 0) return c;
+        return -1;
+    }
+
+    double liquida() {
+        sqlite3_bind_text(taric, 1, "8471300000", -1, SQLITE_STATIC);
+        double dazio = 0;
+        if (sqlite3_step(taric) == SQLITE_ROW) dazio = sqlite3_column_double(taric, colonna(taric, "DAZIO"));
+        sqlite3_reset(taric);
+        std::string schemi[4];
+        sqlite3_bind_text(resa, 1, "CIF", -1, SQLITE_STATIC);
+        if (sqlite3_step(resa) == SQLITE_ROW) {
+            const char* nomi[4] = {"RIQ121", "DAZIO1", "IVA1", "RIQ461"};
+            for (int i = 0; i < 4; ++i) schemi[i] = testo(resa, colonna(resa, nomi[i]));
+        }
+        sqlite3_reset(resa);
+        const double euro[4] = {arrotonda2(1300 / 1.3), 100, 40, 10};
+        auto percorri = [&](const std::string& s) {
+            double v = 0;
+            for (size_t p = 0; p + 1 < s.size(); p += 2) {
+                const int g = s[p + 1] == 'F' ? 0 : s[p + 1] == 'E' ? 1 : s[p + 1] == 'N' ? 2 : s[p + 1] == 'C' ? 3 : -1;
+                if (g < 0) break;
+                v += s[p] == '+' ? euro[g] : -euro[g];
+            }
+            return v;
+        };
+        double base[4];
+        for (int i = 0; i < 4; ++i) base[i] = percorri(schemi[i]) + 7;
+        double totale = 0, iva = base[2];
+        for (int r = 0; r < 10; ++r) {
+            sqlite3_bind_text(tributo, 1, kCodici[9 - r], -1, SQLITE_STATIC);
+            std::string tipo, mk0;
+            if (sqlite3_step(tributo) == SQLITE_ROW) {
+                tipo = testo(tributo, colonna(tributo, "tipo"));
+                mk0 = testo(tributo, colonna(tributo, "MkBase0"));
+            }
+            sqlite3_reset(tributo);
+            const double b = tipo == "D" ? base[1] : tipo == "I" ? iva : base[3];
+            const double importo = arrotonda2(b * (1.5 + r) / 100);
+            if (mk0 == "S") iva += importo;
+            totale += importo;
+        }
+        return totale + dazio;
+    }
+
+    double totali(int modello) {
+        sqlite3_bind_int(articoli, 1, modello);
+        double somma = 0, euro = 0;
+        int n = 0;
+        const int cLordo = colonna(articoli, "Bol35Lordo"), cNetto = colonna(articoli, "Bol38Netto"),
+                  cColli1 = colonna(articoli, "BolQtaColli1"), cColli2 = colonna(articoli, "BolQtaColli2"),
+                  cNolo = colonna(articoli, "BolValoreNolo"), cUnita = colonna(articoli, "Bol41SecondaUnita"),
+                  cMon = colonna(articoli, "BolAnFatMon"), cImp = colonna(articoli, "BolANFatImp"),
+                  cCmb = colonna(articoli, "BolANFatCmb");
+        std::string moneta;
+        while (sqlite3_step(articoli) == SQLITE_ROW) {
+            ++n;
+            somma += std::stod(testo(articoli, cLordo)) + std::stod(testo(articoli, cNetto)) +
+                     sqlite3_column_int(articoli, cColli1) + sqlite3_column_int(articoli, cColli2) +
+                     sqlite3_column_double(articoli, cNolo) + std::stod(testo(articoli, cUnita));
+            const std::string m = testo(articoli, cMon);
+            if (moneta.empty()) moneta = m;
+            if (m != moneta) moneta = "EU";
+            euro += arrotonda2(sqlite3_column_double(articoli, cImp) / sqlite3_column_double(articoli, cCmb));
+        }
+        sqlite3_reset(articoli);
+        sqlite3_bind_text(nazione, 1, "US", -1, SQLITE_STATIC);
+        if (sqlite3_step(nazione) == SQLITE_ROW) moneta = testo(nazione, colonna(nazione, "ValutaCod"));
+        sqlite3_reset(nazione);
+        return somma + euro + n + double(moneta.size());
+    }
+};
+
+double secondi(int volte, const std::function<void(int)>& lavoro) {
+    lavoro(0);  // warm the caches and the prepared statements
+    const auto inizio = std::chrono::steady_clock::now();
+    for (int i = 0; i < volte; ++i) lavoro(i);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    Ditta ditta;
+    stato::archivi.DbModelli = stato::archivi.WsModelli().openDatabase(ditta.dogana);
+    stato::archivi.DbTabelle = stato::archivi.WsModelli().openDatabase(ditta.tabdog);
+    ApriTributi();
+    Nudo nudo(ditta);
+
+    // "f9" or "totali" as argument runs only that part (for a profiler).
+    const QString solo = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    volatile double pozzo = 0;
+    const int volteF9 = solo == "totali" ? 1 : 3000, volteTotali = solo == "f9" ? 1 : 600;
+    const double f9 = secondi(volteF9, [&](int) {
+        preparaArticolo();
+        pozzo = pozzo + LiquidaArticolo().Calcolo.Totali.TotaleImp;
+    });
+    const double f9Nudo = secondi(volteF9, [&](int) { pozzo = pozzo + nudo.liquida(); });
+    const double totali = secondi(volteTotali, [&](int i) {
+        stato::modello.RifModello = i % 50 + 1;
+        TotaliArticoli();
+        pozzo = pozzo + stato::modello.RecTestata.ImportoFatturaEuro;
+    });
+    const double totaliNudo = secondi(volteTotali, [&](int i) { pozzo = pozzo + nudo.totali(i % 50 + 1); });
+
+    std::printf("ratio procedure / bare sqlite3 and C++ (goal: within 2x)\n");
+    std::printf("  F9 on an article (10 tax rows):   %6.1f us vs %6.1f us  ratio %.2fx\n", f9 / volteF9 * 1e6,
+                f9Nudo / volteF9 * 1e6, f9 / f9Nudo);
+    std::printf("  totals over %d articles:          %6.1f us vs %6.1f us  ratio %.2fx\n", kArticoli,
+                totali / volteTotali * 1e6, totaliNudo / volteTotali * 1e6, totali / totaliNudo);
+    ChiudiTributi();
+    ChiudiModelloArticoli();
+    ChiudiTabDoganale();
+    stato::archivi.DbModelli.close();
+    stato::archivi.DbTabelle.close();
+    stato::archivi.WsModelli().closeAll();
+    return 0;
+}

@@ -1,0 +1,18 @@
+#include "data/consulta_preparata.h"
+
+#include "data/stato_dati.h"
+#include "platform/db/connection.h"
+
+void ConsultaPreparata(const QString& sql, const QVariantList& parametri,
+                       const std::function<void(const vk::db::Statement&)>& riga) {
+    vk::db::Statement& st = stato::archivi.WsModelli().connection().statement(sql);
+    try {
+        st.bindAll(parametri);
+        while (st.step()) riga(st);
+    } catch (...) {
+        st.reset();
+        throw;
+    }
+    // Reset at once, so that the read ends here and holds no lock.
+    st.reset();
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Queries of the data layer that run at every recomputation of the article
+// editor (the liquidation on each field left, the totals after each command):
+// prepared once on the default workspace's connection and kept there, instead
+// of a snapshot prepared again at every call.
+#include "platform/db/statement.h"
+
+#include <QString>
+#include <QVariantList>
+#include <functional>
+
+// Runs the query (typed values only as parameters); `riga` gets each row in
+// turn while the statement stands on it. A failing query throws DbError, as
+// a snapshot would.
+void ConsultaPreparata(const QString& sql, const QVariantList& parametri,
+                       const std::function<void(const vk::db::Statement&)>& riga);

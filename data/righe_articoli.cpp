@@ -1,0 +1,53 @@
+#include "data/righe_articoli.h"
+
+#include "data/stato_dati.h"
+#include "common/null_values.h"
+#include "data/consulta_preparata.h"
+#include "platform/db/db_error.h"
+
+namespace {
+
+// The columns read, in the order of the query.
+enum Colonna { N, C1, C2, VN, LO, NE, SU, FM, FI, FC, O, M1, I1, K1 };
+
+}  // namespace
+
+std::vector<RigaTotaliArticolo> LeggiRigheArticoli(int32_t rifModello) {
+    // One query for the whole model: the totals run after every command of
+    // the article editor, and a row-by-row walk costs a statement per row.
+    std::vector<RigaTotaliArticolo> righe;
+    try {
+        ConsultaPreparata(
+            QStringLiteral("SELECT Bol32Articolo, BolQtaColli1, BolQtaColli2, BolValoreNolo, Bol35Lordo, Bol38Netto, "
+                           "Bol41SecondaUnita, BolAnFatMon, BolANFatImp, BolANFatCmb, Bol34POrigineA, "
+                           "BolANExtMon, BolANExtImp, BolANExtCmb, BolANItaMon, BolANItaImp, BolANItaCmb, "
+                           "BolANCeeMon, BolANCeeImp, BolANCeeCmb FROM ModelloArticoli WHERE BolBaseRif = ? "
+                           "ORDER BY Bol32Articolo"),
+            {rifModello}, [&righe](const vk::db::Statement& st) {
+                const auto numero = [&st](int c) { return NullNumero(st.value(c)); };
+                const auto testo = [&st](int c) { return NullStringa(st.value(c)).trimmed(); };
+                RigaTotaliArticolo r;
+                r.Numero = int(numero(N));
+                r.Colli1 = int32_t(numero(C1));
+                r.Colli2 = int32_t(numero(C2));
+                r.ValoreNolo = numero(VN);
+                r.Lordo = numero(LO);
+                r.Netto = numero(NE);
+                r.SecondaUnita = numero(SU);
+                r.MonetaFattura = testo(FM);
+                r.ImportoFattura = numero(FI);
+                r.CambioFattura = numero(FC);
+                r.Origine = testo(O);
+                // Currency, amount and rate of the extra-EU, national and EU freight.
+                for (int k = 0; k < 3; ++k) {
+                    r.MoneteNolo[size_t(k)] = testo(M1 + 3 * k);
+                    r.ImportiNolo[size_t(k)] = numero(I1 + 3 * k);
+                    r.CambiNolo[size_t(k)] = numero(K1 + 3 * k);
+                }
+                righe.push_back(std::move(r));
+            });
+    } catch (const vk::db::DbError&) {
+        // The rows read so far are the totals' rows.
+    }
+    return righe;
+}

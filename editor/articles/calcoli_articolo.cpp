@@ -1,0 +1,210 @@
+#include "editor/articles/calcoli_articolo.h"
+
+#include "data/stato_dati.h"
+#include "common/null_values.h"
+#include "common/number_text.h"
+#include "data/codici_tributo.h"
+#include "data/rec_articolo.h"
+#include "data/rec_testata.h"
+#include "data/rec_tributi.h"
+#include "data/ricerca_tabelle.h"
+#include "data/ricerca_taric.h"
+#include "data/righe_articoli.h"
+#include "platform/core/message_box.h"
+
+#include <QStringList>
+
+namespace {
+
+const QString kTitoloAvviso = QStringLiteral("VORKAN - ATTENZIONE");
+
+// The last delivery term told missing, and whether the missing room for a
+// "405" row was told, so that the liquidations that follow on every field do
+// not tell them again.
+QString resaSegnalata;
+bool riga405Segnalata = false;
+
+// The patterns of the header's delivery term for the place state in use;
+// true when RESE does not hold the term (which then brings no patterns).
+bool leggiResa(SchemiResa& schemi) {
+    const QString codice = stato::modello.RecTestata.Bol20ResaCoDice.testo();
+    const bool mancante = !LeggiResa(codice) && !codice.trimmed().isEmpty();
+    // The header offers three place states; any other has no patterns.
+    const size_t stato = stato::esiti.RecResa.StatoResaScelto;
+    if (stato < 3)
+        schemi = {stato::esiti.RecResa.RIQ12[stato], stato::esiti.RecResa.DAZIO[stato], stato::esiti.RecResa.IVA[stato], stato::esiti.RecResa.RIQ46[stato]};
+    return mancante;
+}
+
+QString elenco(const std::vector<int>& numeri) {
+    QStringList testi;
+    for (int n : numeri) testi << QString::number(n);
+    return testi.join(QStringLiteral(", "));
+}
+
+// The customs rate of the header's total freight currency, asked only when
+// some freight is in another currency and the header's is not the euro, so
+// that the rates form does not come up for nothing.
+double cambioTestata(const QString& monetaTestata, const std::vector<RigaTotaliArticolo>& righe) {
+    const QString valuta = monetaTestata.trimmed();
+    if (valuta.isEmpty() || valuta == stato::impostazioni.NazioneComunitaria) return 1;
+    for (const RigaTotaliArticolo& r : righe) {
+        for (size_t k = 0; k < 3; ++k) {
+            if (r.ImportiNolo[k] != 0 && !r.MoneteNolo[k].isEmpty() && r.MoneteNolo[k] != valuta) {
+                QString m = valuta;
+                return CambioDoganale(m);
+            }
+        }
+    }
+    return 0;
+}
+
+// Writes the totals both procedures compute.
+void scriviTotali(const TotaliModello& t) {
+    auto& h = stato::modello.RecTestata;
+    h.TotaleArticoli = t.TotaleArticoli;
+    h.FoglioIniziale = t.FoglioIniziale;
+    h.NumeroFogli = t.NumeroFogli;
+    h.TotaleColli = t.TotaleColli;
+    h.ElementiValore = t.TotaleElementiValore;
+    h.BolTotaleLordo = t.BolTotaleLordo;
+    h.BolTotaleNetto = t.BolTotaleNetto;
+    h.TotaleSecondaUnita = t.TotaleSecondaUnita;
+    h.BolTotfattMoneta = t.BolTotfattMoneta;
+    h.ImportoFatturaValuta = t.ImportoFatturaValuta;
+    h.ImportoFatturaEuro = t.ImportoFatturaEuro;
+    h.ImportoFatturato = t.TotaleFatturato;
+}
+
+}  // namespace
+
+EsitoLiquidaArticolo LiquidaArticolo() {
+    EsitoLiquidaArticolo esito;
+    DatiLiquidazione d;
+    for (size_t g = 0; g < 7; ++g) d.Gruppi[g] = {stato::modello.RecArticolo.RigheValore[g].Importo, stato::modello.RecArticolo.RigheValore[g].Cambio};
+    d.Conti = {stato::modello.RecTestata.BolContoDebitoG, stato::modello.RecTestata.BolContoDebitoF};
+    d.Righe = RigheDaRecord(stato::modello.RecTributi);
+    LeggiTaric(stato::modello.RecArticolo.Bol33Taric8.testo());
+    d.DazioTaric = stato::esiti.RecTaric.DAZIO;
+    d.IvaTaric = stato::esiti.RecTaric.IVA;
+    esito.ResaMancante = leggiResa(d.Resa);
+
+    const QString resa = stato::modello.RecTestata.Bol20ResaCoDice.trimmed();
+    if (!esito.ResaMancante) {
+        resaSegnalata.clear();
+    } else if (resa != resaSegnalata) {
+        resaSegnalata = resa;
+        vk::MsgBox(QStringLiteral("RESA ") + resa + QStringLiteral(" INESISTENTE IN TABELLA") + QLatin1Char('\n') +
+                       QStringLiteral("I NOLI NON ENTRANO NEL VALORE E NELLE BASI"),
+                   vk::vbOKOnly | vk::vbExclamation, kTitoloAvviso);
+    }
+
+    const EsitoLiquidazione& e = esito.Calcolo = CalcolaLiquidazione(d, LeggiTributo);
+    if (e.Riga405NonInserita && !riga405Segnalata)
+        vk::MsgBox(QStringLiteral("IVA A DEDURRE SENZA RIGA 405: NESSUNA RIGA TRIBUTO LIBERA") + QLatin1Char('\n') +
+                       QStringLiteral("LIBERARE UNA RIGA E RILIQUIDARE"),
+                   vk::vbOKOnly | vk::vbExclamation, kTitoloAvviso);
+    riga405Segnalata = e.Riga405NonInserita;
+    RigheInRecord(e.Righe, stato::modello.RecTributi);
+    auto& t = stato::modello.RecTributi;
+    const TotaliTributi& tot = e.Totali;
+    t.Bol47TotaleImpA = tot.TotaleImpA;
+    t.Bol47TotaleImpF = tot.TotaleImpF;
+    t.Bol47TotaleImpG = tot.TotaleImpG;
+    for (size_t c = 0; c < 2; ++c) {
+        t.Bol47SubTotImp[c] = tot.SubTotImp[c];
+        t.Bol47SubTotPag[c] = QString(tot.SubTotPag[c]);
+    }
+    t.Bol47TotaleImp = tot.TotaleImp;
+    t.Bol47TotalePag = QString(tot.TotalePag);
+
+    auto& a = stato::modello.RecArticolo;
+    a.BolValoreNolo = e.ValoreNolo;
+    a.ValoreStatistico = e.ValoreStatistico;
+    a.Bol42PrezzoArticolo = FormattaDueDecimali(e.TestoValoreFattura);
+    a.Bol45Aggiustamento = FormattaDueDecimali(e.TestoAggiustamento);
+    a.Bol46ValoreStatistico = FormattaDueDecimali(e.TestoValoreStatistico);
+    return esito;
+}
+
+std::vector<int> TotaliArticoli() {
+    const auto codiceValuta = [](const QString& moneta) {
+        QString codice = moneta;
+        CercaNazione(codice, 1);
+        return stato::esiti.RecNazione.ValutaCod.trimmed();
+    };
+    const TotaliModello t = CalcolaTotaliArticoli(LeggiRigheArticoli(stato::modello.RifModello), codiceValuta);
+    scriviTotali(t);
+    auto& h = stato::modello.RecTestata;
+    h.CambioFattura = t.CambioFatturaComune;
+    h.ValoreCambio = t.CambioFatturato;
+    h.BolTNLordo = t.BolTotaleLordo;
+    h.BolTNNetto = t.BolTotaleNetto;
+    return t.ArticoliSenzaCambio;
+}
+
+void QuadraturaArticoli(const CampiQuadratura& campi) {
+    std::vector<RigaTotaliArticolo> righe = LeggiRigheArticoli(stato::modello.RifModello);
+
+    auto& a = stato::modello.RecArticolo;
+    RigaTotaliArticolo c;
+    c.Numero = stato::modello.StatoArticoli.ArticoloCorrente;
+    c.Colli1 = a.BolQtaColli1;
+    c.Colli2 = a.BolQtaColli2;
+    c.ValoreNolo = a.BolValoreNolo;
+    c.Lordo = NullNumero(campi.Lordo.trimmed());
+    c.Netto = NullNumero(campi.Netto.trimmed());
+    c.SecondaUnita = NullNumero(campi.SecondaUnita.trimmed());
+    c.Origine = campi.Origine.trimmed();
+    c.MonetaFattura = a.RigheValore[0].Moneta.trimmed();
+    c.ImportoFattura = a.RigheValore[0].Importo;
+    c.CambioFattura = a.RigheValore[0].Cambio;
+    // The freight on the form replaces the record's, with today's rates.
+    for (size_t k = 0; k < 3; ++k) {
+        RigaValore& gruppo = a.RigheValore[k + 1];
+        gruppo.Moneta = campi.MoneteNolo[k].trimmed();
+        gruppo.Importo = NullNumero(campi.ImportiNolo[k].trimmed());
+        gruppo.Cambio = CambioDoganale(gruppo.Moneta);
+        c.MoneteNolo[k] = gruppo.Moneta;
+        c.ImportiNolo[k] = gruppo.Importo;
+        c.CambiNolo[k] = gruppo.Cambio;
+    }
+
+    std::vector<RigaTotaliArticolo> tutte = righe;
+    tutte.push_back(c);
+    const ValutaNoliTestata testata{stato::modello.RecTestata.MoneteNolo[0], cambioTestata(stato::modello.RecTestata.MoneteNolo[0], tutte)};
+    const Quadratura q = CalcolaQuadratura(righe, c, testata);
+    scriviTotali(q.Totali);
+    NoliArticoli = q.Noli;
+
+    QString origine = QStringLiteral("ORIGINI DIVERSE");
+    if (q.Origine != QLatin1String("999")) {
+        QString codice = q.Origine;
+        CercaNazione(codice, 1);
+        origine = q.Origine.isEmpty() ? QString() : stato::esiti.RecNazione.Descrizione;
+    }
+    if (ScriviOrigineTestata) ScriviOrigineTestata(origine);
+
+    QStringList avvisi;
+    if (!q.Totali.ArticoliSenzaCambio.empty())
+        avvisi << QStringLiteral("FATTURA SENZA CAMBIO, ESCLUSA DAL TOTALE IN EURO: ARTICOLI ") +
+                      elenco(q.Totali.ArticoliSenzaCambio);
+    if (!q.Noli.ArticoliSenzaCambio.empty())
+        avvisi << QStringLiteral("NOLO SENZA CAMBIO, ESCLUSO DAL CONTROVALORE: ARTICOLI ") + elenco(q.Noli.ArticoliSenzaCambio);
+    if (!avvisi.isEmpty()) vk::MsgBox(avvisi.join(QLatin1Char('\n')), vk::vbOKOnly | vk::vbExclamation, kTitoloAvviso);
+}
+
+std::optional<ResiduiArticolo> ResiduiUltimoArticolo() {
+    const auto& h = stato::modello.RecTestata;
+    if (h.ImportiNolo[0] == 0) return std::nullopt;
+    std::vector<RigaTotaliArticolo> altri;
+    for (RigaTotaliArticolo& r : LeggiRigheArticoli(stato::modello.RifModello))
+        if (r.Numero >= 1 && r.Numero < stato::modello.StatoArticoli.NumeroArticoli) altri.push_back(std::move(r));
+    NoliTestata t;
+    t.Monete = h.MoneteNolo;
+    t.Importi = h.ImportiNolo;
+    t.CambioTotale = cambioTestata(h.MoneteNolo[0], altri);
+    t.Lordo = h.BolTNLordo;
+    t.Netto = h.BolTNNetto;
+    return CalcolaResidui(altri, t);
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The article editor's computing procedures on the shared records of the
+// open model: the liquidation of the current article (F9), the model totals
+// after each command, the squaring, and the remainders proposed to the last
+// article of a new model. Each reads the records and the reference tables,
+// runs the computation of its own file and writes the results back.
+#include "editor/articles/liquidazione.h"
+#include "editor/articles/residui_noli.h"
+#include "editor/articles/totali_modello.h"
+
+#include <QString>
+#include <array>
+#include <functional>
+#include <optional>
+
+// The freight totals of the last squaring, beside the declared totals.
+inline TotaliNoli NoliArticoli;
+
+// The header's box 16 as the squaring leaves it (a country's description or
+// "ORIGINI DIVERSE"); the header editor sets it to write its field.
+inline std::function<void(const QString&)> ScriviOrigineTestata;
+
+struct EsitoLiquidaArticolo {
+    EsitoLiquidazione Calcolo;
+    // The header's delivery term is not in RESE: no freight or value entered
+    // the patterns (a blank term is simply none).
+    bool ResaMancante = false;
+};
+
+// F9 on the current article: stato::modello.RecArticolo's value groups, stato::modello.RecTributi's rows
+// and the header's delivery term, place state and debit accounts in; the rows
+// and totals back into stato::modello.RecTributi, the freight and statistical values and the
+// texts of boxes 42, 45 and 46 into stato::modello.RecArticolo. Needs the tax codes open
+// (ApriTributi). A missing delivery term is told to the operator once for
+// each term; a deducted VAT that found no free row for its "405" row is told
+// once until a liquidation finds the room.
+EsitoLiquidaArticolo LiquidaArticolo();
+
+// The model totals from the stored article rows into stato::modello.RecTestata (articles,
+// sheets, packages, value details, masses, supplementary units, invoice
+// currency, amounts and rate, the freight strip's masses). Returns the
+// articles whose invoice could not be turned into euro.
+std::vector<int> TotaliArticoli();
+
+// The current article's values as the article form holds them.
+struct CampiQuadratura {
+    QString Origine;       // box 34a
+    QString Lordo;         // box 35
+    QString Netto;         // box 38
+    QString SecondaUnita;  // box 41
+    std::array<QString, 3> MoneteNolo;   // extra-EU, national, EU freight
+    std::array<QString, 3> ImportiNolo;
+};
+
+// The squaring before the declared totals pop-up: the stored rows but the
+// current article's, which comes from `campi` and stato::modello.RecArticolo. Writes the
+// totals into stato::modello.RecTestata, the freight totals into NoliArticoli, the freight
+// groups with their rates into stato::modello.RecArticolo, box 16 through
+// ScriviOrigineTestata. Articles whose invoice or freight could not be
+// converted for want of a rate are told to the operator.
+void QuadraturaArticoli(const CampiQuadratura& campi);
+
+// The remainders proposed to the last article of a new model; nothing when
+// the header has no total freight.
+std::optional<ResiduiArticolo> ResiduiUltimoArticolo();

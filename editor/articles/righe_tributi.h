@@ -1,0 +1,56 @@
+#pragma once
+// Box 47 of an article as the article form holds it: ten tax rows of texts
+// (code, base, rate, amount, payment mode) with a forced-base mark each, and
+// the operations on one row that the field checks and the liquidation share.
+// Everything here is a pure function of its inputs; the tax codes come in
+// already looked up.
+#include "data/rec_tributi.h"
+#include "data/stato_dati.h"
+#include "data/codici_tributo.h"
+
+#include <QString>
+#include <array>
+#include <functional>
+
+struct RigaTributo {
+    QString Codice;      // three characters; blank: a free row
+    QString Imponibile;  // base in euro, the user's number form
+    QString Aliquota;    // rate text: a number, optionally one non-digit suffix ("%")
+    QString Importo;     // amount, two decimals
+    QString Pagamento;   // payment mode, one letter
+    bool Forzato = false;  // the typed base is kept
+
+    bool libera() const { return Codice.trimmed().isEmpty(); }
+};
+using RigheTributi = std::array<RigaTributo, kRigheTributi>;
+
+// The tax code table as a look-up: the row of TRIBUTI for a code text as it
+// stands, or the defaults of a code it does not hold (CodiceTributoIgnoto).
+using CercaTributo = std::function<TipoRecTributo(const QString& codice)>;
+
+// The header's debit accounts, as the article form shows them.
+struct ContiDebito {
+    QString G;
+    QString F;
+    bool nessuno() const { return G.trimmed().isEmpty() && F.trimmed().isEmpty(); }
+};
+
+// The numeric value of a rate text: the number without its suffix; 0 when
+// blank or not a number ("%" alone is 0).
+double ValoreAliquota(const QString& testo);
+// The rate's suffix character, a blank when it ends in a digit or is blank.
+QChar SuffissoAliquota(const QString& testo);
+// base × rate, divided by 100 when the suffix is "%", rounded to two decimals.
+double CalcolaImportoRiga(const RigaTributo& riga);
+// The default payment mode of a code: a blank for a blank code; "A" without
+// a debit account; with one, "F" for a duty when the F account is set, "G"
+// otherwise.
+QChar PagamentoPredefinito(const QString& codice, const TipoRecTributo& trovato, const ContiDebito& conti);
+
+// The rows as the form shows a tax-line record (codes trimmed, forced mark
+// from the code's fourth character, base and amount with two decimals, the
+// rate as plain number text followed by its calculation mark); a free row
+// shows blanks and keeps the forced mark it had in `prima`.
+RigheTributi RigheDaRecord(const TipoRecTributi& rec, const RigheTributi& prima = {});
+// The rows back into the tax-line record, the totals left as they are.
+void RigheInRecord(const RigheTributi& righe, TipoRecTributi& rec);
