@@ -1,0 +1,223 @@
+#include "search/cercaapt.h"
+
+#include "common/form_placement.h"
+#include "common/globali.h"
+#include "common/key_handling.h"
+#include "common/null_values.h"
+#include "data/estrazioni_ricerca.h"
+#include "data/ricerca_taric.h"
+#include "platform/core/message_box.h"
+#include "platform/db/db_error.h"
+#include "search/griglia_ricerca.h"
+
+using namespace vk::ui;
+
+namespace {
+
+constexpr int kCodice = 1, kNazione = 3;
+const QString kTitolo = QStringLiteral("RICERCA PORTI / AEROPORTI");
+
+Font courier() { return Font{QStringLiteral("Courier New"), 9.75}; }
+
+QString testo(const vk::db::Recordset& rs, const char* colonna) {
+    const QVariant v = rs.field(QLatin1String(colonna));
+    return v.isNull() ? QString() : v.toString();
+}
+
+}  // namespace
+
+CercaApt::CercaApt() : Form(QStringLiteral("CercaApt")) {
+    setBorderStyle(vbFixedSingle);
+    setControlBox(false);
+    resize(5775, 6075);
+    setBackColor(rgb(64, 64, 0));
+    Frame1.move(0, 0, 5685, 1260);
+    Frame1.setBackColor(rgb(255, 224, 192));
+
+    struct Campo {
+        const char* etichetta;
+        int top, width, maxLength;
+    };
+    const Campo campi[] = {{"", 0, 0, 0}, {"Codice", 90, 1095, 8}, {"Descriz.", 480, 3735, 30}, {"Nazione", 870, 495, 3}};
+    Font grassetto;
+    grassetto.bold = true;
+    for (int i = kCodice; i <= kNazione; ++i) {
+        Lcod[size_t(i)] = &add<Label>(QStringLiteral("Lcod"), i, &Frame1);
+        Lcod[size_t(i)]->setCaption(QLatin1String(campi[i].etichetta));
+        Lcod[size_t(i)]->move(120, campi[i].top + 45, 900, 255);
+        Lcod[size_t(i)]->setFont(grassetto);
+        Lcod[size_t(i)]->setBackColor(rgb(255, 224, 192));
+        Btxt[size_t(i)] = &add<TextBox>(QStringLiteral("Btxt"), i, &Frame1);
+        TextBox& b = *Btxt[size_t(i)];
+        b.move(1050, campi[i].top, campi[i].width, 360);
+        b.setMaxLength(campi[i].maxLength);
+        b.setFont(courier());
+        b.onGotFocus = [this, i, &b] {
+            GrigliaAttiva = false;
+            if (SaltaControllo) return;
+            CampoErrato = 0;
+            CampoCorrente = i;
+            SelezionaTesto(b);
+        };
+        b.onKeyPress = [&b](int& keyAscii) {
+            Maiuscolo(keyAscii);
+            AvanzaSePieno(b, keyAscii);
+        };
+    }
+    CmdREstrai.setCaption(QStringLiteral("&ESTRAI"));
+    CmdREstrai.move(4200, 90, 1335, 375);
+    CmdRUscita.setCaption(QStringLiteral("&USCITA"));
+    CmdRUscita.move(4200, 855, 1335, 375);
+    GridRic.move(0, 1290, 5685, 4350);
+    setTabOrder({Btxt[1], Btxt[2], Btxt[3], &CmdREstrai, &CmdRUscita, &GridRic});
+
+    CmdREstrai.onClick = [this] { EstraiPorti(); };
+    CmdRUscita.onMouseDown = [this](int, int, int, int) { SaltaControllo = true; };
+    CmdRUscita.onClick = [this] {
+        SaltaControllo = true;
+        unload();
+    };
+
+    GridRic.onMouseDown = [this](int pulsante, int, int x, int y) { premiGriglia(pulsante, x, y); };
+    GridRic.onDblClick = [this] { scegli(); };
+    GridRic.onGotFocus = [this] { GrigliaAttiva = true; };
+    GridRic.onLostFocus = [this] { GridRic.setRow(1); };
+}
+
+void CercaApt::onLoad() {
+    setKeyPreview(true);
+    PosizionaForm(*this, nullptr, 0);
+    SaltaControllo = false;
+    GrigliaAttiva = false;
+    OrdineColonna = 0;
+    OrdinePulsante = vbLeftButton;
+    OrdineColonnaUsata = 0;
+    OrdinePulsanteUsato = 0;
+    setCaption(TitoloRicerca(kTitolo + QStringLiteral("      ")));
+    PulisciCriteri();
+    Btxt[kCodice]->setText(CodiceRicerca);
+    Btxt[kNazione]->setText(DescrizioneRicerca);
+    GridRic.setRow(1);
+}
+
+void CercaApt::onKeyDown(int& keyCode, int shift) {
+    if (GrigliaAttiva) {
+        if (keyCode == vbKeyReturn) {
+            keyCode = 0;
+            scegli();
+        }
+        return;
+    }
+    keyCode = TastiForm(keyCode, shift, *this);
+    switch (keyCode) {
+    case vbKeyHome:
+        keyCode = 0;
+        Btxt[kCodice]->setFocus();
+        break;
+    case vbKeyUp:
+        keyCode = 0;
+        CampoPrecedente();
+        Btxt[size_t(CampoCorrente)]->setFocus();
+        break;
+    case vbKeyDown:
+        keyCode = 0;
+        CampoSuccessivo();
+        Btxt[size_t(CampoCorrente)]->setFocus();
+        break;
+    case vbKeyReturn:
+        keyCode = 0;
+        if (CampoCorrente == kNazione) {
+            InvioComeTab(vbKeyReturn, *this);
+        } else {
+            CampoSuccessivo();
+            Btxt[size_t(CampoCorrente)]->setFocus();
+        }
+        break;
+    default: break;
+    }
+}
+
+void CercaApt::PulisciCriteri() {
+    CampoErrato = 0;
+    CampoCorrente = kCodice;
+    for (int i = kCodice; i <= kNazione; ++i) PulisciCampo(*Btxt[size_t(i)]);
+    ImpostaColonne(GridRic, {{QStringLiteral("CODICE"), 1000, vbLeftJustify},
+                             {QStringLiteral("  DESCRIZIONE"), 3600, vbLeftJustify},
+                             {QStringLiteral("NAZ"), 460, vbLeftJustify}});
+}
+
+void CercaApt::CampoPrecedente() { CampoCorrente = CampoCorrente <= kCodice ? kNazione : CampoCorrente - 1; }
+
+void CercaApt::CampoSuccessivo() { CampoCorrente = CampoCorrente >= kNazione ? kCodice : CampoCorrente + 1; }
+
+void CercaApt::EstraiPorti() {
+    ControlloCampoSingolo = true;
+    // The nation is compared through its country code: a country the table
+    // does not hold sets no condition.
+    QString nazione = Btxt[kNazione]->text();
+    if (nazione.trimmed().isEmpty()) {
+        RecNazione.CODICE.clear();
+    } else {
+        try {
+            CercaNazione(nazione, 1);
+        } catch (const vk::db::DbError&) {
+            RecNazione = TipoRecNazione{};
+        }
+    }
+
+    CriteriPorti criteri;
+    criteri.codice = Btxt[kCodice]->text();
+    criteri.descrizione = Btxt[2]->text();
+    criteri.nazione = RecNazione.CODICE;
+    criteri.ordineColonna = OrdineColonna;
+    criteri.discendente = OrdinePulsante != vbLeftButton;
+    OrdineColonnaUsata = OrdineColonna;
+    OrdinePulsanteUsato = OrdinePulsante;
+    const Interrogazione q = InterrogazionePorti(criteri);
+    StringaSql = q.sql;
+
+    SvuotaGriglia(GridRic, Spazio);
+    std::vector<QStringList> righe;
+    try {
+        auto rs = ApriEstrazione(DbTabelle, q);
+        int conta = 0;
+        while (!rs->eof()) {
+            righe.push_back({testo(*rs, "Codice"), testo(*rs, "Descrizione"), NullStringa(rs->field(QStringLiteral("NazIstat")))});
+            if (!ContinuaEstrazione(++conta, QStringLiteral(" PORTI / AEROPORTI! Continuo"), kTitolo)) break;
+            rs->moveNext();
+        }
+        rs->close();
+    } catch (const vk::db::DbError& e) {
+        // The table could not be read: the rows read so far are listed.
+        vk::MsgBox(QStringLiteral("%1 - %2").arg(e.number()).arg(e.description()), vk::vbCritical | vk::vbOKOnly, kTitolo);
+    }
+    // The rows found take the place of the blank row.
+    RiempiGriglia(GridRic, righe);
+    if (!righe.empty()) GridRic.removeRow(1);
+}
+
+void CercaApt::premiGriglia(int pulsante, int x, int y) {
+    GrigliaAttiva = true;
+    if (GridRic.rows() < 3 || !SullaTestata(GridRic, y)) return;
+    OrdineColonna = ColonnaSotto(GridRic, x);
+    OrdinePulsante = pulsante;
+    if (OrdineColonna != OrdineColonnaUsata || OrdinePulsante != OrdinePulsanteUsato) EstraiPorti();
+}
+
+void CercaApt::scegli() {
+    const int riga = std::max(GridRic.row(), 1);
+    CodiceRicerca.clear();
+    CodiceRicerca = GridRic.textMatrix(riga, 0);
+    DescrizioneRicerca = GridRic.textMatrix(riga, 1);
+    SaltaControllo = true;
+    unload();
+}
+
+QString CercaPortoAeroporto(const QString& codice, const QString& nazione) {
+    TabellaCorrente = QStringLiteral("AEROPORTI");
+    CodiceRicerca = codice.trimmed();
+    DescrizioneRicerca = nazione;
+    CercaApt ricerca;
+    ricerca.showModal();
+    return CodiceRicerca.trimmed();
+}
