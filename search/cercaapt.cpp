@@ -8,7 +8,7 @@
 #include "data/ricerca_taric.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
-#include "search/griglia_ricerca.h"
+#include "search/ricerca_comune.h"
 
 using namespace vk::ui;
 
@@ -18,11 +18,6 @@ constexpr int kCodice = 1, kNazione = 3;
 const QString kTitolo = QStringLiteral("RICERCA PORTI / AEROPORTI");
 
 Font courier() { return Font{QStringLiteral("Courier New"), 9.75}; }
-
-QString testo(const vk::db::Recordset& rs, const char* colonna) {
-    const QVariant v = rs.field(QLatin1String(colonna));
-    return v.isNull() ? QString() : v.toString();
-}
 
 }  // namespace
 
@@ -89,10 +84,7 @@ void CercaApt::onLoad() {
     PosizionaForm(*this, nullptr, 0);
     SaltaControllo = false;
     GrigliaAttiva = false;
-    OrdineColonna = 0;
-    OrdinePulsante = vbLeftButton;
-    OrdineColonnaUsata = 0;
-    OrdinePulsanteUsato = 0;
+    Ordine.azzera();
     setCaption(TitoloRicerca(kTitolo + QStringLiteral("      ")));
     PulisciCriteri();
     Btxt[kCodice]->setText(CodiceRicerca);
@@ -109,32 +101,7 @@ void CercaApt::onKeyDown(int& keyCode, int shift) {
         return;
     }
     keyCode = TastiForm(keyCode, shift, *this);
-    switch (keyCode) {
-    case vbKeyHome:
-        keyCode = 0;
-        Btxt[kCodice]->setFocus();
-        break;
-    case vbKeyUp:
-        keyCode = 0;
-        CampoPrecedente();
-        Btxt[size_t(CampoCorrente)]->setFocus();
-        break;
-    case vbKeyDown:
-        keyCode = 0;
-        CampoSuccessivo();
-        Btxt[size_t(CampoCorrente)]->setFocus();
-        break;
-    case vbKeyReturn:
-        keyCode = 0;
-        if (CampoCorrente == kNazione) {
-            InvioComeTab(vbKeyReturn, *this);
-        } else {
-            CampoSuccessivo();
-            Btxt[size_t(CampoCorrente)]->setFocus();
-        }
-        break;
-    default: break;
-    }
+    TastiCriteri(keyCode, CampoCorrente, kCodice, kNazione, kNazione, *this, [this](int i) -> TextBox& { return *Btxt[size_t(i)]; });
 }
 
 void CercaApt::PulisciCriteri() {
@@ -145,10 +112,6 @@ void CercaApt::PulisciCriteri() {
                              {QStringLiteral("  DESCRIZIONE"), 3600, vbLeftJustify},
                              {QStringLiteral("NAZ"), 460, vbLeftJustify}});
 }
-
-void CercaApt::CampoPrecedente() { CampoCorrente = CampoCorrente <= kCodice ? kNazione : CampoCorrente - 1; }
-
-void CercaApt::CampoSuccessivo() { CampoCorrente = CampoCorrente >= kNazione ? kCodice : CampoCorrente + 1; }
 
 void CercaApt::EstraiPorti() {
     ControlloCampoSingolo = true;
@@ -169,28 +132,18 @@ void CercaApt::EstraiPorti() {
     criteri.codice = Btxt[kCodice]->text();
     criteri.descrizione = Btxt[2]->text();
     criteri.nazione = RecNazione.CODICE;
-    criteri.ordineColonna = OrdineColonna;
-    criteri.discendente = OrdinePulsante != vbLeftButton;
-    OrdineColonnaUsata = OrdineColonna;
-    OrdinePulsanteUsato = OrdinePulsante;
+    criteri.ordineColonna = Ordine.OrdineColonna;
+    criteri.discendente = Ordine.usa();
     const Interrogazione q = InterrogazionePorti(criteri);
     StringaSql = q.sql;
 
     SvuotaGriglia(GridRic, Spazio);
-    std::vector<QStringList> righe;
-    try {
-        auto rs = ApriEstrazione(DbTabelle, q);
-        int conta = 0;
-        while (!rs->eof()) {
-            righe.push_back({testo(*rs, "Codice"), testo(*rs, "Descrizione"), NullStringa(rs->field(QStringLiteral("NazIstat")))});
-            if (!ContinuaEstrazione(++conta, QStringLiteral(" PORTI / AEROPORTI! Continuo"), kTitolo)) break;
-            rs->moveNext();
-        }
-        rs->close();
-    } catch (const vk::db::DbError& e) {
-        // The table could not be read: the rows read so far are listed.
-        vk::MsgBox(QStringLiteral("%1 - %2").arg(e.number()).arg(e.description()), vk::vbCritical | vk::vbOKOnly, kTitolo);
-    }
+    const auto righe = LeggiRighe(
+        DbTabelle, q,
+        [](const vk::db::Recordset& rs) {
+            return QStringList{Cella(rs, "Codice"), Cella(rs, "Descrizione"), NullStringa(rs.field(QStringLiteral("NazIstat")))};
+        },
+        QStringLiteral(" PORTI / AEROPORTI! Continuo"), kTitolo);
     // The rows found take the place of the blank row.
     RiempiGriglia(GridRic, righe);
     if (!righe.empty()) GridRic.removeRow(1);
@@ -198,10 +151,7 @@ void CercaApt::EstraiPorti() {
 
 void CercaApt::premiGriglia(int pulsante, int x, int y) {
     GrigliaAttiva = true;
-    if (GridRic.rows() < 3 || !SullaTestata(GridRic, y)) return;
-    OrdineColonna = ColonnaSotto(GridRic, x);
-    OrdinePulsante = pulsante;
-    if (OrdineColonna != OrdineColonnaUsata || OrdinePulsante != OrdinePulsanteUsato) EstraiPorti();
+    if (Ordine.premi(GridRic, 3, pulsante, x, y)) EstraiPorti();
 }
 
 void CercaApt::scegli() {

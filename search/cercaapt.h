@@ -11,6 +11,7 @@
 // two hold the chosen row's code and description; after USCITA or F2 they
 // keep what the caller put there. CercaPortoAeroporto does exactly this.
 #include "platform/ui/form.h"
+#include "search/ricerca_comune.h"
 
 #include <array>
 
@@ -34,18 +35,13 @@ protected:
 
 private:
     void PulisciCriteri();
-    void CampoPrecedente();
-    void CampoSuccessivo();
     void premiGriglia(int pulsante, int x, int y);
     void scegli();
 
     int CampoCorrente = 1;
     bool GrigliaAttiva = false;
     bool SaltaControllo = false;
-    int OrdineColonna = 0;
-    int OrdinePulsante = 1;
-    int OrdineColonnaUsata = 0;
-    int OrdinePulsanteUsato = 0;
+    OrdineRicerca Ordine;
 };
 
 // Shows the port and airport search on the code typed so far and the nation

@@ -11,7 +11,7 @@
 #include "data/ricerca_taric.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
-#include "search/griglia_ricerca.h"
+#include "search/ricerca_comune.h"
 
 using namespace vk::ui;
 
@@ -27,23 +27,18 @@ constexpr TipoCliente kTipi[] = {TipoCliente::Operativi, TipoCliente::Contabili,
 
 Font courier() { return Font{QStringLiteral("Courier New"), 9.75}; }
 
-QString testo(const vk::db::Recordset& rs, const char* colonna) {
-    const QVariant v = rs.field(QLatin1String(colonna));
-    return v.isNull() ? QString() : v.toString();
-}
-
 QStringList rigaCliente(const vk::db::Recordset& rs) {
     QString identificativo = NullStringa(rs.field(QStringLiteral("CliPartitaIva")));
     if (identificativo.trimmed().isEmpty()) identificativo = NullStringa(rs.field(QStringLiteral("CliCodiceFiscale")));
-    return {AllineaDestra(testo(rs, "CliCodice").trimmed(), 6),
+    return {AllineaDestra(Cella(rs, "CliCodice").trimmed(), 6),
             identificativo,
-            testo(rs, "CliRagsoc"),
-            testo(rs, "CliIndirizzo"),
-            testo(rs, "CliCap"),
-            testo(rs, "CliLocalita"),
-            testo(rs, "CliProvincia"),
-            testo(rs, "CliNazione"),
-            testo(rs, "CliTelefono")};
+            Cella(rs, "CliRagsoc"),
+            Cella(rs, "CliIndirizzo"),
+            Cella(rs, "CliCap"),
+            Cella(rs, "CliLocalita"),
+            Cella(rs, "CliProvincia"),
+            Cella(rs, "CliNazione"),
+            Cella(rs, "CliTelefono")};
 }
 
 }  // namespace
@@ -167,10 +162,7 @@ void Cercacli::onLoad() {
     RipristinaLayout(*this, larghezza, altezza);
     GrigliaAttiva = false;
     SaltaControllo = false;
-    OrdineColonna = 0;
-    OrdinePulsante = vbLeftButton;
-    OrdineColonnaUsata = 0;
-    OrdinePulsanteUsato = 0;
+    Ordine.azzera();
     SospendiOpzioni = true;
     ClienteCorrente.CliCodice = 0;
     // Every caller asks for all the clients.
@@ -221,32 +213,7 @@ void Cercacli::onKeyDown(int& keyCode, int shift) {
         return;
     }
     keyCode = TastiForm(keyCode, shift, *this);
-    switch (keyCode) {
-    case vbKeyHome:
-        keyCode = 0;
-        Btxt[kIdentificativo]->setFocus();
-        break;
-    case vbKeyUp:
-        keyCode = 0;
-        CampoPrecedente();
-        Btxt[size_t(CampoCorrente)]->setFocus();
-        break;
-    case vbKeyDown:
-        keyCode = 0;
-        CampoSuccessivo();
-        Btxt[size_t(CampoCorrente)]->setFocus();
-        break;
-    case vbKeyReturn:
-        keyCode = 0;
-        if (CampoCorrente == kNazione) {
-            InvioComeTab(vbKeyReturn, *this);
-        } else {
-            CampoSuccessivo();
-            Btxt[size_t(CampoCorrente)]->setFocus();
-        }
-        break;
-    default: break;
-    }
+    TastiCriteri(keyCode, CampoCorrente, kIdentificativo, kNazione, kNazione, *this, [this](int i) -> TextBox& { return *Btxt[size_t(i)]; });
 }
 
 void Cercacli::PulisciCriteri() {
@@ -276,30 +243,14 @@ void Cercacli::EstraiClienti() {
     criteri.nazione = Btxt[kNazione]->text();
     for (int i = 0; i < 3; ++i)
         if (Option1[size_t(i)]->value()) criteri.tipo = kTipi[i];
-    criteri.ordineColonna = OrdineColonna;
-    criteri.discendente = OrdinePulsante != vbLeftButton;
-    OrdineColonnaUsata = OrdineColonna;
-    OrdinePulsanteUsato = OrdinePulsante;
+    criteri.ordineColonna = Ordine.OrdineColonna;
+    criteri.discendente = Ordine.usa();
     const Interrogazione q = InterrogazioneClienti(criteri);
     StringaSql = q.sql;
 
     SvuotaGriglia(GridRic, QString());
-    std::vector<QStringList> righe;
-    try {
-        auto rs = ApriEstrazione(DbAnagrafica, q);
-        int conta = 0;
-        while (!rs->eof()) {
-            righe.push_back(rigaCliente(*rs));
-            if (!ContinuaEstrazione(++conta, QStringLiteral(" clienti! Continuo"), QStringLiteral("RICERCA CLIENTI")))
-                break;
-            rs->moveNext();
-        }
-        rs->close();
-    } catch (const vk::db::DbError& e) {
-        // The register could not be read: the clients read so far are listed.
-        vk::MsgBox(QStringLiteral("%1 - %2").arg(e.number()).arg(e.description()), vk::vbCritical | vk::vbOKOnly,
-                   QStringLiteral("RICERCA CLIENTI"));
-    }
+    const auto righe = LeggiRighe(DbAnagrafica, q, rigaCliente, QStringLiteral(" clienti! Continuo"),
+                                  QStringLiteral("RICERCA CLIENTI"));
     RiempiGriglia(GridRic, righe);
     CmdRSeleziona.setCaption(kSeleziona);
     CmdRSeleziona.setVisible(GridRic.rows() > 2);
@@ -352,16 +303,9 @@ void Cercacli::MostraErrore() {
                                      QStringLiteral("VORKAN - ERRORE N. ") + QString::number(CampoErrato)));
 }
 
-void Cercacli::CampoPrecedente() { CampoCorrente = CampoCorrente <= kIdentificativo ? kNazione : CampoCorrente - 1; }
-
-void Cercacli::CampoSuccessivo() { CampoCorrente = CampoCorrente >= kNazione ? kIdentificativo : CampoCorrente + 1; }
-
 void Cercacli::premiGriglia(int pulsante, int x, int y) {
     GrigliaAttiva = true;
-    if (GridRic.rows() <= 2 || !SullaTestata(GridRic, y)) return;
-    OrdineColonna = ColonnaSotto(GridRic, x);
-    OrdinePulsante = pulsante;
-    if (OrdineColonna != OrdineColonnaUsata || OrdinePulsante != OrdinePulsanteUsato) EstraiClienti();
+    if (Ordine.premi(GridRic, 3, pulsante, x, y)) EstraiClienti();
 }
 
 void Cercacli::scegli() {

@@ -12,6 +12,7 @@
 // chosen; 0 means the operator left without choosing. CercaCliente does
 // exactly this.
 #include "platform/ui/form.h"
+#include "search/ricerca_comune.h"
 
 #include <array>
 #include <cstdint>
@@ -51,8 +52,6 @@ private:
     int ControlloCampo(int campo);
     int ControllaNazione();
     void MostraErrore();
-    void CampoPrecedente();
-    void CampoSuccessivo();
     void entraCampo(int campo);
     void esciCampo(int campo);
     void premiGriglia(int pulsante, int x, int y);
@@ -64,10 +63,7 @@ private:
     bool SaltaControllo = false;
     bool TestoCambiato = false;
     bool SospendiOpzioni = false;
-    int OrdineColonna = 0;
-    int OrdinePulsante = 1;
-    int OrdineColonnaUsata = 0;
-    int OrdinePulsanteUsato = 0;
+    OrdineRicerca Ordine;
     int32_t CodiceRigaCorrente = 0;
 };
 

@@ -11,7 +11,7 @@
 #include "data/ricerca_clienti.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
-#include "search/griglia_ricerca.h"
+#include "search/ricerca_comune.h"
 
 #include <QDate>
 
@@ -28,20 +28,15 @@ Font courier(bool bold = false) {
     return f;
 }
 
-QString testo(const vk::db::Recordset& rs, const char* colonna) {
-    const QVariant v = rs.field(QLatin1String(colonna));
-    return v.isNull() ? QString() : v.toString();
-}
-
 QStringList rigaConto(const vk::db::Recordset& rs) {
     const bool conCliente = NullNumero(rs.field(QStringLiteral("Cliente"))) >= 1;
-    return {testo(rs, "Codice"),
-            testo(rs, "Descrizione"),
-            conCliente ? TestoFisso(testo(rs, "NomeCliente"), 35) : QString(),
+    return {Cella(rs, "Codice"),
+            Cella(rs, "Descrizione"),
+            conCliente ? TestoFisso(Cella(rs, "NomeCliente"), 35) : QString(),
             NullStringa(rs.field(QStringLiteral("CodFidoG"))),
             NullStringa(rs.field(QStringLiteral("CodFidoF"))),
-            testo(rs, "ObbligR1"),
-            testo(rs, "ObbligRap"),
+            Cella(rs, "ObbligR1"),
+            Cella(rs, "ObbligRap"),
             CellaData(rs.field(QStringLiteral("Validita1"))),
             CellaData(rs.field(QStringLiteral("Validita2"))),
             CellaNumero(rs.field(QStringLiteral("Massimale")))};
@@ -140,10 +135,7 @@ void CercaFido::onLoad() {
     GrigliaAttiva = false;
     CodiceIniziale = CodiceRicerca;
     CodiceFidoScelto = Spazio;
-    OrdineColonna = 0;
-    OrdinePulsante = vbLeftButton;
-    OrdineColonnaUsata = 0;
-    OrdinePulsanteUsato = 0;
+    Ordine.azzera();
     ClienteCorrente.CliCodice = 0;
     ClienteFiltro = 0;
     setCaption(TitoloRicerca(QStringLiteral("RICERCA CONTI DI DEBITO      ")));
@@ -169,32 +161,7 @@ void CercaFido::onKeyDown(int& keyCode, int shift) {
         }
         return;
     }
-    switch (keyCode) {
-    case vbKeyHome:
-        keyCode = 0;
-        Btxt[kCodice]->setFocus();
-        break;
-    case vbKeyUp:
-        keyCode = 0;
-        CampoPrecedente();
-        Btxt[size_t(CampoCorrente)]->setFocus();
-        break;
-    case vbKeyDown:
-        keyCode = 0;
-        CampoSuccessivo();
-        Btxt[size_t(CampoCorrente)]->setFocus();
-        break;
-    case vbKeyReturn:
-        keyCode = 0;
-        if (CampoCorrente == kNome) {
-            InvioComeTab(vbKeyReturn, *this);
-        } else {
-            CampoSuccessivo();
-            Btxt[size_t(CampoCorrente)]->setFocus();
-        }
-        break;
-    default: break;
-    }
+    TastiCriteri(keyCode, CampoCorrente, kCodice, kNome, kNome, *this, [this](int i) -> TextBox& { return *Btxt[size_t(i)]; });
 }
 
 void CercaFido::PulisciCriteri() {
@@ -212,10 +179,6 @@ void CercaFido::PulisciCriteri() {
                              {QStringLiteral("   FINE"), 800, vbLeftJustify},
                              {QStringLiteral("MASSIMALE"), 1150, vbLeftJustify}});
 }
-
-void CercaFido::CampoPrecedente() { CampoCorrente = CampoCorrente <= kCodice ? kNome : CampoCorrente - 1; }
-
-void CercaFido::CampoSuccessivo() { CampoCorrente = CampoCorrente >= kNome ? kCodice : CampoCorrente + 1; }
 
 void CercaFido::esciCampo(int campo) {
     if (SaltaControllo) {
@@ -280,43 +243,24 @@ void CercaFido::EstraiConti() {
     criteri.propri = chkCliente.value() == vbChecked;
     criteri.scaduti = chkScaduti.value() == vbChecked;
     criteri.oggi = SerialeDaData(QDate::currentDate());
-    criteri.ordineColonna = OrdineColonna;
-    criteri.discendente = OrdinePulsante != vbLeftButton;
-    OrdineColonnaUsata = OrdineColonna;
-    OrdinePulsanteUsato = OrdinePulsante;
+    criteri.ordineColonna = Ordine.OrdineColonna;
+    criteri.discendente = Ordine.usa();
     const Interrogazione q = InterrogazioneConti(criteri);
 
     SvuotaGriglia(GridRic, Spazio);
-    ContiLetti = 0;
-    std::vector<QStringList> righe;
-    try {
-        auto rs = ApriEstrazione(DbModelli, q);
-        while (!rs->eof()) {
-            CodiceFidoScelto = testo(*rs, "Codice");
-            righe.push_back(rigaConto(*rs));
-            if (!ContinuaEstrazione(++ContiLetti, QStringLiteral(" Conti di Debito! Continuo"),
-                                    QStringLiteral("RICERCA Conti di Debito")))
-                break;
-            rs->moveNext();
-        }
-        rs->close();
-    } catch (const vk::db::DbError& e) {
-        // The accounts could not be read: those read so far are listed.
-        vk::MsgBox(QStringLiteral("%1 - %2").arg(e.number()).arg(e.description()), vk::vbCritical | vk::vbOKOnly,
-                   QStringLiteral("RICERCA Conti di Debito"));
-    }
+    const auto righe = LeggiRighe(DbModelli, q, rigaConto, QStringLiteral(" Conti di Debito! Continuo"),
+                                  QStringLiteral("RICERCA Conti di Debito"));
+    ContiLetti = int(righe.size());
+    // The code of the only account found is the choice already made.
+    if (ContiLetti == 1) CodiceFidoScelto = righe.front().front();
     // The rows found take the place of the blank row.
     RiempiGriglia(GridRic, righe);
     if (!righe.empty()) GridRic.removeRow(1);
-    if (righe.size() > 1) CodiceFidoScelto = Spazio;
 }
 
 void CercaFido::premiGriglia(int pulsante, int x, int y) {
     GrigliaAttiva = true;
-    if (GridRic.rows() < 3 || !SullaTestata(GridRic, y)) return;
-    OrdineColonna = ColonnaSotto(GridRic, x);
-    OrdinePulsante = pulsante;
-    if (OrdineColonna != OrdineColonnaUsata || OrdinePulsante != OrdinePulsanteUsato) EstraiConti();
+    if (Ordine.premi(GridRic, 3, pulsante, x, y)) EstraiConti();
 }
 
 void CercaFido::scegli() {

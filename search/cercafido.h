@@ -13,6 +13,7 @@
 // CodiceFidoScelto afterwards (blank: nothing chosen). CercaContoDebito does
 // exactly this.
 #include "platform/ui/form.h"
+#include "search/ricerca_comune.h"
 
 #include <QString>
 #include <array>
@@ -47,8 +48,6 @@ private:
     void PulisciCriteri();
     int ControlloCampo(int campo);
     void MostraErrore();
-    void CampoPrecedente();
-    void CampoSuccessivo();
     void esciCampo(int campo);
     void premiGriglia(int pulsante, int x, int y);
     void scegli();
@@ -58,10 +57,7 @@ private:
     bool GrigliaAttiva = false;
     int32_t ClienteFiltro = 0;
     QString CodiceIniziale;
-    int OrdineColonna = 0;
-    int OrdinePulsante = 1;
-    int OrdineColonnaUsata = 0;
-    int OrdinePulsanteUsato = 0;
+    OrdineRicerca Ordine;
     int ContiLetti = 0;
     int ritornoErrore_ = 0;  // the field in error the focus is going back to  // a full int: a long list goes on counting past 32,767
 };
