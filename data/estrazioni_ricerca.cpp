@@ -23,9 +23,7 @@ QString escapeLike(const QString& testo) {
 // The conditions of a query, joined by AND under one WHERE.
 class Condizioni {
 public:
-    void inizia(const QString& colonna, const QString& testo) {
-        aggiungi(colonna + kLike, ModelloInizia(testo));
-    }
+    void inizia(const QString& colonna, const QString& testo) { aggiungi(colonna + kLike, ModelloInizia(testo)); }
     void aggiungi(const QString& condizione, const QVariant& valore = QVariant()) {
         parti_ << condizione;
         if (valore.isValid()) parametri_ << valore;
@@ -59,8 +57,9 @@ Interrogazione InterrogazioneClienti(const CriteriClienti& c) {
     const QString nazione = c.nazione.trimmed();
     if (!identificativo.isEmpty()) {
         const bool estero = !nazione.isEmpty() && nazione != NazioneNazionale;
-        w.inizia(estero || numerico(identificativo) ? QStringLiteral("CliPartitaIva") : QStringLiteral("CliCodiceFiscale"),
-                 identificativo);
+        w.inizia(
+            estero || numerico(identificativo) ? QStringLiteral("CliPartitaIva") : QStringLiteral("CliCodiceFiscale"),
+            identificativo);
     }
     if (!c.ragioneSociale.trimmed().isEmpty()) w.inizia(QStringLiteral("CliRagsoc"), c.ragioneSociale.trimmed());
     if (!c.cap.trimmed().isEmpty()) w.inizia(QStringLiteral("CliCap"), c.cap.trimmed());
@@ -70,7 +69,7 @@ Interrogazione InterrogazioneClienti(const CriteriClienti& c) {
     if (c.tipo == TipoCliente::Contabili) w.aggiungi(QStringLiteral("CliContabile > ''"));
     w.chiudi(q);
 
-    static const std::array<const char*, 9> colonne{"CliCodice",   "CliPartitaIva", "CliRagsoc",
+    static const std::array<const char*, 9> colonne{"CliCodice",    "CliPartitaIva", "CliRagsoc",
                                                     "CliIndirizzo", "CliCap",        "CliLocalita",
                                                     "CliProvincia", "CliNazione",    "CliTelefono"};
     const int col = c.ordineColonna >= 1 && c.ordineColonna <= 8 ? c.ordineColonna : 0;
@@ -84,17 +83,23 @@ Interrogazione InterrogazionePorti(const CriteriPorti& c) {
     q.sql = QStringLiteral("SELECT Codice, Descrizione, NazIstat FROM AEROPORTI");
     Condizioni w;
     const QString codice = c.codice.trimmed();
-    if (codice.size() >= 8) w.aggiungi(QStringLiteral("Codice = ?"), codice);
-    else if (!codice.isEmpty()) w.inizia(QStringLiteral("Codice"), codice);
+    if (codice.size() >= 8)
+        w.aggiungi(QStringLiteral("Codice = ?"), codice);
+    else if (!codice.isEmpty())
+        w.inizia(QStringLiteral("Codice"), codice);
     if (!c.descrizione.trimmed().isEmpty()) w.inizia(QStringLiteral("Descrizione"), c.descrizione.trimmed());
     const QString nazione = c.nazione.trimmed();
-    if (nazione.size() >= 2) w.aggiungi(QStringLiteral("NazIstat = ?"), nazione);
-    else if (!nazione.isEmpty()) w.inizia(QStringLiteral("NazIstat"), nazione);
+    if (nazione.size() >= 2)
+        w.aggiungi(QStringLiteral("NazIstat = ?"), nazione);
+    else if (!nazione.isEmpty())
+        w.inizia(QStringLiteral("NazIstat"), nazione);
     w.chiudi(q);
 
     switch (c.ordineColonna) {
     case 1: q.sql += QStringLiteral(" ORDER BY Descrizione") + verso(c.discendente); break;
-    case 2: q.sql += QStringLiteral(" ORDER BY NazIstat") + verso(c.discendente) + QStringLiteral(", Codice ASC"); break;
+    case 2:
+        q.sql += QStringLiteral(" ORDER BY NazIstat") + verso(c.discendente) + QStringLiteral(", Codice ASC");
+        break;
     default: q.sql += QStringLiteral(" ORDER BY Codice") + verso(c.discendente); break;
     }
     return q;
@@ -116,12 +121,14 @@ Interrogazione InterrogazioneConti(const CriteriConti& c) {
     if (c.propri) w.aggiungi(QStringLiteral("f.Cliente = 0"));
     // A last day of 0 (or none) means the account has no end.
     const double oggi = std::floor(c.oggi);
-    if (c.scaduti) w.aggiungi(QStringLiteral("f.Validita2 > 0 AND f.Validita2 < ?"), oggi);
-    else w.aggiungi(QStringLiteral("(f.Validita2 IS NULL OR f.Validita2 = 0 OR f.Validita2 >= ?)"), oggi);
+    if (c.scaduti)
+        w.aggiungi(QStringLiteral("f.Validita2 > 0 AND f.Validita2 < ?"), oggi);
+    else
+        w.aggiungi(QStringLiteral("(f.Validita2 IS NULL OR f.Validita2 = 0 OR f.Validita2 >= ?)"), oggi);
     w.chiudi(q);
 
-    static const std::array<const char*, 10> colonne{"f.Codice",   "f.Descrizione", "f.Cliente",   "f.CodFidoG",
-                                                     "f.CodFidoF", "f.ObbligR1",    "f.ObbligRap", "f.Validita1",
+    static const std::array<const char*, 10> colonne{"f.Codice",    "f.Descrizione", "f.Cliente",   "f.CodFidoG",
+                                                     "f.CodFidoF",  "f.ObbligR1",    "f.ObbligRap", "f.Validita1",
                                                      "f.Validita2", "f.Massimale"};
     const int col = c.ordineColonna >= 0 && c.ordineColonna <= 9 ? c.ordineColonna : 0;
     q.sql += QStringLiteral(" ORDER BY ") + QLatin1String(colonne[size_t(col)]) + verso(c.discendente) +

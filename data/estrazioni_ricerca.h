@@ -36,9 +36,9 @@ struct CriteriClienti {
     QString ragioneSociale;
     QString cap;
     QString provincia;
-    QString nazione;         // ISO code
+    QString nazione;  // ISO code
     TipoCliente tipo = TipoCliente::Tutti;
-    int ordineColonna = 0;   // grid column 0 to 8
+    int ordineColonna = 0;  // grid column 0 to 8
     bool discendente = false;
 };
 
@@ -54,8 +54,8 @@ Interrogazione InterrogazioneClienti(const CriteriClienti& criteri);
 struct CriteriPorti {
     QString codice;
     QString descrizione;
-    QString nazione;         // the NAZIONI code of the nation, blank for any
-    int ordineColonna = 0;   // 0 code, 1 description, 2 nation (then code)
+    QString nazione;  // the NAZIONI code of the nation, blank for any
+    int ordineColonna = 0;  // 0 code, 1 description, 2 nation (then code)
     bool discendente = false;
 };
 
@@ -66,13 +66,13 @@ Interrogazione InterrogazionePorti(const CriteriPorti& criteri);
 // --- Debit accounts (TabellaFidi of dogana.mdb) ---------------------------
 
 struct CriteriConti {
-    QString codice;          // the code begins with it
-    QString descrizione;     // the description contains it
-    int32_t cliente = 0;     // the account's client, 0 for any
-    bool propri = false;     // only the office's own accounts (client 0)
-    bool scaduti = false;    // the expired accounts instead of the valid ones
-    double oggi = 0;         // today's day number
-    int ordineColonna = 0;   // grid column 0 to 9, then by client
+    QString codice;  // the code begins with it
+    QString descrizione;  // the description contains it
+    int32_t cliente = 0;  // the account's client, 0 for any
+    bool propri = false;  // only the office's own accounts (client 0)
+    bool scaduti = false;  // the expired accounts instead of the valid ones
+    double oggi = 0;  // today's day number
+    int ordineColonna = 0;  // grid column 0 to 9, then by client
     bool discendente = false;
 };
 

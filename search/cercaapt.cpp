@@ -33,7 +33,8 @@ CercaApt::CercaApt() : Form(QStringLiteral("CercaApt")) {
         const char* etichetta;
         int top, width, maxLength;
     };
-    const Campo campi[] = {{"", 0, 0, 0}, {"Codice", 90, 1095, 8}, {"Descriz.", 480, 3735, 30}, {"Nazione", 870, 495, 3}};
+    const Campo campi[] = {
+        {"", 0, 0, 0}, {"Codice", 90, 1095, 8}, {"Descriz.", 480, 3735, 30}, {"Nazione", 870, 495, 3}};
     Font grassetto;
     grassetto.bold = true;
     for (int i = kCodice; i <= kNazione; ++i) {
@@ -101,7 +102,8 @@ void CercaApt::onKeyDown(int& keyCode, int shift) {
         return;
     }
     keyCode = TastiForm(keyCode, shift, *this);
-    TastiCriteri(keyCode, CampoCorrente, kCodice, kNazione, kNazione, *this, [this](int i) -> TextBox& { return *Btxt[size_t(i)]; });
+    TastiCriteri(keyCode, CampoCorrente, kCodice, kNazione, kNazione, *this,
+                 [this](int i) -> TextBox& { return *Btxt[size_t(i)]; });
 }
 
 void CercaApt::PulisciCriteri() {
@@ -141,7 +143,8 @@ void CercaApt::EstraiPorti() {
     const auto righe = LeggiRighe(
         DbTabelle, q,
         [](const vk::db::Recordset& rs) {
-            return QStringList{Cella(rs, "Codice"), Cella(rs, "Descrizione"), NullStringa(rs.field(QStringLiteral("NazIstat")))};
+            return QStringList{Cella(rs, "Codice"), Cella(rs, "Descrizione"),
+                               NullStringa(rs.field(QStringLiteral("NazIstat")))};
         },
         QStringLiteral(" PORTI / AEROPORTI! Continuo"), kTitolo);
     // The rows found take the place of the blank row.

@@ -213,7 +213,8 @@ void Cercacli::onKeyDown(int& keyCode, int shift) {
         return;
     }
     keyCode = TastiForm(keyCode, shift, *this);
-    TastiCriteri(keyCode, CampoCorrente, kIdentificativo, kNazione, kNazione, *this, [this](int i) -> TextBox& { return *Btxt[size_t(i)]; });
+    TastiCriteri(keyCode, CampoCorrente, kIdentificativo, kNazione, kNazione, *this,
+                 [this](int i) -> TextBox& { return *Btxt[size_t(i)]; });
 }
 
 void Cercacli::PulisciCriteri() {
@@ -221,7 +222,8 @@ void Cercacli::PulisciCriteri() {
     CampoCorrente = kIdentificativo;
     for (int i = kIdentificativo; i <= kNazione; ++i) PulisciCampo(*Btxt[size_t(i)]);
     TestoCambiato = false;
-    if (!ClienteCorrente.CliCodiceFiscale.vuoto()) Btxt[kIdentificativo]->setText(ClienteCorrente.CliCodiceFiscale.trimmed());
+    if (!ClienteCorrente.CliCodiceFiscale.vuoto())
+        Btxt[kIdentificativo]->setText(ClienteCorrente.CliCodiceFiscale.trimmed());
     if (!ClienteCorrente.CliRagsoc.vuoto()) Btxt[3]->setText(ClienteCorrente.CliRagsoc.trimmed());
     ImpostaColonne(GridRic, {{QStringLiteral("CODICE"), 730, vbLeftJustify},
                              {QStringLiteral("P.IVA/COD.FISC."), 1800, vbLeftJustify},

@@ -66,8 +66,8 @@ CercaFido::CercaFido() : Form(QStringLiteral("CercaFido")) {
     struct Campo {
         int left, top, width, maxLength;
     };
-    const Campo campi[] = {{0, 0, 0, 0}, {1050, 90, 2055, 16}, {3180, 90, 4335, 35},
-                           {1050, 480, 2055, 16}, {3180, 480, 4335, 35}};
+    const Campo campi[] = {
+        {0, 0, 0, 0}, {1050, 90, 2055, 16}, {3180, 90, 4335, 35}, {1050, 480, 2055, 16}, {3180, 480, 4335, 35}};
     for (int i = kCodice; i <= kNome; ++i) {
         Btxt[size_t(i)] = &add<TextBox>(QStringLiteral("Btxt"), i, &Frame1);
         TextBox& b = *Btxt[size_t(i)];
@@ -161,7 +161,8 @@ void CercaFido::onKeyDown(int& keyCode, int shift) {
         }
         return;
     }
-    TastiCriteri(keyCode, CampoCorrente, kCodice, kNome, kNome, *this, [this](int i) -> TextBox& { return *Btxt[size_t(i)]; });
+    TastiCriteri(keyCode, CampoCorrente, kCodice, kNome, kNome, *this,
+                 [this](int i) -> TextBox& { return *Btxt[size_t(i)]; });
 }
 
 void CercaFido::PulisciCriteri() {
@@ -274,7 +275,9 @@ QString CercaContoDebito(const QString& codice, const QString& descrizione) {
     DescrizioneRicerca = descrizione;
     CercaFido ricerca;
     ricerca.load();
-    if (!CodiceFidoScelto.trimmed().isEmpty()) ricerca.unload();
-    else ricerca.showModal();
+    if (!CodiceFidoScelto.trimmed().isEmpty())
+        ricerca.unload();
+    else
+        ricerca.showModal();
     return CodiceFidoScelto.trimmed();
 }

@@ -59,7 +59,8 @@ private:
     QString CodiceIniziale;
     OrdineRicerca Ordine;
     int ContiLetti = 0;
-    int ritornoErrore_ = 0;  // the field in error the focus is going back to  // a full int: a long list goes on counting past 32,767
+    int ritornoErrore_ =
+        0;  // the field in error the focus is going back to  // a full int: a long list goes on counting past 32,767
 };
 
 // Looks a debit account up from a typed code, or from a description: the

@@ -99,7 +99,8 @@ std::vector<QStringList> LeggiRighe(const vk::db::Database& db, const Interrogaz
         }
         rs->close();
     } catch (const vk::db::DbError& e) {
-        vk::MsgBox(QStringLiteral("%1 - %2").arg(e.number()).arg(e.description()), vk::vbCritical | vk::vbOKOnly, titolo);
+        vk::MsgBox(QStringLiteral("%1 - %2").arg(e.number()).arg(e.description()), vk::vbCritical | vk::vbOKOnly,
+                   titolo);
     }
     return righe;
 }

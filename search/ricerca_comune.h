@@ -53,8 +53,8 @@ struct OrdineRicerca {
 // One column of a result grid.
 struct ColonnaGriglia {
     QString intestazione;  // header text, leading blanks included
-    int larghezza;         // twips
-    int allineamento;      // vk::ui::Alignment
+    int larghezza;  // twips
+    int allineamento;  // vk::ui::Alignment
 };
 
 // Gives the grid its header row and columns: one fixed row (the headers)

@@ -25,12 +25,14 @@ void premi(FormDriver& d, int x, int pulsante) {
 class CercaAptTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ditta.sql("INSERT INTO NAZIONI (CODICE, CodiceISO, Descrizione) VALUES ('004', 'DE', 'GERMANIA'), "
-                  "('005', 'IT', 'ITALIA')");
-        ditta.sql("INSERT INTO AEROPORTI (CODICE, Descrizione, NazIstat) VALUES "
-                  "('GEN', 'GENOVA PORTO', '005'), ('GENOVAAE', 'GENOVA AEROPORTO', '005'), "
-                  "('GENOVAA', 'GENOVA ALTRO', '005'), ('HAM', 'AMBURGO', '004'), ('MXP', 'MALPENSA', '005'), "
-                  "('X_Y', 'PROVA', NULL), ('XAY', 'PROVA BIS', '')");
+        ditta.sql(
+            "INSERT INTO NAZIONI (CODICE, CodiceISO, Descrizione) VALUES ('004', 'DE', 'GERMANIA'), "
+            "('005', 'IT', 'ITALIA')");
+        ditta.sql(
+            "INSERT INTO AEROPORTI (CODICE, Descrizione, NazIstat) VALUES "
+            "('GEN', 'GENOVA PORTO', '005'), ('GENOVAAE', 'GENOVA AEROPORTO', '005'), "
+            "('GENOVAA', 'GENOVA ALTRO', '005'), ('HAM', 'AMBURGO', '004'), ('MXP', 'MALPENSA', '005'), "
+            "('X_Y', 'PROVA', NULL), ('XAY', 'PROVA BIS', '')");
         CodiceRicerca.clear();
         DescrizioneRicerca.clear();
     }
@@ -47,7 +49,8 @@ TEST_F(CercaAptTest, HandsBackTheRowChosenOrWhatCameIn) {
         std::function<void(FormDriver&)> script;
         QString codice, descrizione;
     } casi[] = {
-        {"double click", [](FormDriver& d) { d.click("CmdR", 1).doubleClickLine("GridRic", 2); }, "GENOVAA", "GENOVA ALTRO"},
+        {"double click", [](FormDriver& d) { d.click("CmdR", 1).doubleClickLine("GridRic", 2); }, "GENOVAA",
+         "GENOVA ALTRO"},
         {"Enter in the grid",
          [](FormDriver& d) {
              d.click("CmdR", 1).focus("GridRic");
@@ -197,11 +200,12 @@ TEST_F(CercaAptTest, KeysMoveAmongTheFields) {
 
 // The count of rows read goes on past 32,767, each 300 confirmed.
 TEST_F(CercaAptTest, ALongListIsCountedPastTheSixteenBitLimit) {
-    ditta.sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 33000) "
-              "INSERT INTO AEROPORTI (CODICE, Descrizione, NazIstat) SELECT printf('P%07d', i), 'PORTO', '005' FROM n");
+    ditta.sql(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 33000) "
+        "INSERT INTO AEROPORTI (CODICE, Descrizione, NazIstat) SELECT printf('P%07d', i), 'PORTO', '005' FROM n");
     for (int conta = 300; conta <= 33000; conta += 300)
-        op.expectBox(QStringLiteral("Estratti %1 PORTI / AEROPORTI! Continuo").arg(conta), conta == 33000 ? vk::vbNo : vk::vbYes,
-                     QStringLiteral("RICERCA PORTI / AEROPORTI"));
+        op.expectBox(QStringLiteral("Estratti %1 PORTI / AEROPORTI! Continuo").arg(conta),
+                     conta == 33000 ? vk::vbNo : vk::vbYes, QStringLiteral("RICERCA PORTI / AEROPORTI"));
     op.onShow("CercaApt", [](FormDriver& d) {
         d.click("CmdR", 1);
         const Grid& g = d.get<Grid>("GridRic");

@@ -27,15 +27,19 @@ QStringList codici(const Grid& g) {
 class CercacliTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ditta.sql("INSERT INTO NAZIONI (CODICE, CodiceISO, Descrizione) VALUES ('004', 'DE', 'GERMANIA'), "
-                  "('005', 'IT', 'ITALIA')");
+        ditta.sql(
+            "INSERT INTO NAZIONI (CODICE, CodiceISO, Descrizione) VALUES ('004', 'DE', 'GERMANIA'), "
+            "('005', 'IT', 'ITALIA')");
         ditta.sql(
             "INSERT INTO Clienti (CliCodice, CliRagsoc, CliAcronimo, CliIndirizzo, CliLocalita, CliCap, CliProvincia, "
             "CliNazione, CliPartitaIva, CliCodiceFiscale, CliTelefono, CliContabile) VALUES "
-            "(1, 'ROSSI SPA', 'ROSSI', 'VIA ROMA 1', 'MILANO', '20100', 'MI', 'IT', '01234567890', '', '02 1111', 'C001'), "
-            "(2, 'ROSSINI SRL', 'ROSSINI', 'VIA PO 2', 'MILANO', '20121', 'MI', 'IT', '', 'RSSMRA80A01F205X', NULL, ''), "
+            "(1, 'ROSSI SPA', 'ROSSI', 'VIA ROMA 1', 'MILANO', '20100', 'MI', 'IT', '01234567890', '', '02 1111', "
+            "'C001'), "
+            "(2, 'ROSSINI SRL', 'ROSSINI', 'VIA PO 2', 'MILANO', '20121', 'MI', 'IT', '', 'RSSMRA80A01F205X', NULL, "
+            "''), "
             "(3, 'BIANCHI GMBH', 'BIANCHI', 'HAUPTSTR. 3', 'BERLIN', '10115', '', 'DE', '01234999999', '', '', ''), "
-            "(4, 'L''ORSO \"D''ORO\"', 'ORSO', 'VIA MONTE 4', 'TORINO', '10121', 'TO', 'IT', '09876543210', '', '', ''), "
+            "(4, 'L''ORSO \"D''ORO\"', 'ORSO', 'VIA MONTE 4', 'TORINO', '10121', 'TO', 'IT', '09876543210', '', '', "
+            "''), "
             "(5, '100% PURO_X', 'PURO', '', 'ROMA', '00100', 'RM', 'IT', '', 'PRUXXX70A01H501Y', '', ''), "
             "(6, '100X PUROAX', 'PUROAX', '', 'ROMA', '00100', 'RM', 'IT', '', 'PRXXXX70A01H501Y', '', ''), "
             "(1234567, 'ZETA SNC', 'ZETA', '', 'BARI', '70100', 'BA', 'IT', '01234555555', '', '', 'C002')");
@@ -104,14 +108,22 @@ TEST_F(CercacliTest, ANameHandedInListsAtOnceAndTheChoiceComesBack) {
 
 TEST_F(CercacliTest, GridColumnsAndCaption) {
     op.onShow("Cercacli", [](FormDriver& d) {
-        EXPECT_TRUE(form(d).caption().startsWith("(DEMO) RICERCA ANAGRAFICHE TOTALI       ")) << form(d).caption().toStdString();
+        EXPECT_TRUE(form(d).caption().startsWith("(DEMO) RICERCA ANAGRAFICHE TOTALI       "))
+            << form(d).caption().toStdString();
         EXPECT_EQ(d.focusedName(), "Btxt(2)");
         Grid& g = d.get<Grid>("GridRic");
         EXPECT_EQ(g.rows(), 2);  // nothing handed in: no search yet
         d.click("CmdR", 3);
         EXPECT_EQ(codici(g), (QStringList{"1", "2", "3", "4", "5", "6", "1234567"}));
-        const QStringList intestazioni{"CODICE", "P.IVA/COD.FISC.", "          RAGIONE SOCIALE", "             INDIRIZZO",
-                                       " CAP", "             LOCALITA'", "PV", "NAZ", "   TELEFONO"};
+        const QStringList intestazioni{"CODICE",
+                                       "P.IVA/COD.FISC.",
+                                       "          RAGIONE SOCIALE",
+                                       "             INDIRIZZO",
+                                       " CAP",
+                                       "             LOCALITA'",
+                                       "PV",
+                                       "NAZ",
+                                       "   TELEFONO"};
         for (int c = 0; c < 9; ++c) EXPECT_EQ(g.textMatrix(0, c), intestazioni[c]);
         EXPECT_EQ(g.colWidth(2), 3800);
         EXPECT_EQ(g.colAlignment(6), vbCenter);
@@ -120,8 +132,8 @@ TEST_F(CercacliTest, GridColumnsAndCaption) {
                                g.textMatrix(2, 5), g.textMatrix(2, 6), g.textMatrix(2, 7), g.textMatrix(2, 8)}),
                   (QStringList{"01234567890", "ROSSI SPA", "VIA ROMA 1", "20100", "MILANO", "MI", "IT", "02 1111"}));
         EXPECT_EQ(g.textMatrix(3, 1), "RSSMRA80A01F205X");  // no VAT number: the fiscal code
-        EXPECT_EQ(g.textMatrix(3, 8), "");                  // a null telephone
-        EXPECT_EQ(g.textMatrix(8, 0), "1234567");           // seven digits: not padded
+        EXPECT_EQ(g.textMatrix(3, 8), "");  // a null telephone
+        EXPECT_EQ(g.textMatrix(8, 0), "1234567");  // seven digits: not padded
         d.click("CmdR", 0);
     });
     CercaCliente(QString(), QString());
@@ -154,8 +166,10 @@ TEST_F(CercacliTest, CriteriaSelectTheClients) {
             d.get<TextBox>("Btxt", 5).setText(c.provincia);
             d.get<TextBox>("Btxt", 6).setText(c.nazione);
             // An option click searches at once; "Tutti" is already on.
-            if (c.opzione == 2) d.click("CmdR", 3);
-            else d.click("Option1", c.opzione);
+            if (c.opzione == 2)
+                d.click("CmdR", 3);
+            else
+                d.click("Option1", c.opzione);
             EXPECT_EQ(codici(d.get<Grid>("GridRic")), c.attesi);
             EXPECT_EQ(d.get<CommandButton>("CmdR", 1).visible(), !c.attesi.isEmpty());
             d.click("CmdR", 0);
@@ -246,8 +260,9 @@ TEST_F(CercacliTest, HeaderPressSortsOnceForEachColumnAndButton) {
 }
 
 TEST_F(CercacliTest, AQuestionEveryThreeHundredClients) {
-    ditta.sql("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 742) "
-              "INSERT INTO Clienti (CliCodice, CliRagsoc, CliAcronimo) SELECT i, 'MOLTI ' || i, 'MOLTI' FROM n");
+    ditta.sql(
+        "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 742) "
+        "INSERT INTO Clienti (CliCodice, CliRagsoc, CliAcronimo) SELECT i, 'MOLTI ' || i, 'MOLTI' FROM n");
     for (int risposta : {vk::vbYes, vk::vbNo}) {
         SCOPED_TRACE(risposta);
         op.expectBox("Estratti 300 clienti! Continuo", risposta, "RICERCA CLIENTI");
@@ -288,7 +303,8 @@ TEST_F(CercacliTest, ModificaStartsTheClientRegistryOnTheRowLeft) {
     while (avvii.size() < 2 && t.elapsed() < 5000) {
         QThread::msleep(20);
         QFile log(programma + QStringLiteral(".log"));
-        if (log.open(QIODevice::ReadOnly)) avvii = QString::fromLocal8Bit(log.readAll()).split('\n', Qt::SkipEmptyParts);
+        if (log.open(QIODevice::ReadOnly))
+            avvii = QString::fromLocal8Bit(log.readAll()).split('\n', Qt::SkipEmptyParts);
     }
     EXPECT_EQ(avvii, (QStringList{"I 2", "I 0"}));
     FileIni.clear();

@@ -25,18 +25,20 @@ QString breve(double giorno) { return DataDaSeriale(giorno).toString(QStringLite
 class CercaFidoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ditta.sql("INSERT INTO Clienti (CliCodice, CliRagsoc, CliAcronimo, CliPartitaIva, CliCodiceFiscale) VALUES "
-                  "(1, 'ROSSI SPA', 'ROSSI SPA', '01234567897', ''), "
-                  "(2, 'BIANCHI SRL', 'BIANCHI SRL', '', 'RSSMRA80A01H501U')");
-        ditta.sql("INSERT INTO TabellaFidi (CODICE, Descrizione, Cliente, CodFidoG, CodFidoF, ObbligR1, ObbligRap, "
-                  "Validita1, Validita2, Massimale) VALUES "
-                  "('IT001', 'CONTO ROSSI', 1, 'G1234', 'F1234', 'ROSSI SPA', 'MARIO', ?, ?, 50000), "
-                  "('IT002', 'CONTO UFFICIO', 0, NULL, '', NULL, NULL, ?, 0, 1234.5), "
-                  "('IT003', 'SCADUTO ROSSI', 1, 'G1', 'F1', '', '', ?, ?, 0), "
-                  "('IT004', 'CONTO BIANCHI 10%_X', 2, 'G2', 'F2', '', '', ?, NULL, NULL), "
-                  "('IT005', 'CONTO 10XYX ORFANO', 99, 'G3', 'F3', '', '', ?, ?, 0), "
-                  "('XX9', 'ALTRO UFFICIO', 0, 'G4', 'F4', '', '', ?, ?, 0)",
-                  {oggi - 100, oggi + 100, oggi - 10, oggi - 100, oggi - 1, oggi - 5, oggi - 5, oggi + 1, oggi - 5, oggi});
+        ditta.sql(
+            "INSERT INTO Clienti (CliCodice, CliRagsoc, CliAcronimo, CliPartitaIva, CliCodiceFiscale) VALUES "
+            "(1, 'ROSSI SPA', 'ROSSI SPA', '01234567897', ''), "
+            "(2, 'BIANCHI SRL', 'BIANCHI SRL', '', 'RSSMRA80A01H501U')");
+        ditta.sql(
+            "INSERT INTO TabellaFidi (CODICE, Descrizione, Cliente, CodFidoG, CodFidoF, ObbligR1, ObbligRap, "
+            "Validita1, Validita2, Massimale) VALUES "
+            "('IT001', 'CONTO ROSSI', 1, 'G1234', 'F1234', 'ROSSI SPA', 'MARIO', ?, ?, 50000), "
+            "('IT002', 'CONTO UFFICIO', 0, NULL, '', NULL, NULL, ?, 0, 1234.5), "
+            "('IT003', 'SCADUTO ROSSI', 1, 'G1', 'F1', '', '', ?, ?, 0), "
+            "('IT004', 'CONTO BIANCHI 10%_X', 2, 'G2', 'F2', '', '', ?, NULL, NULL), "
+            "('IT005', 'CONTO 10XYX ORFANO', 99, 'G3', 'F3', '', '', ?, ?, 0), "
+            "('XX9', 'ALTRO UFFICIO', 0, 'G4', 'F4', '', '', ?, ?, 0)",
+            {oggi - 100, oggi + 100, oggi - 10, oggi - 100, oggi - 1, oggi - 5, oggi - 5, oggi + 1, oggi - 5, oggi});
         AzzeraCliente();
         MostraElencoClienti = nullptr;
     }
@@ -65,8 +67,7 @@ TEST_F(CercaFidoTest, HandsBackTheChoiceOrWhatCameIn) {
         QString atteso;
     } casi[] = {
         {"several: double click", "IT", "", [](FormDriver& d) { d.doubleClickLine("GridRic", 2); }, "IT002"},
-        {"several: Enter on the row the grid opens on",
-         "IT", "",
+        {"several: Enter on the row the grid opens on", "IT", "",
          [](FormDriver& d) {
              EXPECT_EQ(d.focusedName(), "GridRic");
              d.press(vbKeyDown).press(vbKeyReturn);
@@ -80,8 +81,7 @@ TEST_F(CercaFidoTest, HandsBackTheChoiceOrWhatCameIn) {
              EXPECT_FALSE(d.form().isLoaded());  // the common keys come first, even in the grid
          },
          "IT"},
-        {"none found: the blank row",
-         "ZZ", "",
+        {"none found: the blank row", "ZZ", "",
          [](FormDriver& d) {
              const Grid& g = d.get<Grid>("GridRic");
              EXPECT_EQ(g.rows(), 2);
@@ -108,7 +108,7 @@ TEST_F(CercaFidoTest, GridCellsAndOpenEndedAccounts) {
         EXPECT_EQ(g.rows(), 2);  // nothing handed in: nothing searched yet
         d.click("CmdR", 1);
         EXPECT_EQ(codici(g), (QStringList{"IT001", "IT002", "IT004", "IT005", "XX9"}));
-        const QStringList intestazioni{" CODICE",   "  DESCRIZIONE",     "  CLIENTE", "   IVA",   " DAZIO",
+        const QStringList intestazioni{" CODICE",     "  DESCRIZIONE",    "  CLIENTE", "   IVA",  " DAZIO",
                                        "  OBBLIGATO", "  RAPPRESENTANTE", "  INIZIO",  "   FINE", "MASSIMALE"};
         for (int c = 0; c < 10; ++c) EXPECT_EQ(g.textMatrix(0, c), intestazioni[c]);
         auto riga = [&](int r) {
@@ -119,8 +119,9 @@ TEST_F(CercaFidoTest, GridCellsAndOpenEndedAccounts) {
         EXPECT_EQ(riga(1), (QStringList{"IT001", "CONTO ROSSI", QStringLiteral("ROSSI SPA").leftJustified(35), "G1234",
                                         "F1234", "ROSSI SPA", "MARIO", breve(oggi - 100), breve(oggi + 100), "50000"}));
         // The office's own account, with no end: no client, blank codes, no last day.
-        EXPECT_EQ(riga(2), (QStringList{"IT002", "CONTO UFFICIO", "", " ", " ", "", "", breve(oggi - 10), "", "1234,5"}));
-        EXPECT_EQ(g.textMatrix(3, 8), "");                 // no last day either
+        EXPECT_EQ(riga(2),
+                  (QStringList{"IT002", "CONTO UFFICIO", "", " ", " ", "", "", breve(oggi - 10), "", "1234,5"}));
+        EXPECT_EQ(g.textMatrix(3, 8), "");  // no last day either
         EXPECT_EQ(g.textMatrix(4, 2), QString(35, ' '));  // a client that is gone
         // Expired: only the accounts whose last day has passed.
         d.click("chkScaduti");
