@@ -147,9 +147,7 @@ void CercaApt::EstraiPorti() {
                                NullStringa(rs.field(QStringLiteral("NazIstat")))};
         },
         QStringLiteral(" PORTI / AEROPORTI! Continuo"), kTitolo);
-    // The rows found take the place of the blank row.
-    RiempiGriglia(GridRic, righe);
-    if (!righe.empty()) GridRic.removeRow(1);
+    RiempiGriglia(GridRic, righe, false);
 }
 
 void CercaApt::premiGriglia(int pulsante, int x, int y) {

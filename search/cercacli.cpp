@@ -253,7 +253,7 @@ void Cercacli::EstraiClienti() {
     SvuotaGriglia(GridRic, QString());
     const auto righe = LeggiRighe(DbAnagrafica, q, rigaCliente, QStringLiteral(" clienti! Continuo"),
                                   QStringLiteral("RICERCA CLIENTI"));
-    RiempiGriglia(GridRic, righe);
+    RiempiGriglia(GridRic, righe, true);
     CmdRSeleziona.setCaption(kSeleziona);
     CmdRSeleziona.setVisible(GridRic.rows() > 2);
 }

@@ -254,9 +254,7 @@ void CercaFido::EstraiConti() {
     ContiLetti = int(righe.size());
     // The code of the only account found is the choice already made.
     if (ContiLetti == 1) CodiceFidoScelto = righe.front().front();
-    // The rows found take the place of the blank row.
-    RiempiGriglia(GridRic, righe);
-    if (!righe.empty()) GridRic.removeRow(1);
+    RiempiGriglia(GridRic, righe, false);
 }
 
 void CercaFido::premiGriglia(int pulsante, int x, int y) {

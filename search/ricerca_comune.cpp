@@ -41,8 +41,11 @@ void SvuotaGriglia(vk::ui::Grid& griglia, const QString& primaCella) {
     griglia.setTextMatrix(1, 0, primaCella);
 }
 
-void RiempiGriglia(vk::ui::Grid& griglia, const std::vector<QStringList>& righe) {
+void RiempiGriglia(vk::ui::Grid& griglia, const std::vector<QStringList>& righe, bool tieniRigaVuota) {
+    // The grid's window hears of the rows once, however many they are.
+    vk::ui::UpdateBatch lotto(griglia);
     for (const QStringList& r : righe) griglia.addRow(r);
+    if (!tieniRigaVuota && !righe.empty()) griglia.removeRow(1);
 }
 
 void TastiCriteri(int& keyCode, int& campoCorrente, int primo, int ultimo, int campoTab, vk::ui::Form& form,

@@ -65,8 +65,9 @@ void ImpostaColonne(vk::ui::Grid& griglia, const std::vector<ColonnaGriglia>& co
 // cell holds `primaCella`.
 void SvuotaGriglia(vk::ui::Grid& griglia, const QString& primaCella);
 
-// Adds the rows at the end of the grid, all in one fill.
-void RiempiGriglia(vk::ui::Grid& griglia, const std::vector<QStringList>& righe);
+// Puts the rows read below the header in one batch: under the blank row
+// when it is to stay, else in its place (it stays only when no row came).
+void RiempiGriglia(vk::ui::Grid& griglia, const std::vector<QStringList>& righe, bool tieniRigaVuota);
 
 // Reads a query on the database into grid rows, one per record. After
 // every 300 rows (300, 600, ...) asks "Estratti <count><domanda>" under the
