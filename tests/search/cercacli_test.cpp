@@ -309,3 +309,30 @@ TEST_F(CercacliTest, ModificaStartsTheClientRegistryOnTheRowLeft) {
     EXPECT_EQ(avvii, (QStringList{"I 2", "I 0"}));
     FileIni.clear();
 }
+
+TEST_F(CercacliTest, AnIdentifierHandedInAndTheWindowsSizeKept) {
+    op.onShow("Cercacli", [](FormDriver& d) {
+        EXPECT_EQ(d.get<TextBox>("Btxt", 2).text(), "RSSMRA80A01F205X");
+        EXPECT_EQ(codici(d.get<Grid>("GridRic")), QStringList{"2"});
+        // Never smaller than 11900 x 6000; the grid takes the inside below its top.
+        Form& f = d.form();
+        f.windowResized(8000, 4000);
+        EXPECT_EQ(f.width(), 11900);
+        EXPECT_EQ(f.height(), 6000);
+        f.windowResized(13000, 7000);
+        const Grid& g = d.get<Grid>("GridRic");
+        EXPECT_EQ(g.width(), f.scaleWidth());
+        EXPECT_EQ(g.top() + g.height(), f.scaleHeight());
+        d.click("CmdR", 0);
+    });
+    EXPECT_EQ(CercaCliente(QStringLiteral("RSSMRA80A01F205X"), QString()), 0);
+    op.check();
+
+    // The next search opens where and as large as the last one was left.
+    op.onShow("Cercacli", [](FormDriver& d) {
+        EXPECT_EQ(d.form().width(), 13000);
+        EXPECT_EQ(d.form().height(), 7000);
+        d.click("CmdR", 0);
+    });
+    CercaCliente(QString(), QString());
+}
