@@ -1,0 +1,86 @@
+#pragma once
+// The queries of the client, port and airport, and debit-account searches:
+// each built from the criteria the operator typed, which travel only as
+// bound values. "Begins with" and "contains" are LIKE patterns whose own
+// "%", "_" and escape character the operator's text keeps as plain
+// characters, so a name with a quote, a percent sign or an underscore is
+// matched as typed.
+#include "platform/db/recordset.h"
+
+#include <QString>
+#include <QVariantList>
+#include <cstdint>
+#include <memory>
+
+namespace vk::db {
+class Database;
+}
+
+// The text of a query and its bound values, in order.
+struct Interrogazione {
+    QString sql;
+    QVariantList parametri;
+};
+
+// LIKE patterns, to be compared with ESCAPE '\': the text followed by the
+// wildcard, and the text between two wildcards.
+QString ModelloInizia(const QString& testo);
+QString ModelloContiene(const QString& testo);
+
+// --- Clients (Clienti of Completo.mdb) ----------------------------------
+
+enum class TipoCliente { Operativi, Contabili, Tutti };
+
+struct CriteriClienti {
+    QString identificativo;  // VAT number or fiscal code, trimmed by the query
+    QString ragioneSociale;
+    QString cap;
+    QString provincia;
+    QString nazione;  // ISO code
+    TipoCliente tipo = TipoCliente::Tutti;
+    int ordineColonna = 0;  // grid column 0 to 8
+    bool discendente = false;
+};
+
+// The clients that match: CliCodice, CliRagSoc, CliIndirizzo, CliLocalita,
+// Clicap, CliProvincia, CliPartitaIva, CliCodiceFiscale, CliNazione,
+// CliTelefono, CliContabile. The identifier is looked for among the VAT
+// numbers when the nation is foreign or the identifier is a number, among
+// the fiscal codes otherwise.
+Interrogazione InterrogazioneClienti(const CriteriClienti& criteri);
+
+// --- Ports and airports (AEROPORTI of tabdog.mdb) -------------------------
+
+struct CriteriPorti {
+    QString codice;
+    QString descrizione;
+    QString nazione;  // the NAZIONI code of the nation, blank for any
+    int ordineColonna = 0;  // 0 code, 1 description, 2 nation (then code)
+    bool discendente = false;
+};
+
+// Codice, Descrizione, NazIstat. A code of eight characters and a nation
+// code of two or more are matched whole, shorter ones as a beginning.
+Interrogazione InterrogazionePorti(const CriteriPorti& criteri);
+
+// --- Debit accounts (TabellaFidi of dogana.mdb) ---------------------------
+
+struct CriteriConti {
+    QString codice;  // the code begins with it
+    QString descrizione;  // the description contains it
+    int32_t cliente = 0;  // the account's client, 0 for any
+    bool propri = false;  // only the office's own accounts (client 0)
+    bool scaduti = false;  // the expired accounts instead of the valid ones
+    double oggi = 0;  // today's day number
+    int ordineColonna = 0;  // grid column 0 to 9, then by client
+    bool discendente = false;
+};
+
+// Codice, Descrizione, Cliente, CodFidoG, CodFidoF, ObbligR1, ObbligRap,
+// Validita1, Validita2, Massimale, and NomeCliente (the client's name, null
+// for an account of the office or of a client that is gone). An account
+// whose last day is missing or 0 is open-ended: always valid, never expired.
+Interrogazione InterrogazioneConti(const CriteriConti& criteri);
+
+// Runs a query as a read-only snapshot on the database.
+std::unique_ptr<vk::db::Recordset> ApriEstrazione(const vk::db::Database& db, const Interrogazione& interrogazione);

@@ -1,0 +1,70 @@
+#pragma once
+// CercaFido, the debit-account search: the operator finds the company's
+// customs debit accounts (TabellaFidi of dogana.mdb) by the start of their
+// code, a text within their description, the client they belong to or as
+// the office's own, among the valid or the expired ones, sorts the list by
+// any column and chooses one, whose code comes back in CodiceFidoScelto.
+//
+// Caller protocol: stato::ricerca.CodiceRicerca holds the code typed (stato::ricerca.DescrizioneRicerca
+// blank), or stato::ricerca.DescrizioneRicerca a description (stato::ricerca.CodiceRicerca blank); load
+// the form, which searches at once when either is not blank. When
+// CodiceFidoScelto is then not blank, exactly one account matched: unload
+// the form unseen and take it. Otherwise show the form modally and read
+// CodiceFidoScelto afterwards (blank: nothing chosen). CercaContoDebito does
+// exactly this.
+#include "platform/ui/form.h"
+#include "search/ricerca_comune.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+// The account chosen (or the only one found); blank when none.
+inline QString CodiceFidoScelto;
+
+class CercaFido : public vk::ui::Form {
+public:
+    CercaFido();
+
+    vk::ui::Frame& Frame1 = add<vk::ui::Frame>(QStringLiteral("Frame1"));
+    vk::ui::Label& LcodCodice = add<vk::ui::Label>(QStringLiteral("Lcod"), 0, &Frame1);
+    vk::ui::Label& LcodCliente = add<vk::ui::Label>(QStringLiteral("Lcod"), 1, &Frame1);
+    std::array<vk::ui::TextBox*, 5> Btxt{};  // 1 code, 2 description, 3 client identifier, 4 client name
+    vk::ui::CheckBox& chkScaduti = add<vk::ui::CheckBox>(QStringLiteral("chkScaduti"), -1, &Frame1);
+    vk::ui::CheckBox& chkCliente = add<vk::ui::CheckBox>(QStringLiteral("chkCliente"), -1, &Frame1);
+    vk::ui::CommandButton& CmdREstrai = add<vk::ui::CommandButton>(QStringLiteral("CmdR"), 1, &Frame1);
+    vk::ui::CommandButton& CmdRUscita = add<vk::ui::CommandButton>(QStringLiteral("CmdR"), 0, &Frame1);
+    vk::ui::Grid& GridRic = add<vk::ui::Grid>(QStringLiteral("GridRic"));
+
+    // Runs the search on the criteria and fills the grid.
+    void EstraiConti();
+
+protected:
+    void onLoad() override;
+    void onActivate() override;
+    void onKeyDown(int& keyCode, int shift) override;
+
+private:
+    void PulisciCriteri();
+    int ControlloCampo(int campo);
+    void MostraErrore();
+    void esciCampo(int campo);
+    void premiGriglia(int pulsante, int x, int y);
+    void scegli();
+
+    int CampoCorrente = 1;
+    bool SaltaControllo = false;
+    bool GrigliaAttiva = false;
+    int32_t ClienteFiltro = 0;
+    QString CodiceIniziale;
+    OrdineRicerca Ordine;
+    int ContiLetti = 0;
+    int ritornoErrore_ =
+        0;  // the field in error the focus is going back to  // a full int: a long list goes on counting past 32,767
+};
+
+// Looks a debit account up from a typed code, or from a description: the
+// code of the only account that matches, at once and without showing the
+// search; otherwise the code the operator chooses in the search, blank
+// when none. The result is also in CodiceFidoScelto.
+QString CercaContoDebito(const QString& codice, const QString& descrizione = QString());

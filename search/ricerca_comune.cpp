@@ -1,0 +1,133 @@
+#include "search/ricerca_comune.h"
+
+#include "common/date_serial.h"
+#include "data/stato_dati.h"
+#include "common/dialogs/key_handling.h"
+#include "common/stato.h"
+#include "common/null_values.h"
+#include "data/estrazioni_ricerca.h"
+#include "platform/core/message_box.h"
+#include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/form.h"
+
+#include <QDate>
+#include <QLocale>
+
+namespace {
+
+// The header row as the grid draws it (30 pixels at 96 dpi): a press above
+// this line is on the headers.
+constexpr int kAltezzaTestata = 450;
+constexpr int kPassoDomanda = 300;
+
+}  // namespace
+
+void ImpostaColonne(vk::ui::Grid& griglia, const std::vector<ColonnaGriglia>& colonne) {
+    griglia.setCols(int(colonne.size()));
+    griglia.setRows(2);
+    griglia.setFixedRows(1);
+    griglia.setFixedCols(1);
+    for (int c = 0; c < int(colonne.size()); ++c) {
+        griglia.setTextMatrix(0, c, colonne[size_t(c)].intestazione);
+        griglia.setColWidth(c, colonne[size_t(c)].larghezza);
+        griglia.setColAlignment(c, colonne[size_t(c)].allineamento);
+        griglia.setTextMatrix(1, c, QString());
+    }
+}
+
+void SvuotaGriglia(vk::ui::Grid& griglia, const QString& primaCella) {
+    griglia.setRows(2);
+    for (int c = 0; c < griglia.cols(); ++c) griglia.setTextMatrix(1, c, QString());
+    griglia.setTextMatrix(1, 0, primaCella);
+}
+
+void RiempiGriglia(vk::ui::Grid& griglia, const std::vector<QStringList>& righe, bool tieniRigaVuota) {
+    // The grid's window hears of the rows once, however many they are.
+    vk::ui::UpdateBatch lotto(griglia);
+    for (const QStringList& r : righe) griglia.addRow(r);
+    if (!tieniRigaVuota && !righe.empty()) griglia.removeRow(1);
+}
+
+void TastiCriteri(int& keyCode, int& campoCorrente, int primo, int ultimo, int campoTab, vk::ui::Form& form,
+                  const std::function<vk::ui::TextBox&(int)>& campo) {
+    using namespace vk::ui;
+    switch (keyCode) {
+    case vbKeyHome: campoCorrente = primo; break;
+    case vbKeyUp: campoCorrente = campoCorrente <= primo ? ultimo : campoCorrente - 1; break;
+    case vbKeyDown: campoCorrente = campoCorrente >= ultimo ? primo : campoCorrente + 1; break;
+    case vbKeyReturn:
+        keyCode = 0;
+        if (campoCorrente == campoTab) {
+            InvioComeTab(vbKeyReturn, form);
+            return;
+        }
+        campoCorrente = campoCorrente >= ultimo ? primo : campoCorrente + 1;
+        break;
+    default: return;
+    }
+    keyCode = 0;
+    campo(campoCorrente).setFocus();
+}
+
+bool OrdineRicerca::premi(const vk::ui::Grid& griglia, int righeMinime, int pulsante, int x, int y) {
+    if (griglia.rows() < righeMinime || griglia.fixedRows() == 0 || y >= kAltezzaTestata) return false;
+    OrdineColonna = griglia.cols() - 1;
+    int bordo = 0;
+    for (int c = 0; c < griglia.cols(); ++c) {
+        bordo += griglia.colWidth(c);
+        if (x < bordo) {
+            OrdineColonna = c;
+            break;
+        }
+    }
+    OrdinePulsante = pulsante;
+    return OrdineColonna != OrdineColonnaUsata || OrdinePulsante != OrdinePulsanteUsato;
+}
+
+std::vector<QStringList> LeggiRighe(const vk::db::Database& db, const Interrogazione& interrogazione,
+                                    const std::function<QStringList(const vk::db::Recordset&)>& riga,
+                                    const QString& domanda, const QString& titolo) {
+    std::vector<QStringList> righe;
+    try {
+        auto rs = ApriEstrazione(db, interrogazione);
+        int conta = 0;
+        while (!rs->eof()) {
+            righe.push_back(riga(*rs));
+            if (++conta % kPassoDomanda == 0) {
+                stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(QStringLiteral("Estratti ") + QString::number(conta) + domanda,
+                                                 vk::vbYesNo | vk::vbQuestion | vk::vbDefaultButton1, titolo));
+                if (stato::messaggi.RispostaMsg == vk::vbNo) break;
+            }
+            rs->moveNext();
+        }
+        rs->close();
+    } catch (const vk::db::DbError& e) {
+        vk::MsgBox(QStringLiteral("%1 - %2").arg(e.number()).arg(e.description()), vk::vbCritical | vk::vbOKOnly,
+                   titolo);
+    }
+    return righe;
+}
+
+QString Cella(const vk::db::Recordset& rs, const char* colonna) {
+    const QVariant v = rs.field(QLatin1String(colonna));
+    return v.isNull() ? QString() : v.toString();
+}
+
+QString CellaData(const QVariant& valore) {
+    const double giorno = NullNumero(valore);
+    if (valore.isNull() || giorno == 0) return QString();
+    return DataDaSeriale(giorno).toString(QStringLiteral("dd/MM/yy"));
+}
+
+QString CellaNumero(const QVariant& valore) {
+    if (valore.isNull()) return QString();
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(NullNumero(valore), 'g', 15);
+}
+
+QString TitoloRicerca(const QString& testo) {
+    return QLatin1Char('(') + stato::impostazioni.DittaCorrente + QStringLiteral(") ") + testo +
+           QLocale().toString(QDate::currentDate(), QLocale::LongFormat);
+}
