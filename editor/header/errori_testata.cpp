@@ -72,15 +72,7 @@ QString TestoErroreTestata(int16_t codice, const DatiMessaggiTestata& dati) {
     return it == testi().end() ? QString() : QString::fromUtf8(it->second);
 }
 
-QString TestoForzatura(const QString& messaggio) {
-    const QString t = TogliSpaziDestra(messaggio);
-    // Centred over the line: half the room left, a half rounded to even.
-    const int rientro = int(std::nearbyint((60 - int(t.size())) / 2.0));
-    return QString(std::max(rientro, 0), QLatin1Char(' ')) + t + QLatin1Char('\n') + QString(60, QLatin1Char('_')) +
-           QStringLiteral("\n\n") + QString(27, QLatin1Char(' ')) + QStringLiteral("FORZATURA DELL'ERRORE?");
-}
-
-QString TitoloErroreTestata(int16_t codice) { return QStringLiteral("VORKAN - ERRORE (%1)").arg(codice); }
+QString TitoloErroreTestata(int16_t codice) { return TitoloErroreModello(codice); }
 
 int16_t CampoForzato(int16_t codice) {
     switch (codice) {

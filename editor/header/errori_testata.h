@@ -2,6 +2,8 @@
 // The header editor's field errors: the message of each error code, the box
 // that shows it with the question "FORZATURA DELL'ERRORE?", and the field
 // that an answer sends the operator to.
+#include "common/messaggio_forzatura.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -23,9 +25,6 @@ QString TestoErroreTestata(int16_t codice, const DatiMessaggiTestata& dati);
 // blank nor "S".
 QString ElencoTipiOperazione(const QString& campo34, const std::array<QString, 10>& tipi);
 
-// The text of the error box: the message centred over 60 underscores, then
-// the question "FORZATURA DELL'ERRORE?".
-QString TestoForzatura(const QString& messaggio);
 // "VORKAN - ERRORE (" code ")".
 QString TitoloErroreTestata(int16_t codice);
 

@@ -1,0 +1,13 @@
+#pragma once
+// The model editors' field-error box, shared by the editors and their
+// pop-ups: the message centred over a line of underscores and the question
+// whether to force the error, under "VORKAN - ERRORE (" code ")".
+#include <QString>
+#include <cstdint>
+
+// The text of the error box: the message (trailing blanks aside) centred by
+// half of 60 less its length, a half rounded to even, over 60 underscores,
+// then the question "FORZATURA DELL'ERRORE?".
+QString TestoForzatura(const QString& messaggio);
+// "VORKAN - ERRORE (" code ")".
+QString TitoloErroreModello(int16_t codice);

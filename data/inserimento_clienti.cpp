@@ -1,0 +1,124 @@
+#include "data/inserimento_clienti.h"
+
+#include "common/fixed_width.h"
+#include "common/number_format.h"
+#include "common/record_guards.h"
+#include "common/stato.h"
+#include "platform/core/message_box.h"
+#include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
+
+#include <memory>
+
+namespace {
+
+constexpr int32_t kLimiteCodici = 1999999999;
+const QString kContesto = QStringLiteral("ANAGRAFICA CLIENTI");
+
+std::unique_ptr<vk::db::Recordset> rsClienti;
+
+// A failure outside the guarded record operations, in their box's words.
+int16_t mostra(const char* titolo, const char* testo, const vk::db::DbError& e) {
+    vk::MsgBox(QStringLiteral("%1\n%2\nErrore:  %3 - %4").arg(QLatin1String(testo), kContesto).arg(e.number()).arg(e.description()),
+               vk::vbOKOnly | vk::vbCritical, QLatin1String(titolo));
+    return int16_t(e.number());
+}
+
+}  // namespace
+
+TipoClienteCorrente ClienteDaCampi(const CampiNuovoCliente& campi, const QString& contabile) {
+    TipoClienteCorrente c;
+    const QString nazione = campi[1].trimmed();
+    const QString identificativo = campi[2].trimmed();
+    const bool nazionale = nazione.isEmpty() || nazione == stato::impostazioni.NazioneNazionale;
+    if (nazionale && ValoreNumerico(identificativo))
+        c.CliPartitaIva = identificativo;
+    else
+        c.CliCodiceFiscale = identificativo;
+    c.CliRagsoc = campi[3];
+    c.CliRagsocEstesa = campi[4];
+    c.CliIndirizzo = campi[5];
+    c.CliLocalita = campi[6];
+    c.CliCap = campi[7];
+    c.CliProvincia = campi[8];
+    c.CliNazione = campi[1];
+    c.CliContabile = contabile;
+    return c;
+}
+
+int32_t CodiceClienteSuccessivo(int32_t ultimoSottoLimite) { return ultimoSottoLimite + 1; }
+
+bool ApriTabClienti() {
+    for (;;) {
+        try {
+            rsClienti = stato::archivi.DbAnagrafica.openTable(QStringLiteral("Clienti"));
+            rsClienti->setIndex(QStringLiteral("primaria"));
+            return true;
+        } catch (const vk::db::DbError& e) {
+            rsClienti.reset();
+            const int r = vk::MsgBox(e.description(), vk::vbRetryCancel | vk::vbExclamation,
+                                     QStringLiteral("ERRORE IN APERTURA ARCHIVIO ANAGRAFICHE"));
+            if (r != vk::vbRetry) return false;
+        }
+    }
+}
+
+void ChiudiTabClienti() {
+    if (rsClienti) rsClienti->close();
+    rsClienti.reset();
+}
+
+int16_t InserisciCliente(TipoClienteCorrente& cliente) {
+    cliente.CliCodice = 0;
+    if (!rsClienti) return int16_t(vk::db::errNoCurrentRecord);
+    auto& ws = stato::archivi.WsModelli();
+    vk::db::Recordset& rs = *rsClienti;
+    try {
+        ws.beginTrans();
+    } catch (const vk::db::DbError& e) {
+        return mostra("VORKAN: ERRORE ADDNEW", "ERRORE ADDNEW", e);
+    }
+    int32_t codice = 0;
+    try {
+        // The transaction holds the write lock: another workstation adding a
+        // client waits here and then reads the code this one takes.
+        rs.seek(QStringLiteral("<"), {kLimiteCodici});
+        codice = CodiceClienteSuccessivo(rs.noMatch() ? 0 : int32_t(rs.field(QStringLiteral("CliCodice")).toLongLong()));
+    } catch (const vk::db::DbError& e) {
+        ws.rollback();
+        return mostra("VORKAN: ERRORE ADDNEW", "ERRORE ADDNEW", e);
+    }
+    int16_t errore = NuovoRecord(rs, kContesto);
+    if (!errore) {
+        try {
+            rs.setField(QStringLiteral("CliCodice"), codice);
+            rs.setField(QStringLiteral("CliRagsoc"), cliente.CliRagsoc.testo());
+            rs.setField(QStringLiteral("CliAcronimo"), TestoFisso(cliente.CliRagsoc.testo(), 20));
+            rs.setField(QStringLiteral("CliRagsocEstesa"), cliente.CliRagsocEstesa.testo());
+            rs.setField(QStringLiteral("CliIndirizzo"), cliente.CliIndirizzo.testo());
+            rs.setField(QStringLiteral("CliLocalita"), cliente.CliLocalita.testo());
+            rs.setField(QStringLiteral("CliCap"), cliente.CliCap.testo());
+            rs.setField(QStringLiteral("CliProvincia"), cliente.CliProvincia.testo());
+            rs.setField(QStringLiteral("CliNazione"), cliente.CliNazione.testo());
+            rs.setField(QStringLiteral("CliPartitaIva"), cliente.CliPartitaIva.testo());
+            rs.setField(QStringLiteral("CliCodiceFiscale"), cliente.CliCodiceFiscale.testo());
+            rs.setField(QStringLiteral("CliTelefono"), cliente.CliTelefono.testo());
+            rs.setField(QStringLiteral("CliCategoria"), cliente.CliCategoria.testo());
+            rs.setField(QStringLiteral("CliContabile"), cliente.CliContabile.testo());
+        } catch (const vk::db::DbError& e) {
+            try {
+                rs.cancelUpdate();
+            } catch (const vk::db::DbError&) {
+            }
+            errore = mostra("VORKAN: ERRORE UPDATE", "ERRORE AGGIORNAMENTO", e);
+        }
+    }
+    if (!errore) errore = AggiornaRecord(rs, kContesto);
+    if (errore) {
+        ws.rollback();
+        return errore;
+    }
+    errore = ConfermaTransazione(kContesto);
+    if (!errore) cliente.CliCodice = codice;
+    return errore;
+}
