@@ -486,7 +486,8 @@ void ManutenzioneTabella::onKeyDown(int& keyCode, int shift) {
         return;
     }
     if (desc_.schemaTab) {
-        if (keyCode == vbKeyReturn) {
+        // Enter on a button presses it; in a field it moves on.
+        if (keyCode == vbKeyReturn && (attivo == &Cod1 || campo >= 0)) {
             keyCode = 0;
             InvioComeTab(vbKeyReturn, *this);
         }
@@ -516,11 +517,12 @@ void ManutenzioneTabella::onKeyDown(int& keyCode, int shift) {
 }
 
 void ManutenzioneTabella::onKeyPress(int& keyAscii) {
-    if (keyAscii == 13) {
+    Control* attivo = activeControl();
+    // Enter types nothing into a field; on a button it still presses it.
+    if (keyAscii == 13 && (attivo == &Cod1 || engine_->fieldOf(attivo) >= 0)) {
         keyAscii = 0;
         return;
     }
-    Control* attivo = activeControl();
     if (attivo == &Cod1) {
         Maiuscolo(keyAscii);
         return;
