@@ -6,6 +6,7 @@
 #include "data/stato_dati.h"
 #include "platform/ui/keys.h"
 #include "tests/data/company_fixture.h"
+#include "tests/reference/valore_sql.h"
 #include "tests/support/checked_operator.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +24,7 @@ protected:
         ditta.sql("INSERT INTO TabellaFiliale (FilFiliale, FilDescrizione, FilCodiceSede) VALUES "
                   "('GE', 'GENOVA', 'GE'), ('MI', 'MILANO', 'GE'), ('MA', 'MALPENSA', 'MI')");
     }
-    QString valore(const QString& sql) const {
-        auto rs = stato::archivi.DbAnagrafica.openSnapshot(sql);
-        return rs->eof() ? QStringLiteral("<nessuna>") : rs->field(QStringLiteral("v")).toString();
-    }
+    QString valore(const QString& sql) const { return valoreSql(stato::archivi.DbAnagrafica, sql); }
 
     vk::test::CompanyFixture ditta;
     CheckedOperator op;

@@ -8,6 +8,7 @@
 #include "data/stato_dati.h"
 #include "platform/ui/keys.h"
 #include "tests/data/company_fixture.h"
+#include "tests/reference/valore_sql.h"
 #include "tests/support/checked_operator.h"
 
 #include <gtest/gtest.h>
@@ -25,10 +26,7 @@ protected:
         stato::ricerca.CodiceRicerca.clear();
         stato::ricerca.DescrizioneRicerca.clear();
     }
-    QString valore(const QString& sql) const {
-        auto rs = stato::archivi.DbTabelle.openSnapshot(sql);
-        return rs->eof() ? QStringLiteral("<nessuna>") : rs->field(QStringLiteral("v")).toString();
-    }
+    QString valore(const QString& sql) const { return valoreSql(stato::archivi.DbTabelle, sql); }
 
     vk::test::CompanyFixture ditta;
     CheckedOperator op;

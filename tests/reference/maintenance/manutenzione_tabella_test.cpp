@@ -8,6 +8,7 @@
 #include "data/stato_dati.h"
 #include "platform/ui/keys.h"
 #include "tests/data/company_fixture.h"
+#include "tests/reference/valore_sql.h"
 #include "tests/support/checked_operator.h"
 
 #include <gtest/gtest.h>
@@ -28,10 +29,7 @@ protected:
         stato::ricerca.DescrizioneRicerca.clear();
         stato::messaggi.CampoErrato = 0;
     }
-    QString valore(const QString& sql) const {
-        auto rs = stato::archivi.DbTabelle.openSnapshot(sql);
-        return rs->eof() ? QStringLiteral("<nessuna>") : rs->field(QStringLiteral("v")).isNull() ? QStringLiteral("<null>") : rs->field(QStringLiteral("v")).toString();
-    }
+    QString valore(const QString& sql) const { return valoreSql(stato::archivi.DbTabelle, sql); }
     static ManutenzioneTabella& form(FormDriver& d) { return static_cast<ManutenzioneTabella&>(d.form()); }
 
     vk::test::CompanyFixture ditta;
