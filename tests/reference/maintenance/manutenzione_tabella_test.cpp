@@ -79,6 +79,12 @@ TEST_F(ManutenzioneTest, EmptyKeyIsRefusedAndNoKeepsBrowse) {
     });
     MostraAggDogane();
     EXPECT_EQ(valore("SELECT COUNT(*) AS v FROM DOGANE"), "3");
+    ASSERT_EQ(op.boxes().size(), 2u);
+    EXPECT_EQ(op.boxes()[0].buttons, vk::vbOKOnly);
+    EXPECT_EQ(op.boxes()[0].icon, 0);
+    EXPECT_EQ(op.boxes()[1].buttons, vk::vbYesNo);
+    EXPECT_EQ(op.boxes()[1].icon, vk::vbQuestion);
+    EXPECT_EQ(op.boxes()[1].defaultAnswer(), vbNo);
 }
 
 TEST_F(ManutenzioneTest, InsertChangeAndDeleteWithEachTablesBlankPolicy) {
