@@ -116,6 +116,9 @@ protected:
     // The tab order: the key field, the data fields, then `altri` (the
     // screen's own controls), then the command and browse buttons.
     void ordinaTab(const std::vector<vk::ui::Control*>& altri);
+    // A mouse button went down on one of the screen's own command buttons:
+    // the field being left is not checked.
+    void pulsanteGiu() { pulsantePremuto_ = true; }
     // Back to browse, with the key field enabled and the fields cleared.
     void finale();
     // The placement at load; the default centres under the main window.

@@ -80,7 +80,7 @@ AggDocum::AggDocum() : ManutenzioneTabella(descrizioneDocum()) {
     chkAccisa.onClick = [this] { aspettoSpunta(chkAccisa, false); };
     aspettoSpunta(chkDeroga, true);
     aspettoSpunta(chkPostuma, true);
-    Web.onMouseDown = [this](int, int, int, int) { Uscita.onMouseDown(0, 0, 0, 0); };
+    Web.onMouseDown = [this](int, int, int, int) { pulsanteGiu(); };
     Web.onClick = [this] {
         ConsultazioneTariffaWeb();
         // Whatever was being typed is dropped: back to browse.
