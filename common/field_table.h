@@ -15,8 +15,9 @@
 namespace vk::fields {
 
 // What typing in the field lets through (the key filters): upper case, digits
-// only, a decimal number with the locale's separator, a date, a percentage.
-enum class KeyClass : int { Upper = 0, Digits = 1, Decimal = 2, Date = 3, Percent = 5 };
+// only, a decimal number with the locale's separator, a date, a percentage,
+// or every character as typed.
+enum class KeyClass : int { Upper = 0, Digits = 1, Decimal = 2, Date = 3, Percent = 5, AsTyped = 6 };
 
 // Same values as the window layer's alignment.
 enum class Align : int { Left = 0, Right = 1, Centre = 2 };

@@ -185,6 +185,7 @@ bool FormEngine::keyPress(int& keyAscii) {
     case KeyClass::Decimal: SoloDecimali(keyAscii); break;
     case KeyClass::Date: SoloData(keyAscii); break;
     case KeyClass::Percent: SoloPercentuale(keyAscii); break;
+    case KeyClass::AsTyped: break;
     }
     if (keyAscii != 0 && options_.advanceWhenFull) AvanzaSePieno(box(n), keyAscii);
     return true;

@@ -1,0 +1,19 @@
+#include "data/tabelle_manutenzione.h"
+
+#include "common/stato.h"
+#include "data/schema/schema.h"
+#include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
+#include "platform/db/workspace.h"
+
+std::unique_ptr<vk::db::Recordset> ApriTabellaManutenzione(ArchivioManutenzione archivio, const QString& tabella,
+                                                           const QString& indice) {
+    // The name travels in a variable: only the schema's tables are opened.
+    if (!schema::archivioDi(tabella)) throw vk::db::unknownTable(tabella);
+    const vk::db::Database& db = archivio == ArchivioManutenzione::Anagrafica ? stato::archivi.DbAnagrafica
+                                 : archivio == ArchivioManutenzione::Modelli  ? stato::archivi.DbModelli
+                                                                              : stato::archivi.DbTabelle;
+    auto rs = db.openTable(tabella);
+    rs->setIndex(indice);
+    return rs;
+}

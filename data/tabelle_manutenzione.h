@@ -1,0 +1,18 @@
+#pragma once
+// The tables kept by the reference-table maintenance forms: each is opened
+// table-type on one of the company's handles, by a name that must be one of
+// the schema's tables, with its key index set.
+#include <QString>
+#include <memory>
+
+namespace vk::db {
+class Recordset;
+}
+
+// The handle a maintenance form works through.
+enum class ArchivioManutenzione { Tabelle, Anagrafica, Modelli };
+
+// Opens the table on its handle with the index set; throws the database
+// error (3078 for a name that is not one of the schema's tables).
+std::unique_ptr<vk::db::Recordset> ApriTabellaManutenzione(ArchivioManutenzione archivio, const QString& tabella,
+                                                           const QString& indice);

@@ -1,0 +1,81 @@
+#include "reference/accounts/aggfiliali.h"
+
+#include "data/ricerca_clienti.h"
+#include "platform/db/recordset.h"
+
+namespace {
+
+// The columns that name, for a branch written here, its head office.
+const char* const kColonneSede[] = {"FilChiFattura",
+                                    "FilChiFaContabilita",
+                                    "FilAChiTrasferiscoDogana",
+                                    "FilAchiTrasferiscoDocumenti",
+                                    "FilAchiTrasferiscoFatture",
+                                    "FilAChiTrasferiscoContabilita"};
+
+DescrizioneTabella descrizioneFiliali() {
+    DescrizioneTabella d;
+    d.nomeForm = QStringLiteral("AggFiliali");
+    d.tabella = QStringLiteral("TabellaFiliale");
+    d.archivio = ArchivioManutenzione::Anagrafica;
+    d.indice = QStringLiteral("PrimaryKey");
+    d.colonnaChiave = QStringLiteral("FilFiliale");
+    d.larghezzaChiave = 2;
+    d.campi = {{1, QStringLiteral("FilDescrizione"), QStringLiteral("Descrizione"), 35, vk::fields::KeyClass::AsTyped, false, true},
+               {2, QStringLiteral("FilCodiceSede"), QStringLiteral("Sede"), 2, vk::fields::KeyClass::Upper, false, false}};
+    d.titoloIniziale = QStringLiteral("GESTIONE FILIALI");
+    d.titoloConsulta = QStringLiteral("GESTIONE FILIALI");
+    d.titoloInserimento = QStringLiteral("INSERIMENTO FILIALE");
+    d.titoloVariazione = QStringLiteral("VARIAZIONE FILIALE");
+    d.codiceVuoto = QStringLiteral("INDICARE UN CODICE FILIALE");
+    d.domandaInserimento = QStringLiteral("CODICE FILIALE INESISTENTE: INSERISCI");
+    d.domandaEliminazione = QStringLiteral("CONFERMI LA CANCELLAZIONE DELLA FILIALE");
+    d.titoloErroreApertura = QStringLiteral("ERRORE IN APERTURA TABELLA FILIALI");
+    d.contestoAggiornamento = QStringLiteral("TABELLA FILIALI");
+    d.listaCodici = true;
+    d.larghezzaLista = 2;
+    d.separatoreLista = QStringLiteral(" - ");
+    d.colonnaLista = QStringLiteral("FilDescrizione");
+    d.larghezza = 6555;
+    d.altezza = 3360;
+    return d;
+}
+
+}  // namespace
+
+AggFiliali::AggFiliali() : ManutenzioneTabella(descrizioneFiliali()) {
+    txtSede.setEnabled(false);
+    txtSede.setMaxLength(50);
+    vk::ui::Font f{QStringLiteral("MS Sans Serif"), 8.25};
+    f.bold = true;
+    txtSede.setFont(f);
+    const vk::ui::TextBox& sede = Btxt(2);
+    txtSede.move(sede.left() + sede.width() + 120, sede.top(), 3000, sede.height());
+    ordinaTab({});
+}
+
+QString AggFiliali::controllaCampo(int campo) {
+    if (campo == 1)
+        return Btxt(1).text().trimmed().isEmpty() ? QStringLiteral("INDICARE LA DESCRIZIONE DELLA FILIALE") : QString();
+    if (campo != 2) return QString();
+    const QString codice = Btxt(2).text().trimmed();
+    // A branch that is its own head office names the row being written.
+    QString nome = !codice.isEmpty() && codice.compare(Cod1.text().trimmed(), Qt::CaseInsensitive) == 0
+                       ? Btxt(1).text().trimmed()
+                       : DescrizioneFiliale(codice);
+    if (nome.isEmpty()) nome = DescrizioneFiliale(codice);
+    if (nome.isEmpty()) return QStringLiteral("CODICE FILIALE DELLA SEDE ERRATO O NON INDICATO");
+    txtSede.setText(nome);
+    return QString();
+}
+
+void AggFiliali::pulisciAltri() { txtSede.setText(QString()); }
+
+void AggFiliali::mostraAltri(vk::db::Recordset&) { txtSede.setText(DescrizioneFiliale(Btxt(2).text().trimmed())); }
+
+void AggFiliali::scriviAltri(vk::db::Recordset& rs) {
+    const QVariant sede = rs.field(QStringLiteral("FilCodiceSede"));
+    for (const char* colonna : kColonneSede) rs.setField(QLatin1String(colonna), sede);
+}
+
+void MostraAggFiliali() { MostraManutenzione<AggFiliali>(); }
