@@ -122,11 +122,9 @@ void CanaleStampa::ScriviPagina(const PaginaStampa& pagina, double righeIniziali
             StampaRiga(r.testo, r.margine);
             continue;
         }
-        // The condensed text starts where 36 normal columns after the margin end.
-        const int colonna = static_cast<int>(std::nearbyint((r.margine + 36) * 1.7));
-        ScriviRigaFile(TestoFisso(r.testo, 36) + r.compressa + QLatin1Char('~'), r.margine);
+        ScriviRigaFile(r.testoFile, r.margine);
         StampaRigaOggetto(r.testo, r.margine);
-        StampaRigaCompressa(r.compressa, colonna);
+        StampaRigaCompressa(r.compressa, r.colonnaCompressa);
     }
     ChiudiPagina();
 }

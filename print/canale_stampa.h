@@ -30,12 +30,17 @@ struct TipoSequenzeStampante {
 // gives the character 0.
 QByteArray DecodificaSequenza(const QString& testo);
 
-// One line of a composed page: its text at fixed columns, and, for a row
-// that carries a condensed text, that text beginning with its "~" marker.
+// One line of a composed page: its text at fixed columns. A row that
+// carries a condensed text has three forms: `testoFile`, the raw file's line
+// with its pair of "~" markers; `testo`, the normal-pitch part the printer
+// object prints; `compressa`, the condensed text beginning with its "~",
+// printed over it from column `colonnaCompressa` (in condensed characters).
 // `margine` is the left margin of the line in characters.
 struct RigaPagina {
     QString testo;
-    QString compressa;
+    QString compressa = {};
+    QString testoFile = {};
+    int colonnaCompressa = 0;
     int margine = 7;
 };
 using PaginaStampa = std::vector<RigaPagina>;

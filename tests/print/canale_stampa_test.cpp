@@ -46,7 +46,7 @@ TEST(CanaleStampa, CondensedMarkersOnAPrintAndKeptInAPreview) {
 TEST(CanaleStampa, TopOffsetAndPageFill) {
     CanaleStampa c("S", "WNT");
     c.ImpostaPagina(10, 72, TipoSequenzeStampante{}, "N");
-    PaginaStampa pagina(50, RigaPagina{"X", ""});
+    PaginaStampa pagina(50, RigaPagina{"X"});
     c.ScriviPagina(pagina, 3);
     const QList<QByteArray> righe = c.contenutoFile().split('\n');
     ASSERT_EQ(righe.size(), 73);  // 72 lines and the empty text after the last line end
@@ -58,7 +58,7 @@ TEST(CanaleStampa, TopOffsetAndPageFill) {
     // On the printer object the offset moves the first line down, fractions kept.
     CanaleStampa o("S", "W95");
     o.ImpostaPagina(10, 72, TipoSequenzeStampante{}, "");
-    o.ScriviPagina({RigaPagina{"A", ""}, RigaPagina{"B", "~cond"}}, 2.5);
+    o.ScriviPagina({RigaPagina{"A"}, RigaPagina{"B", "~cond", "B~cond~", 73}}, 2.5);
     ASSERT_EQ(o.pagineOggetto().size(), 2u);
     const auto& p = o.pagineOggetto()[0];
     ASSERT_EQ(p.size(), 3u);
@@ -66,7 +66,7 @@ TEST(CanaleStampa, TopOffsetAndPageFill) {
     EXPECT_DOUBLE_EQ(p[2].riga, 3.5);
     EXPECT_EQ(p[2].passo, 17);
     EXPECT_EQ(p[2].testo, "cond");
-    EXPECT_EQ(p[2].colonna, 73);  // (7 + 36) x 1.7
+    EXPECT_EQ(p[2].colonna, 73);
 }
 
 TEST(CanaleStampa, FileNamePortAndSequences) {
@@ -99,8 +99,8 @@ TEST(CanaleStampa, HandOffGetsFileAndPortAsTwoArguments) {
 TEST(CanaleStampa, PdfHasOnePagePerSheetAndTextAtItsColumn) {
     CanaleStampa c("S", "W95");
     c.ImpostaPagina(10, 72, TipoSequenzeStampante{}, "");
-    c.ScriviPagina({RigaPagina{"PRIMA", ""}}, 0);
-    c.ScriviPagina({RigaPagina{"SECONDA", ""}}, 0);
+    c.ScriviPagina({RigaPagina{"PRIMA"}}, 0);
+    c.ScriviPagina({RigaPagina{"SECONDA"}}, 0);
     TempFolder cartella;
     ASSERT_TRUE(DisegnaPagine(c.pagineOggetto(), QString(), cartella.file("out.pdf")));
     const QByteArray pdf = cartella.read("out.pdf");
