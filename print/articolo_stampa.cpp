@@ -1,6 +1,6 @@
 #include "print/articolo_stampa.h"
 
-#include "common/date_parts.h"
+#include "print/data_stampa.h"
 #include "common/fixed_width.h"
 #include "common/null_values.h"
 #include "common/number_format.h"
@@ -99,7 +99,7 @@ PaginaStampa ComponiArticolo(TipoRecArticolo& a, int numero, const ContestoArtic
     // Date placeholders, then the freight mention of an empty last box-31 line.
     auto data = [&](auto& campo) {
         QString t = campo.testo();
-        campo = SostituisciData(t, c.TestoDataAccettazione, QStringLiteral("?"));
+        campo = RiempiData(t, c.TestoDataAccettazione);
     };
     data(a.Bol31Descrizione1);
     for (auto& d : a.Bol31Descrizione) data(d);

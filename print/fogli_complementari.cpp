@@ -1,6 +1,6 @@
 #include "print/fogli_complementari.h"
 
-#include "common/date_parts.h"
+#include "print/data_stampa.h"
 #include "common/fixed_width.h"
 #include "common/number_text.h"
 
@@ -19,8 +19,7 @@ QString RigaTotale(const TipoRecTributi& t, const QString& primaRiga) {
 
 // Box A with its date placeholders filled by the acceptance date.
 QString RigaA(const QString& campo, const QString& data) {
-    QString t = campo;
-    return SostituisciData(t, data, QStringLiteral("?"));
+    return RiempiData(campo, data);
 }
 
 RigaPagina Riga(const QString& testo, int margine) {
