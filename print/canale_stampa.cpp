@@ -37,6 +37,7 @@ bool CanaleStampa::rottaOggetto() const {
 void CanaleStampa::ImpostaPagina(int passo, int righe, const TipoSequenzeStampante& seq, const QString& qualita) {
     righePagina_ = righe;
     rigaCorrente_ = 0;
+    righeFile_ = 0;
     prefisso_.clear();
     if (flag_ != QLatin1String("S") || sistema_ != QLatin1String("WNT")) return;
     QByteArray pitch;
@@ -55,6 +56,7 @@ void CanaleStampa::ImpostaPagina(int passo, int righe, const TipoSequenzeStampan
 }
 
 void CanaleStampa::scrivi(const QByteArray& riga) {
+    ++righeFile_;
     file_ += riga;
     file_ += "\r\n";
 }
@@ -62,6 +64,7 @@ void CanaleStampa::scrivi(const QByteArray& riga) {
 void CanaleStampa::SaltaRigheIniziali(double righe) {
     const bool w95 = sistema_ == QLatin1String("W95");
     rigaCorrente_ = w95 ? -1 : 0;
+    righeFile_ = 0;
     if (righe < 0) return;
     if (!w95) {
         const auto n = static_cast<long>(std::nearbyint(righe));  // halves to the even line
@@ -108,7 +111,10 @@ void CanaleStampa::StampaRigaCompressa(const QString& testo, int colonnaCompress
 }
 
 void CanaleStampa::ChiudiPagina() {
-    for (long riga = std::lround(rigaCorrente_ + 1); riga <= righePagina_; ++riga) {
+    // The file's page is counted in the lines it really holds, so a page is
+    // 72 lines on every route (the printer object's line count starts one
+    // lower on the printer-object route and would add a line).
+    while (righeFile_ < righePagina_) {
         scrivi(QByteArray());
         rigaCorrente_ += 1;
     }

@@ -88,6 +88,7 @@ private:
     QString sistema_;
     int righePagina_ = 72;
     double rigaCorrente_ = 0;
+    int righeFile_ = 0;  // lines of the current page in the file
     QByteArray prefisso_;
     QByteArray file_;
     std::vector<std::vector<TestoPosizionato>> pagine_{1};
