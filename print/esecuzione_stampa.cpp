@@ -10,7 +10,10 @@
 #include "data/rec_tributi.h"
 #include "data/stato_dati.h"
 #include "platform/core/message_box.h"
+#include "data/gestione_modello.h"
+#include "data/numerazione_bolla.h"
 #include "print/fogli_complementari.h"
+#include "print/pagina_base.h"
 #include "platform/core/paths.h"
 #include "print/sistema_stampa.h"
 
@@ -152,4 +155,41 @@ void StampaComplementari() {
         NomeFileStampaRun(stato::impostazioni.CartellaUtente,
                           NomeFileStampaDocumento(QStringLiteral("IMC"), m.RifModello, m.RecTestata.BolSpKdest));
     EseguiStampa(kCodiceComplementari, fogli, stato::stampa.NomeFileStampa);
+}
+
+void StampaModelloBase() {
+    auto& flag = stato::stampa.FlagStampa;
+    auto& m = stato::modello;
+    if (ControllaBollaInUso(m.RifModello) > 0) return;
+    if (flag.trimmed().isEmpty()) return;
+    if (flag == QLatin1String("S")) LeggiSistemaStampa();
+    m.RecTestata.BolDataAccettazione = 0;
+    TestataDaTabella();
+    CaricaPiede(m.RifModello);
+
+    // The dates of the run: today when none was chosen, the acceptance never
+    // before the declaration.
+    const double oggi = SerialeDaData(QDate::currentDate());
+    if (m.RecTestata.BolCumulativa != QLatin1String("*") && std::lround(m.DataDichiarazioneScelta) <= 0)
+        m.DataDichiarazioneScelta = oggi;
+    if (std::lround(m.DataAccettazioneScelta) == 0) m.DataAccettazioneScelta = oggi;
+    if (std::floor(m.DataAccettazioneScelta) < std::floor(m.DataDichiarazioneScelta))
+        m.DataAccettazioneScelta = m.DataDichiarazioneScelta;
+    // Box 7 and the header row, committed before the first line is composed
+    // so that no row stays locked while the printer works.
+    NumeraBolla();
+
+    const int numero = m.StatoArticoli.NumeroArticoli;
+    ContestoArticolo contesto = ContestoRun(numero);
+    const std::vector<ArticoloDaStampare> articoli = CaricaArticoli(m.RifModello, 1);
+    ContestoBase base;
+    base.rifModello = m.RifModello;
+    base.TestoDataAccettazione = contesto.TestoDataAccettazione;
+    base.TestoDataDichiarazione = DataDaSeriale(m.DataDichiarazioneScelta).toString(QStringLiteral("dd/MM/yyyy"));
+    base.margineExtra = LeggiMargineSinistro(kCodiceBase);
+    const PaginaStampa pagina = ComponiPaginaBase(m.RecTestata, m.RecPiede, articoli.front(), contesto, base);
+    stato::stampa.NomeFileStampa =
+        NomeFileStampaRun(stato::impostazioni.CartellaUtente,
+                          NomeFileStampaDocumento(QStringLiteral("IMB"), m.RifModello, m.RecTestata.BolSpKdest));
+    EseguiStampa(kCodiceBase, {pagina}, stato::stampa.NomeFileStampa);
 }

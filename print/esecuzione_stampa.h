@@ -33,6 +33,11 @@ QString NomeFileStampaRun(const QString& cartella, const QString& nome);
 bool EseguiStampa(const QString& codice, const std::vector<PaginaStampa>& pagine, const QString& file,
                   const QString& filePdf = QString());
 
+// The base page of the open model (document "BIMB"), as the print dialog
+// runs it: the lock test, the dates, the box-7 numbering on a real print,
+// then the page; the article and tax tables must be open.
+void StampaModelloBase();
+
 // The continuation sheets of the open model (document "BIMC"), as the print
 // dialog runs them; the article and tax tables must be open.
 void StampaComplementari();

@@ -93,7 +93,7 @@ void PrintBol::premi(int i) {
         if (stato::archivi.RsArticoliAperto && stato::archivi.RsTributiAperto) {
             stato::messaggi.CampoErrato = 0;
             if (OpzioneStampa == 1 || OpzioneStampa == 3) {
-                if (StampaModelloBaseRun) StampaModelloBaseRun();
+                (StampaModelloBaseRun ? StampaModelloBaseRun : StampaModelloBase)();
             }
             if (OpzioneStampa == 2 || OpzioneStampa == 3) (StampaComplementariRun ? StampaComplementariRun : StampaComplementari)();
         }

@@ -5,6 +5,7 @@
 #include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
 #include "print/esecuzione_stampa.h"
+#include "print/pagina_base.h"
 #include "print/printbol.h"
 #include "print/sistema_stampa.h"
 #include "tests/data/company_fixture.h"
@@ -13,6 +14,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
 #include <QFile>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -175,6 +178,60 @@ TEST_F(PrintRun, RawRouteHandsItsOwnFileToPrtdog) {
     EXPECT_EQ(dati.read("argomenti.txt"), QStringLiteral("[%1]\n[UFFICIO]\n").arg(stato::stampa.NomeFileStampa).toUtf8());
     // The raw file begins with the printer's reset, pitch and no quality sequence.
     EXPECT_TRUE(stampe.read("IMC0012000345_1").startsWith(QByteArray("\x1b\x40\x1bP\x12       ( 12)")));
+}
+
+TEST_F(PrintRun, PreviewOfTheBasePage) {
+    modello(1);
+    ApriModelloArticoli();
+    ApriModelloTributi();
+    stato::stampa.FlagStampa = "V";
+    StampaModelloBase();
+    ASSERT_EQ(stato::stampa.NomeFileStampa, stampe.file("IMB0012000345"));
+    const QList<QByteArray> righe = stampe.read("IMB0012000345").split('\n');
+    ASSERT_EQ(righe.size(), 72 + 1);
+    EXPECT_EQ(righe[0], QByteArray(7 + 65, ' ') + "123456\r");
+    EXPECT_TRUE(righe[27].startsWith("       MERCE 1"));
+    EXPECT_TRUE(righe[41].startsWith("       A00"));  // box 47, row 1
+    EXPECT_EQ(righe[67], QByteArray(3 + 49, ' ') + " ( 12)\r");
+}
+
+TEST_F(PrintRun, BasePageOnPaperIsOnePdfPageWithBoxesInPlace) {
+    stato::stampa.FlagStampa = "S";
+    dati.write("vorkan.ini", "[BASE]\r\nSISTEMA=W95\r\n");
+    TipoRecTestata t;
+    t.BolSezioneDoganale = "123456";
+    TipoRecPiede p;
+    ArticoloDaStampare a;
+    a.articolo.Bol31Descrizione1 = "MERCE";
+    const PaginaStampa pagina = ComponiPaginaBase(t, p, a, ContestoArticolo{}, ContestoBase{12, "05/03/2026", "05/03/2026", 0});
+    const QString pdf = dati.file("base.pdf");
+    ASSERT_TRUE(EseguiStampa(kCodiceBase, {pagina}, dati.file("IMB0012000345"), pdf));
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray b = f.readAll();
+    EXPECT_TRUE(b.startsWith("%PDF"));
+    EXPECT_EQ(b.count("/Type /Page\n") + b.count("/Type /Page\r") + b.count("/Type /Page/") + b.count("/Type /Page "), 1);
+
+    // The same lines painted: box A's section code on line 1 from column
+    // 7 + 66, article 1's description on line 28 from column 8 (the first line stands at the top edge).
+    CanaleStampa canale("S", "W95");
+    canale.ImpostaPagina(10, 72, TipoSequenzeStampante{}, QString());
+    canale.ScriviPagina(pagina, 0);
+    QImage img(960, 1152, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter painter(&img);
+        DisegnaPagina(painter, canale.pagineOggetto()[0], 96);
+    }
+    auto inchiostro = [&](int x0, int y0, int x1, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (qGray(img.pixel(x, y)) < 128) return true;
+        return false;
+    };
+    EXPECT_TRUE(inchiostro(72 * 96 / 10, 0, 73 * 96 / 10, 16));         // "1" of the section code
+    EXPECT_FALSE(inchiostro(0, 0, 72 * 96 / 10 - 2, 16));               // nothing before it
+    EXPECT_TRUE(inchiostro(7 * 96 / 10, 27 * 16, 8 * 96 / 10, 28 * 16));  // "M" of MERCE
 }
 
 }  // namespace
