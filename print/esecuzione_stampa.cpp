@@ -45,11 +45,11 @@ QString NomeFileStampaRun(const QString& cartella, const QString& nome) {
 }
 
 bool EseguiStampa(const QString& codice, const std::vector<PaginaStampa>& pagine, const QString& file,
-                  const QString& filePdf) {
+                  const QString& filePdf, const StampanteDocumento& documento) {
     const QString flag = stato::stampa.FlagStampa;
     if (SistemaStampa.isEmpty()) LeggiSistemaStampa();
     CanaleStampa canale(flag, SistemaStampa);
-    canale.ImpostaPagina(10, 72, TipoSequenzeStampante{}, QString());
+    canale.ImpostaPagina(10, 72, documento.sequenze, documento.qualita);
     const double righeIniziali = LeggiRigheIniziali(codice);
     for (const PaginaStampa& p : pagine) canale.ScriviPagina(p, righeIniziali);
 
@@ -134,7 +134,8 @@ ContestoArticolo ContestoRun(int numeroArticoli) {
 void StampaComplementari() {
     auto& flag = stato::stampa.FlagStampa;
     if (flag.trimmed().isEmpty()) return;
-    if (flag == QLatin1String("S")) LeggiSistemaStampa();
+    const StampanteDocumento stampante = ImpostaStampante(kCodiceComplementari);
+    if (flag.trimmed().isEmpty()) return;
     auto& m = stato::modello;
     TestataDaTabella();
     if (m.RecTestata.BolCumulativa == QLatin1String("N")) {
@@ -154,15 +155,15 @@ void StampaComplementari() {
     stato::stampa.NomeFileStampa =
         NomeFileStampaRun(stato::impostazioni.CartellaUtente,
                           NomeFileStampaDocumento(QStringLiteral("IMC"), m.RifModello, m.RecTestata.BolSpKdest));
-    EseguiStampa(kCodiceComplementari, fogli, stato::stampa.NomeFileStampa);
+    EseguiStampa(kCodiceComplementari, fogli, stato::stampa.NomeFileStampa, QString(), stampante);
 }
 
 void StampaModelloBase() {
     auto& flag = stato::stampa.FlagStampa;
     auto& m = stato::modello;
     if (ControllaBollaInUso(m.RifModello) > 0) return;
+    const StampanteDocumento stampante = ImpostaStampante(kCodiceBase);
     if (flag.trimmed().isEmpty()) return;
-    if (flag == QLatin1String("S")) LeggiSistemaStampa();
     m.RecTestata.BolDataAccettazione = 0;
     TestataDaTabella();
     CaricaPiede(m.RifModello);
@@ -191,5 +192,5 @@ void StampaModelloBase() {
     stato::stampa.NomeFileStampa =
         NomeFileStampaRun(stato::impostazioni.CartellaUtente,
                           NomeFileStampaDocumento(QStringLiteral("IMB"), m.RifModello, m.RecTestata.BolSpKdest));
-    EseguiStampa(kCodiceBase, {pagina}, stato::stampa.NomeFileStampa);
+    EseguiStampa(kCodiceBase, {pagina}, stato::stampa.NomeFileStampa, QString(), stampante);
 }

@@ -4,6 +4,7 @@
 // the preview file), then to the printer (a PDF file when the machine has
 // none) or to the data folder's PRTDOG program. Reads the shared state:
 // FlagStampa, SistemaStampa, the settings file, the open model's records.
+#include "print/abbinamento_stampante.h"
 #include "print/canale_stampa.h"
 
 #include <QString>
@@ -31,7 +32,7 @@ QString NomeFileStampaRun(const QString& cartella, const QString& nome);
 // print folder is written only when no printer is installed). False when
 // nothing could be written.
 bool EseguiStampa(const QString& codice, const std::vector<PaginaStampa>& pagine, const QString& file,
-                  const QString& filePdf = QString());
+                  const QString& filePdf = QString(), const StampanteDocumento& stampante = {});
 
 // The base page of the open model (document "BIMB"), as the print dialog
 // runs it: the lock test, the dates, the box-7 numbering on a real print,

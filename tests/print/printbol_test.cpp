@@ -4,6 +4,7 @@
 #include "common/stato.h"
 #include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
+#include "platform/db/workspace.h"
 #include "print/esecuzione_stampa.h"
 #include "print/pagina_base.h"
 #include "print/printbol.h"
@@ -163,11 +164,23 @@ TEST_F(PrintRun, RawRouteHandsItsOwnFileToPrtdog) {
     const QString registro = dati.file("argomenti.txt");
     dati.write("PRTDOG.BAT", QStringLiteral("#!/bin/sh\nprintf '[%s]\\n' \"$1\" \"$2\" >> '%1'\n").arg(registro).toUtf8());
     QFile::setPermissions(dati.file("PRTDOG.BAT"), QFile::permissions(dati.file("PRTDOG.BAT")) | QFile::ExeOwner);
-    RendiStampanteCorrente("Ufficio");
+    // The continuation sheets go to "Ufficio" in letter quality; its model
+    // resets with a sequence of its own.
+    stato::servizi.ElencoStampanti = [] { return QStringList{"Ufficio", "Altra"}; };
+    {
+        vk::db::Workspace ws;
+        ws.openDatabase(company.abbprtPath())
+            .execute("INSERT INTO StampantiDogana VALUES ('BIMC','Continuazione','Ufficio','N',NULL,'S','N')");
+        ws.closeAll();
+    }
+    company.sql("INSERT INTO MODELLICODA (Stampante, Modello) VALUES ('Ufficio', 'AGHI')");
+    company.sql("INSERT INTO MODELLIESC (Modello, EscReset, Esc10cpi, EscQuality) "
+                "VALUES ('AGHI', '027064027082000', '027080018', '027120001')");
     // A file of the earlier run still there: this run takes a name of its own.
     stampe.write("IMC0012000345", "precedente");
     stato::stampa.FlagStampa = "S";
     StampaComplementari();
+    stato::servizi.ElencoStampanti = nullptr;
     RendiStampanteCorrente(QString());
     EXPECT_EQ(stato::stampa.NomeFileStampa, stampe.file("IMC0012000345_1"));
     EXPECT_EQ(stampe.read("IMC0012000345"), "precedente");
@@ -176,8 +189,8 @@ TEST_F(PrintRun, RawRouteHandsItsOwnFileToPrtdog) {
     while (!QFile::exists(registro) && t.elapsed() < 5000) QThread::msleep(20);
     QThread::msleep(100);
     EXPECT_EQ(dati.read("argomenti.txt"), QStringLiteral("[%1]\n[UFFICIO]\n").arg(stato::stampa.NomeFileStampa).toUtf8());
-    // The raw file begins with the printer's reset, pitch and no quality sequence.
-    EXPECT_TRUE(stampe.read("IMC0012000345_1").startsWith(QByteArray("\x1b\x40\x1bP\x12       ( 12)")));
+    // The raw file begins with the model's reset, the pitch and the letter quality.
+    EXPECT_TRUE(stampe.read("IMC0012000345_1").startsWith(QByteArray("\x1b\x40\x1bR\x00\x1bP\x12\x1bx\x01       ( 12)", 23)));
 }
 
 TEST_F(PrintRun, PreviewOfTheBasePage) {
