@@ -1,0 +1,14 @@
+#pragma once
+// The Windows code page of the suite's other programs (Windows-1252): the
+// settings file when it is not UTF-8, and the raw print files for the
+// printers.
+#include <QByteArray>
+#include <QString>
+
+namespace vk {
+
+QString fromWindows1252(const QByteArray& bytes);
+// Characters outside the code page become "?".
+QByteArray toWindows1252(const QString& text);
+
+}  // namespace vk

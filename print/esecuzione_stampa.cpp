@@ -1,0 +1,196 @@
+#include "print/esecuzione_stampa.h"
+
+#include "common/decimal_rounding.h"
+#include "common/number_format.h"
+#include "common/settings_file.h"
+#include "common/stato.h"
+#include "data/rec_articolo.h"
+#include "data/rec_piede.h"
+#include "data/rec_testata.h"
+#include "data/rec_tributi.h"
+#include "data/stato_dati.h"
+#include "platform/core/message_box.h"
+#include "data/gestione_modello.h"
+#include "data/numerazione_bolla.h"
+#include "print/fogli_complementari.h"
+#include "print/pagina_base.h"
+#include "platform/core/paths.h"
+#include "print/sistema_stampa.h"
+
+#include "common/date_serial.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinterInfo>
+#include <cmath>
+
+int LeggiMargineSinistro(const QString& codice) {
+    const auto v = ValoreNumerico(LeggiIni(stato::impostazioni.FileIni, QStringLiteral("STAMPE"), codice + QStringLiteral("-X")));
+    if (!v) return 0;
+    const double r = Arrotonda(*v, 0);
+    return (r >= 0 && r <= 255) ? int(r) : 0;
+}
+
+double LeggiRigheIniziali(const QString& codice) {
+    return ValoreNumerico(LeggiIni(stato::impostazioni.FileIni, QStringLiteral("STAMPE"), codice + QStringLiteral("-Y")))
+        .value_or(0);
+}
+
+QString NomeFileStampaRun(const QString& cartella, const QString& nome) {
+    QString percorso = cartella + nome;
+    for (int n = 1; QFileInfo::exists(percorso) || QFileInfo::exists(percorso + QLatin1Char('~')); ++n)
+        percorso = cartella + nome + QStringLiteral("_%1").arg(n);
+    return percorso;
+}
+
+bool EseguiStampa(const QString& codice, const std::vector<PaginaStampa>& pagine, const QString& file,
+                  const QString& filePdf, const StampanteDocumento& documento) {
+    const QString flag = stato::stampa.FlagStampa;
+    if (SistemaStampa.isEmpty()) LeggiSistemaStampa();
+    CanaleStampa canale(flag, SistemaStampa);
+    canale.ImpostaPagina(10, 72, documento.sequenze, documento.qualita);
+    const double righeIniziali = LeggiRigheIniziali(codice);
+    for (const PaginaStampa& p : pagine) canale.ScriviPagina(p, righeIniziali);
+
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        vk::MsgBox(QStringLiteral("Il nome dell'archivio ") + file + QStringLiteral(" non e' corretto"), vk::vbOKOnly,
+                   QStringLiteral("Nome errato"));
+        return false;
+    }
+    out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    out.write(canale.contenutoFile());
+    out.close();
+
+    if (flag != QLatin1String("S")) return true;
+    const QString stampante = NomeStampanteCorrente();
+    if (canale.rottaOggetto()) {
+        QString pdf = filePdf;
+        if (pdf.isEmpty() && QPrinterInfo::availablePrinterNames().isEmpty()) pdf = file + QStringLiteral(".pdf");
+        if (!DisegnaPagine(canale.pagineOggetto(), stampante, pdf)) {
+            vk::MsgBox(QStringLiteral("Errore nel settaggio della stampante"), vk::vbOKOnly);
+            stato::stampa.FlagStampa = QStringLiteral(" ");
+            return false;
+        }
+        return true;
+    }
+    return InviaStampaPorta(vk::withTrailingSlash(stato::impostazioni.CartellaDati), file, PortaStampa(QString(), stampante));
+}
+
+namespace {
+
+// The acceptance date of the run as "dd/mm/yyyy"; today when none was chosen.
+QString TestoDataRun(double seriale) {
+    const QDate data = std::lround(seriale) == 0 ? QDate::currentDate() : DataDaSeriale(seriale);
+    return data.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// The footer of the open model; an empty footer when its row is missing, so
+// that no other model's footer is ever printed.
+void CaricaPiede(int32_t rif) {
+    AzzeraPiede();
+    auto& rs = stato::archivi.RsPiede;
+    if (!rs) return;
+    rs->seek(QStringLiteral("="), {rif});
+    if (!rs->noMatch()) PiedeDaTabella();
+}
+
+std::vector<ArticoloDaStampare> CaricaArticoli(int32_t rif, int numero) {
+    std::vector<ArticoloDaStampare> articoli;
+    auto& m = stato::modello;
+    for (int n = 1; n <= numero; ++n) {
+        AzzeraArticolo();
+        if (auto& rs = stato::archivi.RsArticoli) {
+            rs->seek(QStringLiteral("="), {rif, n});
+            if (!rs->noMatch()) ArticoloDaTabella();
+        }
+        if (auto& rs = stato::archivi.RsTributi) {
+            rs->seek(QStringLiteral("="), {rif, n});
+            if (!rs->noMatch()) TributiDaTabella();
+        }
+        articoli.push_back({m.RecArticolo, m.RecTributi});
+    }
+    return articoli;
+}
+
+ContestoArticolo ContestoRun(int numeroArticoli) {
+    const auto& t = stato::modello.RecTestata;
+    ContestoArticolo c;
+    c.numeroArticoli = numeroArticoli;
+    c.BolDocCod = t.BolDocCod;
+    c.BolDocDes = t.BolDocDes;
+    c.BolCFPI1 = t.BolCFPI1;
+    c.BolCFPI2 = t.BolCFPI2;
+    c.TestoDataAccettazione = TestoDataRun(stato::modello.DataAccettazioneScelta);
+    // Testo44Chiede stays empty: the header editor empties it on opening a model and nothing writes it.
+    c.NazioneNazionale = stato::impostazioni.NazioneNazionale;
+    c.NazioneComunitaria = stato::impostazioni.NazioneComunitaria;
+    return c;
+}
+
+}  // namespace
+
+void StampaComplementari() {
+    auto& flag = stato::stampa.FlagStampa;
+    if (flag.trimmed().isEmpty()) return;
+    const StampanteDocumento stampante = ImpostaStampante(kCodiceComplementari);
+    if (flag.trimmed().isEmpty()) return;
+    auto& m = stato::modello;
+    TestataDaTabella();
+    if (m.RecTestata.BolCumulativa == QLatin1String("N")) {
+        const int risposta = vk::MsgBox(QStringLiteral("BOLLA BASE NON ANCORA STAMPATA\n      CONFERMI LA STAMPA"),
+                                        vk::vbYesNo | vk::vbQuestion, QStringLiteral("STAMPA BIS"));
+        if (risposta != vk::vbYes) return;
+    }
+    const int numero = m.StatoArticoli.NumeroArticoli;
+    // A model of one article has no sheet: no file is opened for it.
+    if (NumeroFogliComplementari(numero) == 0) return;
+
+    CaricaPiede(m.RifModello);
+    ContestoArticolo contesto = ContestoRun(numero);
+    contesto.margine = 7 + LeggiMargineSinistro(kCodiceComplementari);
+    const std::vector<PaginaStampa> fogli =
+        ComponiFogliComplementari(m.RecTestata, m.RecPiede, m.RifModello, CaricaArticoli(m.RifModello, numero), contesto);
+    stato::stampa.NomeFileStampa =
+        NomeFileStampaRun(stato::impostazioni.CartellaUtente,
+                          NomeFileStampaDocumento(QStringLiteral("IMC"), m.RifModello, m.RecTestata.BolSpKdest));
+    EseguiStampa(kCodiceComplementari, fogli, stato::stampa.NomeFileStampa, QString(), stampante);
+}
+
+void StampaModelloBase() {
+    auto& flag = stato::stampa.FlagStampa;
+    auto& m = stato::modello;
+    if (ControllaBollaInUso(m.RifModello) > 0) return;
+    const StampanteDocumento stampante = ImpostaStampante(kCodiceBase);
+    if (flag.trimmed().isEmpty()) return;
+    m.RecTestata.BolDataAccettazione = 0;
+    TestataDaTabella();
+    CaricaPiede(m.RifModello);
+
+    // The dates of the run: today when none was chosen, the acceptance never
+    // before the declaration.
+    const double oggi = SerialeDaData(QDate::currentDate());
+    if (m.RecTestata.BolCumulativa != QLatin1String("*") && std::lround(m.DataDichiarazioneScelta) <= 0)
+        m.DataDichiarazioneScelta = oggi;
+    if (std::lround(m.DataAccettazioneScelta) == 0) m.DataAccettazioneScelta = oggi;
+    if (std::floor(m.DataAccettazioneScelta) < std::floor(m.DataDichiarazioneScelta))
+        m.DataAccettazioneScelta = m.DataDichiarazioneScelta;
+    // Box 7 and the header row, committed before the first line is composed
+    // so that no row stays locked while the printer works.
+    NumeraBolla();
+
+    const int numero = m.StatoArticoli.NumeroArticoli;
+    ContestoArticolo contesto = ContestoRun(numero);
+    const std::vector<ArticoloDaStampare> articoli = CaricaArticoli(m.RifModello, 1);
+    ContestoBase base;
+    base.rifModello = m.RifModello;
+    base.TestoDataAccettazione = contesto.TestoDataAccettazione;
+    base.TestoDataDichiarazione = DataDaSeriale(m.DataDichiarazioneScelta).toString(QStringLiteral("dd/MM/yyyy"));
+    base.margineExtra = LeggiMargineSinistro(kCodiceBase);
+    const PaginaStampa pagina = ComponiPaginaBase(m.RecTestata, m.RecPiede, articoli.front(), contesto, base);
+    stato::stampa.NomeFileStampa =
+        NomeFileStampaRun(stato::impostazioni.CartellaUtente,
+                          NomeFileStampaDocumento(QStringLiteral("IMB"), m.RifModello, m.RecTestata.BolSpKdest));
+    EseguiStampa(kCodiceBase, {pagina}, stato::stampa.NomeFileStampa, QString(), stampante);
+}

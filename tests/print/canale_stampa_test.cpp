@@ -1,0 +1,129 @@
+// The output channel: the raw print file's bytes on each route, the page
+// fill, the top offset, the file name and the port, the hand-off to the
+// data folder's PRTDOG program, and the printer-object pages on paper.
+#include "print/canale_stampa.h"
+#include "tests/support/temp_folder.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using vk::test::TempFolder;
+
+namespace {
+
+QByteArray Crlf(std::initializer_list<QByteArray> righe) {
+    QByteArray out;
+    for (const QByteArray& r : righe) out += r + "\r\n";
+    return out;
+}
+
+TEST(CanaleStampa, RawRouteWritesThePrefixOnceThenMarginAndText) {
+    CanaleStampa c("S", "WNT");
+    c.ImpostaPagina(10, 72, TipoSequenzeStampante{}, "S");
+    c.StampaRiga("AB   ", 7);
+    c.StampaRiga("  ", 7);
+    c.StampaRiga("C", 7);
+    EXPECT_EQ(c.contenutoFile(), Crlf({QByteArray("\x1b\x40\x1bP\x12\x1bx\x01       AB"), "", "       C"}));
+}
+
+TEST(CanaleStampa, CondensedMarkersOnAPrintAndKeptInAPreview) {
+    struct Caso {
+        const char* flag;
+        QByteArray atteso;
+    } casi[] = {{"S", QByteArray("       AB\x0f" "cd\x12" "EF~x~")}, {"V", "       AB~cd~EF~x~"}};
+    for (const Caso& k : casi) {
+        CanaleStampa c(k.flag, "WNT");
+        c.ImpostaPagina(10, 72, TipoSequenzeStampante{}, "S");
+        c.ScriviRigaFile("AB~cd~EF~x~  ", 7);
+        EXPECT_EQ(c.contenutoFile(), Crlf({k.atteso})) << k.flag;
+    }
+}
+
+TEST(CanaleStampa, TopOffsetAndPageFill) {
+    CanaleStampa c("S", "WNT");
+    c.ImpostaPagina(10, 72, TipoSequenzeStampante{}, "N");
+    PaginaStampa pagina(50, RigaPagina{"X"});
+    c.ScriviPagina(pagina, 3);
+    const QList<QByteArray> righe = c.contenutoFile().split('\n');
+    ASSERT_EQ(righe.size(), 73);  // 72 lines and the empty text after the last line end
+    EXPECT_EQ(righe[0], QByteArray("\x1b\x40\x1bP\x12\x1bx\x00\r", 9));
+    EXPECT_EQ(righe[1], "\r");
+    EXPECT_EQ(righe[3], "       X\r");
+    EXPECT_EQ(righe[53], "\r");
+
+    // On the printer object the offset moves the first line down, fractions kept.
+    CanaleStampa o("S", "W95");
+    o.ImpostaPagina(10, 72, TipoSequenzeStampante{}, "");
+    o.ScriviPagina({RigaPagina{"A"}, RigaPagina{"B", "~cond", "B~cond~", 73}}, 2.5);
+    ASSERT_EQ(o.pagineOggetto().size(), 2u);
+    const auto& p = o.pagineOggetto()[0];
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_DOUBLE_EQ(p[0].riga, 2.5);
+    EXPECT_DOUBLE_EQ(p[2].riga, 3.5);
+    EXPECT_EQ(p[2].passo, 17);
+    EXPECT_EQ(p[2].testo, "cond");
+    EXPECT_EQ(p[2].colonna, 73);
+}
+
+TEST(CanaleStampa, FileNamePortAndSequences) {
+    EXPECT_EQ(NomeFileStampaDocumento("IMB", 12, 345), "IMB0012000345");
+    EXPECT_EQ(NomeFileStampaDocumento("IMC", 1234567, 0), "IMC45670");
+    EXPECT_EQ(PortaStampa("LPT1:", "x"), "LPT1:");
+    EXPECT_EQ(PortaStampa("usb001", "Ufficio"), "UFFICIO");
+    EXPECT_EQ(PortaStampa("\\\\srv\\q", "x"), "\\\\SRV\\Q");
+    EXPECT_EQ(DecodificaSequenza("027064   027"), QByteArray("\x1b\x40"));
+    EXPECT_EQ(DecodificaSequenza("0ab015"), QByteArray("\x00\x0f", 2));
+}
+
+TEST(CanaleStampa, HandOffGetsFileAndPortAsTwoArguments) {
+    TempFolder dati;
+    const QString registro = dati.file("argomenti.txt");
+    dati.write("PRTDOG.BAT", QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\" >> '%1'; done\n")
+                                 .arg(registro)
+                                 .toUtf8());
+    QFile::setPermissions(dati.file("PRTDOG.BAT"), QFile::permissions(dati.file("PRTDOG.BAT")) | QFile::ExeOwner);
+    // A path a shell would split or expand reaches the program untouched.
+    const QString file = dati.file("IMB 0012$(x);000345");
+    ASSERT_TRUE(InviaStampaPorta(dati.path(), file, "UFFICIO"));
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(registro) && t.elapsed() < 5000) QThread::msleep(20);
+    QThread::msleep(100);
+    EXPECT_EQ(dati.read("argomenti.txt"), QStringLiteral("[%1]\n[UFFICIO]\n").arg(file).toUtf8());
+}
+
+TEST(CanaleStampa, PdfHasOnePagePerSheetAndTextAtItsColumn) {
+    CanaleStampa c("S", "W95");
+    c.ImpostaPagina(10, 72, TipoSequenzeStampante{}, "");
+    c.ScriviPagina({RigaPagina{"PRIMA"}}, 0);
+    c.ScriviPagina({RigaPagina{"SECONDA"}}, 0);
+    TempFolder cartella;
+    ASSERT_TRUE(DisegnaPagine(c.pagineOggetto(), QString(), cartella.file("out.pdf")));
+    const QByteArray pdf = cartella.read("out.pdf");
+    EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page/") +
+                  pdf.count("/Type /Page "),
+              2);
+
+    // Line 10 at column 40: ink 10 line heights down, 40 tenths of an inch in.
+    QImage img(960, 1152, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        DisegnaPagina(p, {{10, 40, 10, "X"}}, 96);
+    }
+    auto inchiostro = [&](int x0, int y0, int x1, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (qGray(img.pixel(x, y)) < 128) return true;
+        return false;
+    };
+    EXPECT_TRUE(inchiostro(384, 160, 394, 176));
+    EXPECT_FALSE(inchiostro(0, 0, 960, 159));
+    EXPECT_FALSE(inchiostro(0, 177, 960, 1152));
+}
+
+}  // namespace

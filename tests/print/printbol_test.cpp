@@ -1,0 +1,250 @@
+// The print dialog and the print runs of the continuation sheets: the
+// dialog's options and buttons with the scripted operator, a preview run
+// and a raw-route run handed to a stand-in PRTDOG program.
+#include "common/stato.h"
+#include "data/stato_dati.h"
+#include "data/tabelle_condivise.h"
+#include "platform/db/workspace.h"
+#include "print/esecuzione_stampa.h"
+#include "print/pagina_base.h"
+#include "print/printbol.h"
+#include "print/sistema_stampa.h"
+#include "tests/data/company_fixture.h"
+#include "tests/support/checked_operator.h"
+#include "tests/support/temp_folder.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QFile>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace vk::ui;
+
+namespace {
+
+class PrintRun : public ::testing::Test {
+protected:
+    PrintRun() : xdgPrima(qgetenv("XDG_DATA_HOME")) {
+        // The model's load sets the print folder: the private one under this data home.
+        qputenv("XDG_DATA_HOME", casa.path().toUtf8());
+        stato::impostazioni.CartellaUtente = stampe.path();
+        stato::impostazioni.CartellaDati = dati.path();
+        stato::impostazioni.FileIni = dati.file("vorkan.ini");
+        dati.write("vorkan.ini", "[BASE]\r\nSISTEMA=W95\r\n");
+        SistemaStampa.clear();
+    }
+    ~PrintRun() override {
+        StampaModelloBaseRun = nullptr;
+        StampaComplementariRun = nullptr;
+        SistemaStampa.clear();
+        qputenv("XDG_DATA_HOME", xdgPrima);
+    }
+    // Model 12 for consignee 345: `articoli` articles, article n paying
+    // 10 x n under code A00 ("A") or 406 ("G") by turns.
+    void modello(int articoli, const char* cumulativa = "U") {
+        company.sql("INSERT INTO ModelloBase (BolKey, Bol05Articoli, BolCumulativa, BolSpKdest, BolSezioneDoganale) "
+                    "VALUES (12, ?, ?, 345, '123456')",
+                    {articoli, QString(cumulativa)});
+        for (int n = 1; n <= articoli; ++n) {
+            company.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol31Descrizione1) VALUES (12, ?, ?)",
+                        {n, QStringLiteral("MERCE %1").arg(n)});
+            company.sql("INSERT INTO ModelloTributi (BolBaseRif, Bol32Articolo, Bol47Tributo1, Bol47Importo1, "
+                        "Bol47Pagamento1, Bol47TotaleImp, Bol47TotalePag) VALUES (12, ?, ?, ?, ?, ?, ?)",
+                        {n, n % 2 ? "A00" : "406", 10.0 * n, n % 2 ? "A" : "G", 10.0 * n, n % 2 ? "A" : "G"});
+        }
+        ApriModelloBase();
+        ApriModelloPiede();
+        stato::archivi.RsModelloBase->seek("=", {12});
+        stato::modello.RifModello = 12;
+        stato::modello.RecTestata.BolCumulativa = cumulativa;
+    }
+    QByteArray xdgPrima;
+    vk::test::TempFolder casa;
+    vk::test::CompanyFixture company;
+    vk::test::TempFolder dati;
+    struct CartellaStampe {
+        const vk::test::TempFolder& casa;
+        QString path() const { return casa.path() + "vorkan/stampe/"; }
+        QString file(const QString& n) const { return path() + n; }
+        QByteArray read(const QString& n) const {
+            QFile f(file(n));
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }
+        void write(const QString& n, const QByteArray& b) const {
+            QDir().mkpath(path());
+            QFile f(file(n));
+            f.open(QIODevice::WriteOnly);
+            f.write(b);
+        }
+    } stampe{casa};
+};
+
+TEST_F(PrintRun, DialogOptionsAndTheRunsTheyStart) {
+    modello(1);
+    QStringList eseguiti;
+    StampaModelloBaseRun = [&] { eseguiti << "base " + stato::stampa.FlagStampa; };
+    StampaComplementariRun = [&] { eseguiti << "fogli " + stato::stampa.FlagStampa; };
+    CheckedOperator op;
+    op.onShow("PrintBol", [](FormDriver& d) {
+        // One article: no continuation sheets to choose alone.
+        EXPECT_EQ(d.get<OptionButton>("Option1", 2).caption(), "");
+        EXPECT_FALSE(d.get<OptionButton>("Option1", 2).enabled());
+        d.click("Option1", 3);
+        EXPECT_FALSE(d.get<CommandButton>("Command1", 2).visible());
+        d.click("Option1", 1);
+        EXPECT_TRUE(d.get<CommandButton>("Command1", 2).visible());
+        d.click("Option1", 3);
+        d.click("Command1", 1);
+    });
+    MostraPrintBol();
+    EXPECT_EQ(eseguiti.join(", "), "base S, fogli S");
+    EXPECT_EQ(stato::messaggi.CampoErrato, 0);
+}
+
+TEST_F(PrintRun, UscitaRunsNothingAndRemovesTheRunFiles) {
+    modello(2);
+    stato::stampa.NomeFileStampa = stampe.file("IMC0012000345");
+    stampe.write("IMC0012000345", "x");
+    stampe.write("IMC0012000345~", "x");
+    CheckedOperator op;
+    op.onShow("PrintBol", [](FormDriver& d) {
+        EXPECT_EQ(d.get<OptionButton>("Option1", 2).caption(), "COMPLEMENTARI");
+        d.click("Command1", 0);
+    });
+    MostraPrintBol();
+    EXPECT_FALSE(QFile::exists(stampe.file("IMC0012000345")));
+    EXPECT_FALSE(QFile::exists(stampe.file("IMC0012000345~")));
+    EXPECT_EQ(stato::messaggi.CampoErrato, 1);
+}
+
+TEST_F(PrintRun, PreviewOfTheSheetsWritesTheFileTheLayoutReturns) {
+    modello(5);
+    ApriModelloArticoli();
+    ApriModelloTributi();
+    stato::stampa.FlagStampa = "V";
+    StampaComplementari();
+    ASSERT_EQ(stato::stampa.NomeFileStampa, stampe.file("IMC0012000345"));
+    QFile f(stato::stampa.NomeFileStampa);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> righe = f.readAll().split('\n');
+    ASSERT_EQ(righe.size(), 2 * 72 + 1);  // two sheets of 72 lines, CR LF each
+    EXPECT_EQ(righe[0], "       ( 12)" + QByteArray(53, ' ') + "123456\r");
+    EXPECT_EQ(righe[5], "       " + QByteArray(35, ' ') + "  2\r");   // box 3: form 2
+    EXPECT_TRUE(righe[7].startsWith("       MERCE 2"));                  // article 2 in the first place
+    EXPECT_EQ(righe[72 + 5], "       " + QByteArray(35, ' ') + "  3\r");
+    EXPECT_TRUE(righe[72 + 7].startsWith("       MERCE 5"));
+    EXPECT_EQ(righe[72 + 6 + 14 + 7], "       " + QByteArray(36, ' ') + "*\r");  // place 2 crossed out
+    // Second band of sheet 2: the summary of articles 1 to 5 and its mixed-method total.
+    EXPECT_EQ(righe[72 + 59].mid(7 + 35), "A00     90.00 A\r");
+    EXPECT_EQ(righe[72 + 60].mid(7 + 35), "406     60.00 G\r");
+    EXPECT_EQ(righe[72 + 67].mid(7 + 36).trimmed(), "150.00");
+    EXPECT_EQ(righe[72 + 71], "\r");
+}
+
+TEST_F(PrintRun, OneArticleModelOpensNoSheetsFile) {
+    modello(1);
+    ApriModelloArticoli();
+    ApriModelloTributi();
+    stato::stampa.FlagStampa = "V";
+    stato::stampa.NomeFileStampa.clear();
+    StampaComplementari();
+    EXPECT_TRUE(stato::stampa.NomeFileStampa.isEmpty());
+    EXPECT_TRUE(QDir(stampe.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(PrintRun, RawRouteHandsItsOwnFileToPrtdog) {
+    modello(2);
+    ApriModelloArticoli();
+    ApriModelloTributi();
+    dati.write("vorkan.ini", "[BASE]\r\nSISTEMA=wnt\r\n");
+    const QString registro = dati.file("argomenti.txt");
+    dati.write("PRTDOG.BAT", QStringLiteral("#!/bin/sh\nprintf '[%s]\\n' \"$1\" \"$2\" >> '%1'\n").arg(registro).toUtf8());
+    QFile::setPermissions(dati.file("PRTDOG.BAT"), QFile::permissions(dati.file("PRTDOG.BAT")) | QFile::ExeOwner);
+    // The continuation sheets go to "Ufficio" in letter quality; its model
+    // resets with a sequence of its own.
+    stato::servizi.ElencoStampanti = [] { return QStringList{"Ufficio", "Altra"}; };
+    {
+        vk::db::Workspace ws;
+        ws.openDatabase(company.abbprtPath())
+            .execute("INSERT INTO StampantiDogana VALUES ('BIMC','Continuazione','Ufficio','N',NULL,'S','N')");
+        ws.closeAll();
+    }
+    company.sql("INSERT INTO MODELLICODA (Stampante, Modello) VALUES ('Ufficio', 'AGHI')");
+    company.sql("INSERT INTO MODELLIESC (Modello, EscReset, Esc10cpi, EscQuality) "
+                "VALUES ('AGHI', '027064027082000', '027080018', '027120001')");
+    // A file of the earlier run still there: this run takes a name of its own.
+    stampe.write("IMC0012000345", "precedente");
+    stato::stampa.FlagStampa = "S";
+    StampaComplementari();
+    stato::servizi.ElencoStampanti = nullptr;
+    RendiStampanteCorrente(QString());
+    EXPECT_EQ(stato::stampa.NomeFileStampa, stampe.file("IMC0012000345_1"));
+    EXPECT_EQ(stampe.read("IMC0012000345"), "precedente");
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(registro) && t.elapsed() < 5000) QThread::msleep(20);
+    QThread::msleep(100);
+    EXPECT_EQ(dati.read("argomenti.txt"), QStringLiteral("[%1]\n[UFFICIO]\n").arg(stato::stampa.NomeFileStampa).toUtf8());
+    // The raw file begins with the model's reset, the pitch and the letter quality.
+    EXPECT_TRUE(stampe.read("IMC0012000345_1").startsWith(QByteArray("\x1b\x40\x1bR\x00\x1bP\x12\x1bx\x01       ( 12)", 23)));
+}
+
+TEST_F(PrintRun, PreviewOfTheBasePage) {
+    modello(1);
+    ApriModelloArticoli();
+    ApriModelloTributi();
+    stato::stampa.FlagStampa = "V";
+    StampaModelloBase();
+    ASSERT_EQ(stato::stampa.NomeFileStampa, stampe.file("IMB0012000345"));
+    const QList<QByteArray> righe = stampe.read("IMB0012000345").split('\n');
+    ASSERT_EQ(righe.size(), 72 + 1);
+    EXPECT_EQ(righe[0], QByteArray(7 + 65, ' ') + "123456\r");
+    EXPECT_TRUE(righe[27].startsWith("       MERCE 1"));
+    EXPECT_TRUE(righe[41].startsWith("       A00"));  // box 47, row 1
+    EXPECT_EQ(righe[67], QByteArray(3 + 49, ' ') + " ( 12)\r");
+}
+
+TEST_F(PrintRun, BasePageOnPaperIsOnePdfPageWithBoxesInPlace) {
+    stato::stampa.FlagStampa = "S";
+    dati.write("vorkan.ini", "[BASE]\r\nSISTEMA=W95\r\n");
+    TipoRecTestata t;
+    t.BolSezioneDoganale = "123456";
+    TipoRecPiede p;
+    ArticoloDaStampare a;
+    a.articolo.Bol31Descrizione1 = "MERCE";
+    const PaginaStampa pagina = ComponiPaginaBase(t, p, a, ContestoArticolo{}, ContestoBase{12, "05/03/2026", "05/03/2026", 0});
+    const QString pdf = dati.file("base.pdf");
+    ASSERT_TRUE(EseguiStampa(kCodiceBase, {pagina}, dati.file("IMB0012000345"), pdf));
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray b = f.readAll();
+    EXPECT_TRUE(b.startsWith("%PDF"));
+    EXPECT_EQ(b.count("/Type /Page\n") + b.count("/Type /Page\r") + b.count("/Type /Page/") + b.count("/Type /Page "), 1);
+
+    // The same lines painted: box A's section code on line 1 from column
+    // 7 + 66, article 1's description on line 28 from column 8 (the first line stands at the top edge).
+    CanaleStampa canale("S", "W95");
+    canale.ImpostaPagina(10, 72, TipoSequenzeStampante{}, QString());
+    canale.ScriviPagina(pagina, 0);
+    QImage img(960, 1152, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter painter(&img);
+        DisegnaPagina(painter, canale.pagineOggetto()[0], 96);
+    }
+    auto inchiostro = [&](int x0, int y0, int x1, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (qGray(img.pixel(x, y)) < 128) return true;
+        return false;
+    };
+    EXPECT_TRUE(inchiostro(72 * 96 / 10, 0, 73 * 96 / 10, 16));         // "1" of the section code
+    EXPECT_FALSE(inchiostro(0, 0, 72 * 96 / 10 - 2, 16));               // nothing before it
+    EXPECT_TRUE(inchiostro(7 * 96 / 10, 27 * 16, 8 * 96 / 10, 28 * 16));  // "M" of MERCE
+}
+
+}  // namespace
