@@ -1,0 +1,222 @@
+// The header editor driven by a scripted operator from the catalogue: a new
+// and an existing model opened with BOLLA and DISTINTA, fields typed with
+// their checks and look-ups, CONFERMA with forced errors and the save, the
+// ways out of a new model, and a model held by another user.
+#include "app/startup.h"
+#include "common/stato.h"
+#include "data/stato_dati.h"
+#include "editor/header/fimtesta.h"
+#include "platform/db/recordset.h"
+#include "tests/app/ditta_fixture.h"
+#include "tests/support/checked_operator.h"
+#include "tests/support/held_lock.h"
+
+#include <gtest/gtest.h>
+
+using namespace vk::ui;
+using vk::test::DittaProva;
+
+namespace {
+
+// An operator that forces every error of the CONFERMA pass (or none), and
+// remembers each error box it answered.
+class OperatoreForzatura : public CheckedOperator {
+public:
+    bool forza = true;
+    std::vector<vk::MessageBoxRequest> errori;
+    int show(const vk::MessageBoxRequest& request) override {
+        if (request.title.startsWith(QLatin1String("VORKAN - ERRORE ("))) {
+            errori.push_back(request);
+            return forza ? vk::vbYes : vk::vbNo;
+        }
+        return CheckedOperator::show(request);
+    }
+    QStringList titoli() const {
+        QStringList t;
+        for (const auto& e : errori) t << e.title;
+        return t;
+    }
+};
+
+// A catalogue row on page 2, ready for BOLLA or DISTINTA.
+Startup& catalogo(DittaProva& ditta, FormDriver& d, double bolla = 0, double distinta = 0) {
+    ditta.modello("AB", "PRIMO", bolla, distinta);
+    Startup& f = *ditta.finestra;
+    f.CodTab.setText("AB");
+    d.click(f.cmdScegli);
+    return f;
+}
+
+int righe(const DittaProva& ditta, const char* tabella) {
+    return ditta.valore(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabella))).toInt();
+}
+
+void riferimenti(const DittaProva& ditta) {
+    ditta.sqlTabelle("INSERT INTO NAZIONI (CODICE, CodiceISO, Descrizione, ValutaCod) VALUES "
+                     "('001', 'FR', 'FRANCIA', 'EUR'), ('400', 'US', 'STATI UNITI', 'USD'), ('005', 'IT', 'ITALIA', 'EUR')");
+}
+
+}  // namespace
+
+TEST(FimTestaApertura, BollaOpensANewModelOfTheSingleKindAndUscitaRemovesIt) {
+    DittaProva ditta;
+    OperatoreForzatura op;
+    ditta.avvia();
+    FormDriver d(*ditta.finestra, &op);
+    Startup& f = catalogo(ditta, d);
+    int chiave = -1;
+    QString titoloPrincipale;
+    op.onShow("FimTesta", [&](FormDriver& t) {
+        auto& form = static_cast<FimTesta&>(t.form());
+        chiave = stato::modello.RifModello;
+        titoloPrincipale = f.caption();
+        // The rows exist, held by this editor, from the opening on.
+        EXPECT_EQ(righe(ditta, "ModelloBase"), 1);
+        EXPECT_EQ(righe(ditta, "ModelloPiede"), 1);
+        EXPECT_EQ(stato::modello.StatoModello, 0);
+        EXPECT_EQ(form.LbTxt[0]->caption(), QString::number(chiave));
+        EXPECT_EQ(t.focused(), &form.campo(1));
+        // USCITA answered No stays; Yes leaves and removes the new model.
+        op.expectBox("CONFERMI L'ABBANDONO DELLA BOLLA?", vk::vbNo, "VORKAN - USCITA BOLLA IMPORT");
+        t.click(*form.CmdT[3]);
+        EXPECT_TRUE(form.isLoaded());
+        op.expectBox("CONFERMI L'ABBANDONO DELLA BOLLA?", vk::vbYes, "VORKAN - USCITA BOLLA IMPORT");
+        t.click(*form.CmdT[3]);
+    });
+    d.click(f.cmdBolla);
+    EXPECT_EQ(chiave, 1);
+    EXPECT_TRUE(titoloPrincipale.contains(")  IMPORT - MODELLO BOLLA N. 1")) << titoloPrincipale.toStdString();
+    EXPECT_EQ(righe(ditta, "ModelloBase"), 0);
+    EXPECT_EQ(righe(ditta, "ModelloPiede"), 0);
+    EXPECT_EQ(stato::modello.RifModello, 0);
+}
+
+TEST(FimTestaApertura, EveryOtherWayOutOfANewModelRemovesItToo) {
+    // F2 acts as USCITA; closing the window leaves as USCITA would.
+    for (const bool f2 : {true, false}) {
+        SCOPED_TRACE(f2 ? "F2" : "close box");
+        DittaProva ditta;
+        OperatoreForzatura op;
+        ditta.avvia();
+        FormDriver d(*ditta.finestra, &op);
+        Startup& f = catalogo(ditta, d);
+        op.onShow("FimTesta", [&](FormDriver& t) {
+            EXPECT_EQ(righe(ditta, "ModelloBase"), 1);
+            if (f2) {
+                op.expectBox("CONFERMI L'ABBANDONO DELLA BOLLA?", vk::vbYes);
+                t.press(vbKeyF2);
+            } else {
+                t.closeWindow();
+            }
+        });
+        d.click(f.cmdDistinta);
+        EXPECT_EQ(righe(ditta, "ModelloBase"), 0);
+        EXPECT_EQ(righe(ditta, "ModelloPiede"), 0);
+    }
+}
+
+TEST(FimTestaConferma, TypedFieldsLookUpsForcedErrorsAndTheSave) {
+    DittaProva ditta;
+    riferimenti(ditta);
+    OperatoreForzatura op;
+    ditta.avvia();
+    FormDriver d(*ditta.finestra, &op);
+    Startup& f = catalogo(ditta, d);
+    op.onShow("GesTab", [](FormDriver& g) {
+        stato::ricerca.CodiceRicerca = "FR";
+        stato::ricerca.DescrizioneRicerca = "FRANCIA";
+        g.form().unload();
+    });
+    op.onShow("FimTesta", [&](FormDriver& t) {
+        auto& form = static_cast<FimTesta&>(t.form());
+        t.type("12345678901");
+        EXPECT_EQ(form.campo(1).text(), "12345678901");
+        t.press(vbKeyReturn);
+        EXPECT_EQ(t.focused(), &form.campo(2));
+        t.type("acme import");
+        EXPECT_EQ(form.campo(2).text(), "ACME IMPORT");  // upper case as typed
+        // F4 on box 15a: the country's code, and its name into box 15.
+        t.focus("txt", 50).press(vbKeyF4);
+        EXPECT_EQ(form.campo(50).text(), "FR");
+        EXPECT_EQ(form.campo(49).text(), "FRANCIA");
+        // Box 18's country is not in the table: accepted on leaving, forced at CONFERMA.
+        t.focus("txt", 18).type("ZZ").press(vbKeyReturn);
+        EXPECT_EQ(t.focused(), &form.campo(19));
+        op.forza = false;
+        t.click(*form.CmdT[2]);
+        ASSERT_FALSE(op.errori.empty());
+        EXPECT_TRUE(form.isLoaded());  // an error not forced: nothing saved, focus on the field
+        EXPECT_EQ(t.focused(), &form.campo(form.statoControlli().CampoInVerifica ? form.statoControlli().CampoInVerifica
+                                                                                 : form.campoCorrente()));
+        op.errori.clear();
+        op.forza = true;
+        t.click(*form.CmdT[2]);
+        EXPECT_FALSE(form.isLoaded());
+    });
+    d.click(f.cmdBolla);
+    EXPECT_TRUE(op.titoli().contains("VORKAN - ERRORE (18)")) << op.titoli().join(", ").toStdString();
+    EXPECT_EQ(stato::modello.RifModello, 1);
+    EXPECT_EQ(f.txt2.text(), "1");
+    EXPECT_EQ(ditta.valore("SELECT TRIM(Bol02Speditore1) FROM ModelloBase WHERE BolKey = 1").toString(), "ACME IMPORT");
+    EXPECT_EQ(ditta.valore("SELECT TRIM(Bol15CasellaA) FROM ModelloBase WHERE BolKey = 1").toString(), "FR");
+    EXPECT_EQ(ditta.valore("SELECT TRIM(Bol18Nazione) FROM ModelloBase WHERE BolKey = 1").toString(), "ZZ");
+    EXPECT_EQ(ditta.valore("SELECT TRIM(BolCumulativa) FROM ModelloBase WHERE BolKey = 1").toString(), "N");
+    EXPECT_EQ(righe(ditta, "ModelloPiede"), 1);
+}
+
+TEST(FimTestaApertura, AnExistingModelOpensWithItsValuesAndACancelledLookUpKeepsThem) {
+    DittaProva ditta;
+    riferimenti(ditta);
+    ditta.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa, Bol02Speditore1, Bol15CasellaA, Bol15PSpedizione) "
+              "VALUES (5, 'S', 'MITTENTE', 'US', 'STATI UNITI')");
+    ditta.sql("INSERT INTO ModelloPiede (BolBaseRif) VALUES (5)");
+    OperatoreForzatura op;
+    ditta.avvia();
+    FormDriver d(*ditta.finestra, &op);
+    Startup& f = catalogo(ditta, d, 0, 5);
+    op.onShow("GesTab", [](FormDriver& g) {
+        stato::ricerca.CodiceRicerca.clear();
+        stato::ricerca.DescrizioneRicerca.clear();
+        g.form().unload();
+    });
+    op.onShow("FimTesta", [&](FormDriver& t) {
+        auto& form = static_cast<FimTesta&>(t.form());
+        EXPECT_EQ(stato::modello.StatoModello, 2);
+        EXPECT_TRUE(f.caption().contains("MODELLO CUMULATIVA N. 5")) << f.caption().toStdString();
+        EXPECT_EQ(form.campo(2).text(), "MITTENTE");
+        EXPECT_FALSE(form.campo(60).enabled());  // the invoice total of an existing model
+        // A blank box 17a opens as the national country, by its numeric code.
+        EXPECT_EQ(form.campo(52).text(), "005");
+        t.focus("txt", 50).press(vbKeyF4);
+        EXPECT_EQ(form.campo(50).text(), "US");
+        EXPECT_EQ(form.campo(49).text(), "STATI UNITI");
+        // The articles and footer editors are not there yet: nothing changes.
+        op.expectBox("EDITOR DEGLI ARTICOLI NON ANCORA DISPONIBILE");
+        t.click(*form.CmdT[0]);
+        op.expectBox("EDITOR DEL PIEDE NON ANCORA DISPONIBILE");
+        t.click(*form.CmdT[1]);
+        EXPECT_TRUE(form.isLoaded());
+        // Leaving an existing model keeps its rows.
+        op.expectBox("CONFERMI L'ABBANDONO DELLA BOLLA?", vk::vbYes);
+        t.click(*form.CmdT[3]);
+    });
+    d.click(f.cmdDistinta);
+    EXPECT_EQ(righe(ditta, "ModelloBase"), 1);
+    EXPECT_EQ(ditta.valore("SELECT TRIM(Bol02Speditore1) FROM ModelloBase WHERE BolKey = 5").toString(), "MITTENTE");
+}
+
+TEST(FimTestaApertura, AModelHeldByAnotherUserIsRefusedAndTheCatalogueKeepsItsNumber) {
+    DittaProva ditta;
+    ditta.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa) VALUES (3, 'N')");
+    ditta.sql("INSERT INTO ModelloPiede (BolBaseRif) VALUES (3)");
+    vk::test::LockHeldElsewhere altro(ditta.dogana(), "ModelloBase", "BolKey = 3", "rossi", "PC-DOGANA");
+    ASSERT_TRUE(altro.ok());
+    OperatoreForzatura op;
+    ditta.avvia();
+    FormDriver d(*ditta.finestra, &op);
+    Startup& f = catalogo(ditta, d, 3);
+    op.expectBox("E' IN USO DALL'UTENTE  rossi  SUL PC  PC-DOGANA");
+    d.click(f.cmdBolla);
+    EXPECT_EQ(f.txt2.text(), "3");
+    EXPECT_EQ(righe(ditta, "ModelloBase"), 1);
+}
