@@ -174,7 +174,7 @@ void FimTesta::disponi() {
         {29, " 29 Ufficio di entrata", A, 23, 3000},
         {30, " 30 Localizzazione merci", B + 2500, 20, 2600},
         {33, " N. Esenzione", C + 2600, 12, 1800},
-        {34, "     407", C + 4650, 13, 600},
+        {34, "     407", C + 4630, 13, 560},
     };
     for (const Didascalia& x : didascalie)
         add<Label>(QStringLiteral("Lbl"), x.indice)
@@ -191,9 +191,10 @@ void FimTesta::disponi() {
                                           " Mon             CEE"};
     const std::array<int, 9> xNoli{B, B + 1500, B + 3000, B + 4350, B + 5700, B + 6400, kSlotColonna[0], kSlotColonna[1],
                                    kSlotColonna[2]};
+    const std::array<int, 9> lNoli{1450, 1450, 1300, 1300, 650, 2600, 2600, 2600, 2600};
     for (size_t i = 0; i < noli.size(); ++i)
         lnTotNolo[i]->setCaption(QString::fromUtf8(noli[i])).setFont(kDidascalia)
-            .move(xNoli[i], top(i < 6 ? 22 : 24) + 60, i < 5 ? 1400 : 2600, 240);
+            .move(xNoli[i], top(i < 6 ? 22 : 24) + 60, lNoli[i], 240);
 
     for (const vk::fields::Field& f : motore_.table()) campo(f.number).setFont(kCampo);
     Riq29.setFont(Font{QStringLiteral("Courier New"), 11.25, true}).setEnabled(false);
@@ -202,7 +203,7 @@ void FimTesta::disponi() {
     Tipo18.setFont(kCampo).move(A + 4600, top(18), d::larghezza(7), d::kRiga);
     cmbTRap.setStyle(vbComboDropdownList);
     cmbTRap.move(A + 4400, top(13), 1800, d::kRiga);
-    chk407.move(C + 4400, top(13), 240, d::kRiga);
+    chk407.move(C + 4380, top(13), 240, d::kRiga);
 
     XYsalta.move(D, top(0), 300, d::kRiga);
     const std::array<const char*, 5> comandi{"&ARTICOLI  >>", "&PIEDE  >>", "&CONFERMA", "&USCITA", "PROC.&SEMPL."};

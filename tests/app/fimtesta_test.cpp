@@ -220,3 +220,73 @@ TEST(FimTestaApertura, AModelHeldByAnotherUserIsRefusedAndTheCatalogueKeepsItsNu
     EXPECT_EQ(f.txt2.text(), "3");
     EXPECT_EQ(righe(ditta, "ModelloBase"), 1);
 }
+
+TEST(FimTestaDisegno, BoxesAndFieldsFitTheScreenWithoutOverlapping) {
+    FimTesta form;
+    // 1366 x 768 pixels at 15 twips a pixel.
+    EXPECT_LE(form.width(), 1366 * 15);
+    EXPECT_LE(form.height(), 768 * 15);
+    std::vector<Control*> posti;
+    for (Control* c : form.controls())
+        if (c->container() == nullptr && c->visible() && c->width() > 0 && c->kind() != Kind::StatusBar) posti.push_back(c);
+    for (Control* c : posti) {
+        EXPECT_LE(c->left() + c->width(), form.scaleWidth()) << c->displayName().toStdString();
+        EXPECT_LE(c->top() + c->height(), form.StatusBar1.top()) << c->displayName().toStdString();
+    }
+    for (size_t i = 0; i < posti.size(); ++i)
+        for (size_t j = i + 1; j < posti.size(); ++j) {
+            const Control& a = *posti[i];
+            const Control& b = *posti[j];
+            const bool separati = a.left() + a.width() <= b.left() || b.left() + b.width() <= a.left() ||
+                                  a.top() + a.height() <= b.top() || b.top() + b.height() <= a.top();
+            EXPECT_TRUE(separati) << a.displayName().toStdString() << " over " << b.displayName().toStdString();
+        }
+    // Every field of the table sits where the table places it, as wide as its characters.
+    for (const vk::fields::Field& f : TabellaFimTesta()) {
+        if (f.number == 0) continue;
+        EXPECT_GT(f.width, 0) << f.number;
+        EXPECT_EQ(form.campo(f.number).left(), f.left) << f.number;
+        EXPECT_EQ(form.campo(f.number).width(), disegno_testata::larghezza(f.maxLength)) << f.number;
+    }
+    EXPECT_EQ(form.Lbl(8).caption(), "  8 Destinatario                 N.");
+    EXPECT_EQ(form.Lbl(18).caption(), QString::fromUtf8(" 18 Identità e nazionalità del mezzo all'arrivo"));
+}
+
+TEST(FimTestaTasti, ArrowsWrapPastHiddenAndDisabledFieldsEscJumpsToABoxCtrlRRestores) {
+    DittaProva ditta;
+    ditta.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa, Bol02Speditore1) VALUES (4, 'N', 'PRIMO')");
+    ditta.sql("INSERT INTO ModelloPiede (BolBaseRif) VALUES (4)");
+    OperatoreForzatura op;
+    ditta.avvia();
+    FormDriver d(*ditta.finestra, &op);
+    Startup& f = catalogo(ditta, d, 4);
+    op.onShow("Fsalta", [](FormDriver& s) { s.type("22").press(vbKeyReturn); });
+    op.onShow("FimTesta", [&](FormDriver& t) {
+        auto& form = static_cast<FimTesta&>(t.form());
+        EXPECT_EQ(t.focused(), &form.campo(1));
+        t.press(vbKeyUp);
+        EXPECT_EQ(t.focused(), &form.campo(89));
+        t.press(vbKeyDown);
+        EXPECT_EQ(t.focused(), &form.campo(1));
+        // 71 is followed by 75: 72 to 74 are hidden; 59 by 61: 60 is disabled on a saved model.
+        t.focus("txt", 71).press(vbKeyDown);
+        EXPECT_EQ(t.focused(), &form.campo(75));
+        t.focus("txt", 59).press(vbKeyReturn);
+        EXPECT_EQ(t.focused(), &form.campo(61));
+        t.press(vbKeyUp);
+        EXPECT_EQ(t.focused(), &form.campo(59));
+        // Esc and box 22: the currency of box 22.
+        t.focus("txt", 2);
+        t.press(vbKeyEscape);
+        EXPECT_EQ(t.focused(), &form.campo(59));
+        // Ctrl+R gives the field back the text it had on entry.
+        t.focus("txt", 2);
+        t.type("ALTRO");
+        EXPECT_EQ(form.campo(2).text(), "ALTRO");
+        t.press(vbKeyR, vbCtrlMask);
+        EXPECT_EQ(form.campo(2).text(), "PRIMO");
+        op.expectBox("CONFERMI L'ABBANDONO DELLA BOLLA?", vk::vbYes);
+        t.click(*form.CmdT[3]);
+    });
+    d.click(f.cmdBolla);
+}
