@@ -2,6 +2,7 @@
 // and an existing model opened with BOLLA and DISTINTA, fields typed with
 // their checks and look-ups, CONFERMA with forced errors and the save, the
 // ways out of a new model, and a model held by another user.
+#include "app/rimtesta.h"
 #include "app/startup.h"
 #include "common/stato.h"
 #include "data/stato_dati.h"
@@ -289,4 +290,15 @@ TEST(FimTestaTasti, ArrowsWrapPastHiddenAndDisabledFieldsEscJumpsToABoxCtrlRRest
         t.click(*form.CmdT[3]);
     });
     d.click(f.cmdBolla);
+}
+
+TEST(FimTestaDisegno, TheHeaderFieldSelectionShowsEachFieldWhereTheEditorDoes) {
+    RimTesta selezione;
+    FimTesta editor;
+    for (const int n : {1, 7, 28, 50, 66, 81, 89}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(selezione.campo(n).left(), editor.campo(n).left());
+        EXPECT_EQ(selezione.campo(n).top(), editor.campo(n).top());
+    }
+    EXPECT_LE(selezione.width(), 1366 * 15);
 }
