@@ -210,7 +210,7 @@ void FimTesta::disponi() {
     for (size_t i = 0; i < comandi.size(); ++i)
         CmdT[i]->setCaption(QString::fromUtf8(comandi[i])).move(D, top(1) + int(i) * 540, 2300, 450);
 
-    add<Label>(QStringLiteral("Label3")).setCaption(QStringLiteral("Bolla:")).setFont(kGrassetto).move(D, top(11), 800, d::kRiga);
+    add<Label>(QStringLiteral("LbBolla")).setCaption(QStringLiteral("Bolla:")).setFont(kGrassetto).move(D, top(11), 800, d::kRiga);
     LbTxt[0]->setFont(kGrassetto).move(D + 850, top(11), 1400, d::kRiga);
     Frame1.setCaption(QStringLiteral("P.S.")).move(D, top(12), 2300, 7 * d::kRiga);
     const std::array<const char*, 6> ps{"reg.", "Carico n.", "del", "Preavviso", "Merce in", "Ut. Autoriz."};
@@ -219,6 +219,24 @@ void FimTesta::disponi() {
         add<Label>(QStringLiteral("Label2"), int(i), &Frame1).setCaption(QString::fromUtf8(ps[i])).setFont(kDidascalia).move(60, y, 1000, 240);
         LbTxt[i + 1]->setFont(kDidascalia).move(1080, y, 1160, 240);
     }
+
+    pctDep.move(C, top(16), 5200, 6 * d::kRiga);
+    pctDep.setVisible(false);
+    Label3.setCaption(QStringLiteral("ELENCO DEPOSITI")).setFont(kGrassetto).move(60, 30, 2400, 240);
+    cmdDepEsc.setCaption(QStringLiteral("&ANNULLA")).move(3900, 0, 1200, 300);
+    grdDep.setCols(4).setFixedCols(0).setRows(1);
+    grdDep.move(0, 330, 5200, 6 * d::kRiga - 330);
+    const std::array<const char*, 4> intestazioni{"C", "COD.", " DESCRIZIONE", "REGIMI C7"};
+    const std::array<int, 4> larghezze{240, 940, 3800, 1100};
+    for (int c = 0; c < 4; ++c) {
+        grdDep.setTextMatrix(0, c, QString::fromUtf8(intestazioni[size_t(c)]));
+        grdDep.setColWidth(c, larghezze[size_t(c)]);
+    }
+    grdDep.onDblClick = [this] { sceltaDeposito(); };
+    grdDep.onLostFocus = [this] {
+        RicercaInCorso = 0;
+        pctDep.setVisible(false);
+    };
 
     StatusBar1.addPanel(kSuggerimento, 9000);
     StatusBar1.addPanel(QString(), 9000);
@@ -397,6 +415,7 @@ void FimTesta::DisponiColonneNolo(const QString& schema) {
 // ---- Focus and keys ----------------------------------------------------------------------------
 
 void FimTesta::entrata(int n) {
+    stato_.SaltaProssimoFuoco = false;
     stato::modello.StatoArticoli.CampoTestata = uint8_t(CampoCorrente > 0 ? CampoCorrente : n);
     if (stato::ricerca.SaltaAttivazione) {
         stato::ricerca.SaltaAttivazione = false;
@@ -464,6 +483,18 @@ void FimTesta::onKeyUp(int&, int shift) { stato::modifica.ShiftPremuto = shift &
 
 void FimTesta::onKeyDown(int& keyCode, int shift) {
     const bool ctrl = shift & vbCtrlMask;
+    if (pctDep.visible() && (keyCode == vbKeyF2 || keyCode == vbKeyReturn)) {
+        // F2 leaves the list for field 68, not the form; Enter picks the row.
+        const bool scegli = keyCode == vbKeyReturn;
+        keyCode = 0;
+        if (scegli) {
+            sceltaDeposito();
+        } else {
+            motore_.setCurrent(68);
+            campo(68).setFocus();
+        }
+        return;
+    }
     if (keyCode == vbKeyB && ctrl && (shift & vbShiftMask)) {
         keyCode = 0;
         ColorBk colore;
@@ -561,7 +592,11 @@ void FimTesta::RicercaCampo() {
         if (!codice.isEmpty() && ControllaContoDebito(codice) == 0) campi_.imposta(66, codice);
         break;
     }
-    case 68: break;  // the warehouse list belongs to the footer's data, see the report
+    case 68:
+        // The list keeps the look-up going until it loses the focus.
+        stato::ricerca.RicercaDaF4 = false;
+        ElencoDepositi();
+        return;
     case 77:
     case 78: {
         const QString codice = CercaPortoAeroporto(stato::ricerca.CodiceRicerca,
@@ -577,6 +612,25 @@ void FimTesta::RicercaCampo() {
     RicercaInCorso = 0;
     stato::ricerca.RicercaDaF4 = false;
     FuocoCampoCorrente();
+}
+
+void FimTesta::ElencoDepositi() {
+    grdDep.setRows(1);
+    const std::vector<VoceDeposito> voci = CaricaElencoDepositi(stato::modello.RecTestata.BolSpKdest);
+    // An empty list keeps one blank row to pick.
+    if (voci.empty()) grdDep.addRow({stato::impostazioni.Spazio, QString(), QString(), QString()});
+    for (const VoceDeposito& v : voci) grdDep.addRow({v.segno, v.codice, v.descrizione, v.regimi});
+    grdDep.setRow(1).setCol(0);
+    pctDep.setVisible(true);
+    grdDep.setFocus();
+}
+
+void FimTesta::sceltaDeposito() {
+    if (grdDep.row() < 1) return;
+    campi_.imposta(68, grdDep.textMatrix(grdDep.row(), 1).trimmed());
+    CampoCorrente = 68;
+    motore_.setCurrent(68);
+    campo(68).setFocus();
 }
 
 void FimTesta::ricercaGenerica(int n, const QString& tabella) {

@@ -47,6 +47,12 @@ public:
     vk::ui::Frame& Frame1 = add<vk::ui::Frame>(QStringLiteral("Frame1"), 0);
     std::array<vk::ui::Label*, 7> LbTxt{};
 
+    // The warehouse list that F4 opens on field 68: shown only while its grid has the focus.
+    vk::ui::PictureBox& pctDep = add<vk::ui::PictureBox>(QStringLiteral("pctDep"));
+    vk::ui::Label& Label3 = add<vk::ui::Label>(QStringLiteral("Label3"), -1, &pctDep);
+    vk::ui::Grid& grdDep = add<vk::ui::Grid>(QStringLiteral("grdDep"), -1, &pctDep);
+    vk::ui::CommandButton& cmdDepEsc = add<vk::ui::CommandButton>(QStringLiteral("cmdDepEsc"), -1, &pctDep);
+
     // ARTICOLI, PIEDE, CONFERMA, USCITA, PROC.SEMPL.
     std::array<vk::ui::CommandButton*, 5> CmdT{};
     vk::ui::StatusBar& StatusBar1 = add<vk::ui::StatusBar>(QStringLiteral("StatusBar1"));
@@ -97,6 +103,8 @@ private:
     // Look-ups.
     void RicercaCampo();
     void ricercaGenerica(int n, const QString& tabella);
+    void ElencoDepositi();
+    void sceltaDeposito();
 
     // Commands.
     void comando(int indice);

@@ -302,3 +302,31 @@ TEST(FimTestaDisegno, TheHeaderFieldSelectionShowsEachFieldWhereTheEditorDoes) {
     }
     EXPECT_LE(selezione.width(), 1366 * 15);
 }
+
+TEST(FimTestaRicerche, TheWarehouseListPicksACodeAndF2OnlyClosesIt) {
+    DittaProva ditta;
+    ditta.sql("INSERT INTO TabellaDepositi (CODICE, Descrizione, Cliente, Regimi) VALUES ('DEP1', 'GENERALE', 0, 'S')");
+    OperatoreForzatura op;
+    ditta.avvia();
+    FormDriver d(*ditta.finestra, &op);
+    Startup& f = catalogo(ditta, d);
+    op.onShow("FimTesta", [&](FormDriver& t) {
+        auto& form = static_cast<FimTesta&>(t.form());
+        t.focus("txt", 68).press(vbKeyF4);
+        ASSERT_TRUE(form.pctDep.visible());
+        EXPECT_EQ(t.focused(), &form.grdDep);
+        EXPECT_EQ(form.grdDep.textMatrix(1, 1), "DEP1");
+        t.press(vbKeyF2);  // back to the field, the form stays
+        EXPECT_TRUE(form.isLoaded());
+        EXPECT_FALSE(form.pctDep.visible());
+        EXPECT_EQ(t.focused(), &form.campo(68));
+        EXPECT_EQ(form.campo(68).text(), "");
+        t.press(vbKeyF4).press(vbKeyReturn);
+        EXPECT_FALSE(form.pctDep.visible());
+        EXPECT_EQ(form.campo(68).text(), "DEP1");
+        EXPECT_EQ(t.focused(), &form.campo(68));
+        op.expectBox("CONFERMI L'ABBANDONO DELLA BOLLA?", vk::vbYes);
+        t.click(*form.CmdT[3]);
+    });
+    d.click(f.cmdBolla);
+}
