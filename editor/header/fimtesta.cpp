@@ -569,10 +569,8 @@ void FimTesta::RicercaCampo() {
     auto cliente = [this](int tipo, const QString& identificativo, const QString& nome, int modo) {
         CercaCliente(identificativo, nome);
         stato_.TipoAnagrafica = tipo;
-        if (controlli_->ClienteInRiquadro(modo) > 0) {
-            CampoCorrente = tipo + 4;
-            motore_.setCurrent(CampoCorrente);
-        }
+        // The focus goes on to the last line the client filled.
+        if (const int ultimo = controlli_->ClienteInRiquadro(modo); ultimo > 0) CampoCorrente = ultimo;
     };
     switch (n) {
     case 1: cliente(1, QString(), campo(2).text().trimmed(), 1); break;

@@ -330,3 +330,40 @@ TEST(FimTestaRicerche, TheWarehouseListPicksACodeAndF2OnlyClosesIt) {
     });
     d.click(f.cmdBolla);
 }
+
+TEST(FimTestaRicerche, F4OnTheSenderSearchesByTheNameAndFillsBox2) {
+    DittaProva ditta;
+    OperatoreForzatura op;
+    ditta.avvia();
+    FormDriver d(*ditta.finestra, &op);
+    Startup& f = catalogo(ditta, d);
+    op.onShow("Cercacli", [](FormDriver& c) {
+        // Handed the name typed in field 2, not the number of field 1.
+        EXPECT_EQ(stato::esiti.ClienteCorrente.CliRagsoc.trimmed(), "ROSSI");
+        EXPECT_TRUE(stato::esiti.ClienteCorrente.CliCodiceFiscale.vuoto());
+        auto& cli = stato::esiti.ClienteCorrente;
+        cli.CliCodice = 12;
+        cli.CliRagsoc = QStringLiteral("ROSSI SPA");
+        cli.CliIndirizzo = QStringLiteral("VIA ROMA 1");
+        cli.CliCap = QStringLiteral("20100");
+        cli.CliLocalita = QStringLiteral("MILANO");
+        cli.CliProvincia = QStringLiteral("MI");
+        cli.CliPartitaIva = QStringLiteral("01234567890");
+        c.form().unload();
+    });
+    op.onShow("FimTesta", [&](FormDriver& t) {
+        auto& form = static_cast<FimTesta&>(t.form());
+        t.type("999");
+        t.focus("txt", 2).type("ROSSI");
+        t.focus("txt", 1).press(vbKeyF4);
+        EXPECT_EQ(form.campo(1).text(), "01234567890");
+        EXPECT_EQ(form.campo(2).text(), "ROSSI SPA");
+        EXPECT_EQ(form.campo(3).text(), "VIA ROMA 1");
+        EXPECT_EQ(form.campo(4).text().simplified(), "20100 MILANO MI");  // the place padded to 26 before the province
+        EXPECT_EQ(stato::modello.RecTestata.BolSpKmitt, 12);
+        EXPECT_EQ(t.focused(), &form.campo(4));
+        op.expectBox("CONFERMI L'ABBANDONO DELLA BOLLA?", vk::vbYes);
+        t.click(*form.CmdT[3]);
+    });
+    d.click(f.cmdBolla);
+}
