@@ -24,6 +24,7 @@
 #include "search/cercafido.h"
 
 #include <QDate>
+#include <cstdlib>
 
 using namespace vk::ui;
 namespace d = disegno_testata;
@@ -276,6 +277,15 @@ void FimTesta::CaricaModello() {
     stato::messaggi.CampoErrato = PreparaModello();
     if (stato::messaggi.CampoErrato > 0) return;
     aperto_ = true;
+    // The forced exit (Ctrl+Alt+F9) leaves the model as USCITA would before the program ends.
+    uscitaForzataPrecedente_ = stato::servizi.UscitaForzata;
+    uscitaInstallata_ = true;
+    stato::servizi.UscitaForzata = [this] {
+        if (aperto_) AbbandonaModello();
+        aperto_ = false;
+        if (uscitaForzataPrecedente_) uscitaForzataPrecedente_();
+        else std::exit(0);
+    };
 
     setCaption(QString());
     const auto& t = stato::modello.RecTestata;
@@ -315,6 +325,8 @@ void FimTesta::onUnload(bool&) {
     // never confirmed goes with all its rows, and the model is released.
     if (aperto_ && !chiusura_) AbbandonaModello();
     aperto_ = false;
+    if (uscitaInstallata_) stato::servizi.UscitaForzata = std::move(uscitaForzataPrecedente_);
+    uscitaInstallata_ = false;
     if (Form* principale = stato::finestre.Startup; principale && !titoloPrincipale_.isNull())
         principale->setCaption(titoloPrincipale_);
 }

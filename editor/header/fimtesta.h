@@ -17,6 +17,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 
 class FimTesta : public vk::ui::Form {
@@ -128,6 +129,8 @@ private:
     bool chiusura_ = false;  // the form is closing by one of its own ways
     bool aperto_ = false;    // the model is open and held by this form
     QString titoloPrincipale_;  // the main window's caption before the model's
+    std::function<void()> uscitaForzataPrecedente_;
+    bool uscitaInstallata_ = false;
 public:
     bool modelloSalvato_ = false;  // CONFERMA saved the model
 };

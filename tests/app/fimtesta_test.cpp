@@ -367,3 +367,23 @@ TEST(FimTestaRicerche, F4OnTheSenderSearchesByTheNameAndFillsBox2) {
     });
     d.click(f.cmdBolla);
 }
+
+TEST(FimTestaApertura, TheForcedExitRemovesANewModelBeforeTheProgramEnds) {
+    DittaProva ditta;
+    OperatoreForzatura op;
+    ditta.avvia();
+    FormDriver d(*ditta.finestra, &op);
+    Startup& f = catalogo(ditta, d);
+    int righeAllaFine = -1;
+    stato::servizi.UscitaForzata = [&] { righeAllaFine = righe(ditta, "ModelloBase"); };
+    op.onShow("FimTesta", [&](FormDriver& t) {
+        EXPECT_EQ(righe(ditta, "ModelloBase"), 1);
+        op.expectBox("ESCO ?", vk::vbYes, "USCITA FORZATA");
+        t.press(vbKeyF9, vbCtrlMask | vbAltMask);
+        t.form().unload();
+    });
+    d.click(f.cmdBolla);
+    EXPECT_EQ(righeAllaFine, 0);
+    EXPECT_EQ(righe(ditta, "ModelloPiede"), 0);
+    stato::servizi.UscitaForzata = nullptr;
+}
