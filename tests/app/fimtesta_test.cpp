@@ -13,6 +13,7 @@
 #include "tests/support/held_lock.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 using namespace vk::ui;
 using vk::test::DittaProva;
@@ -48,6 +49,26 @@ Startup& catalogo(DittaProva& ditta, FormDriver& d, double bolla = 0, double dis
     return f;
 }
 
+// A company's catalogue row on page 2, with an operator that forces errors,
+// ready for BOLLA or DISTINTA.
+struct Catalogo {
+    explicit Catalogo(DittaProva& ditta, double bolla = 0, double distinta = 0) : f(ditta.avvia()), d(f, &op) {
+        catalogo(ditta, d, bolla, distinta);
+    }
+    // The script of the header editor that the next command opens.
+    void editore(std::function<void(FormDriver&, FimTesta&)> script) {
+        op.onShow("FimTesta", [script](FormDriver& t) { script(t, static_cast<FimTesta&>(t.form())); });
+    }
+    // USCITA, answered Yes.
+    void esci(FormDriver& t, FimTesta& form) {
+        op.expectBox("CONFERMI L'ABBANDONO DELLA BOLLA?", vk::vbYes);
+        t.click(*form.CmdT[3]);
+    }
+    OperatoreForzatura op;
+    Startup& f;
+    FormDriver d;
+};
+
 int righe(const DittaProva& ditta, const char* tabella) {
     return ditta.valore(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabella))).toInt();
 }
@@ -61,16 +82,12 @@ void riferimenti(const DittaProva& ditta) {
 
 TEST(FimTestaApertura, BollaOpensANewModelOfTheSingleKindAndUscitaRemovesIt) {
     DittaProva ditta;
-    OperatoreForzatura op;
-    ditta.avvia();
-    FormDriver d(*ditta.finestra, &op);
-    Startup& f = catalogo(ditta, d);
+    Catalogo c(ditta);
     int chiave = -1;
     QString titoloPrincipale;
-    op.onShow("FimTesta", [&](FormDriver& t) {
-        auto& form = static_cast<FimTesta&>(t.form());
+    c.editore([&](FormDriver& t, FimTesta& form) {
         chiave = stato::modello.RifModello;
-        titoloPrincipale = f.caption();
+        titoloPrincipale = c.f.caption();
         // The rows exist, held by this editor, from the opening on.
         EXPECT_EQ(righe(ditta, "ModelloBase"), 1);
         EXPECT_EQ(righe(ditta, "ModelloPiede"), 1);
@@ -78,13 +95,13 @@ TEST(FimTestaApertura, BollaOpensANewModelOfTheSingleKindAndUscitaRemovesIt) {
         EXPECT_EQ(form.LbTxt[0]->caption(), QString::number(chiave));
         EXPECT_EQ(t.focused(), &form.campo(1));
         // USCITA answered No stays; Yes leaves and removes the new model.
-        op.expectBox("CONFERMI L'ABBANDONO DELLA BOLLA?", vk::vbNo, "VORKAN - USCITA BOLLA IMPORT");
+        c.op.expectBox("CONFERMI L'ABBANDONO DELLA BOLLA?", vk::vbNo, "VORKAN - USCITA BOLLA IMPORT");
         t.click(*form.CmdT[3]);
         EXPECT_TRUE(form.isLoaded());
-        op.expectBox("CONFERMI L'ABBANDONO DELLA BOLLA?", vk::vbYes, "VORKAN - USCITA BOLLA IMPORT");
+        c.op.expectBox("CONFERMI L'ABBANDONO DELLA BOLLA?", vk::vbYes, "VORKAN - USCITA BOLLA IMPORT");
         t.click(*form.CmdT[3]);
     });
-    d.click(f.cmdBolla);
+    c.d.click(c.f.cmdBolla);
     EXPECT_EQ(chiave, 1);
     EXPECT_TRUE(titoloPrincipale.contains(")  IMPORT - MODELLO BOLLA N. 1")) << titoloPrincipale.toStdString();
     EXPECT_EQ(righe(ditta, "ModelloBase"), 0);
@@ -97,20 +114,17 @@ TEST(FimTestaApertura, EveryOtherWayOutOfANewModelRemovesItToo) {
     for (const bool f2 : {true, false}) {
         SCOPED_TRACE(f2 ? "F2" : "close box");
         DittaProva ditta;
-        OperatoreForzatura op;
-        ditta.avvia();
-        FormDriver d(*ditta.finestra, &op);
-        Startup& f = catalogo(ditta, d);
-        op.onShow("FimTesta", [&](FormDriver& t) {
+        Catalogo c(ditta);
+        c.op.onShow("FimTesta", [&](FormDriver& t) {
             EXPECT_EQ(righe(ditta, "ModelloBase"), 1);
             if (f2) {
-                op.expectBox("CONFERMI L'ABBANDONO DELLA BOLLA?", vk::vbYes);
+                c.op.expectBox("CONFERMI L'ABBANDONO DELLA BOLLA?", vk::vbYes);
                 t.press(vbKeyF2);
             } else {
                 t.closeWindow();
             }
         });
-        d.click(f.cmdDistinta);
+        c.d.click(c.f.cmdDistinta);
         EXPECT_EQ(righe(ditta, "ModelloBase"), 0);
         EXPECT_EQ(righe(ditta, "ModelloPiede"), 0);
     }
@@ -119,17 +133,13 @@ TEST(FimTestaApertura, EveryOtherWayOutOfANewModelRemovesItToo) {
 TEST(FimTestaConferma, TypedFieldsLookUpsForcedErrorsAndTheSave) {
     DittaProva ditta;
     riferimenti(ditta);
-    OperatoreForzatura op;
-    ditta.avvia();
-    FormDriver d(*ditta.finestra, &op);
-    Startup& f = catalogo(ditta, d);
-    op.onShow("GesTab", [](FormDriver& g) {
+    Catalogo c(ditta);
+    c.op.onShow("GesTab", [](FormDriver& g) {
         stato::ricerca.CodiceRicerca = "FR";
         stato::ricerca.DescrizioneRicerca = "FRANCIA";
         g.form().unload();
     });
-    op.onShow("FimTesta", [&](FormDriver& t) {
-        auto& form = static_cast<FimTesta&>(t.form());
+    c.editore([&](FormDriver& t, FimTesta& form) {
         t.type("12345678901");
         EXPECT_EQ(form.campo(1).text(), "12345678901");
         t.press(vbKeyReturn);
@@ -143,21 +153,21 @@ TEST(FimTestaConferma, TypedFieldsLookUpsForcedErrorsAndTheSave) {
         // Box 18's country is not in the table: accepted on leaving, forced at CONFERMA.
         t.focus("txt", 18).type("ZZ").press(vbKeyReturn);
         EXPECT_EQ(t.focused(), &form.campo(19));
-        op.forza = false;
+        c.op.forza = false;
         t.click(*form.CmdT[2]);
-        ASSERT_FALSE(op.errori.empty());
+        ASSERT_FALSE(c.op.errori.empty());
         EXPECT_TRUE(form.isLoaded());  // an error not forced: nothing saved, focus on the field
         EXPECT_EQ(t.focused(), &form.campo(form.statoControlli().CampoInVerifica ? form.statoControlli().CampoInVerifica
                                                                                  : form.campoCorrente()));
-        op.errori.clear();
-        op.forza = true;
+        c.op.errori.clear();
+        c.op.forza = true;
         t.click(*form.CmdT[2]);
         EXPECT_FALSE(form.isLoaded());
     });
-    d.click(f.cmdBolla);
-    EXPECT_TRUE(op.titoli().contains("VORKAN - ERRORE (18)")) << op.titoli().join(", ").toStdString();
+    c.d.click(c.f.cmdBolla);
+    EXPECT_TRUE(c.op.titoli().contains("VORKAN - ERRORE (18)")) << c.op.titoli().join(", ").toStdString();
     EXPECT_EQ(stato::modello.RifModello, 1);
-    EXPECT_EQ(f.txt2.text(), "1");
+    EXPECT_EQ(c.f.txt2.text(), "1");
     EXPECT_EQ(ditta.valore("SELECT TRIM(Bol02Speditore1) FROM ModelloBase WHERE BolKey = 1").toString(), "ACME IMPORT");
     EXPECT_EQ(ditta.valore("SELECT TRIM(Bol15CasellaA) FROM ModelloBase WHERE BolKey = 1").toString(), "FR");
     EXPECT_EQ(ditta.valore("SELECT TRIM(Bol18Nazione) FROM ModelloBase WHERE BolKey = 1").toString(), "ZZ");
@@ -171,19 +181,15 @@ TEST(FimTestaApertura, AnExistingModelOpensWithItsValuesAndACancelledLookUpKeeps
     ditta.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa, Bol02Speditore1, Bol15CasellaA, Bol15PSpedizione) "
               "VALUES (5, 'S', 'MITTENTE', 'US', 'STATI UNITI')");
     ditta.sql("INSERT INTO ModelloPiede (BolBaseRif) VALUES (5)");
-    OperatoreForzatura op;
-    ditta.avvia();
-    FormDriver d(*ditta.finestra, &op);
-    Startup& f = catalogo(ditta, d, 0, 5);
-    op.onShow("GesTab", [](FormDriver& g) {
+    Catalogo c(ditta, 0, 5);
+    c.op.onShow("GesTab", [](FormDriver& g) {
         stato::ricerca.CodiceRicerca.clear();
         stato::ricerca.DescrizioneRicerca.clear();
         g.form().unload();
     });
-    op.onShow("FimTesta", [&](FormDriver& t) {
-        auto& form = static_cast<FimTesta&>(t.form());
+    c.editore([&](FormDriver& t, FimTesta& form) {
         EXPECT_EQ(stato::modello.StatoModello, 2);
-        EXPECT_TRUE(f.caption().contains("MODELLO CUMULATIVA N. 5")) << f.caption().toStdString();
+        EXPECT_TRUE(c.f.caption().contains("MODELLO CUMULATIVA N. 5")) << c.f.caption().toStdString();
         EXPECT_EQ(form.campo(2).text(), "MITTENTE");
         EXPECT_FALSE(form.campo(60).enabled());  // the invoice total of an existing model
         // A blank box 17a opens as the national country, by its numeric code.
@@ -192,16 +198,15 @@ TEST(FimTestaApertura, AnExistingModelOpensWithItsValuesAndACancelledLookUpKeeps
         EXPECT_EQ(form.campo(50).text(), "US");
         EXPECT_EQ(form.campo(49).text(), "STATI UNITI");
         // The articles and footer editors are not there yet: nothing changes.
-        op.expectBox("EDITOR DEGLI ARTICOLI NON ANCORA DISPONIBILE");
+        c.op.expectBox("EDITOR DEGLI ARTICOLI NON ANCORA DISPONIBILE");
         t.click(*form.CmdT[0]);
-        op.expectBox("EDITOR DEL PIEDE NON ANCORA DISPONIBILE");
+        c.op.expectBox("EDITOR DEL PIEDE NON ANCORA DISPONIBILE");
         t.click(*form.CmdT[1]);
         EXPECT_TRUE(form.isLoaded());
         // Leaving an existing model keeps its rows.
-        op.expectBox("CONFERMI L'ABBANDONO DELLA BOLLA?", vk::vbYes);
-        t.click(*form.CmdT[3]);
+        c.esci(t, form);
     });
-    d.click(f.cmdDistinta);
+    c.d.click(c.f.cmdDistinta);
     EXPECT_EQ(righe(ditta, "ModelloBase"), 1);
     EXPECT_EQ(ditta.valore("SELECT TRIM(Bol02Speditore1) FROM ModelloBase WHERE BolKey = 5").toString(), "MITTENTE");
 }
@@ -212,13 +217,10 @@ TEST(FimTestaApertura, AModelHeldByAnotherUserIsRefusedAndTheCatalogueKeepsItsNu
     ditta.sql("INSERT INTO ModelloPiede (BolBaseRif) VALUES (3)");
     vk::test::LockHeldElsewhere altro(ditta.dogana(), "ModelloBase", "BolKey = 3", "rossi", "PC-DOGANA");
     ASSERT_TRUE(altro.ok());
-    OperatoreForzatura op;
-    ditta.avvia();
-    FormDriver d(*ditta.finestra, &op);
-    Startup& f = catalogo(ditta, d, 3);
-    op.expectBox("E' IN USO DALL'UTENTE  rossi  SUL PC  PC-DOGANA");
-    d.click(f.cmdBolla);
-    EXPECT_EQ(f.txt2.text(), "3");
+    Catalogo c(ditta, 3);
+    c.op.expectBox("E' IN USO DALL'UTENTE  rossi  SUL PC  PC-DOGANA");
+    c.d.click(c.f.cmdBolla);
+    EXPECT_EQ(c.f.txt2.text(), "3");
     EXPECT_EQ(righe(ditta, "ModelloBase"), 1);
 }
 
@@ -257,13 +259,9 @@ TEST(FimTestaTasti, ArrowsWrapPastHiddenAndDisabledFieldsEscJumpsToABoxCtrlRRest
     DittaProva ditta;
     ditta.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa, Bol02Speditore1) VALUES (4, 'N', 'PRIMO')");
     ditta.sql("INSERT INTO ModelloPiede (BolBaseRif) VALUES (4)");
-    OperatoreForzatura op;
-    ditta.avvia();
-    FormDriver d(*ditta.finestra, &op);
-    Startup& f = catalogo(ditta, d, 4);
-    op.onShow("Fsalta", [](FormDriver& s) { s.type("22").press(vbKeyReturn); });
-    op.onShow("FimTesta", [&](FormDriver& t) {
-        auto& form = static_cast<FimTesta&>(t.form());
+    Catalogo c(ditta, 4);
+    c.op.onShow("Fsalta", [](FormDriver& s) { s.type("22").press(vbKeyReturn); });
+    c.editore([&](FormDriver& t, FimTesta& form) {
         EXPECT_EQ(t.focused(), &form.campo(1));
         t.press(vbKeyUp);
         EXPECT_EQ(t.focused(), &form.campo(89));
@@ -286,10 +284,9 @@ TEST(FimTestaTasti, ArrowsWrapPastHiddenAndDisabledFieldsEscJumpsToABoxCtrlRRest
         EXPECT_EQ(form.campo(2).text(), "ALTRO");
         t.press(vbKeyR, vbCtrlMask);
         EXPECT_EQ(form.campo(2).text(), "PRIMO");
-        op.expectBox("CONFERMI L'ABBANDONO DELLA BOLLA?", vk::vbYes);
-        t.click(*form.CmdT[3]);
+        c.esci(t, form);
     });
-    d.click(f.cmdBolla);
+    c.d.click(c.f.cmdBolla);
 }
 
 TEST(FimTestaDisegno, TheHeaderFieldSelectionShowsEachFieldWhereTheEditorDoes) {
@@ -306,12 +303,8 @@ TEST(FimTestaDisegno, TheHeaderFieldSelectionShowsEachFieldWhereTheEditorDoes) {
 TEST(FimTestaRicerche, TheWarehouseListPicksACodeAndF2OnlyClosesIt) {
     DittaProva ditta;
     ditta.sql("INSERT INTO TabellaDepositi (CODICE, Descrizione, Cliente, Regimi) VALUES ('DEP1', 'GENERALE', 0, 'S')");
-    OperatoreForzatura op;
-    ditta.avvia();
-    FormDriver d(*ditta.finestra, &op);
-    Startup& f = catalogo(ditta, d);
-    op.onShow("FimTesta", [&](FormDriver& t) {
-        auto& form = static_cast<FimTesta&>(t.form());
+    Catalogo c(ditta);
+    c.editore([&](FormDriver& t, FimTesta& form) {
         t.focus("txt", 68).press(vbKeyF4);
         ASSERT_TRUE(form.pctDep.visible());
         EXPECT_EQ(t.focused(), &form.grdDep);
@@ -325,19 +318,15 @@ TEST(FimTestaRicerche, TheWarehouseListPicksACodeAndF2OnlyClosesIt) {
         EXPECT_FALSE(form.pctDep.visible());
         EXPECT_EQ(form.campo(68).text(), "DEP1");
         EXPECT_EQ(t.focused(), &form.campo(68));
-        op.expectBox("CONFERMI L'ABBANDONO DELLA BOLLA?", vk::vbYes);
-        t.click(*form.CmdT[3]);
+        c.esci(t, form);
     });
-    d.click(f.cmdBolla);
+    c.d.click(c.f.cmdBolla);
 }
 
 TEST(FimTestaRicerche, F4OnTheSenderSearchesByTheNameAndFillsBox2) {
     DittaProva ditta;
-    OperatoreForzatura op;
-    ditta.avvia();
-    FormDriver d(*ditta.finestra, &op);
-    Startup& f = catalogo(ditta, d);
-    op.onShow("Cercacli", [](FormDriver& c) {
+    Catalogo c(ditta);
+    c.op.onShow("Cercacli", [](FormDriver& ricerca) {
         // Handed the name typed in field 2, not the number of field 1.
         EXPECT_EQ(stato::esiti.ClienteCorrente.CliRagsoc.trimmed(), "ROSSI");
         EXPECT_TRUE(stato::esiti.ClienteCorrente.CliCodiceFiscale.vuoto());
@@ -349,10 +338,9 @@ TEST(FimTestaRicerche, F4OnTheSenderSearchesByTheNameAndFillsBox2) {
         cli.CliLocalita = QStringLiteral("MILANO");
         cli.CliProvincia = QStringLiteral("MI");
         cli.CliPartitaIva = QStringLiteral("01234567890");
-        c.form().unload();
+        ricerca.form().unload();
     });
-    op.onShow("FimTesta", [&](FormDriver& t) {
-        auto& form = static_cast<FimTesta&>(t.form());
+    c.editore([&](FormDriver& t, FimTesta& form) {
         t.type("999");
         t.focus("txt", 2).type("ROSSI");
         t.focus("txt", 1).press(vbKeyF4);
@@ -362,27 +350,23 @@ TEST(FimTestaRicerche, F4OnTheSenderSearchesByTheNameAndFillsBox2) {
         EXPECT_EQ(form.campo(4).text().simplified(), "20100 MILANO MI");  // the place padded to 26 before the province
         EXPECT_EQ(stato::modello.RecTestata.BolSpKmitt, 12);
         EXPECT_EQ(t.focused(), &form.campo(4));
-        op.expectBox("CONFERMI L'ABBANDONO DELLA BOLLA?", vk::vbYes);
-        t.click(*form.CmdT[3]);
+        c.esci(t, form);
     });
-    d.click(f.cmdBolla);
+    c.d.click(c.f.cmdBolla);
 }
 
 TEST(FimTestaApertura, TheForcedExitRemovesANewModelBeforeTheProgramEnds) {
     DittaProva ditta;
-    OperatoreForzatura op;
-    ditta.avvia();
-    FormDriver d(*ditta.finestra, &op);
-    Startup& f = catalogo(ditta, d);
+    Catalogo c(ditta);
     int righeAllaFine = -1;
     stato::servizi.UscitaForzata = [&] { righeAllaFine = righe(ditta, "ModelloBase"); };
-    op.onShow("FimTesta", [&](FormDriver& t) {
+    c.op.onShow("FimTesta", [&](FormDriver& t) {
         EXPECT_EQ(righe(ditta, "ModelloBase"), 1);
-        op.expectBox("ESCO ?", vk::vbYes, "USCITA FORZATA");
+        c.op.expectBox("ESCO ?", vk::vbYes, "USCITA FORZATA");
         t.press(vbKeyF9, vbCtrlMask | vbAltMask);
         t.form().unload();
     });
-    d.click(f.cmdBolla);
+    c.d.click(c.f.cmdBolla);
     EXPECT_EQ(righeAllaFine, 0);
     EXPECT_EQ(righe(ditta, "ModelloPiede"), 0);
     stato::servizi.UscitaForzata = nullptr;
