@@ -371,3 +371,16 @@ TEST(FimTestaApertura, TheForcedExitRemovesANewModelBeforeTheProgramEnds) {
     EXPECT_EQ(righe(ditta, "ModelloPiede"), 0);
     stato::servizi.UscitaForzata = nullptr;
 }
+
+TEST(FimTestaRicerche, ADebitAccountThatMatchesAloneFillsTheFieldUnseen) {
+    DittaProva ditta;
+    ditta.sql("INSERT INTO TabellaFidi (CODICE, Descrizione, Cliente) VALUES ('FIDO1', 'CONTO UNICO', 0)");
+    Catalogo c(ditta);
+    c.editore([&](FormDriver& t, FimTesta& form) {
+        t.focus("txt", 66).type("FIDO1").press(vbKeyF4);
+        EXPECT_EQ(form.campo(66).text(), "FIDO1");
+        EXPECT_EQ(t.focused(), &form.campo(66));
+        c.esci(t, form);
+    });
+    c.d.click(c.f.cmdBolla);
+}
