@@ -1,13 +1,9 @@
 #include "app/schermi_esterni.h"
 
+#include "editor/header/fimtesta.h"
 #include "platform/core/message_box.h"
 
-// Until the header editor exists the operator is told so, and nothing of
-// the catalogue changes.
-bool MostraEditorTestata(const QString&) {
-    vk::MsgBox(QStringLiteral("EDITOR DELLA TESTATA NON ANCORA DISPONIBILE"), vk::vbOKOnly);
-    return false;
-}
+bool MostraEditorTestata(const QString& titolo) { return ApriEditorTestata(titolo); }
 
 // The same for the declaration search.
 bool MostraRicercaDichiarazioni() {

@@ -12,6 +12,7 @@
 #include "platform/db/recordset.h"
 #include "platform/ui/screen.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -59,6 +60,8 @@ namespace {
 
 const Font kCampo{QStringLiteral("Courier New"), 9};
 const Font kRiga{QStringLiteral("Courier New"), 11};
+// The font of a field placed as its editor places it.
+const Font kCampoAlPosto{QStringLiteral("Courier New"), 11.25};
 const Font kRigaCompressa{QStringLiteral("Courier New"), 7.5};
 constexpr int kLarghezzaForm = 15600;
 constexpr int kTwipsCarattere = 110;
@@ -127,6 +130,7 @@ void SelezioneCampi::disponi(const Disposizione& d) {
     setKeyPreview(true);
     const int limite = kLarghezzaForm - 240;
     int x = 120, y = 120;
+    int larghezzaForm = kLarghezzaForm, fondo = 0;
     for (int i = 0; i <= ultimo_; ++i) {
         TextBox& t = campo(i);
         const bool riga = d.righeDescrittive.count(i) != 0;
@@ -137,6 +141,14 @@ void SelezioneCampi::disponi(const Disposizione& d) {
         t.setEnabled(d.disabilitati.count(i) == 0);
         t.setVisible(d.nascosti.count(i) == 0);
         if (!t.visible()) continue;
+        // A field that its editor places stands here where it stands there.
+        if (const vk::fields::Field* f = motore_.row(i); f && f->width > 0) {
+            t.setFont(kCampoAlPosto);
+            t.move(f->left, f->top, f->width, f->height > 0 ? f->height : 315);
+            larghezzaForm = std::max(larghezzaForm, f->left + f->width + 240);
+            fondo = std::max(fondo, f->top + t.height());
+            continue;
+        }
         const int larghezza = lunghezza * (riga ? kTwipsCarattereRiga : kTwipsCarattere) + 120;
         const int etichetta = 420;
         if (x + etichetta + larghezza > limite && x > 120) {
@@ -147,6 +159,7 @@ void SelezioneCampi::disponi(const Disposizione& d) {
         t.move(x + etichetta, y, larghezza, riga ? 375 : 315);
         x += etichetta + larghezza + 60;
     }
+    y = std::max(y, fondo - 360);
     y += 480;
     if (Riq29) {
         Riq29->setEnabled(false).setFont(Font{QStringLiteral("Courier New"), 9, true});
@@ -162,8 +175,8 @@ void SelezioneCampi::disponi(const Disposizione& d) {
     cmdEND.setCaption(QStringLiteral("&USCITA")).move(6120, y, 1800, 450);
     y += 600;
     StatusBar1.addPanel(QString(), 9000);
-    StatusBar1.move(0, y, kLarghezzaForm, 330);
-    resize(kLarghezzaForm, y + 330 + 465 + 60);
+    StatusBar1.move(0, y, larghezzaForm, 330);
+    resize(larghezzaForm, y + 330 + 465 + 60);
 }
 
 bool SelezioneCampi::selezionato(int i) const {

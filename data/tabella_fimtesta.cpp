@@ -20,6 +20,55 @@ constexpr KeyClass D = KeyClass::Decimal;
 
 const QString kNazioni = QStringLiteral("NAZIONI");
 
+// Where each field stands: its column's left edge plus an offset, and its row.
+struct Posto {
+    int campo, x, riga;
+};
+
+void disponi(FieldTable& t) {
+    using namespace disegno_testata;
+    const int A = kColonnaA, B = kColonnaB, C = kColonnaC;
+    const Posto posti[] = {
+        {89, A, 0},
+        // Box 2: the number beside the caption, the five lines under it.
+        {1, A + 2700, 1}, {2, A, 2}, {3, A, 3}, {4, A, 4}, {5, A, 5}, {6, A, 6},
+        // Box 8: the number after "N.".
+        {7, A + 2700, 7}, {8, A, 8}, {9, A, 9}, {10, A, 10}, {11, A, 11}, {12, A, 12},
+        // Box 14: the number, then the kind of representation beside it.
+        {13, A + 1900, 13}, {14, A, 14}, {15, A, 15}, {16, A, 16},
+        {17, A, 18}, {18, A + 3980, 18},
+        {20, A, 20}, {21, A + 4400, 20},
+        {22, A, 22}, {23, A + 1700, 22}, {24, A + 3300, 22}, {25, A + 5400, 22},
+        {26, A, 25},
+        // Box A: the office code, its four description lines beside it.
+        {28, B, 2}, {29, B + 1000, 2}, {30, B + 1000, 3}, {31, B + 1000, 4}, {32, B + 1000, 5},
+        {33, B, 7}, {34, B + 650, 7}, {35, B + 1000, 7},
+        {36, B + 2100, 7}, {37, B + 2600, 7}, {38, B + 3300, 7}, {39, B + 4100, 7},
+        {40, B, 9}, {41, B + 1500, 9},
+        {42, B, 11}, {43, B, 12}, {44, B, 13},
+        {45, B, 15}, {46, B + 1900, 15}, {48, B + 3500, 15},
+        {49, B, 17}, {50, B + 2900, 17}, {51, B + 3700, 17},
+        {54, B, 19}, {55, B + 2900, 19},
+        {52, B, 21}, {53, B + 800, 21}, {19, B + 1700, 21}, {27, B + 2500, 21},
+        {47, C, 1},
+        {56, C, 3}, {57, C + 650, 3}, {58, C + 4900, 3},
+        {59, C, 5}, {60, C + 650, 5}, {61, C + 2900, 5},
+        {62, C, 7},
+        {63, C, 9}, {64, C, 10}, {65, C, 11},
+        {66, C, 13}, {88, C + 2600, 13},
+        {67, C, 15}, {68, C + 400, 15}, {69, C + 1800, 15}, {70, C + 2250, 15}, {71, C + 2700, 15},
+        {72, C + 3500, 15}, {73, C + 3950, 15}, {74, C + 4400, 15},
+        // The freight strip: masses, airports, percentage and total, then
+        // the three columns (which the delivery term may move, see the form).
+        {75, B, 23}, {76, B + 1500, 23}, {77, B + 3000, 23}, {78, B + 4350, 23}, {79, B + 5700, 23},
+        {80, B + 6400, 23}, {81, B + 7050, 23},
+        {82, B, 25}, {83, B + 650, 25}, {84, B + 3300, 25}, {85, B + 3950, 25}, {86, B + 6600, 25}, {87, B + 7250, 25},
+    };
+    for (const Posto& p : posti)
+        for (Field& f : t)
+            if (f.number == p.campo) f.at(p.x, top(p.riga), larghezza(f.maxLength), kRiga);
+}
+
 FieldTable crea() {
     FieldTable t;
     t.push_back(Field(0, QString(), {}, 2).hide());
@@ -126,6 +175,7 @@ FieldTable crea() {
     }
     t.push_back(Field(88, QString(), TESTATA(BolEsentN), 12).save(Saved::Trimmed));
     t.push_back(Field(89, QString(), TESTATA(BolNostre), 45));
+    disponi(t);
     return t;
 }
 

@@ -426,8 +426,11 @@ TEST(CatalogoModifica, KeysSearchAndExitsLeaveTheRowUnsaved) {
     d.press(vbKeyHome);
     EXPECT_EQ(f.activeControl(), &f.txt1);
 
-    // The header editor is not there yet: the number stays.
-    op.expectBox("EDITOR DELLA TESTATA NON ANCORA DISPONIBILE");
+    // BOLLA opens the header editor on the model; leaving it keeps the number.
+    op.onShow("FimTesta", [&op](FormDriver& t) {
+        op.expectBox("CONFERMI L'ABBANDONO DELLA BOLLA?", vk::vbYes);
+        t.press(vbKeyF2);
+    });
     d.click(f.cmdBolla);
     EXPECT_EQ(f.txt2.text(), "7");
 

@@ -1,0 +1,386 @@
+// The header editor driven by a scripted operator from the catalogue: a new
+// and an existing model opened with BOLLA and DISTINTA, fields typed with
+// their checks and look-ups, CONFERMA with forced errors and the save, the
+// ways out of a new model, and a model held by another user.
+#include "app/rimtesta.h"
+#include "app/startup.h"
+#include "common/stato.h"
+#include "data/stato_dati.h"
+#include "editor/header/fimtesta.h"
+#include "platform/db/recordset.h"
+#include "tests/app/ditta_fixture.h"
+#include "tests/support/checked_operator.h"
+#include "tests/support/held_lock.h"
+
+#include <gtest/gtest.h>
+#include <functional>
+
+using namespace vk::ui;
+using vk::test::DittaProva;
+
+namespace {
+
+// An operator that forces every error of the CONFERMA pass (or none), and
+// remembers each error box it answered.
+class OperatoreForzatura : public CheckedOperator {
+public:
+    bool forza = true;
+    std::vector<vk::MessageBoxRequest> errori;
+    int show(const vk::MessageBoxRequest& request) override {
+        if (request.title.startsWith(QLatin1String("VORKAN - ERRORE ("))) {
+            errori.push_back(request);
+            return forza ? vk::vbYes : vk::vbNo;
+        }
+        return CheckedOperator::show(request);
+    }
+    QStringList titoli() const {
+        QStringList t;
+        for (const auto& e : errori) t << e.title;
+        return t;
+    }
+};
+
+// A catalogue row on page 2, ready for BOLLA or DISTINTA.
+Startup& catalogo(DittaProva& ditta, FormDriver& d, double bolla = 0, double distinta = 0) {
+    ditta.modello("AB", "PRIMO", bolla, distinta);
+    Startup& f = *ditta.finestra;
+    f.CodTab.setText("AB");
+    d.click(f.cmdScegli);
+    return f;
+}
+
+// A company's catalogue row on page 2, with an operator that forces errors,
+// ready for BOLLA or DISTINTA.
+struct Catalogo {
+    explicit Catalogo(DittaProva& ditta, double bolla = 0, double distinta = 0) : f(ditta.avvia()), d(f, &op) {
+        catalogo(ditta, d, bolla, distinta);
+    }
+    // The script of the header editor that the next command opens.
+    void editore(std::function<void(FormDriver&, FimTesta&)> script) {
+        op.onShow("FimTesta", [script](FormDriver& t) { script(t, static_cast<FimTesta&>(t.form())); });
+    }
+    // USCITA, answered Yes.
+    void esci(FormDriver& t, FimTesta& form) {
+        op.expectBox("CONFERMI L'ABBANDONO DELLA BOLLA?", vk::vbYes);
+        t.click(*form.CmdT[3]);
+    }
+    OperatoreForzatura op;
+    Startup& f;
+    FormDriver d;
+};
+
+int righe(const DittaProva& ditta, const char* tabella) {
+    return ditta.valore(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabella))).toInt();
+}
+
+void riferimenti(const DittaProva& ditta) {
+    ditta.sqlTabelle("INSERT INTO NAZIONI (CODICE, CodiceISO, Descrizione, ValutaCod) VALUES "
+                     "('001', 'FR', 'FRANCIA', 'EUR'), ('400', 'US', 'STATI UNITI', 'USD'), ('005', 'IT', 'ITALIA', 'EUR')");
+}
+
+}  // namespace
+
+TEST(FimTestaApertura, BollaOpensANewModelOfTheSingleKindAndUscitaRemovesIt) {
+    DittaProva ditta;
+    Catalogo c(ditta);
+    int chiave = -1;
+    QString titoloPrincipale;
+    c.editore([&](FormDriver& t, FimTesta& form) {
+        chiave = stato::modello.RifModello;
+        titoloPrincipale = c.f.caption();
+        // The rows exist, held by this editor, from the opening on.
+        EXPECT_EQ(righe(ditta, "ModelloBase"), 1);
+        EXPECT_EQ(righe(ditta, "ModelloPiede"), 1);
+        EXPECT_EQ(stato::modello.StatoModello, 0);
+        EXPECT_EQ(form.LbTxt[0]->caption(), QString::number(chiave));
+        EXPECT_EQ(t.focused(), &form.campo(1));
+        // USCITA answered No stays; Yes leaves and removes the new model.
+        c.op.expectBox("CONFERMI L'ABBANDONO DELLA BOLLA?", vk::vbNo, "VORKAN - USCITA BOLLA IMPORT");
+        t.click(*form.CmdT[3]);
+        EXPECT_TRUE(form.isLoaded());
+        c.op.expectBox("CONFERMI L'ABBANDONO DELLA BOLLA?", vk::vbYes, "VORKAN - USCITA BOLLA IMPORT");
+        t.click(*form.CmdT[3]);
+    });
+    c.d.click(c.f.cmdBolla);
+    EXPECT_EQ(chiave, 1);
+    EXPECT_TRUE(titoloPrincipale.contains(")  IMPORT - MODELLO BOLLA N. 1")) << titoloPrincipale.toStdString();
+    EXPECT_EQ(righe(ditta, "ModelloBase"), 0);
+    EXPECT_EQ(righe(ditta, "ModelloPiede"), 0);
+    EXPECT_EQ(stato::modello.RifModello, 0);
+}
+
+TEST(FimTestaApertura, EveryOtherWayOutOfANewModelRemovesItToo) {
+    // F2 acts as USCITA; closing the window leaves as USCITA would.
+    for (const bool f2 : {true, false}) {
+        SCOPED_TRACE(f2 ? "F2" : "close box");
+        DittaProva ditta;
+        Catalogo c(ditta);
+        c.op.onShow("FimTesta", [&](FormDriver& t) {
+            EXPECT_EQ(righe(ditta, "ModelloBase"), 1);
+            if (f2) {
+                c.op.expectBox("CONFERMI L'ABBANDONO DELLA BOLLA?", vk::vbYes);
+                t.press(vbKeyF2);
+            } else {
+                t.closeWindow();
+            }
+        });
+        c.d.click(c.f.cmdDistinta);
+        EXPECT_EQ(righe(ditta, "ModelloBase"), 0);
+        EXPECT_EQ(righe(ditta, "ModelloPiede"), 0);
+    }
+}
+
+TEST(FimTestaConferma, TypedFieldsLookUpsForcedErrorsAndTheSave) {
+    DittaProva ditta;
+    riferimenti(ditta);
+    Catalogo c(ditta);
+    c.op.onShow("GesTab", [](FormDriver& g) {
+        stato::ricerca.CodiceRicerca = "FR";
+        stato::ricerca.DescrizioneRicerca = "FRANCIA";
+        g.form().unload();
+    });
+    c.editore([&](FormDriver& t, FimTesta& form) {
+        t.type("12345678901");
+        EXPECT_EQ(form.campo(1).text(), "12345678901");
+        t.press(vbKeyReturn);
+        EXPECT_EQ(t.focused(), &form.campo(2));
+        t.type("acme import");
+        EXPECT_EQ(form.campo(2).text(), "ACME IMPORT");  // upper case as typed
+        // F4 on box 15a: the country's code, and its name into box 15.
+        t.focus("txt", 50).press(vbKeyF4);
+        EXPECT_EQ(form.campo(50).text(), "FR");
+        EXPECT_EQ(form.campo(49).text(), "FRANCIA");
+        // Box 18's country is not in the table: accepted on leaving, forced at CONFERMA.
+        t.focus("txt", 18).type("ZZ").press(vbKeyReturn);
+        EXPECT_EQ(t.focused(), &form.campo(19));
+        c.op.forza = false;
+        t.click(*form.CmdT[2]);
+        ASSERT_FALSE(c.op.errori.empty());
+        EXPECT_TRUE(form.isLoaded());  // an error not forced: nothing saved, focus on the field
+        EXPECT_EQ(t.focused(), &form.campo(form.statoControlli().CampoInVerifica ? form.statoControlli().CampoInVerifica
+                                                                                 : form.campoCorrente()));
+        c.op.errori.clear();
+        c.op.forza = true;
+        t.click(*form.CmdT[2]);
+        EXPECT_FALSE(form.isLoaded());
+    });
+    c.d.click(c.f.cmdBolla);
+    EXPECT_TRUE(c.op.titoli().contains("VORKAN - ERRORE (18)")) << c.op.titoli().join(", ").toStdString();
+    EXPECT_EQ(stato::modello.RifModello, 1);
+    EXPECT_EQ(c.f.txt2.text(), "1");
+    EXPECT_EQ(ditta.valore("SELECT TRIM(Bol02Speditore1) FROM ModelloBase WHERE BolKey = 1").toString(), "ACME IMPORT");
+    EXPECT_EQ(ditta.valore("SELECT TRIM(Bol15CasellaA) FROM ModelloBase WHERE BolKey = 1").toString(), "FR");
+    EXPECT_EQ(ditta.valore("SELECT TRIM(Bol18Nazione) FROM ModelloBase WHERE BolKey = 1").toString(), "ZZ");
+    EXPECT_EQ(ditta.valore("SELECT TRIM(BolCumulativa) FROM ModelloBase WHERE BolKey = 1").toString(), "N");
+    EXPECT_EQ(righe(ditta, "ModelloPiede"), 1);
+}
+
+TEST(FimTestaApertura, AnExistingModelOpensWithItsValuesAndACancelledLookUpKeepsThem) {
+    DittaProva ditta;
+    riferimenti(ditta);
+    ditta.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa, Bol02Speditore1, Bol15CasellaA, Bol15PSpedizione) "
+              "VALUES (5, 'S', 'MITTENTE', 'US', 'STATI UNITI')");
+    ditta.sql("INSERT INTO ModelloPiede (BolBaseRif) VALUES (5)");
+    Catalogo c(ditta, 0, 5);
+    c.op.onShow("GesTab", [](FormDriver& g) {
+        stato::ricerca.CodiceRicerca.clear();
+        stato::ricerca.DescrizioneRicerca.clear();
+        g.form().unload();
+    });
+    c.editore([&](FormDriver& t, FimTesta& form) {
+        EXPECT_EQ(stato::modello.StatoModello, 2);
+        EXPECT_TRUE(c.f.caption().contains("MODELLO CUMULATIVA N. 5")) << c.f.caption().toStdString();
+        EXPECT_EQ(form.campo(2).text(), "MITTENTE");
+        EXPECT_FALSE(form.campo(60).enabled());  // the invoice total of an existing model
+        // A blank box 17a opens as the national country, by its numeric code.
+        EXPECT_EQ(form.campo(52).text(), "005");
+        t.focus("txt", 50).press(vbKeyF4);
+        EXPECT_EQ(form.campo(50).text(), "US");
+        EXPECT_EQ(form.campo(49).text(), "STATI UNITI");
+        // The articles and footer editors are not there yet: nothing changes.
+        c.op.expectBox("EDITOR DEGLI ARTICOLI NON ANCORA DISPONIBILE");
+        t.click(*form.CmdT[0]);
+        c.op.expectBox("EDITOR DEL PIEDE NON ANCORA DISPONIBILE");
+        t.click(*form.CmdT[1]);
+        EXPECT_TRUE(form.isLoaded());
+        // Leaving an existing model keeps its rows.
+        c.esci(t, form);
+    });
+    c.d.click(c.f.cmdDistinta);
+    EXPECT_EQ(righe(ditta, "ModelloBase"), 1);
+    EXPECT_EQ(ditta.valore("SELECT TRIM(Bol02Speditore1) FROM ModelloBase WHERE BolKey = 5").toString(), "MITTENTE");
+}
+
+TEST(FimTestaApertura, AModelHeldByAnotherUserIsRefusedAndTheCatalogueKeepsItsNumber) {
+    DittaProva ditta;
+    ditta.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa) VALUES (3, 'N')");
+    ditta.sql("INSERT INTO ModelloPiede (BolBaseRif) VALUES (3)");
+    vk::test::LockHeldElsewhere altro(ditta.dogana(), "ModelloBase", "BolKey = 3", "rossi", "PC-DOGANA");
+    ASSERT_TRUE(altro.ok());
+    Catalogo c(ditta, 3);
+    c.op.expectBox("E' IN USO DALL'UTENTE  rossi  SUL PC  PC-DOGANA");
+    c.d.click(c.f.cmdBolla);
+    EXPECT_EQ(c.f.txt2.text(), "3");
+    EXPECT_EQ(righe(ditta, "ModelloBase"), 1);
+}
+
+TEST(FimTestaDisegno, BoxesAndFieldsFitTheScreenWithoutOverlapping) {
+    FimTesta form;
+    // 1366 x 768 pixels at 15 twips a pixel.
+    EXPECT_LE(form.width(), 1366 * 15);
+    EXPECT_LE(form.height(), 768 * 15);
+    std::vector<Control*> posti;
+    for (Control* c : form.controls())
+        if (c->container() == nullptr && c->visible() && c->width() > 0 && c->kind() != Kind::StatusBar) posti.push_back(c);
+    for (Control* c : posti) {
+        EXPECT_LE(c->left() + c->width(), form.scaleWidth()) << c->displayName().toStdString();
+        EXPECT_LE(c->top() + c->height(), form.StatusBar1.top()) << c->displayName().toStdString();
+    }
+    for (size_t i = 0; i < posti.size(); ++i)
+        for (size_t j = i + 1; j < posti.size(); ++j) {
+            const Control& a = *posti[i];
+            const Control& b = *posti[j];
+            const bool separati = a.left() + a.width() <= b.left() || b.left() + b.width() <= a.left() ||
+                                  a.top() + a.height() <= b.top() || b.top() + b.height() <= a.top();
+            EXPECT_TRUE(separati) << a.displayName().toStdString() << " over " << b.displayName().toStdString();
+        }
+    // Every field of the table sits where the table places it, as wide as its characters.
+    for (const vk::fields::Field& f : TabellaFimTesta()) {
+        if (f.number == 0) continue;
+        EXPECT_GT(f.width, 0) << f.number;
+        EXPECT_EQ(form.campo(f.number).left(), f.left) << f.number;
+        EXPECT_EQ(form.campo(f.number).width(), disegno_testata::larghezza(f.maxLength)) << f.number;
+    }
+    EXPECT_EQ(form.Lbl(8).caption(), "  8 Destinatario                 N.");
+    EXPECT_EQ(form.Lbl(18).caption(), QString::fromUtf8(" 18 Identità e nazionalità del mezzo all'arrivo"));
+}
+
+TEST(FimTestaTasti, ArrowsWrapPastHiddenAndDisabledFieldsEscJumpsToABoxCtrlRRestores) {
+    DittaProva ditta;
+    ditta.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa, Bol02Speditore1) VALUES (4, 'N', 'PRIMO')");
+    ditta.sql("INSERT INTO ModelloPiede (BolBaseRif) VALUES (4)");
+    Catalogo c(ditta, 4);
+    c.op.onShow("Fsalta", [](FormDriver& s) { s.type("22").press(vbKeyReturn); });
+    c.editore([&](FormDriver& t, FimTesta& form) {
+        EXPECT_EQ(t.focused(), &form.campo(1));
+        t.press(vbKeyUp);
+        EXPECT_EQ(t.focused(), &form.campo(89));
+        t.press(vbKeyDown);
+        EXPECT_EQ(t.focused(), &form.campo(1));
+        // 71 is followed by 75: 72 to 74 are hidden; 59 by 61: 60 is disabled on a saved model.
+        t.focus("txt", 71).press(vbKeyDown);
+        EXPECT_EQ(t.focused(), &form.campo(75));
+        t.focus("txt", 59).press(vbKeyReturn);
+        EXPECT_EQ(t.focused(), &form.campo(61));
+        t.press(vbKeyUp);
+        EXPECT_EQ(t.focused(), &form.campo(59));
+        // Esc and box 22: the currency of box 22.
+        t.focus("txt", 2);
+        t.press(vbKeyEscape);
+        EXPECT_EQ(t.focused(), &form.campo(59));
+        // Ctrl+R gives the field back the text it had on entry.
+        t.focus("txt", 2);
+        t.type("ALTRO");
+        EXPECT_EQ(form.campo(2).text(), "ALTRO");
+        t.press(vbKeyR, vbCtrlMask);
+        EXPECT_EQ(form.campo(2).text(), "PRIMO");
+        c.esci(t, form);
+    });
+    c.d.click(c.f.cmdBolla);
+}
+
+TEST(FimTestaDisegno, TheHeaderFieldSelectionShowsEachFieldWhereTheEditorDoes) {
+    RimTesta selezione;
+    FimTesta editor;
+    for (const int n : {1, 7, 28, 50, 66, 81, 89}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(selezione.campo(n).left(), editor.campo(n).left());
+        EXPECT_EQ(selezione.campo(n).top(), editor.campo(n).top());
+    }
+    EXPECT_LE(selezione.width(), 1366 * 15);
+}
+
+TEST(FimTestaRicerche, TheWarehouseListPicksACodeAndF2OnlyClosesIt) {
+    DittaProva ditta;
+    ditta.sql("INSERT INTO TabellaDepositi (CODICE, Descrizione, Cliente, Regimi) VALUES ('DEP1', 'GENERALE', 0, 'S')");
+    Catalogo c(ditta);
+    c.editore([&](FormDriver& t, FimTesta& form) {
+        t.focus("txt", 68).press(vbKeyF4);
+        ASSERT_TRUE(form.pctDep.visible());
+        EXPECT_EQ(t.focused(), &form.grdDep);
+        EXPECT_EQ(form.grdDep.textMatrix(1, 1), "DEP1");
+        t.press(vbKeyF2);  // back to the field, the form stays
+        EXPECT_TRUE(form.isLoaded());
+        EXPECT_FALSE(form.pctDep.visible());
+        EXPECT_EQ(t.focused(), &form.campo(68));
+        EXPECT_EQ(form.campo(68).text(), "");
+        t.press(vbKeyF4).press(vbKeyReturn);
+        EXPECT_FALSE(form.pctDep.visible());
+        EXPECT_EQ(form.campo(68).text(), "DEP1");
+        EXPECT_EQ(t.focused(), &form.campo(68));
+        c.esci(t, form);
+    });
+    c.d.click(c.f.cmdBolla);
+}
+
+TEST(FimTestaRicerche, F4OnTheSenderSearchesByTheNameAndFillsBox2) {
+    DittaProva ditta;
+    Catalogo c(ditta);
+    c.op.onShow("Cercacli", [](FormDriver& ricerca) {
+        // Handed the name typed in field 2, not the number of field 1.
+        EXPECT_EQ(stato::esiti.ClienteCorrente.CliRagsoc.trimmed(), "ROSSI");
+        EXPECT_TRUE(stato::esiti.ClienteCorrente.CliCodiceFiscale.vuoto());
+        auto& cli = stato::esiti.ClienteCorrente;
+        cli.CliCodice = 12;
+        cli.CliRagsoc = QStringLiteral("ROSSI SPA");
+        cli.CliIndirizzo = QStringLiteral("VIA ROMA 1");
+        cli.CliCap = QStringLiteral("20100");
+        cli.CliLocalita = QStringLiteral("MILANO");
+        cli.CliProvincia = QStringLiteral("MI");
+        cli.CliPartitaIva = QStringLiteral("01234567890");
+        ricerca.form().unload();
+    });
+    c.editore([&](FormDriver& t, FimTesta& form) {
+        t.type("999");
+        t.focus("txt", 2).type("ROSSI");
+        t.focus("txt", 1).press(vbKeyF4);
+        EXPECT_EQ(form.campo(1).text(), "01234567890");
+        EXPECT_EQ(form.campo(2).text(), "ROSSI SPA");
+        EXPECT_EQ(form.campo(3).text(), "VIA ROMA 1");
+        EXPECT_EQ(form.campo(4).text().simplified(), "20100 MILANO MI");  // the place padded to 26 before the province
+        EXPECT_EQ(stato::modello.RecTestata.BolSpKmitt, 12);
+        EXPECT_EQ(t.focused(), &form.campo(4));
+        c.esci(t, form);
+    });
+    c.d.click(c.f.cmdBolla);
+}
+
+TEST(FimTestaApertura, TheForcedExitRemovesANewModelBeforeTheProgramEnds) {
+    DittaProva ditta;
+    Catalogo c(ditta);
+    int righeAllaFine = -1;
+    stato::servizi.UscitaForzata = [&] { righeAllaFine = righe(ditta, "ModelloBase"); };
+    c.op.onShow("FimTesta", [&](FormDriver& t) {
+        EXPECT_EQ(righe(ditta, "ModelloBase"), 1);
+        c.op.expectBox("ESCO ?", vk::vbYes, "USCITA FORZATA");
+        t.press(vbKeyF9, vbCtrlMask | vbAltMask);
+        t.form().unload();
+    });
+    c.d.click(c.f.cmdBolla);
+    EXPECT_EQ(righeAllaFine, 0);
+    EXPECT_EQ(righe(ditta, "ModelloPiede"), 0);
+    stato::servizi.UscitaForzata = nullptr;
+}
+
+TEST(FimTestaRicerche, ADebitAccountThatMatchesAloneFillsTheFieldUnseen) {
+    DittaProva ditta;
+    ditta.sql("INSERT INTO TabellaFidi (CODICE, Descrizione, Cliente) VALUES ('FIDO1', 'CONTO UNICO', 0)");
+    Catalogo c(ditta);
+    c.editore([&](FormDriver& t, FimTesta& form) {
+        t.focus("txt", 66).type("FIDO1").press(vbKeyF4);
+        EXPECT_EQ(form.campo(66).text(), "FIDO1");
+        EXPECT_EQ(t.focused(), &form.campo(66));
+        c.esci(t, form);
+    });
+    c.d.click(c.f.cmdBolla);
+}
