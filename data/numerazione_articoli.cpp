@@ -99,8 +99,8 @@ int16_t inTransazione(const QString& contesto, Lavoro lavoro) {
     try {
         lavoro();
     } catch (const vk::db::DbError& e) {
-        if (stato::archivi.RsArticoli) stato::archivi.RsArticoli->cancelUpdate();
-        if (stato::archivi.RsTributi) stato::archivi.RsTributi->cancelUpdate();
+        for (auto* rs : {stato::archivi.RsArticoli.get(), stato::archivi.RsTributi.get()})
+            if (rs && rs->editMode() != vk::db::EditMode::None) rs->cancelUpdate();
         stato::archivi.WsModelli().rollback();
         vk::MsgBox(QStringLiteral("%1\n%2: %3").arg(contesto).arg(e.number()).arg(e.description()), vk::vbCritical,
                    QStringLiteral("VORKAN - ERRORE"));
