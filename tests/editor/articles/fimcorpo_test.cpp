@@ -192,3 +192,193 @@ TEST_F(ArticleForm, AFailedRenumberingLeavesEveryRowAsItWas) {
     EXPECT_EQ(stato::modello.StatoArticoli.NumeroArticoli, 3);
     EXPECT_EQ(stato::archivi.WsModelli().transactionDepth(), 0);
 }
+
+TEST_F(ArticleForm, TheValidateAllPassStopsAtEachFieldWithItsMessage) {
+    company_.sql("INSERT INTO NAZIONI (CODICE, CodiceISO, Descrizione, ValutaCod) VALUES ('400', 'US', 'STATI UNITI', 'USD')");
+    struct Caso {
+        std::vector<std::pair<int, const char*>> campi;
+        const char* messaggio;
+        int codice;
+        int campo;  // the field that gets the focus back
+    };
+    const Caso casi[] = {
+        {{{20, "10"}, {25, "12"}}, "MASSA NETTA SUPERIORE ALLA MASSA LORDA", 102, 20},
+        {{{20, "10"}, {25, ""}}, "INDICARE LA MASSA NETTA", 25, 25},
+        {{{18, "ZZ"}}, "PAESE DI ORIGINE ERRATO", 18, 18},
+        {{{18, "US"}, {19, "MI"}}, "NON INDICARE LA PROVINCIA DI ORIGINE", 101, 19},
+        {{{22, "10"}}, "CODICE DEL REGIME ERRATO O NON INDICATO", 22, 22},
+        {{{30, "0"}}, "CODICE MENZIONI SPECIALI ERRATO", 30, 30},
+        {{{31, "XXX"}, {32, "100"}}, "MONETA INESISTENTE O SENZA CAMBIO", 31, 31},
+        {{{45, "ZZZ"}}, "riga 0 - IL TRIBUTO  'ZZZ'  NON ESISTE", 45, 45},
+        {{{50, "ZZZ"}}, "riga 1 - IL TRIBUTO  'ZZZ'  NON ESISTE", 50, 50},
+        {{{20, ""}, {25, "8"}}, "INDICARE LA MASSA LORDA", 20, 20},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.messaggio);
+        mostra([&](FormDriver& d) {
+            descriviArticolo(d, "VITI", "10", "8");
+            for (const auto& [campo, testo] : c.campi) scrivi(d, campo, testo);
+            op_.expectBox(c.messaggio, kNo, QStringLiteral("VORKAN - ERRORE (%1)").arg(c.codice));
+            d.click("CmdA", 0);
+            EXPECT_TRUE(ArticoliCaricati);
+            EXPECT_EQ(d.focusedName(), QStringLiteral("txt(%1)").arg(c.campo));
+            d.click("CmdA", 9);
+        });
+        op_.check();
+    }
+    // The message centred over the rule ((60 - 23) / 2 = 18.5, halves to
+    // even), then the question.
+    EXPECT_EQ(stato::messaggi.TestoMessaggio,
+              QString(18, ' ') + "INDICARE LA MASSA LORDA\n" + QString(60, '_') + "\n\n" + QString(27, ' ') +
+                  "FORZATURA DELL'ERRORE?");
+}
+
+TEST_F(ArticleForm, AForcedErrorGoesOnWithTheNextField) {
+    mostra([this](FormDriver& d) {
+        descriviArticolo(d, "VITI", "10", "12");
+        // Forced at the gross mass, the pass stops again at the net mass.
+        op_.expectBox("MASSA NETTA SUPERIORE ALLA MASSA LORDA", kSi, "VORKAN - ERRORE (102)");
+        op_.expectBox("MASSA NETTA SUPERIORE ALLA MASSA LORDA", kNo, "VORKAN - ERRORE (102)");
+        d.click("CmdA", 0);
+        EXPECT_EQ(d.focusedName(), QStringLiteral("txt(25)"));
+        // Both forced: the article is saved and the form unloads.
+        op_.expectBox("MASSA NETTA SUPERIORE ALLA MASSA LORDA", kSi, "VORKAN - ERRORE (102)");
+        op_.expectBox("MASSA NETTA SUPERIORE ALLA MASSA LORDA", kSi, "VORKAN - ERRORE (102)");
+        d.click("CmdA", 0);
+    });
+    EXPECT_FALSE(ArticoliCaricati);
+    EXPECT_EQ(righe().filter(QRegularExpression("^A ")), QStringList{"A 1: VITI"});
+}
+
+TEST_F(ArticleForm, LeavingAFieldReportsNothingAndBlankCodesPassTheWholeCheck) {
+    mostra([this](FormDriver& d) {
+        // A gross mass of 0 is not reported on leaving the field.
+        scrivi(d, 20, "0");
+        d.press(vbKeyReturn);
+        EXPECT_EQ(d.focusedName(), QStringLiteral("txt(21)"));
+        // With a blank tariff code and origin the pass still checks the
+        // following fields and stops at the gross mass.
+        op_.expectBox("INDICARE LA MASSA LORDA", kNo, "VORKAN - ERRORE (20)");
+        d.click("CmdA", 0);
+        EXPECT_EQ(d.focusedName(), QStringLiteral("txt(20)"));
+        d.click("CmdA", 9);
+    });
+}
+
+TEST_F(ArticleForm, F9LiquidatesTheArticleOnTheForm) {
+    company_.sql("INSERT INTO TRIBUTI (CODICE, tipo, Segno, Tributo, MkBase0, MkBase1, MkBase2, MkBase3, MkBase4) VALUES "
+                 "('A00', 'D', '+', '', 'S', 'N', 'N', 'N', 'N')");
+    company_.sql("INSERT INTO RESE (CODICE, Descrizione, DAZIO2, IVA2, RIQ462, RIQ122, DAZIO1) VALUES "
+                 "('CIF', 'COSTO ASSICURAZIONE NOLO', '+F+E', '+F+E', '+F', '+E', '-E')");
+    stato::modello.RecTestata.Bol20ResaCoDice = "CIF";
+    stato::esiti.RecResa.StatoResaScelto = 1;
+    articolo(1, QStringLiteral("VITI"));
+    company_.sql("UPDATE ModelloArticoli SET BolAnFatMon = 'EU', BolANFatImp = 1000, BolANFatCmb = 1");
+    company_.sql("UPDATE ModelloTributi SET Bol47Tributo1 = 'A00 ', Bol47Aliquota1 = 10, Bol47Calcolo1 = '%', Bol47Imponibile1 = 0");
+    mostra([this](FormDriver& d) {
+        EXPECT_EQ(testo(d, 45), QStringLiteral("A00"));
+        d.focus("txt", 5).press(vbKeyF9);
+        EXPECT_EQ(testo(d, 46), QStringLiteral("1000,00"));
+        EXPECT_EQ(testo(d, 47), QStringLiteral("10%"));
+        EXPECT_EQ(testo(d, 48), QStringLiteral("100,00"));
+        EXPECT_EQ(testo(d, 49), QStringLiteral("A"));
+        d.click("CmdA", 9);
+    });
+}
+
+TEST_F(ArticleForm, KeysF12EscCtrlRAndF4) {
+    mostra([this](FormDriver& d) {
+        // F12 compresses a description line and back.
+        d.focus("txt", 5).press(vbKeyF12);
+        EXPECT_TRUE(d.get<Label>("Lcpx", 0).visible());
+        EXPECT_EQ(d.get<TextBox>("txt", 5).maxLength(), 65);
+        EXPECT_TRUE(d.get<StatusBar>("StatusBar1").panelText(1).endsWith(",   F12=Decomprimi riga"));
+        d.press(vbKeyF12);
+        EXPECT_FALSE(d.get<Label>("Lcpx", 0).visible());
+        EXPECT_EQ(d.get<TextBox>("txt", 5).maxLength(), 39);
+        // F12 on a tax row ticks its forced base.
+        d.focus("txt", 50).press(vbKeyF12);
+        EXPECT_EQ(d.get<CheckBox>("chkForza", 1).value(), 1);
+        // Ctrl+R puts back the text the field had on entry.
+        d.focus("txt", 3).type("AB");
+        EXPECT_EQ(testo(d, 3), QStringLiteral("AB"));
+        d.press(vbKeyR, vbCtrlMask);
+        EXPECT_EQ(testo(d, 3), QString());
+        // Esc asks for a box: 41 leads to the supplementary units, 43 to the article number.
+        op_.onShow("Fsalta", [](FormDriver& s) { s.type("41").press(vbKeyReturn); });
+        d.press(vbKeyEscape);
+        EXPECT_EQ(d.focusedName(), QStringLiteral("txt(29)"));
+        op_.onShow("Fsalta", [](FormDriver& s) { s.type("43").press(vbKeyReturn); });
+        d.press(vbKeyEscape);
+        EXPECT_EQ(d.focusedName(), QStringLiteral("txt(0)"));
+        op_.onShow("Fsalta", [](FormDriver& s) { s.press(vbKeyEscape); });
+        d.focus("txt", 25).press(vbKeyEscape);
+        EXPECT_EQ(d.focusedName(), QStringLiteral("txt(25)"));
+        // F4 on a look-up field opens the generic look-up on its table.
+        op_.onShow("GesTab", [](FormDriver& g) {
+            EXPECT_EQ(stato::ricerca.TabellaCorrente, QStringLiteral("PREFERENZE"));
+            g.click("cmdRt", 2);
+        });
+        d.focus("txt", 21).press(vbKeyF4);
+        EXPECT_EQ(d.focusedName(), QStringLiteral("txt(21)"));
+        d.click("CmdA", 9);
+    });
+}
+
+TEST_F(ArticleForm, TestataHidesTheFormAndKeepsTheArticle) {
+    articolo(1, QStringLiteral("VITI"));
+    mostra([this](FormDriver& d) {
+        scrivi(d, 7, "SECONDA RIGA");
+        d.focus("txt", 25);
+        d.click("CmdA", 8);
+    });
+    EXPECT_TRUE(ArticoliCaricati);
+    // TESTATA saved the article, its documents row kept.
+    EXPECT_EQ(stato::modello.RecDocumenti.BolDocNum, 1);
+    mostra([this](FormDriver& d) {
+        EXPECT_EQ(d.focusedName(), QStringLiteral("txt(25)"));
+        EXPECT_EQ(testo(d, 7), QStringLiteral("SECONDA RIGA"));
+        d.click("CmdA", 7);
+    });
+    EXPECT_FALSE(ArticoliCaricati);
+    EXPECT_TRUE(ApriPiedeDaArticoli);
+    EXPECT_EQ(righe().filter(QRegularExpression("^D ")), QStringList{"D 1: D1"});
+}
+
+TEST_F(ArticleForm, AGrossMassChangeKeepsTheEditsAndUscitaPutsBackOnlyThisArticlesMass) {
+    auto& t = stato::modello.RecTestata;
+    t.ImportiNolo[0] = 100;
+    t.ImportiNolo[1] = 100;
+    t.MoneteNolo[1] = "EU";
+    articolo(1, QStringLiteral("VITI"));
+    articolo(2, QStringLiteral("DADI"));
+    stato::modello.StatoArticoli.NumeroArticoli = 2;
+    auto lordi = [] {
+        QStringList out;
+        auto rs = stato::archivi.DbModelli.openSnapshot(
+            QStringLiteral("SELECT Bol35Lordo AS l FROM ModelloArticoli WHERE BolBaseRif = 1 ORDER BY Bol32Articolo"), {});
+        for (; !rs->eof(); rs->moveNext()) out << QString::number(rs->field(QStringLiteral("l")).toDouble());
+        return out;
+    };
+    mostra([&](FormDriver& d) {
+        scrivi(d, 7, "NUOVA RIGA");
+        scrivi(d, 20, "30");
+        d.press(vbKeyReturn);
+        // The freight is shared again (30 of 40) and the unsaved line stays.
+        EXPECT_EQ(testo(d, 34), QStringLiteral("75,00"));
+        EXPECT_EQ(testo(d, 7), QStringLiteral("NUOVA RIGA"));
+        // Saved by "+  >": article 2 has no mass of article 1 to put back.
+        d.click("CmdA", 2);
+        EXPECT_EQ(testo(d, 5), QStringLiteral("DADI"));
+        d.click("CmdA", 9);
+    });
+    EXPECT_EQ(lordi(), (QStringList{"30", "10"}));
+    stato::modello.StatoArticoli.ArticoloCorrente = 1;
+    mostra([&](FormDriver& d) {
+        scrivi(d, 20, "50");
+        d.press(vbKeyReturn);
+        // USCITA without saving: the gross mass goes back to 30.
+        d.click("CmdA", 9);
+    });
+    EXPECT_EQ(lordi(), (QStringList{"30", "10"}));
+}
