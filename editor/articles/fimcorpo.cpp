@@ -515,6 +515,16 @@ bool FimCorpo::validaTutto() {
 }
 
 bool FimCorpo::SalvaArticolo() {
+    // The box-40 references are stored whole or not at all: a reference
+    // longer than its column is refused here rather than cut in the record.
+    const int limite = int(decltype(stato::modello.RecArticolo.Bol40PrecAllibramento)::larghezza);
+    for (const QString* riferimento : {&stato::modello.PrecedenteAllibramento, &stato::modello.RegimePrecedente})
+        if (riferimento->trimmed().size() > limite) {
+            stato::messaggi.TestoMessaggio =
+                QStringLiteral("RIFERIMENTO DEL RIQUADRO 40 TROPPO LUNGO:\nMASSIMO %1 CARATTERI").arg(limite);
+            stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(stato::messaggi.TestoMessaggio, vk::vbCritical, QStringLiteral("VORKAN - ERRORE")));
+            return false;
+        }
     MascheraInArticolo();
     if (SalvaArticoloCorrente() != 0) return false;
     // The gross mass is stored: USCITA has nothing left to put back.
@@ -525,8 +535,16 @@ bool FimCorpo::SalvaArticolo() {
 void FimCorpo::Liquida() {
     MascheraInArticolo();
     LiquidaArticolo();
+    // Only the computed values come back: the MS code as typed and the
+    // box-40 references as the pop-up left them stay.
     const QString ms = txt(30).text();
+    const QString precedente = stato::modello.PrecedenteAllibramento;
+    const QString regime = stato::modello.RegimePrecedente;
     ArticoloInMaschera();
+    stato::modello.PrecedenteAllibramento = precedente;
+    stato::modello.RegimePrecedente = regime;
+    txt(27).setText(precedente);
+    txt(28).setText(regime);
     txt(30).setText(ms);
 }
 

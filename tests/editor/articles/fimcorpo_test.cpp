@@ -382,3 +382,18 @@ TEST_F(ArticleForm, AGrossMassChangeKeepsTheEditsAndUscitaPutsBackOnlyThisArticl
     });
     EXPECT_EQ(lordi(), (QStringList{"30", "10"}));
 }
+
+TEST_F(ArticleForm, ABox40ReferenceTooLongIsRefusedNotCut) {
+    articolo(1, QStringLiteral("VITI"));
+    mostra([this](FormDriver& d) {
+        stato::modello.PrecedenteAllibramento = QString(36, 'X');
+        op_.expectBox("RIFERIMENTO DEL RIQUADRO 40 TROPPO LUNGO:\nMASSIMO 35 CARATTERI", vk::vbOK, "VORKAN - ERRORE");
+        d.click("CmdA", 0);
+        EXPECT_TRUE(ArticoliCaricati);
+        stato::modello.PrecedenteAllibramento = QString(35, 'X');
+        d.click("CmdA", 0);
+    });
+    EXPECT_FALSE(ArticoliCaricati);
+    auto rs = stato::archivi.DbModelli.openSnapshot(QStringLiteral("SELECT Bol40PrecAllibramento AS p FROM ModelloArticoli"), {});
+    EXPECT_EQ(rs->field(QStringLiteral("p")).toString(), QString(35, 'X'));
+}
