@@ -352,6 +352,49 @@ void FimCorpo::comprimi(int campo, bool compressa) {
 }
 
 void FimCorpo::ArticoloInMaschera() {
+    auto& m = stato::modello;
+    auto& a = m.RecArticolo;
+    auto& d = m.DefaultArticolo;
+    // Blank values take article 1's and the header's.
+    if (d.Bol34POrigineA.vuoto()) d.Bol34POrigineA = m.OrigineComune;
+    if (a.Bol37Regime.vuoto()) a.Bol37Regime = d.Bol37Regime;
+    if (a.Bol37RegimeSpeciale.vuoto()) a.Bol37RegimeSpeciale = d.Bol37RegimeSpeciale;
+    if (a.Bol34POrigineA.vuoto()) a.Bol34POrigineA = m.OrigineComune;
+    if (a.Bol34POrigineB.vuoto() && (a.Bol34POrigineA.vuoto() || a.Bol34POrigineA.trimmed() == kNazionale))
+        a.Bol34POrigineB = m.RecTestata.Bol15CasellaB.trimmed();
+    if (a.Bol40PrecAllibramento.vuoto()) a.Bol40PrecAllibramento = d.Bol40PrecAllibramento;
+    if (a.Bol40RegPrecedente.vuoto()) a.Bol40RegPrecedente = d.Bol40RegPrecedente;
+    mostraRecord();
+    if (m.StatoModello == 0) txt(19).setText(m.RecTestata.Bol15CasellaB.testo());
+    rigaCF();
+    Liquida();
+    // Blank currencies take the header's proposals once the liquidation has run.
+    for (int g = 0; g < 4; ++g)
+        if (txt(31 + 2 * g).text().trimmed().isEmpty() && !m.MoneteArticolo[size_t(g)].trimmed().isEmpty())
+            txt(31 + 2 * g).setText(m.MoneteArticolo[size_t(g)].trimmed());
+}
+
+void FimCorpo::rigaCF() {
+    const auto& t = stato::modello.RecTestata;
+    QString riga;
+    if (!t.BolCFPI1.trimmed().isEmpty()) {
+        riga = QStringLiteral("CF=") + t.BolCFPI1.trimmed();
+        if (!t.BolCFPI2.trimmed().isEmpty()) riga += QStringLiteral("-") + t.BolCFPI2.trimmed();
+    }
+    if (riga.isEmpty() || stato::modello.StatoArticoli.ArticoloCorrente != 1) {
+        for (int n = 13; n <= 17; ++n)
+            if (txt(n).text().contains(QLatin1String("CF="))) txt(n).setText(QStringLiteral(" "));
+        return;
+    }
+    for (int n = 13; n <= 16; ++n)
+        if (txt(n).text().startsWith(QLatin1String("CF=")) || txt(n).text().trimmed().isEmpty()) {
+            txt(n).setText(riga);
+            return;
+        }
+    txt(17).setText(riga);
+}
+
+void FimCorpo::mostraRecord() {
     auto& a = stato::modello.RecArticolo;
     stato::modello.PrecedenteAllibramento = a.Bol40PrecAllibramento.trimmed();
     stato::modello.RegimePrecedente = a.Bol40RegPrecedente.trimmed();
@@ -362,9 +405,14 @@ void FimCorpo::ArticoloInMaschera() {
         comprimi(n, testo.startsWith(QLatin1Char('~')));
     }
     motore_.showRecords();
+    // The lines are shown from the record, not from the boxes: a full
+    // compressed line with its "~" is one longer than its box.
     for (int n = 5; n <= 17; ++n) {
-        QString t = txt(n).text();
-        if (t.startsWith(QLatin1Char('~'))) txt(n).setText(t.mid(1));
+        const vk::fields::Field* f = motore_.row(n);
+        QString t = f->binding.text ? f->binding.text() : QString();
+        if (t.startsWith(QLatin1Char('~'))) t = t.mid(1);
+        while (t.endsWith(QLatin1Char(' '))) t.chop(1);
+        txt(n).setText(t);
     }
     // The MS code shows as "AC=" and the code; 0 or blank shows blank.
     const int ms = int(NullNumero(a.BolCoDiceMS.trimmed()));
@@ -393,7 +441,7 @@ void FimCorpo::MascheraInArticolo() {
     auto& a = stato::modello.RecArticolo;
     a.BolCoDiceMS = ms.startsWith(QLatin1String("AC=")) ? ms.mid(3) : ms;
     for (int n = 5; n <= 17; ++n) {
-        if (!Lcpx[size_t(n - 5)]->visible()) continue;
+        if (!Lcpx[size_t(n - 5)]->visible() || txt(n).text().trimmed().isEmpty()) continue;
         const vk::fields::Field* f = motore_.row(n);
         if (f->binding.setText) f->binding.setText(QStringLiteral("~") + txt(n).text());
     }
@@ -404,6 +452,10 @@ void FimCorpo::MascheraInArticolo() {
         const QString codice = txt(45 + 5 * r).text().trimmed().left(3);
         t.Bol47Tributo[size_t(r)] = codice.leftJustified(3, QLatin1Char(' ')) + (chkForza[size_t(r)]->value() ? QStringLiteral("S") : QStringLiteral(" "));
     }
+    a.Bol43MV = QStringLiteral(" ");
+    // The currencies of this article are proposed to the next ones.
+    for (size_t g = 0; g < 4; ++g)
+        if (!a.RigheValore[g].Moneta.trimmed().isEmpty()) stato::modello.MoneteArticolo[g] = a.RigheValore[g].Moneta.trimmed();
     for (int v = 1; v <= 3; ++v) a.RigheValore[size_t(v)].Forzato = ckFrzVal[size_t(v)]->value() ? QStringLiteral("S") : QStringLiteral(" ");
 }
 
@@ -540,7 +592,7 @@ void FimCorpo::Liquida() {
     const QString ms = txt(30).text();
     const QString precedente = stato::modello.PrecedenteAllibramento;
     const QString regime = stato::modello.RegimePrecedente;
-    ArticoloInMaschera();
+    mostraRecord();
     stato::modello.PrecedenteAllibramento = precedente;
     stato::modello.RegimePrecedente = regime;
     txt(27).setText(precedente);

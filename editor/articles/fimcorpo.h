@@ -97,6 +97,8 @@ private:
     void AggiornaTitolo();
     void MascheraInArticolo();
     void ArticoloInMaschera();
+    void mostraRecord();
+    void rigaCF();
     void Attivazione();
     void comprimi(int campo, bool compressa);
     void RicalcolaNoliCorpo();

@@ -29,12 +29,17 @@ protected:
         stato::modello.RecTestata = TipoRecTestata{};
         stato::modello.RecTestata.Bol01Dichiarazione = "4";
         stato::modello.StatoArticoli = TipoStatoArticoli{};
+        stato::modello.DefaultArticolo = TipoDefaultArticolo{};
+        stato::modello.OrigineComune.clear();
         stato::modello.StatoArticoli.NumeroArticoli = 1;
         stato::modello.StatoArticoli.ArticoloCorrente = 1;
         stato::modello.StatoArticoli.CampoArticolo = 1;
         company_.sql("INSERT INTO ModelloBase (BolKey) VALUES (1)");
     }
-    void TearDown() override { ChiudiFimCorpo(); }
+    void TearDown() override {
+        ChiudiFimCorpo();
+        stato::modello.MoneteArticolo = {};
+    }
 
     void mostra(ScriptedOperator::Script script) {
         op_.onShow("FimCorpo", std::move(script));
@@ -215,6 +220,8 @@ TEST_F(ArticleForm, TheValidateAllPassStopsAtEachFieldWithItsMessage) {
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.messaggio);
+        // The currencies an article proposes to the next are not this case's.
+        stato::modello.MoneteArticolo = {};
         mostra([&](FormDriver& d) {
             descriviArticolo(d, "VITI", "10", "8");
             for (const auto& [campo, testo] : c.campi) scrivi(d, campo, testo);
@@ -396,4 +403,33 @@ TEST_F(ArticleForm, ABox40ReferenceTooLongIsRefusedNotCut) {
     EXPECT_FALSE(ArticoliCaricati);
     auto rs = stato::archivi.DbModelli.openSnapshot(QStringLiteral("SELECT Bol40PrecAllibramento AS p FROM ModelloArticoli"), {});
     EXPECT_EQ(rs->field(QStringLiteral("p")).toString(), QString(35, 'X'));
+}
+
+TEST_F(ArticleForm, TransferDefaultsCfLineAndCompressedLines) {
+    stato::modello.RecTestata.BolCFPI1 = "ABC123";
+    stato::modello.RecTestata.BolCFPI2 = "XYZ";
+    stato::modello.RecTestata.Bol15CasellaB = "MI";
+    stato::modello.MoneteArticolo[0] = "USD";
+    articolo(1, QStringLiteral("~") + QString(65, 'A'));
+    company_.sql("UPDATE ModelloArticoli SET Bol44Descrizione1 = 'PRIMA', Bol31Descrizione2 = '~', BolCoDiceMS = '7'");
+    mostra([this](FormDriver& d) {
+        // A stored "~" line shows compressed without its mark.
+        EXPECT_TRUE(d.get<Label>("Lcpx", 0).visible());
+        EXPECT_EQ(testo(d, 5), QString(65, 'A'));
+        // Article 1 shows the co-holders in the first free box-44 line.
+        EXPECT_EQ(testo(d, 13), QStringLiteral("PRIMA"));
+        EXPECT_EQ(testo(d, 14), QStringLiteral("CF=ABC123-XYZ"));
+        // A new model shows the header's box 15b; a blank invoice currency the proposal.
+        EXPECT_EQ(testo(d, 19), QStringLiteral("MI"));
+        EXPECT_EQ(testo(d, 31), QStringLiteral("USD"));
+        EXPECT_EQ(testo(d, 30), QStringLiteral("AC=7"));
+        // An emptied compressed line is stored blank, without its mark.
+        scrivi(d, 6, "");
+        d.click("CmdA", 8);
+    });
+    auto rs = stato::archivi.DbModelli.openSnapshot(
+        QStringLiteral("SELECT Bol31Descrizione1 AS a, Bol31Descrizione2 AS b, BolCoDiceMS AS c FROM ModelloArticoli"), {});
+    EXPECT_EQ(rs->field(QStringLiteral("a")).toString(), QStringLiteral("~") + QString(65, 'A'));
+    EXPECT_EQ(rs->field(QStringLiteral("b")).toString(), QString());
+    EXPECT_EQ(rs->field(QStringLiteral("c")).toString(), QStringLiteral("7"));
 }
