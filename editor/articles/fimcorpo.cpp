@@ -182,6 +182,7 @@ vk::fields::FormEngine::Screen FimCorpo::schermo() {
         if (CampoInErrore == 0 && stato::messaggi.CodiceErrore == 0) {
             const bool codiceVuoto = n >= 45 && (n - 45) % 5 == 0 && txt(n).text().trimmed().isEmpty();
             if (codiceVuoto || (n >= 31 && n <= 44 && txt(n).text().trimmed() != entrata)) Liquida();
+            if (n == 3 && txt(3).text().trimmed() != entrata && txt(3).text().trimmed() > QLatin1String("9")) ScegliMenzione();
         }
         CampoInErrore = 0;
         stato::messaggi.CodiceErrore = 0;
@@ -254,6 +255,7 @@ void FimCorpo::disponi() {
 void FimCorpo::onLoad() {
     ArticoliCaricati = true;
     ApriPiedeDaArticoli = false;
+    MenzioneApplicata.clear();
     PulsantePremuto = false;
     ColliInCorso = false;
     altezzaIniziale_ = height();
@@ -286,6 +288,7 @@ void FimCorpo::Attivazione() {
     MostraPulsanti();
     CampoCorrente = stato::modello.StatoArticoli.CampoArticolo;
     FuocoCampo();
+    MenzioneEsenzione();
 }
 
 void FimCorpo::onUnload(bool&) {
@@ -491,7 +494,7 @@ void FimCorpo::premuto(int indice) {
     PulsantePremuto = true;
     if (indice == Inserisci || indice == Aggiungi || indice == Elimina) stato::modello.StatoArticoli.CampoArticolo = 0;
     if (indice == Menzioni) {
-        nonDisponibile(QStringLiteral("SCELTA MENZIONI"));
+        ScegliMenzione();
         return;
     }
     if (indice == Uscita) ripristinaLordo();
@@ -690,6 +693,66 @@ void FimCorpo::ripristinaLordo() {
     LordoOriginale = -1;
 }
 
+// ---- Mentions ---------------------------------------------------------------------
+
+void FimCorpo::ScegliMenzione() {
+    // The mention look-up belongs to the mentions' maintenance, not built yet.
+    nonDisponibile(QStringLiteral("SCELTA MENZIONI"));
+}
+
+void FimCorpo::ApplicaMenzione(bool applica) {
+    if (RecMenz.MenzCodice.isEmpty()) return;
+    for (int i = 0; i < 13; ++i) {
+        QString& riga = RecMenz.Righe[size_t(i)];
+        if (riga.trimmed().isEmpty()) continue;
+        if (!applica) riga = QString(riga.size(), QLatin1Char(' '));
+        riga = CompletaMenzione(riga, stato::modello.RecTestata.BolEsentN);
+        const int n = 5 + i;
+        const bool compressa = riga.startsWith(QLatin1Char('~'));
+        comprimi(n, compressa);
+        QString testo = compressa ? riga.mid(1) : riga;
+        while (testo.endsWith(QLatin1Char(' '))) testo.chop(1);
+        txt(n).setText(testo);
+    }
+}
+
+void FimCorpo::TogliMenzione() {
+    if (MenzioneApplicata.isEmpty()) return;
+    const QString codice = RecMenz.MenzCodice;
+    if (LeggiMenzione(MenzioneApplicata, RecMenz))
+        for (int i = 0; i < 13; ++i)
+            if (!RecMenz.Righe[size_t(i)].trimmed().isEmpty()) txt(5 + i).setText(QStringLiteral(" "));
+    RecMenz.MenzCodice = codice;
+}
+
+void FimCorpo::RigaRegimePrecedente() {
+    int campo = -1;
+    for (int n = 5; n <= 17 && campo < 0; ++n)
+        if (txt(n).text().startsWith(QLatin1String("RP="))) campo = n;
+    const QString regime = stato::modello.RegimePrecedente.trimmed();
+    if (regime.isEmpty()) {
+        if (campo >= 0) txt(campo).setText(QStringLiteral(" "));
+        return;
+    }
+    if (campo < 0)
+        for (int n : {13, 14, 15, 16, 17, 5, 6, 7, 8, 9, 10, 11, 12})
+            if (txt(n).text().trimmed().isEmpty()) {
+                campo = n;
+                break;
+            }
+    if (campo >= 0) txt(campo).setText(QStringLiteral("RP=") + regime);
+}
+
+void FimCorpo::MenzioneEsenzione() {
+    auto& t = stato::modello.RecTestata;
+    if (stato::modello.StatoArticoli.ArticoloCorrente != 1) return;
+    if (t.BolEsentN.trimmed().isEmpty() && t.EsentNPrecedente.trimmed().isEmpty()) return;
+    t.EsentNPrecedente = t.BolEsentN;
+    const bool trovata = (t.BolSpKdest > 0 && LeggiMenzione(QStringLiteral("406%1").arg(t.BolSpKdest, 7, 10, QLatin1Char('0')), RecMenz)) ||
+                         LeggiMenzione(QStringLiteral("406"), RecMenz);
+    if (trovata) ApplicaMenzione(t.BolEsentN > QLatin1String("."));
+}
+
 // ---- Checks -----------------------------------------------------------------------
 
 void FimCorpo::azzeraRigaTributo(int r) {
@@ -720,6 +783,7 @@ void FimCorpo::ControllaCampo(int campo) {
                 txt(7).setText(taric.Descrizione.testo());
                 txt(8).setText(taric.DESCRIZIONE2.testo());
                 txt(9).setText(taric.DESCRIZIONE3.testo());
+                if (LeggiMenzione(taric.SMENZIONIIM, RecMenz)) ApplicaMenzione(true);
             }
         }
     }
@@ -781,6 +845,7 @@ void FimCorpo::ControllaCampo(int campo) {
             return;
         }
     }
+    if (controllaCampo(campo, 28)) RigaRegimePrecedente();
     if (controllaCampo(campo, 30)) {
         const QString ms = txt(30).text().trimmed();
         if (!ms.isEmpty()) {

@@ -11,6 +11,7 @@
 // ApriPiedeDaArticoli. TESTATA only hides the form: ArticoliCaricati then
 // stays true and the next MostraFimCorpo shows the same form again.
 #include "common/engine/form_engine.h"
+#include "data/menzioni.h"
 #include "platform/ui/form.h"
 
 #include <QString>
@@ -73,6 +74,9 @@ public:
     bool TaricCambiata = false;
     double LordoOriginale = -1;
     QString TestoStato;
+    // The mention last picked by the operator; RecMenz the one last read.
+    QString MenzioneApplicata;
+    TipoRecMenz RecMenz;
 
 protected:
     void onLoad() override;
@@ -107,6 +111,12 @@ private:
     void eliminaArticolo();
     void azzeraRigaTributo(int r);
     void nonDisponibile(const QString& cosa);
+    // Coded mentions over the description lines.
+    void ScegliMenzione();
+    void ApplicaMenzione(bool applica);
+    void TogliMenzione();
+    void RigaRegimePrecedente();
+    void MenzioneEsenzione();
 
     bool controllaCampo(int campo, int n) const { return campo == n || (campo >= 200 && campo - 200 <= n); }
 

@@ -1,6 +1,8 @@
 // The article form driven by the scripted operator on a small company.
 #include "editor/articles/fimcorpo.h"
 
+#include "data/menzioni.h"
+
 #include "data/rec_testata.h"
 #include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
@@ -432,4 +434,43 @@ TEST_F(ArticleForm, TransferDefaultsCfLineAndCompressedLines) {
     EXPECT_EQ(rs->field(QStringLiteral("a")).toString(), QStringLiteral("~") + QString(65, 'A'));
     EXPECT_EQ(rs->field(QStringLiteral("b")).toString(), QString());
     EXPECT_EQ(rs->field(QStringLiteral("c")).toString(), QStringLiteral("7"));
+}
+
+TEST(CodedMention, PlaceholdersTakeTheExemptionNumber) {
+    struct Caso {
+        const char* riga;
+        const char* esenzione;
+        const char* attesa;
+    };
+    const Caso casi[] = {
+        {"ESENTE $$$ ART", "12", "ESENTE 12 ART"},  // the third "$" goes
+        {"X$Y$", "123", "X1Y2"},                     // the third character is not used
+        {"ESENTE $$", ".12", "ESENTE $$"},           // a number beginning with "." changes nothing
+        {"ESENTE $$", "  ", "ESENTE $$"},
+    };
+    for (const Caso& c : casi)
+        EXPECT_EQ(CompletaMenzione(QString::fromLatin1(c.riga), QString::fromLatin1(c.esenzione)), QString::fromLatin1(c.attesa))
+            << c.riga;
+}
+
+TEST_F(ArticleForm, TheExemptionMentionAndThePreviousRegimeLine) {
+    company_.sql("INSERT INTO TabellaMenzioni (MenzCodice, Menz31Descrizione3, Menz44Descrizione2) VALUES "
+                 "('4060000042', '~COMPRESSA', 'ESENTE N. $$$$'), ('406', 'GENERICA', '')");
+    stato::modello.RecTestata.BolEsentN = "AB";
+    stato::modello.RecTestata.BolSpKdest = 42;
+    articolo(1, QStringLiteral("VITI"));
+    company_.sql("UPDATE ModelloArticoli SET Bol40RegPrecedente = 'REG1'");
+    mostra([this](FormDriver& d) {
+        // The consignee's own mention, placeholders filled, its "~" line compressed.
+        EXPECT_EQ(testo(d, 14), QStringLiteral("ESENTE N. AB"));
+        EXPECT_EQ(testo(d, 7), QStringLiteral("COMPRESSA"));
+        EXPECT_TRUE(d.get<Label>("Lcpx", 2).visible());
+        EXPECT_EQ(stato::modello.RecTestata.EsentNPrecedente, QStringLiteral("AB"));
+        // The pass writes the previous regime in the first free box-44 line.
+        d.click("CmdA", 0);
+    });
+    auto rs = stato::archivi.DbModelli.openSnapshot(
+        QStringLiteral("SELECT Bol44Descrizione1 AS a, Bol31Descrizione3 AS b FROM ModelloArticoli"), {});
+    EXPECT_EQ(rs->field(QStringLiteral("a")).toString(), QStringLiteral("RP=REG1"));
+    EXPECT_EQ(rs->field(QStringLiteral("b")).toString(), QStringLiteral("~COMPRESSA"));
 }
