@@ -19,6 +19,7 @@
 #include "data/stato_dati.h"
 #include "data/tabella_fimcorpo.h"
 #include "data/tabelle_condivise.h"
+#include "data/taric_cliente.h"
 #include "editor/articles/calcoli_articolo.h"
 #include "editor/articles/totalges.h"
 #include "platform/core/message_box.h"
@@ -512,7 +513,10 @@ void FimCorpo::premuto(int indice) {
     }
     auto& sa = stato::modello.StatoArticoli;
     switch (indice) {
-    case Conferma: unload(); break;
+    case Conferma:
+        RicordaTaricCliente(stato::modello.RecTestata.BolSpKdest, stato::modello.RecArticolo.Bol33Taric8.testo());
+        unload();
+        break;
     case Precedente:
     case Successivo:
         sa.ArticoloCorrente = uint8_t(sa.ArticoloCorrente + (indice == Successivo ? 1 : -1));

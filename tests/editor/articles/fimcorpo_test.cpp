@@ -474,3 +474,14 @@ TEST_F(ArticleForm, TheExemptionMentionAndThePreviousRegimeLine) {
     EXPECT_EQ(rs->field(QStringLiteral("a")).toString(), QStringLiteral("RP=REG1"));
     EXPECT_EQ(rs->field(QStringLiteral("b")).toString(), QStringLiteral("~COMPRESSA"));
 }
+
+TEST_F(ArticleForm, ConfermaRecordsTheTariffCodeForTheConsigneeOnce) {
+    company_.sql("INSERT INTO TARIC (CODICE) VALUES ('8471300000')");
+    stato::modello.RecTestata.BolSpKdest = 42;
+    articolo(1, QStringLiteral("VITI"));
+    company_.sql("UPDATE ModelloArticoli SET Bol33Taric8 = '84713000', Bol33Taric2 = '00'");
+    for (int volta = 0; volta < 2; ++volta) mostra([](FormDriver& d) { d.click("CmdA", 0); });
+    auto rs = stato::archivi.DbModelli.openSnapshot(QStringLiteral("SELECT COUNT(*) AS n, MAX(TcTaric) AS t FROM TARICCLI"), {});
+    EXPECT_EQ(rs->field(QStringLiteral("n")).toInt(), 1);
+    EXPECT_EQ(rs->field(QStringLiteral("t")).toString(), QStringLiteral("84713000"));
+}
