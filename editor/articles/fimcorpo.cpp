@@ -163,6 +163,8 @@ vk::fields::FormEngine::Screen FimCorpo::schermo() {
             suggerimento = chkForza[size_t((n - 45) / 5)]->value() ? QStringLiteral(",   F12=Libera la base Imponibile")
                                                                    : QStringLiteral(",   F12=Forza la base Imponibile");
         StatusBar1.setPanelText(1, TestoStato + suggerimento + (motore_.isLookup(n) ? QStringLiteral(",   F4=Ricerca") : QString()));
+        const auto& a = stato::modello.RecArticolo;
+        if (n == 6 && stato::modello.TipoTestata != QLatin1String("*") && a.BolDesColli1.vuoto() && a.BolQtaColli1 == 0) MostraColli();
         if (n != 6) ColliMostrati = false;
         CampoCorrente = int16_t(n);
         stato::modello.StatoArticoli.CampoArticolo = uint8_t(n);
@@ -215,9 +217,11 @@ void FimCorpo::disponi() {
     }
     CmdTC.setCaption(QStringLiteral("Colli")).move(7140 - 1000, 600 + 375, 900, 345);
     CmdTC.setVisible(false);
+    CmdTC.onMouseDown = [this](int, int, int, int) { ColliInCorso = true; };
+    CmdTC.onLostFocus = [this] { ColliInCorso = false; };
     CmdTC.onClick = [this] {
         ColliMostrati = false;
-        nonDisponibile(QStringLiteral("COLLI"));
+        MostraColli();
     };
     cmdTarCli.setCaption(QStringLiteral("T")).move(2520 - 420, 120, 360, 345);
     cmdTarCli.onClick = [this] { nonDisponibile(QStringLiteral("CODICI TARIC DEL CLIENTE")); };
@@ -483,6 +487,19 @@ void FimCorpo::FuocoCampo() {
     motore_.focusCurrent();
 }
 
+void FimCorpo::MostraColli() {
+    if (ColliMostrati) return;
+    ColliMostrati = true;
+    ColliInCorso = true;
+    nonDisponibile(QStringLiteral("GESTIONE COLLI"));
+    ColliInCorso = false;
+}
+
+void FimCorpo::MostraDocumenti() {
+    // The documents pop-up of the confirming buttons joins here; until then
+    // the documents row is saved with the article as loaded.
+}
+
 void FimCorpo::nonDisponibile(const QString& cosa) {
     stato::ricerca.SaltaAttivazione = true;
     vk::MsgBox(cosa + QStringLiteral(" NON ANCORA DISPONIBILE"), vk::vbInformation);
@@ -503,6 +520,7 @@ void FimCorpo::premuto(int indice) {
     const bool valida = salva && indice != Testata;
     if (salva) MascheraInArticolo();
     if (valida && !validaTutto()) return;
+    if (valida) MostraDocumenti();
     if (salva) {
         Liquida();
         if (!SalvaArticolo()) return;

@@ -111,6 +111,8 @@ private:
     void eliminaArticolo();
     void azzeraRigaTributo(int r);
     void nonDisponibile(const QString& cosa);
+    void MostraColli();
+    void MostraDocumenti();
     // Coded mentions over the description lines.
     void ScegliMenzione();
     void ApplicaMenzione(bool applica);

@@ -425,7 +425,10 @@ TEST_F(ArticleForm, TransferDefaultsCfLineAndCompressedLines) {
         EXPECT_EQ(testo(d, 19), QStringLiteral("MI"));
         EXPECT_EQ(testo(d, 31), QStringLiteral("USD"));
         EXPECT_EQ(testo(d, 30), QStringLiteral("AC=7"));
-        // An emptied compressed line is stored blank, without its mark.
+        // An emptied compressed line is stored blank, without its mark. The
+        // packages line of an article without packages opens the packages
+        // pop-up once.
+        op_.expectBox("GESTIONE COLLI NON ANCORA DISPONIBILE");
         scrivi(d, 6, "");
         d.click("CmdA", 8);
     });
