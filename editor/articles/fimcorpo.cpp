@@ -20,7 +20,10 @@
 #include "data/tabella_fimcorpo.h"
 #include "data/tabelle_condivise.h"
 #include "data/taric_cliente.h"
+#include "common/number_text.h"
+#include "data/codici_tributo.h"
 #include "editor/articles/calcoli_articolo.h"
+#include "editor/articles/righe_tributi.h"
 #include "editor/articles/totalges.h"
 #include "platform/core/message_box.h"
 #include "platform/db/recordset.h"
@@ -913,17 +916,65 @@ void FimCorpo::ControllaCampo(int campo) {
         }
         return;
     }
+    const ContiDebito conti{stato::modello.RecTestata.BolContoDebitoG.testo(), stato::modello.RecTestata.BolContoDebitoF.testo()};
     for (int r = 0; r < 10; ++r) {
         RigaTributo = uint8_t(r);
         azzeraRigaTributo(r);
         const int k = 45 + 5 * r;
         if (txt(k).text().trimmed().isEmpty()) continue;
+        bool ricalcola = false;
+        const TipoRecTributo tributo = LeggiTributo(txt(k).text().trimmed());
         if (controllaCampo(campo, k)) {
-            stato::ricerca.TabellaCorrente = QStringLiteral("TRIBUTI");
-            if (codiceErrato(QStringLiteral("TRIBUTI"), txt(k).text())) return void(errore(k));
+            if (tributo.Tributo.trimmed().isEmpty()) return void(errore(k));
+            // A VAT charge under an exemption, with no VAT deduction in any
+            // row, becomes the exempt code.
+            if (tributo.Segno.testo() == QLatin1String("+") && tributo.tipo.testo() == QLatin1String("I") &&
+                !stato::modello.RecTestata.BolEsentN.trimmed().isEmpty()) {
+                int detrazioni = 0;
+                for (int j = 0; j < 10; ++j) {
+                    const QString altro = txt(45 + 5 * j).text().trimmed();
+                    if (altro.isEmpty()) continue;
+                    const TipoRecTributo t = LeggiTributo(altro);
+                    if (t.Segno.testo() == QLatin1String("-") && t.tipo.testo() == QLatin1String("I")) ++detrazioni;
+                }
+                if (detrazioni == 0) txt(k).setText(QStringLiteral("406"));
+            }
         }
-        if (controllaCampo(campo, k + 1)) txt(k + 1).setText(FormattaNumero(NullNumero(txt(k + 1).text()), QStringLiteral("#0.00")));
-        if (controllaCampo(campo, k + 4) && codiceErrato(QStringLiteral("TIPIPAGAMENTO"), txt(k + 4).text())) return void(errore(k + 4));
+        if (controllaCampo(campo, k + 1)) {
+            txt(k + 1).setText(FormattaDueDecimali(NullNumero(txt(k + 1).text())));
+            ricalcola = true;
+        }
+        if (controllaCampo(campo, k + 2)) {
+            QString aliquota = txt(k + 2).text().trimmed();
+            if (aliquota.isEmpty()) {
+                aliquota = QStringLiteral("0 ");
+                const QString tipo = tributo.tipo.testo();
+                if (tipo == QLatin1String("D") || tipo == QLatin1String("I")) {
+                    LeggiTaric(txt(1).text().trimmed());
+                    const double tariffa = tipo == QLatin1String("D") ? stato::esiti.RecTaric.DAZIO : stato::esiti.RecTaric.IVA;
+                    if (!stato::esiti.RecTaric.CODICE.vuoto() && tariffa < 999) aliquota = TestoNumeroSemplice(tariffa) + QStringLiteral("%");
+                }
+            }
+            aliquota = aliquota.trimmed();
+            if (aliquota.isEmpty() || aliquota.back().isDigit())
+                txt(k + 2).setText(FormattaDecimali(NullNumero(aliquota)) + QStringLiteral(" "));
+            else
+                txt(k + 2).setText(TestoNumeroSemplice(ValoreAliquota(aliquota)) + aliquota.back());
+            ricalcola = true;
+        }
+        if (controllaCampo(campo, k + 3)) txt(k + 3).setText(FormattaDueDecimali(NullNumero(txt(k + 3).text())));
+        if (controllaCampo(campo, k + 4)) {
+            if (txt(k + 4).text().trimmed().isEmpty())
+                txt(k + 4).setText(QString(PagamentoPredefinito(txt(k).text().trimmed(), tributo, conti)));
+            if (codiceErrato(QStringLiteral("TIPIPAGAMENTO"), txt(k + 4).text())) return void(errore(k + 4));
+        }
+        if (ricalcola) {
+            ::RigaTributo riga;
+            riga.Codice = txt(k).text();
+            riga.Imponibile = txt(k + 1).text();
+            riga.Aliquota = txt(k + 2).text();
+            txt(k + 3).setText(FormattaDueDecimali(CalcolaImportoRiga(riga)));
+        }
     }
 }
 

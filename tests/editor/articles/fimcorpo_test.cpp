@@ -488,3 +488,42 @@ TEST_F(ArticleForm, ConfermaRecordsTheTariffCodeForTheConsigneeOnce) {
     EXPECT_EQ(rs->field(QStringLiteral("n")).toInt(), 1);
     EXPECT_EQ(rs->field(QStringLiteral("t")).toString(), QStringLiteral("84713000"));
 }
+
+TEST_F(ArticleForm, TaxRowChecks) {
+    company_.sql("INSERT INTO TRIBUTI (CODICE, tipo, Segno, Tributo, MkBase0, MkBase1, MkBase2, MkBase3, MkBase4) VALUES "
+                 "('A00', 'D', '+', '', 'S', 'N', 'N', 'N', 'N'), ('B00', 'I', '+', 'B00', 'N', 'N', 'N', 'N', 'N'), "
+                 "('406', 'I', '+', '406', 'N', 'N', 'N', 'N', 'N')");
+    company_.sql("INSERT INTO TARIC (CODICE, DAZIO, IVA) VALUES ('8471300000', 3.5, 22)");
+    company_.sql("INSERT INTO TIPIPAGAMENTO (CODICE, Descrizione) VALUES ('A', 'CONTANTI')");
+    stato::modello.RecTestata.BolEsentN = ".";
+    articolo(1, QStringLiteral("VITI"));
+    company_.sql("UPDATE ModelloArticoli SET Bol33Taric8 = '84713000', Bol33Taric2 = '00'");
+    mostra([this](FormDriver& d) {
+        // A duty row with a blank rate takes the tariff's, "%" after it; a
+        // blank payment mode the default; the amount follows.
+        scrivi(d, 45, "A00");
+        scrivi(d, 46, "200");
+        // Each field is checked as it is left: the rate, then (over the
+        // disabled amount) the payment mode.
+        d.press(vbKeyReturn).press(vbKeyReturn);
+        EXPECT_EQ(d.focusedName(), QStringLiteral("txt(49)"));
+        d.press(vbKeyReturn);
+        EXPECT_EQ(testo(d, 47), QStringLiteral("3,5%"));
+        EXPECT_EQ(testo(d, 48), QStringLiteral("7,00"));
+        EXPECT_EQ(testo(d, 49), QStringLiteral("A"));
+        // A VAT charge under an exemption with no VAT deduction becomes 406.
+        scrivi(d, 50, "B00");
+        d.press(vbKeyReturn);
+        EXPECT_EQ(testo(d, 50), QStringLiteral("406"));
+        // An unknown payment mode stops the pass; the row is counted from 0.
+        scrivi(d, 54, "Z");
+        op_.expectBox("riga 1 - MODO DI PAGAMENTO  'Z'  ERRATO", kNo, "VORKAN - ERRORE (54)");
+        d.click("CmdA", 0);
+        EXPECT_EQ(d.focusedName(), QStringLiteral("txt(54)"));
+        // A cleared code empties its row at the next check.
+        scrivi(d, 50, "");
+        d.press(vbKeyReturn);
+        EXPECT_EQ(testo(d, 54), QString());
+        d.click("CmdA", 9);
+    });
+}
