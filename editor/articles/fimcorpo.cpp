@@ -1024,6 +1024,13 @@ void FimCorpo::onKeyDown(int& keyCode, int shift) {
         TaricCambiata = false;
         return;
     }
+    // Box 40 is edited only in its pop-up: a letter or digit key opens it.
+    if ((n == 27 || n == 28) && keyCode >= 48 && keyCode <= 90 && !(shift & vbCtrlMask)) {
+        keyCode = 0;
+        CampoCorrente = int16_t(n);
+        RicercaCampo();
+        return;
+    }
     if (keyCode == vbKeyF9) {
         keyCode = 0;
         Liquida();

@@ -330,6 +330,10 @@ TEST_F(ArticleForm, KeysF12EscCtrlRAndF4) {
         });
         d.focus("txt", 21).press(vbKeyF4);
         EXPECT_EQ(d.focusedName(), QStringLiteral("txt(21)"));
+        // A letter in box 40 asks for its pop-up instead of typing.
+        op_.expectBox("PRECEDENTE ALLIBRAMENTO NON ANCORA DISPONIBILE");
+        d.focus("txt", 27).press(vbKeyA);
+        EXPECT_EQ(testo(d, 27), QString());
         d.click("CmdA", 9);
     });
 }
