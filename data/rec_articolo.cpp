@@ -137,6 +137,11 @@ void ArticoloDaTabella() {
     const vk::db::Recordset& rs = *stato::archivi.RsArticoli;
     auto& a = stato::modello.RecArticolo;
     using colonne::leggi;
+    // Every member starts blank or 0, so a null column never keeps the
+    // previous article's value; the sensitive goods live in memory only.
+    const TipoMerceSensibile sensibile = a.MerceSensibile;
+    a = TipoRecArticolo{};
+    a.MerceSensibile = sensibile;
 
     // The plain columns, then the others one by one.
     auto semplice = [&](const QString& c, auto& campo) { leggi(rs, c, campo); };

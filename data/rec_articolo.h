@@ -81,7 +81,7 @@ struct TipoDefaultArticolo {
 inline constexpr int kMaxContenitori = 15;
 
 // The current row of RsArticoli into RecArticolo, column by column (a missing
-// or null column leaves its member as it was); then the carry-over of article
+// or null column reads as blank or 0); then the carry-over of article
 // 1's values and the header's TotaleSecondaUnita.
 void ArticoloDaTabella();
 // RecArticolo, the header's client codes, RifModello and ArticoloCorrente into

@@ -45,6 +45,64 @@ constexpr KeyClass P = KeyClass::Percent;
 
 const QString kNazioni = QStringLiteral("NAZIONI");
 
+// The places of the fields (twips), laid out as boxes 31 to 47 of the
+// document: box 33 and the description of box 31 on the left, boxes 34 to 41
+// on their right, the value build-up of boxes 42, 45 and 46 in the right
+// column, box 44 under box 31 and the ten tax lines of box 47 in two columns
+// of five at the bottom. The whole fits a 1366x768 screen.
+constexpr int kRiga = 345;      // height of an entry line
+constexpr int kPasso = 375;     // from one line to the next
+constexpr int kCarattere = 135; // one Courier New 11.25 character
+
+int larghezza(int caratteri) { return caratteri * kCarattere + 90; }
+
+void disponi(FieldTable& t) {
+    auto metti = [&t](int n, int left, int top, int width) {
+        for (Field& f : t)
+            if (f.number == n) f.at(left, top, width, kRiga);
+    };
+    // Box 32 and 33 on the top line.
+    metti(0, 1020, 120, larghezza(2));
+    metti(1, 2520, 120, larghezza(10));
+    metti(2, 4080, 120, larghezza(2));
+    metti(3, 4560, 120, larghezza(4));
+    metti(4, 5280, 120, larghezza(4));
+    // Box 31: eight lines.
+    for (int i = 0; i < 8; ++i) metti(5 + i, 1020, 600 + i * kPasso, larghezza(43));
+    // Boxes 34 to 41 beside box 31.
+    const int x = 7140;
+    metti(18, x + 900, 600, larghezza(3));
+    metti(19, x + 1500, 600, larghezza(2));
+    metti(20, x + 3000, 600, larghezza(11));
+    metti(21, x + 900, 600 + kPasso, larghezza(3));
+    metti(22, x + 3000, 600 + kPasso, larghezza(2));
+    metti(23, x + 3420, 600 + kPasso, larghezza(2));
+    metti(24, x + 3840, 600 + kPasso, larghezza(1));
+    metti(25, x + 900, 600 + 2 * kPasso, larghezza(11));
+    metti(26, x + 3000, 600 + 3 * kPasso, larghezza(4));
+    metti(27, x + 900, 600 + 4 * kPasso, 4440);
+    metti(28, x + 900, 600 + 5 * kPasso, 4440);
+    metti(29, x + 900, 600 + 6 * kPasso, larghezza(12));
+    metti(30, x + 3000, 600 + 7 * kPasso, larghezza(4));
+    // Boxes 42, 45 and 46: the seven value rows in the right column.
+    for (int g = 0; g < 7; ++g) {
+        metti(31 + 2 * g, 16200, 600 + g * kPasso, larghezza(3));
+        metti(32 + 2 * g, 16800, 600 + g * kPasso, larghezza(12));
+    }
+    // Box 44: five lines under box 31.
+    for (int i = 0; i < 5; ++i) metti(13 + i, 1020, 3720 + i * kPasso, larghezza(i == 1 || i == 2 ? 55 : 43));
+    // Box 47: ten tax lines, two columns of five.
+    for (int r = 0; r < kRigheTributi; ++r) {
+        const int left = r < 5 ? 1020 : 10860;
+        const int top = 5820 + (r % 5) * kPasso;
+        metti(45 + 5 * r, left, top, larghezza(3));
+        metti(46 + 5 * r, left + 900, top, larghezza(13));
+        metti(47 + 5 * r, left + 2820, top, larghezza(12));
+        metti(48 + 5 * r, left + 4620, top, larghezza(13));
+        metti(49 + 5 * r, left + 6540, top, larghezza(1));
+    }
+}
+
 FieldTable crea() {
     FieldTable t;
     // The article number: stored as the number its text reads.
@@ -130,6 +188,7 @@ FieldTable crea() {
                         .generic("TIPIPAGAMENTO")
                         .centre());
     }
+    disponi(t);
     return t;
 }
 

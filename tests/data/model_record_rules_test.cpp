@@ -198,13 +198,13 @@ TEST(ArticleRecord, ArticleOneGivesItsValuesToTheOthers) {
     EXPECT_EQ(stato::modello.RecArticolo.Bol37RegimeSpeciale.testo(), QStringLiteral("B"));
     EXPECT_EQ(stato::modello.RecArticolo.Bol34POrigineA.testo(), QStringLiteral("400"));
     EXPECT_EQ(valore("SELECT Bol37Regime FROM ModelloArticoli WHERE Bol32Articolo = 2"), QString(""));
-    // A null first box-40 line keeps what the record held; a null second line is blank.
+    // A null box-40 line reads as blank, never as what the previous article held.
     stato::modello.RecArticolo.Bol40PrecAllibramento = "PRIMA";
     stato::modello.RecArticolo.Bol40RegPrecedente = "PRIMA";
     stato::modello.DefaultArticolo.Bol40PrecAllibramento.azzera();
     caricaArticolo(1, 3);
     EXPECT_EQ(stato::modello.RecArticolo.Bol37Regime.testo(), QStringLiteral("4071"));
-    EXPECT_EQ(stato::modello.RecArticolo.Bol40PrecAllibramento.trimmed(), QStringLiteral("PRIMA"));
+    EXPECT_EQ(stato::modello.RecArticolo.Bol40PrecAllibramento.trimmed(), QString());
     EXPECT_EQ(stato::modello.RecArticolo.Bol40RegPrecedente.testo(), QString(35, ' '));
 }
 

@@ -1,0 +1,49 @@
+#include "data/menzioni.h"
+
+#include "common/null_values.h"
+#include "data/stato_dati.h"
+#include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
+
+namespace {
+
+QString colonna(int riga) {
+    return riga < 8 ? QStringLiteral("Menz31Descrizione%1").arg(riga + 1) : QStringLiteral("Menz44Descrizione%1").arg(riga - 7);
+}
+
+}  // namespace
+
+int LarghezzaRigaMenzione(int riga) {
+    if (riga == 0) return 66;
+    if (riga == 9 || riga == 10) return 93;
+    return 73;
+}
+
+bool LeggiMenzione(const QString& codice, TipoRecMenz& menzione) {
+    menzione = TipoRecMenz{};
+    for (int i = 0; i < 13; ++i) menzione.Righe[size_t(i)] = QString(LarghezzaRigaMenzione(i), QLatin1Char(' '));
+    try {
+        auto rs = stato::archivi.DbModelli.openTable(QStringLiteral("TabellaMenzioni"));
+        rs->setIndex(QStringLiteral("primaria"));
+        rs->seek(QStringLiteral("="), {codice.trimmed()});
+        if (rs->noMatch()) return false;
+        menzione.MenzCodice = NullStringa(rs->field(QStringLiteral("MenzCodice"))).trimmed();
+        for (int i = 0; i < 13; ++i)
+            menzione.Righe[size_t(i)] =
+                NullStringa(rs->field(colonna(i))).leftJustified(LarghezzaRigaMenzione(i), QLatin1Char(' '), true);
+        return true;
+    } catch (const vk::db::DbError&) {
+        return false;
+    }
+}
+
+QString CompletaMenzione(QString riga, const QString& esenzione) {
+    if (esenzione.trimmed().isEmpty() || esenzione.startsWith(QLatin1Char('.'))) return riga;
+    for (int k = 0;; ++k) {
+        const int p = riga.indexOf(QLatin1Char('$'));
+        if (p < 0) break;
+        if (k < esenzione.size()) riga[p] = esenzione.at(k);
+        else riga.remove(p, 1);
+    }
+    return riga;
+}

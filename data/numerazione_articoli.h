@@ -1,0 +1,19 @@
+#pragma once
+// The numbering of a model's articles: each number 1..N owns an article row,
+// a tax-line row and a documents row. Opening a free number, copying an
+// article into it and deleting an article with the following ones moved down
+// each run in one transaction: a failure anywhere rolls every row back, so
+// the numbers stay without gaps or doubles. Each returns 0 on success,
+// otherwise the error number, already shown to the operator.
+#include <cstdint>
+
+// Frees `posizione` by moving articles posizione..conteggio up by one. With
+// `sorgente` above 0 (its number before the move) a copy of that article,
+// prepared as a new article, is written under `posizione` with its tax
+// lines; no documents row is made for the copy. The in-memory records then
+// hold the copy.
+int16_t InserisciArticoloNumerato(int32_t rifModello, int posizione, int conteggio, int sorgente);
+
+// Deletes the three rows of `numero` and moves articles numero+1..conteggio
+// down by one.
+int16_t EliminaArticoloNumerato(int32_t rifModello, int numero, int conteggio);

@@ -1,0 +1,1104 @@
+#include "editor/articles/fimcorpo.h"
+
+#include "common/dialogs/colorbk.h"
+#include "common/dialogs/fsalta.h"
+#include "common/dialogs/gestab.h"
+#include "common/dialogs/key_handling.h"
+#include "common/null_values.h"
+#include "common/number_format.h"
+#include "common/stato.h"
+#include "data/numerazione_articoli.h"
+#include "data/rec_articolo.h"
+#include "data/rec_documenti.h"
+#include "data/rec_testata.h"
+#include "data/rec_tributi.h"
+#include "data/ricerca_tabelle.h"
+#include "data/ricerca_taric.h"
+#include "data/ripartizione_noli.h"
+#include "data/salvataggio_modello.h"
+#include "data/stato_dati.h"
+#include "data/tabella_fimcorpo.h"
+#include "data/tabelle_condivise.h"
+#include "data/taric_cliente.h"
+#include "common/number_text.h"
+#include "data/codici_tributo.h"
+#include "editor/articles/calcoli_articolo.h"
+#include "editor/articles/righe_tributi.h"
+#include "editor/articles/totalges.h"
+#include "platform/core/message_box.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/screen.h"
+
+#include <cmath>
+#include <memory>
+
+using namespace vk::ui;
+
+namespace {
+
+constexpr int kSfondoForm = 0x808080;
+constexpr int kSfondoCampi = 0xF4FFFF;
+constexpr int kMassimoArticoli = 40;
+const QString kNazionale = QStringLiteral("IT");
+const QString kComunitaria = QStringLiteral("EU");
+
+const std::array<const char*, 11> kPulsanti = {"&CONFERMA", "-  <",    "+  >",   "&MENZIONI", "&INSERISCI", "&AGGIUNGI",
+                                               "&ELIMINA",  "&PIEDE",  "&TESTATA", "&USCITA",  "&QUADRATURA"};
+const std::array<const char*, 7> kValori = {"  V         Valore Fattura", "            Nolo Extra CEE",
+                                            "            Nolo Nazionale    ", "       Nolo CEE",
+                                            "Aggiunte        ",           "Detrazioni       ",
+                                            "           Rappresentanze   "};
+
+// The first field of each box of the article form (boxes 31 to 47); the
+// boxes without a field of their own lead to the article number.
+int PrimoCampoRiquadro(int riquadro) {
+    switch (riquadro) {
+    case 31: return 5;
+    case 33: return 1;
+    case 34: return 18;
+    case 35: return 20;
+    case 36: return 21;
+    case 37: return 22;
+    case 38: return 25;
+    case 39: return 26;
+    case 40: return 27;
+    case 41: return 29;
+    case 42: return 31;
+    case 44: return 13;
+    case 47: return 45;
+    default: return 0;
+    }
+}
+
+QString messaggioErrore(int codice, int riga, const QString& testo) {
+    switch (codice) {
+    case 1: return QStringLiteral("CODICE TARIC FORMALMENTE ERRATO");
+    case 18: return QStringLiteral("PAESE DI ORIGINE ERRATO");
+    case 19: return QStringLiteral("PROVINCIA DI ORIGINE ERRATA O NON INDICATA");
+    case 20: return QStringLiteral("INDICARE LA MASSA LORDA");
+    case 21: return QStringLiteral("CODICE PREFERENZE ERRATO O NON INDICATO");
+    case 22: return QStringLiteral("CODICE DEL REGIME ERRATO O NON INDICATO");
+    case 23: return QStringLiteral("CODICE REGIME PRECEDENTE ERRATO O NON INDICATO");
+    case 25: return QStringLiteral("INDICARE LA MASSA NETTA");
+    case 30: return QStringLiteral("CODICE MENZIONI SPECIALI ERRATO");
+    case 101: return QStringLiteral("NON INDICARE LA PROVINCIA DI ORIGINE");
+    case 102: return QStringLiteral("MASSA NETTA SUPERIORE ALLA MASSA LORDA");
+    default: break;
+    }
+    if (codice >= 31 && codice <= 43 && codice % 2 == 1) return QStringLiteral("MONETA INESISTENTE O SENZA CAMBIO");
+    if (codice >= 45 && codice <= 94 && (codice - 45) % 5 == 0)
+        return QStringLiteral("riga %1 - IL TRIBUTO  '%2'  NON ESISTE").arg(riga).arg(testo);
+    if (codice >= 49 && codice <= 94 && (codice - 49) % 5 == 0)
+        return QStringLiteral("riga %1 - MODO DI PAGAMENTO  '%2'  ERRATO").arg(riga).arg(testo);
+    return QString();
+}
+
+// The error box text: the message centred over a 60-character rule, then the
+// forcing question. The centring rounds halves to even, as the system does.
+QString testoErrore(const QString& messaggio) {
+    const double meta = (60.0 - double(messaggio.trimmed().size())) / 2.0;
+    const int blanks = std::max(0, int(std::nearbyint(meta)));
+    return QString(blanks, QLatin1Char(' ')) + messaggio + QLatin1Char('\n') + QString(60, QLatin1Char('_')) +
+           QStringLiteral("\n\n") + QString(27, QLatin1Char(' ')) + QStringLiteral("FORZATURA DELL'ERRORE?");
+}
+
+// True when the code is refused by its table (a blank code is accepted).
+bool codiceErrato(const QString& tabella, const QString& codice) {
+    stato::ricerca.TabellaCorrente = tabella;
+    stato::ricerca.CodiceRicerca = codice.trimmed();
+    return VerificaCodiceTabella(0);
+}
+
+std::unique_ptr<FimCorpo>& formAperto() {
+    static std::unique_ptr<FimCorpo> f;
+    return f;
+}
+
+}  // namespace
+
+void MostraFimCorpo(Form* testata) {
+    Q_UNUSED(testata);
+    auto& f = formAperto();
+    if (!f || !f->isLoaded()) f = std::make_unique<FimCorpo>();
+    f->showModal();
+    // CONFERMA, PIEDE and USCITA unload; TESTATA only hides.
+    if (!f->isLoaded()) f.reset();
+}
+
+void ChiudiFimCorpo() {
+    auto& f = formAperto();
+    if (f && f->isLoaded()) f->unload();
+    f.reset();
+}
+
+FimCorpo::FimCorpo() : Form(QStringLiteral("FimCorpo")), motore_(*this, TabellaFimCorpo(), schermo(), opzioni()) {
+    setCaption(QStringLiteral("BOLLE IMPORT - ARTICOLI"));
+    setBorderStyle(vbFixedSingle);
+    setKeyPreview(true);
+    setBackColor(kSfondoForm);
+    resize(20280, 9900);
+    for (int i = 0; i < 11; ++i) CmdA[size_t(i)] = &add<CommandButton>(QStringLiteral("CmdA"), i);
+    for (int r = 0; r < 10; ++r) chkForza[size_t(r)] = &add<CheckBox>(QStringLiteral("chkForza"), r);
+    for (int v = 1; v <= 3; ++v) ckFrzVal[size_t(v)] = &add<CheckBox>(QStringLiteral("ckFrzVal"), v);
+    for (int i = 0; i < 13; ++i) Lcpx[size_t(i)] = &add<Label>(QStringLiteral("Lcpx"), i);
+    for (int v = 0; v < 7; ++v) lbValori[size_t(v)] = &add<Label>(QStringLiteral("lbValori"), v);
+    disponi();
+}
+
+vk::fields::FormEngine::Screen FimCorpo::schermo() {
+    vk::fields::FormEngine::Screen s;
+    s.lookup = [this](int) { RicercaCampo(); };
+    s.gotFocus = [this](int n) {
+        PulsantePremuto = false;
+        if (stato::ricerca.SaltaAttivazione) {
+            stato::ricerca.SaltaAttivazione = false;
+            return;
+        }
+        if (n == 1) TaricCambiata = false;
+        QString suggerimento;
+        if (n >= 5 && n <= 17)
+            suggerimento = Lcpx[size_t(n - 5)]->visible() ? QStringLiteral(",   F12=Decomprimi riga") : QStringLiteral(",   F12=Comprimi riga");
+        else if (n >= 33 && n <= 38)
+            suggerimento = ckFrzVal[size_t((n - 31) / 2)]->value() ? QStringLiteral(",   F12=Libera il valore del Nolo")
+                                                                   : QStringLiteral(",   F12=Forza il valore del Nolo");
+        else if (n >= 45)
+            suggerimento = chkForza[size_t((n - 45) / 5)]->value() ? QStringLiteral(",   F12=Libera la base Imponibile")
+                                                                   : QStringLiteral(",   F12=Forza la base Imponibile");
+        StatusBar1.setPanelText(1, TestoStato + suggerimento + (motore_.isLookup(n) ? QStringLiteral(",   F4=Ricerca") : QString()));
+        const auto& a = stato::modello.RecArticolo;
+        if (n == 6 && stato::modello.TipoTestata != QLatin1String("*") && a.BolDesColli1.vuoto() && a.BolQtaColli1 == 0) MostraColli();
+        if (n != 6) ColliMostrati = false;
+        CampoCorrente = int16_t(n);
+        stato::modello.StatoArticoli.CampoArticolo = uint8_t(n);
+        stato::messaggi.CampoErrato = 0;
+        if (n == 6) CmdTC.setVisible(true);
+    };
+    s.lostFocus = [this](int n) {
+        if (n == 6 && !ColliInCorso) CmdTC.setVisible(false);
+    };
+    // Leaving a field checks it alone. An error found there is not reported
+    // (it waits for the validate-all pass of the confirming buttons), so the
+    // focus always moves on.
+    s.check = [this](int n) {
+        if (stato::ricerca.SaltaAttivazione || PulsantePremuto || ColliInCorso) return true;
+        const QString entrata = stato::modifica.TestoInEntrata.trimmed();
+        stato::modifica.ControlloCampoSingolo = true;
+        ControllaCampo(n);
+        if (CampoInErrore == 0 && stato::messaggi.CodiceErrore == 0) {
+            const bool codiceVuoto = n >= 45 && (n - 45) % 5 == 0 && txt(n).text().trimmed().isEmpty();
+            if (codiceVuoto || (n >= 31 && n <= 44 && txt(n).text().trimmed() != entrata)) Liquida();
+            if (n == 3 && txt(3).text().trimmed() != entrata && txt(3).text().trimmed() > QLatin1String("9")) ScegliMenzione();
+        }
+        CampoInErrore = 0;
+        stato::messaggi.CodiceErrore = 0;
+        return true;
+    };
+    return s;
+}
+
+vk::fields::FormEngine::Options FimCorpo::opzioni() {
+    vk::fields::FormEngine::Options o;
+    o.fieldColour = kSfondoCampi;
+    o.focusColours = true;
+    o.advanceWhenFull = true;
+    o.first = 1;
+    return o;
+}
+
+void FimCorpo::disponi() {
+    const Font fisso{QStringLiteral("Courier New"), 11.25};
+    for (const auto& f : motore_.table())
+        if (f.number != 27 && f.number != 28) motore_.box(f.number).setFont(fisso);
+    const int basso = 8100;
+    for (int i = 0; i < 11; ++i) {
+        CmdA[size_t(i)]->setCaption(QLatin1String(kPulsanti[size_t(i)]));
+        CmdA[size_t(i)]->move(120 + i * 1800, basso, 1740, 420);
+        CmdA[size_t(i)]->onMouseDown = [this](int, int, int, int) { PulsantePremuto = true; };
+        CmdA[size_t(i)]->onLostFocus = [this] { PulsantePremuto = false; };
+        CmdA[size_t(i)]->onClick = [this, i] { premuto(i); };
+    }
+    CmdTC.setCaption(QStringLiteral("Colli")).move(7140 - 1000, 600 + 375, 900, 345);
+    CmdTC.setVisible(false);
+    CmdTC.onMouseDown = [this](int, int, int, int) { ColliInCorso = true; };
+    CmdTC.onLostFocus = [this] { ColliInCorso = false; };
+    CmdTC.onClick = [this] {
+        ColliMostrati = false;
+        MostraColli();
+    };
+    cmdTarCli.setCaption(QStringLiteral("T")).move(2520 - 420, 120, 360, 345);
+    cmdTarCli.onClick = [this] { nonDisponibile(QStringLiteral("CODICI TARIC DEL CLIENTE")); };
+    for (int r = 0; r < 10; ++r) {
+        CheckBox& c = *chkForza[size_t(r)];
+        const int left = r < 5 ? 1020 : 10860;
+        c.move(left + 6540 + 360, 5820 + (r % 5) * 375, 300, 345);
+        c.onClick = [this, &c] {
+            StatusBar1.setPanelText(1, TestoStato + (c.value() ? QStringLiteral(",   F12=Libera la base Imponibile")
+                                                               : QStringLiteral(",   F12=Forza la base Imponibile")));
+        };
+    }
+    for (int v = 1; v <= 3; ++v) {
+        CheckBox& c = *ckFrzVal[size_t(v)];
+        c.move(18600, 600 + v * 375, 300, 345);
+        c.onClick = [this, &c, v] {
+            const bool forzato = c.value() != 0;
+            stato::modello.RecArticolo.RigheValore[size_t(v)].Forzato = forzato ? QStringLiteral("S") : QStringLiteral(" ");
+            StatusBar1.setPanelText(1, TestoStato + (forzato ? QStringLiteral(",   F12=Libera il valore del Nolo")
+                                                             : QStringLiteral(",   F12=Forza il valore del Nolo")));
+        };
+    }
+    for (int i = 0; i < 13; ++i) {
+        const auto& f = *motore_.row(5 + i);
+        Lcpx[size_t(i)]->setCaption(QStringLiteral("~")).move(f.left - 240, f.top, 200, 345);
+        Lcpx[size_t(i)]->setVisible(false);
+    }
+    for (int v = 0; v < 7; ++v) lbValori[size_t(v)]->setCaption(QLatin1String(kValori[size_t(v)])).move(12600, 600 + v * 375, 3540, 345);
+    txtErr.setText(QStringLiteral("E"));
+    txtErr.move(-2000, 0, 300, 300);
+    StatusBar1.addPanel(QString(), 20000);
+}
+
+// ---- Life ---------------------------------------------------------------------
+
+void FimCorpo::onLoad() {
+    ArticoliCaricati = true;
+    ApriPiedeDaArticoli = false;
+    MenzioneApplicata.clear();
+    PulsantePremuto = false;
+    ColliInCorso = false;
+    altezzaIniziale_ = height();
+    larghezzaIniziale_ = width();
+    move(0, screenHeight() - height());
+    if (const int colore = ColoreSfondoSalvato(name()); colore != 0) setBackColor(colore);
+    TestoStato = QStringLiteral("F2=Uscita,   Esc=Salta al riquadro,   F9=Liquida");
+    StatusBar1.setPanelText(1, TestoStato);
+    LordoOriginale = -1;
+    ApriTributi();
+    if (!stato::archivi.CodiciTributoAperti) return;
+    ApriModelloArticoli();
+    if (!stato::archivi.RsArticoliAperto) return;
+    ApriModelloTributi();
+    if (!stato::archivi.RsTributiAperto) return;
+    ApriModelloDocAll();
+    if (!stato::archivi.RsDocAllAperto) return;
+    CmdTC.setVisible(false);
+    CaricaArticolo();
+    stato::modello.RecTestata.Bol05Articoli = QString::number(stato::modello.StatoArticoli.NumeroArticoli);
+}
+
+void FimCorpo::onActivate() { Attivazione(); }
+
+void FimCorpo::Attivazione() {
+    if (stato::ricerca.SaltaAttivazione) {
+        stato::ricerca.SaltaAttivazione = false;
+        return;
+    }
+    MostraPulsanti();
+    CampoCorrente = stato::modello.StatoArticoli.CampoArticolo;
+    FuocoCampo();
+    MenzioneEsenzione();
+}
+
+void FimCorpo::onUnload(bool&) {
+    ArticoliCaricati = false;
+    ChiudiModelloArticoli();
+    ChiudiModelloTributi();
+    ChiudiModelloDocAll();
+}
+
+void FimCorpo::onResize() {
+    if (windowState() == vbNormal && larghezzaIniziale_ > 0) resize(larghezzaIniziale_, altezzaIniziale_);
+}
+
+// ---- Loading and showing an article -------------------------------------------
+
+void FimCorpo::CaricaArticolo() {
+    auto& sa = stato::modello.StatoArticoli;
+    if (sa.ArticoloCorrente == 0) sa.ArticoloCorrente = 1;
+    if (sa.NumeroArticoli < sa.ArticoloCorrente) sa.NumeroArticoli = sa.ArticoloCorrente;
+    AggiornaTitolo();
+    PulisciMaschera();
+    const QVariantList chiave{stato::modello.RifModello, int(sa.ArticoloCorrente)};
+    if (stato::archivi.RsArticoli) {
+        stato::archivi.RsArticoli->seek(QStringLiteral("="), chiave);
+        if (!stato::archivi.RsArticoli->noMatch()) ArticoloDaTabella();
+    }
+    if (stato::archivi.RsTributi) {
+        stato::archivi.RsTributi->seek(QStringLiteral("="), chiave);
+        if (!stato::archivi.RsTributi->noMatch()) TributiDaTabella();
+    }
+    DocAllegatiDaTabella(stato::modello.RifModello, sa.ArticoloCorrente);
+    ArticoloInMaschera();
+    if (txt(1).text().trimmed().isEmpty()) sa.CampoArticolo = 1;
+    txt(0).setText(QString::number(sa.ArticoloCorrente));
+    stato::modello.RecArticolo.Bol32Articolo = QString::number(sa.ArticoloCorrente);
+    // A gross mass remembered for another article is no concern of this one.
+    if (articoloLordo_ != sa.ArticoloCorrente) LordoOriginale = -1;
+}
+
+void FimCorpo::AggiornaTitolo() {
+    const auto& sa = stato::modello.StatoArticoli;
+    setCaption(QStringLiteral("BOLLA N. %1      ARTICOLO N.  %2  su  %3")
+                   .arg(stato::modello.RifModello)
+                   .arg(sa.ArticoloCorrente)
+                   .arg(sa.NumeroArticoli));
+}
+
+void FimCorpo::PulisciMaschera() {
+    for (const auto& f : motore_.table()) PulisciCampo(txt(f.number));
+    for (Label* l : Lcpx) l->setVisible(false);
+    for (int n = 5; n <= 17; ++n) comprimi(n, false);
+    AzzeraArticolo();
+    stato::modello.RecTributi = TipoRecTributi{};
+    ColliMostrati = false;
+}
+
+void FimCorpo::comprimi(int campo, bool compressa) {
+    TextBox& t = txt(campo);
+    Lcpx[size_t(campo - 5)]->setVisible(compressa);
+    t.setMaxLength(compressa ? LimiteRigaCompressa(campo) : LimiteRigaNormale(campo));
+    Font f = t.font();
+    f.size = compressa ? 7.5 : 11.25;
+    t.setFont(f);
+}
+
+void FimCorpo::ArticoloInMaschera() {
+    auto& m = stato::modello;
+    auto& a = m.RecArticolo;
+    auto& d = m.DefaultArticolo;
+    // Blank values take article 1's and the header's.
+    if (d.Bol34POrigineA.vuoto()) d.Bol34POrigineA = m.OrigineComune;
+    if (a.Bol37Regime.vuoto()) a.Bol37Regime = d.Bol37Regime;
+    if (a.Bol37RegimeSpeciale.vuoto()) a.Bol37RegimeSpeciale = d.Bol37RegimeSpeciale;
+    if (a.Bol34POrigineA.vuoto()) a.Bol34POrigineA = m.OrigineComune;
+    if (a.Bol34POrigineB.vuoto() && (a.Bol34POrigineA.vuoto() || a.Bol34POrigineA.trimmed() == kNazionale))
+        a.Bol34POrigineB = m.RecTestata.Bol15CasellaB.trimmed();
+    if (a.Bol40PrecAllibramento.vuoto()) a.Bol40PrecAllibramento = d.Bol40PrecAllibramento;
+    if (a.Bol40RegPrecedente.vuoto()) a.Bol40RegPrecedente = d.Bol40RegPrecedente;
+    mostraRecord();
+    if (m.StatoModello == 0) txt(19).setText(m.RecTestata.Bol15CasellaB.testo());
+    rigaCF();
+    Liquida();
+    // Blank currencies take the header's proposals once the liquidation has run.
+    for (int g = 0; g < 4; ++g)
+        if (txt(31 + 2 * g).text().trimmed().isEmpty() && !m.MoneteArticolo[size_t(g)].trimmed().isEmpty())
+            txt(31 + 2 * g).setText(m.MoneteArticolo[size_t(g)].trimmed());
+}
+
+void FimCorpo::rigaCF() {
+    const auto& t = stato::modello.RecTestata;
+    QString riga;
+    if (!t.BolCFPI1.trimmed().isEmpty()) {
+        riga = QStringLiteral("CF=") + t.BolCFPI1.trimmed();
+        if (!t.BolCFPI2.trimmed().isEmpty()) riga += QStringLiteral("-") + t.BolCFPI2.trimmed();
+    }
+    if (riga.isEmpty() || stato::modello.StatoArticoli.ArticoloCorrente != 1) {
+        for (int n = 13; n <= 17; ++n)
+            if (txt(n).text().contains(QLatin1String("CF="))) txt(n).setText(QStringLiteral(" "));
+        return;
+    }
+    for (int n = 13; n <= 16; ++n)
+        if (txt(n).text().startsWith(QLatin1String("CF=")) || txt(n).text().trimmed().isEmpty()) {
+            txt(n).setText(riga);
+            return;
+        }
+    txt(17).setText(riga);
+}
+
+void FimCorpo::mostraRecord() {
+    auto& a = stato::modello.RecArticolo;
+    stato::modello.PrecedenteAllibramento = a.Bol40PrecAllibramento.trimmed();
+    stato::modello.RegimePrecedente = a.Bol40RegPrecedente.trimmed();
+    // A description line stored with a leading "~" is shown compressed.
+    for (int n = 5; n <= 17; ++n) {
+        const vk::fields::Field* f = motore_.row(n);
+        const QString testo = f->binding.text ? f->binding.text() : QString();
+        comprimi(n, testo.startsWith(QLatin1Char('~')));
+    }
+    motore_.showRecords();
+    // The lines are shown from the record, not from the boxes: a full
+    // compressed line with its "~" is one longer than its box.
+    for (int n = 5; n <= 17; ++n) {
+        const vk::fields::Field* f = motore_.row(n);
+        QString t = f->binding.text ? f->binding.text() : QString();
+        if (t.startsWith(QLatin1Char('~'))) t = t.mid(1);
+        while (t.endsWith(QLatin1Char(' '))) t.chop(1);
+        txt(n).setText(t);
+    }
+    // The MS code shows as "AC=" and the code; 0 or blank shows blank.
+    const int ms = int(NullNumero(a.BolCoDiceMS.trimmed()));
+    txt(30).setText(ms == 0 ? QStringLiteral(" ") : QStringLiteral("AC=") + QString::number(ms));
+    // A value row without an amount shows neither amount nor currency.
+    for (int g = 0; g < 7; ++g)
+        if (a.RigheValore[size_t(g)].Importo <= 0) {
+            txt(31 + 2 * g).setText(QStringLiteral(" "));
+            txt(32 + 2 * g).setText(QStringLiteral(" "));
+        }
+    for (int v = 1; v <= 3; ++v) ckFrzVal[size_t(v)]->setValue(a.RigheValore[size_t(v)].Forzato.testo() == QLatin1String("S") ? 1 : 0);
+    auto& t = stato::modello.RecTributi;
+    for (int r = 0; r < 10; ++r) {
+        const QString codice = t.Bol47Tributo[size_t(r)].testo();
+        chkForza[size_t(r)]->setValue(codice.size() >= 4 && codice.at(3) == QLatin1Char('S') ? 1 : 0);
+        txt(45 + 5 * r).setText(codice.left(3).trimmed());
+        if (codice.trimmed().isEmpty())
+            for (int k = 1; k <= 4; ++k) txt(45 + 5 * r + k).setText(QStringLiteral(" "));
+    }
+}
+
+void FimCorpo::MascheraInArticolo() {
+    // Fields whose text the record does not take as typed are set aside.
+    const QString ms = txt(30).text().trimmed();
+    motore_.storeRecords();
+    auto& a = stato::modello.RecArticolo;
+    a.BolCoDiceMS = ms.startsWith(QLatin1String("AC=")) ? ms.mid(3) : ms;
+    for (int n = 5; n <= 17; ++n) {
+        if (!Lcpx[size_t(n - 5)]->visible() || txt(n).text().trimmed().isEmpty()) continue;
+        const vk::fields::Field* f = motore_.row(n);
+        if (f->binding.setText) f->binding.setText(QStringLiteral("~") + txt(n).text());
+    }
+    a.Bol40PrecAllibramento = stato::modello.PrecedenteAllibramento;
+    a.Bol40RegPrecedente = stato::modello.RegimePrecedente;
+    auto& t = stato::modello.RecTributi;
+    for (int r = 0; r < 10; ++r) {
+        const QString codice = txt(45 + 5 * r).text().trimmed().left(3);
+        t.Bol47Tributo[size_t(r)] = codice.leftJustified(3, QLatin1Char(' ')) + (chkForza[size_t(r)]->value() ? QStringLiteral("S") : QStringLiteral(" "));
+    }
+    a.Bol43MV = QStringLiteral(" ");
+    // The currencies of this article are proposed to the next ones.
+    for (size_t g = 0; g < 4; ++g)
+        if (!a.RigheValore[g].Moneta.trimmed().isEmpty()) stato::modello.MoneteArticolo[g] = a.RigheValore[g].Moneta.trimmed();
+    for (int v = 1; v <= 3; ++v) a.RigheValore[size_t(v)].Forzato = ckFrzVal[size_t(v)]->value() ? QStringLiteral("S") : QStringLiteral(" ");
+}
+
+void FimCorpo::MostraPulsanti() {
+    const auto& sa = stato::modello.StatoArticoli;
+    const bool cumulativa = stato::modello.TipoTestata == QLatin1String("S");
+    const bool ultimo = stato::modello.StatoModello == 2 || sa.ArticoloCorrente >= sa.NumeroArticoli;
+    CmdA[Conferma]->setVisible(cumulativa || ultimo);
+    CmdA[Precedente]->setVisible(!cumulativa && sa.ArticoloCorrente > 1);
+    CmdA[Successivo]->setVisible(!cumulativa && sa.ArticoloCorrente < sa.NumeroArticoli);
+    for (int i : {int(Inserisci), int(Aggiungi), int(Elimina)}) CmdA[size_t(i)]->setVisible(!cumulativa);
+    CmdA[Piede]->setVisible(cumulativa || ultimo);
+    CmdA[Quadratura]->setVisible(!cumulativa && sa.NumeroArticoli != 0);
+}
+
+void FimCorpo::FuocoCampo() {
+    if (CampoCorrente < 1 || CampoCorrente > 94) return;
+    motore_.setCurrent(CampoCorrente);
+    if (!motore_.canTakeFocus(CampoCorrente)) motore_.next();
+    CampoCorrente = int16_t(motore_.current());
+    motore_.focusCurrent();
+}
+
+void FimCorpo::MostraColli() {
+    if (ColliMostrati) return;
+    ColliMostrati = true;
+    ColliInCorso = true;
+    nonDisponibile(QStringLiteral("GESTIONE COLLI"));
+    ColliInCorso = false;
+}
+
+void FimCorpo::MostraDocumenti() {
+    // The documents pop-up of the confirming buttons joins here; until then
+    // the documents row is saved with the article as loaded.
+}
+
+void FimCorpo::nonDisponibile(const QString& cosa) {
+    stato::ricerca.SaltaAttivazione = true;
+    vk::MsgBox(cosa + QStringLiteral(" NON ANCORA DISPONIBILE"), vk::vbInformation);
+    stato::ricerca.SaltaAttivazione = false;
+}
+
+// ---- Buttons ------------------------------------------------------------------
+
+void FimCorpo::premuto(int indice) {
+    PulsantePremuto = true;
+    if (indice == Inserisci || indice == Aggiungi || indice == Elimina) stato::modello.StatoArticoli.CampoArticolo = 0;
+    if (indice == Menzioni) {
+        ScegliMenzione();
+        return;
+    }
+    if (indice == Uscita) ripristinaLordo();
+    const bool salva = indice != Elimina && indice != Uscita && indice != Quadratura;
+    const bool valida = salva && indice != Testata;
+    if (salva) MascheraInArticolo();
+    if (valida && !validaTutto()) return;
+    if (valida) MostraDocumenti();
+    if (salva) {
+        Liquida();
+        if (!SalvaArticolo()) return;
+    }
+    if (indice != Quadratura) {
+        RicalcolaNoliArticoli();
+        TotaliArticoli();
+    }
+    auto& sa = stato::modello.StatoArticoli;
+    switch (indice) {
+    case Conferma:
+        RicordaTaricCliente(stato::modello.RecTestata.BolSpKdest, stato::modello.RecArticolo.Bol33Taric8.testo());
+        unload();
+        break;
+    case Precedente:
+    case Successivo:
+        sa.ArticoloCorrente = uint8_t(sa.ArticoloCorrente + (indice == Successivo ? 1 : -1));
+        CaricaArticolo();
+        Attivazione();
+        break;
+    case Inserisci: aggiungiOInserisci(true); break;
+    case Aggiungi: aggiungiOInserisci(false); break;
+    case Elimina: eliminaArticolo(); break;
+    case Piede:
+        unload();
+        ApriPiedeDaArticoli = true;
+        break;
+    case Testata:
+        sa.CampoArticolo = uint8_t(CampoCorrente);
+        hide();
+        break;
+    case Uscita: unload(); break;
+    case Quadratura: {
+        CampiQuadratura c;
+        c.Origine = txt(18).text();
+        c.Lordo = txt(20).text();
+        c.Netto = txt(25).text();
+        c.SecondaUnita = txt(29).text();
+        for (int g = 0; g < 3; ++g) {
+            c.MoneteNolo[size_t(g)] = txt(33 + 2 * g).text();
+            c.ImportiNolo[size_t(g)] = txt(34 + 2 * g).text();
+        }
+        QuadraturaArticoli(c);
+        stato::ricerca.SaltaAttivazione = true;
+        TotalGes totali;
+        totali.AltezzaArticoli = height();
+        totali.showModal();
+        stato::ricerca.SaltaAttivazione = false;
+        break;
+    }
+    default: break;
+    }
+}
+
+bool FimCorpo::validaTutto() {
+    PassoControllo = 200;
+    while (PassoControllo != 0) ControllaArticolo();
+    if (stato::messaggi.CampoErrato > 0) {
+        CampoRitorno = stato::messaggi.CampoErrato;
+        stato::messaggi.CampoErrato = 0;
+        PulsantePremuto = false;
+        CampoCorrente = CampoRitorno;
+        motore_.setCurrent(CampoRitorno);
+        motore_.focusCurrent();
+        return false;
+    }
+    stato::modifica.ControlloCampoSingolo = true;
+    return true;
+}
+
+bool FimCorpo::SalvaArticolo() {
+    // The box-40 references are stored whole or not at all: a reference
+    // longer than its column is refused here rather than cut in the record.
+    const int limite = int(decltype(stato::modello.RecArticolo.Bol40PrecAllibramento)::larghezza);
+    for (const QString* riferimento : {&stato::modello.PrecedenteAllibramento, &stato::modello.RegimePrecedente})
+        if (riferimento->trimmed().size() > limite) {
+            stato::messaggi.TestoMessaggio =
+                QStringLiteral("RIFERIMENTO DEL RIQUADRO 40 TROPPO LUNGO:\nMASSIMO %1 CARATTERI").arg(limite);
+            stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(stato::messaggi.TestoMessaggio, vk::vbCritical, QStringLiteral("VORKAN - ERRORE")));
+            return false;
+        }
+    MascheraInArticolo();
+    if (SalvaArticoloCorrente() != 0) return false;
+    // The gross mass is stored: USCITA has nothing left to put back.
+    LordoOriginale = -1;
+    return true;
+}
+
+void FimCorpo::Liquida() {
+    MascheraInArticolo();
+    LiquidaArticolo();
+    // Only the computed values come back: the MS code as typed and the
+    // box-40 references as the pop-up left them stay.
+    const QString ms = txt(30).text();
+    const QString precedente = stato::modello.PrecedenteAllibramento;
+    const QString regime = stato::modello.RegimePrecedente;
+    mostraRecord();
+    stato::modello.PrecedenteAllibramento = precedente;
+    stato::modello.RegimePrecedente = regime;
+    txt(27).setText(precedente);
+    txt(28).setText(regime);
+    txt(30).setText(ms);
+}
+
+// ---- Insertion, addition, deletion ---------------------------------------------
+
+void FimCorpo::aggiungiOInserisci(bool inserisci) {
+    auto& sa = stato::modello.StatoArticoli;
+    if (sa.NumeroArticoli >= kMassimoArticoli) {
+        stato::messaggi.TestoMessaggio = QStringLiteral("BOLLA CON GIA' 40 SINGOLI:\r") +
+                                         (inserisci ? QStringLiteral("INSERIMENTO IMPOSSIBILE") : QStringLiteral("AGGIUNTA IMPOSSIBILE"));
+        stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(stato::messaggi.TestoMessaggio, vk::vbCritical, QStringLiteral("VORKAN - ERRORE")));
+        return;
+    }
+    stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(QStringLiteral("Eseguo la duplica del singolo attuale"),
+                                                     vk::vbYesNo | vk::vbQuestion, QStringLiteral("DUPLICA")));
+    const bool duplica = stato::messaggi.RispostaMsg == vk::vbYes;
+    const int posizione = inserisci ? sa.ArticoloCorrente : sa.NumeroArticoli + 1;
+    const int errore = InserisciArticoloNumerato(stato::modello.RifModello, posizione, sa.NumeroArticoli, duplica ? sa.ArticoloCorrente : 0);
+    if (errore == 0) {
+        sa.NumeroArticoli = uint8_t(sa.NumeroArticoli + 1);
+        sa.ArticoloCorrente = uint8_t(posizione);
+        stato::modello.RecTestata.Bol05Articoli = QString::number(sa.NumeroArticoli);
+        if (!duplica) {
+            AzzeraArticolo();
+            PreparaNuovoArticolo();
+        }
+    }
+    // A failure has been shown and rolled back: the article stays as it was.
+    CaricaArticolo();
+    sa.CampoArticolo = 1;
+    Attivazione();
+}
+
+void FimCorpo::eliminaArticolo() {
+    auto& sa = stato::modello.StatoArticoli;
+    if (sa.NumeroArticoli <= 1) {
+        stato::messaggi.TestoMessaggio = QStringLiteral("SINGOLO UNICO: CANCELLAZIONE IMPOSSIBILE!");
+        stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(stato::messaggi.TestoMessaggio, vk::vbCritical, QStringLiteral("VORKAN - ERRORE")));
+        return;
+    }
+    stato::messaggi.TestoMessaggio = QStringLiteral("CONFERMI LA CANCELLAZIONE DEL SINGOLO N. %1 ?").arg(sa.ArticoloCorrente);
+    stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(stato::messaggi.TestoMessaggio, vk::vbYesNo | vk::vbQuestion | vk::vbDefaultButton2,
+                                                     QStringLiteral("VORKAN - CONFERMA")));
+    if (stato::messaggi.RispostaMsg != vk::vbYes) return;
+    if (EliminaArticoloNumerato(stato::modello.RifModello, sa.ArticoloCorrente, sa.NumeroArticoli) == 0) {
+        sa.NumeroArticoli = uint8_t(sa.NumeroArticoli - 1);
+        stato::modello.RecTestata.Bol05Articoli = QString::number(sa.NumeroArticoli);
+        if (sa.NumeroArticoli < sa.ArticoloCorrente) sa.ArticoloCorrente = sa.NumeroArticoli;
+        RicalcolaNoliArticoli();
+        TotaliArticoli();
+    }
+    CaricaArticolo();
+    Attivazione();
+}
+
+// ---- Gross mass and freight ------------------------------------------------------
+
+void FimCorpo::RicalcolaNoliCorpo() {
+    // The other articles take their shares; this one keeps what the operator
+    // has typed and takes only its new freight amounts.
+    MascheraInArticolo();
+    MasseArticoloCorrente m;
+    m.Numero = stato::modello.StatoArticoli.ArticoloCorrente;
+    m.TestoLordo = txt(20).text().trimmed();
+    m.Lordo = NullNumero(m.TestoLordo);
+    m.Netto = NullNumero(txt(25).text());
+    RicalcolaNoliArticoli(&m);
+    auto& rs = stato::archivi.RsArticoli;
+    if (!rs) return;
+    rs->seek(QStringLiteral("="), {stato::modello.RifModello, m.Numero});
+    if (rs->noMatch()) return;
+    static const std::array<std::array<const char*, 3>, 3> kNoli = {{{"BolANExtMon", "BolANExtImp", "BolANExtCmb"},
+                                                                    {"BolANItaMon", "BolANItaImp", "BolANItaCmb"},
+                                                                    {"BolANCeeMon", "BolANCeeImp", "BolANCeeCmb"}}};
+    auto& righe = stato::modello.RecArticolo.RigheValore;
+    for (size_t g = 0; g < 3; ++g) {
+        RigaValore& r = righe[g + 1];
+        r.Moneta = NullStringa(rs->field(QLatin1String(kNoli[g][0])));
+        r.Importo = NullNumero(rs->field(QLatin1String(kNoli[g][1])));
+        r.Cambio = NullNumero(rs->field(QLatin1String(kNoli[g][2])));
+        motore_.showField(33 + 2 * int(g));
+        motore_.showField(34 + 2 * int(g));
+    }
+}
+
+void FimCorpo::ripristinaLordo() {
+    if (LordoOriginale == -1 || articoloLordo_ != stato::modello.StatoArticoli.ArticoloCorrente) return;
+    if (NullNumero(txt(20).text()) == LordoOriginale) return;
+    txt(20).setText(TestoNumeroSemplice(LordoOriginale));
+    RicalcolaNoliCorpo();
+    LordoOriginale = -1;
+}
+
+// ---- Mentions ---------------------------------------------------------------------
+
+void FimCorpo::ScegliMenzione() {
+    // The mention look-up belongs to the mentions' maintenance, not built yet.
+    nonDisponibile(QStringLiteral("SCELTA MENZIONI"));
+}
+
+void FimCorpo::ApplicaMenzione(bool applica) {
+    if (RecMenz.MenzCodice.isEmpty()) return;
+    for (int i = 0; i < 13; ++i) {
+        QString& riga = RecMenz.Righe[size_t(i)];
+        if (riga.trimmed().isEmpty()) continue;
+        if (!applica) riga = QString(riga.size(), QLatin1Char(' '));
+        riga = CompletaMenzione(riga, stato::modello.RecTestata.BolEsentN);
+        const int n = 5 + i;
+        const bool compressa = riga.startsWith(QLatin1Char('~'));
+        comprimi(n, compressa);
+        QString testo = compressa ? riga.mid(1) : riga;
+        while (testo.endsWith(QLatin1Char(' '))) testo.chop(1);
+        txt(n).setText(testo);
+    }
+}
+
+void FimCorpo::TogliMenzione() {
+    if (MenzioneApplicata.isEmpty()) return;
+    const QString codice = RecMenz.MenzCodice;
+    if (LeggiMenzione(MenzioneApplicata, RecMenz))
+        for (int i = 0; i < 13; ++i)
+            if (!RecMenz.Righe[size_t(i)].trimmed().isEmpty()) txt(5 + i).setText(QStringLiteral(" "));
+    RecMenz.MenzCodice = codice;
+}
+
+void FimCorpo::RigaRegimePrecedente() {
+    int campo = -1;
+    for (int n = 5; n <= 17 && campo < 0; ++n)
+        if (txt(n).text().startsWith(QLatin1String("RP="))) campo = n;
+    const QString regime = stato::modello.RegimePrecedente.trimmed();
+    if (regime.isEmpty()) {
+        if (campo >= 0) txt(campo).setText(QStringLiteral(" "));
+        return;
+    }
+    if (campo < 0)
+        for (int n : {13, 14, 15, 16, 17, 5, 6, 7, 8, 9, 10, 11, 12})
+            if (txt(n).text().trimmed().isEmpty()) {
+                campo = n;
+                break;
+            }
+    if (campo >= 0) txt(campo).setText(QStringLiteral("RP=") + regime);
+}
+
+void FimCorpo::MenzioneEsenzione() {
+    auto& t = stato::modello.RecTestata;
+    if (stato::modello.StatoArticoli.ArticoloCorrente != 1) return;
+    if (t.BolEsentN.trimmed().isEmpty() && t.EsentNPrecedente.trimmed().isEmpty()) return;
+    t.EsentNPrecedente = t.BolEsentN;
+    const bool trovata = (t.BolSpKdest > 0 && LeggiMenzione(QStringLiteral("406%1").arg(t.BolSpKdest, 7, 10, QLatin1Char('0')), RecMenz)) ||
+                         LeggiMenzione(QStringLiteral("406"), RecMenz);
+    if (trovata) ApplicaMenzione(t.BolEsentN > QLatin1String("."));
+}
+
+// ---- Checks -----------------------------------------------------------------------
+
+void FimCorpo::azzeraRigaTributo(int r) {
+    const int k = 45 + 5 * r;
+    if (!txt(k).text().trimmed().isEmpty()) return;
+    for (int i = 1; i <= 4; ++i) txt(k + i).setText(QStringLiteral(" "));
+    chkForza[size_t(r)]->setValue(0);
+}
+
+void FimCorpo::ControllaCampo(int campo) {
+    CampoInErrore = 0;
+    stato::messaggi.CodiceErrore = 0;
+    auto errore = [this](int n) {
+        CampoInErrore = int16_t(n);
+        return true;
+    };
+    auto& a = stato::modello.RecArticolo;
+
+    // Box 33: the tariff code. A blank code is no error; the pass goes on.
+    if (controllaCampo(campo, 1)) {
+        const QString codice = txt(1).text().trimmed();
+        if (!codice.isEmpty()) {
+            if (VerificaTaric(codice)) return void(errore(1));
+            const auto& taric = stato::esiti.RecTaric;
+            txt(1).setText(taric.CODICE.testo().left(8));
+            txt(2).setText(taric.CODICE.testo().mid(8, 2));
+            if (stato::modifica.ControlloCampoSingolo && TaricCambiata) {
+                txt(7).setText(taric.Descrizione.testo());
+                txt(8).setText(taric.DESCRIZIONE2.testo());
+                txt(9).setText(taric.DESCRIZIONE3.testo());
+                if (LeggiMenzione(taric.SMENZIONIIM, RecMenz)) ApplicaMenzione(true);
+            }
+        }
+    }
+    // Box 34a: the country of origin; blank takes box 15a when box 1 is blank.
+    if (controllaCampo(campo, 18)) {
+        QString paese = txt(18).text().trimmed();
+        if (stato::modello.Riquadro1Vuoto.testo() == QLatin1String("S") && paese.isEmpty())
+            txt(18).setText(stato::modello.RecTestata.Bol15CasellaA.testo());
+        else if (!paese.isEmpty()) {
+            CercaNazione(paese, 1);
+            if (stato::esiti.RecNazione.CodiceISO.trimmed().isEmpty()) return void(errore(18));
+            txt(18).setText(stato::esiti.RecNazione.CodiceISO.trimmed());
+        }
+    }
+    if (controllaCampo(campo, 19)) {
+        const QString provincia = txt(19).text().trimmed();
+        if (txt(18).text().trimmed() != kNazionale) {
+            if (!provincia.isEmpty()) {
+                CampoInErrore = 19;
+                stato::messaggi.CodiceErrore = 101;
+                return;
+            }
+        } else if (codiceErrato(QStringLiteral("PROVINCIE"), provincia)) return void(errore(19));
+    }
+    if (controllaCampo(campo, 20)) {
+        const double lordo = NullNumero(txt(20).text());
+        if (lordo != NullNumero(a.Bol35Lordo.trimmed())) {
+            if (LordoOriginale == -1) {
+                LordoOriginale = NullNumero(a.Bol35Lordo.trimmed());
+                articoloLordo_ = stato::modello.StatoArticoli.ArticoloCorrente;
+            }
+            a.Bol35Lordo = txt(20).text().trimmed();
+            RicalcolaNoliCorpo();
+        }
+        if (lordo == 0) return void(errore(20));
+        if (lordo < NullNumero(txt(25).text())) {
+            CampoInErrore = 20;
+            stato::messaggi.CodiceErrore = 102;
+            return;
+        }
+    }
+    if (controllaCampo(campo, 21) && codiceErrato(QStringLiteral("PREFERENZE"), txt(21).text())) return void(errore(21));
+    if (controllaCampo(campo, 22)) {
+        const QString regime = txt(22).text().trimmed();
+        if (!regime.isEmpty() &&
+            (codiceErrato(QStringLiteral("REGIMI"), regime) || regime.left(1) != stato::modello.RecTestata.Bol01Dichiarazione.testo()))
+            return void(errore(22));
+    }
+    if (controllaCampo(campo, 23)) {
+        const QString precedente = txt(23).text().trimmed();
+        if (precedente != QLatin1String("00") && codiceErrato(QStringLiteral("REGIMI"), precedente)) return void(errore(23));
+    }
+    if (controllaCampo(campo, 25)) {
+        const double netto = NullNumero(txt(25).text());
+        if (netto == 0) return void(errore(25));
+        if (netto > NullNumero(txt(20).text())) {
+            CampoInErrore = 25;
+            stato::messaggi.CodiceErrore = 102;
+            return;
+        }
+    }
+    if (controllaCampo(campo, 28)) RigaRegimePrecedente();
+    if (controllaCampo(campo, 30)) {
+        const QString ms = txt(30).text().trimmed();
+        if (!ms.isEmpty()) {
+            const int valore = int(NullNumero(ms.startsWith(QLatin1String("AC=")) ? ms.right(1) : ms));
+            if (valore == 0) return void(errore(30));
+        }
+    }
+    for (int g = 0; g < 7; ++g) {
+        const int c = 31 + 2 * g;
+        auto& riga = a.RigheValore[size_t(g)];
+        if (controllaCampo(campo, c)) {
+            QString moneta = txt(c).text().trimmed();
+            const double cambio = CambioDoganale(moneta);
+            riga.Cambio = cambio;
+            if (cambio == 0) return void(errore(c));
+            txt(c).setText(moneta.isEmpty() ? QStringLiteral(" ") : moneta);
+        }
+        if (controllaCampo(campo, c + 1)) {
+            const double importo = NullNumero(txt(c + 1).text());
+            if (importo > 0) {
+                txt(c + 1).setText(FormattaNumero(importo, QStringLiteral("#0.00")));
+                if (txt(c).text().trimmed().isEmpty()) txt(c).setText(kComunitaria);
+            } else {
+                txt(c).setText(QStringLiteral(" "));
+                txt(c + 1).setText(QStringLiteral(" "));
+            }
+            riga.Importo = importo;
+        }
+    }
+    if (campo == 0) {
+        auto& sa = stato::modello.StatoArticoli;
+        const int richiesto = int(NullNumero(txt(0).text().trimmed()));
+        if (richiesto >= 1 && richiesto <= sa.NumeroArticoli) {
+            if (richiesto != sa.ArticoloCorrente) {
+                sa.ArticoloCorrente = uint8_t(richiesto);
+                CaricaArticolo();
+                MostraPulsanti();
+                CampoCorrente = 1;
+                FuocoCampo();
+            }
+        } else {
+            stato::messaggi.CodiceErrore = 100;
+        }
+        return;
+    }
+    const ContiDebito conti{stato::modello.RecTestata.BolContoDebitoG.testo(), stato::modello.RecTestata.BolContoDebitoF.testo()};
+    for (int r = 0; r < 10; ++r) {
+        RigaTributo = uint8_t(r);
+        azzeraRigaTributo(r);
+        const int k = 45 + 5 * r;
+        if (txt(k).text().trimmed().isEmpty()) continue;
+        bool ricalcola = false;
+        const TipoRecTributo tributo = LeggiTributo(txt(k).text().trimmed());
+        if (controllaCampo(campo, k)) {
+            if (tributo.Tributo.trimmed().isEmpty()) return void(errore(k));
+            // A VAT charge under an exemption, with no VAT deduction in any
+            // row, becomes the exempt code.
+            if (tributo.Segno.testo() == QLatin1String("+") && tributo.tipo.testo() == QLatin1String("I") &&
+                !stato::modello.RecTestata.BolEsentN.trimmed().isEmpty()) {
+                int detrazioni = 0;
+                for (int j = 0; j < 10; ++j) {
+                    const QString altro = txt(45 + 5 * j).text().trimmed();
+                    if (altro.isEmpty()) continue;
+                    const TipoRecTributo t = LeggiTributo(altro);
+                    if (t.Segno.testo() == QLatin1String("-") && t.tipo.testo() == QLatin1String("I")) ++detrazioni;
+                }
+                if (detrazioni == 0) txt(k).setText(QStringLiteral("406"));
+            }
+        }
+        if (controllaCampo(campo, k + 1)) {
+            txt(k + 1).setText(FormattaDueDecimali(NullNumero(txt(k + 1).text())));
+            ricalcola = true;
+        }
+        if (controllaCampo(campo, k + 2)) {
+            QString aliquota = txt(k + 2).text().trimmed();
+            if (aliquota.isEmpty()) {
+                aliquota = QStringLiteral("0 ");
+                const QString tipo = tributo.tipo.testo();
+                if (tipo == QLatin1String("D") || tipo == QLatin1String("I")) {
+                    LeggiTaric(txt(1).text().trimmed());
+                    const double tariffa = tipo == QLatin1String("D") ? stato::esiti.RecTaric.DAZIO : stato::esiti.RecTaric.IVA;
+                    if (!stato::esiti.RecTaric.CODICE.vuoto() && tariffa < 999) aliquota = TestoNumeroSemplice(tariffa) + QStringLiteral("%");
+                }
+            }
+            aliquota = aliquota.trimmed();
+            if (aliquota.isEmpty() || aliquota.back().isDigit())
+                txt(k + 2).setText(FormattaDecimali(NullNumero(aliquota)) + QStringLiteral(" "));
+            else
+                txt(k + 2).setText(TestoNumeroSemplice(ValoreAliquota(aliquota)) + aliquota.back());
+            ricalcola = true;
+        }
+        if (controllaCampo(campo, k + 3)) txt(k + 3).setText(FormattaDueDecimali(NullNumero(txt(k + 3).text())));
+        if (controllaCampo(campo, k + 4)) {
+            if (txt(k + 4).text().trimmed().isEmpty())
+                txt(k + 4).setText(QString(PagamentoPredefinito(txt(k).text().trimmed(), tributo, conti)));
+            if (codiceErrato(QStringLiteral("TIPIPAGAMENTO"), txt(k + 4).text())) return void(errore(k + 4));
+        }
+        if (ricalcola) {
+            ::RigaTributo riga;
+            riga.Codice = txt(k).text();
+            riga.Imponibile = txt(k + 1).text();
+            riga.Aliquota = txt(k + 2).text();
+            txt(k + 3).setText(FormattaDueDecimali(CalcolaImportoRiga(riga)));
+        }
+    }
+}
+
+void FimCorpo::ControllaArticolo() {
+    stato::modifica.ControlloCampoSingolo = false;
+    ControllaCampo(PassoControllo);
+    stato::messaggi.CampoErrato = CampoInErrore;
+    PassoControllo = 0;
+    if (stato::messaggi.CampoErrato == 0) return;
+    MostraErroreArticolo();
+    if (stato::messaggi.RispostaMsg == vk::vbYes) {
+        PassoControllo = int16_t(200 + stato::messaggi.CampoErrato + 1);
+        stato::messaggi.CampoErrato = 0;
+    }
+}
+
+void FimCorpo::MostraErroreArticolo() {
+    setFocus(txtErr);
+    auto& m = stato::messaggi;
+    if (m.CodiceErrore == 0) m.CodiceErrore = m.CampoErrato;
+    const QString testo = m.CampoErrato > 0 && motore_.has(m.CampoErrato) ? txt(m.CampoErrato).text() : QString();
+    m.TestoMessaggio = testoErrore(messaggioErrore(m.CodiceErrore, RigaTributo, testo));
+    m.RispostaMsg = int16_t(vk::MsgBox(m.TestoMessaggio, vk::vbYesNo | vk::vbCritical, QStringLiteral("VORKAN - ERRORE (%1)").arg(m.CodiceErrore)));
+    m.CodiceErrore = 0;
+}
+
+// ---- Keys and look-ups --------------------------------------------------------------
+
+void FimCorpo::onKeyPress(int& keyAscii) { motore_.keyPress(keyAscii); }
+
+void FimCorpo::onKeyDown(int& keyCode, int shift) {
+    if (keyCode == vbKeyB && (shift & vbShiftMask) && (shift & vbCtrlMask)) {
+        stato::ricerca.SaltaAttivazione = true;
+        ScegliColore(*this);
+        stato::ricerca.SaltaAttivazione = false;
+        keyCode = 0;
+        return;
+    }
+    keyCode = TastiForm(keyCode, shift, *this);
+    if (keyCode == 0) return;
+    const int n = motore_.fieldOf(activeControl());
+    if (keyCode == vbKeyR && (shift & vbCtrlMask)) {
+        keyCode = 0;
+        if (n < 0) return;
+        txt(n).setText(stato::modifica.TestoInEntrata);
+        SelezionaTesto(txt(n));
+        TaricCambiata = false;
+        return;
+    }
+    // Box 40 is edited only in its pop-up: a letter or digit key opens it.
+    if ((n == 27 || n == 28) && keyCode >= 48 && keyCode <= 90 && !(shift & vbCtrlMask)) {
+        keyCode = 0;
+        CampoCorrente = int16_t(n);
+        RicercaCampo();
+        return;
+    }
+    if (keyCode == vbKeyF9) {
+        keyCode = 0;
+        Liquida();
+        return;
+    }
+    if (keyCode == vbKeyF12) {
+        keyCode = 0;
+        if (n >= 5 && n <= 17) {
+            const bool comprimere = txt(n).maxLength() <= LimiteRigaNormale(n);
+            comprimi(n, comprimere);
+            StatusBar1.setPanelText(1, TestoStato + (comprimere ? QStringLiteral(",   F12=Decomprimi riga") : QStringLiteral(",   F12=Comprimi riga")));
+        } else if (n >= 33 && n <= 38) {
+            CheckBox& c = *ckFrzVal[size_t((n - 31) / 2)];
+            c.setValue(c.value() ? 0 : 1);
+            if (c.onClick) c.onClick();
+        } else if (n >= 45 && n <= 94) {
+            CheckBox& c = *chkForza[size_t((n - 45) / 5)];
+            c.setValue(c.value() ? 0 : 1);
+            if (c.onClick) c.onClick();
+        }
+        return;
+    }
+    if (keyCode == vbKeyEscape) {
+        keyCode = 0;
+        SaltaRiquadro();
+        stato::messaggi.CampoErrato = 0;
+        motore_.setCurrent(CampoCorrente);
+        if (!motore_.canTakeFocus(CampoCorrente) && CampoCorrente != 0) motore_.next();
+        motore_.focusCurrent();
+        return;
+    }
+    if (n >= 0) motore_.setCurrent(n);
+    if (motore_.keyDown(keyCode, shift)) {
+        CampoCorrente = int16_t(motore_.current());
+        stato::messaggi.CampoErrato = 0;
+    }
+}
+
+void FimCorpo::SaltaRiquadro() {
+    stato::ricerca.SaltaAttivazione = true;
+    stato::ricerca.SaltaLeft = int16_t(left() + 3000);
+    stato::ricerca.SaltaTop = int16_t(top() + 1500);
+    Fsalta salta;
+    salta.tFSmin = 31;
+    salta.tFSmax = 47;
+    salta.tFStip = QStringLiteral("C");
+    salta.showModal();
+    stato::ricerca.SaltaAttivazione = false;
+    if (stato::ricerca.RiquadroScelto != 0) CampoCorrente = int16_t(PrimoCampoRiquadro(stato::ricerca.RiquadroScelto));
+}
+
+void FimCorpo::RicercaCampo() {
+    const int n = CampoCorrente;
+    const vk::fields::Field* f = motore_.row(n);
+    if (!f || !f->lookup.any()) return;
+    if (n == 1) return nonDisponibile(QStringLiteral("RICERCA TARIC"));
+    if (n == 27 || n == 28) return nonDisponibile(QStringLiteral("PRECEDENTE ALLIBRAMENTO"));
+    PulsantePremuto = true;
+    stato::ricerca.TabellaCorrente = f->lookup.table;
+    stato::ricerca.CodiceRicerca = txt(n).text().trimmed();
+    stato::ricerca.DescrizioneRicerca.clear();
+    stato::ricerca.RicercaDaF4 = true;
+    stato::ricerca.SaltaAttivazione = true;
+    RicercaTabella();
+    stato::ricerca.SaltaAttivazione = false;
+    stato::ricerca.RicercaDaF4 = false;
+    PulsantePremuto = false;
+    if (!stato::ricerca.CodiceRicerca.trimmed().isEmpty()) txt(n).setText(stato::ricerca.CodiceRicerca.trimmed());
+    motore_.setCurrent(n);
+    motore_.focusCurrent();
+}

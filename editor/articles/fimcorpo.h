@@ -1,0 +1,130 @@
+#pragma once
+// The article form FimCorpo ("BOLLE IMPORT - ARTICOLI"): one article of the
+// open model at a time, boxes 31 to 46, the value build-up and the ten tax
+// lines of box 47, entered in the "txt" fields 0 to 94 that the article field
+// table declares. Its buttons keep the article (checks, save, freight and
+// totals) and then browse, insert, add or delete articles, go back to the
+// header or on to the footer.
+//
+// Caller protocol: set stato::modello (the model, its header record and
+// StatoArticoli), call MostraFimCorpo with the header form; afterwards read
+// ApriPiedeDaArticoli. TESTATA only hides the form: ArticoliCaricati then
+// stays true and the next MostraFimCorpo shows the same form again.
+#include "common/engine/form_engine.h"
+#include "data/menzioni.h"
+#include "platform/ui/form.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+// True from the article form's load to its unload.
+inline bool ArticoliCaricati = false;
+// Set when the article form was left with PIEDE.
+inline bool ApriPiedeDaArticoli = false;
+
+// Shows the article form modally for stato::modello's model (loading it, or
+// showing again the form that TESTATA hid).
+void MostraFimCorpo(vk::ui::Form* testata);
+// Unloads a form that TESTATA left hidden (the header editor, when it closes).
+void ChiudiFimCorpo();
+
+class FimCorpo : public vk::ui::Form {
+public:
+    FimCorpo();
+
+    // Buttons CmdA(0..10).
+    enum Pulsante { Conferma, Precedente, Successivo, Menzioni, Inserisci, Aggiungi, Elimina, Piede, Testata, Uscita, Quadratura };
+
+    vk::fields::FormEngine& motore() { return motore_; }
+    vk::ui::TextBox& txt(int n) const { return motore_.box(n); }
+
+    vk::ui::StatusBar& StatusBar1 = add<vk::ui::StatusBar>(QStringLiteral("StatusBar1"));
+    vk::ui::TextBox& txtErr = add<vk::ui::TextBox>(QStringLiteral("txtErr"));
+    vk::ui::CommandButton& CmdTC = add<vk::ui::CommandButton>(QStringLiteral("CmdTC"));
+    vk::ui::CommandButton& cmdTarCli = add<vk::ui::CommandButton>(QStringLiteral("cmdTarCli"));
+    std::array<vk::ui::CommandButton*, 11> CmdA{};
+    std::array<vk::ui::CheckBox*, 10> chkForza{};
+    std::array<vk::ui::CheckBox*, 4> ckFrzVal{};  // 1 to 3
+    std::array<vk::ui::Label*, 13> Lcpx{};
+    std::array<vk::ui::Label*, 7> lbValori{};
+
+    // The load step of the current article (also after every action).
+    void CaricaArticolo();
+    void MostraPulsanti();
+    // The check of one field (1..94), of the article number (0) or, from
+    // 200 + S, of every field from S on. Results in CampoInErrore and
+    // stato::messaggi.CodiceErrore.
+    void ControllaCampo(int campo);
+    // One step of the validate-all pass driven by PassoControllo.
+    void ControllaArticolo();
+    bool SalvaArticolo();
+    void Liquida();
+
+    int16_t CampoCorrente = 1;
+    int16_t CampoInErrore = 0;
+    int16_t PassoControllo = 0;
+    int16_t CampoRitorno = 0;
+    uint8_t RigaTributo = 0;
+    bool PulsantePremuto = false;
+    bool ColliInCorso = false;
+    bool ColliMostrati = false;
+    bool TaricCambiata = false;
+    double LordoOriginale = -1;
+    QString TestoStato;
+    // The mention last picked by the operator; RecMenz the one last read.
+    QString MenzioneApplicata;
+    TipoRecMenz RecMenz;
+
+protected:
+    void onLoad() override;
+    void onActivate() override;
+    void onUnload(bool& cancel) override;
+    void onResize() override;
+    void onKeyDown(int& keyCode, int shift) override;
+    void onKeyPress(int& keyAscii) override;
+
+private:
+    vk::fields::FormEngine::Screen schermo();
+    vk::fields::FormEngine::Options opzioni();
+    void disponi();
+
+    void premuto(int indice);
+    bool validaTutto();
+    void MostraErroreArticolo();
+    void PulisciMaschera();
+    void FuocoCampo();
+    void SaltaRiquadro();
+    void RicercaCampo();
+    void AggiornaTitolo();
+    void MascheraInArticolo();
+    void ArticoloInMaschera();
+    void mostraRecord();
+    void rigaCF();
+    void Attivazione();
+    void comprimi(int campo, bool compressa);
+    void RicalcolaNoliCorpo();
+    void ripristinaLordo();
+    void aggiungiOInserisci(bool inserisci);
+    void eliminaArticolo();
+    void azzeraRigaTributo(int r);
+    void nonDisponibile(const QString& cosa);
+    void MostraColli();
+    void MostraDocumenti();
+    // Coded mentions over the description lines.
+    void ScegliMenzione();
+    void ApplicaMenzione(bool applica);
+    void TogliMenzione();
+    void RigaRegimePrecedente();
+    void MenzioneEsenzione();
+
+    bool controllaCampo(int campo, int n) const { return campo == n || (campo >= 200 && campo - 200 <= n); }
+
+    vk::fields::FormEngine motore_;
+    int larghezzaIniziale_ = 0;
+    int altezzaIniziale_ = 0;
+    // The article whose gross mass LordoOriginale holds.
+    int articoloLordo_ = 0;
+};
