@@ -6,6 +6,7 @@
 #include "data/stato_dati.h"
 #include "data/totali_bolla_base.h"
 #include "editor/articles/calcoli_articolo.h"
+#include "editor/articles/righe_totali.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
 #include "platform/ui/screen.h"
@@ -21,14 +22,6 @@ constexpr int kSfondo = 0xC0E0FF;
 constexpr int kSfondoCampi = 0xF4FFFF;
 constexpr int kTestoCampi = 0x400000;
 constexpr int kDiverso = 0xC0C0FF;  // RGB(255, 192, 192) as BGR
-
-struct Casella {
-    int left, width, maxLength;
-};
-constexpr std::array<Casella, 8> kCaselle = {{
-    {0, 0, 0}, {765, 375, 7}, {1125, 1095, 7}, {2205, 1815, 11}, {4005, 1815, 11},
-    {5805, 1815, 12}, {7605, 1815, 12}, {9405, 1815, 12},
-}};
 
 QString dueDecimali(double v) { return FormattaNumero(v, QStringLiteral("#0.00")); }
 
@@ -46,23 +39,14 @@ TotalErr::TotalErr() : Form(QStringLiteral("TotalErr")) {
     setBackColor(kSfondo);
     setKeyPreview(true);
 
-    Label1.move(765, 45, 10455, 255);
-    Label1.setCaption(QStringLiteral(
-        "Art  Colli     Massa Lorda    Massa Netta   Unità suppl.   Imp. fattura   Importo Nolo"));
-    Label1.setFont(Font{QStringLiteral("Courier New"), 9.75});
-    Label1.setBackColor(kSfondo);
-    Label2[0]->move(45, 375, 700, 255);
-    Label2[0]->setCaption(QStringLiteral("Generali"));
-    Label2[1]->move(45, 735, 700, 255);
-    Label2[1]->setCaption(QStringLiteral("Calcolati"));
-    for (Label* l : Label2) l->setBackColor(kSfondo);
+    DisponiTitoliTotali(Label1, Label2, kSfondo);
 
     Font grassetto{QStringLiteral("Courier New"), 11.25};
     grassetto.bold = true;
     for (int n = 1; n <= 7; ++n) {
         Txt[size_t(n)] = &add<TextBox>(QStringLiteral("Txt"), n);
         Tot[size_t(n)] = &add<TextBox>(QStringLiteral("Tot"), n);
-        const Casella& c = kCaselle[size_t(n)];
+        const ColonnaTotale& c = kColonneTotali[size_t(n)];
         for (TextBox* b : {Txt[size_t(n)], Tot[size_t(n)]}) {
             b->move(c.left, b == Txt[size_t(n)] ? 315 : 675, c.width, 375);
             b->setAlignment(vbRightJustify);
