@@ -151,6 +151,9 @@ struct Ricerca {
     QString CodiceCollo;
     QString DescrizioneCollo;
     bool FlagCollo = true;
+    // The first package code of the packages pop-up at its last close, kept
+    // for the run: it fills an article whose first code is blank.
+    QString UltimoCodiceCollo;
 
     // The answer of CkNCdoc, one entry per code in the order DOCUM1S,
     // DOCUM1N, DOCUM2S, DOCUM2N: empty (blank code, or the form left with

@@ -8,6 +8,7 @@
 #include "common/number_format.h"
 #include "data/rec_testata.h"
 #include "editor/articles/calcoli_articolo.h"
+#include "editor/articles/righe_totali.h"
 #include "platform/core/message_box.h"
 #include "platform/ui/screen.h"
 
@@ -20,14 +21,6 @@ namespace {
 constexpr int kSfondo = 0xC0FFC0;
 constexpr int kSfondoCampi = 0xF4FFFF;
 constexpr int kTestoCampi = 0x400000;
-
-struct Casella {
-    int left, width, maxLength;
-};
-constexpr std::array<Casella, 8> kCaselle = {{
-    {0, 0, 0}, {765, 375, 7}, {1125, 1095, 7}, {2205, 1815, 11}, {4005, 1815, 11},
-    {5805, 1815, 12}, {7605, 1815, 12}, {9405, 1815, 12},
-}};
 
 QString dueDecimali(double v) { return FormattaNumero(v, QStringLiteral("#0.00")); }
 
@@ -48,16 +41,7 @@ TotalGes::TotalGes() : Form(QStringLiteral("TotalGes")) {
     setBackColor(kSfondo);
     setKeyPreview(true);
 
-    Label1.move(765, 45, 10455, 255);
-    Label1.setCaption(QStringLiteral(
-        "Art  Colli     Massa Lorda    Massa Netta   Unità suppl.   Imp. fattura   Importo Nolo"));
-    Label1.setFont(Font{QStringLiteral("Courier New"), 9.75});
-    Label1.setBackColor(kSfondo);
-    Label2[0]->move(45, 375, 700, 255);
-    Label2[0]->setCaption(QStringLiteral("Generali"));
-    Label2[1]->move(45, 735, 700, 255);
-    Label2[1]->setCaption(QStringLiteral("Calcolati"));
-    for (Label* l : Label2) l->setBackColor(kSfondo);
+    DisponiTitoliTotali(Label1, Label2, kSfondo);
 
     const Font carattere{QStringLiteral("Courier New"), 11.25};
     Font grassetto = carattere;
@@ -67,7 +51,7 @@ TotalGes::TotalGes() : Form(QStringLiteral("TotalGes")) {
         Tot[size_t(n)] = &add<TextBox>(QStringLiteral("Tot"), n);
     }
     for (int n = 1; n <= 7; ++n) {
-        const Casella& c = kCaselle[size_t(n)];
+        const ColonnaTotale& c = kColonneTotali[size_t(n)];
         for (TextBox* b : {Txt[size_t(n)], Tot[size_t(n)]}) {
             b->move(c.left, b == Txt[size_t(n)] ? 315 : 675, c.width, 375);
             b->setAlignment(vbRightJustify);

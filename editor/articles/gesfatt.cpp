@@ -1,0 +1,398 @@
+#include "editor/articles/gesfatt.h"
+
+#include "common/date_serial.h"
+#include "common/decimal_rounding.h"
+#include "common/dialogs/gestab.h"
+#include "common/dialogs/key_handling.h"
+#include "common/fixed_width.h"
+#include "common/null_values.h"
+#include "common/number_format.h"
+#include "common/stato.h"
+#include "data/cambi_doganali.h"
+#include "data/ricerca_taric.h"
+#include "data/stato_dati.h"
+#include "data/tabelle_condivise.h"
+#include "platform/core/message_box.h"
+#include "platform/ui/screen.h"
+
+using namespace vk::ui;
+
+namespace {
+
+constexpr int kSfondo = 0xC0FFC0;
+constexpr int kSfondoCampi = 0xF4FFFF;
+constexpr int kTestoCampi = 0x400000;
+constexpr int kRosso = 0x0000FF;
+
+// The rate in use and the currency it holds for, kept between openings.
+QString MonetaCambio;
+double CambioCorrente = 0;
+QString TestoCambio;
+
+bool euro(const QString& moneta) { return TogliSpaziDestra(moneta) == stato::impostazioni.NazioneComunitaria; }
+QString testoCambio(double v) { return TestoFisso(FormattaNumero(v, QStringLiteral("#0.000000")), 8); }
+QString dueDecimali(double v) { return FormattaNumero(v, QStringLiteral("#0.00")); }
+QString dataTra(double giorno) {
+    return QLatin1Char('(') + DataDaSeriale(giorno).toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(')');
+}
+// A field's number; text that is none reads as 0 (the checks have refused it before).
+double valore(const TextBox& box) { return ValoreNumerico(box.text().trimmed()).value_or(0); }
+
+struct Casella {
+    int label;
+    const char* didascalia;
+    int left, top, width, maxLength, alignment;
+    bool ricerca;
+};
+constexpr std::array<Casella, 5> kCaselle = {{
+    {0, "", 0, 0, 0, 0, 0, false},
+    {0, "Mon.", 720, 45, 555, 3, vbCenter, true},
+    {2, "Fatt.", 1890, 45, 2070, 14, vbRightJustify, false},
+    {3, "Nolo", 4545, 45, 2070, 14, vbRightJustify, false},
+    {1, "Cambio", 720, 450, 1635, 11, vbRightJustify, true},
+}};
+
+}  // namespace
+
+GesFatt::GesFatt() : Form(QStringLiteral("GesFatt")) {
+    setCaption(QStringLiteral("VALORE FATTURA DELL'ARTICOLO"));
+    setBorderStyle(vbFixedSingle);
+    setControlBox(false);
+    resize(7875, 870);
+    setBackColor(kSfondo);
+
+    Font etichetta{QStringLiteral("MS Sans Serif"), 8.25};
+    etichetta.bold = true;
+    const Font carattere{QStringLiteral("Courier New"), 11.25};
+    for (int i = 0; i < 5; ++i) {
+        Label1[size_t(i)] = &add<Label>(QStringLiteral("Label1"), i);
+        Label1[size_t(i)]->setFont(etichetta);
+        Label1[size_t(i)]->setBackColor(kSfondo);
+    }
+    for (int n = 1; n <= 4; ++n) {
+        const Casella& c = kCaselle[size_t(n)];
+        TextBox& box = add<TextBox>(QStringLiteral("Ftxt"), n);
+        Ftxt[size_t(n)] = &box;
+        box.move(c.left, c.top, c.width, 375);
+        box.setMaxLength(c.maxLength);
+        box.setAlignment(c.alignment);
+        box.setFont(carattere);
+        box.setForeColor(kTestoCampi);
+        box.setBackColor(c.ricerca ? stato::impostazioni.ColoriEvidenza[0] : kSfondoCampi);
+        Label1[size_t(c.label)]->setCaption(QString::fromUtf8(c.didascalia));
+        Label1[size_t(c.label)]->move(c.left - 660, c.top + 60, 640, 255);
+        box.onGotFocus = [this, n] { entrata(n); };
+        box.onValidate = [this, n](bool& cancel) { uscita(n, cancel); };
+        box.onDblClick = [this, n] {
+            CampoCorrente = n;
+            RicercaValore();
+        };
+    }
+    Label1[4]->setCaption(QStringLiteral("Val. Stat."));
+    Label1[4]->move(3600, 555, 900, 255);
+    Font grassetto = carattere;
+    grassetto.bold = true;
+    ValStat.move(4545, 495, 2070, 375);
+    ValStat.setMaxLength(14);
+    ValStat.setAlignment(vbRightJustify);
+    ValStat.setFont(grassetto);
+    ValStat.setBackColor(kSfondoCampi);
+    ValStat.setForeColor(kTestoCampi);
+    ValStat.setEnabled(false);
+    LbData.move(2430, 540, 1100, 255);
+    LbData.setBackColor(kSfondo);
+
+    Conferma.move(6705, 45, 1095, 375);
+    Conferma.setCaption(QStringLiteral("&CONFERMA"));
+    Uscita.move(6705, 450, 1095, 375);
+    Uscita.setCaption(QStringLiteral("&USCITA"));
+    setTabOrder({Ftxt[1], Ftxt[2], Ftxt[3], Ftxt[4], &Conferma, &Uscita});
+
+    Uscita.onGotFocus = [this] { SaltaControllo = true; };
+    Uscita.onMouseDown = [this](int, int, int, int) { SaltaControllo = true; };
+    for (CommandButton* b : {&Conferma, &Uscita}) b->onLostFocus = [this] { SaltaControllo = false; };
+    Conferma.onClick = [this] {
+        Ftxt[size_t(CampoCorrente)]->setBackColor(ColoriCampi[size_t(CampoCorrente)]);
+        SalvaValori();
+        if (stato::messaggi.CampoErrato != 0) {
+            const int n = stato::messaggi.CampoErrato;
+            stato::messaggi.CampoErrato = 0;
+            vaiA(n);
+            return;
+        }
+        EsciFattura();
+    };
+    Uscita.onClick = [this] {
+        Ftxt[size_t(CampoCorrente)]->setBackColor(ColoriCampi[size_t(CampoCorrente)]);
+        EsciFattura();
+    };
+}
+
+GesFatt::~GesFatt() = default;
+
+void GesFatt::onLoad() {
+    ChiudiTabDoganale();
+    stato::ricerca.TabellaCorrente = QStringLiteral("CAMBIDOGANALI");
+    ApriTabDoganale(1);
+    aperta_ = stato::archivi.ModoTabellaCorrente == 1;
+    if (!aperta_) return;
+    setKeyPreview(true);
+    move(120, screenHeight() - height() - 100);
+    CaricaValori();
+    ClasseCampo = {0, 0, 2, 2, 2};
+    for (int n = 1; n <= 4; ++n) ColoriCampi[size_t(n)] = Ftxt[size_t(n)]->backColor();
+}
+
+void GesFatt::onUnload(bool&) { ChiudiTabDoganale(); }
+
+void GesFatt::onActivate() { SaltaControllo = false; }
+
+void GesFatt::CaricaValori() {
+    stato::messaggi.CampoErrato = 0;
+    CampoCorrente = 1;
+    auto& a = stato::modello.RecArticolo;
+    RigaValore& f = a.RigheValore[0];
+    if (f.Importo == 0) {
+        f.Moneta = stato::modello.RecTestata.Bol22MonetaFatturato;
+        f.Cambio = 0;
+    }
+    if (f.Moneta.trimmed().isEmpty()) f.Moneta = stato::impostazioni.NazioneComunitaria;
+    Ftxt[1]->setText(f.Moneta.left(3));
+    MonetaCambio = f.Moneta;
+    if (euro(f.Moneta) && f.Cambio == 0) f.Cambio = 1;
+    Ftxt[2]->setText(dueDecimali(f.Importo));
+    Ftxt[3]->setText(dueDecimali(a.BolValoreNolo));
+    Ftxt[4]->setText(FormattaNumero(f.Cambio, QStringLiteral("#0.000000")));
+    CambioCorrente = CambioDigitato = f.Cambio;
+    TestoCambio = Ftxt[4]->text();
+    stato::esiti.DataCambioRichiesto = stato::modello.DataAccettazioneScelta;
+    LbData.setCaption(dataTra(stato::esiti.DataCambioRichiesto));
+    ValStat.setText(dueDecimali(NullNumero(a.Bol46ValoreStatistico.trimmed())));
+}
+
+void GesFatt::LeggiCambio() {
+    ChiudiTabDoganale();
+    MonetaCambio = Ftxt[1]->text();
+    CambioCorrente = 0;
+    TestoCambio = QStringLiteral("0");
+    auto& nazione = stato::esiti.RecNazione;
+    if (!euro(MonetaCambio)) {
+        QString codice = MonetaCambio;
+        CercaNazione(codice, 1);
+        MonetaCambio = codice;
+        if (nazione.CodiceISO.trimmed().isEmpty()) return;
+        if (!euro(nazione.ValutaCod)) {
+            const auto riga = CambioAllaData(nazione.ValutaCod, stato::modello.DataAccettazioneScelta);
+            if (riga) {
+                TestoCambio = testoCambio(riga->CmbCambio);
+                CambioCorrente = riga->CmbCambio;
+                stato::esiti.DataCambioRichiesto = riga->CmbData;
+                LbData.setCaption(dataTra(riga->CmbData));
+                Ftxt[4]->setText(TestoCambio);
+            } else if (stato::schermi.MostraGestioneCambi) {
+                // Nothing is read back: the currency stays refused until a rate exists.
+                stato::schermi.MostraGestioneCambi(stato::modello.DataAccettazioneScelta);
+            }
+            return;
+        }
+    }
+    nazione.CodiceISO = stato::impostazioni.NazioneComunitaria;
+    TestoCambio = testoCambio(1);
+    CambioCorrente = 1;
+}
+
+void GesFatt::ControllaValore(int n) {
+    auto& errato = stato::messaggi.CampoErrato;
+    errato = 0;
+    TextBox& box = *Ftxt[size_t(n)];
+    if (n == 1) {
+        if (box.text().trimmed().isEmpty()) box.setText(stato::impostazioni.NazioneComunitaria);
+        LeggiCambio();
+        if (CambioCorrente == 0)
+            errato = 1;
+        else
+            box.setText(stato::esiti.RecNazione.CodiceISO.left(3));
+        return;
+    }
+    if (box.text().trimmed().isEmpty()) box.setText(QStringLiteral("0"));
+    const auto v = ValoreNumerico(box.text().trimmed());
+    if (!v) {
+        errato = int16_t(n);
+        return;
+    }
+    if (n == 4 && *v == 0) LeggiCambio();
+}
+
+void GesFatt::MostraErroreValore() {
+    static const char* const kTesti[5] = {"", "MONETA FATTURA ERRATA", "IMPORTO FATTURA TROPPO ELEVATO", "IMPORTO NOLO TROPPO ELEVATO",
+                                          "VALORE CAMBIO ERRATO"};
+    const int n = stato::messaggi.CampoErrato;
+    stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(QString::fromUtf8(kTesti[std::clamp(n, 0, 4)]), vk::vbOKOnly | vk::vbCritical,
+                                                     QStringLiteral("VORKAN - ERRORE N. ") + QString::number(n)));
+}
+
+void GesFatt::entrata(int n) {
+    RicercaAperta = false;
+    if (SaltaControllo) return;
+    stato::messaggi.CampoErrato = 0;
+    CampoCorrente = n;
+    TextBox& box = *Ftxt[size_t(n)];
+    SelezionaTesto(box);
+    box.setBackColor(ColoriCampi[size_t(n)] == stato::impostazioni.ColoriEvidenza[0] ? kRosso : stato::impostazioni.ColoriEvidenza[1]);
+}
+
+// A refused field keeps the focus (the window layer's validate), so the
+// operator cannot leave it but by USCITA.
+void GesFatt::uscita(int n, bool& cancel) {
+    if (RicercaAperta || stato::messaggi.CampoErrato > 0) return;
+    Ftxt[size_t(n)]->setBackColor(ColoriCampi[size_t(n)]);
+    if (SaltaControllo) {
+        SaltaControllo = false;
+        return;
+    }
+    ControllaValore(n);
+    if (stato::messaggi.CampoErrato > 0) {
+        SaltaControllo = true;
+        MostraErroreValore();
+        SaltaControllo = false;
+        stato::messaggi.CampoErrato = 0;
+        cancel = true;
+        return;
+    }
+    if (Ftxt[4]->text().trimmed().isEmpty()) Ftxt[4]->setText(QStringLiteral("0"));
+    CambioDigitato = valore(*Ftxt[4]);
+    if (n == 4 && CambioDigitato != CambioCorrente) {
+        stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(QStringLiteral("CAMBIO MODIFICATO: CONFERMI?"),
+                                                         vk::vbYesNo | vk::vbQuestion | vk::vbDefaultButton2,
+                                                         QStringLiteral("CAMBIO FORZATO")));
+        if (stato::messaggi.RispostaMsg != vk::vbYes) {
+            Ftxt[4]->setText(AllineaDestra(TestoCambio, 8));
+            cancel = true;
+            return;
+        }
+        CambioCorrente = CambioDigitato;
+        TestoCambio = testoCambio(CambioDigitato);
+    }
+    const double importo = valore(*Ftxt[2]);
+    double v = importo * CambioCorrente;
+    if (CambioCorrente == 0) CambioCorrente = 1;
+    if (!euro(MonetaCambio)) v = importo / CambioCorrente;
+    stato::modello.RecArticolo.Bol42PrezzoArticolo = dueDecimali(Arrotonda(v, 2));
+    v += valore(*Ftxt[3]);
+    Ftxt[4]->setText(AllineaDestra(TestoCambio, 8));
+    LbData.setCaption(dataTra(stato::esiti.DataCambioRichiesto));
+    ValStat.setText(dueDecimali(v));
+}
+
+void GesFatt::RicercaValore() {
+    const int n = CampoCorrente;
+    if (ColoriCampi[size_t(n)] != stato::impostazioni.ColoriEvidenza[0]) return;
+    stato::ricerca.RicercaDaF4 = true;
+    RicercaAperta = true;
+    stato::ricerca.CodiceRicerca = Ftxt[size_t(n)]->text();
+    stato::ricerca.DescrizioneRicerca.clear();
+    if (n == 1) {
+        stato::ricerca.TabellaCorrente = QStringLiteral("NAZIONI");
+        RicercaTabella();
+        Ftxt[1]->setText(stato::ricerca.CodiceRicerca.left(3));
+    } else if (stato::schermi.MostraGestioneCambi) {
+        stato::schermi.MostraGestioneCambi(stato::modello.DataAccettazioneScelta);
+    }
+    stato::ricerca.RicercaDaF4 = false;
+}
+
+void GesFatt::SalvaValori() {
+    stato::messaggi.CampoErrato = 0;
+    auto& a = stato::modello.RecArticolo;
+    RigaValore& f = a.RigheValore[0];
+    f.Moneta = TestoFisso(Ftxt[1]->text(), 3);
+    // A text that is no number leaves its record field as it was; the rest is still stored.
+    bool fallita = false;
+    const auto numero = [&fallita](const QString& testo, double& campo) {
+        if (const auto v = ValoreNumerico(testo.trimmed())) campo = *v;
+        else fallita = true;
+    };
+    numero(Ftxt[2]->text(), f.Importo);
+    numero(Ftxt[3]->text(), a.BolValoreNolo);
+    numero(Ftxt[4]->text(), f.Cambio);
+    double statistico = a.ValoreStatistico;
+    numero(ValStat.text(), statistico);
+    if (const auto v = ValoreNumerico(ValStat.text().trimmed())) {
+        a.ValoreStatistico = *v;
+        a.Bol46ValoreStatistico = dueDecimali(*v);
+    }
+    if (fallita) {
+        stato::messaggi.CampoErrato = 1;
+        vk::MsgBox(QStringLiteral("VALORE STATISTICO TROPPO ELEVATO"), vk::vbOKOnly | vk::vbCritical,
+                   QStringLiteral("VORKAN - ERRORE VALORI1"));
+    }
+}
+
+void GesFatt::EsciFattura() {
+    SaltaControllo = true;
+    unload();
+}
+
+int GesFatt::campoAttivo() const {
+    for (int n = 1; n <= 4; ++n)
+        if (activeControl() == Ftxt[size_t(n)]) return n;
+    return 0;
+}
+
+void GesFatt::vaiA(int n) {
+    CampoCorrente = n;
+    Ftxt[size_t(n)]->setFocus();
+}
+
+void GesFatt::onKeyDown(int& keyCode, int shift) {
+    if (RicercaAperta) return;
+    keyCode = TastiForm(keyCode, shift, *this);
+    const int n = campoAttivo();
+    if (n == 0) return;
+    switch (keyCode) {
+    case vbKeyHome:
+        keyCode = 0;
+        post([this] { vaiA(1); });
+        break;
+    case vbKeyF4:
+        keyCode = 0;
+        RicercaValore();
+        break;
+    case vbKeyReturn:
+        keyCode = 0;
+        if (n == 4) {
+            post([this] { tab(); });
+            break;
+        }
+        post([this, n] { vaiA(n % 4 + 1); });
+        break;
+    case vbKeyDown:
+        keyCode = 0;
+        post([this, n] { vaiA(n % 4 + 1); });
+        break;
+    case vbKeyUp:
+        keyCode = 0;
+        post([this, n] { vaiA(n == 1 ? 4 : n - 1); });
+        break;
+    default: break;
+    }
+}
+
+void GesFatt::onKeyPress(int& keyAscii) {
+    if (keyAscii == vbKeyReturn) {
+        keyAscii = 0;
+        return;
+    }
+    const int n = campoAttivo();
+    if (n == 0) return;
+    if (ClasseCampo[size_t(n)] == 0)
+        Maiuscolo(keyAscii);
+    else
+        SoloDecimali(keyAscii);
+    if (keyAscii != 0) AvanzaSePieno(*Ftxt[size_t(n)], keyAscii);
+}
+
+void MostraGesFatt() {
+    GesFatt f;
+    f.showModal();
+}

@@ -1,0 +1,153 @@
+#include "editor/articles/totalerr.h"
+
+#include "common/null_values.h"
+#include "common/number_format.h"
+#include "common/stato.h"
+#include "data/stato_dati.h"
+#include "data/totali_bolla_base.h"
+#include "editor/articles/calcoli_articolo.h"
+#include "editor/articles/righe_totali.h"
+#include "platform/core/message_box.h"
+#include "platform/db/db_error.h"
+#include "platform/ui/screen.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace vk::ui;
+
+namespace {
+
+constexpr int kSfondo = 0xC0E0FF;
+constexpr int kSfondoCampi = 0xF4FFFF;
+constexpr int kTestoCampi = 0x400000;
+constexpr int kDiverso = 0xC0C0FF;  // RGB(255, 192, 192) as BGR
+
+QString dueDecimali(double v) { return FormattaNumero(v, QStringLiteral("#0.00")); }
+
+int32_t intero(const TextBox& box) {
+    const double v = std::round(NullNumero(box.text().trimmed()));
+    return v > 2147483647.0 || v < -2147483648.0 ? 0 : int32_t(v);
+}
+
+}  // namespace
+
+TotalErr::TotalErr() : Form(QStringLiteral("TotalErr")) {
+    setCaption(QStringLiteral("ERRORI DI QUADRATURA"));
+    setBorderStyle(vbFixedDialog);
+    resize(11280, 1425);
+    setBackColor(kSfondo);
+    setKeyPreview(true);
+
+    DisponiTitoliTotali(Label1, Label2, kSfondo);
+
+    Font grassetto{QStringLiteral("Courier New"), 11.25};
+    grassetto.bold = true;
+    for (int n = 1; n <= 7; ++n) {
+        Txt[size_t(n)] = &add<TextBox>(QStringLiteral("Txt"), n);
+        Tot[size_t(n)] = &add<TextBox>(QStringLiteral("Tot"), n);
+        const ColonnaTotale& c = kColonneTotali[size_t(n)];
+        for (TextBox* b : {Txt[size_t(n)], Tot[size_t(n)]}) {
+            b->move(c.left, b == Txt[size_t(n)] ? 315 : 675, c.width, 375);
+            b->setAlignment(vbRightJustify);
+            b->setBackColor(kSfondoCampi);
+            b->setForeColor(kTestoCampi);
+            b->setFont(grassetto);
+            b->setMaxLength(c.maxLength);
+            b->setEnabled(false);
+        }
+    }
+
+    Accetta.move(1980, 1080, 2625, 330);
+    Accetta.setCaption(QStringLiteral("&ACCETTA I VALORI"));
+    Forza.move(4590, 1080, 2625, 330);
+    Forza.setCaption(QStringLiteral("&FORZA I CALCOLATI"));
+    Correggi.move(7200, 1080, 2625, 330);
+    Correggi.setCaption(QStringLiteral("&CORREGGI GLI ARTICOLI"));
+    setTabOrder({&Accetta, &Forza, &Correggi});
+
+    Correggi.onClick = [this] {
+        stato::messaggi.CampoErrato = 1;
+        unload();
+    };
+    Accetta.onClick = [this] {
+        stato::messaggi.CampoErrato = 0;
+        unload();
+    };
+    Forza.onClick = [this] {
+        stato::messaggi.CampoErrato = 0;
+        ForzaCalcolati();
+        unload();
+    };
+}
+
+void TotalErr::onLoad() {
+    int alto = screenHeight() - AltezzaArticoli - height();
+    if (alto < 0) alto += height();
+    move(std::max(0, (screenWidth() - width()) / 2), alto);
+    MostraTotali();
+}
+
+void TotalErr::MostraTotali() {
+    // Closing the window by its box counts as going on.
+    stato::messaggi.CampoErrato = 0;
+    const auto& d = stato::modello.TotaliDichiarati;
+    const auto& t = stato::modello.RecTestata;
+    const double fattura =
+        t.BolTotfattMoneta.trimmed() != stato::impostazioni.NazioneComunitaria ? t.ImportoFatturaValuta : t.ImportoFatturaEuro;
+    const std::array<QString, 8> dichiarati = {QString(), QString::number(d.BolTotQuadrArtic), QString::number(d.BolTotQuadrColli),
+                                               dueDecimali(d.BolTotQuadrLordo), dueDecimali(d.BolTotQuadrNetto),
+                                               dueDecimali(d.BolTotQuadrIIuni), dueDecimali(d.BolTotQuadrFatt),
+                                               dueDecimali(d.BolTotQuadrNolo)};
+    const std::array<QString, 8> calcolati = {QString(), QString::number(t.TotaleArticoli), QString::number(t.TotaleColli),
+                                              dueDecimali(t.BolTotaleLordo), dueDecimali(t.BolTotaleNetto),
+                                              dueDecimali(t.TotaleSecondaUnita), dueDecimali(fattura),
+                                              dueDecimali(NoliArticoli.TotaleNoli)};
+    for (int n = 1; n <= 7; ++n) {
+        Txt[size_t(n)]->setText(dichiarati[size_t(n)]);
+        Tot[size_t(n)]->setText(calcolati[size_t(n)]);
+    }
+    // Columns 1 to 5 compare the numbers, the invoice the texts shown, the
+    // freight the plain texts: a declared 0 marks nothing.
+    const std::array<double, 8> valoriDichiarati = {0, double(d.BolTotQuadrArtic), double(d.BolTotQuadrColli), d.BolTotQuadrLordo,
+                                                    d.BolTotQuadrNetto, d.BolTotQuadrIIuni, d.BolTotQuadrFatt, d.BolTotQuadrNolo};
+    const std::array<double, 6> valoriCalcolati = {0, double(t.TotaleArticoli), double(t.TotaleColli), t.BolTotaleLordo,
+                                                   t.BolTotaleNetto, t.TotaleSecondaUnita};
+    for (int n = 1; n <= 7; ++n) {
+        if (!(valoriDichiarati[size_t(n)] > 0)) continue;
+        bool diverso = false;
+        if (n <= 5)
+            diverso = valoriDichiarati[size_t(n)] != valoriCalcolati[size_t(n)];
+        else if (n == 6)
+            diverso = dichiarati[6] != calcolati[6];
+        else
+            diverso = TestoNumeroSemplice(d.BolTotQuadrNolo).trimmed() != TestoNumeroSemplice(NoliArticoli.TotaleNoli).trimmed();
+        if (diverso) Tot[size_t(n)]->setBackColor(kDiverso);
+    }
+}
+
+void TotalErr::ForzaCalcolati() {
+    auto& d = stato::modello.TotaliDichiarati;
+    d.BolTotQuadrArtic = intero(*Tot[1]);
+    d.BolTotQuadrColli = intero(*Tot[2]);
+    d.BolTotQuadrLordo = NullNumero(Tot[3]->text().trimmed());
+    d.BolTotQuadrNetto = NullNumero(Tot[4]->text().trimmed());
+    d.BolTotQuadrIIuni = NullNumero(Tot[5]->text().trimmed());
+    d.BolTotQuadrFatt = NullNumero(Tot[6]->text().trimmed());
+    d.BolTotQuadrNolo = NullNumero(Tot[7]->text().trimmed());
+    stato::modello.RecTestata.ImportiNolo[0] = d.BolTotQuadrNolo;
+    if (NoloTestata) NoloTestata(TestoNumeroSemplice(d.BolTotQuadrNolo));
+    try {
+        ScriviTotaliBollaBase(stato::modello.RifModello, d, stato::modello.RecTestata);
+    } catch (const vk::db::DbError&) {
+        vk::MsgBox(QStringLiteral("ERRORE NELL'AGGIORNAMENTO DEI TOTALI GENERALI"), vk::vbOKOnly);
+    }
+}
+
+int MostraTotalErr(int altezzaArticoli, std::function<void(const QString&)> noloTestata) {
+    TotalErr f;
+    f.AltezzaArticoli = altezzaArticoli;
+    f.NoloTestata = std::move(noloTestata);
+    f.showModal();
+    return stato::messaggi.CampoErrato;
+}
