@@ -189,6 +189,10 @@ struct Modifica {
     bool CtrlPremuto = false;
     bool AltPremuto = false;
     QString TestoInEntrata;
+    // The article form is loaded (TESTATA only hides it), and it was left
+    // with PIEDE: the header editor then opens the footer.
+    bool ArticoliCaricati = false;
+    bool ApriPiedeDaArticoli = false;
 };
 
 // The taskbar as last measured: top and left in pixels, height and width in

@@ -261,8 +261,8 @@ void FimCorpo::disponi() {
 // ---- Life ---------------------------------------------------------------------
 
 void FimCorpo::onLoad() {
-    ArticoliCaricati = true;
-    ApriPiedeDaArticoli = false;
+    stato::modifica.ArticoliCaricati = true;
+    stato::modifica.ApriPiedeDaArticoli = false;
     MenzioneApplicata.clear();
     PulsantePremuto = false;
     ColliInCorso = false;
@@ -300,7 +300,7 @@ void FimCorpo::Attivazione() {
 }
 
 void FimCorpo::onUnload(bool&) {
-    ArticoliCaricati = false;
+    stato::modifica.ArticoliCaricati = false;
     ChiudiModelloArticoli();
     ChiudiModelloTributi();
     ChiudiModelloDocAll();
@@ -549,7 +549,7 @@ void FimCorpo::premuto(int indice) {
     case Elimina: eliminaArticolo(); break;
     case Piede:
         unload();
-        ApriPiedeDaArticoli = true;
+        stato::modifica.ApriPiedeDaArticoli = true;
         break;
     case Testata:
         sa.CampoArticolo = uint8_t(CampoCorrente);

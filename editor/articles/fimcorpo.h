@@ -8,7 +8,7 @@
 //
 // Caller protocol: set stato::modello (the model, its header record and
 // StatoArticoli), call MostraFimCorpo with the header form; afterwards read
-// ApriPiedeDaArticoli. TESTATA only hides the form: ArticoliCaricati then
+// stato::modifica.ApriPiedeDaArticoli. TESTATA only hides the form: stato::modifica.ArticoliCaricati then
 // stays true and the next MostraFimCorpo shows the same form again.
 #include "common/engine/form_engine.h"
 #include "data/menzioni.h"
@@ -20,10 +20,6 @@
 #include <functional>
 #include <memory>
 
-// True from the article form's load to its unload.
-inline bool ArticoliCaricati = false;
-// Set when the article form was left with PIEDE.
-inline bool ApriPiedeDaArticoli = false;
 
 // Shows the article form modally for stato::modello's model (loading it, or
 // showing again the form that TESTATA hid).

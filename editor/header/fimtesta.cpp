@@ -1,5 +1,8 @@
 #include "editor/header/fimtesta.h"
 
+#include "editor/articles/fimcorpo.h"
+#include "search/insclie.h"
+
 #include "common/dialogs/colorbk.h"
 #include "common/dialogs/fsalta.h"
 #include "common/dialogs/gestab.h"
@@ -125,6 +128,8 @@ DialoghiControlli FimTesta::dialoghi() {
     };
     dc.cercaContoDebito = [](const QString& codice) { return CercaContoDebito(codice.trimmed()); };
     dc.colonneNolo = [this](const QString& schema) { DisponiColonneNolo(schema); };
+    // A party not found: the quick client entry, given the identifier (1) or the name.
+    dc.inserisciCliente = [this](int tipoAnagrafica) { return InserisciAnagrafica(tipoAnagrafica, stato_.CampoInVerifica); };
     return dc;
 }
 
@@ -320,6 +325,8 @@ void FimTesta::onActivate() {
 }
 
 void FimTesta::onUnload(bool&) {
+    // The article form that TESTATA left hidden goes with the model.
+    ChiudiFimCorpo();
     // Every way out that is not CONFERMA or USCITA (the close box, the
     // forced exit) leaves the model as USCITA would: a new model that was
     // never confirmed goes with all its rows, and the model is released.
@@ -685,8 +692,15 @@ void FimTesta::comando(int indice) {
 }
 
 void FimTesta::ApriArticoli() {
-    vk::MsgBox(QStringLiteral("EDITOR DEGLI ARTICOLI NON ANCORA DISPONIBILE"), vk::vbOKOnly);
+    // The articles take their defaults from the header as typed so far.
+    CampiInTestata();
+    MostraFimCorpo(this);
     RicercaInCorso = 0;
+    if (stato::modifica.ApriPiedeDaArticoli) {
+        stato::modifica.ApriPiedeDaArticoli = false;
+        ApriPiede();
+        return;
+    }
     FuocoCampoCorrente();
 }
 

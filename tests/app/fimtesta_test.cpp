@@ -197,9 +197,14 @@ TEST(FimTestaApertura, AnExistingModelOpensWithItsValuesAndACancelledLookUpKeeps
         t.focus("txt", 50).press(vbKeyF4);
         EXPECT_EQ(form.campo(50).text(), "US");
         EXPECT_EQ(form.campo(49).text(), "STATI UNITI");
-        // The articles and footer editors are not there yet: nothing changes.
-        c.op.expectBox("EDITOR DEGLI ARTICOLI NON ANCORA DISPONIBILE");
+        // ARTICOLI opens the article editor; TESTATA (here, hiding it) comes back.
+        bool articoli = false;
+        c.op.onShow("FimCorpo", [&](FormDriver& a) {
+            articoli = true;
+            a.form().hide();
+        });
         t.click(*form.CmdT[0]);
+        EXPECT_TRUE(articoli);
         c.op.expectBox("EDITOR DEL PIEDE NON ANCORA DISPONIBILE");
         t.click(*form.CmdT[1]);
         EXPECT_TRUE(form.isLoaded());

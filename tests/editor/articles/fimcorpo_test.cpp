@@ -138,7 +138,7 @@ TEST_F(ArticleForm, AddingBrowsingInsertingDuplicatingAndDeleting) {
         EXPECT_EQ(testo(d, 5), QStringLiteral("BULLONI"));
         d.click("CmdA", 9);
     });
-    EXPECT_FALSE(ArticoliCaricati);
+    EXPECT_FALSE(stato::modifica.ArticoliCaricati);
     EXPECT_EQ(stato::modello.StatoArticoli.NumeroArticoli, 4);
     EXPECT_EQ(stato::modello.RecTestata.Bol05Articoli.trimmed(), QStringLiteral("4"));
     const QStringList r = righe();
@@ -229,7 +229,7 @@ TEST_F(ArticleForm, TheValidateAllPassStopsAtEachFieldWithItsMessage) {
             for (const auto& [campo, testo] : c.campi) scrivi(d, campo, testo);
             op_.expectBox(c.messaggio, kNo, QStringLiteral("VORKAN - ERRORE (%1)").arg(c.codice));
             d.click("CmdA", 0);
-            EXPECT_TRUE(ArticoliCaricati);
+            EXPECT_TRUE(stato::modifica.ArticoliCaricati);
             EXPECT_EQ(d.focusedName(), QStringLiteral("txt(%1)").arg(c.campo));
             d.click("CmdA", 9);
         });
@@ -255,7 +255,7 @@ TEST_F(ArticleForm, AForcedErrorGoesOnWithTheNextField) {
         op_.expectBox("MASSA NETTA SUPERIORE ALLA MASSA LORDA", kSi, "VORKAN - ERRORE (102)");
         d.click("CmdA", 0);
     });
-    EXPECT_FALSE(ArticoliCaricati);
+    EXPECT_FALSE(stato::modifica.ArticoliCaricati);
     EXPECT_EQ(righe().filter(QRegularExpression("^A ")), QStringList{"A 1: VITI"});
 }
 
@@ -345,7 +345,7 @@ TEST_F(ArticleForm, TestataHidesTheFormAndKeepsTheArticle) {
         d.focus("txt", 25);
         d.click("CmdA", 8);
     });
-    EXPECT_TRUE(ArticoliCaricati);
+    EXPECT_TRUE(stato::modifica.ArticoliCaricati);
     // TESTATA saved the article, its documents row kept.
     EXPECT_EQ(stato::modello.RecDocumenti.BolDocNum, 1);
     mostra([this](FormDriver& d) {
@@ -353,8 +353,8 @@ TEST_F(ArticleForm, TestataHidesTheFormAndKeepsTheArticle) {
         EXPECT_EQ(testo(d, 7), QStringLiteral("SECONDA RIGA"));
         d.click("CmdA", 7);
     });
-    EXPECT_FALSE(ArticoliCaricati);
-    EXPECT_TRUE(ApriPiedeDaArticoli);
+    EXPECT_FALSE(stato::modifica.ArticoliCaricati);
+    EXPECT_TRUE(stato::modifica.ApriPiedeDaArticoli);
     EXPECT_EQ(righe().filter(QRegularExpression("^D ")), QStringList{"D 1: D1"});
 }
 
@@ -402,11 +402,11 @@ TEST_F(ArticleForm, ABox40ReferenceTooLongIsRefusedNotCut) {
         stato::modello.PrecedenteAllibramento = QString(36, 'X');
         op_.expectBox("RIFERIMENTO DEL RIQUADRO 40 TROPPO LUNGO:\nMASSIMO 35 CARATTERI", vk::vbOK, "VORKAN - ERRORE");
         d.click("CmdA", 0);
-        EXPECT_TRUE(ArticoliCaricati);
+        EXPECT_TRUE(stato::modifica.ArticoliCaricati);
         stato::modello.PrecedenteAllibramento = QString(35, 'X');
         d.click("CmdA", 0);
     });
-    EXPECT_FALSE(ArticoliCaricati);
+    EXPECT_FALSE(stato::modifica.ArticoliCaricati);
     auto rs = stato::archivi.DbModelli.openSnapshot(QStringLiteral("SELECT Bol40PrecAllibramento AS p FROM ModelloArticoli"), {});
     EXPECT_EQ(rs->field(QStringLiteral("p")).toString(), QString(35, 'X'));
 }
