@@ -12,6 +12,7 @@
 #include "platform/db/recordset.h"
 #include "platform/ui/screen.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -127,6 +128,7 @@ void SelezioneCampi::disponi(const Disposizione& d) {
     setKeyPreview(true);
     const int limite = kLarghezzaForm - 240;
     int x = 120, y = 120;
+    int fondo = 0;  // the bottom of the fields placed by their table
     for (int i = 0; i <= ultimo_; ++i) {
         TextBox& t = campo(i);
         const bool riga = d.righeDescrittive.count(i) != 0;
@@ -137,6 +139,15 @@ void SelezioneCampi::disponi(const Disposizione& d) {
         t.setEnabled(d.disabilitati.count(i) == 0);
         t.setVisible(d.nascosti.count(i) == 0);
         if (!t.visible()) continue;
+        // A field that its table places stands where its editor has it, so
+        // the selection reads like the form the operator fills in.
+        if (const vk::fields::Field* f = motore_.row(i); f && f->width > 0) {
+            t.setFont(kRiga);
+            t.move(f->left + 120, f->top + 120, f->width, f->height);
+            t.toolTip = QString::number(i);
+            fondo = std::max(fondo, f->top + 120 + f->height);
+            continue;
+        }
         const int larghezza = lunghezza * (riga ? kTwipsCarattereRiga : kTwipsCarattere) + 120;
         const int etichetta = 420;
         if (x + etichetta + larghezza > limite && x > 120) {
@@ -147,7 +158,7 @@ void SelezioneCampi::disponi(const Disposizione& d) {
         t.move(x + etichetta, y, larghezza, riga ? 375 : 315);
         x += etichetta + larghezza + 60;
     }
-    y += 480;
+    y = std::max(y + 480, fondo + 240);
     if (Riq29) {
         Riq29->setEnabled(false).setFont(Font{QStringLiteral("Courier New"), 9, true});
         Riq29->move(120, y, 20 * kTwipsCarattere + 120, 315);
