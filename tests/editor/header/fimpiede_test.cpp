@@ -270,3 +270,21 @@ TEST_F(FooterOfficeList, HeaderFooterHeaderConfermaSavesWhatWasTypedInTheFooter)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FooterOfficeList, OpeningAModelForgetsThePreviousModelsInvoiceAndFooterChoice) {
+    company_->sql("INSERT INTO ModelloBase (BolKey, BolCumulativa) VALUES (5, 'N')");
+    company_->sql("INSERT INTO ModelloPiede (BolBaseRif) VALUES (5)");
+    stato::modello.FatturaCointestazione = QStringLiteral("1500");
+    stato::piede.PiedeConfermato = true;
+    stato::piede.CampoPiede = 12;
+    stato::modello.RifModello = 5;
+    ASSERT_EQ(PreparaModello(), 0);
+    EXPECT_TRUE(stato::modello.FatturaCointestazione.isEmpty());
+    EXPECT_FALSE(stato::piede.PiedeConfermato);
+    EXPECT_EQ(stato::piede.CampoPiede, 0);
+    AbbandonaModello();
+}
+
+}  // namespace
