@@ -79,3 +79,35 @@ TEST_F(GesCointTest, CodeSevenHasNoInvoiceAndUscitaChangesNothing) {
 }
 
 }  // namespace
+
+#include "editor/header/gescoint8.h"
+
+namespace {
+
+TEST_F(GesCointTest, GroupageChecksItsTwoFieldsAndConfermaWritesTheHeaderFields) {
+    stato::modello.RecTestata.Bol02Speditore[0] = QStringLiteral("MITTENTE");
+    CampiInMemoria testata;
+    CheckedOperator op;
+    op.expectBox(QStringLiteral("PARTITA IVA DELLO SPEDITORE FORMALMENTE ERRATA"), vk::vbOK, QStringLiteral("VORKAN - ERRORE N. 1"));
+    op.expectBox(QStringLiteral("INDICARE I DATI DELLO SPEDITORE"), vk::vbOK, QStringLiteral("VORKAN - ERRORE N. 2"));
+    op.onShow(QStringLiteral("GesCoint8"), [](FormDriver& d) {
+        EXPECT_EQ(d.form().caption(), QStringLiteral("SERVIZIO A GROUPAGE"));
+        EXPECT_EQ(campo(d, 2).text(), QStringLiteral("MITTENTE"));
+        campo(d, 1).setText(QStringLiteral("123"));
+        d.press(vbKeyDown);
+        EXPECT_EQ(corrente(d), 1);
+        campo(d, 1).setText(QString());
+        d.press(vbKeyDown);
+        campo(d, 2).setText(QString());
+        d.press(vbKeyDown);
+        EXPECT_EQ(corrente(d), 2);
+        campo(d, 2).setText(QStringLiteral("GROUPAGE SRL"));
+        d.press(vbKeyDown);
+        d.click(QStringLiteral("CONFERMA"));
+    });
+    MostraGesCoint8(&testata);
+    EXPECT_EQ(testata.testo(2), QStringLiteral("GROUPAGE SRL"));
+    EXPECT_EQ(QString(stato::modello.RecTestata.Bol02SpeditorePiva).trimmed(), QStringLiteral("8"));
+}
+
+}  // namespace
