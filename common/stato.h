@@ -134,6 +134,9 @@ struct Messaggi {
 
 // What a screen hands to the look-up or pop-up it opens, and what comes back.
 struct Ricerca {
+    // How the next screen was called: a one-byte code it tests (the client
+    // search and the viewer test "!" and "%"; the menus set others).
+    uint8_t ModoChiamata = 0;
     QString TabellaCorrente;
     QString StringaSql;
     QString CodiceRicerca;

@@ -165,3 +165,16 @@ QString DescrizioneFiliale(const QString& filiale) {
     }
     return descrizione;
 }
+
+QString RigaLocalita(const TipoClienteCorrente& c) {
+    QString luogo = c.CliCap.vuoto() ? QString() : c.CliCap.trimmed() + QLatin1Char(' ');
+    if (!c.CliProvincia.vuoto())
+        luogo += c.CliLocalita.testo().left(26) + QLatin1Char(' ') + c.CliProvincia.trimmed();
+    else
+        luogo += c.CliLocalita.testo();
+    return luogo;
+}
+
+QString IdentificativoCliente(const TipoClienteCorrente& c) {
+    return c.CliPartitaIva.vuoto() ? QString(c.CliCodiceFiscale) : QString(c.CliPartitaIva);
+}

@@ -40,5 +40,11 @@ bool CercaClienteAcronimo(const QString& inizio);
 // True when no client has that VAT number or fiscal code (or one beginning
 // with it), or the search could not run.
 bool CercaClientePivaCf(const QString& identificativo);
+// The place line of a client's address: the postcode and a blank (when there
+// is one), then the place; with a province, the place's first 26 characters
+// (so the province always starts at the same column), a blank and the province.
+QString RigaLocalita(const TipoClienteCorrente& c);
+// The client's VAT number when it has one, otherwise its fiscal code.
+QString IdentificativoCliente(const TipoClienteCorrente& c);
 // The trimmed description of a branch; empty when blank, unknown or unreadable.
 QString DescrizioneFiliale(const QString& filiale);

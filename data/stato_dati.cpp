@@ -25,6 +25,7 @@ void azzera() {
     finestre = Finestre{};
     servizi = Servizi{};
     modello = Modello{};
+    piede = Piede{};
     esiti = Esiti{};
     schermi = Schermi{};
 }

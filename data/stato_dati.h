@@ -66,6 +66,22 @@ struct Modello {
     // How many tax lines of box 47 the article mask marks as used ("T" or "S"
     // on a line's first field).
     uint8_t RigheValoreAttive = 0;
+
+    // The invoice amount typed in the co-holder pop-up, as the text of a
+    // number. It belongs to the model being edited: opening a model clears it.
+    QString FatturaCointestazione;
+};
+
+// What the footer editor hands back to the header editor when it closes or hides.
+struct Piede {
+    // The footer form is loaded (shown, or hidden by << TESTATA).
+    bool PiedeInCorso = false;
+    // CONFERMA or STAMPA ended the footer: the header runs its CONFERMA.
+    bool PiedeConfermato = false;
+    // STAMPA ended it: after a committed save the header shows the print dialog.
+    bool StampaRichiesta = false;
+    // The footer field to focus when the footer is shown again (0: none).
+    uint8_t CampoPiede = 0;
 };
 
 // What the look-ups by code found.
@@ -102,6 +118,7 @@ struct Schermi {
 };
 
 inline Modello modello;
+inline Piede piede;
 inline Esiti esiti;
 inline Schermi schermi;
 

@@ -19,6 +19,37 @@ void righe(FieldTable& t, int primo, const QString& riquadro, std::array<Membro,
         t.push_back(Field(primo + int(k), riquadro, text([membri, k]() -> auto& { return membri()[k]; }), limite));
 }
 
+// Places the fields as the boxes stand on the footer of the declaration
+// form, within a form of 11775 x 8010 twips: box B top right, box 50 below it
+// beside box C, box 51 across, boxes 52 and 53, then box J beside box 54.
+// A Courier 11.25 character is 135 twips wide; the rows are 255 twips apart.
+constexpr int kCarattere = 135;
+constexpr int kRiga = 255;
+
+int larghezza(int caratteri) { return caratteri * kCarattere + 60; }
+
+void disponi(FieldTable& t) {
+    auto metti = [&t](int n, int left, int top, int caratteri) {
+        for (Field& f : t)
+            if (f.number == n) f.at(left, top, larghezza(caratteri), kRiga);
+    };
+    metti(7, 3200, 60, 16);
+    for (int k = 0; k < 7; ++k) metti(k, 5600, 315 + k * kRiga, 35);
+    metti(11, 60, 1080, 38);
+    metti(12, 60, 1335, 38);
+    for (int k = 0; k < 3; ++k) metti(8 + k, 60, 2160 + k * kRiga, 47);
+    for (int k = 0; k < 5; ++k) metti(13 + k, 6600, 2415 + k * kRiga, 23);
+    for (int k = 0; k < 6; ++k) metti(18 + k, 1300 + k * 1700, 3750, 12);
+    metti(24, 60, 4320, 43);
+    metti(25, 60, 4320 + kRiga, 43);
+    metti(26, 6000, 4320, 2);
+    metti(27, 6450, 4320, 23);
+    for (int k = 0; k < 8; ++k) metti(35 + k, 60, 5145 + k * kRiga, 49);
+    metti(28, 6900, 5145, 18);
+    metti(29, 9500, 5145, 15);
+    for (int k = 0; k < 5; ++k) metti(30 + k, 6900, 5655 + k * kRiga, 25);
+}
+
 FieldTable crea() {
     FieldTable t;
     // Box B: seven lines of accounting data.
@@ -55,6 +86,7 @@ FieldTable crea() {
     // Box J.
     righe(t, 35, QStringLiteral("J"), +[]() -> auto& { return stato::modello.RecPiede.BolJriga; }, 49);
     t.push_back(Field(42, "J", {}, 30).disable());
+    disponi(t);
     return t;
 }
 

@@ -450,12 +450,7 @@ int ControlliTestata::ClienteInRiquadro(int modo) {
         campi_.imposta(k, riga);
         if (!riga.isEmpty()) ++k;
     }
-    QString luogo = c.CliCap.vuoto() ? QString() : c.CliCap.trimmed() + QLatin1Char(' ');
-    if (!c.CliProvincia.vuoto())
-        luogo += c.CliLocalita.testo().left(26) + QLatin1Char(' ') + c.CliProvincia.trimmed();
-    else
-        luogo += c.CliLocalita.testo();
-    campi_.imposta(k, luogo);
+    campi_.imposta(k, RigaLocalita(c));
     s_.CampoCorrente = int16_t(k);
     for (int f = k + 1; f <= tipo + 4; ++f) campi_.imposta(f, stato::impostazioni.Spazio);
     if (!c.CliProvincia.vuoto() && tipo == 7) campi_.imposta(53, c.CliProvincia.trimmed());

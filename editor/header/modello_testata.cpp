@@ -33,6 +33,10 @@ int16_t PreparaModello() {
     AzzeraTestata();
     stato::modello.TotaliDichiarati = TipoTotaliDichiarati{};
     stato::modello.RecTestata.BolDistinta = 0;
+    // Nothing typed in the previous model's pop-ups and footer carries over.
+    stato::modello.FatturaCointestazione.clear();
+    stato::piede.PiedeConfermato = false;
+    stato::piede.CampoPiede = 0;
 
     ApriModelloBase();
     if (!stato::archivi.RsModelloBaseAperto) return 1;

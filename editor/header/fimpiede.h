@@ -1,0 +1,72 @@
+#pragma once
+// FimPiede, the footer editor: boxes B, 50 to 54 and J of the open model,
+// edited in memory on stato::modello.RecPiede. The header editor shows it
+// modally and writes the footer with the header at its CONFERMA; what the
+// operator chose comes back in stato::piede.
+#include "common/engine/form_engine.h"
+#include "platform/ui/form.h"
+
+#include <array>
+
+class FimPiede : public vk::ui::Form {
+public:
+    explicit FimPiede(vk::ui::Form* testata = nullptr);
+
+    vk::ui::CommandButton& CmdP_si0 = add<vk::ui::CommandButton>(QStringLiteral("CmdP_si"), 0);
+    vk::ui::CommandButton& CmdP_si1 = add<vk::ui::CommandButton>(QStringLiteral("CmdP_si"), 1);
+    vk::ui::CommandButton& CmdP_tes = add<vk::ui::CommandButton>(QStringLiteral("CmdP_tes"));
+    vk::ui::CommandButton& CmdP_no = add<vk::ui::CommandButton>(QStringLiteral("CmdP_no"));
+    vk::ui::ListBox& List1 = add<vk::ui::ListBox>(QStringLiteral("List1"));
+    vk::ui::Label& XYsalta = add<vk::ui::Label>(QStringLiteral("XYsalta"));
+    vk::ui::StatusBar& StatusBar1 = add<vk::ui::StatusBar>(QStringLiteral("StatusBar1"));
+    std::array<vk::ui::Label*, 7> Lcpx{};
+
+    vk::ui::TextBox& campo(int i) const { return motore_.box(i); }
+    int campoCorrente() const { return motore_.current(); }
+    // Whether a box-B line (0 to 6) is compressed on the screen.
+    bool compressa(int riga) const;
+
+    // Fills List1 for the current field from stato::ricerca.CodiceRicerca.
+    void Popolalist1();
+
+protected:
+    void onLoad() override;
+    void onActivate() override;
+    void onResize() override;
+    void onKeyDown(int& keyCode, int shift) override;
+    void onKeyPress(int& keyAscii) override;
+
+private:
+    vk::fields::FormEngine::Screen schermo();
+    void disponi();
+    void recordACampi();
+    void campiARecord();
+    void comprimi(int riga, bool si);
+    void suggerimento(int i);
+    void ricercaUfficio(int i);
+    void prendiRiga();
+    void saltaRiquadro();
+    void controllaCampo(int i);
+    void chiudi(bool conferma, bool stampa);
+
+    vk::ui::Form* testata_;
+    vk::fields::FormEngine motore_;
+    std::array<int, 8> salti_{7, 18, 24, 27, 28, 0, 13, 35};  // boxes 50 to 57
+    int larghezza_ = 0, altezza_ = 0;
+    int preseleziona_ = 0;
+    QString esitoPiva_;
+};
+
+// Shows the footer editor modally over the header form (nullptr: none); a
+// footer hidden by << TESTATA is shown again as it was left. Returns when
+// the footer closes (CONFERMA, STAMPA, USCITA) or hides (<< TESTATA); read
+// stato::piede afterwards.
+void MostraFimPiede(vk::ui::Form* testata);
+// The footer form hidden by << TESTATA, if any; nullptr once it has closed.
+FimPiede* FimPiedeCaricato();
+// Unloads a hidden footer, as the header's own unloading does.
+void ChiudiFimPiede();
+
+// The member of a box-B line as the footer writes it: the text right-trimmed;
+// a compressed line with text gets the "~" marker before it; 60 characters at most.
+QString RigaBDaSchermo(const QString& testo, bool compressa);

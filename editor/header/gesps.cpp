@@ -1,0 +1,276 @@
+#include "editor/header/gesps.h"
+
+#include "common/date_parts.h"
+#include "common/date_serial.h"
+#include "common/dialogs/form_placement.h"
+#include "common/dialogs/key_handling.h"
+#include "common/null_values.h"
+#include "data/consulta_preparata.h"
+#include "data/stato_dati.h"
+#include "data/tabelle_condivise.h"
+#include "platform/core/message_box.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/screen.h"
+
+#include <QLocale>
+
+using namespace vk::ui;
+
+namespace {
+
+constexpr int kLimiti[7] = {0, 6, 10, 6, 2, 2, 4};
+
+}  // namespace
+
+bool DataPSValida(const QString& testo) { return LeggiTestoData(testo).has_value(); }
+
+QString TitoloProceduraSemplificata(const QString& ditta, const QString& tipoTestata, int32_t modello, const QDate& oggi) {
+    const QString w = tipoTestata == QLatin1String("S") ? QStringLiteral(")  IMPORT - TESTATA CUMULATIVA N. ")
+                                                         : QStringLiteral(")  IMPORT - TESTATA BOLLA N. ");
+    return QLatin1Char('(') + ditta + w + QString::number(modello) + QString(40, QLatin1Char(' ')) +
+           QLocale().toString(oggi, QLocale::LongFormat);
+}
+
+GesPS::GesPS() : Form(QStringLiteral("GesPS")) {
+    setCaption(QStringLiteral("PROCEDURA  SEMPLIFICATA"));
+    setBorderStyle(vbFixedDialog);
+    setControlBox(false);
+    resize(6375, 1845);
+    const Font f{QStringLiteral("Courier New"), 11.25};
+    const int pos[7][2] = {{0, 0}, {1100, 560}, {1100, 60}, {3200, 60}, {4700, 60}, {5100, 60}, {5500, 60}};
+    for (int i = 1; i <= 6; ++i) {
+        TextBox& t = add<TextBox>(QStringLiteral("txt"), i);
+        t.setFont(f);
+        t.setMaxLength(kLimiti[i]);
+        t.move(pos[i][0], pos[i][1], kLimiti[i] * 135 + 60, 315);
+        t.setBackColor(i == 2 ? stato::impostazioni.ColoriEvidenza[0] : rgb(255, 255, 244));
+        if (i == 1 || i == 3) t.setAlignment(vbRightJustify);
+        txt[size_t(i)] = &t;
+        t.onGotFocus = [this, i] {
+            // On the way back to the field in error, the field passed through is not entered.
+            if (ritorno_ > 0 && ritorno_ != i) return;
+            ritorno_ = 0;
+            if (inChiusura_ || clicPulsante_) return;
+            stato::messaggi.CampoErrato = 0;
+            campoCorrente_ = i;
+            SelezionaTesto(*txt[size_t(i)]);
+        };
+        t.onLostFocus = [this, i] {
+            if (clicPulsante_) {
+                clicPulsante_ = false;
+                return;
+            }
+            if (inChiusura_ || ritorno_ > 0 || stato::messaggi.CampoErrato > 0) return;
+            if (ControllaCampo(i)) return;
+            clicPulsante_ = true;
+            MostraErrore();
+            clicPulsante_ = false;
+            const int n = stato::messaggi.CampoErrato;
+            ritorno_ = n;
+            post([this, n] { txt[size_t(n)]->setFocus(); });
+        };
+        t.onDblClick = [this] { ApriElenco(); };
+    }
+    txt[1]->setEnabled(false);
+    const char* etichette[][2] = {{"Registro", "60"}, {"N. Carico", "2400"}, {"del", "4350"}, {"Preavviso", "60"}, {"Merce in", "2400"}};
+    int k = 0;
+    for (auto& e : etichette) add<Label>(QStringLiteral("Label"), k++).setCaption(QString::fromLatin1(e[0])).move(QByteArray(e[1]).toInt(), k == 4 || k == 5 ? 560 : 60, 1000, 285);
+    lbDest.setAlignment(vbCenter).move(3300, 560, 1500, 285);
+    CmdS0.setCaption(QStringLiteral("&CONFERMA")).move(1200, 1000, 1500, 400);
+    CmdS1.setCaption(QStringLiteral("&USCITA")).move(3400, 1000, 1500, 400);
+    for (CommandButton* b : {&CmdS0, &CmdS1}) {
+        b->setTabStop(false);
+        b->onMouseDown = [this](int, int, int, int) { clicPulsante_ = true; };
+    }
+    CmdS0.onClick = [this] {
+        inChiusura_ = true;
+        conferma();
+    };
+    CmdS1.onClick = [this] {
+        inChiusura_ = true;
+        stato::modello.RecTestata.BolSeriePS = serieIniziale_;
+        unload();
+    };
+    List1.setFont(Font{QStringLiteral("Courier New"), 8.25});
+    List1.move(1100, 380, 4000, 1400);
+    List1.onGotFocus = [this] {
+        const QString testo = txt[2]->text().trimmed();
+        int scelta = 0;
+        if (!testo.isEmpty())
+            for (int i = 0; i < List1.listCount(); ++i)
+                if (List1.list(i).startsWith(testo)) {
+                    scelta = i;
+                    break;
+                }
+        if (List1.listCount() > 0) List1.setListIndex(scelta);
+    };
+    List1.onDblClick = [this] {
+        if (List1.listIndex() >= 0) stato::ricerca.CodiceRicerca = List1.list(List1.listIndex()).left(lunghezzaCodice_);
+        txt[2]->setFocus();
+    };
+    List1.onLostFocus = [this] {
+        List1.setVisible(false);
+        txt[2]->setText(stato::ricerca.CodiceRicerca.left(kLimiti[2]));
+    };
+}
+
+void GesPS::onLoad() {
+    ApriTabSerieSemplificata();
+    if (!stato::archivi.RsSerieSemplificataAperto) {
+        unload();
+        return;
+    }
+    lunghezzaCodice_ = stato::archivi.RsSerieSemplificata->fieldSize(QStringLiteral("SspCodice"));
+    lunghezzaDescrizione_ = stato::archivi.RsSerieSemplificata->fieldSize(QStringLiteral("SspDescrizione"));
+    setKeyPreview(true);
+    PosizionaForm(*this, stato::finestre.Startup, 0);
+    List1.setVisible(false);
+    CaricaDatiPS();
+}
+
+void GesPS::CaricaDatiPS() {
+    const auto& r = stato::modello.RecTestata;
+    stato::messaggi.CampoErrato = 0;
+    campoCorrente_ = 1;
+    txt[1]->setText(QString::number(r.BolPreavviso));
+    txt[2]->setText(r.BolSeriePS);
+    serieIniziale_ = r.BolSeriePS;
+    txt[3]->setText(QString::number(r.BolNumeroPS));
+    if (r.BolDataPS != 0) {
+        txt[4]->setText(GiornoData(r.BolDataPS));
+        txt[5]->setText(MeseData(r.BolDataPS));
+        txt[6]->setText(AnnoData(r.BolDataPS));
+    }
+    ElencaSerie();
+}
+
+void GesPS::ElencaSerie() {
+    QStringList voci;
+    // The company's own registers: the table lives in the company's files.
+    ConsultaPreparata(QStringLiteral("SELECT SspCodice, SspDescrizione FROM TabellaSerieSemplificata LIMIT 100"), {},
+                      [&](const vk::db::Statement& s) {
+                          voci << s.value(0).toString().leftJustified(lunghezzaCodice_) + QLatin1Char('-') +
+                                      s.value(1).toString().leftJustified(lunghezzaDescrizione_);
+                      });
+    List1.clear();
+    List1.addItems(voci);
+}
+
+void GesPS::onActivate() {
+    clicPulsante_ = false;
+    inChiusura_ = false;
+    txt[1]->setText(QString::number(stato::modello.RecTestata.BolPreavviso));
+    vaiA(stato::modello.RecTestata.BolPreavviso != 0 ? 3 : 2);
+}
+
+void GesPS::vaiA(int n) {
+    campoCorrente_ = n;
+    txt[size_t(n)]->setFocus();
+}
+
+QString GesPS::dataTesto() const {
+    return txt[4]->text().trimmed() + QLatin1Char('/') + txt[5]->text().trimmed() + QLatin1Char('/') + txt[6]->text().trimmed();
+}
+
+bool GesPS::ControllaCampo(int n) {
+    stato::messaggi.CampoErrato = 0;
+    const QString d = dataTesto();
+    switch (n) {
+    case 2: {
+        stato::modello.RecTestata.BolSeriePS = txt[2]->text().trimmed();
+        auto& rs = *stato::archivi.RsSerieSemplificata;
+        rs.seek(QStringLiteral("="), {stato::modello.RecTestata.BolSeriePS});
+        if (rs.noMatch() || stato::modello.RecTestata.BolSeriePS.isEmpty()) stato::messaggi.CampoErrato = 2;
+        break;
+    }
+    case 4: if (NullNumero(txt[4]->text().trimmed()) > 31) stato::messaggi.CampoErrato = 4; break;
+    case 5: if (NullNumero(txt[5]->text().trimmed()) > 12) stato::messaggi.CampoErrato = 5; break;
+    case 6: if (d != QLatin1String("//") && !DataPSValida(d)) stato::messaggi.CampoErrato = 6; break;
+    default: break;
+    }
+    return stato::messaggi.CampoErrato == 0;
+}
+
+void GesPS::MostraErrore() {
+    const int e = stato::messaggi.CampoErrato;
+    const QString testo = e == 2   ? QStringLiteral("REGISTRO PROC. SEMPLIFICATA INESISTENTE")
+                          : e == 4 ? QStringLiteral("GIORNO ERRATO")
+                          : e == 5 ? QStringLiteral("MESE ERRATO")
+                                   : QStringLiteral("DATA ERRATA");
+    stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(testo, vk::vbCritical, QStringLiteral("VORKAN - ERRORE N. ") + QString::number(e)));
+    if (e == 6) stato::messaggi.CampoErrato = 4;
+}
+
+void GesPS::ApriElenco() {
+    if (campoCorrente_ != 2 || List1.listCount() == 0) return;
+    stato::ricerca.CodiceRicerca = txt[2]->text();
+    stato::ricerca.DescrizioneRicerca.clear();
+    clicPulsante_ = true;
+    List1.move(List1.left(), List1.top(), width() - List1.left() - 100, List1.height());
+    List1.setVisible(true);
+    List1.setFocus();
+}
+
+void GesPS::onKeyDown(int& keyCode, int shift) {
+    if (List1.visible()) {
+        if (keyCode == vbKeyF2) {
+            keyCode = 0;
+            stato::ricerca.CodiceRicerca.clear();
+            txt[2]->setFocus();
+        } else if (keyCode == vbKeyReturn) {
+            keyCode = 0;
+            List1.onDblClick();
+        }
+        return;
+    }
+    keyCode = TastiForm(keyCode, shift, *this);
+    switch (keyCode) {
+    case vbKeyHome: keyCode = 0; vaiA(2); return;
+    case vbKeyF4: keyCode = 0; ApriElenco(); return;
+    case vbKeyReturn:
+        if (campoCorrente_ == 6) {
+            keyCode = 0;
+            post([this] { tab(); });
+            return;
+        }
+        [[fallthrough]];
+    case vbKeyDown: keyCode = 0; vaiA(campoCorrente_ >= 6 ? 2 : campoCorrente_ + 1); return;
+    case vbKeyUp: keyCode = 0; vaiA(campoCorrente_ <= 2 ? 6 : campoCorrente_ - 1); return;
+    default: return;
+    }
+}
+
+void GesPS::onKeyPress(int& keyAscii) {
+    if (List1.visible()) return;
+    if (keyAscii == 13) {
+        keyAscii = 0;
+        return;
+    }
+    TextBox* t = dynamic_cast<TextBox*>(activeControl());
+    if (!t) return;
+    if (t == txt[2]) Maiuscolo(keyAscii);
+    else SoloCifre(keyAscii);
+    if (keyAscii) AvanzaSePieno(*t, keyAscii);
+}
+
+void GesPS::conferma() {
+    auto& r = stato::modello.RecTestata;
+    r.BolPreavviso = int16_t(NullNumero(txt[1]->text()));
+    r.BolSeriePS = txt[2]->text();
+    r.BolNumeroPS = int32_t(NullNumero(txt[3]->text()));
+    const auto data = LeggiTestoData(dataTesto());
+    r.BolDataPS = data ? SerialeDaData(*data) : 0;
+    r.BolDestinatarioPS = QString();
+    const QString titolo = TitoloProceduraSemplificata(stato::impostazioni.DittaCorrente, stato::modello.TipoTestata,
+                                                       stato::modello.RifModello, QDate::currentDate());
+    if (stato::finestre.Startup) stato::finestre.Startup->setCaption(titolo);
+    unload();
+}
+
+void GesPS::onUnload(bool&) { ChiudiTabSerieSemplificata(); }
+
+void MostraGesPS() {
+    GesPS f;
+    if (f.load()) f.showModal();
+}

@@ -1,0 +1,151 @@
+#include "editor/header/menu_testata.h"
+
+#include "common/date_serial.h"
+#include "common/dialogs/gestab.h"
+#include "common/suite_launcher.h"
+#include "data/stato_dati.h"
+#include "platform/core/message_box.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/form.h"
+#include "print/stampanti.h"
+
+#include <QDate>
+#include <functional>
+
+using vk::ui::Form;
+using vk::ui::MenuItem;
+
+namespace {
+
+void azzeraRicerca() {
+    stato::ricerca.CodiceRicerca.clear();
+    stato::ricerca.DescrizioneRicerca.clear();
+}
+
+void chiamata(uint8_t modo) { stato::ricerca.ModoChiamata = modo; }
+
+// Each screen not built yet has its own entry point here, to be replaced by
+// the call of the screen when it lands.
+void nonDisponibile(const QString& schermo) {
+    stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(TestoNonDisponibile(schermo), vk::vbInformation, QStringLiteral("VORKAN")));
+}
+void ApriGesCambi() { nonDisponibile(QStringLiteral("VALUTE E CAMBI")); }
+void ApriAggColli() { nonDisponibile(QStringLiteral("TIPI COLLI")); }
+void ApriAggFido() { nonDisponibile(QStringLiteral("CONTI DI DEBITO")); }
+void ApriAggUffici() { nonDisponibile(QStringLiteral("UFFICI DI ENTRATA")); }
+void ApriAggAerop() { nonDisponibile(QStringLiteral("PORTI/AEROPORTI")); }
+void ApriAggDepos() { nonDisponibile(QStringLiteral("DEPOSITI")); }
+void ApriMenzioni() { nonDisponibile(QStringLiteral("MENZIONI")); }
+void ApriAggLocalita() { nonDisponibile(QStringLiteral("LOCALITA'")); }
+void ApriAggProv() { nonDisponibile(QStringLiteral("PROVINCIE")); }
+void ApriAggNazioni() { nonDisponibile(QStringLiteral("NAZIONI")); }
+void ApriAggAutorizzEDI() { nonDisponibile(QStringLiteral("AUTORIZZAZIONI EDI")); }
+void ApriAggOperatori() { nonDisponibile(QStringLiteral("OPERATORI")); }
+void ApriAggFiliali() { nonDisponibile(QStringLiteral("FILIALI")); }
+void ApriGesTaric() { nonDisponibile(QStringLiteral("TARIFFA DOGANALE")); }
+void ApriGesRese() { nonDisponibile(QStringLiteral("RESE")); }
+void ApriGesTrib() { nonDisponibile(QStringLiteral("TRIBUTI")); }
+void ApriSceltaStampante() { nonDisponibile(QStringLiteral("SELEZIONE STAMPANTE")); }
+
+void modulo(const QString& nome, bool conFlusso) {
+    chiamata(0);
+    if (conFlusso) stato::impostazioni.ParametriModulo = QLatin1Char(' ') + stato::impostazioni.TipoFlusso;
+    AttivaModulo(nome);
+}
+
+struct Voce {
+    const char* controllo;
+    const char* titolo;
+    std::function<void()> azione;
+};
+
+void generica(const char* tabella) { ApriTabellaGenerica(QString::fromLatin1(tabella)); }
+
+}  // namespace
+
+QString TestoNonDisponibile(const QString& schermo) { return schermo + QStringLiteral(": GESTIONE NON ANCORA DISPONIBILE"); }
+
+void ApriTabellaGenerica(const QString& tabella) {
+    stato::ricerca.TabellaCorrente = tabella;
+    chiamata(71);
+    azzeraRicerca();
+    RicercaTabella();
+}
+
+void AggiungiMenuRiferimenti(Form& testata) {
+    const Voce archivi[] = {
+        {"Mu_cmb", "&A) Valute e cambi", [] {
+             chiamata(12);
+             stato::esiti.DataCambioRichiesto = SerialeDaData(QDate::currentDate());
+             ApriGesCambi();
+         }},
+        {"Mu_dich", "&B) Modelli di Bolla", [] { modulo(QStringLiteral("Quintaro"), true); }},
+        {"Mu_Colli", "&C) Tipi Colli", [] {
+             chiamata(77);
+             azzeraRicerca();
+             ApriAggColli();
+             // No field error of the header is left pending, whatever happened.
+             stato::messaggi.CampoErrato = 0;
+         }},
+        {"Mu_Fidi", "&D) Conti di debito", [] { azzeraRicerca(); ApriAggFido(); }},
+        {"Mu_uffic", "&E) Uffici di entrata", [] { chiamata(75); azzeraRicerca(); ApriAggUffici(); }},
+        {"Mu_RegPS", "&F) Registri Proc.Sempl.", [] { modulo(QStringLiteral("Fermuto"), false); }},
+        {"Mu_Porti", "&G) Porti/Aeroporti", [] { azzeraRicerca(); ApriAggAerop(); }},
+        {"Mu_Dep", "&H) Depositi", [] { azzeraRicerca(); ApriAggDepos(); }},
+        {"Mu_Menz", "&J) Menzioni", [] { chiamata(75); azzeraRicerca(); ApriMenzioni(); }},
+        {"Mu_Local", "&L) Località", [] { chiamata(75); ApriAggLocalita(); }},
+        {"Mu_Provincie", "&M) Provincie", [] { chiamata(75); azzeraRicerca(); ApriAggProv(); }},
+        {"Mu_naz", "&N) Nazioni", [] { chiamata(75); ApriAggNazioni(); }},
+        {"Mu_CliOpe", "&O) Anagrafi", [] { modulo(QStringLiteral("Clienti"), true); }},
+        {"Mu_autoriz", "&Q) Autorizzazioni EDI", [] { chiamata(72); azzeraRicerca(); ApriAggAutorizzEDI(); }},
+        {"Mu_Oper", "&R) Operatori", [] { chiamata(75); azzeraRicerca(); ApriAggOperatori(); }},
+        {"Mu_Filiali", "&S) Filiali", [] { chiamata(75); azzeraRicerca(); ApriAggFiliali(); }},
+    };
+    const Voce tabelle[] = {
+        {"Mu_Tdog", "&A) Dogane", [] { generica("DOGANE"); }},
+        {"Mu_Ttar", "&B) Tariffa Doganale", [] {
+             chiamata(74);
+             azzeraRicerca();
+             stato::ricerca.RicercaDaF4 = true;
+             ApriGesTaric();
+             stato::ricerca.RicercaDaF4 = false;
+         }},
+        {"Mu_Tdich", "&C) Dichiarazioni", [] { generica("DICHIARAZIONI"); }},
+        {"Mu_Tformu", "&D) Formulari", [] { generica("FORMULARI"); }},
+        {"Mu_Ttransito", "&E) Tipi Transito", [] { generica("TIPITRANSITO"); }},
+        {"Mu_Trese", "&F) Rese", [] { ApriGesRese(); }},
+        {"Mu_Tregimi", "&G) Regimi", [] { generica("REGIMI"); }},
+        {"Mu_Tmezzi", "&H) Tipo Mezzo", [] { generica("TIPIMEZZO"); }},
+        {"Mu_Toperaz", "&L) Tipi Operazioni", [] { generica("TIPIOPERAZIONI"); }},
+        {"Mu_Ttransaz", "&M) Transazioni", [] { generica("TRANSAZIONI"); }},
+        {"Mu_Teson", "&N) Esoneri", [] { generica("ESONERI"); }},
+        {"Mu_Tprefe", "&P) Preferenze", [] { generica("PREFERENZE"); }},
+        {"Mu_Ttribu", "&Q) Tributi", [] { ApriGesTrib(); }},
+        {"Mu_Tpagam", "&R) Tipi Pagamento", [] { generica("TIPIPAGAMENTO"); }},
+    };
+    const Voce stampanti[] = {
+        {"Mu_stmp", "&Seleziona Stampante", [] {
+             stato::stampa.TitoloStampa = QStringLiteral("STAMPANTI");
+             chiamata(83);
+             ApriSceltaStampante();
+         }},
+        {"Mu_abbprt", "&Abbina Stampanti", [] {
+             chiamata(85);
+             // The association form reads its table afresh.
+             stato::archivi.RsStampantiAperto = false;
+             Stampanti f;
+             f.showModal();
+         }},
+    };
+    MenuItem& base = testata.addMenu(QStringLiteral("mubase"), QStringLiteral("BASE"));
+    auto gruppo = [&](const char* nome, const char* titolo, const auto& voci) {
+        MenuItem& m = testata.addMenu(QString::fromLatin1(nome), QString::fromUtf8(titolo), &base);
+        for (const Voce& v : voci) {
+            MenuItem& item = testata.addMenu(QString::fromLatin1(v.controllo), QString::fromUtf8(v.titolo), &m);
+            item.onClick = v.azione;
+        }
+    };
+    gruppo("Mu_Archivi", "&Archivi", archivi);
+    gruppo("Mu_tabelle", "&Tabelle", tabelle);
+    gruppo("Mu_stampanti", "&Stampanti", stampanti);
+}

@@ -1,0 +1,138 @@
+// The header's reference-data menu on a bare form: its 32 entries in order,
+// the generic look-up it opens on each coded table, the sibling modules it
+// starts with their parameters, the printer association, and the clear
+// message of the screens still to come.
+#include "common/settings_file.h"
+#include "data/stato_dati.h"
+#include "editor/header/menu_testata.h"
+#include "platform/ui/controls.h"
+#include "tests/data/company_fixture.h"
+#include "tests/support/checked_operator.h"
+
+#include <QFile>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace vk::ui;
+
+namespace {
+
+class HeaderMenu : public ::testing::Test {
+protected:
+    void SetUp() override {
+        company.folder().write("VorkanIm.ini", "[BASE]\nDITTA=DEMO\n");
+        stato::impostazioni.FileIni = company.folder().file("VorkanIm.ini");
+        AggiungiMenuRiferimenti(testata);
+    }
+    MenuItem& voce(const char* nome) { return *testata.find<MenuItem>(QString::fromLatin1(nome)); }
+    // A module that logs its arguments and ends.
+    QString modulo(const QString& nome) {
+        company.folder().write(nome, "#!/bin/sh\necho \"$#|$*\" >> \"$0.log\"\n");
+        const QString percorso = company.folder().file(nome);
+        QFile::setPermissions(percorso, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ScriviIni(stato::impostazioni.FileIni, QStringLiteral("APPLICATIVI"), nome, percorso);
+        return percorso + QStringLiteral(".log");
+    }
+    static QString letto(const QString& file) {
+        for (int i = 0; i < 250; ++i) {
+            QFile f(file);
+            if (f.open(QIODevice::ReadOnly)) {
+                const QString t = QString::fromLocal8Bit(f.readAll()).trimmed();
+                if (!t.isEmpty()) return t;
+            }
+            QThread::msleep(20);
+        }
+        return QString();
+    }
+    vk::test::CompanyFixture company;
+    Form testata{QStringLiteral("FimTesta")};
+};
+
+TEST_F(HeaderMenu, OffersEveryEntryInItsGroupAndOrder) {
+    MenuItem& base = voce("mubase");
+    EXPECT_EQ(base.caption(), QStringLiteral("BASE"));
+    ASSERT_EQ(base.items().size(), 3u);
+    QStringList gruppi;
+    QList<QStringList> voci;
+    for (MenuItem* g : base.items()) {
+        gruppi << g->caption();
+        QStringList v;
+        for (MenuItem* i : g->items()) v << i->caption();
+        voci << v;
+    }
+    EXPECT_EQ(gruppi, (QStringList{"&Archivi", "&Tabelle", "&Stampanti"}));
+    EXPECT_EQ(voci[0].size(), 16);
+    EXPECT_EQ(voci[0].first(), QStringLiteral("&A) Valute e cambi"));
+    EXPECT_EQ(voci[0][9], QStringLiteral("&L) Località"));
+    EXPECT_EQ(voci[0].last(), QStringLiteral("&S) Filiali"));
+    EXPECT_EQ(voci[1].size(), 14);
+    EXPECT_EQ(voci[1][1], QStringLiteral("&B) Tariffa Doganale"));
+    EXPECT_EQ(voci[1].last(), QStringLiteral("&R) Tipi Pagamento"));
+    EXPECT_EQ(voci[2], (QStringList{"&Seleziona Stampante", "&Abbina Stampanti"}));
+}
+
+TEST_F(HeaderMenu, AGenericEntryOpensTheLookUpOnItsTableWithAnEmptySearchEachTime) {
+    company.sql("INSERT INTO REGIMI (CODICE, Descrizione) VALUES ('40', 'IMMISSIONE IN LIBERA PRATICA')");
+    CheckedOperator op;
+    for (int volta = 0; volta < 2; ++volta) {
+        stato::ricerca.CodiceRicerca = QStringLiteral("VECCHIO");
+        stato::ricerca.ModoChiamata = '!';
+        op.onShow(QStringLiteral("GesTab"), [](FormDriver& d) {
+            EXPECT_EQ(stato::ricerca.TabellaCorrente, QStringLiteral("REGIMI"));
+            EXPECT_EQ(stato::ricerca.ModoChiamata, 71);
+            EXPECT_EQ(d.get<ListBox>(QStringLiteral("Lista")).listCount(), 1);
+            EXPECT_EQ(d.get<TextBox>(QStringLiteral("CodTab")).text().trimmed(), QString());
+            d.click("cmdRt", 2);
+        });
+        testata.clickMenu(voce("Mu_Tregimi"));
+        op.check();
+    }
+}
+
+TEST_F(HeaderMenu, ATableThatCannotBeOpenedIsReportedAndNoLookUpShows) {
+    company.sql("DROP TABLE ESONERI");
+    CheckedOperator op;
+    op.expectBox(QString(), vk::vbCancel, QStringLiteral("ERRORE IN APERTURA TABELLA ESONERI"));
+    testata.clickMenu(voce("Mu_Teson"));
+}
+
+TEST_F(HeaderMenu, ScreensStillToComeSayItAndLeaveNoFieldError) {
+    CheckedOperator op;
+    stato::messaggi.CampoErrato = 5;
+    op.expectBox(QStringLiteral("TIPI COLLI: GESTIONE NON ANCORA DISPONIBILE"));
+    testata.clickMenu(voce("Mu_Colli"));
+    EXPECT_EQ(stato::messaggi.CampoErrato, 0);
+    EXPECT_EQ(stato::ricerca.ModoChiamata, 77);
+    op.expectBox(QStringLiteral("TARIFFA DOGANALE: GESTIONE NON ANCORA DISPONIBILE"));
+    testata.clickMenu(voce("Mu_Ttar"));
+    EXPECT_FALSE(stato::ricerca.RicercaDaF4);
+}
+
+TEST_F(HeaderMenu, SiblingModulesStartWithTheFlowOrWithNoParameters) {
+    const QString quintaro = modulo(QStringLiteral("Quintaro"));
+    const QString clienti = modulo(QStringLiteral("Clienti"));
+    const QString fermuto = modulo(QStringLiteral("Fermuto"));
+    CheckedOperator op;
+    stato::impostazioni.TipoFlusso = QStringLiteral("E");
+    testata.clickMenu(voce("Mu_dich"));
+    EXPECT_EQ(letto(quintaro), QStringLiteral("1|E"));
+    stato::impostazioni.TipoFlusso = QStringLiteral("I");
+    testata.clickMenu(voce("Mu_CliOpe"));
+    EXPECT_EQ(letto(clienti), QStringLiteral("1|I"));
+    stato::impostazioni.ParametriModulo.clear();
+    testata.clickMenu(voce("Mu_RegPS"));
+    EXPECT_EQ(letto(fermuto), QStringLiteral("0|"));
+    EXPECT_EQ(stato::ricerca.ModoChiamata, 0);
+}
+
+TEST_F(HeaderMenu, PrinterAssociationOpensAfresh) {
+    CheckedOperator op;
+    stato::archivi.RsStampantiAperto = true;
+    op.onShow(QStringLiteral("Stampanti"), [](FormDriver& d) {
+        EXPECT_EQ(stato::ricerca.ModoChiamata, 85);
+        d.click("cmds_NO");
+    });
+    testata.clickMenu(voce("Mu_abbprt"));
+}
+
+}  // namespace
