@@ -2,6 +2,12 @@
 
 #include "editor/articles/fimcorpo.h"
 #include "search/insclie.h"
+#include "editor/header/fimpiede.h"
+#include "editor/header/gescoint.h"
+#include "editor/header/gescoint8.h"
+#include "editor/header/gesps.h"
+#include "editor/header/menu_testata.h"
+#include "print/printbol.h"
 
 #include "common/dialogs/colorbk.h"
 #include "common/dialogs/fsalta.h"
@@ -128,6 +134,7 @@ DialoghiControlli FimTesta::dialoghi() {
     };
     dc.cercaContoDebito = [](const QString& codice) { return CercaContoDebito(codice.trimmed()); };
     dc.colonneNolo = [this](const QString& schema) { DisponiColonneNolo(schema); };
+    dc.proceduraSemplificata = [] { MostraGesPS(); };
     // A party not found: the quick client entry, given the identifier (1) or the name.
     dc.inserisciCliente = [this](int tipoAnagrafica) { return InserisciAnagrafica(tipoAnagrafica, stato_.CampoInVerifica); };
     return dc;
@@ -262,8 +269,10 @@ void FimTesta::onLoad() {
     stato::modello.RecTestata.BolRiq29C.clear();
     cmbTRap.clear();
     cmbTRap.addItems({QStringLiteral("1 Esportat."), QStringLiteral("2 Diretta"), QStringLiteral("3 Indiretta")});
+    stato::piede.StampaRichiesta = false;
     CaricaModello();
     if (stato::messaggi.CampoErrato > 0) return;
+    AggiungiMenuRiferimenti(*this);
     move(0, 0);
     StatusBar1.setPanelText(1, kSuggerimento);
 }
@@ -325,8 +334,9 @@ void FimTesta::onActivate() {
 }
 
 void FimTesta::onUnload(bool&) {
-    // The article form that TESTATA left hidden goes with the model.
+    // The article and footer forms left hidden go with the model.
     ChiudiFimCorpo();
+    ChiudiFimPiede();
     // Every way out that is not CONFERMA or USCITA (the close box, the
     // forced exit) leaves the model as USCITA would: a new model that was
     // never confirmed goes with all its rows, and the model is released.
@@ -595,8 +605,16 @@ void FimTesta::RicercaCampo() {
     case 1: cliente(1, QString(), campo(2).text().trimmed(), 1); break;
     case 7: {
         const QString codice = campo(7).text().trimmed();
-        // "7", "8" and "9" name the co-holder pop-up, not built into this form yet.
-        if (codice == QLatin1String("7") || codice == QLatin1String("8") || codice == QLatin1String("9")) break;
+        // "7" and "9" name the co-holder pop-up, "8" the groupage one.
+        if (codice == QLatin1String("8")) {
+            MostraGesCoint8(&campi_);
+            stato::modello.RecTestata.BolCFPI2 = stato::impostazioni.Spazio;
+            break;
+        }
+        if (codice == QLatin1String("7") || codice == QLatin1String("9")) {
+            MostraGesCoint(&campi_, codice, [] { return InserisciAnagrafica(9, 1); });
+            break;
+        }
         bool numerico = false;
         codice.toLongLong(&numerico);
         cliente(7, codice, QString(), numerico ? 1 : 2);
@@ -705,8 +723,16 @@ void FimTesta::ApriArticoli() {
 }
 
 void FimTesta::ApriPiede() {
-    vk::MsgBox(QStringLiteral("EDITOR DEL PIEDE NON ANCORA DISPONIBILE"), vk::vbOKOnly);
+    CampiInTestata();
+    MostraFimPiede(this);
+    for (int i = 0; i < 4; ++i) CmdT[size_t(i)]->setVisible(true);
     RicercaInCorso = 0;
+    // The footer's CONFERMA (or STAMPA) confirms the whole model.
+    if (stato::piede.PiedeConfermato) {
+        stato::piede.PiedeConfermato = false;
+        Conferma();
+        return;
+    }
     FuocoCampoCorrente();
 }
 
@@ -732,6 +758,11 @@ void FimTesta::Conferma() {
     modelloSalvato_ = true;
     RilasciaModello();
     aperto_ = false;
+    // The footer asked for printing: the print dialog runs on the saved model.
+    if (stato::piede.StampaRichiesta) {
+        stato::piede.StampaRichiesta = false;
+        MostraPrintBol();
+    }
     chiudi();
 }
 
@@ -751,8 +782,7 @@ void FimTesta::Uscita() {
 }
 
 void FimTesta::ApriProceduraSemplificata() {
-    // The simplified-procedure dialog is not part of this form yet: the
-    // field and the labels are shown again from the record.
+    MostraGesPS();
     GiaAttivata = false;
     campi_.imposta(67, stato::modello.RecTestata.BolDFS);
     MostraDatiPS();

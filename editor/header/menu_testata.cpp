@@ -1,5 +1,8 @@
 #include "editor/header/menu_testata.h"
 
+#include "reference/accounts/aggfiliali.h"
+#include "reference/geography/aggprov.h"
+
 #include "common/date_serial.h"
 #include "common/dialogs/gestab.h"
 #include "common/suite_launcher.h"
@@ -37,11 +40,11 @@ void ApriAggAerop() { nonDisponibile(QStringLiteral("PORTI/AEROPORTI")); }
 void ApriAggDepos() { nonDisponibile(QStringLiteral("DEPOSITI")); }
 void ApriMenzioni() { nonDisponibile(QStringLiteral("MENZIONI")); }
 void ApriAggLocalita() { nonDisponibile(QStringLiteral("LOCALITA'")); }
-void ApriAggProv() { nonDisponibile(QStringLiteral("PROVINCIE")); }
+void ApriAggProv() { MostraAggProv(); }
 void ApriAggNazioni() { nonDisponibile(QStringLiteral("NAZIONI")); }
 void ApriAggAutorizzEDI() { nonDisponibile(QStringLiteral("AUTORIZZAZIONI EDI")); }
 void ApriAggOperatori() { nonDisponibile(QStringLiteral("OPERATORI")); }
-void ApriAggFiliali() { nonDisponibile(QStringLiteral("FILIALI")); }
+void ApriAggFiliali() { MostraAggFiliali(); }
 void ApriGesTaric() { nonDisponibile(QStringLiteral("TARIFFA DOGANALE")); }
 void ApriGesRese() { nonDisponibile(QStringLiteral("RESE")); }
 void ApriGesTrib() { nonDisponibile(QStringLiteral("TRIBUTI")); }

@@ -205,8 +205,14 @@ TEST(FimTestaApertura, AnExistingModelOpensWithItsValuesAndACancelledLookUpKeeps
         });
         t.click(*form.CmdT[0]);
         EXPECT_TRUE(articoli);
-        c.op.expectBox("EDITOR DEL PIEDE NON ANCORA DISPONIBILE");
+        // PIEDE opens the footer editor and comes back to the header.
+        bool piede = false;
+        c.op.onShow("FimPiede", [&](FormDriver& p) {
+            piede = true;
+            p.form().hide();
+        });
         t.click(*form.CmdT[1]);
+        EXPECT_TRUE(piede);
         EXPECT_TRUE(form.isLoaded());
         // Leaving an existing model keeps its rows.
         c.esci(t, form);
