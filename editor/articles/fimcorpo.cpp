@@ -1,5 +1,8 @@
 #include "editor/articles/fimcorpo.h"
 
+#include "editor/articles/gescolli.h"
+#include "editor/articles/gesprall.h"
+
 #include "common/dialogs/colorbk.h"
 #include "common/dialogs/fsalta.h"
 #include "common/dialogs/gestab.h"
@@ -494,7 +497,11 @@ void FimCorpo::MostraColli() {
     if (ColliMostrati) return;
     ColliMostrati = true;
     ColliInCorso = true;
-    nonDisponibile(QStringLiteral("GESTIONE COLLI"));
+    stato::ricerca.SaltaAttivazione = true;
+    MostraGesColli(this);
+    stato::ricerca.SaltaAttivazione = false;
+    // The packages line of box 31 as the pop-up wrote it.
+    motore_.showField(6);
     ColliInCorso = false;
 }
 
@@ -1087,7 +1094,15 @@ void FimCorpo::RicercaCampo() {
     const vk::fields::Field* f = motore_.row(n);
     if (!f || !f->lookup.any()) return;
     if (n == 1) return nonDisponibile(QStringLiteral("RICERCA TARIC"));
-    if (n == 27 || n == 28) return nonDisponibile(QStringLiteral("PRECEDENTE ALLIBRAMENTO"));
+    if (n == 27 || n == 28) {
+        stato::ricerca.SaltaAttivazione = true;
+        MostraGesPrAll(this, n);
+        stato::ricerca.SaltaAttivazione = false;
+        motore_.showField(27);
+        motore_.showField(28);
+        RigaRegimePrecedente();
+        return;
+    }
     PulsantePremuto = true;
     stato::ricerca.TabellaCorrente = f->lookup.table;
     stato::ricerca.CodiceRicerca = txt(n).text().trimmed();

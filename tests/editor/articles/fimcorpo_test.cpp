@@ -331,8 +331,13 @@ TEST_F(ArticleForm, KeysF12EscCtrlRAndF4) {
         d.focus("txt", 21).press(vbKeyF4);
         EXPECT_EQ(d.focusedName(), QStringLiteral("txt(21)"));
         // A letter in box 40 asks for its pop-up instead of typing.
-        op_.expectBox("PRECEDENTE ALLIBRAMENTO NON ANCORA DISPONIBILE");
+        bool precedente = false;
+        op_.onShow("GesPrAll", [&](FormDriver& p) {
+            precedente = true;
+            p.form().unload();
+        });
         d.focus("txt", 27).press(vbKeyA);
+        EXPECT_TRUE(precedente);
         EXPECT_EQ(testo(d, 27), QString());
         d.click("CmdA", 9);
     });
@@ -432,9 +437,14 @@ TEST_F(ArticleForm, TransferDefaultsCfLineAndCompressedLines) {
         // An emptied compressed line is stored blank, without its mark. The
         // packages line of an article without packages opens the packages
         // pop-up once.
-        op_.expectBox("GESTIONE COLLI NON ANCORA DISPONIBILE");
+        bool colli = false;
+        op_.onShow("GesColli", [&](FormDriver& p) {
+            colli = true;
+            p.form().unload();
+        });
         scrivi(d, 6, "");
         d.click("CmdA", 8);
+        EXPECT_TRUE(colli);
     });
     auto rs = stato::archivi.DbModelli.openSnapshot(
         QStringLiteral("SELECT Bol31Descrizione1 AS a, Bol31Descrizione2 AS b, BolCoDiceMS AS c FROM ModelloArticoli"), {});
