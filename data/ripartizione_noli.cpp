@@ -49,12 +49,38 @@ void RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente) {
         return;
     }
     const int articoli = stato::modello.StatoArticoli.NumeroArticoli;
+    const int32_t modello = stato::modello.RifModello;
+
+    // The rate of each part's currency is asked once for the whole model, so
+    // that a missing rate brings the rates form up once, not once per article;
+    // and only when there is an article row to write it into, so that a
+    // model without articles never brings the form up at all. Then every row
+    // is read and written in one transaction: all change or none, and the
+    // reads cost no lock of their own. The rates form never opens inside it.
+    std::array<double, 3> cambi{};
+    bool inTransazione = false;
+    try {
+        rs->seek(QStringLiteral(">="), {modello, 1});
+        if (!rs->noMatch() && numero(*rs, QStringLiteral("BolBaseRif")) == modello &&
+            numero(*rs, QStringLiteral("Bol32Articolo")) <= articoli) {
+            for (int p = 0; p < 3; ++p) {
+                try {
+                    cambi[size_t(p)] = CambioDoganale(t.MoneteNolo[p + 1]);
+                } catch (const vk::db::DbError&) {
+                    cambi[size_t(p)] = 0;
+                }
+            }
+            stato::archivi.WsModelli().beginTrans();
+            inTransazione = true;
+        }
+    } catch (const vk::db::DbError&) {
+    }
 
     double lordo = 0, netto = 0;
     std::vector<NoloArticolo> articoliTrovati;
     for (int n = 1; n <= articoli; ++n) {
         try {
-            rs->seek(QStringLiteral("="), {stato::modello.RifModello, n});
+            rs->seek(QStringLiteral("="), {modello, n});
             if (rs->noMatch()) continue;
             const bool suForm = corrente && corrente->Numero == n;
             NoloArticolo a;
@@ -79,43 +105,16 @@ void RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente) {
     }
     t.BolTNLordo = lordo;
     t.BolTNNetto = netto;
+    if (!inTransazione) {
+        rs->close();
+        return;
+    }
     const auto quote = QuoteNoli(articoliTrovati, articoli, lordo, {t.ImportiNolo[1], t.ImportiNolo[2], t.ImportiNolo[3]});
 
-    // The rate of each part's currency is asked once for the whole model, so
-    // that a missing rate brings the rates form up once, not once per article;
-    // and only when there is an article row to write it into, so that a
-    // model without articles never brings the form up at all.
-    std::array<double, 3> cambi{};
-    bool cambiLetti = false;
-    auto leggiCambi = [&] {
-        if (cambiLetti) return;
-        cambiLetti = true;
-        for (int p = 0; p < 3; ++p) {
-            try {
-                cambi[p] = CambioDoganale(t.MoneteNolo[p + 1]);
-            } catch (const vk::db::DbError&) {
-                cambi[p] = 0;
-            }
-        }
-    };
-
-    if (articoliTrovati.empty()) {
-        rs->close();
-        return;
-    }
-    // Every row changes or none: the writes run in one transaction, begun
-    // once the rates are known, so that the rates form never opens inside it.
-    leggiCambi();
     bool fallita = false;
-    try {
-        stato::archivi.WsModelli().beginTrans();
-    } catch (const vk::db::DbError&) {
-        rs->close();
-        return;
-    }
     for (size_t i = 0; i < articoliTrovati.size() && !fallita; ++i) {
         try {
-            rs->seek(QStringLiteral("="), {stato::modello.RifModello, articoliTrovati[i].Numero});
+            rs->seek(QStringLiteral("="), {modello, articoliTrovati[i].Numero});
             if (rs->noMatch()) continue;
             rs->edit();
             colonne::Scrittura scrivi(*rs, colonne::Scrittura::Modo::FermatiAlPrimoErrore);
