@@ -1,5 +1,6 @@
 #include "editor/articles/fimcorpo.h"
 
+#include "common/messaggio_forzatura.h"
 #include "editor/articles/gescolli.h"
 #include "editor/articles/gesprall.h"
 
@@ -95,15 +96,6 @@ QString messaggioErrore(int codice, int riga, const QString& testo) {
     if (codice >= 49 && codice <= 94 && (codice - 49) % 5 == 0)
         return QStringLiteral("riga %1 - MODO DI PAGAMENTO  '%2'  ERRATO").arg(riga).arg(testo);
     return QString();
-}
-
-// The error box text: the message centred over a 60-character rule, then the
-// forcing question. The centring rounds halves to even, as the system does.
-QString testoErrore(const QString& messaggio) {
-    const double meta = (60.0 - double(messaggio.trimmed().size())) / 2.0;
-    const int blanks = std::max(0, int(std::nearbyint(meta)));
-    return QString(blanks, QLatin1Char(' ')) + messaggio + QLatin1Char('\n') + QString(60, QLatin1Char('_')) +
-           QStringLiteral("\n\n") + QString(27, QLatin1Char(' ')) + QStringLiteral("FORZATURA DELL'ERRORE?");
 }
 
 // True when the code is refused by its table (a blank code is accepted).
@@ -1003,8 +995,8 @@ void FimCorpo::MostraErroreArticolo() {
     auto& m = stato::messaggi;
     if (m.CodiceErrore == 0) m.CodiceErrore = m.CampoErrato;
     const QString testo = m.CampoErrato > 0 && motore_.has(m.CampoErrato) ? txt(m.CampoErrato).text() : QString();
-    m.TestoMessaggio = testoErrore(messaggioErrore(m.CodiceErrore, RigaTributo, testo));
-    m.RispostaMsg = int16_t(vk::MsgBox(m.TestoMessaggio, vk::vbYesNo | vk::vbCritical, QStringLiteral("VORKAN - ERRORE (%1)").arg(m.CodiceErrore)));
+    m.TestoMessaggio = TestoForzatura(messaggioErrore(m.CodiceErrore, RigaTributo, testo));
+    m.RispostaMsg = int16_t(vk::MsgBox(m.TestoMessaggio, vk::vbYesNo | vk::vbCritical, TitoloErroreModello(m.CodiceErrore)));
     m.CodiceErrore = 0;
 }
 

@@ -486,7 +486,7 @@ int16_t ControlliTestata::VerificaConForzatura() {
             continue;
         }
         stato::messaggi.TestoMessaggio = TestoForzatura(TestoErrore(codice));
-        if (d_.forza(codice, TitoloErroreTestata(codice), stato::messaggi.TestoMessaggio)) {
+        if (d_.forza(codice, TitoloErroreModello(codice), stato::messaggi.TestoMessaggio)) {
             campoErrato = CampoForzato(codice);
             prossimo = campoErrato + 101;
         } else {

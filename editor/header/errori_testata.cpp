@@ -72,7 +72,6 @@ QString TestoErroreTestata(int16_t codice, const DatiMessaggiTestata& dati) {
     return it == testi().end() ? QString() : QString::fromUtf8(it->second);
 }
 
-QString TitoloErroreTestata(int16_t codice) { return TitoloErroreModello(codice); }
 
 int16_t CampoForzato(int16_t codice) {
     switch (codice) {

@@ -25,8 +25,6 @@ QString TestoErroreTestata(int16_t codice, const DatiMessaggiTestata& dati);
 // blank nor "S".
 QString ElencoTipiOperazione(const QString& campo34, const std::array<QString, 10>& tipi);
 
-// "VORKAN - ERRORE (" code ")".
-QString TitoloErroreTestata(int16_t codice);
 
 // The field that a code names: the field to correct after No. Codes 92 to 95
 // name the field they belong to (22, 53, 66, 66), 71 names the day, 69.

@@ -473,7 +473,7 @@ bool FimTesta::uscita(int n) {
         // checks the field again and lets the operator force it or not.
         if (stato::impostazioni.ModoControlli == QLatin1String("B")) return true;
         const bool forzato = vk::MsgBox(TestoForzatura(esito.messaggio), vk::vbYesNo | vk::vbCritical,
-                                        TitoloErroreTestata(esito.errore())) == vk::vbYes;
+                                        TitoloErroreModello(esito.errore())) == vk::vbYes;
         return forzato;
     }
     auto& t = stato::modello.RecTestata;

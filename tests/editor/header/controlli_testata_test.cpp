@@ -73,7 +73,7 @@ TEST(HeaderErrors, TextsTitlesAndTheFieldEachAnswerGoesTo) {
     EXPECT_EQ(TestoForzatura(TestoErroreTestata(95, dati)), QString(18, ' ') + "CONTO DI DEBITO SCADUTO" + coda);
     EXPECT_EQ(TestoForzatura(TestoErroreTestata(39, dati)),
               QStringLiteral("INDICARE IL NUMERO DEGLI ARTICOLI\nValori ammessi: da 1 a 40") + coda);
-    EXPECT_EQ(TitoloErroreTestata(71), QStringLiteral("VORKAN - ERRORE (71)"));
+    EXPECT_EQ(TitoloErroreModello(71), QStringLiteral("VORKAN - ERRORE (71)"));
 
     struct Caso {
         int codice, correggere, forzato;
@@ -358,7 +358,7 @@ TEST(HeaderValidation, TheConfirmationPassWithForcedErrors) {
             if (passo >= c.copione.size()) return false;
             const Passo p = c.copione[passo++];
             EXPECT_EQ(codice, p.codice);
-            EXPECT_EQ(titolo, TitoloErroreTestata(int16_t(p.codice)));
+            EXPECT_EQ(titolo, TitoloErroreModello(int16_t(p.codice)));
             EXPECT_TRUE(testo.endsWith(QStringLiteral("FORZATURA DELL'ERRORE?")));
             return p.forza;
         };
