@@ -302,8 +302,12 @@ void FimPiede::onKeyDown(int& keyCode, int shift) {
     }
     if (keyCode == vbKeyB && (shift & vbShiftMask) && (shift & vbCtrlMask)) {
         keyCode = 0;
+        // The colour goes on the form and into the settings; the footer's
+        // activation when the pop-up closes must not reload the fields.
         stato::ricerca.SaltaAttivazione = true;
-        ScegliColore(*this);
+        ColorBk colore;
+        colore.NomeMaschera = this;
+        colore.showModal();
         stato::ricerca.SaltaAttivazione = false;
         motore_.focusCurrent();
         return;

@@ -94,6 +94,14 @@ FimTesta::FimTesta() : Form(QStringLiteral("FimTesta")) {
         CmdT[size_t(i)]->setCausesValidation(i == 0);
     }
     chk407.setCausesValidation(false);
+    // Pressing the button with the mouse leaves the field unchecked; the
+    // menu's screens are modal and the header is where it was afterwards.
+    cmdMenu.onMouseDown = [this](int, int, int, int) { RicercaInCorso = 9; };
+    cmdMenu.onClick = [this] {
+        MostraMenuRiferimenti(*this, cmdMenu);
+        RicercaInCorso = 0;
+        if (isLoaded()) FuocoCampoCorrente();
+    };
     Lbl(34).onClick = [this] { chk407.setValue(chk407.value() ? 0 : 1); };
 }
 
@@ -223,6 +231,7 @@ void FimTesta::disponi() {
     for (size_t i = 0; i < comandi.size(); ++i)
         CmdT[i]->setCaption(QString::fromUtf8(comandi[i])).move(D, top(1) + int(i) * 540, 2300, 450);
 
+    cmdMenu.setCaption(QStringLiteral("&MENU'")).move(D, top(19) + 120, 2300, 450);
     add<Label>(QStringLiteral("LbBolla")).setCaption(QStringLiteral("Bolla:")).setFont(kGrassetto).move(D, top(11), 800, d::kRiga);
     LbTxt[0]->setFont(kGrassetto).move(D + 850, top(11), 1400, d::kRiga);
     Frame1.setCaption(QStringLiteral("P.S.")).move(D, top(12), 2300, 7 * d::kRiga);
@@ -482,8 +491,19 @@ bool FimTesta::uscita(int n) {
     case 7:
     case 8:
         if (!testo.isEmpty() && t.BolSpKdest == 0) stato_.DestinatarioDigitato = true;
-        // The co-holder and groupage pop-ups of "7", "8" and "9" are not part of this form yet.
-        if (n == 7 && testo != QLatin1String("7") && testo != QLatin1String("8") && testo != QLatin1String("9")) {
+        if (n != 7) break;
+        // "7" and "9" name the co-holders, "8" a groupage service: their
+        // pop-ups complete the box; any other consignee has no co-holders.
+        if (testo == QLatin1String("7") || testo == QLatin1String("9")) {
+            RicercaInCorso = 9;
+            MostraGesCoint(&campi_, testo, [] { return InserisciAnagrafica(9, 1); }, 130, std::max(0, campo(2).top() - 370));
+            RicercaInCorso = 0;
+        } else if (testo == QLatin1String("8")) {
+            RicercaInCorso = 9;
+            MostraGesCoint8(&campi_, 80, std::max(0, campo(3).top() - 20));
+            RicercaInCorso = 0;
+            t.BolCFPI2 = stato::impostazioni.Spazio;
+        } else {
             t.BolCFPI1 = stato::impostazioni.Spazio;
             t.BolCFPI2 = stato::impostazioni.Spazio;
         }
@@ -607,12 +627,12 @@ void FimTesta::RicercaCampo() {
         const QString codice = campo(7).text().trimmed();
         // "7" and "9" name the co-holder pop-up, "8" the groupage one.
         if (codice == QLatin1String("8")) {
-            MostraGesCoint8(&campi_);
+            MostraGesCoint8(&campi_, 80, std::max(0, campo(3).top() - 20));
             stato::modello.RecTestata.BolCFPI2 = stato::impostazioni.Spazio;
             break;
         }
         if (codice == QLatin1String("7") || codice == QLatin1String("9")) {
-            MostraGesCoint(&campi_, codice, [] { return InserisciAnagrafica(9, 1); });
+            MostraGesCoint(&campi_, codice, [] { return InserisciAnagrafica(9, 1); }, 130, std::max(0, campo(2).top() - 370));
             break;
         }
         bool numerico = false;

@@ -56,6 +56,8 @@ public:
 
     // ARTICOLI, PIEDE, CONFERMA, USCITA, PROC.SEMPL.
     std::array<vk::ui::CommandButton*, 5> CmdT{};
+    // Pops up the reference-data menu.
+    vk::ui::CommandButton& cmdMenu = add<vk::ui::CommandButton>(QStringLiteral("cmdMenu"));
     vk::ui::StatusBar& StatusBar1 = add<vk::ui::StatusBar>(QStringLiteral("StatusBar1"));
 
 protected:

@@ -203,7 +203,8 @@ void GesCoint::conferma() {
     unload();
 }
 
-void MostraGesCoint(CampiTestata* testata, const QString& codice, GesCoint::InserisciCliente inserisci) {
+void MostraGesCoint(CampiTestata* testata, const QString& codice, GesCoint::InserisciCliente inserisci, int left, int top) {
     GesCoint f(testata, codice, std::move(inserisci));
+    if (left >= 0 && top >= 0) f.move(left, top);
     f.showModal();
 }

@@ -49,4 +49,6 @@ private:
 
 // Shows the co-holder pop-up for the code of header field 7 ("7" or "9");
 // `testata` is the header form's fields (nullptr: the record only).
-void MostraGesCoint(CampiTestata* testata, const QString& codice, GesCoint::InserisciCliente inserisci = {});
+// Its top-left corner goes at (left, top) twips when given.
+void MostraGesCoint(CampiTestata* testata, const QString& codice, GesCoint::InserisciCliente inserisci = {},
+                    int left = -1, int top = -1);

@@ -2,12 +2,23 @@
 
 #include "common/check_characters.h"
 #include "common/dialogs/key_handling.h"
+#include "data/ricerca_clienti.h"
 #include "data/stato_dati.h"
 #include "platform/core/message_box.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/screen.h"
+#include "search/cercacli.h"
+#include "search/insclie.h"
 
 using namespace vk::ui;
+
+namespace {
+
+constexpr int kCampoNormale = rgb(255, 255, 244);
+// The groupage consignor is the sender of box 2: it is entered as one.
+constexpr int kAnagraficaSpeditore = 1;
+
+}  // namespace
 
 GesCoint8::GesCoint8(CampiTestata* testata) : Form(QStringLiteral("GesCoint8")), testata_(testata) {
     setCaption(QStringLiteral("SERVIZIO A GROUPAGE"));
@@ -20,42 +31,48 @@ GesCoint8::GesCoint8(CampiTestata* testata) : Form(QStringLiteral("GesCoint8")),
         txt[size_t(i)] = &t;
         t.setFont(Font{QStringLiteral("Courier New"), 11.25});
         t.setMaxLength(i == 1 ? 16 : 35);
-        t.setBackColor(i <= 2 ? stato::impostazioni.ColoriEvidenza[0] : rgb(255, 255, 244));
+        t.setBackColor(coloreProgetto(i));
         t.move(i == 1 ? 2700 : 60, i == 1 ? 60 : 360 + (i - 2) * 255, i == 1 ? 2220 : 4860, 255);
         t.onGotFocus = [this, i] {
-            if (ritorno_ > 0 && ritorno_ != i) return;
-            ritorno_ = 0;
+            if (ritorno_ && ritorno_ != txt[size_t(i)]) return;
+            popupInCorso_ = false;
             if (uscitaInCorso_) return;
             stato::messaggi.CampoErrato = 0;
             campoCorrente_ = i;
             SelezionaTesto(*txt[size_t(i)]);
+            txt[size_t(i)]->setBackColor(i <= 2 ? vbRed : stato::impostazioni.ColoriEvidenza[1]);
         };
         t.onLostFocus = [this, i] {
-            if (ritorno_ > 0 || stato::messaggi.CampoErrato > 0) return;
+            if (ritorno_ || stato::messaggi.CampoErrato > 0) return;
+            txt[size_t(i)]->setBackColor(coloreProgetto(i));
+            if (popupInCorso_) return;
             if (uscitaInCorso_) {
                 uscitaInCorso_ = false;
                 return;
             }
             if (ControllaCampo(i)) return;
-            const int e = stato::messaggi.CampoErrato;
-            const QString testo = e == 2 ? QStringLiteral("INDICARE I DATI DELLO SPEDITORE")
-                                  : esito_ == QLatin1String("!") ? QStringLiteral("PARTITA IVA DELLO SPEDITORE FORMALMENTE ERRATA")
-                                  : esito_.isEmpty() ? QStringLiteral("PARTITA IVA DELLO SPEDITORE NON INDICATA")
-                                                     : QStringLiteral("PARTITA IVA DELLO SPEDITORE ERRATA: CHECK-DIGIT=") + esito_;
             uscitaInCorso_ = true;
-            stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(testo, vk::vbCritical, QStringLiteral("VORKAN - ERRORE N. ") + QString::number(e)));
+            MostraErrore();
             uscitaInCorso_ = false;
-            ritorno_ = e;
-            post([this, e] {
-                stato::messaggi.CampoErrato = 0;
-                txt[size_t(e)]->setFocus();
-            });
+            const int e = stato::messaggi.CampoErrato;
+            stato::messaggi.CampoErrato = 0;
+            fuocoA(*txt[size_t(e >= 1 && e <= 6 ? e : i)]);
         };
     }
+    add<Label>(QStringLiteral("Lbl"), 2)
+        .setCaption(QStringLiteral("  2 Speditore                   P.I."))
+        .setBackColor(rgb(128, 255, 128))
+        .setFont(Font{QStringLiteral("MS Sans Serif"), 8.25, true})
+        .move(60, 60, 2580, 255);
     CmdCoin0.setCaption(QStringLiteral("&CONFERMA")).move(2700, 1700, 1000, 360);
     CmdCoin1.setCaption(QStringLiteral("&USCITA")).move(3800, 1700, 1000, 360);
-    for (CommandButton* b : {&CmdCoin0, &CmdCoin1}) b->setTabStop(false);
+    // The lines, then the buttons: Enter in the last line moves on to CONFERMA.
+    setTabOrder({txt[1], txt[2], txt[3], txt[4], txt[5], txt[6], &CmdCoin0, &CmdCoin1});
+    // A press on USCITA, or USCITA taking the focus, leaves the field unchecked.
     CmdCoin1.onMouseDown = [this](int, int, int, int) { uscitaInCorso_ = true; };
+    CmdCoin1.onGotFocus = [this] { uscitaInCorso_ = true; };
+    CmdCoin0.onLostFocus = [this] { uscitaInCorso_ = false; };
+    CmdCoin1.onLostFocus = [this] { uscitaInCorso_ = false; };
     CmdCoin0.onClick = [this] {
         auto& r = stato::modello.RecTestata;
         if (testata_)
@@ -71,10 +88,19 @@ GesCoint8::GesCoint8(CampiTestata* testata) : Form(QStringLiteral("GesCoint8")),
     };
 }
 
+int GesCoint8::coloreProgetto(int i) const { return i <= 2 ? stato::impostazioni.ColoriEvidenza[0] : kCampoNormale; }
+
 void GesCoint8::onLoad() {
     setKeyPreview(true);
+    CaricaCampi();
+}
+
+void GesCoint8::onActivate() { uscitaInCorso_ = false; }
+
+void GesCoint8::CaricaCampi() {
     const auto& r = stato::modello.RecTestata;
     stato::messaggi.CampoErrato = 0;
+    campoCorrente_ = 1;
     txt[1]->setText(!r.BolCFPI1.trimmed().isEmpty() ? r.BolCFPI1.trimmed() : QString(r.Bol02SpeditorePiva).trimmed());
     for (int k = 0; k < 5; ++k) {
         QString riga = r.Bol02Speditore[size_t(k)];
@@ -83,20 +109,107 @@ void GesCoint8::onLoad() {
     }
 }
 
+// False with the field in error in CampoErrato. A consignor the clients do
+// not hold is no error: the operator may enter it or go on with the text.
 bool GesCoint8::ControllaCampo(int n) {
-    stato::esiti.ClienteCorrente.CliCodice = 0;
+    if (n != 1 && n != 2) return true;
+    stato::messaggi.CampoErrato = int16_t(n);
+    const QString testo = txt[size_t(n)]->text();
+    bool mancante = false;
     if (n == 1) {
-        if (txt[1]->text().trimmed().isEmpty()) return true;
-        esito_ = ControllaPivaCf(txt[1]->text().trimmed());
-        if (!esito_.isEmpty()) {
-            stato::messaggi.CampoErrato = 1;
-            return false;
+        if (testo.trimmed().isEmpty()) {
+            stato::messaggi.CampoErrato = 0;
+            return true;
         }
-    } else if (n == 2 && txt[2]->text().trimmed().isEmpty()) {
-        stato::messaggi.CampoErrato = 2;
-        return false;
+        esito_ = ControllaPivaCf(testo.trimmed());
+        if (!esito_.isEmpty()) return false;
+        mancante = CercaClientePivaCf(testo);
+    } else {
+        if (testo.trimmed().isEmpty()) return false;
+        mancante = CercaClienteAcronimo(testo);
     }
+    if (!mancante) {
+        RiempiDaCliente();
+    } else {
+        stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(QStringLiteral("ANAGRAFICA SPEDITORE INESISTENTE: INSERISCI?"),
+                                                         vk::vbYesNo | vk::vbDefaultButton2,
+                                                         QStringLiteral("VORKAN  ANAGRAFICA INESISTENTE")));
+        if (stato::messaggi.RispostaMsg == vk::vbYes) {
+            InserisciCliente(n);
+            return stato::messaggi.CampoErrato == 0;
+        }
+    }
+    stato::messaggi.CampoErrato = 0;
     return true;
+}
+
+void GesCoint8::MostraErrore() {
+    const int e = stato::messaggi.CampoErrato;
+    const QString testo = e == 2                              ? QStringLiteral("INDICARE I DATI DELLO SPEDITORE")
+                          : esito_ == QLatin1String("!") ? QStringLiteral("PARTITA IVA DELLO SPEDITORE FORMALMENTE ERRATA")
+                          : esito_.isEmpty()             ? QStringLiteral("PARTITA IVA DELLO SPEDITORE NON INDICATA")
+                                              : QStringLiteral("PARTITA IVA DELLO SPEDITORE ERRATA: CHECK-DIGIT=") + esito_;
+    stato::messaggi.RispostaMsg =
+        int16_t(vk::MsgBox(testo, vk::vbCritical, QStringLiteral("VORKAN - ERRORE N. ") + QString::number(e)));
+}
+
+// F4 on fields 1 and 2: the client search, started from field 1's identifier.
+void GesCoint8::RicercaCampo() {
+    if (campoCorrente_ != 1 && campoCorrente_ != 2) return;
+    popupInCorso_ = true;
+    CercaCliente(txt[1]->text().trimmed(), QString());
+    RiempiDaCliente();
+    popupInCorso_ = false;
+}
+
+// The quick client entry, handed the identifier (n = 1) or the name (n = 2).
+// A client entered clears the error and sends the focus to field 5; an entry
+// refused or left leaves the error of field n standing.
+void GesCoint8::InserisciCliente(int n) {
+    auto& c = stato::esiti.ClienteCorrente;
+    c = TipoClienteCorrente{};
+    c.CliCodiceFiscale = txt[1]->text();
+    c.CliRagsoc = txt[2]->text();
+    const int16_t precedente = stato::messaggi.CampoErrato;
+    uscitaInCorso_ = true;
+    const bool aperta = InserisciAnagrafica(kAnagraficaSpeditore, n);
+    uscitaInCorso_ = false;
+    if (!aperta) {
+        // The clients could not be opened: the identifier stands in error.
+        stato::messaggi.CampoErrato = 1;
+        return;
+    }
+    RiempiDaCliente();
+    if (c.CliCodice != 0) {
+        stato::messaggi.CampoErrato = 0;
+        campoCorrente_ = 5;
+        fuocoA(*txt[5]);
+    } else {
+        stato::messaggi.CampoErrato = precedente;
+    }
+}
+
+// The client found or entered fills the fields from field 1 on, passing over
+// the empty lines; the lines left below the place are blanked and the focus
+// goes to CONFERMA.
+void GesCoint8::RiempiDaCliente() {
+    const auto& c = stato::esiti.ClienteCorrente;
+    if (c.CliCodice == 0) return;
+    auto& r = stato::modello.RecTestata;
+    const QString id = IdentificativoCliente(c).trimmed();
+    r.Bol02SpeditorePiva = id;
+    r.Bol02Speditore[0] = c.CliRagsoc.trimmed();
+    txt[1]->setText(id);
+    txt[2]->setText(c.CliRagsoc.trimmed());
+    int p = c.CliRagsoc.trimmed().isEmpty() ? 2 : 3;
+    for (const QString& valore : {c.CliRagsocEstesa.trimmed(), c.CliIndirizzo.trimmed()}) {
+        txt[size_t(p)]->setText(valore);
+        if (!valore.isEmpty()) ++p;
+    }
+    txt[size_t(p)]->setText(RigaLocalita(c));
+    campoCorrente_ = p;
+    for (int k = p + 1; k <= 5; ++k) txt[size_t(k)]->setText(QStringLiteral(" "));
+    fuocoA(CmdCoin0);
 }
 
 void GesCoint8::vaiA(int n) {
@@ -104,10 +217,28 @@ void GesCoint8::vaiA(int n) {
     txt[size_t(n)]->setFocus();
 }
 
+void GesCoint8::fuocoA(Control& c) {
+    ritorno_ = &c;
+    post([this, &c] {
+        ritorno_ = &c;
+        c.setFocus();
+        ritorno_ = nullptr;
+    });
+}
+
 void GesCoint8::onKeyDown(int& keyCode, int shift) {
     keyCode = TastiForm(keyCode, shift, *this);
     switch (keyCode) {
+    case vbKeyF4:
+        keyCode = 0;
+        RicercaCampo();
+        return;
     case vbKeyReturn:
+        keyCode = 0;
+        // Enter in the last line moves on as the Tab key does.
+        if (campoCorrente_ >= 6 && activeControl() == txt[6]) tab();
+        else vaiA(campoCorrente_ >= 6 ? 1 : campoCorrente_ + 1);
+        return;
     case vbKeyDown: keyCode = 0; vaiA(campoCorrente_ >= 6 ? 1 : campoCorrente_ + 1); return;
     case vbKeyUp: keyCode = 0; vaiA(campoCorrente_ <= 1 ? 6 : campoCorrente_ - 1); return;
     default: return;
@@ -123,7 +254,8 @@ void GesCoint8::onKeyPress(int& keyAscii) {
     if (auto* t = dynamic_cast<TextBox*>(activeControl()); t && keyAscii) AvanzaSePieno(*t, keyAscii);
 }
 
-void MostraGesCoint8(CampiTestata* testata) {
+void MostraGesCoint8(CampiTestata* testata, int left, int top) {
     GesCoint8 f(testata);
+    if (left >= 0 && top >= 0) f.move(left, top);
     f.showModal();
 }

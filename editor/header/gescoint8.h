@@ -1,7 +1,10 @@
 #pragma once
 // GesCoint8 ("SERVIZIO A GROUPAGE"), the groupage pop-up of box 8 (code
 // "8"): the consignor's identifier and the five lines of box 2, written into
-// the header form's fields 1 to 6 and the header record.
+// the header form's fields 1 to 6 and the header record. The consignor is
+// looked up among the clients by identifier (field 1) or acronym (field 2),
+// found with F4 in the client search, or entered on the spot in the quick
+// client entry when it is not there.
 #include "editor/header/campi_testata.h"
 #include "platform/ui/form.h"
 
@@ -17,19 +20,31 @@ public:
 
 protected:
     void onLoad() override;
+    void onActivate() override;
     void onKeyDown(int& keyCode, int shift) override;
     void onKeyPress(int& keyAscii) override;
 
 private:
+    void CaricaCampi();
     bool ControllaCampo(int n);
+    void MostraErrore();
+    void RicercaCampo();
+    void RiempiDaCliente();
+    void InserisciCliente(int n);
     void vaiA(int n);
+    // Moves the focus there once the move under way is over; the fields it
+    // passes meanwhile are neither entered nor checked.
+    void fuocoA(vk::ui::Control& c);
+    int coloreProgetto(int i) const;
 
     CampiTestata* testata_;
     int campoCorrente_ = 1;
     bool uscitaInCorso_ = false;
-    int ritorno_ = 0;
+    bool popupInCorso_ = false;
+    vk::ui::Control* ritorno_ = nullptr;
     QString esito_;
 };
 
-// Shows the groupage pop-up over the header form's fields (nullptr: none).
-void MostraGesCoint8(CampiTestata* testata);
+// Shows the groupage pop-up over the header form's fields (nullptr: none),
+// its top-left corner at (left, top) twips when given.
+void MostraGesCoint8(CampiTestata* testata, int left = -1, int top = -1);

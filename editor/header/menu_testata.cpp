@@ -151,4 +151,11 @@ void AggiungiMenuRiferimenti(Form& testata) {
     gruppo("Mu_Archivi", "&Archivi", archivi);
     gruppo("Mu_tabelle", "&Tabelle", tabelle);
     gruppo("Mu_stampanti", "&Stampanti", stampanti);
+    base.setVisible(false);
+}
+
+void MostraMenuRiferimenti(Form& testata, const vk::ui::Control& pulsante) {
+    if (auto* base = testata.find<MenuItem>(QStringLiteral("mubase")))
+        testata.popupMenu(*base, vk::ui::vbPopupMenuRightAlign, pulsante.left() + pulsante.width(),
+                          pulsante.top() + pulsante.height());
 }

@@ -18,6 +18,11 @@ public:
         form.unload();
         if (form.isVisible()) form.hide();
     }
+    MenuItem* popupMenu(Form& form, MenuItem& menu, int, int, int) override {
+        qWarning("pop-up menu %s of %s shown with nobody to choose: dismissed", qPrintable(menu.name()),
+                 qPrintable(form.name()));
+        return nullptr;
+    }
 };
 
 HeadlessBackend g_headless;
@@ -506,10 +511,21 @@ void Form::doubleClick(Control& control) {
 
 bool Form::clickMenu(MenuItem& item) {
     for (MenuItem* m = &item; m; m = m->parentMenu())
-        if (!m->enabled() || !m->visible()) return false;
+        if (!m->enabled() || (!m->visible() && m->parentMenu())) return false;
     EventScope scope(*this);
     if (item.onClick) item.onClick();
     return true;
+}
+
+MenuItem* Form::popupMenu(MenuItem& menu, int align, int x, int y) {
+    if (!loaded_ || !visible_ || !menu.enabled() || menu.items().empty()) return nullptr;
+    EventScope scope(*this);
+    MenuItem* chosen = backend().popupMenu(*this, menu, x, y, align);
+    // Only an entry of this menu counts, and only while the form is there.
+    bool below = false;
+    for (MenuItem* m = chosen ? chosen->parentMenu() : nullptr; m && !below; m = m->parentMenu()) below = m == &menu;
+    if (!below || !loaded_ || !clickMenu(*chosen)) return nullptr;
+    return chosen;
 }
 
 // --- The window -----------------------------------------------------------

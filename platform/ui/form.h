@@ -62,6 +62,10 @@ public:
     virtual void focusChanged() = 0;               // also after a refused move
 };
 
+// Where a pop-up menu stands against its point: its left edge, its centre or
+// its right edge on the point's x.
+enum PopupMenuAlign : int { vbPopupMenuLeftAlign = 0, vbPopupMenuCenterAlign = 4, vbPopupMenuRightAlign = 8 };
+
 // Draws the shown forms and runs the modal ones: headless by default, Qt in
 // the application (installQtBackend), the scripted operator in tests.
 class Backend {
@@ -70,6 +74,10 @@ public:
     virtual void attach(Form& form) = 0;    // the form is being shown
     virtual void detach(Form& form) = 0;    // hidden or unloaded
     virtual void runModal(Form& form) = 0;  // returns once the form is hidden or unloaded
+    // Shows the entries below `menu` as a pop-up at (x, y), twips inside the
+    // form, aligned by `align`; returns once the user chose an entry (that
+    // entry, not yet clicked) or dismissed the menu (nullptr).
+    virtual MenuItem* popupMenu(Form& form, MenuItem& menu, int x, int y, int align) { return nullptr; }
 };
 void setBackend(Backend* backend);  // nullptr: the headless default
 Backend& backend();
@@ -176,7 +184,13 @@ public:
     void mouseUp(Control& control, int button = vbLeftButton, int shift = 0, int x = 0, int y = 0);
     bool click(Control& control);  // down and up
     void doubleClick(Control& control);
+    // A top-level menu made invisible stays out of the menu bar but can still
+    // be popped up; its entries are clicked as from the bar.
     bool clickMenu(MenuItem& item);
+    // Pops up the entries below `menu` at (x, y), twips inside the form, and
+    // returns once the user chose one, whose click has then run (that entry),
+    // or dismissed the menu (nullptr).
+    MenuItem* popupMenu(MenuItem& menu, int align, int x, int y);
     bool tab(bool backwards = false);
     // From the window: the user resized it, moved it, asked to close it, or
     // brought it to the front.

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -182,6 +183,27 @@ void QtFormView::sync() {
     syncing = false;
 }
 
+// The entries below `item` into `menu`, sub-menus included; `leaf` hooks up
+// each entry that opens no sub-menu.
+void fillMenu(QMenu* menu, MenuItem* item, const std::function<void(QAction*, MenuItem*)>& leaf) {
+    for (MenuItem* sub : item->items()) {
+        if (!sub->visible()) continue;
+        if (sub->caption() == QLatin1String("-")) {
+            menu->addSeparator();
+        } else if (!sub->items().empty()) {
+            QMenu* inner = menu->addMenu(sub->caption());
+            inner->setEnabled(sub->enabled());
+            fillMenu(inner, sub, leaf);
+        } else {
+            QAction* a = menu->addAction(sub->caption());
+            a->setEnabled(sub->enabled());
+            a->setCheckable(sub->checked());
+            a->setChecked(sub->checked());
+            leaf(a, sub);
+        }
+    }
+}
+
 void QtFormView::buildMenus() {
     const auto top = form.menuBar();
     if (top.empty()) {
@@ -194,28 +216,15 @@ void QtFormView::buildMenus() {
     }
     menuBar->clear();
     QPointer<Bridge> b = bridge;
-    std::function<void(QMenu*, MenuItem*)> fill = [&](QMenu* menu, MenuItem* item) {
-        for (MenuItem* sub : item->items()) {
-            if (!sub->visible()) continue;
-            if (sub->caption() == QLatin1String("-")) {
-                menu->addSeparator();
-            } else if (!sub->items().empty()) {
-                fill(menu->addMenu(sub->caption()), sub);
-            } else {
-                QAction* a = menu->addAction(sub->caption());
-                a->setEnabled(sub->enabled());
-                a->setCheckable(sub->checked());
-                a->setChecked(sub->checked());
-                QObject::connect(a, &QAction::triggered, bridge, [b, sub] {
-                    if (b && b->view) b->view->form.clickMenu(*sub);
-                });
-            }
-        }
+    const auto connect = [&](QAction* a, MenuItem* sub) {
+        QObject::connect(a, &QAction::triggered, bridge, [b, sub] {
+            if (b && b->view) b->view->form.clickMenu(*sub);
+        });
     };
     for (MenuItem* m : top) {
         QMenu* menu = menuBar->addMenu(m->caption());
         menu->setEnabled(m->enabled());
-        fill(menu, m);
+        fillMenu(menu, m, connect);
     }
     menuBar->show();
 }
@@ -793,6 +802,26 @@ void QtBackend::runModal(Form& form) {
     QEventLoop loop;
     v->modalLoop = &loop;
     loop.exec();  // the view quits it when the form is hidden or unloaded
+}
+
+MenuItem* QtBackend::popupMenu(Form& form, MenuItem& item, int x, int y, int align) {
+    QtFormView* v = viewOf(form);
+    if (!v || !v->window || !v->client) return nullptr;
+    // Owned by the window, which may go while the menu is open.
+    QPointer<QMenu> menu = new QMenu(v->window);
+    std::map<QAction*, MenuItem*> entries;
+    fillMenu(menu, &item, [&](QAction* a, MenuItem* sub) { entries[a] = sub; });
+    QPoint at = v->client->mapToGlobal(QPoint(pixelsX(x), pixelsY(y)));
+    const int width = menu->sizeHint().width();
+    if (align == vbPopupMenuRightAlign) at.rx() -= width;
+    else if (align == vbPopupMenuCenterAlign) at.rx() -= width / 2;
+    QAction* chosen = menu->exec(at);
+    MenuItem* entry = nullptr;
+    if (menu) {
+        if (const auto it = entries.find(chosen); chosen && it != entries.end()) entry = it->second;
+        menu->deleteLater();
+    }
+    return viewOf(form) == v ? entry : nullptr;
 }
 
 QWidget* windowOf(const Form& form) {

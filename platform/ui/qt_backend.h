@@ -23,6 +23,7 @@ public:
     void attach(Form& form) override;
     void detach(Form& form) override;
     void runModal(Form& form) override;  // a nested event loop until the form goes
+    MenuItem* popupMenu(Form& form, MenuItem& menu, int x, int y, int align) override;  // QMenu::exec
 
 private:
     // The shown forms, most recently shown last: when one goes, the window

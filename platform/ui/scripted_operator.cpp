@@ -154,6 +154,11 @@ ScriptedOperator& ScriptedOperator::answerFont(std::optional<Font> font) {
     return *this;
 }
 
+ScriptedOperator& ScriptedOperator::choosePopup(const QStringList& captions, const QString& menu) {
+    popupAnswers_.push_back({captions, menu});
+    return *this;
+}
+
 QStringList ScriptedOperator::problems() const {
     QStringList all = problems_ + boxes_.problems();
     for (const auto& [name, queue] : scripts_)
@@ -161,6 +166,8 @@ QStringList ScriptedOperator::problems() const {
             all << QStringLiteral("scripted form %1 was never shown").arg(name);
     for (const DialogAnswer& d : dialogs_)
         all << QStringLiteral("scripted %1 dialog never came").arg(d.kind);
+    for (const PopupAnswer& p : popupAnswers_)
+        all << QStringLiteral("scripted pop-up menu \"%1\" never came").arg(p.captions.join(QStringLiteral(" > ")));
     return all;
 }
 
@@ -170,6 +177,7 @@ QStringList ScriptedOperator::takeProblems() {
     boxes_.clear();
     scripts_.clear();
     dialogs_.clear();
+    popupAnswers_.clear();
     return all;
 }
 
@@ -193,6 +201,45 @@ void ScriptedOperator::runModal(Form& form) {
     }
     // The caller must get control back: close what the script left open.
     if (form.isLoaded() && form.isVisible() && !form.unload()) form.hide();
+}
+
+MenuItem* ScriptedOperator::popupMenu(Form& form, MenuItem& menu, int x, int y, int align) {
+    log_ << QStringLiteral("popup %1 at %2,%3").arg(menu.name()).arg(x).arg(y);
+    popups_.push_back({menu.name(), x, y, align});
+    if (popupAnswers_.empty()) {
+        problems_ << QStringLiteral("unexpected pop-up menu %1 on form %2").arg(menu.name(), form.name());
+        return nullptr;
+    }
+    const PopupAnswer answer = popupAnswers_.front();
+    popupAnswers_.pop_front();
+    if (!answer.menu.isEmpty() && answer.menu.compare(menu.name(), Qt::CaseInsensitive) != 0) {
+        problems_ << QStringLiteral("expected pop-up menu %1, got %2").arg(answer.menu, menu.name());
+        return nullptr;
+    }
+    MenuItem* at = &menu;
+    for (const QString& caption : answer.captions) {
+        MenuItem* next = nullptr;
+        for (MenuItem* sub : at->items())
+            if (withoutAccessMarks(sub->caption()) == caption || sub->name().compare(caption, Qt::CaseInsensitive) == 0) {
+                next = sub;
+                break;
+            }
+        if (!next) {
+            problems_ << QStringLiteral("pop-up menu %1 has no entry \"%2\"").arg(at->name(), caption);
+            return nullptr;
+        }
+        if (!next->visible() || !next->enabled()) {
+            problems_ << QStringLiteral("pop-up menu entry \"%1\" is hidden or disabled").arg(caption);
+            return nullptr;
+        }
+        at = next;
+    }
+    if (at == &menu) return nullptr;  // dismissed
+    if (!at->items().empty()) {
+        problems_ << QStringLiteral("pop-up menu entry %1 opens a sub-menu: choose one of its entries").arg(at->name());
+        return nullptr;
+    }
+    return at;
 }
 
 int ScriptedOperator::show(const MessageBoxRequest& request) {

@@ -80,6 +80,18 @@ public:
     ScriptedOperator& answerColor(std::optional<int> bgr);
     ScriptedOperator& answerPrinter(std::optional<PrinterChoice> choice);
     ScriptedOperator& answerFont(std::optional<Font> font);
+    // The next pop-up menu must be the one named (any, when empty); the
+    // operator goes down its entries by these captions, one per level
+    // (without access marks; a control name is taken too) and chooses the
+    // last. An empty list dismisses the menu.
+    ScriptedOperator& choosePopup(const QStringList& captions, const QString& menu = QString());
+
+    // A pop-up menu as it was shown: the menu's name, the point and alignment.
+    struct PopupShown {
+        QString menu;
+        int x = 0, y = 0, align = 0;
+    };
+    const std::vector<PopupShown>& popups() const { return popups_; }
 
     // What was shown, in order: "box [title] text", "form Name",
     // "dialog open: title" and so on.
@@ -95,6 +107,7 @@ public:
     void attach(Form& form) override;
     void detach(Form& form) override {}
     void runModal(Form& form) override;
+    MenuItem* popupMenu(Form& form, MenuItem& menu, int x, int y, int align) override;
     // MessageBoxService
     int show(const MessageBoxRequest& request) override;
     // CommonDialogs
@@ -118,6 +131,12 @@ private:
     ScriptedMessageBoxes boxes_;
     std::map<QString, std::deque<Script>> scripts_;
     std::deque<DialogAnswer> dialogs_;
+    struct PopupAnswer {
+        QStringList captions;
+        QString menu;
+    };
+    std::deque<PopupAnswer> popupAnswers_;
+    std::vector<PopupShown> popups_;
     QStringList log_, problems_;
     Backend* previousBackend_;
     CommonDialogs* previousDialogs_;

@@ -395,3 +395,74 @@ TEST(FimTestaRicerche, ADebitAccountThatMatchesAloneFillsTheFieldUnseen) {
     });
     c.d.click(c.f.cmdBolla);
 }
+
+// The menu button pops the reference-data menu up right-aligned under
+// itself; a press with the mouse leaves the field unchecked (a "8" left in
+// field 7 opens no groupage pop-up), Alt+M opens it too, and afterwards the
+// header is back on its field.
+TEST(FimTestaMenu, TheMenuButtonPopsUpTheMenuUnderItselfWithoutCheckingTheFieldLeft) {
+    DittaProva ditta;
+    ditta.sqlTabelle("INSERT INTO REGIMI (CODICE, Descrizione) VALUES ('40', 'IMMISSIONE IN LIBERA PRATICA')");
+    Catalogo c(ditta);
+    c.op.onShow("GesTab", [](FormDriver& d) {
+        EXPECT_EQ(stato::ricerca.TabellaCorrente, QStringLiteral("REGIMI"));
+        d.click("cmdRt", 2);
+    });
+    c.editore([&](FormDriver& t, FimTesta& form) {
+        EXPECT_TRUE(form.menuBar().empty()) << "the menu is only popped up";
+        EXPECT_EQ(form.cmdMenu.caption(), QStringLiteral("&MENU'"));
+        t.focus("txt", 7).type("8");
+        c.op.choosePopup({"Tabelle", "G) Regimi"}, "mubase");
+        t.click(form.cmdMenu);
+        ASSERT_EQ(c.op.popups().size(), 1u);
+        const auto& p = c.op.popups().front();
+        EXPECT_EQ(p.x, form.cmdMenu.left() + form.cmdMenu.width());
+        EXPECT_EQ(p.y, form.cmdMenu.top() + form.cmdMenu.height());
+        EXPECT_EQ(p.align, vbPopupMenuRightAlign);
+        // Back on the header's current field, "8" never left by the keyboard.
+        EXPECT_EQ(t.focused(), &form.campo(form.campoCorrente()));
+        EXPECT_EQ(form.campo(7).text(), QStringLiteral("8"));
+        // From the keyboard, on a field with nothing to open; dismissed.
+        form.campo(7).setText(QString());
+        t.focus("txt", 7);
+        c.op.choosePopup({});
+        t.press(vbKeyM, vbAltMask);
+        EXPECT_EQ(c.op.popups().size(), 2u);
+        EXPECT_EQ(t.focused(), &form.campo(7));
+        c.esci(t, form);
+    });
+    c.d.click(c.f.cmdBolla);
+}
+
+// Leaving field 7 with a co-holder code opens the co-holder pop-up, with "8"
+// the groupage pop-up (whose CONFERMA fills box 2); leaving it otherwise
+// clears the co-holders.
+TEST(FimTestaCointestazioni, LeavingField7WithACodeOpensItsPopUp) {
+    DittaProva ditta;
+    Catalogo c(ditta);
+    c.op.onShow("GesCoint", [](FormDriver& d) {
+        EXPECT_EQ(d.form().caption(), QStringLiteral(" COINTESTAZIONI:  9"));
+        d.click("USCITA");
+    });
+    c.op.onShow("GesCoint8", [](FormDriver& d) {
+        d.get<TextBox>("txt", 2).setText(QStringLiteral("GROUPAGE"));
+        d.click("CONFERMA");
+    });
+    c.editore([&](FormDriver& t, FimTesta& form) {
+        t.focus("txt", 7).type("9").press(vbKeyDown);
+        EXPECT_EQ(QString(stato::modello.RecTestata.Bol02SpeditorePiva).trimmed(), QString()) << "USCITA writes nothing";
+        t.focus("txt", 7);
+        form.campo(7).setText(QStringLiteral("8"));
+        t.press(vbKeyDown);
+        EXPECT_EQ(form.campo(2).text(), QStringLiteral("GROUPAGE"));
+        EXPECT_EQ(QString(stato::modello.RecTestata.Bol02SpeditorePiva).trimmed(), QStringLiteral("8"));
+        EXPECT_EQ(stato::modello.RecTestata.BolCFPI2, QStringLiteral(" "));
+        stato::modello.RecTestata.BolCFPI1 = QStringLiteral("RSSMRA80A01H501U");
+        t.focus("txt", 7);
+        form.campo(7).setText(QString());
+        t.press(vbKeyDown);
+        EXPECT_EQ(stato::modello.RecTestata.BolCFPI1, QStringLiteral(" "));
+        c.esci(t, form);
+    });
+    c.d.click(c.f.cmdBolla);
+}

@@ -2,6 +2,7 @@
 // and writes back, the compressed lines of box B, its moves between fields,
 // the hand-back to the header (CONFERMA, STAMPA, << TESTATA, USCITA), the
 // office list of boxes 51 and 53 and the silent check of box 50.
+#include "common/settings_file.h"
 #include "data/stato_dati.h"
 #include "data/uffici_piede.h"
 #include "editor/header/fimpiede.h"
@@ -285,6 +286,39 @@ TEST_F(FooterOfficeList, OpeningAModelForgetsThePreviousModelsInvoiceAndFooterCh
     EXPECT_FALSE(stato::piede.PiedeConfermato);
     EXPECT_EQ(stato::piede.CampoPiede, 0);
     AbbandonaModello();
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl+Shift+B paints the footer with the colour chosen and stores it under
+// the footer's name, which the next opening reads; the fields keep what was
+// typed and the focus stays on its field. A B without both keys is typed.
+TEST_F(FooterOfficeList, CtrlShiftBColoursTheFooterAndKeepsWhatWasTyped) {
+    company_->folder().write("VorkanIm.ini", "[BASE]\nDITTA=DEMO\n");
+    stato::impostazioni.FileIni = company_->folder().file("VorkanIm.ini");
+    CheckedOperator op;
+    op.answerColor(rgb(10, 20, 30));
+    op.onShow(QStringLiteral("FimPiede"), [&](FormDriver& d) {
+        d.focus(QStringLiteral("txt"), 12).type(QStringLiteral("milano b"));
+        d.press(vbKeyB, vbCtrlMask | vbShiftMask);
+        EXPECT_EQ(d.form().backColor(), rgb(10, 20, 30));
+        EXPECT_EQ(campo(d, 12).text(), QStringLiteral("MILANO B"));
+        EXPECT_EQ(corrente(d), 12);
+        EXPECT_FALSE(stato::ricerca.SaltaAttivazione);
+        d.press(vbKeyB, vbShiftMask);
+        EXPECT_EQ(campo(d, 12).text(), QStringLiteral("MILANO BB"));
+        d.click(QStringLiteral("USCITA"));
+    });
+    MostraFimPiede(nullptr);
+    EXPECT_EQ(LeggiIni(stato::impostazioni.FileIni, QStringLiteral("FimPiede"), QStringLiteral("ColoreBk")).trimmed(),
+              QString::number(rgb(10, 20, 30)));
+    op.onShow(QStringLiteral("FimPiede"), [](FormDriver& d) {
+        EXPECT_EQ(d.form().backColor(), rgb(10, 20, 30));
+        d.click(QStringLiteral("USCITA"));
+    });
+    MostraFimPiede(nullptr);
 }
 
 }  // namespace

@@ -51,6 +51,9 @@ protected:
 TEST_F(HeaderMenu, OffersEveryEntryInItsGroupAndOrder) {
     MenuItem& base = voce("mubase");
     EXPECT_EQ(base.caption(), QStringLiteral("BASE"));
+    // Only ever popped up: no menu bar on the header form.
+    EXPECT_FALSE(base.visible());
+    EXPECT_TRUE(testata.menuBar().empty());
     ASSERT_EQ(base.items().size(), 3u);
     QStringList gruppi;
     QList<QStringList> voci;

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QListWidget>
 #include <QPersistentModelIndex>
 #include <QTableWidget>
@@ -138,6 +140,46 @@ TEST_F(uiQtWindow, ModalFormRunsANestedLoopUntilItUnloads) {
     EXPECT_FALSE(timedOut);
     EXPECT_FALSE(popUp.isLoaded());
     EXPECT_EQ(popUp.chosen, 12);
+}
+
+// The pop-up menu in a real window: QMenu::exec at the point, the menu's
+// right edge on it when right-aligned; the entry chosen in a sub-menu is
+// clicked before popupMenu returns, and Esc chooses nothing.
+TEST_F(uiQtWindow, PopupMenuOpensAtItsPointAndClicksTheEntryChosen) {
+    Form f("FimTesta");
+    f.resize(6000, 3000);
+    MenuItem& base = f.addMenu("mubase", "BASE");
+    MenuItem& gruppo = f.addMenu("Mu_Archivi", "&Archivi", &base);
+    MenuItem& voce = f.addMenu("Mu_Filiali", "&S) Filiali", &gruppo);
+    base.setVisible(false);
+    int clicks = 0;
+    voce.onClick = [&] { ++clicks; };
+    f.show();
+    QApplication::processEvents();
+    QRect shown;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        shown = menu->geometry();
+        QTest::keyClick(menu, Qt::Key_Down);   // on "Archivi"
+        QTest::keyClick(menu, Qt::Key_Right);  // into its sub-menu
+        QTimer::singleShot(0, [] {
+            if (QWidget* sub = QApplication::activePopupWidget()) QTest::keyClick(sub, Qt::Key_Return);
+        });
+    });
+    EXPECT_EQ(f.popupMenu(base, vbPopupMenuRightAlign, 4500, 900), &voce);
+    EXPECT_EQ(clicks, 1);
+    const QPoint point = windowOf(f)->findChild<QWidget*>()->mapToGlobal(QPoint(pixelsX(4500), pixelsY(900)));
+    EXPECT_EQ(shown.right() + 1, point.x());
+    EXPECT_EQ(shown.top(), point.y());
+    // No menu bar: the menu is only ever popped up.
+    EXPECT_EQ(windowOf(f)->findChild<QMenuBar*>(), nullptr);
+
+    QTimer::singleShot(0, [] {
+        if (QWidget* menu = QApplication::activePopupWidget()) QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    EXPECT_EQ(f.popupMenu(base, vbPopupMenuLeftAlign, 0, 0), nullptr);
+    EXPECT_EQ(clicks, 1);
 }
 
 // A list filled row by row used to have its widget emptied and filled again

@@ -73,6 +73,73 @@ TEST(uiScriptedOperator, ModalFormWithoutScriptOrLeftOpenFailsAndIsClosed) {
     EXPECT_FALSE(popUp.isLoaded());
 }
 
+// A pop-up menu: the operator goes down it by captions (or names) and the
+// entry chosen is clicked before popupMenu returns; where the menu stood is
+// recorded. A menu hidden from the bar still pops up and its entries click.
+TEST(uiScriptedOperator, ChoosesAPopupEntryByItsCaptions) {
+    Form f("FimTesta");
+    MenuItem& base = f.addMenu("mubase", "BASE");
+    MenuItem& archivi = f.addMenu("Mu_Archivi", "&Archivi", &base);
+    MenuItem& cambi = f.addMenu("Mu_cmb", "&A) Valute e cambi", &archivi);
+    MenuItem& filiali = f.addMenu("Mu_Filiali", "&S) Filiali", &archivi);
+    MenuItem& stampanti = f.addMenu("Mu_stampanti", "&Stampanti", &base);
+    MenuItem& abbina = f.addMenu("Mu_abbprt", "&Abbina Stampanti", &stampanti);
+    base.setVisible(false);
+    EXPECT_TRUE(f.menuBar().empty());
+    QStringList clicked;
+    for (MenuItem* m : {&cambi, &filiali, &abbina}) m->onClick = [&clicked, m] { clicked << m->name(); };
+    f.show();
+
+    CheckedOperator op;
+    op.choosePopup({"Archivi", "S) Filiali"}, "mubase").choosePopup({"Mu_stampanti", "Mu_abbprt"}).choosePopup({});
+    EXPECT_EQ(f.popupMenu(base, vbPopupMenuRightAlign, 19600, 3510), &filiali);
+    EXPECT_EQ(f.popupMenu(base, vbPopupMenuLeftAlign, 0, 0), &abbina);
+    EXPECT_EQ(f.popupMenu(base, vbPopupMenuLeftAlign, 0, 0), nullptr);  // dismissed
+    EXPECT_EQ(clicked, QStringList({"Mu_Filiali", "Mu_abbprt"}));
+    ASSERT_EQ(op.popups().size(), 3u);
+    EXPECT_EQ(op.popups()[0].menu, QStringLiteral("mubase"));
+    EXPECT_EQ(op.popups()[0].x, 19600);
+    EXPECT_EQ(op.popups()[0].y, 3510);
+    EXPECT_EQ(op.popups()[0].align, vbPopupMenuRightAlign);
+    EXPECT_TRUE(f.clickMenu(cambi));
+    EXPECT_EQ(clicked.last(), QStringLiteral("Mu_cmb"));
+}
+
+TEST(uiScriptedOperator, PopupAgainstTheScriptFailsAndChoosesNothing) {
+    Form f("FimTesta");
+    MenuItem& base = f.addMenu("mubase", "BASE");
+    MenuItem& archivi = f.addMenu("Mu_Archivi", "&Archivi", &base);
+    MenuItem& cambi = f.addMenu("Mu_cmb", "&A) Valute e cambi", &archivi);
+    int clicks = 0;
+    cambi.onClick = [&] { ++clicks; };
+    f.show();
+    EXPECT_NONFATAL_FAILURE({ CheckedOperator op; f.popupMenu(base, 0, 0, 0); }, "unexpected pop-up menu mubase");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            CheckedOperator op;
+            op.choosePopup({"Archivi", "Z) Nessuna"});
+            f.popupMenu(base, 0, 0, 0);
+        },
+        "has no entry \"Z) Nessuna\"");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            CheckedOperator op;
+            op.choosePopup({"Archivi"});
+            f.popupMenu(base, 0, 0, 0);
+        },
+        "opens a sub-menu");
+    cambi.setVisible(false);
+    EXPECT_NONFATAL_FAILURE(
+        {
+            CheckedOperator op;
+            op.choosePopup({"Archivi", "A) Valute e cambi"});
+            f.popupMenu(base, 0, 0, 0);
+        },
+        "is hidden or disabled");
+    EXPECT_NONFATAL_FAILURE({ CheckedOperator op; op.choosePopup({"Archivi"}); }, "never came");
+    EXPECT_EQ(clicks, 0);
+}
+
 TEST(uiScriptedOperator, PutsThePreviousServicesBack) {
     vk::MessageBoxService* before = vk::messageBoxService();
     {
