@@ -494,15 +494,10 @@ bool FimTesta::uscita(int n) {
         if (n != 7) break;
         // "7" and "9" name the co-holders, "8" a groupage service: their
         // pop-ups complete the box; any other consignee has no co-holders.
-        if (testo == QLatin1String("7") || testo == QLatin1String("9")) {
+        if (testo == QLatin1String("7") || testo == QLatin1String("8") || testo == QLatin1String("9")) {
             RicercaInCorso = 9;
-            MostraGesCoint(&campi_, testo, [] { return InserisciAnagrafica(9, 1); }, 130, std::max(0, campo(2).top() - 370));
+            ApriCointestazione(testo);
             RicercaInCorso = 0;
-        } else if (testo == QLatin1String("8")) {
-            RicercaInCorso = 9;
-            MostraGesCoint8(&campi_, 80, std::max(0, campo(3).top() - 20));
-            RicercaInCorso = 0;
-            t.BolCFPI2 = stato::impostazioni.Spazio;
         } else {
             t.BolCFPI1 = stato::impostazioni.Spazio;
             t.BolCFPI2 = stato::impostazioni.Spazio;
@@ -625,14 +620,8 @@ void FimTesta::RicercaCampo() {
     case 1: cliente(1, QString(), campo(2).text().trimmed(), 1); break;
     case 7: {
         const QString codice = campo(7).text().trimmed();
-        // "7" and "9" name the co-holder pop-up, "8" the groupage one.
-        if (codice == QLatin1String("8")) {
-            MostraGesCoint8(&campi_, 80, std::max(0, campo(3).top() - 20));
-            stato::modello.RecTestata.BolCFPI2 = stato::impostazioni.Spazio;
-            break;
-        }
-        if (codice == QLatin1String("7") || codice == QLatin1String("9")) {
-            MostraGesCoint(&campi_, codice, [] { return InserisciAnagrafica(9, 1); }, 130, std::max(0, campo(2).top() - 370));
+        if (codice == QLatin1String("7") || codice == QLatin1String("8") || codice == QLatin1String("9")) {
+            ApriCointestazione(codice);
             break;
         }
         bool numerico = false;
@@ -667,6 +656,17 @@ void FimTesta::RicercaCampo() {
     RicercaInCorso = 0;
     stato::ricerca.RicercaDaF4 = false;
     FuocoCampoCorrente();
+}
+
+// "7" and "9" name the co-holder pop-up, "8" the groupage one; each opens
+// just above the lines of box 2 it completes.
+void FimTesta::ApriCointestazione(const QString& codice) {
+    if (codice == QLatin1String("8")) {
+        MostraGesCoint8(&campi_, 80, std::max(0, campo(3).top() - 20));
+        stato::modello.RecTestata.BolCFPI2 = stato::impostazioni.Spazio;
+        return;
+    }
+    MostraGesCoint(&campi_, codice, [] { return InserisciAnagrafica(9, 1); }, 130, std::max(0, campo(2).top() - 370));
 }
 
 void FimTesta::ElencoDepositi() {

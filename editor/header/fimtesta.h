@@ -105,6 +105,7 @@ private:
 
     // Look-ups.
     void RicercaCampo();
+    void ApriCointestazione(const QString& codice);
     void ricercaGenerica(int n, const QString& tabella);
     void ElencoDepositi();
     void sceltaDeposito();
