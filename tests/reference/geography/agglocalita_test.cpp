@@ -180,16 +180,18 @@ TEST_F(LocalitaTest, ANewPostcodeForAShownPlaceAddsARowAndDeletionTakesOnlyTheSh
 TEST_F(LocalitaTest, KeysMoveAmongTheThreeFieldsAndOnlyTheKeyAndProvinceHaveLookUps) {
     op.onShow("AggLocalita", [this](FormDriver& d) {
         auto& f = form(d);
-        // F4 on the key field: the place search starts from the text typed.
+        // F4 on the key field: the place search starts from the text typed;
+        // the place chosen is shown at its lowest postcode.
         op.onShow("GesLocalita", [](FormDriver& g) {
-            EXPECT_EQ(g.get<TextBox>("CodTab").text(), "ROV");
-            g.click("cmdRt", 0);
+            EXPECT_EQ(g.get<TextBox>("CodTab").text(), "RO");
+            g.doubleClickLine("Lista", 1);  // ROMA at 00118
         });
-        d.type("ROV").press(vbKeyF4);
+        d.type("RO").press(vbKeyF4);
         EXPECT_EQ(f.caption(), "VARIAZIONE LOCALITA'");
-        EXPECT_EQ(f.Cod1.text(), "ROVIGO");
+        EXPECT_EQ(f.Cod1.text(), "ROMA");
+        EXPECT_EQ(f.Btxt(1).text(), "00100");
         EXPECT_EQ(d.focusedName(), "Btxt(1)");
-        EXPECT_EQ(stato::ricerca.LocalitaScelta, "ROVIGO");
+        EXPECT_EQ(stato::ricerca.LocalitaScelta, "ROMA");
         op.check();
         // F4 on the postcode, the prefix or the region opens nothing.
         d.press(vbKeyF4).press(vbKeyUp);
@@ -197,7 +199,7 @@ TEST_F(LocalitaTest, KeysMoveAmongTheThreeFieldsAndOnlyTheKeyAndProvinceHaveLook
         d.press(vbKeyF4).press(vbKeyDown);
         EXPECT_EQ(d.focusedName(), "Btxt(1)");
         d.focus("Combo1").press(vbKeyF4);
-        EXPECT_EQ(f.Btxt(1).text(), "45100");
+        EXPECT_EQ(f.Btxt(1).text(), "00100");
         // F4 on the province: the provinces' look-up, its choice and description.
         op.onShow("GesTab", [](FormDriver& g) {
             EXPECT_EQ(stato::ricerca.TabellaCorrente, "PROVINCIE");
@@ -212,7 +214,7 @@ TEST_F(LocalitaTest, KeysMoveAmongTheThreeFieldsAndOnlyTheKeyAndProvinceHaveLook
         d.click("Cmdv", 0);
     });
     MostraAggLocalita();
-    EXPECT_EQ(riga("ROVIGO", "45100"), "ROVIGO|45100|RO|0425|XYZ");
+    EXPECT_EQ(riga("ROMA", "00100"), "ROMA|00100|RM|<null>|LAZ");  // USCITA writes nothing
 }
 
 TEST_F(LocalitaTest, APresetPlaceIsHandedBackByConfermaAndNothingByUscita) {
