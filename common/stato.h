@@ -175,6 +175,13 @@ struct Ricerca {
     // Box-7 check character: the number given to CalcolaCin and the character it hands back.
     QString NumeroCin;
     QString CinCalcolato = QStringLiteral(" ");
+
+    // The places form: a caller presets the postcode or the place (a preset
+    // makes its CONFERMA hand back and close); it hands back postcode, place
+    // and province, all three empty when it was left with USCITA.
+    QString CapScelto;
+    QString LocalitaScelta;
+    QString ProvinciaScelta;
 };
 
 struct Stampa {

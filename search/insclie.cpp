@@ -12,6 +12,7 @@
 #include "data/ricerca_taric.h"
 #include "data/stato_dati.h"
 #include "platform/core/message_box.h"
+#include "reference/geography/agglocalita.h"
 #include "platform/db/db_error.h"
 
 using namespace vk::ui;
@@ -252,12 +253,26 @@ void InsClie::RicercaCampo(int campo) {
         if (RicercaTabella() && !stato::ricerca.CodiceRicerca.trimmed().isEmpty())
             box.setText(stato::ricerca.CodiceRicerca.trimmed());
     } else {
-        // The places form that hands a place back belongs to the geography
-        // tables, which this application does not maintain yet.
-        vk::MsgBox(QStringLiteral("GESTIONE LOCALITA' NON ANCORA DISPONIBILE"), vk::vbOKOnly | vk::vbInformation);
+        ScegliLocalita(campo);
     }
     RicercaAperta = false;
     box.setFocus();
+}
+
+void InsClie::ScegliLocalita(int campo) {
+    // The places form gets the place or the postcode as typed, the other one
+    // blank: preset either way, its CONFERMA hands the place back and closes.
+    stato::ricerca.LocalitaScelta = campo == kLocalita ? engine_->box(kLocalita).text() : stato::impostazioni.Spazio;
+    stato::ricerca.CapScelto = campo == kCap ? engine_->box(kCap).text() : stato::impostazioni.Spazio;
+    // A province left from an earlier call must not come back from a form
+    // that could not open its table.
+    stato::ricerca.ProvinciaScelta.clear();
+    MostraAggLocalita();
+    const std::pair<int, QString> scelte[] = {{kLocalita, stato::ricerca.LocalitaScelta},
+                                              {kCap, stato::ricerca.CapScelto},
+                                              {kProvincia, stato::ricerca.ProvinciaScelta}};
+    for (const auto& [n, testo] : scelte)
+        if (!testo.trimmed().isEmpty()) engine_->box(n).setText(testo);
 }
 
 void InsClie::conferma() {

@@ -40,6 +40,8 @@ private:
     bool MostraErrore(int16_t codice);
     bool lasciaCampo(int campo);
     void RicercaCampo(int campo);
+    // F4 on the place or the postcode: the places form, and what it hands back.
+    void ScegliLocalita(int campo);
     void conferma();
     void coloraLuogo(bool nazionale);
 

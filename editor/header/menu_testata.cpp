@@ -1,6 +1,7 @@
 #include "editor/header/menu_testata.h"
 
 #include "reference/accounts/aggfiliali.h"
+#include "reference/geography/agglocalita.h"
 #include "reference/geography/aggprov.h"
 
 #include "common/date_serial.h"
@@ -39,7 +40,7 @@ void ApriAggUffici() { nonDisponibile(QStringLiteral("UFFICI DI ENTRATA")); }
 void ApriAggAerop() { nonDisponibile(QStringLiteral("PORTI/AEROPORTI")); }
 void ApriAggDepos() { nonDisponibile(QStringLiteral("DEPOSITI")); }
 void ApriMenzioni() { nonDisponibile(QStringLiteral("MENZIONI")); }
-void ApriAggLocalita() { nonDisponibile(QStringLiteral("LOCALITA'")); }
+void ApriAggLocalita() { MostraAggLocalita(); }
 void ApriAggProv() { MostraAggProv(); }
 void ApriAggNazioni() { nonDisponibile(QStringLiteral("NAZIONI")); }
 void ApriAggAutorizzEDI() { nonDisponibile(QStringLiteral("AUTORIZZAZIONI EDI")); }
@@ -96,7 +97,13 @@ void AggiungiMenuRiferimenti(Form& testata) {
         {"Mu_Porti", "&G) Porti/Aeroporti", [] { azzeraRicerca(); ApriAggAerop(); }},
         {"Mu_Dep", "&H) Depositi", [] { azzeraRicerca(); ApriAggDepos(); }},
         {"Mu_Menz", "&J) Menzioni", [] { chiamata(75); azzeraRicerca(); ApriMenzioni(); }},
-        {"Mu_Local", "&L) Località", [] { chiamata(75); ApriAggLocalita(); }},
+        {"Mu_Local", "&L) Località", [] {
+             chiamata(75);
+             // Plain maintenance: no place is preset, none is handed back.
+             stato::ricerca.CapScelto.clear();
+             stato::ricerca.LocalitaScelta.clear();
+             ApriAggLocalita();
+         }},
         {"Mu_Provincie", "&M) Provincie", [] { chiamata(75); azzeraRicerca(); ApriAggProv(); }},
         {"Mu_naz", "&N) Nazioni", [] { chiamata(75); ApriAggNazioni(); }},
         {"Mu_CliOpe", "&O) Anagrafi", [] { modulo(QStringLiteral("Clienti"), true); }},

@@ -55,6 +55,7 @@ ManutenzioneTabella::ManutenzioneTabella(DescrizioneTabella descrizione)
                                                  [this, chiaveRiga](const QString& t) { riga_[chiaveRiga] = t; }),
                             c.lunghezza, c.classe);
         f.show(vk::fields::Shown::AsStored).save(vk::fields::Saved::AsTyped);
+        if (c.ricerca) f.own();
         tabella.push_back(f);
     }
     vk::fields::FormEngine::Screen schermo;
@@ -87,7 +88,7 @@ ManutenzioneTabella::ManutenzioneTabella(DescrizioneTabella descrizione)
     };
     vk::fields::FormEngine::Options opzioni;
     opzioni.arrayName = QStringLiteral("Btxt");
-    opzioni.lookupColour = false;
+    opzioni.lookupColour = true;  // only the fields marked as look-ups
     engine_ = std::make_unique<vk::fields::FormEngine>(*this, std::move(tabella), std::move(schermo), opzioni);
 
     // Layout: the key row with the browse buttons, one row per field, the buttons, the status bar.
@@ -166,8 +167,9 @@ ManutenzioneTabella::ManutenzioneTabella(DescrizioneTabella descrizione)
 
 ManutenzioneTabella::~ManutenzioneTabella() = default;
 
-void ManutenzioneTabella::ordinaTab(const std::vector<vk::ui::Control*>& altri) {
+void ManutenzioneTabella::ordinaTab(const std::vector<vk::ui::Control*>& altri, const std::vector<vk::ui::Control*>& primaDeiCampi) {
     std::vector<Control*> ordine{&Cod1};
+    ordine.insert(ordine.end(), primaDeiCampi.begin(), primaDeiCampi.end());
     for (const CampoManutenzione& c : desc_.campi) ordine.push_back(&engine_->box(c.numero));
     ordine.insert(ordine.end(), altri.begin(), altri.end());
     for (Control* c : std::initializer_list<Control*>{&Conferma, &Elimina, &Uscita, &Annulla, &Muoviti1, &Muoviti0, &List1})
@@ -224,6 +226,30 @@ void ManutenzioneTabella::apriTabella() {
 
 QString ManutenzioneTabella::chiave() const { return Cod1.text().trimmed(); }
 
+QVariantList ManutenzioneTabella::chiaviMostrate() const {
+    QVariantList k{Cod1.text()};
+    if (desc_.campoSecondaChiave > 0) k << Btxt(desc_.campoSecondaChiave).text();
+    return k;
+}
+
+QVariantList ManutenzioneTabella::chiaviScritte() const {
+    QVariantList k{chiave()};
+    if (desc_.campoSecondaChiave > 0) k << Btxt(desc_.campoSecondaChiave).text().trimmed();
+    return k;
+}
+
+void ManutenzioneTabella::entraAltroControllo() {
+    campoCorrente_ = -1;
+    saltaControlli_ = pulsantePremuto_ = false;
+}
+
+void ManutenzioneTabella::chiaveLasciata(const QString& chiave) { stato::ricerca.CodiceRicerca = chiave; }
+
+bool ManutenzioneTabella::trovaChiave(vk::db::Recordset& rs, const QString& chiave) {
+    rs.seek(QStringLiteral("="), {chiave});
+    return !rs.noMatch();
+}
+
 QString ManutenzioneTabella::contesto() const {
     return desc_.contestoConChiave ? desc_.contestoAggiornamento + Cod1.text() : desc_.contestoAggiornamento;
 }
@@ -263,8 +289,8 @@ void ManutenzioneTabella::esceChiave() {
     StatusBar1.setPanelText(2, QStringLiteral(" Record totali=%1").arg(numeroRecord_));
     Muoviti0.setVisible(false);
     Muoviti1.setVisible(false);
+    chiaveLasciata(chiave());
     pulisciCampi();
-    stato::ricerca.CodiceRicerca = chiave();
     if (chiave().isEmpty()) {
         stato::messaggi.TestoMessaggio = desc_.codiceVuoto;
         stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(desc_.codiceVuoto, vk::vbOKOnly, titolo("VORKAN - CODICE")));
@@ -273,8 +299,7 @@ void ManutenzioneTabella::esceChiave() {
     }
     bool trovato = false;
     try {
-        rs_->seek(QStringLiteral("="), {chiave()});
-        trovato = !rs_->noMatch();
+        trovato = trovaChiave(*rs_, chiave());
     } catch (const vk::db::DbError&) {
         trovato = false;
     }
@@ -306,7 +331,7 @@ void ManutenzioneTabella::muovi(bool avanti) {
     saltaControlli_ = true;
     if (!rs_) return;
     try {
-        rs_->seek(avanti ? QStringLiteral(">") : QStringLiteral("<"), {Cod1.text()});
+        rs_->seek(avanti ? QStringLiteral(">") : QStringLiteral("<"), chiaviMostrate());
         if (!rs_->noMatch()) mostraRecord();
     } catch (const vk::db::DbError&) {
         // Past either end of the table: nothing changes.
@@ -314,12 +339,17 @@ void ManutenzioneTabella::muovi(bool avanti) {
 }
 
 void ManutenzioneTabella::ricercaCodice() {
+    if (campoCorrente_ > 0 && ricercaCampo(campoCorrente_)) return;
     // A look-up never replaces the key of the row being inserted or changed.
     if (!Cod1.enabled()) return;
     saltaControlli_ = true;
     stato::ricerca.CodiceRicerca.clear();
     stato::ricerca.DescrizioneRicerca.clear();
     if (campoCorrente_ != 0) return;
+    ricercaChiave();
+}
+
+void ManutenzioneTabella::ricercaChiave() {
     if (desc_.listaCodici) {
         riempiLista();
         return;
@@ -395,7 +425,7 @@ void ManutenzioneTabella::conferma() {
     }
     int errore = 0;
     try {
-        rs_->seek(QStringLiteral("="), {chiave()});
+        rs_->seek(QStringLiteral("="), chiaviScritte());
         if (rs_->noMatch()) {
             errore = NuovoRecord(*rs_, contesto());
             if (errore == 0) rs_->setField(desc_.colonnaChiave, chiave());
@@ -426,7 +456,7 @@ void ManutenzioneTabella::conferma() {
         return;  // the mode and the typed values stay
     }
     if (ConfermaTransazione(contesto()) != 0) return;
-    finale();
+    dopoConferma();
 }
 
 void ManutenzioneTabella::elimina() {
@@ -437,7 +467,7 @@ void ManutenzioneTabella::elimina() {
     auto& ws = stato::archivi.WsModelli();
     try {
         ws.beginTrans();
-        rs_->seek(QStringLiteral("="), {chiave()});
+        rs_->seek(QStringLiteral("="), chiaviScritte());
     } catch (const vk::db::DbError& e) {
         if (ws.transactionDepth() > 0) ws.rollback();
         RiprovaApertura(QStringLiteral("VORKAN: ERRORE DELETE"), e);

@@ -18,6 +18,7 @@
 #include "platform/ui/form.h"
 
 #include <QString>
+#include <QVariant>
 #include <map>
 #include <memory>
 #include <vector>
@@ -36,6 +37,7 @@ struct CampoManutenzione {
     bool taglia = true;          // written trimmed (else as typed, right-trimmed by the store)
     bool avanzaSePieno = true;   // the character that fills it moves on
     bool piuRighe = false;
+    bool ricerca = false;        // a look-up field: the look-up colour and the F4 hint
 };
 
 struct DescrizioneTabella {
@@ -46,6 +48,9 @@ struct DescrizioneTabella {
     QString colonnaChiave = QStringLiteral("CODICE");
     int larghezzaChiave = 6;
     std::vector<CampoManutenzione> campi;
+    // A key of two parts: the data field that holds the second one (its
+    // column is the key's second column); 0 when the key field alone keys.
+    int campoSecondaChiave = 0;
 
     QString titoloIniziale, titoloConsulta, titoloInserimento, titoloVariazione;
     QString codiceVuoto, domandaInserimento, domandaEliminazione;
@@ -113,9 +118,26 @@ protected:
     // The field order is laid out; the screen places its own controls here.
     virtual void disponi() {}
 
-    // The tab order: the key field, the data fields, then `altri` (the
-    // screen's own controls), then the command and browse buttons.
-    void ordinaTab(const std::vector<vk::ui::Control*>& altri);
+    // The key field was left with this text, trimmed: the default keeps it
+    // in CodiceRicerca.
+    virtual void chiaveLasciata(const QString& chiave);
+    // Positions the table on the row of the key typed; false when there is
+    // none. The default seeks the key itself.
+    virtual bool trovaChiave(vk::db::Recordset& rs, const QString& chiave);
+    // F4 on the key field in browse mode: the code list or the generic look-up.
+    virtual void ricercaChiave();
+    // F4 while a data field is current: true when the screen answers it
+    // itself (by default no data field has a look-up).
+    virtual bool ricercaCampo(int campo) { return false; }
+    // After a committed CONFERMA: back to browse, the key kept.
+    virtual void dopoConferma() { finale(); }
+
+    // The tab order: the key field, `primaDeiCampi`, the data fields, then
+    // `altri` (the screen's own controls), then the command and browse buttons.
+    void ordinaTab(const std::vector<vk::ui::Control*>& altri, const std::vector<vk::ui::Control*>& primaDeiCampi = {});
+    // One of the screen's own controls took the focus: no data field is
+    // current, and the checks are no longer skipped.
+    void entraAltroControllo();
     // A mouse button went down on one of the screen's own command buttons:
     // the field being left is not checked.
     void pulsanteGiu() { pulsantePremuto_ = true; }
@@ -125,6 +147,10 @@ protected:
     virtual void posiziona();
 
     std::unique_ptr<vk::fields::FormEngine> engine_;
+    // A button was pressed: the field being left is not checked.
+    bool pulsantePremuto_ = false;
+    // Browsing or a look-up under way: leaving a field checks nothing.
+    bool saltaControlli_ = false;
 
 private:
     void apriTabella();
@@ -141,6 +167,9 @@ private:
     void annulla();
     bool controllaTutti();
     QString chiave() const;
+    // The key as Seek takes it: as shown for browsing, trimmed for the writes.
+    QVariantList chiaviMostrate() const;
+    QVariantList chiaviScritte() const;
     QString contesto() const;
     bool modoModifica() const { return Elimina.visible(); }
     void impostaStato(const QString& titolo, bool conferma, bool elimina);
@@ -151,8 +180,6 @@ private:
     long numeroRecord_ = 0;
     int campoCorrente_ = 0;
     int rigaLista_ = 0;
-    bool pulsantePremuto_ = false;
-    bool saltaControlli_ = false;
 };
 
 // Shows a maintenance form of the given kind modally; nothing is handed back.

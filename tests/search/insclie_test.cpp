@@ -141,3 +141,56 @@ TEST_F(InsClieTest, ARefusedInsertIsRolledBackAndReportedAndTheFormStaysOpen) {
     EXPECT_EQ(stato::esiti.ClienteCorrente.CliCodice, 0);
     EXPECT_EQ(riga("CliRagsoc = 'VERDI'"), "<none>");
 }
+
+TEST_F(InsClieTest, F4OnThePlaceOrPostcodeOpensThePlacesFormAndTakesBackWhatItHandsBack) {
+    ditta.sql("INSERT INTO PROVINCIE (CODICE, Descrizione) VALUES ('RM', 'ROMA')");
+    ditta.sql("INSERT INTO LOCALITA (LocLocalita, LocCAP, LocProvincia, LocPrefisso, LocRegione) VALUES "
+              "('ROMA', '00118', 'RM', '06', 'LAZ'), ('ROMA', '00100', 'RM', '06', 'LAZ')");
+    stato::esiti.ClienteCorrente.CliRagsoc = QStringLiteral("NERI");
+    op.onShow("InsClie", [this](FormDriver& d) {
+        // The place as typed is preset: CONFERMA there hands back and closes.
+        op.onShow("AggLocalita", [](FormDriver& l) {
+            EXPECT_EQ(l.get<TextBox>("Cod1").text(), "ROM");
+            EXPECT_EQ(l.get<TextBox>("Btxt", 1).text().trimmed(), "");
+            l.press(vbKeyReturn).click("Cmdv", 1);
+        });
+        d.focus("txt", 6).type("ROM").press(vbKeyF4);
+        op.check();
+        EXPECT_EQ(d.get<TextBox>("txt", 6).text(), "ROMA");
+        EXPECT_EQ(d.get<TextBox>("txt", 7).text(), "00100");
+        EXPECT_EQ(d.get<TextBox>("txt", 8).text(), "RM");
+        // The postcode as typed is preset; USCITA hands back nothing.
+        op.onShow("AggLocalita", [](FormDriver& l) {
+            EXPECT_EQ(l.get<TextBox>("Btxt", 1).text(), "00118");
+            EXPECT_EQ(l.get<TextBox>("Cod1").text().trimmed(), "");
+            l.click("Cmdv", 0);
+        });
+        d.focus("txt", 7);
+        d.get<TextBox>("txt", 7).setText("00118");
+        d.press(vbKeyF4);
+        EXPECT_EQ(d.get<TextBox>("txt", 6).text(), "ROMA");
+        EXPECT_EQ(d.get<TextBox>("txt", 7).text(), "00118");
+        EXPECT_EQ(d.get<TextBox>("txt", 8).text(), "RM");
+        d.click("CmdI", 1);
+    });
+    ASSERT_TRUE(InserisciAnagrafica(1, 2));
+}
+
+TEST_F(InsClieTest, APlacesFormThatCannotOpenLeavesTheFieldsAsTyped) {
+    ditta.sql("DROP TABLE LOCALITA");
+    stato::esiti.ClienteCorrente.CliRagsoc = QStringLiteral("NERI");
+    // A province handed back by an earlier call.
+    stato::ricerca.ProvinciaScelta = QStringLiteral("GE");
+    op.onShow("InsClie", [this](FormDriver& d) {
+        d.focus("txt", 7);
+        d.get<TextBox>("txt", 7).setText("16100");
+        d.focus("txt", 6).type("GENOVA");
+        op.expectBox("", vk::vbCancel, "ERRORE IN APERTURA TABELLA LOCALITA'");
+        d.press(vbKeyF4);
+        EXPECT_EQ(d.get<TextBox>("txt", 6).text(), "GENOVA");
+        EXPECT_EQ(d.get<TextBox>("txt", 7).text(), "16100");
+        EXPECT_EQ(d.get<TextBox>("txt", 8).text(), "");
+        d.click("CmdI", 1);
+    });
+    ASSERT_TRUE(InserisciAnagrafica(1, 2));
+}

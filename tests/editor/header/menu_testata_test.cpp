@@ -128,6 +128,19 @@ TEST_F(HeaderMenu, SiblingModulesStartWithTheFlowOrWithNoParameters) {
     EXPECT_EQ(stato::ricerca.ModoChiamata, 0);
 }
 
+TEST_F(HeaderMenu, PlacesOpenForPlainMaintenanceWithoutAPreset) {
+    CheckedOperator op;
+    stato::ricerca.LocalitaScelta = QStringLiteral("ROMA");
+    stato::ricerca.CapScelto = QStringLiteral("00100");
+    op.onShow(QStringLiteral("AggLocalita"), [](FormDriver& d) {
+        EXPECT_EQ(stato::ricerca.ModoChiamata, 75);
+        EXPECT_EQ(d.get<TextBox>(QStringLiteral("Cod1")).text().trimmed(), QString());
+        EXPECT_EQ(d.get<TextBox>(QStringLiteral("Btxt"), 1).text().trimmed(), QString());
+        d.click("Cmdv", 0);
+    });
+    testata.clickMenu(voce("Mu_Local"));
+}
+
 TEST_F(HeaderMenu, PrinterAssociationOpensAfresh) {
     CheckedOperator op;
     stato::archivi.RsStampantiAperto = true;
