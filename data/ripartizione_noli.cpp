@@ -46,8 +46,8 @@ void RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente) {
         rs = stato::archivi.DbModelli.openTable(QStringLiteral("ModelloArticoli"));
         rs->setIndex(QStringLiteral("primaria"));
     } catch (const vk::db::DbError&) {
-        t.BolTNLordo = 0;
-        t.BolTNNetto = 0;
+        t.BolTotaleLordo = t.BolTNLordo = 0;
+        t.BolTotaleNetto = t.BolTNNetto = 0;
         return;
     }
     const int articoli = stato::modello.StatoArticoli.NumeroArticoli;
@@ -113,8 +113,9 @@ void RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente) {
         lordo += corrente->Lordo;
         netto += corrente->Netto;
     }
-    t.BolTNLordo = lordo;
-    t.BolTNNetto = netto;
+    // The model's masses, which the freight strip of the header copies.
+    t.BolTotaleLordo = t.BolTNLordo = lordo;
+    t.BolTotaleNetto = t.BolTNNetto = netto;
     if (!inTransazione) {
         rs->close();
         return;

@@ -197,6 +197,8 @@ TEST_F(FreightApportionment, TheArticleOnTheFormCountsWithItsTypedMasses) {
     EXPECT_EQ(righe(), (QStringList{"1 | 25 EU 1 | 12.5 400 1.25 | 0  1", "2 | 75 EU 1 | 37.5 400 1.25 | 0  1"}));
     EXPECT_EQ(stato::modello.RecTestata.BolTNLordo, 4);
     EXPECT_EQ(stato::modello.RecTestata.BolTNNetto, 3);
+    EXPECT_EQ(stato::modello.RecTestata.BolTotaleLordo, 4);
+    EXPECT_EQ(stato::modello.RecTestata.BolTotaleNetto, 3);
     auto rs = stato::archivi.DbModelli.openSnapshot(QStringLiteral("SELECT Bol35Lordo FROM ModelloArticoli WHERE Bol32Articolo = 2"));
     EXPECT_EQ(rs->field(QStringLiteral("Bol35Lordo")).toString(), QStringLiteral("3"));
 
