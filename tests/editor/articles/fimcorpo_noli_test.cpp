@@ -85,13 +85,17 @@ TEST_F(ArticleFreight, TheLastArticleOfANewModelIsProposedWhatTheOthersLeave) {
     t.BolTNLordo = 20;
     t.BolTNNetto = 4;
     articolo(1, 6, 5);
-    articolo(2, 99, 1);
+    articolo(2, 2, 0);
+    articolo(3, 99, 1);
     // Article 1 carries 30 euro of extra-EU freight and 65 of national
-    // freight in a currency at 1.3, which is 50 euro.
+    // freight in a currency at 1.3, which is 50 euro; article 2 freight in
+    // that currency without a rate, which cannot be counted.
     company_.sql("UPDATE ModelloArticoli SET BolANExtMon = 'EU', BolANExtImp = 30, BolANExtCmb = 1, "
                  "BolANItaMon = '400', BolANItaImp = 65, BolANItaCmb = 1.3 WHERE Bol32Articolo = 1");
-    mostra(2, 2, [&](FormDriver& d) {
-        EXPECT_EQ(testo(d, 20), QStringLiteral("14"));  // 20 - 6, whatever the row holds
+    company_.sql("UPDATE ModelloArticoli SET BolANCeeMon = '400', BolANCeeImp = 10, BolANCeeCmb = 0 WHERE Bol32Articolo = 2");
+    op_.expectBox("NOLO SENZA CAMBIO, ESCLUSO DAL RESIDUO: ARTICOLI 2", vk::vbOK, "VORKAN - ATTENZIONE");
+    mostra(3, 3, [&](FormDriver& d) {
+        EXPECT_EQ(testo(d, 20), QStringLiteral("12"));  // 20 - 6 - 2, whatever the row holds
         EXPECT_EQ(testo(d, 25), QStringLiteral("0"));   // 4 - 5 is below 0
         EXPECT_EQ(testo(d, 33), QStringLiteral("EU"));
         EXPECT_EQ(testo(d, 34), QStringLiteral("70"));  // 100 - 30
@@ -100,14 +104,14 @@ TEST_F(ArticleFreight, TheLastArticleOfANewModelIsProposedWhatTheOthersLeave) {
         EXPECT_EQ(testo(d, 36), QString());
         EXPECT_EQ(testo(d, 38), QString());
         // In a new model a gross-mass change leaves the stored articles alone.
-        scrivi(d, 20, "12");
+        scrivi(d, 20, "11");
         d.press(vbKeyReturn);
-        EXPECT_EQ(colonna("ModelloArticoli", "BolANExtImp"), (QStringList{"30", "-"}));
-        EXPECT_EQ(colonna("ModelloArticoli", "Bol35Lordo"), (QStringList{"6", "99"}));
+        EXPECT_EQ(colonna("ModelloArticoli", "BolANExtImp"), (QStringList{"30", "-", "-"}));
+        EXPECT_EQ(colonna("ModelloArticoli", "Bol35Lordo"), (QStringList{"6", "2", "99"}));
         d.click("CmdA", 9);
     });
     // Article 1 is not the last: shown as stored.
-    mostra(1, 2, [&](FormDriver& d) {
+    mostra(1, 3, [&](FormDriver& d) {
         EXPECT_EQ(testo(d, 20), QStringLiteral("6"));
         d.click("CmdA", 9);
     });
