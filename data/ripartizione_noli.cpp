@@ -5,10 +5,12 @@
 #include "common/null_values.h"
 #include "common/number_text.h"
 #include "data/colonne_record.h"
+#include "data/consulta_preparata.h"
 #include "data/rec_testata.h"
 #include "data/ricerca_taric.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
+#include "platform/db/statement.h"
 
 #include <array>
 #include <memory>
@@ -44,8 +46,8 @@ void RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente) {
         rs = stato::archivi.DbModelli.openTable(QStringLiteral("ModelloArticoli"));
         rs->setIndex(QStringLiteral("primaria"));
     } catch (const vk::db::DbError&) {
-        t.BolTNLordo = 0;
-        t.BolTNNetto = 0;
+        t.BolTotaleLordo = t.BolTNLordo = 0;
+        t.BolTotaleNetto = t.BolTNNetto = 0;
         return;
     }
     const int articoli = stato::modello.StatoArticoli.NumeroArticoli;
@@ -76,35 +78,44 @@ void RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente) {
     } catch (const vk::db::DbError&) {
     }
 
+    // One read pass over the model's rows, in article order, keeping what the
+    // shares and the writes need: each row is then reached again only to be
+    // written, by its position.
     double lordo = 0, netto = 0;
     std::vector<NoloArticolo> articoliTrovati;
-    for (int n = 1; n <= articoli; ++n) {
-        try {
-            rs->seek(QStringLiteral("="), {modello, n});
-            if (rs->noMatch()) continue;
-            const bool suForm = corrente && corrente->Numero == n;
-            NoloArticolo a;
-            a.Numero = n;
-            a.Lordo = suForm ? corrente->Lordo : numero(*rs, QStringLiteral("Bol35Lordo"));
-            for (size_t p = 0; p < 3; ++p) {
-                const auto flag = colonne::valore(*rs, QLatin1String(kParti[p].forzato));
-                a.Forzato[p] = flag && !NullStringa(*flag).trimmed().isEmpty();
-                a.Importo[p] = numero(*rs, QLatin1String(kParti[p].importo));
-            }
-            articoliTrovati.push_back(a);
-            if (suForm) continue;
-            lordo += a.Lordo;
-            netto += numero(*rs, QStringLiteral("Bol38Netto"));
-        } catch (const vk::db::DbError&) {
-        }
+    std::vector<qint64> posizioni;
+    try {
+        ConsultaPreparata(
+            QStringLiteral("SELECT rowid, Bol32Articolo, Bol35Lordo, Bol38Netto, BolANExtFrz, BolANExtImp, BolANItaFrz, "
+                           "BolANItaImp, BolANCeeFrz, BolANCeeImp FROM ModelloArticoli "
+                           "WHERE BolBaseRif = ? AND Bol32Articolo BETWEEN 1 AND ? ORDER BY Bol32Articolo, rowid"),
+            {modello, articoli}, [&](const vk::db::Statement& st) {
+                enum { Posizione, Numero, Lordo, Netto, Forzato, Importo };
+                NoloArticolo a;
+                a.Numero = int(NullNumero(st.value(Numero)));
+                if (!articoliTrovati.empty() && articoliTrovati.back().Numero == a.Numero) return;
+                const bool suForm = corrente && corrente->Numero == a.Numero;
+                a.Lordo = suForm ? corrente->Lordo : NullNumero(st.value(Lordo));
+                for (size_t p = 0; p < 3; ++p) {
+                    a.Forzato[p] = !NullStringa(st.value(Forzato + 2 * int(p))).trimmed().isEmpty();
+                    a.Importo[p] = NullNumero(st.value(Importo + 2 * int(p)));
+                }
+                articoliTrovati.push_back(a);
+                posizioni.push_back(st.int64(Posizione));
+                if (suForm) return;
+                lordo += a.Lordo;
+                netto += NullNumero(st.value(Netto));
+            });
+    } catch (const vk::db::DbError&) {
     }
     // The article on the form counts with the masses typed there, stored or not.
     if (corrente) {
         lordo += corrente->Lordo;
         netto += corrente->Netto;
     }
-    t.BolTNLordo = lordo;
-    t.BolTNNetto = netto;
+    // The model's masses, which the freight strip of the header copies.
+    t.BolTotaleLordo = t.BolTNLordo = lordo;
+    t.BolTotaleNetto = t.BolTNNetto = netto;
     if (!inTransazione) {
         rs->close();
         return;
@@ -114,8 +125,7 @@ void RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente) {
     bool fallita = false;
     for (size_t i = 0; i < articoliTrovati.size() && !fallita; ++i) {
         try {
-            rs->seek(QStringLiteral("="), {modello, articoliTrovati[i].Numero});
-            if (rs->noMatch()) continue;
+            rs->setBookmark(posizioni[i]);
             rs->edit();
             colonne::Scrittura scrivi(*rs, colonne::Scrittura::Modo::FermatiAlPrimoErrore);
             for (int p = 0; p < 3; ++p) {
@@ -124,7 +134,8 @@ void RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente) {
                 scrivi(QLatin1String(kParti[p].cambio), cambi[p]);
             }
             if (corrente && corrente->Numero == articoliTrovati[i].Numero)
-                scrivi(QStringLiteral("Bol35Lordo"), corrente->TestoLordo.trimmed().left(11));
+                // The column holds a number: the typed text as the article save reads it.
+                scrivi(QStringLiteral("Bol35Lordo"), NullNumero(corrente->TestoLordo.trimmed().left(11)));
             if (scrivi.fallita()) {
                 rs->cancelUpdate();
                 fallita = true;

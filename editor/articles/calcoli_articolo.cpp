@@ -206,5 +206,36 @@ std::optional<ResiduiArticolo> ResiduiUltimoArticolo() {
     t.CambioTotale = cambioTestata(h.MoneteNolo[0], altri);
     t.Lordo = h.BolTNLordo;
     t.Netto = h.BolTNNetto;
-    return CalcolaResidui(altri, t);
+    auto r = CalcolaResidui(altri, t);
+    if (r && !r->ArticoliSenzaCambio.empty())
+        vk::MsgBox(QStringLiteral("NOLO SENZA CAMBIO, ESCLUSO DAL RESIDUO: ARTICOLI ") + elenco(r->ArticoliSenzaCambio),
+                   vk::vbOKOnly | vk::vbExclamation, kTitoloAvviso);
+    return r;
+}
+
+ArticoloSospeso SospendiArticolo() {
+    const auto& m = stato::modello;
+    return {m.StatoArticoli.ArticoloCorrente, m.RecArticolo, m.RecTributi, m.RecDocumenti,
+            m.PrecedenteAllibramento, m.RegimePrecedente, m.MoneteArticolo, m.RecTestata.TotaleSecondaUnita};
+}
+
+void RiprendiArticolo(const ArticoloSospeso& s) {
+    auto& m = stato::modello;
+    m.StatoArticoli.ArticoloCorrente = uint8_t(s.Numero);
+    m.RecArticolo = s.Articolo;
+    m.RecTributi = s.Tributi;
+    m.RecDocumenti = s.Documenti;
+    m.PrecedenteAllibramento = s.PrecedenteAllibramento;
+    m.RegimePrecedente = s.RegimePrecedente;
+    m.MoneteArticolo = s.MoneteArticolo;
+    m.RecTestata.TotaleSecondaUnita = s.SecondaUnita;
+    for (const RigaTotaliArticolo& r : LeggiRigheArticoli(m.RifModello)) {
+        if (r.Numero != s.Numero) continue;
+        for (size_t k = 0; k < 3; ++k) {
+            RigaValore& gruppo = m.RecArticolo.RigheValore[k + 1];
+            gruppo.Moneta = r.MoneteNolo[k].isEmpty() ? QStringLiteral(" ") : r.MoneteNolo[k];
+            gruppo.Importo = r.ImportiNolo[k];
+            gruppo.Cambio = r.CambiNolo[k];
+        }
+    }
 }

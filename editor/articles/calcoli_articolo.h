@@ -4,6 +4,9 @@
 // after each command, the squaring, and the remainders proposed to the last
 // article of a new model. Each reads the records and the reference tables,
 // runs the computation of its own file and writes the results back.
+#include "data/rec_articolo.h"
+#include "data/rec_documenti.h"
+#include "data/rec_tributi.h"
 #include "editor/articles/liquidazione.h"
 #include "editor/articles/residui_noli.h"
 #include "editor/articles/totali_modello.h"
@@ -61,5 +64,25 @@ struct CampiQuadratura {
 void QuadraturaArticoli(const CampiQuadratura& campi);
 
 // The remainders proposed to the last article of a new model; nothing when
-// the header has no total freight.
+// the header has no total freight. Articles whose freight could not be
+// turned into the header's currency are told to the operator.
 std::optional<ResiduiArticolo> ResiduiUltimoArticolo();
+
+// The current article as the form holds it, set aside while the freight
+// apportionment loads and saves the other articles of the model through the
+// same records and form, and put back afterwards.
+struct ArticoloSospeso {
+    int Numero = 0;
+    TipoRecArticolo Articolo;
+    TipoRecTributi Tributi;
+    TipoRecDocumenti Documenti;
+    QString PrecedenteAllibramento;
+    QString RegimePrecedente;
+    std::array<QString, 4> MoneteArticolo;
+    double SecondaUnita = 0;  // the header's member that an article load overwrites
+};
+ArticoloSospeso SospendiArticolo();
+// The records back as they were set aside, but for the three freight groups
+// (currency, amount, rate) just shared out, taken from the article's stored
+// row; an article not stored yet keeps its own.
+void RiprendiArticolo(const ArticoloSospeso& sospeso);

@@ -327,8 +327,6 @@ void FimCorpo::CaricaArticolo() {
     if (txt(1).text().trimmed().isEmpty()) sa.CampoArticolo = 1;
     txt(0).setText(QString::number(sa.ArticoloCorrente));
     stato::modello.RecArticolo.Bol32Articolo = QString::number(sa.ArticoloCorrente);
-    // A gross mass remembered for another article is no concern of this one.
-    if (articoloLordo_ != sa.ArticoloCorrente) LordoOriginale = -1;
 }
 
 void FimCorpo::AggiornaTitolo() {
@@ -373,6 +371,16 @@ void FimCorpo::ArticoloInMaschera() {
     mostraRecord();
     if (m.StatoModello == 0) txt(19).setText(m.RecTestata.Bol15CasellaB.testo());
     rigaCF();
+    // The last article of a new model is proposed what the others leave.
+    if (m.StatoModello == 0 && m.StatoArticoli.ArticoloCorrente == m.StatoArticoli.NumeroArticoli)
+        if (const auto r = ResiduiUltimoArticolo()) {
+            txt(20).setText(r->Lordo);
+            txt(25).setText(r->Netto);
+            for (int k = 0; k < 3; ++k) {
+                txt(33 + 2 * k).setText(r->Monete[size_t(k)]);
+                txt(34 + 2 * k).setText(r->Importi[size_t(k)]);
+            }
+        }
     Liquida();
     // Blank currencies take the header's proposals once the liquidation has run.
     for (int g = 0; g < 4; ++g)
@@ -430,6 +438,10 @@ void FimCorpo::mostraRecord() {
             txt(32 + 2 * g).setText(QStringLiteral(" "));
         }
     for (int v = 1; v <= 3; ++v) ckFrzVal[size_t(v)]->setValue(a.RigheValore[size_t(v)].Forzato.testo() == QLatin1String("S") ? 1 : 0);
+    mostraTributi();
+}
+
+void FimCorpo::mostraTributi() {
     auto& t = stato::modello.RecTributi;
     for (int r = 0; r < 10; ++r) {
         const QString codice = t.Bol47Tributo[size_t(r)].testo();
@@ -614,17 +626,10 @@ bool FimCorpo::SalvaArticolo() {
 void FimCorpo::Liquida() {
     MascheraInArticolo();
     LiquidaArticolo();
-    // Only the computed values come back: the MS code as typed and the
-    // box-40 references as the pop-up left them stay.
-    const QString ms = txt(30).text();
-    const QString precedente = stato::modello.PrecedenteAllibramento;
-    const QString regime = stato::modello.RegimePrecedente;
-    mostraRecord();
-    stato::modello.PrecedenteAllibramento = precedente;
-    stato::modello.RegimePrecedente = regime;
-    txt(27).setText(precedente);
-    txt(28).setText(regime);
-    txt(30).setText(ms);
+    // Only the tax rows come back: every other field stays as typed (a
+    // currency whose amount is still to come included).
+    for (int n = 45; n <= 94; ++n) motore_.showField(n);
+    mostraTributi();
 }
 
 // ---- Insertion, addition, deletion ---------------------------------------------
@@ -669,6 +674,10 @@ void FimCorpo::eliminaArticolo() {
                                                      QStringLiteral("VORKAN - CONFERMA")));
     if (stato::messaggi.RispostaMsg != vk::vbYes) return;
     if (EliminaArticoloNumerato(stato::modello.RifModello, sa.ArticoloCorrente, sa.NumeroArticoli) == 0) {
+        // The recorded gross mass goes with its article and follows the
+        // renumbering of the ones after it.
+        if (articoloLordo_ == sa.ArticoloCorrente) LordoOriginale = -1;
+        if (articoloLordo_ > sa.ArticoloCorrente) --articoloLordo_;
         sa.NumeroArticoli = uint8_t(sa.NumeroArticoli - 1);
         stato::modello.RecTestata.Bol05Articoli = QString::number(sa.NumeroArticoli);
         if (sa.NumeroArticoli < sa.ArticoloCorrente) sa.ArticoloCorrente = sa.NumeroArticoli;
@@ -682,6 +691,8 @@ void FimCorpo::eliminaArticolo() {
 // ---- Gross mass and freight ------------------------------------------------------
 
 void FimCorpo::RicalcolaNoliCorpo() {
+    // A new model's stored articles are shared out when the article is saved.
+    if (stato::modello.RecTestata.ImportiNolo[0] == 0 || stato::modello.StatoModello == 0) return;
     // The other articles take their shares; this one keeps what the operator
     // has typed and takes only its new freight amounts.
     MascheraInArticolo();
@@ -691,22 +702,28 @@ void FimCorpo::RicalcolaNoliCorpo() {
     m.Lordo = NullNumero(m.TestoLordo);
     m.Netto = NullNumero(txt(25).text());
     RicalcolaNoliArticoli(&m);
-    auto& rs = stato::archivi.RsArticoli;
-    if (!rs) return;
-    rs->seek(QStringLiteral("="), {stato::modello.RifModello, m.Numero});
-    if (rs->noMatch()) return;
-    static const std::array<std::array<const char*, 3>, 3> kNoli = {{{"BolANExtMon", "BolANExtImp", "BolANExtCmb"},
-                                                                    {"BolANItaMon", "BolANItaImp", "BolANItaCmb"},
-                                                                    {"BolANCeeMon", "BolANCeeImp", "BolANCeeCmb"}}};
-    auto& righe = stato::modello.RecArticolo.RigheValore;
-    for (size_t g = 0; g < 3; ++g) {
-        RigaValore& r = righe[g + 1];
-        r.Moneta = NullStringa(rs->field(QLatin1String(kNoli[g][0])));
-        r.Importo = NullNumero(rs->field(QLatin1String(kNoli[g][1])));
-        r.Cambio = NullNumero(rs->field(QLatin1String(kNoli[g][2])));
-        motore_.showField(33 + 2 * int(g));
-        motore_.showField(34 + 2 * int(g));
+    // Each other article is saved again through the form, so that its value
+    // build-up and tax rows follow its new freight. A failed save has been
+    // told and stops the round; this article comes back as it was either way.
+    const ArticoloSospeso sospeso = SospendiArticolo();
+    const double lordo = LordoOriginale;
+    const int articoloLordo = articoloLordo_;
+    const bool taric = TaricCambiata, colli = ColliMostrati;
+    for (int a = 1; a <= stato::modello.StatoArticoli.NumeroArticoli; ++a) {
+        if (a == sospeso.Numero) continue;
+        stato::modello.StatoArticoli.ArticoloCorrente = uint8_t(a);
+        CaricaArticolo();
+        if (!SalvaArticolo()) break;
     }
+    RiprendiArticolo(sospeso);
+    LordoOriginale = lordo;
+    articoloLordo_ = articoloLordo;
+    AggiornaTitolo();
+    txt(0).setText(QString::number(sospeso.Numero));
+    mostraRecord();
+    Liquida();
+    TaricCambiata = taric;
+    ColliMostrati = colli;
 }
 
 void FimCorpo::ripristinaLordo() {

@@ -98,6 +98,7 @@ private:
     void MascheraInArticolo();
     void ArticoloInMaschera();
     void mostraRecord();
+    void mostraTributi();
     void rigaCF();
     void Attivazione();
     void comprimi(int campo, bool compressa);

@@ -197,6 +197,8 @@ TEST_F(FreightApportionment, TheArticleOnTheFormCountsWithItsTypedMasses) {
     EXPECT_EQ(righe(), (QStringList{"1 | 25 EU 1 | 12.5 400 1.25 | 0  1", "2 | 75 EU 1 | 37.5 400 1.25 | 0  1"}));
     EXPECT_EQ(stato::modello.RecTestata.BolTNLordo, 4);
     EXPECT_EQ(stato::modello.RecTestata.BolTNNetto, 3);
+    EXPECT_EQ(stato::modello.RecTestata.BolTotaleLordo, 4);
+    EXPECT_EQ(stato::modello.RecTestata.BolTotaleNetto, 3);
     auto rs = stato::archivi.DbModelli.openSnapshot(QStringLiteral("SELECT Bol35Lordo FROM ModelloArticoli WHERE Bol32Articolo = 2"));
     EXPECT_EQ(rs->field(QStringLiteral("Bol35Lordo")).toString(), QStringLiteral("3"));
 
@@ -209,6 +211,14 @@ TEST_F(FreightApportionment, TheArticleOnTheFormCountsWithItsTypedMasses) {
     RicalcolaNoliArticoli(&nuovo);
     EXPECT_EQ(righe(), (QStringList{"1 | 16.67 EU 1 | 8.33 400 1.25 | 0  1", "2 | 16.67 EU 1 | 8.33 400 1.25 | 0  1"}));
     EXPECT_EQ(stato::modello.RecTestata.BolTNLordo, 6);
+
+    // A gross mass typed with the decimal comma goes into the row as its
+    // number, and the shares are written: 1/3.5 and 2.5/3.5 of 100 and 50.
+    const MasseArticoloCorrente decimale{2, 2.5, 1, "2,5"};
+    RicalcolaNoliArticoli(&decimale);
+    EXPECT_EQ(righe(), (QStringList{"1 | 28.57 EU 1 | 14.29 400 1.25 | 0  1", "2 | 71.43 EU 1 | 35.71 400 1.25 | 0  1"}));
+    rs = stato::archivi.DbModelli.openSnapshot(QStringLiteral("SELECT Bol35Lordo FROM ModelloArticoli WHERE Bol32Articolo = 2"));
+    EXPECT_EQ(rs->field(QStringLiteral("Bol35Lordo")).toDouble(), 2.5);
 }
 
 // The share is rounded to the cent, halves away from zero (1/8 of 0.2 is

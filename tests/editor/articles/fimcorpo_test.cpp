@@ -364,6 +364,7 @@ TEST_F(ArticleForm, TestataHidesTheFormAndKeepsTheArticle) {
 }
 
 TEST_F(ArticleForm, AGrossMassChangeKeepsTheEditsAndUscitaPutsBackOnlyThisArticlesMass) {
+    stato::modello.StatoModello = 2;
     auto& t = stato::modello.RecTestata;
     t.ImportiNolo[0] = 100;
     t.ImportiNolo[1] = 100;

@@ -1,0 +1,168 @@
+// The article form's freight upkeep driven by the scripted operator: the
+// remainders proposed to the last article of a new model, and a gross-mass
+// change in an existing model that shares the freight out again and saves
+// the other articles with their new tax bases.
+#include "editor/articles/fimcorpo.h"
+
+#include "data/rec_testata.h"
+#include "data/stato_dati.h"
+#include "platform/db/recordset.h"
+#include "platform/db/workspace.h"
+#include "tests/data/company_fixture.h"
+#include "tests/support/checked_operator.h"
+
+#include <gtest/gtest.h>
+
+using namespace vk::ui;
+using vk::test::CompanyFixture;
+
+namespace {
+
+class ArticleFreight : public ::testing::Test {
+protected:
+    void SetUp() override {
+        stato::modello.RifModello = 1;
+        stato::modello.TipoTestata = QStringLiteral("N");
+        stato::modello.RecTestata = TipoRecTestata{};
+        stato::modello.RecTestata.Bol01Dichiarazione = "4";
+        stato::modello.StatoArticoli = TipoStatoArticoli{};
+        stato::modello.DefaultArticolo = TipoDefaultArticolo{};
+        stato::modello.OrigineComune.clear();
+        stato::modello.StatoArticoli.CampoArticolo = 1;
+        company_.sql("INSERT INTO ModelloBase (BolKey) VALUES (1)");
+    }
+    void TearDown() override {
+        ChiudiFimCorpo();
+        stato::modello.MoneteArticolo = {};
+        stato::esiti.RecResa = {};
+    }
+
+    void mostra(int articolo, int articoli, ScriptedOperator::Script script) {
+        stato::modello.StatoArticoli.ArticoloCorrente = uint8_t(articolo);
+        stato::modello.StatoArticoli.NumeroArticoli = uint8_t(articoli);
+        op_.onShow("FimCorpo", std::move(script));
+        MostraFimCorpo(nullptr);
+    }
+
+    void articolo(int numero, double lordo, double netto) {
+        company_.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol31Descrizione1, Bol35Lordo, Bol38Netto) "
+                     "VALUES (1, ?, 'VITI', ?, ?)",
+                     {numero, lordo, netto});
+        company_.sql("INSERT INTO ModelloTributi (BolBaseRif, Bol32Articolo) VALUES (1, ?)", {numero});
+    }
+
+    // One value of each article row, "-" for a null one, in article order.
+    QStringList colonna(const char* tabella, const char* nome) const {
+        QStringList out;
+        auto rs = stato::archivi.DbModelli.openSnapshot(
+            QStringLiteral("SELECT %1 AS v FROM %2 WHERE BolBaseRif = 1 ORDER BY Bol32Articolo").arg(QLatin1String(nome), QLatin1String(tabella)),
+            {});
+        for (; !rs->eof(); rs->moveNext()) {
+            const QVariant v = rs->field(QStringLiteral("v"));
+            out << (v.isNull() ? QStringLiteral("-") : v.toString());
+        }
+        return out;
+    }
+
+    static void scrivi(FormDriver& d, int campo, const char* testo) {
+        d.focus("txt", campo).press(vbKeyDelete);
+        d.get<TextBox>("txt", campo).setText(QString());
+        d.type(testo);
+    }
+    static QString testo(FormDriver& d, int campo) { return d.get<TextBox>("txt", campo).text().trimmed(); }
+
+    CompanyFixture company_;
+    CheckedOperator op_;
+};
+
+}  // namespace
+
+TEST_F(ArticleFreight, TheLastArticleOfANewModelIsProposedWhatTheOthersLeave) {
+    stato::modello.StatoModello = 0;
+    auto& t = stato::modello.RecTestata;
+    t.ImportiNolo = {150, 100, 50, 0};
+    t.MoneteNolo = {"EU", "EU", "EU", ""};
+    t.BolTNLordo = 20;
+    t.BolTNNetto = 4;
+    articolo(1, 6, 5);
+    articolo(2, 2, 0);
+    articolo(3, 99, 1);
+    // Article 1 carries 30 euro of extra-EU freight and 65 of national
+    // freight in a currency at 1.3, which is 50 euro; article 2 freight in
+    // that currency without a rate, which cannot be counted.
+    company_.sql("UPDATE ModelloArticoli SET BolANExtMon = 'EU', BolANExtImp = 30, BolANExtCmb = 1, "
+                 "BolANItaMon = '400', BolANItaImp = 65, BolANItaCmb = 1.3 WHERE Bol32Articolo = 1");
+    company_.sql("UPDATE ModelloArticoli SET BolANCeeMon = '400', BolANCeeImp = 10, BolANCeeCmb = 0 WHERE Bol32Articolo = 2");
+    op_.expectBox("NOLO SENZA CAMBIO, ESCLUSO DAL RESIDUO: ARTICOLI 2", vk::vbOK, "VORKAN - ATTENZIONE");
+    mostra(3, 3, [&](FormDriver& d) {
+        EXPECT_EQ(testo(d, 20), QStringLiteral("12"));  // 20 - 6 - 2, whatever the row holds
+        EXPECT_EQ(testo(d, 25), QStringLiteral("0"));   // 4 - 5 is below 0
+        EXPECT_EQ(testo(d, 33), QStringLiteral("EU"));
+        EXPECT_EQ(testo(d, 34), QStringLiteral("70"));  // 100 - 30
+        // 50 - 65 / 1.3 = 0: no amount, the currency still proposed.
+        EXPECT_EQ(testo(d, 35), QStringLiteral("EU"));
+        EXPECT_EQ(testo(d, 36), QString());
+        EXPECT_EQ(testo(d, 38), QString());
+        // In a new model a gross-mass change leaves the stored articles alone.
+        scrivi(d, 20, "11");
+        d.press(vbKeyReturn);
+        EXPECT_EQ(colonna("ModelloArticoli", "BolANExtImp"), (QStringList{"30", "-", "-"}));
+        EXPECT_EQ(colonna("ModelloArticoli", "Bol35Lordo"), (QStringList{"6", "2", "99"}));
+        d.click("CmdA", 9);
+    });
+    // Article 1 is not the last: shown as stored.
+    mostra(1, 3, [&](FormDriver& d) {
+        EXPECT_EQ(testo(d, 20), QStringLiteral("6"));
+        d.click("CmdA", 9);
+    });
+}
+
+TEST_F(ArticleFreight, AGrossMassChangeSavesTheOtherArticlesAgainAndKeepsThisOnesEdits) {
+    stato::modello.StatoModello = 2;
+    // The duty is 10% of the invoice plus the extra-EU freight.
+    company_.sql("INSERT INTO TRIBUTI (CODICE, tipo, Segno, Tributo, MkBase0, MkBase1, MkBase2, MkBase3, MkBase4) VALUES "
+                 "('A00', 'D', '+', '', 'N', 'N', 'N', 'N', 'N')");
+    company_.sql("INSERT INTO RESE (CODICE, Descrizione, DAZIO1) VALUES ('CIF', 'COSTO ASSICURAZIONE NOLO', '+F+E')");
+    stato::modello.RecTestata.Bol20ResaCoDice = "CIF";
+    stato::esiti.RecResa.StatoResaScelto = 0;
+    auto& t = stato::modello.RecTestata;
+    t.ImportiNolo = {100, 100, 0, 0};
+    t.MoneteNolo = {"EU", "EU", "", ""};
+    for (int n = 1; n <= 3; ++n) articolo(n, 10, 8);
+    company_.sql("UPDATE ModelloArticoli SET BolAnFatMon = 'EU', BolANFatImp = 1000, BolANFatCmb = 1");
+    company_.sql("UPDATE ModelloTributi SET Bol47Tributo1 = 'A00 ', Bol47Aliquota1 = 10, Bol47Calcolo1 = '%', Bol47Imponibile1 = 0");
+
+    mostra(2, 3, [&](FormDriver& d) {
+        scrivi(d, 7, "NUOVA RIGA");
+        scrivi(d, 20, "20");
+        d.press(vbKeyReturn);
+        // Shares of 100 over 10 + 20 + 10: 25, 50 and the last 100 - 75.
+        EXPECT_EQ(colonna("ModelloArticoli", "BolANExtImp"), (QStringList{"25", "50", "25"}));
+        EXPECT_EQ(colonna("ModelloArticoli", "Bol35Lordo"), (QStringList{"10", "20", "10"}));
+        // Articles 1 and 3 saved again: duty base 1000 + 25, amount 102.50.
+        // Article 2 is not saved: its line and its tax row are as they were.
+        EXPECT_EQ(colonna("ModelloTributi", "Bol47Imponibile1"), (QStringList{"1025", "0", "1025"}));
+        EXPECT_EQ(colonna("ModelloTributi", "Bol47Importo1"), (QStringList{"102.5", "-", "102.5"}));
+        EXPECT_EQ(colonna("ModelloArticoli", "Bol31Descrizione3"), (QStringList{"", "-", ""}));
+        // The form still shows article 2 with its unsaved line, its new
+        // freight and the duty liquidated on it: 1000 + 50.
+        EXPECT_EQ(d.form().caption(), QStringLiteral("BOLLA N. 1      ARTICOLO N.  2  su  3"));
+        EXPECT_EQ(testo(d, 0), QStringLiteral("2"));
+        EXPECT_EQ(testo(d, 7), QStringLiteral("NUOVA RIGA"));
+        EXPECT_EQ(testo(d, 20), QStringLiteral("20"));
+        EXPECT_EQ(testo(d, 34), QStringLiteral("50,00"));
+        EXPECT_EQ(testo(d, 46), QStringLiteral("1050,00"));
+        EXPECT_EQ(testo(d, 48), QStringLiteral("105,00"));
+        // To article 3 by its number and back: the recorded gross mass stays.
+        scrivi(d, 0, "3");
+        d.press(vbKeyReturn);
+        scrivi(d, 0, "2");
+        d.press(vbKeyReturn);
+        EXPECT_EQ(testo(d, 20), QStringLiteral("20"));
+        // USCITA puts back 10 and shares again: 33.33, 33.33, 100 - 66.66.
+        d.click("CmdA", 9);
+    });
+    EXPECT_EQ(colonna("ModelloArticoli", "Bol35Lordo"), (QStringList{"10", "10", "10"}));
+    EXPECT_EQ(colonna("ModelloArticoli", "BolANExtImp"), (QStringList{"33.33", "33.33", "33.34"}));
+    EXPECT_EQ(colonna("ModelloTributi", "Bol47Imponibile1"), (QStringList{"1033.33", "0", "1033.34"}));
+}
