@@ -109,7 +109,7 @@ TEST_F(Documents, LoadShowsTheRowsByTheirCertificatesAndConfermaWritesTheRecords
         EXPECT_EQ(f.chkDeroga[1]->value(), vbUnchecked);
         // Row 3 gets a type that asks for nothing more; row 2 stays blank.
         scrivi(d, 13, "y900");
-        scrivi(d, 92, "mscu1234565");
+        scrivi(d, 92, "mscu1234566");
         d.click("CONFERMA");
     });
     ASSERT_EQ(docs.BolDocNum, 2);
@@ -121,7 +121,7 @@ TEST_F(Documents, LoadShowsTheRowsByTheirCertificatesAndConfermaWritesTheRecords
     EXPECT_EQ(docs.Documenti[0].BolDocFlgP, 1);
     EXPECT_EQ(docs.Documenti[1].BolDocCod.trimmed(), QStringLiteral("Y900"));
     ASSERT_EQ(a.BolCntNum, 2);
-    EXPECT_EQ(a.BolCntSigla[1].testo(), QStringLiteral("MSCU1234565"));
+    EXPECT_EQ(a.BolCntSigla[1].testo(), QStringLiteral("MSCU1234566"));
     // The hidden sensitive-goods fields still write back what the load put there.
     EXPECT_EQ(a.MerceSensibile.Codice.testo(), QStringLiteral("AB"));
     EXPECT_EQ(a.MerceSensibile.Quantita, 2.5);
@@ -313,11 +313,24 @@ TEST_F(Documents, TheMenusOpenTheCertificatesFormAndSayWhatIsMissing) {
         op_.onShow("AggDocum", [&f](FormDriver& a) {
             EXPECT_EQ(a.form().left(), f.left() + 1060);
             EXPECT_EQ(a.form().top(), f.top() + 1020);
-            a.press(vbKeyF2);
+            a.click("Cmdv", 0);
         });
         d.menu("Mu_gesDoc");
         op_.expectBox("TARIFFA DOGANALE: GESTIONE NON ANCORA DISPONIBILE");
         d.menu("Mu_taric");
         d.press(vbKeyF2);
     });
+}
+
+TEST_F(Documents, AnUnreadableCertificatesTableIsToldOnceAndTheTypesCountAsNotCoded) {
+    stato::modello.RecDocumenti.BolDocNum = 2;
+    stato::modello.RecDocumenti.Documenti = {documento("N380"), documento("Y900")};
+    company_.sql("DROP TABLE CERTIFICATI");
+    op_.expectBox("ERRORE IN LETTURA TABELLA CERTIFICATI", vk::vbOK, "VORKAN - ERRORE");
+    mostra([this](FormDriver& d) {
+        op_.expectBox(corpo("1) TIPO DOCUMENTO NON CODIFICATO"), vk::vbNo, "VORKAN - ERRORE (1)");
+        d.click("CONFERMA");
+        d.press(vbKeyF2);
+    });
+    EXPECT_EQ(stato::modello.RecDocumenti.Documenti[0].BolDocCod.trimmed(), QStringLiteral("N380"));
 }
