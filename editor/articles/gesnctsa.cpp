@@ -541,7 +541,7 @@ void GesNctsA::onKeyDown(int& keyCode, int shift) {
         return;
     case vbKeyReturn:
         // Enter on a button presses it.
-        if (n == 0) return;
+        if (dynamic_cast<CommandButton*>(activeControl())) return;
         keyCode = 0;
         if (n == kQuantitaSensibile) {
             post([this] { tab(); });

@@ -334,3 +334,35 @@ TEST_F(Documents, AnUnreadableCertificatesTableIsToldOnceAndTheTypesCountAsNotCo
     });
     EXPECT_EQ(stato::modello.RecDocumenti.Documenti[0].BolDocCod.trimmed(), QStringLiteral("N380"));
 }
+
+TEST_F(Documents, ConfermaOverEmptyRowsWritesNoDocumentAndNoMark) {
+    stato::modello.RecDocumenti.BolDocNum = 1;
+    stato::modello.RecDocumenti.Documenti = {documento("Y900")};
+    stato::modello.RecArticolo.BolCntNum = 1;
+    stato::modello.RecArticolo.BolCntSigla = {CampoFisso<11>("ABCU1234560")};
+    mostra([](FormDriver& d) {
+        campo(d, 1).setText(QString());
+        d.click("CONFERMA");
+    });
+    EXPECT_EQ(stato::modello.RecDocumenti.BolDocNum, 0);
+    EXPECT_TRUE(stato::modello.RecDocumenti.Documenti.empty());
+    EXPECT_EQ(stato::modello.RecArticolo.BolCntNum, 0);
+}
+
+TEST_F(Documents, CtrlKOnAMarkOffersToCorrectItsCheckDigit) {
+    stato::modello.RecTestata.Bol19Ctr = "1";
+    mostra([this](FormDriver& d) {
+        scrivi(d, 93, "ABCU123456");
+        TextBox& sigla = campo(d, 93);
+        sigla.setText(QStringLiteral("ABCU1234568"));
+        sigla.setSelStart(0);
+        sigla.setSelLength(11);
+        op_.expectBox("CIN CONTAINER ERRATO (0)", vk::vbYes, "SIGLA ERRATA");
+        d.press(vbKeyK, vbCtrlMask);
+        EXPECT_EQ(sigla.text(), QStringLiteral("ABCU1234560"));
+        EXPECT_EQ(d.focusedName(), QStringLiteral("txt(93)"));
+        d.click("CONFERMA");
+    });
+    ASSERT_EQ(stato::modello.RecArticolo.BolCntNum, 1);
+    EXPECT_EQ(stato::modello.RecArticolo.BolCntSigla[0].trimmed(), QStringLiteral("ABCU1234560"));
+}
