@@ -366,3 +366,22 @@ TEST_F(Documents, CtrlKOnAMarkOffersToCorrectItsCheckDigit) {
     ASSERT_EQ(stato::modello.RecArticolo.BolCntNum, 1);
     EXPECT_EQ(stato::modello.RecArticolo.BolCntSigla[0].trimmed(), QStringLiteral("ABCU1234560"));
 }
+
+TEST_F(Documents, LookUpFillsTheTypeAndAChosenCountryIsStoredByItsIsoCode) {
+    mostra([this](FormDriver& d) {
+        // F4 on a type: the certificates, listed by description; the first
+        // row when none is picked.
+        op_.onShow("GesTab", [](FormDriver& g) { g.click("CONFERMA"); });
+        d.press(vbKeyF4);
+        EXPECT_EQ(testo(d, 1), "N935");
+        EXPECT_TRUE(form(d).CampoMostrato(2));
+        // A country by its NAZIONI code, as its look-up hands it back.
+        d.press(vbKeyReturn);
+        EXPECT_EQ(d.focusedName(), QStringLiteral("txt(2)"));
+        d.type("004");
+        d.click("CONFERMA");
+    });
+    const auto& docs = stato::modello.RecDocumenti;
+    ASSERT_EQ(docs.BolDocNum, 1);
+    EXPECT_EQ(docs.Documenti[0].BolDocNaz.testo(), QStringLiteral("DE"));
+}
