@@ -9,5 +9,8 @@
 // half of 60 less its length, a half rounded to even, over 60 underscores,
 // then the question "FORZATURA DELL'ERRORE?".
 QString TestoForzatura(const QString& messaggio);
+// The same box for a pop-up of its own width: the message centred over a
+// rule of that many underscores, the question indented by that many blanks.
+QString TestoForzatura(const QString& messaggio, int larghezzaRiga, int rientroDomanda);
 // "VORKAN - ERRORE (" code ")".
 QString TitoloErroreModello(int16_t codice);

@@ -67,6 +67,11 @@ struct Modello {
     // on a line's first field).
     uint8_t RigheValoreAttive = 0;
 
+    // The sending channel of the declaration (blank, "EDI" or a text
+    // beginning with "."): the documents pop-up asks for the sensitive goods
+    // of an export by it.
+    QString CanaleInvio;
+
     // The invoice amount typed in the co-holder pop-up, as the text of a
     // number. It belongs to the model being edited: opening a model clears it.
     QString FatturaCointestazione;

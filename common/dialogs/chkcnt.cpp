@@ -45,6 +45,13 @@ uint8_t VerificaSiglaContainer(const QString& sigla) {
     return d == cifra(controllo) ? 0 : uint8_t(10 + d);
 }
 
+QString TestoEsitoContainer(uint8_t esito) {
+    static const char* const testi[] = {"SIGLA COMPAGNIA NON ALFABETICA", "NUMERO CONTAINER FORMALMENTE ERRATO",
+                                        "CIN CONTAINER NON NUMERICO", "SIGLA CONTAINER FORMALMENTE ERRATA"};
+    if (esito >= 1 && esito <= 4) return QLatin1String(testi[esito - 1]);
+    return QStringLiteral("CIN CONTAINER ERRATO (%1)").arg(int(esito) - 10);
+}
+
 QString GestisciTastiContainer(const QString& sigla, int16_t keyCode, int16_t shift) {
     using namespace vk::ui;
     if (!(shift & vbCtrlMask) || (keyCode != vbKeyS && keyCode != vbKeyK)) return QString();
@@ -68,15 +75,12 @@ QString GestisciTastiContainer(const QString& sigla, int16_t keyCode, int16_t sh
     case 1:
     case 2:
     case 3:
-    case 4: {
-        static const char* const testi[] = {"SIGLA COMPAGNIA NON ALFABETICA", "NUMERO CONTAINER FORMALMENTE ERRATO",
-                                            "CIN CONTAINER NON NUMERICO", "SIGLA CONTAINER FORMALMENTE ERRATA"};
-        stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(QLatin1String(testi[esito - 1]), vk::vbOKOnly | vk::vbCritical, errata));
+    case 4:
+        stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(TestoEsitoContainer(esito), vk::vbOKOnly | vk::vbCritical, errata));
         return QString();
-    }
     default: {
         const int d = esito - 10;
-        stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(QStringLiteral("CIN CONTAINER ERRATO (%1)\nVuoi correggere automaticamente").arg(d),
+        stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(TestoEsitoContainer(esito) + QStringLiteral("\nVuoi correggere automaticamente"),
                                          vk::vbYesNo | vk::vbCritical | vk::vbQuestion | vk::vbDefaultButton1, errata));
         if (stato::messaggi.RispostaMsg != vk::vbYes) return QString();
         return sigla.left(10) + QString::number(d);

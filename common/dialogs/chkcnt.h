@@ -12,6 +12,10 @@
 // characters once trimmed; 10 + d a wrong check digit, d the right one.
 uint8_t VerificaSiglaContainer(const QString& sigla);
 
+// The message of a code of VerificaSiglaContainer other than 0: "CIN
+// CONTAINER ERRATO (d)" for a wrong check digit d.
+QString TestoEsitoContainer(uint8_t esito);
+
 // The new text of the field for Ctrl+S or Ctrl+K (shift: 1 Shift, 2 Ctrl,
 // 4 Alt), or the empty text when the field stays as it is.
 QString GestisciTastiContainer(const QString& sigla, int16_t keyCode, int16_t shift);

@@ -22,6 +22,9 @@ inline TotaliNoli NoliArticoli;
 // The header's box 16 as the squaring leaves it (a country's description or
 // "ORIGINI DIVERSE"); the header editor sets it to write its field.
 inline std::function<void(const QString&)> ScriviOrigineTestata;
+// The header's total freight forced by the squaring errors pop-up, as plain
+// text; the header editor sets it to write its field and share it out.
+inline std::function<void(const QString&)> ScriviNoloTestata;
 
 struct EsitoLiquidaArticolo {
     EsitoLiquidazione Calcolo;

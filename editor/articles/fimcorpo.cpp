@@ -2,6 +2,8 @@
 
 #include "common/messaggio_forzatura.h"
 #include "editor/articles/gescolli.h"
+#include "editor/articles/gesfatt.h"
+#include "editor/articles/gesnctsa.h"
 #include "editor/articles/gesprall.h"
 
 #include "common/dialogs/colorbk.h"
@@ -28,6 +30,7 @@
 #include "data/codici_tributo.h"
 #include "editor/articles/calcoli_articolo.h"
 #include "editor/articles/righe_tributi.h"
+#include "editor/articles/totalerr.h"
 #include "editor/articles/totalges.h"
 #include "platform/core/message_box.h"
 #include "platform/db/recordset.h"
@@ -510,8 +513,24 @@ void FimCorpo::MostraColli() {
 }
 
 void FimCorpo::MostraDocumenti() {
-    // The documents pop-up of the confirming buttons joins here; until then
-    // the documents row is saved with the article as loaded.
+    // The pop-up stands at the form's bottom edge, towards its right, and on
+    // the screen; the documents row is stored with the article that follows.
+    stato::ricerca.SaltaAttivazione = true;
+    MostraGesNctsA(SinistraDocumenti(width(), screenWidth()), top() + height());
+    stato::ricerca.SaltaAttivazione = false;
+}
+
+void FimCorpo::MostraFattura() {
+    // The pop-up works on the record: the form goes in first, and the
+    // invoice it leaves there comes back to the form.
+    MascheraInArticolo();
+    stato::ricerca.SaltaAttivazione = true;
+    MostraGesFatt();
+    stato::ricerca.SaltaAttivazione = false;
+    motore_.showField(31);
+    motore_.showField(32);
+    motore_.setCurrent(32);
+    motore_.focusCurrent();
 }
 
 void FimCorpo::nonDisponibile(const QString& cosa) {
@@ -582,6 +601,8 @@ void FimCorpo::premuto(int indice) {
         TotalGes totali;
         totali.AltezzaArticoli = height();
         totali.showModal();
+        // Then the squaring's errors, or the totals when the articles agree.
+        MostraQuadratura(height(), ScriviNoloTestata);
         stato::ricerca.SaltaAttivazione = false;
         break;
     }
@@ -1045,6 +1066,11 @@ void FimCorpo::onKeyDown(int& keyCode, int shift) {
         keyCode = 0;
         CampoCorrente = int16_t(n);
         RicercaCampo();
+        return;
+    }
+    if (keyCode == vbKeyF4 && n == 32) {
+        keyCode = 0;
+        MostraFattura();
         return;
     }
     if (keyCode == vbKeyF9) {

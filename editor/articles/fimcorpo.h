@@ -110,6 +110,8 @@ private:
     void nonDisponibile(const QString& cosa);
     void MostraColli();
     void MostraDocumenti();
+    // F4 on the invoice amount: the invoice value pop-up.
+    void MostraFattura();
     // Coded mentions over the description lines.
     void ScegliMenzione();
     void ApplicaMenzione(bool applica);

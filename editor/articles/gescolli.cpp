@@ -3,13 +3,13 @@
 #include "common/dialogs/elecolli.h"
 #include "common/dialogs/key_handling.h"
 #include "common/fixed_width.h"
+#include "common/messaggio_forzatura.h"
 #include "common/stato.h"
 #include "data/stato_dati.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 
-#include <cmath>
 
 using namespace vk::ui;
 
@@ -360,12 +360,8 @@ bool GesColli::ErroreColli() {
         break;
     }
     stato::messaggi.TestoMessaggio = testo;
-    // Centred over the line of underscores: half the room left, a half rounded to even.
-    const int rientro = std::max(0, int(std::nearbyint((40 - int(testo.size())) / 2.0)));
-    const QString corpo = QString(rientro, QLatin1Char(' ')) + testo + QLatin1Char('\n') + QString(40, QLatin1Char('_')) +
-                          QStringLiteral("\n\n") + QString(8, QLatin1Char(' ')) + QStringLiteral("FORZATURA DELL'ERRORE?");
-    stato::messaggi.RispostaMsg = int16_t(
-        vk::MsgBox(corpo, vk::vbYesNo | vk::vbCritical, QStringLiteral("VORKAN - ERRORE (%1)").arg(n)));
+    stato::messaggi.RispostaMsg =
+        int16_t(vk::MsgBox(TestoForzatura(testo, 40, 8), vk::vbYesNo | vk::vbCritical, TitoloErroreModello(int16_t(n))));
     return stato::messaggi.RispostaMsg == vk::vbYes;
 }
 

@@ -7,6 +7,7 @@
 #include "data/totali_bolla_base.h"
 #include "editor/articles/calcoli_articolo.h"
 #include "editor/articles/righe_totali.h"
+#include "editor/articles/totalok.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
 #include "platform/ui/screen.h"
@@ -107,23 +108,41 @@ void TotalErr::MostraTotali() {
         Txt[size_t(n)]->setText(dichiarati[size_t(n)]);
         Tot[size_t(n)]->setText(calcolati[size_t(n)]);
     }
+    const std::array<bool, 8> diversi = TotaliSquadrati();
+    for (int n = 1; n <= 7; ++n)
+        if (diversi[size_t(n)]) Tot[size_t(n)]->setBackColor(kDiverso);
+}
+
+std::array<bool, 8> TotaliSquadrati() {
+    const auto& d = stato::modello.TotaliDichiarati;
+    const auto& t = stato::modello.RecTestata;
+    const double fattura =
+        t.BolTotfattMoneta.trimmed() != stato::impostazioni.NazioneComunitaria ? t.ImportoFatturaValuta : t.ImportoFatturaEuro;
     // Columns 1 to 5 compare the numbers, the invoice the texts shown, the
     // freight the plain texts: a declared 0 marks nothing.
     const std::array<double, 8> valoriDichiarati = {0, double(d.BolTotQuadrArtic), double(d.BolTotQuadrColli), d.BolTotQuadrLordo,
                                                     d.BolTotQuadrNetto, d.BolTotQuadrIIuni, d.BolTotQuadrFatt, d.BolTotQuadrNolo};
     const std::array<double, 6> valoriCalcolati = {0, double(t.TotaleArticoli), double(t.TotaleColli), t.BolTotaleLordo,
                                                    t.BolTotaleNetto, t.TotaleSecondaUnita};
+    std::array<bool, 8> diversi{};
     for (int n = 1; n <= 7; ++n) {
         if (!(valoriDichiarati[size_t(n)] > 0)) continue;
-        bool diverso = false;
         if (n <= 5)
-            diverso = valoriDichiarati[size_t(n)] != valoriCalcolati[size_t(n)];
+            diversi[size_t(n)] = valoriDichiarati[size_t(n)] != valoriCalcolati[size_t(n)];
         else if (n == 6)
-            diverso = dichiarati[6] != calcolati[6];
+            diversi[size_t(n)] = dueDecimali(d.BolTotQuadrFatt) != dueDecimali(fattura);
         else
-            diverso = TestoNumeroSemplice(d.BolTotQuadrNolo).trimmed() != TestoNumeroSemplice(NoliArticoli.TotaleNoli).trimmed();
-        if (diverso) Tot[size_t(n)]->setBackColor(kDiverso);
+            diversi[size_t(n)] =
+                TestoNumeroSemplice(d.BolTotQuadrNolo).trimmed() != TestoNumeroSemplice(NoliArticoli.TotaleNoli).trimmed();
     }
+    return diversi;
+}
+
+int MostraQuadratura(int altezzaArticoli, std::function<void(const QString&)> noloTestata) {
+    const std::array<bool, 8> diversi = TotaliSquadrati();
+    if (std::any_of(diversi.begin(), diversi.end(), [](bool d) { return d; }))
+        return MostraTotalErr(altezzaArticoli, std::move(noloTestata));
+    return MostraTotalOk();
 }
 
 void TotalErr::ForzaCalcolati() {

@@ -40,6 +40,15 @@ private:
     void ForzaCalcolati();
 };
 
+// The computed totals (columns 1 to 7, index 0 unused) that differ from a
+// declared total above 0, compared as the pop-up marks them.
+std::array<bool, 8> TotaliSquadrati();
+
+// The squaring's outcome for the operator: the squaring errors pop-up when a
+// computed total differs from a declared one, otherwise the totals display.
+// Returns their outcome: 1 correct the articles, 0 go on.
+int MostraQuadratura(int altezzaArticoli, std::function<void(const QString&)> noloTestata = {});
+
 // Shows the pop-up over the article form; its outcome (also left in
 // stato::messaggi.CampoErrato): 1 correct the articles, 0 go on.
 int MostraTotalErr(int altezzaArticoli, std::function<void(const QString&)> noloTestata = {});

@@ -1,5 +1,6 @@
 #include "editor/header/fimtesta.h"
 
+#include "editor/articles/calcoli_articolo.h"
 #include "editor/articles/fimcorpo.h"
 #include "search/insclie.h"
 #include "editor/header/fimpiede.h"
@@ -732,7 +733,15 @@ void FimTesta::comando(int indice) {
 void FimTesta::ApriArticoli() {
     // The articles take their defaults from the header as typed so far.
     CampiInTestata();
+    // The squaring writes its origin and a forced freight total into this form.
+    ScriviOrigineTestata = [this](const QString& origine) { campo(54).setText(origine); };
+    ScriviNoloTestata = [this](const QString& nolo) {
+        campo(81).setText(nolo);
+        RipartisciNoli(campi_);
+    };
     MostraFimCorpo(this);
+    ScriviOrigineTestata = {};
+    ScriviNoloTestata = {};
     RicercaInCorso = 0;
     if (stato::modifica.ApriPiedeDaArticoli) {
         stato::modifica.ApriPiedeDaArticoli = false;

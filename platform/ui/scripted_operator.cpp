@@ -119,6 +119,11 @@ ScriptedOperator::~ScriptedOperator() {
     setMessageBoxService(previousBoxes_);
 }
 
+ScriptedOperator& ScriptedOperator::onEveryShow(const QString& formName, Script script) {
+    standing_[formName.toLower()] = std::move(script);
+    return *this;
+}
+
 ScriptedOperator& ScriptedOperator::onShow(const QString& formName, Script script) {
     scripts_[formName.toLower()].push_back(std::move(script));
     return *this;
@@ -188,7 +193,14 @@ void ScriptedOperator::attach(Form& form) {
 void ScriptedOperator::runModal(Form& form) {
     log_ << QStringLiteral("form %1").arg(form.name());
     auto it = scripts_.find(form.name().toLower());
-    if (it == scripts_.end() || it->second.empty()) {
+    const auto standing = standing_.find(form.name().toLower());
+    if ((it == scripts_.end() || it->second.empty()) && standing != standing_.end()) {
+        Script script = standing->second;
+        FormDriver driver(form, this);
+        script(driver);
+        if (form.isLoaded() && form.isVisible())
+            problems_ << QStringLiteral("modal form %1 still open after its script").arg(form.name());
+    } else if (it == scripts_.end() || it->second.empty()) {
         problems_ << QStringLiteral("unscripted modal form %1 was shown").arg(form.name());
     } else {
         Script script = std::move(it->second.front());

@@ -70,6 +70,9 @@ public:
     // The next modal show of the named form runs this script; shows of the
     // same form take the scripts in turn.
     ScriptedOperator& onShow(const QString& formName, Script script);
+    // Every modal show of the named form that finds no script of its own
+    // runs this one: a pop-up that a fixture's screen opens on many paths.
+    ScriptedOperator& onEveryShow(const QString& formName, Script script);
     // The next message box must contain this text (and carry this title
     // when one is given); it is answered so.
     ScriptedOperator& expectBox(const QString& textContains, int answer = vbOK, const QString& title = QString());
@@ -130,6 +133,7 @@ private:
 
     ScriptedMessageBoxes boxes_;
     std::map<QString, std::deque<Script>> scripts_;
+    std::map<QString, Script> standing_;
     std::deque<DialogAnswer> dialogs_;
     struct PopupAnswer {
         QStringList captions;

@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "common/stato.h"
 #include "data/stato_dati.h"
+#include "editor/articles/calcoli_articolo.h"
 #include "editor/header/fimtesta.h"
 #include "platform/db/recordset.h"
 #include "tests/app/ditta_fixture.h"
@@ -462,6 +463,27 @@ TEST(FimTestaCointestazioni, LeavingField7WithACodeOpensItsPopUp) {
         form.campo(7).setText(QString());
         t.press(vbKeyDown);
         EXPECT_EQ(stato::modello.RecTestata.BolCFPI1, QStringLiteral(" "));
+        c.esci(t, form);
+    });
+    c.d.click(c.f.cmdBolla);
+}
+
+TEST(FimTestaArticoli, TheSquaringOfTheArticlesWritesTheOriginAndAForcedFreightIntoTheHeader) {
+    DittaProva ditta;
+    Catalogo c(ditta);
+    c.editore([&](FormDriver& t, FimTesta& form) {
+        c.op.onShow("FimCorpo", [&](FormDriver& a) {
+            // What the squaring and its errors pop-up hand to the header form.
+            ASSERT_TRUE(ScriviOrigineTestata && ScriviNoloTestata);
+            ScriviOrigineTestata(QStringLiteral("ORIGINI DIVERSE"));
+            ScriviNoloTestata(QStringLiteral("250"));
+            a.form().unload();
+        });
+        t.click(*form.CmdT[0]);
+        EXPECT_EQ(form.campo(54).text().trimmed(), "ORIGINI DIVERSE");
+        EXPECT_EQ(form.campo(81).text().trimmed(), "250");
+        // Only while the article form is open.
+        EXPECT_FALSE(ScriviNoloTestata);
         c.esci(t, form);
     });
     c.d.click(c.f.cmdBolla);

@@ -37,6 +37,8 @@ protected:
         stato::modello.StatoArticoli.ArticoloCorrente = 1;
         stato::modello.StatoArticoli.CampoArticolo = 1;
         company_.sql("INSERT INTO ModelloBase (BolKey) VALUES (1)");
+        // Every kept article opens the documents pop-up: left as it is.
+        op_.onEveryShow("GesNctsA", [](FormDriver& d) { d.click("Cmdv", 1); });
     }
     void TearDown() override {
         ChiudiFimCorpo();

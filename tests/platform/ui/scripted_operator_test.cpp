@@ -140,6 +140,24 @@ TEST(uiScriptedOperator, PopupAgainstTheScriptFailsAndChoosesNothing) {
     EXPECT_EQ(clicks, 0);
 }
 
+TEST(uiScriptedOperator, StandingScriptServesEveryShowThatHasNoScriptOfItsOwn) {
+    CheckedOperator op;
+    QStringList visti;
+    op.onEveryShow("Fsalta", [&visti](FormDriver& d) {
+        visti << QStringLiteral("sempre");
+        d.form().unload();
+    });
+    op.onShow("Fsalta", [&visti](FormDriver& d) {
+        visti << QStringLiteral("proprio");
+        d.form().unload();
+    });
+    for (int volta = 0; volta < 3; ++volta) {
+        Form popUp("Fsalta");
+        popUp.showModal();
+    }
+    EXPECT_EQ(visti, (QStringList{"proprio", "sempre", "sempre"}));
+}
+
 TEST(uiScriptedOperator, PutsThePreviousServicesBack) {
     vk::MessageBoxService* before = vk::messageBoxService();
     {

@@ -1,0 +1,812 @@
+#include "editor/articles/gesnctsa.h"
+
+#include "common/date_parts.h"
+#include "common/decimal_rounding.h"
+#include "common/dialogs/chkcnt.h"
+#include "common/dialogs/ckncdoc.h"
+#include "common/dialogs/gestab.h"
+#include "common/dialogs/key_handling.h"
+#include "common/messaggio_forzatura.h"
+#include "common/null_values.h"
+#include "common/number_format.h"
+#include "common/stato.h"
+#include "data/certificati.h"
+#include "data/ricerca_taric.h"
+#include "data/stato_dati.h"
+#include "data/tabelle_condivise.h"
+#include "platform/core/message_box.h"
+#include "platform/db/db_error.h"
+#include "platform/ui/screen.h"
+#include "reference/tariff/aggdocum.h"
+
+#include <QDate>
+#include <algorithm>
+#include <cmath>
+
+using namespace vk::ui;
+
+namespace {
+
+constexpr int kAltezza = 7275;
+constexpr int kLarghezza = 9255;
+constexpr int kSfondo = 0xE0E0E0;
+constexpr int kSfondoRicerca = 0xC0FFFF;
+constexpr int kBluScuro = 0x400000;
+constexpr int kSpuntaAttiva = 0x800000;
+constexpr int kRighe = 15;
+constexpr int kPrimaSigla = 91;
+constexpr int kUltimaSigla = 105;
+constexpr int kCodiceSensibile = 106;
+constexpr int kQuantitaSensibile = 107;
+// The error of a container frame without any mark.
+constexpr int kNessunaSigla = 120;
+
+// The columns of a document row: field offset from the type (0 to 5).
+struct Colonna {
+    const char* titolo;
+    int left, width, maxLength;
+};
+constexpr std::array<Colonna, 6> kColonne = {{
+    {"Tipo", 270, 750, 5},
+    {"Naz.", 1035, 495, 3},
+    {"Anno", 1545, 620, 4},
+    {"Identificativo", 2175, 2550, 20},
+    {"Quantita'", 4740, 1830, 14},
+    {"U.M.", 6585, 510, 3},
+}};
+
+// Position of a document field in its row: 1 type ... 5 quantity, 0 unit.
+int posizione(int n) { return n % 6; }
+int rigaDi(int n) { return (n - 1) / 6 + 1; }
+int campoTipo(int riga) { return 6 * riga - 5; }
+bool campoDocumento(int n) { return n >= 1 && n <= 90; }
+bool campoSigla(int n) { return n >= kPrimaSigla && n <= kUltimaSigla; }
+
+enum class Filtro { Maiuscolo, Cifre, Decimali, Nessuno };
+
+Filtro filtroCampo(int n) {
+    if (campoDocumento(n)) {
+        switch (posizione(n)) {
+        case 3: return Filtro::Cifre;
+        case 5: return Filtro::Decimali;
+        case 0: return Filtro::Nessuno;
+        default: return Filtro::Maiuscolo;
+        }
+    }
+    return n == kQuantitaSensibile ? Filtro::Decimali : Filtro::Maiuscolo;
+}
+
+// A number typed into a field, as the record takes it: nothing when it is
+// not one (the record then keeps its value).
+std::optional<double> numeroDigitato(const QString& testo) { return ValoreNumerico(testo.trimmed()); }
+
+// A whole number for the year column: a value out of its range is kept at its edge.
+int16_t annoDigitato(const QString& testo) {
+    return int16_t(std::clamp(std::nearbyint(NullNumero(testo.trimmed())), -32768.0, 32767.0));
+}
+
+QString testoNumero(double v) { return v == 0 ? QStringLiteral("0") : TestoNumeroSemplice(v); }
+
+}  // namespace
+
+int32_t SinistraDocumenti(int32_t larghezzaForm, int32_t larghezzaSchermo) {
+    return std::min(larghezzaForm - 1520, larghezzaSchermo - 9400);
+}
+
+GesNctsA::GesNctsA() : Form(QStringLiteral("GesNctsA")) {
+    setCaption(QStringLiteral("GESTIONE DOCUMENTI "));
+    setBorderStyle(vbFixedSingle);
+    setControlBox(false);
+    resize(kLarghezza, kAltezza);
+    setBackColor(kSfondo);
+    setKeyPreview(true);
+
+    Mu_taric = &addMenu(QStringLiteral("Mu_taric"), QStringLiteral("&TARIC"));
+    Mu_gesDoc = &addMenu(QStringLiteral("Mu_gesDoc"), QStringLiteral("&Certificati/Documenti"));
+    Mu_daTaric = &addMenu(QStringLiteral("Mu_daTaric"), QStringLiteral("&Alternative da TARIC"));
+
+    const Font titoli{QStringLiteral("MS Sans Serif"), 8.25, true};
+    for (size_t c = 0; c < kColonne.size(); ++c) {
+        Label& l = add<Label>(QStringLiteral("Label1"), int(c));
+        l.move(kColonne[c].left, 60, kColonne[c].width, 225);
+        l.setCaption(QLatin1String(kColonne[c].titolo));
+        l.setFont(titoli);
+        l.setBackColor(kSfondo);
+    }
+    Label& dp = add<Label>(QStringLiteral("Label1"), 6);
+    dp.move(7110, 60, 480, 225);
+    dp.setCaption(QStringLiteral("D  P"));
+    dp.setFont(titoli);
+    dp.setBackColor(kSfondo);
+
+    const Font carattere{QStringLiteral("Courier New"), 9.75};
+    // Tab follows the order of creation: the rows, then the marks, the
+    // sensitive goods and the buttons.
+    for (int r = 1; r <= kRighe; ++r) {
+        const int top = 285 + 360 * (r - 1);
+        Label& numero = add<Label>(QStringLiteral("lbRiga"), r);
+        numero.move(0, 360 + 360 * (r - 1) - 60, 225, 255);
+        numero.setCaption(QString::number(r));
+        numero.setAlignment(1);
+        numero.setBackColor(kSfondo);
+        for (int c = 0; c < 6; ++c) {
+            const int n = campoTipo(r) + c;
+            TextBox& box = add<TextBox>(QStringLiteral("txt"), n);
+            txt[size_t(n)] = &box;
+            box.move(kColonne[size_t(c)].left, top, kColonne[size_t(c)].width, 360);
+            box.setMaxLength(kColonne[size_t(c)].maxLength);
+            box.setFont(carattere);
+            box.setBackColor(c <= 1 ? kSfondoRicerca : vbWhite);
+            if (c == 1) {
+                box.setAlignment(2);
+                box.setForeColor(kBluScuro);
+            }
+        }
+        CheckBox& d = add<CheckBox>(QStringLiteral("chkDeroga"), r);
+        CheckBox& p = add<CheckBox>(QStringLiteral("chkProroga"), r);
+        chkDeroga[size_t(r)] = &d;
+        chkProroga[size_t(r)] = &p;
+        for (CheckBox* b : {&d, &p}) {
+            b->setBackColor(kSfondo);
+            b->onGotFocus = [b] { b->setBackColor(kSpuntaAttiva); };
+            b->onLostFocus = [b] { b->setBackColor(kSfondo); };
+        }
+        d.move(7110, top + 60, 240, 240);
+        p.move(7335, top + 60, 240, 240);
+        // D and P exclude each other.
+        d.onClick = [&d, &p] {
+            if (d.value() == vbChecked) p.setValue(vbUnchecked);
+        };
+        p.onClick = [&d, &p] {
+            if (p.value() == vbChecked) d.setValue(vbUnchecked);
+        };
+    }
+
+    Frame1.move(7605, 30, 1610, 5685);
+    Frame1.setCaption(QStringLiteral("Sigle Container"));
+    Frame1.setFont(titoli);
+    Frame1.setBackColor(kSfondo);
+    for (int i = 1; i <= kRighe; ++i) {
+        TextBox& box = add<TextBox>(QStringLiteral("txt"), 90 + i, &Frame1);
+        txt[size_t(90 + i)] = &box;
+        box.move(60, 255 + 360 * (i - 1), 1500, 360);
+        box.setMaxLength(11);
+        box.setFont(carattere);
+    }
+
+    Frame2.move(5760, 5715, 3435, 640);
+    Frame2.setCaption(QStringLiteral("Merce Sensibile"));
+    Frame2.setFont(titoli);
+    Frame2.setBackColor(kSfondo);
+    Label& cod = add<Label>(QStringLiteral("Label2"), 0, &Frame2);
+    cod.move(60, 285, 420, 255);
+    cod.setCaption(QStringLiteral("Cod."));
+    Label& qta = add<Label>(QStringLiteral("Label2"), 1, &Frame2);
+    qta.move(1005, 285, 420, 255);
+    qta.setCaption(QString::fromUtf8("Q.tà"));
+    TextBox& codice = add<TextBox>(QStringLiteral("txt"), kCodiceSensibile, &Frame2);
+    codice.move(495, 225, 420, 360);
+    codice.setMaxLength(2);
+    codice.setBackColor(kSfondoRicerca);
+    TextBox& quantita = add<TextBox>(QStringLiteral("txt"), kQuantitaSensibile, &Frame2);
+    quantita.move(1440, 225, 1905, 360);
+    quantita.setMaxLength(15);
+    quantita.setAlignment(1);
+    for (TextBox* b : {&codice, &quantita}) b->setFont(carattere);
+    txt[kCodiceSensibile] = &codice;
+    txt[kQuantitaSensibile] = &quantita;
+
+    Conferma = &add<CommandButton>(QStringLiteral("Cmdv"), 0);
+    Conferma->move(630, 5940, 2310, 375);
+    Conferma->setCaption(QStringLiteral("&CONFERMA"));
+    Conferma->setBackColor(0xA0CFAB);
+    Uscita = &add<CommandButton>(QStringLiteral("Cmdv"), 1);
+    Uscita->move(2925, 5940, 2280, 375);
+    Uscita->setCaption(QStringLiteral("&USCITA"));
+    Uscita->setBackColor(0xBDC0E3);
+
+    for (int n = 1; n <= kQuantitaSensibile; ++n) {
+        TextBox& box = *txt[size_t(n)];
+        box.onGotFocus = [this, n] { entrata(n); };
+        box.onLostFocus = [this, n] { uscita(n); };
+        box.onMouseDown = [this, n](int, int, int, int) { NavigazioneSospesa = n; };
+        box.onDblClick = [this, n] {
+            CampoInUso = n;
+            RicercaDocumento();
+        };
+    }
+    // The field being left for a button neither checks nor navigates.
+    for (CommandButton* b : {Conferma, Uscita}) b->onMouseDown = [this](int, int, int, int) { EventiSospesi = true; };
+    Conferma->onClick = [this] { conferma(); };
+    Uscita->onClick = [this] { unload(); };
+
+    Mu_taric->onClick = [this] {
+        EventiSospesi = true;
+        if (!MostraManutenzioneTaric) {
+            vk::MsgBox(QStringLiteral("TARIFFA DOGANALE: GESTIONE NON ANCORA DISPONIBILE"), vk::vbOKOnly | vk::vbInformation);
+            return;
+        }
+        MostraManutenzioneTaric();
+        LeggiTaric(stato::esiti.RecTaric.CODICE.testo());
+    };
+    Mu_gesDoc->onClick = [this] {
+        stato::ricerca.CodiceRicerca.clear();
+        stato::ricerca.DescrizioneRicerca.clear();
+        EventiSospesi = true;
+        MostraAggDocum(left() + 1060, top() + 1020);
+    };
+    Mu_daTaric->onClick = [this] { DocumentiDaTaric(); };
+}
+
+GesNctsA::~GesNctsA() = default;
+
+bool GesNctsA::CampoMostrato(int n) const {
+    if (n < 1 || n > kQuantitaSensibile) return false;
+    if (!txt[size_t(n)]->visible()) return false;
+    if (campoSigla(n)) return Frame1.visible();
+    if (n >= kCodiceSensibile) return Frame2.visible();
+    return true;
+}
+
+bool GesNctsA::MerceSensibileRichiesta() const {
+    if (stato::impostazioni.TipoFlusso == QLatin1String("I")) return false;
+    const auto& h = stato::modello.RecTestata;
+    if (h.Bol01Dichiarazione.testo().startsWith(QLatin1Char('T'))) return true;
+    const QString canale = stato::modello.CanaleInvio.trimmed();
+    return h.BolDFS.testo() == QLatin1String("S") &&
+           (canale.isEmpty() || canale == QLatin1String("EDI") || canale.startsWith(QLatin1Char('.')));
+}
+
+void GesNctsA::onLoad() {
+    stato::modifica.ControlloCampoSingolo = true;
+    resize(kLarghezza, kAltezza);
+    const int sinistra = posX_ > screenWidth() ? screenWidth() - width() - 40 : posX_;
+    move(sinistra, posY_ - kAltezza);
+    PrimaAttivazione = true;
+    EventiSospesi = false;
+    stato::messaggi.CampoErrato = 0;
+    CampoInUso = 0;
+    NavigazioneSospesa = 0;
+    CampoLasciato = 0;
+    ErroreCertificatiDetto = false;
+    for (int n = 1; n <= kQuantitaSensibile; ++n) txt[size_t(n)]->setText(stato::impostazioni.Spazio);
+
+    auto& a = stato::modello.RecArticolo;
+    QString titolo = QStringLiteral("GESTIONE DOCUMENTI ");
+    if (stato::modello.RecTestata.Bol19Ctr.testo() == QLatin1String("1")) {
+        Frame1.setVisible(true);
+        titolo += QStringLiteral("- CONTENITORI ");
+    } else {
+        // Goods not in containers carry no marks, whatever the operator does here.
+        Frame1.setVisible(false);
+        a.BolCntNum = 0;
+        a.BolCntSigla.clear();
+    }
+    if (MerceSensibileRichiesta()) {
+        Frame2.setVisible(true);
+        titolo += QStringLiteral("- MERCE SENSIBILE ");
+    } else {
+        Frame2.setVisible(false);
+    }
+    setCaption(titolo);
+
+    const auto& d = stato::modello.RecDocumenti;
+    const int documenti = std::min<int>({d.BolDocNum, int(d.Documenti.size()), kRighe});
+    for (int r = 1; r <= kRighe; ++r) {
+        const int t = campoTipo(r);
+        if (r > documenti) {
+            txt[size_t(t)]->setText(QStringLiteral(" "));
+            MostraRigaDocumento(t);
+            continue;
+        }
+        const DocumentoAllegato& doc = d.Documenti[size_t(r - 1)];
+        txt[size_t(t)]->setText(doc.BolDocCod.trimmed());
+        MostraRigaDocumento(t);
+        txt[size_t(t + 1)]->setText(doc.BolDocNaz.trimmed());
+        txt[size_t(t + 2)]->setText(QString::number(doc.BolDocAnno));
+        txt[size_t(t + 3)]->setText(doc.BolDocDes.trimmed());
+        txt[size_t(t + 4)]->setText(testoNumero(doc.BolDocQta));
+        txt[size_t(t + 5)]->setText(doc.BolDocUM.trimmed());
+        chkDeroga[size_t(r)]->setValue(doc.BolDocFlgD ? vbChecked : vbUnchecked);
+        chkProroga[size_t(r)]->setValue(doc.BolDocFlgP ? vbChecked : vbUnchecked);
+    }
+    txt[kCodiceSensibile]->setText(a.MerceSensibile.Codice.testo());
+    txt[kQuantitaSensibile]->setText(testoNumero(a.MerceSensibile.Quantita));
+    const int sigle = std::min<int>({a.BolCntNum, int(a.BolCntSigla.size()), kRighe});
+    for (int i = 1; i <= sigle; ++i) txt[size_t(90 + i)]->setText(a.BolCntSigla[size_t(i - 1)].trimmed());
+    for (QString& s : stato::ricerca.DocumentiScelti) s.clear();
+}
+
+void GesNctsA::onUnload(bool&) { ChiudiTabDoganale(); }
+
+void GesNctsA::onActivate() {
+    if (!PrimaAttivazione) return;
+    PrimaAttivazione = false;
+    DocumentiDaTaric();
+}
+
+// ---- Documents proposed by the tariff -------------------------------------
+
+void GesNctsA::DocumentiDaTaric() {
+    const auto& t = stato::esiti.RecTaric;
+    const QString s1 = t.DOCUM1S.trimmed(), n1 = t.DOCUM1N.trimmed(), s2 = t.DOCUM2S.trimmed(), n2 = t.DOCUM2N.trimmed();
+    const bool coppia1 = !s1.isEmpty() && !n1.isEmpty();
+    const bool coppia2 = !s2.isEmpty() && !n2.isEmpty();
+    if (coppia1 || coppia2) {
+        Mu_daTaric->setVisible(true);
+        EventiSospesi = true;
+        CkNCdoc scelta;
+        scelta.MskLeft(left() + 1060);
+        scelta.MskTop(top() + 1020);
+        for (int j = 1; j <= kRighe; ++j) {
+            scelta.plDocInd(int16_t(j));
+            scelta.plDocDes(txt[size_t(campoTipo(j))]->text().trimmed());
+        }
+        scelta.showModal();
+        EventiSospesi = false;
+        for (const QString& voce : stato::ricerca.DocumentiScelti) {
+            if (voce.endsWith(QLatin1Char('S')))
+                AggiungiDocumento(voce.left(5));
+            else
+                TogliDocumento(voce.left(5));
+        }
+        return;
+    }
+    Mu_daTaric->setVisible(false);
+    for (const auto& [primo, secondo] : {std::pair{s1, n1}, std::pair{s2, n2}}) {
+        if (!primo.isEmpty())
+            AggiungiDocumento(primo);
+        else if (!secondo.isEmpty())
+            AggiungiDocumento(secondo);
+    }
+}
+
+void GesNctsA::AggiungiDocumento(const QString& codice) {
+    const QString c = codice.left(5).trimmed();
+    for (int r = 1; r <= kRighe; ++r)
+        if (txt[size_t(campoTipo(r))]->text().trimmed() == c) return;
+    for (int r = 1; r <= kRighe; ++r) {
+        const int t = campoTipo(r);
+        if (!txt[size_t(t)]->text().trimmed().isEmpty()) continue;
+        txt[size_t(t)]->setText(c);
+        MostraRigaDocumento(t);
+        return;
+    }
+}
+
+void GesNctsA::TogliDocumento(const QString& codice) {
+    const QString c = codice.left(5).trimmed();
+    if (c.isEmpty()) return;
+    for (int r = 1; r <= kRighe; ++r) {
+        const int t = campoTipo(r);
+        if (txt[size_t(t)]->text().trimmed() != c) continue;
+        for (int p = 0; p < 6; ++p) txt[size_t(t + p)]->setText(QString());
+        // The boxes are hidden with their values.
+        chkDeroga[size_t(r)]->setVisible(false);
+        chkProroga[size_t(r)]->setVisible(false);
+    }
+}
+
+// ---- Fields -----------------------------------------------------------------
+
+int GesNctsA::campoAttivo() const {
+    for (int n = 1; n <= kQuantitaSensibile; ++n)
+        if (activeControl() == txt[size_t(n)]) return n;
+    return 0;
+}
+
+void GesNctsA::vaiA(int n) {
+    if (n < 1 || n > kQuantitaSensibile) return;
+    txt[size_t(n)]->setFocus();
+}
+
+void GesNctsA::entrata(int n) {
+    stato::messaggi.CampoErrato = 0;
+    if (EventiSospesi) return;
+    CampoInUso = n;
+    SelezionaTesto(*txt[size_t(n)]);
+}
+
+void GesNctsA::uscita(int n) {
+    const auto fine = [this, n] { CampoLasciato = n; };
+    if (stato::messaggi.CampoErrato > 0) return fine();
+    if (EventiSospesi) {
+        EventiSospesi = false;
+        return fine();
+    }
+    if (n == kQuantitaSensibile) {
+        TextBox& box = *txt[kQuantitaSensibile];
+        box.setText(TestoNumeroSemplice(Arrotonda(NullNumero(box.text()), 3)));
+    }
+    // An error found here waits for CONFERMA, which reports it.
+    ControllaDocumenti(n);
+    if (NavigazioneSospesa > 0) {
+        NavigazioneSospesa = 0;
+        return;
+    }
+    if (campoDocumento(n) && posizione(n) == 1) {
+        if (txt[size_t(n)]->text().trimmed().isEmpty()) {
+            const int prossimo = CercaRigaDocumento(n);
+            post([this, prossimo] {
+                if (prossimo > 0)
+                    vaiA(prossimo);
+                else
+                    Conferma->setFocus();
+            });
+        } else {
+            MostraRigaDocumento(n);
+            for (int k = n + 1; k <= n + 5; ++k) {
+                if (!CampoMostrato(k)) continue;
+                NavigazioneSospesa = k;
+                post([this, k] { vaiA(k); });
+                break;
+            }
+        }
+    } else if (campoSigla(n) && txt[size_t(n)]->text().trimmed().isEmpty()) {
+        navigaContainer(n);
+    }
+    fine();
+}
+
+void GesNctsA::navigaContainer(int n) {
+    const auto vuota = [this](int k) { return campoSigla(k) && txt[size_t(k)]->text().trimmed().isEmpty(); };
+    int k = n;
+    if (CampoLasciato > n) {
+        while (k > 90 && vuota(k)) --k;
+        while (k >= 1 && !CampoMostrato(k)) --k;
+        if (k >= 1) post([this, k] { vaiA(k); });
+        return;
+    }
+    while (k < kCodiceSensibile && vuota(k)) ++k;
+    if (CampoMostrato(k))
+        post([this, k] { vaiA(k); });
+    else
+        post([this] { Conferma->setFocus(); });
+}
+
+int GesNctsA::CercaRigaDocumento(int n) const {
+    const bool avanti = CampoLasciato < n;
+    int riga = rigaDi(n);
+    for (;;) {
+        riga += avanti ? 1 : -1;
+        if (riga > kRighe) {
+            if (stato::modello.RecTestata.Bol19Ctr.testo() == QLatin1String("1")) return kPrimaSigla;
+            return Frame2.visible() ? kCodiceSensibile : 0;
+        }
+        if (riga < 1) return 0;
+        if (!txt[size_t(campoTipo(riga))]->text().trimmed().isEmpty()) return campoTipo(riga);
+    }
+}
+
+void GesNctsA::CampoDocumentoPrecedente() {
+    int c = CampoInUso;
+    for (int giri = 0; giri < 2 * kQuantitaSensibile; ++giri) {
+        c = c <= 1 ? kQuantitaSensibile : c - 1;
+        if (CampoMostrato(c) && txt[size_t(c)]->enabled()) break;
+    }
+    CampoInUso = c;
+}
+
+void GesNctsA::CampoDocumentoSuccessivo() {
+    int c = CampoInUso;
+    int passaggi = 0;
+    for (int giri = 0; giri < 5 * kQuantitaSensibile; ++giri) {
+        c = c >= kQuantitaSensibile ? 1 : c + 1;
+        if (c == kQuantitaSensibile && ++passaggi >= 4) break;
+        if (CampoMostrato(c) && txt[size_t(c)]->enabled()) break;
+    }
+    CampoInUso = c;
+}
+
+void GesNctsA::RicercaDocumento() {
+    const int n = CampoInUso;
+    if (n < 1 || n > kQuantitaSensibile) return;
+    if (txt[size_t(n)]->backColor() != stato::impostazioni.ColoriEvidenza[0]) return;
+    if (!campoDocumento(n) || (posizione(n) != 1 && posizione(n) != 2)) return;
+    stato::ricerca.TabellaCorrente = posizione(n) == 1 ? QStringLiteral("CERTIFICATI") : QStringLiteral("NAZIONI");
+    EventiSospesi = true;
+    stato::ricerca.CodiceRicerca = txt[size_t(n)]->text().trimmed();
+    stato::ricerca.DescrizioneRicerca.clear();
+    RicercaTabella();
+    EventiSospesi = false;
+    const QString scelto = stato::ricerca.CodiceRicerca;
+    if (scelto.isEmpty() || scelto == txt[size_t(n)]->text()) return;
+    txt[size_t(n)]->setText(scelto);
+    if (posizione(n) == 1) MostraRigaDocumento(n);
+}
+
+void GesNctsA::onKeyDown(int& keyCode, int shift) {
+    keyCode = TastiForm(keyCode, shift, *this);
+    if (keyCode == 0) return;
+    const int n = campoAttivo();
+    if (campoSigla(n) && (shift & vbCtrlMask) && (keyCode == vbKeyS || keyCode == vbKeyK)) {
+        TextBox& box = *txt[size_t(n)];
+        if (box.selText().trimmed().isEmpty()) return;
+        const int16_t tasto = int16_t(keyCode);
+        keyCode = 0;
+        EventiSospesi = true;
+        const QString r = GestisciTastiContainer(box.selText(), tasto, int16_t(shift)).trimmed();
+        EventiSospesi = false;
+        if (!r.isEmpty()) box.setSelText(r);
+        return;
+    }
+    switch (keyCode) {
+    case vbKeyHome:
+        keyCode = 0;
+        post([this] { vaiA(1); });
+        return;
+    case vbKeyF4:
+        keyCode = 0;
+        RicercaDocumento();
+        return;
+    case vbKeyReturn:
+        // Enter on a button presses it.
+        if (dynamic_cast<CommandButton*>(activeControl())) return;
+        keyCode = 0;
+        if (n == kQuantitaSensibile) {
+            post([this] { tab(); });
+            return;
+        }
+        [[fallthrough]];
+    case vbKeyDown:
+        keyCode = 0;
+        CampoDocumentoSuccessivo();
+        stato::messaggi.CampoErrato = 0;
+        post([this] { vaiA(CampoInUso); });
+        return;
+    case vbKeyUp:
+        keyCode = 0;
+        CampoDocumentoPrecedente();
+        stato::messaggi.CampoErrato = 0;
+        post([this] { vaiA(CampoInUso); });
+        return;
+    default: return;
+    }
+}
+
+void GesNctsA::onKeyPress(int& keyAscii) {
+    const int n = campoAttivo();
+    if (n == 0) return;
+    if (keyAscii == vbKeyReturn) {
+        keyAscii = 0;
+        return;
+    }
+    if (CampoInUso == 0) return;
+    switch (filtroCampo(n)) {
+    case Filtro::Maiuscolo: Maiuscolo(keyAscii); break;
+    case Filtro::Cifre: SoloCifre(keyAscii); break;
+    case Filtro::Decimali: SoloDecimali(keyAscii); break;
+    case Filtro::Nessuno: return;
+    }
+    if (keyAscii != 0) AvanzaSePieno(*txt[size_t(n)], keyAscii);
+}
+
+// ---- CONFERMA -----------------------------------------------------------------
+
+void GesNctsA::conferma() {
+    EventiSospesi = true;
+    TrasportoPresente = false;
+    PassoVerifica = 200;
+    while (PassoVerifica != 0) PassoControlloDocumenti();
+    auto& errato = stato::messaggi.CampoErrato;
+    if (errato > 0) {
+        EventiSospesi = false;
+        const int n = errato;
+        post([this, n] { vaiA(n); });
+        return;
+    }
+    std::vector<int> righe;
+    for (int r = 1; r <= kRighe; ++r)
+        if (!txt[size_t(campoTipo(r))]->text().trimmed().isEmpty()) righe.push_back(r);
+    if (stato::impostazioni.ControlloTransito && !TrasportoPresente) {
+        stato::messaggi.RispostaMsg =
+            int16_t(vk::MsgBox(QStringLiteral("Per Transiti ci deve essere un documento di Trasporto\nForzi la sua assenza?"),
+                               vk::vbYesNo | vk::vbCritical | vk::vbDefaultButton2, QStringLiteral("Transito")));
+        if (stato::messaggi.RispostaMsg != vk::vbYes) {
+            EventiSospesi = false;
+            const int riga = righe.size() >= size_t(kRighe) ? 1 : int(righe.size()) + 1;
+            post([this, riga] { vaiA(campoTipo(riga)); });
+            return;
+        }
+    }
+
+    auto& d = stato::modello.RecDocumenti;
+    d.BolDocNum = uint8_t(righe.size());
+    d.Documenti.assign(righe.size(), DocumentoAllegato{});
+    for (size_t i = 0; i < righe.size(); ++i) {
+        const int r = righe[i];
+        const int t = campoTipo(r);
+        DocumentoAllegato& doc = d.Documenti[i];
+        doc.BolDocCod = txt[size_t(t)]->text();
+        // A country chosen from its look-up is a NAZIONI code: the row keeps
+        // the country's two-letter ISO code.
+        QString nazione = txt[size_t(t + 1)]->text().trimmed();
+        if (nazione.size() > 2) {
+            QString codice = nazione;
+            try {
+                CercaNazione(codice, 1);
+                if (!stato::esiti.RecNazione.CodiceISO.trimmed().isEmpty()) nazione = stato::esiti.RecNazione.CodiceISO.trimmed();
+            } catch (const vk::db::DbError&) {
+            }
+        }
+        doc.BolDocNaz = nazione;
+        doc.BolDocAnno = annoDigitato(txt[size_t(t + 2)]->text());
+        doc.BolDocDes = txt[size_t(t + 3)]->text();
+        doc.BolDocQta = NullNumero(txt[size_t(t + 4)]->text().trimmed());
+        doc.BolDocUM = txt[size_t(t + 5)]->text();
+        doc.BolDocFlgD = chkDeroga[size_t(r)]->value() == vbChecked ? 1 : 0;
+        doc.BolDocFlgP = chkProroga[size_t(r)]->value() == vbChecked ? 1 : 0;
+    }
+
+    auto& a = stato::modello.RecArticolo;
+    a.MerceSensibile.Codice = txt[kCodiceSensibile]->text();
+    if (const auto q = numeroDigitato(txt[kQuantitaSensibile]->text())) a.MerceSensibile.Quantita = *q;
+    a.BolCntSigla.clear();
+    for (int i = 1; i <= kRighe; ++i) {
+        const QString sigla = txt[size_t(90 + i)]->text().trimmed();
+        if (!sigla.isEmpty()) a.BolCntSigla.emplace_back(sigla);
+    }
+    a.BolCntNum = uint8_t(a.BolCntSigla.size());
+    unload();
+}
+
+// ---- The check of the rows and marks ------------------------------------------
+
+bool GesNctsA::LeggiCertificato(const QString& codice) {
+    FlagCertificato.fill(0);
+    CertificatoTrasporto = false;
+    if (codice.trimmed().isEmpty()) return true;
+    std::optional<TipoCertificato> c;
+    try {
+        c = LeggiCertificatoDocumento(codice);
+    } catch (const vk::db::DbError& e) {
+        // The type then counts as not coded, an error the operator may force.
+        if (!ErroreCertificatiDetto) {
+            ErroreCertificatiDetto = true;
+            vk::MsgBox(QStringLiteral("ERRORE IN LETTURA TABELLA CERTIFICATI\n%1 - %2").arg(e.number()).arg(e.description()),
+                       vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN - ERRORE"));
+        }
+        return false;
+    }
+    if (!c) return false;
+    FlagCertificato = c->FlagCertificato;
+    CertificatoTrasporto = c->CertificatoTrasporto;
+    return true;
+}
+
+void GesNctsA::MostraRigaDocumento(int n) {
+    LeggiCertificato(txt[size_t(n)]->text().trimmed());
+    for (int p = 1; p <= 5; ++p) txt[size_t(n + p)]->setVisible(FlagCertificato[size_t(p)] != 0);
+    const int r = rigaDi(n);
+    chkDeroga[size_t(r)]->setVisible(FlagCertificato[6] != 0);
+    chkProroga[size_t(r)]->setVisible(FlagCertificato[7] != 0);
+}
+
+void GesNctsA::ControllaDocumenti(int n) {
+    const int f = n >= 200 ? n - 199 : 200;
+    const auto dovuto = [&n, f](int k) { return k == n || k >= f; };
+    CampoSbagliato = 0;
+    if (n == 0) return;
+    if (campoDocumento(n) || f <= 90) {
+        for (int r = 1; r <= kRighe; ++r) {
+            const int t = campoTipo(r);
+            const QString tipo = txt[size_t(t)]->text().trimmed();
+            if (tipo.isEmpty()) {
+                for (int p = 1; p <= 5; ++p) txt[size_t(t + p)]->setText(QString());
+                chkDeroga[size_t(r)]->setVisible(false);
+                chkProroga[size_t(r)]->setVisible(false);
+            }
+            const bool noto = LeggiCertificato(tipo);
+            if (CertificatoTrasporto) TrasportoPresente = true;
+            if (dovuto(t) && !noto) {
+                CampoSbagliato = t;
+                return;
+            }
+            for (int p = 1; p <= 5; ++p) {
+                if (!dovuto(t + p) || ControllaDatoDocumento(p, noto, t + p)) continue;
+                CampoSbagliato = t + p;
+                return;
+            }
+        }
+    }
+    if (f > 90 && f < 200) n = f;
+    if (n > 90 && Frame1.visible()) {
+        int piene = 0;
+        for (int k = kPrimaSigla; k <= kUltimaSigla; ++k) {
+            const QString sigla = txt[size_t(k)]->text().trimmed();
+            if (sigla.isEmpty()) continue;
+            ++piene;
+            if (!dovuto(k)) continue;
+            const uint8_t esito = VerificaSiglaContainer(sigla);
+            if (esito == 0) continue;
+            EsitoContainer = esito;
+            CampoSbagliato = k;
+            return;
+        }
+        if (piene == 0) CampoSbagliato = kNessunaSigla;
+    }
+}
+
+bool GesNctsA::ControllaDatoDocumento(int posizione, bool noto, int campo) {
+    TextBox& box = *txt[size_t(campo)];
+    const QString testo = box.text().trimmed();
+    if (!noto) return testo.isEmpty() || testo == QLatin1String("0");
+    if (stato::impostazioni.SaltaControlloDocumenti) return true;
+    const uint8_t flag = FlagCertificato[size_t(posizione)];
+    const int annoCorrente = QDate::currentDate().year();
+    double valore = 0;
+    if (posizione == 2) valore = std::nearbyint(NullNumero(testo));
+    if (posizione == 4) valore = NullNumero(testo);
+    const bool vuoto = (posizione == 2 || posizione == 4) ? valore == 0 : testo.isEmpty();
+    if (vuoto) {
+        if (flag != 1) return true;
+        if (posizione == 1) {
+            box.setText(stato::impostazioni.NazioneNazionale);
+            return true;
+        }
+        if (posizione == 2) {
+            box.setText(AnnoData(QDate::currentDate()));
+            return true;
+        }
+        return false;
+    }
+    if (flag == 0) {
+        box.setText(QString());
+        return true;
+    }
+    if (posizione == 1) {
+        QString codice = testo;
+        CercaNazione(codice, 1);
+        const QString iso = stato::esiti.RecNazione.CodiceISO.trimmed();
+        if (iso.isEmpty()) return false;
+        box.setText(iso);
+        return true;
+    }
+    if (posizione == 2) {
+        if (valore < 100) {
+            valore += 2000;
+            box.setText(QString::number(int(valore)));
+        }
+        return valore <= annoCorrente;
+    }
+    return true;
+}
+
+void GesNctsA::PassoControlloDocumenti() {
+    stato::modifica.ControlloCampoSingolo = false;
+    ControllaDocumenti(PassoVerifica);
+    PassoVerifica = 0;
+    stato::messaggi.CampoErrato = int16_t(CampoSbagliato);
+    if (stato::messaggi.CampoErrato == 0) return;
+    MostraErroreDocumento();
+    if (stato::messaggi.RispostaMsg == vk::vbYes) PassoVerifica = stato::messaggi.CampoErrato + 200;
+}
+
+void GesNctsA::MostraErroreDocumento() {
+    EventiSospesi = true;
+    auto& errato = stato::messaggi.CampoErrato;
+    QString testo;
+    if (campoDocumento(errato)) {
+        static const char* const messaggi[6] = {
+            "UNITA' DI MISURA INCONGRUENTE CON DOCUMENTO", "TIPO DOCUMENTO NON CODIFICATO",
+            "NAZIONE ERRATA O INCONGRUENTE",               "ANNO INCONGRUENTE CON DOCUMENTO",
+            "IDENTIFICATIVO INCONGRUENTE CON DOCUMENTO",   "QUANTITA' INCONGRUENTE CON DOCUMENTO"};
+        testo = QString::number(rigaDi(errato)) + QStringLiteral(") ") + QLatin1String(messaggi[posizione(errato)]);
+    } else if (errato == kNessunaSigla) {
+        testo = QStringLiteral("INDICARE ALMENO UNA SIGLA DI CONTENITORE");
+        errato = kPrimaSigla;
+    } else {
+        testo = QString::number(errato - 90) + QStringLiteral(") ") + TestoEsitoContainer(EsitoContainer);
+    }
+    stato::messaggi.TestoMessaggio = TestoForzatura(testo, 48, 8);
+    stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(stato::messaggi.TestoMessaggio, vk::vbYesNo | vk::vbCritical,
+                                                     TitoloErroreModello(errato)));
+    EventiSospesi = false;
+}
+
+void MostraGesNctsA(int32_t posX, int32_t posY) {
+    GesNctsA f;
+    f.plPosX(posX);
+    f.plPosY(posY);
+    f.showModal();
+}
