@@ -23,6 +23,7 @@ namespace {
 const Font kDidascalia{QStringLiteral("MS Sans Serif"), 7};
 const Font kValore{QStringLiteral("MS Sans Serif"), 8.25, true};
 constexpr int kSfondoValore = 0xFFFFFF;
+constexpr int kVerdeChiaro = 0x80FF80;
 constexpr int kAltezzaDidascalia = kRiga - 60;
 
 struct Didascalia {
@@ -106,6 +107,19 @@ void FimCorpo::disegnaRiquadri() {
         lbTotSub[size_t(c)] = valore(QStringLiteral("lbTotSub"), c, xImporto, riga, larghezza(13));
         lbMpSub[size_t(c)] = valore(QStringLiteral("lbMpSub"), c, xModo, riga, larghezza(1));
         lbMpSub[size_t(c)]->setAlignment(vbCenter);
+    }
+
+    // The forced-base and forced-freight boxes show where the focus is.
+    const int kFuoco = rgb(192, 64, 0);
+    for (CheckBox* c : chkForza) {
+        c->setBackColor(kVerdeChiaro);
+        c->onGotFocus = [c, kFuoco] { c->setBackColor(kFuoco); };
+        c->onLostFocus = [c] { c->setBackColor(kVerdeChiaro); };
+    }
+    for (int v = 1; v <= 3; ++v) {
+        CheckBox* c = ckFrzVal[size_t(v)];
+        c->onGotFocus = [c, kFuoco] { c->setBackColor(kFuoco); };
+        c->onLostFocus = [c] { c->setBackColor(vbButtonFace); };
     }
 
     XYsalta = &add<Label>(QStringLiteral("XYsalta"));

@@ -361,3 +361,17 @@ TEST_F(ArticleFormLayout, ANewTariffCodeBringsItsDescriptionsAndMentionAnUnchang
         d.click("CmdA", 9);
     });
 }
+
+TEST_F(ArticleFormLayout, TheForcedBoxesShowTheFocus) {
+    mostra([](FormDriver& d) {
+        const int fuoco = rgb(192, 64, 0);
+        d.focus("chkForza", 3);
+        EXPECT_EQ(d.get<CheckBox>("chkForza", 3).backColor(), fuoco);
+        d.focus("ckFrzVal", 2);
+        EXPECT_EQ(d.get<CheckBox>("chkForza", 3).backColor(), 0x80FF80);
+        EXPECT_EQ(d.get<CheckBox>("ckFrzVal", 2).backColor(), fuoco);
+        d.focus("txt", 5);
+        EXPECT_EQ(d.get<CheckBox>("ckFrzVal", 2).backColor(), int(vbButtonFace));
+        d.click("CmdA", 9);
+    });
+}
