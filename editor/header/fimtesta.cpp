@@ -713,6 +713,8 @@ void FimTesta::ApriArticoli() {
     // The articles take their defaults from the header as typed so far.
     CampiInTestata();
     MostraFimCorpo(this);
+    // Box 36's wording may have replaced lines 3 to 5 of box 2.
+    for (int n = 4; n <= 6; ++n) motore_.showField(n);
     RicercaInCorso = 0;
     if (stato::modifica.ApriPiedeDaArticoli) {
         stato::modifica.ApriPiedeDaArticoli = false;
