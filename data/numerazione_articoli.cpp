@@ -1,7 +1,12 @@
 #include "data/numerazione_articoli.h"
 
 #include "common/record_guards.h"
+#include "common/null_values.h"
+#include "common/number_format.h"
 #include "data/rec_articolo.h"
+#include "data/rec_testata.h"
+#include "data/ricerca_taric.h"
+#include "data/ripartizione_noli.h"
 #include "data/rec_tributi.h"
 #include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
@@ -84,6 +89,67 @@ void duplica(int32_t rif, int s, int d) {
     }
 }
 
+// The source's articles and tax lines under the new model's numbers.
+void copia(int32_t rif, int32_t sorgente, int conteggio, const std::array<double, 3>& cambi) {
+    vk::db::Recordset& articoli = *stato::archivi.RsArticoli;
+    vk::db::Recordset& tributi = *stato::archivi.RsTributi;
+    const auto& testata = stato::modello.RecTestata;
+
+    // The shares depend on every copied article (the last one takes the
+    // rest), so the source rows are read first.
+    std::vector<TipoRecArticolo> copie;
+    std::vector<NoloArticolo> noli;
+    for (int i = 1; i <= conteggio; ++i) {
+        articoli.seek(QStringLiteral("="), {sorgente, i});
+        if (articoli.noMatch()) continue;
+        ArticoloDaTabella();
+        const auto& a = stato::modello.RecArticolo;
+        NoloArticolo n;
+        n.Numero = i;
+        n.Lordo = NullNumero(a.Bol35Lordo.testo());
+        for (size_t p = 0; p < 3; ++p) {
+            n.Forzato[p] = !a.RigheValore[p + 1].Forzato.vuoto();
+            n.Importo[p] = a.RigheValore[p + 1].Importo;
+        }
+        copie.push_back(a);
+        noli.push_back(n);
+    }
+    const std::array<double, 3> importiTestata = {testata.ImportiNolo[1], testata.ImportiNolo[2], testata.ImportiNolo[3]};
+    const auto quote = QuoteNoli(noli, conteggio, testata.BolTotaleLordo, importiTestata);
+
+    for (size_t k = 0; k < copie.size(); ++k) {
+        const int i = noli[k].Numero;
+        auto& a = stato::modello.RecArticolo;
+        a = copie[k];
+        for (size_t p = 0; p < 3; ++p) {
+            RigaValore& gruppo = a.RigheValore[p + 1];
+            gruppo.Moneta = testata.MoneteNolo[p + 1];
+            gruppo.Cambio = cambi[p];
+            if (importiTestata[p] > 0 && !noli[k].Forzato[p]) gruppo.Importo = quote[k][p];
+        }
+        if (conteggio == 1) {
+            a.Bol35Lordo = TestoNumeroSemplice(testata.BolTNLordo);
+            a.Bol38Netto = TestoNumeroSemplice(testata.BolTNNetto);
+        }
+        articoli.addNew();
+        if (ArticoloInTabella()) throw vk::db::DbError(vk::db::errFieldTooSmall, QStringLiteral("ARTICOLO %1").arg(i));
+        articoli.setField(QStringLiteral("BolBaseRif"), rif);
+        articoli.setField(QStringLiteral("Bol32Articolo"), i);
+        articoli.update();
+
+        tributi.seek(QStringLiteral("="), {sorgente, i});
+        if (tributi.noMatch()) continue;
+        TributiDaTabella();
+        tributi.seek(QStringLiteral("="), {rif, i});
+        if (!tributi.noMatch()) continue;
+        tributi.addNew();
+        if (TributiInTabella()) throw vk::db::DbError(vk::db::errFieldTooSmall, QStringLiteral("TRIBUTI ARTICOLO %1").arg(i));
+        tributi.setField(QStringLiteral("BolBaseRif"), rif);
+        tributi.setField(QStringLiteral("Bol32Articolo"), i);
+        tributi.update();
+    }
+}
+
 bool tabelleAperte() {
     ApriModelloArticoli();
     ApriModelloTributi();
@@ -123,4 +189,16 @@ int16_t EliminaArticoloNumerato(int32_t rifModello, int numero, int conteggio) {
         elimina(rifModello, numero);
         sposta(rifModello, numero + 1, conteggio, -1);
     });
+}
+
+int16_t CopiaArticoliModello(int32_t rifModello, int32_t sorgente, int conteggio) {
+    // The rates may need the operator (the exchange-rate form): asked before
+    // the transaction begins.
+    std::array<double, 3> cambi{};
+    for (size_t p = 0; p < 3; ++p) {
+        QString moneta = stato::modello.RecTestata.MoneteNolo[p + 1];
+        cambi[p] = CambioDoganale(moneta);
+    }
+    return inTransazione(QStringLiteral("COPIA DEGLI ARTICOLI DEL MODELLO %1").arg(sorgente),
+                         [&] { copia(rifModello, sorgente, conteggio, cambi); });
 }

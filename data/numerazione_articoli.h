@@ -17,3 +17,13 @@ int16_t InserisciArticoloNumerato(int32_t rifModello, int posizione, int contegg
 // Deletes the three rows of `numero` and moves articles numero+1..conteggio
 // down by one.
 int16_t EliminaArticoloNumerato(int32_t rifModello, int numero, int conteggio);
+
+// A new model takes over the articles 1..conteggio of the model `sorgente`
+// with their tax lines (no documents rows), all in one transaction: each
+// copy gets the header's freight currencies with their customs rates and,
+// for a freight part the header carries and the article has not forced,
+// its share by gross mass of the header's total gross mass (the last
+// article the rest); a one-article model takes the header's masses. Numbers
+// the source does not hold are passed over, and a tax-line row the new model
+// already has is kept.
+int16_t CopiaArticoliModello(int32_t rifModello, int32_t sorgente, int conteggio);

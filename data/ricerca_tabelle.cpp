@@ -95,6 +95,7 @@ bool VerificaCodiceTabella(uint8_t obbligatorio) {
 void CercaInTabella(const QString& codice) {
     stato::esiti.EsitoRicerca.CodiceTrovato.clear();
     stato::esiti.EsitoRicerca.DescrizioneTrovata.clear();
+    stato::esiti.EsitoRicerca.DicituraTrovata.clear();
     ApriTabellaCorrente(stato::ricerca.TabellaCorrente);
     if (stato::archivi.ModoTabellaCorrente != 1) return;
     vk::db::Recordset& rs = *stato::archivi.RsTabellaCorrente;
@@ -112,6 +113,8 @@ void CercaInTabella(const QString& codice) {
         for (int i = 0; i < 5; ++i) stato::esiti.RecTributo.MkBase[i] = NullStringa(rs.field(QStringLiteral("MkBase") + QString::number(i)));
     } else if (stato::ricerca.TabellaCorrente == QLatin1String("DICHIARAZIONI")) {
         stato::esiti.EsitoRicerca.TipoTrovato = rs.field(QStringLiteral("tipo")).toString();
+    } else if (stato::ricerca.TabellaCorrente == QLatin1String("PREFERENZE")) {
+        stato::esiti.EsitoRicerca.DicituraTrovata = NullStringa(rs.field(QStringLiteral("Dicitura")));
     }
 }
 

@@ -21,6 +21,7 @@ struct TipoEsitoRicerca {
     QString CodiceTrovato;
     QString DescrizioneTrovata;
     QString TipoTrovato;  // "tipo" of the last DICHIARAZIONI row found
+    QString DicituraTrovata;  // "Dicitura" of the last PREFERENZE row found (box 2's wording)
 };
 
 // The extras of a delivery-terms row, per state 1 to 3 (index 0 to 2).

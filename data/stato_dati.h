@@ -26,6 +26,10 @@ namespace stato {
 struct Modello {
     int32_t RifModello = 0;
     int16_t StatoModello = 0;
+    // The model whose articles a new model takes over when the article form
+    // first opens on it. No screen chooses one yet: it stays 0 and nothing
+    // is copied.
+    int32_t ModelloSorgente = 0;
     // The model handed from the catalogue to the editors and the field selection.
     QString TipoTestata = QStringLiteral("N");  // "N" single (BOLLA), "S" cumulative (DISTINTA)
     int16_t ModoRiquadri = 0;                     // the field selection edits 0 BOLLA ("S"), 1 DISTINTA ("C")

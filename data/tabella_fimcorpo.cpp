@@ -7,6 +7,8 @@
 #include "data/rec_articolo.h"
 #include "data/rec_tributi.h"
 
+#include <algorithm>
+
 using namespace vk::fields;
 
 int LimiteRigaNormale(int campo) {
@@ -34,6 +36,10 @@ void LeggiAliquota(const QString& testo, double& aliquota, QString& calcolo) {
     aliquota = NullNumero(t.chopped(1));
 }
 
+int disegno_corpo::larghezzaRiga(int campo) {
+    return std::max(LimiteRigaNormale(campo) * kCarattere, LimiteRigaCompressa(campo) * kCarattereCompresso) + kBordo;
+}
+
 namespace {
 
 #define ARTICOLO(membro) text([]() -> auto& { return stato::modello.RecArticolo.membro; })
@@ -45,61 +51,51 @@ constexpr KeyClass P = KeyClass::Percent;
 
 const QString kNazioni = QStringLiteral("NAZIONI");
 
-// The places of the fields (twips), laid out as boxes 31 to 47 of the
-// document: box 33 and the description of box 31 on the left, boxes 34 to 41
-// on their right, the value build-up of boxes 42, 45 and 46 in the right
-// column, box 44 under box 31 and the ten tax lines of box 47 in two columns
-// of five at the bottom. The whole fits a 1366x768 screen.
-constexpr int kRiga = 345;      // height of an entry line
-constexpr int kPasso = 375;     // from one line to the next
-constexpr int kCarattere = 135; // one Courier New 11.25 character
-
-int larghezza(int caratteri) { return caratteri * kCarattere + 90; }
-
+// The places of the fields (twips) on the grid of disegno_corpo.
 void disponi(FieldTable& t) {
-    auto metti = [&t](int n, int left, int top, int width) {
+    using namespace disegno_corpo;
+    auto metti = [&t](int n, int left, int riga, int width) {
         for (Field& f : t)
-            if (f.number == n) f.at(left, top, width, kRiga);
+            if (f.number == n) f.at(left, top(riga), width, kRiga);
     };
-    // Box 32 and 33 on the top line.
-    metti(0, 1020, 120, larghezza(2));
-    metti(1, 2520, 120, larghezza(10));
-    metti(2, 4080, 120, larghezza(2));
-    metti(3, 4560, 120, larghezza(4));
-    metti(4, 5280, 120, larghezza(4));
-    // Box 31: eight lines.
-    for (int i = 0; i < 8; ++i) metti(5 + i, 1020, 600 + i * kPasso, larghezza(43));
-    // Boxes 34 to 41 beside box 31.
-    const int x = 7140;
-    metti(18, x + 900, 600, larghezza(3));
-    metti(19, x + 1500, 600, larghezza(2));
-    metti(20, x + 3000, 600, larghezza(11));
-    metti(21, x + 900, 600 + kPasso, larghezza(3));
-    metti(22, x + 3000, 600 + kPasso, larghezza(2));
-    metti(23, x + 3420, 600 + kPasso, larghezza(2));
-    metti(24, x + 3840, 600 + kPasso, larghezza(1));
-    metti(25, x + 900, 600 + 2 * kPasso, larghezza(11));
-    metti(26, x + 3000, 600 + 3 * kPasso, larghezza(4));
-    metti(27, x + 900, 600 + 4 * kPasso, 4440);
-    metti(28, x + 900, 600 + 5 * kPasso, 4440);
-    metti(29, x + 900, 600 + 6 * kPasso, larghezza(12));
-    metti(30, x + 3000, 600 + 7 * kPasso, larghezza(4));
-    // Boxes 42, 45 and 46: the seven value rows in the right column.
+    const int A = kColonnaA, B = kColonnaB, C = kColonnaC;
+    // Boxes 32 and 33 on the first line.
+    metti(0, A, 1, larghezza(2));
+    metti(1, A + 600, 1, larghezza(10));
+    metti(2, A + 2130, 1, larghezza(2));
+    metti(3, A + 2580, 1, larghezza(4));
+    metti(4, A + 3300, 1, larghezza(4));
+    // Box 31: eight lines; box 44: five lines under it.
+    for (int i = 0; i < 8; ++i) metti(5 + i, A, 3 + i, larghezzaRiga(5 + i));
+    for (int i = 0; i < 5; ++i) metti(13 + i, A, 12 + i, larghezzaRiga(13 + i));
+    // Boxes 34 to 41 beside box 31, three to a line as on the document.
+    metti(18, B, 1, larghezza(3));
+    metti(19, B + 585, 1, larghezza(2));
+    metti(20, B + 1560, 1, larghezza(11));
+    metti(21, B + 3420, 1, larghezza(3));
+    metti(22, B, 3, larghezza(2));
+    metti(23, B + 450, 3, larghezza(2));
+    metti(24, B + 900, 3, larghezza(1));
+    metti(25, B + 1560, 3, larghezza(11));
+    metti(26, B + 3420, 3, larghezza(4));
+    metti(27, B + 840, 5, 3240);
+    metti(28, B + 840, 6, 3240);
+    metti(29, B, 8, larghezza(12));
+    metti(30, B + 2400, 8, larghezza(4));
+    // The value build-up: seven rows of currency and amount behind their captions.
     for (int g = 0; g < 7; ++g) {
-        metti(31 + 2 * g, 16200, 600 + g * kPasso, larghezza(3));
-        metti(32 + 2 * g, 16800, 600 + g * kPasso, larghezza(12));
+        metti(31 + 2 * g, C + 2220, g, larghezza(3));
+        metti(32 + 2 * g, C + 2805, g, larghezza(12));
     }
-    // Box 44: five lines under box 31.
-    for (int i = 0; i < 5; ++i) metti(13 + i, 1020, 3720 + i * kPasso, larghezza(i == 1 || i == 2 ? 55 : 43));
-    // Box 47: ten tax lines, two columns of five.
+    // Box 47: ten tax lines under box 44.
     for (int r = 0; r < kRigheTributi; ++r) {
-        const int left = r < 5 ? 1020 : 10860;
-        const int top = 5820 + (r % 5) * kPasso;
-        metti(45 + 5 * r, left, top, larghezza(3));
-        metti(46 + 5 * r, left + 900, top, larghezza(13));
-        metti(47 + 5 * r, left + 2820, top, larghezza(12));
-        metti(48 + 5 * r, left + 4620, top, larghezza(13));
-        metti(49 + 5 * r, left + 6540, top, larghezza(1));
+        const int x = kSinistraTributi;
+        const int riga = kRigaTributi + r;
+        metti(45 + 5 * r, x + kTributoCodice, riga, larghezza(3));
+        metti(46 + 5 * r, x + kTributoBase, riga, larghezza(13));
+        metti(47 + 5 * r, x + kTributoAliquota, riga, larghezza(12));
+        metti(48 + 5 * r, x + kTributoImporto, riga, larghezza(13));
+        metti(49 + 5 * r, x + kTributoPagamento, riga, larghezza(1));
     }
 }
 

@@ -23,3 +23,32 @@ QString TestoAliquota(double aliquota, const QString& calcolo);
 void LeggiAliquota(const QString& testo, double& aliquota, QString& calcolo);
 
 const vk::fields::FieldTable& TabellaFimCorpo();
+
+// The grid the article form is drawn on, like boxes 31 to 47 of the single
+// administrative document: rows of fixed height from the top, each box's
+// caption on the row above its fields. Column A holds boxes 32, 33, 31 and
+// 44; column B boxes 34 to 41; column C the value build-up with boxes 42,
+// 45, 46 and 48; column D the commands; box 47 runs under A, its totals
+// beside it. The form places its captions on the same grid.
+namespace disegno_corpo {
+inline constexpr int kRiga = 330;            // twips of one row
+inline constexpr int kCarattere = 135;       // one "Courier New" 11.25 character
+inline constexpr int kCarattereCompresso = 90;  // one character of a compressed line (7.5 pt)
+inline constexpr int kBordo = 120;           // the box's own margin
+inline constexpr int kColonnaA = 360;        // right of the compression markers
+inline constexpr int kColonnaB = 8040;
+inline constexpr int kColonnaC = 12420;
+inline constexpr int kColonnaD = 17640;
+inline constexpr int kRigaTributi = 18;      // the first of the ten tax lines of box 47, one under the other
+// Where each tax line begins: its forced-base box, then code, base, rate,
+// amount and payment mode at these offsets.
+inline constexpr int kSinistraTributi = 120;
+inline constexpr int kTributoCodice = 300, kTributoBase = 885, kTributoAliquota = 2820, kTributoImporto = 4620,
+                     kTributoPagamento = 6555;
+inline constexpr int kLarghezzaForm = 19740;
+inline constexpr int kAltezzaForm = 10200;
+inline int top(int riga) { return 60 + riga * kRiga; }
+inline int larghezza(int caratteri) { return caratteri * kCarattere + kBordo; }
+// A description line is as wide as its longer form, normal or compressed.
+int larghezzaRiga(int campo);
+}  // namespace disegno_corpo

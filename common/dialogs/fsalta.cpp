@@ -13,7 +13,9 @@ Fsalta::Fsalta() : Form(QStringLiteral("Fsalta")) {
     setCaption(QStringLiteral("POSIZIONAMENTO"));
     setBorderStyle(vbFixedDialog);
     setControlBox(false);
-    resize(1755, 525);
+    // The prompt and its box take 1755 x 525 twips inside the dialog's
+    // border and title bar (120 and 465 twips), which the size includes.
+    resize(1755 + 120, 525 + 465);
     setBackColor(kRossoScuro);
     setKeyPreview(true);
 

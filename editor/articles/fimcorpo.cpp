@@ -10,6 +10,7 @@
 #include "common/dialogs/fsalta.h"
 #include "common/dialogs/gestab.h"
 #include "common/dialogs/key_handling.h"
+#include "common/fixed_width.h"
 #include "common/null_values.h"
 #include "common/number_format.h"
 #include "common/stato.h"
@@ -29,6 +30,7 @@
 #include "common/number_text.h"
 #include "data/codici_tributo.h"
 #include "editor/articles/calcoli_articolo.h"
+#include "editor/articles/fimcorpo_regole.h"
 #include "editor/articles/righe_tributi.h"
 #include "editor/articles/totalerr.h"
 #include "editor/articles/totalges.h"
@@ -50,8 +52,8 @@ constexpr int kMassimoArticoli = 40;
 const QString kNazionale = QStringLiteral("IT");
 const QString kComunitaria = QStringLiteral("EU");
 
-const std::array<const char*, 11> kPulsanti = {"&CONFERMA", "-  <",    "+  >",   "&MENZIONI", "&INSERISCI", "&AGGIUNGI",
-                                               "&ELIMINA",  "&PIEDE",  "&TESTATA", "&USCITA",  "&QUADRATURA"};
+const std::array<const char*, 11> kPulsanti = {"&CONFERMA", "&-  <",       "&+  >",    "&MENZIONI", "&INSERISCI", "&AGGIUNGI",
+                                               "&ELIMINA",  "&PIEDE  >>", "<<  &TESTATA", "&USCITA", "&QUADRATURA"};
 const std::array<const char*, 7> kValori = {"  V         Valore Fattura", "            Nolo Extra CEE",
                                             "            Nolo Nazionale    ", "       Nolo CEE",
                                             "Aggiunte        ",           "Detrazioni       ",
@@ -135,13 +137,17 @@ FimCorpo::FimCorpo() : Form(QStringLiteral("FimCorpo")), motore_(*this, TabellaF
     setBorderStyle(vbFixedSingle);
     setKeyPreview(true);
     setBackColor(kSfondoForm);
-    resize(20280, 9900);
+    resize(disegno_corpo::kLarghezzaForm, disegno_corpo::kAltezzaForm);
     for (int i = 0; i < 11; ++i) CmdA[size_t(i)] = &add<CommandButton>(QStringLiteral("CmdA"), i);
     for (int r = 0; r < 10; ++r) chkForza[size_t(r)] = &add<CheckBox>(QStringLiteral("chkForza"), r);
     for (int v = 1; v <= 3; ++v) ckFrzVal[size_t(v)] = &add<CheckBox>(QStringLiteral("ckFrzVal"), v);
     for (int i = 0; i < 13; ++i) Lcpx[size_t(i)] = &add<Label>(QStringLiteral("Lcpx"), i);
-    for (int v = 0; v < 7; ++v) lbValori[size_t(v)] = &add<Label>(QStringLiteral("lbValori"), v);
+    for (int v = 0; v < 10; ++v) lbValori[size_t(v)] = &add<Label>(QStringLiteral("lbValori"), v);
     disponi();
+    disegnaRiquadri();
+    // Any change of the tariff code, typed or put there by a look-up, makes
+    // the next single check of box 33 bring the tariff's descriptions.
+    txt(1).onChange = [this] { TaricCambiata = true; };
 }
 
 vk::fields::FormEngine::Screen FimCorpo::schermo() {
@@ -167,6 +173,7 @@ vk::fields::FormEngine::Screen FimCorpo::schermo() {
         const auto& a = stato::modello.RecArticolo;
         if (n == 6 && stato::modello.TipoTestata != QLatin1String("*") && a.BolDesColli1.vuoto() && a.BolQtaColli1 == 0) MostraColli();
         if (n != 6) ColliMostrati = false;
+        stato::modello.CampiCorpo = MascheraAlFuoco(stato::modello.CampiCorpo, n, stato::modello.RigheValoreAttive);
         CampoCorrente = int16_t(n);
         stato::modello.StatoArticoli.CampoArticolo = uint8_t(n);
         stato::messaggi.CampoErrato = 0;
@@ -186,6 +193,7 @@ vk::fields::FormEngine::Screen FimCorpo::schermo() {
         if (CampoInErrore == 0 && stato::messaggi.CodiceErrore == 0) {
             const bool codiceVuoto = n >= 45 && (n - 45) % 5 == 0 && txt(n).text().trimmed().isEmpty();
             if (codiceVuoto || (n >= 31 && n <= 44 && txt(n).text().trimmed() != entrata)) Liquida();
+            if (codiceVuoto) stato::modello.CampiCorpo = MascheraCodiceVuoto(stato::modello.CampiCorpo, n, stato::modello.RigheValoreAttive);
             if (n == 3 && txt(3).text().trimmed() != entrata && txt(3).text().trimmed() > QLatin1String("9")) ScegliMenzione();
         }
         CampoInErrore = 0;
@@ -208,15 +216,15 @@ void FimCorpo::disponi() {
     const Font fisso{QStringLiteral("Courier New"), 11.25};
     for (const auto& f : motore_.table())
         if (f.number != 27 && f.number != 28) motore_.box(f.number).setFont(fisso);
-    const int basso = 8100;
+    using namespace disegno_corpo;
     for (int i = 0; i < 11; ++i) {
         CmdA[size_t(i)]->setCaption(QLatin1String(kPulsanti[size_t(i)]));
-        CmdA[size_t(i)]->move(120 + i * 1800, basso, 1740, 420);
+        CmdA[size_t(i)]->move(kColonnaD, disegno_corpo::top(0) + i * 510, 1980, 450);
         CmdA[size_t(i)]->onMouseDown = [this](int, int, int, int) { PulsantePremuto = true; };
         CmdA[size_t(i)]->onLostFocus = [this] { PulsantePremuto = false; };
         CmdA[size_t(i)]->onClick = [this, i] { premuto(i); };
     }
-    CmdTC.setCaption(QStringLiteral("Colli")).move(7140 - 1000, 600 + 375, 900, 345);
+    CmdTC.setCaption(QStringLiteral("C&OLLI")).move(kColonnaA + larghezzaRiga(6) + 60, disegno_corpo::top(4), 900, kRiga);
     CmdTC.setVisible(false);
     CmdTC.onMouseDown = [this](int, int, int, int) { ColliInCorso = true; };
     CmdTC.onLostFocus = [this] { ColliInCorso = false; };
@@ -224,12 +232,11 @@ void FimCorpo::disponi() {
         ColliMostrati = false;
         MostraColli();
     };
-    cmdTarCli.setCaption(QStringLiteral("T")).move(2520 - 420, 120, 360, 345);
+    cmdTarCli.setCaption(QStringLiteral("&X CLI.")).move(kColonnaA + 4080, disegno_corpo::top(1), 1000, kRiga);
     cmdTarCli.onClick = [this] { nonDisponibile(QStringLiteral("CODICI TARIC DEL CLIENTE")); };
     for (int r = 0; r < 10; ++r) {
         CheckBox& c = *chkForza[size_t(r)];
-        const int left = r < 5 ? 1020 : 10860;
-        c.move(left + 6540 + 360, 5820 + (r % 5) * 375, 300, 345);
+        c.move(kSinistraTributi, disegno_corpo::top(kRigaTributi + r), 240, kRiga);
         c.onClick = [this, &c] {
             StatusBar1.setPanelText(1, TestoStato + (c.value() ? QStringLiteral(",   F12=Libera la base Imponibile")
                                                                : QStringLiteral(",   F12=Forza la base Imponibile")));
@@ -237,7 +244,7 @@ void FimCorpo::disponi() {
     }
     for (int v = 1; v <= 3; ++v) {
         CheckBox& c = *ckFrzVal[size_t(v)];
-        c.move(18600, 600 + v * 375, 300, 345);
+        c.move(kColonnaC + 4605, disegno_corpo::top(v), 240, kRiga);
         c.onClick = [this, &c, v] {
             const bool forzato = c.value() != 0;
             stato::modello.RecArticolo.RigheValore[size_t(v)].Forzato = forzato ? QStringLiteral("S") : QStringLiteral(" ");
@@ -247,10 +254,11 @@ void FimCorpo::disponi() {
     }
     for (int i = 0; i < 13; ++i) {
         const auto& f = *motore_.row(5 + i);
-        Lcpx[size_t(i)]->setCaption(QStringLiteral("~")).move(f.left - 240, f.top, 200, 345);
+        Lcpx[size_t(i)]->setCaption(QStringLiteral("~")).move(f.left - 240, f.top, 200, kRiga);
+        Lcpx[size_t(i)]->setBackColor(0x0000FF);
         Lcpx[size_t(i)]->setVisible(false);
     }
-    for (int v = 0; v < 7; ++v) lbValori[size_t(v)]->setCaption(QLatin1String(kValori[size_t(v)])).move(12600, 600 + v * 375, 3540, 345);
+    for (int v = 0; v < 7; ++v) lbValori[size_t(v)]->setCaption(QLatin1String(kValori[size_t(v)])).move(kColonnaC, disegno_corpo::top(v), 2160, kRiga);
     txtErr.setText(QStringLiteral("E"));
     txtErr.move(-2000, 0, 300, 300);
     StatusBar1.addPanel(QString(), 20000);
@@ -279,6 +287,13 @@ void FimCorpo::onLoad() {
     if (!stato::archivi.RsTributiAperto) return;
     ApriModelloDocAll();
     if (!stato::archivi.RsDocAllAperto) return;
+    // A new model without articles takes over those of its source model.
+    const int32_t sorgente = stato::modello.ModelloSorgente;
+    if (stato::modello.StatoModello == 0 && sorgente > 0 && sorgente != stato::modello.RifModello) {
+        stato::archivi.RsArticoli->seek(QStringLiteral("="), {stato::modello.RifModello, 1});
+        if (stato::archivi.RsArticoli->noMatch())
+            CopiaArticoliModello(stato::modello.RifModello, sorgente, stato::modello.StatoArticoli.NumeroArticoli);
+    }
     CmdTC.setVisible(false);
     CaricaArticolo();
     stato::modello.RecTestata.Bol05Articoli = QString::number(stato::modello.StatoArticoli.NumeroArticoli);
@@ -299,6 +314,7 @@ void FimCorpo::Attivazione() {
 
 void FimCorpo::onUnload(bool&) {
     stato::modifica.ArticoliCaricati = false;
+    ChiudiTributi();
     ChiudiModelloArticoli();
     ChiudiModelloTributi();
     ChiudiModelloDocAll();
@@ -453,12 +469,14 @@ void FimCorpo::mostraTributi() {
         if (codice.trimmed().isEmpty())
             for (int k = 1; k <= 4; ++k) txt(45 + 5 * r + k).setText(QStringLiteral(" "));
     }
+    mostraEtichette();
 }
 
 void FimCorpo::MascheraInArticolo() {
     // Fields whose text the record does not take as typed are set aside.
     const QString ms = txt(30).text().trimmed();
     motore_.storeRecords();
+    DicituraPreferenza();
     auto& a = stato::modello.RecArticolo;
     a.BolCoDiceMS = ms.startsWith(QLatin1String("AC=")) ? ms.mid(3) : ms;
     for (int n = 5; n <= 17; ++n) {
@@ -503,13 +521,16 @@ void FimCorpo::FuocoCampo() {
 void FimCorpo::MostraColli() {
     if (ColliMostrati) return;
     ColliMostrati = true;
+    auto& riga = stato::modello.RecArticolo.Bol31Descrizione[0];
+    riga = txt(6).text();
+    const QString prima = riga.testo();
     ColliInCorso = true;
     stato::ricerca.SaltaAttivazione = true;
     MostraGesColli(this);
     stato::ricerca.SaltaAttivazione = false;
-    // The packages line of box 31 as the pop-up wrote it.
-    motore_.showField(6);
     ColliInCorso = false;
+    // The packages line replaces the field only when both would have fitted in it.
+    if (prima.trimmed().size() + riga.trimmed().size() < txt(6).maxLength()) txt(6).setText(TogliSpaziDestra(riga.testo()));
 }
 
 void FimCorpo::MostraDocumenti() {
@@ -847,6 +868,12 @@ void FimCorpo::ControllaCampo(int campo) {
                 txt(9).setText(taric.DESCRIZIONE3.testo());
                 if (LeggiMenzione(taric.SMENZIONIIM, RecMenz)) ApplicaMenzione(true);
             }
+            // A tariff without supplementary units leaves box 41 out of the
+            // model's selection, and its field at "0".
+            if (!stato::modello.CampiCorpo.vuoto()) {
+                stato::modello.CampiCorpo = MascheraUnitaSupplementari(stato::modello.CampiCorpo, taric.UNISUPPL);
+                if (SenzaUnitaSupplementare(taric.UNISUPPL)) txt(29).setText(QStringLiteral("0"));
+            }
         }
     }
     // Box 34a: the country of origin; blank takes box 15a when box 1 is blank.
@@ -1113,8 +1140,8 @@ void FimCorpo::onKeyDown(int& keyCode, int shift) {
 
 void FimCorpo::SaltaRiquadro() {
     stato::ricerca.SaltaAttivazione = true;
-    stato::ricerca.SaltaLeft = int16_t(left() + 3000);
-    stato::ricerca.SaltaTop = int16_t(top() + 1500);
+    stato::ricerca.SaltaLeft = int16_t(XYsalta->left() + left());
+    stato::ricerca.SaltaTop = int16_t(XYsalta->top() + top());
     Fsalta salta;
     salta.tFSmin = 31;
     salta.tFSmax = 47;

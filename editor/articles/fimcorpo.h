@@ -45,7 +45,23 @@ public:
     std::array<vk::ui::CheckBox*, 10> chkForza{};
     std::array<vk::ui::CheckBox*, 4> ckFrzVal{};  // 1 to 3
     std::array<vk::ui::Label*, 13> Lcpx{};
-    std::array<vk::ui::Label*, 7> lbValori{};
+    // The captions of the seven value rows, then (7 to 9) those of boxes 46, 45 and 42.
+    std::array<vk::ui::Label*, 10> lbValori{};
+    // Boxes 42, 45, 46 and 48 and the totals of box 47 as the liquidation
+    // leaves them (fimcorpo_riquadri.cpp).
+    vk::ui::Label* lbValFatt = nullptr;
+    vk::ui::Label* LbAggiust = nullptr;
+    vk::ui::Label* lbValStat = nullptr;
+    vk::ui::Label* lbContoDB = nullptr;
+    vk::ui::Label* lbTotIVA = nullptr;
+    vk::ui::Label* lbTotDaz = nullptr;
+    vk::ui::Label* lbTotTribu = nullptr;
+    vk::ui::Label* lbTotMp = nullptr;
+    std::array<vk::ui::Label*, 2> lbSUB{};
+    std::array<vk::ui::Label*, 2> lbTotSub{};
+    std::array<vk::ui::Label*, 2> lbMpSub{};
+    // Anchors the go-to-box pop-up near box 40.
+    vk::ui::Label* XYsalta = nullptr;
 
     // The load step of the current article (also after every action).
     void CaricaArticolo();
@@ -86,6 +102,11 @@ private:
     vk::fields::FormEngine::Screen schermo();
     vk::fields::FormEngine::Options opzioni();
     void disponi();
+    // The box captions and display labels, on the grid of the field table.
+    void disegnaRiquadri();
+    void mostraEtichette();
+    // Box 36's wording into lines 3 to 5 of the header's box 2.
+    void DicituraPreferenza();
 
     void premuto(int indice);
     bool validaTutto();

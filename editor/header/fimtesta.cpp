@@ -742,6 +742,8 @@ void FimTesta::ApriArticoli() {
     MostraFimCorpo(this);
     ScriviOrigineTestata = {};
     ScriviNoloTestata = {};
+    // Box 36's wording may have replaced lines 3 to 5 of box 2.
+    for (int n = 4; n <= 6; ++n) motore_.showField(n);
     RicercaInCorso = 0;
     if (stato::modifica.ApriPiedeDaArticoli) {
         stato::modifica.ApriPiedeDaArticoli = false;

@@ -223,6 +223,27 @@ TEST(FimTestaApertura, AnExistingModelOpensWithItsValuesAndACancelledLookUpKeeps
     EXPECT_EQ(ditta.valore("SELECT TRIM(Bol02Speditore1) FROM ModelloBase WHERE BolKey = 5").toString(), "MITTENTE");
 }
 
+TEST(FimTestaApertura, ThePreferenceWordingOfAnArticleComesBackIntoBox2) {
+    DittaProva ditta;
+    riferimenti(ditta);
+    ditta.sqlTabelle("INSERT INTO PREFERENZE (CODICE, Descrizione, Dicitura) VALUES ('300', 'SPG', 'ORIGINE PREFERENZIALE SPG')");
+    ditta.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa, Bol02Speditore1, Bol02Speditore3) VALUES (5, 'N', 'MITTENTE', 'VIA ROMA 1')");
+    ditta.sql("INSERT INTO ModelloPiede (BolBaseRif) VALUES (5)");
+    Catalogo c(ditta, 5);
+    c.editore([&](FormDriver& t, FimTesta& form) {
+        EXPECT_EQ(form.campo(4).text(), "VIA ROMA 1");
+        c.op.onShow("FimCorpo", [](FormDriver& a) {
+            a.focus("txt", 21).type("300");
+            a.click("CmdA", 8);
+        });
+        t.click(*form.CmdT[0]);
+        EXPECT_EQ(form.campo(4).text(), "ORIGINE PREFERENZIALE SPG");
+        EXPECT_EQ(form.campo(2).text(), "MITTENTE");
+        c.esci(t, form);
+    });
+    c.d.click(c.f.cmdBolla);
+}
+
 TEST(FimTestaApertura, AModelHeldByAnotherUserIsRefusedAndTheCatalogueKeepsItsNumber) {
     DittaProva ditta;
     ditta.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa) VALUES (3, 'N')");

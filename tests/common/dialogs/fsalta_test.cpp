@@ -111,3 +111,11 @@ TEST(GoToBox, OpensAtTheMarkerWithThePromptOfItsKind) {
 }
 
 }  // namespace
+
+TEST(GoToBox, ThePromptAndItsBoxLieInsideTheDialog) {
+    Fsalta f;
+    for (const Control* c : {static_cast<const Control*>(&f.Testo), static_cast<const Control*>(&f.Text1)}) {
+        EXPECT_LE(c->left() + c->width(), f.scaleWidth()) << c->displayName().toStdString();
+        EXPECT_LE(c->top() + c->height(), f.scaleHeight()) << c->displayName().toStdString();
+    }
+}
