@@ -182,26 +182,26 @@ void Cercacli::onActivate() { SospendiOpzioni = false; }
 void Cercacli::onUnload(bool&) { SalvaLayout(*this); }
 
 void Cercacli::onResize() {
-    if (windowState() == vbNormal && StatoFinestra != vbNormal) {
+    if (windowState() == vbNormal && stato::finestre.StatoFinestra != vbNormal) {
         // Back from maximised or minimised: the stored place and size.
-        StatoFinestra = vbNormal;
+        stato::finestre.StatoFinestra = vbNormal;
         int16_t larghezza = kLarghezzaMinima, altezza = kAltezzaMinima;
         RipristinaLayout(*this, larghezza, altezza, -1);
         return;
     }
     if (windowState() == vbNormal) {
-        if (width() < kLarghezzaMinima && !RidimensionaInCorso) {
-            RidimensionaInCorso = true;
+        if (width() < kLarghezzaMinima && !stato::finestre.RidimensionaInCorso) {
+            stato::finestre.RidimensionaInCorso = true;
             resize(kLarghezzaMinima, height());
         }
-        if (height() < kAltezzaMinima && !RidimensionaInCorso) {
-            RidimensionaInCorso = true;
+        if (height() < kAltezzaMinima && !stato::finestre.RidimensionaInCorso) {
+            stato::finestre.RidimensionaInCorso = true;
             resize(width(), kAltezzaMinima);
         }
     }
     if (windowState() == vbMinimized) return;
-    StatoFinestra = windowState();
-    RidimensionaInCorso = false;
+    stato::finestre.StatoFinestra = windowState();
+    stato::finestre.RidimensionaInCorso = false;
     GridRic.move(0, GridRic.top(), scaleWidth(), std::max(0, scaleHeight() - GridRic.top()));
 }
 
