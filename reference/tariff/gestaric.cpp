@@ -146,7 +146,12 @@ void GesTaric::onActivate() {
         CercaPerDescrizione();
     }
     CambioInterno = false;
-    if (!stato::ricerca.CodiceRicerca.isEmpty() || !stato::ricerca.DescrizioneRicerca.isEmpty()) GridRic.setFocus();
+    if (!stato::ricerca.CodiceRicerca.isEmpty() || !stato::ricerca.DescrizioneRicerca.isEmpty()) {
+        // The search field that already holds the focus is left for the
+        // grid without searching again.
+        GrigliaAttiva = true;
+        GridRic.setFocus();
+    }
     stato::ricerca.CodiceRicerca.clear();
     stato::ricerca.DescrizioneRicerca.clear();
 }

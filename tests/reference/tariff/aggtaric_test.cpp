@@ -113,7 +113,7 @@ TEST_F(AggTaricTest, CertificateFieldsAreCheckedAndLookedUpAndTheFieldsWrap) {
     op.expectBox("DOCUMENTO/CERTIFICATO INESISTENTE", vbOK, "VORKAN - ERRORE N. 7");
     op.onShow("GesTab", [](FormDriver& d) {
         EXPECT_EQ(stato::ricerca.TabellaCorrente, "CERTIFICATI");
-        EXPECT_EQ(stato::ricerca.CodiceRicerca, "C400");
+        EXPECT_EQ(d.get<TextBox>("CodTab").text().trimmed(), "C400");
         d.click("cmdRt", 2);  // left without a choice
     });
     op.onShow("AggTaric", [](FormDriver& d) {
