@@ -15,8 +15,8 @@ using namespace vk::ui;
 
 namespace {
 
-constexpr int kLarghezzaMinima = 9090;
-constexpr int kAltezzaMinima = 6000;
+constexpr int16_t kLarghezzaMinima = 9090;
+constexpr int16_t kAltezzaMinima = 6000;
 constexpr int kVerdeChiaro = 0xE0FFE0;  // RGB 224, 255, 224
 constexpr int kRossoChiaro = 0xE0E0FF;  // RGB 255, 224, 224
 constexpr int kMassimoVoci = 500;
@@ -157,25 +157,7 @@ void GesTaric::onActivate() {
 }
 
 void GesTaric::onResize() {
-    if (windowState() == vbNormal) {
-        if (stato::finestre.StatoFinestra != vbNormal) {
-            stato::finestre.StatoFinestra = vbNormal;
-            int16_t larghezza = kLarghezzaMinima, altezza = kAltezzaMinima;
-            RipristinaLayout(*this, larghezza, altezza, -1);
-            return;
-        }
-        if (width() < kLarghezzaMinima && !stato::finestre.RidimensionaInCorso) {
-            stato::finestre.RidimensionaInCorso = true;
-            resize(kLarghezzaMinima, height());
-        }
-        if (height() < kAltezzaMinima && !stato::finestre.RidimensionaInCorso) {
-            stato::finestre.RidimensionaInCorso = true;
-            resize(width(), kAltezzaMinima);
-        }
-    }
-    if (windowState() == vbMinimized) return;
-    stato::finestre.StatoFinestra = windowState();
-    stato::finestre.RidimensionaInCorso = false;
+    if (!RidimensionaFormLista(*this, kLarghezzaMinima, kAltezzaMinima)) return;
     Frame1.move(Frame1.left(), Frame1.top(), std::max(0, scaleWidth() - 20));
     GridRic.move(GridRic.left(), GridRic.top(), std::max(0, scaleWidth() - 20), std::max(0, scaleHeight() - GridRic.top() - 20));
     ImpostaColonne();
