@@ -198,13 +198,16 @@ QStringList RigheDescrizioneTariffa(const vk::db::Database& db, const QString& c
     richiediAperto(db);
     const QString c = codice.trimmed();
     MemoriaDescrizioni locale;
-    MemoriaDescrizioni& letti = memoria ? *memoria : locale;
+    std::map<QString, QStringList>& letti = memoria ? memoria->righe : locale.righe;
+    const QString sotto = memoria ? memoria->sottoLetti : QString();
     QVariantList mancanti;
-    for (int n = 2; n <= c.size(); ++n)
-        if (!letti.count(c.left(n))) mancanti << c.left(n);
+    for (int n = 2; n <= c.size(); ++n) {
+        const QString parte = c.left(n);
+        if (!letti.count(parte) && (sotto.isEmpty() || !parte.startsWith(sotto))) mancanti << parte;
+    }
     if (!mancanti.isEmpty()) {
         // One query for every part not read yet.
-        MemoriaDescrizioni nuovi;
+        std::map<QString, QStringList> nuovi;
         for (const QVariant& p : mancanti) nuovi[p.toString()];
         ConsultaPreparata(QStringLiteral("SELECT CODICE, Descrizione FROM TARICDES WHERE CODICE IN (%1) AND progr >= 0 "
                                          "ORDER BY CODICE, progr")
@@ -216,8 +219,23 @@ QStringList RigheDescrizioneTariffa(const vk::db::Database& db, const QString& c
         letti.merge(nuovi);
     }
     QStringList righe;
-    for (int n = 2; n <= c.size(); ++n) righe += letti[c.left(n)];
+    for (int n = 2; n <= c.size(); ++n)
+        if (const auto it = letti.find(c.left(n)); it != letti.end()) righe += it->second;
     return righe;
+}
+
+void LeggiDescrizioniSotto(const vk::db::Database& db, const QString& inizio, MemoriaDescrizioni& memoria) {
+    richiediAperto(db);
+    const QString c = inizio.trimmed();
+    if (c.isEmpty()) return;
+    ConsultaPreparata(QStringLiteral("SELECT CODICE, Descrizione FROM TARICDES WHERE CODICE LIKE ? ESCAPE '\\' AND progr >= 0 "
+                                     "ORDER BY CODICE, progr"),
+                      {ModelloInizia(c)}, [&memoria, &c](const vk::db::Statement& st) {
+                          // The pattern's letter case aside, only the parts that begin with the digits exactly.
+                          const QString parte = st.value(0).toString();
+                          if (parte.startsWith(c)) memoria.righe[parte] << st.value(1).toString();
+                      });
+    memoria.sottoLetti = c;
 }
 
 QStringList ElencoUnitaSupplementari(const vk::db::Database& db) {

@@ -102,8 +102,17 @@ std::optional<DatiFiscaliTariffa> LeggiDatiFiscali(const vk::db::Database& db, c
 // characters to the whole trimmed code, each part's lines in `progr` order.
 // `memoria`, when given, keeps the lines of each part read, so that a list of
 // codes reads each chapter and heading once. Throws the engine's error.
-using MemoriaDescrizioni = std::map<QString, QStringList>;
+struct MemoriaDescrizioni {
+    std::map<QString, QStringList> righe;
+    // Every part that begins with this (when not empty) has been read:
+    // one missing from `righe` has no lines.
+    QString sottoLetti;
+};
 QStringList RigheDescrizioneTariffa(const vk::db::Database& db, const QString& codice, MemoriaDescrizioni* memoria = nullptr);
+// Reads into the memory, in one query, the lines of every part that begins
+// with `inizio`, as a search by those digits is about to list them. Throws
+// the engine's error.
+void LeggiDescrizioniSotto(const vk::db::Database& db, const QString& inizio, MemoriaDescrizioni& memoria);
 
 // The supplementary units offered for choice: "CODICE Descrizione" of every
 // unit whose code is above one blank, in code order. Throws the engine's error.

@@ -247,7 +247,13 @@ void GesTaric::CercaPerCodice() {
     svuotaGriglia();
     ModoDescrizione = 0;
     ImpostaColonne();
-    memoria_.clear();
+    memoria_ = MemoriaDescrizioni{};
+    try {
+        // The lines under the digits typed, read at once for the whole list.
+        LeggiDescrizioniSotto(db_, codice, memoria_);
+    } catch (const vk::db::DbError&) {
+        memoria_ = MemoriaDescrizioni{};  // each row then reads, and reports, its own
+    }
     std::vector<QStringList> righe;
     const bool export_ = esportazione();
     try {
@@ -267,7 +273,7 @@ void GesTaric::CercaPerCodice() {
         // A query that cannot be opened, or a row that cannot be read: the
         // rows read so far are listed.
     }
-    memoria_.clear();
+    memoria_ = MemoriaDescrizioni{};
     fineRicerca(righe);
 }
 

@@ -140,8 +140,15 @@ TEST_F(TariffTables, DescriptionLinesFromTheChapterDown) {
     EXPECT_EQ(RigheDescrizioneTariffa(db, QStringLiteral("0101290000"), &memoria).first(), QStringLiteral("ANIMALI VIVI"));
     EXPECT_TRUE(RigheDescrizioneTariffa(db, QStringLiteral("99")).isEmpty());
     EXPECT_EQ(TestoGerarchico(attese), QStringLiteral("ANIMALI VIVI\nCAPITOLO\nCAVALLI, ASINI\nRIPRODUTTORI DI RAZZA PURA\n"));
+    // The lines under the digits of a search, read at once, answer every code below them.
+    MemoriaDescrizioni sotto;
+    ditta.sql("UPDATE TARICDES SET Descrizione = 'ANIMALI VIVI' WHERE CODICE = '01'");
+    LeggiDescrizioniSotto(db, QStringLiteral("01"), sotto);
     ditta.sql("DROP TABLE TARICDES");
+    EXPECT_EQ(RigheDescrizioneTariffa(db, QStringLiteral("0101210000"), &sotto), attese);
+    EXPECT_EQ(RigheDescrizioneTariffa(db, QStringLiteral("0199"), &sotto), QStringList{QStringLiteral("ANIMALI VIVI")});
     EXPECT_THROW(RigheDescrizioneTariffa(db, QStringLiteral("0101")), vk::db::DbError);
+    EXPECT_THROW(RigheDescrizioneTariffa(db, QStringLiteral("0299"), &sotto), vk::db::DbError);
 }
 
 TEST_F(TariffTables, SearchByCodeByFlowAndUse) {
