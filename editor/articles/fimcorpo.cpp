@@ -811,9 +811,12 @@ void FimCorpo::ControllaCampo(int campo) {
                 stato::ricerca.SaltaAttivazione = true;
                 MostraAggTaric();
                 stato::ricerca.SaltaAttivazione = false;
-                txt(7).setText(taric.Descrizione.testo());
-                txt(8).setText(taric.DESCRIZIONE2.testo());
-                txt(9).setText(taric.DESCRIZIONE3.testo());
+                // Left without describing it: the lines typed in box 31 stay.
+                if (!taric.Descrizione.vuoto() || !taric.DESCRIZIONE2.vuoto() || !taric.DESCRIZIONE3.vuoto()) {
+                    txt(7).setText(taric.Descrizione.testo());
+                    txt(8).setText(taric.DESCRIZIONE2.testo());
+                    txt(9).setText(taric.DESCRIZIONE3.testo());
+                }
             }
             txt(1).setText(taric.CODICE.testo().left(8));
             txt(2).setText(taric.CODICE.testo().mid(8, 2));

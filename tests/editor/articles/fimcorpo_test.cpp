@@ -592,3 +592,16 @@ TEST_F(ArticleForm, ATariffCodeWithoutDescriptionsOpensItsMaintenanceFirst) {
     auto rs = stato::archivi.DbTabelle.openSnapshot(QStringLiteral("SELECT Descrizione AS d FROM TARIC"), {});
     EXPECT_EQ(rs->field(QStringLiteral("d")).toString(), QStringLiteral("ELABORATORI"));
 }
+
+TEST_F(ArticleForm, LeavingTheTariffMaintenanceUndescribedKeepsTheLinesTyped) {
+    company_.sql("INSERT INTO TARIC (CODICE) VALUES ('8471300000')");
+    articolo(1, QStringLiteral("VITI"));
+    mostra([this](FormDriver& d) {
+        scrivi(d, 7, "MIE VITI");
+        scrivi(d, 1, "84713000");
+        op_.onShow("AggTaric", [](FormDriver& a) { a.click("Cmdv", 0); });
+        d.press(vbKeyReturn);
+        EXPECT_EQ(testo(d, 7), QStringLiteral("MIE VITI"));
+        d.click("CmdA", 9);
+    });
+}
