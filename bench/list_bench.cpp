@@ -1,12 +1,15 @@
 // Long lists through the window layer beside a bare QListWidget given the
 // same lines, measured in the same run on the Qt back-end:
 //   (a) the generic look-up opened on a 17,000-row tariff table and filled;
-//   (b) the model catalogue of 3,000 rows filled again as the search text changes.
+//   (b) the model catalogue of 3,000 rows filled again as the search text changes;
+//   (c) the tariff search listing the same 17,000 codes with their complete
+//       descriptions, beside a bare QTableWidget given the same cells.
 // A fill counts until the list has laid out its rows. Run by hand, under
 // QT_QPA_PLATFORM=offscreen (the default here); prints the ratios layer / bare.
 #include "app/startup.h"
 #include "data/stato_dati.h"
 #include "common/dialogs/gestab.h"
+#include "reference/tariff/gestaric.h"
 #include "common/stato.h"
 #include "common/settings_file.h"
 #include "data/schema/schema.h"
@@ -19,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QListWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
@@ -40,7 +44,8 @@ constexpr int kRuns = 5;
 class Answers : public vk::MessageBoxService {
 public:
     int show(const vk::MessageBoxRequest& r) override {
-        if (r.text.startsWith(QLatin1String("OLTRE 1000 ELEMENTI"))) return vk::vbYes;
+        if (r.text.startsWith(QLatin1String("OLTRE 1000 ELEMENTI")) || r.text.startsWith(QLatin1String("OLTRE 500 VOCI")))
+            return vk::vbYes;
         std::fprintf(stderr, "unexpected message: %s\n", qPrintable(r.text));
         return r.defaultAnswer();
     }
@@ -97,6 +102,35 @@ struct BareList {
     }
 };
 
+// Until the table has placed every row.
+void settle(QTableWidget* table) {
+    QCoreApplication::processEvents();
+    if (table->rowCount() > 0) table->visualItemRect(table->item(table->rowCount() - 1, 0));
+}
+
+// The bare fill of a grid: a table widget of the same place and font.
+struct BareTable {
+    QWidget window;
+    QTableWidget* table;
+    explicit BareTable(const QWidget* like) : table(new QTableWidget(&window)) {
+        window.resize(like->window()->size());
+        table->setGeometry(like->geometry());
+        table->setFont(like->font());
+        window.show();
+    }
+    double refill(const std::vector<QStringList>& rows) {
+        return seconds([&] {
+            table->clearContents();
+            table->setRowCount(0);
+            table->setColumnCount(rows.empty() ? 0 : int(rows.front().size()));
+            table->setRowCount(int(rows.size()));
+            for (int r = 0; r < int(rows.size()); ++r)
+                for (int c = 0; c < int(rows[size_t(r)].size()); ++c) table->setItem(r, c, new QTableWidgetItem(rows[size_t(r)][c]));
+            settle(table);
+        });
+    }
+};
+
 double best(const std::function<double()>& run) {
     double b = 1e9;
     for (int i = 0; i < kRuns; ++i) b = std::min(b, run());
@@ -120,7 +154,8 @@ int main(int argc, char** argv) {
     schema::creaArchivio(dogana, schema::Archivio::Dogana);
     schema::creaArchivio(dir.filePath("anagrafe/ACME/Completo.mdb"), schema::Archivio::Completo);
     schema::creaArchivio(tabdog, schema::Archivio::Tabdog);
-    fillTable(tabdog, "INSERT INTO TARIC (CODICE, Descrizione) VALUES (?, ?)", kTariffRows, [](sqlite3_stmt* st, int i) {
+    fillTable(tabdog, "INSERT INTO TARIC (CODICE, Descrizione, UNISUPPL, IVAX, DAZIOX, Usata) VALUES (?, ?, '', '22 %', '0 %', 'T')",
+              kTariffRows, [](sqlite3_stmt* st, int i) {
         bindText(st, 1, QStringLiteral("%1").arg(1000000000LL + qint64(i) * 4937, 10, 10, QLatin1Char('0')));
         bindText(st, 2, QStringLiteral("VOCE DI TARIFFA NUMERO %1 - ALTRI").arg(i));
     });
@@ -132,6 +167,17 @@ int main(int argc, char** argv) {
                   bindText(st, 2, QStringLiteral("MODELLO CLIENTE %1").arg(i));
                   sqlite3_bind_int(st, 3, i + 1);
               });
+    fillTable(tabdog, "INSERT INTO UNISUPPL (CODICE, Descrizione) VALUES ('', 'NESSUNA')", 1, [](sqlite3_stmt*, int) {});
+    // Description lines for the chapters and headings the codes share, and one for each code.
+    fillTable(tabdog, "INSERT INTO TARICDES (CODICE, progr, Descrizione) VALUES (?, 1, ?)", kTariffRows, [](sqlite3_stmt* st, int i) {
+        const QString codice = QStringLiteral("%1").arg(1000000000LL + qint64(i) * 4937, 10, 10, QLatin1Char('0'));
+        bindText(st, 1, codice);
+        bindText(st, 2, QStringLiteral("VOCE %1").arg(i));
+    });
+    fillTable(tabdog, "INSERT INTO TARICDES (CODICE, progr, Descrizione) VALUES (?, 1, ?)", 100, [](sqlite3_stmt* st, int i) {
+        bindText(st, 1, QStringLiteral("10%1").arg(i, 2, 10, QLatin1Char('0')));
+        bindText(st, 2, QStringLiteral("VOCE DI QUATTRO CIFRE %1").arg(i));
+    });
     const QString ini = dir.filePath("VorkanIm.ini");
     ScriviIni(ini, "BASE", "DITTA", QStringLiteral("ACME"));
     ScriviIni(ini, "PATH", "DIRINI", dir.filePath("dati/"));
@@ -177,11 +223,40 @@ int main(int argc, char** argv) {
     if (tariffLines.size() != kTariffRows) std::fprintf(stderr, "look-up: %lld rows\n", qint64(tariffLines.size()));
     const double lookupBare = best([&] { return bareTariff->refill(tariffLines); });
 
+    // (c)
+    std::vector<QStringList> searchRows;
+    std::unique_ptr<BareTable> bareSearch;
+    const double searchLayer = best([&] {
+        stato::ricerca.CodiceRicerca = QStringLiteral("10");
+        stato::ricerca.DescrizioneRicerca.clear();
+        GesTaric f;
+        auto* grid = static_cast<QTableWidget*>(nullptr);
+        const double s = seconds([&] {
+            f.show();
+            grid = qobject_cast<QTableWidget*>(widgetOf(f.GridRic));
+            settle(grid);
+        });
+        searchRows.clear();
+        for (int r = 1; r < f.GridRic.rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < f.GridRic.cols(); ++c) cells << f.GridRic.textMatrix(r, c);
+            searchRows.push_back(cells);
+        }
+        if (!bareSearch && grid) bareSearch = std::make_unique<BareTable>(grid);
+        f.unload();
+        QCoreApplication::processEvents();
+        return s;
+    });
+    if (searchRows.size() != size_t(kTariffRows)) std::fprintf(stderr, "tariff search: %zu rows\n", searchRows.size());
+    const double searchBare = bareSearch ? best([&] { return bareSearch->refill(searchRows); }) : 0;
+
     std::printf("ratio layer/bare QListWidget fill (target: at or under 2x)\n");
     std::printf("  (a) look-up on %d tariff rows, opened and filled: %.3f s / %.3f s = %.2fx\n", kTariffRows,
                 lookupLayer, lookupBare, lookupLayer / lookupBare);
     std::printf("  (b) catalogue of %d rows, refilled:               %.3f s / %.3f s = %.2fx\n", kCatalogueRows,
                 catalogueLayer, catalogueBare, catalogueLayer / catalogueBare);
+    std::printf("  (c) tariff search on %d codes, opened and listed: %.3f s / %.3f s = %.2fx (bare QTableWidget)\n",
+                kTariffRows, searchLayer, searchBare, searchBare > 0 ? searchLayer / searchBare : 0.0);
     main.allaChiusura = nullptr;
     main.unload();
     vk::setMessageBoxService(nullptr);

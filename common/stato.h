@@ -220,6 +220,10 @@ struct Finestre {
     // are placed against the screen's work area.
     vk::ui::Form* Startup = nullptr;
     PosizioneTaskbar Taskbar;
+    // The resizable list forms that keep their layout: the last window state
+    // seen, and the guard that keeps a size forced by a resize from forcing it again.
+    int StatoFinestra = 0;
+    bool RidimensionaInCorso = false;
 };
 
 // The screen as placement sees it: its size and the part of it that panels

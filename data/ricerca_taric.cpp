@@ -1,4 +1,5 @@
 #include "data/ricerca_taric.h"
+#include "data/tariffa_doganale.h"
 #include "data/stato_dati.h"
 
 #include "common/date_serial.h"
@@ -24,8 +25,7 @@ void LeggiTaric(const QString& codice) {
     stato::esiti.RecTaric.DAZIO = 0;
     stato::esiti.RecTaric.UNISUPPL.azzera();
 
-    QString chiave = codice.trimmed().left(10);
-    if (chiave.size() < 10) chiave += QString(10 - chiave.size(), QLatin1Char('0'));
+    const QString chiave = ChiaveTariffa(codice);
     try {
         // Prepared once: the liquidation reads the tariff at every field left.
         ConsultaPreparata(QStringLiteral("SELECT CODICE, Descrizione, DESCRIZIONE2, DESCRIZIONE3, SMENZIONIIM, UNISUPPL, "

@@ -104,6 +104,10 @@ struct Esiti {
     int16_t UfficiTrovati = 0;
 
     TipoRecTaric RecTaric;
+    // The tariff search or maintenance just closed leaves in RecTaric a code
+    // other than the one its caller gave it (the article editor also sets it
+    // when the operator changes the code).
+    bool TaricCambiata = false;
     TipoRecNazione RecNazione;
     // The date of the exchange rate last asked for (day number).
     double DataCambioRichiesto = 0;

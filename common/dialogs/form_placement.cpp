@@ -164,3 +164,29 @@ void SalvaLayout(Form& form) {
 void PreparaForm(Form&) {}
 
 void NessunaAzione() {}
+
+bool RidimensionaFormLista(vk::ui::Form& form, int16_t larghezzaMinima, int16_t altezzaMinima) {
+    using vk::ui::vbMinimized;
+    using vk::ui::vbNormal;
+    if (form.windowState() == vbNormal && stato::finestre.StatoFinestra != vbNormal) {
+        // Back from maximised or minimised: the stored place and size.
+        stato::finestre.StatoFinestra = vbNormal;
+        int16_t larghezza = larghezzaMinima, altezza = altezzaMinima;
+        RipristinaLayout(form, larghezza, altezza, -1);
+        return false;
+    }
+    if (form.windowState() == vbNormal) {
+        if (form.width() < larghezzaMinima && !stato::finestre.RidimensionaInCorso) {
+            stato::finestre.RidimensionaInCorso = true;
+            form.resize(larghezzaMinima, form.height());
+        }
+        if (form.height() < altezzaMinima && !stato::finestre.RidimensionaInCorso) {
+            stato::finestre.RidimensionaInCorso = true;
+            form.resize(form.width(), altezzaMinima);
+        }
+    }
+    if (form.windowState() == vbMinimized) return false;
+    stato::finestre.StatoFinestra = form.windowState();
+    stato::finestre.RidimensionaInCorso = false;
+    return true;
+}

@@ -34,6 +34,8 @@
 #include "editor/articles/righe_tributi.h"
 #include "editor/articles/totalerr.h"
 #include "editor/articles/totalges.h"
+#include "reference/tariff/aggtaric.h"
+#include "reference/tariff/gestaric.h"
 #include "platform/core/message_box.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/controls.h"
@@ -234,6 +236,8 @@ void FimCorpo::disponi() {
     };
     cmdTarCli.setCaption(QStringLiteral("&X CLI.")).move(kColonnaA + 4080, disegno_corpo::top(1), 1000, kRiga);
     cmdTarCli.onClick = [this] { nonDisponibile(QStringLiteral("CODICI TARIC DEL CLIENTE")); };
+    // Another tariff code typed or chosen: its descriptions and mention are proposed when it is left.
+    txt(1).onChange = [this] { TaricCambiata = true; };
     for (int r = 0; r < 10; ++r) {
         CheckBox& c = *chkForza[size_t(r)];
         c.move(kSinistraTributi, disegno_corpo::top(kRigaTributi + r), 240, kRiga);
@@ -860,6 +864,19 @@ void FimCorpo::ControllaCampo(int campo) {
         if (!codice.isEmpty()) {
             if (VerificaTaric(codice)) return void(errore(1));
             const auto& taric = stato::esiti.RecTaric;
+            // A code with neither description nor mention is completed in its maintenance first.
+            if (taric.SMENZIONIIM.trimmed().isEmpty() && taric.Descrizione.vuoto() && taric.DESCRIZIONE2.vuoto() &&
+                taric.DESCRIZIONE3.vuoto()) {
+                stato::ricerca.SaltaAttivazione = true;
+                MostraAggTaric();
+                stato::ricerca.SaltaAttivazione = false;
+                // Left without describing it: the lines typed in box 31 stay.
+                if (!taric.Descrizione.vuoto() || !taric.DESCRIZIONE2.vuoto() || !taric.DESCRIZIONE3.vuoto()) {
+                    txt(7).setText(taric.Descrizione.testo());
+                    txt(8).setText(taric.DESCRIZIONE2.testo());
+                    txt(9).setText(taric.DESCRIZIONE3.testo());
+                }
+            }
             txt(1).setText(taric.CODICE.testo().left(8));
             txt(2).setText(taric.CODICE.testo().mid(8, 2));
             if (stato::modifica.ControlloCampoSingolo && TaricCambiata) {
@@ -1155,7 +1172,7 @@ void FimCorpo::RicercaCampo() {
     const int n = CampoCorrente;
     const vk::fields::Field* f = motore_.row(n);
     if (!f || !f->lookup.any()) return;
-    if (n == 1) return nonDisponibile(QStringLiteral("RICERCA TARIC"));
+    if (n == 1) return RicercaTaric();
     if (n == 27 || n == 28) {
         stato::ricerca.SaltaAttivazione = true;
         MostraGesPrAll(this, n);
@@ -1177,5 +1194,30 @@ void FimCorpo::RicercaCampo() {
     PulsantePremuto = false;
     if (!stato::ricerca.CodiceRicerca.trimmed().isEmpty()) txt(n).setText(stato::ricerca.CodiceRicerca.trimmed());
     motore_.setCurrent(n);
+    motore_.focusCurrent();
+}
+
+void FimCorpo::RicercaTaric() {
+    PulsantePremuto = true;
+    stato::modello.StatoArticoli.CampoArticolo = 1;
+    stato::ricerca.CodiceRicerca = txt(1).text();
+    stato::ricerca.DescrizioneRicerca.clear();
+    stato::ricerca.SaltaAttivazione = true;
+    MostraGesTaric();
+    stato::ricerca.SaltaAttivazione = false;
+    const auto& taric = stato::esiti.RecTaric;
+    if (!taric.CODICE.vuoto()) {
+        const bool cambiata = TaricCambiata;
+        txt(1).setText(taric.CODICE.testo().left(8));
+        txt(2).setText(taric.CODICE.testo().mid(8, 2));
+        if (cambiata) {
+            txt(7).setText(taric.Descrizione.testo());
+            txt(8).setText(taric.DESCRIZIONE2.testo());
+            txt(9).setText(taric.DESCRIZIONE3.testo());
+            if (LeggiMenzione(taric.SMENZIONIIM, RecMenz)) ApplicaMenzione(true);
+        }
+    }
+    PulsantePremuto = false;
+    motore_.setCurrent(1);
     motore_.focusCurrent();
 }

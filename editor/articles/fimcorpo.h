@@ -12,6 +12,7 @@
 // stays true and the next MostraFimCorpo shows the same form again.
 #include "common/engine/form_engine.h"
 #include "data/menzioni.h"
+#include "data/stato_dati.h"
 #include "platform/ui/form.h"
 
 #include <QString>
@@ -83,7 +84,8 @@ public:
     bool PulsantePremuto = false;
     bool ColliInCorso = false;
     bool ColliMostrati = false;
-    bool TaricCambiata = false;
+    // The shared flag, which the tariff forms set too.
+    bool& TaricCambiata = stato::esiti.TaricCambiata;
     double LordoOriginale = -1;
     QString TestoStato;
     // The mention last picked by the operator; RecMenz the one last read.
@@ -115,6 +117,7 @@ private:
     void FuocoCampo();
     void SaltaRiquadro();
     void RicercaCampo();
+    void RicercaTaric();
     void AggiornaTitolo();
     void MascheraInArticolo();
     void ArticoloInMaschera();

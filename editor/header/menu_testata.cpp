@@ -3,6 +3,7 @@
 #include "reference/accounts/aggfiliali.h"
 #include "reference/geography/agglocalita.h"
 #include "reference/geography/aggprov.h"
+#include "reference/tariff/gestaric.h"
 
 #include "common/date_serial.h"
 #include "common/dialogs/gestab.h"
@@ -46,7 +47,7 @@ void ApriAggNazioni() { nonDisponibile(QStringLiteral("NAZIONI")); }
 void ApriAggAutorizzEDI() { nonDisponibile(QStringLiteral("AUTORIZZAZIONI EDI")); }
 void ApriAggOperatori() { nonDisponibile(QStringLiteral("OPERATORI")); }
 void ApriAggFiliali() { MostraAggFiliali(); }
-void ApriGesTaric() { nonDisponibile(QStringLiteral("TARIFFA DOGANALE")); }
+void ApriGesTaric() { MostraGesTaric(); }
 void ApriGesRese() { nonDisponibile(QStringLiteral("RESE")); }
 void ApriGesTrib() { nonDisponibile(QStringLiteral("TRIBUTI")); }
 void ApriSceltaStampante() { nonDisponibile(QStringLiteral("SELEZIONE STAMPANTE")); }

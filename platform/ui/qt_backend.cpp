@@ -83,6 +83,7 @@ private:
     QStringList linesOf(int first, int count) const;  // of a list or combo
     void syncSelection();
     void styleCell(int row, int col);
+    void styleItem(QTableWidgetItem* it, int row, int col) const;
     void restyleGrid();
     // The grid's looks as last drawn, to restyle only what changed.
     int drawnFixedRows_ = -1, drawnFixedCols_ = -1;
@@ -466,9 +467,10 @@ void QtControlView::replaceRows(int first, int removed, int inserted) {
         t->model()->insertRows(first, inserted);
         for (int r = first; r < first + inserted; ++r)
             for (int col = 0; col < t->columnCount() && col < g.cols(); ++col) {
+                // Styled before it joins the table, so that the table hears of it once.
                 auto* it = new QTableWidgetItem(g.textMatrix(r, col));
+                styleItem(it, r, col);
                 t->setItem(r, col, it);
-                styleCell(r, col);
             }
     }
 }
@@ -489,9 +491,13 @@ void QtControlView::cellChanged(int row, int col) {
 // The grid's header rows and columns are grey; each column keeps its alignment.
 void QtControlView::styleCell(int row, int col) {
     auto* t = static_cast<QTableWidget*>(widget.data());
-    auto& g = static_cast<const Grid&>(control);
     QTableWidgetItem* it = t->item(row, col);
     if (!it) t->setItem(row, col, it = new QTableWidgetItem);
+    styleItem(it, row, col);
+}
+
+void QtControlView::styleItem(QTableWidgetItem* it, int row, int col) const {
+    auto& g = static_cast<const Grid&>(control);
     it->setTextAlignment(qtAlign(g.colAlignment(col)));
     if (row < g.fixedRows() || col < g.fixedCols()) it->setBackground(toQColor(vbButtonFace));
     else it->setBackground(QBrush());

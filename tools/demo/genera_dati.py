@@ -364,7 +364,7 @@ def tabdog():
         for r in righe:
             taglia(r, 43)
         taric.append((codice, righe[0], righe[1], righe[2], "", "", unita_s, float(iva), val_dazio,
-                      "%d %%" % iva, testo_dazio, doc1s, doc1n, doc2s, doc2n, inizio, scadenza, ""))
+                      "%d %%" % iva, testo_dazio, doc1s, doc1n, doc2s, doc2n, inizio, scadenza, "T"))
         des.append((codice, 1, maiuscolo((d1 + " " + d2).strip())))
         assert cn8[:4] in tariffa.VOCI, cn8
         voci_usate.add(cn8[:4])

@@ -496,7 +496,7 @@ TEST_F(ArticleForm, TheExemptionMentionAndThePreviousRegimeLine) {
 }
 
 TEST_F(ArticleForm, ConfermaRecordsTheTariffCodeForTheConsigneeOnce) {
-    company_.sql("INSERT INTO TARIC (CODICE) VALUES ('8471300000')");
+    company_.sql("INSERT INTO TARIC (CODICE, Descrizione) VALUES ('8471300000', 'VITI')");
     stato::modello.RecTestata.BolSpKdest = 42;
     articolo(1, QStringLiteral("VITI"));
     company_.sql("UPDATE ModelloArticoli SET Bol33Taric8 = '84713000', Bol33Taric2 = '00'");
@@ -510,7 +510,7 @@ TEST_F(ArticleForm, TaxRowChecks) {
     company_.sql("INSERT INTO TRIBUTI (CODICE, tipo, Segno, Tributo, MkBase0, MkBase1, MkBase2, MkBase3, MkBase4) VALUES "
                  "('A00', 'D', '+', '', 'S', 'N', 'N', 'N', 'N'), ('B00', 'I', '+', 'B00', 'N', 'N', 'N', 'N', 'N'), "
                  "('406', 'I', '+', '406', 'N', 'N', 'N', 'N', 'N')");
-    company_.sql("INSERT INTO TARIC (CODICE, DAZIO, IVA) VALUES ('8471300000', 3.5, 22)");
+    company_.sql("INSERT INTO TARIC (CODICE, Descrizione, DAZIO, IVA) VALUES ('8471300000', 'VITI', 3.5, 22)");
     company_.sql("INSERT INTO TIPIPAGAMENTO (CODICE, Descrizione) VALUES ('A', 'CONTANTI')");
     stato::modello.RecTestata.BolEsentN = ".";
     articolo(1, QStringLiteral("VITI"));
@@ -541,6 +541,70 @@ TEST_F(ArticleForm, TaxRowChecks) {
         scrivi(d, 50, "");
         d.press(vbKeyReturn);
         EXPECT_EQ(testo(d, 54), QString());
+        d.click("CmdA", 9);
+    });
+}
+
+TEST_F(ArticleForm, F4OnTheTariffCodeOpensTheTariffSearchAndTakesItsCode) {
+    company_.sql("INSERT INTO UNISUPPL (CODICE, Descrizione) VALUES ('', 'NESSUNA')");
+    company_.sql("INSERT INTO TARIC (CODICE, Descrizione, DESCRIZIONE2, UNISUPPL, Usata) VALUES "
+                 "('8471300000', 'ELABORATORI', 'PORTATILI', '', 'T'), ('8471410000', 'ALTRI', 'ELABORATORI', '', 'T')");
+    articolo(1, QStringLiteral("VITI"));
+    mostra([this](FormDriver& d) {
+        scrivi(d, 1, "8471");
+        op_.onShow("GesTaric", [](FormDriver& g) {
+            EXPECT_EQ(g.get<TextBox>("CodTab").text(), QStringLiteral("8471"));
+            EXPECT_EQ(g.get<Grid>("GridRic").rows(), 3);
+            g.clickLine("GridRic", 2).click("cmd_r", 0);
+        });
+        d.press(vbKeyF4);
+        EXPECT_EQ(d.focusedName(), QStringLiteral("txt(1)"));
+        EXPECT_EQ(testo(d, 1), QStringLiteral("84714100"));
+        EXPECT_EQ(testo(d, 2), QStringLiteral("00"));
+        // Another code: its description lines come into box 31.
+        EXPECT_EQ(testo(d, 7), QStringLiteral("ALTRI"));
+        EXPECT_EQ(testo(d, 8), QStringLiteral("ELABORATORI"));
+        // Left without a choice: the code last read comes back.
+        op_.onShow("GesTaric", [](FormDriver& g) { g.click("cmd_r", 1); });
+        d.press(vbKeyF4);
+        EXPECT_EQ(testo(d, 1), QStringLiteral("84714100"));
+        EXPECT_EQ(testo(d, 2), QStringLiteral("00"));
+        d.click("CmdA", 9);
+    });
+}
+
+TEST_F(ArticleForm, ATariffCodeWithoutDescriptionsOpensItsMaintenanceFirst) {
+    company_.sql("INSERT INTO TARIC (CODICE) VALUES ('8471300000')");
+    articolo(1, QStringLiteral("VITI"));
+    mostra([this](FormDriver& d) {
+        scrivi(d, 1, "84713000");
+        op_.onShow("AggTaric", [](FormDriver& a) {
+            EXPECT_EQ(a.get<TextBox>("Cod1").text(), QStringLiteral("84713000"));
+            a.get<TextBox>("Btxt", 1).setText(QStringLiteral("ELABORATORI"));
+            a.get<TextBox>("Btxt", 2).setText(QStringLiteral("PORTATILI"));
+            a.click("Cmdv", 1);
+        });
+        d.press(vbKeyReturn);
+        EXPECT_EQ(testo(d, 1), QStringLiteral("84713000"));
+        EXPECT_EQ(testo(d, 7), QStringLiteral("ELABORATORI"));
+        EXPECT_EQ(testo(d, 8), QStringLiteral("PORTATILI"));
+        // Now described, the code is checked without the maintenance.
+        d.focus("txt", 1).press(vbKeyReturn);
+        d.click("CmdA", 9);
+    });
+    auto rs = stato::archivi.DbTabelle.openSnapshot(QStringLiteral("SELECT Descrizione AS d FROM TARIC"), {});
+    EXPECT_EQ(rs->field(QStringLiteral("d")).toString(), QStringLiteral("ELABORATORI"));
+}
+
+TEST_F(ArticleForm, LeavingTheTariffMaintenanceUndescribedKeepsTheLinesTyped) {
+    company_.sql("INSERT INTO TARIC (CODICE) VALUES ('8471300000')");
+    articolo(1, QStringLiteral("VITI"));
+    mostra([this](FormDriver& d) {
+        scrivi(d, 7, "MIE VITI");
+        scrivi(d, 1, "84713000");
+        op_.onShow("AggTaric", [](FormDriver& a) { a.click("Cmdv", 0); });
+        d.press(vbKeyReturn);
+        EXPECT_EQ(testo(d, 7), QStringLiteral("MIE VITI"));
         d.click("CmdA", 9);
     });
 }

@@ -1,7 +1,7 @@
 // The header's reference-data menu on a bare form: its 32 entries in order,
 // the generic look-up it opens on each coded table, the sibling modules it
-// starts with their parameters, the printer association, and the clear
-// message of the screens still to come.
+// starts with their parameters, the printer association, the tariff search,
+// and the clear message of the screens still to come.
 #include "common/settings_file.h"
 #include "data/stato_dati.h"
 #include "editor/header/menu_testata.h"
@@ -106,9 +106,23 @@ TEST_F(HeaderMenu, ScreensStillToComeSayItAndLeaveNoFieldError) {
     testata.clickMenu(voce("Mu_Colli"));
     EXPECT_EQ(stato::messaggi.CampoErrato, 0);
     EXPECT_EQ(stato::ricerca.ModoChiamata, 77);
-    op.expectBox(QStringLiteral("TARIFFA DOGANALE: GESTIONE NON ANCORA DISPONIBILE"));
+}
+
+TEST_F(HeaderMenu, TariffEntryOpensTheTariffSearchWithNoStartCode) {
+    CheckedOperator op;
+    stato::ricerca.CodiceRicerca = QStringLiteral("0101");
+    stato::ricerca.DescrizioneRicerca = QStringLiteral("CAVALLI");
+    op.onShow(QStringLiteral("GesTaric"), [](FormDriver& d) {
+        EXPECT_EQ(stato::ricerca.ModoChiamata, 74);
+        EXPECT_TRUE(stato::ricerca.RicercaDaF4);
+        // Nothing to start from: the code field is empty and keeps the focus.
+        EXPECT_EQ(d.get<TextBox>(QStringLiteral("CodTab")).text(), QString());
+        EXPECT_EQ(d.focusedName(), QStringLiteral("CodTab"));
+        d.click(QStringLiteral("cmd_r"), 1);
+    });
     testata.clickMenu(voce("Mu_Ttar"));
     EXPECT_FALSE(stato::ricerca.RicercaDaF4);
+    EXPECT_FALSE(stato::esiti.TaricCambiata);
 }
 
 TEST_F(HeaderMenu, SiblingModulesStartWithTheFlowOrWithNoParameters) {

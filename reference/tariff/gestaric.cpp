@@ -1,0 +1,442 @@
+#include "reference/tariff/gestaric.h"
+
+#include "common/dialogs/form_placement.h"
+#include "common/dialogs/key_handling.h"
+#include "common/null_values.h"
+#include "common/number_format.h"
+#include "data/stato_dati.h"
+#include "data/tariffa_doganale.h"
+#include "platform/core/message_box.h"
+#include "platform/db/db_error.h"
+#include "platform/ui/keys.h"
+#include "reference/tariff/aggtaric.h"
+
+using namespace vk::ui;
+
+namespace {
+
+constexpr int16_t kLarghezzaMinima = 9090;
+constexpr int16_t kAltezzaMinima = 6000;
+constexpr int kVerdeChiaro = 0xE0FFE0;  // RGB 224, 255, 224
+constexpr int kRossoChiaro = 0xE0E0FF;  // RGB 255, 224, 224
+constexpr int kMassimoVoci = 500;
+const QString kSeleziona = QStringLiteral("&X SELEZIONA");
+const QString kRicerca = QStringLiteral("&X RICERCA");
+const QString kIntestazioneCodice = QStringLiteral("  CODICE");
+const QString kIntestazioneDescrizione = QString(24, QLatin1Char(' ')) + QStringLiteral("DESCRIZIONE");
+
+Font courier() { return Font{QStringLiteral("Courier New"), 9.75}; }
+
+}  // namespace
+
+GesTaric::GesTaric() : Form(QStringLiteral("GesTaric")) {
+    setCaption(QStringLiteral("RICERCA TARIFFA DOGANALE"));
+    setBorderStyle(vbSizable);
+    for (int i = 0; i < 4; ++i) cmd_r[size_t(i)] = &add<CommandButton>(QStringLiteral("cmd_r"), i, &Frame1);
+    resize(kLarghezzaMinima, kAltezzaMinima);
+
+    Frame1.setBackColor(kVerdeChiaro);
+    Frame1.move(0, 0, scaleWidth() - 20, 1050);
+    Lcod.setCaption(QStringLiteral("Codice")).move(120, 300, 1000, 255);
+    CodTab.setFont(courier());
+    CodTab.move(1200, 240, 1360, 360);
+    Ldesc.setCaption(QStringLiteral("Descrizione")).move(120, 660, 1000, 255);
+    DescTab.setFont(courier());
+    DescTab.setMaxLength(43);
+    DescTab.move(1200, 600, 2220, 360);
+    chkAll.setCaption(QStringLiteral("Tutte")).move(120, 60, 1000, 255);
+    chkAll.setBackColor(kVerdeChiaro);
+    chkAll.setVisible(false);
+    // Left to right: X SELEZIONA, CONFERMA, GESTISCI, USCITA.
+    const char* const didascalie[] = {"&CONFERMA", "&USCITA", "&GESTISCI", "&X SELEZIONA"};
+    const int posto[] = {1, 3, 2, 0};
+    for (int i = 0; i < 4; ++i) {
+        cmd_r[size_t(i)]->setCaption(QLatin1String(didascalie[i]));
+        cmd_r[size_t(i)]->move(3600 + posto[i] * 1380, 600, 1320, 375);
+        cmd_r[size_t(i)]->onMouseDown = [this](int, int, int, int) { PulsantePremuto = true; };
+    }
+    cmd_r[Conferma]->onClick = [this] { conferma(); };
+    cmd_r[Uscita]->onClick = [this] { chiudi(); };
+    cmd_r[Gestisci]->onClick = [this] { gestisci(); };
+    cmd_r[Seleziona]->onClick = [this] { seleziona(); };
+    GridRic.move(0, 990, scaleWidth() - 20, scaleHeight() - 990 - 20);
+    GridRic.setFont(courier());
+    setTabOrder({&CodTab, &DescTab, cmd_r[Seleziona], cmd_r[Conferma], cmd_r[Gestisci], cmd_r[Uscita], &GridRic});
+
+    CodTab.onGotFocus = [this] { entraCampo(); };
+    DescTab.onGotFocus = [this] {
+        entraCampo();
+        if (!DescTab.text().trimmed().isEmpty()) DescTab.setSelStart(int(DescTab.text().size()));
+    };
+    CodTab.onChange = [this] {
+        // A text that is no number carries on as a description.
+        const QString testo = CodTab.text();
+        if (CambioInterno || testo.isEmpty() || ValoreNumerico(testo).has_value()) return;
+        CambioInterno = true;
+        GrigliaAttiva = true;
+        DescTab.setText(testo);
+        CodTab.setText(QString());
+        modoDescrizione();
+        DescTab.setFocus();
+    };
+    CodTab.onLostFocus = [this] { esceCodice(); };
+    DescTab.onLostFocus = [this] { esceDescrizione(); };
+    GridRic.onGotFocus = [this] { entraGriglia(); };
+    GridRic.onLostFocus = [this] { cmd_r[Seleziona]->setCaption(kSeleziona); };
+    GridRic.onMouseDown = [this](int, int, int, int) {
+        entraGriglia();
+        RigaScelta = int16_t(GridRic.row());
+    };
+    GridRic.onRowColChange = [this] {
+        if (!CambioInterno) RigaScelta = int16_t(GridRic.row());
+    };
+    GridRic.onDblClick = [this] {
+        if (VociTrovate == 0) return;
+        RigaScelta = int16_t(GridRic.row());
+        conferma();
+    };
+}
+
+bool GesTaric::esportazione() const { return stato::impostazioni.TipoFlusso == QLatin1String("E"); }
+
+void GesTaric::onLoad() {
+    int16_t larghezza = kLarghezzaMinima, altezza = kAltezzaMinima;
+    RipristinaLayout(*this, larghezza, altezza);
+    setKeyPreview(true);
+    CambioInterno = true;
+    GrigliaAttiva = PulsantePremuto = false;
+    stato::esiti.TaricCambiata = false;
+    stato::ricerca.RispostaElencoLungo = vk::vbNo;
+    RigaScelta = 0;
+    chkAll.setVisible(false);
+    CodicePassato = stato::ricerca.CodiceRicerca.leftJustified(10, QLatin1Char(' '), true);
+    if (esportazione()) {
+        CodicePassato = CodicePassato.left(8) + QStringLiteral("00");
+        CodTab.setMaxLength(8);
+        CodTab.move(CodTab.left(), CodTab.top(), 1100);
+    } else {
+        CodTab.setMaxLength(10);
+        CodTab.move(CodTab.left(), CodTab.top(), 1360);
+    }
+    cmd_r[Seleziona]->setCaption(kSeleziona);
+    ModoDescrizione = 0;
+    ImpostaColonne();
+    CambioInterno = false;
+    try {
+        db_ = stato::archivi.WsModelli().openDatabase(stato::impostazioni.PercorsoTabDog);
+    } catch (const vk::db::DbError&) {
+        // Every search then finds nothing, as a query that cannot be opened.
+    }
+}
+
+void GesTaric::onActivate() {
+    if (PulsantePremuto) {
+        // Back from the maintenance opened by GESTISCI.
+        PulsantePremuto = false;
+        return;
+    }
+    CambioInterno = true;
+    if (stato::ricerca.DescrizioneRicerca.isEmpty()) {
+        modoCodice();
+        CodTab.setText(stato::ricerca.CodiceRicerca.left(CodTab.maxLength()));
+        CercaPerCodice();
+    } else {
+        modoDescrizione();
+        DescTab.setText(stato::ricerca.DescrizioneRicerca.left(DescTab.maxLength()));
+        CercaPerDescrizione();
+    }
+    CambioInterno = false;
+    if (!stato::ricerca.CodiceRicerca.isEmpty() || !stato::ricerca.DescrizioneRicerca.isEmpty()) {
+        // The search field that already holds the focus is left for the
+        // grid without searching again.
+        GrigliaAttiva = true;
+        GridRic.setFocus();
+    }
+    stato::ricerca.CodiceRicerca.clear();
+    stato::ricerca.DescrizioneRicerca.clear();
+}
+
+void GesTaric::onResize() {
+    if (!RidimensionaFormLista(*this, kLarghezzaMinima, kAltezzaMinima)) return;
+    Frame1.move(Frame1.left(), Frame1.top(), std::max(0, scaleWidth() - 20));
+    GridRic.move(GridRic.left(), GridRic.top(), std::max(0, scaleWidth() - 20), std::max(0, scaleHeight() - GridRic.top() - 20));
+    ImpostaColonne();
+}
+
+void GesTaric::onUnload(bool&) {
+    db_.close();
+    SalvaLayout(*this);
+}
+
+// ---- Columns and searches -----------------------------------------------------
+
+void GesTaric::ImpostaColonne() {
+    const int w = GridRic.width();
+    struct Colonna {
+        QString intestazione;
+        int larghezza;
+    };
+    std::vector<Colonna> colonne;
+    if (ModoDescrizione == 1)
+        colonne = {{kIntestazioneCodice, 1100}, {kIntestazioneDescrizione, w - 1480}};
+    else if (esportazione())
+        colonne = {{kIntestazioneCodice, 900}, {kIntestazioneDescrizione, w - 2640}, {QStringLiteral("UNITA' SUPPL."), 1400}};
+    else
+        colonne = {{kIntestazioneCodice, 1100},
+                   {kIntestazioneDescrizione, w - 6160},
+                   {QStringLiteral("IVA"), 720},
+                   {QStringLiteral("DAZIO"), 2600},
+                   {QStringLiteral("UNITA' SUPPL."), 1400}};
+    GridRic.setCols(int(colonne.size()));
+    GridRic.setFixedRows(1);
+    GridRic.setFixedCols(1);
+    for (int c = 0; c < int(colonne.size()); ++c) {
+        GridRic.setTextMatrix(0, c, colonne[size_t(c)].intestazione);
+        GridRic.setColWidth(c, std::max(0, colonne[size_t(c)].larghezza));
+        GridRic.setColAlignment(c, vbLeftJustify);
+    }
+}
+
+void GesTaric::svuotaGriglia() {
+    GridRic.setVisible(false);
+    ImpostaColonne();
+    CambioInterno = true;
+    GridRic.setRows(2);
+    for (int c = 0; c < GridRic.cols(); ++c) GridRic.setTextMatrix(1, c, QString());
+    CambioInterno = false;
+}
+
+void GesTaric::fineRicerca(const std::vector<QStringList>& righe) {
+    CambioInterno = true;
+    {
+        // The grid's window hears of the rows once, however many they are.
+        UpdateBatch lotto(GridRic);
+        for (const QStringList& r : righe) GridRic.addRow(r);
+        if (!righe.empty()) GridRic.removeRow(1);
+    }
+    CambioInterno = false;
+    GridRic.setVisible(true);
+    cmd_r[Conferma]->setVisible(VociTrovate > 0);
+    cmd_r[Gestisci]->setVisible(VociTrovate > 0);
+    cmd_r[Seleziona]->setVisible(VociTrovate >= 2);
+}
+
+bool GesTaric::contaVoce() {
+    ++VociTrovate;
+    if (stato::ricerca.RispostaElencoLungo != vk::vbNo || VociTrovate <= kMassimoVoci) return true;
+    stato::ricerca.RispostaElencoLungo = int16_t(vk::MsgBox(QStringLiteral("OLTRE 500 VOCI: ESTRAGGO TUTTO?"),
+                                                            vk::vbYesNo | vk::vbQuestion | vk::vbDefaultButton2,
+                                                            QStringLiteral("ELENCO LUNGO")));
+    return stato::ricerca.RispostaElencoLungo == vk::vbYes;
+}
+
+QString GesTaric::ComponiDescrizione(const QString& codice) {
+    if (codice.trimmed().isEmpty()) return QString();
+    try {
+        return TestoComposto(RigheDescrizioneTariffa(db_, codice, &memoria_));
+    } catch (const vk::db::DbError&) {
+        vk::MsgBox(QStringLiteral("ERRORE IN APERTURA DESCRIZIONI TARIC"), vk::vbOKOnly);
+        return QString();
+    }
+}
+
+void GesTaric::CercaPerCodice() {
+    VociTrovate = 0;
+    const QString codice = CodTab.text().trimmed();
+    if (codice.size() < 2) return;
+    svuotaGriglia();
+    ModoDescrizione = 0;
+    ImpostaColonne();
+    memoria_ = MemoriaDescrizioni{};
+    try {
+        // The lines under the digits typed, read at once for the whole list.
+        LeggiDescrizioniSotto(db_, codice, memoria_);
+    } catch (const vk::db::DbError&) {
+        memoria_ = MemoriaDescrizioni{};  // each row then reads, and reports, its own
+    }
+    std::vector<QStringList> righe;
+    const bool export_ = esportazione();
+    try {
+        if (!db_.isOpen()) throw vk::db::DbError(3420, QString());
+        CercaTariffaPerCodice(codice, export_, chkAll.value() == vbChecked, [&](const RigaRicercaTariffa& r) {
+            if (!contaVoce()) return false;
+            const QString descrizione = ComponiDescrizione(r.CODICE);
+            const QString unita = r.IIuni.isNull() ? QString() : r.IIuni.toString();
+            if (export_)
+                righe.push_back({r.CODICE.left(8), descrizione, unita});
+            else
+                righe.push_back({r.CODICE.left(8) + QLatin1Char(' ') + r.CODICE.right(2), descrizione, NullStringa(r.IVAX),
+                                 NullStringa(r.DAZIOX), unita});
+            return true;
+        });
+    } catch (const vk::db::DbError&) {
+        // A query that cannot be opened, or a row that cannot be read: the
+        // rows read so far are listed.
+    }
+    memoria_ = MemoriaDescrizioni{};
+    fineRicerca(righe);
+}
+
+void GesTaric::CercaPerDescrizione() {
+    const QString parola = ParolaRicercaTariffa(DescTab.text());
+    if (parola.isEmpty()) return;
+    svuotaGriglia();
+    ModoDescrizione = 1;
+    ImpostaColonne();
+    VociTrovate = 0;
+    std::vector<QStringList> righe;
+    const bool export_ = esportazione();
+    try {
+        if (!db_.isOpen()) throw vk::db::DbError(3420, QString());
+        CercaTariffaPerDescrizione(parola, [&](const QString& codice, const QVariant& descrizione) {
+            if (!contaVoce()) return false;
+            righe.push_back({CodiceInGriglia(export_ ? codice.left(8) : codice), NullStringa(descrizione)});
+            return true;
+        });
+    } catch (const vk::db::DbError&) {
+    }
+    fineRicerca(righe);
+}
+
+// ---- Fields and grid ---------------------------------------------------------------
+
+void GesTaric::modoCodice() {
+    Lcod.setVisible(true);
+    CodTab.setVisible(true);
+    Ldesc.setVisible(false);
+    DescTab.setVisible(false);
+}
+
+void GesTaric::modoDescrizione() {
+    Lcod.setVisible(false);
+    CodTab.setVisible(false);
+    Ldesc.setVisible(true);
+    DescTab.setVisible(true);
+}
+
+void GesTaric::cercaVisibile() {
+    if (DescTab.visible()) CercaPerDescrizione();
+    else CercaPerCodice();
+}
+
+void GesTaric::entraCampo() {
+    GrigliaAttiva = PulsantePremuto = CambioInterno = false;
+    TextBox& campo = DescTab.visible() ? DescTab : CodTab;
+    SelezionaTesto(campo);
+}
+
+void GesTaric::esceCodice() {
+    if (PulsantePremuto || GrigliaAttiva) return;
+    const QString testo = CodTab.text().trimmed();
+    if (testo.isEmpty()) {
+        modoDescrizione();
+        DescTab.setFocus();
+        return;
+    }
+    CercaPerCodice();
+    if (testo.size() == CodTab.maxLength() && VociTrovate == 0) {
+        // A complete code the list does not hold: straight to its maintenance.
+        stato::esiti.RecTaric.CODICE = testo;
+        MostraAggTaric();
+    }
+}
+
+void GesTaric::esceDescrizione() {
+    if (PulsantePremuto) return;
+    if (!DescTab.text().trimmed().isEmpty()) {
+        CercaPerDescrizione();
+        return;
+    }
+    modoCodice();
+    CodTab.setFocus();
+}
+
+void GesTaric::entraGriglia() {
+    GrigliaAttiva = true;
+    cmd_r[Seleziona]->setCaption(kRicerca);
+    if (RigaScelta == 0 && GridRic.rows() > 1) GridRic.setRow(1);
+}
+
+// ---- Buttons ------------------------------------------------------------------------
+
+bool GesTaric::leggiScelta() {
+    PulsantePremuto = true;
+    int riga = RigaScelta;
+    if (CambioInterno) {
+        if (RigaScelta == 0) RigaScelta = 1;
+        riga = RigaScelta;
+        if (riga < GridRic.rows()) {
+            GridRic.setRow(riga);
+            GridRic.setCol(0);
+        }
+        CambioInterno = false;
+    }
+    if (riga <= 0 || riga >= GridRic.rows()) return false;
+    const QString codice = CodiceDaGriglia(GridRic.textMatrix(riga, 0), esportazione());
+    if (codice.isEmpty()) return false;
+    stato::esiti.RecTaric.CODICE = codice;
+    LeggiTaric(codice);
+    stato::esiti.RecTaric.CODICE = codice;
+    return true;
+}
+
+void GesTaric::chiudi() {
+    if (stato::esiti.RecTaric.CODICE.testo() != CodicePassato) stato::esiti.TaricCambiata = true;
+    unload();
+}
+
+void GesTaric::conferma() {
+    if (leggiScelta()) chiudi();
+}
+
+void GesTaric::gestisci() {
+    if (leggiScelta()) MostraAggTaric();
+}
+
+void GesTaric::seleziona() {
+    // The grid was the last place entered: back to the search field.
+    if (GrigliaAttiva) {
+        cmd_r[Seleziona]->setCaption(kSeleziona);
+        (DescTab.visible() ? DescTab : CodTab).setFocus();
+        return;
+    }
+    GridRic.setFocus();
+    if (GridRic.rows() > 1) GridRic.setRow(1);
+}
+
+// ---- Keys ------------------------------------------------------------------------
+
+void GesTaric::onKeyDown(int& keyCode, int shift) {
+    keyCode = TastiForm(keyCode, shift, *this);
+    switch (keyCode) {
+    case vbKeyF5: {
+        keyCode = 0;
+        chkAll.setValue(chkAll.value() == vbChecked ? vbUnchecked : vbChecked);
+        const int colore = chkAll.value() == vbChecked ? kRossoChiaro : kVerdeChiaro;
+        Frame1.setBackColor(colore);
+        chkAll.setBackColor(colore);
+        cercaVisibile();
+        return;
+    }
+    case vbKeyF4:
+        if (GrigliaAttiva) return;
+        keyCode = 0;
+        cercaVisibile();
+        return;
+    case vbKeyReturn:
+        keyCode = 0;
+        if (!GrigliaAttiva) InvioComeTab(vbKeyReturn, *this);
+        else if (GridRic.onDblClick) GridRic.onDblClick();
+        return;
+    default: return;
+    }
+}
+
+void GesTaric::onKeyPress(int& keyAscii) {
+    if (keyAscii == 13) keyAscii = 0;
+}
+
+void MostraGesTaric() {
+    GesTaric f;
+    f.showModal();
+}
