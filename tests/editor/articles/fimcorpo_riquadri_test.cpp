@@ -33,6 +33,8 @@ protected:
         m.StatoArticoli.ArticoloCorrente = 1;
         m.StatoArticoli.CampoArticolo = 1;
         company_.sql("INSERT INTO ModelloBase (BolKey) VALUES (1)");
+        // Every kept article opens the documents pop-up: left as it is.
+        op_.onEveryShow("GesNctsA", [](FormDriver& d) { d.click("Cmdv", 1); });
     }
     void TearDown() override {
         ChiudiFimCorpo();
