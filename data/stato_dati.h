@@ -5,6 +5,7 @@
 // puts all of it back as at start-up (the test fixtures call it).
 #include "common/stato.h"
 #include "data/campo_fisso.h"
+#include "data/menzioni.h"
 #include "data/rec_articolo.h"
 #include "data/rec_documenti.h"
 #include "data/rec_piede.h"
@@ -95,6 +96,9 @@ struct Esiti {
     int16_t UfficiTrovati = 0;
 
     TipoRecTaric RecTaric;
+    // The coded mention handed between the mentions' forms and the article
+    // editor: an empty code means none.
+    TipoRecMenz RecMenz = MenzioneVuota();
     TipoRecNazione RecNazione;
     // The date of the exchange rate last asked for (day number).
     double DataCambioRichiesto = 0;

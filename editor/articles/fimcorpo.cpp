@@ -3,6 +3,8 @@
 #include "common/messaggio_forzatura.h"
 #include "editor/articles/gescolli.h"
 #include "editor/articles/gesprall.h"
+#include "reference/tariff/gesmenz.h"
+#include "reference/tariff/taricli.h"
 
 #include "common/dialogs/colorbk.h"
 #include "common/dialogs/fsalta.h"
@@ -221,8 +223,22 @@ void FimCorpo::disponi() {
         ColliMostrati = false;
         MostraColli();
     };
-    cmdTarCli.setCaption(QStringLiteral("T")).move(2520 - 420, 120, 360, 345);
-    cmdTarCli.onClick = [this] { nonDisponibile(QStringLiteral("CODICI TARIC DEL CLIENTE")); };
+    cmdTarCli.setCaption(QStringLiteral("&X CLI.")).move(2520 - 1050, 120, 1020, 345);
+    cmdTarCli.onClick = [this] {
+        stato::ricerca.SaltaAttivazione = true;
+        MostraTaricCli();
+        stato::ricerca.SaltaAttivazione = false;
+        // Only a code chosen is taken: a tariff table that could not be opened (9) hands back none.
+        if (stato::messaggi.CampoErrato == 1) {
+            const QString codice = stato::esiti.RecTaric.CODICE.testo();
+            txt(1).setText(codice.left(8));
+            txt(2).setText(codice.mid(8, 2));
+            ControllaCampo(1);
+            CampoInErrore = 0;
+            stato::messaggi.CodiceErrore = 0;
+        }
+        stato::messaggi.CampoErrato = 0;
+    };
     for (int r = 0; r < 10; ++r) {
         CheckBox& c = *chkForza[size_t(r)];
         const int left = r < 5 ? 1020 : 10860;
@@ -720,8 +736,15 @@ void FimCorpo::ripristinaLordo() {
 // ---- Mentions ---------------------------------------------------------------------
 
 void FimCorpo::ScegliMenzione() {
-    // The mention look-up belongs to the mentions' maintenance, not built yet.
-    nonDisponibile(QStringLiteral("SCELTA MENZIONI"));
+    stato::ricerca.SaltaAttivazione = true;
+    RecMenz.MenzCodice.clear();
+    MostraGesMenz();
+    if (!RecMenz.MenzCodice.isEmpty()) {
+        TogliMenzione();
+        if (LeggiMenzione(RecMenz.MenzCodice, RecMenz)) ApplicaMenzione(true);
+        MenzioneApplicata = RecMenz.MenzCodice;
+    }
+    stato::ricerca.SaltaAttivazione = false;
 }
 
 void FimCorpo::ApplicaMenzione(bool applica) {

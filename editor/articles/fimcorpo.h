@@ -12,6 +12,7 @@
 // stays true and the next MostraFimCorpo shows the same form again.
 #include "common/engine/form_engine.h"
 #include "data/menzioni.h"
+#include "data/stato_dati.h"
 #include "platform/ui/form.h"
 
 #include <QString>
@@ -70,9 +71,10 @@ public:
     bool TaricCambiata = false;
     double LordoOriginale = -1;
     QString TestoStato;
-    // The mention last picked by the operator; RecMenz the one last read.
+    // The mention last picked by the operator; RecMenz the one last read
+    // (the shared record that the mentions' look-up hands back in).
     QString MenzioneApplicata;
-    TipoRecMenz RecMenz;
+    TipoRecMenz& RecMenz = stato::esiti.RecMenz;
 
 protected:
     void onLoad() override;
