@@ -42,11 +42,13 @@ std::unique_ptr<vk::db::Recordset> ApriElencoMenzioni(const vk::db::Database& db
 }
 
 bool LeggiMenzione(const QString& codice, TipoRecMenz& menzione) {
+    // The code may be the record's own, which is emptied first.
+    const QString chiave = codice.trimmed();
     menzione = MenzioneVuota();
     try {
         auto rs = stato::archivi.DbModelli.openTable(QStringLiteral("TabellaMenzioni"));
         rs->setIndex(QStringLiteral("primaria"));
-        rs->seek(QStringLiteral("="), {codice.trimmed()});
+        rs->seek(QStringLiteral("="), {chiave});
         if (rs->noMatch()) return false;
         menzione.MenzCodice = NullStringa(rs->field(QStringLiteral("MenzCodice"))).trimmed();
         RigheMenzioneDaRiga(*rs, menzione);
