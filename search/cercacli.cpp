@@ -182,26 +182,7 @@ void Cercacli::onActivate() { SospendiOpzioni = false; }
 void Cercacli::onUnload(bool&) { SalvaLayout(*this); }
 
 void Cercacli::onResize() {
-    if (windowState() == vbNormal && StatoFinestra != vbNormal) {
-        // Back from maximised or minimised: the stored place and size.
-        StatoFinestra = vbNormal;
-        int16_t larghezza = kLarghezzaMinima, altezza = kAltezzaMinima;
-        RipristinaLayout(*this, larghezza, altezza, -1);
-        return;
-    }
-    if (windowState() == vbNormal) {
-        if (width() < kLarghezzaMinima && !RidimensionaInCorso) {
-            RidimensionaInCorso = true;
-            resize(kLarghezzaMinima, height());
-        }
-        if (height() < kAltezzaMinima && !RidimensionaInCorso) {
-            RidimensionaInCorso = true;
-            resize(width(), kAltezzaMinima);
-        }
-    }
-    if (windowState() == vbMinimized) return;
-    StatoFinestra = windowState();
-    RidimensionaInCorso = false;
+    if (!RidimensionaElenco(*this, kLarghezzaMinima, kAltezzaMinima, false)) return;
     GridRic.move(0, GridRic.top(), scaleWidth(), std::max(0, scaleHeight() - GridRic.top()));
 }
 

@@ -17,11 +17,6 @@
 #include <array>
 #include <cstdint>
 
-// The last window state seen and the guard against a resize re-entering
-// itself, shared by the resizable forms that keep their layout.
-inline int StatoFinestra = 0;
-inline bool RidimensionaInCorso = false;
-
 class Cercacli : public vk::ui::Form {
 public:
     Cercacli();

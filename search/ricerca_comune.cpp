@@ -2,6 +2,7 @@
 
 #include "common/date_serial.h"
 #include "data/stato_dati.h"
+#include "common/dialogs/form_placement.h"
 #include "common/dialogs/key_handling.h"
 #include "common/stato.h"
 #include "common/null_values.h"
@@ -130,4 +131,30 @@ QString CellaNumero(const QVariant& valore) {
 QString TitoloRicerca(const QString& testo) {
     return QLatin1Char('(') + stato::impostazioni.DittaCorrente + QStringLiteral(") ") + testo +
            QLocale().toString(QDate::currentDate(), QLocale::LongFormat);
+}
+
+bool RidimensionaElenco(vk::ui::Form& form, int16_t larghezza, int16_t altezza, bool larghezzaFissa) {
+    using namespace vk::ui;
+    if (form.windowState() == vbNormal && StatoFinestra != vbNormal) {
+        // Back from maximised or minimised: the stored place and size.
+        StatoFinestra = vbNormal;
+        int16_t l = larghezza, a = altezza;
+        RipristinaLayout(form, l, a, -1);
+        return false;
+    }
+    if (form.windowState() == vbNormal) {
+        const bool fuoriMisura = larghezzaFissa ? form.width() != larghezza : form.width() < larghezza;
+        if (fuoriMisura && !RidimensionaInCorso) {
+            RidimensionaInCorso = true;
+            form.resize(larghezza, form.height());
+        }
+        if (form.height() < altezza && !RidimensionaInCorso) {
+            RidimensionaInCorso = true;
+            form.resize(form.width(), altezza);
+        }
+    }
+    if (form.windowState() == vbMinimized) return false;
+    StatoFinestra = form.windowState();
+    RidimensionaInCorso = false;
+    return true;
 }

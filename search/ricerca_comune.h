@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -90,3 +91,15 @@ QString CellaNumero(const QVariant& valore);
 
 // The caption of a search: "(" company ") " text and today's long date.
 QString TitoloRicerca(const QString& testo);
+
+// The last window state seen and the guard against a resize re-entering
+// itself, shared by the resizable list forms that keep their layout.
+inline int StatoFinestra = 0;
+inline bool RidimensionaInCorso = false;
+
+// The resize of those forms: back in the normal state from maximised or
+// minimised, the place and size stored for the form; in the normal state a
+// width below `larghezza` (any other width when `larghezzaFissa`) and a
+// height below `altezza` are put back, the resize this raises from within
+// not forcing them again. True when the controls are to follow the size.
+bool RidimensionaElenco(vk::ui::Form& form, int16_t larghezza, int16_t altezza, bool larghezzaFissa);

@@ -184,26 +184,8 @@ void TaricCli::onUnload(bool&) {
 }
 
 void TaricCli::onResize() {
-    if (windowState() == vbNormal) {
-        if (StatoFinestra > 0) {
-            // Back from maximised or minimised: the stored place and size.
-            StatoFinestra = 0;
-            int16_t larghezza = kLarghezzaForm, altezza = kAltezzaMinima;
-            RipristinaLayout(*this, larghezza, altezza, -1);
-            return;
-        }
-        if (width() != kLarghezzaForm && !RidimensionaInCorso) {
-            RidimensionaInCorso = true;
-            resize(kLarghezzaForm, height());
-        }
-        if (height() < kAltezzaMinima && !RidimensionaInCorso) {
-            RidimensionaInCorso = true;
-            resize(width(), kAltezzaMinima);
-        }
-    }
-    if (windowState() == vbMinimized) return;
-    StatoFinestra = windowState();
-    RidimensionaInCorso = false;
+    // The width is always the form's own; the height at least its minimum.
+    if (!RidimensionaElenco(*this, kLarghezzaForm, kAltezzaMinima, true)) return;
     pctBase.move(0, 0, scaleWidth(), scaleHeight());
     GridRic.move(0, GridRic.top(), scaleWidth(), std::max(0, scaleHeight() - GridRic.top()));
 }

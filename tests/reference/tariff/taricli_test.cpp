@@ -199,6 +199,20 @@ TEST_F(TaricCliTest, TheExportFlowTakesEightDigitsAndHandsBackTenCharacters) {
     EXPECT_EQ(stato::esiti.RecTaric.CODICE.testo(), "6403000000");
 }
 
+TEST_F(TaricCliTest, TheWidthStaysTheFormsOwnAndTheHeightAtLeastItsMinimum) {
+    mostra([](FormDriver& d) {
+        auto& f = static_cast<TaricCli&>(d.form());
+        f.windowResized(9000, 3000);
+        EXPECT_EQ(f.width(), 7200);
+        EXPECT_EQ(f.height(), 5000);
+        f.windowResized(6000, 8000);
+        EXPECT_EQ(f.width(), 7200);
+        EXPECT_EQ(f.height(), 8000);
+        EXPECT_EQ(f.GridRic.height(), f.scaleHeight() - f.GridRic.top());
+        d.click("Cmde", 0);
+    });
+}
+
 TEST_F(TaricCliTest, ATariffTableThatCannotBeOpenedClosesTheFormWithNine) {
     ditta.sql("DROP TABLE TARIC");
     MostraTaricCli();
