@@ -391,10 +391,8 @@ void TaricCli::sceltaGriglia() {
 
 void TaricCli::premiGriglia(int pulsante, int y) {
     pulsanteGiu_ = true;
-    OrdineRicerca ordine;
-    ordine.OrdinePulsanteUsato = ordineLista_;
     // On the heading row only; the column under the pointer does not matter.
-    if (!ordine.premi(GridRic, 0, pulsante, 0, y)) return;
+    if (!SuTestata(GridRic, y)) return;
     ordineRichiesto_ = pulsante;
     if (ordineRichiesto_ != ordineLista_) CaricaElenco();
 }
