@@ -96,9 +96,6 @@ struct Esiti {
     int16_t UfficiTrovati = 0;
 
     TipoRecTaric RecTaric;
-    // The coded mention handed between the mentions' forms and the article
-    // editor: an empty code means none.
-    TipoRecMenz RecMenz = MenzioneVuota();
     TipoRecNazione RecNazione;
     // The date of the exchange rate last asked for (day number).
     double DataCambioRichiesto = 0;
@@ -108,6 +105,10 @@ struct Esiti {
     std::array<int32_t, kMassimoClienti> ElencoClienti{};
     // 9 while a pick list opened by a search is shown.
     int16_t RicercaInCorso = 0;
+
+    // The coded mention handed between the mentions' forms and the article
+    // editor: an empty code means none.
+    TipoRecMenz RecMenz = MenzioneVuota();
 };
 
 // The screens that the look-ups open when they need the operator. The
