@@ -84,6 +84,9 @@ TEST_F(TaricCliTest, OnlyTheSenderAndAClientWithoutCodes) {
         EXPECT_EQ(f.GridRic.textMatrix(1, 0), QString());
         d.doubleClickLine("GridRic", 1);  // the blank row holds no code: nothing happens
         EXPECT_TRUE(f.isLoaded());
+        // CONFERMA with only the blank that AGGIUNGI left stores nothing.
+        d.click("Cmde", 1).click("cmdAdd", 1);
+        EXPECT_EQ(f.GridRic.rows(), 2);
         d.press(vbKeyF2);
     });
     EXPECT_EQ(stato::messaggi.CampoErrato, 0);
@@ -164,6 +167,12 @@ TEST_F(TaricCliTest, ANameThatFindsNoClientAndTheHeadingSort) {
         // Leaving a blank client field refreshes the list and goes to USCITA; from there the name.
         d.press(vbKeyReturn);
         EXPECT_EQ(d.focusedName(), "Cmde(0)");
+        // With no field in use Up does nothing, and Down goes to the first field.
+        d.press(vbKeyUp);
+        EXPECT_EQ(d.focusedName(), "Cmde(0)");
+        d.press(vbKeyDown);
+        EXPECT_EQ(d.focusedName(), "Txt(1)");
+        d.press(vbKeyReturn);
         d.focus("Txt", 2).type("neri").press(vbKeyReturn);
         EXPECT_EQ(d.focusedName(), "Txt(2)");
         f.Txt(2).setText(QString());
