@@ -5,32 +5,53 @@
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 
-namespace {
-
-QString colonna(int riga) {
-    return riga < 8 ? QStringLiteral("Menz31Descrizione%1").arg(riga + 1) : QStringLiteral("Menz44Descrizione%1").arg(riga - 7);
-}
-
-}  // namespace
-
 int LarghezzaRigaMenzione(int riga) {
     if (riga == 0) return 66;
     if (riga == 9 || riga == 10) return 93;
     return 73;
 }
 
+QString ColonnaRigaMenzione(int riga) {
+    return riga < 8 ? QStringLiteral("Menz31Descrizione%1").arg(riga + 1) : QStringLiteral("Menz44Descrizione%1").arg(riga - 7);
+}
+
+TipoRecMenz MenzioneVuota() {
+    TipoRecMenz m;
+    for (int i = 0; i < 13; ++i) m.Righe[size_t(i)] = QString(LarghezzaRigaMenzione(i), QLatin1Char(' '));
+    return m;
+}
+
+void RigheMenzioneDaRiga(const vk::db::Recordset& rs, TipoRecMenz& menzione) {
+    for (int i = 0; i < 13; ++i)
+        menzione.Righe[size_t(i)] =
+            NullStringa(rs.field(ColonnaRigaMenzione(i))).leftJustified(LarghezzaRigaMenzione(i), QLatin1Char(' '), true);
+}
+
+QString TestoRigheMenzione(const vk::db::Recordset& rs) {
+    QString testo;
+    for (int i = 0; i < 13; ++i) {
+        const QVariant v = rs.field(ColonnaRigaMenzione(i));
+        if (!v.isNull()) testo += v.toString().trimmed();
+    }
+    return testo;
+}
+
+std::unique_ptr<vk::db::Recordset> ApriElencoMenzioni(const vk::db::Database& db, const QString& inizio) {
+    return db.openSnapshot(QStringLiteral("SELECT * FROM TabellaMenzioni WHERE MenzCodice BETWEEN ? AND ?"),
+                           {inizio, inizio + QStringLiteral("zzz")});
+}
+
 bool LeggiMenzione(const QString& codice, TipoRecMenz& menzione) {
-    menzione = TipoRecMenz{};
-    for (int i = 0; i < 13; ++i) menzione.Righe[size_t(i)] = QString(LarghezzaRigaMenzione(i), QLatin1Char(' '));
+    // The code may be the record's own, which is emptied first.
+    const QString chiave = codice.trimmed();
+    menzione = MenzioneVuota();
     try {
         auto rs = stato::archivi.DbModelli.openTable(QStringLiteral("TabellaMenzioni"));
         rs->setIndex(QStringLiteral("primaria"));
-        rs->seek(QStringLiteral("="), {codice.trimmed()});
+        rs->seek(QStringLiteral("="), {chiave});
         if (rs->noMatch()) return false;
         menzione.MenzCodice = NullStringa(rs->field(QStringLiteral("MenzCodice"))).trimmed();
-        for (int i = 0; i < 13; ++i)
-            menzione.Righe[size_t(i)] =
-                NullStringa(rs->field(colonna(i))).leftJustified(LarghezzaRigaMenzione(i), QLatin1Char(' '), true);
+        RigheMenzioneDaRiga(*rs, menzione);
         return true;
     } catch (const vk::db::DbError&) {
         return false;

@@ -5,6 +5,7 @@
 // puts all of it back as at start-up (the test fixtures call it).
 #include "common/stato.h"
 #include "data/campo_fisso.h"
+#include "data/menzioni.h"
 #include "data/rec_articolo.h"
 #include "data/rec_documenti.h"
 #include "data/rec_piede.h"
@@ -117,6 +118,10 @@ struct Esiti {
     std::array<int32_t, kMassimoClienti> ElencoClienti{};
     // 9 while a pick list opened by a search is shown.
     int16_t RicercaInCorso = 0;
+
+    // The coded mention handed between the mentions' forms and the article
+    // editor: an empty code means none.
+    TipoRecMenz RecMenz = MenzioneVuota();
 };
 
 // The screens that the look-ups open when they need the operator. The

@@ -1,16 +1,66 @@
 #include "data/taric_cliente.h"
 
+#include "common/null_values.h"
 #include "data/stato_dati.h"
 #include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
+
+namespace {
+
+// Stored right-trimmed like every text.
+QString senzaBlanchiFinali(QString codice) {
+    while (codice.endsWith(QLatin1Char(' '))) codice.chop(1);
+    return codice;
+}
+
+}  // namespace
 
 void RicordaTaricCliente(int32_t cliente, const QString& taric) {
     if (taric.trimmed().isEmpty() || cliente == 0) return;
     try {
-        // Stored right-trimmed like every text; the unique key keeps one row a pair.
-        QString codice = taric;
-        while (codice.endsWith(QLatin1Char(' '))) codice.chop(1);
+        // The unique key keeps one row a pair.
         stato::archivi.DbModelli.execute(QStringLiteral("INSERT OR IGNORE INTO TARICCLI (TcCliente, TcTaric) VALUES (?, ?)"),
-                                         {cliente, codice});
+                                         {cliente, senzaBlanchiFinali(taric)});
     } catch (const vk::db::DbError&) {
+    }
+}
+
+void DimenticaTaricCliente(int32_t cliente, const QString& taric) {
+    if (taric.trimmed().isEmpty() || cliente == 0) return;
+    try {
+        stato::archivi.DbModelli.execute(QStringLiteral("DELETE FROM TARICCLI WHERE TcCliente = ? AND TcTaric = ?"),
+                                         {cliente, senzaBlanchiFinali(taric)});
+    } catch (const vk::db::DbError&) {
+    }
+}
+
+QStringList ElencoTaricCliente(int32_t cliente, bool discendente) {
+    QStringList codici;
+    try {
+        auto rs = stato::archivi.DbModelli.openSnapshot(
+            discendente ? QStringLiteral("SELECT TcTaric FROM TARICCLI WHERE TcCliente = ? ORDER BY TcTaric DESC")
+                        : QStringLiteral("SELECT TcTaric FROM TARICCLI WHERE TcCliente = ? ORDER BY TcTaric"),
+            {cliente});
+        for (; !rs->eof(); rs->moveNext()) codici << NullStringa(rs->field(QStringLiteral("TcTaric"))).trimmed();
+    } catch (const vk::db::DbError&) {
+        // The codes read so far are listed.
+    }
+    return codici;
+}
+
+std::unique_ptr<vk::db::Recordset> ApriTariffaDescrizioni() {
+    auto rs = stato::archivi.DbTabelle.openTable(QStringLiteral("TARIC"));
+    rs->setIndex(QStringLiteral("primaria"));
+    return rs;
+}
+
+QString DescrizioneTariffa(vk::db::Recordset& tariffa, const QString& codice) {
+    try {
+        tariffa.seek(QStringLiteral("="), {codice});
+        if (tariffa.noMatch()) return QString();
+        const QVariant v = tariffa.field(QStringLiteral("Descrizione"));
+        return v.isNull() ? QString() : v.toString();
+    } catch (const vk::db::DbError&) {
+        return QString();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "common/date_serial.h"
 #include "data/stato_dati.h"
+#include "common/dialogs/form_placement.h"
 #include "common/dialogs/key_handling.h"
 #include "common/stato.h"
 #include "common/null_values.h"
@@ -70,8 +71,10 @@ void TastiCriteri(int& keyCode, int& campoCorrente, int primo, int ultimo, int c
     campo(campoCorrente).setFocus();
 }
 
+bool SuTestata(const vk::ui::Grid& griglia, int y) { return griglia.fixedRows() > 0 && y < kAltezzaTestata; }
+
 bool OrdineRicerca::premi(const vk::ui::Grid& griglia, int righeMinime, int pulsante, int x, int y) {
-    if (griglia.rows() < righeMinime || griglia.fixedRows() == 0 || y >= kAltezzaTestata) return false;
+    if (griglia.rows() < righeMinime || !SuTestata(griglia, y)) return false;
     OrdineColonna = griglia.cols() - 1;
     int bordo = 0;
     for (int c = 0; c < griglia.cols(); ++c) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -50,6 +51,9 @@ struct OrdineRicerca {
     bool premi(const vk::ui::Grid& griglia, int righeMinime, int pulsante, int x, int y);
 };
 
+// A mouse press at height y (twips) in the grid is on its header row.
+bool SuTestata(const vk::ui::Grid& griglia, int y);
+
 // One column of a result grid.
 struct ColonnaGriglia {
     QString intestazione;  // header text, leading blanks included
@@ -90,3 +94,4 @@ QString CellaNumero(const QVariant& valore);
 
 // The caption of a search: "(" company ") " text and today's long date.
 QString TitoloRicerca(const QString& testo);
+

@@ -165,7 +165,7 @@ void PreparaForm(Form&) {}
 
 void NessunaAzione() {}
 
-bool RidimensionaFormLista(vk::ui::Form& form, int16_t larghezzaMinima, int16_t altezzaMinima) {
+bool RidimensionaFormLista(vk::ui::Form& form, int16_t larghezzaMinima, int16_t altezzaMinima, bool larghezzaFissa) {
     using vk::ui::vbMinimized;
     using vk::ui::vbNormal;
     if (form.windowState() == vbNormal && stato::finestre.StatoFinestra != vbNormal) {
@@ -176,7 +176,8 @@ bool RidimensionaFormLista(vk::ui::Form& form, int16_t larghezzaMinima, int16_t 
         return false;
     }
     if (form.windowState() == vbNormal) {
-        if (form.width() < larghezzaMinima && !stato::finestre.RidimensionaInCorso) {
+        const bool fuoriMisura = larghezzaFissa ? form.width() != larghezzaMinima : form.width() < larghezzaMinima;
+        if (fuoriMisura && !stato::finestre.RidimensionaInCorso) {
             stato::finestre.RidimensionaInCorso = true;
             form.resize(larghezzaMinima, form.height());
         }

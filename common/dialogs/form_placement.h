@@ -32,9 +32,11 @@ void SalvaLayout(vk::ui::Form& form);
 // The resize of the list forms that keep their layout (the client search, the
 // tariff search): back to the normal state from maximised or minimised, the
 // form returns to its stored place and size; in the normal state it is kept
-// at least at the minimum size. True when the caller lays out its controls
-// for the new size (not while minimised, nor on the way back to normal).
-bool RidimensionaFormLista(vk::ui::Form& form, int16_t larghezzaMinima, int16_t altezzaMinima);
+// at least at the minimum size (a form of fixed width, the client tariff
+// codes, is put back to exactly that width). True when the caller lays out
+// its controls for the new size (not while minimised, nor on the way back to
+// normal).
+bool RidimensionaFormLista(vk::ui::Form& form, int16_t larghezzaMinima, int16_t altezzaMinima, bool larghezzaFissa = false);
 
 // Called by many forms at fixed points; they have nothing to do.
 void PreparaForm(vk::ui::Form& form);

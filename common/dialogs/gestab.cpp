@@ -43,9 +43,9 @@ bool RiprovaApertura(const QString& titolo, const vk::db::DbError& errore) {
     return stato::messaggi.RispostaMsg == vk::vbRetry;
 }
 
-bool ContinuaElenco(int conta) {
-    if (conta <= 1000 || stato::ricerca.RispostaElencoLungo != vk::vbNo) return true;
-    stato::ricerca.RispostaElencoLungo = int16_t(vk::MsgBox(QStringLiteral("OLTRE 1000 ELEMENTI: ESTRAGGO TUTTO?"),
+bool ContinuaElenco(int conta, int limite) {
+    if (conta <= limite || stato::ricerca.RispostaElencoLungo != vk::vbNo) return true;
+    stato::ricerca.RispostaElencoLungo = int16_t(vk::MsgBox(QStringLiteral("OLTRE %1 ELEMENTI: ESTRAGGO TUTTO?").arg(limite),
                                              vk::vbYesNo | vk::vbQuestion | vk::vbDefaultButton1,
                                              QStringLiteral("ELENCO LUNGO")));
     return stato::ricerca.RispostaElencoLungo == vk::vbYes;

@@ -82,10 +82,10 @@ bool RicercaTabella();
 // TestoMessaggio, the answer to RispostaMsg; true for Retry.
 bool RiprovaApertura(const QString& titolo, const vk::db::DbError& errore);
 
-// Counts one more row of a list being filled: past 1000 rows the operator
-// is asked once per dialog whether to read them all. False when the reading
-// stops here (the list keeps the rows read so far).
-bool ContinuaElenco(int conta);
+// Counts one more row of a list being filled: past `limite` rows the
+// operator is asked once per dialog whether to read them all. False when the
+// reading stops here (the list keeps the rows read so far).
+bool ContinuaElenco(int conta, int limite = 1000);
 
 // Puts the lines into a sorted list box in one go, as adding them one by one
 // would order them.

@@ -5,6 +5,8 @@
 #include "editor/articles/gesfatt.h"
 #include "editor/articles/gesnctsa.h"
 #include "editor/articles/gesprall.h"
+#include "reference/tariff/gesmenz.h"
+#include "reference/tariff/taricli.h"
 
 #include "common/dialogs/colorbk.h"
 #include "common/dialogs/fsalta.h"
@@ -235,9 +237,21 @@ void FimCorpo::disponi() {
         MostraColli();
     };
     cmdTarCli.setCaption(QStringLiteral("&X CLI.")).move(kColonnaA + 4080, disegno_corpo::top(1), 1000, kRiga);
-    cmdTarCli.onClick = [this] { nonDisponibile(QStringLiteral("CODICI TARIC DEL CLIENTE")); };
-    // Another tariff code typed or chosen: its descriptions and mention are proposed when it is left.
-    txt(1).onChange = [this] { TaricCambiata = true; };
+    cmdTarCli.onClick = [this] {
+        stato::ricerca.SaltaAttivazione = true;
+        MostraTaricCli();
+        stato::ricerca.SaltaAttivazione = false;
+        // Only a code chosen is taken: a tariff table that could not be opened (9) hands back none.
+        if (stato::messaggi.CampoErrato == 1) {
+            const QString codice = stato::esiti.RecTaric.CODICE.testo();
+            txt(1).setText(codice.left(8));
+            txt(2).setText(codice.mid(8, 2));
+            ControllaCampo(1);
+            CampoInErrore = 0;
+            stato::messaggi.CodiceErrore = 0;
+        }
+        stato::messaggi.CampoErrato = 0;
+    };
     for (int r = 0; r < 10; ++r) {
         CheckBox& c = *chkForza[size_t(r)];
         c.move(kSinistraTributi, disegno_corpo::top(kRigaTributi + r), 240, kRiga);
@@ -783,8 +797,15 @@ void FimCorpo::ripristinaLordo() {
 // ---- Mentions ---------------------------------------------------------------------
 
 void FimCorpo::ScegliMenzione() {
-    // The mention look-up belongs to the mentions' maintenance, not built yet.
-    nonDisponibile(QStringLiteral("SCELTA MENZIONI"));
+    stato::ricerca.SaltaAttivazione = true;
+    RecMenz.MenzCodice.clear();
+    MostraGesMenz();
+    if (!RecMenz.MenzCodice.isEmpty()) {
+        TogliMenzione();
+        if (LeggiMenzione(RecMenz.MenzCodice, RecMenz)) ApplicaMenzione(true);
+        MenzioneApplicata = RecMenz.MenzCodice;
+    }
+    stato::ricerca.SaltaAttivazione = false;
 }
 
 void FimCorpo::ApplicaMenzione(bool applica) {

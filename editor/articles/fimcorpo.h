@@ -88,9 +88,10 @@ public:
     bool& TaricCambiata = stato::esiti.TaricCambiata;
     double LordoOriginale = -1;
     QString TestoStato;
-    // The mention last picked by the operator; RecMenz the one last read.
+    // The mention last picked by the operator; RecMenz the one last read
+    // (the shared record that the mentions' look-up hands back in).
     QString MenzioneApplicata;
-    TipoRecMenz RecMenz;
+    TipoRecMenz& RecMenz = stato::esiti.RecMenz;
 
 protected:
     void onLoad() override;

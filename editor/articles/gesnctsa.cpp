@@ -1,5 +1,7 @@
 #include "editor/articles/gesnctsa.h"
 
+#include "reference/tariff/aggtaric.h"
+
 #include "common/date_parts.h"
 #include "common/decimal_rounding.h"
 #include "common/dialogs/chkcnt.h"
@@ -222,11 +224,7 @@ GesNctsA::GesNctsA() : Form(QStringLiteral("GesNctsA")) {
 
     Mu_taric->onClick = [this] {
         EventiSospesi = true;
-        if (!MostraManutenzioneTaric) {
-            vk::MsgBox(QStringLiteral("TARIFFA DOGANALE: GESTIONE NON ANCORA DISPONIBILE"), vk::vbOKOnly | vk::vbInformation);
-            return;
-        }
-        MostraManutenzioneTaric();
+        MostraAggTaric();
         LeggiTaric(stato::esiti.RecTaric.CODICE.testo());
     };
     Mu_gesDoc->onClick = [this] {

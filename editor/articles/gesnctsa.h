@@ -103,7 +103,3 @@ void MostraGesNctsA(int32_t posX, int32_t posY);
 // Where the article form opens the pop-up: its left edge for an article form
 // of that width on a screen of that width (twips).
 int32_t SinistraDocumenti(int32_t larghezzaForm, int32_t larghezzaSchermo);
-
-// The tariff maintenance form of the menu "&TARIC": shown modally on the code
-// held in RecTaric. Unset until that form is there: the menu then says so.
-inline std::function<void()> MostraManutenzioneTaric;

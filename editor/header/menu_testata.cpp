@@ -4,6 +4,7 @@
 #include "reference/geography/agglocalita.h"
 #include "reference/geography/aggprov.h"
 #include "reference/tariff/gestaric.h"
+#include "reference/tariff/menzioni.h"
 
 #include "common/date_serial.h"
 #include "common/dialogs/gestab.h"
@@ -40,7 +41,7 @@ void ApriAggFido() { nonDisponibile(QStringLiteral("CONTI DI DEBITO")); }
 void ApriAggUffici() { nonDisponibile(QStringLiteral("UFFICI DI ENTRATA")); }
 void ApriAggAerop() { nonDisponibile(QStringLiteral("PORTI/AEROPORTI")); }
 void ApriAggDepos() { nonDisponibile(QStringLiteral("DEPOSITI")); }
-void ApriMenzioni() { nonDisponibile(QStringLiteral("MENZIONI")); }
+void ApriMenzioni() { MostraMenzioni(); }
 void ApriAggLocalita() { MostraAggLocalita(); }
 void ApriAggProv() { MostraAggProv(); }
 void ApriAggNazioni() { nonDisponibile(QStringLiteral("NAZIONI")); }

@@ -68,6 +68,7 @@ ManutenzioneTabella::ManutenzioneTabella(DescrizioneTabella descrizione)
         Muoviti1.setVisible(false);
         StatusBar1.setPanelText(1, engine_->isLookup(i) ? kRicerca : kUndiciSpazi);
         StatusBar1.setPanelText(2, QStringLiteral(" Record totali=%1").arg(numeroRecord_));
+        campoEntrato(i);
     };
     schermo.check = [this](int i) {
         // A click on a command button, or a look-up under way, leaves the field unchecked.
@@ -87,7 +88,7 @@ ManutenzioneTabella::ManutenzioneTabella(DescrizioneTabella descrizione)
         return false;
     };
     vk::fields::FormEngine::Options opzioni;
-    opzioni.arrayName = QStringLiteral("Btxt");
+    opzioni.arrayName = desc_.nomeCampi;
     opzioni.lookupColour = true;  // only the fields marked as look-ups
     engine_ = std::make_unique<vk::fields::FormEngine>(*this, std::move(tabella), std::move(schermo), opzioni);
 
@@ -156,6 +157,10 @@ ManutenzioneTabella::ManutenzioneTabella(DescrizioneTabella descrizione)
     Muoviti1.onClick = [this] { muovi(false); };
     List1.onGotFocus = [this] {
         const int righe = List1.listCount();
+        if (desc_.listaPrimaRiga) {
+            List1.setListIndex(righe > 0 ? 0 : -1);
+            return;
+        }
         List1.setListIndex(rigaLista_ <= 0 ? -1 : rigaLista_ > righe ? (righe > 0 ? 0 : -1) : rigaLista_ - 1);
     };
     List1.onLostFocus = [this] {
@@ -166,6 +171,8 @@ ManutenzioneTabella::ManutenzioneTabella(DescrizioneTabella descrizione)
 }
 
 ManutenzioneTabella::~ManutenzioneTabella() = default;
+
+QString ManutenzioneTabella::descrizioneLista(const vk::db::Recordset& rs) { return rs.field(desc_.colonnaLista).toString(); }
 
 void ManutenzioneTabella::ordinaTab(const std::vector<vk::ui::Control*>& altri, const std::vector<vk::ui::Control*>& primaDeiCampi) {
     std::vector<Control*> ordine{&Cod1};
@@ -312,7 +319,7 @@ void ManutenzioneTabella::esceChiave() {
         return;
     }
     impostaStato(desc_.titoloInserimento, true, false);
-    if (!desc_.campi.empty()) engine_->box(desc_.campi.front().numero).setText(QString());
+    if (desc_.svuotaPrimoInInserimento && !desc_.campi.empty()) engine_->box(desc_.campi.front().numero).setText(QString());
     Cod1.setEnabled(false);
 }
 
@@ -376,7 +383,7 @@ void ManutenzioneTabella::riempiLista() {
         for (int conta = 1; !rs_->noMatch() && !rs_->eof(); ++conta) {
             const QString codice = rs_->field(desc_.colonnaChiave).toString().leftJustified(desc_.larghezzaLista, QLatin1Char(' '), true);
             if (!prefisso.isEmpty() && codice.left(int(prefisso.size())) == prefisso) rigaLista_ = conta;
-            righe << codice + desc_.separatoreLista + rs_->field(desc_.colonnaLista).toString();
+            righe << codice + desc_.separatoreLista + descrizioneLista(*rs_);
             rs_->moveNext();
         }
     } catch (const vk::db::DbError&) {

@@ -70,6 +70,13 @@ struct DescrizioneTabella {
     QString colonnaLista = QStringLiteral("Descrizione");
     // The generic look-up's description goes into Btxt(1) as well.
     bool descrizioneDaRicerca = false;
+    // The code list opens on its first row, whatever was typed.
+    bool listaPrimaRiga = false;
+    // Yes to the insert question empties the first field.
+    bool svuotaPrimoInInserimento = true;
+    // The names of the data fields' and of the command buttons' arrays.
+    QString nomeCampi = QStringLiteral("Btxt");
+    QString nomePulsanti = QStringLiteral("Cmdv");
 
     // The form opens with CodiceRicerca in the key field, and CONFERMA hands
     // the confirmed key back there.
@@ -79,6 +86,9 @@ struct DescrizioneTabella {
 };
 
 class ManutenzioneTabella : public vk::ui::Form {
+    // First, so that the controls below can take their names from it.
+    DescrizioneTabella desc_;
+
 public:
     explicit ManutenzioneTabella(DescrizioneTabella descrizione);
     ~ManutenzioneTabella() override;
@@ -86,11 +96,11 @@ public:
     vk::ui::Label& Lcod = add<vk::ui::Label>(QStringLiteral("Lcod"));
     vk::ui::TextBox& Cod1 = add<vk::ui::TextBox>(QStringLiteral("Cod1"));
     vk::ui::CommandButton& Muoviti1 = add<vk::ui::CommandButton>(QStringLiteral("Muoviti"), 1);
-    vk::ui::CommandButton& Annulla = add<vk::ui::CommandButton>(QStringLiteral("Cmdv"), 3);
+    vk::ui::CommandButton& Annulla = add<vk::ui::CommandButton>(desc_.nomePulsanti, 3);
     vk::ui::CommandButton& Muoviti0 = add<vk::ui::CommandButton>(QStringLiteral("Muoviti"), 0);
-    vk::ui::CommandButton& Conferma = add<vk::ui::CommandButton>(QStringLiteral("Cmdv"), 1);
-    vk::ui::CommandButton& Elimina = add<vk::ui::CommandButton>(QStringLiteral("Cmdv"), 2);
-    vk::ui::CommandButton& Uscita = add<vk::ui::CommandButton>(QStringLiteral("Cmdv"), 0);
+    vk::ui::CommandButton& Conferma = add<vk::ui::CommandButton>(desc_.nomePulsanti, 1);
+    vk::ui::CommandButton& Elimina = add<vk::ui::CommandButton>(desc_.nomePulsanti, 2);
+    vk::ui::CommandButton& Uscita = add<vk::ui::CommandButton>(desc_.nomePulsanti, 0);
     vk::ui::ListBox& List1 = add<vk::ui::ListBox>(QStringLiteral("List1"));
     vk::ui::StatusBar& StatusBar1 = add<vk::ui::StatusBar>(QStringLiteral("StatusBar1"));
 
@@ -115,6 +125,10 @@ protected:
     virtual void pulisciAltri() {}
     virtual void mostraAltri(vk::db::Recordset& rs) {}
     virtual void scriviAltri(vk::db::Recordset& rs) {}
+    // After a data field got the focus and the form's own entry handling.
+    virtual void campoEntrato(int campo) {}
+    // The text after the code and the separator in a line of the code list.
+    virtual QString descrizioneLista(const vk::db::Recordset& rs);
     // The field order is laid out; the screen places its own controls here.
     virtual void disponi() {}
 
@@ -143,6 +157,12 @@ protected:
     void pulsanteGiu() { pulsantePremuto_ = true; }
     // Back to browse, with the key field enabled and the fields cleared.
     void finale();
+    // F4: the code list or the generic look-up, from the key field only.
+    void ricercaCodice();
+    // The line picked in the code list goes into the key field.
+    void sceltaLista();
+    // 0 while the key field is in use, else the data field last entered.
+    int campoCorrente() const { return campoCorrente_; }
     // The placement at load; the default centres under the main window.
     virtual void posiziona();
 
@@ -158,9 +178,7 @@ private:
     void entraChiave();
     void esceChiave();
     void mostraRecord();
-    void ricercaCodice();
     void riempiLista();
-    void sceltaLista();
     void muovi(bool avanti);
     void conferma();
     void elimina();
@@ -174,7 +192,6 @@ private:
     bool modoModifica() const { return Elimina.visible(); }
     void impostaStato(const QString& titolo, bool conferma, bool elimina);
 
-    DescrizioneTabella desc_;
     std::map<QString, QString> riga_;  // the data fields' values by column
     std::unique_ptr<vk::db::Recordset> rs_;
     long numeroRecord_ = 0;

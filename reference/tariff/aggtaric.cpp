@@ -1,4 +1,5 @@
 #include "reference/tariff/aggtaric.h"
+#include "reference/tariff/menzioni.h"
 
 #include "common/date_serial.h"
 #include "common/dialogs/form_placement.h"
@@ -494,9 +495,7 @@ void AggTaric::consultaWeb() {
 void AggTaric::mostraMenzioni() {
     stato::ricerca.CodiceRicerca = codice();
     stato::ricerca.DescrizioneRicerca.clear();
-    // The coded mentions maintenance is still to come.
-    stato::messaggi.RispostaMsg =
-        int16_t(vk::MsgBox(QStringLiteral("MENZIONI: GESTIONE NON ANCORA DISPONIBILE"), vk::vbInformation, QStringLiteral("VORKAN")));
+    MostraMenzioni();
     stato::ricerca.CodiceRicerca.clear();
     stato::ricerca.DescrizioneRicerca.clear();
 }

@@ -307,7 +307,7 @@ TEST_F(Documents, TheCertificateRulesFillAndRefuseWhenApplied) {
     EXPECT_EQ(docs.Documenti[2].BolDocAnno, 2001);
 }
 
-TEST_F(Documents, TheMenusOpenTheCertificatesFormAndSayWhatIsMissing) {
+TEST_F(Documents, TheMenusOpenTheCertificatesAndTheTariffForms) {
     mostra([this](FormDriver& d) {
         GesNctsA& f = form(d);
         op_.onShow("AggDocum", [&f](FormDriver& a) {
@@ -316,7 +316,7 @@ TEST_F(Documents, TheMenusOpenTheCertificatesFormAndSayWhatIsMissing) {
             a.click("Cmdv", 0);
         });
         d.menu("Mu_gesDoc");
-        op_.expectBox("TARIFFA DOGANALE: GESTIONE NON ANCORA DISPONIBILE");
+        op_.onShow("AggTaric", [](FormDriver& a) { a.press(vbKeyF2); });
         d.menu("Mu_taric");
         d.press(vbKeyF2);
     });

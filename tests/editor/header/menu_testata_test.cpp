@@ -125,6 +125,18 @@ TEST_F(HeaderMenu, TariffEntryOpensTheTariffSearchWithNoStartCode) {
     EXPECT_FALSE(stato::esiti.TaricCambiata);
 }
 
+TEST_F(HeaderMenu, MenzioniOpensTheMentionsWithAnEmptySearch) {
+    CheckedOperator op;
+    stato::ricerca.CodiceRicerca = QStringLiteral("VECCHIO");
+    op.onShow(QStringLiteral("Menzioni"), [](FormDriver& d) {
+        EXPECT_EQ(stato::ricerca.ModoChiamata, 75);
+        EXPECT_EQ(d.form().caption(), QStringLiteral("GESTIONE MENZIONI CODIFICATE"));
+        EXPECT_EQ(d.get<TextBox>(QStringLiteral("Cod1")).text().trimmed(), QString());
+        d.click("CmdA", 0);
+    });
+    testata.clickMenu(voce("Mu_Menz"));
+}
+
 TEST_F(HeaderMenu, SiblingModulesStartWithTheFlowOrWithNoParameters) {
     const QString quintaro = modulo(QStringLiteral("Quintaro"));
     const QString clienti = modulo(QStringLiteral("Clienti"));

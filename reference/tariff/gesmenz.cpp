@@ -1,0 +1,253 @@
+#include "reference/tariff/gesmenz.h"
+
+#include "common/dialogs/gestab.h"
+#include "common/dialogs/key_handling.h"
+#include "data/menzioni.h"
+#include "data/stato_dati.h"
+#include "platform/core/message_box.h"
+#include "platform/db/db_error.h"
+
+#include <algorithm>
+
+using namespace vk::ui;
+
+namespace {
+
+const QString kSeleziona = QStringLiteral("&X SELEZIONA");
+const QString kRicerca = QStringLiteral("&X RICERCA");
+const QString kTitolo = QStringLiteral("(PRANEL)            RICERCA TABELLA:  MENZIONI CODIFICATE");
+constexpr int kLarghezzaMassima = 70;
+// Past this many lines the operator is asked whether to list them all.
+constexpr int kElencoLungo = 50;
+
+Font courier() { return Font{QStringLiteral("Courier New"), 9.75}; }
+
+}  // namespace
+
+GesMenz::GesMenz() : Form(QStringLiteral("GesMenz")) {
+    setCaption(kTitolo);
+    setBorderStyle(vbFixedSingle);
+    setControlBox(false);
+    setBackColor(rgb(64, 64, 0));
+    resize(11865, 6300);
+
+    Frame1.move(0, 0, 11865, 645);
+    Frame1.setBackColor(rgb(255, 224, 192));
+    Lcod.setCaption(QStringLiteral("Codice"));
+    Lcod.move(120, 225, 1000, 255);
+    Font grassetto;
+    grassetto.bold = true;
+    Lcod.setFont(grassetto);
+    Lcod.setBackColor(rgb(255, 224, 192));
+    CodTab.move(1215, 135, 1320, 360);
+    CodTab.setFont(courier());
+    cmdRtSeleziona.setCaption(kSeleziona);
+    cmdRtSeleziona.move(3870, 135, 1275, 375);
+    cmdRtConferma.setCaption(QStringLiteral("&CONFERMA"));
+    cmdRtConferma.move(5175, 135, 1275, 375);
+    cmdRtUscita.setCaption(QStringLiteral("&USCITA"));
+    cmdRtUscita.move(6480, 135, 1275, 375);
+    Lista.setSorted(true);
+    Lista.setFont(courier());
+    Lista.move(0, 675, 11850, 5580);
+    setTabOrder({&CodTab, &cmdRtSeleziona, &cmdRtConferma, &cmdRtUscita, &Lista});
+
+    CodTab.onGotFocus = [this] {
+        ListaAttiva = false;
+        stato::esiti.RecMenz.MenzCodice = CodTab.text();
+        SelezionaTesto(CodTab);
+        RiempiLista();
+        aggiornaSeleziona();
+    };
+    // The list follows every keystroke.
+    CodTab.onChange = [this] {
+        if (CambioInterno) return;
+        stato::esiti.RecMenz.MenzCodice = CodTab.text();
+        RiempiLista();
+        aggiornaSeleziona();
+    };
+    Lista.onGotFocus = [this] {
+        if (Lista.listCount() == 0) {
+            CodTab.setFocus();
+            return;
+        }
+        ListaAttiva = true;
+        cmdRtSeleziona.setCaption(kRicerca);
+        if (Lista.listIndex() < 0) Lista.setListIndex(0);
+    };
+    Lista.onMouseDown = [this](int, int, int, int) { ListaAttiva = true; };
+    Lista.onLostFocus = [this] { cmdRtSeleziona.setCaption(kSeleziona); };
+    Lista.onDblClick = [this] { conferma(); };
+
+    cmdRtSeleziona.onClick = [this] {
+        if (cmdRtSeleziona.caption() == kRicerca) {
+            cmdRtSeleziona.setCaption(kSeleziona);
+            CodTab.setFocus();
+        } else {
+            Lista.setFocus();
+        }
+    };
+    cmdRtConferma.onClick = [this] { conferma(); };
+    cmdRtUscita.onClick = [this] {
+        stato::esiti.RecMenz.MenzCodice.clear();
+        unload();
+    };
+}
+
+GesMenz::~GesMenz() { chiudi(); }
+
+void GesMenz::chiudi() {
+    if (elenco_) elenco_->close();
+    elenco_.reset();
+    if (tabella_) tabella_->close();
+    tabella_.reset();
+    db_ = vk::db::Database();
+}
+
+void GesMenz::onLoad() {
+    stato::ricerca.TabellaAperta = true;
+    setKeyPreview(true);
+    move(80, 400);
+    setCaption(kTitolo);
+    CambioInterno = true;
+    ListaAttiva = false;
+    stato::ricerca.RispostaElencoLungo = vk::vbNo;
+    cmdRtSeleziona.setCaption(kSeleziona);
+    try {
+        db_ = stato::archivi.WsModelli().openDatabase(stato::impostazioni.PercorsoDogana);
+        ApriTabelle();
+        if (!tabella_) {
+            stato::ricerca.TabellaAperta = false;
+            CambioInterno = false;
+            return;
+        }
+        larghezza_ = std::min(tabella_->fieldSize(QStringLiteral("MenzCodice")), kLarghezzaMassima);
+        stato::ricerca.LarghezzeRicerca[0] = int16_t(larghezza_);
+        CodTab.move(CodTab.left(), CodTab.top(), larghezza_ * 120 + 120, 360);
+        CodTab.setMaxLength(larghezza_);
+        Lcod.setVisible(true);
+        CodTab.setVisible(true);
+        CodTab.setText(stato::esiti.RecMenz.MenzCodice);
+    } catch (const vk::db::DbError&) {
+        // No company database: nothing to look up, and nothing said.
+        chiudi();
+        stato::ricerca.TabellaAperta = false;
+    }
+    CambioInterno = false;
+}
+
+void GesMenz::onActivate() {
+    // A start code opens on the list, unless the caller keeps the focus in the search field.
+    if (!stato::ricerca.RicercaDaF4 && !stato::esiti.RecMenz.MenzCodice.isEmpty()) Lista.setFocus();
+    stato::esiti.RecMenz.MenzCodice.clear();
+}
+
+void GesMenz::onKeyDown(int& keyCode, int shift) {
+    keyCode = TastiForm(keyCode, shift, *this);
+    if (keyCode != vbKeyReturn) return;
+    keyCode = 0;
+    if (ListaAttiva) conferma();
+    else InvioComeTab(vbKeyReturn, *this);
+}
+
+void GesMenz::onKeyPress(int& keyAscii) {
+    if (keyAscii == 13) keyAscii = 0;
+}
+
+void GesMenz::onUnload(bool&) { chiudi(); }
+
+void GesMenz::ApriTabelle() {
+    for (;;) {
+        try {
+            tabella_ = db_.openTable(QStringLiteral("TabellaMenzioni"));
+            return;
+        } catch (const vk::db::DbError& e) {
+            tabella_.reset();
+            if (!RiprovaApertura(QStringLiteral("ERRORE IN APERTURA TABELLA MENZIONI"), e)) return;
+        }
+    }
+}
+
+void GesMenz::ApriTabSql(const QString& inizio) {
+    for (;;) {
+        try {
+            elenco_ = ApriElencoMenzioni(db_, inizio);
+            return;
+        } catch (const vk::db::DbError& e) {
+            elenco_.reset();
+            if (!RiprovaApertura(QStringLiteral("ERRORE IN APERTURA SQL - TABELLA MENZIONI"), e)) return;
+        }
+    }
+}
+
+void GesMenz::LeggiTabelle(const QString& elemento) {
+    auto& menzione = stato::esiti.RecMenz;
+    menzione = MenzioneVuota();
+    if (!tabella_) return;
+    try {
+        tabella_->setIndex(QStringLiteral("primaria"));
+        tabella_->seek(QStringLiteral("="), {elemento});
+        if (tabella_->noMatch()) return;
+        menzione.MenzCodice = tabella_->field(QStringLiteral("MenzCodice")).toString();
+        RigheMenzioneDaRiga(*tabella_, menzione);
+    } catch (const vk::db::DbError&) {
+        menzione = MenzioneVuota();
+    }
+}
+
+void GesMenz::RiempiLista() {
+    if (!tabella_) return;
+    const QString inizio = stato::esiti.RecMenz.MenzCodice;
+    stato::ricerca.StringaSql = QStringLiteral("SELECT * FROM TabellaMenzioni WHERE MenzCodice BETWEEN ? AND ?");
+    ApriTabSql(inizio);
+    Lista.clear();
+    if (!elenco_) return;
+    QStringList righe;
+    try {
+        int conta = 0;
+        for (; !elenco_->eof(); elenco_->moveNext()) {
+            if (!ContinuaElenco(++conta, kElencoLungo)) break;
+            const QVariant codice = elenco_->field(QStringLiteral("MenzCodice"));
+            righe << (codice.isNull() ? QString() : codice.toString()).leftJustified(larghezza_ + 1, QLatin1Char(' ')) +
+                         QStringLiteral(" - ") + TestoRigheMenzione(*elenco_);
+        }
+    } catch (const vk::db::DbError&) {
+        // The rows read so far are listed.
+    }
+    elenco_->close();
+    elenco_.reset();
+    RiempiListaOrdinata(Lista, righe);
+}
+
+void GesMenz::LeggiScelta() {
+    const int i = Lista.listIndex();
+    if (i < 0) return;
+    const QString riga = Lista.list(i);
+    if (riga.trimmed().isEmpty()) return;
+    QString codice = riga.left(larghezza_);
+    while (codice.endsWith(QLatin1Char(' '))) codice.chop(1);
+    LeggiTabelle(codice);
+}
+
+void GesMenz::aggiornaSeleziona() { cmdRtSeleziona.setVisible(Lista.listCount() > 1); }
+
+void GesMenz::conferma() {
+    stato::esiti.RecMenz.MenzCodice.clear();
+    if (Lista.listCount() > 0) {
+        if (Lista.listIndex() < 0) Lista.setListIndex(0);
+        LeggiScelta();
+    }
+    unload();
+}
+
+bool MostraGesMenz() {
+    GesMenz dialogo;
+    dialogo.load();
+    // Without its table the dialog could hand back nothing: it is not shown.
+    if (stato::ricerca.TabellaAperta) dialogo.showModal();
+    else {
+        dialogo.unload();
+        stato::esiti.RecMenz.MenzCodice.clear();
+    }
+    return stato::ricerca.TabellaAperta;
+}
