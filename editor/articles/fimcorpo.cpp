@@ -1109,8 +1109,12 @@ void FimCorpo::onKeyPress(int& keyAscii) { motore_.keyPress(keyAscii); }
 
 void FimCorpo::onKeyDown(int& keyCode, int shift) {
     if (keyCode == vbKeyB && (shift & vbShiftMask) && (shift & vbCtrlMask)) {
+        // The colour goes on the form and into the settings, as on the
+        // header and the footer; coming back must not reload the article.
         stato::ricerca.SaltaAttivazione = true;
-        ScegliColore(*this);
+        ColorBk colore;
+        colore.NomeMaschera = this;
+        colore.showModal();
         stato::ricerca.SaltaAttivazione = false;
         keyCode = 0;
         return;

@@ -1,6 +1,7 @@
 // The article form driven by the scripted operator on a small company.
 #include "editor/articles/fimcorpo.h"
 
+#include "common/settings_file.h"
 #include "data/menzioni.h"
 
 #include "data/rec_testata.h"
@@ -606,5 +607,28 @@ TEST_F(ArticleForm, LeavingTheTariffMaintenanceUndescribedKeepsTheLinesTyped) {
         d.press(vbKeyReturn);
         EXPECT_EQ(testo(d, 7), QStringLiteral("MIE VITI"));
         d.click("CmdA", 9);
+    });
+}
+
+// Ctrl+Shift+B paints the article form with the colour chosen and stores it
+// under the form's name, which the next opening reads; the article is not
+// reloaded, so what was typed stays.
+TEST_F(ArticleForm, CtrlShiftBColoursTheFormAndStoresTheColour) {
+    company_.folder().write("VorkanIm.ini", "[BASE]\nDITTA=DEMO\n");
+    stato::impostazioni.FileIni = company_.folder().file("VorkanIm.ini");
+    op_.answerColor(rgb(40, 50, 60));
+    mostra([](FormDriver& d) {
+        d.focus("txt", 3).type("AB");
+        d.press(vbKeyB, vbCtrlMask | vbShiftMask);
+        EXPECT_EQ(d.form().backColor(), rgb(40, 50, 60));
+        EXPECT_EQ(d.get<TextBox>("txt", 3).text(), QStringLiteral("AB"));
+        EXPECT_FALSE(stato::ricerca.SaltaAttivazione);
+        d.click("CmdA", FimCorpo::Uscita);
+    });
+    EXPECT_EQ(LeggiIni(stato::impostazioni.FileIni, QStringLiteral("FimCorpo"), QStringLiteral("ColoreBk")).trimmed(),
+              QString::number(rgb(40, 50, 60)));
+    mostra([](FormDriver& d) {
+        EXPECT_EQ(d.form().backColor(), rgb(40, 50, 60));
+        d.click("CmdA", FimCorpo::Uscita);
     });
 }
