@@ -8,38 +8,23 @@
 #include "tests/data/company_fixture.h"
 #include "tests/support/checked_operator.h"
 
+#include "tests/editor/articles/articolo_prova.h"
+
 #include <gtest/gtest.h>
 
 using namespace vk::ui;
 
 namespace {
 
-class ArticleFormPicks : public ::testing::Test {
+class ArticleFormPicks : public ArticoloProva {
 protected:
     void SetUp() override {
+        ArticoloProva::SetUp();
         stato::impostazioni.PercorsoDogana = company_.doganaPath();
-        stato::modello.RifModello = 1;
-        stato::modello.TipoTestata = QStringLiteral("N");
-        stato::modello.RecTestata = TipoRecTestata{};
-        stato::modello.StatoArticoli = TipoStatoArticoli{};
-        stato::modello.StatoArticoli.NumeroArticoli = 1;
-        stato::modello.StatoArticoli.ArticoloCorrente = 1;
-        stato::modello.StatoArticoli.CampoArticolo = 1;
-        company_.sql("INSERT INTO ModelloBase (BolKey) VALUES (1)");
         company_.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol31Descrizione1) VALUES (1, 1, 'VITI')");
         company_.sql("INSERT INTO ModelloTributi (BolBaseRif, Bol32Articolo) VALUES (1, 1)");
         company_.sql("INSERT INTO ModelloDocAll (BolBaseRif, BolBaseArt, BolDocNum) VALUES (1, 1, 0)");
     }
-    void TearDown() override { ChiudiFimCorpo(); }
-
-    void mostra(ScriptedOperator::Script script) {
-        op_.onShow("FimCorpo", std::move(script));
-        MostraFimCorpo(nullptr);
-    }
-    static QString testo(FormDriver& d, int campo) { return d.get<TextBox>("txt", campo).text().trimmed(); }
-
-    vk::test::CompanyFixture company_;
-    CheckedOperator op_;
 };
 
 }  // namespace

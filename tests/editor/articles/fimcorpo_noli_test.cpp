@@ -11,6 +11,8 @@
 #include "tests/data/company_fixture.h"
 #include "tests/support/checked_operator.h"
 
+#include "tests/editor/articles/articolo_prova.h"
+
 #include <gtest/gtest.h>
 
 using namespace vk::ui;
@@ -18,25 +20,8 @@ using vk::test::CompanyFixture;
 
 namespace {
 
-class ArticleFreight : public ::testing::Test {
+class ArticleFreight : public ArticoloProva {
 protected:
-    void SetUp() override {
-        stato::modello.RifModello = 1;
-        stato::modello.TipoTestata = QStringLiteral("N");
-        stato::modello.RecTestata = TipoRecTestata{};
-        stato::modello.RecTestata.Bol01Dichiarazione = "4";
-        stato::modello.StatoArticoli = TipoStatoArticoli{};
-        stato::modello.DefaultArticolo = TipoDefaultArticolo{};
-        stato::modello.OrigineComune.clear();
-        stato::modello.StatoArticoli.CampoArticolo = 1;
-        company_.sql("INSERT INTO ModelloBase (BolKey) VALUES (1)");
-    }
-    void TearDown() override {
-        ChiudiFimCorpo();
-        stato::modello.MoneteArticolo = {};
-        stato::esiti.RecResa = {};
-    }
-
     void mostra(int articolo, int articoli, ScriptedOperator::Script script) {
         stato::modello.StatoArticoli.ArticoloCorrente = uint8_t(articolo);
         stato::modello.StatoArticoli.NumeroArticoli = uint8_t(articoli);
@@ -63,16 +48,6 @@ protected:
         }
         return out;
     }
-
-    static void scrivi(FormDriver& d, int campo, const char* testo) {
-        d.focus("txt", campo).press(vbKeyDelete);
-        d.get<TextBox>("txt", campo).setText(QString());
-        d.type(testo);
-    }
-    static QString testo(FormDriver& d, int campo) { return d.get<TextBox>("txt", campo).text().trimmed(); }
-
-    CompanyFixture company_;
-    CheckedOperator op_;
 };
 
 }  // namespace

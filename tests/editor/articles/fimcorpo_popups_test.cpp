@@ -8,6 +8,8 @@
 #include "tests/data/company_fixture.h"
 #include "tests/support/checked_operator.h"
 
+#include "tests/editor/articles/articolo_prova.h"
+
 #include <gtest/gtest.h>
 
 using namespace vk::ui;
@@ -15,38 +17,19 @@ using vk::test::CompanyFixture;
 
 namespace {
 
-class ArticlePopUps : public ::testing::Test {
+class ArticlePopUps : public ArticoloProva {
 protected:
     void SetUp() override {
-        auto& m = stato::modello;
-        m.RifModello = 1;
-        m.StatoModello = 0;
-        m.TipoTestata = QStringLiteral("N");
-        m.RecTestata = TipoRecTestata{};
-        m.RecTestata.Bol01Dichiarazione = "4";
-        m.StatoArticoli = TipoStatoArticoli{};
-        m.StatoArticoli.NumeroArticoli = 1;
-        m.StatoArticoli.ArticoloCorrente = 1;
-        m.StatoArticoli.CampoArticolo = 1;
-        m.TotaliDichiarati = TipoTotaliDichiarati{};
-        company_.sql("INSERT INTO ModelloBase (BolKey) VALUES (1)");
+        ArticoloProva::SetUp();
         company_.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol31Descrizione1, Bol35Lordo, Bol38Netto) "
                      "VALUES (1, 1, 'VITI', 10, 8)");
         company_.sql("INSERT INTO ModelloTributi (BolBaseRif, Bol32Articolo) VALUES (1, 1)");
         company_.sql("INSERT INTO CERTIFICATI (CODICE, Identificativo, Trasporto) VALUES ('N730', 1, 1)");
     }
     void TearDown() override {
-        ChiudiFimCorpo();
         ScriviNoloTestata = {};
+        ArticoloProva::TearDown();
     }
-
-    void mostra(ScriptedOperator::Script script) {
-        op_.onShow("FimCorpo", std::move(script));
-        MostraFimCorpo(nullptr);
-    }
-
-    CompanyFixture company_;
-    CheckedOperator op_;
 };
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "tests/support/checked_operator.h"
 
 #include <QRect>
+#include "tests/editor/articles/articolo_prova.h"
+
 #include <gtest/gtest.h>
 
 using namespace vk::ui;
@@ -19,32 +21,13 @@ using vk::test::CompanyFixture;
 
 namespace {
 
-class ArticleFormLayout : public ::testing::Test {
+class ArticleFormLayout : public ArticoloProva {
 protected:
     void SetUp() override {
-        auto& m = stato::modello;
-        m.RifModello = 1;
-        m.StatoModello = 2;
-        m.TipoTestata = QStringLiteral("N");
-        m.RecTestata = TipoRecTestata{};
-        m.RecTestata.Bol01Dichiarazione = "4";
-        m.StatoArticoli = TipoStatoArticoli{};
-        m.StatoArticoli.NumeroArticoli = 1;
-        m.StatoArticoli.ArticoloCorrente = 1;
-        m.StatoArticoli.CampoArticolo = 1;
-        company_.sql("INSERT INTO ModelloBase (BolKey) VALUES (1)");
-        // Every kept article opens the documents pop-up: left as it is.
-        op_.onEveryShow("GesNctsA", [](FormDriver& d) { d.click("Cmdv", 1); });
-    }
-    void TearDown() override {
-        ChiudiFimCorpo();
-        stato::modello = stato::Modello{};
+        ArticoloProva::SetUp();
+        stato::modello.StatoModello = 2;
     }
 
-    void mostra(ScriptedOperator::Script script) {
-        op_.onShow("FimCorpo", std::move(script));
-        MostraFimCorpo(nullptr);
-    }
     static void scrivi(FormDriver& d, int campo, const QString& testo) {
         d.focus("txt", campo);
         d.get<TextBox>("txt", campo).setText(QString());
@@ -58,9 +41,6 @@ protected:
         auto rs = stato::archivi.DbModelli.openSnapshot(sql, {});
         return rs->eof() ? QString() : rs->field(rs->fieldName(0)).toString();
     }
-
-    CompanyFixture company_;
-    CheckedOperator op_;
 };
 
 QRect rettangolo(const Control& c) { return QRect(c.left(), c.top(), c.width(), c.height()); }

@@ -13,6 +13,8 @@
 #include "tests/data/stampa_qt.h"
 #include "tests/support/checked_operator.h"
 
+#include "tests/editor/articles/articolo_prova.h"
+
 #include <gtest/gtest.h>
 
 using namespace vk::ui;
@@ -23,33 +25,8 @@ namespace {
 constexpr int kNo = vk::vbNo;
 constexpr int kSi = vk::vbYes;
 
-class ArticleForm : public ::testing::Test {
+class ArticleForm : public ArticoloProva {
 protected:
-    void SetUp() override {
-        stato::modello.RifModello = 1;
-        stato::modello.StatoModello = 0;
-        stato::modello.TipoTestata = QStringLiteral("N");
-        stato::modello.RecTestata = TipoRecTestata{};
-        stato::modello.RecTestata.Bol01Dichiarazione = "4";
-        stato::modello.StatoArticoli = TipoStatoArticoli{};
-        stato::modello.DefaultArticolo = TipoDefaultArticolo{};
-        stato::modello.OrigineComune.clear();
-        stato::modello.StatoArticoli.NumeroArticoli = 1;
-        stato::modello.StatoArticoli.ArticoloCorrente = 1;
-        stato::modello.StatoArticoli.CampoArticolo = 1;
-        company_.sql("INSERT INTO ModelloBase (BolKey) VALUES (1)");
-        // Every kept article opens the documents pop-up: left as it is.
-        op_.onEveryShow("GesNctsA", [](FormDriver& d) { d.click("Cmdv", 1); });
-    }
-    void TearDown() override {
-        ChiudiFimCorpo();
-        stato::modello.MoneteArticolo = {};
-    }
-
-    void mostra(ScriptedOperator::Script script) {
-        op_.onShow("FimCorpo", std::move(script));
-        MostraFimCorpo(nullptr);
-    }
 
     // An article row with its description, masses and a documents row.
     void articolo(int numero, const QString& descrizione, double lordo = 10, double netto = 8) {
@@ -79,20 +56,11 @@ protected:
         return out;
     }
 
-    static void scrivi(FormDriver& d, int campo, const char* testo) {
-        d.focus("txt", campo).press(vbKeyDelete);
-        d.get<TextBox>("txt", campo).setText(QString());
-        d.type(testo);
-    }
-    static QString testo(FormDriver& d, int campo) { return d.get<TextBox>("txt", campo).text().trimmed(); }
     static void descriviArticolo(FormDriver& d, const char* descrizione, const char* lordo, const char* netto) {
         scrivi(d, 5, descrizione);
         scrivi(d, 20, lordo);
         scrivi(d, 25, netto);
     }
-
-    CompanyFixture company_;
-    CheckedOperator op_;
 };
 
 }  // namespace
