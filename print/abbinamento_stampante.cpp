@@ -96,3 +96,11 @@ StampanteDocumento ImpostaStampante(const QString& codice) {
     doc.sequenze = CaricaSequenzeEscape(NomeStampanteCorrente());
     return doc;
 }
+
+void SceltaStampante() {
+    stato::stampa.FlagStampa = QStringLiteral(" ");
+    vk::ui::PrinterChoice iniziale;
+    iniziale.printerName = NomeStampanteCorrente();
+    const auto scelta = vk::ui::commonDialogs().choosePrinter(iniziale);
+    if (scelta && !scelta->printerName.isEmpty()) RendiStampanteCorrente(scelta->printerName);
+}

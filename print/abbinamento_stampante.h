@@ -22,3 +22,9 @@ StampanteDocumento ImpostaStampante(const QString& codice);
 
 // The control sequences of a printer from MODELLICODA and MODELLIESC.
 TipoSequenzeStampante CaricaSequenzeEscape(const QString& stampante);
+
+// The printer choice of the menus: the print choice starts over (FlagStampa
+// blank) and the printer the operator picks in the desktop's printer dialog,
+// starting from the current one, becomes the application's current printer;
+// a cancelled dialog leaves it as it was.
+void SceltaStampante();

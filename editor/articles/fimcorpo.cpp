@@ -572,11 +572,6 @@ void FimCorpo::MostraFattura() {
     motore_.focusCurrent();
 }
 
-void FimCorpo::nonDisponibile(const QString& cosa) {
-    stato::ricerca.SaltaAttivazione = true;
-    vk::MsgBox(cosa + QStringLiteral(" NON ANCORA DISPONIBILE"), vk::vbInformation);
-    stato::ricerca.SaltaAttivazione = false;
-}
 
 // ---- Buttons ------------------------------------------------------------------
 

@@ -132,7 +132,6 @@ private:
     void aggiungiOInserisci(bool inserisci);
     void eliminaArticolo();
     void azzeraRigaTributo(int r);
-    void nonDisponibile(const QString& cosa);
     void MostraColli();
     void MostraDocumenti();
     // F4 on the invoice amount: the invoice value pop-up.

@@ -1,5 +1,6 @@
 #include "editor/header/menu_testata.h"
 
+#include "print/abbinamento_stampante.h"
 #include "reference/accounts/aggfiliali.h"
 #include "reference/geography/agglocalita.h"
 #include "reference/geography/aggprov.h"
@@ -51,7 +52,6 @@ void ApriAggFiliali() { MostraAggFiliali(); }
 void ApriGesTaric() { MostraGesTaric(); }
 void ApriGesRese() { nonDisponibile(QStringLiteral("RESE")); }
 void ApriGesTrib() { nonDisponibile(QStringLiteral("TRIBUTI")); }
-void ApriSceltaStampante() { nonDisponibile(QStringLiteral("SELEZIONE STAMPANTE")); }
 
 void modulo(const QString& nome, bool conFlusso) {
     chiamata(0);
@@ -139,7 +139,7 @@ void AggiungiMenuRiferimenti(Form& testata) {
         {"Mu_stmp", "&Seleziona Stampante", [] {
              stato::stampa.TitoloStampa = QStringLiteral("STAMPANTI");
              chiamata(83);
-             ApriSceltaStampante();
+             SceltaStampante();
          }},
         {"Mu_abbprt", "&Abbina Stampanti", [] {
              chiamata(85);

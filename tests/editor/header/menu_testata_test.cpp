@@ -11,6 +11,8 @@
 
 #include <QFile>
 #include <QThread>
+#include "print/sistema_stampa.h"
+
 #include <gtest/gtest.h>
 
 using namespace vk::ui;
@@ -165,6 +167,25 @@ TEST_F(HeaderMenu, PlacesOpenForPlainMaintenanceWithoutAPreset) {
         d.click("Cmdv", 0);
     });
     testata.clickMenu(voce("Mu_Local"));
+}
+
+// The printer choice: the desktop's printer dialog, whose printer becomes the
+// current one; cancelled, the current printer stays.
+TEST_F(HeaderMenu, PrinterChoiceMakesThePrinterPickedCurrent) {
+    CheckedOperator op;
+    RendiStampanteCorrente(QStringLiteral("UFFICIO"));
+    stato::stampa.FlagStampa = QStringLiteral("S");
+    vk::ui::PrinterChoice scelta;
+    scelta.printerName = QStringLiteral("MAGAZZINO");
+    op.answerPrinter(scelta);
+    testata.clickMenu(voce("Mu_stmp"));
+    EXPECT_EQ(NomeStampanteCorrente(), QStringLiteral("MAGAZZINO"));
+    EXPECT_EQ(stato::stampa.TitoloStampa, QStringLiteral("STAMPANTI"));
+    EXPECT_EQ(stato::stampa.FlagStampa, QStringLiteral(" "));
+    EXPECT_EQ(stato::ricerca.ModoChiamata, 83);
+    op.answerPrinter(std::nullopt);
+    testata.clickMenu(voce("Mu_stmp"));
+    EXPECT_EQ(NomeStampanteCorrente(), QStringLiteral("MAGAZZINO"));
 }
 
 TEST_F(HeaderMenu, PrinterAssociationOpensAfresh) {
