@@ -48,6 +48,11 @@ int FormEngine::fieldOf(const Control* control) const {
 
 int FormEngine::lastField() const { return boxes_.empty() ? 0 : boxes_.rbegin()->first; }
 
+void FormEngine::setKeyClass(int field, KeyClass keyClass) {
+    for (Field& f : table_)
+        if (f.number == field) f.keyClass = keyClass;
+}
+
 int FormEngine::designColour(int field) const {
     const auto it = designColours_.find(field);
     return it == designColours_.end() ? -1 : it->second;
@@ -145,6 +150,17 @@ void FormEngine::lookup() {
     if (isLookup(current_) && screen_.lookup) screen_.lookup(current_);
 }
 
+void FormEngine::moveFocus() {
+    if (!options_.deferMoves) {
+        focusCurrent();
+        return;
+    }
+    form_.post([this, campo = current_] {
+        current_ = campo;
+        focusCurrent();
+    });
+}
+
 bool FormEngine::keyDown(int& keyCode, int shift) {
     switch (keyCode) {
     case vbKeyF4:
@@ -152,21 +168,28 @@ bool FormEngine::keyDown(int& keyCode, int shift) {
         lookup();
         return true;
     case vbKeyReturn:
-    case vbKeyDown:
+    case vbKeyDown: {
+        const bool esce = current_ == lastField() && (keyCode == vbKeyReturn ? options_.enterLeavesLast : options_.downLeavesLast);
         keyCode = 0;
+        if (esce) {
+            if (options_.deferMoves) form_.post([this] { form_.tab(); });
+            else form_.tab();
+            return true;
+        }
         next();
-        focusCurrent();
+        moveFocus();
         return true;
+    }
     case vbKeyUp:
         keyCode = 0;
         previous();
-        focusCurrent();
+        moveFocus();
         return true;
     case vbKeyHome:
         keyCode = 0;
         current_ = options_.first;
         if (!canTakeFocus(current_)) next();
-        focusCurrent();
+        moveFocus();
         return true;
     default: return false;
     }

@@ -61,6 +61,13 @@ public:
         QString hint;
         // Navigation: Home goes to `first`; Down past the last field wraps to `first`.
         int first = 1;
+        // The focus moves of Enter, Down, Up and Home wait in the form's queue
+        // until the key's own handling has ended.
+        bool deferMoves = false;
+        // Enter (Down too, with downLeavesLast) on the last field goes on to
+        // the control after it in the tab order (the buttons) instead of wrapping.
+        bool enterLeavesLast = false;
+        bool downLeavesLast = false;
     };
 
     FormEngine(vk::ui::Form& form, FieldTable table, Screen screen, Options options);
@@ -75,6 +82,8 @@ public:
     int current() const { return current_; }
     void setCurrent(int field) { current_ = field; }
     int lastField() const;
+    // A field whose typing rule changes with what the screen shows.
+    void setKeyClass(int field, KeyClass keyClass);
 
     // The design background recorded when the box was made; a look-up field
     // is one whose design background is the look-up colour.
@@ -108,6 +117,8 @@ public:
 
 private:
     void wire(int field, vk::ui::TextBox& box);
+    // The focus to the current field, now or through the form's queue.
+    void moveFocus();
 
     vk::ui::Form& form_;
     FieldTable table_;

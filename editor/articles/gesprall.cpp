@@ -3,6 +3,8 @@
 #include "common/check_characters.h"
 #include "common/dialogs/gestab.h"
 #include "common/dialogs/key_handling.h"
+#include "common/engine/form_engine.h"
+#include "common/field_table.h"
 #include "common/null_values.h"
 #include "common/stato.h"
 #include "data/ricerca_tabelle.h"
@@ -11,8 +13,12 @@
 
 #include <QDate>
 #include <cmath>
+#include <cstdint>
 
 using namespace vk::ui;
+using vk::fields::Field;
+using vk::fields::FieldTable;
+using vk::fields::KeyClass;
 
 namespace {
 
@@ -40,6 +46,20 @@ constexpr std::array<Parte, 8> kParti = {{
 }};
 
 int parteDi(int n) { return n < 8 ? n : n - 7; }
+
+// Row 1 (fields 1 to 7) the previous entry, row 2 (8 to 14) the previous
+// regime. The texts are split into the fields and joined back by the pop-up
+// itself, so no field is bound to a member. The series of row 2 has no look-up.
+FieldTable TabellaGesPrAll() {
+    FieldTable t;
+    for (int n = 1; n <= 14; ++n) {
+        const Parte& p = kParti[size_t(parteDi(n))];
+        Field f(n, QStringLiteral("40"), {}, n == 9 ? 6 : p.maxLength, p.classe == 0 ? KeyClass::Upper : KeyClass::Digits);
+        if (p.ricerca && n != 8) f.own();
+        t.push_back(f.at(p.left, n < 8 ? 270 : 675, p.width, 375));
+    }
+    return t;
+}
 
 }  // namespace
 
@@ -105,7 +125,6 @@ GesPrAll::GesPrAll() : Form(QStringLiteral("GesPrAll")) {
         Label2[size_t(i)]->setCaption(i == 0 ? QStringLiteral("Prec. All.") : QStringLiteral("Reg. Prec."));
         Label2[size_t(i)]->setBackColor(kSfondo);
     }
-    const Font carattere{QStringLiteral("Courier New"), 11.25};
     for (int k = 1; k <= 7; ++k) {
         const Parte& p = kParti[size_t(k)];
         lbTit[size_t(k)] = &add<Label>(QStringLiteral("lbTit"), k);
@@ -113,25 +132,33 @@ GesPrAll::GesPrAll() : Form(QStringLiteral("GesPrAll")) {
         lbTit[size_t(k)]->setCaption(QString::fromUtf8(p.titolo));
         lbTit[size_t(k)]->setBackColor(kSfondo);
     }
+    vk::fields::FormEngine::Screen schermo;
+    // The entry colours wait while a message or a look-up holds the focus.
+    schermo.gotFocus = [this](int n) {
+        if (SaltaControllo) return;
+        stato::messaggi.CampoErrato = 0;
+        EvidenziaCampo(n);
+    };
+    schermo.lostFocus = [this](int n) { uscita(n); };
+    schermo.lookup = [this](int) { RicercaParte(); };
+    schermo.doubleClick = [this](int n) {
+        campi_->setCurrent(n);
+        RicercaParte();
+    };
+    vk::fields::FormEngine::Options opzioni;
+    opzioni.arrayName = QStringLiteral("Txt");
+    opzioni.fieldColour = kSfondoCampi;
+    opzioni.selectOnEntry = false;
+    opzioni.advanceWhenFull = true;
+    opzioni.deferMoves = true;
+    opzioni.enterLeavesLast = opzioni.downLeavesLast = true;
+    campi_ = std::make_unique<vk::fields::FormEngine>(*this, TabellaGesPrAll(), std::move(schermo), std::move(opzioni));
+    const Font carattere{QStringLiteral("Courier New"), 11.25};
     for (int n = 1; n <= 14; ++n) {
-        const Parte& p = kParti[size_t(parteDi(n))];
-        TextBox& box = add<TextBox>(QStringLiteral("Txt"), n);
+        TextBox& box = campi_->box(n);
         Txt[size_t(n)] = &box;
-        box.move(p.left, n < 8 ? 270 : 675, p.width, 375);
-        box.setMaxLength(n == 9 ? 6 : p.maxLength);
         box.setFont(carattere);
         box.setForeColor(kTestoCampi);
-        box.setBackColor(p.ricerca && n != 8 ? stato::impostazioni.ColoriEvidenza[0] : kSfondoCampi);
-        box.onGotFocus = [this, n] {
-            if (SaltaControllo) return;
-            stato::messaggi.CampoErrato = 0;
-            EvidenziaCampo(n);
-        };
-        box.onLostFocus = [this, n] { uscita(n); };
-        box.onDblClick = [this, n] {
-            CampoCorrente = n;
-            RicercaParte();
-        };
     }
     const std::array<std::pair<CommandButton*, const char*>, 3> bottoni = {
         {{&Conferma, "&CONFERMA"}, {&Uscita, "&USCITA"}, {&DocScorta, "&DOC. SCORTA"}}};
@@ -165,11 +192,16 @@ GesPrAll::GesPrAll() : Form(QStringLiteral("GesPrAll")) {
     };
 }
 
+GesPrAll::~GesPrAll() = default;
+
+void GesPrAll::ImpostaRiga(int riga) {
+    CampoIniziale = riga == 27 ? 1 : 8;
+    campi_->setCurrent(CampoIniziale);
+}
+
+int GesPrAll::CampoCorrente() const { return campi_->current(); }
+
 void GesPrAll::onLoad() {
-    for (int n = 1; n <= 14; ++n) {
-        ColoriCampi[size_t(n)] = Txt[size_t(n)]->backColor();
-        ClasseCampo[size_t(n)] = kParti[size_t(parteDi(n))].classe;
-    }
     SeriePrecedente.clear();
     ScomponiRiferimenti();
 }
@@ -177,7 +209,7 @@ void GesPrAll::onLoad() {
 void GesPrAll::onActivate() {
     // The first activation goes to the row asked for; a later one (after a
     // look-up) back to the current field.
-    const int campo = CampoIniziale > 0 ? CampoIniziale : CampoCorrente;
+    const int campo = CampoIniziale > 0 ? CampoIniziale : CampoCorrente();
     CampoIniziale = 0;
     post([this, campo] { vaiA(campo); });
 }
@@ -207,7 +239,7 @@ void GesPrAll::ImpostaModoMRN() {
     Txt[2]->setMaxLength(mrn ? 18 : 6);
     Txt[2]->move(1620, 270, mrn ? 2580 : 960, 375);
     lbTit[2]->setCaption(mrn ? QStringLiteral("NUMERO NCTS") : QStringLiteral("NUMERO"));
-    ClasseCampo[2] = mrn ? 0 : 1;
+    campi_->setKeyClass(2, mrn ? KeyClass::Upper : KeyClass::Digits);
     for (int n = 3; n <= 7; ++n) {
         Txt[size_t(n)]->setVisible(!mrn);
         lbTit[size_t(n)]->setVisible(!mrn);
@@ -216,17 +248,17 @@ void GesPrAll::ImpostaModoMRN() {
 }
 
 void GesPrAll::EvidenziaCampo(int n) {
-    CampoCorrente = n;
     TextBox& box = *Txt[size_t(n)];
     SelezionaTesto(box);
-    box.setBackColor(ColoriCampi[size_t(n)] == stato::impostazioni.ColoriEvidenza[0] ? kRosso : stato::impostazioni.ColoriEvidenza[1]);
+    box.setBackColor(campi_->isLookup(n) ? kRosso : stato::impostazioni.ColoriEvidenza[1]);
     Font f = box.font();
     f.bold = true;
     box.setFont(f);
 }
 
 void GesPrAll::ripristina() {
-    if (CampoCorrente >= 1 && CampoCorrente <= 14) Txt[size_t(CampoCorrente)]->setBackColor(ColoriCampi[size_t(CampoCorrente)]);
+    const int n = CampoCorrente();
+    if (n >= 1 && n <= 14) Txt[size_t(n)]->setBackColor(campi_->designColour(n));
 }
 
 void GesPrAll::uscita(int n) {
@@ -234,7 +266,7 @@ void GesPrAll::uscita(int n) {
         SaltaControllo = false;
         return;
     }
-    Txt[size_t(n)]->setBackColor(ColoriCampi[size_t(n)]);
+    Txt[size_t(n)]->setBackColor(campi_->designColour(n));
     if (stato::messaggi.CampoErrato > 0) return;
     if (n == 1) {
         SeriePrecedente = Txt[1]->text().trimmed();
@@ -247,13 +279,13 @@ void GesPrAll::uscita(int n) {
     SaltaControllo = false;
     if (stato::messaggi.RispostaMsg == vk::vbYes) {
         // Forced: the value stays and the move goes on from the field in error.
-        CampoCorrente = n;
+        campi_->setCurrent(n);
         if (stato::modifica.ShiftPremuto)
-            PartePrecedente();
+            campi_->previous();
         else
-            ParteSuccessiva();
+            campi_->next();
         stato::messaggi.CampoErrato = 0;
-        post([this] { vaiA(CampoCorrente); });
+        post([this] { vaiA(CampoCorrente()); });
         return;
     }
     if (n == 3 || n == 10) Txt[size_t(n)]->setText(stato::ricerca.CinCalcolato);
@@ -316,8 +348,8 @@ void GesPrAll::MostraErroreParte() {
 }
 
 void GesPrAll::RicercaParte() {
-    const int n = CampoCorrente;
-    if (ColoriCampi[size_t(n)] != stato::impostazioni.ColoriEvidenza[0] || n == 1) return;
+    const int n = CampoCorrente();
+    if (!campi_->isLookup(n) || n == 1) return;
     if (n == 3 || n == 10) {
         const QString numero = Txt[size_t(n - 1)]->text().trimmed();
         if (!(NullNumero(numero) > 0)) return;
@@ -336,16 +368,6 @@ void GesPrAll::RicercaParte() {
     SaltaControllo = false;
 }
 
-void GesPrAll::PartePrecedente() {
-    do CampoCorrente = CampoCorrente == 1 ? 14 : CampoCorrente - 1;
-    while (!Txt[size_t(CampoCorrente)]->visible() || !Txt[size_t(CampoCorrente)]->enabled());
-}
-
-void GesPrAll::ParteSuccessiva() {
-    do CampoCorrente = CampoCorrente == 14 ? 1 : CampoCorrente + 1;
-    while (!Txt[size_t(CampoCorrente)]->visible() || !Txt[size_t(CampoCorrente)]->enabled());
-}
-
 bool GesPrAll::incongruente(int primo, const QString& testo, const QString& titolo) {
     if (!Txt[size_t(primo)]->text().trimmed().isEmpty()) return false;
     bool pieni = false;
@@ -357,62 +379,26 @@ bool GesPrAll::incongruente(int primo, const QString& testo, const QString& tito
     return true;
 }
 
-int GesPrAll::campoAttivo() const {
-    for (int n = 1; n <= 14; ++n)
-        if (activeControl() == Txt[size_t(n)]) return n;
-    return 0;
-}
-
 void GesPrAll::vaiA(int n) {
-    CampoCorrente = n;
+    campi_->setCurrent(n);
     Txt[size_t(n)]->setFocus();
 }
 
 void GesPrAll::onKeyDown(int& keyCode, int shift) {
     keyCode = TastiForm(keyCode, shift, *this);
-    const int n = campoAttivo();
-    if (n == 0) return;
-    CampoCorrente = n;
-    switch (keyCode) {
-    case vbKeyHome:
-        keyCode = 0;
-        post([this] { vaiA(1); });
-        break;
-    case vbKeyF4:
-        keyCode = 0;
-        RicercaParte();
-        break;
-    case vbKeyReturn:
-    case vbKeyDown:
-        keyCode = 0;
-        if (n == 14) {
-            post([this] { tab(); });
-            break;
-        }
-        ParteSuccessiva();
-        post([this, c = CampoCorrente] { vaiA(c); });
-        break;
-    case vbKeyUp:
-        keyCode = 0;
-        PartePrecedente();
-        post([this, c = CampoCorrente] { vaiA(c); });
-        break;
-    default: break;
-    }
+    const int n = campi_->fieldOf(activeControl());
+    if (n < 0) return;
+    campi_->setCurrent(n);
+    campi_->keyDown(keyCode, shift);
 }
 
 void GesPrAll::onKeyPress(int& keyAscii) {
+    // Enter only moves, on the fields and on the buttons alike.
     if (keyAscii == vbKeyReturn) {
         keyAscii = 0;
         return;
     }
-    const int n = campoAttivo();
-    if (n == 0) return;
-    if (ClasseCampo[size_t(n)] == 0)
-        Maiuscolo(keyAscii);
-    else
-        SoloCifre(keyAscii);
-    if (keyAscii != 0) AvanzaSePieno(*Txt[size_t(n)], keyAscii);
+    campi_->keyPress(keyAscii);
 }
 
 void MostraGesPrAll(const vk::ui::Form* editorArticoli, int campo) {

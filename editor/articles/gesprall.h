@@ -11,14 +11,19 @@
 #include "platform/ui/form.h"
 
 #include <array>
-#include <cstdint>
+#include <memory>
+
+namespace vk::fields {
+class FormEngine;
+}
 
 class GesPrAll : public vk::ui::Form {
 public:
     GesPrAll();
+    ~GesPrAll() override;
 
     // 27 starts on the previous entry (field 1), anything else on the previous regime (field 8).
-    void ImpostaRiga(int riga) { CampoCorrente = CampoIniziale = riga == 27 ? 1 : 8; }
+    void ImpostaRiga(int riga);
 
     std::array<vk::ui::Label*, 8> lbTit{};
     std::array<vk::ui::Label*, 2> Label2{};
@@ -41,20 +46,17 @@ private:
     void ControllaParte(int n);
     void MostraErroreParte();
     void RicercaParte();
-    void PartePrecedente();
-    void ParteSuccessiva();
     void uscita(int n);
     void ripristina();
     void vaiA(int n);
     bool incongruente(int primo, const QString& testo, const QString& titolo);
-    int campoAttivo() const;
+    int CampoCorrente() const;
 
-    int CampoCorrente = 1;
-    // Where the focus goes on activation (the first field's entry moves CampoCorrente before it).
+    // The fourteen fields: controls, key filters, look-up colours and moves.
+    std::unique_ptr<vk::fields::FormEngine> campi_;
+    // Where the focus goes on activation (the first field's entry moves the current field before it).
     int CampoIniziale = 1;
     bool SaltaControllo = false;
-    std::array<int, 15> ColoriCampi{};
-    std::array<uint8_t, 15> ClasseCampo{};
     QString SeriePrecedente;
 };
 
