@@ -142,3 +142,60 @@ TEST(FormEngine, MovesOverTheFieldsThatCannotTakeTheFocus) {
     EXPECT_EQ(f.activeControl(), &f.motore.box(1));
     EXPECT_EQ(f.motore.current(), 1);
 }
+
+namespace {
+
+// A pop-up whose moves wait for the key's handling to end and whose Enter on
+// the last field goes on to its button.
+class ProvaRinviata : public Form {
+public:
+    ProvaRinviata() : Form(QStringLiteral("ProvaRinviata")) { setKeyPreview(true); }
+    FormEngine motore{*this, tabella(), FormEngine::Screen{}, [] {
+                          FormEngine::Options o;
+                          o.deferMoves = true;
+                          o.enterLeavesLast = true;
+                          return o;
+                      }()};
+    CommandButton& conferma = add<CommandButton>(QStringLiteral("Conferma"));
+    // The active control when the key's handling ends.
+    const Control* durante = nullptr;
+
+protected:
+    void onKeyDown(int& keyCode, int shift) override {
+        motore.keyDown(keyCode, shift);
+        durante = activeControl();
+    }
+    void onKeyPress(int& keyAscii) override { motore.keyPress(keyAscii); }
+};
+
+}  // namespace
+
+TEST(FormEngine, DeferredMovesAndEnterOnTheLastFieldToTheButtons) {
+    ProvaRinviata f;
+    CheckedOperator op;
+    f.show();
+    FormDriver d(f, &op);
+    struct Passo {
+        int da;
+        int tasto;
+        const Control* a;
+    } const passi[] = {
+        {1, vbKeyReturn, &f.motore.box(2)},
+        {5, vbKeyDown, &f.motore.box(1)},  // Down still wraps
+        {5, vbKeyReturn, &f.conferma},
+        {3, vbKeyHome, &f.motore.box(1)},
+    };
+    for (const Passo& p : passi) {
+        SCOPED_TRACE(testing::Message() << p.da << " key " << p.tasto);
+        d.focus("txt", p.da).press(p.tasto);
+        EXPECT_EQ(f.durante, &f.motore.box(p.da));
+        EXPECT_EQ(f.activeControl(), p.a);
+    }
+    // A field's typing rule changed while the form is open.
+    d.focus("txt", 5).type("a1");
+    EXPECT_EQ(f.motore.box(5).text(), "1");
+    f.motore.setKeyClass(5, KeyClass::Upper);
+    f.motore.box(5).setText(QString());
+    d.type("a1");
+    EXPECT_EQ(f.motore.box(5).text(), "A1");
+}
