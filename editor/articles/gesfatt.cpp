@@ -4,6 +4,8 @@
 #include "common/decimal_rounding.h"
 #include "common/dialogs/gestab.h"
 #include "common/dialogs/key_handling.h"
+#include "common/engine/form_engine.h"
+#include "common/field_table.h"
 #include "common/fixed_width.h"
 #include "common/null_values.h"
 #include "common/number_format.h"
@@ -16,6 +18,9 @@
 #include "platform/ui/screen.h"
 
 using namespace vk::ui;
+using vk::fields::Field;
+using vk::fields::FieldTable;
+using vk::fields::KeyClass;
 
 namespace {
 
@@ -38,19 +43,24 @@ QString dataTra(double giorno) {
 // A field's number; text that is none reads as 0 (the checks have refused it before).
 double valore(const TextBox& box) { return ValoreNumerico(box.text().trimmed()).value_or(0); }
 
-struct Casella {
+// Each field's caption: which of the Label1 array, its text.
+struct Didascalia {
     int label;
-    const char* didascalia;
-    int left, top, width, maxLength, alignment;
-    bool ricerca;
+    const char* testo;
 };
-constexpr std::array<Casella, 5> kCaselle = {{
-    {0, "", 0, 0, 0, 0, 0, false},
-    {0, "Mon.", 720, 45, 555, 3, vbCenter, true},
-    {2, "Fatt.", 1890, 45, 2070, 14, vbRightJustify, false},
-    {3, "Nolo", 4545, 45, 2070, 14, vbRightJustify, false},
-    {1, "Cambio", 720, 450, 1635, 11, vbRightJustify, true},
-}};
+constexpr std::array<Didascalia, 5> kDidascalie = {{{0, ""}, {0, "Mon."}, {2, "Fatt."}, {3, "Nolo"}, {1, "Cambio"}}};
+
+// The currency and the rate have look-ups. The values are read and written by
+// the pop-up itself (the item price on each accepted field, the rest on
+// CONFERMA), so no field is bound to a member.
+FieldTable TabellaGesFatt() {
+    return {
+        Field(1, QStringLiteral("22"), {}, 3).own().centre().at(720, 45, 555, 375),
+        Field(2, QStringLiteral("22"), {}, 14, KeyClass::Decimal).right().at(1890, 45, 2070, 375),
+        Field(3, QStringLiteral("22"), {}, 14, KeyClass::Decimal).right().at(4545, 45, 2070, 375),
+        Field(4, QStringLiteral("23"), {}, 11, KeyClass::Decimal).own().right().at(720, 450, 1635, 375),
+    };
+}
 
 }  // namespace
 
@@ -69,24 +79,34 @@ GesFatt::GesFatt() : Form(QStringLiteral("GesFatt")) {
         Label1[size_t(i)]->setFont(etichetta);
         Label1[size_t(i)]->setBackColor(kSfondo);
     }
+    vk::fields::FormEngine::Screen schermo;
+    schermo.gotFocus = [this](int n) { entrata(n); };
+    schermo.check = [this](int n) {
+        bool rifiutato = false;
+        uscita(n, rifiutato);
+        return !rifiutato;
+    };
+    schermo.lookup = [this](int) { RicercaValore(); };
+    schermo.doubleClick = [this](int n) {
+        campi_->setCurrent(n);
+        RicercaValore();
+    };
+    vk::fields::FormEngine::Options opzioni;
+    opzioni.arrayName = QStringLiteral("Ftxt");
+    opzioni.fieldColour = kSfondoCampi;
+    opzioni.selectOnEntry = false;
+    opzioni.advanceWhenFull = true;
+    opzioni.deferMoves = true;
+    opzioni.enterLeavesLast = true;
+    campi_ = std::make_unique<vk::fields::FormEngine>(*this, TabellaGesFatt(), std::move(schermo), std::move(opzioni));
     for (int n = 1; n <= 4; ++n) {
-        const Casella& c = kCaselle[size_t(n)];
-        TextBox& box = add<TextBox>(QStringLiteral("Ftxt"), n);
+        TextBox& box = campi_->box(n);
         Ftxt[size_t(n)] = &box;
-        box.move(c.left, c.top, c.width, 375);
-        box.setMaxLength(c.maxLength);
-        box.setAlignment(c.alignment);
         box.setFont(carattere);
         box.setForeColor(kTestoCampi);
-        box.setBackColor(c.ricerca ? stato::impostazioni.ColoriEvidenza[0] : kSfondoCampi);
-        Label1[size_t(c.label)]->setCaption(QString::fromUtf8(c.didascalia));
-        Label1[size_t(c.label)]->move(c.left - 660, c.top + 60, 640, 255);
-        box.onGotFocus = [this, n] { entrata(n); };
-        box.onValidate = [this, n](bool& cancel) { uscita(n, cancel); };
-        box.onDblClick = [this, n] {
-            CampoCorrente = n;
-            RicercaValore();
-        };
+        const Didascalia& c = kDidascalie[size_t(n)];
+        Label1[size_t(c.label)]->setCaption(QString::fromUtf8(c.testo));
+        Label1[size_t(c.label)]->move(box.left() - 660, box.top() + 60, 640, 255);
     }
     Label1[4]->setCaption(QStringLiteral("Val. Stat."));
     Label1[4]->move(3600, 555, 900, 255);
@@ -112,7 +132,7 @@ GesFatt::GesFatt() : Form(QStringLiteral("GesFatt")) {
     Uscita.onMouseDown = [this](int, int, int, int) { SaltaControllo = true; };
     for (CommandButton* b : {&Conferma, &Uscita}) b->onLostFocus = [this] { SaltaControllo = false; };
     Conferma.onClick = [this] {
-        Ftxt[size_t(CampoCorrente)]->setBackColor(ColoriCampi[size_t(CampoCorrente)]);
+        Ftxt[size_t(CampoCorrente())]->setBackColor(campi_->designColour(CampoCorrente()));
         SalvaValori();
         if (stato::messaggi.CampoErrato != 0) {
             const int n = stato::messaggi.CampoErrato;
@@ -123,12 +143,14 @@ GesFatt::GesFatt() : Form(QStringLiteral("GesFatt")) {
         EsciFattura();
     };
     Uscita.onClick = [this] {
-        Ftxt[size_t(CampoCorrente)]->setBackColor(ColoriCampi[size_t(CampoCorrente)]);
+        Ftxt[size_t(CampoCorrente())]->setBackColor(campi_->designColour(CampoCorrente()));
         EsciFattura();
     };
 }
 
 GesFatt::~GesFatt() = default;
+
+int GesFatt::CampoCorrente() const { return campi_->current(); }
 
 void GesFatt::onLoad() {
     ChiudiTabDoganale();
@@ -139,8 +161,6 @@ void GesFatt::onLoad() {
     setKeyPreview(true);
     move(120, screenHeight() - height() - 100);
     CaricaValori();
-    ClasseCampo = {0, 0, 2, 2, 2};
-    for (int n = 1; n <= 4; ++n) ColoriCampi[size_t(n)] = Ftxt[size_t(n)]->backColor();
 }
 
 void GesFatt::onUnload(bool&) { ChiudiTabDoganale(); }
@@ -149,7 +169,7 @@ void GesFatt::onActivate() { SaltaControllo = false; }
 
 void GesFatt::CaricaValori() {
     stato::messaggi.CampoErrato = 0;
-    CampoCorrente = 1;
+    campi_->setCurrent(1);
     auto& a = stato::modello.RecArticolo;
     RigaValore& f = a.RigheValore[0];
     if (f.Importo == 0) {
@@ -235,17 +255,16 @@ void GesFatt::entrata(int n) {
     RicercaAperta = false;
     if (SaltaControllo) return;
     stato::messaggi.CampoErrato = 0;
-    CampoCorrente = n;
     TextBox& box = *Ftxt[size_t(n)];
     SelezionaTesto(box);
-    box.setBackColor(ColoriCampi[size_t(n)] == stato::impostazioni.ColoriEvidenza[0] ? kRosso : stato::impostazioni.ColoriEvidenza[1]);
+    box.setBackColor(campi_->isLookup(n) ? kRosso : stato::impostazioni.ColoriEvidenza[1]);
 }
 
 // A refused field keeps the focus (the window layer's validate), so the
 // operator cannot leave it but by USCITA.
 void GesFatt::uscita(int n, bool& cancel) {
     if (RicercaAperta || stato::messaggi.CampoErrato > 0) return;
-    Ftxt[size_t(n)]->setBackColor(ColoriCampi[size_t(n)]);
+    Ftxt[size_t(n)]->setBackColor(campi_->designColour(n));
     if (SaltaControllo) {
         SaltaControllo = false;
         return;
@@ -285,8 +304,8 @@ void GesFatt::uscita(int n, bool& cancel) {
 }
 
 void GesFatt::RicercaValore() {
-    const int n = CampoCorrente;
-    if (ColoriCampi[size_t(n)] != stato::impostazioni.ColoriEvidenza[0]) return;
+    const int n = CampoCorrente();
+    if (!campi_->isLookup(n)) return;
     stato::ricerca.RicercaDaF4 = true;
     RicercaAperta = true;
     stato::ricerca.CodiceRicerca = Ftxt[size_t(n)]->text();
@@ -333,63 +352,28 @@ void GesFatt::EsciFattura() {
     unload();
 }
 
-int GesFatt::campoAttivo() const {
-    for (int n = 1; n <= 4; ++n)
-        if (activeControl() == Ftxt[size_t(n)]) return n;
-    return 0;
-}
-
 void GesFatt::vaiA(int n) {
-    CampoCorrente = n;
+    campi_->setCurrent(n);
     Ftxt[size_t(n)]->setFocus();
 }
 
 void GesFatt::onKeyDown(int& keyCode, int shift) {
+    // The keys wait while a look-up is open over the pop-up.
     if (RicercaAperta) return;
     keyCode = TastiForm(keyCode, shift, *this);
-    const int n = campoAttivo();
-    if (n == 0) return;
-    switch (keyCode) {
-    case vbKeyHome:
-        keyCode = 0;
-        post([this] { vaiA(1); });
-        break;
-    case vbKeyF4:
-        keyCode = 0;
-        RicercaValore();
-        break;
-    case vbKeyReturn:
-        keyCode = 0;
-        if (n == 4) {
-            post([this] { tab(); });
-            break;
-        }
-        post([this, n] { vaiA(n % 4 + 1); });
-        break;
-    case vbKeyDown:
-        keyCode = 0;
-        post([this, n] { vaiA(n % 4 + 1); });
-        break;
-    case vbKeyUp:
-        keyCode = 0;
-        post([this, n] { vaiA(n == 1 ? 4 : n - 1); });
-        break;
-    default: break;
-    }
+    const int n = campi_->fieldOf(activeControl());
+    if (n < 0) return;
+    campi_->setCurrent(n);
+    campi_->keyDown(keyCode, shift);
 }
 
 void GesFatt::onKeyPress(int& keyAscii) {
+    // Enter only moves, on the fields and on the buttons alike.
     if (keyAscii == vbKeyReturn) {
         keyAscii = 0;
         return;
     }
-    const int n = campoAttivo();
-    if (n == 0) return;
-    if (ClasseCampo[size_t(n)] == 0)
-        Maiuscolo(keyAscii);
-    else
-        SoloDecimali(keyAscii);
-    if (keyAscii != 0) AvanzaSePieno(*Ftxt[size_t(n)], keyAscii);
+    campi_->keyPress(keyAscii);
 }
 
 void MostraGesFatt() {

@@ -10,7 +10,11 @@
 #include "platform/ui/form.h"
 
 #include <array>
-#include <cstdint>
+#include <memory>
+
+namespace vk::fields {
+class FormEngine;
+}
 
 class GesFatt : public vk::ui::Form {
 public:
@@ -43,14 +47,13 @@ private:
     void entrata(int n);
     void uscita(int n, bool& cancel);
     void vaiA(int n);
-    int campoAttivo() const;
+    int CampoCorrente() const;
 
+    // The four fields: controls, key filters, look-up colours and moves.
+    std::unique_ptr<vk::fields::FormEngine> campi_;
     bool aperta_ = false;
-    int CampoCorrente = 1;
     bool SaltaControllo = false;
     bool RicercaAperta = false;
-    std::array<int, 5> ColoriCampi{};
-    std::array<uint8_t, 5> ClasseCampo{};
     double CambioDigitato = 0;
 };
 
