@@ -2,6 +2,8 @@
 
 #include "common/dialogs/elecolli.h"
 #include "common/dialogs/key_handling.h"
+#include "common/engine/form_engine.h"
+#include "common/field_table.h"
 #include "common/fixed_width.h"
 #include "common/messaggio_forzatura.h"
 #include "common/stato.h"
@@ -12,6 +14,9 @@
 
 
 using namespace vk::ui;
+using vk::fields::Field;
+using vk::fields::FieldTable;
+using vk::fields::KeyClass;
 
 namespace {
 
@@ -20,18 +25,24 @@ constexpr int kSfondoCampi = 0xF4FFFF;
 constexpr int kRosso = 0x0000FF;  // RGB(255, 0, 0) as BGR
 constexpr int kMassimaQuantita = 9999999;
 
-struct Casella {
-    int left, width, maxLength;
-    bool ricerca;
-};
-// Index 1 to 6: row 1 then row 2, code, description, quantity.
-constexpr std::array<Casella, 7> kCaselle = {{
-    {0, 0, 0, false}, {60, 780, 5, false}, {900, 2460, 15, true}, {3420, 1200, 7, false},
-    {60, 780, 5, false}, {900, 2460, 15, true}, {3420, 1200, 7, false},
-}};
-
 bool descrizione(int n) { return n == 2 || n == 5; }
 int rigaDi(int n) { return n <= 3 ? 1 : 2; }
+
+// Fields 1 to 6: row 1 then row 2, code, description (with the package list
+// as its look-up), quantity. The pop-up loads and checks the rows itself (a
+// code finds its type, a description searches), so no field is bound to a member.
+FieldTable TabellaGesColli() {
+    FieldTable t;
+    for (int n = 1; n <= 6; ++n) {
+        const int top = n <= 3 ? 255 : 630;
+        switch ((n - 1) % 3) {
+        case 0: t.push_back(Field(n, QStringLiteral("31"), {}, 5).at(60, top, 780, 375)); break;
+        case 1: t.push_back(Field(n, QStringLiteral("31"), {}, 15).own().at(900, top, 2460, 375)); break;
+        default: t.push_back(Field(n, QStringLiteral("31"), {}, 7, KeyClass::Digits).at(3420, top, 1200, 375)); break;
+        }
+    }
+    return t;
+}
 
 // A quantity as typed: nothing when it is no whole number (a quantity of
 // digits too long for any integer is still a number, out of range).
@@ -67,21 +78,26 @@ GesColli::GesColli() : Form(QStringLiteral("GesColli")) {
     Label1.setCaption(QStringLiteral("Codice             Descrizione                Q.ta'"));
     Label1.setBackColor(kSfondo);
 
+    vk::fields::FormEngine::Screen schermo;
+    schermo.gotFocus = [this](int n) { entrata(n); };
+    schermo.lostFocus = [this](int n) { uscita(n); };
+    schermo.lookup = [this](int) { RicercaColli(); };
+    schermo.doubleClick = [this](int n) {
+        campi_->setCurrent(n);
+        RicercaColli();
+    };
+    vk::fields::FormEngine::Options opzioni;
+    opzioni.arrayName = QStringLiteral("Ftxt");
+    opzioni.fieldColour = kSfondoCampi;
+    opzioni.selectOnEntry = false;
+    opzioni.advanceWhenFull = true;
+    opzioni.deferMoves = true;
+    opzioni.enterLeavesLast = true;
+    campi_ = std::make_unique<vk::fields::FormEngine>(*this, TabellaGesColli(), std::move(schermo), std::move(opzioni));
     const Font carattere{QStringLiteral("Courier New"), 11.25};
     for (int n = 1; n <= 6; ++n) {
-        const Casella& c = kCaselle[size_t(n)];
-        TextBox& box = add<TextBox>(QStringLiteral("Ftxt"), n);
-        Ftxt[size_t(n)] = &box;
-        box.move(c.left, n <= 3 ? 255 : 630, c.width, 375);
-        box.setMaxLength(c.maxLength);
-        box.setFont(carattere);
-        box.setBackColor(c.ricerca ? stato::impostazioni.ColoriEvidenza[0] : kSfondoCampi);
-        box.onGotFocus = [this, n] { entrata(n); };
-        box.onLostFocus = [this, n] { uscita(n); };
-        box.onDblClick = [this, n] {
-            CampoCorrente = n;
-            RicercaColli();
-        };
+        Ftxt[size_t(n)] = &campi_->box(n);
+        Ftxt[size_t(n)]->setFont(carattere);
     }
 
     Conferma.move(4680, 255, 735, 375);
@@ -96,7 +112,7 @@ GesColli::GesColli() : Form(QStringLiteral("GesColli")) {
     Uscita.onLostFocus = [this] { InUscita = false; };
 
     Conferma.onClick = [this] {
-        ripristinaSfondo(CampoCorrente);
+        ripristinaSfondo(CampoCorrente());
         stato::messaggi.CampoErrato = 0;
         // The checks come first: the record takes the rows only once they
         // pass or are forced, so that an answer of No leaves it as it was.
@@ -129,12 +145,14 @@ GesColli::GesColli() : Form(QStringLiteral("GesColli")) {
         chiudi();
     };
     Uscita.onClick = [this] {
-        ripristinaSfondo(CampoCorrente);
+        ripristinaSfondo(CampoCorrente());
         chiudi();
     };
 }
 
 GesColli::~GesColli() = default;
+
+int GesColli::CampoCorrente() const { return campi_->current(); }
 
 void GesColli::ApriTabColli() {
     tabella_.reset();
@@ -163,11 +181,7 @@ void GesColli::onLoad() {
     // A field keeps at most its maximum length, also when filled from here.
     const std::array<QString, 7> testi = {QString(), codice1, a.BolDesColli1, QString::number(a.BolQtaColli1),
                                           a.BolCodColli2, a.BolDesColli2, QString::number(a.BolQtaColli2)};
-    for (int n = 1; n <= 6; ++n) Ftxt[size_t(n)]->setText(testi[size_t(n)].left(kCaselle[size_t(n)].maxLength));
-    for (int n = 1; n <= 6; ++n) {
-        ClasseCampo[size_t(n)] = (n == 3 || n == 6) ? 1 : 0;
-        ColoriCampi[size_t(n)] = Ftxt[size_t(n)]->backColor();
-    }
+    for (int n = 1; n <= 6; ++n) Ftxt[size_t(n)]->setText(testi[size_t(n)].left(Ftxt[size_t(n)]->maxLength()));
     CodiceRiga = {};
 }
 
@@ -180,16 +194,10 @@ void GesColli::chiudi() {
     unload();
 }
 
-int GesColli::campoAttivo() const {
-    for (int n = 1; n <= 6; ++n)
-        if (activeControl() == Ftxt[size_t(n)]) return n;
-    return 0;
-}
-
 void GesColli::ripristinaSfondo(int n) {
     if (n < 1 || n > 6) return;
     TextBox& box = *Ftxt[size_t(n)];
-    box.setBackColor(ColoriCampi[size_t(n)]);
+    box.setBackColor(campi_->designColour(n));
     Font f = box.font();
     f.bold = false;
     box.setFont(f);
@@ -200,10 +208,8 @@ void GesColli::entrata(int n) {
     TextBox& box = *Ftxt[size_t(n)];
     if (descrizione(n)) DescrizioneIngresso = box.text().trimmed();
     stato::messaggi.CampoErrato = 0;
-    CampoCorrente = n;
     SelezionaTesto(box);
-    box.setBackColor(ColoriCampi[size_t(n)] == stato::impostazioni.ColoriEvidenza[0] ? kRosso
-                                                                                       : stato::impostazioni.ColoriEvidenza[1]);
+    box.setBackColor(campi_->isLookup(n) ? kRosso : stato::impostazioni.ColoriEvidenza[1]);
     Font f = box.font();
     f.bold = true;
     box.setFont(f);
@@ -281,7 +287,7 @@ void GesColli::CercaDescrizione(int riga, bool mostraSempre) {
 }
 
 void GesColli::RicercaColli() {
-    const int n = CampoCorrente;
+    const int n = CampoCorrente();
     if (!descrizione(n)) return;
     CercaDescrizione(rigaDi(n), true);
     const QString codice = CodiceRiga[size_t(rigaDi(n))];
@@ -366,59 +372,31 @@ bool GesColli::ErroreColli() {
 }
 
 void GesColli::vaiA(int n) {
-    CampoCorrente = n;
+    campi_->setCurrent(n);
     Ftxt[size_t(n)]->setFocus();
 }
 
 void GesColli::onKeyDown(int& keyCode, int shift) {
+    // The keys wait while the package list is open over the pop-up.
     if (RicercaAttiva) return;
     InvioPremuto = false;
     keyCode = TastiForm(keyCode, shift, *this);
-    const int n = campoAttivo();
-    if (n == 0) return;
-    switch (keyCode) {
-    case vbKeyHome:
-        keyCode = 0;
-        post([this] { vaiA(1); });
-        break;
-    case vbKeyF4:
-        keyCode = 0;
-        RicercaColli();
-        break;
-    case vbKeyReturn:
-        keyCode = 0;
-        if (n == 6) {
-            post([this] { tab(); });
-            break;
-        }
-        InvioPremuto = true;
-        post([this, n] { vaiA(n % 6 + 1); });
-        break;
-    case vbKeyDown:
-        keyCode = 0;
-        post([this, n] { vaiA(n % 6 + 1); });
-        break;
-    case vbKeyUp:
-        keyCode = 0;
-        post([this, n] { vaiA(n == 1 ? 6 : n - 1); });
-        break;
-    default: break;
-    }
+    const int n = campi_->fieldOf(activeControl());
+    if (n < 0) return;
+    // Enter on a code moves on by itself once the code is checked (see uscita).
+    if (keyCode == vbKeyReturn && n != campi_->lastField()) InvioPremuto = true;
+    campi_->setCurrent(n);
+    campi_->keyDown(keyCode, shift);
 }
 
 void GesColli::onKeyPress(int& keyAscii) {
+    // Enter only moves, on the fields and on the buttons alike.
     if (keyAscii == vbKeyReturn) {
         keyAscii = 0;
         return;
     }
     if (RicercaAttiva) return;
-    const int n = campoAttivo();
-    if (n == 0) return;
-    if (ClasseCampo[size_t(n)] == 1)
-        SoloCifre(keyAscii);
-    else
-        Maiuscolo(keyAscii);
-    if (keyAscii != 0) AvanzaSePieno(*Ftxt[size_t(n)], keyAscii);
+    campi_->keyPress(keyAscii);
 }
 
 void MostraGesColli(const vk::ui::Form* editorArticoli) {

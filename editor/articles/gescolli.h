@@ -20,6 +20,9 @@
 namespace vk::db {
 class Recordset;
 }  // namespace vk::db
+namespace vk::fields {
+class FormEngine;
+}
 
 class GesColli : public vk::ui::Form {
 public:
@@ -58,12 +61,11 @@ private:
     void ripristinaSfondo(int n);
     void vaiA(int n);
     void chiudi();
-    int campoAttivo() const;
+    int CampoCorrente() const;
 
     std::unique_ptr<vk::db::Recordset> tabella_;
-    int CampoCorrente = 1;
-    std::array<int, 7> ColoriCampi{};
-    std::array<uint8_t, 7> ClasseCampo{};
+    // The six fields: controls, key filters, look-up colours and moves.
+    std::unique_ptr<vk::fields::FormEngine> campi_;
     std::array<QString, 3> CodiceRiga;
     std::array<bool, 3> ZeroAmmesso{false, false, true};
     QString DescrizioneIngresso;
