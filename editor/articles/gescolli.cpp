@@ -3,6 +3,7 @@
 #include "common/dialogs/elecolli.h"
 #include "common/dialogs/key_handling.h"
 #include "common/engine/form_engine.h"
+#include "editor/articles/campi_popup.h"
 #include "common/field_table.h"
 #include "common/fixed_width.h"
 #include "common/messaggio_forzatura.h"
@@ -86,13 +87,7 @@ GesColli::GesColli() : Form(QStringLiteral("GesColli")) {
         campi_->setCurrent(n);
         RicercaColli();
     };
-    vk::fields::FormEngine::Options opzioni;
-    opzioni.arrayName = QStringLiteral("Ftxt");
-    opzioni.fieldColour = kSfondoCampi;
-    opzioni.selectOnEntry = false;
-    opzioni.advanceWhenFull = true;
-    opzioni.deferMoves = true;
-    opzioni.enterLeavesLast = true;
+    auto opzioni = OpzioniCampiPopup(QStringLiteral("Ftxt"), kSfondoCampi);
     campi_ = std::make_unique<vk::fields::FormEngine>(*this, TabellaGesColli(), std::move(schermo), std::move(opzioni));
     const Font carattere{QStringLiteral("Courier New"), 11.25};
     for (int n = 1; n <= 6; ++n) {

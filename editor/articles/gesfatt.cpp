@@ -5,6 +5,7 @@
 #include "common/dialogs/gestab.h"
 #include "common/dialogs/key_handling.h"
 #include "common/engine/form_engine.h"
+#include "editor/articles/campi_popup.h"
 #include "common/field_table.h"
 #include "common/fixed_width.h"
 #include "common/null_values.h"
@@ -91,13 +92,7 @@ GesFatt::GesFatt() : Form(QStringLiteral("GesFatt")) {
         campi_->setCurrent(n);
         RicercaValore();
     };
-    vk::fields::FormEngine::Options opzioni;
-    opzioni.arrayName = QStringLiteral("Ftxt");
-    opzioni.fieldColour = kSfondoCampi;
-    opzioni.selectOnEntry = false;
-    opzioni.advanceWhenFull = true;
-    opzioni.deferMoves = true;
-    opzioni.enterLeavesLast = true;
+    auto opzioni = OpzioniCampiPopup(QStringLiteral("Ftxt"), kSfondoCampi);
     campi_ = std::make_unique<vk::fields::FormEngine>(*this, TabellaGesFatt(), std::move(schermo), std::move(opzioni));
     for (int n = 1; n <= 4; ++n) {
         TextBox& box = campi_->box(n);

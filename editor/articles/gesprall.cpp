@@ -4,6 +4,7 @@
 #include "common/dialogs/gestab.h"
 #include "common/dialogs/key_handling.h"
 #include "common/engine/form_engine.h"
+#include "editor/articles/campi_popup.h"
 #include "common/field_table.h"
 #include "common/null_values.h"
 #include "common/stato.h"
@@ -145,13 +146,8 @@ GesPrAll::GesPrAll() : Form(QStringLiteral("GesPrAll")) {
         campi_->setCurrent(n);
         RicercaParte();
     };
-    vk::fields::FormEngine::Options opzioni;
-    opzioni.arrayName = QStringLiteral("Txt");
-    opzioni.fieldColour = kSfondoCampi;
-    opzioni.selectOnEntry = false;
-    opzioni.advanceWhenFull = true;
-    opzioni.deferMoves = true;
-    opzioni.enterLeavesLast = opzioni.downLeavesLast = true;
+    auto opzioni = OpzioniCampiPopup(QStringLiteral("Txt"), kSfondoCampi);
+    opzioni.downLeavesLast = true;
     campi_ = std::make_unique<vk::fields::FormEngine>(*this, TabellaGesPrAll(), std::move(schermo), std::move(opzioni));
     const Font carattere{QStringLiteral("Courier New"), 11.25};
     for (int n = 1; n <= 14; ++n) {
