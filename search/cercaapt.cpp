@@ -18,7 +18,6 @@ namespace {
 constexpr int kCodice = 1, kNazione = 3;
 const QString kTitolo = QStringLiteral("RICERCA PORTI / AEROPORTI");
 
-Font courier() { return Font{QStringLiteral("Courier New"), 9.75}; }
 
 }  // namespace
 
@@ -48,7 +47,7 @@ CercaApt::CercaApt() : Form(QStringLiteral("CercaApt")) {
         TextBox& b = *Btxt[size_t(i)];
         b.move(1050, campi[i].top, campi[i].width, 360);
         b.setMaxLength(campi[i].maxLength);
-        b.setFont(courier());
+        b.setFont(fixedFont());
         b.onGotFocus = [this, i, &b] {
             GrigliaAttiva = false;
             if (SaltaControllo) return;

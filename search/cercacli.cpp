@@ -26,7 +26,6 @@ constexpr int16_t kLarghezzaMinima = 11900, kAltezzaMinima = 6000;
 // The client kind options, in the order of Option1.
 constexpr TipoCliente kTipi[] = {TipoCliente::Operativi, TipoCliente::Contabili, TipoCliente::Tutti};
 
-Font courier() { return Font{QStringLiteral("Courier New"), 9.75}; }
 
 QStringList rigaCliente(const vk::db::Recordset& rs) {
     QString identificativo = NullStringa(rs.field(QStringLiteral("CliPartitaIva")));
@@ -74,7 +73,7 @@ Cercacli::Cercacli() : Form(QStringLiteral("Cercacli")) {
         TextBox& b = *Btxt[size_t(i)];
         b.move(campi[i].left, 360, campi[i].width, 360);
         b.setMaxLength(campi[i].maxLength);
-        b.setFont(courier());
+        b.setFont(fixedFont());
     }
     // Member 1 of the array takes no part in the form.
     Lcod[1]->setVisible(false);

@@ -23,11 +23,6 @@ namespace {
 constexpr int kCodice = 1, kDescrizione = 2, kIdentificativo = 3, kNome = 4;
 constexpr int kGiallo = rgb(255, 255, 192);
 
-Font courier(bool bold = false) {
-    Font f{QStringLiteral("Courier New"), 9.75};
-    f.bold = bold;
-    return f;
-}
 
 QStringList rigaConto(const vk::db::Recordset& rs) {
     const bool conCliente = NullNumero(rs.field(QStringLiteral("Cliente"))) >= 1;
@@ -74,7 +69,7 @@ CercaFido::CercaFido() : Form(QStringLiteral("CercaFido")) {
         TextBox& b = *Btxt[size_t(i)];
         b.move(campi[i].left, campi[i].top, campi[i].width, 360);
         b.setMaxLength(campi[i].maxLength);
-        b.setFont(courier(i == kCodice));
+        b.setFont(fixedFont(9.75, i == kCodice));
         if (i >= kIdentificativo) b.setBackColor(kGiallo);
         b.onGotFocus = [this, i, &b] {
             // On the way back to a field in error, the fields passed through do nothing.

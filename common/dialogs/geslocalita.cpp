@@ -21,7 +21,6 @@ const QString kTabella = QStringLiteral("LOCALITA");
 constexpr int kLarghezzaMassima = 70;
 constexpr int kLarghezzaNome = 50;
 
-Font courier() { return Font{QStringLiteral("Courier New"), 9.75}; }
 
 QString colonna(const vk::db::Recordset& rs, const char* nome, int larghezza) {
     const QVariant v = rs.field(QLatin1String(nome));
@@ -46,7 +45,7 @@ GesLocalita::GesLocalita() : Form(QStringLiteral("GesLocalita")) {
     Lcod.setFont(grassetto);
     Lcod.setBackColor(rgb(255, 224, 192));
     CodTab.move(945, 180, 1215, 360);
-    CodTab.setFont(courier());
+    CodTab.setFont(fixedFont());
     cmdRtSeleziona.setCaption(kSeleziona);
     cmdRtSeleziona.move(2745, 585, 1275, 375);
     cmdRtConferma.setCaption(QStringLiteral("&CONFERMA"));
@@ -54,7 +53,7 @@ GesLocalita::GesLocalita() : Form(QStringLiteral("GesLocalita")) {
     cmdRtUscita.setCaption(QStringLiteral("&USCITA"));
     cmdRtUscita.move(5355, 585, 1275, 375);
     Lista.setSorted(true);
-    Lista.setFont(courier());
+    Lista.setFont(fixedFont());
     Lista.move(45, 1080, 9870, 5100);
     setTabOrder({&CodTab, &cmdRtSeleziona, &cmdRtConferma, &cmdRtUscita, &Lista});
 

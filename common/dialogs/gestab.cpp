@@ -19,7 +19,6 @@ const QString kRicerca = QStringLiteral("&X RICERCA");
 const QString kTitolo = QStringLiteral("(PRANEL)            RICERCA TABELLA:  XXX");
 constexpr int kLarghezzaMassima = 70;
 
-Font courier() { return Font{QStringLiteral("Courier New"), 9.75}; }
 Font grassetto() {
     Font f;
     f.bold = true;
@@ -76,9 +75,9 @@ GesTab::GesTab() : Form(QStringLiteral("GesTab")) {
     Ldesc.setFont(grassetto());
     Ldesc.setBackColor(rgb(255, 224, 192));
     CodTab.move(1215, 225, 1215, 360);
-    CodTab.setFont(courier());
+    CodTab.setFont(fixedFont());
     DescTab.move(1215, 585, 1215, 360);
-    DescTab.setFont(courier());
+    DescTab.setFont(fixedFont());
     cmdRtSeleziona.setCaption(kSeleziona);
     cmdRtSeleziona.move(3870, 180, 1275, 375);
     cmdRtConferma.setCaption(QStringLiteral("&CONFERMA"));
@@ -86,7 +85,7 @@ GesTab::GesTab() : Form(QStringLiteral("GesTab")) {
     cmdRtUscita.setCaption(QStringLiteral("&USCITA"));
     cmdRtUscita.move(6480, 180, 1275, 375);
     Lista.setSorted(true);
-    Lista.setFont(courier());
+    Lista.setFont(fixedFont());
     Lista.move(45, 1080, 9870, 5100);
     setTabOrder({&CodTab, &DescTab, &cmdRtSeleziona, &cmdRtConferma, &cmdRtUscita, &Lista});
 

@@ -253,7 +253,7 @@ bool TextBox::defaultChar(int keyAscii) {
 
 TextEditor::TextEditor(Form& form, QString name, int index) : TextBox(form, std::move(name), index, Kind::TextEditor) {
     setMultiLine(true);
-    setFont(Font{QStringLiteral("Courier New"), 9.75});
+    setFont(fixedFont());
 }
 
 // Lines up and down, pages: the editor widget knows its lines, the plain

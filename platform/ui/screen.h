@@ -44,6 +44,9 @@ struct Font {
     bool underline = false;
     bool operator==(const Font&) const = default;
 };
+// The fixed-pitch face of codes, lists and entry fields; 9.75 points is the
+// size of the look-up lists and search grids.
+inline Font fixedFont(double size = 9.75, bool bold = false) { return Font{QStringLiteral("Courier New"), size, bold}; }
 bool isFixedPitchName(const QString& windowsName);
 QString familyFor(const QString& windowsName);
 QFont toQFont(const Font& font);

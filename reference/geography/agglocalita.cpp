@@ -17,12 +17,6 @@ namespace {
 constexpr int kCap = 1, kProvincia = 2, kPrefisso = 3;
 const QString kProvince = QStringLiteral("PROVINCIE");
 
-Font courier(bool grassetto = false) {
-    Font f{QStringLiteral("Courier New"), 9.75};
-    f.bold = grassetto;
-    return f;
-}
-
 DescrizioneTabella descrizioneLocalita() {
     using vk::fields::KeyClass;
     DescrizioneTabella d;
@@ -97,7 +91,7 @@ AggLocalita::AggLocalita() : ManutenzioneTabella(descrizioneLocalita()) {
     Lregione.setCaption(QStringLiteral("Regione"));
     Lregione.move(120, yRegione + 45, 1300, 255);
     Combo1.setStyle(vbComboDropdownList);
-    Combo1.setFont(courier());
+    Combo1.setFont(fixedFont());
     Combo1.move(xCampo, yRegione, 3000, 360);
     Combo1.addItem(stato::impostazioni.Spazio);
     for (const Regione& r : Regioni()) Combo1.addItem(QLatin1String(r.nome));
@@ -113,7 +107,7 @@ AggLocalita::AggLocalita() : ManutenzioneTabella(descrizioneLocalita()) {
     DesProv.setBackColor(rgb(255, 255, 255));
     DesProv.setOpaque(true);
     DesProv.setEnabled(false);
-    DesProv.setFont(courier(true));
+    DesProv.setFont(fixedFont(9.75, true));
     DesProv.move(2100, Btxt(kProvincia).top(), 3000, 360);
     y += 120;
     Conferma.move(xCampo, y, 1275, 375);

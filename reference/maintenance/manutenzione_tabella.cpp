@@ -23,12 +23,6 @@ const QString kUndiciSpazi = QString(11, QLatin1Char(' '));
 constexpr int kVerdeChiaro = 0xC0FFC0;
 constexpr int kRiga = 450;  // twips between the rows of fields
 
-Font courier(bool grassetto = false) {
-    Font f{QStringLiteral("Courier New"), 9.75};
-    f.bold = grassetto;
-    return f;
-}
-
 QString titolo(const char* parola) { return QLatin1String(parola) + QString::number(stato::messaggi.CampoErrato); }
 
 int domanda(const QString& testo, const char* parola) {
@@ -97,7 +91,7 @@ ManutenzioneTabella::ManutenzioneTabella(DescrizioneTabella descrizione)
     Lcod.setCaption(QStringLiteral("Codice"));
     Lcod.move(120, 165, 1300, 255);
     Cod1.setMaxLength(desc_.larghezzaChiave);
-    Cod1.setFont(courier(true));
+    Cod1.setFont(fixedFont(9.75, true));
     Cod1.setBackColor(stato::impostazioni.ColoriEvidenza[0]);
     const int largoChiave = desc_.larghezzaChiave * 150 + 240;
     Cod1.move(xCampo, 120, largoChiave, 360);
@@ -114,7 +108,7 @@ ManutenzioneTabella::ManutenzioneTabella(DescrizioneTabella descrizione)
         l.setCaption(c.etichetta);
         l.move(120, y + 45, 1300, 255);
         TextBox& t = engine_->box(c.numero);
-        t.setFont(courier());
+        t.setFont(fixedFont());
         const int alto = c.piuRighe ? 720 : 360;
         t.setMultiLine(c.piuRighe);
         t.move(xCampo, y, std::min(c.lunghezza, 60) * 120 + 240, alto);
@@ -130,7 +124,7 @@ ManutenzioneTabella::ManutenzioneTabella(DescrizioneTabella descrizione)
     StatusBar1.addPanel(QString(), 2000);
     StatusBar1.addPanel(QString(), 3000);
     StatusBar1.move(0, y + 480, desc_.larghezza, 300);
-    List1.setFont(courier());
+    List1.setFont(fixedFont());
     List1.move(xCampo, 500, std::max(desc_.larghezza - xCampo - 200, 3000), 2460);
     List1.setVisible(false);
     resize(desc_.larghezza, std::max(desc_.altezza, y + 1200));

@@ -35,12 +35,6 @@ constexpr int kUltimoCampo = 9;
 const QString kContesto = QStringLiteral("TARIFFA DOGANALE");
 const QString kCertificati = QStringLiteral("CERTIFICATI");
 
-Font courier(bool grassetto = false) {
-    Font f{QStringLiteral("Courier New"), 9.75};
-    f.bold = grassetto;
-    return f;
-}
-
 QString titoloErrore(const char* parola, int indice) { return QLatin1String(parola) + QString::number(indice); }
 
 vk::fields::FieldTable tabellaCampi(std::array<QString, 10>& valori) {
@@ -91,10 +85,10 @@ bool AggTaric::esportazione() const { return stato::impostazioni.TipoFlusso == Q
 void AggTaric::disponi() {
     Lcod.setCaption(QStringLiteral("Codice")).move(120, 165, 900, 255);
     Cod1.setMaxLength(8);
-    Cod1.setFont(courier(true));
+    Cod1.setFont(fixedFont(9.75, true));
     Cod1.move(1080, 120, 1300, 360);
     Cod2.setMaxLength(2);
-    Cod2.setFont(courier(true));
+    Cod2.setFont(fixedFont(9.75, true));
     Cod2.move(2400, 120, 480, 360);
     const char* const didascalie[] = {"&USCITA", "&ACCETTA", "&CANCELLA", "CONSULTA &WEB"};
     const int sinistra[] = {6600, 3480, 5040, 6600};
@@ -117,7 +111,7 @@ void AggTaric::disponi() {
 
     LRiq31.setCaption(QStringLiteral("Riq. 31")).move(120, 1050, 900, 255);
     for (int i = 1; i <= 3; ++i) {
-        Btxt(i).setFont(courier());
+        Btxt(i).setFont(fixedFont());
         Btxt(i).move(1080, 960 + (i - 1) * 390, 43 * 120 + 240, 360);
     }
     LUnita.setCaption(QString::fromUtf8("II Unità")).move(120, 2175, 900, 255);
@@ -135,7 +129,7 @@ void AggTaric::disponi() {
         for (int colonna = 0; colonna < 2; ++colonna) {
             TextBox& t = Btxt(6 + riga * 2 + colonna);
             t.setContainer(&FrameDocumenti);
-            t.setFont(courier());
+            t.setFont(fixedFont());
             t.move(900 + colonna * 1800, 255 + riga * 390, 840, 360);
         }
     }
@@ -151,7 +145,7 @@ void AggTaric::disponi() {
     Command1.setCaption(QStringLiteral("&MENZIONI")).move(120, 4200, 1500, 375);
     Command1.onClick = [this] { mostraMenzioni(); };
     LbMenzioni.setBackColor(stato::impostazioni.ColoriEvidenza[0]);
-    LbMenzioni.setFont(courier(true));
+    LbMenzioni.setFont(fixedFont(9.75, true));
     LbMenzioni.move(1740, 4230, 1700, 315);
     LbMenzioni.onClick = [this] { apriElencoMenzioni(); };
 
@@ -166,11 +160,11 @@ void AggTaric::disponi() {
     lbDazio.setWordWrap(true);
     RichTextBox1.setMultiLine(true);
     RichTextBox1.setLocked(true);
-    RichTextBox1.setFont(courier());
+    RichTextBox1.setFont(fixedFont());
     RichTextBox1.move(120, 1140, 7800, 480);
 
     Picture1.setVisible(false);
-    List1.setFont(courier());
+    List1.setFont(fixedFont());
     List1.onDblClick = [this] { abbinaMenzione(); };
     cmdLista[0]->setCaption(QStringLiteral("&CANCELLA"));
     cmdLista[0]->onClick = [this] {

@@ -20,7 +20,6 @@ constexpr int kLarghezzaMassima = 70;
 // Past this many lines the operator is asked whether to list them all.
 constexpr int kElencoLungo = 50;
 
-Font courier() { return Font{QStringLiteral("Courier New"), 9.75}; }
 
 }  // namespace
 
@@ -40,7 +39,7 @@ GesMenz::GesMenz() : Form(QStringLiteral("GesMenz")) {
     Lcod.setFont(grassetto);
     Lcod.setBackColor(rgb(255, 224, 192));
     CodTab.move(1215, 135, 1320, 360);
-    CodTab.setFont(courier());
+    CodTab.setFont(fixedFont());
     cmdRtSeleziona.setCaption(kSeleziona);
     cmdRtSeleziona.move(3870, 135, 1275, 375);
     cmdRtConferma.setCaption(QStringLiteral("&CONFERMA"));
@@ -48,7 +47,7 @@ GesMenz::GesMenz() : Form(QStringLiteral("GesMenz")) {
     cmdRtUscita.setCaption(QStringLiteral("&USCITA"));
     cmdRtUscita.move(6480, 135, 1275, 375);
     Lista.setSorted(true);
-    Lista.setFont(courier());
+    Lista.setFont(fixedFont());
     Lista.move(0, 675, 11850, 5580);
     setTabOrder({&CodTab, &cmdRtSeleziona, &cmdRtConferma, &cmdRtUscita, &Lista});
 

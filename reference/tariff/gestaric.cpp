@@ -25,7 +25,6 @@ const QString kRicerca = QStringLiteral("&X RICERCA");
 const QString kIntestazioneCodice = QStringLiteral("  CODICE");
 const QString kIntestazioneDescrizione = QString(24, QLatin1Char(' ')) + QStringLiteral("DESCRIZIONE");
 
-Font courier() { return Font{QStringLiteral("Courier New"), 9.75}; }
 
 }  // namespace
 
@@ -38,10 +37,10 @@ GesTaric::GesTaric() : Form(QStringLiteral("GesTaric")) {
     Frame1.setBackColor(kVerdeChiaro);
     Frame1.move(0, 0, scaleWidth() - 20, 1050);
     Lcod.setCaption(QStringLiteral("Codice")).move(120, 300, 1000, 255);
-    CodTab.setFont(courier());
+    CodTab.setFont(fixedFont());
     CodTab.move(1200, 240, 1360, 360);
     Ldesc.setCaption(QStringLiteral("Descrizione")).move(120, 660, 1000, 255);
-    DescTab.setFont(courier());
+    DescTab.setFont(fixedFont());
     DescTab.setMaxLength(43);
     DescTab.move(1200, 600, 2220, 360);
     chkAll.setCaption(QStringLiteral("Tutte")).move(120, 60, 1000, 255);
@@ -60,7 +59,7 @@ GesTaric::GesTaric() : Form(QStringLiteral("GesTaric")) {
     cmd_r[Gestisci]->onClick = [this] { gestisci(); };
     cmd_r[Seleziona]->onClick = [this] { seleziona(); };
     GridRic.move(0, 990, scaleWidth() - 20, scaleHeight() - 990 - 20);
-    GridRic.setFont(courier());
+    GridRic.setFont(fixedFont());
     setTabOrder({&CodTab, &DescTab, cmd_r[Seleziona], cmd_r[Conferma], cmd_r[Gestisci], cmd_r[Uscita], &GridRic});
 
     CodTab.onGotFocus = [this] { entraCampo(); };
