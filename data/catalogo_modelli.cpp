@@ -5,6 +5,7 @@
 #include "common/number_format.h"
 #include "common/record_guards.h"
 #include "common/stato.h"
+#include "data/estrazioni_ricerca.h"
 #include "data/tabelle_condivise.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
@@ -53,23 +54,12 @@ QStringList righeCodici(const vk::db::Database& db, const QString& sql, const QS
     return righe;
 }
 
-// The typed text as the beginning of a LIKE pattern: its own "%", "_" and
-// the escape character match themselves.
-QString inizioLike(const QString& testo) {
-    QString p;
-    for (QChar c : testo) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\')) p += QLatin1Char('\\');
-        p += c;
-    }
-    return p + QLatin1Char('%');
-}
-
 }  // namespace
 
 std::unique_ptr<vk::db::Recordset> ApriElencoModelli(const QString& testo, bool perDescrizione) {
     stato::ricerca.StringaSql = QStringLiteral("SELECT * FROM TabellaModelli WHERE DicImEx = ? AND %1 LIKE ? ESCAPE '\\'")
                      .arg(perDescrizione ? QStringLiteral("DicNome") : QStringLiteral("DicCodice"));
-    return stato::archivi.DbModelli.openSnapshot(stato::ricerca.StringaSql, {stato::impostazioni.TipoFlusso, inizioLike(testo)});
+    return stato::archivi.DbModelli.openSnapshot(stato::ricerca.StringaSql, {stato::impostazioni.TipoFlusso, ModelloInizia(testo)});
 }
 
 TipoRigaModello LeggiRigaModello(const vk::db::Recordset& rs) {

@@ -2,6 +2,7 @@
 
 #include "common/null_values.h"
 #include "common/number_format.h"
+#include "data/estrazioni_ricerca.h"
 #include "data/stato_dati.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
@@ -117,12 +118,8 @@ bool CercaClientePivaCf(const QString& identificativo) {
             parametri << chiave;
         } else {
             // A prefix match, the key's own "%" and "_" taken literally.
-            QString modello = chiave;
-            modello.replace(QLatin1String("\\"), QLatin1String("\\\\"))
-                .replace(QLatin1String("%"), QLatin1String("\\%"))
-                .replace(QLatin1String("_"), QLatin1String("\\_"));
             sql += QStringLiteral("CliPartitaIva LIKE ? ESCAPE '\\'");
-            parametri << modello + QLatin1Char('%');
+            parametri << ModelloInizia(chiave);
         }
         sql += QStringLiteral(" ORDER BY CliPartitaIva");
     } else {

@@ -1,26 +1,17 @@
 #include "data/taric_cliente.h"
 
+#include "common/fixed_width.h"
 #include "common/null_values.h"
 #include "data/stato_dati.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
-
-namespace {
-
-// Stored right-trimmed like every text.
-QString senzaBlanchiFinali(QString codice) {
-    while (codice.endsWith(QLatin1Char(' '))) codice.chop(1);
-    return codice;
-}
-
-}  // namespace
 
 void RicordaTaricCliente(int32_t cliente, const QString& taric) {
     if (taric.trimmed().isEmpty() || cliente == 0) return;
     try {
         // The unique key keeps one row a pair.
         stato::archivi.DbModelli.execute(QStringLiteral("INSERT OR IGNORE INTO TARICCLI (TcCliente, TcTaric) VALUES (?, ?)"),
-                                         {cliente, senzaBlanchiFinali(taric)});
+                                         {cliente, TogliSpaziDestra(taric)});
     } catch (const vk::db::DbError&) {
     }
 }
@@ -29,7 +20,7 @@ void DimenticaTaricCliente(int32_t cliente, const QString& taric) {
     if (taric.trimmed().isEmpty() || cliente == 0) return;
     try {
         stato::archivi.DbModelli.execute(QStringLiteral("DELETE FROM TARICCLI WHERE TcCliente = ? AND TcTaric = ?"),
-                                         {cliente, senzaBlanchiFinali(taric)});
+                                         {cliente, TogliSpaziDestra(taric)});
     } catch (const vk::db::DbError&) {
     }
 }

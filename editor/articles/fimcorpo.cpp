@@ -462,8 +462,7 @@ void FimCorpo::mostraRecord() {
         const vk::fields::Field* f = motore_.row(n);
         QString t = f->binding.text ? f->binding.text() : QString();
         if (t.startsWith(QLatin1Char('~'))) t = t.mid(1);
-        while (t.endsWith(QLatin1Char(' '))) t.chop(1);
-        txt(n).setText(t);
+        txt(n).setText(TogliSpaziDestra(t));
     }
     // The MS code shows as "AC=" and the code; 0 or blank shows blank.
     const int ms = int(NullNumero(a.BolCoDiceMS.trimmed()));
@@ -813,9 +812,7 @@ void FimCorpo::ApplicaMenzione(bool applica) {
         const int n = 5 + i;
         const bool compressa = riga.startsWith(QLatin1Char('~'));
         comprimi(n, compressa);
-        QString testo = compressa ? riga.mid(1) : riga;
-        while (testo.endsWith(QLatin1Char(' '))) testo.chop(1);
-        txt(n).setText(testo);
+        txt(n).setText(TogliSpaziDestra(compressa ? riga.mid(1) : riga));
     }
 }
 

@@ -1,4 +1,6 @@
 // The article form drawn like boxes 31 to 48 of the document: each box's
+
+#include "common/fixed_width.h"
 // caption on the grid row above its fields, the display labels of boxes 42,
 // 45, 46 and 48 and the totals of box 47, and box 36's wording carried into
 // the header's box 2.
@@ -136,8 +138,7 @@ void FimCorpo::mostraEtichette() {
     const auto& h = stato::modello.RecTestata;
     QString conti = h.BolContoDebitoG.testo();
     if (!h.BolContoDebitoF.vuoto()) conti += QLatin1Char(' ') + h.BolContoDebitoF.testo();
-    while (conti.endsWith(QLatin1Char(' '))) conti.chop(1);
-    lbContoDB->setCaption(conti + QLatin1Char(' '));
+    lbContoDB->setCaption(TogliSpaziDestra(conti) + QLatin1Char(' '));
 
     const auto& t = stato::modello.RecTributi;
     lbTotIVA->setCaption(FormattaDueDecimali(t.Bol47TotaleImpG));

@@ -5,7 +5,6 @@
 #include "common/number_format.h"
 #include "common/number_text.h"
 #include "data/colonne_record.h"
-#include "data/stato_dati.h"
 
 #include <list>
 #include <utility>

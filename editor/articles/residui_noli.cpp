@@ -1,7 +1,6 @@
 #include "editor/articles/residui_noli.h"
 
 #include "data/colonne_record.h"
-#include "data/stato_dati.h"
 
 std::optional<ResiduiArticolo> CalcolaResidui(const std::vector<RigaTotaliArticolo>& altri, const NoliTestata& testata) {
     if (testata.Importi[0] == 0) return std::nullopt;

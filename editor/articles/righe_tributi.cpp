@@ -4,7 +4,6 @@
 #include "common/null_values.h"
 #include "common/number_text.h"
 #include "data/colonne_record.h"
-#include "data/stato_dati.h"
 
 double ValoreAliquota(const QString& testo) {
     const QString t = testo.trimmed();

@@ -5,7 +5,6 @@
 // Everything here is a pure function of its inputs; the tax codes come in
 // already looked up.
 #include "data/rec_tributi.h"
-#include "data/stato_dati.h"
 #include "data/codici_tributo.h"
 
 #include <QString>

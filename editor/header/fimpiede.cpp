@@ -1,5 +1,6 @@
 #include "editor/header/fimpiede.h"
 
+#include "common/fixed_width.h"
 #include "common/check_characters.h"
 #include "common/dialogs/colorbk.h"
 #include "common/dialogs/fsalta.h"
@@ -42,8 +43,7 @@ vk::fields::FormEngine::Options opzioni(StatusBar& barra) {
 }  // namespace
 
 QString RigaBDaSchermo(const QString& testo, bool compressa) {
-    QString riga = testo;
-    while (riga.endsWith(QLatin1Char(' '))) riga.chop(1);
+    QString riga = TogliSpaziDestra(testo);
     if (compressa && !riga.trimmed().isEmpty()) riga.prepend(QLatin1Char('~'));
     return riga.left(60);
 }
@@ -195,9 +195,7 @@ void FimPiede::recordACampi() {
         const QString membro = stato::modello.RecPiede.BolBDescrizione[size_t(r)];
         const bool si = membro.startsWith(QLatin1Char('~'));
         comprimi(r, si);
-        QString testo = si ? membro.mid(1) : membro;
-        while (testo.endsWith(QLatin1Char(' '))) testo.chop(1);
-        motore_.box(r).setText(testo);
+        motore_.box(r).setText(TogliSpaziDestra(si ? membro.mid(1) : membro));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "editor/header/gescoint.h"
 
+#include "common/fixed_width.h"
 #include "common/check_characters.h"
 #include "common/dialogs/key_handling.h"
 #include "common/null_values.h"
@@ -10,16 +11,6 @@
 #include "search/cercacli.h"
 
 using namespace vk::ui;
-
-namespace {
-
-QString destra(const QString& t) {
-    QString r = t;
-    while (r.endsWith(QLatin1Char(' '))) r.chop(1);
-    return r;
-}
-
-}  // namespace
 
 GesCoint::GesCoint(CampiTestata* testata, QString codice, InserisciCliente inserisci)
     : Form(QStringLiteral("GesCoint")), testata_(testata), codice_(std::move(codice)), inserisci_(std::move(inserisci)) {
@@ -100,18 +91,18 @@ void GesCoint::CaricaCampi() {
     if (!r.BolCFPI1.trimmed().isEmpty()) {
         txt[1]->setText(r.BolCFPI1.trimmed());
         txt[2]->setText(r.BolCFPI2.trimmed());
-        for (int k = 0; k < 5; ++k) txt[size_t(3 + k)]->setText(destra(r.Bol02Speditore[size_t(k)]));
+        for (int k = 0; k < 5; ++k) txt[size_t(3 + k)]->setText(TogliSpaziDestra(r.Bol02Speditore[size_t(k)]));
     } else {
         txt[1]->setText(r.Bol14DichiarantePiva.trimmed());
         txt[2]->setText(r.Bol02SpeditorePiva.trimmed());
-        txt[3]->setText(destra(r.Bol14Dichiarante1));
-        txt[4]->setText(destra(r.Bol14Dichiarante[1]));
-        for (int k = 0; k < 3; ++k) txt[size_t(5 + k)]->setText(destra(r.Bol02Speditore[size_t(k)]));
+        txt[3]->setText(TogliSpaziDestra(r.Bol14Dichiarante1));
+        txt[4]->setText(TogliSpaziDestra(r.Bol14Dichiarante[1]));
+        for (int k = 0; k < 3; ++k) txt[size_t(5 + k)]->setText(TogliSpaziDestra(r.Bol02Speditore[size_t(k)]));
     }
     const bool fattura = codice_ != QLatin1String("7");
     lbFatt.setVisible(fattura);
     txt[8]->setVisible(fattura);
-    if (fattura) txt[8]->setText(destra(stato::modello.FatturaCointestazione));
+    if (fattura) txt[8]->setText(TogliSpaziDestra(stato::modello.FatturaCointestazione));
 }
 
 bool GesCoint::ControllaCampo(int n) {

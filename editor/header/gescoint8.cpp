@@ -1,5 +1,6 @@
 #include "editor/header/gescoint8.h"
 
+#include "common/fixed_width.h"
 #include "common/check_characters.h"
 #include "common/dialogs/key_handling.h"
 #include "data/ricerca_clienti.h"
@@ -103,9 +104,7 @@ void GesCoint8::CaricaCampi() {
     campoCorrente_ = 1;
     txt[1]->setText(!r.BolCFPI1.trimmed().isEmpty() ? r.BolCFPI1.trimmed() : QString(r.Bol02SpeditorePiva).trimmed());
     for (int k = 0; k < 5; ++k) {
-        QString riga = r.Bol02Speditore[size_t(k)];
-        while (riga.endsWith(QLatin1Char(' '))) riga.chop(1);
-        txt[size_t(2 + k)]->setText(riga);
+        txt[size_t(2 + k)]->setText(TogliSpaziDestra(r.Bol02Speditore[size_t(k)]));
     }
 }
 
