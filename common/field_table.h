@@ -54,19 +54,16 @@ struct Binding {
     std::function<double()> number;
     std::function<void(double)> setNumber;
     int part = 0;    // of a date: 0 day, 1 month, 2 year
-    int width = 0;   // characters of a fixed-width text member; 0 otherwise
     int record = 0;  // which of the screen's records: 0 its own, 1 its second (the footer on the header form)
 };
 
-// A fixed-width member (one with a static width) or a free text.
+// A text member, fixed-width or free.
 template <class Accessor>
 Binding text(Accessor member, int record = 0) {
     Binding b;
     b.kind = Binding::Kind::Text;
     b.text = [member] { return QString(member()); };
     b.setText = [member](const QString& t) { member() = t; };
-    using Member = std::remove_cvref_t<decltype(member())>;
-    if constexpr (requires { Member::larghezza; }) b.width = Member::larghezza;
     b.record = record;
     return b;
 }
@@ -85,7 +82,6 @@ Binding textPart(Accessor member, int start, int length, int record = 0) {
         whole.replace(start, length, t.leftJustified(length, QLatin1Char(' '), true));
         member() = whole;
     };
-    b.width = length;
     b.record = record;
     return b;
 }

@@ -23,12 +23,9 @@ std::optional<QVariant> valore(const vk::db::Recordset& rs, const QString& colon
 QString testoDi(const QVariant& v) {
     switch (v.typeId()) {
     case QMetaType::Double:
-    case QMetaType::Float: {
-        // Fifteen significant digits, as a number turned into text reads on
-        // screen: 12.5 is "12,5" in the Italian setting.
-        QString t = QString::number(v.toDouble(), 'g', 15);
-        return t.replace(QLatin1Char('.'), QLocale().decimalPoint());
-    }
+    case QMetaType::Float:
+        // As a number turned into text reads on screen: "12,5" in the Italian setting.
+        return TestoNumeroSemplice(v.toDouble());
     case QMetaType::Bool:
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default:

@@ -1,5 +1,6 @@
 #include "print/abbinamento_stampante.h"
 
+#include "common/dialogs/stampanti_installate.h"
 #include "common/null_values.h"
 #include "common/stato.h"
 #include "data/tabelle_condivise.h"
@@ -9,16 +10,6 @@
 #include "platform/ui/common_dialogs.h"
 #include "print/sistema_stampa.h"
 
-#include <QPrinterInfo>
-
-namespace {
-
-QStringList StampantiInstallate() {
-    if (stato::servizi.ElencoStampanti) return stato::servizi.ElencoStampanti();
-    return QPrinterInfo::availablePrinterNames();
-}
-
-}  // namespace
 
 TipoSequenzeStampante CaricaSequenzeEscape(const QString& stampante) {
     TipoSequenzeStampante s;

@@ -1,5 +1,6 @@
 #include "print/stampanti.h"
 
+#include "common/dialogs/stampanti_installate.h"
 #include "common/dialogs/form_placement.h"
 #include "common/stato.h"
 #include "data/stato_dati.h"
@@ -17,7 +18,6 @@
 #include "print/sistema_stampa.h"
 
 #include <QLocale>
-#include <QPrinterInfo>
 #include <algorithm>
 
 using namespace vk::ui;
@@ -26,11 +26,6 @@ namespace {
 
 const QString kStampe = QStringLiteral("STAMPE");
 const QString kSgen = QStringLiteral("SGEN");
-
-QStringList stampantiInstallate() {
-    if (stato::servizi.ElencoStampanti) return stato::servizi.ElencoStampanti();
-    return QPrinterInfo::availablePrinterNames();
-}
 
 // The document code whose settings keys a row edits: its own when it is one
 // of the document codes, SGEN's otherwise.
@@ -280,7 +275,7 @@ void Stampanti::collegaCampo(TextBox& campo) {
 
 void Stampanti::CaricaElencoStampanti(ComboBox& lista, const QString& stampante) {
     lista.clear();
-    const QStringList installate = stampantiInstallate();
+    const QStringList installate = StampantiInstallate();
     for (const QString& s : installate) lista.addItem(s);
     int scelta = installate.indexOf(stampante);
     if (scelta < 0) scelta = std::max(0, int(installate.indexOf(NomeStampanteCorrente())));
@@ -301,7 +296,7 @@ void Stampanti::scegliFont(int riga) {
     rigaFont_ = riga;
     const Riga& r = righe_[riga];
     const QString stampante = r.Combo1->text();
-    if (stampantiInstallate().contains(stampante)) RendiStampanteCorrente(stampante);
+    if (StampantiInstallate().contains(stampante)) RendiStampanteCorrente(stampante);
     Label2.setCaption(r.LbDoc->caption().toUpper() + QLatin1Char('\n') + stampante.toUpper());
     // Ordered by character code, upper case before lower; the sort's end
     // mark leaves out any name that does not come before it.

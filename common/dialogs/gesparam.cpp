@@ -1,5 +1,6 @@
 #include "common/dialogs/gesparam.h"
 
+#include "common/dialogs/stampanti_installate.h"
 #include "common/folder_browser.h"
 #include "common/dialogs/form_placement.h"
 #include "common/dialogs/key_handling.h"
@@ -10,7 +11,6 @@
 
 #include <QDesktopServices>
 #include <QLocale>
-#include <QPrinterInfo>
 #include <cmath>
 
 using namespace vk::ui;
@@ -32,11 +32,6 @@ void scrivi(const QString& sezione, const QString& chiave, const QString& valore
 }
 
 QString chiaveParametro(int i) { return stato::impostazioni.DittaCorrente + QStringLiteral("-%1").arg(i, 2, 10, QLatin1Char('0')); }
-
-QStringList stampantiInstallate() {
-    if (stato::servizi.ElencoStampanti) return stato::servizi.ElencoStampanti();
-    return QPrinterInfo::availablePrinterNames();
-}
 
 QString indirizzoODefault(const QString& chiave, const QString& predefinito) {
     const QString v = leggi(kPagineWeb, chiave).trimmed();
@@ -152,7 +147,7 @@ void GesParam::onLoad() {
 
     Combo1.clear();
     Combo1.addItem(QString());
-    for (const QString& nome : stampantiInstallate()) Combo1.addItem(nome);
+    for (const QString& nome : StampantiInstallate()) Combo1.addItem(nome);
     int scelta = -1;
     for (int i = 0; i < Combo1.listCount(); ++i)
         if (Combo1.list(i).toUpper() == stato::impostazioni.StampantePdf.toUpper()) scelta = i;
