@@ -121,8 +121,7 @@ std::unique_ptr<FimCorpo>& formAperto() {
 
 }  // namespace
 
-void MostraFimCorpo(Form* testata) {
-    Q_UNUSED(testata);
+void MostraFimCorpo() {
     auto& f = formAperto();
     if (!f || !f->isLoaded()) f = std::make_unique<FimCorpo>();
     f->showModal();

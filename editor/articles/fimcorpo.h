@@ -7,7 +7,7 @@
 // header or on to the footer.
 //
 // Caller protocol: set stato::modello (the model, its header record and
-// StatoArticoli), call MostraFimCorpo with the header form; afterwards read
+// StatoArticoli), call MostraFimCorpo; afterwards read
 // stato::modifica.ApriPiedeDaArticoli. TESTATA only hides the form: stato::modifica.ArticoliCaricati then
 // stays true and the next MostraFimCorpo shows the same form again.
 #include "common/engine/form_engine.h"
@@ -24,7 +24,7 @@
 
 // Shows the article form modally for stato::modello's model (loading it, or
 // showing again the form that TESTATA hid).
-void MostraFimCorpo(vk::ui::Form* testata);
+void MostraFimCorpo();
 // Unloads a form that TESTATA left hidden (the header editor, when it closes).
 void ChiudiFimCorpo();
 

@@ -1,5 +1,6 @@
 #include "editor/articles/gesfatt.h"
 
+#include "common/number_text.h"
 #include "common/date_serial.h"
 #include "common/decimal_rounding.h"
 #include "common/dialogs/gestab.h"
@@ -37,7 +38,6 @@ QString TestoCambio;
 
 bool euro(const QString& moneta) { return TogliSpaziDestra(moneta) == stato::impostazioni.NazioneComunitaria; }
 QString testoCambio(double v) { return TestoFisso(FormattaNumero(v, QStringLiteral("#0.000000")), 8); }
-QString dueDecimali(double v) { return FormattaNumero(v, QStringLiteral("#0.00")); }
 QString dataTra(double giorno) {
     return QLatin1Char('(') + DataDaSeriale(giorno).toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(')');
 }
@@ -175,14 +175,14 @@ void GesFatt::CaricaValori() {
     Ftxt[1]->setText(f.Moneta.left(3));
     MonetaCambio = f.Moneta;
     if (euro(f.Moneta) && f.Cambio == 0) f.Cambio = 1;
-    Ftxt[2]->setText(dueDecimali(f.Importo));
-    Ftxt[3]->setText(dueDecimali(a.BolValoreNolo));
+    Ftxt[2]->setText(FormattaDueDecimali(f.Importo));
+    Ftxt[3]->setText(FormattaDueDecimali(a.BolValoreNolo));
     Ftxt[4]->setText(FormattaNumero(f.Cambio, QStringLiteral("#0.000000")));
     CambioCorrente = CambioDigitato = f.Cambio;
     TestoCambio = Ftxt[4]->text();
     stato::esiti.DataCambioRichiesto = stato::modello.DataAccettazioneScelta;
     LbData.setCaption(dataTra(stato::esiti.DataCambioRichiesto));
-    ValStat.setText(dueDecimali(NullNumero(a.Bol46ValoreStatistico.trimmed())));
+    ValStat.setText(FormattaDueDecimali(NullNumero(a.Bol46ValoreStatistico.trimmed())));
 }
 
 void GesFatt::LeggiCambio() {
@@ -291,11 +291,11 @@ void GesFatt::uscita(int n, bool& cancel) {
     double v = importo * CambioCorrente;
     if (CambioCorrente == 0) CambioCorrente = 1;
     if (!euro(MonetaCambio)) v = importo / CambioCorrente;
-    stato::modello.RecArticolo.Bol42PrezzoArticolo = dueDecimali(Arrotonda(v, 2));
+    stato::modello.RecArticolo.Bol42PrezzoArticolo = FormattaDueDecimali(Arrotonda(v, 2));
     v += valore(*Ftxt[3]);
     Ftxt[4]->setText(AllineaDestra(TestoCambio, 8));
     LbData.setCaption(dataTra(stato::esiti.DataCambioRichiesto));
-    ValStat.setText(dueDecimali(v));
+    ValStat.setText(FormattaDueDecimali(v));
 }
 
 void GesFatt::RicercaValore() {
@@ -333,7 +333,7 @@ void GesFatt::SalvaValori() {
     numero(ValStat.text(), statistico);
     if (const auto v = ValoreNumerico(ValStat.text().trimmed())) {
         a.ValoreStatistico = *v;
-        a.Bol46ValoreStatistico = dueDecimali(*v);
+        a.Bol46ValoreStatistico = FormattaDueDecimali(*v);
     }
     if (fallita) {
         stato::messaggi.CampoErrato = 1;

@@ -1,5 +1,6 @@
 #include "editor/articles/totalerr.h"
 
+#include "common/number_text.h"
 #include "common/null_values.h"
 #include "common/number_format.h"
 #include "common/stato.h"
@@ -23,8 +24,6 @@ constexpr int kSfondo = 0xC0E0FF;
 constexpr int kSfondoCampi = 0xF4FFFF;
 constexpr int kTestoCampi = 0x400000;
 constexpr int kDiverso = 0xC0C0FF;  // RGB(255, 192, 192) as BGR
-
-QString dueDecimali(double v) { return FormattaNumero(v, QStringLiteral("#0.00")); }
 
 int32_t intero(const TextBox& box) {
     const double v = std::round(NullNumero(box.text().trimmed()));
@@ -97,13 +96,13 @@ void TotalErr::MostraTotali() {
     const double fattura =
         t.BolTotfattMoneta.trimmed() != stato::impostazioni.NazioneComunitaria ? t.ImportoFatturaValuta : t.ImportoFatturaEuro;
     const std::array<QString, 8> dichiarati = {QString(), QString::number(d.BolTotQuadrArtic), QString::number(d.BolTotQuadrColli),
-                                               dueDecimali(d.BolTotQuadrLordo), dueDecimali(d.BolTotQuadrNetto),
-                                               dueDecimali(d.BolTotQuadrIIuni), dueDecimali(d.BolTotQuadrFatt),
-                                               dueDecimali(d.BolTotQuadrNolo)};
+                                               FormattaDueDecimali(d.BolTotQuadrLordo), FormattaDueDecimali(d.BolTotQuadrNetto),
+                                               FormattaDueDecimali(d.BolTotQuadrIIuni), FormattaDueDecimali(d.BolTotQuadrFatt),
+                                               FormattaDueDecimali(d.BolTotQuadrNolo)};
     const std::array<QString, 8> calcolati = {QString(), QString::number(t.TotaleArticoli), QString::number(t.TotaleColli),
-                                              dueDecimali(t.BolTotaleLordo), dueDecimali(t.BolTotaleNetto),
-                                              dueDecimali(t.TotaleSecondaUnita), dueDecimali(fattura),
-                                              dueDecimali(NoliArticoli.TotaleNoli)};
+                                              FormattaDueDecimali(t.BolTotaleLordo), FormattaDueDecimali(t.BolTotaleNetto),
+                                              FormattaDueDecimali(t.TotaleSecondaUnita), FormattaDueDecimali(fattura),
+                                              FormattaDueDecimali(NoliArticoli.TotaleNoli)};
     for (int n = 1; n <= 7; ++n) {
         Txt[size_t(n)]->setText(dichiarati[size_t(n)]);
         Tot[size_t(n)]->setText(calcolati[size_t(n)]);
@@ -130,7 +129,7 @@ std::array<bool, 8> TotaliSquadrati() {
         if (n <= 5)
             diversi[size_t(n)] = valoriDichiarati[size_t(n)] != valoriCalcolati[size_t(n)];
         else if (n == 6)
-            diversi[size_t(n)] = dueDecimali(d.BolTotQuadrFatt) != dueDecimali(fattura);
+            diversi[size_t(n)] = FormattaDueDecimali(d.BolTotQuadrFatt) != FormattaDueDecimali(fattura);
         else
             diversi[size_t(n)] =
                 TestoNumeroSemplice(d.BolTotQuadrNolo).trimmed() != TestoNumeroSemplice(NoliArticoli.TotaleNoli).trimmed();

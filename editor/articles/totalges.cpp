@@ -1,5 +1,6 @@
 #include "editor/articles/totalges.h"
 
+#include "common/number_text.h"
 #include "common/decimal_rounding.h"
 #include "data/stato_dati.h"
 #include "common/dialogs/key_handling.h"
@@ -21,8 +22,6 @@ namespace {
 constexpr int kSfondo = 0xC0FFC0;
 constexpr int kSfondoCampi = 0xF4FFFF;
 constexpr int kTestoCampi = 0x400000;
-
-QString dueDecimali(double v) { return FormattaNumero(v, QStringLiteral("#0.00")); }
 
 // A declared total as the header keeps it: a number, 0 for a box left empty
 // or holding what is no number (the boxes 1 and 7 are never checked).
@@ -132,19 +131,19 @@ void TotalGes::MostraTotali() {
     const auto& d = stato::modello.TotaliDichiarati;
     Txt[1]->setText(QString::number(d.BolTotQuadrArtic));
     Txt[2]->setText(QString::number(d.BolTotQuadrColli));
-    Txt[3]->setText(dueDecimali(d.BolTotQuadrLordo));
-    Txt[4]->setText(dueDecimali(d.BolTotQuadrNetto));
-    Txt[5]->setText(dueDecimali(d.BolTotQuadrIIuni));
-    Txt[6]->setText(dueDecimali(d.BolTotQuadrFatt));
-    Txt[7]->setText(dueDecimali(d.BolTotQuadrNolo));
+    Txt[3]->setText(FormattaDueDecimali(d.BolTotQuadrLordo));
+    Txt[4]->setText(FormattaDueDecimali(d.BolTotQuadrNetto));
+    Txt[5]->setText(FormattaDueDecimali(d.BolTotQuadrIIuni));
+    Txt[6]->setText(FormattaDueDecimali(d.BolTotQuadrFatt));
+    Txt[7]->setText(FormattaDueDecimali(d.BolTotQuadrNolo));
     const auto& t = stato::modello.RecTestata;
     Tot[1]->setText(QString::number(t.TotaleArticoli));
     Tot[2]->setText(QString::number(t.TotaleColli));
-    Tot[3]->setText(dueDecimali(t.BolTotaleLordo));
-    Tot[4]->setText(dueDecimali(t.BolTotaleNetto));
-    Tot[5]->setText(dueDecimali(t.TotaleSecondaUnita));
-    Tot[6]->setText(dueDecimali(t.BolTotfattMoneta != stato::impostazioni.NazioneComunitaria ? t.ImportoFatturaValuta : t.ImportoFatturaEuro));
-    Tot[7]->setText(dueDecimali(NoliArticoli.TotaleNoli));
+    Tot[3]->setText(FormattaDueDecimali(t.BolTotaleLordo));
+    Tot[4]->setText(FormattaDueDecimali(t.BolTotaleNetto));
+    Tot[5]->setText(FormattaDueDecimali(t.TotaleSecondaUnita));
+    Tot[6]->setText(FormattaDueDecimali(t.BolTotfattMoneta != stato::impostazioni.NazioneComunitaria ? t.ImportoFatturaValuta : t.ImportoFatturaEuro));
+    Tot[7]->setText(FormattaDueDecimali(NoliArticoli.TotaleNoli));
 }
 
 void TotalGes::ControllaTotale(int n) {

@@ -1,5 +1,6 @@
 #include "editor/articles/totalok.h"
 
+#include "common/number_text.h"
 #include "common/dialogs/form_placement.h"
 #include "common/number_format.h"
 #include "common/stato.h"
@@ -13,8 +14,6 @@ namespace {
 constexpr int kSfondo = 0xE0E0E0;
 constexpr int kAltezzaRiga = 360;
 constexpr int kPrimaRiga = 120;
-
-QString dueDecimali(double v) { return FormattaNumero(v, QStringLiteral("#0.00")); }
 
 }  // namespace
 
@@ -71,13 +70,13 @@ void TotalOk::onLoad() {
     const auto& t = stato::modello.RecTestata;
     const auto& n = NoliArticoli;
     const std::array<QString, 17> valori = {
-        QString::number(t.TotaleArticoli),  QString::number(t.TotaleColli),   dueDecimali(t.BolTotaleLordo),
-        dueDecimali(t.BolTotaleNetto),      dueDecimali(t.TotaleSecondaUnita), dueDecimali(t.ImportoFatturaValuta),
-        dueDecimali(n.ImportoNoli[1] + n.ImportoNoli[2] + n.ImportoNoli[3]),
-        dueDecimali(n.ImportoNoli[1]),      dueDecimali(n.ImportoNoli[2]),    dueDecimali(n.ImportoNoli[3]),
-        t.BolTotfattMoneta,                 n.MonetaNoli,                     dueDecimali(t.ImportoFatturaEuro),
-        dueDecimali(n.TotaleNoli),          dueDecimali(n.ControvaloreNoli[1]), dueDecimali(n.ControvaloreNoli[2]),
-        dueDecimali(n.ControvaloreNoli[3])};
+        QString::number(t.TotaleArticoli),  QString::number(t.TotaleColli),   FormattaDueDecimali(t.BolTotaleLordo),
+        FormattaDueDecimali(t.BolTotaleNetto),      FormattaDueDecimali(t.TotaleSecondaUnita), FormattaDueDecimali(t.ImportoFatturaValuta),
+        FormattaDueDecimali(n.ImportoNoli[1] + n.ImportoNoli[2] + n.ImportoNoli[3]),
+        FormattaDueDecimali(n.ImportoNoli[1]),      FormattaDueDecimali(n.ImportoNoli[2]),    FormattaDueDecimali(n.ImportoNoli[3]),
+        t.BolTotfattMoneta,                 n.MonetaNoli,                     FormattaDueDecimali(t.ImportoFatturaEuro),
+        FormattaDueDecimali(n.TotaleNoli),          FormattaDueDecimali(n.ControvaloreNoli[1]), FormattaDueDecimali(n.ControvaloreNoli[2]),
+        FormattaDueDecimali(n.ControvaloreNoli[3])};
     // One trailing blank keeps the right-aligned figures off the edge.
     for (size_t i = 0; i < valori.size(); ++i) lbTot[i]->setCaption(valori[i] + QLatin1Char(' '));
     const QString& euro = stato::impostazioni.NazioneComunitaria;

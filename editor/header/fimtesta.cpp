@@ -739,7 +739,7 @@ void FimTesta::ApriArticoli() {
         campo(81).setText(nolo);
         RipartisciNoli(campi_);
     };
-    MostraFimCorpo(this);
+    MostraFimCorpo();
     ScriviOrigineTestata = {};
     ScriviNoloTestata = {};
     // Box 36's wording may have replaced lines 3 to 5 of box 2.

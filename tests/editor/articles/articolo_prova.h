@@ -39,7 +39,7 @@ protected:
 
     void mostra(vk::ui::ScriptedOperator::Script script) {
         op_.onShow("FimCorpo", std::move(script));
-        MostraFimCorpo(nullptr);
+        MostraFimCorpo();
     }
     static void scrivi(vk::ui::FormDriver& d, int campo, const char* testo) {
         d.focus("txt", campo).press(vk::ui::vbKeyDelete);

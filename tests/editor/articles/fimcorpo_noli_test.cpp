@@ -26,7 +26,7 @@ protected:
         stato::modello.StatoArticoli.ArticoloCorrente = uint8_t(articolo);
         stato::modello.StatoArticoli.NumeroArticoli = uint8_t(articoli);
         op_.onShow("FimCorpo", std::move(script));
-        MostraFimCorpo(nullptr);
+        MostraFimCorpo();
     }
 
     void articolo(int numero, double lordo, double netto) {
