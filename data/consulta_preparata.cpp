@@ -5,10 +5,19 @@
 
 void ConsultaPreparata(const QString& sql, const QVariantList& parametri,
                        const std::function<void(const vk::db::Statement&)>& riga) {
+    ConsultaPreparataFinche(sql, parametri, [&riga](const vk::db::Statement& st) {
+        riga(st);
+        return true;
+    });
+}
+
+void ConsultaPreparataFinche(const QString& sql, const QVariantList& parametri,
+                             const std::function<bool(const vk::db::Statement&)>& riga) {
     vk::db::Statement& st = stato::archivi.WsModelli().connection().statement(sql);
     try {
         st.bindAll(parametri);
-        while (st.step()) riga(st);
+        while (st.step())
+            if (!riga(st)) break;
     } catch (...) {
         st.reset();
         throw;

@@ -14,3 +14,6 @@
 // a snapshot would.
 void ConsultaPreparata(const QString& sql, const QVariantList& parametri,
                        const std::function<void(const vk::db::Statement&)>& riga);
+// The same, reading on only while `riga` answers true.
+void ConsultaPreparataFinche(const QString& sql, const QVariantList& parametri,
+                             const std::function<bool(const vk::db::Statement&)>& riga);

@@ -30,19 +30,6 @@ void richiediAperto(const vk::db::Database& db) {
 // Reads a query forward on the default workspace's connection, prepared once;
 // `riga` returns false to stop. The statement is reset at once afterwards, so
 // the read holds no lock.
-void leggiAvanti(const QString& sql, const QVariantList& parametri, const std::function<bool(const vk::db::Statement&)>& riga) {
-    vk::db::Statement& st = stato::archivi.WsModelli().connection().statement(sql);
-    try {
-        st.bindAll(parametri);
-        while (st.step())
-            if (!riga(st)) break;
-    } catch (...) {
-        st.reset();
-        throw;
-    }
-    st.reset();
-}
-
 QString campo(const vk::db::Recordset& rs, const char* colonna) { return NullStringa(rs.field(QLatin1String(colonna))); }
 
 }  // namespace
@@ -278,7 +265,7 @@ void CercaTariffaPerCodice(const QString& codice, bool esportazione, bool tutte,
         valore = esportazione ? c + QStringLiteral("00") : c;
     }
     if (!tutte) condizione += QStringLiteral(" AND TARIC.Usata = 'T'");
-    leggiAvanti(QStringLiteral("SELECT TARIC.CODICE, TARIC.IVAX, TARIC.DAZIOX, UNISUPPL.Descrizione AS IIuni FROM TARIC "
+    ConsultaPreparataFinche(QStringLiteral("SELECT TARIC.CODICE, TARIC.IVAX, TARIC.DAZIOX, UNISUPPL.Descrizione AS IIuni FROM TARIC "
                                "INNER JOIN UNISUPPL ON TARIC.UNISUPPL = UNISUPPL.CODICE WHERE %1 ORDER BY TARIC.CODICE")
                     .arg(condizione),
                 {valore}, [&riga](const vk::db::Statement& st) {
@@ -288,7 +275,7 @@ void CercaTariffaPerCodice(const QString& codice, bool esportazione, bool tutte,
 
 void CercaTariffaPerDescrizione(const QString& parola,
                                 const std::function<bool(const QString& codice, const QVariant& descrizione)>& riga) {
-    leggiAvanti(QStringLiteral("SELECT CODICE, Descrizione FROM TARICDES WHERE Descrizione LIKE ? ESCAPE '\\' ORDER BY CODICE, progr"),
+    ConsultaPreparataFinche(QStringLiteral("SELECT CODICE, Descrizione FROM TARICDES WHERE Descrizione LIKE ? ESCAPE '\\' ORDER BY CODICE, progr"),
                 {ModelloContiene(parola)},
                 [&riga](const vk::db::Statement& st) { return riga(st.value(0).toString(), st.value(1)); });
 }
