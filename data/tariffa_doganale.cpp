@@ -5,6 +5,7 @@
 #include "common/null_values.h"
 #include "data/consulta_preparata.h"
 #include "data/estrazioni_ricerca.h"
+#include "data/menzioni.h"
 #include "data/stato_dati.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
@@ -242,10 +243,7 @@ QStringList ElencoMenzioniTariffa(const vk::db::Database& db) {
     QStringList righe;
     rs->seek(QStringLiteral(">"), {stato::impostazioni.Spazio});
     for (; !rs->noMatch() && !rs->eof(); rs->moveNext()) {
-        QString riga = TestoFisso(rs->field(QStringLiteral("MenzCodice")).toString(), 10) + QStringLiteral(" - ");
-        for (int i = 1; i <= 8; ++i) riga += rs->field(QStringLiteral("Menz31Descrizione%1").arg(i)).toString().trimmed();
-        for (int i = 1; i <= 5; ++i) riga += rs->field(QStringLiteral("Menz44Descrizione%1").arg(i)).toString().trimmed();
-        righe << riga;
+        righe << TestoFisso(rs->field(QStringLiteral("MenzCodice")).toString(), 10) + QStringLiteral(" - ") + TestoRigheMenzione(*rs);
     }
     rs->close();
     return righe;
