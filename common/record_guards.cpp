@@ -62,6 +62,10 @@ int16_t CancellaRecord(vk::db::Recordset& rs, const QString& contesto) {
     return esegui({"VORKAN: ERRORE DELETE", "ERRORE CANCELLAZIONE"}, contesto, [&] { rs.deleteRecord(); });
 }
 
+int16_t ConfermaTransazione(vk::db::Transaction& transazione, const QString& contesto) {
+    return esegui({"VORKAN: ERRORE UPDATE", "ERRORE AGGIORNAMENTO"}, contesto, [&] { transazione.commit(); });
+}
+
 int16_t ConfermaTransazione(const QString& contesto) {
     return esegui({"VORKAN: ERRORE UPDATE", "ERRORE AGGIORNAMENTO"}, contesto, [] { stato::archivi.WsModelli().commitTrans(); });
 }

@@ -8,6 +8,7 @@
 
 namespace vk::db {
 class Recordset;
+class Transaction;
 }
 
 int16_t ModificaRecord(vk::db::Recordset& rs, const QString& contesto);
@@ -20,3 +21,5 @@ int16_t CancellaRecord(vk::db::Recordset& rs, const QString& contesto);
 // already been rolled back, so no transaction stays open: it is shown in the
 // update box with the caller's context, and its number returned.
 int16_t ConfermaTransazione(const QString& contesto);
+// The same for a transaction object: committed, or shown and rolled back.
+int16_t ConfermaTransazione(vk::db::Transaction& transazione, const QString& contesto);

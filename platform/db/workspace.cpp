@@ -123,4 +123,27 @@ void Workspace::closeAll() { conn_->closeAll(); }
 void Workspace::setIdentity(const QString& user, const QString& computer) { conn_->setIdentity(user, computer); }
 void Workspace::setBusyTimeout(int milliseconds) { conn_->setBusyTimeout(milliseconds); }
 
+Transaction::Transaction(Workspace& workspace) : workspace_(workspace) { workspace_.beginTrans(); }
+
+Transaction::~Transaction() {
+    if (!open_) return;
+    try {
+        workspace_.rollback();
+    } catch (...) {
+        // A destructor must not throw; the connection has ended the
+        // transaction on its own when its rollback fails.
+    }
+}
+
+void Transaction::commit() {
+    open_ = false;
+    workspace_.commitTrans();
+}
+
+void Transaction::rollback() {
+    if (!open_) return;
+    open_ = false;
+    workspace_.rollback();
+}
+
 }  // namespace vk::db

@@ -77,4 +77,25 @@ private:
     std::unique_ptr<Connection> conn_;
 };
 
+// A write transaction on a workspace: begun when it is made, committed only
+// by commit(), rolled back when it leaves its scope uncommitted, so no early
+// return or exception can leave a half-done change open.
+class Transaction {
+public:
+    explicit Transaction(Workspace& workspace = Workspace::defaultWorkspace());
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    // Commits; a commit that fails has been rolled back before it throws.
+    void commit();
+    // Rolls back now (idempotent).
+    void rollback();
+    bool isOpen() const { return open_; }
+
+private:
+    Workspace& workspace_;
+    bool open_ = true;
+};
+
 }  // namespace vk::db

@@ -289,3 +289,25 @@ TEST(Transactions, AProgramKilledInMultiFileTransactionsLeavesEachFileBeforeOrAf
     std::printf("master journals left in the folder: %lld\n",
                 qlonglong(QDir(dir.path()).entryList({QStringLiteral("*-mj*")}).size()));
 }
+
+TEST_F(ShortWait, ATransactionObjectLeftWithoutCommitRollsBackAndACommittedOneStays) {
+    const auto change = [&](int value) {
+        rs->seek(QStringLiteral("="), {1, 1});
+        rs->edit();
+        rs->setField(QStringLiteral("Valore"), value);
+        rs->update();
+    };
+    {
+        Transaction t(ws);
+        change(7);
+    }
+    EXPECT_EQ(ws.transactionDepth(), 0);
+    OtherProgram check(path);
+    EXPECT_EQ(check.column("SELECT Valore FROM Righe WHERE Rif = 1 AND Num = 1"), QList<qint64>{0});
+    {
+        Transaction t(ws);
+        change(8);
+        t.commit();
+    }
+    EXPECT_EQ(check.column("SELECT Valore FROM Righe WHERE Rif = 1 AND Num = 1"), QList<qint64>{8});
+}
