@@ -7,7 +7,7 @@
 // two sides alternate; the medians and ranges are printed. Run by hand,
 // under QT_QPA_PLATFORM=offscreen (the default here).
 #include "app/startup.h"
-#include "bench/bench_support.h"
+#include "bench/bare_catalogue.h"
 #include "common/settings_file.h"
 #include "data/schema/schema.h"
 #include "data/stato_dati.h"
@@ -65,37 +65,15 @@ struct Company {
     }
 };
 
-QString fixed(const QString& t, int width) { return t.leftJustified(width, QLatin1Char(' '), true); }
-QString number(double n) { return QString::number(qint64(n)).rightJustified(6); }
-
 // The bare twin of the main window's first page.
-double bareStartup(const Company& c, const QRect& geometry, const QSize& windowSize, const QFont& font) {
+double bareStartup(const Company& c, const QListWidget* like) {
     return bench::seconds([&] {
         QWidget window;
-        window.resize(windowSize);
-        auto* list = new QListWidget(&window);
-        list->setGeometry(geometry);
-        list->setFont(font);
-        list->setUniformItemSizes(true);  // as the window layer sets every list
+        QListWidget* list = bench::listLike(&window, like);
         bench::BareDb db(c.dogana);
         db.exec(QStringLiteral("ATTACH '%1' AS completo").arg(c.completo).toUtf8().constData());
         db.exec(QStringLiteral("ATTACH '%1' AS tabdog").arg(c.tabdog).toUtf8().constData());
-        QStringList lines;
-        db.query(QStringLiteral("SELECT DicCodice, DicNome, DicBolla, DicDistinta, DicAutorizzazione, DicSerieSemplificata, "
-                                "DicUtenteCod, DicUtenteDes, DicAWB, DicDay FROM TabellaModelli "
-                                "WHERE DicImEx = ? AND DicCodice LIKE ? ESCAPE '\\'"),
-                 {QStringLiteral("I"), QStringLiteral("%")}, [&](sqlite3_stmt* st) {
-                     QString day = bench::text(st, 9);
-                     lines << fixed(bench::text(st, 0), 20) + QLatin1Char(' ') + fixed(bench::text(st, 1), 30) +
-                                  number(sqlite3_column_double(st, 2)) + QLatin1Char(' ') +
-                                  number(sqlite3_column_double(st, 3)) + QStringLiteral("  ") +
-                                  fixed(bench::text(st, 4), 6) + fixed(bench::text(st, 5), 11) +
-                                  (sqlite3_column_int(st, 6) > 0 ? QStringLiteral("S ") : QStringLiteral("N ")) +
-                                  fixed(bench::text(st, 7), 12) +
-                                  (bench::text(st, 8) == QLatin1String("S") ? QStringLiteral("  S   ") : QStringLiteral("  N   ")) +
-                                  (day.isEmpty() ? QStringLiteral("F") : day);
-                 });
-        list->addItems(lines);
+        list->addItems(bench::catalogueLines(db, QString()));
         window.show();
         bench::settle(list);
     });
@@ -115,9 +93,8 @@ int main(int argc, char** argv) {
     std::printf("start-up of the main window until its catalogue is laid out, median of %d runs [range]\n", kRuns);
     for (int models : {1, 10000, 100000}) {
         Company company(models);
-        QRect geometry;
-        QSize windowSize;
-        QFont font;
+        QWidget likeWindow;
+        QListWidget* like = new QListWidget(&likeWindow);
         int listed = 0;
         const auto layer = [&] {
             return bench::seconds([&] {
@@ -126,16 +103,16 @@ int main(int argc, char** argv) {
                 auto* list = qobject_cast<QListWidget*>(widgetOf(main.Lista));
                 bench::settle(list);
                 listed = list->count();
-                geometry = list->geometry();
-                windowSize = list->window()->size();
-                font = list->font();
+                likeWindow.resize(list->window()->size());
+                like->setGeometry(list->geometry());
+                like->setFont(list->font());
                 main.allaChiusura = nullptr;
                 main.unload();
                 QCoreApplication::processEvents();
             });
         };
         layer();  // the place and font the bare twin copies
-        const bench::Pair p = bench::interleaved(kRuns, layer, [&] { return bareStartup(company, geometry, windowSize, font); });
+        const bench::Pair p = bench::interleaved(kRuns, layer, [&] { return bareStartup(company, like); });
         if (listed != models) std::fprintf(stderr, "catalogue: %d rows listed of %d\n", listed, models);
         bench::print(qPrintable(QStringLiteral("%1 catalogue rows").arg(models)), p);
         stato::archivi.WsModelli().closeAll();
