@@ -84,7 +84,11 @@ public:
     BareDb& operator=(const BareDb&) = delete;
     sqlite3* handle() const { return db_; }
 
-    void exec(const char* sql) { sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
+    void exec(const char* sql) {
+        char* error = nullptr;
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) std::fprintf(stderr, "bare exec: %s\n", error);
+        sqlite3_free(error);
+    }
 
     // Runs the query with its parameters; `row` gets the statement on each row.
     void query(const QString& sql, const QVariantList& params, const std::function<void(sqlite3_stmt*)>& row) {
@@ -94,7 +98,9 @@ public:
             return;
         }
         for (int i = 0; i < params.size(); ++i) bind(st, i + 1, params[i]);
-        while (sqlite3_step(st) == SQLITE_ROW) row(st);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) row(st);
+        if (rc != SQLITE_DONE) std::fprintf(stderr, "bare query: %s\n", sqlite3_errmsg(db_));
         sqlite3_finalize(st);
     }
 
@@ -102,7 +108,8 @@ public:
     void fill(const char* insert, int rows, const std::function<void(sqlite3_stmt*, int)>& bindRow) {
         exec("BEGIN");
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db_, insert, -1, &st, nullptr);
+        if (sqlite3_prepare_v2(db_, insert, -1, &st, nullptr) != SQLITE_OK)
+            std::fprintf(stderr, "bare insert: %s\n", sqlite3_errmsg(db_));
         for (int i = 0; i < rows; ++i) {
             bindRow(st, i);
             sqlite3_step(st);
