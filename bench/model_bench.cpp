@@ -5,7 +5,12 @@
 //             users), then let go;
 //   CONFERMA  in one transaction: the freight shared out over the 40
 //             articles, the box-47 totals read from their tax lines, the
-//             header and footer rows written.
+//             header and footer rows written;
+//   print     the continuation sheets of the 40 articles (14 sheets) into
+//             the raw print file, and printed into a PDF. The twin reads the
+//             same rows and writes the same bytes, or draws the same lines
+//             into a PDF one call a line; the layout of the sheets is the
+//             layer's work alone, so these ratios hold it too.
 // The bare twin writes the two lock rows in one commit and removes them in
 // one, which is what taking a model needs. Run by hand on a memory file
 // system as well as on disk: `model_bench [folder]` (default: a temporary
@@ -16,11 +21,17 @@
 #include "data/stato_dati.h"
 #include "editor/header/controlli_testata.h"
 #include "editor/header/modello_testata.h"
+#include "print/esecuzione_stampa.h"
+#include "print/sistema_stampa.h"
 #include "platform/core/message_box.h"
 #include "tools/demo/demo_company.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <unistd.h>
 
@@ -33,6 +44,7 @@ constexpr int kModel = 1;
 class Answers : public vk::MessageBoxService {
 public:
     int show(const vk::MessageBoxRequest& r) override {
+        if (r.text.startsWith(QLatin1String("BOLLA BASE NON ANCORA STAMPATA"))) return vk::vbYes;
         std::fprintf(stderr, "unexpected message: %s\n", qPrintable(r.text));
         return r.defaultAnswer();
     }
@@ -109,12 +121,50 @@ void takeLocks(bench::BareDb& db, bool take) {
 
 }  // namespace
 
+// The rows a print reads, read through sqlite3.
+void readPrintedRows(bench::BareDb& db) {
+    readRow(db, QStringLiteral("SELECT * FROM ModelloBase WHERE BolKey = ?"), {kModel});
+    readRow(db, QStringLiteral("SELECT * FROM ModelloPiede WHERE BolBaseRif = ?"), {kModel});
+    for (const char* table : {"ModelloArticoli", "ModelloTributi", "ModelloDocAll"})
+        db.query(QStringLiteral("SELECT * FROM %1 WHERE BolBaseRif = ?").arg(QLatin1String(table)), {kModel},
+                 [](sqlite3_stmt* st) {
+                     for (int c = 0; c < sqlite3_column_count(st); ++c) sqlite3_column_text(st, c);
+                 });
+}
+
+// The lines of a raw print file, drawn into a PDF one call a line, a page at each form feed.
+void drawPdf(const QByteArray& raw, const QString& pdf) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageLayout(QPageLayout(QPageSize(QSizeF(10, 12), QPageSize::Inch), QPageLayout::Portrait, QMarginsF()));
+    printer.setFullPage(true);
+    QPainter painter(&printer);
+    const double dpi = printer.resolution();
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPointSizeF(10);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, dpi / 10 - QFontMetricsF(font, &printer).horizontalAdvance(QLatin1Char('M')));
+    painter.setFont(font);
+    const double ascent = QFontMetricsF(font, &printer).ascent();
+    const QList<QByteArray> pages = raw.split('\f');
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        if (p > 0) printer.newPage();
+        const QList<QByteArray> lines = pages[p].split('\n');
+        for (qsizetype l = 0; l < lines.size(); ++l) {
+            const QString text = QString::fromLatin1(lines[l]).trimmed();
+            if (!text.isEmpty()) painter.drawText(QPointF(0, dpi / 6 * double(l) + ascent), text);
+        }
+    }
+}
+
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     Answers answers;
     vk::setMessageBoxService(&answers);
     QTemporaryDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) + QStringLiteral("/model_bench-XXXXXX") : QString());
     qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
+    qputenv("XDG_DATA_HOME", dir.filePath("data").toUtf8());
     QString errore;
     if (!creaAziendaDemo(dir.filePath("demo"), &errore)) {
         std::fprintf(stderr, "demo company: %s\n", qPrintable(errore));
@@ -192,9 +242,45 @@ int main(int argc, char** argv) {
         });
     RilasciaModello();
 
+    // The prints: the sheets into the raw file ("V"), then printed on the
+    // printer route into a PDF ("S"; no printer here).
+    SistemaStampa = QStringLiteral("W95");
+    const auto layerPrint = [&](const char* flag) {
+        return bench::seconds([&] {
+            stato::stampa.FlagStampa = QLatin1String(flag);
+            StampaComplementari();
+        });
+    };
+    layerPrint("V");
+    QFile written(stato::stampa.NomeFileStampa);
+    written.open(QIODevice::ReadOnly);
+    const QByteArray raw = written.readAll();
+    if (raw.isEmpty()) std::fprintf(stderr, "no sheets were printed\n");
+    const QString bareFile = dir.filePath("bare.prn"), barePdf = dir.filePath("bare.pdf");
+    const bench::Pair printRaw = bench::interleaved(kRuns, [&] { return layerPrint("V"); }, [&] {
+        return bench::seconds([&] {
+            readPrintedRows(bare);
+            QFile out(bareFile);
+            out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            out.write(raw);
+        });
+    });
+    const bench::Pair printPdf = bench::interleaved(kRuns, [&] { return layerPrint("S"); }, [&] {
+        return bench::seconds([&] {
+            readPrintedRows(bare);
+            QFile out(bareFile);
+            out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            out.write(raw);
+            out.close();
+            drawPdf(raw, barePdf);
+        });
+    });
+
     std::printf("a %d-article model, median of %d runs [range], layer beside bare sqlite3 doing the same work\n", kArticles, kRuns);
     bench::print("open: rows read and taken, then let go", open);
     bench::print("CONFERMA: freight shared, totals, header and footer", conferma);
+    bench::print("print: 14 continuation sheets to the raw file", printRaw);
+    bench::print("print: 14 continuation sheets to the raw file and a PDF", printPdf);
     RilasciaDatabase();
     vk::setMessageBoxService(nullptr);
     return 0;
