@@ -504,8 +504,15 @@ void FimCorpo::MascheraInArticolo() {
     a.Bol40RegPrecedente = stato::modello.RegimePrecedente;
     auto& t = stato::modello.RecTributi;
     for (int r = 0; r < 10; ++r) {
+        const size_t k = size_t(r);
         const QString codice = txt(45 + 5 * r).text().trimmed().left(3);
-        t.Bol47Tributo[size_t(r)] = codice.leftJustified(3, QLatin1Char(' ')) + (chkForza[size_t(r)]->value() ? QStringLiteral("S") : QStringLiteral(" "));
+        t.Bol47Tributo[k] = codice.leftJustified(3, QLatin1Char(' ')) + (chkForza[k]->value() ? QStringLiteral("S") : QStringLiteral(" "));
+        // A free row holds nothing, whatever its other fields show.
+        if (codice.isEmpty()) {
+            t.Bol47Imponibile[k] = t.Bol47Aliquota[k] = t.Bol47Importo[k] = 0;
+            t.Bol47Pagamento[k].azzera();
+            t.Bol47Calcolo[k].azzera();
+        }
     }
     a.Bol43MV = QStringLiteral(" ");
     // The currencies of this article are proposed to the next ones.

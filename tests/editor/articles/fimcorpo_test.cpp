@@ -266,6 +266,53 @@ TEST_F(ArticleForm, F9LiquidatesTheArticleOnTheForm) {
     });
 }
 
+// Rows whose rate was never typed take the tariff's rates on F9 (and on the
+// liquidation that loading an article runs), and CONFERMA stores those rates
+// with their amounts: a blank rate is not a rate of 0.
+TEST_F(ArticleForm, BlankRatesTakeTheTariffsOnF9AndOnLoadAndAreStored) {
+    company_.sql("INSERT INTO TRIBUTI (CODICE, tipo, Segno, Tributo, MkBase0, MkBase1, MkBase2, MkBase3, MkBase4) VALUES "
+                 "('A00', 'D', '+', '', 'S', 'N', 'N', 'N', 'N'), ('B00', 'I', '+', 'B00', 'N', 'N', 'N', 'N', 'N')");
+    company_.sql("INSERT INTO TARIC (CODICE, Descrizione, DAZIO, IVA) VALUES ('8471300000', 'VITI', 3.5, 22)");
+    company_.sql("INSERT INTO RESE (CODICE, Descrizione, DAZIO2, IVA2, RIQ462) VALUES ('CIF', 'CIF', '+F', '+F', '+F')");
+    company_.sql("INSERT INTO REGIMI (CODICE, Descrizione) VALUES ('40', 'IMMISSIONE'), ('00', 'NESSUNO')");
+    company_.sql("INSERT INTO TIPIPAGAMENTO (CODICE, Descrizione) VALUES ('A', 'CONTANTI')");
+    stato::modello.RecTestata.Bol20ResaCoDice = "CIF";
+    stato::esiti.RecResa.StatoResaScelto = 1;
+    articolo(1, QStringLiteral("VITI"));
+    company_.sql("UPDATE ModelloArticoli SET Bol33Taric8 = '84713000', Bol33Taric2 = '00', Bol37Regime = '4000', "
+                 "BolAnFatMon = 'EU', BolANFatImp = 1000, BolANFatCmb = 1");
+    company_.sql("INSERT INTO NAZIONI (CODICE, CodiceISO, Descrizione, ValutaCod) VALUES ('EU', 'EU', 'EURO', 'EU')");
+    const auto riga = [this](int n) {
+        auto rs = stato::archivi.DbModelli.openSnapshot(
+            QStringLiteral("SELECT Bol47Aliquota%1 AS a, Bol47Calcolo%1 AS c, Bol47Importo%1 AS i FROM ModelloTributi").arg(n), {});
+        return QStringLiteral("%1%2 %3").arg(rs->field(QStringLiteral("a")).toString(),
+                                             rs->field(QStringLiteral("c")).toString().trimmed(),
+                                             rs->field(QStringLiteral("i")).toString());
+    };
+    mostra([this](FormDriver& d) {
+        // Codes typed, rates never visited: F9 gives them the tariff's.
+        scrivi(d, 45, "A00");
+        scrivi(d, 50, "B00");
+        d.press(vbKeyF9);
+        EXPECT_EQ(testo(d, 47), QStringLiteral("3,5%"));
+        EXPECT_EQ(testo(d, 48), QStringLiteral("35,00"));
+        EXPECT_EQ(testo(d, 52), QStringLiteral("22%"));
+        EXPECT_EQ(testo(d, 53), QStringLiteral("227,70"));  // 22% of 1000 + the duty
+        d.click("CmdA", 0);
+        EXPECT_FALSE(d.form().isLoaded());
+    });
+    EXPECT_EQ(riga(1), QStringLiteral("3.5% 35"));
+    EXPECT_EQ(riga(2), QStringLiteral("22% 227.7"));
+
+    // A stored row without a rate takes the tariff's when the article is loaded.
+    company_.sql("UPDATE ModelloTributi SET Bol47Aliquota1 = NULL, Bol47Calcolo1 = ' ', Bol47Importo1 = NULL");
+    mostra([this](FormDriver& d) {
+        EXPECT_EQ(testo(d, 47), QStringLiteral("3,5%"));
+        EXPECT_EQ(testo(d, 48), QStringLiteral("35,00"));
+        d.click("CmdA", 9);
+    });
+}
+
 TEST_F(ArticleForm, KeysF12EscCtrlRAndF4) {
     mostra([this](FormDriver& d) {
         // F12 compresses a description line and back.
