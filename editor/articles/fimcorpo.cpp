@@ -494,7 +494,9 @@ void FimCorpo::MascheraInArticolo() {
     motore_.storeRecords();
     DicituraPreferenza();
     auto& a = stato::modello.RecArticolo;
-    a.BolCoDiceMS = ms.startsWith(QLatin1String("AC=")) ? ms.mid(3) : ms;
+    // The MS code is kept as its number; a code whose number is 0 is none.
+    const qint64 codiceMS = qint64(NullNumero(ms.startsWith(QLatin1String("AC=")) ? ms.mid(3).trimmed() : ms));
+    a.BolCoDiceMS = codiceMS == 0 ? QString() : QString::number(codiceMS);
     for (int n = 5; n <= 17; ++n) {
         if (!Lcpx[size_t(n - 5)]->visible() || txt(n).text().trimmed().isEmpty()) continue;
         const vk::fields::Field* f = motore_.row(n);

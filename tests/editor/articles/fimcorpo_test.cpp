@@ -472,6 +472,26 @@ TEST_F(ArticleForm, TransferDefaultsCfLineAndCompressedLines) {
     EXPECT_EQ(rs->field(QStringLiteral("c")).toString(), QStringLiteral("7"));
 }
 
+// The MS code is stored as its number; a code whose number is 0 is no code
+// and is stored blank (the print writes what is stored).
+TEST_F(ArticleForm, AnMsCodeOfZeroIsStoredBlank) {
+    articolo(1, QStringLiteral("VITI"));
+    const struct {
+        const char* digitato;
+        const char* memorizzato;
+    } casi[] = {{"AC=0", ""}, {"0", ""}, {"00", ""}, {"AC=5", "5"}, {"12", "12"}, {"", ""}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.digitato);
+        mostra([&](FormDriver& d) {
+            scrivi(d, 30, c.digitato);
+            d.click("CmdA", 8);
+        });
+        ChiudiFimCorpo();
+        auto rs = stato::archivi.DbModelli.openSnapshot(QStringLiteral("SELECT BolCoDiceMS AS c FROM ModelloArticoli"), {});
+        EXPECT_EQ(rs->field(QStringLiteral("c")).toString(), QString::fromLatin1(c.memorizzato));
+    }
+}
+
 TEST(CodedMention, PlaceholdersTakeTheExemptionNumber) {
     struct Caso {
         const char* riga;
