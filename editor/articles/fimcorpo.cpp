@@ -954,9 +954,14 @@ void FimCorpo::ControllaCampo(int campo) {
     }
     if (controllaCampo(campo, 21) && codiceErrato(QStringLiteral("PREFERENZE"), txt(21).text())) return void(errore(21));
     if (controllaCampo(campo, 22)) {
+        // Box 1's second part is the kind of declaration ("A", "D", "Z" ...),
+        // which no procedure code starts with; only an older declaration that
+        // still holds a digit there has its procedure checked against it.
         const QString regime = txt(22).text().trimmed();
+        const QString dichiarazione = stato::modello.RecTestata.Bol01Dichiarazione.trimmed();
+        const bool cifra = dichiarazione.size() == 1 && dichiarazione.front().isDigit();
         if (!regime.isEmpty() &&
-            (codiceErrato(QStringLiteral("REGIMI"), regime) || regime.left(1) != stato::modello.RecTestata.Bol01Dichiarazione.testo()))
+            (codiceErrato(QStringLiteral("REGIMI"), regime) || (cifra && regime.left(1) != dichiarazione)))
             return void(errore(22));
     }
     if (controllaCampo(campo, 23)) {

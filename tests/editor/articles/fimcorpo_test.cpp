@@ -56,6 +56,19 @@ protected:
         return out;
     }
 
+    // Article 1 with what CONFERMA's checks ask for: a known tariff code,
+    // masses, the regime given, an invoice in euro.
+    void articoloCompleto(const char* regime) {
+        company_.sql("INSERT INTO TARIC (CODICE, Descrizione, DAZIO, IVA) VALUES ('8471300000', 'VITI', 3.5, 22)");
+        company_.sql("INSERT INTO REGIMI (CODICE, Descrizione) VALUES ('40', 'IMMISSIONE'), ('50', 'PERFEZIONAMENTO'), "
+                     "('00', 'NESSUNO')");
+        company_.sql("INSERT INTO NAZIONI (CODICE, CodiceISO, Descrizione, ValutaCod) VALUES ('EU', 'EU', 'EURO', 'EU')");
+        articolo(1, QStringLiteral("VITI"));
+        company_.sql("UPDATE ModelloArticoli SET Bol33Taric8 = '84713000', Bol33Taric2 = '00', Bol37Regime = ?, "
+                     "BolAnFatMon = 'EU', BolANFatImp = 1000, BolANFatCmb = 1",
+                     {QString::fromLatin1(regime)});
+    }
+
     static void descriviArticolo(FormDriver& d, const char* descrizione, const char* lordo, const char* netto) {
         scrivi(d, 5, descrizione);
         scrivi(d, 20, lordo);
@@ -272,16 +285,11 @@ TEST_F(ArticleForm, F9LiquidatesTheArticleOnTheForm) {
 TEST_F(ArticleForm, BlankRatesTakeTheTariffsOnF9AndOnLoadAndAreStored) {
     company_.sql("INSERT INTO TRIBUTI (CODICE, tipo, Segno, Tributo, MkBase0, MkBase1, MkBase2, MkBase3, MkBase4) VALUES "
                  "('A00', 'D', '+', '', 'S', 'N', 'N', 'N', 'N'), ('B00', 'I', '+', 'B00', 'N', 'N', 'N', 'N', 'N')");
-    company_.sql("INSERT INTO TARIC (CODICE, Descrizione, DAZIO, IVA) VALUES ('8471300000', 'VITI', 3.5, 22)");
     company_.sql("INSERT INTO RESE (CODICE, Descrizione, DAZIO2, IVA2, RIQ462) VALUES ('CIF', 'CIF', '+F', '+F', '+F')");
-    company_.sql("INSERT INTO REGIMI (CODICE, Descrizione) VALUES ('40', 'IMMISSIONE'), ('00', 'NESSUNO')");
     company_.sql("INSERT INTO TIPIPAGAMENTO (CODICE, Descrizione) VALUES ('A', 'CONTANTI')");
     stato::modello.RecTestata.Bol20ResaCoDice = "CIF";
     stato::esiti.RecResa.StatoResaScelto = 1;
-    articolo(1, QStringLiteral("VITI"));
-    company_.sql("UPDATE ModelloArticoli SET Bol33Taric8 = '84713000', Bol33Taric2 = '00', Bol37Regime = '4000', "
-                 "BolAnFatMon = 'EU', BolANFatImp = 1000, BolANFatCmb = 1");
-    company_.sql("INSERT INTO NAZIONI (CODICE, CodiceISO, Descrizione, ValutaCod) VALUES ('EU', 'EU', 'EURO', 'EU')");
+    articoloCompleto("4000");
     const auto riga = [this](int n) {
         auto rs = stato::archivi.DbModelli.openSnapshot(
             QStringLiteral("SELECT Bol47Aliquota%1 AS a, Bol47Calcolo%1 AS c, Bol47Importo%1 AS i FROM ModelloTributi").arg(n), {});
@@ -470,6 +478,32 @@ TEST_F(ArticleForm, TransferDefaultsCfLineAndCompressedLines) {
     EXPECT_EQ(rs->field(QStringLiteral("a")).toString(), QStringLiteral("~") + QString(65, 'A'));
     EXPECT_EQ(rs->field(QStringLiteral("b")).toString(), QString());
     EXPECT_EQ(rs->field(QStringLiteral("c")).toString(), QStringLiteral("7"));
+}
+
+// The requested procedure of box 37 is compared with box 1's second part
+// only when that is a digit, as older declarations hold; the kinds of
+// declaration of today ("A", "D", "Z") take any procedure the table holds.
+TEST_F(ArticleForm, TheRegimeIsComparedWithBox1OnlyWhenBox1HoldsADigit) {
+    const struct {
+        const char* riquadro1;
+        const char* regime;
+        bool errore;
+    } casi[] = {{"A", "4000", false}, {"Z", "5000", false}, {"4", "4000", false}, {"4", "5000", true}};
+    articoloCompleto("4000");
+    for (const auto& c : casi) {
+        SCOPED_TRACE(testing::Message() << c.riquadro1 << " " << c.regime);
+        stato::modello.RecTestata.Bol01Dichiarazione = c.riquadro1;
+        company_.sql("UPDATE ModelloArticoli SET Bol37Regime = ?", {QString::fromLatin1(c.regime)});
+        mostra([&](FormDriver& d) {
+            if (c.errore) op_.expectBox("CODICE DEL REGIME ERRATO O NON INDICATO", kNo, "VORKAN - ERRORE (22)");
+            d.click("CmdA", 0);
+            EXPECT_EQ(d.form().isLoaded(), c.errore);
+            if (c.errore) {
+                EXPECT_EQ(d.focusedName(), QStringLiteral("txt(22)"));
+                d.click("CmdA", 9);
+            }
+        });
+    }
 }
 
 // The MS code is stored as its number; a code whose number is 0 is no code
