@@ -335,7 +335,7 @@ void FimTesta::onActivate() {
         return;
     }
     if (GiaAttivata) AggiornaTotaliTestata(campi_, ArticoliDistinta);
-    else GiaAttivata = true;
+    GiaAttivata = false;
     MostraPulsanti();
     auto& sa = stato::modello.StatoArticoli;
     if (sa.CampoTestata == 0) sa.CampoTestata = 1;
@@ -739,7 +739,12 @@ void FimTesta::ApriArticoli() {
         campo(81).setText(nolo);
         RipartisciNoli(campi_);
     };
+    GiaAttivata = true;
     MostraFimCorpo();
+    // Shown on the activation that the return brings; when none came (the
+    // header never stopped being the active form), shown here.
+    if (GiaAttivata) AggiornaTotaliTestata(campi_, ArticoliDistinta);
+    GiaAttivata = false;
     ScriviOrigineTestata = {};
     ScriviNoloTestata = {};
     // Box 36's wording may have replaced lines 3 to 5 of box 2.
@@ -814,7 +819,6 @@ void FimTesta::Uscita() {
 
 void FimTesta::ApriProceduraSemplificata() {
     MostraGesPS();
-    GiaAttivata = false;
     campi_.imposta(67, stato::modello.RecTestata.BolDFS);
     MostraDatiPS();
     FuocoCampoCorrente();
