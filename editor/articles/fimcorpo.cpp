@@ -1052,9 +1052,10 @@ void FimCorpo::ControllaCampo(int campo) {
             ricalcola = true;
         }
         if (controllaCampo(campo, k + 2)) {
+            // A blank rate takes the tariff's; without one to give it stays
+            // blank (not 0), so that the liquidation can still fill it.
             QString aliquota = txt(k + 2).text().trimmed();
             if (aliquota.isEmpty()) {
-                aliquota = QStringLiteral("0 ");
                 const QString tipo = tributo.tipo.testo();
                 if (tipo == QLatin1String("D") || tipo == QLatin1String("I")) {
                     LeggiTaric(txt(1).text().trimmed());
@@ -1063,7 +1064,9 @@ void FimCorpo::ControllaCampo(int campo) {
                 }
             }
             aliquota = aliquota.trimmed();
-            if (aliquota.isEmpty() || aliquota.back().isDigit())
+            if (aliquota.isEmpty())
+                txt(k + 2).setText(QStringLiteral(" "));
+            else if (aliquota.back().isDigit())
                 txt(k + 2).setText(FormattaDecimali(NullNumero(aliquota)) + QStringLiteral(" "));
             else
                 txt(k + 2).setText(TestoNumeroSemplice(ValoreAliquota(aliquota)) + aliquota.back());

@@ -321,6 +321,26 @@ TEST_F(ArticleForm, BlankRatesTakeTheTariffsOnF9AndOnLoadAndAreStored) {
     });
 }
 
+// A rate field left blank while there is no tariff rate to give stays blank,
+// so that the tariff code typed afterwards still brings its rate.
+TEST_F(ArticleForm, ARateLeftBlankBeforeTheTariffCodeStaysBlank) {
+    company_.sql("INSERT INTO TRIBUTI (CODICE, tipo, Segno, Tributo, MkBase0, MkBase1, MkBase2, MkBase3, MkBase4) VALUES "
+                 "('A00', 'D', '+', '', 'S', 'N', 'N', 'N', 'N')");
+    company_.sql("INSERT INTO TARIC (CODICE, Descrizione, DAZIO, IVA) VALUES ('8471300000', 'VITI', 3.5, 22)");
+    articolo(1, QStringLiteral("VITI"));
+    mostra([this](FormDriver& d) {
+        scrivi(d, 45, "A00");
+        scrivi(d, 46, "200");
+        d.press(vbKeyReturn).press(vbKeyReturn);
+        EXPECT_EQ(testo(d, 47), QString());
+        EXPECT_EQ(testo(d, 48), QStringLiteral("0,00"));
+        scrivi(d, 1, "84713000");
+        d.press(vbKeyF9);
+        EXPECT_EQ(testo(d, 47), QStringLiteral("3,5%"));
+        d.click("CmdA", 9);
+    });
+}
+
 TEST_F(ArticleForm, KeysF12EscCtrlRAndF4) {
     mostra([this](FormDriver& d) {
         // F12 compresses a description line and back.
