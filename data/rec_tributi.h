@@ -31,7 +31,7 @@ struct TipoRecTributi {
 };
 
 // The current row of RsTributi into the record; a missing or null column
-// leaves its member as it was.
+// leaves its member as it was, but a null base, rate or amount reads blank.
 void TributiDaTabella();
 // Lines of blanks and zeros (a free line's base, rate and amount are 0).
 void AzzeraTributi();

@@ -741,9 +741,7 @@ void FimTesta::ApriArticoli() {
     };
     GiaAttivata = true;
     MostraFimCorpo();
-    // Shown on the activation that the return brings; when none came (the
-    // header never stopped being the active form), shown here.
-    if (GiaAttivata) AggiornaTotaliTestata(campi_, ArticoliDistinta);
+    // The activation of the return has shown the totals; no later one does.
     GiaAttivata = false;
     ScriviOrigineTestata = {};
     ScriviNoloTestata = {};
