@@ -29,8 +29,9 @@ class Recordset;
 }
 
 // A place on the form's grid of cells (see Griglia): column and row from
-// the top left cell under the key row, and how many columns and rows the
-// control spans. A column of -1 leaves the place to the default layout.
+// the top left cell under the key row (row -1 is the key's own row), and how
+// many columns and rows the control spans. A column of -1 leaves the place
+// to the default layout.
 struct Cella {
     int colonna = -1;
     int riga = -1;
@@ -227,6 +228,7 @@ struct DescrizioneTabella {
     QString indice = QStringLiteral("primaria");
     QString colonnaChiave = QStringLiteral("CODICE");
     int larghezzaChiave = 6;
+    int larghezzaCampoChiave = 0;  // the key box's width in twips; 0: from the key's width
     std::vector<CampoManutenzione> campi{};
     // A key of two parts: the data field that holds the second one (its
     // column is the key's second column); 0 when the key field alone keys.
@@ -236,8 +238,8 @@ struct DescrizioneTabella {
     // typed, when no row has that key exactly.
     bool ricercaPerPrefisso = false;
 
-    QString titoloIniziale, titoloConsulta, titoloInserimento, titoloVariazione{};
-    QString codiceVuoto, domandaInserimento, domandaEliminazione{};
+    QString titoloIniziale{}, titoloConsulta{}, titoloInserimento{}, titoloVariazione{};
+    QString codiceVuoto{}, domandaInserimento{}, domandaEliminazione{};
     QString titoloErroreApertura{};
     QString contestoAggiornamento{};  // followed by the key when contestoConChiave
     bool contestoConChiave = false;
@@ -265,6 +267,8 @@ struct DescrizioneTabella {
     // The form opens with CodiceRicerca in the key field, and CONFERMA hands
     // the confirmed key back there.
     bool chiaveDalChiamante = false;
+    // A table that does not open sets CampoErrato to 1 (else it is left as the caller had it).
+    bool segnalaTabellaChiusa = true;
 
     // The controls beyond the text fields, each bound to its column.
     std::vector<Riquadro> riquadri{};
@@ -367,6 +371,9 @@ protected:
     void sceltaLista();
     // 0 while the key field is in use, else the data field last entered.
     int campoCorrente() const { return campoCorrente_; }
+    // Places the command buttons, the status bar and the form's size after
+    // the lowest and rightmost control: again after a screen moves its own.
+    void disponiPulsanti();
     // The placement at load; the default centres under the main window.
     virtual void posiziona();
 
