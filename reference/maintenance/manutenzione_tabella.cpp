@@ -808,8 +808,11 @@ int ManutenzioneTabella::scelta(int gruppo) const {
 
 void ManutenzioneTabella::scegli(int gruppo, int opzione) {
     const auto& bottoni = bottoniOpzioni_.at(size_t(gruppo));
+    const int prima = scelta(gruppo);
     if (opzione >= 0 && opzione < int(bottoni.size())) {
+        // A new choice raises the option's click, which tells the screen.
         bottoni[size_t(opzione)]->setValue(true);
+        if (opzione != prima) return;
     } else {
         for (OptionButton* b : bottoni) b->setValue(false);
     }
@@ -975,7 +978,8 @@ void ManutenzioneTabella::preimposta() {
 void ManutenzioneTabella::consegna() {
     const Consegna& c = desc_.consegna;
     for (const Restituzione& r : c.valori)
-        if (r.destinazione) *r.destinazione = r.campo == 0 ? Cod1.text() : Btxt(r.campo).text();
+        // The key as written: trimmed, in upper case.
+        if (r.destinazione) *r.destinazione = r.campo == 0 ? chiave() : Btxt(r.campo).text();
     if (c.chiudeSePreimpostato && preimpostato_) {
         consegnato_ = true;
         pulsantePremuto_ = true;

@@ -121,7 +121,8 @@ struct GruppoOpzioni {
     // which option the row chooses (-1 none), and what a choice writes.
     std::function<int(const vk::db::Recordset&)> leggi{};
     std::function<void(vk::db::Recordset&, int scelta)> scrivi{};
-    // Called after each change of the choice (by the operator or the form).
+    // Called after each choice, by the operator or by the form (clearing,
+    // showing a row), also when it stays the same.
     std::function<void(int scelta)> cambiata{};
     // In the tab order after data field n (0: before the fields); -1: after them all.
     int tabDopoCampo = -1;
