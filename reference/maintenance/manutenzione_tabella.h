@@ -18,6 +18,7 @@
 #include "platform/ui/form.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <map>
@@ -47,6 +48,16 @@ struct Griglia {
     int alto = 570;
     int colonna = 1380;
     int riga = 450;
+};
+
+// A pick list for a data field: F4 in the field shows the form's list
+// (List1) with these lines; Enter or a double click moves on to the next
+// field, and the list, when it loses the focus, gives the field the first
+// characters of its highlighted line. The lines are read once per opening,
+// and the highlight is kept from one use to the next.
+struct ListaScelta {
+    std::function<QStringList()> righe{};
+    int larghezzaCodice = 0;
 };
 
 // One data field Btxt(i): its column, limit, key class and how it is written.
@@ -80,6 +91,7 @@ struct CampoManutenzione {
     QString erroreVuoto{};
     QString erroreCodice{};
     bool codiceObbligatorio = false;
+    ListaScelta lista{};
 };
 
 // A framed group with a caption; controls that name it stand inside it, on
@@ -409,6 +421,8 @@ private:
     vk::ui::Control* contenitore(const QString& riquadro) const;
     void collocaCella(vk::ui::Control& c, const Cella& cella, int alto);
     QString controlloDichiarato(int campo);
+    void apriListaCampo(int campo);
+    void chiudiListaCampo();
     void descriviCodice(int campo);
     bool ricercaDichiarata(int campo);
     void pulisciDichiarati();
@@ -428,6 +442,10 @@ private:
     bool consegnato_ = false;
     // The focus goes back to the key field: the field it was moving to is not checked.
     bool ritornoChiave_ = false;
+    // The field whose pick list List1 holds (0: the code list or nothing),
+    // and whether it is in use now.
+    int campoLista_ = 0;
+    bool listaCampo_ = false;
     std::unique_ptr<vk::db::Recordset> rs_;
     long numeroRecord_ = 0;
     int campoCorrente_ = 0;

@@ -32,7 +32,8 @@ DescrizioneTabella descrizioneRese() {
                   {.numero = 2, .colonna = QStringLiteral("RIQ121"), .etichetta = QStringLiteral("Riq. 12"), .lunghezza = 6,
                    .cella = {.colonna = 1, .riga = 1}},
                   {.numero = 3, .colonna = QStringLiteral("RIQ461"), .etichetta = QStringLiteral("Riq. 46"), .lunghezza = 8,
-                   .cella = {.colonna = 3, .riga = 1}}},
+                   .cella = {.colonna = 3, .riga = 1},
+                   .lista = {.righe = [] { return QStringList{"AB-PRIMA", "CD-SECONDA"}; }, .larghezzaCodice = 2}}},
         .ricercaPerPrefisso = true,
         .titoloConsulta = QStringLiteral("GESTIONE RESE"),
         .titoloInserimento = QStringLiteral("INSERIMENTO RESA"),
@@ -496,4 +497,31 @@ TEST_F(DichiarazioniTest, AnOptionGroupOfTheScreensOwnBindingIsToldOfEachChange)
     EXPECT_EQ(valoreSql(stato::archivi.DbAnagrafica, "SELECT TclPalette || TclContainer || TclAmmessoZeroValore || TclCassaMobile AS v "
                                                       "FROM TabellaTipoColli WHERE TclCodice = 'SF'"),
               "0000");
+}
+
+TEST_F(DichiarazioniTest, APickListGivesItsFieldTheCodeOfTheHighlightedLine) {
+    op.onShow("ProvaRese", [](FormDriver& d) {
+        auto& f = form(d);
+        d.type("1").press(vbKeyReturn);
+        d.focus("Btxt", 3).press(vbKeyF4);
+        ASSERT_TRUE(f.List1.visible());
+        EXPECT_EQ(f.List1.lines(), (QStringList{"AB-PRIMA", "CD-SECONDA"}));
+        EXPECT_EQ(f.List1.listIndex(), -1);
+        // Left with nothing highlighted: the field keeps its text.
+        d.focus("Btxt", 1);
+        EXPECT_FALSE(f.List1.visible());
+        EXPECT_EQ(f.Btxt(3).text(), "R46");
+        d.focus("Btxt", 3).press(vbKeyF4).press(vbKeyDown).press(vbKeyDown).press(vbKeyReturn);
+        EXPECT_EQ(f.Btxt(3).text(), "CD");
+        EXPECT_FALSE(f.List1.visible());
+        EXPECT_NE(d.focusedName(), "List1");
+        // The highlight stays: opened and left at once, the same code again.
+        d.focus("Btxt", 3);
+        f.Btxt(3).setText("XX");
+        d.press(vbKeyF4).focus("Btxt", 1);
+        EXPECT_EQ(f.Btxt(3).text(), "CD");
+        d.click("Cmdv", 1).click("Cmdv", 0);
+    });
+    mostra(descrizioneRese());
+    EXPECT_EQ(valore("SELECT RIQ461 AS v FROM RESE WHERE CODICE = '1'"), "CD");
 }
