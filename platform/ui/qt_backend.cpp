@@ -501,6 +501,8 @@ void QtControlView::styleItem(QTableWidgetItem* it, int row, int col) const {
     it->setTextAlignment(qtAlign(g.colAlignment(col)));
     if (row < g.fixedRows() || col < g.fixedCols()) it->setBackground(toQColor(vbButtonFace));
     else it->setBackground(QBrush());
+    if (const int colore = g.cellForeColor(row, col); colore >= 0) it->setForeground(toQColor(colore));
+    else if (it->data(Qt::ForegroundRole).isValid()) it->setForeground(QBrush());
 }
 
 // Restyles the cells whose looks changed since they were drawn: a column
