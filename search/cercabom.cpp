@@ -580,7 +580,6 @@ void CercaboM::EstraiBolle() {
     if (SaltaControllo) return;
     stato::modifica.ControlloCampoSingolo = true;
     SospendiGriglia = true;
-    GridRic.setVisible(false);
 
     CriteriBolle c;
     c.esportatore = Btxt(kEsportatore).text();
@@ -627,6 +626,7 @@ void CercaboM::EstraiBolle() {
     }
     TotaleBolle = int(chiavi.size());
     {
+        // The grid is drawn once, whatever the number of rows.
         UpdateBatch lotto(GridRic);
         RiempiGriglia(GridRic, testi, false);
         for (size_t i = 0; i < righe_.size(); ++i)
@@ -635,7 +635,6 @@ void CercaboM::EstraiBolle() {
     GridRic.setColWidth(1, piuLungoPiva > 0 ? 110 * piuLungoPiva + 20 : 0);
     GridRic.setColWidth(11, piuLungoDichiarante > 0 ? 110 * piuLungoDichiarante + 20 : 0);
     CmdRSeleziona.setCaption(kSeleziona);
-    GridRic.setVisible(true);
     CmdRSeleziona.setVisible(!righe_.empty());
     StatusBar1.setPanelText(1, QStringLiteral("Tot. bolle= ") + QString::number(TotaleBolle));
     SospendiGriglia = false;
