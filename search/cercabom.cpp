@@ -177,7 +177,7 @@ void CercaboM::disponi() {
     };
     const Etichetta etichette[] = {
         {"Esportatore", 60, 45, 1150}, {"Formulario", 60, 380, 1150}, {"Modello", 2925, 380, 780},
-        {"Dogana", 60, 720, 1150},     {"TARIC", 7185, 720, 660},     {"Dettaglio Articoli", 8550, 1050, 1560},
+        {"Dogana", 60, 720, 1150},     {"TARIC", 7185, 720, 660},     {"Dettaglio Articoli", 7900, 1050, 2200},
         {"PS:", 45, 1395, 380},        {"Registro", 435, 1395, 800},  {"Numero", 2925, 1395, 780},
         {"-", 4515, 1395, 75},         {"Data", 5880, 1395, 480},     {"-", 7725, 1395, 120},
     };
