@@ -1,6 +1,7 @@
 #include "editor/header/menu_testata.h"
 
 #include "print/abbinamento_stampante.h"
+#include "reference/accounts/aggautorizzedi.h"
 #include "reference/accounts/aggfiliali.h"
 #include "reference/geography/agglocalita.h"
 #include "reference/geography/aggprov.h"
@@ -46,7 +47,7 @@ void ApriMenzioni() { MostraMenzioni(); }
 void ApriAggLocalita() { MostraAggLocalita(); }
 void ApriAggProv() { MostraAggProv(); }
 void ApriAggNazioni() { nonDisponibile(QStringLiteral("NAZIONI")); }
-void ApriAggAutorizzEDI() { nonDisponibile(QStringLiteral("AUTORIZZAZIONI EDI")); }
+void ApriAggAutorizzEDI() { MostraAggAutorizzEDI(); }
 void ApriAggOperatori() { nonDisponibile(QStringLiteral("OPERATORI")); }
 void ApriAggFiliali() { MostraAggFiliali(); }
 void ApriGesTaric() { MostraGesTaric(); }
