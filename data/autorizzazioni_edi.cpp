@@ -1,36 +1,10 @@
 #include "data/autorizzazioni_edi.h"
 
 #include "common/date_serial.h"
-#include "common/fixed_width.h"
 #include "common/null_values.h"
-#include "data/stato_dati.h"
-#include "platform/db/recordset.h"
-#include "platform/db/workspace.h"
 
 #include <QDate>
 #include <QRegularExpression>
-
-long ContaAutorizzazioni(const QString& ditta) {
-    auto rs = stato::archivi.DbTabelle.openSnapshot(
-        QStringLiteral("SELECT COUNT(*) AS n FROM TabellaAutorizzEDI WHERE Ditta = ? AND CODICE <> ''"), {ditta});
-    return rs->eof() ? 0 : long(rs->field(QStringLiteral("n")).toLongLong());
-}
-
-std::vector<RigaAutorizzazione> ElencoAutorizzazioni(const QString& ditta) {
-    auto rs = stato::archivi.DbTabelle.openSnapshot(
-        QStringLiteral("SELECT CODICE, PiCf, Descrizione FROM TabellaAutorizzEDI "
-                       "WHERE Ditta = ? AND CODICE <> '' ORDER BY CODICE"),
-        {ditta});
-    std::vector<RigaAutorizzazione> righe;
-    for (; !rs->eof(); rs->moveNext())
-        righe.push_back({rs->field(QStringLiteral("CODICE")).toString(), rs->field(QStringLiteral("PiCf")).toString(),
-                         rs->field(QStringLiteral("Descrizione")).toString()});
-    return righe;
-}
-
-QString RigaListaAutorizzazione(const RigaAutorizzazione& riga) {
-    return TestoFisso(riga.codice, 6) + QLatin1Char(' ') + TestoFisso(riga.piCf, 16) + QLatin1Char(' ') + riga.descrizione;
-}
 
 QString TestoProgressivoSede(const QVariant& valore) {
     const auto n = int64_t(NullNumero(valore));

@@ -1,27 +1,13 @@
 #pragma once
 // The company's customs EDI authorisations (TabellaAutorizzEDI of
-// tabdog.mdb) as their maintenance screen counts, lists, shows and writes
-// them: every row belongs to one company (the first part of the key) and the
-// screen never reaches another company's rows. Each row carries the box-7
-// reference counters that the first real print of a declaration advances,
-// so the screen writes a counter only under the rule of DecidiContatore.
+// tabdog.mdb) as their maintenance screen shows and writes them. Each row
+// carries the box-7 reference counters that the first real print of a
+// declaration advances, so the screen writes a counter only under the rule
+// of DecidiContatore.
 #include <QString>
 #include <QVariant>
 #include <cstdint>
 #include <optional>
-#include <vector>
-
-// The company's rows; throws the database error.
-long ContaAutorizzazioni(const QString& ditta);
-
-struct RigaAutorizzazione {
-    QString codice, piCf, descrizione;
-};
-// The company's rows in code order; throws the database error.
-std::vector<RigaAutorizzazione> ElencoAutorizzazioni(const QString& ditta);
-// A line of the code list: the code in 6 positions, a blank, the VAT number
-// or fiscal code in 16, a blank, the description.
-QString RigaListaAutorizzazione(const RigaAutorizzazione& riga);
 
 // The office's progressive as shown: three digits, empty for 0.
 QString TestoProgressivoSede(const QVariant& valore);

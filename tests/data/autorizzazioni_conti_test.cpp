@@ -1,12 +1,10 @@
 // The record rules of the EDI authorisations and of the debit accounts:
 // the box-7 counter rule, the expiry and EDI dates, the texts of the stored
-// progressives, the company's rows, the period rows and customs codes of an
+// progressives, the period rows and customs codes of an
 // account, and the box-50 lines taken from a client.
 #include "common/date_serial.h"
 #include "data/autorizzazioni_edi.h"
 #include "data/conti_debito.h"
-#include "data/stato_dati.h"
-#include "tests/data/company_fixture.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -49,7 +47,7 @@ TEST(DateAutorizzazione, ExpiryIsBlankOrAValidDateAndEdiDatesTakeTheYearGiven) {
     EXPECT_EQ(DataFileEdi("  ", "  ", 2026), 0);
 }
 
-TEST(TestiAutorizzazione, ProgressivesAndListLine) {
+TEST(TestiAutorizzazione, Progressives) {
     EXPECT_EQ(TestoProgressivoSede(7), "007");
     EXPECT_EQ(TestoProgressivoSede(0), "");
     EXPECT_EQ(TestoProgressivoSede(QVariant()), "");
@@ -59,22 +57,6 @@ TEST(TestiAutorizzazione, ProgressivesAndListLine) {
     EXPECT_EQ(TestoProgressivoEdi("7"), "07");
     EXPECT_EQ(TestoProgressivoEdi("12"), "12");
     EXPECT_EQ(TestoProgressivoEdi("F1"), "F1");
-    EXPECT_EQ(RigaListaAutorizzazione({"AUT1", "01234567890", "DOGANA GENOVA"}),
-              "AUT1   01234567890      DOGANA GENOVA");
-    EXPECT_EQ(RigaListaAutorizzazione({"ABCDEFG", QString(), "X"}).left(8), "ABCDEF  ");
-}
-
-TEST(AutorizzazioniDellaDitta, CountedAndListedWithoutOtherCompaniesRows) {
-    vk::test::CompanyFixture ditta;
-    ditta.sql("INSERT INTO TabellaAutorizzEDI (Ditta, CODICE, PiCf, Descrizione) VALUES "
-              "('DEMO', 'B2', NULL, 'SECONDA'), ('ALTRA', 'A0', 'X', 'ALTRUI'), ('DEMO', 'A1', '01234567890', 'PRIMA'), "
-              "('DEMOX', 'C3', '', 'ALTRUI')");
-    EXPECT_EQ(ContaAutorizzazioni("DEMO"), 2);
-    const auto righe = ElencoAutorizzazioni("DEMO");
-    ASSERT_EQ(righe.size(), 2u);
-    EXPECT_EQ(RigaListaAutorizzazione(righe[0]), "A1     01234567890      PRIMA");
-    EXPECT_EQ(RigaListaAutorizzazione(righe[1]), "B2                      SECONDA");
-    EXPECT_EQ(ContaAutorizzazioni("NESSUNA"), 0);
 }
 
 TEST(ContoDebito, PeriodRowsAndCustomsCode) {
