@@ -2,6 +2,7 @@
 
 #include "print/abbinamento_stampante.h"
 #include "reference/accounts/aggautorizzedi.h"
+#include "reference/accounts/aggfido.h"
 #include "reference/accounts/aggfiliali.h"
 #include "reference/geography/agglocalita.h"
 #include "reference/geography/aggprov.h"
@@ -39,7 +40,7 @@ void nonDisponibile(const QString& schermo) {
 }
 void ApriGesCambi() { nonDisponibile(QStringLiteral("VALUTE E CAMBI")); }
 void ApriAggColli() { nonDisponibile(QStringLiteral("TIPI COLLI")); }
-void ApriAggFido() { nonDisponibile(QStringLiteral("CONTI DI DEBITO")); }
+void ApriAggFido() { MostraAggFido(); }
 void ApriAggUffici() { nonDisponibile(QStringLiteral("UFFICI DI ENTRATA")); }
 void ApriAggAerop() { nonDisponibile(QStringLiteral("PORTI/AEROPORTI")); }
 void ApriAggDepos() { nonDisponibile(QStringLiteral("DEPOSITI")); }

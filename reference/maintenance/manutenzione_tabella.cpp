@@ -268,6 +268,12 @@ void ManutenzioneTabella::creaControlli() {
         f.setCaption(r.didascalia);
         collocaCella(f, r.cella, 0);
     }
+    // An option group's frame too: data fields may stand in it beside the options.
+    for (const GruppoOpzioni& o : desc_.opzioni) {
+        Frame& f = add<Frame>(o.riquadro.nome.isEmpty() ? o.nome + QStringLiteral("Frame") : o.riquadro.nome, o.riquadro.indice);
+        f.setCaption(o.riquadro.didascalia);
+        collocaCella(f, o.riquadro.cella, 0);
+    }
     // The data fields: a running row each where no cell is given.
     int rigaLibera = 0;
     for (const CampoManutenzione& c : desc_.campi) {
@@ -301,9 +307,7 @@ void ManutenzioneTabella::creaControlli() {
     for (size_t gi = 0; gi < desc_.opzioni.size(); ++gi) {
         const GruppoOpzioni& o = desc_.opzioni[gi];
         const QString nomeRiquadro = o.riquadro.nome.isEmpty() ? o.nome + QStringLiteral("Frame") : o.riquadro.nome;
-        Frame& f = add<Frame>(nomeRiquadro, o.riquadro.indice);
-        f.setCaption(o.riquadro.didascalia);
-        collocaCella(f, o.riquadro.cella, 0);
+        Frame& f = *find<Frame>(nomeRiquadro, o.riquadro.indice);
         std::vector<OptionButton*> bottoni;
         const int n = int(o.opzioni.size());
         for (int k = 0; k < n; ++k) {

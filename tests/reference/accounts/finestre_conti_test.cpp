@@ -1,13 +1,16 @@
 // The authorisations and the debit accounts drawn by Qt (offscreen): every
 // control inside the window and inside its frame, the window within
-// 1366x768, real keys reaching the fields.
+// 1366x768, real keys reaching the code field through its filter.
 #include "reference/accounts/aggautorizzedi.h"
+#include "reference/accounts/aggfido.h"
 
 #include "platform/core/message_box.h"
 #include "platform/ui/qt_backend.h"
 #include "tests/data/company_fixture.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -47,6 +50,26 @@ TEST_F(FinestreConti, AuthorisationsFitAndEveryControlIsInsideItsFrame) {
     f.load();
     f.show();
     QApplication::processEvents();
+    controllaDentro(f);
+    f.Combo1.setListIndex(0);  // "N": both counters shown
+    f.Btxt(9).setVisible(true);
+    QApplication::processEvents();
+    controllaDentro(f);
+    f.unload();
+}
+
+TEST_F(FinestreConti, DebitAccountsFitWithBothSchedulesOpen) {
+    AggFido f;
+    f.load();
+    f.show();
+    QTest::keyClicks(widgetOf(f.Cod1), QStringLiteral("it 9"));
+    EXPECT_EQ(f.Cod1.text(), "IT 9");
+    EXPECT_EQ(qobject_cast<QLineEdit*>(widgetOf(f.Cod1))->text(), "IT 9");
+    f.scegli(0, 3);  // G periodic deferred: both panels of days
+    f.Check1.setValue(vbChecked);
+    f.scegli(1, 3);
+    QApplication::processEvents();
+    EXPECT_TRUE(f.Picture1[3]->visible());
     controllaDentro(f);
     f.unload();
 }
