@@ -333,6 +333,13 @@ void AggFido::onKeyDown(int& keyCode, int shift) {
         if (Cod1.enabled()) Cod1.setFocus();
         return;
     }
+    // Enter on a payment type chooses it, as Space does.
+    if (keyCode == vbKeyReturn)
+        if (auto* tipo = dynamic_cast<OptionButton*>(activeControl()); tipo && tipo->name().startsWith(QLatin1String("optTipoPag"))) {
+            keyCode = 0;
+            tipo->setValue(true);
+            return;
+        }
     ManutenzioneTabella::onKeyDown(keyCode, shift);
 }
 

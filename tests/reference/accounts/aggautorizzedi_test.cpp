@@ -295,11 +295,13 @@ TEST_F(AggAutorizzEDITest, TheCodeListShowsTheCompanysRowsAndScrollsPastTheForm)
 TEST_F(AggAutorizzEDITest, ARefusedWriteOrDeleteIsReportedAndTheFormKeepsItsValues) {
     ditta.sql("CREATE TEMP TRIGGER rifiuta_modifica BEFORE UPDATE ON TabellaAutorizzEDI "
               "BEGIN SELECT RAISE(ABORT, 'rifiutato'); END");
-    ditta.sql("CREATE TEMP TRIGGER rifiuta_cancellazione BEFORE DELETE ON TabellaAutorizzEDI "
+    ditta.sql("CREATE TEMP TRIGGER rifiuta_cancellazione BEFORE DELETE ON TabellaAutorizzEDI WHEN OLD.CODICE = 'AUT01' "
               "BEGIN SELECT RAISE(ABORT, 'rifiutato'); END");
     op.expectBox("ERRORE AGGIORNAMENTO\nAUTORIZZAZIONE AUT01", vbOK, "VORKAN: ERRORE UPDATE");
     op.expectBox("CONFERMI LA CANCELLAZIONE DELL'AUTORIZZAZIONE", vbYes, "VORKAN - ELIMINAZIONE0");
     op.expectBox("NON CANCELLO AUT01", vbOK, "VORKAN: ERRORE DELETE");
+    op.expectBox("CONFERMI LA CANCELLAZIONE DELL'AUTORIZZAZIONE", vbNo);
+    op.expectBox("CONFERMI LA CANCELLAZIONE DELL'AUTORIZZAZIONE", vbYes);
     op.onShow("AggAutorizzEDI", [](FormDriver& d) {
         auto& f = form(d);
         d.type("AUT01").press(vbKeyReturn).type("NUOVA DESCRIZIONE");
@@ -312,9 +314,17 @@ TEST_F(AggAutorizzEDITest, ARefusedWriteOrDeleteIsReportedAndTheFormKeepsItsValu
         EXPECT_EQ(f.caption(), "VARIAZIONE AUTORIZZAZIONI EDI");  // the row stays shown
         EXPECT_EQ(f.Cod1.text(), "AUT01");
         EXPECT_EQ(f.Btxt(1).text(), "NUOVA DESCRIZIONE");
+        d.click("Cmdv", 3);
+        d.type("AUT02").press(vbKeyReturn).click("Cmdv", 2);  // No: the row stays
+        EXPECT_EQ(f.caption(), "VARIAZIONE AUTORIZZAZIONI EDI");
+        d.click("Cmdv", 2);  // Yes: deleted, back to an empty code
+        EXPECT_EQ(f.caption(), "GESTIONE AUTORIZZAZIONI DOGANALI");
+        EXPECT_EQ(f.Cod1.text().trimmed(), "");
+        EXPECT_EQ(f.StatusBar1.panelText(2), " Record totali=1");
         d.click("Cmdv", 0);
     });
     MostraAggAutorizzEDI();
+    EXPECT_EQ(colonna("CODICE", "AUT02"), "<nessuna>");
     EXPECT_EQ(stato::archivi.WsModelli().transactionDepth(), 0);
     EXPECT_EQ(colonna("Descrizione || '|' || UltimoEx"), "DOGANA GENOVA|7");
 }

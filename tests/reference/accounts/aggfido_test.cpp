@@ -131,6 +131,8 @@ TEST_F(AggFidoTest, ANewAccountFromItsCodeToItsRow) {
 TEST_F(AggFidoTest, AnAccountShowsItsSchedulesAndTheKeysPassOverWhatIsHidden) {
     op.onShow("AggFido", [](FormDriver& d) {
         auto& f = form(d);
+        d.press(vbKeyReturn);  // no code: nothing looked up, nothing asked
+        EXPECT_EQ(d.focusedName(), "Cod1");
         d.type("IT001").press(vbKeyReturn);
         EXPECT_EQ(d.focusedName(), "txt(1)");  // loading moves no focus among its fields
         EXPECT_EQ(f.Btxt(1).text(), "CONTO ROSSI");
@@ -246,7 +248,12 @@ TEST_F(AggFidoTest, ConfirmChecksEveryFieldAgainAndAsksForThePaymentType) {
         f.Btxt(18).setText("A");
         d.click("Command1", 0);  // no payment type
         EXPECT_EQ(d.focusedName(), "optTipoPagG(1)");
-        d.click("optTipoPagG", 2).click("Check1");
+        d.tab();  // the types are reached with Tab; Enter (or Space) chooses one
+        EXPECT_EQ(d.focusedName(), "optTipoPagG(2)");
+        d.press(vbKeyReturn);
+        EXPECT_EQ(d.focusedName(), "txt(19)");  // periodic: on to the first period
+        d.focus("optTipoPagG", 2);
+        d.click("Check1");
         f.Btxt(38).setText("0002");
         f.Btxt(39).setText("B");
         d.click("Command1", 0);  // the second schedule has no type either
@@ -268,6 +275,10 @@ TEST_F(AggFidoTest, TheSearchesFindTheAccountAndTheClients) {
         r.doubleClickLine("GridRic", 2);  // under the grid's empty first line
     });
     op.onShow("CercaFido", [](FormDriver& r) { r.doubleClickLine("GridRic", 2); });
+    op.onShow("CercaFido", [](FormDriver& r) {
+        EXPECT_EQ(r.get<Grid>("GridRic").textMatrix(2, 0).trimmed(), "IT002");
+        r.doubleClickLine("GridRic", 2);
+    });
     op.onShow("AggFido", [](FormDriver& d) {
         auto& f = form(d);
         d.type("IT00").press(vbKeyF4);  // two accounts begin so: the search is shown...
@@ -282,6 +293,11 @@ TEST_F(AggFidoTest, TheSearchesFindTheAccountAndTheClients) {
         d.press(vbKeyF4);  // one account only: loaded without showing the search
         EXPECT_EQ(f.Btxt(1).text(), "CONTO ROSSI");
         d.focus("txt", 12).press(vbKeyF4);  // not a look-up field: nothing
+        d.focus("txt", 1);
+        f.Btxt(1).setText("CONTO");
+        d.press(vbKeyF4);  // the accounts so described: the one picked is shown
+        EXPECT_EQ(f.Cod1.text(), "IT002");
+        EXPECT_EQ(f.Btxt(3).text(), "BIANCHI SRL");
         d.click("Command1", 1);
     });
     MostraAggFido();
