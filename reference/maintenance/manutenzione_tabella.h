@@ -18,6 +18,7 @@
 #include "platform/ui/form.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <map>
@@ -29,8 +30,9 @@ class Recordset;
 }
 
 // A place on the form's grid of cells (see Griglia): column and row from
-// the top left cell under the key row, and how many columns and rows the
-// control spans. A column of -1 leaves the place to the default layout.
+// the top left cell under the key row (row -1 is the key's own row), and how
+// many columns and rows the control spans. A column of -1 leaves the place
+// to the default layout.
 struct Cella {
     int colonna = -1;
     int riga = -1;
@@ -46,6 +48,16 @@ struct Griglia {
     int alto = 570;
     int colonna = 1380;
     int riga = 450;
+};
+
+// A pick list for a data field: F4 in the field shows the form's list
+// (List1) with these lines; Enter or a double click moves on to the next
+// field, and the list, when it loses the focus, gives the field the first
+// characters of its highlighted line. The lines are read once per opening,
+// and the highlight is kept from one use to the next.
+struct ListaScelta {
+    std::function<QStringList()> righe{};
+    int larghezzaCodice = 0;
 };
 
 // One data field Btxt(i): its column, limit, key class and how it is written.
@@ -79,6 +91,7 @@ struct CampoManutenzione {
     QString erroreVuoto{};
     QString erroreCodice{};
     bool codiceObbligatorio = false;
+    ListaScelta lista{};
 };
 
 // A framed group with a caption; controls that name it stand inside it, on
@@ -120,7 +133,8 @@ struct GruppoOpzioni {
     // which option the row chooses (-1 none), and what a choice writes.
     std::function<int(const vk::db::Recordset&)> leggi{};
     std::function<void(vk::db::Recordset&, int scelta)> scrivi{};
-    // Called after each change of the choice (by the operator or the form).
+    // Called after each choice, by the operator or by the form (clearing,
+    // showing a row), also when it stays the same.
     std::function<void(int scelta)> cambiata{};
     // In the tab order after data field n (0: before the fields); -1: after them all.
     int tabDopoCampo = -1;
@@ -243,6 +257,7 @@ struct DescrizioneTabella {
     QString indice = QStringLiteral("primaria");
     QString colonnaChiave = QStringLiteral("CODICE");
     int larghezzaChiave = 6;
+    int larghezzaCampoChiave = 0;  // the key box's width in twips; 0: from the key's width
     std::vector<CampoManutenzione> campi{};
     // A key of two parts: the data field that holds the second one (its
     // column is the key's second column); 0 when the key field alone keys.
@@ -252,8 +267,8 @@ struct DescrizioneTabella {
     // typed, when no row has that key exactly.
     bool ricercaPerPrefisso = false;
 
-    QString titoloIniziale, titoloConsulta, titoloInserimento, titoloVariazione{};
-    QString codiceVuoto, domandaInserimento, domandaEliminazione{};
+    QString titoloIniziale{}, titoloConsulta{}, titoloInserimento{}, titoloVariazione{};
+    QString codiceVuoto{}, domandaInserimento{}, domandaEliminazione{};
     QString titoloErroreApertura{};
     QString contestoAggiornamento{};  // followed by the key when contestoConChiave
     bool contestoConChiave = false;
@@ -281,6 +296,8 @@ struct DescrizioneTabella {
     // The form opens with CodiceRicerca in the key field, and CONFERMA hands
     // the confirmed key back there.
     bool chiaveDalChiamante = false;
+    // A table that does not open sets CampoErrato to 1 (else it is left as the caller had it).
+    bool segnalaTabellaChiusa = true;
 
     // The controls beyond the text fields, each bound to its column.
     std::vector<Riquadro> riquadri{};
@@ -398,6 +415,9 @@ protected:
     void sceltaLista();
     // 0 while the key field is in use, else the data field last entered.
     int campoCorrente() const { return campoCorrente_; }
+    // Places the command buttons, the status bar and the form's size after
+    // the lowest and rightmost control: again after a screen moves its own.
+    void disponiPulsanti();
     // The placement at load; the default centres under the main window.
     virtual void posiziona();
 
@@ -432,6 +452,8 @@ private:
     vk::ui::Control* contenitore(const QString& riquadro) const;
     void collocaCella(vk::ui::Control& c, const Cella& cella, int alto);
     QString controlloDichiarato(int campo);
+    void apriListaCampo(int campo);
+    void chiudiListaCampo();
     void descriviCodice(int campo);
     bool ricercaDichiarata(int campo);
     void pulisciDichiarati();
@@ -451,6 +473,10 @@ private:
     bool consegnato_ = false;
     // The focus goes back to the key field: the field it was moving to is not checked.
     bool ritornoChiave_ = false;
+    // The field whose pick list List1 holds (0: the code list or nothing),
+    // and whether it is in use now.
+    int campoLista_ = 0;
+    bool listaCampo_ = false;
     std::unique_ptr<vk::db::Recordset> rs_;
     long numeroRecord_ = 0;
     int campoCorrente_ = 0;
