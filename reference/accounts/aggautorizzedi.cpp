@@ -143,7 +143,6 @@ void AggAutorizzEDI::disponi() {
     TextBox& giorno = Btxt(5);
     Btxt(6).move(giorno.left() + 540, giorno.top(), 480, giorno.height());
     Btxt(7).move(giorno.left() + 1080, giorno.top(), 720, giorno.height());
-    for (int i : {6, 7}) find<Label>(QStringLiteral("Ldesc"), i - 1)->setVisible(false);
 
     // The counters: the list box, then the one or two counters under their captions.
     Frame& pratica = riquadro(QStringLiteral("Frame1"), 0);
@@ -151,7 +150,6 @@ void AggAutorizzEDI::disponi() {
     Combo1.move(xCampo, 270, 615, 360);
     if (Label* l = find<Label>(QStringLiteral("LCombo1"))) l->move(120, 315, 2580, 255);
     for (int i : {8, 9}) {
-        find<Label>(QStringLiteral("Ldesc"), i - 1)->setVisible(false);
         Btxt(i).move(xCampo, 270 + (i - 7) * 390, 960, 360);
     }
     LbRifEx.setContainer(&pratica);
@@ -182,7 +180,6 @@ void AggAutorizzEDI::disponi() {
     graffa2.move(4440, y0 - 90, 300, 1200);
     for (int r = 0; r < 3; ++r) {
         const int campo = kFileEdi[r].campo, y = y0 + r * 390;
-        for (int k = 0; k < 4; ++k) find<Label>(QStringLiteral("Ldesc"), campo + k - 1)->setVisible(false);
         Btxt(campo).move(2460, y, 480, 360);
         Btxt(campo + 1).move(3000, y, 480, 360);
         auto& nome = add<Label>(QStringLiteral("LblTipo"), r, &edi);

@@ -194,12 +194,10 @@ AggFido::AggFido() : ManutenzioneTabella(descrizioneFido(this)), Check1(add<Chec
 void AggFido::disponi() {
     StatusBar1.setVisible(false);
     List1.setVisible(false);
-    for (const CampoManutenzione& c : descrizione().campi)
-        if (c.etichetta.isEmpty()) find<Label>(QStringLiteral("Ldesc"), c.numero - 1)->setVisible(false);
     auto etichetta = [this](int campo) -> Label& { return *find<Label>(QStringLiteral("Ldesc"), campo - 1); };
     auto colloca = [&](int campo, int x, int y, int largo) {
         Btxt(campo).move(x, y, largo, 315);
-        etichetta(campo).move(etichetta(campo).left(), y + 30, etichetta(campo).width(), 255);
+        if (Label* l = find<Label>(QStringLiteral("Ldesc"), campo - 1)) l->move(l->left(), y + 30, l->width(), 255);
     };
     const int x0 = 1560, riga = 375;
     Lcod.move(120, 165, 1320, 255);
