@@ -149,9 +149,7 @@ void AggAutorizzEDI::disponi() {
     const int xCampo = 2760;
     Combo1.move(xCampo, 270, 615, 360);
     if (Label* l = find<Label>(QStringLiteral("LCombo1"))) l->move(120, 315, 2580, 255);
-    for (int i : {8, 9}) {
-        Btxt(i).move(xCampo, 270 + (i - 7) * 390, 960, 360);
-    }
+    for (int i : {8, 9}) Btxt(i).move(xCampo, 270 + (i - 7) * 390, 960, 360);
     LbRifEx.setContainer(&pratica);
     LbRifEx.setCaption(QStringLiteral("Ultimo riferimento:    Export"));
     LbRifEx.move(120, Btxt(8).top() + 45, 2580, 255);

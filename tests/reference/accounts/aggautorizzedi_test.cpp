@@ -117,7 +117,7 @@ TEST_F(AggAutorizzEDITest, ANewAuthorisationIsWrittenForTheCompanyAndShownAgain)
     MostraAggAutorizzEDI();
     EXPECT_EQ(valore("SELECT Ditta || '|' || CODICE || '|' || Descrizione || '|' || PiCf || '|' || ProgrSede || '|' || UtenteFTP "
                      "|| '|' || unico || '|' || UltimoEx || '|' || UltimoIm || '|' || DskPrgT || '|' || DskMinT AS v "
-                     "FROM TabellaAutorizzEDI WHERE CODICE LIKE '%AUT9'"),
+                     "FROM TabellaAutorizzEDI WHERE CODICE = 'AUT9'"),
               "DEMO|AUT9|DOGANA DI SAVONA|01234567897|5|UTENTE.RETE|N|100|200|F1|");  // the lowest progressive left blank
     EXPECT_EQ(colonna("Scadenza", "AUT9").toDouble(), SerialeDaData(QDate(2027, 12, 31)));
     EXPECT_EQ(colonna("DskDataT", "AUT9").toDouble(), SerialeDaData(QDate(QDate::currentDate().year(), 5, 6)));

@@ -121,7 +121,7 @@ TEST_F(AggFidoTest, ANewAccountFromItsCodeToItsRow) {
     EXPECT_EQ(valore("SELECT CODICE || '|' || Descrizione || '|' || Cliente || '|' || ObbligPI || '|' || ObbligR1 || '|' || ObbligR3 "
                      "|| '|' || ObbligRap || '|' || Massimale || '|' || TipoPagamentoG || '|' || GiorniDiffG || '|' || CodFidoG || '|' "
                      "|| TipoPagamentoF || '|' || CodFidoF || '|' || ScadenzaF1 || '|' || ScadenzaF2 AS v FROM TabellaFidi "
-                     "WHERE CODICE LIKE '%IT9'"),
+                     "WHERE CODICE = 'IT9'"),
               "IT9|CONTO NUOVO|1|RSSMRA80A01H501U|BIANCHI SRL IMPORT EXPORT|GENOVA (GE)|SPEDIZIONI SRL|1500.5|1|30|0007K|3|0012F|"
               "011520|");
     EXPECT_EQ(colonna("Validita1", "IT9").toDouble(), SerialeDaData(QDate(2026, 1, 1)));
