@@ -4,14 +4,21 @@
 // table driven by the form engine), CONFERMA / ELIMINA / ANNULLA / USCITA, the
 // two browse buttons and a two-panel status bar with the record count.
 //
-// A screen is a DescrizioneTabella (table, handle, index, key, fields,
-// captions, messages) plus the few hooks it overrides: its field checks, the
-// columns it shows and writes beyond its plain fields, its own controls.
+// A screen is a DescrizioneTabella, declared by name: table, handle, index,
+// key (a second part in a data field, a hidden first part such as the
+// company), fields placed on a grid of cells with their checks, look-ups,
+// descriptions and pick lists, framed groups, option groups, tick boxes and
+// combos bound to their columns, fixed values, captions, messages and what
+// is handed back to the caller. A screen subclasses the form only for the
+// hooks its own rules need: its own checks, columns, controls and keys.
 //
-// Every write is guarded: the key is trimmed alike for Seek and for the
-// write, every field check runs again on CONFERMA, a refused write or delete
-// is rolled back and reported and leaves the screen as it was (mode and
-// typed values), and no look-up replaces the key of a row being edited.
+// Every write is guarded: the key is trimmed and upper-cased alike for Seek
+// and for the write (an exact key is sought before a prefix), every field
+// check runs again on CONFERMA and the first error stops it, a refused write
+// or delete is rolled back (a vk::db::Transaction) and reported and leaves the
+// screen as it was (mode, typed values, the row shown), no look-up replaces
+// the key of a row being edited, and a table that does not open closes the
+// form after its Retry/Cancel box.
 #include "common/engine/form_engine.h"
 #include "data/tabelle_manutenzione.h"
 #include "platform/ui/controls.h"
