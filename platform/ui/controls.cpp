@@ -371,6 +371,11 @@ OptionButton& OptionButton::setValue(bool v) {
     raise(onClick);
     return *this;
 }
+bool OptionButton::defaultChar(int keyAscii) {
+    if (keyAscii != ' ') return false;
+    setValue(true);
+    return true;
+}
 void OptionButton::defaultClick() {
     for (Control* c : form().controls()) {
         auto* o = dynamic_cast<OptionButton*>(c);

@@ -297,6 +297,7 @@ public:
     bool value() const { return value_; }
     OptionButton& setValue(bool v);
     void defaultClick() override;
+    bool defaultChar(int keyAscii) override;  // Space chooses it
 
 private:
     QString caption_;

@@ -144,6 +144,9 @@ QtFormView::QtFormView(Form& f) : form(f) {
     client->installEventFilter(bridge);
     if (f.isModal()) window->setWindowModality(Qt::ApplicationModal);
     for (Control* c : f.controls()) controlAdded(*c);
+    // A control put into a frame made after it finds the frame's widget only now.
+    for (auto& v : views)
+        if (v->control.container()) v->sync();
     sync();
 }
 
