@@ -10,6 +10,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -866,7 +868,25 @@ QtCommonDialogs g_qtDialogs;
 
 }  // namespace
 
+bool installQtTranslations() {
+    // Qt's own words (the file, printer and colour dialogs, the standard
+    // buttons) in Italian, from the translations the system ships (Debian's
+    // qt6-translations-l10n); without them Qt speaks English, and that is all.
+    static QTranslator* installed = nullptr;
+    if (installed) return true;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qt"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return false;
+    }
+    installed = translator;
+    return true;
+}
+
 void installQtBackend() {
+    installQtTranslations();
     setBackend(&g_qtBackend);
     setMessageBoxService(&g_qtBoxes);
     setCommonDialogs(&g_qtDialogs);

@@ -7,6 +7,10 @@
 #include <QPushButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -315,3 +319,18 @@ TEST(uiQtMessageBox, KeepsTitleTextIconButtonsAndDefault) {
 }
 
 }  // namespace
+
+// Qt's own dialogs and buttons speak Italian where the system ships Qt's
+// translations; where it does not, nothing fails.
+TEST(uiQtTranslations, QtsOwnWordsAreItalian) {
+    const bool shipped = QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_it.qm");
+    EXPECT_EQ(installQtTranslations(), shipped);
+    EXPECT_EQ(installQtTranslations(), shipped);  // once is enough
+    if (!shipped) GTEST_SKIP() << "qt6-translations-l10n is not installed";
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    EXPECT_EQ(withoutAccessMarks(buttons.button(QDialogButtonBox::Cancel)->text()), "Annulla");
+    EXPECT_EQ(withoutAccessMarks(buttons.button(QDialogButtonBox::Save)->text()), "Salva");
+    QFileDialog files;
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    EXPECT_EQ(files.labelText(QFileDialog::FileType), "File di tipo:");
+}
