@@ -284,8 +284,8 @@ TEST_F(StradaPrincipale, DalCatalogoAllaStampa) {
             O::tasto(Qt::Key_Return);
             O::alt('C');
         });
-        op.poi("FimCorpo", [art, a] {
-            auto giro = [] { if (traccia()) std::fprintf(stderr, "%s\n", qPrintable(O::dove())); };
+        op.poi("FimCorpo", [art] {
+            // From the packages line on to box 34a, the origin.
             for (int i = 0; i < 12; ++i) O::tasto(Qt::Key_Return);
             O::scrivi("cn");
             O::tasto(Qt::Key_Return);
@@ -295,11 +295,9 @@ TEST_F(StradaPrincipale, DalCatalogoAllaStampa) {
             O::tasto(Qt::Key_Return);
             O::scrivi("4000");  // regime 40 00: each half fills its field and moves on
             O::scrivi(art.netto);
-            for (int i = 0; i < 6; ++i) O::tasto(Qt::Key_Return);
-            giro();
+            for (int i = 0; i < 6; ++i) O::tasto(Qt::Key_Return);  // on to the invoice's currency
             O::scrivi("eu");
             O::tasto(Qt::Key_Return);
-            giro();
             O::scrivi(art.importo);
             O::tasto(Qt::Key_Return);
             O::tasto(Qt::Key_Escape);
@@ -311,23 +309,16 @@ TEST_F(StradaPrincipale, DalCatalogoAllaStampa) {
             O::tasto(Qt::Key_Return);
         });
         op.poi("FimCorpo", [art, a] {
-            auto giro = [] { if (traccia()) std::fprintf(stderr, "%s\n", qPrintable(O::dove())); };
-            giro();
             O::scrivi("a00");
-            giro();
             O::tasto(Qt::Key_Return);
-            giro();
             O::scrivi(art.dazio);
             O::tasto(Qt::Key_Return);
             O::tasto(Qt::Key_Return);
-            giro();
             O::scrivi("b00");
             O::tasto(Qt::Key_Return);
             O::scrivi("10%");
             O::tasto(Qt::Key_Return);
-            giro();
             O::tasto(Qt::Key_F9);
-            giro();
             O::alt(a == 0 ? 'A' : 'C');
         });
         op.poi("GesNctsA", [] { O::alt('C'); });
