@@ -264,10 +264,9 @@ TEST_F(StradaPrincipale, DalCatalogoAllaStampa) {
         const char* lordo;
         const char* netto;
         const char* importo;
-        const char* dazio;
     };
-    const Articolo articoli[] = {{"0302140000", "salmone dell'atlantico", "10", "120,5", "100", "1000", "2%"},
-                                 {"0303429000", "tonno albacora", "5", "60", "50", "2500,5", "22%"}};
+    const Articolo articoli[] = {{"0302140000", "salmone dell'atlantico", "10", "120,5", "100", "1000"},
+                                 {"0303429000", "tonno albacora", "5", "60", "50", "2500,5"}};
     for (int a = 0; a < 2; ++a) {
         const Articolo art = articoli[a];
         op.poi("FimCorpo", [art] {
@@ -302,8 +301,8 @@ TEST_F(StradaPrincipale, DalCatalogoAllaStampa) {
             O::tasto(Qt::Key_Return);
             O::tasto(Qt::Key_Escape);
         });
-        // Box 47: the duty and the VAT row, their rates typed (a blank rate
-        // is not yet taken from the tariff by F9), then F9.
+        // Box 47: the duty and the VAT row by their codes alone; F9 takes
+        // the rates from the tariff and computes bases and amounts.
         op.poi("Fsalta", [] {
             O::scrivi("47");
             O::tasto(Qt::Key_Return);
@@ -311,12 +310,9 @@ TEST_F(StradaPrincipale, DalCatalogoAllaStampa) {
         op.poi("FimCorpo", [art, a] {
             O::scrivi("a00");
             O::tasto(Qt::Key_Return);
-            O::scrivi(art.dazio);
             O::tasto(Qt::Key_Return);
             O::tasto(Qt::Key_Return);
             O::scrivi("b00");
-            O::tasto(Qt::Key_Return);
-            O::scrivi("10%");
             O::tasto(Qt::Key_Return);
             O::tasto(Qt::Key_F9);
             O::alt(a == 0 ? 'A' : 'C');
@@ -360,12 +356,10 @@ TEST_F(StradaPrincipale, DalCatalogoAllaStampa) {
     ASSERT_TRUE(op.finito()) << op.bloccato.toStdString();
 
     // The boxes met on the way: the duplicate question and where the print
-    // went; no error forced but the article's regime check against box 1
-    // ("A" against regime "40"), which is being mended elsewhere.
-    QStringList altre;
-    for (const QString& c : op.caselle)
-        if (!c.startsWith("VORKAN - ERRORE (22)")) altre << c.section(" | ", 0, 0);
-    EXPECT_EQ(altre, QStringList({"DUPLICA", "STAMPA SU FILE PDF"})) << op.caselle.join('\n').toStdString();
+    // went; no error to force anywhere.
+    QStringList titoli;
+    for (const QString& c : op.caselle) titoli << c.section(" | ", 0, 0);
+    EXPECT_EQ(titoli, QStringList({"DUPLICA", "STAMPA SU FILE PDF"})) << op.caselle.join('\n').toStdString();
     EXPECT_TRUE(QFile::exists(casa.file("vorkan/stampe/IMB0001000001.pdf")));
 
     // The header: typed (an apostrophe and "&" among them), looked up (the
@@ -386,8 +380,9 @@ TEST_F(StradaPrincipale, DalCatalogoAllaStampa) {
     EXPECT_DOUBLE_EQ(testata("BolTotaleLordo").toDouble(), 180.5);
     EXPECT_DOUBLE_EQ(testata("BolTotaleNetto").toDouble(), 150);
 
-    // The articles, and their tax rows as F9 computed them: the duty on the
-    // customs value, the VAT on the value plus the duty.
+    // The articles, and their tax rows as F9 computed them at the tariff's
+    // rates (2% and 22% duty, 10% VAT): the duty on the customs value, the
+    // VAT on the value plus the duty.
     struct Atteso {
         const char* taric;
         const char* descrizione;
