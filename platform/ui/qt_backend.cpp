@@ -772,14 +772,16 @@ bool Bridge::eventFilter(QObject* o, QEvent* e) {
         const bool printable = !typed.isEmpty() && typed.front() >= 0x20 && typed.front() != 0x7F;
         int ascii = 0;
         bool refused = false;
+        // With Ctrl held the key is a command (Ctrl+V pastes), whatever text
+        // the platform attaches to it.
         if (shift & vbAltMask) ascii = 0;
-        else if (!printable) ascii = asciiForKey(code, shift);
+        else if (!printable || (shift & vbCtrlMask)) ascii = asciiForKey(code, shift);
         else if (typable(typed.front())) ascii = int(typed.front());
         else refused = true;  // not a character the files can hold (an emoji)
         QPointer<QObject> alive = o;
         bool handled = form.keystroke(code, shift, ascii);
         // A key that types more than one character (a compose sequence).
-        for (qsizetype i = 1; printable && !(shift & vbAltMask) && i < typed.size() && alive && view; ++i) {
+        for (qsizetype i = 1; printable && !(shift & (vbAltMask | vbCtrlMask)) && i < typed.size() && alive && view; ++i) {
             if (typable(typed[i])) form.keystroke(0, shift, int(typed[i]));
             else refused = true;
         }
