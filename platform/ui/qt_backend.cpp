@@ -757,9 +757,6 @@ bool Bridge::eventFilter(QObject* o, QEvent* e) {
         return true;
     case QEvent::KeyPress: {
         if (!c && !onWindow && o != view->client) return false;
-        // A key the focused control's widget left alone travels up to the
-        // client and the window: the form has had it already.
-        if (!c && view->window->focusWidget() && owners.count(view->window->focusWidget())) return false;
         auto* k = static_cast<QKeyEvent*>(e);
         const int code = keyCodeFromQt(k->key(), k->modifiers());
         const int shift = shiftFromQt(k->modifiers());
@@ -788,7 +785,20 @@ bool Bridge::eventFilter(QObject* o, QEvent* e) {
         if (refused) QApplication::beep();
         // A text widget never types by itself: what it shows comes from the field.
         if (printable && alive && (qobject_cast<QLineEdit*>(o) || qobject_cast<QPlainTextEdit*>(o))) handled = true;
-        return handled || !alive;
+        if (!alive) return true;
+        if (handled) {
+            e->accept();
+            return true;
+        }
+        // The widget's own handling (the editor's line moves), and no
+        // further: a key it leaves alone must not reach the form again
+        // through the widgets around it.
+        if (c) {
+            o->event(e);
+            e->accept();
+            return true;
+        }
+        return false;
     }
     case QEvent::InputMethod: {
         // An input method's (or a dead key's) committed text is typed through
@@ -837,10 +847,15 @@ bool Bridge::eventFilter(QObject* o, QEvent* e) {
         return true;
     }
     case QEvent::KeyRelease: {
-        if (!c && !onWindow) return false;
+        if (!c && !onWindow && o != view->client) return false;
         auto* k = static_cast<QKeyEvent*>(e);
+        QPointer<QObject> alive = o;
         form.keyRelease(keyCodeFromQt(k->key(), k->modifiers()), shiftFromQt(k->modifiers()));
-        return false;
+        // Once, as the press: not again from the widgets around.
+        if (!c || !alive) return !alive;
+        o->event(e);
+        e->accept();
+        return true;
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {

@@ -59,6 +59,9 @@ protected:
         motore.keyDown(keyCode, shift);
     }
     void onKeyPress(int& keyAscii) override { motore.keyPress(keyAscii); }
+    void onKeyUp(int& keyCode, int) override {
+        if (keyCode == vbKeyF2) tasti << "su F2";
+    }
 };
 
 // One key as the X server hands it over: the key, its text, its modifiers.
@@ -170,8 +173,8 @@ TEST_F(QtTasti, FormKeysKeepTheirMeaningAndMenusAnswerOnlyToTheirKeys) {
     EXPECT_EQ(f.menu, QStringList({"Salva", "TARIC"}));
     EXPECT_EQ(f.motore.box(Nome).text(), QString::fromUtf8("'È"));
 
-    premi(w, {Qt::Key_F2, {}});
-    EXPECT_EQ(f.tasti, QStringList({"F2"}));
+    premi(w, {Qt::Key_F2, {}});  // a key no control takes reaches the form once, down and up
+    EXPECT_EQ(f.tasti, QStringList({"F2", "su F2"}));
     premi(w, {Qt::Key_Return, QStringLiteral("\r")});  // Enter moves on, types nothing
     EXPECT_EQ(f.activeControl(), &f.motore.box(Cifre));
     EXPECT_EQ(f.motore.box(Nome).text(), QString::fromUtf8("'È"));
