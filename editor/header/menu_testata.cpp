@@ -2,6 +2,7 @@
 
 #include "print/abbinamento_stampante.h"
 #include "reference/accounts/aggfiliali.h"
+#include "reference/accounts/gescambi.h"
 #include "reference/geography/agglocalita.h"
 #include "reference/geography/aggprov.h"
 #include "reference/tariff/gestaric.h"
@@ -36,7 +37,7 @@ void chiamata(uint8_t modo) { stato::ricerca.ModoChiamata = modo; }
 void nonDisponibile(const QString& schermo) {
     stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(TestoNonDisponibile(schermo), vk::vbInformation, QStringLiteral("VORKAN")));
 }
-void ApriGesCambi() { nonDisponibile(QStringLiteral("VALUTE E CAMBI")); }
+void ApriGesCambi() { MostraGesCambi(); }
 void ApriAggColli() { nonDisponibile(QStringLiteral("TIPI COLLI")); }
 void ApriAggFido() { nonDisponibile(QStringLiteral("CONTI DI DEBITO")); }
 void ApriAggUffici() { nonDisponibile(QStringLiteral("UFFICI DI ENTRATA")); }

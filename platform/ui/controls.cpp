@@ -586,6 +586,7 @@ Grid& Grid::setRows(int r) {
     const int before = rows_;
     rows_ = std::max(0, r);
     cells_.resize(rows_, std::vector<QString>(cols_));
+    foreColors_.resize(rows_, std::vector<int>(cols_, -1));
     row_ = std::min(row_, std::max(0, rows_ - 1));
     rowSel_ = std::min(rowSel_, std::max(0, rows_ - 1));
     if (rows_ > before) rowsChanged(before, 0, rows_ - before);
@@ -597,6 +598,7 @@ Grid& Grid::setRows(int r) {
 Grid& Grid::setCols(int c) {
     cols_ = std::max(0, c);
     for (auto& line : cells_) line.resize(cols_);
+    for (auto& line : foreColors_) line.resize(cols_, -1);
     colWidths_.resize(cols_, 1200);
     colAlign_.resize(cols_, vbLeftJustify);
     col_ = std::min(col_, std::max(0, cols_ - 1));
@@ -688,6 +690,7 @@ Grid& Grid::addRow(const QStringList& values) {
     std::vector<QString> line(cols_);
     for (int c = 0; c < cols_ && c < values.size(); ++c) line[c] = values[c];
     cells_.push_back(std::move(line));
+    foreColors_.emplace_back(cols_, -1);
     ++rows_;
     rowsChanged(rows_ - 1, 0, 1);
     return *this;
@@ -696,11 +699,63 @@ Grid& Grid::addRow(const QStringList& values) {
 void Grid::removeRow(int r) {
     if (r < fixedRows_ || r >= rows_) return;
     cells_.erase(cells_.begin() + r);
+    foreColors_.erase(foreColors_.begin() + r);
     --rows_;
     row_ = std::min(row_, std::max(0, rows_ - 1));
     rowSel_ = row_;
     rowsChanged(r, 1, 0);
     refresh();
+}
+
+int Grid::cellForeColor(int row, int col) const {
+    return row >= 0 && row < rows_ && col >= 0 && col < cols_ ? foreColors_[row][col] : -1;
+}
+
+Grid& Grid::setCellForeColor(int row, int col, int bgr) {
+    if (row >= 0 && row < rows_ && col >= 0 && col < cols_ && foreColors_[row][col] != bgr) {
+        foreColors_[row][col] = bgr;
+        cellChanged(row, col);
+    }
+    return *this;
+}
+
+Grid& Grid::setRowHeight(int twips) {
+    rowHeight_ = std::max(1, twips);
+    refresh();
+    return *this;
+}
+
+// The view knows where it drew the rows (it may have scrolled); without one
+// the rows stand rowHeight apart, the fixed ones first, then from topRow on.
+bool Grid::cellAt(int x, int y, int& row, int& col) const {
+    row = col = -1;
+    if (view() && view()->gridCellAt(x, y, row, col)) return true;
+    if (y >= 0) {
+        const int line = y / rowHeight_;
+        const int r = line < fixedRows_ ? line : topRow_ + line - fixedRows_;
+        if (r < rows_) row = r;
+    }
+    int left = 0;
+    for (int c = 0; c < cols_ && x >= 0; ++c) {
+        if (x < left + colWidths_[c]) {
+            col = c;
+            break;
+        }
+        left += colWidths_[c];
+    }
+    return true;
+}
+
+int Grid::rowAt(int x, int y) const {
+    int r, c;
+    cellAt(x, y, r, c);
+    return r;
+}
+
+int Grid::colAt(int x, int y) const {
+    int r, c;
+    cellAt(x, y, r, c);
+    return c;
 }
 
 bool Grid::defaultKey(int keyCode, int shift) {

@@ -68,6 +68,7 @@ public:
     void sync() override;
     void rowsReplaced(int first, int removed, int inserted) override;
     void cellChanged(int row, int col) override;
+    bool gridCellAt(int x, int y, int& row, int& col) const override;
     void syncGeometry();
 
     QtFormView& owner;
@@ -501,6 +502,16 @@ void QtControlView::styleItem(QTableWidgetItem* it, int row, int col) const {
     it->setTextAlignment(qtAlign(g.colAlignment(col)));
     if (row < g.fixedRows() || col < g.fixedCols()) it->setBackground(toQColor(vbButtonFace));
     else it->setBackground(QBrush());
+    const int fore = g.cellForeColor(row, col);
+    it->setForeground(fore == -1 ? QBrush() : QBrush(toQColor(fore)));
+}
+
+bool QtControlView::gridCellAt(int x, int y, int& row, int& col) const {
+    auto* t = qobject_cast<QTableWidget*>(widget.data());
+    if (!t) return false;
+    row = t->rowAt(pixelsY(y));
+    col = t->columnAt(pixelsX(x));
+    return true;
 }
 
 // Restyles the cells whose looks changed since they were drawn: a column
@@ -670,6 +681,7 @@ void QtControlView::sync() {
             replaceRows(0, 0, g.rows());
         }
         for (int col = 0; col < g.cols(); ++col) t->setColumnWidth(col, pixelsX(g.colWidth(col)));
+        t->verticalHeader()->setDefaultSectionSize(pixelsY(g.rowHeight()));
         restyleGrid();
         syncSelection();
         break;
