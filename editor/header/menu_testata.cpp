@@ -2,7 +2,10 @@
 
 #include "print/abbinamento_stampante.h"
 #include "reference/accounts/aggfiliali.h"
+#include "reference/accounts/aggoperatori.h"
 #include "reference/accounts/gescambi.h"
+#include "reference/accounts/gesrese.h"
+#include "reference/accounts/gestrib.h"
 #include "reference/geography/agglocalita.h"
 #include "reference/geography/aggprov.h"
 #include "reference/tariff/gestaric.h"
@@ -48,11 +51,11 @@ void ApriAggLocalita() { MostraAggLocalita(); }
 void ApriAggProv() { MostraAggProv(); }
 void ApriAggNazioni() { nonDisponibile(QStringLiteral("NAZIONI")); }
 void ApriAggAutorizzEDI() { nonDisponibile(QStringLiteral("AUTORIZZAZIONI EDI")); }
-void ApriAggOperatori() { nonDisponibile(QStringLiteral("OPERATORI")); }
+void ApriAggOperatori() { MostraAggOperatori(); }
 void ApriAggFiliali() { MostraAggFiliali(); }
 void ApriGesTaric() { MostraGesTaric(); }
-void ApriGesRese() { nonDisponibile(QStringLiteral("RESE")); }
-void ApriGesTrib() { nonDisponibile(QStringLiteral("TRIBUTI")); }
+void ApriGesRese() { MostraGesRese(); }
+void ApriGesTrib() { MostraGesTrib(); }
 
 void modulo(const QString& nome, bool conFlusso) {
     chiamata(0);
