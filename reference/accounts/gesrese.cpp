@@ -102,6 +102,8 @@ GesRese::GesRese() : ManutenzioneTabella(descrizioneRese()) {
 }
 
 void GesRese::mostraAltri(vk::db::Recordset& rs) {
+    // A row shows the frames of its states only.
+    for (int k = 0; k < 3; ++k) frmStato(k).setVisible(chkStato(k).value() == vk::ui::vbChecked);
     // The freight letters are read as the header's freight strip reads them,
     // in either case; they are written in upper case.
     for (int k = 0; k < 3; ++k) {
