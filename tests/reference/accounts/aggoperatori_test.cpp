@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace vk::ui;
 using vk::vbOK;
 using vk::vbYes;
