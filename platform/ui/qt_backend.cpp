@@ -22,7 +22,9 @@
 #include <QTableWidget>
 #include <QTextBlock>
 #include <QVBoxLayout>
+#include <functional>
 #include <map>
+#include <set>
 
 namespace vk::ui {
 
@@ -141,7 +143,15 @@ QtFormView::QtFormView(Form& f) : form(f) {
     window->installEventFilter(bridge);
     client->installEventFilter(bridge);
     if (f.isModal()) window->setWindowModality(Qt::ApplicationModal);
-    for (Control* c : f.controls()) controlAdded(*c);
+    // A frame's widget before those of the controls inside it, whatever the
+    // order the controls were added in, so that each finds its parent.
+    std::set<const Control*> made;
+    std::function<void(Control&)> make = [&](Control& c) {
+        if (!made.insert(&c).second) return;
+        if (c.container()) make(*c.container());
+        controlAdded(c);
+    };
+    for (Control* c : f.controls()) make(*c);
     sync();
 }
 
@@ -568,9 +578,11 @@ void QtControlView::sync() {
     widget->setFont(toQFont(c.font()));
     widget->setToolTip(c.toolTip);
     QPalette pal = widget->palette();
-    pal.setColor(QPalette::WindowText, toQColor(c.foreColor()));
-    pal.setColor(QPalette::Text, toQColor(c.foreColor()));
-    pal.setColor(QPalette::ButtonText, toQColor(c.foreColor()));
+    // The text colours of the enabled states only: a disabled control keeps
+    // the style's greyed text, so that it looks disabled.
+    for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+        for (const QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            pal.setColor(g, r, toQColor(c.foreColor()));
     const QColor back = toQColor(c.backColor());
     pal.setColor(QPalette::Window, back);
     pal.setColor(QPalette::Base, back);

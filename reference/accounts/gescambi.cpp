@@ -252,6 +252,9 @@ void GesCambi::mostraElenco() {
     tdbgCambi.setRows(1 + int(elenco_.size()));
     for (int i = 1; i <= int(elenco_.size()); ++i) mostraRiga(i);
     tdbgCambi.setTopRow(primaMostrata);
+    // The rate cell of a row is current, never a heading.
+    if (tdbgCambi.rows() > 1 && tdbgCambi.row() < 1) tdbgCambi.setRow(1);
+    if (tdbgCambi.col() != Valore) tdbgCambi.setCol(Valore);
 }
 
 void GesCambi::mostraRiga(int i) {

@@ -37,11 +37,11 @@ DescrizioneTabella descrizioneRese() {
         .contestoAggiornamento = QStringLiteral("TABELLA RESE"),
         .schemaTab = true,
         .descrizioneDaRicerca = true,
-        .griglia = {.colonna = 1150},
-        .larghezza = 9800,
+        .griglia = {.colonna = 1230},
+        .larghezza = 10250,
     };
     d.campi.push_back({.numero = 1, .colonna = QStringLiteral("Descrizione"), .lunghezza = 80, .classe = vk::fields::KeyClass::AsTyped,
-                       .taglia = false, .cella = {.colonna = 0, .riga = 0}, .larghezza = 9400});
+                       .taglia = false, .cella = {.colonna = 0, .riga = 0}, .larghezza = 9800});
     for (int k = 0; k < 3; ++k) {
         const QString frame = QStringLiteral("frmStato(%1)").arg(k);
         d.riquadri.push_back({.nome = QStringLiteral("frmStato"), .indice = k, .didascalia = QStringLiteral("Stato Resa = %1").arg(k + 1),
@@ -63,7 +63,8 @@ DescrizioneTabella descrizioneRese() {
                                .classe = vk::fields::KeyClass::AsTyped,
                                .taglia = false,
                                .cella = {.colonna = 1 + 2 * p, .riga = 1},
-                               .riquadro = frame});
+                               .riquadro = frame,
+                               .larghezza = 1020});
     }
     return d;
 }

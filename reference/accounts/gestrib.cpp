@@ -39,7 +39,7 @@ DescrizioneTabella descrizioneTributi() {
         .tabella = QStringLiteral("TRIBUTI"),
         .larghezzaChiave = 3,
         .campi = {{.numero = 1, .colonna = QStringLiteral("Descrizione"), .lunghezza = 80, .classe = vk::fields::KeyClass::AsTyped,
-                   .taglia = false, .cella = {.colonna = 0, .riga = 0}, .larghezza = 9800},
+                   .taglia = false, .cella = {.colonna = 0, .riga = 0}, .larghezza = 11200},
                   {.numero = 2, .etichetta = QStringLiteral("Codice Doganale"), .lunghezza = 80,
                    .classe = vk::fields::KeyClass::AsTyped, .taglia = false, .ricerca = true, .cella = {.colonna = 1, .riga = 1},
                    .larghezza = 900}},
@@ -55,7 +55,7 @@ DescrizioneTabella descrizioneTributi() {
         .schemaTab = true,
         .descrizioneDaRicerca = true,
         .riquadri = {{.nome = QStringLiteral("Frame1"), .didascalia = QStringLiteral("Concorrente alle varie basi"),
-                      .cella = {.colonna = 4, .riga = 1, .colonne = 4, .righe = 6}}},
+                      .cella = {.colonna = 3, .riga = 1, .colonne = 4, .righe = 6}}},
         .combo = {{.nome = QStringLiteral("cmbTipo"), .etichetta = QStringLiteral("Tipo"), .colonna = QStringLiteral("tipo"),
                    .voci = tipi, .primaVoceVuota = true, .valore = ValoreCombo::UltimoCarattere, .maiuscolo = false,
                    .cella = {.colonna = 1, .riga = 2}, .larghezza = 2900, .tabDopoCampo = 2},
@@ -65,7 +65,7 @@ DescrizioneTabella descrizioneTributi() {
                    .tabDopoCampo = 2},
                   base(0, "IVA (405)   ", 0), base(4, "Interessi sui Dazi (142)", 4), base(1, "Interessi pag. diff. (150)", 1),
                   base(2, "Interessi pag. diff. Sicila (152)", 2), base(3, "Interessi di mora   (156)", 3)},
-        .griglia = {.colonna = 1400},
+        .griglia = {.colonna = 1600},
         .larghezza = 11600,
     };
 }
