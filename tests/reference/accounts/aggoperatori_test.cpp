@@ -131,3 +131,11 @@ TEST_F(AggOperatoriTest, ConfirmRefusesAModelOfTheOtherFlowAndTheModelListFillsT
     EXPECT_EQ(valore("SELECT OpeDescrizione || '|' || coalesce(Opedichiarante, '-') AS v FROM TabellaOperatore WHERE OpeCodice = 'ABC'"),
               "ALDO BRUNI|-");
 }
+
+TEST_F(AggOperatoriTest, CancelOnTheModelsThatWillNotOpenClosesTheScreen) {
+    ditta.sql("DROP TABLE TabellaModelli");
+    op.expectBox("", vk::vbRetry, "ERRORE IN APERTURA TABELLA MODELLI");
+    op.expectBox("", vk::vbCancel, "ERRORE IN APERTURA TABELLA MODELLI");
+    MostraAggOperatori();  // no form is shown
+    EXPECT_EQ(op.boxes().size(), 2u);
+}

@@ -87,3 +87,20 @@ TEST_F(GesTribTest, AChangedCodeNeedsACustomsCodeOfTheTableAndKeepsAnUnknownType
                      "WHERE CODICE = 'A00'"),
               "B00|X|SNN|+");
 }
+
+TEST_F(GesTribTest, ARefusedWriteIsReportedAndKeepsTheModeAndTheTextTyped) {
+    ditta.sql("CREATE TEMP TRIGGER no_tributi BEFORE UPDATE ON TRIBUTI BEGIN SELECT RAISE(ABORT, 'rifiutato'); END");
+    op.expectBox("TABELLA TRIBUTI", vbOK, "VORKAN: ERRORE UPDATE");
+    op.onShow("GesTrib", [](FormDriver& d) {
+        auto& f = static_cast<GesTrib&>(d.form());
+        d.type("b00").press(vbKeyReturn);
+        EXPECT_EQ(f.caption(), "VARIAZIONE TRIBUTO");
+        d.press(vbKeyEnd).type(" NAZIONALE");
+        d.click("Cmdv", 1);
+        EXPECT_EQ(f.caption(), "VARIAZIONE TRIBUTO");
+        EXPECT_EQ(f.Btxt(1).text(), "IVA NAZIONALE");
+        d.click("Cmdv", 0);
+    });
+    MostraGesTrib();
+    EXPECT_EQ(valore("SELECT Descrizione AS v FROM TRIBUTI WHERE CODICE = 'B00'"), "IVA");
+}
