@@ -153,6 +153,7 @@ void GesCambi::onLoad() {
     ApriCambi();
     if (!rs_) return;
     setKeyPreview(true);
+    stato::messaggi.CampoErrato = 0;  // this screen has no field in error
     caricamento_ = true;
     int sinistra = valoreLayout(QStringLiteral("LAYOUTL")), alto = valoreLayout(QStringLiteral("LAYOUTT"));
     int largo = valoreLayout(QStringLiteral("LAYOUTW")), altezza = valoreLayout(QStringLiteral("LAYOUTH"));
