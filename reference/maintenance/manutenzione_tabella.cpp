@@ -95,11 +95,12 @@ ManutenzioneTabella::ManutenzioneTabella(DescrizioneTabella descrizione)
     const Griglia& g = desc_.griglia;
     const int xCampo = g.sinistra + g.colonna;
     Lcod.setCaption(QStringLiteral("Codice"));
+    Lcod.setOpaque(false);
     Lcod.move(g.sinistra, 165, g.colonna - 80, 255);
     Cod1.setMaxLength(desc_.larghezzaChiave);
     Cod1.setFont(fixedFont(9.75, true));
     Cod1.setBackColor(stato::impostazioni.ColoriEvidenza[0]);
-    const int largoChiave = desc_.larghezzaChiave * 150 + 240;
+    const int largoChiave = desc_.larghezzaCampoChiave > 0 ? desc_.larghezzaCampoChiave : desc_.larghezzaChiave * 150 + 240;
     Cod1.move(xCampo, 120, largoChiave, 360);
     int x = xCampo + largoChiave + 120;
     Muoviti1.setCaption(QStringLiteral("&-  <"));
@@ -109,28 +110,14 @@ ManutenzioneTabella::ManutenzioneTabella(DescrizioneTabella descrizione)
     Muoviti0.setCaption(QStringLiteral("&+  >"));
     Muoviti0.move(x + 1995, 120, 600, 360);
     creaControlli();
-    int basso = 120 + 360, destra = x + 2595;
-    for (Control* c : controls()) {
-        if (c->container() || c == &List1 || c == &StatusBar1) continue;
-        if (c == &Conferma || c == &Elimina || c == &Uscita) continue;
-        basso = std::max(basso, c->top() + c->height());
-        destra = std::max(destra, c->left() + c->width());
-    }
-    const int y = basso + 210;
     Conferma.setCaption(QStringLiteral("&CONFERMA"));
-    Conferma.move(xCampo, y, 1275, 375);
     Elimina.setCaption(QStringLiteral("&ELIMINA"));
-    Elimina.move(xCampo + 1395, y, 1275, 375);
     Uscita.setCaption(QStringLiteral("&USCITA"));
-    Uscita.move(xCampo + 2790, y, 1275, 375);
-    const int largo = std::max(desc_.larghezza, destra + 240);
     StatusBar1.addPanel(QString(), 2000);
     StatusBar1.addPanel(QString(), 3000);
-    StatusBar1.move(0, y + 480, largo, 300);
     List1.setFont(fixedFont());
-    List1.move(xCampo, 500, std::max(largo - xCampo - 200, 3000), 2460);
     List1.setVisible(false);
-    resize(largo, std::max(desc_.altezza, y + 1200));
+    disponiPulsanti();
 
     ordinaTab({});
     Cod1.onGotFocus = [this] { entraChiave(); };
@@ -153,6 +140,7 @@ ManutenzioneTabella::ManutenzioneTabella(DescrizioneTabella descrizione)
     Muoviti0.onClick = [this] { muovi(true); };
     Muoviti1.onClick = [this] { muovi(false); };
     List1.onGotFocus = [this] {
+        if (listaCampo_) return;  // a pick list keeps its highlight
         const int righe = List1.listCount();
         if (desc_.listaPrimaRiga) {
             List1.setListIndex(righe > 0 ? 0 : -1);
@@ -161,10 +149,23 @@ ManutenzioneTabella::ManutenzioneTabella(DescrizioneTabella descrizione)
         List1.setListIndex(rigaLista_ <= 0 ? -1 : rigaLista_ > righe ? (righe > 0 ? 0 : -1) : rigaLista_ - 1);
     };
     List1.onLostFocus = [this] {
+        if (listaCampo_) {
+            chiudiListaCampo();
+            return;
+        }
         List1.setVisible(false);
         saltaControlli_ = false;
     };
-    List1.onDblClick = [this] { sceltaLista(); };
+    List1.onDblClick = [this] {
+        if (!listaCampo_) {
+            sceltaLista();
+            return;
+        }
+        // On to the field after the one the list serves: leaving the list fills it.
+        engine_->setCurrent(campoLista_);
+        engine_->next();
+        engine_->focusCurrent();
+    };
 }
 
 ManutenzioneTabella::~ManutenzioneTabella() = default;
@@ -234,6 +235,26 @@ vk::ui::Label& ManutenzioneTabella::descrizioneAccanto(int campo) const {
     return trovato(it == descrizioni_.end() ? nullptr : it->second, QStringLiteral("descrizione del campo"), campo);
 }
 
+void ManutenzioneTabella::disponiPulsanti() {
+    // Under the lowest control, in the column of the fields; the form wide
+    // enough for the rightmost one.
+    const int xCampo = desc_.griglia.sinistra + desc_.griglia.colonna;
+    int basso = 480, destra = 0;
+    for (Control* c : controls()) {
+        if (c->container() || c == &List1 || c == &StatusBar1 || c == &Conferma || c == &Elimina || c == &Uscita) continue;
+        basso = std::max(basso, c->top() + c->height());
+        destra = std::max(destra, c->left() + c->width());
+    }
+    const int y = basso + 210;
+    Conferma.move(xCampo, y, 1275, 375);
+    Elimina.move(xCampo + 1395, y, 1275, 375);
+    Uscita.move(xCampo + 2790, y, 1275, 375);
+    const int largo = std::max(desc_.larghezza, destra + 240);
+    StatusBar1.move(0, y + 480, largo, 300);
+    List1.move(xCampo, 500, std::max(largo - xCampo - 200, 3000), 2460);
+    resize(largo, std::max(desc_.altezza, y + 1200));
+}
+
 vk::ui::Control* ManutenzioneTabella::contenitore(const QString& nome) const {
     if (nome.isEmpty()) return nullptr;
     for (const Riquadro& r : desc_.riquadri)
@@ -247,8 +268,11 @@ void ManutenzioneTabella::collocaCella(vk::ui::Control& c, const Cella& cella, i
     // Inside a frame the cells start under its caption.
     const Griglia& g = desc_.griglia;
     const bool dentro = c.container() != nullptr;
-    const int x = (dentro ? 90 : g.sinistra) + std::max(cella.colonna, 0) * g.colonna;
-    const int y = (dentro ? 240 : g.alto) + std::max(cella.riga, 0) * g.riga;
+    // No cell given: the first one. Row -1 is the key's row.
+    const bool data = cella.colonna >= 0;
+    const int x = (dentro ? 90 : g.sinistra) + (data ? cella.colonna : 0) * g.colonna;
+    const int y = data && cella.riga < 0 && !dentro ? 120 + (cella.riga + 1) * g.riga
+                                                     : (dentro ? 240 : g.alto) + (data ? std::max(cella.riga, 0) : 0) * g.riga;
     const int largo = std::max(cella.colonne, 1) * g.colonna - 60;
     c.move(x, y, largo, alto > 0 ? alto : std::max(cella.righe, 1) * g.riga - 90);
 }
@@ -270,16 +294,20 @@ void ManutenzioneTabella::creaControlli() {
             rigaLibera += c.piuRighe ? 2 : 1;
         }
         Control* dentro = contenitore(c.riquadro);
-        auto& l = add<Label>(QStringLiteral("Ldesc"), c.numero - 1);
-        if (dentro) l.setContainer(dentro);
-        l.setCaption(c.etichetta);
         TextBox& t = engine_->box(c.numero);
         if (dentro) t.setContainer(dentro);
         t.setFont(fixedFont());
         t.setMultiLine(c.piuRighe);
-        collocaCella(t, cella, c.piuRighe ? 720 : 360);
+        collocaCella(t, cella, c.piuRighe ? 720 : std::min(360, g.riga));
         t.move(t.left(), t.top(), c.larghezza > 0 ? c.larghezza : std::min(c.lunghezza, 60) * 120 + 240, t.height());
-        l.move(t.left() - g.colonna, t.top() + 45, g.colonna - 80, 255);
+        if (!c.etichetta.isEmpty()) {
+            auto& l = add<Label>(QStringLiteral("Ldesc"), c.numero - 1);
+            if (dentro) l.setContainer(dentro);
+            l.setCaption(c.etichetta);
+            l.setOpaque(false);
+            l.setWordWrap(c.piuRighe);
+            l.move(t.left() - g.colonna, t.top() + 45, g.colonna - 80, c.piuRighe ? 600 : 255);
+        }
         if (!c.descrizioneAccanto.isEmpty()) {
             auto& d = add<Label>(c.descrizioneAccanto);
             if (dentro) d.setContainer(dentro);
@@ -329,6 +357,7 @@ void ManutenzioneTabella::creaControlli() {
         c.onClick = [this, i] { aspettoSpunta(i); };
         c.onGotFocus = [this] { entraAltroControllo(); };
         spunte_.push_back(&c);
+        aspettoSpunta(i);
     }
     for (const Combo& co : desc_.combo) {
         ComboBox& c = add<ComboBox>(co.nome, co.indice);
@@ -342,6 +371,7 @@ void ManutenzioneTabella::creaControlli() {
             auto& l = add<Label>(co.nomeEtichetta.isEmpty() ? QStringLiteral("L") + co.nome : co.nomeEtichetta, co.indiceEtichetta);
             if (dentro) l.setContainer(dentro);
             l.setCaption(co.etichetta);
+            l.setOpaque(false);
             l.move(c.left() - g.colonna, c.top() + 45, g.colonna - 80, 255);
         }
         if (co.primaVoceVuota) c.addItem(stato::impostazioni.Spazio);
@@ -364,7 +394,7 @@ void ManutenzioneTabella::onLoad() {
     posiziona();
     apriTabella();
     if (!rs_) {
-        stato::messaggi.CampoErrato = 1;
+        if (desc_.segnalaTabellaChiusa) stato::messaggi.CampoErrato = 1;
         return;
     }
     stato::modifica.ControlloCampoSingolo = true;
@@ -597,7 +627,33 @@ void ManutenzioneTabella::ricercaChiave() {
     saltaControlli_ = false;
 }
 
+void ManutenzioneTabella::apriListaCampo(int campo) {
+    saltaControlli_ = true;
+    const CampoManutenzione* c = nullptr;
+    for (const CampoManutenzione& x : desc_.campi)
+        if (x.numero == campo) c = &x;
+    if (campoLista_ != campo) {
+        List1.clear();
+        List1.addItems(c->lista.righe());
+        List1.setListIndex(-1);
+        campoLista_ = campo;
+    }
+    listaCampo_ = true;
+    List1.setVisible(true);
+    List1.setFocus();
+}
+
+void ManutenzioneTabella::chiudiListaCampo() {
+    listaCampo_ = false;
+    List1.setVisible(false);
+    saltaControlli_ = false;
+    for (const CampoManutenzione& c : desc_.campi)
+        if (c.numero == campoLista_ && List1.listIndex() >= 0)
+            Btxt(c.numero).setText(List1.list(List1.listIndex()).left(c.lista.larghezzaCodice));
+}
+
 void ManutenzioneTabella::riempiLista() {
+    campoLista_ = 0;
     stato::ricerca.CodiceRicerca = chiave();
     const QString prefisso = stato::ricerca.CodiceRicerca;
     List1.clear();
@@ -767,6 +823,10 @@ void ManutenzioneTabella::descriviCodice(int campo) {
 
 bool ManutenzioneTabella::ricercaDichiarata(int campo) {
     for (const CampoManutenzione& c : desc_.campi) {
+        if (c.numero == campo && c.lista.righe) {
+            apriListaCampo(campo);
+            return true;
+        }
         if (c.numero != campo || c.tabellaRicerca.isEmpty()) continue;
         saltaControlli_ = true;
         stato::ricerca.DescrizioneRicerca.clear();
@@ -792,8 +852,11 @@ int ManutenzioneTabella::scelta(int gruppo) const {
 
 void ManutenzioneTabella::scegli(int gruppo, int opzione) {
     const auto& bottoni = bottoniOpzioni_.at(size_t(gruppo));
+    const int prima = scelta(gruppo);
     if (opzione >= 0 && opzione < int(bottoni.size())) {
+        // A new choice raises the option's click, which tells the screen.
         bottoni[size_t(opzione)]->setValue(true);
+        if (opzione != prima) return;
     } else {
         for (OptionButton* b : bottoni) b->setValue(false);
     }
@@ -959,7 +1022,8 @@ void ManutenzioneTabella::preimposta() {
 void ManutenzioneTabella::consegna() {
     const Consegna& c = desc_.consegna;
     for (const Restituzione& r : c.valori)
-        if (r.destinazione) *r.destinazione = r.campo == 0 ? Cod1.text() : Btxt(r.campo).text();
+        // The key as written: trimmed, in upper case.
+        if (r.destinazione) *r.destinazione = r.campo == 0 ? chiave() : Btxt(r.campo).text();
     if (c.chiudeSePreimpostato && preimpostato_) {
         consegnato_ = true;
         pulsantePremuto_ = true;
@@ -998,7 +1062,7 @@ void ManutenzioneTabella::onKeyDown(int& keyCode, int shift) {
     if (keyCode == 0) return;
     if (List1.visible() && keyCode == vbKeyReturn) {
         keyCode = 0;
-        sceltaLista();
+        if (List1.onDblClick) List1.onDblClick();
         return;
     }
     Control* attivo = activeControl();
