@@ -76,7 +76,6 @@ private:
     void mouseGiu(int x, int y);
     void mouseSu(int x, int y);
     void cambiaPulsanti(bool modificati);
-    int rigaCorrente() const { return rigaCorrente_; }
 
     std::unique_ptr<vk::db::Recordset> rs_;
     std::vector<RigaElenco> elenco_;
