@@ -36,7 +36,6 @@ DescrizioneTabella descrizioneRese() {
         .titoloErroreApertura = QStringLiteral("ERRORE IN APERTURA TABELLA RESA"),
         .contestoAggiornamento = QStringLiteral("TABELLA RESE"),
         .schemaTab = true,
-        .descrizioneDaRicerca = true,
         .griglia = {.colonna = 1230},
         .larghezza = 10250,
     };

@@ -104,3 +104,18 @@ TEST_F(GesTribTest, ARefusedWriteIsReportedAndKeepsTheModeAndTheTextTyped) {
     MostraGesTrib();
     EXPECT_EQ(valore("SELECT Descrizione AS v FROM TRIBUTI WHERE CODICE = 'B00'"), "IVA");
 }
+
+TEST_F(GesTribTest, TheCodeChosenInTheLookUpIsShownOnceTheKeyFieldIsLeft) {
+    op.onShow("GesTab", [](FormDriver& g) { g.doubleClickLine("Lista", 1); });
+    op.onShow("GesTrib", [](FormDriver& d) {
+        auto& f = static_cast<GesTrib&>(d.form());
+        d.press(vbKeyF4);
+        EXPECT_EQ(f.Cod1.text(), "B00");
+        d.press(vbKeyReturn);
+        EXPECT_EQ(f.caption(), "VARIAZIONE TRIBUTO");
+        EXPECT_EQ(f.Btxt(1).text(), "IVA");
+        EXPECT_EQ(f.cmbTipo.text().right(1), "I");
+        d.click("Cmdv", 0);
+    });
+    MostraGesTrib();
+}
