@@ -218,7 +218,19 @@ QString AggOperatori::controllaCampo(int campo) {
     if (campo != 5) return QString();
     const QString modello = Btxt(5).text().trimmed();
     if (modello.isEmpty()) return QString();
-    if (!importExport(traffico)) return kTraffico;
+    if (!importExport(traffico)) {
+        // The traffic type is the field in error: its message, then the focus goes there.
+        // (CONFERMA checks field 3 before this one, so this comes only from leaving field 5.)
+        stato::messaggi.CampoErrato = 3;
+        stato::messaggi.TestoMessaggio = kTraffico;
+        pulsantePremuto_ = true;
+        stato::messaggi.RispostaMsg =
+            int16_t(vk::MsgBox(kTraffico, vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN - ERRORE N. 3")));
+        pulsantePremuto_ = false;
+        stato::messaggi.CampoErrato = 0;
+        post([this] { Btxt(3).setFocus(); });
+        return QString();
+    }
     return LeggiModello(modello) ? QString() : QStringLiteral("MODELLO DI BOLLA INESISTENTE");
 }
 

@@ -139,3 +139,20 @@ TEST_F(AggOperatoriTest, CancelOnTheModelsThatWillNotOpenClosesTheScreen) {
     MostraAggOperatori();  // no form is shown
     EXPECT_EQ(op.boxes().size(), 2u);
 }
+
+TEST_F(AggOperatoriTest, AModelLeftWithoutATrafficTypeSendsTheFocusToTheTrafficType) {
+    op.expectBox("INDICARE IL TIPO DI TRAFFICO:\nI=IMPORT, E=EXPORT", vbOK, "VORKAN - ERRORE N. 3");
+    op.onShow("AggOperatori", [](FormDriver& d) {
+        auto& f = static_cast<AggOperatori&>(d.form());
+        d.type("AB").press(vbKeyReturn);
+        d.focus("Btxt", 5).type("IMPORT-B").press(vbKeyDown);  // field 3 never entered
+        EXPECT_EQ(d.focusedName(), "Btxt(3)");
+        d.type("i").press(vbKeyDown);
+        EXPECT_EQ(d.focusedName(), "Btxt(4)");
+        d.click("Cmdv", 1);
+        EXPECT_EQ(f.caption(), "GESTIONE OPERATORI");
+        d.click("Cmdv", 0);
+    });
+    MostraAggOperatori();
+    EXPECT_EQ(valore("SELECT OpeIE || '|' || Opedichiarante AS v FROM TabellaOperatore WHERE OpeCodice = 'AB'"), "I|IMPORT-B");
+}
