@@ -511,8 +511,9 @@ void QtControlView::styleCell(int row, int col) {
 }
 
 // A cell carries a style only where it differs from the table's own (left
-// aligned, no background, the table's text colour): a long list of plain cells is drawn without a
-// value per cell, and a restyled cell that turns plain loses its value.
+// aligned, no background, the table's text colour): a long list of plain
+// cells is drawn without a value per cell, and a restyled cell that turns
+// plain loses its value.
 void QtControlView::styleItem(QTableWidgetItem* it, int row, int col) const {
     auto& g = static_cast<const Grid&>(control);
     const Qt::Alignment align = qtAlign(g.colAlignment(col));
