@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <sched.h>
 #include <spawn.h>
@@ -156,6 +157,15 @@ TEST(RecordLocks, AnotherUserUnderARestrictedProcSeesTheHolderAliveAndThenGone) 
     QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777));
     QFile::setPermissions(path, QFileDevice::Permissions(0x6666));
     RawHolder holder(path, QStringLiteral("abd"));
+    // The second user must reach the program it runs: the build tree may lie
+    // where it cannot (a checkout in root's home), the test's folder it can.
+    const QString worker = dir.file(QStringLiteral("db_worker"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DB_WORKER), worker));
+    QFile::setPermissions(worker, QFileDevice::Permissions(0x7555));
+    for (QString up = QFileInfo(worker).absolutePath(); up != QLatin1String("/"); up = QFileInfo(up).absolutePath())
+        if (!(QFileInfo(up).permissions() & QFileDevice::ExeOther))
+            GTEST_SKIP() << "the test's folder " << up.toStdString() << " cannot be reached by another user";
+    const QByteArray workerPath = QFile::encodeName(worker);
 
     auto checkAsNobody = [&](QByteArray* out) {
         int pipeOut[2];
@@ -168,7 +178,8 @@ TEST(RecordLocks, AnotherUserUnderARestrictedProcSeesTheHolderAliveAndThenGone) 
                 mount("proc", "/proc", "proc", 0, "hidepid=2") != 0)
                 _exit(77);
             if (setgid(65534) != 0 || setuid(65534) != 0) _exit(77);
-            execl(DB_WORKER, DB_WORKER, "edit", dbPath.constData(), "Codici", "abd", static_cast<char*>(nullptr));
+            execl(workerPath.constData(), workerPath.constData(), "edit", dbPath.constData(), "Codici", "abd",
+                  static_cast<char*>(nullptr));
             _exit(78);
         }
         ::close(pipeOut[1]);
@@ -189,6 +200,29 @@ TEST(RecordLocks, AnotherUserUnderARestrictedProcSeesTheHolderAliveAndThenGone) 
     out.clear();
     EXPECT_EQ(checkAsNobody(&out), 0) << out.constData();
     EXPECT_EQ(out.trimmed(), QByteArray("EDITED"));
+}
+
+// Another user may read the liveness files, and so may lock them for reading:
+// that must not keep a dead holder's rows locked.
+TEST(RecordLocks, AReadersLockOnTheLivenessFileDoesNotKeepADeadHolderAlive) {
+    TempFolder dir;
+    const QString path = makeDatabase(dir.file("b.mdb"), kCodes);
+    RawHolder holder(path, QStringLiteral("abd"));
+    const QStringList live = QDir(dir.path()).entryList({QStringLiteral(".vorkan-%1-*").arg(holder.pid)}, QDir::Hidden | QDir::Files);
+    ASSERT_EQ(live.size(), 1);
+    const int reader = ::open(QFile::encodeName(dir.file(live[0])).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    struct flock fl{};
+    fl.l_type = F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    // While the holder runs, its write lock keeps the reader's out.
+    EXPECT_NE(::fcntl(reader, F_OFD_SETLK, &fl), 0);
+    EXPECT_EQ(editError(path, QStringLiteral("abd")), 3260) << "the holder runs";
+    holder.killWithoutReaping();
+    holder.reap();
+    ASSERT_EQ(::fcntl(reader, F_OFD_SETLK, &fl), 0);
+    EXPECT_EQ(editError(path, QStringLiteral("abd")), 0) << "a reader's lock kept a dead holder alive";
+    ::close(reader);
 }
 
 TEST(Liveness, AFileIsHeldWhileItsOwnerKeepsItAndGoneAfterwards) {
