@@ -7,6 +7,9 @@
 // otherwise the error number, already shown to the operator.
 #include <cstdint>
 
+// Insertion and deletion write the header's article count (Bol05Articoli of
+// the model's ModelloBase row) in their own transaction.
+//
 // Frees `posizione` by moving articles posizione..conteggio up by one. With
 // `sorgente` above 0 (its number before the move) a copy of that article,
 // prepared as a new article, is written under `posizione` with its tax
