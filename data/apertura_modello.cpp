@@ -9,6 +9,7 @@
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
+#include "platform/db/workspace.h"
 
 namespace {
 
@@ -109,12 +110,11 @@ int16_t EliminaModello(int32_t modello) {
         "DELETE FROM ModelloArticoli WHERE BolBaseRif = ?", "DELETE FROM ModelloPiede WHERE BolBaseRif = ?",
         "DELETE FROM ModelloBase WHERE BolKey = ?",
     };
-    stato::archivi.WsModelli().beginTrans();
     try {
+        vk::db::Transaction transazione(stato::archivi.WsModelli());
         for (const char* sql : kCancellazioni) stato::archivi.DbModelli.execute(QLatin1String(sql), {modello});
-        stato::archivi.WsModelli().commitTrans();
+        transazione.commit();
     } catch (const vk::db::DbError& e) {
-        if (stato::archivi.WsModelli().transactionDepth() > 0) stato::archivi.WsModelli().rollback();
         vk::MsgBox(QStringLiteral("ERRORE CANCELLAZIONE\nMODELLO %1\nErrore:  %2 - %3").arg(modello).arg(e.number()).arg(e.description()),
                    vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN: ERRORE DELETE"));
         return int16_t(e.number() ? e.number() : 1);

@@ -12,6 +12,7 @@
 #include "platform/db/workspace.h"
 #include "platform/ui/keys.h"
 
+#include <optional>
 #include <QStringList>
 
 using namespace vk::ui;
@@ -417,9 +418,9 @@ void ManutenzioneTabella::conferma() {
     if (!controllaTutti()) return;
     if (desc_.chiaveDalChiamante) stato::ricerca.CodiceRicerca = Cod1.text();
     engine_->storeRecords();
-    auto& ws = stato::archivi.WsModelli();
+    std::optional<vk::db::Transaction> transazione;
     try {
-        ws.beginTrans();
+        transazione.emplace(stato::archivi.WsModelli());
     } catch (const vk::db::DbError& e) {
         RiprovaApertura(QStringLiteral("VORKAN: ERRORE UPDATE"), e);
         return;
@@ -453,10 +454,10 @@ void ManutenzioneTabella::conferma() {
     }
     if (errore == 0) errore = AggiornaRecord(*rs_, contesto());
     if (errore != 0) {
-        ws.rollback();
+        transazione->rollback();
         return;  // the mode and the typed values stay
     }
-    if (ConfermaTransazione(contesto()) != 0) return;
+    if (ConfermaTransazione(*transazione, contesto()) != 0) return;
     dopoConferma();
 }
 
@@ -465,23 +466,23 @@ void ManutenzioneTabella::elimina() {
     if (!rs_ || !Elimina.visible()) return;
     if (domanda(desc_.domandaEliminazione, "VORKAN - ELIMINAZIONE") != vk::vbYes) return;
     const QString ctx = QStringLiteral("NON CANCELLO ") + Cod1.text();
-    auto& ws = stato::archivi.WsModelli();
+    std::optional<vk::db::Transaction> transazione;
     try {
-        ws.beginTrans();
+        transazione.emplace(stato::archivi.WsModelli());
         rs_->seek(QStringLiteral("="), chiaviScritte());
     } catch (const vk::db::DbError& e) {
-        if (ws.transactionDepth() > 0) ws.rollback();
+        transazione.reset();  // rolled back before the box
         RiprovaApertura(QStringLiteral("VORKAN: ERRORE DELETE"), e);
         return;
     }
     if (!rs_->noMatch()) {
         stato::messaggi.RispostaMsg = CancellaRecord(*rs_, ctx);
         if (stato::messaggi.RispostaMsg != 0) {
-            ws.rollback();
+            transazione->rollback();
             return;  // the row stays shown, in the modify state
         }
     }
-    if (ConfermaTransazione(ctx) != 0) return;
+    if (ConfermaTransazione(*transazione, ctx) != 0) return;
     Cod1.setText(stato::impostazioni.Spazio);
     finale();
 }
