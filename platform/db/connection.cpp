@@ -666,6 +666,11 @@ bool Connection::writeLockRow(const Attached& a, const LockKey& key) {
 bool Connection::acquireLock(const LockKey& key) {
     Attached* a = attachedBySchema(key.schema);
     if (!a) return false;
+    // A file this program cannot write (its permissions, read-only media)
+    // says so at the edit, before the operator types anything, not first
+    // when the change is saved.
+    if (isReadOnly(key.schema))
+        throw DbError(errReadOnly, QStringLiteral("Cannot update. Database or object is read-only."));
     if (depth_ > 0) {
         // The transaction's turn and SQLite's write lock keep the others out
         // until it ends.
@@ -673,8 +678,6 @@ bool Connection::acquireLock(const LockKey& key) {
         checkLock(key);
         return false;
     }
-    // A file opened read-only takes no edit from anybody: no lock is needed.
-    if (sqlite3_db_readonly(db_, key.schema.toUtf8().constData()) == 1) return false;
     // Others judge the lock row by this program's liveness file: it must be
     // held before the row that names it is written.
     holdLivenessFileIn(a->folder);

@@ -239,3 +239,40 @@ TEST(Liveness, AFileIsHeldWhileItsOwnerKeepsItAndGoneAfterwards) {
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_FALSE(livenessFileHeld(file));
 }
+
+// A company whose files this program cannot write is told so at the edit
+// (the header editor's opening of a model), not first when it is saved. The
+// worker runs where the folder is mounted read-only (as root, whom file
+// permissions do not stop) or where the file is not writable.
+TEST(RecordLocks, AnEditOfAFileThatCannotBeWrittenIsRefusedAtOnce) {
+    TempFolder dir;
+    const QString path = makeDatabase(dir.file("b.mdb"), kCodes);
+    const QByteArray dbPath = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(dir.path());
+    int pipeOut[2];
+    ASSERT_EQ(pipe(pipeOut), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipeOut[1], 1);
+        if (geteuid() == 0) {
+            if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) != 0 ||
+                mount(nullptr, folder.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+                _exit(77);
+        } else {
+            ::chmod(dbPath.constData(), 0444);
+        }
+        execl(DB_WORKER, DB_WORKER, "edit", dbPath.constData(), "Codici", "abd", static_cast<char*>(nullptr));
+        _exit(78);
+    }
+    ::close(pipeOut[1]);
+    QByteArray out;
+    char buf[512];
+    ssize_t n;
+    while ((n = ::read(pipeOut[0], buf, sizeof buf)) > 0) out.append(buf, int(n));
+    ::close(pipeOut[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "this machine does not allow a private mount";
+    EXPECT_EQ(out.trimmed(), QByteArray("ERROR 3027 Cannot update. Database or object is read-only."));
+}
