@@ -14,6 +14,7 @@
 
 #include "platform/core/file_lock.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -192,6 +193,13 @@ bool writeIniValue(const QString& file, const QString& section, const QString& k
         if (error) *error = why;
         return false;
     };
+    // A file-size limit fails the write with an error reported here, instead
+    // of ending the program.
+    static const bool ignored = [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        return true;
+    }();
+    Q_UNUSED(ignored);
     // The folder's lock: the file itself is replaced by every write, so a
     // lock on it would not be seen by the next writer.
     const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());

@@ -276,3 +276,45 @@ TEST(RecordLocks, AnEditOfAFileThatCannotBeWrittenIsRefusedAtOnce) {
     if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "this machine does not allow a private mount";
     EXPECT_EQ(out.trimmed(), QByteArray("ERROR 3027 Cannot update. Database or object is read-only."));
 }
+
+// In a folder that others may write to, another user can remove a dead
+// holder's liveness file and make one of the same name, locked by himself:
+// it is not the holder's, so it keeps nothing locked.
+TEST(RecordLocks, ALivenessFileMadeByAnotherUserDoesNotKeepAHolderAlive) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run a second user";
+    if (vk::loginName() != QLatin1String("root")) GTEST_SKIP() << "the holder must run under an account's own name";
+    TempFolder dir;
+    const QString path = makeDatabase(dir.file("b.mdb"), kCodes);
+    QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777));
+    RawHolder holder(path, QStringLiteral("abd"));
+    const QString live = dir.file(QDir(dir.path()).entryList({QStringLiteral(".vorkan-%1-*").arg(holder.pid)},
+                                                             QDir::Hidden | QDir::Files).value(0));
+    holder.killWithoutReaping();
+    holder.reap();
+    // The other user takes the dead holder's file name and locks it.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const QByteArray file = QFile::encodeName(live);
+    const pid_t impostor = fork();
+    if (impostor == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(77);
+        ::unlink(file.constData());
+        const int fd = ::open(file.constData(), O_RDWR | O_CREAT, 0644);
+        struct flock fl{};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &fl) != 0) _exit(78);
+        (void)!::write(ready[1], "1", 1);
+        ::pause();
+        _exit(0);
+    }
+    ::close(ready[1]);
+    char c = 0;
+    const bool locked = ::read(ready[0], &c, 1) == 1;
+    ::close(ready[0]);
+    if (locked) EXPECT_EQ(editError(path, QStringLiteral("abd")), 0) << "a file of another user kept the rows locked";
+    ::kill(impostor, SIGKILL);
+    int status = 0;
+    waitpid(impostor, &status, 0);
+    ASSERT_TRUE(locked) << "the other user could not make the file";
+}
