@@ -21,7 +21,10 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <map>
 
 namespace vk::ui {
@@ -580,7 +583,33 @@ void QtControlView::sync() {
             else e->setSelection(tb.caret() == tb.selStart() ? tb.selStart() + tb.selLength() : tb.selStart(),
                                  tb.caret() == tb.selStart() ? -tb.selLength() : tb.selLength());
         } else if (auto* e = qobject_cast<QPlainTextEdit*>(widget.data())) {
-            if (e->toPlainText() != tb.text()) e->setPlainText(tb.text());
+            bool newText = false;
+            if (e->toPlainText() != tb.text()) {
+                e->setPlainText(tb.text());
+                newText = true;
+            }
+            // New plain text carries no sizes: the spans go on again.
+            if (c.kind() == Kind::TextEditor) {
+                const auto& ed = static_cast<TextEditor&>(c);
+                const QVariant applied = e->property("vkSpansVersion");
+                if (newText || !applied.isValid() || applied.toInt() != ed.spansVersion()) {
+                    e->setProperty("vkSpansVersion", ed.spansVersion());
+                    QTextCursor whole(e->document());
+                    whole.select(QTextCursor::Document);
+                    whole.setCharFormat(QTextCharFormat());
+                    const int end = int(e->document()->characterCount()) - 1;
+                    for (const TextEditor::SizedSpan& s : ed.sizedSpans()) {
+                        const int from = std::clamp(s.start, 0, end), to = std::clamp(s.start + s.length, 0, end);
+                        if (to <= from) continue;
+                        QTextCursor run(e->document());
+                        run.setPosition(from);
+                        run.setPosition(to, QTextCursor::KeepAnchor);
+                        QTextCharFormat sized;
+                        sized.setFontPointSize(s.size);
+                        run.mergeCharFormat(sized);
+                    }
+                }
+            }
             e->setReadOnly(tb.locked());
             QTextCursor cur = e->textCursor();
             const int anchor = tb.caret() == tb.selStart() ? tb.selStart() + tb.selLength() : tb.selStart();
