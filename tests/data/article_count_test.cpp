@@ -7,6 +7,7 @@
 #include "platform/db/recordset.h"
 #include "tests/data/company_fixture.h"
 
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -46,4 +47,21 @@ TEST(ArticleCount, InsertDuplicateAndDeleteWriteTheCountInTheirTransaction) {
     EXPECT_EQ(modello(), QStringLiteral("2:1,2"));
     EXPECT_EQ(stato::archivi.WsModelli().transactionDepth(), 0);
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+}
+
+// A program killed between an insertion's rows and its count: the next
+// reader finds the model as it was before that insertion, rows and count.
+TEST(ArticleCount, AProgramKilledBetweenTheRowsAndTheCountLeavesBothAsBefore) {
+    vk::test::CompanyFixture company;
+    company.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa, Bol05Articoli) VALUES (5, 'N', 1)");
+    company.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol35Lordo) VALUES (5, 1, 10)");
+    stato::archivi.DbModelli.close();
+    stato::archivi.WsModelli().closeAll();
+    QProcess articolista;
+    articolista.start(QStringLiteral(ARTICOLISTA), {company.doganaPath(), QStringLiteral("3")});
+    ASSERT_TRUE(articolista.waitForFinished(30000));
+    EXPECT_EQ(articolista.exitCode(), 9);
+    EXPECT_EQ(articolista.readAllStandardOutput().trimmed(), QByteArray("2"));
+    stato::archivi.DbModelli = stato::archivi.WsModelli().openDatabase(company.doganaPath());
+    EXPECT_EQ(modello(), QStringLiteral("3:1,2,3"));
 }
