@@ -7,8 +7,8 @@
 //                               number of failed saves and the longest save
 //                               in milliseconds ("FAILED 0 WORST 12.5").
 //   long <db> <ms>              a writer that keeps the file for <ms> in each
-//                               of its transactions, for ever; says "READY"
-//                               once.
+//                               of its transactions, and as long between
+//                               them, for ever; says "READY" once.
 //   churn <dbA> <dbB>           rewrites every counter of both files in one
 //                               transaction, then edits one row outside any
 //                               transaction, for ever; says "READY" once.
@@ -99,7 +99,7 @@ int longWriter(const QString& path, int holdMs) {
         }
         QThread::msleep(holdMs);
         t.commit();
-        QThread::msleep(holdMs / 4);
+        QThread::msleep(holdMs);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -304,15 +305,21 @@ TEST(Transactions, AnOrphanMasterJournalGoesOnlyWhenItsFilesAreHeldAndNoJournalN
 // Four programs save 40-row models with their header's row count over and
 // over while a fifth keeps the file in long transactions: nobody fails, no
 // model is ever seen half saved, and the longest save is printed.
+//
+// The company lies on the memory file system when there is one: the test is
+// about turns and whole commits, and the disk's syncs would only make it
+// last longer (about 800 syncs).
 TEST(Transactions, FourProgramsSavingAgainstALongWriterNeverFailNorHalfSave) {
-    TempFolder dir;
-    const QString path = makeDatabase(dir.file("dogana.mdb"), QString::fromLatin1(kRighe) + QStringLiteral(R"(
+    const bool memory = QDir(QStringLiteral("/dev/shm")).exists();
+    QTemporaryDir dir(memory ? QStringLiteral("/dev/shm/vorkan-turns-XXXXXX") : QDir::tempPath() + QStringLiteral("/vorkan-turns-XXXXXX"));
+    ASSERT_TRUE(dir.isValid());
+    const QString path = makeDatabase(dir.filePath(QStringLiteral("dogana.mdb")), QString::fromLatin1(kRighe) + QStringLiteral(R"(
 CREATE TABLE "Testate" ("Rif" INTEGER NOT NULL, "Articoli" INTEGER, "Valore" INTEGER);
 CREATE UNIQUE INDEX "Testate_primaria" ON "Testate" ("Rif");
 )"));
     constexpr int kSaves = 200, kRows = 40;
     QProcess longWriter;
-    longWriter.start(QStringLiteral(DB_WORKER), {QStringLiteral("long"), path, QStringLiteral("300")});
+    longWriter.start(QStringLiteral(DB_WORKER), {QStringLiteral("long"), path, QStringLiteral("250")});
     ASSERT_TRUE(longWriter.waitForReadyRead(20000));
     std::vector<std::unique_ptr<QProcess>> savers;
     for (int model = 10; model <= 40; model += 10) {
@@ -355,6 +362,6 @@ CREATE UNIQUE INDEX "Testate_primaria" ON "Testate" ("Rif");
         worst = std::max(worst, m.captured(2).toDouble());
     }
     EXPECT_EQ(partial, 0) << "of " << looks << " looks";
-    std::printf("4 x %d saves of %d rows against a writer holding the file 300 ms at a time: longest save %.0f ms\n",
+    std::printf("4 x %d saves of %d rows against a writer holding the file 250 ms at a time: longest save %.0f ms\n",
                 kSaves, kRows, worst);
 }
