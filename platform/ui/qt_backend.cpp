@@ -499,11 +499,16 @@ void QtControlView::styleCell(int row, int col) {
     styleItem(it, row, col);
 }
 
+// A cell carries a style only where it differs from the table's own (left
+// aligned, no background): a long list of plain cells is drawn without a
+// value per cell, and a restyled cell that turns plain loses its value.
 void QtControlView::styleItem(QTableWidgetItem* it, int row, int col) const {
     auto& g = static_cast<const Grid&>(control);
-    it->setTextAlignment(qtAlign(g.colAlignment(col)));
+    const Qt::Alignment align = qtAlign(g.colAlignment(col));
+    if (align != qtAlign(vbLeftJustify)) it->setTextAlignment(align);
+    else if (it->data(Qt::TextAlignmentRole).isValid()) it->setData(Qt::TextAlignmentRole, QVariant());
     if (row < g.fixedRows() || col < g.fixedCols()) it->setBackground(toQColor(vbButtonFace));
-    else it->setBackground(QBrush());
+    else if (it->data(Qt::BackgroundRole).isValid()) it->setData(Qt::BackgroundRole, QVariant());
 }
 
 // Restyles the cells whose looks changed since they were drawn: a column
