@@ -468,6 +468,9 @@ public:
     Grid& setEditable(bool e);
     Grid& addRow(const QStringList& cells);
     void removeRow(int r);
+    // A cell's own text colour (BGR); -1, the grid's, unless set.
+    int cellForeColor(int row, int col) const;
+    Grid& setCellForeColor(int row, int col, int bgr);
     std::function<void()> onRowColChange;
     std::function<void(int row, int col)> onAfterEdit;
 
@@ -478,11 +481,15 @@ protected:
     int viewRows() const override { return rows_; }
 
 private:
+    struct Cell {
+        QString text;
+        int foreColor = -1;
+    };
     QString& cell(int r, int c);
     int rows_ = 2, cols_ = 2, fixedRows_ = 1, fixedCols_ = 1;
     int row_ = 1, col_ = 1, rowSel_ = 1, colSel_ = 1, topRow_ = 1;
     bool editable_ = false;
-    std::vector<std::vector<QString>> cells_;
+    std::vector<std::vector<Cell>> cells_;
     std::vector<int> colWidths_, colAlign_;
 };
 

@@ -509,6 +509,8 @@ void QtControlView::styleItem(QTableWidgetItem* it, int row, int col) const {
     else if (it->data(Qt::TextAlignmentRole).isValid()) it->setData(Qt::TextAlignmentRole, QVariant());
     if (row < g.fixedRows() || col < g.fixedCols()) it->setBackground(toQColor(vbButtonFace));
     else if (it->data(Qt::BackgroundRole).isValid()) it->setData(Qt::BackgroundRole, QVariant());
+    if (const int colore = g.cellForeColor(row, col); colore >= 0) it->setForeground(toQColor(colore));
+    else if (it->data(Qt::ForegroundRole).isValid()) it->setData(Qt::ForegroundRole, QVariant());
 }
 
 // Restyles the cells whose looks changed since they were drawn: a column
