@@ -2,6 +2,7 @@
 
 #include "print/abbinamento_stampante.h"
 #include "reference/accounts/aggfiliali.h"
+#include "reference/geography/aggcolli.h"
 #include "reference/geography/agglocalita.h"
 #include "reference/geography/aggprov.h"
 #include "reference/tariff/gestaric.h"
@@ -37,7 +38,7 @@ void nonDisponibile(const QString& schermo) {
     stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(TestoNonDisponibile(schermo), vk::vbInformation, QStringLiteral("VORKAN")));
 }
 void ApriGesCambi() { nonDisponibile(QStringLiteral("VALUTE E CAMBI")); }
-void ApriAggColli() { nonDisponibile(QStringLiteral("TIPI COLLI")); }
+void ApriAggColli() { MostraAggColli(); }
 void ApriAggFido() { nonDisponibile(QStringLiteral("CONTI DI DEBITO")); }
 void ApriAggUffici() { nonDisponibile(QStringLiteral("UFFICI DI ENTRATA")); }
 void ApriAggAerop() { nonDisponibile(QStringLiteral("PORTI/AEROPORTI")); }
