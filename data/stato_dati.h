@@ -133,6 +133,9 @@ struct Schermi {
     // The exchange-rate form, shown modally when a rate is missing; it opens
     // at the date it is given (a day number).
     std::function<void(double dataRichiesta)> MostraGestioneCambi;
+    // The countries form, shown modally from the exchange rates with
+    // CodiceRicerca as its preset key (empty: none).
+    std::function<void()> MostraNazioni;
 };
 
 inline Modello modello;

@@ -3,6 +3,7 @@
 #include "print/abbinamento_stampante.h"
 #include "reference/accounts/aggfiliali.h"
 #include "reference/geography/aggcolli.h"
+#include "reference/geography/aggnazioni.h"
 #include "reference/geography/agglocalita.h"
 #include "reference/geography/aggprov.h"
 #include "reference/tariff/gestaric.h"
@@ -46,7 +47,7 @@ void ApriAggDepos() { nonDisponibile(QStringLiteral("DEPOSITI")); }
 void ApriMenzioni() { MostraMenzioni(); }
 void ApriAggLocalita() { MostraAggLocalita(); }
 void ApriAggProv() { MostraAggProv(); }
-void ApriAggNazioni() { nonDisponibile(QStringLiteral("NAZIONI")); }
+void ApriAggNazioni() { MostraAggNazioni(); }
 void ApriAggAutorizzEDI() { nonDisponibile(QStringLiteral("AUTORIZZAZIONI EDI")); }
 void ApriAggOperatori() { nonDisponibile(QStringLiteral("OPERATORI")); }
 void ApriAggFiliali() { MostraAggFiliali(); }

@@ -1,0 +1,20 @@
+#pragma once
+// The list of currencies of the customs exchange rates: the rows of
+// CAMBIDOGANALI dated with the minimum date (01/01/1990), one per currency,
+// each naming the country (NAZIONI) the currency belongs to.
+#include <QString>
+#include <vector>
+
+struct ValutaElencata {
+    QString codice;    // CmbCodice
+    QString nazione;   // the country's Descrizione
+};
+
+// The listed currencies with their country's name, by currency code. Throws
+// the database error when the tables cannot be read.
+std::vector<ValutaElencata> ElencoValute();
+
+// Adds the list row of a currency (rate 0, the given country) unless the
+// list already holds it; a blank code and the EU's code add nothing. Runs in
+// the caller's transaction; throws the database error of a refused row.
+void AggiungiValutaElencata(const QString& valuta, const QString& nazione);
