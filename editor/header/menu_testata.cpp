@@ -4,6 +4,7 @@
 #include "reference/accounts/aggfiliali.h"
 #include "reference/geography/aggcolli.h"
 #include "reference/geography/aggnazioni.h"
+#include "reference/geography/agguffici.h"
 #include "reference/geography/agglocalita.h"
 #include "reference/geography/aggprov.h"
 #include "reference/tariff/gestaric.h"
@@ -41,7 +42,7 @@ void nonDisponibile(const QString& schermo) {
 void ApriGesCambi() { nonDisponibile(QStringLiteral("VALUTE E CAMBI")); }
 void ApriAggColli() { MostraAggColli(); }
 void ApriAggFido() { nonDisponibile(QStringLiteral("CONTI DI DEBITO")); }
-void ApriAggUffici() { nonDisponibile(QStringLiteral("UFFICI DI ENTRATA")); }
+void ApriAggUffici() { MostraAggUffici(); }
 void ApriAggAerop() { nonDisponibile(QStringLiteral("PORTI/AEROPORTI")); }
 void ApriAggDepos() { nonDisponibile(QStringLiteral("DEPOSITI")); }
 void ApriMenzioni() { MostraMenzioni(); }
