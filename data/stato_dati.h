@@ -136,6 +136,13 @@ struct Schermi {
     // The countries form, shown modally from the exchange rates with
     // CodiceRicerca as its preset key (empty: none).
     std::function<void()> MostraNazioni;
+    // The port and airport search, shown modally on CodiceRicerca (code)
+    // and DescrizioneRicerca (nation); a choice comes back in the two.
+    std::function<void()> MostraRicercaPorti;
+    // The client search, shown modally on ClienteCorrente (identifier in
+    // CliCodiceFiscale or CliPartitaIva, name in CliRagsoc); the client
+    // chosen is left there, CliCodice 0 when none was.
+    std::function<void()> MostraRicercaClienti;
 };
 
 inline Modello modello;

@@ -3,6 +3,7 @@
 #include "print/abbinamento_stampante.h"
 #include "reference/accounts/aggfiliali.h"
 #include "reference/geography/aggcolli.h"
+#include "reference/geography/aggdepos.h"
 #include "reference/geography/aggnazioni.h"
 #include "reference/geography/agguffici.h"
 #include "reference/geography/agglocalita.h"
@@ -44,7 +45,7 @@ void ApriAggColli() { MostraAggColli(); }
 void ApriAggFido() { nonDisponibile(QStringLiteral("CONTI DI DEBITO")); }
 void ApriAggUffici() { MostraAggUffici(); }
 void ApriAggAerop() { nonDisponibile(QStringLiteral("PORTI/AEROPORTI")); }
-void ApriAggDepos() { nonDisponibile(QStringLiteral("DEPOSITI")); }
+void ApriAggDepos() { MostraAggDepos(); }
 void ApriMenzioni() { MostraMenzioni(); }
 void ApriAggLocalita() { MostraAggLocalita(); }
 void ApriAggProv() { MostraAggProv(); }
