@@ -2,6 +2,7 @@
 
 #include "print/abbinamento_stampante.h"
 #include "reference/accounts/aggfiliali.h"
+#include "reference/geography/aggaerop.h"
 #include "reference/geography/aggcolli.h"
 #include "reference/geography/aggdepos.h"
 #include "reference/geography/aggnazioni.h"
@@ -44,7 +45,7 @@ void ApriGesCambi() { nonDisponibile(QStringLiteral("VALUTE E CAMBI")); }
 void ApriAggColli() { MostraAggColli(); }
 void ApriAggFido() { nonDisponibile(QStringLiteral("CONTI DI DEBITO")); }
 void ApriAggUffici() { MostraAggUffici(); }
-void ApriAggAerop() { nonDisponibile(QStringLiteral("PORTI/AEROPORTI")); }
+void ApriAggAerop() { MostraAggAerop(); }
 void ApriAggDepos() { MostraAggDepos(); }
 void ApriMenzioni() { MostraMenzioni(); }
 void ApriAggLocalita() { MostraAggLocalita(); }
