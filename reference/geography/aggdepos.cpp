@@ -76,7 +76,7 @@ AggDepos::AggDepos() : ManutenzioneTabella(descrizioneDepositi()) {
     // The ten digits in one row under SI and NO; shown only with SI.
     for (int i = 0; i < 10; ++i) {
         Check1[size_t(i)] = &spunta(QStringLiteral("Check1"), i);
-        Check1[size_t(i)]->move(120 + i * 600, Check1[size_t(i)]->top(), 540, 255);
+        Check1[size_t(i)]->move(120 + i * 600, 555, 540, 255);
     }
     OptionButton& si = opzione(QStringLiteral("Option1"), 0);
     OptionButton& no = opzione(QStringLiteral("Option1"), 1);
@@ -88,7 +88,7 @@ AggDepos::AggDepos() : ManutenzioneTabella(descrizioneDepositi()) {
     };
     si.onClick = mostraCaselle;
     no.onClick = mostraCaselle;
-    Frame1.move(Frame1.left(), Frame1.top(), 6240, Frame1.height());
+    Frame1.move(Frame1.left(), Frame1.top(), 6240, 930);
     disponiPulsanti();
 }
 

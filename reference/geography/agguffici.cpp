@@ -76,7 +76,7 @@ DescrizioneTabella descrizioneUffici() {
         // The caller's start key comes into the key field.
         .chiaveDalChiamante = true,
         .segnalaTabellaChiusa = false,
-        .griglia = {.colonna = 2000},
+        .griglia = {.colonna = 2700},
     };
 }
 
