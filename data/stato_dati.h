@@ -143,6 +143,14 @@ struct Schermi {
     // CliCodiceFiscale or CliPartitaIva, name in CliRagsoc); the client
     // chosen is left there, CliCodice 0 when none was.
     std::function<void()> MostraRicercaClienti;
+    // The tariff search, shown modally on stato::ricerca.CodiceRicerca; the
+    // code chosen is left in stato::esiti.RecTaric.
+    std::function<void()> MostraRicercaTariffa;
+    // The header editor on stato::modello.RifModello, as the declaration
+    // search opens it (StatoModello 2, the chosen dates set, TipoTestata
+    // empty): true when its CONFERMA saved the model. A model the editor
+    // cannot open is reported by it and gives false.
+    std::function<bool()> MostraTestataDaRicerca;
 };
 
 inline Modello modello;

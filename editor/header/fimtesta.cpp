@@ -338,7 +338,7 @@ void FimTesta::onActivate() {
         return;
     }
     if (GiaAttivata) AggiornaTotaliTestata(campi_, ArticoliDistinta);
-    else GiaAttivata = true;
+    GiaAttivata = false;
     MostraPulsanti();
     auto& sa = stato::modello.StatoArticoli;
     if (sa.CampoTestata == 0) sa.CampoTestata = 1;
@@ -742,7 +742,10 @@ void FimTesta::ApriArticoli() {
         campo(81).setText(nolo);
         RipartisciNoli(campi_);
     };
+    GiaAttivata = true;
     MostraFimCorpo();
+    // The activation of the return has shown the totals; no later one does.
+    GiaAttivata = false;
     ScriviOrigineTestata = {};
     ScriviNoloTestata = {};
     // Box 36's wording may have replaced lines 3 to 5 of box 2.
@@ -817,7 +820,6 @@ void FimTesta::Uscita() {
 
 void FimTesta::ApriProceduraSemplificata() {
     MostraGesPS();
-    GiaAttivata = false;
     campi_.imposta(67, stato::modello.RecTestata.BolDFS);
     MostraDatiPS();
     FuocoCampoCorrente();
@@ -842,4 +844,22 @@ bool ApriEditorTestata(const QString& titolo) {
     f.showModal();
     if (f.isLoaded()) f.unload();
     return true;
+}
+
+bool ApriEditorDaRicerca() {
+    FimTesta f;
+    f.load();
+    if (stato::messaggi.CampoErrato > 0 || !f.isLoaded()) {
+        if (f.isLoaded()) f.unload();
+        stato::messaggi.CampoErrato = 0;
+        return false;
+    }
+    const auto& m = stato::modello;
+    f.setCaption((m.RecTestata.BolCumulativa.trimmed() == QLatin1String("S") ? QStringLiteral("  MODELLO BOLLA CUMULATIVA  ")
+                                                                             : QStringLiteral("  MODELLO BOLLA   ")) +
+                 m.TipoDichiarazione.DicCodice.trimmed() + QStringLiteral(" - ") + m.TipoDichiarazione.DicNome.trimmed());
+    f.showModal();
+    const bool salvato = f.modelloSalvato_;
+    if (f.isLoaded()) f.unload();
+    return salvato;
 }

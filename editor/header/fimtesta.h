@@ -127,6 +127,9 @@ private:
     int CampoCorrente = 0;
     int CampoCliccato = 0;
     int RicercaInCorso = 0;
+    // The next activation is the return from the article editor, and shows
+    // the totals the articles left in the record; no other activation (a
+    // look-up, a pop-up) touches what the operator typed.
     bool GiaAttivata = false;
     int ArticoliDistinta = 0;
     bool chiusura_ = false;  // the form is closing by one of its own ways
@@ -142,3 +145,9 @@ public:
 // the kind stato::modello.TipoTestata and shows it modally under this caption.
 // False when the model could not be opened (the reason has been shown).
 bool ApriEditorTestata(const QString& titolo);
+
+// Opens the header editor from the declaration search on the model
+// stato::modello.RifModello (its dates chosen, TipoTestata empty): the caption
+// names the model's declaration type. True when CONFERMA saved the model;
+// false also when the model could not be opened (the reason has been shown).
+bool ApriEditorDaRicerca();

@@ -256,6 +256,19 @@ TextEditor::TextEditor(Form& form, QString name, int index) : TextBox(form, std:
     setFont(fixedFont());
 }
 
+TextEditor& TextEditor::setSizedSpans(std::vector<SizedSpan> spans) {
+    spans_ = std::move(spans);
+    ++spansVersion_;
+    refresh();
+    return *this;
+}
+
+double TextEditor::sizeAt(int position) const {
+    for (const SizedSpan& s : spans_)
+        if (position >= s.start && position < s.start + s.length) return s.size;
+    return font().size;
+}
+
 // Lines up and down, pages: the editor widget knows its lines, the plain
 // text model does not.
 bool TextEditor::defaultKey(int keyCode, int shift) {
@@ -580,12 +593,12 @@ Grid::Grid(Form& form, QString name, int index) : Control(form, Kind::Grid, std:
     setCols(2);
 }
 
-QString& Grid::cell(int r, int c) { return cells_[r][c]; }
+QString& Grid::cell(int r, int c) { return cells_[r][c].text; }
 
 Grid& Grid::setRows(int r) {
     const int before = rows_;
     rows_ = std::max(0, r);
-    cells_.resize(rows_, std::vector<QString>(cols_));
+    cells_.resize(rows_, std::vector<Cell>(cols_));
     row_ = std::min(row_, std::max(0, rows_ - 1));
     rowSel_ = std::min(rowSel_, std::max(0, rows_ - 1));
     if (rows_ > before) rowsChanged(before, 0, rows_ - before);
@@ -618,12 +631,24 @@ Grid& Grid::setFixedCols(int c) {
 }
 
 QString Grid::textMatrix(int row, int col) const {
-    return row >= 0 && row < rows_ && col >= 0 && col < cols_ ? cells_[row][col] : QString();
+    return row >= 0 && row < rows_ && col >= 0 && col < cols_ ? cells_[row][col].text : QString();
 }
 
 Grid& Grid::setTextMatrix(int row, int col, const QString& text) {
     if (row >= 0 && row < rows_ && col >= 0 && col < cols_) {
-        cells_[row][col] = text;
+        cells_[row][col].text = text;
+        cellChanged(row, col);
+    }
+    return *this;
+}
+
+int Grid::cellForeColor(int row, int col) const {
+    return row >= 0 && row < rows_ && col >= 0 && col < cols_ ? cells_[row][col].foreColor : -1;
+}
+
+Grid& Grid::setCellForeColor(int row, int col, int bgr) {
+    if (row >= 0 && row < rows_ && col >= 0 && col < cols_ && cells_[row][col].foreColor != bgr) {
+        cells_[row][col].foreColor = bgr;
         cellChanged(row, col);
     }
     return *this;
@@ -685,8 +710,8 @@ Grid& Grid::setEditable(bool e) {
 }
 
 Grid& Grid::addRow(const QStringList& values) {
-    std::vector<QString> line(cols_);
-    for (int c = 0; c < cols_ && c < values.size(); ++c) line[c] = values[c];
+    std::vector<Cell> line(cols_);
+    for (int c = 0; c < cols_ && c < values.size(); ++c) line[c].text = values[c];
     cells_.push_back(std::move(line));
     ++rows_;
     rowsChanged(rows_ - 1, 0, 1);

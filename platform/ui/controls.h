@@ -211,6 +211,25 @@ class TextEditor : public TextBox {
 public:
     TextEditor(Form& form, QString name, int index);
     bool defaultKey(int keyCode, int shift) override;
+
+    // Runs of the text drawn at a size of their own (the small print of a
+    // preview), by their positions in the text as it stands when they are
+    // set; the text itself stays plain, and the font's size changes the rest.
+    struct SizedSpan {
+        int start = 0;   // first character
+        int length = 0;
+        double size = 0;  // points
+    };
+    TextEditor& setSizedSpans(std::vector<SizedSpan> spans);
+    const std::vector<SizedSpan>& sizedSpans() const { return spans_; }
+    // The size a character is drawn at: its span's, or the editor's font size.
+    double sizeAt(int position) const;
+    // Changes with every new set of spans, so that a view applies each once.
+    int spansVersion() const { return spansVersion_; }
+
+private:
+    std::vector<SizedSpan> spans_;
+    int spansVersion_ = 0;
 };
 
 class Label : public Control {
@@ -449,6 +468,9 @@ public:
     Grid& setEditable(bool e);
     Grid& addRow(const QStringList& cells);
     void removeRow(int r);
+    // A cell's own text colour (BGR); -1, the grid's, unless set.
+    int cellForeColor(int row, int col) const;
+    Grid& setCellForeColor(int row, int col, int bgr);
     std::function<void()> onRowColChange;
     std::function<void(int row, int col)> onAfterEdit;
 
@@ -459,11 +481,15 @@ protected:
     int viewRows() const override { return rows_; }
 
 private:
+    struct Cell {
+        QString text;
+        int foreColor = -1;
+    };
     QString& cell(int r, int c);
     int rows_ = 2, cols_ = 2, fixedRows_ = 1, fixedCols_ = 1;
     int row_ = 1, col_ = 1, rowSel_ = 1, colSel_ = 1, topRow_ = 1;
     bool editable_ = false;
-    std::vector<std::vector<QString>> cells_;
+    std::vector<std::vector<Cell>> cells_;
     std::vector<int> colWidths_, colAlign_;
 };
 

@@ -140,6 +140,7 @@ ManutenzioneTabella::ManutenzioneTabella(DescrizioneTabella descrizione)
     Muoviti0.onClick = [this] { muovi(true); };
     Muoviti1.onClick = [this] { muovi(false); };
     List1.onGotFocus = [this] {
+        if (listaCampo_) return;  // a pick list keeps its highlight
         const int righe = List1.listCount();
         if (desc_.listaPrimaRiga) {
             List1.setListIndex(righe > 0 ? 0 : -1);
@@ -148,10 +149,23 @@ ManutenzioneTabella::ManutenzioneTabella(DescrizioneTabella descrizione)
         List1.setListIndex(rigaLista_ <= 0 ? -1 : rigaLista_ > righe ? (righe > 0 ? 0 : -1) : rigaLista_ - 1);
     };
     List1.onLostFocus = [this] {
+        if (listaCampo_) {
+            chiudiListaCampo();
+            return;
+        }
         List1.setVisible(false);
         saltaControlli_ = false;
     };
-    List1.onDblClick = [this] { sceltaLista(); };
+    List1.onDblClick = [this] {
+        if (!listaCampo_) {
+            sceltaLista();
+            return;
+        }
+        // On to the field after the one the list serves: leaving the list fills it.
+        engine_->setCurrent(campoLista_);
+        engine_->next();
+        engine_->focusCurrent();
+    };
 }
 
 ManutenzioneTabella::~ManutenzioneTabella() = default;
@@ -613,7 +627,33 @@ void ManutenzioneTabella::ricercaChiave() {
     saltaControlli_ = false;
 }
 
+void ManutenzioneTabella::apriListaCampo(int campo) {
+    saltaControlli_ = true;
+    const CampoManutenzione* c = nullptr;
+    for (const CampoManutenzione& x : desc_.campi)
+        if (x.numero == campo) c = &x;
+    if (campoLista_ != campo) {
+        List1.clear();
+        List1.addItems(c->lista.righe());
+        List1.setListIndex(-1);
+        campoLista_ = campo;
+    }
+    listaCampo_ = true;
+    List1.setVisible(true);
+    List1.setFocus();
+}
+
+void ManutenzioneTabella::chiudiListaCampo() {
+    listaCampo_ = false;
+    List1.setVisible(false);
+    saltaControlli_ = false;
+    for (const CampoManutenzione& c : desc_.campi)
+        if (c.numero == campoLista_ && List1.listIndex() >= 0)
+            Btxt(c.numero).setText(List1.list(List1.listIndex()).left(c.lista.larghezzaCodice));
+}
+
 void ManutenzioneTabella::riempiLista() {
+    campoLista_ = 0;
     stato::ricerca.CodiceRicerca = chiave();
     const QString prefisso = stato::ricerca.CodiceRicerca;
     List1.clear();
@@ -783,6 +823,10 @@ void ManutenzioneTabella::descriviCodice(int campo) {
 
 bool ManutenzioneTabella::ricercaDichiarata(int campo) {
     for (const CampoManutenzione& c : desc_.campi) {
+        if (c.numero == campo && c.lista.righe) {
+            apriListaCampo(campo);
+            return true;
+        }
         if (c.numero != campo || c.tabellaRicerca.isEmpty()) continue;
         saltaControlli_ = true;
         stato::ricerca.DescrizioneRicerca.clear();
@@ -808,8 +852,11 @@ int ManutenzioneTabella::scelta(int gruppo) const {
 
 void ManutenzioneTabella::scegli(int gruppo, int opzione) {
     const auto& bottoni = bottoniOpzioni_.at(size_t(gruppo));
+    const int prima = scelta(gruppo);
     if (opzione >= 0 && opzione < int(bottoni.size())) {
+        // A new choice raises the option's click, which tells the screen.
         bottoni[size_t(opzione)]->setValue(true);
+        if (opzione != prima) return;
     } else {
         for (OptionButton* b : bottoni) b->setValue(false);
     }
@@ -975,7 +1022,8 @@ void ManutenzioneTabella::preimposta() {
 void ManutenzioneTabella::consegna() {
     const Consegna& c = desc_.consegna;
     for (const Restituzione& r : c.valori)
-        if (r.destinazione) *r.destinazione = r.campo == 0 ? Cod1.text() : Btxt(r.campo).text();
+        // The key as written: trimmed, in upper case.
+        if (r.destinazione) *r.destinazione = r.campo == 0 ? chiave() : Btxt(r.campo).text();
     if (c.chiudeSePreimpostato && preimpostato_) {
         consegnato_ = true;
         pulsantePremuto_ = true;
@@ -1014,7 +1062,7 @@ void ManutenzioneTabella::onKeyDown(int& keyCode, int shift) {
     if (keyCode == 0) return;
     if (List1.visible() && keyCode == vbKeyReturn) {
         keyCode = 0;
-        sceltaLista();
+        if (List1.onDblClick) List1.onDblClick();
         return;
     }
     Control* attivo = activeControl();

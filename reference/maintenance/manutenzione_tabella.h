@@ -4,20 +4,28 @@
 // table driven by the form engine), CONFERMA / ELIMINA / ANNULLA / USCITA, the
 // two browse buttons and a two-panel status bar with the record count.
 //
-// A screen is a DescrizioneTabella (table, handle, index, key, fields,
-// captions, messages) plus the few hooks it overrides: its field checks, the
-// columns it shows and writes beyond its plain fields, its own controls.
+// A screen is a DescrizioneTabella, declared by name: table, handle, index,
+// key (a second part in a data field, a hidden first part such as the
+// company), fields placed on a grid of cells with their checks, look-ups,
+// descriptions and pick lists, framed groups, option groups, tick boxes and
+// combos bound to their columns, fixed values, captions, messages and what
+// is handed back to the caller. A screen subclasses the form only for the
+// hooks its own rules need: its own checks, columns, controls and keys.
 //
-// Every write is guarded: the key is trimmed alike for Seek and for the
-// write, every field check runs again on CONFERMA, a refused write or delete
-// is rolled back and reported and leaves the screen as it was (mode and
-// typed values), and no look-up replaces the key of a row being edited.
+// Every write is guarded: the key is trimmed and upper-cased alike for Seek
+// and for the write (an exact key is sought before a prefix), every field
+// check runs again on CONFERMA and the first error stops it, a refused write
+// or delete is rolled back (a vk::db::Transaction) and reported and leaves the
+// screen as it was (mode, typed values, the row shown), no look-up replaces
+// the key of a row being edited, and a table that does not open closes the
+// form after its Retry/Cancel box.
 #include "common/engine/form_engine.h"
 #include "data/tabelle_manutenzione.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <map>
@@ -47,6 +55,16 @@ struct Griglia {
     int alto = 570;
     int colonna = 1380;
     int riga = 450;
+};
+
+// A pick list for a data field: F4 in the field shows the form's list
+// (List1) with these lines; Enter or a double click moves on to the next
+// field, and the list, when it loses the focus, gives the field the first
+// characters of its highlighted line. The lines are read once per opening,
+// and the highlight is kept from one use to the next.
+struct ListaScelta {
+    std::function<QStringList()> righe{};
+    int larghezzaCodice = 0;
 };
 
 // One data field Btxt(i): its column, limit, key class and how it is written.
@@ -80,6 +98,7 @@ struct CampoManutenzione {
     QString erroreVuoto{};
     QString erroreCodice{};
     bool codiceObbligatorio = false;
+    ListaScelta lista{};
 };
 
 // A framed group with a caption; controls that name it stand inside it, on
@@ -121,7 +140,8 @@ struct GruppoOpzioni {
     // which option the row chooses (-1 none), and what a choice writes.
     std::function<int(const vk::db::Recordset&)> leggi{};
     std::function<void(vk::db::Recordset&, int scelta)> scrivi{};
-    // Called after each change of the choice (by the operator or the form).
+    // Called after each choice, by the operator or by the form (clearing,
+    // showing a row), also when it stays the same.
     std::function<void(int scelta)> cambiata{};
     // In the tab order after data field n (0: before the fields); -1: after them all.
     int tabDopoCampo = -1;
@@ -408,6 +428,8 @@ private:
     vk::ui::Control* contenitore(const QString& riquadro) const;
     void collocaCella(vk::ui::Control& c, const Cella& cella, int alto);
     QString controlloDichiarato(int campo);
+    void apriListaCampo(int campo);
+    void chiudiListaCampo();
     void descriviCodice(int campo);
     bool ricercaDichiarata(int campo);
     void pulisciDichiarati();
@@ -427,6 +449,10 @@ private:
     bool consegnato_ = false;
     // The focus goes back to the key field: the field it was moving to is not checked.
     bool ritornoChiave_ = false;
+    // The field whose pick list List1 holds (0: the code list or nothing),
+    // and whether it is in use now.
+    int campoLista_ = 0;
+    bool listaCampo_ = false;
     std::unique_ptr<vk::db::Recordset> rs_;
     long numeroRecord_ = 0;
     int campoCorrente_ = 0;

@@ -223,6 +223,53 @@ TEST(FimTestaApertura, AnExistingModelOpensWithItsValuesAndACancelledLookUpKeeps
     EXPECT_EQ(ditta.valore("SELECT TRIM(Bol02Speditore1) FROM ModelloBase WHERE BolKey = 5").toString(), "MITTENTE");
 }
 
+// Boxes 22 and 23 as the operator typed them survive any look-up or pop-up;
+// only the return from the article editor shows the totals of the articles.
+TEST(FimTestaApertura, Boxes22And23TypedSurviveALookUpAndTheArticlesRefreshThem) {
+    DittaProva ditta;
+    riferimenti(ditta);
+    Catalogo c(ditta);
+    c.op.onEveryShow("GesTab", [](FormDriver& g) {
+        stato::ricerca.CodiceRicerca.clear();
+        stato::ricerca.DescrizioneRicerca.clear();
+        g.form().unload();
+    });
+    c.editore([&](FormDriver& t, FimTesta& form) {
+        t.focus("txt", 59).type("400");
+        t.focus("txt", 60).type("1500");
+        t.focus("txt", 61).type("1,25");
+        t.focus("txt", 50);
+        EXPECT_EQ(form.campo(59).text(), "USD");
+        // A cancelled look-up, then one on the very field.
+        t.press(vbKeyF4);
+        t.focus("txt", 59).press(vbKeyF4);
+        EXPECT_EQ(form.campo(59).text(), "USD");
+        EXPECT_EQ(form.campo(60).text(), "1500");
+        EXPECT_EQ(form.campo(61).text(), "1,25");
+        // The article editor's totals come back into the header's fields.
+        c.op.onShow("FimCorpo", [](FormDriver& a) {
+            auto& h = stato::modello.RecTestata;
+            h.TotaleArticoli = 2;
+            h.BolTotfattMoneta = "CHF";
+            h.ImportoFatturato = 900;
+            h.ValoreCambio = 1.5;
+            a.form().hide();
+        });
+        t.click(*form.CmdT[0]);
+        EXPECT_EQ(form.campo(39).text(), "2");
+        EXPECT_EQ(form.campo(59).text(), "CHF");
+        EXPECT_EQ(form.campo(60).text(), "900,00");
+        // And a look-up after that leaves them again as they stand.
+        t.focus("txt", 60).press(vbKeyDelete);
+        form.campo(60).setText(QString());
+        t.type("950");
+        t.focus("txt", 50).press(vbKeyF4);
+        EXPECT_EQ(form.campo(60).text(), "950");
+        c.esci(t, form);
+    });
+    c.d.click(c.f.cmdBolla);
+}
+
 TEST(FimTestaApertura, ThePreferenceWordingOfAnArticleComesBackIntoBox2) {
     DittaProva ditta;
     riferimenti(ditta);
@@ -530,4 +577,39 @@ TEST(FimTestaConferma, AnOfficeOfBox29MissingFromTheTableIsInsertedInItsFormAndR
     c.d.click(c.f.cmdBolla);
     EXPECT_EQ(ditta.valore("SELECT Descrizione FROM UFFICIUSCITA WHERE CODICE = 'LIVORNO'").toString(), "LIVORNO PORTO");
     EXPECT_EQ(ditta.valore("SELECT TRIM(BolRiq29C) FROM ModelloBase WHERE BolKey = 1").toString(), "LIVORNO");
+}
+
+// The catalogue's F4 on a model number opens the declaration search; Enter
+// on a listed declaration opens it in the header editor, which the search
+// shows again when it is left; the number last chosen comes back.
+TEST(RicercaDichiarazioni, F4OnTheModelNumberOpensTheSearchAndEnterTheEditor) {
+    DittaProva ditta;
+    for (int k : {4, 7}) {
+        ditta.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa, BolDichiarante, BolDataDichiarazione, Bol05Articoli, "
+                  "Bol02Speditore1) VALUES (?, 'N', 'AB', 46000, 1, ?)",
+                  {k, QStringLiteral("MITTENTE %1").arg(k)});
+        ditta.sql("INSERT INTO ModelloPiede (BolBaseRif) VALUES (?)", {k});
+        ditta.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol33Taric8) VALUES (?, 1, '84713000')", {k});
+    }
+    Catalogo c(ditta);
+    int aperte = 0;
+    c.editore([&](FormDriver& t, FimTesta& form) {
+        ++aperte;
+        EXPECT_EQ(stato::modello.RifModello, 7);
+        EXPECT_TRUE(form.caption().startsWith("  MODELLO BOLLA   AB - PRIMO")) << form.caption().toStdString();
+        EXPECT_EQ(stato::modello.RecTestata.Bol02Speditore[0].trimmed(), "MITTENTE 7");
+        c.esci(t, form);
+    });
+    c.op.onShow("CercaboM", [&](FormDriver& r) {
+        r.click("CmdR", 2);  // ESTRAI
+        EXPECT_EQ(r.get<Grid>("GridRic").rows(), 3);
+        r.click("CmdR", 1);  // to the list
+        r.press(vbKeyDown).press(vbKeyReturn);
+        EXPECT_EQ(aperte, 1);
+        EXPECT_TRUE(r.form().isLoaded());  // back in the search
+        r.press(vbKeyF2);
+    });
+    c.d.focus("txt", 2).press(vbKeyF4);
+    EXPECT_EQ(c.f.txt2.text(), "7");
+    EXPECT_TRUE(c.op.log().contains("form CercaboM")) << c.op.log().join('\n').toStdString();
 }

@@ -32,7 +32,8 @@ DescrizioneTabella descrizioneRese() {
                   {.numero = 2, .colonna = QStringLiteral("RIQ121"), .etichetta = QStringLiteral("Riq. 12"), .lunghezza = 6,
                    .cella = {.colonna = 1, .riga = 1}},
                   {.numero = 3, .colonna = QStringLiteral("RIQ461"), .etichetta = QStringLiteral("Riq. 46"), .lunghezza = 8,
-                   .cella = {.colonna = 3, .riga = 1}}},
+                   .cella = {.colonna = 3, .riga = 1},
+                   .lista = {.righe = [] { return QStringList{"AB-PRIMA", "CD-SECONDA"}; }, .larghezzaCodice = 2}}},
         .ricercaPerPrefisso = true,
         .titoloConsulta = QStringLiteral("GESTIONE RESE"),
         .titoloInserimento = QStringLiteral("INSERIMENTO RESA"),
@@ -152,6 +153,49 @@ DescrizioneTabella descrizioneAutorizzazioni() {
                    .valore = ValoreCombo::PrimoCarattere,
                    .predefinita = 1,
                    .cella = {.colonna = 3, .riga = 0}}},
+    };
+}
+
+// The package types: one option group stored in two flags (and deciding a
+// third), through the screen's own binding, and told of every change.
+std::vector<int> cambiColli;
+DescrizioneTabella descrizioneColli() {
+    const auto vero = [](const vk::db::Recordset& rs, const char* colonna) {
+        return rs.field(QLatin1String(colonna)).toBool();
+    };
+    return DescrizioneTabella{
+        .nomeForm = QStringLiteral("ProvaColli"),
+        .tabella = QStringLiteral("TabellaTipoColli"),
+        .archivio = ArchivioManutenzione::Anagrafica,
+        .indice = QStringLiteral("PrimaryKey"),
+        .colonnaChiave = QStringLiteral("TclCodice"),
+        .larghezzaChiave = 5,
+        .campi = {{.numero = 1, .colonna = QStringLiteral("TclDescrizioneLingua1"), .etichetta = QStringLiteral("Descrizione"),
+                   .lunghezza = 30}},
+        .titoloConsulta = QStringLiteral("GESTIONE COLLI"),
+        .titoloInserimento = QStringLiteral("INSERIMENTO COLLI"),
+        .titoloVariazione = QStringLiteral("VARIAZIONE COLLI"),
+        .codiceVuoto = QStringLiteral("INDICARE UN CODICE"),
+        .domandaInserimento = QStringLiteral("TIPO COLLO INESISTENTE: INSERISCI"),
+        .titoloErroreApertura = QStringLiteral("ERRORE IN APERTURA TABELLA COLLI"),
+        .contestoAggiornamento = QStringLiteral("COLLI"),
+        .opzioni = {{.nome = QStringLiteral("Option1"),
+                     .opzioni = {{.didascalia = QStringLiteral("Imballata")},
+                                 {.didascalia = QStringLiteral("Non imballata")},
+                                 {.didascalia = QStringLiteral("Rinfusa")}},
+                     .predefinita = 0,
+                     .riquadro = {.nome = QStringLiteral("Frame1"), .didascalia = QStringLiteral("Tipo Imballo"),
+                                  .cella = {.colonna = 0, .riga = 1, .colonne = 4}},
+                     .leggi = [vero](const vk::db::Recordset& rs) {
+                         return vero(rs, "TclPalette") ? 1 : vero(rs, "TclContainer") ? 2 : 0;
+                     },
+                     .scrivi = [](vk::db::Recordset& rs, int scelta) {
+                         rs.setField(QStringLiteral("TclPalette"), scelta == 1);
+                         rs.setField(QStringLiteral("TclContainer"), scelta == 2);
+                         rs.setField(QStringLiteral("TclAmmessoZeroValore"), scelta == 1 || scelta == 2);
+                     },
+                     .cambiata = [](int scelta) { cambiColli.push_back(scelta); }}},
+        .fissi = {{.colonna = QStringLiteral("TclCassaMobile"), .valore = false}},
     };
 }
 
@@ -389,6 +433,19 @@ TEST_F(DichiarazioniTest, ATwoPartKeyShowsItsDescriptionAndHandsTheChoiceBack) {
     EXPECT_EQ(stato::ricerca.LocalitaScelta, "");
     EXPECT_EQ(stato::ricerca.CapScelto, "");
     EXPECT_EQ(stato::ricerca.ProvinciaScelta, "");
+
+    // A preset place in lower case: sought and written in upper case.
+    op.expectBox("LOCALITA' INESISTENTE: INSERISCI", vbYes);
+    op.onShow("ProvaLocalita", [](FormDriver& d) {
+        EXPECT_EQ(form(d).Btxt(1).text(), "18100");
+        // The insert empties the first field, the preset postcode too.
+        d.press(vbKeyReturn).type("18100").type("GE").click("Cmdv", 1);
+    });
+    stato::ricerca.LocalitaScelta = QStringLiteral(" imperia ");
+    stato::ricerca.CapScelto = QStringLiteral("18100");
+    mostra(descrizioneLocalita());
+    EXPECT_EQ(valore("SELECT LocCAP AS v FROM LOCALITA WHERE LocLocalita = 'IMPERIA' COLLATE BINARY"), "18100");
+    EXPECT_EQ(stato::ricerca.LocalitaScelta, "IMPERIA");
 }
 
 TEST_F(DichiarazioniTest, AFixedKeyPartKeepsTheFormWithinItsRows) {
@@ -416,4 +473,55 @@ TEST_F(DichiarazioniTest, AFixedKeyPartKeepsTheFormWithinItsRows) {
     EXPECT_EQ(valore("SELECT group_concat(Ditta || CODICE || unico || Descrizione, ',') AS v FROM "
                      "(SELECT * FROM TabellaAutorizzEDI WHERE CODICE = 'C3' ORDER BY Ditta)"),
               "D1C3NNUOVA,D2C3SALTRA");
+}
+
+TEST_F(DichiarazioniTest, AnOptionGroupOfTheScreensOwnBindingIsToldOfEachChange) {
+    ditta.sql("INSERT INTO TabellaTipoColli (TclCodice, TclDescrizioneLingua1, TclPalette, TclContainer, TclCassaMobile) "
+              "VALUES ('PAL', 'PALETTA', 1, 1, 1), ('SF', 'SFUSO', 0, 1, 0)");
+    cambiColli.clear();
+    op.onShow("ProvaColli", [](FormDriver& d) {
+        auto& f = form(d);
+        EXPECT_TRUE(f.opzione("Option1", 0).value());
+        d.type("PAL").press(vbKeyReturn);
+        EXPECT_EQ(f.scelta(0), 1);  // the first flag wins
+        d.click("Cmdv", 3);
+        d.focus("Cod1").type("SF").press(vbKeyReturn);
+        EXPECT_EQ(f.scelta(0), 2);
+        d.click(f.opzione("Option1", 0)).click("Cmdv", 1);
+        d.click("Cmdv", 0);
+    });
+    mostra(descrizioneColli());
+    // Every choice the form or the operator makes: cleared at load and by
+    // each key check, PAL, ANNULLA, SF, the click, cleared after CONFERMA.
+    EXPECT_EQ(cambiColli, (std::vector<int>{0, 0, 1, 0, 0, 2, 0, 0}));
+    EXPECT_EQ(valoreSql(stato::archivi.DbAnagrafica, "SELECT TclPalette || TclContainer || TclAmmessoZeroValore || TclCassaMobile AS v "
+                                                      "FROM TabellaTipoColli WHERE TclCodice = 'SF'"),
+              "0000");
+}
+
+TEST_F(DichiarazioniTest, APickListGivesItsFieldTheCodeOfTheHighlightedLine) {
+    op.onShow("ProvaRese", [](FormDriver& d) {
+        auto& f = form(d);
+        d.type("1").press(vbKeyReturn);
+        d.focus("Btxt", 3).press(vbKeyF4);
+        ASSERT_TRUE(f.List1.visible());
+        EXPECT_EQ(f.List1.lines(), (QStringList{"AB-PRIMA", "CD-SECONDA"}));
+        EXPECT_EQ(f.List1.listIndex(), -1);
+        // Left with nothing highlighted: the field keeps its text.
+        d.focus("Btxt", 1);
+        EXPECT_FALSE(f.List1.visible());
+        EXPECT_EQ(f.Btxt(3).text(), "R46");
+        d.focus("Btxt", 3).press(vbKeyF4).press(vbKeyDown).press(vbKeyDown).press(vbKeyReturn);
+        EXPECT_EQ(f.Btxt(3).text(), "CD");
+        EXPECT_FALSE(f.List1.visible());
+        EXPECT_NE(d.focusedName(), "List1");
+        // The highlight stays: opened and left at once, the same code again.
+        d.focus("Btxt", 3);
+        f.Btxt(3).setText("XX");
+        d.press(vbKeyF4).focus("Btxt", 1);
+        EXPECT_EQ(f.Btxt(3).text(), "CD");
+        d.click("Cmdv", 1).click("Cmdv", 0);
+    });
+    mostra(descrizioneRese());
+    EXPECT_EQ(valore("SELECT RIQ461 AS v FROM RESE WHERE CODICE = '1'"), "CD");
 }
