@@ -6,6 +6,7 @@
 #include "data/stato_dati.h"
 #include "platform/db/workspace.h"
 #include "platform/ui/keys.h"
+#include "search/cercaapt.h"
 #include "tests/data/company_fixture.h"
 #include "tests/reference/valore_sql.h"
 #include "tests/support/checked_operator.h"
@@ -201,4 +202,20 @@ TEST_F(AeroportiTest, RefusedWritesAreReportedAndKeepTheModeAndTheFields) {
     MostraAggAerop();
     EXPECT_EQ(stato::archivi.WsModelli().transactionDepth(), 0);
     EXPECT_EQ(coppie(), "10+X1=20.0,9+9=50.0");
+}
+
+TEST_F(AeroportiTest, TheInstalledPortSearchStartsFromTheCodeAndItsChoiceIsShown) {
+    InstallaCercaApt();
+    op.onShow("AggAerop", [this](FormDriver& d) {
+        auto& f = form(d);
+        op.onShow("CercaApt", [](FormDriver& r) {
+            EXPECT_EQ(r.get<TextBox>("Btxt", 1).text(), "B");
+            r.click("CmdR", 1).doubleClickLine("GridRic", 1);
+        });
+        d.type("b").press(vbKeyF4);
+        EXPECT_EQ(f.Cod1.text(), "B12");
+        EXPECT_EQ(f.Btxt(1).text(), "BARI");
+        d.click("Cmdv", 0);
+    });
+    MostraAggAerop();
 }

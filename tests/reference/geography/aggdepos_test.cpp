@@ -182,3 +182,21 @@ TEST_F(DepositiTest, TheCodeListAndARefusedWrite) {
     EXPECT_EQ(stato::archivi.WsModelli().transactionDepth(), 0);
     EXPECT_EQ(riga("D3"), "SPARITO|44|5");
 }
+
+TEST_F(DepositiTest, TheInstalledClientSearchLeftWithoutAChoiceClearsTheClient) {
+    InstallaCercacli();
+    op.onShow("AggDepos", [this](FormDriver& d) {
+        auto& f = form(d);
+        d.type("D1").press(vbKeyReturn).press(vbKeyDown);
+        op.onShow("Cercacli", [](FormDriver& r) {
+            EXPECT_EQ(stato::esiti.ClienteCorrente.CliPartitaIva.testo().trimmed(), "12345678903");
+            r.click("CmdR", 0);
+        });
+        d.press(vbKeyF4);
+        EXPECT_EQ(f.Btxt(2).text().trimmed(), "");
+        EXPECT_EQ(f.Btxt(3).text().trimmed(), "");
+        d.click("Cmdv", 1).click("Cmdv", 0);
+    });
+    MostraAggDepos();
+    EXPECT_EQ(riga("D1"), "DEPOSITO UNO|0|0379");
+}
