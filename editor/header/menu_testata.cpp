@@ -1,6 +1,8 @@
 #include "editor/header/menu_testata.h"
 
 #include "print/abbinamento_stampante.h"
+#include "reference/accounts/aggautorizzedi.h"
+#include "reference/accounts/aggfido.h"
 #include "reference/accounts/aggfiliali.h"
 #include "reference/geography/aggaerop.h"
 #include "reference/geography/aggcolli.h"
@@ -43,7 +45,7 @@ void nonDisponibile(const QString& schermo) {
 }
 void ApriGesCambi() { nonDisponibile(QStringLiteral("VALUTE E CAMBI")); }
 void ApriAggColli() { MostraAggColli(); }
-void ApriAggFido() { nonDisponibile(QStringLiteral("CONTI DI DEBITO")); }
+void ApriAggFido() { MostraAggFido(); }
 void ApriAggUffici() { MostraAggUffici(); }
 void ApriAggAerop() { MostraAggAerop(); }
 void ApriAggDepos() { MostraAggDepos(); }
@@ -51,7 +53,7 @@ void ApriMenzioni() { MostraMenzioni(); }
 void ApriAggLocalita() { MostraAggLocalita(); }
 void ApriAggProv() { MostraAggProv(); }
 void ApriAggNazioni() { MostraAggNazioni(); }
-void ApriAggAutorizzEDI() { nonDisponibile(QStringLiteral("AUTORIZZAZIONI EDI")); }
+void ApriAggAutorizzEDI() { MostraAggAutorizzEDI(); }
 void ApriAggOperatori() { nonDisponibile(QStringLiteral("OPERATORI")); }
 void ApriAggFiliali() { MostraAggFiliali(); }
 void ApriGesTaric() { MostraGesTaric(); }

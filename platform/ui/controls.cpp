@@ -214,11 +214,31 @@ bool TextBox::defaultKey(int keyCode, int shift) {
     case vbKeyHome: return go(0);
     case vbKeyEnd: return go(int(text_.size()));
     case vbKeyDelete:
+        if (shift == vbShiftMask) return cut(), true;
         if (locked_) return true;
         if (selLength() == 0 && caret_ < text_.size()) caret_ = caret_ + 1;
         setSelText(QString());
         return true;
+    case vbKeyInsert:
+        if (shift == vbShiftMask) paste(clipboardText());
+        else if (shift == vbCtrlMask && selLength() > 0) setClipboardText(selText());
+        return true;
     default: return false;
+    }
+}
+
+void TextBox::cut() {
+    if (selLength() == 0 || locked_) return;
+    setClipboardText(selText());
+    setSelText(QString());
+}
+
+void TextBox::paste(const QString& text) {
+    if (locked_ || (!hasFocus() && !setFocus())) return;
+    for (QChar ch : typableText(text, multiLine_)) {
+        // A filter may have moved the focus on (a full field): the rest is not this box's.
+        if (!hasFocus() || !form().isLoaded()) break;
+        form().keystroke(0, 0, ch == QLatin1Char('\n') ? 13 : ch.unicode());
     }
 }
 
@@ -227,14 +247,16 @@ bool TextBox::defaultChar(int keyAscii) {
     case 3:  // Ctrl+C
         if (selLength() > 0) setClipboardText(selText());
         return true;
+    case 1:  // Ctrl+A
+        anchor_ = 0;
+        caret_ = int(text_.size());
+        refresh();
+        return true;
     case 22:  // Ctrl+V
-        insert(clipboardText());
+        paste(clipboardText());
         return true;
     case 24:  // Ctrl+X
-        if (selLength() > 0 && !locked_) {
-            setClipboardText(selText());
-            setSelText(QString());
-        }
+        cut();
         return true;
     case 8:
         if (locked_) return true;
@@ -245,7 +267,7 @@ bool TextBox::defaultChar(int keyAscii) {
         if (multiLine_) insert(QStringLiteral("\n"));
         return true;
     default:
-        if (keyAscii < 32) return true;
+        if (!typable(char32_t(keyAscii))) return true;  // never stored: control characters, emoji
         insert(QString(QChar(keyAscii)));
         return true;
     }
@@ -370,6 +392,11 @@ OptionButton& OptionButton::setValue(bool v) {
     defaultClick();
     raise(onClick);
     return *this;
+}
+bool OptionButton::defaultChar(int keyAscii) {
+    if (keyAscii != ' ') return false;
+    setValue(true);
+    return true;
 }
 void OptionButton::defaultClick() {
     for (Control* c : form().controls()) {
@@ -540,7 +567,7 @@ bool ComboBox::defaultKey(int keyCode, int shift) {
 bool ComboBox::defaultChar(int keyAscii) {
     if (style_ == vbComboDropdownList || keyAscii == 13 || keyAscii == 27) return true;
     if (keyAscii == 8) setText(text_.left(text_.size() - 1));
-    else if (keyAscii >= 32) setText(text_ + QChar(keyAscii));
+    else if (typable(char32_t(keyAscii))) setText(text_ + QChar(keyAscii));
     return true;
 }
 
@@ -747,7 +774,7 @@ bool Grid::defaultChar(int keyAscii) {
     if (!editable_ || row_ < fixedRows_ || col_ < fixedCols_ || row_ >= rows_ || col_ >= cols_) return true;
     QString& c = cell(row_, col_);
     if (keyAscii == 8) c.chop(1);
-    else if (keyAscii >= 32) c += QChar(keyAscii);
+    else if (typable(char32_t(keyAscii))) c += QChar(keyAscii);
     else return true;
     cellChanged(row_, col_);
     raiseChange();

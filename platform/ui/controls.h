@@ -192,11 +192,20 @@ public:
     QChar passwordChar() const { return passwordChar_; }
     TextBox& setPasswordChar(QChar c);
 
+    // Pasted (or input-method) text is typed: every character that a field
+    // can hold goes through the form's key-press filters as a typed one
+    // would, so the field's key class and width apply to it.
+    void paste(const QString& text);
+
+    // Besides typing: Backspace, Delete, Home, End, the arrows (with Shift
+    // they select), Ctrl+A selects all, Ctrl+C/X/V and Ctrl+Insert,
+    // Shift+Delete, Shift+Insert copy, cut and paste.
     bool defaultKey(int keyCode, int shift) override;
     bool defaultChar(int keyAscii) override;
 
 private:
     void insert(const QString& s);
+    void cut();
     QString text_;
     int maxLength_ = 0;
     int anchor_ = 0, caret_ = 0;
@@ -297,6 +306,7 @@ public:
     bool value() const { return value_; }
     OptionButton& setValue(bool v);
     void defaultClick() override;
+    bool defaultChar(int keyAscii) override;  // Space chooses it
 
 private:
     QString caption_;

@@ -103,8 +103,8 @@ TEST_F(HeaderMenu, ATableThatCannotBeOpenedIsReportedAndNoLookUpShows) {
 
 TEST_F(HeaderMenu, ScreensStillToComeSayItAndLeaveNoFieldError) {
     CheckedOperator op;
-    op.expectBox(QStringLiteral("CONTI DI DEBITO: GESTIONE NON ANCORA DISPONIBILE"));
-    testata.clickMenu(voce("Mu_Fidi"));
+    op.expectBox(QStringLiteral("OPERATORI: GESTIONE NON ANCORA DISPONIBILE"));
+    testata.clickMenu(voce("Mu_Oper"));
 }
 
 TEST_F(HeaderMenu, TheGeographyAndLogisticsEntriesOpenTheirScreens) {
