@@ -5,6 +5,9 @@
 #include "common/dialogs/elecli.h"
 #include "platform/ui/qt_backend.h"
 #include "reference/accounts/gescambi.h"
+#include "reference/geography/aggnazioni.h"
+#include "search/cercaapt.h"
+#include "search/cercacli.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -18,6 +21,9 @@ int main(int argc, char** argv) {
     InstallaSfogliaCartelle();
     InstallaElencoClienti();
     InstallaGestioneCambi();
+    InstallaAggNazioni();
+    InstallaCercaApt();
+    InstallaCercacli();
     // The main window is the last one: hidden forms must not end the program.
     app.setQuitOnLastWindowClosed(false);
 

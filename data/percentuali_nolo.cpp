@@ -5,6 +5,7 @@
 #include "common/null_values.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
+#include "platform/db/workspace.h"
 
 void OrdinaAeroporti(const QString& a, const QString& b, QString& primo, QString& secondo) {
     const QString x = TogliSpaziDestra(a), y = TogliSpaziDestra(b);
@@ -59,4 +60,25 @@ int SalvaPercentualeAeroporti(const QString& a, const QString& b, double percent
         return e.number() ? e.number() : 1;
     }
     return 0;
+}
+
+std::vector<CoppiaAeroporto> CoppieAeroporto(const QString& codice) {
+    const QString cercato = TogliSpaziDestra(codice);
+    auto rs = stato::archivi.DbTabelle.openSnapshot(
+        QStringLiteral("SELECT Percentuali.Codice1 AS c1, Percentuali.Codice2 AS c2, Percentuali.Percento AS p, "
+                       "AEROPORTI.Descrizione AS d FROM Percentuali LEFT JOIN AEROPORTI ON AEROPORTI.CODICE = "
+                       "(CASE WHEN Percentuali.Codice1 = ?1 THEN Percentuali.Codice2 ELSE Percentuali.Codice1 END) "
+                       "WHERE Percentuali.Codice1 = ?1 OR Percentuali.Codice2 = ?1 ORDER BY Percentuali.Codice1"),
+        {cercato});
+    std::vector<CoppiaAeroporto> coppie;
+    for (; !rs->eof(); rs->moveNext()) {
+        const QString c1 = rs->field(QStringLiteral("c1")).toString();
+        CoppiaAeroporto c;
+        c.altro = c1.compare(cercato, Qt::CaseInsensitive) == 0 ? rs->field(QStringLiteral("c2")).toString() : c1;
+        const QVariant d = rs->field(QStringLiteral("d"));
+        c.descrizione = d.isNull() ? stato::impostazioni.Spazio : d.toString();
+        c.percento = NullNumero(rs->field(QStringLiteral("p")));
+        coppie.push_back(c);
+    }
+    return coppie;
 }

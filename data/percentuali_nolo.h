@@ -3,6 +3,7 @@
 // shared table Percentuali of the customs reference database: the two codes
 // in text order, whatever the direction of travel.
 #include <QString>
+#include <vector>
 
 // The pair's codes in the order of the table's key: the smaller first,
 // comparing the right-trimmed texts character by character.
@@ -15,3 +16,15 @@ double LeggiPercentualeAeroporti(const QString& a, const QString& b);
 // Stores the percentage of the pair, changing its row or adding one. Returns
 // 0, or the error number of the failure with its text in *errore.
 int SalvaPercentualeAeroporti(const QString& a, const QString& b, double percento, QString* errore = nullptr);
+
+// One pair of a place as the ports form lists it: the other place's code,
+// its name (one blank when AEROPORTI does not hold it) and the percentage.
+struct CoppiaAeroporto {
+    QString altro;
+    QString descrizione;
+    double percento = 0;
+};
+
+// The pairs of a place, in the order of their first code. Throws the
+// database error when the tables cannot be read.
+std::vector<CoppiaAeroporto> CoppieAeroporto(const QString& codice);

@@ -133,6 +133,16 @@ struct Schermi {
     // The exchange-rate form, shown modally when a rate is missing; it opens
     // at the date it is given (a day number).
     std::function<void(double dataRichiesta)> MostraGestioneCambi;
+    // The countries form, shown modally from the exchange rates with
+    // CodiceRicerca as its preset key (empty: none).
+    std::function<void()> MostraNazioni;
+    // The port and airport search, shown modally on CodiceRicerca (code)
+    // and DescrizioneRicerca (nation); a choice comes back in the two.
+    std::function<void()> MostraRicercaPorti;
+    // The client search, shown modally on ClienteCorrente (identifier in
+    // CliCodiceFiscale or CliPartitaIva, name in CliRagsoc); the client
+    // chosen is left there, CliCodice 0 when none was.
+    std::function<void()> MostraRicercaClienti;
     // The tariff search, shown modally on stato::ricerca.CodiceRicerca; the
     // code chosen is left in stato::esiti.RecTaric.
     std::function<void()> MostraRicercaTariffa;
@@ -141,9 +151,6 @@ struct Schermi {
     // empty): true when its CONFERMA saved the model. A model the editor
     // cannot open is reported by it and gives false.
     std::function<bool()> MostraTestataDaRicerca;
-    // The countries form, shown modally from the exchange rates with
-    // CodiceRicerca as its preset key (empty: none).
-    std::function<void()> MostraNazioni;
 };
 
 inline Modello modello;

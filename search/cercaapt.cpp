@@ -172,3 +172,10 @@ QString CercaPortoAeroporto(const QString& codice, const QString& nazione) {
     ricerca.showModal();
     return stato::ricerca.CodiceRicerca.trimmed();
 }
+
+void InstallaCercaApt() {
+    stato::schermi.MostraRicercaPorti = [] {
+        CercaApt ricerca;
+        ricerca.showModal();
+    };
+}

@@ -49,3 +49,7 @@ private:
 // port's code, or the code handed in when the operator left (empty: nothing
 // to put into the field). The description is in stato::ricerca.DescrizioneRicerca.
 QString CercaPortoAeroporto(const QString& codice, const QString& nazione);
+
+// Makes the search stato::schermi.MostraRicercaPorti, for the screens that
+// cannot reach it directly.
+void InstallaCercaApt();

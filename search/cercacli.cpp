@@ -315,3 +315,10 @@ int32_t CercaCliente(const QString& identificativo, const QString& ragioneSocial
     ricerca.showModal();
     return stato::esiti.ClienteCorrente.CliCodice;
 }
+
+void InstallaCercacli() {
+    stato::schermi.MostraRicercaClienti = [] {
+        Cercacli ricerca;
+        ricerca.showModal();
+    };
+}

@@ -66,3 +66,7 @@ private:
 // blank) and returns the code of the client chosen, 0 when none; the client
 // is then in stato::esiti.ClienteCorrente.
 int32_t CercaCliente(const QString& identificativo, const QString& ragioneSociale);
+
+// Makes the search stato::schermi.MostraRicercaClienti, for the screens that
+// cannot reach it directly.
+void InstallaCercacli();

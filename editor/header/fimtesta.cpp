@@ -9,6 +9,7 @@
 #include "editor/header/gesps.h"
 #include "editor/header/menu_testata.h"
 #include "print/printbol.h"
+#include "reference/geography/agguffici.h"
 
 #include "common/dialogs/colorbk.h"
 #include "common/dialogs/fsalta.h"
@@ -141,6 +142,8 @@ DialoghiControlli FimTesta::dialoghi() {
         RicercaInCorso = 0;
         return aperta ? stato::ricerca.CodiceRicerca.trimmed() : QString();
     };
+    // An office of box 29 missing from the table: its form, on that code.
+    dc.inserisciUfficio = [](const QString&) { return MostraAggUffici(); };
     dc.cercaContoDebito = [](const QString& codice) { return CercaContoDebito(codice.trimmed()); };
     dc.colonneNolo = [this](const QString& schema) { DisponiColonneNolo(schema); };
     dc.proceduraSemplificata = [] { MostraGesPS(); };

@@ -8,6 +8,11 @@
 #include "reference/accounts/gescambi.h"
 #include "reference/accounts/gesrese.h"
 #include "reference/accounts/gestrib.h"
+#include "reference/geography/aggaerop.h"
+#include "reference/geography/aggcolli.h"
+#include "reference/geography/aggdepos.h"
+#include "reference/geography/aggnazioni.h"
+#include "reference/geography/agguffici.h"
 #include "reference/geography/agglocalita.h"
 #include "reference/geography/aggprov.h"
 #include "reference/tariff/gestaric.h"
@@ -39,19 +44,16 @@ void chiamata(uint8_t modo) { stato::ricerca.ModoChiamata = modo; }
 
 // Each screen not built yet has its own entry point here, to be replaced by
 // the call of the screen when it lands.
-void nonDisponibile(const QString& schermo) {
-    stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(TestoNonDisponibile(schermo), vk::vbInformation, QStringLiteral("VORKAN")));
-}
 void ApriGesCambi() { MostraGesCambi(); }
-void ApriAggColli() { nonDisponibile(QStringLiteral("TIPI COLLI")); }
+void ApriAggColli() { MostraAggColli(); }
 void ApriAggFido() { MostraAggFido(); }
-void ApriAggUffici() { nonDisponibile(QStringLiteral("UFFICI DI ENTRATA")); }
-void ApriAggAerop() { nonDisponibile(QStringLiteral("PORTI/AEROPORTI")); }
-void ApriAggDepos() { nonDisponibile(QStringLiteral("DEPOSITI")); }
+void ApriAggUffici() { MostraAggUffici(); }
+void ApriAggAerop() { MostraAggAerop(); }
+void ApriAggDepos() { MostraAggDepos(); }
 void ApriMenzioni() { MostraMenzioni(); }
 void ApriAggLocalita() { MostraAggLocalita(); }
 void ApriAggProv() { MostraAggProv(); }
-void ApriAggNazioni() { nonDisponibile(QStringLiteral("NAZIONI")); }
+void ApriAggNazioni() { MostraAggNazioni(); }
 void ApriAggAutorizzEDI() { MostraAggAutorizzEDI(); }
 void ApriAggOperatori() { MostraAggOperatori(); }
 void ApriAggFiliali() { MostraAggFiliali(); }
@@ -75,7 +77,6 @@ void generica(const char* tabella) { ApriTabellaGenerica(QString::fromLatin1(tab
 
 }  // namespace
 
-QString TestoNonDisponibile(const QString& schermo) { return schermo + QStringLiteral(": GESTIONE NON ANCORA DISPONIBILE"); }
 
 void ApriTabellaGenerica(const QString& tabella) {
     stato::ricerca.TabellaCorrente = tabella;

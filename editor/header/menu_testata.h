@@ -25,5 +25,3 @@ void MostraMenuRiferimenti(vk::ui::Form& testata, const vk::ui::Control& pulsant
 // 71, an empty search; the code picked is not used.
 void ApriTabellaGenerica(const QString& tabella);
 
-// The message of an entry whose screen is not built yet.
-QString TestoNonDisponibile(const QString& schermo);

@@ -766,7 +766,11 @@ void QtControlView::sync() {
     case Kind::PictureBox:
     case Kind::Menu: break;
     }
+    // A list that pops up over other controls (a code or value list shown
+    // on demand) is drawn over them.
+    const bool mostrata = c.visible() && widget->isHidden();
     widget->setVisible(c.visible());
+    if (mostrata && c.kind() == Kind::ListBox) widget->raise();
     syncing = false;
 }
 

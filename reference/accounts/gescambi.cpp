@@ -435,12 +435,8 @@ void GesCambi::elimina() {
 void GesCambi::apriNazioni(const QString& nazione) {
     fineModifica();
     stato::ricerca.CodiceRicerca = nazione;
-    if (stato::schermi.MostraNazioni) {
-        stato::schermi.MostraNazioni();  // this screen is activated again, and reloads, when it closes
-        return;
-    }
-    stato::messaggi.RispostaMsg =
-        int16_t(vk::MsgBox(QStringLiteral("NAZIONI: GESTIONE NON ANCORA DISPONIBILE"), vk::vbInformation, QStringLiteral("VORKAN")));
+    // This screen is activated again, and reloads, when the countries close.
+    if (stato::schermi.MostraNazioni) stato::schermi.MostraNazioni();
 }
 
 // --- Keys -------------------------------------------------------------------

@@ -557,6 +557,28 @@ TEST(FimTestaArticoli, TheSquaringOfTheArticlesWritesTheOriginAndAForcedFreightI
     c.d.click(c.f.cmdBolla);
 }
 
+TEST(FimTestaConferma, AnOfficeOfBox29MissingFromTheTableIsInsertedInItsFormAndRead) {
+    DittaProva ditta;
+    riferimenti(ditta);
+    Catalogo c(ditta);
+    c.op.expectBox("UFFICIO INESISTENTE: INSERISCI?", vk::vbYes, "VORKAN  UFFICIO INESISTENTE");
+    c.op.expectBox("UFFICIO DI USCITA INESISTENTE: INSERISCI", vk::vbYes);
+    c.op.onShow("AggUffici", [](FormDriver& u) {
+        EXPECT_EQ(u.get<TextBox>("Cod1").text(), "LIVORNO");
+        u.press(vbKeyReturn).type("LIVORNO PORTO").click("Cmdv", 1);
+        u.click("Cmdv", 0);
+    });
+    c.editore([&](FormDriver& t, FimTesta& form) {
+        t.type("12345678901").press(vbKeyReturn).type("ACME IMPORT");
+        t.focus("txt", 26).type("livorno");
+        t.click(*form.CmdT[2]);
+        EXPECT_FALSE(form.isLoaded());
+    });
+    c.d.click(c.f.cmdBolla);
+    EXPECT_EQ(ditta.valore("SELECT Descrizione FROM UFFICIUSCITA WHERE CODICE = 'LIVORNO'").toString(), "LIVORNO PORTO");
+    EXPECT_EQ(ditta.valore("SELECT TRIM(BolRiq29C) FROM ModelloBase WHERE BolKey = 1").toString(), "LIVORNO");
+}
+
 // The catalogue's F4 on a model number opens the declaration search; Enter
 // on a listed declaration opens it in the header editor, which the search
 // shows again when it is left; the number last chosen comes back.

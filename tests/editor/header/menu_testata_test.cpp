@@ -101,13 +101,35 @@ TEST_F(HeaderMenu, ATableThatCannotBeOpenedIsReportedAndNoLookUpShows) {
     testata.clickMenu(voce("Mu_Teson"));
 }
 
-TEST_F(HeaderMenu, ScreensStillToComeSayItAndLeaveNoFieldError) {
-    CheckedOperator op;
-    stato::messaggi.CampoErrato = 5;
-    op.expectBox(QStringLiteral("TIPI COLLI: GESTIONE NON ANCORA DISPONIBILE"));
-    testata.clickMenu(voce("Mu_Colli"));
-    EXPECT_EQ(stato::messaggi.CampoErrato, 0);
-    EXPECT_EQ(stato::ricerca.ModoChiamata, 77);
+TEST_F(HeaderMenu, TheGeographyAndLogisticsEntriesOpenTheirScreens) {
+    const struct {
+        const char* voce;
+        const char* form;
+        const char* titolo;
+    } casi[] = {{"Mu_Colli", "AggColli", "GESTIONE TIPI COLLI"},
+                {"Mu_uffic", "AggUffici", "GESTIONE UFFICI DI USCITA"},
+                {"Mu_Porti", "AggAerop", "PORTI/AEROPORTI"},
+                {"Mu_Dep", "AggDepos", "GESTIONE DEPOSITI"},
+                {"Mu_naz", "AggNazioni", "GESTIONE DELLE NAZIONI"}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.voce);
+        CheckedOperator op;
+        stato::messaggi.CampoErrato = 5;
+        // A code left by an earlier look-up: the countries take it as their start key, the others start blank.
+        stato::ricerca.CodiceRicerca = QString::fromLatin1(c.voce) == QLatin1String("Mu_naz") ? QString() : QStringLiteral("VECCHIO");
+        op.onShow(QString::fromLatin1(c.form), [&](FormDriver& d) {
+            EXPECT_EQ(d.form().caption(), QString::fromLatin1(c.titolo));
+            EXPECT_EQ(d.get<TextBox>(QStringLiteral("Cod1")).text().trimmed(), QString());
+            d.click("Cmdv", 0);
+        });
+        testata.clickMenu(voce(c.voce));
+        op.check();
+        // No field error of the header is left pending after the package types.
+        if (QString::fromLatin1(c.voce) == QLatin1String("Mu_Colli")) {
+            EXPECT_EQ(stato::messaggi.CampoErrato, 0);
+            EXPECT_EQ(stato::ricerca.ModoChiamata, 77);
+        }
+    }
 }
 
 TEST_F(HeaderMenu, TariffEntryOpensTheTariffSearchWithNoStartCode) {

@@ -1,0 +1,42 @@
+#pragma once
+// AggAerop: the ports and airports (AEROPORTI of "tabdog.mdb"), each with a
+// name, and for the place on screen its pairs of Percentuali: for each other
+// place, the share of the freight between the two that counts as extra-EU
+// freight. A pair is stored once, its smaller code first, whichever of the
+// two places is on screen.
+//
+// The pair's fields (the other place's code and name, the percentage) are
+// not part of the place's row: IMPOSTA stores the pair at once, and the
+// list under them shows every pair of the place. F4 in any field opens the
+// port search.
+//
+// Caller protocol: stato::ricerca.CodiceRicerca holds a start key (empty
+// from the menu); nothing is handed back that a caller reads.
+#include "reference/maintenance/manutenzione_tabella.h"
+
+class AggAerop : public ManutenzioneTabella {
+public:
+    AggAerop();
+
+    vk::ui::CommandButton& Command1 = add<vk::ui::CommandButton>(QStringLiteral("Command1"));
+    vk::ui::Label& Label1 = add<vk::ui::Label>(QStringLiteral("Label1"));
+    vk::ui::Grid& GridRic = add<vk::ui::Grid>(QStringLiteral("GridRic"));
+
+protected:
+    QString controllaCampo(int campo) override;
+    void pulisciAltri() override;
+    void mostraAltri(vk::db::Recordset& rs) override;
+    void ricercaChiave() override;
+    bool ricercaCampo(int campo) override;
+
+private:
+    void svuotaLista();
+    void riempiLista();
+    void percentuale();
+    void imposta();
+    // The port search on the start values; true when a port was chosen.
+    bool cercaPorto(const QString& codice);
+};
+
+// Menu "&G) Porti/Aeroporti" of the header editor.
+void MostraAggAerop();
