@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -109,6 +110,7 @@ public:
     void buildMenus();
     QWidget* parentFor(const Control& c);
     void watch(QWidget* w, Control* c);
+    void keepOnScreen();
     QSize clientPixels() const { return {pixelsX(form.scaleWidth()), pixelsY(form.scaleHeight())}; }
 
     Form& form;
@@ -182,6 +184,23 @@ void QtFormView::sync() {
     else window->setWindowState(Qt::WindowNoState);
     window->setVisible(form.isVisible());
     syncing = false;
+}
+
+// The window manager's frame may be taller or wider than the title bar and
+// borders a form's size counts on: a window whose frame would end past the
+// screen's work area is moved back inside it (its left and top edges first
+// when it is larger than the work area).
+void QtFormView::keepOnScreen() {
+    if (!window || !window->isVisible() || window->isMaximized() || window->isMinimized()) return;
+    const QScreen* screen = window->screen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    if (area.contains(frame)) return;
+    QPoint to = frame.topLeft();
+    to.setX(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
+    to.setY(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
+    if (to != frame.topLeft()) window->move(to);
 }
 
 // The entries below `item` into `menu`, sub-menus included; `leaf` hooks up
@@ -757,13 +776,17 @@ bool Bridge::eventFilter(QObject* o, QEvent* e) {
         return false;
     case QEvent::Move:
         if (onWindow && !view->syncing) {
+            view->keepOnScreen();
             const QPoint p = view->window->pos();
             if (p != QPoint(pixelsX(form.left()), pixelsY(form.top())))
                 form.windowMoved(twipsX(p.x()), twipsY(p.y()));
         }
         return false;
     case QEvent::WindowActivate:
-        if (onWindow) form.activate();
+        if (onWindow) {
+            view->keepOnScreen();
+            form.activate();
+        }
         return false;
     default: return false;
     }
@@ -833,6 +856,11 @@ MenuItem* QtBackend::popupMenu(Form& form, MenuItem& item, int x, int y, int ali
 QWidget* windowOf(const Form& form) {
     QtFormView* v = viewOf(form);
     return v ? v->window.data() : nullptr;
+}
+
+QWidget* clientOf(const Form& form) {
+    QtFormView* v = viewOf(form);
+    return v && v->window ? v->client : nullptr;
 }
 
 QWidget* widgetOf(const Control& control) {

@@ -32,7 +32,7 @@ GesTaric::GesTaric() : Form(QStringLiteral("GesTaric")) {
     setCaption(QStringLiteral("RICERCA TARIFFA DOGANALE"));
     setBorderStyle(vbSizable);
     for (int i = 0; i < 4; ++i) cmd_r[size_t(i)] = &add<CommandButton>(QStringLiteral("cmd_r"), i, &Frame1);
-    resize(kLarghezzaMinima, kAltezzaMinima);
+    setClientSize(kLarghezzaMinima, kAltezzaMinima);
 
     Frame1.setBackColor(kVerdeChiaro);
     Frame1.move(0, 0, scaleWidth() - 20, 1050);
@@ -99,7 +99,7 @@ GesTaric::GesTaric() : Form(QStringLiteral("GesTaric")) {
 bool GesTaric::esportazione() const { return stato::impostazioni.TipoFlusso == QLatin1String("E"); }
 
 void GesTaric::onLoad() {
-    int16_t larghezza = kLarghezzaMinima, altezza = kAltezzaMinima;
+    int16_t larghezza = LarghezzaEsterna(*this, kLarghezzaMinima), altezza = AltezzaEsterna(*this, kAltezzaMinima);
     RipristinaLayout(*this, larghezza, altezza);
     setKeyPreview(true);
     CambioInterno = true;
@@ -156,7 +156,7 @@ void GesTaric::onActivate() {
 }
 
 void GesTaric::onResize() {
-    if (!RidimensionaFormLista(*this, kLarghezzaMinima, kAltezzaMinima)) return;
+    if (!RidimensionaFormLista(*this, LarghezzaEsterna(*this, kLarghezzaMinima), AltezzaEsterna(*this, kAltezzaMinima))) return;
     Frame1.move(Frame1.left(), Frame1.top(), std::max(0, scaleWidth() - 20));
     GridRic.move(GridRic.left(), GridRic.top(), std::max(0, scaleWidth() - 20), std::max(0, scaleHeight() - GridRic.top() - 20));
     ImpostaColonne();
