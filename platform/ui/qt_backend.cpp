@@ -1,6 +1,8 @@
 #include "platform/ui/qt_backend.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -19,6 +21,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QStyle>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTextBlock>
@@ -70,6 +74,7 @@ public:
     void rowsReplaced(int first, int removed, int inserted) override;
     void cellChanged(int row, int col) override;
     void syncGeometry();
+    void fitCaption();
 
     QtFormView& owner;
     Control& control;
@@ -702,8 +707,49 @@ void QtControlView::sync() {
     case Kind::PictureBox:
     case Kind::Menu: break;
     }
+    fitCaption();
     widget->setVisible(c.visible());
     syncing = false;
+}
+
+// The width a caption has inside its control, in pixels (-1: the control
+// draws no single-line caption).
+int captionRoom(const QWidget* w) {
+    const QStyle* st = w->style();
+    if (auto* l = qobject_cast<const QLabel*>(w)) return l->wordWrap() ? -1 : l->contentsRect().width();
+    if (qobject_cast<const QPushButton*>(w))
+        return w->width() - st->pixelMetric(QStyle::PM_ButtonMargin) - 2 * st->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    if (qobject_cast<const QRadioButton*>(w))
+        return w->width() - st->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) -
+               st->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
+    if (qobject_cast<const QCheckBox*>(w))
+        return w->width() - st->pixelMetric(QStyle::PM_IndicatorWidth) - st->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+    if (qobject_cast<const QGroupBox*>(w)) return w->width() - 16;
+    return -1;
+}
+
+QString captionText(const QWidget* w) {
+    QString t;
+    if (auto* l = qobject_cast<const QLabel*>(w)) t = l->text();
+    else if (auto* b = qobject_cast<const QAbstractButton*>(w)) t = b->text();
+    else if (auto* g = qobject_cast<const QGroupBox*>(w)) t = g->title();
+    t.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    while (t.endsWith(QLatin1Char(' '))) t.chop(1);
+    return t;
+}
+
+// A caption wider than its control, as the design's narrower face never
+// was, is drawn narrowed just enough to show whole (down to 60% of the width).
+void QtControlView::fitCaption() {
+    const int room = captionRoom(widget);
+    const QString text = captionText(widget);
+    if (room <= 0 || text.isEmpty()) return;
+    QFont f = widget->font();
+    const int needed = QFontMetrics(f).horizontalAdvance(text);
+    if (needed <= room) return;
+    const int stretch = f.stretch() > 0 ? f.stretch() : 100;
+    f.setStretch(std::max(60, stretch * room / needed - 1));
+    widget->setFont(f);
 }
 
 // --- Events ---------------------------------------------------------------

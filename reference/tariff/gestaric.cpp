@@ -175,14 +175,21 @@ void GesTaric::ImpostaColonne() {
         QString intestazione;
         int larghezza;
     };
+    // The code column shows a whole code ("03000170 00", eight digits on
+    // export) in the grid's face; what it takes beyond its design width
+    // comes off the description.
+    const int cifre = esportazione() ? 8 : 11;
+    const int progetto = esportazione() ? 900 : 1100;
+    const int codice = std::max(progetto, columnWidth(GridRic.font(), cifre));
+    const int d = w - (codice - progetto);
     std::vector<Colonna> colonne;
     if (ModoDescrizione == 1)
-        colonne = {{kIntestazioneCodice, 1100}, {kIntestazioneDescrizione, w - 1480}};
+        colonne = {{kIntestazioneCodice, codice}, {kIntestazioneDescrizione, d - 1480}};
     else if (esportazione())
-        colonne = {{kIntestazioneCodice, 900}, {kIntestazioneDescrizione, w - 2640}, {QStringLiteral("UNITA' SUPPL."), 1400}};
+        colonne = {{kIntestazioneCodice, codice}, {kIntestazioneDescrizione, d - 2640}, {QStringLiteral("UNITA' SUPPL."), 1400}};
     else
-        colonne = {{kIntestazioneCodice, 1100},
-                   {kIntestazioneDescrizione, w - 6160},
+        colonne = {{kIntestazioneCodice, codice},
+                   {kIntestazioneDescrizione, d - 6160},
                    {QStringLiteral("IVA"), 720},
                    {QStringLiteral("DAZIO"), 2600},
                    {QStringLiteral("UNITA' SUPPL."), 1400}};

@@ -62,7 +62,15 @@
 #include "search/insclie.h"
 #include "tests/app/ditta_fixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStyle>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -75,6 +83,39 @@ using namespace vk::ui;
 namespace {
 
 const QRect kSchermo(0, 0, 1366, 768);
+
+// A control's caption as drawn, without its access-key mark and the blanks
+// at its end.
+QString didascalia(const QWidget* w) {
+    QString t;
+    if (auto* l = qobject_cast<const QLabel*>(w)) t = l->text();
+    else if (auto* b = qobject_cast<const QAbstractButton*>(w)) t = b->text();
+    else if (auto* g = qobject_cast<const QGroupBox*>(w)) t = g->title();
+    t.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    while (t.endsWith(QLatin1Char(' '))) t.chop(1);
+    return t;
+}
+
+// How many pixels of a caption its control cuts off (0: none).
+int captionShortfall(const QWidget* w) {
+    const QString t = didascalia(w);
+    if (t.isEmpty()) return 0;
+    const int testo = w->fontMetrics().horizontalAdvance(t);
+    int spazio = w->width();
+    if (auto* l = qobject_cast<const QLabel*>(w)) {
+        if (l->wordWrap()) return 0;
+        spazio = l->contentsRect().width();
+    } else if (qobject_cast<const QPushButton*>(w)) {
+        spazio -= w->style()->pixelMetric(QStyle::PM_ButtonMargin) + 2 * w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    } else if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) {
+        const bool radio = qobject_cast<const QRadioButton*>(w) != nullptr;
+        spazio -= w->style()->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth) +
+                  w->style()->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing);
+    } else if (qobject_cast<const QGroupBox*>(w)) {
+        spazio -= 16;
+    }
+    return std::max(0, testo - spazio);
+}
 
 // What lies outside where it should be, one line each.
 QStringList fuoriPosto(const Form& form) {
@@ -107,6 +148,12 @@ QStringList fuoriPosto(const Form& form) {
             }
             if (p == client) break;
         }
+    }
+    for (Control* c : form.controls()) {
+        QWidget* w = widgetOf(*c);
+        if (!w || !w->isVisibleTo(window) || w->size().isEmpty()) continue;
+        if (const int manca = captionShortfall(w); manca > 0)
+            problemi << QStringLiteral("%1's caption \"%2\" %3 px too wide").arg(c->displayName(), didascalia(w)).arg(manca);
     }
     return problemi;
 }
