@@ -71,6 +71,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QTableWidget>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -152,6 +153,16 @@ QStringList fuoriPosto(const Form& form) {
     for (Control* c : form.controls()) {
         QWidget* w = widgetOf(*c);
         if (!w || !w->isVisibleTo(window) || w->size().isEmpty()) continue;
+        // A grid's first column holds each row's code: every code shows whole.
+        if (auto* t = qobject_cast<const QTableWidget*>(w); t && t->columnCount() > 0) {
+            const int margine = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+            for (int r = 0; r < t->rowCount(); ++r) {
+                const QTableWidgetItem* it = t->item(r, 0);
+                const QString codice = it ? it->text().trimmed() : QString();
+                if (!codice.isEmpty() && t->fontMetrics().horizontalAdvance(codice) + margine > t->columnWidth(0))
+                    problemi << QStringLiteral("%1 cuts the code \"%2\" of row %3").arg(c->displayName(), codice).arg(r);
+            }
+        }
         if (const int manca = captionShortfall(w); manca > 0)
             problemi << QStringLiteral("%1's caption \"%2\" %3 px too wide").arg(c->displayName(), didascalia(w)).arg(manca);
     }
@@ -174,6 +185,9 @@ public:
         if (form.isVisible()) form.hide();
     }
     void misura(Form& form) {
+        asciuga();
+        // Brought to the front, as the window manager would, if it is not yet.
+        if (activeForm() != &form) form.activate();
         asciuga();
         misurate << form.name();
         for (const QString& p : fuoriPosto(form)) problemi << form.name() + QStringLiteral(": ") + p;
@@ -290,7 +304,14 @@ const Riga kForms[] = {
     {"CercaApt", [](Banco& b) { b.avvia(); b.mostra<CercaApt>(); }},
     {"CercaFido", [](Banco& b) { b.avvia(); b.mostra<CercaFido>(); }},
     {"InsClie", [](Banco& b) { b.avvia(); b.mostra<InsClie>(1, 1); }},
-    {"GesTaric", [](Banco& b) { b.avvia(); b.mostra<GesTaric>(); }},
+    {"GesTaric", [](Banco& b) {
+         b.avvia();
+         b.ditta.sqlTabelle(QStringLiteral("INSERT INTO UNISUPPL (CODICE, Descrizione) VALUES ('', 'NESSUNA')"));
+         b.ditta.sqlTabelle(QStringLiteral("INSERT INTO TARIC (CODICE, Descrizione, UNISUPPL, Usata) VALUES "
+                                           "('0101210000', 'CAVALLI', '', 'T'), ('0101291000', 'DA MACELLO', '', 'T')"));
+         stato::ricerca.CodiceRicerca = QStringLiteral("0101");
+         b.mostra<GesTaric>();
+     }},
     {"AggTaric", [](Banco& b) { b.avvia(); b.mostra<AggTaric>(); }},
     {"TaricCli", [](Banco& b) { b.avvia(); b.mostra<TaricCli>(); }},
     {"GesMenz", [](Banco& b) { b.avvia(); b.mostra<GesMenz>(); }},
