@@ -41,6 +41,10 @@ QString SostituisciData(QString& riga, const QString& data, const QString& lette
             if (anno >= 0 && riga.indexOf(segnaposto) >= 0) ScriviSopra(riga, anno, 4, data.mid(6, 4));
         }
     }
+    return SvuotaDateVuote(riga);
+}
+
+QString& SvuotaDateVuote(QString& riga) {
     for (const QString& resto : {QStringLiteral(".  ."), QStringLiteral("/  /")}) {
         const qsizetype r = riga.indexOf(resto);
         if (r >= 0) riga.replace(r, resto.size(), QStringLiteral("    "));

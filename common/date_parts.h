@@ -20,3 +20,6 @@ QString AnnoData(const QVariant& valore);
 // line; one blank, the line untouched, when the line, the date or the letter
 // is blank.
 QString SostituisciData(QString& riga, const QString& data, const QString& lettera);
+// A blank date's leftovers in the line: the first ".  ." and the first "/  /"
+// become four blanks each. Returns the line.
+QString& SvuotaDateVuote(QString& riga);

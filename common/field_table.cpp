@@ -41,7 +41,7 @@ QString shownText(const Field& f) {
     const Binding& b = f.binding;
     switch (b.kind) {
     case Binding::Kind::None: return QString();
-    case Binding::Kind::Number: return shownNumber(f.numberShown, b.number());
+    case Binding::Kind::Number: return b.blank && b.blank() ? QString() : shownNumber(f.numberShown, b.number());
     case Binding::Kind::DatePart: return shownDatePart(b.number(), b.part);
     case Binding::Kind::Text: break;
     }
@@ -60,7 +60,8 @@ void store(const Field& f, const QString& text) {
     case Saved::NotSaved:
     case Saved::DatePart: return;
     case Saved::Number:
-        if (b.setNumber) b.setNumber(NullNumero(text));
+        if (b.setBlank && text.trimmed().isEmpty()) b.setBlank();
+        else if (b.setNumber) b.setNumber(NullNumero(text));
         return;
     case Saved::RightTrimmed:
         if (b.setText) b.setText(TogliSpaziDestra(text));

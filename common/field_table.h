@@ -31,7 +31,8 @@ enum class Shown { RightTrimmed, Trimmed, AsStored };
 enum class NumberShown { Plain, PlainPositive, TwoDecimals, TwoDecimalsWithZero };
 
 // How the field's text is written back: right-trimmed, trimmed on both sides,
-// as typed, read as a number (blank or no number gives 0), as one part of a
+// as typed, read as a number (blank or no number gives 0; blank stays blank
+// for a member that may be blank), as one part of a
 // date that the day field writes with its two neighbours, or not at all.
 enum class Saved { RightTrimmed, Trimmed, AsTyped, Number, DatePart, NotSaved };
 
@@ -53,6 +54,10 @@ struct Binding {
     std::function<void(const QString&)> setText;
     std::function<double()> number;
     std::function<void(double)> setNumber;
+    // A number that may be blank: shown empty while blank, and an empty
+    // field stores blank rather than 0.
+    std::function<bool()> blank;
+    std::function<void()> setBlank;
     int part = 0;    // of a date: 0 day, 1 month, 2 year
     int record = 0;  // which of the screen's records: 0 its own, 1 its second (the footer on the header form)
 };
@@ -110,6 +115,20 @@ template <class Shown, class Saved>
 Binding number(Shown shownFrom, Saved savedInto, int record = 0) {
     Binding b = number(savedInto, record);
     b.number = [shownFrom] { return double(shownFrom()); };
+    return b;
+}
+
+// A number member that may be blank (std::optional<double>): blank and 0
+// stay apart between the record and the field.
+template <class Accessor>
+Binding numberOrBlank(Accessor member, int record = 0) {
+    Binding b;
+    b.kind = Binding::Kind::Number;
+    b.number = [member] { return double(member().value_or(0.0)); };
+    b.setNumber = [member](double v) { member() = v; };
+    b.blank = [member] { return !member().has_value(); };
+    b.setBlank = [member] { member().reset(); };
+    b.record = record;
     return b;
 }
 

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -42,6 +43,8 @@ bool leggi(const vk::db::Recordset& rs, const QString& colonna, double& campo);
 bool leggi(const vk::db::Recordset& rs, const QString& colonna, int32_t& campo);
 bool leggi(const vk::db::Recordset& rs, const QString& colonna, int16_t& campo);
 bool leggi(const vk::db::Recordset& rs, const QString& colonna, uint8_t& campo);
+// A number that may be blank: a null column reads as blank.
+bool leggi(const vk::db::Recordset& rs, const QString& colonna, std::optional<double>& campo);
 
 // The writes of one save, in order. After a failure the later writes are
 // still made unless the save stops at the first failure.
@@ -51,6 +54,12 @@ public:
     Scrittura(vk::db::Recordset& rs, Modo modo) : rs_(rs), modo_(modo) {}
 
     void operator()(const QString& colonna, const QVariant& valore);
+    // A blank number is written as null.
+    template <typename T>
+        requires std::same_as<T, std::optional<double>>
+    void operator()(const QString& colonna, const T& numero) {
+        (*this)(colonna, numero ? QVariant(*numero) : QVariant());
+    }
 
     bool fallita() const { return numero_ != 0; }
     // The failure the save reports: the first one when it stops there, the last one otherwise.

@@ -6,16 +6,19 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 inline constexpr int kRigheTributi = 10;
 
 struct TipoRecTributi {
     // Per line (index 0 = line 1): tax code with the forcing mark "S" in its
     // fourth character, base, rate, amount, payment mode, calculation mark.
+    // A base, rate or amount left blank stays blank (a null column), apart
+    // from 0: a blank rate is the one the liquidation takes from the tariff.
     std::array<CampoFisso<4>, kRigheTributi> Bol47Tributo;
-    std::array<double, kRigheTributi> Bol47Imponibile{};
-    std::array<double, kRigheTributi> Bol47Aliquota{};
-    std::array<double, kRigheTributi> Bol47Importo{};
+    std::array<std::optional<double>, kRigheTributi> Bol47Imponibile{};
+    std::array<std::optional<double>, kRigheTributi> Bol47Aliquota{};
+    std::array<std::optional<double>, kRigheTributi> Bol47Importo{};
     std::array<CampoFisso<1>, kRigheTributi> Bol47Pagamento;
     std::array<CampoFisso<1>, kRigheTributi> Bol47Calcolo;
     double Bol47TotaleImpA = 0;
@@ -28,9 +31,9 @@ struct TipoRecTributi {
 };
 
 // The current row of RsTributi into the record; a missing or null column
-// leaves its member as it was.
+// leaves its member as it was, but a null base, rate or amount reads blank.
 void TributiDaTabella();
-// Lines of blanks and zeros.
+// Lines of blanks and zeros (a free line's base, rate and amount are 0).
 void AzzeraTributi();
 // The key (RifModello, ArticoloCorrente) and every line into the current row
 // of RsTributi (in edit or add mode). Every column is tried; the number of

@@ -23,17 +23,17 @@ int LimiteRigaCompressa(int campo) {
     return 72;
 }
 
-QString TestoAliquota(double aliquota, const QString& calcolo) { return TestoNumeroSemplice(aliquota) + calcolo; }
+QString TestoAliquota(const std::optional<double>& aliquota, const QString& calcolo) {
+    return (aliquota ? TestoNumeroSemplice(*aliquota) : QString()) + calcolo;
+}
 
-void LeggiAliquota(const QString& testo, double& aliquota, QString& calcolo) {
+void LeggiAliquota(const QString& testo, std::optional<double>& aliquota, QString& calcolo) {
     const QString t = testo.trimmed();
-    if (t.isEmpty() || t.back().isDigit()) {
-        calcolo = QStringLiteral(" ");
-        aliquota = NullNumero(t);
-        return;
-    }
-    calcolo = t.back();
-    aliquota = NullNumero(t.chopped(1));
+    const bool segno = !t.isEmpty() && !t.back().isDigit();
+    calcolo = segno ? QString(t.back()) : QStringLiteral(" ");
+    const QString numero = (segno ? t.chopped(1) : t).trimmed();
+    if (numero.isEmpty()) aliquota.reset();
+    else aliquota = NullNumero(numero);
 }
 
 int disegno_corpo::larghezzaRiga(int campo) {
@@ -160,7 +160,7 @@ FieldTable crea() {
         t.push_back(Field(primo, "47", text([k]() -> auto& { return stato::modello.RecTributi.Bol47Tributo[k]; }, 1), 3)
                         .save(Saved::AsTyped)
                         .generic("TRIBUTI"));
-        t.push_back(Field(primo + 1, "47", number([k]() -> auto& { return stato::modello.RecTributi.Bol47Imponibile[k]; }, 1), 13, D)
+        t.push_back(Field(primo + 1, "47", numberOrBlank([k]() -> auto& { return stato::modello.RecTributi.Bol47Imponibile[k]; }, 1), 13, D)
                         .show(NumberShown::TwoDecimalsWithZero)
                         .right());
         t.push_back(Field(primo + 2, "47",
@@ -174,7 +174,7 @@ FieldTable crea() {
                           12, P));
         // The classes of box 47 go by position from field 45, so the last
         // amount (93) keeps the upper-case class; being disabled, it takes no typing.
-        t.push_back(Field(primo + 3, "47", number([k]() -> auto& { return stato::modello.RecTributi.Bol47Importo[k]; }, 1), 13,
+        t.push_back(Field(primo + 3, "47", numberOrBlank([k]() -> auto& { return stato::modello.RecTributi.Bol47Importo[k]; }, 1), 13,
                           primo + 3 == 93 ? M : D)
                         .show(NumberShown::TwoDecimalsWithZero)
                         .right()

@@ -11,6 +11,8 @@
 // (27, 28), which only its pop-up changes.
 #include "common/field_table.h"
 
+#include <optional>
+
 // Characters of a description line of box 31 or 44 in the normal and in the
 // compressed form, by field (5 to 17).
 int LimiteRigaNormale(int campo);
@@ -18,9 +20,11 @@ int LimiteRigaCompressa(int campo);
 
 // The rate of a tax row as its field shows it: the plain number followed by
 // the calculation mark; and back: a text ending in a digit is all rate with
-// a blank mark, otherwise its last character is the mark.
-QString TestoAliquota(double aliquota, const QString& calcolo);
-void LeggiAliquota(const QString& testo, double& aliquota, QString& calcolo);
+// a blank mark, otherwise its last character is the mark. A blank rate shows
+// nothing before its mark, and a field without a number before its mark
+// stores a blank rate, never 0.
+QString TestoAliquota(const std::optional<double>& aliquota, const QString& calcolo);
+void LeggiAliquota(const QString& testo, std::optional<double>& aliquota, QString& calcolo);
 
 const vk::fields::FieldTable& TabellaFimCorpo();
 

@@ -17,3 +17,13 @@ std::unique_ptr<vk::db::Recordset> ApriTabellaManutenzione(ArchivioManutenzione 
     rs->setIndex(indice);
     return rs;
 }
+
+QStringList ValoriColonnaTabella(ArchivioManutenzione archivio, const QString& tabella, const QString& indice,
+                                 const QString& colonna) {
+    auto rs = ApriTabellaManutenzione(archivio, tabella, indice);
+    QStringList valori;
+    rs->seek(QStringLiteral(">="), {stato::impostazioni.Spazio});
+    for (; !rs->noMatch() && !rs->eof(); rs->moveNext()) valori << rs->field(colonna).toString();
+    rs->close();
+    return valori;
+}

@@ -3,6 +3,7 @@
 // table-type on one of the company's handles, by a name that must be one of
 // the schema's tables, with its key index set.
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace vk::db {
@@ -16,3 +17,9 @@ enum class ArchivioManutenzione { Tabelle, Anagrafica, Modelli };
 // error (3078 for a name that is not one of the schema's tables).
 std::unique_ptr<vk::db::Recordset> ApriTabellaManutenzione(ArchivioManutenzione archivio, const QString& tabella,
                                                            const QString& indice);
+
+// The values of one column of a table in the order of its index, from the
+// first row past one blank (the items a maintenance form's combo offers).
+// Throws the database error, as the opening above.
+QStringList ValoriColonnaTabella(ArchivioManutenzione archivio, const QString& tabella, const QString& indice,
+                                 const QString& colonna);

@@ -12,6 +12,7 @@
 #include "platform/core/message_box.h"
 #include "data/gestione_modello.h"
 #include "data/numerazione_bolla.h"
+#include "print/data_stampa.h"
 #include "print/fogli_complementari.h"
 #include "print/pagina_base.h"
 #include "platform/core/paths.h"
@@ -186,7 +187,7 @@ void StampaModelloBase() {
     ContestoBase base;
     base.rifModello = m.RifModello;
     base.TestoDataAccettazione = contesto.TestoDataAccettazione;
-    base.TestoDataDichiarazione = DataDaSeriale(m.DataDichiarazioneScelta).toString(QStringLiteral("dd/MM/yyyy"));
+    base.TestoDataDichiarazione = TestoDataStampa(m.DataDichiarazioneScelta);
     base.margineExtra = LeggiMargineSinistro(kCodiceBase);
     const PaginaStampa pagina = ComponiPaginaBase(m.RecTestata, m.RecPiede, articoli.front(), contesto, base);
     stato::stampa.NomeFileStampa =

@@ -41,7 +41,7 @@ std::array<QString, 3> RigheRiquadro9(const std::array<QString, 3>& righe, const
     for (int i = 0; i < 3; ++i) {
         const bool segnaposto = righe[i].contains(QLatin1String("??"));
         if (!segnaposto) {
-            out[i] = righe[i];
+            out[i] = RiempiData(righe[i], QStringLiteral(" "));
             continue;
         }
         QString& data = ps.trimmed().isEmpty() ? acc : ps;
@@ -75,7 +75,7 @@ PaginaStampa ComponiPaginaBase(TipoRecTestata t, TipoRecPiede p, ArticoloDaStamp
     // Simplified procedure: its date, and the advance notice in box 28.
     QString dataPS = QStringLiteral(" ");
     if (t.BolDFS == QLatin1String("S")) {
-        dataPS = DataDaSeriale(t.BolDataPS).toString(QStringLiteral("dd/MM/yyyy"));
+        dataPS = TestoDataStampa(t.BolDataPS);
         if (t.BolNumeroPS > 0)
             t.Bol28Descrizione[2] = QStringLiteral("PREAVVISO N. ") + QString::number(t.BolNumeroPS) + QStringLiteral(" del ") + dataPS;
     }

@@ -18,7 +18,7 @@ struct ContestoBase {
 
 // The box-9 lines 2 to 4 filled with the date texts: the simplified-procedure
 // date first when there is one, then the acceptance date. A line without a
-// placeholder prints unchanged and uses up no date.
+// placeholder uses up no date and loses only its empty date pattern.
 std::array<QString, 3> RigheRiquadro9(const std::array<QString, 3>& righe, const QString& dataPS,
                                       const QString& dataAccettazione);
 

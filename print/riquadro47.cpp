@@ -24,6 +24,8 @@ namespace {
 QString Importo10(double valore) {
     return AllineaDestra(TestoImporto(valore, 1), 10);
 }
+// A base or amount left blank prints blank.
+QString Importo10(const std::optional<double>& valore) { return valore ? Importo10(*valore) : QString(); }
 
 // "F" and "G" are the two deferred methods and pay as one group.
 QString GruppoPagamento(const QString& modo) {
@@ -51,7 +53,9 @@ QString CellaTributo(const TipoRecTributi& t, int tipo, int riga) {
     switch (tipo) {
     case 1: cella = Importo10(t.Bol47Imponibile[i]); break;
     case 2:
-        cella = AllineaDestra(VirgolaInPunto(TestoNumeroSemplice(t.Bol47Aliquota[i])) + t.Bol47Calcolo[i].testo(), 10);
+        cella = AllineaDestra((t.Bol47Aliquota[i] ? VirgolaInPunto(TestoNumeroSemplice(*t.Bol47Aliquota[i])) : QString()) +
+                                  t.Bol47Calcolo[i].testo(),
+                              10);
         break;
     default: cella = Importo10(t.Bol47Importo[i]); break;
     }
@@ -108,7 +112,7 @@ void AccumulaTributo(TipoRiepilogoTributi& s, const TipoRecTributi& t, int riga)
     const QString codice = TestoFisso(t.Bol47Tributo[i].testo().left(3), 3);
     if (codice.trimmed().isEmpty()) return;
     const QString modo = t.Bol47Pagamento[i].testo();
-    const double importo = t.Bol47Importo[i];
+    const double importo = t.Bol47Importo[i].value_or(0);
     for (int r = 0; r < 8; ++r) {
         if (s.CodiceRiepilogo[r].trimmed().isEmpty()) {
             s.CodiceRiepilogo[r] = codice;

@@ -65,6 +65,7 @@ namespace {
 
 constexpr double kDimensioneDichiarazione = 10.5;
 constexpr double kPasso = 0.75;
+constexpr double kDimensioneCompressa = 7.5;
 
 // The print files are UTF-8; a file that is not is read in the Windows code
 // page, as the suite's other programs write it.
@@ -190,6 +191,7 @@ void VediDoc::CaricaDocumento() {
     font.size = kDimensioneDichiarazione;
     RichTextBox1.setFont(font);
     RichTextBox1.setText(testo);
+    ApplicaCaratteriPiccoli();
     RichTextBox1.setLocked(true);
     Mv_font.setEnabled(false);
     Mv_mod.setEnabled(true);
@@ -198,6 +200,13 @@ void VediDoc::CaricaDocumento() {
     RichTextBox1.setSelStart(0);
     TitoloBase = QStringLiteral("VISUALIZZAZIONE BOLLA DOGANALE") + QString(7, QLatin1Char(' ')) + stato::stampa.NomeFileStampa;
     aggiornaTitolo();
+}
+
+// The condensed spans in small print; the text stays plain text.
+void VediDoc::ApplicaCaratteriPiccoli() {
+    std::vector<TextEditor::SizedSpan> piccoli;
+    for (const SpanCompresso& s : PosizioniCompressi) piccoli.push_back({s.inizio, s.lunghezza, kDimensioneCompressa});
+    RichTextBox1.setSizedSpans(std::move(piccoli));
 }
 
 void VediDoc::aggiornaTitolo() {

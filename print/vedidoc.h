@@ -58,6 +58,7 @@ protected:
 
 private:
     void CaricaDocumento();
+    void ApplicaCaratteriPiccoli();
     void aggiornaTitolo();
     void cambiaDimensione(double passo, double limite);
     void modifica();

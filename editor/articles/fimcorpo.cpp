@@ -495,7 +495,9 @@ void FimCorpo::MascheraInArticolo() {
     motore_.storeRecords();
     DicituraPreferenza();
     auto& a = stato::modello.RecArticolo;
-    a.BolCoDiceMS = ms.startsWith(QLatin1String("AC=")) ? ms.mid(3) : ms;
+    // The MS code is kept as its number; a code whose number is 0 is none.
+    const qint64 codiceMS = qint64(NullNumero(ms.startsWith(QLatin1String("AC=")) ? ms.mid(3).trimmed() : ms));
+    a.BolCoDiceMS = codiceMS == 0 ? QString() : QString::number(codiceMS);
     for (int n = 5; n <= 17; ++n) {
         if (!Lcpx[size_t(n - 5)]->visible() || txt(n).text().trimmed().isEmpty()) continue;
         const vk::fields::Field* f = motore_.row(n);
@@ -505,8 +507,15 @@ void FimCorpo::MascheraInArticolo() {
     a.Bol40RegPrecedente = stato::modello.RegimePrecedente;
     auto& t = stato::modello.RecTributi;
     for (int r = 0; r < 10; ++r) {
+        const size_t k = size_t(r);
         const QString codice = txt(45 + 5 * r).text().trimmed().left(3);
-        t.Bol47Tributo[size_t(r)] = codice.leftJustified(3, QLatin1Char(' ')) + (chkForza[size_t(r)]->value() ? QStringLiteral("S") : QStringLiteral(" "));
+        t.Bol47Tributo[k] = codice.leftJustified(3, QLatin1Char(' ')) + (chkForza[k]->value() ? QStringLiteral("S") : QStringLiteral(" "));
+        // A free row holds nothing, whatever its other fields show.
+        if (codice.isEmpty()) {
+            t.Bol47Imponibile[k] = t.Bol47Aliquota[k] = t.Bol47Importo[k] = 0;
+            t.Bol47Pagamento[k].azzera();
+            t.Bol47Calcolo[k].azzera();
+        }
     }
     a.Bol43MV = QStringLiteral(" ");
     // The currencies of this article are proposed to the next ones.
@@ -946,9 +955,14 @@ void FimCorpo::ControllaCampo(int campo) {
     }
     if (controllaCampo(campo, 21) && codiceErrato(QStringLiteral("PREFERENZE"), txt(21).text())) return void(errore(21));
     if (controllaCampo(campo, 22)) {
+        // Box 1's second part is the kind of declaration ("A", "D", "Z" ...),
+        // which no procedure code starts with; only an older declaration that
+        // still holds a digit there has its procedure checked against it.
         const QString regime = txt(22).text().trimmed();
+        const QString dichiarazione = stato::modello.RecTestata.Bol01Dichiarazione.trimmed();
+        const bool cifra = dichiarazione.size() == 1 && dichiarazione.front().isDigit();
         if (!regime.isEmpty() &&
-            (codiceErrato(QStringLiteral("REGIMI"), regime) || regime.left(1) != stato::modello.RecTestata.Bol01Dichiarazione.testo()))
+            (codiceErrato(QStringLiteral("REGIMI"), regime) || (cifra && regime.left(1) != dichiarazione)))
             return void(errore(22));
     }
     if (controllaCampo(campo, 23)) {
@@ -1039,9 +1053,10 @@ void FimCorpo::ControllaCampo(int campo) {
             ricalcola = true;
         }
         if (controllaCampo(campo, k + 2)) {
+            // A blank rate takes the tariff's; without one to give it stays
+            // blank (not 0), so that the liquidation can still fill it.
             QString aliquota = txt(k + 2).text().trimmed();
             if (aliquota.isEmpty()) {
-                aliquota = QStringLiteral("0 ");
                 const QString tipo = tributo.tipo.testo();
                 if (tipo == QLatin1String("D") || tipo == QLatin1String("I")) {
                     LeggiTaric(txt(1).text().trimmed());
@@ -1050,7 +1065,9 @@ void FimCorpo::ControllaCampo(int campo) {
                 }
             }
             aliquota = aliquota.trimmed();
-            if (aliquota.isEmpty() || aliquota.back().isDigit())
+            if (aliquota.isEmpty())
+                txt(k + 2).setText(QStringLiteral(" "));
+            else if (aliquota.back().isDigit())
                 txt(k + 2).setText(FormattaDecimali(NullNumero(aliquota)) + QStringLiteral(" "));
             else
                 txt(k + 2).setText(TestoNumeroSemplice(ValoreAliquota(aliquota)) + aliquota.back());

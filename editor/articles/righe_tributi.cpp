@@ -3,7 +3,7 @@
 #include "common/decimal_rounding.h"
 #include "common/null_values.h"
 #include "common/number_text.h"
-#include "data/colonne_record.h"
+#include "data/tabella_fimcorpo.h"
 
 double ValoreAliquota(const QString& testo) {
     const QString t = testo.trimmed();
@@ -32,6 +32,19 @@ QChar PagamentoPredefinito(const QString& codice, const TipoRecTributo& trovato,
     return conti.F.trimmed().isEmpty() ? QLatin1Char('G') : QLatin1Char('F');
 }
 
+namespace {
+
+// Blank stays blank on its way between the record and the rows: a blank rate
+// is one the liquidation fills from the tariff, a rate of 0 is not.
+QString importo(const std::optional<double>& valore) { return valore ? FormattaDueDecimali(*valore) : QString(); }
+std::optional<double> numero(const QString& testo) {
+    const QString t = testo.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    return NullNumero(t);
+}
+
+}  // namespace
+
 RigheTributi RigheDaRecord(const TipoRecTributi& rec, const RigheTributi& prima) {
     RigheTributi righe = prima;
     for (int r = 0; r < kRigheTributi; ++r) {
@@ -43,9 +56,9 @@ RigheTributi RigheDaRecord(const TipoRecTributi& rec, const RigheTributi& prima)
             continue;
         }
         riga.Forzato = codice.size() > 3 && codice.at(3) > QLatin1Char(' ');
-        riga.Imponibile = FormattaDueDecimali(rec.Bol47Imponibile[size_t(r)]);
-        riga.Aliquota = colonne::testoDi(rec.Bol47Aliquota[size_t(r)]) + rec.Bol47Calcolo[size_t(r)].testo().trimmed();
-        riga.Importo = FormattaDueDecimali(rec.Bol47Importo[size_t(r)]);
+        riga.Imponibile = importo(rec.Bol47Imponibile[size_t(r)]);
+        riga.Aliquota = TestoAliquota(rec.Bol47Aliquota[size_t(r)], rec.Bol47Calcolo[size_t(r)].testo().trimmed());
+        riga.Importo = importo(rec.Bol47Importo[size_t(r)]);
         QString pagamento = rec.Bol47Pagamento[size_t(r)].testo();
         while (pagamento.endsWith(QLatin1Char(' '))) pagamento.chop(1);
         riga.Pagamento = pagamento;
@@ -68,16 +81,11 @@ void RigheInRecord(const RigheTributi& righe, TipoRecTributi& rec) {
         }
         // The forced mark lands in the fourth character of a three-character code.
         if (riga.Forzato) rec.Bol47Tributo[i] = riga.Codice + QStringLiteral("S");
-        rec.Bol47Imponibile[i] = NullNumero(riga.Imponibile.trimmed());
-        const QString aliquota = riga.Aliquota.trimmed();
-        if (aliquota.isEmpty() || aliquota.back().isDigit()) {
-            rec.Bol47Calcolo[i].azzera();
-            rec.Bol47Aliquota[i] = NullNumero(aliquota);
-        } else {
-            rec.Bol47Calcolo[i] = QString(aliquota.back());
-            rec.Bol47Aliquota[i] = NullNumero(aliquota.left(aliquota.size() - 1));
-        }
-        rec.Bol47Importo[i] = NullNumero(riga.Importo.trimmed());
+        rec.Bol47Imponibile[i] = numero(riga.Imponibile);
+        QString calcolo;
+        LeggiAliquota(riga.Aliquota, rec.Bol47Aliquota[i], calcolo);
+        rec.Bol47Calcolo[i] = calcolo;
+        rec.Bol47Importo[i] = numero(riga.Importo);
         rec.Bol47Pagamento[i] = riga.Pagamento.left(1);
     }
 }

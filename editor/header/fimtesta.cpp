@@ -335,7 +335,7 @@ void FimTesta::onActivate() {
         return;
     }
     if (GiaAttivata) AggiornaTotaliTestata(campi_, ArticoliDistinta);
-    else GiaAttivata = true;
+    GiaAttivata = false;
     MostraPulsanti();
     auto& sa = stato::modello.StatoArticoli;
     if (sa.CampoTestata == 0) sa.CampoTestata = 1;
@@ -739,7 +739,10 @@ void FimTesta::ApriArticoli() {
         campo(81).setText(nolo);
         RipartisciNoli(campi_);
     };
+    GiaAttivata = true;
     MostraFimCorpo();
+    // The activation of the return has shown the totals; no later one does.
+    GiaAttivata = false;
     ScriviOrigineTestata = {};
     ScriviNoloTestata = {};
     // Box 36's wording may have replaced lines 3 to 5 of box 2.
@@ -814,7 +817,6 @@ void FimTesta::Uscita() {
 
 void FimTesta::ApriProceduraSemplificata() {
     MostraGesPS();
-    GiaAttivata = false;
     campi_.imposta(67, stato::modello.RecTestata.BolDFS);
     MostraDatiPS();
     FuocoCampoCorrente();

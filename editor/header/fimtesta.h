@@ -127,6 +127,9 @@ private:
     int CampoCorrente = 0;
     int CampoCliccato = 0;
     int RicercaInCorso = 0;
+    // The next activation is the return from the article editor, and shows
+    // the totals the articles left in the record; no other activation (a
+    // look-up, a pop-up) touches what the operator typed.
     bool GiaAttivata = false;
     int ArticoliDistinta = 0;
     bool chiusura_ = false;  // the form is closing by one of its own ways

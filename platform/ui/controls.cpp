@@ -256,6 +256,19 @@ TextEditor::TextEditor(Form& form, QString name, int index) : TextBox(form, std:
     setFont(fixedFont());
 }
 
+TextEditor& TextEditor::setSizedSpans(std::vector<SizedSpan> spans) {
+    spans_ = std::move(spans);
+    ++spansVersion_;
+    refresh();
+    return *this;
+}
+
+double TextEditor::sizeAt(int position) const {
+    for (const SizedSpan& s : spans_)
+        if (position >= s.start && position < s.start + s.length) return s.size;
+    return font().size;
+}
+
 // Lines up and down, pages: the editor widget knows its lines, the plain
 // text model does not.
 bool TextEditor::defaultKey(int keyCode, int shift) {

@@ -211,6 +211,25 @@ class TextEditor : public TextBox {
 public:
     TextEditor(Form& form, QString name, int index);
     bool defaultKey(int keyCode, int shift) override;
+
+    // Runs of the text drawn at a size of their own (the small print of a
+    // preview), by their positions in the text as it stands when they are
+    // set; the text itself stays plain, and the font's size changes the rest.
+    struct SizedSpan {
+        int start = 0;   // first character
+        int length = 0;
+        double size = 0;  // points
+    };
+    TextEditor& setSizedSpans(std::vector<SizedSpan> spans);
+    const std::vector<SizedSpan>& sizedSpans() const { return spans_; }
+    // The size a character is drawn at: its span's, or the editor's font size.
+    double sizeAt(int position) const;
+    // Changes with every new set of spans, so that a view applies each once.
+    int spansVersion() const { return spansVersion_; }
+
+private:
+    std::vector<SizedSpan> spans_;
+    int spansVersion_ = 0;
 };
 
 class Label : public Control {

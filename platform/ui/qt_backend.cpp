@@ -26,7 +26,10 @@
 #include <QScreen>
 #include <QTableWidget>
 #include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <map>
 
 namespace vk::ui {
@@ -520,11 +523,16 @@ void QtControlView::styleCell(int row, int col) {
     styleItem(it, row, col);
 }
 
+// A cell carries a style only where it differs from the table's own (left
+// aligned, no background): a long list of plain cells is drawn without a
+// value per cell, and a restyled cell that turns plain loses its value.
 void QtControlView::styleItem(QTableWidgetItem* it, int row, int col) const {
     auto& g = static_cast<const Grid&>(control);
-    it->setTextAlignment(qtAlign(g.colAlignment(col)));
+    const Qt::Alignment align = qtAlign(g.colAlignment(col));
+    if (align != qtAlign(vbLeftJustify)) it->setTextAlignment(align);
+    else if (it->data(Qt::TextAlignmentRole).isValid()) it->setData(Qt::TextAlignmentRole, QVariant());
     if (row < g.fixedRows() || col < g.fixedCols()) it->setBackground(toQColor(vbButtonFace));
-    else it->setBackground(QBrush());
+    else if (it->data(Qt::BackgroundRole).isValid()) it->setData(Qt::BackgroundRole, QVariant());
 }
 
 // Restyles the cells whose looks changed since they were drawn: a column
@@ -604,7 +612,33 @@ void QtControlView::sync() {
             else e->setSelection(tb.caret() == tb.selStart() ? tb.selStart() + tb.selLength() : tb.selStart(),
                                  tb.caret() == tb.selStart() ? -tb.selLength() : tb.selLength());
         } else if (auto* e = qobject_cast<QPlainTextEdit*>(widget.data())) {
-            if (e->toPlainText() != tb.text()) e->setPlainText(tb.text());
+            bool newText = false;
+            if (e->toPlainText() != tb.text()) {
+                e->setPlainText(tb.text());
+                newText = true;
+            }
+            // New plain text carries no sizes: the spans go on again.
+            if (c.kind() == Kind::TextEditor) {
+                const auto& ed = static_cast<TextEditor&>(c);
+                const QVariant applied = e->property("vkSpansVersion");
+                if (newText || !applied.isValid() || applied.toInt() != ed.spansVersion()) {
+                    e->setProperty("vkSpansVersion", ed.spansVersion());
+                    QTextCursor whole(e->document());
+                    whole.select(QTextCursor::Document);
+                    whole.setCharFormat(QTextCharFormat());
+                    const int end = int(e->document()->characterCount()) - 1;
+                    for (const TextEditor::SizedSpan& s : ed.sizedSpans()) {
+                        const int from = std::clamp(s.start, 0, end), to = std::clamp(s.start + s.length, 0, end);
+                        if (to <= from) continue;
+                        QTextCursor run(e->document());
+                        run.setPosition(from);
+                        run.setPosition(to, QTextCursor::KeepAnchor);
+                        QTextCharFormat sized;
+                        sized.setFontPointSize(s.size);
+                        run.mergeCharFormat(sized);
+                    }
+                }
+            }
             e->setReadOnly(tb.locked());
             QTextCursor cur = e->textCursor();
             const int anchor = tb.caret() == tb.selStart() ? tb.selStart() + tb.selLength() : tb.selStart();

@@ -21,8 +21,10 @@ DescrizioneTabella descrizioneFiliali() {
     d.indice = QStringLiteral("PrimaryKey");
     d.colonnaChiave = QStringLiteral("FilFiliale");
     d.larghezzaChiave = 2;
-    d.campi = {{1, QStringLiteral("FilDescrizione"), QStringLiteral("Descrizione"), 35, vk::fields::KeyClass::AsTyped, false, true},
-               {2, QStringLiteral("FilCodiceSede"), QStringLiteral("Sede"), 2, vk::fields::KeyClass::Upper, false, false}};
+    d.campi = {{.numero = 1, .colonna = QStringLiteral("FilDescrizione"), .etichetta = QStringLiteral("Descrizione"), .lunghezza = 35,
+                .classe = vk::fields::KeyClass::AsTyped, .taglia = false},
+               {.numero = 2, .colonna = QStringLiteral("FilCodiceSede"), .etichetta = QStringLiteral("Sede"), .lunghezza = 2,
+                .taglia = false, .avanzaSePieno = false}};
     d.titoloIniziale = QStringLiteral("GESTIONE FILIALI");
     d.titoloConsulta = QStringLiteral("GESTIONE FILIALI");
     d.titoloInserimento = QStringLiteral("INSERIMENTO FILIALE");

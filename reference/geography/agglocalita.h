@@ -35,32 +35,18 @@ class AggLocalita : public ManutenzioneTabella {
 public:
     AggLocalita();
 
-    vk::ui::Label& Lregione = add<vk::ui::Label>(QStringLiteral("Ldesc"), 3);
-    vk::ui::ComboBox& Combo1 = add<vk::ui::ComboBox>(QStringLiteral("Combo1"));
-    vk::ui::Label& DesProv = add<vk::ui::Label>(QStringLiteral("DesProv"));
-
-    // Opened with a preset place or postcode: CONFERMA hands back and closes.
-    bool preimpostato() const { return preimpostato_; }
+    vk::ui::ComboBox& Combo1 = combo();
+    vk::ui::Label& Lregione = *find<vk::ui::Label>(QStringLiteral("Ldesc"), 3);
+    vk::ui::Label& DesProv = descrizioneAccanto(2);
 
 protected:
-    void onLoad() override;
     void onKeyDown(int& keyCode, int shift) override;
-    void onKeyPress(int& keyAscii) override;
-    void onUnload(bool& cancel) override;
 
     QString controllaCampo(int campo) override;
-    void pulisciAltri() override;
     void mostraAltri(vk::db::Recordset& rs) override;
-    void scriviAltri(vk::db::Recordset& rs) override;
     void chiaveLasciata(const QString& chiave) override;
-    bool trovaChiave(vk::db::Recordset& rs, const QString& chiave) override;
     void ricercaChiave() override;
     bool ricercaCampo(int campo) override;
-    void dopoConferma() override;
-
-private:
-    bool preimpostato_ = false;
-    bool consegnato_ = false;  // CONFERMA handed the place back
 };
 
 // Menu "&L) Località" of the header editor, and F4 on the place and the

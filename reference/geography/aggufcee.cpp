@@ -8,9 +8,10 @@ DescrizioneTabella descrizioneUfCee() {
     d.tabella = QStringLiteral("UFFICICEE");
     d.larghezzaChiave = 8;
     // A full field does not move on: Enter alone goes forward.
-    const auto maiuscolo = vk::fields::KeyClass::Upper;
-    d.campi = {{1, QStringLiteral("Descrizione"), QStringLiteral("Descrizione"), 50, maiuscolo, true, false},
-               {2, QStringLiteral("RIQ51"), QStringLiteral("Riquadro 51"), 12, maiuscolo, true, false}};
+    d.campi = {{.numero = 1, .colonna = QStringLiteral("Descrizione"), .etichetta = QStringLiteral("Descrizione"), .lunghezza = 50,
+                .avanzaSePieno = false},
+               {.numero = 2, .colonna = QStringLiteral("RIQ51"), .etichetta = QStringLiteral("Riquadro 51"), .lunghezza = 12,
+                .avanzaSePieno = false}};
     d.titoloConsulta = QStringLiteral("GESTIONE UFFICI DOGANALI CEE");
     d.titoloInserimento = QStringLiteral("INSERIMENTO UFFICIO CEE");
     d.titoloVariazione = QStringLiteral("VARIAZIONE UFFICIO CEE ");

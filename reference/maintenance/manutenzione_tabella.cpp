@@ -5,6 +5,7 @@
 #include "common/dialogs/key_handling.h"
 #include "common/record_guards.h"
 #include "common/stato.h"
+#include "data/ricerca_tabelle.h"
 #include "data/stato_dati.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/keys.h"
 
 #include <QStringList>
+#include <stdexcept>
 
 using namespace vk::ui;
 
@@ -49,7 +51,7 @@ ManutenzioneTabella::ManutenzioneTabella(DescrizioneTabella descrizione)
                                                  [this, chiaveRiga](const QString& t) { riga_[chiaveRiga] = t; }),
                             c.lunghezza, c.classe);
         f.show(vk::fields::Shown::AsStored).save(vk::fields::Saved::AsTyped);
-        if (c.ricerca) f.own();
+        if (c.ricerca || !c.tabellaRicerca.isEmpty()) f.own();
         tabella.push_back(f);
     }
     vk::fields::FormEngine::Screen schermo;
@@ -70,8 +72,9 @@ ManutenzioneTabella::ManutenzioneTabella(DescrizioneTabella descrizione)
             pulsantePremuto_ = false;
             return true;
         }
-        if (saltaControlli_ || stato::messaggi.CampoErrato > 0) return true;
-        const QString errore = controllaCampo(i);
+        if (saltaControlli_ || ritornoChiave_ || stato::messaggi.CampoErrato > 0) return true;
+        QString errore = controlloDichiarato(i);
+        if (errore.isEmpty()) errore = controllaCampo(i);
         if (errore.isEmpty()) return true;
         stato::messaggi.CampoErrato = int16_t(i);
         stato::messaggi.TestoMessaggio = errore;
@@ -79,6 +82,8 @@ ManutenzioneTabella::ManutenzioneTabella(DescrizioneTabella descrizione)
         stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(errore, vk::vbOKOnly | vk::vbCritical, titolo("VORKAN - ERRORE N. ")));
         pulsantePremuto_ = false;
         stato::messaggi.CampoErrato = 0;
+        // The field keeps the focus with its text selected: typing replaces it.
+        SelezionaTesto(engine_->box(i));
         return false;
     };
     vk::fields::FormEngine::Options opzioni;
@@ -86,14 +91,16 @@ ManutenzioneTabella::ManutenzioneTabella(DescrizioneTabella descrizione)
     opzioni.lookupColour = true;  // only the fields marked as look-ups
     engine_ = std::make_unique<vk::fields::FormEngine>(*this, std::move(tabella), std::move(schermo), opzioni);
 
-    // Layout: the key row with the browse buttons, one row per field, the buttons, the status bar.
-    const int xCampo = 1500;
+    // Layout: the key row with the browse buttons, the fields on the grid, the buttons, the status bar.
+    const Griglia& g = desc_.griglia;
+    const int xCampo = g.sinistra + g.colonna;
     Lcod.setCaption(QStringLiteral("Codice"));
-    Lcod.move(120, 165, 1300, 255);
+    Lcod.setOpaque(false);
+    Lcod.move(g.sinistra, 165, g.colonna - 80, 255);
     Cod1.setMaxLength(desc_.larghezzaChiave);
     Cod1.setFont(fixedFont(9.75, true));
     Cod1.setBackColor(stato::impostazioni.ColoriEvidenza[0]);
-    const int largoChiave = desc_.larghezzaChiave * 150 + 240;
+    const int largoChiave = desc_.larghezzaCampoChiave > 0 ? desc_.larghezzaCampoChiave : desc_.larghezzaChiave * 150 + 240;
     Cod1.move(xCampo, 120, largoChiave, 360);
     int x = xCampo + largoChiave + 120;
     Muoviti1.setCaption(QStringLiteral("&-  <"));
@@ -102,32 +109,15 @@ ManutenzioneTabella::ManutenzioneTabella(DescrizioneTabella descrizione)
     Annulla.move(x + 660, 120, 1275, 360);
     Muoviti0.setCaption(QStringLiteral("&+  >"));
     Muoviti0.move(x + 1995, 120, 600, 360);
-    int y = 120 + kRiga;
-    for (const CampoManutenzione& c : desc_.campi) {
-        auto& l = add<Label>(QStringLiteral("Ldesc"), c.numero - 1);
-        l.setCaption(c.etichetta);
-        l.move(120, y + 45, 1300, 255);
-        TextBox& t = engine_->box(c.numero);
-        t.setFont(fixedFont());
-        const int alto = c.piuRighe ? 720 : 360;
-        t.setMultiLine(c.piuRighe);
-        t.move(xCampo, y, std::min(c.lunghezza, 60) * 120 + 240, alto);
-        y += alto + 90;
-    }
-    y += 120;
+    creaControlli();
     Conferma.setCaption(QStringLiteral("&CONFERMA"));
-    Conferma.move(xCampo, y, 1275, 375);
     Elimina.setCaption(QStringLiteral("&ELIMINA"));
-    Elimina.move(xCampo + 1395, y, 1275, 375);
     Uscita.setCaption(QStringLiteral("&USCITA"));
-    Uscita.move(xCampo + 2790, y, 1275, 375);
     StatusBar1.addPanel(QString(), 2000);
     StatusBar1.addPanel(QString(), 3000);
-    StatusBar1.move(0, y + 480, desc_.larghezza, 300);
     List1.setFont(fixedFont());
-    List1.move(xCampo, 500, std::max(desc_.larghezza - xCampo - 200, 3000), 2460);
     List1.setVisible(false);
-    resize(desc_.larghezza, std::max(desc_.altezza, y + 1200));
+    disponiPulsanti();
 
     ordinaTab({});
     Cod1.onGotFocus = [this] { entraChiave(); };
@@ -150,6 +140,7 @@ ManutenzioneTabella::ManutenzioneTabella(DescrizioneTabella descrizione)
     Muoviti0.onClick = [this] { muovi(true); };
     Muoviti1.onClick = [this] { muovi(false); };
     List1.onGotFocus = [this] {
+        if (listaCampo_) return;  // a pick list keeps its highlight
         const int righe = List1.listCount();
         if (desc_.listaPrimaRiga) {
             List1.setListIndex(righe > 0 ? 0 : -1);
@@ -158,10 +149,23 @@ ManutenzioneTabella::ManutenzioneTabella(DescrizioneTabella descrizione)
         List1.setListIndex(rigaLista_ <= 0 ? -1 : rigaLista_ > righe ? (righe > 0 ? 0 : -1) : rigaLista_ - 1);
     };
     List1.onLostFocus = [this] {
+        if (listaCampo_) {
+            chiudiListaCampo();
+            return;
+        }
         List1.setVisible(false);
         saltaControlli_ = false;
     };
-    List1.onDblClick = [this] { sceltaLista(); };
+    List1.onDblClick = [this] {
+        if (!listaCampo_) {
+            sceltaLista();
+            return;
+        }
+        // On to the field after the one the list serves: leaving the list fills it.
+        engine_->setCurrent(campoLista_);
+        engine_->next();
+        engine_->focusCurrent();
+    };
 }
 
 ManutenzioneTabella::~ManutenzioneTabella() = default;
@@ -169,14 +173,212 @@ ManutenzioneTabella::~ManutenzioneTabella() = default;
 QString ManutenzioneTabella::descrizioneLista(const vk::db::Recordset& rs) { return rs.field(desc_.colonnaLista).toString(); }
 
 void ManutenzioneTabella::ordinaTab(const std::vector<vk::ui::Control*>& altri, const std::vector<vk::ui::Control*>& primaDeiCampi) {
+    // The declared controls, each after the data field it names.
+    std::map<int, std::vector<Control*>> dopo;
+    for (size_t g = 0; g < desc_.opzioni.size(); ++g)
+        for (OptionButton* b : bottoniOpzioni_[g]) dopo[desc_.opzioni[g].tabDopoCampo].push_back(b);
+    for (size_t i = 0; i < desc_.spunte.size(); ++i) dopo[desc_.spunte[i].tabDopoCampo].push_back(spunte_[i]);
+    for (size_t i = 0; i < desc_.combo.size(); ++i) dopo[desc_.combo[i].tabDopoCampo].push_back(combo_[i]);
     std::vector<Control*> ordine{&Cod1};
     ordine.insert(ordine.end(), primaDeiCampi.begin(), primaDeiCampi.end());
-    for (const CampoManutenzione& c : desc_.campi) ordine.push_back(&engine_->box(c.numero));
+    ordine.insert(ordine.end(), dopo[0].begin(), dopo[0].end());
+    for (const CampoManutenzione& c : desc_.campi) {
+        ordine.push_back(&engine_->box(c.numero));
+        ordine.insert(ordine.end(), dopo[c.numero].begin(), dopo[c.numero].end());
+    }
+    ordine.insert(ordine.end(), dopo[-1].begin(), dopo[-1].end());
     ordine.insert(ordine.end(), altri.begin(), altri.end());
     for (Control* c : std::initializer_list<Control*>{&Conferma, &Elimina, &Uscita, &Annulla, &Muoviti1, &Muoviti0, &List1})
         ordine.push_back(c);
     // Each call brings its control to the front: the last one called comes first.
     for (auto it = ordine.rbegin(); it != ordine.rend(); ++it) setTabOrder({*it});
+}
+
+namespace {
+
+template <class T>
+T& trovato(T* controllo, const QString& nome, int indice) {
+    if (!controllo)
+        throw std::logic_error(QStringLiteral("the description declares no control %1(%2)").arg(nome).arg(indice).toStdString());
+    return *controllo;
+}
+
+// A stored value against an option's or a tick's value: numbers as numbers,
+// texts trimmed.
+bool stessoValore(const QVariant& registrato, const QVariant& dichiarato) {
+    if (registrato.isNull()) return dichiarato.isNull();
+    const int tipo = dichiarato.typeId();
+    if (tipo == QMetaType::Int || tipo == QMetaType::Double || tipo == QMetaType::LongLong || tipo == QMetaType::Bool) {
+        bool ok = false;
+        const double v = registrato.toDouble(&ok);
+        return ok && v == dichiarato.toDouble();
+    }
+    return registrato.toString().trimmed() == dichiarato.toString().trimmed();
+}
+
+}  // namespace
+
+vk::ui::Frame& ManutenzioneTabella::riquadro(const QString& nome, int indice) const {
+    return trovato(find<Frame>(nome, indice), nome, indice);
+}
+vk::ui::OptionButton& ManutenzioneTabella::opzione(const QString& nome, int indice) const {
+    return trovato(find<OptionButton>(nome, indice), nome, indice);
+}
+vk::ui::CheckBox& ManutenzioneTabella::spunta(const QString& nome, int indice) const {
+    return trovato(find<CheckBox>(nome, indice), nome, indice);
+}
+vk::ui::ComboBox& ManutenzioneTabella::combo(const QString& nome, int indice) const {
+    return trovato(find<ComboBox>(nome, indice), nome, indice);
+}
+vk::ui::Label& ManutenzioneTabella::descrizioneAccanto(int campo) const {
+    const auto it = descrizioni_.find(campo);
+    return trovato(it == descrizioni_.end() ? nullptr : it->second, QStringLiteral("descrizione del campo"), campo);
+}
+
+void ManutenzioneTabella::disponiPulsanti() {
+    // Under the lowest control, in the column of the fields; the form wide
+    // enough for the rightmost one.
+    const int xCampo = desc_.griglia.sinistra + desc_.griglia.colonna;
+    int basso = 480, destra = 0;
+    for (Control* c : controls()) {
+        if (c->container() || c == &List1 || c == &StatusBar1 || c == &Conferma || c == &Elimina || c == &Uscita) continue;
+        basso = std::max(basso, c->top() + c->height());
+        destra = std::max(destra, c->left() + c->width());
+    }
+    const int y = basso + 210;
+    Conferma.move(xCampo, y, 1275, 375);
+    Elimina.move(xCampo + 1395, y, 1275, 375);
+    Uscita.move(xCampo + 2790, y, 1275, 375);
+    const int largo = std::max(desc_.larghezza, destra + 240);
+    StatusBar1.move(0, y + 480, largo, 300);
+    List1.move(xCampo, 500, std::max(largo - xCampo - 200, 3000), 2460);
+    resize(largo, std::max(desc_.altezza, y + 1200));
+}
+
+vk::ui::Control* ManutenzioneTabella::contenitore(const QString& nome) const {
+    if (nome.isEmpty()) return nullptr;
+    for (const Riquadro& r : desc_.riquadri)
+        if (r.nome == nome || QStringLiteral("%1(%2)").arg(r.nome).arg(r.indice) == nome) return find<Frame>(r.nome, r.indice);
+    for (const GruppoOpzioni& o : desc_.opzioni)
+        if (o.riquadro.nome == nome) return find<Frame>(o.riquadro.nome, o.riquadro.indice);
+    throw std::logic_error(QStringLiteral("the description declares no frame %1").arg(nome).toStdString());
+}
+
+void ManutenzioneTabella::collocaCella(vk::ui::Control& c, const Cella& cella, int alto) {
+    // Inside a frame the cells start under its caption.
+    const Griglia& g = desc_.griglia;
+    const bool dentro = c.container() != nullptr;
+    // No cell given: the first one. Row -1 is the key's row.
+    const bool data = cella.colonna >= 0;
+    const int x = (dentro ? 90 : g.sinistra) + (data ? cella.colonna : 0) * g.colonna;
+    const int y = data && cella.riga < 0 && !dentro ? 120 + (cella.riga + 1) * g.riga
+                                                     : (dentro ? 240 : g.alto) + (data ? std::max(cella.riga, 0) : 0) * g.riga;
+    const int largo = std::max(cella.colonne, 1) * g.colonna - 60;
+    c.move(x, y, largo, alto > 0 ? alto : std::max(cella.righe, 1) * g.riga - 90);
+}
+
+void ManutenzioneTabella::creaControlli() {
+    const Griglia& g = desc_.griglia;
+    // The frames first: the controls inside them are their children.
+    for (const Riquadro& r : desc_.riquadri) {
+        Frame& f = add<Frame>(r.nome, r.indice);
+        f.setCaption(r.didascalia);
+        collocaCella(f, r.cella, 0);
+    }
+    // The data fields: a running row each where no cell is given.
+    int rigaLibera = 0;
+    for (const CampoManutenzione& c : desc_.campi) {
+        Cella cella = c.cella;
+        if (cella.colonna < 0) {
+            cella = Cella{.colonna = 1, .riga = rigaLibera};
+            rigaLibera += c.piuRighe ? 2 : 1;
+        }
+        Control* dentro = contenitore(c.riquadro);
+        TextBox& t = engine_->box(c.numero);
+        if (dentro) t.setContainer(dentro);
+        t.setFont(fixedFont());
+        t.setMultiLine(c.piuRighe);
+        collocaCella(t, cella, c.piuRighe ? 720 : std::min(360, g.riga));
+        t.move(t.left(), t.top(), c.larghezza > 0 ? c.larghezza : std::min(c.lunghezza, 60) * 120 + 240, t.height());
+        if (!c.etichetta.isEmpty()) {
+            auto& l = add<Label>(QStringLiteral("Ldesc"), c.numero - 1);
+            if (dentro) l.setContainer(dentro);
+            l.setCaption(c.etichetta);
+            l.setOpaque(false);
+            l.setWordWrap(c.piuRighe);
+            l.move(t.left() - g.colonna, t.top() + 45, g.colonna - 80, c.piuRighe ? 600 : 255);
+        }
+        if (!c.descrizioneAccanto.isEmpty()) {
+            auto& d = add<Label>(c.descrizioneAccanto);
+            if (dentro) d.setContainer(dentro);
+            d.setBackColor(rgb(255, 255, 255));
+            d.setOpaque(true);
+            d.setEnabled(false);
+            d.setFont(fixedFont(9.75, true));
+            d.move(t.left() + t.width() + 120, t.top(), c.larghezzaDescrizione, 360);
+            descrizioni_[c.numero] = &d;
+        }
+    }
+    for (size_t gi = 0; gi < desc_.opzioni.size(); ++gi) {
+        const GruppoOpzioni& o = desc_.opzioni[gi];
+        const QString nomeRiquadro = o.riquadro.nome.isEmpty() ? o.nome + QStringLiteral("Frame") : o.riquadro.nome;
+        Frame& f = add<Frame>(nomeRiquadro, o.riquadro.indice);
+        f.setCaption(o.riquadro.didascalia);
+        collocaCella(f, o.riquadro.cella, 0);
+        std::vector<OptionButton*> bottoni;
+        const int n = int(o.opzioni.size());
+        for (int k = 0; k < n; ++k) {
+            const Opzione& op = o.opzioni[size_t(k)];
+            OptionButton& b = add<OptionButton>(op.nome.isEmpty() ? o.nome : op.nome, op.indice >= 0 ? op.indice : k, &f);
+            b.setCaption(op.didascalia);
+            if (op.cella.colonna >= 0) {
+                collocaCella(b, op.cella, 255);
+            } else if (o.orizzontale) {
+                const int largo = (f.width() - 120) / std::max(n, 1);
+                b.move(60 + k * largo, 240, largo - 30, 255);
+            } else {
+                b.move(60, 225 + k * 270, f.width() - 120, 255);
+            }
+            b.onClick = [this, gi] {
+                if (desc_.opzioni[gi].cambiata) desc_.opzioni[gi].cambiata(scelta(int(gi)));
+            };
+            b.onGotFocus = [this] { entraAltroControllo(); };
+            bottoni.push_back(&b);
+        }
+        bottoniOpzioni_.push_back(std::move(bottoni));
+    }
+    for (size_t i = 0; i < desc_.spunte.size(); ++i) {
+        const Spunta& sp = desc_.spunte[i];
+        CheckBox& c = add<CheckBox>(sp.nome, sp.indice);
+        if (Control* dentro = contenitore(sp.riquadro)) c.setContainer(dentro);
+        c.setCaption(sp.didascalia);
+        collocaCella(c, sp.cella, 255);
+        c.move(c.left(), c.top() + 45, c.width(), 255);
+        c.onClick = [this, i] { aspettoSpunta(i); };
+        c.onGotFocus = [this] { entraAltroControllo(); };
+        spunte_.push_back(&c);
+        aspettoSpunta(i);
+    }
+    for (const Combo& co : desc_.combo) {
+        ComboBox& c = add<ComboBox>(co.nome, co.indice);
+        Control* dentro = contenitore(co.riquadro);
+        if (dentro) c.setContainer(dentro);
+        c.setStyle(co.modificabile ? vbComboDropdown : vbComboDropdownList);
+        c.setFont(fixedFont());
+        collocaCella(c, co.cella, 360);
+        if (co.larghezza > 0) c.move(c.left(), c.top(), co.larghezza, 360);
+        if (!co.etichetta.isEmpty()) {
+            auto& l = add<Label>(co.nomeEtichetta.isEmpty() ? QStringLiteral("L") + co.nome : co.nomeEtichetta, co.indiceEtichetta);
+            if (dentro) l.setContainer(dentro);
+            l.setCaption(co.etichetta);
+            l.setOpaque(false);
+            l.move(c.left() - g.colonna, c.top() + 45, g.colonna - 80, 255);
+        }
+        if (co.primaVoceVuota) c.addItem(stato::impostazioni.Spazio);
+        for (const VoceCombo& v : co.voci) c.addItem(v.testo);
+        c.onGotFocus = [this] { entraAltroControllo(); };
+        combo_.push_back(&c);
+    }
 }
 
 void ManutenzioneTabella::mostra() {
@@ -192,7 +394,7 @@ void ManutenzioneTabella::onLoad() {
     posiziona();
     apriTabella();
     if (!rs_) {
-        stato::messaggi.CampoErrato = 1;
+        if (desc_.segnalaTabellaChiusa) stato::messaggi.CampoErrato = 1;
         return;
     }
     stato::modifica.ControlloCampoSingolo = true;
@@ -200,6 +402,20 @@ void ManutenzioneTabella::onLoad() {
     stato::messaggi.CampoErrato = 0;
     campoCorrente_ = 0;
     List1.setVisible(false);
+    for (size_t i = 0; i < desc_.combo.size(); ++i) {
+        const Combo& co = desc_.combo[i];
+        if (co.tabellaVoci.isEmpty()) continue;
+        try {
+            combo_[i]->addItems(ValoriColonnaTabella(co.archivioVoci, co.tabellaVoci, QStringLiteral("primaria"), co.colonnaVoci));
+        } catch (const vk::db::DbError&) {
+            // A list that cannot be read offers what it holds so far.
+        }
+    }
+    consegnato_ = false;
+    preimpostato_ = false;
+    for (const Restituzione& r : desc_.consegna.valori)
+        if (desc_.consegna.preimpostaDalChiamante && r.preimposta && r.destinazione && !r.destinazione->isEmpty())
+            preimpostato_ = true;
     pulisciCampi();
     if (desc_.chiaveDalChiamante && !stato::ricerca.CodiceRicerca.isEmpty()) Cod1.setText(stato::ricerca.CodiceRicerca);
 }
@@ -209,6 +425,11 @@ void ManutenzioneTabella::onActivate() {
 }
 
 void ManutenzioneTabella::onUnload(bool&) {
+    // Left without CONFERMA: empty texts handed back. A form whose table did
+    // not open leaves the caller's values alone.
+    if (rs_ && desc_.consegna.vuotaSenzaConferma && !consegnato_)
+        for (const Restituzione& r : desc_.consegna.valori)
+            if (r.destinazione) r.destinazione->clear();
     if (rs_) rs_->close();
     rs_.reset();
 }
@@ -225,16 +446,21 @@ void ManutenzioneTabella::apriTabella() {
     }
 }
 
-QString ManutenzioneTabella::chiave() const { return Cod1.text().trimmed(); }
+// The key as sought and written: trimmed and in upper case, whatever put it there.
+QString ManutenzioneTabella::chiave() const { return Cod1.text().trimmed().toUpper(); }
 
 QVariantList ManutenzioneTabella::chiaviMostrate() const {
-    QVariantList k{Cod1.text()};
+    QVariantList k;
+    if (desc_.chiaveFissa.valore) k << desc_.chiaveFissa.valore();
+    k << Cod1.text();
     if (desc_.campoSecondaChiave > 0) k << Btxt(desc_.campoSecondaChiave).text();
     return k;
 }
 
 QVariantList ManutenzioneTabella::chiaviScritte() const {
-    QVariantList k{chiave()};
+    QVariantList k;
+    if (desc_.chiaveFissa.valore) k << desc_.chiaveFissa.valore();
+    k << chiave();
     if (desc_.campoSecondaChiave > 0) k << Btxt(desc_.campoSecondaChiave).text().trimmed();
     return k;
 }
@@ -246,9 +472,27 @@ void ManutenzioneTabella::entraAltroControllo() {
 
 void ManutenzioneTabella::chiaveLasciata(const QString& chiave) { stato::ricerca.CodiceRicerca = chiave; }
 
+bool ManutenzioneTabella::campoChiaveFissa(const vk::db::Recordset& rs) const {
+    return !desc_.chiaveFissa.valore ||
+           rs.field(desc_.chiaveFissa.colonna).toString().compare(desc_.chiaveFissa.valore(), Qt::CaseInsensitive) == 0;
+}
+
 bool ManutenzioneTabella::trovaChiave(vk::db::Recordset& rs, const QString& chiave) {
-    rs.seek(QStringLiteral("="), {chiave});
-    return !rs.noMatch();
+    QVariantList k;
+    if (desc_.chiaveFissa.valore) k << desc_.chiaveFissa.valore();
+    k << chiave;
+    // The exact key first: "10" is found beside "100".
+    if (desc_.campoSecondaChiave == 0) {
+        rs.seek(QStringLiteral("="), k);
+        if (!rs.noMatch()) return true;
+        if (!desc_.ricercaPerPrefisso) return false;
+    }
+    // A key of two parts is sought from its first part's lowest second part.
+    if (desc_.campoSecondaChiave > 0) k << QString();
+    rs.seek(QStringLiteral(">="), k);
+    if (rs.noMatch() || rs.eof() || !campoChiaveFissa(rs)) return false;
+    const QString trovata = rs.field(desc_.colonnaChiave).toString().toUpper();
+    return desc_.ricercaPerPrefisso ? trovata.startsWith(chiave) : trovata == chiave;
 }
 
 QString ManutenzioneTabella::contesto() const {
@@ -264,17 +508,26 @@ void ManutenzioneTabella::impostaStato(const QString& caption, bool conferma, bo
 
 void ManutenzioneTabella::pulisciCampi() {
     for (const CampoManutenzione& c : desc_.campi) PulisciCampo(engine_->box(c.numero));
+    pulisciDichiarati();
     pulisciAltri();
 }
 
 void ManutenzioneTabella::entraChiave() {
+    ritornoChiave_ = false;
     campoCorrente_ = 0;
     saltaControlli_ = pulsantePremuto_ = false;
     impostaStato(desc_.titoloConsulta, false, false);
     Muoviti0.setVisible(true);
     Muoviti1.setVisible(true);
     try {
-        numeroRecord_ = rs_ ? rs_->recordCount() : 0;
+        numeroRecord_ = 0;
+        if (rs_ && desc_.chiaveFissa.valore) {
+            // Only the rows of the fixed key's value count.
+            rs_->seek(QStringLiteral(">"), {desc_.chiaveFissa.valore(), stato::impostazioni.Spazio});
+            for (; !rs_->noMatch() && !rs_->eof() && campoChiaveFissa(*rs_); rs_->moveNext()) ++numeroRecord_;
+        } else if (rs_) {
+            numeroRecord_ = rs_->recordCount();
+        }
     } catch (const vk::db::DbError&) {
         numeroRecord_ = 0;
     }
@@ -295,7 +548,7 @@ void ManutenzioneTabella::esceChiave() {
     if (chiave().isEmpty()) {
         stato::messaggi.TestoMessaggio = desc_.codiceVuoto;
         stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(desc_.codiceVuoto, vk::vbOKOnly, titolo("VORKAN - CODICE")));
-        Cod1.setFocus();
+        tornaAllaChiave();
         return;
     }
     bool trovato = false;
@@ -309,12 +562,19 @@ void ManutenzioneTabella::esceChiave() {
         return;
     }
     if (domanda(desc_.domandaInserimento, "VORKAN - INSERIMENTO") != vk::vbYes) {
-        Cod1.setFocus();
+        tornaAllaChiave();
         return;
     }
     impostaStato(desc_.titoloInserimento, true, false);
     if (desc_.svuotaPrimoInInserimento && !desc_.campi.empty()) engine_->box(desc_.campi.front().numero).setText(QString());
     Cod1.setEnabled(false);
+}
+
+void ManutenzioneTabella::tornaAllaChiave() {
+    // The field the focus was moving to was never entered: leaving it for
+    // the key field checks nothing, now or when its move arrives.
+    ritornoChiave_ = true;
+    Cod1.setFocus();
 }
 
 void ManutenzioneTabella::mostraRecord() {
@@ -324,6 +584,7 @@ void ManutenzioneTabella::mostraRecord() {
         if (!c.colonna.isEmpty()) riga_[c.colonna] = rs_->field(c.colonna).toString().trimmed();
     for (const CampoManutenzione& c : desc_.campi)
         if (!c.colonna.isEmpty()) engine_->showField(c.numero);
+    mostraDichiarati(*rs_);
     mostraAltri(*rs_);
     Cod1.setEnabled(false);
 }
@@ -333,14 +594,14 @@ void ManutenzioneTabella::muovi(bool avanti) {
     if (!rs_) return;
     try {
         rs_->seek(avanti ? QStringLiteral(">") : QStringLiteral("<"), chiaviMostrate());
-        if (!rs_->noMatch()) mostraRecord();
+        if (!rs_->noMatch() && campoChiaveFissa(*rs_)) mostraRecord();
     } catch (const vk::db::DbError&) {
         // Past either end of the table: nothing changes.
     }
 }
 
 void ManutenzioneTabella::ricercaCodice() {
-    if (campoCorrente_ > 0 && ricercaCampo(campoCorrente_)) return;
+    if (campoCorrente_ > 0 && (ricercaDichiarata(campoCorrente_) || ricercaCampo(campoCorrente_))) return;
     // A look-up never replaces the key of the row being inserted or changed.
     if (!Cod1.enabled()) return;
     saltaControlli_ = true;
@@ -366,15 +627,44 @@ void ManutenzioneTabella::ricercaChiave() {
     saltaControlli_ = false;
 }
 
+void ManutenzioneTabella::apriListaCampo(int campo) {
+    saltaControlli_ = true;
+    const CampoManutenzione* c = nullptr;
+    for (const CampoManutenzione& x : desc_.campi)
+        if (x.numero == campo) c = &x;
+    if (campoLista_ != campo) {
+        List1.clear();
+        List1.addItems(c->lista.righe());
+        List1.setListIndex(-1);
+        campoLista_ = campo;
+    }
+    listaCampo_ = true;
+    List1.setVisible(true);
+    List1.setFocus();
+}
+
+void ManutenzioneTabella::chiudiListaCampo() {
+    listaCampo_ = false;
+    List1.setVisible(false);
+    saltaControlli_ = false;
+    for (const CampoManutenzione& c : desc_.campi)
+        if (c.numero == campoLista_ && List1.listIndex() >= 0)
+            Btxt(c.numero).setText(List1.list(List1.listIndex()).left(c.lista.larghezzaCodice));
+}
+
 void ManutenzioneTabella::riempiLista() {
+    campoLista_ = 0;
     stato::ricerca.CodiceRicerca = chiave();
     const QString prefisso = stato::ricerca.CodiceRicerca;
     List1.clear();
     rigaLista_ = 0;
     QStringList righe;
     try {
-        rs_->seek(QStringLiteral(">"), {stato::impostazioni.Spazio});
-        for (int conta = 1; !rs_->noMatch() && !rs_->eof(); ++conta) {
+        QVariantList inizio;
+        if (desc_.chiaveFissa.valore) inizio << desc_.chiaveFissa.valore();
+        inizio << stato::impostazioni.Spazio;
+        rs_->seek(QStringLiteral(">"), inizio);
+        for (int conta = 1; !rs_->noMatch() && !rs_->eof() && campoChiaveFissa(*rs_); ++conta) {
             const QString codice = rs_->field(desc_.colonnaChiave).toString().leftJustified(desc_.larghezzaLista, QLatin1Char(' '), true);
             if (!prefisso.isEmpty() && codice.left(int(prefisso.size())) == prefisso) rigaLista_ = conta;
             righe << codice + desc_.separatoreLista + descrizioneLista(*rs_);
@@ -397,7 +687,8 @@ void ManutenzioneTabella::sceltaLista() {
 
 bool ManutenzioneTabella::controllaTutti() {
     for (const CampoManutenzione& c : desc_.campi) {
-        const QString errore = controllaCampo(c.numero);
+        QString errore = controlloDichiarato(c.numero);
+        if (errore.isEmpty()) errore = controllaCampo(c.numero);
         if (errore.isEmpty()) continue;
         stato::messaggi.CampoErrato = int16_t(c.numero);
         stato::messaggi.TestoMessaggio = errore;
@@ -406,10 +697,24 @@ bool ManutenzioneTabella::controllaTutti() {
         saltaControlli_ = true;
         engine_->box(c.numero).setFocus();
         saltaControlli_ = false;
+        SelezionaTesto(engine_->box(c.numero));
         return false;
     }
     return true;
 }
+
+namespace {
+
+// The box of a write that failed outside the record guards (a column that
+// refuses its value, a seek): the same box as a refused update.
+int erroreScrittura(const QString& contesto, const vk::db::DbError& e) {
+    stato::messaggi.RispostaMsg = int16_t(
+        vk::MsgBox(QStringLiteral("ERRORE AGGIORNAMENTO\n%1\nErrore:  %2 - %3").arg(contesto).arg(e.number()).arg(e.description()),
+                   vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN: ERRORE UPDATE")));
+    return e.number() != 0 ? e.number() : 1;
+}
+
+}  // namespace
 
 void ManutenzioneTabella::conferma() {
     pulsantePremuto_ = false;
@@ -417,46 +722,50 @@ void ManutenzioneTabella::conferma() {
     if (!controllaTutti()) return;
     if (desc_.chiaveDalChiamante) stato::ricerca.CodiceRicerca = Cod1.text();
     engine_->storeRecords();
-    auto& ws = stato::archivi.WsModelli();
+    std::unique_ptr<vk::db::Transaction> transazione;
     try {
-        ws.beginTrans();
+        transazione = std::make_unique<vk::db::Transaction>(stato::archivi.WsModelli());
     } catch (const vk::db::DbError& e) {
-        RiprovaApertura(QStringLiteral("VORKAN: ERRORE UPDATE"), e);
+        erroreScrittura(contesto(), e);
         return;
     }
     int errore = 0;
     try {
         rs_->seek(QStringLiteral("="), chiaviScritte());
-        if (rs_->noMatch()) {
-            errore = NuovoRecord(*rs_, contesto());
-            if (errore == 0) rs_->setField(desc_.colonnaChiave, chiave());
-        } else {
-            errore = ModificaRecord(*rs_, contesto());
-        }
+        const bool nuovo = rs_->noMatch();
+        errore = nuovo ? NuovoRecord(*rs_, contesto()) : ModificaRecord(*rs_, contesto());
         if (errore == 0) {
+            if (nuovo && desc_.chiaveFissa.valore) rs_->setField(desc_.chiaveFissa.colonna, desc_.chiaveFissa.valore());
+            if (nuovo) rs_->setField(desc_.colonnaChiave, chiave());
+            if (nuovo && desc_.campoSecondaChiave > 0) {
+                for (const CampoManutenzione& c : desc_.campi)
+                    if (c.numero == desc_.campoSecondaChiave && !c.colonna.isEmpty())
+                        rs_->setField(c.colonna, Btxt(c.numero).text().trimmed());
+            }
             for (const CampoManutenzione& c : desc_.campi) {
-                if (c.colonna.isEmpty()) continue;
+                if (c.colonna.isEmpty() || (c.numero == desc_.campoSecondaChiave && !nuovo)) continue;
                 QString v = riga_[c.colonna];
-                if (c.taglia) v = v.trimmed();
+                if (c.taglia || c.numero == desc_.campoSecondaChiave) v = v.trimmed();
                 if (v.trimmed().isEmpty()) v = desc_.vuotoComeSpazio ? stato::impostazioni.Spazio : QString();
                 rs_->setField(c.colonna, v);
             }
+            scriviDichiarati(*rs_, nuovo);
             scriviAltri(*rs_);
         }
     } catch (const vk::db::DbError& e) {
         // A column that refuses its value: the pending row is dropped and the box shown as for the update.
-        if (rs_->editMode() != vk::db::EditMode::None) rs_->cancelUpdate();
-        stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(
-            QStringLiteral("ERRORE AGGIORNAMENTO\n%1\nErrore:  %2 - %3").arg(contesto()).arg(e.number()).arg(e.description()),
-            vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN: ERRORE UPDATE")));
-        errore = e.number();
+        try {
+            if (rs_->editMode() != vk::db::EditMode::None) rs_->cancelUpdate();
+        } catch (const vk::db::DbError&) {
+        }
+        errore = erroreScrittura(contesto(), e);
     }
     if (errore == 0) errore = AggiornaRecord(*rs_, contesto());
     if (errore != 0) {
-        ws.rollback();
+        transazione->rollback();
         return;  // the mode and the typed values stay
     }
-    if (ConfermaTransazione(contesto()) != 0) return;
+    if (ConfermaTransazione(*transazione, contesto()) != 0) return;
     dopoConferma();
 }
 
@@ -465,25 +774,272 @@ void ManutenzioneTabella::elimina() {
     if (!rs_ || !Elimina.visible()) return;
     if (domanda(desc_.domandaEliminazione, "VORKAN - ELIMINAZIONE") != vk::vbYes) return;
     const QString ctx = QStringLiteral("NON CANCELLO ") + Cod1.text();
-    auto& ws = stato::archivi.WsModelli();
+    std::unique_ptr<vk::db::Transaction> transazione;
     try {
-        ws.beginTrans();
+        transazione = std::make_unique<vk::db::Transaction>(stato::archivi.WsModelli());
         rs_->seek(QStringLiteral("="), chiaviScritte());
     } catch (const vk::db::DbError& e) {
-        if (ws.transactionDepth() > 0) ws.rollback();
+        transazione.reset();  // rolled back
         RiprovaApertura(QStringLiteral("VORKAN: ERRORE DELETE"), e);
         return;
     }
     if (!rs_->noMatch()) {
         stato::messaggi.RispostaMsg = CancellaRecord(*rs_, ctx);
         if (stato::messaggi.RispostaMsg != 0) {
-            ws.rollback();
+            transazione->rollback();
             return;  // the row stays shown, in the modify state
         }
     }
-    if (ConfermaTransazione(ctx) != 0) return;
+    if (ConfermaTransazione(*transazione, ctx) != 0) return;
     Cod1.setText(stato::impostazioni.Spazio);
     finale();
+}
+
+// What the description declares beyond the text fields.
+
+QString ManutenzioneTabella::controlloDichiarato(int campo) {
+    for (const CampoManutenzione& c : desc_.campi) {
+        if (c.numero != campo) continue;
+        const QString testo = Btxt(campo).text().trimmed();
+        if (!c.erroreVuoto.isEmpty() && testo.isEmpty()) return c.erroreVuoto;
+        if (c.erroreCodice.isEmpty() || c.tabellaRicerca.isEmpty()) return QString();
+        stato::ricerca.TabellaCorrente = c.tabellaRicerca;
+        stato::ricerca.CodiceRicerca = Btxt(campo).text();
+        if (VerificaCodiceTabella(c.codiceObbligatorio ? 1 : 0)) return c.erroreCodice;
+        if (descrizioni_.count(campo)) descrizioni_[campo]->setCaption(stato::esiti.EsitoRicerca.DescrizioneTrovata);
+        return QString();
+    }
+    return QString();
+}
+
+void ManutenzioneTabella::descriviCodice(int campo) {
+    for (const CampoManutenzione& c : desc_.campi) {
+        if (c.numero != campo || c.tabellaRicerca.isEmpty() || !descrizioni_.count(campo)) continue;
+        stato::ricerca.TabellaCorrente = c.tabellaRicerca;
+        stato::ricerca.CodiceRicerca = Btxt(campo).text();
+        descrizioni_[campo]->setCaption(VerificaCodiceTabella(0) ? QString() : stato::esiti.EsitoRicerca.DescrizioneTrovata);
+    }
+}
+
+bool ManutenzioneTabella::ricercaDichiarata(int campo) {
+    for (const CampoManutenzione& c : desc_.campi) {
+        if (c.numero == campo && c.lista.righe) {
+            apriListaCampo(campo);
+            return true;
+        }
+        if (c.numero != campo || c.tabellaRicerca.isEmpty()) continue;
+        saltaControlli_ = true;
+        stato::ricerca.DescrizioneRicerca.clear();
+        stato::ricerca.TabellaCorrente = c.tabellaRicerca;
+        stato::ricerca.CodiceRicerca = Btxt(campo).text().trimmed();
+        RicercaTabella();
+        if (!stato::ricerca.CodiceRicerca.trimmed().isEmpty()) {
+            Btxt(campo).setText(stato::ricerca.CodiceRicerca);
+            if (descrizioni_.count(campo)) descrizioni_[campo]->setCaption(stato::ricerca.DescrizioneRicerca);
+        }
+        saltaControlli_ = false;
+        return true;
+    }
+    return false;
+}
+
+int ManutenzioneTabella::scelta(int gruppo) const {
+    const auto& bottoni = bottoniOpzioni_.at(size_t(gruppo));
+    for (size_t k = 0; k < bottoni.size(); ++k)
+        if (bottoni[k]->value()) return int(k);
+    return -1;
+}
+
+void ManutenzioneTabella::scegli(int gruppo, int opzione) {
+    const auto& bottoni = bottoniOpzioni_.at(size_t(gruppo));
+    const int prima = scelta(gruppo);
+    if (opzione >= 0 && opzione < int(bottoni.size())) {
+        // A new choice raises the option's click, which tells the screen.
+        bottoni[size_t(opzione)]->setValue(true);
+        if (opzione != prima) return;
+    } else {
+        for (OptionButton* b : bottoni) b->setValue(false);
+    }
+    const GruppoOpzioni& o = desc_.opzioni[size_t(gruppo)];
+    if (o.cambiata) o.cambiata(scelta(gruppo));
+}
+
+void ManutenzioneTabella::aspettoSpunta(size_t i) {
+    const Spunta& sp = desc_.spunte[i];
+    CheckBox& c = *spunte_[i];
+    const bool si = c.value() == vbChecked;
+    if (sp.grassettoSeSpuntata) {
+        Font f = c.font();
+        f.bold = si;
+        c.setFont(f);
+    }
+    const int colore = si ? sp.coloreSpuntata : sp.coloreNonSpuntata;
+    if (colore >= 0) c.setForeColor(colore);
+}
+
+void ManutenzioneTabella::pulisciDichiarati() {
+    for (size_t g = 0; g < desc_.opzioni.size(); ++g) scegli(int(g), desc_.opzioni[g].predefinita);
+    for (CheckBox* c : spunte_) c->setValue(vbUnchecked);
+    for (size_t i = 0; i < desc_.combo.size(); ++i) {
+        ComboBox& c = *combo_[i];
+        const int riga = desc_.combo[i].predefinita;
+        c.setListIndex(riga < c.listCount() ? riga : -1);
+    }
+    for (auto& [campo, etichetta] : descrizioni_) etichetta->setCaption(QString());
+    preimposta();
+}
+
+void ManutenzioneTabella::mostraDichiarati(vk::db::Recordset& rs) {
+    for (const auto& [campo, etichetta] : descrizioni_) descriviCodice(campo);
+    for (size_t g = 0; g < desc_.opzioni.size(); ++g) {
+        const GruppoOpzioni& o = desc_.opzioni[g];
+        int k = -1;
+        if (o.leggi) {
+            k = o.leggi(rs);
+        } else {
+            const QVariant v = rs.field(o.colonna);
+            if (o.inColonnaComposta) {
+                // The option whose value the composed text holds; else the one of no value.
+                const QString testo = v.toString();
+                for (size_t j = 0; j < o.opzioni.size() && k < 0; ++j) {
+                    const QString valore = o.opzioni[j].valore.toString();
+                    if (!valore.isEmpty() && testo.contains(valore)) k = int(j);
+                }
+                for (size_t j = 0; j < o.opzioni.size() && k < 0; ++j)
+                    if (o.opzioni[j].valore.toString().isEmpty()) k = int(j);
+            } else if (!o.nessuna.isNull() && (v.isNull() || stessoValore(v, o.nessuna))) {
+                k = -1;
+                scegli(int(g), -1);
+                continue;
+            } else {
+                for (size_t j = 0; j < o.opzioni.size() && k < 0; ++j)
+                    if (stessoValore(v, o.opzioni[j].valore)) k = int(j);
+                if (k < 0 && o.ignotoLascia) continue;
+                if (k < 0) k = o.predefinita;
+            }
+        }
+        scegli(int(g), k);
+    }
+    for (size_t i = 0; i < desc_.spunte.size(); ++i) {
+        const Spunta& sp = desc_.spunte[i];
+        const QVariant v = rs.field(sp.colonna);
+        const bool si = !sp.carattere.isNull() ? v.toString().contains(sp.carattere) : !v.isNull() && stessoValore(v, sp.vero);
+        spunte_[i]->setValue(si ? vbChecked : vbUnchecked);
+    }
+    for (size_t i = 0; i < desc_.combo.size(); ++i) {
+        const Combo& co = desc_.combo[i];
+        ComboBox& c = *combo_[i];
+        const QString valore = rs.field(co.colonna).toString().trimmed();
+        int trovata = -1;
+        for (int r = 0; r < c.listCount() && trovata < 0; ++r) {
+            const int voce = r - (co.primaVoceVuota ? 1 : 0);
+            const QString testo = c.list(r);
+            const QString codice = voce >= 0 && voce < int(co.voci.size()) && !co.voci[size_t(voce)].valore.isNull()
+                                       ? co.voci[size_t(voce)].valore
+                                       : testo;
+            switch (co.valore) {
+            case ValoreCombo::Voce:
+                if (codice.trimmed() == valore) trovata = r;
+                break;
+            case ValoreCombo::PrimoCarattere:
+                if (!valore.isEmpty() && testo.startsWith(valore.left(1))) trovata = r;
+                break;
+            case ValoreCombo::UltimoCarattere:
+                if (!valore.isEmpty() && testo.endsWith(valore.right(1))) trovata = r;
+                break;
+            }
+        }
+        if (trovata < 0 && co.modificabile && !valore.isEmpty() && co.valore == ValoreCombo::Voce) {
+            c.setListIndex(-1);
+            c.setText(valore);
+            continue;
+        }
+        c.setListIndex(trovata >= 0 ? trovata : co.predefinita < c.listCount() ? co.predefinita : -1);
+    }
+}
+
+void ManutenzioneTabella::scriviDichiarati(vk::db::Recordset& rs, bool nuovo) {
+    for (size_t g = 0; g < desc_.opzioni.size(); ++g) {
+        const GruppoOpzioni& o = desc_.opzioni[g];
+        const int k = scelta(int(g));
+        if (o.scrivi) o.scrivi(rs, k);
+        else if (!o.inColonnaComposta) rs.setField(o.colonna, k >= 0 ? o.opzioni[size_t(k)].valore : o.nessuna);
+    }
+    // The composed columns: the ticked characters in order, then the chosen options' values.
+    std::map<QString, QString> composte;
+    std::vector<QString> ordine;
+    for (size_t i = 0; i < desc_.spunte.size(); ++i) {
+        const Spunta& sp = desc_.spunte[i];
+        const bool si = spunte_[i]->value() == vbChecked;
+        if (sp.carattere.isNull()) {
+            rs.setField(sp.colonna, si ? sp.vero : sp.falso);
+            continue;
+        }
+        if (!composte.count(sp.colonna)) ordine.push_back(sp.colonna);
+        if (si) composte[sp.colonna] += sp.carattere;
+        else composte[sp.colonna];
+    }
+    for (size_t g = 0; g < desc_.opzioni.size(); ++g) {
+        const GruppoOpzioni& o = desc_.opzioni[g];
+        if (!o.inColonnaComposta || o.scrivi) continue;
+        if (!composte.count(o.colonna)) ordine.push_back(o.colonna);
+        const int k = scelta(int(g));
+        composte[o.colonna] += k >= 0 ? o.opzioni[size_t(k)].valore.toString() : QString();
+    }
+    for (const QString& colonna : ordine) rs.setField(colonna, composte[colonna]);
+    for (size_t i = 0; i < desc_.combo.size(); ++i) {
+        const Combo& co = desc_.combo[i];
+        const ComboBox& c = *combo_[i];
+        const int riga = c.listIndex();
+        const int voce = riga - (co.primaVoceVuota ? 1 : 0);
+        QString valore;
+        switch (co.valore) {
+        case ValoreCombo::Voce:
+            valore = riga >= 0 && voce >= 0 && voce < int(co.voci.size()) && !co.voci[size_t(voce)].valore.isNull()
+                         ? co.voci[size_t(voce)].valore
+                     : riga == 0 && co.primaVoceVuota && !co.modificabile ? QString()
+                                                                          : c.text();
+            break;
+        case ValoreCombo::PrimoCarattere: valore = c.text().left(1); break;
+        case ValoreCombo::UltimoCarattere: valore = c.text().right(1); break;
+        }
+        rs.setField(co.colonna, valore);
+    }
+    for (const ValoreFisso& f : desc_.fissi)
+        if (nuovo || !f.soloInserimento) rs.setField(f.colonna, f.valore);
+}
+
+void ManutenzioneTabella::preimposta() {
+    if (!desc_.consegna.preimpostaDalChiamante) return;
+    // The caller's preset comes back each time the fields are cleared.
+    for (const Restituzione& r : desc_.consegna.valori) {
+        if (!r.preimposta || !r.destinazione || r.destinazione->trimmed().isEmpty()) continue;
+        if (r.campo == 0) Cod1.setText(*r.destinazione);
+        else Btxt(r.campo).setText(*r.destinazione);
+    }
+}
+
+void ManutenzioneTabella::consegna() {
+    const Consegna& c = desc_.consegna;
+    for (const Restituzione& r : c.valori)
+        // The key as written: trimmed, in upper case.
+        if (r.destinazione) *r.destinazione = r.campo == 0 ? chiave() : Btxt(r.campo).text();
+    if (c.chiudeSePreimpostato && preimpostato_) {
+        consegnato_ = true;
+        pulsantePremuto_ = true;
+        unload();
+        return;
+    }
+    // Handed back, the values are no preset for the fields cleared next.
+    if (c.preimpostaDalChiamante)
+        for (const Restituzione& r : c.valori)
+            if (r.destinazione && r.preimposta) r.destinazione->clear();
+    finale();
+}
+
+void ManutenzioneTabella::dopoConferma() {
+    if (desc_.consegna.valori.empty()) finale();
+    else consegna();
 }
 
 void ManutenzioneTabella::annulla() {
@@ -506,7 +1062,7 @@ void ManutenzioneTabella::onKeyDown(int& keyCode, int shift) {
     if (keyCode == 0) return;
     if (List1.visible() && keyCode == vbKeyReturn) {
         keyCode = 0;
-        sceltaLista();
+        if (List1.onDblClick) List1.onDblClick();
         return;
     }
     Control* attivo = activeControl();
@@ -558,6 +1114,8 @@ void ManutenzioneTabella::onKeyPress(int& keyAscii) {
         Maiuscolo(keyAscii);
         return;
     }
+    for (size_t i = 0; i < combo_.size(); ++i)
+        if (attivo == combo_[i] && desc_.combo[i].maiuscolo) Maiuscolo(keyAscii);
     const int campo = engine_->fieldOf(attivo);
     if (campo < 0) return;
     engine_->keyPress(keyAscii);

@@ -4,21 +4,30 @@
 // table driven by the form engine), CONFERMA / ELIMINA / ANNULLA / USCITA, the
 // two browse buttons and a two-panel status bar with the record count.
 //
-// A screen is a DescrizioneTabella (table, handle, index, key, fields,
-// captions, messages) plus the few hooks it overrides: its field checks, the
-// columns it shows and writes beyond its plain fields, its own controls.
+// A screen is a DescrizioneTabella, declared by name: table, handle, index,
+// key (a second part in a data field, a hidden first part such as the
+// company), fields placed on a grid of cells with their checks, look-ups,
+// descriptions and pick lists, framed groups, option groups, tick boxes and
+// combos bound to their columns, fixed values, captions, messages and what
+// is handed back to the caller. A screen subclasses the form only for the
+// hooks its own rules need: its own checks, columns, controls and keys.
 //
-// Every write is guarded: the key is trimmed alike for Seek and for the
-// write, every field check runs again on CONFERMA, a refused write or delete
-// is rolled back and reported and leaves the screen as it was (mode and
-// typed values), and no look-up replaces the key of a row being edited.
+// Every write is guarded: the key is trimmed and upper-cased alike for Seek
+// and for the write (an exact key is sought before a prefix), every field
+// check runs again on CONFERMA and the first error stops it, a refused write
+// or delete is rolled back (a vk::db::Transaction) and reported and leaves the
+// screen as it was (mode, typed values, the row shown), no look-up replaces
+// the key of a row being edited, and a table that does not open closes the
+// form after its Retry/Cancel box.
 #include "common/engine/form_engine.h"
 #include "data/tabelle_manutenzione.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -27,35 +36,232 @@ namespace vk::db {
 class Recordset;
 }
 
+// A place on the form's grid of cells (see Griglia): column and row from
+// the top left cell under the key row (row -1 is the key's own row), and how
+// many columns and rows the control spans. A column of -1 leaves the place
+// to the default layout.
+struct Cella {
+    int colonna = -1;
+    int riga = -1;
+    int colonne = 1;
+    int righe = 1;
+};
+
+// The form's grid: the first cell's corner, a cell's width and height (twips).
+// With the defaults a field's caption stands in column 0 and its box in
+// column 1, one field a row.
+struct Griglia {
+    int sinistra = 120;
+    int alto = 570;
+    int colonna = 1380;
+    int riga = 450;
+};
+
+// A pick list for a data field: F4 in the field shows the form's list
+// (List1) with these lines; Enter or a double click moves on to the next
+// field, and the list, when it loses the focus, gives the field the first
+// characters of its highlighted line. The lines are read once per opening,
+// and the highlight is kept from one use to the next.
+struct ListaScelta {
+    std::function<QStringList()> righe{};
+    int larghezzaCodice = 0;
+};
+
 // One data field Btxt(i): its column, limit, key class and how it is written.
 struct CampoManutenzione {
     int numero = 0;
-    QString colonna;    // empty: the screen shows and writes it itself
-    QString etichetta;
+    QString colonna{};    // empty: the screen shows and writes it itself
+    QString etichetta{};
     int lunghezza = 0;
     vk::fields::KeyClass classe = vk::fields::KeyClass::Upper;
     bool taglia = true;          // written trimmed (else as typed, right-trimmed by the store)
     bool avanzaSePieno = true;   // the character that fills it moves on
     bool piuRighe = false;
     bool ricerca = false;        // a look-up field: the look-up colour and the F4 hint
+
+    // Where the box stands (its caption in the cell before it) and, when it
+    // stands in a framed group, that group's name (Riquadro::nome).
+    Cella cella{};
+    QString riquadro{};
+    int larghezza = 0;  // twips; 0: from the length
+
+    // A code of this coded table (CODICE / Descrizione): F4 opens its generic
+    // look-up, and the code's description is shown beside the field in a
+    // read-only label of this name (none when empty).
+    QString tabellaRicerca{};
+    QString descrizioneAccanto{};
+    int larghezzaDescrizione = 3000;
+    // The field checks of the engine, run when the field is left and again
+    // by CONFERMA: a blank field refused with erroreVuoto; a code that
+    // tabellaRicerca does not hold refused with erroreCodice (a blank one too
+    // when erroreVuoto is empty and codiceObbligatorio is set).
+    QString erroreVuoto{};
+    QString erroreCodice{};
+    bool codiceObbligatorio = false;
+    ListaScelta lista{};
+};
+
+// A framed group with a caption; controls that name it stand inside it, on
+// its own grid of cells (the same cell size, from its top left corner).
+struct Riquadro {
+    QString nome{};       // the control's name, "Frame1"
+    int indice = -1;    // its index in a control array
+    QString didascalia{};
+    Cella cella{};
+};
+
+// One option of a group: its caption and the value stored when it is chosen.
+struct Opzione {
+    QString didascalia{};
+    QVariant valore{};
+    QString nome{};       // the control's name; empty: the group's
+    int indice = -1;    // its index; -1: its place in the group
+    Cella cella{};        // inside the group's frame; default: one after the other
+};
+
+// Option buttons bound to a column: the chosen option's value is written;
+// the row's value chooses the option that holds it. Each group stands in a
+// frame of its own (so that its options exclude only each other).
+struct GruppoOpzioni {
+    QString nome{};                 // the options' control array
+    QString colonna{};
+    std::vector<Opzione> opzioni{};
+    QVariant nessuna{};             // written when no option is chosen (null when not given)
+    int predefinita = -1;         // chosen when the fields are cleared; -1: none
+    // A stored value that no option holds: leaves the choice as it is (else
+    // the default is chosen).
+    bool ignotoLascia = false;
+    // The chosen value is appended to the characters of the tick boxes bound
+    // to the same column (a composed column such as "0379N").
+    bool inColonnaComposta = false;
+    bool orizzontale = true;      // the options side by side (else one under the other)
+    Riquadro riquadro{};            // the group's frame: name, caption, place
+    // The screen's own binding, when one column and one value do not say it:
+    // which option the row chooses (-1 none), and what a choice writes.
+    std::function<int(const vk::db::Recordset&)> leggi{};
+    std::function<void(vk::db::Recordset&, int scelta)> scrivi{};
+    // Called after each choice, by the operator or by the form (clearing,
+    // showing a row), also when it stays the same.
+    std::function<void(int scelta)> cambiata{};
+    // In the tab order after data field n (0: before the fields); -1: after them all.
+    int tabDopoCampo = -1;
+};
+
+// A tick box bound to a column of its own (vero / falso written) or to one
+// character of a composed column (carattere: ticked when the column holds
+// it; the column is written as the characters of its ticked boxes, in the
+// order they are declared).
+struct Spunta {
+    QString nome{};
+    int indice = -1;
+    QString didascalia{};
+    QString colonna{};
+    QVariant vero = 1;
+    QVariant falso = 0;
+    QChar carattere{};
+    Cella cella{};
+    QString riquadro{};
+    // The look of the ticked box: bold, and these colours (-1: unchanged).
+    bool grassettoSeSpuntata = false;
+    int coloreSpuntata = -1;
+    int coloreNonSpuntata = -1;
+    // In the tab order after data field n (0: before the fields); -1: after them all.
+    int tabDopoCampo = -1;
+};
+
+// One line of a combo: its text and the value stored (the text when empty).
+struct VoceCombo {
+    QString testo{};
+    QString valore{};
+};
+
+// How a combo's value reaches its column.
+enum class ValoreCombo {
+    Voce,              // the chosen line's value (an editable combo's typed text when it matches none)
+    PrimoCarattere,    // the first character of the text
+    UltimoCarattere,   // the last character of the chosen line
+};
+
+// A combo (drop-down list) bound to a column: its lines are given, or read
+// from a look-up table's column in key order.
+struct Combo {
+    QString nome = QStringLiteral("Combo1");
+    int indice = -1;
+    QString etichetta{};
+    QString nomeEtichetta{};        // the caption's control; empty: "L" and the combo's name
+    int indiceEtichetta = -1;
+    QString colonna{};
+    std::vector<VoceCombo> voci{};
+    QString tabellaVoci{};                         // lines from this table ...
+    QString colonnaVoci = QStringLiteral("CODICE");  // ... and column
+    ArchivioManutenzione archivioVoci = ArchivioManutenzione::Tabelle;
+    bool primaVoceVuota = false;                 // a first line of one blank
+    bool modificabile = false;                   // a code not listed can be typed
+    ValoreCombo valore = ValoreCombo::Voce;
+    int predefinita = 0;                         // the line shown when cleared, or for a value none holds
+    bool maiuscolo = true;                       // typed letters in upper case
+    Cella cella{};
+    QString riquadro{};
+    int larghezza = 0;                           // twips; 0: the cells it spans
+    // In the tab order after data field n (0: before the fields); -1: after them all.
+    int tabDopoCampo = -1;
+};
+
+// A value handed back to the caller: a shared text and what it takes.
+struct Restituzione {
+    QString* destinazione = nullptr;  // a member of stato::ricerca
+    int campo = 0;                    // 0: the key field, else the data field
+    bool preimposta = true;           // a caller's non-empty value is a preset of its field
+};
+
+// What the form hands back, and how it takes the caller's presets.
+struct Consegna {
+    std::vector<Restituzione> valori{};
+    // The caller's non-empty values come into their fields each time the
+    // fields are cleared (a preset).
+    bool preimpostaDalChiamante = false;
+    // Opened with a preset, CONFERMA hands back and closes the form; without
+    // one it hands back and goes on (the presets then emptied).
+    bool chiudeSePreimpostato = false;
+    // Left without CONFERMA, the form hands back empty texts.
+    bool vuotaSenzaConferma = false;
+};
+
+// A column written with a fixed value: on every save, or only on a new row.
+struct ValoreFisso {
+    QString colonna{};
+    QVariant valore{};
+    bool soloInserimento = false;
+};
+
+// A first key column that the form does not show: every seek, the count,
+// the code list and the browse buttons stay within its value (the company).
+struct ChiaveFissa {
+    QString colonna{};
+    std::function<QString()> valore{};
 };
 
 struct DescrizioneTabella {
-    QString nomeForm;
-    QString tabella;
+    QString nomeForm{};
+    QString tabella{};
     ArchivioManutenzione archivio = ArchivioManutenzione::Tabelle;
     QString indice = QStringLiteral("primaria");
     QString colonnaChiave = QStringLiteral("CODICE");
     int larghezzaChiave = 6;
-    std::vector<CampoManutenzione> campi;
+    int larghezzaCampoChiave = 0;  // the key box's width in twips; 0: from the key's width
+    std::vector<CampoManutenzione> campi{};
     // A key of two parts: the data field that holds the second one (its
     // column is the key's second column); 0 when the key field alone keys.
     int campoSecondaChiave = 0;
+    ChiaveFissa chiaveFissa{};
+    // The key field finds the first row whose key begins with the text
+    // typed, when no row has that key exactly.
+    bool ricercaPerPrefisso = false;
 
-    QString titoloIniziale, titoloConsulta, titoloInserimento, titoloVariazione;
-    QString codiceVuoto, domandaInserimento, domandaEliminazione;
-    QString titoloErroreApertura;
-    QString contestoAggiornamento;  // followed by the key when contestoConChiave
+    QString titoloIniziale{}, titoloConsulta{}, titoloInserimento{}, titoloVariazione{};
+    QString codiceVuoto{}, domandaInserimento{}, domandaEliminazione{};
+    QString titoloErroreApertura{};
+    QString contestoAggiornamento{};  // followed by the key when contestoConChiave
     bool contestoConChiave = false;
 
     // A field left blank is written as one blank; otherwise as empty text.
@@ -81,8 +287,18 @@ struct DescrizioneTabella {
     // The form opens with CodiceRicerca in the key field, and CONFERMA hands
     // the confirmed key back there.
     bool chiaveDalChiamante = false;
+    // A table that does not open sets CampoErrato to 1 (else it is left as the caller had it).
+    bool segnalaTabellaChiusa = true;
 
-    int larghezza = 6000, altezza = 2400;  // twips
+    // The controls beyond the text fields, each bound to its column.
+    std::vector<Riquadro> riquadri{};
+    std::vector<GruppoOpzioni> opzioni{};
+    std::vector<Spunta> spunte{};
+    std::vector<Combo> combo{};
+    std::vector<ValoreFisso> fissi{};
+    Consegna consegna{};
+    Griglia griglia{};
+    int larghezza = 6000, altezza = 2400;  // twips: the least size
 };
 
 class ManutenzioneTabella : public vk::ui::Form {
@@ -106,6 +322,19 @@ public:
 
     const DescrizioneTabella& descrizione() const { return desc_; }
     vk::ui::TextBox& Btxt(int i) const { return engine_->box(i); }
+
+    // The controls the description declared, by their names.
+    vk::ui::Frame& riquadro(const QString& nome, int indice = -1) const;
+    vk::ui::OptionButton& opzione(const QString& nome, int indice = -1) const;
+    vk::ui::CheckBox& spunta(const QString& nome, int indice = -1) const;
+    vk::ui::ComboBox& combo(const QString& nome = QStringLiteral("Combo1"), int indice = -1) const;
+    vk::ui::Label& descrizioneAccanto(int campo) const;
+    // The option chosen in the group (its place in desc.opzioni): the
+    // option's place, -1 for none; choosing -1 clears the group.
+    int scelta(int gruppo) const;
+    void scegli(int gruppo, int opzione);
+    // Opened with a preset of the caller (Consegna): CONFERMA hands back and closes.
+    bool preimpostato() const { return preimpostato_; }
     bool tabellaAperta() const { return rs_ != nullptr; }
     long numeroRecord() const { return numeroRecord_; }
 
@@ -129,8 +358,6 @@ protected:
     virtual void campoEntrato(int campo) {}
     // The text after the code and the separator in a line of the code list.
     virtual QString descrizioneLista(const vk::db::Recordset& rs);
-    // The field order is laid out; the screen places its own controls here.
-    virtual void disponi() {}
 
     // The key field was left with this text, trimmed: the default keeps it
     // in CodiceRicerca.
@@ -144,7 +371,8 @@ protected:
     // itself (by default no data field has a look-up).
     virtual bool ricercaCampo(int campo) { return false; }
     // After a committed CONFERMA: back to browse, the key kept.
-    virtual void dopoConferma() { finale(); }
+    // The default hands back what the description says (Consegna).
+    virtual void dopoConferma();
 
     // The tab order: the key field, `primaDeiCampi`, the data fields, then
     // `altri` (the screen's own controls), then the command and browse buttons.
@@ -163,6 +391,9 @@ protected:
     void sceltaLista();
     // 0 while the key field is in use, else the data field last entered.
     int campoCorrente() const { return campoCorrente_; }
+    // Places the command buttons, the status bar and the form's size after
+    // the lowest and rightmost control: again after a screen moves its own.
+    void disponiPulsanti();
     // The placement at load; the default centres under the main window.
     virtual void posiziona();
 
@@ -176,6 +407,7 @@ private:
     void apriTabella();
     void pulisciCampi();
     void entraChiave();
+    void tornaAllaChiave();
     void esceChiave();
     void mostraRecord();
     void riempiLista();
@@ -192,7 +424,35 @@ private:
     bool modoModifica() const { return Elimina.visible(); }
     void impostaStato(const QString& titolo, bool conferma, bool elimina);
 
+    void creaControlli();
+    vk::ui::Control* contenitore(const QString& riquadro) const;
+    void collocaCella(vk::ui::Control& c, const Cella& cella, int alto);
+    QString controlloDichiarato(int campo);
+    void apriListaCampo(int campo);
+    void chiudiListaCampo();
+    void descriviCodice(int campo);
+    bool ricercaDichiarata(int campo);
+    void pulisciDichiarati();
+    void mostraDichiarati(vk::db::Recordset& rs);
+    void scriviDichiarati(vk::db::Recordset& rs, bool nuovo);
+    void aspettoSpunta(size_t i);
+    void preimposta();
+    void consegna();
+    bool campoChiaveFissa(const vk::db::Recordset& rs) const;
+
     std::map<QString, QString> riga_;  // the data fields' values by column
+    std::vector<std::vector<vk::ui::OptionButton*>> bottoniOpzioni_;
+    std::vector<vk::ui::CheckBox*> spunte_;
+    std::vector<vk::ui::ComboBox*> combo_;
+    std::map<int, vk::ui::Label*> descrizioni_;
+    bool preimpostato_ = false;
+    bool consegnato_ = false;
+    // The focus goes back to the key field: the field it was moving to is not checked.
+    bool ritornoChiave_ = false;
+    // The field whose pick list List1 holds (0: the code list or nothing),
+    // and whether it is in use now.
+    int campoLista_ = 0;
+    bool listaCampo_ = false;
     std::unique_ptr<vk::db::Recordset> rs_;
     long numeroRecord_ = 0;
     int campoCorrente_ = 0;

@@ -2,7 +2,6 @@
 
 #include "common/dialogs/gesparam.h"
 #include "common/stato.h"
-#include "platform/db/recordset.h"
 
 namespace {
 
@@ -11,75 +10,74 @@ const char* const kColonne[] = {"NAZIONE", "Anno", "Identificativo", "Quantita",
 const char* const kIntestazioni[] = {"Nazione", "Anno", "Identificativo", "Quantità", "Unità di misura"};
 constexpr int kArancio = 0x0040C0;
 constexpr int kVerde = 0x00C000;
+constexpr int kRigaParticolari = 3, kRigaAmmessi = 5, kColonnaDestra = 5;
 
 DescrizioneTabella descrizioneDocum() {
-    DescrizioneTabella d;
-    d.nomeForm = QStringLiteral("AggDocum");
-    d.tabella = QStringLiteral("CERTIFICATI");
-    d.larghezzaChiave = 5;
-    d.campi = {{1, QStringLiteral("DescRidotta"), QStringLiteral("Descrizione"), 23, vk::fields::KeyClass::AsTyped, false, true},
-               {2, QStringLiteral("Descrizione"), QStringLiteral("Descrizione completa"), 255, vk::fields::KeyClass::AsTyped, true,
-                true, true}};
-    d.titoloIniziale = QStringLiteral("GESTIONE CERTIFICATI/DOCUMENTI ");
-    d.titoloConsulta = QStringLiteral("GESTIONE CERTIFICATI");
-    d.titoloInserimento = QStringLiteral("INSERIMENTO DEL CERTIFICATO");
-    d.titoloVariazione = QStringLiteral("VARIAZIONE DEL CERTIFICATO");
-    d.codiceVuoto = QStringLiteral("INDICARE UN CODICE CERTIFICATO");
-    d.domandaInserimento = QStringLiteral("CODICE DEL CERTIFICATO INESISTENTE: INSERISCI");
-    d.domandaEliminazione = QStringLiteral("CONFERMI LA CANCELLAZIONE DEL CERTIFICATO");
-    d.titoloErroreApertura = QStringLiteral("ERRORE IN APERTURA TABELLA CERTIFICATI");
-    d.contestoAggiornamento = QStringLiteral("TABELLA CERTIFICATI");
-    d.listaCodici = true;
-    d.larghezzaLista = 4;
-    d.separatoreLista = QStringLiteral(" ");
-    d.larghezza = 9225;
-    d.altezza = 4020;
+    DescrizioneTabella d{
+        .nomeForm = QStringLiteral("AggDocum"),
+        .tabella = QStringLiteral("CERTIFICATI"),
+        .larghezzaChiave = 5,
+        .campi = {{.numero = 1, .colonna = QStringLiteral("DescRidotta"), .etichetta = QStringLiteral("Descrizione"),
+                   .lunghezza = 23, .classe = vk::fields::KeyClass::AsTyped, .taglia = false,
+                   .erroreVuoto = QStringLiteral("INDICARE LA DESCRIZIONE DEL CERTIFICATO")},
+                  {.numero = 2, .colonna = QStringLiteral("Descrizione"), .etichetta = QStringLiteral("Descrizione completa"),
+                   .lunghezza = 255, .classe = vk::fields::KeyClass::AsTyped, .piuRighe = true, .larghezza = 5760}},
+        .titoloIniziale = QStringLiteral("GESTIONE CERTIFICATI/DOCUMENTI "),
+        .titoloConsulta = QStringLiteral("GESTIONE CERTIFICATI"),
+        .titoloInserimento = QStringLiteral("INSERIMENTO DEL CERTIFICATO"),
+        .titoloVariazione = QStringLiteral("VARIAZIONE DEL CERTIFICATO"),
+        .codiceVuoto = QStringLiteral("INDICARE UN CODICE CERTIFICATO"),
+        .domandaInserimento = QStringLiteral("CODICE DEL CERTIFICATO INESISTENTE: INSERISCI"),
+        .domandaEliminazione = QStringLiteral("CONFERMI LA CANCELLAZIONE DEL CERTIFICATO"),
+        .titoloErroreApertura = QStringLiteral("ERRORE IN APERTURA TABELLA CERTIFICATI"),
+        .contestoAggiornamento = QStringLiteral("TABELLA CERTIFICATI"),
+        .listaCodici = true,
+        .larghezzaLista = 4,
+        .griglia = {.colonna = 1500},
+        .larghezza = 9225,
+        .altezza = 4020,
+    };
+    // Each particular is a pair of options in a frame of its own, so that
+    // the two exclude each other only: obligatory 1, optional 2, neither 0;
+    // a value other than these leaves the pair as it was.
+    for (int i = 0; i < 5; ++i)
+        d.opzioni.push_back({.colonna = QLatin1String(kColonne[i]),
+                             .opzioni = {{.didascalia = QStringLiteral("Obbligatorio"), .valore = 1,
+                                          .nome = QStringLiteral("optObblig"), .indice = i},
+                                         {.didascalia = QStringLiteral("Facoltativo"), .valore = 2,
+                                          .nome = QStringLiteral("optFacolt"), .indice = i}},
+                             .nessuna = 0,
+                             .ignotoLascia = true,
+                             .orizzontale = false,
+                             .riquadro = {.nome = QStringLiteral("Frame1"), .indice = i,
+                                          .didascalia = QString::fromUtf8(kIntestazioni[i]),
+                                          .cella = {.colonna = i, .riga = kRigaParticolari, .righe = 2}}});
+    const auto spunta = [](const char* nome, int indice, const char* didascalia, const char* colonna, Cella cella, bool colorata) {
+        return Spunta{.nome = QLatin1String(nome), .indice = indice, .didascalia = QLatin1String(didascalia),
+                      .colonna = QLatin1String(colonna), .cella = cella, .grassettoSeSpuntata = true,
+                      .coloreSpuntata = colorata ? kArancio : -1, .coloreNonSpuntata = colorata ? kVerde : -1};
+    };
+    d.spunte = {spunta("chkObbl", 0, "Deroga", "Deroga", {.colonna = 1, .riga = kRigaAmmessi}, true),
+                spunta("chkObbl", 1, "Pres. postuma", "Postuma", {.colonna = 2, .riga = kRigaAmmessi, .colonne = 2}, true),
+                spunta("chkTrasporto", -1, "Trasporto", "Trasporto", {.colonna = kColonnaDestra, .riga = -1}, false),
+                spunta("chkAccisa", -1, "Accisa", "Accise", {.colonna = kColonnaDestra, .riga = 0}, false)};
     return d;
 }
 
 }  // namespace
 
 AggDocum::AggDocum() : ManutenzioneTabella(descrizioneDocum()) {
-    const int y = Btxt(2).top() + Btxt(2).height() + 120;
-    std::vector<vk::ui::Control*> propri;
     for (int i = 0; i < 5; ++i) {
-        // Each pair in a frame of its own, so that the two exclude each other only.
-        Frame1[size_t(i)] = &add<vk::ui::Frame>(QStringLiteral("Frame1"), i);
-        Frame1[size_t(i)]->setCaption(QString::fromUtf8(kIntestazioni[i]));
-        Frame1[size_t(i)]->move(120 + i * 1500, y, 1400, 900);
-        optObblig[size_t(i)] = &add<vk::ui::OptionButton>(QStringLiteral("optObblig"), i, Frame1[size_t(i)]);
-        optObblig[size_t(i)]->setCaption(QStringLiteral("Obbligatorio"));
-        optObblig[size_t(i)]->move(60, 240, 1280, 255);
-        optFacolt[size_t(i)] = &add<vk::ui::OptionButton>(QStringLiteral("optFacolt"), i, Frame1[size_t(i)]);
-        optFacolt[size_t(i)]->setCaption(QStringLiteral("Facoltativo"));
-        optFacolt[size_t(i)]->move(60, 540, 1280, 255);
-        propri.push_back(optObblig[size_t(i)]);
-        propri.push_back(optFacolt[size_t(i)]);
+        Frame1[size_t(i)] = &riquadro(QStringLiteral("Frame1"), i);
+        optObblig[size_t(i)] = &opzione(QStringLiteral("optObblig"), i);
+        optFacolt[size_t(i)] = &opzione(QStringLiteral("optFacolt"), i);
     }
     LAmmessi.setCaption(QStringLiteral("Ammessi:"));
-    LAmmessi.move(120, y + 1000, 1000, 255);
-    chkDeroga.setCaption(QStringLiteral("Deroga"));
-    chkDeroga.move(1200, y + 1000, 1400, 255);
-    chkPostuma.setCaption(QStringLiteral("Pres. postuma"));
-    chkPostuma.move(2700, y + 1000, 1800, 255);
-    chkTrasporto.setCaption(QStringLiteral("Trasporto"));
-    chkTrasporto.move(7200, 120, 1500, 255);
-    chkAccisa.setCaption(QStringLiteral("Accisa"));
-    chkAccisa.move(7200, 420, 1500, 255);
+    LAmmessi.setOpaque(false);
+    LAmmessi.move(chkDeroga.left() - descrizione().griglia.colonna, chkDeroga.top(), 1000, 255);
     Web.setCaption(QStringLiteral("CONSULTA  &WEB"));
-    Web.move(7200, 720, 1700, 375);
-    for (vk::ui::Control* c : {static_cast<vk::ui::Control*>(&chkDeroga), static_cast<vk::ui::Control*>(&chkPostuma),
-                               static_cast<vk::ui::Control*>(&chkTrasporto), static_cast<vk::ui::Control*>(&chkAccisa)})
-        propri.push_back(c);
-    ordinaTab(propri);
-    resize(std::max(width(), 9225), std::max(height(), y + 2600));
-
-    chkDeroga.onClick = [this] { aspettoSpunta(chkDeroga, true); };
-    chkPostuma.onClick = [this] { aspettoSpunta(chkPostuma, true); };
-    chkTrasporto.onClick = [this] { aspettoSpunta(chkTrasporto, false); };
-    chkAccisa.onClick = [this] { aspettoSpunta(chkAccisa, false); };
-    aspettoSpunta(chkDeroga, true);
-    aspettoSpunta(chkPostuma, true);
+    Web.move(chkAccisa.left(), chkAccisa.top() + 300, 1700, 375);
+    disponiPulsanti();
     Web.onMouseDown = [this](int, int, int, int) { pulsanteGiu(); };
     Web.onClick = [this] {
         ConsultazioneTariffaWeb();
@@ -88,65 +86,10 @@ AggDocum::AggDocum() : ManutenzioneTabella(descrizioneDocum()) {
     };
 }
 
-void AggDocum::aspettoSpunta(vk::ui::CheckBox& c, bool colorata) {
-    vk::ui::Font f = c.font();
-    f.bold = c.value() == vk::ui::vbChecked;
-    c.setFont(f);
-    if (colorata) c.setForeColor(f.bold ? kArancio : kVerde);
-}
-
 void AggDocum::posiziona() {
     const int larghezzaSchermo = stato::servizi.LeggiSchermo ? stato::servizi.LeggiSchermo().larghezza : 0;
     if (larghezzaSchermo > 0 && width() + MskLeft > larghezzaSchermo) MskLeft = larghezzaSchermo - width() - 40;
     move(MskLeft, MskTop);
-}
-
-QString AggDocum::controllaCampo(int campo) {
-    if (campo == 1 && Btxt(1).text().trimmed().isEmpty()) return QStringLiteral("INDICARE LA DESCRIZIONE DEL CERTIFICATO");
-    return QString();
-}
-
-void AggDocum::pulisciAltri() {
-    for (int i = 0; i < 5; ++i) {
-        optObblig[size_t(i)]->setValue(false);
-        optFacolt[size_t(i)]->setValue(false);
-    }
-    for (vk::ui::CheckBox* c : {&chkDeroga, &chkPostuma, &chkTrasporto, &chkAccisa}) c->setValue(vk::ui::vbUnchecked);
-}
-
-void AggDocum::mostraAltri(vk::db::Recordset& rs) {
-    for (int i = 0; i < 5; ++i) {
-        const QVariant v = rs.field(QLatin1String(kColonne[i]));
-        const int valore = v.isNull() ? 0 : v.toInt();
-        // A value other than 0, 1 or 2 leaves the pair as it was.
-        if (valore == 0) {
-            optObblig[size_t(i)]->setValue(false);
-            optFacolt[size_t(i)]->setValue(false);
-        } else if (valore == 1) {
-            optFacolt[size_t(i)]->setValue(false);
-            optObblig[size_t(i)]->setValue(true);
-        } else if (valore == 2) {
-            optObblig[size_t(i)]->setValue(false);
-            optFacolt[size_t(i)]->setValue(true);
-        }
-    }
-    const auto spunta = [&rs](const char* colonna) {
-        const QVariant v = rs.field(QLatin1String(colonna));
-        return !v.isNull() && v.toInt() != 0 ? vk::ui::vbChecked : vk::ui::vbUnchecked;
-    };
-    chkDeroga.setValue(spunta("Deroga"));
-    chkPostuma.setValue(spunta("Postuma"));
-    chkTrasporto.setValue(spunta("Trasporto"));
-    chkAccisa.setValue(spunta("Accise"));
-}
-
-void AggDocum::scriviAltri(vk::db::Recordset& rs) {
-    for (int i = 0; i < 5; ++i)
-        rs.setField(QLatin1String(kColonne[i]), optObblig[size_t(i)]->value() ? 1 : optFacolt[size_t(i)]->value() ? 2 : 0);
-    rs.setField(QStringLiteral("Deroga"), chkDeroga.value() == vk::ui::vbChecked ? 1 : 0);
-    rs.setField(QStringLiteral("Postuma"), chkPostuma.value() == vk::ui::vbChecked ? 1 : 0);
-    rs.setField(QStringLiteral("Trasporto"), chkTrasporto.value() == vk::ui::vbChecked ? 1 : 0);
-    rs.setField(QStringLiteral("Accise"), chkAccisa.value() == vk::ui::vbChecked ? 1 : 0);
 }
 
 void MostraAggDocum(int32_t left, int32_t top) {

@@ -18,22 +18,15 @@ public:
     std::array<vk::ui::Frame*, 5> Frame1{};
     std::array<vk::ui::OptionButton*, 5> optObblig{};
     std::array<vk::ui::OptionButton*, 5> optFacolt{};
+    vk::ui::CheckBox& chkDeroga = spunta(QStringLiteral("chkObbl"), 0);
+    vk::ui::CheckBox& chkPostuma = spunta(QStringLiteral("chkObbl"), 1);
+    vk::ui::CheckBox& chkTrasporto = spunta(QStringLiteral("chkTrasporto"));
+    vk::ui::CheckBox& chkAccisa = spunta(QStringLiteral("chkAccisa"));
     vk::ui::Label& LAmmessi = add<vk::ui::Label>(QStringLiteral("LAmmessi"));
-    vk::ui::CheckBox& chkDeroga = add<vk::ui::CheckBox>(QStringLiteral("chkObbl"), 0);
-    vk::ui::CheckBox& chkPostuma = add<vk::ui::CheckBox>(QStringLiteral("chkObbl"), 1);
-    vk::ui::CheckBox& chkTrasporto = add<vk::ui::CheckBox>(QStringLiteral("chkTrasporto"));
-    vk::ui::CheckBox& chkAccisa = add<vk::ui::CheckBox>(QStringLiteral("chkAccisa"));
     vk::ui::CommandButton& Web = add<vk::ui::CommandButton>(QStringLiteral("Cmdv"), 4);
 
 protected:
-    QString controllaCampo(int campo) override;
-    void pulisciAltri() override;
-    void mostraAltri(vk::db::Recordset& rs) override;
-    void scriviAltri(vk::db::Recordset& rs) override;
     void posiziona() override;
-
-private:
-    void aspettoSpunta(vk::ui::CheckBox& c, bool colorata);
 };
 
 // The article editor's documents pop-up, "&Certificati/Documenti": the form

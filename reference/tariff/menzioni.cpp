@@ -7,6 +7,8 @@
 #include "platform/db/recordset.h"
 #include "platform/ui/keys.h"
 
+#include <tuple>
+
 using namespace vk::ui;
 
 namespace {
@@ -18,8 +20,11 @@ constexpr int kTestoRighe = 0x400000;
 constexpr int kGrigioChiaro = 0xE0E0E0;
 constexpr int kVerde = 0x008000;
 constexpr int kRosso = 0x0000FF;
-// Everything below the code row moves down by this much from the lines' design places.
-constexpr int kScostamento = 480;
+// The lines stand one a row under box 31's heading (row 0), box 44's
+// heading in row 9 and its lines under it.
+constexpr int kRigaLbl44 = 9;
+int rigaDi(int riga) { return riga <= 8 ? riga : riga + 1; }
+int larghezzaDi(int riga) { return riga == 1 ? 5595 : riga == 10 || riga == 11 ? 7845 : 6000; }
 
 // A mention line has the widths of the article's description line at its place.
 int normale(int riga) { return LimiteRigaNormale(4 + riga); }
@@ -34,31 +39,35 @@ QString senzaBlanchiFinali(QString testo) {
 }
 
 DescrizioneTabella descrizioneMenzioni() {
-    DescrizioneTabella d;
-    d.nomeForm = QStringLiteral("Menzioni");
-    d.tabella = QStringLiteral("TabellaMenzioni");
-    d.archivio = ArchivioManutenzione::Modelli;
-    d.colonnaChiave = QStringLiteral("MenzCodice");
-    d.larghezzaChiave = 10;
+    DescrizioneTabella d{
+        .nomeForm = QStringLiteral("Menzioni"),
+        .tabella = QStringLiteral("TabellaMenzioni"),
+        .archivio = ArchivioManutenzione::Modelli,
+        .colonnaChiave = QStringLiteral("MenzCodice"),
+        .larghezzaChiave = 10,
+        .titoloConsulta = QStringLiteral("GESTIONE MENZIONI CODIFICATE"),
+        .titoloInserimento = QStringLiteral("INSERIMENTO MENZIONI"),
+        .titoloVariazione = QStringLiteral("VARIAZIONE MENZIONI "),
+        .codiceVuoto = QStringLiteral("INDICARE UN CODICE MENZIONE"),
+        .domandaInserimento = QStringLiteral("MENZIONE INESISTENTE: INSERISCI"),
+        .domandaEliminazione = QStringLiteral("CONFERMI LA CANCELLAZIONE DELLA MENZIONE"),
+        .titoloErroreApertura = QStringLiteral("ERRORE IN APERTURA TABELLA MENZIONI"),
+        .contestoAggiornamento = QStringLiteral("TABELLA MENZIONI"),
+        .listaCodici = true,
+        .larghezzaLista = 16,
+        .separatoreLista = QStringLiteral(" - "),
+        .listaPrimaRiga = true,
+        .svuotaPrimoInInserimento = false,
+        .nomeCampi = QStringLiteral("txt"),
+        .nomePulsanti = QStringLiteral("CmdA"),
+        .griglia = {.sinistra = 195, .colonna = 1485, .riga = 270},
+        .larghezza = 8115,
+        .altezza = 4680,
+    };
+    // The lines are shown and written by the form itself (compressed lines).
     for (int riga = 1; riga <= kRighe; ++riga)
-        d.campi.push_back({riga, QString(), QString(), normale(riga), vk::fields::KeyClass::Upper, false, true});
-    d.titoloConsulta = QStringLiteral("GESTIONE MENZIONI CODIFICATE");
-    d.titoloInserimento = QStringLiteral("INSERIMENTO MENZIONI");
-    d.titoloVariazione = QStringLiteral("VARIAZIONE MENZIONI ");
-    d.codiceVuoto = QStringLiteral("INDICARE UN CODICE MENZIONE");
-    d.domandaInserimento = QStringLiteral("MENZIONE INESISTENTE: INSERISCI");
-    d.domandaEliminazione = QStringLiteral("CONFERMI LA CANCELLAZIONE DELLA MENZIONE");
-    d.titoloErroreApertura = QStringLiteral("ERRORE IN APERTURA TABELLA MENZIONI");
-    d.contestoAggiornamento = QStringLiteral("TABELLA MENZIONI");
-    d.listaCodici = true;
-    d.larghezzaLista = 16;
-    d.separatoreLista = QStringLiteral(" - ");
-    d.listaPrimaRiga = true;
-    d.svuotaPrimoInInserimento = false;
-    d.nomeCampi = QStringLiteral("txt");
-    d.nomePulsanti = QStringLiteral("CmdA");
-    d.larghezza = 8115;
-    d.altezza = 4680;
+        d.campi.push_back({.numero = riga, .lunghezza = normale(riga), .taglia = false,
+                           .cella = {.colonna = 0, .riga = rigaDi(riga)}, .larghezza = larghezzaDi(riga)});
     return d;
 }
 
@@ -67,50 +76,31 @@ DescrizioneTabella descrizioneMenzioni() {
 Menzioni::Menzioni() : ManutenzioneTabella(descrizioneMenzioni()) {
     setBackColor(kGrigioChiaro);
     Lcod.setCaption(QStringLiteral("Codice menzioni"));
-    Lcod.move(120, 105, 1500, 255);
     Cod1.setFont(Font{QStringLiteral("Courier New"), 11.25, true});
-    Cod1.move(1680, 60, 1500, 360);
-    Muoviti1.move(3300, 60, 600, 360);
-    Muoviti0.move(3960, 60, 600, 360);
-    Annulla.move(4680, 60, 1275, 360);
 
+    const Griglia& g = descrizione().griglia;
     Font intestazione;
     intestazione.bold = true;
-    Lbl31.setCaption(QStringLiteral("  31 Colli e designazione delle merci"));
-    Lbl31.setForeColor(kVerde);
-    Lbl31.setFont(intestazione);
-    Lbl31.move(195, 90 + kScostamento, 5595, 255);
-    Lbl44.setCaption(QStringLiteral(" 44 Menzioni speciali"));
-    Lbl44.setForeColor(kVerde);
-    Lbl44.setFont(intestazione);
-    Lbl44.move(225, 2670 + kScostamento, 6000, 255);
-
-    // Left, top and width of each line on the form.
-    const int posti[kRighe + 1][3] = {{0, 0, 0},
-                                      {195, 345, 5595},  {195, 660, 6000},  {195, 975, 6000},  {195, 1245, 6000},
-                                      {195, 1515, 6000}, {195, 1785, 6000}, {195, 2100, 6000}, {195, 2370, 6000},
-                                      {225, 2925, 6000}, {225, 3195, 7845}, {225, 3465, 7845}, {225, 3735, 6000},
-                                      {225, 4005, 6000}};
+    for (auto [l, didascalia, riga] : {std::tuple{&Lbl31, "  31 Colli e designazione delle merci", 0},
+                                       std::tuple{&Lbl44, " 44 Menzioni speciali", kRigaLbl44}}) {
+        l->setCaption(QLatin1String(didascalia));
+        l->setForeColor(kVerde);
+        l->setFont(intestazione);
+        l->setOpaque(false);
+        l->move(g.sinistra, g.alto + riga * g.riga, 6000, 255);
+    }
     for (int riga = 1; riga <= kRighe; ++riga) {
-        if (Label* l = find<Label>(QStringLiteral("Ldesc"), riga - 1)) l->setVisible(false);
         TextBox& t = txt(riga);
-        t.move(posti[riga][0], posti[riga][1] + kScostamento, posti[riga][2], 270);
         t.setFont(Font{QStringLiteral("Courier New"), kCorpoNormale});
         t.setBackColor(kSfondoRighe);
         t.setForeColor(kTestoRighe);
         Label& m = add<Label>(QStringLiteral("Lcpx"), riga - 1);
         m.setCaption(QStringLiteral("~"));
         m.setForeColor(kRosso);
-        m.move(posti[riga][0] - 150, posti[riga][1] + kScostamento, 120, 270);
+        m.move(t.left() - 150, t.top(), 120, t.height());
         m.setVisible(false);
         Lcpx[size_t(riga - 1)] = &m;
     }
-    const int basso = 4005 + kScostamento + 420;
-    Conferma.move(1680, basso, 1275, 375);
-    Elimina.move(3060, basso, 1275, 375);
-    Uscita.move(4440, basso, 1275, 375);
-    StatusBar1.move(0, basso + 480, 8115, 300);
-    resize(8115 + 240, basso + 1260);
     // The code list covers the whole form while it is in use.
     List1.setFont(Font{QStringLiteral("Courier New"), 9});
     List1.move(0, 0, width(), height());

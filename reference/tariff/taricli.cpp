@@ -102,7 +102,9 @@ TaricCli::TaricCli() : Form(QStringLiteral("TaricCli")) {
         stato::messaggi.CampoErrato = 0;
         if (cliente_ <= 0) return;
         apriPannello(false);
-        Txt3.setText(stato::impostazioni.Spazio);
+        // An empty code, the caret at its start: no blank before the digits,
+        // none of the ten pushed out.
+        Txt3.setText(QString());
         Txt4.setText(QString());
         // The click's flag is still set: the code field is entered without becoming current.
         Txt3.setFocus();

@@ -223,6 +223,53 @@ TEST(FimTestaApertura, AnExistingModelOpensWithItsValuesAndACancelledLookUpKeeps
     EXPECT_EQ(ditta.valore("SELECT TRIM(Bol02Speditore1) FROM ModelloBase WHERE BolKey = 5").toString(), "MITTENTE");
 }
 
+// Boxes 22 and 23 as the operator typed them survive any look-up or pop-up;
+// only the return from the article editor shows the totals of the articles.
+TEST(FimTestaApertura, Boxes22And23TypedSurviveALookUpAndTheArticlesRefreshThem) {
+    DittaProva ditta;
+    riferimenti(ditta);
+    Catalogo c(ditta);
+    c.op.onEveryShow("GesTab", [](FormDriver& g) {
+        stato::ricerca.CodiceRicerca.clear();
+        stato::ricerca.DescrizioneRicerca.clear();
+        g.form().unload();
+    });
+    c.editore([&](FormDriver& t, FimTesta& form) {
+        t.focus("txt", 59).type("400");
+        t.focus("txt", 60).type("1500");
+        t.focus("txt", 61).type("1,25");
+        t.focus("txt", 50);
+        EXPECT_EQ(form.campo(59).text(), "USD");
+        // A cancelled look-up, then one on the very field.
+        t.press(vbKeyF4);
+        t.focus("txt", 59).press(vbKeyF4);
+        EXPECT_EQ(form.campo(59).text(), "USD");
+        EXPECT_EQ(form.campo(60).text(), "1500");
+        EXPECT_EQ(form.campo(61).text(), "1,25");
+        // The article editor's totals come back into the header's fields.
+        c.op.onShow("FimCorpo", [](FormDriver& a) {
+            auto& h = stato::modello.RecTestata;
+            h.TotaleArticoli = 2;
+            h.BolTotfattMoneta = "CHF";
+            h.ImportoFatturato = 900;
+            h.ValoreCambio = 1.5;
+            a.form().hide();
+        });
+        t.click(*form.CmdT[0]);
+        EXPECT_EQ(form.campo(39).text(), "2");
+        EXPECT_EQ(form.campo(59).text(), "CHF");
+        EXPECT_EQ(form.campo(60).text(), "900,00");
+        // And a look-up after that leaves them again as they stand.
+        t.focus("txt", 60).press(vbKeyDelete);
+        form.campo(60).setText(QString());
+        t.type("950");
+        t.focus("txt", 50).press(vbKeyF4);
+        EXPECT_EQ(form.campo(60).text(), "950");
+        c.esci(t, form);
+    });
+    c.d.click(c.f.cmdBolla);
+}
+
 TEST(FimTestaApertura, ThePreferenceWordingOfAnArticleComesBackIntoBox2) {
     DittaProva ditta;
     riferimenti(ditta);

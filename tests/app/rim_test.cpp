@@ -204,7 +204,7 @@ TEST(RiquadriForm, EachFieldShowsTheMemberOfItsBox) {
     r.ditta.sql("UPDATE ModelloArticoli SET Bol34POrigineA = 'CN', Bol35Lordo = 100, Bol36 = '300', Bol37Regime = '4071', "
                 "Bol38Netto = 90, Bol39Contingenti = 'Q1', Bol41SecondaUnita = 5, BolANExtMon = 'USD', BolANExtImp = 3");
     r.ditta.sql("INSERT INTO ModelloTributi (BolBaseRif, Bol32Articolo, Bol47Tributo2, Bol47Imponibile2, Bol47Aliquota2, "
-                "Bol47Calcolo2, Bol47Pagamento2) VALUES (10, 1, 'B00', 1000, 22, '%', 'G')");
+                "Bol47Calcolo2, Bol47Importo2, Bol47Pagamento2) VALUES (10, 1, 'B00', 1000, 22, '%', 0, 'G')");
     struct Caso {
         SelezioneCampi::Quale forma;
         int campo;

@@ -149,6 +149,7 @@ TEST(FieldTables, ArticleAndFooterFieldsSaveIntoTheirOwnMembers) {
     std::map<int, QString> campi;
     for (const Field& f : TabellaFimCorpo()) campi[f.number] = QStringLiteral("%1").arg(f.number);
     campi[0] = " 7 ", campi[22] = "40", campi[23] = "71", campi[52] = "22%", campi[57] = "4";
+    campi[46] = " ", campi[47] = "%", campi[48] = "", campi[62] = "0";  // blank apart from 0
     storeAll(TabellaFimCorpo(), [&](int n) { return campi[n]; });
     const TipoRecArticolo& a = stato::modello.RecArticolo;
     EXPECT_EQ(a.Bol32Articolo.trimmed(), "7");
@@ -172,6 +173,14 @@ TEST(FieldTables, ArticleAndFooterFieldsSaveIntoTheirOwnMembers) {
     EXPECT_EQ(stato::modello.RecTributi.Bol47Calcolo[2].testo(), " ");
     EXPECT_EQ(stato::modello.RecTributi.Bol47Importo[9], 93);
     EXPECT_EQ(stato::modello.RecTributi.Bol47Pagamento[9].testo(), "9");  // the first character of "94"
+    EXPECT_EQ(stato::modello.RecTributi.Bol47Imponibile[0], std::nullopt);
+    EXPECT_EQ(stato::modello.RecTributi.Bol47Aliquota[0], std::nullopt);
+    EXPECT_EQ(stato::modello.RecTributi.Bol47Calcolo[0].testo(), "%");
+    EXPECT_EQ(stato::modello.RecTributi.Bol47Importo[0], std::nullopt);
+    EXPECT_EQ(stato::modello.RecTributi.Bol47Aliquota[3], 0);
+    EXPECT_EQ(shownText(*findField(TabellaFimCorpo(), 46)), "");
+    EXPECT_EQ(shownText(*findField(TabellaFimCorpo(), 47)), "%");
+    EXPECT_EQ(shownText(*findField(TabellaFimCorpo(), 62)), "0");
 
     stato::modello.RecPiede = TipoRecPiede{};
     stato::modello.RecPiede.Bol54Firma[4] = "FIRMA";

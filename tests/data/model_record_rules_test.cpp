@@ -289,18 +289,27 @@ TEST(ArticleRecord, NullOrOversizedCountsReadSafely) {
     EXPECT_EQ(stato::modello.RecDocumenti.BolDocNum, 0);
 }
 
-TEST(TaxLines, ANullColumnKeepsTheLineUnlessClearedFirst) {
+// A null text or total column keeps the line's member; a null base, rate or
+// amount is one left blank, and reads blank.
+TEST(TaxLines, ANullColumnKeepsTheLineUnlessClearedFirstButANullAmountIsBlank) {
     CompanyFixture company;
-    company.sql("INSERT INTO ModelloTributi (BolBaseRif, Bol32Articolo, Bol47Tributo1, Bol47Importo7) VALUES (1, 1, 'A00', NULL)");
+    company.sql("INSERT INTO ModelloTributi (BolBaseRif, Bol32Articolo, Bol47Tributo1, Bol47Pagamento7, Bol47TotaleImp, "
+                "Bol47Importo7, Bol47Aliquota1) VALUES (1, 1, 'A00', NULL, NULL, NULL, 0)");
+    stato::modello.RecTributi.Bol47Pagamento[6] = "F";
+    stato::modello.RecTributi.Bol47TotaleImp = 55;
     stato::modello.RecTributi.Bol47Importo[6] = 55;
     ApriModelloTributi();
     stato::archivi.RsTributi->seek(QStringLiteral("="), {1, 1});
     TributiDaTabella();
-    EXPECT_EQ(stato::modello.RecTributi.Bol47Importo[6], 55);
+    EXPECT_EQ(stato::modello.RecTributi.Bol47Pagamento[6].testo(), QStringLiteral("F"));
+    EXPECT_EQ(stato::modello.RecTributi.Bol47TotaleImp, 55);
+    EXPECT_EQ(stato::modello.RecTributi.Bol47Importo[6], std::nullopt);
+    EXPECT_EQ(stato::modello.RecTributi.Bol47Aliquota[0], 0);
     EXPECT_EQ(stato::modello.RecTributi.Bol47Tributo[0].testo(), QStringLiteral("A00 "));
     AzzeraTributi();
     TributiDaTabella();
-    EXPECT_EQ(stato::modello.RecTributi.Bol47Importo[6], 0);
+    EXPECT_EQ(stato::modello.RecTributi.Bol47Pagamento[6].testo(), QStringLiteral(" "));
+    EXPECT_EQ(stato::modello.RecTributi.Bol47TotaleImp, 0);
 }
 
 TEST(FooterRecord, TextsAreRightTrimmedAndLongColumnsCut) {

@@ -42,6 +42,7 @@ struct Testi {
 
 QString v(const QString& s) { return QLatin1Char('[') + s + QLatin1Char(']'); }
 QString v(double d) { return QString::number(d, 'g', 17); }
+QString v(const std::optional<double>& d) { return d ? v(*d) : QStringLiteral("blank"); }
 template <int N>
 QString v(const CampoFisso<N>& c) { return v(c.testo()); }
 template <typename T, size_t K>
@@ -237,6 +238,7 @@ void riempiArticolo(int n) {
         t.Bol47Pagamento[i] = i % 2 ? "F" : "A";
         t.Bol47Calcolo[i] = "%";
     }
+    t.Bol47Aliquota[n].reset();  // a rate never typed comes back blank, not 0
     t.Bol47TotaleImpA = 220.5; t.Bol47TotaleImpF = 221.5; t.Bol47TotaleImpG = 0;
     t.Bol47SubTotImp = {220.5, 221.5}; t.Bol47SubTotPag[0] = "A"; t.Bol47SubTotPag[1] = "F";
     t.Bol47TotaleImp = 442; t.Bol47TotalePag = " ";

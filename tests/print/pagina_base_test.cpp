@@ -1,5 +1,6 @@
 // The base page as lines: where the header, box 9, boxes 47 to 49, box B and
 // box J stand, and the date texts of box 9.
+#include "print/data_stampa.h"
 #include "print/pagina_base.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,50 @@ TEST(PaginaBase, LinesAndColumns) {
     EXPECT_EQ(pg[basso + 21].margine, 3);
     EXPECT_EQ(pg[basso + 21].testo.mid(55), "04/03/2026");
     EXPECT_EQ(pg[basso + 27].testo.mid(49), " ( 12)");
+}
+
+// An empty date pattern ("/  /", ".  .") prints blank on every line the
+// date placeholders go through, whether or not the line holds "??"; a zero
+// date prints blank, never as the first day of the day count.
+TEST(PaginaBase, EmptyDatePatternsAndZeroDatesPrintBlank) {
+    TipoRecTestata t;
+    t.BolADescrizione[0] = "SCAD.   /  /";
+    t.BolADescrizione[1] = "ACC ??/??/???? RIF .  .";
+    t.Bol09Descrizione[0] = "FATT. N. 1 DEL   /  /";
+    t.Bol05Articoli = "1";
+    t.BolDFS = "S";
+    t.BolDataPS = 0;  // a simplified procedure with no date yet
+    t.BolNumeroPS = 5;
+    TipoRecPiede p;
+    p.Bol50Luogo = "MILANO LI   /  /";
+    ArticoloDaStampare a;
+    a.articolo.Bol31Descrizione1 = "MERCE DEL   /  /";
+    a.articolo.Bol44Descrizione1 = "DOC. .  . 12";
+    ContestoArticolo ca;
+    ca.TestoDataAccettazione = "05/03/2026";
+    ContestoBase c{12, "05/03/2026", TestoDataStampa(0), 0};
+    const PaginaStampa pg = ComponiPaginaBase(t, p, a, ca, c);
+    QStringList testi;
+    for (const RigaPagina& r : pg) testi << r.testo + r.testoFile + r.compressa;
+    const QString tutto = testi.join('\n');
+    EXPECT_FALSE(tutto.contains("/  /")) << tutto.toStdString();
+    EXPECT_FALSE(tutto.contains(".  .")) << tutto.toStdString();
+    EXPECT_FALSE(tutto.contains("1899")) << tutto.toStdString();
+    EXPECT_TRUE(tutto.contains("ACC 05/03/2026 RIF"));
+    EXPECT_TRUE(tutto.contains("FATT. N. 1 DEL"));
+    EXPECT_TRUE(tutto.contains("MILANO LI"));
+    EXPECT_TRUE(tutto.contains("MERCE DEL"));
+    EXPECT_TRUE(tutto.contains("PREAVVISO N. 5"));
+    EXPECT_EQ(TestoDataStampa(0), " ");
+    EXPECT_EQ(TestoDataStampa(46086), "05/03/2026");
+
+    // The continuation sheets' header lines too.
+    std::vector<ArticoloDaStampare> articoli(4, a);
+    for (const PaginaStampa& foglio : ComponiFogliComplementari(t, p, 12, articoli, ca))
+        for (const RigaPagina& r : foglio) {
+            EXPECT_FALSE(r.testo.contains("/  /")) << r.testo.toStdString();
+            EXPECT_FALSE(r.testo.contains(".  .")) << r.testo.toStdString();
+        }
 }
 
 }  // namespace

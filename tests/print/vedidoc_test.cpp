@@ -1,12 +1,16 @@
 // The preview viewer: the clean text and its condensed spans, opening a
 // preview, zoom, the modified mark, saving as plain text and printing.
 #include "data/stato_dati.h"
+#include "platform/core/message_box.h"
+#include "platform/ui/qt_backend.h"
 #include "print/vedidoc.h"
 #include "tests/data/stampa_qt.h"
 #include "tests/support/checked_operator.h"
 #include "tests/support/temp_folder.h"
 
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <gtest/gtest.h>
 
 using namespace vk::ui;
@@ -112,6 +116,46 @@ TEST_F(Viewer, OpensAPreviewWithoutMarkersAndDeletesItsFiles) {
         d.press(vbKeyF2);
     });
     EXPECT_TRUE(op.boxes().empty());
+}
+
+// The condensed spans are drawn in 7.5-point characters, the rest at the
+// box's size, in the model and in the real editor widget; the text stays
+// plain text.
+TEST_F(Viewer, CondensedSpansAreDrawnSmall) {
+    anteprima("IM000009.txt", "ABC~defgh~IJ\r\nriga ~2~\r\n");
+    CheckedOperator op;
+    mostra(op, [](FormDriver& d) {
+        auto& f = static_cast<VediDoc&>(d.form());
+        const TextEditor& box = f.RichTextBox1;
+        for (int i : {3, 7, 16}) EXPECT_EQ(box.sizeAt(i), 7.5) << i;
+        for (int i : {0, 2, 8, 9, 11, 15}) EXPECT_EQ(box.sizeAt(i), 10.5) << i;
+        d.menu("Mv_piu");
+        EXPECT_EQ(box.sizeAt(4), 7.5);
+        EXPECT_EQ(box.sizeAt(0), 11.25);
+        d.press(vbKeyF2);
+    });
+
+    installQtBackend();
+    anteprima("IM000010.txt", "ABC~defgh~IJ\r\n");
+    {
+        VediDoc f;
+        f.show();
+        auto* editor = qobject_cast<QPlainTextEdit*>(widgetOf(f.RichTextBox1));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->toPlainText(), "ABCdefghIJ\n");
+        const auto punti = [editor](int i) {
+            QTextCursor c(editor->document());
+            c.setPosition(i + 1);
+            return c.charFormat().fontPointSize();
+        };
+        for (int i = 3; i < 8; ++i) EXPECT_EQ(punti(i), 7.5) << i;
+        for (int i : {0, 2, 8, 9}) EXPECT_NE(punti(i), 7.5) << i;
+        EXPECT_EQ(editor->font().pointSizeF(), 10.5);
+        f.unload();
+    }
+    setBackend(nullptr);
+    vk::setMessageBoxService(nullptr);
+    setCommonDialogs(nullptr);
 }
 
 TEST_F(Viewer, OtherFilesAreShownAsTheyAreAndAMissingFileGivesAnEmptyBox) {

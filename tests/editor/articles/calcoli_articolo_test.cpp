@@ -84,7 +84,7 @@ TEST_F(ArticleComputations, F9OnTheRecords) {
     EXPECT_EQ(t.Bol47Importo[0], 110);
     EXPECT_EQ(t.Bol47Pagamento[0], QStringLiteral("A"));
     EXPECT_EQ(t.Bol47Tributo[1], QStringLiteral("B00 "));
-    EXPECT_DOUBLE_EQ(t.Bol47Importo[1], 266.2);
+    EXPECT_DOUBLE_EQ(t.Bol47Importo[1].value_or(0), 266.2);
     EXPECT_EQ(t.Bol47Imponibile[1], 1210);
     EXPECT_EQ(t.Bol47Tributo[2], QStringLiteral("B00S"));
     EXPECT_EQ(t.Bol47Imponibile[2], 50);

@@ -56,6 +56,19 @@ protected:
         return out;
     }
 
+    // Article 1 with what CONFERMA's checks ask for: a known tariff code,
+    // masses, the regime given, an invoice in euro.
+    void articoloCompleto(const char* regime) {
+        company_.sql("INSERT INTO TARIC (CODICE, Descrizione, DAZIO, IVA) VALUES ('8471300000', 'VITI', 3.5, 22)");
+        company_.sql("INSERT INTO REGIMI (CODICE, Descrizione) VALUES ('40', 'IMMISSIONE'), ('50', 'PERFEZIONAMENTO'), "
+                     "('00', 'NESSUNO')");
+        company_.sql("INSERT INTO NAZIONI (CODICE, CodiceISO, Descrizione, ValutaCod) VALUES ('EU', 'EU', 'EURO', 'EU')");
+        articolo(1, QStringLiteral("VITI"));
+        company_.sql("UPDATE ModelloArticoli SET Bol33Taric8 = '84713000', Bol33Taric2 = '00', Bol37Regime = ?, "
+                     "BolAnFatMon = 'EU', BolANFatImp = 1000, BolANFatCmb = 1",
+                     {QString::fromLatin1(regime)});
+    }
+
     static void descriviArticolo(FormDriver& d, const char* descrizione, const char* lordo, const char* netto) {
         scrivi(d, 5, descrizione);
         scrivi(d, 20, lordo);
@@ -266,6 +279,68 @@ TEST_F(ArticleForm, F9LiquidatesTheArticleOnTheForm) {
     });
 }
 
+// Rows whose rate was never typed take the tariff's rates on F9 (and on the
+// liquidation that loading an article runs), and CONFERMA stores those rates
+// with their amounts: a blank rate is not a rate of 0.
+TEST_F(ArticleForm, BlankRatesTakeTheTariffsOnF9AndOnLoadAndAreStored) {
+    company_.sql("INSERT INTO TRIBUTI (CODICE, tipo, Segno, Tributo, MkBase0, MkBase1, MkBase2, MkBase3, MkBase4) VALUES "
+                 "('A00', 'D', '+', '', 'S', 'N', 'N', 'N', 'N'), ('B00', 'I', '+', 'B00', 'N', 'N', 'N', 'N', 'N')");
+    company_.sql("INSERT INTO RESE (CODICE, Descrizione, DAZIO2, IVA2, RIQ462) VALUES ('CIF', 'CIF', '+F', '+F', '+F')");
+    company_.sql("INSERT INTO TIPIPAGAMENTO (CODICE, Descrizione) VALUES ('A', 'CONTANTI')");
+    stato::modello.RecTestata.Bol20ResaCoDice = "CIF";
+    stato::esiti.RecResa.StatoResaScelto = 1;
+    articoloCompleto("4000");
+    const auto riga = [this](int n) {
+        auto rs = stato::archivi.DbModelli.openSnapshot(
+            QStringLiteral("SELECT Bol47Aliquota%1 AS a, Bol47Calcolo%1 AS c, Bol47Importo%1 AS i FROM ModelloTributi").arg(n), {});
+        return QStringLiteral("%1%2 %3").arg(rs->field(QStringLiteral("a")).toString(),
+                                             rs->field(QStringLiteral("c")).toString().trimmed(),
+                                             rs->field(QStringLiteral("i")).toString());
+    };
+    mostra([this](FormDriver& d) {
+        // Codes typed, rates never visited: F9 gives them the tariff's.
+        scrivi(d, 45, "A00");
+        scrivi(d, 50, "B00");
+        d.press(vbKeyF9);
+        EXPECT_EQ(testo(d, 47), QStringLiteral("3,5%"));
+        EXPECT_EQ(testo(d, 48), QStringLiteral("35,00"));
+        EXPECT_EQ(testo(d, 52), QStringLiteral("22%"));
+        EXPECT_EQ(testo(d, 53), QStringLiteral("227,70"));  // 22% of 1000 + the duty
+        d.click("CmdA", 0);
+        EXPECT_FALSE(d.form().isLoaded());
+    });
+    EXPECT_EQ(riga(1), QStringLiteral("3.5% 35"));
+    EXPECT_EQ(riga(2), QStringLiteral("22% 227.7"));
+
+    // A stored row without a rate takes the tariff's when the article is loaded.
+    company_.sql("UPDATE ModelloTributi SET Bol47Aliquota1 = NULL, Bol47Calcolo1 = ' ', Bol47Importo1 = NULL");
+    mostra([this](FormDriver& d) {
+        EXPECT_EQ(testo(d, 47), QStringLiteral("3,5%"));
+        EXPECT_EQ(testo(d, 48), QStringLiteral("35,00"));
+        d.click("CmdA", 9);
+    });
+}
+
+// A rate field left blank while there is no tariff rate to give stays blank,
+// so that the tariff code typed afterwards still brings its rate.
+TEST_F(ArticleForm, ARateLeftBlankBeforeTheTariffCodeStaysBlank) {
+    company_.sql("INSERT INTO TRIBUTI (CODICE, tipo, Segno, Tributo, MkBase0, MkBase1, MkBase2, MkBase3, MkBase4) VALUES "
+                 "('A00', 'D', '+', '', 'S', 'N', 'N', 'N', 'N')");
+    company_.sql("INSERT INTO TARIC (CODICE, Descrizione, DAZIO, IVA) VALUES ('8471300000', 'VITI', 3.5, 22)");
+    articolo(1, QStringLiteral("VITI"));
+    mostra([this](FormDriver& d) {
+        scrivi(d, 45, "A00");
+        scrivi(d, 46, "200");
+        d.press(vbKeyReturn).press(vbKeyReturn);
+        EXPECT_EQ(testo(d, 47), QString());
+        EXPECT_EQ(testo(d, 48), QStringLiteral("0,00"));
+        scrivi(d, 1, "84713000");
+        d.press(vbKeyF9);
+        EXPECT_EQ(testo(d, 47), QStringLiteral("3,5%"));
+        d.click("CmdA", 9);
+    });
+}
+
 TEST_F(ArticleForm, KeysF12EscCtrlRAndF4) {
     mostra([this](FormDriver& d) {
         // F12 compresses a description line and back.
@@ -423,6 +498,52 @@ TEST_F(ArticleForm, TransferDefaultsCfLineAndCompressedLines) {
     EXPECT_EQ(rs->field(QStringLiteral("a")).toString(), QStringLiteral("~") + QString(65, 'A'));
     EXPECT_EQ(rs->field(QStringLiteral("b")).toString(), QString());
     EXPECT_EQ(rs->field(QStringLiteral("c")).toString(), QStringLiteral("7"));
+}
+
+// The requested procedure of box 37 is compared with box 1's second part
+// only when that is a digit, as older declarations hold; the kinds of
+// declaration of today ("A", "D", "Z") take any procedure the table holds.
+TEST_F(ArticleForm, TheRegimeIsComparedWithBox1OnlyWhenBox1HoldsADigit) {
+    const struct {
+        const char* riquadro1;
+        const char* regime;
+        bool errore;
+    } casi[] = {{"A", "4000", false}, {"Z", "5000", false}, {"4", "4000", false}, {"4", "5000", true}};
+    articoloCompleto("4000");
+    for (const auto& c : casi) {
+        SCOPED_TRACE(testing::Message() << c.riquadro1 << " " << c.regime);
+        stato::modello.RecTestata.Bol01Dichiarazione = c.riquadro1;
+        company_.sql("UPDATE ModelloArticoli SET Bol37Regime = ?", {QString::fromLatin1(c.regime)});
+        mostra([&](FormDriver& d) {
+            if (c.errore) op_.expectBox("CODICE DEL REGIME ERRATO O NON INDICATO", kNo, "VORKAN - ERRORE (22)");
+            d.click("CmdA", 0);
+            EXPECT_EQ(d.form().isLoaded(), c.errore);
+            if (c.errore) {
+                EXPECT_EQ(d.focusedName(), QStringLiteral("txt(22)"));
+                d.click("CmdA", 9);
+            }
+        });
+    }
+}
+
+// The MS code is stored as its number; a code whose number is 0 is no code
+// and is stored blank (the print writes what is stored).
+TEST_F(ArticleForm, AnMsCodeOfZeroIsStoredBlank) {
+    articolo(1, QStringLiteral("VITI"));
+    const struct {
+        const char* digitato;
+        const char* memorizzato;
+    } casi[] = {{"AC=0", ""}, {"0", ""}, {"00", ""}, {"AC=5", "5"}, {"12", "12"}, {"", ""}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.digitato);
+        mostra([&](FormDriver& d) {
+            scrivi(d, 30, c.digitato);
+            d.click("CmdA", 8);
+        });
+        ChiudiFimCorpo();
+        auto rs = stato::archivi.DbModelli.openSnapshot(QStringLiteral("SELECT BolCoDiceMS AS c FROM ModelloArticoli"), {});
+        EXPECT_EQ(rs->field(QStringLiteral("c")).toString(), QString::fromLatin1(c.memorizzato));
+    }
 }
 
 TEST(CodedMention, PlaceholdersTakeTheExemptionNumber) {

@@ -367,17 +367,25 @@ TEST(TaxRows, BetweenTheRecordAndTheRows) {
     rec.Bol47Importo[0] = 16.25;
     rec.Bol47Pagamento[0] = "F";
     rec.Bol47Tributo[1] = "X01";
+    rec.Bol47Imponibile[1] = 0;
     rec.Bol47Aliquota[1] = 12;
     rec.Bol47Importo[1] = 0.5;
     rec.Bol47Pagamento[1] = "A";
+    // A row whose base, rate and amount were never given shows them blank,
+    // a rate of 0 as "0".
+    rec.Bol47Tributo[3] = "B00";
+    rec.Bol47Calcolo[3] = "%";
+    rec.Bol47Tributo[4] = "C00";
+    rec.Bol47Aliquota[4] = 0;
     const RigheTributi r = RigheDaRecord(rec);
-    EXPECT_EQ(mostra(r), (QStringList{"0: A00 250,00 6,5% 16,25 F *", "1: X01 0,00 12 0,50 A"}));
+    EXPECT_EQ(mostra(r), (QStringList{"0: A00 250,00 6,5% 16,25 F *", "1: X01 0,00 12 0,50 A", "3: B00  %  ", "4: C00  0  "}));
     EXPECT_EQ(r[2].Imponibile, QStringLiteral(" "));
 
     // Back: the forced mark in the code's fourth character, the rate split
     // from its suffix; a free row stores zeros and blanks.
     RigheTributi modificate = r;
     modificate[1].Aliquota = "5X";
+    modificate[3].Aliquota = "";
     modificate[2].Codice = "";
     modificate[2].Importo = "9";
     TipoRecTributi fuori;
@@ -392,4 +400,9 @@ TEST(TaxRows, BetweenTheRecordAndTheRows) {
     EXPECT_EQ(fuori.Bol47Calcolo[1], QStringLiteral("X"));
     EXPECT_EQ(fuori.Bol47Pagamento[1], QStringLiteral("A"));
     EXPECT_EQ(fuori.Bol47Importo[2], 0);
+    // Blank stays blank, 0 stays 0.
+    EXPECT_EQ(fuori.Bol47Aliquota[3], std::nullopt);
+    EXPECT_EQ(fuori.Bol47Imponibile[3], std::nullopt);
+    EXPECT_EQ(fuori.Bol47Importo[3], std::nullopt);
+    EXPECT_EQ(fuori.Bol47Aliquota[4], 0);
 }

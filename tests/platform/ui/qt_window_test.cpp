@@ -281,6 +281,43 @@ TEST_F(uiQtWindow, ListsCombosAndGridsHandTheirWidgetsOnlyTheRowsThatChanged) {
     f.unload();
 }
 
+// A grid's cells carry a style only where it differs from the table's own:
+// the fixed rows and columns are grey, a right-aligned column is aligned,
+// plain cells hold no style at all; a cell that stops being fixed turns plain.
+TEST_F(uiQtWindow, GridCellsAreStyledOnlyWhereTheyDifferFromTheTable) {
+    struct Grids : Form {
+        Grids() : Form("Grids") {
+            resize(6000, 4000);
+            grid.setCols(3);
+            grid.setRows(3);
+            grid.setFixedRows(1);
+            grid.setFixedCols(1);
+            grid.setColAlignment(2, vbRightJustify);
+        }
+        Grid& grid = add<Grid>("grid");
+    } f;
+    f.show();
+    f.grid.addRow({"A", "B", "C"});
+    auto* t = static_cast<QTableWidget*>(widgetOf(f.grid));
+    const auto background = [&](int r, int c) { return t->item(r, c)->data(Qt::BackgroundRole).isValid(); };
+    const auto aligned = [&](int r, int c) { return t->item(r, c)->data(Qt::TextAlignmentRole).isValid(); };
+    for (int r = 0; r < 4; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_TRUE(background(r, 0));
+        EXPECT_EQ(background(r, 1), r == 0);
+        EXPECT_FALSE(aligned(r, 1));
+        EXPECT_TRUE(aligned(r, 2));
+        EXPECT_EQ(Qt::Alignment(t->item(r, 2)->data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    }
+    f.grid.setFixedCols(0);
+    f.grid.setColAlignment(2, vbLeftJustify);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(background(3, 0));
+    EXPECT_TRUE(background(0, 1));
+    EXPECT_FALSE(aligned(3, 2));
+    f.unload();
+}
+
 TEST(uiQtMessageBox, KeepsTitleTextIconButtonsAndDefault) {
     struct Case {
         int flags;

@@ -87,6 +87,12 @@ TEST_F(TaricCliTest, OnlyTheSenderAndAClientWithoutCodes) {
         // CONFERMA with only the blank that AGGIUNGI left stores nothing.
         d.click("Cmde", 1).click("cmdAdd", 1);
         EXPECT_EQ(f.GridRic.rows(), 2);
+        // AGGIUNGI leaves the caret at the start of an empty code: all ten digits go in.
+        d.click("Cmde", 1);
+        EXPECT_EQ(d.focusedName(), "Txt(3)");
+        d.type("8471300000");
+        EXPECT_EQ(f.Txt3.text(), "8471300000");
+        d.click("cmdAdd", 0);
         d.press(vbKeyF2);
     });
     EXPECT_EQ(stato::messaggi.CampoErrato, 0);
@@ -122,8 +128,7 @@ TEST_F(TaricCliTest, UpkeepFindsTheClientAddsAndDeletesCodes) {
         EXPECT_FALSE(f.cmdAddElimina.visible());
         EXPECT_FALSE(f.pctBase.enabled());
         EXPECT_EQ(d.focusedName(), "Txt(3)");
-        EXPECT_EQ(f.Txt(3).text(), " ");
-        f.Txt(3).setText(QString());
+        EXPECT_EQ(f.Txt(3).text(), "");
         d.type("1234567890").press(vbKeyReturn);
         EXPECT_EQ(d.focusedName(), "Txt(3)");
         f.Txt(3).setText(QString());
