@@ -36,6 +36,9 @@ namespace vk::ui {
 
 namespace {
 
+// The blank Qt's line edit leaves between its frame and its text, per side.
+constexpr int kLineEditMargin = 2;
+
 bool clickedByLayer(Kind k) {
     // Their whole click is the layer's: Qt must neither focus nor toggle them.
     return k == Kind::CommandButton || k == Kind::CheckBox || k == Kind::OptionButton || k == Kind::Label ||
@@ -605,6 +608,9 @@ void QtControlView::sync() {
         if (auto* e = qobject_cast<QLineEdit*>(widget.data())) {
             if (e->text() != tb.text()) e->setText(tb.text());
             e->setMaxLength(tb.maxLength() > 0 ? tb.maxLength() : 32767);
+            // The text starts just inside the frame, as in the classic box,
+            // whose widths were drawn for its characters.
+            e->setTextMargins(-kLineEditMargin, 0, -kLineEditMargin, 0);
             e->setReadOnly(tb.locked());
             e->setAlignment(qtAlign(tb.alignment()));
             e->setEchoMode(tb.passwordChar().isNull() ? QLineEdit::Normal : QLineEdit::Password);

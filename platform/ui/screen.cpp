@@ -88,6 +88,19 @@ int sansStretch() {
     return stretch;
 }
 
+// DejaVu Sans Mono's cell is a hair wider than the 0.6 em of the design's
+// fixed-pitch face: narrowed to it, never beyond.
+int monoStretch() {
+    static const int stretch = [] {
+        if (!haveFonts()) return 100;
+        QFont f(QStringLiteral("DejaVu Sans Mono"));
+        f.setPixelSize(100);
+        const double cella = QFontMetricsF(f).horizontalAdvance(QString(10, QLatin1Char('0'))) / 10.0;
+        return cella > 60.0 ? int(std::floor(100.0 * 60.0 / cella)) : 100;
+    }();
+    return stretch;
+}
+
 }  // namespace
 
 QFont toQFont(const Font& font) {
@@ -96,8 +109,10 @@ QFont toQFont(const Font& font) {
     f.setBold(font.bold);
     f.setItalic(font.italic);
     f.setUnderline(font.underline);
-    if (isFixedPitchName(font.name)) f.setStyleHint(QFont::Monospace);
-    else if (const int stretch = sansStretch(); stretch != 100) f.setStretch(stretch);
+    if (isFixedPitchName(font.name)) {
+        f.setStyleHint(QFont::Monospace);
+        if (const int stretch = monoStretch(); stretch != 100) f.setStretch(stretch);
+    } else if (const int stretch = sansStretch(); stretch != 100) f.setStretch(stretch);
     return f;
 }
 

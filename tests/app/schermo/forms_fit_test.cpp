@@ -70,7 +70,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QFontInfo>
+#include <QLineEdit>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableWidget>
 #include <QScreen>
 #include <QTest>
@@ -162,6 +165,19 @@ QStringList fuoriPosto(const Form& form) {
                 if (!codice.isEmpty() && t->fontMetrics().horizontalAdvance(codice) + margine > t->columnWidth(0))
                     problemi << QStringLiteral("%1 cuts the code \"%2\" of row %3").arg(c->displayName(), codice).arg(r);
             }
+        }
+        // A field drawn wide enough for its characters in the design's
+        // fixed-pitch face (0.6 em a character) shows them all in ours.
+        const double cella = 0.6 * c->font().size * 20.0;
+        if (auto* e = qobject_cast<const QLineEdit*>(w);
+            e && QFontInfo(e->font()).fixedPitch() && e->maxLength() < 200 && c->width() >= e->maxLength() * cella) {
+            QStyleOptionFrame o;
+            o.initFrom(e);
+            o.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, e) : 0;
+            const QRect testo = e->style()->subElementRect(QStyle::SE_LineEditContents, &o, e).marginsRemoved(e->textMargins());
+            const int serve = e->fontMetrics().horizontalAdvance(QString(e->maxLength(), QLatin1Char('0')));
+            if (serve > testo.width() - 4)
+                problemi << QStringLiteral("%1 shows %2 px of the %3 its %4 characters take").arg(c->displayName()).arg(testo.width() - 4).arg(serve).arg(e->maxLength());
         }
         if (const int manca = captionShortfall(w); manca > 0)
             problemi << QStringLiteral("%1's caption \"%2\" %3 px too wide").arg(c->displayName(), didascalia(w)).arg(manca);
