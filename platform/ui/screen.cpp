@@ -127,11 +127,12 @@ int textWidth(const Font& font, const QString& text) {
 
 int columnWidth(const Font& font, int characters) {
     // An item view's text stands one focus-frame margin and a pixel in from
-    // each side of its cell; the grid's rule takes one more pixel.
+    // each side of its cell; the grid's rule takes one more pixel, and one
+    // more keeps the rounding to whole pixels from eliding the last character.
     int margin = 4;
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         margin = app->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
-    return textWidth(font, QString(std::max(0, characters), QLatin1Char('0'))) + twipsX(2 * margin + 1);
+    return textWidth(font, QString(std::max(0, characters), QLatin1Char('0'))) + twipsX(2 * margin + 2);
 }
 
 int screenWidth() {

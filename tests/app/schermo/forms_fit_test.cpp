@@ -71,6 +71,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -78,6 +79,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -158,11 +160,13 @@ QStringList fuoriPosto(const Form& form) {
         if (!w || !w->isVisibleTo(window) || w->size().isEmpty()) continue;
         // A grid's first column holds each row's code: every code shows whole.
         if (auto* t = qobject_cast<const QTableWidget*>(w); t && t->columnCount() > 0) {
-            const int margine = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+            // The cell's text stands a margin in from each side, the rule takes a pixel.
+            const int margine = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) + 1;
             for (int r = 0; r < t->rowCount(); ++r) {
                 const QTableWidgetItem* it = t->item(r, 0);
-                const QString codice = it ? it->text().trimmed() : QString();
-                if (!codice.isEmpty() && t->fontMetrics().horizontalAdvance(codice) + margine > t->columnWidth(0))
+                const QString codice = it ? it->text() : QString();
+                const double serve = QFontMetricsF(t->font()).horizontalAdvance(codice);
+                if (!codice.trimmed().isEmpty() && std::ceil(serve) + margine > t->columnWidth(0))
                     problemi << QStringLiteral("%1 cuts the code \"%2\" of row %3").arg(c->displayName(), codice).arg(r);
             }
         }
