@@ -45,6 +45,8 @@
 #include "print/printbol.h"
 #include "print/stampanti.h"
 #include "print/vedidoc.h"
+#include "reference/accounts/aggautorizzedi.h"
+#include "reference/accounts/aggfido.h"
 #include "reference/accounts/aggfiliali.h"
 #include "reference/geography/aggdogane.h"
 #include "reference/geography/agglocalita.h"
@@ -57,8 +59,10 @@
 #include "reference/tariff/menzioni.h"
 #include "reference/tariff/taricli.h"
 #include "search/cercaapt.h"
+#include "search/cercabom.h"
 #include "search/cercacli.h"
 #include "search/cercafido.h"
+#include "search/fextesta.h"
 #include "search/insclie.h"
 #include "tests/app/ditta_fixture.h"
 
@@ -342,6 +346,10 @@ const Riga kForms[] = {
     {"AggProv", [](Banco& b) { b.avvia(); b.mostra<AggProv>(); }},
     {"AggDogane", [](Banco& b) { b.avvia(); b.mostra<AggDogane>(); }},
     {"AggUfCee", [](Banco& b) { b.avvia(); b.mostra<AggUfCee>(); }},
+    {"AggAutorizzEDI", [](Banco& b) { b.avvia(); b.mostra<AggAutorizzEDI>(); }},
+    {"AggFido", [](Banco& b) { b.avvia(); b.mostra<AggFido>(); }},
+    {"CercaboM", [](Banco& b) { b.avvia(); b.mostra<CercaboM>(); }},
+    {"FexTesta", [](Banco& b) { b.avvia(); b.mostra<FexTesta>(); }},
 };
 
 void PrintTo(const Riga& riga, std::ostream* os) { *os << riga.nome; }

@@ -6,7 +6,14 @@
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QInputMethodEvent>
+#include <QPlainTextEdit>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -352,3 +359,52 @@ TEST(uiQtMessageBox, KeepsTitleTextIconButtonsAndDefault) {
 }
 
 }  // namespace
+
+// Qt's own dialogs and buttons speak Italian where the system ships Qt's
+// translations; where it does not, nothing fails.
+TEST(uiQtTranslations, QtsOwnWordsAreItalian) {
+    const bool shipped = QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_it.qm");
+    EXPECT_EQ(installQtTranslations(), shipped);
+    EXPECT_EQ(installQtTranslations(), shipped);  // once is enough
+    if (!shipped) GTEST_SKIP() << "qt6-translations-l10n is not installed";
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    EXPECT_EQ(withoutAccessMarks(buttons.button(QDialogButtonBox::Cancel)->text()), "Annulla");
+    EXPECT_EQ(withoutAccessMarks(buttons.button(QDialogButtonBox::Save)->text()), "Salva");
+    QFileDialog files;
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    EXPECT_EQ(files.labelText(QFileDialog::FileType), "File di tipo:");
+}
+
+// A multi-line box keeps its line breaks but no other control character,
+// whether the text is typed, pasted with the keys, pasted from the editor's
+// own menu or committed by an input method; nothing outside Windows-1252.
+TEST_F(uiQtWindow, MultiLineBoxesTakePastesAndCommitsThroughTheSameRules) {
+    Form f("Note");
+    f.resize(4800, 3000);
+    TextBox& note = f.add<TextBox>("note");
+    note.setMultiLine(true);
+    note.move(120, 120, 4000, 1500);
+    TextEditor& testo = f.add<TextEditor>("testo", -1);
+    testo.move(120, 1700, 4000, 900);
+    f.show();
+    for (TextBox* box : {&note, static_cast<TextBox*>(&testo)}) {
+        SCOPED_TRACE(box->name().toStdString());
+        ASSERT_TRUE(box->setFocus());
+        auto* w = qobject_cast<QPlainTextEdit*>(widgetOf(*box));
+        ASSERT_NE(w, nullptr);
+        setClipboardText(QString::fromUtf8("a\r\nb\x1b\t\U0001F600c\f"));
+        QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), "a\nbc");
+        w->paste();  // as the editor's own menu does
+        EXPECT_EQ(box->text(), "a\nbca\nbc");
+        QInputMethodEvent commit;
+        commit.setCommitString(QString::fromUtf8("\u00e8\U0001F600"));
+        QApplication::sendEvent(w, &commit);
+        EXPECT_EQ(box->text(), QString::fromUtf8("a\nbca\nbc\u00e8"));
+        EXPECT_EQ(w->toPlainText(), box->text());
+        QTest::keyClick(w, Qt::Key_Backspace);
+        QTest::keyClick(w, Qt::Key_Home);  // the line's start, by the editor itself
+        EXPECT_EQ(box->text(), "a\nbca\nbc");
+    }
+    f.unload();
+}
