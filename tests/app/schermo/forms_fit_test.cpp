@@ -48,6 +48,10 @@
 #include "reference/accounts/aggautorizzedi.h"
 #include "reference/accounts/aggfido.h"
 #include "reference/accounts/aggfiliali.h"
+#include "reference/accounts/aggoperatori.h"
+#include "reference/accounts/gescambi.h"
+#include "reference/accounts/gesrese.h"
+#include "reference/accounts/gestrib.h"
 #include "reference/geography/aggdogane.h"
 #include "reference/geography/agglocalita.h"
 #include "reference/geography/aggprov.h"
@@ -278,7 +282,8 @@ struct Riga {
     std::function<void(Banco&)> mostra;
 };
 
-// Every form the program can show, shown as its callers show it. A form
+// Every form the program can show, shown as its callers show it (ColorBk
+// is not here: it draws no window of its own, only the colour dialog). A form
 // shown modally is measured when its loop would start; the main window,
 // which is not modal, by the row itself.
 const Riga kForms[] = {
@@ -348,6 +353,10 @@ const Riga kForms[] = {
     {"AggUfCee", [](Banco& b) { b.avvia(); b.mostra<AggUfCee>(); }},
     {"AggAutorizzEDI", [](Banco& b) { b.avvia(); b.mostra<AggAutorizzEDI>(); }},
     {"AggFido", [](Banco& b) { b.avvia(); b.mostra<AggFido>(); }},
+    {"AggOperatori", [](Banco& b) { b.avvia(); b.mostra<AggOperatori>(); }},
+    {"GesCambi", [](Banco& b) { b.avvia(); b.mostra<GesCambi>(); }},
+    {"GesRese", [](Banco& b) { b.avvia(); b.mostra<GesRese>(); }},
+    {"GesTrib", [](Banco& b) { b.avvia(); b.mostra<GesTrib>(); }},
     {"CercaboM", [](Banco& b) { b.avvia(); b.mostra<CercaboM>(); }},
     {"FexTesta", [](Banco& b) { b.avvia(); b.mostra<FexTesta>(); }},
 };
