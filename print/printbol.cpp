@@ -19,7 +19,7 @@ PrintBol::PrintBol() : Form(QStringLiteral("PrintBol")), Frame1(add<Frame>(QStri
     setCaption(QStringLiteral("STAMPA BOLLA"));
     setBorderStyle(vbFixedSingle);
     setControlBox(false);
-    resize(3810, 1455);
+    setClientSize(3810, 1455);
     setKeyPreview(true);
     Command1[1] = &add<CommandButton>(QStringLiteral("Command1"), 1);
     Command1[2] = &add<CommandButton>(QStringLiteral("Command1"), 2);
@@ -27,7 +27,7 @@ PrintBol::PrintBol() : Form(QStringLiteral("PrintBol")), Frame1(add<Frame>(QStri
     Command1[1]->setCaption(QStringLiteral("&STAMPA")).move(2385, 90, 1410, 375);
     Command1[2]->setCaption(QStringLiteral("&VISUALIZZA")).move(2385, 450, 1410, 375);
     Command1[0]->setCaption(QStringLiteral("&USCITA")).move(2385, 1050, 1410, 375);
-    Frame1.move(45, -45, 2310, 1455);
+    Frame1.move(45, 0, 2310, 1455);
     struct Opzione {
         const char* testo;
         int top;

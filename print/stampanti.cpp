@@ -73,7 +73,7 @@ Stampanti::Stampanti()
       cmds_NO(add<CommandButton>(QStringLiteral("cmds_NO"))) {
     setCaption(QStringLiteral("ABBINAMENTO DELLE STAMPANTI"));
     setBorderStyle(vbFixedSingle);
-    resize(11490, 6090);
+    setClientSize(11490, 6090);
     setKeyPreview(true);
 
     Label1_0.setCaption(QStringLiteral(" Descrizione  Documento |  Stampante abbinata")).move(120, 120, 6255, 255);

@@ -24,7 +24,7 @@ const QString kTitolo = QStringLiteral("RICERCA PORTI / AEROPORTI");
 CercaApt::CercaApt() : Form(QStringLiteral("CercaApt")) {
     setBorderStyle(vbFixedSingle);
     setControlBox(false);
-    resize(5775, 6075);
+    setClientSize(5775, 6075);
     setBackColor(rgb(64, 64, 0));
     Frame1.move(0, 0, 5685, 1260);
     Frame1.setBackColor(rgb(255, 224, 192));

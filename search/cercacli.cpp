@@ -45,7 +45,7 @@ QStringList rigaCliente(const vk::db::Recordset& rs) {
 
 Cercacli::Cercacli() : Form(QStringLiteral("Cercacli")) {
     setBorderStyle(vbSizable);
-    resize(11900, 6000);
+    setClientSize(kLarghezzaMinima, kAltezzaMinima);
     setBackColor(rgb(64, 64, 0));
     Frame1.move(0, 0, 11800, 1260);
     Frame1.setBackColor(rgb(255, 224, 192));
@@ -158,7 +158,7 @@ Cercacli::Cercacli() : Form(QStringLiteral("Cercacli")) {
 
 void Cercacli::onLoad() {
     setKeyPreview(true);
-    int16_t larghezza = kLarghezzaMinima, altezza = kAltezzaMinima;
+    int16_t larghezza = LarghezzaEsterna(*this, kLarghezzaMinima), altezza = AltezzaEsterna(*this, kAltezzaMinima);
     RipristinaLayout(*this, larghezza, altezza);
     GrigliaAttiva = false;
     SaltaControllo = false;
@@ -181,7 +181,7 @@ void Cercacli::onActivate() { SospendiOpzioni = false; }
 void Cercacli::onUnload(bool&) { SalvaLayout(*this); }
 
 void Cercacli::onResize() {
-    if (!RidimensionaFormLista(*this, kLarghezzaMinima, kAltezzaMinima)) return;
+    if (!RidimensionaFormLista(*this, LarghezzaEsterna(*this, kLarghezzaMinima), AltezzaEsterna(*this, kAltezzaMinima))) return;
     GridRic.move(0, GridRic.top(), scaleWidth(), std::max(0, scaleHeight() - GridRic.top()));
 }
 

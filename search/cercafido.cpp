@@ -43,7 +43,7 @@ QStringList rigaConto(const vk::db::Recordset& rs) {
 CercaFido::CercaFido() : Form(QStringLiteral("CercaFido")) {
     setBorderStyle(vbFixedSingle);
     setControlBox(false);
-    resize(11685, 6075);
+    setClientSize(11685, 6075);
     setBackColor(rgb(64, 64, 0));
     Frame1.move(0, 0, 11595, 1260);
     Frame1.setBackColor(rgb(255, 224, 192));

@@ -44,7 +44,7 @@ InsClie::InsClie(int tipoAnagrafica, int campoFornito, const QString& tipoContab
       tipoContabile_(tipoContabile) {
     setBorderStyle(vbFixedSingle);
     setControlBox(false);
-    resize(5790, 3375);
+    setClientSize(5790, 3375);
 
     vk::fields::FormEngine::Screen s;
     s.check = [this](int n) { return lasciaCampo(n); };

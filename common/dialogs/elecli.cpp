@@ -22,7 +22,7 @@ QString rigaCliente(const TipoClienteCorrente& c) {
 EleCli::EleCli() : Form(QStringLiteral("EleCli")) {
     setBorderStyle(vbFixedSingle);
     setBackColor(rgb(192, 255, 192));
-    resize(11580, 4515);
+    setClientSize(11580, 4515);
     setKeyPreview(true);
     Lista1.move(0, 0, 11490, 4050);
     Lista1.setFont(Font{QStringLiteral("Courier New"), 8.25});

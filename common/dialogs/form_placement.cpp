@@ -161,6 +161,14 @@ void SalvaLayout(Form& form) {
     ScriviLayout(form.name(), form.windowState(), posizione);
 }
 
+int16_t LarghezzaEsterna(const Form& form, int larghezza) {
+    return intero16(larghezza + form.width() - form.scaleWidth()).value_or(int16_t(larghezza));
+}
+
+int16_t AltezzaEsterna(const Form& form, int altezza) {
+    return intero16(altezza + form.height() - form.scaleHeight()).value_or(int16_t(altezza));
+}
+
 void PreparaForm(Form&) {}
 
 void NessunaAzione() {}

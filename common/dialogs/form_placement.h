@@ -38,6 +38,12 @@ void SalvaLayout(vk::ui::Form& form);
 // normal).
 bool RidimensionaFormLista(vk::ui::Form& form, int16_t larghezzaMinima, int16_t altezzaMinima, bool larghezzaFissa = false);
 
+// The outer size of this form around an inside of `larghezza` x `altezza`:
+// the least size of a list form keeps the design's inside, its title bar and
+// borders come on top.
+int16_t LarghezzaEsterna(const vk::ui::Form& form, int larghezza);
+int16_t AltezzaEsterna(const vk::ui::Form& form, int altezza);
+
 // Called by many forms at fixed points; they have nothing to do.
 void PreparaForm(vk::ui::Form& form);
 void NessunaAzione();

@@ -13,9 +13,7 @@ Fsalta::Fsalta() : Form(QStringLiteral("Fsalta")) {
     setCaption(QStringLiteral("POSIZIONAMENTO"));
     setBorderStyle(vbFixedDialog);
     setControlBox(false);
-    // The prompt and its box take 1755 x 525 twips inside the dialog's
-    // border and title bar (120 and 465 twips), which the size includes.
-    resize(1755 + 120, 525 + 465);
+    setClientSize(1755, 525);
     setBackColor(kRossoScuro);
     setKeyPreview(true);
 
@@ -29,7 +27,8 @@ Fsalta::Fsalta() : Form(QStringLiteral("Fsalta")) {
     Text1.setFont(Font{QStringLiteral("MS Sans Serif"), 9.75, true});
     Text1.onLostFocus = [this] { valuta(); };
 
-    Text2.move(1620, 0, 150, 510);
+    // Out of sight on the form's right edge, within the window.
+    Text2.move(1620, 0, 135, 510);
     Text2.setBackColor(kRossoScuro);
 }
 

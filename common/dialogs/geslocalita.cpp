@@ -34,7 +34,7 @@ GesLocalita::GesLocalita() : Form(QStringLiteral("GesLocalita")) {
     setBorderStyle(vbFixedSingle);
     setControlBox(false);
     setBackColor(rgb(64, 64, 0));
-    resize(9975, 6240);
+    setClientSize(9975, 6240);
 
     Frame1.move(0, 0, 9975, 1050);
     Frame1.setBackColor(rgb(255, 224, 192));

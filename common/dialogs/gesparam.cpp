@@ -73,7 +73,7 @@ GesParam::GesParam()
     setBorderStyle(vbFixedDialog);
     setControlBox(false);
     setKeyPreview(true);
-    resize(7560, 6030);
+    setClientSize(7560, 6030);
 
     add<Label>(QStringLiteral("lblIva")).setCaption(QStringLiteral("Aliquota IVA")).move(240, 270, 1215, 255);
     txt_[1] = &add<TextBox>(QStringLiteral("txt"), 1);

@@ -61,7 +61,7 @@ GesTab::GesTab() : Form(QStringLiteral("GesTab")) {
     setBorderStyle(vbFixedSingle);
     setControlBox(false);
     setBackColor(rgb(64, 64, 0));
-    resize(10065, 6690);
+    setClientSize(10065, 6690);
 
     Frame1.move(0, 0, 9975, 1050);
     Frame1.setBackColor(rgb(255, 224, 192));

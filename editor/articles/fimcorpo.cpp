@@ -277,7 +277,8 @@ void FimCorpo::disponi() {
     }
     for (int v = 0; v < 7; ++v) lbValori[size_t(v)]->setCaption(QLatin1String(kValori[size_t(v)])).move(kColonnaC, disegno_corpo::top(v), 2160, kRiga);
     txtErr.setText(QStringLiteral("E"));
-    txtErr.move(-2000, 0, 300, 300);
+    // Where the focus waits while an error is shown: out of sight, no size.
+    txtErr.move(0, 0, 0, 0);
     StatusBar1.addPanel(QString(), 20000);
 }
 

@@ -69,7 +69,7 @@ GesFatt::GesFatt() : Form(QStringLiteral("GesFatt")) {
     setCaption(QStringLiteral("VALORE FATTURA DELL'ARTICOLO"));
     setBorderStyle(vbFixedSingle);
     setControlBox(false);
-    resize(7875, 870);
+    setClientSize(7875, 870);
     setBackColor(kSfondo);
 
     Font etichetta{QStringLiteral("MS Sans Serif"), 8.25};

@@ -116,7 +116,7 @@ GesPrAll::GesPrAll() : Form(QStringLiteral("GesPrAll")) {
     setCaption(QStringLiteral("PRECEDENTE ALLIBRAMENTO / REGIME PRECEDENTE"));
     setBorderStyle(vbFixedSingle);
     setControlBox(false);
-    resize(6090, 1500);
+    setClientSize(6090, 1500);
     setBackColor(kSfondo);
     setKeyPreview(true);
 

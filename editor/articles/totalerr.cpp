@@ -35,7 +35,7 @@ int32_t intero(const TextBox& box) {
 TotalErr::TotalErr() : Form(QStringLiteral("TotalErr")) {
     setCaption(QStringLiteral("ERRORI DI QUADRATURA"));
     setBorderStyle(vbFixedDialog);
-    resize(11280, 1425);
+    setClientSize(11280, 1425);
     setBackColor(kSfondo);
     setKeyPreview(true);
 

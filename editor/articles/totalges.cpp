@@ -36,7 +36,7 @@ int32_t intero(const TextBox& box) {
 TotalGes::TotalGes() : Form(QStringLiteral("TotalGes")) {
     setCaption(QStringLiteral("IMPOSTAZIONE VALORI TOTALI  PER QUADRATURA"));
     setBorderStyle(vbFixedDialog);
-    resize(11280, 1440);
+    setClientSize(11280, 1440);
     setBackColor(kSfondo);
     setKeyPreview(true);
 

@@ -21,7 +21,7 @@ TotalOk::TotalOk() : Form(QStringLiteral("TotalOk")) {
     setCaption(QStringLiteral("VALORI TOTALI DELLA BOLLA"));
     setBorderStyle(vbFixedDialog);
     setControlBox(false);
-    resize(6555, 3975);
+    setClientSize(6555, 3975);
     setBackColor(kSfondo);
 
     static const char* const kDidascalie[10] = {"Numero Articoli", "Colli",       "Massa Lorda",    "Massa Netta",    "Unità suppl.",

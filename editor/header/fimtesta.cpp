@@ -181,10 +181,10 @@ void FimTesta::disponi() {
         {13, " 13 PAC", B + 3500, 14, 1200},
         {14, "  14 Dic./Rap. N.", A, 13, 1900},
         {15, " 15 Paese di spedizione", B, 16, 2800},
-        {31, " 15 Cod sped                       a         b", B + 2900, 16, 2500},
+        {31, " 15 Cod sped", B + 2900, 16, 2500},
         {16, " 16 Paese di origine", B, 18, 2800},
         {17, " 17 Paese di destinazione", B + 2900, 18, 2500},
-        {32, " 17 Cod dest                      a         b", B, 20, 1650},
+        {32, " 17 Cod dest", B, 20, 1650},
         {18, " 18 Identità e nazionalità del mezzo all'arrivo", A, 17, 6000},
         {19, " 19 Ctr.", B + 1700, 20, 750},
         {20, " 20 Condizioni di consegna", C, 2, 5000},
@@ -206,6 +206,20 @@ void FimTesta::disponi() {
             .setCaption(QString::fromUtf8(x.testo))
             .setFont(kDidascalia)
             .move(x.x, top(x.riga) + 60, x.larghezza, d::kRiga - 60);
+    // The "a" and "b" of boxes 15 and 17 stand just left of their own
+    // fields, whatever the face draws the captions: blanks in a caption
+    // cannot place a letter over a field.
+    const struct {
+        const char* lettera;
+        int campo;
+    } caselle[] = {{"a", 50}, {"b", 51}, {"a", 52}, {"b", 53}};
+    int k = 0;
+    for (const auto& c : caselle) {
+        const TextBox& box = campo(c.campo);
+        Label& l = add<Label>(QStringLiteral("LblCasella"), k++);
+        l.setAlignment(vbRightJustify);
+        l.setCaption(QString::fromLatin1(c.lettera)).setFont(kDidascalia).move(box.left() - 195, box.top() + 30, 180, box.height() - 60);
+    }
     Lconto.setCaption(QStringLiteral(" 48 Dilazione pagamento")).setFont(kDidascalia).move(C, top(12) + 60, 2500, 240);
     Label1_0.setCaption(QStringLiteral(" 49 Deposito       |    Scad. TI")).setFont(kDidascalia).move(C, top(14) + 60, 3300, 240);
     Label1_1.setCaption(QStringLiteral(" Magaz. al")).setFont(kDidascalia).move(C + 3500, top(14) + 60, 1400, 240);

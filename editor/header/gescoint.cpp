@@ -17,7 +17,7 @@ GesCoint::GesCoint(CampiTestata* testata, QString codice, InserisciCliente inser
     setBorderStyle(vbFixedSingle);
     setControlBox(false);
     setBackColor(rgb(192, 255, 192));
-    resize(4935, 2190);
+    setClientSize(4935, 2190);
     const Font f{QStringLiteral("Courier New"), 11.25};
     for (int i = 1; i <= 8; ++i) {
         TextBox& t = add<TextBox>(QStringLiteral("txt"), i);

@@ -26,7 +26,7 @@ GesCoint8::GesCoint8(CampiTestata* testata) : Form(QStringLiteral("GesCoint8")),
     setBorderStyle(vbFixedSingle);
     setControlBox(false);
     setBackColor(rgb(192, 255, 192));
-    resize(5010, 2220);
+    setClientSize(5010, 2220);
     for (int i = 1; i <= 6; ++i) {
         TextBox& t = add<TextBox>(QStringLiteral("txt"), i);
         txt[size_t(i)] = &t;

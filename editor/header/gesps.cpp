@@ -36,7 +36,7 @@ GesPS::GesPS() : Form(QStringLiteral("GesPS")) {
     setCaption(QStringLiteral("PROCEDURA  SEMPLIFICATA"));
     setBorderStyle(vbFixedDialog);
     setControlBox(false);
-    resize(6375, 1845);
+    setClientSize(6375, 1845);
     const Font f{QStringLiteral("Courier New"), 11.25};
     const int pos[7][2] = {{0, 0}, {1100, 560}, {1100, 60}, {3200, 60}, {4700, 60}, {5100, 60}, {5500, 60}};
     for (int i = 1; i <= 6; ++i) {

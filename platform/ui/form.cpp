@@ -84,6 +84,10 @@ void Form::move(int left, int top, int width, int height) {
     }
 }
 
+void Form::setClientSize(int width, int height) {
+    resize(width + frameWidth(borderStyle_), height + frameHeight(borderStyle_, !menuBar().empty()));
+}
+
 int Form::scaleWidth() const { return std::max(0, width_ - frameWidth(borderStyle_)); }
 
 int Form::scaleHeight() const {

@@ -108,6 +108,10 @@ public:
     int height() const { return height_; }
     void move(int left, int top, int width = -1, int height = -1);
     void resize(int width, int height) { move(left_, top_, width, height); }
+    // A form's layout is drawn inside its window: the size it is designed
+    // for is the client area, and the outer size adds the title bar,
+    // borders and menu bar of its border style and menus (set those first).
+    void setClientSize(int width, int height);
     int scaleWidth() const;
     int scaleHeight() const;
     int borderStyle() const { return borderStyle_; }

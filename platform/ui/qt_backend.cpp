@@ -1,6 +1,8 @@
 #include "platform/ui/qt_backend.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -24,6 +26,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -37,6 +42,9 @@
 namespace vk::ui {
 
 namespace {
+
+// The blank Qt's line edit leaves between its frame and its text, per side.
+constexpr int kLineEditMargin = 2;
 
 bool clickedByLayer(Kind k) {
     // Their whole click is the layer's: Qt must neither focus nor toggle them.
@@ -95,6 +103,7 @@ public:
     void cellChanged(int row, int col) override;
     bool gridCellAt(int x, int y, int& row, int& col) const override;
     void syncGeometry();
+    void fitCaption();
 
     QtFormView& owner;
     Control& control;
@@ -135,6 +144,7 @@ public:
     void buildMenus();
     QWidget* parentFor(const Control& c);
     void watch(QWidget* w, Control* c);
+    void keepOnScreen();
     QSize clientPixels() const { return {pixelsX(form.scaleWidth()), pixelsY(form.scaleHeight())}; }
 
     Form& form;
@@ -216,6 +226,23 @@ void QtFormView::sync() {
     else window->setWindowState(Qt::WindowNoState);
     window->setVisible(form.isVisible());
     syncing = false;
+}
+
+// The window manager's frame may be taller or wider than the title bar and
+// borders a form's size counts on: a window whose frame would end past the
+// screen's work area is moved back inside it (its left and top edges first
+// when it is larger than the work area).
+void QtFormView::keepOnScreen() {
+    if (!window || !window->isVisible() || window->isMaximized() || window->isMinimized()) return;
+    const QScreen* screen = window->screen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    if (area.contains(frame)) return;
+    QPoint to = frame.topLeft();
+    to.setX(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
+    to.setY(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
+    if (to != frame.topLeft()) window->move(to);
 }
 
 // The entries below `item` into `menu`, sub-menus included; `leaf` hooks up
@@ -629,6 +656,9 @@ void QtControlView::sync() {
         if (auto* e = qobject_cast<QLineEdit*>(widget.data())) {
             if (e->text() != tb.text()) e->setText(tb.text());
             e->setMaxLength(tb.maxLength() > 0 ? tb.maxLength() : 32767);
+            // The text starts just inside the frame, as in the classic box,
+            // whose widths were drawn for its characters.
+            e->setTextMargins(-kLineEditMargin, 0, -kLineEditMargin, 0);
             e->setReadOnly(tb.locked());
             e->setAlignment(qtAlign(tb.alignment()));
             e->setEchoMode(tb.passwordChar().isNull() ? QLineEdit::Normal : QLineEdit::Password);
@@ -766,12 +796,53 @@ void QtControlView::sync() {
     case Kind::PictureBox:
     case Kind::Menu: break;
     }
+    fitCaption();
     // A list that pops up over other controls (a code or value list shown
     // on demand) is drawn over them.
     const bool mostrata = c.visible() && widget->isHidden();
     widget->setVisible(c.visible());
     if (mostrata && c.kind() == Kind::ListBox) widget->raise();
     syncing = false;
+}
+
+// The width a caption has inside its control, in pixels (-1: the control
+// draws no single-line caption).
+int captionRoom(const QWidget* w) {
+    const QStyle* st = w->style();
+    if (auto* l = qobject_cast<const QLabel*>(w)) return l->wordWrap() ? -1 : l->contentsRect().width();
+    if (qobject_cast<const QPushButton*>(w))
+        return w->width() - st->pixelMetric(QStyle::PM_ButtonMargin) - 2 * st->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    if (qobject_cast<const QRadioButton*>(w))
+        return w->width() - st->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) -
+               st->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
+    if (qobject_cast<const QCheckBox*>(w))
+        return w->width() - st->pixelMetric(QStyle::PM_IndicatorWidth) - st->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+    if (qobject_cast<const QGroupBox*>(w)) return w->width() - 16;
+    return -1;
+}
+
+QString captionText(const QWidget* w) {
+    QString t;
+    if (auto* l = qobject_cast<const QLabel*>(w)) t = l->text();
+    else if (auto* b = qobject_cast<const QAbstractButton*>(w)) t = b->text();
+    else if (auto* g = qobject_cast<const QGroupBox*>(w)) t = g->title();
+    t.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    while (t.endsWith(QLatin1Char(' '))) t.chop(1);
+    return t;
+}
+
+// A caption wider than its control, as the design's narrower face never
+// was, is drawn narrowed just enough to show whole (down to 60% of the width).
+void QtControlView::fitCaption() {
+    const int room = captionRoom(widget);
+    const QString text = captionText(widget);
+    if (room <= 0 || text.isEmpty()) return;
+    QFont f = widget->font();
+    const int needed = QFontMetrics(f).horizontalAdvance(text);
+    if (needed <= room) return;
+    const int stretch = f.stretch() > 0 ? f.stretch() : 100;
+    f.setStretch(std::max(60, stretch * room / needed - 1));
+    widget->setFont(f);
 }
 
 // --- Events ---------------------------------------------------------------
@@ -930,13 +1001,17 @@ bool Bridge::eventFilter(QObject* o, QEvent* e) {
         return false;
     case QEvent::Move:
         if (onWindow && !view->syncing) {
+            view->keepOnScreen();
             const QPoint p = view->window->pos();
             if (p != QPoint(pixelsX(form.left()), pixelsY(form.top())))
                 form.windowMoved(twipsX(p.x()), twipsY(p.y()));
         }
         return false;
     case QEvent::WindowActivate:
-        if (onWindow) form.activate();
+        if (onWindow) {
+            view->keepOnScreen();
+            form.activate();
+        }
         return false;
     default: return false;
     }
@@ -1024,6 +1099,11 @@ MenuItem* QtBackend::popupMenu(Form& form, MenuItem& item, int x, int y, int ali
 QWidget* windowOf(const Form& form) {
     QtFormView* v = viewOf(form);
     return v ? v->window.data() : nullptr;
+}
+
+QWidget* clientOf(const Form& form) {
+    QtFormView* v = viewOf(form);
+    return v && v->window ? v->client : nullptr;
 }
 
 QWidget* widgetOf(const Control& control) {

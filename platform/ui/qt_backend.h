@@ -38,6 +38,8 @@ private:
 // The window of a shown form (nullptr when it has none), and the widget of
 // a control: for tests that send real events.
 QWidget* windowOf(const Form& form);
+// The part of the window that holds the controls: the window less its menu bar.
+QWidget* clientOf(const Form& form);
 QWidget* widgetOf(const Control& control);
 
 // Qt key event values in the classic codes.

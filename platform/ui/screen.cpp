@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetricsF>
+#include <QStyle>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 
 namespace vk::ui {
@@ -67,14 +70,69 @@ QString familyFor(const QString& windowsName) {
     return isFixedPitchName(windowsName) ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans");
 }
 
+namespace {
+
+bool haveFonts() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+
+// The narrowing of DejaVu Sans, in Qt's stretch percent: the design's
+// sans-serif faces average half an em per letter, DejaVu Sans more.
+int sansStretch() {
+    static const int stretch = [] {
+        if (!haveFonts()) return 100;
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPixelSize(100);
+        const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+        const double average = QFontMetricsF(f).horizontalAdvance(letters) / letters.size();
+        return average > 50.0 ? int(std::lround(100.0 * 50.0 / average)) : 100;
+    }();
+    return stretch;
+}
+
+// DejaVu Sans Mono's cell is a hair wider than the 0.6 em of the design's
+// fixed-pitch face: narrowed to it, never beyond.
+int monoStretch() {
+    static const int stretch = [] {
+        if (!haveFonts()) return 100;
+        QFont f(QStringLiteral("DejaVu Sans Mono"));
+        f.setPixelSize(100);
+        const double cella = QFontMetricsF(f).horizontalAdvance(QString(10, QLatin1Char('0'))) / 10.0;
+        return cella > 60.0 ? int(std::floor(100.0 * 60.0 / cella)) : 100;
+    }();
+    return stretch;
+}
+
+}  // namespace
+
 QFont toQFont(const Font& font) {
     QFont f(familyFor(font.name));
     f.setPointSizeF(font.size > 0 ? font.size : 8.25);
     f.setBold(font.bold);
     f.setItalic(font.italic);
     f.setUnderline(font.underline);
-    if (isFixedPitchName(font.name)) f.setStyleHint(QFont::Monospace);
+    if (isFixedPitchName(font.name)) {
+        f.setStyleHint(QFont::Monospace);
+        if (const int stretch = monoStretch(); stretch != 100) f.setStretch(stretch);
+    } else if (const int stretch = sansStretch(); stretch != 100) f.setStretch(stretch);
     return f;
+}
+
+int textWidth(const Font& font, const QString& text) {
+    if (!haveFonts()) {
+        const double em = (font.size > 0 ? font.size : 8.25) * 20.0;  // twips
+        return int(std::lround(text.size() * em * (isFixedPitchName(font.name) ? 0.6 : 0.5)));
+    }
+    const QFontMetricsF m(toQFont(font));
+    return int(std::ceil(m.horizontalAdvance(text) * twipsPerPixelX()));
+}
+
+int columnWidth(const Font& font, int characters) {
+    // An item view's text stands one focus-frame margin and a pixel in from
+    // each side of its cell; the grid's rule takes one more pixel, and one
+    // more keeps the rounding to whole pixels from eliding the last character.
+    int margin = 4;
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        margin = app->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+    return textWidth(font, QString(std::max(0, characters), QLatin1Char('0'))) + twipsX(2 * margin + 2);
 }
 
 int screenWidth() {

@@ -49,7 +49,18 @@ struct Font {
 inline Font fixedFont(double size = 9.75, bool bold = false) { return Font{QStringLiteral("Courier New"), size, bold}; }
 bool isFixedPitchName(const QString& windowsName);
 QString familyFor(const QString& windowsName);
+// The face drawn for a form's font. The layouts were designed for faces
+// narrower than DejaVu Sans: it is drawn narrowed, so that its average
+// character takes the width of the design's (half its size, as the classic
+// sans-serif face's did) and a caption written for its control fits it.
+// DejaVu Sans Mono keeps its cells: they are the width of Courier New's.
 QFont toQFont(const Font& font);
+// In twips, as drawn (needs the application's fonts; without them an
+// estimate from the size): the width of a text, and the width of a list or
+// grid column that shows `characters` characters (digits, in a fixed-pitch
+// font) in full, the cell's margins and rule included.
+int textWidth(const Font& font, const QString& text);
+int columnWidth(const Font& font, int characters);
 
 // --- The screen -------------------------------------------------------------
 // Size of the primary screen and the part of it not taken by panels and

@@ -60,7 +60,7 @@ AggTaric::AggTaric() : Form(QStringLiteral("AggTaric")) {
     setBorderStyle(vbFixedSingle);
     setControlBox(false);
     setBackColor(kVerdeChiaro);
-    resize(8400, 6825);
+    setClientSize(8400, 6825);
     for (int i = 0; i < 4; ++i) Cmdv[size_t(i)] = &add<CommandButton>(QStringLiteral("Cmdv"), i);
     for (int i = 0; i < 2; ++i) DTPicker1[size_t(i)] = &add<DateField>(QStringLiteral("DTPicker1"), i, &FrameValidita);
     for (int i = 0; i < 2; ++i) cmdLista[size_t(i)] = &add<CommandButton>(QStringLiteral("cmdLista"), i, &Picture1);

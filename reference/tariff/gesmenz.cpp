@@ -28,7 +28,7 @@ GesMenz::GesMenz() : Form(QStringLiteral("GesMenz")) {
     setBorderStyle(vbFixedSingle);
     setControlBox(false);
     setBackColor(rgb(64, 64, 0));
-    resize(11865, 6300);
+    setClientSize(11865, 6300);
 
     Frame1.move(0, 0, 11865, 645);
     Frame1.setBackColor(rgb(255, 224, 192));

@@ -32,7 +32,7 @@ GesTaric::GesTaric() : Form(QStringLiteral("GesTaric")) {
     setCaption(QStringLiteral("RICERCA TARIFFA DOGANALE"));
     setBorderStyle(vbSizable);
     for (int i = 0; i < 4; ++i) cmd_r[size_t(i)] = &add<CommandButton>(QStringLiteral("cmd_r"), i, &Frame1);
-    resize(kLarghezzaMinima, kAltezzaMinima);
+    setClientSize(kLarghezzaMinima, kAltezzaMinima);
 
     Frame1.setBackColor(kVerdeChiaro);
     Frame1.move(0, 0, scaleWidth() - 20, 1050);
@@ -99,7 +99,7 @@ GesTaric::GesTaric() : Form(QStringLiteral("GesTaric")) {
 bool GesTaric::esportazione() const { return stato::impostazioni.TipoFlusso == QLatin1String("E"); }
 
 void GesTaric::onLoad() {
-    int16_t larghezza = kLarghezzaMinima, altezza = kAltezzaMinima;
+    int16_t larghezza = LarghezzaEsterna(*this, kLarghezzaMinima), altezza = AltezzaEsterna(*this, kAltezzaMinima);
     RipristinaLayout(*this, larghezza, altezza);
     setKeyPreview(true);
     CambioInterno = true;
@@ -156,7 +156,7 @@ void GesTaric::onActivate() {
 }
 
 void GesTaric::onResize() {
-    if (!RidimensionaFormLista(*this, kLarghezzaMinima, kAltezzaMinima)) return;
+    if (!RidimensionaFormLista(*this, LarghezzaEsterna(*this, kLarghezzaMinima), AltezzaEsterna(*this, kAltezzaMinima))) return;
     Frame1.move(Frame1.left(), Frame1.top(), std::max(0, scaleWidth() - 20));
     GridRic.move(GridRic.left(), GridRic.top(), std::max(0, scaleWidth() - 20), std::max(0, scaleHeight() - GridRic.top() - 20));
     ImpostaColonne();
@@ -175,14 +175,21 @@ void GesTaric::ImpostaColonne() {
         QString intestazione;
         int larghezza;
     };
+    // The code column shows a whole code ("03000170 00", eight digits on
+    // export) in the grid's face; what it takes beyond its design width
+    // comes off the description.
+    const int cifre = esportazione() ? 8 : 11;
+    const int progetto = esportazione() ? 900 : 1100;
+    const int codice = std::max(progetto, columnWidth(GridRic.font(), cifre));
+    const int d = w - (codice - progetto);
     std::vector<Colonna> colonne;
     if (ModoDescrizione == 1)
-        colonne = {{kIntestazioneCodice, 1100}, {kIntestazioneDescrizione, w - 1480}};
+        colonne = {{kIntestazioneCodice, codice}, {kIntestazioneDescrizione, d - 1480}};
     else if (esportazione())
-        colonne = {{kIntestazioneCodice, 900}, {kIntestazioneDescrizione, w - 2640}, {QStringLiteral("UNITA' SUPPL."), 1400}};
+        colonne = {{kIntestazioneCodice, codice}, {kIntestazioneDescrizione, d - 2640}, {QStringLiteral("UNITA' SUPPL."), 1400}};
     else
-        colonne = {{kIntestazioneCodice, 1100},
-                   {kIntestazioneDescrizione, w - 6160},
+        colonne = {{kIntestazioneCodice, codice},
+                   {kIntestazioneDescrizione, d - 6160},
                    {QStringLiteral("IVA"), 720},
                    {QStringLiteral("DAZIO"), 2600},
                    {QStringLiteral("UNITA' SUPPL."), 1400}};

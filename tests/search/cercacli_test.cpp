@@ -314,11 +314,11 @@ TEST_F(CercacliTest, AnIdentifierHandedInAndTheWindowsSizeKept) {
     op.onShow("Cercacli", [](FormDriver& d) {
         EXPECT_EQ(d.get<TextBox>("Btxt", 2).text(), "RSSMRA80A01F205X");
         EXPECT_EQ(codici(d.get<Grid>("GridRic")), QStringList{"2"});
-        // Never smaller than 11900 x 6000; the grid takes the inside below its top.
+        // Never smaller than 11900 x 6000 inside; the grid takes the inside below its top.
         Form& f = d.form();
         f.windowResized(8000, 4000);
-        EXPECT_EQ(f.width(), 11900);
-        EXPECT_EQ(f.height(), 6000);
+        EXPECT_EQ(f.scaleWidth(), 11900);
+        EXPECT_EQ(f.scaleHeight(), 6000);
         f.windowResized(13000, 7000);
         const Grid& g = d.get<Grid>("GridRic");
         EXPECT_EQ(g.width(), f.scaleWidth());

@@ -87,7 +87,7 @@ TEST_F(ArticleFormLayout, EveryBoxHasItsCaptionAndTheFormFitsTheScreen) {
         const QRect area(0, 0, f.scaleWidth(), f.scaleHeight() - d.get<StatusBar>("StatusBar1").height());
         std::vector<const Control*> disegnati;
         for (const Control* c : f.controls())
-            if (c->visible() && c->kind() != Kind::StatusBar && c->left() >= 0 && c->name() != QLatin1String("XYsalta")) {
+            if (c->visible() && c->kind() != Kind::StatusBar && c->width() > 0 && c->name() != QLatin1String("XYsalta")) {
                 EXPECT_TRUE(area.contains(rettangolo(*c))) << c->displayName().toStdString();
                 disegnati.push_back(c);
             }

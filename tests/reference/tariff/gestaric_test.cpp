@@ -237,10 +237,11 @@ TEST_F(GesTaricTest, TheWindowKeepsItsMinimumSize) {
     op.onShow("GesTaric", [](FormDriver& d) {
         GesTaric& f = form(d);
         f.windowResized(6000, 4000);
-        EXPECT_EQ(f.width(), 9090);
-        EXPECT_EQ(f.height(), 6000);
+        EXPECT_EQ(f.scaleWidth(), 9090);
+        EXPECT_EQ(f.scaleHeight(), 6000);
         EXPECT_EQ(f.GridRic.width(), f.scaleWidth() - 20);
-        EXPECT_EQ(f.GridRic.colWidth(1), f.GridRic.width() - 6160);
+        // The code column takes a whole code, at the description's expense.
+        EXPECT_EQ(f.GridRic.colWidth(1), f.GridRic.width() - 6160 - (f.GridRic.colWidth(0) - 1100));
         d.click("cmd_r", GesTaric::Uscita);
     });
     cerca(QString());
