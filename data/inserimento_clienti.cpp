@@ -1,5 +1,6 @@
 #include "data/inserimento_clienti.h"
 
+#include "common/riprova_apertura.h"
 #include "common/fixed_width.h"
 #include "common/number_format.h"
 #include "common/record_guards.h"
@@ -56,9 +57,7 @@ bool ApriTabClienti() {
             return true;
         } catch (const vk::db::DbError& e) {
             rsClienti.reset();
-            const int r = vk::MsgBox(e.description(), vk::vbRetryCancel | vk::vbExclamation,
-                                     QStringLiteral("ERRORE IN APERTURA ARCHIVIO ANAGRAFICHE"));
-            if (r != vk::vbRetry) return false;
+            if (!RiprovaApertura(QStringLiteral("ERRORE IN APERTURA ARCHIVIO ANAGRAFICHE"), e.description())) return false;
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "data/numerazione_bolla.h"
 
+#include "common/riprova_apertura.h"
 #include "common/check_characters.h"
 #include "common/fixed_width.h"
 #include "data/stato_dati.h"
@@ -219,10 +220,7 @@ void NumeraBolla() {
         }
         case Esito::AperturaFallita: {
             stato::messaggi.TestoMessaggio = erroreApertura;
-            const int r = vk::MsgBox(stato::messaggi.TestoMessaggio, vk::vbRetryCancel | vk::vbExclamation,
-                                     QStringLiteral("ERRORE IN APERTURA NUMERATORI"));
-            stato::messaggi.RispostaMsg = int16_t(r);
-            if (r != vk::vbRetry) {
+            if (!RiprovaApertura(QStringLiteral("ERRORE IN APERTURA NUMERATORI"), stato::messaggi.TestoMessaggio)) {
                 senzaScadenze();
                 return;
             }

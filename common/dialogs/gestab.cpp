@@ -35,13 +35,6 @@ QString colonna(const QVariant& valore, int larghezza) {
 
 }  // namespace
 
-bool RiprovaApertura(const QString& titolo, const vk::db::DbError& errore) {
-    stato::messaggi.TestoMessaggio = titolo;
-    stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(QStringLiteral("%1: %2").arg(errore.number()).arg(errore.description()),
-                                     vk::vbRetryCancel | vk::vbExclamation | vk::vbDefaultButton1, titolo));
-    return stato::messaggi.RispostaMsg == vk::vbRetry;
-}
-
 bool ContinuaElenco(int conta, int limite) {
     if (conta <= limite || stato::ricerca.RispostaElencoLungo != vk::vbNo) return true;
     stato::ricerca.RispostaElencoLungo = int16_t(vk::MsgBox(QStringLiteral("OLTRE %1 ELEMENTI: ESTRAGGO TUTTO?").arg(limite),

@@ -13,6 +13,7 @@
 // back true (RicercaTabella does exactly this).
 //
 // The helpers below the class are shared with the place search.
+#include "common/riprova_apertura.h"
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
 #include "platform/ui/form.h"
@@ -77,10 +78,7 @@ bool RicercaTabella();
 
 // --- Shared by the look-up dialogs ------------------------------------------
 
-// The open-failure box of the look-up dialogs: "<number>: <text>" under the
-// title, Retry (the default) and Cancel, warning icon. The title goes to
-// TestoMessaggio, the answer to RispostaMsg; true for Retry.
-bool RiprovaApertura(const QString& titolo, const vk::db::DbError& errore);
+// The open-failure box of the look-up dialogs: RiprovaApertura (common/riprova_apertura.h).
 
 // Counts one more row of a list being filled: past `limite` rows the
 // operator is asked once per dialog whether to read them all. False when the

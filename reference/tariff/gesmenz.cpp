@@ -197,7 +197,7 @@ void GesMenz::LeggiTabelle(const QString& elemento) {
 void GesMenz::RiempiLista() {
     if (!tabella_) return;
     const QString inizio = stato::esiti.RecMenz.MenzCodice;
-    stato::ricerca.StringaSql = QStringLiteral("SELECT * FROM TabellaMenzioni WHERE MenzCodice BETWEEN ? AND ?");
+    stato::ricerca.StringaSql = TestoElencoMenzioni();
     ApriTabSql(inizio);
     Lista.clear();
     if (!elenco_) return;
