@@ -151,8 +151,8 @@ Esito tentativo(bool senzaContatore, Numerazione& fatto, QString& erroreApertura
         dati.tipo = n.tipo;
         dati.dataDichiarazione = stato::modello.DataDichiarazioneScelta;
         dati.dataAccettazione = stato::modello.DataAccettazioneScelta;
-        dati.scadenzaG = ScadenzaCalcolataG;
-        dati.scadenzaF = ScadenzaCalcolataF;
+        dati.scadenzaG = stato::modello.ScadenzaCalcolataG;
+        dati.scadenzaF = stato::modello.ScadenzaCalcolataF;
         try {
             for (const auto& [colonna, valore] : CampiTestataNumerata(dati)) testata.setField(colonna, valore);
         } catch (const vk::db::DbError& e) {
@@ -188,8 +188,8 @@ void NumeraBolla() {
     auto senzaScadenze = [&] {
         stato::modello.RecTestata.BolContoDebitoG = contoG;
         stato::modello.RecTestata.BolContoDebitoF = contoF;
-        ScadenzaCalcolataG = 0;
-        ScadenzaCalcolataF = 0;
+        stato::modello.ScadenzaCalcolataG = 0;
+        stato::modello.ScadenzaCalcolataF = 0;
     };
 
     bool senzaContatore = false;

@@ -113,7 +113,7 @@ CercaFido::CercaFido() : Form(QStringLiteral("CercaFido")) {
     CmdREstrai.onClick = [this] { EstraiConti(); };
     CmdRUscita.onMouseDown = [this](int, int, int, int) { SaltaControllo = true; };
     CmdRUscita.onClick = [this] {
-        CodiceFidoScelto = CodiceIniziale;
+        stato::ricerca.CodiceFidoScelto = CodiceIniziale;
         SaltaControllo = true;
         unload();
     };
@@ -130,7 +130,7 @@ void CercaFido::onLoad() {
     SaltaControllo = false;
     GrigliaAttiva = false;
     CodiceIniziale = stato::ricerca.CodiceRicerca;
-    CodiceFidoScelto = stato::impostazioni.Spazio;
+    stato::ricerca.CodiceFidoScelto = stato::impostazioni.Spazio;
     Ordine.azzera();
     stato::esiti.ClienteCorrente.CliCodice = 0;
     ClienteFiltro = 0;
@@ -232,7 +232,7 @@ void CercaFido::MostraErrore() {
 }
 
 void CercaFido::EstraiConti() {
-    CodiceFidoScelto = stato::impostazioni.Spazio;
+    stato::ricerca.CodiceFidoScelto = stato::impostazioni.Spazio;
     CriteriConti criteri;
     criteri.codice = Btxt[kCodice]->text();
     criteri.descrizione = Btxt[kDescrizione]->text();
@@ -249,7 +249,7 @@ void CercaFido::EstraiConti() {
                                   QStringLiteral("RICERCA Conti di Debito"));
     ContiLetti = int(righe.size());
     // The code of the only account found is the choice already made.
-    if (ContiLetti == 1) CodiceFidoScelto = righe.front().front();
+    if (ContiLetti == 1) stato::ricerca.CodiceFidoScelto = righe.front().front();
     RiempiGriglia(GridRic, righe, false);
 }
 
@@ -259,7 +259,7 @@ void CercaFido::premiGriglia(int pulsante, int x, int y) {
 }
 
 void CercaFido::scegli() {
-    CodiceFidoScelto = GridRic.textMatrix(std::max(GridRic.row(), 1), 0);
+    stato::ricerca.CodiceFidoScelto = GridRic.textMatrix(std::max(GridRic.row(), 1), 0);
     SaltaControllo = true;
     unload();
 }
@@ -269,9 +269,9 @@ QString CercaContoDebito(const QString& codice, const QString& descrizione) {
     stato::ricerca.DescrizioneRicerca = descrizione;
     CercaFido ricerca;
     ricerca.load();
-    if (!CodiceFidoScelto.trimmed().isEmpty())
+    if (!stato::ricerca.CodiceFidoScelto.trimmed().isEmpty())
         ricerca.unload();
     else
         ricerca.showModal();
-    return CodiceFidoScelto.trimmed();
+    return stato::ricerca.CodiceFidoScelto.trimmed();
 }
