@@ -46,15 +46,13 @@ private:
     int ControlloCampo(int campo);
     void MostraErrore();
     void esciCampo(int campo);
-    void premiGriglia(int pulsante, int x, int y);
     void scegli();
 
     int CampoCorrente = 1;
     bool SaltaControllo = false;
-    bool GrigliaAttiva = false;
+    GrigliaRicerca Griglia;
     int32_t ClienteFiltro = 0;
     QString CodiceIniziale;
-    OrdineRicerca Ordine;
     int ContiLetti = 0;
     int ritornoErrore_ =
         0;  // the field in error the focus is going back to  // a full int: a long list goes on counting past 32,767
