@@ -2,6 +2,7 @@
 
 #include "common/settings_file.h"
 #include "common/stato.h"
+#include "data/schema/schema.h"
 #include "data/tabelle_condivise.h"
 #include "platform/core/message_box.h"
 #include "platform/core/paths.h"
@@ -106,6 +107,8 @@ EsitoAvvio InizializzaAmbiente(const QString& rigaComando) {
     stato::impostazioni.CartellaAbbPrt = vk::withTrailingSlash(abbprt);
 
     if (!apriArchivio(stato::archivi.DbModelli, stato::impostazioni.PercorsoDogana, QStringLiteral("SOCIETA' INESISTENTE"))) return EsitoAvvio::Termina;
+    // A company made before the search indexes gets them now.
+    schema::completaIndici(stato::archivi.DbModelli, schema::Archivio::Dogana);
     if (!apriArchivio(stato::archivi.DbAnagrafica, stato::impostazioni.PercorsoCompleto, QStringLiteral("SOCIETA' INESISTENTE"))) return EsitoAvvio::Termina;
     stato::impostazioni.PercorsoTabDog = stato::impostazioni.CartellaDati + QStringLiteral("tabdog.mdb");
     if (!apriArchivio(stato::archivi.DbTabelle, stato::impostazioni.PercorsoTabDog, QStringLiteral("TABELLE DOGANALI INESISTENTI"))) return EsitoAvvio::Termina;
@@ -121,6 +124,8 @@ QString TitoloPrincipale() {
 
 void RilasciaDatabase() {
     ChiudiTabModelli();
+    // The searches of this session leave the planner's statistics current.
+    schema::aggiornaStatistiche(stato::archivi.DbModelli);
     stato::archivi.DbModelli.close();
     stato::archivi.DbTabelle.close();
 }

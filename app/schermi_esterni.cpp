@@ -1,12 +1,17 @@
 #include "app/schermi_esterni.h"
 
+#include "data/stato_dati.h"
 #include "editor/header/fimtesta.h"
-#include "platform/core/message_box.h"
+#include "reference/tariff/gestaric.h"
+#include "search/cercabom.h"
 
 bool MostraEditorTestata(const QString& titolo) { return ApriEditorTestata(titolo); }
 
-// The same for the declaration search.
 bool MostraRicercaDichiarazioni() {
-    vk::MsgBox(QStringLiteral("RICERCA DICHIARAZIONI NON ANCORA DISPONIBILE"), vk::vbOKOnly);
-    return false;
+    // The screens above the search that it opens from its rows and fields.
+    stato::schermi.MostraTestataDaRicerca = ApriEditorDaRicerca;
+    stato::schermi.MostraRicercaTariffa = MostraGesTaric;
+    CercaboM ricerca;
+    ricerca.showModal();
+    return true;
 }

@@ -11,6 +11,5 @@
 bool MostraEditorTestata(const QString& titolo);
 
 // Shows the declaration search modally; afterwards RifModello holds the
-// number of the declaration current in it when it was left. False when the
-// search was not shown.
+// key of the declaration last made current in its grid (0 when none).
 bool MostraRicercaDichiarazioni();

@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include <QScopedValueRollback>
+
 #include "app/selezione_campi.h"
 #include "app/schermi_esterni.h"
 #include "common/fixed_width.h"
@@ -193,8 +195,6 @@ void Startup::onLoad() {
         return;
     }
     ImpostaModoElenco();
-    modoRicerca_ = 1;
-    ElencaModelli(CodTab.text());
 }
 
 void Startup::onUnload(bool&) {
@@ -343,13 +343,15 @@ void Startup::ImpostaModoElenco() {
     cmdScegli.setVisible(false);
     PosizionaRicerca();
 
-    DescTab.setText(QStringLiteral(" "));
-    const bool cambia = !CodTab.text().isEmpty();
-    CodTab.setText(QString());
-    if (!cambia) {
-        modoRicerca_ = 1;
-        ElencaModelli(QString());
+    // Clearing the two boxes lists nothing by itself: the list is filled
+    // once, by code, whatever the boxes held.
+    {
+        const QScopedValueRollback sospeso(elencoSospeso_, true);
+        DescTab.setText(QStringLiteral(" "));
+        CodTab.setText(QString());
     }
+    modoRicerca_ = 1;
+    ElencaModelli(QString());
 }
 
 void Startup::PosizionaRicerca() {
@@ -358,15 +360,12 @@ void Startup::PosizionaRicerca() {
 }
 
 void Startup::ElencaModelli(const QString& testo) {
-    if (modoRicerca_ == 0 || !stato::archivi.DbModelli.isOpen()) return;
+    if (elencoSospeso_ || modoRicerca_ == 0 || !stato::archivi.DbModelli.isOpen()) return;
     const bool perDescrizione = modoRicerca_ == 2;
     Titolo.setCaption(TitoliElencoModelli(perDescrizione));
     Lista.clear();
     try {
-        auto rs = ApriElencoModelli(testo, perDescrizione);
-        UpdateBatch riempimento(Lista);
-        for (; !rs->eof(); rs->moveNext()) Lista.addItem(RigaElencoModelli(*rs, perDescrizione));
-        rs->close();
+        Lista.addItems(RigheElencoModelli(testo, perDescrizione));
     } catch (const vk::db::DbError& e) {
         vk::MsgBox(e.description(), vk::vbOKOnly | vk::vbExclamation);
     }

@@ -129,6 +129,7 @@ private:
     int larghezzaCaricamento_ = 0, altezzaCaricamento_ = 0, larghezzaModifica_ = 0;
     bool focusComandi_ = false;
     int modoRicerca_ = 0;  // 0 none yet, 1 by code, 2 by description
+    bool elencoSospeso_ = false;  // while the page's boxes are reset
     int statoRiga_ = 0;    // 0 nothing decided, 1 a new code, 2 one existing row
     int rigaScelta_ = -1;
     int righeAutorizzazioni_ = 0, righeSerie_ = 0;

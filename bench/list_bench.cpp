@@ -1,35 +1,32 @@
-// Long lists through the window layer beside a bare QListWidget given the
-// same lines, measured in the same run on the Qt back-end:
+// Long lists through the window layer beside bare twins doing the same work
+// (the same query through sqlite3, the same lines or cells formatted by
+// hand, a plain Qt list or table with the same settings), measured in the
+// same run on the Qt back-end, runs of the two sides alternating:
 //   (a) the generic look-up opened on a 17,000-row tariff table and filled;
 //   (b) the model catalogue of 3,000 rows filled again as the search text changes;
 //   (c) the tariff search listing the same 17,000 codes with their complete
-//       descriptions, beside a bare QTableWidget given the same cells.
+//       descriptions.
 // A fill counts until the list has laid out its rows. Run by hand, under
-// QT_QPA_PLATFORM=offscreen (the default here); prints the ratios layer / bare.
+// QT_QPA_PLATFORM=offscreen (the default here); prints medians, ranges and
+// the ratios layer / bare.
 #include "app/startup.h"
-#include "data/stato_dati.h"
+#include "bench/bare_catalogue.h"
 #include "common/dialogs/gestab.h"
-#include "reference/tariff/gestaric.h"
-#include "common/stato.h"
 #include "common/settings_file.h"
+#include "common/stato.h"
 #include "data/schema/schema.h"
-#include "data/tabelle_condivise.h"
 #include "data/stato_dati.h"
 #include "platform/core/message_box.h"
 #include "platform/db/workspace.h"
 #include "platform/ui/qt_backend.h"
+#include "reference/tariff/gestaric.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QListWidget>
-#include <QTableWidget>
+#include <QHeaderView>
 #include <QTemporaryDir>
-#include <sqlite3.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <functional>
+#include <map>
 #include <memory>
 
 using namespace vk::ui;
@@ -38,7 +35,7 @@ namespace {
 
 constexpr int kTariffRows = 17000;
 constexpr int kCatalogueRows = 3000;
-constexpr int kRuns = 5;
+constexpr int kRuns = 7;
 
 // The long-list question is answered "read them all"; nothing else should ask.
 class Answers : public vk::MessageBoxService {
@@ -51,90 +48,29 @@ public:
     }
 };
 
-void fillTable(const QString& path, const char* insert, int rows, const std::function<void(sqlite3_stmt*, int)>& bind) {
-    sqlite3* db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, insert, -1, &st, nullptr);
-    for (int i = 0; i < rows; ++i) {
-        bind(st, i);
-        sqlite3_step(st);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+QString code(int i) { return QStringLiteral("%1").arg(1000000000LL + qint64(i) * 4937, 10, 10, QLatin1Char('0')); }
+
+// A column of a list line: the value filled with blanks up to the width.
+QString column(const QString& t, int width) {
+    const int n = int(t.trimmed().size());
+    return n < width ? t + QString(width - n, QLatin1Char(' ')) : t;
 }
 
-void bindText(sqlite3_stmt* st, int column, const QString& text) {
-    sqlite3_bind_text(st, column, text.toUtf8().constData(), -1, SQLITE_TRANSIENT);
-}
-
-// Until the list has placed every row.
-void settle(QListWidget* list) {
-    QCoreApplication::processEvents();
-    if (list->count() > 0) list->visualItemRect(list->item(list->count() - 1));
-}
-
-double seconds(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The bare fill: a list widget of the same place and font in a shown window.
-struct BareList {
-    QWidget window;
-    QListWidget* list;
-    explicit BareList(const QWidget* like) : list(new QListWidget(&window)) {
-        window.resize(like->window()->size());
-        list->setGeometry(like->geometry());
-        list->setFont(like->font());
-        window.show();
-    }
-    double refill(const QStringList& lines) {
-        return seconds([&] {
-            list->clear();
-            list->addItems(lines);
-            settle(list);
-        });
-    }
-};
-
-// Until the table has placed every row.
-void settle(QTableWidget* table) {
-    QCoreApplication::processEvents();
-    if (table->rowCount() > 0) table->visualItemRect(table->item(table->rowCount() - 1, 0));
-}
-
-// The bare fill of a grid: a table widget of the same place and font.
-struct BareTable {
-    QWidget window;
-    QTableWidget* table;
-    explicit BareTable(const QWidget* like) : table(new QTableWidget(&window)) {
-        window.resize(like->window()->size());
-        table->setGeometry(like->geometry());
-        table->setFont(like->font());
-        window.show();
-    }
-    double refill(const std::vector<QStringList>& rows) {
-        return seconds([&] {
-            table->clearContents();
-            table->setRowCount(0);
-            table->setColumnCount(rows.empty() ? 0 : int(rows.front().size()));
-            table->setRowCount(int(rows.size()));
-            for (int r = 0; r < int(rows.size()); ++r)
-                for (int c = 0; c < int(rows[size_t(r)].size()); ++c) table->setItem(r, c, new QTableWidgetItem(rows[size_t(r)][c]));
-            settle(table);
-        });
-    }
-};
-
-double best(const std::function<double()>& run) {
-    double b = 1e9;
-    for (int i = 0; i < kRuns; ++i) b = std::min(b, run());
-    return b;
+// A table like the window layer's grid: same place, font, column widths and
+// settings.
+QTableWidget* tableLike(QWidget* window, const QTableWidget* like) {
+    window->resize(like->window()->size());
+    auto* t = new QTableWidget(window);
+    t->setGeometry(like->geometry());
+    t->setFont(like->font());
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->horizontalHeader()->hide();
+    t->verticalHeader()->hide();
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->setColumnCount(like->columnCount());
+    for (int c = 0; c < like->columnCount(); ++c) t->setColumnWidth(c, like->columnWidth(c));
+    t->verticalHeader()->setDefaultSectionSize(like->verticalHeader()->defaultSectionSize());
+    return t;
 }
 
 }  // namespace
@@ -154,29 +90,29 @@ int main(int argc, char** argv) {
     schema::creaArchivio(dogana, schema::Archivio::Dogana);
     schema::creaArchivio(dir.filePath("anagrafe/ACME/Completo.mdb"), schema::Archivio::Completo);
     schema::creaArchivio(tabdog, schema::Archivio::Tabdog);
-    fillTable(tabdog, "INSERT INTO TARIC (CODICE, Descrizione, UNISUPPL, IVAX, DAZIOX, Usata) VALUES (?, ?, '', '22 %', '0 %', 'T')",
+    bench::BareDb(tabdog).fill("INSERT INTO TARIC (CODICE, Descrizione, UNISUPPL, IVAX, DAZIOX, Usata) VALUES (?, ?, '', '22 %', '0 %', 'T')",
               kTariffRows, [](sqlite3_stmt* st, int i) {
-        bindText(st, 1, QStringLiteral("%1").arg(1000000000LL + qint64(i) * 4937, 10, 10, QLatin1Char('0')));
-        bindText(st, 2, QStringLiteral("VOCE DI TARIFFA NUMERO %1 - ALTRI").arg(i));
+        bench::bindText(st, 1, code(i));
+        bench::bindText(st, 2, QStringLiteral("VOCE DI TARIFFA NUMERO %1 - ALTRI").arg(i));
     });
-    fillTable(dogana,
+    bench::BareDb(dogana).fill(
               "INSERT INTO TabellaModelli (DicImEx, DicCodice, DicNome, DicBolla, DicDistinta, DicUtenteCod, DicAWB) "
               "VALUES ('I', ?, ?, ?, 0, 0, 'N')",
               kCatalogueRows, [](sqlite3_stmt* st, int i) {
-                  bindText(st, 1, QStringLiteral("M%1").arg(i, 5, 10, QLatin1Char('0')));
-                  bindText(st, 2, QStringLiteral("MODELLO CLIENTE %1").arg(i));
+                  bench::bindText(st, 1, QStringLiteral("M%1").arg(i, 5, 10, QLatin1Char('0')));
+                  bench::bindText(st, 2, QStringLiteral("MODELLO CLIENTE %1").arg(i));
                   sqlite3_bind_int(st, 3, i + 1);
               });
-    fillTable(tabdog, "INSERT INTO UNISUPPL (CODICE, Descrizione) VALUES ('', 'NESSUNA')", 1, [](sqlite3_stmt*, int) {});
+    bench::BareDb(tabdog).fill("INSERT INTO UNISUPPL (CODICE, Descrizione) VALUES ('', 'NESSUNA')", 1, [](sqlite3_stmt*, int) {});
     // Description lines for the chapters and headings the codes share, and one for each code.
-    fillTable(tabdog, "INSERT INTO TARICDES (CODICE, progr, Descrizione) VALUES (?, 1, ?)", kTariffRows, [](sqlite3_stmt* st, int i) {
-        const QString codice = QStringLiteral("%1").arg(1000000000LL + qint64(i) * 4937, 10, 10, QLatin1Char('0'));
-        bindText(st, 1, codice);
-        bindText(st, 2, QStringLiteral("VOCE %1").arg(i));
+    bench::BareDb(tabdog).fill("INSERT INTO TARICDES (CODICE, progr, Descrizione) VALUES (?, 1, ?)", kTariffRows, [](sqlite3_stmt* st, int i) {
+        const QString codice = code(i);
+        bench::bindText(st, 1, codice);
+        bench::bindText(st, 2, QStringLiteral("VOCE %1").arg(i));
     });
-    fillTable(tabdog, "INSERT INTO TARICDES (CODICE, progr, Descrizione) VALUES (?, 1, ?)", 100, [](sqlite3_stmt* st, int i) {
-        bindText(st, 1, QStringLiteral("10%1").arg(i, 2, 10, QLatin1Char('0')));
-        bindText(st, 2, QStringLiteral("VOCE DI QUATTRO CIFRE %1").arg(i));
+    bench::BareDb(tabdog).fill("INSERT INTO TARICDES (CODICE, progr, Descrizione) VALUES (?, 1, ?)", 100, [](sqlite3_stmt* st, int i) {
+        bench::bindText(st, 1, QStringLiteral("10%1").arg(i, 2, 10, QLatin1Char('0')));
+        bench::bindText(st, 2, QStringLiteral("VOCE DI QUATTRO CIFRE %1").arg(i));
     });
     const QString ini = dir.filePath("VorkanIm.ini");
     ScriviIni(ini, "BASE", "DITTA", QStringLiteral("ACME"));
@@ -187,76 +123,136 @@ int main(int argc, char** argv) {
     Startup main(QStringLiteral("I ") + ini);
     main.show();
     auto* catalogue = qobject_cast<QListWidget*>(widgetOf(main.Lista));
-    settle(catalogue);
+    bench::settle(catalogue);
     if (main.Lista.listCount() != kCatalogueRows) std::fprintf(stderr, "catalogue: %d rows\n", main.Lista.listCount());
     bool byPrefix = false;
-    const double catalogueLayer = best([&] {
-        byPrefix = !byPrefix;  // "M" and "" both list every model
-        return seconds([&] {
-            main.CodTab.setText(byPrefix ? QStringLiteral("M") : QString());
-            settle(catalogue);
+    QWidget bareCatalogueWindow;
+    QListWidget* bareCatalogue = bench::listLike(&bareCatalogueWindow, catalogue);
+    bareCatalogueWindow.show();
+    bench::BareDb bareDogana(dogana), bareTabdog(tabdog);
+    bool bareByPrefix = false;
+    const bench::Pair catalogueFill = bench::interleaved(
+        kRuns,
+        [&] {
+            byPrefix = !byPrefix;  // "M" and "" both list every model
+            return bench::seconds([&] {
+                main.CodTab.setText(byPrefix ? QStringLiteral("M") : QString());
+                bench::settle(catalogue);
+            });
+        },
+        [&] {
+            bareByPrefix = !bareByPrefix;
+            return bench::seconds([&] {
+                bareCatalogue->clear();
+                bareCatalogue->addItems(bench::catalogueLines(bareDogana, bareByPrefix ? QStringLiteral("M") : QString()));
+                bench::settle(bareCatalogue);
+            });
         });
-    });
-    BareList bareCatalogue(catalogue);
-    const QStringList catalogueLines = main.Lista.lines();
-    const double catalogueBare = best([&] { return bareCatalogue.refill(catalogueLines); });
 
-    // (a)
-    QStringList tariffLines;
-    std::unique_ptr<BareList> bareTariff;
-    const double lookupLayer = best([&] {
+    // (a) each side builds its window, as the look-up is opened anew each time.
+    QWidget lookupLike;
+    QListWidget* lookupList = new QListWidget(&lookupLike);
+    int lookupRows = 0;
+    const auto lookupLayer = [&] {
         stato::ricerca.TabellaCorrente = QStringLiteral("TARIC");
         stato::ricerca.CodiceRicerca.clear();
         stato::ricerca.DescrizioneRicerca.clear();
         stato::ricerca.RicercaDaF4 = false;
-        GesTab f;
-        const double s = seconds([&] {
-            f.show();
-            settle(qobject_cast<QListWidget*>(widgetOf(f.Lista)));
-        });
-        tariffLines = f.Lista.lines();
-        if (!bareTariff) bareTariff = std::make_unique<BareList>(widgetOf(f.Lista));
-        f.unload();
+        double s = 0;
+        {
+            GesTab f;
+            s = bench::seconds([&] {
+                f.show();
+                bench::settle(qobject_cast<QListWidget*>(widgetOf(f.Lista)));
+            });
+            lookupRows = f.Lista.listCount();
+            const auto* shown = qobject_cast<QListWidget*>(widgetOf(f.Lista));
+            lookupLike.resize(shown->window()->size());
+            lookupList->setGeometry(shown->geometry());
+            lookupList->setFont(shown->font());
+            f.unload();
+        }
         QCoreApplication::processEvents();
         return s;
+    };
+    lookupLayer();  // the place and widths the twin copies
+    const int w1 = stato::ricerca.LarghezzeRicerca[0], w2 = stato::ricerca.LarghezzeRicerca[1];
+    const bench::Pair lookup = bench::interleaved(kRuns, lookupLayer, [&] {
+        QWidget window;
+        return bench::seconds([&] {
+            QListWidget* list = bench::listLike(&window, lookupList);
+            QStringList lines;
+            bareTabdog.query(QStringLiteral("SELECT CODICE, Descrizione FROM TARIC WHERE CODICE BETWEEN ? AND ?"),
+                             {QString(), QStringLiteral("zzz")}, [&](sqlite3_stmt* st) {
+                                 lines << column(bench::text(st, 0), w1) + QStringLiteral(" - ") + column(bench::text(st, 1), w2);
+                             });
+            std::stable_sort(lines.begin(), lines.end(),
+                             [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+            list->addItems(lines);
+            window.show();
+            bench::settle(list);
+        });
     });
-    if (tariffLines.size() != kTariffRows) std::fprintf(stderr, "look-up: %lld rows\n", qint64(tariffLines.size()));
-    const double lookupBare = best([&] { return bareTariff->refill(tariffLines); });
+    if (lookupRows != kTariffRows) std::fprintf(stderr, "look-up: %d rows\n", lookupRows);
 
-    // (c)
-    std::vector<QStringList> searchRows;
-    std::unique_ptr<BareTable> bareSearch;
-    const double searchLayer = best([&] {
+    // (c) each side builds its window, as the search is opened anew each time.
+    QWidget searchLike;
+    QTableWidget* searchTable = nullptr;
+    int searchRows = 0;
+    const auto searchLayer = [&] {
         stato::ricerca.CodiceRicerca = QStringLiteral("10");
         stato::ricerca.DescrizioneRicerca.clear();
         GesTaric f;
-        auto* grid = static_cast<QTableWidget*>(nullptr);
-        const double s = seconds([&] {
+        QTableWidget* grid = nullptr;
+        const double s = bench::seconds([&] {
             f.show();
             grid = qobject_cast<QTableWidget*>(widgetOf(f.GridRic));
-            settle(grid);
+            bench::settle(grid);
         });
-        searchRows.clear();
-        for (int r = 1; r < f.GridRic.rows(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < f.GridRic.cols(); ++c) cells << f.GridRic.textMatrix(r, c);
-            searchRows.push_back(cells);
-        }
-        if (!bareSearch && grid) bareSearch = std::make_unique<BareTable>(grid);
+        searchRows = f.GridRic.rows() - 1;
+        if (!searchTable && grid) searchTable = tableLike(&searchLike, grid);
         f.unload();
         QCoreApplication::processEvents();
         return s;
+    };
+    searchLayer();
+    const bench::Pair search = bench::interleaved(kRuns, searchLayer, [&] {
+        QWidget window;
+        return bench::seconds([&] {
+            QTableWidget* bareSearch = tableLike(&window, searchTable);
+            // The description lines of every part of the codes, read once,
+            // then each code's row: code, its parts' lines joined, rates, unit.
+            std::map<QString, QStringList> parts;
+            bareTabdog.query(QStringLiteral("SELECT CODICE, Descrizione FROM TARICDES WHERE CODICE LIKE ? ESCAPE '\\' "
+                                            "AND progr >= 0 ORDER BY CODICE, progr"),
+                             {QStringLiteral("10%")}, [&](sqlite3_stmt* st) { parts[bench::text(st, 0)] << bench::text(st, 1); });
+            std::vector<QStringList> rows;
+            bareTabdog.query(QStringLiteral("SELECT TARIC.CODICE, TARIC.IVAX, TARIC.DAZIOX, UNISUPPL.Descrizione AS IIuni FROM TARIC "
+                                            "INNER JOIN UNISUPPL ON TARIC.UNISUPPL = UNISUPPL.CODICE "
+                                            "WHERE TARIC.CODICE LIKE ? ESCAPE '\\' AND TARIC.Usata = 'T' ORDER BY TARIC.CODICE"),
+                             {QStringLiteral("10%")}, [&](sqlite3_stmt* st) {
+                                 const QString c = bench::text(st, 0);
+                                 QString description;
+                                 for (int n = 2; n <= c.size(); ++n)
+                                     if (const auto it = parts.find(c.left(n)); it != parts.end())
+                                         for (const QString& line : it->second) description += line.trimmed() + QLatin1Char(' ');
+                                 rows.push_back({c.left(8) + QLatin1Char(' ') + c.right(2), description, bench::text(st, 1),
+                                                 bench::text(st, 2), bench::text(st, 3)});
+                             });
+            bareSearch->setRowCount(int(rows.size()) + 1);
+            for (int r = 0; r < int(rows.size()); ++r)
+                for (int c = 0; c < int(rows[size_t(r)].size()) && c < bareSearch->columnCount(); ++c)
+                    bareSearch->setItem(r + 1, c, new QTableWidgetItem(rows[size_t(r)][c]));
+            window.show();
+            bench::settle(bareSearch);
+        });
     });
-    if (searchRows.size() != size_t(kTariffRows)) std::fprintf(stderr, "tariff search: %zu rows\n", searchRows.size());
-    const double searchBare = bareSearch ? best([&] { return bareSearch->refill(searchRows); }) : 0;
+    if (searchRows != kTariffRows) std::fprintf(stderr, "tariff search: %d rows\n", searchRows);
 
-    std::printf("ratio layer/bare QListWidget fill (target: at or under 2x)\n");
-    std::printf("  (a) look-up on %d tariff rows, opened and filled: %.3f s / %.3f s = %.2fx\n", kTariffRows,
-                lookupLayer, lookupBare, lookupLayer / lookupBare);
-    std::printf("  (b) catalogue of %d rows, refilled:               %.3f s / %.3f s = %.2fx\n", kCatalogueRows,
-                catalogueLayer, catalogueBare, catalogueLayer / catalogueBare);
-    std::printf("  (c) tariff search on %d codes, opened and listed: %.3f s / %.3f s = %.2fx (bare QTableWidget)\n",
-                kTariffRows, searchLayer, searchBare, searchBare > 0 ? searchLayer / searchBare : 0.0);
+    std::printf("window layer beside bare twins doing the same work, median of %d runs [range] (target: at or under 2x)\n", kRuns);
+    bench::print("(a) look-up on 17,000 tariff rows, opened and filled", lookup);
+    bench::print("(b) catalogue of 3,000 rows, refilled", catalogueFill);
+    bench::print("(c) tariff search on 17,000 codes, opened and listed", search);
     main.allaChiusura = nullptr;
     main.unload();
     vk::setMessageBoxService(nullptr);

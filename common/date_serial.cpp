@@ -37,6 +37,12 @@ std::optional<QDate> LeggiTestoData(const QString& text) {
     return d;
 }
 
+std::optional<QDate> LeggiPartiData(const QString& day, const QString& month, const QString& year) {
+    const QString a = year.trimmed();
+    if (a.size() != 2 && a.size() != 4) return std::nullopt;
+    return LeggiTestoData(day.trimmed() + QLatin1Char('/') + month.trimmed() + QLatin1Char('/') + a);
+}
+
 std::optional<QDate> DataDaValore(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return std::nullopt;
     QDate d;

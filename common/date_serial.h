@@ -17,6 +17,11 @@ int AnnoQuattroCifre(int year);
 // "dd/mm/yyyy", also with "-" or "." between the parts; nullopt when the text
 // is no valid date ("31/02/2023", letters, empty).
 std::optional<QDate> LeggiTestoData(const QString& text);
+// A date typed in three fields (day, month, year), each trimmed: nullopt
+// unless they make a valid date with a year of two digits (completed by
+// AnnoQuattroCifre) or four ("31/02/2014", an empty part, a year of one or
+// three digits are no date).
+std::optional<QDate> LeggiPartiData(const QString& day, const QString& month, const QString& year);
 
 // The calendar date a value holds: a date as it is, a number as a day
 // number, a text read as LeggiTestoData reads it; nullopt for null, a blank

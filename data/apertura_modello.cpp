@@ -9,6 +9,7 @@
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
+#include "platform/db/workspace.h"
 
 namespace {
 
@@ -102,28 +103,95 @@ void LeggiTotaliDichiarati() {
     d.BolTotQuadrNolo = numero("BolTotQuadrNolo");
 }
 
-int16_t EliminaModello(int32_t modello) {
-    RilasciaModello();
-    static const char* const kCancellazioni[] = {
-        "DELETE FROM ModelloDocAll WHERE BolBaseRif = ?",  "DELETE FROM ModelloTributi WHERE BolBaseRif = ?",
-        "DELETE FROM ModelloArticoli WHERE BolBaseRif = ?", "DELETE FROM ModelloPiede WHERE BolBaseRif = ?",
-        "DELETE FROM ModelloBase WHERE BolKey = ?",
-    };
-    stato::archivi.WsModelli().beginTrans();
-    try {
-        for (const char* sql : kCancellazioni) stato::archivi.DbModelli.execute(QLatin1String(sql), {modello});
-        stato::archivi.WsModelli().commitTrans();
-    } catch (const vk::db::DbError& e) {
-        if (stato::archivi.WsModelli().transactionDepth() > 0) stato::archivi.WsModelli().rollback();
-        vk::MsgBox(QStringLiteral("ERRORE CANCELLAZIONE\nMODELLO %1\nErrore:  %2 - %3").arg(modello).arg(e.number()).arg(e.description()),
-                   vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN: ERRORE DELETE"));
-        return int16_t(e.number() ? e.number() : 1);
+namespace {
+
+// Every table that holds rows of one model, with its key column. The
+// outcome rows (BollaEsito) come from outside the program and stay.
+struct TabellaModello {
+    const char* tabella;
+    const char* chiave;
+};
+constexpr TabellaModello kTabelleModello[] = {
+    {"ModelloDocAll", "BolBaseRif"}, {"ModelloTributi", "BolBaseRif"}, {"ModelloPiede", "BolBaseRif"},
+    {"ModelloArticoli", "BolBaseRif"}, {"BollaBase", "BolKey"},        {"ModelloBase", "BolKey"},
+};
+
+// Deletes the model's rows of every table, inside the caller's transaction;
+// `tabella` names the table being done when a statement throws.
+void cancellaRighe(int32_t modello, QString& tabella) {
+    for (const TabellaModello& t : kTabelleModello) {
+        tabella = QLatin1String(t.tabella);
+        stato::archivi.DbModelli.execute(
+            QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QLatin1String(t.tabella), QLatin1String(t.chiave)), {modello});
     }
-    // The recordsets still stand on rows that are gone.
+}
+
+// The recordsets still stand on rows that are gone.
+void riposiziona(int32_t modello) {
     try {
         if (stato::archivi.RsModelloBase) stato::archivi.RsModelloBase->seek(QStringLiteral("="), {modello});
         if (stato::archivi.RsPiede) stato::archivi.RsPiede->seek(QStringLiteral("="), {modello});
     } catch (const vk::db::DbError&) {
     }
+}
+
+}  // namespace
+
+int16_t EliminaModello(int32_t modello) {
+    RilasciaModello();
+    try {
+        vk::db::Transaction transazione(stato::archivi.WsModelli());
+        QString tabella;
+        cancellaRighe(modello, tabella);
+        transazione.commit();
+    } catch (const vk::db::DbError& e) {
+        vk::MsgBox(QStringLiteral("ERRORE CANCELLAZIONE\nMODELLO %1\nErrore:  %2 - %3").arg(modello).arg(e.number()).arg(e.description()),
+                   vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN: ERRORE DELETE"));
+        return int16_t(e.number() ? e.number() : 1);
+    }
+    riposiziona(modello);
     return 0;
+}
+
+bool CancellaBolla(int32_t modello) {
+    if (modello <= 0) return true;
+    int errore = 0;
+    QString testo, tabella;
+    {
+        vk::db::Transaction transazione(stato::archivi.WsModelli());
+        // The in-use test inside the transaction: once it has passed, no
+        // other user can take the model before the rows are gone.
+        if (auto& rs = stato::archivi.RsModelloBase) {
+            try {
+                rs->edit();
+                rs->cancelUpdate();
+            } catch (const vk::db::DbError& e) {
+                errore = e.number();
+                testo = e.description();
+            }
+        }
+        if (errore == 0) {
+            try {
+                cancellaRighe(modello, tabella);
+                transazione.commit();
+            } catch (const vk::db::DbError& e) {
+                errore = e.number() ? e.number() : 1;
+            }
+        }
+    }  // rolled back unless committed: the declaration stays whole
+    if (errore == vk::db::errLocked && tabella.isEmpty()) {
+        stato::messaggi.TestoMessaggio = TestoBollaInUso(modello, testo);
+        vk::MsgBox(stato::messaggi.TestoMessaggio, vk::vbOKOnly);
+        return false;
+    }
+    if (errore != 0 && tabella.isEmpty()) {
+        vk::MsgBox(testo, vk::vbOKOnly);
+        return false;
+    }
+    if (errore != 0) {
+        vk::MsgBox(QStringLiteral("Errore in fase di cancellazione delle bolle su ") + tabella, vk::vbOKOnly);
+        return false;
+    }
+    riposiziona(modello);
+    return true;
 }

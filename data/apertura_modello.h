@@ -20,7 +20,16 @@ void RilasciaModello();
 // (a null or blank column gives 0).
 void LeggiTotaliDichiarati();
 
-// Deletes every row of the model (documents, tax lines, articles, footer,
-// header) in one transaction, after the edits have been ended. Returns 0,
-// or the error, shown under "VORKAN: ERRORE DELETE" and rolled back.
+// Deletes every row of the model (documents, tax lines, footer, articles,
+// declared totals, header; never its outcome rows) in one transaction, after
+// the edits have been ended. Returns 0, or the error, shown under
+// "VORKAN: ERRORE DELETE" and rolled back.
 int16_t EliminaModello(int32_t modello);
+
+// The declaration search's delete: the same rows, in one transaction that
+// first tests that no other user holds the model (stato::archivi.RsModelloBase
+// must stand on its header row). True when the declaration is gone, or for a
+// key of 0 or less; false when it is held ("ATTENZIONE LA BOLLA ... E' IN
+// USO ...") or a statement failed ("Errore in fase di cancellazione delle
+// bolle su " and the table), and then nothing was deleted.
+bool CancellaBolla(int32_t modello);

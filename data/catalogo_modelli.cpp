@@ -5,6 +5,7 @@
 #include "common/number_format.h"
 #include "common/record_guards.h"
 #include "common/stato.h"
+#include "data/consulta_preparata.h"
 #include "data/estrazioni_ricerca.h"
 #include "data/tabelle_condivise.h"
 #include "platform/core/message_box.h"
@@ -56,10 +57,34 @@ QStringList righeCodici(const vk::db::Database& db, const QString& sql, const QS
 
 }  // namespace
 
-std::unique_ptr<vk::db::Recordset> ApriElencoModelli(const QString& testo, bool perDescrizione) {
-    stato::ricerca.StringaSql = QStringLiteral("SELECT * FROM TabellaModelli WHERE DicImEx = ? AND %1 LIKE ? ESCAPE '\\'")
-                     .arg(perDescrizione ? QStringLiteral("DicNome") : QStringLiteral("DicCodice"));
-    return stato::archivi.DbModelli.openSnapshot(stato::ricerca.StringaSql, {stato::impostazioni.TipoFlusso, ModelloInizia(testo)});
+QStringList RigheElencoModelli(const QString& testo, bool perDescrizione) {
+    // Only the columns the list shows, read row by row into the lines.
+    stato::ricerca.StringaSql =
+        QStringLiteral("SELECT DicCodice, DicNome, DicBolla, DicDistinta, DicAutorizzazione, DicSerieSemplificata, "
+                       "DicUtenteCod, DicUtenteDes, DicAWB, DicDay FROM TabellaModelli "
+                       "WHERE DicImEx = ? AND %1 LIKE ? ESCAPE '\\'")
+            .arg(perDescrizione ? QStringLiteral("DicNome") : QStringLiteral("DicCodice"));
+    QStringList righe;
+    ConsultaPreparata(stato::ricerca.StringaSql, {stato::impostazioni.TipoFlusso, ModelloInizia(testo)},
+                      [&](const vk::db::Statement& st) {
+                          const auto testo = [&](int i) {
+                              const QVariant v = st.value(i);
+                              return v.isNull() ? QString() : v.toString();
+                          };
+                          TipoRigaModello r;
+                          r.DicCodice = testo(0);
+                          r.DicNome = testo(1);
+                          r.DicBolla = NullNumero(st.value(2));
+                          r.DicDistinta = NullNumero(st.value(3));
+                          r.DicAutorizzazione = testo(4);
+                          r.DicSerieSemplificata = testo(5);
+                          r.DicUtenteCod = int32_t(NullNumero(st.value(6)));
+                          r.DicUtenteDes = testo(7);
+                          r.DicAWB = testo(8);
+                          r.DicDay = testo(9);
+                          righe << RigaElencoModelli(r, perDescrizione);
+                      });
+    return righe;
 }
 
 TipoRigaModello LeggiRigaModello(const vk::db::Recordset& rs) {
@@ -87,8 +112,7 @@ void ScriviRigaModello(vk::db::Recordset& rs, const TipoRigaModello& riga) {
         [&](const char* c, int32_t campo) { scrivi(c, campo); });
 }
 
-QString RigaElencoModelli(const vk::db::Recordset& rs, bool perDescrizione) {
-    const TipoRigaModello r = LeggiRigaModello(rs);
+QString RigaElencoModelli(const TipoRigaModello& r, bool perDescrizione) {
     const QString codice = TestoFisso(r.DicCodice, 20);
     const QString nome = TestoFisso(r.DicNome, 30);
     QString riga = perDescrizione ? nome + QLatin1Char(' ') + codice : codice + QLatin1Char(' ') + nome;

@@ -59,15 +59,16 @@ struct TipoModelloCorrente {
     QString DicAWB = QStringLiteral("N");
 };
 
-// The rows of the flow whose code (or, by description, whose name) begins
-// with the text, the text matched as typed (no pattern characters); the
-// wording of the query goes to StringaSql.
-std::unique_ptr<vk::db::Recordset> ApriElencoModelli(const QString& testo, bool perDescrizione);
+// The list rows (as RigaElencoModelli writes them) of the flow's models
+// whose code (or, by description, whose name) begins with the text, the text
+// matched as typed (no pattern characters); the wording of the query goes to
+// StringaSql. A failing query throws DbError.
+QStringList RigheElencoModelli(const QString& testo, bool perDescrizione);
 
 // One list row: code and name (or name and code) in 51 positions, the two
 // model numbers, authorisation, series, remote sending, user, AWB and the
 // day column ("F" when empty).
-QString RigaElencoModelli(const vk::db::Recordset& rs, bool perDescrizione);
+QString RigaElencoModelli(const TipoRigaModello& r, bool perDescrizione);
 QString TitoliElencoModelli(bool perDescrizione);
 
 // Empty when the code is blank or is an EDI authorisation of the current

@@ -28,6 +28,10 @@ public:
         parti_ << condizione;
         if (valore.isValid()) parametri_ << valore;
     }
+    void aggiungi(const QString& condizione, const QVariantList& valori) {
+        parti_ << condizione;
+        parametri_ += valori;
+    }
     void chiudi(Interrogazione& q) const {
         if (!parti_.isEmpty()) q.sql += QStringLiteral(" WHERE ") + parti_.join(QStringLiteral(" AND "));
         q.parametri += parametri_;
@@ -133,6 +137,133 @@ Interrogazione InterrogazioneConti(const CriteriConti& c) {
     const int col = c.ordineColonna >= 0 && c.ordineColonna <= 9 ? c.ordineColonna : 0;
     q.sql += QStringLiteral(" ORDER BY ") + QLatin1String(colonne[size_t(col)]) + verso(c.discendente) +
              QStringLiteral(", f.Cliente ASC");
+    return q;
+}
+
+namespace {
+
+// The sort expressions of each column of the declaration grid; column 0 and
+// 9 sort by the key alone, 17 is built apart.
+const std::array<QStringList, 18>& ordiniBolle(bool esportazione) {
+    static const auto costruisci = [](const QString& nazione) {
+        return std::array<QStringList, 18>{
+            QStringList{},
+            {QStringLiteral("b.Bol02SpeditorePiva")},
+            {QStringLiteral("b.Bol02Speditore1")},
+            {QStringLiteral("b.BolDataDichiarazione")},
+            {QStringLiteral("b.BolDataAccettazione")},
+            {QStringLiteral("b.Bol01Formulario")},
+            {QStringLiteral("b.BolSezioneDoganale")},
+            {nazione},
+            {QStringLiteral("b.BolSeriePS"), QStringLiteral("b.BolNumeroPS")},
+            {},
+            {QStringLiteral("a.Bol33Taric8")},
+            {QStringLiteral("b.Bol14DichiarantePiva")},
+            {QStringLiteral("b.Bol08Destinatario1")},
+            {QStringLiteral("b.Bol07numero")},
+            {QStringLiteral("e.BolEdiEsitoNum")},
+            {QStringLiteral("e.BolEdiSvincoloCod")},
+            {QStringLiteral("e.BolEdiMRN")},
+            {}};
+    };
+    static const auto importazione = costruisci(QStringLiteral("b.Bol15CasellaA"));
+    static const auto esportazioneOrdini = costruisci(QStringLiteral("b.Bol17CasellaA"));
+    return esportazione ? esportazioneOrdini : importazione;
+}
+
+QString codiceAddizionale(const QString& testo) {
+    return QStringLiteral("%1").arg(qint64(ValoreNumerico(testo).value_or(0)), 4, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+Interrogazione InterrogazioneBolle(const CriteriBolle& c) {
+    Interrogazione q;
+    q.sql = QStringLiteral(
+        "SELECT a.Bol32Articolo AS Bol32Articolo, a.Bol33Taric8 AS Bol33Taric8, a.Bol33Taric2 AS Bol33Taric2, "
+        "b.BolKey AS BolKey, b.BolSezioneDoganale AS BolSezioneDoganale, b.Bol07Autorizzazione AS Bol07Autorizzazione, "
+        "b.Bol07numero AS Bol07numero, b.Bol07CIN AS Bol07CIN, b.Bol14DichiarantePiva AS Bol14DichiarantePiva, "
+        "b.Bol02SpeditorePiva AS Bol02SpeditorePiva, b.Bol02Speditore1 AS Bol02Speditore1, "
+        "b.BolDataAccettazione AS BolDataAccettazione, b.BolCumulativa AS BolCumulativa, "
+        "b.BolDataDichiarazione AS BolDataDichiarazione, b.Bol01Formulario AS Bol01Formulario, "
+        "b.Bol01Dichiarazione AS Bol01Dichiarazione, b.Bol01Transito AS Bol01Transito, b.BolDichiarante AS BolDichiarante, "
+        "b.Bol15CasellaA AS Bol15CasellaA, b.Bol17CasellaA AS Bol17CasellaA, b.Bol05Articoli AS Bol05Articoli, "
+        "b.Bol08Destinatario1 AS Bol08Destinatario1, b.BolSpReparto AS BolSpReparto, b.BolSpPrefisso AS BolSpPrefisso, "
+        "b.BolSpPratica AS BolSpPratica, b.BolSeriePS AS BolSeriePS, b.BolNumeroPS AS BolNumeroPS, b.BolDataPS AS BolDataPS, "
+        "e.BolEdiEsitoNum AS BolEdiEsitoNum, e.BolEdiSvincoloCod AS BolEdiSvincoloCod, e.BolEdiMRN AS BolEdiMRN "
+        "FROM ModelloBase AS b JOIN ModelloArticoli AS a ON a.BolBaseRif = b.BolKey "
+        // The latest outcome of each declaration, or none: a declaration is
+        // listed whether or not an outcome has come, and once however many did.
+        "LEFT JOIN BollaEsito AS e ON e.rowid = "
+        "(SELECT max(x.rowid) FROM BollaEsito AS x WHERE x.BolBaseRif = b.BolKey)");
+    Condizioni w;
+    w.aggiungi(QStringLiteral("b.BolDataDichiarazione >= 0"));
+    auto uguale = [&w](const char* colonna, const QString& testo) {
+        if (!testo.trimmed().isEmpty()) w.aggiungi(QLatin1String(colonna) + QStringLiteral(" = ?"), testo.trimmed());
+    };
+    if (!c.esportatore.trimmed().isEmpty()) w.inizia(QStringLiteral("b.Bol02SpeditorePiva"), c.esportatore.trimmed());
+    uguale("b.Bol01Formulario", c.formulario);
+    uguale("b.Bol01Dichiarazione", c.dichiarazione);
+    uguale("b.Bol01Transito", c.transito);
+    uguale("b.BolSezioneDoganale", c.dogana);
+    uguale(c.esportazione ? "b.Bol17CasellaA" : "b.Bol15CasellaA", c.nazione);
+    if (!c.registro.trimmed().isEmpty()) w.inizia(QStringLiteral("b.BolSeriePS"), c.registro.trimmed());
+    if (c.numeroDa > 0 || c.numeroA > 0) {
+        const int32_t a = c.numeroDa > 0 && c.numeroA == 0 ? 9999999 : c.numeroA;
+        w.aggiungi(QStringLiteral("b.BolNumeroPS BETWEEN ? AND ?"), QVariantList{c.numeroDa, a});
+    }
+    if (std::floor(c.dataDa) > 0) {
+        // Whole days: a stored time of day stays inside its day.
+        const double a = std::floor(c.dataA) > 0 ? std::floor(c.dataA) : std::floor(c.oggi);
+        w.aggiungi(QStringLiteral("b.BolDataPS >= ? AND b.BolDataPS < ?"), QVariantList{std::floor(c.dataDa), a + 1});
+    }
+
+    // The article conditions pick the rows of the articles; one row per
+    // declaration shows the first article that meets them.
+    QStringList articolo;
+    QVariantList valoriArticolo;
+    const QString taric = c.taric.trimmed();
+    if (!taric.isEmpty()) {
+        articolo << QStringLiteral("%1.Bol33Taric8") + kLike;
+        valoriArticolo << ModelloInizia(taric);
+    }
+    if (!c.addizionale1.trimmed().isEmpty()) {
+        articolo << QStringLiteral("%1.Bol33Addizionale1 = ?");
+        valoriArticolo << codiceAddizionale(c.addizionale1);
+    }
+    if (!c.addizionale2.trimmed().isEmpty()) {
+        articolo << QStringLiteral("%1.Bol33Addizionale2 = ?");
+        valoriArticolo << codiceAddizionale(c.addizionale2);
+    }
+    for (int i = 0; i < articolo.size(); ++i) w.aggiungi(articolo[i].arg(QLatin1Char('a')), valoriArticolo[i]);
+    if (!c.dettaglioArticoli) {
+        QString primo = QStringLiteral(
+            "a.Bol32Articolo = (SELECT min(p.Bol32Articolo) FROM ModelloArticoli AS p WHERE p.BolBaseRif = b.BolKey");
+        for (const QString& condizione : articolo) primo += QStringLiteral(" AND ") + condizione.arg(QLatin1Char('p'));
+        w.aggiungi(primo + QLatin1Char(')'), valoriArticolo);
+    }
+    w.chiudi(q);
+
+    const QString dir = verso(c.discendente);
+    QStringList ordine;
+    if (c.ordineColonna == 17) {
+        ordine << QStringLiteral("b.Bol05Articoli") + dir << QStringLiteral("b.BolKey") + dir;
+        if (c.dettaglioArticoli) ordine << QStringLiteral("a.Bol32Articolo ASC");
+    } else {
+        const int col = c.ordineColonna >= 0 && c.ordineColonna < 17 ? c.ordineColonna : 0;
+        for (const QString& e : ordiniBolle(c.esportazione)[size_t(col)]) ordine << e + dir;
+        ordine << QStringLiteral("b.BolKey") + dir << QStringLiteral("a.Bol32Articolo ASC");
+    }
+    q.sql += QStringLiteral(" ORDER BY ") + ordine.join(QStringLiteral(", "));
+    return q;
+}
+
+Interrogazione InterrogazioneRegistri(bool esportazione) {
+    Interrogazione q;
+    q.sql = QStringLiteral("SELECT SspCodice, SspDescrizione FROM TabellaSerieSemplificata");
+    // A register without the flag is for both flows.
+    if (esportazione) q.sql += QStringLiteral(" WHERE IFNULL(SspCarScar, '') <> 'S'");
+    q.sql += QStringLiteral(" ORDER BY SspCodice");
     return q;
 }
 

@@ -82,5 +82,52 @@ struct CriteriConti {
 // whose last day is missing or 0 is open-ended: always valid, never expired.
 Interrogazione InterrogazioneConti(const CriteriConti& criteri);
 
+// --- Declarations (ModelloBase, ModelloArticoli, BollaEsito of dogana.mdb) ---
+
+// What the declaration search asks for. Texts are taken trimmed; an empty
+// one asks nothing.
+struct CriteriBolle {
+    QString esportatore;   // the sender's VAT number or fiscal code begins with it
+    QString formulario;    // box 1, first part (Bol01Formulario), whole
+    QString dichiarazione; // box 1, second part (Bol01Dichiarazione), whole
+    QString transito;      // box 1, third part (Bol01Transito), whole
+    QString dogana;        // customs office, whole
+    QString taric;         // an article's tariff code begins with it
+    QString addizionale1;  // an article's additional codes, read as numbers ("12" is "0012")
+    QString addizionale2;
+    QString nazione;       // box 15a (import) or 17a (export), whole
+    QString registro;      // the simplified-procedure register begins with it
+    int32_t numeroDa = 0;  // register numbers; a lower bound alone goes up to 9999999
+    int32_t numeroA = 0;
+    double dataDa = 0;     // register dates (day numbers); 0: no date criterion
+    double dataA = 0;      // 0 with a lower bound: up to `oggi`
+    double oggi = 0;
+    bool esportazione = false;
+    // Every matching article of each declaration instead of one row per
+    // declaration (its first matching article).
+    bool dettaglioArticoli = false;
+    int ordineColonna = 0;  // the result grid's column 0 to 17
+    bool discendente = false;
+};
+
+// The declarations that match, one row per declaration or per article, each
+// with its latest outcome (null when it has none): the article's
+// Bol32Articolo, Bol33Taric8, Bol33Taric2; the header's BolKey,
+// BolSezioneDoganale, Bol07Autorizzazione, Bol07numero, Bol07CIN,
+// Bol14DichiarantePiva, Bol02SpeditorePiva, Bol02Speditore1,
+// BolDataAccettazione, BolCumulativa, BolDataDichiarazione, Bol01Formulario,
+// Bol01Dichiarazione, Bol01Transito, BolDichiarante, Bol15CasellaA,
+// Bol17CasellaA, Bol05Articoli, Bol08Destinatario1, BolSpReparto,
+// BolSpPrefisso, BolSpPratica, BolSeriePS, BolNumeroPS, BolDataPS; the
+// outcome's BolEdiEsitoNum, BolEdiSvincoloCod, BolEdiMRN. A declaration
+// without a declaration date or without articles is not listed. The order
+// is the grid column's, then the key in the same direction, then the
+// article ascending.
+Interrogazione InterrogazioneBolle(const CriteriBolle& criteri);
+
+// The simplified-procedure registers (SspCodice, SspDescrizione) in code
+// order; the export flow leaves out those kept for import only (SspCarScar "S").
+Interrogazione InterrogazioneRegistri(bool esportazione);
+
 // Runs a query as a read-only snapshot on the database.
 std::unique_ptr<vk::db::Recordset> ApriEstrazione(const vk::db::Database& db, const Interrogazione& interrogazione);

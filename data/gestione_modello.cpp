@@ -1,6 +1,7 @@
 #include "data/gestione_modello.h"
 
 #include "common/file_helpers.h"
+#include "data/apertura_modello.h"
 #include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
 #include "data/tipo_dichiarazione.h"
@@ -30,6 +31,9 @@ QString TestoBollaInUso(int32_t modello, const QString& erroreBlocco) {
 }
 
 int16_t ControllaBollaInUso(int32_t modello) {
+    // Held by this program (the header editor's model, printed from it): no
+    // other user can have it, and taking it again would let it go after.
+    if (ModelloBloccato(modello)) return 0;
     int numero = 0;
     QString testo;
     if (!stato::archivi.RsModelloBase) {

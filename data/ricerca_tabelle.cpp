@@ -189,15 +189,20 @@ namespace {
 QString quotato(const QString& nome) { return QLatin1Char('"') + QString(nome).replace('"', "\"\"") + QLatin1Char('"'); }
 }  // namespace
 
-std::unique_ptr<vk::db::Recordset> ApriElencoCodici(const vk::db::Database& db, const QString& tabella,
-                                                    bool perDescrizione, const QString& inizio) {
+std::vector<RigaCodice> ElencoCodici(const vk::db::Database& db, const QString& tabella, bool perDescrizione,
+                                     const QString& inizio) {
     // The name travels in a variable: only the schema's tables are read.
     if (!schema::archivioDi(tabella)) throw vk::db::unknownTable(tabella);
     const QString chiave = perDescrizione ? QStringLiteral("Descrizione") : QStringLiteral("CODICE");
     // The bounds are values, never query text: whatever the operator typed is matched literally.
     const QString sql = QStringLiteral("SELECT CODICE, Descrizione FROM %1.%2 WHERE %3 BETWEEN ? AND ?")
                             .arg(quotato(db.schemaName()), quotato(tabella), chiave);
-    return db.openSnapshot(sql, {inizio, inizio + QStringLiteral("zzz")});
+    std::vector<RigaCodice> righe;
+    ConsultaPreparata(sql, {inizio, inizio + QStringLiteral("zzz")}, [&righe](const vk::db::Statement& st) {
+        const QVariant codice = st.value(0), descrizione = st.value(1);
+        righe.push_back({codice.isNull() ? QString() : codice.toString(), descrizione.isNull() ? QString() : descrizione.toString()});
+    });
+    return righe;
 }
 
 std::unique_ptr<vk::db::Recordset> ApriElencoLocalita(const QString& inizio) {

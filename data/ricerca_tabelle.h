@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 // Look-ups by code in the coded tables of the customs reference database
 // (CODICE, Descrizione, index "primaria"), with the further columns of the
 // delivery terms, the tax codes and the declaration kinds, and the offices of
@@ -68,9 +69,14 @@ void LeggiUfficioUscita(const QString& codice);
 // The list of a look-up dialog: CODICE and Descrizione of the rows of a coded
 // table (one of the schema's) on that handle whose code (or, by description,
 // whose description) lies between the text and the text followed by "zzz",
-// the text matched literally. Throws the engine's error.
-std::unique_ptr<vk::db::Recordset> ApriElencoCodici(const vk::db::Database& db, const QString& tabella,
-                                                    bool perDescrizione, const QString& inizio);
+// the text matched literally, read whole before the caller goes through
+// them (so no read stays open while the caller asks the operator). A null
+// value reads as empty. Throws the engine's error.
+struct RigaCodice {
+    QString codice, descrizione;
+};
+std::vector<RigaCodice> ElencoCodici(const vk::db::Database& db, const QString& tabella, bool perDescrizione,
+                                     const QString& inizio);
 // The places of LOCALITA (on the shared tables handle) whose name lies
 // between the text and the text followed by "zzz". Throws the engine's error.
 std::unique_ptr<vk::db::Recordset> ApriElencoLocalita(const QString& inizio);

@@ -137,6 +137,14 @@ struct Schermi {
     // The exchange-rate form, shown modally when a rate is missing; it opens
     // at the date it is given (a day number).
     std::function<void(double dataRichiesta)> MostraGestioneCambi;
+    // The tariff search, shown modally on stato::ricerca.CodiceRicerca; the
+    // code chosen is left in stato::esiti.RecTaric.
+    std::function<void()> MostraRicercaTariffa;
+    // The header editor on stato::modello.RifModello, as the declaration
+    // search opens it (StatoModello 2, the chosen dates set, TipoTestata
+    // empty): true when its CONFERMA saved the model. A model the editor
+    // cannot open is reported by it and gives false.
+    std::function<bool()> MostraTestataDaRicerca;
 };
 
 inline Modello modello;

@@ -15,6 +15,7 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <cmath>
+#include <map>
 
 QByteArray DecodificaSequenza(const QString& testo) {
     QByteArray sequenza;
@@ -177,19 +178,35 @@ bool InviaStampaPorta(const QString& cartellaDati, const QString& file, const QS
 
 void DisegnaPagina(QPainter& painter, const std::vector<TestoPosizionato>& pagina, double dpi) {
     const double altezzaRiga = dpi / 6.0;
-    QFont font(QStringLiteral("DejaVu Sans Mono"));
-    font.setStyleHint(QFont::Monospace);
+    // One font per pitch on the page, made once: point size 100 / pitch, as
+    // the printer fonts of each pitch are sized, and letter spacing that
+    // makes the face's own advance exactly one column of the pre-printed
+    // form, so a whole line is drawn with one call and still lands on its
+    // columns.
+    struct Carattere {
+        QFont font;
+        double ascesa = 0;
+    };
+    std::map<int, Carattere> caratteri;
+    int corrente = 0;
     for (const TestoPosizionato& t : pagina) {
-        // Point size 100 / pitch, as the printer fonts of each pitch are sized.
-        font.setPointSizeF(100.0 / t.passo);
-        painter.setFont(font);
-        const double larghezza = dpi / t.passo;
-        const double base = altezzaRiga * t.riga + QFontMetricsF(font, painter.device()).ascent();
-        // Character by character, so the columns of the pre-printed form
-        // hold whatever the font's own advance is.
-        for (qsizetype i = 0; i < t.testo.size(); ++i)
-            if (t.testo[i] != QLatin1Char(' '))
-                painter.drawText(QPointF(larghezza * double(t.colonna + i), base), QString(t.testo[i]));
+        auto [it, nuovo] = caratteri.try_emplace(t.passo);
+        Carattere& c = it->second;
+        if (nuovo) {
+            c.font = QFont(QStringLiteral("DejaVu Sans Mono"));
+            c.font.setStyleHint(QFont::Monospace);
+            c.font.setPointSizeF(100.0 / t.passo);
+            const QFontMetricsF metrica(c.font, painter.device());
+            c.font.setLetterSpacing(QFont::AbsoluteSpacing, dpi / t.passo - metrica.horizontalAdvance(QLatin1Char('M')));
+            c.ascesa = metrica.ascent();
+        }
+        if (corrente != t.passo) {
+            painter.setFont(c.font);
+            corrente = t.passo;
+        }
+        const QString testo = TogliSpaziDestra(t.testo);
+        if (testo.trimmed().isEmpty()) continue;
+        painter.drawText(QPointF(dpi / t.passo * double(t.colonna), altezzaRiga * t.riga + c.ascesa), testo);
     }
 }
 

@@ -40,9 +40,18 @@ double LeggiRigheIniziali(const QString& codice) {
 
 QString NomeFileStampaRun(const QString& cartella, const QString& nome) {
     QString percorso = cartella + nome;
-    for (int n = 1; QFileInfo::exists(percorso) || QFileInfo::exists(percorso + QLatin1Char('~')); ++n)
+    // The PDF of an earlier run counts too: it outlives its raw file.
+    const auto preso = [](const QString& p) {
+        return QFileInfo::exists(p) || QFileInfo::exists(p + QLatin1Char('~')) || QFileInfo::exists(p + QStringLiteral(".pdf"));
+    };
+    for (int n = 1; preso(percorso); ++n)
         percorso = cartella + nome + QStringLiteral("_%1").arg(n);
     return percorso;
+}
+
+void AvvisoStampaPdf(const QString& percorso) {
+    vk::MsgBox(QStringLiteral("Nessuna stampante installata: la stampa e' nel file\n") + percorso,
+               vk::vbOKOnly | vk::vbInformation, QStringLiteral("STAMPA SU FILE PDF"));
 }
 
 bool EseguiStampa(const QString& codice, const std::vector<PaginaStampa>& pagine, const QString& file,
@@ -68,12 +77,15 @@ bool EseguiStampa(const QString& codice, const std::vector<PaginaStampa>& pagine
     const QString stampante = NomeStampanteCorrente();
     if (canale.rottaOggetto()) {
         QString pdf = filePdf;
-        if (pdf.isEmpty() && QPrinterInfo::availablePrinterNames().isEmpty()) pdf = file + QStringLiteral(".pdf");
+        const bool senzaStampanti = pdf.isEmpty() && QPrinterInfo::availablePrinterNames().isEmpty();
+        if (senzaStampanti) pdf = file + QStringLiteral(".pdf");
         if (!DisegnaPagine(canale.pagineOggetto(), stampante, pdf)) {
             vk::MsgBox(QStringLiteral("Errore nel settaggio della stampante"), vk::vbOKOnly);
             stato::stampa.FlagStampa = QStringLiteral(" ");
             return false;
         }
+        // No printer took the pages: the operator learns where they went.
+        if (senzaStampanti) AvvisoStampaPdf(QFileInfo(pdf).absoluteFilePath());
         return true;
     }
     return InviaStampaPorta(vk::withTrailingSlash(stato::impostazioni.CartellaDati), file, PortaStampa(QString(), stampante));

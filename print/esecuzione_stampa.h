@@ -29,8 +29,10 @@ QString NomeFileStampaRun(const QString& cartella, const QString& nome);
 // "V") into `file`, then prints them on the printer route or hands the file
 // to the port on the raw route. `filePdf`, when given, receives the printed
 // pages instead of a printer (the application leaves it empty: a PDF in the
-// print folder is written only when no printer is installed). False when
-// nothing could be written.
+// print folder is written only when no printer is installed, and the
+// operator is told its full path, AvvisoStampaPdf). False when nothing could
+// be written.
+void AvvisoStampaPdf(const QString& percorso);
 bool EseguiStampa(const QString& codice, const std::vector<PaginaStampa>& pagine, const QString& file,
                   const QString& filePdf = QString(), const StampanteDocumento& stampante = {});
 

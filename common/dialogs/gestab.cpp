@@ -25,8 +25,7 @@ Font grassetto() {
 
 // A column of a list line: the value as stored, filled with blanks up to the
 // width when its trimmed text is shorter.
-QString colonna(const QVariant& valore, int larghezza) {
-    const QString testo = valore.isNull() ? QString() : valore.toString();
+QString colonna(const QString& testo, int larghezza) {
     const int n = int(testo.trimmed().size());
     return n < larghezza ? testo + QString(larghezza - n, QLatin1Char(' ')) : testo;
 }
@@ -253,12 +252,13 @@ void GesTab::ApriTabelle() {
     }
 }
 
-std::unique_ptr<vk::db::Recordset> GesTab::ApriElenco(const QString& testo, int modo) {
+bool GesTab::LeggiElenco(const QString& testo, int modo, std::vector<RigaCodice>& righe) {
     for (;;) {
         try {
-            return ApriElencoCodici(db_, stato::ricerca.TabellaCorrente, modo == 2, testo);
+            righe = ElencoCodici(db_, stato::ricerca.TabellaCorrente, modo == 2, testo);
+            return true;
         } catch (const vk::db::DbError& e) {
-            if (!RiprovaApertura(QStringLiteral("ERRORE IN APERTURA SQL - TABELLA ") + stato::ricerca.TabellaCorrente, e)) return nullptr;
+            if (!RiprovaApertura(QStringLiteral("ERRORE IN APERTURA SQL - TABELLA ") + stato::ricerca.TabellaCorrente, e)) return false;
         }
     }
 }
@@ -285,23 +285,16 @@ void GesTab::PopolaLista(const QString& testo, int modo) {
     const int w1 = stato::ricerca.LarghezzeRicerca[0], w2 = stato::ricerca.LarghezzeRicerca[1];
 
     Lista.clear();
-    auto query = ApriElenco(testo, modo);
-    if (!query) return;
+    std::vector<RigaCodice> lette;
+    if (!LeggiElenco(testo, modo, lette)) return;
     QStringList righe;
-    try {
-        int conta = 0;
-        while (!query->eof()) {
-            if (!ContinuaElenco(++conta)) break;
-            const QString codice = colonna(query->field(QStringLiteral("CODICE")), w1);
-            const QString descrizione = colonna(query->field(QStringLiteral("Descrizione")), w2);
-            righe << (modo == 2 ? descrizione + QStringLiteral(" - ") + codice
-                                : codice + QStringLiteral(" - ") + descrizione);
-            query->moveNext();
-        }
-    } catch (const vk::db::DbError&) {
-        // The rows read so far are listed.
+    int conta = 0;
+    for (const RigaCodice& r : lette) {
+        if (!ContinuaElenco(++conta)) break;
+        const QString codice = colonna(r.codice, w1);
+        const QString descrizione = colonna(r.descrizione, w2);
+        righe << (modo == 2 ? descrizione + QStringLiteral(" - ") + codice : codice + QStringLiteral(" - ") + descrizione);
     }
-    query->close();
     RiempiListaOrdinata(Lista, righe);
 }
 

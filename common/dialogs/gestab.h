@@ -14,6 +14,7 @@
 //
 // The helpers below the class are shared with the place search.
 #include "common/riprova_apertura.h"
+#include "data/ricerca_tabelle.h"
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
 #include "platform/ui/controls.h"
@@ -59,7 +60,8 @@ protected:
 
 private:
     // Opens the list query with its Retry/Cancel box; null after Cancel.
-    std::unique_ptr<vk::db::Recordset> ApriElenco(const QString& testo, int modo);
+    // The rows of the list, read whole; false when the operator gives up on a query that fails.
+    bool LeggiElenco(const QString& testo, int modo, std::vector<RigaCodice>& righe);
     vk::ui::TextBox& casellaVisibile();
     void aggiornaSeleziona();
     void conferma();

@@ -4,15 +4,19 @@
 #include "common/suite_launcher.h"
 #include "platform/core/message_box.h"
 #include "platform/ui/form.h"
+#include "platform/ui/keys.h"
 
 #include <QLocale>
 #include <cstdlib>
 
 namespace {
 
-constexpr int kBackspace = 8, kCtrlC = 3, kCtrlV = 22, kCtrlR = 18;
+constexpr int kBackspace = 8, kCtrlA = 1, kCtrlC = 3, kCtrlV = 22, kCtrlX = 24, kCtrlR = 18;
 
-bool tastoDiServizio(int k) { return k == kBackspace || k == kCtrlC || k == kCtrlV || k == kCtrlR; }
+// The editing keys every field keeps, whatever characters it takes.
+bool tastoDiServizio(int k) {
+    return k == kBackspace || k == kCtrlA || k == kCtrlC || k == kCtrlV || k == kCtrlX || k == kCtrlR;
+}
 bool cifra(int k) { return k >= '0' && k <= '9'; }
 
 }  // namespace
@@ -82,8 +86,14 @@ int SoloData(int& keyAscii) {
     return keyAscii;
 }
 
+// Accented letters too ("è" gives "È"), unless the capital is one the files
+// cannot hold (the micro sign's is Greek): then the letter stays as typed.
 int Maiuscolo(int& keyAscii) {
     if (keyAscii >= 'a' && keyAscii <= 'z') keyAscii -= 32;
+    else if (keyAscii > 0x7F && keyAscii <= 0xFFFF) {
+        const char16_t maiuscola = QChar(char16_t(keyAscii)).toUpper().unicode();
+        if (vk::ui::typable(maiuscola)) keyAscii = maiuscola;
+    }
     return keyAscii;
 }
 
@@ -92,7 +102,8 @@ void InvioComeTab(int keyCode, vk::ui::Form& form) {
 }
 
 void AvanzaSePieno(vk::ui::TextBox& box, int keyAscii) {
-    if (keyAscii == kBackspace || keyAscii == kCtrlC) return;
+    // Editing keys fill nothing; a paste moves on through its own characters.
+    if (tastoDiServizio(keyAscii)) return;
     const int n = box.maxLength() - 1;
     if (box.maxLength() == 0) return;
     if (box.text().size() == n && box.selLength() != n) {

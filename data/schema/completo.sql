@@ -31,6 +31,10 @@ CREATE TABLE "Clienti" (
 CREATE UNIQUE INDEX "Clienti_primaria" ON "Clienti" ("CliCodice");
 -- Several clients may share an acronym (it is the first 20 characters of the name).
 CREATE INDEX "Clienti_Acronimo" ON "Clienti" ("CliAcronimo");
+-- The client search and the quick entry's check look clients up by VAT number
+-- or fiscal code; without these every look-up reads the whole table.
+CREATE INDEX "Clienti_PartitaIva" ON "Clienti" ("CliPartitaIva");
+CREATE INDEX "Clienti_CodiceFiscale" ON "Clienti" ("CliCodiceFiscale");
 
 -- Branches of the office, each pointing at the branch that acts as its head office.
 CREATE TABLE "TabellaFiliale" (

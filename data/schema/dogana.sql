@@ -189,6 +189,11 @@ CREATE TABLE "ModelloBase" (
 );
 -- One row per model key.
 CREATE UNIQUE INDEX "ModelloBase_primaria" ON "ModelloBase" ("BolKey");
+-- The declaration search's criteria: exporter, register and number, register date.
+-- Named "ricerca_..." so that they are no index a Seek can choose.
+CREATE INDEX IF NOT EXISTS "ricerca_ModelloBase_esportatore" ON "ModelloBase" ("Bol02SpeditorePiva");
+CREATE INDEX IF NOT EXISTS "ricerca_ModelloBase_registro" ON "ModelloBase" ("BolSeriePS", "BolNumeroPS");
+CREATE INDEX IF NOT EXISTS "ricerca_ModelloBase_dataregistro" ON "ModelloBase" ("BolDataPS");
 
 -- Articles of a model (boxes 31 to 46, packages, value build-up, containers), one row per article number 1 to 40.
 CREATE TABLE "ModelloArticoli" (
@@ -282,6 +287,8 @@ CREATE TABLE "ModelloArticoli" (
 );
 -- One row per model and article: rows are moved by delete-then-add and added only after a failed seek.
 CREATE UNIQUE INDEX "ModelloArticoli_primaria" ON "ModelloArticoli" ("BolBaseRif", "Bol32Articolo");
+-- The declaration search by tariff code.
+CREATE INDEX IF NOT EXISTS "ricerca_ModelloArticoli_taric" ON "ModelloArticoli" ("Bol33Taric8");
 
 -- Box-47 tax lines of an article (ten lines and their totals), one row per article.
 CREATE TABLE "ModelloTributi" (
@@ -576,6 +583,8 @@ CREATE TABLE "BollaEsito" (
     -- movement reference number: 18 characters
     "BolEdiMRN" VARCHAR(18) COLLATE NOCASE
 );
+-- The declaration search joins the outcome rows of each listed model.
+CREATE INDEX IF NOT EXISTS "ricerca_BollaEsito_modello" ON "BollaEsito" ("BolBaseRif");
 
 -- Declared totals and freight of a model, forced by the squaring pop-up (its only writer).
 CREATE TABLE "BollaBase" (

@@ -1,6 +1,9 @@
 #include "data/schema/schema.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
+#include "platform/db/workspace.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -81,6 +84,57 @@ bool creaArchivio(const QString& path, Archivio archivio, QString* errore) {
     sqlite3_close(db);
     if (rc != SQLITE_OK) QFile::remove(path);
     return rc == SQLITE_OK;
+}
+
+namespace {
+
+// The rows read per index when the statistics are gathered: enough for the
+// planner to tell a selective index from a poor one, and quick on any file.
+const QString kLimiteAnalisi = QStringLiteral("PRAGMA analysis_limit=400");
+
+}  // namespace
+
+int completaIndici(const vk::db::Database& db, Archivio archivio) {
+    if (!db.isOpen() || db.isReadOnly()) return 0;
+    static const QRegularExpression re(
+        QStringLiteral("CREATE\\s+INDEX\\s+IF\\s+NOT\\s+EXISTS\\s+\"([^\"]+)\"\\s+ON\\s+\"([^\"]+)\"\\s*(\\([^)]*\\))"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString file = QLatin1Char('"') + db.schemaName() + QLatin1Char('"');
+    int fatti = 0;
+    auto it = re.globalMatch(ddl(archivio));
+    while (it.hasNext()) {
+        const auto m = it.next();
+        const QString nome = m.captured(1), tabella = m.captured(2);
+        if (!db.hasTable(tabella)) continue;
+        try {
+            auto rs = db.openSnapshot(QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'index' AND name = ?").arg(file),
+                                      {nome});
+            const bool presente = !rs->eof();
+            rs->close();
+            if (presente) continue;
+            db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1.\"%2\" ON \"%3\" %4").arg(file, nome, tabella, m.captured(3)));
+            ++fatti;
+        } catch (const vk::db::DbError&) {
+            // Busy or refused: the next opening tries again.
+        }
+    }
+    if (fatti > 0) {
+        try {
+            db.execute(kLimiteAnalisi);
+            db.execute(QStringLiteral("ANALYZE %1").arg(file));
+        } catch (const vk::db::DbError&) {
+        }
+    }
+    return fatti;
+}
+
+void aggiornaStatistiche(const vk::db::Database& db) {
+    if (!db.isOpen() || db.isReadOnly()) return;
+    try {
+        db.execute(kLimiteAnalisi);
+        db.execute(QStringLiteral("PRAGMA \"%1\".optimize").arg(db.schemaName()));
+    } catch (const vk::db::DbError&) {
+    }
 }
 
 }  // namespace schema

@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace vk::db {
+class Database;
+}
+
 namespace schema {
 
 enum class Archivio { Dogana, Completo, Tabdog, AbbPrt };
@@ -20,5 +24,19 @@ bool archivioDi(const QString& tabella, Archivio* archivio = nullptr);
 // locks. Never touches an existing file: returns false (and an error text)
 // when the file exists or cannot be made.
 bool creaArchivio(const QString& path, Archivio archivio, QString* errore = nullptr);
+
+// The indexes that the schema adds to files made before them (its "CREATE
+// INDEX IF NOT EXISTS" statements), made on an open file that lacks them;
+// then the planner's statistics, when an index was made. Nothing is written
+// to a read-only file; an index whose table the file lacks, or that cannot be
+// made now (another program writing), is left for the next opening. Returns
+// the number of indexes made.
+int completaIndici(const vk::db::Database& db, Archivio archivio);
+
+// Brings the planner's statistics of an open file up to date where the
+// queries run since it was opened would gain from it (quick: the analysis
+// reads a sample). Meant for the closing of a company; nothing on a
+// read-only file, and no error escapes.
+void aggiornaStatistiche(const vk::db::Database& db);
 
 }  // namespace schema

@@ -842,3 +842,21 @@ bool ApriEditorTestata(const QString& titolo) {
     if (f.isLoaded()) f.unload();
     return true;
 }
+
+bool ApriEditorDaRicerca() {
+    FimTesta f;
+    f.load();
+    if (stato::messaggi.CampoErrato > 0 || !f.isLoaded()) {
+        if (f.isLoaded()) f.unload();
+        stato::messaggi.CampoErrato = 0;
+        return false;
+    }
+    const auto& m = stato::modello;
+    f.setCaption((m.RecTestata.BolCumulativa.trimmed() == QLatin1String("S") ? QStringLiteral("  MODELLO BOLLA CUMULATIVA  ")
+                                                                             : QStringLiteral("  MODELLO BOLLA   ")) +
+                 m.TipoDichiarazione.DicCodice.trimmed() + QStringLiteral(" - ") + m.TipoDichiarazione.DicNome.trimmed());
+    f.showModal();
+    const bool salvato = f.modelloSalvato_;
+    if (f.isLoaded()) f.unload();
+    return salvato;
+}

@@ -145,3 +145,9 @@ public:
 // the kind stato::modello.TipoTestata and shows it modally under this caption.
 // False when the model could not be opened (the reason has been shown).
 bool ApriEditorTestata(const QString& titolo);
+
+// Opens the header editor from the declaration search on the model
+// stato::modello.RifModello (its dates chosen, TipoTestata empty): the caption
+// names the model's declaration type. True when CONFERMA saved the model;
+// false also when the model could not be opened (the reason has been shown).
+bool ApriEditorDaRicerca();

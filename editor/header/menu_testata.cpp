@@ -1,6 +1,8 @@
 #include "editor/header/menu_testata.h"
 
 #include "print/abbinamento_stampante.h"
+#include "reference/accounts/aggautorizzedi.h"
+#include "reference/accounts/aggfido.h"
 #include "reference/accounts/aggfiliali.h"
 #include "reference/geography/agglocalita.h"
 #include "reference/geography/aggprov.h"
@@ -38,7 +40,7 @@ void nonDisponibile(const QString& schermo) {
 }
 void ApriGesCambi() { nonDisponibile(QStringLiteral("VALUTE E CAMBI")); }
 void ApriAggColli() { nonDisponibile(QStringLiteral("TIPI COLLI")); }
-void ApriAggFido() { nonDisponibile(QStringLiteral("CONTI DI DEBITO")); }
+void ApriAggFido() { MostraAggFido(); }
 void ApriAggUffici() { nonDisponibile(QStringLiteral("UFFICI DI ENTRATA")); }
 void ApriAggAerop() { nonDisponibile(QStringLiteral("PORTI/AEROPORTI")); }
 void ApriAggDepos() { nonDisponibile(QStringLiteral("DEPOSITI")); }
@@ -46,7 +48,7 @@ void ApriMenzioni() { MostraMenzioni(); }
 void ApriAggLocalita() { MostraAggLocalita(); }
 void ApriAggProv() { MostraAggProv(); }
 void ApriAggNazioni() { nonDisponibile(QStringLiteral("NAZIONI")); }
-void ApriAggAutorizzEDI() { nonDisponibile(QStringLiteral("AUTORIZZAZIONI EDI")); }
+void ApriAggAutorizzEDI() { MostraAggAutorizzEDI(); }
 void ApriAggOperatori() { nonDisponibile(QStringLiteral("OPERATORI")); }
 void ApriAggFiliali() { MostraAggFiliali(); }
 void ApriGesTaric() { MostraGesTaric(); }

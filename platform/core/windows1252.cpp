@@ -42,4 +42,11 @@ QByteArray toWindows1252(const QString& text) {
     return out;
 }
 
+bool inWindows1252(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return true;
+    for (char16_t h : kHigh)
+        if (h == c && !(h >= 0x80 && h < 0xA0)) return true;
+    return false;
+}
+
 }  // namespace vk

@@ -10,5 +10,7 @@ namespace vk {
 QString fromWindows1252(const QByteArray& bytes);
 // Characters outside the code page become "?".
 QByteArray toWindows1252(const QString& text);
+// Whether the code page holds this character (a code point, not a UTF-16 unit).
+bool inWindows1252(char32_t c);
 
 }  // namespace vk

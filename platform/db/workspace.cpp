@@ -22,6 +22,9 @@ struct Database::Handle {
 bool Database::isOpen() const { return handle_ && handle_->open && handle_->conn->isOpen(); }
 QString Database::path() const { return handle_ ? handle_->path : QString(); }
 QString Database::schemaName() const { return handle_ ? handle_->schema : QString(); }
+bool Database::isReadOnly() const {
+    return isOpen() && sqlite3_db_readonly(handle_->conn->db(), handle_->schema.toUtf8().constData()) == 1;
+}
 
 
 

@@ -21,6 +21,9 @@ public:
     QString path() const;
     // The file's name inside the connection's SQL ("main", "db2" …).
     QString schemaName() const;
+    // The file could only be opened for reading (the file or its folder is
+    // write-protected): nothing may be written to it.
+    bool isReadOnly() const;
 
     // A table-type recordset on a table of this file; 3078 when it is missing.
     std::unique_ptr<Recordset> openTable(const QString& table) const;

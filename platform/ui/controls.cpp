@@ -214,11 +214,31 @@ bool TextBox::defaultKey(int keyCode, int shift) {
     case vbKeyHome: return go(0);
     case vbKeyEnd: return go(int(text_.size()));
     case vbKeyDelete:
+        if (shift == vbShiftMask) return cut(), true;
         if (locked_) return true;
         if (selLength() == 0 && caret_ < text_.size()) caret_ = caret_ + 1;
         setSelText(QString());
         return true;
+    case vbKeyInsert:
+        if (shift == vbShiftMask) paste(clipboardText());
+        else if (shift == vbCtrlMask && selLength() > 0) setClipboardText(selText());
+        return true;
     default: return false;
+    }
+}
+
+void TextBox::cut() {
+    if (selLength() == 0 || locked_) return;
+    setClipboardText(selText());
+    setSelText(QString());
+}
+
+void TextBox::paste(const QString& text) {
+    if (locked_ || (!hasFocus() && !setFocus())) return;
+    for (QChar ch : typableText(text, multiLine_)) {
+        // A filter may have moved the focus on (a full field): the rest is not this box's.
+        if (!hasFocus() || !form().isLoaded()) break;
+        form().keystroke(0, 0, ch == QLatin1Char('\n') ? 13 : ch.unicode());
     }
 }
 
@@ -227,14 +247,16 @@ bool TextBox::defaultChar(int keyAscii) {
     case 3:  // Ctrl+C
         if (selLength() > 0) setClipboardText(selText());
         return true;
+    case 1:  // Ctrl+A
+        anchor_ = 0;
+        caret_ = int(text_.size());
+        refresh();
+        return true;
     case 22:  // Ctrl+V
-        insert(clipboardText());
+        paste(clipboardText());
         return true;
     case 24:  // Ctrl+X
-        if (selLength() > 0 && !locked_) {
-            setClipboardText(selText());
-            setSelText(QString());
-        }
+        cut();
         return true;
     case 8:
         if (locked_) return true;
@@ -245,7 +267,7 @@ bool TextBox::defaultChar(int keyAscii) {
         if (multiLine_) insert(QStringLiteral("\n"));
         return true;
     default:
-        if (keyAscii < 32) return true;
+        if (!typable(char32_t(keyAscii))) return true;  // never stored: control characters, emoji
         insert(QString(QChar(keyAscii)));
         return true;
     }
@@ -370,6 +392,11 @@ OptionButton& OptionButton::setValue(bool v) {
     defaultClick();
     raise(onClick);
     return *this;
+}
+bool OptionButton::defaultChar(int keyAscii) {
+    if (keyAscii != ' ') return false;
+    setValue(true);
+    return true;
 }
 void OptionButton::defaultClick() {
     for (Control* c : form().controls()) {
@@ -540,7 +567,7 @@ bool ComboBox::defaultKey(int keyCode, int shift) {
 bool ComboBox::defaultChar(int keyAscii) {
     if (style_ == vbComboDropdownList || keyAscii == 13 || keyAscii == 27) return true;
     if (keyAscii == 8) setText(text_.left(text_.size() - 1));
-    else if (keyAscii >= 32) setText(text_ + QChar(keyAscii));
+    else if (typable(char32_t(keyAscii))) setText(text_ + QChar(keyAscii));
     return true;
 }
 
@@ -593,12 +620,12 @@ Grid::Grid(Form& form, QString name, int index) : Control(form, Kind::Grid, std:
     setCols(2);
 }
 
-QString& Grid::cell(int r, int c) { return cells_[r][c]; }
+QString& Grid::cell(int r, int c) { return cells_[r][c].text; }
 
 Grid& Grid::setRows(int r) {
     const int before = rows_;
     rows_ = std::max(0, r);
-    cells_.resize(rows_, std::vector<QString>(cols_));
+    cells_.resize(rows_, std::vector<Cell>(cols_));
     row_ = std::min(row_, std::max(0, rows_ - 1));
     rowSel_ = std::min(rowSel_, std::max(0, rows_ - 1));
     if (rows_ > before) rowsChanged(before, 0, rows_ - before);
@@ -631,12 +658,24 @@ Grid& Grid::setFixedCols(int c) {
 }
 
 QString Grid::textMatrix(int row, int col) const {
-    return row >= 0 && row < rows_ && col >= 0 && col < cols_ ? cells_[row][col] : QString();
+    return row >= 0 && row < rows_ && col >= 0 && col < cols_ ? cells_[row][col].text : QString();
 }
 
 Grid& Grid::setTextMatrix(int row, int col, const QString& text) {
     if (row >= 0 && row < rows_ && col >= 0 && col < cols_) {
-        cells_[row][col] = text;
+        cells_[row][col].text = text;
+        cellChanged(row, col);
+    }
+    return *this;
+}
+
+int Grid::cellForeColor(int row, int col) const {
+    return row >= 0 && row < rows_ && col >= 0 && col < cols_ ? cells_[row][col].foreColor : -1;
+}
+
+Grid& Grid::setCellForeColor(int row, int col, int bgr) {
+    if (row >= 0 && row < rows_ && col >= 0 && col < cols_ && cells_[row][col].foreColor != bgr) {
+        cells_[row][col].foreColor = bgr;
         cellChanged(row, col);
     }
     return *this;
@@ -698,8 +737,8 @@ Grid& Grid::setEditable(bool e) {
 }
 
 Grid& Grid::addRow(const QStringList& values) {
-    std::vector<QString> line(cols_);
-    for (int c = 0; c < cols_ && c < values.size(); ++c) line[c] = values[c];
+    std::vector<Cell> line(cols_);
+    for (int c = 0; c < cols_ && c < values.size(); ++c) line[c].text = values[c];
     cells_.push_back(std::move(line));
     ++rows_;
     rowsChanged(rows_ - 1, 0, 1);
@@ -735,7 +774,7 @@ bool Grid::defaultChar(int keyAscii) {
     if (!editable_ || row_ < fixedRows_ || col_ < fixedCols_ || row_ >= rows_ || col_ >= cols_) return true;
     QString& c = cell(row_, col_);
     if (keyAscii == 8) c.chop(1);
-    else if (keyAscii >= 32) c += QChar(keyAscii);
+    else if (typable(char32_t(keyAscii))) c += QChar(keyAscii);
     else return true;
     cellChanged(row_, col_);
     raiseChange();

@@ -192,11 +192,20 @@ public:
     QChar passwordChar() const { return passwordChar_; }
     TextBox& setPasswordChar(QChar c);
 
+    // Pasted (or input-method) text is typed: every character that a field
+    // can hold goes through the form's key-press filters as a typed one
+    // would, so the field's key class and width apply to it.
+    void paste(const QString& text);
+
+    // Besides typing: Backspace, Delete, Home, End, the arrows (with Shift
+    // they select), Ctrl+A selects all, Ctrl+C/X/V and Ctrl+Insert,
+    // Shift+Delete, Shift+Insert copy, cut and paste.
     bool defaultKey(int keyCode, int shift) override;
     bool defaultChar(int keyAscii) override;
 
 private:
     void insert(const QString& s);
+    void cut();
     QString text_;
     int maxLength_ = 0;
     int anchor_ = 0, caret_ = 0;
@@ -297,6 +306,7 @@ public:
     bool value() const { return value_; }
     OptionButton& setValue(bool v);
     void defaultClick() override;
+    bool defaultChar(int keyAscii) override;  // Space chooses it
 
 private:
     QString caption_;
@@ -468,6 +478,9 @@ public:
     Grid& setEditable(bool e);
     Grid& addRow(const QStringList& cells);
     void removeRow(int r);
+    // A cell's own text colour (BGR); -1, the grid's, unless set.
+    int cellForeColor(int row, int col) const;
+    Grid& setCellForeColor(int row, int col, int bgr);
     std::function<void()> onRowColChange;
     std::function<void(int row, int col)> onAfterEdit;
 
@@ -478,11 +491,15 @@ protected:
     int viewRows() const override { return rows_; }
 
 private:
+    struct Cell {
+        QString text;
+        int foreColor = -1;
+    };
     QString& cell(int r, int c);
     int rows_ = 2, cols_ = 2, fixedRows_ = 1, fixedCols_ = 1;
     int row_ = 1, col_ = 1, rowSel_ = 1, colSel_ = 1, topRow_ = 1;
     bool editable_ = false;
-    std::vector<std::vector<QString>> cells_;
+    std::vector<std::vector<Cell>> cells_;
     std::vector<int> colWidths_, colAlign_;
 };
 

@@ -349,10 +349,13 @@ void Form::drainPosted() {
 
 // --- Keys -----------------------------------------------------------------
 
+// Only an entry that has a shortcut answers to a key: a key that has no code
+// of its own (an apostrophe, an accented letter) is no entry's shortcut.
 MenuItem* Form::menuForShortcut(int keyCode, int shift) const {
+    if (keyCode == 0) return nullptr;
     for (const auto& c : controls_)
         if (auto* m = dynamic_cast<MenuItem*>(c.get());
-            m && m->shortcutKey() == keyCode && m->shortcutShift() == shift && m->enabled() && m->visible())
+            m && m->shortcutKey() != 0 && m->shortcutKey() == keyCode && m->shortcutShift() == shift && m->enabled() && m->visible())
             return m;
     return nullptr;
 }
@@ -364,7 +367,8 @@ CommandButton* Form::buttonWhere(bool (CommandButton::*flag)() const) const {
 }
 
 // Alt+letter: a button, check or option button with that access key is
-// clicked; a label's access key sends the focus to the control after it.
+// clicked; a label's access key sends the focus to the control after it;
+// failing those, a menu-bar entry with that letter is clicked.
 // When several controls share the letter, the key only moves the focus to
 // the next of them, as the classic dialogs do, so that each stays reachable.
 bool Form::accessKey(QChar letter) {
@@ -400,6 +404,10 @@ bool Form::accessKey(QChar letter) {
         }
         return true;
     }
+    // No control has the letter: an entry of the menu bar that opens no
+    // sub-menu is clicked by its own (the letter after its "&").
+    for (MenuItem* m : menuBar())
+        if (m->items().empty() && m->enabled() && accessKeyOf(m->caption()) == letter) return clickMenu(*m), true;
     return false;
 }
 

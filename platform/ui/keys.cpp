@@ -1,5 +1,8 @@
 #include "platform/ui/keys.h"
 
+#include "platform/core/windows1252.h"
+
+#include <QList>
 #include <QString>
 
 namespace vk::ui {
@@ -57,6 +60,26 @@ KeyStroke keyForChar(QChar ch) {
     case '?': return {vbKeyOemSlash, vbShiftMask};
     default: return {0, 0};  // accented letters and the rest: key-press only
     }
+}
+
+bool typable(char32_t c) {
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return false;
+    return inWindows1252(c);
+}
+
+QString typableText(const QString& text, bool multiLine) {
+    QString out;
+    const QList<uint> points = text.toUcs4();  // a surrogate pair is one character, kept or dropped whole
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const char32_t c = points[i];
+        if (multiLine && (c == '\n' || c == '\r')) {
+            if (c == '\r' && i + 1 < points.size() && points[i + 1] == '\n') continue;  // CR LF is one break
+            out += QLatin1Char('\n');
+        } else if (typable(c)) {
+            out += QChar(char16_t(c));
+        }
+    }
+    return out;
 }
 
 QChar accessKeyOf(const QString& caption) {

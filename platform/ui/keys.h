@@ -3,6 +3,7 @@
 // classic virtual-key numbers for key-down and key-up, character codes for
 // key-press.
 #include <QChar>
+#include <QString>
 
 namespace vk::ui {
 
@@ -34,6 +35,15 @@ struct KeyStroke {
     int shift;
 };
 KeyStroke keyForChar(QChar ch);
+
+// Whether a character may be typed into a field: printable, and one that
+// the company files and the print files (Windows-1252) can hold. Control
+// characters, Delete and characters such as emoji are not.
+bool typable(char32_t c);
+// Text pasted or committed by an input method, made fit for a field: control
+// characters go (a line break stays, as "\n", where the field takes several
+// lines), and so does every character that cannot be typed.
+QString typableText(const QString& text, bool multiLine);
 
 // The letter after "&" in a caption ("&CONFERMA" gives 'C'), upper case; 0 when none.
 QChar accessKeyOf(const QString& caption);

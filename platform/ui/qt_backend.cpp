@@ -10,10 +10,15 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -54,6 +59,21 @@ Qt::Alignment qtAlign(int a) {
 }
 
 class QtFormView;
+
+// The plain-text editor of a multi-line field: a paste from its own menu
+// goes through the field, as a typed one does.
+class FieldTextEdit : public QPlainTextEdit {
+public:
+    FieldTextEdit(TextBox& box, QWidget* parent) : QPlainTextEdit(parent), box_(box) { setAcceptDrops(false); }
+
+protected:
+    void insertFromMimeData(const QMimeData* source) override {
+        if (source->hasText()) box_.paste(source->text());
+    }
+
+private:
+    TextBox& box_;
+};
 
 // One control's widget, kept in step with the control both ways: sync()
 // pushes the control's properties, the widget's own edits (mouse selection,
@@ -144,6 +164,9 @@ QtFormView::QtFormView(Form& f) : form(f) {
     client->installEventFilter(bridge);
     if (f.isModal()) window->setWindowModality(Qt::ApplicationModal);
     for (Control* c : f.controls()) controlAdded(*c);
+    // A control put into a frame made after it finds the frame's widget only now.
+    for (auto& v : views)
+        if (v->control.container()) v->sync();
     sync();
 }
 
@@ -283,9 +306,9 @@ QWidget* QtControlView::create(QWidget* parent) {
     case Kind::TextBox: {
         auto* tb = static_cast<TextBox*>(c);
         if (tb->multiLine()) {
-            auto* e = new QPlainTextEdit(parent);
+            auto* e = new FieldTextEdit(*tb, parent);
             QObject::connect(e, &QPlainTextEdit::textChanged, e, [=] {
-                if (guard() && e->toPlainText() != tb->text()) tb->setText(e->toPlainText());
+                if (guard() && e->toPlainText() != tb->text()) tb->setText(typableText(e->toPlainText(), true));
             });
             QObject::connect(e, &QPlainTextEdit::cursorPositionChanged, e, [=] {
                 if (guard()) tb->setSelection(e->textCursor().anchor(), e->textCursor().position());
@@ -293,11 +316,15 @@ QWidget* QtControlView::create(QWidget* parent) {
             return e;
         }
         auto* e = new QLineEdit(parent);
+        e->setAcceptDrops(false);  // a drop would skip the field's filters
+        // The line's own edits (undo, a cut from its menu) come back; a
+        // character no field may hold never does.
         QObject::connect(e, &QLineEdit::textEdited, e, [=](const QString& t) {
             if (!guard()) return;
             const int pos = e->cursorPosition();
-            tb->setText(t);
+            tb->setText(typableText(t, false));
             tb->setSelection(pos, pos);
+            if (e->text() != tb->text()) e->setText(tb->text());
         });
         auto selection = [=] {
             if (!guard()) return;
@@ -312,9 +339,9 @@ QWidget* QtControlView::create(QWidget* parent) {
     }
     case Kind::TextEditor: {
         auto* tb = static_cast<TextBox*>(c);
-        auto* e = new QPlainTextEdit(parent);
+        auto* e = new FieldTextEdit(*tb, parent);
         QObject::connect(e, &QPlainTextEdit::textChanged, e, [=] {
-            if (guard() && e->toPlainText() != tb->text()) tb->setText(e->toPlainText());
+            if (guard() && e->toPlainText() != tb->text()) tb->setText(typableText(e->toPlainText(), true));
         });
         QObject::connect(e, &QPlainTextEdit::cursorPositionChanged, e, [=] {
             if (guard()) tb->setSelection(e->textCursor().anchor(), e->textCursor().position());
@@ -499,11 +526,18 @@ void QtControlView::styleCell(int row, int col) {
     styleItem(it, row, col);
 }
 
+// A cell carries a style only where it differs from the table's own (left
+// aligned, no background): a long list of plain cells is drawn without a
+// value per cell, and a restyled cell that turns plain loses its value.
 void QtControlView::styleItem(QTableWidgetItem* it, int row, int col) const {
     auto& g = static_cast<const Grid&>(control);
-    it->setTextAlignment(qtAlign(g.colAlignment(col)));
+    const Qt::Alignment align = qtAlign(g.colAlignment(col));
+    if (align != qtAlign(vbLeftJustify)) it->setTextAlignment(align);
+    else if (it->data(Qt::TextAlignmentRole).isValid()) it->setData(Qt::TextAlignmentRole, QVariant());
     if (row < g.fixedRows() || col < g.fixedCols()) it->setBackground(toQColor(vbButtonFace));
-    else it->setBackground(QBrush());
+    else if (it->data(Qt::BackgroundRole).isValid()) it->setData(Qt::BackgroundRole, QVariant());
+    if (const int colore = g.cellForeColor(row, col); colore >= 0) it->setForeground(toQColor(colore));
+    else if (it->data(Qt::ForegroundRole).isValid()) it->setData(Qt::ForegroundRole, QVariant());
 }
 
 // Restyles the cells whose looks changed since they were drawn: a column
@@ -736,16 +770,102 @@ bool Bridge::eventFilter(QObject* o, QEvent* e) {
         auto* k = static_cast<QKeyEvent*>(e);
         const int code = keyCodeFromQt(k->key(), k->modifiers());
         const int shift = shiftFromQt(k->modifiers());
-        int ascii = k->text().isEmpty() ? asciiForKey(code, shift) : k->text().at(0).unicode();
-        if (shift & vbAltMask) ascii = 0;
         if (k->key() == Qt::Key_Backtab) return form.keystroke(vbKeyTab, shift | vbShiftMask, 0);
-        return form.keystroke(code, shift, ascii);
+        // The characters the key types: a printable one is typed as itself
+        // (an apostrophe, an accented letter, a composed "È"); the key's own
+        // character otherwise, as the classic key-press gives it (Backspace 8,
+        // Enter 13, Esc 27, Ctrl+letter 1 to 26; Delete and the arrows none).
+        const QList<uint> typed = k->text().toUcs4();
+        const bool printable = !typed.isEmpty() && typed.front() >= 0x20 && typed.front() != 0x7F;
+        int ascii = 0;
+        bool refused = false;
+        // With Ctrl held the key is a command (Ctrl+V pastes), whatever text
+        // the platform attaches to it.
+        if (shift & vbAltMask) ascii = 0;
+        else if (!printable || (shift & vbCtrlMask)) ascii = asciiForKey(code, shift);
+        else if (typable(typed.front())) ascii = int(typed.front());
+        else refused = true;  // not a character the files can hold (an emoji)
+        QPointer<QObject> alive = o;
+        bool handled = form.keystroke(code, shift, ascii);
+        // A key that types more than one character (a compose sequence).
+        for (qsizetype i = 1; printable && !(shift & (vbAltMask | vbCtrlMask)) && i < typed.size() && alive && view; ++i) {
+            if (typable(typed[i])) form.keystroke(0, shift, int(typed[i]));
+            else refused = true;
+        }
+        if (refused) QApplication::beep();
+        // A text widget never types by itself: what it shows comes from the field.
+        if (printable && alive && (qobject_cast<QLineEdit*>(o) || qobject_cast<QPlainTextEdit*>(o))) handled = true;
+        if (!alive) return true;
+        if (handled) {
+            e->accept();
+            return true;
+        }
+        // The widget's own handling (the editor's line moves), and no
+        // further: a key it leaves alone must not reach the form again
+        // through the widgets around it.
+        if (c) {
+            o->event(e);
+            e->accept();
+            return true;
+        }
+        return false;
+    }
+    case QEvent::InputMethod: {
+        // An input method's (or a dead key's) committed text is typed through
+        // the field's filters; the widget only shows the composition under way.
+        auto* im = static_cast<QInputMethodEvent*>(e);
+        if (!c || im->commitString().isEmpty() || !(c->kind() == Kind::TextBox || c->kind() == Kind::TextEditor ||
+                                                    c->kind() == Kind::ComboBox))
+            return false;
+        const QString commit = im->commitString();
+        im->setCommitString(QString());
+        QPointer<QObject> alive = o;
+        const QString kept = typableText(commit, false);
+        if (kept.size() != commit.size()) QApplication::beep();
+        for (QChar ch : kept) {
+            if (!alive || !view) break;
+            form.keystroke(0, 0, ch.unicode());
+        }
+        return !alive || !view;
+    }
+    case QEvent::ContextMenu: {
+        // The field's own menu, in Italian, acting through the field: a paste
+        // passes its filters as typed text does.
+        auto* line = qobject_cast<QLineEdit*>(o);
+        auto* box = dynamic_cast<TextBox*>(c);
+        if (!line || !box) return false;
+        QMenu menu;
+        QPointer<Bridge> self = this;
+        const auto add = [&](const char* caption, bool enabled, std::function<void()> act) {
+            QAction* a = menu.addAction(QString::fromUtf8(caption));
+            a->setEnabled(enabled);
+            QObject::connect(a, &QAction::triggered, &menu, [self, act] {
+                if (self && self->view) act();
+            });
+        };
+        const bool selected = box->selLength() > 0, editable = !box->locked();
+        add("&Taglia", selected && editable, [box] {
+            setClipboardText(box->selText());
+            box->setSelText(QString());
+        });
+        add("&Copia", selected, [box] { setClipboardText(box->selText()); });
+        add("&Incolla", editable && !clipboardText().isEmpty(), [box] { box->paste(clipboardText()); });
+        add("&Elimina", selected && editable, [box] { box->setSelText(QString()); });
+        menu.addSeparator();
+        add("Seleziona &tutto", !box->text().isEmpty(), [box] { box->setSelection(0, int(box->text().size())); });
+        menu.exec(static_cast<QContextMenuEvent*>(e)->globalPos());
+        return true;
     }
     case QEvent::KeyRelease: {
-        if (!c && !onWindow) return false;
+        if (!c && !onWindow && o != view->client) return false;
         auto* k = static_cast<QKeyEvent*>(e);
+        QPointer<QObject> alive = o;
         form.keyRelease(keyCodeFromQt(k->key(), k->modifiers()), shiftFromQt(k->modifiers()));
-        return false;
+        // Once, as the press: not again from the widgets around.
+        if (!c || !alive) return !alive;
+        o->event(e);
+        e->accept();
+        return true;
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
@@ -804,7 +924,25 @@ QtCommonDialogs g_qtDialogs;
 
 }  // namespace
 
+bool installQtTranslations() {
+    // Qt's own words (the file, printer and colour dialogs, the standard
+    // buttons) in Italian, from the translations the system ships (Debian's
+    // qt6-translations-l10n); without them Qt speaks English, and that is all.
+    static QTranslator* installed = nullptr;
+    if (installed) return true;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qt"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return false;
+    }
+    installed = translator;
+    return true;
+}
+
 void installQtBackend() {
+    installQtTranslations();
     setBackend(&g_qtBackend);
     setMessageBoxService(&g_qtBoxes);
     setCommonDialogs(&g_qtDialogs);

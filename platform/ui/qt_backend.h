@@ -15,8 +15,11 @@ class QWidget;
 
 namespace vk::ui {
 
-// Installs the Qt back-end, message boxes and common dialogs.
+// Installs the Qt back-end, message boxes and common dialogs, and Qt's
+// Italian translations when the system has them.
 void installQtBackend();
+// Qt's Italian translations, once; false when the system has none.
+bool installQtTranslations();
 
 class QtBackend : public Backend {
 public:

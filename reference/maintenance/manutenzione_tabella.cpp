@@ -27,11 +27,16 @@ constexpr int kRiga = 450;  // twips between the rows of fields
 
 QString titolo(const char* parola) { return QLatin1String(parola) + QString::number(stato::messaggi.CampoErrato); }
 
-int domanda(const QString& testo, const char* parola) {
+int domanda(const QString& testo, const char* parola, const Domanda& come) {
     stato::messaggi.TestoMessaggio = testo;
     stato::messaggi.RispostaMsg =
-        int16_t(vk::MsgBox(testo, vk::vbYesNo | vk::vbQuestion | vk::vbDefaultButton2, titolo(parola)));
+        int16_t(vk::MsgBox(testo, vk::vbYesNo | vk::vbQuestion | (come.siPredefinito ? vk::vbDefaultButton1 : vk::vbDefaultButton2),
+                           come.titolo.isEmpty() ? titolo(parola) : come.titolo));
     return stato::messaggi.RispostaMsg;
+}
+
+QString titoloErrore(const DescrizioneTabella& d, int campo) {
+    return d.titoloErroreCampo.isEmpty() ? QStringLiteral("VORKAN - ERRORE N. %1").arg(campo) : d.titoloErroreCampo.arg(campo);
 }
 
 }  // namespace
@@ -79,7 +84,7 @@ ManutenzioneTabella::ManutenzioneTabella(DescrizioneTabella descrizione)
         stato::messaggi.CampoErrato = int16_t(i);
         stato::messaggi.TestoMessaggio = errore;
         pulsantePremuto_ = true;
-        stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(errore, vk::vbOKOnly | vk::vbCritical, titolo("VORKAN - ERRORE N. ")));
+        stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(errore, vk::vbOKOnly | vk::vbCritical, titoloErrore(desc_, i)));
         pulsantePremuto_ = false;
         stato::messaggi.CampoErrato = 0;
         // The field keeps the focus with its text selected: typing replaces it.
@@ -89,6 +94,7 @@ ManutenzioneTabella::ManutenzioneTabella(DescrizioneTabella descrizione)
     vk::fields::FormEngine::Options opzioni;
     opzioni.arrayName = desc_.nomeCampi;
     opzioni.lookupColour = true;  // only the fields marked as look-ups
+    opzioni.focusColours = desc_.coloriFuoco;
     engine_ = std::make_unique<vk::fields::FormEngine>(*this, std::move(tabella), std::move(schermo), opzioni);
 
     // Layout: the key row with the browse buttons, the fields on the grid, the buttons, the status bar.
@@ -260,7 +266,8 @@ vk::ui::Control* ManutenzioneTabella::contenitore(const QString& nome) const {
     for (const Riquadro& r : desc_.riquadri)
         if (r.nome == nome || QStringLiteral("%1(%2)").arg(r.nome).arg(r.indice) == nome) return find<Frame>(r.nome, r.indice);
     for (const GruppoOpzioni& o : desc_.opzioni)
-        if (o.riquadro.nome == nome) return find<Frame>(o.riquadro.nome, o.riquadro.indice);
+        if (o.riquadro.nome == nome || QStringLiteral("%1(%2)").arg(o.riquadro.nome).arg(o.riquadro.indice) == nome)
+            return find<Frame>(o.riquadro.nome, o.riquadro.indice);
     throw std::logic_error(QStringLiteral("the description declares no frame %1").arg(nome).toStdString());
 }
 
@@ -284,6 +291,12 @@ void ManutenzioneTabella::creaControlli() {
         Frame& f = add<Frame>(r.nome, r.indice);
         f.setCaption(r.didascalia);
         collocaCella(f, r.cella, 0);
+    }
+    // An option group's frame too: data fields may stand in it beside the options.
+    for (const GruppoOpzioni& o : desc_.opzioni) {
+        Frame& f = add<Frame>(o.riquadro.nome.isEmpty() ? o.nome + QStringLiteral("Frame") : o.riquadro.nome, o.riquadro.indice);
+        f.setCaption(o.riquadro.didascalia);
+        collocaCella(f, o.riquadro.cella, 0);
     }
     // The data fields: a running row each where no cell is given.
     int rigaLibera = 0;
@@ -322,9 +335,7 @@ void ManutenzioneTabella::creaControlli() {
     for (size_t gi = 0; gi < desc_.opzioni.size(); ++gi) {
         const GruppoOpzioni& o = desc_.opzioni[gi];
         const QString nomeRiquadro = o.riquadro.nome.isEmpty() ? o.nome + QStringLiteral("Frame") : o.riquadro.nome;
-        Frame& f = add<Frame>(nomeRiquadro, o.riquadro.indice);
-        f.setCaption(o.riquadro.didascalia);
-        collocaCella(f, o.riquadro.cella, 0);
+        Frame& f = *find<Frame>(nomeRiquadro, o.riquadro.indice);
         std::vector<OptionButton*> bottoni;
         const int n = int(o.opzioni.size());
         for (int k = 0; k < n; ++k) {
@@ -517,8 +528,8 @@ void ManutenzioneTabella::entraChiave() {
     campoCorrente_ = 0;
     saltaControlli_ = pulsantePremuto_ = false;
     impostaStato(desc_.titoloConsulta, false, false);
-    Muoviti0.setVisible(true);
-    Muoviti1.setVisible(true);
+    Muoviti0.setVisible(desc_.pulsantiScorrimento);
+    Muoviti1.setVisible(desc_.pulsantiScorrimento);
     try {
         numeroRecord_ = 0;
         if (rs_ && desc_.chiaveFissa.valore) {
@@ -546,8 +557,10 @@ void ManutenzioneTabella::esceChiave() {
     chiaveLasciata(chiave());
     pulisciCampi();
     if (chiave().isEmpty()) {
-        stato::messaggi.TestoMessaggio = desc_.codiceVuoto;
-        stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(desc_.codiceVuoto, vk::vbOKOnly, titolo("VORKAN - CODICE")));
+        if (!desc_.codiceVuoto.isEmpty()) {
+            stato::messaggi.TestoMessaggio = desc_.codiceVuoto;
+            stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(desc_.codiceVuoto, vk::vbOKOnly, titolo("VORKAN - CODICE")));
+        }
         tornaAllaChiave();
         return;
     }
@@ -561,7 +574,7 @@ void ManutenzioneTabella::esceChiave() {
         mostraRecord();
         return;
     }
-    if (domanda(desc_.domandaInserimento, "VORKAN - INSERIMENTO") != vk::vbYes) {
+    if (domanda(desc_.domandaInserimento, "VORKAN - INSERIMENTO", desc_.comeInserimento) != vk::vbYes) {
         tornaAllaChiave();
         return;
     }
@@ -692,7 +705,7 @@ bool ManutenzioneTabella::controllaTutti() {
         if (errore.isEmpty()) continue;
         stato::messaggi.CampoErrato = int16_t(c.numero);
         stato::messaggi.TestoMessaggio = errore;
-        stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(errore, vk::vbOKOnly | vk::vbCritical, titolo("VORKAN - ERRORE N. ")));
+        stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(errore, vk::vbOKOnly | vk::vbCritical, titoloErrore(desc_, c.numero)));
         stato::messaggi.CampoErrato = 0;
         saltaControlli_ = true;
         engine_->box(c.numero).setFocus();
@@ -719,7 +732,7 @@ int erroreScrittura(const QString& contesto, const vk::db::DbError& e) {
 void ManutenzioneTabella::conferma() {
     pulsantePremuto_ = false;
     if (!rs_ || !Conferma.visible()) return;
-    if (!controllaTutti()) return;
+    if (!controllaTutti() || !controllaConferma()) return;
     if (desc_.chiaveDalChiamante) stato::ricerca.CodiceRicerca = Cod1.text();
     engine_->storeRecords();
     std::unique_ptr<vk::db::Transaction> transazione;
@@ -772,7 +785,7 @@ void ManutenzioneTabella::conferma() {
 void ManutenzioneTabella::elimina() {
     pulsantePremuto_ = false;
     if (!rs_ || !Elimina.visible()) return;
-    if (domanda(desc_.domandaEliminazione, "VORKAN - ELIMINAZIONE") != vk::vbYes) return;
+    if (domanda(desc_.domandaEliminazione, "VORKAN - ELIMINAZIONE", desc_.comeEliminazione) != vk::vbYes) return;
     const QString ctx = QStringLiteral("NON CANCELLO ") + Cod1.text();
     std::unique_ptr<vk::db::Transaction> transazione;
     try {

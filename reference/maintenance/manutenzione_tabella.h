@@ -241,6 +241,22 @@ struct ChiaveFissa {
     std::function<QString()> valore{};
 };
 
+// The indexes of the four command buttons in the buttons' array.
+struct IndiciPulsanti {
+    int uscita = 0;
+    int conferma = 1;
+    int elimina = 2;
+    int annulla = 3;
+};
+
+// A question of the form in its own words: the title as it is (empty: the
+// common title followed by the field in error) and whether Yes is the
+// default answer.
+struct Domanda {
+    QString titolo{};
+    bool siPredefinito = false;
+};
+
 struct DescrizioneTabella {
     QString nomeForm{};
     QString tabella{};
@@ -299,6 +315,18 @@ struct DescrizioneTabella {
     Consegna consegna{};
     Griglia griglia{};
     int larghezza = 6000, altezza = 2400;  // twips: the least size
+
+    // A form of its own shape: its buttons' indexes, no browse buttons, the
+    // titles and default answers of its insert and delete questions, the
+    // title of a field's error box ("%1" the field; empty: "VORKAN - ERRORE N. "
+    // and the field), and the field in use coloured (red on a look-up, else
+    // the focus colour) in bold. With codiceVuoto empty a blank key goes back
+    // to the key field without a message.
+    IndiciPulsanti indiciPulsanti{};
+    bool pulsantiScorrimento = true;
+    Domanda comeInserimento{}, comeEliminazione{};
+    QString titoloErroreCampo{};
+    bool coloriFuoco = false;
 };
 
 class ManutenzioneTabella : public vk::ui::Form {
@@ -312,11 +340,11 @@ public:
     vk::ui::Label& Lcod = add<vk::ui::Label>(QStringLiteral("Lcod"));
     vk::ui::TextBox& Cod1 = add<vk::ui::TextBox>(QStringLiteral("Cod1"));
     vk::ui::CommandButton& Muoviti1 = add<vk::ui::CommandButton>(QStringLiteral("Muoviti"), 1);
-    vk::ui::CommandButton& Annulla = add<vk::ui::CommandButton>(desc_.nomePulsanti, 3);
+    vk::ui::CommandButton& Annulla = add<vk::ui::CommandButton>(desc_.nomePulsanti, desc_.indiciPulsanti.annulla);
     vk::ui::CommandButton& Muoviti0 = add<vk::ui::CommandButton>(QStringLiteral("Muoviti"), 0);
-    vk::ui::CommandButton& Conferma = add<vk::ui::CommandButton>(desc_.nomePulsanti, 1);
-    vk::ui::CommandButton& Elimina = add<vk::ui::CommandButton>(desc_.nomePulsanti, 2);
-    vk::ui::CommandButton& Uscita = add<vk::ui::CommandButton>(desc_.nomePulsanti, 0);
+    vk::ui::CommandButton& Conferma = add<vk::ui::CommandButton>(desc_.nomePulsanti, desc_.indiciPulsanti.conferma);
+    vk::ui::CommandButton& Elimina = add<vk::ui::CommandButton>(desc_.nomePulsanti, desc_.indiciPulsanti.elimina);
+    vk::ui::CommandButton& Uscita = add<vk::ui::CommandButton>(desc_.nomePulsanti, desc_.indiciPulsanti.uscita);
     vk::ui::ListBox& List1 = add<vk::ui::ListBox>(QStringLiteral("List1"));
     vk::ui::StatusBar& StatusBar1 = add<vk::ui::StatusBar>(QStringLiteral("StatusBar1"));
 
@@ -373,6 +401,9 @@ protected:
     // After a committed CONFERMA: back to browse, the key kept.
     // The default hands back what the description says (Consegna).
     virtual void dopoConferma();
+    // CONFERMA's own checks, after every field's: false stops it (the screen
+    // has said why and put the focus where the operator corrects it).
+    virtual bool controllaConferma() { return true; }
 
     // The tab order: the key field, `primaDeiCampi`, the data fields, then
     // `altri` (the screen's own controls), then the command and browse buttons.

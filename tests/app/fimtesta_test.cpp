@@ -556,3 +556,38 @@ TEST(FimTestaArticoli, TheSquaringOfTheArticlesWritesTheOriginAndAForcedFreightI
     });
     c.d.click(c.f.cmdBolla);
 }
+
+// The catalogue's F4 on a model number opens the declaration search; Enter
+// on a listed declaration opens it in the header editor, which the search
+// shows again when it is left; the number last chosen comes back.
+TEST(RicercaDichiarazioni, F4OnTheModelNumberOpensTheSearchAndEnterTheEditor) {
+    DittaProva ditta;
+    for (int k : {4, 7}) {
+        ditta.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa, BolDichiarante, BolDataDichiarazione, Bol05Articoli, "
+                  "Bol02Speditore1) VALUES (?, 'N', 'AB', 46000, 1, ?)",
+                  {k, QStringLiteral("MITTENTE %1").arg(k)});
+        ditta.sql("INSERT INTO ModelloPiede (BolBaseRif) VALUES (?)", {k});
+        ditta.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol33Taric8) VALUES (?, 1, '84713000')", {k});
+    }
+    Catalogo c(ditta);
+    int aperte = 0;
+    c.editore([&](FormDriver& t, FimTesta& form) {
+        ++aperte;
+        EXPECT_EQ(stato::modello.RifModello, 7);
+        EXPECT_TRUE(form.caption().startsWith("  MODELLO BOLLA   AB - PRIMO")) << form.caption().toStdString();
+        EXPECT_EQ(stato::modello.RecTestata.Bol02Speditore[0].trimmed(), "MITTENTE 7");
+        c.esci(t, form);
+    });
+    c.op.onShow("CercaboM", [&](FormDriver& r) {
+        r.click("CmdR", 2);  // ESTRAI
+        EXPECT_EQ(r.get<Grid>("GridRic").rows(), 3);
+        r.click("CmdR", 1);  // to the list
+        r.press(vbKeyDown).press(vbKeyReturn);
+        EXPECT_EQ(aperte, 1);
+        EXPECT_TRUE(r.form().isLoaded());  // back in the search
+        r.press(vbKeyF2);
+    });
+    c.d.focus("txt", 2).press(vbKeyF4);
+    EXPECT_EQ(c.f.txt2.text(), "7");
+    EXPECT_TRUE(c.op.log().contains("form CercaboM")) << c.op.log().join('\n').toStdString();
+}

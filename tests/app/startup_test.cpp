@@ -119,10 +119,9 @@ TEST(CatalogoElenco, RowsKeepTheirColumnsByCodeAndByName) {
               "VALUES ('I', 'AB', 'PRIMO', 0, 1234567, 'AUT01', 'SER1', 1, 'ROSSI', 'S', NULL)");
     CheckedOperator op;
     Startup& f = ditta.avvia();
-    auto rs = stato::archivi.DbModelli.openSnapshot("SELECT * FROM TabellaModelli");
     const QString coda = "     0 1234567  AUT01 SER1       S ROSSI         S   F";
-    EXPECT_EQ(RigaElencoModelli(*rs, false), "AB" + QString(19, ' ') + "PRIMO" + QString(25, ' ') + coda);
-    EXPECT_EQ(RigaElencoModelli(*rs, true), "PRIMO" + QString(26, ' ') + "AB" + QString(18, ' ') + coda);
+    EXPECT_EQ(RigheElencoModelli("A", false), QStringList{"AB" + QString(19, ' ') + "PRIMO" + QString(25, ' ') + coda});
+    EXPECT_EQ(RigheElencoModelli("P", true), QStringList{"PRIMO" + QString(26, ' ') + "AB" + QString(18, ' ') + coda});
     EXPECT_EQ(TitoliElencoModelli(false).left(40), " CODICE" + QString(15, ' ') + "DESCRIZIONE" + QString(7, ' '));
     EXPECT_EQ(f.Titolo.caption(), TitoliElencoModelli(false));
 }

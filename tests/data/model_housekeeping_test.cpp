@@ -1,5 +1,6 @@
 // Next key, the lock test between two processes, the user folder, the print
 // files, and the declaration type with its field masks.
+#include "data/apertura_modello.h"
 #include "data/gestione_modello.h"
 #include "data/rec_testata.h"
 #include "data/stato_dati.h"
@@ -86,6 +87,14 @@ TEST(ModelHousekeeping, AModelOpenOnAnotherComputerIsRefusedNamingItsHolder) {
     ASSERT_TRUE(altro.waitForFinished(10000));
     stato::archivi.RsModelloBase->seek(QStringLiteral("="), {7});
     EXPECT_EQ(ControllaBollaInUso(7), 0);
+
+    // A model this program holds (the header editor's, as its print runs) is
+    // ours: the test neither takes it again nor lets it go.
+    stato::modello.RifModello = 8;
+    ASSERT_EQ(BloccaModello(8), 0);
+    EXPECT_EQ(ControllaBollaInUso(8), 0);
+    EXPECT_TRUE(ModelloBloccato(8));
+    RilasciaModello();
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
 }
 

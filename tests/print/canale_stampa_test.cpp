@@ -124,6 +124,22 @@ TEST(CanaleStampa, PdfHasOnePagePerSheetAndTextAtItsColumn) {
     EXPECT_TRUE(inchiostro(384, 160, 394, 176));
     EXPECT_FALSE(inchiostro(0, 0, 960, 159));
     EXPECT_FALSE(inchiostro(0, 177, 960, 1152));
+
+    // A long line drawn whole still keeps every character on its column, at
+    // each pitch: its last character stands where the column count puts it.
+    for (int passo : {10, 12, 17}) {
+        SCOPED_TRACE(passo);
+        img.fill(Qt::white);
+        {
+            QPainter p(&img);
+            DisegnaPagina(p, {{2, 5, passo, QString(59, QLatin1Char('-')) + QLatin1Char('W')}}, 96);
+        }
+        const double colonna = 96.0 / passo;
+        const int ultima = int(colonna * (5 + 59));
+        EXPECT_TRUE(inchiostro(ultima, 32, int(ultima + colonna), 48));
+        EXPECT_FALSE(inchiostro(int(ultima + colonna) + 1, 0, 960, 1152));
+        EXPECT_FALSE(inchiostro(0, 0, int(colonna * 5) - 1, 1152));
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "common/stato.h"
 #include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
+#include "platform/core/scripted_message_boxes.h"
 #include "platform/db/workspace.h"
 #include "print/esecuzione_stampa.h"
 #include "print/pagina_base.h"
@@ -18,6 +19,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QFile>
+#include <QPrinterInfo>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -206,6 +208,32 @@ TEST_F(PrintRun, PreviewOfTheBasePage) {
     EXPECT_TRUE(righe[27].startsWith("       MERCE 1"));
     EXPECT_TRUE(righe[41].startsWith("       A00"));  // box 47, row 1
     EXPECT_EQ(righe[67], QByteArray(3 + 49, ' ') + " ( 12)\r");
+}
+
+// With no printer installed, each real print goes to a PDF of its own in
+// the print folder, and the operator is told its full path once.
+TEST_F(PrintRun, WithoutPrintersEachRunHasItsOwnPdfAndTellsWhere) {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this machine has printers";
+    stato::stampa.FlagStampa = "S";
+    TipoRecTestata t;
+    TipoRecPiede p;
+    ArticoloDaStampare a;
+    const PaginaStampa pagina = ComponiPaginaBase(t, p, a, ContestoArticolo{}, ContestoBase{12, "05/03/2026", "05/03/2026", 0});
+    QDir().mkpath(stampe.path());
+    QStringList pdf;
+    for (int run = 0; run < 2; ++run) {
+        vk::ScopedMessageBoxes boxes;
+        const QString file = NomeFileStampaRun(stampe.path(), "IMB0012000345");
+        pdf << file + ".pdf";
+        boxes.expect(pdf.back(), vk::vbOK, "STAMPA SU FILE PDF");
+        ASSERT_TRUE(EseguiStampa(kCodiceBase, {pagina}, file)) << boxes.problems().join(QChar(10)).toStdString();
+        EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_TRUE(boxes.shown()[0].text.endsWith("\n" + pdf.back()));
+        QFile::remove(file);  // the raw file gone, its PDF still counts
+    }
+    EXPECT_EQ(pdf, QStringList({stampe.file("IMB0012000345.pdf"), stampe.file("IMB0012000345_1.pdf")}));
+    for (const QString& f : pdf) EXPECT_TRUE(QFile(f).exists()) << f.toStdString();
 }
 
 TEST_F(PrintRun, BasePageOnPaperIsOnePdfPageWithBoxesInPlace) {

@@ -751,7 +751,7 @@ def completo():
 
 
 def dogana():
-    a = Archivio("dogana.sql", "Models of the demo company (dogana.mdb): one catalogue model per flow.")
+    a = Archivio("dogana.sql", "Models of the demo company (dogana.mdb): one catalogue model per flow, a few declarations.")
     # Every header and footer field used in both models; the article uses
     # its value fields and the first four tax lines.
     testa = "T" * 89
@@ -762,6 +762,33 @@ def dogana():
                                  "CmpCorpo", "CmpPiede"],
               [("I", "IMP01", "IMPORTAZIONE ORDINARIA DEMO", 0.0, 0.0, "AUT01", "", 0, "", "N", "", testa, corpo, piede),
                ("E", "EXP01", "ESPORTAZIONE ORDINARIA DEMO", 0.0, 0.0, "AUT01", "", 0, "", "N", "", testa, corpo, piede)])
+    a.tabella("TabellaSerieSemplificata", ["SspCodice", "SspDescrizione", "SspMeccanogNum", "SspMeccanogCin", "SspCarScar"],
+              [("PSIMP", "REGISTRO P.S. IMPORT DEMO", 0, "", "S"), ("PSDEM", "REGISTRO P.S. DEMO", 0, "", "")])
+    # A few declarations of the import flow for the declaration search: key,
+    # declaration and acceptance dates (day numbers), the foreign exporter,
+    # box 1, office, country of dispatch, register and number, and the
+    # articles' tariff codes; an outcome for the first two.
+    bolle = [
+        (1, 45992.0, 45993.0, "CN91350200MA2X", "SHENZHEN DEMO ELECTRONICS CO", "IM", "4", "261101", "CN", "PSDEM", 101,
+         ["8471300000", "8471300000"], (1, "SV01", "25IT00000000000011")),
+        (2, 46000.0, 0.0, "US123456789", "DEMO COTTON TRADING INC", "IM", "4", "261102", "US", "PSDEM", 102,
+         ["6109100000"], (2, "SV02", "25IT00000000000022")),
+        (3, 46010.0, 0.0, "CN91350200MA2X", "SHENZHEN DEMO ELECTRONICS CO", "IM", "4", "261101", "CN", "", 0,
+         ["8471300000", "6109100000", "8471300000"], None),
+    ]
+    a.tabella("ModelloBase", ["BolKey", "BolImEx", "BolDichiarante", "BolCumulativa", "BolDataDichiarazione",
+                              "BolDataAccettazione", "Bol02SpeditorePiva", "Bol02Speditore1", "Bol01Formulario",
+                              "Bol01Dichiarazione", "BolSezioneDoganale", "Bol15CasellaA", "BolSeriePS", "BolNumeroPS",
+                              "BolDataPS", "Bol05Articoli", "Bol08Destinatario1", "Bol14DichiarantePiva"],
+              [(b[0], "I", "IMP01", "N", b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[1] if b[9] else 0.0,
+                len(b[11]), "ALFA TESSILE DEMO S.R.L.", partita_iva("0999991", "048")) for b in bolle])
+    a.tabella("ModelloPiede", ["BolBaseRif"], [(b[0],) for b in bolle])
+    righe = [(b[0], n + 1, t[:8], t[8:], b[8]) for b in bolle for n, t in enumerate(b[11])]
+    a.tabella("ModelloArticoli", ["BolBaseRif", "Bol32Articolo", "Bol33Taric8", "Bol33Taric2", "Bol34POrigineB"], righe)
+    a.tabella("ModelloTributi", ["BolBaseRif", "Bol32Articolo"], [(r[0], r[1]) for r in righe])
+    a.tabella("ModelloDocAll", ["BolBaseRif", "BolBaseArt"], [(r[0], r[1]) for r in righe])
+    a.tabella("BollaEsito", ["BolBaseRif", "BolEdiEsitoNum", "BolEdiSvincoloCod", "BolEdiMRN"],
+              [(b[0],) + b[12] for b in bolle if b[12]])
     return a
 
 

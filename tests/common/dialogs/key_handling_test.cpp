@@ -80,11 +80,15 @@ TEST(KeyHandling, FiltersLetThroughTheirClassOfCharacters) {
         int (*filtro)(int&);
         int in, out;
     } cases[] = {
-        {SoloCifre, '7', '7'},     {SoloCifre, 'a', 0},      {SoloCifre, 8, 8},         {SoloCifre, 24, 0},  // Ctrl+X
+        {SoloCifre, '7', '7'},     {SoloCifre, 'a', 0},      {SoloCifre, 8, 8},         {SoloCifre, 24, 24},  // Ctrl+X
+        {SoloCifre, 1, 1},  // Ctrl+A
         {SoloCifre, 18, 18},       {SoloDecimali, '.', ','}, {SoloDecimali, ',', ','},  {SoloDecimali, '-', '-'},
         {SoloDecimali, '%', 0},    {SoloPercentuale, '%', '%'}, {SoloPercentuale, '.', ','},
         {SoloData, '/', '/'},      {SoloData, '-', 0},       {Maiuscolo, 'q', 'Q'},     {Maiuscolo, '5', '5'},
-        {Maiuscolo, 0xE8, 0xE8},   // accented letters stay as typed
+        {Maiuscolo, 0xE8, 0xC8},   // accented letters turn upper case too: è gives È
+        {Maiuscolo, 0xFF, 0x178},  // ÿ gives Ÿ, which Windows-1252 holds
+        {Maiuscolo, 0xB5, 0xB5},   // the micro sign's capital is Greek: it stays
+        {SoloCifre, 0xE8, 0},
     };
     for (const Case& c : cases) {
         int k = c.in;

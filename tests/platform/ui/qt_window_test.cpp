@@ -6,7 +6,14 @@
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QInputMethodEvent>
+#include <QPlainTextEdit>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -281,6 +288,43 @@ TEST_F(uiQtWindow, ListsCombosAndGridsHandTheirWidgetsOnlyTheRowsThatChanged) {
     f.unload();
 }
 
+// A grid's cells carry a style only where it differs from the table's own:
+// the fixed rows and columns are grey, a right-aligned column is aligned,
+// plain cells hold no style at all; a cell that stops being fixed turns plain.
+TEST_F(uiQtWindow, GridCellsAreStyledOnlyWhereTheyDifferFromTheTable) {
+    struct Grids : Form {
+        Grids() : Form("Grids") {
+            resize(6000, 4000);
+            grid.setCols(3);
+            grid.setRows(3);
+            grid.setFixedRows(1);
+            grid.setFixedCols(1);
+            grid.setColAlignment(2, vbRightJustify);
+        }
+        Grid& grid = add<Grid>("grid");
+    } f;
+    f.show();
+    f.grid.addRow({"A", "B", "C"});
+    auto* t = static_cast<QTableWidget*>(widgetOf(f.grid));
+    const auto background = [&](int r, int c) { return t->item(r, c)->data(Qt::BackgroundRole).isValid(); };
+    const auto aligned = [&](int r, int c) { return t->item(r, c)->data(Qt::TextAlignmentRole).isValid(); };
+    for (int r = 0; r < 4; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_TRUE(background(r, 0));
+        EXPECT_EQ(background(r, 1), r == 0);
+        EXPECT_FALSE(aligned(r, 1));
+        EXPECT_TRUE(aligned(r, 2));
+        EXPECT_EQ(Qt::Alignment(t->item(r, 2)->data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    }
+    f.grid.setFixedCols(0);
+    f.grid.setColAlignment(2, vbLeftJustify);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(background(3, 0));
+    EXPECT_TRUE(background(0, 1));
+    EXPECT_FALSE(aligned(3, 2));
+    f.unload();
+}
+
 TEST(uiQtMessageBox, KeepsTitleTextIconButtonsAndDefault) {
     struct Case {
         int flags;
@@ -315,3 +359,52 @@ TEST(uiQtMessageBox, KeepsTitleTextIconButtonsAndDefault) {
 }
 
 }  // namespace
+
+// Qt's own dialogs and buttons speak Italian where the system ships Qt's
+// translations; where it does not, nothing fails.
+TEST(uiQtTranslations, QtsOwnWordsAreItalian) {
+    const bool shipped = QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_it.qm");
+    EXPECT_EQ(installQtTranslations(), shipped);
+    EXPECT_EQ(installQtTranslations(), shipped);  // once is enough
+    if (!shipped) GTEST_SKIP() << "qt6-translations-l10n is not installed";
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    EXPECT_EQ(withoutAccessMarks(buttons.button(QDialogButtonBox::Cancel)->text()), "Annulla");
+    EXPECT_EQ(withoutAccessMarks(buttons.button(QDialogButtonBox::Save)->text()), "Salva");
+    QFileDialog files;
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    EXPECT_EQ(files.labelText(QFileDialog::FileType), "File di tipo:");
+}
+
+// A multi-line box keeps its line breaks but no other control character,
+// whether the text is typed, pasted with the keys, pasted from the editor's
+// own menu or committed by an input method; nothing outside Windows-1252.
+TEST_F(uiQtWindow, MultiLineBoxesTakePastesAndCommitsThroughTheSameRules) {
+    Form f("Note");
+    f.resize(4800, 3000);
+    TextBox& note = f.add<TextBox>("note");
+    note.setMultiLine(true);
+    note.move(120, 120, 4000, 1500);
+    TextEditor& testo = f.add<TextEditor>("testo", -1);
+    testo.move(120, 1700, 4000, 900);
+    f.show();
+    for (TextBox* box : {&note, static_cast<TextBox*>(&testo)}) {
+        SCOPED_TRACE(box->name().toStdString());
+        ASSERT_TRUE(box->setFocus());
+        auto* w = qobject_cast<QPlainTextEdit*>(widgetOf(*box));
+        ASSERT_NE(w, nullptr);
+        setClipboardText(QString::fromUtf8("a\r\nb\x1b\t\U0001F600c\f"));
+        QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), "a\nbc");
+        w->paste();  // as the editor's own menu does
+        EXPECT_EQ(box->text(), "a\nbca\nbc");
+        QInputMethodEvent commit;
+        commit.setCommitString(QString::fromUtf8("\u00e8\U0001F600"));
+        QApplication::sendEvent(w, &commit);
+        EXPECT_EQ(box->text(), QString::fromUtf8("a\nbca\nbc\u00e8"));
+        EXPECT_EQ(w->toPlainText(), box->text());
+        QTest::keyClick(w, Qt::Key_Backspace);
+        QTest::keyClick(w, Qt::Key_Home);  // the line's start, by the editor itself
+        EXPECT_EQ(box->text(), "a\nbca\nbc");
+    }
+    f.unload();
+}

@@ -1,0 +1,148 @@
+#pragma once
+// What every benchmark shares: the clock, runs of the project's side and of
+// its bare twin taken in turn (so a busy machine slows both alike), medians
+// with their ranges, and the bare tools the twins use (sqlite3 itself, plain
+// Qt lists and tables settled until every row is laid out).
+#include <QCoreApplication>
+#include <QListWidget>
+#include <QString>
+#include <QTableWidget>
+#include <QVariant>
+#include <QVariantList>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace bench {
+
+inline double seconds(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct Figures {
+    double median = 0, min = 0, max = 0;
+};
+
+inline Figures figuresOf(std::vector<double> v) {
+    Figures f;
+    if (v.empty()) return f;
+    std::sort(v.begin(), v.end());
+    f.min = v.front();
+    f.max = v.back();
+    const size_t n = v.size();
+    f.median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    return f;
+}
+
+struct Pair {
+    Figures layer, bare;
+    double ratio() const { return bare.median > 0 ? layer.median / bare.median : 0; }
+};
+
+// `runs` runs of each side, alternating, the bare side first.
+inline Pair interleaved(int runs, const std::function<double()>& layer, const std::function<double()>& bare) {
+    std::vector<double> l, b;
+    for (int i = 0; i < runs; ++i) {
+        b.push_back(bare());
+        l.push_back(layer());
+    }
+    return {figuresOf(l), figuresOf(b)};
+}
+
+inline double ms(double s) { return s * 1000.0; }
+
+// One line: the case, both medians with their ranges, and the ratio.
+inline void print(const char* what, const Pair& p) {
+    std::printf("  %-52s %9.2f ms [%.2f-%.2f]  bare %9.2f ms [%.2f-%.2f]  %.2fx\n", what, ms(p.layer.median),
+                ms(p.layer.min), ms(p.layer.max), ms(p.bare.median), ms(p.bare.min), ms(p.bare.max), p.ratio());
+}
+
+// Until the list has placed every row.
+inline void settle(QListWidget* list) {
+    QCoreApplication::processEvents();
+    if (list->count() > 0) list->visualItemRect(list->item(list->count() - 1));
+}
+
+// Until the table has placed every row.
+inline void settle(QTableWidget* table) {
+    QCoreApplication::processEvents();
+    if (table->rowCount() > 0) table->visualItemRect(table->item(table->rowCount() - 1, 0));
+}
+
+// sqlite3 with nothing of the project's between: the bare twin's database.
+class BareDb {
+public:
+    explicit BareDb(const QString& path) { sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr); }
+    ~BareDb() { sqlite3_close(db_); }
+    BareDb(const BareDb&) = delete;
+    BareDb& operator=(const BareDb&) = delete;
+    sqlite3* handle() const { return db_; }
+
+    void exec(const char* sql) {
+        char* error = nullptr;
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) std::fprintf(stderr, "bare exec: %s\n", error);
+        sqlite3_free(error);
+    }
+
+    // Runs the query with its parameters; `row` gets the statement on each row.
+    void query(const QString& sql, const QVariantList& params, const std::function<void(sqlite3_stmt*)>& row) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "bare query: %s\n", sqlite3_errmsg(db_));
+            return;
+        }
+        for (int i = 0; i < params.size(); ++i) bind(st, i + 1, params[i]);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) row(st);
+        if (rc != SQLITE_DONE) std::fprintf(stderr, "bare query: %s\n", sqlite3_errmsg(db_));
+        sqlite3_finalize(st);
+    }
+
+    // Fills a table with `rows` rows of one prepared insert, in one transaction.
+    void fill(const char* insert, int rows, const std::function<void(sqlite3_stmt*, int)>& bindRow) {
+        exec("BEGIN");
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, insert, -1, &st, nullptr) != SQLITE_OK)
+            std::fprintf(stderr, "bare insert: %s\n", sqlite3_errmsg(db_));
+        for (int i = 0; i < rows; ++i) {
+            bindRow(st, i);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        exec("COMMIT");
+    }
+
+    static void bind(sqlite3_stmt* st, int i, const QVariant& v) {
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Bool: sqlite3_bind_int64(st, i, v.toLongLong()); break;
+        case QMetaType::Double: sqlite3_bind_double(st, i, v.toDouble()); break;
+        default: {
+            const QByteArray t = v.toString().toUtf8();
+            sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        }
+        }
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+inline QString text(sqlite3_stmt* st, int column) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, column)));
+}
+
+inline void bindText(sqlite3_stmt* st, int column, const QString& t) {
+    const QByteArray b = t.toUtf8();
+    sqlite3_bind_text(st, column, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+}
+
+}  // namespace bench

@@ -1,0 +1,287 @@
+// A 40-article model of the demo company opened and confirmed as the header
+// editor does, beside a bare twin doing the same work through sqlite3 on the
+// same files, runs of the two sides alternating:
+//   open      the header and footer rows read and taken (the lock between
+//             users), then let go;
+//   CONFERMA  in one transaction: the freight shared out over the 40
+//             articles, the box-47 totals read from their tax lines, the
+//             header and footer rows written;
+//   print     the continuation sheets of the 40 articles (14 sheets) into
+//             the raw print file, and printed into a PDF. The twin reads the
+//             same rows and writes the same bytes, or draws the same lines
+//             into a PDF one call a line; the layout of the sheets is the
+//             layer's work alone, so these ratios hold it too.
+// The bare twin writes the two lock rows in one commit and removes them in
+// one, which is what taking a model needs. Run by hand on a memory file
+// system as well as on disk: `model_bench [folder]` (default: a temporary
+// folder; /dev/shm keeps fsync from hiding the work of the layers).
+#include "app/ambiente.h"
+#include "bench/bench_support.h"
+#include "data/apertura_modello.h"
+#include "data/stato_dati.h"
+#include "editor/header/controlli_testata.h"
+#include "editor/header/modello_testata.h"
+#include "print/esecuzione_stampa.h"
+#include "print/sistema_stampa.h"
+#include "platform/core/message_box.h"
+#include "tools/demo/demo_company.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kArticles = 40;
+constexpr int kRuns = 15;
+constexpr int kModel = 1;
+
+class Answers : public vk::MessageBoxService {
+public:
+    int show(const vk::MessageBoxRequest& r) override {
+        if (r.text.startsWith(QLatin1String("BOLLA BASE NON ANCORA STAMPATA"))) return vk::vbYes;
+        std::fprintf(stderr, "unexpected message: %s\n", qPrintable(r.text));
+        return r.defaultAnswer();
+    }
+};
+
+// One model with its footer, 40 articles with freight parts and masses,
+// two tax lines each and a documents row each.
+void makeModel(const PercorsiDemo& p) {
+    bench::BareDb db(p.dogana);
+    db.exec("INSERT INTO ModelloBase (BolKey, BolImEx, BolCumulativa, Bol05Articoli, BolTNTotMon, BolTNTotImp, BolTNExtMon, "
+            "BolTNExtImp, BolTNItaMon, BolTNItaImp, BolTNCeeMon, BolTNCeeImp) "
+            "VALUES (1, 'I', 'N', 40, 'EUR', 1000, 'EUR', 600, 'EUR', 300, 'EUR', 100)");
+    db.exec("INSERT INTO ModelloPiede (BolBaseRif) VALUES (1)");
+    db.fill("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol33Taric8, Bol35Lordo, Bol38Netto) "
+            "VALUES (1, ?, '8471300000', ?, ?)",
+            kArticles, [](sqlite3_stmt* st, int i) {
+                sqlite3_bind_int(st, 1, i + 1);
+                sqlite3_bind_double(st, 2, 10.0 + i);
+                sqlite3_bind_double(st, 3, 8.0 + i);
+            });
+    db.fill("INSERT INTO ModelloTributi (BolBaseRif, Bol32Articolo, Bol47Tributo1, Bol47Imponibile1, Bol47Aliquota1, "
+            "Bol47Importo1, Bol47Pagamento1, Bol47Tributo2, Bol47Imponibile2, Bol47Aliquota2, Bol47Importo2, Bol47Pagamento2) "
+            "VALUES (1, ?, 'A00', 1000, 2.5, 25, 'A', 'B00', 1025, 22, 225.5, 'A')",
+            kArticles, [](sqlite3_stmt* st, int i) { sqlite3_bind_int(st, 1, i + 1); });
+    db.fill("INSERT INTO ModelloDocAll (BolBaseRif, BolBaseArt) VALUES (1, ?)", kArticles,
+            [](sqlite3_stmt* st, int i) { sqlite3_bind_int(st, 1, i + 1); });
+}
+
+// Every column of a row as read, to be written back whole.
+struct Row {
+    QStringList names;
+    QVariantList values;
+};
+
+Row readRow(bench::BareDb& db, const QString& sql, const QVariantList& key) {
+    Row r;
+    db.query(sql, key, [&](sqlite3_stmt* st) {
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+            r.names << QString::fromUtf8(sqlite3_column_name(st, c));
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_INTEGER: r.values << QVariant(qint64(sqlite3_column_int64(st, c))); break;
+            case SQLITE_FLOAT: r.values << QVariant(sqlite3_column_double(st, c)); break;
+            case SQLITE_NULL: r.values << QVariant(); break;
+            default: r.values << QVariant(bench::text(st, c));
+            }
+        }
+    });
+    return r;
+}
+
+void writeRow(bench::BareDb& db, const QString& table, const QString& keyColumn, const Row& r) {
+    QStringList sets;
+    for (const QString& n : r.names) sets << QStringLiteral("\"%1\" = ?").arg(n);
+    QVariantList values = r.values;
+    values << kModel;
+    db.query(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(QStringLiteral(", ")), keyColumn), values,
+             [](sqlite3_stmt*) {});
+}
+
+// The twin of the two lock rows: taken in one commit, let go in one.
+void takeLocks(bench::BareDb& db, bool take) {
+    db.exec("BEGIN IMMEDIATE");
+    for (const char* table : {"modellobase", "modellopiede"}) {
+        if (take)
+            db.query(QStringLiteral("INSERT OR REPLACE INTO layer_locks (table_name, row_key, user_name, computer, pid, "
+                                    "started, taken_at) VALUES (?, ?, 'bench', 'bench', ?, 0, 0)"),
+                     {QString::fromLatin1(table), kModel, qint64(getpid())}, [](sqlite3_stmt*) {});
+        else
+            db.query(QStringLiteral("DELETE FROM layer_locks WHERE table_name = ? AND row_key = ?"),
+                     {QString::fromLatin1(table), kModel}, [](sqlite3_stmt*) {});
+    }
+    db.exec("COMMIT");
+}
+
+}  // namespace
+
+// The rows a print reads, read through sqlite3.
+void readPrintedRows(bench::BareDb& db) {
+    readRow(db, QStringLiteral("SELECT * FROM ModelloBase WHERE BolKey = ?"), {kModel});
+    readRow(db, QStringLiteral("SELECT * FROM ModelloPiede WHERE BolBaseRif = ?"), {kModel});
+    for (const char* table : {"ModelloArticoli", "ModelloTributi", "ModelloDocAll"})
+        db.query(QStringLiteral("SELECT * FROM %1 WHERE BolBaseRif = ?").arg(QLatin1String(table)), {kModel},
+                 [](sqlite3_stmt* st) {
+                     for (int c = 0; c < sqlite3_column_count(st); ++c) sqlite3_column_text(st, c);
+                 });
+}
+
+// The lines of a raw print file, drawn into a PDF one call a line, a page at each form feed.
+void drawPdf(const QByteArray& raw, const QString& pdf) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageLayout(QPageLayout(QPageSize(QSizeF(10, 12), QPageSize::Inch), QPageLayout::Portrait, QMarginsF()));
+    printer.setFullPage(true);
+    QPainter painter(&printer);
+    const double dpi = printer.resolution();
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPointSizeF(10);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, dpi / 10 - QFontMetricsF(font, &printer).horizontalAdvance(QLatin1Char('M')));
+    painter.setFont(font);
+    const double ascent = QFontMetricsF(font, &printer).ascent();
+    const QList<QByteArray> pages = raw.split('\f');
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        if (p > 0) printer.newPage();
+        const QList<QByteArray> lines = pages[p].split('\n');
+        for (qsizetype l = 0; l < lines.size(); ++l) {
+            const QString text = QString::fromLatin1(lines[l]).trimmed();
+            if (!text.isEmpty()) painter.drawText(QPointF(0, dpi / 6 * double(l) + ascent), text);
+        }
+    }
+}
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Answers answers;
+    vk::setMessageBoxService(&answers);
+    QTemporaryDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) + QStringLiteral("/model_bench-XXXXXX") : QString());
+    qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
+    qputenv("XDG_DATA_HOME", dir.filePath("data").toUtf8());
+    QString errore;
+    if (!creaAziendaDemo(dir.filePath("demo"), &errore)) {
+        std::fprintf(stderr, "demo company: %s\n", qPrintable(errore));
+        return 1;
+    }
+    const PercorsiDemo p = percorsiAziendaDemo(dir.filePath("demo"));
+    makeModel(p);
+    if (InizializzaAmbiente(QStringLiteral("I ") + p.fileIni) != EsitoAvvio::Pronto) {
+        std::fprintf(stderr, "the company did not open\n");
+        return 1;
+    }
+    stato::modello.RifModello = kModel;
+    stato::modello.TipoTestata = QStringLiteral("N");
+
+    bench::BareDb bare(p.dogana);
+    bare.exec("PRAGMA busy_timeout = 5000");
+    // The layer's lock table exists once the layer has taken a row.
+    PreparaModello();
+    RilasciaModello();
+
+    const bench::Pair open = bench::interleaved(
+        kRuns,
+        [&] {
+            return bench::seconds([&] {
+                if (PreparaModello() != 0) std::fprintf(stderr, "open failed\n");
+                RilasciaModello();
+            });
+        },
+        [&] {
+            return bench::seconds([&] {
+                readRow(bare, QStringLiteral("SELECT * FROM ModelloBase WHERE BolKey = ?"), {kModel});
+                readRow(bare, QStringLiteral("SELECT * FROM ModelloPiede WHERE BolBaseRif = ?"), {kModel});
+                takeLocks(bare, true);
+                takeLocks(bare, false);
+            });
+        });
+
+    StatoControlliTestata controlli;
+    PreparaModello();
+    const bench::Pair conferma = bench::interleaved(
+        kRuns,
+        [&] {
+            return bench::seconds([&] {
+                if (ConfermaModello(controlli) != 0) std::fprintf(stderr, "CONFERMA failed\n");
+            });
+        },
+        [&] {
+            RilasciaModello();
+            const double s = bench::seconds([&] {
+                bare.exec("BEGIN IMMEDIATE");
+                const Row header = readRow(bare, QStringLiteral("SELECT * FROM ModelloBase WHERE BolKey = ?"), {kModel});
+                const Row footer = readRow(bare, QStringLiteral("SELECT * FROM ModelloPiede WHERE BolBaseRif = ?"), {kModel});
+                std::vector<std::pair<qint64, double>> masses;
+                double total = 0;
+                bare.query(QStringLiteral("SELECT rowid, Bol35Lordo FROM ModelloArticoli WHERE BolBaseRif = ? ORDER BY Bol32Articolo"),
+                           {kModel}, [&](sqlite3_stmt* st) {
+                               masses.emplace_back(sqlite3_column_int64(st, 0), sqlite3_column_double(st, 1));
+                               total += sqlite3_column_double(st, 1);
+                           });
+                for (const auto& [rowid, mass] : masses)
+                    bare.query(QStringLiteral("UPDATE ModelloArticoli SET BolANExtMon = 'EUR', BolANExtImp = ?, BolANExtCmb = 1, "
+                                              "BolANItaMon = 'EUR', BolANItaImp = ?, BolANItaCmb = 1, BolANCeeMon = 'EUR', "
+                                              "BolANCeeImp = ?, BolANCeeCmb = 1 WHERE rowid = ?"),
+                               {600 * mass / total, 300 * mass / total, 100 * mass / total, rowid}, [](sqlite3_stmt*) {});
+                double paid = 0;
+                bare.query(QStringLiteral("SELECT * FROM ModelloTributi WHERE BolBaseRif = ?"), {kModel}, [&](sqlite3_stmt* st) {
+                    for (int c = 0; c < sqlite3_column_count(st); ++c) paid += sqlite3_column_double(st, c);
+                });
+                writeRow(bare, QStringLiteral("ModelloBase"), QStringLiteral("BolKey"), header);
+                writeRow(bare, QStringLiteral("ModelloPiede"), QStringLiteral("BolBaseRif"), footer);
+                bare.exec("COMMIT");
+            });
+            PreparaModello();
+            return s;
+        });
+    RilasciaModello();
+
+    // The prints: the sheets into the raw file ("V"), then printed on the
+    // printer route into a PDF ("S"; no printer here).
+    stato::stampa.SistemaStampa = QStringLiteral("W95");
+    const auto layerPrint = [&](const char* flag) {
+        return bench::seconds([&] {
+            stato::stampa.FlagStampa = QLatin1String(flag);
+            StampaComplementari();
+        });
+    };
+    layerPrint("V");
+    QFile written(stato::stampa.NomeFileStampa);
+    written.open(QIODevice::ReadOnly);
+    const QByteArray raw = written.readAll();
+    if (raw.isEmpty()) std::fprintf(stderr, "no sheets were printed\n");
+    const QString bareFile = dir.filePath("bare.prn"), barePdf = dir.filePath("bare.pdf");
+    const bench::Pair printRaw = bench::interleaved(kRuns, [&] { return layerPrint("V"); }, [&] {
+        return bench::seconds([&] {
+            readPrintedRows(bare);
+            QFile out(bareFile);
+            out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            out.write(raw);
+        });
+    });
+    const bench::Pair printPdf = bench::interleaved(kRuns, [&] { return layerPrint("S"); }, [&] {
+        return bench::seconds([&] {
+            readPrintedRows(bare);
+            QFile out(bareFile);
+            out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            out.write(raw);
+            out.close();
+            drawPdf(raw, barePdf);
+        });
+    });
+
+    std::printf("a %d-article model, median of %d runs [range], layer beside bare sqlite3 doing the same work\n", kArticles, kRuns);
+    bench::print("open: rows read and taken, then let go", open);
+    bench::print("CONFERMA: freight shared, totals, header and footer", conferma);
+    bench::print("print: 14 continuation sheets to the raw file", printRaw);
+    bench::print("print: 14 continuation sheets to the raw file and a PDF", printPdf);
+    RilasciaDatabase();
+    vk::setMessageBoxService(nullptr);
+    return 0;
+}

@@ -1,0 +1,809 @@
+#include "search/cercabom.h"
+
+#include "common/date_serial.h"
+#include "common/dialogs/form_placement.h"
+#include "common/dialogs/gestab.h"
+#include "common/dialogs/grid_selection.h"
+#include "common/dialogs/key_handling.h"
+#include "common/fixed_width.h"
+#include "common/null_values.h"
+#include "common/number_format.h"
+#include "common/stato.h"
+#include "data/apertura_modello.h"
+#include "data/estrazioni_ricerca.h"
+#include "data/rec_piede.h"
+#include "data/rec_testata.h"
+#include "data/ricerca_clienti.h"
+#include "data/ricerca_tabelle.h"
+#include "data/ricerca_taric.h"
+#include "data/stato_dati.h"
+#include "data/tabelle_condivise.h"
+#include "data/tipo_dichiarazione.h"
+#include "platform/core/message_box.h"
+#include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/screen.h"
+#include "print/printbol.h"
+#include "search/cercacli.h"
+#include "search/fextesta.h"
+
+#include <QDate>
+#include <QHash>
+#include <QLocale>
+#include <QSet>
+#include <cmath>
+
+using namespace vk::ui;
+
+namespace {
+
+const QString kSeleziona = QStringLiteral("&X SELEZIONA");
+const QString kRicerca = QStringLiteral("&X RICERCA");
+const QString kUscita = QStringLiteral("F2=Uscita");
+constexpr int kGrigio = rgb(192, 192, 192);
+constexpr int kBlu = rgb(0, 0, 128);
+constexpr int kRosso = 255;
+constexpr int16_t kLarghezzaMinima = 11970, kAltezzaMinima = 6000;
+constexpr int kTopGriglia = 1710;
+constexpr int kAltezzaCampo = 315;
+constexpr int kEsportatore = 1, kNome = 2, kModello = 6, kDogana = 19, kTaric = 20, kNazione = 23, kRegistro = 30;
+
+const Font kCampo{QStringLiteral("Courier New"), 8.25};
+const Font kEtichetta{QStringLiteral("MS Sans Serif"), 9.75};
+
+double oggi() { return SerialeDaData(QDate::currentDate()); }
+
+bool esportazione() { return stato::impostazioni.TipoFlusso == QLatin1String("E"); }
+
+QString testo(const QVariant& v) { return NullStringa(v); }
+qint64 intero(const QVariant& v) { return qint64(NullNumero(v)); }
+
+// The texts of a register date's three fields as a day number; 0 when they
+// make no date.
+double dataDaCampi(const QString& giorno, const QString& mese, const QString& anno) {
+    const QString t = giorno.trimmed() + QLatin1Char('/') + mese.trimmed() + QLatin1Char('/') + anno.trimmed();
+    if (t == QLatin1String("//")) return 0;
+    return vk::fields::dateFromParts(giorno.trimmed(), mese.trimmed(), anno.trimmed());
+}
+
+int32_t numeroDaCampo(const QString& t) { return int32_t(ValoreNumerico(t.trimmed()).value_or(0)); }
+
+}  // namespace
+
+RigaBolla ComponiRigaBolla(const std::function<QVariant(const char*)>& valore, bool esportazione) {
+    RigaBolla r;
+    r.chiave = int32_t(intero(valore("BolKey")));
+    r.dataDichiarazione = NullNumero(valore("BolDataDichiarazione"));
+    r.dataAccettazione = NullNumero(valore("BolDataAccettazione"));
+    const QString dataAcc = CellaData(valore("BolDataAccettazione"));
+    const QString dataPS = CellaData(valore("BolDataPS"));
+    const QString numeroPS = valore("BolNumeroPS").isNull() ? QString() : QString::number(intero(valore("BolNumeroPS")));
+    const QString registro = TestoFisso(testo(valore("BolSeriePS")), 10) + numeroPS.rightJustified(6) + QLatin1Char(' ') +
+                             (dataPS.isEmpty() ? QStringLiteral(" ") : dataPS);
+    r.registroRosso = registro.startsWith(QLatin1Char('.'));
+    const qint64 pratica = intero(valore("BolSpPratica"));
+    const QString taric = TestoFisso(testo(valore("Bol33Taric8")), 10);
+    const qint64 numero07 = intero(valore("Bol07numero"));
+    r.celle = QStringList{
+        AllineaDestra(QString::number(r.chiave), 6) + QLatin1Char(' ') + testo(valore("BolCumulativa")),
+        testo(valore("Bol02SpeditorePiva")).trimmed(),
+        testo(valore("Bol02Speditore1")),
+        CellaData(valore("BolDataDichiarazione")),
+        dataAcc.isEmpty() ? QStringLiteral(" ") : dataAcc,
+        TestoFisso(testo(valore("Bol01Formulario")), 4) + TestoFisso(testo(valore("Bol01Dichiarazione")), 2) +
+            TestoFisso(testo(valore("Bol01Transito")), 5),
+        testo(valore("BolSezioneDoganale")),
+        testo(valore(esportazione ? "Bol17CasellaA" : "Bol15CasellaA")),
+        registro,
+        pratica > 0 ? testo(valore("BolSpReparto")) + QLatin1Char(' ') + testo(valore("BolSpPrefisso")) + QLatin1Char(' ') +
+                          QString::number(pratica).rightJustified(6)
+                    : QString(),
+        esportazione ? taric.left(8) : taric.left(8) + QLatin1Char(' ') + taric.mid(8, 2),
+        testo(valore("Bol14DichiarantePiva")).trimmed(),
+        testo(valore("Bol08Destinatario1")),
+        TestoFisso(testo(valore("Bol07Autorizzazione")).trimmed(), 7) +
+            (numero07 == 0 ? QStringLiteral(" ") : QString::number(numero07)) + QLatin1Char('.') +
+            testo(valore("Bol07CIN")),
+        QString::number(intero(valore("BolEdiEsitoNum"))),
+        testo(valore("BolEdiSvincoloCod")).trimmed().isEmpty() ? QStringLiteral(" ") : testo(valore("BolEdiSvincoloCod")),
+        testo(valore("BolEdiMRN")).trimmed().isEmpty() ? QStringLiteral(" ") : testo(valore("BolEdiMRN")),
+        QString::number(intero(valore("Bol32Articolo"))) + QLatin1Char('/') + QString::number(intero(valore("Bol05Articoli"))),
+    };
+    return r;
+}
+
+// ---- The form ------------------------------------------------------------------------
+
+CercaboM::CercaboM() : Form(QStringLiteral("CercaboM")) {
+    setCaption(QStringLiteral("RICERCA BOLLA DOGANALE EXPORT "));
+    setBorderStyle(vbSizable);
+    resize(11850, 4830);
+    setBackColor(kGrigio);
+    disponi();
+}
+
+vk::fields::FieldTable CercaboM::tabella() {
+    using namespace vk::fields;
+    auto campo = [](int n, int max, KeyClass k, int left, int top, int width) {
+        return Field(n, QString(), Binding{}, max, k).at(left, top, width, kAltezzaCampo);
+    };
+    const KeyClass U = KeyClass::Upper, D = KeyClass::Digits;
+    FieldTable t;
+    t.push_back(campo(kEsportatore, 16, U, 1245, 45, 1815).own());
+    t.push_back(campo(kNome, 35, U, 3060, 45, 4650).own());
+    t.push_back(campo(3, 3, U, 1245, 380, 465).generic(QStringLiteral("DICHIARAZIONI")));
+    t.push_back(campo(4, 1, D, 1710, 380, 285).generic(QStringLiteral("FORMULARI")));
+    t.push_back(campo(5, 5, U, 1980, 380, 690).generic(QStringLiteral("TIPITRANSITO")));
+    // The model code is checked against the catalogue when it is left; it
+    // has no list of its own.
+    t.push_back(campo(kModello, 20, U, 3735, 380, 2265));
+    t.push_back(campo(kDogana, 6, D, 1245, 720, 780).generic(QStringLiteral("DOGANE")));
+    t.push_back(campo(kTaric, 10, D, 7875, 720, 1185).own());
+    t.push_back(campo(21, 4, D, 9045, 720, 600));
+    t.push_back(campo(22, 4, D, 9630, 720, 600));
+    t.push_back(campo(kNazione, 3, U, 1245, 1050, 465).generic(QStringLiteral("NAZIONI")));
+    t.push_back(campo(kRegistro, 10, U, 1245, 1395, 1230).own());
+    t.push_back(campo(31, 6, D, 3735, 1395, 780));
+    t.push_back(campo(32, 6, D, 4590, 1395, 780));
+    t.push_back(campo(33, 2, D, 6390, 1395, 375));
+    t.push_back(campo(34, 2, D, 6750, 1395, 375));
+    t.push_back(campo(35, 4, D, 7110, 1395, 600));
+    t.push_back(campo(36, 2, D, 7875, 1395, 375));
+    t.push_back(campo(37, 2, D, 8235, 1395, 375));
+    t.push_back(campo(38, 4, D, 8595, 1395, 600));
+    return t;
+}
+
+vk::fields::FormEngine::Screen CercaboM::schermo() {
+    vk::fields::FormEngine::Screen s;
+    s.gotFocus = [this](int n) { entraCampo(n); };
+    s.check = [this](int n) { return esciCampo(n); };
+    s.lookup = [this](int n) { RicercaCampo(n); };
+    return s;
+}
+
+vk::fields::FormEngine::Options CercaboM::opzioni() {
+    vk::fields::FormEngine::Options o;
+    o.arrayName = QStringLiteral("Btxt");
+    o.advanceWhenFull = true;
+    return o;
+}
+
+void CercaboM::disponi() {
+    for (const vk::fields::Field& f : motore_.table()) Btxt(f.number).setFont(kCampo);
+    struct Etichetta {
+        const char* testo;
+        int left, top, width;
+    };
+    const Etichetta etichette[] = {
+        {"Esportatore", 60, 45, 1150}, {"Formulario", 60, 380, 1150}, {"Modello", 2925, 380, 780},
+        {"Dogana", 60, 720, 1150},     {"TARIC", 7185, 720, 660},     {"Dettaglio Articoli", 7900, 1050, 2200},
+        {"PS:", 45, 1395, 380},        {"Registro", 435, 1395, 800},  {"Numero", 2925, 1395, 780},
+        {"-", 4515, 1395, 75},         {"Data", 5880, 1395, 480},     {"-", 7725, 1395, 120},
+    };
+    int i = 0;
+    for (const Etichetta& e : etichette) {
+        Label& l = add<Label>(QStringLiteral("Label1"), i++);
+        l.setCaption(QString::fromUtf8(e.testo)).setFont(kEtichetta);
+        l.move(e.left, e.top + 15, e.width, 285);
+        l.setBackColor(kGrigio);
+    }
+    lbNaz.setFont(kEtichetta).move(60, 1065, 1150, 285);
+    lbNaz.setBackColor(kGrigio);
+    Font grassetto = kCampo;
+    grassetto.bold = true;
+    DesDogana.setFont(grassetto).move(2025, 720, 3975, kAltezzaCampo);
+    DesNazione.setFont(grassetto).move(1710, 1050, 4290, kAltezzaCampo);
+    DesDogana.setMaxLength(35);
+    DesNazione.setMaxLength(40);
+    for (TextBox* d : {&DesDogana, &DesNazione}) d->setEnabled(false);
+
+    ArticoliSN.setCaption(QString()).move(10125, 1065, 255, 255);
+    ArticoliSN.setBackColor(kGrigio);
+    CmdREstrai.setCaption(QStringLiteral("&ESTRAI")).move(10460, 750, 1365, 330);
+    CmdRSeleziona.setCaption(kRicerca).move(10460, 1065, 1365, 330);
+    CmdRUscita.setCaption(QStringLiteral("&USCITA")).move(10460, 1380, 1365, 330);
+    GridRic.move(0, kTopGriglia, 11850, 2400);
+    Picture1.move(1215, kTopGriglia, 4830, 1545);
+    Picture1.setVisible(false);
+    TitoloSerie.setCaption(QStringLiteral("ELENCO DEI REGISTRI PROC.SEMPLIFICATA")).setFont(kEtichetta);
+    TitoloSerie.move(60, 30, 4700, 255);
+    ListSerie.setFont(kCampo).move(60, 315, 4710, 1170);
+    StatusBar1.addPanel(QString(), 3000);
+    StatusBar1.addPanel(QString(), 8800);
+
+    setTabOrder({&Btxt(1), &Btxt(2), &Btxt(3), &Btxt(4), &Btxt(5), &Btxt(6), &Btxt(19), &Btxt(20), &Btxt(21), &Btxt(22),
+                 &Btxt(23), &Btxt(30), &Btxt(31), &Btxt(32), &Btxt(33), &Btxt(34), &Btxt(35), &Btxt(36), &Btxt(37), &Btxt(38),
+                 &ArticoliSN, &CmdREstrai, &CmdRSeleziona, &CmdRUscita, &GridRic, &ListSerie});
+
+    CmdRUscita.onMouseDown = [this](int, int, int, int) { SaltaControllo = true; };
+    CmdRUscita.onClick = [this] {
+        SospendiGriglia = true;
+        SaltaControllo = true;
+        unload();
+    };
+    CmdREstrai.onClick = [this] { EstraiBolle(); };
+    CmdRSeleziona.onClick = [this] {
+        if (CmdRSeleziona.caption() == kSeleziona) {
+            CmdRSeleziona.setCaption(kRicerca);
+            GridRic.setFocus();
+            GridRic.setRow(1);
+            GridRic.setTopRow(GridRic.fixedRows());
+            SelezionaRigaGriglia(GridRic);
+        } else {
+            CmdRSeleziona.setCaption(kSeleziona);
+            Btxt(kEsportatore).setFocus();
+        }
+    };
+    CmdRUscita.onGotFocus = [this] { StatusBar1.setPanelText(2, QStringLiteral("F2=Uscita,   Invio=Uscita")); };
+    CmdRSeleziona.onGotFocus = [this] {
+        StatusBar1.setPanelText(2, CmdRSeleziona.caption() == kSeleziona
+                                       ? QStringLiteral("F2=Uscita,   Invio=alla Selezione delle bolle")
+                                       : QStringLiteral("F2=Uscita,   Invio=alla Ricerca le bolle"));
+    };
+    auto testoDettaglio = [this] {
+        StatusBar1.setPanelText(2, ArticoliSN.value() == vbChecked ? QStringLiteral("F2=Uscita,    Spazio=Non esporre i singoli")
+                                                                   : QStringLiteral("F2=Uscita,    Spazio=Esponi i singoli"));
+    };
+    ArticoliSN.onClick = [this, testoDettaglio] {
+        testoDettaglio();
+        EstraiBolle();
+    };
+    ArticoliSN.onGotFocus = [this, testoDettaglio] {
+        ArticoliSN.setBackColor(kBlu);
+        testoDettaglio();
+    };
+    ArticoliSN.onLostFocus = [this] { ArticoliSN.setBackColor(kGrigio); };
+
+    GridRic.onGotFocus = [this] { entraGriglia(); };
+    GridRic.onRowColChange = [this] { cambioRiga(); };
+    GridRic.onMouseDown = [this](int pulsante, int, int x, int y) { premiGriglia(pulsante, x, y); };
+    GridRic.onDblClick = [this] { ApriBolla(); };
+    GridRic.onLostFocus = [this] {
+        // Back to the first row without making it the declaration chosen:
+        // the caller reads the one the operator made current last.
+        SospendiGriglia = true;
+        GridRic.setRow(1);
+        GridRic.setCol(0);
+        SospendiGriglia = false;
+    };
+
+    ListSerie.onGotFocus = [this] { entraElencoSerie(); };
+    ListSerie.onDblClick = [this] { scegliSerie(); };
+    ListSerie.onLostFocus = [this] { esciElencoSerie(); };
+}
+
+void CercaboM::onLoad() {
+    int16_t larghezza = kLarghezzaMinima, altezza = kAltezzaMinima;
+    RipristinaLayout(*this, larghezza, altezza);
+    setKeyPreview(true);
+    SaltaControllo = false;
+    GrigliaAttiva = false;
+    Ordine.azzera();
+    RigaDaEvidenziare = 0;
+    ArticoliSN.setValue(vbUnchecked);
+    ArticoliSN.setBackColor(kGrigio);
+    lbNaz.setCaption(esportazione() ? QStringLiteral("Naz. dest.") : QStringLiteral("Naz. prov."));
+    SospendiGriglia = true;
+    ImpostaGriglia();
+    stato::modello.RifModello = 0;
+    CmdRSeleziona.setCaption(kRicerca);
+    CmdRSeleziona.setVisible(false);
+    PulisciCriteri();
+    SospendiGriglia = false;
+    TotaleBolle = 0;
+    StatusBar1.setPanelText(1, QStringLiteral("Tot. bolle= 0"));
+    StatusBar1.setPanelText(2, kUscita);
+    RigaSalvata = RigaInizioSalvata = GridRic.fixedRows();
+    NumeroSerie = 0;
+    ApriTabSerieSemplificata();
+    if (stato::archivi.RsSerieSemplificataAperto) {
+        try {
+            LarghezzaCodiceSerie = stato::archivi.RsSerieSemplificata->fieldSize(QStringLiteral("SspCodice"));
+            LarghezzaDescrizioneSerie = stato::archivi.RsSerieSemplificata->fieldSize(QStringLiteral("SspDescrizione"));
+        } catch (const vk::db::DbError&) {
+        }
+        ChiudiTabSerieSemplificata();
+    }
+    onResize();
+}
+
+void CercaboM::onActivate() {
+    SaltaControllo = false;
+    stato::messaggi.CampoErrato = 0;
+    setCaption(QLatin1Char('(') + stato::impostazioni.DittaCorrente + QStringLiteral(") RICERCA BOLLE ") +
+               (esportazione() ? QStringLiteral("EXPORT") : QStringLiteral("IMPORT")) + QString(20, QLatin1Char(' ')) +
+               QLocale().toString(QDate::currentDate(), QLocale::LongFormat));
+    if (rigaRisultato(RigaDaEvidenziare)) riprendiRiga(RigaDaEvidenziare);
+}
+
+void CercaboM::onUnload(bool&) { SalvaLayout(*this); }
+
+void CercaboM::onResize() {
+    if (!RidimensionaFormLista(*this, kLarghezzaMinima, kAltezzaMinima)) return;
+    GridRic.move(0, kTopGriglia, std::max(0, scaleWidth() - 20),
+                 std::max(0, scaleHeight() - kTopGriglia - StatusBar1.height() - 20));
+}
+
+void CercaboM::onKeyDown(int& keyCode, int shift) {
+    keyCode = TastiForm(keyCode, shift, *this);
+    if (keyCode == 0 || !isLoaded()) return;
+    if (Picture1.visible()) {
+        if (keyCode == vbKeyReturn) {
+            keyCode = 0;
+            scegliSerie();
+        }
+        return;
+    }
+    if (GrigliaAttiva) {
+        const int tasto = keyCode;
+        if (tasto == vbKeyReturn || tasto == 'S' || tasto == 'C') keyCode = 0;
+        if (tasto == vbKeyReturn) ApriBolla();
+        else if (tasto == 'S') StampaBollaScelta();
+        else if (tasto == 'C') CancellaBollaScelta();
+        return;
+    }
+    if (motore_.fieldOf(activeControl()) < 0) return;
+    motore_.keyDown(keyCode, shift);
+    CampoCorrente = motore_.current();
+}
+
+void CercaboM::onKeyPress(int& keyAscii) {
+    if (Picture1.visible()) return;
+    motore_.keyPress(keyAscii);
+}
+
+// ---- Criteria -------------------------------------------------------------------------
+
+void CercaboM::PulisciCriteri() {
+    stato::messaggi.CampoErrato = 0;
+    CampoCorrente = kEsportatore;
+    motore_.setCurrent(kEsportatore);
+    DesDogana.setText(stato::impostazioni.Spazio);
+    DesNazione.setText(stato::impostazioni.Spazio);
+    for (const vk::fields::Field& f : motore_.table()) Btxt(f.number).setText(stato::impostazioni.Spazio);
+    for (int n : {33, 34, 36, 37}) Btxt(n).setText(QStringLiteral("  "));
+    Picture1.setVisible(false);
+}
+
+void CercaboM::mettiTesto(TextBox& box, const QString& t) { box.setText(box.maxLength() > 0 ? t.left(box.maxLength()) : t); }
+
+void CercaboM::entraCampo(int n) {
+    CmdRSeleziona.setCaption(kSeleziona);
+    GrigliaAttiva = false;
+    stato::ricerca.RicercaDaF4 = false;
+    if (SaltaControllo) return;
+    stato::messaggi.CampoErrato = 0;
+    CampoCorrente = n;
+    if (n == kRegistro) {
+        ApriTabSerieSemplificata();
+        if (stato::archivi.RsSerieSemplificataAperto) CaricaElencoSerie();
+        ChiudiTabSerieSemplificata();
+    }
+    StatusBar1.setPanelText(2, motore_.isLookup(n) ? QStringLiteral("F4=Ricerca,  F2=Uscita") : kUscita);
+}
+
+bool CercaboM::esciCampo(int n) {
+    if (SaltaControllo) {
+        SaltaControllo = false;
+        return true;
+    }
+    if (GrigliaAttiva || stato::ricerca.RicercaDaF4 || stato::messaggi.CampoErrato > 0) return true;
+    ControlloCampo(n);
+    if (stato::messaggi.CampoErrato <= 0) return true;
+    SaltaControllo = true;
+    MostraErrore();
+    SaltaControllo = false;
+    // A wrong whole date goes back to its day.
+    const int indietro = stato::messaggi.CampoErrato == 35 ? 33 : stato::messaggi.CampoErrato == 38 ? 36 : n;
+    if (indietro != n) {
+        // The field in error stays marked until the day field has the focus.
+        post([this, indietro] {
+            motore_.setCurrent(indietro);
+            motore_.focusCurrent();
+        });
+    } else {
+        // Leaving it again checks it again.
+        stato::messaggi.CampoErrato = 0;
+    }
+    return false;
+}
+
+void CercaboM::ControlloCampo(int n) {
+    auto& errato = stato::messaggi.CampoErrato;
+    errato = int16_t(n);
+    const QString t = Btxt(n).text().trimmed();
+    auto& cliente = stato::esiti.ClienteCorrente;
+    switch (n) {
+    case kEsportatore:
+        if (!t.isEmpty() && !CercaClientePivaCf(t) && cliente.CliCodice > 0) {
+            const bool numerico = ValoreNumerico(t).has_value();
+            mettiTesto(Btxt(kEsportatore), numerico ? QString(cliente.CliPartitaIva) : QString(cliente.CliCodiceFiscale));
+            mettiTesto(Btxt(kNome), cliente.CliRagsoc);
+        }
+        break;
+    case kNome:
+        if (t.isEmpty()) break;
+        if (CercaClienteAcronimo(t)) {
+            stato::messaggi.RispostaMsg = int16_t(
+                vk::MsgBox(QStringLiteral("ANAGRAFICA INESISTENTE"), vk::vbOKOnly, QStringLiteral("VORKAN  ANAGRAFICA INESISTENTE")));
+            break;
+        }
+        // Left from the client list without a choice: the field stays as typed.
+        if (cliente.CliCodice <= 0) break;
+        mettiTesto(Btxt(kEsportatore), cliente.CliPartitaIva.vuoto() ? QString(cliente.CliCodiceFiscale) : QString(cliente.CliPartitaIva));
+        mettiTesto(Btxt(kNome), cliente.CliRagsoc);
+        break;
+    case kModello: VerificaModello(); break;
+    case kDogana: {
+        stato::ricerca.TabellaCorrente = QStringLiteral("DOGANE");
+        stato::ricerca.CodiceRicerca = Btxt(n).text();
+        if (VerificaCodiceTabella(0)) return;
+        mettiTesto(DesDogana, stato::esiti.EsitoRicerca.DescrizioneTrovata);
+        break;
+    }
+    case kNazione: {
+        if (t.isEmpty()) break;
+        QString codice = t;
+        try {
+            CercaNazione(codice, 1);
+        } catch (const vk::db::DbError&) {
+            stato::esiti.RecNazione = TipoRecNazione{};
+        }
+        if (stato::esiti.RecNazione.CodiceISO.trimmed().isEmpty()) return;
+        mettiTesto(Btxt(kNazione), stato::esiti.RecNazione.CodiceISO);
+        mettiTesto(DesNazione, stato::esiti.RecNazione.Descrizione);
+        break;
+    }
+    case 32: {
+        const auto a = ValoreNumerico(t);
+        const double superiore = a ? *a : 9999999;
+        if (const auto da = ValoreNumerico(Btxt(31).text().trimmed()); da && superiore < *da) return;
+        break;
+    }
+    case 33:
+    case 36:
+        if (ValoreNumerico(t).value_or(0) > 31) return;
+        break;
+    case 34:
+    case 37:
+        if (ValoreNumerico(t).value_or(0) > 12) return;
+        break;
+    case 35:
+    case 38: {
+        const int primo = n - 2;
+        const QString g = Btxt(primo).text().trimmed(), m = Btxt(primo + 1).text().trimmed(), a = Btxt(primo + 2).text().trimmed();
+        if (g.isEmpty() && m.isEmpty() && a.isEmpty()) break;
+        if (vk::fields::dateFromParts(g, m, a) <= 0) return;
+        break;
+    }
+    default: break;
+    }
+    errato = 0;
+}
+
+void CercaboM::MostraErrore() {
+    static const QHash<int, QString> testi = {
+        {19, QStringLiteral("SEZIONE DOGANALE INESISTENTE")},
+        {23, QStringLiteral("NAZIONE INESISTENTE")},
+        {32, QStringLiteral("NUMERO PS INIZIALE MAGGIORE DEL NUMERO PS FINALE")},
+        {33, QStringLiteral("GIORNO PROCEDURA SEMPLIFICATA INIZIALE ERRATO")},
+        {34, QStringLiteral("MESE PROCEDURA SEMPLIFICATA INIZIALE ERRATO")},
+        {35, QStringLiteral("DATA PROCEDURA SEMPLIFICATA INIZIALE ERRATA")},
+        {36, QStringLiteral("GIORNO PROCEDURA SEMPLIFICATA FINALE ERRATO")},
+        {37, QStringLiteral("MESE PROCEDURA SEMPLIFICATA FINALE ERRATO")},
+        {38, QStringLiteral("DATA PROCEDURA SEMPLIFICATA FINALE ERRATA")},
+    };
+    const int n = stato::messaggi.CampoErrato;
+    stato::messaggi.TestoMessaggio = testi.value(n);
+    stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(stato::messaggi.TestoMessaggio, vk::vbCritical | vk::vbOKOnly,
+                                                     QStringLiteral("VORKAN - ERRORE N. ") + QString::number(n)));
+}
+
+void CercaboM::VerificaModello() {
+    const QString codice = TogliSpaziDestra(Btxt(kModello).text());
+    auto& tipo = stato::modello.TipoDichiarazione;
+    tipo.DicCodice = codice;
+    if (codice.trimmed().isEmpty()) {
+        Btxt(kModello).setText(QString());
+        stato::modello.CanaleInvio.clear();
+        return;
+    }
+    LeggiTipoDichiarazione();
+    mettiTesto(Btxt(kModello), tipo.DicCodice.isEmpty() ? codice : tipo.DicCodice);
+}
+
+void CercaboM::RicercaCampo(int n) {
+    if (!motore_.isLookup(n)) return;
+    TextBox& campo = Btxt(n);
+    stato::ricerca.RicercaDaF4 = true;
+    stato::ricerca.CodiceRicerca = campo.text().trimmed();
+    stato::ricerca.DescrizioneRicerca.clear();
+    auto& cliente = stato::esiti.ClienteCorrente;
+    switch (n) {
+    case kEsportatore:
+    case kNome:
+        CercaCliente(n == kEsportatore ? campo.text().trimmed() : QString(), n == kNome ? campo.text().trimmed() : QString());
+        mettiTesto(Btxt(kEsportatore), cliente.CliCodiceFiscale);
+        mettiTesto(Btxt(kNome), cliente.CliRagsoc);
+        break;
+    case kTaric:
+        stato::esiti.TaricCambiata = false;
+        if (stato::schermi.MostraRicercaTariffa) stato::schermi.MostraRicercaTariffa();
+        if (stato::esiti.TaricCambiata) mettiTesto(campo, stato::esiti.RecTaric.CODICE);
+        break;
+    case kRegistro:
+        if (NumeroSerie > 0) {
+            Picture1.setVisible(true);
+            ListSerie.setFocus();
+        }
+        break;
+    default: {
+        stato::ricerca.TabellaCorrente = motore_.row(n)->lookup.table;
+        RicercaTabella();
+        mettiTesto(campo, stato::ricerca.CodiceRicerca);
+        if (n == kDogana) mettiTesto(DesDogana, stato::ricerca.DescrizioneRicerca);
+        if (n == kNazione) mettiTesto(DesNazione, stato::ricerca.DescrizioneRicerca);
+        stato::ricerca.RicercaDaF4 = false;
+        break;
+    }
+    }
+}
+
+// ---- Search and grid ------------------------------------------------------------------
+
+void CercaboM::ImpostaGriglia() {
+    const bool e = esportazione();
+    ImpostaColonne(GridRic, {{QStringLiteral(" BOLLA"), 920, vbLeftJustify},
+                             {QStringLiteral("COD. FISCALE"), 1300, vbLeftJustify},
+                             {QStringLiteral("ESPORTATORE"), 2400, vbLeftJustify},
+                             {QStringLiteral("D. DICH."), 800, vbCenter},
+                             {QStringLiteral("D. ACC."), 800, vbCenter},
+                             {QStringLiteral("FORMULARIO"), 1150, vbLeftJustify},
+                             {QStringLiteral(" DOG."), 680, vbCenter},
+                             {QStringLiteral("NAZ"), 400, vbCenter},
+                             {QStringLiteral(" PROCEDURA SEMPLIFICATA"), 2700, vbLeftJustify},
+                             {QStringLiteral("      PRATICA"), 0, vbLeftJustify},
+                             {QStringLiteral(" TARIC"), e ? 900 : 1110, vbLeftJustify},
+                             {QStringLiteral("DICHIARANTE"), 1500, vbCenter},
+                             {QStringLiteral(" DESTINATARIO"), 3600, vbLeftJustify},
+                             {QStringLiteral(" RIFERIMENTO"), 1400, vbLeftJustify},
+                             {QStringLiteral(" ESITO"), 700, vbLeftJustify},
+                             {QStringLiteral("SVINCOLO"), 900, vbLeftJustify},
+                             {QStringLiteral("   MRN"), 2000, vbLeftJustify},
+                             {QStringLiteral("ARTIC."), 670, vbLeftJustify}});
+    GridRic.setTextMatrix(1, 0, stato::impostazioni.Spazio);
+    righe_.clear();
+}
+
+void CercaboM::EstraiBolle() {
+    if (SaltaControllo) return;
+    stato::modifica.ControlloCampoSingolo = true;
+    SospendiGriglia = true;
+
+    CriteriBolle c;
+    c.esportatore = Btxt(kEsportatore).text();
+    c.formulario = Btxt(3).text();
+    c.dichiarazione = Btxt(4).text();
+    c.transito = Btxt(5).text();
+    c.dogana = Btxt(kDogana).text();
+    c.taric = Btxt(kTaric).text();
+    c.addizionale1 = Btxt(21).text();
+    c.addizionale2 = Btxt(22).text();
+    c.nazione = Btxt(kNazione).text();
+    c.registro = Btxt(kRegistro).text();
+    c.numeroDa = numeroDaCampo(Btxt(31).text());
+    c.numeroA = numeroDaCampo(Btxt(32).text());
+    c.dataDa = dataDaCampi(Btxt(33).text(), Btxt(34).text(), Btxt(35).text());
+    c.dataA = dataDaCampi(Btxt(36).text(), Btxt(37).text(), Btxt(38).text());
+    c.oggi = oggi();
+    c.esportazione = esportazione();
+    c.dettaglioArticoli = ArticoliSN.value() == vbChecked;
+    c.ordineColonna = Ordine.OrdineColonna;
+    c.discendente = Ordine.usa();
+    const Interrogazione q = InterrogazioneBolle(c);
+    stato::ricerca.StringaSql = q.sql;
+
+    SvuotaGriglia(GridRic, stato::impostazioni.Spazio);
+    righe_.clear();
+    std::vector<QStringList> testi;
+    QSet<int32_t> chiavi;
+    int piuLungoPiva = 0, piuLungoDichiarante = 0;
+    try {
+        auto rs = ApriEstrazione(stato::archivi.DbModelli, q);
+        const auto valore = [&rs](const char* colonna) { return rs->field(QLatin1String(colonna)); };
+        for (; !rs->eof(); rs->moveNext()) {
+            RigaBolla r = ComponiRigaBolla(valore, c.esportazione);
+            piuLungoPiva = std::max(piuLungoPiva, int(r.celle[1].size()));
+            piuLungoDichiarante = std::max(piuLungoDichiarante, int(r.celle[11].size()));
+            chiavi.insert(r.chiave);
+            testi.push_back(std::move(r.celle));
+            righe_.push_back(std::move(r));
+        }
+        rs->close();
+    } catch (const vk::db::DbError&) {
+        // A statement that cannot run lists nothing.
+    }
+    TotaleBolle = int(chiavi.size());
+    {
+        // The grid is drawn once, whatever the number of rows.
+        UpdateBatch lotto(GridRic);
+        RiempiGriglia(GridRic, testi, false);
+        for (size_t i = 0; i < righe_.size(); ++i)
+            if (righe_[i].registroRosso) GridRic.setCellForeColor(int(i) + 1, 8, kRosso);
+    }
+    GridRic.setColWidth(1, piuLungoPiva > 0 ? 110 * piuLungoPiva + 20 : 0);
+    GridRic.setColWidth(11, piuLungoDichiarante > 0 ? 110 * piuLungoDichiarante + 20 : 0);
+    CmdRSeleziona.setCaption(kSeleziona);
+    CmdRSeleziona.setVisible(!righe_.empty());
+    StatusBar1.setPanelText(1, QStringLiteral("Tot. bolle= ") + QString::number(TotaleBolle));
+    SospendiGriglia = false;
+}
+
+int32_t CercaboM::chiaveRiga(int riga) const { return rigaRisultato(riga) ? righe_[size_t(riga - 1)].chiave : 0; }
+
+void CercaboM::entraGriglia() {
+    if (risultati()) {
+        stato::modello.TipoTestata.clear();
+        CmdRSeleziona.setCaption(kRicerca);
+        GrigliaAttiva = true;
+        cambioRiga();
+        return;
+    }
+    stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(QStringLiteral("Nessuna bolla trovata!"), vk::vbCritical | vk::vbOKOnly,
+                                                     QStringLiteral("RICERCA BOLLE")));
+    Btxt(kEsportatore).setFocus();
+}
+
+void CercaboM::cambioRiga() {
+    if (SospendiGriglia) return;
+    if (GridRic.col() != 0) {
+        GridRic.setCol(0);
+        return;
+    }
+    stato::modello.RifModello = chiaveRiga(GridRic.row());
+    StatusBar1.setPanelText(2, stato::modello.RifModello != 0
+                                   ? QStringLiteral("F2=Uscita,    Bolla ") + QString::number(stato::modello.RifModello) +
+                                         QStringLiteral(":   Invio=Modifica,  S=Stampa,  C=Cancella")
+                                   : kUscita);
+}
+
+void CercaboM::premiGriglia(int pulsante, int x, int y) {
+    GrigliaAttiva = true;
+    if (!risultati()) return;
+    if (Ordine.premi(GridRic, 2, pulsante, x, y)) EstraiBolle();
+}
+
+void CercaboM::riprendiRiga(int riga) {
+    GridRic.setRow(std::clamp(riga, 1, std::max(1, GridRic.rows() - 1)));
+    SelezionaRigaGriglia(GridRic);
+}
+
+// ---- Actions --------------------------------------------------------------------------
+
+void CercaboM::ApriBolla() {
+    const int riga = GridRic.row();
+    if (!rigaRisultato(riga)) return;
+    const RigaBolla& r = righe_[size_t(riga - 1)];
+    RigaSalvata = riga;
+    RigaInizioSalvata = GridRic.topRow();
+    auto& m = stato::modello;
+    m.RifModello = r.chiave;
+    // The stored dates, never the two-digit years of the cells.
+    m.DataDichiarazioneScelta = r.dataDichiarazione;
+    m.DataAccettazioneScelta = std::floor(r.dataAccettazione) > 0 ? r.dataAccettazione : oggi();
+    m.StatoModello = 2;
+    m.TipoTestata.clear();
+    RigaDaEvidenziare = riga;
+    SospendiGriglia = true;
+    bool salvato = false;
+    if (esportazione()) {
+        FexTesta testata;
+        testata.showModal();
+    } else if (stato::schermi.MostraTestataDaRicerca) {
+        salvato = stato::schermi.MostraTestataDaRicerca();
+    }
+    stato::messaggi.CampoErrato = 0;
+    SospendiGriglia = false;
+    // Back from the editor: a saved declaration is listed again as it now is.
+    if (salvato) EstraiBolle();
+    riprendiRiga(RigaDaEvidenziare);
+}
+
+void CercaboM::StampaBollaScelta() {
+    const int riga = GridRic.row();
+    if (!rigaRisultato(riga)) return;
+    auto& m = stato::modello;
+    m.RifModello = chiaveRiga(riga);
+    ApriModelloBase();
+    if (!stato::archivi.RsModelloBaseAperto) return;
+    ApriModelloPiede();
+    if (!stato::archivi.RsPiedeAperto) return;
+    auto& rs = stato::archivi.RsModelloBase;
+    rs->seek(QStringLiteral("="), {m.RifModello});
+    if (rs->noMatch()) return;
+    // Nothing of a model shown earlier (its dates, its kind) goes to paper
+    // with this one.
+    AzzeraTestata();
+    AzzeraPiede();
+    const double dichiarazione = NullNumero(rs->field(QStringLiteral("BolDataDichiarazione")));
+    const double accettazione = NullNumero(rs->field(QStringLiteral("BolDataAccettazione")));
+    m.RecTestata.BolDataDichiarazione = dichiarazione;
+    m.RecTestata.BolDataAccettazione = accettazione;
+    m.DataDichiarazioneScelta = std::floor(dichiarazione) == 0 ? oggi() : dichiarazione;
+    m.DataAccettazioneScelta = std::floor(accettazione) == 0 ? oggi() : accettazione;
+    const QString tipo = NullStringa(rs->field(QStringLiteral("BolCumulativa")));
+    m.RecTestata.BolCumulativa = tipo;
+    m.TipoDichiarazione.DicCodice = NullStringa(rs->field(QStringLiteral("BolDichiarante")));
+    LeggiTipoDichiarazione();
+    if (tipo == QLatin1String("A")) {
+        stato::messaggi.RispostaMsg =
+            int16_t(vk::MsgBox(QStringLiteral("BOLLA ABBINATA A DISTINTA: CONFERMI?"), vk::vbYesNo | vk::vbQuestion | vk::vbDefaultButton1,
+                               QStringLiteral("VORKAN - STAMPA BOLLA")));
+        if (stato::messaggi.RispostaMsg != vk::vbYes) return;
+    }
+    MostraPrintBol();
+    EstraiBolle();
+    riprendiRiga(riga);
+}
+
+void CercaboM::CancellaBollaScelta() {
+    const int riga = GridRic.row();
+    if (!rigaRisultato(riga)) return;
+    const int32_t chiave = chiaveRiga(riga);
+    stato::modello.RifModello = chiave;
+    ApriModelloBase();
+    if (!stato::archivi.RsModelloBaseAperto) return;
+    auto& rs = stato::archivi.RsModelloBase;
+    rs->seek(QStringLiteral("="), {chiave});
+    if (rs->noMatch()) return;
+    stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(QStringLiteral("CANCELLAZIONE DELLA BOLLA ") + QString::number(chiave) +
+                                                         QStringLiteral(": CONFERMI?"),
+                                                     vk::vbYesNo | vk::vbQuestion | vk::vbDefaultButton2,
+                                                     QStringLiteral("VORKAN - CANCELLAZIONE BOLLA")));
+    if (stato::messaggi.RispostaMsg != vk::vbYes) return;
+    if (CancellaBolla(chiave)) EstraiBolle();
+    riprendiRiga(std::min(riga, int(righe_.size())));
+}
+
+void CercaboM::CaricaElencoSerie() {
+    const Interrogazione q = InterrogazioneRegistri(esportazione());
+    stato::ricerca.StringaSql = q.sql;
+    QStringList righe;
+    try {
+        auto rs = ApriEstrazione(stato::archivi.DbModelli, q);
+        for (; !rs->eof() && righe.size() < 100; rs->moveNext())
+            righe << NullStringa(rs->field(QStringLiteral("SspCodice"))).leftJustified(LarghezzaCodiceSerie) + QLatin1Char('-') +
+                         NullStringa(rs->field(QStringLiteral("SspDescrizione"))).leftJustified(LarghezzaDescrizioneSerie);
+        rs->close();
+    } catch (const vk::db::DbError& e) {
+        vk::MsgBox(e.description(), vk::vbOKOnly);
+    }
+    ListSerie.clear();
+    ListSerie.addItems(righe);
+    NumeroSerie = int(righe.size());
+}
+
+void CercaboM::entraElencoSerie() {
+    if (NumeroSerie == 0) return;
+    int scelta = 0;
+    const QString t = Btxt(kRegistro).text().trimmed();
+    if (!t.isEmpty())
+        for (int i = 0; i < ListSerie.listCount(); ++i)
+            if (ListSerie.list(i).startsWith(t, Qt::CaseSensitive)) {
+                scelta = i;
+                break;
+            }
+    ListSerie.setListIndex(scelta);
+}
+
+void CercaboM::scegliSerie() {
+    if (ListSerie.listIndex() >= 0)
+        stato::ricerca.CodiceRicerca = ListSerie.list(ListSerie.listIndex()).left(LarghezzaCodiceSerie).trimmed();
+    Btxt(CampoCorrente).setFocus();
+}
+
+void CercaboM::esciElencoSerie() {
+    Picture1.setVisible(false);
+    mettiTesto(Btxt(CampoCorrente), stato::ricerca.CodiceRicerca);
+}

@@ -1,0 +1,507 @@
+// The declaration search: each criterion alone and together, one row per
+// declaration or per article, the header sort by either button, open, print
+// and delete with their messages, the criteria checks and the register list.
+#include "common/date_serial.h"
+#include "data/stato_dati.h"
+#include "data/tabelle_condivise.h"
+#include "platform/db/recordset.h"
+#include "print/printbol.h"
+#include "search/cercabom.h"
+#include "tests/data/company_fixture.h"
+#include "tests/support/checked_operator.h"
+#include "tests/support/held_lock.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+using namespace vk::ui;
+using vk::vbNo;
+using vk::vbOK;
+using vk::vbYes;
+
+namespace {
+
+constexpr double kGiorno = 46000;  // a day of the declarations (2025)
+
+QString breve(double giorno) { return DataDaSeriale(giorno).toString(QStringLiteral("dd/MM/yy")); }
+
+// A row of a table from column = value pairs.
+void riga(const vk::test::CompanyFixture& ditta, const QString& tabella, const QVariantMap& valori) {
+    QStringList colonne, segni;
+    QVariantList parametri;
+    for (auto it = valori.begin(); it != valori.end(); ++it) {
+        colonne << it.key();
+        segni << QStringLiteral("?");
+        parametri << it.value();
+    }
+    ditta.sql(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabella, colonne.join(','), segni.join(',')), parametri);
+}
+
+// A declaration: its header, its articles (tariff codes) and its outcomes.
+void bolla(const vk::test::CompanyFixture& ditta, int chiave, QVariantMap testata, const QStringList& tariffe,
+           const QList<int>& esiti = {}) {
+    testata[QStringLiteral("BolKey")] = chiave;
+    if (!testata.contains(QStringLiteral("BolDataDichiarazione"))) testata[QStringLiteral("BolDataDichiarazione")] = kGiorno;
+    testata[QStringLiteral("Bol05Articoli")] = tariffe.size();
+    riga(ditta, QStringLiteral("ModelloBase"), testata);
+    riga(ditta, QStringLiteral("ModelloPiede"), {{QStringLiteral("BolBaseRif"), chiave}});
+    for (int i = 0; i < tariffe.size(); ++i) {
+        riga(ditta, QStringLiteral("ModelloArticoli"),
+             {{QStringLiteral("BolBaseRif"), chiave}, {QStringLiteral("Bol32Articolo"), i + 1}, {QStringLiteral("Bol33Taric8"), tariffe[i]},
+              {QStringLiteral("Bol33Addizionale1"), i == 0 ? QStringLiteral("0012") : QStringLiteral("0000")}});
+        riga(ditta, QStringLiteral("ModelloTributi"), {{QStringLiteral("BolBaseRif"), chiave}, {QStringLiteral("Bol32Articolo"), i + 1}});
+        riga(ditta, QStringLiteral("ModelloDocAll"), {{QStringLiteral("BolBaseRif"), chiave}, {QStringLiteral("BolBaseArt"), i + 1}});
+    }
+    for (int e : esiti)
+        riga(ditta, QStringLiteral("BollaEsito"), {{QStringLiteral("BolBaseRif"), chiave}, {QStringLiteral("BolEdiEsitoNum"), e}});
+}
+
+QList<int> chiavi(const CercaboM& f) {
+    QList<int> out;
+    for (int r = 1; r < f.GridRic.rows(); ++r)
+        if (f.risultati()) out << f.GridRic.textMatrix(r, 0).left(6).trimmed().toInt();
+    return out;
+}
+
+QStringList articoli(const CercaboM& f) {
+    QStringList out;
+    for (int r = 1; r < f.GridRic.rows(); ++r) out << f.GridRic.textMatrix(r, 17);
+    return out;
+}
+
+int conta(const vk::test::CompanyFixture&, const QString& tabella, const QString& where) {
+    auto rs = stato::archivi.DbModelli.openSnapshot(QStringLiteral("SELECT count(*) AS n FROM %1 WHERE %2").arg(tabella, where));
+    return rs->field(QStringLiteral("n")).toInt();
+}
+
+class CercaboMTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        stato::impostazioni.TipoFlusso = QStringLiteral("I");
+        stato::schermi.MostraTestataDaRicerca = nullptr;
+        stato::schermi.MostraRicercaTariffa = nullptr;
+    }
+    void TearDown() override {
+        stato::schermi.MostraTestataDaRicerca = nullptr;
+        stato::impostazioni.TipoFlusso = QStringLiteral("I");
+    }
+
+    // Shows the search and runs the script on it.
+    void apri(const std::function<void(CercaboM&, FormDriver&)>& script) {
+        op.onShow(QStringLiteral("CercaboM"), [&](FormDriver& d) {
+            script(static_cast<CercaboM&>(d.form()), d);
+            if (d.form().isLoaded()) d.click(QStringLiteral("CmdR"), 0);
+        });
+        CercaboM f;
+        f.showModal();
+    }
+
+    vk::test::CompanyFixture ditta;
+    CheckedOperator op;
+};
+
+}  // namespace
+
+TEST_F(CercaboMTest, EachCriterionAloneAndTogether) {
+    bolla(ditta, 1, {{"Bol02SpeditorePiva", "IT01234567897"}, {"Bol01Formulario", "IM"}, {"Bol01Dichiarazione", "4"},
+                     {"Bol01Transito", "T1"}, {"BolSezioneDoganale", "279101"}, {"Bol15CasellaA", "CN"},
+                     {"BolSeriePS", "REG1"}, {"BolNumeroPS", 10}, {"BolDataPS", kGiorno + 0.5}},
+          {"84713000", "39269097"}, {1});
+    bolla(ditta, 2, {{"Bol02SpeditorePiva", "IT0199"}, {"Bol01Formulario", "EX"}, {"Bol01Dichiarazione", "1"},
+                     {"Bol01Transito", "T2"}, {"BolSezioneDoganale", "277101"}, {"Bol15CasellaA", "US"},
+                     {"BolSeriePS", "REG2"}, {"BolNumeroPS", 200}, {"BolDataPS", kGiorno + 10}},
+          {"01012100"}, {3, 4});  // two outcomes: listed once
+    bolla(ditta, 3, {{"Bol02SpeditorePiva", "IT%_'X"}, {"BolSeriePS", ".REG"}, {"BolNumeroPS", 15}, {"BolDataPS", kGiorno + 20}},
+          {"84715000", "84713000", "84714100"});  // no outcome row: found all the same
+    bolla(ditta, 4, {{"Bol02SpeditorePiva", "IT01"}, {"BolDataDichiarazione", QVariant()}}, {"84713000"});  // no date: never
+    riga(ditta, "ModelloBase", {{"BolKey", 5}, {"BolDataDichiarazione", kGiorno}});                     // no article: never
+
+    const struct Caso {
+        const char* nome;
+        std::map<int, QString> campi;
+        QList<int> attese;
+    } casi[] = {
+        {"nothing: every listed declaration", {}, {1, 2, 3}},
+        {"exporter begins with", {{1, "IT01"}}, {1, 2}},
+        {"exporter: % _ and ' match themselves", {{1, "IT%_'"}}, {3}},
+        {"exporter: % is no wildcard", {{1, "IT%"}}, {3}},
+        {"declaration type", {{3, "EX"}}, {2}},
+        {"form code", {{4, "4"}}, {1}},
+        {"transit", {{5, "T2"}}, {2}},
+        {"customs office", {{19, "277101"}}, {2}},
+        {"tariff code of any article", {{20, "8471"}}, {1, 3}},
+        {"tariff code of a later article", {{20, "847141"}}, {3}},
+        {"first additional code, read as a number", {{21, "12"}}, {1, 2, 3}},
+        {"second additional code", {{22, "5"}}, {}},
+        {"country", {{23, "US"}}, {2}},
+        {"register begins with", {{30, "REG"}}, {1, 2}},
+        {"register numbers from and to", {{31, "11"}, {32, "200"}}, {2, 3}},
+        {"register number from alone goes on", {{31, "16"}}, {2}},
+        {"register number to alone", {{32, "12"}}, {1}},
+        {"register dates: a time of day stays in its day",
+         {{33, breve(kGiorno).left(2)}, {34, breve(kGiorno).mid(3, 2)}, {35, DataDaSeriale(kGiorno).toString("yyyy")},
+          {36, breve(kGiorno + 10).left(2)}, {37, breve(kGiorno + 10).mid(3, 2)}, {38, DataDaSeriale(kGiorno + 10).toString("yyyy")}},
+         {1, 2}},
+        {"register date from alone: up to today",
+         {{33, breve(kGiorno + 5).left(2)}, {34, breve(kGiorno + 5).mid(3, 2)}, {35, DataDaSeriale(kGiorno + 5).toString("yyyy")}},
+         {2, 3}},
+        {"exporter and tariff", {{1, "IT0"}, {20, "0101"}}, {2}},
+        {"register, numbers and country", {{30, "REG"}, {31, "1"}, {32, "100"}, {23, "CN"}}, {1}},
+        {"tariff and register date",
+         {{20, "8471"}, {33, breve(kGiorno + 15).left(2)}, {34, breve(kGiorno + 15).mid(3, 2)},
+          {35, DataDaSeriale(kGiorno + 15).toString("yyyy")}},
+         {3}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        apri([&](CercaboM& f, FormDriver& d) {
+            for (const auto& [n, t] : c.campi) f.Btxt(n).setText(t);
+            d.click(f.CmdREstrai);
+            EXPECT_EQ(chiavi(f), c.attese);
+            EXPECT_EQ(f.totaleBolle(), c.attese.size());
+            EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= " + QString::number(c.attese.size()));
+            EXPECT_EQ(f.CmdRSeleziona.visible(), !c.attese.isEmpty());
+        });
+        op.check();
+    }
+}
+
+TEST_F(CercaboMTest, OneRowPerDeclarationOrPerArticleAndTheCells) {
+    bolla(ditta, 7, {{"Bol02SpeditorePiva", "IT01234567897"}, {"Bol02Speditore1", "ROSSI SPA"}, {"BolCumulativa", "N"},
+                     {"BolDataAccettazione", kGiorno + 1}, {"Bol01Formulario", "IM"}, {"Bol01Dichiarazione", "4"},
+                     {"Bol01Transito", "T1"}, {"BolSezioneDoganale", "279101"}, {"Bol15CasellaA", "CN"},
+                     {"BolSeriePS", ".R"}, {"BolNumeroPS", 15}, {"BolDataPS", kGiorno + 2}, {"Bol14DichiarantePiva", "X1"},
+                     {"Bol08Destinatario1", "DEST"}, {"Bol07Autorizzazione", "AUT01"}, {"Bol07numero", 123}, {"Bol07CIN", "K"}},
+          {"8471300010", "3926909700", "0101210000", "0202", "0303"});
+    riga(ditta, "BollaEsito", {{"BolBaseRif", 7}, {"BolEdiEsitoNum", 2}, {"BolEdiSvincoloCod", "SV"}, {"BolEdiMRN", "MRN1"}});
+    apri([&](CercaboM& f, FormDriver& d) {
+        d.click(f.CmdREstrai);
+        ASSERT_EQ(f.GridRic.rows(), 2);  // one result: the first row under the header
+        EXPECT_EQ(articoli(f), QStringList{"1/5"});
+        const QStringList attese{"     7 N", "IT01234567897", "ROSSI SPA", breve(kGiorno), breve(kGiorno + 1), "IM  4 T1   ",
+                                 "279101", "CN", ".R            15 " + breve(kGiorno + 2), "", "84713000 10", "X1", "DEST",
+                                 "AUT01  123.K", "2", "SV", "MRN1", "1/5"};
+        for (int c = 0; c < 18; ++c) EXPECT_EQ(f.GridRic.textMatrix(1, c), attese[c]) << c;
+        EXPECT_EQ(f.GridRic.cellForeColor(1, 8), 255);  // a register beginning with "."
+        EXPECT_EQ(f.GridRic.cellForeColor(1, 7), -1);
+        EXPECT_EQ(f.GridRic.colWidth(1), 110 * 13 + 20);
+        EXPECT_EQ(f.GridRic.colWidth(11), 110 * 2 + 20);
+        d.click(f.ArticoliSN);
+        EXPECT_EQ(articoli(f), (QStringList{"1/5", "2/5", "3/5", "4/5", "5/5"}));
+        EXPECT_EQ(f.totaleBolle(), 1);
+        // Sorted by the tariff code the rows of one declaration part; still one declaration.
+        d.form().mouseDown(f.GridRic, vbLeftButton, 0, 920 + 1450 + 2400 + 800 + 800 + 1150 + 680 + 400 + 2700 + 10, 100);
+        EXPECT_EQ(articoli(f), (QStringList{"3/5", "4/5", "5/5", "2/5", "1/5"}));
+        EXPECT_EQ(f.totaleBolle(), 1);
+    });
+}
+
+TEST_F(CercaboMTest, HeaderClickSortsByEachColumnEitherWay) {
+    struct Dati {
+        const char* piva;
+        const char* nome;
+        double dich, acc;
+        const char* form;
+        const char* dogana;
+        const char* naz;
+        const char* serie;
+        int numero;
+        const char* taric;
+        const char* dichiarante;
+        const char* dest;
+        int n07;
+        int esito;
+        const char* svincolo;
+        const char* mrn;
+        int articoli;
+    } const dati[] = {
+        {"IT03", "BETA", kGiorno + 2, kGiorno + 5, "IM", "200", "CN", "B", 1, "8471", "Y", "C", 30, 2, "S2", "M3", 2},
+        {"IT01", "GAMMA", kGiorno + 1, kGiorno + 6, "EX", "300", "US", "A", 5, "0101", "Z", "A", 10, 1, "S3", "M1", 3},
+        {"IT02", "ALFA", kGiorno + 3, kGiorno + 4, "CO", "100", "DE", "A", 3, "3926", "X", "B", 20, 3, "S1", "M2", 1},
+    };
+    for (int k = 0; k < 3; ++k) {
+        const Dati& x = dati[k];
+        QStringList tariffe(x.articoli, QStringLiteral("9999"));
+        tariffe[0] = x.taric;
+        bolla(ditta, k + 1,
+              {{"Bol02SpeditorePiva", x.piva}, {"Bol02Speditore1", x.nome}, {"BolDataDichiarazione", x.dich},
+               {"BolDataAccettazione", x.acc}, {"Bol01Formulario", x.form}, {"BolSezioneDoganale", x.dogana},
+               {"Bol15CasellaA", x.naz}, {"BolSeriePS", x.serie}, {"BolNumeroPS", x.numero}, {"Bol14DichiarantePiva", x.dichiarante},
+               {"Bol08Destinatario1", x.dest}, {"Bol07numero", x.n07}},
+              tariffe);
+        riga(ditta, "BollaEsito", {{"BolBaseRif", k + 1}, {"BolEdiEsitoNum", x.esito}, {"BolEdiSvincoloCod", x.svincolo},
+                                   {"BolEdiMRN", x.mrn}});
+    }
+    const std::map<int, QList<int>> ascendente = {
+        {0, {1, 2, 3}},  {1, {2, 3, 1}},  {2, {3, 1, 2}},  {3, {2, 1, 3}},  {4, {3, 1, 2}},  {5, {3, 2, 1}},
+        {6, {3, 1, 2}},  {7, {1, 3, 2}},  {8, {3, 2, 1}},  {10, {2, 3, 1}}, {11, {3, 1, 2}}, {12, {2, 3, 1}},
+        {13, {2, 3, 1}}, {14, {2, 1, 3}}, {15, {3, 1, 2}}, {16, {2, 3, 1}}, {17, {3, 1, 2}},
+    };
+    apri([&](CercaboM& f, FormDriver& d) {
+        d.click(f.CmdREstrai);
+        auto premi = [&](int colonna, int pulsante) {
+            int x = 10;
+            for (int c = 0; c < colonna; ++c) x += f.GridRic.colWidth(c);
+            d.form().mouseDown(f.GridRic, pulsante, 0, x, 100);
+            d.form().mouseUp(f.GridRic, pulsante, 0, x, 100);
+        };
+        for (const auto& [colonna, ordine] : ascendente) {
+            SCOPED_TRACE(colonna);
+            premi(colonna, vbRightButton);
+            QList<int> inverso(ordine.rbegin(), ordine.rend());
+            EXPECT_EQ(chiavi(f), inverso);
+            premi(colonna, vbLeftButton);
+            EXPECT_EQ(chiavi(f), ordine);
+        }
+        // The same header and button again does not search again; the other button does.
+        bolla(ditta, 4, {{"Bol02SpeditorePiva", "IT00"}}, {"1111"});
+        premi(17, vbLeftButton);
+        EXPECT_EQ(chiavi(f), (QList<int>{3, 1, 2}));
+        premi(17, vbRightButton);
+        EXPECT_EQ(chiavi(f), (QList<int>{2, 1, 4, 3}));
+        // A press below the header sorts nothing.
+        d.form().mouseDown(f.GridRic, vbLeftButton, 0, 10, 900);
+        EXPECT_EQ(chiavi(f), (QList<int>{2, 1, 4, 3}));
+    });
+}
+
+TEST_F(CercaboMTest, NoResultIsNeverActedOnAndOneResultIs) {
+    apri([&](CercaboM& f, FormDriver& d) {
+        d.click(f.CmdREstrai);
+        EXPECT_EQ(f.GridRic.rows(), 2);
+        EXPECT_EQ(f.GridRic.textMatrix(1, 0), " ");
+        EXPECT_FALSE(f.CmdRSeleziona.visible());
+        op.expectBox("Nessuna bolla trovata!", vbOK, "RICERCA BOLLE");
+        d.focus("GridRic");
+        EXPECT_EQ(d.focused(), &f.Btxt(1));
+    });
+    bolla(ditta, 9, {}, {"8471"});
+    int aperture = 0;
+    stato::schermi.MostraTestataDaRicerca = [&] {
+        ++aperture;
+        return false;
+    };
+    apri([&](CercaboM& f, FormDriver& d) {
+        d.click(f.CmdREstrai);
+        d.click(f.CmdRSeleziona);  // to the list
+        EXPECT_EQ(d.focused(), &f.GridRic);
+        EXPECT_EQ(f.StatusBar1.panelText(2), "F2=Uscita,    Bolla 9:   Invio=Modifica,  S=Stampa,  C=Cancella");
+        d.press(vbKeyReturn);
+        EXPECT_EQ(aperture, 1);
+    });
+    EXPECT_EQ(stato::modello.RifModello, 9);  // what the catalogue reads
+}
+
+TEST_F(CercaboMTest, OpenSetsTheStoredDatesAndListsAgainAfterASave) {
+    bolla(ditta, 1, {{"BolDataAccettazione", kGiorno + 3}}, {"8471"});
+    bolla(ditta, 2, {{"BolDataAccettazione", 0}}, {"3926"});
+    struct Visto {
+        int32_t rif;
+        double dich, acc;
+        int stato;
+        QString tipo;
+    };
+    std::vector<Visto> visti;
+    stato::schermi.MostraTestataDaRicerca = [&] {
+        const auto& m = stato::modello;
+        visti.push_back({m.RifModello, m.DataDichiarazioneScelta, m.DataAccettazioneScelta, m.StatoModello, m.TipoTestata});
+        // The editor saves: the saved change shows at once.
+        ditta.sql("UPDATE ModelloBase SET Bol02Speditore1 = 'NUOVO' WHERE BolKey = ?", {m.RifModello});
+        return m.RifModello == 2;
+    };
+    stato::modello.TipoTestata = QStringLiteral("S");
+    apri([&](CercaboM& f, FormDriver& d) {
+        d.click(f.CmdREstrai);
+        d.click(f.CmdRSeleziona);
+        d.press(vbKeyReturn);  // not saved: the list stays as it was
+        EXPECT_NE(f.GridRic.textMatrix(1, 2), "NUOVO");
+        d.press(vbKeyDown).press(vbKeyReturn);  // saved: listed again, the row kept
+        EXPECT_EQ(f.GridRic.textMatrix(2, 2), "NUOVO");
+        EXPECT_EQ(f.GridRic.row(), 2);
+        d.doubleClickLine("GridRic", 1);
+    });
+    const double oggi = SerialeDaData(QDate::currentDate());
+    ASSERT_EQ(visti.size(), 3u);
+    EXPECT_EQ(visti[0].rif, 1);
+    EXPECT_EQ(visti[0].dich, kGiorno);
+    EXPECT_EQ(visti[0].acc, kGiorno + 3);
+    EXPECT_EQ(visti[0].stato, 2);
+    EXPECT_EQ(visti[0].tipo, "");
+    EXPECT_EQ(visti[1].rif, 2);
+    EXPECT_EQ(visti[1].acc, oggi);  // no acceptance date: today
+    EXPECT_EQ(visti[2].rif, 1);
+}
+
+TEST_F(CercaboMTest, ExportFlowOpensTheEmptyExportHeader) {
+    stato::impostazioni.TipoFlusso = QStringLiteral("E");
+    bolla(ditta, 1, {{"Bol17CasellaA", "US"}, {"Bol15CasellaA", "CN"}}, {"8471300010"});
+    bool editor = false;
+    stato::schermi.MostraTestataDaRicerca = [&] { return editor = true; };
+    op.onShow("FexTesta", [](FormDriver& d) { d.closeWindow(); });
+    apri([&](CercaboM& f, FormDriver& d) {
+        EXPECT_EQ(f.lbNaz.caption(), "Naz. dest.");
+        f.Btxt(23).setText("US");
+        d.click(f.CmdREstrai);
+        EXPECT_EQ(f.GridRic.textMatrix(1, 7), "US");
+        EXPECT_EQ(f.GridRic.textMatrix(1, 10), "84713000");
+        d.click(f.CmdRSeleziona).press(vbKeyReturn);
+    });
+    EXPECT_FALSE(editor);
+}
+
+TEST_F(CercaboMTest, PrintStartsFromClearedRecordsAndAsksForACombinedDeclaration) {
+    bolla(ditta, 1, {{"BolCumulativa", "N"}, {"BolDataAccettazione", 0}}, {"8471", "3926"});
+    bolla(ditta, 2, {{"BolCumulativa", "A"}, {"BolDataAccettazione", kGiorno + 1}}, {"8471"});
+    const double oggi = SerialeDaData(QDate::currentDate());
+    int stampe = 0;
+    op.onShow("PrintBol", [&](FormDriver& d) {
+        ++stampe;
+        const auto& t = stato::modello.RecTestata;
+        EXPECT_EQ(t.BolCumulativa, "N");
+        EXPECT_EQ(t.BolDataDichiarazione, kGiorno);
+        EXPECT_EQ(t.Bol07numero, 0);  // nothing of the model shown before
+        EXPECT_EQ(stato::modello.DataAccettazioneScelta, oggi);
+        EXPECT_TRUE(d.form().caption().startsWith("STAMPA BOLLA 1"));
+        d.click("Command1", 0);
+    });
+    apri([&](CercaboM& f, FormDriver& d) {
+        d.click(f.CmdREstrai);
+        d.click(f.CmdRSeleziona);
+        stato::modello.RecTestata.Bol07numero = 555;  // a model shown earlier
+        d.press('S');
+        EXPECT_EQ(stampe, 1);
+        EXPECT_EQ(f.GridRic.row(), 1);
+        d.press(vbKeyDown);
+        op.expectBox("BOLLA ABBINATA A DISTINTA: CONFERMI?", vbNo, "VORKAN - STAMPA BOLLA");
+        d.press('S');
+        EXPECT_EQ(stampe, 1);
+    });
+}
+
+TEST_F(CercaboMTest, DeleteRemovesEveryRowInOneStepOrNothing) {
+    for (int k = 1; k <= 3; ++k) bolla(ditta, k, {}, {"8471", "3926"}, {1});
+    riga(ditta, "BollaBase", {{"BolKey", 3}});
+    auto righe = [&](int k) {
+        const QString r = QStringLiteral("BolBaseRif = %1").arg(k), b = QStringLiteral("BolKey = %1").arg(k);
+        return QList<int>{conta(ditta, "ModelloBase", b),      conta(ditta, "ModelloPiede", r),  conta(ditta, "ModelloArticoli", r),
+                          conta(ditta, "ModelloTributi", r),   conta(ditta, "ModelloDocAll", r), conta(ditta, "BollaBase", b),
+                          conta(ditta, "BollaEsito", r)};
+    };
+    apri([&](CercaboM& f, FormDriver& d) {
+        d.click(f.CmdREstrai);
+        d.click(f.CmdRSeleziona);
+        d.press(vbKeyDown).press(vbKeyDown);
+        // No, the default: nothing goes.
+        op.expectBox("CANCELLAZIONE DELLA BOLLA 3: CONFERMI?", vbNo, "VORKAN - CANCELLAZIONE BOLLA");
+        d.press('C');
+        EXPECT_EQ(righe(3), (QList<int>{1, 1, 2, 2, 2, 1, 1}));
+        // Held by another user: said so, nothing goes.
+        {
+            vk::test::LockHeldElsewhere blocco(ditta.doganaPath(), "ModelloBase", "BolKey = 3");
+            ASSERT_TRUE(blocco.ok());
+            op.expectBox("CANCELLAZIONE DELLA BOLLA 3: CONFERMI?", vbYes);
+            op.expectBox("ATTENZIONE LA BOLLA  3  E' IN USO DALL'UTENTE  rossi  SUL PC  PC-DOGANA");
+            d.press('C');
+            EXPECT_EQ(righe(3), (QList<int>{1, 1, 2, 2, 2, 1, 1}));
+        }
+        // A table that refuses: reported by its name, and the declaration stays whole.
+        ditta.sql("CREATE TRIGGER rifiuta BEFORE DELETE ON ModelloArticoli BEGIN SELECT RAISE(ABORT, 'no'); END");
+        op.expectBox("CANCELLAZIONE DELLA BOLLA 3: CONFERMI?", vbYes);
+        op.expectBox("Errore in fase di cancellazione delle bolle su ModelloArticoli");
+        d.press('C');
+        EXPECT_EQ(righe(3), (QList<int>{1, 1, 2, 2, 2, 1, 1}));
+        ditta.sql("DROP TRIGGER rifiuta");
+        // Yes: every row of the model goes but its outcome; the cursor on the new last row.
+        op.expectBox("CANCELLAZIONE DELLA BOLLA 3: CONFERMI?", vbYes);
+        d.press('C');
+        EXPECT_EQ(righe(3), (QList<int>{0, 0, 0, 0, 0, 0, 1}));
+        EXPECT_EQ(chiavi(f), (QList<int>{1, 2}));
+        EXPECT_EQ(f.GridRic.row(), 2);
+        EXPECT_EQ(righe(2), (QList<int>{1, 1, 2, 2, 2, 0, 1}));
+    });
+}
+
+TEST_F(CercaboMTest, CriteriaChecksOnLeavingAField) {
+    ditta.sql("INSERT INTO DOGANE (CODICE, Descrizione) VALUES ('279101', 'MILANO 1')");
+    ditta.sql("INSERT INTO NAZIONI (CODICE, CodiceISO, Descrizione) VALUES ('720', 'CN', 'CINA')");
+    const struct Caso {
+        const char* nome;
+        std::map<int, QString> campi;
+        int lasciato;
+        QString errore;   // empty: accepted
+        int fuoco;        // the field with the focus afterwards
+    } casi[] = {
+        {"numbers the wrong way round", {{31, "100"}, {32, "50"}}, 32, "NUMERO PS INIZIALE MAGGIORE DEL NUMERO PS FINALE", 32},
+        {"an empty upper number", {{31, "100"}, {32, " "}}, 32, "", 33},
+        {"day 32", {{36, "32"}}, 36, "GIORNO PROCEDURA SEMPLIFICATA FINALE ERRATO", 36},
+        {"month 13", {{34, "13"}}, 34, "MESE PROCEDURA SEMPLIFICATA INIZIALE ERRATO", 34},
+        {"31 February: back to the day", {{33, "31"}, {34, "02"}, {35, "2012"}}, 35, "DATA PROCEDURA SEMPLIFICATA INIZIALE ERRATA", 33},
+        {"date to, all blank", {{36, "  "}, {37, "  "}, {38, " "}}, 38, "", 1},
+        {"customs office unknown", {{19, "999999"}}, 19, "SEZIONE DOGANALE INESISTENTE", 19},
+        {"country unknown", {{23, "ZZ"}}, 23, "NAZIONE INESISTENTE", 23},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        apri([&](CercaboM& f, FormDriver& d) {
+            for (const auto& [n, t] : c.campi) f.Btxt(n).setText(t);
+            d.focus("Btxt", c.lasciato);
+            if (!c.errore.isEmpty()) op.expectBox(c.errore, vbOK, "VORKAN - ERRORE N. " + QString::number(c.lasciato));
+            d.press(vbKeyReturn);
+            EXPECT_EQ(d.focused(), &f.Btxt(c.fuoco));
+        });
+        op.check();
+    }
+    apri([&](CercaboM& f, FormDriver& d) {
+        // A known code: its description beside it; a numeric country code becomes the ISO code.
+        d.focus("Btxt", 19).type("279101");
+        d.press(vbKeyReturn);
+        EXPECT_EQ(f.DesDogana.text(), "MILANO 1");
+        d.focus("Btxt", 23).type("720");
+        EXPECT_EQ(f.Btxt(23).text(), "CN");  // the third digit moved on
+        EXPECT_EQ(f.DesNazione.text(), "CINA");
+        EXPECT_EQ(d.focused(), &f.Btxt(30));
+        // Up from 19 goes to 6, Down from 38 to 1; USCITA leaves without a check.
+        d.focus("Btxt", 19).press(vbKeyUp);
+        EXPECT_EQ(d.focused(), &f.Btxt(6));
+        d.focus("Btxt", 38).press(vbKeyDown);
+        EXPECT_EQ(d.focused(), &f.Btxt(1));
+        f.Btxt(1).setText("%");
+        d.focus("Btxt", 23);
+        f.Btxt(23).setText("ZZ");
+        d.click(f.CmdRUscita);
+        EXPECT_FALSE(f.isLoaded());
+    });
+}
+
+TEST_F(CercaboMTest, RegisterListPicksACode) {
+    for (int i = 0; i < 105; ++i)
+        riga(ditta, "TabellaSerieSemplificata",
+             {{"SspCodice", QStringLiteral("R%1").arg(i, 3, 10, QLatin1Char('0'))}, {"SspDescrizione", "REGISTRO"},
+              {"SspCarScar", i == 1 ? QVariant("S") : QVariant()}});
+    apri([&](CercaboM& f, FormDriver& d) {
+        d.focus("Btxt", 30);
+        EXPECT_EQ(f.ListSerie.listCount(), 100);
+        EXPECT_EQ(f.ListSerie.list(0), QStringLiteral("R000").leftJustified(10) + "-" + QStringLiteral("REGISTRO").leftJustified(30));
+        d.type("R00");
+        d.press(vbKeyF4);
+        EXPECT_TRUE(f.Picture1.visible());
+        EXPECT_EQ(d.focused(), &f.ListSerie);
+        EXPECT_EQ(f.ListSerie.listIndex(), 0);
+        d.press(vbKeyDown).press(vbKeyDown).press(vbKeyReturn);
+        EXPECT_FALSE(f.Picture1.visible());
+        EXPECT_EQ(f.Btxt(30).text(), "R002");  // the code part only
+        // A code matching nothing selects the first entry; F4 in a plain field does nothing.
+        f.Btxt(30).setText("ZZ");
+        d.press(vbKeyF4);
+        EXPECT_EQ(f.ListSerie.listIndex(), 0);
+        d.focus("Btxt", 31);
+        EXPECT_EQ(f.Btxt(30).text(), "ZZ");  // left without a choice: as it was
+        d.press(vbKeyF4);
+        EXPECT_FALSE(f.Picture1.visible());
+    });
+    stato::impostazioni.TipoFlusso = QStringLiteral("E");
+    apri([&](CercaboM& f, FormDriver& d) {
+        d.focus("Btxt", 30);
+        EXPECT_EQ(f.ListSerie.list(1).left(4), "R002");  // kept for import only
+    });
+}
