@@ -4,6 +4,7 @@
 #include "common/dialogs/folder_browser_dialog.h"
 #include "common/dialogs/elecli.h"
 #include "platform/ui/qt_backend.h"
+#include "reference/accounts/gescambi.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     vk::ui::installQtBackend();
     InstallaSfogliaCartelle();
     InstallaElencoClienti();
+    InstallaGestioneCambi();
     // The main window is the last one: hidden forms must not end the program.
     app.setQuitOnLastWindowClosed(false);
 

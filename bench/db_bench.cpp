@@ -1,17 +1,23 @@
 // The database layer beside bare sqlite3 on the same work: a Seek and the
 // read of one row, and the save of a 40-article model in one transaction.
-// Built with the tests, run by hand; prints the ratio layer / bare at the end.
+// Built with the tests, run by hand. Layer and bare runs alternate, round by
+// round, and the medians of the rounds are printed with their ratio; the
+// whole is run twice: in the temporary folder (a disk, whose syncs dominate
+// a save) and on the memory file system /dev/shm, where nothing hides the
+// layer's own work (its turn among writers, its checks, its statements).
 #include "data/schema/schema.h"
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
 
+#include <QDir>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 using namespace vk::db;
 
@@ -23,7 +29,7 @@ constexpr int kRows = 20000;
 struct Company {
     QTemporaryDir dir;
     QString path;
-    Company() {
+    explicit Company(const QString& base) : dir(base + QStringLiteral("/db_bench-XXXXXX")) {
         path = dir.path() + "/dogana.mdb";
         schema::creaArchivio(path, schema::Archivio::Dogana);
         sqlite3* db = nullptr;
@@ -75,7 +81,7 @@ struct Model {
 };
 
 void saveWithLayer(Workspace& ws, Database& db, const std::vector<Model>& tables, int key) {
-    ws.beginTrans();
+    Transaction t(ws);
     for (const Model& m : tables) {
         auto rs = db.openTable(m.table);
         const int rows = m.table == "ModelloBase" || m.table == "ModelloPiede" ? 1 : kArticles;
@@ -87,7 +93,7 @@ void saveWithLayer(Workspace& ws, Database& db, const std::vector<Model>& tables
             rs->update();
         }
     }
-    ws.commitTrans();
+    t.commit();
 }
 
 void saveBare(sqlite3* db, const std::vector<Model>& tables, std::vector<sqlite3_stmt*>& stmts, int key) {
@@ -133,7 +139,7 @@ struct Fixture {
     std::vector<sqlite3_stmt*> saveStmts;
     int nextKey = 100000;
 
-    Fixture() {
+    explicit Fixture(const QString& base) : company(base) {
         db = ws.openDatabase(company.path);
         rs = db.openTable("ModelloArticoli");
         rs->setIndex("primaria");
@@ -182,49 +188,51 @@ struct Fixture {
     }
 };
 
-Fixture* g_fixture = nullptr;
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
 
-void BM_SeekLayer(benchmark::State& state) {
-    int i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(g_fixture->seekLayer(i++));
-}
-void BM_SeekBare(benchmark::State& state) {
-    int i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(g_fixture->seekBare(i++));
-}
-void BM_SaveModelLayer(benchmark::State& state) {
-    for (auto _ : state) saveWithLayer(g_fixture->ws, g_fixture->db, g_fixture->tables, g_fixture->nextKey++);
-}
-void BM_SaveModelBare(benchmark::State& state) {
-    for (auto _ : state) saveBare(g_fixture->bare, g_fixture->tables, g_fixture->saveStmts, g_fixture->nextKey++);
-}
-BENCHMARK(BM_SeekLayer);
-BENCHMARK(BM_SeekBare);
-BENCHMARK(BM_SaveModelLayer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveModelBare)->Unit(benchmark::kMillisecond);
-
-double secondsFor(int n, const std::function<void(int)>& work) {
+// Microseconds per operation of `n` operations.
+double microsecondsEach(int n, const std::function<void(int)>& work) {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < n; ++i) work(i);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / n;
+}
+
+void run(const QString& base, const char* where) {
+    Fixture fixture(base);
+    constexpr int kRounds = 15;
+    std::vector<double> seekLayer, seekBare, saveLayer, saveBare_;
+    volatile double sink = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        // Alternate which goes first, so that neither always runs warm.
+        auto layerSeek = [&] { seekLayer.push_back(microsecondsEach(4000, [&](int i) { sink = sink + fixture.seekLayer(i); })); };
+        auto bareSeek = [&] { seekBare.push_back(microsecondsEach(4000, [&](int i) { sink = sink + fixture.seekBare(i); })); };
+        auto layerSave = [&] {
+            saveLayer.push_back(microsecondsEach(3, [&](int) { saveWithLayer(fixture.ws, fixture.db, fixture.tables, fixture.nextKey++); }));
+        };
+        auto bareSave = [&] {
+            saveBare_.push_back(microsecondsEach(3, [&](int) { saveBare(fixture.bare, fixture.tables, fixture.saveStmts, fixture.nextKey++); }));
+        };
+        if (round % 2 == 0) {
+            layerSeek(); bareSeek(); layerSave(); bareSave();
+        } else {
+            bareSeek(); layerSeek(); bareSave(); layerSave();
+        }
+    }
+    std::printf("%s (%s), medians of %d interleaved rounds:\n", where, qPrintable(base), kRounds);
+    std::printf("  seek + read one row:          layer %8.2f us   bare %8.2f us   ratio %.2fx\n", median(seekLayer),
+                median(seekBare), median(seekLayer) / median(seekBare));
+    std::printf("  save a 40-article model:      layer %8.0f us   bare %8.0f us   ratio %.2fx\n", median(saveLayer),
+                median(saveBare_), median(saveLayer) / median(saveBare_));
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    Fixture fixture;
-    g_fixture = &fixture;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-
-    volatile double sink = 0;
-    const double seekLayer = secondsFor(50000, [&](int i) { sink = sink + fixture.seekLayer(i); });
-    const double seekBare = secondsFor(50000, [&](int i) { sink = sink + fixture.seekBare(i); });
-    const double saveLayer = secondsFor(30, [&](int) { saveWithLayer(fixture.ws, fixture.db, fixture.tables, fixture.nextKey++); });
-    const double saveBare_ = secondsFor(30, [&](int) { saveBare(fixture.bare, fixture.tables, fixture.saveStmts, fixture.nextKey++); });
-    std::printf("\nratio layer/bare sqlite3 (target: within 2x)\n");
-    std::printf("  seek + read one row:   %.2fx\n", seekLayer / seekBare);
-    std::printf("  save a 40-article model in one transaction: %.2fx\n", saveLayer / saveBare_);
-    benchmark::Shutdown();
+int main() {
+    run(QDir::tempPath(), "temporary folder");
+    if (QDir(QStringLiteral("/dev/shm")).exists()) run(QStringLiteral("/dev/shm"), "memory file system");
+    std::printf("target: the layer within 2x of bare sqlite3\n");
     return 0;
 }

@@ -65,7 +65,3 @@ int16_t CancellaRecord(vk::db::Recordset& rs, const QString& contesto) {
 int16_t ConfermaTransazione(vk::db::Transaction& transazione, const QString& contesto) {
     return esegui({"VORKAN: ERRORE UPDATE", "ERRORE AGGIORNAMENTO"}, contesto, [&] { transazione.commit(); });
 }
-
-int16_t ConfermaTransazione(const QString& contesto) {
-    return esegui({"VORKAN: ERRORE UPDATE", "ERRORE AGGIORNAMENTO"}, contesto, [] { stato::archivi.WsModelli().commitTrans(); });
-}

@@ -17,9 +17,8 @@ int16_t NuovoRecord(vk::db::Recordset& rs, const QString& contesto);
 int16_t AggiornaRecord(vk::db::Recordset& rs, const QString& contesto);
 int16_t CancellaRecord(vk::db::Recordset& rs, const QString& contesto);
 
-// Commits the transaction of the default workspace. A commit that fails has
-// already been rolled back, so no transaction stays open: it is shown in the
-// update box with the caller's context, and its number returned.
-int16_t ConfermaTransazione(const QString& contesto);
-// The same for a transaction object: committed, or shown and rolled back.
+// Commits a transaction object. A commit that fails, or is refused because a
+// statement inside the transaction failed, has already been rolled back, so
+// no transaction stays open: it is shown in the update box with the caller's
+// context, and its number returned.
 int16_t ConfermaTransazione(vk::db::Transaction& transazione, const QString& contesto);

@@ -9,6 +9,8 @@
 QString LeggiIni(const QString& file, const QString& section, const QString& key);
 
 // Writes value under key; an unset value removes the key, the empty text
-// keeps it with an empty value. A failed write leaves the file as it was.
-void ScriviIni(const QString& file, const QString& section, const QString& key,
+// keeps it with an empty value. A failed write (the file cannot be written,
+// or the value holds a character the file's encoding cannot hold) leaves the
+// file as it was, is told to the operator and returns false.
+bool ScriviIni(const QString& file, const QString& section, const QString& key,
                const std::optional<QString>& value);

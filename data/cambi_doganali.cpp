@@ -6,24 +6,121 @@
 #include "data/tabelle_condivise.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
+#include "platform/db/workspace.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kTabella = QStringLiteral("CAMBIDOGANALI");
+const QString kPrimaria = QStringLiteral("primaria");
+
+std::unique_ptr<vk::db::Recordset> apriCambi() {
+    auto rs = stato::archivi.DbTabelle.openTable(kTabella);
+    rs->setIndex(kPrimaria);
+    return rs;
+}
+
+}  // namespace
+
+double GiornoListaCambi() { return SerialeDaData(stato::impostazioni.DataMinima); }
+
+bool DataCambioValida(double giorno) { return giorno > GiornoListaCambi(); }
+
+std::optional<RigaCambio> CambioInVigore(vk::db::Recordset& rs, const QString& valuta, double giorno) {
+    const QString codice = valuta.trimmed();
+    rs.seek(QStringLiteral("<="), {codice, giorno});
+    if (rs.noMatch() || rs.field(QStringLiteral("CmbCodice")).toString().trimmed().compare(codice, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    const double data = NullNumero(rs.field(QStringLiteral("CmbData")));
+    if (!DataCambioValida(data)) return std::nullopt;  // the list row: the currency's place, not a rate
+    return RigaCambio{NullNumero(rs.field(QStringLiteral("CmbCambio"))), data};
+}
 
 std::optional<RigaCambio> CambioAllaData(const QString& valuta, double data) {
-    stato::ricerca.TabellaCorrente = QStringLiteral("CAMBIDOGANALI");
+    stato::ricerca.TabellaCorrente = kTabella;
     ApriTabDoganale(1);
     if (stato::archivi.ModoTabellaCorrente != 1) return std::nullopt;
     std::optional<RigaCambio> esito;
     try {
         vk::db::Recordset& rs = *stato::archivi.RsTabellaCorrente;
-        rs.setIndex(QStringLiteral("primaria"));
-        rs.seek(QStringLiteral("<="), {valuta.trimmed(), data});
-        if (!rs.noMatch() && rs.field(QStringLiteral("CmbCodice")).toString().trimmed().compare(valuta.trimmed(), Qt::CaseInsensitive) == 0) {
-            const double giorno = NullNumero(rs.field(QStringLiteral("CmbData")));
-            if (giorno > SerialeDaData(stato::impostazioni.DataMinima))
-                esito = RigaCambio{NullNumero(rs.field(QStringLiteral("CmbCambio"))), giorno};
-        }
+        rs.setIndex(kPrimaria);
+        esito = CambioInVigore(rs, valuta, data);
     } catch (const vk::db::DbError&) {
         esito.reset();
     }
     ChiudiTabDoganale();
     return esito;
+}
+
+std::vector<ValutaElencata> ElencoValute() {
+    auto rs = stato::archivi.DbTabelle.openSnapshot(
+        QStringLiteral("SELECT CAMBIDOGANALI.CmbCodice, NAZIONI.CODICE, NAZIONI.DESCRIZIONE "
+                       "FROM CAMBIDOGANALI INNER JOIN NAZIONI ON CAMBIDOGANALI.CmbNazione = NAZIONI.CODICE "
+                       "WHERE CAMBIDOGANALI.CmbData = ? ORDER BY CAMBIDOGANALI.CmbCambio"),
+        {GiornoListaCambi()});
+    std::vector<ValutaElencata> valute;
+    for (; !rs->eof(); rs->moveNext())
+        valute.push_back({NullStringa(rs->field(QStringLiteral("CmbCodice"))), NullStringa(rs->field(QStringLiteral("DESCRIZIONE"))),
+                          NullStringa(rs->field(QStringLiteral("CODICE")))});
+    rs->close();
+    return valute;
+}
+
+double DataAperturaCambi(vk::db::Recordset& rs, const std::vector<ValutaElencata>& valute, double oggi) {
+    double data = GiornoListaCambi();
+    for (const ValutaElencata& v : valute)
+        if (const auto riga = CambioInVigore(rs, v.codice, oggi)) data = std::max(data, riga->CmbData);
+    return DataCambioValida(data) ? data : oggi;
+}
+
+void ScriviCambi(const std::vector<CambioDaScrivere>& cambi, double giorno) {
+    if (!DataCambioValida(giorno)) return;
+    vk::db::Transaction transazione;
+    auto rs = apriCambi();
+    for (const CambioDaScrivere& c : cambi) {
+        if (c.cambio <= 0) continue;
+        const QString codice = c.valuta.trimmed();
+        rs->seek(QStringLiteral("="), {codice, giorno});
+        if (rs->noMatch()) {
+            rs->addNew();
+            rs->setField(QStringLiteral("CmbCodice"), codice);
+            rs->setField(QStringLiteral("CmbData"), giorno);
+        } else {
+            rs->edit();
+        }
+        rs->setField(QStringLiteral("CmbCambio"), c.cambio);
+        rs->update();
+    }
+    rs->close();
+    transazione.commit();
+}
+
+void SalvaOrdineValute(const QStringList& valute) {
+    vk::db::Transaction transazione;
+    auto rs = apriCambi();
+    const double lista = GiornoListaCambi();
+    for (int i = 0; i < valute.size(); ++i) {
+        rs->seek(QStringLiteral("="), {valute[i].trimmed(), lista});
+        if (rs->noMatch()) continue;
+        rs->edit();
+        rs->setField(QStringLiteral("CmbCambio"), double(i + 1));
+        rs->update();
+    }
+    rs->close();
+    transazione.commit();
+}
+
+QStringList NazioniDellaValuta(const QString& valuta) {
+    auto rs = stato::archivi.DbTabelle.openSnapshot(
+        QStringLiteral("SELECT CODICE, DESCRIZIONE, ValutaCod FROM NAZIONI WHERE ValutaCod = ? ORDER BY CODICE"), {valuta.trimmed()});
+    QStringList nazioni;
+    for (; !rs->eof(); rs->moveNext())
+        nazioni << NullStringa(rs->field(QStringLiteral("CODICE"))) + QStringLiteral(" - ") + NullStringa(rs->field(QStringLiteral("DESCRIZIONE")));
+    rs->close();
+    return nazioni;
+}
+
+void CancellaValuta(const QString& valuta) {
+    stato::archivi.DbTabelle.execute(QStringLiteral("DELETE FROM CAMBIDOGANALI WHERE CmbCodice = ?"), {valuta.trimmed()});
 }

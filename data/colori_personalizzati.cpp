@@ -4,6 +4,7 @@
 #include "common/stato.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
+#include "platform/db/workspace.h"
 
 BloccoColori LeggiColoriPersonalizzati() {
     BloccoColori blocco{};
@@ -59,9 +60,6 @@ bool scriviRighe(vk::db::Recordset& rs, const BloccoColori& blocco, const QStrin
 void ScriviColoriPersonalizzati(const BloccoColori& blocco) {
     if (!stato::archivi.RsColoriAperto || !stato::archivi.RsColori) return;
     const QString contesto = QStringLiteral("COLORI PERSONALIZZATI");
-    stato::archivi.WsModelli().beginTrans();
-    if (scriviRighe(*stato::archivi.RsColori, blocco, contesto))
-        ConfermaTransazione(contesto);
-    else
-        stato::archivi.WsModelli().rollback();
+    vk::db::Transaction transazione(stato::archivi.WsModelli());
+    if (scriviRighe(*stato::archivi.RsColori, blocco, contesto)) ConfermaTransazione(transazione, contesto);
 }

@@ -8,8 +8,10 @@
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
+#include "platform/db/workspace.h"
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -70,19 +72,20 @@ int16_t InserisciCliente(TipoClienteCorrente& cliente) {
     if (!stato::archivi.RsClienti) return int16_t(vk::db::errNoCurrentRecord);
     auto& ws = stato::archivi.WsModelli();
     vk::db::Recordset& rs = *stato::archivi.RsClienti;
+    std::optional<vk::db::Transaction> transazione;
     try {
-        ws.beginTrans();
+        transazione.emplace(ws);
     } catch (const vk::db::DbError& e) {
         return mostra("VORKAN: ERRORE ADDNEW", "ERRORE ADDNEW", e);
     }
     int32_t codice = 0;
     try {
-        // The transaction holds the write lock: another workstation adding a
-        // client waits here and then reads the code this one takes.
+        // The transaction holds the company's write turn: another operator
+        // adding a client waits for it and then reads the code this one takes.
         rs.seek(QStringLiteral("<"), {kLimiteCodici});
         codice = CodiceClienteSuccessivo(rs.noMatch() ? 0 : int32_t(rs.field(QStringLiteral("CliCodice")).toLongLong()));
     } catch (const vk::db::DbError& e) {
-        ws.rollback();
+        transazione->rollback();
         return mostra("VORKAN: ERRORE ADDNEW", "ERRORE ADDNEW", e);
     }
     int16_t errore = NuovoRecord(rs, kContesto);
@@ -112,10 +115,10 @@ int16_t InserisciCliente(TipoClienteCorrente& cliente) {
     }
     if (!errore) errore = AggiornaRecord(rs, kContesto);
     if (errore) {
-        ws.rollback();
+        transazione->rollback();
         return errore;
     }
-    errore = ConfermaTransazione(kContesto);
+    errore = ConfermaTransazione(*transazione, kContesto);
     if (!errore) cliente.CliCodice = codice;
     return errore;
 }

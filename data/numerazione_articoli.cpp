@@ -13,6 +13,7 @@
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
+#include "platform/db/workspace.h"
 
 #include <array>
 
@@ -150,6 +151,14 @@ void copia(int32_t rif, int32_t sorgente, int conteggio, const std::array<double
     }
 }
 
+// The header's article count, written in the transaction that changes the
+// rows it counts: a model never holds 40 rows and says 39. A model whose
+// header row is still to be written has nothing to change.
+void scriviConteggio(int32_t rifModello, int numero) {
+    stato::archivi.DbModelli.execute(QStringLiteral("UPDATE ModelloBase SET Bol05Articoli = ? WHERE BolKey = ?"),
+                                     {numero, rifModello});
+}
+
 bool tabelleAperte() {
     ApriModelloArticoli();
     ApriModelloTributi();
@@ -161,18 +170,18 @@ bool tabelleAperte() {
 template <typename Lavoro>
 int16_t inTransazione(const QString& contesto, Lavoro lavoro) {
     if (!tabelleAperte()) return int16_t(vk::db::errNoCurrentRecord);
-    stato::archivi.WsModelli().beginTrans();
+    vk::db::Transaction transazione(stato::archivi.WsModelli());
     try {
         lavoro();
     } catch (const vk::db::DbError& e) {
         for (auto* rs : {stato::archivi.RsArticoli.get(), stato::archivi.RsTributi.get()})
             if (rs && rs->editMode() != vk::db::EditMode::None) rs->cancelUpdate();
-        stato::archivi.WsModelli().rollback();
+        transazione.rollback();
         vk::MsgBox(QStringLiteral("%1\n%2: %3").arg(contesto).arg(e.number()).arg(e.description()), vk::vbCritical,
                    QStringLiteral("VORKAN - ERRORE"));
         return int16_t(e.number());
     }
-    return ConfermaTransazione(contesto);
+    return ConfermaTransazione(transazione, contesto);
 }
 
 }  // namespace
@@ -181,6 +190,8 @@ int16_t InserisciArticoloNumerato(int32_t rifModello, int posizione, int contegg
     return inTransazione(QStringLiteral("INSERIMENTO ARTICOLO %1").arg(posizione), [&] {
         sposta(rifModello, posizione, conteggio, +1);
         if (sorgente > 0) duplica(rifModello, sorgente >= posizione ? sorgente + 1 : sorgente, posizione);
+        if (DopoRigheArticoli) DopoRigheArticoli();
+        scriviConteggio(rifModello, conteggio + 1);
     });
 }
 
@@ -188,6 +199,8 @@ int16_t EliminaArticoloNumerato(int32_t rifModello, int numero, int conteggio) {
     return inTransazione(QStringLiteral("CANCELLAZIONE ARTICOLO %1").arg(numero), [&] {
         elimina(rifModello, numero);
         sposta(rifModello, numero + 1, conteggio, -1);
+        if (DopoRigheArticoli) DopoRigheArticoli();
+        scriviConteggio(rifModello, conteggio - 1);
     });
 }
 

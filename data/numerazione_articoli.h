@@ -6,7 +6,11 @@
 // the numbers stay without gaps or doubles. Each returns 0 on success,
 // otherwise the error number, already shown to the operator.
 #include <cstdint>
+#include <functional>
 
+// Insertion and deletion write the header's article count (Bol05Articoli of
+// the model's ModelloBase row) in their own transaction.
+//
 // Frees `posizione` by moving articles posizione..conteggio up by one. With
 // `sorgente` above 0 (its number before the move) a copy of that article,
 // prepared as a new article, is written under `posizione` with its tax
@@ -27,3 +31,8 @@ int16_t EliminaArticoloNumerato(int32_t rifModello, int numero, int conteggio);
 // the source does not hold are passed over, and a tax-line row the new model
 // already has is kept.
 int16_t CopiaArticoliModello(int32_t rifModello, int32_t sorgente, int conteggio);
+
+// Called inside the insertion's and deletion's transaction, after the rows
+// and before the header's count (a test stops the program there, as a crash
+// would).
+inline std::function<void()> DopoRigheArticoli;

@@ -13,6 +13,7 @@
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
+#include "platform/db/workspace.h"
 
 #include <optional>
 
@@ -69,11 +70,9 @@ void mostraErrore(const vk::db::DbError& e) {
     vk::MsgBox(QStringLiteral("%1: %2").arg(e.number()).arg(e.description()), vk::vbOKOnly);
 }
 
-// Ends the attempt without keeping anything of it.
-Esito annulla(Esito esito) {
-    if (stato::archivi.WsModelli().transactionDepth() > 0) stato::archivi.WsModelli().rollback();
-    return esito;
-}
+// Ends the attempt without keeping anything of it: the attempt's
+// transaction rolls back as it goes out of scope.
+Esito annulla(Esito esito) { return esito; }
 
 // The check character of a number, leaving the shared one as it was: the
 // shared one changes only when the number has been stored.
@@ -93,8 +92,8 @@ Esito tentativo(bool senzaContatore, Numerazione& fatto, QString& erroreApertura
     const QString contestoTestata = QStringLiteral("DATA ACCETTAZIONE DELLA BOLLA %1").arg(stato::modello.RifModello);
     ApriModelloBase();
     if (!stato::archivi.RsModelloBaseAperto) return Esito::Fallito;
-    stato::archivi.WsModelli().beginTrans();
     try {
+        vk::db::Transaction transazione(stato::archivi.WsModelli());
         // Both files are reserved for writing before anything is read, so a
         // second operator numbering at the same moment waits here and then
         // reads the counter this one has advanced.
@@ -162,7 +161,7 @@ Esito tentativo(bool senzaContatore, Numerazione& fatto, QString& erroreApertura
         }
         stato::messaggi.RispostaMsg = AggiornaRecord(testata, contestoTestata);
         if (stato::messaggi.RispostaMsg) return annulla(Esito::Fallito);
-        stato::archivi.WsModelli().commitTrans();
+        transazione.commit();
         fatto = n;
         return Esito::Fatto;
     } catch (const vk::db::DbError& e) {

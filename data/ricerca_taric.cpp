@@ -5,6 +5,7 @@
 #include "common/date_serial.h"
 #include "common/fixed_width.h"
 #include "common/null_values.h"
+#include "data/cambi_doganali.h"
 #include "data/consulta_preparata.h"
 #include "data/rec_testata.h"
 #include "data/ricerca_tabelle.h"
@@ -52,9 +53,6 @@ bool VerificaTaric(const QString& codice) {
 }
 
 namespace {
-
-// 01/01/1990, the date of the rates list's own rows.
-double dataMinima() { return SerialeDaData(QDate(1990, 1, 1)); }
 
 bool tuttoCifre(const QString& testo) {
     if (testo.isEmpty()) return false;
@@ -125,18 +123,14 @@ double CambioDoganale(QString& moneta) {
         if (stato::archivi.ModoTabellaCorrente != 1) return 0;
         vk::db::Recordset& rs = *stato::archivi.RsTabellaCorrente;
         rs.setIndex(QStringLiteral("primaria"));
-        rs.seek(QStringLiteral("<="), {valuta, data});
-        // The row dated 01/01/1990 is the currency's place in the rates list,
-        // not a rate.
-        if (!rs.noMatch() && rs.field(QStringLiteral("CmbCodice")).toString().compare(valuta, Qt::CaseInsensitive) == 0 &&
-            NullNumero(rs.field(QStringLiteral("CmbData"))) > dataMinima()) {
-            const double cambio = NullNumero(rs.field(QStringLiteral("CmbCambio")));
-            if (cambio > 0) {
-                ChiudiTabDoganale();
-                return cambio;
-            }
+        std::optional<RigaCambio> riga;
+        try {
+            riga = CambioInVigore(rs, valuta, data);
+        } catch (const vk::db::DbError&) {
+            riga.reset();
         }
         ChiudiTabDoganale();
+        if (riga && riga->CmbCambio > 0) return riga->CmbCambio;
         if (passata == 2) break;
         stato::esiti.DataCambioRichiesto = data;
         if (!stato::schermi.MostraGestioneCambi) break;

@@ -11,9 +11,12 @@
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "platform/db/statement.h"
+#include "platform/db/workspace.h"
+#include "platform/core/message_box.h"
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -30,6 +33,14 @@ constexpr std::array<ColonneParte, 3> kParti = {{
     {"BolANCeeMon", "BolANCeeImp", "BolANCeeCmb", "BolANCeeFrz"},
 }};
 
+// A failure is told in the update box and its number returned: the shares
+// stay as they were (and a caller's transaction is aborted with them).
+int16_t segnala(int numero, const QString& descrizione) {
+    vk::MsgBox(QStringLiteral("ERRORE AGGIORNAMENTO\nNOLI DEGLI ARTICOLI\nErrore:  %1 - %2").arg(numero).arg(descrizione),
+               vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN: ERRORE UPDATE"));
+    return int16_t(numero ? numero : 1);
+}
+
 double numero(const vk::db::Recordset& rs, const QString& colonna) {
     const auto v = colonne::valore(rs, colonna);
     return v ? NullNumero(*v) : 0;
@@ -37,18 +48,18 @@ double numero(const vk::db::Recordset& rs, const QString& colonna) {
 
 }  // namespace
 
-void RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente) {
+int16_t RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente) {
     auto& t = stato::modello.RecTestata;
-    if (t.ImportiNolo[0] == 0) return;
+    if (t.ImportiNolo[0] == 0) return 0;
 
     std::unique_ptr<vk::db::Recordset> rs;
     try {
         rs = stato::archivi.DbModelli.openTable(QStringLiteral("ModelloArticoli"));
         rs->setIndex(QStringLiteral("primaria"));
-    } catch (const vk::db::DbError&) {
+    } catch (const vk::db::DbError& e) {
         t.BolTotaleLordo = t.BolTNLordo = 0;
         t.BolTotaleNetto = t.BolTNNetto = 0;
-        return;
+        return segnala(e.number(), e.description());
     }
     const int articoli = stato::modello.StatoArticoli.NumeroArticoli;
     const int32_t modello = stato::modello.RifModello;
@@ -60,7 +71,7 @@ void RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente) {
     // is read and written in one transaction: all change or none, and the
     // reads cost no lock of their own. The rates form never opens inside it.
     std::array<double, 3> cambi{};
-    bool inTransazione = false;
+    std::optional<vk::db::Transaction> transazione;
     try {
         rs->seek(QStringLiteral(">="), {modello, 1});
         if (!rs->noMatch() && numero(*rs, QStringLiteral("BolBaseRif")) == modello &&
@@ -72,10 +83,10 @@ void RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente) {
                     cambi[size_t(p)] = 0;
                 }
             }
-            stato::archivi.WsModelli().beginTrans();
-            inTransazione = true;
+            transazione.emplace(stato::archivi.WsModelli());
         }
-    } catch (const vk::db::DbError&) {
+    } catch (const vk::db::DbError& e) {
+        return segnala(e.number(), e.description());
     }
 
     // One read pass over the model's rows, in article order, keeping what the
@@ -106,7 +117,9 @@ void RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente) {
                 lordo += a.Lordo;
                 netto += NullNumero(st.value(Netto));
             });
-    } catch (const vk::db::DbError&) {
+    } catch (const vk::db::DbError& e) {
+        // Nothing is written from a read that failed half-way.
+        return segnala(e.number(), e.description());
     }
     // The article on the form counts with the masses typed there, stored or not.
     if (corrente) {
@@ -116,14 +129,15 @@ void RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente) {
     // The model's masses, which the freight strip of the header copies.
     t.BolTotaleLordo = t.BolTNLordo = lordo;
     t.BolTotaleNetto = t.BolTNNetto = netto;
-    if (!inTransazione) {
+    if (!transazione) {
         rs->close();
-        return;
+        return 0;
     }
     const auto quote = QuoteNoli(articoliTrovati, articoli, lordo, {t.ImportiNolo[1], t.ImportiNolo[2], t.ImportiNolo[3]});
 
-    bool fallita = false;
-    for (size_t i = 0; i < articoliTrovati.size() && !fallita; ++i) {
+    int errore = 0;
+    QString descrizione;
+    for (size_t i = 0; i < articoliTrovati.size() && errore == 0; ++i) {
         try {
             rs->setBookmark(posizioni[i]);
             rs->edit();
@@ -138,12 +152,14 @@ void RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente) {
                 scrivi(QStringLiteral("Bol35Lordo"), NullNumero(corrente->TestoLordo.trimmed().left(11)));
             if (scrivi.fallita()) {
                 rs->cancelUpdate();
-                fallita = true;
+                errore = scrivi.numero();
+                descrizione = scrivi.descrizione();
             } else {
                 rs->update();
             }
-        } catch (const vk::db::DbError&) {
-            fallita = true;
+        } catch (const vk::db::DbError& e) {
+            errore = e.number();
+            descrizione = e.description();
             try {
                 if (rs->editMode() != vk::db::EditMode::None) rs->cancelUpdate();
             } catch (const vk::db::DbError&) {
@@ -151,13 +167,13 @@ void RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente) {
         }
     }
     rs->close();
+    if (errore != 0) return segnala(errore, descrizione);  // the transaction rolls back as it goes
     try {
-        if (fallita)
-            stato::archivi.WsModelli().rollback();
-        else
-            stato::archivi.WsModelli().commitTrans();  // a refused commit is rolled back
-    } catch (const vk::db::DbError&) {
+        transazione->commit();  // a refused commit is rolled back
+    } catch (const vk::db::DbError& e) {
+        return segnala(e.number(), e.description());
     }
+    return 0;
 }
 
 std::vector<std::array<double, 3>> QuoteNoli(const std::vector<NoloArticolo>& articoli, int ultimo,

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 //
@@ -20,7 +21,10 @@ struct MasseArticoloCorrente {
     double Netto = 0;
     QString TestoLordo;  // the gross mass field as typed
 };
-void RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente = nullptr);
+//
+// Returns 0, or the number of a failure, which has been told to the operator
+// and changed no share (inside a caller's transaction it has aborted it).
+int16_t RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente = nullptr);
 
 // One stored article as the share-out sees it: its gross mass and, per
 // freight part, whether the operator forced the amount and the amount stored.

@@ -12,6 +12,7 @@
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
+#include "platform/db/workspace.h"
 
 #include <functional>
 
@@ -40,13 +41,14 @@ int16_t scriviRiga(vk::db::Recordset& rs, bool esiste, const QString& contesto,
 }
 
 // Ends the transaction: commit when everything went, otherwise roll back. A
-// commit that fails is shown like a failed update and its number returned.
-int16_t chiudi(int16_t errore, const QString& contesto) {
+// commit that fails (or is refused, after a failure nobody checked) is shown
+// like a failed update and its number returned.
+int16_t chiudi(vk::db::Transaction& transazione, int16_t errore, const QString& contesto) {
     if (errore) {
-        stato::archivi.WsModelli().rollback();
+        transazione.rollback();
         return errore;
     }
-    return ConfermaTransazione(contesto);
+    return ConfermaTransazione(transazione, contesto);
 }
 
 bool trovata(vk::db::Recordset& rs, const QVariantList& chiave) {
@@ -60,7 +62,7 @@ int16_t CreaRigheModello(bool chiaveNuova) {
     ApriModelloBase();
     ApriModelloPiede();
     if (!stato::archivi.RsModelloBaseAperto || !stato::archivi.RsPiedeAperto) return int16_t(vk::db::errNoCurrentRecord);
-    stato::archivi.WsModelli().beginTrans();
+    vk::db::Transaction transazione(stato::archivi.WsModelli());
     try {
         // Reserve the models file for writing before the highest key is read:
         // another user creating a model waits here until this one commits.
@@ -68,18 +70,18 @@ int16_t CreaRigheModello(bool chiaveNuova) {
         if (chiaveNuova) stato::modello.RifModello = ProssimaChiaveModello();
     } catch (const vk::db::DbError& e) {
         vk::MsgBox(QStringLiteral("%1: %2").arg(e.number()).arg(e.description()), vk::vbOKOnly);
-        return chiudi(int16_t(e.number()), QStringLiteral("TESTATA BOLLA"));
+        return chiudi(transazione, int16_t(e.number()), QStringLiteral("TESTATA BOLLA"));
     }
     int16_t errore = scriviRiga(*stato::archivi.RsModelloBase, false, QStringLiteral("TESTATA BOLLA"), {}, TestataInTabella);
     if (!errore) errore = scriviRiga(*stato::archivi.RsPiede, false, QStringLiteral("PIEDE BOLLA"), {}, PiedeInTabella);
-    return chiudi(errore, QStringLiteral("TESTATA BOLLA"));
+    return chiudi(transazione, errore, QStringLiteral("TESTATA BOLLA"));
 }
 
 int16_t SalvaTestataEPiede() {
     ApriModelloBase();
     ApriModelloPiede();
     if (!stato::archivi.RsModelloBaseAperto || !stato::archivi.RsPiedeAperto) return int16_t(vk::db::errNoCurrentRecord);
-    stato::archivi.WsModelli().beginTrans();
+    vk::db::Transaction transazione(stato::archivi.WsModelli());
     int16_t errore = 0;
     try {
         const bool testata = trovata(*stato::archivi.RsModelloBase, {stato::modello.RifModello});
@@ -94,7 +96,7 @@ int16_t SalvaTestataEPiede() {
         vk::MsgBox(QStringLiteral("%1: %2").arg(e.number()).arg(e.description()), vk::vbOKOnly);
         errore = int16_t(e.number());
     }
-    return chiudi(errore, QStringLiteral("TESTATA BOLLA"));
+    return chiudi(transazione, errore, QStringLiteral("TESTATA BOLLA"));
 }
 
 int16_t SalvaArticoloCorrente() {
@@ -104,7 +106,7 @@ int16_t SalvaArticoloCorrente() {
     if (!stato::archivi.RsArticoliAperto || !stato::archivi.RsTributiAperto || !stato::archivi.RsDocAllAperto) return int16_t(vk::db::errNoCurrentRecord);
     const int articolo = stato::modello.StatoArticoli.ArticoloCorrente;
     const QVariantList chiave{stato::modello.RifModello, articolo};
-    stato::archivi.WsModelli().beginTrans();
+    vk::db::Transaction transazione(stato::archivi.WsModelli());
     int16_t errore = 0;
     try {
         // The documents go with the article: an article saved without its
@@ -133,5 +135,5 @@ int16_t SalvaArticoloCorrente() {
         vk::MsgBox(QStringLiteral("%1: %2").arg(e.number()).arg(e.description()), vk::vbOKOnly);
         errore = int16_t(e.number());
     }
-    return chiudi(errore, QStringLiteral("DATI DELL'ARTICOLO %1").arg(articolo));
+    return chiudi(transazione, errore, QStringLiteral("DATI DELL'ARTICOLO %1").arg(articolo));
 }

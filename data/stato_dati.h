@@ -145,6 +145,9 @@ struct Schermi {
     // empty): true when its CONFERMA saved the model. A model the editor
     // cannot open is reported by it and gives false.
     std::function<bool()> MostraTestataDaRicerca;
+    // The countries form, shown modally from the exchange rates with
+    // CodiceRicerca as its preset key (empty: none).
+    std::function<void()> MostraNazioni;
 };
 
 inline Modello modello;

@@ -319,7 +319,7 @@ void Stampanti::conferma() {
         return;
     }
     vk::db::Recordset& rs = *stato::archivi.RsStampanti;
-    stato::archivi.WsModelli().beginTrans();
+    vk::db::Transaction transazione(stato::archivi.WsModelli());
     for (const Riga& r : righe_) {
         ScriviIni(stato::impostazioni.FileIni, kStampe, r.documento + QStringLiteral("-Y"), valoreScostamento(r.TxtR->text()));
         ScriviIni(stato::impostazioni.FileIni, kStampe, r.documento + QStringLiteral("-X"), valoreScostamento(r.TxtC->text()));
@@ -341,6 +341,8 @@ void Stampanti::conferma() {
         rs.setField(QStringLiteral("PrtSingolo"), r.TxtM->text());
         AggiornaRecord(rs, contesto);
     }
-    stato::archivi.WsModelli().commitTrans();
+    // A row that failed has aborted the transaction: the commit is refused
+    // and told, and no row is changed.
+    ConfermaTransazione(transazione, QStringLiteral("ABBINAMENTO STAMPANTI"));
     unload();
 }

@@ -4,6 +4,10 @@
 #include "reference/accounts/aggautorizzedi.h"
 #include "reference/accounts/aggfido.h"
 #include "reference/accounts/aggfiliali.h"
+#include "reference/accounts/aggoperatori.h"
+#include "reference/accounts/gescambi.h"
+#include "reference/accounts/gesrese.h"
+#include "reference/accounts/gestrib.h"
 #include "reference/geography/agglocalita.h"
 #include "reference/geography/aggprov.h"
 #include "reference/tariff/gestaric.h"
@@ -38,7 +42,7 @@ void chiamata(uint8_t modo) { stato::ricerca.ModoChiamata = modo; }
 void nonDisponibile(const QString& schermo) {
     stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(TestoNonDisponibile(schermo), vk::vbInformation, QStringLiteral("VORKAN")));
 }
-void ApriGesCambi() { nonDisponibile(QStringLiteral("VALUTE E CAMBI")); }
+void ApriGesCambi() { MostraGesCambi(); }
 void ApriAggColli() { nonDisponibile(QStringLiteral("TIPI COLLI")); }
 void ApriAggFido() { MostraAggFido(); }
 void ApriAggUffici() { nonDisponibile(QStringLiteral("UFFICI DI ENTRATA")); }
@@ -49,11 +53,11 @@ void ApriAggLocalita() { MostraAggLocalita(); }
 void ApriAggProv() { MostraAggProv(); }
 void ApriAggNazioni() { nonDisponibile(QStringLiteral("NAZIONI")); }
 void ApriAggAutorizzEDI() { MostraAggAutorizzEDI(); }
-void ApriAggOperatori() { nonDisponibile(QStringLiteral("OPERATORI")); }
+void ApriAggOperatori() { MostraAggOperatori(); }
 void ApriAggFiliali() { MostraAggFiliali(); }
 void ApriGesTaric() { MostraGesTaric(); }
-void ApriGesRese() { nonDisponibile(QStringLiteral("RESE")); }
-void ApriGesTrib() { nonDisponibile(QStringLiteral("TRIBUTI")); }
+void ApriGesRese() { MostraGesRese(); }
+void ApriGesTrib() { MostraGesTrib(); }
 
 void modulo(const QString& nome, bool conFlusso) {
     chiamata(0);

@@ -20,6 +20,7 @@
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
+#include "platform/db/workspace.h"
 
 #include <QLocale>
 #include <cmath>
@@ -127,12 +128,40 @@ int16_t AbbandonaModello() {
 
 namespace {
 
-int16_t annullaConferma(int16_t errore) {
-    if (stato::archivi.WsModelli().transactionDepth() > 0) stato::archivi.WsModelli().rollback();
-    // The rollback ended the edits: take the model again, so that it stays
-    // ours until the editor closes.
-    BloccaModello(stato::modello.RifModello);
-    return errore;
+// The header, the footer, the articles' origin and their freight shares, all
+// in one transaction: the first failure is told (by whoever met it) and its
+// number returned; the transaction then rolls back as it goes out of scope.
+int16_t scriviConferma(StatoControlliTestata& stato, vk::db::Transaction& transazione) {
+    try {
+        if (int16_t errore = RicalcolaNoliArticoli()) return errore;
+        if (stato.OrigineDaScrivere) {
+            QString testo;
+            if (int errore = ScriviOrigineArticoli(stato::modello.RifModello, stato::modello.OrigineComune, &testo)) {
+                vk::MsgBox(QStringLiteral("ERRORE AGGIORNAMENTO\nORIGINE DEGLI ARTICOLI\nErrore:  %1 - %2").arg(errore).arg(testo),
+                           vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN: ERRORE UPDATE"));
+                return int16_t(errore);
+            }
+        }
+        if (int16_t errore = CalcolaTotali47()) return errore;
+        if (stato::modello.RecTestata.BolCumulativa.trimmed() == QLatin1String("*")) stato::modello.DataDichiarazioneScelta = 0;
+        if (int16_t errore = TestataInTabella()) {
+            stato::archivi.RsModelloBase->cancelUpdate();
+            return errore;
+        }
+        if (int16_t errore = AggiornaRecord(*stato::archivi.RsModelloBase, QStringLiteral("TESTATA BOLLA"))) return errore;
+        if (int16_t errore = PiedeInTabella()) {
+            stato::archivi.RsPiede->cancelUpdate();
+            return errore;
+        }
+        if (int16_t errore = AggiornaRecord(*stato::archivi.RsPiede, QStringLiteral("PIEDE BOLLA"))) return errore;
+    } catch (const vk::db::DbError& e) {
+        vk::MsgBox(QStringLiteral("ERRORE AGGIORNAMENTO\nTESTATA BOLLA\nErrore:  %1 - %2").arg(e.number()).arg(e.description()),
+                   vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN: ERRORE UPDATE"));
+        return int16_t(e.number() ? e.number() : 1);
+    }
+    // A statement that failed on the way without a word has aborted the
+    // transaction: the commit is then refused, and told.
+    return ConfermaTransazione(transazione, QStringLiteral("TESTATA BOLLA"));
 }
 
 }  // namespace
@@ -140,34 +169,16 @@ int16_t annullaConferma(int16_t errore) {
 int16_t ConfermaModello(StatoControlliTestata& stato) {
     if (!ModelloBloccato(stato::modello.RifModello))
         if (int16_t errore = BloccaModello(stato::modello.RifModello)) return errore;
-    stato::archivi.WsModelli().beginTrans();
-    try {
-        RicalcolaNoliArticoli();
-        if (stato.OrigineDaScrivere) {
-            QString testo;
-            if (int errore = ScriviOrigineArticoli(stato::modello.RifModello, stato::modello.OrigineComune, &testo)) {
-                vk::MsgBox(QStringLiteral("ERRORE AGGIORNAMENTO\nORIGINE DEGLI ARTICOLI\nErrore:  %1 - %2").arg(errore).arg(testo),
-                           vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN: ERRORE UPDATE"));
-                return annullaConferma(int16_t(errore));
-            }
-        }
-        if (int16_t errore = CalcolaTotali47()) return annullaConferma(errore);
-        if (stato::modello.RecTestata.BolCumulativa.trimmed() == QLatin1String("*")) stato::modello.DataDichiarazioneScelta = 0;
-        if (int16_t errore = TestataInTabella()) {
-            stato::archivi.RsModelloBase->cancelUpdate();
-            return annullaConferma(errore);
-        }
-        if (int16_t errore = AggiornaRecord(*stato::archivi.RsModelloBase, QStringLiteral("TESTATA BOLLA"))) return annullaConferma(errore);
-        if (int16_t errore = PiedeInTabella()) {
-            stato::archivi.RsPiede->cancelUpdate();
-            return annullaConferma(errore);
-        }
-        if (int16_t errore = AggiornaRecord(*stato::archivi.RsPiede, QStringLiteral("PIEDE BOLLA"))) return annullaConferma(errore);
-        stato::archivi.WsModelli().commitTrans();
-    } catch (const vk::db::DbError& e) {
-        vk::MsgBox(QStringLiteral("ERRORE AGGIORNAMENTO\nTESTATA BOLLA\nErrore:  %1 - %2").arg(e.number()).arg(e.description()),
-                   vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN: ERRORE UPDATE"));
-        return annullaConferma(int16_t(e.number() ? e.number() : 1));
+    int16_t errore = 0;
+    {
+        vk::db::Transaction transazione(stato::archivi.WsModelli());
+        errore = scriviConferma(stato, transazione);
+    }
+    if (errore) {
+        // The rollback ended the edits: take the model again, so that it
+        // stays ours until the editor closes.
+        BloccaModello(stato::modello.RifModello);
+        return errore;
     }
     stato.OrigineDaScrivere = false;
     return 0;

@@ -5,8 +5,18 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <QFileInfo>
+
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <vector>
+
+#include "platform/core/file_lock.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 // The file is edited in place rather than parsed into a model and written
 // back: a model would lose what it does not understand (a line without "=",
@@ -15,8 +25,18 @@
 // the file, so every other byte stays as it was, line ends and encoding
 // included.
 //
-// The suite's other programs write the file in the Windows code page: a file
-// that is not valid UTF-8 is read and written as Windows-1252.
+// The suite's other programs write the file in the Windows code page. The
+// encoding is decided by the file and kept: UTF-8 only when the file already
+// holds UTF-8 text beyond ASCII, otherwise Windows-1252 (an ASCII file
+// included, so that text written here does not turn it into a mixture the
+// other programs misread). A character the file's encoding cannot hold is
+// refused, never written as "?".
+//
+// A write re-reads the file, changes its key's bytes and replaces the file
+// whole (a temporary file in the same folder, then a rename), holding an
+// exclusive advisory lock on the folder meanwhile: two programs writing at
+// once each keep the other's keys, and a reader sees the old file or the new
+// one, never half of one.
 
 namespace vk {
 
@@ -29,6 +49,14 @@ bool isValidUtf8(const QByteArray& bytes) {
     Q_UNUSED(ignored);
     return !decoder.hasError();
 }
+
+bool isAscii(const QByteArray& bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
+}
+
+bool fitsWindows1252(const QString& text) { return fromWindows1252(toWindows1252(text)) == text; }
+
+constexpr int kLockWaitMs = 5000;
 
 struct Line {
     qsizetype start = 0;  // first byte of the line
@@ -53,9 +81,11 @@ struct IniText {
         return true;
     }
 
-    void parse(const QByteArray& content) {
+    // Reads the lines; the encoding is decided by the file's first reading
+    // only, and kept through the edits of one write.
+    void parse(const QByteArray& content, bool decideEncoding = true) {
         bytes = content;
-        utf8 = isValidUtf8(bytes);
+        if (decideEncoding) utf8 = !isAscii(bytes) && isValidUtf8(bytes);
         lines.clear();
         const qsizetype firstLf = bytes.indexOf('\n');
         eol = firstLf > 0 && bytes.at(firstLf - 1) == '\r' ? QByteArray("\r\n") : QByteArray("\n");
@@ -87,7 +117,7 @@ struct IniText {
         else if (!lines.empty() && lines.back().next == lines.back().end)
             add.prepend(eol);
         bytes.insert(where, add);
-        parse(bytes);
+        parse(bytes, false);
     }
 };
 
@@ -158,9 +188,40 @@ QString readIniValue(const QString& file, const QString& section, const QString&
 }
 
 bool writeIniValue(const QString& file, const QString& section, const QString& key,
-                   const std::optional<QString>& value) {
+                   const std::optional<QString>& value, QString* error) {
+    auto fail = [&](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    // A file-size limit fails the write with an error reported here, instead
+    // of ending the program.
+    static const bool ignored = [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        return true;
+    }();
+    Q_UNUSED(ignored);
+    // The folder's lock: the file itself is replaced by every write, so a
+    // lock on it would not be seen by the next writer.
+    const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
+    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return fail(QStringLiteral("cartella non accessibile"));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }  // the lock goes with the descriptor
+    } closer{dirFd};
+    if (!lockUntil(dirFd, FileLockKind::Exclusive, std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMs)))
+        return fail(QStringLiteral("file in uso da un altro programma"));
+
     IniText ini;
-    if (QFile::exists(file) && !ini.load(file)) return false;
+    const bool exists = QFile::exists(file);
+    if (exists && !ini.load(file)) return fail(QStringLiteral("file non leggibile"));
+    if (!exists) ini.utf8 = false;  // a new file is written as the suite's programs write theirs
+    if (!ini.utf8) {
+        for (const QString& t : {section, key, value.value_or(QString())})
+            for (const QChar c : t)
+                if (!fitsWindows1252(QString(c)))
+                    return fail(QStringLiteral("il carattere \"%1\" non e' ammesso nel file").arg(c));
+    }
     const Place p = locate(ini.lines, section, key);
     if (!value) {
         if (p.key < 0) return true;
@@ -183,9 +244,10 @@ bool writeIniValue(const QString& file, const QString& section, const QString& k
         ini.insertLine(int(ini.lines.size()), key + QLatin1Char('=') + *value);
     }
     QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write(ini.bytes);
-    return f.commit();
+    if (!f.open(QIODevice::WriteOnly)) return fail(f.errorString());
+    if (f.write(ini.bytes) != ini.bytes.size()) return fail(f.errorString());
+    if (!f.commit()) return fail(f.errorString());
+    return true;
 }
 
 }  // namespace vk

@@ -14,8 +14,11 @@ QString readIniValue(const QString& file, const QString& section, const QString&
 
 // Writes value under key, creating file, section and key as needed. An unset
 // value (nullopt) removes the key; the empty text keeps it with no value.
-// Returns false when the file could not be written (it is then unchanged).
+// The file is read again and replaced whole under an advisory lock, so two
+// programs writing at once lose nothing. Returns false, with the reason in
+// *error, when the file could not be written (it is then unchanged) or the
+// text holds a character the file's encoding cannot hold.
 bool writeIniValue(const QString& file, const QString& section, const QString& key,
-                   const std::optional<QString>& value);
+                   const std::optional<QString>& value, QString* error = nullptr);
 
 }  // namespace vk

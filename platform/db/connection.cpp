@@ -10,7 +10,14 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <QDir>
+
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -21,6 +28,16 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
 const QString kLockTable = QStringLiteral("layer_locks");
+
+// The open connections by their SQLite handle, for the statements' failure
+// observer (which runs only when a statement fails).
+std::mutex registryMutex;
+std::unordered_map<sqlite3*, Connection*>& registry() {
+    static auto* r = new std::unordered_map<sqlite3*, Connection*>;
+    return *r;
+}
+
+DbError busyError() { return DbError(SQLITE_BUSY, QStringLiteral("database is locked")); }
 
 }  // namespace
 
@@ -79,28 +96,78 @@ bool looksLikeDatabase(const QString& path) {
 
 namespace {
 
-// vk_run_ended(folder, pid, stamp): 1 when the run that wrote a lock row has
-// ended (its liveness file is no longer locked), whose file then goes too.
+// vk_run_ended(folder, pid, stamp, user): 1 when the run that wrote a lock
+// row has ended (its liveness file is no longer write-locked by its user),
+// whose file then goes too.
 void runEnded(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const QString folder = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
     const QString file = livenessFilePath(folder, sqlite3_value_int64(argv[1]), sqlite3_value_int64(argv[2]));
-    const bool ended = !livenessFileHeld(file);
+    const QString user = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[3])));
+    const bool ended = !livenessFileHeld(file, user);
     if (ended) removeEndedLivenessFile(file);
     sqlite3_result_int(ctx, ended ? 1 : 0);
 }
 
 }  // namespace
 
-Connection::Connection() : busyTimeoutMs_(kBusyTimeoutMs) {
+Connection::Connection() : busyTimeoutMs_(kBusyTimeoutMs), turns_(std::make_unique<WriteTurns>()) {
+    // A file-size limit must fail a write with an error the layer reports,
+    // not end the program.
+    static const bool ignored = [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        Statement::setFailureObserver(&Connection::statementFailed);
+        return true;
+    }();
+    Q_UNUSED(ignored);
     user_ = loginName();
     computer_ = computerName();
     pid_ = qint64(getpid());
     stamp_ = runStamp();
 }
 
-void Connection::setBusyTimeout(int milliseconds) {
-    busyTimeoutMs_ = milliseconds;
-    if (db_) sqlite3_busy_timeout(db_, busyTimeoutMs_);
+void Connection::setBusyTimeout(int milliseconds) { busyTimeoutMs_ = milliseconds; }
+
+void Connection::statementFailed(sqlite3* db, int rc) {
+    Connection* c = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(registryMutex);
+        auto it = registry().find(db);
+        if (it != registry().end()) c = it->second;
+    }
+    if (c) c->noteFailure(rc);
+}
+
+void Connection::noteFailure(int rc) {
+    if (depth_ == 0 || ending_ || aborted_) return;
+    const DbError e = sqliteError(db_, rc);
+    aborted_ = true;
+    abortNumber_ = e.number();
+    abortText_ = e.description();
+}
+
+void Connection::checkUsable() const {
+    if (depth_ > 0 && aborted_) throw DbError(abortNumber_, abortText_);
+    // SQLite may have ended the transaction on its own outside any statement
+    // of ours (a failed cache spill): the caller must not go on in autocommit.
+    if (depth_ > 0 && db_ && sqlite3_get_autocommit(db_) && !ending_)
+        throw DbError(SQLITE_ABORT, QStringLiteral("the transaction was ended by the database engine"));
+}
+
+int Connection::busyCallback(void* self, int count) { return static_cast<Connection*>(self)->onBusy(count); }
+
+// SQLite's wait for another program's lock. Inside a transaction (and in a
+// write outside one) every wait draws on the one allowance of the busy
+// timeout, the wait for the turn included; a read outside a transaction
+// waits the busy timeout on its own.
+int Connection::onBusy(int count) {
+    if (count == 0 && depth_ == 0 && !aloneWrite_) waitLeftMs_ = busyTimeoutMs_;
+    static constexpr int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50};
+    const int delay = count < int(std::size(kDelays)) ? kDelays[count] : 100;
+    if (waitLeftMs_ <= 0) return 0;
+    const double ms = std::min<double>(delay, waitLeftMs_);
+    std::this_thread::sleep_for(std::chrono::microseconds(qint64(ms * 1000)));
+    waitLeftMs_ -= ms;
+    return 1;
 }
 
 Connection::~Connection() { closeAll(); }
@@ -111,6 +178,7 @@ void Connection::setIdentity(const QString& user, const QString& computer) {
 }
 
 Statement& Connection::statement(const QString& key, const std::function<QString()>& sql) {
+    checkUsable();
     auto it = statements_.find(key);
     if (it == statements_.end()) it = statements_.insert(key, std::make_shared<Statement>(db_, sql(), true));
     Statement& st = *it.value();
@@ -119,6 +187,11 @@ Statement& Connection::statement(const QString& key, const std::function<QString
 }
 
 void Connection::exec(const QString& sql, const QVariantList& params) {
+    checkUsable();
+    execRaw(sql, params);
+}
+
+void Connection::execRaw(const QString& sql, const QVariantList& params) {
     Statement st(db_, sql);
     st.bindAll(params);
     while (st.step()) {
@@ -141,14 +214,22 @@ void Connection::open(const QString& firstFile) {
         sqlite3_close(db);
         throw notFound(firstFile);
     }
-    sqlite3_busy_timeout(db, busyTimeoutMs_);
+    sqlite3_busy_handler(db, &Connection::busyCallback, this);
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_create_function_v2(db, "vk_run_ended", 3, SQLITE_UTF8, nullptr, runEnded, nullptr, nullptr, nullptr);
+    {
+        std::lock_guard<std::mutex> guard(registryMutex);
+        registry()[db] = this;
+    }
+    sqlite3_create_function_v2(db, "vk_run_ended", 4, SQLITE_UTF8, nullptr, runEnded, nullptr, nullptr, nullptr);
     db_ = db;
     try {
         exec(QStringLiteral("SELECT count(*) FROM main.sqlite_master"));
         exec(QStringLiteral("PRAGMA main.journal_mode=DELETE"));
     } catch (const DbError&) {
+        {
+            std::lock_guard<std::mutex> guard(registryMutex);
+            registry().erase(db_);
+        }
         sqlite3_close(db_);
         db_ = nullptr;
         throw badFormat(firstFile);
@@ -201,6 +282,11 @@ QString Connection::attach(const QString& rawPath) {
         }
     }
     files_.push_back(a);
+    try {
+        sweepMasterJournals();
+    } catch (const DbError&) {
+        // Left for another time: a journal kept is never unsafe.
+    }
     return a.schema;
 }
 
@@ -261,15 +347,16 @@ void Connection::releaseAllLocks() {
 
 void Connection::closeAll() {
     if (!db_) return;
-    if (depth_ > 0) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        depth_ = 0;
-        writeLockPending_ = false;
-    }
+    if (depth_ > 0) endTransaction();
     releaseAllLocks();
     statements_.clear();
     tables_.clear();
     files_.clear();
+    turns_->closeFiles();
+    {
+        std::lock_guard<std::mutex> guard(registryMutex);
+        registry().erase(db_);
+    }
     sqlite3_close_v2(db_);
     db_ = nullptr;
     nextAlias_ = 2;
@@ -341,31 +428,85 @@ std::shared_ptr<const TableInfo> Connection::table(const QString& schema, const 
     return info;
 }
 
+std::vector<QString> Connection::folders() const {
+    std::vector<QString> out;
+    for (const Attached& f : files_) out.push_back(f.folder);
+    return out;
+}
+
 void Connection::begin() {
     if (!db_) throw DbError(SQLITE_MISUSE, QStringLiteral("no database is open"));
     if (depth_ == 0) {
-        try {
-            exec(QStringLiteral("BEGIN IMMEDIATE"));
-            ++transactionSerial_;
-        } catch (const DbError& e) {
-            if (e.number() != SQLITE_BUSY && e.number() != SQLITE_LOCKED) throw;
-            // Another writer kept the lock for the whole wait: the first write
-            // asks again and fails in the caller's guarded operation.
-            writeLockPending_ = true;
+        ++transactionSerial_;
+        aborted_ = false;
+        waitLeftMs_ = busyTimeoutMs_;
+        depth_ = 1;
+        const auto start = std::chrono::steady_clock::now();
+        if (!turns_->take(folders(), start + std::chrono::milliseconds(busyTimeoutMs_))) {
+            // Begun, but aborted: its first statement, or its commit, says so
+            // in the caller's guarded operation.
+            const DbError e = busyError();
+            aborted_ = true;
+            abortNumber_ = e.number();
+            abortText_ = e.description();
+            return;
         }
-    } else if (!writeLockPending_) {
-        exec(QStringLiteral("SAVEPOINT vk%1").arg(depth_));
+        waitLeftMs_ -= std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        try {
+            execRaw(QStringLiteral("BEGIN"));
+        } catch (const DbError& e) {
+            aborted_ = true;
+            abortNumber_ = e.number();
+            abortText_ = e.description();
+        }
+        return;
+    }
+    if (!aborted_) {
+        try {
+            execRaw(QStringLiteral("SAVEPOINT vk%1").arg(depth_));
+        } catch (const DbError&) {
+            // Noted as the abort of the whole transaction.
+        }
     }
     ++depth_;
 }
 
-void Connection::requireWriteLock() {
-    if (depth_ == 0 || !writeLockPending_) return;
-    exec(QStringLiteral("BEGIN IMMEDIATE"));
-    ++transactionSerial_;
-    writeLockPending_ = false;
-    // The savepoints of the levels begun meanwhile.
-    for (int level = 1; level < depth_; ++level) exec(QStringLiteral("SAVEPOINT vk%1").arg(level));
+void Connection::beforeWrite(const QString& schema, const QString& qualifiedTable) {
+    checkUsable();
+    if (depth_ == 0) return;
+    const QByteArray name = schema.toUtf8();
+    if (sqlite3_txn_state(db_, name.constData()) == SQLITE_TXN_WRITE) return;
+    // A write that changes nothing, to take the file's write lock now: a row
+    // put into edit inside the transaction is then kept from other writers.
+    Statement& st = statement(QStringLiteral("reserve|") + qualifiedTable, [&] {
+        return QStringLiteral("UPDATE %1 SET rowid = rowid WHERE 0").arg(qualifiedTable);
+    });
+    st.step();
+    st.reset();
+}
+
+Connection::AloneWrite::AloneWrite(Connection& c, const QString& schema) : c_(c) {
+    // Inside a transaction, or inside a write alone that holds the turn (a
+    // lock row released by a delete), the turn is held already.
+    if (c_.depth_ > 0 || !c_.db_ || c_.aloneWrite_) return;
+    std::vector<QString> folders;
+    if (schema.isEmpty()) {
+        folders = c_.folders();
+    } else if (const Attached* a = c_.attachedBySchema(schema)) {
+        folders.push_back(a->folder);
+    }
+    c_.waitLeftMs_ = c_.busyTimeoutMs_;
+    const auto start = std::chrono::steady_clock::now();
+    if (!c_.turns_->take(folders, start + std::chrono::milliseconds(c_.busyTimeoutMs_))) throw busyError();
+    c_.waitLeftMs_ -= std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    c_.aloneWrite_ = true;
+    taken_ = true;
+}
+
+Connection::AloneWrite::~AloneWrite() {
+    if (!taken_) return;
+    c_.aloneWrite_ = false;
+    c_.turns_->release();
 }
 
 void Connection::restoreReleasedLocks() {
@@ -380,11 +521,17 @@ void Connection::restoreReleasedLocks() {
     releasedInTrans_.clear();
 }
 
-void Connection::endPendingLevel() {
-    if (--depth_ > 0) return;
-    writeLockPending_ = false;
-    // Lock rows released meanwhile went at once, outside any transaction.
-    releasedInTrans_.clear();
+// Ends the transaction, whatever SQLite has already undone: the ROLLBACK of a
+// transaction that SQLite ended on its own fails harmlessly.
+void Connection::endTransaction() {
+    ending_ = true;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    ending_ = false;
+    depth_ = 0;
+    aborted_ = false;
+    turns_->release();
+    restoreReleasedLocks();
 }
 
 static DbError noTransaction() {
@@ -394,45 +541,54 @@ static DbError noTransaction() {
 
 void Connection::commit() {
     if (depth_ == 0) throw noTransaction();
-    if (writeLockPending_) {
-        // Nothing was written: there is nothing to commit.
-        endPendingLevel();
-        return;
-    }
     if (depth_ > 1) {
-        exec(QStringLiteral("RELEASE vk%1").arg(depth_ - 1));
+        if (!aborted_) {
+            try {
+                execRaw(QStringLiteral("RELEASE vk%1").arg(depth_ - 1));
+            } catch (const DbError&) {
+            }
+        }
         --depth_;
+        checkUsable();
         return;
     }
     try {
-        exec(QStringLiteral("COMMIT"));
+        checkUsable();
     } catch (const DbError&) {
-        // A COMMIT refused (a reader kept the file past the busy wait, a full
-        // disk) leaves SQLite's transaction open: roll it back, so that the
-        // failure leaves the files as before and no transaction behind.
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        depth_ = 0;
-        restoreReleasedLocks();
+        endTransaction();
+        throw;
+    }
+    try {
+        ending_ = true;
+        execRaw(QStringLiteral("COMMIT"));
+        ending_ = false;
+    } catch (const DbError&) {
+        // A COMMIT refused (a reader kept the file past the wait, a full
+        // disk) may leave SQLite's transaction open: roll it back, so that
+        // the failure leaves the files as before and no transaction behind.
+        ending_ = false;
+        endTransaction();
         throw;
     }
     releasedInTrans_.clear();
     depth_ = 0;
+    turns_->release();
 }
 
 void Connection::rollback() {
     if (depth_ == 0) throw noTransaction();
-    if (writeLockPending_) {
-        endPendingLevel();
-        return;
-    }
     if (depth_ == 1) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        depth_ = 0;
-        restoreReleasedLocks();
+        endTransaction();
         return;
     }
-    exec(QStringLiteral("ROLLBACK TO vk%1").arg(depth_ - 1));
-    exec(QStringLiteral("RELEASE vk%1").arg(depth_ - 1));
+    if (!aborted_) {
+        try {
+            execRaw(QStringLiteral("ROLLBACK TO vk%1").arg(depth_ - 1));
+            execRaw(QStringLiteral("RELEASE vk%1").arg(depth_ - 1));
+        } catch (const DbError&) {
+            // Noted as the abort of the whole transaction.
+        }
+    }
     --depth_;
 }
 
@@ -444,7 +600,7 @@ bool Connection::holderIsMe(const Holder& h) const {
 }
 
 bool Connection::holderAlive(const Attached& a, const Holder& h) const {
-    return livenessFileHeld(livenessFilePath(a.folder, h.pid, h.started));
+    return livenessFileHeld(livenessFilePath(a.folder, h.pid, h.started), h.user);
 }
 
 bool Connection::readHolder(const LockKey& key, Holder& out) {
@@ -470,6 +626,7 @@ bool Connection::readHolder(const LockKey& key, Holder& out) {
 }
 
 void Connection::deleteLockRow(const LockKey& key) {
+    AloneWrite turn(*this, key.schema);
     exec(QStringLiteral("DELETE FROM %1.%2 WHERE table_name=? AND row_key=? AND pid=? AND started=?")
              .arg(quoteId(key.schema), kLockTable),
          {key.table.toLower(), key.rowid, pid_, stamp_});
@@ -497,7 +654,7 @@ bool Connection::writeLockRow(const Attached& a, const LockKey& key) {
                        "started = excluded.started, taken_at = excluded.taken_at "
                        "WHERE (%2.pid = excluded.pid AND %2.started = excluded.started AND %2.user_name = excluded.user_name "
                        "AND %2.computer = excluded.computer) "
-                       "OR vk_run_ended(?8, %2.pid, %2.started)")
+                       "OR vk_run_ended(?8, %2.pid, %2.started, %2.user_name)")
             .arg(quoteId(key.schema), kLockTable));
     st.bindAll({key.table.toLower(), key.rowid, user_, computer_, pid_, stamp_,
                 double(QDateTime::currentSecsSinceEpoch()), a.folder});
@@ -509,17 +666,22 @@ bool Connection::writeLockRow(const Attached& a, const LockKey& key) {
 bool Connection::acquireLock(const LockKey& key) {
     Attached* a = attachedBySchema(key.schema);
     if (!a) return false;
+    // A file this program cannot write (its permissions, read-only media)
+    // says so at the edit, before the operator types anything, not first
+    // when the change is saved.
+    if (isReadOnly(key.schema))
+        throw DbError(errReadOnly, QStringLiteral("Cannot update. Database or object is read-only."));
     if (depth_ > 0) {
-        // SQLite's own write lock keeps the others out until the commit.
-        requireWriteLock();
+        // The transaction's turn and SQLite's write lock keep the others out
+        // until it ends.
+        beforeWrite(key.schema, quoteId(key.schema) + QLatin1Char('.') + quoteId(key.table));
         checkLock(key);
         return false;
     }
-    // A file opened read-only takes no edit from anybody: no lock is needed.
-    if (sqlite3_db_readonly(db_, key.schema.toUtf8().constData()) == 1) return false;
     // Others judge the lock row by this program's liveness file: it must be
     // held before the row that names it is written.
     holdLivenessFileIn(a->folder);
+    AloneWrite turn(*this, key.schema);
     for (int attempt = 0; attempt < 3; ++attempt) {
         bool taken = false;
         try {
@@ -549,8 +711,98 @@ void Connection::releaseLock(const LockKey& key) {
         deleteLockRow(key);
         if (depth_ > 0) releasedInTrans_.insert(key);
     } catch (const DbError&) {
-        // The row stays behind; it is stale once this process has gone.
+        // Inside a transaction the failure has aborted it: its commit is
+        // refused and reports it. Outside one the row stays behind, stale
+        // once this program has gone.
     }
+}
+
+}  // namespace vk::db
+
+namespace vk::db {
+
+bool Connection::isReadOnly(const QString& schema) const {
+    return db_ && sqlite3_db_readonly(db_, schema.toUtf8().constData()) == 1;
+}
+
+// A master journal ("<file>-mj…") names, each ending in a NUL byte, the
+// rollback journals of the files of one commit. Its committer writes it whole
+// and syncs it while holding the write lock of every one of those files, then
+// writes its name into each journal; the commit is done the moment the master
+// journal is deleted. A killed committer can leave one behind: if it died
+// before the master was whole, no journal names it yet; if it died after, the
+// journals that name it are hot and SQLite rolls them back (and deletes the
+// master when the last is gone) the next time anybody reads their files.
+//
+// So a master journal is removed here only when
+//  - it names at least one file whole, and this connection has every file it
+//    names attached, and holds the write lock of all of them (BEGIN
+//    IMMEDIATE, which also rolls back any hot journal first): a committer
+//    still at work would hold them, so its committer has ended; and
+//  - no journal it names still exists and holds its name (such a journal
+//    still needs it, and SQLite will clean up itself).
+// A master journal that names no file whole, or a file not attached here, or
+// whose files are busy, is left alone.
+int Connection::sweepMasterJournals() {
+    if (!db_ || depth_ > 0 || files_.empty()) return 0;
+    std::vector<QString> candidates;
+    std::vector<QString> seen;
+    for (const Attached& a : files_) {
+        if (std::find(seen.begin(), seen.end(), a.folder) != seen.end()) continue;
+        seen.push_back(a.folder);
+        const QStringList names = QDir(a.folder).entryList({QStringLiteral("*-mj*")}, QDir::Files | QDir::Hidden);
+        for (const QString& n : names) candidates.push_back(a.folder + QLatin1Char('/') + n);
+    }
+    int removed = 0;
+    for (const QString& master : candidates) {
+        QFile f(master);
+        if (!f.open(QIODevice::ReadOnly) || f.size() > 64 * 1024) continue;
+        const QByteArray content = f.readAll();
+        f.close();
+        QList<QByteArray> journals = content.split('\0');
+        journals.removeLast();  // what follows the last NUL is no whole name
+        if (journals.isEmpty()) continue;
+        bool allAttached = true;
+        for (const QByteArray& j : journals) {
+            const QString journal = QFile::decodeName(j);
+            if (!journal.endsWith(QLatin1String("-journal"))) {
+                allAttached = false;
+                break;
+            }
+            const QString file = QFileInfo(journal.left(journal.size() - 8)).canonicalFilePath();
+            if (file.isEmpty() ||
+                std::none_of(files_.begin(), files_.end(), [&](const Attached& a) { return a.path == file; })) {
+                allAttached = false;
+                break;
+            }
+        }
+        if (!allAttached) continue;
+        const int savedTimeout = busyTimeoutMs_;
+        busyTimeoutMs_ = std::min(busyTimeoutMs_, 200);
+        bool locked = false;
+        const auto start = std::chrono::steady_clock::now();
+        if (turns_->take(folders(), start + std::chrono::milliseconds(busyTimeoutMs_))) {
+            ending_ = true;  // no transaction of a caller: nothing to abort
+            waitLeftMs_ = busyTimeoutMs_;
+            aloneWrite_ = true;
+            locked = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+            aloneWrite_ = false;
+            ending_ = false;
+        }
+        busyTimeoutMs_ = savedTimeout;
+        if (locked) {
+            const QByteArray name = QFile::encodeName(QFileInfo(master).fileName());
+            bool needed = false;
+            for (const QByteArray& j : journals) {
+                QFile journal(QFile::decodeName(j));
+                if (journal.open(QIODevice::ReadOnly) && journal.readAll().contains(name)) needed = true;
+            }
+            if (!needed && QFile::exists(master) && QFile::remove(master)) ++removed;
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        turns_->release();
+    }
+    return removed;
 }
 
 }  // namespace vk::db

@@ -2,6 +2,7 @@
 // Inside the workspace: the SQLite connection, its attached files, table
 // descriptions, transactions and the record locks between users.
 #include "platform/db/statement.h"
+#include "platform/db/write_turn.h"
 
 #include <QHash>
 #include <QString>
@@ -69,30 +70,66 @@ public:
     std::shared_ptr<const TableInfo> table(const QString& schema, const QString& name);
     bool hasTable(const QString& schema, const QString& name);
 
-    // A transaction at depth 0 takes the write lock of every file at once
-    // (BEGIN IMMEDIATE), so that a second writer waits for the first instead
-    // of failing when it turns from reading to writing. When the wait ends
-    // without the lock, the transaction still counts as begun and the lock is
-    // asked again by its first write, whose failure the caller reports as it
-    // reports any failed record operation.
+    // Transactions. A transaction at depth 0 first takes the company's write
+    // turn (write_turn.h) of every folder of its files, waiting in order with
+    // the others; then each file's SQLite write lock is taken by the first
+    // write to it (or the first edit of one of its rows), so a transaction
+    // that writes one file commits without a master journal. Nested levels
+    // are savepoints.
+    //
+    // Once a statement fails inside the transaction, or SQLite ends it on its
+    // own (a full disk, an I/O error), the transaction is aborted: every
+    // later statement and every commit throw that first error, and only the
+    // rollback of the outermost level, which always succeeds, ends it. A
+    // turn not had within the wait begins the transaction aborted with the
+    // busy error. So nothing runs in autocommit while a caller believes it is
+    // inside a transaction, and no error inside one is lost.
     void begin();
-    // A COMMIT that fails is rolled back before the error is thrown: no
-    // transaction stays open and the lock rows are as before it began.
+    // A commit that fails (or is refused) rolls the transaction back before
+    // its error is thrown: no transaction stays open.
     void commit();
     void rollback();
     int depth() const { return depth_; }
-    // Called before every write inside a transaction: takes the write lock
-    // that begin() could not take. Throws the engine's busy error.
-    void requireWriteLock();
+    bool aborted() const { return depth_ > 0 && aborted_; }
+    // Throws the error that aborted the open transaction.
+    void checkUsable() const;
+    // Called before a write to a table: inside a transaction it takes the
+    // write lock of the table's file (waiting its turn), outside it nothing.
+    void beforeWrite(const QString& schema, const QString& qualifiedTable);
 
+    // How long, all waits of one transaction (or of one statement outside a
+    // transaction) together, a writer waits for others before it fails with
+    // the engine's busy error.
     void setBusyTimeout(int milliseconds);
     // A number for the write transaction in progress (0 when there is none
-    // or its write lock is still to come): a row put into edit inside it
-    // stays free of other users' locks until it ends.
-    quint64 writeTransaction() const { return depth_ > 0 && !writeLockPending_ ? transactionSerial_ : 0; }
+    // or it is aborted): a row put into edit inside it stays free of other
+    // users' locks until it ends.
+    quint64 writeTransaction() const { return depth_ > 0 && !aborted_ ? transactionSerial_ : 0; }
+
+    // The turn of the company for one write outside any transaction (the
+    // schema's folder, or every folder when the schema is empty); nothing
+    // inside a transaction, which holds its turns already.
+    class AloneWrite {
+    public:
+        AloneWrite(Connection& c, const QString& schema);
+        ~AloneWrite();
+        AloneWrite(const AloneWrite&) = delete;
+        AloneWrite& operator=(const AloneWrite&) = delete;
+
+    private:
+        Connection& c_;
+        bool taken_ = false;
+    };
+
+    // Removes the master journals left by programs killed in a commit of
+    // several files, where that is safe (see connection.cpp). Returns how
+    // many went.
+    int sweepMasterJournals();
 
     // A statement run at once, outside any caching.
     void exec(const QString& sql, const QVariantList& params = {});
+    // Whether the file of a schema is read-only for this program.
+    bool isReadOnly(const QString& schema) const;
 
     // Prepared statements shared by every recordset, reset and ready to
     // bind; the cache is dropped whenever a file comes or goes. The key
@@ -136,15 +173,27 @@ private:
     Attached* attachedBySchema(const QString& schema);
     void releaseAllLocks();
     void restoreReleasedLocks();
-    void endPendingLevel();
+    void endTransaction();
+    void execRaw(const QString& sql, const QVariantList& params = {});
+    std::vector<QString> folders() const;
+    void noteFailure(int rc);
+    int onBusy(int count);
+    static void statementFailed(sqlite3* db, int rc);
+    static int busyCallback(void* self, int count);
 
     sqlite3* db_ = nullptr;
     std::vector<Attached> files_;
     int nextAlias_ = 2;
     int depth_ = 0;
-    bool writeLockPending_ = false;  // begun, but BEGIN IMMEDIATE was refused
+    bool aborted_ = false;
+    int abortNumber_ = 0;
+    QString abortText_;
+    bool ending_ = false;            // our own COMMIT or ROLLBACK runs
+    bool aloneWrite_ = false;        // a write outside a transaction waits
     quint64 transactionSerial_ = 0;
     int busyTimeoutMs_;
+    double waitLeftMs_ = 0;          // what is left of the wait of this transaction
+    std::unique_ptr<WriteTurns> turns_;
     QHash<QString, std::shared_ptr<const TableInfo>> tables_;
     QHash<QString, std::shared_ptr<Statement>> statements_;
     std::set<LockKey> held_;            // lock rows written for us

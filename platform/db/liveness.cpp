@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,15 +47,34 @@ QString livenessFilePath(const QString& folder, qint64 pid, qint64 stamp) {
     return f + QStringLiteral(".vorkan-%1-%2.live").arg(pid).arg(stamp);
 }
 
-bool livenessFileHeld(const QString& path) {
+bool livenessFileHeld(const QString& path, const QString& holderUser) {
     const QByteArray p = QFile::encodeName(path);
-    const int fd = ::open(p.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(p.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return errno != ENOENT;
-    struct flock fl = wholeFile(F_WRLCK);
+    // Only a write lock says the holder runs: a read lock (which anybody who
+    // can read the file may take) does not conflict with the read lock asked
+    // about here, so it cannot keep a dead holder alive.
+    struct flock fl = wholeFile(F_RDLCK);
     const int rc = ::fcntl(fd, F_OFD_GETLK, &fl);
+    struct stat st;
+    const bool statted = ::fstat(fd, &st) == 0;
     ::close(fd);
     if (rc != 0) return true;
-    return fl.l_type != F_UNLCK;
+    if (fl.l_type != F_WRLCK) return false;
+    // The file must belong to the holder: in a folder that others can write
+    // to, a file made (and locked) by somebody else under the holder's name
+    // does not vouch for the holder. A name that is no account here (a test's
+    // operator) is not checked.
+    if (statted && !holderUser.isEmpty()) {
+        const QByteArray name = holderUser.toLocal8Bit();
+        struct passwd pw;
+        struct passwd* found = nullptr;
+        char buf[4096];
+        if (::getpwnam_r(name.constData(), &pw, buf, sizeof buf, &found) == 0 && found && found->pw_uid != st.st_uid &&
+            st.st_uid != 0)
+            return false;
+    }
+    return true;
 }
 
 void removeEndedLivenessFile(const QString& path) {
@@ -63,7 +83,13 @@ void removeEndedLivenessFile(const QString& path) {
 
 LivenessFile::LivenessFile(const QString& path) : path_(path) {
     const QByteArray p = QFile::encodeName(path);
-    fd_ = ::open(p.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // A file of this name that is not ours (left, or planted, by somebody
+    // else) would make this run look dead to the others: make it afresh.
+    fd_ = ::open(p.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd_ < 0 && errno == EEXIST) {
+        ::unlink(p.constData());
+        fd_ = ::open(p.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    }
     struct flock fl = wholeFile(F_WRLCK);
     if (fd_ < 0 || ::fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
         const int err = errno;

@@ -19,10 +19,19 @@ qint64 runStamp();
 // The liveness file of the run (pid, stamp) in a folder of databases.
 QString livenessFilePath(const QString& folder, qint64 pid, qint64 stamp);
 
-// True while some program holds the lock on the file. A missing file means
-// the run has ended; a file that cannot be opened counts as held, so that a
-// lock is never taken from a program that may still be running.
-bool livenessFileHeld(const QString& path);
+// True while some program holds a write lock on the file. A missing file
+// means the run has ended; a file that cannot be opened counts as held, so
+// that a lock is never taken from a program that may still be running. Only
+// a write lock counts (only the file's owner can open it for writing): a read
+// lock of another user does not keep a dead holder alive. With holderUser
+// given, a file owned by another account than that user's does not count.
+//
+// What a user with write access to the company folder can still do: remove
+// another user's liveness file (unless the folder has the sticky bit), so
+// that the rows that user holds are taken over, or change the database files
+// themselves. The record locks keep honest programs apart; the folder's
+// permissions are the access control.
+bool livenessFileHeld(const QString& path, const QString& holderUser = QString());
 
 // Removes a liveness file whose run has ended (nothing when it is held).
 void removeEndedLivenessFile(const QString& path);

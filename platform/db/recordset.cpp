@@ -26,6 +26,7 @@ Recordset::Recordset(Connection& conn, std::shared_ptr<const TableInfo> table)
 }
 
 Recordset::Recordset(Connection& conn, const QString& sql, const QVariantList& params) : conn_(conn) {
+    conn_.checkUsable();
     Statement st(conn_.db(), sql);
     st.bindAll(params);
     const int n = st.columnCount();
@@ -400,7 +401,8 @@ Statement& Recordset::writeStatement(EditMode mode) {
 void Recordset::update() {
     requireOpen();
     if (mode_ == EditMode::None) throw notInEdit();
-    conn_.requireWriteLock();
+    conn_.beforeWrite(table_->schema, table_->qualifiedName);
+    Connection::AloneWrite turn(conn_, table_->schema);
     const bool anyDirty = std::find(dirty_.begin(), dirty_.end(), true) != dirty_.end();
     auto bindDirty = [&](Statement& st) {
         int p = 1;
@@ -447,7 +449,8 @@ void Recordset::deleteRecord() {
     if (!table_) throw readOnly();
     if (mode_ != EditMode::None) cancelUpdate();
     if (!hasCurrent_) throw noCurrentRecord();
-    conn_.requireWriteLock();
+    conn_.beforeWrite(table_->schema, table_->qualifiedName);
+    Connection::AloneWrite turn(conn_, table_->schema);
     conn_.checkLock({table_->schema, table_->name, cur_.rowid});
     Statement& st = cached(QStringLiteral("DELETE FROM ") + table_->qualifiedName + QStringLiteral(" WHERE rowid=?"));
     st.bind(1, cur_.rowid);

@@ -6,6 +6,12 @@
 
 namespace vk::db {
 
+namespace {
+Statement::FailureObserver failureObserver = nullptr;
+}
+
+void Statement::setFailureObserver(FailureObserver observer) { failureObserver = observer; }
+
 ColumnType columnTypeOf(const QString& declaredType) {
     const QString t = declaredType.trimmed().toUpper();
     if (t.startsWith(QLatin1String("VARCHAR")) || t.startsWith(QLatin1String("TEXT")) ||
@@ -110,6 +116,7 @@ bool Statement::step() {
     if (rc == SQLITE_DONE) return false;
     DbError e = sqliteError(db_, rc);
     sqlite3_reset(stmt_);
+    if (failureObserver) failureObserver(db_, rc);
     throw e;
 }
 

@@ -36,6 +36,11 @@ public:
     ColumnType declaredType(int i) const;
     sqlite3_stmt* handle() const { return stmt_; }
 
+    // Told of every statement that fails while it runs (not of one that
+    // cannot be prepared): the connection aborts its transaction on it.
+    using FailureObserver = void (*)(sqlite3* db, int rc);
+    static void setFailureObserver(FailureObserver observer);
+
 private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;

@@ -47,36 +47,21 @@ std::unique_ptr<Recordset> Database::openSnapshot(const QString& sql, const QVar
 int Database::execute(const QString& sql, const QVariantList& params, bool failOnError) const {
     if (!isOpen()) throw DbError(3420, QStringLiteral("Object invalid or no longer set."));
     Connection& c = *handle_->conn;
-    if (c.depth() == 0) {
-        // One statement outside a transaction is all or nothing by itself,
-        // and commits only the files it writes. (A savepoint here would be a
-        // transaction whose failed release stayed open.)
-        try {
-            Statement st(c.db(), sql);
-            st.bindAll(params);
-            while (st.step()) {
-            }
-            return sqlite3_changes(c.db());
-        } catch (const DbError&) {
-            if (failOnError) throw;
-            return -1;
-        }
-    }
-    // Inside the caller's transaction: all or nothing within it.
-    c.requireWriteLock();
-    c.exec(QStringLiteral("SAVEPOINT vk_execute"));
+    // One statement is all or nothing by itself. Outside a transaction it
+    // commits alone, after its turn among the company's writers (the SQL may
+    // name any file, so the turn of every folder); inside one, a failure
+    // aborts the transaction, so even a failure the caller lets pass is
+    // reported by the commit.
     try {
+        c.checkUsable();
+        Connection::AloneWrite turn(c, QString());
         Statement st(c.db(), sql);
         st.bindAll(params);
         while (st.step()) {
         }
-        const int changed = sqlite3_changes(c.db());
-        c.exec(QStringLiteral("RELEASE vk_execute"));
-        return changed;
+        return sqlite3_changes(c.db());
     } catch (const DbError&) {
-        c.exec(QStringLiteral("ROLLBACK TO vk_execute"));
-        c.exec(QStringLiteral("RELEASE vk_execute"));
-        if (failOnError) throw;
+        if (failOnError || c.depth() > 0) throw;
         return -1;
     }
 }
@@ -122,6 +107,8 @@ void Workspace::beginTrans() { conn_->begin(); }
 void Workspace::commitTrans() { conn_->commit(); }
 void Workspace::rollback() { conn_->rollback(); }
 int Workspace::transactionDepth() const { return conn_->depth(); }
+bool Workspace::transactionAborted() const { return conn_->aborted(); }
+bool Workspace::isReadOnly(const Database& db) const { return db.isOpen() && conn_->isReadOnly(db.schemaName()); }
 void Workspace::closeAll() { conn_->closeAll(); }
 void Workspace::setIdentity(const QString& user, const QString& computer) { conn_->setIdentity(user, computer); }
 void Workspace::setBusyTimeout(int milliseconds) { conn_->setBusyTimeout(milliseconds); }
@@ -142,6 +129,8 @@ void Transaction::commit() {
     open_ = false;
     workspace_.commitTrans();
 }
+
+bool Transaction::aborted() const { return open_ && workspace_.transactionAborted(); }
 
 void Transaction::rollback() {
     if (!open_) return;

@@ -30,7 +30,9 @@ public:
     // A read-only snapshot of a query; typed values travel only as parameters.
     std::unique_ptr<Recordset> openSnapshot(const QString& sql, const QVariantList& params = {}) const;
     // Runs one statement, all or nothing; returns the rows it changed.
-    // With failOnError false an error is swallowed and -1 returned.
+    // With failOnError false an error outside a transaction is swallowed and
+    // -1 returned; inside a transaction every error is thrown (and has
+    // aborted the transaction).
     int execute(const QString& sql, const QVariantList& params = {}, bool failOnError = true) const;
     bool hasTable(const QString& table) const;
 
@@ -56,13 +58,24 @@ public:
     // it: 3024 when missing, 3343 when it is not a database.
     Database openDatabase(const QString& path);
 
-    // The transaction takes the write lock of every open file at its start,
-    // waiting up to the busy timeout for another writer. A failed commit is
-    // rolled back before its error is thrown: no transaction stays open.
+    // The platform's own transaction calls; everything else uses the
+    // Transaction object below. A transaction waits its turn among the
+    // company's writers (at most the busy timeout, all waits together) and
+    // takes the write lock of each file at its first write there. Once a
+    // statement inside it fails, or SQLite ends it on its own, it is aborted:
+    // every later statement and commit throw that error until the outermost
+    // rollback, which always succeeds. A failed commit is rolled back before
+    // its error is thrown: no transaction stays open.
     void beginTrans();
     void commitTrans();
     void rollback();
     int transactionDepth() const;
+    // True while the open transaction is aborted (see above).
+    bool transactionAborted() const;
+
+    // True when the file is open read-only for this program (its permissions
+    // or its media do not let it write): no change to it can be saved.
+    bool isReadOnly(const Database& db) const;
 
     // Detaches every file and closes the connection.
     void closeAll();
@@ -82,7 +95,12 @@ private:
 
 // A write transaction on a workspace: begun when it is made, committed only
 // by commit(), rolled back when it leaves its scope uncommitted, so no early
-// return or exception can leave a half-done change open.
+// return or exception can leave a half-done change open. Made while another
+// is open, it is a nested level (a savepoint) of that one.
+//
+// Once any statement inside it fails, it is aborted (see Workspace): commit()
+// then throws that error after rolling the level back, and every statement
+// throws it too, until the outermost level has been rolled back.
 class Transaction {
 public:
     explicit Transaction(Workspace& workspace = Workspace::defaultWorkspace());
@@ -95,6 +113,8 @@ public:
     // Rolls back now (idempotent).
     void rollback();
     bool isOpen() const { return open_; }
+    // True when a failure has aborted it: only the rollback is left.
+    bool aborted() const;
 
 private:
     Workspace& workspace_;

@@ -755,6 +755,45 @@ void Grid::removeRow(int r) {
     refresh();
 }
 
+Grid& Grid::setRowHeight(int twips) {
+    rowHeight_ = std::max(1, twips);
+    refresh();
+    return *this;
+}
+
+// The view knows where it drew the rows (it may have scrolled); without one
+// the rows stand rowHeight apart, the fixed ones first, then from topRow on.
+bool Grid::cellAt(int x, int y, int& row, int& col) const {
+    row = col = -1;
+    if (view() && view()->gridCellAt(x, y, row, col)) return true;
+    if (y >= 0) {
+        const int line = y / rowHeight_;
+        const int r = line < fixedRows_ ? line : topRow_ + line - fixedRows_;
+        if (r < rows_) row = r;
+    }
+    int left = 0;
+    for (int c = 0; c < cols_ && x >= 0; ++c) {
+        if (x < left + colWidths_[c]) {
+            col = c;
+            break;
+        }
+        left += colWidths_[c];
+    }
+    return true;
+}
+
+int Grid::rowAt(int x, int y) const {
+    int r, c;
+    cellAt(x, y, r, c);
+    return r;
+}
+
+int Grid::colAt(int x, int y) const {
+    int r, c;
+    cellAt(x, y, r, c);
+    return c;
+}
+
 bool Grid::defaultKey(int keyCode, int shift) {
     const int page = std::max(1, height() / 240 - 1);
     switch (keyCode) {

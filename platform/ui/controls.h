@@ -37,6 +37,9 @@ public:
     virtual void rowsReplaced(int first, int removed, int inserted) = 0;
     // One cell of a grid has new text.
     virtual void cellChanged(int row, int col) = 0;
+    // The cell of a grid under a point (twips inside the control), as drawn;
+    // false when the view cannot tell, and the control works it out itself.
+    virtual bool gridCellAt(int x, int y, int& row, int& col) const { return false; }
 };
 
 class Control {
@@ -481,6 +484,12 @@ public:
     // A cell's own text colour (BGR); -1, the grid's, unless set.
     int cellForeColor(int row, int col) const;
     Grid& setCellForeColor(int row, int col, int bgr);
+    // The height of a row, and the row and column under a point of the grid
+    // (twips inside it, as the mouse events give it); -1 when there is none.
+    int rowHeight() const { return rowHeight_; }
+    Grid& setRowHeight(int twips);
+    int rowAt(int x, int y) const;
+    int colAt(int x, int y) const;
     std::function<void()> onRowColChange;
     std::function<void(int row, int col)> onAfterEdit;
 
@@ -496,7 +505,9 @@ private:
         int foreColor = -1;
     };
     QString& cell(int r, int c);
+    bool cellAt(int x, int y, int& row, int& col) const;
     int rows_ = 2, cols_ = 2, fixedRows_ = 1, fixedCols_ = 1;
+    int rowHeight_ = 240;
     int row_ = 1, col_ = 1, rowSel_ = 1, colSel_ = 1, topRow_ = 1;
     bool editable_ = false;
     std::vector<std::vector<Cell>> cells_;

@@ -30,7 +30,9 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <set>
 
 namespace vk::ui {
 
@@ -91,6 +93,7 @@ public:
     void sync() override;
     void rowsReplaced(int first, int removed, int inserted) override;
     void cellChanged(int row, int col) override;
+    bool gridCellAt(int x, int y, int& row, int& col) const override;
     void syncGeometry();
 
     QtFormView& owner;
@@ -163,10 +166,15 @@ QtFormView::QtFormView(Form& f) : form(f) {
     window->installEventFilter(bridge);
     client->installEventFilter(bridge);
     if (f.isModal()) window->setWindowModality(Qt::ApplicationModal);
-    for (Control* c : f.controls()) controlAdded(*c);
-    // A control put into a frame made after it finds the frame's widget only now.
-    for (auto& v : views)
-        if (v->control.container()) v->sync();
+    // A frame's widget before those of the controls inside it, whatever the
+    // order the controls were added in, so that each finds its parent.
+    std::set<const Control*> made;
+    std::function<void(Control&)> make = [&](Control& c) {
+        if (!made.insert(&c).second) return;
+        if (c.container()) make(*c.container());
+        controlAdded(c);
+    };
+    for (Control* c : f.controls()) make(*c);
     sync();
 }
 
@@ -527,8 +535,9 @@ void QtControlView::styleCell(int row, int col) {
 }
 
 // A cell carries a style only where it differs from the table's own (left
-// aligned, no background): a long list of plain cells is drawn without a
-// value per cell, and a restyled cell that turns plain loses its value.
+// aligned, no background, the table's text colour): a long list of plain
+// cells is drawn without a value per cell, and a restyled cell that turns
+// plain loses its value.
 void QtControlView::styleItem(QTableWidgetItem* it, int row, int col) const {
     auto& g = static_cast<const Grid&>(control);
     const Qt::Alignment align = qtAlign(g.colAlignment(col));
@@ -538,6 +547,14 @@ void QtControlView::styleItem(QTableWidgetItem* it, int row, int col) const {
     else if (it->data(Qt::BackgroundRole).isValid()) it->setData(Qt::BackgroundRole, QVariant());
     if (const int colore = g.cellForeColor(row, col); colore >= 0) it->setForeground(toQColor(colore));
     else if (it->data(Qt::ForegroundRole).isValid()) it->setData(Qt::ForegroundRole, QVariant());
+}
+
+bool QtControlView::gridCellAt(int x, int y, int& row, int& col) const {
+    auto* t = qobject_cast<QTableWidget*>(widget.data());
+    if (!t) return false;
+    row = t->rowAt(pixelsY(y));
+    col = t->columnAt(pixelsX(x));
+    return true;
 }
 
 // Restyles the cells whose looks changed since they were drawn: a column
@@ -594,9 +611,11 @@ void QtControlView::sync() {
     widget->setFont(toQFont(c.font()));
     widget->setToolTip(c.toolTip);
     QPalette pal = widget->palette();
-    pal.setColor(QPalette::WindowText, toQColor(c.foreColor()));
-    pal.setColor(QPalette::Text, toQColor(c.foreColor()));
-    pal.setColor(QPalette::ButtonText, toQColor(c.foreColor()));
+    // The text colours of the enabled states only: a disabled control keeps
+    // the style's greyed text, so that it looks disabled.
+    for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+        for (const QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            pal.setColor(g, r, toQColor(c.foreColor()));
     const QColor back = toQColor(c.backColor());
     pal.setColor(QPalette::Window, back);
     pal.setColor(QPalette::Base, back);
@@ -733,6 +752,7 @@ void QtControlView::sync() {
             replaceRows(0, 0, g.rows());
         }
         for (int col = 0; col < g.cols(); ++col) t->setColumnWidth(col, pixelsX(g.colWidth(col)));
+        t->verticalHeader()->setDefaultSectionSize(pixelsY(g.rowHeight()));
         restyleGrid();
         syncSelection();
         break;

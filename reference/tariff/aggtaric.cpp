@@ -14,11 +14,13 @@
 #include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
 #include "platform/core/message_box.h"
+#include "platform/db/workspace.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/screen.h"
 
+#include <optional>
 #include <QDate>
 
 using namespace vk::ui;
@@ -399,8 +401,9 @@ void AggTaric::accetta() {
             QStringLiteral("ERRORE AGGIORNAMENTO\n%1\nErrore:  %2 - %3").arg(kContesto).arg(e.number()).arg(e.description()),
             vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN: ERRORE UPDATE")));
     };
+    std::optional<vk::db::Transaction> transazione;
     try {
-        ws.beginTrans();
+        transazione.emplace(ws);
     } catch (const vk::db::DbError& e) {
         erroreAggiornamento(e);
         unload();
@@ -416,7 +419,7 @@ void AggTaric::accetta() {
     }
     if (nuova) {
         if (Btxt(1).text().trimmed().isEmpty() && Btxt(2).text().trimmed().isEmpty() && Btxt(3).text().trimmed().isEmpty()) {
-            ws.rollback();
+            transazione->rollback();
             vk::MsgBox(QStringLiteral("INDICARE LA DESCRIZIONE DELLA TARIFFA"), vk::vbOKOnly);
             Btxt(1).setFocus();
             return;
@@ -426,7 +429,7 @@ void AggTaric::accetta() {
         errore = ModificaRecord(*taric_, kContesto);
     }
     if (errore != 0) {
-        ws.rollback();
+        transazione->rollback();
         unload();
         return;
     }
@@ -451,8 +454,8 @@ void AggTaric::accetta() {
         errore = e.number();
     }
     if (errore == 0) errore = AggiornaRecord(*taric_, kContesto);
-    if (errore != 0) ws.rollback();
-    else ConfermaTransazione(kContesto);
+    if (errore != 0) transazione->rollback();
+    else ConfermaTransazione(*transazione, kContesto);
     unload();
 }
 

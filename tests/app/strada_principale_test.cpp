@@ -347,6 +347,8 @@ TEST_F(StradaPrincipale, DalCatalogoAllaStampa) {
     });
     op.poi("Startup", [] {});
 
+    // The new model takes the number after the demo's own declarations.
+    const int nuovo = valore("SELECT COALESCE(MAX(BolKey), 0) + 1 AS n FROM ModelloBase").toInt();
     finestra = std::make_unique<Startup>("I " + percorsi.fileIni);
     finestra->show();
     op.avvia();
@@ -360,12 +362,12 @@ TEST_F(StradaPrincipale, DalCatalogoAllaStampa) {
     QStringList titoli;
     for (const QString& c : op.caselle) titoli << c.section(" | ", 0, 0);
     EXPECT_EQ(titoli, QStringList({"DUPLICA", "STAMPA SU FILE PDF"})) << op.caselle.join('\n').toStdString();
-    EXPECT_TRUE(QFile::exists(casa.file("vorkan/stampe/IMB0001000001.pdf")));
+    EXPECT_TRUE(QFile::exists(casa.file("vorkan/stampe/IMB" + QString::number(nuovo).rightJustified(4, '0') + "000001.pdf")));
 
     // The header: typed (an apostrophe and "&" among them), looked up (the
     // consignee from its VAT number, box 15a from the country list) and totalled.
     const auto testata = [&](const char* colonna) {
-        return valore(QStringLiteral("SELECT %1 FROM ModelloBase WHERE BolKey = 1").arg(colonna));
+        return valore(QStringLiteral("SELECT %1 FROM ModelloBase WHERE BolKey = ?").arg(colonna), {nuovo});
     };
     EXPECT_EQ(testata("Bol02Speditore1").toString(), "DELL'ORTO & FIGLI S.P.A.");
     EXPECT_EQ(testata("Bol02Speditore2").toString(), "VIA DELL'ARTE 7");
@@ -389,15 +391,15 @@ TEST_F(StradaPrincipale, DalCatalogoAllaStampa) {
         double lordo, netto, valore, dazio, baseIva, iva;
     } attesi[] = {{"03021400", "SALMONE DELL'ATLANTICO", 120.5, 100, 1000, 20, 1020, 102},
                   {"03034290", "TONNO ALBACORA", 60, 50, 2500.5, 550.11, 3050.61, 305.06}};
-    EXPECT_EQ(valore("SELECT COUNT(*) FROM ModelloArticoli WHERE BolBaseRif = 1").toInt(), 2);
+    EXPECT_EQ(valore("SELECT COUNT(*) AS n FROM ModelloArticoli WHERE BolBaseRif = ?", {nuovo}).toInt(), 2);
     for (int n = 1; n <= 2; ++n) {
         const Atteso& a = attesi[n - 1];
         SCOPED_TRACE(n);
         const auto articolo = [&](const char* colonna) {
-            return valore(QStringLiteral("SELECT %1 FROM ModelloArticoli WHERE BolBaseRif = 1 AND Bol32Articolo = ?").arg(colonna), {n});
+            return valore(QStringLiteral("SELECT %1 FROM ModelloArticoli WHERE BolBaseRif = ? AND Bol32Articolo = ?").arg(colonna), {nuovo, n});
         };
         const auto tributo = [&](const char* colonna) {
-            return valore(QStringLiteral("SELECT %1 FROM ModelloTributi WHERE BolBaseRif = 1 AND Bol32Articolo = ?").arg(colonna), {n});
+            return valore(QStringLiteral("SELECT %1 FROM ModelloTributi WHERE BolBaseRif = ? AND Bol32Articolo = ?").arg(colonna), {nuovo, n});
         };
         EXPECT_EQ(articolo("Bol33Taric8").toString(), a.taric);
         EXPECT_EQ(articolo("Bol31Descrizione1").toString(), a.descrizione);

@@ -1,9 +1,12 @@
 #include "common/record_guards.h"
 #include "common/stato.h"
 #include "platform/core/scripted_message_boxes.h"
+#include "platform/db/db_error.h"
+#include "platform/db/workspace.h"
 #include "platform/db/recordset.h"
 #include "tests/support/temp_folder.h"
 
+#include <optional>
 #include <sqlite3.h>
 
 #include <gtest/gtest.h>
@@ -58,7 +61,7 @@ TEST(RecordGuards, AFailedCommitIsShownAsAFailedUpdateAndLeavesNoTransaction) {
     stato::archivi.WsModelli().setBusyTimeout(100);
     auto db = stato::archivi.WsModelli().openDatabase(path);
     vk::ScopedMessageBoxes boxes;
-    stato::archivi.WsModelli().beginTrans();
+    std::optional<vk::db::Transaction> t(std::in_place);
     db.execute("UPDATE Codici SET Descrizione = 'cambiata'");
     // Another program reads the file through the whole commit.
     sqlite3* lettore = nullptr;
@@ -66,7 +69,7 @@ TEST(RecordGuards, AFailedCommitIsShownAsAFailedUpdateAndLeavesNoTransaction) {
     sqlite3_exec(lettore, "BEGIN; SELECT count(*) FROM Codici;", nullptr, nullptr, nullptr);
     boxes.expect("ERRORE AGGIORNAMENTO\nTESTATA BOLLA\nErrore:  5 - database is locked", vk::vbOK,
                  "VORKAN: ERRORE UPDATE");
-    EXPECT_EQ(ConfermaTransazione("TESTATA BOLLA"), 5);
+    EXPECT_EQ(ConfermaTransazione(*t, "TESTATA BOLLA"), 5);
     sqlite3_exec(lettore, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(lettore);
     EXPECT_EQ(stato::archivi.WsModelli().transactionDepth(), 0);
@@ -74,9 +77,25 @@ TEST(RecordGuards, AFailedCommitIsShownAsAFailedUpdateAndLeavesNoTransaction) {
     EXPECT_EQ(rs->field("n").toInt(), 0);
     rs->close();
 
-    stato::archivi.WsModelli().beginTrans();
+    // A statement that failed inside, its error let pass: the commit is
+    // refused with that error, told, and nothing of the transaction stays.
+    t.emplace();
     db.execute("UPDATE Codici SET Descrizione = 'cambiata'");
-    EXPECT_EQ(ConfermaTransazione("TESTATA BOLLA"), 0);
+    try {
+        db.execute("INSERT INTO Codici SELECT * FROM Codici");
+    } catch (const vk::db::DbError&) {
+        // a caller that lets the failure pass
+    }
+    boxes.expect("ERRORE AGGIORNAMENTO\nTESTATA BOLLA\nErrore:  3022", vk::vbOK, "VORKAN: ERRORE UPDATE");
+    EXPECT_EQ(ConfermaTransazione(*t, "TESTATA BOLLA"), 3022);
+    EXPECT_EQ(stato::archivi.WsModelli().transactionDepth(), 0);
+    rs = db.openSnapshot("SELECT count(*) AS n FROM Codici WHERE Descrizione = 'cambiata'");
+    EXPECT_EQ(rs->field("n").toInt(), 0);
+    rs->close();
+
+    t.emplace();
+    db.execute("UPDATE Codici SET Descrizione = 'cambiata'");
+    EXPECT_EQ(ConfermaTransazione(*t, "TESTATA BOLLA"), 0);
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
     db.close();
     stato::archivi.WsModelli().setBusyTimeout(5000);

@@ -1,4 +1,5 @@
 #include "common/settings_file.h"
+#include "platform/core/scripted_message_boxes.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -44,4 +45,18 @@ TEST(SettingsFile, WritingKeepsEverythingElseAndUnsetRemovesTheKey) {
     // A new file is created on the first write.
     ScriviIni(dir.file("nuovo.ini"), "S", "K", QStringLiteral("v"));
     EXPECT_EQ(LeggiIni(dir.file("nuovo.ini"), "s", "k"), QStringLiteral("v"));
+}
+
+// A write that cannot be made is told to the operator, and the file stays.
+TEST(SettingsFile, AWriteThatCannotBeMadeIsToldAndChangesNothing) {
+    TempFolder dir;
+    dir.write("VorkanIm.ini", "[BASE]\nDITTA=ACME\n");
+    const QString ini = dir.file("VorkanIm.ini");
+    vk::ScopedMessageBoxes boxes;
+    boxes.expect(QStringLiteral("IMPOSSIBILE SCRIVERE DITTA NEL FILE ") + ini, vk::vbOK, QStringLiteral("VORKAN - ERRORE"));
+    EXPECT_FALSE(ScriviIni(ini, "BASE", "DITTA", QStringLiteral("Łódź")));  // not in the file's code page
+    EXPECT_EQ(dir.read("VorkanIm.ini"), QByteArray("[BASE]\nDITTA=ACME\n"));
+    EXPECT_TRUE(ScriviIni(ini, "BASE", "DITTA", QStringLiteral("Società")));
+    EXPECT_EQ(dir.read("VorkanIm.ini"), QByteArray("[BASE]\nDITTA=Societ\xE0\n"));
+    EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
 }

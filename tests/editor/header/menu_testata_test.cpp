@@ -199,3 +199,19 @@ TEST_F(HeaderMenu, PrinterAssociationOpensAfresh) {
 }
 
 }  // namespace
+
+TEST_F(HeaderMenu, RatesOperatorsDeliveryTermsAndTaxCodesOpenTheirScreens) {
+    CheckedOperator op;
+    struct Voce {
+        const char* menu;
+        const char* schermo;
+        const char* pulsanti;  // the array of the screen's buttons, USCITA at 0
+    };
+    for (const Voce& v : {Voce{"Mu_cmb", "GesCambi", "Cmdc"}, Voce{"Mu_Oper", "AggOperatori", "Cmdv"},
+                          Voce{"Mu_Trese", "GesRese", "Cmdv"}, Voce{"Mu_Ttribu", "GesTrib", "Cmdv"}}) {
+        const QString pulsanti = QString::fromLatin1(v.pulsanti);
+        op.onShow(QString::fromLatin1(v.schermo), [pulsanti](FormDriver& d) { d.click(pulsanti, 0); });
+        testata.clickMenu(voce(v.menu));
+        op.check();
+    }
+}

@@ -213,6 +213,46 @@ TEST(HeaderModel, ConfirmationWritesEverythingInOneTransactionOrNothing) {
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
 }
 
+// The freight of the second article cannot be written (as on a full disk, or
+// when another writer kept the file): CONFERMA says so and changes nothing,
+// the first article's new share included.
+TEST(HeaderModel, ConfirmationWithAFailingApportionmentReportsItAndChangesNothing) {
+    vk::test::CompanyFixture company;
+    vk::ScopedMessageBoxes boxes;
+    company.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa, Bol05Articoli) VALUES (3, 'N', 2)");
+    company.sql("INSERT INTO ModelloPiede (BolBaseRif) VALUES (3)");
+    company.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol35Lordo, BolANExtImp) VALUES "
+                "(3, 1, 30, 500), (3, 2, 70, 500)");
+    company.sql("INSERT INTO ModelloTributi (BolBaseRif, Bol32Articolo, Bol47TotaleImpA) VALUES (3, 1, 10), (3, 2, 5)");
+    company.sql("CREATE TRIGGER NoloRifiutato BEFORE UPDATE ON ModelloArticoli WHEN NEW.Bol32Articolo = 2 "
+                "BEGIN SELECT RAISE(ABORT, 'scrittura rifiutata'); END");
+    stato::modello.RifModello = 3;
+    ASSERT_EQ(PreparaModello(), 0);
+    stato::modello.StatoArticoli.NumeroArticoli = 2;
+    stato::modello.RecTestata.ImportiNolo = {1001, 1001, 0, 0};
+    stato::modello.RecTestata.MoneteNolo = {"EU", "EU", " ", " "};
+    stato::modello.RecTestata.Bol02Speditore[0] = QStringLiteral("SPEDITORE");
+    stato::modello.RecPiede.Bol54Luogo = QStringLiteral("MILANO");
+    StatoControlliTestata stato;
+
+    boxes.expect(QStringLiteral("NOLI DEGLI ARTICOLI"));
+    EXPECT_NE(ConfermaModello(stato), 0);
+    EXPECT_EQ(valore("SELECT group_concat(BolANExtImp) FROM ModelloArticoli"), QStringLiteral("500.0,500.0"));
+    EXPECT_EQ(valore("SELECT ifnull(Bol02Speditore1, '') || '|' || ifnull(BolTNExtImp, '') FROM ModelloBase"),
+              QStringLiteral("|"));
+    EXPECT_EQ(valore("SELECT ifnull(Bol54Luogo, '') FROM ModelloPiede"), QString());
+    EXPECT_EQ(stato::archivi.WsModelli().transactionDepth(), 0);
+    EXPECT_TRUE(ModelloBloccato(3));
+
+    company.sql("DROP TRIGGER NoloRifiutato");
+    stato::archivi.RsPiede->cancelUpdate();
+    stato::archivi.RsModelloBase->cancelUpdate();
+    ASSERT_EQ(ConfermaModello(stato), 0);
+    EXPECT_EQ(valore("SELECT group_concat(BolANExtImp) FROM ModelloArticoli"), QStringLiteral("300.3,700.7"));
+    EXPECT_EQ(valore("SELECT Bol02Speditore1 FROM ModelloBase"), QStringLiteral("SPEDITORE"));
+    EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+}
+
 TEST(HeaderModel, ASaveIsRefusedWhenAnotherOperatorHoldsTheModel) {
     vk::test::CompanyFixture company;
     vk::ScopedMessageBoxes boxes;

@@ -1,8 +1,14 @@
 // A second program on the same files, for the tests of several programs at
 // once. Modes:
-//   save <db> <model> <times>   saves the rows of one model again and again,
+//   save <db> <model> <times> [rows]
+//                               saves the rows of one model (8 unless told)
+//                               and its header's row count again and again,
 //                               each save in one transaction; prints the
-//                               number of failed saves.
+//                               number of failed saves and the longest save
+//                               in milliseconds ("FAILED 0 WORST 12.5").
+//   long <db> <ms>              a writer that keeps the file for <ms> in each
+//                               of its transactions, and as long between
+//                               them, for ever; says "READY" once.
 //   churn <dbA> <dbB>           rewrites every counter of both files in one
 //                               transaction, then edits one row outside any
 //                               transaction, for ever; says "READY" once.
@@ -12,6 +18,10 @@
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -21,18 +31,27 @@ namespace {
 
 constexpr int kRowsPerModel = 8;
 
-int save(const QString& path, int model, int times) {
+int save(const QString& path, int model, int times, int rows) {
     Workspace ws;
     auto db = ws.openDatabase(path);
     auto rs = db.openTable(QStringLiteral("Righe"));
     rs->setIndex(QStringLiteral("primaria"));
+    const bool withHeader = db.hasTable(QStringLiteral("Testate"));
+    std::unique_ptr<Recordset> header;
+    if (withHeader) {
+        header = db.openTable(QStringLiteral("Testate"));
+        header->setIndex(QStringLiteral("primaria"));
+    }
     int failed = 0;
+    double worst = 0;
     for (int i = 1; i <= times; ++i) {
+        QElapsedTimer clock;
+        clock.start();
         try {
-            ws.beginTrans();
+            Transaction t(ws);
             // Read before writing, as the saves do.
             rs->seek(QStringLiteral("="), {model, 1});
-            for (int n = 1; n <= kRowsPerModel; ++n) {
+            for (int n = 1; n <= rows; ++n) {
                 rs->seek(QStringLiteral("="), {model, n});
                 if (rs->noMatch()) {
                     rs->addNew();
@@ -44,15 +63,44 @@ int save(const QString& path, int model, int times) {
                 rs->setField(QStringLiteral("Valore"), i);
                 rs->update();
             }
-            ws.commitTrans();
+            if (header) {
+                header->seek(QStringLiteral("="), {model});
+                if (header->noMatch()) {
+                    header->addNew();
+                    header->setField(QStringLiteral("Rif"), model);
+                } else {
+                    header->edit();
+                }
+                header->setField(QStringLiteral("Articoli"), rows);
+                header->setField(QStringLiteral("Valore"), i);
+                header->update();
+            }
+            t.commit();
         } catch (const DbError& e) {
             ++failed;
             std::fprintf(stderr, "save %d: %s\n", i, e.what());
-            if (ws.transactionDepth() > 0) ws.rollback();
         }
+        worst = std::max(worst, double(clock.nsecsElapsed()) / 1e6);
     }
-    std::printf("FAILED %d\n", failed);
+    std::printf("FAILED %d WORST %.1f\n", failed, worst);
     return 0;
+}
+
+int longWriter(const QString& path, int holdMs) {
+    Workspace ws;
+    ws.setBusyTimeout(60000);
+    auto db = ws.openDatabase(path);
+    for (int k = 0;; ++k) {
+        Transaction t(ws);
+        db.execute(QStringLiteral("UPDATE Righe SET Valore = Valore WHERE Rif = 0"));
+        if (k == 0) {
+            std::printf("READY\n");
+            std::fflush(stdout);
+        }
+        QThread::msleep(holdMs);
+        t.commit();
+        QThread::msleep(holdMs);
+    }
 }
 
 int churn(const QString& a, const QString& b) {
@@ -103,7 +151,9 @@ int edit(const QString& path, const QString& table, const QString& key) {
 
 int main(int argc, char** argv) {
     auto arg = [&](int i) { return QString::fromLocal8Bit(argv[i]); };
-    if (argc == 5 && std::strcmp(argv[1], "save") == 0) return save(arg(2), arg(3).toInt(), arg(4).toInt());
+    if ((argc == 5 || argc == 6) && std::strcmp(argv[1], "save") == 0)
+        return save(arg(2), arg(3).toInt(), arg(4).toInt(), argc == 6 ? arg(5).toInt() : kRowsPerModel);
+    if (argc == 4 && std::strcmp(argv[1], "long") == 0) return longWriter(arg(2), arg(3).toInt());
     if (argc == 4 && std::strcmp(argv[1], "churn") == 0) return churn(arg(2), arg(3));
     if (argc == 5 && std::strcmp(argv[1], "edit") == 0) return edit(arg(2), arg(3), arg(4));
     return 2;

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <sched.h>
 #include <spawn.h>
@@ -156,6 +157,15 @@ TEST(RecordLocks, AnotherUserUnderARestrictedProcSeesTheHolderAliveAndThenGone) 
     QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777));
     QFile::setPermissions(path, QFileDevice::Permissions(0x6666));
     RawHolder holder(path, QStringLiteral("abd"));
+    // The second user must reach the program it runs: the build tree may lie
+    // where it cannot (a checkout in root's home), the test's folder it can.
+    const QString worker = dir.file(QStringLiteral("db_worker"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DB_WORKER), worker));
+    QFile::setPermissions(worker, QFileDevice::Permissions(0x7555));
+    for (QString up = QFileInfo(worker).absolutePath(); up != QLatin1String("/"); up = QFileInfo(up).absolutePath())
+        if (!(QFileInfo(up).permissions() & QFileDevice::ExeOther))
+            GTEST_SKIP() << "the test's folder " << up.toStdString() << " cannot be reached by another user";
+    const QByteArray workerPath = QFile::encodeName(worker);
 
     auto checkAsNobody = [&](QByteArray* out) {
         int pipeOut[2];
@@ -168,7 +178,8 @@ TEST(RecordLocks, AnotherUserUnderARestrictedProcSeesTheHolderAliveAndThenGone) 
                 mount("proc", "/proc", "proc", 0, "hidepid=2") != 0)
                 _exit(77);
             if (setgid(65534) != 0 || setuid(65534) != 0) _exit(77);
-            execl(DB_WORKER, DB_WORKER, "edit", dbPath.constData(), "Codici", "abd", static_cast<char*>(nullptr));
+            execl(workerPath.constData(), workerPath.constData(), "edit", dbPath.constData(), "Codici", "abd",
+                  static_cast<char*>(nullptr));
             _exit(78);
         }
         ::close(pipeOut[1]);
@@ -191,6 +202,29 @@ TEST(RecordLocks, AnotherUserUnderARestrictedProcSeesTheHolderAliveAndThenGone) 
     EXPECT_EQ(out.trimmed(), QByteArray("EDITED"));
 }
 
+// Another user may read the liveness files, and so may lock them for reading:
+// that must not keep a dead holder's rows locked.
+TEST(RecordLocks, AReadersLockOnTheLivenessFileDoesNotKeepADeadHolderAlive) {
+    TempFolder dir;
+    const QString path = makeDatabase(dir.file("b.mdb"), kCodes);
+    RawHolder holder(path, QStringLiteral("abd"));
+    const QStringList live = QDir(dir.path()).entryList({QStringLiteral(".vorkan-%1-*").arg(holder.pid)}, QDir::Hidden | QDir::Files);
+    ASSERT_EQ(live.size(), 1);
+    const int reader = ::open(QFile::encodeName(dir.file(live[0])).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    struct flock fl{};
+    fl.l_type = F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    // While the holder runs, its write lock keeps the reader's out.
+    EXPECT_NE(::fcntl(reader, F_OFD_SETLK, &fl), 0);
+    EXPECT_EQ(editError(path, QStringLiteral("abd")), 3260) << "the holder runs";
+    holder.killWithoutReaping();
+    holder.reap();
+    ASSERT_EQ(::fcntl(reader, F_OFD_SETLK, &fl), 0);
+    EXPECT_EQ(editError(path, QStringLiteral("abd")), 0) << "a reader's lock kept a dead holder alive";
+    ::close(reader);
+}
+
 TEST(Liveness, AFileIsHeldWhileItsOwnerKeepsItAndGoneAfterwards) {
     TempFolder dir;
     const QString file = livenessFilePath(dir.path(), 12, 34);
@@ -204,4 +238,83 @@ TEST(Liveness, AFileIsHeldWhileItsOwnerKeepsItAndGoneAfterwards) {
     }
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_FALSE(livenessFileHeld(file));
+}
+
+// A company whose files this program cannot write is told so at the edit
+// (the header editor's opening of a model), not first when it is saved. The
+// worker runs where the folder is mounted read-only (as root, whom file
+// permissions do not stop) or where the file is not writable.
+TEST(RecordLocks, AnEditOfAFileThatCannotBeWrittenIsRefusedAtOnce) {
+    TempFolder dir;
+    const QString path = makeDatabase(dir.file("b.mdb"), kCodes);
+    const QByteArray dbPath = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(dir.path());
+    int pipeOut[2];
+    ASSERT_EQ(pipe(pipeOut), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipeOut[1], 1);
+        if (geteuid() == 0) {
+            if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) != 0 ||
+                mount(nullptr, folder.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+                _exit(77);
+        } else {
+            ::chmod(dbPath.constData(), 0444);
+        }
+        execl(DB_WORKER, DB_WORKER, "edit", dbPath.constData(), "Codici", "abd", static_cast<char*>(nullptr));
+        _exit(78);
+    }
+    ::close(pipeOut[1]);
+    QByteArray out;
+    char buf[512];
+    ssize_t n;
+    while ((n = ::read(pipeOut[0], buf, sizeof buf)) > 0) out.append(buf, int(n));
+    ::close(pipeOut[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "this machine does not allow a private mount";
+    EXPECT_EQ(out.trimmed(), QByteArray("ERROR 3027 Cannot update. Database or object is read-only."));
+}
+
+// In a folder that others may write to, another user can remove a dead
+// holder's liveness file and make one of the same name, locked by himself:
+// it is not the holder's, so it keeps nothing locked.
+TEST(RecordLocks, ALivenessFileMadeByAnotherUserDoesNotKeepAHolderAlive) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run a second user";
+    if (vk::loginName() != QLatin1String("root")) GTEST_SKIP() << "the holder must run under an account's own name";
+    TempFolder dir;
+    const QString path = makeDatabase(dir.file("b.mdb"), kCodes);
+    QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777));
+    RawHolder holder(path, QStringLiteral("abd"));
+    const QString live = dir.file(QDir(dir.path()).entryList({QStringLiteral(".vorkan-%1-*").arg(holder.pid)},
+                                                             QDir::Hidden | QDir::Files).value(0));
+    holder.killWithoutReaping();
+    holder.reap();
+    // The other user takes the dead holder's file name and locks it.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const QByteArray file = QFile::encodeName(live);
+    const pid_t impostor = fork();
+    if (impostor == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(77);
+        ::unlink(file.constData());
+        const int fd = ::open(file.constData(), O_RDWR | O_CREAT, 0644);
+        struct flock fl{};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &fl) != 0) _exit(78);
+        (void)!::write(ready[1], "1", 1);
+        ::pause();
+        _exit(0);
+    }
+    ::close(ready[1]);
+    char c = 0;
+    const bool locked = ::read(ready[0], &c, 1) == 1;
+    ::close(ready[0]);
+    if (locked) EXPECT_EQ(editError(path, QStringLiteral("abd")), 0) << "a file of another user kept the rows locked";
+    ::kill(impostor, SIGKILL);
+    int status = 0;
+    waitpid(impostor, &status, 0);
+    ASSERT_TRUE(locked) << "the other user could not make the file";
 }

@@ -99,7 +99,7 @@ TEST(Transactions, TwoProgramsSavingTheirOwnModelsAtOnceNeverFail) {
         p->start(QStringLiteral(DB_WORKER), {QStringLiteral("save"), path, QString::number(model), QString::number(kSaves)});
     for (QProcess* p : {&first, &second}) {
         ASSERT_TRUE(p->waitForFinished(120000));
-        EXPECT_EQ(p->readAllStandardOutput().trimmed().toStdString(), "FAILED 0") << p->readAllStandardError().toStdString();
+        EXPECT_TRUE(p->readAllStandardOutput().startsWith("FAILED 0 ")) << p->readAllStandardError().toStdString();
     }
     // Every model whole: all its rows from its last save.
     OtherProgram check(path);

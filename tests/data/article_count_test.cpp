@@ -1,0 +1,67 @@
+// The header's article count moves with the article rows, in the same
+// transaction: a failure (or a program killed) between the rows and the
+// count leaves both as they were.
+#include "data/numerazione_articoli.h"
+#include "data/stato_dati.h"
+#include "platform/core/scripted_message_boxes.h"
+#include "platform/db/recordset.h"
+#include "tests/data/company_fixture.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString modello() {
+    auto rs = stato::archivi.DbModelli.openSnapshot(QStringLiteral(
+        "SELECT (SELECT Bol05Articoli FROM ModelloBase WHERE BolKey = 5) || ':' || "
+        "(SELECT group_concat(Bol32Articolo) FROM (SELECT Bol32Articolo FROM ModelloArticoli WHERE BolBaseRif = 5 "
+        "ORDER BY Bol32Articolo)) AS m"));
+    return rs->field(QStringLiteral("m")).toString();
+}
+
+}  // namespace
+
+TEST(ArticleCount, InsertDuplicateAndDeleteWriteTheCountInTheirTransaction) {
+    vk::test::CompanyFixture company;
+    vk::ScopedMessageBoxes boxes;
+    company.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa, Bol05Articoli) VALUES (5, 'N', 2)");
+    company.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol35Lordo) VALUES (5, 1, 10), (5, 2, 20)");
+    stato::modello.RifModello = 5;
+    ASSERT_EQ(modello(), QStringLiteral("2:1,2"));
+
+    // The count cannot be written: the new row goes too.
+    company.sql("CREATE TRIGGER ConteggioRifiutato BEFORE UPDATE OF Bol05Articoli ON ModelloBase "
+                "BEGIN SELECT RAISE(ABORT, 'scrittura rifiutata'); END");
+    boxes.expect(QStringLiteral("INSERIMENTO ARTICOLO 3"));
+    EXPECT_NE(InserisciArticoloNumerato(5, 3, 2, 0), 0);
+    boxes.expect(QStringLiteral("CANCELLAZIONE ARTICOLO 1"));
+    EXPECT_NE(EliminaArticoloNumerato(5, 1, 2), 0);
+    EXPECT_EQ(modello(), QStringLiteral("2:1,2"));
+    company.sql("DROP TRIGGER ConteggioRifiutato");
+
+    // Otherwise rows and count change together.
+    ASSERT_EQ(InserisciArticoloNumerato(5, 1, 2, 2), 0);  // the second duplicated in front
+    EXPECT_EQ(modello(), QStringLiteral("3:1,2,3"));
+    ASSERT_EQ(EliminaArticoloNumerato(5, 2, 3), 0);
+    EXPECT_EQ(modello(), QStringLiteral("2:1,2"));
+    EXPECT_EQ(stato::archivi.WsModelli().transactionDepth(), 0);
+    EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+}
+
+// A program killed between an insertion's rows and its count: the next
+// reader finds the model as it was before that insertion, rows and count.
+TEST(ArticleCount, AProgramKilledBetweenTheRowsAndTheCountLeavesBothAsBefore) {
+    vk::test::CompanyFixture company;
+    company.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa, Bol05Articoli) VALUES (5, 'N', 1)");
+    company.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol35Lordo) VALUES (5, 1, 10)");
+    stato::archivi.DbModelli.close();
+    stato::archivi.WsModelli().closeAll();
+    QProcess articolista;
+    articolista.start(QStringLiteral(ARTICOLISTA), {company.doganaPath(), QStringLiteral("3")});
+    ASSERT_TRUE(articolista.waitForFinished(30000));
+    EXPECT_EQ(articolista.exitCode(), 9);
+    EXPECT_EQ(articolista.readAllStandardOutput().trimmed(), QByteArray("2"));
+    stato::archivi.DbModelli = stato::archivi.WsModelli().openDatabase(company.doganaPath());
+    EXPECT_EQ(modello(), QStringLiteral("3:1,2,3"));
+}

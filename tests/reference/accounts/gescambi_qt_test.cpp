@@ -1,0 +1,82 @@
+// The exchange rates in a real Qt window (offscreen), driven by real keys
+// and mouse events: a rate typed into the grid's cell, shown in red once
+// changed, and a row dragged to a new place in ordering mode.
+#include "reference/accounts/gescambi.h"
+
+#include "common/date_serial.h"
+#include "data/stato_dati.h"
+#include "platform/core/message_box.h"
+#include "platform/ui/qt_backend.h"
+#include "tests/data/company_fixture.h"
+
+#include <QDate>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace vk::ui;
+
+namespace {
+
+class GesCambiQt : public ::testing::Test {
+protected:
+    void SetUp() override {
+        installQtBackend();
+        ditta.sql("INSERT INTO NAZIONI (CODICE, CodiceISO, Descrizione, ValutaCod) VALUES "
+                  "('400', 'US', 'STATI UNITI', 'USD'), ('720', 'JP', 'GIAPPONE', 'JPY'), ('006', 'GB', 'REGNO UNITO', 'GBP')");
+        ditta.sql("INSERT INTO CAMBIDOGANALI (CmbCodice, CmbData, CmbCambio, CmbNazione) VALUES "
+                  "('JPY', 32874, 1, '720'), ('USD', 32874, 2, '400'), ('GBP', 32874, 3, '006')");
+        ditta.sql("INSERT INTO CAMBIDOGANALI (CmbCodice, CmbData, CmbCambio) VALUES ('USD', ?, 1.10)",
+                  {SerialeDaData(QDate(2024, 3, 20))});
+    }
+    void TearDown() override {
+        setBackend(nullptr);
+        vk::setMessageBoxService(nullptr);
+        setCommonDialogs(nullptr);
+    }
+    static QPoint cella(QTableWidget* t, int riga) {
+        return t->visualItemRect(t->item(riga, GesCambi::Valore)).center();
+    }
+    static QStringList codici(const GesCambi& f) {
+        QStringList c;
+        for (const auto& r : f.elenco()) c << r.codice;
+        return c;
+    }
+
+    vk::test::CompanyFixture ditta;
+};
+
+}  // namespace
+
+TEST_F(GesCambiQt, ARateTypedIntoTheCellAndARowDragged) {
+    GesCambi f;
+    f.load();
+    f.show();
+    auto* t = qobject_cast<QTableWidget*>(widgetOf(f.tdbgCambi));
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->rowCount(), 4);
+    EXPECT_EQ(t->item(2, GesCambi::Valore)->text(), "1,100000");
+
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, cella(t, 3));
+    EXPECT_EQ(f.tdbgCambi.row(), 3);
+    QTest::keyClicks(t, "0.8a5");  // the point types the comma, the letter is dropped
+    EXPECT_EQ(t->item(3, GesCambi::Valore)->text(), "0,85");
+    QTest::keyClick(t, Qt::Key_Return);
+    EXPECT_EQ(t->item(3, GesCambi::Valore)->text(), "0,850000");
+    EXPECT_EQ(t->item(3, GesCambi::Segno)->text(), "M");
+    EXPECT_EQ(t->item(3, GesCambi::Valore)->foreground().color(), QColor(Qt::red));
+    EXPECT_TRUE(widgetOf(f.Conferma)->isEnabled());
+    EXPECT_FALSE(widgetOf(f.Ordina)->isEnabled());
+
+    // Dropped: the order, with the row of GBP dragged onto the first row.
+    QTest::mouseClick(widgetOf(f.Ripristina), Qt::LeftButton);
+    QTest::mouseClick(widgetOf(f.Ordina), Qt::LeftButton);
+    EXPECT_EQ(static_cast<QPushButton*>(widgetOf(f.Ordina))->text(), "&SALVA ORDINE");
+    QTest::mousePress(t->viewport(), Qt::LeftButton, {}, cella(t, 3));
+    QTest::mouseMove(t->viewport(), cella(t, 1));
+    QTest::mouseRelease(t->viewport(), Qt::LeftButton, {}, cella(t, 1));
+    EXPECT_EQ(codici(f), QStringList({"GBP", "JPY", "USD"}));
+    EXPECT_EQ(t->item(1, GesCambi::Codice)->text(), "GBP");
+    f.unload();
+}
