@@ -3,6 +3,7 @@
 #include "app/rimcorpo.h"
 #include "app/rimpiede.h"
 #include "app/rimtesta.h"
+#include "common/riga_compressa.h"
 #include "common/fixed_width.h"
 #include "common/dialogs/key_handling.h"
 #include "data/stato_dati.h"
@@ -215,15 +216,10 @@ QString SelezioneCampi::valore(int i) const {
 
 void SelezioneCampi::mostraRigaCompressa(int i, const QString& riga, int normale, int compressa) {
     TextBox& t = campo(i);
-    if (riga.startsWith(QLatin1Char('~'))) {
-        t.setFont(kRigaCompressa);
-        t.setMaxLength(compressa);
-        t.setText(TogliSpaziDestra(riga.mid(1)));
-    } else {
-        t.setFont(kRiga);
-        t.setMaxLength(normale);
-        t.setText(TogliSpaziDestra(riga));
-    }
+    const LineaDescrizione linea = LeggiRigaCompressa(riga);
+    t.setFont(linea.compressa ? kRigaCompressa : kRiga);
+    t.setMaxLength(linea.compressa ? compressa : normale);
+    t.setText(linea.testo);
 }
 
 bool SelezioneCampi::cerca(vk::db::Recordset& rs, const QVariantList& chiave) {

@@ -244,7 +244,7 @@ int main(int argc, char** argv) {
 
     // The prints: the sheets into the raw file ("V"), then printed on the
     // printer route into a PDF ("S"; no printer here).
-    SistemaStampa = QStringLiteral("W95");
+    stato::stampa.SistemaStampa = QStringLiteral("W95");
     const auto layerPrint = [&](const char* flag) {
         return bench::seconds([&] {
             stato::stampa.FlagStampa = QLatin1String(flag);

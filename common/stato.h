@@ -105,6 +105,8 @@ struct Archivi {
     RecordsetPtr RsColori;
     // The declaration search's own snapshot; its owners open and close it.
     RecordsetPtr RsRicerca;
+    // The clients' table of the quick client entry, open while it runs.
+    RecordsetPtr RsClienti;
 
     bool RsModelliAperto = false;
     bool RsModelloBaseAperto = false;
@@ -139,6 +141,8 @@ struct Ricerca {
     uint8_t ModoChiamata = 0;
     QString TabellaCorrente;
     QString StringaSql;
+    // The debit account chosen in its search (or the only one found); blank when none.
+    QString CodiceFidoScelto;
     QString CodiceRicerca;
     QString DescrizioneRicerca;
     bool TabellaAperta = false;
@@ -190,6 +194,11 @@ struct Stampa {
     QString FlagStampa = QStringLiteral(" ");
     // The one caption remembered by Ctrl+F8 (the print dialog keeps its title here too).
     QString TitoloStampa;
+    // "WNT": raw print files with control sequences sent to the printer port;
+    // "W95": through the printer object. Empty until first read.
+    QString SistemaStampa;
+    // The printer a screen last made current; empty for the system's default.
+    QString StampanteCorrente;
 };
 
 // Editing state shared by the key handler and the editors.
@@ -203,6 +212,11 @@ struct Modifica {
     // with PIEDE: the header editor then opens the footer.
     bool ArticoliCaricati = false;
     bool ApriPiedeDaArticoli = false;
+    // The last delivery term told missing by the liquidation, and whether the
+    // missing room for a "405" row was told, so that the liquidations that
+    // follow on every field do not tell them again.
+    QString ResaSegnalata;
+    bool Riga405Segnalata = false;
 };
 
 // The taskbar as last measured: top and left in pixels, height and width in

@@ -1,5 +1,6 @@
 #include "data/inserimento_clienti.h"
 
+#include "common/riprova_apertura.h"
 #include "common/fixed_width.h"
 #include "common/number_format.h"
 #include "common/record_guards.h"
@@ -16,8 +17,6 @@ namespace {
 
 constexpr int32_t kLimiteCodici = 1999999999;
 const QString kContesto = QStringLiteral("ANAGRAFICA CLIENTI");
-
-std::unique_ptr<vk::db::Recordset> rsClienti;
 
 // A failure outside the guarded record operations, in their box's words.
 int16_t mostra(const char* titolo, const char* testo, const vk::db::DbError& e) {
@@ -53,28 +52,26 @@ int32_t CodiceClienteSuccessivo(int32_t ultimoSottoLimite) { return ultimoSottoL
 bool ApriTabClienti() {
     for (;;) {
         try {
-            rsClienti = stato::archivi.DbAnagrafica.openTable(QStringLiteral("Clienti"));
-            rsClienti->setIndex(QStringLiteral("primaria"));
+            stato::archivi.RsClienti = stato::archivi.DbAnagrafica.openTable(QStringLiteral("Clienti"));
+            stato::archivi.RsClienti->setIndex(QStringLiteral("primaria"));
             return true;
         } catch (const vk::db::DbError& e) {
-            rsClienti.reset();
-            const int r = vk::MsgBox(e.description(), vk::vbRetryCancel | vk::vbExclamation,
-                                     QStringLiteral("ERRORE IN APERTURA ARCHIVIO ANAGRAFICHE"));
-            if (r != vk::vbRetry) return false;
+            stato::archivi.RsClienti.reset();
+            if (!RiprovaApertura(QStringLiteral("ERRORE IN APERTURA ARCHIVIO ANAGRAFICHE"), e.description())) return false;
         }
     }
 }
 
 void ChiudiTabClienti() {
-    if (rsClienti) rsClienti->close();
-    rsClienti.reset();
+    if (stato::archivi.RsClienti) stato::archivi.RsClienti->close();
+    stato::archivi.RsClienti.reset();
 }
 
 int16_t InserisciCliente(TipoClienteCorrente& cliente) {
     cliente.CliCodice = 0;
-    if (!rsClienti) return int16_t(vk::db::errNoCurrentRecord);
+    if (!stato::archivi.RsClienti) return int16_t(vk::db::errNoCurrentRecord);
     auto& ws = stato::archivi.WsModelli();
-    vk::db::Recordset& rs = *rsClienti;
+    vk::db::Recordset& rs = *stato::archivi.RsClienti;
     std::optional<vk::db::Transaction> transazione;
     try {
         transazione.emplace(ws);

@@ -36,9 +36,10 @@ QString TestoRigheMenzione(const vk::db::Recordset& rs) {
     return testo;
 }
 
+QString TestoElencoMenzioni() { return QStringLiteral("SELECT * FROM TabellaMenzioni WHERE MenzCodice BETWEEN ? AND ?"); }
+
 std::unique_ptr<vk::db::Recordset> ApriElencoMenzioni(const vk::db::Database& db, const QString& inizio) {
-    return db.openSnapshot(QStringLiteral("SELECT * FROM TabellaMenzioni WHERE MenzCodice BETWEEN ? AND ?"),
-                           {inizio, inizio + QStringLiteral("zzz")});
+    return db.openSnapshot(TestoElencoMenzioni(), {inizio, inizio + QStringLiteral("zzz")});
 }
 
 bool LeggiMenzione(const QString& codice, TipoRecMenz& menzione) {

@@ -33,6 +33,8 @@ QString TestoRigheMenzione(const vk::db::Recordset& rs);
 // "zzz", both ends included, letter case not regarded, read on `db`. The text
 // is a value of the query, matched literally.
 std::unique_ptr<vk::db::Recordset> ApriElencoMenzioni(const vk::db::Database& db, const QString& inizio);
+// The query of that list, as the look-up records it in StringaSql.
+QString TestoElencoMenzioni();
 
 // Reads the mention `codice` into `menzione` (emptied first); false when the
 // table cannot be opened or the code is not there, without a message.

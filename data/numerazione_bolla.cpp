@@ -1,5 +1,6 @@
 #include "data/numerazione_bolla.h"
 
+#include "common/riprova_apertura.h"
 #include "common/check_characters.h"
 #include "common/fixed_width.h"
 #include "data/stato_dati.h"
@@ -149,8 +150,8 @@ Esito tentativo(bool senzaContatore, Numerazione& fatto, QString& erroreApertura
         dati.tipo = n.tipo;
         dati.dataDichiarazione = stato::modello.DataDichiarazioneScelta;
         dati.dataAccettazione = stato::modello.DataAccettazioneScelta;
-        dati.scadenzaG = ScadenzaCalcolataG;
-        dati.scadenzaF = ScadenzaCalcolataF;
+        dati.scadenzaG = stato::modello.ScadenzaCalcolataG;
+        dati.scadenzaF = stato::modello.ScadenzaCalcolataF;
         try {
             for (const auto& [colonna, valore] : CampiTestataNumerata(dati)) testata.setField(colonna, valore);
         } catch (const vk::db::DbError& e) {
@@ -186,8 +187,8 @@ void NumeraBolla() {
     auto senzaScadenze = [&] {
         stato::modello.RecTestata.BolContoDebitoG = contoG;
         stato::modello.RecTestata.BolContoDebitoF = contoF;
-        ScadenzaCalcolataG = 0;
-        ScadenzaCalcolataF = 0;
+        stato::modello.ScadenzaCalcolataG = 0;
+        stato::modello.ScadenzaCalcolataF = 0;
     };
 
     bool senzaContatore = false;
@@ -218,10 +219,7 @@ void NumeraBolla() {
         }
         case Esito::AperturaFallita: {
             stato::messaggi.TestoMessaggio = erroreApertura;
-            const int r = vk::MsgBox(stato::messaggi.TestoMessaggio, vk::vbRetryCancel | vk::vbExclamation,
-                                     QStringLiteral("ERRORE IN APERTURA NUMERATORI"));
-            stato::messaggi.RispostaMsg = int16_t(r);
-            if (r != vk::vbRetry) {
+            if (!RiprovaApertura(QStringLiteral("ERRORE IN APERTURA NUMERATORI"), stato::messaggi.TestoMessaggio)) {
                 senzaScadenze();
                 return;
             }

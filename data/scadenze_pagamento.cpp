@@ -113,8 +113,8 @@ CondizioniPagamento leggiCondizioni(const vk::db::Recordset& rs, const QString& 
 void CalcolaScadenze() {
     stato::modello.RecTestata.BolContoDebitoG.azzera();
     stato::modello.RecTestata.BolContoDebitoF.azzera();
-    ScadenzaCalcolataG = 0;
-    ScadenzaCalcolataF = 0;
+    stato::modello.ScadenzaCalcolataG = 0;
+    stato::modello.ScadenzaCalcolataF = 0;
     const QString conto = stato::modello.RecPiede.Bol48DilazioniPagamento.trimmed();
     if (conto.isEmpty()) return;
 
@@ -133,7 +133,7 @@ void CalcolaScadenze() {
     }
 
     const int32_t accettazione = int32_t(std::floor(stato::modello.DataAccettazioneScelta));
-    for (auto [condizioni, uscita] : {std::pair{&iva, &ScadenzaCalcolataG}, std::pair{&dazio, &ScadenzaCalcolataF}}) {
+    for (auto [condizioni, uscita] : {std::pair{&iva, &stato::modello.ScadenzaCalcolataG}, std::pair{&dazio, &stato::modello.ScadenzaCalcolataF}}) {
         const Scadenza s = CalcolaScadenza(*condizioni, accettazione);
         if (s.esito == Scadenza::Esito::PeriodoNonTrovato) {
             vk::MsgBox(QStringLiteral("Periodo non trovato"), vk::vbOKOnly);

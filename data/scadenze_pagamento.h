@@ -48,13 +48,9 @@ struct Scadenza {
 // (the period that began in the month before).
 Scadenza CalcolaScadenza(const CondizioniPagamento& condizioni, int32_t dataAccettazione);
 
-// The due dates worked out at the last real print (day numbers, 0 = none).
-inline int32_t ScadenzaCalcolataG = 0;
-inline int32_t ScadenzaCalcolataF = 0;
-
 // From box 48 of the footer and the acceptance date in use: sets the header's
 // BolContoDebitoG and BolContoDebitoF to the account's customs codes and
-// ScadenzaCalcolataG and ScadenzaCalcolataF to its due dates (blanks and 0
+// stato::modello.ScadenzaCalcolataG and stato::modello.ScadenzaCalcolataF to its due dates (blanks and 0
 // when box 48 is blank, the table cannot be read or the account is missing).
 // A periodic VAT account whose periods run out says "Periodo non trovato"
 // and leaves the duty account without a due date too.

@@ -16,6 +16,7 @@ void azzera() {
     archivi.RsStampanti.reset();
     archivi.RsColori.reset();
     archivi.RsRicerca.reset();
+    archivi.RsClienti.reset();
     archivi = Archivi{};
     impostazioni = Impostazioni{};
     messaggi = Messaggi{};

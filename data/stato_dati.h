@@ -44,6 +44,10 @@ struct Modello {
     // The acceptance date is the reference date of the customs exchange rates.
     double DataDichiarazioneScelta = 0;
     double DataAccettazioneScelta = 0;
+    // The VAT (G) and duty (F) due dates worked out at the last real print
+    // from the box-48 account (day numbers, 0 = none).
+    int32_t ScadenzaCalcolataG = 0;
+    int32_t ScadenzaCalcolataF = 0;
 
     TipoRecArticolo RecArticolo;
     TipoDefaultArticolo DefaultArticolo;

@@ -1,7 +1,9 @@
 #include "data/tabelle_condivise.h"
 #include "data/stato_dati.h"
 
+#include "common/riprova_apertura.h"
 #include "common/stato.h"
+#include "data/consulta_preparata.h"
 #include "data/schema/schema.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
@@ -12,11 +14,10 @@ namespace {
 
 enum class Messaggio { Testo, NumeroETesto };
 
-// The open-failure box: Retry (the default) or Cancel, warning icon.
+// The open-failure box, the title kept as the last message.
 bool riprova(const QString& titolo, const QString& messaggio) {
     stato::messaggi.TestoMessaggio = titolo;
-    stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(messaggio, vk::vbRetryCancel | vk::vbExclamation | vk::vbDefaultButton1, titolo));
-    return stato::messaggi.RispostaMsg == vk::vbRetry;
+    return RiprovaApertura(titolo, messaggio);
 }
 
 QString testoErrore(const vk::db::DbError& e, Messaggio m) {
@@ -101,6 +102,11 @@ void ApriTabSerieSemplificata() {
          QStringLiteral("primaria"), QStringLiteral("ERRORE IN APERTURA REGISTRO P.S."), Messaggio::NumeroETesto);
 }
 void ChiudiTabSerieSemplificata() { chiudi(stato::archivi.RsSerieSemplificata, stato::archivi.RsSerieSemplificataAperto); }
+
+void ElencaSerieSemplificate(const std::function<void(const QString& codice, const QString& descrizione)>& serie) {
+    ConsultaPreparata(QStringLiteral("SELECT SspCodice, SspDescrizione FROM TabellaSerieSemplificata LIMIT 100"), {},
+                      [&](const vk::db::Statement& s) { serie(s.value(0).toString(), s.value(1).toString()); });
+}
 
 void ApriTabAutorizzEDI() {
     apri(stato::archivi.RsAutorizzEDI, stato::archivi.RsAutorizzEDIAperto, stato::archivi.DbTabelle, QStringLiteral("TabellaAutorizzEDI"), QString(),

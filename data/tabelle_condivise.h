@@ -6,7 +6,9 @@
 // again as often as the operator asks, Cancel goes on with the table closed.
 #include "platform/db/recordset.h"
 
+#include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 void ApriTabModelli();
@@ -25,6 +27,9 @@ void ApriTributi();
 void ChiudiTributi();
 void ApriTabSerieSemplificata();
 void ChiudiTabSerieSemplificata();
+// The first hundred registers of the simplified procedure, code and
+// description, in the table's order; a failing read throws DbError.
+void ElencaSerieSemplificate(const std::function<void(const QString& codice, const QString& descrizione)>& serie);
 void ApriTabAutorizzEDI();
 void ApriTabDoganale(uint8_t tipo);
 void ChiudiTabDoganale();

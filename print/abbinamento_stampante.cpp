@@ -49,7 +49,7 @@ StampanteDocumento ImpostaStampante(const QString& codice) {
     const QStringList installate = StampantiInstallate();
     if (installate.isEmpty()) {
         // No printer on this machine: the pages go to a PDF file.
-        SistemaStampa = QStringLiteral("W95");
+        stato::stampa.SistemaStampa = QStringLiteral("W95");
         return doc;
     }
     QString stampante;
@@ -63,7 +63,7 @@ StampanteDocumento ImpostaStampante(const QString& codice) {
             if (rs.noMatch()) rs.seek(QStringLiteral("="), {QStringLiteral("SGEN")});
             if (!rs.noMatch()) {
                 doc.qualita = NullStringa(rs.field(QStringLiteral("PrtQuality"))).trimmed();
-                if (NullStringa(rs.field(QStringLiteral("PrtSingolo"))) == QLatin1String("S")) SistemaStampa = QStringLiteral("W95");
+                if (NullStringa(rs.field(QStringLiteral("PrtSingolo"))) == QLatin1String("S")) stato::stampa.SistemaStampa = QStringLiteral("W95");
                 stampante = NullStringa(rs.field(QStringLiteral("PrtStampante"))).trimmed();
                 chiedi = stampante.isEmpty() || NullStringa(rs.field(QStringLiteral("PrtChiedi"))) == QLatin1String("S");
             }

@@ -14,7 +14,7 @@ struct StampanteDocumento {
 };
 
 // Acts on a real print only (FlagStampa "S"): sets the current printer and
-// SistemaStampa for the document `codice`, asks the operator for the printer
+// stato::stampa.SistemaStampa for the document `codice`, asks the operator for the printer
 // when the row says so or names none (a cancel blanks FlagStampa). Without
 // any installed printer the pages go to a PDF file through the printer
 // object. Returns the quality and the sequences of the chosen printer.

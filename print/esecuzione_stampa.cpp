@@ -57,8 +57,8 @@ void AvvisoStampaPdf(const QString& percorso) {
 bool EseguiStampa(const QString& codice, const std::vector<PaginaStampa>& pagine, const QString& file,
                   const QString& filePdf, const StampanteDocumento& documento) {
     const QString flag = stato::stampa.FlagStampa;
-    if (SistemaStampa.isEmpty()) LeggiSistemaStampa();
-    CanaleStampa canale(flag, SistemaStampa);
+    if (stato::stampa.SistemaStampa.isEmpty()) LeggiSistemaStampa();
+    CanaleStampa canale(flag, stato::stampa.SistemaStampa);
     canale.ImpostaPagina(10, 72, documento.sequenze, documento.qualita);
     const double righeIniziali = LeggiRigheIniziali(codice);
     for (const PaginaStampa& p : pagine) canale.ScriviPagina(p, righeIniziali);

@@ -3,7 +3,7 @@
 // layout functions go through the output channel to the raw print file (or
 // the preview file), then to the printer (a PDF file when the machine has
 // none) or to the data folder's PRTDOG program. Reads the shared state:
-// FlagStampa, SistemaStampa, the settings file, the open model's records.
+// FlagStampa, stato::stampa.SistemaStampa, the settings file, the open model's records.
 #include "print/abbinamento_stampante.h"
 #include "print/canale_stampa.h"
 

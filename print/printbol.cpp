@@ -113,5 +113,5 @@ void MostraPrintBol() {
         return;
     }
     // A raw-route print leaves its file: the hand-off program may still be copying it.
-    if (!(flag == QLatin1String("S") && SistemaStampa == QLatin1String("WNT"))) CancellaFileStampa();
+    if (!(flag == QLatin1String("S") && stato::stampa.SistemaStampa == QLatin1String("WNT"))) CancellaFileStampa();
 }

@@ -8,19 +8,18 @@
 
 namespace {
 // Empty: the system's default printer is current.
-QString stampanteCorrente;
 }  // namespace
 
 void LeggiSistemaStampa() {
-    SistemaStampa = LeggiIni(stato::impostazioni.FileIni, QStringLiteral("BASE"), QStringLiteral("SISTEMA")).trimmed().toUpper();
-    if (SistemaStampa.isEmpty()) SistemaStampa = QStringLiteral("W95");
+    stato::stampa.SistemaStampa = LeggiIni(stato::impostazioni.FileIni, QStringLiteral("BASE"), QStringLiteral("SISTEMA")).trimmed().toUpper();
+    if (stato::stampa.SistemaStampa.isEmpty()) stato::stampa.SistemaStampa = QStringLiteral("W95");
 }
 
 QString NomeStampanteCorrente() {
-    return stampanteCorrente.isEmpty() ? QPrinterInfo::defaultPrinterName() : stampanteCorrente;
+    return stato::stampa.StampanteCorrente.isEmpty() ? QPrinterInfo::defaultPrinterName() : stato::stampa.StampanteCorrente;
 }
 
-void RendiStampanteCorrente(const QString& nome) { stampanteCorrente = nome; }
+void RendiStampanteCorrente(const QString& nome) { stato::stampa.StampanteCorrente = nome; }
 
 // Qt draws on every printer with the fonts installed on the system.
 QStringList FontDellaStampante(const QString& stampante) {

@@ -1,16 +1,12 @@
 #pragma once
 // The print route and the printers of the window system: which way real
-// prints go (SistemaStampa), the application's current printer and the
+// prints go (stato::stampa.SistemaStampa), the application's current printer and the
 // fonts a printer offers.
 #include <QString>
 #include <QStringList>
 #include <functional>
 
-// "WNT": raw print files with control sequences sent to the printer port;
-// "W95": through the printer object. Empty until first read.
-inline QString SistemaStampa;
-
-// SistemaStampa from the settings (BASE, SISTEMA), upper case; "W95" when blank.
+// stato::stampa.SistemaStampa from the settings (BASE, SISTEMA), upper case; "W95" when blank.
 void LeggiSistemaStampa();
 
 // The device name of the application's current printer: the one a screen

@@ -137,7 +137,7 @@ void Stampanti::onLoad() {
     Picture1.setVisible(false);
     ApriAbbinamentiStampanti();
     LeggiSistemaStampa();
-    modo_ = SistemaStampa;
+    modo_ = stato::stampa.SistemaStampa;
     setCaption(QStringLiteral(" ABBINAMENTO DELLE STAMPANTI          default = ") + NomeStampanteCorrente());
     CaricaAbbinamenti();
     if (modo_ == QLatin1String("WNT"))

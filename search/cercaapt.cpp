@@ -49,7 +49,7 @@ CercaApt::CercaApt() : Form(QStringLiteral("CercaApt")) {
         b.setMaxLength(campi[i].maxLength);
         b.setFont(fixedFont());
         b.onGotFocus = [this, i, &b] {
-            GrigliaAttiva = false;
+            Griglia.attiva = false;
             if (SaltaControllo) return;
             stato::messaggi.CampoErrato = 0;
             CampoCorrente = i;
@@ -74,18 +74,15 @@ CercaApt::CercaApt() : Form(QStringLiteral("CercaApt")) {
         unload();
     };
 
-    GridRic.onMouseDown = [this](int pulsante, int, int x, int y) { premiGriglia(pulsante, x, y); };
-    GridRic.onDblClick = [this] { scegli(); };
-    GridRic.onGotFocus = [this] { GrigliaAttiva = true; };
-    GridRic.onLostFocus = [this] { GridRic.setRow(1); };
+    Griglia.collega(GridRic, [this] { EstraiPorti(); }, [this] { scegli(); });
 }
 
 void CercaApt::onLoad() {
     setKeyPreview(true);
     PosizionaForm(*this, nullptr, 0);
     SaltaControllo = false;
-    GrigliaAttiva = false;
-    Ordine.azzera();
+    Griglia.attiva = false;
+    Griglia.ordine.azzera();
     setCaption(TitoloRicerca(kTitolo + QStringLiteral("      ")));
     PulisciCriteri();
     Btxt[kCodice]->setText(stato::ricerca.CodiceRicerca);
@@ -94,13 +91,7 @@ void CercaApt::onLoad() {
 }
 
 void CercaApt::onKeyDown(int& keyCode, int shift) {
-    if (GrigliaAttiva) {
-        if (keyCode == vbKeyReturn) {
-            keyCode = 0;
-            scegli();
-        }
-        return;
-    }
+    if (Griglia.tasto(keyCode)) return;
     keyCode = TastiForm(keyCode, shift, *this);
     TastiCriteri(keyCode, CampoCorrente, kCodice, kNazione, kNazione, *this,
                  [this](int i) -> TextBox& { return *Btxt[size_t(i)]; });
@@ -134,8 +125,8 @@ void CercaApt::EstraiPorti() {
     criteri.codice = Btxt[kCodice]->text();
     criteri.descrizione = Btxt[2]->text();
     criteri.nazione = stato::esiti.RecNazione.CODICE;
-    criteri.ordineColonna = Ordine.OrdineColonna;
-    criteri.discendente = Ordine.usa();
+    criteri.ordineColonna = Griglia.ordine.OrdineColonna;
+    criteri.discendente = Griglia.ordine.usa();
     const Interrogazione q = InterrogazionePorti(criteri);
     stato::ricerca.StringaSql = q.sql;
 
@@ -148,11 +139,6 @@ void CercaApt::EstraiPorti() {
         },
         QStringLiteral(" PORTI / AEROPORTI! Continuo"), kTitolo);
     RiempiGriglia(GridRic, righe, false);
-}
-
-void CercaApt::premiGriglia(int pulsante, int x, int y) {
-    GrigliaAttiva = true;
-    if (Ordine.premi(GridRic, 3, pulsante, x, y)) EstraiPorti();
 }
 
 void CercaApt::scegli() {

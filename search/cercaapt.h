@@ -35,13 +35,11 @@ protected:
 
 private:
     void PulisciCriteri();
-    void premiGriglia(int pulsante, int x, int y);
     void scegli();
 
     int CampoCorrente = 1;
-    bool GrigliaAttiva = false;
+    GrigliaRicerca Griglia;
     bool SaltaControllo = false;
-    OrdineRicerca Ordine;
 };
 
 // Shows the port and airport search on the code typed so far and the nation

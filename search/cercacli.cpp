@@ -123,7 +123,7 @@ Cercacli::Cercacli() : Form(QStringLiteral("Cercacli")) {
     CmdRSeleziona.onClick = [this] {
         if (CmdRSeleziona.caption() == kSeleziona) {
             CmdRSeleziona.setCaption(kRicerca);
-            GrigliaAttiva = true;
+            Griglia.attiva = true;
             GridRic.setFocus();
             GridRic.setRow(2);
         } else {
@@ -137,13 +137,12 @@ Cercacli::Cercacli() : Form(QStringLiteral("Cercacli")) {
     };
     CmdRUscita.onClick = [this] { esci(); };
 
-    GridRic.onMouseDown = [this](int pulsante, int, int x, int y) { premiGriglia(pulsante, x, y); };
+    Griglia.collega(GridRic, [this] { EstraiClienti(); }, [this] { scegli(); });
     GridRic.onClick = [this] { CmdRModifica.setVisible(true); };
-    GridRic.onDblClick = [this] { scegli(); };
     GridRic.onGotFocus = [this] {
         if (GridRic.rows() > 2) {
             CmdRSeleziona.setCaption(kRicerca);
-            GrigliaAttiva = true;
+            Griglia.attiva = true;
             SospendiOpzioni = false;
         } else {
             vk::MsgBox(QStringLiteral("Nessuna anagrafica trovata!"), vk::vbCritical | vk::vbOKOnly, kTitoloRicerca);
@@ -160,9 +159,9 @@ void Cercacli::onLoad() {
     setKeyPreview(true);
     int16_t larghezza = LarghezzaEsterna(*this, kLarghezzaMinima), altezza = AltezzaEsterna(*this, kAltezzaMinima);
     RipristinaLayout(*this, larghezza, altezza);
-    GrigliaAttiva = false;
+    Griglia.attiva = false;
     SaltaControllo = false;
-    Ordine.azzera();
+    Griglia.ordine.azzera();
     SospendiOpzioni = true;
     stato::esiti.ClienteCorrente.CliCodice = 0;
     // Every caller asks for all the clients.
@@ -186,13 +185,7 @@ void Cercacli::onResize() {
 }
 
 void Cercacli::onKeyDown(int& keyCode, int shift) {
-    if (GrigliaAttiva) {
-        if (keyCode == vbKeyReturn) {
-            keyCode = 0;
-            scegli();
-        }
-        return;
-    }
+    if (Griglia.tasto(keyCode)) return;
     keyCode = TastiForm(keyCode, shift, *this);
     TastiCriteri(keyCode, CampoCorrente, kIdentificativo, kNazione, kNazione, *this,
                  [this](int i) -> TextBox& { return *Btxt[size_t(i)]; });
@@ -226,8 +219,8 @@ void Cercacli::EstraiClienti() {
     criteri.nazione = Btxt[kNazione]->text();
     for (int i = 0; i < 3; ++i)
         if (Option1[size_t(i)]->value()) criteri.tipo = kTipi[i];
-    criteri.ordineColonna = Ordine.OrdineColonna;
-    criteri.discendente = Ordine.usa();
+    criteri.ordineColonna = Griglia.ordine.OrdineColonna;
+    criteri.discendente = Griglia.ordine.usa();
     const Interrogazione q = InterrogazioneClienti(criteri);
     stato::ricerca.StringaSql = q.sql;
 
@@ -241,7 +234,7 @@ void Cercacli::EstraiClienti() {
 
 void Cercacli::entraCampo(int campo) {
     CmdRSeleziona.setCaption(kSeleziona);
-    GrigliaAttiva = false;
+    Griglia.attiva = false;
     TestoCambiato = false;
     if (SaltaControllo) return;
     stato::messaggi.CampoErrato = 0;
@@ -254,7 +247,7 @@ void Cercacli::esciCampo(int campo) {
         SaltaControllo = false;
         return;
     }
-    if (GrigliaAttiva || stato::messaggi.CampoErrato > 0) return;
+    if (Griglia.attiva || stato::messaggi.CampoErrato > 0) return;
     stato::messaggi.CampoErrato = int16_t(ControlloCampo(campo));
     if (stato::messaggi.CampoErrato <= 0) return;
     SaltaControllo = true;
@@ -284,11 +277,6 @@ void Cercacli::MostraErrore() {
     if (stato::messaggi.CampoErrato == kNazione) stato::messaggi.TestoMessaggio = QStringLiteral("CODICE NAZIONE ERRATO");
     stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(stato::messaggi.TestoMessaggio, vk::vbCritical | vk::vbOKOnly,
                                      QStringLiteral("VORKAN - ERRORE N. ") + QString::number(stato::messaggi.CampoErrato)));
-}
-
-void Cercacli::premiGriglia(int pulsante, int x, int y) {
-    GrigliaAttiva = true;
-    if (Ordine.premi(GridRic, 3, pulsante, x, y)) EstraiClienti();
 }
 
 void Cercacli::scegli() {

@@ -49,16 +49,14 @@ private:
     void MostraErrore();
     void entraCampo(int campo);
     void esciCampo(int campo);
-    void premiGriglia(int pulsante, int x, int y);
     void scegli();
     void esci();
 
     int CampoCorrente = 2;
-    bool GrigliaAttiva = false;
+    GrigliaRicerca Griglia;
     bool SaltaControllo = false;
     bool TestoCambiato = false;
     bool SospendiOpzioni = false;
-    OrdineRicerca Ordine;
     int32_t CodiceRigaCorrente = 0;
 };
 

@@ -75,7 +75,7 @@ CercaFido::CercaFido() : Form(QStringLiteral("CercaFido")) {
             // On the way back to a field in error, the fields passed through do nothing.
             if (ritornoErrore_ != 0 && ritornoErrore_ != i) return;
             ritornoErrore_ = 0;
-            GrigliaAttiva = false;
+            Griglia.attiva = false;
             if (SaltaControllo) return;
             stato::messaggi.CampoErrato = 0;
             CampoCorrente = i;
@@ -113,25 +113,22 @@ CercaFido::CercaFido() : Form(QStringLiteral("CercaFido")) {
     CmdREstrai.onClick = [this] { EstraiConti(); };
     CmdRUscita.onMouseDown = [this](int, int, int, int) { SaltaControllo = true; };
     CmdRUscita.onClick = [this] {
-        CodiceFidoScelto = CodiceIniziale;
+        stato::ricerca.CodiceFidoScelto = CodiceIniziale;
         SaltaControllo = true;
         unload();
     };
 
-    GridRic.onMouseDown = [this](int pulsante, int, int x, int y) { premiGriglia(pulsante, x, y); };
-    GridRic.onDblClick = [this] { scegli(); };
-    GridRic.onGotFocus = [this] { GrigliaAttiva = true; };
-    GridRic.onLostFocus = [this] { GridRic.setRow(1); };
+    Griglia.collega(GridRic, [this] { EstraiConti(); }, [this] { scegli(); });
 }
 
 void CercaFido::onLoad() {
     setKeyPreview(true);
     PosizionaForm(*this, nullptr, 0);
     SaltaControllo = false;
-    GrigliaAttiva = false;
+    Griglia.attiva = false;
     CodiceIniziale = stato::ricerca.CodiceRicerca;
-    CodiceFidoScelto = stato::impostazioni.Spazio;
-    Ordine.azzera();
+    stato::ricerca.CodiceFidoScelto = stato::impostazioni.Spazio;
+    Griglia.ordine.azzera();
     stato::esiti.ClienteCorrente.CliCodice = 0;
     ClienteFiltro = 0;
     setCaption(TitoloRicerca(QStringLiteral("RICERCA CONTI DI DEBITO      ")));
@@ -150,13 +147,7 @@ void CercaFido::onActivate() {
 
 void CercaFido::onKeyDown(int& keyCode, int shift) {
     keyCode = TastiForm(keyCode, shift, *this);
-    if (GrigliaAttiva) {
-        if (keyCode == vbKeyReturn) {
-            keyCode = 0;
-            scegli();
-        }
-        return;
-    }
+    if (Griglia.tasto(keyCode)) return;
     TastiCriteri(keyCode, CampoCorrente, kCodice, kNome, kNome, *this,
                  [this](int i) -> TextBox& { return *Btxt[size_t(i)]; });
 }
@@ -182,7 +173,7 @@ void CercaFido::esciCampo(int campo) {
         SaltaControllo = false;
         return;
     }
-    if (ritornoErrore_ != 0 || GrigliaAttiva || stato::messaggi.CampoErrato > 0) return;
+    if (ritornoErrore_ != 0 || Griglia.attiva || stato::messaggi.CampoErrato > 0) return;
     const int32_t clientePrima = ClienteFiltro;
     stato::messaggi.CampoErrato = int16_t(ControlloCampo(campo));
     if (stato::messaggi.CampoErrato > 0) {
@@ -232,7 +223,7 @@ void CercaFido::MostraErrore() {
 }
 
 void CercaFido::EstraiConti() {
-    CodiceFidoScelto = stato::impostazioni.Spazio;
+    stato::ricerca.CodiceFidoScelto = stato::impostazioni.Spazio;
     CriteriConti criteri;
     criteri.codice = Btxt[kCodice]->text();
     criteri.descrizione = Btxt[kDescrizione]->text();
@@ -240,8 +231,8 @@ void CercaFido::EstraiConti() {
     criteri.propri = chkCliente.value() == vbChecked;
     criteri.scaduti = chkScaduti.value() == vbChecked;
     criteri.oggi = SerialeDaData(QDate::currentDate());
-    criteri.ordineColonna = Ordine.OrdineColonna;
-    criteri.discendente = Ordine.usa();
+    criteri.ordineColonna = Griglia.ordine.OrdineColonna;
+    criteri.discendente = Griglia.ordine.usa();
     const Interrogazione q = InterrogazioneConti(criteri);
 
     SvuotaGriglia(GridRic, stato::impostazioni.Spazio);
@@ -249,17 +240,12 @@ void CercaFido::EstraiConti() {
                                   QStringLiteral("RICERCA Conti di Debito"));
     ContiLetti = int(righe.size());
     // The code of the only account found is the choice already made.
-    if (ContiLetti == 1) CodiceFidoScelto = righe.front().front();
+    if (ContiLetti == 1) stato::ricerca.CodiceFidoScelto = righe.front().front();
     RiempiGriglia(GridRic, righe, false);
 }
 
-void CercaFido::premiGriglia(int pulsante, int x, int y) {
-    GrigliaAttiva = true;
-    if (Ordine.premi(GridRic, 3, pulsante, x, y)) EstraiConti();
-}
-
 void CercaFido::scegli() {
-    CodiceFidoScelto = GridRic.textMatrix(std::max(GridRic.row(), 1), 0);
+    stato::ricerca.CodiceFidoScelto = GridRic.textMatrix(std::max(GridRic.row(), 1), 0);
     SaltaControllo = true;
     unload();
 }
@@ -269,9 +255,9 @@ QString CercaContoDebito(const QString& codice, const QString& descrizione) {
     stato::ricerca.DescrizioneRicerca = descrizione;
     CercaFido ricerca;
     ricerca.load();
-    if (!CodiceFidoScelto.trimmed().isEmpty())
+    if (!stato::ricerca.CodiceFidoScelto.trimmed().isEmpty())
         ricerca.unload();
     else
         ricerca.showModal();
-    return CodiceFidoScelto.trimmed();
+    return stato::ricerca.CodiceFidoScelto.trimmed();
 }

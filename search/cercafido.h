@@ -3,14 +3,14 @@
 // customs debit accounts (TabellaFidi of dogana.mdb) by the start of their
 // code, a text within their description, the client they belong to or as
 // the office's own, among the valid or the expired ones, sorts the list by
-// any column and chooses one, whose code comes back in CodiceFidoScelto.
+// any column and chooses one, whose code comes back in stato::ricerca.CodiceFidoScelto.
 //
 // Caller protocol: stato::ricerca.CodiceRicerca holds the code typed (stato::ricerca.DescrizioneRicerca
 // blank), or stato::ricerca.DescrizioneRicerca a description (stato::ricerca.CodiceRicerca blank); load
 // the form, which searches at once when either is not blank. When
-// CodiceFidoScelto is then not blank, exactly one account matched: unload
+// stato::ricerca.CodiceFidoScelto is then not blank, exactly one account matched: unload
 // the form unseen and take it. Otherwise show the form modally and read
-// CodiceFidoScelto afterwards (blank: nothing chosen). CercaContoDebito does
+// stato::ricerca.CodiceFidoScelto afterwards (blank: nothing chosen). CercaContoDebito does
 // exactly this.
 #include "platform/ui/form.h"
 #include "search/ricerca_comune.h"
@@ -18,9 +18,6 @@
 #include <QString>
 #include <array>
 #include <cstdint>
-
-// The account chosen (or the only one found); blank when none.
-inline QString CodiceFidoScelto;
 
 class CercaFido : public vk::ui::Form {
 public:
@@ -49,15 +46,13 @@ private:
     int ControlloCampo(int campo);
     void MostraErrore();
     void esciCampo(int campo);
-    void premiGriglia(int pulsante, int x, int y);
     void scegli();
 
     int CampoCorrente = 1;
     bool SaltaControllo = false;
-    bool GrigliaAttiva = false;
+    GrigliaRicerca Griglia;
     int32_t ClienteFiltro = 0;
     QString CodiceIniziale;
-    OrdineRicerca Ordine;
     int ContiLetti = 0;
     int ritornoErrore_ =
         0;  // the field in error the focus is going back to  // a full int: a long list goes on counting past 32,767
@@ -66,5 +61,5 @@ private:
 // Looks a debit account up from a typed code, or from a description: the
 // code of the only account that matches, at once and without showing the
 // search; otherwise the code the operator chooses in the search, blank
-// when none. The result is also in CodiceFidoScelto.
+// when none. The result is also in stato::ricerca.CodiceFidoScelto.
 QString CercaContoDebito(const QString& codice, const QString& descrizione = QString());

@@ -134,3 +134,23 @@ QString TitoloRicerca(const QString& testo) {
     return QLatin1Char('(') + stato::impostazioni.DittaCorrente + QStringLiteral(") ") + testo +
            QLocale().toString(QDate::currentDate(), QLocale::LongFormat);
 }
+
+void GrigliaRicerca::collega(vk::ui::Grid& griglia, std::function<void()> estrai, std::function<void()> scegli) {
+    scegli_ = scegli;
+    griglia.onMouseDown = [this, &griglia, estrai = std::move(estrai)](int pulsante, int, int x, int y) {
+        attiva = true;
+        if (ordine.premi(griglia, 3, pulsante, x, y)) estrai();
+    };
+    griglia.onDblClick = [scegli = std::move(scegli)] { scegli(); };
+    griglia.onGotFocus = [this] { attiva = true; };
+    griglia.onLostFocus = [&griglia] { griglia.setRow(1); };
+}
+
+bool GrigliaRicerca::tasto(int& keyCode) {
+    if (!attiva) return false;
+    if (keyCode == vk::ui::vbKeyReturn) {
+        keyCode = 0;
+        scegli_();
+    }
+    return true;
+}

@@ -51,6 +51,26 @@ struct OrdineRicerca {
     bool premi(const vk::ui::Grid& griglia, int righeMinime, int pulsante, int x, int y);
 };
 
+// The result grid of a search: whether it has the focus, the order of its
+// header presses, and its wiring.
+struct GrigliaRicerca {
+    bool attiva = false;
+    OrdineRicerca ordine;
+
+    // A press makes the grid active and, on the header row of a grid of at
+    // least three rows, sorts by the column pressed (`estrai` runs the search
+    // again when the order changed); a double click chooses the row
+    // (`scegli`); the focus makes the grid active; leaving it goes back to
+    // its first row.
+    void collega(vk::ui::Grid& griglia, std::function<void()> estrai, std::function<void()> scegli);
+    // A key while the grid is active: Enter chooses the row; true when the
+    // grid took the key (every key is the grid's while it is active).
+    bool tasto(int& keyCode);
+
+private:
+    std::function<void()> scegli_;
+};
+
 // A mouse press at height y (twips) in the grid is on its header row.
 bool SuTestata(const vk::ui::Grid& griglia, int y);
 

@@ -15,8 +15,6 @@ using namespace vk::ui;
 
 namespace {
 
-const QString kSeleziona = QStringLiteral("&X SELEZIONA");
-const QString kRicerca = QStringLiteral("&X RICERCA");
 const QString kTabella = QStringLiteral("LOCALITA");
 constexpr int kLarghezzaMassima = 70;
 constexpr int kLarghezzaNome = 50;
@@ -46,12 +44,7 @@ GesLocalita::GesLocalita() : Form(QStringLiteral("GesLocalita")) {
     Lcod.setBackColor(rgb(255, 224, 192));
     CodTab.move(945, 180, 1215, 360);
     CodTab.setFont(fixedFont());
-    cmdRtSeleziona.setCaption(kSeleziona);
-    cmdRtSeleziona.move(2745, 585, 1275, 375);
-    cmdRtConferma.setCaption(QStringLiteral("&CONFERMA"));
-    cmdRtConferma.move(4050, 585, 1275, 375);
-    cmdRtUscita.setCaption(QStringLiteral("&USCITA"));
-    cmdRtUscita.move(5355, 585, 1275, 375);
+    DisponiPulsantiRicerca(cmdRtSeleziona, cmdRtConferma, cmdRtUscita, 2745, 585);
     Lista.setSorted(true);
     Lista.setFont(fixedFont());
     Lista.move(45, 1080, 9870, 5100);
@@ -72,22 +65,22 @@ GesLocalita::GesLocalita() : Form(QStringLiteral("GesLocalita")) {
     Lista.onGotFocus = [this] {
         if (Lista.listCount() > 0) {
             modoLista_ = true;
-            cmdRtSeleziona.setCaption(kRicerca);
+            cmdRtSeleziona.setCaption(kPulsanteRicerca);
             Lista.setListIndex(0);
         } else {
             CodTab.setFocus();
         }
     };
     Lista.onMouseDown = [this](int, int, int, int) { modoLista_ = true; };
-    Lista.onLostFocus = [this] { cmdRtSeleziona.setCaption(kSeleziona); };
+    Lista.onLostFocus = [this] { cmdRtSeleziona.setCaption(kPulsanteSeleziona); };
     Lista.onDblClick = [this] { conferma(); };
 
     for (CommandButton* b : {&cmdRtSeleziona, &cmdRtConferma, &cmdRtUscita})
         b->onMouseDown = [this, b](int, int, int, int) { uscita_ = b == &cmdRtUscita; };
     cmdRtSeleziona.onClick = [this] {
         uscita_ = false;
-        if (cmdRtSeleziona.caption() != kSeleziona) {
-            cmdRtSeleziona.setCaption(kSeleziona);
+        if (cmdRtSeleziona.caption() != kPulsanteSeleziona) {
+            cmdRtSeleziona.setCaption(kPulsanteSeleziona);
             CodTab.setFocus();
         } else {
             Lista.setFocus();
@@ -117,7 +110,7 @@ void GesLocalita::onLoad() {
     uscita_ = false;
     modoLista_ = false;
     stato::ricerca.RispostaElencoLungo = vk::vbNo;
-    cmdRtSeleziona.setCaption(kSeleziona);
+    cmdRtSeleziona.setCaption(kPulsanteSeleziona);
     int w = 0;
     try {
         w = std::min(localita_->fieldSize(QStringLiteral("LocLocalita")), kLarghezzaMassima);

@@ -13,8 +13,6 @@ using namespace vk::ui;
 
 namespace {
 
-const QString kSeleziona = QStringLiteral("&X SELEZIONA");
-const QString kRicerca = QStringLiteral("&X RICERCA");
 // The design caption; its "XXX" end becomes the table's name.
 const QString kTitolo = QStringLiteral("(PRANEL)            RICERCA TABELLA:  XXX");
 constexpr int kLarghezzaMassima = 70;
@@ -34,11 +32,15 @@ QString colonna(const QString& testo, int larghezza) {
 
 }  // namespace
 
-bool RiprovaApertura(const QString& titolo, const vk::db::DbError& errore) {
-    stato::messaggi.TestoMessaggio = titolo;
-    stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(QStringLiteral("%1: %2").arg(errore.number()).arg(errore.description()),
-                                     vk::vbRetryCancel | vk::vbExclamation | vk::vbDefaultButton1, titolo));
-    return stato::messaggi.RispostaMsg == vk::vbRetry;
+void DisponiPulsantiRicerca(vk::ui::CommandButton& seleziona, vk::ui::CommandButton& conferma,
+                            vk::ui::CommandButton& uscita, int left, int top) {
+    constexpr int kLarghezza = 1275, kAltezza = 375, kPasso = kLarghezza + 30;
+    seleziona.setCaption(kPulsanteSeleziona);
+    seleziona.move(left, top, kLarghezza, kAltezza);
+    conferma.setCaption(QStringLiteral("&CONFERMA"));
+    conferma.move(left + kPasso, top, kLarghezza, kAltezza);
+    uscita.setCaption(QStringLiteral("&USCITA"));
+    uscita.move(left + 2 * kPasso, top, kLarghezza, kAltezza);
 }
 
 bool ContinuaElenco(int conta, int limite) {
@@ -77,12 +79,7 @@ GesTab::GesTab() : Form(QStringLiteral("GesTab")) {
     CodTab.setFont(fixedFont());
     DescTab.move(1215, 585, 1215, 360);
     DescTab.setFont(fixedFont());
-    cmdRtSeleziona.setCaption(kSeleziona);
-    cmdRtSeleziona.move(3870, 180, 1275, 375);
-    cmdRtConferma.setCaption(QStringLiteral("&CONFERMA"));
-    cmdRtConferma.move(5175, 180, 1275, 375);
-    cmdRtUscita.setCaption(QStringLiteral("&USCITA"));
-    cmdRtUscita.move(6480, 180, 1275, 375);
+    DisponiPulsantiRicerca(cmdRtSeleziona, cmdRtConferma, cmdRtUscita, 3870, 180);
     Lista.setSorted(true);
     Lista.setFont(fixedFont());
     Lista.move(45, 1080, 9870, 5100);
@@ -134,21 +131,21 @@ GesTab::GesTab() : Form(QStringLiteral("GesTab")) {
     Lista.onGotFocus = [this] {
         if (Lista.listCount() > 0) {
             modoLista_ = true;
-            cmdRtSeleziona.setCaption(kRicerca);
+            cmdRtSeleziona.setCaption(kPulsanteRicerca);
         } else {
             casellaVisibile().setFocus();
         }
     };
     Lista.onMouseDown = [this](int, int, int, int) { modoLista_ = true; };
-    Lista.onLostFocus = [this] { cmdRtSeleziona.setCaption(kSeleziona); };
+    Lista.onLostFocus = [this] { cmdRtSeleziona.setCaption(kPulsanteSeleziona); };
     Lista.onDblClick = [this] { conferma(); };
 
     for (CommandButton* b : {&cmdRtSeleziona, &cmdRtConferma, &cmdRtUscita})
         b->onMouseDown = [this, b](int, int, int, int) { uscita_ = b == &cmdRtUscita; };
     cmdRtSeleziona.onClick = [this] {
         uscita_ = false;
-        if (cmdRtSeleziona.caption() != kSeleziona) {
-            cmdRtSeleziona.setCaption(kSeleziona);
+        if (cmdRtSeleziona.caption() != kPulsanteSeleziona) {
+            cmdRtSeleziona.setCaption(kPulsanteSeleziona);
             casellaVisibile().setFocus();
         } else {
             Lista.setFocus();
@@ -184,7 +181,7 @@ void GesTab::onLoad() {
     uscita_ = false;
     modoLista_ = false;
     stato::ricerca.RispostaElencoLungo = vk::vbNo;
-    cmdRtSeleziona.setCaption(kSeleziona);
+    cmdRtSeleziona.setCaption(kPulsanteSeleziona);
     try {
         db_ = stato::archivi.WsModelli().openDatabase(stato::impostazioni.PercorsoTabDog);
         ApriTabelle();

@@ -13,9 +13,11 @@
 // back true (RicercaTabella does exactly this).
 //
 // The helpers below the class are shared with the place search.
+#include "common/riprova_apertura.h"
 #include "data/ricerca_tabelle.h"
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/form.h"
 
 #include <QString>
@@ -79,10 +81,17 @@ bool RicercaTabella();
 
 // --- Shared by the look-up dialogs ------------------------------------------
 
-// The open-failure box of the look-up dialogs: "<number>: <text>" under the
-// title, Retry (the default) and Cancel, warning icon. The title goes to
-// TestoMessaggio, the answer to RispostaMsg; true for Retry.
-bool RiprovaApertura(const QString& titolo, const vk::db::DbError& errore);
+// The open-failure box of the look-up dialogs: RiprovaApertura (common/riprova_apertura.h).
+
+// The captions of the first button of a look-up dialog: SELEZIONA while the
+// code is typed, RICERCA while the list has the focus.
+inline const QString kPulsanteSeleziona = QStringLiteral("&X SELEZIONA");
+inline const QString kPulsanteRicerca = QStringLiteral("&X RICERCA");
+
+// The look-up dialogs' row of buttons: SELEZIONA, CONFERMA and USCITA,
+// 1275 x 375 twips each, 30 twips apart, the first at (left, top).
+void DisponiPulsantiRicerca(vk::ui::CommandButton& seleziona, vk::ui::CommandButton& conferma,
+                            vk::ui::CommandButton& uscita, int left, int top);
 
 // Counts one more row of a list being filled: past `limite` rows the
 // operator is asked once per dialog whether to read them all. False when the

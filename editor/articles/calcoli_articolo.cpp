@@ -18,12 +18,6 @@ namespace {
 
 const QString kTitoloAvviso = QStringLiteral("VORKAN - ATTENZIONE");
 
-// The last delivery term told missing, and whether the missing room for a
-// "405" row was told, so that the liquidations that follow on every field do
-// not tell them again.
-QString resaSegnalata;
-bool riga405Segnalata = false;
-
 // The patterns of the header's delivery term for the place state in use;
 // true when RESE does not hold the term (which then brings no patterns).
 bool leggiResa(SchemiResa& schemi) {
@@ -91,20 +85,20 @@ EsitoLiquidaArticolo LiquidaArticolo() {
 
     const QString resa = stato::modello.RecTestata.Bol20ResaCoDice.trimmed();
     if (!esito.ResaMancante) {
-        resaSegnalata.clear();
-    } else if (resa != resaSegnalata) {
-        resaSegnalata = resa;
+        stato::modifica.ResaSegnalata.clear();
+    } else if (resa != stato::modifica.ResaSegnalata) {
+        stato::modifica.ResaSegnalata = resa;
         vk::MsgBox(QStringLiteral("RESA ") + resa + QStringLiteral(" INESISTENTE IN TABELLA") + QLatin1Char('\n') +
                        QStringLiteral("I NOLI NON ENTRANO NEL VALORE E NELLE BASI"),
                    vk::vbOKOnly | vk::vbExclamation, kTitoloAvviso);
     }
 
     const EsitoLiquidazione& e = esito.Calcolo = CalcolaLiquidazione(d, LeggiTributo);
-    if (e.Riga405NonInserita && !riga405Segnalata)
+    if (e.Riga405NonInserita && !stato::modifica.Riga405Segnalata)
         vk::MsgBox(QStringLiteral("IVA A DEDURRE SENZA RIGA 405: NESSUNA RIGA TRIBUTO LIBERA") + QLatin1Char('\n') +
                        QStringLiteral("LIBERARE UNA RIGA E RILIQUIDARE"),
                    vk::vbOKOnly | vk::vbExclamation, kTitoloAvviso);
-    riga405Segnalata = e.Riga405NonInserita;
+    stato::modifica.Riga405Segnalata = e.Riga405NonInserita;
     RigheInRecord(e.Righe, stato::modello.RecTributi);
     auto& t = stato::modello.RecTributi;
     const TotaliTributi& tot = e.Totali;

@@ -1,5 +1,6 @@
 #include "editor/articles/fimcorpo.h"
 
+#include "common/riga_compressa.h"
 #include "common/messaggio_forzatura.h"
 #include "editor/articles/gescolli.h"
 #include "editor/articles/gesfatt.h"
@@ -452,17 +453,14 @@ void FimCorpo::mostraRecord() {
     // A description line stored with a leading "~" is shown compressed.
     for (int n = 5; n <= 17; ++n) {
         const vk::fields::Field* f = motore_.row(n);
-        const QString testo = f->binding.text ? f->binding.text() : QString();
-        comprimi(n, testo.startsWith(QLatin1Char('~')));
+        comprimi(n, LeggiRigaCompressa(f->binding.text ? f->binding.text() : QString()).compressa);
     }
     motore_.showRecords();
     // The lines are shown from the record, not from the boxes: a full
     // compressed line with its "~" is one longer than its box.
     for (int n = 5; n <= 17; ++n) {
         const vk::fields::Field* f = motore_.row(n);
-        QString t = f->binding.text ? f->binding.text() : QString();
-        if (t.startsWith(QLatin1Char('~'))) t = t.mid(1);
-        txt(n).setText(TogliSpaziDestra(t));
+        txt(n).setText(LeggiRigaCompressa(f->binding.text ? f->binding.text() : QString()).testo);
     }
     // The MS code shows as "AC=" and the code; 0 or blank shows blank.
     const int ms = int(NullNumero(a.BolCoDiceMS.trimmed()));
@@ -501,7 +499,7 @@ void FimCorpo::MascheraInArticolo() {
     for (int n = 5; n <= 17; ++n) {
         if (!Lcpx[size_t(n - 5)]->visible() || txt(n).text().trimmed().isEmpty()) continue;
         const vk::fields::Field* f = motore_.row(n);
-        if (f->binding.setText) f->binding.setText(QStringLiteral("~") + txt(n).text());
+        if (f->binding.setText) f->binding.setText(ScriviRigaCompressa(txt(n).text(), true));
     }
     a.Bol40PrecAllibramento = stato::modello.PrecedenteAllibramento;
     a.Bol40RegPrecedente = stato::modello.RegimePrecedente;
@@ -819,9 +817,9 @@ void FimCorpo::ApplicaMenzione(bool applica) {
         if (!applica) riga = QString(riga.size(), QLatin1Char(' '));
         riga = CompletaMenzione(riga, stato::modello.RecTestata.BolEsentN);
         const int n = 5 + i;
-        const bool compressa = riga.startsWith(QLatin1Char('~'));
-        comprimi(n, compressa);
-        txt(n).setText(TogliSpaziDestra(compressa ? riga.mid(1) : riga));
+        const LineaDescrizione linea = LeggiRigaCompressa(riga);
+        comprimi(n, linea.compressa);
+        txt(n).setText(linea.testo);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "editor/articles/gescolli.h"
 
+#include "common/riprova_apertura.h"
 #include "common/dialogs/elecolli.h"
 #include "common/dialogs/key_handling.h"
 #include "common/engine/form_engine.h"
@@ -156,9 +157,9 @@ void GesColli::ApriTabColli() {
             tabella_ = ApriTabellaColli();
             return;
         } catch (const vk::db::DbError&) {
-            stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(QStringLiteral("ERRORE IN APERTURA ARCHIVIO COLLI"),
-                                                             vk::vbRetryCancel | vk::vbCritical, QStringLiteral("VORKAN - ERRORE")));
-            if (stato::messaggi.RispostaMsg != vk::vbRetry) return;
+            if (!RiprovaApertura(QStringLiteral("VORKAN - ERRORE"), QStringLiteral("ERRORE IN APERTURA ARCHIVIO COLLI"),
+                                 vk::vbCritical))
+                return;
         }
     }
 }

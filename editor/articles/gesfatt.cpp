@@ -31,11 +31,6 @@ constexpr int kSfondoCampi = 0xF4FFFF;
 constexpr int kTestoCampi = 0x400000;
 constexpr int kRosso = 0x0000FF;
 
-// The rate in use and the currency it holds for, kept between openings.
-QString MonetaCambio;
-double CambioCorrente = 0;
-QString TestoCambio;
-
 bool euro(const QString& moneta) { return TogliSpaziDestra(moneta) == stato::impostazioni.NazioneComunitaria; }
 QString testoCambio(double v) { return TestoFisso(FormattaNumero(v, QStringLiteral("#0.000000")), 8); }
 QString dataTra(double giorno) {

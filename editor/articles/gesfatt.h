@@ -55,6 +55,11 @@ private:
     bool SaltaControllo = false;
     bool RicercaAperta = false;
     double CambioDigitato = 0;
+    // The rate in use, the currency it holds for and its text; each opening
+    // sets them from the article.
+    QString MonetaCambio;
+    double CambioCorrente = 0;
+    QString TestoCambio;
 };
 
 void MostraGesFatt();

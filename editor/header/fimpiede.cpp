@@ -1,5 +1,6 @@
 #include "editor/header/fimpiede.h"
 
+#include "common/riga_compressa.h"
 #include "common/fixed_width.h"
 #include "common/check_characters.h"
 #include "common/dialogs/colorbk.h"
@@ -43,9 +44,7 @@ vk::fields::FormEngine::Options opzioni(StatusBar& barra) {
 }  // namespace
 
 QString RigaBDaSchermo(const QString& testo, bool compressa) {
-    QString riga = TogliSpaziDestra(testo);
-    if (compressa && !riga.trimmed().isEmpty()) riga.prepend(QLatin1Char('~'));
-    return riga.left(60);
+    return ScriviRigaCompressa(testo, compressa).left(60);
 }
 
 FimPiede::FimPiede(Form* testata)
@@ -192,10 +191,9 @@ void FimPiede::comprimi(int riga, bool si) {
 void FimPiede::recordACampi() {
     motore_.showRecords();
     for (int r = 0; r < 7; ++r) {
-        const QString membro = stato::modello.RecPiede.BolBDescrizione[size_t(r)];
-        const bool si = membro.startsWith(QLatin1Char('~'));
-        comprimi(r, si);
-        motore_.box(r).setText(TogliSpaziDestra(si ? membro.mid(1) : membro));
+        const LineaDescrizione linea = LeggiRigaCompressa(stato::modello.RecPiede.BolBDescrizione[size_t(r)]);
+        comprimi(r, linea.compressa);
+        motore_.box(r).setText(linea.testo);
     }
 }
 

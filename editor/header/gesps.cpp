@@ -5,7 +5,6 @@
 #include "common/dialogs/form_placement.h"
 #include "common/dialogs/key_handling.h"
 #include "common/null_values.h"
-#include "data/consulta_preparata.h"
 #include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
 #include "platform/core/message_box.h"
@@ -148,11 +147,9 @@ void GesPS::CaricaDatiPS() {
 void GesPS::ElencaSerie() {
     QStringList voci;
     // The company's own registers: the table lives in the company's files.
-    ConsultaPreparata(QStringLiteral("SELECT SspCodice, SspDescrizione FROM TabellaSerieSemplificata LIMIT 100"), {},
-                      [&](const vk::db::Statement& s) {
-                          voci << s.value(0).toString().leftJustified(lunghezzaCodice_) + QLatin1Char('-') +
-                                      s.value(1).toString().leftJustified(lunghezzaDescrizione_);
-                      });
+    ElencaSerieSemplificate([&](const QString& codice, const QString& descrizione) {
+        voci << codice.leftJustified(lunghezzaCodice_) + QLatin1Char('-') + descrizione.leftJustified(lunghezzaDescrizione_);
+    });
     List1.clear();
     List1.addItems(voci);
 }

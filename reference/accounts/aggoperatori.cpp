@@ -1,5 +1,6 @@
 #include "reference/accounts/aggoperatori.h"
 
+#include "common/riprova_apertura.h"
 #include "data/stato_dati.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
@@ -140,9 +141,7 @@ void AggOperatori::ApriModello() {
         } catch (const vk::db::DbError& e) {
             modelli_.reset();
             stato::messaggi.TestoMessaggio = QStringLiteral("ERRORE IN APERTURA TABELLA MODELLI");
-            stato::messaggi.RispostaMsg =
-                int16_t(vk::MsgBox(e.description(), vk::vbRetryCancel | vk::vbExclamation, stato::messaggi.TestoMessaggio));
-            if (stato::messaggi.RispostaMsg != vk::vbRetry) return;
+            if (!RiprovaApertura(stato::messaggi.TestoMessaggio, e.description())) return;
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "reference/accounts/gescambi.h"
 
+#include "common/riprova_apertura.h"
 #include "common/date_serial.h"
 #include "common/dialogs/key_handling.h"
 #include "common/null_values.h"
@@ -137,9 +138,7 @@ void GesCambi::ApriCambi() {
         } catch (const vk::db::DbError& e) {
             rs_.reset();
             stato::messaggi.TestoMessaggio = QStringLiteral("ERRORE IN APERTURA TABELLA CAMBI DOGANALI");
-            stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(e.description(), vk::vbRetryCancel | vk::vbExclamation,
-                                                             stato::messaggi.TestoMessaggio));
-            if (stato::messaggi.RispostaMsg != vk::vbRetry) return;
+            if (!RiprovaApertura(stato::messaggi.TestoMessaggio, e.description())) return;
         }
     }
 }

@@ -259,9 +259,7 @@ void AggTaric::ApriTaricT() {
         } catch (const vk::db::DbError& e) {
             taric_.reset();
             stato::messaggi.TestoMessaggio = QStringLiteral("ERRORE IN APERTURA TARIFFA DOGANALE");
-            stato::messaggi.RispostaMsg =
-                int16_t(vk::MsgBox(e.description(), vk::vbRetryCancel | vk::vbExclamation, stato::messaggi.TestoMessaggio));
-            if (stato::messaggi.RispostaMsg != vk::vbRetry) return;
+            if (!RiprovaApertura(stato::messaggi.TestoMessaggio, e.description())) return;
         }
     }
 }

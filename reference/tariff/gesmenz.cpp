@@ -13,8 +13,6 @@ using namespace vk::ui;
 
 namespace {
 
-const QString kSeleziona = QStringLiteral("&X SELEZIONA");
-const QString kRicerca = QStringLiteral("&X RICERCA");
 const QString kTitolo = QStringLiteral("(PRANEL)            RICERCA TABELLA:  MENZIONI CODIFICATE");
 constexpr int kLarghezzaMassima = 70;
 // Past this many lines the operator is asked whether to list them all.
@@ -40,12 +38,7 @@ GesMenz::GesMenz() : Form(QStringLiteral("GesMenz")) {
     Lcod.setBackColor(rgb(255, 224, 192));
     CodTab.move(1215, 135, 1320, 360);
     CodTab.setFont(fixedFont());
-    cmdRtSeleziona.setCaption(kSeleziona);
-    cmdRtSeleziona.move(3870, 135, 1275, 375);
-    cmdRtConferma.setCaption(QStringLiteral("&CONFERMA"));
-    cmdRtConferma.move(5175, 135, 1275, 375);
-    cmdRtUscita.setCaption(QStringLiteral("&USCITA"));
-    cmdRtUscita.move(6480, 135, 1275, 375);
+    DisponiPulsantiRicerca(cmdRtSeleziona, cmdRtConferma, cmdRtUscita, 3870, 135);
     Lista.setSorted(true);
     Lista.setFont(fixedFont());
     Lista.move(0, 675, 11850, 5580);
@@ -71,16 +64,16 @@ GesMenz::GesMenz() : Form(QStringLiteral("GesMenz")) {
             return;
         }
         ListaAttiva = true;
-        cmdRtSeleziona.setCaption(kRicerca);
+        cmdRtSeleziona.setCaption(kPulsanteRicerca);
         if (Lista.listIndex() < 0) Lista.setListIndex(0);
     };
     Lista.onMouseDown = [this](int, int, int, int) { ListaAttiva = true; };
-    Lista.onLostFocus = [this] { cmdRtSeleziona.setCaption(kSeleziona); };
+    Lista.onLostFocus = [this] { cmdRtSeleziona.setCaption(kPulsanteSeleziona); };
     Lista.onDblClick = [this] { conferma(); };
 
     cmdRtSeleziona.onClick = [this] {
-        if (cmdRtSeleziona.caption() == kRicerca) {
-            cmdRtSeleziona.setCaption(kSeleziona);
+        if (cmdRtSeleziona.caption() == kPulsanteRicerca) {
+            cmdRtSeleziona.setCaption(kPulsanteSeleziona);
             CodTab.setFocus();
         } else {
             Lista.setFocus();
@@ -111,7 +104,7 @@ void GesMenz::onLoad() {
     CambioInterno = true;
     ListaAttiva = false;
     stato::ricerca.RispostaElencoLungo = vk::vbNo;
-    cmdRtSeleziona.setCaption(kSeleziona);
+    cmdRtSeleziona.setCaption(kPulsanteSeleziona);
     try {
         db_ = stato::archivi.WsModelli().openDatabase(stato::impostazioni.PercorsoDogana);
         ApriTabelle();
@@ -197,7 +190,7 @@ void GesMenz::LeggiTabelle(const QString& elemento) {
 void GesMenz::RiempiLista() {
     if (!tabella_) return;
     const QString inizio = stato::esiti.RecMenz.MenzCodice;
-    stato::ricerca.StringaSql = QStringLiteral("SELECT * FROM TabellaMenzioni WHERE MenzCodice BETWEEN ? AND ?");
+    stato::ricerca.StringaSql = TestoElencoMenzioni();
     ApriTabSql(inizio);
     Lista.clear();
     if (!elenco_) return;

@@ -132,6 +132,26 @@ TEST_F(Box7Numbering, TheFirstRealPrintTakesTheNextNumberAndWritesTheHeader) {
     EXPECT_EQ(contatore(), 43);
 }
 
+// The two due dates of the box-48 account, each in its own column of the
+// header and read back into its own member: VAT (G) ten days after the
+// acceptance, duty (F) thirty.
+TEST_F(Box7Numbering, TheVatAndDutyDueDatesGoToTheirOwnColumns) {
+    company.sql("INSERT INTO TabellaFidi (CODICE, CodFidoG, TipoPagamentoG, GiorniDiffG, CodFidoF, TipoPagamentoF,"
+                " GiorniDiffF) VALUES ('FIDOGF', 'G0001', 1, 10, 'F0001', 1, 30)");
+    stato::modello.RecPiede.Bol48DilazioniPagamento = "FIDOGF";
+    NumeraBolla();
+    EXPECT_EQ(testata(1, "BolScadPagG").toDouble(), 41276 + 10);
+    EXPECT_EQ(testata(1, "BolScadPagF").toDouble(), 41276 + 30);
+
+    stato::modello.RecTestata = {};
+    ApriModelloBase();
+    stato::archivi.RsModelloBase->seek(QStringLiteral("="), {1});
+    ASSERT_FALSE(stato::archivi.RsModelloBase->noMatch());
+    TestataDaTabella();
+    EXPECT_EQ(stato::modello.RecTestata.BolScadPagG, 41276 + 10);
+    EXPECT_EQ(stato::modello.RecTestata.BolScadPagF, 41276 + 30);
+}
+
 TEST_F(Box7Numbering, OneCounterAuthorisationsAndVeryLargeNumbers) {
     stato::modello.RecTestata.Bol07Autorizzazione = "autex";
     stato::modello.RecTestata.BolCumulativa = "S";

@@ -136,9 +136,9 @@ TEST_F(DueDatesOfTheAccount, BothAccountsGetTheirCodesAndDates) {
     CalcolaScadenze();
     EXPECT_EQ(stato::modello.RecTestata.BolContoDebitoG.testo(), "G0001");
     EXPECT_EQ(stato::modello.RecTestata.BolContoDebitoF.testo(), "F0001");
-    EXPECT_EQ(data(ScadenzaCalcolataG), data(giorno(2013, 2, 28)));
+    EXPECT_EQ(data(stato::modello.ScadenzaCalcolataG), data(giorno(2013, 2, 28)));
     // 20 Feb 2013 + 999 days: 1 Jan 2014 is +315, 1 Jan 2015 +680, 1 Jan 2016 +1045: 46 days back is 16 Nov 2015.
-    EXPECT_EQ(data(ScadenzaCalcolataF), data(giorno(2015, 11, 16)));
+    EXPECT_EQ(data(stato::modello.ScadenzaCalcolataF), data(giorno(2015, 11, 16)));
     EXPECT_TRUE(boxes.shown().empty());
 }
 
@@ -150,8 +150,8 @@ TEST_F(DueDatesOfTheAccount, VatPeriodsRunningOutStopTheDutyDateToo) {
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
     EXPECT_EQ(stato::modello.RecTestata.BolContoDebitoG.testo(), "G0002");
     EXPECT_EQ(stato::modello.RecTestata.BolContoDebitoF.testo(), "F0002");
-    EXPECT_EQ(ScadenzaCalcolataG, 0);
-    EXPECT_EQ(ScadenzaCalcolataF, 0);
+    EXPECT_EQ(stato::modello.ScadenzaCalcolataG, 0);
+    EXPECT_EQ(stato::modello.ScadenzaCalcolataF, 0);
 }
 
 TEST_F(DueDatesOfTheAccount, BlankBoxOrMissingAccountClearsCodesSilently) {
@@ -159,17 +159,17 @@ TEST_F(DueDatesOfTheAccount, BlankBoxOrMissingAccountClearsCodesSilently) {
     for (const char* box48 : {"", "NESSUNO"}) {
         stato::modello.RecTestata.BolContoDebitoG = "OLD1";
         stato::modello.RecTestata.BolContoDebitoF = "OLD2";
-        ScadenzaCalcolataG = ScadenzaCalcolataF = 7;
+        stato::modello.ScadenzaCalcolataG = stato::modello.ScadenzaCalcolataF = 7;
         stato::modello.RecPiede.Bol48DilazioniPagamento = box48;
         CalcolaScadenze();
         EXPECT_TRUE(stato::modello.RecTestata.BolContoDebitoG.vuoto()) << box48;
         EXPECT_TRUE(stato::modello.RecTestata.BolContoDebitoF.vuoto()) << box48;
-        EXPECT_EQ(ScadenzaCalcolataG + ScadenzaCalcolataF, 0) << box48;
+        EXPECT_EQ(stato::modello.ScadenzaCalcolataG + stato::modello.ScadenzaCalcolataF, 0) << box48;
     }
     // Days outside 0 to 999 count as none: the due date is the acceptance day.
     stato::modello.RecPiede.Bol48DilazioniPagamento = "FIDO3";
     CalcolaScadenze();
-    EXPECT_EQ(data(ScadenzaCalcolataG), data(giorno(2013, 2, 20)));
-    EXPECT_EQ(data(ScadenzaCalcolataF), data(giorno(2013, 2, 20)));
+    EXPECT_EQ(data(stato::modello.ScadenzaCalcolataG), data(giorno(2013, 2, 20)));
+    EXPECT_EQ(data(stato::modello.ScadenzaCalcolataF), data(giorno(2013, 2, 20)));
     EXPECT_TRUE(boxes.shown().empty());
 }

@@ -36,12 +36,12 @@ protected:
         stato::impostazioni.CartellaDati = dati.path();
         stato::impostazioni.FileIni = dati.file("vorkan.ini");
         dati.write("vorkan.ini", "[BASE]\r\nSISTEMA=W95\r\n");
-        SistemaStampa.clear();
+        stato::stampa.SistemaStampa.clear();
     }
     ~PrintRun() override {
         StampaModelloBaseRun = nullptr;
         StampaComplementariRun = nullptr;
-        SistemaStampa.clear();
+        stato::stampa.SistemaStampa.clear();
         qputenv("XDG_DATA_HOME", xdgPrima);
     }
     // Model 12 for consignee 345: `articoli` articles, article n paying

@@ -55,7 +55,7 @@ TEST_F(CercaFidoTest, OneAccountFoundComesBackWithoutTheWindow) {
     EXPECT_EQ(CercaContoDebito(QStringLiteral("IT001")), "IT001");
     EXPECT_EQ(CercaContoDebito(QStringLiteral("XX")), "XX9");  // the last day is today: still valid
     EXPECT_EQ(CercaContoDebito(QString(), QStringLiteral("ORFANO")), "IT005");
-    EXPECT_EQ(CodiceFidoScelto, "IT005");
+    EXPECT_EQ(stato::ricerca.CodiceFidoScelto, "IT005");
     EXPECT_TRUE(op.log().isEmpty()) << op.log().join('\n').toStdString();
 }
 

@@ -1,0 +1,14 @@
+#include "common/riprova_apertura.h"
+
+#include "common/stato.h"
+#include "platform/db/db_error.h"
+
+bool RiprovaApertura(const QString& titolo, const QString& testo, int icona) {
+    stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(testo, vk::vbRetryCancel | icona | vk::vbDefaultButton1, titolo));
+    return stato::messaggi.RispostaMsg == vk::vbRetry;
+}
+
+bool RiprovaApertura(const QString& titolo, const vk::db::DbError& errore) {
+    stato::messaggi.TestoMessaggio = titolo;
+    return RiprovaApertura(titolo, QStringLiteral("%1: %2").arg(errore.number()).arg(errore.description()));
+}

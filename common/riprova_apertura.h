@@ -1,0 +1,19 @@
+#pragma once
+// The box for a table, a query or an archive that will not open: the text
+// under the title, Retry (the default) and Cancel. Every screen and the data
+// layer open their tables again through it, as often as the operator asks.
+#include "platform/core/message_box.h"
+
+#include <QString>
+
+namespace vk::db {
+class DbError;
+}
+
+// Shows the box with the given icon, keeps the answer in RispostaMsg and
+// returns true for Retry.
+bool RiprovaApertura(const QString& titolo, const QString& testo, int icona = vk::vbExclamation);
+
+// The same for an engine error, shown as "<number>: <text>"; the title also
+// goes to TestoMessaggio.
+bool RiprovaApertura(const QString& titolo, const vk::db::DbError& errore);
