@@ -73,8 +73,11 @@ GesPS::GesPS() : Form(QStringLiteral("GesPS")) {
     }
     txt[1]->setEnabled(false);
     const char* etichette[][2] = {{"Registro", "60"}, {"N. Carico", "2400"}, {"del", "4350"}, {"Preavviso", "60"}, {"Merce in", "2400"}};
-    int k = 0;
-    for (auto& e : etichette) add<Label>(QStringLiteral("Label"), k++).setCaption(QString::fromLatin1(e[0])).move(QByteArray(e[1]).toInt(), k == 4 || k == 5 ? 560 : 60, 1000, 285);
+    // The first three labels on the first line, "Preavviso" and "Merce in" on the second.
+    for (int k = 0; k < 5; ++k)
+        add<Label>(QStringLiteral("Label"), k)
+            .setCaption(QString::fromLatin1(etichette[k][0]))
+            .move(QByteArray(etichette[k][1]).toInt(), k >= 3 ? 560 : 60, 1000, 285);
     lbDest.setAlignment(vbCenter).move(3300, 560, 1500, 285);
     CmdS0.setCaption(QStringLiteral("&CONFERMA")).move(1200, 1000, 1500, 400);
     CmdS1.setCaption(QStringLiteral("&USCITA")).move(3400, 1000, 1500, 400);
