@@ -58,7 +58,8 @@ void PrintBol::onLoad() {
     OpzioneStampa = 1;
     const auto& m = stato::modello;
     QString titolo = QStringLiteral("STAMPA BOLLA ") + QString::number(m.RifModello);
-    if (m.RecTestata.BolCumulativa == QLatin1String("U"))
+    // A model not accepted yet has the zero date, which is no day to show.
+    if (m.RecTestata.BolCumulativa == QLatin1String("U") && std::lround(m.RecTestata.BolDataAccettazione) > 0)
         titolo += QStringLiteral("  del  ") + DataDaSeriale(m.RecTestata.BolDataAccettazione).toString(QStringLiteral("dd/MM/yyyy"));
     setCaption(titolo);
     int articoli = 0;

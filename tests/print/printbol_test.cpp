@@ -92,6 +92,8 @@ TEST_F(PrintRun, DialogOptionsAndTheRunsTheyStart) {
     StampaComplementariRun = [&] { eseguiti << "fogli " + stato::stampa.FlagStampa; };
     CheckedOperator op;
     op.onShow("PrintBol", [](FormDriver& d) {
+        // A model not accepted yet: no date in the caption (never 30/12/1899).
+        EXPECT_EQ(d.form().caption(), "STAMPA BOLLA 12");
         // One article: no continuation sheets to choose alone.
         EXPECT_EQ(d.get<OptionButton>("Option1", 2).caption(), "");
         EXPECT_FALSE(d.get<OptionButton>("Option1", 2).enabled());
