@@ -52,10 +52,15 @@
 #include "reference/accounts/gescambi.h"
 #include "reference/accounts/gesrese.h"
 #include "reference/accounts/gestrib.h"
+#include "reference/geography/aggaerop.h"
+#include "reference/geography/aggcolli.h"
+#include "reference/geography/aggdepos.h"
 #include "reference/geography/aggdogane.h"
 #include "reference/geography/agglocalita.h"
+#include "reference/geography/aggnazioni.h"
 #include "reference/geography/aggprov.h"
 #include "reference/geography/aggufcee.h"
+#include "reference/geography/agguffici.h"
 #include "reference/tariff/aggdocum.h"
 #include "reference/tariff/aggtaric.h"
 #include "reference/tariff/gesmenz.h"
@@ -349,6 +354,11 @@ const Riga kForms[] = {
     {"AggFiliali", [](Banco& b) { b.avvia(); b.mostra<AggFiliali>(); }},
     {"AggLocalita", [](Banco& b) { b.avvia(); b.mostra<AggLocalita>(); }},
     {"AggProv", [](Banco& b) { b.avvia(); b.mostra<AggProv>(); }},
+    {"AggNazioni", [](Banco& b) { b.avvia(); b.mostra<AggNazioni>(); }},
+    {"AggUffici", [](Banco& b) { b.avvia(); b.mostra<AggUffici>(); }},
+    {"AggAerop", [](Banco& b) { b.avvia(); b.mostra<AggAerop>(); }},
+    {"AggColli", [](Banco& b) { b.avvia(); b.mostra<AggColli>(); }},
+    {"AggDepos", [](Banco& b) { b.avvia(); b.mostra<AggDepos>(); }},
     {"AggDogane", [](Banco& b) { b.avvia(); b.mostra<AggDogane>(); }},
     {"AggUfCee", [](Banco& b) { b.avvia(); b.mostra<AggUfCee>(); }},
     {"AggAutorizzEDI", [](Banco& b) { b.avvia(); b.mostra<AggAutorizzEDI>(); }},
