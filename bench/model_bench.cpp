@@ -4,8 +4,9 @@
 //   open      the header and footer rows read and taken (the lock between
 //             users), then let go;
 //   CONFERMA  in one transaction: the freight shared out over the 40
-//             articles, the box-47 totals read from their tax lines, the
-//             header and footer rows written;
+//             articles (a share that has not changed is not written again,
+//             on either side), the box-47 totals read from their tax lines,
+//             the header and footer rows written;
 //   print     the continuation sheets of the 40 articles (14 sheets) into
 //             the raw print file, and printed into a PDF. The twin reads the
 //             same rows and writes the same bytes, or draws the same lines
@@ -217,18 +218,35 @@ int main(int argc, char** argv) {
                 bare.exec("BEGIN IMMEDIATE");
                 const Row header = readRow(bare, QStringLiteral("SELECT * FROM ModelloBase WHERE BolKey = ?"), {kModel});
                 const Row footer = readRow(bare, QStringLiteral("SELECT * FROM ModelloPiede WHERE BolBaseRif = ?"), {kModel});
-                std::vector<std::pair<qint64, double>> masses;
+                struct Share {
+                    qint64 rowid;
+                    double mass, stored[3];
+                };
+                std::vector<Share> masses;
                 double total = 0;
-                bare.query(QStringLiteral("SELECT rowid, Bol35Lordo FROM ModelloArticoli WHERE BolBaseRif = ? ORDER BY Bol32Articolo"),
+                bare.query(QStringLiteral("SELECT rowid, Bol35Lordo, BolANExtImp, BolANItaImp, BolANCeeImp FROM ModelloArticoli "
+                                          "WHERE BolBaseRif = ? ORDER BY Bol32Articolo"),
                            {kModel}, [&](sqlite3_stmt* st) {
-                               masses.emplace_back(sqlite3_column_int64(st, 0), sqlite3_column_double(st, 1));
+                               masses.push_back({sqlite3_column_int64(st, 0), sqlite3_column_double(st, 1),
+                                                 {sqlite3_column_double(st, 2), sqlite3_column_double(st, 3), sqlite3_column_double(st, 4)}});
                                total += sqlite3_column_double(st, 1);
                            });
-                for (const auto& [rowid, mass] : masses)
-                    bare.query(QStringLiteral("UPDATE ModelloArticoli SET BolANExtMon = 'EUR', BolANExtImp = ?, BolANExtCmb = 1, "
-                                              "BolANItaMon = 'EUR', BolANItaImp = ?, BolANItaCmb = 1, BolANCeeMon = 'EUR', "
-                                              "BolANCeeImp = ?, BolANCeeCmb = 1 WHERE rowid = ?"),
-                               {600 * mass / total, 300 * mass / total, 100 * mass / total, rowid}, [](sqlite3_stmt*) {});
+                sqlite3_stmt* share = nullptr;
+                sqlite3_prepare_v2(bare.handle(),
+                                   "UPDATE ModelloArticoli SET BolANExtMon = 'EUR', BolANExtImp = ?, BolANExtCmb = 1, "
+                                   "BolANItaMon = 'EUR', BolANItaImp = ?, BolANItaCmb = 1, BolANCeeMon = 'EUR', "
+                                   "BolANCeeImp = ?, BolANCeeCmb = 1 WHERE rowid = ?",
+                                   -1, &share, nullptr);
+                // Like the layer, a share that has not changed is not written again.
+                for (const Share& a : masses) {
+                    const double parts[3] = {600 * a.mass / total, 300 * a.mass / total, 100 * a.mass / total};
+                    if (parts[0] == a.stored[0] && parts[1] == a.stored[1] && parts[2] == a.stored[2]) continue;
+                    for (int p = 0; p < 3; ++p) sqlite3_bind_double(share, p + 1, parts[p]);
+                    sqlite3_bind_int64(share, 4, a.rowid);
+                    sqlite3_step(share);
+                    sqlite3_reset(share);
+                }
+                sqlite3_finalize(share);
                 double paid = 0;
                 bare.query(QStringLiteral("SELECT * FROM ModelloTributi WHERE BolBaseRif = ?"), {kModel}, [&](sqlite3_stmt* st) {
                     for (int c = 0; c < sqlite3_column_count(st); ++c) paid += sqlite3_column_double(st, c);

@@ -1,9 +1,11 @@
 // The port and airport search listing 17,000 rows through the window layer,
-// beside a bare QTableWidget given the same cells, measured in the same run
-// on the Qt back-end. The search's time includes reading the query and the
-// question every 300 rows (answered at once). A fill counts until the table
-// has laid out its rows. Run by hand, under QT_QPA_PLATFORM=offscreen (the
-// default here); prints the ratio search / bare.
+// beside a bare twin doing the same work: the search's own query run through
+// sqlite3, each row's three cells made by hand, a plain QTableWidget of the
+// same place and font filled with them. Runs of the two sides alternate. The
+// search's time includes the question every 300 rows (answered at once). A
+// fill counts until the table has laid out its rows. Run by hand, under
+// QT_QPA_PLATFORM=offscreen (the default here); prints medians and ranges.
+#include "bench/bench_support.h"
 #include "data/stato_dati.h"
 #include "data/schema/schema.h"
 #include "platform/core/message_box.h"
@@ -13,6 +15,7 @@
 #include "search/cercaapt.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -27,7 +30,7 @@ using namespace vk::ui;
 namespace {
 
 constexpr int kPorti = 17000;
-constexpr int kProve = 5;
+constexpr int kProve = 7;
 
 // "Go on" to every question of the long list; nothing else should ask.
 class Risposte : public vk::MessageBoxService {
@@ -38,23 +41,6 @@ public:
         return r.defaultAnswer();
     }
 };
-
-void assesta(QTableWidget* t) {
-    QCoreApplication::processEvents();
-    if (t->rowCount() > 0) t->visualItemRect(t->item(t->rowCount() - 1, 0));
-}
-
-double secondi(const std::function<void()>& lavoro) {
-    const auto inizio = std::chrono::steady_clock::now();
-    lavoro();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
-}
-
-double migliore(const std::function<double()>& prova) {
-    double m = 1e9;
-    for (int i = 0; i < kProve; ++i) m = std::min(m, prova());
-    return m;
-}
 
 }  // namespace
 
@@ -81,38 +67,46 @@ int main(int argc, char** argv) {
     CercaApt ricerca;
     ricerca.show();
     auto* tabella = qobject_cast<QTableWidget*>(widgetOf(ricerca.GridRic));
-    const double livello = migliore([&] {
-        return secondi([&] {
-            ricerca.EstraiPorti();
-            assesta(tabella);
-        });
-    });
+    ricerca.EstraiPorti();
+    bench::settle(tabella);
     if (ricerca.GridRic.rows() != kPorti + 1) std::fprintf(stderr, "search: %d rows\n", ricerca.GridRic.rows() - 1);
+    const QString sql = stato::ricerca.StringaSql;  // the search's own query, with no criteria
 
-    std::vector<QStringList> righe;
-    for (int r = 1; r < ricerca.GridRic.rows(); ++r)
-        righe.push_back({ricerca.GridRic.textMatrix(r, 0), ricerca.GridRic.textMatrix(r, 1),
-                         ricerca.GridRic.textMatrix(r, 2)});
     QWidget finestra;
     finestra.resize(tabella->window()->size());
     auto* nuda = new QTableWidget(&finestra);
     nuda->setGeometry(tabella->geometry());
+    nuda->setFont(tabella->font());
+    nuda->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    nuda->horizontalHeader()->hide();
+    nuda->verticalHeader()->hide();
     finestra.show();
-    const double base = migliore([&] {
-        return secondi([&] {
-            nuda->clearContents();
-            nuda->setRowCount(0);
-            nuda->setColumnCount(3);
-            nuda->setRowCount(int(righe.size()));
-            for (int r = 0; r < int(righe.size()); ++r)
-                for (int c = 0; c < 3; ++c) nuda->setItem(r, c, new QTableWidgetItem(righe[size_t(r)][c]));
-            assesta(nuda);
+    bench::BareDb db(tabdog);
+    const bench::Pair p = bench::interleaved(
+        kProve,
+        [&] {
+            return bench::seconds([&] {
+                ricerca.EstraiPorti();
+                bench::settle(tabella);
+            });
+        },
+        [&] {
+            return bench::seconds([&] {
+                std::vector<QStringList> righe;
+                db.query(sql, {}, [&](sqlite3_stmt* st) {
+                    righe.push_back({bench::text(st, 0).trimmed(), bench::text(st, 1).trimmed(), bench::text(st, 2)});
+                });
+                nuda->clearContents();
+                nuda->setColumnCount(3);
+                nuda->setRowCount(int(righe.size()) + 1);
+                for (int r = 0; r < int(righe.size()); ++r)
+                    for (int c = 0; c < 3; ++c) nuda->setItem(r + 1, c, new QTableWidgetItem(righe[size_t(r)][c]));
+                bench::settle(nuda);
+            });
         });
-    });
 
-    std::printf("ratio search/bare QTableWidget fill\n");
-    std::printf("  port search listing %d rows (query read included): %.3f s / %.3f s = %.2fx\n", kPorti, livello,
-                base, livello / base);
+    std::printf("port search beside a bare twin doing the same work, median of %d runs [range]\n", kProve);
+    bench::print(qPrintable(QStringLiteral("listing %1 rows (query read included)").arg(kPorti)), p);
     ricerca.unload();
     stato::archivi.DbTabelle.close();
     stato::archivi.DbModelli.close();

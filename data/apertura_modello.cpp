@@ -7,9 +7,12 @@
 #include "data/rec_testata.h"
 #include "data/tabelle_condivise.h"
 #include "platform/core/message_box.h"
+#include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
+
+#include <optional>
 
 namespace {
 
@@ -48,6 +51,8 @@ int16_t BloccaModello(int32_t modello) {
     vk::db::Recordset& testata = *stato::archivi.RsModelloBase;
     vk::db::Recordset& piede = *stato::archivi.RsPiede;
     try {
+        // Both rows are taken in one commit.
+        vk::db::Connection::LockBatch lotto(stato::archivi.WsModelli().connection(), stato::archivi.DbModelli.schemaName());
         if (!inModifica(&testata, "BolKey", modello)) {
             testata.seek(QStringLiteral("="), {modello});
             if (testata.noMatch())
@@ -65,6 +70,7 @@ int16_t BloccaModello(int32_t modello) {
             }
             piede.edit();
         }
+        lotto.commit();
     } catch (const vk::db::DbError& e) {
         annulla(&testata);
         annulla(&piede);
@@ -79,8 +85,19 @@ bool ModelloBloccato(int32_t modello) {
 }
 
 void RilasciaModello() {
-    annulla(stato::archivi.RsModelloBase.get());
-    annulla(stato::archivi.RsPiede.get());
+    // Both rows let go in one commit; a release that cannot be written
+    // leaves rows that are stale once this program has gone, as any other.
+    try {
+        std::optional<vk::db::Connection::LockBatch> lotto;
+        if (stato::archivi.DbModelli.isOpen())
+            lotto.emplace(stato::archivi.WsModelli().connection(), stato::archivi.DbModelli.schemaName());
+        annulla(stato::archivi.RsModelloBase.get());
+        annulla(stato::archivi.RsPiede.get());
+        if (lotto) lotto->commit();
+    } catch (const vk::db::DbError&) {
+        annulla(stato::archivi.RsModelloBase.get());
+        annulla(stato::archivi.RsPiede.get());
+    }
 }
 
 void LeggiTotaliDichiarati() {

@@ -509,6 +509,37 @@ Connection::AloneWrite::~AloneWrite() {
     c_.turns_->release();
 }
 
+Connection::LockBatch::LockBatch(Connection& c, const QString& schema) : c_(c) {
+    if (c_.depth_ > 0 || !c_.db_ || c_.aloneWrite_) return;
+    turn_.emplace(c_, schema);
+    // Deferred: the first lock row takes the write lock of its own file only.
+    c_.exec(QStringLiteral("BEGIN"));
+    open_ = true;
+}
+
+Connection::LockBatch::~LockBatch() {
+    if (!open_) return;
+    try {
+        c_.execRaw(QStringLiteral("ROLLBACK"));
+    } catch (const DbError&) {
+        // SQLite has ended the transaction on its own.
+    }
+}
+
+void Connection::LockBatch::commit() {
+    if (!open_) return;
+    open_ = false;
+    try {
+        c_.exec(QStringLiteral("COMMIT"));
+    } catch (const DbError&) {
+        try {
+            c_.execRaw(QStringLiteral("ROLLBACK"));
+        } catch (const DbError&) {
+        }
+        throw;
+    }
+}
+
 void Connection::restoreReleasedLocks() {
     // Lock rows removed inside the transaction came back with its rollback.
     for (const LockKey& k : releasedInTrans_) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -119,6 +120,27 @@ public:
     private:
         Connection& c_;
         bool taken_ = false;
+    };
+
+    // Several lock rows of one file taken, or let go, in one commit: while
+    // it stands outside a transaction, acquireLock and releaseLock write
+    // their rows into one SQLite transaction of their own, committed by
+    // commit(); left uncommitted it is rolled back, and so are the rows
+    // (the caller then ends the edits it began). Inside a transaction it
+    // does nothing (no lock rows are written there).
+    class LockBatch {
+    public:
+        LockBatch(Connection& c, const QString& schema);
+        ~LockBatch();
+        LockBatch(const LockBatch&) = delete;
+        LockBatch& operator=(const LockBatch&) = delete;
+        // Throws the engine's error after rolling the rows back.
+        void commit();
+
+    private:
+        Connection& c_;
+        std::optional<AloneWrite> turn_;
+        bool open_ = false;
     };
 
     // Removes the master journals left by programs killed in a commit of

@@ -98,6 +98,41 @@ TEST(ModelHousekeeping, AModelOpenOnAnotherComputerIsRefusedNamingItsHolder) {
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
 }
 
+// Opening a model takes its header and footer rows in one commit and lets
+// them go in one: counted on the file's change counter, which every commit
+// of the rollback journal moves on by one. Another program sees both rows
+// held and, once let go, neither.
+TEST(ModelHousekeeping, AModelIsTakenInOneCommitAndLetGoInOne) {
+    CompanyFixture company;
+    company.sql("INSERT INTO ModelloBase (BolKey) VALUES (5)");
+    company.sql("INSERT INTO ModelloPiede (BolBaseRif) VALUES (5)");
+    const auto commits = [&] {
+        QFile f(company.doganaPath());
+        if (!f.open(QIODevice::ReadOnly)) return -1;
+        const QByteArray header = f.read(28);
+        return int((uchar(header[24]) << 24) | (uchar(header[25]) << 16) | (uchar(header[26]) << 8) | uchar(header[27]));
+    };
+    const auto lockRows = [&] {
+        auto db = stato::archivi.WsModelli().openDatabase(company.doganaPath());
+        auto rs = db.openSnapshot(QStringLiteral("SELECT count(*) AS n FROM layer_locks"));
+        return rs->field(QStringLiteral("n")).toInt();
+    };
+    ApriModelloBase();
+    ApriModelloPiede();
+    stato::modello.RifModello = 5;
+    // The first lock ever made in the file makes the lock table: not counted.
+    ASSERT_EQ(BloccaModello(5), 0);
+    RilasciaModello();
+    const int prima = commits();
+    ASSERT_EQ(BloccaModello(5), 0);
+    EXPECT_EQ(commits(), prima + 1);
+    EXPECT_EQ(lockRows(), 2);
+    RilasciaModello();
+    EXPECT_EQ(commits(), prima + 2);
+    EXPECT_EQ(lockRows(), 0);
+    EXPECT_FALSE(ModelloBloccato(5));
+}
+
 TEST(ModelHousekeeping, PrintFilesGoUnlessACatalogueUserAskedToKeepThem) {
     vk::test::TempFolder cartella;
     struct Caso {
