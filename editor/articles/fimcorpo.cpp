@@ -174,13 +174,16 @@ vk::fields::FormEngine::Screen FimCorpo::schermo() {
             suggerimento = chkForza[size_t((n - 45) / 5)]->value() ? QStringLiteral(",   F12=Libera la base Imponibile")
                                                                    : QStringLiteral(",   F12=Forza la base Imponibile");
         StatusBar1.setPanelText(1, TestoStato + suggerimento + (motore_.isLookup(n) ? QStringLiteral(",   F4=Ricerca") : QString()));
-        const auto& a = stato::modello.RecArticolo;
-        if (n == 6 && stato::modello.TipoTestata != QLatin1String("*") && a.BolDesColli1.vuoto() && a.BolQtaColli1 == 0) MostraColli();
-        if (n != 6) ColliMostrati = false;
         stato::modello.CampiCorpo = MascheraAlFuoco(stato::modello.CampiCorpo, n, stato::modello.RigheValoreAttive);
         CampoCorrente = int16_t(n);
         stato::modello.StatoArticoli.CampoArticolo = uint8_t(n);
         stato::messaggi.CampoErrato = 0;
+        // The packages pop-up comes after the field is recorded as current:
+        // any activation of this form while it is open, or after, brings the
+        // focus back to the packages line rather than to the field before.
+        const auto& a = stato::modello.RecArticolo;
+        if (n == 6 && stato::modello.TipoTestata != QLatin1String("*") && a.BolDesColli1.vuoto() && a.BolQtaColli1 == 0) MostraColli();
+        if (n != 6) ColliMostrati = false;
         if (n == 6) CmdTC.setVisible(true);
     };
     s.lostFocus = [this](int n) {

@@ -143,7 +143,12 @@ bool ControlliTestata::controllaCampo(int f) {
             s_.Riq29 = stato::impostazioni.Spazio;
             return true;
         }
-        if (testo.trimmed() == t.BolRiq29C.trimmed()) return true;
+        // The office already stored: its name is shown again, since an office
+        // just added through its form has set the record but not the label.
+        if (testo.trimmed() == t.BolRiq29C.trimmed()) {
+            s_.Riq29 = t.Bol29UfficioUscita;
+            return true;
+        }
         s_.CampoInVerifica = 26;
         stato::ricerca.CodiceRicerca = testo.trimmed();
         try {

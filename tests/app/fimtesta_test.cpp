@@ -577,6 +577,9 @@ TEST(FimTestaConferma, AnOfficeOfBox29MissingFromTheTableIsInsertedInItsFormAndR
     c.d.click(c.f.cmdBolla);
     EXPECT_EQ(ditta.valore("SELECT Descrizione FROM UFFICIUSCITA WHERE CODICE = 'LIVORNO'").toString(), "LIVORNO PORTO");
     EXPECT_EQ(ditta.valore("SELECT TRIM(BolRiq29C) FROM ModelloBase WHERE BolKey = 1").toString(), "LIVORNO");
+    // The office's name is shown beside box 29 and saved with its code.
+    EXPECT_EQ(ditta.valore("SELECT TRIM(Bol29UfficioUscita) FROM ModelloBase WHERE BolKey = 1").toString(),
+              "LIVORNO PORTO");
 }
 
 // The catalogue's F4 on a model number opens the declaration search; Enter

@@ -125,4 +125,32 @@ TEST(PaginaBase, EmptyDatePatternsAndZeroDatesPrintBlank) {
         }
 }
 
+// A declaration with no date at all (no acceptance, declaration or
+// simplified-procedure date): the lines with date placeholders print blank,
+// and no "/" of a date is left on the base page or the continuation sheets.
+TEST(PaginaBase, NoDateLeavesNoSlashOnThePages) {
+    TipoRecTestata t;
+    t.BolADescrizione[0] = "SCAD. ??/??/????";
+    t.BolADescrizione[1] = "ACC ??/??/??";
+    t.Bol09Descrizione[0] = "FATT. N. 1 DEL ??/??/????";
+    t.Bol05Articoli = "4";
+    t.BolDFS = "S";
+    TipoRecPiede p;
+    p.Bol52Garanzia2 = "G";  // a blank box 52 prints its own "/"
+    ArticoloDaStampare a;
+    a.articolo.Bol44Descrizione1 = "DOC. ??/??/????";
+    ContestoArticolo ca;
+    ca.TestoDataAccettazione = " ";
+    const ContestoBase c{12, " ", TestoDataStampa(0), 0};
+    std::vector<PaginaStampa> pagine{ComponiPaginaBase(t, p, a, ca, c)};
+    const std::vector<ArticoloDaStampare> articoli(4, a);
+    for (PaginaStampa& foglio : ComponiFogliComplementari(t, p, 12, articoli, ca)) pagine.push_back(std::move(foglio));
+    EXPECT_EQ(pagine.size(), 2u);
+    for (const PaginaStampa& pagina : pagine)
+        for (const RigaPagina& r : pagina) {
+            const QString riga = r.testo + r.testoFile + r.compressa;
+            EXPECT_FALSE(riga.contains('/')) << riga.toStdString();
+        }
+}
+
 }  // namespace

@@ -500,6 +500,30 @@ TEST_F(ArticleForm, TransferDefaultsCfLineAndCompressedLines) {
     EXPECT_EQ(rs->field(QStringLiteral("c")).toString(), QStringLiteral("7"));
 }
 
+// The packages pop-up opens on the packages line; the article form brought
+// to the front while it is open (the window system may do so more than once)
+// leaves the focus on that line, not on the description before it.
+TEST_F(ArticleForm, ThePackagesLineKeepsTheFocusAcrossThePackagesPopUp) {
+    articolo(1, QStringLiteral("VITI"));
+    mostra([this](FormDriver& d) {
+        bool colli = false;
+        op_.onShow("GesColli", [&](FormDriver& p) {
+            colli = true;
+            d.form().activate();
+            p.form().activate();
+            d.form().activate();
+            p.form().activate();
+            p.form().unload();
+        });
+        d.focus("txt", 5).press(vbKeyReturn);
+        EXPECT_TRUE(colli);
+        EXPECT_EQ(d.focused(), &d.get<TextBox>("txt", 6));
+        d.press(vbKeyReturn);
+        EXPECT_EQ(d.focused(), &d.get<TextBox>("txt", 7));
+        d.click("CmdA", FimCorpo::Uscita);
+    });
+}
+
 // The requested procedure of box 37 is compared with box 1's second part
 // only when that is a digit, as older declarations hold; the kinds of
 // declaration of today ("A", "D", "Z") take any procedure the table holds.
