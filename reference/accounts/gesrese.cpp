@@ -116,16 +116,7 @@ void GesRese::mostraAltri(vk::db::Recordset& rs) {
 void GesRese::onKeyDown(int& keyCode, int shift) {
     // Up and Down go through the data fields that can take the focus, from
     // the last to the first and back; Enter moves on as Tab does.
-    const int campo = engine_->fieldOf(activeControl());
-    if (campo > 0 && shift == 0 && (keyCode == vk::ui::vbKeyUp || keyCode == vk::ui::vbKeyDown)) {
-        engine_->setCurrent(campo);
-        if (keyCode == vk::ui::vbKeyUp) engine_->previous();
-        else engine_->next();
-        keyCode = 0;
-        stato::messaggi.CampoErrato = 0;
-        engine_->focusCurrent();
-        return;
-    }
+    if (frecceTraCampi(keyCode, shift)) return;
     ManutenzioneTabella::onKeyDown(keyCode, shift);
 }
 

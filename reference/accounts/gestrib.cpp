@@ -134,16 +134,7 @@ bool GesTrib::ricercaCampo(int campo) {
 
 void GesTrib::onKeyDown(int& keyCode, int shift) {
     // Up and Down go from one data field to the other; Enter moves on as Tab does.
-    const int campo = engine_->fieldOf(activeControl());
-    if (campo > 0 && shift == 0 && (keyCode == vk::ui::vbKeyUp || keyCode == vk::ui::vbKeyDown)) {
-        engine_->setCurrent(campo);
-        if (keyCode == vk::ui::vbKeyUp) engine_->previous();
-        else engine_->next();
-        keyCode = 0;
-        stato::messaggi.CampoErrato = 0;
-        engine_->focusCurrent();
-        return;
-    }
+    if (frecceTraCampi(keyCode, shift)) return;
     ManutenzioneTabella::onKeyDown(keyCode, shift);
 }
 

@@ -118,19 +118,7 @@ AggLocalita::AggLocalita() : ManutenzioneTabella(descrizioneLocalita()) {
 void AggLocalita::onKeyDown(int& keyCode, int shift) {
     // On the place and the region Enter moves on as Tab; Up and Down are the
     // list's own there, and do nothing on the place.
-    Control* attivo = activeControl();
-    if (attivo == &Cod1 || attivo == &Combo1) {
-        if (keyCode == vbKeyReturn) {
-            keyCode = 0;
-            stato::messaggi.CampoErrato = 0;
-            InvioComeTab(vbKeyReturn, *this);
-            return;
-        }
-        if (keyCode == vbKeyUp || keyCode == vbKeyDown) {
-            if (attivo == &Cod1) keyCode = 0;
-            return;
-        }
-    }
+    if (tastiChiaveEdElenco(keyCode, Combo1)) return;
     ManutenzioneTabella::onKeyDown(keyCode, shift);
 }
 

@@ -120,20 +120,7 @@ void AggNazioni::onKeyDown(int& keyCode, int shift) {
         }
         return;
     }
-    Control* attivo = activeControl();
-    if (attivo == &Cod1 || attivo == &Combo1) {
-        // Enter moves on as Tab; Up and Down are the drop-down's own, and nothing on the key.
-        if (keyCode == vbKeyReturn) {
-            keyCode = 0;
-            stato::messaggi.CampoErrato = 0;
-            InvioComeTab(vbKeyReturn, *this);
-            return;
-        }
-        if (keyCode == vbKeyUp || keyCode == vbKeyDown) {
-            if (attivo == &Cod1) keyCode = 0;
-            return;
-        }
-    }
+    if (tastiChiaveEdElenco(keyCode, Combo1)) return;
     ManutenzioneTabella::onKeyDown(keyCode, shift);
 }
 

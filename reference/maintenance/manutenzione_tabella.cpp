@@ -1108,12 +1108,42 @@ void ManutenzioneTabella::onKeyDown(int& keyCode, int shift) {
         InvioComeTab(vbKeyReturn, *this);
         return;
     }
-    engine_->setCurrent(campo);
-    if (keyCode == vbKeyUp) engine_->previous();
-    else engine_->next();
+    const bool indietro = keyCode == vbKeyUp;
     keyCode = 0;
+    spostaTraCampi(campo, indietro);
+}
+
+void ManutenzioneTabella::spostaTraCampi(int campo, bool indietro) {
+    engine_->setCurrent(campo);
+    if (indietro) engine_->previous();
+    else engine_->next();
     stato::messaggi.CampoErrato = 0;
     engine_->focusCurrent();
+}
+
+bool ManutenzioneTabella::frecceTraCampi(int& keyCode, int shift) {
+    const int campo = engine_->fieldOf(activeControl());
+    if (campo <= 0 || shift != 0 || (keyCode != vbKeyUp && keyCode != vbKeyDown)) return false;
+    const bool indietro = keyCode == vbKeyUp;
+    keyCode = 0;
+    spostaTraCampi(campo, indietro);
+    return true;
+}
+
+bool ManutenzioneTabella::tastiChiaveEdElenco(int& keyCode, const vk::ui::Control& elenco) {
+    const Control* attivo = activeControl();
+    if (attivo != &Cod1 && attivo != &elenco) return false;
+    if (keyCode == vbKeyReturn) {
+        keyCode = 0;
+        stato::messaggi.CampoErrato = 0;
+        InvioComeTab(vbKeyReturn, *this);
+        return true;
+    }
+    if (keyCode == vbKeyUp || keyCode == vbKeyDown) {
+        if (attivo == &Cod1) keyCode = 0;
+        return true;
+    }
+    return false;
 }
 
 void ManutenzioneTabella::onKeyPress(int& keyAscii) {

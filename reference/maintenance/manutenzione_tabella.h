@@ -375,6 +375,14 @@ protected:
     void onKeyDown(int& keyCode, int shift) override;
     void onKeyPress(int& keyAscii) override;
     void onUnload(bool& cancel) override;
+    // Up or Down (no shift) in a data field moves to the previous or next
+    // data field, for screens whose Enter moves on as Tab does; true when
+    // the key was taken.
+    bool frecceTraCampi(int& keyCode, int shift);
+    // On the key and on a drop-down list Enter moves on as Tab does; Up and
+    // Down are the list's own there, and do nothing on the key. True when
+    // the key was taken.
+    bool tastiChiaveEdElenco(int& keyCode, const vk::ui::Control& elenco);
 
     // What a screen adds. The field check returns the error text, empty when
     // the field is right.
@@ -435,6 +443,7 @@ protected:
     bool saltaControlli_ = false;
 
 private:
+    void spostaTraCampi(int campo, bool indietro);
     void apriTabella();
     void pulisciCampi();
     void entraChiave();
