@@ -42,7 +42,7 @@ int disegno_corpo::larghezzaRiga(int campo) {
 
 namespace {
 
-#define ARTICOLO(membro) text([]() -> auto& { return stato::modello.RecArticolo.membro; })
+#define ARTICOLO(membro) text([](TipoRecArticolo& r) -> auto& { return r.membro; })
 
 constexpr KeyClass M = KeyClass::Upper;
 constexpr KeyClass C = KeyClass::Digits;
@@ -103,8 +103,8 @@ FieldTable crea() {
     FieldTable t;
     // The article number: stored as the number its text reads.
     t.push_back(Field(0, "32",
-                      textWith([] { return QString(stato::modello.RecArticolo.Bol32Articolo); },
-                               [](const QString& s) { stato::modello.RecArticolo.Bol32Articolo = QString::number(qint64(NullNumero(s))); }),
+                      textWith([](TipoRecArticolo& r) { return QString(r.Bol32Articolo); },
+                               [](TipoRecArticolo& r, const QString& s) { r.Bol32Articolo = QString::number(qint64(NullNumero(s))); }),
                       2, C));
     t.push_back(Field(1, "33", ARTICOLO(Bol33Taric8), 10, C).save(Saved::Trimmed).own());
     t.push_back(Field(2, "33", ARTICOLO(Bol33Taric2), 2, C).save(Saved::Trimmed).disable());
@@ -114,7 +114,7 @@ FieldTable crea() {
     t.push_back(Field(5, "31", ARTICOLO(Bol31Descrizione1), LimiteRigaNormale(5)));
     for (int i = 0; i < 7; ++i) {
         const size_t k = size_t(i);
-        t.push_back(Field(6 + i, "31", text([k]() -> auto& { return stato::modello.RecArticolo.Bol31Descrizione[k]; }),
+        t.push_back(Field(6 + i, "31", text([k](TipoRecArticolo& r) -> auto& { return r.Bol31Descrizione[k]; }),
                           LimiteRigaNormale(6 + i)));
     }
     // Box 44: five lines of special mentions.
@@ -128,28 +128,28 @@ FieldTable crea() {
     t.push_back(Field(19, "34b", ARTICOLO(Bol34POrigineB), 2).save(Saved::Trimmed).generic("PROVINCIE"));
     t.push_back(Field(20, "35", ARTICOLO(Bol35Lordo), 11, D).save(Saved::Trimmed).right());
     t.push_back(Field(21, "36", ARTICOLO(Bol36), 3, C).save(Saved::Trimmed).generic("PREFERENZE"));
-    t.push_back(Field(22, "37", textPart([]() -> auto& { return stato::modello.RecArticolo.Bol37Regime; }, 0, 2), 2, C)
+    t.push_back(Field(22, "37", textPart([](TipoRecArticolo& r) -> auto& { return r.Bol37Regime; }, 0, 2), 2, C)
                     .save(Saved::AsTyped)
                     .generic("REGIMI"));
-    t.push_back(Field(23, "37", textPart([]() -> auto& { return stato::modello.RecArticolo.Bol37Regime; }, 2, 2), 2, C)
+    t.push_back(Field(23, "37", textPart([](TipoRecArticolo& r) -> auto& { return r.Bol37Regime; }, 2, 2), 2, C)
                     .save(Saved::AsTyped)
                     .generic("REGIMI"));
     t.push_back(Field(24, "37", ARTICOLO(Bol37RegimeSpeciale), 1, C).disable());
     t.push_back(Field(25, "38", ARTICOLO(Bol38Netto), 11, D).save(Saved::Trimmed).right());
     t.push_back(Field(26, "39", ARTICOLO(Bol39Contingenti), 4).save(Saved::Trimmed));
     // Box 40 shows the texts its pop-up edits; the record takes them from there.
-    t.push_back(Field(27, "40", text([]() -> auto& { return stato::modello.PrecedenteAllibramento; }), 0).save(Saved::NotSaved).own().lock());
-    t.push_back(Field(28, "40", text([]() -> auto& { return stato::modello.RegimePrecedente; }), 0).save(Saved::NotSaved).own().lock());
+    t.push_back(Field(27, "40", text([](stato::Modello& m) -> auto& { return m.PrecedenteAllibramento; }), 0).save(Saved::NotSaved).own().lock());
+    t.push_back(Field(28, "40", text([](stato::Modello& m) -> auto& { return m.RegimePrecedente; }), 0).save(Saved::NotSaved).own().lock());
     t.push_back(Field(29, "41", ARTICOLO(Bol41SecondaUnita), 12, D).save(Saved::Trimmed));
     t.push_back(Field(30, QString(), ARTICOLO(BolCoDiceMS), 4).centre());
     // The value build-up: currency and amount of seven rows.
     for (int g = 0; g < 7; ++g) {
         const size_t k = size_t(g);
         const QString riquadro = g == 0 ? QStringLiteral("42") : QStringLiteral("45");
-        t.push_back(Field(31 + 2 * g, riquadro, text([k]() -> auto& { return stato::modello.RecArticolo.RigheValore[k].Moneta; }), 3)
+        t.push_back(Field(31 + 2 * g, riquadro, text([k](TipoRecArticolo& r) -> auto& { return r.RigheValore[k].Moneta; }), 3)
                         .trimmed()
                         .generic(kNazioni));
-        t.push_back(Field(32 + 2 * g, riquadro, number([k]() -> auto& { return stato::modello.RecArticolo.RigheValore[k].Importo; }), 12, D)
+        t.push_back(Field(32 + 2 * g, riquadro, number([k](TipoRecArticolo& r) -> auto& { return r.RigheValore[k].Importo; }), 12, D)
                         .show(NumberShown::TwoDecimalsWithZero)
                         .right());
     }
@@ -157,29 +157,29 @@ FieldTable crea() {
     for (int r = 0; r < kRigheTributi; ++r) {
         const size_t k = size_t(r);
         const int primo = 45 + 5 * r;
-        t.push_back(Field(primo, "47", text([k]() -> auto& { return stato::modello.RecTributi.Bol47Tributo[k]; }, 1), 3)
+        t.push_back(Field(primo, "47", text([k](TipoRecTributi& r) -> auto& { return r.Bol47Tributo[k]; }, 1), 3)
                         .save(Saved::AsTyped)
                         .generic("TRIBUTI"));
-        t.push_back(Field(primo + 1, "47", numberOrBlank([k]() -> auto& { return stato::modello.RecTributi.Bol47Imponibile[k]; }, 1), 13, D)
+        t.push_back(Field(primo + 1, "47", numberOrBlank([k](TipoRecTributi& r) -> auto& { return r.Bol47Imponibile[k]; }, 1), 13, D)
                         .show(NumberShown::TwoDecimalsWithZero)
                         .right());
         t.push_back(Field(primo + 2, "47",
-                          textWith([k] { return TestoAliquota(stato::modello.RecTributi.Bol47Aliquota[k], stato::modello.RecTributi.Bol47Calcolo[k]); },
-                                   [k](const QString& s) {
+                          textWith([k](TipoRecTributi& r) { return TestoAliquota(r.Bol47Aliquota[k], r.Bol47Calcolo[k]); },
+                                   [k](TipoRecTributi& r, const QString& s) {
                                        QString calcolo;
-                                       LeggiAliquota(s, stato::modello.RecTributi.Bol47Aliquota[k], calcolo);
-                                       stato::modello.RecTributi.Bol47Calcolo[k] = calcolo;
+                                       LeggiAliquota(s, r.Bol47Aliquota[k], calcolo);
+                                       r.Bol47Calcolo[k] = calcolo;
                                    },
                                    1),
                           12, P));
         // The classes of box 47 go by position from field 45, so the last
         // amount (93) keeps the upper-case class; being disabled, it takes no typing.
-        t.push_back(Field(primo + 3, "47", numberOrBlank([k]() -> auto& { return stato::modello.RecTributi.Bol47Importo[k]; }, 1), 13,
+        t.push_back(Field(primo + 3, "47", numberOrBlank([k](TipoRecTributi& r) -> auto& { return r.Bol47Importo[k]; }, 1), 13,
                           primo + 3 == 93 ? M : D)
                         .show(NumberShown::TwoDecimalsWithZero)
                         .right()
                         .disable());
-        t.push_back(Field(primo + 4, "47", text([k]() -> auto& { return stato::modello.RecTributi.Bol47Pagamento[k]; }, 1), 1)
+        t.push_back(Field(primo + 4, "47", text([k](TipoRecTributi& r) -> auto& { return r.Bol47Pagamento[k]; }, 1), 1)
                         .save(Saved::AsTyped)
                         .generic("TIPIPAGAMENTO")
                         .centre());
@@ -191,6 +191,11 @@ FieldTable crea() {
 #undef ARTICOLO
 
 }  // namespace
+
+Records RecordFimCorpo(TipoRecArticolo& articolo, TipoRecTributi& tributi, stato::Modello& modello) {
+    return Records(articolo, tributi, modello);
+}
+Records RecordFimCorpo() { return RecordFimCorpo(stato::modello.RecArticolo, stato::modello.RecTributi, stato::modello); }
 
 const FieldTable& TabellaFimCorpo() {
     static const FieldTable tabella = crea();

@@ -11,12 +11,12 @@ using namespace vk::fields;
 
 namespace {
 
-#define PIEDE(membro) text([]() -> auto& { return stato::modello.RecPiede.membro; })
+#define PIEDE(membro) text([](TipoRecPiede& r) -> auto& { return r.membro; })
 
 template <size_t N, class Membro>
-void righe(FieldTable& t, int primo, const QString& riquadro, std::array<Membro, N>& (*membri)(), int limite) {
+void righe(FieldTable& t, int primo, const QString& riquadro, std::array<Membro, N> TipoRecPiede::*membri, int limite) {
     for (size_t k = 0; k < N; ++k)
-        t.push_back(Field(primo + int(k), riquadro, text([membri, k]() -> auto& { return membri()[k]; }), limite));
+        t.push_back(Field(primo + int(k), riquadro, text([membri, k](TipoRecPiede& r) -> auto& { return (r.*membri)[k]; }), limite));
 }
 
 // Places the fields as the boxes stand on the footer of the declaration
@@ -53,15 +53,15 @@ void disponi(FieldTable& t) {
 FieldTable crea() {
     FieldTable t;
     // Box B: seven lines of accounting data.
-    righe(t, 0, QStringLiteral("B"), +[]() -> auto& { return stato::modello.RecPiede.BolBDescrizione; }, 35);
+    righe(t, 0, QStringLiteral("B"), &TipoRecPiede::BolBDescrizione, 35);
     // Box 50: the principal.
     t.push_back(Field(7, "50", PIEDE(Bol50ObbligatoPiva), 16).trimmed());
-    righe(t, 8, QStringLiteral("50"), +[]() -> auto& { return stato::modello.RecPiede.Bol50Descrizione; }, 47);
+    righe(t, 8, QStringLiteral("50"), &TipoRecPiede::Bol50Descrizione, 47);
     t.push_back(Field(11, "50", PIEDE(Bol50Rappresentante), 38));
     t.push_back(Field(12, "50", PIEDE(Bol50Luogo), 38));
     // Box C, box 51.
-    righe(t, 13, QStringLiteral("C"), +[]() -> auto& { return stato::modello.RecPiede.BolCDescrizione; }, 23);
-    righe(t, 18, QStringLiteral("51"), +[]() -> auto& { return stato::modello.RecPiede.Bol51Ufficio; }, 12);
+    righe(t, 13, QStringLiteral("C"), &TipoRecPiede::BolCDescrizione, 23);
+    righe(t, 18, QStringLiteral("51"), &TipoRecPiede::Bol51Ufficio, 12);
     // The first office of transit has the office look-up.
     for (Field& f : t)
         if (f.number == 18) f.own();
@@ -73,18 +73,18 @@ FieldTable crea() {
     t.push_back(Field(28, "54", PIEDE(Bol54Luogo), 18));
     // The declaration date in use: shown, never written.
     t.push_back(Field(29, "54",
-                      textWith([] {
-                          return stato::modello.DataDichiarazioneScelta == 0 ? QString()
-                                                              : DataDaSeriale(stato::modello.DataDichiarazioneScelta).toString(QStringLiteral("dd/MM/yyyy"));
+                      textWith([](stato::Modello& m) {
+                          return m.DataDichiarazioneScelta == 0 ? QString()
+                                                                : DataDaSeriale(m.DataDichiarazioneScelta).toString(QStringLiteral("dd/MM/yyyy"));
                       }, nullptr),
                       20)
                     .save(Saved::NotSaved)
                     .disable());
-    righe(t, 30, QStringLiteral("54"), +[]() -> auto& { return stato::modello.RecPiede.Bol54Firma; }, 25);
+    righe(t, 30, QStringLiteral("54"), &TipoRecPiede::Bol54Firma, 25);
     // The last signature line is shown and kept as it was loaded.
     t.back().save(Saved::NotSaved).disable();
     // Box J.
-    righe(t, 35, QStringLiteral("J"), +[]() -> auto& { return stato::modello.RecPiede.BolJriga; }, 49);
+    righe(t, 35, QStringLiteral("J"), &TipoRecPiede::BolJriga, 49);
     t.push_back(Field(42, "J", {}, 30).disable());
     disponi(t);
     return t;
@@ -93,6 +93,9 @@ FieldTable crea() {
 #undef PIEDE
 
 }  // namespace
+
+Records RecordFimPiede(TipoRecPiede& piede, stato::Modello& modello) { return Records(piede, modello); }
+Records RecordFimPiede() { return RecordFimPiede(stato::modello.RecPiede, stato::modello); }
 
 const FieldTable& TabellaFimPiede() {
     static const FieldTable tabella = crea();

@@ -9,10 +9,10 @@ using namespace vk::fields;
 namespace {
 
 // A member of the header, of the footer (boxes 48 and 49 live in its row).
-#define TESTATA(membro) text([]() -> auto& { return stato::modello.RecTestata.membro; })
-#define PIEDE(membro) text([]() -> auto& { return stato::modello.RecPiede.membro; }, 1)
-#define NUMERO(membro) number([]() -> auto& { return stato::modello.RecTestata.membro; })
-#define DATA_PIEDE(membro, parte) datePart([]() -> auto& { return stato::modello.RecPiede.membro; }, parte, 1)
+#define TESTATA(membro) text([](TipoRecTestata& r) -> auto& { return r.membro; })
+#define PIEDE(membro) text([](TipoRecPiede& r) -> auto& { return r.membro; }, 1)
+#define NUMERO(membro) number([](TipoRecTestata& r) -> auto& { return r.membro; })
+#define DATA_PIEDE(membro, parte) datePart([](TipoRecPiede& r) -> auto& { return r.membro; }, parte, 1)
 
 constexpr KeyClass M = KeyClass::Upper;
 constexpr KeyClass C = KeyClass::Digits;
@@ -156,20 +156,20 @@ FieldTable crea() {
     t.push_back(Field(73, "49", DATA_PIEDE(BolMagazAl, 1), 2).hide());
     t.push_back(Field(74, "49", DATA_PIEDE(BolMagazAl, 2), 2).hide());
     // The freight strip: masses shown from the article totals, saved into the strip's own.
-    t.push_back(Field(75, "34", number([]() -> auto& { return stato::modello.RecTestata.BolTotaleLordo; },
-                                       []() -> auto& { return stato::modello.RecTestata.BolTNLordo; }), 9, D).right());
-    t.push_back(Field(76, "34", number([]() -> auto& { return stato::modello.RecTestata.BolTotaleNetto; },
-                                       []() -> auto& { return stato::modello.RecTestata.BolTNNetto; }), 9, D).right());
+    t.push_back(Field(75, "34", number([](TipoRecTestata& r) -> auto& { return r.BolTotaleLordo; },
+                                       [](TipoRecTestata& r) -> auto& { return r.BolTNLordo; }), 9, D).right());
+    t.push_back(Field(76, "34", number([](TipoRecTestata& r) -> auto& { return r.BolTotaleNetto; },
+                                       [](TipoRecTestata& r) -> auto& { return r.BolTNNetto; }), 9, D).right());
     t.push_back(Field(77, "35", TESTATA(BolTNAptPt), 8).save(Saved::Trimmed).own());
     t.push_back(Field(78, "35", TESTATA(BolTNAptDs), 8).save(Saved::Trimmed).own());
     t.push_back(Field(79, "35", NUMERO(BolTNTotPrc), 3).show(NumberShown::PlainPositive).right());
     // Total, extra-EU, national and EU freight: currency and amount.
     for (int k = 0; k < 4; ++k) {
         const size_t i = size_t(k);
-        t.push_back(Field(80 + 2 * k, "35", text([i]() -> auto& { return stato::modello.RecTestata.MoneteNolo[i]; }), 3)
+        t.push_back(Field(80 + 2 * k, "35", text([i](TipoRecTestata& r) -> auto& { return r.MoneteNolo[i]; }), 3)
                         .save(Saved::Trimmed)
                         .generic(kNazioni));
-        t.push_back(Field(81 + 2 * k, "35", number([i]() -> auto& { return stato::modello.RecTestata.ImportiNolo[i]; }), 13, D)
+        t.push_back(Field(81 + 2 * k, "35", number([i](TipoRecTestata& r) -> auto& { return r.ImportiNolo[i]; }), 13, D)
                         .show(NumberShown::TwoDecimals)
                         .right());
     }
@@ -185,6 +185,9 @@ FieldTable crea() {
 #undef DATA_PIEDE
 
 }  // namespace
+
+Records RecordFimTesta(TipoRecTestata& testata, TipoRecPiede& piede) { return Records(testata, piede); }
+Records RecordFimTesta() { return RecordFimTesta(stato::modello.RecTestata, stato::modello.RecPiede); }
 
 const FieldTable& TabellaFimTesta() {
     static const FieldTable tabella = crea();
