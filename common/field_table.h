@@ -239,6 +239,9 @@ struct Field {
     Align align = Align::Left;
     int left = 0, top = 0, width = 0, height = 0;  // twips; a width of 0 leaves the place to the screen
     bool hidden = false, disabled = false, locked = false;
+    // The column of the record's row that the member stands for ("Table.Column"),
+    // when the row was made from the column's description.
+    QString column;
 
     // Building a row: Field(1, "2", text(...), 16).trimmed().generic("NAZIONI") ...
     Field() = default;
@@ -248,6 +251,8 @@ struct Field {
         if (binding.kind == Binding::Kind::DatePart) saved = Saved::DatePart;
         if (binding.kind == Binding::Kind::None) saved = Saved::NotSaved;
     }
+    // A limit of the form's own, apart from its column's width.
+    Field& limit(int max) { maxLength = max; return *this; }
     Field& show(Shown s) { shown = s; return *this; }
     Field& show(NumberShown s) { numberShown = s; return *this; }
     Field& save(Saved s) { saved = s; return *this; }

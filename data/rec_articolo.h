@@ -80,6 +80,14 @@ struct TipoDefaultArticolo {
 // The most container marks and document slots an article row holds.
 inline constexpr int kMaxContenitori = 15;
 
+namespace colonne {
+template <class R>
+struct Colonne;
+}
+// The columns of ModelloArticoli: each one's member of the article, its load
+// and its save, which the article form's fields name.
+const colonne::Colonne<TipoRecArticolo>& ColonneArticolo();
+
 // The current row of RsArticoli into RecArticolo, column by column (a missing
 // or null column reads as blank or 0); then the carry-over of article
 // 1's values and the header's TotaleSecondaUnita.
