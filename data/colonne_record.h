@@ -175,7 +175,7 @@ struct Colonne {
 
     const Colonna<R>& operator[](const QString& nome) const {
         for (const Colonna<R>& c : elenco)
-            if (c.nome == nome) return c;
+            if (c.nome.compare(nome, Qt::CaseInsensitive) == 0) return c;
         throw std::logic_error(("no column " + tabella + "." + nome).toStdString());
     }
     // Every column that the load reads plainly, into the record.
@@ -202,6 +202,17 @@ vk::fields::Field campo(int numero, QString riquadro, const Colonne<R>& colonne,
     vk::fields::Field f(numero, std::move(riquadro), std::move(legame), schema::colonna(colonne.tabella, nome).larghezza, classe);
     f.column = colonne.tabella + QLatin1Char('.') + nome;
     return f;
+}
+
+// One of the three fields (day 0, month 1, year 2) of a date column, two characters wide.
+template <class R>
+vk::fields::Field campoData(int numero, QString riquadro, const Colonne<R>& colonne, const QString& nome, int parte,
+                            vk::fields::KeyClass classe = vk::fields::KeyClass::Upper, int record = 0) {
+    vk::fields::Field f = campo(numero, std::move(riquadro), colonne, nome, classe, record);
+    f.binding.kind = vk::fields::Binding::Kind::DatePart;
+    f.binding.part = parte;
+    f.saved = vk::fields::Saved::DatePart;
+    return f.limit(2);
 }
 
 }  // namespace colonne
