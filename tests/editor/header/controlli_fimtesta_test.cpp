@@ -47,6 +47,16 @@ StatoControlliTestata statoConTipi() {
     return s;
 }
 
+// The small company with a few rows of every table the header checks read.
+class HeaderCheckFunctions : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vk::test::RiempiRiferimentiTestata(company_);
+        nuovoModello();
+    }
+    vk::test::CompanyFixture company_;
+};
+
 }  // namespace
 
 // The pass goes on "after the field" of a forced error by field number, so
@@ -63,9 +73,7 @@ TEST(HeaderCheckTable, EveryCheckIsOfAHeaderFieldInAscendingOrder) {
         EXPECT_NE(vk::fields::findField(TabellaFimPiede(), riga.field), nullptr) << riga.field;
 }
 
-TEST(HeaderCheckFunctions, WhatACheckAsksOfTheScreen) {
-    vk::test::CompanyFixture company;
-    vk::test::RiempiRiferimentiTestata(company);
+TEST_F(HeaderCheckFunctions, WhatACheckAsksOfTheScreen) {
     struct Caso {
         const char* nome;
         Controllo controllo;
@@ -104,9 +112,7 @@ TEST(HeaderCheckFunctions, WhatACheckAsksOfTheScreen) {
     stato::ricerca.SaltaAttivazione = false;
 }
 
-TEST(HeaderCheckFunctions, TheContinuationsTakeTheScreensAnswer) {
-    vk::test::CompanyFixture company;
-    vk::test::RiempiRiferimentiTestata(company);
+TEST_F(HeaderCheckFunctions, TheContinuationsTakeTheScreensAnswer) {
     struct Caso {
         const char* nome;
         Finding (*continuazione)(ContestoTestata&, const QString&);
@@ -143,9 +149,7 @@ TEST(HeaderCheckFunctions, TheContinuationsTakeTheScreensAnswer) {
 
 // The masses are read once when the pass starts; a named warehouse makes the
 // due day and month obligatory for the fields after it.
-TEST(HeaderCheckFunctions, WhatThePassCarriesFromOneFieldToTheNext) {
-    vk::test::CompanyFixture company;
-    vk::test::RiempiRiferimentiTestata(company);
+TEST_F(HeaderCheckFunctions, WhatThePassCarriesFromOneFieldToTheNext) {
     struct Caso {
         const char* nome;
         Controllo controllo;
