@@ -3,6 +3,7 @@
 #include "common/fixed_width.h"
 #include "common/null_values.h"
 #include "common/number_format.h"
+#include "common/number_text.h"
 #include "data/colonne_record.h"
 #include "data/rec_documenti.h"
 #include "data/rec_testata.h"
@@ -125,8 +126,9 @@ colonne::Colonne<A> crea() {
     l.push_back(semplice<A>(QStringLiteral("BolCoDiceMS"), MEMBRO(BolCoDiceMS)));
     l.push_back(aParte<A>(QStringLiteral("Bol45Aggiustamento"), MEMBRO(Bol45Aggiustamento), VALORE(NullNumero(a.Bol45Aggiustamento.testo()))));
     l.push_back(semplice<A>(QStringLiteral("BolValoreNolo"), MEMBRO(BolValoreNolo)));
-    // The number; the load also takes the column as display text.
-    l.push_back(semplice<A>(QStringLiteral("Bol46ValoreStatistico"), MEMBRO(ValoreStatistico)));
+    // A null column reads blank; a blank value is written as 0, as it always was.
+    l.push_back(conRegola<A>(QStringLiteral("Bol46ValoreStatistico"), MEMBRO(ValoreStatistico),
+                             VALORE(a.ValoreStatistico.value_or(0.0))));
     for (size_t r = 0; r < 7; ++r) {
         l.push_back(semplice<A>(QLatin1String(kRighe[r].moneta), [r](A& a) -> auto& { return a.RigheValore[r].Moneta; }));
         l.push_back(semplice<A>(QLatin1String(kRighe[r].importo), [r](A& a) -> auto& { return a.RigheValore[r].Importo; }));
@@ -171,7 +173,6 @@ void ArticoloDaTabella() {
     leggi(rs, QStringLiteral("Bol41SecondaUnita"), a.Bol41SecondaUnita);
     leggiDueDecimali(rs, QStringLiteral("Bol42PrezzoArticolo"), a.Bol42PrezzoArticolo);
     leggiDueDecimali(rs, QStringLiteral("Bol45Aggiustamento"), a.Bol45Aggiustamento);
-    leggiDueDecimali(rs, QStringLiteral("Bol46ValoreStatistico"), a.Bol46ValoreStatistico);
 
     applicaRiporto();
 
@@ -206,6 +207,10 @@ int16_t ArticoloInTabella() {
     return int16_t(scrivi.numero());
 }
 
+QString TestoValoreStatistico(const TipoRecArticolo& articolo) {
+    return articolo.ValoreStatistico ? FormattaDueDecimali(*articolo.ValoreStatistico) : QString();
+}
+
 void AzzeraArticolo() {
     auto& a = stato::modello.RecArticolo;
     a.Bol31Descrizione1.azzera();
@@ -235,9 +240,8 @@ void AzzeraArticolo() {
     a.Bol44Descrizione5.azzera();
     a.BolCoDiceMS.azzera();
     a.Bol45Aggiustamento.azzera();
-    a.Bol46ValoreStatistico.azzera();
     a.RigheValore[0].Importo = 0;
-    a.ValoreStatistico = 0;
+    a.ValoreStatistico.reset();
     a.BolValoreNolo = 0;
     AzzeraTributi();
 }
@@ -252,7 +256,6 @@ void PreparaNuovoArticolo() {
     stato::modello.RecTestata.TotaleSecondaUnita = 0;
     a.Bol42PrezzoArticolo.azzera();
     a.Bol45Aggiustamento.azzera();
-    a.Bol46ValoreStatistico.azzera();
     if (a.BolQtaColli1 > 0 || a.BolQtaColli2 > 0) a.Bol31Descrizione[0].azzera();
     a.BolCodColli1.azzera();
     a.BolDesColli1.azzera();
@@ -260,7 +263,7 @@ void PreparaNuovoArticolo() {
     a.BolCodColli2.azzera();
     a.BolDesColli2.azzera();
     a.BolQtaColli2 = 0;
-    a.ValoreStatistico = 0;
+    a.ValoreStatistico.reset();
     a.BolValoreNolo = 0;
     if (!stato::modello.DocCodDaApplicare.trimmed().isEmpty()) a.Bol44Descrizione5.azzera();
     stato::modello.DocCodDaApplicare.clear();

@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // One row of the value build-up: 0 invoice, 1 extra-EU freight, 2 national
@@ -60,8 +61,8 @@ struct TipoRecArticolo {
     CampoFisso<3> BolCoDiceMS;
     CampoFisso<13> Bol45Aggiustamento;
     double BolValoreNolo = 0;
-    double ValoreStatistico = 0;
-    CampoFisso<13> Bol46ValoreStatistico;  // display text of ValoreStatistico
+    // Box 46: blank until the article is valued or loaded from a row that has it.
+    std::optional<double> ValoreStatistico;
     std::array<RigaValore, 7> RigheValore;
     uint8_t BolCntNum = 0;
     std::vector<CampoFisso<11>> BolCntSigla;  // entries 1 to BolCntNum at index 0 to BolCntNum - 1
@@ -97,6 +98,9 @@ void ArticoloDaTabella();
 // when any fails, the last failure is shown and its number returned, and the
 // caller cancels the update.
 int16_t ArticoloInTabella();
+// Box 46 as the article form shows it: two decimals, blank while the value is.
+QString TestoValoreStatistico(const TipoRecArticolo& articolo);
+
 // Clears boxes 31 to 46 and the tax lines.
 void AzzeraArticolo();
 // Turns the record into a new article: quantities, amounts, packages,

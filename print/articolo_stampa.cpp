@@ -58,7 +58,7 @@ PaginaStampa ComponiArticolo(TipoRecArticolo& a, int numero, const ContestoArtic
                               : AllineaDestra(TestoNumero(a.Bol41SecondaUnita.testo(), 0), 11);
     a.Bol42PrezzoArticolo = AllineaDestra(TestoNumero(a.Bol42PrezzoArticolo.testo(), 1), 11);
     a.Bol45Aggiustamento = AllineaDestra(TestoImporto(a.Bol45Aggiustamento.testo(), 1), 10);
-    a.Bol46ValoreStatistico = AllineaDestra(TestoImporto(a.ValoreStatistico, 1), 13);
+    const QString valoreStatistico = AllineaDestra(TestoImporto(a.ValoreStatistico.value_or(0.0), 1), 13);
 
     // Box 44, line 5: the header's documents on article 1, and no stale request text.
     std::array<QString, 5> righe44 = {a.Bol44Descrizione1, a.Bol44Descrizione2, a.Bol44Descrizione3,
@@ -140,6 +140,6 @@ PaginaStampa ComponiArticolo(TipoRecArticolo& a, int numero, const ContestoArtic
     riga(a.Bol44Descrizione2, 55, QString(), false, 56);
     riga(a.Bol44Descrizione3, 55, Blank(3) + a.BolCoDiceMS.testo() + a.Bol45Aggiustamento.testo(), true, 56);
     riga(a.Bol44Descrizione4, 43, QString(), false, 44);
-    riga(a.Bol44Descrizione5, 43, Blank(15) + a.Bol46ValoreStatistico.testo(), true, 44);
+    riga(a.Bol44Descrizione5, 43, Blank(15) + valoreStatistico, true, 44);
     return p;
 }

@@ -117,7 +117,6 @@ EsitoLiquidaArticolo LiquidaArticolo() {
     a.ValoreStatistico = e.ValoreStatistico;
     a.Bol42PrezzoArticolo = FormattaDueDecimali(e.TestoValoreFattura);
     a.Bol45Aggiustamento = FormattaDueDecimali(e.TestoAggiustamento);
-    a.Bol46ValoreStatistico = FormattaDueDecimali(e.TestoValoreStatistico);
     return esito;
 }
 

@@ -289,6 +289,39 @@ TEST(ArticleRecord, NullOrOversizedCountsReadSafely) {
     EXPECT_EQ(stato::modello.RecDocumenti.BolDocNum, 0);
 }
 
+// Box 46 is one number: its text is derived, blank while the value is blank
+// (a cleared article, a null column) and "0,00" for a value of 0; a blank
+// value is written as 0, as the row always had it.
+TEST(ArticleRecord, TheStatisticalValueIsOneNumberItsTextDerived) {
+    CompanyFixture company;
+    company.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol46ValoreStatistico) VALUES "
+                "(1, 1, NULL), (1, 2, 0), (1, 3, 1234.5)");
+    const struct {
+        int articolo;
+        std::optional<double> valore;
+        const char* testo;
+    } casi[] = {{1, std::nullopt, ""}, {2, 0.0, "0,00"}, {3, 1234.5, "1234,50"}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.articolo);
+        caricaArticolo(1, c.articolo);
+        EXPECT_EQ(stato::modello.RecArticolo.ValoreStatistico, c.valore);
+        EXPECT_EQ(TestoValoreStatistico(stato::modello.RecArticolo), QString::fromLatin1(c.testo));
+    }
+    AzzeraArticolo();
+    EXPECT_EQ(TestoValoreStatistico(stato::modello.RecArticolo), QString());
+
+    // Saved blank, the row holds 0.
+    stato::modello.RifModello = 1;
+    stato::modello.StatoArticoli.ArticoloCorrente = 1;
+    ApriModelloArticoli();
+    stato::archivi.RsArticoli->seek(QStringLiteral("="), {1, 1});
+    ASSERT_FALSE(stato::archivi.RsArticoli->noMatch());
+    stato::archivi.RsArticoli->edit();
+    ASSERT_EQ(ArticoloInTabella(), 0);
+    stato::archivi.RsArticoli->update();
+    EXPECT_EQ(valore("SELECT Bol46ValoreStatistico FROM ModelloArticoli WHERE BolBaseRif = 1 AND Bol32Articolo = 1"), "0");
+}
+
 // A null text or total column keeps the line's member; a null base, rate or
 // amount is one left blank, and reads blank.
 TEST(TaxLines, ANullColumnKeepsTheLineUnlessClearedFirstButANullAmountIsBlank) {

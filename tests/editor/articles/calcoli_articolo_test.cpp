@@ -95,7 +95,7 @@ TEST_F(ArticleComputations, F9OnTheRecords) {
     EXPECT_EQ(stato::modello.RecArticolo.BolValoreNolo, 100);
     EXPECT_EQ(stato::modello.RecArticolo.ValoreStatistico, 1000);
     EXPECT_EQ(stato::modello.RecArticolo.Bol42PrezzoArticolo.trimmed(), QStringLiteral("1000,00"));
-    EXPECT_EQ(stato::modello.RecArticolo.Bol46ValoreStatistico.trimmed(), QStringLiteral("1000,00"));
+    EXPECT_EQ(TestoValoreStatistico(stato::modello.RecArticolo).trimmed(), QStringLiteral("1000,00"));
     EXPECT_TRUE(boxes_.problems().isEmpty()) << boxes_.problems().join('\n').toStdString();
 }
 

@@ -66,7 +66,7 @@ TEST_F(InvoiceValue, ForeignCurrencyByNumericCodeConfermaWritesTheRecord) {
     EXPECT_DOUBLE_EQ(a.RigheValore[0].Importo, 1000);
     EXPECT_DOUBLE_EQ(a.RigheValore[0].Cambio, 1.25);
     EXPECT_DOUBLE_EQ(a.BolValoreNolo, 20);
-    EXPECT_DOUBLE_EQ(a.ValoreStatistico, 820);
+    EXPECT_DOUBLE_EQ(a.ValoreStatistico.value_or(0), 820);
 }
 
 TEST_F(InvoiceValue, RefusedFieldsAndUscita) {
