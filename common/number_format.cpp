@@ -6,25 +6,34 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <charconv>
 #include <cmath>
 
 QString FormattaNumero(double valore, const QString& schema, const QString& separatore) {
-    const qsizetype punto = schema.indexOf(QLatin1Char('.'));
-    const QString parteIntera = punto < 0 ? schema : schema.left(punto);
-    const QString parteDecimale = punto < 0 ? QString() : schema.mid(punto + 1);
-    const int minimoInteri = int(parteIntera.count(QLatin1Char('0')));
-    const int minimoDecimali = int(parteDecimale.count(QLatin1Char('0')));
+    const QStringView forma(schema);
+    const qsizetype punto = forma.indexOf(QLatin1Char('.'));
+    const QStringView parteIntera = punto < 0 ? forma : forma.left(punto);
+    const QStringView parteDecimale = punto < 0 ? QStringView() : forma.mid(punto + 1);
+    const qsizetype minimoInteri = parteIntera.count(QLatin1Char('0'));
+    const qsizetype minimoDecimali = parteDecimale.count(QLatin1Char('0'));
     const int massimoDecimali = int(parteDecimale.size());
 
     const CifreDecimali cifre = ArrotondaCifre(valore, massimoDecimali);
-    QString decimali = cifre.decimali;
-    while (decimali.size() > minimoDecimali && decimali.endsWith(QLatin1Char('0'))) decimali.chop(1);
-    QString interi = cifre.interi;
-    if (interi.size() < minimoInteri) interi.prepend(QString(minimoInteri - interi.size(), QLatin1Char('0')));
+    qsizetype decimali = cifre.decimali.size();
+    while (decimali > minimoDecimali && cifre.decimali.at(decimali - 1) == QLatin1Char('0')) --decimali;
 
-    QString testo = cifre.negativo ? QStringLiteral("-") : QString();
-    testo += interi;
-    if (punto >= 0) testo += (separatore.isEmpty() ? QLocale().decimalPoint() : separatore) + decimali;
+    QString testo;
+    testo.reserve(cifre.interi.size() + minimoInteri + decimali + 3);
+    if (cifre.negativo) testo += QLatin1Char('-');
+    for (qsizetype z = cifre.interi.size(); z < minimoInteri; ++z) testo += QLatin1Char('0');
+    testo += cifre.interi;
+    if (punto >= 0) {
+        if (separatore.isEmpty())
+            testo += QLocale().decimalPoint();
+        else
+            testo += separatore;
+        testo += QStringView(cifre.decimali).left(decimali);
+    }
     return testo;
 }
 
@@ -39,6 +48,48 @@ QString VirgolaInPunto(const QString& testo) {
     if (virgola >= 0) t[virgola] = QLatin1Char('.');
     return t;
 }
+
+namespace {
+
+// A plain number as the locale writes it without grouping: an optional
+// minus, digits, and optionally the locale's decimal point followed by
+// digits. Read here straight, correctly rounded as the locale's own reading
+// is, because the locale's reading costs thousands of instructions and the
+// liquidation reads its rows' numbers at every field left. Anything else
+// (grouping, signs of another form, exponents) is left to the locale.
+std::optional<double> numeroSemplice(QStringView t) {
+    constexpr qsizetype kMassimo = 40;
+    if (t.size() > kMassimo) return std::nullopt;
+    const QLocale locale;
+    const QString punto = locale.decimalPoint();
+    const QString meno = locale.negativeSign();
+    if (punto.size() != 1 || meno != QLatin1String("-") || locale.zeroDigit() != QLatin1String("0"))
+        return std::nullopt;
+    char testo[kMassimo];
+    int n = 0;
+    qsizetype i = 0;
+    if (t.front() == QLatin1Char('-')) testo[n++] = '-', ++i;
+    int interi = 0, decimali = 0;
+    bool virgola = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            testo[n++] = char(c.unicode());
+            ++(virgola ? decimali : interi);
+        } else if (c == punto.front() && !virgola && interi > 0) {
+            virgola = true;
+            testo[n++] = '.';
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (interi == 0 || (virgola && decimali == 0)) return std::nullopt;
+    double valore = 0;
+    if (std::from_chars(testo, testo + n, valore).ec != std::errc()) return std::nullopt;
+    return valore;
+}
+
+}  // namespace
 
 std::optional<double> ValoreNumerico(const QVariant& valore) {
     if (!valore.isValid() || valore.isNull()) return std::nullopt;
@@ -57,6 +108,10 @@ std::optional<double> ValoreNumerico(const QVariant& valore) {
     case QMetaType::QChar: {
         const QString t = valore.toString().trimmed();
         if (t.isEmpty()) return std::nullopt;
+        if (const std::optional<double> semplice = numeroSemplice(t)) {
+            n = *semplice;
+            break;
+        }
         bool ok = false;
         n = QLocale().toDouble(t, &ok);
         if (!ok) n = QLocale::c().toDouble(t, &ok);
