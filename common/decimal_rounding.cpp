@@ -11,22 +11,15 @@ namespace {
 // places; more decimals than that add only zeros.
 constexpr int kMaxDecimali = 800;
 
-// The rounded digits, whole part and decimals in one run of characters
-// (leading zeros of the whole part included), built without a text per
-// step: every amount of a liquidation passes here several times.
-struct Cifre {
-    bool negativo = false;
-    std::string cifre;
-    int decimali = 0;
-    size_t primaCifra = 0;  // the first digit of the whole part that is not a leading zero
+QString latino(std::string_view t) { return QString::fromLatin1(t.data(), qsizetype(t.size())); }
 
-    std::string_view interi() const { return std::string_view(cifre).substr(primaCifra, cifre.size() - size_t(decimali) - primaCifra); }
-    std::string_view frazione() const { return std::string_view(cifre).substr(cifre.size() - size_t(decimali)); }
-};
+}  // namespace
 
-Cifre arrotonda(double valore, int decimali) {
+// Every amount of a liquidation passes here several times: the digits are
+// built in one run of characters, without a text per step.
+CifreArrotondate ArrotondaInCifre(double valore, int decimali) {
     decimali = std::clamp(decimali, 0, kMaxDecimali);
-    Cifre r;
+    CifreArrotondate r;
     r.decimali = decimali;
     if (!std::isfinite(valore)) valore = 0;
 
@@ -73,12 +66,8 @@ Cifre arrotonda(double valore, int decimali) {
     return r;
 }
 
-QString latino(std::string_view t) { return QString::fromLatin1(t.data(), qsizetype(t.size())); }
-
-}  // namespace
-
 CifreDecimali ArrotondaCifre(double valore, int decimali) {
-    const Cifre c = arrotonda(valore, decimali);
+    const CifreArrotondate c = ArrotondaInCifre(valore, decimali);
     CifreDecimali r;
     r.negativo = c.negativo;
     r.interi = latino(c.interi());
@@ -88,7 +77,7 @@ CifreDecimali ArrotondaCifre(double valore, int decimali) {
 
 double Arrotonda(double valore, int decimali) {
     if (!std::isfinite(valore)) return valore;
-    const Cifre c = arrotonda(valore, decimali);
+    const CifreArrotondate c = ArrotondaInCifre(valore, decimali);
     std::string testo;
     testo.reserve(c.cifre.size() + 3);
     if (c.negativo) testo += '-';

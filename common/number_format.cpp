@@ -18,22 +18,21 @@ QString FormattaNumero(double valore, const QString& schema, const QString& sepa
     const qsizetype minimoDecimali = parteDecimale.count(QLatin1Char('0'));
     const int massimoDecimali = int(parteDecimale.size());
 
-    const CifreDecimali cifre = ArrotondaCifre(valore, massimoDecimali);
-    qsizetype decimali = cifre.decimali.size();
-    while (decimali > minimoDecimali && cifre.decimali.at(decimali - 1) == QLatin1Char('0')) --decimali;
+    const CifreArrotondate cifre = ArrotondaInCifre(valore, massimoDecimali);
+    const std::string_view interi = cifre.interi();
+    std::string_view decimali = cifre.frazione();
+    while (qsizetype(decimali.size()) > minimoDecimali && decimali.back() == '0') decimali.remove_suffix(1);
 
-    QString testo;
-    testo.reserve(cifre.interi.size() + minimoInteri + decimali + 3);
-    if (cifre.negativo) testo += QLatin1Char('-');
-    for (qsizetype z = cifre.interi.size(); z < minimoInteri; ++z) testo += QLatin1Char('0');
-    testo += cifre.interi;
-    if (punto >= 0) {
-        if (separatore.isEmpty())
-            testo += QLocale().decimalPoint();
-        else
-            testo += separatore;
-        testo += QStringView(cifre.decimali).left(decimali);
-    }
+    const QString virgola = punto < 0 ? QString() : separatore.isEmpty() ? QLocale().decimalPoint() : separatore;
+    QString testo(qsizetype(cifre.negativo) + std::max(qsizetype(interi.size()), minimoInteri) + virgola.size() +
+                      qsizetype(decimali.size()),
+                  Qt::Uninitialized);
+    QChar* c = testo.data();
+    if (cifre.negativo) *c++ = QLatin1Char('-');
+    for (qsizetype z = qsizetype(interi.size()); z < minimoInteri; ++z) *c++ = QLatin1Char('0');
+    for (char d : interi) *c++ = QLatin1Char(d);
+    for (QChar v : virgola) *c++ = v;
+    for (char d : decimali) *c++ = QLatin1Char(d);
     return testo;
 }
 
