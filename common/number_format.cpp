@@ -36,8 +36,29 @@ QString FormattaNumero(double valore, const QString& schema, const QString& sepa
     return testo;
 }
 
+namespace {
+
+// QString::number(valore, 'g', 15) without its slow precision mode where
+// the answer is plain: a value whose shortest form has at most 15 digits is
+// written with those digits, as printf's "%.15g" writes it. Zero, values not
+// finite and longer forms (whose rounding to 15 digits has to be done) are
+// left to Qt.
+QString quindiciCifre(double valore) {
+    if (!std::isfinite(valore) || valore == 0) return QString::number(valore, 'g', 15);
+    char buf[64];
+    const auto breve = std::to_chars(buf, buf + sizeof buf, valore, std::chars_format::scientific);
+    int cifre = 0;
+    for (const char* c = buf; c < breve.ptr && *c != 'e'; ++c)
+        if (*c >= '0' && *c <= '9') ++cifre;
+    if (cifre > 15) return QString::number(valore, 'g', 15);
+    const auto testo = std::to_chars(buf, buf + sizeof buf, valore, std::chars_format::general, 15);
+    return QString::fromLatin1(buf, qsizetype(testo.ptr - buf));
+}
+
+}  // namespace
+
 QString TestoNumeroSemplice(double valore) {
-    QString t = QString::number(valore, 'g', 15);
+    QString t = quindiciCifre(valore);
     return t.replace(QLatin1Char('.'), QLocale().decimalPoint());
 }
 
