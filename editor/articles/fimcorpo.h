@@ -10,7 +10,7 @@
 // StatoArticoli), call MostraFimCorpo; afterwards read
 // stato::modifica.ApriPiedeDaArticoli. TESTATA only hides the form: stato::modifica.ArticoliCaricati then
 // stays true and the next MostraFimCorpo shows the same form again.
-#include "common/engine/form_engine.h"
+#include "forms/engine/form_engine.h"
 #include "data/menzioni.h"
 #include "data/stato_dati.h"
 #include "platform/ui/form.h"

@@ -3,7 +3,7 @@
 // edited in memory on stato::modello.RecPiede. The header editor shows it
 // modally and writes the footer with the header at its CONFERMA; what the
 // operator chose comes back in stato::piede.
-#include "common/engine/form_engine.h"
+#include "forms/engine/form_engine.h"
 #include "platform/ui/form.h"
 
 #include <array>
