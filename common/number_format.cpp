@@ -9,6 +9,34 @@
 #include <charconv>
 #include <cmath>
 
+namespace {
+
+// What the formatting and the reading of numbers ask of the default locale,
+// asked again only when the default locale changes: its decimal point, and
+// whether it writes plain numbers (ASCII digits, "-" for minus, a decimal
+// point of one character).
+struct FormaLocale {
+    QLocale locale = QLocale::c();
+    QString punto;
+    bool semplice = false;
+    bool pronta = false;
+};
+
+const FormaLocale& formaLocale() {
+    thread_local FormaLocale forma;
+    const QLocale attuale;
+    if (!forma.pronta || attuale != forma.locale) {
+        forma.locale = attuale;
+        forma.punto = attuale.decimalPoint();
+        forma.semplice = forma.punto.size() == 1 && attuale.negativeSign() == QLatin1String("-") &&
+                         attuale.zeroDigit() == QLatin1String("0");
+        forma.pronta = true;
+    }
+    return forma;
+}
+
+}  // namespace
+
 QString FormattaNumero(double valore, const QString& schema, const QString& separatore) {
     const QStringView forma(schema);
     const qsizetype punto = forma.indexOf(QLatin1Char('.'));
@@ -23,7 +51,7 @@ QString FormattaNumero(double valore, const QString& schema, const QString& sepa
     std::string_view decimali = cifre.frazione();
     while (qsizetype(decimali.size()) > minimoDecimali && decimali.back() == '0') decimali.remove_suffix(1);
 
-    const QString virgola = punto < 0 ? QString() : separatore.isEmpty() ? QLocale().decimalPoint() : separatore;
+    const QString virgola = punto < 0 ? QString() : separatore.isEmpty() ? formaLocale().punto : separatore;
     QString testo(qsizetype(cifre.negativo) + std::max(qsizetype(interi.size()), minimoInteri) + virgola.size() +
                       qsizetype(decimali.size()),
                   Qt::Uninitialized);
@@ -59,7 +87,7 @@ QString quindiciCifre(double valore) {
 
 QString TestoNumeroSemplice(double valore) {
     QString t = quindiciCifre(valore);
-    return t.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    return t.replace(QLatin1Char('.'), formaLocale().punto);
 }
 
 QString VirgolaInPunto(const QString& testo) {
@@ -80,11 +108,9 @@ namespace {
 std::optional<double> numeroSemplice(QStringView t) {
     constexpr qsizetype kMassimo = 40;
     if (t.size() > kMassimo) return std::nullopt;
-    const QLocale locale;
-    const QString punto = locale.decimalPoint();
-    const QString meno = locale.negativeSign();
-    if (punto.size() != 1 || meno != QLatin1String("-") || locale.zeroDigit() != QLatin1String("0"))
-        return std::nullopt;
+    const FormaLocale& forma = formaLocale();
+    if (!forma.semplice) return std::nullopt;
+    const QChar punto = forma.punto.front();
     char testo[kMassimo];
     int n = 0;
     qsizetype i = 0;
@@ -96,7 +122,7 @@ std::optional<double> numeroSemplice(QStringView t) {
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
             testo[n++] = char(c.unicode());
             ++(virgola ? decimali : interi);
-        } else if (c == punto.front() && !virgola && interi > 0) {
+        } else if (c == punto && !virgola && interi > 0) {
             virgola = true;
             testo[n++] = '.';
         } else {
