@@ -4,12 +4,10 @@
 #include "data/stato_dati.h"
 #include "common/null_values.h"
 #include "common/number_text.h"
-#include "data/colonne_record.h"
 #include "data/consulta_preparata.h"
 #include "data/rec_testata.h"
 #include "data/ricerca_taric.h"
 #include "platform/db/db_error.h"
-#include "platform/db/recordset.h"
 #include "platform/db/statement.h"
 #include "platform/db/connection.h"
 #include "platform/db/workspace.h"
@@ -18,7 +16,6 @@
 #include <QStringList>
 
 #include <array>
-#include <memory>
 #include <optional>
 #include <vector>
 
