@@ -1,5 +1,6 @@
 #include "data/rec_articolo.h"
 
+#include "common/decimal_rounding.h"
 #include "common/fixed_width.h"
 #include "common/null_values.h"
 #include "common/number_format.h"
@@ -37,11 +38,12 @@ constexpr ColonneRiga kRighe[7] = {
     {"BolANRapMon", "BolANRapImp", "BolANRapCmb", nullptr},
 };
 
-// A number column shown with two decimals; a null leaves the member as it was.
-template <int N>
-void leggiDueDecimali(const vk::db::Recordset& rs, const QString& c, CampoFisso<N>& campo) {
+// An amount kept to the cent; a null column reads blank.
+bool leggiAlCentesimo(const vk::db::Recordset& rs, const QString& c, std::optional<double>& campo) {
     double n = 0;
-    if (colonne::leggi(rs, c, n)) campo = FormattaNumero(n, QStringLiteral("#0.00"));
+    if (!colonne::leggi(rs, c, n)) return false;
+    campo = Arrotonda(n, 2);
+    return true;
 }
 
 template <int N>
@@ -116,7 +118,8 @@ colonne::Colonne<A> crea() {
     l.push_back(aParte<A>(QStringLiteral("Bol40PrecAllibramento"), MEMBRO(Bol40PrecAllibramento), VALORE(a.Bol40PrecAllibramento.trimmed())));
     l.push_back(aParte<A>(QStringLiteral("Bol40RegPrecedente"), MEMBRO(Bol40RegPrecedente), VALORE(a.Bol40RegPrecedente.trimmed())));
     l.push_back(aParte<A>(QStringLiteral("Bol41SecondaUnita"), MEMBRO(Bol41SecondaUnita), VALORE(NullNumero(a.Bol41SecondaUnita.testo()))));
-    l.push_back(aParte<A>(QStringLiteral("Bol42PrezzoArticolo"), MEMBRO(Bol42PrezzoArticolo), VALORE(NullNumero(a.Bol42PrezzoArticolo.testo()))));
+    // Blank is written as 0, as the row always had it.
+    l.push_back(aParte<A>(QStringLiteral("Bol42PrezzoArticolo"), MEMBRO(Bol42PrezzoArticolo), VALORE(a.Bol42PrezzoArticolo.value_or(0.0))));
     l.push_back(semplice<A>(QStringLiteral("Bol43MV"), MEMBRO(Bol43MV)));
     l.push_back(semplice<A>(QStringLiteral("Bol44Descrizione1"), MEMBRO(Bol44Descrizione1)));
     l.push_back(semplice<A>(QStringLiteral("Bol44Descrizione2"), MEMBRO(Bol44Descrizione2)));
@@ -124,7 +127,7 @@ colonne::Colonne<A> crea() {
     l.push_back(semplice<A>(QStringLiteral("Bol44Descrizione4"), MEMBRO(Bol44Descrizione4)));
     l.push_back(semplice<A>(QStringLiteral("Bol44Descrizione5"), MEMBRO(Bol44Descrizione5)));
     l.push_back(semplice<A>(QStringLiteral("BolCoDiceMS"), MEMBRO(BolCoDiceMS)));
-    l.push_back(aParte<A>(QStringLiteral("Bol45Aggiustamento"), MEMBRO(Bol45Aggiustamento), VALORE(NullNumero(a.Bol45Aggiustamento.testo()))));
+    l.push_back(aParte<A>(QStringLiteral("Bol45Aggiustamento"), MEMBRO(Bol45Aggiustamento), VALORE(a.Bol45Aggiustamento.value_or(0.0))));
     l.push_back(semplice<A>(QStringLiteral("BolValoreNolo"), MEMBRO(BolValoreNolo)));
     // A null column reads blank; a blank value is written as 0, as it always was.
     l.push_back(conRegola<A>(QStringLiteral("Bol46ValoreStatistico"), MEMBRO(ValoreStatistico),
@@ -171,8 +174,8 @@ void ArticoloDaTabella() {
     leggiNullStringa(rs, QStringLiteral("Bol40RegPrecedente"), a.Bol40RegPrecedente);
     leggi(rs, QStringLiteral("Bol41SecondaUnita"), stato::modello.RecTestata.TotaleSecondaUnita);
     leggi(rs, QStringLiteral("Bol41SecondaUnita"), a.Bol41SecondaUnita);
-    leggiDueDecimali(rs, QStringLiteral("Bol42PrezzoArticolo"), a.Bol42PrezzoArticolo);
-    leggiDueDecimali(rs, QStringLiteral("Bol45Aggiustamento"), a.Bol45Aggiustamento);
+    leggiAlCentesimo(rs, QStringLiteral("Bol42PrezzoArticolo"), a.Bol42PrezzoArticolo);
+    leggiAlCentesimo(rs, QStringLiteral("Bol45Aggiustamento"), a.Bol45Aggiustamento);
 
     applicaRiporto();
 
@@ -208,7 +211,7 @@ int16_t ArticoloInTabella() {
 }
 
 QString TestoValoreStatistico(const TipoRecArticolo& articolo) {
-    return articolo.ValoreStatistico ? FormattaDueDecimali(*articolo.ValoreStatistico) : QString();
+    return TestoDueDecimali(articolo.ValoreStatistico);
 }
 
 void AzzeraArticolo() {
@@ -231,7 +234,7 @@ void AzzeraArticolo() {
     a.Bol40PrecAllibramento.azzera();
     a.Bol40RegPrecedente.azzera();
     a.Bol41SecondaUnita.azzera();
-    a.Bol42PrezzoArticolo.azzera();
+    a.Bol42PrezzoArticolo.reset();
     a.Bol43MV.azzera();
     a.Bol44Descrizione1.azzera();
     a.Bol44Descrizione2.azzera();
@@ -239,7 +242,7 @@ void AzzeraArticolo() {
     a.Bol44Descrizione4.azzera();
     a.Bol44Descrizione5.azzera();
     a.BolCoDiceMS.azzera();
-    a.Bol45Aggiustamento.azzera();
+    a.Bol45Aggiustamento.reset();
     a.RigheValore[0].Importo = 0;
     a.ValoreStatistico.reset();
     a.BolValoreNolo = 0;
@@ -254,8 +257,8 @@ void PreparaNuovoArticolo() {
     stato::modello.RecTestata.BolTotaleNetto = 0;
     a.Bol41SecondaUnita.azzera();
     stato::modello.RecTestata.TotaleSecondaUnita = 0;
-    a.Bol42PrezzoArticolo.azzera();
-    a.Bol45Aggiustamento.azzera();
+    a.Bol42PrezzoArticolo.reset();
+    a.Bol45Aggiustamento.reset();
     if (a.BolQtaColli1 > 0 || a.BolQtaColli2 > 0) a.Bol31Descrizione[0].azzera();
     a.BolCodColli1.azzera();
     a.BolDesColli1.azzera();

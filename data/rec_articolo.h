@@ -51,7 +51,8 @@ struct TipoRecArticolo {
     CampoFisso<35> Bol40PrecAllibramento;
     CampoFisso<35> Bol40RegPrecedente;
     CampoFisso<12> Bol41SecondaUnita;
-    CampoFisso<13> Bol42PrezzoArticolo;
+    // Boxes 42 and 45 as valued, to the cent: blank until the article is valued or loaded from a row that has them.
+    std::optional<double> Bol42PrezzoArticolo;
     CampoFisso<1> Bol43MV;
     CampoFisso<73> Bol44Descrizione1;
     CampoFisso<93> Bol44Descrizione2;
@@ -59,7 +60,7 @@ struct TipoRecArticolo {
     CampoFisso<73> Bol44Descrizione4;
     CampoFisso<73> Bol44Descrizione5;
     CampoFisso<3> BolCoDiceMS;
-    CampoFisso<13> Bol45Aggiustamento;
+    std::optional<double> Bol45Aggiustamento;
     double BolValoreNolo = 0;
     // Box 46: blank until the article is valued or loaded from a row that has it.
     std::optional<double> ValoreStatistico;

@@ -286,7 +286,7 @@ void GesFatt::uscita(int n, bool& cancel) {
     double v = importo * CambioCorrente;
     if (CambioCorrente == 0) CambioCorrente = 1;
     if (!euro(MonetaCambio)) v = importo / CambioCorrente;
-    stato::modello.RecArticolo.Bol42PrezzoArticolo = FormattaDueDecimali(Arrotonda(v, 2));
+    stato::modello.RecArticolo.Bol42PrezzoArticolo = Arrotonda(v, 2);
     v += valore(*Ftxt[3]);
     Ftxt[4]->setText(AllineaDestra(TestoCambio, 8));
     LbData.setCaption(dataTra(stato::esiti.DataCambioRichiesto));

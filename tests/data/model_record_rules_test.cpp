@@ -1,6 +1,7 @@
 // The rules of each model record's load, save, clear and prepare, on rows
 // written straight into the company fixture.
 #include "common/date_serial.h"
+#include "common/number_text.h"
 #include "data/rec_articolo.h"
 #include "data/rec_documenti.h"
 #include "data/rec_piede.h"
@@ -289,26 +290,35 @@ TEST(ArticleRecord, NullOrOversizedCountsReadSafely) {
     EXPECT_EQ(stato::modello.RecDocumenti.BolDocNum, 0);
 }
 
-// Box 46 is one number: its text is derived, blank while the value is blank
-// (a cleared article, a null column) and "0,00" for a value of 0; a blank
-// value is written as 0, as the row always had it.
-TEST(ArticleRecord, TheStatisticalValueIsOneNumberItsTextDerived) {
+// Boxes 42, 45 and 46 are numbers: their texts are derived, blank while the
+// value is blank (a cleared article, a null column) and "0,00" for a value of
+// 0; boxes 42 and 45 are kept to the cent; a blank value is written as 0, as
+// the row always had it.
+TEST(ArticleRecord, TheValuedAmountsAreNumbersTheirTextsDerived) {
     CompanyFixture company;
-    company.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol46ValoreStatistico) VALUES "
-                "(1, 1, NULL), (1, 2, 0), (1, 3, 1234.5)");
+    company.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol42PrezzoArticolo, Bol45Aggiustamento, "
+                "Bol46ValoreStatistico) VALUES (1, 1, NULL, NULL, NULL), (1, 2, 0, 0, 0), (1, 3, 1000.505, -12.3, 1234.5)");
     const struct {
         int articolo;
-        std::optional<double> valore;
-        const char* testo;
-    } casi[] = {{1, std::nullopt, ""}, {2, 0.0, "0,00"}, {3, 1234.5, "1234,50"}};
+        std::optional<double> prezzo, aggiustamento, statistico;
+        const char* testi;
+    } casi[] = {{1, std::nullopt, std::nullopt, std::nullopt, "||"},
+                {2, 0.0, 0.0, 0.0, "0,00|0,00|0,00"},
+                {3, 1000.51, -12.3, 1234.5, "1000,51|-12,30|1234,50"}};
     for (const auto& c : casi) {
         SCOPED_TRACE(c.articolo);
         caricaArticolo(1, c.articolo);
-        EXPECT_EQ(stato::modello.RecArticolo.ValoreStatistico, c.valore);
-        EXPECT_EQ(TestoValoreStatistico(stato::modello.RecArticolo), QString::fromLatin1(c.testo));
+        const TipoRecArticolo& a = stato::modello.RecArticolo;
+        EXPECT_EQ(a.Bol42PrezzoArticolo, c.prezzo);
+        EXPECT_EQ(a.Bol45Aggiustamento, c.aggiustamento);
+        EXPECT_EQ(a.ValoreStatistico, c.statistico);
+        EXPECT_EQ(TestoDueDecimali(a.Bol42PrezzoArticolo) + '|' + TestoDueDecimali(a.Bol45Aggiustamento) + '|' +
+                      TestoValoreStatistico(a),
+                  QString::fromLatin1(c.testi));
     }
     AzzeraArticolo();
     EXPECT_EQ(TestoValoreStatistico(stato::modello.RecArticolo), QString());
+    EXPECT_EQ(TestoDueDecimali(stato::modello.RecArticolo.Bol42PrezzoArticolo), QString());
 
     // Saved blank, the row holds 0.
     stato::modello.RifModello = 1;
@@ -319,7 +329,9 @@ TEST(ArticleRecord, TheStatisticalValueIsOneNumberItsTextDerived) {
     stato::archivi.RsArticoli->edit();
     ASSERT_EQ(ArticoloInTabella(), 0);
     stato::archivi.RsArticoli->update();
-    EXPECT_EQ(valore("SELECT Bol46ValoreStatistico FROM ModelloArticoli WHERE BolBaseRif = 1 AND Bol32Articolo = 1"), "0");
+    EXPECT_EQ(valore("SELECT Bol42PrezzoArticolo || '|' || Bol45Aggiustamento || '|' || Bol46ValoreStatistico FROM ModelloArticoli "
+                     "WHERE BolBaseRif = 1 AND Bol32Articolo = 1"),
+              "0.0|0.0|0.0");
 }
 
 // A null text or total column keeps the line's member; a null base, rate or

@@ -214,9 +214,9 @@ void riempiArticolo(int n) {
     a.Bol34POrigineA = "400"; x(a.Bol34POrigineB); a.Bol35Lordo = QStringLiteral("%1,5").arg(n); x(a.Bol36);
     a.Bol37Regime = "4000"; a.Bol37RegimeSpeciale = "A"; a.Bol38Netto = QString::number(n); x(a.Bol39Contingenti);
     a.Bol40PrecAllibramento = QStringLiteral("X 123 %1").arg(n); a.Bol40RegPrecedente = QStringLiteral("Z MRN %1").arg(n);
-    a.Bol41SecondaUnita = "2,25"; a.Bol42PrezzoArticolo = "1000,50"; x(a.Bol43MV);
+    a.Bol41SecondaUnita = "2,25"; a.Bol42PrezzoArticolo = 1000.5; x(a.Bol43MV);
     x(a.Bol44Descrizione1); x(a.Bol44Descrizione2); x(a.Bol44Descrizione3); x(a.Bol44Descrizione4);
-    x(a.Bol44Descrizione5); x(a.BolCoDiceMS); a.Bol45Aggiustamento = "-12,30";
+    x(a.Bol44Descrizione5); x(a.BolCoDiceMS); a.Bol45Aggiustamento = -12.3;
     a.BolValoreNolo = 33.33 * n; a.ValoreStatistico = 1100.75 + n;
     const char* monete[7] = {"400", "400", "EU", "EU", "US", "EU", "EU"};
     for (int r = 0; r < 7; ++r) {
