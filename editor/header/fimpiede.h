@@ -54,7 +54,6 @@ private:
     std::array<int, 8> salti_{7, 18, 24, 27, 28, 0, 13, 35};  // boxes 50 to 57
     int larghezza_ = 0, altezza_ = 0;
     int preseleziona_ = 0;
-    QString esitoPiva_;
 };
 
 // Shows the footer editor modally over the header form (nullptr: none); a

@@ -99,7 +99,8 @@ private:
 
     // Focus and keys.
     void entrata(int n);
-    bool uscita(int n);
+    // What leaving field n does with its check's finding: false keeps the focus.
+    bool uscita(int n, const vk::fields::Finding& trovato);
     void AttivaCampo(int n);
     void SaltaRiquadro();
 

@@ -93,6 +93,12 @@ void FormEngine::wire(int n, TextBox& t) {
         if (screen_.lostFocus) screen_.lostFocus(n);
     };
     t.onValidate = [this, n](bool& cancel) {
+        if (screen_.fieldCheck) {
+            if (screen_.checkWanted && !screen_.checkWanted(n)) return;
+            const Finding f = screen_.fieldCheck(n);
+            cancel = screen_.checked ? !screen_.checked(n, f) : f.wrong();
+            return;
+        }
         if (screen_.check) cancel = !screen_.check(n);
     };
     t.onDblClick = [this, n, &t] {

@@ -14,6 +14,7 @@
 // The screen keeps the window layer's event order: its form key-down calls
 // keyDown() after its own keys, its form key-press calls keyPress().
 #include "common/field_table.h"
+#include "forms/engine/field_checks.h"
 
 #include <QString>
 #include <functional>
@@ -41,6 +42,15 @@ public:
         std::function<void(int field)> lostFocus;
         // A double click that the screen takes for itself instead of the look-up.
         std::function<void(int field)> doubleClick;
+
+        // A screen whose checks are a table (field_checks.h): leaving a field
+        // runs its check, `fieldCheck`, unless `checkWanted` says no; the
+        // screen's `checked` decides from the finding what to show and whether
+        // the focus stays (false). Unset `checked`: a wrong finding keeps it.
+        // With `fieldCheck` set, `check` is not used.
+        std::function<bool(int field)> checkWanted;
+        std::function<Finding(int field)> fieldCheck;
+        std::function<bool(int field, const Finding& finding)> checked;
     };
 
     struct Options {
