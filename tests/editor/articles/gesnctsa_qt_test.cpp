@@ -4,33 +4,19 @@
 #include "editor/articles/gesnctsa.h"
 
 #include "data/stato_dati.h"
-#include "platform/core/message_box.h"
-#include "platform/ui/qt_backend.h"
 #include "tests/data/company_fixture.h"
+#include "tests/support/tasti_qt.h"
 
-#include <QApplication>
-#include <QTest>
-#include <QWidget>
 #include <gtest/gtest.h>
 
 using namespace vk::ui;
 
 namespace {
 
-class NessunMessaggio : public vk::MessageBoxService {
-public:
-    int show(const vk::MessageBoxRequest& r) override {
-        testi << r.text;
-        return r.defaultAnswer();
-    }
-    QStringList testi;
-};
-
-class DocumentiQt : public ::testing::Test {
+class DocumentiQt : public vk::test::ProvaTastiQt {
 protected:
     void SetUp() override {
-        installQtBackend();
-        vk::setMessageBoxService(&messaggi);
+        ProvaTastiQt::SetUp();
         stato::modello.RecArticolo = TipoRecArticolo{};
         stato::modello.RecDocumenti.svuota();
         stato::modello.RecTestata = TipoRecTestata{};
@@ -38,29 +24,12 @@ protected:
         ditta.sql("INSERT INTO CERTIFICATI (CODICE, Descrizione, NAZIONE, Anno, Identificativo, Quantita, Unimisura, Deroga, "
                   "Postuma, Trasporto) VALUES ('N935', 'CERTIFICATO', 1, 1, 2, 2, 2, 0, 0, 0)");
     }
-    void TearDown() override {
-        EXPECT_TRUE(messaggi.testi.isEmpty()) << messaggi.testi.join("\n").toStdString();
-        setBackend(nullptr);
-        vk::setMessageBoxService(nullptr);
-    }
-    static void tasto(Qt::Key k) {
-        QTest::keyClick(QApplication::focusWidget(), k);
-        QApplication::processEvents();
-        QApplication::processEvents();
-    }
-    static void scrivi(const QString& testo) {
-        for (const QChar c : testo) {
-            QTest::keyClicks(QApplication::focusWidget(), QString(c));
-            QApplication::processEvents();
-        }
-    }
-    static std::string fuoco(Form& f) {
-        Control* c = f.activeControl();
-        return c ? c->displayName().toStdString() : std::string();
-    }
-    static std::string voce(int i) { return "txt(" + std::to_string(i) + ")"; }
+    void tasto(Qt::Key k) { vk::test::Tasto(*form_, k); }
+    static void scrivi(const QString& testo) { vk::test::Scrivi(testo); }
+    static std::string fuoco(Form& f) { return vk::test::Fuoco(f); }
+    static std::string voce(int i) { return vk::test::Campo(i); }
+    Form* form_ = nullptr;
     vk::test::CompanyFixture ditta;
-    NessunMessaggio messaggi;
 };
 
 TEST_F(DocumentiQt, TheColumnsFilterTheirKeysAndTheKeysMoveOverRowsAndMarks) {
@@ -72,13 +41,8 @@ TEST_F(DocumentiQt, TheColumnsFilterTheirKeysAndTheKeysMoveOverRowsAndMarks) {
     GesNctsA f;
     f.plPosX(600);
     f.plPosY(9000);
-    f.load();
-    f.show();
-    QWidget* w = windowOf(f);
-    w->activateWindow();
-    QApplication::setActiveWindow(w);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    QApplication::processEvents();
+    form_ = &f;
+    vk::test::ApriAttiva(f);
     ASSERT_EQ(fuoco(f), voce(1));
 
     // Widths, alignment and the look-up colour of the columns, the marks and the sensitive goods.

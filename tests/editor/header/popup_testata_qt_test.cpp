@@ -5,72 +5,27 @@
 #include "editor/header/gescoint.h"
 #include "editor/header/gescoint8.h"
 #include "editor/header/gesps.h"
-#include "platform/core/message_box.h"
-#include "platform/ui/qt_backend.h"
 #include "tests/data/company_fixture.h"
+#include "tests/support/tasti_qt.h"
 
-#include <QApplication>
-#include <QTest>
-#include <QWidget>
 #include <gtest/gtest.h>
 
 using namespace vk::ui;
 
 namespace {
 
-// Any message box here is a fault of the test's road: it is recorded and answered by default.
-class NessunMessaggio : public vk::MessageBoxService {
-public:
-    int show(const vk::MessageBoxRequest& r) override {
-        testi << r.text;
-        return r.defaultAnswer();
-    }
-    QStringList testi;
-};
-
-class PopupTestataQt : public ::testing::Test {
+class PopupTestataQt : public vk::test::ProvaTastiQt {
 protected:
     void SetUp() override {
-        installQtBackend();
+        ProvaTastiQt::SetUp();
         stato::modello.RecTestata = TipoRecTestata{};
-        vk::setMessageBoxService(&messaggi);
     }
-    void TearDown() override {
-        EXPECT_TRUE(messaggi.testi.isEmpty()) << messaggi.testi.join("\n").toStdString();
-        setBackend(nullptr);
-        vk::setMessageBoxService(nullptr);
-    }
-    // Shown with the focus in field `primo` (0: where the form puts it).
-    static void apri(Form& f, TextBox* primo = nullptr) {
-        f.load();
-        if (primo) primo->setFocus();
-        f.show();
-        QWidget* w = windowOf(f);
-        w->activateWindow();
-        QApplication::setActiveWindow(w);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-        QApplication::processEvents();
-    }
-    // The key to the widget holding the focus, then the posted moves.
-    static void tasto(Form& f, Qt::Key k) {
-        QWidget* w = QApplication::focusWidget();
-        QTest::keyClick(w ? w : windowOf(f), k);
-        QApplication::processEvents();
-        QApplication::processEvents();
-    }
-    static void scrivi(const QString& testo) {
-        for (const QChar c : testo) {
-            QTest::keyClicks(QApplication::focusWidget(), QString(c));
-            QApplication::processEvents();
-        }
-    }
-    static std::string fuoco(Form& f) {
-        Control* c = f.activeControl();
-        return c ? c->displayName().toStdString() : std::string();
-    }
-    static std::string voce(int i) { return "txt(" + std::to_string(i) + ")"; }
+    static void apri(Form& f, TextBox* primo = nullptr) { vk::test::ApriAttiva(f, primo); }
+    static void tasto(Form& f, Qt::Key k) { vk::test::Tasto(f, k); }
+    static void scrivi(const QString& testo) { vk::test::Scrivi(testo); }
+    static std::string fuoco(Form& f) { return vk::test::Fuoco(f); }
+    static std::string voce(int i) { return vk::test::Campo(i); }
     vk::test::CompanyFixture ditta;
-    NessunMessaggio messaggi;
 };
 
 TEST_F(PopupTestataQt, CointestazioniMovesOverTheFieldsAndTakesUpperCaseToTheirWidths) {
