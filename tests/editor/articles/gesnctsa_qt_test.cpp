@@ -53,6 +53,12 @@ TEST_F(DocumentiQt, TheColumnsFilterTheirKeysAndTheKeysMoveOverRowsAndMarks) {
     EXPECT_EQ(f.txt[107]->maxLength(), 15);
     EXPECT_EQ(f.txt[8]->alignment(), 2);
     EXPECT_EQ(f.txt[107]->alignment(), 1);
+    // The marks lie in their frame, the sensitive goods in theirs, on the screen as in the form.
+    for (int n : {91, 105, 106, 107}) {
+        const Control* frame = n <= 105 ? static_cast<Control*>(&f.Frame1) : &f.Frame2;
+        EXPECT_EQ(f.txt[size_t(n)]->container(), frame) << n;
+        EXPECT_EQ(widgetOf(*f.txt[size_t(n)])->parentWidget(), widgetOf(*frame)) << n;
+    }
     for (int n : {7, 8, 106}) EXPECT_EQ(f.txt[size_t(n)]->backColor(), 0xC0FFFF) << n;
     for (int n : {9, 12}) EXPECT_EQ(f.txt[size_t(n)]->backColor(), vbWhite) << n;
 
