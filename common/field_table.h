@@ -12,6 +12,7 @@
 // the records to work on (as a mapper is handed its model), so one table
 // serves whatever records it is given, a test's own included.
 #include <QString>
+#include <cstddef>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -171,8 +172,8 @@ Binding textPart(Accessor member, int start, int length, int record = 0) {
 // A text computed from the record and written back by a function of its own
 // (either may be left empty). The functions take the record they work on,
 // or nothing.
-template <class Get, class Set>
-Binding textWith(Get get, Set set, int record = 0) {
+template <class Get, class Set = std::nullptr_t>
+Binding textWith(Get get, Set set = nullptr, int record = 0) {
     Binding b;
     b.kind = Binding::Kind::Text;
     if constexpr (!std::is_null_pointer_v<Get>)
