@@ -479,7 +479,7 @@ std::vector<QString> Connection::folders() const {
 
 void Connection::begin() {
     if (pg_ && depth_ == 0) return serverBegin();
-    if (!db_) throw DbError(SQLITE_MISUSE, QStringLiteral("no database is open"));
+    if (!db_ && !pg_) throw DbError(SQLITE_MISUSE, QStringLiteral("no database is open"));
     if (depth_ == 0) {
         ++transactionSerial_;
         aborted_ = false;
