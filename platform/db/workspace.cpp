@@ -70,6 +70,8 @@ bool Database::hasTable(const QString& table) const {
     return isOpen() && handle_->conn->hasTable(handle_->schema, table);
 }
 
+bool Database::onServer() const { return isOpen() && handle_->conn->onServer(); }
+
 void Database::close() {
     if (!handle_) return;
     if (handle_->open && handle_->conn->isOpen()) handle_->conn->detach(handle_->schema);

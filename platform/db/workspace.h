@@ -35,6 +35,8 @@ public:
     // aborted the transaction).
     int execute(const QString& sql, const QVariantList& params = {}, bool failOnError = true) const;
     bool hasTable(const QString& table) const;
+    // True when the database is a schema of a server database, not a file.
+    bool onServer() const;
 
     // Releases this handle; the file is detached when its last handle goes.
     void close();
