@@ -114,6 +114,12 @@ private:
 // schema of that name is an error. Runs in one transaction.
 void createServerSchema(Workspace& workspace, const QString& schema, const QString& sqliteDdl);
 
+// After rows were written into a server schema with their rowids given (a
+// copy of a company's files that keeps each row's rowid), moves every
+// table's rowid counter past its highest rowid, so that the next new row
+// cannot collide. Nothing on files.
+void realignServerRowids(const Database& db);
+
 // A write transaction on a workspace: begun when it is made, committed only
 // by commit(), rolled back when it leaves its scope uncommitted, so no early
 // return or exception can leave a half-done change open. Made while another

@@ -314,3 +314,18 @@ CREATE UNIQUE INDEX "Testate_primaria" ON "Testate" ("Rif");
     }
     EXPECT_EQ(partial, 0) << "of " << looks << " looks";
 }
+
+TEST_P(ServerOnly, RowsCopiedWithTheirRowidsLeaveRoomForNewOnes) {
+    Workspace ws;
+    use(ws);
+    auto db = ws.openDatabase(make(QStringLiteral("dogana.mdb"), kRighe));
+    db.execute(QStringLiteral("INSERT INTO Righe (Rif, Num, Valore, rowid) VALUES (5, 1, 0, 100)"));
+    realignServerRowids(db);
+    auto rs = db.openTable(QStringLiteral("Righe"));
+    rs->addNew();
+    rs->setField(QStringLiteral("Rif"), 6);
+    rs->update();
+    EXPECT_EQ(rs->lastModified(), 101);
+    rs->setBookmark(100);
+    EXPECT_EQ(rs->field(QStringLiteral("Rif")).toInt(), 5);
+}
