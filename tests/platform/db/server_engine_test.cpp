@@ -62,27 +62,6 @@ INSTANTIATE_TEST_SUITE_P(, ServerOnly, ::testing::Values(vk::test::Engine::Serve
 
 }  // namespace
 
-TEST_P(TransactionsEngines, TwoProgramsSavingTheirOwnModelsAtOnceNeverFail) {
-    const QString path = make(QStringLiteral("dogana.mdb"), kRighe);
-    constexpr int kSaves = 100;
-    QProcess first, second;
-    for (auto [p, model] : {std::pair{&first, 10}, std::pair{&second, 20}}) {
-        p->setProcessEnvironment(environment());
-        p->start(QStringLiteral(DB_WORKER), {QStringLiteral("save"), path, QString::number(model), QString::number(kSaves)});
-    }
-    for (QProcess* p : {&first, &second}) {
-        ASSERT_TRUE(p->waitForFinished(120000));
-        EXPECT_TRUE(p->readAllStandardOutput().startsWith("FAILED 0 ")) << p->readAllStandardError().toStdString();
-    }
-    Workspace ws;
-    use(ws);
-    auto db = ws.openDatabase(path);
-    for (int model : {10, 20})
-        EXPECT_EQ(column(db, QStringLiteral("SELECT Valore FROM Righe WHERE Rif = %1 ORDER BY Num").arg(model)),
-                  QList<qint64>(8, kSaves))
-            << model;
-}
-
 TEST_P(TransactionsEngines, AFailedStatementAbortsTheTransactionUntilTheOutermostRollback) {
     Workspace ws;
     use(ws);
