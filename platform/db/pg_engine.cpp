@@ -184,6 +184,7 @@ void PgLink::run(const QString& pgSql, const QVariantList& params) {
         throw e;
     }
     lastChanges = QByteArray(PQcmdTuples(r)).toLongLong();
+    lastStatus = QByteArray(PQcmdStatus(r));
     PQclear(r);
 }
 

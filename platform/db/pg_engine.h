@@ -49,6 +49,9 @@ public:
     std::function<void(const DbError&)> onFailure;
     // The rows the last statement changed.
     qint64 lastChanges = 0;
+    // The command tag of the last statement ("COMMIT", or "ROLLBACK" when a
+    // COMMIT found its transaction aborted).
+    QByteArray lastStatus;
     int nextStatementName = 1;
 
     // The declared type of a table column, from the comment that the schema
