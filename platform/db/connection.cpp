@@ -965,6 +965,11 @@ namespace {
 // of the database, the same number for every program of the suite.
 constexpr qint64 kServerTurn = 0x766b7475726eLL;
 
+// How long a row's lock held by another session is waited for before it is
+// reported: a program killed a moment ago holds it until its session has
+// ended, which the server sees within milliseconds.
+constexpr int kEndingSessionMs = 300;
+
 QString serverLockTableSql(const QString& schema) {
     return QStringLiteral(
                "CREATE TABLE IF NOT EXISTS %1.%2 ("
@@ -1163,8 +1168,9 @@ void Connection::takeServerTurn() { pg_->run(QStringLiteral("SELECT pg_advisory_
 bool Connection::serverLockHeldElsewhere(const LockKey& key) {
     if (held_.count(key)) return false;
     const auto [table, row] = serverLockNumbers(key);
-    const bool got = pg_->scalar(QStringLiteral("SELECT pg_try_advisory_lock($1::int, $2::int)::int"), {table, row})
-                         .toString() == QLatin1String("1");
+    bool got = pg_->scalar(QStringLiteral("SELECT pg_try_advisory_lock($1::int, $2::int)::int"), {table, row})
+                   .toString() == QLatin1String("1");
+    if (!got) got = pg_->waitForLock(table, row, kEndingSessionMs, busyTimeoutMs_);
     if (got) pg_->run(QStringLiteral("SELECT pg_advisory_unlock($1::int, $2::int)"), {table, row});
     return !got;
 }
@@ -1195,6 +1201,7 @@ bool Connection::serverAcquireLock(const LockKey& key) {
     try {
         got = pg_->scalar(QStringLiteral("SELECT pg_try_advisory_lock($1::int, $2::int)::int"), {table, row}).toString() ==
               QLatin1String("1");
+        if (!got) got = pg_->waitForLock(table, row, kEndingSessionMs, busyTimeoutMs_);
         if (!got) {
             Holder h;
             readHolder(key, h);
