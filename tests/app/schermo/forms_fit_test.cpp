@@ -1,7 +1,8 @@
 // Every form of the application drawn by the Qt back-end on the office's
 // screen (1366 x 768 pixels at 96 dpi): each visible control lies inside the
 // client area of its window (and inside the frame or picture that holds it),
-// and the window, title bar and borders included, lies on the screen.
+// no label hides part of a field nor a field part of a label's caption, and
+// the window, title bar and borders included, lies on the screen.
 //
 // The forms are shown as the program shows them, through the real widgets,
 // on a company of empty databases with one fixture model of two articles;
