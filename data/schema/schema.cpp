@@ -86,6 +86,18 @@ bool creaArchivio(const QString& path, Archivio archivio, QString* errore) {
     return rc == SQLITE_OK;
 }
 
+QString nomeSchema(Archivio archivio) { return QFileInfo(nomeFile(archivio)).completeBaseName().toLower(); }
+
+bool creaArchivioServer(vk::db::Workspace& ws, Archivio archivio, QString* errore) {
+    try {
+        vk::db::createServerSchema(ws, nomeSchema(archivio), ddl(archivio));
+        return true;
+    } catch (const vk::db::DbError& e) {
+        if (errore) *errore = e.description();
+        return false;
+    }
+}
+
 namespace {
 
 // The rows read per index when the statistics are gathered: enough for the

@@ -103,6 +103,20 @@ Database Workspace::openDatabase(const QString& path) {
     return d;
 }
 
+void Workspace::connectServer(const QString& conninfo) {
+    if (conninfo.trimmed().isEmpty()) return;
+    throw DbError(3151, QStringLiteral("Il collegamento al server non è ancora disponibile."));
+}
+
+bool Workspace::onServer() const { return false; }
+
+void createServerSchema(Workspace& workspace, const QString& schema, const QString& sqliteDdl) {
+    Q_UNUSED(workspace);
+    Q_UNUSED(schema);
+    Q_UNUSED(sqliteDdl);
+    throw DbError(3151, QStringLiteral("Il collegamento al server non è ancora disponibile."));
+}
+
 void Workspace::beginTrans() { conn_->begin(); }
 void Workspace::commitTrans() { conn_->commit(); }
 void Workspace::rollback() { conn_->rollback(); }
