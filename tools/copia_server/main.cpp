@@ -73,7 +73,13 @@ int copia(const QString& fileIni, const QString& connessione) {
         vk::db::Transaction fermo(origine);
         vk::db::Transaction transazione(server);
         for (int i = 0; i < 4; ++i) {
-            schema::creaArchivioServer(server, kArchivi[i]);
+            QString motivo;
+            if (!schema::creaArchivioServer(server, kArchivi[i], &motivo)) {
+                errore(QStringLiteral("impossibile creare l'archivio %1 sul server: %2").arg(schema::nomeSchema(kArchivi[i]), motivo));
+                errore(QStringLiteral("la copia è stata annullata: il database del server e il file delle impostazioni non "
+                                      "sono stati modificati"));
+                return 1;
+            }
             a[i] = server.openDatabase(schema::nomeFile(kArchivi[i]));
         }
         for (int i = 0; i < 4; ++i) righe += CopiaRigheArchivio(da[i], a[i], kArchivi[i]);

@@ -262,7 +262,12 @@ bool creaAziendaDemo(const QString& folder, QString* errore, const QString& serv
             }
             schemi.emplace(ws);
             for (int i = 0; i < 4; ++i) {
-                schema::creaArchivioServer(ws, ordine[i]);
+                QString motivo;
+                if (!schema::creaArchivioServer(ws, ordine[i], &motivo)) {
+                    imposta(errore, QStringLiteral("Impossibile creare l'archivio %1 sul server: %2")
+                                        .arg(schema::nomeSchema(ordine[i]), motivo));
+                    return false;
+                }
                 destinazione[i] = ws.openDatabase(schema::nomeFile(ordine[i]));
             }
         } catch (const vk::db::DbError& e) {
