@@ -2,9 +2,11 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "platform/db/pg_engine.h"
 #include "platform/db/recordset.h"
 
 #include <cstdlib>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace vk::db {
@@ -22,9 +24,7 @@ struct Database::Handle {
 bool Database::isOpen() const { return handle_ && handle_->open && handle_->conn->isOpen(); }
 QString Database::path() const { return handle_ ? handle_->path : QString(); }
 QString Database::schemaName() const { return handle_ ? handle_->schema : QString(); }
-bool Database::isReadOnly() const {
-    return isOpen() && sqlite3_db_readonly(handle_->conn->db(), handle_->schema.toUtf8().constData()) == 1;
-}
+bool Database::isReadOnly() const { return isOpen() && handle_->conn->isReadOnly(handle_->schema); }
 
 
 
@@ -55,11 +55,11 @@ int Database::execute(const QString& sql, const QVariantList& params, bool failO
     try {
         c.checkUsable();
         Connection::AloneWrite turn(c, QString());
-        Statement st(c.db(), sql);
+        Statement st = c.prepare(sql);
         st.bindAll(params);
         while (st.step()) {
         }
-        return sqlite3_changes(c.db());
+        return int(c.changes());
     } catch (const DbError&) {
         if (failOnError || c.depth() > 0) throw;
         return -1;
@@ -103,18 +103,47 @@ Database Workspace::openDatabase(const QString& path) {
     return d;
 }
 
-void Workspace::connectServer(const QString& conninfo) {
-    if (conninfo.trimmed().isEmpty()) return;
-    throw DbError(3151, QStringLiteral("Il collegamento al server non è ancora disponibile."));
-}
+void Workspace::connectServer(const QString& conninfo) { conn_->connectServer(conninfo); }
 
-bool Workspace::onServer() const { return false; }
+bool Workspace::onServer() const { return conn_->onServer(); }
 
 void createServerSchema(Workspace& workspace, const QString& schema, const QString& sqliteDdl) {
-    Q_UNUSED(workspace);
-    Q_UNUSED(schema);
-    Q_UNUSED(sqliteDdl);
-    throw DbError(3151, QStringLiteral("Il collegamento al server non è ancora disponibile."));
+    Connection& c = workspace.connection();
+    if (!c.onServer()) throw DbError(SQLITE_MISUSE, QStringLiteral("the workspace is not on a server"));
+    if (c.depth() > 0) throw DbError(SQLITE_MISUSE, QStringLiteral("cannot create a schema inside a transaction"));
+    // The session: the one already open, or one made for this.
+    if (!c.server()) c.openServer();
+    PgLink& pg = *c.server();
+    const QString name = schema.toLower();
+    if (!pg.scalar(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = $1::text"), {name}).isNull())
+        throw DbError(SQLITE_ERROR, QStringLiteral("Lo schema %1 esiste già nel database del server").arg(name));
+    pg.run(QStringLiteral("BEGIN"));
+    try {
+        // Text keys compare without regard to case through citext; a trusted
+        // extension, which the database's owner may add.
+        pg.run(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext SCHEMA public"));
+        pg.run(QStringLiteral("CREATE SCHEMA %1").arg(quoteId(name)));
+        // Rows that the declaration adds go into the new schema's tables.
+        pg.run(QStringLiteral("SET LOCAL search_path = %1, public").arg(quoteId(name)));
+        const QString ddl = serverDdl(name, sqliteDdl) + serverLockTable(name);
+        // One statement at a time: several in one extended-protocol call are refused.
+        PGconn* conn = pg.conn();
+        PGresult* r = PQexec(conn, ddl.toUtf8().constData());
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+        if (!ok) {
+            const DbError e = pg.errorOf(r);
+            PQclear(r);
+            throw e;
+        }
+        PQclear(r);
+        pg.run(QStringLiteral("COMMIT"));
+    } catch (const DbError&) {
+        if (pg.alive()) {
+            PGresult* r = PQexec(pg.conn(), "ROLLBACK");
+            PQclear(r);
+        }
+        throw;
+    }
 }
 
 void Workspace::beginTrans() { conn_->begin(); }
