@@ -1,5 +1,6 @@
 #include "data/copia_archivio.h"
 
+#include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
 
@@ -49,7 +50,10 @@ QString mostra(const QString& riga, const QStringList& colonne) {
     QStringList parti;
     for (int i = 0; i < valori.size() && i < colonne.size(); ++i) {
         const QString& v = valori[i];
-        parti << colonne[i] + QLatin1Char('=') + (v == QStringLiteral("\x01") ? QStringLiteral("NULL") : v.mid(1));
+        const QString testo = v == QStringLiteral("\x01") ? QStringLiteral("NULL")
+                              : v.startsWith(QLatin1Char('t')) ? QLatin1Char('"') + v.mid(1) + QLatin1Char('"')
+                                                                : v.mid(1);
+        parti << colonne[i] + QLatin1Char('=') + testo;
     }
     return parti.join(QStringLiteral(", "));
 }
@@ -64,10 +68,21 @@ long CopiaRigheArchivio(const vk::db::Database& origine, const vk::db::Database&
         QStringList colonne;
         for (int i = 0; i < da->fieldCount(); ++i) colonne << da->fieldName(i);
         if (da->eof() && da->bof()) continue;
+        long riga = 0;
         for (da->moveFirst(); !da->eof(); da->moveNext()) {
-            a->addNew();
-            for (const QString& c : colonne) a->setField(c, da->field(c));
-            a->update();
+            ++riga;
+            try {
+                a->addNew();
+                for (const QString& c : colonne) a->setField(c, da->field(c));
+                a->update();
+            } catch (const vk::db::DbError& e) {
+                // Where it stopped, so that the row can be mended in the files.
+                QStringList valori;
+                for (const QString& c : colonne) valori << chiaveValore(da->field(c));
+                QString dove = mostra(valori.join(QChar(0x1f)), colonne);
+                if (dove.size() > 300) dove = dove.left(300) + QStringLiteral(" …");
+                throw vk::db::DbError(e.number(), QStringLiteral("%1\nTabella %2, riga %3: %4").arg(e.description(), tabella).arg(riga).arg(dove));
+            }
             ++copiate;
         }
     }
@@ -94,4 +109,19 @@ QStringList DifferenzeArchivio(const vk::db::Database& origine, const vk::db::Da
         differenze << come;
     }
     return differenze;
+}
+
+void RimuoviArchiviServer(vk::db::Workspace& ws) {
+    if (!ws.onServer()) return;
+    for (schema::Archivio archivio :
+         {schema::Archivio::Dogana, schema::Archivio::Completo, schema::Archivio::Tabdog, schema::Archivio::AbbPrt}) {
+        try {
+            vk::db::Database db = ws.openDatabase(schema::nomeFile(archivio));
+            // The name is one of the schema's own, never typed text.
+            db.execute(QStringLiteral("DROP SCHEMA \"%1\" CASCADE").arg(schema::nomeSchema(archivio)));
+            db.close();
+        } catch (const vk::db::DbError&) {
+            // Not made, or already gone.
+        }
+    }
 }

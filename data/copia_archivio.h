@@ -10,6 +10,7 @@
 
 namespace vk::db {
 class Database;
+class Workspace;
 }
 
 // Adds every row of every table of the database into the same tables of the
@@ -24,3 +25,9 @@ long CopiaRigheArchivio(const vk::db::Database& origine, const vk::db::Database&
 // saying how; empty when every table matches.
 QStringList DifferenzeArchivio(const vk::db::Database& origine, const vk::db::Database& destinazione,
                                schema::Archivio archivio);
+
+// Removes from the server's database the company's schemas that a creation
+// made before it failed (the schemas are made each in a transaction of its
+// own, before the rows), so that the database is left as it was. Only the
+// four schemas of the company's databases; no error escapes.
+void RimuoviArchiviServer(vk::db::Workspace& ws);

@@ -12,12 +12,15 @@
 
 namespace {
 
+// "count:article,article…" of model 5.
 QString modello() {
-    auto rs = stato::archivi.DbModelli.openSnapshot(QStringLiteral(
-        "SELECT (SELECT Bol05Articoli FROM ModelloBase WHERE BolKey = 5) || ':' || "
-        "(SELECT group_concat(Bol32Articolo) FROM (SELECT Bol32Articolo FROM ModelloArticoli WHERE BolBaseRif = 5 "
-        "ORDER BY Bol32Articolo)) AS m"));
-    return rs->field(QStringLiteral("m")).toString();
+    auto conta = stato::archivi.DbModelli.openSnapshot(QStringLiteral("SELECT Bol05Articoli FROM ModelloBase WHERE BolKey = 5"));
+    QStringList articoli;
+    for (auto rs = stato::archivi.DbModelli.openSnapshot(
+             QStringLiteral("SELECT Bol32Articolo FROM ModelloArticoli WHERE BolBaseRif = 5 ORDER BY Bol32Articolo"));
+         !rs->eof(); rs->moveNext())
+        articoli << rs->field(QStringLiteral("Bol32Articolo")).toString();
+    return conta->field(QStringLiteral("Bol05Articoli")).toString() + QLatin1Char(':') + articoli.join(QLatin1Char(','));
 }
 
 }  // namespace

@@ -323,7 +323,7 @@ TEST_P(TaxLines, ANullColumnKeepsTheLineUnlessClearedFirstButANullAmountIsBlank)
 
 TEST_P(FooterRecord, TextsAreRightTrimmedAndLongColumnsCut) {
     CompanyFixture company(GetParam());
-    company.sql("CREATE TABLE prova (x)");  // harmless: the footer reads its own table only
+    company.sql("CREATE TABLE prova (x INTEGER)");  // harmless: the footer reads its own table only
     company.sql("INSERT INTO ModelloPiede (BolBaseRif, BolBDescrizione1, Bol54Luogo) VALUES (3, 'X', NULL)");
     AzzeraTestata();
     stato::modello.RecPiede.Bol54Luogo = "PRIMA";

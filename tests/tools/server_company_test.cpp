@@ -144,7 +144,7 @@ TEST_F(ServerCompany, TheDemoIsNotMadeWhereItCannotBeWhole) {
         TempFolder altra;
         const Esito e = esegui(VORKAN_DEMO_PROGRAM, {QStringLiteral("--server"), c.conninfo, altra.file("demo")});
         EXPECT_EQ(e.codice, 1);
-        EXPECT_TRUE(e.errori.contains(QLatin1String(c.detto))) << e.errori.toStdString();
+        EXPECT_TRUE(e.errori.contains(QString::fromUtf8(c.detto))) << e.errori.toStdString();
         EXPECT_FALSE(e.errori.contains(QLatin1String("segreta"))) << e.errori.toStdString();
         EXPECT_FALSE(QFileInfo::exists(altra.file("demo/VorkanIm.ini")));
     }
@@ -191,7 +191,7 @@ TEST_F(ServerCompany, TheCopyMovesEveryRowAndThenPointsTheSettingsAtTheServer) {
     ASSERT_TRUE(creaAziendaDemo(altra.file("demo"), &errore)) << errore.toStdString();
     const Esito ancora = esegui(COPIA_SERVER_PROGRAM, {percorsiAziendaDemo(altra.file("demo")).fileIni, server.conninfo()});
     EXPECT_EQ(ancora.codice, 1);
-    EXPECT_TRUE(ancora.errori.contains(QLatin1String("contiene già"))) << ancora.errori.toStdString();
+    EXPECT_TRUE(ancora.errori.contains(QStringLiteral("contiene già"))) << ancora.errori.toStdString();
     EXPECT_EQ(LeggiIni(percorsiAziendaDemo(altra.file("demo")).fileIni, "BASE", "SERVER"), QString());
 }
 
@@ -220,7 +220,7 @@ TEST_F(ServerCompany, ACopyThatCannotBeWholeLeavesServerAndSettingsAsTheyWere) {
         ASSERT_TRUE(vuoto.ok()) << vuoto.error().toStdString();
         const Esito e = esegui(COPIA_SERVER_PROGRAM, {p.fileIni, vuoto.conninfo()});
         EXPECT_EQ(e.codice, 1);
-        EXPECT_TRUE(e.errori.contains(QLatin1String(c.detto))) << e.errori.toStdString();
+        EXPECT_TRUE(e.errori.contains(QString::fromUtf8(c.detto))) << e.errori.toStdString();
         EXPECT_TRUE(e.errori.contains(QLatin1String("annullata"))) << e.errori.toStdString();
         EXPECT_EQ(LeggiIni(p.fileIni, "BASE", "SERVER"), QString());
         EXPECT_FALSE(contieneArchivi(vuoto.conninfo()));

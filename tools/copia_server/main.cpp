@@ -52,6 +52,17 @@ int copia(const QString& fileIni, const QString& connessione) {
     vk::db::Workspace server;
     vk::db::Database da[4], a[4];
     long righe = 0;
+    struct SchemiCreati {
+        vk::db::Workspace* ws = nullptr;
+        vk::db::Database* aperti = nullptr;
+        bool confermati = false;
+        ~SchemiCreati() {
+            if (!ws || confermati) return;
+            for (int i = 0; i < 4; ++i) aperti[i].close();
+            RimuoviArchiviServer(*ws);
+        }
+    } schemi;
+    schemi.aperti = a;
     try {
         for (int i = 0; i < 4; ++i) da[i] = origine.openDatabase(file[i]);
         server.connectServer(connessione);
@@ -68,10 +79,9 @@ int copia(const QString& fileIni, const QString& connessione) {
                 return 1;
             }
         }
-        // The files' writers wait while their rows are read, so the copy is
-        // of one moment of the company.
-        vk::db::Transaction fermo(origine);
-        vk::db::Transaction transazione(server);
+        // The schemas first, each in a transaction of its own, removed
+        // again when the copy fails.
+        schemi.ws = &server;
         for (int i = 0; i < 4; ++i) {
             QString motivo;
             if (!schema::creaArchivioServer(server, kArchivi[i], &motivo)) {
@@ -82,6 +92,10 @@ int copia(const QString& fileIni, const QString& connessione) {
             }
             a[i] = server.openDatabase(schema::nomeFile(kArchivi[i]));
         }
+        // The files' writers wait while their rows are read, so the copy is
+        // of one moment of the company.
+        vk::db::Transaction fermo(origine);
+        vk::db::Transaction transazione(server);
         for (int i = 0; i < 4; ++i) righe += CopiaRigheArchivio(da[i], a[i], kArchivi[i]);
         const QStringList diverse = differenze(da, a);
         if (!diverse.isEmpty()) {
@@ -91,6 +105,7 @@ int copia(const QString& fileIni, const QString& connessione) {
             return 1;
         }
         transazione.commit();
+        schemi.confermati = true;
     } catch (const vk::db::DbError& e) {
         errore(e.description());
         errore(QStringLiteral("la copia è stata annullata: il database del server e il file delle impostazioni non sono "
@@ -109,13 +124,16 @@ int copia(const QString& fileIni, const QString& connessione) {
         const QStringList diverse = differenze(da, letto);
         if (!diverse.isEmpty()) {
             for (const QString& d : diverse) errore(d);
-            errore(QStringLiteral("le righe lette dal server non sono uguali a quelle dei file: il file delle impostazioni "
-                                  "non è stato modificato"));
+            errore(QStringLiteral("le righe lette dal server non sono uguali a quelle dei file: la copia è stata annullata, "
+                                  "il file delle impostazioni non è stato modificato"));
+            schemi.confermati = false;
             return 1;
         }
     } catch (const vk::db::DbError& e) {
         errore(e.description());
-        errore(QStringLiteral("la verifica della copia non è riuscita: il file delle impostazioni non è stato modificato"));
+        errore(QStringLiteral("la verifica della copia non è riuscita: la copia è stata annullata, il file delle "
+                              "impostazioni non è stato modificato"));
+        schemi.confermati = false;
         return 1;
     }
 

@@ -14,7 +14,6 @@
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -240,9 +239,16 @@ bool creaAziendaDemo(const QString& folder, QString* errore, const QString& serv
                                         schema::Archivio::AbbPrt};
     vk::db::Workspace ws;
     vk::db::Database destinazione[4];
-    // On a server the database must hold no company yet: its schemas are made
-    // here, inside the transaction that writes the rows.
-    std::optional<vk::db::Transaction> schemi;
+    // On a server the database must hold no company yet. Its schemas are
+    // made first, each in a transaction of its own, and removed again when
+    // anything after fails.
+    struct SchemiCreati {
+        vk::db::Workspace* ws = nullptr;
+        bool confermati = false;
+        ~SchemiCreati() {
+            if (ws && !confermati) RimuoviArchiviServer(*ws);
+        }
+    } schemi;
     if (suServer) {
         try {
             ws.connectServer(server.trimmed());
@@ -256,11 +262,11 @@ bool creaAziendaDemo(const QString& folder, QString* errore, const QString& serv
                 if (esiste) {
                     imposta(errore, QStringLiteral("Il database del server contiene già l'archivio %1: l'azienda "
                                                    "dimostrativa non viene ricreata e nulla è stato modificato.")
-                                        .arg(schema::nomeFile(a)));
+                                        .arg(schema::nomeSchema(a)));
                     return false;
                 }
             }
-            schemi.emplace(ws);
+            schemi.ws = &ws;
             for (int i = 0; i < 4; ++i) {
                 QString motivo;
                 if (!schema::creaArchivioServer(ws, ordine[i], &motivo)) {
@@ -318,18 +324,10 @@ bool creaAziendaDemo(const QString& folder, QString* errore, const QString& serv
         return false;
     }
 
-    // The server's schemas and rows are kept only once the whole company is
-    // there: the settings file is the last thing made.
-    if (schemi) {
-        try {
-            schemi->commit();
-        } catch (const vk::db::DbError& e) {
-            imposta(errore, e.description());
-            return false;
-        }
-    }
+    // The settings file is the last thing made: without it nothing is kept.
     if (!scriviImpostazioni(p, server.trimmed(), creati, errore)) return false;
     creati.conferma();
+    schemi.confermati = true;
     ws.closeAll();
     return true;
 }

@@ -38,7 +38,7 @@ PercorsiDemo percorsiAziendaDemo(const QString& folder);
 // With a server (a PostgreSQL connection string) the four databases are made
 // as schemas of that database instead, which must hold none of them yet, and
 // the settings file names the server ([BASE] SERVER); the folder then holds
-// the settings and the data folder with the print hand-off. The schemas and
-// their rows are written in one transaction: a failure leaves the server's
-// database as it was.
+// the settings and the data folder with the print hand-off. The rows are
+// written in one transaction; a failure removes the schemas made, leaving
+// the server's database as it was.
 bool creaAziendaDemo(const QString& folder, QString* errore = nullptr, const QString& server = QString());
