@@ -1,10 +1,11 @@
 // The application: the main window is the start-up; when it unloads, or the
 // start-up says so, the program ends.
 #include "app/startup.h"
-#include "common/dialogs/folder_browser_dialog.h"
-#include "common/dialogs/elecli.h"
+#include "forms/dialogs/folder_browser_dialog.h"
+#include "forms/dialogs/elecli.h"
 #include "platform/ui/qt_backend.h"
 #include "reference/accounts/gescambi.h"
+#include "reference/geography/agglocalita.h"
 #include "reference/geography/aggnazioni.h"
 #include "search/cercaapt.h"
 #include "search/cercacli.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     InstallaElencoClienti();
     InstallaGestioneCambi();
     InstallaAggNazioni();
+    InstallaAggLocalita();
     InstallaCercaApt();
     InstallaCercacli();
     // The main window is the last one: hidden forms must not end the program.

@@ -5,7 +5,7 @@
 #include "app/rimtesta.h"
 #include "common/riga_compressa.h"
 #include "common/fixed_width.h"
-#include "common/dialogs/key_handling.h"
+#include "forms/dialogs/key_handling.h"
 #include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
 #include "platform/core/message_box.h"

@@ -7,7 +7,7 @@
 // CONFERMA rebuilds its mask (stato::modello.CampiTesta, stato::modello.CampiCorpo or stato::modello.CampiPiede) and
 // stores the three masks in the catalogue entry. The forms are shown without
 // modality; each leads to the other two.
-#include "common/engine/form_engine.h"
+#include "forms/engine/form_engine.h"
 #include "platform/ui/form.h"
 
 #include <QString>

@@ -6,7 +6,7 @@
 // its two model declarations in the header editor and their field
 // selection. Unloading it ends the application.
 #include "app/ambiente.h"
-#include "common/engine/form_engine.h"
+#include "forms/engine/form_engine.h"
 #include "data/catalogo_modelli.h"
 #include "platform/ui/form.h"
 

@@ -11,7 +11,7 @@
 // the ratios layer / bare.
 #include "app/startup.h"
 #include "bench/bare_catalogue.h"
-#include "common/dialogs/gestab.h"
+#include "forms/dialogs/gestab.h"
 #include "common/settings_file.h"
 #include "common/stato.h"
 #include "data/schema/schema.h"

@@ -4,7 +4,7 @@
 // the declaration form it belongs to, the record member it shows and saves
 // (with the rules by which the text is shown and written back), the maximum
 // length, the key class, the look-up, the alignment and the place on the
-// form. The form engine (common/engine) builds the controls from a table and
+// form. The form engine (forms/engine) builds the controls from a table and
 // moves values between the records and the fields; the tables themselves
 // hold no widget, so the data layer can declare them next to its records.
 #include <QString>

@@ -140,6 +140,10 @@ struct Schermi {
     // The countries form, shown modally from the exchange rates with
     // CodiceRicerca as its preset key (empty: none).
     std::function<void()> MostraNazioni;
+    // The Italian places form, shown modally on LocalitaScelta and
+    // CapScelto; its CONFERMA hands the place, postcode and province back
+    // in those and ProvinciaScelta.
+    std::function<void()> MostraLocalita;
     // The port and airport search, shown modally on CodiceRicerca (code)
     // and DescrizioneRicerca (nation); a choice comes back in the two.
     std::function<void()> MostraRicercaPorti;

@@ -1,6 +1,6 @@
 #include "print/abbinamento_stampante.h"
 
-#include "common/dialogs/stampanti_installate.h"
+#include "forms/dialogs/stampanti_installate.h"
 #include "common/null_values.h"
 #include "common/stato.h"
 #include "data/tabelle_condivise.h"

@@ -1,6 +1,6 @@
 #include "print/printbol.h"
 
-#include "common/dialogs/key_handling.h"
+#include "forms/dialogs/key_handling.h"
 #include "common/date_serial.h"
 #include "common/stato.h"
 #include "data/gestione_modello.h"

@@ -2,7 +2,7 @@
 
 #include "common/file_helpers.h"
 #include "data/stato_dati.h"
-#include "common/dialogs/key_handling.h"
+#include "forms/dialogs/key_handling.h"
 #include "common/stato.h"
 #include "data/gestione_modello.h"
 #include "platform/core/message_box.h"

@@ -12,7 +12,7 @@
 // holds the key of the declaration last made current in the grid (0 when
 // none). The header editor and the tariff search are reached through
 // stato::schermi (the application installs them).
-#include "common/engine/form_engine.h"
+#include "forms/engine/form_engine.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
 #include "search/ricerca_comune.h"

@@ -1,10 +1,10 @@
 #include "search/cercacli.h"
 
 #include "common/fixed_width.h"
-#include "common/dialogs/form_placement.h"
+#include "forms/dialogs/form_placement.h"
 #include "common/stato.h"
 #include "data/stato_dati.h"
-#include "common/dialogs/key_handling.h"
+#include "forms/dialogs/key_handling.h"
 #include "common/null_values.h"
 #include "common/suite_launcher.h"
 #include "data/estrazioni_ricerca.h"

@@ -1,9 +1,9 @@
 #include "search/insclie.h"
 
 #include "common/check_characters.h"
-#include "common/dialogs/form_placement.h"
-#include "common/dialogs/gestab.h"
-#include "common/dialogs/key_handling.h"
+#include "forms/dialogs/form_placement.h"
+#include "forms/dialogs/gestab.h"
+#include "forms/dialogs/key_handling.h"
 #include "common/fixed_width.h"
 #include "common/messaggio_forzatura.h"
 #include "common/number_format.h"
@@ -12,7 +12,6 @@
 #include "data/ricerca_taric.h"
 #include "data/stato_dati.h"
 #include "platform/core/message_box.h"
-#include "reference/geography/agglocalita.h"
 #include "platform/db/db_error.h"
 
 using namespace vk::ui;
@@ -267,7 +266,7 @@ void InsClie::ScegliLocalita(int campo) {
     // A province left from an earlier call must not come back from a form
     // that could not open its table.
     stato::ricerca.ProvinciaScelta.clear();
-    MostraAggLocalita();
+    if (stato::schermi.MostraLocalita) stato::schermi.MostraLocalita();
     const std::pair<int, QString> scelte[] = {{kLocalita, stato::ricerca.LocalitaScelta},
                                               {kCap, stato::ricerca.CapScelto},
                                               {kProvincia, stato::ricerca.ProvinciaScelta}};

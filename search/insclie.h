@@ -8,7 +8,7 @@
 // call InserisciAnagrafica with the kind of party (1 exporter, 7 consignee,
 // 9 co-holder) and whether the identifier (1) or the name (any other value)
 // was handed in. Afterwards a CliCodice other than 0 is the client added.
-#include "common/engine/form_engine.h"
+#include "forms/engine/form_engine.h"
 #include "data/inserimento_clienti.h"
 #include "platform/ui/form.h"
 

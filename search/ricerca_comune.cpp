@@ -2,8 +2,8 @@
 
 #include "common/date_serial.h"
 #include "data/stato_dati.h"
-#include "common/dialogs/form_placement.h"
-#include "common/dialogs/key_handling.h"
+#include "forms/dialogs/form_placement.h"
+#include "forms/dialogs/key_handling.h"
 #include "common/stato.h"
 #include "common/null_values.h"
 #include "data/estrazioni_ricerca.h"

@@ -4,7 +4,7 @@
 // itself (those colours wait while a message or a look-up holds the focus), a
 // field filled up moves on, the moves of the keys wait until the key has been
 // handled, and Enter on the last field goes on to the buttons.
-#include "common/engine/form_engine.h"
+#include "forms/engine/form_engine.h"
 
 #include <QString>
 

@@ -9,10 +9,10 @@
 #include "reference/tariff/gesmenz.h"
 #include "reference/tariff/taricli.h"
 
-#include "common/dialogs/colorbk.h"
-#include "common/dialogs/fsalta.h"
-#include "common/dialogs/gestab.h"
-#include "common/dialogs/key_handling.h"
+#include "forms/dialogs/colorbk.h"
+#include "forms/dialogs/fsalta.h"
+#include "forms/dialogs/gestab.h"
+#include "forms/dialogs/key_handling.h"
 #include "common/fixed_width.h"
 #include "common/null_values.h"
 #include "common/number_format.h"
@@ -33,6 +33,7 @@
 #include "common/number_text.h"
 #include "data/codici_tributo.h"
 #include "editor/articles/calcoli_articolo.h"
+#include "editor/articles/controlli_fimcorpo.h"
 #include "editor/articles/fimcorpo_regole.h"
 #include "editor/articles/righe_tributi.h"
 #include "editor/articles/totalerr.h"
@@ -55,7 +56,6 @@ constexpr int kSfondoForm = 0x808080;
 constexpr int kSfondoCampi = 0xF4FFFF;
 constexpr int kMassimoArticoli = 40;
 const QString kNazionale = QStringLiteral("IT");
-const QString kComunitaria = QStringLiteral("EU");
 
 const std::array<const char*, 11> kPulsanti = {"&CONFERMA", "&-  <",       "&+  >",    "&MENZIONI", "&INSERISCI", "&AGGIUNGI",
                                                "&ELIMINA",  "&PIEDE  >>", "<<  &TESTATA", "&USCITA", "&QUADRATURA"};
@@ -106,13 +106,6 @@ QString messaggioErrore(int codice, int riga, const QString& testo) {
     if (codice >= 49 && codice <= 94 && (codice - 49) % 5 == 0)
         return QStringLiteral("riga %1 - MODO DI PAGAMENTO  '%2'  ERRATO").arg(riga).arg(testo);
     return QString();
-}
-
-// True when the code is refused by its table (a blank code is accepted).
-bool codiceErrato(const QString& tabella, const QString& codice) {
-    stato::ricerca.TabellaCorrente = tabella;
-    stato::ricerca.CodiceRicerca = codice.trimmed();
-    return VerificaCodiceTabella(0);
 }
 
 std::unique_ptr<FimCorpo>& formAperto() {
@@ -192,12 +185,16 @@ vk::fields::FormEngine::Screen FimCorpo::schermo() {
     // Leaving a field checks it alone. An error found there is not reported
     // (it waits for the validate-all pass of the confirming buttons), so the
     // focus always moves on.
-    s.check = [this](int n) {
-        if (stato::ricerca.SaltaAttivazione || PulsantePremuto || ColliInCorso) return true;
-        const QString entrata = stato::modifica.TestoInEntrata.trimmed();
+    s.checkWanted = [this](int) { return !(stato::ricerca.SaltaAttivazione || PulsantePremuto || ColliInCorso); };
+    s.fieldCheck = [this](int n) {
+        entrataCampo_ = stato::modifica.TestoInEntrata.trimmed();
         stato::modifica.ControlloCampoSingolo = true;
         ControllaCampo(n);
-        if (CampoInErrore == 0 && stato::messaggi.CodiceErrore == 0) {
+        return vk::fields::Finding::at(CampoInErrore, stato::messaggi.CodiceErrore);
+    };
+    s.checked = [this](int n, const vk::fields::Finding& trovato) {
+        if (!trovato.wrong()) {
+            const QString& entrata = entrataCampo_;
             const bool codiceVuoto = n >= 45 && (n - 45) % 5 == 0 && txt(n).text().trimmed().isEmpty();
             if (codiceVuoto || (n >= 31 && n <= 44 && txt(n).text().trimmed() != entrata)) Liquida();
             if (codiceVuoto) stato::modello.CampiCorpo = MascheraCodiceVuoto(stato::modello.CampiCorpo, n, stato::modello.RigheValoreAttive);
@@ -835,23 +832,7 @@ void FimCorpo::TogliMenzione() {
     RecMenz.MenzCodice = codice;
 }
 
-void FimCorpo::RigaRegimePrecedente() {
-    int campo = -1;
-    for (int n = 5; n <= 17 && campo < 0; ++n)
-        if (txt(n).text().startsWith(QLatin1String("RP="))) campo = n;
-    const QString regime = stato::modello.RegimePrecedente.trimmed();
-    if (regime.isEmpty()) {
-        if (campo >= 0) txt(campo).setText(QStringLiteral(" "));
-        return;
-    }
-    if (campo < 0)
-        for (int n : {13, 14, 15, 16, 17, 5, 6, 7, 8, 9, 10, 11, 12})
-            if (txt(n).text().trimmed().isEmpty()) {
-                campo = n;
-                break;
-            }
-    if (campo >= 0) txt(campo).setText(QStringLiteral("RP=") + regime);
-}
+void FimCorpo::RigaRegimePrecedente() { ::RigaRegimePrecedente(campi_); }
 
 void FimCorpo::MenzioneEsenzione() {
     auto& t = stato::modello.RecTestata;
@@ -865,228 +846,66 @@ void FimCorpo::MenzioneEsenzione() {
 
 // ---- Checks -----------------------------------------------------------------------
 
-void FimCorpo::azzeraRigaTributo(int r) {
-    const int k = 45 + 5 * r;
-    if (!txt(k).text().trimmed().isEmpty()) return;
-    for (int i = 1; i <= 4; ++i) txt(k + i).setText(QStringLiteral(" "));
-    chkForza[size_t(r)]->setValue(0);
-}
+QString FimCorpo::Campi::testo(int campo) const { return f_.txt(campo).text(); }
+void FimCorpo::Campi::imposta(int campo, const QString& testo) { f_.txt(campo).setText(testo); }
+void FimCorpo::Campi::liberaImponibile(int riga) { f_.chkForza[size_t(riga)]->setValue(0); }
 
 void FimCorpo::ControllaCampo(int campo) {
     CampoInErrore = 0;
     stato::messaggi.CodiceErrore = 0;
-    auto errore = [this](int n) {
-        CampoInErrore = int16_t(n);
-        return true;
-    };
-    auto& a = stato::modello.RecArticolo;
-
-    // Box 33: the tariff code. A blank code is no error; the pass goes on.
-    if (controllaCampo(campo, 1)) {
-        const QString codice = txt(1).text().trimmed();
-        if (!codice.isEmpty()) {
-            if (VerificaTaric(codice)) return void(errore(1));
-            const auto& taric = stato::esiti.RecTaric;
-            // A code with neither description nor mention is completed in its maintenance first.
-            if (taric.SMENZIONIIM.trimmed().isEmpty() && taric.Descrizione.vuoto() && taric.DESCRIZIONE2.vuoto() &&
-                taric.DESCRIZIONE3.vuoto()) {
-                stato::ricerca.SaltaAttivazione = true;
-                MostraAggTaric();
-                stato::ricerca.SaltaAttivazione = false;
-                // Left without describing it: the lines typed in box 31 stay.
-                if (!taric.Descrizione.vuoto() || !taric.DESCRIZIONE2.vuoto() || !taric.DESCRIZIONE3.vuoto()) {
-                    txt(7).setText(taric.Descrizione.testo());
-                    txt(8).setText(taric.DESCRIZIONE2.testo());
-                    txt(9).setText(taric.DESCRIZIONE3.testo());
-                }
-            }
-            txt(1).setText(taric.CODICE.testo().left(8));
-            txt(2).setText(taric.CODICE.testo().mid(8, 2));
-            if (stato::modifica.ControlloCampoSingolo && TaricCambiata) {
-                txt(7).setText(taric.Descrizione.testo());
-                txt(8).setText(taric.DESCRIZIONE2.testo());
-                txt(9).setText(taric.DESCRIZIONE3.testo());
-                if (LeggiMenzione(taric.SMENZIONIIM, RecMenz)) ApplicaMenzione(true);
-            }
-            // A tariff without supplementary units leaves box 41 out of the
-            // model's selection, and its field at "0".
-            if (!stato::modello.CampiCorpo.vuoto()) {
-                stato::modello.CampiCorpo = MascheraUnitaSupplementari(stato::modello.CampiCorpo, taric.UNISUPPL);
-                if (SenzaUnitaSupplementare(taric.UNISUPPL)) txt(29).setText(QStringLiteral("0"));
-            }
-        }
-    }
-    // Box 34a: the country of origin; blank takes box 15a when box 1 is blank.
-    if (controllaCampo(campo, 18)) {
-        QString paese = txt(18).text().trimmed();
-        if (stato::modello.Riquadro1Vuoto.testo() == QLatin1String("S") && paese.isEmpty())
-            txt(18).setText(stato::modello.RecTestata.Bol15CasellaA.testo());
-        else if (!paese.isEmpty()) {
-            CercaNazione(paese, 1);
-            if (stato::esiti.RecNazione.CodiceISO.trimmed().isEmpty()) return void(errore(18));
-            txt(18).setText(stato::esiti.RecNazione.CodiceISO.trimmed());
-        }
-    }
-    if (controllaCampo(campo, 19)) {
-        const QString provincia = txt(19).text().trimmed();
-        if (txt(18).text().trimmed() != kNazionale) {
-            if (!provincia.isEmpty()) {
-                CampoInErrore = 19;
-                stato::messaggi.CodiceErrore = 101;
-                return;
-            }
-        } else if (codiceErrato(QStringLiteral("PROVINCIE"), provincia)) return void(errore(19));
-    }
-    if (controllaCampo(campo, 20)) {
-        const double lordo = NullNumero(txt(20).text());
-        if (lordo != NullNumero(a.Bol35Lordo.trimmed())) {
-            if (LordoOriginale == -1) {
-                LordoOriginale = NullNumero(a.Bol35Lordo.trimmed());
-                articoloLordo_ = stato::modello.StatoArticoli.ArticoloCorrente;
-            }
-            a.Bol35Lordo = txt(20).text().trimmed();
-            RicalcolaNoliCorpo();
-        }
-        if (lordo == 0) return void(errore(20));
-        if (lordo < NullNumero(txt(25).text())) {
-            CampoInErrore = 20;
-            stato::messaggi.CodiceErrore = 102;
-            return;
-        }
-    }
-    if (controllaCampo(campo, 21) && codiceErrato(QStringLiteral("PREFERENZE"), txt(21).text())) return void(errore(21));
-    if (controllaCampo(campo, 22)) {
-        // Box 1's second part is the kind of declaration ("A", "D", "Z" ...),
-        // which no procedure code starts with; only an older declaration that
-        // still holds a digit there has its procedure checked against it.
-        const QString regime = txt(22).text().trimmed();
-        const QString dichiarazione = stato::modello.RecTestata.Bol01Dichiarazione.trimmed();
-        const bool cifra = dichiarazione.size() == 1 && dichiarazione.front().isDigit();
-        if (!regime.isEmpty() &&
-            (codiceErrato(QStringLiteral("REGIMI"), regime) || (cifra && regime.left(1) != dichiarazione)))
-            return void(errore(22));
-    }
-    if (controllaCampo(campo, 23)) {
-        const QString precedente = txt(23).text().trimmed();
-        if (precedente != QLatin1String("00") && codiceErrato(QStringLiteral("REGIMI"), precedente)) return void(errore(23));
-    }
-    if (controllaCampo(campo, 25)) {
-        const double netto = NullNumero(txt(25).text());
-        if (netto == 0) return void(errore(25));
-        if (netto > NullNumero(txt(20).text())) {
-            CampoInErrore = 25;
-            stato::messaggi.CodiceErrore = 102;
-            return;
-        }
-    }
-    if (controllaCampo(campo, 28)) RigaRegimePrecedente();
-    if (controllaCampo(campo, 30)) {
-        const QString ms = txt(30).text().trimmed();
-        if (!ms.isEmpty()) {
-            const int valore = int(NullNumero(ms.startsWith(QLatin1String("AC=")) ? ms.right(1) : ms));
-            if (valore == 0) return void(errore(30));
-        }
-    }
-    for (int g = 0; g < 7; ++g) {
-        const int c = 31 + 2 * g;
-        auto& riga = a.RigheValore[size_t(g)];
-        if (controllaCampo(campo, c)) {
-            QString moneta = txt(c).text().trimmed();
-            const double cambio = CambioDoganale(moneta);
-            riga.Cambio = cambio;
-            if (cambio == 0) return void(errore(c));
-            txt(c).setText(moneta.isEmpty() ? QStringLiteral(" ") : moneta);
-        }
-        if (controllaCampo(campo, c + 1)) {
-            const double importo = NullNumero(txt(c + 1).text());
-            if (importo > 0) {
-                txt(c + 1).setText(FormattaNumero(importo, QStringLiteral("#0.00")));
-                if (txt(c).text().trimmed().isEmpty()) txt(c).setText(kComunitaria);
-            } else {
-                txt(c).setText(QStringLiteral(" "));
-                txt(c + 1).setText(QStringLiteral(" "));
-            }
-            riga.Importo = importo;
-        }
-    }
     if (campo == 0) {
-        auto& sa = stato::modello.StatoArticoli;
-        const int richiesto = int(NullNumero(txt(0).text().trimmed()));
-        if (richiesto >= 1 && richiesto <= sa.NumeroArticoli) {
-            if (richiesto != sa.ArticoloCorrente) {
-                sa.ArticoloCorrente = uint8_t(richiesto);
-                CaricaArticolo();
-                MostraPulsanti();
-                CampoCorrente = 1;
-                FuocoCampo();
-            }
-        } else {
-            stato::messaggi.CodiceErrore = 100;
-        }
+        ScegliArticolo();
         return;
     }
-    const ContiDebito conti{stato::modello.RecTestata.BolContoDebitoG.testo(), stato::modello.RecTestata.BolContoDebitoF.testo()};
-    for (int r = 0; r < 10; ++r) {
-        RigaTributo = uint8_t(r);
-        azzeraRigaTributo(r);
-        const int k = 45 + 5 * r;
-        if (txt(k).text().trimmed().isEmpty()) continue;
-        bool ricalcola = false;
-        const TipoRecTributo tributo = LeggiTributo(txt(k).text().trimmed());
-        if (controllaCampo(campo, k)) {
-            if (tributo.Tributo.trimmed().isEmpty()) return void(errore(k));
-            // A VAT charge under an exemption, with no VAT deduction in any
-            // row, becomes the exempt code.
-            if (tributo.Segno.testo() == QLatin1String("+") && tributo.tipo.testo() == QLatin1String("I") &&
-                !stato::modello.RecTestata.BolEsentN.trimmed().isEmpty()) {
-                int detrazioni = 0;
-                for (int j = 0; j < 10; ++j) {
-                    const QString altro = txt(45 + 5 * j).text().trimmed();
-                    if (altro.isEmpty()) continue;
-                    const TipoRecTributo t = LeggiTributo(altro);
-                    if (t.Segno.testo() == QLatin1String("-") && t.tipo.testo() == QLatin1String("I")) ++detrazioni;
-                }
-                if (detrazioni == 0) txt(k).setText(QStringLiteral("406"));
-            }
+    ContestoCorpo contesto{campi_};
+    contesto.riga = RigaTributo;
+    const auto selezione = campo >= 200 ? vk::fields::Selection::fromField(campo - 200) : vk::fields::Selection::field(campo);
+    const vk::fields::Finding trovato =
+        ControllaCorpo(contesto, selezione, [&](const vk::fields::Finding& r) { return richiesta(contesto, r); });
+    RigaTributo = uint8_t(contesto.riga);
+    CampoInErrore = int16_t(trovato.field);
+    stato::messaggi.CodiceErrore = int16_t(trovato.code);
+}
+
+vk::fields::Finding FimCorpo::richiesta(ContestoCorpo& c, const vk::fields::Finding& r) {
+    switch (RichiestaCorpo(r.request)) {
+    case RichiestaCorpo::ManutenzioneTariffa:
+        stato::ricerca.SaltaAttivazione = true;
+        MostraAggTaric();
+        stato::ricerca.SaltaAttivazione = false;
+        return DopoManutenzioneTariffa(c);
+    case RichiestaCorpo::ApplicaMenzione:
+        ApplicaMenzione(true);
+        return {};
+    case RichiestaCorpo::MassaLordaCambiata: {
+        // The gross mass as stored is kept for USCITA, which puts it back.
+        auto& a = stato::modello.RecArticolo;
+        if (LordoOriginale == -1) {
+            LordoOriginale = NullNumero(a.Bol35Lordo.trimmed());
+            articoloLordo_ = stato::modello.StatoArticoli.ArticoloCorrente;
         }
-        if (controllaCampo(campo, k + 1)) {
-            txt(k + 1).setText(FormattaDueDecimali(NullNumero(txt(k + 1).text())));
-            ricalcola = true;
+        a.Bol35Lordo = txt(20).text().trimmed();
+        RicalcolaNoliCorpo();
+        return MassaLordaRipartita(c);
+    }
+    }
+    return {};
+}
+
+// The article number typed: that article, when the model has it.
+void FimCorpo::ScegliArticolo() {
+    auto& sa = stato::modello.StatoArticoli;
+    const int richiesto = int(NullNumero(txt(0).text().trimmed()));
+    if (richiesto >= 1 && richiesto <= sa.NumeroArticoli) {
+        if (richiesto != sa.ArticoloCorrente) {
+            sa.ArticoloCorrente = uint8_t(richiesto);
+            CaricaArticolo();
+            MostraPulsanti();
+            CampoCorrente = 1;
+            FuocoCampo();
         }
-        if (controllaCampo(campo, k + 2)) {
-            // A blank rate takes the tariff's; without one to give it stays
-            // blank (not 0), so that the liquidation can still fill it.
-            QString aliquota = txt(k + 2).text().trimmed();
-            if (aliquota.isEmpty()) {
-                const QString tipo = tributo.tipo.testo();
-                if (tipo == QLatin1String("D") || tipo == QLatin1String("I")) {
-                    LeggiTaric(txt(1).text().trimmed());
-                    const double tariffa = tipo == QLatin1String("D") ? stato::esiti.RecTaric.DAZIO : stato::esiti.RecTaric.IVA;
-                    if (!stato::esiti.RecTaric.CODICE.vuoto() && tariffa < 999) aliquota = TestoNumeroSemplice(tariffa) + QStringLiteral("%");
-                }
-            }
-            aliquota = aliquota.trimmed();
-            if (aliquota.isEmpty())
-                txt(k + 2).setText(QStringLiteral(" "));
-            else if (aliquota.back().isDigit())
-                txt(k + 2).setText(FormattaDecimali(NullNumero(aliquota)) + QStringLiteral(" "));
-            else
-                txt(k + 2).setText(TestoNumeroSemplice(ValoreAliquota(aliquota)) + aliquota.back());
-            ricalcola = true;
-        }
-        if (controllaCampo(campo, k + 3)) txt(k + 3).setText(FormattaDueDecimali(NullNumero(txt(k + 3).text())));
-        if (controllaCampo(campo, k + 4)) {
-            if (txt(k + 4).text().trimmed().isEmpty())
-                txt(k + 4).setText(QString(PagamentoPredefinito(txt(k).text().trimmed(), tributo, conti)));
-            if (codiceErrato(QStringLiteral("TIPIPAGAMENTO"), txt(k + 4).text())) return void(errore(k + 4));
-        }
-        if (ricalcola) {
-            ::RigaTributo riga;
-            riga.Codice = txt(k).text();
-            riga.Imponibile = txt(k + 1).text();
-            riga.Aliquota = txt(k + 2).text();
-            txt(k + 3).setText(FormattaDueDecimali(CalcolaImportoRiga(riga)));
-        }
+    } else {
+        stato::messaggi.CodiceErrore = 100;
     }
 }
 

@@ -10,7 +10,8 @@
 // StatoArticoli), call MostraFimCorpo; afterwards read
 // stato::modifica.ApriPiedeDaArticoli. TESTATA only hides the form: stato::modifica.ArticoliCaricati then
 // stays true and the next MostraFimCorpo shows the same form again.
-#include "common/engine/form_engine.h"
+#include "editor/articles/controlli_fimcorpo.h"
+#include "forms/engine/form_engine.h"
 #include "data/menzioni.h"
 #include "data/stato_dati.h"
 #include "platform/ui/form.h"
@@ -68,8 +69,8 @@ public:
     void CaricaArticolo();
     void MostraPulsanti();
     // The check of one field (1..94), of the article number (0) or, from
-    // 200 + S, of every field from S on. Results in CampoInErrore and
-    // stato::messaggi.CodiceErrore.
+    // 200 + S, of every field from S on, from the article's tables of checks
+    // (controlli_fimcorpo). Results in CampoInErrore and stato::messaggi.CodiceErrore.
     void ControllaCampo(int campo);
     // One step of the validate-all pass driven by PassoControllo.
     void ControllaArticolo();
@@ -131,7 +132,9 @@ private:
     void ripristinaLordo();
     void aggiungiOInserisci(bool inserisci);
     void eliminaArticolo();
-    void azzeraRigaTributo(int r);
+    // What a check asked for: done, and the continuation's finding.
+    vk::fields::Finding richiesta(ContestoCorpo& c, const vk::fields::Finding& r);
+    void ScegliArticolo();
     void MostraColli();
     void MostraDocumenti();
     // F4 on the invoice amount: the invoice value pop-up.
@@ -143,9 +146,22 @@ private:
     void RigaRegimePrecedente();
     void MenzioneEsenzione();
 
-    bool controllaCampo(int campo, int n) const { return campo == n || (campo >= 200 && campo - 200 <= n); }
+    // The fields as the checks see them.
+    class Campi : public CampiCorpo {
+    public:
+        explicit Campi(FimCorpo& f) : f_(f) {}
+        QString testo(int campo) const override;
+        void imposta(int campo, const QString& testo) override;
+        void liberaImponibile(int riga) override;
+
+    private:
+        FimCorpo& f_;
+    };
 
     vk::fields::FormEngine motore_;
+    Campi campi_{*this};
+    // The field's text on entry, as its check found it.
+    QString entrataCampo_;
     int larghezzaIniziale_ = 0;
     int altezzaIniziale_ = 0;
     // The article whose gross mass LordoOriginale holds.

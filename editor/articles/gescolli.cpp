@@ -1,9 +1,9 @@
 #include "editor/articles/gescolli.h"
 
 #include "common/riprova_apertura.h"
-#include "common/dialogs/elecolli.h"
-#include "common/dialogs/key_handling.h"
-#include "common/engine/form_engine.h"
+#include "forms/dialogs/elecolli.h"
+#include "forms/dialogs/key_handling.h"
+#include "forms/engine/form_engine.h"
 #include "editor/articles/campi_popup.h"
 #include "common/field_table.h"
 #include "common/fixed_width.h"

@@ -1,9 +1,9 @@
 #include "editor/articles/gesprall.h"
 
 #include "common/check_characters.h"
-#include "common/dialogs/gestab.h"
-#include "common/dialogs/key_handling.h"
-#include "common/engine/form_engine.h"
+#include "forms/dialogs/gestab.h"
+#include "forms/dialogs/key_handling.h"
+#include "forms/engine/form_engine.h"
 #include "editor/articles/campi_popup.h"
 #include "common/field_table.h"
 #include "common/null_values.h"

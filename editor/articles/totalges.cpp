@@ -3,7 +3,7 @@
 #include "common/number_text.h"
 #include "common/decimal_rounding.h"
 #include "data/stato_dati.h"
-#include "common/dialogs/key_handling.h"
+#include "forms/dialogs/key_handling.h"
 #include "common/stato.h"
 #include "common/null_values.h"
 #include "common/number_format.h"

@@ -1,7 +1,7 @@
 #include "editor/articles/totalok.h"
 
 #include "common/number_text.h"
-#include "common/dialogs/form_placement.h"
+#include "forms/dialogs/form_placement.h"
 #include "common/number_format.h"
 #include "common/stato.h"
 #include "data/stato_dati.h"

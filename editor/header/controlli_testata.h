@@ -1,8 +1,11 @@
 #pragma once
-// The checks of the header form's fields, run one field at a time when a
-// field is left, or all in ascending field order at CONFERMA, where an error
-// may be forced and the pass goes on after its field.
+// The header form's side of its field checks (controlli_fimtesta): runs them
+// one field at a time when a field is left, or all in the table's order at
+// CONFERMA, where an error may be forced and the pass goes on after its
+// field; opens what a check asks for and hands the answer to the check's
+// continuation.
 #include "editor/header/campi_testata.h"
+#include "editor/header/controlli_fimtesta.h"
 #include "editor/header/errori_testata.h"
 
 #include <QString>
@@ -10,7 +13,7 @@
 #include <cstdint>
 #include <functional>
 
-// The screen's dialogs that the checks open; each answers as said when unset.
+// The screen's dialogs that the checks' requests open; each answers as said when unset.
 struct DialoghiControlli {
     // A Yes/No question (text, flags, title), answered as a message box.
     // Unset: the message-box service.
@@ -39,23 +42,6 @@ struct DialoghiControlli {
     std::function<void(const QString& schema)> colonneNolo;
 };
 
-// The form's variables that the checks read and set.
-struct StatoControlliTestata {
-    int16_t CampoInVerifica = 0;  // the field of the running check; after a run, the field in error
-    int16_t CodiceErrore = 0;     // 0, or 92, 93, 96
-    std::array<QString, 10> TipiOperazione;  // read when the form loads
-    bool DestinatarioDigitato = false;
-    bool SaltaProssimoFuoco = false;
-    int16_t CampoCorrente = 0;
-    int TipoAnagrafica = 0;       // 1 box 2, 7 box 8
-    QString Tipo18;               // the caption beside box 25
-    QString Riq29;                // the office description of box 29
-    bool ProceduraSemplificata = false;  // PROC.SEMPL. shown
-    // Box 16 changed on a saved model: the articles take the new origin in
-    // the CONFERMA transaction, not at once.
-    bool OrigineDaScrivere = false;
-};
-
 struct EsitoControllo {
     int16_t campo = 0;    // CampoInVerifica
     int16_t codice = 0;   // stato::messaggi.CodiceErrore
@@ -78,33 +64,21 @@ public:
     // The message of an error code with the form's data filled in.
     QString TestoErrore(int16_t codice) const;
 
-    // Box 2 (TipoAnagrafica 1) or box 8 (7) of the form and of stato::modello.RecTestata from
-    // stato::esiti.ClienteCorrente; modo 1 prefers the VAT number. Returns the last field
-    // written (0 when no client is loaded); the screen then moves the focus on.
-    int ClienteInRiquadro(int modo);
+    // The client into box 2 or 8 of this form (::ClienteInRiquadro); the
+    // screen then moves the focus on.
+    int ClienteInRiquadro(int modo) { return ::ClienteInRiquadro(campi_, s_, modo); }
 
-    // The country of a field, by code (modo 1) or by description (modo 2),
-    // into stato::esiti.RecNazione: true when it is not found (a blank text is not found
-    // only when obligatory).
-    static bool VerificaNazioneCampo(const QString& testo, bool obbligatorio, int modo);
+    static bool VerificaNazioneCampo(const QString& testo, bool obbligatorio, int modo) {
+        return ::VerificaNazioneCampo(testo, obbligatorio, modo);
+    }
 
 private:
-    bool seleziona(int campo) const { return n_ == campo || inizio_ <= campo; }
-    bool fallisce(int16_t campo, int16_t codice = 0);
-    bool riquadro8(int campo);
+    // What a check asked for: opened, and the continuation's finding.
+    vk::fields::Finding apri(ContestoTestata& c, const vk::fields::Finding& richiesta);
+    vk::fields::Finding clienteInesistente(int campo);
     bool inserisciClienteMancante(int modo);
-    bool controllaCampo(int campo);
-    bool nazione(int campo, bool obbligatorio, int modo);
-    bool tabella(const char* nome, const QString& codice, bool obbligatorio);
-    bool resa(int campo);
-    bool nolo(int k);
 
     CampiTestata& campi_;
     StatoControlliTestata& s_;
     DialoghiControlli d_;
-    int n_ = 0;
-    int inizio_ = 100;
-    bool fine_ = false;       // the run ends here without an error
-    double lordo_ = 0, netto_ = 0;
-    int minimoScadenza_ = 0;
 };

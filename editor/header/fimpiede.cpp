@@ -2,11 +2,11 @@
 
 #include "common/riga_compressa.h"
 #include "common/fixed_width.h"
-#include "common/check_characters.h"
-#include "common/dialogs/colorbk.h"
-#include "common/dialogs/fsalta.h"
-#include "common/dialogs/gestab.h"
-#include "common/dialogs/key_handling.h"
+#include "editor/header/controlli_fimpiede.h"
+#include "forms/dialogs/colorbk.h"
+#include "forms/dialogs/fsalta.h"
+#include "forms/dialogs/gestab.h"
+#include "forms/dialogs/key_handling.h"
 #include "data/stato_dati.h"
 #include "data/tabella_fimpiede.h"
 #include "data/uffici_piede.h"
@@ -214,13 +214,12 @@ void FimPiede::controllaCampo(int i) {
     stato::modifica.ControlloCampoSingolo = true;
     stato::messaggi.CodiceErrore = 0;
     stato::messaggi.CampoErrato = 0;
-    if (i != 7) return;
-    const QString testo = motore_.box(7).text().trimmed();
-    if (testo.isEmpty()) return;
+    ContestoPiede contesto{[this](int n) { return motore_.has(n) ? motore_.box(n).text() : QString(); }};
     // In the control mode of this system an error found on leaving a field is
     // accepted silently; the value stays and is saved as typed.
-    esitoPiva_ = ControllaPivaCf(testo);
-    if (!esitoPiva_.isEmpty()) stato::messaggi.CampoErrato = 7;
+    const vk::fields::Finding trovato =
+        vk::fields::runChecks(ControlliFimPiede(), contesto, vk::fields::Selection::field(i), {});
+    if (trovato.wrong()) stato::messaggi.CampoErrato = int16_t(trovato.field);
 }
 
 void FimPiede::ricercaUfficio(int i) {

@@ -3,7 +3,7 @@
 // edited in memory on stato::modello.RecPiede. The header editor shows it
 // modally and writes the footer with the header at its CONFERMA; what the
 // operator chose comes back in stato::piede.
-#include "common/engine/form_engine.h"
+#include "forms/engine/form_engine.h"
 #include "platform/ui/form.h"
 
 #include <array>
@@ -54,7 +54,6 @@ private:
     std::array<int, 8> salti_{7, 18, 24, 27, 28, 0, 13, 35};  // boxes 50 to 57
     int larghezza_ = 0, altezza_ = 0;
     int preseleziona_ = 0;
-    QString esitoPiva_;
 };
 
 // Shows the footer editor modally over the header form (nullptr: none); a

@@ -11,10 +11,10 @@
 #include "print/printbol.h"
 #include "reference/geography/agguffici.h"
 
-#include "common/dialogs/colorbk.h"
-#include "common/dialogs/fsalta.h"
-#include "common/dialogs/gestab.h"
-#include "common/dialogs/key_handling.h"
+#include "forms/dialogs/colorbk.h"
+#include "forms/dialogs/fsalta.h"
+#include "forms/dialogs/gestab.h"
+#include "forms/dialogs/key_handling.h"
 #include "common/null_values.h"
 #include "common/fixed_width.h"
 #include "common/stato.h"
@@ -116,7 +116,16 @@ Label& FimTesta::Lbl(int i) const {
 vk::fields::FormEngine::Screen FimTesta::schermo() {
     vk::fields::FormEngine::Screen s;
     s.lookup = [this](int) { RicercaCampo(); };
-    s.check = [this](int n) { return uscita(n); };
+    // Leaving a field runs its check from the header's table of checks.
+    s.checkWanted = [this](int) {
+        return !(chiusura_ || stato::ricerca.SaltaAttivazione || stato::messaggi.CampoErrato > 0 || RicercaInCorso != 0);
+    };
+    s.fieldCheck = [this](int n) {
+        stato::modifica.ControlloCampoSingolo = true;
+        const EsitoControllo esito = controlli_->Controlla(n);
+        return esito.errore() ? vk::fields::Finding::at(esito.campo, esito.codice) : vk::fields::Finding::none();
+    };
+    s.checked = [this](int n, const vk::fields::Finding& trovato) { return uscita(n, trovato); };
     s.gotFocus = [this](int n) { entrata(n); };
     return s;
 }
@@ -489,18 +498,16 @@ void FimTesta::AttivaCampo(int n) {
     motore_.setCurrent(n);
 }
 
-bool FimTesta::uscita(int n) {
-    if (chiusura_ || stato::ricerca.SaltaAttivazione || stato::messaggi.CampoErrato > 0 || RicercaInCorso != 0) return true;
-    stato::modifica.ControlloCampoSingolo = true;
-    const EsitoControllo esito = controlli_->Controlla(n);
+bool FimTesta::uscita(int n, const vk::fields::Finding& trovato) {
     Tipo18.setCaption(stato_.Tipo18);
     Riq29.setText(stato_.Riq29);
-    if (esito.errore() != 0) {
+    if (trovato.wrong()) {
         // Mode "B": an error found on leaving a field is accepted; CONFERMA
         // checks the field again and lets the operator force it or not.
         if (stato::impostazioni.ModoControlli == QLatin1String("B")) return true;
-        const bool forzato = vk::MsgBox(TestoForzatura(esito.messaggio), vk::vbYesNo | vk::vbCritical,
-                                        TitoloErroreModello(esito.errore())) == vk::vbYes;
+        const int16_t errore = int16_t(trovato.error());
+        const bool forzato = vk::MsgBox(TestoForzatura(controlli_->TestoErrore(errore)), vk::vbYesNo | vk::vbCritical,
+                                        TitoloErroreModello(errore)) == vk::vbYes;
         return forzato;
     }
     auto& t = stato::modello.RecTestata;

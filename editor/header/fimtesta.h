@@ -7,7 +7,7 @@
 // model that was never confirmed. The entry fields come from the header
 // field table and are driven by the form engine; the checks are
 // ControlliTestata's, the opening and saving modello_testata's.
-#include "common/engine/form_engine.h"
+#include "forms/engine/form_engine.h"
 #include "data/tabella_fimtesta.h"
 #include "editor/header/campi_testata.h"
 #include "editor/header/controlli_testata.h"
@@ -99,7 +99,8 @@ private:
 
     // Focus and keys.
     void entrata(int n);
-    bool uscita(int n);
+    // What leaving field n does with its check's finding: false keeps the focus.
+    bool uscita(int n, const vk::fields::Finding& trovato);
     void AttivaCampo(int n);
     void SaltaRiquadro();
 

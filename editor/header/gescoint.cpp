@@ -2,7 +2,7 @@
 
 #include "common/fixed_width.h"
 #include "common/check_characters.h"
-#include "common/dialogs/key_handling.h"
+#include "forms/dialogs/key_handling.h"
 #include "common/null_values.h"
 #include "data/stato_dati.h"
 #include "platform/core/message_box.h"

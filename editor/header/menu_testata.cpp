@@ -19,7 +19,7 @@
 #include "reference/tariff/menzioni.h"
 
 #include "common/date_serial.h"
-#include "common/dialogs/gestab.h"
+#include "forms/dialogs/gestab.h"
 #include "common/suite_launcher.h"
 #include "data/stato_dati.h"
 #include "platform/core/message_box.h"

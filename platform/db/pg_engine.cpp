@@ -334,6 +334,23 @@ QString serverSql(const QString& in) {
         if (isWordChar(c) && (i == 0 || !isWordChar(in.at(i - 1)))) {
             const QString w = wordAt(in, i);
             const QString up = w.toUpper();
+            // A bare 0 or 1 as a whole condition ("UPDATE ... WHERE 0") is
+            // a truth value on the server.
+            if (up == QLatin1String("WHERE") || up == QLatin1String("AND") || up == QLatin1String("OR")) {
+                const int k = skipBlanks(in, i + int(w.size()));
+                const QString next = wordAt(in, k);
+                if (next == QLatin1String("0") || next == QLatin1String("1")) {
+                    const int after = skipBlanks(in, k + 1);
+                    const QString then = wordAt(in, after).toUpper();
+                    if (after >= n || in.at(after) == QLatin1Char(')') || in.at(after) == QLatin1Char(';') ||
+                        then == QLatin1String("ORDER") || then == QLatin1String("LIMIT") || then == QLatin1String("GROUP") ||
+                        then == QLatin1String("AND") || then == QLatin1String("OR")) {
+                        out += w + QLatin1Char(' ') + (next == QLatin1String("1") ? QStringLiteral("true") : QStringLiteral("false"));
+                        i = k + 1;
+                        continue;
+                    }
+                }
+            }
             if (up == QLatin1String("IFNULL")) {
                 out += QStringLiteral("COALESCE");
                 i += int(w.size());

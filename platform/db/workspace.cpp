@@ -5,6 +5,7 @@
 #include "platform/db/pg_engine.h"
 #include "platform/db/recordset.h"
 
+#include <QStringList>
 #include <cstdlib>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -69,6 +70,8 @@ int Database::execute(const QString& sql, const QVariantList& params, bool failO
 bool Database::hasTable(const QString& table) const {
     return isOpen() && handle_->conn->hasTable(handle_->schema, table);
 }
+
+bool Database::onServer() const { return isOpen() && handle_->conn->onServer(); }
 
 void Database::close() {
     if (!handle_) return;
@@ -143,6 +146,25 @@ void createServerSchema(Workspace& workspace, const QString& schema, const QStri
             PQclear(r);
         }
         throw;
+    }
+}
+
+void realignServerRowids(const Database& db) {
+    if (!db.onServer()) return;
+    auto tables = db.openSnapshot(
+        QStringLiteral("SELECT c.relname::text AS t FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                       "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attname = 'rowid' AND a.attidentity <> '' "
+                       "WHERE n.nspname = $1::text AND c.relkind = 'r'"),
+        {db.schemaName()});
+    QStringList names;
+    for (; !tables->eof(); tables->moveNext()) names << tables->field(QStringLiteral("t")).toString();
+    tables->close();
+    for (const QString& t : names) {
+        const QString q = quoteId(db.schemaName()) + QLatin1Char('.') + quoteId(t);
+        db.execute(QStringLiteral("SELECT setval(pg_get_serial_sequence($1::text, 'rowid'), "
+                                  "GREATEST((SELECT max(rowid) FROM %1), 1), (SELECT max(rowid) FROM %1) IS NOT NULL)")
+                       .arg(q),
+                   {q});
     }
 }
 

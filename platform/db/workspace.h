@@ -35,6 +35,8 @@ public:
     // aborted the transaction).
     int execute(const QString& sql, const QVariantList& params = {}, bool failOnError = true) const;
     bool hasTable(const QString& table) const;
+    // True when the database is a schema of a server database, not a file.
+    bool onServer() const;
 
     // Releases this handle; the file is detached when its last handle goes.
     void close();
@@ -111,6 +113,12 @@ private:
 // table of record locks. The workspace must be on a server; an existing
 // schema of that name is an error. Runs in one transaction.
 void createServerSchema(Workspace& workspace, const QString& schema, const QString& sqliteDdl);
+
+// After rows were written into a server schema with their rowids given (a
+// copy of a company's files that keeps each row's rowid), moves every
+// table's rowid counter past its highest rowid, so that the next new row
+// cannot collide. Nothing on files.
+void realignServerRowids(const Database& db);
 
 // A write transaction on a workspace: begun when it is made, committed only
 // by commit(), rolled back when it leaves its scope uncommitted, so no early

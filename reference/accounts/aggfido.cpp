@@ -3,7 +3,7 @@
 #include "common/check_characters.h"
 #include "common/date_parts.h"
 #include "common/date_serial.h"
-#include "common/dialogs/key_handling.h"
+#include "forms/dialogs/key_handling.h"
 #include "common/fixed_width.h"
 #include "common/null_values.h"
 #include "common/number_format.h"

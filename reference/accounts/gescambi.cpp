@@ -2,7 +2,7 @@
 
 #include "common/riprova_apertura.h"
 #include "common/date_serial.h"
-#include "common/dialogs/key_handling.h"
+#include "forms/dialogs/key_handling.h"
 #include "common/null_values.h"
 #include "common/number_format.h"
 #include "common/settings_file.h"

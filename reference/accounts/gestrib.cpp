@@ -1,6 +1,6 @@
 #include "reference/accounts/gestrib.h"
 
-#include "common/dialogs/gestab.h"
+#include "forms/dialogs/gestab.h"
 #include "common/null_values.h"
 #include "data/ricerca_tabelle.h"
 #include "data/stato_dati.h"

@@ -1,7 +1,7 @@
 #include "reference/geography/aggdepos.h"
 
 #include "common/check_characters.h"
-#include "common/dialogs/key_handling.h"
+#include "forms/dialogs/key_handling.h"
 #include "common/null_values.h"
 #include "common/stato.h"
 #include "data/ricerca_clienti.h"

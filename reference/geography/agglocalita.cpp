@@ -1,7 +1,7 @@
 #include "reference/geography/agglocalita.h"
 
-#include "common/dialogs/geslocalita.h"
-#include "common/dialogs/key_handling.h"
+#include "forms/dialogs/geslocalita.h"
+#include "forms/dialogs/key_handling.h"
 #include "data/stato_dati.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/keys.h"
@@ -157,3 +157,5 @@ bool AggLocalita::ricercaCampo(int campo) {
 }
 
 void MostraAggLocalita() { MostraManutenzione<AggLocalita>(); }
+
+void InstallaAggLocalita() { stato::schermi.MostraLocalita = [] { MostraAggLocalita(); }; }

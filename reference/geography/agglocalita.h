@@ -52,3 +52,5 @@ protected:
 // Menu "&L) Località" of the header editor, and F4 on the place and the
 // postcode of the quick client entry.
 void MostraAggLocalita();
+// Lets the quick client entry open this form (stato::schermi.MostraLocalita).
+void InstallaAggLocalita();

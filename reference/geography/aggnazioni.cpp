@@ -1,7 +1,7 @@
 #include "reference/geography/aggnazioni.h"
 
-#include "common/dialogs/gestab.h"
-#include "common/dialogs/key_handling.h"
+#include "forms/dialogs/gestab.h"
+#include "forms/dialogs/key_handling.h"
 #include "common/stato.h"
 #include "data/cambi_doganali.h"
 #include "data/elenco_valute.h"

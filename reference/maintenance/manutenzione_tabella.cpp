@@ -1,8 +1,8 @@
 #include "reference/maintenance/manutenzione_tabella.h"
 
-#include "common/dialogs/form_placement.h"
-#include "common/dialogs/gestab.h"
-#include "common/dialogs/key_handling.h"
+#include "forms/dialogs/form_placement.h"
+#include "forms/dialogs/gestab.h"
+#include "forms/dialogs/key_handling.h"
 #include "common/record_guards.h"
 #include "common/stato.h"
 #include "data/ricerca_tabelle.h"

@@ -19,7 +19,7 @@
 // screen as it was (mode, typed values, the row shown), no look-up replaces
 // the key of a row being edited, and a table that does not open closes the
 // form after its Retry/Cancel box.
-#include "common/engine/form_engine.h"
+#include "forms/engine/form_engine.h"
 #include "data/tabelle_manutenzione.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"

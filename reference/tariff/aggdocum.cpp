@@ -1,6 +1,6 @@
 #include "reference/tariff/aggdocum.h"
 
-#include "common/dialogs/gesparam.h"
+#include "forms/dialogs/gesparam.h"
 #include "common/stato.h"
 
 namespace {

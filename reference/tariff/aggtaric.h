@@ -13,7 +13,7 @@
 // afterwards RecTaric holds the row as loaded, with the values written by
 // ACCETTA, and stato::esiti.TaricCambiata is true after ACCETTA or CANCELLA,
 // false after USCITA.
-#include "common/engine/form_engine.h"
+#include "forms/engine/form_engine.h"
 #include "data/tariffa_doganale.h"
 #include "platform/db/workspace.h"
 #include "platform/ui/controls.h"

@@ -1,7 +1,7 @@
 #include "reference/tariff/gesmenz.h"
 
-#include "common/dialogs/gestab.h"
-#include "common/dialogs/key_handling.h"
+#include "forms/dialogs/gestab.h"
+#include "forms/dialogs/key_handling.h"
 #include "data/menzioni.h"
 #include "data/stato_dati.h"
 #include "platform/core/message_box.h"

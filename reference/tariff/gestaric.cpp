@@ -1,7 +1,7 @@
 #include "reference/tariff/gestaric.h"
 
-#include "common/dialogs/form_placement.h"
-#include "common/dialogs/key_handling.h"
+#include "forms/dialogs/form_placement.h"
+#include "forms/dialogs/key_handling.h"
 #include "common/null_values.h"
 #include "common/number_format.h"
 #include "data/stato_dati.h"

@@ -1,6 +1,6 @@
 #include "reference/tariff/menzioni.h"
 
-#include "common/dialogs/key_handling.h"
+#include "forms/dialogs/key_handling.h"
 #include "data/menzioni.h"
 #include "data/stato_dati.h"
 #include "data/tabella_fimcorpo.h"

@@ -1,7 +1,7 @@
 #include "reference/tariff/taricli.h"
 
-#include "common/dialogs/form_placement.h"
-#include "common/dialogs/key_handling.h"
+#include "forms/dialogs/form_placement.h"
+#include "forms/dialogs/key_handling.h"
 #include "data/ricerca_clienti.h"
 #include "data/ricerca_taric.h"
 #include "data/stato_dati.h"

@@ -2,7 +2,7 @@
 // CONFERMA writes (rows matched by their document code), the field checks,
 // the font list and ANNULLA.
 #include "data/stato_dati.h"
-#include "common/dialogs/gesparam.h"
+#include "forms/dialogs/gesparam.h"
 #include "common/stato.h"
 #include "common/settings_file.h"
 #include "data/tabelle_condivise.h"

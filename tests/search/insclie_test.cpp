@@ -3,6 +3,7 @@
 #include "data/inserimento_clienti.h"
 #include "data/stato_dati.h"
 #include "platform/db/workspace.h"
+#include "reference/geography/agglocalita.h"
 #include "search/insclie.h"
 #include "tests/data/company_fixture.h"
 #include "tests/support/checked_operator.h"
@@ -30,6 +31,7 @@ protected:
         ditta.sql("INSERT INTO Clienti (CliCodice, CliRagsoc, CliAcronimo) VALUES (41, 'ESISTENTE', 'ESISTENTE'), "
                   "(1999999999, 'REGISTRO', 'REGISTRO'), (2000000005, 'OLTRE', 'OLTRE')");
         stato::esiti.ClienteCorrente = TipoClienteCorrente{};
+        InstallaAggLocalita();
     }
 
     vk::test::CompanyFixture ditta;

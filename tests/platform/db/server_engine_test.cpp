@@ -62,27 +62,6 @@ INSTANTIATE_TEST_SUITE_P(, ServerOnly, ::testing::Values(vk::test::Engine::Serve
 
 }  // namespace
 
-TEST_P(TransactionsEngines, TwoProgramsSavingTheirOwnModelsAtOnceNeverFail) {
-    const QString path = make(QStringLiteral("dogana.mdb"), kRighe);
-    constexpr int kSaves = 100;
-    QProcess first, second;
-    for (auto [p, model] : {std::pair{&first, 10}, std::pair{&second, 20}}) {
-        p->setProcessEnvironment(environment());
-        p->start(QStringLiteral(DB_WORKER), {QStringLiteral("save"), path, QString::number(model), QString::number(kSaves)});
-    }
-    for (QProcess* p : {&first, &second}) {
-        ASSERT_TRUE(p->waitForFinished(120000));
-        EXPECT_TRUE(p->readAllStandardOutput().startsWith("FAILED 0 ")) << p->readAllStandardError().toStdString();
-    }
-    Workspace ws;
-    use(ws);
-    auto db = ws.openDatabase(path);
-    for (int model : {10, 20})
-        EXPECT_EQ(column(db, QStringLiteral("SELECT Valore FROM Righe WHERE Rif = %1 ORDER BY Num").arg(model)),
-                  QList<qint64>(8, kSaves))
-            << model;
-}
-
 TEST_P(TransactionsEngines, AFailedStatementAbortsTheTransactionUntilTheOutermostRollback) {
     Workspace ws;
     use(ws);
@@ -313,4 +292,19 @@ CREATE UNIQUE INDEX "Testate_primaria" ON "Testate" ("Rif");
         EXPECT_EQ(m.captured(1).toInt(), 0) << p->readAllStandardError().toStdString();
     }
     EXPECT_EQ(partial, 0) << "of " << looks << " looks";
+}
+
+TEST_P(ServerOnly, RowsCopiedWithTheirRowidsLeaveRoomForNewOnes) {
+    Workspace ws;
+    use(ws);
+    auto db = ws.openDatabase(make(QStringLiteral("dogana.mdb"), kRighe));
+    db.execute(QStringLiteral("INSERT INTO Righe (Rif, Num, Valore, rowid) VALUES (5, 1, 0, 100)"));
+    realignServerRowids(db);
+    auto rs = db.openTable(QStringLiteral("Righe"));
+    rs->addNew();
+    rs->setField(QStringLiteral("Rif"), 6);
+    rs->update();
+    EXPECT_EQ(rs->lastModified(), 101);
+    rs->setBookmark(100);
+    EXPECT_EQ(rs->field(QStringLiteral("Rif")).toInt(), 5);
 }

@@ -189,6 +189,39 @@ TEST_P(RecordsetEngines, IndexOrderIgnoresCaseWhileAPrefixWalkTestsItExactly) {
     EXPECT_EQ(codeAt(*rs), QStringLiteral("Abd"));
 }
 
+// Letter case is ignored for the 26 ASCII letters only: accented letters
+// compare as they are, after every ASCII text, on both engines.
+TEST_P(RecordsetEngines, OnlyAsciiLettersCompareWithoutRegardToCase) {
+    Workspace ws;
+    use(ws);
+    auto db = ws.openDatabase(make(QStringLiteral("c.mdb"), R"(
+CREATE TABLE "Nomi" ("Nome" VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '');
+CREATE INDEX "Nomi_Nome" ON "Nomi" ("Nome");
+INSERT INTO "Nomi" VALUES ('è'),('Z'),('e'),('É'),('E'),('z'),('é'),('a_b'),('aXb');
+)"));
+    auto rs = db.openTable(QStringLiteral("Nomi"));
+    rs->setIndex(QStringLiteral("Nome"));
+    QStringList order;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) order << rs->field(QStringLiteral("Nome")).toString();
+    EXPECT_EQ(order, (QStringList{"a_b", "aXb", "e", "E", "Z", "z", "É", "è", "é"}));
+    struct Case {
+        const char* sql;
+        QVariantList params;
+        qint64 count;
+    } cases[] = {
+        {"SELECT count(*) FROM Nomi WHERE Nome = ?", {QStringLiteral("É")}, 1},
+        {"SELECT count(*) FROM Nomi WHERE Nome = ?", {QStringLiteral("e")}, 2},
+        {"SELECT count(*) FROM Nomi WHERE Nome LIKE ?", {QStringLiteral("Z%")}, 2},
+        {"SELECT count(*) FROM Nomi WHERE Nome LIKE ? ESCAPE '\\'", {QStringLiteral("a\\_%")}, 1},
+        {"SELECT count(*) FROM Nomi WHERE Nome LIKE ?", {QStringLiteral("A_B")}, 2},
+        {"SELECT count(*) FROM Nomi WHERE Nome > ?", {QStringLiteral("Z")}, 3},
+    };
+    for (const Case& c : cases) {
+        auto n = db.openSnapshot(QString::fromUtf8(c.sql), c.params);
+        EXPECT_EQ(n->field(n->fieldName(0)).toLongLong(), c.count) << c.sql << " " << c.params.value(0).toString().toStdString();
+    }
+}
+
 TEST_P(RecordsetEngines, FieldsKeepNullApartFromEmptyAndRefuseTooLongText) {
     Workspace ws;
     use(ws);

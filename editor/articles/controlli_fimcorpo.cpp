@@ -1,0 +1,339 @@
+#include "editor/articles/controlli_fimcorpo.h"
+
+#include "common/null_values.h"
+#include "common/number_format.h"
+#include "common/number_text.h"
+#include "data/codici_tributo.h"
+#include "data/menzioni.h"
+#include "data/rec_articolo.h"
+#include "data/rec_testata.h"
+#include "data/ricerca_tabelle.h"
+#include "data/ricerca_taric.h"
+#include "data/stato_dati.h"
+#include "editor/articles/fimcorpo_regole.h"
+#include "editor/articles/righe_tributi.h"
+
+#include <array>
+
+using vk::fields::Finding;
+using vk::fields::Selection;
+
+namespace {
+
+const QString kNazionale = QStringLiteral("IT");
+const QString kComunitaria = QStringLiteral("EU");
+constexpr int kPrimoTributo = 45;
+constexpr int kRigheCodici = 10;
+
+// True when the code is refused by its table (a blank code is accepted).
+bool codiceErrato(const QString& tabella, const QString& codice) {
+    stato::ricerca.TabellaCorrente = tabella;
+    stato::ricerca.CodiceRicerca = codice.trimmed();
+    return VerificaCodiceTabella(0);
+}
+
+QString testo(const ContestoCorpo& c, int campo) { return c.campi.testo(campo).trimmed(); }
+
+void descrizioniTariffa(ContestoCorpo& c) {
+    const auto& taric = stato::esiti.RecTaric;
+    c.campi.imposta(7, taric.Descrizione.testo());
+    c.campi.imposta(8, taric.DESCRIZIONE2.testo());
+    c.campi.imposta(9, taric.DESCRIZIONE3.testo());
+}
+
+// The tariff read: its code into box 33, its descriptions and mention when
+// the code has just changed, its supplementary units into the selection.
+Finding tariffaLetta(ContestoCorpo& c) {
+    const auto& taric = stato::esiti.RecTaric;
+    c.campi.imposta(1, taric.CODICE.testo().left(8));
+    c.campi.imposta(2, taric.CODICE.testo().mid(8, 2));
+    bool menzione = false;
+    if (stato::modifica.ControlloCampoSingolo && stato::esiti.TaricCambiata) {
+        descrizioniTariffa(c);
+        menzione = LeggiMenzione(taric.SMENZIONIIM, stato::esiti.RecMenz);
+    }
+    // A tariff without supplementary units leaves box 41 out of the
+    // model's selection, and its field at "0".
+    if (!stato::modello.CampiCorpo.vuoto()) {
+        stato::modello.CampiCorpo = MascheraUnitaSupplementari(stato::modello.CampiCorpo, taric.UNISUPPL);
+        if (SenzaUnitaSupplementare(taric.UNISUPPL)) c.campi.imposta(29, QStringLiteral("0"));
+    }
+    return menzione ? Finding::ask(RichiestaCorpo::ApplicaMenzione, 1) : Finding();
+}
+
+// The row's code blank: nothing else of the row stays, nor its forced base.
+void preparaRiga(ContestoCorpo& c, int riga) {
+    const int k = kPrimoTributo + 5 * riga;
+    if (!testo(c, k).isEmpty()) return;
+    for (int i = 1; i <= 4; ++i) c.campi.imposta(k + i, QStringLiteral(" "));
+    c.campi.liberaImponibile(riga);
+}
+
+// The row's amount from its base and rate.
+void importoRiga(ContestoCorpo& c, int k) {
+    ::RigaTributo riga;
+    riga.Codice = c.campi.testo(k);
+    riga.Imponibile = c.campi.testo(k + 1);
+    riga.Aliquota = c.campi.testo(k + 2);
+    c.campi.imposta(k + 3, FormattaDueDecimali(CalcolaImportoRiga(riga)));
+}
+
+constexpr vk::fields::CheckRow<ContestoCorpo> kControlli[] = {
+    {1, ControllaCodiceTaric},        {18, ControllaPaeseOrigine},     {19, ControllaProvinciaOrigine},
+    {20, ControllaMassaLorda},        {21, ControllaPreferenze},       {22, ControllaRegime},
+    {23, ControllaRegimePrecedente},  {25, ControllaMassaNetta},       {28, ControllaRiferimentoRegime},
+    {30, ControllaMenzioniSpeciali},  {31, ControllaMonetaValore},     {32, ControllaImportoValore},
+    {33, ControllaMonetaValore},      {34, ControllaImportoValore},    {35, ControllaMonetaValore},
+    {36, ControllaImportoValore},     {37, ControllaMonetaValore},     {38, ControllaImportoValore},
+    {39, ControllaMonetaValore},      {40, ControllaImportoValore},    {41, ControllaMonetaValore},
+    {42, ControllaImportoValore},     {43, ControllaMonetaValore},     {44, ControllaImportoValore},
+};
+
+// Each tax row: code, base, rate, amount, payment.
+constexpr std::array<vk::fields::Finding (*)(ContestoCorpo&, int), 5> kRigaTributo{
+    ControllaCodiceTributo, ControllaImponibile, ControllaAliquota, ControllaImportoTributo, ControllaPagamento};
+
+constexpr auto kTributi = [] {
+    std::array<vk::fields::CheckRow<ContestoCorpo>, 5 * kRigheCodici> t{};
+    for (int i = 0; i < 5 * kRigheCodici; ++i) t[size_t(i)] = {kPrimoTributo + i, kRigaTributo[size_t(i % 5)]};
+    return t;
+}();
+
+}  // namespace
+
+QString CampiCorpoInMemoria::testo(int campo) const {
+    const auto it = testi_.find(campo);
+    return it == testi_.end() ? QString() : it->second;
+}
+
+bool CampiCorpoInMemoria::imponibileForzato(int riga) const {
+    const auto it = forzati_.find(riga);
+    return it != forzati_.end() && it->second;
+}
+
+vk::fields::CheckTable<ContestoCorpo> ControlliFimCorpo() { return kControlli; }
+vk::fields::CheckTable<ContestoCorpo> ControlliTributi() { return kTributi; }
+
+Finding ControllaCorpo(ContestoCorpo& c, Selection selezione, const vk::fields::RequestHandler& richieste) {
+    if (const Finding f = vk::fields::runChecks(ControlliFimCorpo(), c, selezione, richieste); f.wrong()) return f;
+    const auto tributi = ControlliTributi();
+    for (int r = 0; r < kRigheCodici; ++r) {
+        c.riga = r;
+        preparaRiga(c, r);
+        const int k = kPrimoTributo + 5 * r;
+        if (testo(c, k).isEmpty()) continue;
+        c.tributo = LeggiTributo(testo(c, k));
+        bool ricalcola = false;
+        for (int i = 0; i < 5; ++i) {
+            if (!selezione.includes(k + i)) continue;
+            if (const Finding f = vk::fields::runCheck(tributi[size_t(5 * r + i)], c, richieste); f.wrong()) return f;
+            // A new base or rate gives the row its amount again.
+            ricalcola = ricalcola || i == 1 || i == 2;
+        }
+        if (ricalcola) importoRiga(c, k);
+    }
+    return {};
+}
+
+// ---- Box 33: the tariff code ------------------------------------------------------------
+
+Finding ControllaCodiceTaric(ContestoCorpo& c, int) {
+    // A blank code is no error; the pass goes on.
+    const QString codice = testo(c, 1);
+    if (codice.isEmpty()) return {};
+    if (VerificaTaric(codice)) return Finding::at(1);
+    const auto& taric = stato::esiti.RecTaric;
+    // A code with neither description nor mention is completed in its maintenance first.
+    if (taric.SMENZIONIIM.trimmed().isEmpty() && taric.Descrizione.vuoto() && taric.DESCRIZIONE2.vuoto() &&
+        taric.DESCRIZIONE3.vuoto())
+        return Finding::ask(RichiestaCorpo::ManutenzioneTariffa, 1, codice);
+    return tariffaLetta(c);
+}
+
+Finding DopoManutenzioneTariffa(ContestoCorpo& c) {
+    const auto& taric = stato::esiti.RecTaric;
+    // Left without describing it: the lines typed in box 31 stay.
+    if (!taric.Descrizione.vuoto() || !taric.DESCRIZIONE2.vuoto() || !taric.DESCRIZIONE3.vuoto()) descrizioniTariffa(c);
+    return tariffaLetta(c);
+}
+
+// ---- Boxes 34 to 40 -----------------------------------------------------------------------
+
+Finding ControllaPaeseOrigine(ContestoCorpo& c, int) {
+    // Blank takes box 15a when box 1 is blank.
+    QString paese = testo(c, 18);
+    if (stato::modello.Riquadro1Vuoto.testo() == QLatin1String("S") && paese.isEmpty()) {
+        c.campi.imposta(18, stato::modello.RecTestata.Bol15CasellaA.testo());
+    } else if (!paese.isEmpty()) {
+        CercaNazione(paese, 1);
+        if (stato::esiti.RecNazione.CodiceISO.trimmed().isEmpty()) return Finding::at(18);
+        c.campi.imposta(18, stato::esiti.RecNazione.CodiceISO.trimmed());
+    }
+    return {};
+}
+
+Finding ControllaProvinciaOrigine(ContestoCorpo& c, int) {
+    const QString provincia = testo(c, 19);
+    // Only an Italian origin has a province.
+    if (testo(c, 18) != kNazionale) return provincia.isEmpty() ? Finding() : Finding::at(19, 101);
+    return codiceErrato(QStringLiteral("PROVINCIE"), provincia) ? Finding::at(19) : Finding();
+}
+
+Finding ControllaMassaLorda(ContestoCorpo& c, int) {
+    c.lordo = NullNumero(c.campi.testo(20));
+    if (c.lordo != NullNumero(stato::modello.RecArticolo.Bol35Lordo.trimmed()))
+        return Finding::ask(RichiestaCorpo::MassaLordaCambiata, 20);
+    return MassaLordaRipartita(c);
+}
+
+Finding MassaLordaRipartita(ContestoCorpo& c) {
+    if (c.lordo == 0) return Finding::at(20);
+    if (c.lordo < NullNumero(c.campi.testo(25))) return Finding::at(20, 102);
+    return {};
+}
+
+Finding ControllaPreferenze(ContestoCorpo& c, int) {
+    return codiceErrato(QStringLiteral("PREFERENZE"), c.campi.testo(21)) ? Finding::at(21) : Finding();
+}
+
+Finding ControllaRegime(ContestoCorpo& c, int) {
+    // Box 1's second part is the kind of declaration ("A", "D", "Z" ...),
+    // which no procedure code starts with; only an older declaration that
+    // still holds a digit there has its procedure checked against it.
+    const QString regime = testo(c, 22);
+    const QString dichiarazione = stato::modello.RecTestata.Bol01Dichiarazione.trimmed();
+    const bool cifra = dichiarazione.size() == 1 && dichiarazione.front().isDigit();
+    if (!regime.isEmpty() && (codiceErrato(QStringLiteral("REGIMI"), regime) || (cifra && regime.left(1) != dichiarazione)))
+        return Finding::at(22);
+    return {};
+}
+
+Finding ControllaRegimePrecedente(ContestoCorpo& c, int) {
+    const QString precedente = testo(c, 23);
+    if (precedente != QLatin1String("00") && codiceErrato(QStringLiteral("REGIMI"), precedente)) return Finding::at(23);
+    return {};
+}
+
+Finding ControllaMassaNetta(ContestoCorpo& c, int) {
+    const double netto = NullNumero(c.campi.testo(25));
+    if (netto == 0) return Finding::at(25);
+    if (netto > NullNumero(c.campi.testo(20))) return Finding::at(25, 102);
+    return {};
+}
+
+Finding ControllaRiferimentoRegime(ContestoCorpo& c, int) {
+    RigaRegimePrecedente(c.campi);
+    return {};
+}
+
+void RigaRegimePrecedente(CampiCorpo& campi) {
+    int campo = -1;
+    for (int n = 5; n <= 17 && campo < 0; ++n)
+        if (campi.testo(n).startsWith(QLatin1String("RP="))) campo = n;
+    const QString regime = stato::modello.RegimePrecedente.trimmed();
+    if (regime.isEmpty()) {
+        if (campo >= 0) campi.imposta(campo, QStringLiteral(" "));
+        return;
+    }
+    if (campo < 0)
+        for (int n : {13, 14, 15, 16, 17, 5, 6, 7, 8, 9, 10, 11, 12})
+            if (campi.testo(n).trimmed().isEmpty()) {
+                campo = n;
+                break;
+            }
+    if (campo >= 0) campi.imposta(campo, QStringLiteral("RP=") + regime);
+}
+
+Finding ControllaMenzioniSpeciali(ContestoCorpo& c, int) {
+    const QString ms = testo(c, 30);
+    if (ms.isEmpty()) return {};
+    const int valore = int(NullNumero(ms.startsWith(QLatin1String("AC=")) ? ms.right(1) : ms));
+    return valore == 0 ? Finding::at(30) : Finding();
+}
+
+// ---- Box 42 and the value rows: currency and amount ----------------------------------------
+
+Finding ControllaMonetaValore(ContestoCorpo& c, int campo) {
+    QString moneta = testo(c, campo);
+    const double cambio = CambioDoganale(moneta);
+    stato::modello.RecArticolo.RigheValore[size_t((campo - 31) / 2)].Cambio = cambio;
+    if (cambio == 0) return Finding::at(campo);
+    c.campi.imposta(campo, moneta.isEmpty() ? QStringLiteral(" ") : moneta);
+    return {};
+}
+
+Finding ControllaImportoValore(ContestoCorpo& c, int campo) {
+    const int moneta = campo - 1;
+    const double importo = NullNumero(c.campi.testo(campo));
+    if (importo > 0) {
+        c.campi.imposta(campo, FormattaNumero(importo, QStringLiteral("#0.00")));
+        if (testo(c, moneta).isEmpty()) c.campi.imposta(moneta, kComunitaria);
+    } else {
+        c.campi.imposta(moneta, QStringLiteral(" "));
+        c.campi.imposta(campo, QStringLiteral(" "));
+    }
+    stato::modello.RecArticolo.RigheValore[size_t((moneta - 31) / 2)].Importo = importo;
+    return {};
+}
+
+// ---- Box 47: the tax rows ------------------------------------------------------------------
+
+Finding ControllaCodiceTributo(ContestoCorpo& c, int k) {
+    if (c.tributo.Tributo.trimmed().isEmpty()) return Finding::at(k);
+    // A VAT charge under an exemption, with no VAT deduction in any row,
+    // becomes the exempt code.
+    if (c.tributo.Segno.testo() == QLatin1String("+") && c.tributo.tipo.testo() == QLatin1String("I") &&
+        !stato::modello.RecTestata.BolEsentN.trimmed().isEmpty()) {
+        int detrazioni = 0;
+        for (int j = 0; j < kRigheCodici; ++j) {
+            const QString altro = testo(c, kPrimoTributo + 5 * j);
+            if (altro.isEmpty()) continue;
+            const TipoRecTributo t = LeggiTributo(altro);
+            if (t.Segno.testo() == QLatin1String("-") && t.tipo.testo() == QLatin1String("I")) ++detrazioni;
+        }
+        if (detrazioni == 0) c.campi.imposta(k, QStringLiteral("406"));
+    }
+    return {};
+}
+
+Finding ControllaImponibile(ContestoCorpo& c, int campo) {
+    c.campi.imposta(campo, FormattaDueDecimali(NullNumero(c.campi.testo(campo))));
+    return {};
+}
+
+Finding ControllaAliquota(ContestoCorpo& c, int campo) {
+    // A blank rate takes the tariff's; without one to give it stays blank
+    // (not 0), so that the liquidation can still fill it.
+    QString aliquota = testo(c, campo);
+    if (aliquota.isEmpty()) {
+        const QString tipo = c.tributo.tipo.testo();
+        if (tipo == QLatin1String("D") || tipo == QLatin1String("I")) {
+            LeggiTaric(testo(c, 1));
+            const auto& taric = stato::esiti.RecTaric;
+            const double tariffa = tipo == QLatin1String("D") ? taric.DAZIO : taric.IVA;
+            if (!taric.CODICE.vuoto() && tariffa < 999) aliquota = TestoNumeroSemplice(tariffa) + QStringLiteral("%");
+        }
+    }
+    aliquota = aliquota.trimmed();
+    if (aliquota.isEmpty())
+        c.campi.imposta(campo, QStringLiteral(" "));
+    else if (aliquota.back().isDigit())
+        c.campi.imposta(campo, FormattaDecimali(NullNumero(aliquota)) + QStringLiteral(" "));
+    else
+        c.campi.imposta(campo, TestoNumeroSemplice(ValoreAliquota(aliquota)) + aliquota.back());
+    return {};
+}
+
+Finding ControllaImportoTributo(ContestoCorpo& c, int campo) {
+    c.campi.imposta(campo, FormattaDueDecimali(NullNumero(c.campi.testo(campo))));
+    return {};
+}
+
+Finding ControllaPagamento(ContestoCorpo& c, int campo) {
+    if (testo(c, campo).isEmpty()) {
+        const auto& t = stato::modello.RecTestata;
+        const ContiDebito conti{t.BolContoDebitoG.testo(), t.BolContoDebitoF.testo()};
+        c.campi.imposta(campo, QString(PagamentoPredefinito(testo(c, campo - 4), c.tributo, conti)));
+    }
+    return codiceErrato(QStringLiteral("TIPIPAGAMENTO"), c.campi.testo(campo)) ? Finding::at(campo) : Finding();
+}

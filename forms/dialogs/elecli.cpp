@@ -1,0 +1,84 @@
+#include "forms/dialogs/elecli.h"
+
+#include "data/ricerca_clienti.h"
+#include "data/stato_dati.h"
+
+using namespace vk::ui;
+
+namespace {
+
+QString primi(const QString& testo, int n) { return testo.left(n); }
+
+// One client as a line of the list, its columns lined up by the fixed-pitch font.
+QString rigaCliente(const TipoClienteCorrente& c) {
+    const QString identificativo = c.CliPartitaIva.vuoto() ? c.CliCodiceFiscale.testo() : c.CliPartitaIva.testo();
+    return identificativo + QLatin1Char('-') + primi(c.CliRagsoc, 30) + QLatin1Char(' ') + primi(c.CliIndirizzo, 30) +
+           QLatin1Char(' ') + c.CliCap.testo() + QLatin1Char(' ') + primi(c.CliLocalita, 30) + QLatin1Char(' ') +
+           c.CliProvincia.testo() + QLatin1Char(' ') + c.CliNazione.testo();
+}
+
+}  // namespace
+
+EleCli::EleCli() : Form(QStringLiteral("EleCli")) {
+    setBorderStyle(vbFixedSingle);
+    setBackColor(rgb(192, 255, 192));
+    setClientSize(11580, 4515);
+    setKeyPreview(true);
+    Lista1.move(0, 0, 11490, 4050);
+    Lista1.setFont(Font{QStringLiteral("Courier New"), 8.25});
+    CmdeConferma.setCaption(QStringLiteral("&CONFERMA"));
+    CmdeConferma.move(4440, 4065, 1275, 375);
+    CmdeUscita.setCaption(QStringLiteral("&USCITA"));
+    CmdeUscita.move(5865, 4065, 1275, 375);
+
+    Lista1.onGotFocus = [this] { Lista1.setListIndex(0); };
+    Lista1.onKeyDown = [this](int& key, int) {
+        if (key != vbKeyReturn) return;
+        key = 0;
+        CmdeConferma.setFocus();
+    };
+    CmdeConferma.onClick = [this] { conferma(); };
+    CmdeUscita.onClick = [this] { esci(); };
+}
+
+void EleCli::onLoad() {
+    setCaption(QStringLiteral("ELENCO ANAGRAFICA OPERATIVA"));
+    Lista1.clear();
+    UpdateBatch riempimento(Lista1);
+    for (int posizione = 0; posizione < kMassimoClienti; ++posizione) {
+        if (stato::esiti.ElencoClienti[size_t(posizione)] <= 0) continue;
+        LeggiClienteCodice(stato::esiti.ElencoClienti[size_t(posizione)]);
+        Lista1.addItem(rigaCliente(stato::esiti.ClienteCorrente));
+        // The line knows its place in ElencoClienti, whatever was skipped before it.
+        Lista1.setItemData(Lista1.newIndex(), posizione);
+    }
+}
+
+void EleCli::onKeyDown(int& keyCode, int) {
+    if (keyCode != vbKeyF2) return;
+    keyCode = 0;
+    post([this] { esci(); });
+}
+
+void EleCli::conferma() {
+    const int riga = Lista1.listIndex();
+    if (riga < 0) {
+        // Nothing chosen: as USCITA.
+        esci();
+        return;
+    }
+    LeggiClienteCodice(stato::esiti.ElencoClienti[size_t(Lista1.itemData(riga))]);
+    unload();
+}
+
+void EleCli::esci() {
+    stato::esiti.ClienteCorrente.CliCodice = 0;
+    unload();
+}
+
+void InstallaElencoClienti() {
+    stato::schermi.MostraElencoClienti = [] {
+        EleCli elenco;
+        elenco.showModal();
+    };
+}
