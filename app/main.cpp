@@ -7,6 +7,8 @@
 #include "reference/accounts/gescambi.h"
 #include "reference/geography/agglocalita.h"
 #include "reference/geography/aggnazioni.h"
+#include "reference/tariff/aggtaric.h"
+#include "reference/tariff/gestaric.h"
 #include "search/cercaapt.h"
 #include "search/cercacli.h"
 
@@ -59,6 +61,8 @@ int main(int argc, char** argv) {
     InstallaAggLocalita();
     InstallaCercaApt();
     InstallaCercacli();
+    InstallaGesTaric();
+    InstallaAggTaric();
     // The main window is the last one: hidden forms must not end the program.
     app.setQuitOnLastWindowClosed(false);
 

@@ -138,7 +138,8 @@ void GrigliaRicerca::collega(vk::ui::Grid& griglia, std::function<void()> estrai
     scegli_ = scegli;
     griglia.onMouseDown = [this, &griglia, estrai = std::move(estrai)](int pulsante, int, int x, int y) {
         attiva = true;
-        if (ordine.premi(griglia, 3, pulsante, x, y)) estrai();
+        const bool puo = ordinabile ? ordinabile(griglia) : griglia.rows() >= 3;
+        if (puo && ordine.premi(griglia, 0, pulsante, x, y)) estrai();
     };
     griglia.onDblClick = [scegli = std::move(scegli)] { scegli(); };
     griglia.onGotFocus = [this] { attiva = true; };

@@ -55,9 +55,12 @@ struct OrdineRicerca {
 struct GrigliaRicerca {
     bool attiva = false;
     OrdineRicerca ordine;
+    // Whether a header press may sort the grid as it stands; unset, when it
+    // holds at least two rows below the header.
+    std::function<bool(const vk::ui::Grid&)> ordinabile;
 
-    // A press makes the grid active and, on the header row of a grid of at
-    // least three rows, sorts by the column pressed (`estrai` runs the search
+    // A press makes the grid active and, on the header row of a grid that
+    // may be sorted, sorts by the column pressed (`estrai` runs the search
     // again when the order changed); a double click chooses the row
     // (`scegli`); the focus makes the grid active; leaving it goes back to
     // its first row.

@@ -543,3 +543,5 @@ void MostraAggTaric() {
     if (f.indiceErrore() == 0) f.showModal();
     else f.unload();
 }
+
+void InstallaAggTaric() { stato::schermi.MostraManutenzioneTariffa = MostraAggTaric; }
