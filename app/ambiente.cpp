@@ -1,5 +1,6 @@
 #include "app/ambiente.h"
 
+#include "common/company_paths.h"
 #include "common/settings_file.h"
 #include "common/stato.h"
 #include "data/schema/schema.h"
@@ -15,13 +16,6 @@
 #include <QGuiApplication>
 
 namespace {
-
-// Paths written with "\" in settings shared with other programs are read with "/".
-QString percorso(const QString& testo) {
-    QString p = testo;
-    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return p;
-}
 
 // The failure boxes of the start-up show the normal pointer, whatever the
 // window's load has set.
@@ -43,6 +37,24 @@ bool apriArchivio(vk::db::Database& db, const QString& path, const QString& test
         } catch (const vk::db::DbError&) {
             stato::messaggi.RispostaMsg = int16_t(boxAvvio(testo + QLatin1Char('\n') + path, vk::vbRetryCancel | vk::vbCritical,
                                             QStringLiteral("PRANEL - ERRORE")));
+            if (stato::messaggi.RispostaMsg != vk::vbRetry) return false;
+        }
+    }
+}
+
+// A company held by a server: its workspace connects to the settings'
+// connection string before any database of the company opens. The engine's
+// message (server unreachable, authentication refused, a password in the
+// settings …) is shown with Retry and Cancel for as long as it fails; false
+// when the operator cancels.
+bool collegaServer(const QString& connessione) {
+    for (;;) {
+        try {
+            stato::archivi.WsModelli().connectServer(connessione);
+            return true;
+        } catch (const vk::db::DbError& e) {
+            stato::messaggi.RispostaMsg = int16_t(boxAvvio(e.description(), vk::vbRetryCancel | vk::vbCritical,
+                                                           QStringLiteral("PRANEL - ERRORE")));
             if (stato::messaggi.RispostaMsg != vk::vbRetry) return false;
         }
     }
@@ -93,24 +105,20 @@ EsitoAvvio InizializzaAmbiente(const QString& rigaComando) {
     // A value that is not a whole number falls back to the default colour.
     stato::impostazioni.ColoriEvidenza[1] = evidenzia.isEmpty() || !ok ? 12632319 : colore;
 
-    stato::impostazioni.DittaCorrente = LeggiIni(stato::impostazioni.FileIni, QStringLiteral("BASE"), QStringLiteral("DITTA"));
+    const PercorsiAzienda percorsi = LeggiPercorsiAzienda(stato::impostazioni.FileIni);
+    stato::impostazioni.DittaCorrente = percorsi.ditta;
+    stato::impostazioni.CartellaDati = percorsi.cartellaDati;
+    stato::impostazioni.PercorsoCompleto = percorsi.completo;
+    stato::impostazioni.PercorsoDogana = percorsi.dogana;
+    stato::impostazioni.CartellaAbbPrt = percorsi.cartellaAbbPrt;
 
-    // A data folder left blank (the drive root of old installations) is the
-    // settings file's own folder.
-    stato::impostazioni.CartellaDati = percorso(LeggiIni(stato::impostazioni.FileIni, QStringLiteral("PATH"), QStringLiteral("DIRINI")));
-    if (stato::impostazioni.CartellaDati.trimmed().isEmpty()) stato::impostazioni.CartellaDati = QFileInfo(stato::impostazioni.FileIni).absolutePath() + QLatin1Char('/');
-    stato::impostazioni.PercorsoCompleto = percorso(LeggiIni(stato::impostazioni.FileIni, QStringLiteral("PATH"), QStringLiteral("COMPLETO"))) + stato::impostazioni.DittaCorrente +
-                       QStringLiteral("/Completo.mdb");
-    stato::impostazioni.PercorsoDogana = stato::impostazioni.CartellaDati + stato::impostazioni.DittaCorrente + QStringLiteral("/dogana.mdb");
-    QString abbprt = percorso(LeggiIni(stato::impostazioni.FileIni, QStringLiteral("PATH"), QStringLiteral("ABBPRT")));
-    if (abbprt.trimmed().isEmpty()) abbprt = stato::impostazioni.CartellaDati;
-    stato::impostazioni.CartellaAbbPrt = vk::withTrailingSlash(abbprt);
+    if (!percorsi.server.isEmpty() && !collegaServer(percorsi.server)) return EsitoAvvio::Termina;
 
     if (!apriArchivio(stato::archivi.DbModelli, stato::impostazioni.PercorsoDogana, QStringLiteral("SOCIETA' INESISTENTE"))) return EsitoAvvio::Termina;
     // A company made before the search indexes gets them now.
     schema::completaIndici(stato::archivi.DbModelli, schema::Archivio::Dogana);
     if (!apriArchivio(stato::archivi.DbAnagrafica, stato::impostazioni.PercorsoCompleto, QStringLiteral("SOCIETA' INESISTENTE"))) return EsitoAvvio::Termina;
-    stato::impostazioni.PercorsoTabDog = stato::impostazioni.CartellaDati + QStringLiteral("tabdog.mdb");
+    stato::impostazioni.PercorsoTabDog = percorsi.tabdog;
     if (!apriArchivio(stato::archivi.DbTabelle, stato::impostazioni.PercorsoTabDog, QStringLiteral("TABELLE DOGANALI INESISTENTI"))) return EsitoAvvio::Termina;
 
     ApriTabModelli();

@@ -24,8 +24,10 @@ enum class EsitoAvvio {
     Termina,        // the operator cancelled, or no settings file: the application ends
 };
 
-// Reads the settings, opens "dogana.mdb", "Completo.mdb" and "tabdog.mdb"
-// (Retry and Cancel on each failure) and the catalogue table.
+// Reads the settings, connects to the company's server when the settings name
+// one ([BASE] SERVER, a PostgreSQL connection string), opens "dogana.mdb",
+// "Completo.mdb" and "tabdog.mdb" (Retry and Cancel on each failure) and the
+// catalogue table.
 EsitoAvvio InizializzaAmbiente(const QString& rigaComando);
 
 // The main window's caption for the company.

@@ -66,7 +66,7 @@ int16_t CreaRigheModello(bool chiaveNuova) {
     try {
         // Reserve the models file for writing before the highest key is read:
         // another user creating a model waits here until this one commits.
-        stato::archivi.DbModelli.execute(QStringLiteral("UPDATE ModelloBase SET BolKey = BolKey WHERE 0"));
+        stato::archivi.DbModelli.execute(QStringLiteral("UPDATE ModelloBase SET BolKey = BolKey WHERE 1 = 0"));
         if (chiaveNuova) stato::modello.RifModello = ProssimaChiaveModello();
     } catch (const vk::db::DbError& e) {
         vk::MsgBox(QStringLiteral("%1: %2").arg(e.number()).arg(e.description()), vk::vbOKOnly);

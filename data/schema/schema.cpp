@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "platform/db/pg_engine.h"
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
 
@@ -112,6 +113,18 @@ bool creaArchivio(const QString& path, Archivio archivio, QString* errore) {
     return rc == SQLITE_OK;
 }
 
+QString nomeSchema(Archivio archivio) { return QFileInfo(nomeFile(archivio)).completeBaseName().toLower(); }
+
+bool creaArchivioServer(vk::db::Workspace& ws, Archivio archivio, QString* errore) {
+    try {
+        vk::db::createServerSchema(ws, nomeSchema(archivio), ddl(archivio));
+        return true;
+    } catch (const vk::db::DbError& e) {
+        if (errore) *errore = e.description();
+        return false;
+    }
+}
+
 namespace {
 
 // The rows read per index when the statistics are gathered: enough for the
@@ -132,6 +145,23 @@ int completaIndici(const vk::db::Database& db, Archivio archivio) {
         const auto m = it.next();
         const QString nome = m.captured(1), tabella = m.captured(2);
         if (!db.hasTable(tabella)) continue;
+        if (db.onServer()) {
+            // The server's catalogue; the index in the server's words, with
+            // the comment that keeps its declared name.
+            try {
+                auto rs = db.openSnapshot(QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname = ? AND indexname = ?"),
+                                          {db.schemaName(), nome.toLower()});
+                const bool presente = !rs->eof();
+                rs->close();
+                if (presente) continue;
+                for (const QString& sql : vk::db::serverDdl(db.schemaName(), m.captured(0)).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                    if (!sql.trimmed().isEmpty()) db.execute(sql);
+                db.execute(QStringLiteral("ANALYZE \"%1\"").arg(tabella));
+                ++fatti;
+            } catch (const vk::db::DbError&) {
+            }
+            continue;
+        }
         try {
             auto rs = db.openSnapshot(QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'index' AND name = ?").arg(file),
                                       {nome});
@@ -144,7 +174,7 @@ int completaIndici(const vk::db::Database& db, Archivio archivio) {
             // Busy or refused: the next opening tries again.
         }
     }
-    if (fatti > 0) {
+    if (fatti > 0 && !db.onServer()) {
         try {
             db.execute(kLimiteAnalisi);
             db.execute(QStringLiteral("ANALYZE %1").arg(file));
@@ -155,7 +185,8 @@ int completaIndici(const vk::db::Database& db, Archivio archivio) {
 }
 
 void aggiornaStatistiche(const vk::db::Database& db) {
-    if (!db.isOpen() || db.isReadOnly()) return;
+    // The server keeps its statistics on its own (autovacuum).
+    if (!db.isOpen() || db.isReadOnly() || db.onServer()) return;
     try {
         db.execute(kLimiteAnalisi);
         db.execute(QStringLiteral("PRAGMA \"%1\".optimize").arg(db.schemaName()));

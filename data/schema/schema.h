@@ -5,6 +5,7 @@
 
 namespace vk::db {
 class Database;
+class Workspace;
 }
 
 namespace schema {
@@ -34,6 +35,16 @@ Colonna colonna(const QString& tabella, const QString& nome);
 // locks. Never touches an existing file: returns false (and an error text)
 // when the file exists or cannot be made.
 bool creaArchivio(const QString& path, Archivio archivio, QString* errore = nullptr);
+
+// The schema of the server database that holds the file's tables
+// ("dogana", "completo", "tabdog", "abbprtim").
+QString nomeSchema(Archivio archivio);
+
+// Creates the file's schema, with every table, index and the table of record
+// locks, in the server database of a workspace connected to one. Never
+// touches an existing schema: returns false (and an error text) when it
+// exists or cannot be made.
+bool creaArchivioServer(vk::db::Workspace& ws, Archivio archivio, QString* errore = nullptr);
 
 // The indexes that the schema adds to files made before them (its "CREATE
 // INDEX IF NOT EXISTS" statements), made on an open file that lacks them;

@@ -34,7 +34,10 @@ using vk::fields::KeyClass;
 namespace {
 
 constexpr int kAltezza = 7275;
-constexpr int kLarghezza = 9255;
+// The container frame ends 9215 twips from the left: the window is wide
+// enough for it, and the sensitive-goods frame below it, to stand inside the
+// client area, within the border of a fixed single window (120 twips).
+constexpr int kLarghezza = 9375;
 constexpr int kSfondo = 0xE0E0E0;
 constexpr int kBluScuro = 0x400000;
 constexpr int kSpuntaAttiva = 0x800000;
@@ -185,6 +188,8 @@ GesNctsA::GesNctsA() : Form(QStringLiteral("GesNctsA")) {
         CheckBox& p = add<CheckBox>(QStringLiteral("chkProroga"), r);
         chkDeroga[size_t(r)] = &d;
         chkProroga[size_t(r)] = &p;
+        d.toolTip = QStringLiteral("PRESENTAZIONE CON DEROGA");
+        p.toolTip = QStringLiteral("PRESENTAZIONE POSTUMA");
         for (CheckBox* b : {&d, &p}) {
             b->setBackColor(kSfondo);
             b->onGotFocus = [b] { b->setBackColor(kSpuntaAttiva); };
@@ -264,7 +269,8 @@ void GesNctsA::onLoad() {
     stato::modifica.ControlloCampoSingolo = true;
     resize(kLarghezza, kAltezza);
     const int sinistra = posX_ > screenWidth() ? screenWidth() - width() - 40 : posX_;
-    move(sinistra, posY_ - kAltezza);
+    // The bottom edge, title and menu bar included, stands at the given one.
+    move(sinistra, posY_ - height());
     PrimaAttivazione = true;
     EventiSospesi = false;
     stato::messaggi.CampoErrato = 0;

@@ -50,7 +50,7 @@ FieldTable TabellaGesPS(TipoRecTestata& r) {
     t.push_back(Field(2, QString(), vk::fields::text([&r]() -> auto& { return r.BolSeriePS; }), kLimiti[2])
                     .show(vk::fields::Shown::AsStored).save(Saved::AsTyped).own().at(1100, 60, largo(2), 315));
     t.push_back(Field(3, QString(), intero(r.BolNumeroPS), kLimiti[3], KeyClass::Digits)
-                    .save(Saved::AsTyped).right().at(3200, 60, largo(3), 315));
+                    .save(Saved::AsTyped).right().at(3330, 60, largo(3), 315));
     t.push_back(Field(4, QString(), vk::fields::datePart([&r]() -> auto& { return r.BolDataPS; }, 0), kLimiti[4], KeyClass::Digits)
                     .at(4700, 60, largo(4), 315));
     t.push_back(Field(5, QString(), vk::fields::datePart([&r]() -> auto& { return r.BolDataPS; }, 1), kLimiti[5], KeyClass::Digits)
@@ -106,13 +106,21 @@ GesPS::GesPS() : Form(QStringLiteral("GesPS")) {
         txt[size_t(i)] = &campi_->box(i);
         txt[size_t(i)]->setFont(f);
     }
-    const char* etichette[][2] = {{"Registro", "60"}, {"N. Carico", "2400"}, {"del", "4350"}, {"Preavviso", "60"}, {"Merce in", "2400"}};
-    // The first three labels on the first line, "Preavviso" and "Merce in" on the second.
+    // The first line: Registro, N. Carico and the date after "del"; the
+    // second: Preavviso and Merce in. Each label ends before the field it
+    // names and after the one before it.
+    struct Etichetta {
+        const char* testo;
+        int left, top, width;
+    };
+    const Etichetta etichette[] = {
+        {"Registro", 60, 60, 1000}, {"N. Carico", 2600, 60, 700}, {"del", 4320, 60, 360},
+        {"Preavviso", 60, 560, 1000}, {"Merce in", 2600, 560, 700}};
     for (int k = 0; k < 5; ++k)
         add<Label>(QStringLiteral("Label"), k)
-            .setCaption(QString::fromLatin1(etichette[k][0]))
-            .move(QByteArray(etichette[k][1]).toInt(), k >= 3 ? 560 : 60, 1000, 285);
-    lbDest.setAlignment(vbCenter).move(3300, 560, 1500, 285);
+            .setCaption(QString::fromLatin1(etichette[k].testo))
+            .move(etichette[k].left, etichette[k].top, etichette[k].width, 285);
+    lbDest.setAlignment(vbCenter).move(3330, 560, 1500, 285);
     CmdS0.setCaption(QStringLiteral("&CONFERMA")).move(1200, 1000, 1500, 400);
     CmdS1.setCaption(QStringLiteral("&USCITA")).move(3400, 1000, 1500, 400);
     for (CommandButton* b : {&CmdS0, &CmdS1}) {

@@ -3,6 +3,7 @@
 #include "platform/core/paths.h"
 #include "platform/db/db_error.h"
 #include "platform/db/liveness.h"
+#include "platform/db/pg_engine.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -125,7 +126,15 @@ Connection::Connection() : busyTimeoutMs_(kBusyTimeoutMs), turns_(std::make_uniq
     stamp_ = runStamp();
 }
 
-void Connection::setBusyTimeout(int milliseconds) { busyTimeoutMs_ = milliseconds; }
+void Connection::setBusyTimeout(int milliseconds) {
+    busyTimeoutMs_ = milliseconds;
+    if (pg_ && pg_->alive()) {
+        try {
+            pg_->run(QStringLiteral("SET lock_timeout = %1").arg(std::max(1, milliseconds)));
+        } catch (const DbError&) {
+        }
+    }
+}
 
 void Connection::statementFailed(sqlite3* db, int rc) {
     Connection* c = nullptr;
@@ -139,7 +148,13 @@ void Connection::statementFailed(sqlite3* db, int rc) {
 
 void Connection::noteFailure(int rc) {
     if (depth_ == 0 || ending_ || aborted_) return;
-    const DbError e = sqliteError(db_, rc);
+    noteFailure(sqliteError(db_, rc));
+}
+
+void Connection::noteFailure(const DbError& e) {
+    // The server aborts a LockBatch's transaction at its first failure too.
+    if (serverBatch_ && !ending_ && !batchError_) batchError_ = e;
+    if (depth_ == 0 || ending_ || aborted_) return;
     aborted_ = true;
     abortNumber_ = e.number();
     abortText_ = e.description();
@@ -147,6 +162,11 @@ void Connection::noteFailure(int rc) {
 
 void Connection::checkUsable() const {
     if (depth_ > 0 && aborted_) throw DbError(abortNumber_, abortText_);
+    if (pg_) {
+        // A session gone in the middle: the server has rolled its work back.
+        if (!pg_->alive()) throw pg_->errorOf(nullptr);
+        return;
+    }
     // SQLite may have ended the transaction on its own outside any statement
     // of ours (a failed cache spill): the caller must not go on in autocommit.
     if (depth_ > 0 && db_ && sqlite3_get_autocommit(db_) && !ending_)
@@ -180,7 +200,9 @@ void Connection::setIdentity(const QString& user, const QString& computer) {
 Statement& Connection::statement(const QString& key, const std::function<QString()>& sql) {
     checkUsable();
     auto it = statements_.find(key);
-    if (it == statements_.end()) it = statements_.insert(key, std::make_shared<Statement>(db_, sql(), true));
+    if (it == statements_.end())
+        it = statements_.insert(key, pg_ ? std::make_shared<Statement>(pg_.get(), sql(), true)
+                                         : std::make_shared<Statement>(db_, sql(), true));
     Statement& st = *it.value();
     st.reset();
     return st;
@@ -191,8 +213,18 @@ void Connection::exec(const QString& sql, const QVariantList& params) {
     execRaw(sql, params);
 }
 
+Statement Connection::prepare(const QString& sql) {
+    if (pg_) return Statement(pg_.get(), sql);
+    return Statement(db_, sql);
+}
+
+qint64 Connection::changes() const {
+    if (pg_) return pg_->lastChanges;
+    return db_ ? sqlite3_changes64(db_) : 0;
+}
+
 void Connection::execRaw(const QString& sql, const QVariantList& params) {
-    Statement st(db_, sql);
+    Statement st = prepare(sql);
     st.bindAll(params);
     while (st.step()) {
     }
@@ -237,6 +269,7 @@ void Connection::open(const QString& firstFile) {
 }
 
 QString Connection::attach(const QString& rawPath) {
+    if (onServer()) return attachServer(rawPath);
     const QFileInfo info(rawPath);
     if (!info.exists() || !info.isFile()) throw notFound(rawPath);
     const QString path = info.canonicalFilePath();
@@ -321,10 +354,10 @@ void Connection::detach(const QString& schema) {
     // The main file carries the connection: it stays attached, unused, while
     // other files are open (reopening it takes it up again) and the
     // connection goes when nothing is open.
-    const bool isMain = schema == QLatin1String("main");
+    const bool isMain = schema == QLatin1String("main") && !pg_;
     if (!isMain) {
         files_.erase(files_.begin() + (a - files_.data()));
-        if (depth_ == 0) {
+        if (depth_ == 0 && db_) {
             try {
                 exec(QStringLiteral("DETACH DATABASE %1").arg(quoteId(schema)));
             } catch (const DbError&) {
@@ -346,13 +379,19 @@ void Connection::releaseAllLocks() {
 }
 
 void Connection::closeAll() {
-    if (!db_) return;
+    if (!db_ && !pg_) return;
     if (depth_ > 0) endTransaction();
     releaseAllLocks();
     statements_.clear();
     tables_.clear();
     files_.clear();
     turns_->closeFiles();
+    if (pg_) {
+        // The session's record locks end with it.
+        pg_.reset();
+        serverBatch_ = false;
+        return;
+    }
     {
         std::lock_guard<std::mutex> guard(registryMutex);
         registry().erase(db_);
@@ -363,6 +402,7 @@ void Connection::closeAll() {
 }
 
 bool Connection::hasTable(const QString& schema, const QString& name) {
+    if (pg_) return serverHasTable(schema, name);
     Statement st(db_, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type='table' AND name=? COLLATE NOCASE")
                           .arg(quoteId(schema)));
     st.bind(1, name);
@@ -372,6 +412,11 @@ bool Connection::hasTable(const QString& schema, const QString& name) {
 std::shared_ptr<const TableInfo> Connection::table(const QString& schema, const QString& name) {
     const QString cacheKey = schema + QLatin1Char('.') + name.toLower();
     if (auto it = tables_.constFind(cacheKey); it != tables_.constEnd()) return it.value();
+    if (pg_) {
+        auto info = serverTable(schema, name);
+        if (info) tables_.insert(cacheKey, info);
+        return info;
+    }
 
     auto info = std::make_shared<TableInfo>();
     info->schema = schema;
@@ -435,7 +480,8 @@ std::vector<QString> Connection::folders() const {
 }
 
 void Connection::begin() {
-    if (!db_) throw DbError(SQLITE_MISUSE, QStringLiteral("no database is open"));
+    if (pg_ && depth_ == 0) return serverBegin();
+    if (!db_ && !pg_) throw DbError(SQLITE_MISUSE, QStringLiteral("no database is open"));
     if (depth_ == 0) {
         ++transactionSerial_;
         aborted_ = false;
@@ -473,7 +519,9 @@ void Connection::begin() {
 
 void Connection::beforeWrite(const QString& schema, const QString& qualifiedTable) {
     checkUsable();
-    if (depth_ == 0) return;
+    // On a server the transaction took the company's turn at its start, and
+    // the server's row locks do the rest.
+    if (depth_ == 0 || pg_) return;
     const QByteArray name = schema.toUtf8();
     if (sqlite3_txn_state(db_, name.constData()) == SQLITE_TXN_WRITE) return;
     // A write that changes nothing, to take the file's write lock now: a row
@@ -488,6 +536,8 @@ void Connection::beforeWrite(const QString& schema, const QString& qualifiedTabl
 Connection::AloneWrite::AloneWrite(Connection& c, const QString& schema) : c_(c) {
     // Inside a transaction, or inside a write alone that holds the turn (a
     // lock row released by a delete), the turn is held already.
+    // On a server a statement alone is a transaction of its own: the server
+    // keeps it atomic and waits for the rows it needs.
     if (c_.depth_ > 0 || !c_.db_ || c_.aloneWrite_) return;
     std::vector<QString> folders;
     if (schema.isEmpty()) {
@@ -510,6 +560,26 @@ Connection::AloneWrite::~AloneWrite() {
 }
 
 Connection::LockBatch::LockBatch(Connection& c, const QString& schema) : c_(c) {
+    if (c_.pg_ && c_.depth_ == 0 && !c_.serverBatch_) {
+        // One transaction of the server in the company's turn, as a
+        // transaction has it: the rows go in together or not at all.
+        c_.exec(QStringLiteral("BEGIN"));
+        c_.serverBatch_ = true;
+        c_.batchError_.reset();
+        open_ = true;
+        try {
+            c_.takeServerTurn();
+        } catch (const DbError&) {
+            c_.serverBatch_ = false;
+            open_ = false;
+            try {
+                c_.execRaw(QStringLiteral("ROLLBACK"));
+            } catch (const DbError&) {
+            }
+            throw;
+        }
+        return;
+    }
     if (c_.depth_ > 0 || !c_.db_ || c_.aloneWrite_) return;
     turn_.emplace(c_, schema);
     // Deferred: the first lock row takes the write lock of its own file only.
@@ -519,6 +589,7 @@ Connection::LockBatch::LockBatch(Connection& c, const QString& schema) : c_(c) {
 
 Connection::LockBatch::~LockBatch() {
     if (!open_) return;
+    c_.serverBatch_ = false;
     try {
         c_.execRaw(QStringLiteral("ROLLBACK"));
     } catch (const DbError&) {
@@ -529,6 +600,27 @@ Connection::LockBatch::~LockBatch() {
 void Connection::LockBatch::commit() {
     if (!open_) return;
     open_ = false;
+    c_.serverBatch_ = false;
+    if (c_.pg_) {
+        // A transaction that a failure has aborted is rolled back by its
+        // COMMIT on the server, without an error: said here instead.
+        std::optional<DbError> failed;
+        failed.swap(c_.batchError_);
+        c_.ending_ = true;
+        try {
+            if (!failed) {
+                c_.pg_->run(QStringLiteral("COMMIT"));
+                if (c_.pg_->lastStatus != "COMMIT")
+                    failed = DbError(SQLITE_ABORT, QStringLiteral("the transaction was ended by the database engine"));
+            }
+        } catch (const DbError& e) {
+            failed = e;
+        }
+        if (failed) c_.endServerStatementTransaction();
+        c_.ending_ = false;
+        if (failed) throw *failed;
+        return;
+    }
     try {
         c_.exec(QStringLiteral("COMMIT"));
     } catch (const DbError&) {
@@ -556,13 +648,24 @@ void Connection::restoreReleasedLocks() {
 // transaction that SQLite ended on its own fails harmlessly.
 void Connection::endTransaction() {
     ending_ = true;
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (pg_) {
+        if (pg_->alive()) {
+            try {
+                pg_->run(QStringLiteral("ROLLBACK"));
+            } catch (const DbError&) {
+                // Lost meanwhile: the server has rolled it back.
+            }
+        }
+    } else {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
     ending_ = false;
     depth_ = 0;
     aborted_ = false;
     turns_->release();
     restoreReleasedLocks();
+    if (pg_) flushServerUnlocks();
 }
 
 static DbError noTransaction() {
@@ -593,6 +696,10 @@ void Connection::commit() {
         ending_ = true;
         execRaw(QStringLiteral("COMMIT"));
         ending_ = false;
+        // On the server a COMMIT of a transaction aborted behind our back
+        // rolls it back without an error.
+        if (pg_ && pg_->lastStatus != "COMMIT")
+            throw DbError(SQLITE_ABORT, QStringLiteral("the transaction was ended by the database engine"));
     } catch (const DbError&) {
         // A COMMIT refused (a reader kept the file past the wait, a full
         // disk) may leave SQLite's transaction open: roll it back, so that
@@ -604,6 +711,7 @@ void Connection::commit() {
     releasedInTrans_.clear();
     depth_ = 0;
     turns_->release();
+    if (pg_) flushServerUnlocks();
 }
 
 void Connection::rollback() {
@@ -663,7 +771,7 @@ void Connection::deleteLockRow(const LockKey& key) {
          {key.table.toLower(), key.rowid, pid_, stamp_});
 }
 
-static DbError lockedBy(const QString& user, const QString& computer) {
+DbError lockedBy(const QString& user, const QString& computer) {
     return DbError(errLocked,
                    QStringLiteral("Couldn't update; currently locked by user %1 on machine %2").arg(user, computer));
 }
@@ -671,6 +779,12 @@ static DbError lockedBy(const QString& user, const QString& computer) {
 void Connection::checkLock(const LockKey& key) {
     Attached* a = attachedBySchema(key.schema);
     if (!a) return;
+    if (pg_) {
+        if (!serverLockHeldElsewhere(key)) return;
+        Holder h;
+        readHolder(key, h);
+        throw lockedBy(h.user, h.computer);
+    }
     Holder h;
     if (readHolder(key, h) && !holderIsMe(h) && holderAlive(*a, h)) throw lockedBy(h.user, h.computer);
 }
@@ -697,6 +811,7 @@ bool Connection::writeLockRow(const Attached& a, const LockKey& key) {
 bool Connection::acquireLock(const LockKey& key) {
     Attached* a = attachedBySchema(key.schema);
     if (!a) return false;
+    if (pg_) return serverAcquireLock(key);
     // A file this program cannot write (its permissions, read-only media)
     // says so at the edit, before the operator types anything, not first
     // when the change is saved.
@@ -745,7 +860,9 @@ void Connection::releaseLock(const LockKey& key) {
         // Inside a transaction the failure has aborted it: its commit is
         // refused and reports it. Outside one the row stays behind, stale
         // once this program has gone.
-    }
+    }    // The server's lock goes after its row, so that nobody takes the row
+    // before its lock row is gone.
+    if (pg_) releaseServerLock(key);
 }
 
 }  // namespace vk::db
@@ -753,7 +870,7 @@ void Connection::releaseLock(const LockKey& key) {
 namespace vk::db {
 
 bool Connection::isReadOnly(const QString& schema) const {
-    return db_ && sqlite3_db_readonly(db_, schema.toUtf8().constData()) == 1;
+    return !pg_ && db_ && sqlite3_db_readonly(db_, schema.toUtf8().constData()) == 1;
 }
 
 // A master journal ("<file>-mj…") names, each ending in a NUL byte, the
@@ -834,6 +951,312 @@ int Connection::sweepMasterJournals() {
         turns_->release();
     }
     return removed;
+}
+
+}  // namespace vk::db
+
+// ---- the server engine ---------------------------------------------------------
+
+namespace vk::db {
+
+namespace {
+
+// The company's turn among writers on the server: a transaction-level lock
+// of the database, the same number for every program of the suite.
+constexpr qint64 kServerTurn = 0x766b7475726eLL;
+
+// How long a row's lock held by another session is waited for before it is
+// reported: a program killed a moment ago holds it until its session has
+// ended, which the server sees within milliseconds.
+constexpr int kEndingSessionMs = 300;
+
+QString serverLockTableSql(const QString& schema) {
+    return QStringLiteral(
+               "CREATE TABLE IF NOT EXISTS %1.%2 ("
+               "table_name text NOT NULL, row_key bigint NOT NULL, user_name text, computer text, "
+               "pid bigint, started bigint, taken_at double precision, PRIMARY KEY (table_name, row_key))")
+        .arg(quoteId(schema), kLockTable);
+}
+
+// The two numbers of a row's lock on the server: the table (a stable hash of
+// its schema and name) and the row.
+std::pair<qint64, qint64> serverLockNumbers(const LockKey& key) {
+    quint32 h = 2166136261u;
+    for (const char c : (key.schema + QLatin1Char('.') + key.table).toLower().toUtf8()) {
+        h ^= quint8(c);
+        h *= 16777619u;
+    }
+    return {qint64(qint32(h)), qint64(qint32(quint32(quint64(key.rowid) & 0xffffffffu)))};
+}
+
+QVariant serverDefault(const QString& expr) {
+    if (expr.isEmpty()) return QVariant();
+    static const QRegularExpression cast(QStringLiteral("::[A-Za-z_. \"]+(\\(\\d+\\))?$"));
+    QString t = expr.trimmed();
+    for (;;) {
+        const QString before = t;
+        t.remove(cast);
+        t = t.trimmed();
+        while (t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')'))) t = t.mid(1, t.size() - 2).trimmed();
+        if (t == before) break;
+    }
+    return parseDefault(t);
+}
+
+}  // namespace
+
+QString serverLockTable(const QString& schema) { return serverLockTableSql(schema); }
+
+void Connection::connectServer(const QString& conninfo) {
+    if (isOpen()) throw DbError(SQLITE_MISUSE, QStringLiteral("close every database before changing the engine"));
+    conninfo_ = conninfo.trimmed();
+    if (conninfo_.isEmpty()) return;
+    try {
+        openServer();
+    } catch (const DbError&) {
+        conninfo_.clear();
+        throw;
+    }
+}
+
+void Connection::openServer() {
+    pg_ = std::make_unique<PgLink>(conninfo_);
+    pg_->onFailure = [this](const DbError& e) { noteFailure(e); };
+    pg_->run(QStringLiteral("SET lock_timeout = %1").arg(std::max(1, busyTimeoutMs_)));
+    pg_->run(QStringLiteral("SET search_path = public"));
+}
+
+QString Connection::attachServer(const QString& rawPath) {
+    const QString schema = QFileInfo(rawPath).completeBaseName().toLower();
+    if (schema.isEmpty()) throw notFound(rawPath);
+    if (pg_ && !pg_->alive() && files_.empty()) pg_.reset();
+    if (!pg_) openServer();
+    for (Attached& a : files_)
+        if (a.schema == schema) {
+            ++a.handles;
+            return a.schema;
+        }
+    if (depth_ > 0) throw DbError(SQLITE_ERROR, QStringLiteral("cannot open a database inside a transaction"));
+    if (pg_->scalar(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = $1::text"), {schema}).isNull())
+        throw notFound(rawPath);
+    try {
+        pg_->run(serverLockTableSql(schema));
+    } catch (const DbError&) {
+        // Another program makes it at this moment, or we may not: the
+        // first lock taken says so.
+    }
+    Attached a;
+    a.path = rawPath;
+    a.schema = schema;
+    a.handles = 1;
+    files_.push_back(a);
+    // Unqualified table names resolve among the open files, as they do
+    // among the files attached to SQLite.
+    QStringList path;
+    for (const Attached& f : files_) path << quoteId(f.schema);
+    path << QStringLiteral("public");
+    pg_->run(QStringLiteral("SET search_path = ") + path.join(QLatin1Char(',')));
+    return schema;
+}
+
+bool Connection::serverHasTable(const QString& schema, const QString& name) {
+    return !pg_->scalar(QStringLiteral("SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                       "WHERE n.nspname = $1::text AND c.relname = lower($2::text) AND c.relkind = 'r'"),
+                        {schema, name})
+                .isNull();
+}
+
+std::shared_ptr<const TableInfo> Connection::serverTable(const QString& schema, const QString& name) {
+    auto info = std::make_shared<TableInfo>();
+    info->schema = schema;
+    qlonglong oid = 0;
+    {
+        Statement st(pg_.get(), QStringLiteral("SELECT c.oid::bigint, obj_description(c.oid, 'pg_class') FROM pg_class c "
+                                               "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                               "WHERE n.nspname = $1::text AND c.relname = lower($2::text) AND c.relkind = 'r'"));
+        st.bind(1, schema);
+        st.bind(2, name);
+        if (!st.step()) return nullptr;
+        oid = st.int64(0);
+        info->name = st.value(1).toString();
+        if (info->name.isEmpty()) info->name = name;
+    }
+    info->qualifiedName = quoteId(schema) + QLatin1Char('.') + quoteId(info->name);
+    {
+        Statement st(pg_.get(),
+                     QStringLiteral("SELECT a.attname::text, col_description(a.attrelid, a.attnum), a.attnotnull::int, "
+                                    "pg_get_expr(d.adbin, d.adrelid), format_type(a.atttypid, a.atttypmod) "
+                                    "FROM pg_attribute a LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
+                                    "WHERE a.attrelid = $1::oid AND a.attnum > 0 AND NOT a.attisdropped AND a.attname <> 'rowid' "
+                                    "ORDER BY a.attnum"));
+        st.bind(1, oid);
+        while (st.step()) {
+            ColumnInfo c;
+            // The declared name and type, kept by the schema's translation.
+            const QString comment = st.value(1).toString();
+            const int blank = comment.indexOf(QLatin1Char(' '));
+            QString decl;
+            if (blank > 0) {
+                c.name = comment.left(blank);
+                decl = comment.mid(blank + 1);
+            } else {
+                c.name = st.value(0).toString();
+                decl = st.value(4).toString();
+            }
+            c.type = columnTypeOf(decl);
+            c.size = c.type == ColumnType::Text ? declaredSize(decl) : 0;
+            c.notNull = st.int64(2) != 0;
+            c.defaultValue = serverDefault(st.value(3).toString());
+            info->columnByName.insert(c.name.toLower(), int(info->columns.size()));
+            info->columnByExactName.insert(c.name, int(info->columns.size()));
+            info->columns.push_back(c);
+        }
+    }
+    for (const ColumnInfo& c : info->columns) {
+        QVariant d = c.defaultValue;
+        if (d.isValid() && c.type == ColumnType::Boolean) d = d.toBool();
+        else if (d.isValid() && (c.type == ColumnType::Real || c.type == ColumnType::Date)) d = d.toDouble();
+        info->defaultRow.push_back(d);
+    }
+    QString select = QStringLiteral("rowid");
+    for (const ColumnInfo& c : info->columns) select += QLatin1Char(',') + quoteId(c.name);
+    info->selectList = select;
+    {
+        Statement st(pg_.get(),
+                     QStringLiteral("SELECT obj_description(ix.indexrelid, 'pg_class'), ix.indisunique::int, "
+                                    "array_to_string(ARRAY(SELECT a.attname FROM unnest(ix.indkey::int2[]) WITH ORDINALITY AS k(n, o) "
+                                    "JOIN pg_attribute a ON a.attrelid = ix.indrelid AND a.attnum = k.n ORDER BY k.o), ',') "
+                                    "FROM pg_index ix WHERE ix.indrelid = $1::oid ORDER BY ix.indexrelid"));
+        st.bind(1, oid);
+        const QString prefix = info->name + QLatin1Char('_');
+        while (st.step()) {
+            const QString phys = st.value(0).toString();
+            if (!phys.startsWith(prefix, Qt::CaseInsensitive)) continue;
+            IndexInfo idx;
+            idx.physicalName = phys;
+            idx.name = phys.mid(prefix.size());
+            idx.unique = st.int64(1) != 0;
+            for (const QString& col : st.value(2).toString().split(QLatin1Char(','), Qt::SkipEmptyParts))
+                idx.columns.push_back(info->column(col));
+            info->indexes.push_back(idx);
+        }
+    }
+    return info;
+}
+
+void Connection::serverBegin() {
+    ++transactionSerial_;
+    aborted_ = false;
+    depth_ = 1;
+    try {
+        execRaw(QStringLiteral("BEGIN"));
+        takeServerTurn();
+    } catch (const DbError& e) {
+        // Begun, but aborted: its first statement, or its commit, says so.
+        if (!aborted_) {
+            aborted_ = true;
+            abortNumber_ = e.number();
+            abortText_ = e.description();
+        }
+    }
+}
+
+// Waits (at most the busy timeout: the session's lock_timeout) for the
+// company's turn, held until the transaction ends.
+void Connection::takeServerTurn() { pg_->run(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kServerTurn)); }
+
+bool Connection::serverLockHeldElsewhere(const LockKey& key) {
+    if (held_.count(key)) return false;
+    const auto [table, row] = serverLockNumbers(key);
+    bool got = pg_->scalar(QStringLiteral("SELECT pg_try_advisory_lock($1::int, $2::int)::int"), {table, row})
+                   .toString() == QLatin1String("1");
+    if (!got) got = pg_->waitForLock(table, row, kEndingSessionMs, busyTimeoutMs_);
+    if (got) pg_->run(QStringLiteral("SELECT pg_advisory_unlock($1::int, $2::int)"), {table, row});
+    return !got;
+}
+
+// A row's lock on the server is the session's lock on the row's two numbers,
+// which the server lets go the moment the session ends (the program closed,
+// killed, or cut off); the lock row beside it only names the holder.
+bool Connection::serverAcquireLock(const LockKey& key) {
+    if (depth_ > 0) {
+        // The transaction holds the company's turn until it ends: only
+        // another user's lock taken before it can stand in the way.
+        checkLock(key);
+        return false;
+    }
+    if (held_.count(key)) return true;
+    const bool own = !serverBatch_;
+    if (own) {
+        exec(QStringLiteral("BEGIN"));
+        try {
+            takeServerTurn();
+        } catch (const DbError&) {
+            endServerStatementTransaction();
+            throw;
+        }
+    }
+    const auto [table, row] = serverLockNumbers(key);
+    bool got = false;
+    try {
+        got = pg_->scalar(QStringLiteral("SELECT pg_try_advisory_lock($1::int, $2::int)::int"), {table, row}).toString() ==
+              QLatin1String("1");
+        if (!got) got = pg_->waitForLock(table, row, kEndingSessionMs, busyTimeoutMs_);
+        if (!got) {
+            Holder h;
+            readHolder(key, h);
+            throw lockedBy(h.user, h.computer);
+        }
+        pg_->run(QStringLiteral("INSERT INTO %1.%2 (table_name, row_key, user_name, computer, pid, started, taken_at) "
+                                "VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (table_name, row_key) DO UPDATE SET "
+                                "user_name = EXCLUDED.user_name, computer = EXCLUDED.computer, pid = EXCLUDED.pid, "
+                                "started = EXCLUDED.started, taken_at = EXCLUDED.taken_at")
+                     .arg(quoteId(key.schema), kLockTable),
+                 {key.table.toLower(), key.rowid, user_, computer_, pid_, stamp_, double(QDateTime::currentSecsSinceEpoch())});
+        if (own) pg_->run(QStringLiteral("COMMIT"));
+    } catch (const DbError&) {
+        if (own) endServerStatementTransaction();
+        if (got) releaseServerLock(key);
+        throw;
+    }
+    held_.insert(key);
+    return true;
+}
+
+void Connection::endServerStatementTransaction() {
+    if (!pg_->alive()) return;
+    try {
+        pg_->run(QStringLiteral("ROLLBACK"));
+    } catch (const DbError&) {
+    }
+}
+
+void Connection::releaseServerLock(const LockKey& key) {
+    if (!pg_ || !pg_->alive()) return;  // a session gone has let go of everything
+    if (depth_ > 0 && aborted_) {
+        pendingUnlocks_.insert(key);
+        return;
+    }
+    const auto [table, row] = serverLockNumbers(key);
+    try {
+        pg_->run(QStringLiteral("SELECT pg_advisory_unlock($1::int, $2::int)"), {table, row});
+    } catch (const DbError&) {
+        pendingUnlocks_.insert(key);
+    }
+}
+
+void Connection::flushServerUnlocks() {
+    std::set<LockKey> keys;
+    keys.swap(pendingUnlocks_);
+    if (!pg_ || !pg_->alive()) return;
+    for (const LockKey& k : keys) {
+        if (held_.count(k)) continue;
+        const auto [table, row] = serverLockNumbers(k);
+        try {
+            pg_->run(QStringLiteral("SELECT pg_advisory_unlock($1::int, $2::int)"), {table, row});
+        } catch (const DbError&) {
+        }
+    }
 }
 
 }  // namespace vk::db

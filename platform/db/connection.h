@@ -1,6 +1,7 @@
 #pragma once
 // Inside the workspace: the SQLite connection, its attached files, table
 // descriptions, transactions and the record locks between users.
+#include "platform/db/db_error.h"
 #include "platform/db/statement.h"
 #include "platform/db/write_turn.h"
 
@@ -54,13 +55,28 @@ struct LockKey {
     }
 };
 
+class PgLink;
+
 class Connection {
 public:
     Connection();
     ~Connection();
 
+    // The SQLite handle (null on a server).
     sqlite3* db() const { return db_; }
-    bool isOpen() const { return db_ != nullptr; }
+    bool isOpen() const { return db_ != nullptr || pg_ != nullptr; }
+
+    // The server engine: the company's database on a PostgreSQL server
+    // instead of the files (see Workspace::connectServer). Empty conninfo
+    // goes back to files. Nothing may be open.
+    void connectServer(const QString& conninfo);
+    bool onServer() const { return !conninfo_.isEmpty(); }
+    // The server session (null on files or before the first database opens).
+    PgLink* server() const { return pg_.get(); }
+    // A statement of this connection's engine, not cached.
+    Statement prepare(const QString& sql);
+    // The rows the last statement changed.
+    qint64 changes() const;
 
     // Attaches the file (the first file opened becomes the main database, so
     // that commits spanning several files stay atomic). Returns its schema name.
@@ -187,6 +203,22 @@ private:
     };
 
     void open(const QString& firstFile);
+public:
+    // Opens the server session (connectServer has named it).
+    void openServer();
+private:
+    QString attachServer(const QString& path);
+    bool serverHasTable(const QString& schema, const QString& name);
+    std::shared_ptr<const TableInfo> serverTable(const QString& schema, const QString& name);
+    void serverBegin();
+    void takeServerTurn();
+    bool serverLockHeldElsewhere(const LockKey& key);
+    bool serverAcquireLock(const LockKey& key);
+    void serverWriteLockRow(const LockKey& key);
+    void noteFailure(const DbError& e);
+    void releaseServerLock(const LockKey& key);
+    void flushServerUnlocks();
+    void endServerStatementTransaction();
     bool holderAlive(const Attached& a, const Holder& h) const;
     bool holderIsMe(const Holder& h) const;
     bool readHolder(const LockKey& key, Holder& out);
@@ -204,6 +236,11 @@ private:
     static int busyCallback(void* self, int count);
 
     sqlite3* db_ = nullptr;
+    QString conninfo_;                 // the server's connection string, empty on files
+    std::unique_ptr<PgLink> pg_;
+    bool serverBatch_ = false;         // a LockBatch's own transaction is open on the server
+    std::set<LockKey> pendingUnlocks_; // the server's row locks to let go once the transaction ends
+    std::optional<DbError> batchError_; // the first failure inside a LockBatch's transaction on the server
     std::vector<Attached> files_;
     int nextAlias_ = 2;
     int depth_ = 0;
@@ -226,10 +263,15 @@ private:
     friend class Workspace;
 };
 
+// 3260 with its text.
+DbError lockedBy(const QString& user, const QString& computer);
+
 // The statement that creates the table of record locks in a database file.
 // A lock row names its holder (user, computer, process id and the stamp of
 // that program's run, which together name its liveness file).
 QString lockTableSql(const QString& schema);
+// The same table in a schema of the server database.
+QString serverLockTable(const QString& schema);
 
 // True when the file begins as an SQLite database does. A zero-byte file
 // would pass as an empty database, and the first write would turn it into

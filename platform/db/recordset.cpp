@@ -27,7 +27,7 @@ Recordset::Recordset(Connection& conn, std::shared_ptr<const TableInfo> table)
 
 Recordset::Recordset(Connection& conn, const QString& sql, const QVariantList& params) : conn_(conn) {
     conn_.checkUsable();
-    Statement st(conn_.db(), sql);
+    Statement st = conn_.prepare(sql);
     st.bindAll(params);
     const int n = st.columnCount();
     for (int i = 0; i < n; ++i) {
@@ -208,7 +208,7 @@ void Recordset::moveToEnd(bool last) {
     requireOpen();
     if (mode_ != EditMode::None) cancelUpdate();
     if (!table_) return snapshotGo(last ? long(snapRows_.size()) - 1 : 0);
-    hasCurrent_ = fetchOne(QStringLiteral("1"), {}, last);
+    hasCurrent_ = fetchOne(conn_.onServer() ? QStringLiteral("true") : QStringLiteral("1"), {}, last);
     eof_ = bof_ = !hasCurrent_;
     lastPosition_.reset();
 }
@@ -392,9 +392,12 @@ Statement& Recordset::writeStatement(EditMode mode) {
         if (mode == EditMode::Edit)
             return QStringLiteral("UPDATE ") + table_->qualifiedName + QStringLiteral(" SET ") + sets +
                    QStringLiteral(" WHERE rowid=?");
-        if (n == 0) return QStringLiteral("INSERT INTO ") + table_->qualifiedName + QStringLiteral(" DEFAULT VALUES");
+        // The server tells the new row's rowid with the insert itself.
+        const QString returning = conn_.onServer() ? QStringLiteral(" RETURNING rowid") : QString();
+        if (n == 0)
+            return QStringLiteral("INSERT INTO ") + table_->qualifiedName + QStringLiteral(" DEFAULT VALUES") + returning;
         return QStringLiteral("INSERT INTO ") + table_->qualifiedName + QStringLiteral(" (") + names +
-               QStringLiteral(") VALUES ") + placeholders(n);
+               QStringLiteral(") VALUES ") + placeholders(n) + returning;
     });
 }
 
@@ -428,9 +431,14 @@ void Recordset::update() {
     } else {
         Statement& st = writeStatement(EditMode::Add);
         bindDirty(st);
-        st.step();
+        if (conn_.onServer()) {
+            st.step();
+            lastModified_ = st.int64(0);
+        } else {
+            st.step();
+            lastModified_ = sqlite3_last_insert_rowid(conn_.db());
+        }
         st.reset();
-        lastModified_ = sqlite3_last_insert_rowid(conn_.db());
         mode_ = EditMode::None;
     }
     buffer_.clear();

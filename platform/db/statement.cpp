@@ -1,7 +1,10 @@
 #include "platform/db/statement.h"
 
 #include "platform/db/db_error.h"
+#include "platform/db/pg_engine.h"
 
+#include <QRegularExpression>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace vk::db {
@@ -50,9 +53,86 @@ Statement::Statement(sqlite3* db, const QString& sql, bool persistent) : db_(db)
     }
 }
 
+// The server side of a statement: its text in the server's dialect, the
+// parameters as text, and the rows of its last run, read one by one.
+struct Statement::Server {
+    PgLink* link = nullptr;
+    QByteArray sql;
+    QByteArray name;          // the prepared statement's name; empty when run unprepared
+    bool prepared = false;
+    int params = 0;
+    std::vector<QByteArray> values;
+    std::vector<bool> nulls;
+    PGresult* result = nullptr;
+    bool executed = false;
+    int row = -1;
+    std::vector<ColumnType> types;
+
+    ~Server() {
+        if (result) PQclear(result);
+        if (prepared && link->alive()) {
+            PGresult* r = PQexec(link->conn(), ("DEALLOCATE " + name).constData());
+            PQclear(r);
+        }
+    }
+
+    void fail(PGresult* r) {
+        const DbError e = link->errorOf(r);
+        if (r) PQclear(r);
+        if (link->onFailure) link->onFailure(e);
+        throw e;
+    }
+
+    void execute() {
+        if (result) {
+            PQclear(result);
+            result = nullptr;
+        }
+        if (!link->alive()) fail(nullptr);
+        values.resize(params);
+        nulls.resize(params, true);
+        PGresult* r = nullptr;
+        if (!name.isEmpty()) {
+            if (!prepared) {
+                r = PQprepare(link->conn(), name.constData(), sql.constData(), params, nullptr);
+                if (PQresultStatus(r) != PGRES_COMMAND_OK) fail(r);
+                PQclear(r);
+                prepared = true;
+            }
+            r = link->execPrepared(name, values, nulls);
+        } else {
+            r = link->execParams(sql, values, nulls);
+        }
+        const auto st = PQresultStatus(r);
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) fail(r);
+        link->lastChanges = QByteArray(PQcmdTuples(r)).toLongLong();
+        link->lastStatus = QByteArray(PQcmdStatus(r));
+        result = r;
+        executed = true;
+        row = -1;
+        if (types.empty()) {
+            const int n = PQnfields(r);
+            types.resize(n);
+            for (int i = 0; i < n; ++i) types[i] = link->declaredType(PQftable(r, i), PQftablecol(r, i));
+        }
+    }
+};
+
+Statement::Statement(PgLink* link, const QString& sql, bool persistent) : pg_(std::make_unique<Server>()) {
+    pg_->link = link;
+    const QString text = serverSql(sql);
+    pg_->sql = text.toUtf8();
+    static const QRegularExpression re(QStringLiteral("\\$(\\d+)"));
+    auto it = re.globalMatch(text);
+    while (it.hasNext()) pg_->params = std::max(pg_->params, it.next().captured(1).toInt());
+    if (persistent) pg_->name = "vk" + QByteArray::number(link->nextStatementName++);
+}
+
 Statement::~Statement() { sqlite3_finalize(stmt_); }
 
-Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_) { other.stmt_ = nullptr; }
+Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_), pg_(std::move(other.pg_)) {
+    other.stmt_ = nullptr;
+}
 
 Statement& Statement::operator=(Statement&& other) noexcept {
     if (this != &other) {
@@ -60,11 +140,23 @@ Statement& Statement::operator=(Statement&& other) noexcept {
         db_ = other.db_;
         stmt_ = other.stmt_;
         other.stmt_ = nullptr;
+        pg_ = std::move(other.pg_);
     }
     return *this;
 }
 
 void Statement::bind(int index, const QVariant& v) {
+    if (pg_) {
+        if (index < 1) return;
+        if (int(pg_->values.size()) < index) {
+            pg_->values.resize(index);
+            pg_->nulls.resize(index, true);
+        }
+        bool isNull = false;
+        pg_->values[index - 1] = serverText(v, &isNull);
+        pg_->nulls[index - 1] = isNull;
+        return;
+    }
     int rc;
     if (!v.isValid() || v.isNull()) {
         rc = sqlite3_bind_null(stmt_, index);
@@ -111,6 +203,11 @@ void Statement::bindAll(const QVariantList& values, int first) {
 }
 
 bool Statement::step() {
+    if (pg_) {
+        if (!pg_->executed) pg_->execute();
+        ++pg_->row;
+        return pg_->row < PQntuples(pg_->result);
+    }
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
@@ -121,22 +218,116 @@ bool Statement::step() {
 }
 
 void Statement::reset() {
+    if (pg_) {
+        if (pg_->result) PQclear(pg_->result);
+        pg_->result = nullptr;
+        pg_->executed = false;
+        pg_->values.clear();
+        pg_->nulls.clear();
+        return;
+    }
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
 }
 
-int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
+// On the server the description of the columns comes with the rows: asked
+// before the first step, the statement runs then (with what is bound).
+int Statement::columnCount() const {
+    if (pg_) {
+        if (!pg_->executed) pg_->execute();
+        return PQnfields(pg_->result);
+    }
+    return sqlite3_column_count(stmt_);
+}
 
-QString Statement::columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(stmt_, i)); }
+QString Statement::columnName(int i) const {
+    if (pg_) {
+        if (!pg_->executed) pg_->execute();
+        return QString::fromUtf8(PQfname(pg_->result, i));
+    }
+    return QString::fromUtf8(sqlite3_column_name(stmt_, i));
+}
 
 ColumnType Statement::declaredType(int i) const {
+    if (pg_) {
+        if (!pg_->executed) pg_->execute();
+        return i < int(pg_->types.size()) ? pg_->types[i] : ColumnType::Other;
+    }
     const char* t = sqlite3_column_decltype(stmt_, i);
     return t ? columnTypeOf(QString::fromLatin1(t)) : ColumnType::Other;
 }
 
-qint64 Statement::int64(int i) const { return sqlite3_column_int64(stmt_, i); }
+namespace {
+
+// A whole number as SQLite's int64 reading gives it from any stored value.
+qint64 wholeOf(const char* text) {
+    const QByteArray t(text);
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok);
+    if (ok) return v;
+    const double d = t.toDouble(&ok);
+    return ok ? qint64(d) : 0;
+}
+
+QVariant serverValue(PGresult* r, int row, int i, ColumnType type) {
+    if (PQgetisnull(r, row, i)) return QVariant();
+    const char* v = PQgetvalue(r, row, i);
+    const Oid oid = PQftype(r, i);
+    switch (type) {
+    case ColumnType::Boolean:
+        if (oid == 16) return QVariant(v[0] == 't');
+        return QVariant(wholeOf(v) != 0);
+    case ColumnType::Date:
+    case ColumnType::Real:
+        if (oid == 20 || oid == 21 || oid == 23 || oid == 700 || oid == 701 || oid == 1700)
+            return QVariant(QByteArray(v).toDouble());
+        break;
+    case ColumnType::Integer:
+        if (oid == 20 || oid == 21 || oid == 23) return QVariant(qlonglong(QByteArray(v).toLongLong()));
+        break;
+    case ColumnType::Text:
+        return QVariant(QString::fromUtf8(v, PQgetlength(r, row, i)));
+    case ColumnType::Other:
+        break;
+    }
+    switch (oid) {
+    case 20:
+    case 21:
+    case 23:
+        return QVariant(qlonglong(QByteArray(v).toLongLong()));
+    case 700:
+    case 701:
+        return QVariant(QByteArray(v).toDouble());
+    case 1700: {
+        // A sum of whole numbers is numeric on the server, an integer in SQLite.
+        const QByteArray t(v);
+        if (!t.contains('.')) {
+            bool ok = false;
+            const qlonglong n = t.toLongLong(&ok);
+            if (ok) return QVariant(n);
+        }
+        return QVariant(t.toDouble());
+    }
+    case 16:
+        return QVariant(qlonglong(v[0] == 't' ? 1 : 0));
+    default:
+        return QVariant(QString::fromUtf8(v, PQgetlength(r, row, i)));
+    }
+}
+
+}  // namespace
+
+qint64 Statement::int64(int i) const {
+    if (pg_) {
+        if (PQgetisnull(pg_->result, pg_->row, i)) return 0;
+        const char* v = PQgetvalue(pg_->result, pg_->row, i);
+        return v[0] == 't' ? 1 : wholeOf(v);
+    }
+    return sqlite3_column_int64(stmt_, i);
+}
 
 QVariant Statement::value(int i, ColumnType type) const {
+    if (pg_) return serverValue(pg_->result, pg_->row, i, type);
     const int t = sqlite3_column_type(stmt_, i);
     if (t == SQLITE_NULL) return QVariant();
     switch (type) {

@@ -3,11 +3,14 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace vk::db {
+
+class PgLink;
 
 enum class ColumnType { Text, Integer, Real, Boolean, Date, Other };
 ColumnType columnTypeOf(const QString& declaredType);
@@ -16,13 +19,16 @@ class Statement {
 public:
     Statement() = default;
     Statement(sqlite3* db, const QString& sql, bool persistent = false);  // throws DbError
+    // A statement of the server engine: the SQLite text is put into the
+    // server's dialect; a persistent one is prepared once on the server.
+    Statement(PgLink* link, const QString& sql, bool persistent = false);
     ~Statement();
     Statement(Statement&& other) noexcept;
     Statement& operator=(Statement&& other) noexcept;
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    bool valid() const { return stmt_ != nullptr; }
+    bool valid() const { return stmt_ != nullptr || pg_ != nullptr; }
     // Binds 1-based parameters; text values are right-trimmed, as stored.
     void bind(int index, const QVariant& value);
     void bindAll(const QVariantList& values, int first = 1);
@@ -42,8 +48,11 @@ public:
     static void setFailureObserver(FailureObserver observer);
 
 private:
+    struct Server;
+
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
+    std::unique_ptr<Server> pg_;
 };
 
 // Quotes an identifier for SQL text.

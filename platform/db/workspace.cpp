@@ -2,9 +2,12 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "platform/db/pg_engine.h"
 #include "platform/db/recordset.h"
 
+#include <QStringList>
 #include <cstdlib>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace vk::db {
@@ -22,9 +25,7 @@ struct Database::Handle {
 bool Database::isOpen() const { return handle_ && handle_->open && handle_->conn->isOpen(); }
 QString Database::path() const { return handle_ ? handle_->path : QString(); }
 QString Database::schemaName() const { return handle_ ? handle_->schema : QString(); }
-bool Database::isReadOnly() const {
-    return isOpen() && sqlite3_db_readonly(handle_->conn->db(), handle_->schema.toUtf8().constData()) == 1;
-}
+bool Database::isReadOnly() const { return isOpen() && handle_->conn->isReadOnly(handle_->schema); }
 
 
 
@@ -55,11 +56,11 @@ int Database::execute(const QString& sql, const QVariantList& params, bool failO
     try {
         c.checkUsable();
         Connection::AloneWrite turn(c, QString());
-        Statement st(c.db(), sql);
+        Statement st = c.prepare(sql);
         st.bindAll(params);
         while (st.step()) {
         }
-        return sqlite3_changes(c.db());
+        return int(c.changes());
     } catch (const DbError&) {
         if (failOnError || c.depth() > 0) throw;
         return -1;
@@ -69,6 +70,8 @@ int Database::execute(const QString& sql, const QVariantList& params, bool failO
 bool Database::hasTable(const QString& table) const {
     return isOpen() && handle_->conn->hasTable(handle_->schema, table);
 }
+
+bool Database::onServer() const { return isOpen() && handle_->conn->onServer(); }
 
 void Database::close() {
     if (!handle_) return;
@@ -101,6 +104,86 @@ Database Workspace::openDatabase(const QString& path) {
     h->open = true;
     d.handle_ = h;
     return d;
+}
+
+void Workspace::connectServer(const QString& conninfo) { conn_->connectServer(conninfo); }
+
+bool Workspace::onServer() const { return conn_->onServer(); }
+
+void createServerSchema(Workspace& workspace, const QString& schema, const QString& sqliteDdl) {
+    Connection& c = workspace.connection();
+    if (!c.onServer()) throw DbError(SQLITE_MISUSE, QStringLiteral("the workspace is not on a server"));
+    if (c.depth() > 0) throw DbError(SQLITE_MISUSE, QStringLiteral("cannot create a schema inside a transaction"));
+    // The session: the one already open, or one made for this.
+    if (!c.server()) c.openServer();
+    PgLink& pg = *c.server();
+    const QString name = schema.toLower();
+    if (!pg.scalar(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = $1::text"), {name}).isNull())
+        throw DbError(SQLITE_ERROR, QStringLiteral("Lo schema %1 esiste già nel database del server").arg(name));
+    // Text keys compare as in the files only in a database of C collation and
+    // character classes (citext then folds the 26 ASCII letters alone, and
+    // orders by code point, as NOCASE does): another one is refused before
+    // anything is made in it.
+    {
+        Statement st(&pg, QStringLiteral("SELECT datcollate::text, datctype::text, pg_encoding_to_char(encoding)::text "
+                                         "FROM pg_database WHERE datname = current_database()"));
+        if (st.step()) {
+            const QString collate = st.value(0).toString(), ctype = st.value(1).toString(), enc = st.value(2).toString();
+            const auto isC = [](const QString& l) { return l == QLatin1String("C") || l == QLatin1String("POSIX"); };
+            if (!isC(collate) || !isC(ctype) || enc != QLatin1String("UTF8"))
+                throw DbError(SQLITE_ERROR,
+                              QStringLiteral("Il database del server ha l'ordinamento %1/%2 e la codifica %3: una ditta "
+                                             "richiede un database creato con ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C' "
+                                             "TEMPLATE template0, perché i codici si ordinino e confrontino come negli archivi.")
+                                  .arg(collate, ctype, enc));
+        }
+    }
+    pg.run(QStringLiteral("BEGIN"));
+    try {
+        // Text keys compare without regard to case through citext; a trusted
+        // extension, which the database's owner may add.
+        pg.run(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext SCHEMA public"));
+        pg.run(QStringLiteral("CREATE SCHEMA %1").arg(quoteId(name)));
+        // Rows that the declaration adds go into the new schema's tables.
+        pg.run(QStringLiteral("SET LOCAL search_path = %1, public").arg(quoteId(name)));
+        const QString ddl = serverDdl(name, sqliteDdl) + serverLockTable(name);
+        // One statement at a time: several in one extended-protocol call are refused.
+        PGconn* conn = pg.conn();
+        PGresult* r = PQexec(conn, ddl.toUtf8().constData());
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+        if (!ok) {
+            const DbError e = pg.errorOf(r);
+            PQclear(r);
+            throw e;
+        }
+        PQclear(r);
+        pg.run(QStringLiteral("COMMIT"));
+    } catch (const DbError&) {
+        if (pg.alive()) {
+            PGresult* r = PQexec(pg.conn(), "ROLLBACK");
+            PQclear(r);
+        }
+        throw;
+    }
+}
+
+void realignServerRowids(const Database& db) {
+    if (!db.onServer()) return;
+    auto tables = db.openSnapshot(
+        QStringLiteral("SELECT c.relname::text AS t FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                       "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attname = 'rowid' AND a.attidentity <> '' "
+                       "WHERE n.nspname = $1::text AND c.relkind = 'r'"),
+        {db.schemaName()});
+    QStringList names;
+    for (; !tables->eof(); tables->moveNext()) names << tables->field(QStringLiteral("t")).toString();
+    tables->close();
+    for (const QString& t : names) {
+        const QString q = quoteId(db.schemaName()) + QLatin1Char('.') + quoteId(t);
+        db.execute(QStringLiteral("SELECT setval(pg_get_serial_sequence($1::text, 'rowid'), "
+                                  "GREATEST((SELECT max(rowid) FROM %1), 1), (SELECT max(rowid) FROM %1) IS NOT NULL)")
+                       .arg(q),
+                   {q});
+    }
 }
 
 void Workspace::beginTrans() { conn_->begin(); }

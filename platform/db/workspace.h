@@ -35,6 +35,8 @@ public:
     // aborted the transaction).
     int execute(const QString& sql, const QVariantList& params = {}, bool failOnError = true) const;
     bool hasTable(const QString& table) const;
+    // True when the database is a schema of a server database, not a file.
+    bool onServer() const;
 
     // Releases this handle; the file is detached when its last handle goes.
     void close();
@@ -55,8 +57,21 @@ public:
     Workspace& operator=(const Workspace&) = delete;
 
     // Opens (attaches) an existing database file, read-write, never creating
-    // it: 3024 when missing, 3343 when it is not a database.
+    // it: 3024 when missing, 3343 when it is not a database. On a server the
+    // file's base name, lower-cased and without its extension, names the
+    // schema of the server database ("Completo.mdb" -> "completo"); folders
+    // are ignored there, and a missing schema is 3024.
     Database openDatabase(const QString& path);
+
+    // Puts this workspace on a PostgreSQL server: a libpq connection string
+    // (keyword=value or a postgresql:// URI) naming the company's database.
+    // A string carrying a password is refused (the password file is the
+    // place for it); so are an unreachable server, a refused login and a
+    // missing database, each with its own text. Nothing may be open yet.
+    void connectServer(const QString& conninfo);
+    // True once connectServer has succeeded; closeAll keeps the server (the
+    // next openDatabase connects again), connectServer("") goes back to files.
+    bool onServer() const;
 
     // The platform's own transaction calls; everything else uses the
     // Transaction object below. A transaction waits its turn among the
@@ -92,6 +107,18 @@ public:
 private:
     std::unique_ptr<Connection> conn_;
 };
+
+// Creates one schema of the server database from the project's SQLite
+// declaration of that file (translated; see server_schema.cpp), with the
+// table of record locks. The workspace must be on a server; an existing
+// schema of that name is an error. Runs in one transaction.
+void createServerSchema(Workspace& workspace, const QString& schema, const QString& sqliteDdl);
+
+// After rows were written into a server schema with their rowids given (a
+// copy of a company's files that keeps each row's rowid), moves every
+// table's rowid counter past its highest rowid, so that the next new row
+// cannot collide. Nothing on files.
+void realignServerRowids(const Database& db);
 
 // A write transaction on a workspace: begun when it is made, committed only
 // by commit(), rolled back when it leaves its scope uncommitted, so no early

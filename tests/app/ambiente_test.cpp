@@ -2,10 +2,13 @@
 #include "common/settings_file.h"
 #include "common/stato.h"
 #include "data/schema/schema.h"
+#include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
 #include "platform/core/paths.h"
 #include "platform/core/scripted_message_boxes.h"
+#include "tests/support/server_db.h"
 #include "tests/support/temp_folder.h"
+#include "tools/demo/demo_company.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,5 +124,77 @@ TEST(Ambiente, FailureBoxesOfferRetryAndCancel) {
         EXPECT_EQ(InizializzaAmbiente("I " + company.ini), EsitoAvvio::Termina);
         EXPECT_EQ(stato::impostazioni.ColoriEvidenza[1], 255);
         EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+    }
+}
+
+// A company whose settings name a server: the start-up connects first, then
+// opens the company's databases there and its catalogue.
+class AmbienteServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (vk::test::serverConnInfo().isEmpty()) GTEST_SKIP() << "VORKAN_TEST_PG is empty: no test server";
+        ASSERT_TRUE(server.ok()) << server.error().toStdString();
+    }
+    void TearDown() override {
+        ChiudiTabModelli();
+        stato::archivi.DbModelli.close();
+        stato::archivi.DbAnagrafica.close();
+        stato::archivi.DbTabelle.close();
+        stato::archivi.WsModelli().closeAll();
+        stato::archivi.WsModelli().connectServer(QString());
+        stato::azzera();
+    }
+    vk::test::ServerDatabase server;
+    TempFolder dir;
+    ConfigHome home;
+};
+
+TEST_F(AmbienteServer, TheStartUpOpensTheCompanyOnTheServerNamedInItsSettings) {
+    QString errore;
+    ASSERT_TRUE(creaAziendaDemo(dir.file("demo"), &errore, server.conninfo())) << errore.toStdString();
+    const QString ini = dir.file("demo/VorkanIm.ini");
+    ImpostaCostanti();
+    vk::ScopedMessageBoxes boxes;
+    ASSERT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Pronto);
+    EXPECT_TRUE(stato::archivi.WsModelli().onServer());
+    ASSERT_TRUE(stato::archivi.RsModelliAperto);
+    stato::archivi.RsModelli->moveFirst();
+    ASSERT_FALSE(stato::archivi.RsModelli->eof());
+    EXPECT_EQ(stato::archivi.RsModelli->field("DicCodice").toString(), QStringLiteral("IMP01"));
+    EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+}
+
+// What an office meets: each told in the system's words under the start-up's
+// Retry/Cancel box; Retry tries again, Cancel ends the program, and the
+// settings file keeps what it held.
+TEST_F(AmbienteServer, AServerThatCannotBeReachedIsToldAndNothingIsLost) {
+    const struct {
+        QString server;
+        const char* detto;
+    } casi[] = {
+        {server.conninfo() + QStringLiteral(" password=segreta"), "(~/.pgpass)"},
+        {QStringLiteral("host=%1 port=5432 dbname=ditta user=operatore").arg(dir.file("spento")), "non risponde"},
+        {vk::test::withDatabase(vk::test::serverConnInfo(), QStringLiteral("nessuna_ditta")), "non esiste"},
+        {vk::test::withDatabase(vk::test::serverConnInfo(), server.name()) + QStringLiteral(" user=nessuno"),
+         "ha rifiutato l'accesso dell'utente nessuno"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.server.toStdString());
+        const QString ini = dir.file("VorkanIm.ini");
+        QFile::remove(ini);
+        ScriviIni(ini, "BASE", "DITTA", QStringLiteral("ACME"));
+        ScriviIni(ini, "BASE", "SERVER", c.server);
+        const QByteArray prima = dir.read("VorkanIm.ini");
+        ImpostaCostanti();
+        vk::ScopedMessageBoxes boxes;
+        boxes.expect(QString::fromUtf8(c.detto), vk::vbRetry, "PRANEL - ERRORE");
+        boxes.expect(QString::fromUtf8(c.detto), vk::vbCancel, "PRANEL - ERRORE");
+        EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
+        EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+        ASSERT_FALSE(boxes.shown().empty());
+        EXPECT_EQ(boxes.shown().front().icon, vk::vbCritical);
+        EXPECT_FALSE(boxes.shown().front().text.contains(QLatin1String("segreta")));
+        EXPECT_FALSE(stato::archivi.DbModelli.isOpen());
+        EXPECT_EQ(dir.read("VorkanIm.ini"), prima);
     }
 }

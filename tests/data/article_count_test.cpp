@@ -12,18 +12,24 @@
 
 namespace {
 
+// "count:article,article…" of model 5.
 QString modello() {
-    auto rs = stato::archivi.DbModelli.openSnapshot(QStringLiteral(
-        "SELECT (SELECT Bol05Articoli FROM ModelloBase WHERE BolKey = 5) || ':' || "
-        "(SELECT group_concat(Bol32Articolo) FROM (SELECT Bol32Articolo FROM ModelloArticoli WHERE BolBaseRif = 5 "
-        "ORDER BY Bol32Articolo)) AS m"));
-    return rs->field(QStringLiteral("m")).toString();
+    auto conta = stato::archivi.DbModelli.openSnapshot(QStringLiteral("SELECT Bol05Articoli FROM ModelloBase WHERE BolKey = 5"));
+    QStringList articoli;
+    for (auto rs = stato::archivi.DbModelli.openSnapshot(
+             QStringLiteral("SELECT Bol32Articolo FROM ModelloArticoli WHERE BolBaseRif = 5 ORDER BY Bol32Articolo"));
+         !rs->eof(); rs->moveNext())
+        articoli << rs->field(QStringLiteral("Bol32Articolo")).toString();
+    return conta->field(QStringLiteral("Bol05Articoli")).toString() + QLatin1Char(':') + articoli.join(QLatin1Char(','));
 }
 
 }  // namespace
 
-TEST(ArticleCount, InsertDuplicateAndDeleteWriteTheCountInTheirTransaction) {
-    vk::test::CompanyFixture company;
+class ArticleCount : public vk::test::OnEachEngine {};
+VK_ON_EACH_ENGINE(ArticleCount);
+
+TEST_P(ArticleCount, InsertDuplicateAndDeleteWriteTheCountInTheirTransaction) {
+    vk::test::CompanyFixture company(GetParam());
     vk::ScopedMessageBoxes boxes;
     company.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa, Bol05Articoli) VALUES (5, 'N', 2)");
     company.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol35Lordo) VALUES (5, 1, 10), (5, 2, 20)");
@@ -31,14 +37,13 @@ TEST(ArticleCount, InsertDuplicateAndDeleteWriteTheCountInTheirTransaction) {
     ASSERT_EQ(modello(), QStringLiteral("2:1,2"));
 
     // The count cannot be written: the new row goes too.
-    company.sql("CREATE TRIGGER ConteggioRifiutato BEFORE UPDATE OF Bol05Articoli ON ModelloBase "
-                "BEGIN SELECT RAISE(ABORT, 'scrittura rifiutata'); END");
+    company.refuseWrites("ConteggioRifiutato", "UPDATE OF Bol05Articoli", "ModelloBase", "scrittura rifiutata");
     boxes.expect(QStringLiteral("INSERIMENTO ARTICOLO 3"));
     EXPECT_NE(InserisciArticoloNumerato(5, 3, 2, 0), 0);
     boxes.expect(QStringLiteral("CANCELLAZIONE ARTICOLO 1"));
     EXPECT_NE(EliminaArticoloNumerato(5, 1, 2), 0);
     EXPECT_EQ(modello(), QStringLiteral("2:1,2"));
-    company.sql("DROP TRIGGER ConteggioRifiutato");
+    company.allowWrites("ConteggioRifiutato", "ModelloBase");
 
     // Otherwise rows and count change together.
     ASSERT_EQ(InserisciArticoloNumerato(5, 1, 2, 2), 0);  // the second duplicated in front
@@ -51,13 +56,14 @@ TEST(ArticleCount, InsertDuplicateAndDeleteWriteTheCountInTheirTransaction) {
 
 // A program killed between an insertion's rows and its count: the next
 // reader finds the model as it was before that insertion, rows and count.
-TEST(ArticleCount, AProgramKilledBetweenTheRowsAndTheCountLeavesBothAsBefore) {
-    vk::test::CompanyFixture company;
+TEST_P(ArticleCount, AProgramKilledBetweenTheRowsAndTheCountLeavesBothAsBefore) {
+    vk::test::CompanyFixture company(GetParam());
     company.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa, Bol05Articoli) VALUES (5, 'N', 1)");
     company.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol35Lordo) VALUES (5, 1, 10)");
     stato::archivi.DbModelli.close();
     stato::archivi.WsModelli().closeAll();
     QProcess articolista;
+    articolista.setProcessEnvironment(company.helperEnvironment());
     articolista.start(QStringLiteral(ARTICOLISTA), {company.doganaPath(), QStringLiteral("3")});
     ASSERT_TRUE(articolista.waitForFinished(30000));
     EXPECT_EQ(articolista.exitCode(), 9);

@@ -6,6 +6,7 @@
 #include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
 #include "platform/db/recordset.h"
+#include "tests/data/helper_server.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 
 int main(int argc, char** argv) {
     if (argc < 3) return 2;
+    vk::test::connectHelper();
     stato::archivi.DbModelli = stato::archivi.WsModelli().openDatabase(QString::fromLocal8Bit(argv[1]));
     const int muori = std::atoi(argv[2]);
     int fatte = 0;

@@ -40,7 +40,7 @@ TEST(Box7NumberingRules, CounterKindAuthorisationAndText) {
     EXPECT_EQ(TestoNumeroRiquadro7(0, " "), "0/ ");
 }
 
-class Box7Numbering : public ::testing::Test {
+class Box7Numbering : public vk::test::OnEachEngine {
 protected:
     Box7Numbering() {
         company.sql("INSERT INTO TabellaAutorizzEDI (Ditta, CODICE, unico, UltimoIm, UltimoEx) VALUES "
@@ -90,11 +90,12 @@ protected:
         stato::ricerca.CinCalcolato = " ";
         return c;
     }
-    vk::test::CompanyFixture company;
+    vk::test::CompanyFixture company{GetParam()};
     vk::ScopedMessageBoxes boxes;
 };
+VK_ON_EACH_ENGINE(Box7Numbering);
 
-TEST_F(Box7Numbering, TheFirstRealPrintTakesTheNextNumberAndWritesTheHeader) {
+TEST_P(Box7Numbering, TheFirstRealPrintTakesTheNextNumberAndWritesTheHeader) {
     const QString cin = cinDi(42);
     ASSERT_FALSE(cin.trimmed().isEmpty());
     NumeraBolla();
@@ -135,7 +136,7 @@ TEST_F(Box7Numbering, TheFirstRealPrintTakesTheNextNumberAndWritesTheHeader) {
 // The two due dates of the box-48 account, each in its own column of the
 // header and read back into its own member: VAT (G) ten days after the
 // acceptance, duty (F) thirty.
-TEST_F(Box7Numbering, TheVatAndDutyDueDatesGoToTheirOwnColumns) {
+TEST_P(Box7Numbering, TheVatAndDutyDueDatesGoToTheirOwnColumns) {
     company.sql("INSERT INTO TabellaFidi (CODICE, CodFidoG, TipoPagamentoG, GiorniDiffG, CodFidoF, TipoPagamentoF,"
                 " GiorniDiffF) VALUES ('FIDOGF', 'G0001', 1, 10, 'F0001', 1, 30)");
     stato::modello.RecPiede.Bol48DilazioniPagamento = "FIDOGF";
@@ -152,7 +153,7 @@ TEST_F(Box7Numbering, TheVatAndDutyDueDatesGoToTheirOwnColumns) {
     EXPECT_EQ(stato::modello.RecTestata.BolScadPagF, 41276 + 30);
 }
 
-TEST_F(Box7Numbering, OneCounterAuthorisationsAndVeryLargeNumbers) {
+TEST_P(Box7Numbering, OneCounterAuthorisationsAndVeryLargeNumbers) {
     stato::modello.RecTestata.Bol07Autorizzazione = "autex";
     stato::modello.RecTestata.BolCumulativa = "S";
     company.sql("UPDATE ModelloBase SET Bol14DichiarantePiva = NULL WHERE BolKey = 1");
@@ -164,7 +165,7 @@ TEST_F(Box7Numbering, OneCounterAuthorisationsAndVeryLargeNumbers) {
     EXPECT_EQ(testata(1, "BolCumulativa"), "S");
 }
 
-TEST_F(Box7Numbering, PreviewsAndUnnumberedKindsChangeNothing) {
+TEST_P(Box7Numbering, PreviewsAndUnnumberedKindsChangeNothing) {
     struct Caso {
         const char* flag;
         const char* tipo;
@@ -181,7 +182,7 @@ TEST_F(Box7Numbering, PreviewsAndUnnumberedKindsChangeNothing) {
     }
 }
 
-TEST_F(Box7Numbering, AuthorisationsThatTakeNoNumberStillWriteTheHeader) {
+TEST_P(Box7Numbering, AuthorisationsThatTakeNoNumberStillWriteTheHeader) {
     for (const char* codice : {"", "/", ".AUT"}) {
         stato::modello.RecTestata.Bol07Autorizzazione = codice;
         stato::modello.RecTestata.TestoRiquadro7 = "OLD";
@@ -195,7 +196,7 @@ TEST_F(Box7Numbering, AuthorisationsThatTakeNoNumberStillWriteTheHeader) {
     }
 }
 
-TEST_F(Box7Numbering, AMissingCounterCancelledLeavesTheHeaderAndAcceptedWritesNumberZero) {
+TEST_P(Box7Numbering, AMissingCounterCancelledLeavesTheHeaderAndAcceptedWritesNumberZero) {
     stato::modello.RecTestata.Bol07Autorizzazione = "NOAUT";
     boxes.expect("NUMERATORE IMPORT NOAUT INESISTENTE", vk::vbCancel, "PRATICA DOGANALE");
     NumeraBolla();
@@ -210,7 +211,7 @@ TEST_F(Box7Numbering, AMissingCounterCancelledLeavesTheHeaderAndAcceptedWritesNu
     EXPECT_EQ(contatore(), 41);
 }
 
-TEST_F(Box7Numbering, AFailureBetweenCounterAndHeaderKeepsBothAsTheyWere) {
+TEST_P(Box7Numbering, AFailureBetweenCounterAndHeaderKeepsBothAsTheyWere) {
     stato::servizi.DopoAvanzamentoContatore = [] { throw vk::db::DbError(3051, "disco pieno"); };
     boxes.expect("3051: disco pieno");
     stato::modello.RecTestata.TestoRiquadro7 = "";
@@ -230,8 +231,9 @@ TEST_F(Box7Numbering, AFailureBetweenCounterAndHeaderKeepsBothAsTheyWere) {
     EXPECT_EQ(testata(1, "Bol07numero").toInt(), 42);
 }
 
-TEST_F(Box7Numbering, AHeaderHeldByAnotherUserRollsTheCounterBack) {
+TEST_P(Box7Numbering, AHeaderHeldByAnotherUserRollsTheCounterBack) {
     vk::db::Workspace altro;
+    if (company.onServer()) altro.connectServer(company.conninfo());
     altro.setIdentity("collega", "altropc");
     auto db = altro.openDatabase(company.doganaPath());
     auto rs = db.openTable("ModelloBase");
@@ -252,6 +254,7 @@ struct Operatore {
     Operatore(const vk::test::CompanyFixture& c, int primo, int quanti, const QString& modo = QString()) {
         QStringList argomenti{c.doganaPath(), c.tabdogPath(), "DEMO", QString::number(primo), QString::number(quanti)};
         if (!modo.isEmpty()) argomenti << modo;
+        processo.setProcessEnvironment(c.helperEnvironment());
         processo.start(QStringLiteral(NUMERATORE), argomenti);
         EXPECT_TRUE(processo.waitForReadyRead(10000));
         EXPECT_EQ(processo.readLine().trimmed(), QByteArray("PRONTO"));
@@ -279,7 +282,7 @@ struct Operatore {
     }
 };
 
-TEST_F(Box7Numbering, TwoOperatorsPrintingAtOnceGetDistinctConsecutiveNumbers) {
+TEST_P(Box7Numbering, TwoOperatorsPrintingAtOnceGetDistinctConsecutiveNumbers) {
     constexpr int kPerOperatore = 25;
     for (int k = 4; k <= 2 * kPerOperatore; ++k) modello(k);
     // Each holds the counter a moment after advancing it, so the other
@@ -304,7 +307,7 @@ TEST_F(Box7Numbering, TwoOperatorsPrintingAtOnceGetDistinctConsecutiveNumbers) {
     EXPECT_EQ(contatore(), 41 + 2 * kPerOperatore);
 }
 
-TEST_F(Box7Numbering, AnOperatorEndingBetweenCounterAndHeaderLosesNoNumber) {
+TEST_P(Box7Numbering, AnOperatorEndingBetweenCounterAndHeaderLosesNoNumber) {
     {
         Operatore caduto(company, 1, 1, "muori");
         caduto.via();

@@ -365,8 +365,11 @@ const std::map<QString, std::set<int>> kLimitiPropri = {
 
 }  // namespace
 
-TEST(FieldRoundTrip, EveryFieldGoesFromTheFormToItsColumnAndBack) {
-    vk::test::CompanyFixture company;
+class FieldRoundTrip : public vk::test::OnEachEngine {};
+VK_ON_EACH_ENGINE(FieldRoundTrip);
+
+TEST_P(FieldRoundTrip, EveryFieldGoesFromTheFormToItsColumnAndBack) {
+    vk::test::CompanyFixture company(GetParam());
     vk::ScopedMessageBoxes boxes;
     const auto chiaveTestata = [](const QString& tabella) {
         return tabella == QLatin1String("ModelloBase") ? QStringLiteral("BolKey = %1").arg(stato::modello.RifModello)

@@ -23,8 +23,11 @@
 
 using vk::test::CompanyFixture;
 
-TEST(ModelHousekeeping, NextKeyIsOneAboveTheHighest) {
-    CompanyFixture company;
+class ModelHousekeeping : public vk::test::OnEachEngine {};
+VK_ON_EACH_ENGINE(ModelHousekeeping);
+
+TEST_P(ModelHousekeeping, NextKeyIsOneAboveTheHighest) {
+    CompanyFixture company(GetParam());
     ApriModelloBase();
     EXPECT_EQ(ProssimaChiaveModello(), 1);
     company.sql("INSERT INTO ModelloBase (BolKey) VALUES (41), (3), (2147483647)");
@@ -37,10 +40,12 @@ const char* kTieni = "VORKAN_TIENI_MODELLO";
 
 // Run twice: by ctest, as the test; by the test itself, with the variable
 // set, as the other user's program holding the model open.
-TEST(ModelHousekeeping, AModelOpenOnAnotherComputerIsRefusedNamingItsHolder) {
+TEST_P(ModelHousekeeping, AModelOpenOnAnotherComputerIsRefusedNamingItsHolder) {
     if (qEnvironmentVariableIsSet(kTieni)) {
         const QStringList parti = qEnvironmentVariable(kTieni).split(QLatin1Char('|'));
         vk::db::Workspace ws;
+        if (qEnvironmentVariableIsSet(vk::test::kHelperServerVariable))
+            ws.connectServer(qEnvironmentVariable(vk::test::kHelperServerVariable));
         ws.setIdentity(QStringLiteral("mrossi"), QStringLiteral("PC-DOGANA2"));
         auto db = ws.openDatabase(parti.at(0));
         auto rs = db.openTable(QStringLiteral("ModelloBase"));
@@ -54,14 +59,14 @@ TEST(ModelHousekeeping, AModelOpenOnAnotherComputerIsRefusedNamingItsHolder) {
         return;
     }
 
-    CompanyFixture company;
+    CompanyFixture company(GetParam());
     company.sql("INSERT INTO ModelloBase (BolKey) VALUES (7), (8)");
     QProcess altro;
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment ambiente = company.helperEnvironment();
     ambiente.insert(QLatin1String(kTieni), company.doganaPath() + QStringLiteral("|7"));
     altro.setProcessEnvironment(ambiente);
     altro.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=ModelHousekeeping.AModelOpenOnAnotherComputerIsRefusedNamingItsHolder")});
+                {QStringLiteral("--gtest_filter=ModelHousekeeping.AModelOpenOnAnotherComputerIsRefusedNamingItsHolder/*")});
     bool tenuto = false;
     while (!tenuto && altro.waitForReadyRead(10000))
         while (altro.canReadLine())
@@ -99,10 +104,10 @@ TEST(ModelHousekeeping, AModelOpenOnAnotherComputerIsRefusedNamingItsHolder) {
 }
 
 // Opening a model takes its header and footer rows in one commit and lets
-// them go in one: counted on the file's change counter, which every commit
+// them go in one (the files' lock table): counted on the file's change counter, which every commit
 // of the rollback journal moves on by one. Another program sees both rows
 // held and, once let go, neither.
-TEST(ModelHousekeeping, AModelIsTakenInOneCommitAndLetGoInOne) {
+TEST(ModelHousekeepingFiles, AModelIsTakenInOneCommitAndLetGoInOne) {
     CompanyFixture company;
     company.sql("INSERT INTO ModelloBase (BolKey) VALUES (5)");
     company.sql("INSERT INTO ModelloPiede (BolBaseRif) VALUES (5)");
@@ -133,7 +138,7 @@ TEST(ModelHousekeeping, AModelIsTakenInOneCommitAndLetGoInOne) {
     EXPECT_FALSE(ModelloBloccato(5));
 }
 
-TEST(ModelHousekeeping, PrintFilesGoUnlessACatalogueUserAskedToKeepThem) {
+TEST(PrintFiles, GoUnlessACatalogueUserAskedToKeepThem) {
     vk::test::TempFolder cartella;
     struct Caso {
         const char* utente;
@@ -155,8 +160,11 @@ TEST(ModelHousekeeping, PrintFilesGoUnlessACatalogueUserAskedToKeepThem) {
     CancellaFileStampa();  // a missing file is passed over
 }
 
-TEST(DeclarationType, ReadsTheCatalogueRowAndCountsTheUsedTaxLines) {
-    CompanyFixture company;
+class DeclarationType : public vk::test::OnEachEngine {};
+VK_ON_EACH_ENGINE(DeclarationType);
+
+TEST_P(DeclarationType, ReadsTheCatalogueRowAndCountsTheUsedTaxLines) {
+    CompanyFixture company(GetParam());
     QString corpo(120, QLatin1Char('.'));
     corpo[43] = QLatin1Char('T');  // a value field: not a tax line
     corpo[44] = QLatin1Char('T');
@@ -192,7 +200,7 @@ TEST(DeclarationType, ReadsTheCatalogueRowAndCountsTheUsedTaxLines) {
     stato::modello.CampiCorpo = "'; DROP TABLE TabellaModelli; --";
     EXPECT_EQ(AggiornaCompilazioni(), 0);
     auto rs = stato::archivi.DbModelli.openSnapshot(QStringLiteral("SELECT DicImEx || DicCodice || ':' || CmpTesta || ':' || "
-                                                    "IFNULL(CmpCorpo, '') AS r FROM TabellaModelli ORDER BY 1"));
+                                                    "COALESCE(CmpCorpo, '') AS r FROM TabellaModelli ORDER BY 1"));
     QStringList righe;
     for (; !rs->eof(); rs->moveNext()) righe << rs->field(QStringLiteral("r")).toString();
     EXPECT_EQ(righe, (QStringList{QStringLiteral("EIMP:EE:"), QStringLiteral("IALT:AA:"),

@@ -45,8 +45,17 @@ QString valore(const QString& sql) {
 
 }  // namespace
 
-TEST(HeaderRecord, LoadDerivesBoxSevenSheetsAndTheInvoiceAmount) {
-    CompanyFixture company;
+class HeaderRecord : public vk::test::OnEachEngine {};
+VK_ON_EACH_ENGINE(HeaderRecord);
+class ArticleRecord : public vk::test::OnEachEngine {};
+VK_ON_EACH_ENGINE(ArticleRecord);
+class TaxLines : public vk::test::OnEachEngine {};
+VK_ON_EACH_ENGINE(TaxLines);
+class FooterRecord : public vk::test::OnEachEngine {};
+VK_ON_EACH_ENGINE(FooterRecord);
+
+TEST_P(HeaderRecord, LoadDerivesBoxSevenSheetsAndTheInvoiceAmount) {
+    CompanyFixture company(GetParam());
     company.sql("INSERT INTO NAZIONI (CODICE, CodiceISO, Descrizione) VALUES ('IT', 'IT', 'ITALIA'), ('400', 'US', 'STATI UNITI')");
     struct Caso {
         const char* colonne;
@@ -96,8 +105,8 @@ TEST(HeaderRecord, LoadDerivesBoxSevenSheetsAndTheInvoiceAmount) {
     }
 }
 
-TEST(HeaderRecord, ANullColumnKeepsWhatTheFieldHeld) {
-    CompanyFixture company;
+TEST_P(HeaderRecord, ANullColumnKeepsWhatTheFieldHeld) {
+    CompanyFixture company(GetParam());
     company.sql("INSERT INTO ModelloBase (BolKey, BolDataAccettazione, Bol02Speditore1) VALUES (1, 45000, 'ROSSI'), (2, NULL, NULL)");
     caricaTestata(1);
     AzzeraTestata();
@@ -109,8 +118,8 @@ TEST(HeaderRecord, ANullColumnKeepsWhatTheFieldHeld) {
     EXPECT_EQ(stato::modello.RecTestata.Bol02Speditore[0].trimmed(), QStringLiteral("ROSSI"));
 }
 
-TEST(HeaderRecord, SaveRulesAndTheColumnsItDoesNotOwn) {
-    CompanyFixture company;
+TEST_P(HeaderRecord, SaveRulesAndTheColumnsItDoesNotOwn) {
+    CompanyFixture company(GetParam());
     vk::ScopedMessageBoxes boxes;
     company.sql("INSERT INTO ModelloBase (BolKey, BolGiorniLimite, BolDataLimite, BolFilialeDiPartenza, "
                 "BolFilialeContabile, Bol07numero, Bol07Autorizzazione, BolAutorPS) "
@@ -144,8 +153,8 @@ TEST(HeaderRecord, SaveRulesAndTheColumnsItDoesNotOwn) {
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
 }
 
-TEST(HeaderRecord, ANewModelStartsFromNothingOfThePreviousOne) {
-    CompanyFixture company;
+TEST_P(HeaderRecord, ANewModelStartsFromNothingOfThePreviousOne) {
+    CompanyFixture company(GetParam());
     company.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa, BolDFS, BolSeriePS, BolPreavviso, BolEsentN, "
                 "BolTotfattMoneta, BolContoDebitoG, BolTNTotImp, BolDataAccettazione, BolDataDichiarazione) "
                 "VALUES (1, 'S', 'S', 'REG1', 4, 'ES9', '400', 'F0001', 500, 45000, 44990)");
@@ -184,8 +193,8 @@ TEST(HeaderRecord, ANewModelStartsFromNothingOfThePreviousOne) {
     EXPECT_EQ(valore("SELECT COUNT(*) FROM ModelloPiede WHERE BolBaseRif = 2"), QStringLiteral("1"));
 }
 
-TEST(ArticleRecord, ArticleOneGivesItsValuesToTheOthers) {
-    CompanyFixture company;
+TEST_P(ArticleRecord, ArticleOneGivesItsValuesToTheOthers) {
+    CompanyFixture company(GetParam());
     company.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol37Regime, Bol37RegimeSpeciale, "
                 "Bol34POrigineA, Bol40PrecAllibramento, Bol40RegPrecedente) VALUES "
                 "(1, 1, '4000', '', '400', 'X 1', ''), (1, 2, '', 'B', '', '', NULL), (1, 3, '4071', '', '', NULL, NULL)");
@@ -209,7 +218,7 @@ TEST(ArticleRecord, ArticleOneGivesItsValuesToTheOthers) {
     EXPECT_EQ(stato::modello.RecArticolo.Bol40RegPrecedente.testo(), QString(35, ' '));
 }
 
-TEST(ArticleRecord, PrepareStartsANewArticleFromTheCurrentOne) {
+TEST(ArticleRecordRules, PrepareStartsANewArticleFromTheCurrentOne) {
     AzzeraTestata();
     auto& a = stato::modello.RecArticolo;
     a.Bol32Articolo = "1";
@@ -264,8 +273,8 @@ TEST(ArticleRecord, PrepareStartsANewArticleFromTheCurrentOne) {
     EXPECT_EQ(a.Bol37Regime.testo(), QStringLiteral("4000"));
 }
 
-TEST(ArticleRecord, NullOrOversizedCountsReadSafely) {
-    CompanyFixture company;
+TEST_P(ArticleRecord, NullOrOversizedCountsReadSafely) {
+    CompanyFixture company(GetParam());
     company.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, BolCntNum, BolCntSigla1) VALUES "
                 "(1, 1, NULL, 'MSCU1234565'), (1, 2, 99, 'MSCU1234565')");
     company.sql("INSERT INTO ModelloDocAll (BolBaseRif, BolBaseArt, BolDocNum, BolDocCod1) VALUES (1, 1, NULL, 'N380'), (1, 2, 2, 'N380')");
@@ -336,8 +345,8 @@ TEST(ArticleRecord, TheValuedAmountsAreNumbersTheirTextsDerived) {
 
 // A null text or total column keeps the line's member; a null base, rate or
 // amount is one left blank, and reads blank.
-TEST(TaxLines, ANullColumnKeepsTheLineUnlessClearedFirstButANullAmountIsBlank) {
-    CompanyFixture company;
+TEST_P(TaxLines, ANullColumnKeepsTheLineUnlessClearedFirstButANullAmountIsBlank) {
+    CompanyFixture company(GetParam());
     company.sql("INSERT INTO ModelloTributi (BolBaseRif, Bol32Articolo, Bol47Tributo1, Bol47Pagamento7, Bol47TotaleImp, "
                 "Bol47Importo7, Bol47Aliquota1) VALUES (1, 1, 'A00', NULL, NULL, NULL, 0)");
     stato::modello.RecTributi.Bol47Pagamento[6] = "F";
@@ -357,9 +366,9 @@ TEST(TaxLines, ANullColumnKeepsTheLineUnlessClearedFirstButANullAmountIsBlank) {
     EXPECT_EQ(stato::modello.RecTributi.Bol47TotaleImp, 0);
 }
 
-TEST(FooterRecord, TextsAreRightTrimmedAndLongColumnsCut) {
-    CompanyFixture company;
-    company.sql("CREATE TABLE prova (x)");  // harmless: the footer reads its own table only
+TEST_P(FooterRecord, TextsAreRightTrimmedAndLongColumnsCut) {
+    CompanyFixture company(GetParam());
+    company.sql("CREATE TABLE prova (x INTEGER)");  // harmless: the footer reads its own table only
     company.sql("INSERT INTO ModelloPiede (BolBaseRif, BolBDescrizione1, Bol54Luogo) VALUES (3, 'X', NULL)");
     AzzeraTestata();
     stato::modello.RecPiede.Bol54Luogo = "PRIMA";

@@ -296,8 +296,11 @@ void caricaArticolo(int n) {
 
 }  // namespace
 
-TEST(ModelRecords, AWholeModelComesBackFieldForField) {
-    CompanyFixture company;
+class ModelRecords : public vk::test::OnEachEngine {};
+VK_ON_EACH_ENGINE(ModelRecords);
+
+TEST_P(ModelRecords, AWholeModelComesBackFieldForField) {
+    CompanyFixture company(GetParam());
     vk::ScopedMessageBoxes boxes;
     // Every column the records read and write is a column of the schema.
     QStringList sconosciute;
@@ -394,8 +397,8 @@ TEST(ModelRecords, AWholeModelComesBackFieldForField) {
     EXPECT_TRUE(sconosciute.isEmpty()) << sconosciute.join(", ").toStdString();
 }
 
-TEST(ModelRecords, AFailureInTheMiddleOfASaveLeavesTheDatabaseAsBefore) {
-    CompanyFixture company;
+TEST_P(ModelRecords, AFailureInTheMiddleOfASaveLeavesTheDatabaseAsBefore) {
+    CompanyFixture company(GetParam());
     vk::ScopedMessageBoxes boxes;
     AzzeraTestata();
     nuovoModello();
@@ -416,6 +419,7 @@ TEST(ModelRecords, AFailureInTheMiddleOfASaveLeavesTheDatabaseAsBefore) {
                 righe << valori.join(QLatin1Char('|'));
             }
         }
+        righe.sort();
         return righe.join(QLatin1Char('\n')).toStdString();
     };
     const std::string prima = istantanea();
@@ -442,7 +446,7 @@ TEST(ModelRecords, AFailureInTheMiddleOfASaveLeavesTheDatabaseAsBefore) {
     // stored: the whole article goes back.
     riempiArticolo(2);
     stato::modello.StatoArticoli.ArticoloCorrente = 2;
-    company.sql("CREATE TRIGGER guasto BEFORE INSERT ON ModelloTributi BEGIN SELECT RAISE(ABORT, 'disco pieno'); END");
+    company.refuseWrites("guasto", "INSERT", "ModelloTributi", "disco pieno");
     boxes.expect("disco pieno", vk::vbOK, "VORKAN: ERRORE UPDATE");
     EXPECT_NE(SalvaArticoloCorrente(), 0);
     EXPECT_EQ(istantanea(), prima);

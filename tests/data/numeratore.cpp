@@ -11,6 +11,8 @@
 #include "data/tabelle_condivise.h"
 #include "data/stato_dati.h"
 
+#include "tests/data/helper_server.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -19,6 +21,7 @@
 
 int main(int argc, char** argv) {
     if (argc < 6) return 2;
+    vk::test::connectHelper();
     stato::archivi.DbModelli = stato::archivi.WsModelli().openDatabase(QString::fromLocal8Bit(argv[1]));
     stato::archivi.DbTabelle = stato::archivi.WsModelli().openDatabase(QString::fromLocal8Bit(argv[2]));
     stato::impostazioni.DittaCorrente = QString::fromLocal8Bit(argv[3]);

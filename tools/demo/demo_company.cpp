@@ -1,6 +1,9 @@
 #include "tools/demo/demo_company.h"
 
+#include "data/copia_archivio.h"
 #include "data/schema/schema.h"
+#include "platform/db/db_error.h"
+#include "platform/db/workspace.h"
 #include "platform/core/ini_file.h"
 
 #include <QCoreApplication>
@@ -8,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <sqlite3.h>
 
 #include <utility>
@@ -81,6 +85,52 @@ bool caricaDati(const QString& path, const char* sql, QString* errore) {
     return rc == SQLITE_OK;
 }
 
+// The demo's rows, kept as SQL text, are loaded into new files in a
+// temporary folder and from there written through the database layer into
+// the company's databases, in one transaction: the same path whether the
+// company is held in files or by a server, and the layer's own checks (text
+// widths, types) pass on every row. destinazione holds the four databases
+// open on ws, in the order of schema::Archivio.
+bool scriviRigheDemo(vk::db::Workspace& ws, const vk::db::Database (&destinazione)[4], QString* errore) {
+    const struct {
+        schema::Archivio archivio;
+        const char* dati;
+    } archivi[] = {
+        {schema::Archivio::Dogana, demo_text::dogana},
+        {schema::Archivio::Completo, demo_text::completo},
+        {schema::Archivio::Tabdog, demo_text::tabdog},
+        {schema::Archivio::AbbPrt, demo_text::abbprtim},
+    };
+    QTemporaryDir appoggio;
+    if (!appoggio.isValid()) {
+        imposta(errore, QStringLiteral("Impossibile creare una cartella temporanea"));
+        return false;
+    }
+    vk::db::Workspace origine;
+    vk::db::Database da[4];
+    for (int i = 0; i < 4; ++i) {
+        const QString path = appoggio.filePath(schema::nomeFile(archivi[i].archivio));
+        QString motivo;
+        if (!schema::creaArchivio(path, archivi[i].archivio, &motivo)) {
+            imposta(errore, QStringLiteral("Impossibile creare il database %1: %2").arg(path, motivo));
+            return false;
+        }
+        if (!caricaDati(path, archivi[i].dati, errore)) return false;
+    }
+    try {
+        for (int i = 0; i < 4; ++i) da[i] = origine.openDatabase(appoggio.filePath(schema::nomeFile(archivi[i].archivio)));
+        vk::db::Transaction transazione(ws);
+        for (int i = 0; i < 4; ++i) CopiaRigheArchivio(da[i], destinazione[i], archivi[i].archivio);
+        transazione.commit();
+    } catch (const vk::db::DbError& e) {
+        imposta(errore, QStringLiteral("Errore nella scrittura dei dati dimostrativi: %1").arg(e.description()));
+        return false;
+    }
+    for (auto& d : da) d.close();
+    origine.closeAll();
+    return true;
+}
+
 // The raw print hand-off: started with the print file and the printer as its
 // two arguments, it passes the file untouched to the CUPS queue.
 const char* const kPrtDog =
@@ -89,7 +139,7 @@ const char* const kPrtDog =
     "exec lp -o raw -d \"$2\" \"$1\"\n";
 
 // Every key the start-up, the printing and the parameters form read.
-std::vector<std::pair<QString, QString>> voci(const PercorsiDemo& p) {
+std::vector<std::pair<QString, QString>> voci(const PercorsiDemo& p, const QString& server) {
     const QStringList documenti = {QStringLiteral("SGEN"), QStringLiteral("BIMB"), QStringLiteral("BIMC"),
                                    QStringLiteral("RAZ"),  QStringLiteral("RIMD"), QStringLiteral("RIMDF"),
                                    QStringLiteral("PRIM")};
@@ -109,6 +159,7 @@ std::vector<std::pair<QString, QString>> voci(const PercorsiDemo& p) {
         {QStringLiteral("PARAMETRI/MSGIM"), QStringLiteral("1")},
         {QStringLiteral("PARAMETRI/ALIQIVA"), QStringLiteral("22")},
     };
+    if (!server.isEmpty()) v.emplace_back(QStringLiteral("BASE/SERVER"), server);
     for (const QString& d : documenti) {
         v.emplace_back(QStringLiteral("STAMPE/%1-Y").arg(d), QStringLiteral("0"));
         v.emplace_back(QStringLiteral("STAMPE/%1-X").arg(d), QStringLiteral("0"));
@@ -119,7 +170,7 @@ std::vector<std::pair<QString, QString>> voci(const PercorsiDemo& p) {
 // Writes the settings under a temporary name beside the final one and moves
 // it into place last, so that a settings file only exists once the whole
 // company does.
-bool scriviImpostazioni(const PercorsiDemo& p, Creati& creati, QString* errore) {
+bool scriviImpostazioni(const PercorsiDemo& p, const QString& server, Creati& creati, QString* errore) {
     const QString nome = p.fileIni + QStringLiteral(".%1.tmp").arg(QCoreApplication::applicationPid());
     QFile tmp(nome);
     if (!tmp.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
@@ -129,7 +180,7 @@ bool scriviImpostazioni(const PercorsiDemo& p, Creati& creati, QString* errore) 
     creati.file(nome);
     tmp.write("; Ambiente dimostrativo creato da vorkan-demo: azienda " + DittaDemo.toUtf8() + ", dati di prova.\n");
     tmp.close();
-    for (const auto& [chiave, valore] : voci(p)) {
+    for (const auto& [chiave, valore] : voci(p, server)) {
         const QString sezione = chiave.section(QLatin1Char('/'), 0, 0);
         const QString nomeChiave = chiave.section(QLatin1Char('/'), 1);
         if (!vk::writeIniValue(nome, sezione, nomeChiave, valore)) {
@@ -164,15 +215,18 @@ PercorsiDemo percorsiAziendaDemo(const QString& folder) {
     return p;
 }
 
-bool creaAziendaDemo(const QString& folder, QString* errore) {
+bool creaAziendaDemo(const QString& folder, QString* errore, const QString& server) {
     if (folder.trimmed().isEmpty()) {
         imposta(errore, QStringLiteral("Indicare la cartella in cui creare l'azienda dimostrativa"));
         return false;
     }
     const PercorsiDemo p = percorsiAziendaDemo(folder);
+    const bool suServer = !server.trimmed().isEmpty();
 
     // An existing company is never overwritten, not even in part.
-    for (const QString& f : {p.fileIni, p.tabdog, p.dogana, p.completo, p.abbPrt, p.prtDog}) {
+    QStringList propri = {p.fileIni, p.prtDog};
+    if (!suServer) propri << p.tabdog << p.dogana << p.completo << p.abbPrt;
+    for (const QString& f : propri) {
         if (QFileInfo::exists(f) || QFileInfo(f).isSymLink()) {
             imposta(errore, QStringLiteral("Il file %1 esiste già: l'azienda dimostrativa non viene ricreata "
                                            "e nulla è stato modificato.")
@@ -181,30 +235,79 @@ bool creaAziendaDemo(const QString& folder, QString* errore) {
         }
     }
 
-    Creati creati;
-    for (const QString& c : {QFileInfo(p.fileIni).path(), QFileInfo(p.dogana).path(), QFileInfo(p.completo).path(),
-                             p.cartellaAbbPrt})
-        if (!creati.cartella(c, errore)) return false;
-
-    const struct {
-        QString path;
-        schema::Archivio archivio;
-        const char* dati;
-    } archivi[] = {
-        {p.tabdog, schema::Archivio::Tabdog, demo_text::tabdog},
-        {p.dogana, schema::Archivio::Dogana, demo_text::dogana},
-        {p.completo, schema::Archivio::Completo, demo_text::completo},
-        {p.abbPrt, schema::Archivio::AbbPrt, demo_text::abbprtim},
-    };
-    for (const auto& a : archivi) {
-        QString motivo;
-        if (!schema::creaArchivio(a.path, a.archivio, &motivo)) {
-            imposta(errore, QStringLiteral("Impossibile creare il database %1: %2").arg(a.path, motivo));
+    const schema::Archivio ordine[4] = {schema::Archivio::Dogana, schema::Archivio::Completo, schema::Archivio::Tabdog,
+                                        schema::Archivio::AbbPrt};
+    vk::db::Workspace ws;
+    vk::db::Database destinazione[4];
+    // On a server the database must hold no company yet. Its schemas are
+    // made first, each in a transaction of its own, and removed again when
+    // anything after fails.
+    struct SchemiCreati {
+        vk::db::Workspace* ws = nullptr;
+        bool confermati = false;
+        ~SchemiCreati() {
+            if (ws && !confermati) RimuoviArchiviServer(*ws);
+        }
+    } schemi;
+    if (suServer) {
+        try {
+            ws.connectServer(server.trimmed());
+            for (schema::Archivio a : ordine) {
+                bool esiste = true;
+                try {
+                    ws.openDatabase(schema::nomeFile(a)).close();
+                } catch (const vk::db::DbError&) {
+                    esiste = false;
+                }
+                if (esiste) {
+                    imposta(errore, QStringLiteral("Il database del server contiene già l'archivio %1: l'azienda "
+                                                   "dimostrativa non viene ricreata e nulla è stato modificato.")
+                                        .arg(schema::nomeSchema(a)));
+                    return false;
+                }
+            }
+            schemi.ws = &ws;
+            for (int i = 0; i < 4; ++i) {
+                QString motivo;
+                if (!schema::creaArchivioServer(ws, ordine[i], &motivo)) {
+                    imposta(errore, QStringLiteral("Impossibile creare l'archivio %1 sul server: %2")
+                                        .arg(schema::nomeSchema(ordine[i]), motivo));
+                    return false;
+                }
+                destinazione[i] = ws.openDatabase(schema::nomeFile(ordine[i]));
+            }
+        } catch (const vk::db::DbError& e) {
+            imposta(errore, e.description());
             return false;
         }
-        creati.file(a.path);
-        if (!caricaDati(a.path, a.dati, errore)) return false;
     }
+
+    Creati creati;
+    QStringList cartelle = {QFileInfo(p.fileIni).path(), p.cartellaDati};
+    if (!suServer) cartelle << QFileInfo(p.dogana).path() << QFileInfo(p.completo).path() << p.cartellaAbbPrt;
+    for (const QString& c : cartelle)
+        if (!creati.cartella(c, errore)) return false;
+
+    if (!suServer) {
+        const QString path[4] = {p.dogana, p.completo, p.tabdog, p.abbPrt};
+        for (int i = 0; i < 4; ++i) {
+            QString motivo;
+            if (!schema::creaArchivio(path[i], ordine[i], &motivo)) {
+                imposta(errore, QStringLiteral("Impossibile creare il database %1: %2").arg(path[i], motivo));
+                return false;
+            }
+            creati.file(path[i]);
+        }
+        try {
+            for (int i = 0; i < 4; ++i) destinazione[i] = ws.openDatabase(path[i]);
+        } catch (const vk::db::DbError& e) {
+            imposta(errore, e.description());
+            return false;
+        }
+    }
+    const bool scritti = scriviRigheDemo(ws, destinazione, errore);
+    for (auto& d : destinazione) d.close();
+    if (!scritti) return false;
 
     QFile script(p.prtDog);
     if (!script.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
@@ -221,7 +324,10 @@ bool creaAziendaDemo(const QString& folder, QString* errore) {
         return false;
     }
 
-    if (!scriviImpostazioni(p, creati, errore)) return false;
+    // The settings file is the last thing made: without it nothing is kept.
+    if (!scriviImpostazioni(p, server.trimmed(), creati, errore)) return false;
     creati.conferma();
+    schemi.confermati = true;
+    ws.closeAll();
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The demo company: a complete working environment in one folder, made for
-// trying the application and for tests that need real reference data.
+// The demo company: a complete working environment in one folder (or its
+// databases on a server and its settings in the folder), made for trying the
+// application and for tests that need real reference data.
 //
 //   FOLDER/VorkanIm.ini                 the settings file
 //   FOLDER/dati/                        PATH DIRINI: tabdog.mdb, PRTDOG.BAT
@@ -33,4 +34,11 @@ PercorsiDemo percorsiAziendaDemo(const QString& folder);
 // Never overwrites: when the settings file, a database or the hand-off
 // script is already there, nothing is touched and false is returned with an
 // Italian message. A failure half-way removes what this call made.
-bool creaAziendaDemo(const QString& folder, QString* errore = nullptr);
+//
+// With a server (a PostgreSQL connection string) the four databases are made
+// as schemas of that database instead, which must hold none of them yet, and
+// the settings file names the server ([BASE] SERVER); the folder then holds
+// the settings and the data folder with the print hand-off. The rows are
+// written in one transaction; a failure removes the schemas made, leaving
+// the server's database as it was.
+bool creaAziendaDemo(const QString& folder, QString* errore = nullptr, const QString& server = QString());

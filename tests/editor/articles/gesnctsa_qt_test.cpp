@@ -59,6 +59,9 @@ TEST_F(DocumentiQt, TheColumnsFilterTheirKeysAndTheKeysMoveOverRowsAndMarks) {
         EXPECT_EQ(f.txt[size_t(n)]->container(), frame) << n;
         EXPECT_EQ(widgetOf(*f.txt[size_t(n)])->parentWidget(), widgetOf(*frame)) << n;
     }
+    // The D and P boxes tell what they mean under the mouse.
+    EXPECT_EQ(widgetOf(*f.chkDeroga[15])->toolTip().toStdString(), "PRESENTAZIONE CON DEROGA");
+    EXPECT_EQ(widgetOf(*f.chkProroga[1])->toolTip().toStdString(), "PRESENTAZIONE POSTUMA");
     for (int n : {7, 8, 106}) EXPECT_EQ(f.txt[size_t(n)]->backColor(), 0xC0FFFF) << n;
     for (int n : {9, 12}) EXPECT_EQ(f.txt[size_t(n)]->backColor(), vbWhite) << n;
 

@@ -1,12 +1,16 @@
 // Two programs open the same model at the same moment: exactly one gets it,
 // the other is told who holds it; once the first closes, the model is free.
+// A program killed while it holds a model holds it no more. On both engines.
 #include "data/stato_dati.h"
 #include "data/apertura_modello.h"
 #include "editor/header/modello_testata.h"
 #include "platform/core/scripted_message_boxes.h"
+#include "platform/db/recordset.h"
 #include "tests/data/company_fixture.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -22,6 +26,7 @@ const char* kApri = "VORKAN_APRI_MODELLO";
 // went, and keeps it open until told to close.
 void altroProgramma() {
     const QStringList parti = qEnvironmentVariable(kApri).split(QLatin1Char('|'));
+    vk::test::connectHelper();
     stato::archivi.WsModelli().setIdentity(parti.at(3), QStringLiteral("PC-") + parti.at(3));
     stato::archivi.DbModelli = stato::archivi.WsModelli().openDatabase(parti.at(0));
     stato::archivi.DbTabelle = stato::archivi.WsModelli().openDatabase(parti.at(1));
@@ -34,41 +39,49 @@ void altroProgramma() {
     if (esito == 0) AbbandonaModello();
 }
 
+// Starts the other program as `utente`, on model 7 of the company.
+std::unique_ptr<QProcess> avvia(const vk::test::CompanyFixture& company, const char* utente) {
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment ambiente = company.helperEnvironment();
+    ambiente.insert(QLatin1String(kApri), company.doganaPath() + '|' + company.tabdogPath() + QStringLiteral("|7|") + utente);
+    p->setProcessEnvironment(ambiente);
+    p->start(QCoreApplication::applicationFilePath(),
+             {QStringLiteral("--gtest_filter=HeaderModelLock.OfTwoProgramsOpeningAModelAtOnceExactlyOneGetsIt/*")});
+    EXPECT_TRUE(p->waitForStarted(10000));
+    return p;
+}
+
+// What the other program answered to its opening: "0", or the error and its text.
+QString esitoDi(QProcess& p) {
+    QString esito;
+    while (esito.isEmpty() && p.waitForReadyRead(20000))
+        while (p.canReadLine()) {
+            const QString riga = QString::fromUtf8(p.readLine()).trimmed();
+            if (riga.startsWith(QLatin1String("ESITO "))) esito = riga.mid(6);
+        }
+    EXPECT_FALSE(esito.isEmpty()) << p.readAllStandardError().toStdString();
+    return esito;
+}
+
+class HeaderModelLock : public vk::test::OnEachEngine {};
+VK_ON_EACH_ENGINE(HeaderModelLock);
+
 }  // namespace
 
-TEST(HeaderModelLock, OfTwoProgramsOpeningAModelAtOnceExactlyOneGetsIt) {
+TEST_P(HeaderModelLock, OfTwoProgramsOpeningAModelAtOnceExactlyOneGetsIt) {
     if (qEnvironmentVariableIsSet(kApri)) {
         altroProgramma();
         return;
     }
-    vk::test::CompanyFixture company;
+    vk::test::CompanyFixture company(GetParam());
     company.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa) VALUES (7, 'N')");
     company.sql("INSERT INTO ModelloPiede (BolBaseRif) VALUES (7)");
 
     std::vector<std::unique_ptr<QProcess>> programmi;
-    for (const char* utente : {"mrossi", "gverdi"}) {
-        auto p = std::make_unique<QProcess>();
-        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-        ambiente.insert(QLatin1String(kApri),
-                        company.doganaPath() + '|' + company.tabdogPath() + QStringLiteral("|7|") + utente);
-        p->setProcessEnvironment(ambiente);
-        p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_filter=HeaderModelLock.OfTwoProgramsOpeningAModelAtOnceExactlyOneGetsIt")});
-        ASSERT_TRUE(p->waitForStarted(10000));
-        programmi.push_back(std::move(p));
-    }
+    for (const char* utente : {"mrossi", "gverdi"}) programmi.push_back(avvia(company, utente));
     for (auto& p : programmi) p->write("\n");
     QStringList esiti;
-    for (auto& p : programmi) {
-        QString esito;
-        while (esito.isEmpty() && p->waitForReadyRead(20000))
-            while (p->canReadLine()) {
-                const QString riga = QString::fromUtf8(p->readLine()).trimmed();
-                if (riga.startsWith(QLatin1String("ESITO "))) esito = riga.mid(6);
-            }
-        ASSERT_FALSE(esito.isEmpty()) << p->readAllStandardError().toStdString();
-        esiti << esito;
-    }
+    for (auto& p : programmi) esiti << esitoDi(*p);
     esiti.sort();
     ASSERT_EQ(esiti.size(), 2);
     EXPECT_EQ(esiti[0], QStringLiteral("0"));
@@ -85,6 +98,45 @@ TEST(HeaderModelLock, OfTwoProgramsOpeningAModelAtOnceExactlyOneGetsIt) {
         p->write("\n");
         p->closeWriteChannel();
         ASSERT_TRUE(p->waitForFinished(10000));
+    }
+    stato::modello.RifModello = 7;
+    EXPECT_EQ(PreparaModello(), 0);
+    EXPECT_TRUE(ModelloBloccato(7));
+    EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+}
+
+// The holder's program killed outright (no exit, no clean-up of its own): the
+// model is free for the next program without waiting for any time-out.
+TEST_P(HeaderModelLock, AKilledProgramsModelIsTakenOverAtOnce) {
+    vk::test::CompanyFixture company(GetParam());
+    company.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa) VALUES (7, 'N')");
+    company.sql("INSERT INTO ModelloPiede (BolBaseRif) VALUES (7)");
+    // The server's sessions on the company's database, this program's own included.
+    const auto sessioni = [&] {
+        auto rs = stato::archivi.DbModelli.openSnapshot(
+            QStringLiteral("SELECT count(*) AS n FROM pg_stat_activity WHERE datname = current_database()"));
+        return rs->field(QStringLiteral("n")).toInt();
+    };
+    const int nostre = company.onServer() ? sessioni() : 0;
+    auto tiene = avvia(company, "mrossi");
+    tiene->write("\n");
+    ASSERT_EQ(esitoDi(*tiene), QStringLiteral("0"));
+
+    vk::ScopedMessageBoxes boxes;
+    boxes.expect(QStringLiteral("ATTENZIONE LA BOLLA  7  E' IN USO DALL'UTENTE  mrossi  SUL PC  PC-mrossi"));
+    stato::modello.RifModello = 7;
+    EXPECT_EQ(PreparaModello(), 3260);
+
+    tiene->kill();
+    ASSERT_TRUE(tiene->waitForFinished(10000));
+    // The server ends the killed program's session as soon as its socket
+    // closes, a few milliseconds after the process: once that session is
+    // gone, no other wait (no time-out on the lock) stands between.
+    if (company.onServer()) {
+        QElapsedTimer attesa;
+        attesa.start();
+        while (sessioni() > nostre && attesa.elapsed() < 10000) QThread::msleep(5);
+        ASSERT_EQ(sessioni(), nostre);
     }
     stato::modello.RifModello = 7;
     EXPECT_EQ(PreparaModello(), 0);

@@ -14,6 +14,7 @@
 //                               transaction, for ever; says "READY" once.
 //   edit <db> <table> <key>     tries to edit the row of a key; prints
 //                               "EDITED" or "ERROR <number> <text>".
+// With VORKAN_SERVER set it works on that server database instead of files.
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
@@ -33,6 +34,7 @@ constexpr int kRowsPerModel = 8;
 
 int save(const QString& path, int model, int times, int rows) {
     Workspace ws;
+    ws.connectServer(qEnvironmentVariable("VORKAN_SERVER"));
     auto db = ws.openDatabase(path);
     auto rs = db.openTable(QStringLiteral("Righe"));
     rs->setIndex(QStringLiteral("primaria"));
@@ -88,6 +90,7 @@ int save(const QString& path, int model, int times, int rows) {
 
 int longWriter(const QString& path, int holdMs) {
     Workspace ws;
+    ws.connectServer(qEnvironmentVariable("VORKAN_SERVER"));
     ws.setBusyTimeout(60000);
     auto db = ws.openDatabase(path);
     for (int k = 0;; ++k) {
@@ -105,6 +108,7 @@ int longWriter(const QString& path, int holdMs) {
 
 int churn(const QString& a, const QString& b) {
     Workspace ws;
+    ws.connectServer(qEnvironmentVariable("VORKAN_SERVER"));
     auto dbA = ws.openDatabase(a);
     auto dbB = ws.openDatabase(b);
     auto registro = dbB.openTable(QStringLiteral("Registro"));
@@ -133,6 +137,7 @@ int churn(const QString& a, const QString& b) {
 int edit(const QString& path, const QString& table, const QString& key) {
     try {
         Workspace ws;
+        ws.connectServer(qEnvironmentVariable("VORKAN_SERVER"));
         auto db = ws.openDatabase(path);
         auto rs = db.openTable(table);
         rs->setIndex(QStringLiteral("primaria"));

@@ -1,6 +1,7 @@
 // Opens a database, puts the row of a key into edit mode, says "LOCKED" and
 // waits for a line on standard input before it leaves (or is killed).
 // Optional fourth and fifth arguments: the user and computer it runs as.
+// With VORKAN_SERVER set it works on that server database instead of files.
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
 
@@ -11,6 +12,7 @@
 int main(int argc, char** argv) {
     if (argc < 4) return 2;
     vk::db::Workspace ws;
+    ws.connectServer(qEnvironmentVariable("VORKAN_SERVER"));
     if (argc >= 6) ws.setIdentity(QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[5]));
     auto db = ws.openDatabase(QString::fromLocal8Bit(argv[1]));
     auto rs = db.openTable(QString::fromLocal8Bit(argv[2]));

@@ -4,6 +4,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
+#include "tests/support/engines.h"
 #include "tests/support/temp_folder.h"
 
 #include <QDir>
@@ -72,6 +73,9 @@ struct OtherProgram {
     }
 };
 
+class TransactionsOnBoth : public vk::test::EngineTest {};
+VK_BOTH_ENGINES(TransactionsOnBoth);
+
 // One models file whose workspace waits only 100 ms for other programs.
 class ShortWait : public ::testing::Test {
 protected:
@@ -90,21 +94,26 @@ protected:
 
 }  // namespace
 
-TEST(Transactions, TwoProgramsSavingTheirOwnModelsAtOnceNeverFail) {
-    TempFolder dir;
-    const QString path = makeDatabase(dir.file("dogana.mdb"), kRighe);
+TEST_P(TransactionsOnBoth, TwoProgramsSavingTheirOwnModelsAtOnceNeverFail) {
+    const QString path = make(QStringLiteral("dogana.mdb"), kRighe);
     constexpr int kSaves = 200;
     QProcess first, second;
-    for (auto [p, model] : {std::pair{&first, 10}, std::pair{&second, 20}})
+    for (auto [p, model] : {std::pair{&first, 10}, std::pair{&second, 20}}) {
+        p->setProcessEnvironment(environment());
         p->start(QStringLiteral(DB_WORKER), {QStringLiteral("save"), path, QString::number(model), QString::number(kSaves)});
+    }
     for (QProcess* p : {&first, &second}) {
         ASSERT_TRUE(p->waitForFinished(120000));
         EXPECT_TRUE(p->readAllStandardOutput().startsWith("FAILED 0 ")) << p->readAllStandardError().toStdString();
     }
     // Every model whole: all its rows from its last save.
-    OtherProgram check(path);
+    Workspace check;
+    use(check);
+    auto db = check.openDatabase(path);
     for (int model : {10, 20}) {
-        const auto values = check.column(QStringLiteral("SELECT Valore FROM Righe WHERE Rif = %1").arg(model).toUtf8());
+        QList<qint64> values;
+        for (auto rs = db.openSnapshot(QStringLiteral("SELECT Valore FROM Righe WHERE Rif = ?"), {model}); !rs->eof(); rs->moveNext())
+            values << rs->field(QStringLiteral("Valore")).toLongLong();
         EXPECT_EQ(values, QList<qint64>(8, kSaves)) << model;
     }
 }

@@ -2,6 +2,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
+#include "tests/support/engines.h"
 #include "tests/support/temp_folder.h"
 
 #include <QFile>
@@ -12,6 +13,7 @@
 using namespace vk::db;
 using vk::test::TempFolder;
 using vk::test::makeDatabase;
+using vk::test::EngineTest;
 
 namespace {
 
@@ -36,6 +38,13 @@ int errorOf(const std::function<void()>& f) {
     }
     return 0;
 }
+
+class WorkspaceEngines : public EngineTest {};
+class RecordsetEngines : public EngineTest {};
+class RecordLocksEngines : public EngineTest {};
+VK_BOTH_ENGINES(WorkspaceEngines);
+VK_BOTH_ENGINES(RecordsetEngines);
+VK_BOTH_ENGINES(RecordLocksEngines);
 
 QString codeAt(Recordset& rs) { return rs.field(QStringLiteral("CODICE")).toString(); }
 
@@ -62,10 +71,10 @@ TEST(Workspace, OpeningRefusesMissingAndForeignFilesWithoutCreatingThem) {
     EXPECT_TRUE(good.isOpen());
 }
 
-TEST(Workspace, UnknownTablesAndColumnsGiveTheEngineNumbers) {
-    TempFolder dir;
+TEST_P(WorkspaceEngines, UnknownTablesAndColumnsGiveTheEngineNumbers) {
     Workspace ws;
-    auto db = ws.openDatabase(makeDatabase(dir.file("a.mdb"), kModels));
+    use(ws);
+    auto db = ws.openDatabase(make(QStringLiteral("a.mdb"), kModels));
     EXPECT_EQ(errorOf([&] { db.openTable(QStringLiteral("Manca")); }), 3078);
     EXPECT_EQ(errorOf([&] { db.openSnapshot(QStringLiteral("SELECT * FROM Manca")); }), 3078);
     auto rs = db.openTable(QStringLiteral("articoli"));  // names ignore case
@@ -74,11 +83,11 @@ TEST(Workspace, UnknownTablesAndColumnsGiveTheEngineNumbers) {
     EXPECT_EQ(rs->field(QStringLiteral("descr")).toString(), QStringLiteral("uno"));
 }
 
-TEST(Workspace, RollbackSpansTwoAttachedFiles) {
-    TempFolder dir;
+TEST_P(WorkspaceEngines, RollbackSpansTwoAttachedFiles) {
     Workspace ws;
-    auto a = ws.openDatabase(makeDatabase(dir.file("a.mdb"), kModels));
-    auto b = ws.openDatabase(makeDatabase(dir.file("b.mdb"), kCodes));
+    use(ws);
+    auto a = ws.openDatabase(make(QStringLiteral("a.mdb"), kModels));
+    auto b = ws.openDatabase(make(QStringLiteral("b.mdb"), kCodes));
     ws.beginTrans();
     {
         auto art = a.openTable(QStringLiteral("Articoli"));
@@ -104,10 +113,10 @@ TEST(Workspace, RollbackSpansTwoAttachedFiles) {
     EXPECT_EQ(b.openTable(QStringLiteral("Codici"))->recordCount(), 4);
 }
 
-TEST(Workspace, ExecuteIsAllOrNothing) {
-    TempFolder dir;
+TEST_P(WorkspaceEngines, ExecuteIsAllOrNothing) {
     Workspace ws;
-    auto db = ws.openDatabase(makeDatabase(dir.file("b.mdb"), kCodes));
+    use(ws);
+    auto db = ws.openDatabase(make(QStringLiteral("b.mdb"), kCodes));
     // The second row of the statement collides with an existing code.
     EXPECT_EQ(errorOf([&] {
                   db.execute(QStringLiteral("INSERT INTO Codici (CODICE) VALUES (?), (?)"),
@@ -118,10 +127,10 @@ TEST(Workspace, ExecuteIsAllOrNothing) {
     EXPECT_EQ(db.execute(QStringLiteral("INSERT INTO Codici (CODICE) VALUES (?)"), {QStringLiteral("x")}, false), 1);
 }
 
-TEST(Recordset, SeekComparisonsOnATwoColumnKey) {
-    TempFolder dir;
+TEST_P(RecordsetEngines, SeekComparisonsOnATwoColumnKey) {
     Workspace ws;
-    auto db = ws.openDatabase(makeDatabase(dir.file("a.mdb"), kModels));
+    use(ws);
+    auto db = ws.openDatabase(make(QStringLiteral("a.mdb"), kModels));
     auto rs = db.openTable(QStringLiteral("Articoli"));
     rs->setIndex(QStringLiteral("primaria"));
     struct Case {
@@ -151,10 +160,10 @@ TEST(Recordset, SeekComparisonsOnATwoColumnKey) {
     }
 }
 
-TEST(Recordset, IndexOrderIgnoresCaseWhileAPrefixWalkTestsItExactly) {
-    TempFolder dir;
+TEST_P(RecordsetEngines, IndexOrderIgnoresCaseWhileAPrefixWalkTestsItExactly) {
     Workspace ws;
-    auto db = ws.openDatabase(makeDatabase(dir.file("b.mdb"), kCodes));
+    use(ws);
+    auto db = ws.openDatabase(make(QStringLiteral("b.mdb"), kCodes));
     auto rs = db.openTable(QStringLiteral("Codici"));
     rs->setIndex(QStringLiteral("primaria"));
     QStringList order;
@@ -180,10 +189,43 @@ TEST(Recordset, IndexOrderIgnoresCaseWhileAPrefixWalkTestsItExactly) {
     EXPECT_EQ(codeAt(*rs), QStringLiteral("Abd"));
 }
 
-TEST(Recordset, FieldsKeepNullApartFromEmptyAndRefuseTooLongText) {
-    TempFolder dir;
+// Letter case is ignored for the 26 ASCII letters only: accented letters
+// compare as they are, after every ASCII text, on both engines.
+TEST_P(RecordsetEngines, OnlyAsciiLettersCompareWithoutRegardToCase) {
     Workspace ws;
-    auto db = ws.openDatabase(makeDatabase(dir.file("a.mdb"), kModels));
+    use(ws);
+    auto db = ws.openDatabase(make(QStringLiteral("c.mdb"), R"(
+CREATE TABLE "Nomi" ("Nome" VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '');
+CREATE INDEX "Nomi_Nome" ON "Nomi" ("Nome");
+INSERT INTO "Nomi" VALUES ('è'),('Z'),('e'),('É'),('E'),('z'),('é'),('a_b'),('aXb');
+)"));
+    auto rs = db.openTable(QStringLiteral("Nomi"));
+    rs->setIndex(QStringLiteral("Nome"));
+    QStringList order;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) order << rs->field(QStringLiteral("Nome")).toString();
+    EXPECT_EQ(order, (QStringList{"a_b", "aXb", "e", "E", "Z", "z", "É", "è", "é"}));
+    struct Case {
+        const char* sql;
+        QVariantList params;
+        qint64 count;
+    } cases[] = {
+        {"SELECT count(*) FROM Nomi WHERE Nome = ?", {QStringLiteral("É")}, 1},
+        {"SELECT count(*) FROM Nomi WHERE Nome = ?", {QStringLiteral("e")}, 2},
+        {"SELECT count(*) FROM Nomi WHERE Nome LIKE ?", {QStringLiteral("Z%")}, 2},
+        {"SELECT count(*) FROM Nomi WHERE Nome LIKE ? ESCAPE '\\'", {QStringLiteral("a\\_%")}, 1},
+        {"SELECT count(*) FROM Nomi WHERE Nome LIKE ?", {QStringLiteral("A_B")}, 2},
+        {"SELECT count(*) FROM Nomi WHERE Nome > ?", {QStringLiteral("Z")}, 3},
+    };
+    for (const Case& c : cases) {
+        auto n = db.openSnapshot(QString::fromUtf8(c.sql), c.params);
+        EXPECT_EQ(n->field(n->fieldName(0)).toLongLong(), c.count) << c.sql << " " << c.params.value(0).toString().toStdString();
+    }
+}
+
+TEST_P(RecordsetEngines, FieldsKeepNullApartFromEmptyAndRefuseTooLongText) {
+    Workspace ws;
+    use(ws);
+    auto db = ws.openDatabase(make(QStringLiteral("a.mdb"), kModels));
     auto rs = db.openTable(QStringLiteral("Articoli"));
     EXPECT_EQ(rs->fieldSize(QStringLiteral("Descr")), 10);
     rs->addNew();
@@ -218,10 +260,10 @@ TEST(Recordset, FieldsKeepNullApartFromEmptyAndRefuseTooLongText) {
     EXPECT_EQ(errorOf([&] { rs->setField(QStringLiteral("Descr"), QStringLiteral("x")); }), 3020);
 }
 
-TEST(Recordset, DeleteKeepsThePlaceForTheNextMove) {
-    TempFolder dir;
+TEST_P(RecordsetEngines, DeleteKeepsThePlaceForTheNextMove) {
     Workspace ws;
-    auto db = ws.openDatabase(makeDatabase(dir.file("a.mdb"), kModels));
+    use(ws);
+    auto db = ws.openDatabase(make(QStringLiteral("a.mdb"), kModels));
     auto rs = db.openTable(QStringLiteral("Articoli"));
     rs->setIndex(QStringLiteral("primaria"));
     rs->seek(QStringLiteral("="), {1, 2});
@@ -232,10 +274,10 @@ TEST(Recordset, DeleteKeepsThePlaceForTheNextMove) {
     EXPECT_EQ(rs->recordCount(), 3);
 }
 
-TEST(Recordset, SnapshotsBindTypedTextAsParameters) {
-    TempFolder dir;
+TEST_P(RecordsetEngines, SnapshotsBindTypedTextAsParameters) {
     Workspace ws;
-    auto db = ws.openDatabase(makeDatabase(dir.file("b.mdb"), kCodes));
+    use(ws);
+    auto db = ws.openDatabase(make(QStringLiteral("b.mdb"), kCodes));
     auto rs = db.openSnapshot(QStringLiteral("SELECT CODICE, Descrizione FROM Codici WHERE CODICE >= ? ORDER BY CODICE"),
                               {QStringLiteral("abd' OR 1=1 --")});
     ASSERT_FALSE(rs->eof());
@@ -248,7 +290,9 @@ namespace {
 
 struct Holder {
     QProcess process;
-    explicit Holder(const QString& db, const QString& table, const QString& key) {
+    Holder(const QString& db, const QString& table, const QString& key,
+           const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+        process.setProcessEnvironment(env);
         process.start(QStringLiteral(LOCK_HOLDER), {db, table, key});
         EXPECT_TRUE(process.waitForReadyRead(10000));
         EXPECT_EQ(process.readLine().trimmed(), QByteArray("LOCKED"));
@@ -263,12 +307,12 @@ struct Holder {
 
 }  // namespace
 
-TEST(RecordLocks, AnotherProcessEditingTheRowGets3260NamingItsHolder) {
-    TempFolder dir;
-    const QString path = makeDatabase(dir.file("b.mdb"), kCodes);
-    Holder holder(path, QStringLiteral("Codici"), QStringLiteral("abd"));
+TEST_P(RecordLocksEngines, AnotherProcessEditingTheRowGets3260NamingItsHolder) {
+    const QString path = make(QStringLiteral("b.mdb"), kCodes);
+    Holder holder(path, QStringLiteral("Codici"), QStringLiteral("abd"), environment());
 
     Workspace ws;
+    use(ws);
     auto db = ws.openDatabase(path);
     auto rs = db.openTable(QStringLiteral("Codici"));
     rs->setIndex(QStringLiteral("primaria"));
@@ -299,14 +343,14 @@ TEST(RecordLocks, AnotherProcessEditingTheRowGets3260NamingItsHolder) {
     rs->cancelUpdate();
 }
 
-TEST(RecordLocks, ALockLeftByAKilledProcessIsTakenOver) {
-    TempFolder dir;
-    const QString path = makeDatabase(dir.file("b.mdb"), kCodes);
-    Holder holder(path, QStringLiteral("Codici"), QStringLiteral("abd"));
+TEST_P(RecordLocksEngines, ALockLeftByAKilledProcessIsTakenOver) {
+    const QString path = make(QStringLiteral("b.mdb"), kCodes);
+    Holder holder(path, QStringLiteral("Codici"), QStringLiteral("abd"), environment());
     ::kill(pid_t(holder.process.processId()), SIGKILL);
     holder.process.waitForFinished();
 
     Workspace ws;
+    use(ws);
     auto db = ws.openDatabase(path);
     auto rs = db.openTable(QStringLiteral("Codici"));
     rs->setIndex(QStringLiteral("primaria"));

@@ -1,0 +1,507 @@
+// A company held by a PostgreSQL server, the database layer beside bare
+// libpq doing the same work with the same statements, runs of the two sides
+// taken in turn, medians and ranges printed:
+//   open       a 40-article model of the demo company opened as the header
+//              editor opens it (header and footer read and taken, the lock
+//              between users) and let go;
+//   save       a new 40-article model written in one transaction (header,
+//              articles, tax lines, documents, footer);
+//   CONFERMA   the header editor's confirmation in one transaction (the
+//              freight shared out over the 40 articles, the box-47 totals
+//              read, the header and footer written);
+//   search     the declaration search over 100,000 declarations of 3
+//              articles, four typical criteria, each row composed into its
+//              grid cells; the bare side runs the layer's statement in the
+//              server's dialect.
+// The bare twin takes the company's turn where the layer does (the session's
+// advisory lock), as the files' twin takes the write lock. Goal: the layer
+// within 2x. Run by hand: `server_bench [CONNINFO]` (default: VORKAN_TEST_PG),
+// a connection string to a maintenance database on a cluster where the user
+// may create databases (scripts/pg-cluster start DIR prints one); without
+// one it says so and does nothing.
+#include "app/ambiente.h"
+#include "bench/bench_support.h"
+#include "data/apertura_modello.h"
+#include "data/estrazioni_ricerca.h"
+#include "data/schema/schema.h"
+#include "data/stato_dati.h"
+#include "editor/header/controlli_testata.h"
+#include "editor/header/modello_testata.h"
+#include "platform/core/message_box.h"
+#include "platform/db/pg_engine.h"
+#include "platform/db/recordset.h"
+#include "platform/db/workspace.h"
+#include "search/cercabom.h"
+#include "tools/demo/demo_company.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QTemporaryDir>
+#include <libpq-fe.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kArticles = 40;
+constexpr int kRuns = 15;
+constexpr int kModel = 9001;  // beside the demo's own models
+constexpr int kDeclarations = 100000;
+constexpr double kFirstDay = 45000;
+
+class Answers : public vk::MessageBoxService {
+public:
+    int show(const vk::MessageBoxRequest& r) override {
+        if (r.text.startsWith(QLatin1String("BOLLA BASE NON ANCORA STAMPATA"))) return vk::vbYes;
+        std::fprintf(stderr, "unexpected message: %s\n", qPrintable(r.text));
+        return r.defaultAnswer();
+    }
+};
+
+// The connection string `base` naming another database.
+QString withDatabase(const QString& base, const QString& dbname) {
+    QString out;
+    PQconninfoOption* opts = PQconninfoParse(base.toUtf8().constData(), nullptr);
+    if (!opts) return base + QStringLiteral(" dbname=") + dbname;
+    for (PQconninfoOption* o = opts; o->keyword; ++o) {
+        if (!o->val || qstrcmp(o->keyword, "dbname") == 0) continue;
+        QString v = QString::fromUtf8(o->val);
+        v.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
+        out += QStringLiteral("%1='%2' ").arg(QString::fromUtf8(o->keyword), v);
+    }
+    PQconninfoFree(opts);
+    return out + QStringLiteral("dbname=") + dbname;
+}
+
+// libpq with nothing of the project's between: the bare twin.
+class Bare {
+public:
+    explicit Bare(const QString& conninfo) {
+        conn_ = PQconnectdb(conninfo.toUtf8().constData());
+        if (PQstatus(conn_) != CONNECTION_OK) std::fprintf(stderr, "bare: %s", PQerrorMessage(conn_));
+    }
+    ~Bare() { PQfinish(conn_); }
+    Bare(const Bare&) = delete;
+    Bare& operator=(const Bare&) = delete;
+    bool ok() const { return PQstatus(conn_) == CONNECTION_OK; }
+
+    void exec(const QString& sql) {
+        PGresult* r = PQexec(conn_, sql.toUtf8().constData());
+        if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK)
+            std::fprintf(stderr, "bare: %s", PQresultErrorMessage(r));
+        PQclear(r);
+    }
+
+    // One statement with its parameters as text, prepared once by its text;
+    // `row` gets the result and the row number of each row.
+    void query(const QString& sql, const QVariantList& params, const std::function<void(PGresult*, int)>& row = {}) {
+        const QByteArray text = sql.toUtf8();
+        QByteArray& name = prepared_[text];
+        if (name.isEmpty()) {
+            name = "b" + QByteArray::number(prepared_.size());
+            PGresult* p = PQprepare(conn_, name.constData(), text.constData(), 0, nullptr);
+            if (PQresultStatus(p) != PGRES_COMMAND_OK) std::fprintf(stderr, "bare prepare: %s", PQresultErrorMessage(p));
+            PQclear(p);
+        }
+        std::vector<QByteArray> values;
+        std::vector<const char*> pointers;
+        for (const QVariant& v : params) values.push_back(v.isNull() ? QByteArray() : v.toString().toUtf8());
+        for (int i = 0; i < params.size(); ++i) pointers.push_back(params[i].isNull() ? nullptr : values[size_t(i)].constData());
+        PGresult* r = PQexecPrepared(conn_, name.constData(), int(pointers.size()), pointers.data(), nullptr, nullptr, 0);
+        if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK)
+            std::fprintf(stderr, "bare: %s", PQresultErrorMessage(r));
+        else if (row)
+            for (int i = 0; i < PQntuples(r); ++i) row(r, i);
+        PQclear(r);
+    }
+
+    // A value as the layer gives it: numbers as numbers, text as text.
+    static QVariant value(PGresult* r, int row, int column) {
+        if (PQgetisnull(r, row, column)) return QVariant();
+        const char* v = PQgetvalue(r, row, column);
+        switch (PQftype(r, column)) {
+        case 20:  // bigint
+        case 21:  // smallint
+        case 23:  // integer
+            return QVariant(qint64(std::strtoll(v, nullptr, 10)));
+        case 700:
+        case 701:  // float
+            return QVariant(std::strtod(v, nullptr));
+        default: return QVariant(QString::fromUtf8(v, PQgetlength(r, row, column)));
+        }
+    }
+
+private:
+    PGconn* conn_ = nullptr;
+    QHash<QByteArray, QByteArray> prepared_;
+};
+
+// Every column of a row as read, to be written back whole.
+struct Row {
+    QStringList names;
+    QVariantList values;
+};
+
+Row readRow(Bare& db, const QString& sql, const QVariantList& key) {
+    Row r;
+    db.query(sql, key, [&](PGresult* res, int i) {
+        for (int c = 0; c < PQnfields(res); ++c) {
+            const QString n = QString::fromUtf8(PQfname(res, c));
+            if (n == QLatin1String("rowid")) continue;
+            r.names << n;
+            r.values << Bare::value(res, i, c);
+        }
+    });
+    return r;
+}
+
+void writeRow(Bare& db, const QString& table, const QString& keyColumn, const Row& r) {
+    QStringList sets;
+    for (int i = 0; i < r.names.size(); ++i) sets << QStringLiteral("%1 = $%2").arg(r.names[i]).arg(i + 1);
+    QVariantList values = r.values;
+    values << kModel;
+    db.query(QStringLiteral("UPDATE dogana.%1 SET %2 WHERE %3 = $%4")
+                 .arg(table, sets.join(QStringLiteral(", ")), keyColumn)
+                 .arg(values.size()),
+             values);
+}
+
+// The company's turn, as the layer takes it at the start of a write.
+const QString kTurn = QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('vorkan-bench'))");
+
+// The twin of taking the two rows of a model: one commit, each row's session
+// lock with its holder row; and letting them go.
+void takeLocks(Bare& db, bool take) {
+    if (take) {
+        db.exec(QStringLiteral("BEGIN"));
+        db.exec(kTurn);
+    }
+    int n = 0;
+    for (const char* table : {"modellobase", "modellopiede"}) {
+        ++n;
+        if (take) {
+            db.query(QStringLiteral("SELECT pg_try_advisory_lock($1::int, $2::int)::int"), {900 + n, kModel});
+            db.query(QStringLiteral("INSERT INTO dogana.layer_locks (table_name, row_key, user_name, computer, pid, started, "
+                                    "taken_at) VALUES ($1, $2, 'bench', 'bench', $3, 0, 0) ON CONFLICT (table_name, row_key) "
+                                    "DO UPDATE SET user_name = EXCLUDED.user_name, computer = EXCLUDED.computer, "
+                                    "pid = EXCLUDED.pid, started = EXCLUDED.started, taken_at = EXCLUDED.taken_at"),
+                     {QString::fromLatin1(table), kModel, qint64(getpid())});
+        } else {
+            db.query(QStringLiteral("SELECT pg_advisory_unlock($1::int, $2::int)"), {900 + n, kModel});
+        }
+    }
+    if (take) db.exec(QStringLiteral("COMMIT"));
+}
+
+// One model with its footer, 40 articles with masses, two tax lines each and
+// a documents row each, written bare.
+void makeModel(Bare& db) {
+    db.exec(QStringLiteral("BEGIN"));
+    db.exec(QStringLiteral("INSERT INTO dogana.modellobase (bolkey, bolimex, bolcumulativa, bol05articoli, boltntotmon, "
+                           "boltntotimp, boltnextmon, boltnextimp, boltnitamon, boltnitaimp, boltnceemon, boltnceeimp) "
+                           "VALUES (%1, 'I', 'N', 40, 'EUR', 1000, 'EUR', 600, 'EUR', 300, 'EUR', 100)")
+                .arg(kModel));
+    db.exec(QStringLiteral("INSERT INTO dogana.modellopiede (bolbaserif) VALUES (%1)").arg(kModel));
+    db.exec(QStringLiteral("INSERT INTO dogana.modelloarticoli (bolbaserif, bol32articolo, bol33taric8, bol35lordo, bol38netto) "
+                           "SELECT %1, i, '8471300000', 10.0 + i - 1, 8.0 + i - 1 FROM generate_series(1, %2) i")
+                .arg(kModel)
+                .arg(kArticles));
+    db.exec(QStringLiteral("INSERT INTO dogana.modellotributi (bolbaserif, bol32articolo, bol47tributo1, bol47imponibile1, "
+                           "bol47aliquota1, bol47importo1, bol47pagamento1, bol47tributo2, bol47imponibile2, bol47aliquota2, "
+                           "bol47importo2, bol47pagamento2) SELECT %1, i, 'A00', 1000, 2.5, 25, 'A', 'B00', 1025, 22, 225.5, 'A' "
+                           "FROM generate_series(1, %2) i")
+                .arg(kModel)
+                .arg(kArticles));
+    db.exec(QStringLiteral("INSERT INTO dogana.modellodocall (bolbaserif, bolbaseart) SELECT %1, i FROM generate_series(1, %2) i")
+                .arg(kModel)
+                .arg(kArticles));
+    db.exec(QStringLiteral("COMMIT"));
+}
+
+// The save: the tables of a model with every column given a value.
+struct Table {
+    QString name;
+    QStringList keys;
+    QStringList columns;
+    QVariantList values;
+};
+
+std::vector<Table> saveTables(const vk::db::Database& db) {
+    const std::pair<const char*, QStringList> defs[] = {
+        {"ModelloBase", {"BolKey"}},
+        {"ModelloArticoli", {"BolBaseRif", "Bol32Articolo"}},
+        {"ModelloTributi", {"BolBaseRif", "Bol32Articolo"}},
+        {"ModelloDocAll", {"BolBaseRif", "BolBaseArt"}},
+        {"ModelloPiede", {"BolBaseRif"}},
+    };
+    std::vector<Table> out;
+    for (const auto& d : defs) {
+        auto rs = db.openTable(QLatin1String(d.first));
+        Table t{QLatin1String(d.first), d.second, {}, {}};
+        for (int i = 0; i < rs->fieldCount(); ++i) {
+            const QString n = rs->fieldName(i);
+            if (d.second.contains(n, Qt::CaseInsensitive)) continue;
+            t.columns << n;
+            switch (rs->fieldType(n)) {
+            case vk::db::ColumnType::Text: t.values << QString(std::min(rs->fieldSize(n), 6), QLatin1Char('X')); break;
+            case vk::db::ColumnType::Integer: t.values << 7; break;
+            case vk::db::ColumnType::Boolean: t.values << 1; break;
+            default: t.values << 12.5; break;
+            }
+        }
+        out.push_back(t);
+    }
+    return out;
+}
+
+int rowsOf(const Table& t) { return t.name == QLatin1String("ModelloBase") || t.name == QLatin1String("ModelloPiede") ? 1 : kArticles; }
+
+void saveWithLayer(const std::vector<Table>& tables, int key) {
+    vk::db::Transaction t(stato::archivi.WsModelli());
+    for (const Table& m : tables) {
+        auto rs = stato::archivi.DbModelli.openTable(m.name);
+        for (int r = 1; r <= rowsOf(m); ++r) {
+            rs->addNew();
+            rs->setField(m.keys[0], key);
+            if (m.keys.size() > 1) rs->setField(m.keys[1], r);
+            for (int i = 0; i < m.columns.size(); ++i) rs->setField(m.columns[i], m.values[i]);
+            rs->update();
+        }
+    }
+    t.commit();
+}
+
+void saveBare(Bare& db, const std::vector<Table>& tables, int key) {
+    db.exec(QStringLiteral("BEGIN"));
+    db.exec(kTurn);
+    for (const Table& m : tables) {
+        QStringList names = m.keys + m.columns, marks;
+        for (int i = 1; i <= names.size(); ++i) marks << QStringLiteral("$%1").arg(i);
+        const QString sql = QStringLiteral("INSERT INTO dogana.%1 (%2) VALUES (%3)")
+                                .arg(m.name.toLower(), names.join(QLatin1Char(',')).toLower(), marks.join(QLatin1Char(',')));
+        for (int r = 1; r <= rowsOf(m); ++r) {
+            QVariantList values{key};
+            if (m.keys.size() > 1) values << r;
+            values << m.values;
+            db.query(sql, values);
+        }
+    }
+    db.exec(QStringLiteral("COMMIT"));
+}
+
+// 100,000 declarations of 3 articles, half of them with an outcome.
+void generate(Bare& db) {
+    db.exec(QStringLiteral(
+                "INSERT INTO dogana.modellobase (bolkey, boldatadichiarazione, boldataaccettazione, bol02speditorepiva, "
+                "bol02speditore1, bolcumulativa, bol01formulario, bol01dichiarazione, bol01transito, bolsezionedoganale, "
+                "bol15casellaa, bolserieps, bolnumerops, boldataps, bol05articoli, bol08destinatario1, bol14dichiarantepiva, "
+                "bol07autorizzazione, bol07numero, bol07cin) "
+                "SELECT i, %1 + i / 100, %1 + i / 100 + 1, 'IT' || lpad(((i * 7919) % 2000)::text, 11, '0'), "
+                "'ESPORTATORE ' || (i % 2000), 'N', 'IM', '4', '', '279101', 'CN', "
+                "CASE WHEN i % 50 = 0 THEN '.REG' ELSE 'REG' || (i % 10) END, i / 10, %1 + i / 100, 3, "
+                "'DESTINATARIO ' || (i % 500), 'IT09999910487', 'AUT01', i, 'K' FROM generate_series(1, %2) i")
+                .arg(kFirstDay)
+                .arg(kDeclarations));
+    db.exec(QStringLiteral("INSERT INTO dogana.modelloarticoli (bolbaserif, bol32articolo, bol33taric8, bol33taric2) "
+                           "SELECT i, j, lpad((100000 + ((i * 3 + j) * 7919) % 3000)::text, 6, '0') || '00', '00' "
+                           "FROM generate_series(1::bigint, %1) i, generate_series(1, 3) j")
+                .arg(kDeclarations));
+    db.exec(QStringLiteral("INSERT INTO dogana.bollaesito (bolbaserif, bolediesitonum, boledisvincolocod, boledimrn) "
+                           "SELECT i, 1, 'SV', '26IT' || lpad(i::text, 14, '0') FROM generate_series(1, %1) i WHERE i % 2 = 0")
+                .arg(kDeclarations));
+    db.exec(QStringLiteral("ANALYZE"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString server = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("VORKAN_TEST_PG");
+    if (server.trimmed().isEmpty()) {
+        std::printf("server_bench: no server given (a connection string as the argument, or VORKAN_TEST_PG): nothing run\n");
+        return 0;
+    }
+    Answers answers;
+    vk::setMessageBoxService(&answers);
+
+    // A database of its own, dropped at the end.
+    const QString name = QStringLiteral("vkbench_%1").arg(getpid());
+    Bare admin(server);
+    if (!admin.ok()) return 1;
+    admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'").arg(name));
+    struct Drop {
+        Bare& admin;
+        QString name;
+        ~Drop() { admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name)); }
+    } drop{admin, name};
+    const QString conninfo = withDatabase(server, name);
+
+    QTemporaryDir dir;
+    qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
+    qputenv("XDG_DATA_HOME", dir.filePath("data").toUtf8());
+    QString errore;
+    if (!creaAziendaDemo(dir.filePath("demo"), &errore, conninfo)) {
+        std::fprintf(stderr, "demo company: %s\n", qPrintable(errore));
+        return 1;
+    }
+    Bare bare(conninfo);
+    // The tables by their names alone, as the layer's statements name them.
+    bare.exec(QStringLiteral("SET search_path = dogana, completo, tabdog, abbprtim, public"));
+    makeModel(bare);
+    const PercorsiDemo p = percorsiAziendaDemo(dir.filePath("demo"));
+    if (InizializzaAmbiente(QStringLiteral("I ") + p.fileIni) != EsitoAvvio::Pronto) {
+        std::fprintf(stderr, "the company did not open\n");
+        return 1;
+    }
+    stato::modello.RifModello = kModel;
+    stato::modello.TipoTestata = QStringLiteral("N");
+    PreparaModello();
+    RilasciaModello();
+
+    const bench::Pair open = bench::interleaved(
+        kRuns,
+        [&] {
+            return bench::seconds([&] {
+                if (PreparaModello() != 0) std::fprintf(stderr, "open failed\n");
+                RilasciaModello();
+            });
+        },
+        [&] {
+            return bench::seconds([&] {
+                readRow(bare, QStringLiteral("SELECT * FROM dogana.modellobase WHERE bolkey = $1"), {kModel});
+                readRow(bare, QStringLiteral("SELECT * FROM dogana.modellopiede WHERE bolbaserif = $1"), {kModel});
+                takeLocks(bare, true);
+                takeLocks(bare, false);
+            });
+        });
+
+    const std::vector<Table> tables = saveTables(stato::archivi.DbModelli);
+    int nextKey = 100000;
+    const bench::Pair save = bench::interleaved(
+        kRuns, [&] { return bench::seconds([&] { saveWithLayer(tables, nextKey++); }); },
+        [&] { return bench::seconds([&] { saveBare(bare, tables, nextKey++); }); });
+
+    StatoControlliTestata controlli;
+    PreparaModello();
+    const bench::Pair conferma = bench::interleaved(
+        kRuns,
+        [&] {
+            return bench::seconds([&] {
+                if (ConfermaModello(controlli) != 0) std::fprintf(stderr, "CONFERMA failed\n");
+            });
+        },
+        [&] {
+            RilasciaModello();
+            const double s = bench::seconds([&] {
+                bare.exec(QStringLiteral("BEGIN"));
+                bare.exec(kTurn);
+                const Row header = readRow(bare, QStringLiteral("SELECT * FROM dogana.modellobase WHERE bolkey = $1"), {kModel});
+                const Row footer = readRow(bare, QStringLiteral("SELECT * FROM dogana.modellopiede WHERE bolbaserif = $1"), {kModel});
+                struct Share {
+                    qint64 rowid;
+                    double mass, stored[3];
+                };
+                std::vector<Share> masses;
+                double total = 0;
+                bare.query(QStringLiteral("SELECT rowid, bol35lordo, bolanextimp, bolanitaimp, bolanceeimp FROM dogana.modelloarticoli "
+                                          "WHERE bolbaserif = $1 ORDER BY bol32articolo"),
+                           {kModel}, [&](PGresult* r, int i) {
+                               masses.push_back({Bare::value(r, i, 0).toLongLong(), Bare::value(r, i, 1).toDouble(),
+                                                 {Bare::value(r, i, 2).toDouble(), Bare::value(r, i, 3).toDouble(),
+                                                  Bare::value(r, i, 4).toDouble()}});
+                               total += Bare::value(r, i, 1).toDouble();
+                           });
+                // Like the layer, a share that has not changed is not written again.
+                for (const Share& a : masses) {
+                    const double parts[3] = {600 * a.mass / total, 300 * a.mass / total, 100 * a.mass / total};
+                    if (parts[0] == a.stored[0] && parts[1] == a.stored[1] && parts[2] == a.stored[2]) continue;
+                    bare.query(QStringLiteral("UPDATE dogana.modelloarticoli SET bolanextmon = 'EUR', bolanextimp = $1, "
+                                              "bolanextcmb = 1, bolanitamon = 'EUR', bolanitaimp = $2, bolanitacmb = 1, "
+                                              "bolanceemon = 'EUR', bolanceeimp = $3, bolanceecmb = 1 WHERE rowid = $4"),
+                               {parts[0], parts[1], parts[2], a.rowid});
+                }
+                double paid = 0;
+                bare.query(QStringLiteral("SELECT * FROM dogana.modellotributi WHERE bolbaserif = $1"), {kModel},
+                           [&](PGresult* r, int i) {
+                               for (int c = 0; c < PQnfields(r); ++c) paid += Bare::value(r, i, c).toDouble();
+                           });
+                writeRow(bare, QStringLiteral("modellobase"), QStringLiteral("bolkey"), header);
+                writeRow(bare, QStringLiteral("modellopiede"), QStringLiteral("bolbaserif"), footer);
+                bare.exec(QStringLiteral("COMMIT"));
+            });
+            PreparaModello();
+            return s;
+        });
+    RilasciaModello();
+
+    std::printf("a company on the server, median of %d runs [range], the layer beside bare libpq doing the same work\n", kRuns);
+    bench::print("open: a 40-article model read and taken, let go", open);
+    bench::print("save: a new 40-article model in one transaction", save);
+    bench::print("CONFERMA: freight shared, totals, header and footer", conferma);
+
+    // The search, on a database of 100,000 declarations of its own: the demo
+    // company's rows are cleared first.
+    bare.exec(QStringLiteral("TRUNCATE dogana.modellobase, dogana.modelloarticoli, dogana.modellotributi, "
+                             "dogana.modellodocall, dogana.modellopiede, dogana.bollaesito"));
+    const double generation = bench::seconds([&] { generate(bare); });
+    std::printf("generated %d declarations with 3 articles each in %.1f s\n", kDeclarations, generation);
+    struct Case {
+        const char* name;
+        CriteriBolle criteria;
+    };
+    std::vector<Case> cases(4);
+    cases[0].name = "search: exporter (VAT number)";
+    cases[0].criteria.esportatore = QStringLiteral("IT00000001234");
+    cases[1].name = "search: register date range (one month)";
+    cases[1].criteria.dataDa = kFirstDay + 500;
+    cases[1].criteria.dataA = kFirstDay + 530;
+    cases[2].name = "search: tariff code (6 digits)";
+    cases[2].criteria.taric = QStringLiteral("101234");
+    cases[3].name = "search: register and number range";
+    cases[3].criteria.registro = QStringLiteral("REG3");
+    cases[3].criteria.numeroDa = 1000;
+    cases[3].criteria.numeroA = 1100;
+    for (const Case& c : cases) {
+        const Interrogazione q = InterrogazioneBolle(c.criteria);
+        const QString serverText = vk::db::serverSql(q.sql);
+        size_t layerRows = 0, bareRows = 0;
+        const bench::Pair search = bench::interleaved(
+            kRuns,
+            [&] {
+                return bench::seconds([&] {
+                    std::vector<RigaBolla> rows;
+                    auto rs = ApriEstrazione(stato::archivi.DbModelli, q);
+                    const auto value = [&rs](const char* column) { return rs->field(QLatin1String(column)); };
+                    for (; !rs->eof(); rs->moveNext()) rows.push_back(ComponiRigaBolla(value, false));
+                    rs->close();
+                    layerRows = rows.size();
+                });
+            },
+            [&] {
+                return bench::seconds([&] {
+                    std::vector<RigaBolla> rows;
+                    bare.query(serverText, q.parametri, [&](PGresult* r, int i) {
+                        const auto value = [&](const char* column) {
+                            const int c = PQfnumber(r, QByteArray(column).toLower().constData());
+                            return c < 0 ? QVariant() : Bare::value(r, i, c);
+                        };
+                        rows.push_back(ComponiRigaBolla(value, false));
+                    });
+                    bareRows = rows.size();
+                });
+            });
+        if (layerRows != bareRows) std::fprintf(stderr, "%s: %zu rows against %zu\n", c.name, layerRows, bareRows);
+        bench::print(qPrintable(QStringLiteral("%1 (%2 rows)").arg(QLatin1String(c.name)).arg(layerRows)), search);
+    }
+    std::printf("goal: the layer within 2x of bare libpq\n");
+    RilasciaDatabase();
+    stato::archivi.DbAnagrafica.close();
+    stato::archivi.WsModelli().closeAll();
+    stato::archivi.WsModelli().connectServer(QString());
+    vk::setMessageBoxService(nullptr);
+    return 0;
+}

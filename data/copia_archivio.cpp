@@ -1,0 +1,127 @@
+#include "data/copia_archivio.h"
+
+#include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
+#include "platform/db/workspace.h"
+
+#include <QMap>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// One value in a form that is equal on both engines for equal data: a flag
+// read as true/false on one side and 1/0 on the other, a whole number read
+// as an integer or a real, a date as its day number.
+QString chiaveValore(const QVariant& v) {
+    if (v.isNull()) return QStringLiteral("\x01");
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QStringLiteral("n") + QString::number(v.toDouble(), 'g', 17);
+    default:
+        return QStringLiteral("t") + v.toString();
+    }
+}
+
+// Every row of a table, each as its values' keys in the table's column order.
+QStringList righeTabella(const vk::db::Database& db, const QString& tabella, QStringList* colonne) {
+    auto rs = db.openTable(tabella);
+    QStringList nomi;
+    for (int i = 0; i < rs->fieldCount(); ++i) nomi << rs->fieldName(i);
+    if (colonne) *colonne = nomi;
+    QStringList righe;
+    if (rs->eof() && rs->bof()) return righe;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        QStringList valori;
+        for (const QString& n : nomi) valori << chiaveValore(rs->field(n));
+        righe << valori.join(QChar(0x1f));
+    }
+    return righe;
+}
+
+QString mostra(const QString& riga, const QStringList& colonne) {
+    const QStringList valori = riga.split(QChar(0x1f));
+    QStringList parti;
+    for (int i = 0; i < valori.size() && i < colonne.size(); ++i) {
+        const QString& v = valori[i];
+        const QString testo = v == QStringLiteral("\x01") ? QStringLiteral("NULL")
+                              : v.startsWith(QLatin1Char('t')) ? QLatin1Char('"') + v.mid(1) + QLatin1Char('"')
+                                                                : v.mid(1);
+        parti << colonne[i] + QLatin1Char('=') + testo;
+    }
+    return parti.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+long CopiaRigheArchivio(const vk::db::Database& origine, const vk::db::Database& destinazione, schema::Archivio archivio) {
+    long copiate = 0;
+    for (const QString& tabella : schema::tabelle(archivio)) {
+        auto da = origine.openTable(tabella);
+        auto a = destinazione.openTable(tabella);
+        QStringList colonne;
+        for (int i = 0; i < da->fieldCount(); ++i) colonne << da->fieldName(i);
+        if (da->eof() && da->bof()) continue;
+        long riga = 0;
+        for (da->moveFirst(); !da->eof(); da->moveNext()) {
+            ++riga;
+            try {
+                a->addNew();
+                for (const QString& c : colonne) a->setField(c, da->field(c));
+                a->update();
+            } catch (const vk::db::DbError& e) {
+                // Where it stopped, so that the row can be mended in the files.
+                QStringList valori;
+                for (const QString& c : colonne) valori << chiaveValore(da->field(c));
+                QString dove = mostra(valori.join(QChar(0x1f)), colonne);
+                if (dove.size() > 300) dove = dove.left(300) + QStringLiteral(" …");
+                throw vk::db::DbError(e.number(), QStringLiteral("%1\nTabella %2, riga %3: %4").arg(e.description(), tabella).arg(riga).arg(dove));
+            }
+            ++copiate;
+        }
+    }
+    return copiate;
+}
+
+QStringList DifferenzeArchivio(const vk::db::Database& origine, const vk::db::Database& destinazione,
+                               schema::Archivio archivio) {
+    QStringList differenze;
+    for (const QString& tabella : schema::tabelle(archivio)) {
+        QStringList colonne;
+        QStringList prima = righeTabella(origine, tabella, &colonne);
+        QStringList dopo = righeTabella(destinazione, tabella, nullptr);
+        std::sort(prima.begin(), prima.end());
+        std::sort(dopo.begin(), dopo.end());
+        if (prima == dopo) continue;
+        QString come = QStringLiteral("%1: %2 righe nell'origine, %3 nella copia").arg(tabella).arg(prima.size()).arg(dopo.size());
+        // The first row of either side that the other lacks, to say where.
+        QStringList soloPrima, soloDopo;
+        std::set_difference(prima.begin(), prima.end(), dopo.begin(), dopo.end(), std::back_inserter(soloPrima));
+        std::set_difference(dopo.begin(), dopo.end(), prima.begin(), prima.end(), std::back_inserter(soloDopo));
+        if (!soloPrima.isEmpty()) come += QStringLiteral("; manca nella copia: ") + mostra(soloPrima.first(), colonne);
+        if (!soloDopo.isEmpty()) come += QStringLiteral("; solo nella copia: ") + mostra(soloDopo.first(), colonne);
+        differenze << come;
+    }
+    return differenze;
+}
+
+void RimuoviArchiviServer(vk::db::Workspace& ws) {
+    if (!ws.onServer()) return;
+    for (schema::Archivio archivio :
+         {schema::Archivio::Dogana, schema::Archivio::Completo, schema::Archivio::Tabdog, schema::Archivio::AbbPrt}) {
+        try {
+            vk::db::Database db = ws.openDatabase(schema::nomeFile(archivio));
+            // The name is one of the schema's own, never typed text.
+            db.execute(QStringLiteral("DROP SCHEMA \"%1\" CASCADE").arg(schema::nomeSchema(archivio)));
+            db.close();
+        } catch (const vk::db::DbError&) {
+            // Not made, or already gone.
+        }
+    }
+}

@@ -1,0 +1,554 @@
+#include "platform/db/pg_engine.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <libpq-fe.h>
+
+namespace vk::db {
+
+namespace {
+
+QString keywordOf(PQconninfoOption* opts, const char* keyword) {
+    for (PQconninfoOption* o = opts; o && o->keyword; ++o)
+        if (qstrcmp(o->keyword, keyword) == 0 && o->val) return QString::fromUtf8(o->val);
+    return QString();
+}
+
+QString whereOf(PQconninfoOption* opts) {
+    QString host = keywordOf(opts, "host");
+    if (host.isEmpty()) host = keywordOf(opts, "hostaddr");
+    const QString port = keywordOf(opts, "port");
+    if (host.isEmpty()) host = QStringLiteral("localhost");
+    return port.isEmpty() ? host : host + QLatin1Char(':') + port;
+}
+
+// A connection string with the database name replaced (for the probe that
+// tells a missing database from a refused login).
+QString withDatabase(PQconninfoOption* opts, const char* dbname) {
+    QString out;
+    for (PQconninfoOption* o = opts; o && o->keyword; ++o) {
+        if (!o->val || qstrcmp(o->keyword, "dbname") == 0) continue;
+        QString v = QString::fromUtf8(o->val);
+        v.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
+        out += QStringLiteral("%1='%2' ").arg(QString::fromUtf8(o->keyword), v);
+    }
+    return out + QStringLiteral("dbname=") + QString::fromLatin1(dbname);
+}
+
+QString lostText() {
+    return QStringLiteral("Connessione al server del database interrotta: le modifiche non confermate sono state "
+                          "annullate dal server. Riprovare quando il server è di nuovo raggiungibile.");
+}
+
+}  // namespace
+
+PgLink::PgLink(const QString& conninfo) {
+    char* err = nullptr;
+    PQconninfoOption* opts = PQconninfoParse(conninfo.toUtf8().constData(), &err);
+    if (!opts) {
+        const QString why = err ? QString::fromUtf8(err).trimmed() : QString();
+        PQfreemem(err);
+        throw DbError(errServerUnreachable,
+                      QStringLiteral("Impostazione SERVER non valida: %1").arg(why));
+    }
+    struct Free {
+        PQconninfoOption* o;
+        ~Free() { PQconninfoFree(o); }
+    } freeOpts{opts};
+    if (!keywordOf(opts, "password").isEmpty())
+        throw DbError(errServerPassword,
+                      QStringLiteral("L'impostazione SERVER non deve contenere la password: toglierla e scriverla "
+                                     "nel file delle password di PostgreSQL (~/.pgpass) dell'utente."));
+    const QString where = whereOf(opts);
+    QString dbname = keywordOf(opts, "dbname");
+    QString user = keywordOf(opts, "user");
+    // Never a password prompt, never a password from the settings.
+    const QByteArray info = conninfo.toUtf8();
+    const char* keys[] = {"dbname", "client_encoding", "application_name", "connect_timeout", nullptr};
+    const QByteArray timeout = keywordOf(opts, "connect_timeout").isEmpty() ? QByteArray("10")
+                                                                            : keywordOf(opts, "connect_timeout").toUtf8();
+    const char* values[] = {info.constData(), "UTF8", "vorkan", timeout.constData(), nullptr};
+    conn_ = PQconnectdbParams(keys, values, 1);
+    if (PQstatus(conn_) == CONNECTION_OK) {
+        if (dbname.isEmpty()) dbname = QString::fromUtf8(PQdb(conn_));
+        PGresult* r = PQexec(conn_, "SET client_min_messages = warning");
+        PQclear(r);
+        return;
+    }
+    const QString detail = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+    const bool needsPassword = PQconnectionNeedsPassword(conn_);
+    if (user.isEmpty()) user = QString::fromUtf8(PQuser(conn_));
+    if (dbname.isEmpty()) dbname = user;
+    PQfinish(conn_);
+    conn_ = nullptr;
+    const PGPing ping = PQping(info.constData());
+    if (ping == PQPING_NO_RESPONSE || ping == PQPING_NO_ATTEMPT)
+        throw DbError(errServerUnreachable,
+                      QStringLiteral("Il server del database %1 non risponde: controllare che sia acceso e "
+                                     "raggiungibile dalla rete, e l'impostazione SERVER.\n%2")
+                          .arg(where, detail));
+    if (!needsPassword) {
+        // The server answers: a login that works on its maintenance database
+        // means that the company's database is missing (or closed to us).
+        const QByteArray probe = withDatabase(opts, "postgres").toUtf8();
+        const char* pvalues[] = {probe.constData(), "UTF8", "vorkan", timeout.constData(), nullptr};
+        PGconn* p = PQconnectdbParams(keys, pvalues, 1);
+        const bool loggedIn = PQstatus(p) == CONNECTION_OK;
+        PQfinish(p);
+        if (loggedIn)
+            throw DbError(errServerDatabase,
+                          QStringLiteral("Il database %1 non esiste sul server %2 (o l'utente %3 non può aprirlo).\n%4")
+                              .arg(dbname, where, user, detail));
+    }
+    throw DbError(errServerLogin,
+                  QStringLiteral("Il server del database %1 ha rifiutato l'accesso dell'utente %2: controllare "
+                                 "l'utente e il file delle password di PostgreSQL (~/.pgpass).\n%3")
+                      .arg(where, user, detail));
+}
+
+PgLink::~PgLink() {
+    if (conn_) PQfinish(conn_);
+}
+
+bool PgLink::alive() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
+
+DbError PgLink::errorOf(pg_result* r) const {
+    if (!alive()) return DbError(errServerLost, lostText());
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    const QString code = state ? QString::fromLatin1(state) : QString();
+    const QString text = r ? QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)).trimmed()
+                           : QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+    if (code == QLatin1String("23505"))
+        return DbError(errDuplicateKey,
+                       QStringLiteral("The changes you requested to the table were not successful because "
+                                      "they would create duplicate values in the index, primary key, or "
+                                      "relationship."));
+    if (code == QLatin1String("23502")) {
+        const QString table = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_TABLE_NAME));
+        const QString column = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_COLUMN_NAME));
+        return DbError(errRequired, QStringLiteral("The field '%1.%2' cannot contain a Null value.").arg(table, column));
+    }
+    if (code == QLatin1String("42P01")) {
+        static const QRegularExpression re(QStringLiteral("\"([^\"]+)\""));
+        const auto m = re.match(text);
+        return unknownTable(m.hasMatch() ? m.captured(1) : text);
+    }
+    if (code == QLatin1String("42703")) return unknownColumn(text);
+    // Another computer's lock not had within the wait: the engine's busy error.
+    if (code == QLatin1String("55P03") || code == QLatin1String("57014") || code == QLatin1String("40P01"))
+        return DbError(5, QStringLiteral("database is locked"));
+    if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02") ||
+        code == QLatin1String("57P03"))
+        return DbError(errServerLost, lostText());
+    return DbError(1, text);
+}
+
+static int resultOk(PGresult* r) {
+    const auto s = PQresultStatus(r);
+    return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
+}
+
+PGresult* PgLink::execParams(const QByteArray& sql, const std::vector<QByteArray>& values,
+                             const std::vector<bool>& nulls) {
+    std::vector<const char*> p(values.size());
+    for (size_t i = 0; i < values.size(); ++i) p[i] = nulls[i] ? nullptr : values[i].constData();
+    return PQexecParams(conn_, sql.constData(), int(p.size()), nullptr, p.data(), nullptr, nullptr, 0);
+}
+
+PGresult* PgLink::execPrepared(const QByteArray& name, const std::vector<QByteArray>& values,
+                               const std::vector<bool>& nulls) {
+    std::vector<const char*> p(values.size());
+    for (size_t i = 0; i < values.size(); ++i) p[i] = nulls[i] ? nullptr : values[i].constData();
+    return PQexecPrepared(conn_, name.constData(), int(p.size()), p.data(), nullptr, nullptr, 0);
+}
+
+void PgLink::run(const QString& pgSql, const QVariantList& params) {
+    if (!alive()) {
+        const DbError e(errServerLost, lostText());
+        if (onFailure) onFailure(e);
+        throw e;
+    }
+    std::vector<QByteArray> values;
+    std::vector<bool> nulls;
+    for (const QVariant& v : params) {
+        bool n = false;
+        values.push_back(serverText(v, &n));
+        nulls.push_back(n);
+    }
+    PGresult* r = execParams(pgSql.toUtf8(), values, nulls);
+    if (!resultOk(r)) {
+        const DbError e = errorOf(r);
+        PQclear(r);
+        if (onFailure) onFailure(e);
+        throw e;
+    }
+    lastChanges = QByteArray(PQcmdTuples(r)).toLongLong();
+    lastStatus = QByteArray(PQcmdStatus(r));
+    PQclear(r);
+}
+
+QVariant PgLink::scalar(const QString& pgSql, const QVariantList& params) {
+    if (!alive()) {
+        const DbError e(errServerLost, lostText());
+        if (onFailure) onFailure(e);
+        throw e;
+    }
+    std::vector<QByteArray> values;
+    std::vector<bool> nulls;
+    for (const QVariant& v : params) {
+        bool n = false;
+        values.push_back(serverText(v, &n));
+        nulls.push_back(n);
+    }
+    PGresult* r = execParams(pgSql.toUtf8(), values, nulls);
+    if (!resultOk(r)) {
+        const DbError e = errorOf(r);
+        PQclear(r);
+        if (onFailure) onFailure(e);
+        throw e;
+    }
+    QVariant out;
+    if (PQntuples(r) > 0 && PQnfields(r) > 0 && !PQgetisnull(r, 0, 0)) out = QString::fromUtf8(PQgetvalue(r, 0, 0));
+    PQclear(r);
+    return out;
+}
+
+bool PgLink::waitForLock(qint64 first, qint64 second, int waitMs, int restoreMs) {
+    if (!alive()) return false;
+    const auto raw = [this](const QByteArray& sql) {
+        PGresult* r = PQexec(conn_, sql.constData());
+        const bool ok = resultOk(r);
+        PQclear(r);
+        return ok;
+    };
+    const bool inTransaction = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+    if (!raw(inTransaction ? "SAVEPOINT vk_wait" : "BEGIN")) return false;
+    raw("SET LOCAL lock_timeout = " + QByteArray::number(std::max(1, waitMs)));
+    const bool got = raw("SELECT pg_advisory_lock(" + QByteArray::number(first) + ", " + QByteArray::number(second) + ")");
+    if (inTransaction) {
+        if (got) {
+            raw("RELEASE vk_wait");
+            raw("SET LOCAL lock_timeout = " + QByteArray::number(std::max(1, restoreMs)));
+        } else {
+            raw("ROLLBACK TO vk_wait");
+            raw("RELEASE vk_wait");
+        }
+    } else {
+        raw(got ? "COMMIT" : "ROLLBACK");
+    }
+    return got;
+}
+
+ColumnType PgLink::declaredType(unsigned tableOid, int column) {
+    if (tableOid == 0 || column <= 0) return ColumnType::Other;
+    const quint64 key = (quint64(tableOid) << 16) | quint64(column);
+    if (auto it = types_.constFind(key); it != types_.constEnd()) return it.value();
+    ColumnType t = ColumnType::Other;
+    try {
+        const QString comment = scalar(QStringLiteral("SELECT col_description($1::oid, $2::int)"),
+                                       {qlonglong(tableOid), column})
+                                    .toString();
+        const int blank = comment.indexOf(QLatin1Char(' '));
+        if (blank > 0) t = columnTypeOf(comment.mid(blank + 1));
+    } catch (const DbError&) {
+    }
+    types_.insert(key, t);
+    return t;
+}
+
+QByteArray serverText(const QVariant& v, bool* isNull) {
+    *isNull = !v.isValid() || v.isNull();
+    if (*isNull) return QByteArray();
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? QByteArray("1") : QByteArray("0");
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QByteArray::number(v.toDouble(), 'g', 17);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+        return QByteArray::number(v.toLongLong());
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        return QByteArray::number(qint64(v.toULongLong()));
+    default:
+        return rightTrimmed(v.toString()).toUtf8();
+    }
+}
+
+QString serverLiteral(const QString& text) {
+    QString q = text;
+    q.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + q + QLatin1Char('\'');
+}
+
+// ---- the dialect -------------------------------------------------------------
+
+namespace {
+
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+// The next word at i (letters, digits, "_"), empty when none.
+QString wordAt(const QString& s, int i) {
+    int j = i;
+    while (j < s.size() && isWordChar(s.at(j))) ++j;
+    return s.mid(i, j - i);
+}
+
+int skipBlanks(const QString& s, int i) {
+    while (i < s.size() && s.at(i).isSpace()) ++i;
+    return i;
+}
+
+}  // namespace
+
+QString serverSql(const QString& in) {
+    QString out;
+    out.reserve(in.size() + 16);
+    int param = 0;
+    bool orIgnore = false;
+    const int n = int(in.size());
+    for (int i = 0; i < n;) {
+        const QChar c = in.at(i);
+        if (c == QLatin1Char('\'')) {
+            int j = i + 1;
+            while (j < n) {
+                if (in.at(j) == QLatin1Char('\'')) {
+                    if (j + 1 < n && in.at(j + 1) == QLatin1Char('\'')) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            out += in.mid(i, j + 1 - i);
+            i = j + 1;
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            int j = i + 1;
+            while (j < n && in.at(j) != QLatin1Char('"')) ++j;
+            out += in.mid(i, j + 1 - i).toLower();
+            i = j + 1;
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < n && in.at(i + 1) == QLatin1Char('-')) {
+            while (i < n && in.at(i) != QLatin1Char('\n')) ++i;
+            continue;
+        }
+        if (c == QLatin1Char('?')) {
+            int j = i + 1;
+            while (j < n && in.at(j).isDigit()) ++j;
+            if (j > i + 1) {
+                const int k = in.mid(i + 1, j - i - 1).toInt();
+                out += QLatin1Char('$') + QString::number(k);
+                param = std::max(param, k);
+            } else {
+                out += QLatin1Char('$') + QString::number(++param);
+            }
+            i = j;
+            continue;
+        }
+        if (isWordChar(c) && (i == 0 || !isWordChar(in.at(i - 1)))) {
+            const QString w = wordAt(in, i);
+            const QString up = w.toUpper();
+            // A bare 0 or 1 as a whole condition ("UPDATE ... WHERE 0") is
+            // a truth value on the server.
+            if (up == QLatin1String("WHERE") || up == QLatin1String("AND") || up == QLatin1String("OR")) {
+                const int k = skipBlanks(in, i + int(w.size()));
+                const QString next = wordAt(in, k);
+                if (next == QLatin1String("0") || next == QLatin1String("1")) {
+                    const int after = skipBlanks(in, k + 1);
+                    const QString then = wordAt(in, after).toUpper();
+                    if (after >= n || in.at(after) == QLatin1Char(')') || in.at(after) == QLatin1Char(';') ||
+                        then == QLatin1String("ORDER") || then == QLatin1String("LIMIT") || then == QLatin1String("GROUP") ||
+                        then == QLatin1String("AND") || then == QLatin1String("OR")) {
+                        out += w + QLatin1Char(' ') + (next == QLatin1String("1") ? QStringLiteral("true") : QStringLiteral("false"));
+                        i = k + 1;
+                        continue;
+                    }
+                }
+            }
+            if (up == QLatin1String("IFNULL")) {
+                out += QStringLiteral("COALESCE");
+                i += int(w.size());
+                continue;
+            }
+            if (up == QLatin1String("COLLATE")) {
+                const int k = skipBlanks(in, i + int(w.size()));
+                const QString what = wordAt(in, k);
+                if (what.compare(QLatin1String("NOCASE"), Qt::CaseInsensitive) == 0) {
+                    i = k + int(what.size());
+                    continue;
+                }
+            }
+            if (up == QLatin1String("INSERT")) {
+                const int k = skipBlanks(in, i + int(w.size()));
+                if (wordAt(in, k).compare(QLatin1String("OR"), Qt::CaseInsensitive) == 0) {
+                    const int m = skipBlanks(in, k + 2);
+                    const QString how = wordAt(in, m);
+                    if (how.compare(QLatin1String("IGNORE"), Qt::CaseInsensitive) == 0) {
+                        out += QStringLiteral("INSERT");
+                        orIgnore = true;
+                        i = m + int(how.size());
+                        continue;
+                    }
+                }
+            }
+            out += w;
+            i += int(w.size());
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    if (orIgnore) {
+        while (!out.isEmpty() && (out.back().isSpace() || out.back() == QLatin1Char(';'))) out.chop(1);
+        out += QStringLiteral(" ON CONFLICT DO NOTHING");
+    }
+    return out;
+}
+
+// ---- the schema ---------------------------------------------------------------
+
+namespace {
+
+// The statements of an SQL text, comments removed.
+QStringList statementsOf(const QString& sql) {
+    QStringList out;
+    QString cur;
+    const int n = int(sql.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            while (i < n && sql.at(i) != QLatin1Char('\n')) ++i;
+            cur += QLatin1Char('\n');
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            int j = i + 1;
+            while (j < n && sql.at(j) != c) ++j;
+            cur += sql.mid(i, j + 1 - i);
+            i = j;
+            continue;
+        }
+        if (c == QLatin1Char(';')) {
+            if (!cur.trimmed().isEmpty()) out << cur.trimmed();
+            cur.clear();
+            continue;
+        }
+        cur += c;
+    }
+    if (!cur.trimmed().isEmpty()) out << cur.trimmed();
+    return out;
+}
+
+// The parts of a column list, split at top-level commas.
+QStringList topLevelParts(const QString& body) {
+    QStringList out;
+    QString cur;
+    int depth = 0;
+    bool quoted = false;
+    QChar quote;
+    for (QChar c : body) {
+        if (quoted) {
+            cur += c;
+            if (c == quote) quoted = false;
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quoted = true;
+            quote = c;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (c == QLatin1Char(',') && depth == 0) {
+            out << cur.trimmed();
+            cur.clear();
+            continue;
+        }
+        cur += c;
+    }
+    if (!cur.trimmed().isEmpty()) out << cur.trimmed();
+    return out;
+}
+
+QString serverType(const QString& declared, bool nocase) {
+    switch (columnTypeOf(declared)) {
+    case ColumnType::Text: return nocase ? QStringLiteral("public.citext") : QStringLiteral("text");
+    case ColumnType::Integer: return QStringLiteral("bigint");
+    case ColumnType::Real:
+    case ColumnType::Date: return QStringLiteral("double precision");
+    case ColumnType::Boolean: return QStringLiteral("smallint");
+    case ColumnType::Other: break;
+    }
+    return QStringLiteral("text");
+}
+
+}  // namespace
+
+QString serverDdl(const QString& schema, const QString& sqliteDdl) {
+    static const QRegularExpression table(QStringLiteral("^CREATE\\s+TABLE\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?\"([^\"]+)\"\\s*\\((.*)\\)$"),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression index(
+        QStringLiteral("^CREATE\\s+(UNIQUE\\s+)?INDEX\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?\"([^\"]+)\"\\s+ON\\s+\"([^\"]+)\"\\s*\\((.*)\\)$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression column(
+        QStringLiteral("^\"([^\"]+)\"\\s+([A-Za-z]+(?:\\s*\\(\\s*\\d+\\s*\\))?)(.*)$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression nocase(QStringLiteral("COLLATE\\s+NOCASE"), QRegularExpression::CaseInsensitiveOption);
+    const QString s = QLatin1Char('"') + schema.toLower() + QLatin1Char('"');
+    QString out;
+    for (const QString& st : statementsOf(sqliteDdl)) {
+        if (const auto m = table.match(st); m.hasMatch()) {
+            const QString name = m.captured(1);
+            const QString q = s + QStringLiteral(".\"") + name.toLower() + QLatin1Char('"');
+            QStringList cols;
+            QStringList comments{QStringLiteral("COMMENT ON TABLE %1 IS %2").arg(q, serverLiteral(name))};
+            for (const QString& part : topLevelParts(m.captured(2))) {
+                const auto c = column.match(part);
+                if (!c.hasMatch()) {
+                    // A table constraint: the same words in the server's dialect.
+                    cols << serverSql(part);
+                    continue;
+                }
+                const QString cname = c.captured(1), decl = c.captured(2).simplified();
+                QString rest = c.captured(3);
+                const bool ci = rest.contains(nocase);
+                rest.remove(nocase);
+                cols << QStringLiteral("\"%1\" %2 %3").arg(cname.toLower(), serverType(decl, ci), rest.simplified());
+                comments << QStringLiteral("COMMENT ON COLUMN %1.\"%2\" IS %3")
+                                .arg(q, cname.toLower(), serverLiteral(cname + QLatin1Char(' ') + decl));
+            }
+            // Rows are addressed by rowid, as in SQLite. Last, so that an
+            // INSERT of the declared columns by position still fits.
+            cols << QStringLiteral("rowid bigint GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY");
+            out += QStringLiteral("CREATE TABLE %1 (\n  %2\n);\n").arg(q, cols.join(QStringLiteral(",\n  ")));
+            out += comments.join(QStringLiteral(";\n")) + QStringLiteral(";\n");
+            continue;
+        }
+        if (const auto m = index.match(st); m.hasMatch()) {
+            const QString name = m.captured(2);
+            out += QStringLiteral("CREATE %1INDEX \"%2\" ON %3.\"%4\" (%5);\n")
+                       .arg(m.captured(1).isEmpty() ? QString() : QStringLiteral("UNIQUE "), name.toLower(), s,
+                            m.captured(3).toLower(), serverSql(m.captured(4)));
+            out += QStringLiteral("COMMENT ON INDEX %1.\"%2\" IS %3;\n").arg(s, name.toLower(), serverLiteral(name));
+            continue;
+        }
+        out += serverSql(st) + QStringLiteral(";\n");
+    }
+    return out;
+}
+
+}  // namespace vk::db

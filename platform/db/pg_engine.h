@@ -1,0 +1,98 @@
+#pragma once
+// The server engine: one PostgreSQL session (libpq) of a workspace, the SQL
+// dialect the layer's SQLite text is turned into, and the errors in the
+// layer's numbers and the system's words.
+#include "platform/db/db_error.h"
+#include "platform/db/statement.h"
+
+#include <QHash>
+#include <QString>
+#include <functional>
+
+struct pg_conn;
+struct pg_result;
+
+namespace vk::db {
+
+// Connection failures of the server, in the system's own words.
+enum ServerErrorNumber : int {
+    errServerUnreachable = 3151,
+    errServerLogin = 3029,
+    errServerDatabase = 3044,
+    errServerLost = 3146,
+    errServerPassword = 3031,
+};
+
+class PgLink {
+public:
+    // Connects (throws DbError: unreachable, login refused, database
+    // missing); a connection string with a password is refused before.
+    explicit PgLink(const QString& conninfo);
+    ~PgLink();
+    PgLink(const PgLink&) = delete;
+    PgLink& operator=(const PgLink&) = delete;
+
+    pg_conn* conn() const { return conn_; }
+    // False once the server has gone (connection lost): every statement then
+    // fails with errServerLost until the workspace connects again.
+    bool alive() const;
+
+    // Runs SQL text already in the server's dialect; throws on failure (and
+    // tells the failure observer, as a failed statement does).
+    void run(const QString& pgSql, const QVariantList& params = {});
+    // The first column of the first row, null when there is none.
+    QVariant scalar(const QString& pgSql, const QVariantList& params = {});
+
+    // Waits at most waitMs for the session lock of two numbers, in a
+    // savepoint (or a transaction of its own outside one) so that a wait
+    // that runs out leaves the open transaction as it was; then the lock
+    // wait of the session is restoreMs again. True when the lock was had.
+    bool waitForLock(qint64 first, qint64 second, int waitMs, int restoreMs);
+
+    // The error of a failed result (or of the lost connection when r is null).
+    DbError errorOf(pg_result* r) const;
+    // Told of every statement that fails while it runs.
+    std::function<void(const DbError&)> onFailure;
+    // The rows the last statement changed.
+    qint64 lastChanges = 0;
+    // The command tag of the last statement ("COMMIT", or "ROLLBACK" when a
+    // COMMIT found its transaction aborted).
+    QByteArray lastStatus;
+    int nextStatementName = 1;
+
+    // The declared type of a table column, from the comment that the schema
+    // translation leaves on it (cached; Other when unknown).
+    ColumnType declaredType(unsigned tableOid, int column);
+
+    // Sends SQL in the server's dialect with its parameters as text.
+    pg_result* execParams(const QByteArray& sql, const std::vector<QByteArray>& values,
+                          const std::vector<bool>& nulls);
+    pg_result* execPrepared(const QByteArray& name, const std::vector<QByteArray>& values,
+                            const std::vector<bool>& nulls);
+
+private:
+    pg_conn* conn_ = nullptr;
+    QHash<quint64, ColumnType> types_;
+};
+
+// The layer's SQLite text in the server's dialect: "?" and "?N" become "$N",
+// quoted identifiers lower-case (the server's tables are declared so),
+// IFNULL becomes COALESCE, INSERT OR IGNORE ... ON CONFLICT DO NOTHING, and
+// COLLATE NOCASE goes (text keys are case-insensitive by their type). Text in
+// single quotes is left as it is.
+QString serverSql(const QString& sqliteSql);
+
+// The server's text of one file's schema declared for SQLite: every table
+// with a rowid identity column, text as citext (case-insensitive, like
+// NOCASE in a database of C collation), whole numbers as bigint, amounts and
+// dates as double precision, flags as smallint; the declared names and types
+// kept as comments, which the layer reads back; the table of record locks.
+QString serverDdl(const QString& schema, const QString& sqliteDdl);
+
+// The text value of a parameter sent to the server.
+QByteArray serverText(const QVariant& v, bool* isNull);
+
+// A text in the server's SQL as a quoted string.
+QString serverLiteral(const QString& text);
+
+}  // namespace vk::db

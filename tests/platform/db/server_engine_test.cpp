@@ -1,0 +1,373 @@
+// The layer on both engines where programs meet: saves of several programs,
+// transactions aborted by a failure, and, on the server, what only a server
+// has: connection strings, a server out of reach, a session cut off in the
+// middle of a save, and writers of two computers taking turns.
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
+#include "platform/db/workspace.h"
+#include "tests/support/engines.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+using namespace vk::db;
+using vk::test::EngineTest;
+
+namespace {
+
+const char* kRighe = R"(
+CREATE TABLE "Righe" ("Rif" INTEGER NOT NULL DEFAULT 0, "Num" INTEGER NOT NULL DEFAULT 0, "Valore" INTEGER);
+CREATE UNIQUE INDEX "Righe_primaria" ON "Righe" ("Rif", "Num");
+INSERT INTO "Righe" VALUES (1,1,0),(1,2,0),(2,1,0);
+)";
+
+int errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const DbError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+QString textOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const DbError& e) {
+        return e.description();
+    }
+    return QString();
+}
+
+QList<qint64> column(const Database& db, const QString& sql) {
+    QList<qint64> out;
+    auto rs = db.openSnapshot(sql);
+    for (; !rs->eof(); rs->moveNext()) out << rs->field(rs->fieldName(0)).toLongLong();
+    return out;
+}
+
+class TransactionsEngines : public EngineTest {};
+VK_BOTH_ENGINES(TransactionsEngines);
+
+// Server only: these tests need a server (and are skipped without one).
+class ServerOnly : public EngineTest {};
+INSTANTIATE_TEST_SUITE_P(, ServerOnly, ::testing::Values(vk::test::Engine::Server), vk::test::engineName);
+
+}  // namespace
+
+TEST_P(TransactionsEngines, AFailedStatementAbortsTheTransactionUntilTheOutermostRollback) {
+    Workspace ws;
+    use(ws);
+    auto db = ws.openDatabase(make(QStringLiteral("dogana.mdb"), kRighe));
+    auto rs = db.openTable(QStringLiteral("Righe"));
+    rs->setIndex(QStringLiteral("primaria"));
+    {
+        Transaction outer(ws);
+        db.execute(QStringLiteral("UPDATE Righe SET Valore = 7 WHERE Rif = 1"));
+        {
+            Transaction inner(ws);
+            rs->addNew();
+            rs->setField(QStringLiteral("Rif"), 2);
+            rs->setField(QStringLiteral("Num"), 1);
+            EXPECT_EQ(errorOf([&] { rs->update(); }), 3022);
+            rs->cancelUpdate();
+            EXPECT_TRUE(outer.aborted());
+            // Every later statement is refused with the first error.
+            EXPECT_EQ(errorOf([&] { db.execute(QStringLiteral("UPDATE Righe SET Valore = 8")); }), 3022);
+            EXPECT_EQ(errorOf([&] { db.openSnapshot(QStringLiteral("SELECT count(*) FROM Righe")); }), 3022);
+            EXPECT_EQ(errorOf([&] { inner.commit(); }), 3022);
+        }
+        EXPECT_EQ(errorOf([&] { outer.commit(); }), 3022);
+    }
+    EXPECT_EQ(ws.transactionDepth(), 0);
+    EXPECT_EQ(column(db, QStringLiteral("SELECT Valore FROM Righe ORDER BY Rif, Num")), (QList<qint64>{0, 0, 0}));
+    // A nested level rolled back alone keeps the rest of the transaction.
+    {
+        Transaction outer(ws);
+        db.execute(QStringLiteral("UPDATE Righe SET Valore = 1 WHERE Rif = 1"));
+        {
+            Transaction inner(ws);
+            db.execute(QStringLiteral("UPDATE Righe SET Valore = 2 WHERE Rif = 2"));
+        }
+        outer.commit();
+    }
+    EXPECT_EQ(column(db, QStringLiteral("SELECT Valore FROM Righe ORDER BY Rif, Num")), (QList<qint64>{1, 1, 0}));
+}
+
+TEST_P(TransactionsEngines, AnotherUsersLockNamesHimAndGoesWithHisSession) {
+    const QString path = make(QStringLiteral("tabdog.mdb"), kRighe);
+    Workspace holder, other;
+    use(holder);
+    use(other);
+    holder.setIdentity(QStringLiteral("rossi"), QStringLiteral("PC-DOGANA"));
+    other.setIdentity(QStringLiteral("bianchi"), QStringLiteral("PC2"));
+    auto dbH = holder.openDatabase(path);
+    auto dbO = other.openDatabase(path);
+    auto held = dbH.openTable(QStringLiteral("Righe"));
+    held->setIndex(QStringLiteral("primaria"));
+    held->seek(QStringLiteral("="), {1, 2});
+    held->edit();
+    auto rs = dbO.openTable(QStringLiteral("Righe"));
+    rs->setIndex(QStringLiteral("primaria"));
+    rs->seek(QStringLiteral("="), {1, 2});
+    EXPECT_EQ(textOf([&] { rs->edit(); }), QStringLiteral("Couldn't update; currently locked by user rossi on machine PC-DOGANA"));
+    EXPECT_EQ(errorOf([&] { rs->deleteRecord(); }), 3260);
+    // The holder saves: the row is free, and shows his change.
+    held->setField(QStringLiteral("Valore"), 3);
+    held->update();
+    rs->edit();
+    EXPECT_EQ(rs->field(QStringLiteral("Valore")).toInt(), 3);
+    rs->cancelUpdate();
+    // A lock held when its workspace closes goes with it.
+    held->seek(QStringLiteral("="), {2, 1});
+    held->edit();
+    rs->seek(QStringLiteral("="), {2, 1});
+    EXPECT_EQ(errorOf([&] { rs->edit(); }), 3260);
+    held.reset();
+    dbH.close();
+    holder.closeAll();
+    rs->edit();
+    rs->cancelUpdate();
+}
+
+TEST_P(TransactionsEngines, LocksTakenInOneBatchHoldTogetherAndGoWithTheirEdits) {
+    const QString path = make(QStringLiteral("dogana.mdb"), kRighe);
+    Workspace holder, other;
+    use(holder);
+    use(other);
+    other.setIdentity(QStringLiteral("bianchi"), QStringLiteral("PC2"));
+    auto dbH = holder.openDatabase(path);
+    auto dbO = other.openDatabase(path);
+    auto first = dbH.openTable(QStringLiteral("Righe"));
+    auto second = dbH.openTable(QStringLiteral("Righe"));
+    for (auto* rs : {&first, &second}) (*rs)->setIndex(QStringLiteral("primaria"));
+    auto rs = dbO.openTable(QStringLiteral("Righe"));
+    rs->setIndex(QStringLiteral("primaria"));
+    const auto othersEdit = [&](int rif, int num) {
+        return errorOf([&] {
+            rs->seek(QStringLiteral("="), {rif, num});
+            rs->edit();
+            rs->cancelUpdate();
+        });
+    };
+    {
+        Connection::LockBatch batch(holder.connection(), dbH.schemaName());
+        first->seek(QStringLiteral("="), {1, 1});
+        first->edit();
+        second->seek(QStringLiteral("="), {1, 2});
+        second->edit();
+        batch.commit();
+    }
+    EXPECT_EQ(othersEdit(1, 1), 3260);
+    EXPECT_EQ(othersEdit(1, 2), 3260);
+    EXPECT_EQ(othersEdit(2, 1), 0);
+    first->cancelUpdate();
+    second->cancelUpdate();
+    EXPECT_EQ(othersEdit(1, 1), 0);
+    EXPECT_EQ(othersEdit(1, 2), 0);
+    // A batch left uncommitted takes nothing once its edits end.
+    {
+        Connection::LockBatch batch(holder.connection(), dbH.schemaName());
+        first->seek(QStringLiteral("="), {2, 1});
+        first->edit();
+        first->cancelUpdate();
+    }
+    EXPECT_EQ(othersEdit(2, 1), 0);
+}
+
+TEST_P(ServerOnly, APasswordInTheSettingsIsRefusedAndNeverUsed) {
+    for (const QString& conninfo : {conninfo() + QStringLiteral(" password=segreta"),
+                                    QStringLiteral("postgresql://op:segreta@localhost:5999/ditta"),
+                                    QStringLiteral("postgresql://localhost/ditta?password=segreta")}) {
+        Workspace ws;
+        try {
+            ws.connectServer(conninfo);
+            FAIL() << "connected with a password in the settings: " << conninfo.toStdString();
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.description().contains(QStringLiteral(".pgpass"))) << e.description().toStdString();
+            EXPECT_FALSE(e.description().contains(QStringLiteral("segreta")));
+        }
+        EXPECT_FALSE(ws.onServer());
+    }
+}
+
+TEST_P(ServerOnly, AServerOutOfReachAMissingDatabaseAndAnUnknownUserAreToldApart) {
+    struct Case {
+        QString conninfo;
+        QString words;
+    } cases[] = {
+        {QStringLiteral("host=/nonexistent/vorkan-socket port=5999 dbname=ditta connect_timeout=3"), QStringLiteral("non risponde")},
+        {conninfo() + QStringLiteral(" dbname=vorkan_nessuna_ditta"), QStringLiteral("non esiste")},
+        {conninfo() + QStringLiteral(" user=vorkan_nessun_utente"), QStringLiteral("ha rifiutato l'accesso dell'utente vorkan_nessun_utente")},
+    };
+    for (const Case& c : cases) {
+        Workspace ws;
+        const QString text = textOf([&] { ws.connectServer(c.conninfo); });
+        EXPECT_TRUE(text.contains(c.words)) << text.toStdString();
+        EXPECT_FALSE(ws.onServer());
+    }
+    // A company file without its schema in the database is missing, like a file.
+    Workspace ws;
+    use(ws);
+    EXPECT_TRUE(ws.onServer());
+    EXPECT_EQ(errorOf([&] { ws.openDatabase(QStringLiteral("/dati/ditta/Completo.mdb")); }), 3024);
+}
+
+TEST_P(ServerOnly, ASessionCutOffInTheMiddleOfASaveIsToldAndTheServerKeepsNothingOfIt) {
+    const QString path = make(QStringLiteral("dogana.mdb"), kRighe);
+    Workspace ws, admin;
+    use(ws);
+    use(admin);
+    auto db = ws.openDatabase(path);
+    auto check = admin.openDatabase(path);
+    const qint64 pid = column(db, QStringLiteral("SELECT pg_backend_pid()")).value(0);
+    ASSERT_GT(pid, 0);
+    {
+        Transaction t(ws);
+        db.execute(QStringLiteral("UPDATE Righe SET Valore = 5 WHERE Rif = 1"));
+        check.execute(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
+        QThread::msleep(100);
+        const QString text = textOf([&] { db.execute(QStringLiteral("UPDATE Righe SET Valore = 5 WHERE Rif = 2")); });
+        EXPECT_TRUE(text.contains(QStringLiteral("interrotta"))) << text.toStdString();
+        EXPECT_TRUE(t.aborted());
+        EXPECT_NE(errorOf([&] { t.commit(); }), 0);
+    }
+    EXPECT_EQ(ws.transactionDepth(), 0);
+    EXPECT_EQ(column(check, QStringLiteral("SELECT Valore FROM Righe ORDER BY Rif, Num")), (QList<qint64>{0, 0, 0}));
+
+    // Cut off just before the commit: the commit fails, and leaves nothing open.
+    db.close();
+    ws.closeAll();
+    auto again = ws.openDatabase(path);
+    const qint64 pid2 = column(again, QStringLiteral("SELECT pg_backend_pid()")).value(0);
+    ws.beginTrans();
+    again.execute(QStringLiteral("UPDATE Righe SET Valore = 6"));
+    check.execute(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid2});
+    QThread::msleep(100);
+    EXPECT_NE(errorOf([&] { ws.commitTrans(); }), 0);
+    EXPECT_EQ(ws.transactionDepth(), 0);
+    EXPECT_EQ(column(check, QStringLiteral("SELECT Valore FROM Righe ORDER BY Rif, Num")), (QList<qint64>{0, 0, 0}));
+}
+
+TEST_P(ServerOnly, WritersOfTwoComputersTakeTurnsAndOneKeptOutPastTheWaitFailsCleanly) {
+    const QString path = make(QStringLiteral("dogana.mdb"), kRighe);
+    Workspace first, second;
+    use(first);
+    use(second);
+    auto dbFirst = first.openDatabase(path);
+    auto dbSecond = second.openDatabase(path);
+
+    // A short wait: the second writer's transaction is begun aborted with
+    // the engine's busy error, which its first statement reports.
+    second.setBusyTimeout(200);
+    first.beginTrans();
+    dbFirst.execute(QStringLiteral("UPDATE Righe SET Valore = Valore + 1"));
+    {
+        Transaction t(second);
+        EXPECT_EQ(errorOf([&] { dbSecond.execute(QStringLiteral("UPDATE Righe SET Valore = Valore + 10")); }), 5);
+    }
+    EXPECT_EQ(second.transactionDepth(), 0);
+
+    // A long enough wait: the second writer goes on once the first commits,
+    // and reads what the first wrote (a counter never taken twice).
+    second.setBusyTimeout(10000);
+    std::atomic<qint64> waited{0};
+    std::thread other([&] {
+        QElapsedTimer clock;
+        clock.start();
+        Transaction t(second);
+        const qint64 seen = column(dbSecond, QStringLiteral("SELECT max(Valore) FROM Righe")).value(0);
+        waited = clock.elapsed();
+        dbSecond.execute(QStringLiteral("UPDATE Righe SET Valore = ?"), {seen + 10});
+        t.commit();
+    });
+    QThread::msleep(300);
+    first.commitTrans();
+    other.join();
+    EXPECT_GE(waited.load(), 250);
+    EXPECT_EQ(column(dbFirst, QStringLiteral("SELECT DISTINCT Valore FROM Righe")), QList<qint64>{11});
+}
+
+TEST_P(ServerOnly, SeveralProgramsSavingAgainstALongWriterNeverFailNorHalfSave) {
+    const QString path = make(QStringLiteral("dogana.mdb"), QString::fromLatin1(kRighe) + QStringLiteral(R"(
+CREATE TABLE "Testate" ("Rif" INTEGER NOT NULL, "Articoli" INTEGER, "Valore" INTEGER);
+CREATE UNIQUE INDEX "Testate_primaria" ON "Testate" ("Rif");
+)"));
+    constexpr int kSaves = 40, kRows = 40;
+    QProcess longWriter;
+    longWriter.setProcessEnvironment(environment());
+    longWriter.start(QStringLiteral(DB_WORKER), {QStringLiteral("long"), path, QStringLiteral("100")});
+    ASSERT_TRUE(longWriter.waitForReadyRead(20000));
+    std::vector<std::unique_ptr<QProcess>> savers;
+    for (int model = 10; model <= 40; model += 10) {
+        savers.push_back(std::make_unique<QProcess>());
+        savers.back()->setProcessEnvironment(environment());
+        savers.back()->start(QStringLiteral(DB_WORKER), {QStringLiteral("save"), path, QString::number(model),
+                                                         QString::number(kSaves), QString::number(kRows)});
+    }
+    Workspace ws;
+    use(ws);
+    auto db = ws.openDatabase(path);
+    int partial = 0, looks = 0;
+    auto running = [&] {
+        return std::any_of(savers.begin(), savers.end(), [](auto& p) { return p->state() != QProcess::NotRunning; });
+    };
+    while (running()) {
+        auto rs = db.openSnapshot(QStringLiteral(
+            "SELECT t.Articoli AS a, (SELECT count(*) FROM Righe r WHERE r.Rif = t.Rif AND r.Valore = t.Valore) AS n FROM Testate t"));
+        for (; !rs->eof(); rs->moveNext()) {
+            ++looks;
+            if (rs->field(QStringLiteral("a")).toInt() != kRows || rs->field(QStringLiteral("n")).toInt() != kRows) ++partial;
+        }
+        for (auto& p : savers) p->waitForFinished(20);
+    }
+    longWriter.kill();
+    longWriter.waitForFinished();
+    for (auto& p : savers) {
+        const QString out = QString::fromLatin1(p->readAllStandardOutput()).trimmed();
+        const auto m = QRegularExpression(QStringLiteral("^FAILED (\\d+) WORST ([\\d.]+)$")).match(out);
+        ASSERT_TRUE(m.hasMatch()) << out.toStdString() << p->readAllStandardError().toStdString();
+        EXPECT_EQ(m.captured(1).toInt(), 0) << p->readAllStandardError().toStdString();
+    }
+    EXPECT_EQ(partial, 0) << "of " << looks << " looks";
+}
+
+TEST_P(ServerOnly, RowsCopiedWithTheirRowidsLeaveRoomForNewOnes) {
+    Workspace ws;
+    use(ws);
+    auto db = ws.openDatabase(make(QStringLiteral("dogana.mdb"), kRighe));
+    db.execute(QStringLiteral("INSERT INTO Righe (Rif, Num, Valore, rowid) VALUES (5, 1, 0, 100)"));
+    realignServerRowids(db);
+    auto rs = db.openTable(QStringLiteral("Righe"));
+    rs->addNew();
+    rs->setField(QStringLiteral("Rif"), 6);
+    rs->update();
+    EXPECT_EQ(rs->lastModified(), 101);
+    rs->setBookmark(100);
+    EXPECT_EQ(rs->field(QStringLiteral("Rif")).toInt(), 5);
+}
+
+TEST_P(ServerOnly, ACompanyIsMadeOnlyInADatabaseThatComparesTextAsTheFilesDo) {
+    // A database whose character classes fold accented letters too.
+    const QString name = QStringLiteral("vkt_collate_%1").arg(QCoreApplication::applicationPid());
+    const auto run = [](const QString& sql) { return vk::test::runOnServer(vk::test::serverConnInfo(), sql); };
+    if (!run(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'").arg(name)))
+        GTEST_SKIP() << "the cluster has no C.UTF-8 locale";
+    {
+        Workspace ws;
+        ws.connectServer(vk::test::withDatabase(vk::test::serverConnInfo(), name));
+        const QString text = textOf([&] { createServerSchema(ws, QStringLiteral("dogana"), QString::fromLatin1(kRighe)); });
+        EXPECT_TRUE(text.contains(QStringLiteral("LC_COLLATE 'C'"))) << text.toStdString();
+        EXPECT_EQ(errorOf([&] { ws.openDatabase(QStringLiteral("dogana.mdb")); }), 3024);
+    }
+    run(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(name));
+}

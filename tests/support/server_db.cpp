@@ -1,0 +1,76 @@
+#include "tests/support/server_db.h"
+
+#include <QRandomGenerator>
+#include <QStringList>
+#include <QtGlobal>
+#include <libpq-fe.h>
+#include <unistd.h>
+
+namespace vk::test {
+
+QString serverConnInfo() { return qEnvironmentVariable("VORKAN_TEST_PG").trimmed(); }
+
+QString withDatabase(const QString& base, const QString& dbname) {
+    // libpq takes the last of two equal keywords; a URI is given the
+    // keyword after it as a second string would not parse, so it is
+    // expanded first.
+    QString out;
+    PQconninfoOption* opts = PQconninfoParse(base.toUtf8().constData(), nullptr);
+    if (!opts) return base + QStringLiteral(" dbname=") + dbname;
+    for (PQconninfoOption* o = opts; o->keyword; ++o) {
+        if (!o->val || qstrcmp(o->keyword, "dbname") == 0) continue;
+        QString v = QString::fromUtf8(o->val);
+        v.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
+        out += QStringLiteral("%1='%2' ").arg(QString::fromUtf8(o->keyword), v);
+    }
+    PQconninfoFree(opts);
+    return out + QStringLiteral("dbname=") + dbname;
+}
+
+namespace {
+
+bool run(const QString& conninfo, const QStringList& statements, QString* error) {
+    PGconn* c = PQconnectdb(conninfo.toUtf8().constData());
+    bool ok = PQstatus(c) == CONNECTION_OK;
+    if (!ok && error) *error = QString::fromUtf8(PQerrorMessage(c));
+    for (const QString& sql : statements) {
+        if (!ok) break;
+        PGresult* r = PQexec(c, sql.toUtf8().constData());
+        ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+        if (!ok && error) *error = QString::fromUtf8(PQresultErrorMessage(r));
+        PQclear(r);
+    }
+    PQfinish(c);
+    return ok;
+}
+
+}  // namespace
+
+ServerDatabase::ServerDatabase() {
+    const QString base = serverConnInfo();
+    if (base.isEmpty()) {
+        error_ = QStringLiteral("VORKAN_TEST_PG is not set");
+        return;
+    }
+    const QString name = QStringLiteral("vkt_%1_%2").arg(getpid()).arg(QRandomGenerator::global()->generate64() % 1000000000ULL);
+    if (!run(base,
+             {QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'").arg(name)},
+             &error_))
+        return;
+    if (!run(withDatabase(base, name), {QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")}, &error_)) {
+        run(base, {QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name)}, nullptr);
+        return;
+    }
+    name_ = name;
+}
+
+ServerDatabase::~ServerDatabase() {
+    if (name_.isEmpty()) return;
+    run(serverConnInfo(), {QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_)}, nullptr);
+}
+
+bool runOnServer(const QString& conninfo, const QString& sql) { return run(conninfo, {sql}, nullptr); }
+
+QString ServerDatabase::conninfo() const { return withDatabase(serverConnInfo(), name_); }
+
+}  // namespace vk::test

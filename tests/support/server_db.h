@@ -1,0 +1,40 @@
+#pragma once
+// A throw-away database on the test cluster of PostgreSQL, for the tests
+// that run on both engines.
+#include <QString>
+
+namespace vk::test {
+
+// The connection string of the test cluster's maintenance database (env
+// VORKAN_TEST_PG); empty when the tests run without a server.
+QString serverConnInfo();
+
+// A fresh database with a unique name on the test cluster (C collation,
+// UTF-8, the citext extension), dropped when the object goes. Without a
+// cluster (or when it cannot be made) ok() is false and error() says why.
+class ServerDatabase {
+public:
+    ServerDatabase();
+    ~ServerDatabase();
+    ServerDatabase(const ServerDatabase&) = delete;
+    ServerDatabase& operator=(const ServerDatabase&) = delete;
+
+    bool ok() const { return !name_.isEmpty(); }
+    const QString& error() const { return error_; }
+    const QString& name() const { return name_; }
+    // The connection string of the new database.
+    QString conninfo() const;
+
+private:
+    QString name_;
+    QString error_;
+};
+
+// Runs one statement through a bare session of the server (true when it
+// succeeded): for what the layer does not do, as creating a database.
+bool runOnServer(const QString& conninfo, const QString& sql);
+
+// The connection string `base` with its dbname replaced.
+QString withDatabase(const QString& base, const QString& dbname);
+
+}  // namespace vk::test

@@ -1,0 +1,230 @@
+// A company on the test server, made by the programs an office runs:
+// vorkan-demo --server creates the demo company in an empty database with
+// the same rows as in files, and vorkan-copia-server moves a company's files
+// into a database, every row compared, pointing the settings at the server
+// only when all matched. Skipped without a test server (VORKAN_TEST_PG).
+#include "tools/demo/demo_company.h"
+
+#include "common/settings_file.h"
+#include "data/copia_archivio.h"
+#include "data/schema/schema.h"
+#include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
+#include "platform/db/workspace.h"
+#include "tests/support/server_db.h"
+#include "tests/support/temp_folder.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+using vk::db::Database;
+using vk::db::Workspace;
+using vk::test::ServerDatabase;
+using vk::test::TempFolder;
+
+const schema::Archivio kArchivi[4] = {schema::Archivio::Dogana, schema::Archivio::Completo, schema::Archivio::Tabdog,
+                                      schema::Archivio::AbbPrt};
+
+struct Esito {
+    int codice = -1;
+    QString uscita, errori;
+};
+
+Esito esegui(const char* programma, const QStringList& argomenti) {
+    QProcess p;
+    p.start(QString::fromLocal8Bit(programma), argomenti);
+    Esito e;
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        e.errori = QStringLiteral("time-out");
+        return e;
+    }
+    e.codice = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    e.uscita = QString::fromUtf8(p.readAllStandardOutput());
+    e.errori = QString::fromUtf8(p.readAllStandardError());
+    return e;
+}
+
+// The four databases of a company in files, opened as the start-up opens them.
+struct InFile {
+    Workspace ws;
+    Database db[4];
+    explicit InFile(const PercorsiDemo& p) {
+        const QString path[4] = {p.dogana, p.completo, p.tabdog, p.abbPrt};
+        for (int i = 0; i < 4; ++i) db[i] = ws.openDatabase(path[i]);
+    }
+};
+
+// The four schemas of a company on the server.
+struct SulServer {
+    Workspace ws;
+    Database db[4];
+    explicit SulServer(const QString& conninfo) {
+        ws.connectServer(conninfo);
+        for (int i = 0; i < 4; ++i) db[i] = ws.openDatabase(schema::nomeFile(kArchivi[i]));
+    }
+};
+
+QStringList differenze(const Database (&a)[4], const Database (&b)[4]) {
+    QStringList out;
+    for (int i = 0; i < 4; ++i) out << DifferenzeArchivio(a[i], b[i], kArchivi[i]);
+    return out;
+}
+
+// Whether the server's database holds any of the company's schemas.
+bool contieneArchivi(const QString& conninfo) {
+    Workspace ws;
+    ws.connectServer(conninfo);
+    for (schema::Archivio a : kArchivi) {
+        try {
+            ws.openDatabase(schema::nomeFile(a)).close();
+            return true;
+        } catch (const vk::db::DbError& e) {
+            EXPECT_EQ(e.number(), vk::db::errFileNotFound) << e.description().toStdString();
+        }
+    }
+    return false;
+}
+
+long righe(const Database& db, const QString& tabella) {
+    auto rs = db.openSnapshot(QStringLiteral("SELECT COUNT(*) AS n FROM %1").arg(tabella));
+    return rs->field(QStringLiteral("n")).toLongLong();
+}
+
+class ServerCompany : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (vk::test::serverConnInfo().isEmpty()) GTEST_SKIP() << "VORKAN_TEST_PG is empty: no test server";
+        ASSERT_TRUE(server.ok()) << server.error().toStdString();
+    }
+    ServerDatabase server;
+    TempFolder cartella;
+};
+
+TEST_F(ServerCompany, TheDemoOnTheServerHoldsTheSameRowsAsInFilesAndItsSettingsPointThere) {
+    const Esito e = esegui(VORKAN_DEMO_PROGRAM, {QStringLiteral("--server"), server.conninfo(), cartella.file("ufficio")});
+    ASSERT_EQ(e.codice, 0) << e.errori.toStdString();
+    const PercorsiDemo p = percorsiAziendaDemo(cartella.file("ufficio"));
+    EXPECT_EQ(LeggiIni(p.fileIni, "BASE", "SERVER"), server.conninfo());
+    EXPECT_EQ(LeggiIni(p.fileIni, "BASE", "DITTA"), DittaDemo);
+    EXPECT_TRUE(QFileInfo(p.prtDog).isExecutable());
+    // No database file: the company is on the server alone.
+    for (QDirIterator it(cartella.file("ufficio"), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        EXPECT_FALSE(it.next().endsWith(QLatin1String(".mdb")));
+
+    QString errore;
+    ASSERT_TRUE(creaAziendaDemo(cartella.file("file"), &errore)) << errore.toStdString();
+    InFile file(percorsiAziendaDemo(cartella.file("file")));
+    SulServer sulServer(server.conninfo());
+    EXPECT_EQ(differenze(file.db, sulServer.db), QStringList());
+    EXPECT_GT(righe(sulServer.db[2], QStringLiteral("NAZIONI")), 200);
+    EXPECT_GT(righe(sulServer.db[0], QStringLiteral("ModelloBase")), 0);
+}
+
+// A database that holds a company already, a password in the connection
+// string, a server that is not there: refused, nothing made anywhere.
+TEST_F(ServerCompany, TheDemoIsNotMadeWhereItCannotBeWhole) {
+    ASSERT_EQ(esegui(VORKAN_DEMO_PROGRAM, {QStringLiteral("--server"), server.conninfo(), cartella.file("prima")}).codice, 0);
+    const struct {
+        QString conninfo;
+        const char* detto;
+    } casi[] = {
+        {server.conninfo(), "contiene già"},
+        {server.conninfo() + QStringLiteral(" password=segreta"), "pgpass"},
+        {QStringLiteral("host=%1 port=5432 dbname=nessuno user=nessuno").arg(cartella.file("nessun-server")), ""},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.conninfo.toStdString());
+        TempFolder altra;
+        const Esito e = esegui(VORKAN_DEMO_PROGRAM, {QStringLiteral("--server"), c.conninfo, altra.file("demo")});
+        EXPECT_EQ(e.codice, 1);
+        EXPECT_TRUE(e.errori.contains(QString::fromUtf8(c.detto))) << e.errori.toStdString();
+        EXPECT_FALSE(e.errori.contains(QLatin1String("segreta"))) << e.errori.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(altra.file("demo/VorkanIm.ini")));
+    }
+    // The first company is untouched.
+    QString errore;
+    ASSERT_TRUE(creaAziendaDemo(cartella.file("file"), &errore)) << errore.toStdString();
+    InFile file(percorsiAziendaDemo(cartella.file("file")));
+    SulServer sulServer(server.conninfo());
+    EXPECT_EQ(differenze(file.db, sulServer.db), QStringList());
+}
+
+TEST_F(ServerCompany, TheCopyMovesEveryRowAndThenPointsTheSettingsAtTheServer) {
+    QString errore;
+    ASSERT_TRUE(creaAziendaDemo(cartella.file("demo"), &errore)) << errore.toStdString();
+    const PercorsiDemo p = percorsiAziendaDemo(cartella.file("demo"));
+    {
+        // Rows beyond the demo's: a model with two articles, values at the
+        // edges of their columns (blank texts, NULLs, zero dates, accents).
+        Workspace ws;
+        Database dogana = ws.openDatabase(p.dogana);
+        dogana.execute(QStringLiteral("INSERT INTO ModelloBase (BolKey, BolImEx, BolCumulativa, Bol02Speditore1, "
+                                      "BolDataDichiarazione, Bol05Articoli) VALUES (900, 'I', 'N', ?, 0, 2)"),
+                       {QStringLiteral("CAFFÈ & PERÙ S.R.L.")});
+        dogana.execute(QStringLiteral("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol35Lordo, Bol33Taric8) "
+                                      "VALUES (900, 1, 12.345, ''), (900, 2, NULL, '84713000')"));
+    }
+    const QByteArray prima = cartella.read("demo/VorkanIm.ini");
+    const Esito e = esegui(COPIA_SERVER_PROGRAM, {p.fileIni, server.conninfo()});
+    ASSERT_EQ(e.codice, 0) << e.errori.toStdString();
+    EXPECT_TRUE(e.uscita.contains(QLatin1String("tutte uguali"))) << e.uscita.toStdString();
+    EXPECT_EQ(LeggiIni(p.fileIni, "BASE", "SERVER"), server.conninfo());
+    // Only that key changed in the settings.
+    QByteArray dopo = cartella.read("demo/VorkanIm.ini");
+    dopo.replace(QByteArray("SERVER=") + server.conninfo().toUtf8() + "\n", "");
+    EXPECT_EQ(dopo, prima);
+
+    InFile file(p);
+    SulServer sulServer(server.conninfo());
+    EXPECT_EQ(differenze(file.db, sulServer.db), QStringList());
+    EXPECT_EQ(righe(sulServer.db[0], QStringLiteral("ModelloArticoli WHERE BolBaseRif = 900")), 2);
+
+    // A second copy finds the company there and changes nothing.
+    TempFolder altra;
+    ASSERT_TRUE(creaAziendaDemo(altra.file("demo"), &errore)) << errore.toStdString();
+    const Esito ancora = esegui(COPIA_SERVER_PROGRAM, {percorsiAziendaDemo(altra.file("demo")).fileIni, server.conninfo()});
+    EXPECT_EQ(ancora.codice, 1);
+    EXPECT_TRUE(ancora.errori.contains(QStringLiteral("contiene già"))) << ancora.errori.toStdString();
+    EXPECT_EQ(LeggiIni(percorsiAziendaDemo(altra.file("demo")).fileIni, "BASE", "SERVER"), QString());
+}
+
+// Rows the server cannot hold as the files hold them: the copy says which
+// table and row, is rolled back whole and the settings keep the files.
+TEST_F(ServerCompany, ACopyThatCannotBeWholeLeavesServerAndSettingsAsTheyWere) {
+    const struct {
+        const char* caso;
+        const char* sql;   // written into the files behind the layer's back
+        const char* detto;
+    } casi[] = {
+        {"a text longer than its column", "UPDATE Clienti SET CliRagsoc = CliRagsoc || printf('%.200c', 'X')", "Clienti"},
+        {"a text with trailing blanks", "UPDATE Clienti SET CliRagsoc = CliRagsoc || '   '", "Clienti"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        TempFolder dove;
+        QString errore;
+        ASSERT_TRUE(creaAziendaDemo(dove.file("demo"), &errore)) << errore.toStdString();
+        const PercorsiDemo p = percorsiAziendaDemo(dove.file("demo"));
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(p.completo.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        ServerDatabase vuoto;
+        ASSERT_TRUE(vuoto.ok()) << vuoto.error().toStdString();
+        const Esito e = esegui(COPIA_SERVER_PROGRAM, {p.fileIni, vuoto.conninfo()});
+        EXPECT_EQ(e.codice, 1);
+        EXPECT_TRUE(e.errori.contains(QString::fromUtf8(c.detto))) << e.errori.toStdString();
+        EXPECT_TRUE(e.errori.contains(QLatin1String("annullata"))) << e.errori.toStdString();
+        EXPECT_EQ(LeggiIni(p.fileIni, "BASE", "SERVER"), QString());
+        EXPECT_FALSE(contieneArchivi(vuoto.conninfo()));
+    }
+}
+
+}  // namespace
