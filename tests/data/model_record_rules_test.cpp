@@ -303,8 +303,8 @@ TEST_P(ArticleRecord, NullOrOversizedCountsReadSafely) {
 // value is blank (a cleared article, a null column) and "0,00" for a value of
 // 0; boxes 42 and 45 are kept to the cent; a blank value is written as 0, as
 // the row always had it.
-TEST(ArticleRecord, TheValuedAmountsAreNumbersTheirTextsDerived) {
-    CompanyFixture company;
+TEST_P(ArticleRecord, TheValuedAmountsAreNumbersTheirTextsDerived) {
+    CompanyFixture company(GetParam());
     company.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol42PrezzoArticolo, Bol45Aggiustamento, "
                 "Bol46ValoreStatistico) VALUES (1, 1, NULL, NULL, NULL), (1, 2, 0, 0, 0), (1, 3, 1000.505, -12.3, 1234.5)");
     const struct {
@@ -338,9 +338,13 @@ TEST(ArticleRecord, TheValuedAmountsAreNumbersTheirTextsDerived) {
     stato::archivi.RsArticoli->edit();
     ASSERT_EQ(ArticoloInTabella(), 0);
     stato::archivi.RsArticoli->update();
-    EXPECT_EQ(valore("SELECT Bol42PrezzoArticolo || '|' || Bol45Aggiustamento || '|' || Bol46ValoreStatistico FROM ModelloArticoli "
-                     "WHERE BolBaseRif = 1 AND Bol32Articolo = 1"),
-              "0.0|0.0|0.0");
+    for (const char* colonna : {"Bol42PrezzoArticolo", "Bol45Aggiustamento", "Bol46ValoreStatistico"}) {
+        const QString scritto =
+            valore(QStringLiteral("SELECT %1 FROM ModelloArticoli WHERE BolBaseRif = 1 AND Bol32Articolo = 1").arg(QLatin1String(colonna)));
+        bool numero = false;
+        EXPECT_EQ(scritto.toDouble(&numero), 0.0) << colonna;
+        EXPECT_TRUE(numero) << colonna << " holds [" << scritto.toStdString() << "]";
+    }
 }
 
 // A null text or total column keeps the line's member; a null base, rate or
