@@ -172,13 +172,12 @@ void writeRow(Bare& db, const QString& table, const QString& keyColumn, const Ro
 // The company's turn, as the layer takes it at the start of a write.
 const QString kTurn = QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('vorkan-bench'))");
 
-// The twin of taking the two rows of a model: one commit, each row's session
-// lock with its holder row; and letting them go.
+// The twin of taking the two rows of a model: in one commit, each row's
+// session lock with its holder row; and of letting them go: in one commit,
+// each holder row removed, then its session lock.
 void takeLocks(Bare& db, bool take) {
-    if (take) {
-        db.exec(QStringLiteral("BEGIN"));
-        db.exec(kTurn);
-    }
+    db.exec(QStringLiteral("BEGIN"));
+    db.exec(kTurn);
     int n = 0;
     for (const char* table : {"modellobase", "modellopiede"}) {
         ++n;
@@ -190,10 +189,13 @@ void takeLocks(Bare& db, bool take) {
                                     "pid = EXCLUDED.pid, started = EXCLUDED.started, taken_at = EXCLUDED.taken_at"),
                      {QString::fromLatin1(table), kModel, qint64(getpid())});
         } else {
+            db.query(QStringLiteral("DELETE FROM dogana.layer_locks WHERE table_name = $1 AND row_key = $2 AND pid = $3 "
+                                    "AND started = 0"),
+                     {QString::fromLatin1(table), kModel, qint64(getpid())});
             db.query(QStringLiteral("SELECT pg_advisory_unlock($1::int, $2::int)"), {900 + n, kModel});
         }
     }
-    if (take) db.exec(QStringLiteral("COMMIT"));
+    db.exec(QStringLiteral("COMMIT"));
 }
 
 // One model with its footer, 40 articles with masses, two tax lines each and
@@ -372,7 +374,12 @@ int main(int argc, char** argv) {
         },
         [&] {
             return bench::seconds([&] {
+                // What opening a model reads besides its two rows: the kind
+                // of model and the country of the office.
                 readRow(bare, QStringLiteral("SELECT * FROM dogana.modellobase WHERE bolkey = $1"), {kModel});
+                readRow(bare, QStringLiteral("SELECT * FROM dogana.tabellamodelli WHERE dicimex = $1 AND diccodice = $2"),
+                        {QStringLiteral("I"), QString()});
+                readRow(bare, QStringLiteral("SELECT * FROM tabdog.nazioni WHERE codiceiso = $1"), {QStringLiteral("IT")});
                 readRow(bare, QStringLiteral("SELECT * FROM dogana.modellopiede WHERE bolbaserif = $1"), {kModel});
                 takeLocks(bare, true);
                 takeLocks(bare, false);

@@ -389,9 +389,12 @@ Statement& Recordset::writeStatement(EditMode mode) {
             sets += (n ? QStringLiteral(",") : QString()) + q + QStringLiteral("=?");
             ++n;
         }
+        // The server gives the row back as written with the update itself,
+        // saving the read that follows it.
         if (mode == EditMode::Edit)
             return QStringLiteral("UPDATE ") + table_->qualifiedName + QStringLiteral(" SET ") + sets +
-                   QStringLiteral(" WHERE rowid=?");
+                   QStringLiteral(" WHERE rowid=?") +
+                   (conn_.onServer() ? QStringLiteral(" RETURNING ") + table_->selectList : QString());
         // The server tells the new row's rowid with the insert itself.
         const QString returning = conn_.onServer() ? QStringLiteral(" RETURNING rowid") : QString();
         if (n == 0)
@@ -418,16 +421,28 @@ void Recordset::update() {
         // no lock row can have been written since.
         if (editTransaction_ == 0 || editTransaction_ != conn_.writeTransaction())
             conn_.checkLock({table_->schema, table_->name, cur_.rowid});
+        bool reloaded = false, stillThere = true;
         if (anyDirty) {
             Statement& st = writeStatement(EditMode::Edit);
             st.bind(bindDirty(st), cur_.rowid);
-            st.step();
+            const bool row = st.step();
+            if (conn_.onServer()) {
+                reloaded = true;
+                stillThere = row;
+                if (row) loadRow(st);
+            }
             st.reset();
         }
         lastModified_ = cur_.rowid;
         mode_ = EditMode::None;
         releaseLock();
-        reloadCurrent();
+        if (!reloaded) {
+            reloadCurrent();
+        } else if (!stillThere) {
+            // Someone removed the row meanwhile.
+            lastPosition_ = cur_;
+            hasCurrent_ = false;
+        }
     } else {
         Statement& st = writeStatement(EditMode::Add);
         bindDirty(st);
