@@ -12,7 +12,9 @@
 //   search     the declaration search over 100,000 declarations of 3
 //              articles, four typical criteria, each row composed into its
 //              grid cells; the bare side runs the layer's statement in the
-//              server's dialect.
+//              server's dialect, planned with its values each time as the
+//              layer's query is (a statement prepared once and run again
+//              would be given the server's generic plan after five runs).
 // The bare twin takes the company's turn where the layer does (the session's
 // advisory lock), as the files' twin takes the write lock. Goal: the layer
 // within 2x. Run by hand: `server_bench [CONNINFO]` (default: VORKAN_TEST_PG),
@@ -95,13 +97,18 @@ public:
         PQclear(r);
     }
 
-    // One statement with its parameters as text, prepared once by its text;
-    // `row` gets the result and the row number of each row.
-    void query(const QString& sql, const QVariantList& params, const std::function<void(PGresult*, int)>& row = {}) {
+    // One statement with its parameters as text, prepared once by its text
+    // (or, `once`, planned with its values each time it runs, as the layer
+    // runs a query of its own); `row` gets the result and the row number of
+    // each row.
+    void query(const QString& sql, const QVariantList& params, const std::function<void(PGresult*, int)>& row = {},
+               bool once = false) {
         const QByteArray text = sql.toUtf8();
-        QByteArray& name = prepared_[text];
-        if (name.isEmpty()) {
-            name = "b" + QByteArray::number(prepared_.size());
+        QByteArray name;
+        if (!once) name = prepared_.value(text);
+        if (!once && name.isEmpty()) {
+            name = "b" + QByteArray::number(prepared_.size() + 1);
+            prepared_.insert(text, name);
             PGresult* p = PQprepare(conn_, name.constData(), text.constData(), 0, nullptr);
             if (PQresultStatus(p) != PGRES_COMMAND_OK) std::fprintf(stderr, "bare prepare: %s", PQresultErrorMessage(p));
             PQclear(p);
@@ -110,7 +117,9 @@ public:
         std::vector<const char*> pointers;
         for (const QVariant& v : params) values.push_back(v.isNull() ? QByteArray() : v.toString().toUtf8());
         for (int i = 0; i < params.size(); ++i) pointers.push_back(params[i].isNull() ? nullptr : values[size_t(i)].constData());
-        PGresult* r = PQexecPrepared(conn_, name.constData(), int(pointers.size()), pointers.data(), nullptr, nullptr, 0);
+        PGresult* r = once ? PQexecParams(conn_, text.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr,
+                                          nullptr, 0)
+                           : PQexecPrepared(conn_, name.constData(), int(pointers.size()), pointers.data(), nullptr, nullptr, 0);
         if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK)
             std::fprintf(stderr, "bare: %s", PQresultErrorMessage(r));
         else if (row)
@@ -497,7 +506,7 @@ int main(int argc, char** argv) {
                             return c < 0 ? QVariant() : Bare::value(r, i, c);
                         };
                         rows.push_back(ComponiRigaBolla(value, false));
-                    });
+                    }, true);
                     bareRows = rows.size();
                 });
             });
