@@ -7,12 +7,47 @@
 #include "reference/accounts/gescambi.h"
 #include "reference/geography/agglocalita.h"
 #include "reference/geography/aggnazioni.h"
+#include "reference/tariff/aggtaric.h"
+#include "reference/tariff/gestaric.h"
 #include "search/cercaapt.h"
 #include "search/cercacli.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLocale>
 #include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+// For the start-up benchmark only (bench/startup_bench): with the variable
+// VORKAN_BENCH_EXIT_WHEN_SHOWN set, the program ends as soon as its main
+// window has painted its first frame, so that a whole start can be timed
+// from outside. Nothing the operator sees or sets.
+class FinePrimoDisegno : public QObject {
+public:
+    QWidget* finestra = nullptr;
+
+protected:
+    // Any widget of the window painting: the whole frame is painted in that
+    // same pass, and the program ends right after it.
+    bool eventFilter(QObject* oggetto, QEvent* evento) override {
+        if (evento->type() == QEvent::Paint && !finito_) {
+            const auto* w = qobject_cast<QWidget*>(oggetto);
+            if (w && w->window() == finestra) {
+                finito_ = true;
+                QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+            }
+        }
+        return false;
+    }
+
+private:
+    bool finito_ = false;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -26,13 +61,22 @@ int main(int argc, char** argv) {
     InstallaAggLocalita();
     InstallaCercaApt();
     InstallaCercacli();
+    InstallaGesTaric();
+    InstallaAggTaric();
     // The main window is the last one: hidden forms must not end the program.
     app.setQuitOnLastWindowClosed(false);
 
     const QStringList argomenti = app.arguments().mid(1);
     Startup principale(argomenti.join(QLatin1Char(' ')));
     principale.allaChiusura = [] { QCoreApplication::exit(0); };
+    FinePrimoDisegno finePrimoDisegno;
+    const bool soloAvvio = qEnvironmentVariableIsSet("VORKAN_BENCH_EXIT_WHEN_SHOWN");
     principale.show();
     if (!principale.isLoaded()) return 0;
+    if (QWidget* finestra = soloAvvio ? vk::ui::windowOf(principale) : nullptr) {
+        finePrimoDisegno.finestra = finestra;
+        app.installEventFilter(&finePrimoDisegno);
+        finestra->update();  // a frame painted after the filter is in place, if one was already
+    }
     return app.exec();
 }

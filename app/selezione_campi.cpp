@@ -314,10 +314,7 @@ bool SelezioneCampi::conferma() {
 
 namespace {
 
-std::unique_ptr<SelezioneCampi>& istanza(SelezioneCampi::Quale q) {
-    static std::unique_ptr<SelezioneCampi> forms[3];
-    return forms[q];
-}
+std::shared_ptr<vk::ui::Form>& istanza(SelezioneCampi::Quale q) { return stato::finestre.SelezioneCampi[size_t(q)]; }
 
 std::unique_ptr<SelezioneCampi> crea(SelezioneCampi::Quale q) {
     switch (q) {
@@ -345,5 +342,5 @@ void ChiudiSelezioneCampi() {
 
 SelezioneCampi* SelezioneCampiAperta(SelezioneCampi::Quale quale) {
     auto& f = istanza(quale);
-    return f && f->isLoaded() ? f.get() : nullptr;
+    return f && f->isLoaded() ? static_cast<SelezioneCampi*>(f.get()) : nullptr;
 }

@@ -3,7 +3,11 @@
 // tax-code reads, build-up, bases, amounts, totals) and the model totals over
 // 40 stored articles, each against hand-written C++ on prepared sqlite3
 // statements doing the same reads and the same sums in the same run.
-// Prints the ratio procedure / bare; the goal is within 2x.
+// Runs of the two sides alternate (each run a batch of calls, so that the
+// clock's grain does not count); prints medians and ranges per call, the
+// goal within 2x. "f9" or "totali" as argument runs only that part, once
+// each side, for a profiler.
+#include "bench/bench_support.h"
 #include "common/decimal_rounding.h"
 #include "data/stato_dati.h"
 #include "data/rec_articolo.h"
@@ -202,13 +206,6 @@ struct Nudo {
     }
 };
 
-double secondi(int volte, const std::function<void(int)>& lavoro) {
-    lavoro(0);  // warm the caches and the prepared statements
-    const auto inizio = std::chrono::steady_clock::now();
-    for (int i = 0; i < volte; ++i) lavoro(i);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -220,27 +217,46 @@ int main(int argc, char** argv) {
     ApriTributi();
     Nudo nudo(ditta);
 
-    // "f9" or "totali" as argument runs only that part (for a profiler).
     const QString solo = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     volatile double pozzo = 0;
-    const int volteF9 = solo == "totali" ? 1 : 3000, volteTotali = solo == "f9" ? 1 : 600;
-    const double f9 = secondi(volteF9, [&](int) {
+    const auto f9 = [&] {
         preparaArticolo();
         pozzo = pozzo + LiquidaArticolo().Calcolo.Totali.TotaleImp;
-    });
-    const double f9Nudo = secondi(volteF9, [&](int) { pozzo = pozzo + nudo.liquida(); });
-    const double totali = secondi(volteTotali, [&](int i) {
-        stato::modello.RifModello = i % 50 + 1;
+    };
+    const auto f9Nudo = [&] { pozzo = pozzo + nudo.liquida(); };
+    int modello = 0;
+    const auto totali = [&] {
+        stato::modello.RifModello = ++modello % 50 + 1;
         TotaliArticoli();
         pozzo = pozzo + stato::modello.RecTestata.ImportoFatturaEuro;
-    });
-    const double totaliNudo = secondi(volteTotali, [&](int i) { pozzo = pozzo + nudo.totali(i % 50 + 1); });
+    };
+    const auto totaliNudo = [&] { pozzo = pozzo + nudo.totali(++modello % 50 + 1); };
+    if (!solo.isEmpty()) {
+        // For a profiler: many calls of the part asked for, each side.
+        for (int i = 0; i < 3000; ++i) {
+            if (solo == QLatin1String("f9")) f9(), f9Nudo();
+            if (solo == QLatin1String("totali")) totali(), totaliNudo();
+        }
+    } else {
+    f9(), f9Nudo(), totali(), totaliNudo();  // warm the caches and the prepared statements
 
-    std::printf("ratio procedure / bare sqlite3 and C++ (goal: within 2x)\n");
-    std::printf("  F9 on an article (10 tax rows):   %6.1f us vs %6.1f us  ratio %.2fx\n", f9 / volteF9 * 1e6,
-                f9Nudo / volteF9 * 1e6, f9 / f9Nudo);
-    std::printf("  totals over %d articles:          %6.1f us vs %6.1f us  ratio %.2fx\n", kArticoli,
-                totali / volteTotali * 1e6, totaliNudo / volteTotali * 1e6, totali / totaliNudo);
+    constexpr int kProve = 21, kLottoF9 = 200, kLottoTotali = 50;
+    const auto lotto = [](int volte, const std::function<void()>& lavoro) {
+        return [volte, lavoro] { return bench::seconds([&] { for (int i = 0; i < volte; ++i) lavoro(); }) / volte; };
+    };
+    const bench::Pair pf9 = bench::interleaved(kProve, lotto(kLottoF9, f9), lotto(kLottoF9, f9Nudo));
+    const bench::Pair pTotali = bench::interleaved(kProve, lotto(kLottoTotali, totali), lotto(kLottoTotali, totaliNudo));
+
+    std::printf("article computations beside bare sqlite3 and C++ doing the same reads and sums, median of %d runs "
+                "[range], per call\n", kProve);
+    const auto us = [](const char* cosa, const bench::Pair& p) {
+        std::printf("  %-36s %8.1f us [%.1f-%.1f]  bare %8.1f us [%.1f-%.1f]  %.2fx\n", cosa, p.layer.median * 1e6,
+                    p.layer.min * 1e6, p.layer.max * 1e6, p.bare.median * 1e6, p.bare.min * 1e6, p.bare.max * 1e6,
+                    p.ratio());
+    };
+    us("F9 on an article (10 tax rows)", pf9);
+    us(qPrintable(QStringLiteral("totals over %1 articles").arg(kArticoli)), pTotali);
+    }
     ChiudiTributi();
     ChiudiModelloArticoli();
     ChiudiTabDoganale();

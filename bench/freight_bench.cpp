@@ -1,13 +1,17 @@
 // The freight apportionment of a 40-article model through the database layer
-// (one read of the model's rows, then an edit and update of each article row,
-// in one transaction) beside the same 40 row updates in one bare SQLite
-// transaction on the same connection layout (the reference file attached,
-// only the models file written, so neither writes a master journal). A third
-// run, bare with both files reserved, shows what a transaction that takes
-// every file costs (a master journal and its syncs at each commit). The runs
-// alternate; the medians are printed, in the temporary folder and on the
-// memory file system /dev/shm, where no sync hides the layer's own work
-// (target: layer within 2x of the same transaction in bare SQLite).
+// (the model's article rows found, the rate of each freight currency, one
+// read of the rows, then the shares written row by row in one transaction,
+// each row checked for another user's lock) beside a bare twin doing the
+// same work through sqlite3 on the same connection layout (the reference
+// file attached, only the models file written, so neither writes a master
+// journal): the same look-ups, the same read, the same 40 row updates in one
+// transaction. A third series, the bare twin with every attached file
+// reserved, shows what a transaction that takes every file costs (a master
+// journal and its syncs at each commit). The runs alternate; medians and
+// ranges are printed, in the temporary folder and on the memory file system
+// /dev/shm, where no sync hides the layer's own work (target: layer within
+// 2x of the bare twin).
+#include "bench/bench_support.h"
 #include "data/stato_dati.h"
 #include "data/rec_testata.h"
 #include "data/ripartizione_noli.h"
@@ -19,27 +23,14 @@
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <chrono>
+#include <cmath>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 namespace {
 
 constexpr int kArticles = 40;
 constexpr int kRuns = 40;
-
-double seconds(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 void runIn(const QString& base, const char* where) {
     QTemporaryDir dir(base + QStringLiteral("/freight_bench-XXXXXX"));
@@ -61,10 +52,10 @@ void runIn(const QString& base, const char* where) {
     stato::modello.RecTestata.MoneteNolo = {"EU", "EU", "400", "EU"};
 
     // A bare connection with the reference file attached, as the layer's
-    // connection has it, and its prepared update.
+    // connection has it, and its prepared statements.
     struct Bare {
         sqlite3* db = nullptr;
-        sqlite3_stmt* update = nullptr;
+        sqlite3_stmt *esiste = nullptr, *nazione = nullptr, *cambio = nullptr, *righe = nullptr, *update = nullptr;
     };
     Bare bare;
     sqlite3_open_v2(dogana.toUtf8().constData(), &bare.db, SQLITE_OPEN_READWRITE, nullptr);
@@ -77,23 +68,61 @@ void runIn(const QString& base, const char* where) {
         sqlite3_step(attach);
         sqlite3_finalize(attach);
     }
-    sqlite3_prepare_v2(bare.db,
-                       "UPDATE ModelloArticoli SET BolANExtMon=?, BolANExtImp=?, BolANExtCmb=?, BolANItaMon=?, "
-                       "BolANItaImp=?, BolANItaCmb=?, BolANCeeMon=?, BolANCeeImp=?, BolANCeeCmb=? "
-                       "WHERE BolBaseRif=? AND Bol32Articolo=?",
-                       -1, &bare.update, nullptr);
+    const auto prepara = [&bare](const char* sql, sqlite3_stmt** st) {
+        if (sqlite3_prepare_v2(bare.db, sql, -1, st, nullptr) != SQLITE_OK)
+            std::fprintf(stderr, "bare: %s\n", sqlite3_errmsg(bare.db));
+    };
+    prepara("SELECT 1 FROM ModelloArticoli WHERE BolBaseRif = ? AND Bol32Articolo BETWEEN 1 AND ? LIMIT 1", &bare.esiste);
+    prepara("SELECT ValutaCod FROM NAZIONI WHERE CODICE = ?", &bare.nazione);
+    prepara("SELECT CmbCodice, CmbData, CmbCambio FROM CAMBIDOGANALI WHERE CmbCodice = ? AND CmbData <= ? "
+            "ORDER BY CmbCodice DESC, CmbData DESC LIMIT 1",
+            &bare.cambio);
+    prepara("SELECT rowid, Bol32Articolo, Bol35Lordo, Bol38Netto, BolANExtFrz, BolANExtImp, BolANItaFrz, BolANItaImp, "
+            "BolANCeeFrz, BolANCeeImp FROM ModelloArticoli WHERE BolBaseRif = ? AND Bol32Articolo BETWEEN 1 AND ? "
+            "ORDER BY Bol32Articolo, rowid",
+            &bare.righe);
+    prepara("UPDATE ModelloArticoli SET BolANExtMon=?, BolANExtImp=?, BolANExtCmb=?, BolANItaMon=?, BolANItaImp=?, "
+            "BolANItaCmb=?, BolANCeeMon=?, BolANCeeImp=?, BolANCeeCmb=? WHERE rowid=?",
+            &bare.update);
     // Each run writes new amounts: a row updated with the values it holds
     // already leaves its page, and the disk, untouched.
     auto bareRun = [&bare](const char* begin, double run) {
+        sqlite3_bind_int(bare.esiste, 1, 1);
+        sqlite3_bind_int(bare.esiste, 2, kArticles);
+        const bool daScrivere = sqlite3_step(bare.esiste) == SQLITE_ROW;
+        sqlite3_reset(bare.esiste);
+        if (!daScrivere) return;
+        // The one freight currency that is not the euro: its nation, then its rate.
+        double cambio = 0;
+        sqlite3_bind_text(bare.nazione, 1, "400", -1, SQLITE_STATIC);
+        if (sqlite3_step(bare.nazione) == SQLITE_ROW) {
+            const QString valuta = bench::text(bare.nazione, 0);
+            sqlite3_reset(bare.nazione);
+            bench::bindText(bare.cambio, 1, valuta);
+            sqlite3_bind_double(bare.cambio, 2, 45100);
+            if (sqlite3_step(bare.cambio) == SQLITE_ROW) cambio = sqlite3_column_double(bare.cambio, 2);
+            sqlite3_reset(bare.cambio);
+        }
+        sqlite3_reset(bare.nazione);
         sqlite3_exec(bare.db, begin, nullptr, nullptr, nullptr);
-        for (int n = 1; n <= kArticles; ++n) {
+        std::vector<qint64> posizioni;
+        std::vector<double> lordi;
+        double lordo = 0;
+        sqlite3_bind_int(bare.righe, 1, 1);
+        sqlite3_bind_int(bare.righe, 2, kArticles);
+        while (sqlite3_step(bare.righe) == SQLITE_ROW) {
+            posizioni.push_back(sqlite3_column_int64(bare.righe, 0));
+            lordi.push_back(sqlite3_column_double(bare.righe, 2));
+            lordo += lordi.back();
+        }
+        sqlite3_reset(bare.righe);
+        for (size_t n = 0; n < posizioni.size(); ++n) {
             for (int p = 0; p < 3; ++p) {
                 sqlite3_bind_text(bare.update, 3 * p + 1, p == 1 ? "400" : "EU", -1, SQLITE_STATIC);
-                sqlite3_bind_double(bare.update, 3 * p + 2, 1.5 * n + run);
-                sqlite3_bind_double(bare.update, 3 * p + 3, p == 1 ? 1.25 : 1);
+                sqlite3_bind_double(bare.update, 3 * p + 2, std::round(lordi[n] / lordo * 100 * 100) / 100 + run);
+                sqlite3_bind_double(bare.update, 3 * p + 3, p == 1 ? cambio : 1);
             }
-            sqlite3_bind_int(bare.update, 10, 1);
-            sqlite3_bind_int(bare.update, 11, n);
+            sqlite3_bind_int64(bare.update, 10, posizioni[n]);
             sqlite3_step(bare.update);
             sqlite3_reset(bare.update);
         }
@@ -106,29 +135,26 @@ void runIn(const QString& base, const char* where) {
     for (int run = 0; run < kRuns; ++run) {
         auto l = [&] {
             stato::modello.RecTestata.ImportiNolo[1] = 300 + run;  // each run writes new amounts
-            layer.push_back(seconds([] { RicalcolaNoliArticoli(); }));
+            layer.push_back(bench::seconds([] { RicalcolaNoliArticoli(); }));
         };
-        auto u = [&] { bareUno.push_back(seconds([&] { bareRun("BEGIN", run + 0.25); })); };
-        auto t = [&] { bareTutti.push_back(seconds([&] { bareRun("BEGIN IMMEDIATE", run + 0.5); })); };
+        auto u = [&] { bareUno.push_back(bench::seconds([&] { bareRun("BEGIN", run + 0.25); })); };
+        auto t = [&] { bareTutti.push_back(bench::seconds([&] { bareRun("BEGIN IMMEDIATE", run + 0.5); })); };
         if (run % 2 == 0) {
             l(); u(); t();
         } else {
             t(); u(); l();
         }
     }
-    sqlite3_finalize(bare.update);
+    for (sqlite3_stmt* st : {bare.esiste, bare.nazione, bare.cambio, bare.righe, bare.update}) sqlite3_finalize(st);
     sqlite3_close(bare.db);
     stato::archivi.DbModelli.close();
     stato::archivi.DbTabelle.close();
     stato::archivi.WsModelli().closeAll();
 
-    const double l = median(layer), u = median(bareUno), t = median(bareTutti);
-    std::printf("%s (%s): freight apportionment of %d articles, medians of %d interleaved runs\n", where, qPrintable(base),
-                kArticles, kRuns);
-    std::printf("  layer (writes the models file only):             %8.3f ms\n", l * 1000);
-    std::printf("  bare sqlite3, the same transaction:               %8.3f ms\n", u * 1000);
-    std::printf("  bare sqlite3, every attached file reserved:       %8.3f ms\n", t * 1000);
-    std::printf("  ratio layer/bare (target: within 2x): %.2fx\n", l / u);
+    std::printf("%s (%s): freight apportionment of %d articles, median of %d interleaved runs [range]\n", where,
+                qPrintable(base), kArticles, kRuns);
+    bench::print("layer beside bare sqlite3, the same transaction", {bench::figuresOf(layer), bench::figuresOf(bareUno)});
+    bench::print("layer beside bare, every attached file reserved", {bench::figuresOf(layer), bench::figuresOf(bareTutti)});
 }
 
 }  // namespace

@@ -3,6 +3,13 @@
 // same files, runs of the two sides alternating:
 //   open      the header and footer rows read and taken (the lock between
 //             users), then let go;
+//   header    the header editor FimTesta opened on the model through the
+//             real Qt widgets (offscreen) until its window has painted, then
+//             closed (the model let go); the twin builds a plain QWidget form
+//             with as many line edits, reads and takes the same two rows,
+//             fills the line edits from them, paints, lets the rows go. The
+//             editor's own reference look-ups (operation types, the P.S.
+//             data) are its work alone;
 //   CONFERMA  in one transaction: the freight shared out over the 40
 //             articles (a share that has not changed is not written again,
 //             on either side), the box-47 totals read from their tax lines,
@@ -21,16 +28,19 @@
 #include "data/apertura_modello.h"
 #include "data/stato_dati.h"
 #include "editor/header/controlli_testata.h"
+#include "editor/header/fimtesta.h"
 #include "editor/header/modello_testata.h"
 #include "print/esecuzione_stampa.h"
 #include "print/sistema_stampa.h"
 #include "platform/core/message_box.h"
+#include "platform/ui/qt_backend.h"
 #include "tools/demo/demo_company.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -40,12 +50,15 @@ namespace {
 
 constexpr int kArticles = 40;
 constexpr int kRuns = 15;
-constexpr int kModel = 1;
+// A model number the demo company does not use (it holds models 1 to 3).
+constexpr int kModel = 100;
 
 class Answers : public vk::MessageBoxService {
 public:
     int show(const vk::MessageBoxRequest& r) override {
         if (r.text.startsWith(QLatin1String("BOLLA BASE NON ANCORA STAMPATA"))) return vk::vbYes;
+        // The PDF route on a machine without printers says where the print went.
+        if (r.text.startsWith(QLatin1String("Nessuna stampante installata"))) return vk::vbOK;
         std::fprintf(stderr, "unexpected message: %s\n", qPrintable(r.text));
         return r.defaultAnswer();
     }
@@ -57,10 +70,10 @@ void makeModel(const PercorsiDemo& p) {
     bench::BareDb db(p.dogana);
     db.exec("INSERT INTO ModelloBase (BolKey, BolImEx, BolCumulativa, Bol05Articoli, BolTNTotMon, BolTNTotImp, BolTNExtMon, "
             "BolTNExtImp, BolTNItaMon, BolTNItaImp, BolTNCeeMon, BolTNCeeImp) "
-            "VALUES (1, 'I', 'N', 40, 'EUR', 1000, 'EUR', 600, 'EUR', 300, 'EUR', 100)");
-    db.exec("INSERT INTO ModelloPiede (BolBaseRif) VALUES (1)");
+            "VALUES (100, 'I', 'N', 40, 'EUR', 1000, 'EUR', 600, 'EUR', 300, 'EUR', 100)");
+    db.exec("INSERT INTO ModelloPiede (BolBaseRif) VALUES (100)");
     db.fill("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol33Taric8, Bol35Lordo, Bol38Netto) "
-            "VALUES (1, ?, '8471300000', ?, ?)",
+            "VALUES (100, ?, '8471300000', ?, ?)",
             kArticles, [](sqlite3_stmt* st, int i) {
                 sqlite3_bind_int(st, 1, i + 1);
                 sqlite3_bind_double(st, 2, 10.0 + i);
@@ -68,9 +81,9 @@ void makeModel(const PercorsiDemo& p) {
             });
     db.fill("INSERT INTO ModelloTributi (BolBaseRif, Bol32Articolo, Bol47Tributo1, Bol47Imponibile1, Bol47Aliquota1, "
             "Bol47Importo1, Bol47Pagamento1, Bol47Tributo2, Bol47Imponibile2, Bol47Aliquota2, Bol47Importo2, Bol47Pagamento2) "
-            "VALUES (1, ?, 'A00', 1000, 2.5, 25, 'A', 'B00', 1025, 22, 225.5, 'A')",
+            "VALUES (100, ?, 'A00', 1000, 2.5, 25, 'A', 'B00', 1025, 22, 225.5, 'A')",
             kArticles, [](sqlite3_stmt* st, int i) { sqlite3_bind_int(st, 1, i + 1); });
-    db.fill("INSERT INTO ModelloDocAll (BolBaseRif, BolBaseArt) VALUES (1, ?)", kArticles,
+    db.fill("INSERT INTO ModelloDocAll (BolBaseRif, BolBaseArt) VALUES (100, ?)", kArticles,
             [](sqlite3_stmt* st, int i) { sqlite3_bind_int(st, 1, i + 1); });
 }
 
@@ -161,6 +174,7 @@ void drawPdf(const QByteArray& raw, const QString& pdf) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    vk::ui::installQtBackend();
     Answers answers;
     vk::setMessageBoxService(&answers);
     QTemporaryDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) + QStringLiteral("/model_bench-XXXXXX") : QString());
@@ -202,6 +216,54 @@ int main(int argc, char** argv) {
                 takeLocks(bare, false);
             });
         });
+
+    // The header form: the editor on its real widgets, the twin a plain form.
+    int lineEdits = 0;
+    QSize formSize;
+    const auto paint = [](QWidget* w) {
+        QCoreApplication::processEvents();
+        w->repaint();
+    };
+    const auto headerLayer = [&] {
+        stato::modello.RifModello = kModel;
+        stato::modello.StatoModello = 1;  // a stored model: closing only lets it go
+        return bench::seconds([&] {
+            FimTesta form;
+            form.show();
+            QWidget* w = vk::ui::windowOf(form);
+            if (!w) {
+                std::fprintf(stderr, "the header form was not shown\n");
+                return;
+            }
+            paint(w);
+            lineEdits = int(w->findChildren<QLineEdit*>().size());
+            formSize = w->size();
+            form.unload();
+            QCoreApplication::processEvents();
+        });
+    };
+    headerLayer();  // how many line edits, and the size, the twin copies
+    const bench::Pair header = bench::interleaved(kRuns, headerLayer, [&] {
+        return bench::seconds([&] {
+            QWidget w;
+            w.resize(formSize);
+            std::vector<QLineEdit*> edits;
+            for (int i = 0; i < lineEdits; ++i) {
+                auto* e = new QLineEdit(&w);
+                e->setGeometry(10 + (i % 6) * 160, 10 + (i / 6) * 24, 150, 22);
+                edits.push_back(e);
+            }
+            const Row head = readRow(bare, QStringLiteral("SELECT * FROM ModelloBase WHERE BolKey = ?"), {kModel});
+            const Row foot = readRow(bare, QStringLiteral("SELECT * FROM ModelloPiede WHERE BolBaseRif = ?"), {kModel});
+            takeLocks(bare, true);
+            const QVariantList values = head.values + foot.values;
+            for (size_t i = 0; i < edits.size(); ++i)
+                edits[i]->setText(values.isEmpty() ? QString() : values[qsizetype(i) % values.size()].toString());
+            w.show();
+            paint(&w);
+            takeLocks(bare, false);
+        });
+    });
 
     StatoControlliTestata controlli;
     PreparaModello();
@@ -296,6 +358,7 @@ int main(int argc, char** argv) {
 
     std::printf("a %d-article model, median of %d runs [range], layer beside bare sqlite3 doing the same work\n", kArticles, kRuns);
     bench::print("open: rows read and taken, then let go", open);
+    bench::print(qPrintable(QStringLiteral("header form shown and closed (%1 line edits)").arg(lineEdits)), header);
     bench::print("CONFERMA: freight shared, totals, header and footer", conferma);
     bench::print("print: 14 continuation sheets to the raw file", printRaw);
     bench::print("print: 14 continuation sheets to the raw file and a PDF", printPdf);

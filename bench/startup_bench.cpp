@@ -6,7 +6,16 @@
 // has laid out its rows; each run builds and closes its window. Runs of the
 // two sides alternate; the medians and ranges are printed. Run by hand,
 // under QT_QPA_PLATFORM=offscreen (the default here).
+//
+// Then the whole program: `vorkan` started on the demo company and on a
+// 10,000-row catalogue until its main window has painted its first frame
+// (the program's bench-only VORKAN_BENCH_EXIT_WHEN_SHOWN ends it there),
+// beside a bare Qt program (this one, started with "bare") that opens the
+// same three files on one sqlite3 connection, reads the same catalogue lines
+// into a list of the same place and font, shows it and ends at its first
+// frame. Each run is a process started and waited for.
 #include "app/startup.h"
+#include "tools/demo/demo_company.h"
 #include "bench/bare_catalogue.h"
 #include "common/settings_file.h"
 #include "data/schema/schema.h"
@@ -16,7 +25,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 
@@ -79,11 +91,107 @@ double bareStartup(const Company& c, const QListWidget* like) {
     });
 }
 
+// Ends the program once a widget of the window has painted (the whole frame
+// is painted in that pass), as the program's own bench hook does.
+class EndAtFirstFrame : public QObject {
+public:
+    QWidget* window = nullptr;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        const auto* w = qobject_cast<QWidget*>(o);
+        if (e->type() == QEvent::Paint && !done_ && w && w->window() == window) {
+            done_ = true;
+            QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        }
+        return false;
+    }
+
+private:
+    bool done_ = false;
+};
+
+// The bare program: bare dogana completo tabdog windowWidth windowHeight
+// listX listY listWidth listHeight fontFamily fontPointSize.
+int bareProgram(QApplication& app, const QStringList& a) {
+    if (a.size() < 13) return 2;
+    QWidget window;
+    window.resize(a[5].toInt(), a[6].toInt());
+    auto* list = new QListWidget(&window);
+    list->setGeometry(a[7].toInt(), a[8].toInt(), a[9].toInt(), a[10].toInt());
+    QFont font(a[11]);
+    font.setPointSizeF(a[12].toDouble());
+    list->setFont(font);
+    list->setUniformItemSizes(true);
+    bench::BareDb db(a[2]);
+    db.exec(QStringLiteral("ATTACH '%1' AS completo").arg(a[3]).toUtf8().constData());
+    db.exec(QStringLiteral("ATTACH '%1' AS tabdog").arg(a[4]).toUtf8().constData());
+    list->addItems(bench::catalogueLines(db, QString()));
+    EndAtFirstFrame end;
+    end.window = &window;
+    app.installEventFilter(&end);
+    window.show();
+    return app.exec();
+}
+
+// One process, started and waited for until it ends: its seconds.
+double processRun(const QString& program, const QStringList& arguments, const QProcessEnvironment& env) {
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    const double s = bench::seconds([&] {
+        process.start(program, arguments);
+        if (!process.waitForFinished(30000)) {
+            std::fprintf(stderr, "%s did not end within 30 s\n", qPrintable(program));
+            process.kill();
+            process.waitForFinished();
+        }
+    });
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        std::fprintf(stderr, "%s ended with %d\n", qPrintable(program), process.exitCode());
+    return s;
+}
+
+// The whole program on a company, beside the bare program on the same files.
+void wholeProgram(const char* what, const QString& ini, const QString& dogana, const QString& completo,
+                  const QString& tabdog, const QString& config) {
+    // The place and font of the main window's list, for the bare program.
+    Startup main(QStringLiteral("I ") + ini);
+    main.show();
+    auto* list = qobject_cast<QListWidget*>(widgetOf(main.Lista));
+    bench::settle(list);
+    const QRect g = list->geometry();
+    const QSize w = list->window()->size();
+    const QStringList bareArguments{QStringLiteral("bare"), dogana, completo, tabdog, QString::number(w.width()),
+                                    QString::number(w.height()), QString::number(g.x()), QString::number(g.y()),
+                                    QString::number(g.width()), QString::number(g.height()), list->font().family(),
+                                    QString::number(list->font().pointSizeF())};
+    main.allaChiusura = nullptr;
+    main.unload();
+    QCoreApplication::processEvents();
+    stato::archivi.WsModelli().closeAll();
+    stato::azzera();
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), qEnvironmentVariable("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    env.insert(QStringLiteral("VORKAN_BENCH_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
+    QTemporaryDir runtime;  // private to the user, as Qt wants it
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    const QString vorkan = QCoreApplication::applicationDirPath() + QStringLiteral("/../app/vorkan");
+    const bench::Pair p = bench::interleaved(
+        kRuns, [&] { return processRun(vorkan, {QStringLiteral("I ") + ini}, env); },
+        [&] { return processRun(QCoreApplication::applicationFilePath(), bareArguments, env); });
+    bench::print(what, p);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "bare") return bareProgram(app, app.arguments());
     installQtBackend();
     Answers answers;
     vk::setMessageBoxService(&answers);
@@ -117,6 +225,22 @@ int main(int argc, char** argv) {
         bench::print(qPrintable(QStringLiteral("%1 catalogue rows").arg(models)), p);
         stato::archivi.WsModelli().closeAll();
         stato::azzera();
+    }
+
+    std::printf("the whole program started until its main window has painted, median of %d runs [range]\n", kRuns);
+    {
+        QTemporaryDir demo;
+        QString errore;
+        if (!creaAziendaDemo(demo.filePath("demo"), &errore)) {
+            std::fprintf(stderr, "demo company: %s\n", qPrintable(errore));
+        } else {
+            const PercorsiDemo d = percorsiAziendaDemo(demo.filePath("demo"));
+            wholeProgram("vorkan on the demo company", d.fileIni, d.dogana, d.completo, d.tabdog,
+                         config.filePath("config"));
+        }
+        Company company(10000);
+        wholeProgram("vorkan on 10000 catalogue rows", company.ini, company.dogana, company.completo, company.tabdog,
+                     config.filePath("config"));
     }
     vk::setMessageBoxService(nullptr);
     setBackend(nullptr);

@@ -4,75 +4,92 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace {
 // The longest decimal expansion of a double has about 770 significant
 // places; more decimals than that add only zeros.
 constexpr int kMaxDecimali = 800;
-}
 
-CifreDecimali ArrotondaCifre(double valore, int decimali) {
+QString latino(std::string_view t) { return QString::fromLatin1(t.data(), qsizetype(t.size())); }
+
+}  // namespace
+
+// Every amount of a liquidation passes here several times: the digits are
+// built in one run of characters, without a text per step.
+CifreArrotondate ArrotondaInCifre(double valore, int decimali) {
     decimali = std::clamp(decimali, 0, kMaxDecimali);
-    CifreDecimali r;
+    CifreArrotondate r;
+    r.decimali = decimali;
     if (!std::isfinite(valore)) valore = 0;
 
     // Shortest round-trip form, always as d.ddde±x so that the digits and
     // the exponent can be read without guessing the layout.
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, valore, std::chars_format::scientific);
-    std::string testo(buf, res.ptr);
-    bool negativo = false;
-    if (!testo.empty() && testo.front() == '-') {
-        negativo = true;
-        testo.erase(0, 1);
-    }
-    const auto e = testo.find('e');
-    std::string mantissa;
-    for (char c : testo.substr(0, e)) {
-        if (c != '.') mantissa += c;
-    }
-    const int esponente = std::stoi(testo.substr(e + 1));
+    const char* p = buf;
+    const bool negativo = *p == '-';
+    if (negativo) ++p;
+    const char* e = std::find(p, static_cast<const char*>(res.ptr), 'e');
+    char mantissa[32];
+    int m = 0;
+    for (const char* q = p; q < e; ++q)
+        if (*q != '.') mantissa[m++] = *q;
+    const char* x = e + 1;
+    if (x < res.ptr && *x == '+') ++x;
+    int esponente = 0;
+    std::from_chars(x, res.ptr, esponente);
 
-    // Digits before the decimal point: the mantissa's first digit stands at 10^esponente.
+    // The mantissa's first digit stands at 10^esponente: digit i of the
+    // mantissa is the (prima - i)-th before the decimal point.
     const int prima = esponente + 1;
-    std::string interi, frazione;
-    if (prima <= 0) {
-        frazione = std::string(size_t(-prima), '0') + mantissa;
-    } else if (prima >= int(mantissa.size())) {
-        interi = mantissa + std::string(size_t(prima) - mantissa.size(), '0');
-    } else {
-        interi = mantissa.substr(0, size_t(prima));
-        frazione = mantissa.substr(size_t(prima));
-    }
+    const auto cifra = [&](int i) { return i >= 0 && i < m ? mantissa[i] : '0'; };
+    const int interi = std::max(prima, 0);
+    r.cifre.reserve(size_t(interi + decimali + 1));
+    for (int k = 0; k < interi; ++k) r.cifre += cifra(k);
+    for (int k = 0; k < decimali; ++k) r.cifre += cifra(prima + k);
 
-    const bool suPerEccesso = int(frazione.size()) > decimali && frazione[size_t(decimali)] >= '5';
-    frazione.resize(size_t(decimali), '0');
-    std::string cifre = interi + frazione;
-    if (suPerEccesso) {
-        int i = int(cifre.size()) - 1;
-        while (i >= 0 && cifre[size_t(i)] == '9') cifre[size_t(i--)] = '0';
+    if (prima + decimali < m && cifra(prima + decimali) >= '5') {
+        int i = int(r.cifre.size()) - 1;
+        while (i >= 0 && r.cifre[size_t(i)] == '9') r.cifre[size_t(i--)] = '0';
         if (i < 0)
-            cifre.insert(cifre.begin(), '1');
+            r.cifre.insert(r.cifre.begin(), '1');
         else
-            ++cifre[size_t(i)];
+            ++r.cifre[size_t(i)];
     }
-    interi = cifre.substr(0, cifre.size() - size_t(decimali));
-    frazione = cifre.substr(cifre.size() - size_t(decimali));
-    interi.erase(0, std::min(interi.find_first_not_of('0'), interi.size()));
+    const size_t fineInteri = r.cifre.size() - size_t(decimali);
+    r.primaCifra = 0;
+    while (r.primaCifra < fineInteri && r.cifre[r.primaCifra] == '0') ++r.primaCifra;
 
-    const bool zero = interi.empty() && frazione.find_first_not_of('0') == std::string::npos;
+    const bool zero = r.primaCifra == fineInteri && r.frazione().find_first_not_of('0') == std::string_view::npos;
     r.negativo = negativo && !zero;
-    r.interi = QString::fromLatin1(interi);
-    r.decimali = QString::fromLatin1(frazione);
+    return r;
+}
+
+CifreDecimali ArrotondaCifre(double valore, int decimali) {
+    const CifreArrotondate c = ArrotondaInCifre(valore, decimali);
+    CifreDecimali r;
+    r.negativo = c.negativo;
+    r.interi = latino(c.interi());
+    r.decimali = latino(c.frazione());
     return r;
 }
 
 double Arrotonda(double valore, int decimali) {
     if (!std::isfinite(valore)) return valore;
-    const CifreDecimali c = ArrotondaCifre(valore, decimali);
-    std::string testo = c.negativo ? "-" : "";
-    testo += c.interi.isEmpty() ? std::string("0") : c.interi.toStdString();
-    if (!c.decimali.isEmpty()) testo += "." + c.decimali.toStdString();
+    const CifreArrotondate c = ArrotondaInCifre(valore, decimali);
+    std::string testo;
+    testo.reserve(c.cifre.size() + 3);
+    if (c.negativo) testo += '-';
+    const std::string_view interi = c.interi();
+    if (interi.empty())
+        testo += '0';
+    else
+        testo += interi;
+    if (c.decimali > 0) {
+        testo += '.';
+        testo += c.frazione();
+    }
     double risultato = 0;
     std::from_chars(testo.data(), testo.data() + testo.size(), risultato);
     return risultato;

@@ -1,6 +1,7 @@
 #include "common/file_helpers.h"
 
 #include "common/fixed_width.h"
+#include "common/stato.h"
 #include "platform/core/message_box.h"
 #include "platform/core/paths.h"
 
@@ -21,15 +22,7 @@ namespace {
 
 constexpr int16_t kUltimoNumero = 511;
 
-struct ArchivioNumerato {
-    std::unique_ptr<QFile> file;
-    int16_t lunghezzaRecord = 0;
-};
-
-std::map<int16_t, ArchivioNumerato>& Archivi() {
-    static std::map<int16_t, ArchivioNumerato> archivi;
-    return archivi;
-}
+std::map<int16_t, stato::Archivi::ArchivioNumerato>& Archivi() { return stato::archivi.ArchiviNumerati; }
 
 // The volume a path lives on, which the device messages name: a drive
 // ("C:") when the path has one, else the mount point of its nearest existing
@@ -106,7 +99,7 @@ int16_t Apri(const QString& percorso, int16_t numero, int16_t modo, int16_t lung
         ::close(fd);
         return 75;
     }
-    Archivi()[numero] = ArchivioNumerato{std::move(file), lunghezzaRecord};
+    Archivi()[numero] = stato::Archivi::ArchivioNumerato{std::move(file), lunghezzaRecord};
     return 0;
 }
 

@@ -6,31 +6,88 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <charconv>
 #include <cmath>
 
+namespace {
+
+// What the formatting and the reading of numbers ask of the default locale,
+// asked again only when the default locale changes: its decimal point, and
+// whether it writes plain numbers (ASCII digits, "-" for minus, a decimal
+// point of one character).
+struct FormaLocale {
+    QLocale locale = QLocale::c();
+    QString punto;
+    bool semplice = false;
+    bool pronta = false;
+};
+
+const FormaLocale& formaLocale() {
+    thread_local FormaLocale forma;
+    const QLocale attuale;
+    if (!forma.pronta || attuale != forma.locale) {
+        forma.locale = attuale;
+        forma.punto = attuale.decimalPoint();
+        forma.semplice = forma.punto.size() == 1 && attuale.negativeSign() == QLatin1String("-") &&
+                         attuale.zeroDigit() == QLatin1String("0");
+        forma.pronta = true;
+    }
+    return forma;
+}
+
+}  // namespace
+
 QString FormattaNumero(double valore, const QString& schema, const QString& separatore) {
-    const qsizetype punto = schema.indexOf(QLatin1Char('.'));
-    const QString parteIntera = punto < 0 ? schema : schema.left(punto);
-    const QString parteDecimale = punto < 0 ? QString() : schema.mid(punto + 1);
-    const int minimoInteri = int(parteIntera.count(QLatin1Char('0')));
-    const int minimoDecimali = int(parteDecimale.count(QLatin1Char('0')));
+    const QStringView forma(schema);
+    const qsizetype punto = forma.indexOf(QLatin1Char('.'));
+    const QStringView parteIntera = punto < 0 ? forma : forma.left(punto);
+    const QStringView parteDecimale = punto < 0 ? QStringView() : forma.mid(punto + 1);
+    const qsizetype minimoInteri = parteIntera.count(QLatin1Char('0'));
+    const qsizetype minimoDecimali = parteDecimale.count(QLatin1Char('0'));
     const int massimoDecimali = int(parteDecimale.size());
 
-    const CifreDecimali cifre = ArrotondaCifre(valore, massimoDecimali);
-    QString decimali = cifre.decimali;
-    while (decimali.size() > minimoDecimali && decimali.endsWith(QLatin1Char('0'))) decimali.chop(1);
-    QString interi = cifre.interi;
-    if (interi.size() < minimoInteri) interi.prepend(QString(minimoInteri - interi.size(), QLatin1Char('0')));
+    const CifreArrotondate cifre = ArrotondaInCifre(valore, massimoDecimali);
+    const std::string_view interi = cifre.interi();
+    std::string_view decimali = cifre.frazione();
+    while (qsizetype(decimali.size()) > minimoDecimali && decimali.back() == '0') decimali.remove_suffix(1);
 
-    QString testo = cifre.negativo ? QStringLiteral("-") : QString();
-    testo += interi;
-    if (punto >= 0) testo += (separatore.isEmpty() ? QLocale().decimalPoint() : separatore) + decimali;
+    const QString virgola = punto < 0 ? QString() : separatore.isEmpty() ? formaLocale().punto : separatore;
+    QString testo(qsizetype(cifre.negativo) + std::max(qsizetype(interi.size()), minimoInteri) + virgola.size() +
+                      qsizetype(decimali.size()),
+                  Qt::Uninitialized);
+    QChar* c = testo.data();
+    if (cifre.negativo) *c++ = QLatin1Char('-');
+    for (qsizetype z = qsizetype(interi.size()); z < minimoInteri; ++z) *c++ = QLatin1Char('0');
+    for (char d : interi) *c++ = QLatin1Char(d);
+    for (QChar v : virgola) *c++ = v;
+    for (char d : decimali) *c++ = QLatin1Char(d);
     return testo;
 }
 
+namespace {
+
+// QString::number(valore, 'g', 15) without its slow precision mode where
+// the answer is plain: a value whose shortest form has at most 15 digits is
+// written with those digits, as printf's "%.15g" writes it. Zero, values not
+// finite and longer forms (whose rounding to 15 digits has to be done) are
+// left to Qt.
+QString quindiciCifre(double valore) {
+    if (!std::isfinite(valore) || valore == 0) return QString::number(valore, 'g', 15);
+    char buf[64];
+    const auto breve = std::to_chars(buf, buf + sizeof buf, valore, std::chars_format::scientific);
+    int cifre = 0;
+    for (const char* c = buf; c < breve.ptr && *c != 'e'; ++c)
+        if (*c >= '0' && *c <= '9') ++cifre;
+    if (cifre > 15) return QString::number(valore, 'g', 15);
+    const auto testo = std::to_chars(buf, buf + sizeof buf, valore, std::chars_format::general, 15);
+    return QString::fromLatin1(buf, qsizetype(testo.ptr - buf));
+}
+
+}  // namespace
+
 QString TestoNumeroSemplice(double valore) {
-    QString t = QString::number(valore, 'g', 15);
-    return t.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    QString t = quindiciCifre(valore);
+    return t.replace(QLatin1Char('.'), formaLocale().punto);
 }
 
 QString VirgolaInPunto(const QString& testo) {
@@ -39,6 +96,46 @@ QString VirgolaInPunto(const QString& testo) {
     if (virgola >= 0) t[virgola] = QLatin1Char('.');
     return t;
 }
+
+namespace {
+
+// A plain number as the locale writes it without grouping: an optional
+// minus, digits, and optionally the locale's decimal point followed by
+// digits. Read here straight, correctly rounded as the locale's own reading
+// is, because the locale's reading costs thousands of instructions and the
+// liquidation reads its rows' numbers at every field left. Anything else
+// (grouping, signs of another form, exponents) is left to the locale.
+std::optional<double> numeroSemplice(QStringView t) {
+    constexpr qsizetype kMassimo = 40;
+    if (t.size() > kMassimo) return std::nullopt;
+    const FormaLocale& forma = formaLocale();
+    if (!forma.semplice) return std::nullopt;
+    const QChar punto = forma.punto.front();
+    char testo[kMassimo];
+    int n = 0;
+    qsizetype i = 0;
+    if (t.front() == QLatin1Char('-')) testo[n++] = '-', ++i;
+    int interi = 0, decimali = 0;
+    bool virgola = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            testo[n++] = char(c.unicode());
+            ++(virgola ? decimali : interi);
+        } else if (c == punto && !virgola && interi > 0) {
+            virgola = true;
+            testo[n++] = '.';
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (interi == 0 || (virgola && decimali == 0)) return std::nullopt;
+    double valore = 0;
+    if (std::from_chars(testo, testo + n, valore).ec != std::errc()) return std::nullopt;
+    return valore;
+}
+
+}  // namespace
 
 std::optional<double> ValoreNumerico(const QVariant& valore) {
     if (!valore.isValid() || valore.isNull()) return std::nullopt;
@@ -57,6 +154,10 @@ std::optional<double> ValoreNumerico(const QVariant& valore) {
     case QMetaType::QChar: {
         const QString t = valore.toString().trimmed();
         if (t.isEmpty()) return std::nullopt;
+        if (const std::optional<double> semplice = numeroSemplice(t)) {
+            n = *semplice;
+            break;
+        }
         bool ok = false;
         n = QLocale().toDouble(t, &ok);
         if (!ok) n = QLocale::c().toDouble(t, &ok);

@@ -19,12 +19,16 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
 namespace vk::ui {
 class Form;
+struct PrinterChoice;
 }
+class FolderBrowser;
+class QFile;
 
 using RecordsetPtr = std::unique_ptr<vk::db::Recordset>;
 
@@ -124,6 +128,14 @@ struct Archivi {
     bool CodiciTributoAperti = false;
     // 0 closed, 1 the table named by TabellaCorrente, 2 the query StringaSql.
     uint8_t ModoTabellaCorrente = 0;
+
+    // The plain files open by number (common/file_helpers.h), with the
+    // record length each was opened with (0: none).
+    struct ArchivioNumerato {
+        std::shared_ptr<QFile> file;
+        int16_t lunghezzaRecord = 0;
+    };
+    std::map<int16_t, ArchivioNumerato> ArchiviNumerati;
 };
 
 // Errors and the answer of the last message box.
@@ -199,6 +211,10 @@ struct Stampa {
     QString SistemaStampa;
     // The printer a screen last made current; empty for the system's default.
     QString StampanteCorrente;
+    // The runs the print dialog starts for the base pages and for the
+    // continuation sheets; unset, the print layer's own.
+    std::function<void()> StampaModelloBaseRun;
+    std::function<void()> StampaComplementariRun;
 };
 
 // Editing state shared by the key handler and the editors.
@@ -233,6 +249,12 @@ struct Finestre {
     // The main window; it sets itself here when it loads. With none, forms
     // are placed against the screen's work area.
     vk::ui::Form* Startup = nullptr;
+    // The forms kept loaded between showings: the footer editor while the
+    // header editor holds it, the article editor (TESTATA only hides it),
+    // and the field selections of header, articles and footer.
+    std::shared_ptr<vk::ui::Form> Piede;
+    std::shared_ptr<vk::ui::Form> Articoli;
+    std::array<std::shared_ptr<vk::ui::Form>, 3> SelezioneCampi;
     PosizioneTaskbar Taskbar;
     // The resizable list forms that keep their layout: the last window state
     // seen, and the guard that keeps a size forced by a resize from forcing it again.
@@ -260,6 +282,18 @@ struct Servizi {
     std::function<bool(const QUrl&)> AperturaIndirizzoWeb;
     // Reads the window layer's screen.
     std::function<MisureSchermo()> LeggiSchermo;
+    // The folder-browse dialog (none: every browse counts as cancelled).
+    FolderBrowser* SfogliaCartelle = nullptr;
+    // The fonts of a printer; unset, the printing layer asks the printer itself.
+    std::function<QStringList(const QString& stampante)> FontStampante;
+    // Prints a plain text on the printer chosen; unset, the viewer's own printing.
+    std::function<bool(const QString& testo, const vk::ui::PrinterChoice& stampante)> StampaTestoSemplice;
+    // Called in the middle of a write, where a test stops the program or
+    // puts a failure, as a crash would: inside the articles' insertion and
+    // deletion, after the rows and before the header's count; and between
+    // the box-7 counter's advance and the header's write.
+    std::function<void()> DopoRigheArticoli;
+    std::function<void()> DopoAvanzamentoContatore;
 };
 
 inline Impostazioni impostazioni;

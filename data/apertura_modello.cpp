@@ -212,3 +212,33 @@ bool CancellaBolla(int32_t modello) {
     riposiziona(modello);
     return true;
 }
+
+int16_t ControllaBollaInUso(int32_t modello) {
+    // Held by this program (the header editor's model, printed from it): no
+    // other user can have it, and taking it again would let it go after.
+    if (ModelloBloccato(modello)) return 0;
+    int numero = 0;
+    QString testo;
+    if (!stato::archivi.RsModelloBase) {
+        numero = vk::db::errNoCurrentRecord;
+        testo = QStringLiteral("No current record.");
+    } else {
+        try {
+            stato::archivi.RsModelloBase->edit();
+        } catch (const vk::db::DbError& e) {
+            numero = e.number();
+            testo = e.description();
+        }
+        try {
+            if (stato::archivi.RsModelloBase->editMode() != vk::db::EditMode::None) stato::archivi.RsModelloBase->cancelUpdate();
+        } catch (const vk::db::DbError&) {
+        }
+    }
+    if (numero == vk::db::errLocked) {
+        stato::messaggi.TestoMessaggio = TestoBollaInUso(modello, testo);
+        vk::MsgBox(stato::messaggi.TestoMessaggio, vk::vbOKOnly);
+    } else if (numero > 0) {
+        vk::MsgBox(testo, vk::vbOKOnly);
+    }
+    return int16_t(numero);
+}

@@ -13,6 +13,10 @@
 int16_t BloccaModello(int32_t modello);
 // True while both rows of the model are held in edit by this program.
 bool ModelloBloccato(int32_t modello);
+// Tries to edit the current row of stato::archivi.RsModelloBase and cancels at once. Returns
+// the engine's error number (0 when the row is free, which is then not left
+// in edit). When another user holds the row, says who and on which computer.
+int16_t ControllaBollaInUso(int32_t modello);
 // Ends both edits without writing: the model is free for other users.
 void RilasciaModello();
 

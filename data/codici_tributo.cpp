@@ -17,8 +17,10 @@ TipoRecTributo CodiceTributoIgnoto() {
 }
 
 TipoRecTributo LeggiTributo(const QString& codice) {
+    // The defaults made once: a copy shares their texts.
+    static const TipoRecTributo ignoto = CodiceTributoIgnoto();
     TipoRecTributo& t = stato::esiti.RecTributo;
-    t = CodiceTributoIgnoto();
+    t = ignoto;
     if (!stato::archivi.CodiciTributoAperti || !stato::archivi.RsCodiciTributo) return t;
     try {
         // A prepared query rather than a seek on the editor's recordset: the
@@ -28,10 +30,12 @@ TipoRecTributo LeggiTributo(const QString& codice) {
         ConsultaPreparata(QStringLiteral("SELECT MkBase0, MkBase1, MkBase2, MkBase3, MkBase4, tipo, Segno, Tributo "
                                          "FROM TRIBUTI WHERE CODICE = ? LIMIT 1"),
                           {codice}, [&t, &codice](const vk::db::Statement& st) {
-                              for (int i = 0; i < 5; ++i) t.MkBase[size_t(i)] = NullStringa(st.value(i)).left(1);
-                              t.tipo = NullStringa(st.value(5)).left(1);
-                              t.Segno = NullStringa(st.value(6)).left(1);
-                              t.Tributo = TestoFisso(NullStringa(st.value(7)), 3);
+                              using vk::db::ColumnType;
+                              for (int i = 0; i < 5; ++i)
+                                  t.MkBase[size_t(i)] = NullStringa(st.value(i, ColumnType::Text)).left(1);
+                              t.tipo = NullStringa(st.value(5, ColumnType::Text)).left(1);
+                              t.Segno = NullStringa(st.value(6, ColumnType::Text)).left(1);
+                              t.Tributo = TestoFisso(NullStringa(st.value(7, ColumnType::Text)), 3);
                               if (t.Tributo.trimmed().isEmpty()) t.Tributo = codice.left(3);
                           });
     } catch (const vk::db::DbError&) {

@@ -53,6 +53,7 @@ QString ModelloContiene(const QString& testo) { return QLatin1Char('%') + escape
 
 Interrogazione InterrogazioneClienti(const CriteriClienti& c) {
     Interrogazione q;
+    // The columns in the order of ColonneClienti.
     q.sql = QStringLiteral(
         "SELECT CliCodice, CliRagSoc, CliIndirizzo, CliLocalita, Clicap, CliProvincia, CliPartitaIva, "
         "CliCodiceFiscale, CliNazione, CliTelefono, CliContabile FROM Clienti");
@@ -84,6 +85,7 @@ Interrogazione InterrogazioneClienti(const CriteriClienti& c) {
 
 Interrogazione InterrogazionePorti(const CriteriPorti& c) {
     Interrogazione q;
+    // The columns in the order of ColonnePorti.
     q.sql = QStringLiteral("SELECT Codice, Descrizione, NazIstat FROM AEROPORTI");
     Condizioni w;
     const QString codice = c.codice.trimmed();
@@ -111,7 +113,8 @@ Interrogazione InterrogazionePorti(const CriteriPorti& c) {
 
 Interrogazione InterrogazioneConti(const CriteriConti& c) {
     Interrogazione q;
-    // The client's name comes with the account, read in the same pass.
+    // The client's name comes with the account, read in the same pass. The
+    // columns in the order of ColonneConti.
     q.sql = QStringLiteral(
         "SELECT f.Codice AS Codice, f.Descrizione AS Descrizione, f.Cliente AS Cliente, f.CodFidoG AS CodFidoG, "
         "f.CodFidoF AS CodFidoF, f.ObbligR1 AS ObbligR1, f.ObbligRap AS ObbligRap, f.Validita1 AS Validita1, "

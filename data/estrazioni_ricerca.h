@@ -48,6 +48,13 @@ struct CriteriClienti {
 // numbers when the nation is foreign or the identifier is a number, among
 // the fiscal codes otherwise.
 Interrogazione InterrogazioneClienti(const CriteriClienti& criteri);
+// Its columns, in that order.
+namespace ColonneClienti {
+enum : int {
+    CliCodice, CliRagSoc, CliIndirizzo, CliLocalita, Clicap, CliProvincia, CliPartitaIva, CliCodiceFiscale,
+    CliNazione, CliTelefono, CliContabile
+};
+}
 
 // --- Ports and airports (AEROPORTI of tabdog.mdb) -------------------------
 
@@ -62,6 +69,10 @@ struct CriteriPorti {
 // Codice, Descrizione, NazIstat. A code of eight characters and a nation
 // code of two or more are matched whole, shorter ones as a beginning.
 Interrogazione InterrogazionePorti(const CriteriPorti& criteri);
+// Its columns, in that order.
+namespace ColonnePorti {
+enum : int { Codice, Descrizione, NazIstat };
+}
 
 // --- Debit accounts (TabellaFidi of dogana.mdb) ---------------------------
 
@@ -81,6 +92,13 @@ struct CriteriConti {
 // for an account of the office or of a client that is gone). An account
 // whose last day is missing or 0 is open-ended: always valid, never expired.
 Interrogazione InterrogazioneConti(const CriteriConti& criteri);
+// Its columns, in that order.
+namespace ColonneConti {
+enum : int {
+    Codice, Descrizione, Cliente, CodFidoG, CodFidoF, ObbligR1, ObbligRap, Validita1, Validita2, Massimale,
+    NomeCliente
+};
+}
 
 // --- Declarations (ModelloBase, ModelloArticoli, BollaEsito of dogana.mdb) ---
 

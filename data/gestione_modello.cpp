@@ -1,7 +1,6 @@
 #include "data/gestione_modello.h"
 
 #include "common/file_helpers.h"
-#include "data/apertura_modello.h"
 #include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
 #include "data/tipo_dichiarazione.h"
@@ -28,36 +27,6 @@ QString TestoBollaInUso(int32_t modello, const QString& erroreBlocco) {
         computer = erroreBlocco.mid(macchina + 12);
     }
     return QStringLiteral("ATTENZIONE LA BOLLA  %1  E' IN USO DALL'UTENTE  %2  SUL PC  %3").arg(modello).arg(utente, computer);
-}
-
-int16_t ControllaBollaInUso(int32_t modello) {
-    // Held by this program (the header editor's model, printed from it): no
-    // other user can have it, and taking it again would let it go after.
-    if (ModelloBloccato(modello)) return 0;
-    int numero = 0;
-    QString testo;
-    if (!stato::archivi.RsModelloBase) {
-        numero = vk::db::errNoCurrentRecord;
-        testo = QStringLiteral("No current record.");
-    } else {
-        try {
-            stato::archivi.RsModelloBase->edit();
-        } catch (const vk::db::DbError& e) {
-            numero = e.number();
-            testo = e.description();
-        }
-        try {
-            if (stato::archivi.RsModelloBase->editMode() != vk::db::EditMode::None) stato::archivi.RsModelloBase->cancelUpdate();
-        } catch (const vk::db::DbError&) {
-        }
-    }
-    if (numero == vk::db::errLocked) {
-        stato::messaggi.TestoMessaggio = TestoBollaInUso(modello, testo);
-        vk::MsgBox(stato::messaggi.TestoMessaggio, vk::vbOKOnly);
-    } else if (numero > 0) {
-        vk::MsgBox(testo, vk::vbOKOnly);
-    }
-    return int16_t(numero);
 }
 
 void PreparaCartellaUtente() {

@@ -1,6 +1,6 @@
 #pragma once
-// Housekeeping around a model's header row: the key of a new model, the test
-// that another user holds the model, the working folder of the print files
+// Housekeeping around a model's header row: the key of a new model, the text
+// that tells who holds a model, the working folder of the print files
 // and the removal of a print file.
 #include <QString>
 #include <cstdint>
@@ -9,10 +9,6 @@
 // A key is only safe inside the transaction that creates the model's rows:
 // CreaRigheModello takes it there.
 int32_t ProssimaChiaveModello();
-// Tries to edit the current row of stato::archivi.RsModelloBase and cancels at once. Returns
-// the engine's error number (0 when the row is free, which is then not left
-// in edit). When another user holds the row, says who and on which computer.
-int16_t ControllaBollaInUso(int32_t modello);
 // "ATTENZIONE LA BOLLA ... E' IN USO ..." with the user and computer that the
 // engine's lock error (3260) names.
 QString TestoBollaInUso(int32_t modello, const QString& erroreBlocco);

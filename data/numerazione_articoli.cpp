@@ -190,7 +190,7 @@ int16_t InserisciArticoloNumerato(int32_t rifModello, int posizione, int contegg
     return inTransazione(QStringLiteral("INSERIMENTO ARTICOLO %1").arg(posizione), [&] {
         sposta(rifModello, posizione, conteggio, +1);
         if (sorgente > 0) duplica(rifModello, sorgente >= posizione ? sorgente + 1 : sorgente, posizione);
-        if (DopoRigheArticoli) DopoRigheArticoli();
+        if (stato::servizi.DopoRigheArticoli) stato::servizi.DopoRigheArticoli();
         scriviConteggio(rifModello, conteggio + 1);
     });
 }
@@ -199,7 +199,7 @@ int16_t EliminaArticoloNumerato(int32_t rifModello, int numero, int conteggio) {
     return inTransazione(QStringLiteral("CANCELLAZIONE ARTICOLO %1").arg(numero), [&] {
         elimina(rifModello, numero);
         sposta(rifModello, numero + 1, conteggio, -1);
-        if (DopoRigheArticoli) DopoRigheArticoli();
+        if (stato::servizi.DopoRigheArticoli) stato::servizi.DopoRigheArticoli();
         scriviConteggio(rifModello, conteggio - 1);
     });
 }

@@ -32,7 +32,3 @@ int16_t EliminaArticoloNumerato(int32_t rifModello, int numero, int conteggio);
 // already has is kept.
 int16_t CopiaArticoliModello(int32_t rifModello, int32_t sorgente, int conteggio);
 
-// Called inside the insertion's and deletion's transaction, after the rows
-// and before the header's count (a test stops the program there, as a crash
-// would).
-inline std::function<void()> DopoRigheArticoli;

@@ -134,7 +134,7 @@ Esito tentativo(bool senzaContatore, Numerazione& fatto, QString& erroreApertura
                     contatori->setField(campo, n.numero);
                     stato::messaggi.RispostaMsg = AggiornaRecord(*contatori, contestoContatore);
                     if (stato::messaggi.RispostaMsg) return annulla(Esito::Fallito);
-                    if (DopoAvanzamentoContatore) DopoAvanzamentoContatore();
+                    if (stato::servizi.DopoAvanzamentoContatore) stato::servizi.DopoAvanzamentoContatore();
                 }
                 if (!piva.isEmpty()) n.cin = carattereControllo(n.numero);
                 n.testo7 = TestoNumeroRiquadro7(n.numero, n.cin);

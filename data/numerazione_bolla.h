@@ -54,7 +54,3 @@ std::vector<std::pair<QString, QVariant>> CampiTestataNumerata(const DatiNumeraz
 // rolled back and stato::modello.RecTestata keeps its previous numbering.
 void NumeraBolla();
 
-// Runs between the counter's advance and the header's write; a test puts a
-// failure here (an exception, or the end of the process) to show that the
-// counter does not advance without its header.
-inline std::function<void()> DopoAvanzamentoContatore;

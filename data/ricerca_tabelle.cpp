@@ -53,9 +53,9 @@ bool LeggiResa(const QString& codice) {
                 for (int i = 1; i <= 3; ++i) c << QLatin1String(nome) + QString::number(i);
             return c;
         }();
-        ConsultaPreparata(QStringLiteral("SELECT ") + colonne.join(QStringLiteral(", ")) +
-                              QStringLiteral(" FROM RESE WHERE CODICE = ? LIMIT 1"),
-                          {chiave}, [&trovata](const vk::db::Statement& st) {
+        static const QString sql = QStringLiteral("SELECT ") + colonne.join(QStringLiteral(", ")) +
+                                   QStringLiteral(" FROM RESE WHERE CODICE = ? LIMIT 1");
+        ConsultaPreparata(sql, {chiave}, [&trovata](const vk::db::Statement& st) {
                               trovata = true;
                               resaDaRiga([&st](const QString& nome) { return st.value(int(colonne.indexOf(nome))); });
                           });

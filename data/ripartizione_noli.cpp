@@ -4,18 +4,18 @@
 #include "data/stato_dati.h"
 #include "common/null_values.h"
 #include "common/number_text.h"
-#include "data/colonne_record.h"
 #include "data/consulta_preparata.h"
 #include "data/rec_testata.h"
 #include "data/ricerca_taric.h"
 #include "platform/db/db_error.h"
-#include "platform/db/recordset.h"
 #include "platform/db/statement.h"
+#include "platform/db/connection.h"
 #include "platform/db/workspace.h"
 #include "platform/core/message_box.h"
 
+#include <QStringList>
+
 #include <array>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -41,28 +41,30 @@ int16_t segnala(int numero, const QString& descrizione) {
     return int16_t(numero ? numero : 1);
 }
 
-double numero(const vk::db::Recordset& rs, const QString& colonna) {
-    const auto v = colonne::valore(rs, colonna);
-    return v ? NullNumero(*v) : 0;
-}
-
 }  // namespace
 
 int16_t RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente) {
     auto& t = stato::modello.RecTestata;
     if (t.ImportiNolo[0] == 0) return 0;
 
-    std::unique_ptr<vk::db::Recordset> rs;
+    const int articoli = stato::modello.StatoArticoli.NumeroArticoli;
+    const int32_t modello = stato::modello.RifModello;
+
+    // Whether the model has an article row to write a share into, numbered
+    // from 1 to its article count.
+    bool daScrivere = false;
     try {
-        rs = stato::archivi.DbModelli.openTable(QStringLiteral("ModelloArticoli"));
-        rs->setIndex(QStringLiteral("primaria"));
+        ConsultaPreparataFinche(QStringLiteral("SELECT 1 FROM ModelloArticoli WHERE BolBaseRif = ? AND Bol32Articolo "
+                                               "BETWEEN 1 AND ? LIMIT 1"),
+                                {modello, articoli}, [&daScrivere](const vk::db::Statement&) {
+                                    daScrivere = true;
+                                    return false;
+                                });
     } catch (const vk::db::DbError& e) {
         t.BolTotaleLordo = t.BolTNLordo = 0;
         t.BolTotaleNetto = t.BolTNNetto = 0;
         return segnala(e.number(), e.description());
     }
-    const int articoli = stato::modello.StatoArticoli.NumeroArticoli;
-    const int32_t modello = stato::modello.RifModello;
 
     // The rate of each part's currency is asked once for the whole model, so
     // that a missing rate brings the rates form up once, not once per article;
@@ -72,21 +74,19 @@ int16_t RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente) {
     // reads cost no lock of their own. The rates form never opens inside it.
     std::array<double, 3> cambi{};
     std::optional<vk::db::Transaction> transazione;
-    try {
-        rs->seek(QStringLiteral(">="), {modello, 1});
-        if (!rs->noMatch() && numero(*rs, QStringLiteral("BolBaseRif")) == modello &&
-            numero(*rs, QStringLiteral("Bol32Articolo")) <= articoli) {
-            for (int p = 0; p < 3; ++p) {
-                try {
-                    cambi[size_t(p)] = CambioDoganale(t.MoneteNolo[p + 1]);
-                } catch (const vk::db::DbError&) {
-                    cambi[size_t(p)] = 0;
-                }
+    if (daScrivere) {
+        for (int p = 0; p < 3; ++p) {
+            try {
+                cambi[size_t(p)] = CambioDoganale(t.MoneteNolo[p + 1]);
+            } catch (const vk::db::DbError&) {
+                cambi[size_t(p)] = 0;
             }
-            transazione.emplace(stato::archivi.WsModelli());
         }
-    } catch (const vk::db::DbError& e) {
-        return segnala(e.number(), e.description());
+        try {
+            transazione.emplace(stato::archivi.WsModelli());
+        } catch (const vk::db::DbError& e) {
+            return segnala(e.number(), e.description());
+        }
     }
 
     // One read pass over the model's rows, in article order, keeping what the
@@ -129,44 +129,47 @@ int16_t RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente) {
     // The model's masses, which the freight strip of the header copies.
     t.BolTotaleLordo = t.BolTNLordo = lordo;
     t.BolTotaleNetto = t.BolTNNetto = netto;
-    if (!transazione) {
-        rs->close();
-        return 0;
-    }
+    if (!transazione) return 0;
     const auto quote = QuoteNoli(articoliTrovati, articoli, lordo, {t.ImportiNolo[1], t.ImportiNolo[2], t.ImportiNolo[3]});
 
+    // Every share written by one prepared statement (and the article on the
+    // form by a second, which writes its typed gross mass too), each row
+    // first checked, as an edit would be, for another user's lock.
+    static const QString kAggiorna = [] {
+        QStringList colonne;
+        for (const ColonneParte& parte : kParti)
+            for (const char* c : {parte.moneta, parte.importo, parte.cambio})
+                colonne << QLatin1String(c) + QStringLiteral(" = ?");
+        return QStringLiteral("UPDATE ModelloArticoli SET ") + colonne.join(QStringLiteral(", "));
+    }();
+    static const QString kAggiornaRiga = kAggiorna + QStringLiteral(" WHERE rowid = ?");
+    static const QString kAggiornaRigaLordo = kAggiorna + QStringLiteral(", Bol35Lordo = ? WHERE rowid = ?");
+    // The currencies come from the header's three-character fields; an empty
+    // one is stored as the empty text, never as null.
+    QVariantList valori;
+    for (int p = 0; p < 3; ++p) {
+        const QString& moneta = t.MoneteNolo[size_t(p) + 1];
+        valori << (moneta.isNull() ? QStringLiteral("") : moneta) << 0.0 << cambi[size_t(p)];
+    }
     int errore = 0;
     QString descrizione;
-    for (size_t i = 0; i < articoliTrovati.size() && errore == 0; ++i) {
-        try {
-            rs->setBookmark(posizioni[i]);
-            rs->edit();
-            colonne::Scrittura scrivi(*rs, colonne::Scrittura::Modo::FermatiAlPrimoErrore);
-            for (int p = 0; p < 3; ++p) {
-                scrivi(QLatin1String(kParti[p].moneta), t.MoneteNolo[p + 1]);
-                scrivi(QLatin1String(kParti[p].importo), quote[i][size_t(p)]);
-                scrivi(QLatin1String(kParti[p].cambio), cambi[p]);
-            }
-            if (corrente && corrente->Numero == articoliTrovati[i].Numero)
-                // The column holds a number: the typed text as the article save reads it.
-                scrivi(QStringLiteral("Bol35Lordo"), NullNumero(corrente->TestoLordo.trimmed().left(11)));
-            if (scrivi.fallita()) {
-                rs->cancelUpdate();
-                errore = scrivi.numero();
-                descrizione = scrivi.descrizione();
-            } else {
-                rs->update();
-            }
-        } catch (const vk::db::DbError& e) {
-            errore = e.number();
-            descrizione = e.description();
-            try {
-                if (rs->editMode() != vk::db::EditMode::None) rs->cancelUpdate();
-            } catch (const vk::db::DbError&) {
-            }
+    try {
+        vk::db::Connection& connessione = stato::archivi.WsModelli().connection();
+        const QString schema = stato::archivi.DbModelli.schemaName();
+        for (size_t i = 0; i < articoliTrovati.size(); ++i) {
+            connessione.acquireLock({schema, QStringLiteral("ModelloArticoli"), posizioni[i]});
+            for (int p = 0; p < 3; ++p) valori[3 * p + 1] = quote[i][size_t(p)];
+            QVariantList riga = valori;
+            const bool suForm = corrente && corrente->Numero == articoliTrovati[i].Numero;
+            // The column holds a number: the typed text as the article save reads it.
+            if (suForm) riga << NullNumero(corrente->TestoLordo.trimmed().left(11));
+            riga << posizioni[i];
+            ConsultaPreparata(suForm ? kAggiornaRigaLordo : kAggiornaRiga, riga, [](const vk::db::Statement&) {});
         }
+    } catch (const vk::db::DbError& e) {
+        errore = e.number();
+        descrizione = e.description();
     }
-    rs->close();
     if (errore != 0) return segnala(errore, descrizione);  // the transaction rolls back as it goes
     try {
         transazione->commit();  // a refused commit is rolled back

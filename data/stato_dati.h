@@ -15,6 +15,7 @@
 #include "data/ricerca_tabelle.h"
 #include "data/ricerca_taric.h"
 #include "data/tipo_dichiarazione.h"
+#include "data/totali_noli.h"
 
 #include <QString>
 #include <array>
@@ -84,6 +85,8 @@ struct Modello {
     // The invoice amount typed in the co-holder pop-up, as the text of a
     // number. It belongs to the model being edited: opening a model clears it.
     QString FatturaCointestazione;
+    // The freight totals of the last squaring, beside the declared totals.
+    TotaliNoli NoliArticoli;
 };
 
 // What the footer editor hands back to the header editor when it closes or hides.
@@ -159,6 +162,16 @@ struct Schermi {
     // empty): true when its CONFERMA saved the model. A model the editor
     // cannot open is reported by it and gives false.
     std::function<bool()> MostraTestataDaRicerca;
+    // The tariff maintenance, shown modally on the code in stato::esiti.RecTaric.
+    std::function<void()> MostraManutenzioneTariffa;
+
+    // The header editor's fields that the article editor's computations
+    // write while the header editor is open: box 16 as the squaring leaves
+    // it (a country's description or "ORIGINI DIVERSE"), and the total
+    // freight forced by the squaring errors pop-up, as plain text, which
+    // the header shares out.
+    std::function<void(const QString&)> ScriviOrigineTestata;
+    std::function<void(const QString&)> ScriviNoloTestata;
 };
 
 inline Modello modello;

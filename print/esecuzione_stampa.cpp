@@ -10,7 +10,7 @@
 #include "data/rec_tributi.h"
 #include "data/stato_dati.h"
 #include "platform/core/message_box.h"
-#include "data/gestione_modello.h"
+#include "data/apertura_modello.h"
 #include "data/numerazione_bolla.h"
 #include "print/data_stampa.h"
 #include "print/fogli_complementari.h"

@@ -94,9 +94,9 @@ void PrintBol::premi(int i) {
         if (stato::archivi.RsArticoliAperto && stato::archivi.RsTributiAperto) {
             stato::messaggi.CampoErrato = 0;
             if (OpzioneStampa == 1 || OpzioneStampa == 3) {
-                (StampaModelloBaseRun ? StampaModelloBaseRun : StampaModelloBase)();
+                (stato::stampa.StampaModelloBaseRun ? stato::stampa.StampaModelloBaseRun : StampaModelloBase)();
             }
-            if (OpzioneStampa == 2 || OpzioneStampa == 3) (StampaComplementariRun ? StampaComplementariRun : StampaComplementari)();
+            if (OpzioneStampa == 2 || OpzioneStampa == 3) (stato::stampa.StampaComplementariRun ? stato::stampa.StampaComplementariRun : StampaComplementari)();
         }
     }
     unload();

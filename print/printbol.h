@@ -34,10 +34,6 @@ private:
     void premi(int indice);
 };
 
-// The procedures a run calls for each document; the application leaves the
-// defaults (the base page, the continuation sheets), tests put stand-ins.
-inline std::function<void()> StampaModelloBaseRun;
-inline std::function<void()> StampaComplementariRun;
 
 // Shows PrintBol modally, then the preview in VediDoc or removes the run's
 // print file, as the chosen button asks.

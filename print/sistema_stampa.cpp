@@ -23,6 +23,6 @@ void RendiStampanteCorrente(const QString& nome) { stato::stampa.StampanteCorren
 
 // Qt draws on every printer with the fonts installed on the system.
 QStringList FontDellaStampante(const QString& stampante) {
-    if (FontStampante) return FontStampante(stampante);
+    if (stato::servizi.FontStampante) return stato::servizi.FontStampante(stampante);
     return QFontDatabase::families();
 }

@@ -14,6 +14,6 @@ void LeggiSistemaStampa();
 QString NomeStampanteCorrente();
 void RendiStampanteCorrente(const QString& nome);
 
-// The names of the fonts a printer offers; tests put a list of their own here.
-inline std::function<QStringList(const QString& stampante)> FontStampante;
+// The names of the fonts a printer offers (tests put a list of their own in
+// stato::servizi.FontStampante).
 QStringList FontDellaStampante(const QString& stampante);

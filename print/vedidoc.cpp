@@ -260,7 +260,7 @@ void VediDoc::stampa() {
     if (!scelta) return;
     stato::stampa.FlagStampa = QStringLiteral("S");
     const QString testo = selezione ? RichTextBox1.selText() : RichTextBox1.text();
-    const bool fatto = StampaTestoSemplice ? StampaTestoSemplice(testo, *scelta) : stampaSuStampante(testo, *scelta);
+    const bool fatto = stato::servizi.StampaTestoSemplice ? stato::servizi.StampaTestoSemplice(testo, *scelta) : stampaSuStampante(testo, *scelta);
     if (!fatto) vk::MsgBox(QStringLiteral("Errore nel settaggio della stampante"), vk::vbOKOnly);
 }
 

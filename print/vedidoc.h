@@ -28,10 +28,6 @@ struct TestoPulito {
 // copy writes every line end as CR LF. A marker left open runs to the end.
 TestoPulito TogliMarcatori(const QString& contenuto);
 
-// Prints plain text on the chosen printer (or into its PDF file) at pitch 10,
-// 72 lines to the page; false when the printer cannot be set up. Tests put
-// a stand-in here.
-inline std::function<bool(const QString& testo, const vk::ui::PrinterChoice& stampante)> StampaTestoSemplice;
 
 class VediDoc : public vk::ui::Form {
 public:

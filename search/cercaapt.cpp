@@ -9,6 +9,7 @@
 #include "data/ricerca_taric.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
+#include "platform/db/statement.h"
 #include "search/ricerca_comune.h"
 
 using namespace vk::ui;
@@ -132,10 +133,10 @@ void CercaApt::EstraiPorti() {
 
     SvuotaGriglia(GridRic, stato::impostazioni.Spazio);
     const auto righe = LeggiRighe(
-        stato::archivi.DbTabelle, q,
-        [](const vk::db::Recordset& rs) {
-            return QStringList{Cella(rs, "Codice"), Cella(rs, "Descrizione"),
-                               NullStringa(rs.field(QStringLiteral("NazIstat")))};
+        q,
+        [](const vk::db::Statement& st) {
+            return QStringList{Cella(st, ColonnePorti::Codice), Cella(st, ColonnePorti::Descrizione),
+                               NullStringa(st.value(ColonnePorti::NazIstat, vk::db::ColumnType::Text))};
         },
         QStringLiteral(" PORTI / AEROPORTI! Continuo"), kTitolo);
     RiempiGriglia(GridRic, righe, false);

@@ -255,10 +255,12 @@ void CercaboM::disponi() {
     };
     ArticoliSN.onLostFocus = [this] { ArticoliSN.setBackColor(kGrigio); };
 
+    // A header press sorts once the grid holds declarations (one is enough).
+    Griglia.ordinabile = [this](const Grid&) { return risultati(); };
+    Griglia.collega(GridRic, [this] { EstraiBolle(); }, [this] { ApriBolla(); });
+    // Entering an empty grid says so and goes back to the criteria.
     GridRic.onGotFocus = [this] { entraGriglia(); };
     GridRic.onRowColChange = [this] { cambioRiga(); };
-    GridRic.onMouseDown = [this](int pulsante, int, int x, int y) { premiGriglia(pulsante, x, y); };
-    GridRic.onDblClick = [this] { ApriBolla(); };
     GridRic.onLostFocus = [this] {
         // Back to the first row without making it the declaration chosen:
         // the caller reads the one the operator made current last.
@@ -278,8 +280,8 @@ void CercaboM::onLoad() {
     RipristinaLayout(*this, larghezza, altezza);
     setKeyPreview(true);
     SaltaControllo = false;
-    GrigliaAttiva = false;
-    Ordine.azzera();
+    Griglia.attiva = false;
+    Griglia.ordine.azzera();
     RigaDaEvidenziare = 0;
     ArticoliSN.setValue(vbUnchecked);
     ArticoliSN.setBackColor(kGrigio);
@@ -335,11 +337,11 @@ void CercaboM::onKeyDown(int& keyCode, int shift) {
         }
         return;
     }
-    if (GrigliaAttiva) {
+    // In the grid, Enter opens the declaration, S prints it and C deletes it.
+    if (Griglia.tasto(keyCode)) {
         const int tasto = keyCode;
-        if (tasto == vbKeyReturn || tasto == 'S' || tasto == 'C') keyCode = 0;
-        if (tasto == vbKeyReturn) ApriBolla();
-        else if (tasto == 'S') StampaBollaScelta();
+        if (tasto == 'S' || tasto == 'C') keyCode = 0;
+        if (tasto == 'S') StampaBollaScelta();
         else if (tasto == 'C') CancellaBollaScelta();
         return;
     }
@@ -370,7 +372,7 @@ void CercaboM::mettiTesto(TextBox& box, const QString& t) { box.setText(box.maxL
 
 void CercaboM::entraCampo(int n) {
     CmdRSeleziona.setCaption(kSeleziona);
-    GrigliaAttiva = false;
+    Griglia.attiva = false;
     stato::ricerca.RicercaDaF4 = false;
     if (SaltaControllo) return;
     stato::messaggi.CampoErrato = 0;
@@ -388,7 +390,7 @@ bool CercaboM::esciCampo(int n) {
         SaltaControllo = false;
         return true;
     }
-    if (GrigliaAttiva || stato::ricerca.RicercaDaF4 || stato::messaggi.CampoErrato > 0) return true;
+    if (Griglia.attiva || stato::ricerca.RicercaDaF4 || stato::messaggi.CampoErrato > 0) return true;
     ControlloCampo(n);
     if (stato::messaggi.CampoErrato <= 0) return true;
     SaltaControllo = true;
@@ -599,8 +601,8 @@ void CercaboM::EstraiBolle() {
     c.oggi = oggi();
     c.esportazione = esportazione();
     c.dettaglioArticoli = ArticoliSN.value() == vbChecked;
-    c.ordineColonna = Ordine.OrdineColonna;
-    c.discendente = Ordine.usa();
+    c.ordineColonna = Griglia.ordine.OrdineColonna;
+    c.discendente = Griglia.ordine.usa();
     const Interrogazione q = InterrogazioneBolle(c);
     stato::ricerca.StringaSql = q.sql;
 
@@ -646,7 +648,7 @@ void CercaboM::entraGriglia() {
     if (risultati()) {
         stato::modello.TipoTestata.clear();
         CmdRSeleziona.setCaption(kRicerca);
-        GrigliaAttiva = true;
+        Griglia.attiva = true;
         cambioRiga();
         return;
     }
@@ -666,12 +668,6 @@ void CercaboM::cambioRiga() {
                                    ? QStringLiteral("F2=Uscita,    Bolla ") + QString::number(stato::modello.RifModello) +
                                          QStringLiteral(":   Invio=Modifica,  S=Stampa,  C=Cancella")
                                    : kUscita);
-}
-
-void CercaboM::premiGriglia(int pulsante, int x, int y) {
-    GrigliaAttiva = true;
-    if (!risultati()) return;
-    if (Ordine.premi(GridRic, 2, pulsante, x, y)) EstraiBolle();
 }
 
 void CercaboM::riprendiRiga(int riga) {

@@ -93,7 +93,6 @@ private:
     void ImpostaGriglia();
     void entraGriglia();
     void cambioRiga();
-    void premiGriglia(int pulsante, int x, int y);
     int32_t chiaveRiga(int riga) const;
     bool rigaRisultato(int riga) const { return riga >= 1 && riga <= int(righe_.size()); }
     void riprendiRiga(int riga);
@@ -111,11 +110,11 @@ private:
 
     int CampoCorrente = 1;
     bool SaltaControllo = false;
-    bool GrigliaAttiva = false;
+    // The grid's wiring, keys and header-click order.
+    GrigliaRicerca Griglia;
     bool SospendiGriglia = false;
     int RigaSalvata = 1, RigaInizioSalvata = 1;
     int RigaDaEvidenziare = 0;
-    OrdineRicerca Ordine;
     int NumeroSerie = 0;
     int LarghezzaCodiceSerie = 10, LarghezzaDescrizioneSerie = 30;
     // Any count: a long list goes on counting past 32,767.

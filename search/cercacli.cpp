@@ -12,6 +12,7 @@
 #include "data/ricerca_taric.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
+#include "platform/db/statement.h"
 #include "search/ricerca_comune.h"
 
 using namespace vk::ui;
@@ -27,18 +28,20 @@ constexpr int16_t kLarghezzaMinima = 11900, kAltezzaMinima = 6000;
 constexpr TipoCliente kTipi[] = {TipoCliente::Operativi, TipoCliente::Contabili, TipoCliente::Tutti};
 
 
-QStringList rigaCliente(const vk::db::Recordset& rs) {
-    QString identificativo = NullStringa(rs.field(QStringLiteral("CliPartitaIva")));
-    if (identificativo.trimmed().isEmpty()) identificativo = NullStringa(rs.field(QStringLiteral("CliCodiceFiscale")));
-    return {AllineaDestra(Cella(rs, "CliCodice").trimmed(), 6),
+QStringList rigaCliente(const vk::db::Statement& st) {
+    using namespace ColonneClienti;
+    QString identificativo = NullStringa(st.value(CliPartitaIva, vk::db::ColumnType::Text));
+    if (identificativo.trimmed().isEmpty())
+        identificativo = NullStringa(st.value(CliCodiceFiscale, vk::db::ColumnType::Text));
+    return {AllineaDestra(Cella(st, CliCodice).trimmed(), 6),
             identificativo,
-            Cella(rs, "CliRagsoc"),
-            Cella(rs, "CliIndirizzo"),
-            Cella(rs, "CliCap"),
-            Cella(rs, "CliLocalita"),
-            Cella(rs, "CliProvincia"),
-            Cella(rs, "CliNazione"),
-            Cella(rs, "CliTelefono")};
+            Cella(st, CliRagSoc),
+            Cella(st, CliIndirizzo),
+            Cella(st, Clicap),
+            Cella(st, CliLocalita),
+            Cella(st, CliProvincia),
+            Cella(st, CliNazione),
+            Cella(st, CliTelefono)};
 }
 
 }  // namespace
@@ -225,7 +228,7 @@ void Cercacli::EstraiClienti() {
     stato::ricerca.StringaSql = q.sql;
 
     SvuotaGriglia(GridRic, QString());
-    const auto righe = LeggiRighe(stato::archivi.DbAnagrafica, q, rigaCliente, QStringLiteral(" clienti! Continuo"),
+    const auto righe = LeggiRighe(q, rigaCliente, QStringLiteral(" clienti! Continuo"),
                                   QStringLiteral("RICERCA CLIENTI"));
     RiempiGriglia(GridRic, righe, true);
     CmdRSeleziona.setCaption(kSeleziona);

@@ -12,6 +12,7 @@
 #include "data/ricerca_clienti.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
+#include "platform/db/statement.h"
 #include "search/ricerca_comune.h"
 
 #include <QDate>
@@ -24,18 +25,20 @@ constexpr int kCodice = 1, kDescrizione = 2, kIdentificativo = 3, kNome = 4;
 constexpr int kGiallo = rgb(255, 255, 192);
 
 
-QStringList rigaConto(const vk::db::Recordset& rs) {
-    const bool conCliente = NullNumero(rs.field(QStringLiteral("Cliente"))) >= 1;
-    return {Cella(rs, "Codice"),
-            Cella(rs, "Descrizione"),
-            conCliente ? TestoFisso(Cella(rs, "NomeCliente"), 35) : QString(),
-            NullStringa(rs.field(QStringLiteral("CodFidoG"))),
-            NullStringa(rs.field(QStringLiteral("CodFidoF"))),
-            Cella(rs, "ObbligR1"),
-            Cella(rs, "ObbligRap"),
-            CellaData(rs.field(QStringLiteral("Validita1"))),
-            CellaData(rs.field(QStringLiteral("Validita2"))),
-            CellaNumero(rs.field(QStringLiteral("Massimale")))};
+QStringList rigaConto(const vk::db::Statement& st) {
+    using namespace ColonneConti;
+    using vk::db::ColumnType;
+    const bool conCliente = NullNumero(st.value(Cliente)) >= 1;
+    return {Cella(st, Codice),
+            Cella(st, Descrizione),
+            conCliente ? TestoFisso(Cella(st, NomeCliente), 35) : QString(),
+            NullStringa(st.value(CodFidoG, ColumnType::Text)),
+            NullStringa(st.value(CodFidoF, ColumnType::Text)),
+            Cella(st, ObbligR1),
+            Cella(st, ObbligRap),
+            CellaData(st.value(Validita1, ColumnType::Date)),
+            CellaData(st.value(Validita2, ColumnType::Date)),
+            CellaNumero(st.value(Massimale, ColumnType::Real))};
 }
 
 }  // namespace
@@ -236,7 +239,7 @@ void CercaFido::EstraiConti() {
     const Interrogazione q = InterrogazioneConti(criteri);
 
     SvuotaGriglia(GridRic, stato::impostazioni.Spazio);
-    const auto righe = LeggiRighe(stato::archivi.DbModelli, q, rigaConto, QStringLiteral(" Conti di Debito! Continuo"),
+    const auto righe = LeggiRighe(q, rigaConto, QStringLiteral(" Conti di Debito! Continuo"),
                                   QStringLiteral("RICERCA Conti di Debito"));
     ContiLetti = int(righe.size());
     // The code of the only account found is the choice already made.

@@ -68,7 +68,8 @@ InsClie::InsClie(int tipoAnagrafica, int campoFornito, const QString& tipoContab
     const Etichetta etichette[] = {{1, "Naz.", 120, 165},       {2, "C.F./P.I.", 120, 525},  {3, "Rag. Sociale", 120, 885},
                                    {5, "Indirizzo", 120, 1605}, {6, "Localita'", 120, 1965}, {7, "CAP", 120, 2325},
                                    {8, "Provincia", 2520, 2325}};
-    for (const Etichetta& e : etichette) add<Label>(QStringLiteral("Lcampo"), e.campo).setCaption(QLatin1String(e.testo)).move(e.left, e.top, 1200, 255);
+    // Each label ends before its field (the province's field stands at 3600).
+    for (const Etichetta& e : etichette) add<Label>(QStringLiteral("Lcampo"), e.campo).setCaption(QLatin1String(e.testo)).move(e.left, e.top, 1050, 255);
     DesNaz.move(2100, 165, 3500, 255);
 
     CmdConferma.setCaption(QStringLiteral("&CONFERMA"));

@@ -9,7 +9,8 @@
 #include "data/estrazioni_ricerca.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
-#include "platform/db/recordset.h"
+#include "data/consulta_preparata.h"
+#include "platform/db/statement.h"
 #include "platform/ui/form.h"
 
 #include <QDate>
@@ -88,33 +89,31 @@ bool OrdineRicerca::premi(const vk::ui::Grid& griglia, int righeMinime, int puls
     return OrdineColonna != OrdineColonnaUsata || OrdinePulsante != OrdinePulsanteUsato;
 }
 
-std::vector<QStringList> LeggiRighe(const vk::db::Database& db, const Interrogazione& interrogazione,
-                                    const std::function<QStringList(const vk::db::Recordset&)>& riga,
+std::vector<QStringList> LeggiRighe(const Interrogazione& interrogazione,
+                                    const std::function<QStringList(const vk::db::Statement&)>& riga,
                                     const QString& domanda, const QString& titolo) {
     std::vector<QStringList> righe;
     try {
-        auto rs = ApriEstrazione(db, interrogazione);
-        int conta = 0;
-        while (!rs->eof()) {
-            righe.push_back(riga(*rs));
-            if (++conta % kPassoDomanda == 0) {
-                stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(QStringLiteral("Estratti ") + QString::number(conta) + domanda,
-                                                 vk::vbYesNo | vk::vbQuestion | vk::vbDefaultButton1, titolo));
-                if (stato::messaggi.RispostaMsg == vk::vbNo) break;
-            }
-            rs->moveNext();
-        }
-        rs->close();
+        ConsultaPreparata(interrogazione.sql, interrogazione.parametri,
+                          [&](const vk::db::Statement& st) { righe.push_back(riga(st)); });
     } catch (const vk::db::DbError& e) {
         vk::MsgBox(QStringLiteral("%1 - %2").arg(e.number()).arg(e.description()), vk::vbCritical | vk::vbOKOnly,
                    titolo);
     }
+    // The reading is over: the questions hold nothing open.
+    for (int conta = kPassoDomanda; conta <= int(righe.size()); conta += kPassoDomanda) {
+        stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(QStringLiteral("Estratti ") + QString::number(conta) + domanda,
+                                                         vk::vbYesNo | vk::vbQuestion | vk::vbDefaultButton1, titolo));
+        if (stato::messaggi.RispostaMsg == vk::vbNo) {
+            righe.resize(size_t(conta));
+            break;
+        }
+    }
     return righe;
 }
 
-QString Cella(const vk::db::Recordset& rs, const char* colonna) {
-    const QVariant v = rs.field(QLatin1String(colonna));
-    return v.isNull() ? QString() : v.toString();
+QString Cella(const vk::db::Statement& st, int colonna) {
+    return st.value(colonna, vk::db::ColumnType::Text).toString();
 }
 
 QString CellaData(const QVariant& valore) {
@@ -139,7 +138,8 @@ void GrigliaRicerca::collega(vk::ui::Grid& griglia, std::function<void()> estrai
     scegli_ = scegli;
     griglia.onMouseDown = [this, &griglia, estrai = std::move(estrai)](int pulsante, int, int x, int y) {
         attiva = true;
-        if (ordine.premi(griglia, 3, pulsante, x, y)) estrai();
+        const bool puo = ordinabile ? ordinabile(griglia) : griglia.rows() >= 3;
+        if (puo && ordine.premi(griglia, 0, pulsante, x, y)) estrai();
     };
     griglia.onDblClick = [scegli = std::move(scegli)] { scegli(); };
     griglia.onGotFocus = [this] { attiva = true; };

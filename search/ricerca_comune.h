@@ -12,8 +12,7 @@
 
 struct Interrogazione;
 namespace vk::db {
-class Database;
-class Recordset;
+class Statement;
 }  // namespace vk::db
 namespace vk::ui {
 class Form;
@@ -56,9 +55,12 @@ struct OrdineRicerca {
 struct GrigliaRicerca {
     bool attiva = false;
     OrdineRicerca ordine;
+    // Whether a header press may sort the grid as it stands; unset, when it
+    // holds at least two rows below the header.
+    std::function<bool(const vk::ui::Grid&)> ordinabile;
 
-    // A press makes the grid active and, on the header row of a grid of at
-    // least three rows, sorts by the column pressed (`estrai` runs the search
+    // A press makes the grid active and, on the header row of a grid that
+    // may be sorted, sorts by the column pressed (`estrai` runs the search
     // again when the order changed); a double click chooses the row
     // (`scegli`); the focus makes the grid active; leaving it goes back to
     // its first row.
@@ -93,18 +95,19 @@ void SvuotaGriglia(vk::ui::Grid& griglia, const QString& primaCella);
 // when it is to stay, else in its place (it stays only when no row came).
 void RiempiGriglia(vk::ui::Grid& griglia, const std::vector<QStringList>& righe, bool tieniRigaVuota);
 
-// Reads a query on the database into grid rows, one per record. After
-// every 300 rows (300, 600, ...) asks "Estratti <count><domanda>" under the
-// title (Yes the default); No stops the reading with the rows read so far.
-// The count is a full int: a long list goes on counting past 32,767. A
-// query the engine refuses shows its error under the title and keeps the
-// rows read before it.
-std::vector<QStringList> LeggiRighe(const vk::db::Database& db, const Interrogazione& interrogazione,
-                                    const std::function<QStringList(const vk::db::Recordset&)>& riga,
+// Reads a query into grid rows, one per record, whole and through a
+// prepared statement, before anything is asked. Then after every 300 rows
+// (300, 600, ...) asks "Estratti <count><domanda>" under the title (Yes the
+// default); No keeps only the rows counted so far. No statement is open
+// while the operator answers. The count is a full int: a long list goes on
+// counting past 32,767. A query the engine refuses shows its error under the
+// title and keeps the rows read before it.
+std::vector<QStringList> LeggiRighe(const Interrogazione& interrogazione,
+                                    const std::function<QStringList(const vk::db::Statement&)>& riga,
                                     const QString& domanda, const QString& titolo);
 
 // A column's text as stored; empty for null.
-QString Cella(const vk::db::Recordset& rs, const char* colonna);
+QString Cella(const vk::db::Statement& st, int colonna);
 
 // A date cell, "DD/MM/YY"; empty for no date (null or day 0).
 QString CellaData(const QVariant& valore);

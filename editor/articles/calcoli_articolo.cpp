@@ -169,7 +169,7 @@ void QuadraturaArticoli(const CampiQuadratura& campi) {
     const ValutaNoliTestata testata{stato::modello.RecTestata.MoneteNolo[0], cambioTestata(stato::modello.RecTestata.MoneteNolo[0], tutte)};
     const Quadratura q = CalcolaQuadratura(righe, c, testata);
     scriviTotali(q.Totali);
-    NoliArticoli = q.Noli;
+    stato::modello.NoliArticoli = q.Noli;
 
     QString origine = QStringLiteral("ORIGINI DIVERSE");
     if (q.Origine != QLatin1String("999")) {
@@ -177,7 +177,7 @@ void QuadraturaArticoli(const CampiQuadratura& campi) {
         CercaNazione(codice, 1);
         origine = q.Origine.isEmpty() ? QString() : stato::esiti.RecNazione.Descrizione;
     }
-    if (ScriviOrigineTestata) ScriviOrigineTestata(origine);
+    if (stato::schermi.ScriviOrigineTestata) stato::schermi.ScriviOrigineTestata(origine);
 
     QStringList avvisi;
     if (!q.Totali.ArticoliSenzaCambio.empty())

@@ -16,16 +16,6 @@
 #include <functional>
 #include <optional>
 
-// The freight totals of the last squaring, beside the declared totals.
-inline TotaliNoli NoliArticoli;
-
-// The header's box 16 as the squaring leaves it (a country's description or
-// "ORIGINI DIVERSE"); the header editor sets it to write its field.
-inline std::function<void(const QString&)> ScriviOrigineTestata;
-// The header's total freight forced by the squaring errors pop-up, as plain
-// text; the header editor sets it to write its field and share it out.
-inline std::function<void(const QString&)> ScriviNoloTestata;
-
 struct EsitoLiquidaArticolo {
     EsitoLiquidazione Calcolo;
     // The header's delivery term is not in RESE: no freight or value entered
@@ -60,9 +50,9 @@ struct CampiQuadratura {
 
 // The squaring before the declared totals pop-up: the stored rows but the
 // current article's, which comes from `campi` and stato::modello.RecArticolo. Writes the
-// totals into stato::modello.RecTestata, the freight totals into NoliArticoli, the freight
+// totals into stato::modello.RecTestata, the freight totals into stato::modello.NoliArticoli, the freight
 // groups with their rates into stato::modello.RecArticolo, box 16 through
-// ScriviOrigineTestata. Articles whose invoice or freight could not be
+// stato::schermi.ScriviOrigineTestata. Articles whose invoice or freight could not be
 // converted for want of a rate are told to the operator.
 void QuadraturaArticoli(const CampiQuadratura& campi);
 

@@ -108,23 +108,18 @@ QString messaggioErrore(int codice, int riga, const QString& testo) {
     return QString();
 }
 
-std::unique_ptr<FimCorpo>& formAperto() {
-    static std::unique_ptr<FimCorpo> f;
-    return f;
-}
-
 }  // namespace
 
 void MostraFimCorpo() {
-    auto& f = formAperto();
-    if (!f || !f->isLoaded()) f = std::make_unique<FimCorpo>();
+    auto& f = stato::finestre.Articoli;
+    if (!f || !f->isLoaded()) f = std::make_shared<FimCorpo>();
     f->showModal();
     // CONFERMA, PIEDE and USCITA unload; TESTATA only hides.
     if (!f->isLoaded()) f.reset();
 }
 
 void ChiudiFimCorpo() {
-    auto& f = formAperto();
+    auto& f = stato::finestre.Articoli;
     if (f && f->isLoaded()) f->unload();
     f.reset();
 }
@@ -642,7 +637,7 @@ void FimCorpo::premuto(int indice) {
         totali.AltezzaArticoli = height();
         totali.showModal();
         // Then the squaring's errors, or the totals when the articles agree.
-        MostraQuadratura(height(), ScriviNoloTestata);
+        MostraQuadratura(height(), stato::schermi.ScriviNoloTestata);
         stato::ricerca.SaltaAttivazione = false;
         break;
     }

@@ -96,7 +96,12 @@ GesFatt::GesFatt() : Form(QStringLiteral("GesFatt")) {
         box.setForeColor(kTestoCampi);
         const Didascalia& c = kDidascalie[size_t(n)];
         Label1[size_t(c.label)]->setCaption(QString::fromUtf8(c.testo));
-        Label1[size_t(c.label)]->move(box.left() - 660, box.top() + 60, 640, 255);
+        // The caption stands in the 660 twips before its field, clear of the
+        // field to its left on the same line.
+        int sinistra = box.left() - 660;
+        if (const TextBox* prima = n > 1 ? Ftxt[size_t(n - 1)] : nullptr; prima && prima->top() == box.top())
+            sinistra = std::max(sinistra, prima->left() + prima->width() + 30);
+        Label1[size_t(c.label)]->move(sinistra, box.top() + 60, box.left() - 20 - sinistra, 255);
     }
     Label1[4]->setCaption(QStringLiteral("Val. Stat."));
     Label1[4]->move(3600, 555, 900, 255);

@@ -8,6 +8,7 @@
 #include "forms/dialogs/ckncdoc.h"
 #include "forms/dialogs/gestab.h"
 #include "forms/dialogs/key_handling.h"
+#include "forms/engine/form_engine.h"
 #include "common/messaggio_forzatura.h"
 #include "common/null_values.h"
 #include "common/number_format.h"
@@ -26,13 +27,18 @@
 #include <cmath>
 
 using namespace vk::ui;
+using vk::fields::Field;
+using vk::fields::FieldTable;
+using vk::fields::KeyClass;
 
 namespace {
 
 constexpr int kAltezza = 7275;
-constexpr int kLarghezza = 9255;
+// The container frame ends 9215 twips from the left: the window is wide
+// enough for it, and the sensitive-goods frame below it, to stand inside the
+// client area, within the border of a fixed single window (120 twips).
+constexpr int kLarghezza = 9375;
 constexpr int kSfondo = 0xE0E0E0;
-constexpr int kSfondoRicerca = 0xC0FFFF;
 constexpr int kBluScuro = 0x400000;
 constexpr int kSpuntaAttiva = 0x800000;
 constexpr int kRighe = 15;
@@ -47,14 +53,15 @@ constexpr int kNessunaSigla = 120;
 struct Colonna {
     const char* titolo;
     int left, width, maxLength;
+    vk::fields::KeyClass keyClass;
 };
 constexpr std::array<Colonna, 6> kColonne = {{
-    {"Tipo", 270, 750, 5},
-    {"Naz.", 1035, 495, 3},
-    {"Anno", 1545, 620, 4},
-    {"Identificativo", 2175, 2550, 20},
-    {"Quantita'", 4740, 1830, 14},
-    {"U.M.", 6585, 510, 3},
+    {"Tipo", 270, 750, 5, vk::fields::KeyClass::Upper},
+    {"Naz.", 1035, 495, 3, vk::fields::KeyClass::Upper},
+    {"Anno", 1545, 620, 4, vk::fields::KeyClass::Digits},
+    {"Identificativo", 2175, 2550, 20, vk::fields::KeyClass::Upper},
+    {"Quantita'", 4740, 1830, 14, vk::fields::KeyClass::Decimal},
+    {"U.M.", 6585, 510, 3, vk::fields::KeyClass::AsTyped},
 }};
 
 // Position of a document field in its row: 1 type ... 5 quantity, 0 unit.
@@ -63,20 +70,6 @@ int rigaDi(int n) { return (n - 1) / 6 + 1; }
 int campoTipo(int riga) { return 6 * riga - 5; }
 bool campoDocumento(int n) { return n >= 1 && n <= 90; }
 bool campoSigla(int n) { return n >= kPrimaSigla && n <= kUltimaSigla; }
-
-enum class Filtro { Maiuscolo, Cifre, Decimali, Nessuno };
-
-Filtro filtroCampo(int n) {
-    if (campoDocumento(n)) {
-        switch (posizione(n)) {
-        case 3: return Filtro::Cifre;
-        case 5: return Filtro::Decimali;
-        case 0: return Filtro::Nessuno;
-        default: return Filtro::Maiuscolo;
-        }
-    }
-    return n == kQuantitaSensibile ? Filtro::Decimali : Filtro::Maiuscolo;
-}
 
 // A number typed into a field, as the record takes it: nothing when it is
 // not one (the record then keeps its value).
@@ -90,6 +83,27 @@ int16_t annoDigitato(const QString& testo) {
 QString testoNumero(double v) { return v == 0 ? QStringLiteral("0") : TestoNumeroSemplice(v); }
 
 }  // namespace
+
+FieldTable TabellaGesNctsA() {
+    FieldTable t;
+    for (int r = 1; r <= kRighe; ++r) {
+        const int top = 285 + 360 * (r - 1);
+        for (int c = 0; c < 6; ++c) {
+            const Colonna& k = kColonne[size_t(c)];
+            Field f(campoTipo(r) + c, QStringLiteral("44"), {}, k.maxLength, k.keyClass);
+            f.at(k.left, top, k.width, 360);
+            // The type and the country have their look-ups.
+            if (c <= 1) f.own();
+            if (c == 1) f.centre();
+            t.push_back(f);
+        }
+    }
+    for (int i = 1; i <= kRighe; ++i)
+        t.push_back(Field(90 + i, QStringLiteral("31"), {}, 11).at(60, 255 + 360 * (i - 1), 1500, 360));
+    t.push_back(Field(kCodiceSensibile, QStringLiteral("44"), {}, 2).own().at(495, 225, 420, 360));
+    t.push_back(Field(kQuantitaSensibile, QStringLiteral("44"), {}, 15, KeyClass::Decimal).right().at(1440, 225, 1905, 360));
+    return t;
+}
 
 int32_t SinistraDocumenti(int32_t larghezzaForm, int32_t larghezzaSchermo) {
     return std::min(larghezzaForm - 1520, larghezzaSchermo - 9400);
@@ -121,9 +135,47 @@ GesNctsA::GesNctsA() : Form(QStringLiteral("GesNctsA")) {
     dp.setFont(titoli);
     dp.setBackColor(kSfondo);
 
+    Frame1.move(7605, 30, 1610, 5685);
+    Frame1.setCaption(QStringLiteral("Sigle Container"));
+    Frame1.setFont(titoli);
+    Frame1.setBackColor(kSfondo);
+    Frame2.move(5760, 5715, 3435, 640);
+    Frame2.setCaption(QStringLiteral("Merce Sensibile"));
+    Frame2.setFont(titoli);
+    Frame2.setBackColor(kSfondo);
+
+    vk::fields::FormEngine::Screen schermo;
+    schermo.gotFocus = [this](int n) { entrata(n); };
+    schermo.lostFocus = [this](int n) { uscita(n); };
+    schermo.lookup = [this](int) { RicercaDocumento(); };
+    schermo.doubleClick = [this](int n) {
+        CampoInUso = n;
+        RicercaDocumento();
+    };
+    vk::fields::FormEngine::Options opzioni;
+    opzioni.selectOnEntry = false;
+    opzioni.advanceWhenFull = true;
+    opzioni.deferMoves = true;
+    opzioni.enterLeavesLast = true;
+    // The marks in their frame, the sensitive goods in theirs.
+    opzioni.containerOf = [this](int n) -> Control* {
+        if (campoSigla(n)) return &Frame1;
+        return n >= kCodiceSensibile ? &Frame2 : nullptr;
+    };
+    campi_ = std::make_unique<vk::fields::FormEngine>(*this, TabellaGesNctsA(), std::move(schermo), std::move(opzioni));
     const Font carattere{QStringLiteral("Courier New"), 9.75};
-    // Tab follows the order of creation: the rows, then the marks, the
+    for (int n = 1; n <= kQuantitaSensibile; ++n) {
+        TextBox& box = campi_->box(n);
+        txt[size_t(n)] = &box;
+        box.setFont(carattere);
+        if (campoDocumento(n) && !campi_->isLookup(n)) box.setBackColor(vbWhite);
+        if (campoDocumento(n) && posizione(n) == 2) box.setForeColor(kBluScuro);
+        box.onMouseDown = [this, n](int, int, int, int) { NavigazioneSospesa = n; };
+    }
+
+    // Tab runs along each row and its two boxes, then the marks, the
     // sensitive goods and the buttons.
+    std::vector<Control*> ordine;
     for (int r = 1; r <= kRighe; ++r) {
         const int top = 285 + 360 * (r - 1);
         Label& numero = add<Label>(QStringLiteral("lbRiga"), r);
@@ -131,27 +183,18 @@ GesNctsA::GesNctsA() : Form(QStringLiteral("GesNctsA")) {
         numero.setCaption(QString::number(r));
         numero.setAlignment(1);
         numero.setBackColor(kSfondo);
-        for (int c = 0; c < 6; ++c) {
-            const int n = campoTipo(r) + c;
-            TextBox& box = add<TextBox>(QStringLiteral("txt"), n);
-            txt[size_t(n)] = &box;
-            box.move(kColonne[size_t(c)].left, top, kColonne[size_t(c)].width, 360);
-            box.setMaxLength(kColonne[size_t(c)].maxLength);
-            box.setFont(carattere);
-            box.setBackColor(c <= 1 ? kSfondoRicerca : vbWhite);
-            if (c == 1) {
-                box.setAlignment(2);
-                box.setForeColor(kBluScuro);
-            }
-        }
+        for (int c = 0; c < 6; ++c) ordine.push_back(txt[size_t(campoTipo(r) + c)]);
         CheckBox& d = add<CheckBox>(QStringLiteral("chkDeroga"), r);
         CheckBox& p = add<CheckBox>(QStringLiteral("chkProroga"), r);
         chkDeroga[size_t(r)] = &d;
         chkProroga[size_t(r)] = &p;
+        d.toolTip = QStringLiteral("PRESENTAZIONE CON DEROGA");
+        p.toolTip = QStringLiteral("PRESENTAZIONE POSTUMA");
         for (CheckBox* b : {&d, &p}) {
             b->setBackColor(kSfondo);
             b->onGotFocus = [b] { b->setBackColor(kSpuntaAttiva); };
             b->onLostFocus = [b] { b->setBackColor(kSfondo); };
+            ordine.push_back(b);
         }
         d.move(7110, top + 60, 240, 240);
         p.move(7335, top + 60, 240, 240);
@@ -163,40 +206,14 @@ GesNctsA::GesNctsA() : Form(QStringLiteral("GesNctsA")) {
             if (p.value() == vbChecked) d.setValue(vbUnchecked);
         };
     }
+    for (int n = kPrimaSigla; n <= kQuantitaSensibile; ++n) ordine.push_back(txt[size_t(n)]);
 
-    Frame1.move(7605, 30, 1610, 5685);
-    Frame1.setCaption(QStringLiteral("Sigle Container"));
-    Frame1.setFont(titoli);
-    Frame1.setBackColor(kSfondo);
-    for (int i = 1; i <= kRighe; ++i) {
-        TextBox& box = add<TextBox>(QStringLiteral("txt"), 90 + i, &Frame1);
-        txt[size_t(90 + i)] = &box;
-        box.move(60, 255 + 360 * (i - 1), 1500, 360);
-        box.setMaxLength(11);
-        box.setFont(carattere);
-    }
-
-    Frame2.move(5760, 5715, 3435, 640);
-    Frame2.setCaption(QStringLiteral("Merce Sensibile"));
-    Frame2.setFont(titoli);
-    Frame2.setBackColor(kSfondo);
     Label& cod = add<Label>(QStringLiteral("Label2"), 0, &Frame2);
     cod.move(60, 285, 420, 255);
     cod.setCaption(QStringLiteral("Cod."));
     Label& qta = add<Label>(QStringLiteral("Label2"), 1, &Frame2);
     qta.move(1005, 285, 420, 255);
     qta.setCaption(QString::fromUtf8("Q.tà"));
-    TextBox& codice = add<TextBox>(QStringLiteral("txt"), kCodiceSensibile, &Frame2);
-    codice.move(495, 225, 420, 360);
-    codice.setMaxLength(2);
-    codice.setBackColor(kSfondoRicerca);
-    TextBox& quantita = add<TextBox>(QStringLiteral("txt"), kQuantitaSensibile, &Frame2);
-    quantita.move(1440, 225, 1905, 360);
-    quantita.setMaxLength(15);
-    quantita.setAlignment(1);
-    for (TextBox* b : {&codice, &quantita}) b->setFont(carattere);
-    txt[kCodiceSensibile] = &codice;
-    txt[kQuantitaSensibile] = &quantita;
 
     Conferma = &add<CommandButton>(QStringLiteral("Cmdv"), 0);
     Conferma->move(630, 5940, 2310, 375);
@@ -206,17 +223,10 @@ GesNctsA::GesNctsA() : Form(QStringLiteral("GesNctsA")) {
     Uscita->move(2925, 5940, 2280, 375);
     Uscita->setCaption(QStringLiteral("&USCITA"));
     Uscita->setBackColor(0xBDC0E3);
+    ordine.push_back(Conferma);
+    ordine.push_back(Uscita);
+    setTabOrder(ordine);
 
-    for (int n = 1; n <= kQuantitaSensibile; ++n) {
-        TextBox& box = *txt[size_t(n)];
-        box.onGotFocus = [this, n] { entrata(n); };
-        box.onLostFocus = [this, n] { uscita(n); };
-        box.onMouseDown = [this, n](int, int, int, int) { NavigazioneSospesa = n; };
-        box.onDblClick = [this, n] {
-            CampoInUso = n;
-            RicercaDocumento();
-        };
-    }
     // The field being left for a button neither checks nor navigates.
     for (CommandButton* b : {Conferma, Uscita}) b->onMouseDown = [this](int, int, int, int) { EventiSospesi = true; };
     Conferma->onClick = [this] { conferma(); };
@@ -259,7 +269,8 @@ void GesNctsA::onLoad() {
     stato::modifica.ControlloCampoSingolo = true;
     resize(kLarghezza, kAltezza);
     const int sinistra = posX_ > screenWidth() ? screenWidth() - width() - 40 : posX_;
-    move(sinistra, posY_ - kAltezza);
+    // The bottom edge, title and menu bar included, stands at the given one.
+    move(sinistra, posY_ - height());
     PrimaAttivazione = true;
     EventiSospesi = false;
     stato::messaggi.CampoErrato = 0;
@@ -387,11 +398,7 @@ void GesNctsA::TogliDocumento(const QString& codice) {
 
 // ---- Fields -----------------------------------------------------------------
 
-int GesNctsA::campoAttivo() const {
-    for (int n = 1; n <= kQuantitaSensibile; ++n)
-        if (activeControl() == txt[size_t(n)]) return n;
-    return 0;
-}
+int GesNctsA::campoAttivo() const { return std::max(0, campi_->fieldOf(activeControl())); }
 
 void GesNctsA::vaiA(int n) {
     if (n < 1 || n > kQuantitaSensibile) return;
@@ -476,26 +483,6 @@ int GesNctsA::CercaRigaDocumento(int n) const {
     }
 }
 
-void GesNctsA::CampoDocumentoPrecedente() {
-    int c = CampoInUso;
-    for (int giri = 0; giri < 2 * kQuantitaSensibile; ++giri) {
-        c = c <= 1 ? kQuantitaSensibile : c - 1;
-        if (CampoMostrato(c) && txt[size_t(c)]->enabled()) break;
-    }
-    CampoInUso = c;
-}
-
-void GesNctsA::CampoDocumentoSuccessivo() {
-    int c = CampoInUso;
-    int passaggi = 0;
-    for (int giri = 0; giri < 5 * kQuantitaSensibile; ++giri) {
-        c = c >= kQuantitaSensibile ? 1 : c + 1;
-        if (c == kQuantitaSensibile && ++passaggi >= 4) break;
-        if (CampoMostrato(c) && txt[size_t(c)]->enabled()) break;
-    }
-    CampoInUso = c;
-}
-
 void GesNctsA::RicercaDocumento() {
     const int n = CampoInUso;
     if (n < 1 || n > kQuantitaSensibile) return;
@@ -528,38 +515,20 @@ void GesNctsA::onKeyDown(int& keyCode, int shift) {
         if (!r.isEmpty()) box.setSelText(r);
         return;
     }
-    switch (keyCode) {
-    case vbKeyHome:
-        keyCode = 0;
-        post([this] { vaiA(1); });
-        return;
-    case vbKeyF4:
-        keyCode = 0;
-        RicercaDocumento();
-        return;
-    case vbKeyReturn:
-        // Enter on a button presses it.
+    // Home, F4 and the moves of Enter, Down and Up from the field last
+    // entered, over the fields shown; Enter on a button presses it, Enter on
+    // the sensitive quantity goes on as the Tab key does, elsewhere as Down.
+    if (keyCode == vbKeyReturn) {
         if (dynamic_cast<CommandButton*>(activeControl())) return;
-        keyCode = 0;
-        if (n == kQuantitaSensibile) {
-            post([this] { tab(); });
-            return;
-        }
-        [[fallthrough]];
-    case vbKeyDown:
-        keyCode = 0;
-        CampoDocumentoSuccessivo();
-        stato::messaggi.CampoErrato = 0;
-        post([this] { vaiA(CampoInUso); });
-        return;
-    case vbKeyUp:
-        keyCode = 0;
-        CampoDocumentoPrecedente();
-        stato::messaggi.CampoErrato = 0;
-        post([this] { vaiA(CampoInUso); });
-        return;
-    default: return;
+        if (n != kQuantitaSensibile) keyCode = vbKeyDown;
     }
+    if (keyCode != vbKeyHome && keyCode != vbKeyF4 && keyCode != vbKeyReturn && keyCode != vbKeyDown && keyCode != vbKeyUp) return;
+    const bool spostamento = keyCode == vbKeyDown || keyCode == vbKeyUp;
+    campi_->setCurrent(keyCode == vbKeyReturn ? n : CampoInUso);
+    campi_->keyDown(keyCode, shift);
+    if (!spostamento) return;
+    CampoInUso = campi_->current();
+    stato::messaggi.CampoErrato = 0;
 }
 
 void GesNctsA::onKeyPress(int& keyAscii) {
@@ -570,13 +539,9 @@ void GesNctsA::onKeyPress(int& keyAscii) {
         return;
     }
     if (CampoInUso == 0) return;
-    switch (filtroCampo(n)) {
-    case Filtro::Maiuscolo: Maiuscolo(keyAscii); break;
-    case Filtro::Cifre: SoloCifre(keyAscii); break;
-    case Filtro::Decimali: SoloDecimali(keyAscii); break;
-    case Filtro::Nessuno: return;
-    }
-    if (keyAscii != 0) AvanzaSePieno(*txt[size_t(n)], keyAscii);
+    // The unit of measure takes what is typed and does not move on when full.
+    if (campi_->row(n)->keyClass == KeyClass::AsTyped) return;
+    campi_->keyPress(keyAscii);
 }
 
 // ---- CONFERMA -----------------------------------------------------------------

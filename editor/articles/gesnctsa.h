@@ -17,10 +17,17 @@
 // 106 and 107 are the sensitive-goods code and quantity.
 #include "platform/ui/form.h"
 
+#include "common/field_table.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+
+namespace vk::fields {
+class FormEngine;
+}
 
 class GesNctsA : public vk::ui::Form {
 public:
@@ -62,8 +69,6 @@ private:
     void TogliDocumento(const QString& codice);
     bool MerceSensibileRichiesta() const;
     int CercaRigaDocumento(int n) const;
-    void CampoDocumentoPrecedente();
-    void CampoDocumentoSuccessivo();
     void RicercaDocumento();
     void entrata(int n);
     void uscita(int n);
@@ -80,6 +85,8 @@ private:
     void MostraErroreDocumento();
     void PassoControlloDocumenti();
 
+    // The 107 fields: controls, key filters, look-up colours and moves.
+    std::unique_ptr<vk::fields::FormEngine> campi_;
     int32_t posX_ = 0, posY_ = 0;
     bool EventiSospesi = false;
     int CampoInUso = 0;
@@ -96,6 +103,13 @@ private:
     // A failed read of CERTIFICATI is told once per showing.
     bool ErroreCertificatiDetto = false;
 };
+
+// The pop-up's fields: the fifteen document rows (the type and the country
+// with their look-ups), the container marks and the sensitive goods. The
+// pop-up loads and writes the rows itself (it keeps only the rows with a
+// type, in order, and turns a country code into its ISO code), so no field
+// is bound to a member.
+vk::fields::FieldTable TabellaGesNctsA();
 
 // Shows the pop-up modally with its left edge at posX and its bottom at posY.
 void MostraGesNctsA(int32_t posX, int32_t posY);

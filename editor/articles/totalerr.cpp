@@ -102,7 +102,7 @@ void TotalErr::MostraTotali() {
     const std::array<QString, 8> calcolati = {QString(), QString::number(t.TotaleArticoli), QString::number(t.TotaleColli),
                                               FormattaDueDecimali(t.BolTotaleLordo), FormattaDueDecimali(t.BolTotaleNetto),
                                               FormattaDueDecimali(t.TotaleSecondaUnita), FormattaDueDecimali(fattura),
-                                              FormattaDueDecimali(NoliArticoli.TotaleNoli)};
+                                              FormattaDueDecimali(stato::modello.NoliArticoli.TotaleNoli)};
     for (int n = 1; n <= 7; ++n) {
         Txt[size_t(n)]->setText(dichiarati[size_t(n)]);
         Tot[size_t(n)]->setText(calcolati[size_t(n)]);
@@ -132,7 +132,7 @@ std::array<bool, 8> TotaliSquadrati() {
             diversi[size_t(n)] = FormattaDueDecimali(d.BolTotQuadrFatt) != FormattaDueDecimali(fattura);
         else
             diversi[size_t(n)] =
-                TestoNumeroSemplice(d.BolTotQuadrNolo).trimmed() != TestoNumeroSemplice(NoliArticoli.TotaleNoli).trimmed();
+                TestoNumeroSemplice(d.BolTotQuadrNolo).trimmed() != TestoNumeroSemplice(stato::modello.NoliArticoli.TotaleNoli).trimmed();
     }
     return diversi;
 }

@@ -143,7 +143,7 @@ void TotalGes::MostraTotali() {
     Tot[4]->setText(FormattaDueDecimali(t.BolTotaleNetto));
     Tot[5]->setText(FormattaDueDecimali(t.TotaleSecondaUnita));
     Tot[6]->setText(FormattaDueDecimali(t.BolTotfattMoneta != stato::impostazioni.NazioneComunitaria ? t.ImportoFatturaValuta : t.ImportoFatturaEuro));
-    Tot[7]->setText(FormattaDueDecimali(NoliArticoli.TotaleNoli));
+    Tot[7]->setText(FormattaDueDecimali(stato::modello.NoliArticoli.TotaleNoli));
 }
 
 void TotalGes::ControllaTotale(int n) {

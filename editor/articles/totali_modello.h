@@ -6,6 +6,7 @@
 // currency. Pure functions of the article rows and the values of the article
 // on the form.
 #include "data/righe_articoli.h"
+#include "data/totali_noli.h"
 
 #include <QString>
 #include <array>
@@ -32,17 +33,6 @@ struct TotaliModello {
     double CambioFatturato = 0;
     // Articles with an invoice amount and no rate to turn it into euro: they
     // are left out of ImportoFatturaEuro.
-    std::vector<int> ArticoliSenzaCambio;
-};
-
-// The freight of the articles by type (index 1 extra-EU, 2 national, 3 EU).
-struct TotaliNoli {
-    QString MonetaNoli;  // common currency, "EU" when they differ
-    std::array<double, 4> ImportoNoli{};
-    std::array<double, 4> ControvaloreNoli{};  // in the header's freight currency
-    double TotaleNoli = 0;
-    // Articles with a freight amount that could not be converted for want of
-    // a rate (theirs or the header currency's): left out of the converted sums.
     std::vector<int> ArticoliSenzaCambio;
 };
 

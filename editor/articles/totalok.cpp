@@ -68,7 +68,7 @@ TotalOk::TotalOk() : Form(QStringLiteral("TotalOk")) {
 void TotalOk::onLoad() {
     CentraForm(*this);
     const auto& t = stato::modello.RecTestata;
-    const auto& n = NoliArticoli;
+    const auto& n = stato::modello.NoliArticoli;
     const std::array<QString, 17> valori = {
         QString::number(t.TotaleArticoli),  QString::number(t.TotaleColli),   FormattaDueDecimali(t.BolTotaleLordo),
         FormattaDueDecimali(t.BolTotaleNetto),      FormattaDueDecimali(t.TotaleSecondaUnita), FormattaDueDecimali(t.ImportoFatturaValuta),

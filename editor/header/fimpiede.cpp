@@ -28,8 +28,6 @@ const Font kCampoFont{QStringLiteral("Courier New"), 11.25};
 const Font kCampoCompresso{QStringLiteral("Courier New"), 7.5};
 const QString kSuggerimento = QStringLiteral("F2=Uscita,   Esc=Salta al riquadro");
 
-std::unique_ptr<FimPiede> caricato;
-
 vk::fields::FormEngine::Options opzioni(StatusBar& barra) {
     vk::fields::FormEngine::Options o;
     o.fieldColour = kCampoEditabile;
@@ -359,19 +357,22 @@ void FimPiede::chiudi(bool conferma, bool stampa) {
     unload();
 }
 
-FimPiede* FimPiedeCaricato() { return caricato && caricato->isLoaded() ? caricato.get() : nullptr; }
+FimPiede* FimPiedeCaricato() {
+    auto* f = static_cast<FimPiede*>(stato::finestre.Piede.get());
+    return f && f->isLoaded() ? f : nullptr;
+}
 
 void ChiudiFimPiede() {
-    if (caricato && caricato->isLoaded()) caricato->unload();
-    caricato.reset();
+    if (FimPiede* f = FimPiedeCaricato()) f->unload();
+    stato::finestre.Piede.reset();
     stato::piede.PiedeInCorso = false;
 }
 
 void MostraFimPiede(Form* testata) {
-    if (!FimPiedeCaricato()) caricato = std::make_unique<FimPiede>(testata);
-    FimPiede& f = *caricato;
+    auto& f = stato::finestre.Piede;
+    if (!FimPiedeCaricato()) f = std::make_shared<FimPiede>(testata);
     // A footer hidden by << TESTATA is shown again: its activation reloads
     // the fields from the record and focuses the field it was left on.
-    f.showModal();
-    if (!f.isLoaded()) caricato.reset();
+    f->showModal();
+    if (!f->isLoaded()) f.reset();
 }

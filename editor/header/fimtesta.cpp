@@ -758,8 +758,8 @@ void FimTesta::ApriArticoli() {
     // The articles take their defaults from the header as typed so far.
     CampiInTestata();
     // The squaring writes its origin and a forced freight total into this form.
-    ScriviOrigineTestata = [this](const QString& origine) { campo(54).setText(origine); };
-    ScriviNoloTestata = [this](const QString& nolo) {
+    stato::schermi.ScriviOrigineTestata = [this](const QString& origine) { campo(54).setText(origine); };
+    stato::schermi.ScriviNoloTestata = [this](const QString& nolo) {
         campo(81).setText(nolo);
         RipartisciNoli(campi_);
     };
@@ -767,8 +767,8 @@ void FimTesta::ApriArticoli() {
     MostraFimCorpo();
     // The activation of the return has shown the totals; no later one does.
     GiaAttivata = false;
-    ScriviOrigineTestata = {};
-    ScriviNoloTestata = {};
+    stato::schermi.ScriviOrigineTestata = {};
+    stato::schermi.ScriviNoloTestata = {};
     // Box 36's wording may have replaced lines 3 to 5 of box 2.
     for (int n = 4; n <= 6; ++n) motore_.showField(n);
     RicercaInCorso = 0;

@@ -1,6 +1,7 @@
 #include "editor/header/gescoint.h"
 
 #include "common/fixed_width.h"
+#include "forms/engine/form_engine.h"
 #include "common/check_characters.h"
 #include "forms/dialogs/key_handling.h"
 #include "common/null_values.h"
@@ -11,6 +12,51 @@
 #include "search/cercacli.h"
 
 using namespace vk::ui;
+using vk::fields::Field;
+using vk::fields::FieldTable;
+using vk::fields::Saved;
+
+namespace {
+
+constexpr int kSfondoCampi = rgb(255, 255, 244);
+
+}  // namespace
+
+FieldTable TabellaGesCoint(TipoRecTestata& r, QString& fattura, bool conFattura) {
+    using vk::fields::textWith;
+    // Co-holders already given: the pop-up shows them; otherwise what the header proposes.
+    const auto dati = [&r] { return !r.BolCFPI1.trimmed().isEmpty(); };
+    FieldTable t;
+    t.push_back(Field(1, QStringLiteral("8"),
+                      textWith([&r, dati] { return dati() ? r.BolCFPI1 : QString(r.Bol14DichiarantePiva); },
+                               [&r](const QString& v) { r.BolCFPI1 = v; }),
+                      16)
+                    .trimmed().own().at(60, 60, 2220, 255));
+    t.push_back(Field(2, QStringLiteral("8"),
+                      textWith([&r, dati] { return dati() ? r.BolCFPI2 : QString(r.Bol02SpeditorePiva); },
+                               [&r](const QString& v) { r.BolCFPI2 = v; }),
+                      16)
+                    .trimmed().own().at(2700, 60, 2220, 255));
+    for (int k = 0; k < 5; ++k) {
+        const auto proposta = [&r, k]() -> QString {
+            if (k == 0) return r.Bol14Dichiarante1;
+            if (k == 1) return r.Bol14Dichiarante[1];
+            return r.Bol02Speditore[size_t(k - 2)];
+        };
+        const int top = k < 2 ? 420 + k * 255 : 960 + (k - 2) * 255;
+        t.push_back(Field(3 + k, QStringLiteral("8"),
+                          textWith([&r, dati, proposta, k] { return dati() ? QString(r.Bol02Speditore[size_t(k)]) : proposta(); },
+                                   [&r, k](const QString& v) { r.Bol02Speditore[size_t(k)] = v; }),
+                          35)
+                        .save(Saved::Trimmed).at(60, top, 4800, 255));
+    }
+    t.push_back(Field(8, QStringLiteral("8"),
+                      textWith([&fattura, conFattura] { return conFattura ? fattura : QString(); },
+                               [&fattura](const QString& v) { fattura = QString::number(NullNumero(v)); }),
+                      12)
+                    .save(Saved::AsTyped).at(900, 1750, 1680, 255));
+    return t;
+}
 
 GesCoint::GesCoint(CampiTestata* testata, QString codice, InserisciCliente inserisci)
     : Form(QStringLiteral("GesCoint")), testata_(testata), codice_(std::move(codice)), inserisci_(std::move(inserisci)) {
@@ -18,50 +64,57 @@ GesCoint::GesCoint(CampiTestata* testata, QString codice, InserisciCliente inser
     setControlBox(false);
     setBackColor(rgb(192, 255, 192));
     setClientSize(4935, 2190);
+    vk::fields::FormEngine::Screen schermo;
+    schermo.gotFocus = [this](int i) {
+        if (ritorno_ > 0 && ritorno_ != i) return;
+        ritorno_ = 0;
+        stato::messaggi.CampoErrato = 0;
+        campoCorrente_ = i;
+        if (uscitaInCorso_) return;
+        SelezionaTesto(*txt[size_t(i)]);
+        txt[size_t(i)]->setBackColor(campi_->isLookup(i) ? vbRed : stato::impostazioni.ColoriEvidenza[1]);
+    };
+    schermo.lostFocus = [this](int i) {
+        txt[size_t(i)]->setBackColor(campi_->designColour(i));
+        if (ritorno_ > 0) return;
+        if (uscitaInCorso_) {
+            uscitaInCorso_ = false;
+            return;
+        }
+        if (ControllaCampo(i)) return;
+        uscitaInCorso_ = true;
+        const QString testo = i == 1 ? (esito_ == QLatin1String("!") ? QStringLiteral("PARTITA IVA DELLO SPEDITORE FORMALMENTE ERRATA")
+                                                                    : QStringLiteral("PARTITA IVA DELLO SPEDITORE ERRATA: CHECK-DIGIT=") + esito_)
+                                     : (esito_ == QLatin1String("!") ? QStringLiteral("PARTITA IVA DEL COINTESTATARIO FORMALMENTE ERRATA")
+                                                                    : QStringLiteral("PARTITA IVA DEL COINTESTATARIO ERRATA: CHECK-DIGIT=") + esito_);
+        stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(testo, vk::vbCritical, QStringLiteral("VORKAN - ERRORE N. ") + QString::number(i)));
+        uscitaInCorso_ = false;
+        ritorno_ = i;
+        post([this, i] { txt[size_t(i)]->setFocus(); });
+    };
+    // F4 on an identifier: the client search, from what the field holds.
+    schermo.lookup = [this](int n) {
+        stato::esiti.ClienteCorrente.CliCodice = 0;
+        if (CercaCliente(txt[size_t(n)]->text().trimmed(), QString()) > 0) RiempiDaCliente(n);
+    };
+    // A double click on an identifier searches it, as F4 there does.
+    schermo.doubleClick = [this](int n) {
+        if (!campi_->isLookup(n)) return;
+        campoCorrente_ = n;
+        int k = vbKeyF4;
+        onKeyDown(k, 0);
+    };
+    vk::fields::FormEngine::Options opzioni;
+    opzioni.fieldColour = kSfondoCampi;
+    opzioni.selectOnEntry = false;
+    opzioni.advanceWhenFull = true;
+    campi_ = std::make_unique<vk::fields::FormEngine>(
+        *this, TabellaGesCoint(stato::modello.RecTestata, stato::modello.FatturaCointestazione, codice_ != QLatin1String("7")),
+        std::move(schermo), std::move(opzioni));
     const Font f{QStringLiteral("Courier New"), 11.25};
     for (int i = 1; i <= 8; ++i) {
-        TextBox& t = add<TextBox>(QStringLiteral("txt"), i);
-        txt[size_t(i)] = &t;
-        const bool ricerca = i <= 2;
-        t.setFont(f);
-        t.setMaxLength(i <= 2 ? 16 : i == 8 ? 12 : 35);
-        t.setBackColor(ricerca ? stato::impostazioni.ColoriEvidenza[0] : rgb(255, 255, 244));
-        const int top = i <= 2 ? 60 : i <= 4 ? 420 + (i - 3) * 255 : i <= 7 ? 960 + (i - 5) * 255 : 1750;
-        const int left = i == 2 ? 2700 : i == 8 ? 900 : 60;
-        t.move(left, top, i <= 2 ? 2220 : i == 8 ? 1680 : 4800, 255);
-        t.onGotFocus = [this, i, ricerca] {
-            if (ritorno_ > 0 && ritorno_ != i) return;
-            ritorno_ = 0;
-            stato::messaggi.CampoErrato = 0;
-            campoCorrente_ = i;
-            if (uscitaInCorso_) return;
-            SelezionaTesto(*txt[size_t(i)]);
-            txt[size_t(i)]->setBackColor(ricerca ? vbRed : stato::impostazioni.ColoriEvidenza[1]);
-        };
-        t.onLostFocus = [this, i, ricerca] {
-            txt[size_t(i)]->setBackColor(ricerca ? stato::impostazioni.ColoriEvidenza[0] : rgb(255, 255, 244));
-            if (ritorno_ > 0) return;
-            if (uscitaInCorso_) {
-                uscitaInCorso_ = false;
-                return;
-            }
-            if (ControllaCampo(i)) return;
-            uscitaInCorso_ = true;
-            const QString testo = i == 1 ? (esito_ == QLatin1String("!") ? QStringLiteral("PARTITA IVA DELLO SPEDITORE FORMALMENTE ERRATA")
-                                                                        : QStringLiteral("PARTITA IVA DELLO SPEDITORE ERRATA: CHECK-DIGIT=") + esito_)
-                                         : (esito_ == QLatin1String("!") ? QStringLiteral("PARTITA IVA DEL COINTESTATARIO FORMALMENTE ERRATA")
-                                                                        : QStringLiteral("PARTITA IVA DEL COINTESTATARIO ERRATA: CHECK-DIGIT=") + esito_);
-            stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(testo, vk::vbCritical, QStringLiteral("VORKAN - ERRORE N. ") + QString::number(i)));
-            uscitaInCorso_ = false;
-            ritorno_ = i;
-            post([this, i] { txt[size_t(i)]->setFocus(); });
-        };
-        if (ricerca)
-            t.onDblClick = [this, i] {
-                int k = vbKeyF4;
-                campoCorrente_ = i;
-                onKeyDown(k, 0);
-            };
+        txt[size_t(i)] = &campi_->box(i);
+        txt[size_t(i)]->setFont(f);
     }
     lbFatt.setCaption(QStringLiteral("Fattura")).move(60, 1750, 800, 255);
     CmdCoin0.setCaption(QStringLiteral("&CONFERMA")).move(2700, 1700, 1000, 360);
@@ -76,6 +129,8 @@ GesCoint::GesCoint(CampiTestata* testata, QString codice, InserisciCliente inser
     };
 }
 
+GesCoint::~GesCoint() = default;
+
 void GesCoint::onLoad() {
     setKeyPreview(true);
     setCaption(QStringLiteral(" COINTESTAZIONI:  ") + codice_);
@@ -85,24 +140,12 @@ void GesCoint::onLoad() {
 void GesCoint::onActivate() { uscitaInCorso_ = false; }
 
 void GesCoint::CaricaCampi() {
-    const auto& r = stato::modello.RecTestata;
     stato::messaggi.CampoErrato = 0;
     campoCorrente_ = 1;
-    if (!r.BolCFPI1.trimmed().isEmpty()) {
-        txt[1]->setText(r.BolCFPI1.trimmed());
-        txt[2]->setText(r.BolCFPI2.trimmed());
-        for (int k = 0; k < 5; ++k) txt[size_t(3 + k)]->setText(TogliSpaziDestra(r.Bol02Speditore[size_t(k)]));
-    } else {
-        txt[1]->setText(r.Bol14DichiarantePiva.trimmed());
-        txt[2]->setText(r.Bol02SpeditorePiva.trimmed());
-        txt[3]->setText(TogliSpaziDestra(r.Bol14Dichiarante1));
-        txt[4]->setText(TogliSpaziDestra(r.Bol14Dichiarante[1]));
-        for (int k = 0; k < 3; ++k) txt[size_t(5 + k)]->setText(TogliSpaziDestra(r.Bol02Speditore[size_t(k)]));
-    }
     const bool fattura = codice_ != QLatin1String("7");
     lbFatt.setVisible(fattura);
     txt[8]->setVisible(fattura);
-    if (fattura) txt[8]->setText(TogliSpaziDestra(stato::modello.FatturaCointestazione));
+    campi_->showRecords();
 }
 
 bool GesCoint::ControllaCampo(int n) {
@@ -152,20 +195,11 @@ void GesCoint::vaiA(int n) {
 
 void GesCoint::onKeyDown(int& keyCode, int shift) {
     keyCode = TastiForm(keyCode, shift, *this);
-    const int ultimo = txt[8]->visible() ? 8 : 7;
-    switch (keyCode) {
-    case vbKeyF4:
-        keyCode = 0;
-        if (campoCorrente_ <= 2) {
-            stato::esiti.ClienteCorrente.CliCodice = 0;
-            if (CercaCliente(txt[size_t(campoCorrente_)]->text().trimmed(), QString()) > 0) RiempiDaCliente(campoCorrente_);
-        }
-        return;
-    case vbKeyReturn:
-    case vbKeyDown: keyCode = 0; vaiA(campoCorrente_ >= ultimo ? 1 : campoCorrente_ + 1); return;
-    case vbKeyUp: keyCode = 0; vaiA(campoCorrente_ <= 1 ? ultimo : campoCorrente_ - 1); return;
-    default: return;
-    }
+    // F4, and the moves of Enter, Down and Up, wrapping over the fields shown.
+    if (keyCode != vbKeyF4 && keyCode != vbKeyReturn && keyCode != vbKeyDown && keyCode != vbKeyUp) return;
+    campi_->setCurrent(campoCorrente_);
+    campi_->keyDown(keyCode, shift);
+    campoCorrente_ = campi_->current();
 }
 
 void GesCoint::onKeyPress(int& keyAscii) {
@@ -173,16 +207,12 @@ void GesCoint::onKeyPress(int& keyAscii) {
         keyAscii = 0;
         return;
     }
-    Maiuscolo(keyAscii);
-    if (auto* t = dynamic_cast<TextBox*>(activeControl()); t && keyAscii) AvanzaSePieno(*t, keyAscii);
+    campi_->keyPress(keyAscii);
 }
 
 void GesCoint::conferma() {
     auto& r = stato::modello.RecTestata;
-    r.BolCFPI1 = txt[1]->text().trimmed();
-    r.BolCFPI2 = txt[2]->text().trimmed();
-    for (int k = 0; k < 5; ++k) r.Bol02Speditore[size_t(k)] = txt[size_t(3 + k)]->text().trimmed();
-    stato::modello.FatturaCointestazione = QString::number(NullNumero(txt[8]->text()));
+    campi_->storeRecords();
     r.Bol02SpeditorePiva = codice_;
     // The header's save copies its fields 1 to 6 into these members: they get
     // the same values, so that the save keeps what was confirmed here.

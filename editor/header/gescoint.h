@@ -7,9 +7,17 @@
 #include "editor/header/campi_testata.h"
 #include "platform/ui/form.h"
 
+#include "common/field_table.h"
+
 #include <QString>
 #include <array>
 #include <functional>
+#include <memory>
+
+struct TipoRecTestata;
+namespace vk::fields {
+class FormEngine;
+}
 
 class GesCoint : public vk::ui::Form {
 public:
@@ -19,6 +27,7 @@ public:
     using InserisciCliente = std::function<bool()>;
 
     GesCoint(CampiTestata* testata, QString codice, InserisciCliente inserisci = {});
+    ~GesCoint() override;
 
     std::array<vk::ui::TextBox*, 9> txt{};  // 1 to 8
     vk::ui::Label& lbFatt = add<vk::ui::Label>(QStringLiteral("lbFatt"));
@@ -38,6 +47,8 @@ private:
     void vaiA(int n);
     void conferma();
 
+    // The eight fields: controls, key filters, moves, load and save.
+    std::unique_ptr<vk::fields::FormEngine> campi_;
     CampiTestata* testata_;
     QString codice_;
     InserisciCliente inserisci_;
@@ -46,6 +57,14 @@ private:
     int ritorno_ = 0;
     QString esito_;
 };
+
+// The pop-up's fields on the header record and the invoice of the
+// co-holding: the two identifiers, the five lines and the invoice amount.
+// Until co-holders are given (BolCFPI1 blank) the fields propose the
+// declarant's identifier and lines and the sender's; they are written back
+// as the co-holders'. Without the invoice (code "7") it shows nothing and
+// is stored as 0.
+vk::fields::FieldTable TabellaGesCoint(TipoRecTestata& testata, QString& fattura, bool conFattura);
 
 // Shows the co-holder pop-up for the code of header field 7 ("7" or "9");
 // `testata` is the header form's fields (nullptr: the record only).

@@ -1,6 +1,7 @@
 #include "editor/header/gescoint8.h"
 
 #include "common/fixed_width.h"
+#include "forms/engine/form_engine.h"
 #include "common/check_characters.h"
 #include "forms/dialogs/key_handling.h"
 #include "data/ricerca_clienti.h"
@@ -12,6 +13,9 @@
 #include "search/insclie.h"
 
 using namespace vk::ui;
+using vk::fields::Field;
+using vk::fields::FieldTable;
+using vk::fields::Saved;
 
 namespace {
 
@@ -21,44 +25,69 @@ constexpr int kAnagraficaSpeditore = 1;
 
 }  // namespace
 
+FieldTable TabellaGesCoint8(TipoRecTestata& r) {
+    using vk::fields::textWith;
+    FieldTable t;
+    t.push_back(Field(1, QStringLiteral("2"),
+                      textWith([&r] { return !r.BolCFPI1.trimmed().isEmpty() ? r.BolCFPI1 : QString(r.Bol02SpeditorePiva); },
+                               [&r](const QString& v) { r.BolCFPI1 = v; }),
+                      16)
+                    .trimmed().own().at(2700, 60, 2220, 255));
+    for (int k = 0; k < 5; ++k) {
+        Field f(2 + k, QStringLiteral("2"), vk::fields::text([&r, k]() -> auto& { return r.Bol02Speditore[size_t(k)]; }), 35);
+        f.save(Saved::NotSaved).at(60, 360 + k * 255, 4860, 255);
+        // The name is searched by its acronym: a look-up field, as the identifier.
+        if (k == 0) f.own();
+        t.push_back(f);
+    }
+    return t;
+}
+
 GesCoint8::GesCoint8(CampiTestata* testata) : Form(QStringLiteral("GesCoint8")), testata_(testata) {
     setCaption(QStringLiteral("SERVIZIO A GROUPAGE"));
     setBorderStyle(vbFixedSingle);
     setControlBox(false);
     setBackColor(rgb(192, 255, 192));
     setClientSize(5010, 2220);
-    for (int i = 1; i <= 6; ++i) {
-        TextBox& t = add<TextBox>(QStringLiteral("txt"), i);
-        txt[size_t(i)] = &t;
-        t.setFont(Font{QStringLiteral("Courier New"), 11.25});
-        t.setMaxLength(i == 1 ? 16 : 35);
-        t.setBackColor(coloreProgetto(i));
-        t.move(i == 1 ? 2700 : 60, i == 1 ? 60 : 360 + (i - 2) * 255, i == 1 ? 2220 : 4860, 255);
-        t.onGotFocus = [this, i] {
-            if (ritorno_ && ritorno_ != txt[size_t(i)]) return;
-            popupInCorso_ = false;
-            if (uscitaInCorso_) return;
-            stato::messaggi.CampoErrato = 0;
-            campoCorrente_ = i;
-            SelezionaTesto(*txt[size_t(i)]);
-            txt[size_t(i)]->setBackColor(i <= 2 ? vbRed : stato::impostazioni.ColoriEvidenza[1]);
-        };
-        t.onLostFocus = [this, i] {
-            if (ritorno_ || stato::messaggi.CampoErrato > 0) return;
-            txt[size_t(i)]->setBackColor(coloreProgetto(i));
-            if (popupInCorso_) return;
-            if (uscitaInCorso_) {
-                uscitaInCorso_ = false;
-                return;
-            }
-            if (ControllaCampo(i)) return;
-            uscitaInCorso_ = true;
-            MostraErrore();
+    vk::fields::FormEngine::Screen schermo;
+    schermo.gotFocus = [this](int i) {
+        if (ritorno_ && ritorno_ != txt[size_t(i)]) return;
+        popupInCorso_ = false;
+        if (uscitaInCorso_) return;
+        stato::messaggi.CampoErrato = 0;
+        campoCorrente_ = i;
+        SelezionaTesto(*txt[size_t(i)]);
+        txt[size_t(i)]->setBackColor(campi_->isLookup(i) ? vbRed : stato::impostazioni.ColoriEvidenza[1]);
+    };
+    schermo.lostFocus = [this](int i) {
+        if (ritorno_ || stato::messaggi.CampoErrato > 0) return;
+        txt[size_t(i)]->setBackColor(campi_->designColour(i));
+        if (popupInCorso_) return;
+        if (uscitaInCorso_) {
             uscitaInCorso_ = false;
-            const int e = stato::messaggi.CampoErrato;
-            stato::messaggi.CampoErrato = 0;
-            fuocoA(*txt[size_t(e >= 1 && e <= 6 ? e : i)]);
-        };
+            return;
+        }
+        if (ControllaCampo(i)) return;
+        uscitaInCorso_ = true;
+        MostraErrore();
+        uscitaInCorso_ = false;
+        const int e = stato::messaggi.CampoErrato;
+        stato::messaggi.CampoErrato = 0;
+        fuocoA(*txt[size_t(e >= 1 && e <= 6 ? e : i)]);
+    };
+    schermo.lookup = [this](int) { RicercaCampo(); };
+    // A double click searches nothing here.
+    schermo.doubleClick = [](int) {};
+    vk::fields::FormEngine::Options opzioni;
+    opzioni.fieldColour = kCampoNormale;
+    opzioni.selectOnEntry = false;
+    opzioni.advanceWhenFull = true;
+    opzioni.enterLeavesLast = true;
+    campi_ = std::make_unique<vk::fields::FormEngine>(*this, TabellaGesCoint8(stato::modello.RecTestata), std::move(schermo),
+                                                      std::move(opzioni));
+    for (int i = 1; i <= 6; ++i) {
+        txt[size_t(i)] = &campi_->box(i);
+        txt[size_t(i)]->setFont(Font{QStringLiteral("Courier New"), 11.25});
     }
     add<Label>(QStringLiteral("Lbl"), 2)
         .setCaption(QStringLiteral("  2 Speditore                   P.I."))
@@ -78,7 +107,7 @@ GesCoint8::GesCoint8(CampiTestata* testata) : Form(QStringLiteral("GesCoint8")),
         auto& r = stato::modello.RecTestata;
         if (testata_)
             for (int i = 2; i <= 6; ++i) testata_->imposta(i, txt[size_t(i)]->text().trimmed());
-        r.BolCFPI1 = txt[1]->text().trimmed();
+        campi_->storeRecords();
         r.BolCFPI2 = QString();
         r.Bol02SpeditorePiva = QStringLiteral("8");
         unload();
@@ -89,7 +118,7 @@ GesCoint8::GesCoint8(CampiTestata* testata) : Form(QStringLiteral("GesCoint8")),
     };
 }
 
-int GesCoint8::coloreProgetto(int i) const { return i <= 2 ? stato::impostazioni.ColoriEvidenza[0] : kCampoNormale; }
+GesCoint8::~GesCoint8() = default;
 
 void GesCoint8::onLoad() {
     setKeyPreview(true);
@@ -99,13 +128,9 @@ void GesCoint8::onLoad() {
 void GesCoint8::onActivate() { uscitaInCorso_ = false; }
 
 void GesCoint8::CaricaCampi() {
-    const auto& r = stato::modello.RecTestata;
     stato::messaggi.CampoErrato = 0;
     campoCorrente_ = 1;
-    txt[1]->setText(!r.BolCFPI1.trimmed().isEmpty() ? r.BolCFPI1.trimmed() : QString(r.Bol02SpeditorePiva).trimmed());
-    for (int k = 0; k < 5; ++k) {
-        txt[size_t(2 + k)]->setText(TogliSpaziDestra(r.Bol02Speditore[size_t(k)]));
-    }
+    campi_->showRecords();
 }
 
 // False with the field in error in CampoErrato. A consignor the clients do
@@ -211,11 +236,6 @@ void GesCoint8::RiempiDaCliente() {
     fuocoA(CmdCoin0);
 }
 
-void GesCoint8::vaiA(int n) {
-    campoCorrente_ = n;
-    txt[size_t(n)]->setFocus();
-}
-
 void GesCoint8::fuocoA(Control& c) {
     ritorno_ = &c;
     post([this, &c] {
@@ -227,21 +247,13 @@ void GesCoint8::fuocoA(Control& c) {
 
 void GesCoint8::onKeyDown(int& keyCode, int shift) {
     keyCode = TastiForm(keyCode, shift, *this);
-    switch (keyCode) {
-    case vbKeyF4:
-        keyCode = 0;
-        RicercaCampo();
-        return;
-    case vbKeyReturn:
-        keyCode = 0;
-        // Enter in the last line moves on as the Tab key does.
-        if (campoCorrente_ >= 6 && activeControl() == txt[6]) tab();
-        else vaiA(campoCorrente_ >= 6 ? 1 : campoCorrente_ + 1);
-        return;
-    case vbKeyDown: keyCode = 0; vaiA(campoCorrente_ >= 6 ? 1 : campoCorrente_ + 1); return;
-    case vbKeyUp: keyCode = 0; vaiA(campoCorrente_ <= 1 ? 6 : campoCorrente_ - 1); return;
-    default: return;
-    }
+    // F4, and the moves of Enter, Down and Up: Enter in the last line moves
+    // on as the Tab key does; elsewhere, as Down.
+    if (keyCode != vbKeyF4 && keyCode != vbKeyReturn && keyCode != vbKeyDown && keyCode != vbKeyUp) return;
+    if (keyCode == vbKeyReturn && campi_->fieldOf(activeControl()) < 0) keyCode = vbKeyDown;
+    campi_->setCurrent(campoCorrente_);
+    campi_->keyDown(keyCode, shift);
+    campoCorrente_ = campi_->current();
 }
 
 void GesCoint8::onKeyPress(int& keyAscii) {
@@ -249,8 +261,7 @@ void GesCoint8::onKeyPress(int& keyAscii) {
         keyAscii = 0;
         return;
     }
-    Maiuscolo(keyAscii);
-    if (auto* t = dynamic_cast<TextBox*>(activeControl()); t && keyAscii) AvanzaSePieno(*t, keyAscii);
+    campi_->keyPress(keyAscii);
 }
 
 void MostraGesCoint8(CampiTestata* testata, int left, int top) {

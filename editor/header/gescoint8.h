@@ -8,11 +8,20 @@
 #include "editor/header/campi_testata.h"
 #include "platform/ui/form.h"
 
+#include "common/field_table.h"
+
 #include <array>
+#include <memory>
+
+struct TipoRecTestata;
+namespace vk::fields {
+class FormEngine;
+}
 
 class GesCoint8 : public vk::ui::Form {
 public:
     explicit GesCoint8(CampiTestata* testata);
+    ~GesCoint8() override;
 
     std::array<vk::ui::TextBox*, 7> txt{};  // 1 to 6
     vk::ui::CommandButton& CmdCoin0 = add<vk::ui::CommandButton>(QStringLiteral("CmdCoin"), 0);
@@ -31,12 +40,12 @@ private:
     void RicercaCampo();
     void RiempiDaCliente();
     void InserisciCliente(int n);
-    void vaiA(int n);
     // Moves the focus there once the move under way is over; the fields it
     // passes meanwhile are neither entered nor checked.
     void fuocoA(vk::ui::Control& c);
-    int coloreProgetto(int i) const;
 
+    // The six fields: controls, key filters, moves, load and save.
+    std::unique_ptr<vk::fields::FormEngine> campi_;
     CampiTestata* testata_;
     int campoCorrente_ = 1;
     bool uscitaInCorso_ = false;
@@ -44,6 +53,12 @@ private:
     vk::ui::Control* ritorno_ = nullptr;
     QString esito_;
 };
+
+// The pop-up's fields on the header record: the consignor's identifier
+// (the co-holder's when given, else the sender's), written back as the
+// co-holder's; the five lines of box 2, which CONFERMA writes into the
+// header form's fields rather than into the record.
+vk::fields::FieldTable TabellaGesCoint8(TipoRecTestata& testata);
 
 // Shows the groupage pop-up over the header form's fields (nullptr: none),
 // its top-left corner at (left, top) twips when given.

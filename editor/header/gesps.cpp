@@ -3,6 +3,7 @@
 #include "common/date_parts.h"
 #include "common/date_serial.h"
 #include "forms/dialogs/form_placement.h"
+#include "forms/engine/form_engine.h"
 #include "forms/dialogs/key_handling.h"
 #include "common/null_values.h"
 #include "data/stato_dati.h"
@@ -15,6 +16,9 @@
 #include <QLocale>
 
 using namespace vk::ui;
+using vk::fields::Field;
+using vk::fields::FieldTable;
+using vk::fields::Saved;
 
 namespace {
 
@@ -31,54 +35,92 @@ QString TitoloProceduraSemplificata(const QString& ditta, const QString& tipoTes
            QLocale().toString(oggi, QLocale::LongFormat);
 }
 
+FieldTable TabellaGesPS(TipoRecTestata& r) {
+    using vk::fields::textWith;
+    using vk::fields::KeyClass;
+    // A whole number shown as it is, 0 included.
+    const auto intero = [](auto& membro) {
+        return textWith([&membro] { return QString::number(membro); },
+                        [&membro](const QString& v) { membro = std::remove_reference_t<decltype(membro)>(NullNumero(v)); });
+    };
+    const auto largo = [](int n) { return kLimiti[n] * 135 + 60; };
+    FieldTable t;
+    t.push_back(Field(1, QString(), intero(r.BolPreavviso), kLimiti[1], KeyClass::Digits)
+                    .save(Saved::AsTyped).right().disable().at(1100, 560, largo(1), 315));
+    t.push_back(Field(2, QString(), vk::fields::text([&r]() -> auto& { return r.BolSeriePS; }), kLimiti[2])
+                    .show(vk::fields::Shown::AsStored).save(Saved::AsTyped).own().at(1100, 60, largo(2), 315));
+    t.push_back(Field(3, QString(), intero(r.BolNumeroPS), kLimiti[3], KeyClass::Digits)
+                    .save(Saved::AsTyped).right().at(3330, 60, largo(3), 315));
+    t.push_back(Field(4, QString(), vk::fields::datePart([&r]() -> auto& { return r.BolDataPS; }, 0), kLimiti[4], KeyClass::Digits)
+                    .at(4700, 60, largo(4), 315));
+    t.push_back(Field(5, QString(), vk::fields::datePart([&r]() -> auto& { return r.BolDataPS; }, 1), kLimiti[5], KeyClass::Digits)
+                    .at(5100, 60, largo(5), 315));
+    // The year in four digits; the day field writes the whole date.
+    t.push_back(Field(6, QString(), textWith([&r] { return r.BolDataPS != 0 ? AnnoData(r.BolDataPS) : QString(); }, {}),
+                      kLimiti[6], KeyClass::Digits)
+                    .save(Saved::NotSaved).at(5500, 60, largo(6), 315));
+    return t;
+}
+
 GesPS::GesPS() : Form(QStringLiteral("GesPS")) {
     setCaption(QStringLiteral("PROCEDURA  SEMPLIFICATA"));
     setBorderStyle(vbFixedDialog);
     setControlBox(false);
     setClientSize(6375, 1845);
-    const Font f{QStringLiteral("Courier New"), 11.25};
-    const int pos[7][2] = {{0, 0}, {1100, 560}, {1100, 60}, {3200, 60}, {4700, 60}, {5100, 60}, {5500, 60}};
-    for (int i = 1; i <= 6; ++i) {
-        TextBox& t = add<TextBox>(QStringLiteral("txt"), i);
-        t.setFont(f);
-        t.setMaxLength(kLimiti[i]);
-        t.move(pos[i][0], pos[i][1], kLimiti[i] * 135 + 60, 315);
-        t.setBackColor(i == 2 ? stato::impostazioni.ColoriEvidenza[0] : rgb(255, 255, 244));
-        if (i == 1 || i == 3) t.setAlignment(vbRightJustify);
-        txt[size_t(i)] = &t;
-        t.onGotFocus = [this, i] {
-            // On the way back to the field in error, the field passed through is not entered.
-            if (ritorno_ > 0 && ritorno_ != i) return;
-            ritorno_ = 0;
-            if (inChiusura_ || clicPulsante_) return;
-            stato::messaggi.CampoErrato = 0;
-            campoCorrente_ = i;
-            SelezionaTesto(*txt[size_t(i)]);
-        };
-        t.onLostFocus = [this, i] {
-            if (clicPulsante_) {
-                clicPulsante_ = false;
-                return;
-            }
-            if (inChiusura_ || ritorno_ > 0 || stato::messaggi.CampoErrato > 0) return;
-            if (ControllaCampo(i)) return;
-            clicPulsante_ = true;
-            MostraErrore();
+    vk::fields::FormEngine::Screen schermo;
+    schermo.gotFocus = [this](int i) {
+        // On the way back to the field in error, the field passed through is not entered.
+        if (ritorno_ > 0 && ritorno_ != i) return;
+        ritorno_ = 0;
+        if (inChiusura_ || clicPulsante_) return;
+        stato::messaggi.CampoErrato = 0;
+        campoCorrente_ = i;
+        SelezionaTesto(*txt[size_t(i)]);
+    };
+    schermo.lostFocus = [this](int i) {
+        if (clicPulsante_) {
             clicPulsante_ = false;
-            const int n = stato::messaggi.CampoErrato;
-            ritorno_ = n;
-            post([this, n] { txt[size_t(n)]->setFocus(); });
-        };
-        t.onDblClick = [this] { ApriElenco(); };
+            return;
+        }
+        if (inChiusura_ || ritorno_ > 0 || stato::messaggi.CampoErrato > 0) return;
+        if (ControllaCampo(i)) return;
+        clicPulsante_ = true;
+        MostraErrore();
+        clicPulsante_ = false;
+        const int n = stato::messaggi.CampoErrato;
+        ritorno_ = n;
+        post([this, n] { txt[size_t(n)]->setFocus(); });
+    };
+    schermo.lookup = [this](int) { ApriElenco(); };
+    schermo.doubleClick = [this](int) { ApriElenco(); };
+    vk::fields::FormEngine::Options opzioni;
+    opzioni.fieldColour = rgb(255, 255, 244);
+    opzioni.selectOnEntry = false;
+    opzioni.advanceWhenFull = true;
+    opzioni.first = 2;
+    opzioni.enterLeavesLast = true;
+    campi_ = std::make_unique<vk::fields::FormEngine>(*this, TabellaGesPS(stato::modello.RecTestata), std::move(schermo),
+                                                      std::move(opzioni));
+    const Font f{QStringLiteral("Courier New"), 11.25};
+    for (int i = 1; i <= 6; ++i) {
+        txt[size_t(i)] = &campi_->box(i);
+        txt[size_t(i)]->setFont(f);
     }
-    txt[1]->setEnabled(false);
-    const char* etichette[][2] = {{"Registro", "60"}, {"N. Carico", "2400"}, {"del", "4350"}, {"Preavviso", "60"}, {"Merce in", "2400"}};
-    // The first three labels on the first line, "Preavviso" and "Merce in" on the second.
+    // The first line: Registro, N. Carico and the date after "del"; the
+    // second: Preavviso and Merce in. Each label ends before the field it
+    // names and after the one before it.
+    struct Etichetta {
+        const char* testo;
+        int left, top, width;
+    };
+    const Etichetta etichette[] = {
+        {"Registro", 60, 60, 1000}, {"N. Carico", 2600, 60, 700}, {"del", 4320, 60, 360},
+        {"Preavviso", 60, 560, 1000}, {"Merce in", 2600, 560, 700}};
     for (int k = 0; k < 5; ++k)
         add<Label>(QStringLiteral("Label"), k)
-            .setCaption(QString::fromLatin1(etichette[k][0]))
-            .move(QByteArray(etichette[k][1]).toInt(), k >= 3 ? 560 : 60, 1000, 285);
-    lbDest.setAlignment(vbCenter).move(3300, 560, 1500, 285);
+            .setCaption(QString::fromLatin1(etichette[k].testo))
+            .move(etichette[k].left, etichette[k].top, etichette[k].width, 285);
+    lbDest.setAlignment(vbCenter).move(3330, 560, 1500, 285);
     CmdS0.setCaption(QStringLiteral("&CONFERMA")).move(1200, 1000, 1500, 400);
     CmdS1.setCaption(QStringLiteral("&USCITA")).move(3400, 1000, 1500, 400);
     for (CommandButton* b : {&CmdS0, &CmdS1}) {
@@ -117,6 +159,8 @@ GesPS::GesPS() : Form(QStringLiteral("GesPS")) {
     };
 }
 
+GesPS::~GesPS() = default;
+
 void GesPS::onLoad() {
     ApriTabSerieSemplificata();
     if (!stato::archivi.RsSerieSemplificataAperto) {
@@ -132,18 +176,10 @@ void GesPS::onLoad() {
 }
 
 void GesPS::CaricaDatiPS() {
-    const auto& r = stato::modello.RecTestata;
     stato::messaggi.CampoErrato = 0;
     campoCorrente_ = 1;
-    txt[1]->setText(QString::number(r.BolPreavviso));
-    txt[2]->setText(r.BolSeriePS);
-    serieIniziale_ = r.BolSeriePS;
-    txt[3]->setText(QString::number(r.BolNumeroPS));
-    if (r.BolDataPS != 0) {
-        txt[4]->setText(GiornoData(r.BolDataPS));
-        txt[5]->setText(MeseData(r.BolDataPS));
-        txt[6]->setText(AnnoData(r.BolDataPS));
-    }
+    serieIniziale_ = stato::modello.RecTestata.BolSeriePS;
+    campi_->showRecords();
     ElencaSerie();
 }
 
@@ -225,20 +261,12 @@ void GesPS::onKeyDown(int& keyCode, int shift) {
         return;
     }
     keyCode = TastiForm(keyCode, shift, *this);
-    switch (keyCode) {
-    case vbKeyHome: keyCode = 0; vaiA(2); return;
-    case vbKeyF4: keyCode = 0; ApriElenco(); return;
-    case vbKeyReturn:
-        if (campoCorrente_ == 6) {
-            keyCode = 0;
-            post([this] { tab(); });
-            return;
-        }
-        [[fallthrough]];
-    case vbKeyDown: keyCode = 0; vaiA(campoCorrente_ >= 6 ? 2 : campoCorrente_ + 1); return;
-    case vbKeyUp: keyCode = 0; vaiA(campoCorrente_ <= 2 ? 6 : campoCorrente_ - 1); return;
-    default: return;
-    }
+    // Home, F4 and the moves of Enter, Down and Up over the fields that take
+    // the focus; Enter on the year goes on as the Tab key does.
+    if (keyCode != vbKeyHome && keyCode != vbKeyF4 && keyCode != vbKeyReturn && keyCode != vbKeyDown && keyCode != vbKeyUp) return;
+    campi_->setCurrent(campoCorrente_);
+    campi_->keyDown(keyCode, shift);
+    campoCorrente_ = campi_->current();
 }
 
 void GesPS::onKeyPress(int& keyAscii) {
@@ -247,21 +275,12 @@ void GesPS::onKeyPress(int& keyAscii) {
         keyAscii = 0;
         return;
     }
-    TextBox* t = dynamic_cast<TextBox*>(activeControl());
-    if (!t) return;
-    if (t == txt[2]) Maiuscolo(keyAscii);
-    else SoloCifre(keyAscii);
-    if (keyAscii) AvanzaSePieno(*t, keyAscii);
+    campi_->keyPress(keyAscii);
 }
 
 void GesPS::conferma() {
-    auto& r = stato::modello.RecTestata;
-    r.BolPreavviso = int16_t(NullNumero(txt[1]->text()));
-    r.BolSeriePS = txt[2]->text();
-    r.BolNumeroPS = int32_t(NullNumero(txt[3]->text()));
-    const auto data = LeggiTestoData(dataTesto());
-    r.BolDataPS = data ? SerialeDaData(*data) : 0;
-    r.BolDestinatarioPS = QString();
+    campi_->storeRecords();
+    stato::modello.RecTestata.BolDestinatarioPS = QString();
     const QString titolo = TitoloProceduraSemplificata(stato::impostazioni.DittaCorrente, stato::modello.TipoTestata,
                                                        stato::modello.RifModello, QDate::currentDate());
     if (stato::finestre.Startup) stato::finestre.Startup->setCaption(titolo);

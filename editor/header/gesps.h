@@ -5,12 +5,21 @@
 // writes the values at its CONFERMA.
 #include "platform/ui/form.h"
 
+#include "common/field_table.h"
+
 #include <QString>
 #include <array>
+#include <memory>
+
+struct TipoRecTestata;
+namespace vk::fields {
+class FormEngine;
+}
 
 class GesPS : public vk::ui::Form {
 public:
     GesPS();
+    ~GesPS() override;
 
     std::array<vk::ui::TextBox*, 7> txt{};  // 1 to 6
     vk::ui::CommandButton& CmdS0 = add<vk::ui::CommandButton>(QStringLiteral("CmdS"), 0);
@@ -35,12 +44,19 @@ private:
     QString dataTesto() const;
     void conferma();
 
+    // The six fields: controls, key filters, moves, load and save.
+    std::unique_ptr<vk::fields::FormEngine> campi_;
     int campoCorrente_ = 1;
     QString serieIniziale_;
     bool inChiusura_ = false, clicPulsante_ = false;
     int ritorno_ = 0;  // the field in error the focus is going back to
     int lunghezzaCodice_ = 10, lunghezzaDescrizione_ = 30;
 };
+
+// The dialog's fields on the header record: the advance notice (shown
+// only), the register, the load number and the day, month and year of its
+// date (the year in four digits), written back together as one date.
+vk::fields::FieldTable TabellaGesPS(TipoRecTestata& testata);
 
 // The text of the date of the three fields ("d/m/y") and whether it is a real
 // calendar date (31/02 is not).

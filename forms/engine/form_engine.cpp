@@ -22,7 +22,8 @@ const QString kSuggerimentoRicerca = QStringLiteral(",   F4=Ricerca");
 FormEngine::FormEngine(Form& form, FieldTable table, Screen screen, Options options)
     : form_(form), table_(std::move(table)), screen_(std::move(screen)), options_(std::move(options)) {
     for (const Field& f : table_) {
-        TextBox& t = form_.add<TextBox>(options_.arrayName, f.number, options_.container);
+        Control* dentro = options_.containerOf ? options_.containerOf(f.number) : nullptr;
+        TextBox& t = form_.add<TextBox>(options_.arrayName, f.number, dentro ? dentro : options_.container);
         t.setMaxLength(f.maxLength);
         t.setAlignment(int(f.align));
         if (f.lookup.any() && options_.lookupColour) t.setBackColor(stato::impostazioni.ColoriEvidenza[0]);

@@ -56,6 +56,8 @@ public:
     struct Options {
         QString arrayName = QStringLiteral("txt");
         vk::ui::Control* container = nullptr;
+        // A field that lies in a frame of its own; empty, or nullptr for a field: `container`.
+        std::function<vk::ui::Control*(int field)> containerOf;
         // The background of the fields that are not look-ups; -1 keeps the window layer's.
         int fieldColour = -1;
         // Look-up fields get the look-up background (the first of stato::impostazioni.ColoriEvidenza).

@@ -152,6 +152,8 @@ void Connection::noteFailure(int rc) {
 }
 
 void Connection::noteFailure(const DbError& e) {
+    // The server aborts a LockBatch's transaction at its first failure too.
+    if (serverBatch_ && !ending_ && !batchError_) batchError_ = e;
     if (depth_ == 0 || ending_ || aborted_) return;
     aborted_ = true;
     abortNumber_ = e.number();
@@ -534,9 +536,9 @@ void Connection::beforeWrite(const QString& schema, const QString& qualifiedTabl
 Connection::AloneWrite::AloneWrite(Connection& c, const QString& schema) : c_(c) {
     // Inside a transaction, or inside a write alone that holds the turn (a
     // lock row released by a delete), the turn is held already.
-    if (c_.depth_ > 0 || !c_.db_ || c_.aloneWrite_) return;
     // On a server a statement alone is a transaction of its own: the server
     // keeps it atomic and waits for the rows it needs.
+    if (c_.depth_ > 0 || !c_.db_ || c_.aloneWrite_) return;
     std::vector<QString> folders;
     if (schema.isEmpty()) {
         folders = c_.folders();
@@ -563,6 +565,7 @@ Connection::LockBatch::LockBatch(Connection& c, const QString& schema) : c_(c) {
         // transaction has it: the rows go in together or not at all.
         c_.exec(QStringLiteral("BEGIN"));
         c_.serverBatch_ = true;
+        c_.batchError_.reset();
         open_ = true;
         try {
             c_.takeServerTurn();
@@ -598,6 +601,26 @@ void Connection::LockBatch::commit() {
     if (!open_) return;
     open_ = false;
     c_.serverBatch_ = false;
+    if (c_.pg_) {
+        // A transaction that a failure has aborted is rolled back by its
+        // COMMIT on the server, without an error: said here instead.
+        std::optional<DbError> failed;
+        failed.swap(c_.batchError_);
+        c_.ending_ = true;
+        try {
+            if (!failed) {
+                c_.pg_->run(QStringLiteral("COMMIT"));
+                if (c_.pg_->lastStatus != "COMMIT")
+                    failed = DbError(SQLITE_ABORT, QStringLiteral("the transaction was ended by the database engine"));
+            }
+        } catch (const DbError& e) {
+            failed = e;
+        }
+        if (failed) c_.endServerStatementTransaction();
+        c_.ending_ = false;
+        if (failed) throw *failed;
+        return;
+    }
     try {
         c_.exec(QStringLiteral("COMMIT"));
     } catch (const DbError&) {
@@ -673,6 +696,10 @@ void Connection::commit() {
         ending_ = true;
         execRaw(QStringLiteral("COMMIT"));
         ending_ = false;
+        // On the server a COMMIT of a transaction aborted behind our back
+        // rolls it back without an error.
+        if (pg_ && pg_->lastStatus != "COMMIT")
+            throw DbError(SQLITE_ABORT, QStringLiteral("the transaction was ended by the database engine"));
     } catch (const DbError&) {
         // A COMMIT refused (a reader kept the file past the wait, a full
         // disk) may leave SQLite's transaction open: roll it back, so that
@@ -938,6 +965,11 @@ namespace {
 // of the database, the same number for every program of the suite.
 constexpr qint64 kServerTurn = 0x766b7475726eLL;
 
+// How long a row's lock held by another session is waited for before it is
+// reported: a program killed a moment ago holds it until its session has
+// ended, which the server sees within milliseconds.
+constexpr int kEndingSessionMs = 300;
+
 QString serverLockTableSql(const QString& schema) {
     return QStringLiteral(
                "CREATE TABLE IF NOT EXISTS %1.%2 ("
@@ -1137,10 +1169,14 @@ bool Connection::serverLockHeldElsewhere(const LockKey& key) {
     if (held_.count(key)) return false;
     const auto [table, row] = serverLockNumbers(key);
     // Taken and let go again in one round trip: free when it could be taken.
-    const bool free = pg_->scalar(QStringLiteral("SELECT CASE WHEN pg_try_advisory_lock($1::int, $2::int) "
-                                                 "THEN pg_advisory_unlock($1::int, $2::int)::int ELSE 0 END"),
-                                  {table, row})
-                          .toString() == QLatin1String("1");
+    bool free = pg_->scalar(QStringLiteral("SELECT CASE WHEN pg_try_advisory_lock($1::int, $2::int) "
+                                           "THEN pg_advisory_unlock($1::int, $2::int)::int ELSE 0 END"),
+                            {table, row})
+                    .toString() == QLatin1String("1");
+    if (!free && pg_->waitForLock(table, row, kEndingSessionMs, busyTimeoutMs_)) {
+        pg_->run(QStringLiteral("SELECT pg_advisory_unlock($1::int, $2::int)"), {table, row});
+        free = true;
+    }
     return !free;
 }
 
@@ -1170,6 +1206,7 @@ bool Connection::serverAcquireLock(const LockKey& key) {
     try {
         got = pg_->scalar(QStringLiteral("SELECT pg_try_advisory_lock($1::int, $2::int)::int"), {table, row}).toString() ==
               QLatin1String("1");
+        if (!got) got = pg_->waitForLock(table, row, kEndingSessionMs, busyTimeoutMs_);
         if (!got) {
             Holder h;
             readHolder(key, h);

@@ -240,6 +240,7 @@ private:
     std::unique_ptr<PgLink> pg_;
     bool serverBatch_ = false;         // a LockBatch's own transaction is open on the server
     std::set<LockKey> pendingUnlocks_; // the server's row locks to let go once the transaction ends
+    std::optional<DbError> batchError_; // the first failure inside a LockBatch's transaction on the server
     std::vector<Attached> files_;
     int nextAlias_ = 2;
     int depth_ = 0;

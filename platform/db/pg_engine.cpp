@@ -184,6 +184,7 @@ void PgLink::run(const QString& pgSql, const QVariantList& params) {
         throw e;
     }
     lastChanges = QByteArray(PQcmdTuples(r)).toLongLong();
+    lastStatus = QByteArray(PQcmdStatus(r));
     PQclear(r);
 }
 
@@ -211,6 +212,32 @@ QVariant PgLink::scalar(const QString& pgSql, const QVariantList& params) {
     if (PQntuples(r) > 0 && PQnfields(r) > 0 && !PQgetisnull(r, 0, 0)) out = QString::fromUtf8(PQgetvalue(r, 0, 0));
     PQclear(r);
     return out;
+}
+
+bool PgLink::waitForLock(qint64 first, qint64 second, int waitMs, int restoreMs) {
+    if (!alive()) return false;
+    const auto raw = [this](const QByteArray& sql) {
+        PGresult* r = PQexec(conn_, sql.constData());
+        const bool ok = resultOk(r);
+        PQclear(r);
+        return ok;
+    };
+    const bool inTransaction = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+    if (!raw(inTransaction ? "SAVEPOINT vk_wait" : "BEGIN")) return false;
+    raw("SET LOCAL lock_timeout = " + QByteArray::number(std::max(1, waitMs)));
+    const bool got = raw("SELECT pg_advisory_lock(" + QByteArray::number(first) + ", " + QByteArray::number(second) + ")");
+    if (inTransaction) {
+        if (got) {
+            raw("RELEASE vk_wait");
+            raw("SET LOCAL lock_timeout = " + QByteArray::number(std::max(1, restoreMs)));
+        } else {
+            raw("ROLLBACK TO vk_wait");
+            raw("RELEASE vk_wait");
+        }
+    } else {
+        raw(got ? "COMMIT" : "ROLLBACK");
+    }
+    return got;
 }
 
 ColumnType PgLink::declaredType(unsigned tableOid, int column) {

@@ -43,12 +43,21 @@ public:
     // The first column of the first row, null when there is none.
     QVariant scalar(const QString& pgSql, const QVariantList& params = {});
 
+    // Waits at most waitMs for the session lock of two numbers, in a
+    // savepoint (or a transaction of its own outside one) so that a wait
+    // that runs out leaves the open transaction as it was; then the lock
+    // wait of the session is restoreMs again. True when the lock was had.
+    bool waitForLock(qint64 first, qint64 second, int waitMs, int restoreMs);
+
     // The error of a failed result (or of the lost connection when r is null).
     DbError errorOf(pg_result* r) const;
     // Told of every statement that fails while it runs.
     std::function<void(const DbError&)> onFailure;
     // The rows the last statement changed.
     qint64 lastChanges = 0;
+    // The command tag of the last statement ("COMMIT", or "ROLLBACK" when a
+    // COMMIT found its transaction aborted).
+    QByteArray lastStatus;
     int nextStatementName = 1;
 
     // The declared type of a table column, from the comment that the schema

@@ -106,6 +106,7 @@ struct Statement::Server {
         const auto st = PQresultStatus(r);
         if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) fail(r);
         link->lastChanges = QByteArray(PQcmdTuples(r)).toLongLong();
+        link->lastStatus = QByteArray(PQcmdStatus(r));
         result = r;
         executed = true;
         row = -1;

@@ -244,7 +244,9 @@ std::vector<MenuItem*> Form::menuBar() const {
     return out;
 }
 
-void Form::setTabOrder(std::initializer_list<Control*> order) {
+void Form::setTabOrder(std::initializer_list<Control*> order) { setTabOrder(std::vector<Control*>(order)); }
+
+void Form::setTabOrder(const std::vector<Control*>& order) {
     std::vector<Control*> rest;
     for (Control* c : tabOrder_)
         if (std::find(order.begin(), order.end(), c) == order.end()) rest.push_back(c);

@@ -165,6 +165,7 @@ public:
     std::vector<Control*> controls() const;
     std::vector<MenuItem*> menuBar() const;
     void setTabOrder(std::initializer_list<Control*> order);
+    void setTabOrder(const std::vector<Control*>& order);
     std::vector<Control*> tabOrder() const;
 
     Control* activeControl() const { return active_; }

@@ -119,15 +119,22 @@ void AggTaric::disponi() {
     LUnita.setCaption(QString::fromUtf8("II Unità")).move(120, 2175, 900, 255);
     cmbIIuni.setStyle(vbComboDropdownList);
     cmbIIuni.move(1080, 2130, 3600, 360);
-    LIva.setCaption(QStringLiteral("IVA                    %")).move(4800, 2175, 1500, 255);
+    // The two rates with the "%" after their fields: labels of their own,
+    // since a caption spaced out around a field lands under it in another face.
+    LIva.setCaption(QStringLiteral("IVA")).move(4800, 2175, 540, 255);
     Btxt(4).move(5400, 2130, 720, 360);
     LDazio.setCaption(QStringLiteral("DAZIO")).move(120, 2610, 900, 255);
     Btxt(5).move(1080, 2565, 1440, 360);
+    for (const TextBox* aliquota : {&Btxt(4), &Btxt(5)})
+        add<Label>(QStringLiteral("LPercento"), aliquota == &Btxt(4) ? 0 : 1)
+            .setCaption(QStringLiteral("%"))
+            .move(aliquota->left() + aliquota->width() + 60, aliquota->top() + 45, 240, 255);
 
     FrameDocumenti.setCaption(QStringLiteral("Crtificati/Documenti")).move(120, 3030, 4560, 1080);
     for (int riga = 0; riga < 2; ++riga) {
-        auto& l = add<Label>(QStringLiteral("LDocumenti"), riga, &FrameDocumenti);
-        l.setCaption(QStringLiteral("Codice                 oppure")).move(120, 300 + riga * 390, 2400, 255);
+        // "Codice" before the first field of the pair, "oppure" between the two.
+        add<Label>(QStringLiteral("LDocumenti"), riga, &FrameDocumenti).setCaption(QStringLiteral("Codice")).move(120, 300 + riga * 390, 720, 255);
+        add<Label>(QStringLiteral("LOppure"), riga, &FrameDocumenti).setCaption(QStringLiteral("oppure")).move(1860, 300 + riga * 390, 780, 255);
         for (int colonna = 0; colonna < 2; ++colonna) {
             TextBox& t = Btxt(6 + riga * 2 + colonna);
             t.setContainer(&FrameDocumenti);
@@ -543,3 +550,5 @@ void MostraAggTaric() {
     if (f.indiceErrore() == 0) f.showModal();
     else f.unload();
 }
+
+void InstallaAggTaric() { stato::schermi.MostraManutenzioneTariffa = MostraAggTaric; }

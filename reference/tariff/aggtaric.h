@@ -102,3 +102,5 @@ private:
 // Shows the maintenance on the code in stato::esiti.RecTaric; a form that
 // could not open its table shows nothing.
 void MostraAggTaric();
+// Makes it stato::schermi.MostraManutenzioneTariffa, the tariff maintenance the other screens open.
+void InstallaAggTaric();

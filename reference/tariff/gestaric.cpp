@@ -446,3 +446,5 @@ void MostraGesTaric() {
     GesTaric f;
     f.showModal();
 }
+
+void InstallaGesTaric() { stato::schermi.MostraRicercaTariffa = MostraGesTaric; }

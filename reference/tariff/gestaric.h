@@ -89,3 +89,5 @@ private:
 
 // Shows the tariff search on stato::ricerca.CodiceRicerca and DescrizioneRicerca.
 void MostraGesTaric();
+// Makes it stato::schermi.MostraRicercaTariffa, the tariff search the other screens open.
+void InstallaGesTaric();

@@ -246,8 +246,8 @@ void TaricCli::ControlloCampo(int campo) {
     const auto& taric = stato::esiti.RecTaric;
     // A code the tariff knows only by number is described first.
     if (taric.Descrizione.vuoto() && taric.DESCRIZIONE2.vuoto() && taric.DESCRIZIONE3.vuoto() &&
-        taric.SMENZIONIIM.trimmed().isEmpty() && ApriManutenzioneTariffa)
-        ApriManutenzioneTariffa();
+        taric.SMENZIONIIM.trimmed().isEmpty() && stato::schermi.MostraManutenzioneTariffa)
+        stato::schermi.MostraManutenzioneTariffa();
     Txt3.setText(taric.CODICE.testo().left(lunghezzaCodice()));
     Txt4.setText(taric.Descrizione.trimmed().left(35));
 }
@@ -330,8 +330,8 @@ void TaricCli::RicercaCampo() {
     while (codice.endsWith(QLatin1Char(' '))) codice.chop(1);
     stato::ricerca.CodiceRicerca = codice;
     stato::ricerca.DescrizioneRicerca.clear();
-    if (ApriRicercaTariffa) {
-        ApriRicercaTariffa();
+    if (stato::schermi.MostraRicercaTariffa) {
+        stato::schermi.MostraRicercaTariffa();
         const auto& taric = stato::esiti.RecTaric;
         if (!taric.CODICE.vuoto()) {
             Txt3.setText(taric.CODICE.trimmed().left(lunghezzaCodice()));

@@ -11,10 +11,11 @@
 // Caller protocol: nothing to set; show the form (MostraTaricCli). Then
 // CampoErrato 1: a code was chosen, RecTaric.CODICE holds it in ten
 // characters (the listed code followed by "00"); 0: left with USCITA; 9: the
-// tariff table could not be opened and the form closed itself.
+// tariff table could not be opened and the form closed itself. The tariff
+// search (on CodiceRicerca, its choice in RecTaric) and the tariff
+// maintenance (on the code in RecTaric) are reached through stato::schermi;
+// without them the form goes on without opening them.
 #include "platform/ui/controls.h"
-#include "reference/tariff/aggtaric.h"
-#include "reference/tariff/gestaric.h"
 #include "platform/ui/form.h"
 
 #include <array>
@@ -26,11 +27,6 @@ namespace vk::db {
 class Recordset;
 }
 
-// The tariff search (on CodiceRicerca, its choice in RecTaric) and the tariff
-// maintenance (on the code in RecTaric) that this form opens; tests put
-// their own in place, or none, and the form then goes on without them.
-inline std::function<void()> ApriRicercaTariffa = MostraGesTaric;
-inline std::function<void()> ApriManutenzioneTariffa = MostraAggTaric;
 
 class TaricCli : public vk::ui::Form {
 public:

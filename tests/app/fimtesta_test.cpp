@@ -542,16 +542,16 @@ TEST(FimTestaArticoli, TheSquaringOfTheArticlesWritesTheOriginAndAForcedFreightI
     c.editore([&](FormDriver& t, FimTesta& form) {
         c.op.onShow("FimCorpo", [&](FormDriver& a) {
             // What the squaring and its errors pop-up hand to the header form.
-            ASSERT_TRUE(ScriviOrigineTestata && ScriviNoloTestata);
-            ScriviOrigineTestata(QStringLiteral("ORIGINI DIVERSE"));
-            ScriviNoloTestata(QStringLiteral("250"));
+            ASSERT_TRUE(stato::schermi.ScriviOrigineTestata && stato::schermi.ScriviNoloTestata);
+            stato::schermi.ScriviOrigineTestata(QStringLiteral("ORIGINI DIVERSE"));
+            stato::schermi.ScriviNoloTestata(QStringLiteral("250"));
             a.form().unload();
         });
         t.click(*form.CmdT[0]);
         EXPECT_EQ(form.campo(54).text().trimmed(), "ORIGINI DIVERSE");
         EXPECT_EQ(form.campo(81).text().trimmed(), "250");
         // Only while the article form is open.
-        EXPECT_FALSE(ScriviNoloTestata);
+        EXPECT_FALSE(stato::schermi.ScriviNoloTestata);
         c.esci(t, form);
     });
     c.d.click(c.f.cmdBolla);

@@ -3,6 +3,7 @@
 #include "common/number_format.h"
 
 #include <QDate>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -109,6 +110,46 @@ TEST(ValoreNumerico, ReadsNumbersOfEitherSeparatorAndRefusesTheRest) {
         {QVariant(QStringLiteral("inf")), std::nullopt},
     };
     for (const auto& c : casi) EXPECT_EQ(ValoreNumerico(c.valore), c.atteso) << c.valore.toString().toStdString();
+}
+
+// Plain number texts are read without the locale's parser: every reading
+// must be the locale's own, in the Italian and in the C locale, bit for bit
+// (and the C locale's reading where the Italian one refuses the text).
+TEST(ValoreNumerico, ReadsPlainTextsAsTheLocaleDoes) {
+    const char* testi[] = {"0", "-0", "7", "007", "12,5", "-12,50", "0,1", "0,30000000000000004", "12.5", "1.234",
+                           "1.234,5", "1,", ",5", "-", "--1", "+1", "1e3", "1 2", "99999999999999999999",
+                           "123456789012345678901234567890123456789012345", "0,000000000000000000001",
+                           "9007199254740993", "2,675", "1,0000000000000002"};
+    const QLocale prima;
+    for (const QLocale& locale : {QLocale(QLocale::Italian, QLocale::Italy), QLocale::c()}) {
+        QLocale::setDefault(locale);
+        for (const char* t : testi) {
+            bool ok = false;
+            double atteso = locale.toDouble(QString::fromLatin1(t), &ok);
+            if (!ok) atteso = QLocale::c().toDouble(QString::fromLatin1(t), &ok);
+            const std::optional<double> letto = ValoreNumerico(QVariant(QString::fromLatin1(t)));
+            SCOPED_TRACE(std::string(t) + " in " + locale.name().toStdString());
+            ASSERT_EQ(letto.has_value(), ok && std::isfinite(atteso));
+            if (!letto) continue;
+            EXPECT_EQ(std::signbit(*letto), std::signbit(atteso));
+            EXPECT_EQ(*letto, atteso);
+        }
+    }
+    QLocale::setDefault(prima);
+}
+
+// The plain text of a number, written without Qt's slow precision mode where
+// the shortest form has 15 digits or fewer, is Qt's own text; so is every
+// other (16 and 17 digits, halves, zero, huge and tiny values).
+TEST(TestoNumeroSemplice, WritesWhatQtWritesWithFifteenDigits) {
+    const double valori[] = {0,      -0.0,   1,      -1,     12.5,   0.1 + 0.2,  1e15,   1e16,  123456789012345.0,
+                             589189679070620.5,  1476762983926345.0, 1e-5, 1.5e-7, 1e100, -2.5e-300,
+                             std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(), 21.245,
+                             22, 3.7};
+    const QLocale prima;
+    QLocale::setDefault(QLocale::c());
+    for (double v : valori) EXPECT_EQ(TestoNumeroSemplice(v), QString::number(v, 'g', 15)) << v;
+    QLocale::setDefault(prima);
 }
 
 TEST(VirgolaInPunto, TurnsOnlyTheFirstComma) {

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     stato::archivi.DbModelli = stato::archivi.WsModelli().openDatabase(QString::fromLocal8Bit(argv[1]));
     const int muori = std::atoi(argv[2]);
     int fatte = 0;
-    DopoRigheArticoli = [&] {
+    stato::servizi.DopoRigheArticoli = [&] {
         if (fatte + 1 == muori) {
             std::printf("%d\n", fatte);
             std::fflush(stdout);

@@ -60,7 +60,7 @@ protected:
         stato::impostazioni.CaratteriCin = QStringLiteral("ABCDEFGH" "JKLMNPQR" "STUVWXYZ");
     }
     ~Box7Numbering() override {
-        DopoAvanzamentoContatore = nullptr;
+        stato::servizi.DopoAvanzamentoContatore = nullptr;
         stato::impostazioni.PesiCin1.clear();
         stato::impostazioni.PesiCin2.clear();
         stato::impostazioni.CaratteriCin.clear();
@@ -212,7 +212,7 @@ TEST_P(Box7Numbering, AMissingCounterCancelledLeavesTheHeaderAndAcceptedWritesNu
 }
 
 TEST_P(Box7Numbering, AFailureBetweenCounterAndHeaderKeepsBothAsTheyWere) {
-    DopoAvanzamentoContatore = [] { throw vk::db::DbError(3051, "disco pieno"); };
+    stato::servizi.DopoAvanzamentoContatore = [] { throw vk::db::DbError(3051, "disco pieno"); };
     boxes.expect("3051: disco pieno");
     stato::modello.RecTestata.TestoRiquadro7 = "";
     NumeraBolla();
@@ -225,7 +225,7 @@ TEST_P(Box7Numbering, AFailureBetweenCounterAndHeaderKeepsBothAsTheyWere) {
     EXPECT_EQ(stato::archivi.WsModelli().transactionDepth(), 0);
 
     // Nothing was lost: the next print takes the number the failed one would have.
-    DopoAvanzamentoContatore = nullptr;
+    stato::servizi.DopoAvanzamentoContatore = nullptr;
     NumeraBolla();
     EXPECT_EQ(stato::modello.RecTestata.Bol07numero, 42);
     EXPECT_EQ(testata(1, "Bol07numero").toInt(), 42);

@@ -28,9 +28,9 @@ int main(int argc, char** argv) {
     const int primo = std::atoi(argv[4]);
     const int quanti = std::atoi(argv[5]);
     const std::string modo = argc > 6 ? argv[6] : "";
-    if (modo == "muori") DopoAvanzamentoContatore = [] { _exit(9); };
+    if (modo == "muori") stato::servizi.DopoAvanzamentoContatore = [] { _exit(9); };
     // Holding the counter a while makes the other operator meet it.
-    if (modo == "lento") DopoAvanzamentoContatore = [] { usleep(20000); };
+    if (modo == "lento") stato::servizi.DopoAvanzamentoContatore = [] { usleep(20000); };
     std::printf("PRONTO\n");
     std::fflush(stdout);
     std::string riga;

@@ -39,8 +39,8 @@ protected:
         stato::stampa.SistemaStampa.clear();
     }
     ~PrintRun() override {
-        StampaModelloBaseRun = nullptr;
-        StampaComplementariRun = nullptr;
+        stato::stampa.StampaModelloBaseRun = nullptr;
+        stato::stampa.StampaComplementariRun = nullptr;
         stato::stampa.SistemaStampa.clear();
         qputenv("XDG_DATA_HOME", xdgPrima);
     }
@@ -88,8 +88,8 @@ protected:
 TEST_F(PrintRun, DialogOptionsAndTheRunsTheyStart) {
     modello(1);
     QStringList eseguiti;
-    StampaModelloBaseRun = [&] { eseguiti << "base " + stato::stampa.FlagStampa; };
-    StampaComplementariRun = [&] { eseguiti << "fogli " + stato::stampa.FlagStampa; };
+    stato::stampa.StampaModelloBaseRun = [&] { eseguiti << "base " + stato::stampa.FlagStampa; };
+    stato::stampa.StampaComplementariRun = [&] { eseguiti << "fogli " + stato::stampa.FlagStampa; };
     CheckedOperator op;
     op.onShow("PrintBol", [](FormDriver& d) {
         // A model not accepted yet: no date in the caption (never 30/12/1899).

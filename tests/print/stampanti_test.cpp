@@ -27,7 +27,7 @@ protected:
         stato::impostazioni.FileIni = company.folder().file("VorkanIm.ini");
         stato::impostazioni.CodiciDocumento = {"SGEN", "BIMB", "BIMC", "", "", "", "", "", "RAZ", "RIMD", "RIMDF", "PRIM"};
         stato::servizi.ElencoStampanti = [] { return QStringList{"HP", "Epson", "Ufficio"}; };
-        FontStampante = [](const QString&) { return QStringList{"roman", "Courier", "Arial", "Courier", "zzzzzzzzz1"}; };
+        stato::servizi.FontStampante = [](const QString&) { return QStringList{"roman", "Courier", "Arial", "Courier", "zzzzzzzzz1"}; };
         RendiStampanteCorrente("Ufficio");
         stato::archivi.RsStampantiAperto = false;
         abbinamenti("INSERT INTO StampantiDogana VALUES "
@@ -38,7 +38,7 @@ protected:
     }
     ~PrinterAssociation() override {
         stato::servizi.ElencoStampanti = nullptr;
-        FontStampante = nullptr;
+        stato::servizi.FontStampante = nullptr;
         RendiStampanteCorrente(QString());
     }
     // Statements on the association file, through a connection of their own.

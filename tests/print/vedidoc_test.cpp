@@ -71,12 +71,12 @@ protected:
     Viewer() {
         stato::impostazioni.CartellaUtente = dir.path();
         stato::stampa.FlagStampa = "V";
-        StampaTestoSemplice = [this](const QString& testo, const PrinterChoice&) {
+        stato::servizi.StampaTestoSemplice = [this](const QString& testo, const PrinterChoice&) {
             stampati << testo;
             return stampaRiesce;
         };
     }
-    ~Viewer() override { StampaTestoSemplice = nullptr; }
+    ~Viewer() override { stato::servizi.StampaTestoSemplice = nullptr; }
     void anteprima(const QString& nome, const QByteArray& contenuto) {
         dir.write(nome, contenuto);
         stato::stampa.NomeFileStampa = dir.file(nome);
@@ -245,7 +245,7 @@ TEST_F(Viewer, PrintsTheSelectionOrTheWholeText) {
 }
 
 TEST_F(Viewer, ThePrintReachesARealPdfFile) {
-    StampaTestoSemplice = nullptr;
+    stato::servizi.StampaTestoSemplice = nullptr;
     anteprima("IM000006.txt", "BOLLA DOGANALE\r\n");
     const QString pdf = dir.file("stampa.pdf");
     PrinterChoice scelta;

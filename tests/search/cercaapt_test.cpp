@@ -5,6 +5,7 @@
 #include "tests/support/checked_operator.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace vk::ui;
 
@@ -214,4 +215,44 @@ TEST_F(CercaAptTest, ALongListIsCountedPastTheSixteenBitLimit) {
         d.click("CmdR", 0);
     });
     CercaPortoAeroporto(QStringLiteral("P"), QString());
+}
+
+// While the operator ponders the question, the search holds no read open on
+// the file: another program saves a port at once, without waiting.
+TEST_F(CercaAptTest, AnotherProgramWritesWhileTheQuestionIsAsked) {
+    ditta.sql(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 650) "
+        "INSERT INTO AEROPORTI (CODICE, Descrizione, NazIstat) SELECT printf('P%07d', i), 'PORTO', '005' FROM n");
+    struct AltroProgramma : vk::MessageBoxService {
+        vk::MessageBoxService* operatore = nullptr;
+        QString tabdog;
+        QStringList esiti;
+        int show(const vk::MessageBoxRequest& r) override {
+            sqlite3* db = nullptr;
+            sqlite3_open_v2(tabdog.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+            char* errore = nullptr;
+            const int rc = sqlite3_exec(db, "UPDATE AEROPORTI SET Descrizione = 'PORTO NUOVO' WHERE CODICE = 'P0000001'",
+                                        nullptr, nullptr, &errore);
+            esiti << (rc == SQLITE_OK ? QStringLiteral("saved") : QString::fromUtf8(errore));
+            sqlite3_free(errore);
+            sqlite3_close(db);
+            return operatore->show(r);
+        }
+    } altro;
+    altro.operatore = vk::messageBoxService();
+    altro.tabdog = ditta.tabdogPath();
+    vk::setMessageBoxService(&altro);
+    op.expectBox("Estratti 300 PORTI / AEROPORTI! Continuo", vk::vbYes, "RICERCA PORTI / AEROPORTI");
+    op.expectBox("Estratti 600 PORTI / AEROPORTI! Continuo", vk::vbNo, "RICERCA PORTI / AEROPORTI");
+    op.onShow("CercaApt", [](FormDriver& d) {
+        d.click("CmdR", 1);
+        const Grid& g = d.get<Grid>("GridRic");
+        EXPECT_EQ(g.rows(), 601);  // No at 600 keeps the rows counted
+        EXPECT_EQ(g.textMatrix(1, 0), "P0000001");
+        EXPECT_EQ(g.textMatrix(600, 0), "P0000600");
+        d.click("CmdR", 0);
+    });
+    CercaPortoAeroporto(QStringLiteral("P"), QString());
+    vk::setMessageBoxService(altro.operatore);
+    EXPECT_EQ(altro.esiti, QStringList({"saved", "saved"}));
 }

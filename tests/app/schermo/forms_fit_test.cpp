@@ -1,7 +1,8 @@
 // Every form of the application drawn by the Qt back-end on the office's
 // screen (1366 x 768 pixels at 96 dpi): each visible control lies inside the
 // client area of its window (and inside the frame or picture that holds it),
-// and the window, title bar and borders included, lies on the screen.
+// no label hides part of a field nor a field part of a label's caption, and
+// the window, title bar and borders included, lies on the screen.
 //
 // The forms are shown as the program shows them, through the real widgets,
 // on a company of empty databases with one fixture model of two articles;
@@ -199,6 +200,40 @@ QStringList fuoriPosto(const Form& form) {
         if (const int manca = captionShortfall(w); manca > 0)
             problemi << QStringLiteral("%1's caption \"%2\" %3 px too wide").arg(c->displayName(), didascalia(w)).arg(manca);
     }
+    // A label and a field that overlap: the label drawn over the field hides
+    // part of what is typed there, the field drawn over the label hides the
+    // characters of the caption it covers (blanks left for it excepted).
+    for (Control* c : form.controls()) {
+        auto* l = qobject_cast<const QLabel*>(widgetOf(*c));
+        if (!l || !l->isVisibleTo(window) || l->size().isEmpty() || didascalia(l).isEmpty()) continue;
+        const QPoint origine = l->mapTo(client, QPoint(0, 0));
+        const QRect rl(origine, l->size());
+        const QString t = didascalia(l);
+        const QFontMetrics fm = l->fontMetrics();
+        const QRect testo = QStyle::alignedRect(l->layoutDirection(), l->alignment(), QSize(fm.horizontalAdvance(t), fm.height()),
+                                                l->contentsRect())
+                                .translated(origine);
+        for (Control* k : form.controls()) {
+            auto* e = qobject_cast<const QLineEdit*>(widgetOf(*k));
+            if (!e || !e->isVisibleTo(window) || e->size().isEmpty()) continue;
+            const QRect re(e->mapTo(client, QPoint(0, 0)), e->size());
+            const QRect comune = rl & re;
+            if (comune.isEmpty()) continue;
+            const QWidget* sopra = client->childAt(comune.center());
+            if (sopra == l || l->isAncestorOf(sopra)) {
+                problemi << QStringLiteral("%1 covers %2 px of %3").arg(c->displayName()).arg(comune.width()).arg(k->displayName());
+                continue;
+            }
+            QString nascosti;
+            for (int i = 0; i < t.size(); ++i) {
+                const int da = testo.left() + fm.horizontalAdvance(t.left(i));
+                const QRect carattere(da, testo.top(), fm.horizontalAdvance(t.left(i + 1)) - (da - testo.left()), testo.height());
+                if (!t[i].isSpace() && carattere.intersects(re)) nascosti += t[i];
+            }
+            if (!nascosti.isEmpty())
+                problemi << QStringLiteral("%1 covers \"%2\" of %3's caption").arg(k->displayName(), nascosti, c->displayName());
+        }
+    }
     return problemi;
 }
 
@@ -314,6 +349,15 @@ const Riga kForms[] = {
     {"GesNctsA", [](Banco& b) {
          b.modello();
          // Below the article editor, which stands on the screen's bottom edge.
+         const FimCorpo corpo;
+         MostraGesNctsA(SinistraDocumenti(corpo.width(), screenWidth()), screenHeight());
+     }},
+    {"GesNctsA_contenitori_merce_sensibile", [](Banco& b) {
+         b.modello();
+         // An export in transit of goods in containers: both frames are shown.
+         stato::impostazioni.TipoFlusso = QStringLiteral("E");
+         stato::modello.RecTestata.Bol01Dichiarazione = "T1";
+         stato::modello.RecTestata.Bol19Ctr = "1";
          const FimCorpo corpo;
          MostraGesNctsA(SinistraDocumenti(corpo.width(), screenWidth()), screenHeight());
      }},

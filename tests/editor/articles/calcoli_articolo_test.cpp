@@ -37,7 +37,7 @@ protected:
     }
     void TearDown() override {
         ChiudiTributi();
-        ScriviOrigineTestata = nullptr;
+        stato::schermi.ScriviOrigineTestata = nullptr;
     }
 
     void articolo(int numero, const QString& lordo, const QString& moneta, double importo, double cambio,
@@ -168,7 +168,7 @@ TEST_F(ArticleComputations, SquaringWithTheArticleOnTheForm) {
     stato::modello.RecTestata.MoneteNolo[0] = "EU";
     stato::modello.RecArticolo.RigheValore[0] = {"EU", 20, 1, {}};
     QString origine = "?";
-    ScriviOrigineTestata = [&](const QString& t) { origine = t; };
+    stato::schermi.ScriviOrigineTestata = [&](const QString& t) { origine = t; };
     boxes_.expect("NOLO SENZA CAMBIO, ESCLUSO DAL CONTROVALORE: ARTICOLI 3", vk::vbOK, "VORKAN - ATTENZIONE");
 
     QuadraturaArticoli({"IT", "7", "2", "", {"EU", "", ""}, {"50", "", ""}});
@@ -176,8 +176,8 @@ TEST_F(ArticleComputations, SquaringWithTheArticleOnTheForm) {
     EXPECT_DOUBLE_EQ(stato::modello.RecTestata.BolTotaleLordo, 22);  // 10 + 7 + 5
     EXPECT_DOUBLE_EQ(stato::modello.RecTestata.ImportoFatturaEuro, 170);  // 100 + 20 + 50
     EXPECT_EQ(origine, QStringLiteral("ITALIA"));
-    EXPECT_DOUBLE_EQ(NoliArticoli.ImportoNoli[1], 1080);     // 30 + 1000 + 50 as stated
-    EXPECT_DOUBLE_EQ(NoliArticoli.ControvaloreNoli[1], 80);  // 30 + 50: the 1000 has no rate
+    EXPECT_DOUBLE_EQ(stato::modello.NoliArticoli.ImportoNoli[1], 1080);     // 30 + 1000 + 50 as stated
+    EXPECT_DOUBLE_EQ(stato::modello.NoliArticoli.ControvaloreNoli[1], 80);  // 30 + 50: the 1000 has no rate
     EXPECT_EQ(stato::modello.RecArticolo.RigheValore[1].Moneta, QStringLiteral("EU"));
     EXPECT_EQ(stato::modello.RecArticolo.RigheValore[1].Importo, 50);
     EXPECT_EQ(stato::modello.RecArticolo.RigheValore[1].Cambio, 1);

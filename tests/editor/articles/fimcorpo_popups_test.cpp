@@ -27,7 +27,7 @@ protected:
         company_.sql("INSERT INTO CERTIFICATI (CODICE, Identificativo, Trasporto) VALUES ('N730', 1, 1)");
     }
     void TearDown() override {
-        ScriviNoloTestata = {};
+        stato::schermi.ScriviNoloTestata = {};
         ArticoloProva::TearDown();
     }
 };
@@ -90,7 +90,7 @@ TEST_F(ArticlePopUps, QuadraturaShowsTheTotalsOrTheirErrors) {
     stato::modello.TotaliDichiarati.BolTotQuadrArtic = 2;
     stato::modello.TotaliDichiarati.BolTotQuadrNolo = 100;
     QString nolo;
-    ScriviNoloTestata = [&nolo](const QString& t) { nolo = t; };
+    stato::schermi.ScriviNoloTestata = [&nolo](const QString& t) { nolo = t; };
     mostra([this](FormDriver& d) {
         op_.onShow("TotalGes", [](FormDriver& t) { t.click("USCITA"); });
         op_.onShow("TotalErr", [](FormDriver& t) {

@@ -29,11 +29,11 @@ protected:
         t.BolTotfattMoneta = "EU";
         t.ImportoFatturaValuta = 999;
         t.ImportoFatturaEuro = 4321.104;
-        NoliArticoli = TotaliNoli{};
-        NoliArticoli.MonetaNoli = "EU";
-        NoliArticoli.ImportoNoli = {0, 100, 30, 20};
-        NoliArticoli.ControvaloreNoli = {0, 100, 30, 20};
-        NoliArticoli.TotaleNoli = 150;
+        stato::modello.NoliArticoli = TotaliNoli{};
+        stato::modello.NoliArticoli.MonetaNoli = "EU";
+        stato::modello.NoliArticoli.ImportoNoli = {0, 100, 30, 20};
+        stato::modello.NoliArticoli.ControvaloreNoli = {0, 100, 30, 20};
+        stato::modello.NoliArticoli.TotaleNoli = 150;
     }
 
     static QStringList riga(FormDriver& d, const char* nome) {
@@ -127,7 +127,7 @@ TEST_F(SquaringPopups, TotalOkShowsTheTotalsAndTheEuroFrameOnlyWhenNeeded) {
     });
     EXPECT_EQ(MostraTotalOk(), 1);
 
-    NoliArticoli.MonetaNoli = "USD";
+    stato::modello.NoliArticoli.MonetaNoli = "USD";
     op_.onShow("TotalOk", [](FormDriver& f) {
         EXPECT_TRUE(f.get<Frame>("Frame1").visible());
         f.click("&CONFERMA");

@@ -27,8 +27,8 @@ protected:
         stato::modello.RecTestata.BolTotfattMoneta = "EU";
         stato::modello.RecTestata.ImportoFatturaValuta = 999;
         stato::modello.RecTestata.ImportoFatturaEuro = 4321.1;
-        NoliArticoli = TotaliNoli{};
-        NoliArticoli.TotaleNoli = 149.99;
+        stato::modello.NoliArticoli = TotaliNoli{};
+        stato::modello.NoliArticoli.TotaleNoli = 149.99;
     }
 
     // Shows the pop-up with the operator's script.

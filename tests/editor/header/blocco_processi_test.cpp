@@ -5,9 +5,12 @@
 #include "data/apertura_modello.h"
 #include "editor/header/modello_testata.h"
 #include "platform/core/scripted_message_boxes.h"
+#include "platform/db/recordset.h"
 #include "tests/data/company_fixture.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -108,6 +111,13 @@ TEST_P(HeaderModelLock, AKilledProgramsModelIsTakenOverAtOnce) {
     vk::test::CompanyFixture company(GetParam());
     company.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa) VALUES (7, 'N')");
     company.sql("INSERT INTO ModelloPiede (BolBaseRif) VALUES (7)");
+    // The server's sessions on the company's database, this program's own included.
+    const auto sessioni = [&] {
+        auto rs = stato::archivi.DbModelli.openSnapshot(
+            QStringLiteral("SELECT count(*) AS n FROM pg_stat_activity WHERE datname = current_database()"));
+        return rs->field(QStringLiteral("n")).toInt();
+    };
+    const int nostre = company.onServer() ? sessioni() : 0;
     auto tiene = avvia(company, "mrossi");
     tiene->write("\n");
     ASSERT_EQ(esitoDi(*tiene), QStringLiteral("0"));
@@ -119,6 +129,15 @@ TEST_P(HeaderModelLock, AKilledProgramsModelIsTakenOverAtOnce) {
 
     tiene->kill();
     ASSERT_TRUE(tiene->waitForFinished(10000));
+    // The server ends the killed program's session as soon as its socket
+    // closes, a few milliseconds after the process: once that session is
+    // gone, no other wait (no time-out on the lock) stands between.
+    if (company.onServer()) {
+        QElapsedTimer attesa;
+        attesa.start();
+        while (sessioni() > nostre && attesa.elapsed() < 10000) QThread::msleep(5);
+        ASSERT_EQ(sessioni(), nostre);
+    }
     stato::modello.RifModello = 7;
     EXPECT_EQ(PreparaModello(), 0);
     EXPECT_TRUE(ModelloBloccato(7));

@@ -2,6 +2,7 @@
 // transactions aborted by a failure, and, on the server, what only a server
 // has: connection strings, a server out of reach, a session cut off in the
 // middle of a save, and writers of two computers taking turns.
+#include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
@@ -135,6 +136,51 @@ TEST_P(TransactionsEngines, AnotherUsersLockNamesHimAndGoesWithHisSession) {
     holder.closeAll();
     rs->edit();
     rs->cancelUpdate();
+}
+
+TEST_P(TransactionsEngines, LocksTakenInOneBatchHoldTogetherAndGoWithTheirEdits) {
+    const QString path = make(QStringLiteral("dogana.mdb"), kRighe);
+    Workspace holder, other;
+    use(holder);
+    use(other);
+    other.setIdentity(QStringLiteral("bianchi"), QStringLiteral("PC2"));
+    auto dbH = holder.openDatabase(path);
+    auto dbO = other.openDatabase(path);
+    auto first = dbH.openTable(QStringLiteral("Righe"));
+    auto second = dbH.openTable(QStringLiteral("Righe"));
+    for (auto* rs : {&first, &second}) (*rs)->setIndex(QStringLiteral("primaria"));
+    auto rs = dbO.openTable(QStringLiteral("Righe"));
+    rs->setIndex(QStringLiteral("primaria"));
+    const auto othersEdit = [&](int rif, int num) {
+        return errorOf([&] {
+            rs->seek(QStringLiteral("="), {rif, num});
+            rs->edit();
+            rs->cancelUpdate();
+        });
+    };
+    {
+        Connection::LockBatch batch(holder.connection(), dbH.schemaName());
+        first->seek(QStringLiteral("="), {1, 1});
+        first->edit();
+        second->seek(QStringLiteral("="), {1, 2});
+        second->edit();
+        batch.commit();
+    }
+    EXPECT_EQ(othersEdit(1, 1), 3260);
+    EXPECT_EQ(othersEdit(1, 2), 3260);
+    EXPECT_EQ(othersEdit(2, 1), 0);
+    first->cancelUpdate();
+    second->cancelUpdate();
+    EXPECT_EQ(othersEdit(1, 1), 0);
+    EXPECT_EQ(othersEdit(1, 2), 0);
+    // A batch left uncommitted takes nothing once its edits end.
+    {
+        Connection::LockBatch batch(holder.connection(), dbH.schemaName());
+        first->seek(QStringLiteral("="), {2, 1});
+        first->edit();
+        first->cancelUpdate();
+    }
+    EXPECT_EQ(othersEdit(2, 1), 0);
 }
 
 TEST_P(ServerOnly, APasswordInTheSettingsIsRefusedAndNeverUsed) {

@@ -28,8 +28,8 @@ protected:
         stato::modello.RecTestata.BolSpKmitt = 0;
     }
     void TearDown() override {
-        ApriRicercaTariffa = nullptr;
-        ApriManutenzioneTariffa = nullptr;
+        stato::schermi.MostraRicercaTariffa = nullptr;
+        stato::schermi.MostraManutenzioneTariffa = nullptr;
     }
     void mostra(ScriptedOperator::Script script) {
         op.onShow("TaricCli", std::move(script));
@@ -100,13 +100,13 @@ TEST_F(TaricCliTest, OnlyTheSenderAndAClientWithoutCodes) {
 
 TEST_F(TaricCliTest, UpkeepFindsTheClientAddsAndDeletesCodes) {
     std::vector<QString> ricerche;
-    ApriRicercaTariffa = [&ricerche] {
+    stato::schermi.MostraRicercaTariffa = [&ricerche] {
         ricerche.push_back(stato::ricerca.CodiceRicerca);
         stato::esiti.RecTaric.CODICE = QStringLiteral("9403000000");
         stato::esiti.RecTaric.Descrizione = QStringLiteral("MOBILI");
     };
     int manutenzioni = 0;
-    ApriManutenzioneTariffa = [&manutenzioni] { ++manutenzioni; };
+    stato::schermi.MostraManutenzioneTariffa = [&manutenzioni] { ++manutenzioni; };
     op.expectBox("PARTITA IVA DEL CLIENTE NON INDICATA", vk::vbOK, "VORKAN - ERRORE (1)");
     op.expectBox("CODICE MERCE INESISTENTE", vk::vbOK, "VORKAN - ERRORE (3)");
     mostra([&](FormDriver& d) {

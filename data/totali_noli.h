@@ -1,0 +1,16 @@
+#pragma once
+// The freight totals of the model's articles, as the squaring leaves them.
+#include <QString>
+#include <array>
+#include <vector>
+
+// The freight of the articles by type (index 1 extra-EU, 2 national, 3 EU).
+struct TotaliNoli {
+    QString MonetaNoli;  // common currency, "EU" when they differ
+    std::array<double, 4> ImportoNoli{};
+    std::array<double, 4> ControvaloreNoli{};  // in the header's freight currency
+    double TotaleNoli = 0;
+    // Articles with a freight amount that could not be converted for want of
+    // a rate (theirs or the header currency's): left out of the converted sums.
+    std::vector<int> ArticoliSenzaCambio;
+};

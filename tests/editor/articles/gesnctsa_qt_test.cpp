@@ -1,0 +1,129 @@
+// The documents pop-up drawn by Qt (offscreen) and driven by real keys: what
+// each column lets through and how long it may grow, and where Enter, Down,
+// Up and Home move the focus over rows, hidden columns and container marks.
+#include "editor/articles/gesnctsa.h"
+
+#include "data/stato_dati.h"
+#include "tests/data/company_fixture.h"
+#include "tests/support/tasti_qt.h"
+
+#include <gtest/gtest.h>
+
+using namespace vk::ui;
+
+namespace {
+
+class DocumentiQt : public vk::test::ProvaTastiQt {
+protected:
+    void SetUp() override {
+        ProvaTastiQt::SetUp();
+        stato::modello.RecArticolo = TipoRecArticolo{};
+        stato::modello.RecDocumenti.svuota();
+        stato::modello.RecTestata = TipoRecTestata{};
+        stato::esiti.RecTaric = TipoRecTaric{};
+        ditta.sql("INSERT INTO CERTIFICATI (CODICE, Descrizione, NAZIONE, Anno, Identificativo, Quantita, Unimisura, Deroga, "
+                  "Postuma, Trasporto) VALUES ('N935', 'CERTIFICATO', 1, 1, 2, 2, 2, 0, 0, 0)");
+    }
+    void tasto(Qt::Key k) { vk::test::Tasto(*form_, k); }
+    static void scrivi(const QString& testo) { vk::test::Scrivi(testo); }
+    static std::string fuoco(Form& f) { return vk::test::Fuoco(f); }
+    static std::string voce(int i) { return vk::test::Campo(i); }
+    Form* form_ = nullptr;
+    vk::test::CompanyFixture ditta;
+};
+
+TEST_F(DocumentiQt, TheColumnsFilterTheirKeysAndTheKeysMoveOverRowsAndMarks) {
+    stato::modello.RecTestata.Bol19Ctr = "1";
+    auto& docs = stato::modello.RecDocumenti;
+    docs.BolDocNum = 1;
+    docs.Documenti.assign(1, DocumentoAllegato{});
+    docs.Documenti[0].BolDocCod = "N935";
+    GesNctsA f;
+    f.plPosX(600);
+    f.plPosY(9000);
+    form_ = &f;
+    vk::test::ApriAttiva(f);
+    ASSERT_EQ(fuoco(f), voce(1));
+
+    // Widths, alignment and the look-up colour of the columns, the marks and the sensitive goods.
+    const int larghezze[6] = {5, 3, 4, 20, 14, 3};
+    for (int c = 0; c < 6; ++c) EXPECT_EQ(f.txt[size_t(7 + c)]->maxLength(), larghezze[c]) << c;
+    EXPECT_EQ(f.txt[91]->maxLength(), 11);
+    EXPECT_EQ(f.txt[106]->maxLength(), 2);
+    EXPECT_EQ(f.txt[107]->maxLength(), 15);
+    EXPECT_EQ(f.txt[8]->alignment(), 2);
+    EXPECT_EQ(f.txt[107]->alignment(), 1);
+    // The marks lie in their frame, the sensitive goods in theirs, on the screen as in the form.
+    for (int n : {91, 105, 106, 107}) {
+        const Control* frame = n <= 105 ? static_cast<Control*>(&f.Frame1) : &f.Frame2;
+        EXPECT_EQ(f.txt[size_t(n)]->container(), frame) << n;
+        EXPECT_EQ(widgetOf(*f.txt[size_t(n)])->parentWidget(), widgetOf(*frame)) << n;
+    }
+    // The D and P boxes tell what they mean under the mouse.
+    EXPECT_EQ(widgetOf(*f.chkDeroga[15])->toolTip().toStdString(), "PRESENTAZIONE CON DEROGA");
+    EXPECT_EQ(widgetOf(*f.chkProroga[1])->toolTip().toStdString(), "PRESENTAZIONE POSTUMA");
+    for (int n : {7, 8, 106}) EXPECT_EQ(f.txt[size_t(n)]->backColor(), 0xC0FFFF) << n;
+    for (int n : {9, 12}) EXPECT_EQ(f.txt[size_t(n)]->backColor(), vbWhite) << n;
+
+    // Tab runs along each row and its two boxes, then the marks, the sensitive goods and the buttons.
+    QStringList attesi, ordine;
+    for (int r = 1; r <= 15; ++r) {
+        for (int n = 6 * r - 5; n <= 6 * r; ++n) attesi << QStringLiteral("txt(%1)").arg(n);
+        attesi << QStringLiteral("chkDeroga(%1)").arg(r) << QStringLiteral("chkProroga(%1)").arg(r);
+    }
+    for (int n = 91; n <= 107; ++n) attesi << QStringLiteral("txt(%1)").arg(n);
+    attesi << QStringLiteral("Cmdv(0)") << QStringLiteral("Cmdv(1)");
+    for (Control* c : f.tabOrder())
+        if (dynamic_cast<TextBox*>(c) || dynamic_cast<CheckBox*>(c) || dynamic_cast<CommandButton*>(c)) ordine << c->displayName();
+    EXPECT_EQ(ordine.join(' ').toStdString(), attesi.join(' ').toStdString());
+
+    tasto(Qt::Key_Down);
+    EXPECT_EQ(fuoco(f), voce(2));
+    scrivi(QStringLiteral("de"));
+    EXPECT_EQ(f.txt[2]->text().trimmed().toStdString(), "DE");
+    tasto(Qt::Key_Return);
+    EXPECT_EQ(fuoco(f), voce(3));
+    f.txt[3]->setText(QString());
+    scrivi(QStringLiteral("20a23"));
+    EXPECT_EQ(f.txt[3]->text().toStdString(), "2023");
+    EXPECT_EQ(fuoco(f), voce(4)) << "a year filled up moves on";
+    tasto(Qt::Key_Up);
+    EXPECT_EQ(fuoco(f), voce(3));
+    tasto(Qt::Key_Down);
+    tasto(Qt::Key_Down);
+    EXPECT_EQ(fuoco(f), voce(5));
+    f.txt[5]->setText(QString());
+    scrivi(QStringLiteral("1,5a"));
+    EXPECT_EQ(f.txt[5]->text().toStdString(), "1,5");
+    tasto(Qt::Key_Down);
+    EXPECT_EQ(fuoco(f), voce(6));
+    f.txt[6]->setText(QString());
+    scrivi(QStringLiteral("kgm"));
+    EXPECT_EQ(f.txt[6]->text().toStdString(), "kgm") << "the unit takes what is typed";
+    EXPECT_EQ(fuoco(f), voce(6)) << "and does not move on when full";
+    tasto(Qt::Key_Down);
+    EXPECT_EQ(fuoco(f), voce(7)) << "the next row's type";
+    // Enter on a blank type passes the blank rows and goes to the marks.
+    tasto(Qt::Key_Return);
+    EXPECT_EQ(fuoco(f), voce(91));
+    scrivi(QStringLiteral("abcu1234560"));
+    EXPECT_EQ(f.txt[91]->text().toStdString(), "ABCU1234560");
+    EXPECT_EQ(fuoco(f), voce(92)) << "a mark filled up moves on";
+    scrivi(QStringLiteral("m"));
+    tasto(Qt::Key_Up);
+    EXPECT_EQ(fuoco(f), voce(91));
+    tasto(Qt::Key_Home);
+    EXPECT_EQ(fuoco(f), voce(1));
+    tasto(Qt::Key_Up);
+    // Up wraps to the last mark, but a type left filled goes on into its row.
+    EXPECT_EQ(fuoco(f), voce(2));
+    f.txt[1]->setText(QString());
+    tasto(Qt::Key_Up);
+    EXPECT_EQ(fuoco(f), voce(1));
+    // A blank type left upwards from the first row has no row before it: CONFERMA.
+    tasto(Qt::Key_Up);
+    EXPECT_EQ(fuoco(f), "Cmdv(0)");
+    f.unload();
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#pragma once
+// Real keys on a form drawn by Qt (offscreen): the form shown and made the
+// active window, keys and typed characters sent to the widget that holds
+// the focus with the posted moves run after each, and any message box
+// recorded (a test of moves expects none). Link the test with Qt6::Test.
+#include "platform/core/message_box.h"
+#include "platform/ui/form.h"
+#include "platform/ui/qt_backend.h"
+
+#include <QApplication>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vk::test {
+
+class MessaggiRegistrati : public vk::MessageBoxService {
+public:
+    int show(const vk::MessageBoxRequest& r) override {
+        testi << r.text;
+        return r.defaultAnswer();
+    }
+    QStringList testi;
+};
+
+// A test of real keys: the Qt back-end and the recording of message boxes
+// installed, and at the end no box shown.
+class ProvaTastiQt : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vk::ui::installQtBackend();
+        vk::setMessageBoxService(&messaggi);
+    }
+    void TearDown() override {
+        EXPECT_TRUE(messaggi.testi.isEmpty()) << messaggi.testi.join("\n").toStdString();
+        vk::ui::setBackend(nullptr);
+        vk::setMessageBoxService(nullptr);
+    }
+    MessaggiRegistrati messaggi;
+};
+
+// Shown with the focus in `primo` (nullptr: where the form puts it) and active.
+inline void ApriAttiva(vk::ui::Form& f, vk::ui::Control* primo = nullptr) {
+    f.load();
+    if (primo) primo->setFocus();
+    f.show();
+    QWidget* w = vk::ui::windowOf(f);
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+    QApplication::processEvents();
+}
+
+inline void Tasto(vk::ui::Form& f, Qt::Key k) {
+    QWidget* w = QApplication::focusWidget();
+    QTest::keyClick(w ? w : vk::ui::windowOf(f), k);
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+// Character by character, as typed.
+inline void Scrivi(const QString& testo) {
+    for (const QChar c : testo) {
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        QApplication::processEvents();
+    }
+}
+
+inline std::string Fuoco(const vk::ui::Form& f) {
+    const vk::ui::Control* c = f.activeControl();
+    return c ? c->displayName().toStdString() : std::string();
+}
+
+inline std::string Campo(int i) { return "txt(" + std::to_string(i) + ")"; }
+
+}  // namespace vk::test
