@@ -120,6 +120,24 @@ void createServerSchema(Workspace& workspace, const QString& schema, const QStri
     const QString name = schema.toLower();
     if (!pg.scalar(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = $1::text"), {name}).isNull())
         throw DbError(SQLITE_ERROR, QStringLiteral("Lo schema %1 esiste già nel database del server").arg(name));
+    // Text keys compare as in the files only in a database of C collation and
+    // character classes (citext then folds the 26 ASCII letters alone, and
+    // orders by code point, as NOCASE does): another one is refused before
+    // anything is made in it.
+    {
+        Statement st(&pg, QStringLiteral("SELECT datcollate::text, datctype::text, pg_encoding_to_char(encoding)::text "
+                                         "FROM pg_database WHERE datname = current_database()"));
+        if (st.step()) {
+            const QString collate = st.value(0).toString(), ctype = st.value(1).toString(), enc = st.value(2).toString();
+            const auto isC = [](const QString& l) { return l == QLatin1String("C") || l == QLatin1String("POSIX"); };
+            if (!isC(collate) || !isC(ctype) || enc != QLatin1String("UTF8"))
+                throw DbError(SQLITE_ERROR,
+                              QStringLiteral("Il database del server ha l'ordinamento %1/%2 e la codifica %3: una ditta "
+                                             "richiede un database creato con ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C' "
+                                             "TEMPLATE template0, perché i codici si ordinino e confrontino come negli archivi.")
+                                  .arg(collate, ctype, enc));
+        }
+    }
     pg.run(QStringLiteral("BEGIN"));
     try {
         // Text keys compare without regard to case through citext; a trusted

@@ -69,6 +69,8 @@ ServerDatabase::~ServerDatabase() {
     run(serverConnInfo(), {QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_)}, nullptr);
 }
 
+bool runOnServer(const QString& conninfo, const QString& sql) { return run(conninfo, {sql}, nullptr); }
+
 QString ServerDatabase::conninfo() const { return withDatabase(serverConnInfo(), name_); }
 
 }  // namespace vk::test

@@ -30,6 +30,10 @@ private:
     QString error_;
 };
 
+// Runs one statement through a bare session of the server (true when it
+// succeeded): for what the layer does not do, as creating a database.
+bool runOnServer(const QString& conninfo, const QString& sql);
+
 // The connection string `base` with its dbname replaced.
 QString withDatabase(const QString& base, const QString& dbname);
 

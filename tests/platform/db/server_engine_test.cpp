@@ -8,6 +8,7 @@
 #include "platform/db/workspace.h"
 #include "tests/support/engines.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -353,4 +354,20 @@ TEST_P(ServerOnly, RowsCopiedWithTheirRowidsLeaveRoomForNewOnes) {
     EXPECT_EQ(rs->lastModified(), 101);
     rs->setBookmark(100);
     EXPECT_EQ(rs->field(QStringLiteral("Rif")).toInt(), 5);
+}
+
+TEST_P(ServerOnly, ACompanyIsMadeOnlyInADatabaseThatComparesTextAsTheFilesDo) {
+    // A database whose character classes fold accented letters too.
+    const QString name = QStringLiteral("vkt_collate_%1").arg(QCoreApplication::applicationPid());
+    const auto run = [](const QString& sql) { return vk::test::runOnServer(vk::test::serverConnInfo(), sql); };
+    if (!run(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'").arg(name)))
+        GTEST_SKIP() << "the cluster has no C.UTF-8 locale";
+    {
+        Workspace ws;
+        ws.connectServer(vk::test::withDatabase(vk::test::serverConnInfo(), name));
+        const QString text = textOf([&] { createServerSchema(ws, QStringLiteral("dogana"), QString::fromLatin1(kRighe)); });
+        EXPECT_TRUE(text.contains(QStringLiteral("LC_COLLATE 'C'"))) << text.toStdString();
+        EXPECT_EQ(errorOf([&] { ws.openDatabase(QStringLiteral("dogana.mdb")); }), 3024);
+    }
+    run(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(name));
 }
