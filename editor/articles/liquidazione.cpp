@@ -235,10 +235,6 @@ EsitoLiquidazione CalcolaLiquidazione(const DatiLiquidazione& dati, const CercaT
     e.Dazio = dazio;
     e.Iva = iva;
 
-    e.TestoValoreFattura = FormattaNumero(e.ValoreFattura, QStringLiteral("#0.00"));
-    e.TestoAggiustamento = FormattaNumero(e.Aggiustamento, QStringLiteral("#0.00"));
-    e.TestoValoreStatistico = colonne::testoDi(e.ValoreStatistico);
-
     e.Totali = CalcolaTotaliTributi(righe);
     return e;
 }

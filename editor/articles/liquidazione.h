@@ -61,9 +61,6 @@ struct EsitoLiquidazione {
     double Aggiustamento = 0;    // additions − deductions + representations (box 45)
     double Dazio = 0;            // the duty adjustment D, base of the duty rows
     double Iva = 0;              // the VAT base V after the rows that enter it
-    QString TestoValoreFattura;  // "#0.00"
-    QString TestoAggiustamento;  // "#0.00"
-    QString TestoValoreStatistico;  // plain number text
     TotaliTributi Totali;
     // A deducted VAT row that found no free tenth row to put its "405" row
     // in: the rows stay as they were, the operator must make room.

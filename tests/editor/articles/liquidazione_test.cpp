@@ -1,6 +1,7 @@
 // The value build-up and tax liquidation of one article, worked by hand.
 // Every case states its arithmetic; amounts are in euro unless said.
 #include "editor/articles/liquidazione.h"
+#include "common/number_text.h"
 #include "tests/data/stampa_qt.h"
 
 #include <QMap>
@@ -122,15 +123,19 @@ TEST(BuildUp, PatternsAndAdjustmentByHand) {
     }
 }
 
-TEST(BuildUp, LabelsShowTwoDecimalsButTheStatisticalValueAsItIs) {
+// The liquidation gives numbers; the labels make their two-decimal texts.
+TEST(BuildUp, TheLabelAmountsAreNumbersShownWithTwoDecimals) {
     DatiLiquidazione d;
     d.Gruppi[0] = {2501, 2};  // 1250.50
     d.Gruppi[4] = {7, 1};
     d.Resa = {"", "", "", "+F"};  // 1250.50 + 7 = 1257.5
     const EsitoLiquidazione e = CalcolaLiquidazione(d, cerca);
-    EXPECT_EQ(e.TestoValoreFattura, QStringLiteral("1250,50"));
-    EXPECT_EQ(e.TestoAggiustamento, QStringLiteral("7,00"));
-    EXPECT_EQ(e.TestoValoreStatistico, QStringLiteral("1257,5"));
+    EXPECT_DOUBLE_EQ(e.ValoreFattura, 1250.50);
+    EXPECT_DOUBLE_EQ(e.Aggiustamento, 7);
+    EXPECT_DOUBLE_EQ(e.ValoreStatistico, 1257.5);
+    EXPECT_EQ(TestoDueDecimali(e.ValoreFattura), QStringLiteral("1250,50"));
+    EXPECT_EQ(TestoDueDecimali(e.Aggiustamento), QStringLiteral("7,00"));
+    EXPECT_EQ(TestoDueDecimali(e.ValoreStatistico), QStringLiteral("1257,50"));
 }
 
 TEST(TaxRows, RatesAndAmounts) {
