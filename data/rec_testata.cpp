@@ -120,8 +120,16 @@ colonne::Colonne<T> crea() {
         l.push_back(semplice<T>(colonna("Bol09Descrizione", int(i) + 2), [i](T& t) -> auto& { return t.Bol09Descrizione[i]; }));
     l.push_back(semplice<T>(QStringLiteral("Bol10PPrimaDestinazione"), MEMBRO(Bol10PPrimaDestinazione)));
     l.push_back(semplice<T>(QStringLiteral("Bol11PTransazione"), MEMBRO(Bol11PTransazione)));
-    l.push_back(aParte<T>(QStringLiteral("Bol12ElementiValore"), MEMBRO(Bol12ElementiValore),
-                          VALORE(NullNumero(t.Bol12ElementiValore.testo()))));
+    {
+        // The field shows the number's text; what it stores is read as a number (blank stays blank).
+        auto c = conRegola<T>(QStringLiteral("Bol12ElementiValore"), MEMBRO(ElementiValore), VALORE(t.ElementiValore.value_or(0.0)));
+        c.membro = vk::fields::textWith([](T& t) { return TestoElementiValore(t); },
+                                        [](T& t, const QString& testo) {
+                                            if (testo.trimmed().isEmpty()) t.ElementiValore.reset();
+                                            else t.ElementiValore = NullNumero(testo);
+                                        });
+        l.push_back(std::move(c));
+    }
     l.push_back(semplice<T>(QStringLiteral("Bol13PAC"), MEMBRO(Bol13PAC)));
     l.push_back(aParte<T>(QStringLiteral("Bol14DichiaranteTRap"), MEMBRO(Bol14DichiaranteTRap), VALORE(t.Bol14DichiaranteTRap)));
     l.push_back(semplice<T>(QStringLiteral("Bol14DichiarantePiva"), MEMBRO(Bol14DichiarantePiva)));
@@ -299,8 +307,6 @@ void TestataDaTabella() {
         }
     }
 
-    leggi(rs, QStringLiteral("Bol12ElementiValore"), t.Bol12ElementiValore);
-    leggi(rs, QStringLiteral("Bol12ElementiValore"), t.ElementiValore);
     {
         const double rappresentanza = NullNumero(campo(rs, QStringLiteral("Bol14DichiaranteTRap")));
         if (rappresentanza >= 0 && rappresentanza <= 255) t.Bol14DichiaranteTRap = uint8_t(rappresentanza);
@@ -386,4 +392,8 @@ void AzzeraTestata() {
     a.MerceSensibile = TipoMerceSensibile{};
     stato::modello.RecDocumenti.svuota();
     AzzeraArticolo();
+}
+
+QString TestoElementiValore(const TipoRecTestata& testata) {
+    return testata.ElementiValore ? colonne::testoDi(QVariant(*testata.ElementiValore)) : QString();
 }

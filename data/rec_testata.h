@@ -8,6 +8,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 struct TipoRecTestata {
     // Shipment file: carried from the row, never written by the save.
@@ -90,7 +91,6 @@ struct TipoRecTestata {
     std::array<CampoFisso<35>, 3> Bol09Descrizione;  // lines 2 to 4
     CampoFisso<3> Bol10PPrimaDestinazione;
     CampoFisso<3> Bol11PTransazione;
-    CampoFisso<15> Bol12ElementiValore;
     CampoFisso<6> Bol13PAC;
     uint8_t Bol14DichiaranteTRap = 0;
     CampoFisso<16> Bol14DichiarantePiva;
@@ -131,7 +131,7 @@ struct TipoRecTestata {
     uint8_t NumeroDistinte = 0;
     int32_t TotaleArticoli = 0;
     int32_t TotaleColli = 0;
-    double ElementiValore = 0;
+    std::optional<double> ElementiValore;  // box 12; blank until computed or read
     double ImportoFatturato = 0;
     double ValoreCambio = 0;
     double BolTotaleLordo = 0;
@@ -184,6 +184,9 @@ const colonne::Colonne<TipoRecTestata>& ColonneTestata();
 // derived values: box-7 text, sheet count, box 17's country, the declaration
 // type of the model.
 void TestataDaTabella();
+
+// Box 12 as its field shows it: the number as the system writes it, blank when blank.
+QString TestoElementiValore(const TipoRecTestata& testata);
 // RecTestata into the current row of RsModelloBase, which the caller has put
 // in edit or add mode. Stops at the first column that fails, shows it and
 // returns its error number (0 when every column was written): the caller

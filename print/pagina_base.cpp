@@ -85,7 +85,7 @@ PaginaStampa ComponiPaginaBase(TipoRecTestata t, TipoRecPiede p, ArticoloDaStamp
     t.Bol04Distinta = NullNumero(t.Bol04Distinta.testo()) == 0 ? QString() : AllineaDestra(t.Bol04Distinta, 5);
     t.Bol05Articoli = AllineaDestra(t.Bol05Articoli, 2);
     t.Bol06TotaleColli = AllineaDestra(t.Bol06TotaleColli, 7);
-    t.Bol12ElementiValore = AllineaDestra(TestoImporto(t.Bol12ElementiValore.testo(), 0), 15);
+    const QString elementiValore = AllineaDestra(TestoImporto(TestoElementiValore(t), 0), 15);
     t.Bol22ImportoFatturato = AllineaDestra(TestoImporto(t.Bol22ImportoFatturato.testo(), 1), 13);
     t.Bol23Cambio = t.Bol22MonetaFatturato.trimmed() == ca.NazioneComunitaria
                         ? QString()
@@ -112,7 +112,7 @@ PaginaStampa ComponiPaginaBase(TipoRecTestata t, TipoRecPiede p, ArticoloDaStamp
     L(Colonne().a(1, t.Bol08Destinatario[1]).a(37, TestoFisso(box9[1], 35)));
     L(Colonne().a(1, t.Bol08Destinatario[2]).a(37, TestoFisso(box9[2], 35)));
     L(Colonne().a(1, t.Bol08Destinatario[3]));
-    L(Colonne().a(1, t.Bol08Destinatario[4]).a(37, t.Bol10PPrimaDestinazione).a(44, t.Bol11PTransazione).a(50, t.Bol12ElementiValore).a(66, t.Bol13PAC));
+    L(Colonne().a(1, t.Bol08Destinatario[4]).a(37, t.Bol10PPrimaDestinazione).a(44, t.Bol11PTransazione).a(50, elementiValore).a(66, t.Bol13PAC));
     L(Colonne().a(18, t.Bol14DichiarantePiva));
     L(Colonne().a(1, QString::number(t.Bol14DichiaranteTRap)).a(3, t.Bol14Dichiarante1).a(37, t.Bol15PSpedizione).a(56, t.Bol15CasellaA)
           .a(61, t.Bol15CasellaB).a(65, t.Bol17CasellaA).a(70, t.Bol17CasellaB));

@@ -90,7 +90,7 @@ void AggiornaTotaliTestata(CampiTestata& campi, int articoliDistinta) {
     stato::modello.StatoArticoli.NumeroArticoli = uint8_t(t.TotaleArticoli);
     campi.imposta(39, QString::number(cumulativa ? articoliDistinta : t.TotaleArticoli));
     campi.imposta(40, QString::number(t.TotaleColli));
-    campi.imposta(47, FormattaDueDecimali(t.ElementiValore));
+    campi.imposta(47, FormattaDueDecimali(t.ElementiValore.value_or(0.0)));
     if (t.BolTotfattMoneta.trimmed().isEmpty()) t.BolTotfattMoneta = stato::impostazioni.NazioneComunitaria;
     campi.imposta(59, t.BolTotfattMoneta);
     campi.imposta(60, FormattaDueDecimali(t.ImportoFatturato));

@@ -116,7 +116,6 @@ TEST(FieldTables, HeaderFieldsSaveIntoTheirOwnMembers) {
         {t.Bol05Articoli, "F3"},
         {t.TestoRiquadro7, " F41"},
         {t.Bol09Descrizione[2], " F44"},
-        {t.Bol12ElementiValore, "F47"},
         {t.Bol15PSpedizione, " F49"},
         {t.Bol16POrigine, " F54"},
         {t.Bol17PDestinazione, " F55"},
@@ -136,6 +135,7 @@ TEST(FieldTables, HeaderFieldsSaveIntoTheirOwnMembers) {
     EXPECT_EQ(stato::modello.RecPiede.BolScadTI, SerialeDaData(QDate(2012, 3, 5)));
     EXPECT_EQ(stato::modello.RecPiede.BolMagazAl, 0);  // 31/02 is no date
     EXPECT_EQ(t.BolTNLordo, 12.5);
+    EXPECT_EQ(t.ElementiValore, std::optional<double>(0));  // box 12 is a number: "F47" reads as 0
     EXPECT_EQ(t.BolTotaleLordo, 0);  // shown from the article total, never saved into it
     EXPECT_EQ(t.BolTNTotPrc, 3);
     EXPECT_EQ(t.ImportiNolo[0], 100);

@@ -73,7 +73,7 @@ std::string descrivi(const TipoRecTestata& t) {
     CAMPO(t, Bol02SpeditorePiva); CAMPO(t, Bol02Speditore); CAMPO(t, Bol03Casella1); CAMPO(t, Bol03Casella2);
     CAMPO(t, Bol04Distinta); CAMPO(t, Bol05Articoli); CAMPO(t, Bol06TotaleColli); CAMPO(t, Bol08DestinatarioPiva);
     CAMPO(t, Bol08Destinatario); CAMPO(t, Bol09Descrizione1); CAMPO(t, Bol09Descrizione);
-    CAMPO(t, Bol10PPrimaDestinazione); CAMPO(t, Bol11PTransazione); CAMPO(t, Bol12ElementiValore); CAMPO(t, Bol13PAC);
+    CAMPO(t, Bol10PPrimaDestinazione); CAMPO(t, Bol11PTransazione); righe << QStringLiteral("Bol12ElementiValore=") + v(TestoElementiValore(t)); CAMPO(t, Bol13PAC);
     CAMPO(t, Bol14DichiaranteTRap); CAMPO(t, Bol14DichiarantePiva); CAMPO(t, Bol14Dichiarante1);
     CAMPO(t, Bol14Dichiarante); CAMPO(t, Bol15PSpedizione); CAMPO(t, Bol15CasellaA); CAMPO(t, Bol15CasellaB);
     CAMPO(t, Bol16POrigine); CAMPO(t, Bol17PDestinazione); CAMPO(t, Bol17CasellaA); CAMPO(t, Bol17CasellaB);
@@ -167,7 +167,7 @@ void riempiTestata(TipoRecTestata& t) {
     for (auto& c : t.Bol08Destinatario) x(c);
     x(t.Bol09Descrizione1);
     for (auto& c : t.Bol09Descrizione) x(c);
-    x(t.Bol10PPrimaDestinazione); x(t.Bol11PTransazione); t.Bol12ElementiValore = "1500,75"; x(t.Bol13PAC);
+    x(t.Bol10PPrimaDestinazione); x(t.Bol11PTransazione); t.ElementiValore = 1500.75; x(t.Bol13PAC);
     t.Bol14DichiaranteTRap = 2; x(t.Bol14DichiarantePiva); x(t.Bol14Dichiarante1);
     for (auto& c : t.Bol14Dichiarante) x(c);
     x(t.Bol15PSpedizione); x(t.Bol15CasellaA); x(t.Bol15CasellaB); x(t.Bol16POrigine);
@@ -347,7 +347,7 @@ TEST_P(ModelRecords, AWholeModelComesBackFieldForField) {
     EXPECT_EQ(stato::modello.RecTestata.NumeroFogli, 2);
     EXPECT_EQ(stato::modello.RecTestata.NumeroDistinte, 12);
     EXPECT_EQ(stato::modello.RecTestata.TotaleColli, 150);
-    EXPECT_DOUBLE_EQ(stato::modello.RecTestata.ElementiValore, 1500.75);
+    EXPECT_EQ(stato::modello.RecTestata.ElementiValore, std::optional<double>(1500.75));
     EXPECT_DOUBLE_EQ(stato::modello.RecTestata.ValoreCambio, 1.0856);
     EXPECT_EQ(stato::modello.DocCodDaApplicare, QStringLiteral("Y901"));
 

@@ -152,7 +152,7 @@ TEST_F(ArticleComputations, TotalsAfterACommand) {
     EXPECT_EQ(h.TotaleColli, 6);
     EXPECT_DOUBLE_EQ(h.BolTotaleLordo, 14.5);
     EXPECT_DOUBLE_EQ(h.BolTNLordo, 14.5);
-    EXPECT_DOUBLE_EQ(h.ElementiValore, 10);
+    EXPECT_EQ(h.ElementiValore, std::optional<double>(10));
     EXPECT_DOUBLE_EQ(h.TotaleSecondaUnita, 6);
     EXPECT_EQ(h.BolTotfattMoneta, QStringLiteral("USD"));
     EXPECT_DOUBLE_EQ(h.ImportoFatturaValuta, 390);
