@@ -27,6 +27,20 @@ namespace vk::db {
 
 namespace {
 
+// A new row's values (the declared defaults, typed) and the select list of
+// every column after the rowid, once the columns are read.
+void completeColumns(TableInfo& info) {
+    for (const ColumnInfo& c : info.columns) {
+        QVariant d = c.defaultValue;
+        if (d.isValid() && c.type == ColumnType::Boolean) d = d.toBool();
+        else if (d.isValid() && (c.type == ColumnType::Real || c.type == ColumnType::Date)) d = d.toDouble();
+        info.defaultRow.push_back(d);
+    }
+    QString select = QStringLiteral("rowid");
+    for (const ColumnInfo& c : info.columns) select += QLatin1Char(',') + quoteId(c.name);
+    info.selectList = select;
+}
+
 constexpr int kBusyTimeoutMs = 5000;
 const QString kLockTable = QStringLiteral("layer_locks");
 
@@ -443,15 +457,7 @@ std::shared_ptr<const TableInfo> Connection::table(const QString& schema, const 
             info->columns.push_back(c);
         }
     }
-    for (const ColumnInfo& c : info->columns) {
-        QVariant d = c.defaultValue;
-        if (d.isValid() && c.type == ColumnType::Boolean) d = d.toBool();
-        else if (d.isValid() && (c.type == ColumnType::Real || c.type == ColumnType::Date)) d = d.toDouble();
-        info->defaultRow.push_back(d);
-    }
-    QString select = QStringLiteral("rowid");
-    for (const ColumnInfo& c : info->columns) select += QLatin1Char(',') + quoteId(c.name);
-    info->selectList = select;
+    completeColumns(*info);
     {
         Statement st(db_, QStringLiteral("PRAGMA %1.index_list(%2)").arg(quoteId(schema), quoteId(info->name)));
         const QString prefix = info->name + QLatin1Char('_');
@@ -1112,15 +1118,7 @@ std::shared_ptr<const TableInfo> Connection::serverTable(const QString& schema, 
             info->columns.push_back(c);
         }
     }
-    for (const ColumnInfo& c : info->columns) {
-        QVariant d = c.defaultValue;
-        if (d.isValid() && c.type == ColumnType::Boolean) d = d.toBool();
-        else if (d.isValid() && (c.type == ColumnType::Real || c.type == ColumnType::Date)) d = d.toDouble();
-        info->defaultRow.push_back(d);
-    }
-    QString select = QStringLiteral("rowid");
-    for (const ColumnInfo& c : info->columns) select += QLatin1Char(',') + quoteId(c.name);
-    info->selectList = select;
+    completeColumns(*info);
     {
         Statement st(pg_.get(),
                      QStringLiteral("SELECT obj_description(ix.indexrelid, 'pg_class'), ix.indisunique::int, "
