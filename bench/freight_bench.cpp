@@ -1,7 +1,7 @@
 // The freight apportionment of a 40-article model through the database layer
 // (the model's article rows found, the rate of each freight currency, one
 // read of the rows, then the shares written row by row in one transaction,
-// each row checked for another user's lock) beside a bare twin doing the
+// the rows checked together for another user's lock) beside a bare twin doing the
 // same work through sqlite3 on the same connection layout (the reference
 // file attached, only the models file written, so neither writes a master
 // journal): the same look-ups, the same read, the same 40 row updates in one
