@@ -12,7 +12,9 @@
 //   search     the declaration search over 100,000 declarations of 3
 //              articles, four typical criteria, each row composed into its
 //              grid cells; the bare side runs the layer's statement in the
-//              server's dialect.
+//              server's dialect, planned with its values each time as the
+//              layer's query is (a statement prepared once and run again
+//              would be given the server's generic plan after five runs).
 // The bare twin takes the company's turn where the layer does (the session's
 // advisory lock), as the files' twin takes the write lock. Goal: the layer
 // within 2x. Run by hand: `server_bench [CONNINFO]` (default: VORKAN_TEST_PG),
@@ -95,13 +97,18 @@ public:
         PQclear(r);
     }
 
-    // One statement with its parameters as text, prepared once by its text;
-    // `row` gets the result and the row number of each row.
-    void query(const QString& sql, const QVariantList& params, const std::function<void(PGresult*, int)>& row = {}) {
+    // One statement with its parameters as text, prepared once by its text
+    // (or, `once`, planned with its values each time it runs, as the layer
+    // runs a query of its own); `row` gets the result and the row number of
+    // each row.
+    void query(const QString& sql, const QVariantList& params, const std::function<void(PGresult*, int)>& row = {},
+               bool once = false) {
         const QByteArray text = sql.toUtf8();
-        QByteArray& name = prepared_[text];
-        if (name.isEmpty()) {
-            name = "b" + QByteArray::number(prepared_.size());
+        QByteArray name;
+        if (!once) name = prepared_.value(text);
+        if (!once && name.isEmpty()) {
+            name = "b" + QByteArray::number(prepared_.size() + 1);
+            prepared_.insert(text, name);
             PGresult* p = PQprepare(conn_, name.constData(), text.constData(), 0, nullptr);
             if (PQresultStatus(p) != PGRES_COMMAND_OK) std::fprintf(stderr, "bare prepare: %s", PQresultErrorMessage(p));
             PQclear(p);
@@ -110,7 +117,9 @@ public:
         std::vector<const char*> pointers;
         for (const QVariant& v : params) values.push_back(v.isNull() ? QByteArray() : v.toString().toUtf8());
         for (int i = 0; i < params.size(); ++i) pointers.push_back(params[i].isNull() ? nullptr : values[size_t(i)].constData());
-        PGresult* r = PQexecPrepared(conn_, name.constData(), int(pointers.size()), pointers.data(), nullptr, nullptr, 0);
+        PGresult* r = once ? PQexecParams(conn_, text.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr,
+                                          nullptr, 0)
+                           : PQexecPrepared(conn_, name.constData(), int(pointers.size()), pointers.data(), nullptr, nullptr, 0);
         if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK)
             std::fprintf(stderr, "bare: %s", PQresultErrorMessage(r));
         else if (row)
@@ -172,13 +181,12 @@ void writeRow(Bare& db, const QString& table, const QString& keyColumn, const Ro
 // The company's turn, as the layer takes it at the start of a write.
 const QString kTurn = QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('vorkan-bench'))");
 
-// The twin of taking the two rows of a model: one commit, each row's session
-// lock with its holder row; and letting them go.
+// The twin of taking the two rows of a model: in one commit, each row's
+// session lock with its holder row; and of letting them go: in one commit,
+// each holder row removed, then its session lock.
 void takeLocks(Bare& db, bool take) {
-    if (take) {
-        db.exec(QStringLiteral("BEGIN"));
-        db.exec(kTurn);
-    }
+    db.exec(QStringLiteral("BEGIN"));
+    db.exec(kTurn);
     int n = 0;
     for (const char* table : {"modellobase", "modellopiede"}) {
         ++n;
@@ -190,10 +198,13 @@ void takeLocks(Bare& db, bool take) {
                                     "pid = EXCLUDED.pid, started = EXCLUDED.started, taken_at = EXCLUDED.taken_at"),
                      {QString::fromLatin1(table), kModel, qint64(getpid())});
         } else {
+            db.query(QStringLiteral("DELETE FROM dogana.layer_locks WHERE table_name = $1 AND row_key = $2 AND pid = $3 "
+                                    "AND started = 0"),
+                     {QString::fromLatin1(table), kModel, qint64(getpid())});
             db.query(QStringLiteral("SELECT pg_advisory_unlock($1::int, $2::int)"), {900 + n, kModel});
         }
     }
-    if (take) db.exec(QStringLiteral("COMMIT"));
+    db.exec(QStringLiteral("COMMIT"));
 }
 
 // One model with its footer, 40 articles with masses, two tax lines each and
@@ -372,7 +383,12 @@ int main(int argc, char** argv) {
         },
         [&] {
             return bench::seconds([&] {
+                // What opening a model reads besides its two rows: the kind
+                // of model and the country of the office.
                 readRow(bare, QStringLiteral("SELECT * FROM dogana.modellobase WHERE bolkey = $1"), {kModel});
+                readRow(bare, QStringLiteral("SELECT * FROM dogana.tabellamodelli WHERE dicimex = $1 AND diccodice = $2"),
+                        {QStringLiteral("I"), QString()});
+                readRow(bare, QStringLiteral("SELECT * FROM tabdog.nazioni WHERE codiceiso = $1"), {QStringLiteral("IT")});
                 readRow(bare, QStringLiteral("SELECT * FROM dogana.modellopiede WHERE bolbaserif = $1"), {kModel});
                 takeLocks(bare, true);
                 takeLocks(bare, false);
@@ -490,7 +506,7 @@ int main(int argc, char** argv) {
                             return c < 0 ? QVariant() : Bare::value(r, i, c);
                         };
                         rows.push_back(ComponiRigaBolla(value, false));
-                    });
+                    }, true);
                     bareRows = rows.size();
                 });
             });

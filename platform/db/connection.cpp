@@ -1233,11 +1233,16 @@ void Connection::takeServerTurn() { pg_->run(QStringLiteral("SELECT pg_advisory_
 bool Connection::serverLockHeldElsewhere(const LockKey& key) {
     if (held_.count(key)) return false;
     const auto [table, row] = serverLockNumbers(key);
-    bool got = pg_->scalar(QStringLiteral("SELECT pg_try_advisory_lock($1::int, $2::int)::int"), {table, row})
-                   .toString() == QLatin1String("1");
-    if (!got) got = pg_->waitForLock(table, row, kEndingSessionMs, busyTimeoutMs_);
-    if (got) pg_->run(QStringLiteral("SELECT pg_advisory_unlock($1::int, $2::int)"), {table, row});
-    return !got;
+    // Taken and let go again in one round trip: free when it could be taken.
+    bool free = pg_->scalar(QStringLiteral("SELECT CASE WHEN pg_try_advisory_lock($1::int, $2::int) "
+                                           "THEN pg_advisory_unlock($1::int, $2::int)::int ELSE 0 END"),
+                            {table, row})
+                    .toString() == QLatin1String("1");
+    if (!free && pg_->waitForLock(table, row, kEndingSessionMs, busyTimeoutMs_)) {
+        pg_->run(QStringLiteral("SELECT pg_advisory_unlock($1::int, $2::int)"), {table, row});
+        free = true;
+    }
+    return !free;
 }
 
 // A row's lock on the server is the session's lock on the row's two numbers,

@@ -22,7 +22,8 @@ DbError conversionError() { return DbError(3421, QStringLiteral("Data type conve
 
 Recordset::Recordset(Connection& conn, std::shared_ptr<const TableInfo> table)
     : conn_(conn), table_(std::move(table)) {
-    moveFirst();
+    requireOpen();
+    pendingFirst_ = true;
 }
 
 Recordset::Recordset(Connection& conn, const QString& sql, const QVariantList& params) : conn_(conn) {
@@ -47,6 +48,7 @@ Recordset::~Recordset() { close(); }
 
 void Recordset::close() {
     if (!open_) return;
+    pendingFirst_ = false;
     if (mode_ != EditMode::None) {
         mode_ = EditMode::None;
         releaseLock();
@@ -156,7 +158,25 @@ void Recordset::setIndex(const QString& name) {
         if (!idx) throw DbError(errNotAnIndex, QStringLiteral("'%1' is not an index in this table.").arg(name));
         index_ = idx;
     }
-    moveFirst();
+    if (mode_ != EditMode::None) cancelUpdate();
+    pendingFirst_ = true;
+}
+
+void Recordset::settle() const {
+    if (!pendingFirst_) return;
+    // The first row is the recordset's own state, read late: the reading is
+    // not a change the caller can see, so it is allowed behind const.
+    const_cast<Recordset*>(this)->moveToEnd(false);
+}
+
+bool Recordset::eof() const {
+    settle();
+    return eof_;
+}
+
+bool Recordset::bof() const {
+    settle();
+    return bof_;
 }
 
 QString Recordset::index() const { return index_ ? index_->name : QString(); }
@@ -165,6 +185,7 @@ void Recordset::seek(const QString& comparison, const QVariantList& key) {
     requireTable();
     if (!index_) throw DbError(errNoIndex, QStringLiteral("Operation invalid without a current index."));
     if (mode_ != EditMode::None) cancelUpdate();
+    pendingFirst_ = false;
     const QString op = comparison.trimmed();
     const int n = std::min<int>(int(key.size()), int(index_->columns.size()));
     if (n == 0) throw DbError(3001, QStringLiteral("Invalid argument."));
@@ -206,6 +227,7 @@ void Recordset::moveLast() { moveToEnd(true); }
 
 void Recordset::moveToEnd(bool last) {
     requireOpen();
+    pendingFirst_ = false;
     if (mode_ != EditMode::None) cancelUpdate();
     if (!table_) return snapshotGo(last ? long(snapRows_.size()) - 1 : 0);
     hasCurrent_ = fetchOne(conn_.onServer() ? QStringLiteral("true") : QStringLiteral("1"), {}, last);
@@ -218,6 +240,7 @@ void Recordset::movePrevious() { moveRelative(false); }
 
 void Recordset::moveRelative(bool forward) {
     requireOpen();
+    settle();
     if (mode_ != EditMode::None) cancelUpdate();
     if (forward ? eof_ : bof_) throw noCurrentRecord();
     if (!table_) return snapshotGo(snapPos_ + (forward ? 1 : -1));
@@ -252,12 +275,14 @@ long Recordset::recordCount() {
 
 qint64 Recordset::bookmark() const {
     requireOpen();
+    settle();
     if (!hasCurrent_) throw noCurrentRecord();
     return table_ ? cur_.rowid : snapPos_;
 }
 
 void Recordset::setBookmark(qint64 bookmark) {
     requireOpen();
+    pendingFirst_ = false;
     if (mode_ != EditMode::None) cancelUpdate();
     if (!table_) {
         if (bookmark < 0 || bookmark >= qint64(snapRows_.size())) throw DbError(3159, QStringLiteral("Not a valid bookmark."));
@@ -281,6 +306,7 @@ void Recordset::reloadCurrent() {
 QVariant Recordset::field(const QString& name) const {
     const int i = columnOrThrow(name);
     if (mode_ != EditMode::None) return buffer_[i];
+    settle();
     if (!hasCurrent_) throw noCurrentRecord();
     return table_ ? cur_.values[i] : snapRows_[snapPos_][i];
 }
@@ -350,6 +376,7 @@ void Recordset::releaseLock() {
 void Recordset::edit() {
     requireOpen();
     if (!table_) throw readOnly();
+    settle();
     if (mode_ != EditMode::None) cancelUpdate();
     if (!hasCurrent_) throw noCurrentRecord();
     holdsLock_ = conn_.acquireLock({table_->schema, table_->name, cur_.rowid});
@@ -368,6 +395,9 @@ void Recordset::edit() {
 void Recordset::addNew() {
     requireOpen();
     if (!table_) throw readOnly();
+    // The row that is current after the new one is saved is the one read
+    // before it: the first row read now, not one the insert puts first.
+    settle();
     if (mode_ != EditMode::None) cancelUpdate();
     buffer_ = table_->defaultRow;
     dirty_.assign(buffer_.size(), false);
@@ -389,9 +419,12 @@ Statement& Recordset::writeStatement(EditMode mode) {
             sets += (n ? QStringLiteral(",") : QString()) + q + QStringLiteral("=?");
             ++n;
         }
+        // The server gives the row back as written with the update itself,
+        // saving the read that follows it.
         if (mode == EditMode::Edit)
             return QStringLiteral("UPDATE ") + table_->qualifiedName + QStringLiteral(" SET ") + sets +
-                   QStringLiteral(" WHERE rowid=?");
+                   QStringLiteral(" WHERE rowid=?") +
+                   (conn_.onServer() ? QStringLiteral(" RETURNING ") + table_->selectList : QString());
         // The server tells the new row's rowid with the insert itself.
         const QString returning = conn_.onServer() ? QStringLiteral(" RETURNING rowid") : QString();
         if (n == 0)
@@ -418,16 +451,28 @@ void Recordset::update() {
         // no lock row can have been written since.
         if (editTransaction_ == 0 || editTransaction_ != conn_.writeTransaction())
             conn_.checkLock({table_->schema, table_->name, cur_.rowid});
+        bool reloaded = false, stillThere = true;
         if (anyDirty) {
             Statement& st = writeStatement(EditMode::Edit);
             st.bind(bindDirty(st), cur_.rowid);
-            st.step();
+            const bool row = st.step();
+            if (conn_.onServer()) {
+                reloaded = true;
+                stillThere = row;
+                if (row) loadRow(st);
+            }
             st.reset();
         }
         lastModified_ = cur_.rowid;
         mode_ = EditMode::None;
         releaseLock();
-        reloadCurrent();
+        if (!reloaded) {
+            reloadCurrent();
+        } else if (!stillThere) {
+            // Someone removed the row meanwhile.
+            lastPosition_ = cur_;
+            hasCurrent_ = false;
+        }
     } else {
         Statement& st = writeStatement(EditMode::Add);
         bindDirty(st);
@@ -455,6 +500,7 @@ void Recordset::cancelUpdate() {
 void Recordset::deleteRecord() {
     requireOpen();
     if (!table_) throw readOnly();
+    settle();
     if (mode_ != EditMode::None) cancelUpdate();
     if (!hasCurrent_) throw noCurrentRecord();
     conn_.beforeWrite(table_->schema, table_->qualifiedName);

@@ -38,8 +38,8 @@ public:
     void moveLast();
     void moveNext();
     void movePrevious();
-    bool eof() const { return eof_; }
-    bool bof() const { return bof_; }
+    bool eof() const;
+    bool bof() const;
     long recordCount();
 
     void edit();
@@ -88,6 +88,9 @@ private:
     QVariantList currentOrderKey() const;
     void moveRelative(bool forward);
     void moveToEnd(bool last);
+    // Reads the first row when the position is still "the first row, not yet
+    // read" (just opened, or the index just changed).
+    void settle() const;
     void snapshotGo(long index);
 
     Connection& conn_;
@@ -97,10 +100,15 @@ private:
     std::vector<int> noColumns_;
     bool open_ = true;
 
-    bool hasCurrent_ = false;
-    bool eof_ = true, bof_ = true, noMatch_ = false;
-    Position cur_;
-    std::optional<Position> lastPosition_;   // where a deleted or passed row stood
+    // Opening a table and choosing its index put it on its first row, but
+    // that row is read only when something looks at it: a Seek that follows
+    // (the common case) costs one read, not three round trips to a server.
+    mutable bool pendingFirst_ = false;
+    mutable bool hasCurrent_ = false;
+    mutable bool eof_ = true, bof_ = true;
+    bool noMatch_ = false;
+    mutable Position cur_;
+    mutable std::optional<Position> lastPosition_;   // where a deleted or passed row stood
 
     EditMode mode_ = EditMode::None;
     std::vector<QVariant> buffer_;

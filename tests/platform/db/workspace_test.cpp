@@ -274,6 +274,44 @@ TEST_P(RecordsetEngines, DeleteKeepsThePlaceForTheNextMove) {
     EXPECT_EQ(rs->recordCount(), 3);
 }
 
+TEST_P(RecordsetEngines, ATableStandsOnItsFirstRowUntilMovedAndAfterAnAddOrAnEdit) {
+    Workspace ws;
+    use(ws);
+    auto db = ws.openDatabase(make(QStringLiteral("a.mdb"), kModels));
+    auto rs = db.openTable(QStringLiteral("Articoli"));
+    rs->setIndex(QStringLiteral("primaria"));
+    // A row added that sorts first leaves the recordset on the row that was
+    // first before it; moving first finds the new one.
+    rs->addNew();
+    rs->setField(QStringLiteral("Rif"), 0);
+    rs->setField(QStringLiteral("Num"), 9);
+    rs->update();
+    EXPECT_EQ(rs->field(QStringLiteral("Descr")).toString(), QStringLiteral("uno"));
+    EXPECT_FALSE(rs->bof());
+    rs->moveFirst();
+    EXPECT_EQ(rs->field(QStringLiteral("Num")).toInt(), 9);
+    // An edit shows the row as written; choosing an index abandons an edit
+    // and stands on the first row of the new order.
+    rs->moveNext();
+    rs->edit();
+    rs->setField(QStringLiteral("Descr"), QStringLiteral("UNO bis"));
+    rs->update();
+    EXPECT_EQ(rs->field(QStringLiteral("Descr")).toString(), QStringLiteral("UNO bis"));
+    EXPECT_EQ(rs->field(QStringLiteral("Num")).toInt(), 1);
+    rs->edit();
+    rs->setIndex(QString());
+    EXPECT_EQ(rs->editMode(), EditMode::None);
+    EXPECT_EQ(rs->field(QStringLiteral("Descr")).toString(), QStringLiteral("UNO bis"));
+    rs->moveNext();
+    EXPECT_EQ(rs->field(QStringLiteral("Descr")).toString(), QStringLiteral("due"));
+    // An empty table is at both ends at once.
+    db.execute(QStringLiteral("DELETE FROM Articoli"));
+    auto empty = db.openTable(QStringLiteral("Articoli"));
+    EXPECT_TRUE(empty->eof());
+    EXPECT_TRUE(empty->bof());
+    EXPECT_EQ(errorOf([&] { empty->field(QStringLiteral("Num")); }), 3021);
+}
+
 TEST_P(RecordsetEngines, SnapshotsBindTypedTextAsParameters) {
     Workspace ws;
     use(ws);
