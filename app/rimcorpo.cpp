@@ -33,7 +33,7 @@ const vk::fields::Field& riga(int campo) { return *vk::fields::findField(Tabella
 
 }  // namespace
 
-RimCorpo::RimCorpo() : SelezioneCampi(Corpo, QStringLiteral("RimCorpo"), TabellaFimCorpo(), disposizione()) {}
+RimCorpo::RimCorpo() : SelezioneCampi(Corpo, QStringLiteral("RimCorpo"), TabellaFimCorpo(), RecordFimCorpo(), disposizione()) {}
 
 bool RimCorpo::leggiModello() {
     ApriModelloArticoli();
@@ -73,7 +73,7 @@ void RimCorpo::mostraModello() {
     campo(0).setText(QStringLiteral("1"));
     for (int i : {1, 3, 4}) campo(i).setText(valore(i));
     // Boxes 31 and 44: a line stored with a leading "~" is compressed.
-    for (int i = 5; i <= 17; ++i) mostraRigaCompressa(i, riga(i).binding.text(), LimiteRigaNormale(i), LimiteRigaCompressa(i));
+    for (int i = 5; i <= 17; ++i) mostraRigaCompressa(i, riga(i).binding.text(record()), LimiteRigaNormale(i), LimiteRigaCompressa(i));
     // The co-holders' identifiers go into box 44 as "CF=".
     QString cf;
     if (!m.RecTestata.BolCFPI1.trimmed().isEmpty()) {
@@ -100,21 +100,21 @@ void RimCorpo::mostraModello() {
     // the invoice and freight rows takes the one proposed for new articles.
     for (int g = 0; g < 7; ++g) {
         const vk::fields::Field& moneta = riga(31 + 2 * g);
-        const QString codice = moneta.binding.text().trimmed();
+        const QString codice = moneta.binding.text(record()).trimmed();
         campo(31 + 2 * g).setText(codice);
         campo(32 + 2 * g).setText(codice.isEmpty() ? QString() : valore(32 + 2 * g));
         if (g < 4 && codice.isEmpty()) {
-            moneta.binding.setText(m.MoneteArticolo[size_t(g)]);
+            moneta.binding.setText(record(), m.MoneteArticolo[size_t(g)]);
             campo(31 + 2 * g).setText(m.MoneteArticolo[size_t(g)].trimmed());
         }
     }
     // The tax rows: the other four fields only beside a tax code.
     for (int r = 0; r < kRigheTributi; ++r) {
         const int primo = 45 + 5 * r;
-        const QString codice = riga(primo).binding.text().trimmed();
+        const QString codice = riga(primo).binding.text(record()).trimmed();
         campo(primo).setText(codice);
         if (codice.isEmpty()) continue;
         for (int k = 1; k <= 3; ++k) campo(primo + k).setText(valore(primo + k));
-        campo(primo + 4).setText(riga(primo + 4).binding.text().trimmed());
+        campo(primo + 4).setText(riga(primo + 4).binding.text(record()).trimmed());
     }
 }

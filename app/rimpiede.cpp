@@ -25,7 +25,7 @@ SelezioneCampi::Disposizione disposizione() {
 
 }  // namespace
 
-RimPiede::RimPiede() : SelezioneCampi(Piede, QStringLiteral("RimPiede"), TabellaFimPiede(), disposizione()) {}
+RimPiede::RimPiede() : SelezioneCampi(Piede, QStringLiteral("RimPiede"), TabellaFimPiede(), RecordFimPiede(), disposizione()) {}
 
 bool RimPiede::leggiModello() {
     trovato_ = false;
@@ -41,11 +41,11 @@ void RimPiede::mostraModello() {
     for (const vk::fields::Field& f : TabellaFimPiede()) {
         if (f.number == 29) {
             // The declaration date in use is shown whether or not the footer exists.
-            campo(29).setText(f.binding.text());
+            campo(29).setText(f.binding.text(record()));
             continue;
         }
         if (!trovato_) continue;
-        if (f.number <= 6) mostraRigaCompressa(f.number, f.binding.text(), kRigaB, kRigaBCompressa);
+        if (f.number <= 6) mostraRigaCompressa(f.number, f.binding.text(record()), kRigaB, kRigaBCompressa);
         else campo(f.number).setText(valore(f.number));
     }
 }

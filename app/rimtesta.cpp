@@ -22,7 +22,7 @@ SelezioneCampi::Disposizione disposizione() {
 
 }  // namespace
 
-RimTesta::RimTesta() : SelezioneCampi(Testa, QStringLiteral("RimTesta"), TabellaFimTesta(), disposizione()) {}
+RimTesta::RimTesta() : SelezioneCampi(Testa, QStringLiteral("RimTesta"), TabellaFimTesta(), RecordFimTesta(), disposizione()) {}
 
 bool RimTesta::leggiModello() {
     trovato_ = piedeTrovato_ = false;

@@ -82,7 +82,8 @@ vk::fields::FormEngine::Options opzioni() {
 
 }  // namespace
 
-SelezioneCampi::SelezioneCampi(Quale quale, QString nome, const vk::fields::FieldTable& tabella, Disposizione disposizione)
+SelezioneCampi::SelezioneCampi(Quale quale, QString nome, const vk::fields::FieldTable& tabella, vk::fields::Records record,
+                               Disposizione disposizione)
     : Form(std::move(nome)),
       quale_(quale),
       ultimo_(tabella.empty() ? 0 : tabella.back().number),
@@ -92,6 +93,7 @@ SelezioneCampi::SelezioneCampi(Quale quale, QString nome, const vk::fields::Fiel
       cmdAltri1(add<CommandButton>(QStringLiteral("cmdAltri"), 1)),
       cmdEND(add<CommandButton>(QStringLiteral("cmdEND"))),
       StatusBar1(add<StatusBar>(QStringLiteral("StatusBar1"))) {
+    motore_.bind(std::move(record));
     if (quale == Testa) Riq29 = &add<TextBox>(QStringLiteral("Riq29"));
     disponi(disposizione);
 
@@ -206,8 +208,8 @@ QString SelezioneCampi::valore(int i) const {
     const vk::fields::Field* f = motore_.row(i);
     if (!f) return QString();
     switch (f->binding.kind) {
-    case Binding::Kind::Text: return TogliSpaziDestra(f->binding.text());
-    case Binding::Kind::Number: return vk::fields::shownText(*f);
+    case Binding::Kind::Text: return TogliSpaziDestra(f->binding.text(record()));
+    case Binding::Kind::Number: return vk::fields::shownText(*f, record());
     case Binding::Kind::DatePart:
     case Binding::Kind::None: break;
     }

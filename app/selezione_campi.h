@@ -60,7 +60,10 @@ public:
     };
 
 protected:
-    SelezioneCampi(Quale quale, QString nome, const vk::fields::FieldTable& tabella, Disposizione disposizione);
+    SelezioneCampi(Quale quale, QString nome, const vk::fields::FieldTable& tabella, vk::fields::Records record,
+                   Disposizione disposizione);
+    // The records the fields show: the model's.
+    const vk::fields::Records& record() const { return motore_.records(); }
 
     // Reads the model's rows into the records: false when a table could not
     // be opened (after its Retry/Cancel box).

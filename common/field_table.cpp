@@ -37,15 +37,16 @@ QString shownDatePart(double serial, int part) {
 
 }  // namespace
 
-QString shownText(const Field& f) {
+QString shownText(const Field& f, const Records& r) {
     const Binding& b = f.binding;
     switch (b.kind) {
     case Binding::Kind::None: return QString();
-    case Binding::Kind::Number: return b.blank && b.blank() ? QString() : shownNumber(f.numberShown, b.number());
-    case Binding::Kind::DatePart: return shownDatePart(b.number(), b.part);
+    case Binding::Kind::Number: return b.blank && b.blank(r) ? QString() : shownNumber(f.numberShown, b.number(r));
+    case Binding::Kind::DatePart: return shownDatePart(b.number(r), b.part);
     case Binding::Kind::Text: break;
     }
-    const QString t = b.text();
+    if (!b.text) return QString();
+    const QString t = b.text(r);
     switch (f.shown) {
     case Shown::RightTrimmed: return TogliSpaziDestra(t);
     case Shown::Trimmed: return TogliSpazi(t);
@@ -54,23 +55,23 @@ QString shownText(const Field& f) {
     return t;
 }
 
-void store(const Field& f, const QString& text) {
+void store(const Field& f, const Records& r, const QString& text) {
     const Binding& b = f.binding;
     switch (f.saved) {
     case Saved::NotSaved:
     case Saved::DatePart: return;
     case Saved::Number:
-        if (b.setBlank && text.trimmed().isEmpty()) b.setBlank();
-        else if (b.setNumber) b.setNumber(NullNumero(text));
+        if (b.setBlank && text.trimmed().isEmpty()) b.setBlank(r);
+        else if (b.setNumber) b.setNumber(r, NullNumero(text));
         return;
     case Saved::RightTrimmed:
-        if (b.setText) b.setText(TogliSpaziDestra(text));
+        if (b.setText) b.setText(r, TogliSpaziDestra(text));
         return;
     case Saved::Trimmed:
-        if (b.setText) b.setText(TogliSpazi(text));
+        if (b.setText) b.setText(r, TogliSpazi(text));
         return;
     case Saved::AsTyped:
-        if (b.setText) b.setText(text);
+        if (b.setText) b.setText(r, text);
         return;
     }
 }
@@ -80,20 +81,20 @@ double dateFromParts(const QString& day, const QString& month, const QString& ye
     return d ? SerialeDaData(*d) : 0;
 }
 
-void showAll(const FieldTable& table, const std::function<void(int, const QString&)>& setText) {
+void showAll(const FieldTable& table, const Records& r, const std::function<void(int, const QString&)>& setText) {
     for (const Field& f : table)
-        if (f.binding.kind != Binding::Kind::None) setText(f.number, shownText(f));
+        if (f.binding.kind != Binding::Kind::None) setText(f.number, shownText(f, r));
 }
 
-void storeAll(const FieldTable& table, const std::function<QString(int)>& textOf) {
+void storeAll(const FieldTable& table, const Records& r, const std::function<QString(int)>& textOf) {
     for (const Field& f : table) {
         if (f.saved != Saved::DatePart) {
-            store(f, textOf(f.number));
+            store(f, r, textOf(f.number));
             continue;
         }
         // The day field writes the date; its month and year follow it.
         if (f.binding.part != 0 || !f.binding.setNumber) continue;
-        f.binding.setNumber(dateFromParts(textOf(f.number), textOf(f.number + 1), textOf(f.number + 2)));
+        f.binding.setNumber(r, dateFromParts(textOf(f.number), textOf(f.number + 1), textOf(f.number + 2)));
     }
 }
 

@@ -7,9 +7,18 @@
 // form. The form engine (forms/engine) builds the controls from a table and
 // moves values between the records and the fields; the tables themselves
 // hold no widget, so the data layer can declare them next to its records.
+//
+// A table names members by their record type; the screen hands the engine
+// the records to work on (as a mapper is handed its model), so one table
+// serves whatever records it is given, a test's own included.
 #include <QString>
+#include <cstddef>
 #include <functional>
+#include <stdexcept>
+#include <string>
 #include <type_traits>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 namespace vk::fields {
@@ -45,19 +54,87 @@ struct Lookup {
     bool any() const { return kind != Kind::None; }
 };
 
+// The records a screen hands its table, each found by its type: the
+// header form hands the header and the footer, a test records of its own.
+class Records {
+public:
+    Records() = default;
+    template <class... R>
+    explicit Records(R&... records) {
+        (add(records), ...);
+    }
+    template <class R>
+    Records& add(R& record) {
+        entries_.push_back({std::type_index(typeid(R)), &record});
+        return *this;
+    }
+    // The record of that type; a table that names a record it was not handed is a fault of the screen.
+    template <class R>
+    R& get() const {
+        for (const Entry& e : entries_)
+            if (e.type == std::type_index(typeid(R))) return *static_cast<R*>(e.record);
+        throw std::logic_error(std::string("field table: no record of type ") + typeid(R).name());
+    }
+
+private:
+    struct Entry {
+        std::type_index type;
+        void* record;
+    };
+    std::vector<Entry> entries_;
+};
+
+// How a binding reaches its member. An accessor is either a function of the
+// record it reads (its parameter names the record type: `[](Rec& r) -> auto&
+// { return r.x; }`), found among the records handed to the table, or a
+// function of nothing that reaches a member of its own (a screen's field on
+// a member that is no record's).
+namespace detail {
+template <class F>
+struct AccessorTraits : AccessorTraits<decltype(&F::operator())> {};
+template <class C, class Ret, class Arg>
+struct AccessorTraits<Ret (C::*)(Arg) const> {
+    using Record = std::remove_cvref_t<Arg>;
+};
+template <class C, class Ret>
+struct AccessorTraits<Ret (C::*)() const> {
+    using Record = void;
+};
+template <class Ret, class Arg>
+struct AccessorTraits<Ret (*)(Arg)> {
+    using Record = std::remove_cvref_t<Arg>;
+};
+template <class Ret>
+struct AccessorTraits<Ret (*)()> {
+    using Record = void;
+};
+template <class M, class R>
+struct AccessorTraits<M R::*> {
+    using Record = R;
+};
+
+// The member an accessor gives, in the records handed to the table.
+template <class Accessor>
+decltype(auto) reach(const Accessor& member, const Records& records) {
+    using R = typename AccessorTraits<std::decay_t<Accessor>>::Record;
+    if constexpr (std::is_void_v<R>) return member();
+    else return std::invoke(member, records.get<R>());
+}
+}  // namespace detail
+
 // The record member a field stands for. The accessors reach the member each
-// time they run, wherever the record lives.
+// time they run, in the records the screen hands the table.
 struct Binding {
     enum class Kind { None, Text, Number, DatePart };
     Kind kind = Kind::None;
-    std::function<QString()> text;
-    std::function<void(const QString&)> setText;
-    std::function<double()> number;
-    std::function<void(double)> setNumber;
+    std::function<QString(const Records&)> text;
+    std::function<void(const Records&, const QString&)> setText;
+    std::function<double(const Records&)> number;
+    std::function<void(const Records&, double)> setNumber;
     // A number that may be blank: shown empty while blank, and an empty
     // field stores blank rather than 0.
-    std::function<bool()> blank;
-    std::function<void()> setBlank;
+    std::function<bool(const Records&)> blank;
+    std::function<void(const Records&)> setBlank;
     int part = 0;    // of a date: 0 day, 1 month, 2 year
     int record = 0;  // which of the screen's records: 0 its own, 1 its second (the footer on the header form)
 };
@@ -67,8 +144,8 @@ template <class Accessor>
 Binding text(Accessor member, int record = 0) {
     Binding b;
     b.kind = Binding::Kind::Text;
-    b.text = [member] { return QString(member()); };
-    b.setText = [member](const QString& t) { member() = t; };
+    b.text = [member](const Records& r) { return QString(detail::reach(member, r)); };
+    b.setText = [member](const Records& r, const QString& t) { detail::reach(member, r) = t; };
     b.record = record;
     return b;
 }
@@ -79,24 +156,33 @@ template <class Accessor>
 Binding textPart(Accessor member, int start, int length, int record = 0) {
     Binding b;
     b.kind = Binding::Kind::Text;
-    b.text = [member, start, length] { return QString(member()).mid(start, length); };
-    b.setText = [member, start, length](const QString& t) {
-        QString whole = member();
+    b.text = [member, start, length](const Records& r) { return QString(detail::reach(member, r)).mid(start, length); };
+    b.setText = [member, start, length](const Records& r, const QString& t) {
+        auto& m = detail::reach(member, r);
+        QString whole = m;
         const int width = std::max(int(whole.size()), start + length);
         whole = whole.leftJustified(width, QLatin1Char(' '));
         whole.replace(start, length, t.leftJustified(length, QLatin1Char(' '), true));
-        member() = whole;
+        m = whole;
     };
     b.record = record;
     return b;
 }
 
-// A text computed from the record and written back by a function of its own.
-inline Binding textWith(std::function<QString()> get, std::function<void(const QString&)> set, int record = 0) {
+// A text computed from the record and written back by a function of its own
+// (either may be left empty). The functions take the record they work on,
+// or nothing.
+template <class Get, class Set = std::nullptr_t>
+Binding textWith(Get get, Set set = nullptr, int record = 0) {
     Binding b;
     b.kind = Binding::Kind::Text;
-    b.text = std::move(get);
-    b.setText = std::move(set);
+    if constexpr (!std::is_null_pointer_v<Get>)
+        b.text = [get](const Records& r) -> QString { return detail::reach(get, r); };
+    if constexpr (!std::is_null_pointer_v<Set>) {
+        using R = typename detail::AccessorTraits<std::decay_t<Get>>::Record;
+        if constexpr (std::is_void_v<R>) b.setText = [set](const Records&, const QString& t) { set(t); };
+        else b.setText = [set](const Records& r, const QString& t) { set(r.get<R>(), t); };
+    }
     b.record = record;
     return b;
 }
@@ -106,15 +192,15 @@ template <class Accessor>
 Binding number(Accessor member, int record = 0) {
     Binding b;
     b.kind = Binding::Kind::Number;
-    b.number = [member] { return double(member()); };
-    b.setNumber = [member](double v) { member() = v; };
+    b.number = [member](const Records& r) { return double(detail::reach(member, r)); };
+    b.setNumber = [member](const Records& r, double v) { detail::reach(member, r) = v; };
     b.record = record;
     return b;
 }
 template <class Shown, class Saved>
 Binding number(Shown shownFrom, Saved savedInto, int record = 0) {
     Binding b = number(savedInto, record);
-    b.number = [shownFrom] { return double(shownFrom()); };
+    b.number = [shownFrom](const Records& r) { return double(detail::reach(shownFrom, r)); };
     return b;
 }
 
@@ -124,10 +210,10 @@ template <class Accessor>
 Binding numberOrBlank(Accessor member, int record = 0) {
     Binding b;
     b.kind = Binding::Kind::Number;
-    b.number = [member] { return double(member().value_or(0.0)); };
-    b.setNumber = [member](double v) { member() = v; };
-    b.blank = [member] { return !member().has_value(); };
-    b.setBlank = [member] { member().reset(); };
+    b.number = [member](const Records& r) { return double(detail::reach(member, r).value_or(0.0)); };
+    b.setNumber = [member](const Records& r, double v) { detail::reach(member, r) = v; };
+    b.blank = [member](const Records& r) { return !detail::reach(member, r).has_value(); };
+    b.setBlank = [member](const Records& r) { detail::reach(member, r).reset(); };
     b.record = record;
     return b;
 }
@@ -154,6 +240,9 @@ struct Field {
     Align align = Align::Left;
     int left = 0, top = 0, width = 0, height = 0;  // twips; a width of 0 leaves the place to the screen
     bool hidden = false, disabled = false, locked = false;
+    // The column of the record's row that the member stands for ("Table.Column"),
+    // when the row was made from the column's description.
+    QString column;
 
     // Building a row: Field(1, "2", text(...), 16).trimmed().generic("NAZIONI") ...
     Field() = default;
@@ -163,6 +252,8 @@ struct Field {
         if (binding.kind == Binding::Kind::DatePart) saved = Saved::DatePart;
         if (binding.kind == Binding::Kind::None) saved = Saved::NotSaved;
     }
+    // A limit of the form's own, apart from its column's width.
+    Field& limit(int max) { maxLength = max; return *this; }
     Field& show(Shown s) { shown = s; return *this; }
     Field& show(NumberShown s) { numberShown = s; return *this; }
     Field& save(Saved s) { saved = s; return *this; }
@@ -182,19 +273,30 @@ using FieldTable = std::vector<Field>;
 // The row of a field number; nullptr when the table has none.
 const Field* findField(const FieldTable& table, int number);
 
-// The member as its field shows it. A date part shows "dd", "mm" or "yy" of
-// a real date (above 0) and nothing otherwise.
-QString shownText(const Field& field);
+// The member as its field shows it, in the records handed. A date part
+// shows "dd", "mm" or "yy" of a real date (above 0) and nothing otherwise.
+QString shownText(const Field& field, const Records& records);
 
 // The field's text written back into its member by the field's save rule. A
 // date part is left to storeAll, which needs the date's three fields.
-void store(const Field& field, const QString& text);
+void store(const Field& field, const Records& records, const QString& text);
 
 // Every field of the table: its member into the field (show), the field
 // into its member (storeAll: three date fields make one date, written as 0
 // when they make no valid date).
-void showAll(const FieldTable& table, const std::function<void(int number, const QString& text)>& setText);
-void storeAll(const FieldTable& table, const std::function<QString(int number)>& textOf);
+void showAll(const FieldTable& table, const Records& records,
+             const std::function<void(int number, const QString& text)>& setText);
+void storeAll(const FieldTable& table, const Records& records, const std::function<QString(int number)>& textOf);
+
+// The same for a table whose members are reached by functions of nothing.
+inline QString shownText(const Field& field) { return shownText(field, Records{}); }
+inline void store(const Field& field, const QString& text) { store(field, Records{}, text); }
+inline void showAll(const FieldTable& table, const std::function<void(int number, const QString& text)>& setText) {
+    showAll(table, Records{}, setText);
+}
+inline void storeAll(const FieldTable& table, const std::function<QString(int number)>& textOf) {
+    storeAll(table, Records{}, textOf);
+}
 
 // A date from the texts of its day, month and year fields: the day number,
 // 0 when they make no valid date.

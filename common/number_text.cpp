@@ -45,6 +45,10 @@ QString FormattaDueDecimali(const QVariant& valore) {
     return FormattaNumero(NullNumero(valore), QStringLiteral("#0.00")).trimmed();
 }
 
+QString TestoDueDecimali(const std::optional<double>& valore) {
+    return valore ? FormattaDueDecimali(*valore) : QString();
+}
+
 QString FormattaDecimali(const QVariant& valore) {
     QString t = FormattaNumero(NullNumero(valore), QStringLiteral("#.######")).trimmed();
     const auto separatore = [](QChar c) { return c == QLatin1Char('.') || c == QLatin1Char(','); };

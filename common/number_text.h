@@ -21,6 +21,8 @@ QString TestoNumero(const QVariant& valore, int mostraZero);
 
 // NullNumero of the value under "#0.00", in the user's locale ("12,50").
 QString FormattaDueDecimali(const QVariant& valore);
+// A number that may be blank, as the screens show it: blank, or FormattaDueDecimali of it.
+QString TestoDueDecimali(const std::optional<double>& valore);
 
 // NullNumero of the value with up to six decimals, in the user's locale,
 // never ending with the separator: 0.5 gives "0,5", 12 gives "12,00", 0

@@ -4,7 +4,9 @@
 // null or does not convert, so that a record load goes on column by column.
 // A write goes through a Scrittura, which remembers the failures so that the
 // save can report the failing column to its caller.
+#include "common/field_table.h"
 #include "data/campo_fisso.h"
+#include "data/schema/schema.h"
 #include "platform/db/recordset.h"
 
 #include <QString>
@@ -13,6 +15,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
+#include <type_traits>
+#include <vector>
 
 namespace colonne {
 
@@ -74,5 +79,140 @@ private:
     QString descrizione_;
     QString colonna_;
 };
+
+// A member as the value a save writes: a text as it is, a number as a
+// number, a blank number as null.
+template <int N>
+QVariant comeValore(const CampoFisso<N>& campo) {
+    return campo.testo();
+}
+inline QVariant comeValore(const QString& testo) { return testo; }
+inline QVariant comeValore(double numero) { return numero; }
+inline QVariant comeValore(const std::optional<double>& numero) { return numero ? QVariant(*numero) : QVariant(); }
+template <typename T>
+    requires std::is_integral_v<T>
+QVariant comeValore(T numero) {
+    return QVariant(int(numero));
+}
+
+// One column of a record's row, described once: its name in the table, the
+// member of the record type R that holds it (reached from the record, so
+// that the load, the save and the field tables share it), how the load reads
+// it and what the save writes. The width and the type are the schema's
+// (schema::colonna); a fixed-width member records its own width, which the
+// schema test holds against the column's.
+template <class R>
+struct Colonna {
+    QString nome;
+    int larghezzaMembro = 0;       // a CampoFisso member's width; 0 for a free text or a number
+    vk::fields::Binding membro;    // the member for a form's field; none for a column no form shows
+    std::function<bool(const vk::db::Recordset&, R&)> leggi;  // empty: the load reads it on its own, or never
+    std::function<QVariant(const R&)> scritto;                 // empty: the save never writes it
+};
+
+namespace dettaglio {
+template <class T>
+struct Larghezza : std::integral_constant<int, 0> {};
+template <int N>
+struct Larghezza<CampoFisso<N>> : std::integral_constant<int, N> {};
+
+template <class T>
+vk::fields::Binding legame(const auto& accesso) {
+    if constexpr (std::is_same_v<T, std::optional<double>>) return vk::fields::numberOrBlank(accesso);
+    else if constexpr (std::is_arithmetic_v<T>) return vk::fields::number(accesso);
+    else return vk::fields::text(accesso);
+}
+}  // namespace dettaglio
+
+// A plain column: the load reads it into the member, the save writes the
+// member as it is. `accesso` is a function of the record giving the member:
+// [](R& r) -> auto& { return r.membro; }.
+template <class R, class Accesso>
+Colonna<R> semplice(QString nome, Accesso accesso) {
+    using T = std::remove_cvref_t<decltype(accesso(std::declval<R&>()))>;
+    Colonna<R> c;
+    c.larghezzaMembro = dettaglio::Larghezza<T>::value;
+    c.membro = dettaglio::legame<T>(accesso);
+    c.leggi = [nome, accesso](const vk::db::Recordset& rs, R& r) { return leggi(rs, nome, accesso(r)); };
+    c.scritto = [accesso](const R& r) { return comeValore(accesso(const_cast<R&>(r))); };
+    c.nome = std::move(nome);
+    return c;
+}
+
+// A column that the load reads into its member but the save writes by a
+// rule of its own (the value `scritto` gives).
+template <class R, class Accesso>
+Colonna<R> conRegola(QString nome, Accesso accesso, std::function<QVariant(const R&)> scritto) {
+    Colonna<R> c = semplice<R>(std::move(nome), accesso);
+    c.scritto = std::move(scritto);
+    return c;
+}
+
+// A column with a member that the load reads on its own (or never) and the
+// save writes by a rule of its own.
+template <class R, class Accesso>
+Colonna<R> aParte(QString nome, Accesso accesso, std::function<QVariant(const R&)> scritto) {
+    Colonna<R> c = conRegola<R>(std::move(nome), accesso, std::move(scritto));
+    c.leggi = nullptr;
+    return c;
+}
+
+// A column the save writes from outside the record (a key, the flow) and no
+// member holds.
+template <class R>
+Colonna<R> scritta(QString nome, std::function<QVariant(const R&)> scritto) {
+    Colonna<R> c;
+    c.nome = std::move(nome);
+    c.scritto = std::move(scritto);
+    return c;
+}
+
+// The columns of a record type and the table they belong to.
+template <class R>
+struct Colonne {
+    QString tabella;
+    std::vector<Colonna<R>> elenco;
+
+    const Colonna<R>& operator[](const QString& nome) const {
+        for (const Colonna<R>& c : elenco)
+            if (c.nome.compare(nome, Qt::CaseInsensitive) == 0) return c;
+        throw std::logic_error(("no column " + tabella + "." + nome).toStdString());
+    }
+    // Every column that the load reads plainly, into the record.
+    void leggiTutte(const vk::db::Recordset& rs, R& r) const {
+        for (const Colonna<R>& c : elenco)
+            if (c.leggi) c.leggi(rs, r);
+    }
+    // Every column the save writes, in order.
+    void scriviTutte(Scrittura& scrivi, const R& r) const {
+        for (const Colonna<R>& c : elenco)
+            if (c.scritto) scrivi(c.nome, c.scritto(r));
+    }
+};
+
+// The field of a form that shows and saves a column's member, as wide as
+// the column (or as `limite`, for a field that the form sets apart).
+// `record` tells the form's own record (0) from its second (1).
+template <class R>
+vk::fields::Field campo(int numero, QString riquadro, const Colonne<R>& colonne, const QString& nome,
+                        vk::fields::KeyClass classe = vk::fields::KeyClass::Upper, int record = 0) {
+    const Colonna<R>& c = colonne[nome];
+    vk::fields::Binding legame = c.membro;
+    legame.record = record;
+    vk::fields::Field f(numero, std::move(riquadro), std::move(legame), schema::colonna(colonne.tabella, nome).larghezza, classe);
+    f.column = colonne.tabella + QLatin1Char('.') + nome;
+    return f;
+}
+
+// One of the three fields (day 0, month 1, year 2) of a date column, two characters wide.
+template <class R>
+vk::fields::Field campoData(int numero, QString riquadro, const Colonne<R>& colonne, const QString& nome, int parte,
+                            vk::fields::KeyClass classe = vk::fields::KeyClass::Upper, int record = 0) {
+    vk::fields::Field f = campo(numero, std::move(riquadro), colonne, nome, classe, record);
+    f.binding.kind = vk::fields::Binding::Kind::DatePart;
+    f.binding.part = parte;
+    f.saved = vk::fields::Saved::DatePart;
+    return f.limit(2);
+}
 
 }  // namespace colonne

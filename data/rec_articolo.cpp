@@ -1,8 +1,10 @@
 #include "data/rec_articolo.h"
 
+#include "common/decimal_rounding.h"
 #include "common/fixed_width.h"
 #include "common/null_values.h"
 #include "common/number_format.h"
+#include "common/number_text.h"
 #include "data/colonne_record.h"
 #include "data/rec_documenti.h"
 #include "data/rec_testata.h"
@@ -36,11 +38,12 @@ constexpr ColonneRiga kRighe[7] = {
     {"BolANRapMon", "BolANRapImp", "BolANRapCmb", nullptr},
 };
 
-// A number column shown with two decimals; a null leaves the member as it was.
-template <int N>
-void leggiDueDecimali(const vk::db::Recordset& rs, const QString& c, CampoFisso<N>& campo) {
+// An amount kept to the cent; a null column reads blank.
+bool leggiAlCentesimo(const vk::db::Recordset& rs, const QString& c, std::optional<double>& campo) {
     double n = 0;
-    if (colonne::leggi(rs, c, n)) campo = FormattaNumero(n, QStringLiteral("#0.00"));
+    if (!colonne::leggi(rs, c, n)) return false;
+    campo = Arrotonda(n, 2);
+    return true;
 }
 
 template <int N>
@@ -73,64 +76,82 @@ void applicaRiporto() {
     if (a.Bol40RegPrecedente.vuoto()) a.Bol40RegPrecedente = d.Bol40RegPrecedente;
 }
 
-// The article's columns in the order the save writes them, so that the load
-// and the save go through one list. A plain column (the same name in the row
-// and in the record, read as it is and written as it is) goes to `testo` or
-// `numero`. A column the save writes in its own way goes to `scritta` with a
-// function giving the value written; the load reads those columns, if at
-// all, on its own. The containers come after the list, both ways.
-template <typename Articolo, typename Testo, typename Numero, typename Scritta>
-void perOgniColonna(Articolo& a, Testo testo, Numero numero, Scritta scritta) {
-    scritta(QStringLiteral("BolSpKfatt"), [] { return stato::modello.RecTestata.BolSpKfatt; });
-    scritta(QStringLiteral("BolSpKsped"), [] { return stato::modello.RecTestata.BolSpKsped; });
-    scritta(QStringLiteral("BolBaseRif"), [] { return stato::modello.RifModello; });
-    testo(QStringLiteral("BolCodColli1"), a.BolCodColli1);
-    testo(QStringLiteral("BolDesColli1"), a.BolDesColli1);
-    numero(QStringLiteral("BolQtaColli1"), a.BolQtaColli1);
-    testo(QStringLiteral("BolCodColli2"), a.BolCodColli2);
-    testo(QStringLiteral("BolDesColli2"), a.BolDesColli2);
-    numero(QStringLiteral("BolQtaColli2"), a.BolQtaColli2);
-    testo(QStringLiteral("Bol31Descrizione1"), a.Bol31Descrizione1);
-    for (int i = 0; i < 7; ++i) testo(colonna("Bol31Descrizione", i + 2), a.Bol31Descrizione[size_t(i)]);
-    scritta(QStringLiteral("Bol32Articolo"), [] { return stato::modello.StatoArticoli.ArticoloCorrente; });
-    testo(QStringLiteral("Bol33Taric8"), a.Bol33Taric8);
-    testo(QStringLiteral("Bol33Taric2"), a.Bol33Taric2);
-    testo(QStringLiteral("Bol33Addizionale1"), a.Bol33Addizionale1);
-    testo(QStringLiteral("Bol33Addizionale2"), a.Bol33Addizionale2);
-    testo(QStringLiteral("Bol34POrigineA"), a.Bol34POrigineA);
-    testo(QStringLiteral("Bol34POrigineB"), a.Bol34POrigineB);
-    scritta(QStringLiteral("Bol35Lordo"), [&a] { return NullNumero(a.Bol35Lordo.testo()); });
-    testo(QStringLiteral("Bol36"), a.Bol36);
-    testo(QStringLiteral("Bol37Regime"), a.Bol37Regime);
-    testo(QStringLiteral("Bol37RegimeSpeciale"), a.Bol37RegimeSpeciale);
-    scritta(QStringLiteral("Bol38Netto"), [&a] { return NullNumero(a.Bol38Netto.testo()); });
-    testo(QStringLiteral("Bol39Contingenti"), a.Bol39Contingenti);
-    scritta(QStringLiteral("Bol40PrecAllibramento"), [&a] { return a.Bol40PrecAllibramento.trimmed(); });
-    scritta(QStringLiteral("Bol40RegPrecedente"), [&a] { return a.Bol40RegPrecedente.trimmed(); });
-    scritta(QStringLiteral("Bol41SecondaUnita"), [&a] { return NullNumero(a.Bol41SecondaUnita.testo()); });
-    scritta(QStringLiteral("Bol42PrezzoArticolo"), [&a] { return NullNumero(a.Bol42PrezzoArticolo.testo()); });
-    testo(QStringLiteral("Bol43MV"), a.Bol43MV);
-    testo(QStringLiteral("Bol44Descrizione1"), a.Bol44Descrizione1);
-    testo(QStringLiteral("Bol44Descrizione2"), a.Bol44Descrizione2);
-    testo(QStringLiteral("Bol44Descrizione3"), a.Bol44Descrizione3);
-    testo(QStringLiteral("Bol44Descrizione4"), a.Bol44Descrizione4);
-    testo(QStringLiteral("Bol44Descrizione5"), a.Bol44Descrizione5);
-    testo(QStringLiteral("BolCoDiceMS"), a.BolCoDiceMS);
-    scritta(QStringLiteral("Bol45Aggiustamento"), [&a] { return NullNumero(a.Bol45Aggiustamento.testo()); });
-    numero(QStringLiteral("BolValoreNolo"), a.BolValoreNolo);
-    // The number; the load also takes the column as display text.
-    numero(QStringLiteral("Bol46ValoreStatistico"), a.ValoreStatistico);
+using A = TipoRecArticolo;
+#define MEMBRO(espr) [](A & a) -> auto& { return a.espr; }
+#define VALORE(espr) [](const A& a) -> QVariant { (void)a; return colonne::comeValore(espr); }
+
+// The article's columns in the order the save writes them, so that the load,
+// the save and the article form go through one list. A plain column (the
+// same name in the row and in the record, read as it is and written as it
+// is) is `semplice`; a column the save writes in its own way has its rule,
+// and the load reads those columns, if at all, on its own. The containers
+// come after the list, both ways.
+colonne::Colonne<A> crea() {
+    using namespace colonne;
+    Colonne<A> c{QStringLiteral("ModelloArticoli"), {}};
+    auto& l = c.elenco;
+    l.push_back(scritta<A>(QStringLiteral("BolSpKfatt"), VALORE(stato::modello.RecTestata.BolSpKfatt)));
+    l.push_back(scritta<A>(QStringLiteral("BolSpKsped"), VALORE(stato::modello.RecTestata.BolSpKsped)));
+    l.push_back(scritta<A>(QStringLiteral("BolBaseRif"), VALORE(stato::modello.RifModello)));
+    l.push_back(semplice<A>(QStringLiteral("BolCodColli1"), MEMBRO(BolCodColli1)));
+    l.push_back(semplice<A>(QStringLiteral("BolDesColli1"), MEMBRO(BolDesColli1)));
+    l.push_back(semplice<A>(QStringLiteral("BolQtaColli1"), MEMBRO(BolQtaColli1)));
+    l.push_back(semplice<A>(QStringLiteral("BolCodColli2"), MEMBRO(BolCodColli2)));
+    l.push_back(semplice<A>(QStringLiteral("BolDesColli2"), MEMBRO(BolDesColli2)));
+    l.push_back(semplice<A>(QStringLiteral("BolQtaColli2"), MEMBRO(BolQtaColli2)));
+    l.push_back(semplice<A>(QStringLiteral("Bol31Descrizione1"), MEMBRO(Bol31Descrizione1)));
+    for (size_t i = 0; i < 7; ++i)
+        l.push_back(semplice<A>(colonna("Bol31Descrizione", int(i) + 2), [i](A& a) -> auto& { return a.Bol31Descrizione[i]; }));
+    l.push_back(aParte<A>(QStringLiteral("Bol32Articolo"), MEMBRO(Bol32Articolo), VALORE(stato::modello.StatoArticoli.ArticoloCorrente)));
+    l.push_back(semplice<A>(QStringLiteral("Bol33Taric8"), MEMBRO(Bol33Taric8)));
+    l.push_back(semplice<A>(QStringLiteral("Bol33Taric2"), MEMBRO(Bol33Taric2)));
+    l.push_back(semplice<A>(QStringLiteral("Bol33Addizionale1"), MEMBRO(Bol33Addizionale1)));
+    l.push_back(semplice<A>(QStringLiteral("Bol33Addizionale2"), MEMBRO(Bol33Addizionale2)));
+    l.push_back(semplice<A>(QStringLiteral("Bol34POrigineA"), MEMBRO(Bol34POrigineA)));
+    l.push_back(semplice<A>(QStringLiteral("Bol34POrigineB"), MEMBRO(Bol34POrigineB)));
+    l.push_back(aParte<A>(QStringLiteral("Bol35Lordo"), MEMBRO(Bol35Lordo), VALORE(NullNumero(a.Bol35Lordo.testo()))));
+    l.push_back(semplice<A>(QStringLiteral("Bol36"), MEMBRO(Bol36)));
+    l.push_back(semplice<A>(QStringLiteral("Bol37Regime"), MEMBRO(Bol37Regime)));
+    l.push_back(semplice<A>(QStringLiteral("Bol37RegimeSpeciale"), MEMBRO(Bol37RegimeSpeciale)));
+    l.push_back(aParte<A>(QStringLiteral("Bol38Netto"), MEMBRO(Bol38Netto), VALORE(NullNumero(a.Bol38Netto.testo()))));
+    l.push_back(semplice<A>(QStringLiteral("Bol39Contingenti"), MEMBRO(Bol39Contingenti)));
+    l.push_back(aParte<A>(QStringLiteral("Bol40PrecAllibramento"), MEMBRO(Bol40PrecAllibramento), VALORE(a.Bol40PrecAllibramento.trimmed())));
+    l.push_back(aParte<A>(QStringLiteral("Bol40RegPrecedente"), MEMBRO(Bol40RegPrecedente), VALORE(a.Bol40RegPrecedente.trimmed())));
+    l.push_back(aParte<A>(QStringLiteral("Bol41SecondaUnita"), MEMBRO(Bol41SecondaUnita), VALORE(NullNumero(a.Bol41SecondaUnita.testo()))));
+    // Blank is written as 0, as the row always had it.
+    l.push_back(aParte<A>(QStringLiteral("Bol42PrezzoArticolo"), MEMBRO(Bol42PrezzoArticolo), VALORE(a.Bol42PrezzoArticolo.value_or(0.0))));
+    l.push_back(semplice<A>(QStringLiteral("Bol43MV"), MEMBRO(Bol43MV)));
+    l.push_back(semplice<A>(QStringLiteral("Bol44Descrizione1"), MEMBRO(Bol44Descrizione1)));
+    l.push_back(semplice<A>(QStringLiteral("Bol44Descrizione2"), MEMBRO(Bol44Descrizione2)));
+    l.push_back(semplice<A>(QStringLiteral("Bol44Descrizione3"), MEMBRO(Bol44Descrizione3)));
+    l.push_back(semplice<A>(QStringLiteral("Bol44Descrizione4"), MEMBRO(Bol44Descrizione4)));
+    l.push_back(semplice<A>(QStringLiteral("Bol44Descrizione5"), MEMBRO(Bol44Descrizione5)));
+    l.push_back(semplice<A>(QStringLiteral("BolCoDiceMS"), MEMBRO(BolCoDiceMS)));
+    l.push_back(aParte<A>(QStringLiteral("Bol45Aggiustamento"), MEMBRO(Bol45Aggiustamento), VALORE(a.Bol45Aggiustamento.value_or(0.0))));
+    l.push_back(semplice<A>(QStringLiteral("BolValoreNolo"), MEMBRO(BolValoreNolo)));
+    // A null column reads blank; a blank value is written as 0, as it always was.
+    l.push_back(conRegola<A>(QStringLiteral("Bol46ValoreStatistico"), MEMBRO(ValoreStatistico),
+                             VALORE(a.ValoreStatistico.value_or(0.0))));
     for (size_t r = 0; r < 7; ++r) {
-        auto& riga = a.RigheValore[r];
-        testo(QLatin1String(kRighe[r].moneta), riga.Moneta);
-        numero(QLatin1String(kRighe[r].importo), riga.Importo);
-        numero(QLatin1String(kRighe[r].cambio), riga.Cambio);
+        l.push_back(semplice<A>(QLatin1String(kRighe[r].moneta), [r](A& a) -> auto& { return a.RigheValore[r].Moneta; }));
+        l.push_back(semplice<A>(QLatin1String(kRighe[r].importo), [r](A& a) -> auto& { return a.RigheValore[r].Importo; }));
+        l.push_back(semplice<A>(QLatin1String(kRighe[r].cambio), [r](A& a) -> auto& { return a.RigheValore[r].Cambio; }));
         if (kRighe[r].forzato)
-            scritta(QLatin1String(kRighe[r].forzato), [&riga]() -> QString { return riga.Forzato.testo(); });
+            l.push_back(aParte<A>(QLatin1String(kRighe[r].forzato), [r](A& a) -> auto& { return a.RigheValore[r].Forzato; },
+                                  [r](const A& a) -> QVariant { return a.RigheValore[r].Forzato.testo(); }));
     }
+    return c;
 }
 
+#undef MEMBRO
+#undef VALORE
+
 }  // namespace
+
+const colonne::Colonne<TipoRecArticolo>& ColonneArticolo() {
+    static const colonne::Colonne<TipoRecArticolo> colonne = crea();
+    return colonne;
+}
 
 void ArticoloDaTabella() {
     if (!stato::archivi.RsArticoli) return;
@@ -144,8 +165,7 @@ void ArticoloDaTabella() {
     a.MerceSensibile = sensibile;
 
     // The plain columns, then the others one by one.
-    auto semplice = [&](const QString& c, auto& campo) { leggi(rs, c, campo); };
-    perOgniColonna(a, semplice, semplice, [](const QString&, const auto&) {});
+    ColonneArticolo().leggiTutte(rs, a);
 
     leggi(rs, QStringLiteral("Bol32Articolo"), a.Bol32Articolo);
     leggi(rs, QStringLiteral("Bol35Lordo"), a.Bol35Lordo);
@@ -154,9 +174,8 @@ void ArticoloDaTabella() {
     leggiNullStringa(rs, QStringLiteral("Bol40RegPrecedente"), a.Bol40RegPrecedente);
     leggi(rs, QStringLiteral("Bol41SecondaUnita"), stato::modello.RecTestata.TotaleSecondaUnita);
     leggi(rs, QStringLiteral("Bol41SecondaUnita"), a.Bol41SecondaUnita);
-    leggiDueDecimali(rs, QStringLiteral("Bol42PrezzoArticolo"), a.Bol42PrezzoArticolo);
-    leggiDueDecimali(rs, QStringLiteral("Bol45Aggiustamento"), a.Bol45Aggiustamento);
-    leggiDueDecimali(rs, QStringLiteral("Bol46ValoreStatistico"), a.Bol46ValoreStatistico);
+    leggiAlCentesimo(rs, QStringLiteral("Bol42PrezzoArticolo"), a.Bol42PrezzoArticolo);
+    leggiAlCentesimo(rs, QStringLiteral("Bol45Aggiustamento"), a.Bol45Aggiustamento);
 
     applicaRiporto();
 
@@ -175,10 +194,7 @@ int16_t ArticoloInTabella() {
     if (!stato::archivi.RsArticoli) return int16_t(vk::db::errNoCurrentRecord);
     colonne::Scrittura scrivi(*stato::archivi.RsArticoli, colonne::Scrittura::Modo::ProseguiDopoErrore);
     const auto& a = stato::modello.RecArticolo;
-    perOgniColonna(
-        a, [&](const QString& c, const QString& v) { scrivi(c, v); },
-        [&](const QString& c, const auto& campo) { scrivi(c, campo); },
-        [&](const QString& c, const auto& valore) { scrivi(c, valore()); });
+    ColonneArticolo().scriviTutte(scrivi, a);
 
     const int conta = std::min<int>(a.BolCntNum, int(a.BolCntSigla.size()));
     scrivi(QStringLiteral("BolCntNum"), conta);
@@ -192,6 +208,10 @@ int16_t ArticoloInTabella() {
         vk::MsgBox(stato::messaggi.TestoMessaggio, vk::vbOKOnly);
     }
     return int16_t(scrivi.numero());
+}
+
+QString TestoValoreStatistico(const TipoRecArticolo& articolo) {
+    return TestoDueDecimali(articolo.ValoreStatistico);
 }
 
 void AzzeraArticolo() {
@@ -214,7 +234,7 @@ void AzzeraArticolo() {
     a.Bol40PrecAllibramento.azzera();
     a.Bol40RegPrecedente.azzera();
     a.Bol41SecondaUnita.azzera();
-    a.Bol42PrezzoArticolo.azzera();
+    a.Bol42PrezzoArticolo.reset();
     a.Bol43MV.azzera();
     a.Bol44Descrizione1.azzera();
     a.Bol44Descrizione2.azzera();
@@ -222,10 +242,9 @@ void AzzeraArticolo() {
     a.Bol44Descrizione4.azzera();
     a.Bol44Descrizione5.azzera();
     a.BolCoDiceMS.azzera();
-    a.Bol45Aggiustamento.azzera();
-    a.Bol46ValoreStatistico.azzera();
+    a.Bol45Aggiustamento.reset();
     a.RigheValore[0].Importo = 0;
-    a.ValoreStatistico = 0;
+    a.ValoreStatistico.reset();
     a.BolValoreNolo = 0;
     AzzeraTributi();
 }
@@ -238,9 +257,8 @@ void PreparaNuovoArticolo() {
     stato::modello.RecTestata.BolTotaleNetto = 0;
     a.Bol41SecondaUnita.azzera();
     stato::modello.RecTestata.TotaleSecondaUnita = 0;
-    a.Bol42PrezzoArticolo.azzera();
-    a.Bol45Aggiustamento.azzera();
-    a.Bol46ValoreStatistico.azzera();
+    a.Bol42PrezzoArticolo.reset();
+    a.Bol45Aggiustamento.reset();
     if (a.BolQtaColli1 > 0 || a.BolQtaColli2 > 0) a.Bol31Descrizione[0].azzera();
     a.BolCodColli1.azzera();
     a.BolDesColli1.azzera();
@@ -248,7 +266,7 @@ void PreparaNuovoArticolo() {
     a.BolCodColli2.azzera();
     a.BolDesColli2.azzera();
     a.BolQtaColli2 = 0;
-    a.ValoreStatistico = 0;
+    a.ValoreStatistico.reset();
     a.BolValoreNolo = 0;
     if (!stato::modello.DocCodDaApplicare.trimmed().isEmpty()) a.Bol44Descrizione5.azzera();
     stato::modello.DocCodDaApplicare.clear();

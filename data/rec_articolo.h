@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // One row of the value build-up: 0 invoice, 1 extra-EU freight, 2 national
@@ -50,7 +51,8 @@ struct TipoRecArticolo {
     CampoFisso<35> Bol40PrecAllibramento;
     CampoFisso<35> Bol40RegPrecedente;
     CampoFisso<12> Bol41SecondaUnita;
-    CampoFisso<13> Bol42PrezzoArticolo;
+    // Boxes 42 and 45 as valued, to the cent: blank until the article is valued or loaded from a row that has them.
+    std::optional<double> Bol42PrezzoArticolo;
     CampoFisso<1> Bol43MV;
     CampoFisso<73> Bol44Descrizione1;
     CampoFisso<93> Bol44Descrizione2;
@@ -58,10 +60,10 @@ struct TipoRecArticolo {
     CampoFisso<73> Bol44Descrizione4;
     CampoFisso<73> Bol44Descrizione5;
     CampoFisso<3> BolCoDiceMS;
-    CampoFisso<13> Bol45Aggiustamento;
+    std::optional<double> Bol45Aggiustamento;
     double BolValoreNolo = 0;
-    double ValoreStatistico = 0;
-    CampoFisso<13> Bol46ValoreStatistico;  // display text of ValoreStatistico
+    // Box 46: blank until the article is valued or loaded from a row that has it.
+    std::optional<double> ValoreStatistico;
     std::array<RigaValore, 7> RigheValore;
     uint8_t BolCntNum = 0;
     std::vector<CampoFisso<11>> BolCntSigla;  // entries 1 to BolCntNum at index 0 to BolCntNum - 1
@@ -80,6 +82,14 @@ struct TipoDefaultArticolo {
 // The most container marks and document slots an article row holds.
 inline constexpr int kMaxContenitori = 15;
 
+namespace colonne {
+template <class R>
+struct Colonne;
+}
+// The columns of ModelloArticoli: each one's member of the article, its load
+// and its save, which the article form's fields name.
+const colonne::Colonne<TipoRecArticolo>& ColonneArticolo();
+
 // The current row of RsArticoli into RecArticolo, column by column (a missing
 // or null column reads as blank or 0); then the carry-over of article
 // 1's values and the header's TotaleSecondaUnita.
@@ -89,6 +99,9 @@ void ArticoloDaTabella();
 // when any fails, the last failure is shown and its number returned, and the
 // caller cancels the update.
 int16_t ArticoloInTabella();
+// Box 46 as the article form shows it: two decimals, blank while the value is.
+QString TestoValoreStatistico(const TipoRecArticolo& articolo);
+
 // Clears boxes 31 to 46 and the tax lines.
 void AzzeraArticolo();
 // Turns the record into a new article: quantities, amounts, packages,

@@ -8,61 +8,79 @@
 #include "platform/core/message_box.h"
 
 #include <functional>
+#include <type_traits>
 
 namespace {
 
 QString colonna(const char* nome, int numero) { return QLatin1String(nome) + QString::number(numero); }
 
-// Walks the footer's columns in the order of the row, texts and dates apart,
-// so that the load, the save and the clear go through the same list.
-template <typename Testo, typename Data>
-void perOgniColonna(TipoRecPiede& p, Testo testo, Data data) {
-    testo(QStringLiteral("Bol48DilazioniPagamento"), p.Bol48DilazioniPagamento);
-    testo(QStringLiteral("Bol49Magazzino"), p.Bol49Magazzino);
-    data(QStringLiteral("BolScadTI"), p.BolScadTI);
-    data(QStringLiteral("BolMagazAl"), p.BolMagazAl);
-    for (int i = 0; i < 7; ++i) testo(colonna("BolBDescrizione", i + 1), p.BolBDescrizione[i]);
-    testo(QStringLiteral("Bol50ObbligatoPiva"), p.Bol50ObbligatoPiva);
-    for (int i = 0; i < 3; ++i) testo(colonna("Bol50Descrizione", i + 1), p.Bol50Descrizione[i]);
-    testo(QStringLiteral("Bol50Rappresentante"), p.Bol50Rappresentante);
-    testo(QStringLiteral("Bol50Luogo"), p.Bol50Luogo);
-    for (int i = 0; i < 5; ++i) testo(colonna("BolCDescrizione", i + 1), p.BolCDescrizione[i]);
-    for (int i = 0; i < 6; ++i) testo(colonna("Bol51Ufficio", i + 1), p.Bol51Ufficio[i]);
-    testo(QStringLiteral("Bol52Garanzia"), p.Bol52Garanzia);
-    testo(QStringLiteral("Bol52Garanzia2"), p.Bol52Garanzia2);
-    testo(QStringLiteral("Bol52GaranziaCoDice"), p.Bol52GaranziaCoDice);
-    testo(QStringLiteral("Bol53UfficioDestinazione"), p.Bol53UfficioDestinazione);
-    for (int i = 0; i < 5; ++i) testo(colonna("Bol54Firma", i + 1), p.Bol54Firma[i]);
-    testo(QStringLiteral("Bol54Luogo"), p.Bol54Luogo);
-    for (int i = 0; i < 7; ++i) testo(colonna("BolJriga", i + 1), p.BolJriga[i]);
+using P = TipoRecPiede;
+
+// A column of the footer: read as it is, its text written right-trimmed.
+template <class Accesso>
+colonne::Colonna<P> colonnaPiede(const QString& nome, Accesso accesso) {
+    auto c = colonne::semplice<P>(nome, accesso);
+    using M = std::remove_cvref_t<decltype(accesso(std::declval<P&>()))>;
+    if constexpr (!std::is_arithmetic_v<M>)
+        c.scritto = [accesso](const P& p) -> QVariant { return TogliSpaziDestra(accesso(const_cast<P&>(p))); };
+    return c;
+}
+
+template <size_t N, class M>
+void righe(std::vector<colonne::Colonna<P>>& l, const char* nome, std::array<M, N> P::*membri) {
+    for (size_t i = 0; i < N; ++i)
+        l.push_back(colonnaPiede(colonna(nome, int(i) + 1), [membri, i](P& p) -> auto& { return (p.*membri)[i]; }));
+}
+
+// The footer's columns in the order of the row, so that the load, the save
+// and the forms go through the same list.
+colonne::Colonne<P> crea() {
+    colonne::Colonne<P> c{QStringLiteral("ModelloPiede"), {}};
+    auto& l = c.elenco;
+    l.push_back(colonnaPiede(QStringLiteral("Bol48DilazioniPagamento"), [](P& p) -> auto& { return p.Bol48DilazioniPagamento; }));
+    l.push_back(colonnaPiede(QStringLiteral("Bol49Magazzino"), [](P& p) -> auto& { return p.Bol49Magazzino; }));
+    l.push_back(colonnaPiede(QStringLiteral("BolScadTI"), [](P& p) -> auto& { return p.BolScadTI; }));
+    l.push_back(colonnaPiede(QStringLiteral("BolMagazAl"), [](P& p) -> auto& { return p.BolMagazAl; }));
+    righe(l, "BolBDescrizione", &P::BolBDescrizione);
+    l.push_back(colonnaPiede(QStringLiteral("Bol50ObbligatoPiva"), [](P& p) -> auto& { return p.Bol50ObbligatoPiva; }));
+    righe(l, "Bol50Descrizione", &P::Bol50Descrizione);
+    l.push_back(colonnaPiede(QStringLiteral("Bol50Rappresentante"), [](P& p) -> auto& { return p.Bol50Rappresentante; }));
+    l.push_back(colonnaPiede(QStringLiteral("Bol50Luogo"), [](P& p) -> auto& { return p.Bol50Luogo; }));
+    righe(l, "BolCDescrizione", &P::BolCDescrizione);
+    righe(l, "Bol51Ufficio", &P::Bol51Ufficio);
+    l.push_back(colonnaPiede(QStringLiteral("Bol52Garanzia"), [](P& p) -> auto& { return p.Bol52Garanzia; }));
+    l.push_back(colonnaPiede(QStringLiteral("Bol52Garanzia2"), [](P& p) -> auto& { return p.Bol52Garanzia2; }));
+    l.push_back(colonnaPiede(QStringLiteral("Bol52GaranziaCoDice"), [](P& p) -> auto& { return p.Bol52GaranziaCoDice; }));
+    l.push_back(colonnaPiede(QStringLiteral("Bol53UfficioDestinazione"), [](P& p) -> auto& { return p.Bol53UfficioDestinazione; }));
+    righe(l, "Bol54Firma", &P::Bol54Firma);
+    l.push_back(colonnaPiede(QStringLiteral("Bol54Luogo"), [](P& p) -> auto& { return p.Bol54Luogo; }));
+    righe(l, "BolJriga", &P::BolJriga);
+    return c;
 }
 
 }  // namespace
 
+const colonne::Colonne<TipoRecPiede>& ColonnePiede() {
+    static const colonne::Colonne<TipoRecPiede> colonne = crea();
+    return colonne;
+}
+
 void PiedeDaTabella() {
     if (!stato::archivi.RsPiede) return;
-    const vk::db::Recordset& rs = *stato::archivi.RsPiede;
-    perOgniColonna(
-        stato::modello.RecPiede, [&](const QString& c, auto& campo) { colonne::leggi(rs, c, campo); },
-        [&](const QString& c, double& campo) { colonne::leggi(rs, c, campo); });
+    ColonnePiede().leggiTutte(*stato::archivi.RsPiede, stato::modello.RecPiede);
 }
 
 void AzzeraDescrizioniPiede() {
     for (auto& riga : stato::modello.RecPiede.BolBDescrizione) riga.azzera();
 }
 
-void AzzeraPiede() {
-    perOgniColonna(
-        stato::modello.RecPiede, [](const QString&, auto& campo) { campo.azzera(); }, [](const QString&, double& campo) { campo = 0; });
-}
+void AzzeraPiede() { stato::modello.RecPiede = TipoRecPiede{}; }
 
 int16_t PiedeInTabella() {
     if (!stato::archivi.RsPiede) return int16_t(vk::db::errNoCurrentRecord);
     colonne::Scrittura scrivi(*stato::archivi.RsPiede, colonne::Scrittura::Modo::ProseguiDopoErrore);
     scrivi(QStringLiteral("BolBaseRif"), stato::modello.RifModello);
-    perOgniColonna(
-        stato::modello.RecPiede, [&](const QString& c, auto& campo) { scrivi(c, TogliSpaziDestra(campo)); },
-        [&](const QString& c, double& campo) { scrivi(c, campo); });
+    ColonnePiede().scriviTutte(scrivi, stato::modello.RecPiede);
     if (scrivi.fallita()) {
         stato::messaggi.TestoMessaggio = QStringLiteral("ERRORE NEL SALVATAGGIO DATI DEL PIEDE\n%1 - %2")
                              .arg(scrivi.numero())

@@ -27,6 +27,13 @@ struct TipoRecPiede {
     std::array<CampoFisso<49>, 7> BolJriga;
 };
 
+namespace colonne {
+template <class R>
+struct Colonne;
+}
+// The columns of ModelloPiede: each one's member of the footer, its load and its save.
+const colonne::Colonne<TipoRecPiede>& ColonnePiede();
+
 // The current row of RsPiede into the record; a missing or null column
 // leaves its member as it was.
 void PiedeDaTabella();

@@ -45,154 +45,185 @@ long numeroIniziale(const QString& testo) {
 
 double oggi() { return SerialeDaData(QDate::currentDate()); }
 
-// The header's columns in the order the save writes them, so that the load
-// and the save go through one list. A plain column (the same name in the row
-// and in the record, read as it is and written as it is) goes to `testo` or
-// `numero`. A column the save writes in its own way goes to `scritta` with a
-// function giving the value written; the load reads those columns, if at
-// all, on its own, and so it does the columns the save never writes.
-template <typename Testata, typename Testo, typename Numero, typename Scritta>
-void perOgniColonna(Testata& t, Testo testo, Numero numero, Scritta scritta) {
-    scritta(QStringLiteral("BolKey"), [] { return stato::modello.RifModello; });
-    scritta(QStringLiteral("BolImEx"), []() -> QString { return stato::impostazioni.TipoFlusso; });
-    scritta(QStringLiteral("BolDichiarante"), []() -> QString { return TogliSpaziDestra(stato::modello.TipoDichiarazione.DicCodice); });
-    scritta(QStringLiteral("BolDataDichiarazione"), [] { return stato::modello.DataDichiarazioneScelta; });
-    numero(QStringLiteral("BolDataAccettazione"), t.BolDataAccettazione);
+using T = TipoRecTestata;
+// The member, reached from the record; a value written, computed from it.
+#define MEMBRO(espr) [](T & t) -> auto& { return t.espr; }
+#define VALORE(espr) [](const T& t) -> QVariant { (void)t; return colonne::comeValore(espr); }
+
+// The header's columns in the order the save writes them, so that the load,
+// the save and the header form go through one list. A plain column (the same
+// name in the row and in the record, read as it is and written as it is) is
+// `semplice`; a column the save writes in its own way has its rule, and the
+// load reads those columns, if at all, on its own, and so it does the
+// columns the save never writes.
+colonne::Colonne<T> crea() {
+    using namespace colonne;
+    Colonne<T> c{QStringLiteral("ModelloBase"), {}};
+    auto& l = c.elenco;
+    l.push_back(scritta<T>(QStringLiteral("BolKey"), VALORE(stato::modello.RifModello)));
+    l.push_back(scritta<T>(QStringLiteral("BolImEx"), VALORE(stato::impostazioni.TipoFlusso)));
+    l.push_back(scritta<T>(QStringLiteral("BolDichiarante"), VALORE(TogliSpaziDestra(stato::modello.TipoDichiarazione.DicCodice))));
+    l.push_back(scritta<T>(QStringLiteral("BolDataDichiarazione"), VALORE(stato::modello.DataDichiarazioneScelta)));
+    l.push_back(semplice<T>(QStringLiteral("BolDataAccettazione"), MEMBRO(BolDataAccettazione)));
     // Columns that other programs keep: written back as they were loaded.
-    numero(QStringLiteral("BolDataLimite"), t.BolDataLimite);
-    numero(QStringLiteral("BolGiorniLimite"), t.BolGiorniLimite);
-    testo(QStringLiteral("BolSezioneDoganale"), t.BolSezioneDoganale);
-    testo(QStringLiteral("BolRiqSemplificata"), t.BolRiqSemplificata);
-    numero(QStringLiteral("BolPreavviso"), t.BolPreavviso);
-    testo(QStringLiteral("BolDFS"), t.BolDFS);
+    l.push_back(semplice<T>(QStringLiteral("BolDataLimite"), MEMBRO(BolDataLimite)));
+    l.push_back(semplice<T>(QStringLiteral("BolGiorniLimite"), MEMBRO(BolGiorniLimite)));
+    l.push_back(semplice<T>(QStringLiteral("BolSezioneDoganale"), MEMBRO(BolSezioneDoganale)));
+    l.push_back(semplice<T>(QStringLiteral("BolRiqSemplificata"), MEMBRO(BolRiqSemplificata)));
+    l.push_back(semplice<T>(QStringLiteral("BolPreavviso"), MEMBRO(BolPreavviso)));
+    l.push_back(semplice<T>(QStringLiteral("BolDFS"), MEMBRO(BolDFS)));
     // Read after the declaration type, which sets it first.
-    scritta(QStringLiteral("BolSeriePS"), [&t]() -> QString { return t.BolSeriePS; });
-    numero(QStringLiteral("BolNumeroPS"), t.BolNumeroPS);
-    numero(QStringLiteral("BolDataPS"), t.BolDataPS);
-    testo(QStringLiteral("BolDestinatarioPS"), t.BolDestinatarioPS);
-    numero(QStringLiteral("BolScaricoPS"), t.BolScaricoPS);
-    testo(QStringLiteral("BolAWB1"), t.BolAWB1);
-    testo(QStringLiteral("BolAWB2"), t.BolAWB2);
-    testo(QStringLiteral("BolAWB3"), t.BolAWB3);
-    scritta(QStringLiteral("BolCumulativa"), [&t]() -> QString {
-        return t.BolCumulativa.trimmed().isEmpty() ? QStringLiteral("N") : t.BolCumulativa;
-    });
-    numero(QStringLiteral("BolDistinta"), t.BolDistinta);
-    testo(QStringLiteral("BolDocCod"), t.BolDocCod);
-    for (int i = 0; i < 4; ++i)
-        scritta(colonna("BolDocDes", i + 1), [&t, i]() -> QString {
-            return t.BolDocCod.trimmed().isEmpty() ? stato::impostazioni.Spazio : t.BolDocDes[size_t(i)];
-        });
-    testo(QStringLiteral("BolCFPI1"), t.BolCFPI1);
-    testo(QStringLiteral("BolCFPI2"), t.BolCFPI2);
-    testo(QStringLiteral("BolRiq29C"), t.BolRiq29C);
-    numero(QStringLiteral("BolSpKmitt"), t.BolSpKmitt);
-    numero(QStringLiteral("BolSpKdest"), t.BolSpKdest);
-    numero(QStringLiteral("BolSpKfatt"), t.BolSpKfatt);
-    numero(QStringLiteral("BolSpKsped"), t.BolSpKsped);
-    testo(QStringLiteral("BolNostre"), t.BolNostre);
-    for (int i = 0; i < 4; ++i) testo(colonna("BolADescrizione", i + 1), t.BolADescrizione[size_t(i)]);
-    testo(QStringLiteral("Bol01Formulario"), t.Bol01Formulario);
-    testo(QStringLiteral("Bol01Dichiarazione"), t.Bol01Dichiarazione);
-    testo(QStringLiteral("Bol01Transito"), t.Bol01Transito);
-    testo(QStringLiteral("Bol02SpeditorePiva"), t.Bol02SpeditorePiva);
-    for (int i = 0; i < 5; ++i) testo(colonna("Bol02Speditore", i + 1), t.Bol02Speditore[size_t(i)]);
-    testo(QStringLiteral("Bol03Casella1"), t.Bol03Casella1);
-    testo(QStringLiteral("Bol03Casella2"), t.Bol03Casella2);
-    scritta(QStringLiteral("Bol04Distinta"), [&t]() -> QString { return t.Bol04Distinta.trimmed(); });
-    scritta(QStringLiteral("Bol05Articoli"), [&t] { return double(numeroIniziale(t.Bol05Articoli)); });
-    scritta(QStringLiteral("Bol06TotaleColli"), [&t] {
-        return ValoreNumerico(t.Bol06TotaleColli.trimmed()) ? NullNumero(t.Bol06TotaleColli.testo()) : 0.0;
-    });
-    testo(QStringLiteral("Bol08DestinatarioPiva"), t.Bol08DestinatarioPiva);
-    for (int i = 0; i < 5; ++i) testo(colonna("Bol08Destinatario", i + 1), t.Bol08Destinatario[size_t(i)]);
-    testo(QStringLiteral("Bol09Descrizione1"), t.Bol09Descrizione1);
-    for (int i = 0; i < 3; ++i) testo(colonna("Bol09Descrizione", i + 2), t.Bol09Descrizione[size_t(i)]);
-    testo(QStringLiteral("Bol10PPrimaDestinazione"), t.Bol10PPrimaDestinazione);
-    testo(QStringLiteral("Bol11PTransazione"), t.Bol11PTransazione);
-    scritta(QStringLiteral("Bol12ElementiValore"), [&t] { return NullNumero(t.Bol12ElementiValore.testo()); });
-    testo(QStringLiteral("Bol13PAC"), t.Bol13PAC);
-    scritta(QStringLiteral("Bol14DichiaranteTRap"), [&t] { return t.Bol14DichiaranteTRap; });
-    testo(QStringLiteral("Bol14DichiarantePiva"), t.Bol14DichiarantePiva);
-    testo(QStringLiteral("Bol14Dichiarante1"), t.Bol14Dichiarante1);
-    for (int i = 0; i < 2; ++i) testo(colonna("Bol14Dichiarante", i + 2), t.Bol14Dichiarante[size_t(i)]);
-    testo(QStringLiteral("Bol15PSpedizione"), t.Bol15PSpedizione);
-    testo(QStringLiteral("Bol15CasellaA"), t.Bol15CasellaA);
-    testo(QStringLiteral("Bol15CasellaB"), t.Bol15CasellaB);
-    testo(QStringLiteral("Bol16POrigine"), t.Bol16POrigine);
-    testo(QStringLiteral("Bol17PDestinazione"), t.Bol17PDestinazione);
-    scritta(QStringLiteral("Bol17CasellaA"), [&t]() -> QString { return t.Bol17CasellaA; });
-    testo(QStringLiteral("Bol17CasellaB"), t.Bol17CasellaB);
-    testo(QStringLiteral("Bol18Tipo"), t.Bol18Tipo);
-    testo(QStringLiteral("Bol18MezzoPartenza"), t.Bol18MezzoPartenza);
-    testo(QStringLiteral("Bol18Nazione"), t.Bol18Nazione);
-    scritta(QStringLiteral("Bol19Ctr"), [&t]() -> QString { return t.Bol19Ctr.trimmed(); });
-    testo(QStringLiteral("Bol20ResaCoDice"), t.Bol20ResaCoDice);
-    testo(QStringLiteral("Bol20ResaLuogo"), t.Bol20ResaLuogo);
-    scritta(QStringLiteral("Bol20ResaStato"), [&t]() -> QString { return t.Bol20ResaStato.trimmed(); });
-    testo(QStringLiteral("Bol21Tipo"), t.Bol21Tipo);
-    testo(QStringLiteral("Bol21MezzoFrontiera"), t.Bol21MezzoFrontiera);
-    testo(QStringLiteral("Bol21Nazione"), t.Bol21Nazione);
-    testo(QStringLiteral("Bol22MonetaFatturato"), t.Bol22MonetaFatturato);
-    scritta(QStringLiteral("Bol22ImportoFatturato"), [&t] { return NullNumero(t.Bol22ImportoFatturato.testo()); });
-    scritta(QStringLiteral("Bol23Cambio"), [&t] { return NullNumero(t.Bol23Cambio.testo()); });
-    scritta(QStringLiteral("Bol24Transazione1"), [&t]() -> QString { return t.Bol24Transazione.testo().left(1); });
-    scritta(QStringLiteral("Bol24Transazione2"), [&t]() -> QString { return t.Bol24Transazione.testo().mid(1, 1); });
-    testo(QStringLiteral("Bol25TrasportoFrontiera"), t.Bol25TrasportoFrontiera);
-    testo(QStringLiteral("Bol26TrasportoInterno"), t.Bol26TrasportoInterno);
-    testo(QStringLiteral("Bol27LuogoCarico"), t.Bol27LuogoCarico);
-    for (int i = 0; i < 3; ++i) testo(colonna("Bol28Descrizione", i + 1), t.Bol28Descrizione[size_t(i)]);
-    testo(QStringLiteral("Bol29UfficioUscita"), t.Bol29UfficioUscita);
-    testo(QStringLiteral("Bol30Localizzazione"), t.Bol30Localizzazione);
-    testo(QStringLiteral("BolFilialeDiPartenza"), t.BolFilialeDiPartenza);
-    testo(QStringLiteral("BolFilialeContabile"), t.BolFilialeContabile);
-    testo(QStringLiteral("BolContoDebitoG"), t.BolContoDebitoG);
-    testo(QStringLiteral("BolContoDebitoF"), t.BolContoDebitoF);
-    numero(QStringLiteral("BolScadPagG"), t.BolScadPagG);
-    numero(QStringLiteral("BolScadPagF"), t.BolScadPagF);
-    numero(QStringLiteral("BolAnticipo"), t.BolAnticipo);
-    numero(QStringLiteral("BolPagImp"), t.BolPagImp);
-    numero(QStringLiteral("BolPagData"), t.BolPagData);
-    numero(QStringLiteral("BolTotaleLordo"), t.BolTotaleLordo);
-    numero(QStringLiteral("BolTotaleNetto"), t.BolTotaleNetto);
-    scritta(QStringLiteral("BolTotfattMoneta"), [&t]() -> QString { return t.BolTotfattMoneta; });
-    scritta(QStringLiteral("BolTotfattImporto"), [&t] {
-        return t.BolTotfattMoneta == stato::impostazioni.NazioneComunitaria ? t.ImportoFatturaEuro : t.ImportoFatturaValuta;
-    });
-    numero(QStringLiteral("BolTotaleImpA"), t.BolTotaleImpA);
-    numero(QStringLiteral("BolTotaleImpF"), t.BolTotaleImpF);
-    numero(QStringLiteral("BolTotaleImpG"), t.BolTotaleImpG);
-    numero(QStringLiteral("BolSubTotImp1"), t.SubTotaliImporto[0]);
-    testo(QStringLiteral("BolSubTotPag1"), t.SubTotaliPagamento[0]);
-    numero(QStringLiteral("BolSubTotImp2"), t.SubTotaliImporto[1]);
-    testo(QStringLiteral("BolSubTotPag2"), t.SubTotaliPagamento[1]);
-    numero(QStringLiteral("BolTotaleImp"), t.BolTotaleImp);
-    testo(QStringLiteral("BolTotalePag"), t.BolTotalePag);
+    l.push_back(aParte<T>(QStringLiteral("BolSeriePS"), MEMBRO(BolSeriePS), VALORE(t.BolSeriePS)));
+    l.push_back(semplice<T>(QStringLiteral("BolNumeroPS"), MEMBRO(BolNumeroPS)));
+    l.push_back(semplice<T>(QStringLiteral("BolDataPS"), MEMBRO(BolDataPS)));
+    l.push_back(semplice<T>(QStringLiteral("BolDestinatarioPS"), MEMBRO(BolDestinatarioPS)));
+    l.push_back(semplice<T>(QStringLiteral("BolScaricoPS"), MEMBRO(BolScaricoPS)));
+    l.push_back(semplice<T>(QStringLiteral("BolAWB1"), MEMBRO(BolAWB1)));
+    l.push_back(semplice<T>(QStringLiteral("BolAWB2"), MEMBRO(BolAWB2)));
+    l.push_back(semplice<T>(QStringLiteral("BolAWB3"), MEMBRO(BolAWB3)));
+    l.push_back(aParte<T>(QStringLiteral("BolCumulativa"), MEMBRO(BolCumulativa),
+                          VALORE(t.BolCumulativa.trimmed().isEmpty() ? QStringLiteral("N") : t.BolCumulativa)));
+    l.push_back(semplice<T>(QStringLiteral("BolDistinta"), MEMBRO(BolDistinta)));
+    l.push_back(semplice<T>(QStringLiteral("BolDocCod"), MEMBRO(BolDocCod)));
+    for (size_t i = 0; i < 4; ++i)
+        l.push_back(aParte<T>(colonna("BolDocDes", int(i) + 1), [i](T& t) -> auto& { return t.BolDocDes[i]; },
+                              [i](const T& t) -> QVariant {
+                                  return t.BolDocCod.trimmed().isEmpty() ? stato::impostazioni.Spazio : t.BolDocDes[i];
+                              }));
+    l.push_back(semplice<T>(QStringLiteral("BolCFPI1"), MEMBRO(BolCFPI1)));
+    l.push_back(semplice<T>(QStringLiteral("BolCFPI2"), MEMBRO(BolCFPI2)));
+    l.push_back(semplice<T>(QStringLiteral("BolRiq29C"), MEMBRO(BolRiq29C)));
+    l.push_back(semplice<T>(QStringLiteral("BolSpKmitt"), MEMBRO(BolSpKmitt)));
+    l.push_back(semplice<T>(QStringLiteral("BolSpKdest"), MEMBRO(BolSpKdest)));
+    l.push_back(semplice<T>(QStringLiteral("BolSpKfatt"), MEMBRO(BolSpKfatt)));
+    l.push_back(semplice<T>(QStringLiteral("BolSpKsped"), MEMBRO(BolSpKsped)));
+    l.push_back(semplice<T>(QStringLiteral("BolNostre"), MEMBRO(BolNostre)));
+    for (size_t i = 0; i < 4; ++i)
+        l.push_back(semplice<T>(colonna("BolADescrizione", int(i) + 1), [i](T& t) -> auto& { return t.BolADescrizione[i]; }));
+    l.push_back(semplice<T>(QStringLiteral("Bol01Formulario"), MEMBRO(Bol01Formulario)));
+    l.push_back(semplice<T>(QStringLiteral("Bol01Dichiarazione"), MEMBRO(Bol01Dichiarazione)));
+    l.push_back(semplice<T>(QStringLiteral("Bol01Transito"), MEMBRO(Bol01Transito)));
+    l.push_back(semplice<T>(QStringLiteral("Bol02SpeditorePiva"), MEMBRO(Bol02SpeditorePiva)));
+    for (size_t i = 0; i < 5; ++i)
+        l.push_back(semplice<T>(colonna("Bol02Speditore", int(i) + 1), [i](T& t) -> auto& { return t.Bol02Speditore[i]; }));
+    l.push_back(semplice<T>(QStringLiteral("Bol03Casella1"), MEMBRO(Bol03Casella1)));
+    l.push_back(semplice<T>(QStringLiteral("Bol03Casella2"), MEMBRO(Bol03Casella2)));
+    l.push_back(aParte<T>(QStringLiteral("Bol04Distinta"), MEMBRO(Bol04Distinta), VALORE(t.Bol04Distinta.trimmed())));
+    l.push_back(aParte<T>(QStringLiteral("Bol05Articoli"), MEMBRO(Bol05Articoli), VALORE(double(numeroIniziale(t.Bol05Articoli)))));
+    l.push_back(aParte<T>(QStringLiteral("Bol06TotaleColli"), MEMBRO(Bol06TotaleColli),
+                          VALORE(ValoreNumerico(t.Bol06TotaleColli.trimmed()) ? NullNumero(t.Bol06TotaleColli.testo()) : 0.0)));
+    l.push_back(semplice<T>(QStringLiteral("Bol08DestinatarioPiva"), MEMBRO(Bol08DestinatarioPiva)));
+    for (size_t i = 0; i < 5; ++i)
+        l.push_back(semplice<T>(colonna("Bol08Destinatario", int(i) + 1), [i](T& t) -> auto& { return t.Bol08Destinatario[i]; }));
+    l.push_back(semplice<T>(QStringLiteral("Bol09Descrizione1"), MEMBRO(Bol09Descrizione1)));
+    for (size_t i = 0; i < 3; ++i)
+        l.push_back(semplice<T>(colonna("Bol09Descrizione", int(i) + 2), [i](T& t) -> auto& { return t.Bol09Descrizione[i]; }));
+    l.push_back(semplice<T>(QStringLiteral("Bol10PPrimaDestinazione"), MEMBRO(Bol10PPrimaDestinazione)));
+    l.push_back(semplice<T>(QStringLiteral("Bol11PTransazione"), MEMBRO(Bol11PTransazione)));
+    l.push_back(aParte<T>(QStringLiteral("Bol12ElementiValore"), MEMBRO(Bol12ElementiValore),
+                          VALORE(NullNumero(t.Bol12ElementiValore.testo()))));
+    l.push_back(semplice<T>(QStringLiteral("Bol13PAC"), MEMBRO(Bol13PAC)));
+    l.push_back(aParte<T>(QStringLiteral("Bol14DichiaranteTRap"), MEMBRO(Bol14DichiaranteTRap), VALORE(t.Bol14DichiaranteTRap)));
+    l.push_back(semplice<T>(QStringLiteral("Bol14DichiarantePiva"), MEMBRO(Bol14DichiarantePiva)));
+    l.push_back(semplice<T>(QStringLiteral("Bol14Dichiarante1"), MEMBRO(Bol14Dichiarante1)));
+    for (size_t i = 0; i < 2; ++i)
+        l.push_back(semplice<T>(colonna("Bol14Dichiarante", int(i) + 2), [i](T& t) -> auto& { return t.Bol14Dichiarante[i]; }));
+    l.push_back(semplice<T>(QStringLiteral("Bol15PSpedizione"), MEMBRO(Bol15PSpedizione)));
+    l.push_back(semplice<T>(QStringLiteral("Bol15CasellaA"), MEMBRO(Bol15CasellaA)));
+    l.push_back(semplice<T>(QStringLiteral("Bol15CasellaB"), MEMBRO(Bol15CasellaB)));
+    l.push_back(semplice<T>(QStringLiteral("Bol16POrigine"), MEMBRO(Bol16POrigine)));
+    l.push_back(semplice<T>(QStringLiteral("Bol17PDestinazione"), MEMBRO(Bol17PDestinazione)));
+    l.push_back(aParte<T>(QStringLiteral("Bol17CasellaA"), MEMBRO(Bol17CasellaA), VALORE(t.Bol17CasellaA.testo())));
+    l.push_back(semplice<T>(QStringLiteral("Bol17CasellaB"), MEMBRO(Bol17CasellaB)));
+    l.push_back(semplice<T>(QStringLiteral("Bol18Tipo"), MEMBRO(Bol18Tipo)));
+    l.push_back(semplice<T>(QStringLiteral("Bol18MezzoPartenza"), MEMBRO(Bol18MezzoPartenza)));
+    l.push_back(semplice<T>(QStringLiteral("Bol18Nazione"), MEMBRO(Bol18Nazione)));
+    l.push_back(aParte<T>(QStringLiteral("Bol19Ctr"), MEMBRO(Bol19Ctr), VALORE(t.Bol19Ctr.trimmed())));
+    l.push_back(semplice<T>(QStringLiteral("Bol20ResaCoDice"), MEMBRO(Bol20ResaCoDice)));
+    l.push_back(semplice<T>(QStringLiteral("Bol20ResaLuogo"), MEMBRO(Bol20ResaLuogo)));
+    l.push_back(aParte<T>(QStringLiteral("Bol20ResaStato"), MEMBRO(Bol20ResaStato), VALORE(t.Bol20ResaStato.trimmed())));
+    l.push_back(semplice<T>(QStringLiteral("Bol21Tipo"), MEMBRO(Bol21Tipo)));
+    l.push_back(semplice<T>(QStringLiteral("Bol21MezzoFrontiera"), MEMBRO(Bol21MezzoFrontiera)));
+    l.push_back(semplice<T>(QStringLiteral("Bol21Nazione"), MEMBRO(Bol21Nazione)));
+    l.push_back(semplice<T>(QStringLiteral("Bol22MonetaFatturato"), MEMBRO(Bol22MonetaFatturato)));
+    l.push_back(aParte<T>(QStringLiteral("Bol22ImportoFatturato"), MEMBRO(Bol22ImportoFatturato),
+                          VALORE(NullNumero(t.Bol22ImportoFatturato.testo()))));
+    l.push_back(aParte<T>(QStringLiteral("Bol23Cambio"), MEMBRO(Bol23Cambio), VALORE(NullNumero(t.Bol23Cambio.testo()))));
+    // Box 24: one member, one character in each of two columns.
+    l.push_back(scritta<T>(QStringLiteral("Bol24Transazione1"), VALORE(t.Bol24Transazione.testo().left(1))));
+    l.push_back(scritta<T>(QStringLiteral("Bol24Transazione2"), VALORE(t.Bol24Transazione.testo().mid(1, 1))));
+    l.push_back(semplice<T>(QStringLiteral("Bol25TrasportoFrontiera"), MEMBRO(Bol25TrasportoFrontiera)));
+    l.push_back(semplice<T>(QStringLiteral("Bol26TrasportoInterno"), MEMBRO(Bol26TrasportoInterno)));
+    l.push_back(semplice<T>(QStringLiteral("Bol27LuogoCarico"), MEMBRO(Bol27LuogoCarico)));
+    for (size_t i = 0; i < 3; ++i)
+        l.push_back(semplice<T>(colonna("Bol28Descrizione", int(i) + 1), [i](T& t) -> auto& { return t.Bol28Descrizione[i]; }));
+    l.push_back(semplice<T>(QStringLiteral("Bol29UfficioUscita"), MEMBRO(Bol29UfficioUscita)));
+    l.push_back(semplice<T>(QStringLiteral("Bol30Localizzazione"), MEMBRO(Bol30Localizzazione)));
+    l.push_back(semplice<T>(QStringLiteral("BolFilialeDiPartenza"), MEMBRO(BolFilialeDiPartenza)));
+    l.push_back(semplice<T>(QStringLiteral("BolFilialeContabile"), MEMBRO(BolFilialeContabile)));
+    l.push_back(semplice<T>(QStringLiteral("BolContoDebitoG"), MEMBRO(BolContoDebitoG)));
+    l.push_back(semplice<T>(QStringLiteral("BolContoDebitoF"), MEMBRO(BolContoDebitoF)));
+    l.push_back(semplice<T>(QStringLiteral("BolScadPagG"), MEMBRO(BolScadPagG)));
+    l.push_back(semplice<T>(QStringLiteral("BolScadPagF"), MEMBRO(BolScadPagF)));
+    l.push_back(semplice<T>(QStringLiteral("BolAnticipo"), MEMBRO(BolAnticipo)));
+    l.push_back(semplice<T>(QStringLiteral("BolPagImp"), MEMBRO(BolPagImp)));
+    l.push_back(semplice<T>(QStringLiteral("BolPagData"), MEMBRO(BolPagData)));
+    l.push_back(semplice<T>(QStringLiteral("BolTotaleLordo"), MEMBRO(BolTotaleLordo)));
+    l.push_back(semplice<T>(QStringLiteral("BolTotaleNetto"), MEMBRO(BolTotaleNetto)));
+    l.push_back(aParte<T>(QStringLiteral("BolTotfattMoneta"), MEMBRO(BolTotfattMoneta), VALORE(t.BolTotfattMoneta)));
+    l.push_back(scritta<T>(QStringLiteral("BolTotfattImporto"),
+                           VALORE(t.BolTotfattMoneta == stato::impostazioni.NazioneComunitaria ? t.ImportoFatturaEuro
+                                                                                               : t.ImportoFatturaValuta)));
+    l.push_back(semplice<T>(QStringLiteral("BolTotaleImpA"), MEMBRO(BolTotaleImpA)));
+    l.push_back(semplice<T>(QStringLiteral("BolTotaleImpF"), MEMBRO(BolTotaleImpF)));
+    l.push_back(semplice<T>(QStringLiteral("BolTotaleImpG"), MEMBRO(BolTotaleImpG)));
+    l.push_back(semplice<T>(QStringLiteral("BolSubTotImp1"), MEMBRO(SubTotaliImporto[0])));
+    l.push_back(semplice<T>(QStringLiteral("BolSubTotPag1"), MEMBRO(SubTotaliPagamento[0])));
+    l.push_back(semplice<T>(QStringLiteral("BolSubTotImp2"), MEMBRO(SubTotaliImporto[1])));
+    l.push_back(semplice<T>(QStringLiteral("BolSubTotPag2"), MEMBRO(SubTotaliPagamento[1])));
+    l.push_back(semplice<T>(QStringLiteral("BolTotaleImp"), MEMBRO(BolTotaleImp)));
+    l.push_back(semplice<T>(QStringLiteral("BolTotalePag"), MEMBRO(BolTotalePag)));
     // The declared totals: written, never read here.
-    scritta(QStringLiteral("BolTotQuadrArtic"), [] { return stato::modello.TotaliDichiarati.BolTotQuadrArtic; });
-    scritta(QStringLiteral("BolTotQuadrColli"), [] { return stato::modello.TotaliDichiarati.BolTotQuadrColli; });
-    scritta(QStringLiteral("BolTotQuadrLordo"), [] { return stato::modello.TotaliDichiarati.BolTotQuadrLordo; });
-    scritta(QStringLiteral("BolTotQuadrNetto"), [] { return stato::modello.TotaliDichiarati.BolTotQuadrNetto; });
-    scritta(QStringLiteral("BolTotQuadrIIuni"), [] { return stato::modello.TotaliDichiarati.BolTotQuadrIIuni; });
-    scritta(QStringLiteral("BolTotQuadrFatt"), [] { return stato::modello.TotaliDichiarati.BolTotQuadrFatt; });
-    scritta(QStringLiteral("BolTotQuadrNolo"), [] { return stato::modello.TotaliDichiarati.BolTotQuadrNolo; });
-    scritta(QStringLiteral("BolNumeroA7"), [&t] { return t.BolNumeroA7; });
-    scritta(QStringLiteral("BolCinA7"), [&t]() -> QString { return t.BolCinA7; });
-    scritta(QStringLiteral("BolDataA7"), [&t] { return t.BolDataA7; });
-    scritta(QStringLiteral("BolNumA93"), [&t] { return t.BolNumA93; });
-    numero(QStringLiteral("BolTNLordo"), t.BolTNLordo);
-    numero(QStringLiteral("BolTNNetto"), t.BolTNNetto);
-    testo(QStringLiteral("BolTNAptPt"), t.BolTNAptPt);
-    testo(QStringLiteral("BolTNAptDs"), t.BolTNAptDs);
-    numero(QStringLiteral("BolTNTotPrc"), t.BolTNTotPrc);
+    l.push_back(scritta<T>(QStringLiteral("BolTotQuadrArtic"), VALORE(stato::modello.TotaliDichiarati.BolTotQuadrArtic)));
+    l.push_back(scritta<T>(QStringLiteral("BolTotQuadrColli"), VALORE(stato::modello.TotaliDichiarati.BolTotQuadrColli)));
+    l.push_back(scritta<T>(QStringLiteral("BolTotQuadrLordo"), VALORE(stato::modello.TotaliDichiarati.BolTotQuadrLordo)));
+    l.push_back(scritta<T>(QStringLiteral("BolTotQuadrNetto"), VALORE(stato::modello.TotaliDichiarati.BolTotQuadrNetto)));
+    l.push_back(scritta<T>(QStringLiteral("BolTotQuadrIIuni"), VALORE(stato::modello.TotaliDichiarati.BolTotQuadrIIuni)));
+    l.push_back(scritta<T>(QStringLiteral("BolTotQuadrFatt"), VALORE(stato::modello.TotaliDichiarati.BolTotQuadrFatt)));
+    l.push_back(scritta<T>(QStringLiteral("BolTotQuadrNolo"), VALORE(stato::modello.TotaliDichiarati.BolTotQuadrNolo)));
+    l.push_back(aParte<T>(QStringLiteral("BolNumeroA7"), MEMBRO(BolNumeroA7), VALORE(t.BolNumeroA7)));
+    l.push_back(aParte<T>(QStringLiteral("BolCinA7"), MEMBRO(BolCinA7), VALORE(t.BolCinA7.testo())));
+    l.push_back(aParte<T>(QStringLiteral("BolDataA7"), MEMBRO(BolDataA7), VALORE(t.BolDataA7)));
+    l.push_back(aParte<T>(QStringLiteral("BolNumA93"), MEMBRO(BolNumA93), VALORE(t.BolNumA93)));
+    l.push_back(semplice<T>(QStringLiteral("BolTNLordo"), MEMBRO(BolTNLordo)));
+    l.push_back(semplice<T>(QStringLiteral("BolTNNetto"), MEMBRO(BolTNNetto)));
+    l.push_back(semplice<T>(QStringLiteral("BolTNAptPt"), MEMBRO(BolTNAptPt)));
+    l.push_back(semplice<T>(QStringLiteral("BolTNAptDs"), MEMBRO(BolTNAptDs)));
+    l.push_back(semplice<T>(QStringLiteral("BolTNTotPrc"), MEMBRO(BolTNTotPrc)));
     for (size_t i = 0; i < 4; ++i) {
-        testo(QLatin1String(kColonneNolo[i][0]), t.MoneteNolo[i]);
-        numero(QLatin1String(kColonneNolo[i][1]), t.ImportiNolo[i]);
+        l.push_back(semplice<T>(QLatin1String(kColonneNolo[i][0]), [i](T& t) -> auto& { return t.MoneteNolo[i]; }));
+        l.push_back(semplice<T>(QLatin1String(kColonneNolo[i][1]), [i](T& t) -> auto& { return t.ImportiNolo[i]; }));
     }
-    testo(QStringLiteral("BolEsentN"), t.BolEsentN);
+    l.push_back(semplice<T>(QStringLiteral("BolEsentN"), MEMBRO(BolEsentN)));
+    // Read by the load alone: the shipment file, the EDI authorisation and box 7.
+    l.push_back(aParte<T>(QStringLiteral("BolSpFiliale"), MEMBRO(BolSpFiliale), nullptr));
+    l.push_back(aParte<T>(QStringLiteral("BolSpReparto"), MEMBRO(BolSpReparto), nullptr));
+    l.push_back(aParte<T>(QStringLiteral("BolSpPrefisso"), MEMBRO(BolSpPrefisso), nullptr));
+    l.push_back(aParte<T>(QStringLiteral("BolSpPratica"), MEMBRO(BolSpPratica), nullptr));
+    l.push_back(aParte<T>(QStringLiteral("Bol07Autorizzazione"), MEMBRO(Bol07Autorizzazione), nullptr));
+    l.push_back(aParte<T>(QStringLiteral("Bol07numero"), MEMBRO(Bol07numero), nullptr));
+    return c;
 }
 
+#undef MEMBRO
+#undef VALORE
+
 }  // namespace
+
+const colonne::Colonne<TipoRecTestata>& ColonneTestata() {
+    static const colonne::Colonne<TipoRecTestata> colonne = crea();
+    return colonne;
+}
 
 void TestataDaTabella() {
     if (!stato::archivi.RsModelloBase) return;
@@ -201,8 +232,7 @@ void TestataDaTabella() {
     using colonne::leggi;
 
     // The plain columns, then the others one by one.
-    auto semplice = [&](const QString& c, auto& campo) { leggi(rs, c, campo); };
-    perOgniColonna(t, semplice, semplice, [](const QString&, const auto&) {});
+    ColonneTestata().leggiTutte(rs, t);
 
     leggi(rs, QStringLiteral("BolDataDichiarazione"), t.BolDataDichiarazione);
     // The dates in use are the model's own: a model opened from the catalogue
@@ -314,10 +344,7 @@ void TestataDaTabella() {
 int16_t TestataInTabella() {
     if (!stato::archivi.RsModelloBase) return int16_t(vk::db::errNoCurrentRecord);
     colonne::Scrittura scrivi(*stato::archivi.RsModelloBase, colonne::Scrittura::Modo::FermatiAlPrimoErrore);
-    perOgniColonna(
-        stato::modello.RecTestata, [&](const QString& c, const QString& v) { scrivi(c, v); },
-        [&](const QString& c, const auto& campo) { scrivi(c, campo); },
-        [&](const QString& c, const auto& valore) { scrivi(c, valore()); });
+    ColonneTestata().scriviTutte(scrivi, stato::modello.RecTestata);
 
     if (scrivi.fallita()) {
         stato::messaggi.TestoMessaggio = QStringLiteral("ERRORE NEL SALVATAGGIO DATI DELLA TESTATA\n%1: %2")

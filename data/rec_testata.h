@@ -171,6 +171,14 @@ struct TipoStatoArticoli {
     uint8_t CampoArticolo = 0;
 };
 
+namespace colonne {
+template <class R>
+struct Colonne;
+}
+// The columns of ModelloBase: each one's member of the header, its load and
+// its save, which the header form's fields name.
+const colonne::Colonne<TipoRecTestata>& ColonneTestata();
+
 // The current row of RsModelloBase into RecTestata: every column under its
 // own guard (a missing or null column leaves its member as it was), then the
 // derived values: box-7 text, sheet count, box 17's country, the declaration

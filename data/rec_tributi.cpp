@@ -10,37 +10,45 @@ namespace {
 
 QString colonna(const char* nome, int numero) { return QLatin1String(nome) + QString::number(numero); }
 
-// Walks the tax lines' columns in the order of the row, texts and numbers
-// apart, so that the load and the save go through the same list.
-template <typename Tributi, typename Testo, typename Numero>
-void perOgniColonna(Tributi& r, Testo testo, Numero numero) {
+using R = TipoRecTributi;
+
+// The tax lines' columns in the order of the row, so that the load, the
+// save and the article form go through the same list.
+colonne::Colonne<R> crea() {
+    using colonne::semplice;
+    colonne::Colonne<R> c{QStringLiteral("ModelloTributi"), {}};
+    auto& l = c.elenco;
     for (int n = 1; n <= kRigheTributi; ++n) {
         const auto i = size_t(n - 1);
-        testo(colonna("Bol47Tributo", n), r.Bol47Tributo[i]);
-        numero(colonna("Bol47Imponibile", n), r.Bol47Imponibile[i]);
-        numero(colonna("Bol47Aliquota", n), r.Bol47Aliquota[i]);
-        numero(colonna("Bol47Importo", n), r.Bol47Importo[i]);
-        testo(colonna("Bol47Pagamento", n), r.Bol47Pagamento[i]);
-        testo(colonna("Bol47Calcolo", n), r.Bol47Calcolo[i]);
+        l.push_back(semplice<R>(colonna("Bol47Tributo", n), [i](R& r) -> auto& { return r.Bol47Tributo[i]; }));
+        l.push_back(semplice<R>(colonna("Bol47Imponibile", n), [i](R& r) -> auto& { return r.Bol47Imponibile[i]; }));
+        l.push_back(semplice<R>(colonna("Bol47Aliquota", n), [i](R& r) -> auto& { return r.Bol47Aliquota[i]; }));
+        l.push_back(semplice<R>(colonna("Bol47Importo", n), [i](R& r) -> auto& { return r.Bol47Importo[i]; }));
+        l.push_back(semplice<R>(colonna("Bol47Pagamento", n), [i](R& r) -> auto& { return r.Bol47Pagamento[i]; }));
+        l.push_back(semplice<R>(colonna("Bol47Calcolo", n), [i](R& r) -> auto& { return r.Bol47Calcolo[i]; }));
     }
-    numero(QStringLiteral("Bol47TotaleImpA"), r.Bol47TotaleImpA);
-    numero(QStringLiteral("Bol47TotaleImpF"), r.Bol47TotaleImpF);
-    numero(QStringLiteral("Bol47TotaleImpG"), r.Bol47TotaleImpG);
-    for (int k = 0; k < 2; ++k) {
-        numero(colonna("Bol47SubTotImp", k), r.Bol47SubTotImp[size_t(k)]);
-        testo(colonna("Bol47SubTotPag", k), r.Bol47SubTotPag[size_t(k)]);
+    l.push_back(semplice<R>(QStringLiteral("Bol47TotaleImpA"), [](R& r) -> auto& { return r.Bol47TotaleImpA; }));
+    l.push_back(semplice<R>(QStringLiteral("Bol47TotaleImpF"), [](R& r) -> auto& { return r.Bol47TotaleImpF; }));
+    l.push_back(semplice<R>(QStringLiteral("Bol47TotaleImpG"), [](R& r) -> auto& { return r.Bol47TotaleImpG; }));
+    for (size_t k = 0; k < 2; ++k) {
+        l.push_back(semplice<R>(colonna("Bol47SubTotImp", int(k)), [k](R& r) -> auto& { return r.Bol47SubTotImp[k]; }));
+        l.push_back(semplice<R>(colonna("Bol47SubTotPag", int(k)), [k](R& r) -> auto& { return r.Bol47SubTotPag[k]; }));
     }
-    numero(QStringLiteral("Bol47TotaleImp"), r.Bol47TotaleImp);
-    testo(QStringLiteral("Bol47TotalePag"), r.Bol47TotalePag);
+    l.push_back(semplice<R>(QStringLiteral("Bol47TotaleImp"), [](R& r) -> auto& { return r.Bol47TotaleImp; }));
+    l.push_back(semplice<R>(QStringLiteral("Bol47TotalePag"), [](R& r) -> auto& { return r.Bol47TotalePag; }));
+    return c;
 }
 
 }  // namespace
 
+const colonne::Colonne<TipoRecTributi>& ColonneTributi() {
+    static const colonne::Colonne<TipoRecTributi> colonne = crea();
+    return colonne;
+}
+
 void TributiDaTabella() {
     if (!stato::archivi.RsTributi) return;
-    const vk::db::Recordset& rs = *stato::archivi.RsTributi;
-    auto leggi = [&](const QString& c, auto& campo) { colonne::leggi(rs, c, campo); };
-    perOgniColonna(stato::modello.RecTributi, leggi, leggi);
+    ColonneTributi().leggiTutte(*stato::archivi.RsTributi, stato::modello.RecTributi);
 }
 
 void AzzeraTributi() {
@@ -66,8 +74,6 @@ int16_t TributiInTabella() {
     colonne::Scrittura scrivi(*stato::archivi.RsTributi, colonne::Scrittura::Modo::ProseguiDopoErrore);
     scrivi(QStringLiteral("BolBaseRif"), stato::modello.RifModello);
     scrivi(QStringLiteral("Bol32Articolo"), stato::modello.StatoArticoli.ArticoloCorrente);
-    perOgniColonna(
-        stato::modello.RecTributi, [&](const QString& c, const QString& v) { scrivi(c, v); },
-        [&](const QString& c, const auto& campo) { scrivi(c, campo); });
+    ColonneTributi().scriviTutte(scrivi, stato::modello.RecTributi);
     return int16_t(scrivi.numero());
 }

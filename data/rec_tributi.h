@@ -30,6 +30,13 @@ struct TipoRecTributi {
     CampoFisso<1> Bol47TotalePag;
 };
 
+namespace colonne {
+template <class R>
+struct Colonne;
+}
+// The columns of ModelloTributi: each one's member of box 47, its load and its save.
+const colonne::Colonne<TipoRecTributi>& ColonneTributi();
+
 // The current row of RsTributi into the record; a missing or null column
 // leaves its member as it was, but a null base, rate or amount reads blank.
 void TributiDaTabella();

@@ -1,6 +1,7 @@
 #include "data/tabella_fimcorpo.h"
 
 #include "common/fixed_width.h"
+#include "data/colonne_record.h"
 #include "data/stato_dati.h"
 #include "common/null_values.h"
 #include "common/number_format.h"
@@ -41,8 +42,6 @@ int disegno_corpo::larghezzaRiga(int campo) {
 }
 
 namespace {
-
-#define ARTICOLO(membro) text([]() -> auto& { return stato::modello.RecArticolo.membro; })
 
 constexpr KeyClass M = KeyClass::Upper;
 constexpr KeyClass C = KeyClass::Digits;
@@ -100,97 +99,101 @@ void disponi(FieldTable& t) {
 }
 
 FieldTable crea() {
+    const auto& articolo = ColonneArticolo();
+    const auto& tributi = ColonneTributi();
+    auto campo = [&articolo](int n, const QString& riquadro, const QString& colonna, KeyClass k = M) {
+        return colonne::campo(n, riquadro, articolo, colonna, k);
+    };
+    auto tributo = [&tributi](int n, const QString& colonna, int riga, KeyClass k = M) {
+        return colonne::campo(n, QStringLiteral("47"), tributi, colonna + QString::number(riga + 1), k, 1);
+    };
     FieldTable t;
     // The article number: stored as the number its text reads.
     t.push_back(Field(0, "32",
-                      textWith([] { return QString(stato::modello.RecArticolo.Bol32Articolo); },
-                               [](const QString& s) { stato::modello.RecArticolo.Bol32Articolo = QString::number(qint64(NullNumero(s))); }),
+                      textWith([](TipoRecArticolo& r) { return QString(r.Bol32Articolo); },
+                               [](TipoRecArticolo& r, const QString& s) { r.Bol32Articolo = QString::number(qint64(NullNumero(s))); }),
                       2, C));
-    t.push_back(Field(1, "33", ARTICOLO(Bol33Taric8), 10, C).save(Saved::Trimmed).own());
-    t.push_back(Field(2, "33", ARTICOLO(Bol33Taric2), 2, C).save(Saved::Trimmed).disable());
-    t.push_back(Field(3, "33", ARTICOLO(Bol33Addizionale1), 4).save(Saved::Trimmed));
-    t.push_back(Field(4, "33", ARTICOLO(Bol33Addizionale2), 4).save(Saved::Trimmed));
-    // Box 31: eight description lines, the second one the packages line.
-    t.push_back(Field(5, "31", ARTICOLO(Bol31Descrizione1), LimiteRigaNormale(5)));
-    for (int i = 0; i < 7; ++i) {
-        const size_t k = size_t(i);
-        t.push_back(Field(6 + i, "31", text([k]() -> auto& { return stato::modello.RecArticolo.Bol31Descrizione[k]; }),
-                          LimiteRigaNormale(6 + i)));
-    }
+    t.back().column = QStringLiteral("ModelloArticoli.Bol32Articolo");
+    t.push_back(campo(1, "33", "Bol33Taric8", C).save(Saved::Trimmed).own());
+    t.push_back(campo(2, "33", "Bol33Taric2", C).save(Saved::Trimmed).disable());
+    t.push_back(campo(3, "33", "Bol33Addizionale1").save(Saved::Trimmed));
+    t.push_back(campo(4, "33", "Bol33Addizionale2").save(Saved::Trimmed));
+    // Box 31: eight description lines, the second one the packages line;
+    // their limit is the normal form's, the compressed form fills the column.
+    t.push_back(campo(5, "31", "Bol31Descrizione1").limit(LimiteRigaNormale(5)));
+    for (int i = 0; i < 7; ++i)
+        t.push_back(campo(6 + i, "31", QStringLiteral("Bol31Descrizione%1").arg(i + 2)).limit(LimiteRigaNormale(6 + i)));
     // Box 44: five lines of special mentions.
-    t.push_back(Field(13, "44", ARTICOLO(Bol44Descrizione1), LimiteRigaNormale(13)));
-    t.push_back(Field(14, "44", ARTICOLO(Bol44Descrizione2), LimiteRigaNormale(14)));
-    t.push_back(Field(15, "44", ARTICOLO(Bol44Descrizione3), LimiteRigaNormale(15)));
-    t.push_back(Field(16, "44", ARTICOLO(Bol44Descrizione4), LimiteRigaNormale(16)));
-    t.push_back(Field(17, "44", ARTICOLO(Bol44Descrizione5), LimiteRigaNormale(17)));
+    for (int i = 0; i < 5; ++i)
+        t.push_back(campo(13 + i, "44", QStringLiteral("Bol44Descrizione%1").arg(i + 1)).limit(LimiteRigaNormale(13 + i)));
     // Boxes 34 to 41.
-    t.push_back(Field(18, "34a", ARTICOLO(Bol34POrigineA), 3).save(Saved::Trimmed).generic(kNazioni));
-    t.push_back(Field(19, "34b", ARTICOLO(Bol34POrigineB), 2).save(Saved::Trimmed).generic("PROVINCIE"));
-    t.push_back(Field(20, "35", ARTICOLO(Bol35Lordo), 11, D).save(Saved::Trimmed).right());
-    t.push_back(Field(21, "36", ARTICOLO(Bol36), 3, C).save(Saved::Trimmed).generic("PREFERENZE"));
-    t.push_back(Field(22, "37", textPart([]() -> auto& { return stato::modello.RecArticolo.Bol37Regime; }, 0, 2), 2, C)
+    t.push_back(campo(18, "34a", "Bol34POrigineA").save(Saved::Trimmed).generic(kNazioni));
+    t.push_back(campo(19, "34b", "Bol34POrigineB").save(Saved::Trimmed).generic("PROVINCIE"));
+    t.push_back(campo(20, "35", "Bol35Lordo", D).limit(11).save(Saved::Trimmed).right());
+    t.push_back(campo(21, "36", "Bol36", C).limit(3).save(Saved::Trimmed).generic("PREFERENZE"));
+    // Box 37: the regime's two halves in two fields.
+    t.push_back(Field(22, "37", textPart([](TipoRecArticolo& r) -> auto& { return r.Bol37Regime; }, 0, 2), 2, C)
                     .save(Saved::AsTyped)
                     .generic("REGIMI"));
-    t.push_back(Field(23, "37", textPart([]() -> auto& { return stato::modello.RecArticolo.Bol37Regime; }, 2, 2), 2, C)
+    t.push_back(Field(23, "37", textPart([](TipoRecArticolo& r) -> auto& { return r.Bol37Regime; }, 2, 2), 2, C)
                     .save(Saved::AsTyped)
                     .generic("REGIMI"));
-    t.push_back(Field(24, "37", ARTICOLO(Bol37RegimeSpeciale), 1, C).disable());
-    t.push_back(Field(25, "38", ARTICOLO(Bol38Netto), 11, D).save(Saved::Trimmed).right());
-    t.push_back(Field(26, "39", ARTICOLO(Bol39Contingenti), 4).save(Saved::Trimmed));
+    t[t.size() - 2].column = t.back().column = QStringLiteral("ModelloArticoli.Bol37Regime");
+    t.push_back(campo(24, "37", "Bol37RegimeSpeciale", C).disable());
+    t.push_back(campo(25, "38", "Bol38Netto", D).limit(11).save(Saved::Trimmed).right());
+    t.push_back(campo(26, "39", "Bol39Contingenti").limit(4).save(Saved::Trimmed));
     // Box 40 shows the texts its pop-up edits; the record takes them from there.
-    t.push_back(Field(27, "40", text([]() -> auto& { return stato::modello.PrecedenteAllibramento; }), 0).save(Saved::NotSaved).own().lock());
-    t.push_back(Field(28, "40", text([]() -> auto& { return stato::modello.RegimePrecedente; }), 0).save(Saved::NotSaved).own().lock());
-    t.push_back(Field(29, "41", ARTICOLO(Bol41SecondaUnita), 12, D).save(Saved::Trimmed));
-    t.push_back(Field(30, QString(), ARTICOLO(BolCoDiceMS), 4).centre());
+    t.push_back(Field(27, "40", text([](stato::Modello& m) -> auto& { return m.PrecedenteAllibramento; }), 0).save(Saved::NotSaved).own().lock());
+    t.push_back(Field(28, "40", text([](stato::Modello& m) -> auto& { return m.RegimePrecedente; }), 0).save(Saved::NotSaved).own().lock());
+    t.push_back(campo(29, "41", "Bol41SecondaUnita", D).limit(12).save(Saved::Trimmed));
+    // The MS code, shown as "AC=" and its number.
+    t.push_back(campo(30, QString(), "BolCoDiceMS").limit(4).centre());
     // The value build-up: currency and amount of seven rows.
+    const char* const righe[7][2] = {{"BolAnFatMon", "BolANFatImp"}, {"BolANExtMon", "BolANExtImp"}, {"BolANItaMon", "BolANItaImp"},
+                                     {"BolANCeeMon", "BolANCeeImp"}, {"BolANAggMon", "BolANAggImp"}, {"BolANDetMon", "BolANDetImp"},
+                                     {"BolANRapMon", "BolANRapImp"}};
     for (int g = 0; g < 7; ++g) {
-        const size_t k = size_t(g);
         const QString riquadro = g == 0 ? QStringLiteral("42") : QStringLiteral("45");
-        t.push_back(Field(31 + 2 * g, riquadro, text([k]() -> auto& { return stato::modello.RecArticolo.RigheValore[k].Moneta; }), 3)
-                        .trimmed()
-                        .generic(kNazioni));
-        t.push_back(Field(32 + 2 * g, riquadro, number([k]() -> auto& { return stato::modello.RecArticolo.RigheValore[k].Importo; }), 12, D)
-                        .show(NumberShown::TwoDecimalsWithZero)
-                        .right());
+        t.push_back(campo(31 + 2 * g, riquadro, righe[g][0]).trimmed().generic(kNazioni));
+        t.push_back(campo(32 + 2 * g, riquadro, righe[g][1], D).limit(12).show(NumberShown::TwoDecimalsWithZero).right());
     }
     // Box 47: ten tax rows of code, base, rate, amount and payment mode.
     for (int r = 0; r < kRigheTributi; ++r) {
         const size_t k = size_t(r);
         const int primo = 45 + 5 * r;
-        t.push_back(Field(primo, "47", text([k]() -> auto& { return stato::modello.RecTributi.Bol47Tributo[k]; }, 1), 3)
-                        .save(Saved::AsTyped)
-                        .generic("TRIBUTI"));
-        t.push_back(Field(primo + 1, "47", numberOrBlank([k]() -> auto& { return stato::modello.RecTributi.Bol47Imponibile[k]; }, 1), 13, D)
-                        .show(NumberShown::TwoDecimalsWithZero)
-                        .right());
+        // The code without the forced-base mark that the column keeps after it.
+        t.push_back(tributo(primo, "Bol47Tributo", r).limit(3).save(Saved::AsTyped).generic("TRIBUTI"));
+        t.push_back(tributo(primo + 1, "Bol47Imponibile", r, D).limit(13).show(NumberShown::TwoDecimalsWithZero).right());
+        // The rate and its calculation mark, two columns in one field.
         t.push_back(Field(primo + 2, "47",
-                          textWith([k] { return TestoAliquota(stato::modello.RecTributi.Bol47Aliquota[k], stato::modello.RecTributi.Bol47Calcolo[k]); },
-                                   [k](const QString& s) {
+                          textWith([k](TipoRecTributi& r) { return TestoAliquota(r.Bol47Aliquota[k], r.Bol47Calcolo[k]); },
+                                   [k](TipoRecTributi& r, const QString& s) {
                                        QString calcolo;
-                                       LeggiAliquota(s, stato::modello.RecTributi.Bol47Aliquota[k], calcolo);
-                                       stato::modello.RecTributi.Bol47Calcolo[k] = calcolo;
+                                       LeggiAliquota(s, r.Bol47Aliquota[k], calcolo);
+                                       r.Bol47Calcolo[k] = calcolo;
                                    },
                                    1),
                           12, P));
+        t.back().column = QStringLiteral("ModelloTributi.Bol47Aliquota%1").arg(r + 1);
         // The classes of box 47 go by position from field 45, so the last
         // amount (93) keeps the upper-case class; being disabled, it takes no typing.
-        t.push_back(Field(primo + 3, "47", numberOrBlank([k]() -> auto& { return stato::modello.RecTributi.Bol47Importo[k]; }, 1), 13,
-                          primo + 3 == 93 ? M : D)
+        t.push_back(tributo(primo + 3, "Bol47Importo", r, primo + 3 == 93 ? M : D)
+                        .limit(13)
                         .show(NumberShown::TwoDecimalsWithZero)
                         .right()
                         .disable());
-        t.push_back(Field(primo + 4, "47", text([k]() -> auto& { return stato::modello.RecTributi.Bol47Pagamento[k]; }, 1), 1)
-                        .save(Saved::AsTyped)
-                        .generic("TIPIPAGAMENTO")
-                        .centre());
+        t.push_back(tributo(primo + 4, "Bol47Pagamento", r).save(Saved::AsTyped).generic("TIPIPAGAMENTO").centre());
     }
     disponi(t);
     return t;
 }
 
-#undef ARTICOLO
-
 }  // namespace
+
+Records RecordFimCorpo(TipoRecArticolo& articolo, TipoRecTributi& tributi, stato::Modello& modello) {
+    return Records(articolo, tributi, modello);
+}
+Records RecordFimCorpo() { return RecordFimCorpo(stato::modello.RecArticolo, stato::modello.RecTributi, stato::modello); }
 
 const FieldTable& TabellaFimCorpo() {
     static const FieldTable tabella = crea();

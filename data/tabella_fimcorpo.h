@@ -26,7 +26,17 @@ int LimiteRigaCompressa(int campo);
 QString TestoAliquota(const std::optional<double>& aliquota, const QString& calcolo);
 void LeggiAliquota(const QString& testo, std::optional<double>& aliquota, QString& calcolo);
 
+struct TipoRecArticolo;
+struct TipoRecTributi;
+namespace stato {
+struct Modello;
+}
+
 const vk::fields::FieldTable& TabellaFimCorpo();
+// The records the table works on: an article, its tax lines, and the model
+// whose box-40 texts the article shows; with no arguments, those of the open model.
+vk::fields::Records RecordFimCorpo(TipoRecArticolo& articolo, TipoRecTributi& tributi, stato::Modello& modello);
+vk::fields::Records RecordFimCorpo();
 
 // The grid the article form is drawn on, like boxes 31 to 47 of the single
 // administrative document: rows of fixed height from the top, each box's

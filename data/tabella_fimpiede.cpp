@@ -1,6 +1,7 @@
 #include "data/tabella_fimpiede.h"
 
 #include "common/date_serial.h"
+#include "data/colonne_record.h"
 #include "data/stato_dati.h"
 #include "data/rec_piede.h"
 #include "data/rec_testata.h"
@@ -11,12 +12,10 @@ using namespace vk::fields;
 
 namespace {
 
-#define PIEDE(membro) text([]() -> auto& { return stato::modello.RecPiede.membro; })
-
-template <size_t N, class Membro>
-void righe(FieldTable& t, int primo, const QString& riquadro, std::array<Membro, N>& (*membri)(), int limite) {
-    for (size_t k = 0; k < N; ++k)
-        t.push_back(Field(primo + int(k), riquadro, text([membri, k]() -> auto& { return membri()[k]; }), limite));
+// Lines primo.. of a box, on the numbered columns nome1.. of the footer.
+void righe(FieldTable& t, int primo, const QString& riquadro, const char* nome, int quante) {
+    for (int k = 0; k < quante; ++k)
+        t.push_back(colonne::campo(primo + k, riquadro, ColonnePiede(), QLatin1String(nome) + QString::number(k + 1)));
 }
 
 // Places the fields as the boxes stand on the footer of the declaration
@@ -52,47 +51,49 @@ void disponi(FieldTable& t) {
 
 FieldTable crea() {
     FieldTable t;
-    // Box B: seven lines of accounting data.
-    righe(t, 0, QStringLiteral("B"), +[]() -> auto& { return stato::modello.RecPiede.BolBDescrizione; }, 35);
+    // Box B: seven lines of accounting data, shorter in their normal form than the column.
+    righe(t, 0, QStringLiteral("B"), "BolBDescrizione", 7);
+    for (Field& f : t) f.limit(35);
     // Box 50: the principal.
-    t.push_back(Field(7, "50", PIEDE(Bol50ObbligatoPiva), 16).trimmed());
-    righe(t, 8, QStringLiteral("50"), +[]() -> auto& { return stato::modello.RecPiede.Bol50Descrizione; }, 47);
-    t.push_back(Field(11, "50", PIEDE(Bol50Rappresentante), 38));
-    t.push_back(Field(12, "50", PIEDE(Bol50Luogo), 38));
+    t.push_back(colonne::campo(7, "50", ColonnePiede(), "Bol50ObbligatoPiva").trimmed());
+    righe(t, 8, QStringLiteral("50"), "Bol50Descrizione", 3);
+    t.push_back(colonne::campo(11, "50", ColonnePiede(), "Bol50Rappresentante"));
+    t.push_back(colonne::campo(12, "50", ColonnePiede(), "Bol50Luogo"));
     // Box C, box 51.
-    righe(t, 13, QStringLiteral("C"), +[]() -> auto& { return stato::modello.RecPiede.BolCDescrizione; }, 23);
-    righe(t, 18, QStringLiteral("51"), +[]() -> auto& { return stato::modello.RecPiede.Bol51Ufficio; }, 12);
+    righe(t, 13, QStringLiteral("C"), "BolCDescrizione", 5);
+    righe(t, 18, QStringLiteral("51"), "Bol51Ufficio", 6);
     // The first office of transit has the office look-up.
     for (Field& f : t)
         if (f.number == 18) f.own();
     // Boxes 52 to 54.
-    t.push_back(Field(24, "52", PIEDE(Bol52Garanzia), 43));
-    t.push_back(Field(25, "52", PIEDE(Bol52Garanzia2), 43));
-    t.push_back(Field(26, "52", PIEDE(Bol52GaranziaCoDice), 2, KeyClass::Digits).own().centre());
-    t.push_back(Field(27, "53", PIEDE(Bol53UfficioDestinazione), 23).own());
-    t.push_back(Field(28, "54", PIEDE(Bol54Luogo), 18));
+    t.push_back(colonne::campo(24, "52", ColonnePiede(), "Bol52Garanzia"));
+    t.push_back(colonne::campo(25, "52", ColonnePiede(), "Bol52Garanzia2"));
+    t.push_back(colonne::campo(26, "52", ColonnePiede(), "Bol52GaranziaCoDice", KeyClass::Digits).own().centre());
+    t.push_back(colonne::campo(27, "53", ColonnePiede(), "Bol53UfficioDestinazione").own());
+    t.push_back(colonne::campo(28, "54", ColonnePiede(), "Bol54Luogo"));
     // The declaration date in use: shown, never written.
     t.push_back(Field(29, "54",
-                      textWith([] {
-                          return stato::modello.DataDichiarazioneScelta == 0 ? QString()
-                                                              : DataDaSeriale(stato::modello.DataDichiarazioneScelta).toString(QStringLiteral("dd/MM/yyyy"));
+                      textWith([](stato::Modello& m) {
+                          return m.DataDichiarazioneScelta == 0 ? QString()
+                                                                : DataDaSeriale(m.DataDichiarazioneScelta).toString(QStringLiteral("dd/MM/yyyy"));
                       }, nullptr),
                       20)
                     .save(Saved::NotSaved)
                     .disable());
-    righe(t, 30, QStringLiteral("54"), +[]() -> auto& { return stato::modello.RecPiede.Bol54Firma; }, 25);
+    righe(t, 30, QStringLiteral("54"), "Bol54Firma", 5);
     // The last signature line is shown and kept as it was loaded.
     t.back().save(Saved::NotSaved).disable();
     // Box J.
-    righe(t, 35, QStringLiteral("J"), +[]() -> auto& { return stato::modello.RecPiede.BolJriga; }, 49);
+    righe(t, 35, QStringLiteral("J"), "BolJriga", 7);
     t.push_back(Field(42, "J", {}, 30).disable());
     disponi(t);
     return t;
 }
 
-#undef PIEDE
-
 }  // namespace
+
+Records RecordFimPiede(TipoRecPiede& piede, stato::Modello& modello) { return Records(piede, modello); }
+Records RecordFimPiede() { return RecordFimPiede(stato::modello.RecPiede, stato::modello); }
 
 const FieldTable& TabellaFimPiede() {
     static const FieldTable tabella = crea();

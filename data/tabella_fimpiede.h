@@ -8,4 +8,13 @@
 // "~" in the record), which change the limit to 59.
 #include "common/field_table.h"
 
+struct TipoRecPiede;
+namespace stato {
+struct Modello;
+}
+
 const vk::fields::FieldTable& TabellaFimPiede();
+// The records the table works on: a footer, and the model whose declaration
+// date box 54 shows; with no arguments, those of the open model.
+vk::fields::Records RecordFimPiede(TipoRecPiede& piede, stato::Modello& modello);
+vk::fields::Records RecordFimPiede();

@@ -1,5 +1,6 @@
 #include "data/tabella_fimtesta.h"
 
+#include "data/colonne_record.h"
 #include "data/stato_dati.h"
 #include "data/rec_piede.h"
 #include "data/rec_testata.h"
@@ -9,10 +10,7 @@ using namespace vk::fields;
 namespace {
 
 // A member of the header, of the footer (boxes 48 and 49 live in its row).
-#define TESTATA(membro) text([]() -> auto& { return stato::modello.RecTestata.membro; })
-#define PIEDE(membro) text([]() -> auto& { return stato::modello.RecPiede.membro; }, 1)
-#define NUMERO(membro) number([]() -> auto& { return stato::modello.RecTestata.membro; })
-#define DATA_PIEDE(membro, parte) datePart([]() -> auto& { return stato::modello.RecPiede.membro; }, parte, 1)
+#define TESTATA(membro) text([](TipoRecTestata& r) -> auto& { return r.membro; })
 
 constexpr KeyClass M = KeyClass::Upper;
 constexpr KeyClass C = KeyClass::Digits;
@@ -73,118 +71,118 @@ FieldTable crea() {
     FieldTable t;
     t.push_back(Field(0, QString(), {}, 2).hide());
     // Box 2: the sender.
-    t.push_back(Field(1, "2", TESTATA(Bol02SpeditorePiva), 16).save(Saved::Trimmed).own());
-    t.push_back(Field(2, "2", TESTATA(Bol02Speditore[0]), 35));
-    t.push_back(Field(3, "2", TESTATA(Bol02Speditore[1]), 35));
-    t.push_back(Field(4, "2", TESTATA(Bol02Speditore[2]), 35));
-    t.push_back(Field(5, "2", TESTATA(Bol02Speditore[3]), 35));
-    t.push_back(Field(6, "2", TESTATA(Bol02Speditore[4]), 35));
+    t.push_back(colonne::campo(1, "2", ColonneTestata(), "Bol02SpeditorePiva").save(Saved::Trimmed).own());
+    t.push_back(colonne::campo(2, "2", ColonneTestata(), "Bol02Speditore1"));
+    t.push_back(colonne::campo(3, "2", ColonneTestata(), "Bol02Speditore2"));
+    t.push_back(colonne::campo(4, "2", ColonneTestata(), "Bol02Speditore3"));
+    t.push_back(colonne::campo(5, "2", ColonneTestata(), "Bol02Speditore4"));
+    t.push_back(colonne::campo(6, "2", ColonneTestata(), "Bol02Speditore5"));
     // Box 8: the consignee.
-    t.push_back(Field(7, "8", TESTATA(Bol08DestinatarioPiva), 19).trimmed().own());
-    t.push_back(Field(8, "8", TESTATA(Bol08Destinatario[0]), 35).own());
-    t.push_back(Field(9, "8", TESTATA(Bol08Destinatario[1]), 35));
-    t.push_back(Field(10, "8", TESTATA(Bol08Destinatario[2]), 35));
-    t.push_back(Field(11, "8", TESTATA(Bol08Destinatario[3]), 35));
-    t.push_back(Field(12, "8", TESTATA(Bol08Destinatario[4]), 35));
+    t.push_back(colonne::campo(7, "8", ColonneTestata(), "Bol08DestinatarioPiva").limit(19).trimmed().own());
+    t.push_back(colonne::campo(8, "8", ColonneTestata(), "Bol08Destinatario1").own());
+    t.push_back(colonne::campo(9, "8", ColonneTestata(), "Bol08Destinatario2"));
+    t.push_back(colonne::campo(10, "8", ColonneTestata(), "Bol08Destinatario3"));
+    t.push_back(colonne::campo(11, "8", ColonneTestata(), "Bol08Destinatario4"));
+    t.push_back(colonne::campo(12, "8", ColonneTestata(), "Bol08Destinatario5"));
     // Box 14: the declarant.
-    t.push_back(Field(13, "14", TESTATA(Bol14DichiarantePiva), 16).trimmed());
-    t.push_back(Field(14, "14", TESTATA(Bol14Dichiarante1), 35));
-    t.push_back(Field(15, "14", TESTATA(Bol14Dichiarante[0]), 35));
-    t.push_back(Field(16, "14", TESTATA(Bol14Dichiarante[1]), 35));
+    t.push_back(colonne::campo(13, "14", ColonneTestata(), "Bol14DichiarantePiva").trimmed());
+    t.push_back(colonne::campo(14, "14", ColonneTestata(), "Bol14Dichiarante1").limit(35));
+    t.push_back(colonne::campo(15, "14", ColonneTestata(), "Bol14Dichiarante2"));
+    t.push_back(colonne::campo(16, "14", ColonneTestata(), "Bol14Dichiarante3"));
     // Boxes 18 to 30.
-    t.push_back(Field(17, "18", TESTATA(Bol18MezzoPartenza), 28));
-    t.push_back(Field(18, "18", TESTATA(Bol18Nazione), 3).trimmed().generic(kNazioni));
-    t.push_back(Field(19, "19", TESTATA(Bol19Ctr), 1, C).centre());
-    t.push_back(Field(20, "21", TESTATA(Bol21MezzoFrontiera), 31));
-    t.push_back(Field(21, "21", TESTATA(Bol21Nazione), 3).trimmed().generic(kNazioni));
-    t.push_back(Field(22, "25", TESTATA(Bol25TrasportoFrontiera), 1, C).generic("TIPIMEZZO").centre());
-    t.push_back(Field(23, "26", TESTATA(Bol26TrasportoInterno), 1, C).generic("TIPIMEZZO").centre());
-    t.push_back(Field(24, "27", TESTATA(Bol27LuogoCarico), 14));
+    t.push_back(colonne::campo(17, "18", ColonneTestata(), "Bol18MezzoPartenza"));
+    t.push_back(colonne::campo(18, "18", ColonneTestata(), "Bol18Nazione").trimmed().generic(kNazioni));
+    t.push_back(colonne::campo(19, "19", ColonneTestata(), "Bol19Ctr", C).centre());
+    t.push_back(colonne::campo(20, "21", ColonneTestata(), "Bol21MezzoFrontiera"));
+    t.push_back(colonne::campo(21, "21", ColonneTestata(), "Bol21Nazione").trimmed().generic(kNazioni));
+    t.push_back(colonne::campo(22, "25", ColonneTestata(), "Bol25TrasportoFrontiera", C).generic("TIPIMEZZO").centre());
+    t.push_back(colonne::campo(23, "26", ColonneTestata(), "Bol26TrasportoInterno", C).generic("TIPIMEZZO").centre());
+    t.push_back(colonne::campo(24, "27", ColonneTestata(), "Bol27LuogoCarico").limit(14));
     t.push_back(Field(25, "27", {}, 3));
-    t.push_back(Field(26, "29", TESTATA(BolRiq29C), 20).generic("UFFICIUSCITA"));
-    t.push_back(Field(27, "30", TESTATA(Bol30Localizzazione), 17));
+    t.push_back(colonne::campo(26, "29", ColonneTestata(), "BolRiq29C").generic("UFFICIUSCITA"));
+    t.push_back(colonne::campo(27, "30", ColonneTestata(), "Bol30Localizzazione"));
     // Box A.
-    t.push_back(Field(28, "A", TESTATA(BolSezioneDoganale), 6, C).generic("DOGANE"));
-    t.push_back(Field(29, "A", TESTATA(BolADescrizione[0]), 23));
-    t.push_back(Field(30, "A", TESTATA(BolADescrizione[1]), 23));
-    t.push_back(Field(31, "A", TESTATA(BolADescrizione[2]), 23));
-    t.push_back(Field(32, "A", TESTATA(BolADescrizione[3]), 23));
+    t.push_back(colonne::campo(28, "A", ColonneTestata(), "BolSezioneDoganale", C).generic("DOGANE"));
+    t.push_back(colonne::campo(29, "A", ColonneTestata(), "BolADescrizione1"));
+    t.push_back(colonne::campo(30, "A", ColonneTestata(), "BolADescrizione2"));
+    t.push_back(colonne::campo(31, "A", ColonneTestata(), "BolADescrizione3"));
+    t.push_back(colonne::campo(32, "A", ColonneTestata(), "BolADescrizione4"));
     // Boxes 1 and 3 to 13.
-    t.push_back(Field(33, "1", TESTATA(Bol01Formulario), 3).save(Saved::AsTyped).generic("DICHIARAZIONI"));
-    t.push_back(Field(34, "1", TESTATA(Bol01Dichiarazione), 1).save(Saved::AsTyped).generic("FORMULARI").centre());
-    t.push_back(Field(35, "1", TESTATA(Bol01Transito), 5).save(Saved::AsTyped).generic("TIPITRANSITO"));
-    t.push_back(Field(36, "3", TESTATA(Bol03Casella1), 2, C).trimmed().right());
-    t.push_back(Field(37, "3", TESTATA(Bol03Casella2), 2, C).trimmed().right());
-    t.push_back(Field(38, "4", TESTATA(Bol04Distinta), 2, C).trimmed().right());
-    t.push_back(Field(39, "5", TESTATA(Bol05Articoli), 2, C).trimmed().right());
-    t.push_back(Field(40, "6", TESTATA(Bol06TotaleColli), 7, C).trimmed().right());
+    t.push_back(colonne::campo(33, "1", ColonneTestata(), "Bol01Formulario").save(Saved::AsTyped).generic("DICHIARAZIONI"));
+    t.push_back(colonne::campo(34, "1", ColonneTestata(), "Bol01Dichiarazione").save(Saved::AsTyped).generic("FORMULARI").centre());
+    t.push_back(colonne::campo(35, "1", ColonneTestata(), "Bol01Transito").save(Saved::AsTyped).generic("TIPITRANSITO"));
+    t.push_back(colonne::campo(36, "3", ColonneTestata(), "Bol03Casella1", C).trimmed().right());
+    t.push_back(colonne::campo(37, "3", ColonneTestata(), "Bol03Casella2", C).trimmed().right());
+    t.push_back(colonne::campo(38, "4", ColonneTestata(), "Bol04Distinta", C).limit(2).trimmed().right());
+    t.push_back(colonne::campo(39, "5", ColonneTestata(), "Bol05Articoli", C).limit(2).trimmed().right());
+    t.push_back(colonne::campo(40, "6", ColonneTestata(), "Bol06TotaleColli", C).limit(7).trimmed().right());
     t.push_back(Field(41, "7", TESTATA(TestoRiquadro7), 21));
-    t.push_back(Field(42, "9", TESTATA(Bol09Descrizione[0]), 35));
-    t.push_back(Field(43, "9", TESTATA(Bol09Descrizione[1]), 35));
-    t.push_back(Field(44, "9", TESTATA(Bol09Descrizione[2]), 35));
-    t.push_back(Field(45, "10", TESTATA(Bol10PPrimaDestinazione), 3).trimmed().generic(kNazioni).centre());
-    t.push_back(Field(46, "11", TESTATA(Bol11PTransazione), 3).trimmed().generic(kNazioni).centre());
-    t.push_back(Field(47, "12", TESTATA(Bol12ElementiValore), 14, D).save(Saved::Trimmed).right().lock());
-    t.push_back(Field(48, "13", TESTATA(Bol13PAC), 5));
+    t.push_back(colonne::campo(42, "9", ColonneTestata(), "Bol09Descrizione2"));
+    t.push_back(colonne::campo(43, "9", ColonneTestata(), "Bol09Descrizione3"));
+    t.push_back(colonne::campo(44, "9", ColonneTestata(), "Bol09Descrizione4"));
+    t.push_back(colonne::campo(45, "10", ColonneTestata(), "Bol10PPrimaDestinazione").trimmed().generic(kNazioni).centre());
+    t.push_back(colonne::campo(46, "11", ColonneTestata(), "Bol11PTransazione").trimmed().generic(kNazioni).centre());
+    t.push_back(colonne::campo(47, "12", ColonneTestata(), "Bol12ElementiValore", D).limit(14).save(Saved::Trimmed).right().lock());
+    t.push_back(colonne::campo(48, "13", ColonneTestata(), "Bol13PAC").limit(5));
     // Boxes 15 to 17.
-    t.push_back(Field(49, "15", TESTATA(Bol15PSpedizione), 18).generic(kNazioni));
-    t.push_back(Field(50, "15 a", TESTATA(Bol15CasellaA), 3).trimmed().generic(kNazioni).centre());
-    t.push_back(Field(51, "15 b", TESTATA(Bol15CasellaB), 2).trimmed().centre());
-    t.push_back(Field(52, "17 a", TESTATA(Bol17CasellaA), 3).trimmed().generic(kNazioni).centre());
-    t.push_back(Field(53, "17 b", TESTATA(Bol17CasellaB), 2).trimmed().generic("PROVINCIE").centre());
-    t.push_back(Field(54, "16", TESTATA(Bol16POrigine), 18).generic(kNazioni));
-    t.push_back(Field(55, "17", TESTATA(Bol17PDestinazione), 18).generic(kNazioni));
+    t.push_back(colonne::campo(49, "15", ColonneTestata(), "Bol15PSpedizione").limit(18).generic(kNazioni));
+    t.push_back(colonne::campo(50, "15 a", ColonneTestata(), "Bol15CasellaA").trimmed().generic(kNazioni).centre());
+    t.push_back(colonne::campo(51, "15 b", ColonneTestata(), "Bol15CasellaB").trimmed().centre());
+    t.push_back(colonne::campo(52, "17 a", ColonneTestata(), "Bol17CasellaA").trimmed().generic(kNazioni).centre());
+    t.push_back(colonne::campo(53, "17 b", ColonneTestata(), "Bol17CasellaB").trimmed().generic("PROVINCIE").centre());
+    t.push_back(colonne::campo(54, "16", ColonneTestata(), "Bol16POrigine").limit(18).generic(kNazioni));
+    t.push_back(colonne::campo(55, "17", ColonneTestata(), "Bol17PDestinazione").limit(18).generic(kNazioni));
     // Boxes 20 to 28.
-    t.push_back(Field(56, "20", TESTATA(Bol20ResaCoDice), 3).generic("RESE"));
-    t.push_back(Field(57, "20", TESTATA(Bol20ResaLuogo), 30));
-    t.push_back(Field(58, "20", TESTATA(Bol20ResaStato), 1, C).show(Shown::Trimmed));
-    t.push_back(Field(59, "22", TESTATA(Bol22MonetaFatturato), 3).trimmed().generic(kNazioni));
-    t.push_back(Field(60, "22", TESTATA(Bol22ImportoFatturato), 14, D).trimmed().right());
-    t.push_back(Field(61, "23", TESTATA(Bol23Cambio), 8, D).trimmed().right());
+    t.push_back(colonne::campo(56, "20", ColonneTestata(), "Bol20ResaCoDice").generic("RESE"));
+    t.push_back(colonne::campo(57, "20", ColonneTestata(), "Bol20ResaLuogo").limit(30));
+    t.push_back(colonne::campo(58, "20", ColonneTestata(), "Bol20ResaStato", C).limit(1).show(Shown::Trimmed));
+    t.push_back(colonne::campo(59, "22", ColonneTestata(), "Bol22MonetaFatturato").trimmed().generic(kNazioni));
+    t.push_back(colonne::campo(60, "22", ColonneTestata(), "Bol22ImportoFatturato", D).limit(14).trimmed().right());
+    t.push_back(colonne::campo(61, "23", ColonneTestata(), "Bol23Cambio", D).limit(8).trimmed().right());
     t.push_back(Field(62, "24", TESTATA(Bol24Transazione), 2, C).show(Shown::Trimmed).generic("TRANSAZIONI"));
-    t.push_back(Field(63, "28", TESTATA(Bol28Descrizione[0]), 35));
-    t.push_back(Field(64, "28", TESTATA(Bol28Descrizione[1]), 35));
-    t.push_back(Field(65, "28", TESTATA(Bol28Descrizione[2]), 35));
+    t.push_back(colonne::campo(63, "28", ColonneTestata(), "Bol28Descrizione1"));
+    t.push_back(colonne::campo(64, "28", ColonneTestata(), "Bol28Descrizione2"));
+    t.push_back(colonne::campo(65, "28", ColonneTestata(), "Bol28Descrizione3"));
     // Boxes 48 and 49.
-    t.push_back(Field(66, "48", PIEDE(Bol48DilazioniPagamento), 16).own());
-    t.push_back(Field(67, "49", TESTATA(BolDFS), 1).show(Shown::AsStored).centre());
-    t.push_back(Field(68, "49", PIEDE(Bol49Magazzino), 7).own());
-    t.push_back(Field(69, "49", DATA_PIEDE(BolScadTI, 0), 2, C));
-    t.push_back(Field(70, "49", DATA_PIEDE(BolScadTI, 1), 2, C));
-    t.push_back(Field(71, "49", DATA_PIEDE(BolScadTI, 2), 2, C));
-    t.push_back(Field(72, "49", DATA_PIEDE(BolMagazAl, 0), 2).hide());
-    t.push_back(Field(73, "49", DATA_PIEDE(BolMagazAl, 1), 2).hide());
-    t.push_back(Field(74, "49", DATA_PIEDE(BolMagazAl, 2), 2).hide());
+    t.push_back(colonne::campo(66, "48", ColonnePiede(), "Bol48DilazioniPagamento", M, 1).limit(16).own());
+    t.push_back(colonne::campo(67, "49", ColonneTestata(), "BolDFS").show(Shown::AsStored).centre());
+    t.push_back(colonne::campo(68, "49", ColonnePiede(), "Bol49Magazzino", M, 1).limit(7).own());
+    t.push_back(colonne::campoData(69, "49", ColonnePiede(), "BolScadTI", 0, C, 1));
+    t.push_back(colonne::campoData(70, "49", ColonnePiede(), "BolScadTI", 1, C, 1));
+    t.push_back(colonne::campoData(71, "49", ColonnePiede(), "BolScadTI", 2, C, 1));
+    t.push_back(colonne::campoData(72, "49", ColonnePiede(), "BolMagazAl", 0, M, 1).hide());
+    t.push_back(colonne::campoData(73, "49", ColonnePiede(), "BolMagazAl", 1, M, 1).hide());
+    t.push_back(colonne::campoData(74, "49", ColonnePiede(), "BolMagazAl", 2, M, 1).hide());
     // The freight strip: masses shown from the article totals, saved into the strip's own.
-    t.push_back(Field(75, "34", number([]() -> auto& { return stato::modello.RecTestata.BolTotaleLordo; },
-                                       []() -> auto& { return stato::modello.RecTestata.BolTNLordo; }), 9, D).right());
-    t.push_back(Field(76, "34", number([]() -> auto& { return stato::modello.RecTestata.BolTotaleNetto; },
-                                       []() -> auto& { return stato::modello.RecTestata.BolTNNetto; }), 9, D).right());
-    t.push_back(Field(77, "35", TESTATA(BolTNAptPt), 8).save(Saved::Trimmed).own());
-    t.push_back(Field(78, "35", TESTATA(BolTNAptDs), 8).save(Saved::Trimmed).own());
-    t.push_back(Field(79, "35", NUMERO(BolTNTotPrc), 3).show(NumberShown::PlainPositive).right());
+    auto massa = [&t](int n, const char* colonna, double TipoRecTestata::*totale) {
+        Field f = colonne::campo(n, "34", ColonneTestata(), colonna, D).limit(9).right();
+        f.binding.number = [totale](const Records& r) { return r.get<TipoRecTestata>().*totale; };
+        t.push_back(f);
+    };
+    massa(75, "BolTNLordo", &TipoRecTestata::BolTotaleLordo);
+    massa(76, "BolTNNetto", &TipoRecTestata::BolTotaleNetto);
+    t.push_back(colonne::campo(77, "35", ColonneTestata(), "BolTNAptPt").save(Saved::Trimmed).own());
+    t.push_back(colonne::campo(78, "35", ColonneTestata(), "BolTNAptDs").save(Saved::Trimmed).own());
+    t.push_back(colonne::campo(79, "35", ColonneTestata(), "BolTNTotPrc", M).limit(3).show(NumberShown::PlainPositive).right());
     // Total, extra-EU, national and EU freight: currency and amount.
+    const char* const nolo[4][2] = {
+        {"BolTNTotMon", "BolTNTotImp"}, {"BolTNExtMon", "BolTNExtImp"}, {"BolTNItaMon", "BolTNItaImp"}, {"BolTNCeeMon", "BolTNCeeImp"}};
     for (int k = 0; k < 4; ++k) {
-        const size_t i = size_t(k);
-        t.push_back(Field(80 + 2 * k, "35", text([i]() -> auto& { return stato::modello.RecTestata.MoneteNolo[i]; }), 3)
-                        .save(Saved::Trimmed)
-                        .generic(kNazioni));
-        t.push_back(Field(81 + 2 * k, "35", number([i]() -> auto& { return stato::modello.RecTestata.ImportiNolo[i]; }), 13, D)
-                        .show(NumberShown::TwoDecimals)
-                        .right());
+        t.push_back(colonne::campo(80 + 2 * k, "35", ColonneTestata(), nolo[k][0]).save(Saved::Trimmed).generic(kNazioni));
+        t.push_back(colonne::campo(81 + 2 * k, "35", ColonneTestata(), nolo[k][1], D).limit(13).show(NumberShown::TwoDecimals).right());
     }
-    t.push_back(Field(88, QString(), TESTATA(BolEsentN), 12).save(Saved::Trimmed));
-    t.push_back(Field(89, QString(), TESTATA(BolNostre), 45));
+    t.push_back(colonne::campo(88, QString(), ColonneTestata(), "BolEsentN").save(Saved::Trimmed));
+    t.push_back(colonne::campo(89, QString(), ColonneTestata(), "BolNostre"));
     disponi(t);
     return t;
 }
 
 #undef TESTATA
-#undef PIEDE
-#undef NUMERO
-#undef DATA_PIEDE
 
 }  // namespace
+
+Records RecordFimTesta(TipoRecTestata& testata, TipoRecPiede& piede) { return Records(testata, piede); }
+Records RecordFimTesta() { return RecordFimTesta(stato::modello.RecTestata, stato::modello.RecPiede); }
 
 const FieldTable& TabellaFimTesta() {
     static const FieldTable tabella = crea();

@@ -10,7 +10,14 @@
 // model, and the controls outside the array (Riq29, Tipo18, cmbTRap, chk407).
 #include "common/field_table.h"
 
+struct TipoRecTestata;
+struct TipoRecPiede;
+
 const vk::fields::FieldTable& TabellaFimTesta();
+// The records the table works on: a header and its footer; with no
+// arguments, those of the open model.
+vk::fields::Records RecordFimTesta(TipoRecTestata& testata, TipoRecPiede& piede);
+vk::fields::Records RecordFimTesta();
 
 // The grid the header form is drawn on, like the single administrative
 // document: rows of fixed height from the top, fields as wide as their

@@ -56,9 +56,10 @@ PaginaStampa ComponiArticolo(TipoRecArticolo& a, int numero, const ContestoArtic
     a.Bol41SecondaUnita = NullNumero(a.Bol41SecondaUnita.testo()) == 0
                               ? QString()
                               : AllineaDestra(TestoNumero(a.Bol41SecondaUnita.testo(), 0), 11);
-    a.Bol42PrezzoArticolo = AllineaDestra(TestoNumero(a.Bol42PrezzoArticolo.testo(), 1), 11);
-    a.Bol45Aggiustamento = AllineaDestra(TestoImporto(a.Bol45Aggiustamento.testo(), 1), 10);
-    a.Bol46ValoreStatistico = AllineaDestra(TestoImporto(a.ValoreStatistico, 1), 13);
+    const auto perStampa = [](const std::optional<double>& n) { return n ? QVariant(*n) : QVariant(QString()); };
+    const QString prezzo = AllineaDestra(TestoNumero(perStampa(a.Bol42PrezzoArticolo), 1), 11);
+    const QString aggiustamento = AllineaDestra(TestoImporto(perStampa(a.Bol45Aggiustamento), 1), 10);
+    const QString valoreStatistico = AllineaDestra(TestoImporto(a.ValoreStatistico.value_or(0.0), 1), 13);
 
     // Box 44, line 5: the header's documents on article 1, and no stale request text.
     std::array<QString, 5> righe44 = {a.Bol44Descrizione1, a.Bol44Descrizione2, a.Bol44Descrizione3,
@@ -136,10 +137,10 @@ PaginaStampa ComponiArticolo(TipoRecArticolo& a, int numero, const ContestoArtic
     riga(d[4], 43, QString(), false, 44);
     riga(d[5], 43, Blank(2) + a.Bol40PrecAllibramento.testo(), false, 44);
     riga(d[6], 43, QString(), false, 44);
-    riga(a.Bol44Descrizione1, 43, Blank(2) + a.Bol41SecondaUnita.testo() + a.Bol42PrezzoArticolo.testo(), true, 44);
+    riga(a.Bol44Descrizione1, 43, Blank(2) + a.Bol41SecondaUnita.testo() + prezzo, true, 44);
     riga(a.Bol44Descrizione2, 55, QString(), false, 56);
-    riga(a.Bol44Descrizione3, 55, Blank(3) + a.BolCoDiceMS.testo() + a.Bol45Aggiustamento.testo(), true, 56);
+    riga(a.Bol44Descrizione3, 55, Blank(3) + a.BolCoDiceMS.testo() + aggiustamento, true, 56);
     riga(a.Bol44Descrizione4, 43, QString(), false, 44);
-    riga(a.Bol44Descrizione5, 43, Blank(15) + a.Bol46ValoreStatistico.testo(), true, 44);
+    riga(a.Bol44Descrizione5, 43, Blank(15) + valoreStatistico, true, 44);
     return p;
 }

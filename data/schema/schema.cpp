@@ -63,6 +63,32 @@ bool archivioDi(const QString& tabella, Archivio* archivio) {
     return true;
 }
 
+Colonna colonna(const QString& tabella, const QString& nome) {
+    // Every table's columns, read once from the declarations.
+    static const QHash<QString, Colonna> colonne = [] {
+        QHash<QString, Colonna> h;
+        static const QRegularExpression tabellaRe(QStringLiteral("CREATE\\s+TABLE\\s+\"([^\"]+)\"\\s*\\((.*?)\\n\\);"),
+                                                 QRegularExpression::CaseInsensitiveOption |
+                                                     QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression colonnaRe(QStringLiteral("^\\s*\"([^\"]+)\"\\s+([A-Za-z]+)(?:\\((\\d+)\\))?"),
+                                                  QRegularExpression::MultilineOption);
+        for (Archivio a : {Archivio::Dogana, Archivio::Completo, Archivio::Tabdog, Archivio::AbbPrt}) {
+            auto t = tabellaRe.globalMatch(ddl(a));
+            while (t.hasNext()) {
+                const auto mt = t.next();
+                auto c = colonnaRe.globalMatch(mt.captured(2));
+                while (c.hasNext()) {
+                    const auto mc = c.next();
+                    Colonna col{true, mc.captured(2).toUpper(), mc.captured(3).toInt()};
+                    h.insert(mt.captured(1).toLower() + QLatin1Char('.') + mc.captured(1).toLower(), col);
+                }
+            }
+        }
+        return h;
+    }();
+    return colonne.value(tabella.toLower() + QLatin1Char('.') + nome.toLower());
+}
+
 bool creaArchivio(const QString& path, Archivio archivio, QString* errore) {
     if (QFileInfo::exists(path)) {
         if (errore) *errore = QStringLiteral("Il file %1 esiste già").arg(path);

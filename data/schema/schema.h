@@ -21,6 +21,16 @@ QStringList tabelle(Archivio archivio);
 // The database that holds a table (by name, without regard to case); false when none does.
 bool archivioDi(const QString& tabella, Archivio* archivio = nullptr);
 
+// A column as the schema declares it: its type word (VARCHAR, INTEGER, REAL,
+// DATETIME, BOOLEAN …) and, for a text, its width (0 otherwise).
+struct Colonna {
+    bool esiste = false;
+    QString tipo;
+    int larghezza = 0;
+};
+// The column of a table, by their names as declared (without regard to case).
+Colonna colonna(const QString& tabella, const QString& nome);
+
 // Creates a new database file with the whole schema and the table of record
 // locks. Never touches an existing file: returns false (and an error text)
 // when the file exists or cannot be made.

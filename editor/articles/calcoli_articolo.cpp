@@ -1,6 +1,7 @@
 #include "editor/articles/calcoli_articolo.h"
 
 #include "data/stato_dati.h"
+#include "common/decimal_rounding.h"
 #include "common/null_values.h"
 #include "common/number_text.h"
 #include "data/codici_tributo.h"
@@ -115,9 +116,8 @@ EsitoLiquidaArticolo LiquidaArticolo() {
     auto& a = stato::modello.RecArticolo;
     a.BolValoreNolo = e.ValoreNolo;
     a.ValoreStatistico = e.ValoreStatistico;
-    a.Bol42PrezzoArticolo = FormattaDueDecimali(e.TestoValoreFattura);
-    a.Bol45Aggiustamento = FormattaDueDecimali(e.TestoAggiustamento);
-    a.Bol46ValoreStatistico = FormattaDueDecimali(e.TestoValoreStatistico);
+    a.Bol42PrezzoArticolo = Arrotonda(e.ValoreFattura, 2);
+    a.Bol45Aggiustamento = Arrotonda(e.Aggiustamento, 2);
     return esito;
 }
 

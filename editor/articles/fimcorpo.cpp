@@ -125,6 +125,7 @@ void ChiudiFimCorpo() {
 }
 
 FimCorpo::FimCorpo() : Form(QStringLiteral("FimCorpo")), motore_(*this, TabellaFimCorpo(), schermo(), opzioni()) {
+    motore_.bind(RecordFimCorpo());
     setCaption(QStringLiteral("BOLLE IMPORT - ARTICOLI"));
     setBorderStyle(vbFixedSingle);
     setKeyPreview(true);
@@ -448,14 +449,14 @@ void FimCorpo::mostraRecord() {
     // A description line stored with a leading "~" is shown compressed.
     for (int n = 5; n <= 17; ++n) {
         const vk::fields::Field* f = motore_.row(n);
-        comprimi(n, LeggiRigaCompressa(f->binding.text ? f->binding.text() : QString()).compressa);
+        comprimi(n, LeggiRigaCompressa(f->binding.text ? f->binding.text(motore_.records()) : QString()).compressa);
     }
     motore_.showRecords();
     // The lines are shown from the record, not from the boxes: a full
     // compressed line with its "~" is one longer than its box.
     for (int n = 5; n <= 17; ++n) {
         const vk::fields::Field* f = motore_.row(n);
-        txt(n).setText(LeggiRigaCompressa(f->binding.text ? f->binding.text() : QString()).testo);
+        txt(n).setText(LeggiRigaCompressa(f->binding.text ? f->binding.text(motore_.records()) : QString()).testo);
     }
     // The MS code shows as "AC=" and the code; 0 or blank shows blank.
     const int ms = int(NullNumero(a.BolCoDiceMS.trimmed()));
@@ -494,7 +495,7 @@ void FimCorpo::MascheraInArticolo() {
     for (int n = 5; n <= 17; ++n) {
         if (!Lcpx[size_t(n - 5)]->visible() || txt(n).text().trimmed().isEmpty()) continue;
         const vk::fields::Field* f = motore_.row(n);
-        if (f->binding.setText) f->binding.setText(ScriviRigaCompressa(txt(n).text(), true));
+        if (f->binding.setText) f->binding.setText(motore_.records(), ScriviRigaCompressa(txt(n).text(), true));
     }
     a.Bol40PrecAllibramento = stato::modello.PrecedenteAllibramento;
     a.Bol40RegPrecedente = stato::modello.RegimePrecedente;

@@ -131,9 +131,9 @@ void FimCorpo::disegnaRiquadri() {
 
 void FimCorpo::mostraEtichette() {
     const auto& a = stato::modello.RecArticolo;
-    lbValFatt->setCaption(a.Bol42PrezzoArticolo.testo().trimmed());
-    LbAggiust->setCaption(a.Bol45Aggiustamento.testo().trimmed());
-    lbValStat->setCaption(a.Bol46ValoreStatistico.testo().trimmed());
+    lbValFatt->setCaption(TestoDueDecimali(a.Bol42PrezzoArticolo));
+    LbAggiust->setCaption(TestoDueDecimali(a.Bol45Aggiustamento));
+    lbValStat->setCaption(TestoValoreStatistico(a).trimmed());
     // The header's debit accounts of the deferred payment.
     const auto& h = stato::modello.RecTestata;
     QString conti = h.BolContoDebitoG.testo();

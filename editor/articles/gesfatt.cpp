@@ -182,7 +182,7 @@ void GesFatt::CaricaValori() {
     TestoCambio = Ftxt[4]->text();
     stato::esiti.DataCambioRichiesto = stato::modello.DataAccettazioneScelta;
     LbData.setCaption(dataTra(stato::esiti.DataCambioRichiesto));
-    ValStat.setText(FormattaDueDecimali(NullNumero(a.Bol46ValoreStatistico.trimmed())));
+    ValStat.setText(FormattaDueDecimali(a.ValoreStatistico.value_or(0.0)));
 }
 
 void GesFatt::LeggiCambio() {
@@ -291,7 +291,7 @@ void GesFatt::uscita(int n, bool& cancel) {
     double v = importo * CambioCorrente;
     if (CambioCorrente == 0) CambioCorrente = 1;
     if (!euro(MonetaCambio)) v = importo / CambioCorrente;
-    stato::modello.RecArticolo.Bol42PrezzoArticolo = FormattaDueDecimali(Arrotonda(v, 2));
+    stato::modello.RecArticolo.Bol42PrezzoArticolo = Arrotonda(v, 2);
     v += valore(*Ftxt[3]);
     Ftxt[4]->setText(AllineaDestra(TestoCambio, 8));
     LbData.setCaption(dataTra(stato::esiti.DataCambioRichiesto));
@@ -329,11 +329,10 @@ void GesFatt::SalvaValori() {
     numero(Ftxt[2]->text(), f.Importo);
     numero(Ftxt[3]->text(), a.BolValoreNolo);
     numero(Ftxt[4]->text(), f.Cambio);
-    double statistico = a.ValoreStatistico;
+    double statistico = a.ValoreStatistico.value_or(0.0);
     numero(ValStat.text(), statistico);
     if (const auto v = ValoreNumerico(ValStat.text().trimmed())) {
         a.ValoreStatistico = *v;
-        a.Bol46ValoreStatistico = FormattaDueDecimali(*v);
     }
     if (fallita) {
         stato::messaggi.CampoErrato = 1;

@@ -47,6 +47,7 @@ QString RigaBDaSchermo(const QString& testo, bool compressa) {
 
 FimPiede::FimPiede(Form* testata)
     : Form(QStringLiteral("FimPiede")), testata_(testata), motore_(*this, TabellaFimPiede(), schermo(), opzioni(StatusBar1)) {
+    motore_.bind(RecordFimPiede());
     disponi();
     CmdP_si0.onClick = [this] { chiudi(true, false); };
     CmdP_si1.onClick = [this] { chiudi(true, true); };

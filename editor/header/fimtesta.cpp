@@ -84,6 +84,7 @@ bool FimTesta::Campi::attivo(int campo) const { return f_.motore_.canTakeFocus(c
 // ---- Construction and layout ----------------------------------------------------------------
 
 FimTesta::FimTesta() : Form(QStringLiteral("FimTesta")) {
+    motore_.bind(RecordFimTesta());
     for (int i = 0; i < 7; ++i) LbTxt[size_t(i)] = &add<Label>(QStringLiteral("LbTxt"), i, i == 0 ? nullptr : &Frame1);
     for (int i = 0; i < 9; ++i) lnTotNolo[size_t(i)] = &add<Label>(QStringLiteral("lnTotNolo"), i);
     for (int i = 0; i < 5; ++i) CmdT[size_t(i)] = &add<CommandButton>(QStringLiteral("CmdT"), i);

@@ -115,15 +115,15 @@ void FormEngine::wire(int n, TextBox& t) {
 }
 
 void FormEngine::showRecords() {
-    showAll(table_, [this](int n, const QString& text) { box(n).setText(text); });
+    showAll(table_, records_, [this](int n, const QString& text) { box(n).setText(text); });
 }
 
 void FormEngine::showField(int field) {
-    if (const Field* f = row(field); f && f->binding.kind != Binding::Kind::None) box(field).setText(shownText(*f));
+    if (const Field* f = row(field); f && f->binding.kind != Binding::Kind::None) box(field).setText(shownText(*f, records_));
 }
 
 void FormEngine::storeRecords() const {
-    storeAll(table_, [this](int n) { return has(n) ? box(n).text() : QString(); });
+    storeAll(table_, records_, [this](int n) { return has(n) ? box(n).text() : QString(); });
 }
 
 void FormEngine::next() {

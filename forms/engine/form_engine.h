@@ -104,6 +104,11 @@ public:
     // Enabled and visible, on a visible container.
     bool canTakeFocus(int field) const;
 
+    // The records the table's fields show and save, handed by the screen
+    // (a table whose members are reached by functions of nothing needs none).
+    void bind(Records records) { records_ = std::move(records); }
+    const Records& records() const { return records_; }
+
     // Records into fields, fields into records, by the table.
     void showRecords();
     void storeRecords() const;
@@ -136,6 +141,7 @@ private:
     FieldTable table_;
     Screen screen_;
     Options options_;
+    Records records_;
     std::map<int, vk::ui::TextBox*> boxes_;
     std::map<int, int> designColours_;
     int current_ = 0;

@@ -187,23 +187,23 @@ Colonne colonnePiede() {
 
 // The width a text member keeps: what is left of a long text written into it
 // (none for a member of free length); the member is restored.
-int larghezzaMembro(const Field& f) {
-    const QString prima = f.binding.text();
-    f.binding.setText(QString(300, QLatin1Char('W')));
-    const int w = int(f.binding.text().size());
-    f.binding.setText(prima);
+int larghezzaMembro(const Field& f, const Records& r) {
+    const QString prima = f.binding.text(r);
+    f.binding.setText(r, QString(300, QLatin1Char('W')));
+    const int w = int(f.binding.text(r).size());
+    f.binding.setText(r, prima);
     return w >= 300 ? 0 : w;
 }
 
 // Distinct values fitting each field: its width filled, its key class kept.
 class Valori {
 public:
-    QString per(const Field& f) {
+    QString per(const Field& f, const Records& r) {
         // As many characters as the field takes and its member keeps (a
         // form may take more than the record keeps: the record cuts them).
         int w = f.maxLength > 0 ? f.maxLength : 20;
         if (f.binding.kind == Binding::Kind::Text && f.saved != Saved::NotSaved) {
-            const int membro = larghezzaMembro(f);
+            const int membro = larghezzaMembro(f, r);
             if (membro > 0) w = std::min(w, membro);
         }
         for (int k = 0;; ++k) {
@@ -261,6 +261,13 @@ QString pezzoDelCampo(const QString& testo, const Pezzo& p) {
     const int da = p.daCampo < 0 ? int(testo.size()) + p.daCampo : p.daCampo;
     if (p.quantiCampo < 0) return testo.mid(da, int(testo.size()) + p.quantiCampo + 1 - da);
     return testo.mid(da, p.quantiCampo);
+}
+
+// The open model's records, which the saves and loads work on.
+Records recordDi(const FieldTable& tabella) {
+    if (&tabella == &TabellaFimTesta()) return RecordFimTesta();
+    if (&tabella == &TabellaFimCorpo()) return RecordFimCorpo();
+    return RecordFimPiede();
 }
 
 struct Forma {
@@ -398,15 +405,15 @@ TEST_P(FieldRoundTrip, EveryFieldGoesFromTheFormToItsColumnAndBack) {
         // Distinct values into the form's fields; the article number is the article's.
         Valori valori;
         std::map<int, QString> digitati;
-        for (const Field& f : forma.tabella) digitati[f.number] = valori.per(f);
+        for (const Field& f : forma.tabella) digitati[f.number] = valori.per(f, recordDi(forma.tabella));
         if (&forma.tabella == &TabellaFimCorpo()) digitati[0] = "1";
         if (&forma.tabella == &TabellaFimTesta()) {
             digitati[69] = "05", digitati[70] = "03", digitati[71] = "12";
             digitati[72] = "17", digitati[73] = "08", digitati[74] = "13";
         }
-        storeAll(forma.tabella, [&](int n) { return digitati[n]; });
+        storeAll(forma.tabella, recordDi(forma.tabella), [&](int n) { return digitati[n]; });
         std::map<int, QString> mostrati;
-        showAll(forma.tabella, [&](int n, const QString& t) { mostrati[n] = t; });
+        showAll(forma.tabella, recordDi(forma.tabella), [&](int n, const QString& t) { mostrati[n] = t; });
 
         // Form to record: every field that the form writes shows what was typed.
         for (const Field& f : forma.tabella) {
@@ -436,7 +443,7 @@ TEST_P(FieldRoundTrip, EveryFieldGoesFromTheFormToItsColumnAndBack) {
         forma.carica();
         if (::testing::Test::HasFatalFailure()) return;
         std::map<int, QString> riletti;
-        showAll(forma.tabella, [&](int n, const QString& t) { riletti[n] = t; });
+        showAll(forma.tabella, recordDi(forma.tabella), [&](int n, const QString& t) { riletti[n] = t; });
         for (const auto& [numero, pezzi] : forma.colonne)
             EXPECT_TRUE(stessoValore(riletti[numero], mostrati[numero]))
                 << "field " << numero << " showed [" << mostrati[numero].toStdString() << "], after its row ["
@@ -452,7 +459,7 @@ TEST_P(FieldRoundTrip, EveryFieldGoesFromTheFormToItsColumnAndBack) {
             ASSERT_NE(rs, nullptr);
             const int schema = rs->fieldSize(colonnaDi(pezzi[0]));
             if (schema == 0) continue;  // a number column: the form writes the number its text reads
-            const int membro = larghezzaMembro(*f);
+            const int membro = larghezzaMembro(*f, recordDi(forma.tabella));
             if (membro > 0) {
                 EXPECT_EQ(membro, schema) << "field " << numero << " " << pezzi[0].colonna.toStdString();
             }

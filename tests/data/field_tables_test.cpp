@@ -92,7 +92,7 @@ TEST(FieldTables, HeaderFieldsSaveIntoTheirOwnMembers) {
     campi[69] = "05", campi[70] = "03", campi[71] = "12";
     campi[72] = "31", campi[73] = "02", campi[74] = "12";
     campi[75] = "12,5", campi[79] = "3", campi[81] = "100", campi[87] = " ";
-    storeAll(TabellaFimTesta(), [&](int n) { return campi[n]; });
+    storeAll(TabellaFimTesta(), RecordFimTesta(), [&](int n) { return campi[n]; });
     const TipoRecTestata& t = stato::modello.RecTestata;
     struct Atteso {
         QString membro, atteso;
@@ -150,7 +150,7 @@ TEST(FieldTables, ArticleAndFooterFieldsSaveIntoTheirOwnMembers) {
     for (const Field& f : TabellaFimCorpo()) campi[f.number] = QStringLiteral("%1").arg(f.number);
     campi[0] = " 7 ", campi[22] = "40", campi[23] = "71", campi[52] = "22%", campi[57] = "4";
     campi[46] = " ", campi[47] = "%", campi[48] = "", campi[62] = "0";  // blank apart from 0
-    storeAll(TabellaFimCorpo(), [&](int n) { return campi[n]; });
+    storeAll(TabellaFimCorpo(), RecordFimCorpo(), [&](int n) { return campi[n]; });
     const TipoRecArticolo& a = stato::modello.RecArticolo;
     EXPECT_EQ(a.Bol32Articolo.trimmed(), "7");
     EXPECT_EQ(a.Bol33Taric8.trimmed(), "1");
@@ -178,15 +178,15 @@ TEST(FieldTables, ArticleAndFooterFieldsSaveIntoTheirOwnMembers) {
     EXPECT_EQ(stato::modello.RecTributi.Bol47Calcolo[0].testo(), "%");
     EXPECT_EQ(stato::modello.RecTributi.Bol47Importo[0], std::nullopt);
     EXPECT_EQ(stato::modello.RecTributi.Bol47Aliquota[3], 0);
-    EXPECT_EQ(shownText(*findField(TabellaFimCorpo(), 46)), "");
-    EXPECT_EQ(shownText(*findField(TabellaFimCorpo(), 47)), "%");
-    EXPECT_EQ(shownText(*findField(TabellaFimCorpo(), 62)), "0");
+    EXPECT_EQ(shownText(*findField(TabellaFimCorpo(), 46), RecordFimCorpo()), "");
+    EXPECT_EQ(shownText(*findField(TabellaFimCorpo(), 47), RecordFimCorpo()), "%");
+    EXPECT_EQ(shownText(*findField(TabellaFimCorpo(), 62), RecordFimCorpo()), "0");
 
     stato::modello.RecPiede = TipoRecPiede{};
     stato::modello.RecPiede.Bol54Firma[4] = "FIRMA";
     std::map<int, QString> piede;
     for (const Field& f : TabellaFimPiede()) piede[f.number] = QStringLiteral(" P%1 ").arg(f.number);
-    storeAll(TabellaFimPiede(), [&](int n) { return piede[n]; });
+    storeAll(TabellaFimPiede(), RecordFimPiede(), [&](int n) { return piede[n]; });
     const TipoRecPiede& p = stato::modello.RecPiede;
     EXPECT_EQ(p.BolBDescrizione[6].trimmed(), "P6");
     EXPECT_EQ(p.Bol50ObbligatoPiva.testo().left(3), "P7 ");  // trimmed on both sides
@@ -199,4 +199,34 @@ TEST(FieldTables, ArticleAndFooterFieldsSaveIntoTheirOwnMembers) {
     EXPECT_EQ(p.Bol54Firma[3].trimmed(), "P33");
     EXPECT_EQ(p.Bol54Firma[4].trimmed(), "FIRMA");  // field 34 is kept as loaded
     EXPECT_EQ(p.BolJriga[6].trimmed(), "P41");
+}
+
+// A table works on the records it is handed: the header form's fields go
+// into a header and a footer of the test's own and come back from them, and
+// the open model is not touched; a table handed no record of the kind it
+// names refuses instead of writing somewhere else.
+TEST(FieldTables, ATableWorksOnTheRecordsItIsHanded) {
+    stato::modello.RecTestata = TipoRecTestata{};
+    stato::modello.RecPiede = TipoRecPiede{};
+    TipoRecTestata testata;
+    TipoRecPiede piede;
+    const Records record = RecordFimTesta(testata, piede);
+    std::map<int, QString> campi{{8, "DESTINATARIO"}, {30, "RIGA DUE"}, {66, "DILAZIONE"}, {69, "05"}, {70, "03"}, {71, "12"}};
+    storeAll(TabellaFimTesta(), record, [&](int n) { return campi.count(n) ? campi[n] : QString(); });
+    EXPECT_EQ(testata.Bol08Destinatario[0].trimmed(), "DESTINATARIO");
+    EXPECT_EQ(testata.BolADescrizione[1].trimmed(), "RIGA DUE");
+    EXPECT_EQ(piede.Bol48DilazioniPagamento.trimmed(), "DILAZIONE");
+    EXPECT_EQ(piede.BolScadTI, SerialeDaData(QDate(2012, 3, 5)));
+    EXPECT_TRUE(stato::modello.RecTestata.Bol08Destinatario[0].vuoto());
+    EXPECT_TRUE(stato::modello.RecPiede.Bol48DilazioniPagamento.vuoto());
+    std::map<int, QString> mostrati;
+    showAll(TabellaFimTesta(), record, [&](int n, const QString& t) { mostrati[n] = t; });
+    for (const auto& [n, testo] : campi) EXPECT_EQ(mostrati[n], testo) << n;
+
+    TipoRecTributi tributi;
+    tributi.Bol47Aliquota[0] = 22;
+    stato::Modello modello;
+    TipoRecArticolo articolo;
+    EXPECT_EQ(shownText(*findField(TabellaFimCorpo(), 47), RecordFimCorpo(articolo, tributi, modello)), "22");
+    EXPECT_THROW(shownText(*findField(TabellaFimCorpo(), 47), Records(articolo)), std::logic_error);
 }

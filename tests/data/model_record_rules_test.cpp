@@ -1,6 +1,7 @@
 // The rules of each model record's load, save, clear and prepare, on rows
 // written straight into the company fixture.
 #include "common/date_serial.h"
+#include "common/number_text.h"
 #include "data/rec_articolo.h"
 #include "data/rec_documenti.h"
 #include "data/rec_piede.h"
@@ -296,6 +297,54 @@ TEST_P(ArticleRecord, NullOrOversizedCountsReadSafely) {
     EXPECT_EQ(stato::modello.RecDocumenti.Documenti[1].BolDocAnno, 0);
     DocAllegatiDaTabella(1, 3);  // no row: no documents, nothing of article 2
     EXPECT_EQ(stato::modello.RecDocumenti.BolDocNum, 0);
+}
+
+// Boxes 42, 45 and 46 are numbers: their texts are derived, blank while the
+// value is blank (a cleared article, a null column) and "0,00" for a value of
+// 0; boxes 42 and 45 are kept to the cent; a blank value is written as 0, as
+// the row always had it.
+TEST_P(ArticleRecord, TheValuedAmountsAreNumbersTheirTextsDerived) {
+    CompanyFixture company(GetParam());
+    company.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol42PrezzoArticolo, Bol45Aggiustamento, "
+                "Bol46ValoreStatistico) VALUES (1, 1, NULL, NULL, NULL), (1, 2, 0, 0, 0), (1, 3, 1000.505, -12.3, 1234.5)");
+    const struct {
+        int articolo;
+        std::optional<double> prezzo, aggiustamento, statistico;
+        const char* testi;
+    } casi[] = {{1, std::nullopt, std::nullopt, std::nullopt, "||"},
+                {2, 0.0, 0.0, 0.0, "0,00|0,00|0,00"},
+                {3, 1000.51, -12.3, 1234.5, "1000,51|-12,30|1234,50"}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.articolo);
+        caricaArticolo(1, c.articolo);
+        const TipoRecArticolo& a = stato::modello.RecArticolo;
+        EXPECT_EQ(a.Bol42PrezzoArticolo, c.prezzo);
+        EXPECT_EQ(a.Bol45Aggiustamento, c.aggiustamento);
+        EXPECT_EQ(a.ValoreStatistico, c.statistico);
+        EXPECT_EQ(TestoDueDecimali(a.Bol42PrezzoArticolo) + '|' + TestoDueDecimali(a.Bol45Aggiustamento) + '|' +
+                      TestoValoreStatistico(a),
+                  QString::fromLatin1(c.testi));
+    }
+    AzzeraArticolo();
+    EXPECT_EQ(TestoValoreStatistico(stato::modello.RecArticolo), QString());
+    EXPECT_EQ(TestoDueDecimali(stato::modello.RecArticolo.Bol42PrezzoArticolo), QString());
+
+    // Saved blank, the row holds 0.
+    stato::modello.RifModello = 1;
+    stato::modello.StatoArticoli.ArticoloCorrente = 1;
+    ApriModelloArticoli();
+    stato::archivi.RsArticoli->seek(QStringLiteral("="), {1, 1});
+    ASSERT_FALSE(stato::archivi.RsArticoli->noMatch());
+    stato::archivi.RsArticoli->edit();
+    ASSERT_EQ(ArticoloInTabella(), 0);
+    stato::archivi.RsArticoli->update();
+    for (const char* colonna : {"Bol42PrezzoArticolo", "Bol45Aggiustamento", "Bol46ValoreStatistico"}) {
+        const QString scritto =
+            valore(QStringLiteral("SELECT %1 FROM ModelloArticoli WHERE BolBaseRif = 1 AND Bol32Articolo = 1").arg(QLatin1String(colonna)));
+        bool numero = false;
+        EXPECT_EQ(scritto.toDouble(&numero), 0.0) << colonna;
+        EXPECT_TRUE(numero) << colonna << " holds [" << scritto.toStdString() << "]";
+    }
 }
 
 // A null text or total column keeps the line's member; a null base, rate or

@@ -99,7 +99,8 @@ std::string descrivi(const TipoRecArticolo& a) {
     CAMPO(a, Bol41SecondaUnita); CAMPO(a, Bol42PrezzoArticolo); CAMPO(a, Bol43MV); CAMPO(a, Bol44Descrizione1);
     CAMPO(a, Bol44Descrizione2); CAMPO(a, Bol44Descrizione3); CAMPO(a, Bol44Descrizione4);
     CAMPO(a, Bol44Descrizione5); CAMPO(a, BolCoDiceMS); CAMPO(a, Bol45Aggiustamento); CAMPO(a, BolValoreNolo);
-    CAMPO(a, ValoreStatistico); CAMPO(a, Bol46ValoreStatistico); CAMPO(a, BolCntNum);
+    CAMPO(a, ValoreStatistico); CAMPO(a, BolCntNum);
+    righe << QStringLiteral("Bol46ValoreStatistico=") + v(TestoValoreStatistico(a));
     for (int r = 0; r < 7; ++r) {
         const auto& riga = a.RigheValore[r];
         righe << QStringLiteral("riga%1=%2 %3 %4 %5").arg(r).arg(v(riga.Moneta), v(riga.Importo), v(riga.Cambio),
@@ -213,10 +214,10 @@ void riempiArticolo(int n) {
     a.Bol34POrigineA = "400"; x(a.Bol34POrigineB); a.Bol35Lordo = QStringLiteral("%1,5").arg(n); x(a.Bol36);
     a.Bol37Regime = "4000"; a.Bol37RegimeSpeciale = "A"; a.Bol38Netto = QString::number(n); x(a.Bol39Contingenti);
     a.Bol40PrecAllibramento = QStringLiteral("X 123 %1").arg(n); a.Bol40RegPrecedente = QStringLiteral("Z MRN %1").arg(n);
-    a.Bol41SecondaUnita = "2,25"; a.Bol42PrezzoArticolo = "1000,50"; x(a.Bol43MV);
+    a.Bol41SecondaUnita = "2,25"; a.Bol42PrezzoArticolo = 1000.5; x(a.Bol43MV);
     x(a.Bol44Descrizione1); x(a.Bol44Descrizione2); x(a.Bol44Descrizione3); x(a.Bol44Descrizione4);
-    x(a.Bol44Descrizione5); x(a.BolCoDiceMS); a.Bol45Aggiustamento = "-12,30";
-    a.BolValoreNolo = 33.33 * n; a.ValoreStatistico = 1100.75 + n; a.Bol46ValoreStatistico = QStringLiteral("%1,75").arg(1100 + n);
+    x(a.Bol44Descrizione5); x(a.BolCoDiceMS); a.Bol45Aggiustamento = -12.3;
+    a.BolValoreNolo = 33.33 * n; a.ValoreStatistico = 1100.75 + n;
     const char* monete[7] = {"400", "400", "EU", "EU", "US", "EU", "EU"};
     for (int r = 0; r < 7; ++r) {
         a.RigheValore[r].Moneta = QLatin1String(monete[r]);

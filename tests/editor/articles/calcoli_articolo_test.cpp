@@ -1,5 +1,6 @@
 // The article editor's computing procedures on the records of a small
 // company: the liquidation (F9), the totals, the squaring, the remainders.
+#include "common/number_text.h"
 #include "editor/articles/calcoli_articolo.h"
 
 #include "data/stato_dati.h"
@@ -94,8 +95,8 @@ TEST_F(ArticleComputations, F9OnTheRecords) {
     EXPECT_EQ(t.Bol47TotalePag, QStringLiteral("A"));
     EXPECT_EQ(stato::modello.RecArticolo.BolValoreNolo, 100);
     EXPECT_EQ(stato::modello.RecArticolo.ValoreStatistico, 1000);
-    EXPECT_EQ(stato::modello.RecArticolo.Bol42PrezzoArticolo.trimmed(), QStringLiteral("1000,00"));
-    EXPECT_EQ(stato::modello.RecArticolo.Bol46ValoreStatistico.trimmed(), QStringLiteral("1000,00"));
+    EXPECT_EQ(TestoDueDecimali(stato::modello.RecArticolo.Bol42PrezzoArticolo), QStringLiteral("1000,00"));
+    EXPECT_EQ(TestoValoreStatistico(stato::modello.RecArticolo).trimmed(), QStringLiteral("1000,00"));
     EXPECT_TRUE(boxes_.problems().isEmpty()) << boxes_.problems().join('\n').toStdString();
 }
 

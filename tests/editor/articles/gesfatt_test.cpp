@@ -1,4 +1,5 @@
 // The invoice value pop-up, driven by the scripted operator on a small company.
+#include "common/number_text.h"
 #include "common/date_serial.h"
 #include "data/stato_dati.h"
 #include "editor/articles/gesfatt.h"
@@ -53,7 +54,7 @@ TEST_F(InvoiceValue, ForeignCurrencyByNumericCodeConfermaWritesTheRecord) {
         d.type("1000").press(vbKeyReturn).type("20").press(vbKeyReturn);
         // Amount ÷ rate + freight.
         EXPECT_EQ(d.get<TextBox>("ValStat").text(), QStringLiteral("820,00"));
-        EXPECT_EQ(stato::modello.RecArticolo.Bol42PrezzoArticolo.trimmed(), QStringLiteral("800,00"));
+        EXPECT_EQ(TestoDueDecimali(stato::modello.RecArticolo.Bol42PrezzoArticolo), QStringLiteral("800,00"));
         // A rate changed by hand asks; No puts the rate in use back.
         op_.expectBox("CAMBIO MODIFICATO: CONFERMI?", vk::vbNo, "CAMBIO FORZATO");
         d.type("2").press(vbKeyReturn);
@@ -66,7 +67,7 @@ TEST_F(InvoiceValue, ForeignCurrencyByNumericCodeConfermaWritesTheRecord) {
     EXPECT_DOUBLE_EQ(a.RigheValore[0].Importo, 1000);
     EXPECT_DOUBLE_EQ(a.RigheValore[0].Cambio, 1.25);
     EXPECT_DOUBLE_EQ(a.BolValoreNolo, 20);
-    EXPECT_DOUBLE_EQ(a.ValoreStatistico, 820);
+    EXPECT_DOUBLE_EQ(a.ValoreStatistico.value_or(0), 820);
 }
 
 TEST_F(InvoiceValue, RefusedFieldsAndUscita) {
@@ -88,6 +89,6 @@ TEST_F(InvoiceValue, RefusedFieldsAndUscita) {
         d.click("USCITA");
     });
     // USCITA keeps the item price computed on the way, nothing else.
-    EXPECT_EQ(stato::modello.RecArticolo.Bol42PrezzoArticolo.trimmed(), QStringLiteral("100,00"));
+    EXPECT_EQ(TestoDueDecimali(stato::modello.RecArticolo.Bol42PrezzoArticolo), QStringLiteral("100,00"));
     EXPECT_DOUBLE_EQ(f.Importo, 50);
 }
