@@ -1,7 +1,7 @@
 // The freight apportionment of a 40-article model through the database layer
 // (the model's article rows found, the rate of each freight currency, one
 // read of the rows, then the shares written row by row in one transaction,
-// each row checked for another user's lock) beside a bare twin doing the
+// the rows checked together for another user's lock) beside a bare twin doing the
 // same work through sqlite3 on the same connection layout (the reference
 // file attached, only the models file written, so neither writes a master
 // journal): the same look-ups, the same read, the same 40 row updates in one
@@ -45,6 +45,14 @@ void runIn(const QString& base, const char* where) {
     for (int n = 1; n <= kArticles; ++n)
         stato::archivi.DbModelli.execute("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol35Lordo, Bol38Netto) VALUES (1, ?, ?, ?)",
                           {n, 10.0 + n, 9.0 + n});
+    {
+        // A file where a model was ever opened has its lock table, which the
+        // check then reads: one lock taken and let go makes it.
+        vk::db::Connection& c = stato::archivi.WsModelli().connection();
+        const vk::db::LockKey riga{stato::archivi.DbModelli.schemaName(), QStringLiteral("ModelloArticoli"), 1};
+        c.acquireLock(riga);
+        c.releaseLock(riga);
+    }
     stato::modello.RifModello = 1;
     stato::modello.StatoArticoli.NumeroArticoli = kArticles;
     stato::modello.DataAccettazioneScelta = 45100;

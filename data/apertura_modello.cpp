@@ -42,6 +42,28 @@ bool inModifica(const vk::db::Recordset* rs, const char* chiave, int32_t modello
     }
 }
 
+// The row the open has just read is taken where it stands: edit() reads it
+// again once the lock is held, so seeking it first would only repeat that
+// read (a round trip on a server). False, with nothing taken, when the
+// recordset is not on the model's row or the row has gone: the caller seeks.
+bool prendiSulPosto(vk::db::Recordset& rs, const char* chiave, int32_t modello) {
+    if (rs.noMatch()) return false;
+    try {
+        if (rs.field(QLatin1String(chiave)).toLongLong() != modello) return false;
+    } catch (const vk::db::DbError&) {
+        return false;
+    }
+    try {
+        rs.edit();
+    } catch (const vk::db::DbError& e) {
+        if (e.number() == vk::db::errNoCurrentRecord) return false;
+        throw;
+    }
+    if (rs.field(QLatin1String(chiave)).toLongLong() == modello) return true;
+    rs.cancelUpdate();
+    return false;
+}
+
 }  // namespace
 
 int16_t BloccaModello(int32_t modello) {
@@ -53,13 +75,13 @@ int16_t BloccaModello(int32_t modello) {
     try {
         // Both rows are taken in one commit.
         vk::db::Connection::LockBatch lotto(stato::archivi.WsModelli().connection(), stato::archivi.DbModelli.schemaName());
-        if (!inModifica(&testata, "BolKey", modello)) {
+        if (!inModifica(&testata, "BolKey", modello) && !prendiSulPosto(testata, "BolKey", modello)) {
             testata.seek(QStringLiteral("="), {modello});
             if (testata.noMatch())
                 throw vk::db::DbError(vk::db::errNoCurrentRecord, QStringLiteral("No current record."));
             testata.edit();
         }
-        if (!inModifica(&piede, "BolBaseRif", modello)) {
+        if (!inModifica(&piede, "BolBaseRif", modello) && !prendiSulPosto(piede, "BolBaseRif", modello)) {
             piede.seek(QStringLiteral("="), {modello});
             if (piede.noMatch()) {
                 // A header without its footer gets one, so that the save has a row to write.

@@ -133,8 +133,9 @@ int16_t RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente) {
     const auto quote = QuoteNoli(articoliTrovati, articoli, lordo, {t.ImportiNolo[1], t.ImportiNolo[2], t.ImportiNolo[3]});
 
     // Every share written by one prepared statement (and the article on the
-    // form by a second, which writes its typed gross mass too), each row
-    // first checked, as an edit would be, for another user's lock.
+    // form by a second, which writes its typed gross mass too), the rows
+    // first checked together, as an edit would check each, for another
+    // user's lock.
     static const QString kAggiorna = [] {
         QStringList colonne;
         for (const ColonneParte& parte : kParti)
@@ -156,8 +157,10 @@ int16_t RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente) {
     try {
         vk::db::Connection& connessione = stato::archivi.WsModelli().connection();
         const QString schema = stato::archivi.DbModelli.schemaName();
+        // Another user's lock on any row refuses the whole share-out before
+        // anything is written.
+        connessione.acquireLocks(schema, QStringLiteral("ModelloArticoli"), posizioni);
         for (size_t i = 0; i < articoliTrovati.size(); ++i) {
-            connessione.acquireLock({schema, QStringLiteral("ModelloArticoli"), posizioni[i]});
             for (int p = 0; p < 3; ++p) valori[3 * p + 1] = quote[i][size_t(p)];
             QVariantList riga = valori;
             const bool suForm = corrente && corrente->Numero == articoliTrovati[i].Numero;

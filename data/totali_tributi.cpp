@@ -9,13 +9,16 @@ int LeggiTotaliTributiModello(int32_t modello, int numeroArticoli, std::vector<T
                               QString* errore) {
     righe.clear();
     try {
-        auto rs = stato::archivi.DbModelli.openTable(QStringLiteral("ModelloTributi"));
-        rs->setIndex(QStringLiteral("primaria"));
-        for (int i = 1; i <= numeroArticoli; ++i) {
-            rs->seek(QStringLiteral("="), {modello, i});
-            if (rs->noMatch()) continue;
+        // One query for the whole model rather than a seek per article: on a
+        // server each seek is a round trip. The key (model, article) is unique.
+        auto rs = stato::archivi.DbModelli.openSnapshot(
+            QStringLiteral("SELECT Bol32Articolo, Bol47TotaleImpA, Bol47TotaleImpF, Bol47TotaleImpG, Bol47SubTotPag0, "
+                           "Bol47SubTotImp0, Bol47SubTotPag1, Bol47SubTotImp1 FROM ModelloTributi "
+                           "WHERE BolBaseRif = ? AND Bol32Articolo BETWEEN 1 AND ? ORDER BY Bol32Articolo"),
+            {modello, numeroArticoli});
+        for (; !rs->eof(); rs->moveNext()) {
             TotaliTributiArticolo r;
-            r.articolo = i;
+            r.articolo = int(NullNumero(rs->field(QStringLiteral("Bol32Articolo"))));
             r.impA = NullNumero(rs->field(QStringLiteral("Bol47TotaleImpA")));
             r.impF = NullNumero(rs->field(QStringLiteral("Bol47TotaleImpF")));
             r.impG = NullNumero(rs->field(QStringLiteral("Bol47TotaleImpG")));

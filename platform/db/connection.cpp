@@ -27,6 +27,20 @@ namespace vk::db {
 
 namespace {
 
+// A new row's values (the declared defaults, typed) and the select list of
+// every column after the rowid, once the columns are read.
+void completeColumns(TableInfo& info) {
+    for (const ColumnInfo& c : info.columns) {
+        QVariant d = c.defaultValue;
+        if (d.isValid() && c.type == ColumnType::Boolean) d = d.toBool();
+        else if (d.isValid() && (c.type == ColumnType::Real || c.type == ColumnType::Date)) d = d.toDouble();
+        info.defaultRow.push_back(d);
+    }
+    QString select = QStringLiteral("rowid");
+    for (const ColumnInfo& c : info.columns) select += QLatin1Char(',') + quoteId(c.name);
+    info.selectList = select;
+}
+
 constexpr int kBusyTimeoutMs = 5000;
 const QString kLockTable = QStringLiteral("layer_locks");
 
@@ -443,15 +457,7 @@ std::shared_ptr<const TableInfo> Connection::table(const QString& schema, const 
             info->columns.push_back(c);
         }
     }
-    for (const ColumnInfo& c : info->columns) {
-        QVariant d = c.defaultValue;
-        if (d.isValid() && c.type == ColumnType::Boolean) d = d.toBool();
-        else if (d.isValid() && (c.type == ColumnType::Real || c.type == ColumnType::Date)) d = d.toDouble();
-        info->defaultRow.push_back(d);
-    }
-    QString select = QStringLiteral("rowid");
-    for (const ColumnInfo& c : info->columns) select += QLatin1Char(',') + quoteId(c.name);
-    info->selectList = select;
+    completeColumns(*info);
     {
         Statement st(db_, QStringLiteral("PRAGMA %1.index_list(%2)").arg(quoteId(schema), quoteId(info->name)));
         const QString prefix = info->name + QLatin1Char('_');
@@ -742,10 +748,12 @@ bool Connection::holderAlive(const Attached& a, const Holder& h) const {
     return livenessFileHeld(livenessFilePath(a.folder, h.pid, h.started), h.user);
 }
 
-bool Connection::readHolder(const LockKey& key, Holder& out) {
+bool Connection::readHolder(Attached& a, const LockKey& key, Holder& out) {
+    if (a.holderSql.isEmpty())
+        a.holderSql = QStringLiteral("SELECT user_name, computer, pid, started FROM %1.%2 WHERE table_name=? AND row_key=?")
+                          .arg(quoteId(a.schema), kLockTable);
     try {
-        Statement& st = statement(QStringLiteral("SELECT user_name, computer, pid, started FROM %1.%2 WHERE table_name=? AND row_key=?")
-                                      .arg(quoteId(key.schema), kLockTable));
+        Statement& st = statement(a.holderSql);
         st.bind(1, key.table.toLower());
         st.bind(2, key.rowid);
         const bool found = st.step();
@@ -771,6 +779,10 @@ void Connection::deleteLockRow(const LockKey& key) {
          {key.table.toLower(), key.rowid, pid_, stamp_});
 }
 
+static DbError readOnlyError() {
+    return DbError(errReadOnly, QStringLiteral("Cannot update. Database or object is read-only."));
+}
+
 DbError lockedBy(const QString& user, const QString& computer) {
     return DbError(errLocked,
                    QStringLiteral("Couldn't update; currently locked by user %1 on machine %2").arg(user, computer));
@@ -782,11 +794,11 @@ void Connection::checkLock(const LockKey& key) {
     if (pg_) {
         if (!serverLockHeldElsewhere(key)) return;
         Holder h;
-        readHolder(key, h);
+        readHolder(*a, key, h);
         throw lockedBy(h.user, h.computer);
     }
     Holder h;
-    if (readHolder(key, h) && !holderIsMe(h) && holderAlive(*a, h)) throw lockedBy(h.user, h.computer);
+    if (readHolder(*a, key, h) && !holderIsMe(h) && holderAlive(*a, h)) throw lockedBy(h.user, h.computer);
 }
 
 bool Connection::writeLockRow(const Attached& a, const LockKey& key) {
@@ -815,8 +827,7 @@ bool Connection::acquireLock(const LockKey& key) {
     // A file this program cannot write (its permissions, read-only media)
     // says so at the edit, before the operator types anything, not first
     // when the change is saved.
-    if (isReadOnly(key.schema))
-        throw DbError(errReadOnly, QStringLiteral("Cannot update. Database or object is read-only."));
+    if (isReadOnly(key.schema)) throw readOnlyError();
     if (depth_ > 0) {
         // The transaction's turn and SQLite's write lock keep the others out
         // until it ends.
@@ -843,10 +854,70 @@ bool Connection::acquireLock(const LockKey& key) {
             return true;
         }
         Holder h;
-        if (readHolder(key, h) && !holderIsMe(h) && holderAlive(*a, h)) throw lockedBy(h.user, h.computer);
+        if (readHolder(*a, key, h) && !holderIsMe(h) && holderAlive(*a, h)) throw lockedBy(h.user, h.computer);
         // The holder let go between the two statements: try again.
     }
     throw DbError(SQLITE_BUSY, QStringLiteral("database is locked"));
+}
+
+std::vector<qint64> Connection::acquireLocks(const QString& schema, const QString& table,
+                                             const std::vector<qint64>& rows) {
+    std::vector<qint64> taken;
+    Attached* a = attachedBySchema(schema);
+    if (!a || rows.empty()) return taken;
+    if (pg_ || depth_ == 0) {
+        // Each row its own lock row (or the server's lock): taken in turn.
+        std::vector<qint64> ours;  // taken by this call, let go if one is refused
+        try {
+            for (const qint64 row : rows) {
+                const LockKey key{schema, table, row};
+                const bool had = held_.count(key) > 0;
+                if (!acquireLock(key)) continue;
+                taken.push_back(row);
+                if (!had) ours.push_back(row);
+            }
+        } catch (const DbError&) {
+            for (const qint64 row : ours) releaseLock({schema, table, row});
+            throw;
+        }
+        return taken;
+    }
+    // Inside a transaction no lock row is written: as acquireLock does for
+    // one row, the file's write lock is taken, then the lock rows of the
+    // rows' span are read once and judged as readHolder's would be.
+    if (isReadOnly(schema)) throw readOnlyError();
+    beforeWrite(schema, quoteId(schema) + QLatin1Char('.') + quoteId(table));
+    if (a->holdersSql.isEmpty())
+        a->holdersSql = QStringLiteral("SELECT row_key, user_name, computer, pid, started FROM %1.%2 "
+                                       "WHERE table_name=? AND row_key BETWEEN ? AND ?")
+                            .arg(quoteId(a->schema), kLockTable);
+    std::vector<qint64> sorted(rows);
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::pair<qint64, Holder>> others;  // the rows' lock rows not ours
+    try {
+        Statement& st = statement(a->holdersSql);
+        st.bindAll({table.toLower(), sorted.front(), sorted.back()});
+        while (st.step()) {
+            const qint64 row = st.int64(0);
+            if (!std::binary_search(sorted.begin(), sorted.end(), row)) continue;
+            Holder h;
+            h.user = st.value(1).toString();
+            h.computer = st.value(2).toString();
+            h.pid = st.int64(3);
+            h.started = st.int64(4);
+            if (!holderIsMe(h)) others.emplace_back(row, std::move(h));
+        }
+        st.reset();
+    } catch (const DbError& e) {
+        // No lock table yet: nobody has ever locked a row of this file.
+        if (e.number() == errUnknownTable) return taken;
+        throw;
+    }
+    if (others.empty()) return taken;
+    for (const qint64 row : rows)
+        for (const auto& [held, h] : others)
+            if (held == row && holderAlive(*a, h)) throw lockedBy(h.user, h.computer);
+    return taken;
 }
 
 void Connection::releaseLock(const LockKey& key) {
@@ -1112,15 +1183,7 @@ std::shared_ptr<const TableInfo> Connection::serverTable(const QString& schema, 
             info->columns.push_back(c);
         }
     }
-    for (const ColumnInfo& c : info->columns) {
-        QVariant d = c.defaultValue;
-        if (d.isValid() && c.type == ColumnType::Boolean) d = d.toBool();
-        else if (d.isValid() && (c.type == ColumnType::Real || c.type == ColumnType::Date)) d = d.toDouble();
-        info->defaultRow.push_back(d);
-    }
-    QString select = QStringLiteral("rowid");
-    for (const ColumnInfo& c : info->columns) select += QLatin1Char(',') + quoteId(c.name);
-    info->selectList = select;
+    completeColumns(*info);
     {
         Statement st(pg_.get(),
                      QStringLiteral("SELECT obj_description(ix.indexrelid, 'pg_class'), ix.indisunique::int, "
@@ -1209,7 +1272,7 @@ bool Connection::serverAcquireLock(const LockKey& key) {
         if (!got) got = pg_->waitForLock(table, row, kEndingSessionMs, busyTimeoutMs_);
         if (!got) {
             Holder h;
-            readHolder(key, h);
+            if (Attached* a = attachedBySchema(key.schema)) readHolder(*a, key, h);
             throw lockedBy(h.user, h.computer);
         }
         pg_->run(QStringLiteral("INSERT INTO %1.%2 (table_name, row_key, user_name, computer, pid, started, taken_at) "

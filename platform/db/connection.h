@@ -187,6 +187,13 @@ public:
     void releaseLock(const LockKey& key);
     // Throws 3260 when another live user holds the row.
     void checkLock(const LockKey& key);
+    // Rows of one table put into edit together, each as acquireLock puts it.
+    // Inside a transaction on a file one read of the table's lock rows checks
+    // them all; elsewhere each is taken in turn, and those this call took are
+    // let go again when one is refused. Throws 3260 (in the rows' order, the
+    // first held by another live user) and takes nothing then. Returns the
+    // rows acquireLock would have returned true for.
+    std::vector<qint64> acquireLocks(const QString& schema, const QString& table, const std::vector<qint64>& rows);
 
     void setIdentity(const QString& user, const QString& computer);
 
@@ -196,6 +203,8 @@ private:
         QString folder;          // where the holders' liveness files are
         QString schema;
         int handles = 0;
+        // The lock table's reads, made once for the file.
+        QString holderSql, holdersSql;
     };
     struct Holder {
         QString user, computer;
@@ -221,7 +230,7 @@ private:
     void endServerStatementTransaction();
     bool holderAlive(const Attached& a, const Holder& h) const;
     bool holderIsMe(const Holder& h) const;
-    bool readHolder(const LockKey& key, Holder& out);
+    bool readHolder(Attached& a, const LockKey& key, Holder& out);
     bool writeLockRow(const Attached& a, const LockKey& key);
     void deleteLockRow(const LockKey& key);
     Attached* attachedBySchema(const QString& schema);

@@ -163,7 +163,7 @@ PGresult* PgLink::execPrepared(const QByteArray& name, const std::vector<QByteAr
     return PQexecPrepared(conn_, name.constData(), int(p.size()), p.data(), nullptr, nullptr, 0);
 }
 
-void PgLink::run(const QString& pgSql, const QVariantList& params) {
+pg_result* PgLink::execChecked(const QString& pgSql, const QVariantList& params) {
     if (!alive()) {
         const DbError e(errServerLost, lostText());
         if (onFailure) onFailure(e);
@@ -183,31 +183,18 @@ void PgLink::run(const QString& pgSql, const QVariantList& params) {
         if (onFailure) onFailure(e);
         throw e;
     }
+    return r;
+}
+
+void PgLink::run(const QString& pgSql, const QVariantList& params) {
+    PGresult* r = execChecked(pgSql, params);
     lastChanges = QByteArray(PQcmdTuples(r)).toLongLong();
     lastStatus = QByteArray(PQcmdStatus(r));
     PQclear(r);
 }
 
 QVariant PgLink::scalar(const QString& pgSql, const QVariantList& params) {
-    if (!alive()) {
-        const DbError e(errServerLost, lostText());
-        if (onFailure) onFailure(e);
-        throw e;
-    }
-    std::vector<QByteArray> values;
-    std::vector<bool> nulls;
-    for (const QVariant& v : params) {
-        bool n = false;
-        values.push_back(serverText(v, &n));
-        nulls.push_back(n);
-    }
-    PGresult* r = execParams(pgSql.toUtf8(), values, nulls);
-    if (!resultOk(r)) {
-        const DbError e = errorOf(r);
-        PQclear(r);
-        if (onFailure) onFailure(e);
-        throw e;
-    }
+    PGresult* r = execChecked(pgSql, params);
     QVariant out;
     if (PQntuples(r) > 0 && PQnfields(r) > 0 && !PQgetisnull(r, 0, 0)) out = QString::fromUtf8(PQgetvalue(r, 0, 0));
     PQclear(r);

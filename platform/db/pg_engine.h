@@ -71,6 +71,10 @@ public:
                             const std::vector<bool>& nulls);
 
 private:
+    // execParams with the parameters as text, throwing (and telling the
+    // failure observer) when the session is gone or the statement fails.
+    pg_result* execChecked(const QString& pgSql, const QVariantList& params);
+
     pg_conn* conn_ = nullptr;
     QHash<quint64, ColumnType> types_;
 };

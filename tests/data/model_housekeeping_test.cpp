@@ -6,6 +6,7 @@
 #include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
 #include "data/tipo_dichiarazione.h"
+#include "data/totali_tributi.h"
 #include "platform/core/paths.h"
 #include "platform/core/scripted_message_boxes.h"
 #include "platform/db/recordset.h"
@@ -158,6 +159,32 @@ TEST(PrintFiles, GoUnlessACatalogueUserAskedToKeepThem) {
     QFile::remove(stato::stampa.NomeFileStampa);
     stato::modello.TipoDichiarazione.DicUtenteCod.clear();
     CancellaFileStampa();  // a missing file is passed over
+}
+
+TEST_P(ModelHousekeeping, TheTaxTotalsOfAModelAreReadInArticleOrder) {
+    CompanyFixture company(GetParam());
+    // Model 5: articles 1 and 3 (2 is a gap; 4 is beyond the model's count);
+    // model 6 must not count.
+    company.sql("INSERT INTO ModelloTributi (BolBaseRif, Bol32Articolo, Bol47TotaleImpA, Bol47TotaleImpF, "
+                "Bol47TotaleImpG, Bol47SubTotPag0, Bol47SubTotImp0, Bol47SubTotPag1, Bol47SubTotImp1) VALUES "
+                "(5, 4, 7, 7, 7, 'H', 7, NULL, NULL), (5, 3, 50, 0, 1.25, '', 0, 'EX', 4.5), "
+                "(5, 1, 100.10, NULL, 0, 'E', 5.5, NULL, NULL), (6, 1, 999, 999, 999, 'H', 999, NULL, NULL)");
+    std::vector<TotaliTributiArticolo> righe;
+    ASSERT_EQ(LeggiTotaliTributiModello(5, 3, righe), 0);
+    ASSERT_EQ(righe.size(), 2u);
+    EXPECT_EQ(righe[0].articolo, 1);
+    EXPECT_DOUBLE_EQ(righe[0].impA, 100.10);
+    EXPECT_DOUBLE_EQ(righe[0].impF, 0);  // null
+    EXPECT_EQ(righe[0].codici[0], QStringLiteral("E"));
+    EXPECT_DOUBLE_EQ(righe[0].importi[0], 5.5);
+    EXPECT_EQ(righe[0].codici[1], QStringLiteral(" "));  // null: blank
+    EXPECT_DOUBLE_EQ(righe[0].importi[1], 0);
+    EXPECT_EQ(righe[1].articolo, 3);
+    EXPECT_DOUBLE_EQ(righe[1].impG, 1.25);
+    EXPECT_EQ(righe[1].codici[1], QStringLiteral("E"));  // one character kept
+    EXPECT_DOUBLE_EQ(righe[1].importi[1], 4.5);
+    ASSERT_EQ(LeggiTotaliTributiModello(5, 0, righe), 0);
+    EXPECT_TRUE(righe.empty());
 }
 
 class DeclarationType : public vk::test::OnEachEngine {};

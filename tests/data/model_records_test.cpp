@@ -304,7 +304,7 @@ TEST_P(ModelRecords, AWholeModelComesBackFieldForField) {
     vk::ScopedMessageBoxes boxes;
     // Every column the records read and write is a column of the schema.
     QStringList sconosciute;
-    colonne::ColonnaSconosciuta = [&](const QString& t, const QString& c) { sconosciute << t + QLatin1Char('.') + c; };
+    stato::servizi.ColonnaSconosciuta = [&](const QString& t, const QString& c) { sconosciute << t + QLatin1Char('.') + c; };
     AzzeraTestata();
     nuovoModello();
 
@@ -393,7 +393,7 @@ TEST_P(ModelRecords, AWholeModelComesBackFieldForField) {
     EXPECT_EQ(colonna("ModelloBase", "BolTotQuadrNolo", testataDove).toDouble(), 300);
     EXPECT_EQ(colonna("ModelloBase", "BolTotQuadrColli", testataDove).toInt(), 150);
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
-    colonne::ColonnaSconosciuta = nullptr;
+    stato::servizi.ColonnaSconosciuta = nullptr;
     EXPECT_TRUE(sconosciute.isEmpty()) << sconosciute.join(", ").toStdString();
 }
 

@@ -184,6 +184,56 @@ TEST_P(TransactionsEngines, LocksTakenInOneBatchHoldTogetherAndGoWithTheirEdits)
     EXPECT_EQ(othersEdit(2, 1), 0);
 }
 
+// Rows put into edit together (a model's articles for the freight share-out):
+// another user's lock on one of them refuses them all, naming him, inside a
+// transaction and outside one, and leaves none of them taken.
+TEST_P(TransactionsEngines, RowsPutIntoEditTogetherAreRefusedWholeWhenAnotherUserHoldsOne) {
+    const QString path = make(QStringLiteral("dogana.mdb"), kRighe);
+    Workspace holder, other;
+    use(holder);
+    use(other);
+    holder.setIdentity(QStringLiteral("rossi"), QStringLiteral("PC-DOGANA"));
+    other.setIdentity(QStringLiteral("bianchi"), QStringLiteral("PC2"));
+    auto dbH = holder.openDatabase(path);
+    auto dbO = other.openDatabase(path);
+    const QList<qint64> ids = column(dbO, QStringLiteral("SELECT rowid FROM Righe ORDER BY Rif, Num"));
+    const std::vector<qint64> rows(ids.begin(), ids.end());
+    ASSERT_EQ(rows.size(), 3u);
+    Connection& c = other.connection();
+    const QString schema = dbO.schemaName(), table = QStringLiteral("Righe");
+    auto held = dbH.openTable(table);
+    held->setIndex(QStringLiteral("primaria"));
+    const auto holdersEdit = [&](int rif, int num) {
+        return errorOf([&] {
+            held->seek(QStringLiteral("="), {rif, num});
+            held->edit();
+            held->cancelUpdate();
+        });
+    };
+    held->seek(QStringLiteral("="), {1, 2});
+    held->edit();
+    const QString refused = QStringLiteral("Couldn't update; currently locked by user rossi on machine PC-DOGANA");
+    {
+        Transaction t(other);
+        EXPECT_EQ(textOf([&] { c.acquireLocks(schema, table, rows); }), refused);
+    }
+    EXPECT_EQ(textOf([&] { c.acquireLocks(schema, table, rows); }), refused);
+    held->cancelUpdate();
+    EXPECT_EQ(holdersEdit(1, 1), 0) << "the row before the refused one stayed taken";
+
+    // All free: inside a transaction nothing is written, outside each is taken.
+    {
+        Transaction t(other);
+        EXPECT_TRUE(c.acquireLocks(schema, table, rows).empty());
+        t.commit();
+    }
+    EXPECT_EQ(holdersEdit(2, 1), 0);
+    EXPECT_EQ(c.acquireLocks(schema, table, rows), rows);
+    EXPECT_EQ(holdersEdit(2, 1), 3260);
+    for (const qint64 row : rows) c.releaseLock({schema, table, row});
+    EXPECT_EQ(holdersEdit(2, 1), 0);
+}
+
 TEST_P(ServerOnly, APasswordInTheSettingsIsRefusedAndNeverUsed) {
     for (const QString& conninfo : {conninfo() + QStringLiteral(" password=segreta"),
                                     QStringLiteral("postgresql://op:segreta@localhost:5999/ditta"),
