@@ -34,7 +34,7 @@ struct Parte {
     uint8_t classe;  // 0 upper case, 1 digits
     bool ricerca;
 };
-// Part 1 to 7 at index 1 to 7; field 2 is designed at 18 characters.
+// The field's parts 1 to 7 at index 1 to 7; field 2 is designed at 18 characters.
 constexpr std::array<Parte, 8> kParti = {{
     {"", 0, 0, 0, 0, false},
     {"SERIE", 900, 690, 4, 0, true},
