@@ -7,6 +7,7 @@
 // its grid with 5,000 rows beside a bare QTableWidget given the same cells
 // from the same bare query. Runs interleave; medians are printed. Run by
 // hand, under QT_QPA_PLATFORM=offscreen (the default here).
+#include "bench/declaration_search_cases.h"
 #include "data/estrazioni_ricerca.h"
 #include "data/schema/schema.h"
 #include "data/stato_dati.h"
@@ -155,25 +156,9 @@ int main(int argc, char** argv) {
     std::printf("generated %d declarations with 3 articles each in %.1f s\n", kBolle, generazione);
     Nuda nuda(dogana);
 
-    struct Caso {
-        const char* nome;
-        CriteriBolle criteri;
-    };
-    std::vector<Caso> casi(4);
-    casi[0].nome = "exporter (VAT number)";
-    casi[0].criteri.esportatore = QStringLiteral("IT00000001234");
-    casi[1].nome = "register date range (one month)";
-    casi[1].criteri.dataDa = kPrimoGiorno + 500;
-    casi[1].criteri.dataA = kPrimoGiorno + 530;
-    casi[2].nome = "tariff code (6 digits)";
-    casi[2].criteri.taric = QStringLiteral("101234");
-    casi[3].nome = "register and number range";
-    casi[3].criteri.registro = QStringLiteral("REG3");
-    casi[3].criteri.numeroDa = 1000;
-    casi[3].criteri.numeroA = 1100;
     std::printf("search (default sort: key, article), median of %d interleaved runs; layer / bare sqlite3\n", kProve);
-    for (Caso& c : casi) {
-        const Interrogazione q = InterrogazioneBolle(c.criteri);
+    for (const bench::SearchCase& c : bench::declarationSearchCases(kPrimoGiorno)) {
+        const Interrogazione q = InterrogazioneBolle(c.criteria);
         if (!qEnvironmentVariableIsEmpty("VORKAN_BENCH_FILE")) std::printf("%s\n", qPrintable(q.sql));
         std::vector<double> strato, base;
         size_t righe = 0, righeNude = 0;
@@ -181,9 +166,9 @@ int main(int argc, char** argv) {
             strato.push_back(secondi([&] { righe = leggiStrato(q).size(); }));
             base.push_back(secondi([&] { righeNude = nuda.leggi(q).size(); }));
         }
-        if (righe != righeNude) std::fprintf(stderr, "%s: %zu rows against %zu\n", c.nome, righe, righeNude);
+        if (righe != righeNude) std::fprintf(stderr, "%s: %zu rows against %zu\n", c.name, righe, righeNude);
         const double s = mediana(strato) * 1000, b = mediana(base) * 1000;
-        std::printf("  %-34s %6zu rows: %7.2f ms / %7.2f ms = %.2fx\n", c.nome, righe, s, b, s / b);
+        std::printf("  %-34s %6zu rows: %7.2f ms / %7.2f ms = %.2fx\n", c.name, righe, s, b, s / b);
     }
 
     // The grid: the form's whole search listing 5,000 declarations.

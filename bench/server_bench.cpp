@@ -23,6 +23,7 @@
 // one it says so and does nothing.
 #include "app/ambiente.h"
 #include "bench/bench_support.h"
+#include "bench/declaration_search_cases.h"
 #include "data/apertura_modello.h"
 #include "data/estrazioni_ricerca.h"
 #include "data/schema/schema.h"
@@ -465,23 +466,7 @@ int main(int argc, char** argv) {
                              "dogana.modellodocall, dogana.modellopiede, dogana.bollaesito"));
     const double generation = bench::seconds([&] { generate(bare); });
     std::printf("generated %d declarations with 3 articles each in %.1f s\n", kDeclarations, generation);
-    struct Case {
-        const char* name;
-        CriteriBolle criteria;
-    };
-    std::vector<Case> cases(4);
-    cases[0].name = "search: exporter (VAT number)";
-    cases[0].criteria.esportatore = QStringLiteral("IT00000001234");
-    cases[1].name = "search: register date range (one month)";
-    cases[1].criteria.dataDa = kFirstDay + 500;
-    cases[1].criteria.dataA = kFirstDay + 530;
-    cases[2].name = "search: tariff code (6 digits)";
-    cases[2].criteria.taric = QStringLiteral("101234");
-    cases[3].name = "search: register and number range";
-    cases[3].criteria.registro = QStringLiteral("REG3");
-    cases[3].criteria.numeroDa = 1000;
-    cases[3].criteria.numeroA = 1100;
-    for (const Case& c : cases) {
+    for (const bench::SearchCase& c : bench::declarationSearchCases(kFirstDay)) {
         const Interrogazione q = InterrogazioneBolle(c.criteria);
         const QString serverText = vk::db::serverSql(q.sql);
         size_t layerRows = 0, bareRows = 0;
@@ -511,7 +496,7 @@ int main(int argc, char** argv) {
                 });
             });
         if (layerRows != bareRows) std::fprintf(stderr, "%s: %zu rows against %zu\n", c.name, layerRows, bareRows);
-        bench::print(qPrintable(QStringLiteral("%1 (%2 rows)").arg(QLatin1String(c.name)).arg(layerRows)), search);
+        bench::print(qPrintable(QStringLiteral("search: %1 (%2 rows)").arg(QLatin1String(c.name)).arg(layerRows)), search);
     }
     std::printf("goal: the layer within 2x of bare libpq\n");
     RilasciaDatabase();
