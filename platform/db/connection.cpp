@@ -820,10 +820,10 @@ bool Connection::writeLockRow(const Attached& a, const LockKey& key) {
     return sqlite3_changes(db_) > 0;
 }
 
-bool Connection::acquireLock(const LockKey& key) {
+bool Connection::acquireLock(const LockKey& key, RowSeen* seen) {
     Attached* a = attachedBySchema(key.schema);
     if (!a) return false;
-    if (pg_) return serverAcquireLock(key);
+    if (pg_) return serverAcquireLock(key, seen);
     // A file this program cannot write (its permissions, read-only media)
     // says so at the edit, before the operator types anything, not first
     // when the change is saved.
@@ -1184,6 +1184,9 @@ std::shared_ptr<const TableInfo> Connection::serverTable(const QString& schema, 
         }
     }
     completeColumns(*info);
+    // The row's version comes last, so that an edit can tell whether the row
+    // changed between its read and its lock (see RowSeen).
+    info->selectList += QStringLiteral(",xmin");
     {
         Statement st(pg_.get(),
                      QStringLiteral("SELECT obj_description(ix.indexrelid, 'pg_class'), ix.indisunique::int, "
@@ -1246,7 +1249,7 @@ bool Connection::serverLockHeldElsewhere(const LockKey& key) {
 // A row's lock on the server is the session's lock on the row's two numbers,
 // which the server lets go the moment the session ends (the program closed,
 // killed, or cut off); the lock row beside it only names the holder.
-bool Connection::serverAcquireLock(const LockKey& key) {
+bool Connection::serverAcquireLock(const LockKey& key, RowSeen* seen) {
     if (depth_ > 0) {
         // The transaction holds the company's turn until it ends: only
         // another user's lock taken before it can stand in the way.
@@ -1275,13 +1278,31 @@ bool Connection::serverAcquireLock(const LockKey& key) {
             if (Attached* a = attachedBySchema(key.schema)) readHolder(*a, key, h);
             throw lockedBy(h.user, h.computer);
         }
-        pg_->run(QStringLiteral("INSERT INTO %1.%2 (table_name, row_key, user_name, computer, pid, started, taken_at) "
-                                "VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (table_name, row_key) DO UPDATE SET "
-                                "user_name = EXCLUDED.user_name, computer = EXCLUDED.computer, pid = EXCLUDED.pid, "
-                                "started = EXCLUDED.started, taken_at = EXCLUDED.taken_at")
-                     .arg(quoteId(key.schema), kLockTable),
-                 {key.table.toLower(), key.rowid, user_, computer_, pid_, stamp_, double(QDateTime::currentSecsSinceEpoch())});
+        const QString lockRow =
+            QStringLiteral("INSERT INTO %1.%2 (table_name, row_key, user_name, computer, pid, started, taken_at) "
+                           "VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (table_name, row_key) DO UPDATE SET "
+                           "user_name = EXCLUDED.user_name, computer = EXCLUDED.computer, pid = EXCLUDED.pid, "
+                           "started = EXCLUDED.started, taken_at = EXCLUDED.taken_at")
+                .arg(quoteId(key.schema), kLockTable);
+        QVariantList params{key.table.toLower(), key.rowid, user_, computer_, pid_, stamp_,
+                            double(QDateTime::currentSecsSinceEpoch())};
+        bool unchanged = false;
+        if (seen && seen->version != 0) {
+            // With the lock row, the row's version now that the lock is held:
+            // this statement begins after the lock was had, so it sees every
+            // change committed before, and a row still at the version read
+            // needs no second read.
+            params << key.rowid;
+            const QVariant now = pg_->scalar(QStringLiteral("WITH taken AS (") + lockRow +
+                                                 QStringLiteral(" RETURNING 1) SELECT xmin::text FROM %1.%2 WHERE rowid = $8")
+                                                     .arg(quoteId(key.schema), quoteId(key.table.toLower())),
+                                             params);
+            unchanged = !now.isNull() && now.toString().toLongLong() == seen->version;
+        } else {
+            pg_->run(lockRow, params);
+        }
         if (own) pg_->run(QStringLiteral("COMMIT"));
+        if (seen) seen->unchanged = unchanged;
     } catch (const DbError&) {
         if (own) endServerStatementTransaction();
         if (got) releaseServerLock(key);

@@ -39,7 +39,7 @@ struct TableInfo {
     QHash<QString, int> columnByExactName;  // as declared: the common case, found without folding
     std::vector<IndexInfo> indexes;
     std::vector<QVariant> defaultRow;  // a new row's values before any is set
-    QString selectList;      // "rowid", then every column, quoted
+    QString selectList;      // "rowid", then every column, quoted; on a server then the row's version (xmin)
     QString qualifiedName;   // "schema"."Table"
 
     int column(const QString& name) const;  // -1 when unknown
@@ -53,6 +53,16 @@ struct LockKey {
     bool operator<(const LockKey& o) const {
         return std::tie(schema, table, rowid) < std::tie(o.schema, o.table, o.rowid);
     }
+};
+
+// A row as an edit read it before taking its lock: its version on the
+// server (the transaction that last wrote it), known when the row was read
+// outside any transaction, so committed. acquireLock says whether the row is
+// still that version once the lock is held: then the edit need not read it
+// again.
+struct RowSeen {
+    qint64 version = 0;
+    bool unchanged = false;  // set by acquireLock
 };
 
 class PgLink;
@@ -183,8 +193,11 @@ public:
     // statement on the file of the locked table, which commits alone: no
     // other file is touched. Inside a transaction no lock row is written:
     // the transaction's write lock already keeps every other writer out.
-    bool acquireLock(const LockKey& key);
+    bool acquireLock(const LockKey& key, RowSeen* seen = nullptr);
     void releaseLock(const LockKey& key);
+    // True while the server session is inside a transaction (the caller's,
+    // or a LockBatch's own): the rows it reads may be its own, uncommitted.
+    bool inServerTransaction() const { return pg_ && (depth_ > 0 || serverBatch_); }
     // Throws 3260 when another live user holds the row.
     void checkLock(const LockKey& key);
     // Rows of one table put into edit together, each as acquireLock puts it.
@@ -222,7 +235,7 @@ private:
     void serverBegin();
     void takeServerTurn();
     bool serverLockHeldElsewhere(const LockKey& key);
-    bool serverAcquireLock(const LockKey& key);
+    bool serverAcquireLock(const LockKey& key, RowSeen* seen);
     void serverWriteLockRow(const LockKey& key);
     void noteFailure(const DbError& e);
     void releaseServerLock(const LockKey& key);

@@ -109,6 +109,9 @@ void Recordset::loadRow(Statement& st) {
     cur_.rowid = st.int64(0);
     cur_.values.resize(cols.size());
     for (size_t i = 0; i < cols.size(); ++i) cur_.values[i] = st.value(int(i) + 1, cols[i].type);
+    // A version read inside a transaction may be the transaction's own,
+    // which its later writes would keep: only a committed one is kept.
+    cur_.version = conn_.onServer() && !conn_.inServerTransaction() ? st.int64(int(cols.size()) + 1) : 0;
 }
 
 bool Recordset::fetchOne(const QString& where, const QVariantList& params, bool descending) {
@@ -379,10 +382,13 @@ void Recordset::edit() {
     settle();
     if (mode_ != EditMode::None) cancelUpdate();
     if (!hasCurrent_) throw noCurrentRecord();
-    holdsLock_ = conn_.acquireLock({table_->schema, table_->name, cur_.rowid});
+    RowSeen seen{cur_.version};
+    holdsLock_ = conn_.acquireLock({table_->schema, table_->name, cur_.rowid}, &seen);
     editTransaction_ = conn_.writeTransaction();
     lockedRow_ = cur_.rowid;
-    reloadCurrent();
+    // The row as it is now that it is held, read again unless the server
+    // has said it is still as read.
+    if (!seen.unchanged) reloadCurrent();
     if (!hasCurrent_) {
         releaseLock();
         throw noCurrentRecord();

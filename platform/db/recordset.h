@@ -74,6 +74,7 @@ private:
     struct Position {
         std::vector<QVariant> values;   // every column, in table order
         qint64 rowid = 0;
+        qint64 version = 0;             // on a server, read outside any transaction: the row's version (RowSeen)
     };
 
     void requireOpen() const;

@@ -312,6 +312,81 @@ TEST_P(RecordsetEngines, ATableStandsOnItsFirstRowUntilMovedAndAfterAnAddOrAnEdi
     EXPECT_EQ(errorOf([&] { empty->field(QStringLiteral("Num")); }), 3021);
 }
 
+// An edit works on the row as it stands once its lock is held: whatever
+// was written between the read and the edit, by another program or by this
+// one, in a transaction of its own or in the edit's own, is what the edit
+// starts from; a row removed meanwhile is no current record.
+TEST_P(RecordsetEngines, AnEditStartsFromTheRowAsItIsOnceHeld) {
+    const QString path = make(QStringLiteral("b.mdb"), kCodes);
+    struct Case {
+        const char* name;
+        std::function<void(Database& mine, Database& other)> meanwhile;
+        const char* seen;  // Descrizione once in edit; null: 3021
+    };
+    const auto set = [](Database& db, const char* to) {
+        db.execute(QStringLiteral("UPDATE Codici SET Descrizione = ? WHERE CODICE = 'abd'"), {QString::fromLatin1(to)});
+    };
+    const Case cases[] = {
+        {"nothing", [](Database&, Database&) {}, "c"},
+        {"another program's statement", [&](Database&, Database& other) { set(other, "altro"); }, "altro"},
+        {"another program's edit",
+         [](Database&, Database& other) {
+             auto rs = other.openTable(QStringLiteral("Codici"));
+             rs->setIndex(QStringLiteral("primaria"));
+             rs->seek(QStringLiteral("="), {QStringLiteral("ABD")});
+             rs->edit();
+             rs->setField(QStringLiteral("Descrizione"), QStringLiteral("sua"));
+             rs->update();
+         },
+         "sua"},
+        {"this program's statement", [&](Database& mine, Database&) { set(mine, "mia"); }, "mia"},
+        {"another program's delete",
+         [](Database&, Database& other) { other.execute(QStringLiteral("DELETE FROM Codici WHERE CODICE = 'abd'")); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool inTransaction : {false, true}) {
+            SCOPED_TRACE(inTransaction ? "in a transaction" : "alone");
+            Workspace ws, otherWs;
+            use(ws);
+            use(otherWs);
+            auto db = ws.openDatabase(path);
+            auto other = otherWs.openDatabase(path);
+            other.execute(QStringLiteral("DELETE FROM Codici WHERE CODICE = 'abd'"));
+            other.execute(QStringLiteral("INSERT INTO Codici (CODICE, Descrizione) VALUES ('Abd', 'c')"));
+            auto rs = db.openTable(QStringLiteral("Codici"));
+            rs->setIndex(QStringLiteral("primaria"));
+            rs->seek(QStringLiteral("="), {QStringLiteral("abd")});
+            ASSERT_EQ(rs->field(QStringLiteral("Descrizione")).toString(), QStringLiteral("c"));
+            c.meanwhile(db, other);
+            if (inTransaction) ws.beginTrans();
+            if (c.seen) {
+                rs->edit();
+                EXPECT_EQ(rs->field(QStringLiteral("Descrizione")).toString(), QLatin1String(c.seen));
+                rs->cancelUpdate();
+            } else {
+                EXPECT_EQ(errorOf([&] { rs->edit(); }), 3021);
+            }
+            if (inTransaction) ws.rollback();
+        }
+    }
+
+    // Written by this program in the commit that takes the lock, before the edit.
+    Workspace ws;
+    use(ws);
+    auto db = ws.openDatabase(path);
+    auto rs = db.openTable(QStringLiteral("Codici"));
+    rs->setIndex(QStringLiteral("primaria"));
+    rs->seek(QStringLiteral("="), {QStringLiteral("b")});
+    ASSERT_EQ(rs->field(QStringLiteral("Descrizione")).toString(), QStringLiteral("e"));
+    Connection::LockBatch batch(ws.connection(), db.schemaName());
+    db.execute(QStringLiteral("UPDATE Codici SET Descrizione = 'nel lotto' WHERE CODICE = 'b'"));
+    rs->edit();
+    batch.commit();
+    EXPECT_EQ(rs->field(QStringLiteral("Descrizione")).toString(), QStringLiteral("nel lotto"));
+    rs->cancelUpdate();
+}
+
 TEST_P(RecordsetEngines, SnapshotsBindTypedTextAsParameters) {
     Workspace ws;
     use(ws);
