@@ -213,6 +213,10 @@ void Connection::setIdentity(const QString& user, const QString& computer) {
 
 Statement& Connection::statement(const QString& key, const std::function<QString()>& sql) {
     checkUsable();
+    return lockStatement(key, sql);
+}
+
+Statement& Connection::lockStatement(const QString& key, const std::function<QString()>& sql) {
     auto it = statements_.find(key);
     if (it == statements_.end())
         it = statements_.insert(key, pg_ ? std::make_shared<Statement>(pg_.get(), sql(), true)
@@ -774,9 +778,25 @@ bool Connection::readHolder(Attached& a, const LockKey& key, Holder& out) {
 
 void Connection::deleteLockRow(const LockKey& key) {
     AloneWrite turn(*this, key.schema);
-    exec(QStringLiteral("DELETE FROM %1.%2 WHERE table_name=? AND row_key=? AND pid=? AND started=?")
-             .arg(quoteId(key.schema), kLockTable),
-         {key.table.toLower(), key.rowid, pid_, stamp_});
+    checkUsable();
+    runLockStatement(QStringLiteral("lock row delete|") + key.schema, [&] {
+        return QStringLiteral("DELETE FROM %1.%2 WHERE table_name=? AND row_key=? AND pid=? AND started=?")
+            .arg(quoteId(key.schema), kLockTable);
+    }, {key.table.toLower(), key.rowid, pid_, stamp_});
+}
+
+qint64 Connection::runLockStatement(const QString& key, const std::function<QString()>& sql, const QVariantList& params) {
+    Statement& st = lockStatement(key, sql);
+    st.bindAll(params);
+    qint64 out = 0;
+    try {
+        if (st.step()) out = st.int64(0);
+    } catch (const DbError&) {
+        st.reset();
+        throw;
+    }
+    st.reset();
+    return out;
 }
 
 static DbError readOnlyError() {
@@ -1235,12 +1255,13 @@ bool Connection::serverLockHeldElsewhere(const LockKey& key) {
     if (held_.count(key)) return false;
     const auto [table, row] = serverLockNumbers(key);
     // Taken and let go again in one round trip: free when it could be taken.
-    bool free = pg_->scalar(QStringLiteral("SELECT CASE WHEN pg_try_advisory_lock($1::int, $2::int) "
-                                           "THEN pg_advisory_unlock($1::int, $2::int)::int ELSE 0 END"),
-                            {table, row})
-                    .toString() == QLatin1String("1");
+    bool free = runLockStatement(QStringLiteral("lock free"), [] {
+        return QStringLiteral("SELECT CASE WHEN pg_try_advisory_lock($1::int, $2::int) "
+                              "THEN pg_advisory_unlock($1::int, $2::int)::int ELSE 0 END");
+    }, {table, row}) == 1;
     if (!free && pg_->waitForLock(table, row, kEndingSessionMs, busyTimeoutMs_)) {
-        pg_->run(QStringLiteral("SELECT pg_advisory_unlock($1::int, $2::int)"), {table, row});
+        runLockStatement(QStringLiteral("lock let go"), [] { return QStringLiteral("SELECT pg_advisory_unlock($1::int, $2::int)"); },
+                         {table, row});
         free = true;
     }
     return !free;
@@ -1270,20 +1291,22 @@ bool Connection::serverAcquireLock(const LockKey& key, RowSeen* seen) {
     const auto [table, row] = serverLockNumbers(key);
     bool got = false;
     try {
-        got = pg_->scalar(QStringLiteral("SELECT pg_try_advisory_lock($1::int, $2::int)::int"), {table, row}).toString() ==
-              QLatin1String("1");
+        got = runLockStatement(QStringLiteral("lock take"),
+                               [] { return QStringLiteral("SELECT pg_try_advisory_lock($1::int, $2::int)::int"); },
+                               {table, row}) == 1;
         if (!got) got = pg_->waitForLock(table, row, kEndingSessionMs, busyTimeoutMs_);
         if (!got) {
             Holder h;
             if (Attached* a = attachedBySchema(key.schema)) readHolder(*a, key, h);
             throw lockedBy(h.user, h.computer);
         }
-        const QString lockRow =
-            QStringLiteral("INSERT INTO %1.%2 (table_name, row_key, user_name, computer, pid, started, taken_at) "
-                           "VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (table_name, row_key) DO UPDATE SET "
-                           "user_name = EXCLUDED.user_name, computer = EXCLUDED.computer, pid = EXCLUDED.pid, "
-                           "started = EXCLUDED.started, taken_at = EXCLUDED.taken_at")
+        const auto lockRow = [&] {
+            return QStringLiteral("INSERT INTO %1.%2 (table_name, row_key, user_name, computer, pid, started, taken_at) "
+                                  "VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (table_name, row_key) DO UPDATE SET "
+                                  "user_name = EXCLUDED.user_name, computer = EXCLUDED.computer, pid = EXCLUDED.pid, "
+                                  "started = EXCLUDED.started, taken_at = EXCLUDED.taken_at")
                 .arg(quoteId(key.schema), kLockTable);
+        };
         QVariantList params{key.table.toLower(), key.rowid, user_, computer_, pid_, stamp_,
                             double(QDateTime::currentSecsSinceEpoch())};
         bool unchanged = false;
@@ -1291,15 +1314,16 @@ bool Connection::serverAcquireLock(const LockKey& key, RowSeen* seen) {
             // With the lock row, the row's version now that the lock is held:
             // this statement begins after the lock was had, so it sees every
             // change committed before, and a row still at the version read
-            // needs no second read.
+            // needs no second read. A row gone gives no version.
             params << key.rowid;
-            const QVariant now = pg_->scalar(QStringLiteral("WITH taken AS (") + lockRow +
-                                                 QStringLiteral(" RETURNING 1) SELECT xmin::text FROM %1.%2 WHERE rowid = $8")
-                                                     .arg(quoteId(key.schema), quoteId(key.table.toLower())),
-                                             params);
-            unchanged = !now.isNull() && now.toString().toLongLong() == seen->version;
+            const QString table = quoteId(key.schema) + QLatin1Char('.') + quoteId(key.table.toLower());
+            const qint64 now = runLockStatement(QStringLiteral("lock row and version|") + table, [&] {
+                return QStringLiteral("WITH taken AS (") + lockRow() +
+                       QStringLiteral(" RETURNING 1) SELECT xmin::text::bigint FROM %1 WHERE rowid = $8").arg(table);
+            }, params);
+            unchanged = now != 0 && now == seen->version;
         } else {
-            pg_->run(lockRow, params);
+            runLockStatement(QStringLiteral("lock row|") + key.schema, lockRow, params);
         }
         if (own) pg_->run(QStringLiteral("COMMIT"));
         if (seen) seen->unchanged = unchanged;
@@ -1328,7 +1352,8 @@ void Connection::releaseServerLock(const LockKey& key) {
     }
     const auto [table, row] = serverLockNumbers(key);
     try {
-        pg_->run(QStringLiteral("SELECT pg_advisory_unlock($1::int, $2::int)"), {table, row});
+        runLockStatement(QStringLiteral("lock let go"), [] { return QStringLiteral("SELECT pg_advisory_unlock($1::int, $2::int)"); },
+                         {table, row});
     } catch (const DbError&) {
         pendingUnlocks_.insert(key);
     }
@@ -1342,7 +1367,8 @@ void Connection::flushServerUnlocks() {
         if (held_.count(k)) continue;
         const auto [table, row] = serverLockNumbers(k);
         try {
-            pg_->run(QStringLiteral("SELECT pg_advisory_unlock($1::int, $2::int)"), {table, row});
+            runLockStatement(QStringLiteral("lock let go"),
+                             [] { return QStringLiteral("SELECT pg_advisory_unlock($1::int, $2::int)"); }, {table, row});
         } catch (const DbError&) {
         }
     }

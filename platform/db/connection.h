@@ -234,6 +234,13 @@ private:
     std::shared_ptr<const TableInfo> serverTable(const QString& schema, const QString& name);
     void serverBegin();
     void takeServerTurn();
+    // A statement of the lock's own, prepared once on the session (the
+    // statements cache, without checkUsable: a lock let go must go even from
+    // inside a transaction that failed). Reset, ready to bind.
+    Statement& lockStatement(const QString& key, const std::function<QString()>& sql);
+    // Runs a lock statement with its parameters; the first column of its
+    // first row as a number (0 when it gives none).
+    qint64 runLockStatement(const QString& key, const std::function<QString()>& sql, const QVariantList& params);
     bool serverLockHeldElsewhere(const LockKey& key);
     bool serverAcquireLock(const LockKey& key, RowSeen* seen);
     void serverWriteLockRow(const LockKey& key);
