@@ -204,6 +204,11 @@ int16_t EliminaArticoloNumerato(int32_t rifModello, int numero, int conteggio) {
     });
 }
 
+void ImpostaNumeroArticoli(int numero) {
+    stato::modello.StatoArticoli.NumeroArticoli = uint8_t(numero);
+    stato::modello.RecTestata.Bol05Articoli = stato::modello.StatoArticoli.NumeroArticoli;
+}
+
 int16_t CopiaArticoliModello(int32_t rifModello, int32_t sorgente, int conteggio) {
     // The rates may need the operator (the exchange-rate form): asked before
     // the transaction begins.

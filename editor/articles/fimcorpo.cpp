@@ -311,7 +311,7 @@ void FimCorpo::onLoad() {
     }
     CmdTC.setVisible(false);
     CaricaArticolo();
-    stato::modello.RecTestata.Bol05Articoli = QString::number(stato::modello.StatoArticoli.NumeroArticoli);
+    ImpostaNumeroArticoli(stato::modello.StatoArticoli.NumeroArticoli);
 }
 
 void FimCorpo::onActivate() { Attivazione(); }
@@ -705,9 +705,8 @@ void FimCorpo::aggiungiOInserisci(bool inserisci) {
     const int posizione = inserisci ? sa.ArticoloCorrente : sa.NumeroArticoli + 1;
     const int errore = InserisciArticoloNumerato(stato::modello.RifModello, posizione, sa.NumeroArticoli, duplica ? sa.ArticoloCorrente : 0);
     if (errore == 0) {
-        sa.NumeroArticoli = uint8_t(sa.NumeroArticoli + 1);
+        ImpostaNumeroArticoli(sa.NumeroArticoli + 1);
         sa.ArticoloCorrente = uint8_t(posizione);
-        stato::modello.RecTestata.Bol05Articoli = QString::number(sa.NumeroArticoli);
         if (!duplica) {
             AzzeraArticolo();
             PreparaNuovoArticolo();
@@ -735,8 +734,7 @@ void FimCorpo::eliminaArticolo() {
         // renumbering of the ones after it.
         if (articoloLordo_ == sa.ArticoloCorrente) LordoOriginale = -1;
         if (articoloLordo_ > sa.ArticoloCorrente) --articoloLordo_;
-        sa.NumeroArticoli = uint8_t(sa.NumeroArticoli - 1);
-        stato::modello.RecTestata.Bol05Articoli = QString::number(sa.NumeroArticoli);
+        ImpostaNumeroArticoli(sa.NumeroArticoli - 1);
         if (sa.NumeroArticoli < sa.ArticoloCorrente) sa.ArticoloCorrente = sa.NumeroArticoli;
         RicalcolaNoliArticoli();
         TotaliArticoli();

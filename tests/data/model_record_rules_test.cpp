@@ -9,6 +9,7 @@
 #include "data/rec_tributi.h"
 #include "data/salvataggio_modello.h"
 #include "data/stato_dati.h"
+#include "data/tabella_fimtesta.h"
 #include "data/tabelle_condivise.h"
 #include "data/tipo_dichiarazione.h"
 #include "platform/core/scripted_message_boxes.h"
@@ -130,8 +131,9 @@ TEST_P(HeaderRecord, SaveRulesAndTheColumnsItDoesNotOwn) {
     stato::modello.RecTestata.BolCumulativa = " ";
     stato::modello.RecTestata.BolDocCod = " ";
     stato::modello.RecTestata.BolDocDes = {"RESTO", "RESTO", "RESTO", "RESTO"};
-    stato::modello.RecTestata.Bol06TotaleColli = "12A";
-    stato::modello.RecTestata.Bol05Articoli = " ";
+    // As the header form stores its fields 40 and 39.
+    vk::fields::store(*vk::fields::findField(TabellaFimTesta(), 40), RecordFimTesta(), QStringLiteral("12A"));
+    vk::fields::store(*vk::fields::findField(TabellaFimTesta(), 39), RecordFimTesta(), QStringLiteral(" "));
     stato::modello.RecTestata.Bol04Distinta = " 7";
     stato::modello.DataDichiarazioneScelta = 44000;
     ASSERT_EQ(SalvaTestataEPiede(), 0);
@@ -150,6 +152,89 @@ TEST_P(HeaderRecord, SaveRulesAndTheColumnsItDoesNotOwn) {
     EXPECT_EQ(col("BolFilialeContabile"), QStringLiteral("TO"));
     EXPECT_EQ(col("Bol07numero"), QStringLiteral("88"));
     EXPECT_EQ(col("BolAutorPS"), QStringLiteral("000001 "));
+    EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+}
+
+// Boxes 5, 6, 22 and 23 are numbers apart from the totals the articles
+// compute: a null column reads blank and 0 reads 0, each shown by its field as
+// the number's text; the load starts the computed totals from the same
+// columns; what the operator types is the box's own, read as a number, and is
+// what the save writes (a blank box as 0), whatever the totals hold.
+TEST_P(HeaderRecord, TheDeclaredBoxesAreNumbersApartFromTheComputedTotals) {
+    CompanyFixture company(GetParam());
+    vk::ScopedMessageBoxes boxes;
+    company.sql("INSERT INTO ModelloBase (BolKey, Bol05Articoli, Bol06TotaleColli, Bol22ImportoFatturato, Bol23Cambio) "
+                "VALUES (1, NULL, NULL, NULL, NULL), (2, 0, 0, 0, 0), (3, 3, 150, 1234.5, 1.0856)");
+    company.sql("INSERT INTO ModelloPiede (BolBaseRif) VALUES (3)");
+    using vk::fields::findField;
+    const auto mostrato = [](int campo) { return vk::fields::shownText(*findField(TabellaFimTesta(), campo), RecordFimTesta()); };
+    const auto mostrati = [&] { return QStringList{mostrato(39), mostrato(40), mostrato(60), mostrato(61)}.join('|'); };
+    const struct {
+        int chiave;
+        std::optional<int32_t> articoli, colli;
+        std::optional<double> importo, cambio;
+        const char* testi;
+    } letti[] = {{1, std::nullopt, std::nullopt, std::nullopt, std::nullopt, "|||"},
+                 {2, 0, 0, 0.0, 0.0, "0|0|0|0"},
+                 {3, 3, 150, 1234.5, 1.0856, "3|150|1234,5|1,0856"}};
+    for (const auto& c : letti) {
+        SCOPED_TRACE(c.chiave);
+        AzzeraTestata();
+        caricaTestata(c.chiave);
+        const TipoRecTestata& t = stato::modello.RecTestata;
+        EXPECT_EQ(t.Bol05Articoli, c.articoli);
+        EXPECT_EQ(t.Bol06TotaleColli, c.colli);
+        EXPECT_EQ(t.Bol22ImportoFatturato, c.importo);
+        EXPECT_EQ(t.Bol23Cambio, c.cambio);
+        EXPECT_EQ(mostrati(), QString::fromLatin1(c.testi));
+        EXPECT_EQ(stato::modello.StatoArticoli.NumeroArticoli, c.articoli.value_or(0));
+        EXPECT_EQ(t.TotaleColli, c.colli.value_or(0));
+        EXPECT_EQ(t.ImportoFatturato, c.importo.value_or(0));
+        EXPECT_EQ(t.ValoreCambio, c.cambio.value_or(0));
+    }
+
+    // Typed over model 3, whose computed totals say otherwise.
+    auto& t = stato::modello.RecTestata;
+    t.TotaleColli = 99;
+    t.ImportoFatturato = 999;
+    t.ValoreCambio = 9;
+    const struct {
+        const char *articoli, *colli, *importo, *cambio;
+        std::optional<int32_t> numeroArticoli, numeroColli;
+        std::optional<double> numeroImporto, numeroCambio;
+        const char *testi, *scritti;
+    } digitati[] = {
+        {"", "", "", "", std::nullopt, std::nullopt, std::nullopt, std::nullopt, "|||", "0|0|0|0"},
+        {"0", "0", "0", "0", 0, 0, 0.0, 0.0, "0|0|0|0", "0|0|0|0"},
+        // Leading zeros and a point for the separator read as the number they make.
+        {"05", "0012", "1500,25", "1.5", 5, 12, 1500.25, 1.5, "5|12|1500,25|1,5", "5|12|1500.25|1.5"},
+        // Separators and signs that make no number store 0.
+        {"7", "120", "-", "1,2,3", 7, 120, 0.0, 0.0, "7|120|0|0", "7|120|0|0"},
+    };
+    for (const auto& d : digitati) {
+        SCOPED_TRACE(d.testi);
+        const auto scrivi = [](int campo, const char* testo) {
+            vk::fields::store(*findField(TabellaFimTesta(), campo), RecordFimTesta(), QString::fromLatin1(testo));
+        };
+        scrivi(39, d.articoli);
+        scrivi(40, d.colli);
+        scrivi(60, d.importo);
+        scrivi(61, d.cambio);
+        EXPECT_EQ(t.Bol05Articoli, d.numeroArticoli);
+        EXPECT_EQ(t.Bol06TotaleColli, d.numeroColli);
+        EXPECT_EQ(t.Bol22ImportoFatturato, d.numeroImporto);
+        EXPECT_EQ(t.Bol23Cambio, d.numeroCambio);
+        EXPECT_EQ(mostrati(), QString::fromLatin1(d.testi));
+        stato::modello.RifModello = 3;
+        ASSERT_EQ(SalvaTestataEPiede(), 0);
+        QStringList scritti;
+        for (const char* colonna : {"Bol05Articoli", "Bol06TotaleColli", "Bol22ImportoFatturato", "Bol23Cambio"})
+            scritti << QString::number(valore(QStringLiteral("SELECT %1 FROM ModelloBase WHERE BolKey = 3").arg(QLatin1String(colonna))).toDouble());
+        EXPECT_EQ(scritti.join('|'), QString::fromLatin1(d.scritti));
+        EXPECT_EQ(t.TotaleColli, 99);
+        EXPECT_EQ(t.ImportoFatturato, 999);
+        EXPECT_EQ(t.ValoreCambio, 9);
+    }
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
 }
 
