@@ -210,6 +210,9 @@ TEST_P(HeaderRecord, TheDeclaredBoxesAreNumbersApartFromTheComputedTotals) {
         {"05", "0012", "1500,25", "1.5", 5, 12, 1500.25, 1.5, "5|12|1500,25|1,5", "5|12|1500.25|1.5"},
         // Separators and signs that make no number store 0.
         {"7", "120", "-", "1,2,3", 7, 120, 0.0, 0.0, "7|120|0|0", "7|120|0|0"},
+        // As long as each field takes: every character counts.
+        {"40", "1234567", "12345678901,25", "0,123456", 40, 1234567, 12345678901.25, 0.123456,
+         "40|1234567|12345678901,25|0,123456", "40|1234567|12345678901.25|0.123456"},
     };
     for (const auto& d : digitati) {
         SCOPED_TRACE(d.testi);
@@ -229,7 +232,8 @@ TEST_P(HeaderRecord, TheDeclaredBoxesAreNumbersApartFromTheComputedTotals) {
         ASSERT_EQ(SalvaTestataEPiede(), 0);
         QStringList scritti;
         for (const char* colonna : {"Bol05Articoli", "Bol06TotaleColli", "Bol22ImportoFatturato", "Bol23Cambio"})
-            scritti << QString::number(valore(QStringLiteral("SELECT %1 FROM ModelloBase WHERE BolKey = 3").arg(QLatin1String(colonna))).toDouble());
+            scritti << QString::number(valore(QStringLiteral("SELECT %1 FROM ModelloBase WHERE BolKey = 3").arg(QLatin1String(colonna))).toDouble(),
+                                       'g', 15);
         EXPECT_EQ(scritti.join('|'), QString::fromLatin1(d.scritti));
         EXPECT_EQ(t.TotaleColli, 99);
         EXPECT_EQ(t.ImportoFatturato, 999);
