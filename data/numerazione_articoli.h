@@ -23,7 +23,7 @@ int16_t InserisciArticoloNumerato(int32_t rifModello, int posizione, int contegg
 int16_t EliminaArticoloNumerato(int32_t rifModello, int numero, int conteggio);
 
 // The open model now has `numero` articles: the editors' count and box 5 of
-// the header, as the header form will show it, follow it together.
+// the header record follow it together.
 void ImpostaNumeroArticoli(int numero);
 
 // A new model takes over the articles 1..conteggio of the model `sorgente`
