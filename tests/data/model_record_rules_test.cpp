@@ -226,7 +226,7 @@ TEST(ArticleRecordRules, PrepareStartsANewArticleFromTheCurrentOne) {
     a.Bol31Descrizione[0] = "2 CARTONI";
     a.Bol31Descrizione1 = "VITI";
     a.BolQtaColli1 = 2;
-    a.Bol35Lordo = "10";
+    a.Bol35Lordo = 10;
     a.Bol44Descrizione1 = "RA= 123";
     a.Bol44Descrizione2 = "ra= 123";
     a.Bol44Descrizione3 = "RA=123";
@@ -245,7 +245,7 @@ TEST(ArticleRecordRules, PrepareStartsANewArticleFromTheCurrentOne) {
     EXPECT_EQ(a.Bol31Descrizione1.trimmed(), QStringLiteral("VITI"));
     EXPECT_TRUE(a.Bol31Descrizione[0].vuoto());
     EXPECT_EQ(a.BolQtaColli1, 0);
-    EXPECT_TRUE(a.Bol35Lordo.vuoto());
+    EXPECT_FALSE(a.Bol35Lordo.has_value());
     EXPECT_EQ(stato::modello.RecTestata.BolTotaleLordo, 0);
     EXPECT_TRUE(a.Bol44Descrizione1.vuoto());
     EXPECT_EQ(a.Bol44Descrizione2.trimmed(), QStringLiteral("ra= 123"));

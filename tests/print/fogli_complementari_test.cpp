@@ -11,8 +11,8 @@ ArticoloDaStampare Articolo(int n, const char* codice, double importo, const cha
     a.articolo.Bol31Descrizione1 = QStringLiteral("MERCE %1").arg(n);
     a.articolo.Bol33Taric8 = "8471300000";
     a.articolo.Bol34POrigineA = "IT";
-    a.articolo.Bol35Lordo = "12.5";
-    a.articolo.Bol38Netto = "10";
+    a.articolo.Bol35Lordo = 12.5;
+    a.articolo.Bol38Netto = 10;
     a.articolo.Bol31Descrizione[6] = "ULTIMA";
     a.tributi.Bol47Tributo[0] = codice;
     a.tributi.Bol47Imponibile[0] = 100;
