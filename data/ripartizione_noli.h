@@ -3,7 +3,6 @@
 // articles of the open model by gross mass, writing each article row's share,
 // currency and customs rate, and recomputes the model's total masses into
 // the header record. Does nothing when the header's total freight is 0.
-#include <QString>
 
 #include <array>
 #include <cstdint>
