@@ -751,11 +751,11 @@ void FimCorpo::RicalcolaNoliCorpo() {
     // The other articles take their shares; this one keeps what the operator
     // has typed and takes only its new freight amounts.
     MascheraInArticolo();
+    const auto& a = stato::modello.RecArticolo;
     MasseArticoloCorrente m;
     m.Numero = stato::modello.StatoArticoli.ArticoloCorrente;
-    m.TestoLordo = txt(20).text().trimmed();
-    m.Lordo = NullNumero(m.TestoLordo);
-    m.Netto = NullNumero(txt(25).text());
+    m.Lordo = a.Bol35Lordo.value_or(0.0);
+    m.Netto = a.Bol38Netto.value_or(0.0);
     RicalcolaNoliArticoli(&m);
     // Each other article is saved again through the form, so that its value
     // build-up and tax rows follow its new freight. A failed save has been
@@ -875,10 +875,10 @@ vk::fields::Finding FimCorpo::richiesta(ContestoCorpo& c, const vk::fields::Find
         // The gross mass as stored is kept for USCITA, which puts it back.
         auto& a = stato::modello.RecArticolo;
         if (LordoOriginale == -1) {
-            LordoOriginale = NullNumero(a.Bol35Lordo.trimmed());
+            LordoOriginale = a.Bol35Lordo.value_or(0.0);
             articoloLordo_ = stato::modello.StatoArticoli.ArticoloCorrente;
         }
-        a.Bol35Lordo = txt(20).text().trimmed();
+        vk::fields::store(*motore_.row(20), motore_.records(), txt(20).text());
         RicalcolaNoliCorpo();
         return MassaLordaRipartita(c);
     }

@@ -163,7 +163,9 @@ TEST(FieldTables, ArticleAndFooterFieldsSaveIntoTheirOwnMembers) {
     EXPECT_EQ(a.Bol36.trimmed(), "21");
     EXPECT_EQ(a.Bol37Regime.testo(), "4071");
     EXPECT_EQ(a.Bol39Contingenti.trimmed(), "26");
-    EXPECT_EQ(a.Bol41SecondaUnita.trimmed(), "29");
+    EXPECT_EQ(a.Bol35Lordo, std::optional<double>(20));
+    EXPECT_EQ(a.Bol38Netto, std::optional<double>(25));
+    EXPECT_EQ(a.Bol41SecondaUnita, std::optional<double>(29));
     EXPECT_EQ(a.RigheValore[0].Moneta, "31");
     EXPECT_EQ(a.RigheValore[3].Importo, 38);
     EXPECT_EQ(a.RigheValore[6].Moneta, "43");

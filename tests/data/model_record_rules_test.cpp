@@ -9,6 +9,7 @@
 #include "data/rec_tributi.h"
 #include "data/salvataggio_modello.h"
 #include "data/stato_dati.h"
+#include "data/tabella_fimcorpo.h"
 #include "data/tabella_fimtesta.h"
 #include "data/tabelle_condivise.h"
 #include "data/tipo_dichiarazione.h"
@@ -18,6 +19,7 @@
 #include "tests/data/stampa_qt.h"
 
 #include <QDate>
+#include <map>
 #include <gtest/gtest.h>
 
 using vk::test::CompanyFixture;
@@ -315,7 +317,7 @@ TEST(ArticleRecordRules, PrepareStartsANewArticleFromTheCurrentOne) {
     a.Bol31Descrizione[0] = "2 CARTONI";
     a.Bol31Descrizione1 = "VITI";
     a.BolQtaColli1 = 2;
-    a.Bol35Lordo = "10";
+    a.Bol35Lordo = 10;
     a.Bol44Descrizione1 = "RA= 123";
     a.Bol44Descrizione2 = "ra= 123";
     a.Bol44Descrizione3 = "RA=123";
@@ -334,7 +336,7 @@ TEST(ArticleRecordRules, PrepareStartsANewArticleFromTheCurrentOne) {
     EXPECT_EQ(a.Bol31Descrizione1.trimmed(), QStringLiteral("VITI"));
     EXPECT_TRUE(a.Bol31Descrizione[0].vuoto());
     EXPECT_EQ(a.BolQtaColli1, 0);
-    EXPECT_TRUE(a.Bol35Lordo.vuoto());
+    EXPECT_FALSE(a.Bol35Lordo.has_value());
     EXPECT_EQ(stato::modello.RecTestata.BolTotaleLordo, 0);
     EXPECT_TRUE(a.Bol44Descrizione1.vuoto());
     EXPECT_EQ(a.Bol44Descrizione2.trimmed(), QStringLiteral("ra= 123"));
@@ -432,6 +434,64 @@ TEST_P(ArticleRecord, TheValuedAmountsAreNumbersTheirTextsDerived) {
             valore(QStringLiteral("SELECT %1 FROM ModelloArticoli WHERE BolBaseRif = 1 AND Bol32Articolo = 1").arg(QLatin1String(colonna)));
         bool numero = false;
         EXPECT_EQ(scritto.toDouble(&numero), 0.0) << colonna;
+        EXPECT_TRUE(numero) << colonna << " holds [" << scritto.toStdString() << "]";
+    }
+}
+
+// Boxes 35, 38 and 41 are numbers: a null column loads blank, 0 loads 0,
+// and their fields show the number as the user's locale writes it (blank
+// while blank). The article's supplementary units are also the header's
+// total after a load. A field typed blank stores blank, which the row holds
+// as 0; a field typed with decimals stores its number.
+TEST_P(ArticleRecord, TheMassesAndUnitsAreNumbersTheirFieldTextsDerived) {
+    CompanyFixture company(GetParam());
+    company.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol35Lordo, Bol38Netto, Bol41SecondaUnita) VALUES "
+                "(1, 1, NULL, NULL, NULL), (1, 2, 0, 0, 0), (1, 3, 12.5, 10.25, 3)");
+    using vk::fields::findField;
+    const auto testi = [] {
+        QStringList t;
+        for (int campo : {20, 25, 29}) t << vk::fields::shownText(*findField(TabellaFimCorpo(), campo), RecordFimCorpo());
+        return t.join('|');
+    };
+    const struct {
+        int articolo;
+        std::optional<double> lordo, netto, unita;
+        const char* testi;
+        double totaleUnita;  // the header's, 99 before the load
+    } casi[] = {{1, std::nullopt, std::nullopt, std::nullopt, "||", 99},
+                {2, 0.0, 0.0, 0.0, "0|0|0", 0},
+                {3, 12.5, 10.25, 3.0, "12,5|10,25|3", 3}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.articolo);
+        stato::modello.RecTestata.TotaleSecondaUnita = 99;
+        caricaArticolo(1, c.articolo);
+        const TipoRecArticolo& a = stato::modello.RecArticolo;
+        EXPECT_EQ(a.Bol35Lordo, c.lordo);
+        EXPECT_EQ(a.Bol38Netto, c.netto);
+        EXPECT_EQ(a.Bol41SecondaUnita, c.unita);
+        EXPECT_EQ(testi(), QString::fromLatin1(c.testi));
+        EXPECT_EQ(stato::modello.RecTestata.TotaleSecondaUnita, c.totaleUnita);
+    }
+
+    // Typed into the fields of article 3 and saved: blank, 0 and decimals.
+    const std::map<int, QString> digitati = {{20, QStringLiteral(" 7,50 ")}, {25, QString()}, {29, QStringLiteral("0")}};
+    for (const auto& [campo, testo] : digitati) vk::fields::store(*findField(TabellaFimCorpo(), campo), RecordFimCorpo(), testo);
+    const TipoRecArticolo& a = stato::modello.RecArticolo;
+    EXPECT_EQ(a.Bol35Lordo, std::optional<double>(7.5));
+    EXPECT_EQ(a.Bol38Netto, std::nullopt);
+    EXPECT_EQ(a.Bol41SecondaUnita, std::optional<double>(0));
+    EXPECT_EQ(testi(), QStringLiteral("7,5||0"));
+    stato::modello.RifModello = 1;
+    stato::modello.StatoArticoli.ArticoloCorrente = 3;
+    stato::archivi.RsArticoli->edit();
+    ASSERT_EQ(ArticoloInTabella(), 0);
+    stato::archivi.RsArticoli->update();
+    const std::pair<const char*, double> righe[] = {{"Bol35Lordo", 7.5}, {"Bol38Netto", 0}, {"Bol41SecondaUnita", 0}};
+    for (const auto& [colonna, atteso] : righe) {
+        const QString scritto =
+            valore(QStringLiteral("SELECT %1 FROM ModelloArticoli WHERE BolBaseRif = 1 AND Bol32Articolo = 3").arg(QLatin1String(colonna)));
+        bool numero = false;
+        EXPECT_EQ(scritto.toDouble(&numero), atteso) << colonna;
         EXPECT_TRUE(numero) << colonna << " holds [" << scritto.toStdString() << "]";
     }
 }

@@ -212,10 +212,10 @@ void riempiArticolo(int n) {
     a.Bol31Descrizione[6] = QStringLiteral("~COMPRESSA");
     a.Bol32Articolo = QString::number(n);
     x(a.Bol33Taric8); x(a.Bol33Taric2); x(a.Bol33Addizionale1); x(a.Bol33Addizionale2);
-    a.Bol34POrigineA = "400"; x(a.Bol34POrigineB); a.Bol35Lordo = QStringLiteral("%1,5").arg(n); x(a.Bol36);
-    a.Bol37Regime = "4000"; a.Bol37RegimeSpeciale = "A"; a.Bol38Netto = QString::number(n); x(a.Bol39Contingenti);
+    a.Bol34POrigineA = "400"; x(a.Bol34POrigineB); a.Bol35Lordo = n + 0.5; x(a.Bol36);
+    a.Bol37Regime = "4000"; a.Bol37RegimeSpeciale = "A"; a.Bol38Netto = n; x(a.Bol39Contingenti);
     a.Bol40PrecAllibramento = QStringLiteral("X 123 %1").arg(n); a.Bol40RegPrecedente = QStringLiteral("Z MRN %1").arg(n);
-    a.Bol41SecondaUnita = "2,25"; a.Bol42PrezzoArticolo = 1000.5; x(a.Bol43MV);
+    a.Bol41SecondaUnita = 2.25; a.Bol42PrezzoArticolo = 1000.5; x(a.Bol43MV);
     x(a.Bol44Descrizione1); x(a.Bol44Descrizione2); x(a.Bol44Descrizione3); x(a.Bol44Descrizione4);
     x(a.Bol44Descrizione5); x(a.BolCoDiceMS); a.Bol45Aggiustamento = -12.3;
     a.BolValoreNolo = 33.33 * n; a.ValoreStatistico = 1100.75 + n;
