@@ -71,7 +71,16 @@ QString Recordset::tableName() const { return table_ ? table_->name : QString();
 
 int Recordset::columnOrThrow(const QString& name) const {
     requireOpen();
-    const int i = table_ ? table_->column(name) : snapColumnByName_.value(name.toLower(), -1);
+    if (table_) {
+        // A record's load or save names its columns mostly in the table's
+        // order: the column after the one last named is tried first.
+        const size_t next = size_t(lastColumn_ + 1);
+        if (next < table_->columns.size() && table_->columns[next].name == name) return lastColumn_ = int(next);
+        const int i = table_->column(name);
+        if (i < 0) throw unknownColumn(name);
+        return lastColumn_ = i;
+    }
+    const int i = snapColumnByName_.value(name.toLower(), -1);
     if (i < 0) throw unknownColumn(name);
     return i;
 }

@@ -98,6 +98,7 @@ private:
     std::shared_ptr<void> owner_;
     std::shared_ptr<const TableInfo> table_;
     const IndexInfo* index_ = nullptr;
+    mutable int lastColumn_ = -1;   // the column last named (columnOrThrow)
     std::vector<int> noColumns_;
     bool open_ = true;
 
