@@ -885,6 +885,10 @@ std::vector<qint64> Connection::acquireLocks(const QString& schema, const QStrin
     std::vector<qint64> taken;
     Attached* a = attachedBySchema(schema);
     if (!a || rows.empty()) return taken;
+    // Inside a transaction on the server nothing is taken: the rows are
+    // checked together first, and one by one (waiting for a holder whose
+    // session is ending, naming the holder) only when one is held.
+    if (pg_ && depth_ > 0 && serverLocksFree(schema, table, rows)) return taken;
     if (pg_ || depth_ == 0) {
         // Each row its own lock row (or the server's lock): taken in turn.
         std::vector<qint64> ours;  // taken by this call, let go if one is refused
@@ -1265,6 +1269,24 @@ bool Connection::serverLockHeldElsewhere(const LockKey& key) {
         free = true;
     }
     return !free;
+}
+
+bool Connection::serverLocksFree(const QString& schema, const QString& table, const std::vector<qint64>& rows) {
+    qint64 tableNumber = 0;
+    QString numbers;
+    for (const qint64 row : rows) {
+        const LockKey key{schema, table, row};
+        if (held_.count(key)) continue;
+        const auto [t, r] = serverLockNumbers(key);
+        tableNumber = t;
+        numbers += (numbers.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(r);
+    }
+    if (numbers.isEmpty()) return true;
+    checkUsable();
+    return runLockStatement(QStringLiteral("locks held"), [] {
+        return QStringLiteral("SELECT count(*) FROM unnest($2::int[]) AS k(n) WHERE NOT CASE "
+                              "WHEN pg_try_advisory_lock($1::int, k.n) THEN pg_advisory_unlock($1::int, k.n) ELSE false END");
+    }, {tableNumber, QLatin1Char('{') + numbers + QLatin1Char('}')}) == 0;
 }
 
 // A row's lock on the server is the session's lock on the row's two numbers,

@@ -242,6 +242,9 @@ private:
     // first row as a number (0 when it gives none).
     qint64 runLockStatement(const QString& key, const std::function<QString()>& sql, const QVariantList& params);
     bool serverLockHeldElsewhere(const LockKey& key);
+    // True when no other session holds any of the rows' locks, in one round
+    // trip (each tried and let go again at once).
+    bool serverLocksFree(const QString& schema, const QString& table, const std::vector<qint64>& rows);
     bool serverAcquireLock(const LockKey& key, RowSeen* seen);
     void serverWriteLockRow(const LockKey& key);
     void noteFailure(const DbError& e);
