@@ -327,6 +327,13 @@ void generate(Bare& db) {
     db.exec(QStringLiteral("ANALYZE"));
 }
 
+// The set-up has just written a whole company (or 100,000 declarations):
+// what that leaves running on the machine is let finish before anything is
+// timed. Without the pause the first tenth of a second or so after it is
+// slower for the layer's session, and a median of 15 runs of a
+// millisecond falls inside it when the machine is otherwise idle.
+void settle() { usleep(500 * 1000); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -373,6 +380,7 @@ int main(int argc, char** argv) {
     stato::modello.TipoTestata = QStringLiteral("N");
     PreparaModello();
     RilasciaModello();
+    settle();
 
     const bench::Pair open = bench::interleaved(
         kRuns,
@@ -466,6 +474,7 @@ int main(int argc, char** argv) {
                              "dogana.modellodocall, dogana.modellopiede, dogana.bollaesito"));
     const double generation = bench::seconds([&] { generate(bare); });
     std::printf("generated %d declarations with 3 articles each in %.1f s\n", kDeclarations, generation);
+    settle();
     for (const bench::SearchCase& c : bench::declarationSearchCases(kFirstDay)) {
         const Interrogazione q = InterrogazioneBolle(c.criteria);
         const QString serverText = vk::db::serverSql(q.sql);
