@@ -1,11 +1,9 @@
 #include "editor/articles/liquidazione.h"
 
 #include "common/decimal_rounding.h"
-#include "common/null_values.h"
-#include "common/number_format.h"
 #include "common/number_text.h"
-#include "data/colonne_record.h"
 
+#include <cmath>
 #include <list>
 #include <utility>
 
@@ -48,16 +46,20 @@ private:
     std::list<std::pair<QString, TipoRecTributo>> letti_;
 };
 
+// A base as the liquidation has always kept it: to six decimals (the
+// amount is then computed on that), a value that is no number as 0.
+double baseArrotondata(double valore) { return std::isfinite(valore) ? Arrotonda(valore, 6) : 0; }
+
 // A computed base: the adjustment, negated on a deducting row; a forced base
 // stays as typed, but a positive one on a deducting row turns negative.
 void imponiBase(RigaTributo& riga, const TipoRecTributo& trovato, double valore) {
     const bool meno = eguale(trovato.Segno, '-');
     if (!riga.Forzato) {
-        riga.Imponibile = FormattaDecimali(meno ? -valore : valore);
+        riga.Imponibile = baseArrotondata(meno ? -valore : valore);
         return;
     }
-    const double digitata = NullNumero(riga.Imponibile.trimmed());
-    if (digitata > 0 && meno) riga.Imponibile = FormattaDecimali(-digitata);
+    const double digitata = riga.Imponibile.value_or(0);
+    if (digitata > 0 && meno) riga.Imponibile = baseArrotondata(-digitata);
 }
 
 }  // namespace
@@ -122,13 +124,17 @@ EsitoLiquidazione CalcolaLiquidazione(const DatiLiquidazione& dati, const CercaT
     }
 
     // Default rates from the tariff, only where the rate is blank.
+    const auto percento = [](RigaTributo& riga, double aliquota) {
+        riga.Aliquota = aliquota;
+        riga.Calcolo = QLatin1Char('%');
+    };
     for (RigaTributo& riga : righe) {
-        if (!riga.Aliquota.trimmed().isEmpty()) continue;
+        if (!riga.senzaAliquota()) continue;
         const TipoRecTributo& t = codici(riga);
         if (eguale(t.tipo, 'D')) {
-            if (dati.DazioTaric < 999) riga.Aliquota = colonne::testoDi(dati.DazioTaric) + QStringLiteral("%");
+            if (dati.DazioTaric < 999) percento(riga, dati.DazioTaric);
         } else if (eguale(t.tipo, 'I')) {
-            riga.Aliquota = colonne::testoDi(dati.IvaTaric) + QStringLiteral("%");
+            percento(riga, dati.IvaTaric);
         }
     }
 
@@ -162,6 +168,7 @@ EsitoLiquidazione CalcolaLiquidazione(const DatiLiquidazione& dati, const CercaT
             nuova.Codice = QStringLiteral("405");
             nuova.Imponibile = iva.Imponibile;
             nuova.Aliquota = iva.Aliquota;
+            nuova.Calcolo = iva.Calcolo;
             nuova.Importo = iva.Importo;
             nuova.Pagamento = iva.Pagamento;
             ++r;  // the scan goes on after the VAT row just moved
@@ -217,7 +224,7 @@ EsitoLiquidazione CalcolaLiquidazione(const DatiLiquidazione& dati, const CercaT
         else if (eguale(t.tipo, 'I'))
             imponiBase(riga, t, iva);
         const double importo = CalcolaImportoRiga(riga);
-        riga.Importo = FormattaDueDecimali(importo);
+        riga.Importo = importo;
         if (t.MkBase[0].testo() == QLatin1String("S") && riga.Pagamento == QString(modoIva)) iva += importo;
         for (int n = 1; n <= 4; ++n)
             if (t.MkBase[size_t(n)].testo() == QLatin1String("S")) interessi[size_t(n)] += importo;
@@ -228,8 +235,8 @@ EsitoLiquidazione CalcolaLiquidazione(const DatiLiquidazione& dati, const CercaT
         for (RigaTributo& riga : righe) {
             const QChar tipo = primo(codici(riga).tipo.testo());
             if (!tipo.isDigit() || tipo.unicode() > '9' || riga.Forzato) continue;
-            riga.Imponibile = FormattaDecimali(interessi[size_t(tipo.digitValue())]);
-            riga.Importo = FormattaDueDecimali(CalcolaImportoRiga(riga));
+            riga.Imponibile = baseArrotondata(interessi[size_t(tipo.digitValue())]);
+            riga.Importo = CalcolaImportoRiga(riga);
         }
     }
     e.Dazio = dazio;
@@ -246,7 +253,7 @@ TotaliTributi CalcolaTotaliTributi(const RigheTributi& righe) {
     QChar ultimoDifferito = kBlank;
     for (const RigaTributo& riga : righe) {
         if (riga.libera()) continue;
-        const double importo = NullNumero(riga.Importo);
+        const double importo = riga.Importo.value_or(0);
         QChar m = primo(riga.Pagamento.trimmed());
         if (m == QLatin1Char('A')) t.TotaleImpA += importo;
         if (m == QLatin1Char('F')) t.TotaleImpF += importo;
