@@ -68,7 +68,13 @@ double ValoreInEuro(const GruppoValore& gruppo) {
     return Arrotonda(Proporzione(gruppo.Importo, gruppo.Cambio, 0), 2);
 }
 
-double PercorriSchema(const QString& schema, const std::array<GruppoValore, 7>& gruppi, bool nolo) {
+std::array<double, 7> ValoriInEuro(const std::array<GruppoValore, 7>& gruppi) {
+    std::array<double, 7> euro{};
+    for (size_t g = 0; g < gruppi.size(); ++g) euro[g] = ValoreInEuro(gruppi[g]);
+    return euro;
+}
+
+double PercorriSchema(const QString& schema, const std::array<double, 7>& euro, bool nolo) {
     double somma = 0;
     for (int p = 0; p < 4; ++p) {
         const QChar segno = 2 * p < schema.size() ? schema.at(2 * p) : kBlank;
@@ -76,14 +82,18 @@ double PercorriSchema(const QString& schema, const std::array<GruppoValore, 7>& 
         const int g = gruppoDi(lettera, nolo);
         if (g < 0) break;
         if (segno == QLatin1Char('+'))
-            somma += ValoreInEuro(gruppi[size_t(g)]);
+            somma += euro[size_t(g)];
         else if (segno == QLatin1Char('-'))
-            somma -= ValoreInEuro(gruppi[size_t(g)]);
+            somma -= euro[size_t(g)];
     }
     return somma;
 }
 
-QString ChiaveOrdinamento(const RigaTributo& riga, const TipoRecTributo& trovato) {
+namespace {
+
+// The sort key as two characters in one number, the payment key in the high
+// half: numbers compare as the two-character texts do.
+uint32_t chiave(const RigaTributo& riga, const TipoRecTributo& trovato) {
     const QChar tipo = primo(trovato.tipo.testo()).toUpper();
     const bool principale = trovato.Tributo == riga.Codice;
     const bool piu = eguale(trovato.Segno, '+');
@@ -101,7 +111,14 @@ QString ChiaveOrdinamento(const RigaTributo& riga, const TipoRecTributo& trovato
         pagamento = QLatin1Char('z');
     else if (pagamento < QLatin1Char('H'))
         pagamento = pagamento.toLower();
-    return QString(pagamento) + classe;
+    return uint32_t(pagamento.unicode()) << 16 | classe.unicode();
+}
+
+}  // namespace
+
+QString ChiaveOrdinamento(const RigaTributo& riga, const TipoRecTributo& trovato) {
+    const uint32_t k = chiave(riga, trovato);
+    return QString(QChar(char16_t(k >> 16))) + QChar(char16_t(k & 0xffff));
 }
 
 EsitoLiquidazione CalcolaLiquidazione(const DatiLiquidazione& dati, const CercaTributo& cerca) {
@@ -177,11 +194,11 @@ EsitoLiquidazione CalcolaLiquidazione(const DatiLiquidazione& dati, const CercaT
 
     // The order: by payment key, then duties, other taxes, VAT, interest;
     // free rows last. An exchange sort, as the rows have always been ordered.
-    std::array<QString, kRigheTributi> chiavi;
+    std::array<uint32_t, kRigheTributi> chiavi{};
     int numerate = 0;
     for (int r = 0; r < kRigheTributi; ++r) {
         const TipoRecTributo& t = codici(righe[size_t(r)]);
-        chiavi[size_t(r)] = ChiaveOrdinamento(righe[size_t(r)], t);
+        chiavi[size_t(r)] = chiave(righe[size_t(r)], t);
         const QChar tipo = primo(t.tipo.testo());
         if (tipo >= QLatin1Char('1') && tipo <= QLatin1Char('9')) ++numerate;
     }
@@ -195,16 +212,16 @@ EsitoLiquidazione CalcolaLiquidazione(const DatiLiquidazione& dati, const CercaT
     }
 
     // The values the delivery term builds.
-    const auto& g = dati.Gruppi;
+    const std::array<double, 7> g = ValoriInEuro(dati.Gruppi);
     e.ValoreNolo = PercorriSchema(dati.Resa.Riq12, g, true);
     double dazio = PercorriSchema(dati.Resa.Dazio, g);
     double iva = PercorriSchema(dati.Resa.Iva, g);
     e.ValoreStatistico = PercorriSchema(dati.Resa.Riq46, g);
-    e.Aggiustamento = ValoreInEuro(g[4]) - ValoreInEuro(g[5]) + ValoreInEuro(g[6]);
+    e.Aggiustamento = g[4] - g[5] + g[6];
     e.ValoreStatistico += e.Aggiustamento;
     dazio += e.Aggiustamento;
     iva += e.Aggiustamento;
-    e.ValoreFattura = ValoreInEuro(g[0]);
+    e.ValoreFattura = g[0];
 
     for (RigaTributo& riga : righe) {
         if (riga.libera()) continue;

@@ -70,9 +70,13 @@ struct EsitoLiquidazione {
 // The euro value of an amount at a rate: rounded to two decimals, 0 without a rate.
 double ValoreInEuro(const GruppoValore& gruppo);
 
-// The sum of the groups a pattern names. `nolo` is the freight-value walk,
-// in which the invoice letter ends the pattern like an unknown one.
-double PercorriSchema(const QString& schema, const std::array<GruppoValore, 7>& gruppi, bool nolo = false);
+// The euro value of each group (ValoreInEuro).
+std::array<double, 7> ValoriInEuro(const std::array<GruppoValore, 7>& gruppi);
+
+// The sum of the groups' euro values a pattern names. `nolo` is the
+// freight-value walk, in which the invoice letter ends the pattern like an
+// unknown one.
+double PercorriSchema(const QString& schema, const std::array<double, 7>& euro, bool nolo = false);
 
 // The sort key of a tax row (payment key then class letter).
 QString ChiaveOrdinamento(const RigaTributo& riga, const TipoRecTributo& trovato);
