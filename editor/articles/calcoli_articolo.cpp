@@ -14,6 +14,7 @@
 #include "platform/core/message_box.h"
 
 #include <QStringList>
+#include <utility>
 
 namespace {
 
@@ -94,7 +95,7 @@ EsitoLiquidaArticolo LiquidaArticolo() {
                    vk::vbOKOnly | vk::vbExclamation, kTitoloAvviso);
     }
 
-    const EsitoLiquidazione& e = esito.Calcolo = CalcolaLiquidazione(d, LeggiTributo);
+    const EsitoLiquidazione& e = esito.Calcolo = CalcolaLiquidazione(std::move(d), LeggiTributo);
     if (e.Riga405NonInserita && !stato::modifica.Riga405Segnalata)
         vk::MsgBox(QStringLiteral("IVA A DEDURRE SENZA RIGA 405: NESSUNA RIGA TRIBUTO LIBERA") + QLatin1Char('\n') +
                        QStringLiteral("LIBERARE UNA RIGA E RILIQUIDARE"),

@@ -121,10 +121,10 @@ QString ChiaveOrdinamento(const RigaTributo& riga, const TipoRecTributo& trovato
     return QString(QChar(char16_t(k >> 16))) + QChar(char16_t(k & 0xffff));
 }
 
-EsitoLiquidazione CalcolaLiquidazione(const DatiLiquidazione& dati, const CercaTributo& cerca) {
+EsitoLiquidazione CalcolaLiquidazione(DatiLiquidazione dati, const CercaTributo& cerca) {
     EsitoLiquidazione e;
     RigheTributi& righe = e.Righe;
-    righe = dati.Righe;
+    righe = std::move(dati.Righe);
     CodiciRighe codici(cerca);
 
     // Payment modes: the standard letters (and none) give way to the code's

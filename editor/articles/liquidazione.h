@@ -84,4 +84,5 @@ QString ChiaveOrdinamento(const RigaTributo& riga, const TipoRecTributo& trovato
 // The totals of the used rows, from their amount and payment-mode texts.
 TotaliTributi CalcolaTotaliTributi(const RigheTributi& righe);
 
-EsitoLiquidazione CalcolaLiquidazione(const DatiLiquidazione& dati, const CercaTributo& cerca);
+// The rows are taken from `dati` (moved in by a caller that has no more use of them).
+EsitoLiquidazione CalcolaLiquidazione(DatiLiquidazione dati, const CercaTributo& cerca);

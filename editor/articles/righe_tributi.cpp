@@ -27,10 +27,10 @@ double CalcolaImportoRiga(const RigaTributo& riga) {
 }
 
 QChar PagamentoPredefinito(const QString& codice, const TipoRecTributo& trovato, const ContiDebito& conti) {
-    if (codice.trimmed().isEmpty()) return QLatin1Char(' ');
+    if (QStringView(codice).trimmed().isEmpty()) return QLatin1Char(' ');
     if (conti.nessuno()) return QLatin1Char('A');
     if (trovato.tipo.testo() != QLatin1String("D")) return QLatin1Char('G');
-    return conti.F.trimmed().isEmpty() ? QLatin1Char('G') : QLatin1Char('F');
+    return QStringView(conti.F).trimmed().isEmpty() ? QLatin1Char('G') : QLatin1Char('F');
 }
 
 namespace {
@@ -68,7 +68,7 @@ RigheTributi RigheDaRecord(const TipoRecTributi& rec, const RigheTributi& prima)
         RigaTributo& riga = righe[size_t(r)];
         const size_t i = size_t(r);
         const QString& codice = rec.Bol47Tributo[i].testo();
-        riga.Codice = codice.left(3).trimmed();
+        riga.Codice = QStringView(codice).left(3).trimmed().toString();
         if (riga.Codice.isEmpty()) {
             const bool forzato = riga.Forzato;
             riga = RigaTributo();

@@ -22,7 +22,7 @@ struct RigaTributo {
     QString Pagamento;                   // payment mode, one letter
     bool Forzato = false;                // the typed base is kept
 
-    bool libera() const { return Codice.trimmed().isEmpty(); }
+    bool libera() const { return QStringView(Codice).trimmed().isEmpty(); }
     // No rate given: neither a number nor a mark ("%" alone is a rate of 0).
     bool senzaAliquota() const { return !Aliquota && Calcolo.isSpace(); }
 };
@@ -36,7 +36,7 @@ using CercaTributo = std::function<TipoRecTributo(const QString& codice)>;
 struct ContiDebito {
     QString G;
     QString F;
-    bool nessuno() const { return G.trimmed().isEmpty() && F.trimmed().isEmpty(); }
+    bool nessuno() const { return QStringView(G).trimmed().isEmpty() && QStringView(F).trimmed().isEmpty(); }
 };
 
 // The numeric value of a rate text: the number without its suffix; 0 when
