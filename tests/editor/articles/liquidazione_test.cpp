@@ -413,3 +413,25 @@ TEST(TaxRows, BetweenTheRecordAndTheRows) {
     EXPECT_EQ(fuori.Bol47Importo[3], std::nullopt);
     EXPECT_EQ(fuori.Bol47Aliquota[4], 0);
 }
+
+// A rate goes from the record through the liquidation and back as the
+// number it is, every digit kept (0.1 + 0.2 is 0.30000000000000004, which
+// fifteen digits of text would make 0.3); so does the tariff's rate.
+TEST(TaxRows, RatesKeepEveryDigitThroughTheLiquidation) {
+    const double aliquota = 0.1 + 0.2;
+    TipoRecTributi rec;
+    rec.Bol47Tributo[0] = "X01";
+    rec.Bol47Imponibile[0] = 1000;
+    rec.Bol47Aliquota[0] = aliquota;
+    rec.Bol47Calcolo[0] = "%";
+    rec.Bol47Tributo[1] = "A00";
+    DatiLiquidazione d = fattura1000();
+    d.DazioTaric = aliquota;
+    d.Righe = RigheDaRecord(rec);
+    RigheInRecord(CalcolaLiquidazione(d, cerca).Righe, rec);
+    ASSERT_EQ(rec.Bol47Tributo[0], QStringLiteral("A00 "));
+    EXPECT_EQ(rec.Bol47Aliquota[0], aliquota);  // from the tariff
+    EXPECT_EQ(rec.Bol47Importo[0], 3);          // 1000 × 0.30000000000000004% = 3.00
+    EXPECT_EQ(rec.Bol47Aliquota[1], aliquota);  // as the record held it
+    EXPECT_EQ(rec.Bol47Importo[1], 3);
+}
