@@ -90,6 +90,10 @@ QString TestoNumeroSemplice(double valore) {
     return t.replace(QLatin1Char('.'), formaLocale().punto);
 }
 
+QString TestoNumeroSemplice(const std::optional<double>& valore) {
+    return valore ? TestoNumeroSemplice(*valore) : QString();
+}
+
 QString VirgolaInPunto(const QString& testo) {
     QString t = testo;
     const qsizetype virgola = t.indexOf(QLatin1Char(','));

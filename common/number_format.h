@@ -18,6 +18,8 @@ QString FormattaNumero(double valore, const QString& schema, const QString& sepa
 // A number as the screens show it when no pattern is given: up to fifteen
 // significant digits, the locale's separator, no grouping (12.5 is "12,5").
 QString TestoNumeroSemplice(double valore);
+// A number that may be blank, shown the same way; blank shows nothing.
+QString TestoNumeroSemplice(const std::optional<double>& valore);
 
 // The text with its first "," turned into "."; unchanged when it has none.
 QString VirgolaInPunto(const QString& testo);

@@ -23,6 +23,12 @@ QString TestoNumero(const QVariant& valore, int mostraZero);
 QString FormattaDueDecimali(const QVariant& valore);
 // A number that may be blank, as the screens show it: blank, or FormattaDueDecimali of it.
 QString TestoDueDecimali(const std::optional<double>& valore);
+// A number that may be blank, as a field shows it after a reload: blank, or
+// TestoNumeroSemplice of it ("12,5", "0").
+QString TestoNumeroOVuoto(const std::optional<double>& valore);
+// What a field typed with such a number stores: blank for a blank text, the
+// text's number otherwise (NullNumero: "12,50" gives 12.5, letters 0).
+std::optional<double> NumeroOVuoto(const QString& testo);
 
 // NullNumero of the value with up to six decimals, in the user's locale,
 // never ending with the separator: 0.5 gives "0,5", 12 gives "12,00", 0

@@ -81,6 +81,21 @@ bool leggi(const vk::db::Recordset& rs, const QString& colonna, std::optional<do
     campo = numero;
     return true;
 }
+bool leggi(const vk::db::Recordset& rs, const QString& colonna, std::optional<int32_t>& campo) {
+    try {
+        const QVariant v = rs.field(colonna);
+        if (!v.isValid() || v.isNull()) {
+            campo.reset();
+            return true;
+        }
+    } catch (const vk::db::DbError&) {
+        // A missing column is told (and the member left) by the read below.
+    }
+    int32_t numero = 0;
+    if (!leggiIntero(rs, colonna, numero)) return false;
+    campo = numero;
+    return true;
+}
 bool leggi(const vk::db::Recordset& rs, const QString& colonna, int32_t& campo) { return leggiIntero(rs, colonna, campo); }
 bool leggi(const vk::db::Recordset& rs, const QString& colonna, int16_t& campo) { return leggiIntero(rs, colonna, campo); }
 bool leggi(const vk::db::Recordset& rs, const QString& colonna, uint8_t& campo) { return leggiIntero(rs, colonna, campo); }

@@ -11,9 +11,12 @@
 
 #include <QString>
 #include <QVariant>
+#include <algorithm>
+#include <cmath>
 #include <concepts>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
@@ -46,6 +49,7 @@ bool leggi(const vk::db::Recordset& rs, const QString& colonna, int16_t& campo);
 bool leggi(const vk::db::Recordset& rs, const QString& colonna, uint8_t& campo);
 // A number that may be blank: a null column reads as blank.
 bool leggi(const vk::db::Recordset& rs, const QString& colonna, std::optional<double>& campo);
+bool leggi(const vk::db::Recordset& rs, const QString& colonna, std::optional<int32_t>& campo);
 
 // The writes of one save, in order. After a failure the later writes are
 // still made unless the save stops at the first failure.
@@ -85,6 +89,7 @@ QVariant comeValore(const CampoFisso<N>& campo) {
 inline QVariant comeValore(const QString& testo) { return testo; }
 inline QVariant comeValore(double numero) { return numero; }
 inline QVariant comeValore(const std::optional<double>& numero) { return numero ? QVariant(*numero) : QVariant(); }
+inline QVariant comeValore(const std::optional<int32_t>& numero) { return numero ? QVariant(int(*numero)) : QVariant(); }
 template <typename T>
     requires std::is_integral_v<T>
 QVariant comeValore(T numero) {
@@ -106,6 +111,13 @@ struct Colonna {
     std::function<QVariant(const R&)> scritto;                 // empty: the save never writes it
 };
 
+// A number rounded to the nearest whole one that a 32-bit member holds (0 for no number).
+inline int32_t interoArrotondato(double v) {
+    if (std::isnan(v)) return 0;
+    return int32_t(std::clamp(std::nearbyint(v), double(std::numeric_limits<int32_t>::min()),
+                              double(std::numeric_limits<int32_t>::max())));
+}
+
 namespace dettaglio {
 template <class T>
 struct Larghezza : std::integral_constant<int, 0> {};
@@ -115,6 +127,17 @@ struct Larghezza<CampoFisso<N>> : std::integral_constant<int, N> {};
 template <class T>
 vk::fields::Binding legame(const auto& accesso) {
     if constexpr (std::is_same_v<T, std::optional<double>>) return vk::fields::numberOrBlank(accesso);
+    else if constexpr (std::is_same_v<T, std::optional<int32_t>>) {
+        // A whole number that may be blank: what is stored is rounded to it.
+        using vk::fields::detail::reach;
+        vk::fields::Binding b;
+        b.kind = vk::fields::Binding::Kind::Number;
+        b.number = [accesso](const vk::fields::Records& r) { return double(reach(accesso, r).value_or(0)); };
+        b.setNumber = [accesso](const vk::fields::Records& r, double v) { reach(accesso, r) = interoArrotondato(v); };
+        b.blank = [accesso](const vk::fields::Records& r) { return !reach(accesso, r).has_value(); };
+        b.setBlank = [accesso](const vk::fields::Records& r) { reach(accesso, r).reset(); };
+        return b;
+    }
     else if constexpr (std::is_arithmetic_v<T>) return vk::fields::number(accesso);
     else return vk::fields::text(accesso);
 }

@@ -107,7 +107,7 @@ void copia(int32_t rif, int32_t sorgente, int conteggio, const std::array<double
         const auto& a = stato::modello.RecArticolo;
         NoloArticolo n;
         n.Numero = i;
-        n.Lordo = NullNumero(a.Bol35Lordo.testo());
+        n.Lordo = a.Bol35Lordo.value_or(0.0);
         for (size_t p = 0; p < 3; ++p) {
             n.Forzato[p] = !a.RigheValore[p + 1].Forzato.vuoto();
             n.Importo[p] = a.RigheValore[p + 1].Importo;
@@ -129,8 +129,8 @@ void copia(int32_t rif, int32_t sorgente, int conteggio, const std::array<double
             if (importiTestata[p] > 0 && !noli[k].Forzato[p]) gruppo.Importo = quote[k][p];
         }
         if (conteggio == 1) {
-            a.Bol35Lordo = TestoNumeroSemplice(testata.BolTNLordo);
-            a.Bol38Netto = TestoNumeroSemplice(testata.BolTNNetto);
+            a.Bol35Lordo = testata.BolTNLordo;
+            a.Bol38Netto = testata.BolTNNetto;
         }
         articoli.addNew();
         if (ArticoloInTabella()) throw vk::db::DbError(vk::db::errFieldTooSmall, QStringLiteral("ARTICOLO %1").arg(i));
@@ -202,6 +202,11 @@ int16_t EliminaArticoloNumerato(int32_t rifModello, int numero, int conteggio) {
         if (stato::servizi.DopoRigheArticoli) stato::servizi.DopoRigheArticoli();
         scriviConteggio(rifModello, conteggio - 1);
     });
+}
+
+void ImpostaNumeroArticoli(int numero) {
+    stato::modello.StatoArticoli.NumeroArticoli = uint8_t(numero);
+    stato::modello.RecTestata.Bol05Articoli = stato::modello.StatoArticoli.NumeroArticoli;
 }
 
 int16_t CopiaArticoliModello(int32_t rifModello, int32_t sorgente, int conteggio) {

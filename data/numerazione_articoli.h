@@ -22,6 +22,10 @@ int16_t InserisciArticoloNumerato(int32_t rifModello, int posizione, int contegg
 // down by one.
 int16_t EliminaArticoloNumerato(int32_t rifModello, int numero, int conteggio);
 
+// The open model now has `numero` articles: the editors' count and box 5 of
+// the header record follow it together.
+void ImpostaNumeroArticoli(int numero);
+
 // A new model takes over the articles 1..conteggio of the model `sorgente`
 // with their tax lines (no documents rows), all in one transaction: each
 // copy gets the header's freight currencies with their customs rates and,

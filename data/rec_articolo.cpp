@@ -80,6 +80,18 @@ using A = TipoRecArticolo;
 #define MEMBRO(espr) [](A & a) -> auto& { return a.espr; }
 #define VALORE(espr) [](const A& a) -> QVariant { (void)a; return colonne::comeValore(espr); }
 
+// A mass or a quantity (boxes 35, 38, 41): the load reads the number (a null
+// column blank), the save writes it, a blank as 0 as the row always had it.
+// Its field shows the number as a reload shows it and stores what is typed
+// as a number, a blank field as blank.
+colonne::Colonna<A> quantita(QString nome, std::optional<double> A::*membro) {
+    auto c = colonne::conRegola<A>(std::move(nome), [membro](A& a) -> auto& { return a.*membro; },
+                                   [membro](const A& a) -> QVariant { return (a.*membro).value_or(0.0); });
+    c.membro = vk::fields::textWith([membro](A& a) { return TestoNumeroOVuoto(a.*membro); },
+                                    [membro](A& a, const QString& testo) { a.*membro = NumeroOVuoto(testo); });
+    return c;
+}
+
 // The article's columns in the order the save writes them, so that the load,
 // the save and the article form go through one list. A plain column (the
 // same name in the row and in the record, read as it is and written as it
@@ -109,15 +121,15 @@ colonne::Colonne<A> crea() {
     l.push_back(semplice<A>(QStringLiteral("Bol33Addizionale2"), MEMBRO(Bol33Addizionale2)));
     l.push_back(semplice<A>(QStringLiteral("Bol34POrigineA"), MEMBRO(Bol34POrigineA)));
     l.push_back(semplice<A>(QStringLiteral("Bol34POrigineB"), MEMBRO(Bol34POrigineB)));
-    l.push_back(aParte<A>(QStringLiteral("Bol35Lordo"), MEMBRO(Bol35Lordo), VALORE(NullNumero(a.Bol35Lordo.testo()))));
+    l.push_back(quantita(QStringLiteral("Bol35Lordo"), &A::Bol35Lordo));
     l.push_back(semplice<A>(QStringLiteral("Bol36"), MEMBRO(Bol36)));
     l.push_back(semplice<A>(QStringLiteral("Bol37Regime"), MEMBRO(Bol37Regime)));
     l.push_back(semplice<A>(QStringLiteral("Bol37RegimeSpeciale"), MEMBRO(Bol37RegimeSpeciale)));
-    l.push_back(aParte<A>(QStringLiteral("Bol38Netto"), MEMBRO(Bol38Netto), VALORE(NullNumero(a.Bol38Netto.testo()))));
+    l.push_back(quantita(QStringLiteral("Bol38Netto"), &A::Bol38Netto));
     l.push_back(semplice<A>(QStringLiteral("Bol39Contingenti"), MEMBRO(Bol39Contingenti)));
     l.push_back(aParte<A>(QStringLiteral("Bol40PrecAllibramento"), MEMBRO(Bol40PrecAllibramento), VALORE(a.Bol40PrecAllibramento.trimmed())));
     l.push_back(aParte<A>(QStringLiteral("Bol40RegPrecedente"), MEMBRO(Bol40RegPrecedente), VALORE(a.Bol40RegPrecedente.trimmed())));
-    l.push_back(aParte<A>(QStringLiteral("Bol41SecondaUnita"), MEMBRO(Bol41SecondaUnita), VALORE(NullNumero(a.Bol41SecondaUnita.testo()))));
+    l.push_back(quantita(QStringLiteral("Bol41SecondaUnita"), &A::Bol41SecondaUnita));
     // Blank is written as 0, as the row always had it.
     l.push_back(aParte<A>(QStringLiteral("Bol42PrezzoArticolo"), MEMBRO(Bol42PrezzoArticolo), VALORE(a.Bol42PrezzoArticolo.value_or(0.0))));
     l.push_back(semplice<A>(QStringLiteral("Bol43MV"), MEMBRO(Bol43MV)));
@@ -168,12 +180,11 @@ void ArticoloDaTabella() {
     ColonneArticolo().leggiTutte(rs, a);
 
     leggi(rs, QStringLiteral("Bol32Articolo"), a.Bol32Articolo);
-    leggi(rs, QStringLiteral("Bol35Lordo"), a.Bol35Lordo);
-    leggi(rs, QStringLiteral("Bol38Netto"), a.Bol38Netto);
     leggi(rs, QStringLiteral("Bol40PrecAllibramento"), a.Bol40PrecAllibramento);
     leggiNullStringa(rs, QStringLiteral("Bol40RegPrecedente"), a.Bol40RegPrecedente);
+    // The header's supplementary units are the loaded article's, as the
+    // totals have always found them after a load.
     leggi(rs, QStringLiteral("Bol41SecondaUnita"), stato::modello.RecTestata.TotaleSecondaUnita);
-    leggi(rs, QStringLiteral("Bol41SecondaUnita"), a.Bol41SecondaUnita);
     leggiAlCentesimo(rs, QStringLiteral("Bol42PrezzoArticolo"), a.Bol42PrezzoArticolo);
     leggiAlCentesimo(rs, QStringLiteral("Bol45Aggiustamento"), a.Bol45Aggiustamento);
 
@@ -225,15 +236,15 @@ void AzzeraArticolo() {
     a.Bol33Addizionale2.azzera();
     a.Bol34POrigineA.azzera();
     a.Bol34POrigineB.azzera();
-    a.Bol35Lordo.azzera();
+    a.Bol35Lordo.reset();
     a.Bol36.azzera();
     a.Bol37Regime.azzera();
     a.Bol37RegimeSpeciale.azzera();
-    a.Bol38Netto.azzera();
+    a.Bol38Netto.reset();
     a.Bol39Contingenti.azzera();
     a.Bol40PrecAllibramento.azzera();
     a.Bol40RegPrecedente.azzera();
-    a.Bol41SecondaUnita.azzera();
+    a.Bol41SecondaUnita.reset();
     a.Bol42PrezzoArticolo.reset();
     a.Bol43MV.azzera();
     a.Bol44Descrizione1.azzera();
@@ -251,11 +262,11 @@ void AzzeraArticolo() {
 
 void PreparaNuovoArticolo() {
     auto& a = stato::modello.RecArticolo;
-    a.Bol35Lordo.azzera();
+    a.Bol35Lordo.reset();
     stato::modello.RecTestata.BolTotaleLordo = 0;
-    a.Bol38Netto.azzera();
+    a.Bol38Netto.reset();
     stato::modello.RecTestata.BolTotaleNetto = 0;
-    a.Bol41SecondaUnita.azzera();
+    a.Bol41SecondaUnita.reset();
     stato::modello.RecTestata.TotaleSecondaUnita = 0;
     a.Bol42PrezzoArticolo.reset();
     a.Bol45Aggiustamento.reset();

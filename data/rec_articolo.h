@@ -42,15 +42,18 @@ struct TipoRecArticolo {
     CampoFisso<4> Bol33Addizionale2;
     CampoFisso<3> Bol34POrigineA;
     CampoFisso<2> Bol34POrigineB;
-    CampoFisso<11> Bol35Lordo;
+    // Boxes 35, 38 and 41, the gross and net masses and the supplementary
+    // units: blank until typed or loaded from a row that has them, and kept
+    // apart from 0.
+    std::optional<double> Bol35Lordo;
     CampoFisso<5> Bol36;
     CampoFisso<4> Bol37Regime;
     CampoFisso<1> Bol37RegimeSpeciale;
-    CampoFisso<11> Bol38Netto;
+    std::optional<double> Bol38Netto;
     CampoFisso<5> Bol39Contingenti;
     CampoFisso<35> Bol40PrecAllibramento;
     CampoFisso<35> Bol40RegPrecedente;
-    CampoFisso<12> Bol41SecondaUnita;
+    std::optional<double> Bol41SecondaUnita;
     // Boxes 42 and 45 as valued, to the cent: blank until the article is valued or loaded from a row that has them.
     std::optional<double> Bol42PrezzoArticolo;
     CampoFisso<1> Bol43MV;

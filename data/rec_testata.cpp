@@ -46,6 +46,24 @@ long numeroIniziale(const QString& testo) {
 double oggi() { return SerialeDaData(QDate::currentDate()); }
 
 using T = TipoRecTestata;
+
+// A box that holds a number which may be blank (a whole one for an integer
+// member): the load reads it (a null column as blank), its field shows the
+// number's text and stores a blank text as blank and any other as the number
+// `numeroDi` reads in it, and the save writes a blank box as 0.
+template <class Accesso, class Lettura>
+colonne::Colonna<T> riquadroNumerico(QString nome, Accesso accesso, Lettura numeroDi) {
+    using M = std::remove_cvref_t<decltype(accesso(std::declval<T&>()))>;
+    auto c = colonne::conRegola<T>(std::move(nome), accesso,
+                                   [accesso](const T& t) { return colonne::comeValore(accesso(const_cast<T&>(t)).value_or(0)); });
+    c.membro = vk::fields::textWith([accesso](T& t) { return TestoNumeroSemplice(accesso(t)); },
+                                    [accesso, numeroDi](T& t, const QString& testo) {
+                                        if (testo.trimmed().isEmpty()) accesso(t).reset();
+                                        else if constexpr (std::is_same_v<M, std::optional<double>>) accesso(t) = numeroDi(testo);
+                                        else accesso(t) = colonne::interoArrotondato(numeroDi(testo));
+                                    });
+    return c;
+}
 // The member, reached from the record; a value written, computed from it.
 #define MEMBRO(espr) [](T & t) -> auto& { return t.espr; }
 #define VALORE(espr) [](const T& t) -> QVariant { (void)t; return colonne::comeValore(espr); }
@@ -109,9 +127,15 @@ colonne::Colonne<T> crea() {
     l.push_back(semplice<T>(QStringLiteral("Bol03Casella1"), MEMBRO(Bol03Casella1)));
     l.push_back(semplice<T>(QStringLiteral("Bol03Casella2"), MEMBRO(Bol03Casella2)));
     l.push_back(aParte<T>(QStringLiteral("Bol04Distinta"), MEMBRO(Bol04Distinta), VALORE(t.Bol04Distinta.trimmed())));
-    l.push_back(aParte<T>(QStringLiteral("Bol05Articoli"), MEMBRO(Bol05Articoli), VALORE(double(numeroIniziale(t.Bol05Articoli)))));
-    l.push_back(aParte<T>(QStringLiteral("Bol06TotaleColli"), MEMBRO(Bol06TotaleColli),
-                          VALORE(ValoreNumerico(t.Bol06TotaleColli.trimmed()) ? NullNumero(t.Bol06TotaleColli.testo()) : 0.0)));
+    // Boxes 5 and 6: whole numbers. The field shows the number's text; what
+    // it stores is read as the box's number (blank stays blank), and a
+    // blank box is written as 0.
+    l.push_back(riquadroNumerico(QStringLiteral("Bol05Articoli"), MEMBRO(Bol05Articoli),
+                                 // The leading whole number typed, 0 when none.
+                                 [](const QString& testo) { return double(numeroIniziale(testo)); }));
+    l.push_back(riquadroNumerico(QStringLiteral("Bol06TotaleColli"), MEMBRO(Bol06TotaleColli),
+                                 // A text that is no number stores 0.
+                                 [](const QString& testo) { return ValoreNumerico(testo.trimmed()) ? NullNumero(testo) : 0.0; }));
     l.push_back(semplice<T>(QStringLiteral("Bol08DestinatarioPiva"), MEMBRO(Bol08DestinatarioPiva)));
     for (size_t i = 0; i < 5; ++i)
         l.push_back(semplice<T>(colonna("Bol08Destinatario", int(i) + 1), [i](T& t) -> auto& { return t.Bol08Destinatario[i]; }));
@@ -120,16 +144,9 @@ colonne::Colonne<T> crea() {
         l.push_back(semplice<T>(colonna("Bol09Descrizione", int(i) + 2), [i](T& t) -> auto& { return t.Bol09Descrizione[i]; }));
     l.push_back(semplice<T>(QStringLiteral("Bol10PPrimaDestinazione"), MEMBRO(Bol10PPrimaDestinazione)));
     l.push_back(semplice<T>(QStringLiteral("Bol11PTransazione"), MEMBRO(Bol11PTransazione)));
-    {
-        // The field shows the number's text; what it stores is read as a number (blank stays blank).
-        auto c = conRegola<T>(QStringLiteral("Bol12ElementiValore"), MEMBRO(ElementiValore), VALORE(t.ElementiValore.value_or(0.0)));
-        c.membro = vk::fields::textWith([](T& t) { return TestoElementiValore(t); },
-                                        [](T& t, const QString& testo) {
-                                            if (testo.trimmed().isEmpty()) t.ElementiValore.reset();
-                                            else t.ElementiValore = NullNumero(testo);
-                                        });
-        l.push_back(std::move(c));
-    }
+    // Box 12, likewise.
+    l.push_back(riquadroNumerico(QStringLiteral("Bol12ElementiValore"), MEMBRO(ElementiValore),
+                                 [](const QString& testo) { return NullNumero(testo); }));
     l.push_back(semplice<T>(QStringLiteral("Bol13PAC"), MEMBRO(Bol13PAC)));
     l.push_back(aParte<T>(QStringLiteral("Bol14DichiaranteTRap"), MEMBRO(Bol14DichiaranteTRap), VALORE(t.Bol14DichiaranteTRap)));
     l.push_back(semplice<T>(QStringLiteral("Bol14DichiarantePiva"), MEMBRO(Bol14DichiarantePiva)));
@@ -154,9 +171,10 @@ colonne::Colonne<T> crea() {
     l.push_back(semplice<T>(QStringLiteral("Bol21MezzoFrontiera"), MEMBRO(Bol21MezzoFrontiera)));
     l.push_back(semplice<T>(QStringLiteral("Bol21Nazione"), MEMBRO(Bol21Nazione)));
     l.push_back(semplice<T>(QStringLiteral("Bol22MonetaFatturato"), MEMBRO(Bol22MonetaFatturato)));
-    l.push_back(aParte<T>(QStringLiteral("Bol22ImportoFatturato"), MEMBRO(Bol22ImportoFatturato),
-                          VALORE(NullNumero(t.Bol22ImportoFatturato.testo()))));
-    l.push_back(aParte<T>(QStringLiteral("Bol23Cambio"), MEMBRO(Bol23Cambio), VALORE(NullNumero(t.Bol23Cambio.testo()))));
+    // Boxes 22 and 23, likewise: a text that is no number stores 0.
+    l.push_back(riquadroNumerico(QStringLiteral("Bol22ImportoFatturato"), MEMBRO(Bol22ImportoFatturato),
+                                 [](const QString& testo) { return NullNumero(testo); }));
+    l.push_back(riquadroNumerico(QStringLiteral("Bol23Cambio"), MEMBRO(Bol23Cambio), [](const QString& testo) { return NullNumero(testo); }));
     // Box 24: one member, one character in each of two columns.
     l.push_back(scritta<T>(QStringLiteral("Bol24Transazione1"), VALORE(t.Bol24Transazione.testo().left(1))));
     l.push_back(scritta<T>(QStringLiteral("Bol24Transazione2"), VALORE(t.Bol24Transazione.testo().mid(1, 1))));
@@ -285,13 +303,13 @@ void TestataDaTabella() {
     leggi(rs, QStringLiteral("Bol04Distinta"), t.Bol04Distinta);
     t.NumeroDistinte = uint8_t(std::min<long>(numeroIniziale(t.Bol04Distinta), 255));
 
-    leggi(rs, QStringLiteral("Bol05Articoli"), t.Bol05Articoli);
+    // Boxes 5, 6, 22 and 23 have been read with the plain columns; their
+    // numeric companions, which the totals recompute, start from the same columns.
     leggi(rs, QStringLiteral("Bol05Articoli"), stato::modello.StatoArticoli.NumeroArticoli);
     t.TotaleArticoli = stato::modello.StatoArticoli.NumeroArticoli;
     t.FoglioIniziale = 1;
     t.NumeroFogli = uint8_t((t.TotaleArticoli + 1) / 3 + 1);
 
-    leggi(rs, QStringLiteral("Bol06TotaleColli"), t.Bol06TotaleColli);
     leggi(rs, QStringLiteral("Bol06TotaleColli"), t.TotaleColli);
 
     // Box 7: read, never written.
@@ -326,9 +344,7 @@ void TestataDaTabella() {
 
     leggi(rs, QStringLiteral("Bol19Ctr"), t.Bol19Ctr);
     leggi(rs, QStringLiteral("Bol20ResaStato"), t.Bol20ResaStato);
-    leggi(rs, QStringLiteral("Bol22ImportoFatturato"), t.Bol22ImportoFatturato);
     leggi(rs, QStringLiteral("Bol22ImportoFatturato"), t.ImportoFatturato);
-    leggi(rs, QStringLiteral("Bol23Cambio"), t.Bol23Cambio);
     leggi(rs, QStringLiteral("Bol23Cambio"), t.ValoreCambio);
 
     {
@@ -395,5 +411,5 @@ void AzzeraTestata() {
 }
 
 QString TestoElementiValore(const TipoRecTestata& testata) {
-    return testata.ElementiValore ? colonne::testoDi(QVariant(*testata.ElementiValore)) : QString();
+    return TestoNumeroSemplice(testata.ElementiValore);
 }

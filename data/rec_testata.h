@@ -82,8 +82,11 @@ struct TipoRecTestata {
     CampoFisso<2> Bol03Casella1;
     CampoFisso<2> Bol03Casella2;
     CampoFisso<5> Bol04Distinta;
-    CampoFisso<2> Bol05Articoli;
-    CampoFisso<7> Bol06TotaleColli;
+    // Boxes 5 and 6 as declared: what the operator sees and may type over,
+    // apart from the article totals below (TotaleArticoli, TotaleColli),
+    // which the squaring compares them with. Blank until typed or read.
+    std::optional<int32_t> Bol05Articoli;
+    std::optional<int32_t> Bol06TotaleColli;
     CampoFisso<32> TestoRiquadro7;
     CampoFisso<16> Bol08DestinatarioPiva;
     std::array<CampoFisso<35>, 5> Bol08Destinatario;
@@ -114,8 +117,10 @@ struct TipoRecTestata {
     CampoFisso<31> Bol21MezzoFrontiera;
     CampoFisso<3> Bol21Nazione;
     CampoFisso<3> Bol22MonetaFatturato;
-    CampoFisso<13> Bol22ImportoFatturato;
-    CampoFisso<8> Bol23Cambio;
+    // Boxes 22 and 23 as declared, apart from the invoice total and rate
+    // the articles compute (ImportoFatturato, ValoreCambio). Blank until typed or read.
+    std::optional<double> Bol22ImportoFatturato;
+    std::optional<double> Bol23Cambio;
     CampoFisso<2> Bol24Transazione;
     CampoFisso<1> Bol25TrasportoFrontiera;
     CampoFisso<1> Bol26TrasportoInterno;

@@ -164,8 +164,7 @@ int16_t RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente) {
             for (int p = 0; p < 3; ++p) valori[3 * p + 1] = quote[i][size_t(p)];
             QVariantList riga = valori;
             const bool suForm = corrente && corrente->Numero == articoliTrovati[i].Numero;
-            // The column holds a number: the typed text as the article save reads it.
-            if (suForm) riga << NullNumero(corrente->TestoLordo.trimmed().left(11));
+            if (suForm) riga << corrente->Lordo;
             riga << posizioni[i];
             ConsultaPreparata(suForm ? kAggiornaRigaLordo : kAggiornaRiga, riga, [](const vk::db::Statement&) {});
         }

@@ -3,7 +3,6 @@
 // articles of the open model by gross mass, writing each article row's share,
 // currency and customs rate, and recomputes the model's total masses into
 // the header record. Does nothing when the header's total freight is 0.
-#include <QString>
 
 #include <array>
 #include <cstdint>
@@ -13,13 +12,13 @@
 // The article editor, when the operator changes the gross mass of the article
 // on its form, passes that article's masses as typed: they replace its row's
 // in the totals and in its share, and the typed gross mass is written into
-// its row (a row not stored yet gets no share, though its masses count).
+// its row (a row not stored yet gets no share, though its masses count; a
+// blank mass counts and is written as 0).
 // The editor then saves the other articles again and reloads its own.
 struct MasseArticoloCorrente {
     int Numero = 0;
     double Lordo = 0;
     double Netto = 0;
-    QString TestoLordo;  // the gross mass field as typed
 };
 //
 // Returns 0, or the number of a failure, which has been told to the operator

@@ -2,7 +2,6 @@
 
 #include "print/data_stampa.h"
 #include "common/fixed_width.h"
-#include "common/null_values.h"
 #include "common/number_format.h"
 #include "common/number_text.h"
 
@@ -51,12 +50,13 @@ QString MenzioneNoli(const TipoRecArticolo& a, const ContestoArticolo& c) {
 PaginaStampa ComponiArticolo(TipoRecArticolo& a, int numero, const ContestoArticolo& c) {
     // Print form of the numbers.
     const QString numeroTesto = AllineaDestra(QString::number(numero), 3);
-    a.Bol35Lordo = AllineaDestra(TestoNumero(a.Bol35Lordo.testo(), 1), 11);
-    a.Bol38Netto = AllineaDestra(TestoNumero(a.Bol38Netto.testo(), 1), 11);
-    a.Bol41SecondaUnita = NullNumero(a.Bol41SecondaUnita.testo()) == 0
-                              ? QString()
-                              : AllineaDestra(TestoNumero(a.Bol41SecondaUnita.testo(), 0), 11);
     const auto perStampa = [](const std::optional<double>& n) { return n ? QVariant(*n) : QVariant(QString()); };
+    // The masses in their eleven columns (a blank one prints blank, 0 prints
+    // "0"); the supplementary units in twelve, blank when there are none.
+    const QString lordo = TestoFisso(AllineaDestra(TestoNumero(perStampa(a.Bol35Lordo), 1), 11), 11);
+    const QString netto = TestoFisso(AllineaDestra(TestoNumero(perStampa(a.Bol38Netto), 1), 11), 11);
+    const double unita = a.Bol41SecondaUnita.value_or(0.0);
+    const QString secondaUnita = TestoFisso(unita == 0 ? QString() : AllineaDestra(TestoNumero(unita, 0), 11), 12);
     const QString prezzo = AllineaDestra(TestoNumero(perStampa(a.Bol42PrezzoArticolo), 1), 11);
     const QString aggiustamento = AllineaDestra(TestoImporto(perStampa(a.Bol45Aggiustamento), 1), 10);
     const QString valoreStatistico = AllineaDestra(TestoImporto(a.ValoreStatistico.value_or(0.0), 1), 13);
@@ -126,18 +126,18 @@ PaginaStampa ComponiArticolo(TipoRecArticolo& a, int numero, const ContestoArtic
          false, 40);
     riga(d[0], 43, QString(), false, 44);
     riga(d[1], 43,
-         Blank(3) + origine + Blank(2) + a.Bol34POrigineB.testo() + QLatin1Char(' ') + a.Bol35Lordo.testo() + Blank(2) +
+         Blank(3) + origine + Blank(2) + a.Bol34POrigineB.testo() + QLatin1Char(' ') + lordo + Blank(2) +
              a.Bol36.testo(),
          false, 44);
     riga(d[2], 43, QString(), false, 44);
     riga(d[3], 43,
-         Blank(2) + a.Bol37Regime.testo() + Blank(2) + a.Bol37RegimeSpeciale.testo() + Blank(2) + a.Bol38Netto.testo() +
+         Blank(2) + a.Bol37Regime.testo() + Blank(2) + a.Bol37RegimeSpeciale.testo() + Blank(2) + netto +
              QLatin1Char(' ') + a.Bol39Contingenti.testo(),
          false, 44);
     riga(d[4], 43, QString(), false, 44);
     riga(d[5], 43, Blank(2) + a.Bol40PrecAllibramento.testo(), false, 44);
     riga(d[6], 43, QString(), false, 44);
-    riga(a.Bol44Descrizione1, 43, Blank(2) + a.Bol41SecondaUnita.testo() + prezzo, true, 44);
+    riga(a.Bol44Descrizione1, 43, Blank(2) + secondaUnita + prezzo, true, 44);
     riga(a.Bol44Descrizione2, 55, QString(), false, 56);
     riga(a.Bol44Descrizione3, 55, Blank(3) + a.BolCoDiceMS.testo() + aggiustamento, true, 56);
     riga(a.Bol44Descrizione4, 43, QString(), false, 44);

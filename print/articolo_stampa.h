@@ -23,7 +23,7 @@ struct ContestoArticolo {
 };
 
 // The fourteen lines of article `numero` (an empty line, then boxes 31 to 46).
-// The record is turned into its print form in place, as it is left after a
-// print: numbers as print texts, box 44 completed, date placeholders filled,
-// box-31 line 8 holding the freight mention when it was empty.
+// The record's texts are turned into their print form in place, as they are
+// left after a print: box 44 completed, date placeholders filled, box-31
+// line 8 holding the freight mention when it was empty.
 PaginaStampa ComponiArticolo(TipoRecArticolo& articolo, int numero, const ContestoArticolo& contesto);

@@ -83,13 +83,14 @@ PaginaStampa ComponiPaginaBase(TipoRecTestata t, TipoRecPiede p, ArticoloDaStamp
     t.Bol03Casella1 = AllineaDestra(t.Bol03Casella1, 2);
     t.Bol03Casella2 = AllineaDestra(t.Bol03Casella2, 2);
     t.Bol04Distinta = NullNumero(t.Bol04Distinta.testo()) == 0 ? QString() : AllineaDestra(t.Bol04Distinta, 5);
-    t.Bol05Articoli = AllineaDestra(t.Bol05Articoli, 2);
-    t.Bol06TotaleColli = AllineaDestra(t.Bol06TotaleColli, 7);
-    const QString elementiValore = AllineaDestra(TestoImporto(TestoElementiValore(t), 0), 15);
-    t.Bol22ImportoFatturato = AllineaDestra(TestoImporto(t.Bol22ImportoFatturato.testo(), 1), 13);
-    t.Bol23Cambio = t.Bol22MonetaFatturato.trimmed() == ca.NazioneComunitaria
-                        ? QString()
-                        : AllineaDestra(TestoNumero(t.Bol23Cambio.testo(), 1), 8);
+    const auto valore = [](const std::optional<double>& numero) { return numero ? QVariant(*numero) : QVariant(); };
+    const QString articoli = AllineaDestra(TestoNumeroSemplice(t.Bol05Articoli), 2);
+    const QString colli = AllineaDestra(TestoNumeroSemplice(t.Bol06TotaleColli), 7);
+    const QString elementiValore = AllineaDestra(TestoImporto(valore(t.ElementiValore), 0), 15);
+    const QString importoFatturato = AllineaDestra(TestoImporto(valore(t.Bol22ImportoFatturato), 1), 13);
+    const QString cambio = t.Bol22MonetaFatturato.trimmed() == ca.NazioneComunitaria
+                               ? QString()
+                               : AllineaDestra(TestoNumero(valore(t.Bol23Cambio), 1), 8);
     auto A = [&](int i) { return TestoFisso(RiempiData(t.BolADescrizione[i], dataAcc), 23); };
     const std::array<QString, 3> box9 = RigheRiquadro9(
         {t.Bol09Descrizione[0], t.Bol09Descrizione[1], t.Bol09Descrizione[2]}, dataPS, dataAcc);
@@ -100,13 +101,13 @@ PaginaStampa ComponiPaginaBase(TipoRecTestata t, TipoRecPiede p, ArticoloDaStamp
     L(Colonne().a(49, A(0)));
     L(Colonne().a(18, t.Bol02SpeditorePiva).a(49, A(1)));
     L(Colonne().a(1, t.Bol02Speditore[0]).a(37, t.Bol01Formulario).a(41, t.Bol01Dichiarazione).a(43, t.Bol01Transito).a(49, A(2)));
-    if (NullNumero(t.Bol05Articoli.testo()) > 1)
+    if (t.Bol05Articoli.value_or(0) > 1)
         L(Colonne().a(1, t.Bol02Speditore[1]).a(49, QStringLiteral("Tot. Lordo ")).a(60, VirgolaInPunto(TestoNumeroSemplice(t.BolTotaleLordo))));
     else
         L(Colonne().a(1, t.Bol02Speditore[1]).a(49, A(3)));
     L(Colonne().a(1, t.Bol02Speditore[2]).a(37, t.Bol03Casella1).a(40, t.Bol03Casella2).a(43, t.Bol04Distinta));
     L(Colonne().a(1, t.Bol02Speditore[3]));
-    L(Colonne().a(1, t.Bol02Speditore[4]).a(38, t.Bol05Articoli).a(43, t.Bol06TotaleColli).a(55, t.TestoRiquadro7));
+    L(Colonne().a(1, t.Bol02Speditore[4]).a(38, articoli).a(43, colli).a(55, t.TestoRiquadro7));
     L(Colonne().a(18, t.Bol08DestinatarioPiva));
     L(Colonne().a(1, t.Bol08Destinatario[0]).a(37, TestoFisso(box9[0], 35)));
     L(Colonne().a(1, t.Bol08Destinatario[1]).a(37, TestoFisso(box9[1], 35)));
@@ -121,8 +122,8 @@ PaginaStampa ComponiPaginaBase(TipoRecTestata t, TipoRecPiede p, ArticoloDaStamp
     L(Colonne());
     L(Colonne().a(1, t.Bol18MezzoPartenza).a(29, t.Bol18Nazione).a(34, t.Bol19Ctr).a(37, t.Bol20ResaCoDice).a(41, t.Bol20ResaLuogo).a(71, t.Bol20ResaStato));
     L(Colonne());
-    L(Colonne().a(1, t.Bol21MezzoFrontiera).a(33, t.Bol21Nazione).a(37, t.Bol22MonetaFatturato).a(41, t.Bol22ImportoFatturato)
-          .a(55, t.Bol23Cambio).a(64, t.Bol24Transazione.testo().left(1)).a(66, t.Bol24Transazione.testo().mid(1, 1)));
+    L(Colonne().a(1, t.Bol21MezzoFrontiera).a(33, t.Bol21Nazione).a(37, t.Bol22MonetaFatturato).a(41, importoFatturato)
+          .a(55, cambio).a(64, t.Bol24Transazione.testo().left(1)).a(66, t.Bol24Transazione.testo().mid(1, 1)));
     L(Colonne());
     L(Colonne().a(2, t.Bol25TrasportoFrontiera).a(11, t.Bol26TrasportoInterno).a(19, t.Bol27LuogoCarico).a(37, t.Bol28Descrizione[0]));
     L(Colonne().a(37, t.Bol28Descrizione[1]));

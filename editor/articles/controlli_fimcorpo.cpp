@@ -178,7 +178,7 @@ Finding ControllaProvinciaOrigine(ContestoCorpo& c, int) {
 
 Finding ControllaMassaLorda(ContestoCorpo& c, int) {
     c.lordo = NullNumero(c.campi.testo(20));
-    if (c.lordo != NullNumero(stato::modello.RecArticolo.Bol35Lordo.trimmed()))
+    if (c.lordo != stato::modello.RecArticolo.Bol35Lordo.value_or(0.0))
         return Finding::ask(RichiestaCorpo::MassaLordaCambiata, 20);
     return MassaLordaRipartita(c);
 }

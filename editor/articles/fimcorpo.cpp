@@ -311,7 +311,7 @@ void FimCorpo::onLoad() {
     }
     CmdTC.setVisible(false);
     CaricaArticolo();
-    stato::modello.RecTestata.Bol05Articoli = QString::number(stato::modello.StatoArticoli.NumeroArticoli);
+    ImpostaNumeroArticoli(stato::modello.StatoArticoli.NumeroArticoli);
 }
 
 void FimCorpo::onActivate() { Attivazione(); }
@@ -705,9 +705,8 @@ void FimCorpo::aggiungiOInserisci(bool inserisci) {
     const int posizione = inserisci ? sa.ArticoloCorrente : sa.NumeroArticoli + 1;
     const int errore = InserisciArticoloNumerato(stato::modello.RifModello, posizione, sa.NumeroArticoli, duplica ? sa.ArticoloCorrente : 0);
     if (errore == 0) {
-        sa.NumeroArticoli = uint8_t(sa.NumeroArticoli + 1);
+        ImpostaNumeroArticoli(sa.NumeroArticoli + 1);
         sa.ArticoloCorrente = uint8_t(posizione);
-        stato::modello.RecTestata.Bol05Articoli = QString::number(sa.NumeroArticoli);
         if (!duplica) {
             AzzeraArticolo();
             PreparaNuovoArticolo();
@@ -735,8 +734,7 @@ void FimCorpo::eliminaArticolo() {
         // renumbering of the ones after it.
         if (articoloLordo_ == sa.ArticoloCorrente) LordoOriginale = -1;
         if (articoloLordo_ > sa.ArticoloCorrente) --articoloLordo_;
-        sa.NumeroArticoli = uint8_t(sa.NumeroArticoli - 1);
-        stato::modello.RecTestata.Bol05Articoli = QString::number(sa.NumeroArticoli);
+        ImpostaNumeroArticoli(sa.NumeroArticoli - 1);
         if (sa.NumeroArticoli < sa.ArticoloCorrente) sa.ArticoloCorrente = sa.NumeroArticoli;
         RicalcolaNoliArticoli();
         TotaliArticoli();
@@ -753,11 +751,11 @@ void FimCorpo::RicalcolaNoliCorpo() {
     // The other articles take their shares; this one keeps what the operator
     // has typed and takes only its new freight amounts.
     MascheraInArticolo();
+    const auto& a = stato::modello.RecArticolo;
     MasseArticoloCorrente m;
     m.Numero = stato::modello.StatoArticoli.ArticoloCorrente;
-    m.TestoLordo = txt(20).text().trimmed();
-    m.Lordo = NullNumero(m.TestoLordo);
-    m.Netto = NullNumero(txt(25).text());
+    m.Lordo = a.Bol35Lordo.value_or(0.0);
+    m.Netto = a.Bol38Netto.value_or(0.0);
     RicalcolaNoliArticoli(&m);
     // Each other article is saved again through the form, so that its value
     // build-up and tax rows follow its new freight. A failed save has been
@@ -877,10 +875,10 @@ vk::fields::Finding FimCorpo::richiesta(ContestoCorpo& c, const vk::fields::Find
         // The gross mass as stored is kept for USCITA, which puts it back.
         auto& a = stato::modello.RecArticolo;
         if (LordoOriginale == -1) {
-            LordoOriginale = NullNumero(a.Bol35Lordo.trimmed());
+            LordoOriginale = a.Bol35Lordo.value_or(0.0);
             articoloLordo_ = stato::modello.StatoArticoli.ArticoloCorrente;
         }
-        a.Bol35Lordo = txt(20).text().trimmed();
+        vk::fields::store(*motore_.row(20), motore_.records(), txt(20).text());
         RicalcolaNoliCorpo();
         return MassaLordaRipartita(c);
     }

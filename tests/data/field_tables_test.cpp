@@ -113,7 +113,6 @@ TEST(FieldTables, HeaderFieldsSaveIntoTheirOwnMembers) {
         {t.BolADescrizione[3], " F32"},
         {t.Bol01Formulario, " F3"},  // as typed, cut to the member
         {t.Bol03Casella2, "F3"},
-        {t.Bol05Articoli, "F3"},
         {t.TestoRiquadro7, " F41"},
         {t.Bol09Descrizione[2], " F44"},
         {t.Bol15PSpedizione, " F49"},
@@ -121,8 +120,6 @@ TEST(FieldTables, HeaderFieldsSaveIntoTheirOwnMembers) {
         {t.Bol17PDestinazione, " F55"},
         {t.Bol17CasellaA, "F52"},
         {t.Bol20ResaLuogo, " F57"},
-        {t.Bol22ImportoFatturato, "F60"},
-        {t.Bol23Cambio, "F61"},
         {t.Bol28Descrizione[0], " F63"},
         {t.BolTNAptDs, "F78"},
         {t.MoneteNolo[2], "F84"},
@@ -136,6 +133,11 @@ TEST(FieldTables, HeaderFieldsSaveIntoTheirOwnMembers) {
     EXPECT_EQ(stato::modello.RecPiede.BolMagazAl, 0);  // 31/02 is no date
     EXPECT_EQ(t.BolTNLordo, 12.5);
     EXPECT_EQ(t.ElementiValore, std::optional<double>(0));  // box 12 is a number: "F47" reads as 0
+    // So are boxes 5, 6, 22 and 23: a text with no number in it stores 0, not blank.
+    EXPECT_EQ(t.Bol05Articoli, std::optional<int32_t>(0));
+    EXPECT_EQ(t.Bol06TotaleColli, std::optional<int32_t>(0));
+    EXPECT_EQ(t.Bol22ImportoFatturato, std::optional<double>(0));
+    EXPECT_EQ(t.Bol23Cambio, std::optional<double>(0));
     EXPECT_EQ(t.BolTotaleLordo, 0);  // shown from the article total, never saved into it
     EXPECT_EQ(t.BolTNTotPrc, 3);
     EXPECT_EQ(t.ImportiNolo[0], 100);
@@ -161,7 +163,9 @@ TEST(FieldTables, ArticleAndFooterFieldsSaveIntoTheirOwnMembers) {
     EXPECT_EQ(a.Bol36.trimmed(), "21");
     EXPECT_EQ(a.Bol37Regime.testo(), "4071");
     EXPECT_EQ(a.Bol39Contingenti.trimmed(), "26");
-    EXPECT_EQ(a.Bol41SecondaUnita.trimmed(), "29");
+    EXPECT_EQ(a.Bol35Lordo, std::optional<double>(20));
+    EXPECT_EQ(a.Bol38Netto, std::optional<double>(25));
+    EXPECT_EQ(a.Bol41SecondaUnita, std::optional<double>(29));
     EXPECT_EQ(a.RigheValore[0].Moneta, "31");
     EXPECT_EQ(a.RigheValore[3].Importo, 38);
     EXPECT_EQ(a.RigheValore[6].Moneta, "43");

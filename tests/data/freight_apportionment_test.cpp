@@ -192,7 +192,7 @@ TEST_F(FreightApportionment, TheArticleOnTheFormCountsWithItsTypedMasses) {
     // shares 1/4 and 3/4 of 100 and 50, the typed mass written into its row.
     modello(company_, {{1, 1}, {2, 1}}, {300, 100, 50, 0});
     stato::modello.StatoArticoli.NumeroArticoli = 2;
-    const MasseArticoloCorrente corrente{2, 3, 2, " 3 "};
+    const MasseArticoloCorrente corrente{2, 3, 2};
     RicalcolaNoliArticoli(&corrente);
     EXPECT_EQ(righe(), (QStringList{"1 | 25 EU 1 | 12.5 400 1.25 | 0  1", "2 | 75 EU 1 | 37.5 400 1.25 | 0  1"}));
     EXPECT_EQ(stato::modello.RecTestata.BolTNLordo, 4);
@@ -206,15 +206,15 @@ TEST_F(FreightApportionment, TheArticleOnTheFormCountsWithItsTypedMasses) {
     // share and, being the last, nobody takes the rest (1/6 of 100 = 16.67,
     // 1/6 again, the 4 of it unshared).
     stato::modello.StatoArticoli.NumeroArticoli = 3;
-    const MasseArticoloCorrente nuovo{3, 4, 1, "4"};
+    const MasseArticoloCorrente nuovo{3, 4, 1};
     company_.sql("UPDATE ModelloArticoli SET Bol35Lordo = '1'");
     RicalcolaNoliArticoli(&nuovo);
     EXPECT_EQ(righe(), (QStringList{"1 | 16.67 EU 1 | 8.33 400 1.25 | 0  1", "2 | 16.67 EU 1 | 8.33 400 1.25 | 0  1"}));
     EXPECT_EQ(stato::modello.RecTestata.BolTNLordo, 6);
 
-    // A gross mass typed with the decimal comma goes into the row as its
-    // number, and the shares are written: 1/3.5 and 2.5/3.5 of 100 and 50.
-    const MasseArticoloCorrente decimale{2, 2.5, 1, "2,5"};
+    // A gross mass with decimals goes into the row as it is, and the shares
+    // are written: 1/3.5 and 2.5/3.5 of 100 and 50.
+    const MasseArticoloCorrente decimale{2, 2.5, 1};
     RicalcolaNoliArticoli(&decimale);
     EXPECT_EQ(righe(), (QStringList{"1 | 28.57 EU 1 | 14.29 400 1.25 | 0  1", "2 | 71.43 EU 1 | 35.71 400 1.25 | 0  1"}));
     rs = stato::archivi.DbModelli.openSnapshot(QStringLiteral("SELECT Bol35Lordo FROM ModelloArticoli WHERE Bol32Articolo = 2"));

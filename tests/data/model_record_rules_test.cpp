@@ -9,6 +9,8 @@
 #include "data/rec_tributi.h"
 #include "data/salvataggio_modello.h"
 #include "data/stato_dati.h"
+#include "data/tabella_fimcorpo.h"
+#include "data/tabella_fimtesta.h"
 #include "data/tabelle_condivise.h"
 #include "data/tipo_dichiarazione.h"
 #include "platform/core/scripted_message_boxes.h"
@@ -17,6 +19,7 @@
 #include "tests/data/stampa_qt.h"
 
 #include <QDate>
+#include <map>
 #include <gtest/gtest.h>
 
 using vk::test::CompanyFixture;
@@ -130,8 +133,9 @@ TEST_P(HeaderRecord, SaveRulesAndTheColumnsItDoesNotOwn) {
     stato::modello.RecTestata.BolCumulativa = " ";
     stato::modello.RecTestata.BolDocCod = " ";
     stato::modello.RecTestata.BolDocDes = {"RESTO", "RESTO", "RESTO", "RESTO"};
-    stato::modello.RecTestata.Bol06TotaleColli = "12A";
-    stato::modello.RecTestata.Bol05Articoli = " ";
+    // As the header form stores its fields 40 and 39.
+    vk::fields::store(*vk::fields::findField(TabellaFimTesta(), 40), RecordFimTesta(), QStringLiteral("12A"));
+    vk::fields::store(*vk::fields::findField(TabellaFimTesta(), 39), RecordFimTesta(), QStringLiteral(" "));
     stato::modello.RecTestata.Bol04Distinta = " 7";
     stato::modello.DataDichiarazioneScelta = 44000;
     ASSERT_EQ(SalvaTestataEPiede(), 0);
@@ -150,6 +154,93 @@ TEST_P(HeaderRecord, SaveRulesAndTheColumnsItDoesNotOwn) {
     EXPECT_EQ(col("BolFilialeContabile"), QStringLiteral("TO"));
     EXPECT_EQ(col("Bol07numero"), QStringLiteral("88"));
     EXPECT_EQ(col("BolAutorPS"), QStringLiteral("000001 "));
+    EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+}
+
+// Boxes 5, 6, 22 and 23 are numbers apart from the totals the articles
+// compute: a null column reads blank and 0 reads 0, each shown by its field as
+// the number's text; the load starts the computed totals from the same
+// columns; what the operator types is the box's own, read as a number, and is
+// what the save writes (a blank box as 0), whatever the totals hold.
+TEST_P(HeaderRecord, TheDeclaredBoxesAreNumbersApartFromTheComputedTotals) {
+    CompanyFixture company(GetParam());
+    vk::ScopedMessageBoxes boxes;
+    company.sql("INSERT INTO ModelloBase (BolKey, Bol05Articoli, Bol06TotaleColli, Bol22ImportoFatturato, Bol23Cambio) "
+                "VALUES (1, NULL, NULL, NULL, NULL), (2, 0, 0, 0, 0), (3, 3, 150, 1234.5, 1.0856)");
+    company.sql("INSERT INTO ModelloPiede (BolBaseRif) VALUES (3)");
+    using vk::fields::findField;
+    const auto mostrato = [](int campo) { return vk::fields::shownText(*findField(TabellaFimTesta(), campo), RecordFimTesta()); };
+    const auto mostrati = [&] { return QStringList{mostrato(39), mostrato(40), mostrato(60), mostrato(61)}.join('|'); };
+    const struct {
+        int chiave;
+        std::optional<int32_t> articoli, colli;
+        std::optional<double> importo, cambio;
+        const char* testi;
+    } letti[] = {{1, std::nullopt, std::nullopt, std::nullopt, std::nullopt, "|||"},
+                 {2, 0, 0, 0.0, 0.0, "0|0|0|0"},
+                 {3, 3, 150, 1234.5, 1.0856, "3|150|1234,5|1,0856"}};
+    for (const auto& c : letti) {
+        SCOPED_TRACE(c.chiave);
+        AzzeraTestata();
+        caricaTestata(c.chiave);
+        const TipoRecTestata& t = stato::modello.RecTestata;
+        EXPECT_EQ(t.Bol05Articoli, c.articoli);
+        EXPECT_EQ(t.Bol06TotaleColli, c.colli);
+        EXPECT_EQ(t.Bol22ImportoFatturato, c.importo);
+        EXPECT_EQ(t.Bol23Cambio, c.cambio);
+        EXPECT_EQ(mostrati(), QString::fromLatin1(c.testi));
+        EXPECT_EQ(stato::modello.StatoArticoli.NumeroArticoli, c.articoli.value_or(0));
+        EXPECT_EQ(t.TotaleColli, c.colli.value_or(0));
+        EXPECT_EQ(t.ImportoFatturato, c.importo.value_or(0));
+        EXPECT_EQ(t.ValoreCambio, c.cambio.value_or(0));
+    }
+
+    // Typed over model 3, whose computed totals say otherwise.
+    auto& t = stato::modello.RecTestata;
+    t.TotaleColli = 99;
+    t.ImportoFatturato = 999;
+    t.ValoreCambio = 9;
+    const struct {
+        const char *articoli, *colli, *importo, *cambio;
+        std::optional<int32_t> numeroArticoli, numeroColli;
+        std::optional<double> numeroImporto, numeroCambio;
+        const char *testi, *scritti;
+    } digitati[] = {
+        {"", "", "", "", std::nullopt, std::nullopt, std::nullopt, std::nullopt, "|||", "0|0|0|0"},
+        {"0", "0", "0", "0", 0, 0, 0.0, 0.0, "0|0|0|0", "0|0|0|0"},
+        // Leading zeros and a point for the separator read as the number they make.
+        {"05", "0012", "1500,25", "1.5", 5, 12, 1500.25, 1.5, "5|12|1500,25|1,5", "5|12|1500.25|1.5"},
+        // Separators and signs that make no number store 0.
+        {"7", "120", "-", "1,2,3", 7, 120, 0.0, 0.0, "7|120|0|0", "7|120|0|0"},
+        // As long as each field takes: every character counts.
+        {"40", "1234567", "12345678901,25", "0,123456", 40, 1234567, 12345678901.25, 0.123456,
+         "40|1234567|12345678901,25|0,123456", "40|1234567|12345678901.25|0.123456"},
+    };
+    for (const auto& d : digitati) {
+        SCOPED_TRACE(d.testi);
+        const auto scrivi = [](int campo, const char* testo) {
+            vk::fields::store(*findField(TabellaFimTesta(), campo), RecordFimTesta(), QString::fromLatin1(testo));
+        };
+        scrivi(39, d.articoli);
+        scrivi(40, d.colli);
+        scrivi(60, d.importo);
+        scrivi(61, d.cambio);
+        EXPECT_EQ(t.Bol05Articoli, d.numeroArticoli);
+        EXPECT_EQ(t.Bol06TotaleColli, d.numeroColli);
+        EXPECT_EQ(t.Bol22ImportoFatturato, d.numeroImporto);
+        EXPECT_EQ(t.Bol23Cambio, d.numeroCambio);
+        EXPECT_EQ(mostrati(), QString::fromLatin1(d.testi));
+        stato::modello.RifModello = 3;
+        ASSERT_EQ(SalvaTestataEPiede(), 0);
+        QStringList scritti;
+        for (const char* colonna : {"Bol05Articoli", "Bol06TotaleColli", "Bol22ImportoFatturato", "Bol23Cambio"})
+            scritti << QString::number(valore(QStringLiteral("SELECT %1 FROM ModelloBase WHERE BolKey = 3").arg(QLatin1String(colonna))).toDouble(),
+                                       'g', 15);
+        EXPECT_EQ(scritti.join('|'), QString::fromLatin1(d.scritti));
+        EXPECT_EQ(t.TotaleColli, 99);
+        EXPECT_EQ(t.ImportoFatturato, 999);
+        EXPECT_EQ(t.ValoreCambio, 9);
+    }
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
 }
 
@@ -226,7 +317,7 @@ TEST(ArticleRecordRules, PrepareStartsANewArticleFromTheCurrentOne) {
     a.Bol31Descrizione[0] = "2 CARTONI";
     a.Bol31Descrizione1 = "VITI";
     a.BolQtaColli1 = 2;
-    a.Bol35Lordo = "10";
+    a.Bol35Lordo = 10;
     a.Bol44Descrizione1 = "RA= 123";
     a.Bol44Descrizione2 = "ra= 123";
     a.Bol44Descrizione3 = "RA=123";
@@ -245,7 +336,7 @@ TEST(ArticleRecordRules, PrepareStartsANewArticleFromTheCurrentOne) {
     EXPECT_EQ(a.Bol31Descrizione1.trimmed(), QStringLiteral("VITI"));
     EXPECT_TRUE(a.Bol31Descrizione[0].vuoto());
     EXPECT_EQ(a.BolQtaColli1, 0);
-    EXPECT_TRUE(a.Bol35Lordo.vuoto());
+    EXPECT_FALSE(a.Bol35Lordo.has_value());
     EXPECT_EQ(stato::modello.RecTestata.BolTotaleLordo, 0);
     EXPECT_TRUE(a.Bol44Descrizione1.vuoto());
     EXPECT_EQ(a.Bol44Descrizione2.trimmed(), QStringLiteral("ra= 123"));
@@ -343,6 +434,64 @@ TEST_P(ArticleRecord, TheValuedAmountsAreNumbersTheirTextsDerived) {
             valore(QStringLiteral("SELECT %1 FROM ModelloArticoli WHERE BolBaseRif = 1 AND Bol32Articolo = 1").arg(QLatin1String(colonna)));
         bool numero = false;
         EXPECT_EQ(scritto.toDouble(&numero), 0.0) << colonna;
+        EXPECT_TRUE(numero) << colonna << " holds [" << scritto.toStdString() << "]";
+    }
+}
+
+// Boxes 35, 38 and 41 are numbers: a null column loads blank, 0 loads 0,
+// and their fields show the number as the user's locale writes it (blank
+// while blank). The article's supplementary units are also the header's
+// total after a load. A field typed blank stores blank, which the row holds
+// as 0; a field typed with decimals stores its number.
+TEST_P(ArticleRecord, TheMassesAndUnitsAreNumbersTheirFieldTextsDerived) {
+    CompanyFixture company(GetParam());
+    company.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol35Lordo, Bol38Netto, Bol41SecondaUnita) VALUES "
+                "(1, 1, NULL, NULL, NULL), (1, 2, 0, 0, 0), (1, 3, 12.5, 10.25, 3)");
+    using vk::fields::findField;
+    const auto testi = [] {
+        QStringList t;
+        for (int campo : {20, 25, 29}) t << vk::fields::shownText(*findField(TabellaFimCorpo(), campo), RecordFimCorpo());
+        return t.join('|');
+    };
+    const struct {
+        int articolo;
+        std::optional<double> lordo, netto, unita;
+        const char* testi;
+        double totaleUnita;  // the header's, 99 before the load
+    } casi[] = {{1, std::nullopt, std::nullopt, std::nullopt, "||", 99},
+                {2, 0.0, 0.0, 0.0, "0|0|0", 0},
+                {3, 12.5, 10.25, 3.0, "12,5|10,25|3", 3}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.articolo);
+        stato::modello.RecTestata.TotaleSecondaUnita = 99;
+        caricaArticolo(1, c.articolo);
+        const TipoRecArticolo& a = stato::modello.RecArticolo;
+        EXPECT_EQ(a.Bol35Lordo, c.lordo);
+        EXPECT_EQ(a.Bol38Netto, c.netto);
+        EXPECT_EQ(a.Bol41SecondaUnita, c.unita);
+        EXPECT_EQ(testi(), QString::fromLatin1(c.testi));
+        EXPECT_EQ(stato::modello.RecTestata.TotaleSecondaUnita, c.totaleUnita);
+    }
+
+    // Typed into the fields of article 3 and saved: blank, 0 and decimals.
+    const std::map<int, QString> digitati = {{20, QStringLiteral(" 7,50 ")}, {25, QString()}, {29, QStringLiteral("0")}};
+    for (const auto& [campo, testo] : digitati) vk::fields::store(*findField(TabellaFimCorpo(), campo), RecordFimCorpo(), testo);
+    const TipoRecArticolo& a = stato::modello.RecArticolo;
+    EXPECT_EQ(a.Bol35Lordo, std::optional<double>(7.5));
+    EXPECT_EQ(a.Bol38Netto, std::nullopt);
+    EXPECT_EQ(a.Bol41SecondaUnita, std::optional<double>(0));
+    EXPECT_EQ(testi(), QStringLiteral("7,5||0"));
+    stato::modello.RifModello = 1;
+    stato::modello.StatoArticoli.ArticoloCorrente = 3;
+    stato::archivi.RsArticoli->edit();
+    ASSERT_EQ(ArticoloInTabella(), 0);
+    stato::archivi.RsArticoli->update();
+    const std::pair<const char*, double> righe[] = {{"Bol35Lordo", 7.5}, {"Bol38Netto", 0}, {"Bol41SecondaUnita", 0}};
+    for (const auto& [colonna, atteso] : righe) {
+        const QString scritto =
+            valore(QStringLiteral("SELECT %1 FROM ModelloArticoli WHERE BolBaseRif = 1 AND Bol32Articolo = 3").arg(QLatin1String(colonna)));
+        bool numero = false;
+        EXPECT_EQ(scritto.toDouble(&numero), atteso) << colonna;
         EXPECT_TRUE(numero) << colonna << " holds [" << scritto.toStdString() << "]";
     }
 }

@@ -43,6 +43,7 @@ struct Testi {
 QString v(const QString& s) { return QLatin1Char('[') + s + QLatin1Char(']'); }
 QString v(double d) { return QString::number(d, 'g', 17); }
 QString v(const std::optional<double>& d) { return d ? v(*d) : QStringLiteral("blank"); }
+QString v(const std::optional<int32_t>& n) { return n ? QString::number(*n) : QStringLiteral("blank"); }
 template <int N>
 QString v(const CampoFisso<N>& c) { return v(c.testo()); }
 template <typename T, size_t K>
@@ -162,7 +163,7 @@ void riempiTestata(TipoRecTestata& t) {
     t.Bol02SpeditorePiva = "DE123456789";
     for (auto& c : t.Bol02Speditore) x(c);
     x(t.Bol03Casella1); x(t.Bol03Casella2);
-    t.Bol04Distinta = "12"; t.Bol05Articoli = "3"; t.Bol06TotaleColli = "150";
+    t.Bol04Distinta = "12"; t.Bol05Articoli = 3; t.Bol06TotaleColli = 150;
     x(t.Bol08DestinatarioPiva);
     for (auto& c : t.Bol08Destinatario) x(c);
     x(t.Bol09Descrizione1);
@@ -174,7 +175,7 @@ void riempiTestata(TipoRecTestata& t) {
     t.Bol17PDestinazione = "ITALIA"; t.Bol17CasellaA = "IT"; x(t.Bol17CasellaB);
     x(t.Bol18Tipo); x(t.Bol18MezzoPartenza); x(t.Bol18Nazione); t.Bol19Ctr = "1"; x(t.Bol20ResaCoDice);
     x(t.Bol20ResaLuogo); t.Bol20ResaStato = "2"; x(t.Bol21Tipo); x(t.Bol21MezzoFrontiera); x(t.Bol21Nazione);
-    x(t.Bol22MonetaFatturato); t.Bol22ImportoFatturato = "1234,56"; t.Bol23Cambio = "1,0856"; t.Bol24Transazione = "12";
+    x(t.Bol22MonetaFatturato); t.Bol22ImportoFatturato = 1234.56; t.Bol23Cambio = 1.0856; t.Bol24Transazione = "12";
     x(t.Bol25TrasportoFrontiera); x(t.Bol26TrasportoInterno); x(t.Bol27LuogoCarico);
     for (auto& c : t.Bol28Descrizione) x(c);
     x(t.Bol29UfficioUscita); x(t.Bol30Localizzazione);
@@ -211,10 +212,10 @@ void riempiArticolo(int n) {
     a.Bol31Descrizione[6] = QStringLiteral("~COMPRESSA");
     a.Bol32Articolo = QString::number(n);
     x(a.Bol33Taric8); x(a.Bol33Taric2); x(a.Bol33Addizionale1); x(a.Bol33Addizionale2);
-    a.Bol34POrigineA = "400"; x(a.Bol34POrigineB); a.Bol35Lordo = QStringLiteral("%1,5").arg(n); x(a.Bol36);
-    a.Bol37Regime = "4000"; a.Bol37RegimeSpeciale = "A"; a.Bol38Netto = QString::number(n); x(a.Bol39Contingenti);
+    a.Bol34POrigineA = "400"; x(a.Bol34POrigineB); a.Bol35Lordo = n + 0.5; x(a.Bol36);
+    a.Bol37Regime = "4000"; a.Bol37RegimeSpeciale = "A"; a.Bol38Netto = n; x(a.Bol39Contingenti);
     a.Bol40PrecAllibramento = QStringLiteral("X 123 %1").arg(n); a.Bol40RegPrecedente = QStringLiteral("Z MRN %1").arg(n);
-    a.Bol41SecondaUnita = "2,25"; a.Bol42PrezzoArticolo = 1000.5; x(a.Bol43MV);
+    a.Bol41SecondaUnita = 2.25; a.Bol42PrezzoArticolo = 1000.5; x(a.Bol43MV);
     x(a.Bol44Descrizione1); x(a.Bol44Descrizione2); x(a.Bol44Descrizione3); x(a.Bol44Descrizione4);
     x(a.Bol44Descrizione5); x(a.BolCoDiceMS); a.Bol45Aggiustamento = -12.3;
     a.BolValoreNolo = 33.33 * n; a.ValoreStatistico = 1100.75 + n;

@@ -11,8 +11,8 @@ ArticoloDaStampare Articolo(int n, const char* codice, double importo, const cha
     a.articolo.Bol31Descrizione1 = QStringLiteral("MERCE %1").arg(n);
     a.articolo.Bol33Taric8 = "8471300000";
     a.articolo.Bol34POrigineA = "IT";
-    a.articolo.Bol35Lordo = "12.5";
-    a.articolo.Bol38Netto = "10";
+    a.articolo.Bol35Lordo = 12.5;
+    a.articolo.Bol38Netto = 10;
     a.articolo.Bol31Descrizione[6] = "ULTIMA";
     a.tributi.Bol47Tributo[0] = codice;
     a.tributi.Bol47Imponibile[0] = 100;
@@ -52,6 +52,25 @@ TEST(BloccoArticolo, ColumnsOfTheBoxes) {
     EXPECT_EQ(p[3].testo.mid(67, 5), "12345");
     EXPECT_EQ(p[5].testo.mid(54, 11), "      10.00");
     EXPECT_EQ(p[8].testo.trimmed(), "ULTIMA");
+}
+
+// The masses print in their eleven columns, blank when blank and "0" for 0;
+// the supplementary units in twelve, blank when blank or 0.
+TEST(BloccoArticolo, MassesAndUnitsBlankZeroAndDecimals) {
+    const struct {
+        std::optional<double> lordo, netto, unita;
+        const char* stampati;  // gross | net | units
+    } casi[] = {{std::nullopt, std::nullopt, std::nullopt, "           |           |            "},
+                {0.0, 0.0, 0.0, "          0|          0|            "},
+                {12.5, 10.25, 3.0, "       12.5|      10.25|       3.00 "}};
+    for (const auto& k : casi) {
+        ArticoloDaStampare a = Articolo(1, "A00", 1, "A");
+        a.articolo.Bol35Lordo = k.lordo;
+        a.articolo.Bol38Netto = k.netto;
+        a.articolo.Bol41SecondaUnita = k.unita;
+        const PaginaStampa p = ComponiArticolo(a.articolo, 1, ContestoArticolo{});
+        EXPECT_EQ(p[3].testo.mid(54, 11) + '|' + p[5].testo.mid(54, 11) + '|' + p[9].testo.mid(45, 12), k.stampati);
+    }
 }
 
 TEST(BloccoArticolo, HomeOriginCondensedLineAndFreightMention) {

@@ -39,11 +39,11 @@ TEST(PaginaBase, LinesAndColumns) {
     t.BolNostre = "NOSTRO RIF";
     t.BolSezioneDoganale = "123456";
     t.BolADescrizione[0] = "ACC ??/??/????";
-    t.Bol05Articoli = "1";
+    t.Bol05Articoli = 1;
     t.TestoRiquadro7 = "000042/X";
     t.Bol22MonetaFatturato = "USD";
-    t.Bol22ImportoFatturato = "1000";
-    t.Bol23Cambio = "1.1";
+    t.Bol22ImportoFatturato = 1000;
+    t.Bol23Cambio = 1.1;
     TipoRecPiede p;
     p.BolBDescrizione[0] = "~CONDENSATA";
     p.BolBDescrizione[1] = "NORMALE";
@@ -89,7 +89,7 @@ TEST(PaginaBase, EmptyDatePatternsAndZeroDatesPrintBlank) {
     t.BolADescrizione[0] = "SCAD.   /  /";
     t.BolADescrizione[1] = "ACC ??/??/???? RIF .  .";
     t.Bol09Descrizione[0] = "FATT. N. 1 DEL   /  /";
-    t.Bol05Articoli = "1";
+    t.Bol05Articoli = 1;
     t.BolDFS = "S";
     t.BolDataPS = 0;  // a simplified procedure with no date yet
     t.BolNumeroPS = 5;
@@ -133,7 +133,7 @@ TEST(PaginaBase, NoDateLeavesNoSlashOnThePages) {
     t.BolADescrizione[0] = "SCAD. ??/??/????";
     t.BolADescrizione[1] = "ACC ??/??/??";
     t.Bol09Descrizione[0] = "FATT. N. 1 DEL ??/??/????";
-    t.Bol05Articoli = "4";
+    t.Bol05Articoli = 4;
     t.BolDFS = "S";
     TipoRecPiede p;
     p.Bol52Garanzia2 = "G";  // a blank box 52 prints its own "/"

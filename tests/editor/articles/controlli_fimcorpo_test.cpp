@@ -151,15 +151,15 @@ TEST_F(ControlliArticolo, TheTariffCodeAndTheGrossMassAskTheScreen) {
     // out again, then the mass is checked against the net.
     struct Caso {
         const char* nome;
-        const char* registrata;
+        std::optional<double> registrata;
         Campi testi;
         bool richiesta;
         int errore;
     };
-    for (const Caso& c : {Caso{"changed", "10", {{20, "12"}}, true, 0}, Caso{"unchanged", "12", {{20, "12"}}, false, 0},
-                          Caso{"none", "", {{20, "0"}}, false, 20}, Caso{"below the net", "10", {{20, "10"}, {25, "11"}}, false, 102}}) {
+    for (const Caso& c : {Caso{"changed", 10, {{20, "12"}}, true, 0}, Caso{"unchanged", 12, {{20, "12"}}, false, 0},
+                          Caso{"none", std::nullopt, {{20, "0"}}, false, 20}, Caso{"below the net", 10, {{20, "10"}, {25, "11"}}, false, 102}}) {
         SCOPED_TRACE(c.nome);
-        stato::modello.RecArticolo.Bol35Lordo = QString::fromLatin1(c.registrata);
+        stato::modello.RecArticolo.Bol35Lordo = c.registrata;
         CampiCorpoInMemoria massa = campiDi(c.testi);
         ContestoCorpo m{massa};
         const Finding trovato = ControllaMassaLorda(m, 20);

@@ -124,7 +124,7 @@ TEST_F(ArticleForm, AddingBrowsingInsertingDuplicatingAndDeleting) {
     });
     EXPECT_FALSE(stato::modifica.ArticoliCaricati);
     EXPECT_EQ(stato::modello.StatoArticoli.NumeroArticoli, 4);
-    EXPECT_EQ(stato::modello.RecTestata.Bol05Articoli.trimmed(), QStringLiteral("4"));
+    EXPECT_EQ(stato::modello.RecTestata.Bol05Articoli, std::optional<int32_t>(4));
     const QStringList r = righe();
     EXPECT_EQ(r.filter(QRegularExpression("^A ")),
               (QStringList{"A 1: VITI", "A 2: BULLONI", "A 3: DADI", "A 4: RONDELLE"}));

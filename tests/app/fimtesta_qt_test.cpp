@@ -1,0 +1,139 @@
+// The header editor drawn by Qt (offscreen) with real keys on its fields:
+// boxes 5, 6, 22 and 23 typed (blank, 0 or a value) reach the header record
+// as numbers at CONFERMA, are written to the row, and come back as the
+// numbers' texts when the model is opened again; box 5 above 1 is locked.
+#include "app/startup.h"
+#include "common/stato.h"
+#include "data/stato_dati.h"
+#include "editor/header/fimtesta.h"
+#include "platform/core/message_box.h"
+#include "platform/ui/qt_backend.h"
+#include "tests/app/ditta_fixture.h"
+#include "tests/support/tasti_qt.h"
+
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <optional>
+
+using vk::test::DittaProva;
+
+namespace {
+
+// Forces every error CONFERMA finds (the boxes left blank here are errors)
+// and remembers any other box, which the test does not expect.
+class Forzatura : public vk::MessageBoxService {
+public:
+    int show(const vk::MessageBoxRequest& r) override {
+        if (r.title.startsWith(QLatin1String("VORKAN - ERRORE ("))) return vk::vbYes;
+        altri << r.title + QStringLiteral(" | ") + r.text;
+        return r.defaultAnswer();
+    }
+    QStringList altri;
+};
+
+class FimTestaQt : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vk::ui::installQtBackend();
+        vk::setMessageBoxService(&risposte);
+    }
+    void TearDown() override {
+        EXPECT_TRUE(risposte.altri.isEmpty()) << risposte.altri.join("\n").toStdString();
+        vk::ui::setBackend(nullptr);
+        vk::setMessageBoxService(nullptr);
+    }
+    Forzatura risposte;
+};
+
+// The catalogue row chosen, as BOLLA finds it; `modello` 0 for a new one.
+void scegliModello(Startup& s, int32_t modello) {
+    s.CodTab.setText(QStringLiteral("AB"));
+    s.cmdScegli.onClick();
+    stato::modello.RifModello = modello;
+    stato::modello.TipoTestata = QStringLiteral("N");
+}
+
+// The field's text replaced by what is typed: Ctrl+A, Delete, then key by key.
+void digita(FimTesta& f, int campo, const QString& testo) {
+    f.campo(campo).setFocus();
+    QApplication::processEvents();
+    QWidget* w = QApplication::focusWidget();
+    ASSERT_EQ(w, vk::ui::widgetOf(f.campo(campo))) << campo;
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w, Qt::Key_Delete);
+    QApplication::processEvents();
+    vk::test::Scrivi(testo);
+}
+
+QString mostrati(const FimTesta& f) {
+    return QStringList{f.campo(39).text(), f.campo(40).text(), f.campo(60).text(), f.campo(61).text()}.join('|');
+}
+
+}  // namespace
+
+TEST_F(FimTestaQt, Boxes5To23TypedAsBlankZeroOrAValueAreStoredAsNumbersAndShownAgain) {
+    DittaProva ditta;
+    ditta.sqlTabelle("INSERT INTO NAZIONI (CODICE, CodiceISO, Descrizione, ValutaCod) VALUES ('005', 'IT', 'ITALIA', 'EUR')");
+    ditta.modello("AB", "PRIMO");
+    Startup& s = ditta.avvia();
+    const struct {
+        const char *articoli, *colli, *importo, *cambio;  // typed into fields 39, 40, 60 and 61
+        std::optional<int32_t> numeroArticoli, numeroColli;
+        std::optional<double> numeroImporto, numeroCambio;
+        const char *scritti, *riaperti;
+    } casi[] = {
+        // A letter is refused by a digits field; leading zeros go with the number.
+        {"1", "0a012", "", "0", 1, 12, std::nullopt, 0.0, "1|12|0|0", "1|12|0|0"},
+        // The point key gives the decimal comma.
+        {"", "0", "1500,25", "1.25", std::nullopt, 0, 1500.25, 1.25, "0|0|1500.25|1.25", "0|0|1500,25|1,25"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.scritti);
+        scegliModello(s, 0);
+        {
+            FimTesta f;
+            vk::test::ApriAttiva(f);
+            ASSERT_TRUE(f.isLoaded());
+            EXPECT_EQ(mostrati(f), "|||");  // a new model: the four boxes blank
+            digita(f, 39, QString::fromLatin1(c.articoli));
+            digita(f, 40, QString::fromLatin1(c.colli));
+            digita(f, 60, QString::fromLatin1(c.importo));
+            digita(f, 61, QString::fromLatin1(c.cambio));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);  // CONFERMA
+            QApplication::processEvents();
+            EXPECT_TRUE(f.modelloSalvato_);
+        }
+        const TipoRecTestata& t = stato::modello.RecTestata;
+        EXPECT_EQ(t.Bol05Articoli, c.numeroArticoli);
+        EXPECT_EQ(t.Bol06TotaleColli, c.numeroColli);
+        EXPECT_EQ(t.Bol22ImportoFatturato, c.numeroImporto);
+        EXPECT_EQ(t.Bol23Cambio, c.numeroCambio);
+        const int32_t chiave = stato::modello.RifModello;
+        QStringList scritti;
+        for (const char* colonna : {"Bol05Articoli", "Bol06TotaleColli", "Bol22ImportoFatturato", "Bol23Cambio"})
+            scritti << QString::number(
+                ditta.valore(QStringLiteral("SELECT %1 FROM ModelloBase WHERE BolKey = ?").arg(QLatin1String(colonna)), {chiave})
+                    .toDouble());
+        EXPECT_EQ(scritti.join('|'), QString::fromLatin1(c.scritti));
+
+        scegliModello(s, chiave);
+        FimTesta f;
+        vk::test::ApriAttiva(f);
+        EXPECT_EQ(mostrati(f), QString::fromLatin1(c.riaperti));
+        EXPECT_FALSE(f.campo(39).locked());
+        f.unload();
+    }
+
+    // Box 5 above 1 opens locked: typing leaves it as it is.
+    ditta.sql("UPDATE ModelloBase SET Bol05Articoli = 2 WHERE BolKey = 1");
+    scegliModello(s, 1);
+    FimTesta f;
+    vk::test::ApriAttiva(f);
+    EXPECT_TRUE(f.campo(39).locked());
+    f.campo(39).setFocus();
+    QApplication::processEvents();
+    vk::test::Scrivi(QStringLiteral("5"));
+    EXPECT_EQ(f.campo(39).text(), "2");
+    f.unload();
+}
