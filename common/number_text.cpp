@@ -49,10 +49,6 @@ QString TestoDueDecimali(const std::optional<double>& valore) {
     return valore ? FormattaDueDecimali(*valore) : QString();
 }
 
-QString TestoNumeroOVuoto(const std::optional<double>& valore) {
-    return valore ? TestoNumeroSemplice(*valore) : QString();
-}
-
 std::optional<double> NumeroOVuoto(const QString& testo) {
     if (testo.trimmed().isEmpty()) return std::nullopt;
     return NullNumero(testo);

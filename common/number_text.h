@@ -23,10 +23,8 @@ QString TestoNumero(const QVariant& valore, int mostraZero);
 QString FormattaDueDecimali(const QVariant& valore);
 // A number that may be blank, as the screens show it: blank, or FormattaDueDecimali of it.
 QString TestoDueDecimali(const std::optional<double>& valore);
-// A number that may be blank, as a field shows it after a reload: blank, or
-// TestoNumeroSemplice of it ("12,5", "0").
-QString TestoNumeroOVuoto(const std::optional<double>& valore);
-// What a field typed with such a number stores: blank for a blank text, the
+// What a field typed with a number that may be blank stores (shown with
+// TestoNumeroSemplice, as after a reload): blank for a blank text, the
 // text's number otherwise (NullNumero: "12,50" gives 12.5, letters 0).
 std::optional<double> NumeroOVuoto(const QString& testo);
 

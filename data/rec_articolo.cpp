@@ -87,7 +87,7 @@ using A = TipoRecArticolo;
 colonne::Colonna<A> quantita(QString nome, std::optional<double> A::*membro) {
     auto c = colonne::conRegola<A>(std::move(nome), [membro](A& a) -> auto& { return a.*membro; },
                                    [membro](const A& a) -> QVariant { return (a.*membro).value_or(0.0); });
-    c.membro = vk::fields::textWith([membro](A& a) { return TestoNumeroOVuoto(a.*membro); },
+    c.membro = vk::fields::textWith([membro](A& a) { return TestoNumeroSemplice(a.*membro); },
                                     [membro](A& a, const QString& testo) { a.*membro = NumeroOVuoto(testo); });
     return c;
 }
