@@ -147,9 +147,9 @@ void QuadraturaArticoli(const CampiQuadratura& campi) {
     c.Colli1 = a.BolQtaColli1;
     c.Colli2 = a.BolQtaColli2;
     c.ValoreNolo = a.BolValoreNolo;
-    c.Lordo = NullNumero(campi.Lordo.trimmed());
-    c.Netto = NullNumero(campi.Netto.trimmed());
-    c.SecondaUnita = NullNumero(campi.SecondaUnita.trimmed());
+    c.Lordo = campi.Lordo;
+    c.Netto = campi.Netto;
+    c.SecondaUnita = campi.SecondaUnita;
     c.Origine = campi.Origine.trimmed();
     c.MonetaFattura = a.RigheValore[0].Moneta.trimmed();
     c.ImportoFattura = a.RigheValore[0].Importo;
@@ -158,7 +158,7 @@ void QuadraturaArticoli(const CampiQuadratura& campi) {
     for (size_t k = 0; k < 3; ++k) {
         RigaValore& gruppo = a.RigheValore[k + 1];
         gruppo.Moneta = campi.MoneteNolo[k].trimmed();
-        gruppo.Importo = NullNumero(campi.ImportiNolo[k].trimmed());
+        gruppo.Importo = campi.ImportiNolo[k];
         gruppo.Cambio = CambioDoganale(gruppo.Moneta);
         c.MoneteNolo[k] = gruppo.Moneta;
         c.ImportiNolo[k] = gruppo.Importo;
