@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -75,8 +76,37 @@ CifreDecimali ArrotondaCifre(double valore, int decimali) {
     return r;
 }
 
+namespace {
+
+constexpr double kPotenze[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The rounding done on the number times the power of ten where it cannot
+// differ from the rounding of the shortest decimal form: below 2^40 the
+// shortest form and the product both lie within 2^-12 of the exact scaled
+// value, so a product more than a thousandth away from a half rounds as the
+// digits do. The whole number over the power of ten (both exact) is then the
+// double nearest to the rounded text, as reading it back gives. Anything
+// else (near a half, large, many decimals) is left to the digits.
+std::optional<double> arrotondaSubito(double valore, int decimali) {
+    if (decimali < 0 || decimali > 15) return std::nullopt;
+    const double scala = kPotenze[decimali];
+    const double scalato = std::fabs(valore) * scala;
+    if (!(scalato < 0x1p40)) return std::nullopt;
+    const double intero = std::floor(scalato);
+    const double resto = scalato - intero;  // exact
+    if (std::fabs(resto - 0.5) < 1e-3) return std::nullopt;
+    const double cifre = resto > 0.5 ? intero + 1 : intero;
+    if (cifre == 0) return 0.0;  // never a negative zero, as the digits give none
+    const double arrotondato = cifre / scala;
+    return valore < 0 ? -arrotondato : arrotondato;
+}
+
+}  // namespace
+
 double Arrotonda(double valore, int decimali) {
     if (!std::isfinite(valore)) return valore;
+    if (const std::optional<double> subito = arrotondaSubito(valore, decimali)) return *subito;
     const CifreArrotondate c = ArrotondaInCifre(valore, decimali);
     std::string testo;
     testo.reserve(c.cifre.size() + 3);

@@ -22,6 +22,8 @@ QString TogliSpazi(const QString& testo) { return TogliSpaziSinistra(TogliSpaziD
 
 QString TestoFisso(const QString& testo, int larghezza) {
     if (larghezza <= 0) return QString();
+    // Most texts put into a field are already at its width: shared, not cut and padded.
+    if (testo.size() == larghezza) return testo;
     return testo.left(larghezza).leftJustified(larghezza, kBlank);
 }
 

@@ -5,14 +5,24 @@
 #include "common/number_format.h"
 #include "common/stato.h"
 
+#include <algorithm>
+
+namespace {
+
+// Nothing but white space (what trims to nothing), or nothing at all.
+bool bianco(const QString& text) {
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+}
+
+}  // namespace
+
+// Every column read as text passes here: no copy is made that is not handed back.
 QString NullStringa(const QVariant& value, const QString& defaultText) {
-    QString deflt = defaultText;
-    if (deflt.trimmed().isEmpty()) deflt = stato::impostazioni.Spazio;
-    if (!value.isValid() || value.isNull()) return deflt;
+    const auto predefinito = [&defaultText] { return bianco(defaultText) ? stato::impostazioni.Spazio : defaultText; };
+    if (!value.isValid() || value.isNull()) return predefinito();
     QString text = value.typeId() == QMetaType::Bool ? (value.toBool() ? QStringLiteral("True") : QStringLiteral("False"))
                                                      : value.toString();
-    if (text.trimmed().isEmpty()) return deflt;
-    if (text.at(0) == QChar(0)) return deflt;
+    if (bianco(text) || text.at(0) == QChar(0)) return predefinito();
     return text;
 }
 

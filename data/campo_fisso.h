@@ -12,7 +12,7 @@ class CampoFisso {
 public:
     static constexpr int larghezza = N;
 
-    CampoFisso() : testo_(N, QLatin1Char(' ')) {}
+    CampoFisso() : testo_(spazi()) {}
     CampoFisso(const QString& testo) : testo_(TestoFisso(testo, N)) {}  // NOLINT: assigned like a text
     CampoFisso(const char* testo) : CampoFisso(QString::fromUtf8(testo)) {}  // NOLINT
 
@@ -23,7 +23,7 @@ public:
     CampoFisso& operator=(const char* testo) { return *this = QString::fromUtf8(testo); }
 
     // All blanks.
-    void azzera() { testo_ = QString(N, QLatin1Char(' ')); }
+    void azzera() { testo_ = spazi(); }
 
     const QString& testo() const { return testo_; }
     operator const QString&() const { return testo_; }  // NOLINT: read like a text
@@ -35,5 +35,12 @@ public:
     friend bool operator==(const CampoFisso& a, const CampoFisso& b) { return a.testo_ == b.testo_; }
 
 private:
+    // The blanks of this width, made once and shared by every cleared field:
+    // records are cleared and made far more often than their fields written.
+    static const QString& spazi() {
+        static const QString blanks(N, QLatin1Char(' '));
+        return blanks;
+    }
+
     QString testo_;
 };

@@ -12,21 +12,33 @@
 #include "platform/db/workspace.h"
 
 #include <QStringList>
-#include <functional>
 
 namespace {
 
+// The columns of a RESE row that a delivery term fills: the place state,
+// then each pattern name for the three place states.
+const QStringList& colonneResa() {
+    static const QStringList colonne = [] {
+        QStringList c{QStringLiteral("STATO")};
+        for (const char* nome : {"NOLI", "RIQ12", "RIQ46", "DAZIO", "IVA"})
+            for (int i = 1; i <= 3; ++i) c << QLatin1String(nome) + QString::number(i);
+        return c;
+    }();
+    return colonne;
+}
+
 // The delivery term's place state and patterns from its RESE row, each
-// column read by name through `campo`.
-void resaDaRiga(const std::function<QVariant(const QString&)>& campo) {
-    stato::esiti.RecResa.STATO = NullStringa(campo(QStringLiteral("STATO")));
+// column read by its place in colonneResa() through `campo`.
+template <class Campo>
+void resaDaRiga(const Campo& campo) {
+    auto& r = stato::esiti.RecResa;
+    r.STATO = NullStringa(campo(0));
     for (int i = 0; i < 3; ++i) {
-        const QString n = QString::number(i + 1);
-        stato::esiti.RecResa.NOLI[i] = NullStringa(campo(QStringLiteral("NOLI") + n));
-        stato::esiti.RecResa.RIQ12[i] = NullStringa(campo(QStringLiteral("RIQ12") + n));
-        stato::esiti.RecResa.RIQ46[i] = NullStringa(campo(QStringLiteral("RIQ46") + n));
-        stato::esiti.RecResa.DAZIO[i] = NullStringa(campo(QStringLiteral("DAZIO") + n));
-        stato::esiti.RecResa.IVA[i] = NullStringa(campo(QStringLiteral("IVA") + n));
+        r.NOLI[i] = NullStringa(campo(1 + i));
+        r.RIQ12[i] = NullStringa(campo(4 + i));
+        r.RIQ46[i] = NullStringa(campo(7 + i));
+        r.DAZIO[i] = NullStringa(campo(10 + i));
+        r.IVA[i] = NullStringa(campo(13 + i));
     }
 }
 
@@ -47,18 +59,12 @@ bool LeggiResa(const QString& codice) {
     try {
         // One prepared query, not the shared look-up recordset: the
         // liquidation reads the term at every field the operator leaves.
-        static const QStringList colonne = [] {
-            QStringList c{QStringLiteral("STATO")};
-            for (const char* nome : {"NOLI", "RIQ12", "RIQ46", "DAZIO", "IVA"})
-                for (int i = 1; i <= 3; ++i) c << QLatin1String(nome) + QString::number(i);
-            return c;
-        }();
-        static const QString sql = QStringLiteral("SELECT ") + colonne.join(QStringLiteral(", ")) +
+        static const QString sql = QStringLiteral("SELECT ") + colonneResa().join(QStringLiteral(", ")) +
                                    QStringLiteral(" FROM RESE WHERE CODICE = ? LIMIT 1");
         ConsultaPreparata(sql, {chiave}, [&trovata](const vk::db::Statement& st) {
-                              trovata = true;
-                              resaDaRiga([&st](const QString& nome) { return st.value(int(colonne.indexOf(nome))); });
-                          });
+            trovata = true;
+            resaDaRiga([&st](int colonna) { return st.value(colonna); });
+        });
     } catch (const vk::db::DbError&) {
     }
     return trovata;
@@ -106,7 +112,7 @@ void CercaInTabella(const QString& codice) {
     stato::esiti.EsitoRicerca.DescrizioneTrovata = rs.field(QStringLiteral("Descrizione")).toString();
 
     if (stato::ricerca.TabellaCorrente == QLatin1String("RESE")) {
-        resaDaRiga([&rs](const QString& nome) { return rs.field(nome); });
+        resaDaRiga([&rs](int colonna) { return rs.field(colonneResa().at(colonna)); });
     } else if (stato::ricerca.TabellaCorrente == QLatin1String("TRIBUTI")) {
         stato::esiti.RecTributo.tipo = NullStringa(rs.field(QStringLiteral("tipo")));
         stato::esiti.RecTributo.Segno = NullStringa(rs.field(QStringLiteral("Segno")));

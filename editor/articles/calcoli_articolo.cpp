@@ -14,6 +14,7 @@
 #include "platform/core/message_box.h"
 
 #include <QStringList>
+#include <utility>
 
 namespace {
 
@@ -94,7 +95,7 @@ EsitoLiquidaArticolo LiquidaArticolo() {
                    vk::vbOKOnly | vk::vbExclamation, kTitoloAvviso);
     }
 
-    const EsitoLiquidazione& e = esito.Calcolo = CalcolaLiquidazione(d, LeggiTributo);
+    const EsitoLiquidazione& e = esito.Calcolo = CalcolaLiquidazione(std::move(d), LeggiTributo);
     if (e.Riga405NonInserita && !stato::modifica.Riga405Segnalata)
         vk::MsgBox(QStringLiteral("IVA A DEDURRE SENZA RIGA 405: NESSUNA RIGA TRIBUTO LIBERA") + QLatin1Char('\n') +
                        QStringLiteral("LIBERARE UNA RIGA E RILIQUIDARE"),
@@ -146,9 +147,9 @@ void QuadraturaArticoli(const CampiQuadratura& campi) {
     c.Colli1 = a.BolQtaColli1;
     c.Colli2 = a.BolQtaColli2;
     c.ValoreNolo = a.BolValoreNolo;
-    c.Lordo = NullNumero(campi.Lordo.trimmed());
-    c.Netto = NullNumero(campi.Netto.trimmed());
-    c.SecondaUnita = NullNumero(campi.SecondaUnita.trimmed());
+    c.Lordo = campi.Lordo;
+    c.Netto = campi.Netto;
+    c.SecondaUnita = campi.SecondaUnita;
     c.Origine = campi.Origine.trimmed();
     c.MonetaFattura = a.RigheValore[0].Moneta.trimmed();
     c.ImportoFattura = a.RigheValore[0].Importo;
@@ -157,7 +158,7 @@ void QuadraturaArticoli(const CampiQuadratura& campi) {
     for (size_t k = 0; k < 3; ++k) {
         RigaValore& gruppo = a.RigheValore[k + 1];
         gruppo.Moneta = campi.MoneteNolo[k].trimmed();
-        gruppo.Importo = NullNumero(campi.ImportiNolo[k].trimmed());
+        gruppo.Importo = campi.ImportiNolo[k];
         gruppo.Cambio = CambioDoganale(gruppo.Moneta);
         c.MoneteNolo[k] = gruppo.Moneta;
         c.ImportiNolo[k] = gruppo.Importo;

@@ -40,12 +40,12 @@ std::vector<int> TotaliArticoli();
 
 // The current article's values as the article form holds them.
 struct CampiQuadratura {
-    QString Origine;       // box 34a
-    QString Lordo;         // box 35
-    QString Netto;         // box 38
-    QString SecondaUnita;  // box 41
+    QString Origine;            // box 34a
+    double Lordo = 0;           // box 35 (a blank field counts 0)
+    double Netto = 0;           // box 38
+    double SecondaUnita = 0;    // box 41
     std::array<QString, 3> MoneteNolo;   // extra-EU, national, EU freight
-    std::array<QString, 3> ImportiNolo;
+    std::array<double, 3> ImportiNolo{};
 };
 
 // The squaring before the declared totals pop-up: the stored rows but the

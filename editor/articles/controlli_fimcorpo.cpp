@@ -71,10 +71,7 @@ void preparaRiga(ContestoCorpo& c, int riga) {
 
 // The row's amount from its base and rate.
 void importoRiga(ContestoCorpo& c, int k) {
-    ::RigaTributo riga;
-    riga.Codice = c.campi.testo(k);
-    riga.Imponibile = c.campi.testo(k + 1);
-    riga.Aliquota = c.campi.testo(k + 2);
+    const ::RigaTributo riga = RigaDaTesti(c.campi.testo(k), c.campi.testo(k + 1), c.campi.testo(k + 2));
     c.campi.imposta(k + 3, FormattaDueDecimali(CalcolaImportoRiga(riga)));
 }
 

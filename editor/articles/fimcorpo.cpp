@@ -625,12 +625,14 @@ void FimCorpo::premuto(int indice) {
     case Quadratura: {
         CampiQuadratura c;
         c.Origine = txt(18).text();
-        c.Lordo = txt(20).text();
-        c.Netto = txt(25).text();
-        c.SecondaUnita = txt(29).text();
+        // The current article's numbers as typed, not yet saved.
+        const auto numero = [this](int campo) { return NullNumero(txt(campo).text().trimmed()); };
+        c.Lordo = numero(20);
+        c.Netto = numero(25);
+        c.SecondaUnita = numero(29);
         for (int g = 0; g < 3; ++g) {
             c.MoneteNolo[size_t(g)] = txt(33 + 2 * g).text();
-            c.ImportiNolo[size_t(g)] = txt(34 + 2 * g).text();
+            c.ImportiNolo[size_t(g)] = numero(34 + 2 * g);
         }
         QuadraturaArticoli(c);
         stato::ricerca.SaltaAttivazione = true;

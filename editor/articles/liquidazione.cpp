@@ -1,11 +1,9 @@
 #include "editor/articles/liquidazione.h"
 
 #include "common/decimal_rounding.h"
-#include "common/null_values.h"
-#include "common/number_format.h"
 #include "common/number_text.h"
-#include "data/colonne_record.h"
 
+#include <cmath>
 #include <list>
 #include <utility>
 
@@ -48,16 +46,20 @@ private:
     std::list<std::pair<QString, TipoRecTributo>> letti_;
 };
 
+// A base as the liquidation has always kept it: to six decimals (the
+// amount is then computed on that), a value that is no number as 0.
+double baseArrotondata(double valore) { return std::isfinite(valore) ? Arrotonda(valore, 6) : 0; }
+
 // A computed base: the adjustment, negated on a deducting row; a forced base
 // stays as typed, but a positive one on a deducting row turns negative.
 void imponiBase(RigaTributo& riga, const TipoRecTributo& trovato, double valore) {
     const bool meno = eguale(trovato.Segno, '-');
     if (!riga.Forzato) {
-        riga.Imponibile = FormattaDecimali(meno ? -valore : valore);
+        riga.Imponibile = baseArrotondata(meno ? -valore : valore);
         return;
     }
-    const double digitata = NullNumero(riga.Imponibile.trimmed());
-    if (digitata > 0 && meno) riga.Imponibile = FormattaDecimali(-digitata);
+    const double digitata = riga.Imponibile.value_or(0);
+    if (digitata > 0 && meno) riga.Imponibile = baseArrotondata(-digitata);
 }
 
 }  // namespace
@@ -66,7 +68,13 @@ double ValoreInEuro(const GruppoValore& gruppo) {
     return Arrotonda(Proporzione(gruppo.Importo, gruppo.Cambio, 0), 2);
 }
 
-double PercorriSchema(const QString& schema, const std::array<GruppoValore, 7>& gruppi, bool nolo) {
+std::array<double, 7> ValoriInEuro(const std::array<GruppoValore, 7>& gruppi) {
+    std::array<double, 7> euro{};
+    for (size_t g = 0; g < gruppi.size(); ++g) euro[g] = ValoreInEuro(gruppi[g]);
+    return euro;
+}
+
+double PercorriSchema(const QString& schema, const std::array<double, 7>& euro, bool nolo) {
     double somma = 0;
     for (int p = 0; p < 4; ++p) {
         const QChar segno = 2 * p < schema.size() ? schema.at(2 * p) : kBlank;
@@ -74,14 +82,18 @@ double PercorriSchema(const QString& schema, const std::array<GruppoValore, 7>& 
         const int g = gruppoDi(lettera, nolo);
         if (g < 0) break;
         if (segno == QLatin1Char('+'))
-            somma += ValoreInEuro(gruppi[size_t(g)]);
+            somma += euro[size_t(g)];
         else if (segno == QLatin1Char('-'))
-            somma -= ValoreInEuro(gruppi[size_t(g)]);
+            somma -= euro[size_t(g)];
     }
     return somma;
 }
 
-QString ChiaveOrdinamento(const RigaTributo& riga, const TipoRecTributo& trovato) {
+namespace {
+
+// The sort key as two characters in one number, the payment key in the high
+// half: numbers compare as the two-character texts do.
+uint32_t chiave(const RigaTributo& riga, const TipoRecTributo& trovato) {
     const QChar tipo = primo(trovato.tipo.testo()).toUpper();
     const bool principale = trovato.Tributo == riga.Codice;
     const bool piu = eguale(trovato.Segno, '+');
@@ -99,13 +111,20 @@ QString ChiaveOrdinamento(const RigaTributo& riga, const TipoRecTributo& trovato
         pagamento = QLatin1Char('z');
     else if (pagamento < QLatin1Char('H'))
         pagamento = pagamento.toLower();
-    return QString(pagamento) + classe;
+    return uint32_t(pagamento.unicode()) << 16 | classe.unicode();
 }
 
-EsitoLiquidazione CalcolaLiquidazione(const DatiLiquidazione& dati, const CercaTributo& cerca) {
+}  // namespace
+
+QString ChiaveOrdinamento(const RigaTributo& riga, const TipoRecTributo& trovato) {
+    const uint32_t k = chiave(riga, trovato);
+    return QString(QChar(char16_t(k >> 16))) + QChar(char16_t(k & 0xffff));
+}
+
+EsitoLiquidazione CalcolaLiquidazione(DatiLiquidazione dati, const CercaTributo& cerca) {
     EsitoLiquidazione e;
     RigheTributi& righe = e.Righe;
-    righe = dati.Righe;
+    righe = std::move(dati.Righe);
     CodiciRighe codici(cerca);
 
     // Payment modes: the standard letters (and none) give way to the code's
@@ -122,13 +141,17 @@ EsitoLiquidazione CalcolaLiquidazione(const DatiLiquidazione& dati, const CercaT
     }
 
     // Default rates from the tariff, only where the rate is blank.
+    const auto percento = [](RigaTributo& riga, double aliquota) {
+        riga.Aliquota = aliquota;
+        riga.Calcolo = QLatin1Char('%');
+    };
     for (RigaTributo& riga : righe) {
-        if (!riga.Aliquota.trimmed().isEmpty()) continue;
+        if (!riga.senzaAliquota()) continue;
         const TipoRecTributo& t = codici(riga);
         if (eguale(t.tipo, 'D')) {
-            if (dati.DazioTaric < 999) riga.Aliquota = colonne::testoDi(dati.DazioTaric) + QStringLiteral("%");
+            if (dati.DazioTaric < 999) percento(riga, dati.DazioTaric);
         } else if (eguale(t.tipo, 'I')) {
-            riga.Aliquota = colonne::testoDi(dati.IvaTaric) + QStringLiteral("%");
+            percento(riga, dati.IvaTaric);
         }
     }
 
@@ -162,6 +185,7 @@ EsitoLiquidazione CalcolaLiquidazione(const DatiLiquidazione& dati, const CercaT
             nuova.Codice = QStringLiteral("405");
             nuova.Imponibile = iva.Imponibile;
             nuova.Aliquota = iva.Aliquota;
+            nuova.Calcolo = iva.Calcolo;
             nuova.Importo = iva.Importo;
             nuova.Pagamento = iva.Pagamento;
             ++r;  // the scan goes on after the VAT row just moved
@@ -170,11 +194,11 @@ EsitoLiquidazione CalcolaLiquidazione(const DatiLiquidazione& dati, const CercaT
 
     // The order: by payment key, then duties, other taxes, VAT, interest;
     // free rows last. An exchange sort, as the rows have always been ordered.
-    std::array<QString, kRigheTributi> chiavi;
+    std::array<uint32_t, kRigheTributi> chiavi{};
     int numerate = 0;
     for (int r = 0; r < kRigheTributi; ++r) {
         const TipoRecTributo& t = codici(righe[size_t(r)]);
-        chiavi[size_t(r)] = ChiaveOrdinamento(righe[size_t(r)], t);
+        chiavi[size_t(r)] = chiave(righe[size_t(r)], t);
         const QChar tipo = primo(t.tipo.testo());
         if (tipo >= QLatin1Char('1') && tipo <= QLatin1Char('9')) ++numerate;
     }
@@ -188,16 +212,16 @@ EsitoLiquidazione CalcolaLiquidazione(const DatiLiquidazione& dati, const CercaT
     }
 
     // The values the delivery term builds.
-    const auto& g = dati.Gruppi;
+    const std::array<double, 7> g = ValoriInEuro(dati.Gruppi);
     e.ValoreNolo = PercorriSchema(dati.Resa.Riq12, g, true);
     double dazio = PercorriSchema(dati.Resa.Dazio, g);
     double iva = PercorriSchema(dati.Resa.Iva, g);
     e.ValoreStatistico = PercorriSchema(dati.Resa.Riq46, g);
-    e.Aggiustamento = ValoreInEuro(g[4]) - ValoreInEuro(g[5]) + ValoreInEuro(g[6]);
+    e.Aggiustamento = g[4] - g[5] + g[6];
     e.ValoreStatistico += e.Aggiustamento;
     dazio += e.Aggiustamento;
     iva += e.Aggiustamento;
-    e.ValoreFattura = ValoreInEuro(g[0]);
+    e.ValoreFattura = g[0];
 
     for (RigaTributo& riga : righe) {
         if (riga.libera()) continue;
@@ -217,7 +241,7 @@ EsitoLiquidazione CalcolaLiquidazione(const DatiLiquidazione& dati, const CercaT
         else if (eguale(t.tipo, 'I'))
             imponiBase(riga, t, iva);
         const double importo = CalcolaImportoRiga(riga);
-        riga.Importo = FormattaDueDecimali(importo);
+        riga.Importo = importo;
         if (t.MkBase[0].testo() == QLatin1String("S") && riga.Pagamento == QString(modoIva)) iva += importo;
         for (int n = 1; n <= 4; ++n)
             if (t.MkBase[size_t(n)].testo() == QLatin1String("S")) interessi[size_t(n)] += importo;
@@ -228,8 +252,8 @@ EsitoLiquidazione CalcolaLiquidazione(const DatiLiquidazione& dati, const CercaT
         for (RigaTributo& riga : righe) {
             const QChar tipo = primo(codici(riga).tipo.testo());
             if (!tipo.isDigit() || tipo.unicode() > '9' || riga.Forzato) continue;
-            riga.Imponibile = FormattaDecimali(interessi[size_t(tipo.digitValue())]);
-            riga.Importo = FormattaDueDecimali(CalcolaImportoRiga(riga));
+            riga.Imponibile = baseArrotondata(interessi[size_t(tipo.digitValue())]);
+            riga.Importo = CalcolaImportoRiga(riga);
         }
     }
     e.Dazio = dazio;
@@ -246,7 +270,7 @@ TotaliTributi CalcolaTotaliTributi(const RigheTributi& righe) {
     QChar ultimoDifferito = kBlank;
     for (const RigaTributo& riga : righe) {
         if (riga.libera()) continue;
-        const double importo = NullNumero(riga.Importo);
+        const double importo = riga.Importo.value_or(0);
         QChar m = primo(riga.Pagamento.trimmed());
         if (m == QLatin1Char('A')) t.TotaleImpA += importo;
         if (m == QLatin1Char('F')) t.TotaleImpF += importo;

@@ -70,9 +70,13 @@ struct EsitoLiquidazione {
 // The euro value of an amount at a rate: rounded to two decimals, 0 without a rate.
 double ValoreInEuro(const GruppoValore& gruppo);
 
-// The sum of the groups a pattern names. `nolo` is the freight-value walk,
-// in which the invoice letter ends the pattern like an unknown one.
-double PercorriSchema(const QString& schema, const std::array<GruppoValore, 7>& gruppi, bool nolo = false);
+// The euro value of each group (ValoreInEuro).
+std::array<double, 7> ValoriInEuro(const std::array<GruppoValore, 7>& gruppi);
+
+// The sum of the groups' euro values a pattern names. `nolo` is the
+// freight-value walk, in which the invoice letter ends the pattern like an
+// unknown one.
+double PercorriSchema(const QString& schema, const std::array<double, 7>& euro, bool nolo = false);
 
 // The sort key of a tax row (payment key then class letter).
 QString ChiaveOrdinamento(const RigaTributo& riga, const TipoRecTributo& trovato);
@@ -80,4 +84,5 @@ QString ChiaveOrdinamento(const RigaTributo& riga, const TipoRecTributo& trovato
 // The totals of the used rows, from their amount and payment-mode texts.
 TotaliTributi CalcolaTotaliTributi(const RigheTributi& righe);
 
-EsitoLiquidazione CalcolaLiquidazione(const DatiLiquidazione& dati, const CercaTributo& cerca);
+// The rows are taken from `dati` (moved in by a caller that has no more use of them).
+EsitoLiquidazione CalcolaLiquidazione(DatiLiquidazione dati, const CercaTributo& cerca);

@@ -7,7 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <iomanip>
 #include <limits>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -48,6 +54,41 @@ TEST(Arrotonda, NegativeZeroAndNonFiniteValues) {
     const CifreDecimali inf = ArrotondaCifre(std::numeric_limits<double>::infinity(), 2);
     EXPECT_EQ(inf.interi, QString());
     EXPECT_EQ(inf.decimali, QStringLiteral("00"));
+}
+
+// Arrotonda takes a shortcut on the scaled number where it is safe; it must
+// give what reading back the rounded digits gives, for every value: halves
+// and near-halves at every scale, both sides of the shortcut's limits, and a
+// spread of random values.
+TEST(Arrotonda, EqualsTheRoundedDigitsReadBack) {
+    const auto letto = [](double v, int d) {
+        const CifreDecimali c = ArrotondaCifre(v, d);
+        const std::string t = std::string(c.negativo ? "-" : "") + (c.interi.isEmpty() ? "0" : c.interi.toStdString()) +
+                              (d > 0 ? "." + c.decimali.toStdString() : "");
+        return std::strtod(t.c_str(), nullptr);
+    };
+    std::vector<std::pair<double, int>> casi;
+    for (int d = 0; d <= 16; ++d) {
+        const double scala = std::pow(10.0, d);
+        for (double intero : {0.0, 1.0, 7.0, 12345.0, 1099511627775.0, 1099511627776.0, 4e12}) {
+            for (double dopo : {0.0, 0.5, 0.4995, 0.5005, 0.4999999, 0.5000001, 0.999, 0.001}) {
+                const double v = (intero + dopo) / scala;
+                for (double x : {v, std::nextafter(v, 0.0), std::nextafter(v, 1e300)}) casi.push_back({x, d}), casi.push_back({-x, d});
+            }
+        }
+    }
+    std::mt19937_64 caso(29);
+    for (int i = 0; i < 200000; ++i) {
+        const double v = std::ldexp(std::uniform_real_distribution<double>(-1, 1)(caso), int(caso() % 90) - 40);
+        casi.push_back({v, int(caso() % 8)});
+        casi.push_back({double(int64_t(caso() % 100000000)) / 1000, int(caso() % 4)});
+    }
+    for (const auto& [v, d] : casi) {
+        const double atteso = letto(v, d);
+        const double avuto = Arrotonda(v, d);
+        ASSERT_EQ(avuto, atteso) << std::setprecision(17) << v << " a " << d;
+        ASSERT_EQ(std::signbit(avuto), std::signbit(atteso)) << std::setprecision(17) << v << " a " << d;
+    }
 }
 
 struct CasoSchema {

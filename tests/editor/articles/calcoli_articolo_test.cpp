@@ -172,7 +172,7 @@ TEST_F(ArticleComputations, SquaringWithTheArticleOnTheForm) {
     stato::schermi.ScriviOrigineTestata = [&](const QString& t) { origine = t; };
     boxes_.expect("NOLO SENZA CAMBIO, ESCLUSO DAL CONTROVALORE: ARTICOLI 3", vk::vbOK, "VORKAN - ATTENZIONE");
 
-    QuadraturaArticoli({"IT", "7", "2", "", {"EU", "", ""}, {"50", "", ""}});
+    QuadraturaArticoli({"IT", 7, 2, 0, {"EU", "", ""}, {50, 0, 0}});
     EXPECT_EQ(stato::modello.RecTestata.TotaleArticoli, 3);
     EXPECT_DOUBLE_EQ(stato::modello.RecTestata.BolTotaleLordo, 22);  // 10 + 7 + 5
     EXPECT_DOUBLE_EQ(stato::modello.RecTestata.ImportoFatturaEuro, 170);  // 100 + 20 + 50
@@ -184,7 +184,7 @@ TEST_F(ArticleComputations, SquaringWithTheArticleOnTheForm) {
     EXPECT_EQ(stato::modello.RecArticolo.RigheValore[1].Cambio, 1);
 
     boxes_.expect("NOLO SENZA CAMBIO, ESCLUSO DAL CONTROVALORE: ARTICOLI 3");
-    QuadraturaArticoli({"DE", "7", "2", "", {"", "", ""}, {"", "", ""}});
+    QuadraturaArticoli({"DE", 7, 2, 0, {"", "", ""}, {0, 0, 0}});
     EXPECT_EQ(origine, QStringLiteral("ORIGINI DIVERSE"));
     EXPECT_TRUE(boxes_.problems().isEmpty()) << boxes_.problems().join('\n').toStdString();
 }

@@ -2,6 +2,7 @@
 // Every case states its arithmetic; amounts are in euro unless said.
 #include "editor/articles/liquidazione.h"
 #include "common/number_text.h"
+#include "data/tabella_fimcorpo.h"
 #include "tests/data/stampa_qt.h"
 
 #include <QMap>
@@ -54,24 +55,26 @@ RigheTributi righe(std::initializer_list<Riga> elenco) {
     int i = 0;
     for (const Riga& x : elenco) {
         RigaTributo& t = r[size_t(i++)];
-        t.Codice = QLatin1String(x.codice);
-        t.Imponibile = QLatin1String(x.base);
-        t.Aliquota = QLatin1String(x.aliquota);
+        t = RigaDaTesti(QLatin1String(x.codice), QLatin1String(x.base), QLatin1String(x.aliquota));
         t.Pagamento = QLatin1String(x.pagamento);
         t.Forzato = x.forzato;
     }
     return r;
 }
 
-// The used rows as "row: code base rate amount mode", forced rows marked "*".
+// The used rows as "row: code base rate amount mode", forced rows marked "*":
+// the base with its decimals (at least two), the amount with two, the rate
+// with its mark, blanks as nothing.
 QStringList mostra(const RigheTributi& r) {
     QStringList out;
     for (int i = 0; i < kRigheTributi; ++i) {
         const RigaTributo& t = r[size_t(i)];
         if (t.libera()) continue;
+        const QString base = t.Imponibile ? FormattaDecimali(*t.Imponibile) : QString();
+        const QString aliquota = TestoAliquota(t.Aliquota, QString(t.Calcolo).trimmed());
         out << QStringLiteral("%1: %2 %3 %4 %5 %6%7")
                    .arg(i)
-                   .arg(t.Codice, t.Imponibile, t.Aliquota, t.Importo, t.Pagamento)
+                   .arg(t.Codice, base, aliquota, TestoDueDecimali(t.Importo), t.Pagamento)
                    .arg(t.Forzato ? QStringLiteral(" *") : QString());
     }
     return out;
@@ -158,12 +161,9 @@ TEST(TaxRows, RatesAndAmounts) {
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(std::string(c.base) + " @ " + c.aliquota);
-        RigaTributo r;
-        r.Codice = "A00";
-        r.Imponibile = QLatin1String(c.base);
-        r.Aliquota = QLatin1String(c.aliquota);
-        EXPECT_DOUBLE_EQ(ValoreAliquota(r.Aliquota), c.valore);
-        EXPECT_EQ(SuffissoAliquota(r.Aliquota), c.suffisso);
+        const RigaTributo r = RigaDaTesti("A00", QLatin1String(c.base), QLatin1String(c.aliquota));
+        EXPECT_DOUBLE_EQ(ValoreAliquota(QLatin1String(c.aliquota)), c.valore);
+        EXPECT_EQ(SuffissoAliquota(QLatin1String(c.aliquota)), c.suffisso);
         EXPECT_DOUBLE_EQ(CalcolaImportoRiga(r), c.importo);
     }
 }
@@ -221,17 +221,17 @@ TEST(Liquidation, RowsByHand) {
          {"0: A00 1000,00 10% 100,00 G", "1: A01 1000,00 10% 100,00 G", "2: B00 1100,00 22% 242,00 G"}, 442, "G"},
         {"a typed rate is kept; a forced duty that deducts: typed 250 becomes -250 (× 10% = -25), typed -250 stays",
          {}, righe({{"D99", "250", "10%", "", true}, {"D99", "-250", "10%", "", true}, {"A00", "", "5"}}),
-         {"0: A00 1000,00 5 5000,00 A", "1: D99 -250 10% -25,00 A *", "2: D99 -250,00 10% -25,00 A *"}, 4950, "A"},
+         {"0: A00 1000,00 5 5000,00 A", "1: D99 -250,00 10% -25,00 A *", "2: D99 -250,00 10% -25,00 A *"}, 4950, "A"},
         {"the levy on the statistical value (1000 × 1% = 10); an ordinary tax keeps its typed base and enters "
          "the VAT base (200 × 5% = 10; (1000 + 10) × 22% = 222.20)",
          {}, righe({{"B00"}, {"S01", "7", "1%"}, {"X01", "200", "5%"}}),
-         {"0: S01 1000,00 1% 10,00 A", "1: X01 200 5% 10,00 A", "2: B00 1010,00 22% 222,20 A"}, 242.2, "A"},
+         {"0: S01 1000,00 1% 10,00 A", "1: X01 200,00 5% 10,00 A", "2: B00 1010,00 22% 222,20 A"}, 242.2, "A"},
         {"interest of kind 1 on the duty marked for it (1000 × 10% = 100; 100 × 2% = 2); a forced interest row "
          "keeps its base (50 × 2% = 1)",
          {}, righe({{"I01", "", "2%"}, {"A00"}, {"I01", "50", "2%", "", true}}),
-         {"0: A00 1000,00 10% 100,00 A", "1: I01 100,00 2% 2,00 A", "2: I01 50 2% 1,00 A *"}, 103, "A"},
+         {"0: A00 1000,00 10% 100,00 A", "1: I01 100,00 2% 2,00 A", "2: I01 50,00 2% 1,00 A *"}, 103, "A"},
         {"a code TRIBUTI lacks is an ordinary tax: its typed base stays (40 × 10% = 4)",
-         {}, righe({{"ZZZ", "40", "10%"}}), {"0: ZZZ 40 10% 4,00 A"}, 4, "A"},
+         {}, righe({{"ZZZ", "40", "10%"}}), {"0: ZZZ 40,00 10% 4,00 A"}, 4, "A"},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -263,7 +263,7 @@ TEST(Liquidation, DeductedVatGetsItsRow405) {
     DatiLiquidazione d = fattura1000();
     d.Righe = righe({{"A01", "", "0"}, {"X01", "10", "0"}, {""}, {"V07"}, {"S01", "", "0"}});
     const EsitoLiquidazione e = CalcolaLiquidazione(d, cerca);
-    EXPECT_EQ(mostra(e.Righe), (QStringList{"0: A01 1000,00 0 0,00 A", "1: X01 10 0 0,00 A", "2: S01 1000,00 0 0,00 A",
+    EXPECT_EQ(mostra(e.Righe), (QStringList{"0: A01 1000,00 0 0,00 A", "1: X01 10,00 0 0,00 A", "2: S01 1000,00 0 0,00 A",
                                             "3: 405 1000,00 22% 220,00 A", "4: V07 -1000,00 22% -220,00 A"}));
     EXPECT_DOUBLE_EQ(e.Totali.TotaleImp, 0);
 
@@ -348,7 +348,7 @@ TEST(Liquidation, TotalsByPaymentMode) {
         // Amounts 10, 20, 30 in row order; the deducted VAT -20.
         for (int i = 0; i < kRigheTributi; ++i)
             if (!r[size_t(i)].libera())
-                r[size_t(i)].Importo = r[size_t(i)].Codice == "V07" ? QStringLiteral("-20,00") : QString::number(10 * (i + 1));
+                r[size_t(i)].Importo = r[size_t(i)].Codice == "V07" ? -20 : 10 * (i + 1);
         const TotaliTributi t = CalcolaTotaliTributi(r);
         EXPECT_DOUBLE_EQ(t.TotaleImpA, c.a);
         EXPECT_DOUBLE_EQ(t.TotaleImpF, c.f);
@@ -384,15 +384,17 @@ TEST(TaxRows, BetweenTheRecordAndTheRows) {
     rec.Bol47Aliquota[4] = 0;
     const RigheTributi r = RigheDaRecord(rec);
     EXPECT_EQ(mostra(r), (QStringList{"0: A00 250,00 6,5% 16,25 F *", "1: X01 0,00 12 0,50 A", "3: B00  %  ", "4: C00  0  "}));
-    EXPECT_EQ(r[2].Imponibile, QStringLiteral(" "));
+    EXPECT_EQ(r[2].Imponibile, std::nullopt);
 
     // Back: the forced mark in the code's fourth character, the rate split
     // from its suffix; a free row stores zeros and blanks.
     RigheTributi modificate = r;
-    modificate[1].Aliquota = "5X";
-    modificate[3].Aliquota = "";
+    modificate[1].Aliquota = 5;
+    modificate[1].Calcolo = QLatin1Char('X');
+    modificate[3].Aliquota.reset();
+    modificate[3].Calcolo = QLatin1Char(' ');
     modificate[2].Codice = "";
-    modificate[2].Importo = "9";
+    modificate[2].Importo = 9;
     TipoRecTributi fuori;
     fuori.Bol47Importo[2] = 7;
     RigheInRecord(modificate, fuori);
@@ -410,4 +412,26 @@ TEST(TaxRows, BetweenTheRecordAndTheRows) {
     EXPECT_EQ(fuori.Bol47Imponibile[3], std::nullopt);
     EXPECT_EQ(fuori.Bol47Importo[3], std::nullopt);
     EXPECT_EQ(fuori.Bol47Aliquota[4], 0);
+}
+
+// A rate goes from the record through the liquidation and back as the
+// number it is, every digit kept (0.1 + 0.2 is 0.30000000000000004, which
+// fifteen digits of text would make 0.3); so does the tariff's rate.
+TEST(TaxRows, RatesKeepEveryDigitThroughTheLiquidation) {
+    const double aliquota = 0.1 + 0.2;
+    TipoRecTributi rec;
+    rec.Bol47Tributo[0] = "X01";
+    rec.Bol47Imponibile[0] = 1000;
+    rec.Bol47Aliquota[0] = aliquota;
+    rec.Bol47Calcolo[0] = "%";
+    rec.Bol47Tributo[1] = "A00";
+    DatiLiquidazione d = fattura1000();
+    d.DazioTaric = aliquota;
+    d.Righe = RigheDaRecord(rec);
+    RigheInRecord(CalcolaLiquidazione(d, cerca).Righe, rec);
+    ASSERT_EQ(rec.Bol47Tributo[0], QStringLiteral("A00 "));
+    EXPECT_EQ(rec.Bol47Aliquota[0], aliquota);  // from the tariff
+    EXPECT_EQ(rec.Bol47Importo[0], 3);          // 1000 × 0.30000000000000004% = 3.00
+    EXPECT_EQ(rec.Bol47Aliquota[1], aliquota);  // as the record held it
+    EXPECT_EQ(rec.Bol47Importo[1], 3);
 }
