@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <charconv>
 
 #include <libpq-fe.h>
 
@@ -251,8 +252,12 @@ QByteArray serverText(const QVariant& v, bool* isNull) {
     case QMetaType::Bool:
         return v.toBool() ? QByteArray("1") : QByteArray("0");
     case QMetaType::Double:
-    case QMetaType::Float:
-        return QByteArray::number(v.toDouble(), 'g', 17);
+    case QMetaType::Float: {
+        // The shortest text that reads back as the same double.
+        char text[32];
+        const auto end = std::to_chars(text, text + sizeof text, v.toDouble()).ptr;
+        return QByteArray(text, int(end - text));
+    }
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Long:

@@ -80,8 +80,12 @@ int Recordset::columnOrThrow(const QString& name) const {
         if (i < 0) throw unknownColumn(name);
         return lastColumn_ = i;
     }
+    // The server gives a query's columns in lower case, callers name them as
+    // written: each name as given is folded once.
+    if (auto it = snapColumnByGivenName_.constFind(name); it != snapColumnByGivenName_.constEnd()) return it.value();
     const int i = snapColumnByName_.value(name.toLower(), -1);
     if (i < 0) throw unknownColumn(name);
+    snapColumnByGivenName_.insert(name, i);
     return i;
 }
 

@@ -123,6 +123,7 @@ private:
     // Snapshot rows.
     std::vector<QString> snapColumns_;
     QHash<QString, int> snapColumnByName_;
+    mutable QHash<QString, int> snapColumnByGivenName_;  // names as callers gave them
     std::vector<ColumnType> snapTypes_;
     std::vector<std::vector<QVariant>> snapRows_;
     long snapPos_ = -1;

@@ -4,6 +4,7 @@
 #include "platform/db/pg_engine.h"
 
 #include <QRegularExpression>
+#include <charconv>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -259,6 +260,16 @@ ColumnType Statement::declaredType(int i) const {
 
 namespace {
 
+// A number the server wrote as text, read without a copy: its own output is
+// the shortest text that gives the double back exactly, which from_chars
+// reads exactly; anything it does not take goes the slower way.
+double numberOf(const char* text, int length) {
+    double d = 0;
+    const auto [end, error] = std::from_chars(text, text + length, d);
+    if (error == std::errc() && end == text + length) return d;
+    return QByteArray(text, length).toDouble();
+}
+
 // A whole number as SQLite's int64 reading gives it from any stored value.
 qint64 wholeOf(const char* text) {
     const QByteArray t(text);
@@ -280,7 +291,7 @@ QVariant serverValue(PGresult* r, int row, int i, ColumnType type) {
     case ColumnType::Date:
     case ColumnType::Real:
         if (oid == 20 || oid == 21 || oid == 23 || oid == 700 || oid == 701 || oid == 1700)
-            return QVariant(QByteArray(v).toDouble());
+            return QVariant(numberOf(v, PQgetlength(r, row, i)));
         break;
     case ColumnType::Integer:
         if (oid == 20 || oid == 21 || oid == 23) return QVariant(qlonglong(QByteArray(v).toLongLong()));
@@ -297,7 +308,7 @@ QVariant serverValue(PGresult* r, int row, int i, ColumnType type) {
         return QVariant(qlonglong(QByteArray(v).toLongLong()));
     case 700:
     case 701:
-        return QVariant(QByteArray(v).toDouble());
+        return QVariant(numberOf(v, PQgetlength(r, row, i)));
     case 1700: {
         // A sum of whole numbers is numeric on the server, an integer in SQLite.
         const QByteArray t(v);

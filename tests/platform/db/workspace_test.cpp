@@ -387,6 +387,28 @@ TEST_P(RecordsetEngines, AnEditStartsFromTheRowAsItIsOnceHeld) {
     rs->cancelUpdate();
 }
 
+// A number written and read back is the same double, bound as a parameter
+// or through a recordset, whatever its digits.
+TEST_P(RecordsetEngines, NumbersComeBackAsTheSameDouble) {
+    Workspace ws;
+    use(ws);
+    auto db = ws.openDatabase(make(QStringLiteral("a.mdb"), kModels));
+    const double cases[] = {0.1, 1.0 / 3, 123456789.123456789, -2.5e-300, 1.7976931348623157e308, 4.9e-324, 12.5, -0.0, 1e21};
+    for (const double v : cases) {
+        SCOPED_TRACE(v);
+        auto rs = db.openTable(QStringLiteral("Articoli"));
+        rs->edit();
+        rs->setField(QStringLiteral("Peso"), v);
+        rs->update();
+        EXPECT_EQ(rs->field(QStringLiteral("Peso")).toDouble(), v);
+        db.execute(QStringLiteral("UPDATE Articoli SET Peso = ? WHERE Rif = 1 AND Num = 2"), {v});
+        auto snap = db.openSnapshot(QStringLiteral("SELECT Peso FROM Articoli WHERE Rif = 1 ORDER BY Num"));
+        EXPECT_EQ(snap->field(QStringLiteral("Peso")).toDouble(), v);
+        snap->moveNext();
+        EXPECT_EQ(snap->field(QStringLiteral("PESO")).toDouble(), v);
+    }
+}
+
 TEST_P(RecordsetEngines, SnapshotsBindTypedTextAsParameters) {
     Workspace ws;
     use(ws);
