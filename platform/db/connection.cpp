@@ -1272,21 +1272,20 @@ bool Connection::serverLockHeldElsewhere(const LockKey& key) {
 }
 
 bool Connection::serverLocksFree(const QString& schema, const QString& table, const std::vector<qint64>& rows) {
-    qint64 tableNumber = 0;
-    QString numbers;
+    // The rows share the table's number; each row's own is its key's.
+    const qint64 tableNumber = serverLockNumbers({schema, table, 0}).first;
+    QByteArray numbers;
     for (const qint64 row : rows) {
-        const LockKey key{schema, table, row};
-        if (held_.count(key)) continue;
-        const auto [t, r] = serverLockNumbers(key);
-        tableNumber = t;
-        numbers += (numbers.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(r);
+        if (held_.count({schema, table, row})) continue;
+        const LockKey key{QString(), QString(), row};
+        numbers += (numbers.isEmpty() ? QByteArray() : QByteArray(",")) + QByteArray::number(serverLockNumbers(key).second);
     }
     if (numbers.isEmpty()) return true;
     checkUsable();
     return runLockStatement(QStringLiteral("locks held"), [] {
         return QStringLiteral("SELECT count(*) FROM unnest($2::int[]) AS k(n) WHERE NOT CASE "
                               "WHEN pg_try_advisory_lock($1::int, k.n) THEN pg_advisory_unlock($1::int, k.n) ELSE false END");
-    }, {tableNumber, QLatin1Char('{') + numbers + QLatin1Char('}')}) == 0;
+    }, {tableNumber, QString::fromLatin1('{' + numbers + '}')}) == 0;
 }
 
 // A row's lock on the server is the session's lock on the row's two numbers,
