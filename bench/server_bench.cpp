@@ -426,6 +426,10 @@ int main(int argc, char** argv) {
                 bare.exec(kTurn);
                 const Row header = readRow(bare, QStringLiteral("SELECT * FROM dogana.modellobase WHERE bolkey = $1"), {kModel});
                 const Row footer = readRow(bare, QStringLiteral("SELECT * FROM dogana.modellopiede WHERE bolbaserif = $1"), {kModel});
+                // The rate of each of the three freight currencies, as the
+                // share-out asks for them.
+                for (int p = 0; p < 3; ++p)
+                    readRow(bare, QStringLiteral("SELECT * FROM tabdog.nazioni WHERE codiceiso = $1"), {QStringLiteral("EUR")});
                 struct Share {
                     qint64 rowid;
                     double mass, stored[3];

@@ -67,6 +67,7 @@ bool prendiSulPosto(vk::db::Recordset& rs, const char* chiave, int32_t modello) 
 }  // namespace
 
 int16_t BloccaModello(int32_t modello) {
+    if (stato::servizi.PrimaDelBloccoModello) stato::servizi.PrimaDelBloccoModello();
     ApriModelloBase();
     ApriModelloPiede();
     if (!stato::archivi.RsModelloBaseAperto || !stato::archivi.RsPiedeAperto) return int16_t(vk::db::errNoCurrentRecord);

@@ -47,6 +47,8 @@ int16_t PreparaModello() {
     // A model created here is of the kind chosen in the catalogue, the stored
     // kind that every later screen reads.
     const QString tipo = stato::modello.TipoTestata == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("N");
+    bool testataTrovata = false;
+    bool piedeTrovato = false;
     try {
         if (stato::modello.RifModello != 0) {
             stato::modello.StatoModello = 2;
@@ -55,8 +57,7 @@ int16_t PreparaModello() {
                 stato::modello.RecTestata.BolCumulativa = tipo;
                 if (int16_t errore = CreaRigheModello(false)) return errore;
             } else {
-                TestataDaTabella();
-                LeggiTotaliDichiarati();
+                testataTrovata = true;
             }
         } else {
             stato::modello.StatoModello = 0;
@@ -64,15 +65,31 @@ int16_t PreparaModello() {
             if (int16_t errore = CreaRigheModello()) return errore;
         }
         stato::archivi.RsPiede->seek(QStringLiteral("="), {stato::modello.RifModello});
-        if (stato::archivi.RsPiede->noMatch())
-            AzzeraDescrizioniPiede();
-        else
-            PiedeDaTabella();
+        piedeTrovato = !stato::archivi.RsPiede->noMatch();
     } catch (const vk::db::DbError& e) {
         vk::MsgBox(e.description(), vk::vbOKOnly);
         return int16_t(e.number() ? e.number() : 1);
     }
-    return BloccaModello(stato::modello.RifModello);
+    // The rows are held before they are read into the records: the taking
+    // reads each row again as it stands once held, so a save another
+    // operator makes just before is what this one sees, not a copy from
+    // before it that this one's save would then write over.
+    if (int16_t errore = BloccaModello(stato::modello.RifModello)) return errore;
+    try {
+        if (testataTrovata) {
+            TestataDaTabella();
+            LeggiTotaliDichiarati();
+        }
+        if (piedeTrovato)
+            PiedeDaTabella();
+        else
+            AzzeraDescrizioniPiede();
+    } catch (const vk::db::DbError& e) {
+        RilasciaModello();
+        vk::MsgBox(e.description(), vk::vbOKOnly);
+        return int16_t(e.number() ? e.number() : 1);
+    }
+    return 0;
 }
 
 QString TitoloModello(const QString& ditta, const QString& cumulativa, int32_t modello, const QDate& oggi) {

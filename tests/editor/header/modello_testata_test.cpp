@@ -4,6 +4,7 @@
 #include "data/stato_dati.h"
 #include "data/apertura_modello.h"
 #include "data/rec_piede.h"
+#include "data/salvataggio_modello.h"
 #include "data/stato_dati.h"
 #include "data/rec_testata.h"
 #include "data/stato_dati.h"
@@ -95,6 +96,38 @@ TEST(HeaderModel, ANewModelStartsClearedWithTheKindOfTheCatalogueButton) {
     AltroOperatore altro(company);
     EXPECT_EQ(altro.apri(1), 0);
     EXPECT_EQ(altro.apri(2), 3260);
+    EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+}
+
+TEST(HeaderModel, ASaveThatLandsJustBeforeTheModelIsHeldIsWhatTheOperatorSeesAndKeeps) {
+    vk::test::CompanyFixture company;
+    vk::ScopedMessageBoxes boxes;
+    company.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa, Bol08Destinatario1) VALUES (7, 'N', 'ROSSI SPA')");
+    company.sql("INSERT INTO ModelloPiede (BolBaseRif, BolBDescrizione1) VALUES (7, 'PRIMA')");
+    // Another operator saves the model and leaves it after this one has found
+    // its rows and before it holds them.
+    stato::servizi.PrimaDelBloccoModello = [&company] {
+        stato::servizi.PrimaDelBloccoModello = nullptr;
+        AltroOperatore altro(company);
+        ASSERT_EQ(altro.apri(7), 0);
+        altro.rs->setField(QStringLiteral("Bol08Destinatario1"), QStringLiteral("BIANCHI SRL"));
+        altro.rs->update();
+        auto piede = altro.db.openTable(QStringLiteral("ModelloPiede"));
+        piede->setIndex(QStringLiteral("primaria"));
+        piede->seek(QStringLiteral("="), {7});
+        piede->edit();
+        piede->setField(QStringLiteral("BolBDescrizione1"), QStringLiteral("DOPO"));
+        piede->update();
+    };
+    stato::modello.RifModello = 7;
+    ASSERT_EQ(PreparaModello(), 0);
+    EXPECT_FALSE(stato::servizi.PrimaDelBloccoModello) << "the other save ran";
+    EXPECT_EQ(stato::modello.RecTestata.Bol08Destinatario[0].trimmed(), QStringLiteral("BIANCHI SRL"));
+    EXPECT_EQ(stato::modello.RecPiede.BolBDescrizione[0].trimmed(), QStringLiteral("DOPO"));
+    // Saved as shown, the other operator's change stays.
+    ASSERT_EQ(SalvaTestataEPiede(), 0);
+    EXPECT_EQ(valore("SELECT Bol08Destinatario1 FROM ModelloBase WHERE BolKey = 7"), QStringLiteral("BIANCHI SRL"));
+    RilasciaModello();
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
 }
 

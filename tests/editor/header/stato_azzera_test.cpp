@@ -45,6 +45,7 @@ TEST(StatoAzzera, EveryRunWideHolderAndHookGoesBackToItsStartUpValue) {
     stato::servizi.StampaTestoSemplice = [](const QString&, const vk::ui::PrinterChoice&) { return true; };
     stato::servizi.DopoRigheArticoli = [] {};
     stato::servizi.DopoAvanzamentoContatore = [] {};
+    stato::servizi.PrimaDelBloccoModello = [] {};
     stato::servizi.ColonnaSconosciuta = [](const QString&, const QString&) {};
     setFolderBrowser(&sfoglia);
     ASSERT_EQ(SfogliaCartella(nullptr, QString(), QString()), QStringLiteral("/tmp"));
@@ -62,7 +63,8 @@ TEST(StatoAzzera, EveryRunWideHolderAndHookGoesBackToItsStartUpValue) {
                  stato::schermi.MostraManutenzioneTariffa || stato::schermi.MostraRicercaTariffa);
     EXPECT_FALSE(stato::stampa.StampaModelloBaseRun || stato::stampa.StampaComplementariRun);
     EXPECT_FALSE(stato::servizi.FontStampante || stato::servizi.StampaTestoSemplice || stato::servizi.DopoRigheArticoli ||
-                 stato::servizi.DopoAvanzamentoContatore || stato::servizi.ColonnaSconosciuta);
+                 stato::servizi.DopoAvanzamentoContatore || stato::servizi.PrimaDelBloccoModello ||
+                 stato::servizi.ColonnaSconosciuta);
     EXPECT_EQ(folderBrowser(), nullptr);
     EXPECT_EQ(SfogliaCartella(nullptr, QString(), QString()), QString()) << "no service: the browse counts as cancelled";
     EXPECT_EQ(distrutte, 5) << "the forms kept loaded are let go";
