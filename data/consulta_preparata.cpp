@@ -25,3 +25,7 @@ void ConsultaPreparataFinche(const QString& sql, const QVariantList& parametri,
     // Reset at once, so that the read ends here and holds no lock.
     st.reset();
 }
+
+void EseguiPreparataPerRighe(const QString& sql, const std::vector<QVariantList>& righe) {
+    stato::archivi.WsModelli().connection().statement(sql).runEach(righe);
+}

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <vector>
 
 // Runs the query (typed values only as parameters); `riga` gets each row in
 // turn while the statement stands on it. A failing query throws DbError, as
@@ -17,3 +18,8 @@ void ConsultaPreparata(const QString& sql, const QVariantList& parametri,
 // The same, reading on only while `riga` answers true.
 void ConsultaPreparataFinche(const QString& sql, const QVariantList& parametri,
                              const std::function<bool(const vk::db::Statement&)>& riga);
+// Runs a statement that returns no rows once for each list of parameters, on
+// the server in one round trip for all, inside the caller's transaction; the
+// first failure throws DbError, aborts the transaction, and no run after it
+// takes effect.
+void EseguiPreparataPerRighe(const QString& sql, const std::vector<QVariantList>& righe);

@@ -160,14 +160,22 @@ int16_t RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente) {
         // Another user's lock on any row refuses the whole share-out before
         // anything is written.
         connessione.acquireLocks(schema, QStringLiteral("ModelloArticoli"), posizioni);
+        // The rows are sent together (on a server, one round trip for all).
+        std::vector<QVariantList> righe;
+        righe.reserve(articoliTrovati.size());
         for (size_t i = 0; i < articoliTrovati.size(); ++i) {
             for (int p = 0; p < 3; ++p) valori[3 * p + 1] = quote[i][size_t(p)];
             QVariantList riga = valori;
             const bool suForm = corrente && corrente->Numero == articoliTrovati[i].Numero;
-            if (suForm) riga << corrente->Lordo;
+            if (suForm) {
+                riga << corrente->Lordo << posizioni[i];
+                ConsultaPreparata(kAggiornaRigaLordo, riga, [](const vk::db::Statement&) {});
+                continue;
+            }
             riga << posizioni[i];
-            ConsultaPreparata(suForm ? kAggiornaRigaLordo : kAggiornaRiga, riga, [](const vk::db::Statement&) {});
+            righe.push_back(std::move(riga));
         }
+        EseguiPreparataPerRighe(kAggiornaRiga, righe);
     } catch (const vk::db::DbError& e) {
         errore = e.number();
         descrizione = e.description();

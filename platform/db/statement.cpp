@@ -117,6 +117,63 @@ struct Statement::Server {
             for (int i = 0; i < n; ++i) types[i] = link->declaredType(PQftable(r, i), PQftablecol(r, i));
         }
     }
+
+    // The parameters as libpq takes them.
+    static std::vector<const char*> pointers(const std::vector<QByteArray>& v, const std::vector<bool>& n) {
+        std::vector<const char*> p(v.size());
+        for (size_t i = 0; i < v.size(); ++i) p[i] = n[i] ? nullptr : v[i].constData();
+        return p;
+    }
+
+    // Every run sent before any answer is read; the answers then read in
+    // order. The server skips what follows a failure up to the pipeline's
+    // end, so the first failure is the one reported.
+    void pipeline(const std::vector<std::pair<std::vector<QByteArray>, std::vector<bool>>>& runs) {
+        if (!link->alive()) fail(nullptr);
+        PGconn* c = link->conn();
+        if (!name.isEmpty() && !prepared) {
+            PGresult* r = PQprepare(c, name.constData(), sql.constData(), params, nullptr);
+            if (PQresultStatus(r) != PGRES_COMMAND_OK) fail(r);
+            PQclear(r);
+            prepared = true;
+        }
+        if (!PQenterPipelineMode(c)) fail(nullptr);
+        bool sent = true;
+        for (const auto& [v, n] : runs) {
+            const auto p = pointers(v, n);
+            sent = name.isEmpty() ? PQsendQueryParams(c, sql.constData(), int(p.size()), nullptr, p.data(), nullptr, nullptr, 0)
+                                  : PQsendQueryPrepared(c, name.constData(), int(p.size()), p.data(), nullptr, nullptr, 0);
+            if (!sent) break;
+        }
+        if (sent) sent = PQpipelineSync(c);
+        PGresult* failure = nullptr;
+        qint64 changes = 0;
+        // Read every answer up to the sync, whatever happened, so that the
+        // session is left ready for the next statement.
+        for (;;) {
+            PGresult* r = PQgetResult(c);
+            if (!r) {
+                if (!sent || PQstatus(c) != CONNECTION_OK) break;
+                continue;  // the end of one run's answers
+            }
+            const auto st = PQresultStatus(r);
+            if (st == PGRES_PIPELINE_SYNC) {
+                PQclear(r);
+                break;
+            }
+            if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) {
+                changes += QByteArray(PQcmdTuples(r)).toLongLong();
+                PQclear(r);
+            } else if (st == PGRES_PIPELINE_ABORTED || failure) {
+                PQclear(r);
+            } else {
+                failure = r;
+            }
+        }
+        PQexitPipelineMode(c);
+        if (failure || !sent) fail(failure);
+        link->lastChanges = changes;
+    }
 };
 
 Statement::Statement(PgLink* link, const QString& sql, bool persistent) : pg_(std::make_unique<Server>()) {
@@ -216,6 +273,42 @@ bool Statement::step() {
     sqlite3_reset(stmt_);
     if (failureObserver) failureObserver(db_, rc);
     throw e;
+}
+
+void Statement::runEach(const std::vector<QVariantList>& rows) {
+    if (rows.empty()) return;
+    if (pg_) {
+        std::vector<std::pair<std::vector<QByteArray>, std::vector<bool>>> runs;
+        runs.reserve(rows.size());
+        try {
+            for (const QVariantList& r : rows) {
+                pg_->values.clear();
+                pg_->nulls.clear();
+                bindAll(r);
+                pg_->values.resize(pg_->params);
+                pg_->nulls.resize(pg_->params, true);
+                runs.emplace_back(std::move(pg_->values), std::move(pg_->nulls));
+            }
+            pg_->pipeline(runs);
+        } catch (...) {
+            reset();
+            throw;
+        }
+        reset();
+        return;
+    }
+    try {
+        for (const QVariantList& r : rows) {
+            bindAll(r);
+            while (step()) {
+            }
+            sqlite3_reset(stmt_);
+        }
+    } catch (...) {
+        reset();
+        throw;
+    }
+    reset();
 }
 
 void Statement::reset() {

@@ -35,6 +35,13 @@ public:
     // Steps once: true when a row is ready. Throws DbError on failure.
     bool step();
     void reset();
+    // Runs the statement, which returns no rows, once for each list of
+    // parameters, in order, and resets it. On the server the runs go in one
+    // pipeline, one round trip for all. The first failure is thrown as a
+    // single run's would be, and no run after it takes effect; meant for use
+    // inside a transaction, which the failure aborts on both engines (outside
+    // one, the server would also undo the runs before it, the files not).
+    void runEach(const std::vector<QVariantList>& rows);
     int columnCount() const;
     QString columnName(int i) const;
     QVariant value(int i, ColumnType type = ColumnType::Other) const;

@@ -103,6 +103,37 @@ TEST_P(TransactionsEngines, AFailedStatementAbortsTheTransactionUntilTheOutermos
     EXPECT_EQ(column(db, QStringLiteral("SELECT Valore FROM Righe ORDER BY Rif, Num")), (QList<qint64>{1, 1, 0}));
 }
 
+TEST_P(TransactionsEngines, AStatementRunForManyRowsWritesThemAllOrStopsAtTheFirstFailure) {
+    Workspace ws;
+    use(ws);
+    auto db = ws.openDatabase(make(QStringLiteral("dogana.mdb"), kRighe));
+    const auto valori = [&db] { return column(db, QStringLiteral("SELECT Valore FROM Righe ORDER BY Rif, Num")); };
+    Statement& aggiorna = ws.connection().statement(QStringLiteral("UPDATE Righe SET Valore = ? WHERE Rif = ? AND Num = ?"));
+    {
+        Transaction t(ws);
+        aggiorna.runEach({{10, 1, 1}, {20, 1, 2}, {30, 2, 1}});
+        t.commit();
+    }
+    EXPECT_EQ(valori(), (QList<qint64>{10, 20, 30}));
+    // Run again, with null among the values: the statement is ready for it.
+    aggiorna.runEach({{QVariant(), 1, 2}});
+    EXPECT_EQ(column(db, QStringLiteral("SELECT count(*) FROM Righe WHERE Valore IS NULL")), (QList<qint64>{1}));
+
+    // The second of three new rows takes a key already there: the failure is
+    // the single run's, the transaction is aborted, and nothing stays.
+    Statement& inserisci = ws.connection().statement(QStringLiteral("INSERT INTO Righe (Rif, Num, Valore) VALUES (?, ?, ?)"));
+    {
+        Transaction t(ws);
+        EXPECT_EQ(errorOf([&] { inserisci.runEach({{3, 1, 1}, {1, 1, 2}, {3, 2, 3}}); }), 3022);
+        EXPECT_TRUE(t.aborted());
+    }
+    EXPECT_EQ(column(db, QStringLiteral("SELECT count(*) FROM Righe")), (QList<qint64>{3}));
+    // The session goes on as before, the failed statement too.
+    inserisci.runEach({{3, 1, 1}, {3, 2, 3}});
+    EXPECT_EQ(column(db, QStringLiteral("SELECT Valore FROM Righe WHERE Rif = 3 ORDER BY Num")), (QList<qint64>{1, 3}));
+    aggiorna.runEach({});
+}
+
 TEST_P(TransactionsEngines, AnotherUsersLockNamesHimAndGoesWithHisSession) {
     const QString path = make(QStringLiteral("tabdog.mdb"), kRighe);
     Workspace holder, other;
