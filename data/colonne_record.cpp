@@ -66,7 +66,11 @@ bool leggi(const vk::db::Recordset& rs, const QString& colonna, double& campo) {
     campo = *n;
     return true;
 }
-bool leggi(const vk::db::Recordset& rs, const QString& colonna, std::optional<double>& campo) {
+namespace {
+// A number that may be blank: a null column reads as blank, anything else
+// as `leggiNumero` reads it (which tells of a missing column).
+template <class N, class Lettura>
+bool leggiOVuoto(const vk::db::Recordset& rs, const QString& colonna, std::optional<N>& campo, Lettura leggiNumero) {
     try {
         const QVariant v = rs.field(colonna);
         if (!v.isValid() || v.isNull()) {
@@ -76,25 +80,19 @@ bool leggi(const vk::db::Recordset& rs, const QString& colonna, std::optional<do
     } catch (const vk::db::DbError&) {
         // A missing column is told (and the member left) by the read below.
     }
-    double numero = 0;
-    if (!leggi(rs, colonna, numero)) return false;
+    N numero = 0;
+    if (!leggiNumero(rs, colonna, numero)) return false;
     campo = numero;
     return true;
 }
+}  // namespace
+
+bool leggi(const vk::db::Recordset& rs, const QString& colonna, std::optional<double>& campo) {
+    return leggiOVuoto(rs, colonna, campo, [](const vk::db::Recordset& r, const QString& c, double& n) { return leggi(r, c, n); });
+}
 bool leggi(const vk::db::Recordset& rs, const QString& colonna, std::optional<int32_t>& campo) {
-    try {
-        const QVariant v = rs.field(colonna);
-        if (!v.isValid() || v.isNull()) {
-            campo.reset();
-            return true;
-        }
-    } catch (const vk::db::DbError&) {
-        // A missing column is told (and the member left) by the read below.
-    }
-    int32_t numero = 0;
-    if (!leggiIntero(rs, colonna, numero)) return false;
-    campo = numero;
-    return true;
+    return leggiOVuoto(rs, colonna, campo,
+                       [](const vk::db::Recordset& r, const QString& c, int32_t& n) { return leggiIntero(r, c, n); });
 }
 bool leggi(const vk::db::Recordset& rs, const QString& colonna, int32_t& campo) { return leggiIntero(rs, colonna, campo); }
 bool leggi(const vk::db::Recordset& rs, const QString& colonna, int16_t& campo) { return leggiIntero(rs, colonna, campo); }
