@@ -145,15 +145,17 @@ struct Statement::Server {
                                   : PQsendQueryPrepared(c, name.constData(), int(p.size()), p.data(), nullptr, nullptr, 0);
             if (!sent) break;
         }
-        if (sent) sent = PQpipelineSync(c);
+        // The sync even after a run that could not be sent: what was sent is
+        // answered and the session leaves the pipeline ready for the next
+        // statement.
+        const bool synced = PQpipelineSync(c) != 0;
         PGresult* failure = nullptr;
         qint64 changes = 0;
-        // Read every answer up to the sync, whatever happened, so that the
-        // session is left ready for the next statement.
+        // Read every answer up to the sync, whatever happened.
         for (;;) {
             PGresult* r = PQgetResult(c);
             if (!r) {
-                if (!sent || PQstatus(c) != CONNECTION_OK) break;
+                if (!synced || PQstatus(c) != CONNECTION_OK) break;
                 continue;  // the end of one run's answers
             }
             const auto st = PQresultStatus(r);
@@ -171,7 +173,7 @@ struct Statement::Server {
             }
         }
         PQexitPipelineMode(c);
-        if (failure || !sent) fail(failure);
+        if (failure || !sent || !synced) fail(failure);
         link->lastChanges = changes;
     }
 };

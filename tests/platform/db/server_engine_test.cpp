@@ -337,6 +337,24 @@ TEST_P(ServerOnly, ASessionCutOffInTheMiddleOfASaveIsToldAndTheServerKeepsNothin
     EXPECT_NE(errorOf([&] { ws.commitTrans(); }), 0);
     EXPECT_EQ(ws.transactionDepth(), 0);
     EXPECT_EQ(column(check, QStringLiteral("SELECT Valore FROM Righe ORDER BY Rif, Num")), (QList<qint64>{0, 0, 0}));
+
+    // Cut off before rows sent together: told the same way, nothing kept.
+    again.close();
+    ws.closeAll();
+    auto third = ws.openDatabase(path);
+    const qint64 pid3 = column(third, QStringLiteral("SELECT pg_backend_pid()")).value(0);
+    {
+        Transaction t(ws);
+        third.execute(QStringLiteral("UPDATE Righe SET Valore = 7 WHERE Rif = 2"));
+        check.execute(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid3});
+        QThread::msleep(100);
+        Statement& aggiorna = ws.connection().statement(QStringLiteral("UPDATE Righe SET Valore = ? WHERE Rif = ? AND Num = ?"));
+        const QString text = textOf([&] { aggiorna.runEach({{8, 1, 1}, {9, 1, 2}}); });
+        EXPECT_TRUE(text.contains(QStringLiteral("interrotta"))) << text.toStdString();
+        EXPECT_TRUE(t.aborted());
+    }
+    EXPECT_EQ(ws.transactionDepth(), 0);
+    EXPECT_EQ(column(check, QStringLiteral("SELECT Valore FROM Righe ORDER BY Rif, Num")), (QList<qint64>{0, 0, 0}));
 }
 
 TEST_P(ServerOnly, WritersOfTwoComputersTakeTurnsAndOneKeptOutPastTheWaitFailsCleanly) {
