@@ -49,11 +49,6 @@ QString TestoDueDecimali(const std::optional<double>& valore) {
     return valore ? FormattaDueDecimali(*valore) : QString();
 }
 
-std::optional<double> NumeroOVuoto(const QString& testo) {
-    if (testo.trimmed().isEmpty()) return std::nullopt;
-    return NullNumero(testo);
-}
-
 QString FormattaDecimali(const QVariant& valore) {
     QString t = FormattaNumero(NullNumero(valore), QStringLiteral("#.######")).trimmed();
     const auto separatore = [](QChar c) { return c == QLatin1Char('.') || c == QLatin1Char(','); };

@@ -23,10 +23,6 @@ QString TestoNumero(const QVariant& valore, int mostraZero);
 QString FormattaDueDecimali(const QVariant& valore);
 // A number that may be blank, as the screens show it: blank, or FormattaDueDecimali of it.
 QString TestoDueDecimali(const std::optional<double>& valore);
-// What a field typed with a number that may be blank stores (shown with
-// TestoNumeroSemplice, as after a reload): blank for a blank text, the
-// text's number otherwise (NullNumero: "12,50" gives 12.5, letters 0).
-std::optional<double> NumeroOVuoto(const QString& testo);
 
 // NullNumero of the value with up to six decimals, in the user's locale,
 // never ending with the separator: 0.5 gives "0,5", 12 gives "12,00", 0

@@ -5,6 +5,8 @@
 // A write goes through a Scrittura, which remembers the failures so that the
 // save can report the failing column to its caller.
 #include "common/field_table.h"
+#include "common/null_values.h"
+#include "common/number_format.h"
 #include "data/campo_fisso.h"
 #include "data/schema/schema.h"
 #include "platform/db/recordset.h"
@@ -165,6 +167,29 @@ Colonna<R> conRegola(QString nome, Accesso accesso, std::function<QVariant(const
     Colonna<R> c = semplice<R>(std::move(nome), accesso);
     c.scritto = std::move(scritto);
     return c;
+}
+
+// A box holding a number that may be blank (an optional double, or an
+// optional whole number): the load reads it (a null column as blank), the
+// save writes a blank as 0, and its field shows the number as a reload shows
+// it and stores a blank text as blank and any other as the number `numeroDi`
+// reads in it (by default NullNumero's).
+template <class R, class Accesso, class Lettura>
+Colonna<R> numeroOVuoto(QString nome, Accesso accesso, Lettura numeroDi) {
+    using M = std::remove_cvref_t<decltype(accesso(std::declval<R&>()))>;
+    Colonna<R> c = conRegola<R>(std::move(nome), accesso,
+                                [accesso](const R& r) { return comeValore(accesso(const_cast<R&>(r)).value_or(0)); });
+    c.membro = vk::fields::textWith([accesso](R& r) { return TestoNumeroSemplice(accesso(r)); },
+                                    [accesso, numeroDi](R& r, const QString& testo) {
+                                        if (testo.trimmed().isEmpty()) accesso(r).reset();
+                                        else if constexpr (std::is_same_v<M, std::optional<double>>) accesso(r) = numeroDi(testo);
+                                        else accesso(r) = interoArrotondato(numeroDi(testo));
+                                    });
+    return c;
+}
+template <class R, class Accesso>
+Colonna<R> numeroOVuoto(QString nome, Accesso accesso) {
+    return numeroOVuoto<R>(std::move(nome), accesso, [](const QString& testo) { return NullNumero(testo); });
 }
 
 // A column with a member that the load reads on its own (or never) and the

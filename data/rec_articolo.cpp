@@ -80,18 +80,6 @@ using A = TipoRecArticolo;
 #define MEMBRO(espr) [](A & a) -> auto& { return a.espr; }
 #define VALORE(espr) [](const A& a) -> QVariant { (void)a; return colonne::comeValore(espr); }
 
-// A mass or a quantity (boxes 35, 38, 41): the load reads the number (a null
-// column blank), the save writes it, a blank as 0 as the row always had it.
-// Its field shows the number as a reload shows it and stores what is typed
-// as a number, a blank field as blank.
-colonne::Colonna<A> quantita(QString nome, std::optional<double> A::*membro) {
-    auto c = colonne::conRegola<A>(std::move(nome), [membro](A& a) -> auto& { return a.*membro; },
-                                   [membro](const A& a) -> QVariant { return (a.*membro).value_or(0.0); });
-    c.membro = vk::fields::textWith([membro](A& a) { return TestoNumeroSemplice(a.*membro); },
-                                    [membro](A& a, const QString& testo) { a.*membro = NumeroOVuoto(testo); });
-    return c;
-}
-
 // The article's columns in the order the save writes them, so that the load,
 // the save and the article form go through one list. A plain column (the
 // same name in the row and in the record, read as it is and written as it
@@ -121,15 +109,15 @@ colonne::Colonne<A> crea() {
     l.push_back(semplice<A>(QStringLiteral("Bol33Addizionale2"), MEMBRO(Bol33Addizionale2)));
     l.push_back(semplice<A>(QStringLiteral("Bol34POrigineA"), MEMBRO(Bol34POrigineA)));
     l.push_back(semplice<A>(QStringLiteral("Bol34POrigineB"), MEMBRO(Bol34POrigineB)));
-    l.push_back(quantita(QStringLiteral("Bol35Lordo"), &A::Bol35Lordo));
+    l.push_back(numeroOVuoto<A>(QStringLiteral("Bol35Lordo"), MEMBRO(Bol35Lordo)));
     l.push_back(semplice<A>(QStringLiteral("Bol36"), MEMBRO(Bol36)));
     l.push_back(semplice<A>(QStringLiteral("Bol37Regime"), MEMBRO(Bol37Regime)));
     l.push_back(semplice<A>(QStringLiteral("Bol37RegimeSpeciale"), MEMBRO(Bol37RegimeSpeciale)));
-    l.push_back(quantita(QStringLiteral("Bol38Netto"), &A::Bol38Netto));
+    l.push_back(numeroOVuoto<A>(QStringLiteral("Bol38Netto"), MEMBRO(Bol38Netto)));
     l.push_back(semplice<A>(QStringLiteral("Bol39Contingenti"), MEMBRO(Bol39Contingenti)));
     l.push_back(aParte<A>(QStringLiteral("Bol40PrecAllibramento"), MEMBRO(Bol40PrecAllibramento), VALORE(a.Bol40PrecAllibramento.trimmed())));
     l.push_back(aParte<A>(QStringLiteral("Bol40RegPrecedente"), MEMBRO(Bol40RegPrecedente), VALORE(a.Bol40RegPrecedente.trimmed())));
-    l.push_back(quantita(QStringLiteral("Bol41SecondaUnita"), &A::Bol41SecondaUnita));
+    l.push_back(numeroOVuoto<A>(QStringLiteral("Bol41SecondaUnita"), MEMBRO(Bol41SecondaUnita)));
     // Blank is written as 0, as the row always had it.
     l.push_back(aParte<A>(QStringLiteral("Bol42PrezzoArticolo"), MEMBRO(Bol42PrezzoArticolo), VALORE(a.Bol42PrezzoArticolo.value_or(0.0))));
     l.push_back(semplice<A>(QStringLiteral("Bol43MV"), MEMBRO(Bol43MV)));

@@ -47,23 +47,6 @@ double oggi() { return SerialeDaData(QDate::currentDate()); }
 
 using T = TipoRecTestata;
 
-// A box that holds a number which may be blank (a whole one for an integer
-// member): the load reads it (a null column as blank), its field shows the
-// number's text and stores a blank text as blank and any other as the number
-// `numeroDi` reads in it, and the save writes a blank box as 0.
-template <class Accesso, class Lettura>
-colonne::Colonna<T> riquadroNumerico(QString nome, Accesso accesso, Lettura numeroDi) {
-    using M = std::remove_cvref_t<decltype(accesso(std::declval<T&>()))>;
-    auto c = colonne::conRegola<T>(std::move(nome), accesso,
-                                   [accesso](const T& t) { return colonne::comeValore(accesso(const_cast<T&>(t)).value_or(0)); });
-    c.membro = vk::fields::textWith([accesso](T& t) { return TestoNumeroSemplice(accesso(t)); },
-                                    [accesso, numeroDi](T& t, const QString& testo) {
-                                        if (testo.trimmed().isEmpty()) accesso(t).reset();
-                                        else if constexpr (std::is_same_v<M, std::optional<double>>) accesso(t) = numeroDi(testo);
-                                        else accesso(t) = colonne::interoArrotondato(numeroDi(testo));
-                                    });
-    return c;
-}
 // The member, reached from the record; a value written, computed from it.
 #define MEMBRO(espr) [](T & t) -> auto& { return t.espr; }
 #define VALORE(espr) [](const T& t) -> QVariant { (void)t; return colonne::comeValore(espr); }
@@ -130,10 +113,10 @@ colonne::Colonne<T> crea() {
     // Boxes 5 and 6: whole numbers. The field shows the number's text; what
     // it stores is read as the box's number (blank stays blank), and a
     // blank box is written as 0.
-    l.push_back(riquadroNumerico(QStringLiteral("Bol05Articoli"), MEMBRO(Bol05Articoli),
+    l.push_back(numeroOVuoto<T>(QStringLiteral("Bol05Articoli"), MEMBRO(Bol05Articoli),
                                  // The leading whole number typed, 0 when none.
                                  [](const QString& testo) { return double(numeroIniziale(testo)); }));
-    l.push_back(riquadroNumerico(QStringLiteral("Bol06TotaleColli"), MEMBRO(Bol06TotaleColli),
+    l.push_back(numeroOVuoto<T>(QStringLiteral("Bol06TotaleColli"), MEMBRO(Bol06TotaleColli),
                                  // A text that is no number stores 0.
                                  [](const QString& testo) { return ValoreNumerico(testo.trimmed()) ? NullNumero(testo) : 0.0; }));
     l.push_back(semplice<T>(QStringLiteral("Bol08DestinatarioPiva"), MEMBRO(Bol08DestinatarioPiva)));
@@ -145,8 +128,7 @@ colonne::Colonne<T> crea() {
     l.push_back(semplice<T>(QStringLiteral("Bol10PPrimaDestinazione"), MEMBRO(Bol10PPrimaDestinazione)));
     l.push_back(semplice<T>(QStringLiteral("Bol11PTransazione"), MEMBRO(Bol11PTransazione)));
     // Box 12, likewise.
-    l.push_back(riquadroNumerico(QStringLiteral("Bol12ElementiValore"), MEMBRO(ElementiValore),
-                                 [](const QString& testo) { return NullNumero(testo); }));
+    l.push_back(numeroOVuoto<T>(QStringLiteral("Bol12ElementiValore"), MEMBRO(ElementiValore)));
     l.push_back(semplice<T>(QStringLiteral("Bol13PAC"), MEMBRO(Bol13PAC)));
     l.push_back(aParte<T>(QStringLiteral("Bol14DichiaranteTRap"), MEMBRO(Bol14DichiaranteTRap), VALORE(t.Bol14DichiaranteTRap)));
     l.push_back(semplice<T>(QStringLiteral("Bol14DichiarantePiva"), MEMBRO(Bol14DichiarantePiva)));
@@ -172,9 +154,8 @@ colonne::Colonne<T> crea() {
     l.push_back(semplice<T>(QStringLiteral("Bol21Nazione"), MEMBRO(Bol21Nazione)));
     l.push_back(semplice<T>(QStringLiteral("Bol22MonetaFatturato"), MEMBRO(Bol22MonetaFatturato)));
     // Boxes 22 and 23, likewise: a text that is no number stores 0.
-    l.push_back(riquadroNumerico(QStringLiteral("Bol22ImportoFatturato"), MEMBRO(Bol22ImportoFatturato),
-                                 [](const QString& testo) { return NullNumero(testo); }));
-    l.push_back(riquadroNumerico(QStringLiteral("Bol23Cambio"), MEMBRO(Bol23Cambio), [](const QString& testo) { return NullNumero(testo); }));
+    l.push_back(numeroOVuoto<T>(QStringLiteral("Bol22ImportoFatturato"), MEMBRO(Bol22ImportoFatturato)));
+    l.push_back(numeroOVuoto<T>(QStringLiteral("Bol23Cambio"), MEMBRO(Bol23Cambio)));
     // Box 24: one member, one character in each of two columns.
     l.push_back(scritta<T>(QStringLiteral("Bol24Transazione1"), VALORE(t.Bol24Transazione.testo().left(1))));
     l.push_back(scritta<T>(QStringLiteral("Bol24Transazione2"), VALORE(t.Bol24Transazione.testo().mid(1, 1))));
