@@ -150,17 +150,21 @@ static int resultOk(PGresult* r) {
     return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
 }
 
-PGresult* PgLink::execParams(const QByteArray& sql, const std::vector<QByteArray>& values,
-                             const std::vector<bool>& nulls) {
+std::vector<const char*> PgLink::parameters(const std::vector<QByteArray>& values, const std::vector<bool>& nulls) {
     std::vector<const char*> p(values.size());
     for (size_t i = 0; i < values.size(); ++i) p[i] = nulls[i] ? nullptr : values[i].constData();
+    return p;
+}
+
+PGresult* PgLink::execParams(const QByteArray& sql, const std::vector<QByteArray>& values,
+                             const std::vector<bool>& nulls) {
+    const auto p = parameters(values, nulls);
     return PQexecParams(conn_, sql.constData(), int(p.size()), nullptr, p.data(), nullptr, nullptr, 0);
 }
 
 PGresult* PgLink::execPrepared(const QByteArray& name, const std::vector<QByteArray>& values,
                                const std::vector<bool>& nulls) {
-    std::vector<const char*> p(values.size());
-    for (size_t i = 0; i < values.size(); ++i) p[i] = nulls[i] ? nullptr : values[i].constData();
+    const auto p = parameters(values, nulls);
     return PQexecPrepared(conn_, name.constData(), int(p.size()), p.data(), nullptr, nullptr, 0);
 }
 

@@ -65,6 +65,8 @@ public:
     ColumnType declaredType(unsigned tableOid, int column);
 
     // Sends SQL in the server's dialect with its parameters as text.
+    // Parameters as libpq takes them: each text, or null where `nulls` says so.
+    static std::vector<const char*> parameters(const std::vector<QByteArray>& values, const std::vector<bool>& nulls);
     pg_result* execParams(const QByteArray& sql, const std::vector<QByteArray>& values,
                           const std::vector<bool>& nulls);
     pg_result* execPrepared(const QByteArray& name, const std::vector<QByteArray>& values,

@@ -92,18 +92,8 @@ struct Statement::Server {
         if (!link->alive()) fail(nullptr);
         values.resize(params);
         nulls.resize(params, true);
-        PGresult* r = nullptr;
-        if (!name.isEmpty()) {
-            if (!prepared) {
-                r = PQprepare(link->conn(), name.constData(), sql.constData(), params, nullptr);
-                if (PQresultStatus(r) != PGRES_COMMAND_OK) fail(r);
-                PQclear(r);
-                prepared = true;
-            }
-            r = link->execPrepared(name, values, nulls);
-        } else {
-            r = link->execParams(sql, values, nulls);
-        }
+        prepare();
+        PGresult* r = name.isEmpty() ? link->execParams(sql, values, nulls) : link->execPrepared(name, values, nulls);
         const auto st = PQresultStatus(r);
         if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) fail(r);
         link->lastChanges = QByteArray(PQcmdTuples(r)).toLongLong();
@@ -118,11 +108,13 @@ struct Statement::Server {
         }
     }
 
-    // The parameters as libpq takes them.
-    static std::vector<const char*> pointers(const std::vector<QByteArray>& v, const std::vector<bool>& n) {
-        std::vector<const char*> p(v.size());
-        for (size_t i = 0; i < v.size(); ++i) p[i] = n[i] ? nullptr : v[i].constData();
-        return p;
+    // A statement kept by name is prepared on the server at its first run.
+    void prepare() {
+        if (name.isEmpty() || prepared) return;
+        PGresult* r = PQprepare(link->conn(), name.constData(), sql.constData(), params, nullptr);
+        if (PQresultStatus(r) != PGRES_COMMAND_OK) fail(r);
+        PQclear(r);
+        prepared = true;
     }
 
     // Every run sent before any answer is read; the answers then read in
@@ -131,16 +123,11 @@ struct Statement::Server {
     void pipeline(const std::vector<std::pair<std::vector<QByteArray>, std::vector<bool>>>& runs) {
         if (!link->alive()) fail(nullptr);
         PGconn* c = link->conn();
-        if (!name.isEmpty() && !prepared) {
-            PGresult* r = PQprepare(c, name.constData(), sql.constData(), params, nullptr);
-            if (PQresultStatus(r) != PGRES_COMMAND_OK) fail(r);
-            PQclear(r);
-            prepared = true;
-        }
+        prepare();
         if (!PQenterPipelineMode(c)) fail(nullptr);
         bool sent = true;
         for (const auto& [v, n] : runs) {
-            const auto p = pointers(v, n);
+            const auto p = PgLink::parameters(v, n);
             sent = name.isEmpty() ? PQsendQueryParams(c, sql.constData(), int(p.size()), nullptr, p.data(), nullptr, nullptr, 0)
                                   : PQsendQueryPrepared(c, name.constData(), int(p.size()), p.data(), nullptr, nullptr, 0);
             if (!sent) break;
