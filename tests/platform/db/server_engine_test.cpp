@@ -310,51 +310,54 @@ TEST_P(ServerOnly, ASessionCutOffInTheMiddleOfASaveIsToldAndTheServerKeepsNothin
     use(admin);
     auto db = ws.openDatabase(path);
     auto check = admin.openDatabase(path);
-    const qint64 pid = column(db, QStringLiteral("SELECT pg_backend_pid()")).value(0);
-    ASSERT_GT(pid, 0);
+    // The server ends the session `d` is reached through, as a cut cable would.
+    const auto tronca = [&check](const Database& d) {
+        const qint64 pid = column(d, QStringLiteral("SELECT pg_backend_pid()")).value(0);
+        ASSERT_GT(pid, 0);
+        check.execute(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
+        QThread::msleep(100);
+    };
+    const auto valori = [&check] { return column(check, QStringLiteral("SELECT Valore FROM Righe ORDER BY Rif, Num")); };
+    // A session again, after the one cut off.
+    const auto riapri = [&](Database& d) {
+        d.close();
+        ws.closeAll();
+        return ws.openDatabase(path);
+    };
     {
         Transaction t(ws);
         db.execute(QStringLiteral("UPDATE Righe SET Valore = 5 WHERE Rif = 1"));
-        check.execute(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
-        QThread::msleep(100);
+        tronca(db);
         const QString text = textOf([&] { db.execute(QStringLiteral("UPDATE Righe SET Valore = 5 WHERE Rif = 2")); });
         EXPECT_TRUE(text.contains(QStringLiteral("interrotta"))) << text.toStdString();
         EXPECT_TRUE(t.aborted());
         EXPECT_NE(errorOf([&] { t.commit(); }), 0);
     }
     EXPECT_EQ(ws.transactionDepth(), 0);
-    EXPECT_EQ(column(check, QStringLiteral("SELECT Valore FROM Righe ORDER BY Rif, Num")), (QList<qint64>{0, 0, 0}));
+    EXPECT_EQ(valori(), (QList<qint64>{0, 0, 0}));
 
     // Cut off just before the commit: the commit fails, and leaves nothing open.
-    db.close();
-    ws.closeAll();
-    auto again = ws.openDatabase(path);
-    const qint64 pid2 = column(again, QStringLiteral("SELECT pg_backend_pid()")).value(0);
+    auto again = riapri(db);
     ws.beginTrans();
     again.execute(QStringLiteral("UPDATE Righe SET Valore = 6"));
-    check.execute(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid2});
-    QThread::msleep(100);
+    tronca(again);
     EXPECT_NE(errorOf([&] { ws.commitTrans(); }), 0);
     EXPECT_EQ(ws.transactionDepth(), 0);
-    EXPECT_EQ(column(check, QStringLiteral("SELECT Valore FROM Righe ORDER BY Rif, Num")), (QList<qint64>{0, 0, 0}));
+    EXPECT_EQ(valori(), (QList<qint64>{0, 0, 0}));
 
     // Cut off before rows sent together: told the same way, nothing kept.
-    again.close();
-    ws.closeAll();
-    auto third = ws.openDatabase(path);
-    const qint64 pid3 = column(third, QStringLiteral("SELECT pg_backend_pid()")).value(0);
+    auto third = riapri(again);
     {
         Transaction t(ws);
         third.execute(QStringLiteral("UPDATE Righe SET Valore = 7 WHERE Rif = 2"));
-        check.execute(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid3});
-        QThread::msleep(100);
+        tronca(third);
         Statement& aggiorna = ws.connection().statement(QStringLiteral("UPDATE Righe SET Valore = ? WHERE Rif = ? AND Num = ?"));
         const QString text = textOf([&] { aggiorna.runEach({{8, 1, 1}, {9, 1, 2}}); });
         EXPECT_TRUE(text.contains(QStringLiteral("interrotta"))) << text.toStdString();
         EXPECT_TRUE(t.aborted());
     }
     EXPECT_EQ(ws.transactionDepth(), 0);
-    EXPECT_EQ(column(check, QStringLiteral("SELECT Valore FROM Righe ORDER BY Rif, Num")), (QList<qint64>{0, 0, 0}));
+    EXPECT_EQ(valori(), (QList<qint64>{0, 0, 0}));
 }
 
 TEST_P(ServerOnly, WritersOfTwoComputersTakeTurnsAndOneKeptOutPastTheWaitFailsCleanly) {
