@@ -64,21 +64,6 @@ public:
     }
 };
 
-// The connection string `base` naming another database.
-QString withDatabase(const QString& base, const QString& dbname) {
-    QString out;
-    PQconninfoOption* opts = PQconninfoParse(base.toUtf8().constData(), nullptr);
-    if (!opts) return base + QStringLiteral(" dbname=") + dbname;
-    for (PQconninfoOption* o = opts; o->keyword; ++o) {
-        if (!o->val || qstrcmp(o->keyword, "dbname") == 0) continue;
-        QString v = QString::fromUtf8(o->val);
-        v.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
-        out += QStringLiteral("%1='%2' ").arg(QString::fromUtf8(o->keyword), v);
-    }
-    PQconninfoFree(opts);
-    return out + QStringLiteral("dbname=") + dbname;
-}
-
 // libpq with nothing of the project's between: the bare twin.
 class Bare {
 public:
@@ -357,7 +342,7 @@ int main(int argc, char** argv) {
         QString name;
         ~Drop() { admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name)); }
     } drop{admin, name};
-    const QString conninfo = withDatabase(server, name);
+    const QString conninfo = vk::db::withDatabase(server, name);
 
     QTemporaryDir dir;
     qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());

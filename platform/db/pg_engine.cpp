@@ -26,7 +26,7 @@ QString whereOf(PQconninfoOption* opts) {
 
 // A connection string with the database name replaced (for the probe that
 // tells a missing database from a refused login).
-QString withDatabase(PQconninfoOption* opts, const char* dbname) {
+QString withDatabase(PQconninfoOption* opts, const QString& dbname) {
     QString out;
     for (PQconninfoOption* o = opts; o && o->keyword; ++o) {
         if (!o->val || qstrcmp(o->keyword, "dbname") == 0) continue;
@@ -34,7 +34,7 @@ QString withDatabase(PQconninfoOption* opts, const char* dbname) {
         v.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
         out += QStringLiteral("%1='%2' ").arg(QString::fromUtf8(o->keyword), v);
     }
-    return out + QStringLiteral("dbname=") + QString::fromLatin1(dbname);
+    return out + QStringLiteral("dbname=") + dbname;
 }
 
 QString lostText() {
@@ -43,6 +43,14 @@ QString lostText() {
 }
 
 }  // namespace
+
+QString withDatabase(const QString& conninfo, const QString& dbname) {
+    PQconninfoOption* opts = PQconninfoParse(conninfo.toUtf8().constData(), nullptr);
+    if (!opts) return conninfo + QStringLiteral(" dbname=") + dbname;
+    const QString out = withDatabase(opts, dbname);
+    PQconninfoFree(opts);
+    return out;
+}
 
 PgLink::PgLink(const QString& conninfo) {
     char* err = nullptr;
@@ -92,7 +100,7 @@ PgLink::PgLink(const QString& conninfo) {
     if (!needsPassword) {
         // The server answers: a login that works on its maintenance database
         // means that the company's database is missing (or closed to us).
-        const QByteArray probe = withDatabase(opts, "postgres").toUtf8();
+        const QByteArray probe = withDatabase(opts, QStringLiteral("postgres")).toUtf8();
         const char* pvalues[] = {probe.constData(), "UTF8", "vorkan", timeout.constData(), nullptr};
         PGconn* p = PQconnectdbParams(keys, pvalues, 1);
         const bool loggedIn = PQstatus(p) == CONNECTION_OK;

@@ -23,6 +23,10 @@ enum ServerErrorNumber : int {
     errServerPassword = 3031,
 };
 
+// The connection string `conninfo` naming the database `dbname` instead of
+// its own, written as keywords (a URI given is expanded).
+QString withDatabase(const QString& conninfo, const QString& dbname);
+
 class PgLink {
 public:
     // Connects (throws DbError: unreachable, login refused, database

@@ -10,23 +10,6 @@ namespace vk::test {
 
 QString serverConnInfo() { return qEnvironmentVariable("VORKAN_TEST_PG").trimmed(); }
 
-QString withDatabase(const QString& base, const QString& dbname) {
-    // libpq takes the last of two equal keywords; a URI is given the
-    // keyword after it as a second string would not parse, so it is
-    // expanded first.
-    QString out;
-    PQconninfoOption* opts = PQconninfoParse(base.toUtf8().constData(), nullptr);
-    if (!opts) return base + QStringLiteral(" dbname=") + dbname;
-    for (PQconninfoOption* o = opts; o->keyword; ++o) {
-        if (!o->val || qstrcmp(o->keyword, "dbname") == 0) continue;
-        QString v = QString::fromUtf8(o->val);
-        v.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
-        out += QStringLiteral("%1='%2' ").arg(QString::fromUtf8(o->keyword), v);
-    }
-    PQconninfoFree(opts);
-    return out + QStringLiteral("dbname=") + dbname;
-}
-
 namespace {
 
 bool run(const QString& conninfo, const QStringList& statements, QString* error) {

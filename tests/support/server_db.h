@@ -1,6 +1,8 @@
 #pragma once
 // A throw-away database on the test cluster of PostgreSQL, for the tests
 // that run on both engines.
+#include "platform/db/pg_engine.h"
+
 #include <QString>
 
 namespace vk::test {
@@ -35,6 +37,6 @@ private:
 bool runOnServer(const QString& conninfo, const QString& sql);
 
 // The connection string `base` with its dbname replaced.
-QString withDatabase(const QString& base, const QString& dbname);
+using vk::db::withDatabase;
 
 }  // namespace vk::test
