@@ -7,6 +7,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
 #include "platform/db/connection.h"
+#include "tests/support/db_errors.h"
 #include "tests/support/temp_folder.h"
 
 #include <QDir>
@@ -24,6 +25,7 @@
 #include <unistd.h>
 
 using namespace vk::db;
+using vk::test::errorOf;
 using vk::test::TempFolder;
 using vk::test::makeDatabase;
 
@@ -39,15 +41,6 @@ CREATE TABLE "Registro" ("Id" INTEGER NOT NULL, "Valore" INTEGER);
 CREATE UNIQUE INDEX "Registro_primaria" ON "Registro" ("Id");
 INSERT INTO "Registro" VALUES (1,0),(2,0),(3,0);
 )";
-
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const DbError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 // A file system under SQLite whose writes to one file fail as on a full disk
 // while it is armed.

@@ -6,6 +6,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
+#include "tests/support/db_errors.h"
 #include "tests/support/engines.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,8 @@
 #include <thread>
 
 using namespace vk::db;
+using vk::test::errorOf;
+using vk::test::textOf;
 using vk::test::EngineTest;
 
 namespace {
@@ -29,24 +32,6 @@ CREATE TABLE "Righe" ("Rif" INTEGER NOT NULL DEFAULT 0, "Num" INTEGER NOT NULL D
 CREATE UNIQUE INDEX "Righe_primaria" ON "Righe" ("Rif", "Num");
 INSERT INTO "Righe" VALUES (1,1,0),(1,2,0),(2,1,0);
 )";
-
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const DbError& e) {
-        return e.number();
-    }
-    return 0;
-}
-
-QString textOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const DbError& e) {
-        return e.description();
-    }
-    return QString();
-}
 
 QList<qint64> column(const Database& db, const QString& sql) {
     QList<qint64> out;

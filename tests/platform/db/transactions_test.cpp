@@ -4,6 +4,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
+#include "tests/support/db_errors.h"
 #include "tests/support/engines.h"
 #include "tests/support/temp_folder.h"
 
@@ -19,6 +20,7 @@
 #include <functional>
 
 using namespace vk::db;
+using vk::test::errorOf;
 using vk::test::TempFolder;
 using vk::test::makeDatabase;
 
@@ -39,15 +41,6 @@ CREATE TABLE "Registro" ("Id" INTEGER NOT NULL, "Valore" INTEGER);
 CREATE UNIQUE INDEX "Registro_primaria" ON "Registro" ("Id");
 INSERT INTO "Registro" VALUES (1,0),(2,0),(3,0);
 )";
-
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const DbError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 // A bare connection of another program, for holding SQLite's own locks.
 struct OtherProgram {

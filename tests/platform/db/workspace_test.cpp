@@ -2,6 +2,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
+#include "tests/support/db_errors.h"
 #include "tests/support/engines.h"
 #include "tests/support/temp_folder.h"
 
@@ -11,6 +12,7 @@
 #include <csignal>
 
 using namespace vk::db;
+using vk::test::errorOf;
 using vk::test::TempFolder;
 using vk::test::makeDatabase;
 using vk::test::EngineTest;
@@ -29,15 +31,6 @@ CREATE TABLE "Codici" ("CODICE" VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '', 
 CREATE UNIQUE INDEX "Codici_primaria" ON "Codici" ("CODICE");
 INSERT INTO "Codici" VALUES ('abc1','a'),('ABC2','b'),('Abd','c'),('aBc3','d'),('b','e');
 )";
-
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const DbError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 class WorkspaceEngines : public EngineTest {};
 class RecordsetEngines : public EngineTest {};
