@@ -49,6 +49,11 @@ int16_t PreparaModello() {
     const QString tipo = stato::modello.TipoTestata == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("N");
     bool testataTrovata = false;
     bool piedeTrovato = false;
+    // A failure is shown and its number returned (1 when it has none).
+    const auto segnala = [](const vk::db::DbError& e) {
+        vk::MsgBox(e.description(), vk::vbOKOnly);
+        return int16_t(e.number() ? e.number() : 1);
+    };
     try {
         if (stato::modello.RifModello != 0) {
             stato::modello.StatoModello = 2;
@@ -67,8 +72,7 @@ int16_t PreparaModello() {
         stato::archivi.RsPiede->seek(QStringLiteral("="), {stato::modello.RifModello});
         piedeTrovato = !stato::archivi.RsPiede->noMatch();
     } catch (const vk::db::DbError& e) {
-        vk::MsgBox(e.description(), vk::vbOKOnly);
-        return int16_t(e.number() ? e.number() : 1);
+        return segnala(e);
     }
     // The rows are held before they are read into the records: the taking
     // reads each row again as it stands once held, so a save another
@@ -86,8 +90,7 @@ int16_t PreparaModello() {
             AzzeraDescrizioniPiede();
     } catch (const vk::db::DbError& e) {
         RilasciaModello();
-        vk::MsgBox(e.description(), vk::vbOKOnly);
-        return int16_t(e.number() ? e.number() : 1);
+        return segnala(e);
     }
     return 0;
 }
