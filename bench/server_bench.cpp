@@ -5,7 +5,11 @@
 //              editor opens it (header and footer read and taken, the lock
 //              between users) and let go;
 //   save       a new 40-article model written in one transaction (header,
-//              articles, tax lines, documents, footer);
+//              articles, tax lines, documents, footer), the rows added as a
+//              copy of a model's articles adds them, each sent without
+//              waiting for its answer (Recordset::updateAhead); the bare
+//              twin waits for each answer, as a program on libpq alone
+//              does unless it is built around a pipeline;
 //   CONFERMA   the header editor's confirmation in one transaction (the
 //              freight shared out over the 40 articles, the box-47 totals
 //              read, the header and footer written);
@@ -265,7 +269,7 @@ void saveWithLayer(const std::vector<Table>& tables, int key) {
             rs->setField(m.keys[0], key);
             if (m.keys.size() > 1) rs->setField(m.keys[1], r);
             for (int i = 0; i < m.columns.size(); ++i) rs->setField(m.columns[i], m.values[i]);
-            rs->update();
+            rs->updateAhead();
         }
     }
     t.commit();

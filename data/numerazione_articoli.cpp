@@ -16,6 +16,7 @@
 #include "platform/db/workspace.h"
 
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -90,7 +91,10 @@ void duplica(int32_t rif, int s, int d) {
     }
 }
 
-// The source's articles and tax lines under the new model's numbers.
+// The source's articles and tax lines under the new model's numbers. Every
+// row is read before the first is written, so that the writes follow one
+// another and go to a server without waiting for each answer: a failure
+// is told for the whole copy, which is rolled back.
 void copia(int32_t rif, int32_t sorgente, int conteggio, const std::array<double, 3>& cambi) {
     vk::db::Recordset& articoli = *stato::archivi.RsArticoli;
     vk::db::Recordset& tributi = *stato::archivi.RsTributi;
@@ -98,7 +102,12 @@ void copia(int32_t rif, int32_t sorgente, int conteggio, const std::array<double
 
     // The shares depend on every copied article (the last one takes the
     // rest), so the source rows are read first.
-    std::vector<TipoRecArticolo> copie;
+    struct Copia {
+        TipoRecArticolo articolo;
+        std::optional<TipoRecTributi> tributi;   // the source's tax lines, when it has them
+        bool scriviTributi = false;              // false when the new model has its own already
+    };
+    std::vector<Copia> copie;
     std::vector<NoloArticolo> noli;
     for (int i = 1; i <= conteggio; ++i) {
         articoli.seek(QStringLiteral("="), {sorgente, i});
@@ -112,7 +121,15 @@ void copia(int32_t rif, int32_t sorgente, int conteggio, const std::array<double
             n.Forzato[p] = !a.RigheValore[p + 1].Forzato.vuoto();
             n.Importo[p] = a.RigheValore[p + 1].Importo;
         }
-        copie.push_back(a);
+        Copia c{a, std::nullopt, false};
+        tributi.seek(QStringLiteral("="), {sorgente, i});
+        if (!tributi.noMatch()) {
+            TributiDaTabella();
+            c.tributi = stato::modello.RecTributi;
+            tributi.seek(QStringLiteral("="), {rif, i});
+            c.scriviTributi = tributi.noMatch();
+        }
+        copie.push_back(std::move(c));
         noli.push_back(n);
     }
     const std::array<double, 3> importiTestata = {testata.ImportiNolo[1], testata.ImportiNolo[2], testata.ImportiNolo[3]};
@@ -121,7 +138,7 @@ void copia(int32_t rif, int32_t sorgente, int conteggio, const std::array<double
     for (size_t k = 0; k < copie.size(); ++k) {
         const int i = noli[k].Numero;
         auto& a = stato::modello.RecArticolo;
-        a = copie[k];
+        a = copie[k].articolo;
         for (size_t p = 0; p < 3; ++p) {
             RigaValore& gruppo = a.RigheValore[p + 1];
             gruppo.Moneta = testata.MoneteNolo[p + 1];
@@ -136,18 +153,16 @@ void copia(int32_t rif, int32_t sorgente, int conteggio, const std::array<double
         if (ArticoloInTabella()) throw vk::db::DbError(vk::db::errFieldTooSmall, QStringLiteral("ARTICOLO %1").arg(i));
         articoli.setField(QStringLiteral("BolBaseRif"), rif);
         articoli.setField(QStringLiteral("Bol32Articolo"), i);
-        articoli.update();
+        articoli.updateAhead();
 
-        tributi.seek(QStringLiteral("="), {sorgente, i});
-        if (tributi.noMatch()) continue;
-        TributiDaTabella();
-        tributi.seek(QStringLiteral("="), {rif, i});
-        if (!tributi.noMatch()) continue;
+        if (!copie[k].tributi) continue;
+        stato::modello.RecTributi = *copie[k].tributi;
+        if (!copie[k].scriviTributi) continue;
         tributi.addNew();
         if (TributiInTabella()) throw vk::db::DbError(vk::db::errFieldTooSmall, QStringLiteral("TRIBUTI ARTICOLO %1").arg(i));
         tributi.setField(QStringLiteral("BolBaseRif"), rif);
         tributi.setField(QStringLiteral("Bol32Articolo"), i);
-        tributi.update();
+        tributi.updateAhead();
     }
 }
 

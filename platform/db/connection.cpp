@@ -211,6 +211,12 @@ void Connection::setIdentity(const QString& user, const QString& computer) {
     computer_ = computer;
 }
 
+bool Connection::queuesWrites() const { return pg_ && writeTransaction() != 0; }
+
+void Connection::flushQueuedWrites() {
+    if (pg_) pg_->flushQueued();
+}
+
 Statement& Connection::statement(const QString& key, const std::function<QString()>& sql) {
     checkUsable();
     return lockStatement(key, sql);
@@ -661,6 +667,9 @@ void Connection::endTransaction() {
     if (pg_) {
         if (pg_->alive()) {
             try {
+                // Whatever the writes still to be answered said, the
+                // rollback undoes them.
+                pg_->dropQueued();
                 pg_->run(QStringLiteral("ROLLBACK"));
             } catch (const DbError&) {
                 // Lost meanwhile: the server has rolled it back.
@@ -1359,6 +1368,7 @@ bool Connection::serverAcquireLock(const LockKey& key, RowSeen* seen) {
 
 void Connection::endServerStatementTransaction() {
     if (!pg_->alive()) return;
+    pg_->dropQueued();
     try {
         pg_->run(QStringLiteral("ROLLBACK"));
     } catch (const DbError&) {

@@ -132,6 +132,12 @@ public:
     // or it is aborted): a row put into edit inside it stays free of other
     // users' locks until it ends.
     quint64 writeTransaction() const { return depth_ > 0 && !aborted_ ? transactionSerial_ : 0; }
+    // Whether a write may be sent without waiting for its answer
+    // (Statement::queue): on the server, inside a write transaction, whose
+    // commit reads every answer before it commits.
+    bool queuesWrites() const;
+    // Reads the answers of the writes sent so, throwing the first failure.
+    void flushQueuedWrites();
 
     // The turn of the company for one write outside any transaction (the
     // schema's folder, or every folder when the schema is empty); nothing

@@ -166,14 +166,96 @@ std::vector<const char*> PgLink::parameters(const std::vector<QByteArray>& value
 
 PGresult* PgLink::execParams(const QByteArray& sql, const std::vector<QByteArray>& values,
                              const std::vector<bool>& nulls) {
+    flushQueued();
     const auto p = parameters(values, nulls);
     return PQexecParams(conn_, sql.constData(), int(p.size()), nullptr, p.data(), nullptr, nullptr, 0);
 }
 
 PGresult* PgLink::execPrepared(const QByteArray& name, const std::vector<QByteArray>& values,
                                const std::vector<bool>& nulls) {
+    flushQueued();
     const auto p = parameters(values, nulls);
     return PQexecPrepared(conn_, name.constData(), int(p.size()), p.data(), nullptr, nullptr, 0);
+}
+
+// Enough writes in flight to save their round trips, few enough that their
+// answers never fill the socket's buffer while more are sent: the server
+// would stop reading, and the program would wait on it for ever.
+constexpr size_t kMostQueued = 64;
+
+void PgLink::queue(const QByteArray& name, const QByteArray& sql, const std::vector<QByteArray>& values,
+                   const std::vector<bool>& nulls, std::shared_ptr<qint64> firstValue) {
+    // A failure already read is told before anything more is sent.
+    if (queuedFailure_ || queued_.size() >= kMostQueued) flushQueued();
+    if (!alive()) {
+        flushQueued();
+        const DbError e(errServerLost, lostText());
+        if (onFailure) onFailure(e);
+        throw e;
+    }
+    if (queued_.empty() && !PQenterPipelineMode(conn_)) {
+        const DbError e = errorOf(nullptr);
+        if (onFailure) onFailure(e);
+        throw e;
+    }
+    const auto p = parameters(values, nulls);
+    const int sent = name.isEmpty()
+                         ? PQsendQueryParams(conn_, sql.constData(), int(p.size()), nullptr, p.data(), nullptr, nullptr, 0)
+                         : PQsendQueryPrepared(conn_, name.constData(), int(p.size()), p.data(), nullptr, nullptr, 0);
+    if (!sent) {
+        // Told now, with whatever the writes before it said.
+        readQueued();
+        if (!queuedFailure_) queuedFailure_ = errorOf(nullptr);
+        flushQueued();
+    }
+    queued_.push_back(std::move(firstValue));
+    // On its way now: the server works on it while the next row is made.
+    PQflush(conn_);
+}
+
+void PgLink::readQueued() {
+    if (queued_.empty()) return;
+    const bool synced = PQpipelineSync(conn_) != 0;
+    size_t answered = 0;
+    for (;;) {
+        PGresult* r = PQgetResult(conn_);
+        if (!r) {
+            if (!synced || PQstatus(conn_) != CONNECTION_OK) break;
+            continue;  // the end of one write's answer
+        }
+        const auto st = PQresultStatus(r);
+        if (st == PGRES_PIPELINE_SYNC) {
+            PQclear(r);
+            break;
+        }
+        if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) {
+            const auto& slot = answered < queued_.size() ? queued_[answered] : nullptr;
+            if (slot && PQntuples(r) > 0 && PQnfields(r) > 0) *slot = QByteArray(PQgetvalue(r, 0, 0)).toLongLong();
+        } else if (st != PGRES_PIPELINE_ABORTED && !queuedFailure_) {
+            // The server skips the rest up to the sync: the first failure is the one.
+            queuedFailure_ = errorOf(r);
+        }
+        ++answered;
+        PQclear(r);
+    }
+    if (!queuedFailure_ && (!synced || answered < queued_.size())) queuedFailure_ = errorOf(nullptr);
+    PQexitPipelineMode(conn_);
+    queued_.clear();
+}
+
+void PgLink::flushQueued() {
+    if (queued_.empty() && !queuedFailure_) return;
+    readQueued();
+    if (!queuedFailure_) return;
+    const DbError e = *queuedFailure_;
+    queuedFailure_.reset();
+    if (onFailure) onFailure(e);
+    throw e;
+}
+
+void PgLink::dropQueued() {
+    readQueued();
+    queuedFailure_.reset();
 }
 
 pg_result* PgLink::execChecked(const QString& pgSql, const QVariantList& params) {
@@ -215,6 +297,7 @@ QVariant PgLink::scalar(const QString& pgSql, const QVariantList& params) {
 }
 
 bool PgLink::waitForLock(qint64 first, qint64 second, int waitMs, int restoreMs) {
+    flushQueued();
     if (!alive()) return false;
     const auto raw = [this](const QByteArray& sql) {
         PGresult* r = PQexec(conn_, sql.constData());

@@ -8,6 +8,9 @@
 #include <QHash>
 #include <QString>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
 struct pg_conn;
 struct pg_result;
@@ -76,6 +79,29 @@ public:
     pg_result* execPrepared(const QByteArray& name, const std::vector<QByteArray>& values,
                             const std::vector<bool>& nulls);
 
+    // Writes sent without waiting for their answers. Inside a transaction
+    // nothing is kept before the commit anyway, so a row written there need
+    // not cost a round trip of its own: it is sent at once, and its answer
+    // is read with the next statement of the session, or the commit, which
+    // first reads every answer still to come. A queued write that failed
+    // fails that statement with its own error (and tells the failure
+    // observer then), so the transaction is aborted before anything after
+    // it runs. The first column of the answer, when `firstValue` is given,
+    // is written there. `name` is a statement already prepared, or empty to
+    // send `sql` unprepared.
+    void queue(const QByteArray& name, const QByteArray& sql, const std::vector<QByteArray>& values,
+               const std::vector<bool>& nulls, std::shared_ptr<qint64> firstValue);
+    bool hasQueued() const { return !queued_.empty() || queuedFailure_.has_value(); }
+    // Reads the answers of the queued writes and throws the first failure
+    // among them: every statement does this before it runs.
+    void flushQueued();
+    // Reads the answers, keeping a failure for the next flushQueued: for
+    // what must not throw (a statement let go of).
+    void readQueued();
+    // Reads the answers and forgets their failure: before a rollback, which
+    // undoes them whatever they said.
+    void dropQueued();
+
 private:
     // execParams with the parameters as text, throwing (and telling the
     // failure observer) when the session is gone or the statement fails.
@@ -83,6 +109,8 @@ private:
 
     pg_conn* conn_ = nullptr;
     QHash<quint64, ColumnType> types_;
+    std::vector<std::shared_ptr<qint64>> queued_;   // one per write sent, in order
+    std::optional<DbError> queuedFailure_;
 };
 
 // The layer's SQLite text in the server's dialect: "?" and "?N" become "$N",

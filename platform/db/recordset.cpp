@@ -453,7 +453,11 @@ Statement& Recordset::writeStatement(EditMode mode) {
     });
 }
 
-void Recordset::update() {
+void Recordset::update() { store(false); }
+
+void Recordset::updateAhead() { store(true); }
+
+void Recordset::store(bool ahead) {
     requireOpen();
     if (mode_ == EditMode::None) throw notInEdit();
     conn_.beforeWrite(table_->schema, table_->qualifiedName);
@@ -483,6 +487,7 @@ void Recordset::update() {
             st.reset();
         }
         lastModified_ = cur_.rowid;
+        addedRowid_.reset();
         mode_ = EditMode::None;
         releaseLock();
         if (!reloaded) {
@@ -495,7 +500,11 @@ void Recordset::update() {
     } else {
         Statement& st = writeStatement(EditMode::Add);
         bindDirty(st);
-        if (conn_.onServer()) {
+        addedRowid_.reset();
+        if (ahead && conn_.queuesWrites()) {
+            addedRowid_ = std::make_shared<qint64>(0);
+            st.queue(addedRowid_);
+        } else if (conn_.onServer()) {
             st.step();
             lastModified_ = st.int64(0);
         } else {
@@ -506,6 +515,15 @@ void Recordset::update() {
         mode_ = EditMode::None;
     }
     buffer_.clear();
+}
+
+qint64 Recordset::lastModified() const {
+    if (addedRowid_) {
+        conn_.flushQueuedWrites();
+        lastModified_ = *addedRowid_;
+        addedRowid_.reset();
+    }
+    return lastModified_;
 }
 
 void Recordset::cancelUpdate() {

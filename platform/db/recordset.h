@@ -45,6 +45,15 @@ public:
     void edit();
     void addNew();
     void update();
+    // As update(), except that a row added on the server inside a
+    // transaction is sent without waiting for the server's answer: rows
+    // added one after the other then cost one round trip together instead
+    // of one each. A failure of the row (a key already there) is thrown by
+    // the next statement of the session, at the latest the commit, and
+    // aborts the transaction. For writers that tell a failure as one of the
+    // whole transaction; on the files, and for a changed row, the same as
+    // update().
+    void updateAhead();
     void cancelUpdate();
     void deleteRecord();
     EditMode editMode() const { return mode_; }
@@ -60,7 +69,10 @@ public:
 
     qint64 bookmark() const;
     void setBookmark(qint64 bookmark);
-    qint64 lastModified() const { return lastModified_; }
+    // The rowid of the row last added or changed. A row added on the server
+    // inside a transaction is told by the server with the answer to its
+    // insert, read here if it has not been yet.
+    qint64 lastModified() const;
 
     void close();
     bool isOpen() const { return open_; }
@@ -118,7 +130,8 @@ private:
     bool holdsLock_ = false;
     quint64 editTransaction_ = 0;   // the write transaction the edit began in
     qint64 lockedRow_ = 0;
-    qint64 lastModified_ = 0;
+    mutable qint64 lastModified_ = 0;
+    mutable std::shared_ptr<qint64> addedRowid_;   // an insert's rowid still to be answered
 
     // Snapshot rows.
     std::vector<QString> snapColumns_;
@@ -129,6 +142,7 @@ private:
     long snapPos_ = -1;
 
     Statement& cached(const QString& sql) { return conn_.statement(sql); }
+    void store(bool ahead);
     // The update or insert statement of the columns set in this edit.
     Statement& writeStatement(EditMode mode);
 };

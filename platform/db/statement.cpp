@@ -72,6 +72,7 @@ struct Statement::Server {
     ~Server() {
         if (result) PQclear(result);
         if (prepared && link->alive()) {
+            link->readQueued();
             PGresult* r = PQexec(link->conn(), ("DEALLOCATE " + name).constData());
             PQclear(r);
         }
@@ -89,6 +90,7 @@ struct Statement::Server {
             PQclear(result);
             result = nullptr;
         }
+        link->flushQueued();
         if (!link->alive()) fail(nullptr);
         values.resize(params);
         nulls.resize(params, true);
@@ -121,6 +123,7 @@ struct Statement::Server {
     // order. The server skips what follows a failure up to the pipeline's
     // end, so the first failure is the one reported.
     void pipeline(const std::vector<std::pair<std::vector<QByteArray>, std::vector<bool>>>& runs) {
+        link->flushQueued();
         if (!link->alive()) fail(nullptr);
         PGconn* c = link->conn();
         prepare();
@@ -293,6 +296,30 @@ void Statement::runEach(const std::vector<QVariantList>& rows) {
             }
             sqlite3_reset(stmt_);
         }
+    } catch (...) {
+        reset();
+        throw;
+    }
+    reset();
+}
+
+void Statement::queue(std::shared_ptr<qint64> firstValue) {
+    if (!pg_) {
+        while (step()) {
+        }
+        if (firstValue) *firstValue = sqlite3_last_insert_rowid(db_);
+        reset();
+        return;
+    }
+    try {
+        // Prepared before anything is sent: the preparation waits for its answer.
+        if (!pg_->prepared && !pg_->name.isEmpty()) {
+            pg_->link->flushQueued();
+            pg_->prepare();
+        }
+        pg_->values.resize(pg_->params);
+        pg_->nulls.resize(pg_->params, true);
+        pg_->link->queue(pg_->name, pg_->sql, pg_->values, pg_->nulls, std::move(firstValue));
     } catch (...) {
         reset();
         throw;

@@ -42,6 +42,14 @@ public:
     // inside a transaction, which the failure aborts on both engines (outside
     // one, the server would also undo the runs before it, the files not).
     void runEach(const std::vector<QVariantList>& rows);
+    // Runs the statement, a write, with what is bound, and resets it. On the
+    // server it is sent without waiting for its answer, which the next
+    // statement of the session reads first (PgLink::queue): its failure is
+    // thrown there. The first column of its answer (the new row's rowid of
+    // an insert returning it) is written into `firstValue` when the answer
+    // is read; on the files it runs at once and the rowid of the last insert
+    // is written. Meant for inside a transaction.
+    void queue(std::shared_ptr<qint64> firstValue = {});
     int columnCount() const;
     QString columnName(int i) const;
     QVariant value(int i, ColumnType type = ColumnType::Other) const;

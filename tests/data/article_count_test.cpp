@@ -54,6 +54,57 @@ TEST_P(ArticleCount, InsertDuplicateAndDeleteWriteTheCountInTheirTransaction) {
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
 }
 
+// A new model takes over its source's 40 articles and tax lines in one
+// transaction (on a server without waiting for each row's answer): all of
+// them, keeping a tax line the new model has already, or none at all.
+TEST_P(ArticleCount, ACopyOfASourceModelsArticlesIsWrittenWholeOrNotAtAll) {
+    vk::test::CompanyFixture company(GetParam());
+    vk::ScopedMessageBoxes boxes;
+    company.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa, Bol05Articoli) VALUES (7, 'N', 40), (5, 'N', 0)");
+    for (int i = 1; i <= 40; ++i) {
+        company.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol31Descrizione1, Bol35Lordo) VALUES (7, ?, ?, ?)",
+                    {i, QStringLiteral("ARTICOLO %1").arg(i), 10 + i});
+        company.sql("INSERT INTO ModelloTributi (BolBaseRif, Bol32Articolo, Bol47Tributo1) VALUES (7, ?, ?)",
+                    {i, QStringLiteral("T%1").arg(i)});
+    }
+    company.sql("INSERT INTO ModelloTributi (BolBaseRif, Bol32Articolo, Bol47Tributo1) VALUES (5, 3, 'MIO')");
+    stato::modello.RifModello = 5;
+    const auto righe = [](const QString& sql) {
+        QStringList out;
+        for (auto rs = stato::archivi.DbModelli.openSnapshot(sql); !rs->eof(); rs->moveNext())
+            out << rs->field(rs->fieldName(0)).toString().trimmed();
+        return out;
+    };
+    const auto articoli = [&] {
+        return righe(QStringLiteral("SELECT Bol31Descrizione1 FROM ModelloArticoli WHERE BolBaseRif = 5 ORDER BY Bol32Articolo"));
+    };
+    const auto tributi = [&] {
+        return righe(QStringLiteral("SELECT Bol47Tributo1 FROM ModelloTributi WHERE BolBaseRif = 5 ORDER BY Bol32Articolo"));
+    };
+
+    // A tax line refused by the database: nothing of the copy stays.
+    company.refuseWrites("guasto", "INSERT", "ModelloTributi", "disco pieno");
+    boxes.expect(QStringLiteral("disco pieno"));
+    EXPECT_NE(CopiaArticoliModello(5, 7, 40), 0);
+    ASSERT_FALSE(boxes.shown().empty());
+    EXPECT_TRUE(boxes.shown().back().text.contains(QStringLiteral("COPIA DEGLI ARTICOLI DEL MODELLO 7")));
+    EXPECT_EQ(articoli(), QStringList());
+    EXPECT_EQ(tributi(), QStringList{QStringLiteral("MIO")});
+    EXPECT_EQ(stato::archivi.WsModelli().transactionDepth(), 0);
+    company.allowWrites("guasto", "ModelloTributi");
+
+    ASSERT_EQ(CopiaArticoliModello(5, 7, 40), 0);
+    QStringList attesiArticoli, attesiTributi;
+    for (int i = 1; i <= 40; ++i) {
+        attesiArticoli << QStringLiteral("ARTICOLO %1").arg(i);
+        attesiTributi << (i == 3 ? QStringLiteral("MIO") : QStringLiteral("T%1").arg(i));
+    }
+    EXPECT_EQ(articoli(), attesiArticoli);
+    EXPECT_EQ(tributi(), attesiTributi);
+    EXPECT_EQ(stato::archivi.WsModelli().transactionDepth(), 0);
+    EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+}
+
 // A program killed between an insertion's rows and its count: the next
 // reader finds the model as it was before that insertion, rows and count.
 TEST_P(ArticleCount, AProgramKilledBetweenTheRowsAndTheCountLeavesBothAsBefore) {

@@ -119,6 +119,90 @@ TEST_P(TransactionsEngines, AStatementRunForManyRowsWritesThemAllOrStopsAtTheFir
     aggiorna.runEach({});
 }
 
+// Rows added ahead (sent to a server without waiting for each answer) are
+// what the transaction reads next and what it keeps; one that fails fails
+// the transaction at the next statement at the latest, and nothing stays.
+TEST_P(TransactionsEngines, RowsAddedAheadAreReadBackOrFailTheTransactionByTheNextStatement) {
+    Workspace ws;
+    use(ws);
+    auto db = ws.openDatabase(make(QStringLiteral("dogana.mdb"), kRighe));
+    auto rs = db.openTable(QStringLiteral("Righe"));
+    rs->setIndex(QStringLiteral("primaria"));
+    const auto aggiungi = [&rs](int rif, int num, int valore) {
+        rs->addNew();
+        rs->setField(QStringLiteral("Rif"), rif);
+        rs->setField(QStringLiteral("Num"), num);
+        rs->setField(QStringLiteral("Valore"), valore);
+        rs->updateAhead();
+    };
+    const auto conta = [&db](int rif) {
+        return column(db, QStringLiteral("SELECT count(*) FROM Righe WHERE Rif = %1").arg(rif)).value(0);
+    };
+    const bool server = GetParam() == vk::test::Engine::Server;
+
+    // More rows than go out before their answers are read.
+    {
+        Transaction t(ws);
+        for (int n = 1; n <= 150; ++n) aggiungi(5, n, n);
+        rs->setBookmark(rs->lastModified());
+        EXPECT_EQ(rs->field(QStringLiteral("Num")).toInt(), 150);
+        EXPECT_EQ(column(db, QStringLiteral("SELECT sum(Valore) FROM Righe WHERE Rif = 5")), (QList<qint64>{150 * 151 / 2}));
+        t.commit();
+    }
+    EXPECT_EQ(conta(5), 150);
+
+    // The second of three rows takes a key already there.
+    const auto treRighe = [&] {
+        aggiungi(6, 1, 1);
+        aggiungi(1, 1, 2);
+        aggiungi(6, 2, 3);
+    };
+    {
+        Transaction t(ws);
+        // On the server the rows go without waiting: the adds say nothing.
+        if (server) {
+            EXPECT_EQ(errorOf(treRighe), 0);
+        }
+        EXPECT_EQ(errorOf([&] {
+                      if (!server) treRighe();
+                      db.execute(QStringLiteral("UPDATE Righe SET Valore = 9 WHERE Rif = 2"));
+                  }),
+                  3022);
+        if (rs->editMode() != EditMode::None) rs->cancelUpdate();
+        EXPECT_TRUE(t.aborted());
+        EXPECT_EQ(errorOf([&] { t.commit(); }), 3022);
+    }
+    EXPECT_EQ(conta(6), 0);
+    EXPECT_EQ(column(db, QStringLiteral("SELECT Valore FROM Righe WHERE Rif = 2")), (QList<qint64>{0}));
+
+    // Still unanswered at the commit: the commit fails with it.
+    {
+        Transaction t(ws);
+        EXPECT_EQ(errorOf([&] {
+                      aggiungi(7, 1, 1);
+                      aggiungi(1, 2, 2);
+                      t.commit();
+                  }),
+                  3022);
+        if (rs->editMode() != EditMode::None) rs->cancelUpdate();
+    }
+    EXPECT_EQ(ws.transactionDepth(), 0);
+    EXPECT_EQ(conta(7), 0);
+
+    // A rollback undoes them whatever they said, and the session goes on.
+    {
+        Transaction t(ws);
+        aggiungi(8, 1, 1);
+        if (server) aggiungi(1, 1, 1);
+    }
+    EXPECT_EQ(conta(8), 0);
+    // Outside a transaction a row is written, or refused, at once.
+    aggiungi(8, 1, 1);
+    EXPECT_EQ(errorOf([&] { aggiungi(8, 1, 2); }), 3022);
+    rs->cancelUpdate();
+    EXPECT_EQ(column(db, QStringLiteral("SELECT Valore FROM Righe WHERE Rif = 8")), (QList<qint64>{1}));
+}
+
 TEST_P(TransactionsEngines, AnotherUsersLockNamesHimAndGoesWithHisSession) {
     const QString path = make(QStringLiteral("tabdog.mdb"), kRighe);
     Workspace holder, other;
@@ -343,6 +427,29 @@ TEST_P(ServerOnly, ASessionCutOffInTheMiddleOfASaveIsToldAndTheServerKeepsNothin
     }
     EXPECT_EQ(ws.transactionDepth(), 0);
     EXPECT_EQ(valori(), (QList<qint64>{0, 0, 0}));
+
+    // Cut off while rows added ahead are still unanswered: the commit tells
+    // it, and nothing is kept.
+    auto fourth = riapri(third);
+    {
+        auto rs = fourth.openTable(QStringLiteral("Righe"));
+        Transaction t(ws);
+        const auto aggiungi = [&rs](int num) {
+            rs->addNew();
+            rs->setField(QStringLiteral("Rif"), 4);
+            rs->setField(QStringLiteral("Num"), num);
+            rs->updateAhead();
+        };
+        aggiungi(1);
+        tronca(fourth);
+        const QString text = textOf([&] {
+            aggiungi(2);
+            t.commit();
+        });
+        EXPECT_TRUE(text.contains(QStringLiteral("interrotta"))) << text.toStdString();
+    }
+    EXPECT_EQ(ws.transactionDepth(), 0);
+    EXPECT_EQ(column(check, QStringLiteral("SELECT count(*) FROM Righe WHERE Rif = 4")), (QList<qint64>{0}));
 }
 
 TEST_P(ServerOnly, WritersOfTwoComputersTakeTurnsAndOneKeptOutPastTheWaitFailsCleanly) {
