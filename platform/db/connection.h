@@ -255,6 +255,7 @@ private:
     void serverWriteLockRow(const LockKey& key);
     void noteFailure(const DbError& e);
     void releaseServerLock(const LockKey& key);
+    void releaseServerRowAndLock(const LockKey& key);
     void flushServerUnlocks();
     void endServerStatementTransaction();
     bool holderAlive(const Attached& a, const Holder& h) const;
