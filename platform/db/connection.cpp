@@ -247,6 +247,11 @@ qint64 Connection::changes() const {
     return db_ ? sqlite3_changes64(db_) : 0;
 }
 
+void Connection::sendAhead(const QString& sql) {
+    if (!pg_) return execRaw(sql);
+    pg_->queue({}, sql.toUtf8(), {}, {}, nullptr);
+}
+
 void Connection::execRaw(const QString& sql, const QVariantList& params) {
     Statement st = prepare(sql);
     st.bindAll(params);
@@ -525,7 +530,7 @@ void Connection::begin() {
     }
     if (!aborted_) {
         try {
-            execRaw(QStringLiteral("SAVEPOINT vk%1").arg(depth_));
+            sendAhead(QStringLiteral("SAVEPOINT vk%1").arg(depth_));
         } catch (const DbError&) {
             // Noted as the abort of the whole transaction.
         }
@@ -697,7 +702,7 @@ void Connection::commit() {
     if (depth_ > 1) {
         if (!aborted_) {
             try {
-                execRaw(QStringLiteral("RELEASE vk%1").arg(depth_ - 1));
+                sendAhead(QStringLiteral("RELEASE vk%1").arg(depth_ - 1));
             } catch (const DbError&) {
             }
         }
@@ -1250,8 +1255,10 @@ void Connection::serverBegin() {
     aborted_ = false;
     depth_ = 1;
     try {
-        execRaw(QStringLiteral("BEGIN"));
-        takeServerTurn();
+        // Sent ahead, to go with the transaction's first statement in one
+        // round trip: a turn not had within the wait fails that statement.
+        sendAhead(QStringLiteral("BEGIN"));
+        sendAhead(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kServerTurn));
     } catch (const DbError& e) {
         // Begun, but aborted: its first statement, or its commit, says so.
         if (!aborted_) {
