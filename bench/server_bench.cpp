@@ -173,7 +173,7 @@ const QString kTurn = QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('vor
 
 // The twin of taking the two rows of a model: in one commit, each row's
 // session lock with its holder row; and of letting them go: in one commit,
-// each holder row removed, then its session lock.
+// each holder row removed with its session lock in one statement.
 void takeLocks(Bare& db, bool take) {
     db.exec(QStringLiteral("BEGIN"));
     db.exec(kTurn);
@@ -188,10 +188,9 @@ void takeLocks(Bare& db, bool take) {
                                     "pid = EXCLUDED.pid, started = EXCLUDED.started, taken_at = EXCLUDED.taken_at"),
                      {QString::fromLatin1(table), kModel, qint64(getpid())});
         } else {
-            db.query(QStringLiteral("DELETE FROM dogana.layer_locks WHERE table_name = $1 AND row_key = $2 AND pid = $3 "
-                                    "AND started = 0"),
-                     {QString::fromLatin1(table), kModel, qint64(getpid())});
-            db.query(QStringLiteral("SELECT pg_advisory_unlock($1::int, $2::int)"), {900 + n, kModel});
+            db.query(QStringLiteral("WITH gone AS (DELETE FROM dogana.layer_locks WHERE table_name = $1 AND row_key = $2 "
+                                    "AND pid = $3 AND started = 0 RETURNING 1) SELECT pg_advisory_unlock($4::int, $5::int)"),
+                     {QString::fromLatin1(table), kModel, qint64(getpid()), 900 + n, kModel});
         }
     }
     db.exec(QStringLiteral("COMMIT"));

@@ -22,9 +22,11 @@ int LeggiTotaliTributiModello(int32_t modello, int numeroArticoli, std::vector<T
             r.impA = NullNumero(rs->field(QStringLiteral("Bol47TotaleImpA")));
             r.impF = NullNumero(rs->field(QStringLiteral("Bol47TotaleImpF")));
             r.impG = NullNumero(rs->field(QStringLiteral("Bol47TotaleImpG")));
-            for (int k = 0; k < 2; ++k) {
-                r.codici[size_t(k)] = NullStringa(rs->field(QStringLiteral("Bol47SubTotPag%1").arg(k))).left(1);
-                r.importi[size_t(k)] = NullNumero(rs->field(QStringLiteral("Bol47SubTotImp%1").arg(k)));
+            static const QString kPagamenti[2] = {QStringLiteral("Bol47SubTotPag0"), QStringLiteral("Bol47SubTotPag1")};
+            static const QString kImporti[2] = {QStringLiteral("Bol47SubTotImp0"), QStringLiteral("Bol47SubTotImp1")};
+            for (size_t k = 0; k < 2; ++k) {
+                r.codici[k] = NullStringa(rs->field(kPagamenti[k])).left(1);
+                r.importi[k] = NullNumero(rs->field(kImporti[k]));
             }
             righe.push_back(r);
         }

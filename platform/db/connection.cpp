@@ -247,6 +247,11 @@ qint64 Connection::changes() const {
     return db_ ? sqlite3_changes64(db_) : 0;
 }
 
+void Connection::sendAhead(const QString& sql) {
+    if (!pg_) return execRaw(sql);
+    pg_->queue({}, sql.toUtf8(), {}, {}, nullptr);
+}
+
 void Connection::execRaw(const QString& sql, const QVariantList& params) {
     Statement st = prepare(sql);
     st.bindAll(params);
@@ -525,7 +530,7 @@ void Connection::begin() {
     }
     if (!aborted_) {
         try {
-            execRaw(QStringLiteral("SAVEPOINT vk%1").arg(depth_));
+            sendAhead(QStringLiteral("SAVEPOINT vk%1").arg(depth_));
         } catch (const DbError&) {
             // Noted as the abort of the whole transaction.
         }
@@ -697,7 +702,7 @@ void Connection::commit() {
     if (depth_ > 1) {
         if (!aborted_) {
             try {
-                execRaw(QStringLiteral("RELEASE vk%1").arg(depth_ - 1));
+                sendAhead(QStringLiteral("RELEASE vk%1").arg(depth_ - 1));
             } catch (const DbError&) {
             }
         }
@@ -957,6 +962,10 @@ void Connection::releaseLock(const LockKey& key) {
     auto it = held_.find(key);
     if (it == held_.end()) return;
     held_.erase(it);
+    if (pg_) {
+        releaseServerRowAndLock(key);
+        return;
+    }
     try {
         deleteLockRow(key);
         if (depth_ > 0) releasedInTrans_.insert(key);
@@ -964,9 +973,7 @@ void Connection::releaseLock(const LockKey& key) {
         // Inside a transaction the failure has aborted it: its commit is
         // refused and reports it. Outside one the row stays behind, stale
         // once this program has gone.
-    }    // The server's lock goes after its row, so that nobody takes the row
-    // before its lock row is gone.
-    if (pg_) releaseServerLock(key);
+    }
 }
 
 }  // namespace vk::db
@@ -1248,8 +1255,10 @@ void Connection::serverBegin() {
     aborted_ = false;
     depth_ = 1;
     try {
-        execRaw(QStringLiteral("BEGIN"));
-        takeServerTurn();
+        // Sent ahead, to go with the transaction's first statement in one
+        // round trip: a turn not had within the wait fails that statement.
+        sendAhead(QStringLiteral("BEGIN"));
+        sendAhead(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kServerTurn));
     } catch (const DbError& e) {
         // Begun, but aborted: its first statement, or its commit, says so.
         if (!aborted_) {
@@ -1386,6 +1395,28 @@ void Connection::releaseServerLock(const LockKey& key) {
         runLockStatement(QStringLiteral("lock let go"), [] { return QStringLiteral("SELECT pg_advisory_unlock($1::int, $2::int)"); },
                          {table, row});
     } catch (const DbError&) {
+        pendingUnlocks_.insert(key);
+    }
+}
+
+// The holder row and the session lock go in one statement, one round trip.
+// Others see the row gone only when the transaction it runs in (its own,
+// outside one) commits, while the lock goes at once: as two statements,
+// the row's first, would have it.
+void Connection::releaseServerRowAndLock(const LockKey& key) {
+    if (!pg_->alive()) return;  // a session gone has let go of everything
+    const auto [table, row] = serverLockNumbers(key);
+    try {
+        checkUsable();
+        runLockStatement(QStringLiteral("lock row delete and let go|") + key.schema, [&] {
+            return QStringLiteral("WITH gone AS (DELETE FROM %1.%2 WHERE table_name=$1 AND row_key=$2 AND pid=$3 "
+                                  "AND started=$4 RETURNING 1) SELECT pg_advisory_unlock($5::int, $6::int)")
+                .arg(quoteId(key.schema), kLockTable);
+        }, {key.table.toLower(), key.rowid, pid_, stamp_, table, row});
+        if (depth_ > 0) releasedInTrans_.insert(key);
+    } catch (const DbError&) {
+        // Inside a transaction the failure has aborted it: its commit is
+        // refused and reports it, and the lock goes after its rollback.
         pendingUnlocks_.insert(key);
     }
 }

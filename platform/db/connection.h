@@ -255,6 +255,11 @@ private:
     void serverWriteLockRow(const LockKey& key);
     void noteFailure(const DbError& e);
     void releaseServerLock(const LockKey& key);
+    void releaseServerRowAndLock(const LockKey& key);
+    // A statement in the server's dialect whose answer nothing waits for
+    // (PgLink::queue): it goes with the next one that is waited for, and a
+    // failure is that one's. On the files, run at once.
+    void sendAhead(const QString& sql);
     void flushServerUnlocks();
     void endServerStatementTransaction();
     bool holderAlive(const Attached& a, const Holder& h) const;

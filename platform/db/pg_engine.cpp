@@ -166,6 +166,7 @@ std::vector<const char*> PgLink::parameters(const std::vector<QByteArray>& value
 
 PGresult* PgLink::execParams(const QByteArray& sql, const std::vector<QByteArray>& values,
                              const std::vector<bool>& nulls) {
+    if (!queued_.empty()) return afterQueued({}, sql, values, nulls);
     flushQueued();
     const auto p = parameters(values, nulls);
     return PQexecParams(conn_, sql.constData(), int(p.size()), nullptr, p.data(), nullptr, nullptr, 0);
@@ -173,6 +174,7 @@ PGresult* PgLink::execParams(const QByteArray& sql, const std::vector<QByteArray
 
 PGresult* PgLink::execPrepared(const QByteArray& name, const std::vector<QByteArray>& values,
                                const std::vector<bool>& nulls) {
+    if (!queued_.empty()) return afterQueued(name, {}, values, nulls);
     flushQueued();
     const auto p = parameters(values, nulls);
     return PQexecPrepared(conn_, name.constData(), int(p.size()), p.data(), nullptr, nullptr, 0);
@@ -213,8 +215,35 @@ void PgLink::queue(const QByteArray& name, const QByteArray& sql, const std::vec
     PQflush(conn_);
 }
 
-void PgLink::readQueued() {
-    if (queued_.empty()) return;
+// A statement whose answer is wanted, sent behind the writes still
+// unanswered: one round trip for all. A failure among the writes is thrown
+// (the statement, skipped by the server, did nothing); the statement's own
+// answer, a failure too, is the caller's.
+PGresult* PgLink::afterQueued(const QByteArray& name, const QByteArray& sql, const std::vector<QByteArray>& values,
+                              const std::vector<bool>& nulls) {
+    const auto p = parameters(values, nulls);
+    const int sent = name.isEmpty()
+                         ? PQsendQueryParams(conn_, sql.constData(), int(p.size()), nullptr, p.data(), nullptr, nullptr, 0)
+                         : PQsendQueryPrepared(conn_, name.constData(), int(p.size()), p.data(), nullptr, nullptr, 0);
+    if (!sent) {
+        readQueued();
+        if (!queuedFailure_) queuedFailure_ = errorOf(nullptr);
+        flushQueued();
+    }
+    queued_.push_back(nullptr);
+    PGresult* last = readAnswers(true);
+    if (queuedFailure_) {
+        if (last) PQclear(last);
+        flushQueued();
+    }
+    return last;
+}
+
+void PgLink::readQueued() { readAnswers(false); }
+
+PGresult* PgLink::readAnswers(bool lastIsCallers) {
+    if (queued_.empty()) return nullptr;
+    PGresult* last = nullptr;
     const bool synced = PQpipelineSync(conn_) != 0;
     size_t answered = 0;
     for (;;) {
@@ -228,6 +257,11 @@ void PgLink::readQueued() {
             PQclear(r);
             break;
         }
+        if (lastIsCallers && answered + 1 == queued_.size() && st != PGRES_PIPELINE_ABORTED) {
+            last = r;  // the statement's own answer, kept for its caller
+            ++answered;
+            continue;
+        }
         if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) {
             const auto& slot = answered < queued_.size() ? queued_[answered] : nullptr;
             if (slot && PQntuples(r) > 0 && PQnfields(r) > 0) *slot = QByteArray(PQgetvalue(r, 0, 0)).toLongLong();
@@ -238,9 +272,14 @@ void PgLink::readQueued() {
         ++answered;
         PQclear(r);
     }
-    if (!queuedFailure_ && (!synced || answered < queued_.size())) queuedFailure_ = errorOf(nullptr);
+    if (!queuedFailure_ && (!synced || answered < queued_.size())) {
+        queuedFailure_ = errorOf(nullptr);
+        if (last) PQclear(last);
+        last = nullptr;
+    }
     PQexitPipelineMode(conn_);
     queued_.clear();
+    return last;
 }
 
 void PgLink::flushQueued() {

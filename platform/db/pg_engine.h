@@ -93,7 +93,9 @@ public:
                const std::vector<bool>& nulls, std::shared_ptr<qint64> firstValue);
     bool hasQueued() const { return !queued_.empty() || queuedFailure_.has_value(); }
     // Reads the answers of the queued writes and throws the first failure
-    // among them: every statement does this before it runs.
+    // among them: every statement does this before it runs (one that runs
+    // with execParams or execPrepared goes behind them, in the same round
+    // trip).
     void flushQueued();
     // Reads the answers, keeping a failure for the next flushQueued: for
     // what must not throw (a statement let go of).
@@ -106,6 +108,12 @@ private:
     // execParams with the parameters as text, throwing (and telling the
     // failure observer) when the session is gone or the statement fails.
     pg_result* execChecked(const QString& pgSql, const QVariantList& params);
+
+    pg_result* afterQueued(const QByteArray& name, const QByteArray& sql, const std::vector<QByteArray>& values,
+                           const std::vector<bool>& nulls);
+    // Reads the answers up to the sync, the first failure kept; with
+    // `lastIsCallers` the last answer is returned instead of read.
+    pg_result* readAnswers(bool lastIsCallers);
 
     pg_conn* conn_ = nullptr;
     QHash<quint64, ColumnType> types_;

@@ -90,10 +90,12 @@ struct Statement::Server {
             PQclear(result);
             result = nullptr;
         }
-        link->flushQueued();
         if (!link->alive()) fail(nullptr);
         values.resize(params);
         nulls.resize(params, true);
+        // The preparation waits for its answer: writes still unanswered are
+        // read first. A prepared statement goes behind them instead.
+        if (!name.isEmpty() && !prepared) link->flushQueued();
         prepare();
         PGresult* r = name.isEmpty() ? link->execParams(sql, values, nulls) : link->execPrepared(name, values, nulls);
         const auto st = PQresultStatus(r);
