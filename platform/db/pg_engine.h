@@ -79,19 +79,19 @@ public:
     pg_result* execPrepared(const QByteArray& name, const std::vector<QByteArray>& values,
                             const std::vector<bool>& nulls);
 
-    // Writes sent without waiting for their answers. Inside a transaction
-    // nothing is kept before the commit anyway, so a row written there need
-    // not cost a round trip of its own: it is sent at once, and its answer
-    // is read with the next statement of the session, or the commit, which
-    // first reads every answer still to come. A queued write that failed
-    // fails that statement with its own error (and tells the failure
-    // observer then), so the transaction is aborted before anything after
-    // it runs. The first column of the answer, when `firstValue` is given,
-    // is written there. `name` is a statement already prepared, or empty to
+    // Statements sent without waiting for their answers: rows written
+    // inside a transaction (nothing is kept before the commit anyway), and
+    // a transaction's BEGIN, its turn and its savepoints. Each is sent at
+    // once; its answer is read with the next statement of the session,
+    // which goes behind it in the same round trip (or, for what cannot, is
+    // run once every answer is in). A queued statement that failed fails
+    // that next one with its own error (and tells the failure observer
+    // then), so the transaction is aborted before anything after it runs.
+    // The first column of the answer, when `firstValue` is given, is
+    // written there. `name` is a statement already prepared, or empty to
     // send `sql` unprepared.
     void queue(const QByteArray& name, const QByteArray& sql, const std::vector<QByteArray>& values,
                const std::vector<bool>& nulls, std::shared_ptr<qint64> firstValue);
-    bool hasQueued() const { return !queued_.empty() || queuedFailure_.has_value(); }
     // Reads the answers of the queued writes and throws the first failure
     // among them: every statement does this before it runs (one that runs
     // with execParams or execPrepared goes behind them, in the same round
