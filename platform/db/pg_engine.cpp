@@ -200,19 +200,26 @@ void PgLink::queue(const QByteArray& name, const QByteArray& sql, const std::vec
         if (onFailure) onFailure(e);
         throw e;
     }
+    send(name, sql, values, nulls);
+    queued_.push_back(std::move(firstValue));
+    // On its way now: the server works on it while the next row is made.
+    PQflush(conn_);
+}
+
+// One statement into the open pipeline. One that cannot be sent is told at
+// once, with whatever those before it said; the pipeline still ends, so
+// that the session is left ready.
+void PgLink::send(const QByteArray& name, const QByteArray& sql, const std::vector<QByteArray>& values,
+                  const std::vector<bool>& nulls) {
     const auto p = parameters(values, nulls);
     const int sent = name.isEmpty()
                          ? PQsendQueryParams(conn_, sql.constData(), int(p.size()), nullptr, p.data(), nullptr, nullptr, 0)
                          : PQsendQueryPrepared(conn_, name.constData(), int(p.size()), p.data(), nullptr, nullptr, 0);
-    if (!sent) {
-        // Told now, with whatever the writes before it said.
-        readQueued();
-        if (!queuedFailure_) queuedFailure_ = errorOf(nullptr);
-        flushQueued();
-    }
-    queued_.push_back(std::move(firstValue));
-    // On its way now: the server works on it while the next row is made.
-    PQflush(conn_);
+    if (sent) return;
+    queued_.push_back(nullptr);  // so that reading the answers ends the pipeline
+    readQueued();
+    if (!queuedFailure_) queuedFailure_ = errorOf(nullptr);
+    flushQueued();
 }
 
 // A statement whose answer is wanted, sent behind the writes still
@@ -221,15 +228,7 @@ void PgLink::queue(const QByteArray& name, const QByteArray& sql, const std::vec
 // answer, a failure too, is the caller's.
 PGresult* PgLink::afterQueued(const QByteArray& name, const QByteArray& sql, const std::vector<QByteArray>& values,
                               const std::vector<bool>& nulls) {
-    const auto p = parameters(values, nulls);
-    const int sent = name.isEmpty()
-                         ? PQsendQueryParams(conn_, sql.constData(), int(p.size()), nullptr, p.data(), nullptr, nullptr, 0)
-                         : PQsendQueryPrepared(conn_, name.constData(), int(p.size()), p.data(), nullptr, nullptr, 0);
-    if (!sent) {
-        readQueued();
-        if (!queuedFailure_) queuedFailure_ = errorOf(nullptr);
-        flushQueued();
-    }
+    send(name, sql, values, nulls);
     queued_.push_back(nullptr);
     PGresult* last = readAnswers(true);
     if (queuedFailure_) {

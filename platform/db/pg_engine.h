@@ -109,6 +109,8 @@ private:
     // failure observer) when the session is gone or the statement fails.
     pg_result* execChecked(const QString& pgSql, const QVariantList& params);
 
+    void send(const QByteArray& name, const QByteArray& sql, const std::vector<QByteArray>& values,
+              const std::vector<bool>& nulls);
     pg_result* afterQueued(const QByteArray& name, const QByteArray& sql, const std::vector<QByteArray>& values,
                            const std::vector<bool>& nulls);
     // Reads the answers up to the sync, the first failure kept; with

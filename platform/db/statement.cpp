@@ -121,52 +121,16 @@ struct Statement::Server {
         prepared = true;
     }
 
-    // Every run sent before any answer is read; the answers then read in
-    // order. The server skips what follows a failure up to the pipeline's
-    // end, so the first failure is the one reported.
-    void pipeline(const std::vector<std::pair<std::vector<QByteArray>, std::vector<bool>>>& runs) {
-        link->flushQueued();
-        if (!link->alive()) fail(nullptr);
-        PGconn* c = link->conn();
-        prepare();
-        if (!PQenterPipelineMode(c)) fail(nullptr);
-        bool sent = true;
-        for (const auto& [v, n] : runs) {
-            const auto p = PgLink::parameters(v, n);
-            sent = name.isEmpty() ? PQsendQueryParams(c, sql.constData(), int(p.size()), nullptr, p.data(), nullptr, nullptr, 0)
-                                  : PQsendQueryPrepared(c, name.constData(), int(p.size()), p.data(), nullptr, nullptr, 0);
-            if (!sent) break;
+    // Sends the statement with what is bound without waiting for its
+    // answer (PgLink::queue); prepared first, since a preparation waits.
+    void sendAhead(std::shared_ptr<qint64> firstValue) {
+        if (!name.isEmpty() && !prepared) {
+            link->flushQueued();
+            prepare();
         }
-        // The sync even after a run that could not be sent: what was sent is
-        // answered and the session leaves the pipeline ready for the next
-        // statement.
-        const bool synced = PQpipelineSync(c) != 0;
-        PGresult* failure = nullptr;
-        qint64 changes = 0;
-        // Read every answer up to the sync, whatever happened.
-        for (;;) {
-            PGresult* r = PQgetResult(c);
-            if (!r) {
-                if (!synced || PQstatus(c) != CONNECTION_OK) break;
-                continue;  // the end of one run's answers
-            }
-            const auto st = PQresultStatus(r);
-            if (st == PGRES_PIPELINE_SYNC) {
-                PQclear(r);
-                break;
-            }
-            if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) {
-                changes += QByteArray(PQcmdTuples(r)).toLongLong();
-                PQclear(r);
-            } else if (st == PGRES_PIPELINE_ABORTED || failure) {
-                PQclear(r);
-            } else {
-                failure = r;
-            }
-        }
-        PQexitPipelineMode(c);
-        if (failure || !sent || !synced) fail(failure);
-        link->lastChanges = changes;
+        values.resize(params);
+        nulls.resize(params, true);
+        link->queue(name, sql, values, nulls, std::move(firstValue));
     }
 };
 
@@ -271,33 +235,22 @@ bool Statement::step() {
 
 void Statement::runEach(const std::vector<QVariantList>& rows) {
     if (rows.empty()) return;
-    if (pg_) {
-        std::vector<std::pair<std::vector<QByteArray>, std::vector<bool>>> runs;
-        runs.reserve(rows.size());
-        try {
-            for (const QVariantList& r : rows) {
-                pg_->values.clear();
-                pg_->nulls.clear();
-                bindAll(r);
-                pg_->values.resize(pg_->params);
-                pg_->nulls.resize(pg_->params, true);
-                runs.emplace_back(std::move(pg_->values), std::move(pg_->nulls));
-            }
-            pg_->pipeline(runs);
-        } catch (...) {
-            reset();
-            throw;
-        }
-        reset();
-        return;
-    }
     try {
         for (const QVariantList& r : rows) {
             bindAll(r);
+            if (pg_) {
+                // Every run sent before any answer is read: the server skips
+                // what follows a failure, so the first failure is the one told.
+                pg_->sendAhead(nullptr);
+                pg_->values.clear();
+                pg_->nulls.clear();
+                continue;
+            }
             while (step()) {
             }
             sqlite3_reset(stmt_);
         }
+        if (pg_) pg_->link->flushQueued();
     } catch (...) {
         reset();
         throw;
@@ -314,14 +267,7 @@ void Statement::queue(std::shared_ptr<qint64> firstValue) {
         return;
     }
     try {
-        // Prepared before anything is sent: the preparation waits for its answer.
-        if (!pg_->prepared && !pg_->name.isEmpty()) {
-            pg_->link->flushQueued();
-            pg_->prepare();
-        }
-        pg_->values.resize(pg_->params);
-        pg_->nulls.resize(pg_->params, true);
-        pg_->link->queue(pg_->name, pg_->sql, pg_->values, pg_->nulls, std::move(firstValue));
+        pg_->sendAhead(std::move(firstValue));
     } catch (...) {
         reset();
         throw;

@@ -36,11 +36,11 @@ public:
     bool step();
     void reset();
     // Runs the statement, which returns no rows, once for each list of
-    // parameters, in order, and resets it. On the server the runs go in one
-    // pipeline, one round trip for all. The first failure is thrown as a
-    // single run's would be, and no run after it takes effect; meant for use
-    // inside a transaction, which the failure aborts on both engines (outside
-    // one, the server would also undo the runs before it, the files not).
+    // parameters, in order, and resets it. On the server the runs are sent
+    // without waiting for their answers (PgLink::queue), one round trip for
+    // all. The first failure is thrown as a single run's would be, and no run
+    // after it takes effect; meant for use inside a transaction, which the
+    // failure aborts on both engines.
     void runEach(const std::vector<QVariantList>& rows);
     // Runs the statement, a write, with what is bound, and resets it. On the
     // server it is sent without waiting for its answer, which the next
