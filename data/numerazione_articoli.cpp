@@ -188,6 +188,9 @@ int16_t inTransazione(const QString& contesto, Lavoro lavoro) {
     vk::db::Transaction transazione(stato::archivi.WsModelli());
     try {
         lavoro();
+        // Rows sent ahead to a server: their failure is the operation's,
+        // told as on the files.
+        transazione.awaitWrites();
     } catch (const vk::db::DbError& e) {
         for (auto* rs : {stato::archivi.RsArticoli.get(), stato::archivi.RsTributi.get()})
             if (rs && rs->editMode() != vk::db::EditMode::None) rs->cancelUpdate();

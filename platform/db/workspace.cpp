@@ -213,6 +213,8 @@ void Transaction::commit() {
     workspace_.commitTrans();
 }
 
+void Transaction::awaitWrites() { workspace_.connection().flushQueuedWrites(); }
+
 bool Transaction::aborted() const { return open_ && workspace_.transactionAborted(); }
 
 void Transaction::rollback() {

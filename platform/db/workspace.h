@@ -137,6 +137,11 @@ public:
 
     // Commits; a commit that fails has been rolled back before it throws.
     void commit();
+    // Waits for the server's answers to the rows sent ahead in it
+    // (Recordset::updateAhead) and throws the first failure among them, so
+    // that a writer can tell it as its own failure rather than the
+    // commit's; on the files, where every row was written at once, nothing.
+    void awaitWrites();
     // Rolls back now (idempotent).
     void rollback();
     bool isOpen() const { return open_; }

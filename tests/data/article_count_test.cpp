@@ -82,12 +82,20 @@ TEST_P(ArticleCount, ACopyOfASourceModelsArticlesIsWrittenWholeOrNotAtAll) {
         return righe(QStringLiteral("SELECT Bol47Tributo1 FROM ModelloTributi WHERE BolBaseRif = 5 ORDER BY Bol32Articolo"));
     };
 
-    // A tax line refused by the database: nothing of the copy stays.
+    // A tax line refused by the database: nothing of the copy stays, of a
+    // short copy (its rows all still unanswered when the copy ends) or of
+    // the whole (some answered on the way).
     company.refuseWrites("guasto", "INSERT", "ModelloTributi", "disco pieno");
     boxes.expect(QStringLiteral("disco pieno"));
-    EXPECT_NE(CopiaArticoliModello(5, 7, 40), 0);
+    EXPECT_NE(CopiaArticoliModello(5, 7, 2), 0);
+    // The same box on both engines: the copy's own, not a failed commit's.
     ASSERT_FALSE(boxes.shown().empty());
-    EXPECT_TRUE(boxes.shown().back().text.contains(QStringLiteral("COPIA DEGLI ARTICOLI DEL MODELLO 7")));
+    EXPECT_TRUE(boxes.shown().back().text.startsWith(QStringLiteral("COPIA DEGLI ARTICOLI DEL MODELLO 7\n")))
+        << boxes.shown().back().text.toStdString();
+    EXPECT_EQ(articoli(), QStringList());
+    boxes.expect(QStringLiteral("disco pieno"));
+    EXPECT_NE(CopiaArticoliModello(5, 7, 40), 0);
+    EXPECT_TRUE(boxes.shown().back().text.startsWith(QStringLiteral("COPIA DEGLI ARTICOLI DEL MODELLO 7\n")));
     EXPECT_EQ(articoli(), QStringList());
     EXPECT_EQ(tributi(), QStringList{QStringLiteral("MIO")});
     EXPECT_EQ(stato::archivi.WsModelli().transactionDepth(), 0);
