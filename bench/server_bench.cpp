@@ -6,10 +6,11 @@
 //              between users) and let go;
 //   save       a new 40-article model written in one transaction (header,
 //              articles, tax lines, documents, footer), the rows added as a
-//              copy of a model's articles adds them, each sent without
-//              waiting for its answer (Recordset::updateAhead); the bare
-//              twin waits for each answer, as a program on libpq alone
-//              does unless it is built around a pipeline;
+//              copy of a model's articles adds them: each sent without
+//              waiting for its answer (Recordset::updateAhead), the answers
+//              awaited before the commit; the bare twin waits for each
+//              answer, as a program on libpq alone does unless it is built
+//              around a pipeline;
 //   CONFERMA   the header editor's confirmation in one transaction (the
 //              freight shared out over the 40 articles, the box-47 totals
 //              read, the header and footer written);
@@ -271,6 +272,7 @@ void saveWithLayer(const std::vector<Table>& tables, int key) {
             rs->updateAhead();
         }
     }
+    t.awaitWrites();
     t.commit();
 }
 
