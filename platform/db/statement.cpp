@@ -78,11 +78,10 @@ struct Statement::Server {
         }
     }
 
-    void fail(PGresult* r) {
+    [[noreturn]] void fail(PGresult* r) {
         const DbError e = link->errorOf(r);
         if (r) PQclear(r);
-        if (link->onFailure) link->onFailure(e);
-        throw e;
+        link->fail(e);
     }
 
     void execute() {
