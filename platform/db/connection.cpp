@@ -1282,8 +1282,7 @@ bool Connection::serverLockHeldElsewhere(const LockKey& key) {
                               "THEN pg_advisory_unlock($1::int, $2::int)::int ELSE 0 END");
     }, {table, row}) == 1;
     if (!free && pg_->waitForLock(table, row, kEndingSessionMs, busyTimeoutMs_)) {
-        runLockStatement(QStringLiteral("lock let go"), [] { return QStringLiteral("SELECT pg_advisory_unlock($1::int, $2::int)"); },
-                         {table, row});
+        serverUnlock(table, row);
         free = true;
     }
     return !free;
@@ -1384,6 +1383,11 @@ void Connection::endServerStatementTransaction() {
     }
 }
 
+void Connection::serverUnlock(qint64 table, qint64 row) {
+    runLockStatement(QStringLiteral("lock let go"), [] { return QStringLiteral("SELECT pg_advisory_unlock($1::int, $2::int)"); },
+                     {table, row});
+}
+
 void Connection::releaseServerLock(const LockKey& key) {
     if (!pg_ || !pg_->alive()) return;  // a session gone has let go of everything
     if (depth_ > 0 && aborted_) {
@@ -1392,8 +1396,7 @@ void Connection::releaseServerLock(const LockKey& key) {
     }
     const auto [table, row] = serverLockNumbers(key);
     try {
-        runLockStatement(QStringLiteral("lock let go"), [] { return QStringLiteral("SELECT pg_advisory_unlock($1::int, $2::int)"); },
-                         {table, row});
+        serverUnlock(table, row);
     } catch (const DbError&) {
         pendingUnlocks_.insert(key);
     }
@@ -1429,8 +1432,7 @@ void Connection::flushServerUnlocks() {
         if (held_.count(k)) continue;
         const auto [table, row] = serverLockNumbers(k);
         try {
-            runLockStatement(QStringLiteral("lock let go"),
-                             [] { return QStringLiteral("SELECT pg_advisory_unlock($1::int, $2::int)"); }, {table, row});
+            serverUnlock(table, row);
         } catch (const DbError&) {
         }
     }

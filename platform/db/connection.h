@@ -254,6 +254,8 @@ private:
     bool serverAcquireLock(const LockKey& key, RowSeen* seen);
     void serverWriteLockRow(const LockKey& key);
     void noteFailure(const DbError& e);
+    // Lets go of the session's lock on a row's two numbers.
+    void serverUnlock(qint64 table, qint64 row);
     void releaseServerLock(const LockKey& key);
     void releaseServerRowAndLock(const LockKey& key);
     // A statement in the server's dialect whose answer nothing waits for

@@ -158,7 +158,8 @@ static int resultOk(PGresult* r) {
     return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
 }
 
-std::vector<const char*> PgLink::parameters(const std::vector<QByteArray>& values, const std::vector<bool>& nulls) {
+// Parameters as libpq takes them: each text, or null where `nulls` says so.
+static std::vector<const char*> parameters(const std::vector<QByteArray>& values, const std::vector<bool>& nulls) {
     std::vector<const char*> p(values.size());
     for (size_t i = 0; i < values.size(); ++i) p[i] = nulls[i] ? nullptr : values[i].constData();
     return p;
@@ -191,15 +192,9 @@ void PgLink::queue(const QByteArray& name, const QByteArray& sql, const std::vec
     if (queuedFailure_ || queued_.size() >= kMostQueued) flushQueued();
     if (!alive()) {
         flushQueued();
-        const DbError e(errServerLost, lostText());
-        if (onFailure) onFailure(e);
-        throw e;
+        fail(errorOf(nullptr));
     }
-    if (queued_.empty() && !PQenterPipelineMode(conn_)) {
-        const DbError e = errorOf(nullptr);
-        if (onFailure) onFailure(e);
-        throw e;
-    }
+    if (queued_.empty() && !PQenterPipelineMode(conn_)) fail(errorOf(nullptr));
     send(name, sql, values, nulls);
     queued_.push_back(std::move(firstValue));
     // On its way now: the server works on it while the next row is made.
@@ -287,8 +282,7 @@ void PgLink::flushQueued() {
     if (!queuedFailure_) return;
     const DbError e = *queuedFailure_;
     queuedFailure_.reset();
-    if (onFailure) onFailure(e);
-    throw e;
+    fail(e);
 }
 
 void PgLink::dropQueued() {
@@ -296,12 +290,13 @@ void PgLink::dropQueued() {
     queuedFailure_.reset();
 }
 
+void PgLink::fail(const DbError& e) {
+    if (onFailure) onFailure(e);
+    throw e;
+}
+
 pg_result* PgLink::execChecked(const QString& pgSql, const QVariantList& params) {
-    if (!alive()) {
-        const DbError e(errServerLost, lostText());
-        if (onFailure) onFailure(e);
-        throw e;
-    }
+    if (!alive()) fail(DbError(errServerLost, lostText()));
     std::vector<QByteArray> values;
     std::vector<bool> nulls;
     for (const QVariant& v : params) {
@@ -313,8 +308,7 @@ pg_result* PgLink::execChecked(const QString& pgSql, const QVariantList& params)
     if (!resultOk(r)) {
         const DbError e = errorOf(r);
         PQclear(r);
-        if (onFailure) onFailure(e);
-        throw e;
+        fail(e);
     }
     return r;
 }

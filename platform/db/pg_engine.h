@@ -58,6 +58,8 @@ public:
 
     // The error of a failed result (or of the lost connection when r is null).
     DbError errorOf(pg_result* r) const;
+    // Tells the failure observer of `e`, then throws it.
+    [[noreturn]] void fail(const DbError& e);
     // Told of every statement that fails while it runs.
     std::function<void(const DbError&)> onFailure;
     // The rows the last statement changed.
@@ -72,8 +74,6 @@ public:
     ColumnType declaredType(unsigned tableOid, int column);
 
     // Sends SQL in the server's dialect with its parameters as text.
-    // Parameters as libpq takes them: each text, or null where `nulls` says so.
-    static std::vector<const char*> parameters(const std::vector<QByteArray>& values, const std::vector<bool>& nulls);
     pg_result* execParams(const QByteArray& sql, const std::vector<QByteArray>& values,
                           const std::vector<bool>& nulls);
     pg_result* execPrepared(const QByteArray& name, const std::vector<QByteArray>& values,

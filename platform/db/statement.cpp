@@ -78,11 +78,10 @@ struct Statement::Server {
         }
     }
 
-    void fail(PGresult* r) {
+    [[noreturn]] void fail(PGresult* r) {
         const DbError e = link->errorOf(r);
         if (r) PQclear(r);
-        if (link->onFailure) link->onFailure(e);
-        throw e;
+        link->fail(e);
     }
 
     void execute() {
@@ -93,9 +92,6 @@ struct Statement::Server {
         if (!link->alive()) fail(nullptr);
         values.resize(params);
         nulls.resize(params, true);
-        // The preparation waits for its answer: writes still unanswered are
-        // read first. A prepared statement goes behind them instead.
-        if (!name.isEmpty() && !prepared) link->flushQueued();
         prepare();
         PGresult* r = name.isEmpty() ? link->execParams(sql, values, nulls) : link->execPrepared(name, values, nulls);
         const auto st = PQresultStatus(r);
@@ -113,8 +109,11 @@ struct Statement::Server {
     }
 
     // A statement kept by name is prepared on the server at its first run.
+    // The preparation waits for its answer, so statements sent ahead are
+    // answered first (a prepared statement goes behind them instead).
     void prepare() {
         if (name.isEmpty() || prepared) return;
+        link->flushQueued();
         PGresult* r = PQprepare(link->conn(), name.constData(), sql.constData(), params, nullptr);
         if (PQresultStatus(r) != PGRES_COMMAND_OK) fail(r);
         PQclear(r);
@@ -122,12 +121,9 @@ struct Statement::Server {
     }
 
     // Sends the statement with what is bound without waiting for its
-    // answer (PgLink::queue); prepared first, since a preparation waits.
+    // answer (PgLink::queue), prepared first.
     void sendAhead(std::shared_ptr<qint64> firstValue) {
-        if (!name.isEmpty() && !prepared) {
-            link->flushQueued();
-            prepare();
-        }
+        prepare();
         values.resize(params);
         nulls.resize(params, true);
         link->queue(name, sql, values, nulls, std::move(firstValue));

@@ -20,30 +20,17 @@ using vk::test::DittaProva;
 
 namespace {
 
-// Forces every error CONFERMA finds (the boxes left blank here are errors)
-// and remembers any other box, which the test does not expect.
-class Forzatura : public vk::MessageBoxService {
-public:
-    int show(const vk::MessageBoxRequest& r) override {
-        if (r.title.startsWith(QLatin1String("VORKAN - ERRORE ("))) return vk::vbYes;
-        altri << r.title + QStringLiteral(" | ") + r.text;
-        return r.defaultAnswer();
-    }
-    QStringList altri;
-};
-
-class FimTestaQt : public ::testing::Test {
+// Forces every error CONFERMA finds (the boxes left blank here are errors);
+// any other box the test does not expect.
+class FimTestaQt : public vk::test::ProvaTastiQt {
 protected:
     void SetUp() override {
-        vk::ui::installQtBackend();
-        vk::setMessageBoxService(&risposte);
+        ProvaTastiQt::SetUp();
+        messaggi.attesa = [](const vk::MessageBoxRequest& r) -> std::optional<int> {
+            if (r.title.startsWith(QLatin1String("VORKAN - ERRORE ("))) return vk::vbYes;
+            return std::nullopt;
+        };
     }
-    void TearDown() override {
-        EXPECT_TRUE(risposte.altri.isEmpty()) << risposte.altri.join("\n").toStdString();
-        vk::ui::setBackend(nullptr);
-        vk::setMessageBoxService(nullptr);
-    }
-    Forzatura risposte;
 };
 
 // The catalogue row chosen, as BOLLA finds it; `modello` 0 for a new one.

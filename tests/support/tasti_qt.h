@@ -13,21 +13,28 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace vk::test {
 
+// Every box recorded (its title and text) and given its default answer,
+// but those that `attesa` answers: the boxes a test expects, not recorded.
 class MessaggiRegistrati : public vk::MessageBoxService {
 public:
     int show(const vk::MessageBoxRequest& r) override {
-        testi << r.text;
+        if (attesa)
+            if (const std::optional<int> risposta = attesa(r)) return *risposta;
+        testi << r.title + QStringLiteral(" | ") + r.text;
         return r.defaultAnswer();
     }
     QStringList testi;
+    std::function<std::optional<int>(const vk::MessageBoxRequest&)> attesa;
 };
 
 // A test of real keys: the Qt back-end and the recording of message boxes
-// installed, and at the end no box shown.
+// installed, and at the end no box shown but those the test expects.
 class ProvaTastiQt : public ::testing::Test {
 protected:
     void SetUp() override {
