@@ -194,8 +194,9 @@ std::vector<int> RivalutaArticoliMemorizzati(const std::vector<int>& articoli) {
 
 int16_t RicalcolaNoliEValori(const MasseArticoloCorrente* corrente, std::vector<int>* daLiquidare) {
     // The tax codes are read through the article editor's own recordset,
-    // which the header editor does not hold open.
-    const bool aperti = stato::archivi.CodiciTributoAperti;
+    // which the header editor does not hold open; without freight nothing
+    // is shared out, and nothing is valued.
+    const bool aperti = stato::archivi.CodiciTributoAperti || stato::modello.RecTestata.ImportiNolo[0] == 0;
     if (!aperti) ApriTributi();
     std::vector<int> rimasti;
     const int16_t errore = RicalcolaNoliArticoli(corrente, [&rimasti](const std::vector<int>& articoli) -> int16_t {
