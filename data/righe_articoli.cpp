@@ -2,8 +2,15 @@
 
 #include "data/stato_dati.h"
 #include "common/null_values.h"
+#include "data/colonne_record.h"
 #include "data/consulta_preparata.h"
+#include "data/rec_articolo.h"
+#include "data/rec_tributi.h"
 #include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
+#include "platform/db/workspace.h"
+
+#include <QStringList>
 
 namespace {
 
@@ -50,4 +57,44 @@ std::vector<RigaTotaliArticolo> LeggiRigheArticoli(int32_t rifModello) {
         // The rows read so far are the totals' rows.
     }
     return righe;
+}
+
+bool LeggiArticoloMemorizzato(int32_t rifModello, int numero, TipoRecArticolo& articolo, TipoRecTributi& tributi) {
+    const QVariantList chiave{rifModello, numero};
+    auto rs = stato::archivi.DbModelli.openSnapshot(
+        QStringLiteral("SELECT * FROM ModelloArticoli WHERE BolBaseRif = ? AND Bol32Articolo = ?"), chiave);
+    if (rs->eof()) return false;
+    ColonneArticolo().leggiTutte(*rs, articolo);
+    rs->close();
+    auto rt = stato::archivi.DbModelli.openSnapshot(
+        QStringLiteral("SELECT * FROM ModelloTributi WHERE BolBaseRif = ? AND Bol32Articolo = ?"), chiave);
+    if (!rt->eof()) ColonneTributi().leggiTutte(*rt, tributi);
+    rt->close();
+    return true;
+}
+
+void ScriviValutazioneArticolo(int32_t rifModello, int numero, const TipoRecArticolo& articolo, const TipoRecTributi& tributi) {
+    const auto& colonneArticolo = ColonneArticolo();
+    QVariantList valori;
+    QStringList assegnazioni;
+    for (const char* nome : {"BolValoreNolo", "Bol46ValoreStatistico", "Bol42PrezzoArticolo", "Bol45Aggiustamento"}) {
+        const auto& c = colonneArticolo[QLatin1String(nome)];
+        assegnazioni << c.nome + QStringLiteral(" = ?");
+        valori << c.scritto(articolo);
+    }
+    valori << rifModello << numero;
+    stato::archivi.DbModelli.execute(QStringLiteral("UPDATE ModelloArticoli SET ") + assegnazioni.join(QStringLiteral(", ")) +
+                                         QStringLiteral(" WHERE BolBaseRif = ? AND Bol32Articolo = ?"),
+                                     valori);
+    valori.clear();
+    assegnazioni.clear();
+    for (const auto& c : ColonneTributi().elenco) {
+        if (!c.scritto) continue;
+        assegnazioni << c.nome + QStringLiteral(" = ?");
+        valori << c.scritto(tributi);
+    }
+    valori << rifModello << numero;
+    stato::archivi.DbModelli.execute(QStringLiteral("UPDATE ModelloTributi SET ") + assegnazioni.join(QStringLiteral(", ")) +
+                                         QStringLiteral(" WHERE BolBaseRif = ? AND Bol32Articolo = ?"),
+                                     valori);
 }

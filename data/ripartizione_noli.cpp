@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -43,7 +44,7 @@ int16_t segnala(int numero, const QString& descrizione) {
 
 }  // namespace
 
-int16_t RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente) {
+int16_t RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente, const RivalutaArticoli& rivaluta) {
     auto& t = stato::modello.RecTestata;
     if (t.ImportiNolo[0] == 0) return 0;
 
@@ -95,13 +96,17 @@ int16_t RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente) {
     double lordo = 0, netto = 0;
     std::vector<NoloArticolo> articoliTrovati;
     std::vector<qint64> posizioni;
+    // Each row's currency and rate of the three parts as stored, to tell
+    // the articles whose freight the share-out changes.
+    std::vector<std::array<std::pair<QString, double>, 3>> valute;
     try {
         ConsultaPreparata(
             QStringLiteral("SELECT rowid, Bol32Articolo, Bol35Lordo, Bol38Netto, BolANExtFrz, BolANExtImp, BolANItaFrz, "
-                           "BolANItaImp, BolANCeeFrz, BolANCeeImp FROM ModelloArticoli "
+                           "BolANItaImp, BolANCeeFrz, BolANCeeImp, BolANExtMon, BolANExtCmb, BolANItaMon, BolANItaCmb, "
+                           "BolANCeeMon, BolANCeeCmb FROM ModelloArticoli "
                            "WHERE BolBaseRif = ? AND Bol32Articolo BETWEEN 1 AND ? ORDER BY Bol32Articolo, rowid"),
             {modello, articoli}, [&](const vk::db::Statement& st) {
-                enum { Posizione, Numero, Lordo, Netto, Forzato, Importo };
+                enum { Posizione, Numero, Lordo, Netto, Forzato, Importo, Moneta = 10, Cambio };
                 NoloArticolo a;
                 a.Numero = int(NullNumero(st.value(Numero)));
                 if (!articoliTrovati.empty() && articoliTrovati.back().Numero == a.Numero) return;
@@ -113,6 +118,9 @@ int16_t RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente) {
                 }
                 articoliTrovati.push_back(a);
                 posizioni.push_back(st.int64(Posizione));
+                auto& v = valute.emplace_back();
+                for (size_t p = 0; p < 3; ++p)
+                    v[p] = {NullStringa(st.value(Moneta + 2 * int(p))).trimmed(), NullNumero(st.value(Cambio + 2 * int(p)))};
                 if (suForm) return;
                 lordo += a.Lordo;
                 netto += NullNumero(st.value(Netto));
@@ -176,6 +184,23 @@ int16_t RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente) {
             righe.push_back(std::move(riga));
         }
         EseguiPreparataPerRighe(kAggiornaRiga, righe);
+        if (rivaluta) {
+            std::vector<int> cambiati;
+            for (size_t i = 0; i < articoliTrovati.size(); ++i) {
+                bool cambiato = false;
+                for (size_t p = 0; p < 3; ++p) {
+                    const QString moneta = t.MoneteNolo[p + 1].trimmed();
+                    cambiato = cambiato || std::abs(quote[i][p] - articoliTrovati[i].Importo[p]) > 1e-9 ||
+                               moneta != valute[i][p].first || cambi[p] != valute[i][p].second;
+                }
+                if (cambiato) cambiati.push_back(articoliTrovati[i].Numero);
+            }
+            if (!cambiati.empty()) {
+                // The rows are read back as just written.
+                transazione->awaitWrites();
+                if (const int16_t e = rivaluta(cambiati)) return e;  // told; the transaction rolls back
+            }
+        }
     } catch (const vk::db::DbError& e) {
         errore = e.number();
         descrizione = e.description();

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 //
@@ -21,9 +22,18 @@ struct MasseArticoloCorrente {
     double Netto = 0;
 };
 //
+// An article whose share, currency or rate of a freight part changes no
+// longer agrees with its value and tax lines: `rivaluta`, when given, is
+// handed those articles (ascending numbers) inside the share-out's
+// transaction, after their new shares are written, to value them again
+// from their rows. It returns 0, or the number of a failure it has told,
+// which rolls the shares back with it (a database error it throws is told
+// here).
+using RivalutaArticoli = std::function<int16_t(const std::vector<int>& articoli)>;
+//
 // Returns 0, or the number of a failure, which has been told to the operator
 // and changed no share (inside a caller's transaction it has aborted it).
-int16_t RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente = nullptr);
+int16_t RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente = nullptr, const RivalutaArticoli& rivaluta = {});
 
 // One stored article as the share-out sees it: its gross mass and, per
 // freight part, whether the operator forced the amount and the amount stored.

@@ -11,6 +11,8 @@
 #include "data/ricerca_tabelle.h"
 #include "data/ricerca_taric.h"
 #include "data/righe_articoli.h"
+#include "data/ripartizione_noli.h"
+#include "data/tabelle_condivise.h"
 #include "platform/core/message_box.h"
 
 #include <QStringList>
@@ -74,16 +76,48 @@ void scriviTotali(const TotaliModello& t) {
 
 }  // namespace
 
-EsitoLiquidaArticolo LiquidaArticolo() {
+namespace {
+
+// The valuation of an article's records as F9 gives it, with the header's
+// delivery term, place state and debit accounts; nothing is told here.
+EsitoLiquidaArticolo calcolaLiquidazione(const TipoRecArticolo& a, const TipoRecTributi& tributi) {
     EsitoLiquidaArticolo esito;
     DatiLiquidazione d;
-    for (size_t g = 0; g < 7; ++g) d.Gruppi[g] = {stato::modello.RecArticolo.RigheValore[g].Importo, stato::modello.RecArticolo.RigheValore[g].Cambio};
+    for (size_t g = 0; g < 7; ++g) d.Gruppi[g] = {a.RigheValore[g].Importo, a.RigheValore[g].Cambio};
     d.Conti = {stato::modello.RecTestata.BolContoDebitoG, stato::modello.RecTestata.BolContoDebitoF};
-    d.Righe = RigheDaRecord(stato::modello.RecTributi);
-    LeggiTaric(stato::modello.RecArticolo.Bol33Taric8.testo());
+    d.Righe = RigheDaRecord(tributi);
+    LeggiTaric(a.Bol33Taric8.testo());
     d.DazioTaric = stato::esiti.RecTaric.DAZIO;
     d.IvaTaric = stato::esiti.RecTaric.IVA;
     esito.ResaMancante = leggiResa(d.Resa);
+    esito.Calcolo = CalcolaLiquidazione(std::move(d), LeggiTributo);
+    return esito;
+}
+
+// The valuation into the records: the tax lines with their totals, the
+// freight, statistical value, item price and adjustment.
+void applicaLiquidazione(const EsitoLiquidazione& e, TipoRecArticolo& a, TipoRecTributi& t) {
+    RigheInRecord(e.Righe, t);
+    const TotaliTributi& tot = e.Totali;
+    t.Bol47TotaleImpA = tot.TotaleImpA;
+    t.Bol47TotaleImpF = tot.TotaleImpF;
+    t.Bol47TotaleImpG = tot.TotaleImpG;
+    for (size_t c = 0; c < 2; ++c) {
+        t.Bol47SubTotImp[c] = tot.SubTotImp[c];
+        t.Bol47SubTotPag[c] = QString(tot.SubTotPag[c]);
+    }
+    t.Bol47TotaleImp = tot.TotaleImp;
+    t.Bol47TotalePag = QString(tot.TotalePag);
+    a.BolValoreNolo = e.ValoreNolo;
+    a.ValoreStatistico = e.ValoreStatistico;
+    a.Bol42PrezzoArticolo = Arrotonda(e.ValoreFattura, 2);
+    a.Bol45Aggiustamento = Arrotonda(e.Aggiustamento, 2);
+}
+
+}  // namespace
+
+EsitoLiquidaArticolo LiquidaArticolo() {
+    const EsitoLiquidaArticolo esito = calcolaLiquidazione(stato::modello.RecArticolo, stato::modello.RecTributi);
 
     const QString resa = stato::modello.RecTestata.Bol20ResaCoDice.trimmed();
     if (!esito.ResaMancante) {
@@ -95,31 +129,92 @@ EsitoLiquidaArticolo LiquidaArticolo() {
                    vk::vbOKOnly | vk::vbExclamation, kTitoloAvviso);
     }
 
-    const EsitoLiquidazione& e = esito.Calcolo = CalcolaLiquidazione(std::move(d), LeggiTributo);
+    const EsitoLiquidazione& e = esito.Calcolo;
     if (e.Riga405NonInserita && !stato::modifica.Riga405Segnalata)
         vk::MsgBox(QStringLiteral("IVA A DEDURRE SENZA RIGA 405: NESSUNA RIGA TRIBUTO LIBERA") + QLatin1Char('\n') +
                        QStringLiteral("LIBERARE UNA RIGA E RILIQUIDARE"),
                    vk::vbOKOnly | vk::vbExclamation, kTitoloAvviso);
     stato::modifica.Riga405Segnalata = e.Riga405NonInserita;
-    RigheInRecord(e.Righe, stato::modello.RecTributi);
-    auto& t = stato::modello.RecTributi;
-    const TotaliTributi& tot = e.Totali;
-    t.Bol47TotaleImpA = tot.TotaleImpA;
-    t.Bol47TotaleImpF = tot.TotaleImpF;
-    t.Bol47TotaleImpG = tot.TotaleImpG;
-    for (size_t c = 0; c < 2; ++c) {
-        t.Bol47SubTotImp[c] = tot.SubTotImp[c];
-        t.Bol47SubTotPag[c] = QString(tot.SubTotPag[c]);
-    }
-    t.Bol47TotaleImp = tot.TotaleImp;
-    t.Bol47TotalePag = QString(tot.TotalePag);
-
-    auto& a = stato::modello.RecArticolo;
-    a.BolValoreNolo = e.ValoreNolo;
-    a.ValoreStatistico = e.ValoreStatistico;
-    a.Bol42PrezzoArticolo = Arrotonda(e.ValoreFattura, 2);
-    a.Bol45Aggiustamento = Arrotonda(e.Aggiustamento, 2);
+    applicaLiquidazione(e, stato::modello.RecArticolo, stato::modello.RecTributi);
     return esito;
+}
+
+QStringList CambiMancantiArticolo(QStringList& segnalate, bool ancora) {
+    auto& gruppi = stato::modello.RecArticolo.RigheValore;
+    QStringList valute;
+    for (const RigaValore& g : gruppi)
+        if (g.Importo != 0 && g.Cambio == 0 && !valute.contains(g.Moneta.trimmed())) valute << g.Moneta.trimmed();
+    QStringList mancanti, daDire;
+    for (const QString& valuta : valute) {
+        if (!ancora && segnalate.contains(valuta)) {
+            mancanti << valuta;
+            continue;
+        }
+        QString codice = valuta;
+        const double cambio = CambioDoganale(codice);
+        if (cambio > 0) {
+            for (RigaValore& g : gruppi)
+                if (g.Importo != 0 && g.Cambio == 0 && g.Moneta.trimmed() == valuta) g.Cambio = cambio;
+            segnalate.removeAll(valuta);
+            continue;
+        }
+        mancanti << valuta;
+        daDire << valuta;
+        if (!segnalate.contains(valuta)) segnalate << valuta;
+    }
+    if (!daDire.isEmpty())
+        vk::MsgBox(QStringLiteral("MONETA INESISTENTE O SENZA CAMBIO: ") + daDire.join(QStringLiteral(", ")) + QLatin1Char('\n') +
+                       QStringLiteral("I SUOI IMPORTI VALGONO 0: INDICARE IL CAMBIO E LIQUIDARE CON F9"),
+                   vk::vbOKOnly | vk::vbExclamation, kTitoloAvviso);
+    return mancanti;
+}
+
+std::vector<int> RivalutaArticoliMemorizzati(const std::vector<int>& articoli) {
+    std::vector<int> daLiquidare;
+    for (int numero : articoli) {
+        TipoRecArticolo a;
+        TipoRecTributi t;
+        if (!LeggiArticoloMemorizzato(stato::modello.RifModello, numero, a, t)) continue;
+        // A value in a currency without a rate would count 0, and a deducted
+        // VAT without room for its "405" row, or tax codes that cannot be
+        // read, would leave the rows half done: such an article keeps its
+        // rows as they are, for the operator's F9.
+        bool senzaCambio = false;
+        for (const RigaValore& g : a.RigheValore) senzaCambio = senzaCambio || (g.Importo != 0 && g.Cambio == 0);
+        const EsitoLiquidaArticolo esito = calcolaLiquidazione(a, t);
+        if (senzaCambio || esito.Calcolo.Riga405NonInserita || !stato::archivi.CodiciTributoAperti) {
+            daLiquidare.push_back(numero);
+            continue;
+        }
+        applicaLiquidazione(esito.Calcolo, a, t);
+        ScriviValutazioneArticolo(stato::modello.RifModello, numero, a, t);
+    }
+    return daLiquidare;
+}
+
+int16_t RicalcolaNoliEValori(const MasseArticoloCorrente* corrente, std::vector<int>* daLiquidare) {
+    // The tax codes are read through the article editor's own recordset,
+    // which the header editor does not hold open; without freight nothing
+    // is shared out, and nothing is valued.
+    const bool aperti = stato::archivi.CodiciTributoAperti || stato::modello.RecTestata.ImportiNolo[0] == 0;
+    if (!aperti) ApriTributi();
+    std::vector<int> rimasti;
+    const int16_t errore = RicalcolaNoliArticoli(corrente, [&rimasti](const std::vector<int>& articoli) -> int16_t {
+        rimasti = RivalutaArticoliMemorizzati(articoli);
+        return 0;
+    });
+    if (!aperti && stato::archivi.CodiciTributoAperti) ChiudiTributi();
+    if (errore) rimasti.clear();
+    if (daLiquidare) *daLiquidare = rimasti;
+    return errore;
+}
+
+void AvvisaArticoliDaLiquidare(const std::vector<int>& articoli) {
+    if (articoli.empty()) return;
+    vk::MsgBox(QStringLiteral("NOLI RIPARTITI DI NUOVO: VALORE E TRIBUTI NON RICALCOLATI") + QLatin1Char('\n') +
+                   QStringLiteral("(CAMBIO MANCANTE O RIGA TRIBUTO 405 SENZA POSTO)") + QLatin1Char('\n') +
+                   QStringLiteral("LIQUIDARE CON F9 PRIMA DELLA STAMPA: ARTICOLI ") + elenco(articoli),
+               vk::vbOKOnly | vk::vbExclamation, kTitoloAvviso);
 }
 
 std::vector<int> TotaliArticoli() {

@@ -15,6 +15,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 struct EsitoLiquidaArticolo {
     EsitoLiquidazione Calcolo;
@@ -31,6 +32,37 @@ struct EsitoLiquidaArticolo {
 // each term; a deducted VAT that found no free row for its "405" row is told
 // once until a liquidation finds the room.
 EsitoLiquidaArticolo LiquidaArticolo();
+
+// Before a valuation: each value group of stato::modello.RecArticolo that
+// holds an amount without a rate takes its currency's customs rate at the
+// acceptance date (the exchange-rate screen comes up at that date, once for
+// each currency, when the rate is missing there), and a rate found is taken
+// by every group of that currency alike. A currency still without a rate is
+// told to the operator ("MONETA INESISTENTE O SENZA CAMBIO") and kept in
+// `segnalate`, so that the valuations that follow on every field neither ask
+// nor tell it again, unless `ancora` (F9) asks and tells again. Returns the
+// currencies still without a rate.
+QStringList CambiMancantiArticolo(QStringList& segnalate, bool ancora);
+
+// The stored articles named, valued and liquidated again from their rows as
+// F9 would value them on the form (what the operator typed, forced bases
+// and rates included, stays), their rows written back; the shared records
+// are not touched. Returns the articles that cannot be valued so (a value in
+// a currency without a rate, a deducted VAT without room for its "405" row,
+// tax codes that cannot be read), whose rows stay as they are. Throws the
+// database error.
+std::vector<int> RivalutaArticoliMemorizzati(const std::vector<int>& articoli);
+
+struct MasseArticoloCorrente;
+// The freight shared out over the articles again (RicalcolaNoliArticoli), and
+// in the same transaction every article whose freight changed valued and
+// liquidated again (RivalutaArticoliMemorizzati). `daLiquidare` receives the
+// articles left for the operator's F9 (AvvisaArticoliDaLiquidare tells
+// them). Returns 0, or the number of a failure already told, which changed
+// nothing.
+int16_t RicalcolaNoliEValori(const MasseArticoloCorrente* corrente = nullptr, std::vector<int>* daLiquidare = nullptr);
+// Tells the operator which articles need F9 before the model is printed.
+void AvvisaArticoliDaLiquidare(const std::vector<int>& articoli);
 
 // The model totals from the stored article rows into stato::modello.RecTestata (articles,
 // sheets, packages, value details, masses, supplementary units, invoice

@@ -285,6 +285,7 @@ void FimCorpo::onLoad() {
     stato::modifica.ArticoliCaricati = true;
     stato::modifica.ApriPiedeDaArticoli = false;
     MenzioneApplicata.clear();
+    valuteSenzaCambio_.clear();
     PulsantePremuto = false;
     ColliInCorso = false;
     altezzaIniziale_ = height();
@@ -593,10 +594,18 @@ void FimCorpo::premuto(int indice) {
     if (salva) {
         Liquida();
         if (!SalvaArticolo()) return;
+        // The record is made ready for a new article (article 1's values
+        // become the defaults of the others); TESTATA leaves the article on
+        // the form, which keeps it as it is.
+        if (indice != Testata) PreparaNuovoArticolo();
     }
     if (indice != Quadratura) {
-        RicalcolaNoliArticoli();
+        std::vector<int> daLiquidare;
+        RicalcolaNoliEValori(nullptr, &daLiquidare);
         TotaliArticoli();
+        // The article the hidden form keeps shows the freight it now has.
+        if (indice == Testata && stato::modello.RecTestata.ImportiNolo[0] != 0) mostraNoliMemorizzati();
+        AvvisaArticoliDaLiquidare(daLiquidare);
     }
     auto& sa = stato::modello.StatoArticoli;
     switch (indice) {
@@ -682,8 +691,14 @@ bool FimCorpo::SalvaArticolo() {
     return true;
 }
 
-void FimCorpo::Liquida() {
+void FimCorpo::Liquida(bool f9) {
     MascheraInArticolo();
+    // An amount whose rate is missing gets it, or the operator is told; the
+    // rates screen that may come up must not bring the form's activation.
+    const bool salta = stato::ricerca.SaltaAttivazione;
+    stato::ricerca.SaltaAttivazione = true;
+    CambiMancantiArticolo(valuteSenzaCambio_, f9);
+    stato::ricerca.SaltaAttivazione = salta;
     LiquidaArticolo();
     // Only the tax rows come back: every other field stays as typed (a
     // currency whose amount is still to come included).
@@ -738,8 +753,10 @@ void FimCorpo::eliminaArticolo() {
         if (articoloLordo_ > sa.ArticoloCorrente) --articoloLordo_;
         ImpostaNumeroArticoli(sa.NumeroArticoli - 1);
         if (sa.NumeroArticoli < sa.ArticoloCorrente) sa.ArticoloCorrente = sa.NumeroArticoli;
-        RicalcolaNoliArticoli();
+        std::vector<int> daLiquidare;
+        RicalcolaNoliEValori(nullptr, &daLiquidare);
         TotaliArticoli();
+        AvvisaArticoliDaLiquidare(daLiquidare);
     }
     CaricaArticolo();
     Attivazione();
@@ -750,33 +767,24 @@ void FimCorpo::eliminaArticolo() {
 void FimCorpo::RicalcolaNoliCorpo() {
     // A new model's stored articles are shared out when the article is saved.
     if (stato::modello.RecTestata.ImportiNolo[0] == 0 || stato::modello.StatoModello == 0) return;
-    // The other articles take their shares; this one keeps what the operator
-    // has typed and takes only its new freight amounts.
+    // The other articles take their shares and are valued again from their
+    // rows in the same transaction; this one keeps what the operator has
+    // typed and takes only its new freight amounts.
     MascheraInArticolo();
     const auto& a = stato::modello.RecArticolo;
     MasseArticoloCorrente m;
     m.Numero = stato::modello.StatoArticoli.ArticoloCorrente;
     m.Lordo = a.Bol35Lordo.value_or(0.0);
     m.Netto = a.Bol38Netto.value_or(0.0);
-    RicalcolaNoliArticoli(&m);
-    // Each other article is saved again through the form, so that its value
-    // build-up and tax rows follow its new freight. A failed save has been
-    // told and stops the round; this article comes back as it was either way.
-    const ArticoloSospeso sospeso = SospendiArticolo();
-    const double lordo = LordoOriginale;
-    const int articoloLordo = articoloLordo_;
+    std::vector<int> daLiquidare;
+    RicalcolaNoliEValori(&m, &daLiquidare);
+    mostraNoliMemorizzati();
+    AvvisaArticoliDaLiquidare(daLiquidare);
+}
+
+void FimCorpo::mostraNoliMemorizzati() {
     const bool taric = TaricCambiata, colli = ColliMostrati;
-    for (int a = 1; a <= stato::modello.StatoArticoli.NumeroArticoli; ++a) {
-        if (a == sospeso.Numero) continue;
-        stato::modello.StatoArticoli.ArticoloCorrente = uint8_t(a);
-        CaricaArticolo();
-        if (!SalvaArticolo()) break;
-    }
-    RiprendiArticolo(sospeso);
-    LordoOriginale = lordo;
-    articoloLordo_ = articoloLordo;
-    AggiornaTitolo();
-    txt(0).setText(QString::number(sospeso.Numero));
+    RiprendiArticolo(SospendiArticolo());
     mostraRecord();
     Liquida();
     TaricCambiata = taric;
@@ -969,7 +977,7 @@ void FimCorpo::onKeyDown(int& keyCode, int shift) {
     }
     if (keyCode == vbKeyF9) {
         keyCode = 0;
-        Liquida();
+        Liquida(true);
         return;
     }
     if (keyCode == vbKeyF12) {

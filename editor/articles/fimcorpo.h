@@ -17,6 +17,7 @@
 #include "platform/ui/form.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -75,7 +76,8 @@ public:
     // One step of the validate-all pass driven by PassoControllo.
     void ControllaArticolo();
     bool SalvaArticolo();
-    void Liquida();
+    // F9 (`f9`) asks again for the rates the valuations before it found missing.
+    void Liquida(bool f9 = false);
 
     int16_t CampoCorrente = 1;
     int16_t CampoInErrore = 0;
@@ -129,6 +131,9 @@ private:
     void Attivazione();
     void comprimi(int campo, bool compressa);
     void RicalcolaNoliCorpo();
+    // The freight groups of the article on the form as its row now holds
+    // them, shown and liquidated; what the operator typed stays.
+    void mostraNoliMemorizzati();
     void ripristinaLordo();
     void aggiungiOInserisci(bool inserisci);
     void eliminaArticolo();
@@ -166,4 +171,6 @@ private:
     int altezzaIniziale_ = 0;
     // The article whose gross mass LordoOriginale holds.
     int articoloLordo_ = 0;
+    // The currencies told without a rate since the form was loaded.
+    QStringList valuteSenzaCambio_;
 };

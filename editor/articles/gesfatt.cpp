@@ -197,16 +197,21 @@ void GesFatt::LeggiCambio() {
         MonetaCambio = codice;
         if (nazione.CodiceISO.trimmed().isEmpty()) return;
         if (!euro(nazione.ValutaCod)) {
-            const auto riga = CambioAllaData(nazione.ValutaCod, stato::modello.DataAccettazioneScelta);
+            const QString valuta = nazione.ValutaCod;
+            auto riga = CambioAllaData(valuta, stato::modello.DataAccettazioneScelta);
+            if (!riga && stato::schermi.MostraGestioneCambi) {
+                // A rate typed on the rates screen is taken at once, as the
+                // article's valuation takes it; without one the currency
+                // stays refused.
+                stato::schermi.MostraGestioneCambi(stato::modello.DataAccettazioneScelta);
+                riga = CambioAllaData(valuta, stato::modello.DataAccettazioneScelta);
+            }
             if (riga) {
                 TestoCambio = testoCambio(riga->CmbCambio);
                 CambioCorrente = riga->CmbCambio;
                 stato::esiti.DataCambioRichiesto = riga->CmbData;
                 LbData.setCaption(dataTra(riga->CmbData));
                 Ftxt[4]->setText(TestoCambio);
-            } else if (stato::schermi.MostraGestioneCambi) {
-                // Nothing is read back: the currency stays refused until a rate exists.
-                stato::schermi.MostraGestioneCambi(stato::modello.DataAccettazioneScelta);
             }
             return;
         }

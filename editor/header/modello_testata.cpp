@@ -16,6 +16,7 @@
 #include "data/salvataggio_modello.h"
 #include "data/tabelle_condivise.h"
 #include "data/stato_dati.h"
+#include "editor/articles/calcoli_articolo.h"
 #include "editor/header/totali47.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
@@ -151,9 +152,9 @@ namespace {
 // The header, the footer, the articles' origin and their freight shares, all
 // in one transaction: the first failure is told (by whoever met it) and its
 // number returned; the transaction then rolls back as it goes out of scope.
-int16_t scriviConferma(StatoControlliTestata& stato, vk::db::Transaction& transazione) {
+int16_t scriviConferma(StatoControlliTestata& stato, vk::db::Transaction& transazione, std::vector<int>& daLiquidare) {
     try {
-        if (int16_t errore = RicalcolaNoliArticoli()) return errore;
+        if (int16_t errore = RicalcolaNoliEValori(nullptr, &daLiquidare)) return errore;
         if (stato.OrigineDaScrivere) {
             QString testo;
             if (int errore = ScriviOrigineArticoli(stato::modello.RifModello, stato::modello.OrigineComune, &testo)) {
@@ -190,9 +191,10 @@ int16_t ConfermaModello(StatoControlliTestata& stato) {
     if (!ModelloBloccato(stato::modello.RifModello))
         if (int16_t errore = BloccaModello(stato::modello.RifModello)) return errore;
     int16_t errore = 0;
+    std::vector<int> daLiquidare;
     {
         vk::db::Transaction transazione(stato::archivi.WsModelli());
-        errore = scriviConferma(stato, transazione);
+        errore = scriviConferma(stato, transazione, daLiquidare);
     }
     if (errore) {
         // The rollback ended the edits: take the model again, so that it
@@ -201,5 +203,6 @@ int16_t ConfermaModello(StatoControlliTestata& stato) {
         return errore;
     }
     stato.OrigineDaScrivere = false;
+    AvvisaArticoliDaLiquidare(daLiquidare);
     return 0;
 }

@@ -2,7 +2,10 @@
 #include "common/date_serial.h"
 #include "data/rec_testata.h"
 #include "data/stato_dati.h"
+#include "data/rec_articolo.h"
+#include "data/rec_tributi.h"
 #include "data/ricerca_taric.h"
+#include "data/righe_articoli.h"
 #include "data/ripartizione_noli.h"
 #include "platform/db/recordset.h"
 #include "tests/data/company_fixture.h"
@@ -246,4 +249,63 @@ TEST_F(FreightApportionment, ARowThatCannotBeWrittenLeavesEveryRowAsItWas) {
     EXPECT_EQ(righe(), (QStringList{"1 | 33.33 EU 1 | 16.67 400 1.25 | 0  1",
                                     "2 | 33.33 EU 1 | 16.67 400 1.25 | 0  1",
                                     "3 | 33.34 EU 1 | 16.66 400 1.25 | 0  1"}));
+}
+
+// The articles whose freight the share-out changes (amount, currency or
+// rate) are handed on inside its transaction, after their shares are
+// written: what is written there commits with the shares, and a failure
+// there rolls the shares back too.
+class FreightRevaluation : public vk::test::OnEachEngine {};
+VK_ON_EACH_ENGINE(FreightRevaluation);
+
+TEST_P(FreightRevaluation, TheArticlesWhoseFreightChangedAreValuedInTheSameTransaction) {
+    CompanyFixture company(GetParam());
+    // Article 1 already holds its share of 50 euro; article 2 holds 80 at
+    // no rate, article 3 the right amount in another currency.
+    modello(company, {{1, 1}, {2, 1}, {3, 0}}, {100, 100, 0, 0}, {"EU", "EU", "", ""});
+    company.sql("UPDATE ModelloArticoli SET BolANExtMon = 'EU', BolANExtCmb = 1, BolANItaMon = '', BolANItaCmb = 1, "
+                "BolANCeeMon = '', BolANCeeCmb = 1, BolANFatImp = 10 * Bol32Articolo");
+    company.sql("UPDATE ModelloArticoli SET BolANExtImp = 50");
+    company.sql("UPDATE ModelloArticoli SET BolANExtImp = 80, BolANExtCmb = 0 WHERE Bol32Articolo = 2");
+    company.sql("UPDATE ModelloArticoli SET BolANExtImp = 0, BolANExtMon = 'GB' WHERE Bol32Articolo = 3");
+    company.sql("INSERT INTO ModelloTributi (BolBaseRif, Bol32Articolo, Bol47Tributo1) VALUES (1, 1, 'A00'), (1, 2, 'A00'), (1, 3, 'A00')");
+    stato::modello.StatoArticoli.NumeroArticoli = 3;
+
+    // The articles read as stored, with their new shares, and written back.
+    std::vector<int> dati;
+    const auto valuta = [&dati](const std::vector<int>& articoli) -> int16_t {
+        dati = articoli;
+        for (int n : articoli) {
+            TipoRecArticolo a;
+            TipoRecTributi t;
+            EXPECT_TRUE(LeggiArticoloMemorizzato(1, n, a, t));
+            a.BolValoreNolo = a.RigheValore[1].Importo * 2;
+            a.ValoreStatistico = a.RigheValore[0].Importo;
+            t.Bol47Imponibile[0] = a.RigheValore[1].Importo + a.RigheValore[0].Importo;
+            t.Bol47TotaleImp = 7;
+            ScriviValutazioneArticolo(1, n, a, t);
+        }
+        return 0;
+    };
+    // A failure there: nothing of the share-out stays.
+    const QStringList prima = righe();
+    EXPECT_EQ(RicalcolaNoliArticoli(nullptr, [](const std::vector<int>&) -> int16_t { return 3022; }), 3022);
+    EXPECT_EQ(righe(), prima);
+    ASSERT_EQ(RicalcolaNoliArticoli(nullptr, valuta), 0);
+    EXPECT_EQ(dati, (std::vector<int>{2, 3}));
+    auto rs = stato::archivi.DbModelli.openSnapshot(QStringLiteral(
+        "SELECT ModelloArticoli.Bol32Articolo AS n, BolValoreNolo AS v, Bol46ValoreStatistico AS s, Bol47Imponibile1 AS i, "
+        "Bol47TotaleImp AS t, Bol47Tributo1 AS c FROM ModelloArticoli INNER JOIN ModelloTributi ON "
+        "ModelloTributi.BolBaseRif = ModelloArticoli.BolBaseRif AND ModelloTributi.Bol32Articolo = ModelloArticoli.Bol32Articolo "
+        "ORDER BY 1"));
+    QStringList valori;
+    for (; !rs->eof(); rs->moveNext()) {
+        QStringList r;
+        for (const char* c : {"n", "v", "s", "i", "t", "c"}) {
+            const QVariant v = rs->field(QLatin1String(c));
+            r << (v.isNull() ? QStringLiteral("-") : v.toString().trimmed());
+        }
+        valori << r.join(QLatin1Char(' '));
+    }
+    EXPECT_EQ(valori, (QStringList{"1 - - - - A00", "2 100 20 70 7 A00", "3 0 30 30 7 A00"}));
 }

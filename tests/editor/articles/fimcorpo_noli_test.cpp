@@ -1,15 +1,19 @@
 // The article form's freight upkeep driven by the scripted operator: the
-// remainders proposed to the last article of a new model, and a gross-mass
-// change in an existing model that shares the freight out again and saves
-// the other articles with their new tax bases.
+// remainders proposed to the last article of a new model, and the freight
+// shared out again (a gross-mass change, a new article), which values again
+// the articles whose share changed, with their new tax bases.
 #include "editor/articles/fimcorpo.h"
 
 #include "data/rec_testata.h"
+#include "data/rec_tributi.h"
 #include "data/stato_dati.h"
+#include "data/tabelle_condivise.h"
+#include "print/fogli_complementari.h"
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
 #include "tests/data/company_fixture.h"
 #include "tests/support/checked_operator.h"
+#include "tests/data/stampa_qt.h"
 
 #include "tests/editor/articles/articolo_prova.h"
 
@@ -92,7 +96,7 @@ TEST_F(ArticleFreight, TheLastArticleOfANewModelIsProposedWhatTheOthersLeave) {
     });
 }
 
-TEST_F(ArticleFreight, AGrossMassChangeSavesTheOtherArticlesAgainAndKeepsThisOnesEdits) {
+TEST_F(ArticleFreight, AGrossMassChangeValuesTheOtherArticlesAgainAndKeepsThisOnesEdits) {
     stato::modello.StatoModello = 2;
     // The duty is 10% of the invoice plus the extra-EU freight.
     company_.sql("INSERT INTO TRIBUTI (CODICE, tipo, Segno, Tributo, MkBase0, MkBase1, MkBase2, MkBase3, MkBase4) VALUES "
@@ -114,11 +118,12 @@ TEST_F(ArticleFreight, AGrossMassChangeSavesTheOtherArticlesAgainAndKeepsThisOne
         // Shares of 100 over 10 + 20 + 10: 25, 50 and the last 100 - 75.
         EXPECT_EQ(colonna("ModelloArticoli", "BolANExtImp"), (QStringList{"25", "50", "25"}));
         EXPECT_EQ(colonna("ModelloArticoli", "Bol35Lordo"), (QStringList{"10", "20", "10"}));
-        // Articles 1 and 3 saved again: duty base 1000 + 25, amount 102.50.
-        // Article 2 is not saved: its line and its tax row are as they were.
-        EXPECT_EQ(colonna("ModelloTributi", "Bol47Imponibile1"), (QStringList{"1025", "0", "1025"}));
-        EXPECT_EQ(colonna("ModelloTributi", "Bol47Importo1"), (QStringList{"102.5", "-", "102.5"}));
-        EXPECT_EQ(colonna("ModelloArticoli", "Bol31Descrizione3"), (QStringList{"", "-", ""}));
+        // Every article whose freight changed is valued again from its row:
+        // duty base 1000 + its share, amount a tenth of it. Article 2's row
+        // has its share but not the line typed on the form, which is not saved.
+        EXPECT_EQ(colonna("ModelloTributi", "Bol47Imponibile1"), (QStringList{"1025", "1050", "1025"}));
+        EXPECT_EQ(colonna("ModelloTributi", "Bol47Importo1"), (QStringList{"102.5", "105", "102.5"}));
+        EXPECT_EQ(colonna("ModelloArticoli", "Bol31Descrizione3"), (QStringList{"-", "-", "-"}));
         // The form still shows article 2 with its unsaved line, its new
         // freight and the duty liquidated on it: 1000 + 50.
         EXPECT_EQ(d.form().caption(), QStringLiteral("BOLLA N. 1      ARTICOLO N.  2  su  3"));
@@ -139,5 +144,66 @@ TEST_F(ArticleFreight, AGrossMassChangeSavesTheOtherArticlesAgainAndKeepsThisOne
     });
     EXPECT_EQ(colonna("ModelloArticoli", "Bol35Lordo"), (QStringList{"10", "10", "10"}));
     EXPECT_EQ(colonna("ModelloArticoli", "BolANExtImp"), (QStringList{"33.33", "33.33", "33.34"}));
-    EXPECT_EQ(colonna("ModelloTributi", "Bol47Imponibile1"), (QStringList{"1033.33", "0", "1033.34"}));
+    EXPECT_EQ(colonna("ModelloTributi", "Bol47Imponibile1"), (QStringList{"1033.33", "1033.33", "1033.34"}));
+}
+
+// A new two-article model whose header carries 800 US of extra-EU freight:
+// article 1, kept alone, takes the whole freight into its duty base; when
+// article 2 comes, the freight is shared out again (640 and 160) and both
+// articles are valued and liquidated again in the same transaction, so that
+// the box 47 printed for each holds its own share.
+TEST_F(ArticleFreight, ASecondArticleSharesTheFreightAndEachArticlesDutyBaseFollowsItsShare) {
+    company_.sql("INSERT INTO TRIBUTI (CODICE, tipo, Segno, Tributo, MkBase0, MkBase1, MkBase2, MkBase3, MkBase4) VALUES "
+                 "('A00', 'D', '+', '', 'N', 'N', 'N', 'N', 'N')");
+    company_.sql("INSERT INTO RESE (CODICE, Descrizione, DAZIO2) VALUES ('CIF', 'COSTO ASSICURAZIONE NOLO', '+F+E')");
+    company_.sql("INSERT INTO TIPIPAGAMENTO (CODICE, Descrizione) VALUES ('A', 'CONTANTI')");
+    company_.sql("INSERT INTO NAZIONI (CODICE, CodiceISO, Descrizione, ValutaCod) VALUES ('400', 'US', 'STATI UNITI', 'US')");
+    company_.sql("INSERT INTO CAMBIDOGANALI (CmbCodice, CmbData, CmbCambio, CmbNazione) VALUES ('US', 32874, 1, '400'), "
+                 "('US', 45292, 1.25, NULL)");
+    stato::modello.RecTestata.Bol20ResaCoDice = "CIF";
+    stato::esiti.RecResa.StatoResaScelto = 1;
+    auto& t = stato::modello.RecTestata;
+    t.ImportiNolo = {800, 800, 0, 0};
+    t.MoneteNolo = {"US", "US", "", ""};
+    const auto articolo = [](FormDriver& d, const char* descrizione, const char* lordo, const char* fattura) {
+        scrivi(d, 5, descrizione);
+        scrivi(d, 20, lordo);
+        scrivi(d, 25, "1");
+        scrivi(d, 31, "US");
+        scrivi(d, 32, fattura);
+        scrivi(d, 45, "A00");
+        scrivi(d, 47, "10%");
+        d.press(vbKeyF9);
+    };
+    mostra(1, 1, [&](FormDriver& d) {
+        // The only article is proposed the whole freight: its base is
+        // (1000 + 800) / 1.25.
+        EXPECT_EQ(testo(d, 34), QStringLiteral("800"));
+        articolo(d, "VITI", "10", "1000");
+        EXPECT_EQ(testo(d, 46), QStringLiteral("1440,00"));
+        op_.expectBox("Eseguo la duplica del singolo attuale", vk::vbNo, "DUPLICA");
+        d.click("CmdA", 5);
+        EXPECT_EQ(d.form().caption(), QStringLiteral("BOLLA N. 1      ARTICOLO N.  2  su  2"));
+        articolo(d, "DADI", "2,5", "500");
+        d.click("CmdA", 0);
+    });
+    // 800 over 10 and 2.5: 640 and the last 160; the bases (1000 + 640) /
+    // 1.25 and (500 + 160) / 1.25.
+    EXPECT_EQ(colonna("ModelloArticoli", "BolANExtImp"), (QStringList{"640", "160"}));
+    EXPECT_EQ(colonna("ModelloTributi", "Bol47Imponibile1"), (QStringList{"1312", "528"}));
+    EXPECT_EQ(colonna("ModelloTributi", "Bol47Importo1"), (QStringList{"131.2", "52.8"}));
+    EXPECT_EQ(colonna("ModelloTributi", "Bol47TotaleImp"), (QStringList{"131.2", "52.8"}));
+    EXPECT_EQ(colonna("ModelloArticoli", "Bol42PrezzoArticolo"), (QStringList{"800", "400"}));
+
+    // Box 47 as each article prints it, from its stored rows.
+    ApriModelloTributi();
+    QStringList stampate;
+    for (int n = 1; n <= 2; ++n) {
+        stato::archivi.RsTributi->seek(QStringLiteral("="), {1, n});
+        ASSERT_FALSE(stato::archivi.RsTributi->noMatch());
+        TributiDaTabella();
+        stampate << ColonnaRiquadro47(&stato::modello.RecTributi).first().trimmed();
+    }
+    ChiudiModelloTributi();
+    EXPECT_EQ(stampate, (QStringList{"A00   1312.00       10%    131.20 A", "A00    528.00       10%     52.80 A"}));
 }

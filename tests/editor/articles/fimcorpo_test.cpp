@@ -1,6 +1,7 @@
 // The article form driven by the scripted operator on a small company.
 #include "editor/articles/fimcorpo.h"
 
+#include "common/date_serial.h"
 #include "common/settings_file.h"
 #include "data/menzioni.h"
 
@@ -9,6 +10,7 @@
 #include "data/tabelle_condivise.h"
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
+#include "reference/accounts/gescambi.h"
 #include "tests/data/company_fixture.h"
 #include "tests/data/stampa_qt.h"
 #include "tests/support/checked_operator.h"
@@ -128,6 +130,44 @@ TEST_F(ArticleForm, AddingBrowsingInsertingDuplicatingAndDeleting) {
     const QStringList r = righe();
     EXPECT_EQ(r.filter(QRegularExpression("^A ")),
               (QStringList{"A 1: VITI", "A 2: BULLONI", "A 3: DADI", "A 4: RONDELLE"}));
+}
+
+// AGGIUNGI answered No on article 1 of a new model: the new article takes
+// article 1's regime (as it was just typed and saved) and the header's common
+// origin, and the currency the header proposes.
+TEST_F(ArticleForm, ANewArticleTakesArticleOnesDefaults) {
+    company_.sql("INSERT INTO REGIMI (CODICE, Descrizione) VALUES ('40', 'IMMISSIONE'), ('71', 'DEPOSITO')");
+    company_.sql("INSERT INTO NAZIONI (CODICE, CodiceISO, Descrizione, ValutaCod) VALUES ('720', 'CN', 'CINA', 'CN')");
+    stato::modello.OrigineComune = "CN";
+    stato::modello.MoneteArticolo[0] = "EU";
+    mostra([this](FormDriver& d) {
+        EXPECT_EQ(testo(d, 18), QStringLiteral("CN"));
+        descriviArticolo(d, "VITI", "10", "8");
+        scrivi(d, 22, "40");
+        scrivi(d, 23, "71");
+        op_.expectBox("Eseguo la duplica del singolo attuale", kNo, "DUPLICA");
+        d.click("CmdA", 5);
+        EXPECT_EQ(d.form().caption(), QStringLiteral("BOLLA N. 1      ARTICOLO N.  2  su  2"));
+        EXPECT_EQ(testo(d, 5), QString());
+        EXPECT_EQ(testo(d, 20), QString());
+        EXPECT_EQ(testo(d, 18), QStringLiteral("CN"));
+        EXPECT_EQ(testo(d, 22), QStringLiteral("40"));
+        EXPECT_EQ(testo(d, 23), QStringLiteral("71"));
+        EXPECT_EQ(testo(d, 31), QStringLiteral("EU"));
+        // A regime typed on article 2 is its own; article 3 still takes article 1's.
+        descriviArticolo(d, "DADI", "5", "4");
+        scrivi(d, 23, "00");
+        op_.expectBox("Eseguo la duplica del singolo attuale", kNo, "DUPLICA");
+        d.click("CmdA", 5);
+        EXPECT_EQ(testo(d, 22), QStringLiteral("40"));
+        EXPECT_EQ(testo(d, 23), QStringLiteral("71"));
+        d.click("CmdA", 9);
+    });
+    auto rs = stato::archivi.DbModelli.openSnapshot(
+        QStringLiteral("SELECT Bol37Regime AS r FROM ModelloArticoli WHERE BolBaseRif = 1 ORDER BY Bol32Articolo"), {});
+    QStringList regimi;
+    for (; !rs->eof(); rs->moveNext()) regimi << rs->field(QStringLiteral("r")).toString();
+    EXPECT_EQ(regimi, (QStringList{"4071", "4000"}));
 }
 
 TEST_F(ArticleForm, TheFortyFirstArticleIsRefused) {
@@ -744,4 +784,66 @@ TEST_F(ArticleForm, CtrlShiftBColoursTheFormAndStoresTheColour) {
         EXPECT_EQ(d.form().backColor(), rgb(40, 50, 60));
         d.click("CmdA", FimCorpo::Uscita);
     });
+}
+
+// A value whose currency has no rate is never valued at 0 without a word.
+// An amount typed beside the currency the header proposes takes that
+// currency's rate; a currency without a rate at the acceptance date brings
+// up the rates at that date, and the rate typed there serves the invoice and
+// the freight in that currency alike; a code that names no currency is told.
+TEST_F(ArticleForm, ACurrencyWithoutARateIsAskedForOrToldNeverValuedAtZero) {
+    company_.sql("INSERT INTO RESE (CODICE, Descrizione, DAZIO2, RIQ462) VALUES ('CIF', 'CIF', '+F+E', '+F+E')");
+    company_.sql("INSERT INTO NAZIONI (CODICE, CodiceISO, Descrizione, ValutaCod) VALUES ('400', 'US', 'STATI UNITI', 'USD'), "
+                 "('006', 'GB', 'REGNO UNITO', 'GBP')");
+    company_.sql("INSERT INTO CAMBIDOGANALI (CmbCodice, CmbData, CmbCambio, CmbNazione) VALUES ('USD', 32874, 1, '400'), "
+                 "('GBP', 32874, 2, '006'), ('USD', 45292, 1.25, NULL), ('GBP', 45700, 0.9, NULL)");
+    stato::modello.RecTestata.Bol20ResaCoDice = "CIF";
+    stato::esiti.RecResa.StatoResaScelto = 1;
+    stato::modello.DataAccettazioneScelta = 45400;  // before the first pound rate
+    stato::modello.MoneteArticolo[0] = "US";
+    InstallaGestioneCambi();
+    mostra([this](FormDriver& d) {
+        // The proposed currency, never checked: the amount still takes its rate.
+        EXPECT_EQ(testo(d, 31), QStringLiteral("US"));
+        scrivi(d, 32, "1000");
+        d.press(vbKeyReturn);
+        EXPECT_EQ(d.get<Label>("lbValFatt").caption().trimmed(), QStringLiteral("800,00"));
+        // An ISO code of no country: told once, valued 0, and told again on F9.
+        scrivi(d, 31, "USD");
+        op_.expectBox("MONETA INESISTENTE O SENZA CAMBIO: USD\nI SUOI IMPORTI VALGONO 0: INDICARE IL CAMBIO E LIQUIDARE CON F9",
+                      vk::vbOK, "VORKAN - ATTENZIONE");
+        scrivi(d, 32, "900");
+        d.press(vbKeyReturn);
+        EXPECT_EQ(d.get<Label>("lbValFatt").caption().trimmed(), QStringLiteral("0,00"));
+        scrivi(d, 5, "VITI");
+        op_.expectBox("MONETA INESISTENTE O SENZA CAMBIO: USD\nI SUOI IMPORTI VALGONO 0: INDICARE IL CAMBIO E LIQUIDARE CON F9",
+                      vk::vbOK, "VORKAN - ATTENZIONE");
+        d.press(vbKeyF9);
+        d.click("CmdA", 9);
+    });
+    // A stored article in pounds, invoice and freight without a rate (as a
+    // freight shared out before the rate existed leaves it): loading it asks
+    // for the rate at the acceptance date once, and both take it.
+    articolo(1, QStringLiteral("VITI"));
+    company_.sql("UPDATE ModelloArticoli SET BolAnFatMon = 'GB', BolANFatImp = 1000, BolANFatCmb = 0, "
+                 "BolANExtMon = 'GB', BolANExtImp = 100, BolANExtCmb = 0");
+    int schermate = 0;
+    op_.onShow("GesCambi", [&](FormDriver& g) {
+        ++schermate;
+        auto& f = static_cast<GesCambi&>(g.form());
+        EXPECT_EQ(f.LbData.value(), DataDaSeriale(45400));
+        g.focus("tdbgCambi");
+        g.clickLine("tdbgCambi", 2).type("0,8").press(vbKeyReturn);
+        g.click("Cmdc", 1).click("Cmdc", 0);
+    });
+    mostra([this](FormDriver& d) {
+        // 1000 / 0.8 and 100 / 0.8 in the statistical value.
+        EXPECT_EQ(d.get<Label>("lbValFatt").caption().trimmed(), QStringLiteral("1250,00"));
+        EXPECT_EQ(d.get<Label>("lbValStat").caption().trimmed(), QStringLiteral("1375,00"));
+        d.press(vbKeyF9);
+        EXPECT_EQ(d.get<Label>("lbValStat").caption().trimmed(), QStringLiteral("1375,00"));
+        d.click("CmdA", 9);
+    });
+    EXPECT_EQ(schermate, 1);
+    stato::schermi.MostraGestioneCambi = nullptr;
 }

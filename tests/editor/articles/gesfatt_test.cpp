@@ -4,6 +4,7 @@
 #include "data/stato_dati.h"
 #include "editor/articles/gesfatt.h"
 #include "platform/core/message_box.h"
+#include "reference/accounts/gescambi.h"
 #include "tests/data/company_fixture.h"
 #include "tests/support/checked_operator.h"
 
@@ -91,4 +92,28 @@ TEST_F(InvoiceValue, RefusedFieldsAndUscita) {
     // USCITA keeps the item price computed on the way, nothing else.
     EXPECT_EQ(TestoDueDecimali(stato::modello.RecArticolo.Bol42PrezzoArticolo), QStringLiteral("100,00"));
     EXPECT_DOUBLE_EQ(f.Importo, 50);
+}
+
+// A currency without a rate at the acceptance date brings up the rates at
+// that date; the rate typed there is the invoice's at once.
+TEST_F(InvoiceValue, ARateTypedOnTheRatesScreenIsTakenAtOnce) {
+    company_.sql("INSERT INTO NAZIONI (CODICE, Descrizione, CodiceISO, ValutaCod) VALUES ('006', 'REGNO UNITO', 'GB', 'GBP')");
+    company_.sql("INSERT INTO CAMBIDOGANALI (CmbCodice, CmbData, CmbCambio, CmbNazione) VALUES ('GBP', ?, 1, '006')",
+                 {SerialeDaData(QDate(1990, 1, 1))});
+    InstallaGestioneCambi();
+    op_.onShow("GesCambi", [](FormDriver& g) {
+        g.focus("tdbgCambi");
+        g.clickLine("tdbgCambi", 1).type("0,8").press(vbKeyReturn);
+        g.click("Cmdc", 1).click("Cmdc", 0);
+    });
+    mostra([](FormDriver& d) {
+        d.type("GB").press(vbKeyReturn);
+        EXPECT_EQ(d.focusedName(), QStringLiteral("Ftxt(2)"));
+        EXPECT_EQ(d.get<TextBox>("Ftxt", 4).text().trimmed(), QStringLiteral("0,800000"));
+        d.type("1000").press(vbKeyReturn);
+        EXPECT_EQ(d.get<TextBox>("ValStat").text(), QStringLiteral("1250,00"));
+        d.click("CONFERMA");
+    });
+    EXPECT_DOUBLE_EQ(stato::modello.RecArticolo.RigheValore[0].Cambio, 0.8);
+    stato::schermi.MostraGestioneCambi = nullptr;
 }

@@ -209,7 +209,10 @@ TEST(HeaderModel, ConfirmationWritesEverythingInOneTransactionOrNothing) {
     company.sql("INSERT INTO ModelloPiede (BolBaseRif) VALUES (3)");
     company.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol34POrigineA, Bol35Lordo) VALUES "
                 "(3, 1, 'CN', 30), (3, 2, 'CN', 70)");
-    company.sql("INSERT INTO ModelloTributi (BolBaseRif, Bol32Articolo, Bol47TotaleImpA) VALUES (3, 1, 10), (3, 2, 5)");
+    // Each article pays a tax on a base of its own, which its freight does not change.
+    company.sql("INSERT INTO ModelloTributi (BolBaseRif, Bol32Articolo, Bol47Tributo1, Bol47Imponibile1, Bol47Aliquota1, "
+                "Bol47Calcolo1, Bol47Pagamento1, Bol47TotaleImpA) VALUES (3, 1, 'X00S', 100, 10, '%', 'A', 10), "
+                "(3, 2, 'X00S', 50, 10, '%', 'A', 5)");
     stato::modello.RifModello = 3;
     ASSERT_EQ(PreparaModello(), 0);
     stato::modello.StatoArticoli.NumeroArticoli = 2;
@@ -221,10 +224,10 @@ TEST(HeaderModel, ConfirmationWritesEverythingInOneTransactionOrNothing) {
     StatoControlliTestata stato;
     stato.OrigineDaScrivere = true;
 
-    // The tax rows cannot be read: the totals are not computed, and nothing
-    // of the apportionment or the origin stays.
+    // The tax rows cannot be read: the articles whose freight changes are
+    // not valued again, and nothing of the apportionment or the origin stays.
     company.sql("ALTER TABLE ModelloTributi RENAME TO TributiAltrove");
-    boxes.expect(QStringLiteral("ERRORE NEL CALCOLO DEI TOTALI DEL RIQUADRO 47"));
+    boxes.expect(QStringLiteral("NOLI DEGLI ARTICOLI"));
     EXPECT_NE(ConfermaModello(stato), 0);
     EXPECT_EQ(valore("SELECT group_concat(Bol34POrigineA || ifnull(BolANExtImp, 'null')) FROM ModelloArticoli"),
               QStringLiteral("CNnull,CNnull"));
@@ -242,6 +245,39 @@ TEST(HeaderModel, ConfirmationWritesEverythingInOneTransactionOrNothing) {
               QStringLiteral("SPEDITORE|15.0|A"));
     EXPECT_EQ(valore("SELECT Bol54Luogo FROM ModelloPiede"), QStringLiteral("MILANO"));
     EXPECT_FALSE(stato.OrigineDaScrivere);
+    EXPECT_EQ(stato::archivi.WsModelli().transactionDepth(), 0);
+    EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+}
+
+// CONFERMA with a new freight: each article's duty base follows its new
+// share in the same transaction; an article whose freight currency has no
+// rate keeps its rows and is named for F9.
+TEST(HeaderModel, ConfirmationValuesAgainTheArticlesWhoseFreightChanged) {
+    vk::test::CompanyFixture company;
+    vk::ScopedMessageBoxes boxes;
+    company.sql("INSERT INTO TRIBUTI (CODICE, tipo, Segno, Tributo, MkBase0, MkBase1, MkBase2, MkBase3, MkBase4) VALUES "
+                "('A00', 'D', '+', '', 'N', 'N', 'N', 'N', 'N')");
+    company.sql("INSERT INTO RESE (CODICE, Descrizione, DAZIO1) VALUES ('CIF', 'CIF', '+F+E')");
+    company.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa, Bol05Articoli) VALUES (3, 'N', 3)");
+    company.sql("INSERT INTO ModelloPiede (BolBaseRif) VALUES (3)");
+    company.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol35Lordo, BolAnFatMon, BolANFatImp, BolANFatCmb) VALUES "
+                "(3, 1, 30, 'EU', 1000, 1), (3, 2, 70, 'EU', 1000, 1), (3, 3, 0, 'XX', 200, 0)");
+    company.sql("INSERT INTO ModelloTributi (BolBaseRif, Bol32Articolo, Bol47Tributo1, Bol47Imponibile1, Bol47Aliquota1, "
+                "Bol47Calcolo1, Bol47Pagamento1) VALUES (3, 1, 'A00', 1000, 10, '%', 'A'), (3, 2, 'A00', 1000, 10, '%', 'A'), "
+                "(3, 3, 'A00', 7, 10, '%', 'A')");
+    stato::modello.RifModello = 3;
+    ASSERT_EQ(PreparaModello(), 0);
+    stato::modello.StatoArticoli.NumeroArticoli = 3;
+    stato::modello.RecTestata.Bol20ResaCoDice = "CIF";
+    stato::esiti.RecResa.StatoResaScelto = 0;
+    stato::modello.RecTestata.ImportiNolo = {100, 100, 0, 0};
+    stato::modello.RecTestata.MoneteNolo = {"EU", "EU", " ", " "};
+    StatoControlliTestata stato;
+    boxes.expect(QStringLiteral("LIQUIDARE CON F9 PRIMA DELLA STAMPA: ARTICOLI 3"));
+    ASSERT_EQ(ConfermaModello(stato), 0);
+    EXPECT_EQ(valore("SELECT group_concat(BolANExtImp) FROM ModelloArticoli"), QStringLiteral("30.0,70.0,0.0"));
+    EXPECT_EQ(valore("SELECT group_concat(Bol47Imponibile1 || '/' || ifnull(Bol47Importo1, '')) FROM ModelloTributi"),
+              QStringLiteral("1030.0/103.0,1070.0/107.0,7.0/"));
     EXPECT_EQ(stato::archivi.WsModelli().transactionDepth(), 0);
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
 }
