@@ -7,6 +7,7 @@
 #include "tests/data/company_fixture.h"
 #include "tests/support/tasti_qt.h"
 
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace vk::ui;
@@ -60,7 +61,19 @@ TEST_F(TaricCliQt, NineDigitsLeftWithEnterOpenTheSearchAlsoWhenTypedOverARefused
     f.click(f.CmdeAggiungi);
     QApplication::processEvents();
     vk::test::Scrivi(QStringLiteral("1234567890"));
+    // The refusal in a real box, closed with Enter as the operator does.
+    vk::ui::installQtBackend();
+    QTimer::singleShot(200, [this] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            ++rifiutati;
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
     vk::test::Tasto(f, Qt::Key_Return);
+    QTest::qWait(400);
+    vk::setMessageBoxService(&messaggi);
+    QApplication::setActiveWindow(vk::ui::windowOf(f));
+    QApplication::processEvents();
     EXPECT_EQ(rifiutati, 1);
     ASSERT_EQ(vk::test::Fuoco(f), "Txt(3)");
     vk::test::Scrivi(QStringLiteral("940300000"));
