@@ -11,7 +11,8 @@
 // port search.
 //
 // Caller protocol: stato::ricerca.CodiceRicerca holds a start key (empty
-// from the menu); nothing is handed back that a caller reads.
+// from the menu); nothing is handed back that a caller reads. The form is
+// used only when both tables open.
 #include "reference/maintenance/manutenzione_tabella.h"
 
 class AggAerop : public ManutenzioneTabella {

@@ -187,5 +187,10 @@ TEST_P(FreightStripPairs, OldRowsWithABlankOrLowerCaseAreFoundAndNewOnesKeptAsTh
     for (; !rs->eof(); rs->moveNext())
         righe << rs->field(QStringLiteral("k")).toString() + QLatin1Char('=') + QString::number(rs->field(QStringLiteral("p")).toDouble());
     EXPECT_EQ(righe, (QStringList{"mxp+fco=20", " JFK+MXP=35", "C77+MXP=40"}));
+    // The ports form lists the place's pairs under the codes as the places are kept.
+    QStringList altri;
+    for (const CoppiaAeroporto& c : CoppieAeroporto(QStringLiteral("mxp ")))
+        altri << c.altro + QLatin1Char('=') + QString::number(c.percento);
+    EXPECT_EQ(altri, (QStringList{"C77=40", "JFK=35", "FCO=20"}));
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
 }
