@@ -1,14 +1,36 @@
 #include "data/percentuali_nolo.h"
 
-#include "common/fixed_width.h"
 #include "data/stato_dati.h"
 #include "common/null_values.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
 
+namespace {
+
+// A place's code as AEROPORTI keeps it: trimmed, in upper case.
+QString codicePosto(const QString& codice) { return codice.trimmed().toUpper(); }
+
+// Positions the table on the pair's row. A row written before the codes were
+// kept as the places are (a blank before a code, lower case, so perhaps in
+// the other order) is still the pair's: it is found as stored, never rewritten.
+bool cercaCoppia(vk::db::Recordset& rs, const QString& primo, const QString& secondo) {
+    rs.seek(QStringLiteral("="), {primo, secondo});
+    if (!rs.noMatch()) return true;
+    auto vecchia = stato::archivi.DbTabelle.openSnapshot(
+        QStringLiteral("SELECT Codice1 AS c1, Codice2 AS c2 FROM Percentuali WHERE (UPPER(TRIM(Codice1)) = ?1 AND "
+                       "UPPER(TRIM(Codice2)) = ?2) OR (UPPER(TRIM(Codice1)) = ?2 AND UPPER(TRIM(Codice2)) = ?1) "
+                       "ORDER BY Codice1, Codice2"),
+        {primo, secondo});
+    if (vecchia->eof()) return false;
+    rs.seek(QStringLiteral("="), {vecchia->field(QStringLiteral("c1")), vecchia->field(QStringLiteral("c2"))});
+    return !rs.noMatch();
+}
+
+}  // namespace
+
 void OrdinaAeroporti(const QString& a, const QString& b, QString& primo, QString& secondo) {
-    const QString x = TogliSpaziDestra(a), y = TogliSpaziDestra(b);
+    const QString x = codicePosto(a), y = codicePosto(b);
     // Of two equal codes the second is taken, as the system's own minimum does.
     if (QString::compare(x, y, Qt::CaseSensitive) < 0) {
         primo = x;
@@ -26,8 +48,7 @@ double LeggiPercentualeAeroporti(const QString& a, const QString& b) {
     try {
         auto rs = stato::archivi.DbTabelle.openTable(QStringLiteral("Percentuali"));
         rs->setIndex(QStringLiteral("primaria"));
-        rs->seek(QStringLiteral("="), {primo, secondo});
-        if (rs->noMatch()) return -1;
+        if (!cercaCoppia(*rs, primo, secondo)) return -1;
         return double(float(NullNumero(rs->field(QStringLiteral("Percento")))));
     } catch (const vk::db::DbError&) {
         return -1;
@@ -41,8 +62,7 @@ int SalvaPercentualeAeroporti(const QString& a, const QString& b, double percent
     try {
         rs = stato::archivi.DbTabelle.openTable(QStringLiteral("Percentuali"));
         rs->setIndex(QStringLiteral("primaria"));
-        rs->seek(QStringLiteral("="), {primo, secondo});
-        if (rs->noMatch()) {
+        if (!cercaCoppia(*rs, primo, secondo)) {
             rs->addNew();
             rs->setField(QStringLiteral("Codice1"), primo);
             rs->setField(QStringLiteral("Codice2"), secondo);
@@ -63,18 +83,21 @@ int SalvaPercentualeAeroporti(const QString& a, const QString& b, double percent
 }
 
 std::vector<CoppiaAeroporto> CoppieAeroporto(const QString& codice) {
-    const QString cercato = TogliSpaziDestra(codice);
+    const QString cercato = codicePosto(codice);
+    // Rows written with a blank before a code or in lower case are the place's too.
     auto rs = stato::archivi.DbTabelle.openSnapshot(
         QStringLiteral("SELECT Percentuali.Codice1 AS c1, Percentuali.Codice2 AS c2, Percentuali.Percento AS p, "
                        "AEROPORTI.Descrizione AS d FROM Percentuali LEFT JOIN AEROPORTI ON AEROPORTI.CODICE = "
-                       "(CASE WHEN Percentuali.Codice1 = ?1 THEN Percentuali.Codice2 ELSE Percentuali.Codice1 END) "
-                       "WHERE Percentuali.Codice1 = ?1 OR Percentuali.Codice2 = ?1 ORDER BY Percentuali.Codice1"),
+                       "(CASE WHEN UPPER(TRIM(Percentuali.Codice1)) = ?1 THEN UPPER(TRIM(Percentuali.Codice2)) "
+                       "ELSE UPPER(TRIM(Percentuali.Codice1)) END) "
+                       "WHERE UPPER(TRIM(Percentuali.Codice1)) = ?1 OR UPPER(TRIM(Percentuali.Codice2)) = ?1 "
+                       "ORDER BY UPPER(TRIM(Percentuali.Codice1)), Percentuali.Codice1, Percentuali.Codice2"),
         {cercato});
     std::vector<CoppiaAeroporto> coppie;
     for (; !rs->eof(); rs->moveNext()) {
-        const QString c1 = rs->field(QStringLiteral("c1")).toString();
+        const QString c1 = codicePosto(rs->field(QStringLiteral("c1")).toString());
         CoppiaAeroporto c;
-        c.altro = c1.compare(cercato, Qt::CaseInsensitive) == 0 ? rs->field(QStringLiteral("c2")).toString() : c1;
+        c.altro = c1 == cercato ? codicePosto(rs->field(QStringLiteral("c2")).toString()) : c1;
         const QVariant d = rs->field(QStringLiteral("d"));
         c.descrizione = d.isNull() ? stato::impostazioni.Spazio : d.toString();
         c.percento = NullNumero(rs->field(QStringLiteral("p")));

@@ -5,8 +5,9 @@
 #include <QString>
 #include <vector>
 
-// The pair's codes in the order of the table's key: the smaller first,
-// comparing the right-trimmed texts character by character.
+// The pair's codes in the order of the table's key, each as AEROPORTI keeps
+// a place's code (trimmed, in upper case): the smaller first, comparing the
+// texts character by character.
 void OrdinaAeroporti(const QString& a, const QString& b, QString& primo, QString& secondo);
 
 // The stored percentage of the pair; -1 when either code is blank, the pair
@@ -25,6 +26,8 @@ struct CoppiaAeroporto {
     double percento = 0;
 };
 
-// The pairs of a place, in the order of their first code. Throws the
+// The pairs of a place, in the order of their first code; the codes are
+// compared as the places are kept, whatever blank or lower case a stored
+// row holds. Throws the
 // database error when the tables cannot be read.
 std::vector<CoppiaAeroporto> CoppieAeroporto(const QString& codice);

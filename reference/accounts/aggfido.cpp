@@ -73,7 +73,9 @@ DescrizioneTabella descrizioneFido(AggFido* form) {
         .domandaInserimento = QStringLiteral("Codice FIDO inesistente: Inserisco"),
         .domandaEliminazione = QStringLiteral("Confermi la cancellazione del Conto di Debito"),
         .titoloErroreApertura = QStringLiteral("VORKAN - ERRORE"),
+        .testoErroreApertura = QStringLiteral("ERRORE IN APERTURA ARCHIVIO FIDI"),
         .contestoAggiornamento = QStringLiteral("CONTO DI DEBITO "),
+        .testoErroreScrittura = QStringLiteral("ERRORE IN FASE DI SCRITTURA DEI DATI"),
         .contestoConChiave = true,
         .svuotaPrimoInInserimento = false,
         .nomeCampi = QStringLiteral("txt"),
@@ -184,11 +186,6 @@ AggFido::AggFido() : ManutenzioneTabella(descrizioneFido(this)), Check1(add<Chec
         Cod1.setBackColor(stato::impostazioni.ColoriEvidenza[0]);
         esce();
     };
-    // A double click on a look-up field is its F4.
-    for (int i = 1; i <= 4; ++i)
-        Btxt(i).onDblClick = [this, i] {
-            if (Btxt(i).hasFocus() || Btxt(i).setFocus()) ricercaCodice();
-        };
 }
 
 void AggFido::disponi() {
@@ -433,17 +430,29 @@ QString AggFido::controllaCampo(int campo) {
 }
 
 bool AggFido::controllaConferma() {
-    // Each schedule needs its payment type.
-    for (int g : {kGruppoG, kGruppoF}) {
-        if (g == kGruppoF && Check1.value() != vbChecked) continue;
-        if (scelta(g) > 0) continue;
+    // What the account needs as a whole comes before the fields' own checks:
+    // each schedule's payment type, then each schedule's customs code.
+    const bool doppia = Check1.value() == vbChecked;
+    const auto ferma = [this](const char* testo, Control& dove) {
         stato::messaggi.CampoErrato = 1;
-        stato::messaggi.TestoMessaggio = QStringLiteral("INDICARE IL TIPO PAGAMENTO");
+        stato::messaggi.TestoMessaggio = QLatin1String(testo);
         stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(stato::messaggi.TestoMessaggio, vk::vbOKOnly));
         stato::messaggi.CampoErrato = 0;
         saltaControlli_ = true;
-        if (!opzione(g == kGruppoG ? QStringLiteral("optTipoPagG") : QStringLiteral("optTipoPagF"), 1).setFocus()) saltaControlli_ = false;
+        if (!dove.setFocus()) saltaControlli_ = false;
         return false;
+    };
+    for (int g : {kGruppoG, kGruppoF}) {
+        if (g == kGruppoF && !doppia) continue;
+        if (scelta(g) > 0) continue;
+        return ferma("INDICARE IL TIPO PAGAMENTO",
+                     opzione(g == kGruppoG ? QStringLiteral("optTipoPagG") : QStringLiteral("optTipoPagF"), 1));
+    }
+    for (int g : {kGruppoG, kGruppoF}) {
+        if (g == kGruppoF && !doppia) continue;
+        const int campo = kCodiceDoganale[g];
+        if ((Btxt(campo).text() + Btxt(campo + 1).text()).trimmed().isEmpty())
+            return ferma("INDICARE IL CODICE DOGANALE DEL FIDO", Btxt(campo));
     }
     return true;
 }

@@ -36,6 +36,7 @@ DescrizioneTabella descrizioneRese() {
         .titoloErroreApertura = QStringLiteral("ERRORE IN APERTURA TABELLA RESA"),
         .contestoAggiornamento = QStringLiteral("TABELLA RESE"),
         .schemaTab = true,
+        .doppioClicChiave = false,
         .griglia = {.colonna = 1230},
         .larghezza = 10250,
     };

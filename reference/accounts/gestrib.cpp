@@ -53,6 +53,7 @@ DescrizioneTabella descrizioneTributi() {
         .titoloErroreApertura = QStringLiteral("ERRORE IN APERTURA TABELLA TRIBUTO"),
         .contestoAggiornamento = QStringLiteral("TABELLA TRIBUTI"),
         .schemaTab = true,
+        .doppioClicChiave = false,
         .riquadri = {{.nome = QStringLiteral("Frame1"), .didascalia = QStringLiteral("Concorrente alle varie basi"),
                       .cella = {.colonna = 3, .riga = 1, .colonne = 4, .righe = 6}}},
         .combo = {{.nome = QStringLiteral("cmbTipo"), .etichetta = QStringLiteral("Tipo"), .colonna = QStringLiteral("tipo"),

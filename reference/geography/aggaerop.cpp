@@ -5,6 +5,8 @@
 #include "data/percentuali_nolo.h"
 #include "data/ricerca_tabelle.h"
 #include "data/stato_dati.h"
+#include "data/tabelle_manutenzione.h"
+#include "common/riprova_apertura.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
@@ -41,6 +43,7 @@ DescrizioneTabella descrizioneAeroporti() {
         .segnalaTabellaChiusa = false,
         .larghezza = 5850,
         .altezza = 6000,
+        .titoloErroreCampo = QStringLiteral("VORKAN - ERRORE (%1)"),
     };
 }
 
@@ -85,6 +88,37 @@ AggAerop::AggAerop() : ManutenzioneTabella(descrizioneAeroporti()) {
     };
 }
 
+AggAerop::~AggAerop() = default;
+
+void AggAerop::onLoad() {
+    ManutenzioneTabella::onLoad();
+    if (!tabellaAperta()) return;
+    // The pairs' table beside the places': without it the form is not used.
+    for (;;) {
+        try {
+            percentuali_ = ApriTabellaManutenzione(ArchivioManutenzione::Tabelle, QStringLiteral("Percentuali"), QStringLiteral("primaria"));
+            return;
+        } catch (const vk::db::DbError& e) {
+            percentuali_.reset();
+            if (!RiprovaApertura(QStringLiteral("ERRORE IN APERTURA TABELLA PERCENTUALI"), e)) return;
+        }
+    }
+}
+
+void AggAerop::onActivate() {
+    if (!percentuali_) {
+        unload();
+        return;
+    }
+    ManutenzioneTabella::onActivate();
+}
+
+void AggAerop::onUnload(bool& cancel) {
+    ManutenzioneTabella::onUnload(cancel);
+    if (percentuali_) percentuali_->close();
+    percentuali_.reset();
+}
+
 void AggAerop::svuotaLista() {
     // The header row and one blank row.
     GridRic.setRows(2);
@@ -112,7 +146,8 @@ QString AggAerop::controllaCampo(int campo) {
     // Both fields check the other place's code, the one its own field holds.
     stato::ricerca.TabellaCorrente = QStringLiteral("AEROPORTI");
     stato::ricerca.CodiceRicerca = Btxt(kAltro).text();
-    if (VerificaCodiceTabella(0)) return QStringLiteral("AEROPORTO INESISTENTE");
+    // Centred in 40 columns.
+    if (VerificaCodiceTabella(0)) return QString(10, QLatin1Char(' ')) + QStringLiteral("AEROPORTO INESISTENTE");
     Btxt(kAltro).setText(stato::esiti.EsitoRicerca.CodiceTrovato);
     Btxt(kNomeAltro).setText(stato::esiti.EsitoRicerca.DescrizioneTrovata);
     percentuale();
@@ -192,4 +227,9 @@ bool AggAerop::ricercaCampo(int campo) {
     return true;
 }
 
-void MostraAggAerop() { MostraManutenzione<AggAerop>(); }
+void MostraAggAerop() {
+    AggAerop f;
+    f.load();
+    if (f.tabellaAperta() && f.percentualiAperte()) f.showModal();
+    else f.unload();
+}

@@ -11,18 +11,24 @@
 // port search.
 //
 // Caller protocol: stato::ricerca.CodiceRicerca holds a start key (empty
-// from the menu); nothing is handed back that a caller reads.
+// from the menu); nothing is handed back that a caller reads. The form is
+// used only when both tables open.
 #include "reference/maintenance/manutenzione_tabella.h"
 
 class AggAerop : public ManutenzioneTabella {
 public:
     AggAerop();
+    ~AggAerop() override;
+    bool percentualiAperte() const { return percentuali_ != nullptr; }
 
     vk::ui::CommandButton& Command1 = add<vk::ui::CommandButton>(QStringLiteral("Command1"));
     vk::ui::Label& Label1 = add<vk::ui::Label>(QStringLiteral("Label1"));
     vk::ui::Grid& GridRic = add<vk::ui::Grid>(QStringLiteral("GridRic"));
 
 protected:
+    void onLoad() override;
+    void onActivate() override;
+    void onUnload(bool& cancel) override;
     QString controllaCampo(int campo) override;
     void pulisciAltri() override;
     void mostraAltri(vk::db::Recordset& rs) override;
@@ -36,6 +42,9 @@ private:
     void imposta();
     // The port search on the start values; true when a port was chosen.
     bool cercaPorto(const QString& codice);
+
+    // Percentuali, open while the form is: the form is used only with both tables.
+    std::unique_ptr<vk::db::Recordset> percentuali_;
 };
 
 // Menu "&G) Porti/Aeroporti" of the header editor.

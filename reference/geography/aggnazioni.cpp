@@ -43,6 +43,7 @@ DescrizioneTabella descrizioneNazioni() {
         .titoloErroreApertura = QStringLiteral("ERRORE IN APERTURA TABELLA NAZIONI"),
         .contestoAggiornamento = QStringLiteral("NAZIONE "),
         .contestoConChiave = true,
+        .doppioClicChiave = false,
         // The document: a code of DOCUMENTI after a blank line, or one typed.
         .combo = {{.etichetta = QStringLiteral("Documento"), .colonna = QStringLiteral("Documento"),
                    .tabellaVoci = QStringLiteral("DOCUMENTI"), .primaVoceVuota = true, .modificabile = true,

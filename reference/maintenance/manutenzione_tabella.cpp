@@ -60,6 +60,11 @@ ManutenzioneTabella::ManutenzioneTabella(DescrizioneTabella descrizione)
         tabella.push_back(f);
     }
     vk::fields::FormEngine::Screen schermo;
+    // A double click on a look-up field is its F4.
+    schermo.lookup = [this](int i) {
+        campoCorrente_ = i;
+        ricercaCodice();
+    };
     schermo.gotFocus = [this](int i) {
         if (pulsantePremuto_) return;
         saltaControlli_ = false;
@@ -128,7 +133,9 @@ ManutenzioneTabella::ManutenzioneTabella(DescrizioneTabella descrizione)
     ordinaTab({});
     Cod1.onGotFocus = [this] { entraChiave(); };
     Cod1.onLostFocus = [this] { esceChiave(); };
-    Cod1.onDblClick = [this] { ricercaCodice(); };
+    Cod1.onDblClick = [this] {
+        if (desc_.doppioClicChiave) ricercaCodice();
+    };
     for (CommandButton* b : {&Uscita, &Conferma, &Elimina, &Annulla})
         b->onMouseDown = [this](int, int, int, int) { pulsantePremuto_ = true; };
     Uscita.onClick = [this] {
@@ -452,7 +459,12 @@ void ManutenzioneTabella::apriTabella() {
             return;
         } catch (const vk::db::DbError& e) {
             rs_.reset();
-            if (!RiprovaApertura(desc_.titoloErroreApertura, e)) return;
+            if (desc_.testoErroreApertura.isEmpty()) {
+                if (!RiprovaApertura(desc_.titoloErroreApertura, e)) return;
+                continue;
+            }
+            stato::messaggi.TestoMessaggio = desc_.testoErroreApertura;
+            if (!RiprovaApertura(desc_.titoloErroreApertura, desc_.testoErroreApertura, vk::vbCritical)) return;
         }
     }
 }
@@ -727,26 +739,52 @@ int erroreScrittura(const QString& contesto, const vk::db::DbError& e) {
     return e.number() != 0 ? e.number() : 1;
 }
 
+// A screen's own box for a failed write: its text, a tab, the error's number,
+// "-" and its description, OK only.
+int erroreProprio(const QString& testo, const vk::db::DbError& e) {
+    stato::messaggi.TestoMessaggio = QStringLiteral("%1\t%2-%3").arg(testo).arg(e.number()).arg(e.description());
+    stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(stato::messaggi.TestoMessaggio, vk::vbOKOnly));
+    return e.number() != 0 ? e.number() : 1;
+}
+
 }  // namespace
 
 void ManutenzioneTabella::conferma() {
     pulsantePremuto_ = false;
     if (!rs_ || !Conferma.visible()) return;
-    if (!controllaTutti() || !controllaConferma()) return;
+    if (!controllaConferma() || !controllaTutti()) return;
     if (desc_.chiaveDalChiamante) stato::ricerca.CodiceRicerca = Cod1.text();
     engine_->storeRecords();
+    // A screen with a box of its own for a failed write shows it in place of the guarded operations' boxes.
+    const bool boxProprio = !desc_.testoErroreScrittura.isEmpty();
+    const auto segnala = [&](const vk::db::DbError& e) {
+        return boxProprio ? erroreProprio(desc_.testoErroreScrittura, e) : erroreScrittura(contesto(), e);
+    };
+    const auto proprio = [&](const std::function<void()>& azione, const std::function<void()>& annulla) {
+        try {
+            azione();
+            return 0;
+        } catch (const vk::db::DbError& e) {
+            try {
+                if (annulla) annulla();
+            } catch (const vk::db::DbError&) {
+            }
+            return segnala(e);
+        }
+    };
     std::unique_ptr<vk::db::Transaction> transazione;
     try {
         transazione = std::make_unique<vk::db::Transaction>(stato::archivi.WsModelli());
     } catch (const vk::db::DbError& e) {
-        erroreScrittura(contesto(), e);
+        segnala(e);
         return;
     }
     int errore = 0;
     try {
         rs_->seek(QStringLiteral("="), chiaviScritte());
         const bool nuovo = rs_->noMatch();
-        errore = nuovo ? NuovoRecord(*rs_, contesto()) : ModificaRecord(*rs_, contesto());
+        if (boxProprio) nuovo ? rs_->addNew() : rs_->edit();
+        else errore = nuovo ? NuovoRecord(*rs_, contesto()) : ModificaRecord(*rs_, contesto());
         if (errore == 0) {
             if (nuovo && desc_.chiaveFissa.valore) rs_->setField(desc_.chiaveFissa.colonna, desc_.chiaveFissa.valore());
             if (nuovo) rs_->setField(desc_.colonnaChiave, chiave());
@@ -771,14 +809,19 @@ void ManutenzioneTabella::conferma() {
             if (rs_->editMode() != vk::db::EditMode::None) rs_->cancelUpdate();
         } catch (const vk::db::DbError&) {
         }
-        errore = erroreScrittura(contesto(), e);
+        errore = segnala(e);
     }
-    if (errore == 0) errore = AggiornaRecord(*rs_, contesto());
+    if (errore == 0)
+        errore = boxProprio ? proprio([&] { rs_->update(); },
+                                      [&] {
+                                          if (rs_->editMode() != vk::db::EditMode::None) rs_->cancelUpdate();
+                                      })
+                            : AggiornaRecord(*rs_, contesto());
     if (errore != 0) {
         transazione->rollback();
         return;  // the mode and the typed values stay
     }
-    if (ConfermaTransazione(*transazione, contesto()) != 0) return;
+    if ((boxProprio ? proprio([&] { transazione->commit(); }, {}) : ConfermaTransazione(*transazione, contesto())) != 0) return;
     dopoConferma();
 }
 

@@ -277,7 +277,13 @@ struct DescrizioneTabella {
     QString titoloIniziale{}, titoloConsulta{}, titoloInserimento{}, titoloVariazione{};
     QString codiceVuoto{}, domandaInserimento{}, domandaEliminazione{};
     QString titoloErroreApertura{};
+    // The open-error box's own text (critical icon); empty: the engine's error.
+    QString testoErroreApertura{};
     QString contestoAggiornamento{};  // followed by the key when contestoConChiave
+    // A failed write of CONFERMA in the screen's own box: this text, a tab,
+    // the error's number, "-" and its description, OK only; empty: the
+    // guarded operations' boxes with the context.
+    QString testoErroreScrittura{};
     bool contestoConChiave = false;
 
     // A field left blank is written as one blank; otherwise as empty text.
@@ -287,6 +293,8 @@ struct DescrizioneTabella {
     bool schemaTab = false;
     // F4 on the key field: the form's own code list (List1) or the generic look-up.
     bool listaCodici = false;
+    // A double click on the key field opens its look-up as F4 does (else it does nothing).
+    bool doppioClicChiave = true;
     int larghezzaLista = 0;
     QString separatoreLista = QStringLiteral(" ");
     QString colonnaLista = QStringLiteral("Descrizione");
@@ -409,7 +417,7 @@ protected:
     // After a committed CONFERMA: back to browse, the key kept.
     // The default hands back what the description says (Consegna).
     virtual void dopoConferma();
-    // CONFERMA's own checks, after every field's: false stops it (the screen
+    // CONFERMA's own checks, before every field's: false stops it (the screen
     // has said why and put the focus where the operator corrects it).
     virtual bool controllaConferma() { return true; }
 

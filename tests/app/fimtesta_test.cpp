@@ -616,3 +616,46 @@ TEST(RicercaDichiarazioni, F4OnTheModelNumberOpensTheSearchAndEnterTheEditor) {
     EXPECT_EQ(c.f.txt2.text(), "7");
     EXPECT_TRUE(c.op.log().contains("form CercaboM")) << c.op.log().join('\n').toStdString();
 }
+
+// A pair of places set in the ports form from the header's menu, its place
+// typed with a blank first and in lower case, is found again by that form
+// and gives its percentage to the header's freight strip.
+TEST(FimTestaMenu, APairSetInThePortsFormGivesItsPercentageToTheFreightStrip) {
+    DittaProva ditta;
+    ditta.sqlTabelle("INSERT INTO AEROPORTI (CODICE, Descrizione) VALUES ('A99', 'ANCONA')");
+    ditta.sqlTabelle("INSERT INTO RESE (CODICE, Descrizione, STATO, NOLI1) VALUES ('FOB', 'FRANCO BORDO', '1', 'NCE')");
+    Catalogo c(ditta);
+    c.op.onShow("AggAerop", [&](FormDriver& a) {
+        auto& f = a.form();
+        auto& cod = a.get<TextBox>("Cod1");
+        auto& percento = a.get<TextBox>("Btxt", 4);
+        c.op.expectBox("AEROPORTO INESISTENTE: INSERISCI", vk::vbYes);
+        a.type(" c77").press(vbKeyReturn).type("CENTO");
+        a.focus("Btxt", 2).type("a99").press(vbKeyReturn);
+        a.focus("Btxt", 4);
+        percento.setText(QString());
+        a.type("15").click("Command1");
+        a.click("Cmdv", 1);
+        // Opened again as it was typed: the pair is there.
+        a.focus("Cod1");
+        cod.setText(QString());
+        a.type(" c77").press(vbKeyReturn);
+        auto& lista = a.get<Grid>("GridRic");
+        ASSERT_EQ(lista.rows(), 2);
+        EXPECT_EQ(lista.textMatrix(1, 0) + "/" + lista.textMatrix(1, 2), "A99/15");
+        EXPECT_EQ(f.caption(), "VARIAZIONE AEROPORTI");
+        a.click("Cmdv", 0);
+    });
+    c.editore([&](FormDriver& t, FimTesta& form) {
+        t.focus("txt", 56).type("FOB").press(vbKeyReturn);
+        ASSERT_TRUE(form.campo(77).visible());
+        c.op.choosePopup({"Archivi", "G) Porti/Aeroporti"}, "mubase");
+        t.click(form.cmdMenu);
+        t.focus("txt", 77).type("c77").press(vbKeyReturn);
+        EXPECT_EQ(t.focused(), &form.campo(78));
+        t.type("a99").press(vbKeyReturn);
+        EXPECT_EQ(form.campo(79).text().trimmed(), "15");
+        c.esci(t, form);
+    });
+    c.d.click(c.f.cmdBolla);
+}

@@ -148,3 +148,49 @@ TEST(FreightStrip, AirportPercentagesAreSharedPerPairInEitherOrder) {
     EXPECT_EQ(LeggiPercentualeAeroporti("MXP", "JFK"), -1);
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
 }
+
+namespace {
+class FreightStripPairs : public vk::test::OnEachEngine {};
+VK_ON_EACH_ENGINE(FreightStripPairs);
+
+double percentualeDi(CampiInMemoria& campi, const char* partenza, const char* arrivo) {
+    campi.imposta(77, QString::fromUtf8(partenza));
+    campi.imposta(78, QString::fromUtf8(arrivo));
+    campi.imposta(79, QString());
+    LeggiPercentualeNolo(campi);
+    return campi.testo(79).isEmpty() ? -1 : campi.testo(79).toDouble();
+}
+}  // namespace
+
+// The strip reads and writes a pair under the codes as the places are kept
+// (trimmed, in upper case), and finds the rows written before with a blank
+// first or in lower case, changing them in place.
+TEST_P(FreightStripPairs, OldRowsWithABlankOrLowerCaseAreFoundAndNewOnesKeptAsThePlaces) {
+    vk::test::CompanyFixture company(GetParam());
+    vk::ScopedMessageBoxes boxes;
+    company.sql("INSERT INTO Percentuali (Codice1, Codice2, Percento) VALUES (' JFK', 'MXP', 30), ('mxp', 'fco', 20)");
+    CampiInMemoria campi = striscia("", "1000");
+    MostraColonneNolo(campi, QStringLiteral("EN"));
+    EXPECT_EQ(percentualeDi(campi, "MXP", "JFK"), 30);
+    EXPECT_EQ(percentualeDi(campi, "fco", " MXP"), 20);
+    EXPECT_EQ(percentualeDi(campi, "MXP", "LIN"), -1);
+    campi.imposta(77, QStringLiteral(" c77"));
+    campi.imposta(78, QStringLiteral("mxp"));
+    campi.imposta(79, QStringLiteral("40"));
+    SalvaPercentualeNolo(campi);
+    campi.imposta(77, QStringLiteral("jfk"));
+    campi.imposta(79, QStringLiteral("35"));
+    SalvaPercentualeNolo(campi);
+    auto rs = stato::archivi.DbTabelle.openSnapshot(
+        QStringLiteral("SELECT Codice1 || '+' || Codice2 AS k, Percento AS p FROM Percentuali ORDER BY Percento"));
+    QStringList righe;
+    for (; !rs->eof(); rs->moveNext())
+        righe << rs->field(QStringLiteral("k")).toString() + QLatin1Char('=') + QString::number(rs->field(QStringLiteral("p")).toDouble());
+    EXPECT_EQ(righe, (QStringList{"mxp+fco=20", " JFK+MXP=35", "C77+MXP=40"}));
+    // The ports form lists the place's pairs under the codes as the places are kept.
+    QStringList altri;
+    for (const CoppiaAeroporto& c : CoppieAeroporto(QStringLiteral("mxp ")))
+        altri << c.altro + QLatin1Char('=') + QString::number(c.percento);
+    EXPECT_EQ(altri, (QStringList{"C77=40", "JFK=35", "FCO=20"}));
+    EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+}

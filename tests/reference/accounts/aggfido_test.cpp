@@ -229,44 +229,71 @@ TEST_F(AggFidoTest, EachFieldCheckShowsItsMessageCentredOverARule) {
     MostraAggFido();
 }
 
-TEST_F(AggFidoTest, ConfirmChecksEveryFieldAgainAndAsksForThePaymentType) {
+TEST_F(AggFidoTest, ConfirmAsksForThePaymentTypeAndTheCustomsCodeBeforeCheckingEveryFieldAgain) {
+    const QString doganale = QStringLiteral("INDICARE IL CODICE DOGANALE DEL FIDO");
     op.expectBox("Codice FIDO inesistente: Inserisco", vbYes, "NUOVO FIDO");
+    op.expectBox("INDICARE IL TIPO PAGAMENTO", vbOK, "");
+    op.expectBox(doganale, vbOK, "");
     op.expectBox(errore(6, "DATA INIZIO VALIDITA' ERRATA"), vbOK, "VORKAN - ERRORE (11)");
-    op.expectBox(errore(4, "INDICARE IL CODICE FIDO EFFETTIVO"), vbOK, "VORKAN - ERRORE (17)");
+    op.expectBox(errore(4, "INDICARE IL CODICE FIDO EFFETTIVO"), vbOK, "VORKAN - ERRORE (18)");
     op.expectBox("INDICARE IL TIPO PAGAMENTO", vbOK, "");
-    op.expectBox("INDICARE IL TIPO PAGAMENTO", vbOK, "");
+    op.expectBox(doganale, vbOK, "");
     op.onShow("AggFido", [](FormDriver& d) {
         auto& f = form(d);
         d.type("IT7").press(vbKeyReturn).type("NUOVO");
-        d.click("Command1", 0);  // no validity typed: refused at its day
+        d.click("Command1", 0);  // nothing else typed: the payment type first
+        EXPECT_EQ(d.focusedName(), "optTipoPagG(1)");
+        d.click("optTipoPagG", 2);
+        d.click("Command1", 0);  // then the customs code, before any field's check
+        EXPECT_EQ(d.focusedName(), "txt(17)");
+        f.Btxt(17).setText("0001");
+        d.click("Command1", 0);  // now the fields: no validity typed, refused at its day
         EXPECT_EQ(d.focusedName(), "txt(9)");
         for (int i : {9, 10, 12, 13}) f.Btxt(i).setText("01");
         for (int i : {11, 14}) f.Btxt(i).setText("2026");
-        d.click("Command1", 0);
-        EXPECT_EQ(d.focusedName(), "txt(17)");
-        f.Btxt(17).setText("0001");
+        d.click("Command1", 0);  // the check letter is still missing
+        EXPECT_EQ(d.focusedName(), "txt(18)");
         f.Btxt(18).setText("A");
-        d.click("Command1", 0);  // no payment type
-        EXPECT_EQ(d.focusedName(), "optTipoPagG(1)");
-        d.tab();  // the types are reached with Tab; Enter (or Space) chooses one
-        EXPECT_EQ(d.focusedName(), "optTipoPagG(2)");
-        d.press(vbKeyReturn);
-        EXPECT_EQ(d.focusedName(), "txt(19)");  // periodic: on to the first period
-        d.focus("optTipoPagG", 2);
         d.click("Check1");
-        f.Btxt(38).setText("0002");
-        f.Btxt(39).setText("B");
-        d.click("Command1", 0);  // the second schedule has no type either
+        d.click("Command1", 0);  // the second schedule has no type
         EXPECT_EQ(d.focusedName(), "optTipoPagF(1)");
-        EXPECT_EQ(f.caption(), "GESTIONE DEI CONTI DI DEBITO");
+        d.click("optTipoPagF", 1);
+        d.click("Command1", 0);  // nor a customs code
+        EXPECT_EQ(d.focusedName(), "txt(38)");
         EXPECT_FALSE(f.Cod1.enabled());  // still the new account
-        d.click("Check1");  // one schedule after all: written
-        d.click("Command1", 0);
+        f.Btxt(38).setText("2");
+        f.Btxt(39).setText("B");
+        d.click("Command1", 0);  // written
         EXPECT_TRUE(f.Cod1.enabled());
         d.click("Command1", 1);
     });
     MostraAggFido();
-    EXPECT_EQ(valore("SELECT TipoPagamentoG || TipoPagamentoF || CodFidoG AS v FROM TabellaFidi WHERE CODICE = 'IT7'"), "200001A");
+    // The account's own questions: OK only, no icon, no title of their own.
+    int proprie = 0;
+    for (const auto& b : op.boxes()) {
+        if (!b.text.startsWith(QLatin1String("INDICARE IL TIPO")) && b.text != QStringLiteral("INDICARE IL CODICE DOGANALE DEL FIDO"))
+            continue;
+        ++proprie;
+        EXPECT_EQ(b.buttons, vk::vbOKOnly);
+        EXPECT_EQ(b.icon, 0);
+        EXPECT_EQ(b.title, QString());
+    }
+    EXPECT_EQ(proprie, 4);
+    EXPECT_EQ(valore("SELECT TipoPagamentoG || TipoPagamentoF || CodFidoG || CodFidoF AS v FROM TabellaFidi WHERE CODICE = 'IT7'"),
+              "210001A0002B");
+}
+
+TEST_F(AggFidoTest, AnArchiveThatWillNotOpenIsToldInTheFormsOwnWords) {
+    ditta.sql("DROP TABLE TabellaFidi");
+    op.expectBox("ERRORE IN APERTURA ARCHIVIO FIDI", vk::vbRetry, "VORKAN - ERRORE");
+    op.expectBox("ERRORE IN APERTURA ARCHIVIO FIDI", vk::vbCancel, "VORKAN - ERRORE");
+    MostraAggFido();  // no form is shown
+    ASSERT_EQ(op.boxes().size(), 2u);
+    for (const auto& b : op.boxes()) {
+        EXPECT_EQ(b.text, QStringLiteral("ERRORE IN APERTURA ARCHIVIO FIDI"));
+        EXPECT_EQ(b.icon, vk::vbCritical);
+        EXPECT_EQ(b.buttons, vk::vbRetryCancel);
+    }
 }
 
 TEST_F(AggFidoTest, TheSearchesFindTheAccountAndTheClients) {
@@ -335,7 +362,7 @@ TEST_F(AggFidoTest, ARefusedWriteOrDeleteIsReportedAndTheAccountStaysOnScreen) {
               "BEGIN SELECT RAISE(ABORT, 'rifiutato'); END");
     ditta.sql("CREATE TEMP TRIGGER rifiuta_cancellazione BEFORE DELETE ON TabellaFidi WHEN OLD.CODICE = 'IT001' "
               "BEGIN SELECT RAISE(ABORT, 'rifiutato'); END");
-    op.expectBox("ERRORE AGGIORNAMENTO\nCONTO DI DEBITO IT001", vbOK, "VORKAN: ERRORE UPDATE");
+    op.expectBox("ERRORE IN FASE DI SCRITTURA DEI DATI\t", vbOK, "");
     op.expectBox("Confermi la cancellazione del Conto di Debito", vbYes, "ELIMINAZIONE FIDO");
     op.expectBox("NON CANCELLO IT001", vbOK, "VORKAN: ERRORE DELETE");
     op.expectBox("Confermi la cancellazione del Conto di Debito", vbNo, "ELIMINAZIONE FIDO");
@@ -361,5 +388,11 @@ TEST_F(AggFidoTest, ARefusedWriteOrDeleteIsReportedAndTheAccountStaysOnScreen) {
     MostraAggFido();
     EXPECT_EQ(stato::archivi.WsModelli().transactionDepth(), 0);
     EXPECT_EQ(colonna("Descrizione", "IT001"), "CONTO ROSSI");
+    // The failed write in the form's own box: the error after a tab, OK only, no icon, no title.
+    const auto& scrittura = op.boxes().front();
+    EXPECT_TRUE(scrittura.text.endsWith(QLatin1String("-rifiutato"))) << scrittura.text.toStdString();
+    EXPECT_EQ(scrittura.buttons, vk::vbOKOnly);
+    EXPECT_EQ(scrittura.icon, 0);
+    EXPECT_EQ(scrittura.title, QString());
     EXPECT_EQ(colonna("Descrizione", "IT002"), "<nessuna>");
 }

@@ -156,3 +156,26 @@ TEST_F(AggOperatoriTest, AModelLeftWithoutATrafficTypeSendsTheFocusToTheTrafficT
     MostraAggOperatori();
     EXPECT_EQ(valore("SELECT OpeIE || '|' || Opedichiarante AS v FROM TabellaOperatore WHERE OpeCodice = 'AB'"), "I|IMPORT-B");
 }
+
+TEST_F(AggOperatoriTest, ADoubleClickOnTheOfficeOrTheModelLooksItUpAsF4Does) {
+    stato::modello.TipoDichiarazione.DicCodice.clear();
+    op.onShow("AggOperatori", [this](FormDriver& d) {
+        auto& f = static_cast<AggOperatori&>(d.form());
+        d.type("AB").press(vbKeyReturn);
+        op.onShow("GesTab", [](FormDriver& g) {
+            EXPECT_EQ(stato::ricerca.TabellaCorrente, "DOGANE");
+            g.doubleClickLine("Lista", 0);
+        });
+        f.doubleClick(f.Btxt(4));
+        EXPECT_EQ(f.Btxt(4).text(), "076100");
+        op.check();
+        f.doubleClick(f.Btxt(5));
+        ASSERT_TRUE(f.Picture2.visible());
+        EXPECT_EQ(d.focusedName(), "DicCod");
+        d.press(vbKeyReturn);
+        EXPECT_EQ(f.Btxt(5).text(), "IMPORT-A");
+        EXPECT_EQ(f.Btxt(3).text(), "I");
+        d.click("Cmdv", 0);
+    });
+    MostraAggOperatori();
+}

@@ -98,3 +98,15 @@ TEST_F(GesReseTest, AStoredTermShowsItsStatesAndLettersAndKeepsThemWithoutAState
     EXPECT_EQ(valore("SELECT STATO || '|' || NOLI1 || '|' || NOLI2 || '|' || NOLI3 || '|' || IVA2 AS v FROM RESE WHERE CODICE = 'FOB'"),
               "2|CE|NCE||+F+E");
 }
+
+TEST_F(GesReseTest, ADoubleClickOnTheKeyOpensNoLookUp) {
+    op.onShow("GesRese", [](FormDriver& d) {
+        auto& f = static_cast<GesRese&>(d.form());
+        d.type("FO");
+        f.doubleClick(f.Cod1);
+        EXPECT_EQ(f.Cod1.text(), "FO");
+        EXPECT_EQ(d.focusedName(), "Cod1");
+        d.click("Cmdv", 0);
+    });
+    MostraGesRese();
+}

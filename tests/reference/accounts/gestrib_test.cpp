@@ -107,14 +107,20 @@ TEST_F(GesTribTest, ARefusedWriteIsReportedAndKeepsTheModeAndTheTextTyped) {
 
 TEST_F(GesTribTest, TheCodeChosenInTheLookUpIsShownOnceTheKeyFieldIsLeft) {
     op.onShow("GesTab", [](FormDriver& g) { g.doubleClickLine("Lista", 1); });
+    op.onShow("GesTab", [](FormDriver& g) { g.doubleClickLine("Lista", 0); });
     op.onShow("GesTrib", [](FormDriver& d) {
         auto& f = static_cast<GesTrib&>(d.form());
+        f.doubleClick(f.Cod1);  // a double click on the key opens nothing
         d.press(vbKeyF4);
         EXPECT_EQ(f.Cod1.text(), "B00");
         d.press(vbKeyReturn);
         EXPECT_EQ(f.caption(), "VARIAZIONE TRIBUTO");
         EXPECT_EQ(f.Btxt(1).text(), "IVA");
         EXPECT_EQ(f.cmbTipo.text().right(1), "I");
+        // On the customs code a double click is its F4.
+        f.Btxt(2).setText(QString());
+        f.doubleClick(f.Btxt(2));
+        EXPECT_EQ(f.Btxt(2).text(), "A00");
         d.click("Cmdv", 0);
     });
     MostraGesTrib();

@@ -3,6 +3,7 @@
 // check on the code of its own field; the port search; refused writes.
 #include "reference/geography/aggaerop.h"
 
+#include "data/percentuali_nolo.h"
 #include "data/stato_dati.h"
 #include "platform/db/workspace.h"
 #include "platform/ui/keys.h"
@@ -104,7 +105,7 @@ TEST_F(AeroportiTest, TheOtherPlaceIsCheckedOnItsOwnCodeAndTheRowKeepsItsPairsWh
         d.press(vbKeyReturn);
         EXPECT_EQ(f.Btxt(3).text(), "");
         EXPECT_EQ(f.Btxt(4).text(), "0");
-        op.expectBox("AEROPORTO INESISTENTE", vbOK, "VORKAN - ERRORE N. 2");
+        op.expectBox("AEROPORTO INESISTENTE", vbOK, "VORKAN - ERRORE (2)");
         d.focus("Btxt", 2);
         f.Btxt(2).setText("ZZZ");
         d.press(vbKeyReturn);
@@ -114,7 +115,7 @@ TEST_F(AeroportiTest, TheOtherPlaceIsCheckedOnItsOwnCodeAndTheRowKeepsItsPairsWh
         f.Btxt(2).setText("A99");
         d.press(vbKeyReturn);
         f.Btxt(2).setText("ZZZ");
-        op.expectBox("AEROPORTO INESISTENTE", vbOK, "VORKAN - ERRORE N. 3");
+        op.expectBox("AEROPORTO INESISTENTE", vbOK, "VORKAN - ERRORE (3)");
         d.press(vbKeyReturn);
         EXPECT_EQ(d.focusedName(), "Btxt(3)");
         op.check();
@@ -134,6 +135,58 @@ TEST_F(AeroportiTest, TheOtherPlaceIsCheckedOnItsOwnCodeAndTheRowKeepsItsPairsWh
         d.click("Cmdv", 0);
     });
     MostraAggAerop();
+    // The form's own box: centred in 40 columns, OK only, the critical icon.
+    for (const auto& b : op.boxes()) {
+        if (!b.title.startsWith(QLatin1String("VORKAN - ERRORE"))) continue;
+        EXPECT_EQ(b.text, QString(10, QLatin1Char(' ')) + QStringLiteral("AEROPORTO INESISTENTE"));
+        EXPECT_EQ(b.buttons, vk::vbOKOnly);
+        EXPECT_EQ(b.icon, vk::vbCritical);
+    }
+}
+
+TEST_F(AeroportiTest, APairIsKeptUnderThePlacesStoredCodesAndOldRowsWithABlankOrLowerCaseAreStillFound) {
+    // Written before the codes were kept as the places are: a blank before a
+    // code, lower case (and so the other order).
+    ditta.sql("INSERT INTO Percentuali (Codice1, Codice2, Percento) VALUES (' B12', 'SOLO', 25), ('b12', 'a99', 35)");
+    op.expectBox("AEROPORTO INESISTENTE: INSERISCI", vbYes);
+    op.onShow("AggAerop", [](FormDriver& d) {
+        auto& f = form(d);
+        d.type("b12").press(vbKeyReturn);
+        EXPECT_EQ(lista(f), "SOLO/SOLITARIO/25,A99/ANCONA/35");
+        // Leaving the other place shows the old row's percentage; IMPOSTA changes that row.
+        d.focus("Btxt", 2).type("A99").press(vbKeyReturn);
+        EXPECT_EQ(f.Btxt(4).text(), "35");
+        d.press(vbKeyReturn);
+        f.Btxt(4).setText("40");
+        d.click("Command1");
+        EXPECT_EQ(lista(f), "SOLO/SOLITARIO/25,A99/ANCONA/40");
+        // A new place typed with a blank first: its pair goes under the code it is stored under.
+        d.click("Cmdv", 3).focus("Cod1").type(" c77").press(vbKeyReturn).type("CENTO");
+        d.focus("Btxt", 2).type("a99").press(vbKeyReturn);
+        d.focus("Btxt", 4);
+        f.Btxt(4).setText("");
+        d.type("15").click("Command1");
+        d.click("Cmdv", 1);
+        // Opened again as typed the first time.
+        d.focus("Cod1");
+        f.Cod1.setText("");
+        d.type(" c77").press(vbKeyReturn);
+        EXPECT_EQ(f.Btxt(1).text(), "CENTO");
+        EXPECT_EQ(lista(f), "A99/ANCONA/15");
+        d.click("Cmdv", 0);
+    });
+    MostraAggAerop();
+    EXPECT_EQ(coppie(), " B12+SOLO=25.0,10+X1=20.0,9+9=50.0,A99+C77=15.0,b12+a99=40.0");
+    EXPECT_EQ(LeggiPercentualeAeroporti("c77 ", " A99"), 15);
+    EXPECT_EQ(LeggiPercentualeAeroporti("SOLO", "b12"), 25);
+}
+
+TEST_F(AeroportiTest, APercentagesTableThatWillNotOpenClosesTheFormAfterItsBox) {
+    ditta.sql("DROP TABLE Percentuali");
+    op.expectBox("", vk::vbRetry, "ERRORE IN APERTURA TABELLA PERCENTUALI");
+    op.expectBox("", vk::vbCancel, "ERRORE IN APERTURA TABELLA PERCENTUALI");
+    MostraAggAerop();  // no form is shown
+    EXPECT_EQ(op.boxes().size(), 2u);
 }
 
 TEST_F(AeroportiTest, ThePortSearchFillsTheKeyOrThePairAndLeftWithoutChoiceKeepsTheCode) {

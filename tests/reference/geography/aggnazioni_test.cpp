@@ -218,3 +218,23 @@ TEST_F(NazioniTest, ARefusedCurrencyRowRollsTheCountryBackAndKeepsTheMode) {
     EXPECT_EQ(stato::archivi.WsModelli().transactionDepth(), 0);
     EXPECT_EQ(riga("400"), "STATI UNITI|US|USD|USA|$|FORMA");
 }
+
+TEST_F(NazioniTest, ADoubleClickOnTheCurrencyOpensItsListAndOnTheKeyNothing) {
+    op.onShow("AggNazioni", [](FormDriver& d) {
+        auto& f = form(d);
+        f.doubleClick(f.Cod1);  // no look-up opens
+        EXPECT_EQ(d.focusedName(), "Cod1");
+        d.type("400").press(vbKeyReturn);
+        EXPECT_EQ(f.caption(), "VARIAZIONE NAZIONI");
+        f.doubleClick(f.Btxt(2));  // no look-up of its own
+        EXPECT_FALSE(f.List1.visible());
+        f.doubleClick(f.Btxt(3));
+        ASSERT_TRUE(f.List1.visible());
+        EXPECT_EQ(d.focusedName(), "List1");
+        d.press(vbKeyDown).press(vbKeyReturn);
+        EXPECT_EQ(f.Btxt(3).text(), "C  ");
+        EXPECT_EQ(d.focusedName(), "Btxt(4)");
+        d.click("Cmdv", 0);
+    });
+    MostraAggNazioni();
+}

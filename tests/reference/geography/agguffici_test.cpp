@@ -191,3 +191,21 @@ TEST_F(UfficiTest, ARefusedWriteIsRolledBackReportedAndKeepsTheMode) {
     EXPECT_EQ(stato::ricerca.CodiceRicerca, "");
     EXPECT_EQ(riga("GE1"), "GENOVA AER.|GENOVA AEROPORTO|IT261102|||<null>");
 }
+
+TEST_F(UfficiTest, ADoubleClickOnACountryFieldLooksTheCountryUpAsF4Does) {
+    op.onShow("AggUffici", [this](FormDriver& d) {
+        auto& f = form(d);
+        d.type("GE").press(vbKeyReturn);
+        f.Btxt(8).setText(QString());
+        op.onShow("GesTab", [](FormDriver& g) {
+            EXPECT_EQ(stato::ricerca.TabellaCorrente, "NAZIONI");
+            g.doubleClickLine("Lista", 0);
+        });
+        f.doubleClick(f.Btxt(8));
+        EXPECT_EQ(f.Btxt(8).text(), "001");
+        EXPECT_EQ(d.focusedName(), "Btxt(8)");
+        op.check();
+        d.click("Cmdv", 0);
+    });
+    MostraAggUffici();
+}

@@ -232,3 +232,33 @@ TEST_F(TaricCliTest, ATariffTableThatCannotBeOpenedClosesTheFormWithNine) {
     MostraTaricCli();
     EXPECT_EQ(stato::messaggi.CampoErrato, 9);
 }
+
+TEST_F(TaricCliTest, NineDigitsLeftWithEnterOpenTheSearchAlsoWhenTypedOverARefusedCode) {
+    std::vector<QString> ricerche;
+    stato::schermi.MostraRicercaTariffa = [&ricerche] {
+        ricerche.push_back(stato::ricerca.CodiceRicerca);
+        stato::esiti.RecTaric.CODICE = QString();  // left without a choice
+    };
+    op.expectBox("CODICE MERCE INESISTENTE", vk::vbOK, "VORKAN - ERRORE (3)");
+    mostra([&](FormDriver& d) {
+        auto& f = static_cast<TaricCli&>(d.form());
+        d.focus("Txt", 1).type("01234567897").press(vbKeyReturn);
+        d.click("Cmde", 1);
+        d.type("847130000").press(vbKeyReturn);
+        ASSERT_EQ(ricerche.size(), 1u);
+        EXPECT_EQ(ricerche[0], "847130000");
+        d.click("cmdAdd", 0);
+        // Ten digits the tariff does not hold are refused, the text selected;
+        // nine typed over it open the search again.
+        d.click("Cmde", 1);
+        d.type("1234567890").press(vbKeyReturn);
+        EXPECT_EQ(d.focusedName(), "Txt(3)");
+        d.type("940300000");
+        EXPECT_EQ(f.Txt(3).text(), "940300000");
+        d.press(vbKeyReturn);
+        ASSERT_EQ(ricerche.size(), 2u);
+        EXPECT_EQ(ricerche[1], "940300000");
+        d.click("cmdAdd", 0);
+        d.click("Cmde", 0);
+    });
+}
