@@ -197,6 +197,35 @@ TEST_F(PrintRun, RawRouteHandsItsOwnFileToPrtdog) {
     EXPECT_TRUE(stampe.read("IMC0012000345_1").startsWith(QByteArray("\x1b\x40\x1bR\x00\x1bP\x12\x1bx\x01       ( 12)", 23)));
 }
 
+// A document whose association names no printer, or asks every time, asks
+// the operator in a printer dialog captioned with the document's code; a
+// cancel prints nothing.
+TEST_F(PrintRun, ThePrinterQuestionNamesTheDocument) {
+    modello(2);
+    ApriModelloArticoli();
+    ApriModelloTributi();
+    stato::servizi.ElencoStampanti = [] { return QStringList{"Ufficio"}; };
+    {
+        vk::db::Workspace ws;
+        ws.openDatabase(company.abbprtPath())
+            .execute("INSERT INTO StampantiDogana VALUES ('BIMC','Continuazione','Ufficio','S',NULL,'S','N')");
+        ws.closeAll();
+    }
+    for (const char* codice : {"BIMB", "BIMC"}) {
+        CheckedOperator op;
+        op.answerPrinter(std::nullopt);
+        stato::stampa.FlagStampa = "S";
+        if (QString(codice) == "BIMB") StampaModelloBase();
+        else StampaComplementari();
+        EXPECT_TRUE(op.log().contains(QStringLiteral("dialog printer: STAMPANTE PER %1").arg(codice)))
+            << op.log().join('\n').toStdString();
+        EXPECT_EQ(stato::stampa.TitoloStampa, QStringLiteral("STAMPANTE PER %1").arg(codice));
+        EXPECT_EQ(stato::stampa.FlagStampa, " ");
+    }
+    stato::servizi.ElencoStampanti = nullptr;
+    EXPECT_TRUE(QDir(stampe.path()).entryList(QDir::Files).isEmpty());
+}
+
 TEST_F(PrintRun, PreviewOfTheBasePage) {
     modello(1);
     ApriModelloArticoli();
