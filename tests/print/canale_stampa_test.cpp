@@ -6,6 +6,7 @@
 #include "tests/support/temp_folder.h"
 
 #include <QElapsedTimer>
+#include <cmath>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -127,19 +128,32 @@ TEST(CanaleStampa, PdfHasOnePagePerSheetAndTextAtItsColumn) {
     EXPECT_FALSE(inchiostro(0, 177, 960, 1152));
 
     // A long line drawn whole still keeps every character on its column, at
-    // each pitch: its last character stands where the column count puts it.
-    for (int passo : {10, 12, 17}) {
-        SCOPED_TRACE(passo);
-        img.fill(Qt::white);
-        {
-            QPainter p(&img);
-            DisegnaPagina(p, {{2, 5, passo, QString(59, QLatin1Char('-')) + QLatin1Char('W')}}, 96);
+    // each pitch and on a device of the screen's resolution as on one of a
+    // printer's: its last character stands where the column count puts it.
+    for (double dpi : {96.0, 300.0}) {
+        QImage pagina(int(10 * dpi), int(2 * dpi), QImage::Format_RGB32);
+        pagina.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+        pagina.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+        const auto inchiostroPagina = [&](int x0, int y0, int x1, int y1) {
+            for (int y = std::max(y0, 0); y < std::min(y1, pagina.height()); ++y)
+                for (int x = std::max(x0, 0); x < std::min(x1, pagina.width()); ++x)
+                    if (qGray(pagina.pixel(x, y)) < 128) return true;
+            return false;
+        };
+        for (int passo : {10, 12, 17}) {
+            SCOPED_TRACE(QStringLiteral("%1 dpi, pitch %2").arg(dpi).arg(passo).toStdString());
+            pagina.fill(Qt::white);
+            {
+                QPainter p(&pagina);
+                DisegnaPagina(p, {{2, 5, passo, QString(59, QLatin1Char('-')) + QLatin1Char('W')}}, dpi);
+            }
+            const double colonna = dpi / passo;
+            const double riga = dpi / 6;
+            const int ultima = int(colonna * (5 + 59));
+            EXPECT_TRUE(inchiostroPagina(ultima, int(2 * riga), int(ultima + colonna), int(3 * riga)));
+            EXPECT_FALSE(inchiostroPagina(int(ultima + colonna) + 1, 0, pagina.width(), pagina.height()));
+            EXPECT_FALSE(inchiostroPagina(0, 0, int(colonna * 5) - 1, pagina.height()));
         }
-        const double colonna = 96.0 / passo;
-        const int ultima = int(colonna * (5 + 59));
-        EXPECT_TRUE(inchiostro(ultima, 32, int(ultima + colonna), 48));
-        EXPECT_FALSE(inchiostro(int(ultima + colonna) + 1, 0, 960, 1152));
-        EXPECT_FALSE(inchiostro(0, 0, int(colonna * 5) - 1, 1152));
     }
 }
 
