@@ -201,8 +201,9 @@ void DisegnaPagina(QPainter& painter, const std::vector<TestoPosizionato>& pagin
             // As a share of the face's own advance: a share has no unit, so it
             // holds at the device's resolution, where an absolute spacing is
             // taken in screen pixels and scaled up with the page.
-            c.font.setLetterSpacing(QFont::PercentageSpacing,
-                                    100.0 * (dpi / t.passo) / metrica.horizontalAdvance(QLatin1Char('M')));
+            const double avanzamento = metrica.horizontalAdvance(QLatin1Char('M'));
+            if (avanzamento > 0)
+                c.font.setLetterSpacing(QFont::PercentageSpacing, 100.0 * (dpi / t.passo) / avanzamento);
             c.ascesa = metrica.ascent();
         }
         if (corrente != t.passo) {
