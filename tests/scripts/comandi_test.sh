@@ -41,4 +41,10 @@ done
 configura app
 presente vorkan && presente vorkan-demo || falla "scripts/run's configuration does not build the program"
 presente print_tests && falla "scripts/run's configuration builds the tests"
+# Nor does ctest there find the tests an earlier configuration registered
+# (they would run stale programs); scripts/test's configuration lists them again.
+nessun_test() { ctest --test-dir "$dir" -N 2>/dev/null | grep -q '^Total Tests: 0$'; }
+nessun_test || falla "ctest still lists tests after scripts/run's configuration"
+configura all
+nessun_test && falla "ctest lists no test after scripts/test's configuration"
 exit $fallito
