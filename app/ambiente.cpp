@@ -67,12 +67,19 @@ QString FlussoDaRigaComando(const QString& rigaComando) {
     return rigaComando.left(1);
 }
 
-QString FileIniDaRigaComando(const QString& rigaComando) {
+QStringList FileIniCercati(const QString& rigaComando) {
     QString file = rigaComando.mid(2);
     if (file.trimmed().isEmpty()) file = vk::applicationFolder() + QStringLiteral("VorkanIm.ini");
-    if (QFileInfo(file).isFile()) return file;
-    file = vk::windowsFolder() + QStringLiteral("VorkanIm.ini");
-    return QFileInfo(file).isFile() ? file : QString();
+    QStringList cercati{file};
+    const QString ripiego = vk::windowsFolder() + QStringLiteral("VorkanIm.ini");
+    if (ripiego != file) cercati << ripiego;
+    return cercati;
+}
+
+QString FileIniDaRigaComando(const QString& rigaComando) {
+    for (const QString& file : FileIniCercati(rigaComando))
+        if (QFileInfo(file).isFile()) return file;
+    return QString();
 }
 
 void ImpostaCostanti() {
@@ -95,7 +102,10 @@ EsitoAvvio InizializzaAmbiente(const QString& rigaComando) {
     stato::impostazioni.TipoFlusso = FlussoDaRigaComando(rigaComando);
     stato::impostazioni.FileIni = FileIniDaRigaComando(rigaComando);
     if (stato::impostazioni.FileIni.isEmpty()) {
-        boxAvvio(QStringLiteral("Il file di definizione Ambiente non esiste!"), vk::vbOKOnly);
+        // The operator learns where the file was looked for, so a mistyped
+        // path or a missing file can be put right.
+        boxAvvio(QStringLiteral("Il file di definizione Ambiente non esiste!\n") + FileIniCercati(rigaComando).join(QLatin1Char('\n')),
+                 vk::vbOKOnly);
         return EsitoAvvio::Termina;
     }
 

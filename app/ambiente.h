@@ -5,6 +5,7 @@
 // catalogue table.
 
 #include <QString>
+#include <QStringList>
 
 // The flow letter: the command line's first character as it is ("I" when
 // it is blank or the line is empty).
@@ -14,6 +15,8 @@ QString FlussoDaRigaComando(const QString& rigaComando);
 // "VorkanIm.ini" in the program's folder; when that file is missing, the one
 // in the Windows folder. Empty when neither exists.
 QString FileIniDaRigaComando(const QString& rigaComando);
+// The files looked for, in that order.
+QStringList FileIniCercati(const QString& rigaComando);
 
 // The constants every form relies on (the main window's load sets them).
 void ImpostaCostanti();

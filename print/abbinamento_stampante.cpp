@@ -46,6 +46,7 @@ StampanteDocumento ImpostaStampante(const QString& codice) {
     auto& flag = stato::stampa.FlagStampa;
     if (flag != QLatin1String("S")) return doc;
     LeggiSistemaStampa();
+    stato::stampa.TitoloStampa = QStringLiteral("STAMPANTE PER ") + codice;
     const QStringList installate = StampantiInstallate();
     if (installate.isEmpty()) {
         // No printer on this machine: the pages go to a PDF file.
@@ -76,6 +77,7 @@ StampanteDocumento ImpostaStampante(const QString& codice) {
         // starting from the association's or the current one.
         vk::ui::PrinterChoice iniziale;
         iniziale.printerName = stampante.isEmpty() ? NomeStampanteCorrente() : stampante;
+        iniziale.title = stato::stampa.TitoloStampa;
         const auto scelta = vk::ui::commonDialogs().choosePrinter(iniziale);
         if (!scelta) {
             flag = QStringLiteral(" ");
@@ -92,6 +94,7 @@ void SceltaStampante() {
     stato::stampa.FlagStampa = QStringLiteral(" ");
     vk::ui::PrinterChoice iniziale;
     iniziale.printerName = NomeStampanteCorrente();
+    iniziale.title = stato::stampa.TitoloStampa;
     const auto scelta = vk::ui::commonDialogs().choosePrinter(iniziale);
     if (scelta && !scelta->printerName.isEmpty()) RendiStampanteCorrente(scelta->printerName);
 }

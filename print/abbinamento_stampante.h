@@ -15,7 +15,8 @@ struct StampanteDocumento {
 
 // Acts on a real print only (FlagStampa "S"): sets the current printer and
 // stato::stampa.SistemaStampa for the document `codice`, asks the operator for the printer
-// when the row says so or names none (a cancel blanks FlagStampa). Without
+// when the row says so or names none, in a dialog captioned "STAMPANTE PER "
+// and the code (a cancel blanks FlagStampa). Without
 // any installed printer the pages go to a PDF file through the printer
 // object. Returns the quality and the sequences of the chosen printer.
 StampanteDocumento ImpostaStampante(const QString& codice);
@@ -25,6 +26,7 @@ TipoSequenzeStampante CaricaSequenzeEscape(const QString& stampante);
 
 // The printer choice of the menus: the print choice starts over (FlagStampa
 // blank) and the printer the operator picks in the desktop's printer dialog,
-// starting from the current one, becomes the application's current printer;
-// a cancelled dialog leaves it as it was.
+// captioned stato::stampa.TitoloStampa and starting from the current one,
+// becomes the application's current printer; a cancelled dialog leaves it as
+// it was.
 void SceltaStampante();

@@ -37,6 +37,7 @@ bool CanaleStampa::rottaOggetto() const {
 
 void CanaleStampa::ImpostaPagina(int passo, int righe, const TipoSequenzeStampante& seq, const QString& qualita) {
     righePagina_ = righe;
+    passo_ = passo;
     rigaCorrente_ = 0;
     righeFile_ = 0;
     prefisso_.clear();
@@ -79,7 +80,7 @@ void CanaleStampa::StampaRiga(const QString& testo, int margine) {
     rigaCorrente_ += 1;
     const QString riga = TogliSpaziDestra(testo);
     if (rottaOggetto() && !riga.isEmpty())
-        pagine_.back().push_back({rigaCorrente_, margine, 10, riga});
+        pagine_.back().push_back({rigaCorrente_, margine, passo_, riga});
     if (riga.isEmpty())
         scrivi(prefisso_);
     else
@@ -90,7 +91,7 @@ void CanaleStampa::StampaRiga(const QString& testo, int margine) {
 void CanaleStampa::StampaRigaOggetto(const QString& testo, int margine) {
     rigaCorrente_ += 1;
     const QString riga = TogliSpaziDestra(testo);
-    if (rottaOggetto() && !riga.isEmpty()) pagine_.back().push_back({rigaCorrente_, margine, 10, riga});
+    if (rottaOggetto() && !riga.isEmpty()) pagine_.back().push_back({rigaCorrente_, margine, passo_, riga});
 }
 
 void CanaleStampa::ScriviRigaFile(const QString& testo, int margine) {
@@ -197,7 +198,12 @@ void DisegnaPagina(QPainter& painter, const std::vector<TestoPosizionato>& pagin
             c.font.setStyleHint(QFont::Monospace);
             c.font.setPointSizeF(100.0 / t.passo);
             const QFontMetricsF metrica(c.font, painter.device());
-            c.font.setLetterSpacing(QFont::AbsoluteSpacing, dpi / t.passo - metrica.horizontalAdvance(QLatin1Char('M')));
+            // As a share of the face's own advance: a share has no unit, so it
+            // holds at the device's resolution, where an absolute spacing is
+            // taken in screen pixels and scaled up with the page.
+            const double avanzamento = metrica.horizontalAdvance(QLatin1Char('M'));
+            if (avanzamento > 0)
+                c.font.setLetterSpacing(QFont::PercentageSpacing, 100.0 * (dpi / t.passo) / avanzamento);
             c.ascesa = metrica.ascent();
         }
         if (corrente != t.passo) {

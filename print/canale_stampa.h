@@ -87,6 +87,7 @@ private:
     QString flag_;
     QString sistema_;
     int righePagina_ = 72;
+    int passo_ = 10;  // the page's pitch, in characters per inch
     double rigaCorrente_ = 0;
     int righeFile_ = 0;  // lines of the current page in the file
     QByteArray prefisso_;

@@ -28,6 +28,7 @@ struct PrinterChoice {
     int toPage = 0;
     bool landscape = false;
     QString outputFile;   // a PDF file instead of a printer
+    QString title = {};   // the dialog's caption; empty: the desktop's own
 };
 
 class CommonDialogs {

@@ -50,6 +50,7 @@ std::optional<PrinterChoice> QtCommonDialogs::choosePrinter(const PrinterChoice&
     printer.setPageOrientation(initial.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     if (initial.fromPage > 0) printer.setFromTo(initial.fromPage, initial.toPage);
     QPrintDialog dialog(&printer, QApplication::activeWindow());
+    if (!initial.title.isEmpty()) dialog.setWindowTitle(initial.title);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     PrinterChoice c;
     c.printerName = printer.printerName();

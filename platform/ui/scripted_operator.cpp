@@ -290,8 +290,8 @@ std::optional<int> ScriptedOperator::chooseColor(int, CustomColors&) {
     auto a = nextDialog(QStringLiteral("colour"), QString());
     return a ? a->color : std::nullopt;
 }
-std::optional<PrinterChoice> ScriptedOperator::choosePrinter(const PrinterChoice&) {
-    auto a = nextDialog(QStringLiteral("printer"), QString());
+std::optional<PrinterChoice> ScriptedOperator::choosePrinter(const PrinterChoice& initial) {
+    auto a = nextDialog(QStringLiteral("printer"), initial.title);
     return a ? a->printer : std::nullopt;
 }
 std::optional<Font> ScriptedOperator::chooseFont(const Font&) {

@@ -96,12 +96,19 @@ TEST(Ambiente, StartUpOpensTheCompanyAndItsFolders) {
 
 TEST(Ambiente, FailureBoxesOfferRetryAndCancel) {
     {
+        // No settings file where the command line says, nor in the program's
+        // folder for an empty command line: the box names the files looked for.
         ConfigHome home;
         vk::ScopedMessageBoxes boxes;
-        boxes.expect("Il file di definizione Ambiente non esiste!");
         TempFolder dir;
+        boxes.expect("Il file di definizione Ambiente non esiste!\n" + dir.file("manca.ini") + "\n" + home.windowsIni());
+        boxes.expect("Il file di definizione Ambiente non esiste!\n" + vk::applicationFolder() + "VorkanIm.ini\n" +
+                     home.windowsIni());
         EXPECT_EQ(InizializzaAmbiente("I " + dir.file("manca.ini")), EsitoAvvio::Termina);
+        EXPECT_EQ(InizializzaAmbiente("I"), EsitoAvvio::Termina);
         EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+        ASSERT_EQ(boxes.shown().size(), 2u);
+        EXPECT_EQ(boxes.shown()[0].text, "Il file di definizione Ambiente non esiste!\n" + dir.file("manca.ini") + "\n" + home.windowsIni());
     }
     {
         // No tabdog.mdb: Retry after the file has appeared goes on from there.

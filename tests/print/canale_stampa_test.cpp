@@ -2,9 +2,11 @@
 // fill, the top offset, the file name and the port, the hand-off to the
 // data folder's PRTDOG program, and the printer-object pages on paper.
 #include "print/canale_stampa.h"
+#include "tests/support/pdf_words.h"
 #include "tests/support/temp_folder.h"
 
 #include <QElapsedTimer>
+#include <cmath>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -126,19 +128,74 @@ TEST(CanaleStampa, PdfHasOnePagePerSheetAndTextAtItsColumn) {
     EXPECT_FALSE(inchiostro(0, 177, 960, 1152));
 
     // A long line drawn whole still keeps every character on its column, at
-    // each pitch: its last character stands where the column count puts it.
+    // each pitch and on a device of the screen's resolution as on one of a
+    // printer's: its last character stands where the column count puts it.
+    for (double dpi : {96.0, 300.0}) {
+        QImage pagina(int(10 * dpi), int(2 * dpi), QImage::Format_RGB32);
+        pagina.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+        pagina.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+        const auto inchiostroPagina = [&](int x0, int y0, int x1, int y1) {
+            for (int y = std::max(y0, 0); y < std::min(y1, pagina.height()); ++y)
+                for (int x = std::max(x0, 0); x < std::min(x1, pagina.width()); ++x)
+                    if (qGray(pagina.pixel(x, y)) < 128) return true;
+            return false;
+        };
+        for (int passo : {10, 12, 17}) {
+            SCOPED_TRACE(QStringLiteral("%1 dpi, pitch %2").arg(dpi).arg(passo).toStdString());
+            pagina.fill(Qt::white);
+            {
+                QPainter p(&pagina);
+                DisegnaPagina(p, {{2, 5, passo, QString(59, QLatin1Char('-')) + QLatin1Char('W')}}, dpi);
+            }
+            const double colonna = dpi / passo;
+            const double riga = dpi / 6;
+            const int ultima = int(colonna * (5 + 59));
+            EXPECT_TRUE(inchiostroPagina(ultima, int(2 * riga), int(ultima + colonna), int(3 * riga)));
+            EXPECT_FALSE(inchiostroPagina(int(ultima + colonna) + 1, 0, pagina.width(), pagina.height()));
+            EXPECT_FALSE(inchiostroPagina(0, 0, int(colonna * 5) - 1, pagina.height()));
+        }
+    }
+}
+
+// The page a user gets: the channel's printer-object page written to a PDF
+// (Qt's printer at its own resolution, far above the screen's), read back
+// by a PDF reader. Every character stands on its column of the form at each
+// pitch: the words of a full 80-column line start every ten columns and the
+// line ends where its 80th column does, inside the page.
+TEST(CanaleStampa, PdfKeepsEveryColumnAtEachPitch) {
     for (int passo : {10, 12, 17}) {
         SCOPED_TRACE(passo);
-        img.fill(Qt::white);
-        {
-            QPainter p(&img);
-            DisegnaPagina(p, {{2, 5, passo, QString(59, QLatin1Char('-')) + QLatin1Char('W')}}, 96);
+        QString riga;
+        for (int k = 0; k < 8; ++k) riga += QStringLiteral("%1BCDEFGH%2 ").arg(QChar(u'A' + k)).arg(k);
+        riga = riga.left(79) + QLatin1Char('Z');  // the last column holds a character too
+        CanaleStampa c("S", "W95");
+        c.ImpostaPagina(passo, 72, TipoSequenzeStampante{}, "");
+        PaginaStampa pagina;
+        pagina.push_back(RigaPagina{riga, {}, {}, 0, 0});
+        pagina.push_back(RigaPagina{QString(40, QLatin1Char(' ')) + QStringLiteral("PAROLA"), {}, {}, 0, 0});
+        c.ScriviPagina(pagina, 0);
+        TempFolder cartella;
+        ASSERT_TRUE(DisegnaPagine(c.pagineOggetto(), QString(), cartella.file("passo.pdf")));
+
+        const vk::test::PdfPage pdf = vk::test::readPdfPage(cartella.file("passo.pdf"));
+        const auto& parole = pdf.words;
+        ASSERT_EQ(parole.size(), 9u) << pdf.describe().toStdString();
+        const double colonna = 1.0 / passo;
+        const double tolleranza = 0.25 * colonna;
+        for (int k = 0; k < 8; ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_TRUE(parole[k].text.startsWith(QChar(u'A' + k)));
+            EXPECT_NEAR(parole[k].left, 10 * k * colonna, tolleranza);
         }
-        const double colonna = 96.0 / passo;
-        const int ultima = int(colonna * (5 + 59));
-        EXPECT_TRUE(inchiostro(ultima, 32, int(ultima + colonna), 48));
-        EXPECT_FALSE(inchiostro(int(ultima + colonna) + 1, 0, 960, 1152));
-        EXPECT_FALSE(inchiostro(0, 0, int(colonna * 5) - 1, 1152));
+        // The 80-column line spans 80 columns (8 inches at pitch 10) and its
+        // last character is on the page.
+        EXPECT_NEAR(parole[7].right, 80 * colonna, tolleranza);
+        EXPECT_LT(parole[7].right, pdf.width);
+        // A word after 40 columns starts 40 columns in (4 inches at pitch 10),
+        // one line height below the first line.
+        EXPECT_EQ(parole[8].text, "PAROLA");
+        EXPECT_NEAR(parole[8].left, 40 * colonna, tolleranza);
+        EXPECT_NEAR(parole[8].top - parole[0].top, 1.0 / 6, 0.02);
     }
 }
 

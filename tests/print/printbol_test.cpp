@@ -197,6 +197,35 @@ TEST_F(PrintRun, RawRouteHandsItsOwnFileToPrtdog) {
     EXPECT_TRUE(stampe.read("IMC0012000345_1").startsWith(QByteArray("\x1b\x40\x1bR\x00\x1bP\x12\x1bx\x01       ( 12)", 23)));
 }
 
+// A document whose association names no printer, or asks every time, asks
+// the operator in a printer dialog captioned with the document's code; a
+// cancel prints nothing.
+TEST_F(PrintRun, ThePrinterQuestionNamesTheDocument) {
+    modello(2);
+    ApriModelloArticoli();
+    ApriModelloTributi();
+    stato::servizi.ElencoStampanti = [] { return QStringList{"Ufficio"}; };
+    {
+        vk::db::Workspace ws;
+        ws.openDatabase(company.abbprtPath())
+            .execute("INSERT INTO StampantiDogana VALUES ('BIMC','Continuazione','Ufficio','S',NULL,'S','N')");
+        ws.closeAll();
+    }
+    for (const char* codice : {"BIMB", "BIMC"}) {
+        CheckedOperator op;
+        op.answerPrinter(std::nullopt);
+        stato::stampa.FlagStampa = "S";
+        if (QString(codice) == "BIMB") StampaModelloBase();
+        else StampaComplementari();
+        EXPECT_TRUE(op.log().contains(QStringLiteral("dialog printer: STAMPANTE PER %1").arg(codice)))
+            << op.log().join('\n').toStdString();
+        EXPECT_EQ(stato::stampa.TitoloStampa, QStringLiteral("STAMPANTE PER %1").arg(codice));
+        EXPECT_EQ(stato::stampa.FlagStampa, " ");
+    }
+    stato::servizi.ElencoStampanti = nullptr;
+    EXPECT_TRUE(QDir(stampe.path()).entryList(QDir::Files).isEmpty());
+}
+
 TEST_F(PrintRun, PreviewOfTheBasePage) {
     modello(1);
     ApriModelloArticoli();
@@ -210,6 +239,172 @@ TEST_F(PrintRun, PreviewOfTheBasePage) {
     EXPECT_TRUE(righe[27].startsWith("       MERCE 1"));
     EXPECT_TRUE(righe[41].startsWith("       A00"));  // box 47, row 1
     EXPECT_EQ(righe[67], QByteArray(3 + 49, ' ') + " ( 12)\r");
+}
+
+// Every printed box of the header and the footer comes from the column the
+// operator stored it in: a row with a distinct value in each printed column,
+// loaded as the print loads it, puts each value at its own line and column
+// (preview file: margin 7, box J 3; the lower part follows the 14 lines of
+// the article block). A column read into another box's member moves a value.
+TEST_F(PrintRun, EveryPrintedBoxShowsItsOwnStoredColumn) {
+    struct Casella {
+        const char* colonna;
+        QVariant valore;
+        int riga;  // line of the upper part, or 100 + line of the lower part
+        int colonnaStampa;
+        QString atteso = {};  // the printed text when it is not the value itself
+    };
+    const Casella testata[] = {
+        {"BolNostre", "NOSTRE-RIF", 1, 1},
+        {"BolSezioneDoganale", "SEZ01", 1, 66},
+        {"BolADescrizione1", "A-UNO", 2, 49},
+        {"Bol02SpeditorePiva", "PIVA-SPED", 3, 18},
+        {"BolADescrizione2", "A-DUE", 3, 49},
+        {"Bol02Speditore1", "SPED-UNO", 4, 1},
+        {"Bol01Formulario", "IM4", 4, 37},
+        {"Bol01Dichiarazione", "D", 4, 41},
+        {"Bol01Transito", "TR1", 4, 43},
+        {"BolADescrizione3", "A-TRE", 4, 49},
+        {"Bol02Speditore2", "SPED-DUE", 5, 1},
+        {"BolADescrizione4", "A-QUATTRO", 5, 49},
+        {"Bol02Speditore3", "SPED-TRE", 6, 1},
+        {"Bol03Casella1", "31", 6, 37},
+        {"Bol03Casella2", "32", 6, 40},
+        {"Bol04Distinta", "44", 6, 46},
+        {"Bol02Speditore4", "SPED-QUATTRO", 7, 1},
+        {"Bol02Speditore5", "SPED-CINQUE", 8, 1},
+        {"Bol05Articoli", 1, 8, 39, "1"},
+        {"Bol06TotaleColli", 66, 8, 48, "66"},
+        {"Bol07numero", 4321, 8, 55, "004321/X"},
+        {"Bol07CIN", "X", 8, 62},
+        {"Bol08DestinatarioPiva", "PIVA-DEST", 9, 18},
+        {"Bol08Destinatario1", "DEST-UNO", 10, 1},
+        {"Bol09Descrizione2", "NOVE-DUE", 10, 37},
+        {"Bol08Destinatario2", "DEST-DUE", 11, 1},
+        {"Bol09Descrizione3", "NOVE-TRE", 11, 37},
+        {"Bol08Destinatario3", "DEST-TRE", 12, 1},
+        {"Bol09Descrizione4", "NOVE-QUATTRO", 12, 37},
+        {"Bol08Destinatario4", "DEST-QUATTRO", 13, 1},
+        {"Bol08Destinatario5", "DEST-CINQUE", 14, 1},
+        {"Bol10PPrimaDestinazione", "P10", 14, 37},
+        {"Bol11PTransazione", "P11", 14, 44},
+        {"Bol13PAC", "PAC13", 14, 66},
+        {"Bol14DichiarantePiva", "PIVA-DICH", 15, 18},
+        {"Bol14DichiaranteTRap", 2, 16, 1, "2"},
+        {"Bol14Dichiarante1", "DICH-UNO", 16, 3},
+        {"Bol15PSpedizione", "SPEDIZIONE", 16, 37},
+        {"Bol15CasellaA", "15A", 16, 56},
+        {"Bol15CasellaB", "5B", 16, 61},
+        {"Bol17CasellaA", "17A", 16, 65},
+        {"Bol17CasellaB", "7B", 16, 70},
+        {"Bol14Dichiarante2", "DICH-DUE", 17, 1},
+        {"Bol14Dichiarante3", "DICH-TRE", 18, 1},
+        {"Bol16POrigine", "ORIGINE", 18, 37},
+        {"Bol17PDestinazione", "DESTINAZIONE", 18, 55},
+        {"Bol18MezzoPartenza", "MEZZO-PARTENZA", 20, 1},
+        {"Bol18Nazione", "N18", 20, 29},
+        {"Bol19Ctr", "C", 20, 34},
+        {"Bol20ResaCoDice", "R20", 20, 37},
+        {"Bol20ResaLuogo", "LUOGO-RESA", 20, 41},
+        {"Bol20ResaStato", "RS", 20, 71},
+        {"Bol21MezzoFrontiera", "MEZZO-FRONTIERA", 22, 1},
+        {"Bol21Nazione", "N21", 22, 33},
+        {"Bol22MonetaFatturato", "M22", 22, 37},
+        {"Bol24Transazione1", "7", 22, 64},
+        {"Bol24Transazione2", "8", 22, 66},
+        {"Bol25TrasportoFrontiera", "5", 24, 2},
+        {"Bol26TrasportoInterno", "6", 24, 11},
+        {"Bol27LuogoCarico", "CARICO", 24, 19},
+        {"Bol28Descrizione1", "VENTOTTO-UNO", 24, 37},
+        {"Bol28Descrizione2", "VENTOTTO-DUE", 25, 37},
+        {"Bol29UfficioUscita", "USCITA", 26, 1},
+        {"Bol30Localizzazione", "LOCALIZZ", 26, 19},
+        {"Bol28Descrizione3", "VENTOTTO-TRE", 26, 37},
+        {"BolContoDebitoG", "G1234", 102, 38, "G1234-F5678"},
+        {"BolContoDebitoF", "F5678", 102, 44},
+        {"BolDFS", "N", 102, 55, "N-WXY-Z"},
+    };
+    const Casella piede[] = {
+        {"Bol49Magazzino", "WXYZ", 102, 57, "WXY-Z"},
+        {"BolBDescrizione1", "B-UNO", 104, 37},
+        {"BolBDescrizione2", "B-DUE", 105, 37},
+        {"BolBDescrizione3", "B-TRE", 106, 37},
+        {"BolBDescrizione4", "B-QUATTRO", 107, 37},
+        {"BolBDescrizione5", "B-CINQUE", 108, 37},
+        {"BolBDescrizione6", "B-SEI", 109, 37},
+        {"BolBDescrizione7", "B-SETTE", 110, 37},
+        {"Bol50ObbligatoPiva", "PIVA-OBBL", 111, 18},
+        {"Bol50Descrizione1", "CINQUANTA-UNO", 112, 1},
+        {"BolCDescrizione1", "C-UNO", 112, 49},
+        {"Bol50Descrizione2", "CINQUANTA-DUE", 113, 1},
+        {"BolCDescrizione2", "C-DUE", 113, 49},
+        {"Bol50Descrizione3", "CINQUANTA-TRE", 114, 1},
+        {"BolCDescrizione3", "C-TRE", 114, 49},
+        {"Bol50Rappresentante", "RAPPRESENTANTE", 115, 10},
+        {"BolCDescrizione4", "C-QUATTRO", 115, 49},
+        {"Bol50Luogo", "LUOGO-CINQUANTA", 116, 9},
+        {"BolCDescrizione5", "C-CINQUE", 116, 49},
+        {"Bol51Ufficio1", "UFF-1", 118, 1},
+        {"Bol51Ufficio2", "UFF-2", 118, 14},
+        {"Bol51Ufficio3", "UFF-3", 118, 27},
+        {"Bol51Ufficio4", "UFF-4", 118, 40},
+        {"Bol51Ufficio5", "UFF-5", 118, 53},
+        {"Bol51Ufficio6", "UFF-6", 118, 66},
+        {"Bol52Garanzia", "GARANZIA", 119, 1},
+        {"Bol52Garanzia2", "GARANZIA-DUE", 120, 1},
+        {"Bol52GaranziaCoDice", "GC", 120, 46},
+        {"Bol53UfficioDestinazione", "UFF-DEST", 120, 49},
+        {"Bol54Luogo", "LUOGO-54", 121, 53},
+        {"BolJriga1", "J-UNO", 122, 1},
+        {"BolJriga2", "J-DUE", 123, 1},
+        {"BolJriga3", "J-TRE", 124, 1},
+        {"Bol54Firma1", "FIRMA-UNO", 124, 51},
+        {"BolJriga4", "J-QUATTRO", 125, 1},
+        {"Bol54Firma2", "FIRMA-DUE", 125, 51},
+        {"BolJriga5", "J-CINQUE", 126, 1},
+        {"Bol54Firma3", "FIRMA-TRE", 126, 51},
+        {"BolJriga6", "J-SEI", 127, 1},
+        {"Bol54Firma4", "FIRMA-QUATTRO", 127, 51},
+        {"BolJriga7", "J-SETTE", 128, 1},
+    };
+    auto inserisci = [&](const QString& tabella, const QString& chiave, const auto& caselle) {
+        QStringList colonne{chiave}, segnaposti{"12"};
+        QVariantList valori;
+        for (const Casella& c : caselle) {
+            colonne << c.colonna;
+            segnaposti << "?";
+            valori << c.valore;
+        }
+        company.sql(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabella, colonne.join(", "), segnaposti.join(", ")),
+                    valori);
+    };
+    inserisci("ModelloBase", "BolKey", testata);
+    inserisci("ModelloPiede", "BolBaseRif", piede);
+    company.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo) VALUES (12, 1)");
+    ApriModelloBase();
+    ApriModelloPiede();
+    ApriModelloArticoli();
+    ApriModelloTributi();
+    stato::archivi.RsModelloBase->seek("=", {12});
+    stato::modello.RifModello = 12;
+    stato::stampa.FlagStampa = "V";
+    StampaModelloBase();
+    ASSERT_EQ(stato::stampa.NomeFileStampa, stampe.file("IMB00120"));
+    const QList<QByteArray> righe = stampe.read("IMB00120").split('\n');
+    ASSERT_EQ(righe.size(), 72 + 1);
+    auto verifica = [&](const auto& caselle) {
+        for (const Casella& c : caselle) {
+            const bool sotto = c.riga > 100;
+            const int indice = sotto ? 26 + 14 + c.riga - 101 : c.riga - 1;
+            const int margine = sotto && c.riga >= 122 ? 3 : 7;
+            const QString atteso = c.atteso.isEmpty() ? c.valore.toString() : c.atteso;
+            const QString riga = QString::fromLatin1(righe[indice]);
+            EXPECT_EQ(riga.mid(margine + c.colonnaStampa - 1, atteso.size()).toStdString(), atteso.toStdString())
+                << c.colonna << " on line " << c.riga << ": " << riga.toStdString();
+        }
+    };
+    verifica(testata);
+    verifica(piede);
 }
 
 // With no printer installed, each real print goes to a PDF of its own in

@@ -191,8 +191,8 @@ TEST_F(HeaderMenu, PlacesOpenForPlainMaintenanceWithoutAPreset) {
     testata.clickMenu(voce("Mu_Local"));
 }
 
-// The printer choice: the desktop's printer dialog, whose printer becomes the
-// current one; cancelled, the current printer stays.
+// The printer choice: the desktop's printer dialog captioned "STAMPANTI",
+// whose printer becomes the current one; cancelled, the current printer stays.
 TEST_F(HeaderMenu, PrinterChoiceMakesThePrinterPickedCurrent) {
     CheckedOperator op;
     RendiStampanteCorrente(QStringLiteral("UFFICIO"));
@@ -203,6 +203,7 @@ TEST_F(HeaderMenu, PrinterChoiceMakesThePrinterPickedCurrent) {
     testata.clickMenu(voce("Mu_stmp"));
     EXPECT_EQ(NomeStampanteCorrente(), QStringLiteral("MAGAZZINO"));
     EXPECT_EQ(stato::stampa.TitoloStampa, QStringLiteral("STAMPANTI"));
+    EXPECT_TRUE(op.log().contains(QStringLiteral("dialog printer: STAMPANTI"))) << op.log().join('\n').toStdString();
     EXPECT_EQ(stato::stampa.FlagStampa, QStringLiteral(" "));
     EXPECT_EQ(stato::ricerca.ModoChiamata, 83);
     op.answerPrinter(std::nullopt);
