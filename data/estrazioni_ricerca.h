@@ -26,6 +26,10 @@ struct Interrogazione {
 // wildcard, and the text between two wildcards.
 QString ModelloInizia(const QString& testo);
 QString ModelloContiene(const QString& testo);
+// The end of the range of the texts that begin with `prefisso` when letter
+// case is not regarded (A to Z folded), for an index to walk: a text above
+// all of them; empty when there is none.
+QString OltreIlPrefisso(const QString& prefisso);
 
 // --- Clients (Clienti of Completo.mdb) ----------------------------------
 
