@@ -66,6 +66,7 @@ bool numerico(const QString& testo) { return ValoreNumerico(testo).has_value(); 
 }  // namespace
 
 QString ModelloInizia(const QString& testo) { return escapeLike(testo) + QLatin1Char('%'); }
+QString ModelloContiene(const QString& testo) { return QLatin1Char('%') + escapeLike(testo) + QLatin1Char('%'); }
 
 QString OltreIlPrefisso(const QString& prefisso) {
     // Both engines fold only A to Z when they compare such a column, and
@@ -85,7 +86,6 @@ QString OltreIlPrefisso(const QString& prefisso) {
     }
     return QString();
 }
-QString ModelloContiene(const QString& testo) { return QLatin1Char('%') + escapeLike(testo) + QLatin1Char('%'); }
 
 Interrogazione InterrogazioneClienti(const CriteriClienti& c) {
     Interrogazione q;
@@ -219,34 +219,22 @@ QString codiceAddizionale(const QString& testo) {
 }  // namespace
 
 Interrogazione InterrogazioneBolle(const CriteriBolle& c) {
-    // The article conditions, for a table alias: as a test of an article
-    // already found, and as the conditions that find the articles (the
-    // tariff code through its index).
-    QStringList articolo;
-    QVariantList valoriArticolo;
-    const auto trovaArticoli = [&c](const QString& alias) {
+    // The article conditions on a table alias: as a test of the articles
+    // of one declaration, or (`conIndice`) finding the articles, the
+    // tariff code through its index.
+    const auto condizioniArticolo = [&c](const QString& alias, bool conIndice) {
         Condizioni g;
         const QString taric = c.taric.trimmed();
-        if (!taric.isEmpty()) g.iniziaSuIndice(alias + QStringLiteral(".Bol33Taric8"), taric);
+        if (!taric.isEmpty() && conIndice) g.iniziaSuIndice(alias + QStringLiteral(".Bol33Taric8"), taric);
+        if (!taric.isEmpty() && !conIndice) g.inizia(alias + QStringLiteral(".Bol33Taric8"), taric);
         if (!c.addizionale1.trimmed().isEmpty())
             g.aggiungi(alias + QStringLiteral(".Bol33Addizionale1 = ?"), codiceAddizionale(c.addizionale1));
         if (!c.addizionale2.trimmed().isEmpty())
             g.aggiungi(alias + QStringLiteral(".Bol33Addizionale2 = ?"), codiceAddizionale(c.addizionale2));
         return g;
     };
-    if (!c.taric.trimmed().isEmpty()) {
-        articolo << QStringLiteral(" AND %1.Bol33Taric8") + kLike;
-        valoriArticolo << ModelloInizia(c.taric.trimmed());
-    }
-    if (!c.addizionale1.trimmed().isEmpty()) {
-        articolo << QStringLiteral(" AND %1.Bol33Addizionale1 = ?");
-        valoriArticolo << codiceAddizionale(c.addizionale1);
-    }
-    if (!c.addizionale2.trimmed().isEmpty()) {
-        articolo << QStringLiteral(" AND %1.Bol33Addizionale2 = ?");
-        valoriArticolo << codiceAddizionale(c.addizionale2);
-    }
-    const QString provaArticolo = articolo.isEmpty() ? QString() : articolo.join(QString()).arg(QLatin1Char('p'));
+    const Condizioni prova = condizioniArticolo(QStringLiteral("p"), false);
+    const QString provaArticolo = prova.vuote() ? QString() : QStringLiteral(" AND ") + prova.unite();
 
     Interrogazione q;
     q.sql = QStringLiteral("SELECT ");
@@ -260,7 +248,7 @@ Interrogazione InterrogazioneBolle(const CriteriBolle& c) {
             q.sql += QStringLiteral("(SELECT p.%1 FROM ModelloArticoli AS p WHERE p.BolBaseRif = b.BolKey%2 "
                                     "ORDER BY p.Bol32Articolo LIMIT 1) AS %1, ")
                          .arg(QLatin1String(colonna), provaArticolo);
-            q.parametri += valoriArticolo;
+            q.parametri += prova.valori();
         }
     }
     q.sql += QStringLiteral(
@@ -309,10 +297,10 @@ Interrogazione InterrogazioneBolle(const CriteriBolle& c) {
     // The article conditions pick the declarations (and, article by
     // article, the rows): the tariff code's index finds the articles.
     if (c.dettaglioArticoli) {
-        const Condizioni g = trovaArticoli(QStringLiteral("a"));
+        const Condizioni g = condizioniArticolo(QStringLiteral("a"), true);
         if (!g.vuote()) w.aggiungi(g.unite(), g.valori());
-    } else if (!articolo.isEmpty()) {
-        const Condizioni g = trovaArticoli(QStringLiteral("t"));
+    } else if (!prova.vuote()) {
+        const Condizioni g = condizioniArticolo(QStringLiteral("t"), true);
         w.aggiungi(QStringLiteral("b.BolKey IN (SELECT t.BolBaseRif FROM ModelloArticoli AS t WHERE ") + g.unite() +
                        QLatin1Char(')'),
                    g.valori());
