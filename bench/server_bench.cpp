@@ -8,21 +8,26 @@
 //              articles, tax lines, documents, footer), the rows added as a
 //              copy of a model's articles adds them: each sent without
 //              waiting for its answer (Recordset::updateAhead), the answers
-//              awaited before the commit; the bare twin waits for each
-//              answer, as a program on libpq alone does unless it is built
-//              around a pipeline;
+//              awaited before the commit; beside two bare twins: one that
+//              waits for each answer, as a program on libpq alone does
+//              unless it is built around a pipeline, and one that sends the
+//              transaction's start, its turn and every row in one pipeline
+//              and reads their answers before the commit, as the layer does;
 //   CONFERMA   the header editor's confirmation in one transaction (the
 //              freight shared out over the 40 articles, the box-47 totals
 //              read, the header and footer written);
-//   search     the declaration search over 100,000 declarations of 3
-//              articles, four typical criteria, each row composed into its
-//              grid cells; the bare side runs the layer's statement in the
-//              server's dialect, planned with its values each time as the
-//              layer's query is (a statement prepared once and run again
-//              would be given the server's generic plan after five runs).
+//   search     the declaration search over generated declarations of 3
+//              articles (100,000 unless `--declarations N` says otherwise),
+//              four typical criteria with the default sort, each row
+//              composed into its grid cells; the bare side runs the layer's
+//              statement in the server's dialect, planned with its values
+//              each time as the layer's query is (a statement prepared once
+//              and run again would be given the server's generic plan after
+//              five runs). Goal: each under 250 ms at 1,000,000.
 // The bare twin takes the company's turn where the layer does (the session's
 // advisory lock), as the files' twin takes the write lock. Goal: the layer
-// within 2x. Run by hand: `server_bench [CONNINFO]` (default: VORKAN_TEST_PG),
+// within 2x. Run by hand: `server_bench [--declarations N] [CONNINFO]`
+// (default: VORKAN_TEST_PG),
 // a connection string to a maintenance database on a cluster where the user
 // may create databases (scripts/pg-cluster start DIR prints one); without
 // one it says so and does nothing.
@@ -57,7 +62,7 @@ namespace {
 constexpr int kArticles = 40;
 constexpr int kRuns = 15;
 constexpr int kModel = 9001;  // beside the demo's own models
-constexpr int kDeclarations = 100000;
+constexpr int kDeclarations = 100000;  // unless the command line says otherwise
 constexpr double kFirstDay = 45000;
 
 class Answers : public vk::MessageBoxService {
@@ -75,11 +80,14 @@ public:
     explicit Bare(const QString& conninfo) {
         conn_ = PQconnectdb(conninfo.toUtf8().constData());
         if (PQstatus(conn_) != CONNECTION_OK) std::fprintf(stderr, "bare: %s", PQerrorMessage(conn_));
+        // As the layer's session: no plan compiled just in time.
+        else exec(QStringLiteral("SET jit = off"));
     }
     ~Bare() { PQfinish(conn_); }
     Bare(const Bare&) = delete;
     Bare& operator=(const Bare&) = delete;
     bool ok() const { return PQstatus(conn_) == CONNECTION_OK; }
+    PGconn* conn() const { return conn_; }
 
     void exec(const QString& sql) {
         PGresult* r = PQexec(conn_, sql.toUtf8().constData());
@@ -116,6 +124,52 @@ public:
         else if (row)
             for (int i = 0; i < PQntuples(r); ++i) row(r, i);
         PQclear(r);
+    }
+
+    // The statement's name, prepared at its first use.
+    QByteArray prepared(const QString& sql) {
+        const QByteArray text = sql.toUtf8();
+        QByteArray name = prepared_.value(text);
+        if (name.isEmpty()) {
+            name = "b" + QByteArray::number(prepared_.size() + 1);
+            prepared_.insert(text, name);
+            PGresult* p = PQprepare(conn_, name.constData(), text.constData(), 0, nullptr);
+            if (PQresultStatus(p) != PGRES_COMMAND_OK) std::fprintf(stderr, "bare prepare: %s", PQresultErrorMessage(p));
+            PQclear(p);
+        }
+        return name;
+    }
+
+    // Statements sent one behind the other without waiting (a pipeline),
+    // then their answers read, all in one round trip.
+    void beginPipeline() {
+        if (!PQenterPipelineMode(conn_)) std::fprintf(stderr, "bare: no pipeline: %s", PQerrorMessage(conn_));
+    }
+    // A statement already prepared (by `prepared`, before the pipeline
+    // began), or without parameters sent as it is.
+    void send(const QString& sql, const QVariantList& params = {}) {
+        const QByteArray name = prepared_.value(sql.toUtf8());
+        std::vector<QByteArray> values;
+        std::vector<const char*> pointers;
+        for (const QVariant& v : params) values.push_back(v.isNull() ? QByteArray() : v.toString().toUtf8());
+        for (int i = 0; i < params.size(); ++i) pointers.push_back(params[i].isNull() ? nullptr : values[size_t(i)].constData());
+        const int ok = name.isEmpty() ? PQsendQueryParams(conn_, sql.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0)
+                                      : PQsendQueryPrepared(conn_, name.constData(), int(pointers.size()), pointers.data(),
+                                                            nullptr, nullptr, 0);
+        if (!ok) std::fprintf(stderr, "bare send: %s", PQerrorMessage(conn_));
+    }
+    void endPipeline() {
+        PQpipelineSync(conn_);
+        for (int answered = 0;;) {
+            PGresult* r = PQgetResult(conn_);
+            if (!r) continue;  // the end of one statement's answer
+            const auto st = PQresultStatus(r);
+            PQclear(r);
+            if (st == PGRES_PIPELINE_SYNC) break;
+            if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) std::fprintf(stderr, "bare: statement %d failed\n", answered);
+            ++answered;
+        }
+        PQexitPipelineMode(conn_);
     }
 
     // A value as the layer gives it: numbers as numbers, text as text.
@@ -276,9 +330,8 @@ void saveWithLayer(const std::vector<Table>& tables, int key) {
     t.commit();
 }
 
-void saveBare(Bare& db, const std::vector<Table>& tables, int key) {
-    db.exec(QStringLiteral("BEGIN"));
-    db.exec(kTurn);
+// Each row of the save with its statement.
+void eachSavedRow(const std::vector<Table>& tables, int key, const std::function<void(const QString&, const QVariantList&)>& row) {
     for (const Table& m : tables) {
         QStringList names = m.keys + m.columns, marks;
         for (int i = 1; i <= names.size(); ++i) marks << QStringLiteral("$%1").arg(i);
@@ -288,33 +341,72 @@ void saveBare(Bare& db, const std::vector<Table>& tables, int key) {
             QVariantList values{key};
             if (m.keys.size() > 1) values << r;
             values << m.values;
-            db.query(sql, values);
+            row(sql, values);
         }
     }
+}
+
+void saveBare(Bare& db, const std::vector<Table>& tables, int key) {
+    db.exec(QStringLiteral("BEGIN"));
+    db.exec(kTurn);
+    eachSavedRow(tables, key, [&](const QString& sql, const QVariantList& values) { db.query(sql, values); });
     db.exec(QStringLiteral("COMMIT"));
 }
 
-// 100,000 declarations of 3 articles, half of them with an outcome.
-void generate(Bare& db) {
-    db.exec(QStringLiteral(
-                "INSERT INTO dogana.modellobase (bolkey, boldatadichiarazione, boldataaccettazione, bol02speditorepiva, "
-                "bol02speditore1, bolcumulativa, bol01formulario, bol01dichiarazione, bol01transito, bolsezionedoganale, "
-                "bol15casellaa, bolserieps, bolnumerops, boldataps, bol05articoli, bol08destinatario1, bol14dichiarantepiva, "
-                "bol07autorizzazione, bol07numero, bol07cin) "
-                "SELECT i, %1 + i / 100, %1 + i / 100 + 1, 'IT' || lpad(((i * 7919) % 2000)::text, 11, '0'), "
-                "'ESPORTATORE ' || (i % 2000), 'N', 'IM', '4', '', '279101', 'CN', "
-                "CASE WHEN i % 50 = 0 THEN '.REG' ELSE 'REG' || (i % 10) END, i / 10, %1 + i / 100, 3, "
-                "'DESTINATARIO ' || (i % 500), 'IT09999910487', 'AUT01', i, 'K' FROM generate_series(1, %2) i")
-                .arg(kFirstDay)
-                .arg(kDeclarations));
-    db.exec(QStringLiteral("INSERT INTO dogana.modelloarticoli (bolbaserif, bol32articolo, bol33taric8, bol33taric2) "
-                           "SELECT i, j, lpad((100000 + ((i * 3 + j) * 7919) % 3000)::text, 6, '0') || '00', '00' "
-                           "FROM generate_series(1::bigint, %1) i, generate_series(1, 3) j")
-                .arg(kDeclarations));
-    db.exec(QStringLiteral("INSERT INTO dogana.bollaesito (bolbaserif, bolediesitonum, boledisvincolocod, boledimrn) "
-                           "SELECT i, 1, 'SV', '26IT' || lpad(i::text, 14, '0') FROM generate_series(1, %1) i WHERE i % 2 = 0")
-                .arg(kDeclarations));
-    db.exec(QStringLiteral("ANALYZE"));
+// The same statements with what the layer sends ahead in one pipeline: the
+// start of the transaction, its turn and the rows; the commit once their
+// answers are in.
+void saveBarePipelined(Bare& db, const std::vector<Table>& tables, int key) {
+    std::vector<std::pair<QString, QVariantList>> rows;
+    eachSavedRow(tables, key, [&](const QString& sql, const QVariantList& values) {
+        db.prepared(sql);
+        rows.emplace_back(sql, values);
+    });
+    db.beginPipeline();
+    db.send(QStringLiteral("BEGIN"));
+    db.send(kTurn);
+    for (const auto& [sql, values] : rows) db.send(sql, values);
+    db.endPipeline();
+    db.exec(QStringLiteral("COMMIT"));
+}
+
+// `count` declarations of 3 articles, half of them with an outcome, a
+// hundred a day. Made by the server itself (generate_series), in four
+// slices written at once on four sessions of their own; then vacuumed and
+// analysed, as a company that has grown over years is, so that nothing of
+// the load is left for the server to do while the search is timed.
+void generate(const QString& conninfo, int count) {
+    constexpr int kSlices = 4;
+    std::vector<std::unique_ptr<Bare>> sessions;
+    for (int k = 0; k < kSlices; ++k) {
+        const qint64 from = qint64(count) * k / kSlices + 1, to = qint64(count) * (k + 1) / kSlices;
+        const QString slice = QStringLiteral(
+            "INSERT INTO dogana.modellobase (bolkey, boldatadichiarazione, boldataaccettazione, bol02speditorepiva, "
+            "bol02speditore1, bolcumulativa, bol01formulario, bol01dichiarazione, bol01transito, bolsezionedoganale, "
+            "bol15casellaa, bolserieps, bolnumerops, boldataps, bol05articoli, bol08destinatario1, bol14dichiarantepiva, "
+            "bol07autorizzazione, bol07numero, bol07cin) "
+            "SELECT i, %1 + i / 100, %1 + i / 100 + 1, 'IT' || lpad(((i * 7919) % 2000)::text, 11, '0'), "
+            "'ESPORTATORE ' || (i % 2000), 'N', 'IM', '4', '', '279101', 'CN', "
+            "CASE WHEN i % 50 = 0 THEN '.REG' ELSE 'REG' || (i % 10) END, i / 10, %1 + i / 100, 3, "
+            "'DESTINATARIO ' || (i % 500), 'IT09999910487', 'AUT01', i, 'K' FROM generate_series(%2::bigint, %3) i; "
+            "INSERT INTO dogana.modelloarticoli (bolbaserif, bol32articolo, bol33taric8, bol33taric2) "
+            "SELECT i, j, lpad((100000 + ((i * 3 + j) * 7919) % 3000)::text, 6, '0') || '00', '00' "
+            "FROM generate_series(%2::bigint, %3) i, generate_series(1, 3) j; "
+            "INSERT INTO dogana.bollaesito (bolbaserif, bolediesitonum, boledisvincolocod, boledimrn) "
+            "SELECT i, 1, 'SV', '26IT' || lpad(i::text, 14, '0') FROM generate_series(%2::bigint, %3) i WHERE i % 2 = 0")
+                                  .arg(kFirstDay)
+                                  .arg(from)
+                                  .arg(to);
+        sessions.push_back(std::make_unique<Bare>(conninfo));
+        if (!PQsendQuery(sessions.back()->conn(), slice.toUtf8().constData()))
+            std::fprintf(stderr, "generate: %s", PQerrorMessage(sessions.back()->conn()));
+    }
+    for (auto& session : sessions)
+        while (PGresult* r = PQgetResult(session->conn())) {
+            if (PQresultStatus(r) != PGRES_COMMAND_OK) std::fprintf(stderr, "generate: %s", PQresultErrorMessage(r));
+            PQclear(r);
+        }
+    sessions.front()->exec(QStringLiteral("VACUUM ANALYZE dogana.modellobase, dogana.modelloarticoli, dogana.bollaesito"));
 }
 
 // The set-up has just written a whole company (or 100,000 declarations):
@@ -329,7 +421,20 @@ void settle() { usleep(500 * 1000); }
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString server = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("VORKAN_TEST_PG");
+    QString server = qEnvironmentVariable("VORKAN_TEST_PG");
+    int declarations = kDeclarations;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == QLatin1String("--declarations") && i + 1 < argc) {
+            declarations = QString::fromLocal8Bit(argv[++i]).toInt();
+            if (declarations < 1000) {
+                std::fprintf(stderr, "server_bench: --declarations takes a number of at least 1000\n");
+                return 2;
+            }
+        } else {
+            server = a;
+        }
+    }
     if (server.trimmed().isEmpty()) {
         std::printf("server_bench: no server given (a connection string as the argument, or VORKAN_TEST_PG): nothing run\n");
         return 0;
@@ -396,9 +501,16 @@ int main(int argc, char** argv) {
 
     const std::vector<Table> tables = saveTables(stato::archivi.DbModelli);
     int nextKey = 100000;
-    const bench::Pair save = bench::interleaved(
-        kRuns, [&] { return bench::seconds([&] { saveWithLayer(tables, nextKey++); }); },
-        [&] { return bench::seconds([&] { saveBare(bare, tables, nextKey++); }); });
+    // The layer and its two bare twins in turn.
+    std::vector<double> saveLayer, saveWaiting, savePipelined;
+    saveBarePipelined(bare, tables, nextKey++);  // its statements prepared before the runs, as the others' are
+    for (int i = 0; i < kRuns; ++i) {
+        saveWaiting.push_back(bench::seconds([&] { saveBare(bare, tables, nextKey++); }));
+        savePipelined.push_back(bench::seconds([&] { saveBarePipelined(bare, tables, nextKey++); }));
+        saveLayer.push_back(bench::seconds([&] { saveWithLayer(tables, nextKey++); }));
+    }
+    const bench::Pair save{bench::figuresOf(saveLayer), bench::figuresOf(saveWaiting)};
+    const bench::Pair savePipe{bench::figuresOf(saveLayer), bench::figuresOf(savePipelined)};
 
     StatoControlliTestata controlli;
     PreparaModello();
@@ -460,14 +572,15 @@ int main(int argc, char** argv) {
     std::printf("a company on the server, median of %d runs [range], the layer beside bare libpq doing the same work\n", kRuns);
     bench::print("open: a 40-article model read and taken, let go", open);
     bench::print("save: a new 40-article model in one transaction", save);
+    bench::print("save, the bare twin pipelined as the layer", savePipe);
     bench::print("CONFERMA: freight shared, totals, header and footer", conferma);
 
-    // The search, on a database of 100,000 declarations of its own: the demo
-    // company's rows are cleared first.
+    // The search, on a database of generated declarations of its own: the
+    // demo company's rows are cleared first.
     bare.exec(QStringLiteral("TRUNCATE dogana.modellobase, dogana.modelloarticoli, dogana.modellotributi, "
                              "dogana.modellodocall, dogana.modellopiede, dogana.bollaesito"));
-    const double generation = bench::seconds([&] { generate(bare); });
-    std::printf("generated %d declarations with 3 articles each in %.1f s\n", kDeclarations, generation);
+    const double generation = bench::seconds([&] { generate(conninfo, declarations); });
+    std::printf("generated %d declarations with 3 articles each in %.1f s\n", declarations, generation);
     settle();
     for (const bench::SearchCase& c : bench::declarationSearchCases(kFirstDay)) {
         const Interrogazione q = InterrogazioneBolle(c.criteria);
@@ -501,7 +614,7 @@ int main(int argc, char** argv) {
         if (layerRows != bareRows) std::fprintf(stderr, "%s: %zu rows against %zu\n", c.name, layerRows, bareRows);
         bench::print(qPrintable(QStringLiteral("search: %1 (%2 rows)").arg(QLatin1String(c.name)).arg(layerRows)), search);
     }
-    std::printf("goal: the layer within 2x of bare libpq\n");
+    std::printf("goal: the layer within 2x of bare libpq; each search under 250 ms at 1,000,000 declarations\n");
     RilasciaDatabase();
     stato::archivi.DbAnagrafica.close();
     stato::archivi.WsModelli().closeAll();

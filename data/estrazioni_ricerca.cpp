@@ -24,6 +24,20 @@ QString escapeLike(const QString& testo) {
 class Condizioni {
 public:
     void inizia(const QString& colonna, const QString& testo) { aggiungi(colonna + kLike, ModelloInizia(testo)); }
+    // The same on a key column that compares without regard to letter case
+    // and has an index: the LIKE decides, and a range around the prefix
+    // (at least as wide as what the LIKE takes) lets the index find the
+    // rows. A LIKE alone is walked through an index by SQLite but not by
+    // the server, whose case-insensitive text takes no index for it.
+    void iniziaSuIndice(const QString& colonna, const QString& testo) {
+        QVariantList valori{ModelloInizia(testo), testo};
+        QString condizione = colonna + kLike + QStringLiteral(" AND ") + colonna + QStringLiteral(" >= ?");
+        if (const QString fine = OltreIlPrefisso(testo); !fine.isEmpty()) {
+            condizione += QStringLiteral(" AND ") + colonna + QStringLiteral(" < ?");
+            valori << fine;
+        }
+        aggiungi(condizione, valori);
+    }
     void aggiungi(const QString& condizione, const QVariant& valore = QVariant()) {
         parti_ << condizione;
         if (valore.isValid()) parametri_ << valore;
@@ -32,6 +46,9 @@ public:
         parti_ << condizione;
         parametri_ += valori;
     }
+    bool vuote() const { return parti_.isEmpty(); }
+    QString unite() const { return parti_.join(QStringLiteral(" AND ")); }
+    const QVariantList& valori() const { return parametri_; }
     void chiudi(Interrogazione& q) const {
         if (!parti_.isEmpty()) q.sql += QStringLiteral(" WHERE ") + parti_.join(QStringLiteral(" AND "));
         q.parametri += parametri_;
@@ -50,6 +67,25 @@ bool numerico(const QString& testo) { return ValoreNumerico(testo).has_value(); 
 
 QString ModelloInizia(const QString& testo) { return escapeLike(testo) + QLatin1Char('%'); }
 QString ModelloContiene(const QString& testo) { return QLatin1Char('%') + escapeLike(testo) + QLatin1Char('%'); }
+
+QString OltreIlPrefisso(const QString& prefisso) {
+    // Both engines fold only A to Z when they compare such a column, and
+    // compare what they fold by code point: so the bound is the folded
+    // prefix with its last character one higher. Folding the bound again
+    // can only raise it, never bring it below a match.
+    QList<uint> punti = prefisso.toUcs4();
+    for (uint& c : punti)
+        if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+    while (!punti.isEmpty()) {
+        uint c = punti.takeLast() + 1;
+        if (c >= 0xD800 && c <= 0xDFFF) c = 0xE000;
+        if (c <= 0x10FFFF) {
+            punti << c;
+            return QString::fromUcs4(reinterpret_cast<const char32_t*>(punti.constData()), punti.size());
+        }
+    }
+    return QString();
+}
 
 Interrogazione InterrogazioneClienti(const CriteriClienti& c) {
     Interrogazione q;
@@ -146,7 +182,9 @@ Interrogazione InterrogazioneConti(const CriteriConti& c) {
 namespace {
 
 // The sort expressions of each column of the declaration grid; column 0 and
-// 9 sort by the key alone, 17 is built apart.
+// 9 sort by the key alone, 17 is built apart. The article's and the
+// outcome's columns are named by their place in the result, where SQLite
+// no longer knows their letter case rule: they are given it again.
 const std::array<QStringList, 18>& ordiniBolle(bool esportazione) {
     static const auto costruisci = [](const QString& nazione) {
         return std::array<QStringList, 18>{
@@ -160,13 +198,13 @@ const std::array<QStringList, 18>& ordiniBolle(bool esportazione) {
             {nazione},
             {QStringLiteral("b.BolSeriePS"), QStringLiteral("b.BolNumeroPS")},
             {},
-            {QStringLiteral("a.Bol33Taric8")},
+            {QStringLiteral("Bol33Taric8 COLLATE NOCASE")},
             {QStringLiteral("b.Bol14DichiarantePiva")},
             {QStringLiteral("b.Bol08Destinatario1")},
             {QStringLiteral("b.Bol07numero")},
-            {QStringLiteral("e.BolEdiEsitoNum")},
-            {QStringLiteral("e.BolEdiSvincoloCod")},
-            {QStringLiteral("e.BolEdiMRN")},
+            {QStringLiteral("BolEdiEsitoNum")},
+            {QStringLiteral("BolEdiSvincoloCod COLLATE NOCASE")},
+            {QStringLiteral("BolEdiMRN COLLATE NOCASE")},
             {}};
     };
     static const auto importazione = costruisci(QStringLiteral("b.Bol15CasellaA"));
@@ -181,9 +219,39 @@ QString codiceAddizionale(const QString& testo) {
 }  // namespace
 
 Interrogazione InterrogazioneBolle(const CriteriBolle& c) {
+    // The article conditions on a table alias: as a test of the articles
+    // of one declaration, or (`conIndice`) finding the articles, the
+    // tariff code through its index.
+    const auto condizioniArticolo = [&c](const QString& alias, bool conIndice) {
+        Condizioni g;
+        const QString taric = c.taric.trimmed();
+        if (!taric.isEmpty() && conIndice) g.iniziaSuIndice(alias + QStringLiteral(".Bol33Taric8"), taric);
+        if (!taric.isEmpty() && !conIndice) g.inizia(alias + QStringLiteral(".Bol33Taric8"), taric);
+        if (!c.addizionale1.trimmed().isEmpty())
+            g.aggiungi(alias + QStringLiteral(".Bol33Addizionale1 = ?"), codiceAddizionale(c.addizionale1));
+        if (!c.addizionale2.trimmed().isEmpty())
+            g.aggiungi(alias + QStringLiteral(".Bol33Addizionale2 = ?"), codiceAddizionale(c.addizionale2));
+        return g;
+    };
+    const Condizioni prova = condizioniArticolo(QStringLiteral("p"), false);
+    const QString provaArticolo = prova.vuote() ? QString() : QStringLiteral(" AND ") + prova.unite();
+
     Interrogazione q;
-    q.sql = QStringLiteral(
-        "SELECT a.Bol32Articolo AS Bol32Articolo, a.Bol33Taric8 AS Bol33Taric8, a.Bol33Taric2 AS Bol33Taric2, "
+    q.sql = QStringLiteral("SELECT ");
+    if (c.dettaglioArticoli) {
+        q.sql += QStringLiteral("a.Bol32Articolo AS Bol32Articolo, a.Bol33Taric8 AS Bol33Taric8, a.Bol33Taric2 AS Bol33Taric2, ");
+    } else {
+        // One row per declaration shows its first article that meets the
+        // article conditions, looked up for each declaration listed (by the
+        // article key), so that no plan reads the articles of the others.
+        for (const char* colonna : {"Bol32Articolo", "Bol33Taric8", "Bol33Taric2"}) {
+            q.sql += QStringLiteral("(SELECT p.%1 FROM ModelloArticoli AS p WHERE p.BolBaseRif = b.BolKey%2 "
+                                    "ORDER BY p.Bol32Articolo LIMIT 1) AS %1, ")
+                         .arg(QLatin1String(colonna), provaArticolo);
+            q.parametri += prova.valori();
+        }
+    }
+    q.sql += QStringLiteral(
         "b.BolKey AS BolKey, b.BolSezioneDoganale AS BolSezioneDoganale, b.Bol07Autorizzazione AS Bol07Autorizzazione, "
         "b.Bol07numero AS Bol07numero, b.Bol07CIN AS Bol07CIN, b.Bol14DichiarantePiva AS Bol14DichiarantePiva, "
         "b.Bol02SpeditorePiva AS Bol02SpeditorePiva, b.Bol02Speditore1 AS Bol02Speditore1, "
@@ -192,25 +260,30 @@ Interrogazione InterrogazioneBolle(const CriteriBolle& c) {
         "b.Bol01Dichiarazione AS Bol01Dichiarazione, b.Bol01Transito AS Bol01Transito, b.BolDichiarante AS BolDichiarante, "
         "b.Bol15CasellaA AS Bol15CasellaA, b.Bol17CasellaA AS Bol17CasellaA, b.Bol05Articoli AS Bol05Articoli, "
         "b.Bol08Destinatario1 AS Bol08Destinatario1, b.BolSpReparto AS BolSpReparto, b.BolSpPrefisso AS BolSpPrefisso, "
-        "b.BolSpPratica AS BolSpPratica, b.BolSeriePS AS BolSeriePS, b.BolNumeroPS AS BolNumeroPS, b.BolDataPS AS BolDataPS, "
-        "e.BolEdiEsitoNum AS BolEdiEsitoNum, e.BolEdiSvincoloCod AS BolEdiSvincoloCod, e.BolEdiMRN AS BolEdiMRN "
-        "FROM ModelloBase AS b JOIN ModelloArticoli AS a ON a.BolBaseRif = b.BolKey "
-        // The latest outcome of each declaration, or none: a declaration is
-        // listed whether or not an outcome has come, and once however many did.
-        "LEFT JOIN BollaEsito AS e ON e.rowid = "
-        "(SELECT max(x.rowid) FROM BollaEsito AS x WHERE x.BolBaseRif = b.BolKey)");
+        "b.BolSpPratica AS BolSpPratica, b.BolSeriePS AS BolSeriePS, b.BolNumeroPS AS BolNumeroPS, b.BolDataPS AS BolDataPS");
+    // The latest outcome of each declaration, or none: a declaration is
+    // listed whether or not an outcome has come, and once however many did.
+    for (const char* colonna : {"BolEdiEsitoNum", "BolEdiSvincoloCod", "BolEdiMRN"})
+        q.sql += QStringLiteral(", (SELECT x.%1 FROM BollaEsito AS x WHERE x.BolBaseRif = b.BolKey ORDER BY x.rowid DESC LIMIT 1) AS %1")
+                     .arg(QLatin1String(colonna));
+    q.sql += QStringLiteral(" FROM ModelloBase AS b");
+    if (c.dettaglioArticoli) q.sql += QStringLiteral(" JOIN ModelloArticoli AS a ON a.BolBaseRif = b.BolKey");
+
+    // The criteria on the declaration's own columns: an exporter, a
+    // register (with its numbers) or a register date is found through its
+    // index.
     Condizioni w;
     w.aggiungi(QStringLiteral("b.BolDataDichiarazione >= 0"));
     auto uguale = [&w](const char* colonna, const QString& testo) {
         if (!testo.trimmed().isEmpty()) w.aggiungi(QLatin1String(colonna) + QStringLiteral(" = ?"), testo.trimmed());
     };
-    if (!c.esportatore.trimmed().isEmpty()) w.inizia(QStringLiteral("b.Bol02SpeditorePiva"), c.esportatore.trimmed());
+    if (!c.esportatore.trimmed().isEmpty()) w.iniziaSuIndice(QStringLiteral("b.Bol02SpeditorePiva"), c.esportatore.trimmed());
     uguale("b.Bol01Formulario", c.formulario);
     uguale("b.Bol01Dichiarazione", c.dichiarazione);
     uguale("b.Bol01Transito", c.transito);
     uguale("b.BolSezioneDoganale", c.dogana);
     uguale(c.esportazione ? "b.Bol17CasellaA" : "b.Bol15CasellaA", c.nazione);
-    if (!c.registro.trimmed().isEmpty()) w.inizia(QStringLiteral("b.BolSeriePS"), c.registro.trimmed());
+    if (!c.registro.trimmed().isEmpty()) w.iniziaSuIndice(QStringLiteral("b.BolSeriePS"), c.registro.trimmed());
     if (c.numeroDa > 0 || c.numeroA > 0) {
         const int32_t a = c.numeroDa > 0 && c.numeroA == 0 ? 9999999 : c.numeroA;
         w.aggiungi(QStringLiteral("b.BolNumeroPS BETWEEN ? AND ?"), QVariantList{c.numeroDa, a});
@@ -221,42 +294,38 @@ Interrogazione InterrogazioneBolle(const CriteriBolle& c) {
         w.aggiungi(QStringLiteral("b.BolDataPS >= ? AND b.BolDataPS < ?"), QVariantList{std::floor(c.dataDa), a + 1});
     }
 
-    // The article conditions pick the rows of the articles; one row per
-    // declaration shows the first article that meets them.
-    QStringList articolo;
-    QVariantList valoriArticolo;
-    const QString taric = c.taric.trimmed();
-    if (!taric.isEmpty()) {
-        articolo << QStringLiteral("%1.Bol33Taric8") + kLike;
-        valoriArticolo << ModelloInizia(taric);
-    }
-    if (!c.addizionale1.trimmed().isEmpty()) {
-        articolo << QStringLiteral("%1.Bol33Addizionale1 = ?");
-        valoriArticolo << codiceAddizionale(c.addizionale1);
-    }
-    if (!c.addizionale2.trimmed().isEmpty()) {
-        articolo << QStringLiteral("%1.Bol33Addizionale2 = ?");
-        valoriArticolo << codiceAddizionale(c.addizionale2);
-    }
-    for (int i = 0; i < articolo.size(); ++i) w.aggiungi(articolo[i].arg(QLatin1Char('a')), valoriArticolo[i]);
-    if (!c.dettaglioArticoli) {
-        QString primo = QStringLiteral(
-            "a.Bol32Articolo = (SELECT min(p.Bol32Articolo) FROM ModelloArticoli AS p WHERE p.BolBaseRif = b.BolKey");
-        for (const QString& condizione : articolo) primo += QStringLiteral(" AND ") + condizione.arg(QLatin1Char('p'));
-        w.aggiungi(primo + QLatin1Char(')'), valoriArticolo);
+    // The article conditions pick the declarations (and, article by
+    // article, the rows): the tariff code's index finds the articles.
+    if (c.dettaglioArticoli) {
+        const Condizioni g = condizioniArticolo(QStringLiteral("a"), true);
+        if (!g.vuote()) w.aggiungi(g.unite(), g.valori());
+    } else if (!prova.vuote()) {
+        const Condizioni g = condizioniArticolo(QStringLiteral("t"), true);
+        w.aggiungi(QStringLiteral("b.BolKey IN (SELECT t.BolBaseRif FROM ModelloArticoli AS t WHERE ") + g.unite() +
+                       QLatin1Char(')'),
+                   g.valori());
+    } else {
+        // A declaration without articles is not listed.
+        w.aggiungi(QStringLiteral("(SELECT min(t.Bol32Articolo) FROM ModelloArticoli AS t WHERE t.BolBaseRif = b.BolKey) "
+                                  "IS NOT NULL"));
     }
     w.chiudi(q);
 
+    // One row per declaration needs no article to order it; every article
+    // of each declaration goes in article order.
     const QString dir = verso(c.discendente);
     QStringList ordine;
     if (c.ordineColonna == 17) {
-        ordine << QStringLiteral("b.Bol05Articoli") + dir << QStringLiteral("b.BolKey") + dir;
-        if (c.dettaglioArticoli) ordine << QStringLiteral("a.Bol32Articolo ASC");
+        ordine << QStringLiteral("b.Bol05Articoli") + dir;
     } else {
         const int col = c.ordineColonna >= 0 && c.ordineColonna < 17 ? c.ordineColonna : 0;
-        for (const QString& e : ordiniBolle(c.esportazione)[size_t(col)]) ordine << e + dir;
-        ordine << QStringLiteral("b.BolKey") + dir << QStringLiteral("a.Bol32Articolo ASC");
+        // A missing value sorts before any other, as SQLite sorts it,
+        // on the server too.
+        for (const QString& e : ordiniBolle(c.esportazione)[size_t(col)])
+            ordine << e + dir + (c.discendente ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST"));
     }
+    ordine << QStringLiteral("b.BolKey") + dir;
+    if (c.dettaglioArticoli) ordine << QStringLiteral("Bol32Articolo ASC");
     q.sql += QStringLiteral(" ORDER BY ") + ordine.join(QStringLiteral(", "));
     return q;
 }

@@ -26,6 +26,10 @@ struct Interrogazione {
 // wildcard, and the text between two wildcards.
 QString ModelloInizia(const QString& testo);
 QString ModelloContiene(const QString& testo);
+// The end of the range of the texts that begin with `prefisso` when letter
+// case is not regarded (A to Z folded), for an index to walk: a text above
+// all of them; empty when there is none.
+QString OltreIlPrefisso(const QString& prefisso);
 
 // --- Clients (Clienti of Completo.mdb) ----------------------------------
 
@@ -139,8 +143,10 @@ struct CriteriBolle {
 // BolSpPrefisso, BolSpPratica, BolSeriePS, BolNumeroPS, BolDataPS; the
 // outcome's BolEdiEsitoNum, BolEdiSvincoloCod, BolEdiMRN. A declaration
 // without a declaration date or without articles is not listed. The order
-// is the grid column's, then the key in the same direction, then the
-// article ascending.
+// is the grid column's (a missing value first, as SQLite sorts it, on
+// either engine), then the key in the same direction, then the article
+// ascending. The typical criteria (exporter, register and numbers, register
+// dates, tariff code) are found through their indexes on either engine.
 Interrogazione InterrogazioneBolle(const CriteriBolle& criteri);
 
 // The simplified-procedure registers (SspCodice, SspDescrizione) in code

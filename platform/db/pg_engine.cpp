@@ -81,7 +81,10 @@ PgLink::PgLink(const QString& conninfo) {
     conn_ = PQconnectdbParams(keys, values, 1);
     if (PQstatus(conn_) == CONNECTION_OK) {
         if (dbname.isEmpty()) dbname = QString::fromUtf8(PQdb(conn_));
-        PGresult* r = PQexec(conn_, "SET client_min_messages = warning");
+        // No just-in-time compiling: the layer's statements read few rows
+        // by index, and compiling one costs more than running it (the
+        // server starts it on the estimated cost of the plan alone).
+        PGresult* r = PQexec(conn_, "SET client_min_messages = warning; SET jit = off");
         PQclear(r);
         return;
     }

@@ -1,0 +1,177 @@
+// The declaration search's statement: the same declarations, first articles
+// and order on the files and on the server, letter case and LIKE's own
+// characters included; and on the server each typical criterion is found
+// through its index (the plan read back with EXPLAIN).
+#include "bench/declaration_search_cases.h"
+#include "data/estrazioni_ricerca.h"
+#include "data/stato_dati.h"
+#include "platform/db/recordset.h"
+#include "tests/data/company_fixture.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr double kGiorno = 46000;
+
+// A declaration with its articles' tariff codes, its register and its outcomes.
+void bolla(const vk::test::CompanyFixture& ditta, int chiave, const QString& esportatore, const QString& registro, int numero,
+           const QStringList& tariffe, const QList<int>& esiti = {}, const QVariant& data = kGiorno) {
+    ditta.sql(QStringLiteral("INSERT INTO ModelloBase (BolKey, BolDataDichiarazione, Bol02SpeditorePiva, BolSeriePS, BolNumeroPS, "
+                             "BolDataPS, Bol05Articoli) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+              {chiave, data, esportatore, registro, numero, kGiorno + chiave, int(tariffe.size())});
+    for (int i = 0; i < tariffe.size(); ++i)
+        ditta.sql(QStringLiteral("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol33Taric8) VALUES (?, ?, ?)"),
+                  {chiave, i + 1, tariffe[i]});
+    for (int e : esiti)
+        ditta.sql(QStringLiteral("INSERT INTO BollaEsito (BolBaseRif, BolEdiEsitoNum) VALUES (?, ?)"), {chiave, e});
+}
+
+// "key/article" of each row, in order.
+QStringList righe(const CriteriBolle& c) {
+    QStringList out;
+    auto rs = ApriEstrazione(stato::archivi.DbModelli, InterrogazioneBolle(c));
+    for (; !rs->eof(); rs->moveNext())
+        out << rs->field(QStringLiteral("BolKey")).toString() + QLatin1Char('/') + rs->field(QStringLiteral("Bol32Articolo")).toString();
+    return out;
+}
+
+}  // namespace
+
+class RicercaBolle : public vk::test::OnEachEngine {};
+VK_ON_EACH_ENGINE(RicercaBolle);
+
+TEST_P(RicercaBolle, TheSameRowsOnEitherEngine) {
+    vk::test::CompanyFixture ditta(GetParam());
+    bolla(ditta, 1, "IT01234567897", "REG1", 10, {"8471300000", "3926909700"}, {1});
+    bolla(ditta, 2, "it0199", "reg2", 200, {"0101210000"}, {3, 4});
+    bolla(ditta, 3, "IT%_'X", ".REG", 15, {"8471500000", "8471300000", "8471410000"});
+    bolla(ditta, 4, "IT@1", "REG\\", 12, {"3926", "9999"}, {2});
+    bolla(ditta, 5, "ITA9", "REGZ", 300, {"84B1000000"}, {1});
+    bolla(ditta, 6, "IT[", "RE", 1, {"84a2000000"}, {5});
+    bolla(ditta, 7, QStringLiteral("ITé"), "", 0, {"1111"}, {5});
+    bolla(ditta, 8, "ITZ9", "", 0, {"2222"}, {6});
+    bolla(ditta, 9, "IT01", "REG1", 10, {"8471"}, {}, QVariant());  // no declaration date: never listed
+    ditta.sql(QStringLiteral("INSERT INTO ModelloBase (BolKey, BolDataDichiarazione, Bol02SpeditorePiva) VALUES (10, ?, 'IT01')"),
+              {kGiorno});  // no article: never listed
+
+    const auto criteri = [](const std::function<void(CriteriBolle&)>& f) {
+        CriteriBolle c;
+        f(c);
+        return c;
+    };
+    const struct Caso {
+        const char* nome;
+        CriteriBolle criteri;
+        QStringList attese;
+    } casi[] = {
+        {"nothing", {}, {"1/1", "2/1", "3/1", "4/1", "5/1", "6/1", "7/1", "8/1"}},
+        {"exporter, either case", criteri([](auto& c) { c.esportatore = "it01"; }), {"1/1", "2/1"}},
+        {"exporter: % _ ' as typed", criteri([](auto& c) { c.esportatore = "IT%_'"; }), {"3/1"}},
+        {"exporter ending before A", criteri([](auto& c) { c.esportatore = "IT@"; }), {"4/1"}},
+        {"exporter: a small letter", criteri([](auto& c) { c.esportatore = "ITa"; }), {"5/1"}},
+        {"exporter: between the cases", criteri([](auto& c) { c.esportatore = "IT["; }), {"6/1"}},
+        {"exporter: z, the last letter", criteri([](auto& c) { c.esportatore = "itz"; }), {"8/1"}},
+        {"exporter: an accent as typed", criteri([](auto& c) { c.esportatore = QStringLiteral("ITé"); }), {"7/1"}},
+        {"exporter: an accent of the other case", criteri([](auto& c) { c.esportatore = QStringLiteral("ITÉ"); }), {}},
+        {"register, either case", criteri([](auto& c) { c.registro = "reg"; }), {"1/1", "2/1", "4/1", "5/1"}},
+        {"register with a backslash", criteri([](auto& c) { c.registro = "REG\\"; }), {"4/1"}},
+        {"register and numbers", criteri([](auto& c) {
+             c.registro = "REG";
+             c.numeroDa = 11;
+             c.numeroA = 200;
+         }),
+         {"2/1", "4/1"}},
+        {"register dates", criteri([](auto& c) {
+             c.dataDa = kGiorno + 2;
+             c.dataA = kGiorno + 4;
+         }),
+         {"2/1", "3/1", "4/1"}},
+        {"tariff: the first article that has it", criteri([](auto& c) { c.taric = "847141"; }), {"3/3"}},
+        {"tariff, either case", criteri([](auto& c) { c.taric = "84A"; }), {"6/1"}},
+        {"tariff, every article", criteri([](auto& c) {
+             c.taric = "8471";
+             c.dettaglioArticoli = true;
+         }),
+         {"1/1", "3/1", "3/2", "3/3"}},
+        {"tariff and exporter", criteri([](auto& c) {
+             c.taric = "8471";
+             c.esportatore = "IT%";
+         }),
+         {"3/1"}},
+        {"by tariff code, descending", criteri([](auto& c) {
+             c.registro = "RE";
+             c.ordineColonna = 10;
+             c.discendente = true;
+         }),
+         {"5/1", "6/1", "1/1", "4/1", "2/1"}},
+        {"by outcome: none comes first", criteri([](auto& c) {
+             c.taric = "8471";
+             c.ordineColonna = 14;
+         }),
+         {"3/1", "1/1"}},
+        {"by outcome, descending: none comes last", criteri([](auto& c) {
+             c.esportatore = "IT";
+             c.ordineColonna = 14;
+             c.discendente = true;
+         }),
+         {"8/1", "7/1", "6/1", "2/1", "4/1", "5/1", "1/1", "3/1"}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(righe(c.criteri), c.attese);
+    }
+}
+
+// Each typical criterion of the benchmarks, with the default sort, and the
+// whole list in that sort: on the server the plan finds the rows through
+// the criterion's index, and reads no table whole. The sequential scans are
+// priced out so that a company this small still shows what the planner
+// could use: a condition no index can serve keeps its scan whatever it
+// costs.
+TEST(RicercaBolleServer, EachTypicalCriterionUsesItsIndex) {
+    if (vk::test::serverConnInfo().isEmpty()) GTEST_SKIP() << "VORKAN_TEST_PG is not set: no server to test on";
+    vk::test::CompanyFixture ditta(vk::test::Engine::Server);
+    const double primo = 45000;
+    ditta.sql(QStringLiteral(
+                  "INSERT INTO ModelloBase (BolKey, BolDataDichiarazione, Bol02SpeditorePiva, BolSeriePS, BolNumeroPS, BolDataPS) "
+                  "SELECT i, ? + i / 10, 'IT' || lpad((i % 20)::text, 11, '0'), 'REG' || (i % 10), i, ? + i / 10 "
+                  "FROM generate_series(1, 2000) i"),
+              {primo, primo});
+    ditta.sql(QStringLiteral("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol33Taric8) "
+                             "SELECT i, j, (100000 + (i * 3 + j) % 3000)::text || '00' FROM generate_series(1, 2000) i, "
+                             "generate_series(1, 3) j"));
+    ditta.sql(QStringLiteral("INSERT INTO BollaEsito (BolBaseRif, BolEdiEsitoNum) SELECT i, 1 FROM generate_series(2, 2000, 2) i"));
+    ditta.sql(QStringLiteral("ANALYZE"));
+    ditta.sql(QStringLiteral("SET enable_seqscan = off"));
+
+    const auto piano = [](const CriteriBolle& c) {
+        const Interrogazione q = InterrogazioneBolle(c);
+        QString out;
+        auto rs = stato::archivi.DbModelli.openSnapshot(QStringLiteral("EXPLAIN ") + q.sql, q.parametri);
+        for (; !rs->eof(); rs->moveNext()) out += rs->field(rs->fieldName(0)).toString() + QLatin1Char('\n');
+        return out;
+    };
+    const char* indici[] = {"ricerca_modellobase_esportatore", "ricerca_modellobase_dataregistro",
+                            "ricerca_modelloarticoli_taric", "ricerca_modellobase_registro"};
+    const char* condizioni[] = {"bol02speditorepiva >=", "boldataps >=", "bol33taric8 >=", "bolserieps >=[^\\n]*bolnumerops >="};
+    const auto casi = bench::declarationSearchCases(primo);
+    ASSERT_EQ(casi.size(), 4u);
+    for (size_t i = 0; i < casi.size(); ++i) {
+        SCOPED_TRACE(casi[i].name);
+        const QString p = piano(casi[i].criteria);
+        EXPECT_FALSE(p.contains(QLatin1String("Seq Scan"))) << p.toStdString();
+        // The criterion is the index's condition, not a filter of rows read.
+        const QRegularExpression usa(QStringLiteral("Index Scan on %1[^\\n]*\\n[^\\n]*Index Cond: [^\\n]*%2|"
+                                                    "Index Scan using %1 on[^\\n]*\\n[^\\n]*Index Cond: [^\\n]*%2")
+                                         .arg(QLatin1String(indici[i]), QLatin1String(condizioni[i])));
+        EXPECT_TRUE(usa.match(p).hasMatch()) << p.toStdString();
+    }
+    // The whole list in the default sort comes in key order from the key's
+    // index: no sort of the declarations.
+    const QString p = piano(CriteriBolle{});
+    EXPECT_TRUE(p.contains(QLatin1String("Index Scan using modellobase_primaria on modellobase b"))) << p.toStdString();
+    EXPECT_FALSE(p.contains(QLatin1String("Sort Key: b.bolkey"))) << p.toStdString();
+    EXPECT_FALSE(p.contains(QLatin1String("Seq Scan"))) << p.toStdString();
+}
