@@ -143,33 +143,42 @@ TEST_F(FimTestaQt, GoToBoxReachesTheMassesAndFreightStripsAndItsCancelLeavesTheK
     vk::test::ApriAttiva(f);
     ASSERT_TRUE(f.isLoaded());
     // What the operator types into the pop-up once it is up (its window
-    // active and its box holding the focus).
-    std::function<void(QString)> nelRiquadro = [&nelRiquadro](QString battuto) {
-        QTimer::singleShot(20, [battuto, &nelRiquadro] {
-            QWidget* popup = QApplication::activeModalWidget();
+    // active and its box holding the focus); a box refused leaves it open,
+    // and the operator gives up with Esc.
+    const auto popup = [] {
+        QWidget* w = QApplication::activeModalWidget();
+        return w && w->windowTitle() == QLatin1String("POSIZIONAMENTO") ? w : nullptr;
+    };
+    std::function<void(QString, int)> nelRiquadro = [&](QString battuto, int attese) {
+        QTimer::singleShot(20, [&, battuto, attese] {
+            QWidget* p = popup();
             QWidget* w = QApplication::focusWidget();
-            if (!popup || popup->windowTitle() != QLatin1String("POSIZIONAMENTO") || !w || w->window() != popup) {
-                if (popup) popup->activateWindow();
-                nelRiquadro(battuto);
+            if ((!p || !w || w->window() != p) && attese > 0) {
+                if (p) p->activateWindow();
+                nelRiquadro(battuto, attese - 1);
                 return;
             }
+            ASSERT_TRUE(p && w);
             if (battuto.isEmpty()) QTest::keyClick(w, Qt::Key_Escape);
             else {
                 QTest::keyClicks(w, battuto);
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                QTimer::singleShot(200, [&popup] {
+                    if (QWidget* ancora = popup()) QTest::keyClick(ancora->focusWidget(), Qt::Key_Escape);
+                });
             }
         });
     };
     ASSERT_TRUE(f.campo(80).visible());
     f.campo(1).setFocus();
     QApplication::processEvents();
-    nelRiquadro(QStringLiteral("35"));
+    nelRiquadro(QStringLiteral("35"), 100);
     vk::test::Tasto(f, Qt::Key_Escape);
     EXPECT_EQ(f.activeControl(), &f.campo(80));
-    nelRiquadro(QStringLiteral("34"));
+    nelRiquadro(QStringLiteral("34"), 100);
     vk::test::Tasto(f, Qt::Key_Escape);
     EXPECT_EQ(f.activeControl(), &f.campo(75));
-    nelRiquadro(QString());
+    nelRiquadro(QString(), 100);
     vk::test::Tasto(f, Qt::Key_Escape);
     EXPECT_EQ(f.activeControl(), &f.campo(75));
     vk::test::Tasto(f, Qt::Key_Up);  // at once, not after a click
