@@ -583,13 +583,19 @@ void FimTesta::onKeyDown(int& keyCode, int shift) {
         return;
     }
     if (stato::ricerca.SaltaAttivazione) {
-        if (keyCode == vbKeyF4 || keyCode == vbKeyReturn || keyCode == vbKeyUp || keyCode == vbKeyDown || keyCode == vbKeyEscape) {
+        const bool navigazione =
+            keyCode == vbKeyF4 || keyCode == vbKeyReturn || keyCode == vbKeyUp || keyCode == vbKeyDown || keyCode == vbKeyEscape;
+        if (!navigazione) return;
+        if (!motore_.has(CampoCorrente) || !campo(CampoCorrente).hasFocus()) {
             keyCode = 0;
             stato::messaggi.CampoErrato = 0;
             CampoCliccato = CampoCorrente;
             if (motore_.has(CampoCorrente)) campo(CampoCorrente).setFocus();
+            return;
         }
-        return;
+        // A dialog left without a jump (the go-to-box pop-up cancelled) leaves
+        // the focus in its field: its keys work at once.
+        stato::ricerca.SaltaAttivazione = false;
     }
     if (keyCode == vbKeyEscape) {
         keyCode = 0;

@@ -68,9 +68,10 @@ int RiquadroDaTesto(const QString& testo, const QString& tipo) {
         if (valore > 255) break;  // the pop-up takes two digits at most
     }
     if (tipo == QLatin1String("T")) {
-        // Boxes 31 to 47 belong to the articles; 48 and 49 sit in the
-        // header's totals strip at its fields 31 and 32.
-        if (valore >= 31 && valore <= 47) valore = 0;
+        // Boxes 31 to 47 belong to the articles, but for 34 and 35, which
+        // the header's box map gives its masses and freight strips; 48 and
+        // 49 sit in the header's totals strip at its fields 31 and 32.
+        if (valore >= 31 && valore <= 47 && valore != 34 && valore != 35) valore = 0;
         else if (valore == 48) valore = 31;
         else if (valore == 49) valore = 32;
     }

@@ -87,6 +87,7 @@ GesTab::GesTab() : Form(QStringLiteral("GesTab")) {
 
     CodTab.onGotFocus = [this] {
         modoLista_ = false;
+        versoLista_ = false;
         Ldesc.setVisible(false);
         DescTab.setVisible(false);
         SelezionaTesto(CodTab);
@@ -99,7 +100,7 @@ GesTab::GesTab() : Form(QStringLiteral("GesTab")) {
         aggiornaSeleziona();
     };
     CodTab.onLostFocus = [this] {
-        if (uscita_ || modoLista_) return;
+        if (uscita_ || modoLista_ || versoLista_) return;
         if (!CodTab.text().trimmed().isEmpty()) return;
         Ldesc.setVisible(true);
         DescTab.setVisible(true);
@@ -108,6 +109,7 @@ GesTab::GesTab() : Form(QStringLiteral("GesTab")) {
     };
     DescTab.onGotFocus = [this] {
         modoLista_ = false;
+        versoLista_ = false;
         Lcod.setVisible(false);
         CodTab.setVisible(false);
         SelezionaTesto(DescTab);
@@ -120,7 +122,7 @@ GesTab::GesTab() : Form(QStringLiteral("GesTab")) {
         aggiornaSeleziona();
     };
     DescTab.onLostFocus = [this] {
-        if (uscita_ || modoLista_) return;
+        if (uscita_ || modoLista_ || versoLista_) return;
         if (!DescTab.text().trimmed().isEmpty()) return;
         Lcod.setVisible(true);
         CodTab.setVisible(true);
@@ -141,9 +143,13 @@ GesTab::GesTab() : Form(QStringLiteral("GesTab")) {
     Lista.onDblClick = [this] { conferma(); };
 
     for (CommandButton* b : {&cmdRtSeleziona, &cmdRtConferma, &cmdRtUscita})
-        b->onMouseDown = [this, b](int, int, int, int) { uscita_ = b == &cmdRtUscita; };
+        b->onMouseDown = [this, b](int, int, int, int) {
+            uscita_ = b == &cmdRtUscita;
+            versoLista_ = b == &cmdRtSeleziona;
+        };
     cmdRtSeleziona.onClick = [this] {
         uscita_ = false;
+        versoLista_ = false;
         if (cmdRtSeleziona.caption() != kPulsanteSeleziona) {
             cmdRtSeleziona.setCaption(kPulsanteSeleziona);
             casellaVisibile().setFocus();
@@ -227,6 +233,7 @@ void GesTab::onActivate() {
 }
 
 void GesTab::onKeyDown(int& keyCode, int shift) {
+    if (keyCode == vbKeyX && (shift & vbAltMask) && !(shift & vbCtrlMask)) versoLista_ = cmdRtSeleziona.canFocus();
     keyCode = TastiForm(keyCode, shift, *this);
     if (keyCode != vbKeyReturn) return;
     keyCode = 0;

@@ -73,6 +73,8 @@ private:
     bool caricamento_ = false;
     bool modoLista_ = false;
     bool uscita_ = false;
+    // X SELEZIONA is being pressed: the box it leaves, empty or not, stays.
+    bool versoLista_ = false;
 };
 
 // Loads GesTab on TabellaCorrente and shows it when the table opened;

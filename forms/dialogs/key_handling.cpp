@@ -41,7 +41,9 @@ int TastiForm(int keyCode, int shift, vk::ui::Form& form) {
             form.setCaption(stato::stampa.TitoloStampa);
         }
     }
-    if (keyCode == vbKeyF9 && stato::modifica.CtrlPremuto && stato::modifica.AltPremuto) {
+    // Ctrl+Alt+F9 switches the virtual terminal on most desktops, which then
+    // keep it: Ctrl+Shift+F9 is the same command on a key they leave alone.
+    if (keyCode == vbKeyF9 && stato::modifica.CtrlPremuto && (stato::modifica.AltPremuto || stato::modifica.ShiftPremuto)) {
         stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(QStringLiteral("ESCO ?"), vk::vbYesNo | vk::vbExclamation | vk::vbDefaultButton2,
                                          QStringLiteral("USCITA FORZATA")));
         if (stato::messaggi.RispostaMsg == vk::vbYes) {

@@ -1,7 +1,8 @@
 #pragma once
 // The keyboard conventions every form shares: the application-wide keys
-// (F2 leaves, Ctrl+F8 shows the form's name, Ctrl+Alt+F9 forces the exit,
-// Ctrl+Shift+S starts the companion module) and the per-field key filters.
+// (F2 leaves, Ctrl+F8 shows the form's name, Ctrl+Alt+F9 or Ctrl+Shift+F9
+// forces the exit, Ctrl+Shift+S starts the companion module) and the
+// per-field key filters.
 #include <QString>
 #include <functional>
 

@@ -324,9 +324,19 @@ void Form::focusFirst() {
 
 bool Form::tab(bool backwards) {
     EventScope scope(*this);
+    // Of a group of option buttons (one container) Tab stops on the chosen
+    // one only; on each of them while none is chosen.
+    const auto altraScelta = [this](const Control* c) {
+        if (c->kind() != Kind::OptionButton || static_cast<const OptionButton*>(c)->value()) return false;
+        for (const auto& o : controls_)
+            if (o.get() != c && o->kind() == Kind::OptionButton && o->container() == c->container() &&
+                static_cast<const OptionButton*>(o.get())->value() && o->canFocus())
+                return true;
+        return false;
+    };
     std::vector<Control*> ring;
     for (Control* c : tabOrder_)
-        if ((c->tabStop() || c == active_) && c->canFocus()) ring.push_back(c);
+        if ((c == active_ || (c->tabStop() && !altraScelta(c))) && c->canFocus()) ring.push_back(c);
     if (ring.empty()) return false;
     auto at = std::find(ring.begin(), ring.end(), active_);
     int i = at == ring.end() ? (backwards ? 0 : -1) : int(at - ring.begin());
@@ -434,9 +444,21 @@ bool Form::keystroke(int keyCode, int shift, int keyAscii) {
     if (key && active_ && active_->onKeyDown) active_->onKeyDown(key, shift);
     if (keyCode && key == 0) return true;
     if (!loaded_) return true;
+    if (key == vbKeyF10 && shift == 0 && !menuBar().empty()) {
+        popupMenuBar();
+        return true;
+    }
     if ((shift & vbAltMask) && !(shift & vbCtrlMask) && key >= vbKeyA && key <= vbKeyZ) {
         accessKey(QChar(key));
         return true;
+    }
+    // "+" and "-" are access keys too ("&+  >"), from the main keyboard,
+    // with or without Shift as the layout needs it, or from the keypad.
+    if ((shift & vbAltMask) && !(shift & vbCtrlMask)) {
+        const QChar segno = key == vbKeyOemPlus || key == vbKeyAdd        ? QLatin1Char('+')
+                            : key == vbKeyOemMinus || key == vbKeySubtract ? QLatin1Char('-')
+                                                                           : QChar();
+        if (!segno.isNull() && accessKey(segno)) return true;
     }
     if (keyAscii) {
         int ascii = keyAscii;
@@ -539,6 +561,22 @@ MenuItem* Form::popupMenu(MenuItem& menu, int align, int x, int y) {
     bool below = false;
     for (MenuItem* m = chosen ? chosen->parentMenu() : nullptr; m && !below; m = m->parentMenu()) below = m == &menu;
     if (!below || !loaded_ || !clickMenu(*chosen)) return nullptr;
+    return chosen;
+}
+
+MenuItem* Form::popupMenuBar() {
+    const std::vector<MenuItem*> top = menuBar();
+    if (!loaded_ || !visible_ || top.empty()) return nullptr;
+    EventScope scope(*this);
+    if (!menuBarRoot_) menuBarRoot_ = std::make_unique<MenuItem>(*this, QStringLiteral("MenuBar"), -1);
+    menuBarRoot_->items_ = top;
+    MenuItem* chosen = backend().popupMenu(*this, *menuBarRoot_, 0, 0, vbPopupMenuLeftAlign);
+    if (menuBarRoot_) menuBarRoot_->items_.clear();
+    if (!loaded_) return nullptr;
+    // Only an entry of the bar, or one below it, counts.
+    bool ours = false;
+    for (MenuItem* m = chosen; m && !ours; m = m->parentMenu()) ours = std::find(top.begin(), top.end(), m) != top.end();
+    if (!ours || !clickMenu(*chosen)) return nullptr;
     return chosen;
 }
 

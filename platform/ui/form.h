@@ -196,6 +196,10 @@ public:
     // returns once the user chose one, whose click has then run (that entry),
     // or dismissed the menu (nullptr).
     MenuItem* popupMenu(MenuItem& menu, int align, int x, int y);
+    // F10: the entries of the menu bar as a pop-up under it, to be chosen
+    // by the keyboard (where an access key of the bar is a button's too);
+    // the entry chosen, whose click has then run, or nullptr.
+    MenuItem* popupMenuBar();
     bool tab(bool backwards = false);
     // From the window: the user resized it, moved it, asked to close it, or
     // brought it to the front.
@@ -246,6 +250,7 @@ private:
     int depth_ = 0;
     std::deque<std::function<void()>> posted_;
     std::unique_ptr<FormView> view_;
+    std::unique_ptr<MenuItem> menuBarRoot_;  // holds the bar's entries while F10 pops them up
 };
 
 // The form the user works in: the last one shown or brought to the front.

@@ -284,6 +284,13 @@ void QtFormView::buildMenus() {
         });
     };
     for (MenuItem* m : top) {
+        // An entry of the bar that opens no menu is a command of its own.
+        if (m->items().empty()) {
+            QAction* a = menuBar->addAction(m->caption());
+            a->setEnabled(m->enabled());
+            connect(a, m);
+            continue;
+        }
         QMenu* menu = menuBar->addMenu(m->caption());
         menu->setEnabled(m->enabled());
         fillMenu(menu, m, connect);
@@ -847,6 +854,35 @@ void QtControlView::fitCaption() {
 
 // --- Events ---------------------------------------------------------------
 
+namespace {
+
+// Ctrl+Alt with a function key is the X server's virtual-terminal switch
+// (XF86Switch_VT_n): where the server does not switch, the key reaches the
+// program as that keysym, with no key of Qt's. It is the function key.
+constexpr quint32 kSwitchVT1 = 0x1008FE01, kSwitchVT12 = 0x1008FE0C;
+
+int keyCodeOf(const QKeyEvent* k) {
+    const quint32 native = k->nativeVirtualKey();
+    if (native >= kSwitchVT1 && native <= kSwitchVT12) return vbKeyF1 + int(native - kSwitchVT1);
+    return keyCodeFromQt(k->key(), k->modifiers());
+}
+
+int shiftOf(const QKeyEvent* k) {
+    const quint32 native = k->nativeVirtualKey();
+    const int shift = shiftFromQt(k->modifiers());
+    return native >= kSwitchVT1 && native <= kSwitchVT12 ? shift | vbCtrlMask | vbAltMask : shift;
+}
+
+// The form each key held down was pressed in: its repeats and its release
+// belong there, and never reach a form that came up under it meanwhile
+// (F2 that closes a screen, held a moment, does not close the one below).
+std::map<int, const Form*>& pressedIn() {
+    static std::map<int, const Form*> keys;
+    return keys;
+}
+
+}  // namespace
+
 bool Bridge::eventFilter(QObject* o, QEvent* e) {
     if (!view) return false;
     Form& form = view->form;
@@ -863,8 +899,14 @@ bool Bridge::eventFilter(QObject* o, QEvent* e) {
     case QEvent::KeyPress: {
         if (!c && !onWindow && o != view->client) return false;
         auto* k = static_cast<QKeyEvent*>(e);
-        const int code = keyCodeFromQt(k->key(), k->modifiers());
-        const int shift = shiftFromQt(k->modifiers());
+        const int code = keyCodeOf(k);
+        const int shift = shiftOf(k);
+        if (k->isAutoRepeat()) {
+            const auto at = pressedIn().find(k->key());
+            if (at != pressedIn().end() && at->second != &form) return true;
+        } else {
+            pressedIn()[k->key()] = &form;
+        }
         if (k->key() == Qt::Key_Backtab) return form.keystroke(vbKeyTab, shift | vbShiftMask, 0);
         // The characters the key types: a printable one is typed as itself
         // (an apostrophe, an accented letter, a composed "È"); the key's own
@@ -954,8 +996,14 @@ bool Bridge::eventFilter(QObject* o, QEvent* e) {
     case QEvent::KeyRelease: {
         if (!c && !onWindow && o != view->client) return false;
         auto* k = static_cast<QKeyEvent*>(e);
+        if (!k->isAutoRepeat()) {
+            const auto at = pressedIn().find(k->key());
+            const bool elsewhere = at != pressedIn().end() && at->second != &form;
+            if (at != pressedIn().end()) pressedIn().erase(at);
+            if (elsewhere) return true;
+        }
         QPointer<QObject> alive = o;
-        form.keyRelease(keyCodeFromQt(k->key(), k->modifiers()), shiftFromQt(k->modifiers()));
+        form.keyRelease(keyCodeOf(k), shiftOf(k));
         // Once, as the press: not again from the widgets around.
         if (!c || !alive) return !alive;
         o->event(e);

@@ -49,7 +49,7 @@ DescrizioneTabella descrizioneRese() {
         d.spunte.push_back({.nome = QStringLiteral("chkStato"), .indice = k,
                             .didascalia = QStringLiteral("%1=%2").arg(k + 1).arg(k == 0 ? "NAZIONALE" : k == 1 ? "CEE" : "EXTRA CEE"),
                             .colonna = QStringLiteral("STATO"), .carattere = QLatin1Char(char('1' + k)),
-                            .cella = {.colonna = 2 + 2 * k, .riga = 1, .colonne = 2}});
+                            .cella = {.colonna = 2 + 2 * k, .riga = 1, .colonne = 2}, .tabDopoCampo = kTabDopoPulsanti});
         for (int j = 0; j < 3; ++j)
             d.spunte.push_back({.nome = QStringLiteral("chkNoli"), .indice = 3 * k + j, .didascalia = QString::fromLatin1(kNoli[j]),
                                 .colonna = QStringLiteral("NOLI%1").arg(k + 1), .carattere = QLatin1Char(kLettere[j]),

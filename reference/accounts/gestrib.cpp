@@ -28,7 +28,9 @@ Combo base(int i, const char* etichetta, int riga) {
                  .maiuscolo = false,
                  .cella = {.colonna = 3, .riga = riga},
                  .riquadro = QStringLiteral("Frame1"),
-                 .larghezza = 900};
+                 .larghezza = 900,
+                 // The bases come last, after the browse buttons.
+                 .tabDopoCampo = kTabDopoPulsanti};
 }
 
 DescrizioneTabella descrizioneTributi() {

@@ -199,10 +199,12 @@ void ManutenzioneTabella::ordinaTab(const std::vector<vk::ui::Control*>& altri, 
         ordine.push_back(&engine_->box(c.numero));
         ordine.insert(ordine.end(), dopo[c.numero].begin(), dopo[c.numero].end());
     }
-    ordine.insert(ordine.end(), dopo[-1].begin(), dopo[-1].end());
+    ordine.insert(ordine.end(), dopo[kTabDopoCampi].begin(), dopo[kTabDopoCampi].end());
     ordine.insert(ordine.end(), altri.begin(), altri.end());
-    for (Control* c : std::initializer_list<Control*>{&Conferma, &Elimina, &Uscita, &Annulla, &Muoviti1, &Muoviti0, &List1})
+    for (Control* c : std::initializer_list<Control*>{&Conferma, &Elimina, &Uscita, &Annulla, &Muoviti1, &Muoviti0})
         ordine.push_back(c);
+    ordine.insert(ordine.end(), dopo[kTabDopoPulsanti].begin(), dopo[kTabDopoPulsanti].end());
+    ordine.push_back(&List1);
     // Each call brings its control to the front: the last one called comes first.
     for (auto it = ordine.rbegin(); it != ordine.rend(); ++it) setTabOrder({*it});
 }
@@ -1114,6 +1116,18 @@ void ManutenzioneTabella::finale() {
 }
 
 void ManutenzioneTabella::onKeyDown(int& keyCode, int shift) {
+    // F2, or a command button's access key, is a press of that button: the
+    // field it leaves is not checked (F2 and USCITA close the form at once).
+    if (keyCode == vbKeyF2 && !(shift & (vbCtrlMask | vbAltMask))) pulsantePremuto_ = true;
+    if ((shift & vbAltMask) && !(shift & vbCtrlMask))
+        for (CommandButton* b : {&Uscita, &Conferma, &Elimina, &Annulla})
+            if (b->canFocus() && keyCode == accessKeyOf(b->caption()).unicode()) pulsantePremuto_ = true;
+    // Alt with "+" or "-" browses as the buttons' mouse press does: the key is not looked up.
+    if ((shift & vbAltMask) && !(shift & vbCtrlMask)) {
+        const bool piu = keyCode == vbKeyOemPlus || keyCode == vbKeyAdd;
+        const bool meno = keyCode == vbKeyOemMinus || keyCode == vbKeySubtract;
+        if ((piu && Muoviti0.canFocus()) || (meno && Muoviti1.canFocus())) saltaControlli_ = true;
+    }
     keyCode = TastiForm(keyCode, shift, *this);
     if (keyCode == 0) return;
     if (List1.visible() && keyCode == vbKeyReturn) {
@@ -1126,6 +1140,15 @@ void ManutenzioneTabella::onKeyDown(int& keyCode, int shift) {
     if (keyCode == vbKeyF4) {
         keyCode = 0;
         ricercaCodice();
+        return;
+    }
+    // A tick box, an option or a combo is a data control as a field is:
+    // Enter moves on from it as Tab does.
+    if (keyCode == vbKeyReturn && attivo &&
+        (attivo->kind() == Kind::CheckBox || attivo->kind() == Kind::OptionButton || attivo->kind() == Kind::ComboBox)) {
+        keyCode = 0;
+        stato::messaggi.CampoErrato = 0;
+        InvioComeTab(vbKeyReturn, *this);
         return;
     }
     if (desc_.schemaTab) {

@@ -36,6 +36,12 @@ namespace vk::db {
 class Recordset;
 }
 
+// Where a declared option group, tick box or combo stands in the tab order:
+// after the data field it names (0: before the fields), after them all
+// (kTabDopoCampi, the default), or after the command and browse buttons.
+constexpr int kTabDopoCampi = -1;
+constexpr int kTabDopoPulsanti = -2;
+
 // A place on the form's grid of cells (see Griglia): column and row from
 // the top left cell under the key row (row -1 is the key's own row), and how
 // many columns and rows the control spans. A column of -1 leaves the place
@@ -143,8 +149,8 @@ struct GruppoOpzioni {
     // Called after each choice, by the operator or by the form (clearing,
     // showing a row), also when it stays the same.
     std::function<void(int scelta)> cambiata{};
-    // In the tab order after data field n (0: before the fields); -1: after them all.
-    int tabDopoCampo = -1;
+    // Its place in the tab order (kTabDopoCampi, kTabDopoPulsanti or a data field).
+    int tabDopoCampo = kTabDopoCampi;
 };
 
 // A tick box bound to a column of its own (vero / falso written) or to one
@@ -165,8 +171,8 @@ struct Spunta {
     bool grassettoSeSpuntata = false;
     int coloreSpuntata = -1;
     int coloreNonSpuntata = -1;
-    // In the tab order after data field n (0: before the fields); -1: after them all.
-    int tabDopoCampo = -1;
+    // Its place in the tab order (kTabDopoCampi, kTabDopoPulsanti or a data field).
+    int tabDopoCampo = kTabDopoCampi;
 };
 
 // One line of a combo: its text and the value stored (the text when empty).
@@ -203,8 +209,8 @@ struct Combo {
     Cella cella{};
     QString riquadro{};
     int larghezza = 0;                           // twips; 0: the cells it spans
-    // In the tab order after data field n (0: before the fields); -1: after them all.
-    int tabDopoCampo = -1;
+    // Its place in the tab order (kTabDopoCampi, kTabDopoPulsanti or a data field).
+    int tabDopoCampo = kTabDopoCampi;
 };
 
 // A value handed back to the caller: a shared text and what it takes.

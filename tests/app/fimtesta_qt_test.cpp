@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -122,5 +124,64 @@ TEST_F(FimTestaQt, Boxes5To23TypedAsBlankZeroOrAValueAreStoredAsNumbersAndShownA
     QApplication::processEvents();
     vk::test::Scrivi(QStringLiteral("5"));
     EXPECT_EQ(f.campo(39).text(), "2");
+    f.unload();
+}
+
+// Esc opens the go-to-box pop-up (a modal window of its own): boxes 34 and
+// 35 lead to the header's masses and freight strips; the pop-up left with
+// Esc leaves the field's keys working at once.
+TEST_F(FimTestaQt, GoToBoxReachesTheMassesAndFreightStripsAndItsCancelLeavesTheKeysWorking) {
+    DittaProva ditta;
+    ditta.modello("AB", "PRIMO");
+    // A delivery term with extra-EU freight: the freight strip shows.
+    ditta.sqlTabelle("INSERT INTO RESE (CODICE, Descrizione, NOLI1, STATO) VALUES ('CIF', 'COSTO ASSICURAZIONE NOLO', 'E', '1')");
+    ditta.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa, Bol02Speditore1, Bol20ResaCoDice) VALUES (4, 'N', 'PRIMO', 'CIF')");
+    ditta.sql("INSERT INTO ModelloPiede (BolBaseRif) VALUES (4)");
+    Startup& s = ditta.avvia();
+    scegliModello(s, 4);
+    FimTesta f;
+    vk::test::ApriAttiva(f);
+    ASSERT_TRUE(f.isLoaded());
+    // What the operator types into the pop-up once it is up (its window
+    // active and its box holding the focus); a box refused leaves it open,
+    // and the operator gives up with Esc.
+    const auto popup = [] {
+        QWidget* w = QApplication::activeModalWidget();
+        return w && w->windowTitle() == QLatin1String("POSIZIONAMENTO") ? w : nullptr;
+    };
+    std::function<void(QString, int)> nelRiquadro = [&](QString battuto, int attese) {
+        QTimer::singleShot(20, [&, battuto, attese] {
+            QWidget* p = popup();
+            QWidget* w = QApplication::focusWidget();
+            if ((!p || !w || w->window() != p) && attese > 0) {
+                if (p) p->activateWindow();
+                nelRiquadro(battuto, attese - 1);
+                return;
+            }
+            ASSERT_TRUE(p && w);
+            if (battuto.isEmpty()) QTest::keyClick(w, Qt::Key_Escape);
+            else {
+                QTest::keyClicks(w, battuto);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                QTimer::singleShot(200, [&popup] {
+                    if (QWidget* ancora = popup()) QTest::keyClick(ancora->focusWidget(), Qt::Key_Escape);
+                });
+            }
+        });
+    };
+    ASSERT_TRUE(f.campo(80).visible());
+    f.campo(1).setFocus();
+    QApplication::processEvents();
+    nelRiquadro(QStringLiteral("35"), 100);
+    vk::test::Tasto(f, Qt::Key_Escape);
+    EXPECT_EQ(f.activeControl(), &f.campo(80));
+    nelRiquadro(QStringLiteral("34"), 100);
+    vk::test::Tasto(f, Qt::Key_Escape);
+    EXPECT_EQ(f.activeControl(), &f.campo(75));
+    nelRiquadro(QString(), 100);
+    vk::test::Tasto(f, Qt::Key_Escape);
+    EXPECT_EQ(f.activeControl(), &f.campo(75));
+    vk::test::Tasto(f, Qt::Key_Up);  // at once, not after a click
+    EXPECT_NE(f.activeControl(), &f.campo(75));
     f.unload();
 }

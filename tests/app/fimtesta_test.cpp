@@ -659,3 +659,30 @@ TEST(FimTestaMenu, APairSetInThePortsFormGivesItsPercentageToTheFreightStrip) {
     });
     c.d.click(c.f.cmdBolla);
 }
+
+// The header's box map sends 34 and 35 to its masses and freight strips;
+// the pop-up left with Esc leaves Up and Down working at once.
+TEST(FimTestaTasti, EscWithBoxes34And35ReachesTheStripsAndACancelLeavesTheArrowsWorking) {
+    DittaProva ditta;
+    // A delivery term with extra-EU freight: the freight strip shows.
+    ditta.sqlTabelle("INSERT INTO RESE (CODICE, Descrizione, NOLI1, STATO) VALUES ('CIF', 'COSTO ASSICURAZIONE NOLO', 'E', '1')");
+    ditta.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa, Bol02Speditore1, Bol20ResaCoDice) VALUES (4, 'N', 'PRIMO', 'CIF')");
+    ditta.sql("INSERT INTO ModelloPiede (BolBaseRif) VALUES (4)");
+    Catalogo c(ditta, 4);
+    c.op.onShow("Fsalta", [](FormDriver& s) { s.type("35").press(vbKeyReturn); });
+    c.op.onShow("Fsalta", [](FormDriver& s) { s.type("34").press(vbKeyReturn); });
+    c.op.onShow("Fsalta", [](FormDriver& s) { s.press(vbKeyEscape); });
+    c.editore([&](FormDriver& t, FimTesta& form) {
+        ASSERT_TRUE(form.campo(80).visible());
+        t.focus("txt", 2).press(vbKeyEscape);
+        EXPECT_EQ(t.focused(), &form.campo(80));
+        t.press(vbKeyEscape);
+        EXPECT_EQ(t.focused(), &form.campo(75));
+        t.press(vbKeyEscape);  // left without a choice
+        EXPECT_EQ(t.focused(), &form.campo(75));
+        t.press(vbKeyUp);
+        EXPECT_NE(t.focused(), &form.campo(75));
+        c.esci(t, form);
+    });
+    c.d.click(c.f.cmdBolla);
+}

@@ -170,6 +170,29 @@ TEST_F(ArticleForm, ANewArticleTakesArticleOnesDefaults) {
     EXPECT_EQ(regimi, (QStringList{"4071", "4000"}));
 }
 
+// The browse buttons "&-  <" and "&+  >" answer to Alt with "-" and "+",
+// whichever key of the layout or the keypad gives them.
+TEST_F(ArticleForm, AltWithMinusAndPlusBrowsesTheArticles) {
+    mostra([this](FormDriver& d) {
+        descriviArticolo(d, "VITI", "10", "8");
+        op_.expectBox("Eseguo la duplica del singolo attuale", kNo, "DUPLICA");
+        d.click("CmdA", 5);
+        descriviArticolo(d, "BULLONI", "20", "15");
+        const struct {
+            int tasto, modificatori;
+            const char* descrizione;
+        } passi[] = {{vbKeyOemMinus, vbAltMask, "VITI"},
+                     {vbKeyOemPlus, vbAltMask | vbShiftMask, "BULLONI"},
+                     {vbKeySubtract, vbAltMask, "VITI"},
+                     {vbKeyAdd, vbAltMask, "BULLONI"}};
+        for (const auto& p : passi) {
+            d.press(p.tasto, p.modificatori);
+            EXPECT_EQ(testo(d, 5), QString::fromLatin1(p.descrizione)) << p.tasto;
+        }
+        d.click("CmdA", 9);
+    });
+}
+
 TEST_F(ArticleForm, TheFortyFirstArticleIsRefused) {
     for (int i = 1; i <= 40; ++i) articolo(i, QStringLiteral("ARTICOLO %1").arg(i));
     stato::modello.StatoArticoli.NumeroArticoli = 40;

@@ -1,12 +1,17 @@
 // The documents pop-up drawn by Qt (offscreen) and driven by real keys: what
 // each column lets through and how long it may grow, and where Enter, Down,
-// Up and Home move the focus over rows, hidden columns and container marks.
+// Up and Home move the focus over rows, hidden columns and container marks;
+// F10 opens its menu bar as a menu the keyboard walks, whose
+// "Certificati/Documenti" opens the certificates screen, while Alt+C still
+// presses CONFERMA.
 #include "editor/articles/gesnctsa.h"
 
 #include "data/stato_dati.h"
 #include "tests/data/company_fixture.h"
 #include "tests/support/tasti_qt.h"
 
+#include <QMenu>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace vk::ui;
@@ -124,6 +129,36 @@ TEST_F(DocumentiQt, TheColumnsFilterTheirKeysAndTheKeysMoveOverRowsAndMarks) {
     tasto(Qt::Key_Up);
     EXPECT_EQ(fuoco(f), "Cmdv(0)");
     f.unload();
+}
+
+TEST_F(DocumentiQt, F10OpensTheMenuAndItsCertificatesEntryOpensTheCertificatesScreen) {
+    GesNctsA f;
+    f.plPosX(600);
+    f.plPosY(9000);
+    form_ = &f;
+    vk::test::ApriAttiva(f);
+    ASSERT_TRUE(f.isLoaded());
+    QString aperto;
+    // Once the menu is up: "c", its entry's access letter; then F2 in the screen it opens.
+    QTimer::singleShot(50, [&aperto] {
+        QWidget* menu = QApplication::activePopupWidget();
+        ASSERT_TRUE(qobject_cast<QMenu*>(menu));
+        QTimer::singleShot(50, [&aperto] {
+            QWidget* w = QApplication::activeModalWidget();
+            ASSERT_TRUE(w);
+            aperto = w->windowTitle();
+            QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_F2);
+        });
+        QTest::keyClick(menu, Qt::Key_C);
+    });
+    tasto(Qt::Key_F10);
+    EXPECT_EQ(aperto, "GESTIONE CERTIFICATI");
+    EXPECT_TRUE(f.isLoaded());
+    QApplication::setActiveWindow(vk::ui::windowOf(f));
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_FALSE(f.isLoaded());
 }
 
 }  // namespace

@@ -385,3 +385,18 @@ TEST_F(Documents, LookUpFillsTheTypeAndAChosenCountryIsStoredByItsIsoCode) {
     ASSERT_EQ(docs.BolDocNum, 1);
     EXPECT_EQ(docs.Documenti[0].BolDocNaz.testo(), QStringLiteral("DE"));
 }
+
+// Alt+C is CONFERMA's; F10 opens the menu bar from the keyboard.
+TEST_F(Documents, TheCertificatesAreReachedByKeyboardAndAltCStillConfirms) {
+    bool confermato = false;
+    mostra([this, &confermato](FormDriver& d) {
+        op_.choosePopup({QStringLiteral("Certificati/Documenti")}, QStringLiteral("MenuBar"));
+        op_.onShow("AggDocum", [](FormDriver& a) { a.press(vbKeyF2); });
+        d.press(vbKeyF10);
+        EXPECT_TRUE(d.form().isLoaded());
+        d.press(vbKeyC, vbAltMask);
+        confermato = !d.form().isLoaded();
+    });
+    EXPECT_TRUE(confermato);
+    EXPECT_TRUE(op_.log().join('\n').contains("form AggDocum")) << op_.log().join('\n').toStdString();
+}

@@ -35,6 +35,7 @@ TEST(GoToBox, AcceptedEntriesCloseThePopUpWithTheirBox) {
     };
     const Caso casi[] = {
         {kTestata, "5", 5},     {kTestata, "30", 30},   {kTestata, "48", 31}, {kTestata, "49", 32},
+        {kTestata, "34", 34},   {kTestata, "35", 35},  // the header's masses and freight strips
         {kTestata, "a", 33},    {kTestata, "5A", 5},    {kArticoli, "A", 33}, {kArticoli, "31", 31},
         {kArticoli, "47", 47},  {kPiede, "b", 55},      {kPiede, "C", 56},    {kPiede, "d", 57},
         {kPiede, "50", 50},     {kTributi, "7", 7},
@@ -60,7 +61,7 @@ TEST(GoToBox, RejectedEntriesEmptyTheBoxAndKeepThePopUpOpen) {
         int respinto;  // what RiquadroScelto holds meanwhile
     };
     const Caso casi[] = {
-        {kTestata, "33", 0},  {kTestata, "36", 0},  {kTestata, "50", 50}, {kTestata, "B", 55},  {kTestata, "", 0},
+        {kTestata, "33", 0},  {kTestata, "36", 0},  {kTestata, "31", 0},  {kTestata, "50", 50}, {kTestata, "B", 55},  {kTestata, "", 0},
         {kTestata, "-", 0},   {kArticoli, "30", 30}, {kArticoli, "D", 57}, {kPiede, "A", 33},
         {kPiede, "49", 49},   {kPiede, "58", 58},   {kPiede, "0", 0},
     };

@@ -259,3 +259,25 @@ TEST_F(GesTabTest, ListQueryThatFailsLeavesTheListEmpty) {
     EXPECT_EQ(stato::ricerca.CodiceRicerca, "");
     EXPECT_EQ(stato::messaggi.TestoMessaggio, titolo);
 }
+
+// The empty box is left for the button, not for the other box.
+TEST_F(GesTabTest, XSelezionaReachesTheListFromAnEmptyBox) {
+    stato::ricerca.RicercaDaF4 = true;
+    for (const bool tastiera : {true, false}) {
+        stato::ricerca.CodiceRicerca.clear();
+        stato::ricerca.DescrizioneRicerca.clear();
+        op.onShow("GesTab", [tastiera](FormDriver& d) {
+            auto& f = static_cast<GesTab&>(d.form());
+            ASSERT_EQ(d.focusedName(), "CodTab");
+            ASSERT_TRUE(f.CodTab.text().isEmpty());
+            if (tastiera) d.press(vbKeyX, vbAltMask);
+            else d.click(f.cmdRtSeleziona);
+            EXPECT_EQ(d.focusedName(), "Lista");
+            EXPECT_EQ(f.cmdRtSeleziona.caption(), "&X RICERCA");
+            EXPECT_TRUE(f.CodTab.visible());
+            d.press(vbKeyReturn);
+        });
+        RicercaTabella();
+        EXPECT_EQ(stato::ricerca.CodiceRicerca, "AB") << tastiera;
+    }
+}

@@ -71,6 +71,10 @@ TEST(KeyHandling, ForcedExitAsksFirst) {
     EXPECT_EQ(boxes.shown().back().defaultButton, 1);
     f.pressKey(vbKeyF9, vbCtrlMask | vbAltMask);
     EXPECT_EQ(uscite, 1);
+    // The same command on a key the desktop leaves alone.
+    boxes.expect("ESCO ?", vk::vbYes, "USCITA FORZATA");
+    f.pressKey(vbKeyF9, vbCtrlMask | vbShiftMask);
+    EXPECT_EQ(uscite, 2);
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
     stato::servizi.UscitaForzata = nullptr;
 }
