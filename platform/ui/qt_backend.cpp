@@ -411,8 +411,13 @@ QWidget* QtControlView::create(QWidget* parent) {
         l->setSelectionMode(QAbstractItemView::SingleSelection);
         l->setEditTriggers(QAbstractItemView::NoEditTriggers);
         rows_ = new RowsModel([lb] { return lb->listCount(); }, [] { return 1; },
-                              [lb](int row, int, int role) {
-                                  return role == Qt::DisplayRole ? QVariant(lb->list(row)) : QVariant();
+                              [lb, l](int row, int, int role) {
+                                  if (role == Qt::DisplayRole) return QVariant(lb->list(row));
+                                  // Every line has the size of the first: the layout
+                                  // measures one line and reads no other for it.
+                                  if (role == Qt::SizeHintRole && row > 0)
+                                      return QVariant(l->sizeHintForIndex(l->model()->index(0, 0)));
+                                  return QVariant();
                               },
                               l);
         l->setModel(rows_);
