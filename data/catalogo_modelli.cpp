@@ -62,17 +62,26 @@ namespace {
 
 // The search of the list: the flow's rows whose code (or name) begins with
 // the text, answered from the index on that column, in the list's order.
-QString condizioneElenco(bool perDescrizione) {
-    return QStringLiteral(" FROM TabellaModelli WHERE DicImEx = ? AND %1 LIKE ? ESCAPE '\\'")
-        .arg(perDescrizione ? QStringLiteral("DicNome") : QStringLiteral("DicCodice"));
+// An empty text is every row with a value there (as "begins with nothing"
+// finds them), which the index answers without testing a pattern on each.
+QString condizioneElenco(const QString& testo, bool perDescrizione) {
+    return QStringLiteral(" FROM TabellaModelli WHERE DicImEx = ? AND %1 %2")
+        .arg(perDescrizione ? QStringLiteral("DicNome") : QStringLiteral("DicCodice"),
+             testo.isEmpty() ? QStringLiteral("IS NOT NULL") : QStringLiteral("LIKE ? ESCAPE '\\'"));
+}
+
+QVariantList parametriElenco(const QString& testo) {
+    QVariantList p{stato::impostazioni.TipoFlusso};
+    if (!testo.isEmpty()) p << ModelloInizia(testo);
+    return p;
 }
 
 }  // namespace
 
 int ContaElencoModelli(const QString& testo, bool perDescrizione) {
-    stato::ricerca.StringaSql = QStringLiteral("SELECT COUNT(*)") + condizioneElenco(perDescrizione);
+    stato::ricerca.StringaSql = QStringLiteral("SELECT COUNT(*)") + condizioneElenco(testo, perDescrizione);
     int righe = 0;
-    ConsultaPreparata(stato::ricerca.StringaSql, {stato::impostazioni.TipoFlusso, ModelloInizia(testo)},
+    ConsultaPreparata(stato::ricerca.StringaSql, parametriElenco(testo),
                       [&](const vk::db::Statement& st) { righe = int(NullNumero(st.value(0))); });
     return righe;
 }
@@ -82,9 +91,9 @@ QStringList PaginaElencoModelli(const QString& testo, bool perDescrizione, int p
     // order is the list's: by code, or by name and then code.
     QString sql = QStringLiteral("SELECT DicCodice, DicNome, DicBolla, DicDistinta, DicAutorizzazione, DicSerieSemplificata, "
                                  "DicUtenteCod, DicUtenteDes, DicAWB, DicDay") +
-                  condizioneElenco(perDescrizione) +
+                  condizioneElenco(testo, perDescrizione) +
                   (perDescrizione ? QStringLiteral(" ORDER BY DicNome, DicCodice") : QStringLiteral(" ORDER BY DicCodice"));
-    QVariantList parametri{stato::impostazioni.TipoFlusso, ModelloInizia(testo)};
+    QVariantList parametri = parametriElenco(testo);
     if (quanti >= 0) {
         sql += QStringLiteral(" LIMIT ? OFFSET ?");
         parametri << quanti << std::max(0, primo);

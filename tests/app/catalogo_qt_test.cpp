@@ -25,6 +25,8 @@ void catalogoLungo(const DittaProva& ditta) {
                              "SELECT 'I', printf('M%05d', i), printf('nome %05d', %1 - i), i, 0, 0, 'N' FROM n")
                   .arg(kModelli - 1));
     ditta.sql(QStringLiteral("INSERT INTO TabellaModelli (DicImEx, DicCodice, DicNome) VALUES ('E', 'M00001X', 'EXPORT')"));
+    // A model with no name: listed by code, never by name.
+    ditta.sql(QStringLiteral("INSERT INTO TabellaModelli (DicImEx, DicCodice, DicNome) VALUES ('I', 'ZNULL', NULL)"));
 }
 
 int pagineLette(const Startup& f) {
@@ -44,8 +46,8 @@ TEST_F(CatalogoQt, ALongCatalogueIsScrolledFilteredAndOpenedReadingOnlyTheRowsSh
     auto* vista = qobject_cast<QAbstractItemView*>(vk::ui::widgetOf(f.Lista));
     ASSERT_NE(vista, nullptr);
     vista->repaint();
-    EXPECT_EQ(f.Lista.listCount(), kModelli);
-    EXPECT_EQ(vista->model()->rowCount(), kModelli);
+    EXPECT_EQ(f.Lista.listCount(), kModelli + 1);
+    EXPECT_EQ(vista->model()->rowCount(), kModelli + 1);
     EXPECT_LE(pagineLette(f), 1);
     EXPECT_TRUE(f.Lista.list(0).startsWith("M00000               nome 19999"));
 
@@ -56,7 +58,8 @@ TEST_F(CatalogoQt, ALongCatalogueIsScrolledFilteredAndOpenedReadingOnlyTheRowsSh
     EXPECT_EQ(f.Lista.listIndex(), 2);
     vk::test::Tasto(f, Qt::Key_End);
     vista->repaint();
-    EXPECT_EQ(f.Lista.listIndex(), kModelli - 1);
+    EXPECT_EQ(f.Lista.listIndex(), kModelli);
+    EXPECT_TRUE(f.Lista.list(kModelli).startsWith("ZNULL "));
     EXPECT_TRUE(f.Lista.list(kModelli - 1).startsWith("M19999 "));
     vk::test::Tasto(f, Qt::Key_PageUp);
     vk::test::Tasto(f, Qt::Key_Up);
@@ -75,7 +78,7 @@ TEST_F(CatalogoQt, ALongCatalogueIsScrolledFilteredAndOpenedReadingOnlyTheRowsSh
     QTest::mouseClick(vk::ui::widgetOf(f.cmdRicerca), Qt::LeftButton);  // back to the list, every model by code
     QApplication::processEvents();
     ASSERT_EQ(f.pagina(), 1);
-    EXPECT_EQ(f.Lista.listCount(), kModelli);
+    EXPECT_EQ(f.Lista.listCount(), kModelli + 1);
 
     // Typed code: the search answered as typed, the button from the count.
     vk::test::Scrivi("m0001");
@@ -89,7 +92,7 @@ TEST_F(CatalogoQt, ALongCatalogueIsScrolledFilteredAndOpenedReadingOnlyTheRowsSh
 
     // An empty code box turns to the names: the list by name, backwards by code.
     for (int i = 0; i < 6; ++i) vk::test::Tasto(f, Qt::Key_Backspace);
-    EXPECT_EQ(f.Lista.listCount(), kModelli);
+    EXPECT_EQ(f.Lista.listCount(), kModelli + 1);
     vk::test::Tasto(f, Qt::Key_Return);  // Enter leaves the box
     ASSERT_TRUE(f.DescTab.visible());
     EXPECT_EQ(vk::test::Fuoco(f), "DescTab");
