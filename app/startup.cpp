@@ -365,7 +365,20 @@ void Startup::ElencaModelli(const QString& testo) {
     Titolo.setCaption(TitoliElencoModelli(perDescrizione));
     Lista.clear();
     try {
-        Lista.addItems(RigheElencoModelli(testo, perDescrizione));
+        // The search is counted from the index; the rows are read and
+        // written as the list draws them or the window asks for them.
+        const int righe = ContaElencoModelli(testo, perDescrizione);
+        auto pagina = [this, testo, perDescrizione](int primo, int quanti) {
+            try {
+                return PaginaElencoModelli(testo, perDescrizione, primo, quanti);
+            } catch (const vk::db::DbError& e) {
+                // Read while the list is drawn: told once the drawing is over.
+                const QString testoErrore = e.description();
+                post([testoErrore] { vk::MsgBox(testoErrore, vk::vbOKOnly | vk::vbExclamation); });
+                return QStringList();
+            }
+        };
+        Lista.setSource(std::make_shared<vk::ui::PagedRows>(righe, pagina));
     } catch (const vk::db::DbError& e) {
         vk::MsgBox(e.description(), vk::vbOKOnly | vk::vbExclamation);
     }

@@ -3,32 +3,84 @@
 // sqlite3 and each row formatted by hand into the same columns.
 #include "bench/bench_support.h"
 
+#include <QAbstractListModel>
+#include <QListView>
 #include <QStringList>
+
+#include <algorithm>
+#include <map>
 
 namespace bench {
 
-inline QStringList catalogueLines(BareDb& db, const QString& codeStart) {
+// One catalogue line from the list's query (columns as catalogueLines reads them).
+inline QString catalogueLine(sqlite3_stmt* st) {
     const auto fixed = [](const QString& t, int width) { return t.leftJustified(width, QLatin1Char(' '), true); };
     const auto number = [](double n) { return QString::number(qint64(n)).rightJustified(6); };
+    const QString day = text(st, 9);
+    return fixed(text(st, 0), 20) + QLatin1Char(' ') + fixed(text(st, 1), 30) + number(sqlite3_column_double(st, 2)) +
+           QLatin1Char(' ') + number(sqlite3_column_double(st, 3)) + QStringLiteral("  ") + fixed(text(st, 4), 6) +
+           fixed(text(st, 5), 11) + (sqlite3_column_int(st, 6) > 0 ? QStringLiteral("S ") : QStringLiteral("N ")) +
+           fixed(text(st, 7), 12) + (text(st, 8) == QLatin1String("S") ? QStringLiteral("  S   ") : QStringLiteral("  N   ")) +
+           (day.isEmpty() ? QStringLiteral("F") : day);
+}
+
+// The catalogue as a list that reads only what it draws, by hand: the rows
+// counted through sqlite3, a page of lines read and formatted when a line
+// of it is first drawn, behind a plain QListView of uniform lines.
+class PagedCatalogue : public QAbstractListModel {
+public:
+    PagedCatalogue(BareDb& db, const QString& codeStart) : db_(db), start_(codeStart + QLatin1Char('%')) {
+        db_.query(QStringLiteral("SELECT COUNT(*) FROM TabellaModelli WHERE DicImEx = ? AND DicCodice LIKE ? ESCAPE '\\'"),
+                  {QStringLiteral("I"), start_}, [&](sqlite3_stmt* st) { rows_ = sqlite3_column_int(st, 0); });
+    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !index.isValid()) return {};
+        const int page = index.row() / kPage;
+        auto it = pages_.find(page);
+        if (it == pages_.end()) {
+            QStringList lines;
+            db_.query(QStringLiteral("SELECT DicCodice, DicNome, DicBolla, DicDistinta, DicAutorizzazione, DicSerieSemplificata, "
+                                     "DicUtenteCod, DicUtenteDes, DicAWB, DicDay FROM TabellaModelli "
+                                     "WHERE DicImEx = ? AND DicCodice LIKE ? ESCAPE '\\' ORDER BY DicCodice LIMIT ? OFFSET ?"),
+                      {QStringLiteral("I"), start_, kPage, page * kPage}, [&](sqlite3_stmt* st) { lines << catalogueLine(st); });
+            it = pages_.emplace(page, lines).first;
+        }
+        const int at = index.row() % kPage;
+        return at < it->second.size() ? it->second[at] : QString();
+    }
+
+private:
+    static constexpr int kPage = 128;
+    BareDb& db_;
+    QString start_;
+    int rows_ = 0;
+    mutable std::map<int, QStringList> pages_;
+};
+
+inline QListView* pagedListLike(QWidget* window, const QWidget* like) {
+    window->resize(like->window()->size());
+    auto* list = new QListView(window);
+    list->setGeometry(like->geometry());
+    list->setFont(like->font());
+    list->setUniformItemSizes(true);
+    return list;
+}
+
+// Every line of the search, sorted as the list box keeps its lines.
+inline QStringList catalogueLines(BareDb& db, const QString& codeStart) {
     QStringList lines;
     db.query(QStringLiteral("SELECT DicCodice, DicNome, DicBolla, DicDistinta, DicAutorizzazione, DicSerieSemplificata, "
                             "DicUtenteCod, DicUtenteDes, DicAWB, DicDay FROM TabellaModelli "
                             "WHERE DicImEx = ? AND DicCodice LIKE ? ESCAPE '\\'"),
-             {QStringLiteral("I"), codeStart + QLatin1Char('%')}, [&](sqlite3_stmt* st) {
-                 const QString day = text(st, 9);
-                 lines << fixed(text(st, 0), 20) + QLatin1Char(' ') + fixed(text(st, 1), 30) +
-                              number(sqlite3_column_double(st, 2)) + QLatin1Char(' ') +
-                              number(sqlite3_column_double(st, 3)) + QStringLiteral("  ") + fixed(text(st, 4), 6) +
-                              fixed(text(st, 5), 11) + (sqlite3_column_int(st, 6) > 0 ? QStringLiteral("S ") : QStringLiteral("N ")) +
-                              fixed(text(st, 7), 12) +
-                              (text(st, 8) == QLatin1String("S") ? QStringLiteral("  S   ") : QStringLiteral("  N   ")) +
-                              (day.isEmpty() ? QStringLiteral("F") : day);
-             });
+             {QStringLiteral("I"), codeStart + QLatin1Char('%')}, [&](sqlite3_stmt* st) { lines << catalogueLine(st); });
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
     return lines;
 }
 
 // A list like the window layer's: same place and font, rows of one height.
-inline QListWidget* listLike(QWidget* window, const QListWidget* like) {
+inline QListWidget* listLike(QWidget* window, const QWidget* like) {
     window->resize(like->window()->size());
     auto* list = new QListWidget(window);
     list->setGeometry(like->geometry());

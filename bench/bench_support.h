@@ -4,6 +4,7 @@
 // with their ranges, and the bare tools the twins use (sqlite3 itself, plain
 // Qt lists and tables settled until every row is laid out).
 #include <QCoreApplication>
+#include <QAbstractItemView>
 #include <QListWidget>
 #include <QString>
 #include <QTableWidget>
@@ -67,6 +68,15 @@ inline void print(const char* what, const Pair& p) {
 inline void settle(QListWidget* list) {
     QCoreApplication::processEvents();
     if (list->count() > 0) list->visualItemRect(list->item(list->count() - 1));
+}
+
+// Until the view has laid its rows out (a view over a model that reads
+// what it draws reads what is on screen).
+inline void settle(QAbstractItemView* view) {
+    QCoreApplication::processEvents();
+    if (const int rows = view->model() ? view->model()->rowCount() : 0; rows > 0)
+        view->visualRect(view->model()->index(rows - 1, 0));
+    view->viewport()->repaint();
 }
 
 // Until the table has placed every row.

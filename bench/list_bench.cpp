@@ -3,7 +3,10 @@
 // hand, a plain Qt list or table with the same settings), measured in the
 // same run on the Qt back-end, runs of the two sides alternating:
 //   (a) the generic look-up opened on a 17,000-row tariff table and filled;
-//   (b) the model catalogue of 3,000 rows filled again as the search text changes;
+//   (b) the model catalogue of 3,000 rows filled again as the search text
+//       changes, beside a twin that reads, formats and sorts every line into
+//       a QListWidget, and (b') beside one that counts them and reads the
+//       lines a plain QListView draws, as the main window's list does;
 //   (c) the tariff search listing the same 17,000 codes with their complete
 //       descriptions.
 // A fill counts until the list has laid out its rows. Run by hand, under
@@ -122,7 +125,7 @@ int main(int argc, char** argv) {
     // (b) first: the main window opens the databases the look-up reads.
     Startup main(QStringLiteral("I ") + ini);
     main.show();
-    auto* catalogue = qobject_cast<QListWidget*>(widgetOf(main.Lista));
+    auto* catalogue = qobject_cast<QAbstractItemView*>(widgetOf(main.Lista));
     bench::settle(catalogue);
     if (main.Lista.listCount() != kCatalogueRows) std::fprintf(stderr, "catalogue: %d rows\n", main.Lista.listCount());
     bool byPrefix = false;
@@ -131,23 +134,35 @@ int main(int argc, char** argv) {
     bareCatalogueWindow.show();
     bench::BareDb bareDogana(dogana), bareTabdog(tabdog);
     bool bareByPrefix = false;
-    const bench::Pair catalogueFill = bench::interleaved(
-        kRuns,
-        [&] {
-            byPrefix = !byPrefix;  // "M" and "" both list every model
-            return bench::seconds([&] {
-                main.CodTab.setText(byPrefix ? QStringLiteral("M") : QString());
-                bench::settle(catalogue);
-            });
-        },
-        [&] {
-            bareByPrefix = !bareByPrefix;
-            return bench::seconds([&] {
-                bareCatalogue->clear();
-                bareCatalogue->addItems(bench::catalogueLines(bareDogana, bareByPrefix ? QStringLiteral("M") : QString()));
-                bench::settle(bareCatalogue);
-            });
+    const auto catalogueLayer = [&] {
+        byPrefix = !byPrefix;  // "M" and "" both list every model
+        return bench::seconds([&] {
+            main.CodTab.setText(byPrefix ? QStringLiteral("M") : QString());
+            bench::settle(catalogue);
         });
+    };
+    const bench::Pair catalogueFill = bench::interleaved(kRuns, catalogueLayer, [&] {
+        bareByPrefix = !bareByPrefix;
+        return bench::seconds([&] {
+            bareCatalogue->clear();
+            bareCatalogue->addItems(bench::catalogueLines(bareDogana, bareByPrefix ? QStringLiteral("M") : QString()));
+            bench::settle(bareCatalogue);
+        });
+    });
+    QWidget pagedCatalogueWindow;
+    QListView* pagedCatalogue = bench::pagedListLike(&pagedCatalogueWindow, catalogue);
+    pagedCatalogueWindow.show();
+    std::unique_ptr<bench::PagedCatalogue> pagedModel;
+    const bench::Pair cataloguePaged = bench::interleaved(kRuns, catalogueLayer, [&] {
+        bareByPrefix = !bareByPrefix;
+        return bench::seconds([&] {
+            auto next = std::make_unique<bench::PagedCatalogue>(bareDogana, bareByPrefix ? QStringLiteral("M") : QString());
+            pagedCatalogue->setModel(next.get());
+            pagedModel = std::move(next);
+            bench::settle(pagedCatalogue);
+        });
+    });
+    pagedCatalogue->setModel(nullptr);
 
     // (a) each side builds its window, as the look-up is opened anew each time.
     QWidget lookupLike;
@@ -163,10 +178,10 @@ int main(int argc, char** argv) {
             GesTab f;
             s = bench::seconds([&] {
                 f.show();
-                bench::settle(qobject_cast<QListWidget*>(widgetOf(f.Lista)));
+                bench::settle(qobject_cast<QAbstractItemView*>(widgetOf(f.Lista)));
             });
             lookupRows = f.Lista.listCount();
-            const auto* shown = qobject_cast<QListWidget*>(widgetOf(f.Lista));
+            const auto* shown = widgetOf(f.Lista);
             lookupLike.resize(shown->window()->size());
             lookupList->setGeometry(shown->geometry());
             lookupList->setFont(shown->font());
@@ -251,7 +266,8 @@ int main(int argc, char** argv) {
 
     std::printf("window layer beside bare twins doing the same work, median of %d runs [range] (target: at or under 2x)\n", kRuns);
     bench::print("(a) look-up on 17,000 tariff rows, opened and filled", lookup);
-    bench::print("(b) catalogue of 3,000 rows, refilled", catalogueFill);
+    bench::print("(b) catalogue of 3,000 rows, refilled; twin holds every line", catalogueFill);
+    bench::print("(b') catalogue of 3,000 rows, refilled; twin reads lines drawn", cataloguePaged);
     bench::print("(c) tariff search on 17,000 codes, opened and listed", search);
     main.allaChiusura = nullptr;
     main.unload();

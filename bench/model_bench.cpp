@@ -27,6 +27,7 @@
 #include "bench/bench_support.h"
 #include "data/apertura_modello.h"
 #include "data/stato_dati.h"
+#include "data/tabelle_condivise.h"
 #include "editor/header/controlli_testata.h"
 #include "editor/header/fimtesta.h"
 #include "editor/header/modello_testata.h"
@@ -323,19 +324,37 @@ int main(int argc, char** argv) {
     RilasciaModello();
 
     // The prints: the sheets into the raw file ("V"), then printed on the
-    // printer route into a PDF ("S"; no printer here).
+    // printer route into a PDF ("S"; no printer here), with the article and
+    // tax tables open as the print dialog opens them before it prints.
     stato::stampa.SistemaStampa = QStringLiteral("W95");
+    bool kept = false;  // the first raw file is read back for the twin
+    stato::modello.StatoModello = 2;
+    ApriModelloArticoli();
+    ApriModelloTributi();
+    if (!stato::archivi.RsArticoliAperto || !stato::archivi.RsTributiAperto)
+        std::fprintf(stderr, "the article and tax tables did not open\n");
     const auto layerPrint = [&](const char* flag) {
-        return bench::seconds([&] {
+        const double s = bench::seconds([&] {
             stato::stampa.FlagStampa = QLatin1String(flag);
             StampaComplementari();
         });
+        // The print dialog lets the file go once it is printed or seen, so
+        // that the next print takes the same name; the twin rewrites one file.
+        if (flag != QLatin1String("V") || !kept) QFile::remove(stato::stampa.NomeFileStampa);
+        QFile::remove(stato::stampa.NomeFileStampa + QStringLiteral(".pdf"));
+        return s;
     };
+    kept = true;
     layerPrint("V");
+    kept = false;
     QFile written(stato::stampa.NomeFileStampa);
     written.open(QIODevice::ReadOnly);
     const QByteArray raw = written.readAll();
+    written.close();
+    QFile::remove(written.fileName());
     if (raw.isEmpty()) std::fprintf(stderr, "no sheets were printed\n");
+    if (!raw.contains("8471300000") && !raw.contains("84713000"))
+        std::fprintf(stderr, "the sheets do not hold the articles' tariff code\n");
     const QString bareFile = dir.filePath("bare.prn"), barePdf = dir.filePath("bare.pdf");
     const bench::Pair printRaw = bench::interleaved(kRuns, [&] { return layerPrint("V"); }, [&] {
         return bench::seconds([&] {
@@ -362,6 +381,9 @@ int main(int argc, char** argv) {
     bench::print("CONFERMA: freight shared, totals, header and footer", conferma);
     bench::print("print: 14 continuation sheets to the raw file", printRaw);
     bench::print("print: 14 continuation sheets to the raw file and a PDF", printPdf);
+    std::printf("  (the raw file: %lld bytes)\n", static_cast<long long>(raw.size()));
+    ChiudiModelloArticoli();
+    ChiudiModelloTributi();
     RilasciaDatabase();
     vk::setMessageBoxService(nullptr);
     return 0;

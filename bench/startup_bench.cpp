@@ -1,19 +1,24 @@
 // Start-up of the main window on a company whose catalogue holds 1, 10,000
-// and 100,000 models, beside a bare twin doing the same work: a window with a
-// list of the same place and font, the company's three files attached to
-// one sqlite3 connection, the catalogue's query read through sqlite3 and
-// each row formatted into the same line. A start-up counts until the list
-// has laid out its rows; each run builds and closes its window. Runs of the
-// two sides alternate; the medians and ranges are printed. Run by hand,
-// under QT_QPA_PLATFORM=offscreen (the default here).
+// and 100,000 models, beside two bare twins: a window with a list of the
+// same place and font, the company's three files opened and attached on one
+// sqlite3 connection, and the catalogue's lines either all read, formatted
+// and sorted into a QListWidget (what a list that holds its lines costs), or
+// counted and read a page at a time as a plain QListView draws them (what
+// the main window does). A start-up counts until the list has laid out its
+// rows and painted; each run builds and closes its window and opens and
+// closes the files on both sides. Runs of the sides alternate; the medians
+// and ranges are printed. Run by hand, under QT_QPA_PLATFORM=offscreen (the
+// default here).
 //
-// Then the whole program: `vorkan` started on the demo company and on a
-// 10,000-row catalogue until its main window has painted its first frame
-// (the program's bench-only VORKAN_BENCH_EXIT_WHEN_SHOWN ends it there),
-// beside a bare Qt program (this one, started with "bare") that opens the
-// same three files on one sqlite3 connection, reads the same catalogue lines
-// into a list of the same place and font, shows it and ends at its first
-// frame. Each run is a process started and waited for.
+// Then the whole program: `vorkan` started on the demo company and on
+// 10,000 and 100,000 catalogue rows until its main window has painted its
+// first frame (the program's bench-only VORKAN_BENCH_EXIT_WHEN_SHOWN ends it
+// there), beside a bare Qt program (this one, started with "bare") that
+// opens the same three files on one sqlite3 connection, counts the
+// catalogue and reads the lines it draws into a list of the same place and
+// font, shows it and ends at its first frame; each catalogue's median is
+// also set against the demo company's. Each run is a process started and
+// waited for.
 #include "app/startup.h"
 #include "tools/demo/demo_company.h"
 #include "bench/bare_catalogue.h"
@@ -23,6 +28,7 @@
 #include "platform/core/message_box.h"
 #include "platform/ui/qt_backend.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
@@ -77,17 +83,27 @@ struct Company {
     }
 };
 
-// The bare twin of the main window's first page.
-double bareStartup(const Company& c, const QListWidget* like) {
+// The bare twins of the main window's first page: every line held, or the
+// lines read as they are drawn.
+double bareStartup(const Company& c, const QWidget* like, bool paged) {
     return bench::seconds([&] {
         QWidget window;
-        QListWidget* list = bench::listLike(&window, like);
         bench::BareDb db(c.dogana);
         db.exec(QStringLiteral("ATTACH '%1' AS completo").arg(c.completo).toUtf8().constData());
         db.exec(QStringLiteral("ATTACH '%1' AS tabdog").arg(c.tabdog).toUtf8().constData());
-        list->addItems(bench::catalogueLines(db, QString()));
-        window.show();
-        bench::settle(list);
+        if (paged) {
+            QListView* list = bench::pagedListLike(&window, like);
+            bench::PagedCatalogue model(db, QString());
+            list->setModel(&model);
+            window.show();
+            bench::settle(list);
+            list->setModel(nullptr);
+        } else {
+            QListWidget* list = bench::listLike(&window, like);
+            list->addItems(bench::catalogueLines(db, QString()));
+            window.show();
+            bench::settle(list);
+        }
     });
 }
 
@@ -117,7 +133,7 @@ int bareProgram(QApplication& app, const QStringList& a) {
     if (a.size() < 13) return 2;
     QWidget window;
     window.resize(a[5].toInt(), a[6].toInt());
-    auto* list = new QListWidget(&window);
+    auto* list = new QListView(&window);
     list->setGeometry(a[7].toInt(), a[8].toInt(), a[9].toInt(), a[10].toInt());
     QFont font(a[11]);
     font.setPointSizeF(a[12].toDouble());
@@ -126,12 +142,15 @@ int bareProgram(QApplication& app, const QStringList& a) {
     bench::BareDb db(a[2]);
     db.exec(QStringLiteral("ATTACH '%1' AS completo").arg(a[3]).toUtf8().constData());
     db.exec(QStringLiteral("ATTACH '%1' AS tabdog").arg(a[4]).toUtf8().constData());
-    list->addItems(bench::catalogueLines(db, QString()));
+    bench::PagedCatalogue model(db, QString());
+    list->setModel(&model);
     EndAtFirstFrame end;
     end.window = &window;
     app.installEventFilter(&end);
     window.show();
-    return app.exec();
+    const int code = app.exec();
+    list->setModel(nullptr);
+    return code;
 }
 
 // One process, started and waited for until it ends: its seconds.
@@ -154,12 +173,12 @@ double processRun(const QString& program, const QStringList& arguments, const QP
 }
 
 // The whole program on a company, beside the bare program on the same files.
-void wholeProgram(const char* what, const QString& ini, const QString& dogana, const QString& completo,
-                  const QString& tabdog, const QString& config) {
+bench::Pair wholeProgram(const char* what, const QString& ini, const QString& dogana, const QString& completo,
+                         const QString& tabdog, const QString& config) {
     // The place and font of the main window's list, for the bare program.
     Startup main(QStringLiteral("I ") + ini);
     main.show();
-    auto* list = qobject_cast<QListWidget*>(widgetOf(main.Lista));
+    auto* list = qobject_cast<QAbstractItemView*>(widgetOf(main.Lista));
     bench::settle(list);
     const QRect g = list->geometry();
     const QSize w = list->window()->size();
@@ -184,6 +203,7 @@ void wholeProgram(const char* what, const QString& ini, const QString& dogana, c
         kRuns, [&] { return processRun(vorkan, {QStringLiteral("I ") + ini}, env); },
         [&] { return processRun(QCoreApplication::applicationFilePath(), bareArguments, env); });
     bench::print(what, p);
+    return p;
 }
 
 }  // namespace
@@ -202,45 +222,56 @@ int main(int argc, char** argv) {
     for (int models : {1, 10000, 100000}) {
         Company company(models);
         QWidget likeWindow;
-        QListWidget* like = new QListWidget(&likeWindow);
+        QWidget* like = new QWidget(&likeWindow);
         int listed = 0;
         const auto layer = [&] {
             return bench::seconds([&] {
                 Startup main(QStringLiteral("I ") + company.ini);
                 main.show();
-                auto* list = qobject_cast<QListWidget*>(widgetOf(main.Lista));
+                auto* list = qobject_cast<QAbstractItemView*>(widgetOf(main.Lista));
                 bench::settle(list);
-                listed = list->count();
+                listed = list->model()->rowCount();
                 likeWindow.resize(list->window()->size());
                 like->setGeometry(list->geometry());
                 like->setFont(list->font());
                 main.allaChiusura = nullptr;
                 main.unload();
                 QCoreApplication::processEvents();
+                // The files are opened and attached again at every run, as the twins do.
+                stato::archivi.WsModelli().closeAll();
+                stato::azzera();
             });
         };
-        layer();  // the place and font the bare twin copies
-        const bench::Pair p = bench::interleaved(kRuns, layer, [&] { return bareStartup(company, like); });
+        layer();  // the place and font the bare twins copy
+        const bench::Pair held = bench::interleaved(kRuns, layer, [&] { return bareStartup(company, like, false); });
+        const bench::Pair paged = bench::interleaved(kRuns, layer, [&] { return bareStartup(company, like, true); });
         if (listed != models) std::fprintf(stderr, "catalogue: %d rows listed of %d\n", listed, models);
-        bench::print(qPrintable(QStringLiteral("%1 catalogue rows").arg(models)), p);
-        stato::archivi.WsModelli().closeAll();
-        stato::azzera();
+        bench::print(qPrintable(QStringLiteral("%1 rows; bare twin holds every line").arg(models)), held);
+        bench::print(qPrintable(QStringLiteral("%1 rows; bare twin reads the lines drawn").arg(models)), paged);
     }
 
     std::printf("the whole program started until its main window has painted, median of %d runs [range]\n", kRuns);
     {
         QTemporaryDir demo;
         QString errore;
+        bench::Pair onDemo;
         if (!creaAziendaDemo(demo.filePath("demo"), &errore)) {
             std::fprintf(stderr, "demo company: %s\n", qPrintable(errore));
         } else {
             const PercorsiDemo d = percorsiAziendaDemo(demo.filePath("demo"));
-            wholeProgram("vorkan on the demo company", d.fileIni, d.dogana, d.completo, d.tabdog,
-                         config.filePath("config"));
+            onDemo = wholeProgram("vorkan on the demo company", d.fileIni, d.dogana, d.completo, d.tabdog,
+                                  config.filePath("config"));
         }
-        Company company(10000);
-        wholeProgram("vorkan on 10000 catalogue rows", company.ini, company.dogana, company.completo, company.tabdog,
-                     config.filePath("config"));
+        for (int models : {10000, 100000}) {
+            Company company(models);
+            const bench::Pair p =
+                wholeProgram(qPrintable(QStringLiteral("vorkan on %1 catalogue rows").arg(models)), company.ini,
+                             company.dogana, company.completo, company.tabdog, config.filePath("config"));
+            if (onDemo.layer.median > 0)
+                std::printf("  %-52s %9.2f ms / %.2f ms on the demo company  %.2fx (target: at or under 1.2x)\n",
+                            qPrintable(QStringLiteral("vorkan on %1 rows beside the demo").arg(models)),
+                            bench::ms(p.layer.median), bench::ms(onDemo.layer.median), p.layer.median / onDemo.layer.median);
+        }
     }
     vk::setMessageBoxService(nullptr);
     setBackend(nullptr);

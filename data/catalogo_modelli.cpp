@@ -12,6 +12,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -57,34 +58,71 @@ QStringList righeCodici(const vk::db::Database& db, const QString& sql, const QS
 
 }  // namespace
 
-QStringList RigheElencoModelli(const QString& testo, bool perDescrizione) {
-    // Only the columns the list shows, read row by row into the lines.
-    stato::ricerca.StringaSql =
-        QStringLiteral("SELECT DicCodice, DicNome, DicBolla, DicDistinta, DicAutorizzazione, DicSerieSemplificata, "
-                       "DicUtenteCod, DicUtenteDes, DicAWB, DicDay FROM TabellaModelli "
-                       "WHERE DicImEx = ? AND %1 LIKE ? ESCAPE '\\'")
-            .arg(perDescrizione ? QStringLiteral("DicNome") : QStringLiteral("DicCodice"));
-    QStringList righe;
-    ConsultaPreparata(stato::ricerca.StringaSql, {stato::impostazioni.TipoFlusso, ModelloInizia(testo)},
-                      [&](const vk::db::Statement& st) {
-                          const auto testo = [&](int i) {
-                              const QVariant v = st.value(i);
-                              return v.isNull() ? QString() : v.toString();
-                          };
-                          TipoRigaModello r;
-                          r.DicCodice = testo(0);
-                          r.DicNome = testo(1);
-                          r.DicBolla = NullNumero(st.value(2));
-                          r.DicDistinta = NullNumero(st.value(3));
-                          r.DicAutorizzazione = testo(4);
-                          r.DicSerieSemplificata = testo(5);
-                          r.DicUtenteCod = int32_t(NullNumero(st.value(6)));
-                          r.DicUtenteDes = testo(7);
-                          r.DicAWB = testo(8);
-                          r.DicDay = testo(9);
-                          righe << RigaElencoModelli(r, perDescrizione);
-                      });
+namespace {
+
+// The search of the list: the flow's rows whose code (or name) begins with
+// the text, answered from the index on that column, in the list's order.
+// An empty text is every row with a value there (as "begins with nothing"
+// finds them), which the index answers without testing a pattern on each.
+QString condizioneElenco(const QString& testo, bool perDescrizione) {
+    return QStringLiteral(" FROM TabellaModelli WHERE DicImEx = ? AND %1 %2")
+        .arg(perDescrizione ? QStringLiteral("DicNome") : QStringLiteral("DicCodice"),
+             testo.isEmpty() ? QStringLiteral("IS NOT NULL") : QStringLiteral("LIKE ? ESCAPE '\\'"));
+}
+
+QVariantList parametriElenco(const QString& testo) {
+    QVariantList p{stato::impostazioni.TipoFlusso};
+    if (!testo.isEmpty()) p << ModelloInizia(testo);
+    return p;
+}
+
+}  // namespace
+
+int ContaElencoModelli(const QString& testo, bool perDescrizione) {
+    stato::ricerca.StringaSql = QStringLiteral("SELECT COUNT(*)") + condizioneElenco(testo, perDescrizione);
+    int righe = 0;
+    ConsultaPreparata(stato::ricerca.StringaSql, parametriElenco(testo),
+                      [&](const vk::db::Statement& st) { righe = int(NullNumero(st.value(0))); });
     return righe;
+}
+
+QStringList PaginaElencoModelli(const QString& testo, bool perDescrizione, int primo, int quanti) {
+    // Only the columns the list shows, read row by row into the lines; the
+    // order is the list's: by code, or by name and then code.
+    QString sql = QStringLiteral("SELECT DicCodice, DicNome, DicBolla, DicDistinta, DicAutorizzazione, DicSerieSemplificata, "
+                                 "DicUtenteCod, DicUtenteDes, DicAWB, DicDay") +
+                  condizioneElenco(testo, perDescrizione) +
+                  (perDescrizione ? QStringLiteral(" ORDER BY DicNome, DicCodice") : QStringLiteral(" ORDER BY DicCodice"));
+    QVariantList parametri = parametriElenco(testo);
+    if (quanti >= 0) {
+        sql += QStringLiteral(" LIMIT ? OFFSET ?");
+        parametri << quanti << std::max(0, primo);
+    }
+    QStringList righe;
+    ConsultaPreparata(sql, parametri, [&](const vk::db::Statement& st) {
+        const auto testo = [&](int i) {
+            const QVariant v = st.value(i);
+            return v.isNull() ? QString() : v.toString();
+        };
+        TipoRigaModello r;
+        r.DicCodice = testo(0);
+        r.DicNome = testo(1);
+        r.DicBolla = NullNumero(st.value(2));
+        r.DicDistinta = NullNumero(st.value(3));
+        r.DicAutorizzazione = testo(4);
+        r.DicSerieSemplificata = testo(5);
+        r.DicUtenteCod = int32_t(NullNumero(st.value(6)));
+        r.DicUtenteDes = testo(7);
+        r.DicAWB = testo(8);
+        r.DicDay = testo(9);
+        righe << RigaElencoModelli(r, perDescrizione);
+    });
+    return righe;
+}
+
+QStringList RigheElencoModelli(const QString& testo, bool perDescrizione) {
+    ContaElencoModelli(testo, perDescrizione);  // the search's wording in StringaSql
+    return PaginaElencoModelli(testo, perDescrizione, 0, -1);
 }
 
 TipoRigaModello LeggiRigaModello(const vk::db::Recordset& rs) {

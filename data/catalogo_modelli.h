@@ -61,8 +61,14 @@ struct TipoModelloCorrente {
 
 // The list rows (as RigaElencoModelli writes them) of the flow's models
 // whose code (or, by description, whose name) begins with the text, the text
-// matched as typed (no pattern characters); the wording of the query goes to
-// StringaSql. A failing query throws DbError.
+// matched as typed (no pattern characters), in the list's order: by code, or
+// by name and then code. ContaElencoModelli counts them (the wording of the
+// search goes to StringaSql); PaginaElencoModelli reads and writes only the
+// rows [primo, primo + quanti) (quanti < 0: every row from primo on), so a
+// list shows a long catalogue by the rows it draws. A failing query throws
+// DbError.
+int ContaElencoModelli(const QString& testo, bool perDescrizione);
+QStringList PaginaElencoModelli(const QString& testo, bool perDescrizione, int primo, int quanti);
 QStringList RigheElencoModelli(const QString& testo, bool perDescrizione);
 
 // One list row: code and name (or name and code) in 51 positions, the two

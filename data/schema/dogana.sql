@@ -573,6 +573,8 @@ CREATE TABLE "TabellaModelli" (
 );
 -- One row per flow and code.
 CREATE UNIQUE INDEX "TabellaModelli_primaria" ON "TabellaModelli" ("DicImEx", "DicCodice");
+-- The catalogue listed by name: the search by the beginning of a name and the list's order.
+CREATE INDEX IF NOT EXISTS "ricerca_TabellaModelli_nome" ON "TabellaModelli" ("DicImEx", "DicNome", "DicCodice");
 
 -- Customs outcome of a declaration as received by the suite, only read here.
 CREATE TABLE "BollaEsito" (

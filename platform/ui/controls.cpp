@@ -425,21 +425,49 @@ ListControl::ListControl(Form& form, Kind kind, QString name, int index)
     setBackColor(vbWindowBackground);
 }
 
-QString ListControl::list(int i) const { return i >= 0 && i < listCount() ? items_[i].text : QString(); }
+QString ListControl::list(int i) const {
+    if (source_) return source_->text(i);
+    return i >= 0 && i < listCount() ? items_[i].text : QString();
+}
 
 QStringList ListControl::lines() const {
     QStringList out;
+    if (source_) {
+        for (int i = 0; i < source_->rowCount(); ++i) out << source_->text(i);
+        return out;
+    }
     for (const Item& it : items_) out << it.text;
     return out;
 }
 
-long ListControl::itemData(int i) const { return i >= 0 && i < listCount() ? items_[i].data : 0; }
+void ListControl::setSource(std::shared_ptr<const RowSource> source) {
+    const int before = listCount();
+    items_.clear();
+    source_ = std::move(source);
+    listIndex_ = -1;
+    topIndex_ = 0;
+    rowsChanged(0, before, listCount());
+}
+
+void ListControl::holdLines() {
+    if (!source_) return;
+    const int n = source_->rowCount();
+    std::vector<Item> held;
+    held.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) held.push_back(Item{source_->text(i), 0});
+    source_.reset();
+    items_ = std::move(held);
+}
+
+long ListControl::itemData(int i) const { return !source_ && i >= 0 && i < listCount() ? items_[i].data : 0; }
 
 void ListControl::setItemData(int i, long data) {
+    holdLines();
     if (i >= 0 && i < listCount()) items_[i].data = data;
 }
 
 void ListControl::addItem(const QString& text, int at) {
+    holdLines();
     int pos = at < 0 || at > listCount() ? listCount() : at;
     if (sorted_) {
         const auto before = [](const QString& t, const Item& item) {
@@ -457,6 +485,7 @@ void ListControl::addItem(const QString& text, int at) {
 
 void ListControl::addItems(const QStringList& texts) {
     UpdateBatch batch(*this);
+    holdLines();
     const size_t need = items_.size() + size_t(texts.size());
     if (need > items_.capacity()) items_.reserve(std::max(need, 2 * items_.capacity()));
     for (const QString& t : texts) addItem(t);
@@ -464,6 +493,7 @@ void ListControl::addItems(const QStringList& texts) {
 
 void ListControl::removeItem(int i) {
     if (i < 0 || i >= listCount()) return;
+    holdLines();
     items_.erase(items_.begin() + i);
     if (listIndex_ == i) listIndex_ = -1;
     else if (listIndex_ > i) --listIndex_;
@@ -473,6 +503,7 @@ void ListControl::removeItem(int i) {
 void ListControl::clear() {
     const int n = listCount();
     items_.clear();
+    source_.reset();
     listIndex_ = -1;
     topIndex_ = 0;
     rowsChanged(0, n, 0);
@@ -499,12 +530,12 @@ void ListControl::setTopIndex(int i) {
 
 int ListControl::findLine(const QString& text) const {
     for (int i = 0; i < listCount(); ++i)
-        if (items_[i].text == text) return i;
+        if (list(i) == text) return i;
     return -1;
 }
 
 bool ListControl::moveSelection(int keyCode) {
-    if (items_.empty()) return keyCode >= vbKeyPageUp && keyCode <= vbKeyDown;
+    if (listCount() == 0) return keyCode >= vbKeyPageUp && keyCode <= vbKeyDown;
     const int page = std::max(1, height() / 195 - 1);  // lines of a list in twips
     const int last = listCount() - 1;
     int i = listIndex_;
@@ -549,13 +580,13 @@ ComboBox& ComboBox::setText(const QString& t) {
 }
 
 ComboBox& ComboBox::setListIndex(int i) {
-    if (i >= 0 && i < listCount() && style_ != vbComboDropdownList) text_ = items_[i].text;
+    if (i >= 0 && i < listCount() && style_ != vbComboDropdownList) text_ = list(i);
     ListControl::setListIndex(i);
     return *this;
 }
 
 void ComboBox::selectLine(int i) {
-    if (i >= 0 && i < listCount() && style_ != vbComboDropdownList) text_ = items_[i].text;
+    if (i >= 0 && i < listCount() && style_ != vbComboDropdownList) text_ = list(i);
     ListControl::selectLine(i);
 }
 

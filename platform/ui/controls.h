@@ -4,6 +4,7 @@
 // with a key or a click that no handler took. The order in which events are
 // raised lives in Form, not here. A back-end may attach a view that mirrors
 // the control on screen; every property change tells the view.
+#include "platform/ui/row_source.h"
 #include "platform/ui/screen.h"
 
 #include <QDate>
@@ -338,8 +339,14 @@ public:
 class ListControl : public Control {
 public:
     ListControl(Form& form, Kind kind, QString name, int index);
-    int listCount() const { return int(items_.size()); }
+    int listCount() const { return source_ ? source_->rowCount() : int(items_.size()); }
     QString list(int i) const;
+    // The lines come from the source, read as they are shown or asked for
+    // (in the source's order, which a sorted list takes as its own); the
+    // selection goes. Adding or removing a line first copies the source's
+    // lines into the list, which then holds them as if added.
+    void setSource(std::shared_ptr<const RowSource> source);
+    const RowSource* source() const { return source_.get(); }
     QStringList lines() const;
     long itemData(int i) const;
     void setItemData(int i, long data);
@@ -369,7 +376,9 @@ protected:
         QString text;
         long data = 0;
     };
+    void holdLines();  // a source's lines become the list's own
     std::vector<Item> items_;
+    std::shared_ptr<const RowSource> source_;
     int listIndex_ = -1, topIndex_ = 0, newIndex_ = -1;
     bool sorted_ = false;
 };

@@ -1,4 +1,5 @@
 #include "platform/ui/qt_backend.h"
+#include "platform/ui/rows_model.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,7 +16,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -123,6 +124,7 @@ private:
     // The grid's looks as last drawn, to restyle only what changed.
     int drawnFixedRows_ = -1, drawnFixedCols_ = -1;
     std::vector<int> drawnAlign_;
+    RowsModel* rows_ = nullptr;  // a list box's lines, read as they are drawn
 };
 
 // Catches the events of a form's widgets before Qt acts on them.
@@ -407,14 +409,29 @@ QWidget* QtControlView::create(QWidget* parent) {
     }
     case Kind::ListBox: {
         auto* lb = static_cast<ListControl*>(c);
-        auto* l = new QListWidget(parent);
+        auto* l = new QListView(parent);
         // A list box's lines are single lines in one font, mostly made of
         // fixed-width columns: they share one size, so a long list is laid
-        // out without measuring every line.
+        // out without measuring every line, and a line is read from the
+        // control (or its source) only when it is drawn.
         l->setUniformItemSizes(true);
-        QObject::connect(l, &QListWidget::currentRowChanged, l, [=](int row) {
-            if (guard()) lb->selectLine(row);
-        });
+        l->setSelectionMode(QAbstractItemView::SingleSelection);
+        l->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        rows_ = new RowsModel([lb] { return lb->listCount(); }, [] { return 1; },
+                              [lb, l](int row, int, int role) {
+                                  if (role == Qt::DisplayRole) return QVariant(lb->list(row));
+                                  // Every line has the size of the first: the layout
+                                  // measures one line and reads no other for it.
+                                  if (role == Qt::SizeHintRole && row > 0)
+                                      return QVariant(l->sizeHintForIndex(l->model()->index(0, 0)));
+                                  return QVariant();
+                              },
+                              l);
+        l->setModel(rows_);
+        QObject::connect(l->selectionModel(), &QItemSelectionModel::currentRowChanged, l,
+                         [=](const QModelIndex& current, const QModelIndex&) {
+                             if (guard()) lb->selectLine(current.isValid() ? current.row() : -1);
+                         });
         return l;
     }
     case Kind::ComboBox: {
@@ -477,7 +494,7 @@ void QtControlView::syncGeometry() {
 // --- Rows of lists, combos and grids ---------------------------------------
 
 int QtControlView::widgetRows() const {
-    if (auto* l = qobject_cast<QListWidget*>(widget.data())) return l->count();
+    if (rows_) return rows_->rowCount();
     if (auto* q = qobject_cast<QComboBox*>(widget.data())) return q->count();
     if (auto* t = qobject_cast<QTableWidget*>(widget.data())) return t->rowCount();
     return 0;
@@ -513,17 +530,8 @@ QStringList QtControlView::linesOf(int first, int count) const {
 }
 
 void QtControlView::replaceRows(int first, int removed, int inserted) {
-    if (auto* l = qobject_cast<QListWidget*>(widget.data())) {
-        if (removed > 0 && first + removed == l->count() && removed >= first) {
-            // Most rows go: emptying the widget and adding back the few kept
-            // in front costs less than taking the rows out one at a time.
-            l->clear();
-            inserted += first;
-            first = 0;
-        } else {
-            for (int i = first + removed - 1; i >= first; --i) delete l->takeItem(i);
-        }
-        if (inserted > 0) l->insertItems(first, linesOf(first, inserted));
+    if (rows_) {
+        rows_->replaceRows(first, removed, inserted);
         return;
     }
     if (auto* q = qobject_cast<QComboBox*>(widget.data())) {
@@ -621,10 +629,14 @@ void QtControlView::restyleGrid() {
 }
 
 void QtControlView::syncSelection() {
-    if (auto* l = qobject_cast<QListWidget*>(widget.data())) {
+    if (auto* l = qobject_cast<QListView*>(widget.data()); l && rows_) {
         auto& list = static_cast<const ListControl&>(control);
-        l->setCurrentRow(list.listIndex());
-        if (list.listIndex() >= 0) l->scrollToItem(l->item(list.listIndex()));
+        const QModelIndex current = rows_->index(list.listIndex(), 0);
+        if (l->currentIndex() != current) {
+            if (current.isValid()) l->setCurrentIndex(current);
+            else l->selectionModel()->clear();
+        }
+        if (current.isValid()) l->scrollTo(current);
     } else if (auto* q = qobject_cast<QComboBox*>(widget.data())) {
         auto& cb = static_cast<const ComboBox&>(control);
         q->setCurrentIndex(cb.listIndex());

@@ -15,7 +15,7 @@
 namespace {
 
 const QStringList kIndici{"ricerca_BollaEsito_modello", "ricerca_ModelloArticoli_taric", "ricerca_ModelloBase_dataregistro",
-                          "ricerca_ModelloBase_esportatore", "ricerca_ModelloBase_registro"};
+                          "ricerca_ModelloBase_esportatore", "ricerca_ModelloBase_registro", "ricerca_TabellaModelli_nome"};
 
 // A company file as made before the search indexes.
 QString fileVecchio(const vk::test::TempFolder& dir) {
@@ -45,7 +45,7 @@ TEST(IndiciRicerca, AnOldCompanyFileGainsThemOnceAndSeeksStayAsTheyWere) {
     vk::db::Database db = ws.openDatabase(fileVecchio(dir));
     EXPECT_TRUE(indici(db).isEmpty());
     db.execute(QStringLiteral("INSERT INTO ModelloBase (BolKey, Bol02SpeditorePiva) VALUES (1, 'IT1'), (2, 'IT2')"));
-    EXPECT_EQ(schema::completaIndici(db, schema::Archivio::Dogana), 5);
+    EXPECT_EQ(schema::completaIndici(db, schema::Archivio::Dogana), int(kIndici.size()));
     EXPECT_EQ(indici(db), kIndici);
     EXPECT_EQ(schema::completaIndici(db, schema::Archivio::Dogana), 0);
     // The planner has its statistics.

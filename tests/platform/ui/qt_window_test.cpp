@@ -252,11 +252,13 @@ TEST_F(uiQtWindow, ListsCombosAndGridsHandTheirWidgetsOnlyTheRowsThatChanged) {
             return out;
         };
         int inserted = 0, removed = 0;
-        QObject::connect(model, &QAbstractItemModel::rowsInserted, model,
+        // The counts live as long as this pass: the widgets go later.
+        QObject counting;
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, &counting,
                          [&](const QModelIndex&, int a, int b) { inserted += b - a + 1; });
-        QObject::connect(model, &QAbstractItemModel::rowsRemoved, model,
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, &counting,
                          [&](const QModelIndex&, int a, int b) { removed += b - a + 1; });
-        QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, model,
+        QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, &counting,
                          [&] { removed += model->rowCount(); });
 
         for (const QString& t : numbered(0, 200)) k.add(t);
@@ -285,6 +287,73 @@ TEST_F(uiQtWindow, ListsCombosAndGridsHandTheirWidgetsOnlyTheRowsThatChanged) {
     }
     EXPECT_EQ(f.grid.textMatrix(0, 0), "HEADER");
     EXPECT_EQ(static_cast<QTableWidget*>(widgetOf(f.grid))->item(0, 0)->text(), "HEADER");
+    f.unload();
+}
+
+// A list given a source of 100,000 lines reads only the pages of the lines
+// it draws and those the keys move to; its widget knows every line; adding
+// or removing a line copies the source's lines in and goes on as usual.
+TEST_F(uiQtWindow, ListShowsASourceByThePagesItDraws) {
+    struct Lists : Form {
+        Lists() : Form("Lists") {
+            resize(6000, 4000);
+            list.move(120, 120, 5000, 3000);
+            list.setTabStop(true);
+        }
+        ListBox& list = add<ListBox>("list");
+    } f;
+    constexpr int kLines = 100000;
+    int asked = 0;
+    auto source = std::make_shared<PagedRows>(kLines, [&](int first, int count) {
+        asked += count;
+        QStringList out;
+        for (int i = first; i < first + count; ++i) out << QStringLiteral("R%1").arg(i, 6, 10, QLatin1Char('0'));
+        return out;
+    }, 100, 4);
+    f.list.setSource(source);
+    f.show();
+    f.list.setFocus();
+    QWidget* w = widgetOf(f.list);
+    QTest::qWaitForWindowExposed(w->window());
+    w->repaint();
+    auto* view = qobject_cast<QAbstractItemView*>(w);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->model()->rowCount(), kLines);
+    EXPECT_EQ(f.list.listCount(), kLines);
+    EXPECT_LE(source->pagesRead(), 2);
+    EXPECT_EQ(view->model()->index(0, 0).data().toString(), "R000000");
+
+    QTest::keyClick(w, Qt::Key_End);
+    QApplication::processEvents();
+    w->repaint();
+    EXPECT_EQ(f.list.listIndex(), kLines - 1);
+    EXPECT_EQ(view->currentIndex().row(), kLines - 1);
+    QTest::keyClick(w, Qt::Key_PageUp);
+    QTest::keyClick(w, Qt::Key_Up);
+    QApplication::processEvents();
+    w->repaint();
+    EXPECT_EQ(f.list.list(f.list.listIndex()), QStringLiteral("R%1").arg(f.list.listIndex(), 6, 10, QLatin1Char('0')));
+    EXPECT_LT(f.list.listIndex(), kLines - 2);
+    EXPECT_LE(source->pagesRead(), 5);
+    EXPECT_LT(asked, 1000);
+    // A click on a drawn line selects it.
+    const QRect drawn = view->visualRect(view->model()->index(f.list.listIndex() - 3, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, drawn.center());
+    EXPECT_EQ(view->currentIndex().row(), f.list.listIndex());
+
+    // A small source: removing a line copies the rest in.
+    f.list.setSource(std::make_shared<PagedRows>(3, [](int first, int count) {
+        QStringList out;
+        for (int i = first; i < first + count; ++i) out << QString::number(i);
+        return out;
+    }));
+    EXPECT_EQ(view->model()->rowCount(), 3);
+    EXPECT_EQ(f.list.listIndex(), -1);
+    f.list.removeItem(1);
+    EXPECT_EQ(f.list.source(), nullptr);
+    EXPECT_EQ(f.list.lines(), (QStringList{"0", "2"}));
+    EXPECT_EQ(view->model()->rowCount(), 2);
+    EXPECT_EQ(view->model()->index(1, 0).data().toString(), "2");
     f.unload();
 }
 
