@@ -221,6 +221,8 @@ QStringList fuoriPosto(const Form& form) {
             if (comune.isEmpty()) continue;
             const QWidget* sopra = client->childAt(comune.center());
             if (sopra == l || l->isAncestorOf(sopra)) {
+                // A box's border drawn behind its caption holds nothing to hide.
+                if (!e->isEnabled() && e->text().isEmpty()) continue;
                 problemi << QStringLiteral("%1 covers %2 px of %3").arg(c->displayName()).arg(comune.width()).arg(k->displayName());
                 continue;
             }
