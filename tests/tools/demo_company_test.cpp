@@ -90,8 +90,9 @@ TEST_F(AziendaDemo, SettingsNameFoldersThatHoldTheDatabases) {
         EXPECT_TRUE(QFileInfo(cartella).isDir()) << chiave;
     }
     EXPECT_FALSE(LeggiIni(ini, QStringLiteral("COLORI"), QStringLiteral("EVIDENZIA")).isEmpty());
-    // The model editors in their grey: without a colour the footer is black.
-    for (const char* form : {"FimTesta", "FimCorpo", "FimPiede"})
+    // The article and footer editors in their grey: without a colour the footer is black.
+    EXPECT_TRUE(LeggiIni(ini, QStringLiteral("FimTesta"), QStringLiteral("ColoreBk")).isEmpty());
+    for (const char* form : {"FimCorpo", "FimPiede"})
         EXPECT_EQ(LeggiIni(ini, QLatin1String(form), QStringLiteral("ColoreBk")), QStringLiteral("8421504")) << form;
     EXPECT_EQ(LeggiIni(ini, QStringLiteral("BASE"), QStringLiteral("SISTEMA")), QStringLiteral("W95"));
     for (const char* chiave : {"TELEMATICO", "TARIC", "HELPONLINE"})
