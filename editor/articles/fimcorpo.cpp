@@ -10,6 +10,7 @@
 #include "reference/tariff/taricli.h"
 
 #include "forms/dialogs/colorbk.h"
+#include "forms/dialogs/cornice.h"
 #include "forms/dialogs/fsalta.h"
 #include "forms/dialogs/gestab.h"
 #include "forms/dialogs/key_handling.h"
@@ -138,6 +139,14 @@ FimCorpo::FimCorpo() : Form(QStringLiteral("FimCorpo")), motore_(*this, TabellaF
     for (int v = 0; v < 10; ++v) lbValori[size_t(v)] = &add<Label>(QStringLiteral("lbValori"), v);
     disponi();
     disegnaRiquadri();
+    const auto campi = [this](int primo, int ultimo) {
+        std::vector<const Control*> c;
+        for (int i = primo; i <= ultimo; ++i) c.push_back(&txt(i));
+        return c;
+    };
+    Incornicia(Txt_31f, campi(5, 12));
+    Incornicia(Txt_44f, campi(13, 17));
+    Incornicia(Txt_f7, campi(22, 23));
     // Any change of the tariff code, typed or put there by a look-up, makes
     // the next single check of box 33 bring the tariff's descriptions.
     txt(1).onChange = [this] { TaricCambiata = true; };

@@ -44,6 +44,11 @@ public:
     vk::ui::TextBox& txtErr = add<vk::ui::TextBox>(QStringLiteral("txtErr"));
     vk::ui::CommandButton& CmdTC = add<vk::ui::CommandButton>(QStringLiteral("CmdTC"));
     vk::ui::CommandButton& cmdTarCli = add<vk::ui::CommandButton>(QStringLiteral("cmdTarCli"));
+    // The borders of box 31, box 44 and the two codes of box 37, drawn
+    // behind their fields; frames only, never read or written.
+    vk::ui::TextBox& Txt_31f = add<vk::ui::TextBox>(QStringLiteral("Txt_31f"));
+    vk::ui::TextBox& Txt_44f = add<vk::ui::TextBox>(QStringLiteral("Txt_44f"));
+    vk::ui::TextBox& Txt_f7 = add<vk::ui::TextBox>(QStringLiteral("Txt_f7"));
     std::array<vk::ui::CommandButton*, 11> CmdA{};
     std::array<vk::ui::CheckBox*, 10> chkForza{};
     std::array<vk::ui::CheckBox*, 4> ckFrzVal{};  // 1 to 3

@@ -4,6 +4,7 @@
 #include "common/fixed_width.h"
 #include "editor/header/controlli_fimpiede.h"
 #include "forms/dialogs/colorbk.h"
+#include "forms/dialogs/cornice.h"
 #include "forms/dialogs/fsalta.h"
 #include "forms/dialogs/gestab.h"
 #include "forms/dialogs/key_handling.h"
@@ -97,6 +98,7 @@ void FimPiede::disponi() {
     const Titolo titoli[] = {
         {" B Dati contabili", 5600, 60, 4785},
         {" 50 Obbigato principale         N.", 60, 60, 3100},
+        {" Firma:", 60, 450, 900},
         {" Rappr. da:   Luogo-data", 60, 825, 3000},
         {" C Ufficio di partenza", 6600, 2160, 3165},
         {" 51    Uff di    pass.", 60, 3750, 1200},
@@ -121,6 +123,16 @@ void FimPiede::disponi() {
         Lcpx[size_t(r)]->setBackColor(vbRed).move(5460, 315 + r * 255 + 60, 120, 120);
         Lcpx[size_t(r)]->setVisible(false);
     }
+    const auto campi = [this](int primo, int ultimo) {
+        std::vector<const Control*> c;
+        for (int i = primo; i <= ultimo; ++i) c.push_back(&motore_.box(i));
+        return c;
+    };
+    const std::pair<TextBox*, std::vector<const Control*>> cornici[] = {
+        {&Txt_fB, [&] { auto c = campi(0, 6); c.push_back(Lcpx[0]); return c; }()}, {&TxT_f50, campi(8, 10)}, {&Txt_f50a, campi(11, 12)},
+        {&Txt_fC, campi(13, 17)}, {&Txt_fD, campi(35, 42)}, {&Txt_f54, campi(30, 34)},
+    };
+    for (const auto& [cornice, dentro] : cornici) Incornicia(*cornice, dentro);
     CmdP_si0.setCaption(QStringLiteral("&CONFERMA")).move(10440, 315, 1215, 420);
     CmdP_si1.setCaption(QStringLiteral("&STAMPA")).move(10440, 795, 1215, 420);
     CmdP_tes.setCaption(QStringLiteral("<< &TESTATA")).move(10440, 1275, 1215, 420);

@@ -20,6 +20,14 @@ public:
     vk::ui::Label& XYsalta = add<vk::ui::Label>(QStringLiteral("XYsalta"));
     vk::ui::StatusBar& StatusBar1 = add<vk::ui::StatusBar>(QStringLiteral("StatusBar1"));
     std::array<vk::ui::Label*, 7> Lcpx{};
+    // The borders of boxes B, 50 (two parts), C, J and 54, drawn behind
+    // their fields; frames only, never read or written.
+    vk::ui::TextBox& Txt_fB = add<vk::ui::TextBox>(QStringLiteral("Txt_fB"));
+    vk::ui::TextBox& TxT_f50 = add<vk::ui::TextBox>(QStringLiteral("TxT_f50"));
+    vk::ui::TextBox& Txt_f50a = add<vk::ui::TextBox>(QStringLiteral("Txt_f50a"));
+    vk::ui::TextBox& Txt_fC = add<vk::ui::TextBox>(QStringLiteral("Txt_fC"));
+    vk::ui::TextBox& Txt_fD = add<vk::ui::TextBox>(QStringLiteral("Txt_fD"));
+    vk::ui::TextBox& Txt_f54 = add<vk::ui::TextBox>(QStringLiteral("Txt_f54"));
 
     vk::ui::TextBox& campo(int i) const { return motore_.box(i); }
     int campoCorrente() const { return motore_.current(); }

@@ -79,6 +79,12 @@ Control& Control::setTabStop(bool t) {
     return *this;
 }
 
+Control& Control::sendToBack() {
+    behind_ = true;
+    refresh();
+    return *this;
+}
+
 Control& Control::setForeColor(int bgr) {
     foreColor_ = bgr;
     refresh();

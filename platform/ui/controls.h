@@ -82,6 +82,10 @@ public:
     Control& setBackColor(int bgr);
     const Font& font() const { return font_; }
     Control& setFont(const Font& f);
+    // Drawn behind the other controls of its container, as a box that only
+    // frames others is.
+    bool behind() const { return behind_; }
+    Control& sendToBack();
     QString tag;
     QString toolTip;
 
@@ -147,7 +151,7 @@ private:
     int index_;
     Control* container_ = nullptr;
     int left_ = 0, top_ = 0, width_ = 1215, height_ = 375;
-    bool visible_ = true, enabled_ = true, tabStop_ = true, causesValidation_ = true;
+    bool visible_ = true, enabled_ = true, tabStop_ = true, causesValidation_ = true, behind_ = false;
     int tabIndex_ = 0;
     int foreColor_ = vbWindowText, backColor_ = vbButtonFace;
     Font font_;

@@ -72,9 +72,14 @@ QString typableText(const QString& text, bool multiLine) {
     const QList<uint> points = text.toUcs4();  // a surrogate pair is one character, kept or dropped whole
     for (qsizetype i = 0; i < points.size(); ++i) {
         const char32_t c = points[i];
-        if (multiLine && (c == '\n' || c == '\r')) {
+        if (c == '\n' || c == '\r') {
             if (c == '\r' && i + 1 < points.size() && points[i + 1] == '\n') continue;  // CR LF is one break
-            out += QLatin1Char('\n');
+            if (multiLine) out += QLatin1Char('\n');
+            // On one line a break parts words as a blank does; the break that
+            // ends a copied line adds nothing.
+            else if (i + 1 < points.size()) out += QLatin1Char(' ');
+        } else if (c == '\t') {
+            out += QLatin1Char(' ');  // a copied table's columns stay apart
         } else if (typable(c)) {
             out += QChar(char16_t(c));
         }

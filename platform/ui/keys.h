@@ -40,9 +40,10 @@ KeyStroke keyForChar(QChar ch);
 // the company files and the print files (Windows-1252) can hold. Control
 // characters, Delete and characters such as emoji are not.
 bool typable(char32_t c);
-// Text pasted or committed by an input method, made fit for a field: control
-// characters go (a line break stays, as "\n", where the field takes several
-// lines), and so does every character that cannot be typed.
+// Text pasted or committed by an input method, made fit for a field: a TAB
+// becomes a blank, a line break stays, as "\n", where the field takes several
+// lines and becomes a blank where it takes one (none at the very end); other
+// control characters go, and so does every character that cannot be typed.
 QString typableText(const QString& text, bool multiLine);
 
 // The letter after "&" in a caption ("&CONFERMA" gives 'C'), upper case; 0 when none.

@@ -4,6 +4,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -46,6 +48,9 @@ namespace {
 
 // The blank Qt's line edit leaves between its frame and its text, per side.
 constexpr int kLineEditMargin = 2;
+// What a title bar takes besides its text: the window's icon and its
+// buttons, with the window manager's margins.
+constexpr int kTitleBarButtons = 140;
 
 bool clickedByLayer(Kind k) {
     // Their whole click is the layer's: Qt must neither focus nor toggle them.
@@ -325,7 +330,13 @@ void QtFormView::focusChanged() {
     QtControlView* v = c ? viewOf(*c) : nullptr;
     QWidget* w = v && v->widget ? v->widget.data() : window.data();
     if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit()) w = combo->lineEdit();
+    // The focus moves from the keyboard in this program even when a click
+    // asked for it: the style then marks the control that has it (a tick
+    // box's, an option's, a button's or a grid's focus frame), as it does
+    // after a Tab.
+    window->setAttribute(Qt::WA_KeyboardFocusChange, true);
     if (!w->hasFocus()) w->setFocus(Qt::OtherFocusReason);
+    else w->update();
 }
 
 // --- Control widgets --------------------------------------------------------
@@ -482,8 +493,11 @@ QWidget* QtControlView::create(QWidget* parent) {
 void QtControlView::syncGeometry() {
     if (!widget) return;
     if (control.kind() == Kind::StatusBar) {
+        // Docked at the bottom of the client area: its size as laid out once
+        // the window is up, the form's own before (a window shown again is
+        // laid out only after this runs).
         const int h = pixelsY(control.height());
-        const QSize inside = owner.client->size();
+        const QSize inside = owner.client->isVisible() ? owner.client->size() : owner.clientPixels();
         widget->setGeometry(0, inside.height() - h, inside.width(), h);
         return;
     }
@@ -652,6 +666,7 @@ void QtControlView::sync() {
     syncing = true;
     Control& c = control;
     if (QWidget* p = owner.parentFor(c); widget->parentWidget() != p) widget->setParent(p);
+    if (c.behind()) widget->lower();
     syncGeometry();
     widget->setEnabled(c.enabled());
     widget->setFont(toQFont(c.font()));
@@ -772,6 +787,9 @@ void QtControlView::sync() {
     }
     case Kind::StatusBar: {
         auto& s = static_cast<StatusBar&>(c);
+        // Its own colours whatever the form's: on a black form the hints
+        // stay readable.
+        widget->setAutoFillBackground(true);
         auto* lay = static_cast<QHBoxLayout*>(widget->layout());
         while (lay->count() < s.panelCount()) {
             auto* l = new QLabel(widget);
@@ -1049,10 +1067,13 @@ bool Bridge::eventFilter(QObject* o, QEvent* e) {
         if (view && form.isVisible()) e->ignore();
         return true;
     case QEvent::Resize:
-        if (o == view->client && !view->syncing) {
-            const QSize px = static_cast<QResizeEvent*>(e)->size();
+        if (o == view->client) {
+            // The status bar follows the bottom edge however the size came.
             for (auto& v : view->views)
                 if (v->control.kind() == Kind::StatusBar) v->syncGeometry();
+        }
+        if (o == view->client && !view->syncing) {
+            const QSize px = static_cast<QResizeEvent*>(e)->size();
             if (px != view->clientPixels()) {
                 const int dw = form.width() - form.scaleWidth(), dh = form.height() - form.scaleHeight();
                 form.windowResized(twipsX(px.width()) + dw, twipsY(px.height()) + dh);
@@ -1260,6 +1281,19 @@ std::unique_ptr<QMessageBox> QtMessageBoxes::build(const MessageBoxRequest& r) {
         b->setProperty("answer", buttons[i].answer);
         if (int(i) == (r.defaultButton < int(buttons.size()) ? r.defaultButton : 0)) box->setDefaultButton(b);
         if (buttons[i].answer == cancel) box->setEscapeButton(b);
+    }
+    // A box as wide as its title needs: the window manager elides a title
+    // wider than the box, in the middle, where the system puts what the box
+    // is about. The room is the title in a bold face of the application's
+    // font plus the title bar's icon and buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const int room = QFontMetrics(bold).horizontalAdvance(box->windowTitle()) + kTitleBarButtons;
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const int most = screen ? screen->availableGeometry().width() - 40 : room;
+        grid->addItem(new QSpacerItem(std::min(room, most), 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
     }
     return box;
 }

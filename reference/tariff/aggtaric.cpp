@@ -158,7 +158,7 @@ void AggTaric::disponi() {
     LbMenzioni.move(1740, 4230, 1700, 315);
     LbMenzioni.onClick = [this] { apriElencoMenzioni(); };
 
-    FrameFiscali.setCaption(QStringLiteral("Dati Fiscali")).move(120, 4680, 8040, 1700);
+    FrameFiscali.setCaption(QStringLiteral("Dati Fiscali")).move(120, 4680, 8040, 1980);
     const char* const fiscali[] = {"Unita' supplementare", "IVA", "Dazio"};
     Label* valoriFiscali[] = {&lbIIuni, &lbIVA, &lbDazio};
     for (int i = 0; i < 3; ++i) {
@@ -170,7 +170,8 @@ void AggTaric::disponi() {
     RichTextBox1.setMultiLine(true);
     RichTextBox1.setLocked(true);
     RichTextBox1.setFont(fixedFont());
-    RichTextBox1.move(120, 1140, 7800, 480);
+    // Below the duty's two lines, which it would otherwise half cover.
+    RichTextBox1.move(120, lbDazio.top() + lbDazio.height() + 45, 7800, 480);
 
     Picture1.setVisible(false);
     List1.setFont(fixedFont());

@@ -1,5 +1,7 @@
 #include "reference/tariff/menzioni.h"
 
+#include "forms/dialogs/cornice.h"
+
 #include "forms/dialogs/key_handling.h"
 #include "data/menzioni.h"
 #include "data/stato_dati.h"
@@ -101,6 +103,25 @@ Menzioni::Menzioni() : ManutenzioneTabella(descrizioneMenzioni()) {
         m.setVisible(false);
         Lcpx[size_t(riga - 1)] = &m;
     }
+    const auto righe = [this](int prima, int ultima) {
+        std::vector<const Control*> c;
+        for (int riga = prima; riga <= ultima; ++riga) c.push_back(&txt(riga));
+        return c;
+    };
+    Incornicia(Txt_31f, righe(1, 8));
+    Incornicia(Txt_44f, righe(9, 13));
+    // Grey and empty: beside the code, and at the right of box 44 beside
+    // its shorter lines.
+    const int destra = txt(10).left() + txt(10).width();
+    const auto grigia = [&](TextBox& t, int sinistra, int alto, int basso) {
+        t.setEnabled(false);
+        t.setTabStop(false);
+        t.setBackColor(kGrigioChiaro);
+        t.move(sinistra, alto, destra - sinistra, basso - alto);
+    };
+    grigia(Text1, Cod1.left() + Cod1.width() + 60, Cod1.top(), Cod1.top() + Cod1.height());
+    grigia(Text2, txt(9).left() + txt(9).width() + 30, txt(9).top(), txt(9).top() + txt(9).height());
+    grigia(Text3, txt(12).left() + txt(12).width() + 30, txt(12).top(), txt(13).top() + txt(13).height());
     // The code list covers the whole form while it is in use.
     List1.setFont(Font{QStringLiteral("Courier New"), 9});
     List1.move(0, 0, width(), height());

@@ -18,6 +18,13 @@ public:
     vk::ui::Label& Lbl31 = add<vk::ui::Label>(QStringLiteral("Lbl"), 31);
     vk::ui::Label& Lbl44 = add<vk::ui::Label>(QStringLiteral("Lbl"), 44);
     std::array<vk::ui::Label*, 13> Lcpx{};
+    // The borders of boxes 31 and 44 behind their lines, and three grey
+    // boxes that complete the drawing of the form; nothing reads or writes them.
+    vk::ui::TextBox& Txt_31f = add<vk::ui::TextBox>(QStringLiteral("Txt_31f"));
+    vk::ui::TextBox& Txt_44f = add<vk::ui::TextBox>(QStringLiteral("Txt_44f"));
+    vk::ui::TextBox& Text1 = add<vk::ui::TextBox>(QStringLiteral("Text1"));
+    vk::ui::TextBox& Text2 = add<vk::ui::TextBox>(QStringLiteral("Text2"));
+    vk::ui::TextBox& Text3 = add<vk::ui::TextBox>(QStringLiteral("Text3"));
 
     vk::ui::TextBox& txt(int riga) const { return Btxt(riga); }
     // The line (1 to 13) is in its compressed state.

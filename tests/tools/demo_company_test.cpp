@@ -90,6 +90,10 @@ TEST_F(AziendaDemo, SettingsNameFoldersThatHoldTheDatabases) {
         EXPECT_TRUE(QFileInfo(cartella).isDir()) << chiave;
     }
     EXPECT_FALSE(LeggiIni(ini, QStringLiteral("COLORI"), QStringLiteral("EVIDENZIA")).isEmpty());
+    // The article and footer editors in their grey: without a colour the footer is black.
+    EXPECT_TRUE(LeggiIni(ini, QStringLiteral("FimTesta"), QStringLiteral("ColoreBk")).isEmpty());
+    for (const char* form : {"FimCorpo", "FimPiede"})
+        EXPECT_EQ(LeggiIni(ini, QLatin1String(form), QStringLiteral("ColoreBk")), QStringLiteral("8421504")) << form;
     EXPECT_EQ(LeggiIni(ini, QStringLiteral("BASE"), QStringLiteral("SISTEMA")), QStringLiteral("W95"));
     for (const char* chiave : {"TELEMATICO", "TARIC", "HELPONLINE"})
         EXPECT_TRUE(LeggiIni(ini, QStringLiteral("PAGINEWEB"), QLatin1String(chiave)).startsWith(QLatin1String("https://")))
@@ -130,7 +134,7 @@ TEST_F(AziendaDemo, HoldsTheReferenceRowsOfADeclaration) {
         {A::Tabdog, "TRIBUTI", "primaria", {"405"}, "tipo", "I"},
         {A::Tabdog, "RESE", "primaria", {"EXW"}, "DAZIO3", "+F+E"},
         {A::Tabdog, "REGIMI", "primaria", {"40"}, "Descrizione", "IMMISSIONE IN LIBERA PRATICA E IN CONSUMO"},
-        {A::Tabdog, "DOGANE", "primaria", {"279101"}, "Descrizione", "UFFICIO DELLE DOGANE DI MALPENSA"},
+        {A::Tabdog, "DOGANE", "primaria", {"279101"}, "Descrizione", "DOGANE MALPENSA"},
         {A::Tabdog, "UFFICIUSCITA", "primaria", {"GENOVA"}, "CODDOGANA", "261102"},
         {A::Tabdog, "AEROPORTI", "primaria", {"MXP"}, "NazIstat", "005"},
         {A::Tabdog, "AEROPORTI", "primaria", {"ITGOA"}, "Descrizione", "GENOVA"},
@@ -152,6 +156,18 @@ TEST_F(AziendaDemo, HoldsTheReferenceRowsOfADeclaration) {
         ASSERT_FALSE(rs->noMatch());
         EXPECT_EQ(rs->field(QLatin1String(c.colonna)).toString().trimmed(), c.atteso.toString());
     }
+}
+
+// A customs office's name shows whole on the first line of box A, which
+// holds 23 characters: the city is never cut off.
+TEST_F(AziendaDemo, EveryCustomsOfficeFitsTheFirstLineOfBoxA) {
+    Azienda az(percorsi().fileIni);
+    auto rs = az.tabdog.openTable(QStringLiteral("DOGANE"));
+    int uffici = 0;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext(), ++uffici)
+        EXPECT_LE(rs->field(QStringLiteral("Descrizione")).toString().trimmed().size(), 23)
+            << rs->field(QStringLiteral("Descrizione")).toString().toStdString();
+    EXPECT_GT(uffici, 0);
 }
 
 // The customs rate of the main currencies is found by the system's rule: the

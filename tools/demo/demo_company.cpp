@@ -150,6 +150,10 @@ std::vector<std::pair<QString, QString>> voci(const PercorsiDemo& p, const QStri
         {QStringLiteral("PATH/COMPLETO"), p.cartellaCompleto},
         {QStringLiteral("PATH/ABBPRT"), p.cartellaAbbPrt},
         {QStringLiteral("COLORI/EVIDENZIA"), QStringLiteral("12632319")},
+        // The grey the article and footer editors are drawn in: without it
+        // the footer is black (the header keeps its own colour).
+        {QStringLiteral("FimCorpo/ColoreBk"), QStringLiteral("8421504")},
+        {QStringLiteral("FimPiede/ColoreBk"), QStringLiteral("8421504")},
         {QStringLiteral("PAGINEWEB/TELEMATICO"), QStringLiteral("https://telematico.dogane.example.org/")},
         {QStringLiteral("PAGINEWEB/TARIC"), QStringLiteral("https://tariffa.dogane.example.org/nsitaricinternet/TaricServlet")},
         {QStringLiteral("PAGINEWEB/HELPONLINE"), QStringLiteral("https://tabelle.dogane.example.org/assistenza/tabelle/tabelle.asp")},

@@ -81,6 +81,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -214,13 +215,17 @@ QStringList fuoriPosto(const Form& form) {
                                                 l->contentsRect())
                                 .translated(origine);
         for (Control* k : form.controls()) {
-            auto* e = qobject_cast<const QLineEdit*>(widgetOf(*k));
-            if (!e || !e->isVisibleTo(window) || e->size().isEmpty()) continue;
+            QWidget* e = widgetOf(*k);
+            // The fields: one-line boxes and the multi-line text boxes.
+            if (!qobject_cast<const QLineEdit*>(e) && !qobject_cast<const QPlainTextEdit*>(e)) continue;
+            if (!e->isVisibleTo(window) || e->size().isEmpty()) continue;
             const QRect re(e->mapTo(client, QPoint(0, 0)), e->size());
             const QRect comune = rl & re;
             if (comune.isEmpty()) continue;
             const QWidget* sopra = client->childAt(comune.center());
             if (sopra == l || l->isAncestorOf(sopra)) {
+                // A box's border drawn behind its caption holds nothing to hide.
+                if (auto* riga = qobject_cast<const QLineEdit*>(e); riga && !riga->isEnabled() && riga->text().isEmpty()) continue;
                 problemi << QStringLiteral("%1 covers %2 px of %3").arg(c->displayName()).arg(comune.width()).arg(k->displayName());
                 continue;
             }

@@ -79,6 +79,32 @@ TEST_F(FooterEditor, ShowsTheRecordAndWritesItBackOnConferma) {
     EXPECT_EQ(FimPiedeCaricato(), nullptr);
 }
 
+// The boxes drawn as on the declaration form: each border a disabled empty
+// box behind the fields it encloses, and box 50 with its signature caption.
+TEST(FooterLayout, TheBoxBordersEncloseTheirFieldsAndBox50HasItsSignature) {
+    FimPiede f;
+    const auto dentro = [](const Control& c, const Control& cornice) {
+        return c.left() > cornice.left() && c.top() > cornice.top() && c.left() + c.width() < cornice.left() + cornice.width() &&
+               c.top() + c.height() < cornice.top() + cornice.height();
+    };
+    const std::pair<TextBox*, std::pair<int, int>> cornici[] = {
+        {&f.Txt_fB, {0, 6}}, {&f.TxT_f50, {8, 10}}, {&f.Txt_f50a, {11, 12}},
+        {&f.Txt_fC, {13, 17}}, {&f.Txt_fD, {35, 42}}, {&f.Txt_f54, {30, 34}},
+    };
+    for (const auto& [cornice, campi] : cornici) {
+        SCOPED_TRACE(cornice->name().toStdString());
+        EXPECT_FALSE(cornice->enabled());
+        EXPECT_TRUE(cornice->behind());
+        EXPECT_TRUE(cornice->text().isEmpty());
+        for (int i = campi.first; i <= campi.second; ++i) EXPECT_TRUE(dentro(f.campo(i), *cornice)) << "field " << i;
+    }
+    for (Label* marca : f.Lcpx) EXPECT_TRUE(dentro(*marca, f.Txt_fB));
+    bool firma = false;
+    for (Control* c : f.controls())
+        if (auto* l = dynamic_cast<Label*>(c); l && l->caption() == QStringLiteral(" Firma:")) firma = l->top() < f.campo(11).top();
+    EXPECT_TRUE(firma) << "box 50 shows \" Firma:\" above the representative";
+}
+
 TEST_F(FooterEditor, F12CompressesAndDecompressesTheLinesOfBoxBOnly) {
     auto& p = stato::modello.RecPiede;
     mostra([&](FormDriver& d) {

@@ -187,7 +187,7 @@ TEST_F(QtTasti, PastesAndComposedTextPassTheFieldsFilters) {
         QString prima, appunti, dopo;
     };
     const std::vector<Caso> casi = {
-        {"control characters go", Nome, "", QString::fromUtf8("dell'orto\r\n\t\x1b\f sp\u00e0"), QString::fromUtf8("DELL'ORTO SPÀ")},
+        {"control characters go, a break or a TAB parts words", Nome, "", QString::fromUtf8("dell'orto\r\n\t\x1b\f sp\u00e0"), QString::fromUtf8("DELL'ORTO   SP\u00c0")},
         {"digits only, cut at the width", Cifre, "", QStringLiteral("12\t3a-4\r\n5678"), "12345"},
         {"an emoji goes whole", Libero, "", QString::fromUtf8("a\U0001F600b"), "ab"},
         {"into a full field nothing", Cifre, "12345", QStringLiteral("6"), "12345"},

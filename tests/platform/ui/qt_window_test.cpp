@@ -4,6 +4,8 @@
 #include "platform/ui/qt_backend.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
+#include <QImage>
 #include <QPushButton>
 #include <QApplication>
 #include <QClipboard>
@@ -394,6 +396,20 @@ TEST_F(uiQtWindow, GridCellsAreStyledOnlyWhereTheyDifferFromTheTable) {
     f.unload();
 }
 
+// A box with a short text and a long title is made as wide as the title
+// needs with the title bar's buttons: the window manager elides nothing.
+TEST(uiQtMessageBox, IsWideEnoughForItsWholeTitle) {
+    const QString titolo = QStringLiteral("VORKAN - ERRORE IN AGGIORNAMENTO ARCHIVIO RIQUADRI DICHIARAZIONE N. 2");
+    auto box = QtMessageBoxes::build(vk::MessageBoxRequest::fromFlags("NO", vk::vbOKOnly, titolo));
+    box->show();
+    QApplication::processEvents();
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(titolo) + 100);
+    EXPECT_LE(box->frameGeometry().width(), 1366);
+    box->close();
+}
+
 TEST(uiQtMessageBox, KeepsTitleTextIconButtonsAndDefault) {
     struct Case {
         int flags;
@@ -463,17 +479,128 @@ TEST_F(uiQtWindow, MultiLineBoxesTakePastesAndCommitsThroughTheSameRules) {
         ASSERT_NE(w, nullptr);
         setClipboardText(QString::fromUtf8("a\r\nb\x1b\t\U0001F600c\f"));
         QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
-        EXPECT_EQ(box->text(), "a\nbc");
+        EXPECT_EQ(box->text(), "a\nb c");  // the TAB parts the words as a blank
         w->paste();  // as the editor's own menu does
-        EXPECT_EQ(box->text(), "a\nbca\nbc");
+        EXPECT_EQ(box->text(), "a\nb ca\nb c");
         QInputMethodEvent commit;
         commit.setCommitString(QString::fromUtf8("\u00e8\U0001F600"));
         QApplication::sendEvent(w, &commit);
-        EXPECT_EQ(box->text(), QString::fromUtf8("a\nbca\nbc\u00e8"));
+        EXPECT_EQ(box->text(), QString::fromUtf8("a\nb ca\nb c\u00e8"));
         EXPECT_EQ(w->toPlainText(), box->text());
         QTest::keyClick(w, Qt::Key_Backspace);
         QTest::keyClick(w, Qt::Key_Home);  // the line's start, by the editor itself
-        EXPECT_EQ(box->text(), "a\nbca\nbc");
+        EXPECT_EQ(box->text(), "a\nb ca\nb c");
     }
     f.unload();
 }
+
+namespace {
+
+// What an operator pastes into a one-line field: the TAB and the line breaks
+// of a copied table or address part the words as blanks; the field's width
+// and key class still apply, other control characters still go.
+TEST_F(uiQtWindow, APastedBreakOrTabBecomesABlankOnOneLine) {
+    struct Caso {
+        const char* copiato;
+        int larghezza;
+        const char* atteso;
+    };
+    const Caso casi[] = {
+        {"Milano\tcorso Como 5\r\nItalia\n", 40, "MILANO CORSO COMO 5 ITALIA"},
+        {"Milano\ncorso Como 5\rItalia", 21, "MILANO CORSO COMO 5 I"},
+        {"a\x1b" "b\x07" "c\f", 10, "ABC"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.copiato);
+        Entry f;
+        f.code.setMaxLength(c.larghezza);
+        f.code.onValidate = nullptr;
+        f.show();
+        auto* w = qobject_cast<QLineEdit*>(widgetOf(f.code));
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(f.code.setFocus());
+        setClipboardText(QString::fromUtf8(c.copiato));
+        QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(f.code.text(), QString::fromUtf8(c.atteso));
+        EXPECT_EQ(w->text(), f.code.text());
+        f.unload();
+    }
+}
+
+// Every control that takes the focus shows it as the style marks a focus
+// reached from the keyboard: the control drawn with the focus differs from
+// the same control drawn without it.
+TEST_F(uiQtWindow, EveryControlThatTakesTheFocusShowsIt) {
+    Form f("Fuoco");
+    f.resize(6000, 4500);
+    TextBox& campo = f.add<TextBox>("campo");
+    campo.move(120, 120, 1500, 315);
+    CheckBox& spunta = f.add<CheckBox>("spunta");
+    spunta.setCaption("Forza").move(120, 600, 1500, 315);
+    OptionButton& opzione = f.add<OptionButton>("opzione");
+    opzione.setCaption("Uno").move(120, 1000, 1500, 315);
+    ComboBox& scelta = f.add<ComboBox>("scelta");
+    scelta.setStyle(vbComboDropdownList);
+    scelta.addItem("SI");
+    scelta.addItem("NO");
+    scelta.move(120, 1400, 1500, 315);
+    CommandButton& pulsante = f.add<CommandButton>("pulsante");
+    pulsante.setCaption("&OK").move(120, 1800, 1500, 420);
+    Grid& griglia = f.add<Grid>("griglia");
+    griglia.setCols(2).setRows(3);
+    griglia.setTextMatrix(1, 1, "1,5");
+    griglia.move(2000, 120, 3000, 1500);
+    f.show();
+    QApplication::processEvents();
+    QWidget* window = windowOf(f);
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    QApplication::processEvents();
+    for (Control* c : std::initializer_list<Control*>{&spunta, &opzione, &scelta, &pulsante, &griglia}) {
+        SCOPED_TRACE(c->name().toStdString());
+        QWidget* w = widgetOf(*c);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(campo.setFocus());
+        QApplication::processEvents();
+        const QImage senza = w->grab().toImage();
+        ASSERT_TRUE(c->setFocus());
+        QApplication::processEvents();
+        EXPECT_TRUE(w->hasFocus() || w->isAncestorOf(QApplication::focusWidget()));
+        EXPECT_TRUE(window->testAttribute(Qt::WA_KeyboardFocusChange));
+        const QImage con = w->grab().toImage();
+        EXPECT_NE(con, senza) << "the focus leaves no mark";
+    }
+    f.unload();
+}
+
+// The status bar keeps its own colours on a form whose background is black,
+// and stays docked at the bottom of the client area when the form comes up
+// again with the same hints.
+TEST_F(uiQtWindow, TheStatusBarIsReadableAndStaysAtTheBottom) {
+    Form f("Piede");
+    f.resize(6000, 3000);
+    f.setBackColor(vbBlack);
+    TextBox& campo = f.add<TextBox>("campo");
+    campo.move(120, 120, 1500, 315);
+    StatusBar& barra = f.add<StatusBar>("barra");
+    barra.addPanel("F2=Uscita", 3000);
+    barra.move(0, 0, 6000, 300);
+    for (int volta = 0; volta < 3; ++volta) {
+        SCOPED_TRACE(volta);
+        f.show();
+        QApplication::processEvents();
+        QWidget* client = clientOf(f);
+        QWidget* w = widgetOf(barra);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->geometry().bottom(), client->height() - 1);
+        EXPECT_GT(w->geometry().top(), client->height() / 2);
+        const QImage img = w->grab().toImage();
+        const QColor fondo = img.pixelColor(img.width() - 2, img.height() / 2);
+        EXPECT_NE(fondo, QColor(Qt::black)) << "the bar shows the form's black";
+        EXPECT_NE(w->palette().color(QPalette::Window), w->palette().color(QPalette::WindowText));
+        if (volta == 0) f.hide();
+        else f.unload();
+    }
+}
+
+}  // namespace

@@ -235,3 +235,15 @@ TEST_F(AggTaricTest, ATableThatCannotBeOpenedShowsNoForm) {
     MostraAggTaric();
     EXPECT_EQ(op.log().filter("form AggTaric").size(), 0);
 }
+
+// The duty's text, which may take two lines, shows whole above the code's
+// explanation, and the fiscal data's frame stays inside the form.
+TEST(AggTaricLayout, TheDutyShowsWholeAboveTheExplanation) {
+    AggTaric f;
+    const auto rettangolo = [](const Control& c) { return QRect(c.left(), c.top(), c.width(), c.height()); };
+    EXPECT_FALSE(rettangolo(f.lbDazio).intersects(rettangolo(f.RichTextBox1)));
+    const QRect cornice(0, 0, f.FrameFiscali.width(), f.FrameFiscali.height());
+    for (const Control* c : std::initializer_list<const Control*>{&f.lbIIuni, &f.lbIVA, &f.lbDazio, &f.RichTextBox1})
+        EXPECT_TRUE(cornice.contains(rettangolo(*c))) << c->displayName().toStdString();
+    EXPECT_LE(f.FrameFiscali.top() + f.FrameFiscali.height(), f.scaleHeight());
+}
