@@ -212,14 +212,17 @@ void GesTaric::svuotaGriglia() {
     CambioInterno = false;
 }
 
-void GesTaric::fineRicerca(const std::vector<QStringList>& righe) {
+void GesTaric::fineRicerca(std::vector<QStringList> righe) {
     CambioInterno = true;
-    {
-        // The grid's window hears of the rows once, however many they are.
-        UpdateBatch lotto(GridRic);
-        for (const QStringList& r : righe) GridRic.addRow(r);
-        if (!righe.empty()) GridRic.removeRow(1);
-    }
+    const bool trovate = !righe.empty();
+    // The rows take the blank row's place; the grid's window draws only
+    // those on screen, however many there are.
+    if (trovate) GridRic.setSource(std::make_shared<TextRows>(std::move(righe)));
+    // The first row is highlighted, and it is the one CONFERMA and GESTISCI
+    // take until the operator moves in the grid.
+    GridRic.setRow(1);
+    GridRic.setCol(0);
+    RigaScelta = int16_t(trovate ? 1 : 0);
     CambioInterno = false;
     GridRic.setVisible(true);
     cmd_r[Conferma]->setVisible(VociTrovate > 0);
@@ -280,7 +283,7 @@ void GesTaric::CercaPerCodice() {
         // rows read so far are listed.
     }
     memoria_ = MemoriaDescrizioni{};
-    fineRicerca(righe);
+    fineRicerca(std::move(righe));
 }
 
 void GesTaric::CercaPerDescrizione() {
@@ -301,7 +304,7 @@ void GesTaric::CercaPerDescrizione() {
         });
     } catch (const vk::db::DbError&) {
     }
-    fineRicerca(righe);
+    fineRicerca(std::move(righe));
 }
 
 // ---- Fields and grid ---------------------------------------------------------------
@@ -396,7 +399,10 @@ void GesTaric::conferma() {
 }
 
 void GesTaric::gestisci() {
-    if (leggiScelta()) MostraAggTaric();
+    if (!leggiScelta()) return;
+    MostraAggTaric();
+    // Back from the maintenance, the keys go to the search field again.
+    (DescTab.visible() ? DescTab : CodTab).setFocus();
 }
 
 void GesTaric::seleziona() {
