@@ -30,7 +30,7 @@
 #include <QStyle>
 #include <QScreen>
 #include <QTableView>
-#include "platform/ui/qt_row_model.h"
+#include "platform/ui/rows_model.h"
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -121,7 +121,7 @@ private:
     QVariant gridData(int row, int col, int role) const;
     void restyleGrid();
     // The grid's rows, read from the control as they are painted.
-    RowModel* gridModel_ = nullptr;
+    RowsModel* gridModel_ = nullptr;
     // The grid's looks as last drawn, to restyle only when they changed.
     int drawnFixedRows_ = -1, drawnFixedCols_ = -1;
     std::vector<int> drawnAlign_;
@@ -331,7 +331,7 @@ QtControlView::QtControlView(QtFormView& o, Control& c, QWidget* parent) : owner
     // The layer decides where the focus goes; a click never moves it by itself.
     widget->setFocusPolicy(c.takesFocusKind() ? Qt::TabFocus : Qt::NoFocus);
     c.setView(this);
-    if (gridModel_) gridModel_->reset(0, static_cast<Grid&>(c).cols());
+    if (gridModel_) gridModel_->resetRows();
     rowsReplaced(0, 0, controlRows());  // the rows it already has
     sync();
 }
@@ -431,7 +431,8 @@ QWidget* QtControlView::create(QWidget* parent) {
     case Kind::Grid: {
         auto* g = static_cast<Grid*>(c);
         auto* t = new QTableView(parent);
-        gridModel_ = new RowModel([this](int r, int col, int role) { return gridData(r, col, role); }, t);
+        gridModel_ = new RowsModel([g] { return g->rows(); }, [g] { return g->cols(); },
+                                   [this](int r, int col, int role) { return gridData(r, col, role); }, t);
         t->setModel(gridModel_);
         t->setEditTriggers(QAbstractItemView::NoEditTriggers);  // typing goes through the layer
         t->horizontalHeader()->hide();
@@ -531,7 +532,10 @@ void QtControlView::replaceRows(int first, int removed, int inserted) {
         if (inserted > 0) q->insertItems(first, linesOf(first, inserted));
         return;
     }
-    if (gridModel_) gridModel_->rowsReplaced(first, removed, inserted);
+    // Every row gives way (a new search): one reset costs the view less than
+    // a removal and an insertion.
+    if (gridModel_ && first == 0 && removed == gridModel_->rowCount()) gridModel_->resetRows();
+    else if (gridModel_) gridModel_->replaceRows(first, removed, inserted);
 }
 
 void QtControlView::cellChanged(int row, int col) {
@@ -574,7 +578,7 @@ void QtControlView::restyleGrid() {
     drawnAlign_ = std::move(align);
     drawnFixedRows_ = g.fixedRows();
     drawnFixedCols_ = g.fixedCols();
-    gridModel_->restyle();
+    if (auto* t = qobject_cast<QTableView*>(widget.data())) t->viewport()->update();
 }
 
 void QtControlView::syncSelection() {
@@ -741,7 +745,7 @@ void QtControlView::sync() {
         auto* t = static_cast<QTableView*>(widget.data());
         if (gridModel_->columnCount() != g.cols()) {
             // Every row changes shape: the cells are drawn again.
-            gridModel_->reset(g.rows(), g.cols());
+            gridModel_->resetRows();
             drawnAlign_.clear();
         }
         for (int col = 0; col < g.cols(); ++col)
