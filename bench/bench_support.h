@@ -7,6 +7,9 @@
 #include <QAbstractItemView>
 #include <QListWidget>
 #include <QString>
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTableWidget>
 #include <QVariant>
 #include <QVariantList>
@@ -46,12 +49,18 @@ struct Pair {
     double ratio() const { return bare.median > 0 ? layer.median / bare.median : 0; }
 };
 
-// `runs` runs of each side, alternating, the bare side first.
+// `runs` runs of each side, alternating, each side first every other time
+// (so that neither always finds the caches the other left).
 inline Pair interleaved(int runs, const std::function<double()>& layer, const std::function<double()>& bare) {
     std::vector<double> l, b;
     for (int i = 0; i < runs; ++i) {
-        b.push_back(bare());
-        l.push_back(layer());
+        if (i % 2 == 0) {
+            b.push_back(bare());
+            l.push_back(layer());
+        } else {
+            l.push_back(layer());
+            b.push_back(bare());
+        }
     }
     return {figuresOf(l), figuresOf(b)};
 }
@@ -83,6 +92,52 @@ inline void settle(QAbstractItemView* view) {
 inline void settle(QTableWidget* table) {
     QCoreApplication::processEvents();
     if (table->rowCount() > 0) table->visualItemRect(table->item(table->rowCount() - 1, 0));
+}
+
+// Until the table has placed every row.
+inline void settle(QTableView* table) {
+    QCoreApplication::processEvents();
+    const QAbstractItemModel* m = table->model();
+    if (m && m->rowCount() > 0) table->visualRect(m->index(m->rowCount() - 1, 0));
+}
+
+// The least model a table shows many rows through: a count, and a cell's
+// data asked for when the table paints it.
+class BareModel : public QAbstractTableModel {
+public:
+    using Data = std::function<QVariant(int row, int col, int role)>;
+    BareModel(int cols, Data data, QObject* parent) : QAbstractTableModel(parent), cols_(cols), data_(std::move(data)) {}
+    int rowCount(const QModelIndex& p = QModelIndex()) const override { return p.isValid() ? 0 : rows_; }
+    int columnCount(const QModelIndex& p = QModelIndex()) const override { return p.isValid() ? 0 : cols_; }
+    QVariant data(const QModelIndex& i, int role) const override { return data_(i.row(), i.column(), role); }
+    // The rows are new: `rows` of them.
+    void refill(int rows) {
+        beginResetModel();
+        rows_ = rows;
+        endResetModel();
+    }
+
+private:
+    int rows_ = 0, cols_;
+    Data data_;
+};
+
+// A table like the window layer's grid: same place, font, column widths,
+// row height and settings, showing `model`.
+inline QTableView* tableViewLike(QWidget* window, const QTableView* like, QAbstractItemModel* model) {
+    window->resize(like->window()->size());
+    auto* t = new QTableView(window);
+    t->setModel(model);
+    t->setGeometry(like->geometry());
+    t->setFont(like->font());
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->horizontalHeader()->hide();
+    t->verticalHeader()->hide();
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->setWordWrap(false);
+    for (int c = 0; c < model->columnCount(); ++c) t->setColumnWidth(c, like->columnWidth(c));
+    t->verticalHeader()->setDefaultSectionSize(like->verticalHeader()->defaultSectionSize());
+    return t;
 }
 
 // sqlite3 with nothing of the project's between: the bare twin's database.

@@ -1,12 +1,16 @@
-// The declaration search over 100,000 generated declarations of 3 articles
-// each. For four typical criteria (exporter, register date range, tariff
-// code, register and number range) with the default sort, the search's
-// statement is run through the database layer and each row composed into
-// its grid cells, beside the same statement run bare through sqlite3 and
-// the rows composed the same way. Then the whole search of the form filling
-// its grid with 5,000 rows beside a bare QTableWidget given the same cells
-// from the same bare query. Runs interleave; medians are printed. Run by
-// hand, under QT_QPA_PLATFORM=offscreen (the default here).
+// The declaration search over generated declarations of 3 articles each
+// (100,000 unless a number is given: declaration_search_bench 1000000).
+// For four typical criteria (exporter, register date range, tariff code,
+// register and number range) with the default sort, the search's statement
+// is run through the database layer and every row composed into its grid
+// cells by the program, beside the same statement run bare through sqlite3
+// and each row composed by hand from its columns. Then the whole search of
+// the form filling its grid (5,000 rows, and one month of 3,100 rows) beside
+// a bare table view of the same place, font and settings showing the same
+// bare query's rows, each composed by hand when the table paints it. The two
+// sides run in turn, each first every other time; medians are printed. Run
+// by hand, under QT_QPA_PLATFORM=offscreen (the default here).
+#include "bench/bench_support.h"
 #include "bench/declaration_search_cases.h"
 #include "data/estrazioni_ricerca.h"
 #include "data/schema/schema.h"
@@ -20,21 +24,20 @@
 
 #include <QApplication>
 #include <QHash>
-#include <QTableWidget>
+#include <QSet>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <functional>
+#include <cstdlib>
+#include <optional>
 #include <vector>
 
 using namespace vk::ui;
 
 namespace {
 
-constexpr int kBolle = 100000;
 constexpr int kProve = 15;
 constexpr double kPrimoGiorno = 45000;
 
@@ -46,19 +49,8 @@ public:
     }
 };
 
-double secondi(const std::function<void()>& lavoro) {
-    const auto inizio = std::chrono::steady_clock::now();
-    lavoro();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
-}
-
-double mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void genera(const vk::db::Database& db) {
-    const QString n = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(kBolle);
+void genera(const vk::db::Database& db, int bolle) {
+    const QString n = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(bolle);
     db.execute(n + QStringLiteral(
                        "INSERT INTO ModelloBase (BolKey, BolDataDichiarazione, BolDataAccettazione, Bol02SpeditorePiva, "
                        "Bol02Speditore1, BolCumulativa, Bol01Formulario, Bol01Dichiarazione, Bol01Transito, BolSezioneDoganale, "
@@ -72,7 +64,7 @@ void genera(const vk::db::Database& db) {
     db.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1), a(j) AS (VALUES (1), (2), (3)) "
                               "INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol33Taric8, Bol33Taric2) "
                               "SELECT i, j, printf('%06d00', 100000 + ((i * 3 + j) * 7919) % 3000), '00' FROM n, a")
-                   .arg(kBolle));
+                   .arg(bolle));
     db.execute(n + QStringLiteral("INSERT INTO BollaEsito (BolBaseRif, BolEdiEsitoNum, BolEdiSvincoloCod, BolEdiMRN) "
                                   "SELECT i, 1, 'SV', printf('26IT%014d', i) FROM n WHERE i % 2 = 0"));
     // The statistics as a company has them once a session has searched and closed.
@@ -80,61 +72,107 @@ void genera(const vk::db::Database& db) {
     db.execute(QStringLiteral("ANALYZE"));
 }
 
-// The same statement through sqlite3 itself, each row composed into its cells.
-class Nuda {
-public:
-    explicit Nuda(const QString& path) { sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr); }
-    ~Nuda() { sqlite3_close(db_); }
+// ---- The bare side: sqlite3 itself, and each row composed by hand ----
 
-    std::vector<RigaBolla> leggi(const Interrogazione& q) {
-        std::vector<RigaBolla> righe;
-        sqlite3_stmt* st = nullptr;
-        const QByteArray sql = q.sql.toUtf8();
-        sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &st, nullptr);
-        for (int i = 0; i < q.parametri.size(); ++i) {
-            const QVariant& v = q.parametri[i];
-            if (v.typeId() == QMetaType::QString) {
-                const QByteArray t = v.toString().toUtf8();
-                sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            } else if (v.typeId() == QMetaType::Double) {
-                sqlite3_bind_double(st, i + 1, v.toDouble());
-            } else {
-                sqlite3_bind_int64(st, i + 1, v.toLongLong());
-            }
-        }
-        QHash<QByteArray, int> colonne;
-        for (int c = 0; c < sqlite3_column_count(st); ++c) colonne.insert(QByteArray(sqlite3_column_name(st, c)), c);
-        const auto valore = [&](const char* nome) -> QVariant {
-            const int c = colonne.value(QByteArray::fromRawData(nome, int(qstrlen(nome))), -1);
-            switch (sqlite3_column_type(st, c)) {
-            case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(st, c)));
-            case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, c));
-            case SQLITE_TEXT:
-                return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c)));
-            default: return QVariant();
-            }
-        };
-        while (sqlite3_step(st) == SQLITE_ROW) righe.push_back(ComponiRigaBolla(valore, false));
-        sqlite3_finalize(st);
-        return righe;
-    }
+using Valori = std::vector<QVariant>;
 
-private:
-    sqlite3* db_ = nullptr;
+// The places of the columns a row is composed from, found once a statement.
+struct Colonne {
+    int chiave, cumulativa, piva, speditore, dataDich, dataAcc, formulario, dichiarazione, transito, sezione, casellaA,
+        serie, numeroPS, dataPS, reparto, prefisso, pratica, taric8, dichiarante, destinatario, autorizzazione, numero07,
+        cin, esito, svincolo, mrn, articolo, articoli;
 };
 
-std::vector<RigaBolla> leggiStrato(const Interrogazione& q) {
-    std::vector<RigaBolla> righe;
-    auto rs = ApriEstrazione(stato::archivi.DbModelli, q);
-    const auto valore = [&rs](const char* colonna) { return rs->field(QLatin1String(colonna)); };
-    for (; !rs->eof(); rs->moveNext()) righe.push_back(ComponiRigaBolla(valore, false));
-    rs->close();
-    return righe;
+Colonne colonneDi(sqlite3_stmt* st) {
+    QHash<QByteArray, int> per;
+    for (int c = 0; c < sqlite3_column_count(st); ++c) per.insert(QByteArray(sqlite3_column_name(st, c)).toLower(), c);
+    const auto c = [&](const char* nome) { return per.value(QByteArray(nome).toLower(), -1); };
+    return {c("BolKey"), c("BolCumulativa"), c("Bol02SpeditorePiva"), c("Bol02Speditore1"), c("BolDataDichiarazione"),
+            c("BolDataAccettazione"), c("Bol01Formulario"), c("Bol01Dichiarazione"), c("Bol01Transito"),
+            c("BolSezioneDoganale"), c("Bol15CasellaA"), c("BolSeriePS"), c("BolNumeroPS"), c("BolDataPS"),
+            c("BolSpReparto"), c("BolSpPrefisso"), c("BolSpPratica"), c("Bol33Taric8"), c("Bol14DichiarantePiva"),
+            c("Bol08Destinatario1"), c("Bol07Autorizzazione"), c("Bol07numero"), c("Bol07CIN"), c("BolEdiEsitoNum"),
+            c("BolEdiSvincoloCod"), c("BolEdiMRN"), c("Bol32Articolo"), c("Bol05Articoli")};
 }
 
-void assesta(QTableWidget* t) {
-    QCoreApplication::processEvents();
-    if (t->rowCount() > 0) t->visualItemRect(t->item(t->rowCount() - 1, 0));
+Valori valoriDi(sqlite3_stmt* st) {
+    const int n = sqlite3_column_count(st);
+    Valori v(static_cast<size_t>(n));
+    for (int c = 0; c < n; ++c) switch (sqlite3_column_type(st, c)) {
+        case SQLITE_INTEGER: v[size_t(c)] = qint64(sqlite3_column_int64(st, c)); break;
+        case SQLITE_FLOAT: v[size_t(c)] = sqlite3_column_double(st, c); break;
+        case SQLITE_TEXT:
+            v[size_t(c)] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+            break;
+        default: break;
+        }
+    return v;
+}
+
+QString s(const Valori& v, int c) {
+    const QString t = v[size_t(c)].toString();
+    return t.trimmed().isEmpty() ? QStringLiteral(" ") : t;
+}
+qint64 n(const Valori& v, int c) { return qint64(v[size_t(c)].toDouble()); }
+QString d(const Valori& v, int c) {
+    const double g = v[size_t(c)].toDouble();
+    return g == 0 ? QString() : QDate(1899, 12, 30).addDays(qint64(g)).toString(QStringLiteral("dd/MM/yy"));
+}
+QString fisso(const QString& t, int w) { return t.left(w).leftJustified(w); }
+
+// A row's 18 cells and whether its register is drawn red.
+QStringList aMano(const Valori& v, const Colonne& k, bool* rosso = nullptr) {
+    const QString dataAcc = d(v, k.dataAcc), dataPS = d(v, k.dataPS);
+    const QString numeroPS = v[size_t(k.numeroPS)].isNull() ? QString() : QString::number(n(v, k.numeroPS));
+    const QString registro = fisso(s(v, k.serie), 10) + numeroPS.rightJustified(6) + QLatin1Char(' ') +
+                             (dataPS.isEmpty() ? QStringLiteral(" ") : dataPS);
+    if (rosso) *rosso = registro.startsWith(QLatin1Char('.'));
+    const QString taric = fisso(s(v, k.taric8), 10);
+    const qint64 pratica = n(v, k.pratica), numero07 = n(v, k.numero07);
+    return {QString::number(n(v, k.chiave)).rightJustified(6) + QLatin1Char(' ') + s(v, k.cumulativa),
+            s(v, k.piva).trimmed(),
+            s(v, k.speditore),
+            d(v, k.dataDich),
+            dataAcc.isEmpty() ? QStringLiteral(" ") : dataAcc,
+            fisso(s(v, k.formulario), 4) + fisso(s(v, k.dichiarazione), 2) + fisso(s(v, k.transito), 5),
+            s(v, k.sezione),
+            s(v, k.casellaA),
+            registro,
+            pratica > 0 ? s(v, k.reparto) + QLatin1Char(' ') + s(v, k.prefisso) + QLatin1Char(' ') +
+                              QString::number(pratica).rightJustified(6)
+                        : QString(),
+            taric.left(8) + QLatin1Char(' ') + taric.mid(8, 2),
+            s(v, k.dichiarante).trimmed(),
+            s(v, k.destinatario),
+            fisso(s(v, k.autorizzazione).trimmed(), 7) + (numero07 == 0 ? QStringLiteral(" ") : QString::number(numero07)) +
+                QLatin1Char('.') + s(v, k.cin),
+            QString::number(n(v, k.esito)),
+            s(v, k.svincolo).trimmed().isEmpty() ? QStringLiteral(" ") : s(v, k.svincolo),
+            s(v, k.mrn).trimmed().isEmpty() ? QStringLiteral(" ") : s(v, k.mrn),
+            QString::number(n(v, k.articolo)) + QLatin1Char('/') + QString::number(n(v, k.articoli))};
+}
+
+// The search's statement run bare: `riga` gets each row's values.
+void leggiNudo(bench::BareDb& db, const Interrogazione& q, Colonne& k, const std::function<void(Valori)>& riga) {
+    bool prima = true;
+    db.query(q.sql, q.parametri, [&](sqlite3_stmt* st) {
+        if (prima) k = colonneDi(st);
+        prima = false;
+        riga(valoriDi(st));
+    });
+}
+
+// ---- The layer's side of the query: the program's reading and composer ----
+
+std::vector<QStringList> leggiStrato(const Interrogazione& q) {
+    auto rs = ApriEstrazione(stato::archivi.DbModelli, q);
+    QStringList colonne;
+    for (int i = 0; i < rs->fieldCount(); ++i) colonne << rs->fieldName(i);
+    const RigheBolle righe(rs->takeRows(), colonne, false);
+    std::vector<QStringList> celle;
+    celle.reserve(size_t(righe.rowCount()));
+    for (int r = 0; r < righe.rowCount(); ++r) celle.push_back(righe.riga(r).celle);
+    return celle;
 }
 
 }  // namespace
@@ -145,6 +183,7 @@ int main(int argc, char** argv) {
     installQtBackend();
     NessunaDomanda risposte;
     vk::setMessageBoxService(&risposte);
+    const int bolle = argc > 1 ? std::max(1000, std::atoi(argv[1])) : 100000;
 
     QTemporaryDir dir;
     // VORKAN_BENCH_FILE keeps the generated file for a look at the plans.
@@ -152,75 +191,119 @@ int main(int argc, char** argv) {
                                                                              : qEnvironmentVariable("VORKAN_BENCH_FILE");
     schema::creaArchivio(dogana, schema::Archivio::Dogana);
     stato::archivi.DbModelli = stato::archivi.WsModelli().openDatabase(dogana);
-    const double generazione = secondi([] { genera(stato::archivi.DbModelli); });
-    std::printf("generated %d declarations with 3 articles each in %.1f s\n", kBolle, generazione);
-    Nuda nuda(dogana);
+    const double generazione = bench::seconds([&] { genera(stato::archivi.DbModelli, bolle); });
+    std::printf("generated %d declarations with 3 articles each in %.1f s\n", bolle, generazione);
+    bench::BareDb nuda(dogana);
 
-    std::printf("search (default sort: key, article), median of %d interleaved runs; layer / bare sqlite3\n", kProve);
+    std::printf("search (default sort: key, article), median of %d runs in turn [range]; layer (program's composer) / bare "
+                "(sqlite3, composed by hand)\n",
+                kProve);
     for (const bench::SearchCase& c : bench::declarationSearchCases(kPrimoGiorno)) {
         const Interrogazione q = InterrogazioneBolle(c.criteria);
         if (!qEnvironmentVariableIsEmpty("VORKAN_BENCH_FILE")) std::printf("%s\n", qPrintable(q.sql));
-        std::vector<double> strato, base;
-        size_t righe = 0, righeNude = 0;
-        for (int i = 0; i < kProve; ++i) {
-            strato.push_back(secondi([&] { righe = leggiStrato(q).size(); }));
-            base.push_back(secondi([&] { righeNude = nuda.leggi(q).size(); }));
-        }
-        if (righe != righeNude) std::fprintf(stderr, "%s: %zu rows against %zu\n", c.name, righe, righeNude);
-        const double s = mediana(strato) * 1000, b = mediana(base) * 1000;
-        std::printf("  %-34s %6zu rows: %7.2f ms / %7.2f ms = %.2fx\n", c.name, righe, s, b, s / b);
+        std::vector<QStringList> strato, base;
+        const bench::Pair p = bench::interleaved(
+            kProve, [&] { return bench::seconds([&] { strato = leggiStrato(q); }); },
+            [&] {
+                return bench::seconds([&] {
+                    base.clear();
+                    Colonne k{};
+                    leggiNudo(nuda, q, k, [&](Valori v) { base.push_back(aMano(v, k)); });
+                });
+            });
+        if (strato != base) std::fprintf(stderr, "%s: the two sides' cells differ\n", c.name);
+        bench::print(qPrintable(QStringLiteral("%1, %2 rows").arg(QLatin1String(c.name)).arg(strato.size())), p);
     }
 
-    // The grid: the form's whole search listing 5,000 declarations.
+    // The grid: the form's whole search, against a bare table view showing
+    // the bare query's rows, each composed by hand when painted.
     CercaboM ricerca;
     ricerca.show();
-    auto* tabella = qobject_cast<QTableWidget*>(widgetOf(ricerca.GridRic));
-    const double da = kPrimoGiorno + 200, a = kPrimoGiorno + 249;
-    auto campi = [&](int primo, double giorno) {
+    auto* tabella = qobject_cast<QTableView*>(widgetOf(ricerca.GridRic));
+    const auto campi = [&](int primo, double giorno) {
         const QDate d = QDate(1899, 12, 30).addDays(qint64(giorno));
         ricerca.Btxt(primo).setText(d.toString("dd"));
         ricerca.Btxt(primo + 1).setText(d.toString("MM"));
         ricerca.Btxt(primo + 2).setText(d.toString("yyyy"));
     };
-    campi(33, da);
-    campi(36, a);
-    CriteriBolle criteri;
-    criteri.dataDa = da;
-    criteri.dataA = a;
-    const Interrogazione q = InterrogazioneBolle(criteri);
+    ricerca.EstraiBolle();  // the columns as a search leaves them
+    bench::settle(tabella);
 
     QWidget finestra;
-    finestra.resize(tabella->window()->size());
-    auto* bare = new QTableWidget(&finestra);
-    bare->setGeometry(tabella->geometry());
-    finestra.show();
-    std::vector<double> strato, base;
-    for (int i = 0; i < kProve; ++i) {
-        strato.push_back(secondi([&] {
-            ricerca.EstraiBolle();
-            assesta(tabella);
-        }));
-        base.push_back(secondi([&] {
-            const std::vector<RigaBolla> righe = nuda.leggi(q);
-            bare->clearContents();
-            bare->setRowCount(0);
-            bare->setColumnCount(18);
-            bare->setRowCount(int(righe.size()) + 1);
-            for (int c = 0; c < 18; ++c) bare->setItem(0, c, new QTableWidgetItem(QStringLiteral("H")));
-            for (int r = 0; r < int(righe.size()); ++r) {
-                const RigaBolla& x = righe[size_t(r)];
-                for (int c = 0; c < 18; ++c) {
-                    auto* it = new QTableWidgetItem(x.celle[c]);
-                    if (c == 8 && x.registroRosso) it->setForeground(Qt::red);
-                    bare->setItem(r + 1, c, it);
-                }
+    std::vector<Valori> valori;
+    std::vector<std::optional<std::pair<QStringList, bool>>> composte;
+    Colonne k{};
+    const auto riga = [&](int r) -> const std::pair<QStringList, bool>& {
+        auto& c = composte[size_t(r)];
+        if (!c) {
+            bool rosso = false;
+            QStringList celle = aMano(valori[size_t(r)], k, &rosso);
+            c.emplace(std::move(celle), rosso);
+        }
+        return *c;
+    };
+    auto* modello = new bench::BareModel(
+        18,
+        [&](int r, int c, int ruolo) -> QVariant {
+            const bool fissa = r == 0 || c == 0;
+            switch (ruolo) {
+            case Qt::DisplayRole: return r == 0 ? QStringLiteral("H") : riga(r - 1).first[c];
+            case Qt::BackgroundRole: return fissa ? QVariant(QBrush(QColor(192, 192, 192))) : QVariant();
+            case Qt::ForegroundRole: return r > 0 && c == 8 && riga(r - 1).second ? QVariant(QBrush(Qt::red)) : QVariant();
+            case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+            default: return QVariant();
             }
-            assesta(bare);
-        }));
+        },
+        &finestra);
+    QTableView* bare = bench::tableViewLike(&finestra, tabella, modello);
+    finestra.show();
+
+    std::printf("grid fill, the whole search of the form against bare sqlite3 + table view, median of %d runs [range]\n", kProve);
+    const struct {
+        const char* nome;
+        double da, a;
+    } griglie[] = {{"50 days of register dates", kPrimoGiorno + 200, kPrimoGiorno + 249},
+                   {"one month (31 days) of register dates", kPrimoGiorno + 500, kPrimoGiorno + 530}};
+    for (const auto& g : griglie) {
+        campi(33, g.da);
+        campi(36, g.a);
+        CriteriBolle criteri;
+        criteri.dataDa = g.da;
+        criteri.dataA = g.a;
+        const Interrogazione q = InterrogazioneBolle(criteri);
+        int righeNude = 0;
+        const bench::Pair p = bench::interleaved(
+            kProve,
+            [&] {
+                return bench::seconds([&] {
+                    ricerca.EstraiBolle();
+                    bench::settle(tabella);
+                });
+            },
+            [&] {
+                return bench::seconds([&] {
+                    valori.clear();
+                    leggiNudo(nuda, q, k, [&](Valori v) { valori.push_back(std::move(v)); });
+                    // What the whole list needs: the count and the tax-code columns' widths.
+                    QSet<qint64> chiavi;
+                    int piva = 0, dichiarante = 0;
+                    for (const Valori& v : valori) {
+                        chiavi.insert(n(v, k.chiave));
+                        piva = std::max(piva, int(QStringView(v[size_t(k.piva)].toString()).trimmed().size()));
+                        dichiarante = std::max(dichiarante, int(QStringView(v[size_t(k.dichiarante)].toString()).trimmed().size()));
+                    }
+                    bare->setColumnWidth(1, piva * 7 + 1);
+                    bare->setColumnWidth(11, dichiarante * 7 + 1);
+                    composte.assign(valori.size(), std::nullopt);
+                    modello->refill(int(valori.size()) + 1);
+                    righeNude = int(valori.size());
+                    bench::settle(bare);
+                });
+            });
+        if (ricerca.GridRic.rows() - 1 != righeNude)
+            std::fprintf(stderr, "%s: %d rows against %d\n", g.nome, ricerca.GridRic.rows() - 1, righeNude);
+        bench::print(qPrintable(QStringLiteral("%1, %2 rows").arg(QLatin1String(g.nome)).arg(ricerca.GridRic.rows() - 1)), p);
     }
-    std::printf("grid fill, the whole search of the form against bare sqlite3 + QTableWidget\n");
-    std::printf("  %d rows: %.2f ms / %.2f ms = %.2fx\n", ricerca.GridRic.rows() - 1, mediana(strato) * 1000,
-                mediana(base) * 1000, mediana(strato) / mediana(base));
 
     ricerca.unload();
     stato::archivi.DbModelli.close();

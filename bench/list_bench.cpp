@@ -59,23 +59,6 @@ QString column(const QString& t, int width) {
     return n < width ? t + QString(width - n, QLatin1Char(' ')) : t;
 }
 
-// A table like the window layer's grid: same place, font, column widths and
-// settings.
-QTableWidget* tableLike(QWidget* window, const QTableWidget* like) {
-    window->resize(like->window()->size());
-    auto* t = new QTableWidget(window);
-    t->setGeometry(like->geometry());
-    t->setFont(like->font());
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->horizontalHeader()->hide();
-    t->verticalHeader()->hide();
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->setColumnCount(like->columnCount());
-    for (int c = 0; c < like->columnCount(); ++c) t->setColumnWidth(c, like->columnWidth(c));
-    t->verticalHeader()->setDefaultSectionSize(like->verticalHeader()->defaultSectionSize());
-    return t;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -212,20 +195,23 @@ int main(int argc, char** argv) {
 
     // (c) each side builds its window, as the search is opened anew each time.
     QWidget searchLike;
-    QTableWidget* searchTable = nullptr;
+    QTableView* searchTable = nullptr;
     int searchRows = 0;
     const auto searchLayer = [&] {
         stato::ricerca.CodiceRicerca = QStringLiteral("10");
         stato::ricerca.DescrizioneRicerca.clear();
         GesTaric f;
-        QTableWidget* grid = nullptr;
+        QTableView* grid = nullptr;
         const double s = bench::seconds([&] {
             f.show();
-            grid = qobject_cast<QTableWidget*>(widgetOf(f.GridRic));
+            grid = qobject_cast<QTableView*>(widgetOf(f.GridRic));
             bench::settle(grid);
         });
         searchRows = f.GridRic.rows() - 1;
-        if (!searchTable && grid) searchTable = tableLike(&searchLike, grid);
+        if (!searchTable && grid)
+            searchTable = bench::tableViewLike(
+                &searchLike, grid,
+                new bench::BareModel(grid->model()->columnCount(), [](int, int, int) { return QVariant(); }, &searchLike));
         f.unload();
         QCoreApplication::processEvents();
         return s;
@@ -233,15 +219,24 @@ int main(int argc, char** argv) {
     searchLayer();
     const bench::Pair search = bench::interleaved(kRuns, searchLayer, [&] {
         QWidget window;
+        std::vector<QStringList> rows;
         return bench::seconds([&] {
-            QTableWidget* bareSearch = tableLike(&window, searchTable);
+            const int columns = searchTable->model()->columnCount();
+            auto* model = new bench::BareModel(
+                columns,
+                [&](int r, int c, int role) -> QVariant {
+                    if (role == Qt::DisplayRole) return r == 0 ? QStringLiteral("H") : rows[size_t(r - 1)].value(c);
+                    if (role == Qt::BackgroundRole && (r == 0 || c == 0)) return QBrush(QColor(192, 192, 192));
+                    return QVariant();
+                },
+                &window);
+            QTableView* bareSearch = bench::tableViewLike(&window, searchTable, model);
             // The description lines of every part of the codes, read once,
             // then each code's row: code, its parts' lines joined, rates, unit.
             std::map<QString, QStringList> parts;
             bareTabdog.query(QStringLiteral("SELECT CODICE, Descrizione FROM TARICDES WHERE CODICE LIKE ? ESCAPE '\\' "
                                             "AND progr >= 0 ORDER BY CODICE, progr"),
                              {QStringLiteral("10%")}, [&](sqlite3_stmt* st) { parts[bench::text(st, 0)] << bench::text(st, 1); });
-            std::vector<QStringList> rows;
             bareTabdog.query(QStringLiteral("SELECT TARIC.CODICE, TARIC.IVAX, TARIC.DAZIOX, UNISUPPL.Descrizione AS IIuni FROM TARIC "
                                             "INNER JOIN UNISUPPL ON TARIC.UNISUPPL = UNISUPPL.CODICE "
                                             "WHERE TARIC.CODICE LIKE ? ESCAPE '\\' AND TARIC.Usata = 'T' ORDER BY TARIC.CODICE"),
@@ -254,10 +249,7 @@ int main(int argc, char** argv) {
                                  rows.push_back({c.left(8) + QLatin1Char(' ') + c.right(2), description, bench::text(st, 1),
                                                  bench::text(st, 2), bench::text(st, 3)});
                              });
-            bareSearch->setRowCount(int(rows.size()) + 1);
-            for (int r = 0; r < int(rows.size()); ++r)
-                for (int c = 0; c < int(rows[size_t(r)].size()) && c < bareSearch->columnCount(); ++c)
-                    bareSearch->setItem(r + 1, c, new QTableWidgetItem(rows[size_t(r)][c]));
+            model->refill(int(rows.size()) + 1);
             window.show();
             bench::settle(bareSearch);
         });

@@ -1,7 +1,7 @@
 // The port and airport search listing 17,000 rows through the window layer,
 // beside a bare twin doing the same work: the search's own query run through
-// sqlite3, each row's three cells made by hand, a plain QTableWidget of the
-// same place and font filled with them. Runs of the two sides alternate. The
+// sqlite3, each row's three cells made by hand, a plain table view of the
+// same place, font and settings showing them through the least model. Runs of the two sides alternate. The
 // search's time includes the question every 300 rows (answered at once). A
 // fill counts until the table has laid out its rows. Run by hand, under
 // QT_QPA_PLATFORM=offscreen (the default here); prints medians and ranges.
@@ -16,7 +16,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -66,20 +66,25 @@ int main(int argc, char** argv) {
     stato::ricerca.DescrizioneRicerca.clear();
     CercaApt ricerca;
     ricerca.show();
-    auto* tabella = qobject_cast<QTableWidget*>(widgetOf(ricerca.GridRic));
+    auto* tabella = qobject_cast<QTableView*>(widgetOf(ricerca.GridRic));
     ricerca.EstraiPorti();
     bench::settle(tabella);
     if (ricerca.GridRic.rows() != kPorti + 1) std::fprintf(stderr, "search: %d rows\n", ricerca.GridRic.rows() - 1);
     const QString sql = stato::ricerca.StringaSql;  // the search's own query, with no criteria
 
     QWidget finestra;
-    finestra.resize(tabella->window()->size());
-    auto* nuda = new QTableWidget(&finestra);
-    nuda->setGeometry(tabella->geometry());
-    nuda->setFont(tabella->font());
-    nuda->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    nuda->horizontalHeader()->hide();
-    nuda->verticalHeader()->hide();
+    std::vector<QStringList> righe;
+    const QStringList testata = {ricerca.GridRic.textMatrix(0, 0), ricerca.GridRic.textMatrix(0, 1),
+                                 ricerca.GridRic.textMatrix(0, 2)};
+    auto* modello = new bench::BareModel(
+        3,
+        [&](int r, int c, int ruolo) -> QVariant {
+            if (ruolo == Qt::DisplayRole) return r == 0 ? testata[c] : righe[size_t(r - 1)][c];
+            if (ruolo == Qt::BackgroundRole && (r == 0 || c == 0)) return QBrush(QColor(192, 192, 192));
+            return QVariant();
+        },
+        &finestra);
+    QTableView* nuda = bench::tableViewLike(&finestra, tabella, modello);
     finestra.show();
     bench::BareDb db(tabdog);
     const bench::Pair p = bench::interleaved(
@@ -92,15 +97,11 @@ int main(int argc, char** argv) {
         },
         [&] {
             return bench::seconds([&] {
-                std::vector<QStringList> righe;
+                righe.clear();
                 db.query(sql, {}, [&](sqlite3_stmt* st) {
                     righe.push_back({bench::text(st, 0).trimmed(), bench::text(st, 1).trimmed(), bench::text(st, 2)});
                 });
-                nuda->clearContents();
-                nuda->setColumnCount(3);
-                nuda->setRowCount(int(righe.size()) + 1);
-                for (int r = 0; r < int(righe.size()); ++r)
-                    for (int c = 0; c < 3; ++c) nuda->setItem(r + 1, c, new QTableWidgetItem(righe[size_t(r)][c]));
+                modello->refill(int(righe.size()) + 1);
                 bench::settle(nuda);
             });
         });

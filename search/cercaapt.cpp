@@ -132,14 +132,14 @@ void CercaApt::EstraiPorti() {
     stato::ricerca.StringaSql = q.sql;
 
     SvuotaGriglia(GridRic, stato::impostazioni.Spazio);
-    const auto righe = LeggiRighe(
+    auto righe = LeggiRighe(
         q,
         [](const vk::db::Statement& st) {
             return QStringList{Cella(st, ColonnePorti::Codice), Cella(st, ColonnePorti::Descrizione),
                                NullStringa(st.value(ColonnePorti::NazIstat, vk::db::ColumnType::Text))};
         },
         QStringLiteral(" PORTI / AEROPORTI! Continuo"), kTitolo);
-    RiempiGriglia(GridRic, righe, false);
+    RiempiGriglia(GridRic, std::move(righe), false);
 }
 
 void CercaApt::scegli() {

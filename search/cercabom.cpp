@@ -112,6 +112,25 @@ RigaBolla ComponiRigaBolla(const std::function<QVariant(const char*)>& valore, b
     return r;
 }
 
+RigheBolle::RigheBolle(std::vector<std::vector<QVariant>> valori, const QStringList& colonne, bool esportazione)
+    : valori_(std::move(valori)), esportazione_(esportazione), composte_(valori_.size()) {
+    for (int c = 0; c < colonne.size(); ++c) colonne_.insert(colonne[c].toLower().toLatin1(), c);
+}
+
+QVariant RigheBolle::valore(int row, const char* colonna) const {
+    const int c = colonne_.value(QByteArray(colonna).toLower(), -1);
+    const auto& r = valori_[size_t(row)];
+    return c >= 0 && c < int(r.size()) ? r[size_t(c)] : QVariant();
+}
+
+const RigaBolla& RigheBolle::riga(int row) const {
+    std::optional<RigaBolla>& r = composte_[size_t(row)];
+    if (!r) r = ComponiRigaBolla([&](const char* colonna) { return valore(row, colonna); }, esportazione_);
+    return *r;
+}
+
+int RigheBolle::foreColor(int row, int col) const { return col == 8 && riga(row).registroRosso ? kRosso : -1; }
+
 // ---- The form ------------------------------------------------------------------------
 
 CercaboM::CercaboM() : Form(QStringLiteral("CercaboM")) {
@@ -575,7 +594,7 @@ void CercaboM::ImpostaGriglia() {
                              {QStringLiteral("   MRN"), 2000, vbLeftJustify},
                              {QStringLiteral("ARTIC."), 670, vbLeftJustify}});
     GridRic.setTextMatrix(1, 0, stato::impostazioni.Spazio);
-    righe_.clear();
+    righe_.reset();
 }
 
 void CercaboM::EstraiBolle() {
@@ -607,42 +626,43 @@ void CercaboM::EstraiBolle() {
     stato::ricerca.StringaSql = q.sql;
 
     SvuotaGriglia(GridRic, stato::impostazioni.Spazio);
-    righe_.clear();
-    std::vector<QStringList> testi;
+    righe_.reset();
+    std::vector<std::vector<QVariant>> valori;
+    QStringList colonne;
     QSet<int32_t> chiavi;
     int piuLungoPiva = 0, piuLungoDichiarante = 0;
     try {
         auto rs = ApriEstrazione(stato::archivi.DbModelli, q);
-        const auto valore = [&rs](const char* colonna) { return rs->field(QLatin1String(colonna)); };
-        for (; !rs->eof(); rs->moveNext()) {
-            RigaBolla r = ComponiRigaBolla(valore, c.esportazione);
-            piuLungoPiva = std::max(piuLungoPiva, int(r.celle[1].size()));
-            piuLungoDichiarante = std::max(piuLungoDichiarante, int(r.celle[11].size()));
-            chiavi.insert(r.chiave);
-            testi.push_back(std::move(r.celle));
-            righe_.push_back(std::move(r));
+        for (int i = 0; i < rs->fieldCount(); ++i) colonne << rs->fieldName(i);
+        const int chiave = rs->fieldIndex(QStringLiteral("BolKey"));
+        const int piva = rs->fieldIndex(QStringLiteral("Bol02SpeditorePiva"));
+        const int dichiarante = rs->fieldIndex(QStringLiteral("Bol14DichiarantePiva"));
+        valori = rs->takeRows();
+        // What the whole list needs: the declarations counted and the
+        // widths of the two tax-code columns; the rest waits for the grid.
+        const auto lunghezza = [](const QVariant& v) { return int(QStringView(v.toString()).trimmed().size()); };
+        for (const std::vector<QVariant>& r : valori) {
+            chiavi.insert(int32_t(intero(r[size_t(chiave)])));
+            piuLungoPiva = std::max(piuLungoPiva, lunghezza(r[size_t(piva)]));
+            piuLungoDichiarante = std::max(piuLungoDichiarante, lunghezza(r[size_t(dichiarante)]));
         }
-        rs->close();
     } catch (const vk::db::DbError&) {
         // A statement that cannot run lists nothing.
+        valori.clear();
     }
     TotaleBolle = int(chiavi.size());
-    {
-        // The grid is drawn once, whatever the number of rows.
-        UpdateBatch lotto(GridRic);
-        RiempiGriglia(GridRic, testi, false);
-        for (size_t i = 0; i < righe_.size(); ++i)
-            if (righe_[i].registroRosso) GridRic.setCellForeColor(int(i) + 1, 8, kRosso);
-    }
+    auto righe = std::make_shared<RigheBolle>(std::move(valori), colonne, c.esportazione);
+    if (righe->rowCount() > 0) GridRic.setSource(righe);
+    righe_ = std::move(righe);
     GridRic.setColWidth(1, piuLungoPiva > 0 ? 110 * piuLungoPiva + 20 : 0);
     GridRic.setColWidth(11, piuLungoDichiarante > 0 ? 110 * piuLungoDichiarante + 20 : 0);
     CmdRSeleziona.setCaption(kSeleziona);
-    CmdRSeleziona.setVisible(!righe_.empty());
+    CmdRSeleziona.setVisible(risultati());
     StatusBar1.setPanelText(1, QStringLiteral("Tot. bolle= ") + QString::number(TotaleBolle));
     SospendiGriglia = false;
 }
 
-int32_t CercaboM::chiaveRiga(int riga) const { return rigaRisultato(riga) ? righe_[size_t(riga - 1)].chiave : 0; }
+int32_t CercaboM::chiaveRiga(int riga) const { return rigaRisultato(riga) ? righe_->riga(riga - 1).chiave : 0; }
 
 void CercaboM::entraGriglia() {
     if (risultati()) {
@@ -680,7 +700,7 @@ void CercaboM::riprendiRiga(int riga) {
 void CercaboM::ApriBolla() {
     const int riga = GridRic.row();
     if (!rigaRisultato(riga)) return;
-    const RigaBolla& r = righe_[size_t(riga - 1)];
+    const RigaBolla r = righe_->riga(riga - 1);
     RigaSalvata = riga;
     RigaInizioSalvata = GridRic.topRow();
     auto& m = stato::modello;
@@ -759,7 +779,7 @@ void CercaboM::CancellaBollaScelta() {
                                                      QStringLiteral("VORKAN - CANCELLAZIONE BOLLA")));
     if (stato::messaggi.RispostaMsg != vk::vbYes) return;
     if (CancellaBolla(chiave)) EstraiBolle();
-    riprendiRiga(std::min(riga, int(righe_.size())));
+    riprendiRiga(std::min(riga, numeroRighe()));
 }
 
 void CercaboM::CaricaElencoSerie() {

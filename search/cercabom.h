@@ -17,10 +17,13 @@
 #include "platform/ui/form.h"
 #include "search/ricerca_comune.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 // One result row of the grid: its 18 cell texts, the declaration's key and
@@ -38,6 +41,27 @@ struct RigaBolla {
 // read by name through `valore` (null when missing).
 RigaBolla ComponiRigaBolla(const std::function<QVariant(const char* colonna)>& valore, bool esportazione);
 
+// The declarations a search found, as read: each row is composed into its
+// cells the first time the grid shows or reads it, so that a long list
+// costs the reading of its rows and not the making of every cell.
+class RigheBolle : public vk::ui::RowSource {
+public:
+    // The rows' values in the order of `colonne` (their names as read).
+    RigheBolle(std::vector<std::vector<QVariant>> valori, const QStringList& colonne, bool esportazione);
+    int rowCount() const override { return int(valori_.size()); }
+    QString text(int row, int col) const override { return riga(row).celle.value(col); }
+    int foreColor(int row, int col) const override;
+    // The row composed (row counts from 0).
+    const RigaBolla& riga(int row) const;
+    // A column of every row: the value as read (null when the query has no such column).
+    QVariant valore(int row, const char* colonna) const;
+
+private:
+    std::vector<std::vector<QVariant>> valori_;
+    QHash<QByteArray, int> colonne_;  // by name in lower case
+    bool esportazione_;
+    mutable std::vector<std::optional<RigaBolla>> composte_;
+};
 class CercaboM : public vk::ui::Form {
 public:
     CercaboM();
@@ -63,7 +87,7 @@ public:
     // Declarations counted by the last search.
     int totaleBolle() const { return TotaleBolle; }
     // The grid holds results (not the blank row).
-    bool risultati() const { return !righe_.empty(); }
+    bool risultati() const { return righe_ && righe_->rowCount() > 0; }
 
 protected:
     void onLoad() override;
@@ -94,7 +118,8 @@ private:
     void entraGriglia();
     void cambioRiga();
     int32_t chiaveRiga(int riga) const;
-    bool rigaRisultato(int riga) const { return riga >= 1 && riga <= int(righe_.size()); }
+    int numeroRighe() const { return righe_ ? righe_->rowCount() : 0; }
+    bool rigaRisultato(int riga) const { return riga >= 1 && riga <= numeroRighe(); }
     void riprendiRiga(int riga);
 
     // Actions on the current row and the register list.
@@ -119,5 +144,5 @@ private:
     int LarghezzaCodiceSerie = 10, LarghezzaDescrizioneSerie = 30;
     // Any count: a long list goes on counting past 32,767.
     int TotaleBolle = 0;
-    std::vector<RigaBolla> righe_;  // the result rows, grid rows 1 on
+    std::shared_ptr<const RigheBolle> righe_;  // the result rows, grid rows 1 on
 };

@@ -12,6 +12,7 @@
 #include "data/consulta_preparata.h"
 #include "platform/db/statement.h"
 #include "platform/ui/form.h"
+#include "platform/ui/row_source.h"
 
 #include <QDate>
 #include <QLocale>
@@ -44,11 +45,16 @@ void SvuotaGriglia(vk::ui::Grid& griglia, const QString& primaCella) {
     griglia.setTextMatrix(1, 0, primaCella);
 }
 
-void RiempiGriglia(vk::ui::Grid& griglia, const std::vector<QStringList>& righe, bool tieniRigaVuota) {
-    // The grid's window hears of the rows once, however many they are.
-    vk::ui::UpdateBatch lotto(griglia);
-    for (const QStringList& r : righe) griglia.addRow(r);
-    if (!tieniRigaVuota && !righe.empty()) griglia.removeRow(1);
+void RiempiGriglia(vk::ui::Grid& griglia, std::vector<QStringList> righe, bool tieniRigaVuota) {
+    if (righe.empty()) return;
+    if (tieniRigaVuota) {
+        QStringList vuota;
+        for (int c = 0; c < griglia.cols(); ++c) vuota << griglia.textMatrix(1, c);
+        righe.insert(righe.begin(), vuota);
+    }
+    // The grid holds the texts as they are and its window draws only the
+    // rows on screen, however many there are.
+    griglia.setSource(std::make_shared<vk::ui::TextRows>(std::move(righe)));
 }
 
 void TastiCriteri(int& keyCode, int& campoCorrente, int primo, int ultimo, int campoTab, vk::ui::Form& form,

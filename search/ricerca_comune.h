@@ -91,9 +91,10 @@ void ImpostaColonne(vk::ui::Grid& griglia, const std::vector<ColonnaGriglia>& co
 // cell holds `primaCella`.
 void SvuotaGriglia(vk::ui::Grid& griglia, const QString& primaCella);
 
-// Puts the rows read below the header in one batch: under the blank row
-// when it is to stay, else in its place (it stays only when no row came).
-void RiempiGriglia(vk::ui::Grid& griglia, const std::vector<QStringList>& righe, bool tieniRigaVuota);
+// Puts the rows read below the header, as the grid's source of rows: under
+// the blank row when it is to stay, else in its place (it stays only when no
+// row came).
+void RiempiGriglia(vk::ui::Grid& griglia, std::vector<QStringList> righe, bool tieniRigaVuota);
 
 // Reads a query into grid rows, one per record, whole and through a
 // prepared statement, before anything is asked. Then after every 300 rows

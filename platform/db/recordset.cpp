@@ -101,6 +101,16 @@ int Recordset::fieldSize(const QString& name) const {
     return table_ ? table_->columns[i].size : 0;
 }
 
+int Recordset::fieldIndex(const QString& name) const { return columnOrThrow(name); }
+
+std::vector<std::vector<QVariant>> Recordset::takeRows() {
+    requireOpen();
+    std::vector<std::vector<QVariant>> rows;
+    if (!table_) rows.swap(snapRows_);
+    close();
+    return rows;
+}
+
 ColumnType Recordset::fieldType(const QString& name) const {
     const int i = columnOrThrow(name);
     return table_ ? table_->columns[i].type : snapTypes_[i];

@@ -63,6 +63,12 @@ public:
     void setField(const QString& name, const QVariant& value);
     int fieldCount() const;
     QString fieldName(int i) const;
+    // The place of a column among fieldCount(); 3265 when unknown.
+    int fieldIndex(const QString& name) const;
+    // A snapshot's rows, every column in the order of fieldName, handed over
+    // whole for a caller that keeps them (a list shown a row at a time); the
+    // recordset is closed.
+    std::vector<std::vector<QVariant>> takeRows();
     // Defined size of a text column (0 for other columns); 3265 when unknown.
     int fieldSize(const QString& name) const;
     ColumnType fieldType(const QString& name) const;

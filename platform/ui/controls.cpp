@@ -657,10 +657,56 @@ Grid::Grid(Form& form, QString name, int index) : Control(form, Kind::Grid, std:
     setCols(2);
 }
 
-QString& Grid::cell(int r, int c) { return cells_[r][c].text; }
+QString& Grid::cell(int r, int c) {
+    keepSourceRows(rows_);
+    return cells_[r][c].text;
+}
+
+namespace {
+qint64 cellKey(int r, int c) { return (qint64(r) << 20) | c; }
+}  // namespace
+
+void Grid::keepSourceRows(int upTo) {
+    if (!source_) return;
+    const std::shared_ptr<const RowSource> source = std::move(source_);
+    source_.reset();
+    const int base = int(cells_.size());
+    upTo = std::min(upTo, rows_);
+    if (upTo > base) cells_.reserve(size_t(upTo));
+    for (int r = base; r < upTo; ++r) {
+        std::vector<Cell> line(cols_);
+        for (int c = 0; c < cols_; ++c) {
+            if (const Cell* own = ownCell(r, c)) line[c] = *own;
+            else line[c] = Cell{source->text(r - base, c), source->foreColor(r - base, c)};
+        }
+        cells_.push_back(std::move(line));
+    }
+    ownCells_.clear();
+}
+
+const Grid::Cell* Grid::ownCell(int r, int c) const {
+    const auto it = ownCells_.find(cellKey(r, c));
+    return it == ownCells_.end() ? nullptr : &it->second;
+}
+
+Grid& Grid::setSource(std::shared_ptr<const RowSource> source) {
+    const int before = rows_;
+    ownCells_.clear();
+    source_.reset();
+    cells_.resize(size_t(std::min(fixedRows_, rows_)), std::vector<Cell>(cols_));
+    source_ = std::move(source);
+    rows_ = int(cells_.size()) + (source_ ? std::max(0, source_->rowCount()) : 0);
+    row_ = std::min(row_, std::max(0, rows_ - 1));
+    rowSel_ = std::min(rowSel_, std::max(0, rows_ - 1));
+    const int first = int(cells_.size());
+    rowsChanged(first, before - first, rows_ - first);
+    refresh();
+    return *this;
+}
 
 Grid& Grid::setRows(int r) {
     const int before = rows_;
+    keepSourceRows(std::max(0, r));
     rows_ = std::max(0, r);
     cells_.resize(rows_, std::vector<Cell>(cols_));
     row_ = std::min(row_, std::max(0, rows_ - 1));
@@ -683,6 +729,7 @@ Grid& Grid::setCols(int c) {
 }
 
 Grid& Grid::setFixedRows(int r) {
+    if (std::clamp(r, 0, rows_) != fixedRows_) keepSourceRows(rows_);
     fixedRows_ = std::clamp(r, 0, rows_);
     refresh();
     return *this;
@@ -695,26 +742,45 @@ Grid& Grid::setFixedCols(int c) {
 }
 
 QString Grid::textMatrix(int row, int col) const {
-    return row >= 0 && row < rows_ && col >= 0 && col < cols_ ? cells_[row][col].text : QString();
+    if (row < 0 || row >= rows_ || col < 0 || col >= cols_) return QString();
+    const int base = int(cells_.size());
+    if (row < base) return cells_[row][col].text;
+    if (const Cell* own = ownCell(row, col)) return own->text;
+    return source_ ? source_->text(row - base, col) : QString();
 }
 
 Grid& Grid::setTextMatrix(int row, int col, const QString& text) {
     if (row >= 0 && row < rows_ && col >= 0 && col < cols_) {
-        cells_[row][col].text = text;
+        if (row < int(cells_.size())) {
+            cells_[row][col].text = text;
+        } else {
+            auto [it, made] = ownCells_.try_emplace(cellKey(row, col));
+            if (made) it->second.foreColor = cellForeColor(row, col);
+            it->second.text = text;
+        }
         cellChanged(row, col);
     }
     return *this;
 }
 
 int Grid::cellForeColor(int row, int col) const {
-    return row >= 0 && row < rows_ && col >= 0 && col < cols_ ? cells_[row][col].foreColor : -1;
+    if (row < 0 || row >= rows_ || col < 0 || col >= cols_) return -1;
+    const int base = int(cells_.size());
+    if (row < base) return cells_[row][col].foreColor;
+    if (const Cell* own = ownCell(row, col)) return own->foreColor;
+    return source_ ? source_->foreColor(row - base, col) : -1;
 }
 
 Grid& Grid::setCellForeColor(int row, int col, int bgr) {
-    if (row >= 0 && row < rows_ && col >= 0 && col < cols_ && cells_[row][col].foreColor != bgr) {
+    if (row < 0 || row >= rows_ || col < 0 || col >= cols_ || cellForeColor(row, col) == bgr) return *this;
+    if (row < int(cells_.size())) {
         cells_[row][col].foreColor = bgr;
-        cellChanged(row, col);
+    } else {
+        auto [it, made] = ownCells_.try_emplace(cellKey(row, col));
+        if (made) it->second.text = textMatrix(row, col);
+        it->second.foreColor = bgr;
     }
+    cellChanged(row, col);
     return *this;
 }
 
@@ -774,6 +840,7 @@ Grid& Grid::setEditable(bool e) {
 }
 
 Grid& Grid::addRow(const QStringList& values) {
+    keepSourceRows(rows_);
     std::vector<Cell> line(cols_);
     for (int c = 0; c < cols_ && c < values.size(); ++c) line[c].text = values[c];
     cells_.push_back(std::move(line));
@@ -784,6 +851,7 @@ Grid& Grid::addRow(const QStringList& values) {
 
 void Grid::removeRow(int r) {
     if (r < fixedRows_ || r >= rows_) return;
+    keepSourceRows(rows_);
     cells_.erase(cells_.begin() + r);
     --rows_;
     row_ = std::min(row_, std::max(0, rows_ - 1));

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace vk::ui {
@@ -494,6 +495,13 @@ public:
     Grid& setEditable(bool e);
     Grid& addRow(const QStringList& cells);
     void removeRow(int r);
+    // The rows below the fixed ones come from a source, asked for a cell
+    // when it is read: a long result list is filled without a text per cell.
+    // A cell set afterwards keeps its own text; changing the rows' number or
+    // shape, or adding, removing or typing rows copies the source's rows
+    // into the grid first. A null source empties the rows below the fixed.
+    Grid& setSource(std::shared_ptr<const RowSource> source);
+    const RowSource* source() const { return source_.get(); }
     // A cell's own text colour (BGR); -1, the grid's, unless set.
     int cellForeColor(int row, int col) const;
     Grid& setCellForeColor(int row, int col, int bgr);
@@ -519,11 +527,17 @@ private:
     };
     QString& cell(int r, int c);
     bool cellAt(int x, int y, int& row, int& col) const;
+    // Copies the source's rows before upTo into cells and lets the source go.
+    void keepSourceRows(int upTo);
+    const Cell* ownCell(int r, int c) const;
     int rows_ = 2, cols_ = 2, fixedRows_ = 1, fixedCols_ = 1;
     int rowHeight_ = 240;
     int row_ = 1, col_ = 1, rowSel_ = 1, colSel_ = 1, topRow_ = 1;
     bool editable_ = false;
-    std::vector<std::vector<Cell>> cells_;
+    std::vector<std::vector<Cell>> cells_;  // with a source: the fixed rows only
+    std::shared_ptr<const RowSource> source_;
+    // Cells of the source's rows set afterwards, by row * cols + col.
+    std::unordered_map<qint64, Cell> ownCells_;
     std::vector<int> colWidths_, colAlign_;
 };
 

@@ -32,7 +32,8 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QScreen>
-#include <QTableWidget>
+#include <QTableView>
+#include "platform/ui/rows_model.h"
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -123,10 +124,11 @@ private:
     void replaceRows(int first, int removed, int inserted);
     QStringList linesOf(int first, int count) const;  // of a list or combo
     void syncSelection();
-    void styleCell(int row, int col);
-    void styleItem(QTableWidgetItem* it, int row, int col) const;
+    QVariant gridData(int row, int col, int role) const;
     void restyleGrid();
-    // The grid's looks as last drawn, to restyle only what changed.
+    // The grid's rows, read from the control as they are painted.
+    RowsModel* gridModel_ = nullptr;
+    // The grid's looks as last drawn, to restyle only when they changed.
     int drawnFixedRows_ = -1, drawnFixedCols_ = -1;
     std::vector<int> drawnAlign_;
     RowsModel* rows_ = nullptr;  // a list box's lines, read as they are drawn
@@ -349,7 +351,7 @@ QtControlView::QtControlView(QtFormView& o, Control& c, QWidget* parent) : owner
     // The layer decides where the focus goes; a click never moves it by itself.
     widget->setFocusPolicy(c.takesFocusKind() ? Qt::TabFocus : Qt::NoFocus);
     c.setView(this);
-    if (auto* t = qobject_cast<QTableWidget*>(widget.data())) t->setColumnCount(static_cast<Grid&>(c).cols());
+    if (gridModel_) gridModel_->resetRows();
     rowsReplaced(0, 0, controlRows());  // the rows it already has
     sync();
 }
@@ -463,16 +465,21 @@ QWidget* QtControlView::create(QWidget* parent) {
     }
     case Kind::Grid: {
         auto* g = static_cast<Grid*>(c);
-        auto* t = new QTableWidget(parent);
+        auto* t = new QTableView(parent);
+        gridModel_ = new RowsModel([g] { return g->rows(); }, [g] { return g->cols(); },
+                                   [this](int r, int col, int role) { return gridData(r, col, role); }, t);
+        t->setModel(gridModel_);
         t->setEditTriggers(QAbstractItemView::NoEditTriggers);  // typing goes through the layer
         t->horizontalHeader()->hide();
         t->verticalHeader()->hide();
         t->setSelectionMode(QAbstractItemView::SingleSelection);
-        QObject::connect(t, &QTableWidget::currentCellChanged, t, [=](int r, int col, int, int) {
-            if (!guard() || r < 0 || col < 0) return;
-            g->setRow(r);
-            g->setCol(col);
-        });
+        t->setWordWrap(false);
+        QObject::connect(t->selectionModel(), &QItemSelectionModel::currentChanged, t,
+                         [=](const QModelIndex& now, const QModelIndex&) {
+                             if (!guard() || !now.isValid()) return;
+                             g->setRow(now.row());
+                             g->setCol(now.column());
+                         });
         return t;
     }
     case Kind::DateField: {
@@ -510,7 +517,7 @@ void QtControlView::syncGeometry() {
 int QtControlView::widgetRows() const {
     if (rows_) return rows_->rowCount();
     if (auto* q = qobject_cast<QComboBox*>(widget.data())) return q->count();
-    if (auto* t = qobject_cast<QTableWidget*>(widget.data())) return t->rowCount();
+    if (gridModel_) return gridModel_->rowCount();
     return 0;
 }
 
@@ -554,92 +561,53 @@ void QtControlView::replaceRows(int first, int removed, int inserted) {
         if (inserted > 0) q->insertItems(first, linesOf(first, inserted));
         return;
     }
-    if (auto* t = qobject_cast<QTableWidget*>(widget.data())) {
-        auto& g = static_cast<const Grid&>(control);
-        if (removed > 0) t->model()->removeRows(first, removed);
-        if (inserted == 0) return;
-        t->model()->insertRows(first, inserted);
-        for (int r = first; r < first + inserted; ++r)
-            for (int col = 0; col < t->columnCount() && col < g.cols(); ++col) {
-                // Styled before it joins the table, so that the table hears of it once.
-                auto* it = new QTableWidgetItem(g.textMatrix(r, col));
-                styleItem(it, r, col);
-                t->setItem(r, col, it);
-            }
-    }
+    // Every row gives way (a new search): one reset costs the view less than
+    // a removal and an insertion.
+    if (gridModel_ && first == 0 && removed == gridModel_->rowCount()) gridModel_->resetRows();
+    else if (gridModel_) gridModel_->replaceRows(first, removed, inserted);
 }
 
 void QtControlView::cellChanged(int row, int col) {
-    auto* t = qobject_cast<QTableWidget*>(widget.data());
-    if (!t) return;
-    auto& g = static_cast<const Grid&>(control);
-    if (row >= t->rowCount() || col >= t->columnCount()) return;
-    syncing = true;
-    QTableWidgetItem* it = t->item(row, col);
-    if (!it) t->setItem(row, col, it = new QTableWidgetItem);
-    if (it->text() != g.textMatrix(row, col)) it->setText(g.textMatrix(row, col));
-    styleCell(row, col);
-    syncing = false;
+    if (gridModel_) gridModel_->cellChanged(row, col);
 }
 
-// The grid's header rows and columns are grey; each column keeps its alignment.
-void QtControlView::styleCell(int row, int col) {
-    auto* t = static_cast<QTableWidget*>(widget.data());
-    QTableWidgetItem* it = t->item(row, col);
-    if (!it) t->setItem(row, col, it = new QTableWidgetItem);
-    styleItem(it, row, col);
-}
-
-// A cell carries a style only where it differs from the table's own (left
-// aligned, no background, the table's text colour): a long list of plain
-// cells is drawn without a value per cell, and a restyled cell that turns
-// plain loses its value.
-void QtControlView::styleItem(QTableWidgetItem* it, int row, int col) const {
+// A cell's text and looks as the control holds them, asked when the view
+// paints it: the header rows and columns are grey, each column keeps its
+// alignment, a cell may have its own text colour.
+QVariant QtControlView::gridData(int row, int col, int role) const {
     auto& g = static_cast<const Grid&>(control);
-    const Qt::Alignment align = qtAlign(g.colAlignment(col));
-    if (align != qtAlign(vbLeftJustify)) it->setTextAlignment(align);
-    else if (it->data(Qt::TextAlignmentRole).isValid()) it->setData(Qt::TextAlignmentRole, QVariant());
-    if (row < g.fixedRows() || col < g.fixedCols()) it->setBackground(toQColor(vbButtonFace));
-    else if (it->data(Qt::BackgroundRole).isValid()) it->setData(Qt::BackgroundRole, QVariant());
-    if (const int colore = g.cellForeColor(row, col); colore >= 0) it->setForeground(toQColor(colore));
-    else if (it->data(Qt::ForegroundRole).isValid()) it->setData(Qt::ForegroundRole, QVariant());
+    switch (role) {
+    case Qt::DisplayRole: return g.textMatrix(row, col);
+    case Qt::TextAlignmentRole: return QVariant::fromValue(qtAlign(g.colAlignment(col)));
+    case Qt::BackgroundRole:
+        return row < g.fixedRows() || col < g.fixedCols() ? QVariant(QBrush(toQColor(vbButtonFace))) : QVariant();
+    case Qt::ForegroundRole: {
+        const int colore = g.cellForeColor(row, col);
+        return colore >= 0 ? QVariant(QBrush(toQColor(colore))) : QVariant();
+    }
+    default: return QVariant();
+    }
 }
 
 bool QtControlView::gridCellAt(int x, int y, int& row, int& col) const {
-    auto* t = qobject_cast<QTableWidget*>(widget.data());
+    auto* t = qobject_cast<QTableView*>(widget.data());
     if (!t) return false;
     row = t->rowAt(pixelsY(y));
     col = t->columnAt(pixelsX(x));
     return true;
 }
 
-// Restyles the cells whose looks changed since they were drawn: a column
-// whose alignment changed, the rows and columns that became or stopped
-// being fixed.
+// Paints the cells again when the grid's looks changed since they were
+// drawn: a column's alignment, the number of fixed rows or columns.
 void QtControlView::restyleGrid() {
-    auto* t = static_cast<QTableWidget*>(widget.data());
     auto& g = static_cast<const Grid&>(control);
-    const int rows = t->rowCount(), cols = t->columnCount();
-    drawnAlign_.resize(size_t(cols), -1);
-    for (int col = 0; col < cols; ++col) {
-        if (drawnAlign_[size_t(col)] == g.colAlignment(col)) continue;
-        drawnAlign_[size_t(col)] = g.colAlignment(col);
-        for (int r = 0; r < rows; ++r) styleCell(r, col);
-    }
-    if (drawnFixedRows_ != g.fixedRows()) {
-        const int from = std::max(0, std::min(drawnFixedRows_, g.fixedRows()));
-        const int to = std::min(rows, std::max(drawnFixedRows_, g.fixedRows()));
-        for (int r = from; r < to; ++r)
-            for (int col = 0; col < cols; ++col) styleCell(r, col);
-        drawnFixedRows_ = g.fixedRows();
-    }
-    if (drawnFixedCols_ != g.fixedCols()) {
-        const int from = std::max(0, std::min(drawnFixedCols_, g.fixedCols()));
-        const int to = std::min(cols, std::max(drawnFixedCols_, g.fixedCols()));
-        for (int r = 0; r < rows; ++r)
-            for (int col = from; col < to; ++col) styleCell(r, col);
-        drawnFixedCols_ = g.fixedCols();
-    }
+    std::vector<int> align(size_t(g.cols()));
+    for (int col = 0; col < g.cols(); ++col) align[size_t(col)] = g.colAlignment(col);
+    if (align == drawnAlign_ && drawnFixedRows_ == g.fixedRows() && drawnFixedCols_ == g.fixedCols()) return;
+    drawnAlign_ = std::move(align);
+    drawnFixedRows_ = g.fixedRows();
+    drawnFixedCols_ = g.fixedCols();
+    if (auto* t = qobject_cast<QTableView*>(widget.data())) t->viewport()->update();
 }
 
 void QtControlView::syncSelection() {
@@ -655,9 +623,11 @@ void QtControlView::syncSelection() {
         auto& cb = static_cast<const ComboBox&>(control);
         q->setCurrentIndex(cb.listIndex());
         if (cb.style() != vbComboDropdownList && q->currentText() != cb.text()) q->setEditText(cb.text());
-    } else if (auto* t = qobject_cast<QTableWidget*>(widget.data())) {
+    } else if (auto* t = qobject_cast<QTableView*>(widget.data())) {
         auto& g = static_cast<const Grid&>(control);
-        if (g.rows() > 0 && g.cols() > 0) t->setCurrentCell(g.row(), g.col());
+        if (g.rows() > 0 && g.cols() > 0 && g.row() < gridModel_->rowCount() && g.col() < gridModel_->columnCount() &&
+            t->currentIndex() != gridModel_->index(g.row(), g.col()))
+            t->setCurrentIndex(gridModel_->index(g.row(), g.col()));
     }
 }
 
@@ -809,17 +779,16 @@ void QtControlView::sync() {
     }
     case Kind::Grid: {
         auto& g = static_cast<Grid&>(c);
-        auto* t = static_cast<QTableWidget*>(widget.data());
-        if (t->columnCount() != g.cols()) {
+        auto* t = static_cast<QTableView*>(widget.data());
+        if (gridModel_->columnCount() != g.cols()) {
             // Every row changes shape: the cells are drawn again.
-            t->setRowCount(0);
-            t->setColumnCount(g.cols());
+            gridModel_->resetRows();
             drawnAlign_.clear();
-            drawnFixedRows_ = drawnFixedCols_ = -1;
-            replaceRows(0, 0, g.rows());
         }
-        for (int col = 0; col < g.cols(); ++col) t->setColumnWidth(col, pixelsX(g.colWidth(col)));
-        t->verticalHeader()->setDefaultSectionSize(pixelsY(g.rowHeight()));
+        for (int col = 0; col < g.cols(); ++col)
+            if (t->columnWidth(col) != pixelsX(g.colWidth(col))) t->setColumnWidth(col, pixelsX(g.colWidth(col)));
+        if (t->verticalHeader()->defaultSectionSize() != pixelsY(g.rowHeight()))
+            t->verticalHeader()->setDefaultSectionSize(pixelsY(g.rowHeight()));
         restyleGrid();
         syncSelection();
         break;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <list>
 #include <unordered_map>
+#include <vector>
 
 namespace vk::ui {
 
@@ -18,6 +19,8 @@ public:
     virtual int rowCount() const = 0;
     // The text of one row (a list's line; a grid's cell of column col).
     virtual QString text(int row, int col = 0) const = 0;
+    // A grid cell's own text colour (BGR); -1 for the grid's.
+    virtual int foreColor(int row, int col) const { return -1; }
 };
 
 // Lines read a page at a time, the first time one of them is asked for;
@@ -42,6 +45,20 @@ private:
     mutable std::unordered_map<int, QStringList> pages_;
     mutable std::list<int> order_;  // most recently used first
     mutable int pagesRead_ = 0;
+};
+
+// Rows already made as texts, a list of cells a row: a search's results,
+// held once and drawn a screen at a time.
+class TextRows : public RowSource {
+public:
+    explicit TextRows(std::vector<QStringList> rows) : rows_(std::move(rows)) {}
+    int rowCount() const override { return int(rows_.size()); }
+    QString text(int row, int col = 0) const override {
+        return row >= 0 && row < rowCount() ? rows_[size_t(row)].value(col) : QString();
+    }
+
+private:
+    std::vector<QStringList> rows_;
 };
 
 }  // namespace vk::ui

@@ -23,7 +23,16 @@ constexpr int kMassimoVoci = 500;
 const QString kSeleziona = QStringLiteral("&X SELEZIONA");
 const QString kRicerca = QStringLiteral("&X RICERCA");
 const QString kIntestazioneCodice = QStringLiteral("  CODICE");
-const QString kIntestazioneDescrizione = QString(24, QLatin1Char(' ')) + QStringLiteral("DESCRIZIONE");
+const QString kDescrizione = QStringLiteral("DESCRIZIONE");
+
+// The description's heading, centred by up to 24 leading blanks as far as
+// the column holds them: a narrow column still shows the word whole.
+QString IntestazioneDescrizione(const Font& carattere, int larghezza) {
+    int caratteri = 0;
+    while (caratteri < 200 && columnWidth(carattere, caratteri + 1) <= larghezza) ++caratteri;
+    const int bianchi = std::clamp((caratteri - int(kDescrizione.size())) / 2, 0, 24);
+    return QString(bianchi, QLatin1Char(' ')) + kDescrizione;
+}
 
 
 }  // namespace
@@ -184,18 +193,19 @@ void GesTaric::ImpostaColonne() {
     const int d = w - (codice - progetto);
     std::vector<Colonna> colonne;
     if (ModoDescrizione == 1)
-        colonne = {{kIntestazioneCodice, codice}, {kIntestazioneDescrizione, d - 1480}};
+        colonne = {{kIntestazioneCodice, codice}, {QString(), d - 1480}};
     else if (esportazione())
-        colonne = {{kIntestazioneCodice, codice}, {kIntestazioneDescrizione, d - 2640}, {QStringLiteral("UNITA' SUPPL."), 1400}};
+        colonne = {{kIntestazioneCodice, codice}, {QString(), d - 2640}, {QStringLiteral("UNITA' SUPPL."), 1400}};
     else
         colonne = {{kIntestazioneCodice, codice},
-                   {kIntestazioneDescrizione, d - 6160},
+                   {QString(), d - 6160},
                    {QStringLiteral("IVA"), 720},
                    {QStringLiteral("DAZIO"), 2600},
                    {QStringLiteral("UNITA' SUPPL."), 1400}};
     GridRic.setCols(int(colonne.size()));
     GridRic.setFixedRows(1);
     GridRic.setFixedCols(1);
+    colonne[1].intestazione = IntestazioneDescrizione(GridRic.font(), colonne[1].larghezza);
     for (int c = 0; c < int(colonne.size()); ++c) {
         GridRic.setTextMatrix(0, c, colonne[size_t(c)].intestazione);
         GridRic.setColWidth(c, std::max(0, colonne[size_t(c)].larghezza));
@@ -212,14 +222,17 @@ void GesTaric::svuotaGriglia() {
     CambioInterno = false;
 }
 
-void GesTaric::fineRicerca(const std::vector<QStringList>& righe) {
+void GesTaric::fineRicerca(std::vector<QStringList> righe) {
     CambioInterno = true;
-    {
-        // The grid's window hears of the rows once, however many they are.
-        UpdateBatch lotto(GridRic);
-        for (const QStringList& r : righe) GridRic.addRow(r);
-        if (!righe.empty()) GridRic.removeRow(1);
-    }
+    const bool trovate = !righe.empty();
+    // The rows take the blank row's place; the grid's window draws only
+    // those on screen, however many there are.
+    if (trovate) GridRic.setSource(std::make_shared<TextRows>(std::move(righe)));
+    // The first row is highlighted, and it is the one CONFERMA and GESTISCI
+    // take until the operator moves in the grid.
+    GridRic.setRow(1);
+    GridRic.setCol(0);
+    RigaScelta = int16_t(trovate ? 1 : 0);
     CambioInterno = false;
     GridRic.setVisible(true);
     cmd_r[Conferma]->setVisible(VociTrovate > 0);
@@ -280,7 +293,7 @@ void GesTaric::CercaPerCodice() {
         // rows read so far are listed.
     }
     memoria_ = MemoriaDescrizioni{};
-    fineRicerca(righe);
+    fineRicerca(std::move(righe));
 }
 
 void GesTaric::CercaPerDescrizione() {
@@ -301,7 +314,7 @@ void GesTaric::CercaPerDescrizione() {
         });
     } catch (const vk::db::DbError&) {
     }
-    fineRicerca(righe);
+    fineRicerca(std::move(righe));
 }
 
 // ---- Fields and grid ---------------------------------------------------------------
@@ -396,7 +409,10 @@ void GesTaric::conferma() {
 }
 
 void GesTaric::gestisci() {
-    if (leggiScelta()) MostraAggTaric();
+    if (!leggiScelta()) return;
+    MostraAggTaric();
+    // Back from the maintenance, the keys go to the search field again.
+    (DescTab.visible() ? DescTab : CodTab).setFocus();
 }
 
 void GesTaric::seleziona() {

@@ -56,7 +56,7 @@ private:
     // The start of a search: the grid hidden and emptied down to its heading
     // and one blank row; the end: the rows in, the grid shown, the buttons.
     void svuotaGriglia();
-    void fineRicerca(const std::vector<QStringList>& righe);
+    void fineRicerca(std::vector<QStringList> righe);
     // Counts one entry read: false when the operator stops the list at 500.
     bool contaVoce();
     void modoCodice();

@@ -90,7 +90,7 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
-#include <QTableWidget>
+#include <QTableView>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -174,12 +174,11 @@ QStringList fuoriPosto(const Form& form) {
         QWidget* w = widgetOf(*c);
         if (!w || !w->isVisibleTo(window) || w->size().isEmpty()) continue;
         // A grid's first column holds each row's code: every code shows whole.
-        if (auto* t = qobject_cast<const QTableWidget*>(w); t && t->columnCount() > 0) {
+        if (auto* t = qobject_cast<const QTableView*>(w); t && t->model() && t->model()->columnCount() > 0) {
             // The cell's text stands a margin in from each side, the rule takes a pixel.
             const int margine = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) + 1;
-            for (int r = 0; r < t->rowCount(); ++r) {
-                const QTableWidgetItem* it = t->item(r, 0);
-                const QString codice = it ? it->text() : QString();
+            for (int r = 0; r < t->model()->rowCount(); ++r) {
+                const QString codice = t->model()->index(r, 0).data().toString();
                 const double serve = QFontMetricsF(t->font()).horizontalAdvance(codice);
                 if (!codice.trimmed().isEmpty() && std::ceil(serve) + margine > t->columnWidth(0))
                     problemi << QStringLiteral("%1 cuts the code \"%2\" of row %3").arg(c->displayName(), codice).arg(r);

@@ -21,7 +21,7 @@
 #include <QMenuBar>
 #include <QListWidget>
 #include <QPersistentModelIndex>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -288,7 +288,8 @@ TEST_F(uiQtWindow, ListsCombosAndGridsHandTheirWidgetsOnlyTheRowsThatChanged) {
         EXPECT_EQ(k.lines(), numbered(1000, 50));
     }
     EXPECT_EQ(f.grid.textMatrix(0, 0), "HEADER");
-    EXPECT_EQ(static_cast<QTableWidget*>(widgetOf(f.grid))->item(0, 0)->text(), "HEADER");
+    auto* view = static_cast<QTableView*>(widgetOf(f.grid));
+    EXPECT_EQ(view->model()->index(0, 0).data().toString(), "HEADER");
     f.unload();
 }
 
@@ -359,10 +360,10 @@ TEST_F(uiQtWindow, ListShowsASourceByThePagesItDraws) {
     f.unload();
 }
 
-// A grid's cells carry a style only where it differs from the table's own:
-// the fixed rows and columns are grey, a right-aligned column is aligned,
-// plain cells hold no style at all; a cell that stops being fixed turns plain.
-TEST_F(uiQtWindow, GridCellsAreStyledOnlyWhereTheyDifferFromTheTable) {
+// A grid's cells look as the control says when they are drawn: the fixed
+// rows and columns are grey, each column keeps its alignment, and a cell that
+// stops being fixed, or a column realigned, is drawn anew.
+TEST_F(uiQtWindow, GridCellsAreDrawnWithTheControlsLooks) {
     struct Grids : Form {
         Grids() : Form("Grids") {
             resize(6000, 4000);
@@ -376,23 +377,30 @@ TEST_F(uiQtWindow, GridCellsAreStyledOnlyWhereTheyDifferFromTheTable) {
     } f;
     f.show();
     f.grid.addRow({"A", "B", "C"});
-    auto* t = static_cast<QTableWidget*>(widgetOf(f.grid));
-    const auto background = [&](int r, int c) { return t->item(r, c)->data(Qt::BackgroundRole).isValid(); };
-    const auto aligned = [&](int r, int c) { return t->item(r, c)->data(Qt::TextAlignmentRole).isValid(); };
+    f.grid.setCellForeColor(3, 1, 255);
+    auto* t = static_cast<QTableView*>(widgetOf(f.grid));
+    const auto cell = [&](int r, int c, int role) { return t->model()->index(r, c).data(role); };
+    const auto grey = [&](int r, int c) { return cell(r, c, Qt::BackgroundRole).isValid(); };
+    const auto horizontal = [&](int r, int c) {
+        return Qt::Alignment(cell(r, c, Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask;
+    };
+    ASSERT_EQ(t->model()->rowCount(), 4);
+    EXPECT_EQ(cell(3, 2, Qt::DisplayRole).toString(), "C");
+    EXPECT_EQ(cell(3, 1, Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+    EXPECT_FALSE(cell(3, 2, Qt::ForegroundRole).isValid());
     for (int r = 0; r < 4; ++r) {
         SCOPED_TRACE(r);
-        EXPECT_TRUE(background(r, 0));
-        EXPECT_EQ(background(r, 1), r == 0);
-        EXPECT_FALSE(aligned(r, 1));
-        EXPECT_TRUE(aligned(r, 2));
-        EXPECT_EQ(Qt::Alignment(t->item(r, 2)->data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        EXPECT_TRUE(grey(r, 0));
+        EXPECT_EQ(grey(r, 1), r == 0);
+        EXPECT_EQ(horizontal(r, 1), Qt::AlignLeft);
+        EXPECT_EQ(horizontal(r, 2), Qt::AlignRight);
     }
     f.grid.setFixedCols(0);
     f.grid.setColAlignment(2, vbLeftJustify);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(background(3, 0));
-    EXPECT_TRUE(background(0, 1));
-    EXPECT_FALSE(aligned(3, 2));
+    EXPECT_FALSE(grey(3, 0));
+    EXPECT_TRUE(grey(0, 1));
+    EXPECT_EQ(horizontal(3, 2), Qt::AlignLeft);
     f.unload();
 }
 

@@ -11,7 +11,7 @@
 
 #include <QDate>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -35,8 +35,13 @@ protected:
         vk::setMessageBoxService(nullptr);
         setCommonDialogs(nullptr);
     }
-    static QPoint cella(QTableWidget* t, int riga) {
-        return t->visualItemRect(t->item(riga, GesCambi::Valore)).center();
+    static QPoint cella(QTableView* t, int riga) {
+        return t->visualRect(t->model()->index(riga, GesCambi::Valore)).center();
+    }
+    // A cell's text and colour as the table draws them.
+    static QString testo(QTableView* t, int riga, int colonna) { return t->model()->index(riga, colonna).data().toString(); }
+    static QColor colore(QTableView* t, int riga, int colonna) {
+        return t->model()->index(riga, colonna).data(Qt::ForegroundRole).value<QBrush>().color();
     }
     static QStringList codici(const GesCambi& f) {
         QStringList c;
@@ -53,19 +58,19 @@ TEST_F(GesCambiQt, ARateTypedIntoTheCellAndARowDragged) {
     GesCambi f;
     f.load();
     f.show();
-    auto* t = qobject_cast<QTableWidget*>(widgetOf(f.tdbgCambi));
+    auto* t = qobject_cast<QTableView*>(widgetOf(f.tdbgCambi));
     ASSERT_NE(t, nullptr);
-    ASSERT_EQ(t->rowCount(), 4);
-    EXPECT_EQ(t->item(2, GesCambi::Valore)->text(), "1,100000");
+    ASSERT_EQ(t->model()->rowCount(), 4);
+    EXPECT_EQ(testo(t, 2, GesCambi::Valore), "1,100000");
 
     QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, cella(t, 3));
     EXPECT_EQ(f.tdbgCambi.row(), 3);
     QTest::keyClicks(t, "0.8a5");  // the point types the comma, the letter is dropped
-    EXPECT_EQ(t->item(3, GesCambi::Valore)->text(), "0,85");
+    EXPECT_EQ(testo(t, 3, GesCambi::Valore), "0,85");
     QTest::keyClick(t, Qt::Key_Return);
-    EXPECT_EQ(t->item(3, GesCambi::Valore)->text(), "0,850000");
-    EXPECT_EQ(t->item(3, GesCambi::Segno)->text(), "M");
-    EXPECT_EQ(t->item(3, GesCambi::Valore)->foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(testo(t, 3, GesCambi::Valore), "0,850000");
+    EXPECT_EQ(testo(t, 3, GesCambi::Segno), "M");
+    EXPECT_EQ(colore(t, 3, GesCambi::Valore), QColor(Qt::red));
     EXPECT_TRUE(widgetOf(f.Conferma)->isEnabled());
     EXPECT_FALSE(widgetOf(f.Ordina)->isEnabled());
 
@@ -77,6 +82,6 @@ TEST_F(GesCambiQt, ARateTypedIntoTheCellAndARowDragged) {
     QTest::mouseMove(t->viewport(), cella(t, 1));
     QTest::mouseRelease(t->viewport(), Qt::LeftButton, {}, cella(t, 1));
     EXPECT_EQ(codici(f), QStringList({"GBP", "JPY", "USD"}));
-    EXPECT_EQ(t->item(1, GesCambi::Codice)->text(), "GBP");
+    EXPECT_EQ(testo(t, 1, GesCambi::Codice), "GBP");
     f.unload();
 }

@@ -67,7 +67,9 @@ TEST_F(GesTaricTest, CodesInUseWithTheirCompleteDescriptionAndAllWithF5) {
         const Grid& g = f.GridRic;
         ASSERT_EQ(g.cols(), 5);
         EXPECT_EQ(g.textMatrix(0, 0), "  CODICE");
-        EXPECT_EQ(g.textMatrix(0, 1), QString(24, ' ') + "DESCRIZIONE");
+        // The heading shows whole in its column, centred as far as it goes.
+        EXPECT_EQ(g.textMatrix(0, 1).trimmed(), "DESCRIZIONE");
+        EXPECT_LE(columnWidth(g.font(), int(g.textMatrix(0, 1).size())), g.colWidth(1));
         EXPECT_EQ(g.textMatrix(0, 4), "UNITA' SUPPL.");
         EXPECT_EQ(colonna(g, 0), (QStringList{"01012100 00", "01012910 00"}));
         EXPECT_EQ(colonna(g, 1), (QStringList{"ANIMALI VIVI CAVALLI RIPRODUTTORI ", "ANIMALI VIVI CAVALLI "}));
