@@ -565,3 +565,27 @@ TEST_P(ServerOnly, ACompanyIsMadeOnlyInADatabaseThatComparesTextAsTheFilesDo) {
     }
     run(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(name));
 }
+
+// A program that ends with a row in edit, without closing its tables: its
+// lock row goes at exit, on the files and on the server.
+TEST_P(TransactionsEngines, AProgramEndingWithARowInEditLetsItsLockRowGoAtExit) {
+    const QString path = make(QStringLiteral("dogana.mdb"), QStringLiteral(R"(
+CREATE TABLE "Codici" ("CODICE" VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '', "Descrizione" VARCHAR(40));
+CREATE UNIQUE INDEX "Codici_primaria" ON "Codici" ("CODICE");
+INSERT INTO "Codici" VALUES ('A1','uno');
+)"));
+    Workspace ws;
+    use(ws);
+    auto db = ws.openDatabase(path);
+    const auto lockRows = [&db] { return column(db, QStringLiteral("SELECT count(*) FROM layer_locks")).value(0); };
+    QProcess holder;
+    holder.setProcessEnvironment(environment());
+    holder.start(QStringLiteral(LOCK_HOLDER), {path, QStringLiteral("Codici"), QStringLiteral("A1")});
+    ASSERT_TRUE(holder.waitForReadyRead(20000)) << holder.readAllStandardError().toStdString();
+    ASSERT_EQ(holder.readAllStandardOutput().trimmed(), QByteArray("LOCKED"));
+    EXPECT_EQ(lockRows(), 1);
+    holder.write("exit\n");
+    ASSERT_TRUE(holder.waitForFinished(20000));
+    EXPECT_EQ(holder.exitCode(), 0);
+    EXPECT_EQ(lockRows(), 0) << holder.readAllStandardError().toStdString();
+}
