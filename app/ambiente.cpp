@@ -3,10 +3,12 @@
 #include "common/company_paths.h"
 #include "common/settings_file.h"
 #include "common/stato.h"
+#include "data/apertura_modello.h"
 #include "data/schema/schema.h"
 #include "data/tabelle_condivise.h"
 #include "platform/core/message_box.h"
 #include "platform/core/paths.h"
+#include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 
 #include "platform/ui/screen.h"
@@ -34,8 +36,18 @@ bool apriArchivio(vk::db::Database& db, const QString& path, const QString& test
         try {
             db = stato::archivi.WsModelli().openDatabase(path);
             return true;
-        } catch (const vk::db::DbError&) {
-            stato::messaggi.RispostaMsg = int16_t(boxAvvio(testo + QLatin1Char('\n') + path, vk::vbRetryCancel | vk::vbCritical,
+        } catch (const vk::db::DbError& e) {
+            // On a server the database named is the server's, and a refusal
+            // other than a missing archive says what it is (the server gone,
+            // a database that compares codes otherwise, a schema that is not
+            // the company's).
+            QString dove = path;
+            if (stato::archivi.WsModelli().onServer())
+                dove = e.number() == vk::db::errFileNotFound
+                           ? QStringLiteral("Nel %1 manca l'archivio %2.")
+                                 .arg(stato::archivi.WsModelli().serverPlace(), QFileInfo(path).completeBaseName().toLower())
+                           : e.description();
+            stato::messaggi.RispostaMsg = int16_t(boxAvvio(testo + QLatin1Char('\n') + dove, vk::vbRetryCancel | vk::vbCritical,
                                             QStringLiteral("PRANEL - ERRORE")));
             if (stato::messaggi.RispostaMsg != vk::vbRetry) return false;
         }
@@ -123,6 +135,9 @@ EsitoAvvio InizializzaAmbiente(const QString& rigaComando) {
     stato::impostazioni.CartellaAbbPrt = percorsi.cartellaAbbPrt;
 
     if (!percorsi.server.isEmpty() && !collegaServer(percorsi.server)) return EsitoAvvio::Termina;
+    // After a lost server session the operator hears of a held model that
+    // another user may have taken meanwhile.
+    stato::archivi.WsModelli().connection().onLocksLost = SegnalaBlocchiPersi;
 
     if (!apriArchivio(stato::archivi.DbModelli, stato::impostazioni.PercorsoDogana, QStringLiteral("SOCIETA' INESISTENTE"))) return EsitoAvvio::Termina;
     // A company made before the search indexes gets them now.

@@ -12,6 +12,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
 
+#include <QStringList>
 #include <optional>
 
 namespace {
@@ -32,9 +33,10 @@ void annulla(vk::db::Recordset* rs) {
     }
 }
 
-// The row of the model in edit, or nothing when it is on another row.
+// The row of the model in edit and held, or nothing when it is on another
+// row (or its lock went with a lost server session).
 bool inModifica(const vk::db::Recordset* rs, const char* chiave, int32_t modello) {
-    if (!rs || !rs->isOpen() || rs->editMode() != vk::db::EditMode::Edit) return false;
+    if (!rs || !rs->isOpen() || rs->editMode() != vk::db::EditMode::Edit || rs->lockLost()) return false;
     try {
         return rs->field(QLatin1String(chiave)).toLongLong() == modello;
     } catch (const vk::db::DbError&) {
@@ -66,7 +68,7 @@ bool prendiSulPosto(vk::db::Recordset& rs, const char* chiave, int32_t modello) 
 
 }  // namespace
 
-int16_t BloccaModello(int32_t modello) {
+int16_t BloccaModello(int32_t modello, bool mostraErrori) {
     if (stato::servizi.PrimaDelBloccoModello) stato::servizi.PrimaDelBloccoModello();
     ApriModelloBase();
     ApriModelloPiede();
@@ -97,10 +99,30 @@ int16_t BloccaModello(int32_t modello) {
     } catch (const vk::db::DbError& e) {
         annulla(&testata);
         annulla(&piede);
-        mostraErrore(e, modello);
+        if (mostraErrori) mostraErrore(e, modello);
         return int16_t(e.number() ? e.number() : 1);
     }
     return 0;
+}
+
+void SegnalaBlocchiPersi(const std::vector<vk::db::LockKey>& persi) {
+    QStringList righe;
+    bool bolla = false;
+    for (const vk::db::LockKey& k : persi) {
+        const bool delModello = k.table.compare(QLatin1String("ModelloBase"), Qt::CaseInsensitive) == 0 ||
+                                k.table.compare(QLatin1String("ModelloPiede"), Qt::CaseInsensitive) == 0;
+        if (delModello && stato::modello.RifModello != 0) {
+            if (!bolla) righe << QStringLiteral("LA BOLLA N. %1").arg(stato::modello.RifModello);
+            bolla = true;
+        } else {
+            righe << QStringLiteral("LA RIGA %1 DELLA TABELLA %2").arg(k.rowid).arg(k.table);
+        }
+    }
+    vk::MsgBox(QStringLiteral("LA CONNESSIONE AL SERVER E' STATA RIPRISTINATA, MA NEL FRATTEMPO UN ALTRO UTENTE HA "
+                              "POTUTO PRENDERE %1: NON E' PIU' RISERVATA A QUESTO PROGRAMMA.\n"
+                              "CONTROLLARE I DATI PRIMA DI CONFERMARE.")
+                   .arg(righe.join(QStringLiteral(", "))),
+               vk::vbOKOnly | vk::vbExclamation, QStringLiteral("ATTENZIONE"));
 }
 
 bool ModelloBloccato(int32_t modello) {

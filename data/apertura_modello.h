@@ -4,13 +4,20 @@
 // that a header row may lack, the declared totals, and the removal of a new
 // model that was never confirmed.
 #include <cstdint>
+#include <vector>
+
+namespace vk::db {
+struct LockKey;
+}
 
 // Puts the header and the footer rows of the model in edit on stato::archivi.RsModelloBase
 // and stato::archivi.RsPiede: checking that no other user holds the model and taking it is
 // one step, so of two users opening it at once exactly one gets it. A
 // missing footer row is created first. Returns 0, or the error, already shown
 // ("ATTENZIONE LA BOLLA ... E' IN USO ..." when another user holds it).
-int16_t BloccaModello(int32_t modello);
+// With mostraErrori false nothing is shown (the caller has told a failure
+// already).
+int16_t BloccaModello(int32_t modello, bool mostraErrori = true);
 // True while both rows of the model are held in edit by this program.
 bool ModelloBloccato(int32_t modello);
 // Tries to edit the current row of stato::archivi.RsModelloBase and cancels at once. Returns
@@ -19,6 +26,12 @@ bool ModelloBloccato(int32_t modello);
 int16_t ControllaBollaInUso(int32_t modello);
 // Ends both edits without writing: the model is free for other users.
 void RilasciaModello();
+
+// Tells the operator which rows a new server session could not hold again
+// for this program (the model open in the header editor by its number),
+// after a lost connection to the server: another user may have taken them
+// meanwhile. Installed on the models' workspace at start-up.
+void SegnalaBlocchiPersi(const std::vector<vk::db::LockKey>& persi);
 
 // The seven declared totals of the current header row into stato::modello.TotaliDichiarati
 // (a null or blank column gives 0).

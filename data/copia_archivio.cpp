@@ -111,6 +111,20 @@ QStringList DifferenzeArchivio(const vk::db::Database& origine, const vk::db::Da
     return differenze;
 }
 
+QStringList DanniArchivio(const vk::db::Database& db) {
+    if (db.onServer()) return {};
+    QStringList danni;
+    try {
+        // The file's name in the connection is the layer's own, never typed text.
+        auto rs = db.openSnapshot(QStringLiteral("PRAGMA \"%1\".integrity_check(20)").arg(db.schemaName()));
+        for (; !rs->eof(); rs->moveNext()) danni << rs->field(rs->fieldName(0)).toString();
+    } catch (const vk::db::DbError& e) {
+        return {e.description()};
+    }
+    if (danni == QStringList{QStringLiteral("ok")}) danni.clear();
+    return danni;
+}
+
 void RimuoviArchiviServer(vk::db::Workspace& ws) {
     if (!ws.onServer()) return;
     for (schema::Archivio archivio :

@@ -26,8 +26,13 @@ long CopiaRigheArchivio(const vk::db::Database& origine, const vk::db::Database&
 QStringList DifferenzeArchivio(const vk::db::Database& origine, const vk::db::Database& destinazione,
                                schema::Archivio archivio);
 
+// What SQLite's integrity check finds wrong in a database file (its first
+// lines), empty when the file is whole; a file too damaged to be checked
+// gives the error that stopped the check. Nothing on a server.
+QStringList DanniArchivio(const vk::db::Database& db);
+
 // Removes from the server's database the company's schemas that a creation
-// made before it failed (the schemas are made each in a transaction of its
-// own, before the rows), so that the database is left as it was. Only the
+// committed before a later step failed (the check of a copy read back after
+// its commit), so that the database is left as it was. Only the
 // four schemas of the company's databases; no error escapes.
 void RimuoviArchiviServer(vk::db::Workspace& ws);

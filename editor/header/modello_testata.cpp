@@ -198,8 +198,10 @@ int16_t ConfermaModello(StatoControlliTestata& stato) {
     }
     if (errore) {
         // The rollback ended the edits: take the model again, so that it
-        // stays ours until the editor closes.
-        BloccaModello(stato::modello.RifModello);
+        // stays ours until the editor closes. The failure has been told: a
+        // taking that fails too (the server still out of reach) says nothing
+        // more, and the next CONFERMA takes the model first.
+        BloccaModello(stato::modello.RifModello, false);
         return errore;
     }
     stato.OrigineDaScrivere = false;

@@ -174,9 +174,18 @@ void Connection::noteFailure(const DbError& e) {
     abortText_ = e.description();
 }
 
-void Connection::checkUsable() const {
+void Connection::checkUsable() {
     if (depth_ > 0 && aborted_) throw DbError(abortNumber_, abortText_);
     if (pg_) {
+        // Between transactions a session the server has lost is replaced;
+        // one idle for a while is looked at first (a restart meanwhile has
+        // closed it), at the cost of a look at its socket.
+        if (depth_ == 0 && !serverBatch_ && !ending_ && !closing_) {
+            const auto now = std::chrono::steady_clock::now();
+            const bool idle = now - lastServerUse_ > std::chrono::milliseconds(250);
+            lastServerUse_ = now;
+            if (!pg_->alive() || (idle && !pg_->stillConnected())) renewServerSession();
+        }
         // A session gone in the middle: the server has rolled its work back.
         if (!pg_->alive()) throw pg_->errorOf(nullptr);
         return;
@@ -265,6 +274,21 @@ static DbError notFound(const QString& path) {
 static DbError badFormat(const QString& path) {
     return DbError(errBadFormat, QStringLiteral("Unrecognized database format '%1'.").arg(path));
 }
+static DbError damaged(const QString& path) {
+    return DbError(errDamaged, QStringLiteral("The database file '%1' is damaged (database disk image is malformed).").arg(path));
+}
+// A file that SQLite could not take: damaged, not a database, or missing
+// (or closed to this program); another failure keeps its own words.
+static DbError openFailure(const DbError& e, const QString& path) {
+    switch (e.number() & 0xff) {
+    case SQLITE_CORRUPT: return damaged(path);
+    case SQLITE_NOTADB: return badFormat(path);
+    case SQLITE_CANTOPEN: return notFound(path);
+    default: break;
+    }
+    if (e.number() == errBadFormat) return badFormat(path);
+    return DbError(e.number(), QStringLiteral("%1 '%2'").arg(e.description(), path));
+}
 
 void Connection::open(const QString& firstFile) {
     sqlite3* db = nullptr;
@@ -286,14 +310,14 @@ void Connection::open(const QString& firstFile) {
     try {
         exec(QStringLiteral("SELECT count(*) FROM main.sqlite_master"));
         exec(QStringLiteral("PRAGMA main.journal_mode=DELETE"));
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
         {
             std::lock_guard<std::mutex> guard(registryMutex);
             registry().erase(db_);
         }
         sqlite3_close(db_);
         db_ = nullptr;
-        throw badFormat(firstFile);
+        throw (e.number() & 0xff) == SQLITE_CORRUPT ? damaged(firstFile) : badFormat(firstFile);
     }
 }
 
@@ -330,17 +354,17 @@ QString Connection::attach(const QString& rawPath) {
         try {
             exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoteId(a.schema)), {uri});
         } catch (const DbError& e) {
-            throw e.number() == errBadFormat ? badFormat(rawPath) : notFound(rawPath);
+            throw openFailure(e, rawPath);
         }
         try {
             exec(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(quoteId(a.schema)));
             exec(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(quoteId(a.schema)));
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
             try {
                 exec(QStringLiteral("DETACH DATABASE %1").arg(quoteId(a.schema)));
             } catch (const DbError&) {
             }
-            throw badFormat(rawPath);
+            throw (e.number() & 0xff) == SQLITE_CORRUPT ? damaged(rawPath) : badFormat(rawPath);
         }
     }
     files_.push_back(a);
@@ -398,6 +422,9 @@ void Connection::detach(const QString& schema) {
 }
 
 void Connection::releaseAllLocks() {
+    // A session gone has let go of its locks; its lock rows only name a
+    // holder that has gone.
+    if (pg_ && !pg_->alive()) held_.clear();
     for (const LockKey& k : held_) {
         try {
             deleteLockRow(k);
@@ -409,9 +436,12 @@ void Connection::releaseAllLocks() {
 
 void Connection::closeAll() {
     if (!db_ && !pg_) return;
+    closing_ = true;
     if (depth_ > 0) endTransaction();
     releaseAllLocks();
+    closing_ = false;
     statements_.clear();
+    retired_.reset();
     tables_.clear();
     files_.clear();
     turns_->closeFiles();
@@ -501,7 +531,11 @@ std::vector<QString> Connection::folders() const {
 }
 
 void Connection::begin() {
-    if (pg_ && depth_ == 0) return serverBegin();
+    if (onServer() && depth_ == 0) {
+        // The session closed with the last database comes back for this.
+        if (!pg_) openServer();
+        return serverBegin();
+    }
     if (!db_ && !pg_) throw DbError(SQLITE_MISUSE, QStringLiteral("no database is open"));
     if (depth_ == 0) {
         ++transactionSerial_;
@@ -655,6 +689,9 @@ void Connection::LockBatch::commit() {
 
 void Connection::restoreReleasedLocks() {
     // Lock rows removed inside the transaction came back with its rollback.
+    // A server session lost meanwhile is not replaced for them: rows that
+    // name a holder gone are taken over by the next one to lock the row.
+    if (pg_ && !pg_->alive()) releasedInTrans_.clear();
     for (const LockKey& k : releasedInTrans_) {
         if (held_.count(k)) continue;
         try {
@@ -688,6 +725,13 @@ void Connection::endTransaction() {
     depth_ = 0;
     aborted_ = false;
     turns_->release();
+    if (pg_ && searchPathInTransaction_ && pg_->alive()) {
+        try {
+            setServerSearchPath();
+        } catch (const DbError&) {
+        }
+    }
+    searchPathInTransaction_ = false;
     restoreReleasedLocks();
     if (pg_) flushServerUnlocks();
 }
@@ -734,6 +778,7 @@ void Connection::commit() {
     }
     releasedInTrans_.clear();
     depth_ = 0;
+    searchPathInTransaction_ = false;
     turns_->release();
     if (pg_) flushServerUnlocks();
 }
@@ -1132,41 +1177,104 @@ void Connection::connectServer(const QString& conninfo) {
 
 void Connection::openServer() {
     pg_ = std::make_unique<PgLink>(conninfo_);
+    setUpServerSession();
+}
+
+void Connection::setUpServerSession() {
     pg_->onFailure = [this](const DbError& e) { noteFailure(e); };
     pg_->run(QStringLiteral("SET lock_timeout = %1").arg(std::max(1, busyTimeoutMs_)));
-    pg_->run(QStringLiteral("SET search_path = public"));
+    setServerSearchPath();
+    lastServerUse_ = std::chrono::steady_clock::now();
+}
+
+// Unqualified table names resolve among the open files, as they do among
+// the files attached to SQLite.
+void Connection::setServerSearchPath() {
+    QStringList path;
+    for (const Attached& f : files_) path << quoteId(f.schema);
+    path << QStringLiteral("public");
+    pg_->run(QStringLiteral("SET search_path = ") + path.join(QLatin1Char(',')));
+}
+
+void Connection::renewServerSession() {
+    // Throws, the lost session kept, while the server is not back.
+    auto fresh = std::make_unique<PgLink>(conninfo_);
+    retired_.reset();
+    retired_.emplace(Retired{std::move(pg_), std::move(statements_)});
+    statements_.clear();
+    // The lost session's locks went with it.
+    pendingUnlocks_.clear();
+    pg_ = std::move(fresh);
+    setUpServerSession();
+    std::vector<LockKey> lost;
+    for (auto it = held_.begin(); it != held_.end();) {
+        if (retakeServerLock(*it)) {
+            ++it;
+        } else {
+            lost.push_back(*it);
+            it = held_.erase(it);
+        }
+    }
+    if (!lost.empty() && onLocksLost) onLocksLost(lost);
+}
+
+bool Connection::retakeServerLock(const LockKey& key) {
+    const auto [table, row] = serverLockNumbers(key);
+    const bool got = runLockStatement(QStringLiteral("lock take"),
+                                      [] { return QStringLiteral("SELECT pg_try_advisory_lock($1::int, $2::int)::int"); },
+                                      {table, row}) == 1 ||
+                     pg_->waitForLock(table, row, kEndingSessionMs, busyTimeoutMs_);
+    if (!got) return false;
+    // Our lock row is still there unless another program locked the row
+    // while this one was cut off (its lock row replaced ours).
+    const bool ours = runLockStatement(QStringLiteral("lock row ours|") + key.schema, [&] {
+        return QStringLiteral("SELECT count(*) FROM %1.%2 WHERE table_name=$1 AND row_key=$2 AND pid=$3 AND started=$4 "
+                              "AND user_name=$5 AND computer=$6")
+            .arg(quoteId(key.schema), kLockTable);
+    }, {key.table.toLower(), key.rowid, pid_, stamp_, user_, computer_}) == 1;
+    if (!ours) serverUnlock(table, row);
+    return ours;
 }
 
 QString Connection::attachServer(const QString& rawPath) {
     const QString schema = QFileInfo(rawPath).completeBaseName().toLower();
     if (schema.isEmpty()) throw notFound(rawPath);
-    if (pg_ && !pg_->alive() && files_.empty()) pg_.reset();
     if (!pg_) openServer();
+    else checkUsable();
     for (Attached& a : files_)
         if (a.schema == schema) {
             ++a.handles;
             return a.schema;
         }
-    if (depth_ > 0) throw DbError(SQLITE_ERROR, QStringLiteral("cannot open a database inside a transaction"));
-    if (pg_->scalar(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = $1::text"), {schema}).isNull())
-        throw notFound(rawPath);
-    try {
-        pg_->run(serverLockTableSql(schema));
-    } catch (const DbError&) {
-        // Another program makes it at this moment, or we may not: the
-        // first lock taken says so.
+    // On a server a schema may be opened inside a transaction (one that made
+    // it); the search path set then is put back if the transaction is
+    // rolled back, with the server's own.
+    if (depth_ > 0) searchPathInTransaction_ = true;
+    // In one round trip: whether the schema is there, whether it is a
+    // company's (made with its table of record locks), and whether the
+    // database compares codes as the files do (a company restored into
+    // another database would not). Nothing is made here: what is not a
+    // company is left as it was.
+    {
+        Statement st(pg_.get(), QStringLiteral("SELECT (n.oid IS NOT NULL)::int, (to_regclass(quote_ident($1::text) || '.%1') IS NOT NULL)::int, "
+                                               "d.datcollate::text, d.datctype::text, pg_encoding_to_char(d.encoding)::text "
+                                               "FROM pg_database d LEFT JOIN pg_namespace n ON n.nspname = $1::text "
+                                               "WHERE d.datname = current_database()")
+                                    .arg(kLockTable));
+        st.bind(1, schema);
+        if (!st.step() || st.int64(0) == 0) throw notFound(rawPath);
+        if (auto refusal = wrongCollation(st.value(2).toString(), st.value(3).toString(), st.value(4).toString()))
+            throw *refusal;
+        if (st.int64(1) == 0)
+            throw DbError(errBadFormat, QStringLiteral("Lo schema %1 del %2 non è un archivio della ditta.")
+                                            .arg(schema, serverPlace(conninfo_)));
     }
     Attached a;
     a.path = rawPath;
     a.schema = schema;
     a.handles = 1;
     files_.push_back(a);
-    // Unqualified table names resolve among the open files, as they do
-    // among the files attached to SQLite.
-    QStringList path;
-    for (const Attached& f : files_) path << quoteId(f.schema);
-    path << QStringLiteral("public");
-    pg_->run(QStringLiteral("SET search_path = ") + path.join(QLatin1Char(',')));
+    setServerSearchPath();
     return schema;
 }
 

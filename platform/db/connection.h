@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <memory>
@@ -81,6 +82,7 @@ public:
     // goes back to files. Nothing may be open.
     void connectServer(const QString& conninfo);
     bool onServer() const { return !conninfo_.isEmpty(); }
+    const QString& serverConnInfo() const { return conninfo_; }
     // The server session (null on files or before the first database opens).
     PgLink* server() const { return pg_.get(); }
     // A statement of this connection's engine, not cached.
@@ -118,8 +120,21 @@ public:
     void rollback();
     int depth() const { return depth_; }
     bool aborted() const { return depth_ > 0 && aborted_; }
-    // Throws the error that aborted the open transaction.
-    void checkUsable() const;
+    // Throws the error that aborted the open transaction. On a server, with
+    // no transaction open, a session that the server has lost (a restart, a
+    // cut) is first replaced by a new one, once the server answers again
+    // (else its error is thrown: unreachable, not yet accepting): the rows
+    // this program held in edit are held again, and those another program
+    // took meanwhile are let go and told to onLocksLost. A session that has
+    // been idle a while is looked at first, so that the first action after
+    // a restart finds it gone before sending anything on it.
+    void checkUsable();
+    // Told of the rows that a new session could not hold again for this
+    // program (see checkUsable); their edits are no longer protected.
+    std::function<void(const std::vector<LockKey>&)> onLocksLost;
+    // True while this program holds the lock of the row (taken outside a
+    // transaction and not let go, nor lost with a server session).
+    bool holdsLock(const LockKey& key) const { return held_.count(key) > 0; }
     // Called before a write to a table: inside a transaction it takes the
     // write lock of the table's file (waiting its turn), outside it nothing.
     void beforeWrite(const QString& schema, const QString& qualifiedTable);
@@ -235,6 +250,16 @@ public:
     // Opens the server session (connectServer has named it).
     void openServer();
 private:
+    // The settings of a new session: its failure observer, lock wait and
+    // the search path of the open schemas.
+    void setUpServerSession();
+    void setServerSearchPath();
+    // A new session in place of one the server lost (see checkUsable).
+    void renewServerSession();
+    // Holds again a row's lock in a new session: false when another program
+    // holds it, or took it while this program was cut off (its lock row is
+    // no longer ours), and then nothing is held.
+    bool retakeServerLock(const LockKey& key);
     QString attachServer(const QString& path);
     bool serverHasTable(const QString& schema, const QString& name);
     std::shared_ptr<const TableInfo> serverTable(const QString& schema, const QString& name);
@@ -283,6 +308,16 @@ private:
     sqlite3* db_ = nullptr;
     QString conninfo_;                 // the server's connection string, empty on files
     std::unique_ptr<PgLink> pg_;
+    // The session replaced last, with its statements, kept so that a
+    // statement a caller still holds fails cleanly rather than dangles.
+    struct Retired {
+        std::unique_ptr<PgLink> link;
+        QHash<QString, std::shared_ptr<Statement>> statements;  // go before their link
+    };
+    std::optional<Retired> retired_;
+    std::chrono::steady_clock::time_point lastServerUse_{};
+    bool closing_ = false;             // closeAll runs: no new session for it
+    bool searchPathInTransaction_ = false;  // a schema opened inside the open transaction
     bool serverBatch_ = false;         // a LockBatch's own transaction is open on the server
     std::set<LockKey> pendingUnlocks_; // the server's row locks to let go once the transaction ends
     std::optional<DbError> batchError_; // the first failure inside a LockBatch's transaction on the server

@@ -22,6 +22,7 @@ enum ErrorNumber : int {
     errUnknownColumn = 3265,
     errRequired = 3314,
     errBadFormat = 3343,
+    errDamaged = 3049,
     errNotAnIndex = 3800,
 };
 

@@ -4,11 +4,19 @@
 #include <QStringList>
 #include <charconv>
 
+#include <QFile>
 #include <libpq-fe.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <poll.h>
 
 namespace vk::db {
 
 namespace {
+
+// SQLite's generic error code, as the layer's other refusals carry it.
+constexpr int SQLITE_ERROR_CODE = 1;
 
 QString keywordOf(PQconninfoOption* opts, const char* keyword) {
     for (PQconninfoOption* o = opts; o && o->keyword; ++o)
@@ -37,6 +45,28 @@ QString withDatabase(PQconninfoOption* opts, const QString& dbname) {
     return out + QStringLiteral("dbname=") + dbname;
 }
 
+// The password file libpq reads for a connection string: its own
+// keyword, PGPASSFILE, or ~/.pgpass.
+QString passwordFile(PQconninfoOption* opts) {
+    QString file = keywordOf(opts, "passfile");
+    if (file.isEmpty()) file = qEnvironmentVariable("PGPASSFILE");
+    if (file.isEmpty()) {
+        QString home = qEnvironmentVariable("HOME");
+        if (home.isEmpty())
+            if (const passwd* pw = getpwuid(getuid())) home = QString::fromLocal8Bit(pw->pw_dir);
+        file = home + QStringLiteral("/.pgpass");
+    }
+    return file;
+}
+
+// Whether libpq ignores the password file for its permissions: it reads it
+// only when no other account may (0600 or less).
+bool passwordFileIgnored(const QString& file) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(file).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+           (st.st_mode & (S_IRWXG | S_IRWXO)) != 0;
+}
+
 QString lostText() {
     return QStringLiteral("Connessione al server del database interrotta: le modifiche non confermate sono state "
                           "annullate dal server. Riprovare quando il server è di nuovo raggiungibile.");
@@ -50,6 +80,31 @@ QString withDatabase(const QString& conninfo, const QString& dbname) {
     const QString out = withDatabase(opts, dbname);
     PQconninfoFree(opts);
     return out;
+}
+
+QString serverPlace(const QString& conninfo) {
+    PQconninfoOption* opts = PQconninfoParse(conninfo.toUtf8().constData(), nullptr);
+    if (!opts) return conninfo;
+    QString dbname = keywordOf(opts, "dbname");
+    if (dbname.isEmpty()) dbname = keywordOf(opts, "user");
+    const QString out = QStringLiteral("database %1 sul server %2").arg(dbname, whereOf(opts));
+    PQconninfoFree(opts);
+    return out;
+}
+
+std::optional<DbError> wrongCollation(const QString& collate, const QString& ctype, const QString& encoding) {
+    // Text keys compare as in the files only in a database of C collation
+    // and character classes (citext then folds the 26 ASCII letters alone,
+    // and orders by code point, as NOCASE does).
+    const auto isC = [](const QString& l) { return l == QLatin1String("C") || l == QLatin1String("POSIX"); };
+    if (isC(collate) && isC(ctype) && encoding == QLatin1String("UTF8")) return std::nullopt;
+    return DbError(SQLITE_ERROR_CODE,
+                   QStringLiteral("Il database del server ha l'ordinamento %1/%2 e la codifica %3: una ditta richiede un "
+                                  "database creato con ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0, "
+                                  "perché i codici si ordinino e confrontino come negli archivi. Creare il database con\n"
+                                  "createdb -T template0 -E UTF8 --locale=C -O UTENTE NOME\n"
+                                  "e crearvi la ditta, o ripristinarvi la copia di questa (pg_restore -d NOME).")
+                       .arg(collate, ctype, encoding));
 }
 
 PgLink::PgLink(const QString& conninfo) {
@@ -100,6 +155,12 @@ PgLink::PgLink(const QString& conninfo) {
                       QStringLiteral("Il server del database %1 non risponde: controllare che sia acceso e "
                                      "raggiungibile dalla rete, e l'impostazione SERVER.\n%2")
                           .arg(where, detail));
+    // A server starting up or shutting down answers, but lets nobody in yet.
+    if (ping == PQPING_REJECT)
+        throw DbError(errServerUnreachable,
+                      QStringLiteral("Il server del database %1 non accetta ancora connessioni (si sta avviando o "
+                                     "arrestando): riprovare fra qualche istante.\n%2")
+                          .arg(where, detail));
     if (!needsPassword) {
         // The server answers: a login that works on its maintenance database
         // means that the company's database is missing (or closed to us).
@@ -113,6 +174,16 @@ PgLink::PgLink(const QString& conninfo) {
                           QStringLiteral("Il database %1 non esiste sul server %2 (o l'utente %3 non può aprirlo).\n%4")
                               .arg(dbname, where, user, detail));
     }
+    if (needsPassword) {
+        const QString file = passwordFile(opts);
+        if (passwordFileIgnored(file))
+            throw DbError(errServerLogin,
+                          QStringLiteral("Il server del database %1 chiede la password dell'utente %2, ma il file delle "
+                                         "password %3 è leggibile da altri utenti e per questo la libreria di "
+                                         "PostgreSQL lo ignora: renderlo leggibile solo dal suo proprietario "
+                                         "(chmod 600 %3) e riprovare.\n%4")
+                              .arg(where, user, file, detail));
+    }
     throw DbError(errServerLogin,
                   QStringLiteral("Il server del database %1 ha rifiutato l'accesso dell'utente %2: controllare "
                                  "l'utente e il file delle password di PostgreSQL (~/.pgpass).\n%3")
@@ -124,6 +195,17 @@ PgLink::~PgLink() {
 }
 
 bool PgLink::alive() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
+
+bool PgLink::stillConnected() {
+    if (!alive()) return false;
+    if (!queued_.empty()) return true;  // answers on their way: it was just used
+    // An idle session receives nothing unless the server ends it: its last
+    // word, then the end of the stream, each read by one look.
+    pollfd p{PQsocket(conn_), POLLIN, 0};
+    for (int i = 0; i < 4 && alive() && ::poll(&p, 1, 0) > 0; ++i)
+        if (!PQconsumeInput(conn_)) break;
+    return alive();
+}
 
 DbError PgLink::errorOf(pg_result* r) const {
     if (!alive()) return DbError(errServerLost, lostText());

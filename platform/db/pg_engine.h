@@ -30,6 +30,15 @@ enum ServerErrorNumber : int {
 // its own, written as keywords (a URI given is expanded).
 QString withDatabase(const QString& conninfo, const QString& dbname);
 
+// Where a connection string leads, for the operator: "database acme sul
+// server server.ufficio:5432".
+QString serverPlace(const QString& conninfo);
+
+// The refusal of a database whose collation, character classes or encoding
+// would make codes compare otherwise than in the files, with the command
+// that makes a database fit for a company; nothing when the database fits.
+std::optional<DbError> wrongCollation(const QString& collate, const QString& ctype, const QString& encoding);
+
 class PgLink {
 public:
     // Connects (throws DbError: unreachable, login refused, database
@@ -43,6 +52,10 @@ public:
     // False once the server has gone (connection lost): every statement then
     // fails with errServerLost until the workspace connects again.
     bool alive() const;
+    // Looks, without sending anything, whether the server has closed an idle
+    // session (a restart, a session ended by an administrator): whatever it
+    // sent is read, and false returned once the session is found gone.
+    bool stillConnected();
 
     // Runs SQL text already in the server's dialect; throws on failure (and
     // tells the failure observer, as a failed statement does).

@@ -399,6 +399,10 @@ void Recordset::releaseLock() {
     }
 }
 
+bool Recordset::lockLost() const {
+    return mode_ == EditMode::Edit && holdsLock_ && !conn_.holdsLock({table_->schema, table_->name, lockedRow_});
+}
+
 void Recordset::edit() {
     requireOpen();
     if (!table_) throw readOnly();

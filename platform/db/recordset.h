@@ -57,6 +57,10 @@ public:
     void cancelUpdate();
     void deleteRecord();
     EditMode editMode() const { return mode_; }
+    // True when the row in edit has lost the lock this program held on it
+    // (a server session lost, and another program took the row meanwhile):
+    // the edit is no longer protected from other users.
+    bool lockLost() const;
 
     QVariant field(const QString& name) const;
     QVariant operator[](const QString& name) const { return field(name); }

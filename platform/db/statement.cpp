@@ -134,9 +134,17 @@ Statement::Statement(PgLink* link, const QString& sql, bool persistent) : pg_(st
     pg_->link = link;
     const QString text = serverSql(sql);
     pg_->sql = text.toUtf8();
-    static const QRegularExpression re(QStringLiteral("\\$(\\d+)"));
-    auto it = re.globalMatch(text);
-    while (it.hasNext()) pg_->params = std::max(pg_->params, it.next().captured(1).toInt());
+    // The highest "$N" is the number of parameters. Counted by hand: the
+    // statements that let a program's locks go run from its exit handler,
+    // after the function-local statics (a pattern kept here) are gone.
+    const int n = int(text.size());
+    for (int i = 0; i < n; ++i) {
+        if (text.at(i) != QLatin1Char('$')) continue;
+        int k = 0, j = i + 1;
+        for (; j < n && text.at(j).isDigit(); ++j) k = k * 10 + text.at(j).digitValue();
+        if (j > i + 1) pg_->params = std::max(pg_->params, k);
+        i = j - 1;
+    }
     if (persistent) pg_->name = "vk" + QByteArray::number(link->nextStatementName++);
 }
 

@@ -110,41 +110,39 @@ void Workspace::connectServer(const QString& conninfo) { conn_->connectServer(co
 
 bool Workspace::onServer() const { return conn_->onServer(); }
 
+QString Workspace::serverPlace() const { return conn_->onServer() ? vk::db::serverPlace(conn_->serverConnInfo()) : QString(); }
+
 void createServerSchema(Workspace& workspace, const QString& schema, const QString& sqliteDdl) {
     Connection& c = workspace.connection();
     if (!c.onServer()) throw DbError(SQLITE_MISUSE, QStringLiteral("the workspace is not on a server"));
-    if (c.depth() > 0) throw DbError(SQLITE_MISUSE, QStringLiteral("cannot create a schema inside a transaction"));
+    // Inside the caller's transaction the schema is made in it (the server's
+    // DDL is transactional): its rollback, or the session's end, undoes it.
+    const bool inCallers = c.depth() > 0;
     // The session: the one already open, or one made for this.
     if (!c.server()) c.openServer();
+    c.checkUsable();
     PgLink& pg = *c.server();
     const QString name = schema.toLower();
     if (!pg.scalar(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = $1::text"), {name}).isNull())
         throw DbError(SQLITE_ERROR, QStringLiteral("Lo schema %1 esiste già nel database del server").arg(name));
-    // Text keys compare as in the files only in a database of C collation and
-    // character classes (citext then folds the 26 ASCII letters alone, and
-    // orders by code point, as NOCASE does): another one is refused before
-    // anything is made in it.
+    // Codes must compare as in the files: another database is refused
+    // before anything is made in it.
     {
         Statement st(&pg, QStringLiteral("SELECT datcollate::text, datctype::text, pg_encoding_to_char(encoding)::text "
                                          "FROM pg_database WHERE datname = current_database()"));
-        if (st.step()) {
-            const QString collate = st.value(0).toString(), ctype = st.value(1).toString(), enc = st.value(2).toString();
-            const auto isC = [](const QString& l) { return l == QLatin1String("C") || l == QLatin1String("POSIX"); };
-            if (!isC(collate) || !isC(ctype) || enc != QLatin1String("UTF8"))
-                throw DbError(SQLITE_ERROR,
-                              QStringLiteral("Il database del server ha l'ordinamento %1/%2 e la codifica %3: una ditta "
-                                             "richiede un database creato con ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C' "
-                                             "TEMPLATE template0, perché i codici si ordinino e confrontino come negli archivi.")
-                                  .arg(collate, ctype, enc));
-        }
+        if (st.step())
+            if (auto refusal = wrongCollation(st.value(0).toString(), st.value(1).toString(), st.value(2).toString()))
+                throw *refusal;
     }
-    pg.run(QStringLiteral("BEGIN"));
+    if (!inCallers) pg.run(QStringLiteral("BEGIN"));
     try {
         // Text keys compare without regard to case through citext; a trusted
         // extension, which the database's owner may add.
         pg.run(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext SCHEMA public"));
         pg.run(QStringLiteral("CREATE SCHEMA %1").arg(quoteId(name)));
-        // Rows that the declaration adds go into the new schema's tables.
+        // Rows that the declaration adds go into the new schema's tables;
+        // the caller's path comes back after them.
+        const QVariant path = pg.scalar(QStringLiteral("SELECT current_setting('search_path')"));
         pg.run(QStringLiteral("SET LOCAL search_path = %1, public").arg(quoteId(name)));
         const QString ddl = serverDdl(name, sqliteDdl) + serverLockTable(name);
         // One statement at a time: several in one extended-protocol call are refused.
@@ -154,12 +152,17 @@ void createServerSchema(Workspace& workspace, const QString& schema, const QStri
         if (!ok) {
             const DbError e = pg.errorOf(r);
             PQclear(r);
-            throw e;
+            // Told as a failed statement: the caller's transaction is aborted.
+            pg.fail(e);
         }
         PQclear(r);
-        pg.run(QStringLiteral("COMMIT"));
+        if (inCallers) {
+            pg.run(QStringLiteral("SELECT set_config('search_path', $1, true)"), {path});
+        } else {
+            pg.run(QStringLiteral("COMMIT"));
+        }
     } catch (const DbError&) {
-        if (pg.alive()) {
+        if (!inCallers && pg.alive()) {
             PGresult* r = PQexec(pg.conn(), "ROLLBACK");
             PQclear(r);
         }

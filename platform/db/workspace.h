@@ -72,6 +72,9 @@ public:
     // True once connectServer has succeeded; closeAll keeps the server (the
     // next openDatabase connects again), connectServer("") goes back to files.
     bool onServer() const;
+    // Where the server's database is, for the operator ("database acme sul
+    // server server.ufficio:5432"); empty on files.
+    QString serverPlace() const;
 
     // The platform's own transaction calls; everything else uses the
     // Transaction object below. A transaction waits its turn among the
@@ -111,7 +114,8 @@ private:
 // Creates one schema of the server database from the project's SQLite
 // declaration of that file (translated; see server_schema.cpp), with the
 // table of record locks. The workspace must be on a server; an existing
-// schema of that name is an error. Runs in one transaction.
+// schema of that name is an error. Runs in one transaction: the workspace's
+// open one, when there is one (the schema then goes with its rollback).
 void createServerSchema(Workspace& workspace, const QString& schema, const QString& sqliteDdl);
 
 // After rows were written into a server schema with their rowids given (a

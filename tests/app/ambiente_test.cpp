@@ -205,3 +205,20 @@ TEST_F(AmbienteServer, AServerThatCannotBeReachedIsToldAndNothingIsLost) {
         EXPECT_EQ(dir.read("VorkanIm.ini"), prima);
     }
 }
+
+// An empty database on the server: the company is missing there, and the box
+// names that database, not a file of this computer.
+TEST_F(AmbienteServer, AnEmptyServerDatabaseIsToldAsTheServersNotAsAFile) {
+    const QString ini = dir.file("VorkanIm.ini");
+    ScriviIni(ini, "BASE", "DITTA", QStringLiteral("ACME"));
+    ScriviIni(ini, "BASE", "SERVER", server.conninfo());
+    ImpostaCostanti();
+    vk::ScopedMessageBoxes boxes;
+    boxes.expect(QStringLiteral("SOCIETA' INESISTENTE\nNel database %1 sul server ").arg(server.name()), vk::vbCancel,
+                 "PRANEL - ERRORE");
+    EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
+    EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+    ASSERT_FALSE(boxes.shown().empty());
+    EXPECT_TRUE(boxes.shown().front().text.endsWith(QLatin1String("manca l'archivio dogana."))) << boxes.shown().front().text.toStdString();
+    EXPECT_FALSE(boxes.shown().front().text.contains(QLatin1String(".mdb")));
+}

@@ -16,7 +16,9 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -228,3 +230,79 @@ TEST_F(ServerCompany, ACopyThatCannotBeWholeLeavesServerAndSettingsAsTheyWere) {
 }
 
 }  // namespace
+
+namespace {
+
+// True when a statement of `conninfo`'s database says so: a DO block that
+// raises unless `condition` holds.
+bool vale(const QString& conninfo, const QString& condition) {
+    return vk::test::runOnServer(conninfo, QStringLiteral("DO $$BEGIN IF NOT (%1) THEN RAISE EXCEPTION 'no'; END IF; END$$").arg(condition));
+}
+
+}  // namespace
+
+// A copy killed once it has begun writing on the server: the server rolls
+// its one transaction back, schemas and all, and the copy run again goes
+// through.
+TEST_F(ServerCompany, ACopyKilledPartWayLeavesNoSchemaAndItsRetrySucceeds) {
+    QString errore;
+    ASSERT_TRUE(creaAziendaDemo(cartella.file("demo"), &errore)) << errore.toStdString();
+    const PercorsiDemo p = percorsiAziendaDemo(cartella.file("demo"));
+    const QString scrive = QStringLiteral(
+        "EXISTS (SELECT 1 FROM pg_stat_activity WHERE datname = current_database() AND application_name = 'vorkan' "
+        "AND backend_xid IS NOT NULL)");
+    QProcess copia;
+    copia.start(QStringLiteral(COPIA_SERVER_PROGRAM), {p.fileIni, server.conninfo()});
+    ASSERT_TRUE(copia.waitForStarted());
+    bool presa = false;
+    while (!presa && copia.state() != QProcess::NotRunning) presa = vale(server.conninfo(), scrive);
+    ASSERT_TRUE(presa) << "the copy ended before it could be killed: " << copia.readAllStandardError().toStdString();
+    copia.kill();
+    copia.waitForFinished();
+    // The server ends the session it has lost, and its transaction with it.
+    const QString sessioni = QStringLiteral(
+        "NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE datname = current_database() AND application_name = 'vorkan')");
+    for (int i = 0; i < 500 && !vale(server.conninfo(), sessioni); ++i) QThread::msleep(10);
+    EXPECT_FALSE(contieneArchivi(server.conninfo()));
+    EXPECT_EQ(LeggiIni(p.fileIni, "BASE", "SERVER"), QString());
+
+    const Esito ancora = esegui(COPIA_SERVER_PROGRAM, {p.fileIni, server.conninfo()});
+    ASSERT_EQ(ancora.codice, 0) << ancora.errori.toStdString();
+    InFile file(p);
+    SulServer sulServer(server.conninfo());
+    EXPECT_EQ(differenze(file.db, sulServer.db), QStringList());
+}
+
+// A damaged file is named as damaged, whether SQLite can still open it (the
+// integrity check finds the damage) or not; nothing is copied.
+TEST_F(ServerCompany, ADamagedFileIsRefusedAsDamagedAndNothingIsCopied) {
+    const struct {
+        const char* caso;
+        qint64 dove;  // where the damage goes: a page's offset (0: the file's middle page)
+    } casi[] = {
+        {"a page in the middle of the file", 0},
+        {"the page of the file's own schema", 100},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        TempFolder dove;
+        QString errore;
+        ASSERT_TRUE(creaAziendaDemo(dove.file("demo"), &errore)) << errore.toStdString();
+        const PercorsiDemo p = percorsiAziendaDemo(dove.file("demo"));
+        {
+            QFile f(p.completo);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            const qint64 pagina = 4096;
+            const qint64 offset = c.dove ? c.dove : (f.size() / pagina / 2) * pagina;
+            ASSERT_TRUE(f.seek(offset));
+            f.write(QByteArray(64, '\xA5'));
+        }
+        const QByteArray prima = dove.read("demo/VorkanIm.ini");
+        const Esito e = esegui(COPIA_SERVER_PROGRAM, {p.fileIni, server.conninfo()});
+        EXPECT_EQ(e.codice, 1);
+        EXPECT_TRUE(e.errori.contains(QStringLiteral("%1 è danneggiato").arg(p.completo))) << e.errori.toStdString();
+        EXPECT_FALSE(e.errori.contains(QLatin1String("find file"))) << e.errori.toStdString();
+        EXPECT_EQ(dove.read("demo/VorkanIm.ini"), prima);
+        EXPECT_FALSE(contieneArchivi(server.conninfo()));
+    }
+}

@@ -1,8 +1,11 @@
 // vorkan-copia-server SETTINGS_FILE CONNINFO: moves a company from its four
-// files to a PostgreSQL server. The files' rows are copied into the four
-// schemas of the server's database (which must hold none of them yet) in one
-// transaction, every table's rows are compared with the files', inside that
-// transaction and again afterwards from a connection of their own, and only
+// files to a PostgreSQL server. Each file is checked whole first (a damaged
+// one is named and nothing is copied); then the four schemas of the server's
+// database (which must hold none of them yet) are made and the files' rows
+// copied into them in one transaction, so that a copy that fails or is
+// killed leaves the database as it was; every table's rows are compared with
+// the files', inside that transaction and again afterwards from a connection
+// of their own, and only
 // when every row matched does the settings file get [BASE] SERVER, so that
 // the application opens the company on the server from then on. The files
 // are left as they were. Nobody should work on the company meanwhile: the
@@ -52,26 +55,49 @@ int copia(const QString& fileIni, const QString& connessione) {
     vk::db::Workspace server;
     vk::db::Database da[4], a[4];
     long righe = 0;
-    struct SchemiCreati {
+    // After the commit, a copy whose reading back fails is removed again.
+    struct SchemiConfermati {
         vk::db::Workspace* ws = nullptr;
         vk::db::Database* aperti = nullptr;
-        bool confermati = false;
-        ~SchemiCreati() {
-            if (!ws || confermati) return;
+        ~SchemiConfermati() {
+            if (!ws) return;
             for (int i = 0; i < 4; ++i) aperti[i].close();
             RimuoviArchiviServer(*ws);
         }
     } schemi;
     schemi.aperti = a;
+    // The files first, each checked whole: a damaged one is named, and
+    // nothing is copied from it.
+    for (int i = 0; i < 4; ++i) {
+        QStringList danni;
+        try {
+            da[i] = origine.openDatabase(file[i]);
+            danni = DanniArchivio(da[i]);
+        } catch (const vk::db::DbError& e) {
+            if (e.number() != vk::db::errDamaged) {
+                errore(e.description());
+                errore(QStringLiteral("il file %1 non può essere aperto: nulla è stato copiato").arg(file[i]));
+                return 1;
+            }
+            danni << e.description();
+        }
+        if (!danni.isEmpty()) {
+            errore(QStringLiteral("il file %1 è danneggiato: nulla è stato copiato. Ripararlo (o riprenderlo da una copia di "
+                                  "sicurezza) prima di copiarlo sul server.")
+                       .arg(file[i]));
+            for (const QString& d : danni) errore(QStringLiteral("  ") + d);
+            return 1;
+        }
+    }
     try {
-        for (int i = 0; i < 4; ++i) da[i] = origine.openDatabase(file[i]);
         server.connectServer(connessione);
         for (schema::Archivio archivio : kArchivi) {
             bool esiste = true;
             try {
                 server.openDatabase(schema::nomeFile(archivio)).close();
-            } catch (const vk::db::DbError&) {
-                esiste = false;
+            } catch (const vk::db::DbError& e) {
+                // A schema there that is not the company's is not copied over either.
+                esiste = e.number() != vk::db::errFileNotFound;
             }
             if (esiste) {
                 errore(QStringLiteral("il database del server contiene già l'archivio %1: nulla è stato copiato")
@@ -79,9 +105,12 @@ int copia(const QString& fileIni, const QString& connessione) {
                 return 1;
             }
         }
-        // The schemas first, each in a transaction of its own, removed
-        // again when the copy fails.
-        schemi.ws = &server;
+        // The files' writers wait while their rows are read, so the copy is
+        // of one moment of the company.
+        vk::db::Transaction fermo(origine);
+        // The schemas and the rows in one transaction of the server: a copy
+        // that fails, or is killed, leaves the database as it was.
+        vk::db::Transaction transazione(server);
         for (int i = 0; i < 4; ++i) {
             QString motivo;
             if (!schema::creaArchivioServer(server, kArchivi[i], &motivo)) {
@@ -92,10 +121,6 @@ int copia(const QString& fileIni, const QString& connessione) {
             }
             a[i] = server.openDatabase(schema::nomeFile(kArchivi[i]));
         }
-        // The files' writers wait while their rows are read, so the copy is
-        // of one moment of the company.
-        vk::db::Transaction fermo(origine);
-        vk::db::Transaction transazione(server);
         for (int i = 0; i < 4; ++i) righe += CopiaRigheArchivio(da[i], a[i], kArchivi[i]);
         const QStringList diverse = differenze(da, a);
         if (!diverse.isEmpty()) {
@@ -105,7 +130,7 @@ int copia(const QString& fileIni, const QString& connessione) {
             return 1;
         }
         transazione.commit();
-        schemi.confermati = true;
+        schemi.ws = &server;
     } catch (const vk::db::DbError& e) {
         errore(e.description());
         errore(QStringLiteral("la copia è stata annullata: il database del server e il file delle impostazioni non sono "
@@ -126,17 +151,16 @@ int copia(const QString& fileIni, const QString& connessione) {
             for (const QString& d : diverse) errore(d);
             errore(QStringLiteral("le righe lette dal server non sono uguali a quelle dei file: la copia è stata annullata, "
                                   "il file delle impostazioni non è stato modificato"));
-            schemi.confermati = false;
             return 1;
         }
     } catch (const vk::db::DbError& e) {
         errore(e.description());
         errore(QStringLiteral("la verifica della copia non è riuscita: la copia è stata annullata, il file delle "
                               "impostazioni non è stato modificato"));
-        schemi.confermati = false;
         return 1;
     }
 
+    schemi.ws = nullptr;
     QString motivo;
     if (!vk::writeIniValue(fileIni, QStringLiteral("BASE"), QStringLiteral("SERVER"), connessione, &motivo)) {
         errore(QStringLiteral("la copia è completa ma il file delle impostazioni non è stato aggiornato: %1").arg(motivo));

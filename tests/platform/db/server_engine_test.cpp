@@ -563,5 +563,54 @@ TEST_P(ServerOnly, ACompanyIsMadeOnlyInADatabaseThatComparesTextAsTheFilesDo) {
         EXPECT_TRUE(text.contains(QStringLiteral("LC_COLLATE 'C'"))) << text.toStdString();
         EXPECT_EQ(errorOf([&] { ws.openDatabase(QStringLiteral("dogana.mdb")); }), 3024);
     }
+    // A company restored there (its schema and lock table as a restore
+    // brings them) is refused when it is opened, with the command to use.
+    const QString there = vk::test::withDatabase(vk::test::serverConnInfo(), name);
+    ASSERT_TRUE(vk::test::runOnServer(there, QStringLiteral("CREATE SCHEMA dogana; ") + serverLockTable(QStringLiteral("dogana"))));
+    {
+        Workspace ws;
+        ws.connectServer(there);
+        const QString text = textOf([&] { ws.openDatabase(QStringLiteral("/dati/Dogana.mdb")); });
+        EXPECT_TRUE(text.contains(QStringLiteral("createdb -T template0 -E UTF8 --locale=C"))) << text.toStdString();
+    }
     run(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(name));
+}
+
+// A schema named like a company's in a database that is not a company's is
+// refused as no company, and nothing is made in it.
+TEST_P(ServerOnly, ASchemaThatIsNotACompanysIsRefusedAndLeftAsItWas) {
+    ASSERT_TRUE(vk::test::runOnServer(conninfo(), QStringLiteral("CREATE SCHEMA dogana; CREATE TABLE dogana.altro (x int)")));
+    Workspace ws;
+    use(ws);
+    const QString text = textOf([&] { ws.openDatabase(QStringLiteral("/dati/Dogana.mdb")); });
+    EXPECT_TRUE(text.contains(QStringLiteral("non è un archivio della ditta"))) << text.toStdString();
+    EXPECT_EQ(errorOf([&] { ws.openDatabase(QStringLiteral("/dati/Dogana.mdb")); }), 3343);
+    Workspace admin;
+    use(admin);
+    auto completo = admin.openDatabase(make(QStringLiteral("completo.mdb"), kRighe));
+    EXPECT_EQ(column(completo, QStringLiteral("SELECT count(*) FROM pg_tables WHERE schemaname = 'dogana'")), (QList<qint64>{1}));
+}
+
+// A program that ends with a row in edit, without closing its tables: its
+// lock row goes at exit, on the files and on the server.
+TEST_P(TransactionsEngines, AProgramEndingWithARowInEditLetsItsLockRowGoAtExit) {
+    const QString path = make(QStringLiteral("dogana.mdb"), QStringLiteral(R"(
+CREATE TABLE "Codici" ("CODICE" VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '', "Descrizione" VARCHAR(40));
+CREATE UNIQUE INDEX "Codici_primaria" ON "Codici" ("CODICE");
+INSERT INTO "Codici" VALUES ('A1','uno');
+)"));
+    Workspace ws;
+    use(ws);
+    auto db = ws.openDatabase(path);
+    const auto lockRows = [&db] { return column(db, QStringLiteral("SELECT count(*) FROM layer_locks")).value(0); };
+    QProcess holder;
+    holder.setProcessEnvironment(environment());
+    holder.start(QStringLiteral(LOCK_HOLDER), {path, QStringLiteral("Codici"), QStringLiteral("A1")});
+    ASSERT_TRUE(holder.waitForReadyRead(20000)) << holder.readAllStandardError().toStdString();
+    ASSERT_EQ(holder.readAllStandardOutput().trimmed(), QByteArray("LOCKED"));
+    EXPECT_EQ(lockRows(), 1);
+    holder.write("exit\n");
+    ASSERT_TRUE(holder.waitForFinished(20000));
+    EXPECT_EQ(holder.exitCode(), 0);
+    EXPECT_EQ(lockRows(), 0) << holder.readAllStandardError().toStdString();
 }

@@ -1,0 +1,182 @@
+// On a cluster of the test's own: a server that restarts under a running
+// program (the next action after the restart opens a new session and works,
+// the rows the program held in edit are held again, and a row another
+// program took meanwhile is let go and told), and a password file that the
+// library ignores.
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
+#include "platform/db/workspace.h"
+#include "tests/support/db_errors.h"
+#include "tests/support/own_cluster.h"
+#include "tests/support/server_db.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace vk::db;
+using vk::test::errorOf;
+using vk::test::textOf;
+
+namespace {
+
+const char* kCodici = R"(
+CREATE TABLE "Codici" ("CODICE" VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '', "Valore" INTEGER);
+CREATE UNIQUE INDEX "Codici_primaria" ON "Codici" ("CODICE");
+INSERT INTO "Codici" VALUES ('A',1),('B',2);
+)";
+
+class ServerRestart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!cluster.ok()) GTEST_SKIP() << "no cluster of the test's own: " << cluster.error().toStdString();
+        ASSERT_TRUE(cluster.createDatabase(QStringLiteral("ditta")));
+        Workspace admin;
+        admin.connectServer(conninfo());
+        createServerSchema(admin, QStringLiteral("dogana"), QString::fromLatin1(kCodici));
+    }
+    QString conninfo() const { return cluster.conninfo(QStringLiteral("ditta")); }
+    void restart() {
+        ASSERT_TRUE(cluster.stop()) << cluster.error().toStdString();
+        ASSERT_TRUE(cluster.start()) << cluster.error().toStdString();
+    }
+    // Opens the row of a code in edit in its own recordset.
+    static std::unique_ptr<Recordset> inEdit(Database& db, const char* codice) {
+        auto rs = db.openTable(QStringLiteral("Codici"));
+        rs->setIndex(QStringLiteral("primaria"));
+        rs->seek(QStringLiteral("="), {QString::fromLatin1(codice)});
+        rs->edit();
+        return rs;
+    }
+    static int editError(Database& db, const char* codice) {
+        return errorOf([&] { inEdit(db, codice)->cancelUpdate(); });
+    }
+    static qint64 valore(const Database& db, const char* codice) {
+        auto rs = db.openSnapshot(QStringLiteral("SELECT Valore FROM Codici WHERE CODICE = ?"), {QString::fromLatin1(codice)});
+        return rs->eof() ? -1 : rs->field(QStringLiteral("Valore")).toLongLong();
+    }
+    vk::test::OwnCluster cluster;
+};
+
+}  // namespace
+
+TEST_F(ServerRestart, TheNextActionAfterARestartWorksAndWhileTheServerIsDownItSaysSo) {
+    Workspace ws;
+    ws.connectServer(conninfo());
+    auto db = ws.openDatabase(QStringLiteral("/dati/Dogana.mdb"));
+    EXPECT_EQ(valore(db, "A"), 1);
+    restart();
+    // A read, a write alone, a transaction: each as before.
+    EXPECT_EQ(valore(db, "A"), 1);
+    db.execute(QStringLiteral("UPDATE Codici SET Valore = 5 WHERE CODICE = 'A'"));
+    {
+        Transaction t(ws);
+        db.execute(QStringLiteral("UPDATE Codici SET Valore = 6 WHERE CODICE = 'B'"));
+        t.commit();
+    }
+    EXPECT_EQ(valore(db, "B"), 6);
+
+    // Down: the action says the server does not answer, and once it is
+    // back the next one works.
+    ASSERT_TRUE(cluster.stop());
+    // (The first action may still find the old session and say it was cut.)
+    textOf([&] { valore(db, "A"); });
+    const QString text = textOf([&] { valore(db, "A"); });
+    EXPECT_TRUE(text.contains(QStringLiteral("non risponde"))) << text.toStdString();
+    ASSERT_TRUE(cluster.start());
+    EXPECT_EQ(valore(db, "A"), 5);
+}
+
+TEST_F(ServerRestart, ARowHeldInEditIsHeldAgainAfterTheRestartAndItsSaveGoesThrough) {
+    Workspace ws, other;
+    ws.setIdentity(QStringLiteral("rossi"), QStringLiteral("PC1"));
+    other.setIdentity(QStringLiteral("bianchi"), QStringLiteral("PC2"));
+    ws.connectServer(conninfo());
+    auto db = ws.openDatabase(QStringLiteral("/dati/Dogana.mdb"));
+    std::vector<LockKey> told;
+    ws.connection().onLocksLost = [&told](const std::vector<LockKey>& keys) { told = keys; };
+    auto held = inEdit(db, "A");
+    restart();
+    other.connectServer(conninfo());
+    auto dbOther = other.openDatabase(QStringLiteral("/dati/Dogana.mdb"));
+    // The holder's next action takes a new session and the row again.
+    EXPECT_EQ(valore(db, "B"), 2);
+    EXPECT_FALSE(held->lockLost());
+    EXPECT_EQ(editError(dbOther, "A"), errLocked);
+    held->setField(QStringLiteral("Valore"), 7);
+    held->update();
+    EXPECT_EQ(valore(dbOther, "A"), 7);
+    EXPECT_EQ(editError(dbOther, "A"), 0);
+    EXPECT_TRUE(told.empty());
+}
+
+TEST_F(ServerRestart, ARowAnotherProgramTookWhileTheHolderWasCutOffIsToldAsReleased) {
+    Workspace ws, other;
+    ws.setIdentity(QStringLiteral("rossi"), QStringLiteral("PC1"));
+    other.setIdentity(QStringLiteral("bianchi"), QStringLiteral("PC2"));
+    ws.connectServer(conninfo());
+    auto db = ws.openDatabase(QStringLiteral("/dati/Dogana.mdb"));
+    std::vector<LockKey> told;
+    ws.connection().onLocksLost = [&told](const std::vector<LockKey>& keys) { told = keys; };
+    auto first = inEdit(db, "A");
+    auto second = inEdit(db, "B");
+    restart();
+    other.connectServer(conninfo());
+    auto dbOther = other.openDatabase(QStringLiteral("/dati/Dogana.mdb"));
+    // Before the holder acts again, another user opens one row, saves it
+    // and lets it go; then keeps the other one.
+    auto taken = inEdit(dbOther, "A");
+    taken->setField(QStringLiteral("Valore"), 9);
+    taken->update();
+    auto kept = inEdit(dbOther, "B");
+    EXPECT_EQ(valore(db, "A"), 9);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].table, QStringLiteral("Codici"));
+    EXPECT_TRUE(first->lockLost());
+    EXPECT_TRUE(second->lockLost());
+    // Nothing of them is held: the other user keeps his row, and the first
+    // is free once the holder's stale edit ends.
+    EXPECT_EQ(editError(db, "B"), errLocked);
+    first->cancelUpdate();
+    second->cancelUpdate();
+    kept->cancelUpdate();
+    EXPECT_EQ(editError(dbOther, "A"), 0);
+}
+
+// A server that asks a user's password: a password file that other accounts
+// can read is ignored by the library, and the refusal says so (not merely
+// that no password was given); made private, the same file lets the user in.
+TEST(PasswordFile, OneOthersCanReadIsSaidToBeIgnored) {
+    vk::test::OwnCluster cluster;
+    if (!cluster.ok()) GTEST_SKIP() << "no cluster of the test's own: " << cluster.error().toStdString();
+    const QString hba = cluster.query(QStringLiteral("SHOW hba_file"));
+    ASSERT_FALSE(hba.isEmpty());
+    ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(), QStringLiteral("CREATE ROLE operatore LOGIN PASSWORD 'segreto'")));
+    ASSERT_EQ(cluster.query(QStringLiteral("COPY (SELECT l FROM (VALUES (1, 'local all operatore scram-sha-256'), "
+                                           "(2, 'local all all trust')) AS v(n, l) ORDER BY n) TO '%1'; SELECT 'x'")
+                                .arg(hba)),
+              QStringLiteral("x"));
+    ASSERT_EQ(cluster.query(QStringLiteral("SELECT pg_reload_conf()::text")), QStringLiteral("true"));
+    vk::test::TempFolder home;
+    const QString file = home.file(QStringLiteral("pgpass"));
+    home.write(QStringLiteral("pgpass"), "*:*:*:operatore:segreto\n");
+    const QByteArray before = qgetenv("PGPASSFILE");
+    qputenv("PGPASSFILE", file.toLocal8Bit());
+    const QString conninfo = cluster.conninfo() + QStringLiteral(" user=operatore");
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    {
+        Workspace ws;
+        const QString text = textOf([&] { ws.connectServer(conninfo); });
+        EXPECT_TRUE(text.contains(QStringLiteral("%1 è leggibile da altri utenti").arg(file))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("chmod 600"))) << text.toStdString();
+    }
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        Workspace ws;
+        EXPECT_EQ(errorOf([&] { ws.connectServer(conninfo); }), 0);
+    }
+    if (before.isNull())
+        qunsetenv("PGPASSFILE");
+    else
+        qputenv("PGPASSFILE", before);
+}

@@ -1,0 +1,62 @@
+#include "tests/support/own_cluster.h"
+
+#include "tests/support/server_db.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <libpq-fe.h>
+
+namespace vk::test {
+
+OwnCluster::OwnCluster() {
+    if (!QFileInfo(QStringLiteral("/usr/lib/postgresql/15/bin/pg_ctl")).isExecutable()) {
+        error_ = QStringLiteral("PostgreSQL 15 is not installed");
+        return;
+    }
+    // Run by root, the server runs as an unprivileged user, who must reach
+    // the cluster's folder inside this one.
+    QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+    start();
+}
+
+OwnCluster::~OwnCluster() {
+    if (!conninfo_.isEmpty()) run("stop");
+}
+
+bool OwnCluster::run(const char* action) {
+    QProcess p;
+    p.start(QStringLiteral(PG_CLUSTER_SCRIPT), {QString::fromLatin1(action), dir_.file(QStringLiteral("pg"))});
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        error_ = QString::fromUtf8(p.readAllStandardError());
+        return false;
+    }
+    const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    if (qstrcmp(action, "start") == 0) conninfo_ = out.section(QLatin1Char('\n'), -1);
+    return true;
+}
+
+bool OwnCluster::start() { return run("start"); }
+bool OwnCluster::stop() { return run("stop"); }
+
+QString OwnCluster::conninfo(const QString& dbname) const { return withDatabase(conninfo_, dbname); }
+
+bool OwnCluster::createDatabase(const QString& dbname) {
+    return runOnServer(conninfo_, QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'")
+                                      .arg(dbname)) &&
+           runOnServer(conninfo(dbname), QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
+}
+
+QString OwnCluster::query(const QString& sql) const {
+    PGconn* c = PQconnectdb(conninfo_.toUtf8().constData());
+    QString out;
+    if (PQstatus(c) == CONNECTION_OK) {
+        PGresult* r = PQexec(c, sql.toUtf8().constData());
+        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0) out = QString::fromUtf8(PQgetvalue(r, 0, 0));
+        PQclear(r);
+    }
+    PQfinish(c);
+    return out;
+}
+
+}  // namespace vk::test

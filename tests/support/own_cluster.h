@@ -1,0 +1,42 @@
+#pragma once
+// A PostgreSQL cluster of a test's own (scripts/pg-cluster in a temporary
+// folder), for what the shared test cluster must not go through: a restart,
+// a change of its authentication. Stopped and removed with the object.
+#include "tests/support/temp_folder.h"
+
+#include <QString>
+
+namespace vk::test {
+
+class OwnCluster {
+public:
+    OwnCluster();
+    ~OwnCluster();
+    OwnCluster(const OwnCluster&) = delete;
+    OwnCluster& operator=(const OwnCluster&) = delete;
+
+    // False (and error() says why) when no cluster could be made, as on a
+    // machine without PostgreSQL 15.
+    bool ok() const { return !conninfo_.isEmpty(); }
+    const QString& error() const { return error_; }
+    // The maintenance database's connection string.
+    const QString& conninfo() const { return conninfo_; }
+    // The connection string of a database that createDatabase made.
+    QString conninfo(const QString& dbname) const;
+    // A database of C collation and UTF-8 with citext, as a company needs.
+    bool createDatabase(const QString& dbname);
+
+    bool stop();
+    bool start();
+    // The first value of a statement run on the maintenance database as the
+    // cluster's superuser; empty when it failed.
+    QString query(const QString& sql) const;
+
+private:
+    bool run(const char* action);
+    TempFolder dir_;
+    QString conninfo_;
+    QString error_;
+};
+
+}  // namespace vk::test
