@@ -50,6 +50,8 @@ DescrizioneTabella descrizioneAutorizzazioni() {
     d.tabella = QStringLiteral("TabellaAutorizzEDI");
     d.chiaveFissa = {.colonna = QStringLiteral("Ditta"), .valore = [] { return stato::impostazioni.DittaCorrente; }};
     d.larghezzaChiave = 6;
+    // Enter moves down in every field, the last one too.
+    d.invioComeGiu = true;
     d.griglia = {.sinistra = 120, .alto = 570, .colonna = 1740, .riga = 420};
     d.riquadri = {{.nome = QStringLiteral("Frame1"), .indice = 0, .didascalia = QStringLiteral("Numero Pratica  (Riferimento Riq. 7)"),
                    .cella = {.colonna = 0, .riga = 5, .colonne = 4, .righe = 3}},
@@ -213,12 +215,6 @@ void AggAutorizzEDI::sceltaContatori() {
     mostraContatori(separati);
 }
 
-void AggAutorizzEDI::onKeyDown(int& keyCode, int shift) {
-    // Enter moves down in every field, the last one too.
-    if (keyCode == vbKeyReturn && !List1.visible() && engine_->fieldOf(activeControl()) >= 0) keyCode = vbKeyDown;
-    ManutenzioneTabella::onKeyDown(keyCode, shift);
-}
-
 void AggAutorizzEDI::campoEntrato(int) { StatusBar1.setPanelText(1, kSuggerimentoCampo); }
 
 QString AggAutorizzEDI::controllaCampo(int campo) {
@@ -231,10 +227,7 @@ QString AggAutorizzEDI::controllaCampo(int campo) {
     case 7:
         if (DataScadenza(Btxt(5).text(), Btxt(6).text(), Btxt(7).text())) return QString();
         // The day field takes the focus back: the date is corrected from its first part.
-        post([this] {
-            saltaControlli_ = true;
-            if (!Btxt(5).setFocus()) saltaControlli_ = false;
-        });
+        post([this] { fuocoSenzaControlli(Btxt(5)); });
         return QStringLiteral("DATA DI SCADENZA ERRATA");
     case 8:
         if (numerico && valore >= 0 && valore <= kMassimoContatore) return QString();

@@ -29,8 +29,6 @@ public:
     vk::ui::Label& LbRifIm = add<vk::ui::Label>(QStringLiteral("LbRifIm"));
 
 protected:
-    void onKeyDown(int& keyCode, int shift) override;
-
     QString controllaCampo(int campo) override;
     void pulisciAltri() override;
     void mostraAltri(vk::db::Recordset& rs) override;

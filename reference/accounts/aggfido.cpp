@@ -55,7 +55,9 @@ GruppoOpzioni tipiPagamento(int gruppo, AggFido* form) {
                     .predefinita = 0,
                     .orizzontale = false,
                     .riquadro = {.nome = QStringLiteral("Frame1"), .indice = gruppo},
-                    .tabDopoCampo = gruppo == kGruppoG ? 15 : 36};
+                    .tabDopoCampo = gruppo == kGruppoG ? 15 : 36,
+                    // Enter on a payment type chooses it, as Space does.
+                    .invioSceglie = true};
     g.cambiata = [form, modo](int tipo) { form->tipoScelto(modo, tipo); };
     return g;
 }
@@ -77,6 +79,9 @@ DescrizioneTabella descrizioneFido(AggFido* form) {
         .contestoAggiornamento = QStringLiteral("CONTO DI DEBITO "),
         .testoErroreScrittura = QStringLiteral("ERRORE IN FASE DI SCRITTURA DEI DATI"),
         .contestoConChiave = true,
+        .inizioAllaChiave = true,
+        // A code one character short of the longest moves on with the character that fills it.
+        .chiaveAvanzaSePiena = true,
         .svuotaPrimoInInserimento = false,
         .nomeCampi = QStringLiteral("txt"),
         .nomePulsanti = QStringLiteral("Command1"),
@@ -322,29 +327,6 @@ void AggFido::mostraDoppia(bool doppia) {
     Label1[kGruppoG]->setCaption(doppia ? QStringLiteral("SCADENZE IVA ( G )") : QStringLiteral("SCADENZE ( F e G )"));
 }
 
-void AggFido::onKeyDown(int& keyCode, int shift) {
-    if (keyCode == vbKeyHome && shift == 0) {
-        keyCode = 0;
-        if (Cod1.enabled()) Cod1.setFocus();
-        return;
-    }
-    // Enter on a payment type chooses it, as Space does.
-    if (keyCode == vbKeyReturn)
-        if (auto* tipo = dynamic_cast<OptionButton*>(activeControl()); tipo && tipo->name().startsWith(QLatin1String("optTipoPag"))) {
-            keyCode = 0;
-            tipo->setValue(true);
-            return;
-        }
-    ManutenzioneTabella::onKeyDown(keyCode, shift);
-}
-
-void AggFido::onKeyPress(int& keyAscii) {
-    // A code one character short of the longest moves on with the character that fills it.
-    const bool pieno = activeControl() == &Cod1 && keyAscii != 8 && keyAscii != 3 && Cod1.text().trimmed().size() == 15;
-    ManutenzioneTabella::onKeyPress(keyAscii);
-    if (pieno && keyAscii != 0) post([this] { tab(); });
-}
-
 bool AggFido::accettato(int campo) const {
     const auto it = accettati_.find(campo);
     return it != accettati_.end() && it->second == Btxt(campo).text();
@@ -408,11 +390,7 @@ QString AggFido::controllaCampo(int campo) {
     case 14:
         errato = !LeggiPartiData(Btxt(campo - 2).text(), Btxt(campo - 1).text(), t).has_value();
         // A wrong date is corrected from its day.
-        if (errato)
-            post([this, campo] {
-                saltaControlli_ = true;
-                if (!Btxt(campo - 2).setFocus()) saltaControlli_ = false;
-            });
+        if (errato) post([this, campo] { fuocoSenzaControlli(Btxt(campo - 2)); });
         break;
     case 17:
     case 38:
@@ -438,8 +416,7 @@ bool AggFido::controllaConferma() {
         stato::messaggi.TestoMessaggio = QLatin1String(testo);
         stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(stato::messaggi.TestoMessaggio, vk::vbOKOnly));
         stato::messaggi.CampoErrato = 0;
-        saltaControlli_ = true;
-        if (!dove.setFocus()) saltaControlli_ = false;
+        fuocoSenzaControlli(dove);
         return false;
     };
     for (int g : {kGruppoG, kGruppoF}) {
@@ -527,20 +504,18 @@ void AggFido::scriviAltri(vk::db::Recordset& rs) {
 
 void AggFido::apriConto(const QString& codice) {
     // The account goes into the code field and is looked up as the operator's code is.
-    saltaControlli_ = true;
-    Cod1.setEnabled(true);
-    Cod1.setText(codice);
-    if (!Cod1.setFocus()) {
-        saltaControlli_ = false;
-        return;
-    }
-    saltaControlli_ = false;
-    post([this] { tab(); });
+    bool entrato = false;
+    senzaControlli([&] {
+        Cod1.setEnabled(true);
+        Cod1.setText(codice);
+        entrato = Cod1.setFocus();
+    });
+    if (entrato) post([this] { tab(); });
 }
 
 void AggFido::ricercaChiave() {
-    const QString codice = CercaContoDebito(Cod1.text().trimmed());
-    saltaControlli_ = false;
+    QString codice;
+    senzaControlli([&] { codice = CercaContoDebito(Cod1.text().trimmed()); });
     if (codice.isEmpty()) {
         Cod1.setFocus();
         return;
@@ -556,9 +531,8 @@ bool AggFido::ricercaCampo(int campo) {
         return true;
     }
     const QString testo = Btxt(campo).text().trimmed();
-    saltaControlli_ = true;
-    const int32_t scelto = campo == 3 ? CercaCliente(QString(), testo) : CercaCliente(testo, QString());
-    saltaControlli_ = false;
+    int32_t scelto = 0;
+    senzaControlli([&] { scelto = campo == 3 ? CercaCliente(QString(), testo) : CercaCliente(testo, QString()); });
     if (scelto <= 0) return true;
     const auto& cliente = stato::esiti.ClienteCorrente;
     if (campo == 4) {

@@ -35,9 +35,6 @@ public:
     void tipoScelto(char modo, int tipo);
 
 protected:
-    void onKeyDown(int& keyCode, int shift) override;
-    void onKeyPress(int& keyAscii) override;
-
     QString controllaCampo(int campo) override;
     bool controllaConferma() override;
     void pulisciAltri() override;

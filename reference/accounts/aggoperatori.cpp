@@ -114,21 +114,18 @@ AggOperatori::AggOperatori() : ManutenzioneTabella(descrizioneOperatori()) {
     DicCod.onDblClick = [this] { sceltaModello(); };
     DicCod.onLostFocus = [this] {
         Picture2.setVisible(false);
-        saltaControlli_ = false;
+        riprendiControlli();
         stato::messaggi.CampoErrato = 0;
     };
+}
+
+bool AggOperatori::controllaConferma() {
     // CONFERMA first checks the model in the application's flow.
-    auto conferma = Conferma.onClick;
-    Conferma.onClick = [this, conferma] {
-        const QString modello = Btxt(5).text().trimmed();
-        if (Conferma.visible() && importExport(Btxt(3).text()) && !modello.isEmpty() && !LeggiModello(modello)) {
-            pulsantePremuto_ = false;
-            stato::messaggi.RispostaMsg =
-                int16_t(vk::MsgBox(QStringLiteral("ATTENZIONE NON ESISTE IL MODELLO INDICATO IN ") + flusso(), vk::vbOKOnly));
-            return;
-        }
-        conferma();
-    };
+    const QString modello = Btxt(5).text().trimmed();
+    if (!importExport(Btxt(3).text()) || modello.isEmpty() || LeggiModello(modello)) return true;
+    stato::messaggi.RispostaMsg =
+        int16_t(vk::MsgBox(QStringLiteral("ATTENZIONE NON ESISTE IL MODELLO INDICATO IN ") + flusso(), vk::vbOKOnly));
+    return false;
 }
 
 AggOperatori::~AggOperatori() = default;
@@ -202,13 +199,12 @@ void AggOperatori::onUnload(bool& cancel) {
     modelli_.reset();
 }
 
-void AggOperatori::onKeyDown(int& keyCode, int shift) {
-    if (Picture2.visible() && keyCode == vbKeyReturn) {
-        keyCode = 0;
-        sceltaModello();
-        return;
-    }
-    ManutenzioneTabella::onKeyDown(keyCode, shift);
+bool AggOperatori::tastoProprio(int& keyCode, int) {
+    // Enter in the models' panel takes the model highlighted.
+    if (!Picture2.visible() || keyCode != vbKeyReturn) return false;
+    keyCode = 0;
+    sceltaModello();
+    return true;
 }
 
 QString AggOperatori::controllaCampo(int campo) {
@@ -220,13 +216,7 @@ QString AggOperatori::controllaCampo(int campo) {
     if (!importExport(traffico)) {
         // The traffic type is the field in error: its message, then the focus goes there.
         // (CONFERMA checks field 3 before this one, so this comes only from leaving field 5.)
-        stato::messaggi.CampoErrato = 3;
-        stato::messaggi.TestoMessaggio = kTraffico;
-        pulsantePremuto_ = true;
-        stato::messaggi.RispostaMsg =
-            int16_t(vk::MsgBox(kTraffico, vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN - ERRORE N. 3")));
-        pulsantePremuto_ = false;
-        stato::messaggi.CampoErrato = 0;
+        erroreCampo(3, kTraffico);
         post([this] { Btxt(3).setFocus(); });
         return QString();
     }
@@ -235,7 +225,8 @@ QString AggOperatori::controllaCampo(int campo) {
 
 bool AggOperatori::ricercaCampo(int campo) {
     if (campo != 5) return false;
-    saltaControlli_ = true;
+    // The models' panel is in use: the field left for it is not checked.
+    sospendiControlli();
     posizioneModello_ = PopolaModel(DicCod, Btxt(5).text().trimmed());
     if (posizioneModello_ < 0) {
         stato::messaggi.RispostaMsg = int16_t(

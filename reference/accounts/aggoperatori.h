@@ -29,8 +29,9 @@ protected:
     void onLoad() override;
     void onActivate() override;
     void onUnload(bool& cancel) override;
-    void onKeyDown(int& keyCode, int shift) override;
+    bool tastoProprio(int& keyCode, int shift) override;
     QString controllaCampo(int campo) override;
+    bool controllaConferma() override;
     bool ricercaCampo(int campo) override;
 
 private:

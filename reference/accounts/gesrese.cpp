@@ -36,6 +36,9 @@ DescrizioneTabella descrizioneRese() {
         .titoloErroreApertura = QStringLiteral("ERRORE IN APERTURA TABELLA RESA"),
         .contestoAggiornamento = QStringLiteral("TABELLA RESE"),
         .schemaTab = true,
+        // Up and Down go through the data fields that can take the focus, from
+        // the last to the first and back; Enter moves on as Tab does.
+        .frecce = FrecceCampi::TraCampi,
         .doppioClicChiave = false,
         .griglia = {.colonna = 1230},
         .larghezza = 10250,
@@ -87,19 +90,15 @@ GesRese::GesRese() : ManutenzioneTabella(descrizioneRese()) {
             frmStato(k).setVisible(chkStato(k).value() == vk::ui::vbChecked);
         };
     }
+}
+
+bool GesRese::controllaConferma() {
     // Without a state ticked the term is refused before anything is written.
-    auto conferma = Conferma.onClick;
-    Conferma.onClick = [this, conferma] {
-        bool statoScelto = false;
-        for (int k = 0; k < 3; ++k) statoScelto = statoScelto || chkStato(k).value() == vk::ui::vbChecked;
-        if (!statoScelto && Conferma.visible()) {
-            pulsantePremuto_ = false;
-            vk::MsgBox(QStringLiteral("IMPOSTARE LO STATO DEL LUOGO CONVENUTO"), vk::vbOKOnly);
-            stato::messaggi.CampoErrato = 2;
-            return;
-        }
-        conferma();
-    };
+    for (int k = 0; k < 3; ++k)
+        if (chkStato(k).value() == vk::ui::vbChecked) return true;
+    vk::MsgBox(QStringLiteral("IMPOSTARE LO STATO DEL LUOGO CONVENUTO"), vk::vbOKOnly);
+    stato::messaggi.CampoErrato = 2;
+    return false;
 }
 
 void GesRese::mostraAltri(vk::db::Recordset& rs) {
@@ -112,13 +111,6 @@ void GesRese::mostraAltri(vk::db::Recordset& rs) {
         for (int j = 0; j < 3; ++j)
             chkNoli(3 * k + j).setValue(noli.contains(QLatin1Char(kLettere[j])) ? vk::ui::vbChecked : vk::ui::vbUnchecked);
     }
-}
-
-void GesRese::onKeyDown(int& keyCode, int shift) {
-    // Up and Down go through the data fields that can take the focus, from
-    // the last to the first and back; Enter moves on as Tab does.
-    if (frecceTraCampi(keyCode, shift)) return;
-    ManutenzioneTabella::onKeyDown(keyCode, shift);
 }
 
 void MostraGesRese() { MostraManutenzione<GesRese>(); }

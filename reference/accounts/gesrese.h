@@ -13,8 +13,8 @@ public:
     vk::ui::Frame& frmStato(int k) const { return riquadro(QStringLiteral("frmStato"), k); }
 
 protected:
+    bool controllaConferma() override;
     void mostraAltri(vk::db::Recordset& rs) override;
-    void onKeyDown(int& keyCode, int shift) override;
 };
 
 // Menu "&F) Rese" of the header editor.

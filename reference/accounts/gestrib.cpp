@@ -1,6 +1,5 @@
 #include "reference/accounts/gestrib.h"
 
-#include "forms/dialogs/gestab.h"
 #include "common/null_values.h"
 #include "data/ricerca_tabelle.h"
 #include "data/stato_dati.h"
@@ -44,7 +43,7 @@ DescrizioneTabella descrizioneTributi() {
                    .taglia = false, .cella = {.colonna = 0, .riga = 0}, .larghezza = 11200},
                   {.numero = 2, .etichetta = QStringLiteral("Codice Doganale"), .lunghezza = 80,
                    .classe = vk::fields::KeyClass::AsTyped, .taglia = false, .ricerca = true, .cella = {.colonna = 1, .riga = 1},
-                   .larghezza = 900}},
+                   .larghezza = 900, .tabellaRicerca = QStringLiteral("TRIBUTI")}},
         .titoloIniziale = QStringLiteral("VARIAZIONE TRIBUTI"),
         .titoloConsulta = QStringLiteral("GESTIONE DEI TRIBUTI"),
         .titoloInserimento = QStringLiteral("INSERIMENTO CODICE TRIBUTO"),
@@ -55,6 +54,8 @@ DescrizioneTabella descrizioneTributi() {
         .titoloErroreApertura = QStringLiteral("ERRORE IN APERTURA TABELLA TRIBUTO"),
         .contestoAggiornamento = QStringLiteral("TABELLA TRIBUTI"),
         .schemaTab = true,
+        // Up and Down go from one data field to the other; Enter moves on as Tab does.
+        .frecce = FrecceCampi::TraCampi,
         .doppioClicChiave = false,
         .riquadri = {{.nome = QStringLiteral("Frame1"), .didascalia = QStringLiteral("Concorrente alle varie basi"),
                       .cella = {.colonna = 3, .riga = 1, .colonne = 4, .righe = 6}}},
@@ -120,25 +121,6 @@ void GesTrib::mostraAltri(vk::db::Recordset& rs) {
 void GesTrib::scriviAltri(vk::db::Recordset& rs) {
     const QString tributo = Btxt(2).text();
     rs.setField(QStringLiteral("Tributo"), tributo.trimmed().isEmpty() ? Cod1.text().trimmed().toUpper() : tributo);
-}
-
-bool GesTrib::ricercaCampo(int campo) {
-    if (campo != 2) return false;
-    saltaControlli_ = true;
-    stato::ricerca.CodiceRicerca.clear();
-    stato::ricerca.DescrizioneRicerca.clear();
-    stato::ricerca.TabellaCorrente = QStringLiteral("TRIBUTI");
-    stato::ricerca.CodiceRicerca = Btxt(2).text().trimmed();
-    RicercaTabella();
-    if (!stato::ricerca.CodiceRicerca.trimmed().isEmpty()) Btxt(2).setText(stato::ricerca.CodiceRicerca);
-    saltaControlli_ = false;
-    return true;
-}
-
-void GesTrib::onKeyDown(int& keyCode, int shift) {
-    // Up and Down go from one data field to the other; Enter moves on as Tab does.
-    if (frecceTraCampi(keyCode, shift)) return;
-    ManutenzioneTabella::onKeyDown(keyCode, shift);
 }
 
 void MostraGesTrib() { MostraManutenzione<GesTrib>(); }

@@ -17,8 +17,6 @@ protected:
     void pulisciAltri() override;
     void mostraAltri(vk::db::Recordset& rs) override;
     void scriviAltri(vk::db::Recordset& rs) override;
-    bool ricercaCampo(int campo) override;
-    void onKeyDown(int& keyCode, int shift) override;
 };
 
 // Menu "&Q) Tributi" of the header editor.

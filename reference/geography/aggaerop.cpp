@@ -187,10 +187,10 @@ bool AggAerop::cercaPorto(const QString& codice) {
     stato::ricerca.CodiceRicerca = codice;
     stato::ricerca.DescrizioneRicerca.clear();
     stato::esiti.RicercaInCorso = 9;
-    saltaControlli_ = true;
-    if (stato::schermi.MostraRicercaPorti) stato::schermi.MostraRicercaPorti();
-    stato::esiti.RicercaInCorso = 0;
-    saltaControlli_ = false;
+    senzaControlli([] {
+        if (stato::schermi.MostraRicercaPorti) stato::schermi.MostraRicercaPorti();
+        stato::esiti.RicercaInCorso = 0;
+    });
     return !stato::ricerca.DescrizioneRicerca.isEmpty() || stato::ricerca.CodiceRicerca.trimmed() != codice.trimmed();
 }
 
@@ -221,7 +221,7 @@ bool AggAerop::ricercaCampo(int campo) {
     // On to the pair's code: the field left checks nothing (the search has
     // decided); entering the code lets the checks run again.
     if (!Btxt(kAltro).hasFocus()) {
-        saltaControlli_ = true;
+        sospendiControlli();
         Btxt(kAltro).setFocus();
     }
     return true;

@@ -63,7 +63,9 @@ struct DescrizioneColli {
                          },
                          .cambiata = [schermo](int k) {
                              if (k >= 0) schermo->imballo_ = k;
-                         }}},
+                         },
+                         // The current field stays as it was; the browse buttons go.
+                         .tieneCampo = true}},
             // Kept as another program left it on an existing row.
             .fissi = {{.colonna = QStringLiteral("TclCassaMobile"), .valore = false, .soloInserimento = true}},
             .larghezza = 6270,
@@ -72,18 +74,7 @@ struct DescrizioneColli {
     }
 };
 
-AggColli::AggColli() : ManutenzioneTabella(DescrizioneColli::crea(this)) {
-    for (int k = 0; k < 3; ++k) {
-        OptionButton& b = opzione(QStringLiteral("Option1"), k);
-        b.onGotFocus = [this] {
-            // The current field stays as it was; the browse buttons go.
-            pulsantePremuto_ = saltaControlli_ = false;
-            Muoviti0.setVisible(false);
-            Muoviti1.setVisible(false);
-            StatusBar1.setPanelText(1, QString(11, QLatin1Char(' ')));
-        };
-    }
-}
+AggColli::AggColli() : ManutenzioneTabella(DescrizioneColli::crea(this)) {}
 
 void AggColli::pulisciAltri() { scegli(0, imballo_); }
 

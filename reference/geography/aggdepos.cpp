@@ -47,6 +47,8 @@ DescrizioneTabella descrizioneDepositi() {
         .contestoConChiave = true,
         .vuotoComeSpazio = false,
         .schemaTab = true,
+        // Up and Down in the fields step back and on as Shift+Tab and Tab.
+        .frecce = FrecceCampi::ComeTab,
         .listaCodici = true,
         .larghezzaLista = 4,
         .separatoreLista = QStringLiteral("-"),
@@ -90,19 +92,6 @@ AggDepos::AggDepos() : ManutenzioneTabella(descrizioneDepositi()) {
     no.onClick = mostraCaselle;
     Frame1.move(Frame1.left(), Frame1.top(), 6240, 930);
     disponiPulsanti();
-}
-
-void AggDepos::onKeyDown(int& keyCode, int shift) {
-    // Up and Down in the fields step back and on as Shift+Tab and Tab.
-    const int campo = engine_->fieldOf(activeControl());
-    if (!List1.visible() && campo >= 1 && (keyCode == vbKeyUp || keyCode == vbKeyDown)) {
-        const bool indietro = keyCode == vbKeyUp;
-        keyCode = 0;
-        stato::messaggi.CampoErrato = 0;
-        post([this, indietro] { tab(indietro); });
-        return;
-    }
-    ManutenzioneTabella::onKeyDown(keyCode, shift);
 }
 
 bool AggDepos::clienteComeMostrato() const {
@@ -198,7 +187,7 @@ bool AggDepos::ricercaCampo(int campo) {
     c.CliCodice = 0;
     if (stato::schermi.MostraRicercaClienti) stato::schermi.MostraRicercaClienti();
     // Leaving the field next checks nothing: the search has decided.
-    pulsantePremuto_ = true;
+    lasciaSenzaControllo();
     if (c.CliCodice <= 0) {
         svuotaCliente();
         return true;

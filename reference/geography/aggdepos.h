@@ -22,7 +22,6 @@ public:
     std::array<vk::ui::CheckBox*, 10> Check1{};
 
 protected:
-    void onKeyDown(int& keyCode, int shift) override;
 
     QString controllaCampo(int campo) override;
     void pulisciAltri() override;

@@ -52,7 +52,10 @@ DescrizioneTabella descrizioneLocalita() {
         // The region list: a blank line (stored as empty text), then the twenty by name, stored by code.
         .combo = {{.etichetta = QStringLiteral("Regione"), .nomeEtichetta = QStringLiteral("Ldesc"), .indiceEtichetta = 3,
                    .colonna = QStringLiteral("LocRegione"), .voci = vociRegioni(), .primaVoceVuota = true,
-                   .cella = {.colonna = 1, .riga = 0}, .larghezza = 3000, .tabDopoCampo = 0}},
+                   .cella = {.colonna = 1, .riga = 0}, .larghezza = 3000, .tabDopoCampo = 0,
+                   // On the place and the region Enter moves on as Tab; Up and Down are
+                   // the list's own there, and do nothing on the place.
+                   .tastiDellaChiave = true}},
         // Opened with a preset place or postcode, CONFERMA hands the three back
         // and closes; left without it, three empty texts.
         .consegna = {.valori = {{.destinazione = &stato::ricerca.LocalitaScelta, .campo = 0},
@@ -115,13 +118,6 @@ AggLocalita::AggLocalita() : ManutenzioneTabella(descrizioneLocalita()) {
     disponiPulsanti();
 }
 
-void AggLocalita::onKeyDown(int& keyCode, int shift) {
-    // On the place and the region Enter moves on as Tab; Up and Down are the
-    // list's own there, and do nothing on the place.
-    if (tastiChiaveEdElenco(keyCode, Combo1)) return;
-    ManutenzioneTabella::onKeyDown(keyCode, shift);
-}
-
 QString AggLocalita::controllaCampo(int campo) {
     if (campo == kCap && Btxt(kCap).text().trimmed().size() < 5) return QStringLiteral("C.A.P. FORMALMENTE ERRATO O NON INDICATO");
     return QString();
@@ -134,13 +130,12 @@ void AggLocalita::mostraAltri(vk::db::Recordset& rs) {
 void AggLocalita::chiaveLasciata(const QString& chiave) { stato::ricerca.LocalitaScelta = chiave; }
 
 void AggLocalita::ricercaChiave() {
-    {
+    senzaControlli([this] {
         GesLocalita ricerca;
         ricerca.load();
         ricerca.CodTab.setText(Cod1.text());
         ricerca.showModal();
-    }
-    saltaControlli_ = false;
+    });
     const QString scelta = stato::ricerca.CodiceRicerca;
     if (scelta.trimmed().isEmpty()) return;
     // The place chosen is looked up as if typed when the key field is left.

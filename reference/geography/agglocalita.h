@@ -40,7 +40,6 @@ public:
     vk::ui::Label& DesProv = descrizioneAccanto(2);
 
 protected:
-    void onKeyDown(int& keyCode, int shift) override;
 
     QString controllaCampo(int campo) override;
     void mostraAltri(vk::db::Recordset& rs) override;

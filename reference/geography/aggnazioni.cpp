@@ -47,7 +47,9 @@ DescrizioneTabella descrizioneNazioni() {
         // The document: a code of DOCUMENTI after a blank line, or one typed.
         .combo = {{.etichetta = QStringLiteral("Documento"), .colonna = QStringLiteral("Documento"),
                    .tabellaVoci = QStringLiteral("DOCUMENTI"), .primaVoceVuota = true, .modificabile = true,
-                   .cella = {.colonna = 1, .riga = 5}, .larghezza = 1200}},
+                   .cella = {.colonna = 1, .riga = 5}, .larghezza = 1200,
+                   // On the key and the document Enter moves on as Tab does.
+                   .tastiDellaChiave = true}},
         .griglia = {.colonna = 2000},
         .larghezza = 7000,
         .altezza = 4200,
@@ -98,7 +100,7 @@ void AggNazioni::prendiChiave() {
     Cod1.setText(stato::ricerca.CodiceRicerca);
     stato::ricerca.CodiceRicerca.clear();
     // Leaving the key field runs the key check: the country, or the insert question.
-    saltaControlli_ = false;
+    riprendiControlli();
     if (!Cod1.hasFocus()) Cod1.setFocus();
     Btxt(1).setFocus();
 }
@@ -106,23 +108,20 @@ void AggNazioni::prendiChiave() {
 void AggNazioni::prendiValuta() {
     if (List1.listIndex() >= 0) Btxt(kValuta).setText(List1.list(List1.listIndex()).left(3));
     List1.setVisible(false);
-    saltaControlli_ = false;
+    riprendiControlli();
 }
 
-void AggNazioni::onKeyDown(int& keyCode, int shift) {
-    if (List1.visible()) {
-        // The list's own keys; Enter takes the line and moves on, F2 leaves it.
-        if (keyCode == vbKeyReturn) {
-            keyCode = 0;
-            Btxt(kStatoSigla).setFocus();
-        } else if (keyCode == vbKeyF2) {
-            keyCode = 0;
-            Btxt(kValuta).setFocus();
-        }
-        return;
+bool AggNazioni::tastoProprio(int& keyCode, int) {
+    if (!List1.visible()) return false;
+    // The list's own keys; Enter takes the line and moves on, F2 leaves it.
+    if (keyCode == vbKeyReturn) {
+        keyCode = 0;
+        Btxt(kStatoSigla).setFocus();
+    } else if (keyCode == vbKeyF2) {
+        keyCode = 0;
+        Btxt(kValuta).setFocus();
     }
-    if (tastiChiaveEdElenco(keyCode, Combo1)) return;
-    ManutenzioneTabella::onKeyDown(keyCode, shift);
+    return true;
 }
 
 void AggNazioni::mostraAltri(vk::db::Recordset&) {
@@ -144,8 +143,7 @@ void AggNazioni::chiaveLasciata(const QString&) {
 void AggNazioni::ricercaChiave() {
     stato::ricerca.CodiceRicerca = Cod1.text().trimmed().toUpper();
     stato::ricerca.TabellaCorrente = descrizione().tabella;
-    RicercaTabella();
-    saltaControlli_ = false;
+    senzaControlli([] { RicercaTabella(); });
     // The country chosen is shown at once, whether the form's activation
     // took it already or not; left without a choice the name is emptied.
     if (Cod1.enabled()) Btxt(1).setText(stato::ricerca.DescrizioneRicerca);
@@ -154,7 +152,8 @@ void AggNazioni::ricercaChiave() {
 
 bool AggNazioni::ricercaCampo(int campo) {
     if (campo != kValuta) return true;  // no other field has a look-up
-    saltaControlli_ = true;
+    // The currency list is in use: the field left for it is not checked.
+    sospendiControlli();
     List1.setVisible(true);
     List1.setFocus();
     return true;

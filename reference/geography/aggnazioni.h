@@ -25,7 +25,7 @@ public:
 protected:
     void onLoad() override;
     void onActivate() override;
-    void onKeyDown(int& keyCode, int shift) override;
+    bool tastoProprio(int& keyCode, int shift) override;
 
     void mostraAltri(vk::db::Recordset& rs) override;
     void scriviAltri(vk::db::Recordset& rs) override;

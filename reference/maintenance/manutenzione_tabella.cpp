@@ -86,12 +86,7 @@ ManutenzioneTabella::ManutenzioneTabella(DescrizioneTabella descrizione)
         QString errore = controlloDichiarato(i);
         if (errore.isEmpty()) errore = controllaCampo(i);
         if (errore.isEmpty()) return true;
-        stato::messaggi.CampoErrato = int16_t(i);
-        stato::messaggi.TestoMessaggio = errore;
-        pulsantePremuto_ = true;
-        stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(errore, vk::vbOKOnly | vk::vbCritical, titoloErrore(desc_, i)));
-        pulsantePremuto_ = false;
-        stato::messaggi.CampoErrato = 0;
+        erroreCampo(i, errore);
         // The field keeps the focus with its text selected: typing replaces it.
         SelezionaTesto(engine_->box(i));
         return false;
@@ -362,7 +357,15 @@ void ManutenzioneTabella::creaControlli() {
             b.onClick = [this, gi] {
                 if (desc_.opzioni[gi].cambiata) desc_.opzioni[gi].cambiata(scelta(int(gi)));
             };
-            b.onGotFocus = [this] { entraAltroControllo(); };
+            if (o.tieneCampo)
+                b.onGotFocus = [this] {
+                    pulsantePremuto_ = saltaControlli_ = false;
+                    Muoviti0.setVisible(false);
+                    Muoviti1.setVisible(false);
+                    StatusBar1.setPanelText(1, kUndiciSpazi);
+                };
+            else
+                b.onGotFocus = [this] { entraAltroControllo(); };
             bottoni.push_back(&b);
         }
         bottoniOpzioni_.push_back(std::move(bottoni));
@@ -488,6 +491,29 @@ QVariantList ManutenzioneTabella::chiaviScritte() const {
     k << chiave();
     if (desc_.campoSecondaChiave > 0) k << Btxt(desc_.campoSecondaChiave).text().trimmed();
     return k;
+}
+
+void ManutenzioneTabella::senzaControlli(const std::function<void()>& azione) {
+    saltaControlli_ = true;
+    azione();
+    saltaControlli_ = false;
+}
+
+bool ManutenzioneTabella::fuocoSenzaControlli(vk::ui::Control& c) {
+    saltaControlli_ = true;
+    if (c.setFocus()) return true;
+    saltaControlli_ = false;
+    return false;
+}
+
+void ManutenzioneTabella::erroreCampo(int campo, const QString& errore) {
+    stato::messaggi.CampoErrato = int16_t(campo);
+    stato::messaggi.TestoMessaggio = errore;
+    // The box takes the focus: the field it leaves is not checked.
+    pulsantePremuto_ = true;
+    stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(errore, vk::vbOKOnly | vk::vbCritical, titoloErrore(desc_, campo)));
+    pulsantePremuto_ = false;
+    stato::messaggi.CampoErrato = 0;
 }
 
 void ManutenzioneTabella::entraAltroControllo() {
@@ -1110,12 +1136,12 @@ void ManutenzioneTabella::finale() {
     Cod1.setEnabled(true);
     pulisciCampi();
     // Leaving a data field for the key field checks nothing.
-    saltaControlli_ = true;
-    if (!Cod1.setFocus()) saltaControlli_ = false;
+    fuocoSenzaControlli(Cod1);
     if (Cod1.hasFocus()) entraChiave();
 }
 
 void ManutenzioneTabella::onKeyDown(int& keyCode, int shift) {
+    if (tastoProprio(keyCode, shift) || tastiDichiarati(keyCode, shift)) return;
     // F2, or a command button's access key, is a press of that button: the
     // field it leaves is not checked (F2 and USCITA close the form at once).
     if (keyCode == vbKeyF2 && !(shift & (vbCtrlMask | vbAltMask))) pulsantePremuto_ = true;
@@ -1187,6 +1213,33 @@ void ManutenzioneTabella::spostaTraCampi(int campo, bool indietro) {
     engine_->focusCurrent();
 }
 
+bool ManutenzioneTabella::tastiDichiarati(int& keyCode, int shift) {
+    if (desc_.inizioAllaChiave && keyCode == vbKeyHome && shift == 0) {
+        keyCode = 0;
+        if (Cod1.enabled()) Cod1.setFocus();
+        return true;
+    }
+    if (keyCode == vbKeyReturn)
+        for (size_t g = 0; g < desc_.opzioni.size(); ++g)
+            for (OptionButton* b : bottoniOpzioni_[g])
+                if (desc_.opzioni[g].invioSceglie && b == activeControl()) {
+                    keyCode = 0;
+                    b->setValue(true);
+                    return true;
+                }
+    if (desc_.frecce == FrecceCampi::TraCampi && frecceTraCampi(keyCode, shift)) return true;
+    if (desc_.frecce == FrecceCampi::ComeTab && !List1.visible() && engine_->fieldOf(activeControl()) >= 1 &&
+        (keyCode == vbKeyUp || keyCode == vbKeyDown)) {
+        const bool indietro = keyCode == vbKeyUp;
+        keyCode = 0;
+        stato::messaggi.CampoErrato = 0;
+        post([this, indietro] { tab(indietro); });
+        return true;
+    }
+    if (desc_.invioComeGiu && keyCode == vbKeyReturn && !List1.visible() && engine_->fieldOf(activeControl()) >= 0) keyCode = vbKeyDown;
+    return tastiChiaveEdElenco(keyCode);
+}
+
 bool ManutenzioneTabella::frecceTraCampi(int& keyCode, int shift) {
     const int campo = engine_->fieldOf(activeControl());
     if (campo <= 0 || shift != 0 || (keyCode != vbKeyUp && keyCode != vbKeyDown)) return false;
@@ -1196,9 +1249,15 @@ bool ManutenzioneTabella::frecceTraCampi(int& keyCode, int shift) {
     return true;
 }
 
-bool ManutenzioneTabella::tastiChiaveEdElenco(int& keyCode, const vk::ui::Control& elenco) {
+bool ManutenzioneTabella::tastiChiaveEdElenco(int& keyCode) {
     const Control* attivo = activeControl();
-    if (attivo != &Cod1 && attivo != &elenco) return false;
+    bool dellaChiave = false, elenco = false;
+    for (size_t i = 0; i < desc_.combo.size(); ++i) {
+        if (!desc_.combo[i].tastiDellaChiave) continue;
+        dellaChiave = true;
+        elenco = elenco || attivo == combo_[i];
+    }
+    if (!dellaChiave || (attivo != &Cod1 && !elenco)) return false;
     if (keyCode == vbKeyReturn) {
         keyCode = 0;
         stato::messaggi.CampoErrato = 0;
@@ -1220,7 +1279,11 @@ void ManutenzioneTabella::onKeyPress(int& keyAscii) {
         return;
     }
     if (attivo == &Cod1) {
+        // Computed before the character goes in.
+        const bool pieno = desc_.chiaveAvanzaSePiena && keyAscii != 8 && keyAscii != 3 &&
+                           Cod1.text().trimmed().size() == desc_.larghezzaChiave - 1;
         Maiuscolo(keyAscii);
+        if (pieno && keyAscii != 0) post([this] { tab(); });
         return;
     }
     for (size_t i = 0; i < combo_.size(); ++i)

@@ -151,6 +151,11 @@ struct GruppoOpzioni {
     std::function<void(int scelta)> cambiata{};
     // Its place in the tab order (kTabDopoCampi, kTabDopoPulsanti or a data field).
     int tabDopoCampo = kTabDopoCampi;
+    // Enter on an option chooses it, as Space does (else it moves on as Tab does).
+    bool invioSceglie = false;
+    // Entering an option keeps the current field (F4 still serves it), and
+    // only takes the browse buttons and the status bar's hint away.
+    bool tieneCampo = false;
 };
 
 // A tick box bound to a column of its own (vero / falso written) or to one
@@ -211,6 +216,9 @@ struct Combo {
     int larghezza = 0;                           // twips; 0: the cells it spans
     // Its place in the tab order (kTabDopoCampi, kTabDopoPulsanti or a data field).
     int tabDopoCampo = kTabDopoCampi;
+    // It keys as the key field does: on either of them Enter moves on as Tab
+    // does; Up and Down are the list's own here, and do nothing on the key.
+    bool tastiDellaChiave = false;
 };
 
 // A value handed back to the caller: a shared text and what it takes.
@@ -263,6 +271,15 @@ struct Domanda {
     bool siPredefinito = false;
 };
 
+// Up and Down (any shift) in a data field: the form's own moves (see
+// schemaTab), to the previous or next data field that can take the focus
+// (no shift only), or as Shift+Tab and Tab.
+enum class FrecceCampi {
+    Modulo,
+    TraCampi,
+    ComeTab,
+};
+
 struct DescrizioneTabella {
     QString nomeForm{};
     QString tabella{};
@@ -297,6 +314,13 @@ struct DescrizioneTabella {
     // Enter sends Tab everywhere and Up/Down do nothing (else Enter and Down
     // move among the fields, Enter on the last one sends Tab).
     bool schemaTab = false;
+    FrecceCampi frecce = FrecceCampi::Modulo;
+    // Enter in a data field moves on as Down does, from the last one too.
+    bool invioComeGiu = false;
+    // Home goes back to the key field when it is enabled.
+    bool inizioAllaChiave = false;
+    // A key one character short of its width moves on with the character that fills it.
+    bool chiaveAvanzaSePiena = false;
     // F4 on the key field: the form's own code list (List1) or the generic look-up.
     bool listaCodici = false;
     // A double click on the key field opens its look-up as F4 does (else it does nothing).
@@ -389,14 +413,9 @@ protected:
     void onKeyDown(int& keyCode, int shift) override;
     void onKeyPress(int& keyAscii) override;
     void onUnload(bool& cancel) override;
-    // Up or Down (no shift) in a data field moves to the previous or next
-    // data field, for screens whose Enter moves on as Tab does; true when
-    // the key was taken.
-    bool frecceTraCampi(int& keyCode, int shift);
-    // On the key and on a drop-down list Enter moves on as Tab does; Up and
-    // Down are the list's own there, and do nothing on the key. True when
-    // the key was taken.
-    bool tastiChiaveEdElenco(int& keyCode, const vk::ui::Control& elenco);
+    // A screen's own keys, before every key of the form (the description's
+    // too): true when the key was taken (the form then leaves it alone).
+    virtual bool tastoProprio(int& keyCode, int shift) { return false; }
 
     // What a screen adds. The field check returns the error text, empty when
     // the field is right.
@@ -433,9 +452,23 @@ protected:
     // One of the screen's own controls took the focus: no data field is
     // current, and the checks are no longer skipped.
     void entraAltroControllo();
-    // A mouse button went down on one of the screen's own command buttons:
-    // the field being left is not checked.
-    void pulsanteGiu() { pulsantePremuto_ = true; }
+    // The field being left next is not checked: a mouse button went down on
+    // one of the screen's own command buttons, or a look-up has decided the
+    // field's value.
+    void lasciaSenzaControllo() { pulsantePremuto_ = true; }
+    // Leaving a field checks nothing while `azione` runs (a look-up, a value
+    // or the focus put by the screen); then the checks run again.
+    void senzaControlli(const std::function<void()>& azione);
+    // Leaving a field checks nothing from now until the checks are taken up
+    // again or a field is entered: a screen's own list or look-up in use.
+    void sospendiControlli() { saltaControlli_ = true; }
+    void riprendiControlli() { saltaControlli_ = false; }
+    // The focus goes to `c` and the field it leaves is not checked; the
+    // checks run again once `c` is entered (at once when it cannot be).
+    bool fuocoSenzaControlli(vk::ui::Control& c);
+    // A field's error box as the field check shows it (its title and icon,
+    // CampoErrato set while it is up); the focus stays where it is.
+    void erroreCampo(int campo, const QString& errore);
     // Back to browse, with the key field enabled and the fields cleared.
     void finale();
     // F4: the code list or the generic look-up, from the key field only.
@@ -451,12 +484,17 @@ protected:
     virtual void posiziona();
 
     std::unique_ptr<vk::fields::FormEngine> engine_;
+
+private:
     // A button was pressed: the field being left is not checked.
     bool pulsantePremuto_ = false;
     // Browsing or a look-up under way: leaving a field checks nothing.
     bool saltaControlli_ = false;
 
-private:
+    // The keys the description declares, before the form's own; true when taken.
+    bool tastiDichiarati(int& keyCode, int shift);
+    bool frecceTraCampi(int& keyCode, int shift);
+    bool tastiChiaveEdElenco(int& keyCode);
     void spostaTraCampi(int campo, bool indietro);
     void apriTabella();
     void pulisciCampi();

@@ -78,7 +78,7 @@ AggDocum::AggDocum() : ManutenzioneTabella(descrizioneDocum()) {
     Web.setCaption(QStringLiteral("CONSULTA  &WEB"));
     Web.move(chkAccisa.left(), chkAccisa.top() + 300, 1700, 375);
     disponiPulsanti();
-    Web.onMouseDown = [this](int, int, int, int) { pulsanteGiu(); };
+    Web.onMouseDown = [this](int, int, int, int) { lasciaSenzaControllo(); };
     Web.onClick = [this] {
         ConsultazioneTariffaWeb();
         // Whatever was being typed is dropped: back to browse.

@@ -136,6 +136,11 @@ TEST_F(AggAutorizzEDITest, StoredValuesShowAsTheOperatorReadsThem) {
         EXPECT_EQ(f.Btxt(12).text(), "07");
         EXPECT_EQ(f.Btxt(13).text(), "00");
         EXPECT_EQ(f.Btxt(16).text(), "F1");
+        // Enter moves down as Down does, from the last field too (back to the first).
+        d.focus("Btxt", 21).press(vbKeyDown);
+        EXPECT_EQ(d.focusedName(), "Btxt(1)");
+        d.focus("Btxt", 21).press(vbKeyReturn);
+        EXPECT_EQ(d.focusedName(), "Btxt(1)");
         d.click("Cmdv", 3);
         d.click("Muoviti", 0).click("Muoviti", 0);  // from a blank code: the company's first row, then the next
         EXPECT_EQ(f.Cod1.text(), "AUT02");

@@ -129,6 +129,7 @@ TEST_F(AggFidoTest, ANewAccountFromItsCodeToItsRow) {
 }
 
 TEST_F(AggFidoTest, AnAccountShowsItsSchedulesAndTheKeysPassOverWhatIsHidden) {
+    op.expectBox("Codice FIDO inesistente: Inserisco", vbNo, "NUOVO FIDO");
     op.onShow("AggFido", [](FormDriver& d) {
         auto& f = form(d);
         d.press(vbKeyReturn);  // no code: nothing looked up, nothing asked
@@ -168,6 +169,11 @@ TEST_F(AggFidoTest, AnAccountShowsItsSchedulesAndTheKeysPassOverWhatIsHidden) {
         EXPECT_EQ(d.focusedName(), "txt(38)");  // the F days of deferment are not shown
         d.focus("txt", 56).press(vbKeyDown);
         EXPECT_EQ(d.focusedName(), "txt(1)");
+        d.click("Command1", 2);
+        // The character that fills the code leaves it: looked up, then offered as new.
+        d.type("IT0000000000009X");
+        EXPECT_EQ(d.focusedName(), "Cod1");
+        EXPECT_EQ(f.Cod1.text(), "IT0000000000009X");
         d.click("Command1", 1);
     });
     MostraAggFido();
