@@ -1,5 +1,6 @@
 #include "search/cercabom.h"
 
+#include "forms/dialogs/errori_dati.h"
 #include "common/date_serial.h"
 #include "forms/dialogs/form_placement.h"
 #include "forms/dialogs/gestab.h"
@@ -758,7 +759,7 @@ void CercaboM::CancellaBollaScelta() {
                                                      vk::vbYesNo | vk::vbQuestion | vk::vbDefaultButton2,
                                                      QStringLiteral("VORKAN - CANCELLAZIONE BOLLA")));
     if (stato::messaggi.RispostaMsg != vk::vbYes) return;
-    if (CancellaBolla(chiave)) EstraiBolle();
+    if (Segnala(CancellaBolla(chiave)) == 0) EstraiBolle();
     riprendiRiga(std::min(riga, int(righe_.size())));
 }
 

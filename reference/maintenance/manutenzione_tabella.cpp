@@ -3,7 +3,7 @@
 #include "forms/dialogs/form_placement.h"
 #include "forms/dialogs/gestab.h"
 #include "forms/dialogs/key_handling.h"
-#include "common/record_guards.h"
+#include "forms/dialogs/errori_dati.h"
 #include "common/stato.h"
 #include "data/ricerca_tabelle.h"
 #include "data/stato_dati.h"

@@ -9,7 +9,7 @@
 #include "common/fixed_width.h"
 #include "common/null_values.h"
 #include "common/number_format.h"
-#include "common/record_guards.h"
+#include "forms/dialogs/errori_dati.h"
 #include "data/ricerca_tabelle.h"
 #include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
