@@ -1,5 +1,6 @@
 #include "search/cercabom.h"
 
+#include "forms/dialogs/colori.h"
 #include "forms/dialogs/errori_dati.h"
 #include "common/date_serial.h"
 #include "forms/dialogs/form_placement.h"
@@ -41,8 +42,8 @@ namespace {
 const QString kSeleziona = QStringLiteral("&X SELEZIONA");
 const QString kRicerca = QStringLiteral("&X RICERCA");
 const QString kUscita = QStringLiteral("F2=Uscita");
-constexpr int kGrigio = rgb(192, 192, 192);
-constexpr int kBlu = rgb(0, 0, 128);
+using colori::kGrigio;
+constexpr int kBlu = colori::kBluScuro;
 constexpr int kRosso = 255;
 constexpr int16_t kLarghezzaMinima = 11970, kAltezzaMinima = 6000;
 constexpr int kTopGriglia = 1710;

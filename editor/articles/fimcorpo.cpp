@@ -1,5 +1,6 @@
 #include "editor/articles/fimcorpo.h"
 
+#include "forms/dialogs/colori.h"
 #include "forms/dialogs/errori_dati.h"
 #include "common/riga_compressa.h"
 #include "common/messaggio_forzatura.h"
@@ -53,8 +54,8 @@ using namespace vk::ui;
 
 namespace {
 
-constexpr int kSfondoForm = 0x808080;
-constexpr int kSfondoCampi = 0xF4FFFF;
+constexpr int kSfondoForm = colori::kGrigioScuro;
+using colori::kSfondoCampi;
 constexpr int kMassimoArticoli = 40;
 const QString kNazionale = QStringLiteral("IT");
 

@@ -1,5 +1,6 @@
 #include "editor/articles/totalerr.h"
 
+#include "forms/dialogs/colori.h"
 #include "common/number_text.h"
 #include "common/null_values.h"
 #include "common/number_format.h"
@@ -20,10 +21,10 @@ using namespace vk::ui;
 
 namespace {
 
-constexpr int kSfondo = 0xC0E0FF;
-constexpr int kSfondoCampi = 0xF4FFFF;
-constexpr int kTestoCampi = 0x400000;
-constexpr int kDiverso = 0xC0C0FF;  // RGB(255, 192, 192) as BGR
+constexpr int kSfondo = colori::kPesca;
+using colori::kSfondoCampi;
+using colori::kTestoCampi;
+constexpr int kDiverso = colori::kRosa;  // RGB(255, 192, 192) as BGR
 
 int32_t intero(const TextBox& box) { return TotaleDichiaratoIntero(box.text()); }
 

@@ -1,5 +1,6 @@
 #include "editor/articles/totalges.h"
 
+#include "forms/dialogs/colori.h"
 #include "common/number_text.h"
 #include "common/decimal_rounding.h"
 #include "data/stato_dati.h"
@@ -19,9 +20,9 @@ using namespace vk::ui;
 
 namespace {
 
-constexpr int kSfondo = 0xC0FFC0;
-constexpr int kSfondoCampi = 0xF4FFFF;
-constexpr int kTestoCampi = 0x400000;
+constexpr int kSfondo = colori::kVerdePallido;
+using colori::kSfondoCampi;
+using colori::kTestoCampi;
 
 // A declared total as the header keeps it (the boxes 1 and 7 are never
 // checked).
