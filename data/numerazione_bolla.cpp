@@ -174,7 +174,7 @@ PreparazioneNumerazione PreparaNumerazione() {
     p.daNumerare = true;
     p.contoG = stato::modello.RecTestata.BolContoDebitoG;
     p.contoF = stato::modello.RecTestata.BolContoDebitoF;
-    CalcolaScadenze();
+    p.avvisoScadenze = CalcolaScadenze();
     return p;
 }
 

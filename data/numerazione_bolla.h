@@ -55,6 +55,7 @@ struct PreparazioneNumerazione {
     bool daNumerare = false;
     CampoFisso<5> contoG;
     CampoFisso<5> contoF;
+    ErroreDati avvisoScadenze;  // what the due dates' reckoning has to tell
 };
 PreparazioneNumerazione PreparaNumerazione();
 // A numbering given up leaves no due dates.

@@ -10,6 +10,7 @@
 void NumeraBolla() {
     const PreparazioneNumerazione preparazione = PreparaNumerazione();
     if (!preparazione.daNumerare) return;
+    MostraErroreDati(preparazione.avvisoScadenze);
     bool senzaContatore = false;
     for (;;) {
         const EsitoNumerazione esito = TentaNumerazione(senzaContatore);

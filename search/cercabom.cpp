@@ -513,7 +513,8 @@ void CercaboM::VerificaModello() {
         stato::modello.CanaleInvio.clear();
         return;
     }
-    LeggiTipoDichiarazione();
+    if (const ErroreDati errore = LeggiTipoDichiarazione())
+        stato::messaggi.RispostaMsg = int16_t(MostraErroreDati(errore));
     mettiTesto(Btxt(kModello), tipo.DicCodice.isEmpty() ? codice : tipo.DicCodice);
 }
 
@@ -733,7 +734,8 @@ void CercaboM::StampaBollaScelta() {
     const QString tipo = NullStringa(rs->field(QStringLiteral("BolCumulativa")));
     m.RecTestata.BolCumulativa = tipo;
     m.TipoDichiarazione.DicCodice = NullStringa(rs->field(QStringLiteral("BolDichiarante")));
-    LeggiTipoDichiarazione();
+    if (const ErroreDati errore = LeggiTipoDichiarazione())
+        stato::messaggi.RispostaMsg = int16_t(MostraErroreDati(errore));
     if (tipo == QLatin1String("A")) {
         stato::messaggi.RispostaMsg =
             int16_t(vk::MsgBox(QStringLiteral("BOLLA ABBINATA A DISTINTA: CONFERMI?"), vk::vbYesNo | vk::vbQuestion | vk::vbDefaultButton1,

@@ -226,7 +226,7 @@ TEST_P(DeclarationType, ReadsTheCatalogueRowAndCountsTheUsedTaxLines) {
     // The field selection confirmed for one declaration type changes only its row.
     stato::modello.CampiTesta = "SSS";
     stato::modello.CampiCorpo = "'; DROP TABLE TabellaModelli; --";
-    EXPECT_EQ(AggiornaCompilazioni(), 0);
+    EXPECT_EQ(AggiornaCompilazioni().numero, 0);
     auto rs = stato::archivi.DbModelli.openSnapshot(QStringLiteral("SELECT DicImEx || DicCodice || ':' || CmpTesta || ':' || "
                                                     "COALESCE(CmpCorpo, '') AS r FROM TabellaModelli ORDER BY 1"));
     QStringList righe;
