@@ -5,6 +5,7 @@
 #include "common/stato.h"
 #include "data/apertura_modello.h"
 #include "data/schema/schema.h"
+#include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
 #include "platform/core/message_box.h"
 #include "platform/core/paths.h"
@@ -18,6 +19,29 @@
 #include <QGuiApplication>
 
 namespace {
+
+// Said when the session with the server was made anew and rows this program
+// held in edit were taken by another meanwhile.
+void SegnalaBlocchiPersi(const std::vector<vk::db::LockKey>& persi) {
+    QStringList righe;
+    bool bolla = false;
+    for (const vk::db::LockKey& k : persi) {
+        const bool delModello = k.table.compare(QLatin1String("ModelloBase"), Qt::CaseInsensitive) == 0 ||
+                                k.table.compare(QLatin1String("ModelloPiede"), Qt::CaseInsensitive) == 0;
+        if (delModello && stato::modello.RifModello != 0) {
+            if (!bolla) righe << QStringLiteral("LA BOLLA N. %1").arg(stato::modello.RifModello);
+            bolla = true;
+        } else {
+            righe << QStringLiteral("LA RIGA %1 DELLA TABELLA %2").arg(k.rowid).arg(k.table);
+        }
+    }
+    vk::MsgBox(QStringLiteral("LA CONNESSIONE AL SERVER E' STATA RIPRISTINATA, MA NEL FRATTEMPO UN ALTRO UTENTE HA "
+                              "POTUTO PRENDERE %1: NON E' PIU' RISERVATA A QUESTO PROGRAMMA.\n"
+                              "CONTROLLARE I DATI PRIMA DI CONFERMARE.")
+                   .arg(righe.join(QStringLiteral(", "))),
+               vk::vbOKOnly | vk::vbExclamation, QStringLiteral("ATTENZIONE"));
+}
+
 
 // The failure boxes of the start-up show the normal pointer, whatever the
 // window's load has set.

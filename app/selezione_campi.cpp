@@ -1,5 +1,6 @@
 #include "app/selezione_campi.h"
 
+#include "forms/dialogs/errori_dati.h"
 #include "app/rimcorpo.h"
 #include "app/rimpiede.h"
 #include "app/rimtesta.h"
@@ -305,9 +306,9 @@ void SelezioneCampi::mostraStato(bool sel) { StatusBar1.setPanelText(1, sel ? kS
 
 bool SelezioneCampi::conferma() {
     impostaMaschera(MascheraAggiornata(maschera(), ultimo_, modo_, [this](int i) { return selezionato(i); }));
-    // A store the database refuses has been shown; the form stays open with
+    // A store the database refuses is shown; the form stays open with
     // the operator's choice.
-    if (AggiornaCompilazioni() != 0) return false;
+    if (Segnala(AggiornaCompilazioni()) != 0) return false;
     unload();
     return true;
 }

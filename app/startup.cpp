@@ -9,7 +9,7 @@
 #include "forms/dialogs/key_handling.h"
 #include "common/null_values.h"
 #include "common/number_format.h"
-#include "common/record_guards.h"
+#include "forms/dialogs/errori_dati.h"
 #include "data/rec_testata.h"
 #include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
@@ -562,7 +562,9 @@ void Startup::ModelloDaTabella() {
     modello_.DicAutorizzazione = riga.DicAutorizzazione;
     modello_.DicSerieSemplificata = riga.DicSerieSemplificata;
     modello_.DicUtenteDes = riga.DicUtenteDes;
-    const QString serie = NumeroSerie(modello_.DicSerieSemplificata.trimmed());
+    ErroreDati errore;
+    const QString serie = NumeroSerie(modello_.DicSerieSemplificata.trimmed(), errore);
+    MostraErroreDati(errore);
     lbAutor.setCaption(serie);
     modello_.NumeroSerieModello = serie.left(7);
     modello_.DicUtenteCod = riga.DicUtenteCod;
@@ -625,7 +627,9 @@ bool Startup::controllaCampo(int n) {
         vk::MsgBox(QStringLiteral("AUTORIZZAZIONE EDI INESISTENTE"));
         return false;
     case 5: {
-        const QString numero = NumeroSerie(testo);
+        ErroreDati errore;
+        const QString numero = NumeroSerie(testo, errore);
+        MostraErroreDati(errore);
         lbAutor.setCaption(numero);
         modello_.NumeroSerieModello = TestoFisso(numero, 7);
         if (numero != QLatin1String("#")) return true;
@@ -689,7 +693,7 @@ bool Startup::SalvaModello() {
         if (riapertura != 0) ImpostaModoElenco();
         return false;
     }
-    AggiornaTestateModello(modello_);
+    for (const ErroreDati& errore : AggiornaTestateModello(modello_)) MostraErroreDati(errore);
     return true;
 }
 
@@ -751,12 +755,18 @@ int riempiPick(ListBox& lista, const QStringList& righe) {
 }  // namespace
 
 int Startup::ElencaAutorizzazioni() {
-    righeAutorizzazioni_ = riempiPick(List2, RigheAutorizzazioniEdi());
+    ErroreDati errore;
+    const QStringList righe = RigheAutorizzazioniEdi(errore);
+    MostraErroreDati(errore);
+    righeAutorizzazioni_ = riempiPick(List2, righe);
     return righeAutorizzazioni_;
 }
 
 int Startup::ElencaSerie() {
-    righeSerie_ = riempiPick(List1, RigheSerieSemplificate());
+    ErroreDati errore;
+    const QStringList righe = RigheSerieSemplificate(errore);
+    MostraErroreDati(errore);
+    righeSerie_ = riempiPick(List1, righe);
     return righeSerie_;
 }
 
@@ -771,7 +781,9 @@ void Startup::uscitaPick(ListBox& lista) {
     TextBox& t = campo(&lista == &List1 ? 5 : 4);
     assegna(t, TogliSpaziDestra(stato::ricerca.CodiceRicerca));
     if (&lista == &List1) {
-        const QString numero = NumeroSerie(t.text().trimmed());
+        ErroreDati errore;
+        const QString numero = NumeroSerie(t.text().trimmed(), errore);
+        MostraErroreDati(errore);
         lbAutor.setCaption(numero);
         modello_.NumeroSerieModello = TestoFisso(numero, 7);
     }

@@ -1,7 +1,5 @@
 #include "common/record_guards.h"
 
-#include "common/stato.h"
-#include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
@@ -15,8 +13,8 @@ struct Operazione {
     const char* testo;
 };
 
-int16_t esegui(const Operazione& op, const QString& contesto, const std::function<void()>& azione,
-               const std::function<void()>& annulla = {}) {
+ErroreDati esegui(const Operazione& op, const QString& contesto, const std::function<void()>& azione,
+                  const std::function<void()>& annulla = {}) {
     int numero = 0;
     QString descrizione;
     try {
@@ -25,7 +23,7 @@ int16_t esegui(const Operazione& op, const QString& contesto, const std::functio
         numero = e.number();
         descrizione = e.description();
     }
-    if (numero == 0) return 0;
+    if (numero == 0) return {};
     if (annulla) {
         try {
             annulla();
@@ -33,35 +31,39 @@ int16_t esegui(const Operazione& op, const QString& contesto, const std::functio
             descrizione = e.description();  // the cancel's error is what the box tells
         }
     }
-    const QString testo = QStringLiteral("%1\n%2\nErrore:  %3 - %4")
-                              .arg(QLatin1String(op.testo), contesto)
-                              .arg(numero)
-                              .arg(descrizione);
-    stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(testo, vk::vbOKOnly | vk::vbCritical, QLatin1String(op.titolo)));
-    return int16_t(numero);
+    ErroreDati errore;
+    errore.numero = numero;
+    errore.descrizione = descrizione;
+    errore.testo = QStringLiteral("%1\n%2\nErrore:  %3 - %4")
+                       .arg(QLatin1String(op.testo), contesto)
+                       .arg(numero)
+                       .arg(descrizione);
+    errore.titolo = QLatin1String(op.titolo);
+    errore.stile = vk::vbOKOnly | vk::vbCritical;
+    return errore;
 }
 
 }  // namespace
 
-int16_t ModificaRecord(vk::db::Recordset& rs, const QString& contesto) {
+ErroreDati TentaModifica(vk::db::Recordset& rs, const QString& contesto) {
     return esegui({"VORKAN: ERRORE EDIT", "ERRORE EDIT"}, contesto, [&] { rs.edit(); });
 }
 
-int16_t NuovoRecord(vk::db::Recordset& rs, const QString& contesto) {
+ErroreDati TentaNuovo(vk::db::Recordset& rs, const QString& contesto) {
     return esegui({"VORKAN: ERRORE ADDNEW", "ERRORE ADDNEW"}, contesto, [&] { rs.addNew(); });
 }
 
-int16_t AggiornaRecord(vk::db::Recordset& rs, const QString& contesto) {
+ErroreDati TentaAggiorna(vk::db::Recordset& rs, const QString& contesto) {
     return esegui({"VORKAN: ERRORE UPDATE", "ERRORE AGGIORNAMENTO"}, contesto, [&] { rs.update(); },
                   [&] {
                       if (rs.editMode() != vk::db::EditMode::None) rs.cancelUpdate();
                   });
 }
 
-int16_t CancellaRecord(vk::db::Recordset& rs, const QString& contesto) {
+ErroreDati TentaCancella(vk::db::Recordset& rs, const QString& contesto) {
     return esegui({"VORKAN: ERRORE DELETE", "ERRORE CANCELLAZIONE"}, contesto, [&] { rs.deleteRecord(); });
 }
 
-int16_t ConfermaTransazione(vk::db::Transaction& transazione, const QString& contesto) {
+ErroreDati TentaConferma(vk::db::Transaction& transazione, const QString& contesto) {
     return esegui({"VORKAN: ERRORE UPDATE", "ERRORE AGGIORNAMENTO"}, contesto, [&] { transazione.commit(); });
 }

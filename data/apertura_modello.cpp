@@ -6,7 +6,6 @@
 #include "data/rec_piede.h"
 #include "data/rec_testata.h"
 #include "data/tabelle_condivise.h"
-#include "platform/core/message_box.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
@@ -17,13 +16,16 @@
 
 namespace {
 
-void mostraErrore(const vk::db::DbError& e, int32_t modello) {
-    if (e.number() == vk::db::errLocked) {
-        stato::messaggi.TestoMessaggio = TestoBollaInUso(modello, e.description());
-        vk::MsgBox(stato::messaggi.TestoMessaggio, vk::vbOKOnly);
-    } else {
-        vk::MsgBox(e.description(), vk::vbOKOnly);
+// The failure to take or test the model: who holds it, when another user
+// does, otherwise the engine's text.
+ErroreDati erroreModello(int numero, const QString& descrizione, int32_t modello) {
+    ErroreDati errore = ErroreConTesto(numero, descrizione);
+    if (numero == vk::db::errLocked) {
+        stato::messaggi.TestoMessaggio = TestoBollaInUso(modello, descrizione);
+        errore.testo = stato::messaggi.TestoMessaggio;
     }
+    errore.descrizione = descrizione;
+    return errore;
 }
 
 void annulla(vk::db::Recordset* rs) {
@@ -68,11 +70,11 @@ bool prendiSulPosto(vk::db::Recordset& rs, const char* chiave, int32_t modello) 
 
 }  // namespace
 
-int16_t BloccaModello(int32_t modello, bool mostraErrori) {
+ErroreDati BloccaModello(int32_t modello) {
     if (stato::servizi.PrimaDelBloccoModello) stato::servizi.PrimaDelBloccoModello();
     ApriModelloBase();
     ApriModelloPiede();
-    if (!stato::archivi.RsModelloBaseAperto || !stato::archivi.RsPiedeAperto) return int16_t(vk::db::errNoCurrentRecord);
+    if (!stato::archivi.RsModelloBaseAperto || !stato::archivi.RsPiedeAperto) return ErroreSilenzioso(vk::db::errNoCurrentRecord);
     vk::db::Recordset& testata = *stato::archivi.RsModelloBase;
     vk::db::Recordset& piede = *stato::archivi.RsPiede;
     try {
@@ -99,30 +101,9 @@ int16_t BloccaModello(int32_t modello, bool mostraErrori) {
     } catch (const vk::db::DbError& e) {
         annulla(&testata);
         annulla(&piede);
-        if (mostraErrori) mostraErrore(e, modello);
-        return int16_t(e.number() ? e.number() : 1);
+        return erroreModello(e.number(), e.description(), modello);
     }
-    return 0;
-}
-
-void SegnalaBlocchiPersi(const std::vector<vk::db::LockKey>& persi) {
-    QStringList righe;
-    bool bolla = false;
-    for (const vk::db::LockKey& k : persi) {
-        const bool delModello = k.table.compare(QLatin1String("ModelloBase"), Qt::CaseInsensitive) == 0 ||
-                                k.table.compare(QLatin1String("ModelloPiede"), Qt::CaseInsensitive) == 0;
-        if (delModello && stato::modello.RifModello != 0) {
-            if (!bolla) righe << QStringLiteral("LA BOLLA N. %1").arg(stato::modello.RifModello);
-            bolla = true;
-        } else {
-            righe << QStringLiteral("LA RIGA %1 DELLA TABELLA %2").arg(k.rowid).arg(k.table);
-        }
-    }
-    vk::MsgBox(QStringLiteral("LA CONNESSIONE AL SERVER E' STATA RIPRISTINATA, MA NEL FRATTEMPO UN ALTRO UTENTE HA "
-                              "POTUTO PRENDERE %1: NON E' PIU' RISERVATA A QUESTO PROGRAMMA.\n"
-                              "CONTROLLARE I DATI PRIMA DI CONFERMARE.")
-                   .arg(righe.join(QStringLiteral(", "))),
-               vk::vbOKOnly | vk::vbExclamation, QStringLiteral("ATTENZIONE"));
+    return {};
 }
 
 bool ModelloBloccato(int32_t modello) {
@@ -199,7 +180,7 @@ void riposiziona(int32_t modello) {
 
 }  // namespace
 
-int16_t EliminaModello(int32_t modello) {
+ErroreDati EliminaModello(int32_t modello) {
     RilasciaModello();
     try {
         vk::db::Transaction transazione(stato::archivi.WsModelli());
@@ -207,16 +188,19 @@ int16_t EliminaModello(int32_t modello) {
         cancellaRighe(modello, tabella);
         transazione.commit();
     } catch (const vk::db::DbError& e) {
-        vk::MsgBox(QStringLiteral("ERRORE CANCELLAZIONE\nMODELLO %1\nErrore:  %2 - %3").arg(modello).arg(e.number()).arg(e.description()),
-                   vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN: ERRORE DELETE"));
-        return int16_t(e.number() ? e.number() : 1);
+        ErroreDati errore = ErroreConTesto(
+            e.number(),
+            QStringLiteral("ERRORE CANCELLAZIONE\nMODELLO %1\nErrore:  %2 - %3").arg(modello).arg(e.number()).arg(e.description()),
+            vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN: ERRORE DELETE"));
+        errore.descrizione = e.description();
+        return errore;
     }
     riposiziona(modello);
-    return 0;
+    return {};
 }
 
-bool CancellaBolla(int32_t modello) {
-    if (modello <= 0) return true;
+ErroreDati CancellaBolla(int32_t modello) {
+    if (modello <= 0) return {};
     int errore = 0;
     QString testo, tabella;
     {
@@ -241,27 +225,20 @@ bool CancellaBolla(int32_t modello) {
             }
         }
     }  // rolled back unless committed: the declaration stays whole
-    if (errore == vk::db::errLocked && tabella.isEmpty()) {
-        stato::messaggi.TestoMessaggio = TestoBollaInUso(modello, testo);
-        vk::MsgBox(stato::messaggi.TestoMessaggio, vk::vbOKOnly);
-        return false;
-    }
-    if (errore != 0 && tabella.isEmpty()) {
-        vk::MsgBox(testo, vk::vbOKOnly);
-        return false;
-    }
+    if (errore != 0 && tabella.isEmpty()) return erroreModello(errore, testo, modello);
     if (errore != 0) {
-        vk::MsgBox(QStringLiteral("Errore in fase di cancellazione delle bolle su ") + tabella, vk::vbOKOnly);
-        return false;
+        ErroreDati e = ErroreConTesto(errore, QStringLiteral("Errore in fase di cancellazione delle bolle su ") + tabella);
+        e.descrizione = tabella;
+        return e;
     }
     riposiziona(modello);
-    return true;
+    return {};
 }
 
-int16_t ControllaBollaInUso(int32_t modello) {
+ErroreDati ControllaBollaInUso(int32_t modello) {
     // Held by this program (the header editor's model, printed from it): no
     // other user can have it, and taking it again would let it go after.
-    if (ModelloBloccato(modello)) return 0;
+    if (ModelloBloccato(modello)) return {};
     int numero = 0;
     QString testo;
     if (!stato::archivi.RsModelloBase) {
@@ -279,11 +256,10 @@ int16_t ControllaBollaInUso(int32_t modello) {
         } catch (const vk::db::DbError&) {
         }
     }
-    if (numero == vk::db::errLocked) {
-        stato::messaggi.TestoMessaggio = TestoBollaInUso(modello, testo);
-        vk::MsgBox(stato::messaggi.TestoMessaggio, vk::vbOKOnly);
-    } else if (numero > 0) {
-        vk::MsgBox(testo, vk::vbOKOnly);
-    }
-    return int16_t(numero);
+    if (numero == 0) return {};
+    ErroreDati errore = erroreModello(numero, testo, modello);
+    // A negative number is returned without a word.
+    if (numero < 0 && numero != vk::db::errLocked) errore.testo.clear();
+    errore.numero = numero;
+    return errore;
 }

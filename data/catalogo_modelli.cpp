@@ -8,7 +8,6 @@
 #include "data/consulta_preparata.h"
 #include "data/estrazioni_ricerca.h"
 #include "data/tabelle_condivise.h"
-#include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 
@@ -41,7 +40,8 @@ void perOgniColonna(Riga& r, Testo testo, Numero numero, Intero intero) {
 }
 
 QStringList righeCodici(const vk::db::Database& db, const QString& sql, const QString& codice,
-                        const QString& descrizione, int larghezzaCodice, int larghezzaDescrizione) {
+                        const QString& descrizione, int larghezzaCodice, int larghezzaDescrizione, ErroreDati& errore) {
+    errore = {};
     stato::ricerca.StringaSql = sql;
     QStringList righe;
     try {
@@ -51,7 +51,7 @@ QStringList righeCodici(const vk::db::Database& db, const QString& sql, const QS
                          TestoFisso(rs->field(descrizione).toString(), larghezzaDescrizione);
         rs->close();
     } catch (const vk::db::DbError& e) {
-        vk::MsgBox(e.description(), vk::vbOKOnly | vk::vbExclamation);
+        errore = ErroreConTesto(e.number(), e.description(), vk::vbOKOnly | vk::vbExclamation);
     }
     return righe;
 }
@@ -166,15 +166,15 @@ QString RigaElencoModelli(const TipoRigaModello& r, bool perDescrizione) {
     return riga;
 }
 
-QStringList RigheAutorizzazioniEdi() {
+QStringList RigheAutorizzazioniEdi(ErroreDati& errore) {
     return righeCodici(stato::archivi.DbTabelle, QStringLiteral("SELECT Codice, Descrizione FROM TabellaAutorizzEDI"),
-                       QStringLiteral("Codice"), QStringLiteral("Descrizione"), 5, 20);
+                       QStringLiteral("Codice"), QStringLiteral("Descrizione"), 5, 20, errore);
 }
 
-QStringList RigheSerieSemplificate() {
+QStringList RigheSerieSemplificate(ErroreDati& errore) {
     return righeCodici(stato::archivi.DbModelli,
                        QStringLiteral("SELECT SspCodice, SspDescrizione FROM TabellaSerieSemplificata"),
-                       QStringLiteral("SspCodice"), QStringLiteral("SspDescrizione"), 10, 30);
+                       QStringLiteral("SspCodice"), QStringLiteral("SspDescrizione"), 10, 30, errore);
 }
 
 QString TitoliElencoModelli(bool perDescrizione) {
@@ -198,7 +198,8 @@ QString VerificaAutorizzazione(const QString& codice) {
     }
 }
 
-QString NumeroSerie(const QString& codice) {
+QString NumeroSerie(const QString& codice, ErroreDati& errore) {
+    errore = {};
     if (codice.isEmpty()) return QString();
     QString risultato = QStringLiteral("#");
     try {
@@ -216,19 +217,21 @@ QString NumeroSerie(const QString& codice) {
             }
         }
         rs->close();
-    } catch (const vk::db::DbError&) {
-        vk::MsgBox(QStringLiteral("ERRORE IN APERTURA TABELLA SERIE PS"));
+    } catch (const vk::db::DbError& e) {
+        errore = ErroreConTesto(e.number(), QStringLiteral("ERRORE IN APERTURA TABELLA SERIE PS"));
+        errore.descrizione = e.description();
         return QStringLiteral("#");
     }
     return risultato;
 }
 
-void AggiornaTestateModello(const TipoModelloCorrente& modello) {
+std::vector<ErroreDati> AggiornaTestateModello(const TipoModelloCorrente& modello) {
+    std::vector<ErroreDati> errori;
     const double bolla = NullNumero(modello.DicBolla.trimmed());
     const double distinta = NullNumero(modello.DicDistinta.trimmed());
-    if (bolla <= 0 && distinta <= 0) return;
+    if (bolla <= 0 && distinta <= 0) return errori;
     ApriModelloBase();
-    if (!stato::archivi.RsModelloBaseAperto) return;
+    if (!stato::archivi.RsModelloBaseAperto) return errori;
     const QString serie = TogliSpaziDestra(modello.DicSerieSemplificata);
     for (const double numero : {bolla, distinta}) {
         if (numero <= 0) continue;
@@ -237,22 +240,26 @@ void AggiornaTestateModello(const TipoModelloCorrente& modello) {
         try {
             rs.seek(QStringLiteral("="), {std::llround(numero)});
         } catch (const vk::db::DbError& e) {
-            vk::MsgBox(e.description(), vk::vbOKOnly | vk::vbExclamation);
+            errori.push_back(ErroreConTesto(e.number(), e.description(), vk::vbOKOnly | vk::vbExclamation));
             continue;
         }
         if (rs.noMatch()) continue;
-        if (ModificaRecord(rs, contesto) != 0) continue;
+        if (ErroreDati e = TentaModifica(rs, contesto)) {
+            errori.push_back(e);
+            continue;
+        }
         try {
             rs.setField(QStringLiteral("BolSeriePS"), serie);
             rs.setField(QStringLiteral("BolAutorPS"), TestoFisso(modello.NumeroSerieModello, 7));
             if (!serie.trimmed().isEmpty()) rs.setField(QStringLiteral("BolDFS"), QStringLiteral("S"));
             rs.setField(QStringLiteral("Bol07Autorizzazione"), TogliSpaziDestra(modello.DicAutorizzazione));
         } catch (const vk::db::DbError& e) {
-            vk::MsgBox(e.description(), vk::vbOKOnly | vk::vbExclamation);
+            errori.push_back(ErroreConTesto(e.number(), e.description(), vk::vbOKOnly | vk::vbExclamation));
             rs.cancelUpdate();
             continue;
         }
-        AggiornaRecord(rs, contesto);
+        if (ErroreDati e = TentaAggiorna(rs, contesto)) errori.push_back(e);
     }
     ChiudiModelloBase();
+    return errori;
 }

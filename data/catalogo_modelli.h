@@ -4,6 +4,9 @@
 // search, the checks of the authorisation and of the simplified-procedure
 // series, and the copy of a saved row's authorisation and series into the
 // header rows of its two model declarations.
+#include "common/errore_dati.h"
+
+#include <vector>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -42,9 +45,9 @@ void ScriviRigaModello(vk::db::Recordset& rs, const TipoRigaModello& riga);
 // The pick lists of the edit page: at most 100 lines "code - description" of
 // the EDI authorisations (code in 5, description in 20 positions) and of the
 // simplified-procedure series (10 and 30). The query's wording goes to
-// StringaSql; a read error is shown in its box and ends the list there.
-QStringList RigheAutorizzazioniEdi();
-QStringList RigheSerieSemplificate();
+// StringaSql; a read error ends the list there and is returned in `errore`.
+QStringList RigheAutorizzazioniEdi(ErroreDati& errore);
+QStringList RigheSerieSemplificate(ErroreDati& errore);
 
 // The catalogue row being edited, as the edit page holds it.
 struct TipoModelloCorrente {
@@ -84,12 +87,12 @@ QString VerificaAutorizzazione(const QString& codice);
 // The number of a simplified-procedure series: empty for an empty code; the
 // number in six digits, a blank and the check character; three blanks when
 // the series has no number; "#" when the series does not exist or its table
-// cannot be read (the latter after its box).
-QString NumeroSerie(const QString& codice);
+// cannot be read (the latter with its error in `errore`).
+QString NumeroSerie(const QString& codice, ErroreDati& errore);
 
 // After a catalogue row is saved: the header rows of its BOLLA and DISTINTA
 // models (those above 0 that exist) get the series, its number, the "S" of
 // the simplified procedure when a series is set, and the authorisation.
-// A header that refuses the change is reported by the record wrappers and
-// the other one is still updated.
-void AggiornaTestateModello(const TipoModelloCorrente& modello);
+// A header that refuses the change is reported (the errors in the order
+// met, for the caller to show) and the other one is still updated.
+std::vector<ErroreDati> AggiornaTestateModello(const TipoModelloCorrente& modello);

@@ -28,9 +28,9 @@ BloccoColori LeggiColoriPersonalizzati() {
 
 namespace {
 
-// Writes the 64 bytes one row each; false at the first refused write, which
-// the standard record box has shown.
-bool scriviRighe(vk::db::Recordset& rs, const BloccoColori& blocco, const QString& contesto) {
+// Writes the 64 bytes one row each; stops at the first refused write, with
+// its standard record error (a failed seek ends the save without a word).
+bool scriviRighe(vk::db::Recordset& rs, const BloccoColori& blocco, const QString& contesto, ErroreDati& errore) {
     try {
         rs.setIndex(QStringLiteral("primaria"));
     } catch (const vk::db::DbError&) {
@@ -43,13 +43,13 @@ bool scriviRighe(vk::db::Recordset& rs, const BloccoColori& blocco, const QStrin
             return false;
         }
         if (rs.noMatch()) {
-            if (NuovoRecord(rs, contesto) != 0) return false;
+            if ((errore = TentaNuovo(rs, contesto))) return false;
             rs.setField(QStringLiteral("ColInd"), ind);
-        } else if (ModificaRecord(rs, contesto) != 0) {
+        } else if ((errore = TentaModifica(rs, contesto))) {
             return false;
         }
         rs.setField(QStringLiteral("ColRgb"), int(blocco[ind]));
-        if (AggiornaRecord(rs, contesto) != 0) return false;
+        if ((errore = TentaAggiorna(rs, contesto))) return false;
     }
     return true;
 }
@@ -57,9 +57,11 @@ bool scriviRighe(vk::db::Recordset& rs, const BloccoColori& blocco, const QStrin
 }  // namespace
 
 // The 64 rows are written in one transaction: all of them or none.
-void ScriviColoriPersonalizzati(const BloccoColori& blocco) {
-    if (!stato::archivi.RsColoriAperto || !stato::archivi.RsColori) return;
+ErroreDati ScriviColoriPersonalizzati(const BloccoColori& blocco) {
+    if (!stato::archivi.RsColoriAperto || !stato::archivi.RsColori) return {};
     const QString contesto = QStringLiteral("COLORI PERSONALIZZATI");
     vk::db::Transaction transazione(stato::archivi.WsModelli());
-    if (scriviRighe(*stato::archivi.RsColori, blocco, contesto)) ConfermaTransazione(transazione, contesto);
+    ErroreDati errore;
+    if (scriviRighe(*stato::archivi.RsColori, blocco, contesto, errore)) return TentaConferma(transazione, contesto);
+    return errore;
 }

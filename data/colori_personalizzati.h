@@ -2,6 +2,8 @@
 // The 16 custom colours of the colour dialog, kept in table Colori of
 // "AbbPrtIM.mdb" (through the shared recordset RsColori, which its caller
 // opens and closes).
+#include "common/errore_dati.h"
+
 #include <array>
 #include <cstdint>
 
@@ -14,6 +16,6 @@ using BloccoColori = std::array<uint8_t, 64>;
 BloccoColori LeggiColoriPersonalizzati();
 
 // Writes the 64 bytes one row each, without a transaction, as the custom
-// colours have always been kept. The first refused write is shown in the
-// standard record box and ends the save; the rows already written stay.
-void ScriviColoriPersonalizzati(const BloccoColori& blocco);
+// colours have always been kept. The first refused write ends the save and
+// is returned as the standard record error; the rows already written stay.
+ErroreDati ScriviColoriPersonalizzati(const BloccoColori& blocco);

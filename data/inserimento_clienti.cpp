@@ -1,11 +1,9 @@
 #include "data/inserimento_clienti.h"
 
-#include "common/riprova_apertura.h"
 #include "common/fixed_width.h"
 #include "common/number_format.h"
 #include "common/record_guards.h"
 #include "common/stato.h"
-#include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
@@ -19,10 +17,12 @@ constexpr int32_t kLimiteCodici = 1999999999;
 const QString kContesto = QStringLiteral("ANAGRAFICA CLIENTI");
 
 // A failure outside the guarded record operations, in their box's words.
-int16_t mostra(const char* titolo, const char* testo, const vk::db::DbError& e) {
-    vk::MsgBox(QStringLiteral("%1\n%2\nErrore:  %3 - %4").arg(QLatin1String(testo), kContesto).arg(e.number()).arg(e.description()),
-               vk::vbOKOnly | vk::vbCritical, QLatin1String(titolo));
-    return int16_t(e.number());
+ErroreDati errore(const char* titolo, const char* testo, const vk::db::DbError& e) {
+    ErroreDati r = ErroreConTesto(
+        e.number(), QStringLiteral("%1\n%2\nErrore:  %3 - %4").arg(QLatin1String(testo), kContesto).arg(e.number()).arg(e.description()),
+        vk::vbOKOnly | vk::vbCritical, QLatin1String(titolo));
+    r.descrizione = e.description();
+    return r;
 }
 
 }  // namespace
@@ -49,16 +49,14 @@ TipoClienteCorrente ClienteDaCampi(const CampiNuovoCliente& campi, const QString
 
 int32_t CodiceClienteSuccessivo(int32_t ultimoSottoLimite) { return ultimoSottoLimite + 1; }
 
-bool ApriTabClienti() {
-    for (;;) {
-        try {
-            stato::archivi.RsClienti = stato::archivi.DbAnagrafica.openTable(QStringLiteral("Clienti"));
-            stato::archivi.RsClienti->setIndex(QStringLiteral("primaria"));
-            return true;
-        } catch (const vk::db::DbError& e) {
-            stato::archivi.RsClienti.reset();
-            if (!RiprovaApertura(QStringLiteral("ERRORE IN APERTURA ARCHIVIO ANAGRAFICHE"), e.description())) return false;
-        }
+ErroreDati ApriTabClienti() {
+    try {
+        stato::archivi.RsClienti = stato::archivi.DbAnagrafica.openTable(QStringLiteral("Clienti"));
+        stato::archivi.RsClienti->setIndex(QStringLiteral("primaria"));
+        return {};
+    } catch (const vk::db::DbError& e) {
+        stato::archivi.RsClienti.reset();
+        return ErroreApertura(QStringLiteral("ERRORE IN APERTURA ARCHIVIO ANAGRAFICHE"), e.number(), e.description());
     }
 }
 
@@ -67,16 +65,16 @@ void ChiudiTabClienti() {
     stato::archivi.RsClienti.reset();
 }
 
-int16_t InserisciCliente(TipoClienteCorrente& cliente) {
+ErroreDati InserisciCliente(TipoClienteCorrente& cliente) {
     cliente.CliCodice = 0;
-    if (!stato::archivi.RsClienti) return int16_t(vk::db::errNoCurrentRecord);
+    if (!stato::archivi.RsClienti) return ErroreSilenzioso(vk::db::errNoCurrentRecord);
     auto& ws = stato::archivi.WsModelli();
     vk::db::Recordset& rs = *stato::archivi.RsClienti;
     std::optional<vk::db::Transaction> transazione;
     try {
         transazione.emplace(ws);
     } catch (const vk::db::DbError& e) {
-        return mostra("VORKAN: ERRORE ADDNEW", "ERRORE ADDNEW", e);
+        return errore("VORKAN: ERRORE ADDNEW", "ERRORE ADDNEW", e);
     }
     int32_t codice = 0;
     try {
@@ -86,10 +84,10 @@ int16_t InserisciCliente(TipoClienteCorrente& cliente) {
         codice = CodiceClienteSuccessivo(rs.noMatch() ? 0 : int32_t(rs.field(QStringLiteral("CliCodice")).toLongLong()));
     } catch (const vk::db::DbError& e) {
         transazione->rollback();
-        return mostra("VORKAN: ERRORE ADDNEW", "ERRORE ADDNEW", e);
+        return errore("VORKAN: ERRORE ADDNEW", "ERRORE ADDNEW", e);
     }
-    int16_t errore = NuovoRecord(rs, kContesto);
-    if (!errore) {
+    ErroreDati esito = TentaNuovo(rs, kContesto);
+    if (!esito) {
         try {
             rs.setField(QStringLiteral("CliCodice"), codice);
             rs.setField(QStringLiteral("CliRagsoc"), cliente.CliRagsoc.testo());
@@ -110,15 +108,15 @@ int16_t InserisciCliente(TipoClienteCorrente& cliente) {
                 rs.cancelUpdate();
             } catch (const vk::db::DbError&) {
             }
-            errore = mostra("VORKAN: ERRORE UPDATE", "ERRORE AGGIORNAMENTO", e);
+            esito = errore("VORKAN: ERRORE UPDATE", "ERRORE AGGIORNAMENTO", e);
         }
     }
-    if (!errore) errore = AggiornaRecord(rs, kContesto);
-    if (errore) {
+    if (!esito) esito = TentaAggiorna(rs, kContesto);
+    if (esito) {
         transazione->rollback();
-        return errore;
+        return esito;
     }
-    errore = ConfermaTransazione(*transazione, kContesto);
-    if (!errore) cliente.CliCodice = codice;
-    return errore;
+    esito = TentaConferma(*transazione, kContesto);
+    if (!esito) cliente.CliCodice = codice;
+    return esito;
 }

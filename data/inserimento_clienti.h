@@ -3,6 +3,8 @@
 // as the quick client entry adds it when an editor did not find a party.
 #include "data/ricerca_clienti.h"
 
+#include "common/errore_dati.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -20,14 +22,13 @@ TipoClienteCorrente ClienteDaCampi(const CampiNuovoCliente& campi, const QString
 // codes above are the registry's own), 1 when there is none.
 int32_t CodiceClienteSuccessivo(int32_t ultimoSottoLimite);
 
-// Opens Clienti for the entry; a failure shows the database's error under
-// "ERRORE IN APERTURA ARCHIVIO ANAGRAFICHE" with Retry and Cancel. False
-// after Cancel.
-bool ApriTabClienti();
+// Opens Clienti for the entry; a failure returns the database's error under
+// "ERRORE IN APERTURA ARCHIVIO ANAGRAFICHE", which opening again may mend.
+ErroreDati ApriTabClienti();
 void ChiudiTabClienti();
 
 // Adds the client under the next code, taken in the inserting transaction,
 // and puts the code into `cliente`. A refused write or commit is rolled back
-// and shown in the standard record box; its error number is returned (0 on
-// success) and the code stays 0.
-int16_t InserisciCliente(TipoClienteCorrente& cliente);
+// and returned as the standard record error (none on success), and the code
+// stays 0.
+ErroreDati InserisciCliente(TipoClienteCorrente& cliente);

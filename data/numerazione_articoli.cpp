@@ -10,7 +10,6 @@
 #include "data/rec_tributi.h"
 #include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
-#include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
@@ -181,10 +180,10 @@ bool tabelleAperte() {
     return stato::archivi.RsArticoliAperto && stato::archivi.RsTributiAperto && stato::archivi.RsDocAllAperto;
 }
 
-// Runs `lavoro` in one transaction; a failure is shown, rolled back and returned.
+// Runs `lavoro` in one transaction; a failure is rolled back and returned.
 template <typename Lavoro>
-int16_t inTransazione(const QString& contesto, Lavoro lavoro) {
-    if (!tabelleAperte()) return int16_t(vk::db::errNoCurrentRecord);
+ErroreDati inTransazione(const QString& contesto, Lavoro lavoro) {
+    if (!tabelleAperte()) return ErroreSilenzioso(vk::db::errNoCurrentRecord);
     vk::db::Transaction transazione(stato::archivi.WsModelli());
     try {
         lavoro();
@@ -195,16 +194,18 @@ int16_t inTransazione(const QString& contesto, Lavoro lavoro) {
         for (auto* rs : {stato::archivi.RsArticoli.get(), stato::archivi.RsTributi.get()})
             if (rs && rs->editMode() != vk::db::EditMode::None) rs->cancelUpdate();
         transazione.rollback();
-        vk::MsgBox(QStringLiteral("%1\n%2: %3").arg(contesto).arg(e.number()).arg(e.description()), vk::vbCritical,
-                   QStringLiteral("VORKAN - ERRORE"));
-        return int16_t(e.number());
+        ErroreDati errore =
+            ErroreConTesto(e.number(), QStringLiteral("%1\n%2: %3").arg(contesto).arg(e.number()).arg(e.description()),
+                           vk::vbCritical, QStringLiteral("VORKAN - ERRORE"));
+        errore.descrizione = e.description();
+        return errore;
     }
-    return ConfermaTransazione(transazione, contesto);
+    return TentaConferma(transazione, contesto);
 }
 
 }  // namespace
 
-int16_t InserisciArticoloNumerato(int32_t rifModello, int posizione, int conteggio, int sorgente) {
+ErroreDati InserisciArticoloNumerato(int32_t rifModello, int posizione, int conteggio, int sorgente) {
     return inTransazione(QStringLiteral("INSERIMENTO ARTICOLO %1").arg(posizione), [&] {
         sposta(rifModello, posizione, conteggio, +1);
         if (sorgente > 0) duplica(rifModello, sorgente >= posizione ? sorgente + 1 : sorgente, posizione);
@@ -213,7 +214,7 @@ int16_t InserisciArticoloNumerato(int32_t rifModello, int posizione, int contegg
     });
 }
 
-int16_t EliminaArticoloNumerato(int32_t rifModello, int numero, int conteggio) {
+ErroreDati EliminaArticoloNumerato(int32_t rifModello, int numero, int conteggio) {
     return inTransazione(QStringLiteral("CANCELLAZIONE ARTICOLO %1").arg(numero), [&] {
         elimina(rifModello, numero);
         sposta(rifModello, numero + 1, conteggio, -1);
@@ -227,7 +228,7 @@ void ImpostaNumeroArticoli(int numero) {
     stato::modello.RecTestata.Bol05Articoli = stato::modello.StatoArticoli.NumeroArticoli;
 }
 
-int16_t CopiaArticoliModello(int32_t rifModello, int32_t sorgente, int conteggio) {
+ErroreDati CopiaArticoliModello(int32_t rifModello, int32_t sorgente, int conteggio) {
     // The rates may need the operator (the exchange-rate form): asked before
     // the transaction begins.
     std::array<double, 3> cambi{};

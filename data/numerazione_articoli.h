@@ -3,8 +3,10 @@
 // a tax-line row and a documents row. Opening a free number, copying an
 // article into it and deleting an article with the following ones moved down
 // each run in one transaction: a failure anywhere rolls every row back, so
-// the numbers stay without gaps or doubles. Each returns 0 on success,
-// otherwise the error number, already shown to the operator.
+// the numbers stay without gaps or doubles. Each returns no error on
+// success, otherwise the failure for the caller to show.
+#include "common/errore_dati.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -16,11 +18,11 @@
 // prepared as a new article, is written under `posizione` with its tax
 // lines; no documents row is made for the copy. The in-memory records then
 // hold the copy.
-int16_t InserisciArticoloNumerato(int32_t rifModello, int posizione, int conteggio, int sorgente);
+ErroreDati InserisciArticoloNumerato(int32_t rifModello, int posizione, int conteggio, int sorgente);
 
 // Deletes the three rows of `numero` and moves articles numero+1..conteggio
 // down by one.
-int16_t EliminaArticoloNumerato(int32_t rifModello, int numero, int conteggio);
+ErroreDati EliminaArticoloNumerato(int32_t rifModello, int numero, int conteggio);
 
 // The open model now has `numero` articles: the editors' count and box 5 of
 // the header record follow it together.
@@ -34,5 +36,5 @@ void ImpostaNumeroArticoli(int numero);
 // article the rest); a one-article model takes the header's masses. Numbers
 // the source does not hold are passed over, and a tax-line row the new model
 // already has is kept.
-int16_t CopiaArticoliModello(int32_t rifModello, int32_t sorgente, int conteggio);
+ErroreDati CopiaArticoliModello(int32_t rifModello, int32_t sorgente, int conteggio);
 

@@ -1,6 +1,5 @@
 #include "data/numerazione_bolla.h"
 
-#include "common/riprova_apertura.h"
 #include "common/check_characters.h"
 #include "common/fixed_width.h"
 #include "data/stato_dati.h"
@@ -10,7 +9,6 @@
 #include "data/rec_testata.h"
 #include "data/scadenze_pagamento.h"
 #include "data/tabelle_condivise.h"
-#include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
@@ -57,8 +55,6 @@ std::vector<std::pair<QString, QVariant>> CampiTestataNumerata(const DatiNumeraz
 
 namespace {
 
-enum class Esito { Fatto, Fallito, ContatoreMancante, AperturaFallita };
-
 struct Numerazione {
     int32_t numero = 0;
     QString cin = QStringLiteral(" ");
@@ -66,13 +62,11 @@ struct Numerazione {
     QString tipo;
 };
 
-void mostraErrore(const vk::db::DbError& e) {
-    vk::MsgBox(QStringLiteral("%1: %2").arg(e.number()).arg(e.description()), vk::vbOKOnly);
-}
+using Esito = EsitoNumerazione::Esito;
 
 // Ends the attempt without keeping anything of it: the attempt's
 // transaction rolls back as it goes out of scope.
-Esito annulla(Esito esito) { return esito; }
+EsitoNumerazione annulla(Esito esito, ErroreDati errore = {}) { return {esito, std::move(errore)}; }
 
 // The check character of a number, leaving the shared one as it was: the
 // shared one changes only when the number has been stored.
@@ -87,11 +81,11 @@ QString carattereControllo(int32_t numero) {
 
 // One attempt in one transaction: the counter's advance (when box 7 has no
 // number yet) and the header's write are committed together or not at all.
-Esito tentativo(bool senzaContatore, Numerazione& fatto, QString& erroreApertura) {
+EsitoNumerazione tentativo(bool senzaContatore, Numerazione& fatto) {
     const QString contestoContatore = QStringLiteral("RIFERIMENTO (RIQ. 7) DELLA BOLLA  %1").arg(stato::modello.RifModello);
     const QString contestoTestata = QStringLiteral("DATA ACCETTAZIONE DELLA BOLLA %1").arg(stato::modello.RifModello);
     ApriModelloBase();
-    if (!stato::archivi.RsModelloBaseAperto) return Esito::Fallito;
+    if (!stato::archivi.RsModelloBaseAperto) return annulla(Esito::Fallito);
     try {
         vk::db::Transaction transazione(stato::archivi.WsModelli());
         // Both files are reserved for writing before anything is read, so a
@@ -123,17 +117,17 @@ Esito tentativo(bool senzaContatore, Numerazione& fatto, QString& erroreApertura
                         contatori = stato::archivi.DbTabelle.openTable(QStringLiteral("TabellaAutorizzEDI"));
                         contatori->setIndex(QStringLiteral("primaria"));
                     } catch (const vk::db::DbError& e) {
-                        erroreApertura = QStringLiteral("%1: %2").arg(e.number()).arg(e.description());
-                        return annulla(Esito::AperturaFallita);
+                        ErroreDati errore = ErroreMotore(e.number(), e.description());
+                        errore.titolo = QStringLiteral("ERRORE IN APERTURA NUMERATORI");
+                        return annulla(Esito::AperturaFallita, errore);
                     }
                     contatori->seek(QStringLiteral("="), {stato::impostazioni.DittaCorrente, autorizzazione});
                     if (contatori->noMatch()) return annulla(Esito::ContatoreMancante);
-                    if (ModificaRecord(*contatori, contestoContatore)) return annulla(Esito::Fallito);
+                    if (ErroreDati e = TentaModifica(*contatori, contestoContatore)) return annulla(Esito::Fallito, e);
                     const QString campo = CampoContatore(contatori->field(QStringLiteral("unico")));
                     n.numero = int32_t(NullNumero(contatori->field(campo))) + 1;
                     contatori->setField(campo, n.numero);
-                    stato::messaggi.RispostaMsg = AggiornaRecord(*contatori, contestoContatore);
-                    if (stato::messaggi.RispostaMsg) return annulla(Esito::Fallito);
+                    if (ErroreDati e = TentaAggiorna(*contatori, contestoContatore)) return annulla(Esito::Fallito, e);
                     if (stato::servizi.DopoAvanzamentoContatore) stato::servizi.DopoAvanzamentoContatore();
                 }
                 if (!piva.isEmpty()) n.cin = carattereControllo(n.numero);
@@ -141,7 +135,7 @@ Esito tentativo(bool senzaContatore, Numerazione& fatto, QString& erroreApertura
             }
         }
 
-        if (ModificaRecord(testata, contestoTestata)) return annulla(Esito::Fallito);
+        if (ErroreDati e = TentaModifica(testata, contestoTestata)) return annulla(Esito::Fallito, e);
         DatiNumerazione dati;
         dati.autorizzazione = stato::modello.RecTestata.Bol07Autorizzazione.trimmed();
         dati.numero = n.numero;
@@ -156,75 +150,50 @@ Esito tentativo(bool senzaContatore, Numerazione& fatto, QString& erroreApertura
             for (const auto& [colonna, valore] : CampiTestataNumerata(dati)) testata.setField(colonna, valore);
         } catch (const vk::db::DbError& e) {
             testata.cancelUpdate();
-            mostraErrore(e);
-            return annulla(Esito::Fallito);
+            return annulla(Esito::Fallito, ErroreMotore(e.number(), e.description()));
         }
-        stato::messaggi.RispostaMsg = AggiornaRecord(testata, contestoTestata);
-        if (stato::messaggi.RispostaMsg) return annulla(Esito::Fallito);
+        if (ErroreDati e = TentaAggiorna(testata, contestoTestata)) return annulla(Esito::Fallito, e);
         transazione.commit();
         fatto = n;
-        return Esito::Fatto;
+        return {Esito::Fatto, {}};
     } catch (const vk::db::DbError& e) {
         if (stato::archivi.RsModelloBase && stato::archivi.RsModelloBase->editMode() != vk::db::EditMode::None) stato::archivi.RsModelloBase->cancelUpdate();
-        annulla(Esito::Fallito);
-        mostraErrore(e);
-        return Esito::Fallito;
+        return annulla(Esito::Fallito, ErroreMotore(e.number(), e.description()));
     }
 }
 
 }  // namespace
 
-void NumeraBolla() {
-    if (stato::stampa.FlagStampa != QLatin1String("S")) return;
-    if (!TipoNumerabile(stato::modello.RecTestata.BolCumulativa)) return;
-
+PreparazioneNumerazione PreparaNumerazione() {
+    PreparazioneNumerazione p;
+    if (stato::stampa.FlagStampa != QLatin1String("S")) return p;
+    if (!TipoNumerabile(stato::modello.RecTestata.BolCumulativa)) return p;
     // The due dates depend only on box 48 and the acceptance date: worked
     // out before the transaction, so that their message never waits with
-    // the files reserved. A cancelled numbering leaves no due dates.
-    const CampoFisso<5> contoG = stato::modello.RecTestata.BolContoDebitoG;
-    const CampoFisso<5> contoF = stato::modello.RecTestata.BolContoDebitoF;
-    CalcolaScadenze();
-    auto senzaScadenze = [&] {
-        stato::modello.RecTestata.BolContoDebitoG = contoG;
-        stato::modello.RecTestata.BolContoDebitoF = contoF;
-        stato::modello.ScadenzaCalcolataG = 0;
-        stato::modello.ScadenzaCalcolataF = 0;
-    };
+    // the files reserved.
+    p.daNumerare = true;
+    p.contoG = stato::modello.RecTestata.BolContoDebitoG;
+    p.contoF = stato::modello.RecTestata.BolContoDebitoF;
+    p.avvisoScadenze = CalcolaScadenze();
+    return p;
+}
 
-    bool senzaContatore = false;
-    for (;;) {
-        Numerazione fatto;
-        QString erroreApertura;
-        switch (tentativo(senzaContatore, fatto, erroreApertura)) {
-        case Esito::Fatto:
-            // Only now, with the number stored, does the page get it.
-            stato::modello.RecTestata.Bol07numero = fatto.numero;
-            stato::modello.RecTestata.TestoRiquadro7 = fatto.testo7;
-            stato::modello.RecTestata.BolCumulativa = fatto.tipo;
-            stato::ricerca.CinCalcolato = fatto.cin;
-            return;
-        case Esito::Fallito:
-            return;
-        case Esito::ContatoreMancante: {
-            const int r = vk::MsgBox(QStringLiteral("NUMERATORE IMPORT %1 INESISTENTE")
-                                         .arg(stato::modello.RecTestata.Bol07Autorizzazione.testo()),
-                                     vk::vbOKCancel | vk::vbExclamation, QStringLiteral("PRATICA DOGANALE"));
-            stato::messaggi.RispostaMsg = int16_t(r);
-            if (r == vk::vbCancel) {
-                senzaScadenze();
-                return;
-            }
-            senzaContatore = true;
-            break;
-        }
-        case Esito::AperturaFallita: {
-            stato::messaggi.TestoMessaggio = erroreApertura;
-            if (!RiprovaApertura(QStringLiteral("ERRORE IN APERTURA NUMERATORI"), stato::messaggi.TestoMessaggio)) {
-                senzaScadenze();
-                return;
-            }
-            break;
-        }
-        }
+void TogliScadenze(const PreparazioneNumerazione& p) {
+    stato::modello.RecTestata.BolContoDebitoG = p.contoG;
+    stato::modello.RecTestata.BolContoDebitoF = p.contoF;
+    stato::modello.ScadenzaCalcolataG = 0;
+    stato::modello.ScadenzaCalcolataF = 0;
+}
+
+EsitoNumerazione TentaNumerazione(bool senzaContatore) {
+    Numerazione fatto;
+    EsitoNumerazione esito = tentativo(senzaContatore, fatto);
+    if (esito.esito == Esito::Fatto) {
+        // Only now, with the number stored, does the page get it.
+        stato::modello.RecTestata.Bol07numero = fatto.numero;
+        stato::modello.RecTestata.TestoRiquadro7 = fatto.testo7;
+        stato::modello.RecTestata.BolCumulativa = fatto.tipo;
+        stato::ricerca.CinCalcolato = fatto.cin;
     }
+    return esito;
 }

@@ -6,6 +6,9 @@
 // stored or neither is, so a number is never taken without reaching its
 // declaration, and two operators printing at once never get the same one.
 // The header record shows a number only once it has been stored.
+#include "common/errore_dati.h"
+#include "data/campo_fisso.h"
+
 #include <QString>
 #include <QVariant>
 #include <cstdint>
@@ -44,13 +47,32 @@ struct DatiNumerazione {
 };
 std::vector<std::pair<QString, QVariant>> CampiTestataNumerata(const DatiNumerazione& dati);
 
-// The print run of the base page calls it once per run, outside any
-// transaction of its own, after it has settled the declaration and
-// acceptance dates and before it composes the first line; it acts only on a
-// real print (stato::stampa.FlagStampa "S"). It reads the header row of stato::modello.RifModello afresh,
-// numbers it when box 7 is still 0 and the authorisation takes numbers,
-// works out the due dates (CalcolaScadenze) and writes the header row, all
-// in one transaction that it commits itself. On a failure everything is
-// rolled back and stato::modello.RecTestata keeps its previous numbering.
-void NumeraBolla();
+// Before a numbering: whether this run numbers the declaration (a real
+// print, stato::stampa.FlagStampa "S", of a kind that takes numbers), with
+// the due dates (CalcolaScadenze) worked out and the box-48 accounts as they
+// were before, for a numbering given up.
+struct PreparazioneNumerazione {
+    bool daNumerare = false;
+    CampoFisso<5> contoG;
+    CampoFisso<5> contoF;
+    ErroreDati avvisoScadenze;  // what the due dates' reckoning has to tell
+};
+PreparazioneNumerazione PreparaNumerazione();
+// A numbering given up leaves no due dates.
+void TogliScadenze(const PreparazioneNumerazione& preparazione);
 
+// One attempt, in one transaction that it commits itself: it reads the
+// header row of stato::modello.RifModello afresh, numbers it when box 7 is
+// still 0 and the authorisation takes numbers (from the counter, unless
+// senzaContatore), and writes the header row. Done, the header record gets
+// the number; otherwise everything is rolled back, stato::modello.RecTestata
+// keeps its previous numbering, and the outcome says what went wrong: a
+// failure (its error), no counter for the authorisation, or a counters'
+// table that would not open (its error, which opening again may mend). The
+// caller asks the operator between attempts, with no transaction open.
+struct EsitoNumerazione {
+    enum Esito { Fatto, Fallito, ContatoreMancante, AperturaFallita };
+    Esito esito = Fallito;
+    ErroreDati errore;
+};
+EsitoNumerazione TentaNumerazione(bool senzaContatore);

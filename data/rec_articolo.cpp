@@ -12,7 +12,6 @@
 #include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
 #include "platform/db/db_error.h"
-#include "platform/core/message_box.h"
 
 #include <algorithm>
 
@@ -189,8 +188,8 @@ void ArticoloDaTabella() {
     for (int i = 1; i <= a.BolCntNum; ++i) leggiNullStringa(rs, colonna("BolCntSigla", i), a.BolCntSigla[size_t(i - 1)]);
 }
 
-int16_t ArticoloInTabella() {
-    if (!stato::archivi.RsArticoli) return int16_t(vk::db::errNoCurrentRecord);
+ErroreDati ArticoloInTabella() {
+    if (!stato::archivi.RsArticoli) return ErroreSilenzioso(vk::db::errNoCurrentRecord);
     colonne::Scrittura scrivi(*stato::archivi.RsArticoli, colonne::Scrittura::Modo::ProseguiDopoErrore);
     const auto& a = stato::modello.RecArticolo;
     ColonneArticolo().scriviTutte(scrivi, a);
@@ -204,9 +203,9 @@ int16_t ArticoloInTabella() {
         stato::messaggi.TestoMessaggio = QStringLiteral("ERRORI NEL SALVATAGGIO DATI DELL'ARTICOLO\n%1: %2")
                              .arg(scrivi.numero())
                              .arg(scrivi.descrizione());
-        vk::MsgBox(stato::messaggi.TestoMessaggio, vk::vbOKOnly);
+        return ErroreConTesto(scrivi.numero(), stato::messaggi.TestoMessaggio);
     }
-    return int16_t(scrivi.numero());
+    return {};
 }
 
 QString TestoValoreStatistico(const TipoRecArticolo& articolo) {

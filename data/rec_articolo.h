@@ -2,6 +2,7 @@
 // The current article of the open model (boxes 31 to 46, the two package
 // kinds, the value build-up and the container marks), a copy of one
 // ModelloArticoli row; only one article is held in memory at a time.
+#include "common/errore_dati.h"
 #include "data/campo_fisso.h"
 
 #include <QString>
@@ -99,9 +100,9 @@ const colonne::Colonne<TipoRecArticolo>& ColonneArticolo();
 void ArticoloDaTabella();
 // RecArticolo, the header's client codes, RifModello and ArticoloCorrente into
 // the current row of RsArticoli (in edit or add mode). Every column is tried;
-// when any fails, the last failure is shown and its number returned, and the
+// when any fails, the last failure is reported, and the
 // caller cancels the update.
-int16_t ArticoloInTabella();
+ErroreDati ArticoloInTabella();
 // Box 46 as the article form shows it: two decimals, blank while the value is.
 QString TestoValoreStatistico(const TipoRecArticolo& articolo);
 

@@ -6,7 +6,6 @@
 #include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
 #include "platform/db/db_error.h"
-#include "platform/core/message_box.h"
 
 #include <algorithm>
 
@@ -46,8 +45,8 @@ void DocAllegatiDaTabella(int32_t chiaveModello, uint8_t articolo) {
     }
 }
 
-int16_t DocAllegatiInTabella() {
-    if (!stato::archivi.RsDocAll) return int16_t(vk::db::errNoCurrentRecord);
+ErroreDati DocAllegatiInTabella() {
+    if (!stato::archivi.RsDocAll) return ErroreSilenzioso(vk::db::errNoCurrentRecord);
     colonne::Scrittura scrivi(*stato::archivi.RsDocAll, colonne::Scrittura::Modo::ProseguiDopoErrore);
     const int conta = std::min<int>(stato::modello.RecDocumenti.BolDocNum, int(stato::modello.RecDocumenti.Documenti.size()));
     scrivi(QStringLiteral("BolDocNum"), conta);
@@ -76,7 +75,7 @@ int16_t DocAllegatiInTabella() {
         stato::messaggi.TestoMessaggio = QStringLiteral("ERRORE NEL SALVATAGGIO DOCUMENTI ALLEGATI\n%1: %2")
                              .arg(scrivi.numero())
                              .arg(scrivi.descrizione());
-        vk::MsgBox(stato::messaggi.TestoMessaggio, vk::vbOKOnly);
+        return ErroreConTesto(scrivi.numero(), stato::messaggi.TestoMessaggio);
     }
-    return int16_t(scrivi.numero());
+    return {};
 }

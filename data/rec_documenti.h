@@ -1,6 +1,7 @@
 #pragma once
 // The documents produced for the current article (up to 15), a copy of its
 // ModelloDocAll row.
+#include "common/errore_dati.h"
 #include "data/campo_fisso.h"
 
 #include <cstdint>
@@ -32,6 +33,6 @@ struct TipoRecDocumenti {
 void DocAllegatiDaTabella(int32_t chiaveModello, uint8_t articolo);
 // The count and all 15 slots into the current row of RsDocAll (in edit, or
 // new with its key set by the caller); slots above the count are emptied.
-// Every column is tried; when any fails, the last failure is shown and its
-// number returned, and the caller cancels the update.
-int16_t DocAllegatiInTabella();
+// Every column is tried; when any fails, the last failure is
+// reported, and the caller cancels the update.
+ErroreDati DocAllegatiInTabella();

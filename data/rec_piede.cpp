@@ -5,7 +5,6 @@
 #include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
 #include "platform/db/db_error.h"
-#include "platform/core/message_box.h"
 
 #include <functional>
 #include <type_traits>
@@ -76,8 +75,8 @@ void AzzeraDescrizioniPiede() {
 
 void AzzeraPiede() { stato::modello.RecPiede = TipoRecPiede{}; }
 
-int16_t PiedeInTabella() {
-    if (!stato::archivi.RsPiede) return int16_t(vk::db::errNoCurrentRecord);
+ErroreDati PiedeInTabella() {
+    if (!stato::archivi.RsPiede) return ErroreSilenzioso(vk::db::errNoCurrentRecord);
     colonne::Scrittura scrivi(*stato::archivi.RsPiede, colonne::Scrittura::Modo::ProseguiDopoErrore);
     scrivi(QStringLiteral("BolBaseRif"), stato::modello.RifModello);
     ColonnePiede().scriviTutte(scrivi, stato::modello.RecPiede);
@@ -85,7 +84,7 @@ int16_t PiedeInTabella() {
         stato::messaggi.TestoMessaggio = QStringLiteral("ERRORE NEL SALVATAGGIO DATI DEL PIEDE\n%1 - %2")
                              .arg(scrivi.numero())
                              .arg(scrivi.descrizione());
-        vk::MsgBox(stato::messaggi.TestoMessaggio, vk::vbOKOnly);
+        return ErroreConTesto(scrivi.numero(), stato::messaggi.TestoMessaggio);
     }
-    return int16_t(scrivi.numero());
+    return {};
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The footer of the open model (box B, boxes 48 to 54, box C, box J), a copy
 // of its ModelloPiede row.
+#include "common/errore_dati.h"
 #include "data/campo_fisso.h"
 
 #include <array>
@@ -45,4 +46,4 @@ void AzzeraPiede();
 // add mode), texts right-trimmed. Every column is tried; when any fails, the
 // last failure is shown and its number returned, and the caller cancels the
 // update.
-int16_t PiedeInTabella();
+ErroreDati PiedeInTabella();

@@ -13,7 +13,6 @@
 #include "data/tabelle_condivise.h"
 #include "platform/db/db_error.h"
 #include "data/tipo_dichiarazione.h"
-#include "platform/core/message_box.h"
 
 #include <QDate>
 #include <algorithm>
@@ -344,8 +343,8 @@ void TestataDaTabella() {
     t.EsentNPrecedente = t.BolEsentN;
 }
 
-int16_t TestataInTabella() {
-    if (!stato::archivi.RsModelloBase) return int16_t(vk::db::errNoCurrentRecord);
+ErroreDati TestataInTabella() {
+    if (!stato::archivi.RsModelloBase) return ErroreSilenzioso(vk::db::errNoCurrentRecord);
     colonne::Scrittura scrivi(*stato::archivi.RsModelloBase, colonne::Scrittura::Modo::FermatiAlPrimoErrore);
     ColonneTestata().scriviTutte(scrivi, stato::modello.RecTestata);
 
@@ -353,9 +352,9 @@ int16_t TestataInTabella() {
         stato::messaggi.TestoMessaggio = QStringLiteral("ERRORE NEL SALVATAGGIO DATI DELLA TESTATA\n%1: %2")
                              .arg(scrivi.numero())
                              .arg(scrivi.descrizione());
-        vk::MsgBox(stato::messaggi.TestoMessaggio, vk::vbOKOnly);
+        return ErroreConTesto(scrivi.numero(), stato::messaggi.TestoMessaggio);
     }
-    return int16_t(scrivi.numero());
+    return {};
 }
 
 void AzzeraTestata() {

@@ -3,6 +3,7 @@
 // block, the simplified procedure, the freight strip, the payment and box-47
 // totals), one member per column of its ModelloBase row, plus the values the
 // load derives and the article editor's totals. One model is open at a time.
+#include "common/errore_dati.h"
 #include "data/campo_fisso.h"
 
 #include <QString>
@@ -193,10 +194,10 @@ void TestataDaTabella();
 // Box 12 as its field shows it: the number as the system writes it, blank when blank.
 QString TestoElementiValore(const TipoRecTestata& testata);
 // RecTestata into the current row of RsModelloBase, which the caller has put
-// in edit or add mode. Stops at the first column that fails, shows it and
-// returns its error number (0 when every column was written): the caller
+// in edit or add mode. Stops at the first column that fails, reports it (its
+// error number (0 when every column was written): the caller
 // then cancels the update and rolls its transaction back.
-int16_t TestataInTabella();
+ErroreDati TestataInTabella();
 // Clears the header and footer records, the article record with its tax
 // lines, and the values carried from article 1: a model opened next starts
 // from nothing of the previous one.

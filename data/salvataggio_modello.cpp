@@ -9,7 +9,6 @@
 #include "data/rec_testata.h"
 #include "data/rec_tributi.h"
 #include "data/tabelle_condivise.h"
-#include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
@@ -21,34 +20,33 @@ namespace {
 // One row: edit it when it exists (or add it), copy the record in, store it.
 // A copy that fails cancels the row, so nothing half-written reaches the
 // update.
-int16_t scriviRiga(vk::db::Recordset& rs, bool esiste, const QString& contesto,
-                   const std::function<void()>& chiave, const std::function<int16_t()>& copia) {
-    int16_t errore = esiste ? ModificaRecord(rs, contesto) : NuovoRecord(rs, contesto);
+ErroreDati scriviRiga(vk::db::Recordset& rs, bool esiste, const QString& contesto,
+                      const std::function<void()>& chiave, const std::function<ErroreDati()>& copia) {
+    ErroreDati errore = esiste ? TentaModifica(rs, contesto) : TentaNuovo(rs, contesto);
     if (errore) return errore;
     try {
         if (chiave) chiave();
     } catch (const vk::db::DbError& e) {
         rs.cancelUpdate();
-        vk::MsgBox(QStringLiteral("%1: %2").arg(e.number()).arg(e.description()), vk::vbOKOnly);
-        return int16_t(e.number());
+        return ErroreMotore(e.number(), e.description());
     }
     errore = copia();
     if (errore) {
         rs.cancelUpdate();
         return errore;
     }
-    return AggiornaRecord(rs, contesto);
+    return TentaAggiorna(rs, contesto);
 }
 
 // Ends the transaction: commit when everything went, otherwise roll back. A
-// commit that fails (or is refused, after a failure nobody checked) is shown
-// like a failed update and its number returned.
-int16_t chiudi(vk::db::Transaction& transazione, int16_t errore, const QString& contesto) {
+// commit that fails (or is refused, after a failure nobody checked) is
+// reported like a failed update.
+ErroreDati chiudi(vk::db::Transaction& transazione, const ErroreDati& errore, const QString& contesto) {
     if (errore) {
         transazione.rollback();
         return errore;
     }
-    return ConfermaTransazione(transazione, contesto);
+    return TentaConferma(transazione, contesto);
 }
 
 bool trovata(vk::db::Recordset& rs, const QVariantList& chiave) {
@@ -58,10 +56,10 @@ bool trovata(vk::db::Recordset& rs, const QVariantList& chiave) {
 
 }  // namespace
 
-int16_t CreaRigheModello(bool chiaveNuova) {
+ErroreDati CreaRigheModello(bool chiaveNuova) {
     ApriModelloBase();
     ApriModelloPiede();
-    if (!stato::archivi.RsModelloBaseAperto || !stato::archivi.RsPiedeAperto) return int16_t(vk::db::errNoCurrentRecord);
+    if (!stato::archivi.RsModelloBaseAperto || !stato::archivi.RsPiedeAperto) return ErroreSilenzioso(vk::db::errNoCurrentRecord);
     vk::db::Transaction transazione(stato::archivi.WsModelli());
     try {
         // Reserve the models file for writing before the highest key is read:
@@ -69,20 +67,19 @@ int16_t CreaRigheModello(bool chiaveNuova) {
         stato::archivi.DbModelli.execute(QStringLiteral("UPDATE ModelloBase SET BolKey = BolKey WHERE 1 = 0"));
         if (chiaveNuova) stato::modello.RifModello = ProssimaChiaveModello();
     } catch (const vk::db::DbError& e) {
-        vk::MsgBox(QStringLiteral("%1: %2").arg(e.number()).arg(e.description()), vk::vbOKOnly);
-        return chiudi(transazione, int16_t(e.number()), QStringLiteral("TESTATA BOLLA"));
+        return chiudi(transazione, ErroreMotore(e.number(), e.description()), QStringLiteral("TESTATA BOLLA"));
     }
-    int16_t errore = scriviRiga(*stato::archivi.RsModelloBase, false, QStringLiteral("TESTATA BOLLA"), {}, TestataInTabella);
+    ErroreDati errore = scriviRiga(*stato::archivi.RsModelloBase, false, QStringLiteral("TESTATA BOLLA"), {}, TestataInTabella);
     if (!errore) errore = scriviRiga(*stato::archivi.RsPiede, false, QStringLiteral("PIEDE BOLLA"), {}, PiedeInTabella);
     return chiudi(transazione, errore, QStringLiteral("TESTATA BOLLA"));
 }
 
-int16_t SalvaTestataEPiede() {
+ErroreDati SalvaTestataEPiede() {
     ApriModelloBase();
     ApriModelloPiede();
-    if (!stato::archivi.RsModelloBaseAperto || !stato::archivi.RsPiedeAperto) return int16_t(vk::db::errNoCurrentRecord);
+    if (!stato::archivi.RsModelloBaseAperto || !stato::archivi.RsPiedeAperto) return ErroreSilenzioso(vk::db::errNoCurrentRecord);
     vk::db::Transaction transazione(stato::archivi.WsModelli());
-    int16_t errore = 0;
+    ErroreDati errore;
     try {
         const bool testata = trovata(*stato::archivi.RsModelloBase, {stato::modello.RifModello});
         // A model of kind "*" is stored without a declaration date.
@@ -93,21 +90,20 @@ int16_t SalvaTestataEPiede() {
             errore = scriviRiga(*stato::archivi.RsPiede, piede, QStringLiteral("PIEDE BOLLA"), {}, PiedeInTabella);
         }
     } catch (const vk::db::DbError& e) {
-        vk::MsgBox(QStringLiteral("%1: %2").arg(e.number()).arg(e.description()), vk::vbOKOnly);
-        errore = int16_t(e.number());
+        errore = ErroreMotore(e.number(), e.description());
     }
     return chiudi(transazione, errore, QStringLiteral("TESTATA BOLLA"));
 }
 
-int16_t SalvaArticoloCorrente() {
+ErroreDati SalvaArticoloCorrente() {
     ApriModelloArticoli();
     ApriModelloTributi();
     ApriModelloDocAll();
-    if (!stato::archivi.RsArticoliAperto || !stato::archivi.RsTributiAperto || !stato::archivi.RsDocAllAperto) return int16_t(vk::db::errNoCurrentRecord);
+    if (!stato::archivi.RsArticoliAperto || !stato::archivi.RsTributiAperto || !stato::archivi.RsDocAllAperto) return ErroreSilenzioso(vk::db::errNoCurrentRecord);
     const int articolo = stato::modello.StatoArticoli.ArticoloCorrente;
     const QVariantList chiave{stato::modello.RifModello, articolo};
     vk::db::Transaction transazione(stato::archivi.WsModelli());
-    int16_t errore = 0;
+    ErroreDati errore;
     try {
         // The documents go with the article: an article saved without its
         // documents, or documents without their article, is never committed.
@@ -125,15 +121,12 @@ int16_t SalvaArticoloCorrente() {
             errore = scriviRiga(*stato::archivi.RsTributi, trovata(*stato::archivi.RsTributi, chiave),
                                 QStringLiteral("TRIBUTI DELL'ARTICOLO %1").arg(articolo), {}, [] {
                                     const int16_t e = TributiInTabella();
-                                    if (e)
-                                        vk::MsgBox(QStringLiteral("ERRORI NEL SALVATAGGIO TRIBUTI DELL'ARTICOLO\n%1")
-                                                       .arg(e),
-                                                   vk::vbOKOnly);
-                                    return e;
+                                    if (!e) return ErroreDati{};
+                                    return ErroreConTesto(
+                                        e, QStringLiteral("ERRORI NEL SALVATAGGIO TRIBUTI DELL'ARTICOLO\n%1").arg(e));
                                 });
     } catch (const vk::db::DbError& e) {
-        vk::MsgBox(QStringLiteral("%1: %2").arg(e.number()).arg(e.description()), vk::vbOKOnly);
-        errore = int16_t(e.number());
+        errore = ErroreMotore(e.number(), e.description());
     }
     return chiudi(transazione, errore, QStringLiteral("DATI DELL'ARTICOLO %1").arg(articolo));
 }

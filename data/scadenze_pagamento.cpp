@@ -7,7 +7,6 @@
 #include "data/colonne_record.h"
 #include "data/rec_piede.h"
 #include "data/rec_testata.h"
-#include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 
@@ -110,35 +109,33 @@ CondizioniPagamento leggiCondizioni(const vk::db::Recordset& rs, const QString& 
 
 }  // namespace
 
-void CalcolaScadenze() {
+ErroreDati CalcolaScadenze() {
     stato::modello.RecTestata.BolContoDebitoG.azzera();
     stato::modello.RecTestata.BolContoDebitoF.azzera();
     stato::modello.ScadenzaCalcolataG = 0;
     stato::modello.ScadenzaCalcolataF = 0;
     const QString conto = stato::modello.RecPiede.Bol48DilazioniPagamento.trimmed();
-    if (conto.isEmpty()) return;
+    if (conto.isEmpty()) return {};
 
     CondizioniPagamento iva, dazio;
     try {
         auto rs = stato::archivi.DbModelli.openTable(QStringLiteral("TabellaFidi"));
         rs->setIndex(QStringLiteral("primaria"));
         rs->seek(QStringLiteral("="), {conto});
-        if (rs->noMatch()) return;
+        if (rs->noMatch()) return {};
         colonne::leggi(*rs, QStringLiteral("CodFidoG"), stato::modello.RecTestata.BolContoDebitoG);
         colonne::leggi(*rs, QStringLiteral("CodFidoF"), stato::modello.RecTestata.BolContoDebitoF);
         iva = leggiCondizioni(*rs, QStringLiteral("G"));
         dazio = leggiCondizioni(*rs, QStringLiteral("F"));
     } catch (const vk::db::DbError&) {
-        return;
+        return {};
     }
 
     const int32_t accettazione = int32_t(std::floor(stato::modello.DataAccettazioneScelta));
     for (auto [condizioni, uscita] : {std::pair{&iva, &stato::modello.ScadenzaCalcolataG}, std::pair{&dazio, &stato::modello.ScadenzaCalcolataF}}) {
         const Scadenza s = CalcolaScadenza(*condizioni, accettazione);
-        if (s.esito == Scadenza::Esito::PeriodoNonTrovato) {
-            vk::MsgBox(QStringLiteral("Periodo non trovato"), vk::vbOKOnly);
-            return;
-        }
+        if (s.esito == Scadenza::Esito::PeriodoNonTrovato) return ErroreConTesto(1, QStringLiteral("Periodo non trovato"));
         *uscita = s.data;
     }
+    return {};
 }

@@ -5,6 +5,7 @@
 // arithmetic is pure (ComponiData, CalcolaScadenza); CalcolaScadenze reads
 // the account row of box 48 and fills the header's debit-account codes and
 // the two due dates.
+#include "common/errore_dati.h"
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -52,6 +53,6 @@ Scadenza CalcolaScadenza(const CondizioniPagamento& condizioni, int32_t dataAcce
 // BolContoDebitoG and BolContoDebitoF to the account's customs codes and
 // stato::modello.ScadenzaCalcolataG and stato::modello.ScadenzaCalcolataF to its due dates (blanks and 0
 // when box 48 is blank, the table cannot be read or the account is missing).
-// A periodic VAT account whose periods run out says "Periodo non trovato"
-// and leaves the duty account without a due date too.
-void CalcolaScadenze();
+// A periodic VAT account whose periods run out returns "Periodo non trovato"
+// for the caller to tell, and leaves the duty account without a due date too.
+ErroreDati CalcolaScadenze();

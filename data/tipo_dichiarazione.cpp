@@ -6,14 +6,13 @@
 #include "data/gestione_modello.h"
 #include "data/rec_testata.h"
 #include "data/stato_dati.h"
-#include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 
 #include <cmath>
 #include <memory>
 
-void LeggiTipoDichiarazione() {
+ErroreDati LeggiTipoDichiarazione() {
     auto& d = stato::modello.TipoDichiarazione;
     d.DicNome.clear();
     d.DicAWB.clear();
@@ -32,9 +31,8 @@ void LeggiTipoDichiarazione() {
     try {
         rs = stato::archivi.DbModelli.openTable(QStringLiteral("TabellaModelli"));
     } catch (const vk::db::DbError& e) {
-        stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(e.description(), vk::vbOKOnly | vk::vbExclamation,
-                                         QStringLiteral("ERRORE IN APERTURA TABELLA MODELLI")));
-        return;
+        return ErroreConTesto(e.number(), e.description(), vk::vbOKOnly | vk::vbExclamation,
+                              QStringLiteral("ERRORE IN APERTURA TABELLA MODELLI"));
     }
     rs->setIndex(QStringLiteral("primaria"));
     rs->seek(QStringLiteral("="), {stato::impostazioni.TipoFlusso, TogliSpaziDestra(d.DicCodice)});
@@ -64,9 +62,10 @@ void LeggiTipoDichiarazione() {
         if (c == QLatin1Char('T') || c == QLatin1Char('S')) ++stato::modello.RigheValoreAttive;
     }
     PreparaCartellaUtente();
+    return {};
 }
 
-int16_t AggiornaCompilazioni() {
+ErroreDati AggiornaCompilazioni() {
     // Only the catalogue row of the model's own flow and code: the other
     // declaration types keep their own field selection.
     try {
@@ -75,10 +74,10 @@ int16_t AggiornaCompilazioni() {
                           {TogliSpaziDestra(stato::modello.CampiTesta), TogliSpaziDestra(stato::modello.CampiCorpo), TogliSpaziDestra(stato::modello.CampiPiede), stato::impostazioni.TipoFlusso,
                            TogliSpaziDestra(stato::modello.TipoDichiarazione.DicCodice)});
     } catch (const vk::db::DbError& e) {
-        vk::MsgBox(e.description(), vk::vbOKOnly);
-        return int16_t(e.number());
+        ErroreDati errore = ErroreConTesto(e.number(), e.description());
+        return errore;
     }
-    return 0;
+    return {};
 }
 
 bool RitornaVero() { return true; }

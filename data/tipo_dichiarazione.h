@@ -3,6 +3,7 @@
 // TabellaModelli) and the three field-selection masks, one character per
 // field of the header, article and footer forms: "S" single model, "C"
 // cumulative, "T" both, "." neither, blank never set.
+#include "common/errore_dati.h"
 #include "data/campo_fisso.h"
 
 #include <QString>
@@ -23,11 +24,13 @@ inline constexpr int kLunghezzaMaschera = 100;
 // Reads the catalogue row of (TipoFlusso, DicCodice) into TipoDichiarazione
 // and the masks, presets the header's BolSeriePS and Bol07Autorizzazione
 // from it, counts the used tax lines and prepares the user folder. No row:
-// DicCodice becomes empty and the rest stays cleared.
-void LeggiTipoDichiarazione();
+// DicCodice becomes empty and the rest stays cleared. A catalogue that will
+// not open leaves everything cleared and is returned, for the caller to show
+// under "ERRORE IN APERTURA TABELLA MODELLI".
+ErroreDati LeggiTipoDichiarazione();
 // Writes the three masks into the catalogue row of (TipoFlusso, DicCodice),
-// and into no other. Returns the engine's error number (0 on success), after
-// showing its text.
-int16_t AggiornaCompilazioni();
+// and into no other. Returns the engine's error (none on success), for the
+// caller to show.
+ErroreDati AggiornaCompilazioni();
 // Always true: a fixed condition for the declaration search.
 bool RitornaVero();

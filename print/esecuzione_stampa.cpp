@@ -1,5 +1,7 @@
 #include "print/esecuzione_stampa.h"
 
+#include "print/numerazione_stampa.h"
+#include "forms/dialogs/errori_dati.h"
 #include "common/decimal_rounding.h"
 #include "common/number_format.h"
 #include "common/settings_file.h"
@@ -174,7 +176,11 @@ void StampaComplementari() {
 void StampaModelloBase() {
     auto& flag = stato::stampa.FlagStampa;
     auto& m = stato::modello;
-    if (ControllaBollaInUso(m.RifModello) > 0) return;
+    {
+        const ErroreDati inUso = ControllaBollaInUso(m.RifModello);
+        MostraErroreDati(inUso);
+        if (inUso.numero > 0) return;
+    }
     const StampanteDocumento stampante = ImpostaStampante(kCodiceBase);
     if (flag.trimmed().isEmpty()) return;
     m.RecTestata.BolDataAccettazione = 0;

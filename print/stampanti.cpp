@@ -9,7 +9,7 @@
 #include "common/null_values.h"
 #include "forms/dialogs/gesparam.h"
 #include "common/stato.h"
-#include "common/record_guards.h"
+#include "forms/dialogs/errori_dati.h"
 #include "common/settings_file.h"
 #include "data/tabelle_condivise.h"
 #include "data/stato_dati.h"

@@ -1,5 +1,7 @@
 #include "search/cercabom.h"
 
+#include "forms/dialogs/colori.h"
+#include "forms/dialogs/errori_dati.h"
 #include "common/date_serial.h"
 #include "forms/dialogs/form_placement.h"
 #include "forms/dialogs/gestab.h"
@@ -40,8 +42,8 @@ namespace {
 const QString kSeleziona = QStringLiteral("&X SELEZIONA");
 const QString kRicerca = QStringLiteral("&X RICERCA");
 const QString kUscita = QStringLiteral("F2=Uscita");
-constexpr int kGrigio = rgb(192, 192, 192);
-constexpr int kBlu = rgb(0, 0, 128);
+using colori::kGrigio;
+constexpr int kBlu = colori::kBluScuro;
 constexpr int kRosso = 255;
 constexpr int16_t kLarghezzaMinima = 11970, kAltezzaMinima = 6000;
 constexpr int kTopGriglia = 1710;
@@ -530,7 +532,8 @@ void CercaboM::VerificaModello() {
         stato::modello.CanaleInvio.clear();
         return;
     }
-    LeggiTipoDichiarazione();
+    if (const ErroreDati errore = LeggiTipoDichiarazione())
+        stato::messaggi.RispostaMsg = int16_t(MostraErroreDati(errore));
     mettiTesto(Btxt(kModello), tipo.DicCodice.isEmpty() ? codice : tipo.DicCodice);
 }
 
@@ -751,7 +754,8 @@ void CercaboM::StampaBollaScelta() {
     const QString tipo = NullStringa(rs->field(QStringLiteral("BolCumulativa")));
     m.RecTestata.BolCumulativa = tipo;
     m.TipoDichiarazione.DicCodice = NullStringa(rs->field(QStringLiteral("BolDichiarante")));
-    LeggiTipoDichiarazione();
+    if (const ErroreDati errore = LeggiTipoDichiarazione())
+        stato::messaggi.RispostaMsg = int16_t(MostraErroreDati(errore));
     if (tipo == QLatin1String("A")) {
         stato::messaggi.RispostaMsg =
             int16_t(vk::MsgBox(QStringLiteral("BOLLA ABBINATA A DISTINTA: CONFERMI?"), vk::vbYesNo | vk::vbQuestion | vk::vbDefaultButton1,
@@ -778,7 +782,7 @@ void CercaboM::CancellaBollaScelta() {
                                                      vk::vbYesNo | vk::vbQuestion | vk::vbDefaultButton2,
                                                      QStringLiteral("VORKAN - CANCELLAZIONE BOLLA")));
     if (stato::messaggi.RispostaMsg != vk::vbYes) return;
-    if (CancellaBolla(chiave)) EstraiBolle();
+    if (Segnala(CancellaBolla(chiave)) == 0) EstraiBolle();
     riprendiRiga(std::min(riga, numeroRighe()));
 }
 

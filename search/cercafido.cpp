@@ -1,5 +1,6 @@
 #include "search/cercafido.h"
 
+#include "forms/dialogs/colori.h"
 #include "common/check_characters.h"
 #include "common/date_serial.h"
 #include "common/fixed_width.h"
@@ -22,7 +23,7 @@ using namespace vk::ui;
 namespace {
 
 constexpr int kCodice = 1, kDescrizione = 2, kIdentificativo = 3, kNome = 4;
-constexpr int kGiallo = rgb(255, 255, 192);
+constexpr int kGiallo = colori::kGialloChiaro;
 
 
 QStringList rigaConto(const vk::db::Statement& st) {

@@ -1,5 +1,6 @@
 #include "search/insclie.h"
 
+#include "forms/dialogs/errori_dati.h"
 #include "common/check_characters.h"
 #include "forms/dialogs/form_placement.h"
 #include "forms/dialogs/gestab.h"
@@ -113,7 +114,7 @@ vk::fields::FieldTable InsClie::tabella() {
 
 void InsClie::onLoad() {
     setKeyPreview(true);
-    aperta_ = ApriTabClienti();
+    aperta_ = ApriConRiprova(ApriTabClienti);
     if (!aperta_) {
         stato::messaggi.CampoErrato = 1;
         return;
@@ -291,7 +292,7 @@ void InsClie::conferma() {
     stato::messaggi.CampoErrato = 0;
     engine_->storeRecords();
     TipoClienteCorrente nuovo = ClienteDaCampi(campi_, tipoContabile_);
-    if (InserisciCliente(nuovo) != 0) {
+    if (Segnala(InserisciCliente(nuovo)) != 0) {
         // The entry stays open with what was typed; the operator may try again or leave.
         SaltaControllo = false;
         return;

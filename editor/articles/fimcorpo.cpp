@@ -1,5 +1,7 @@
 #include "editor/articles/fimcorpo.h"
 
+#include "forms/dialogs/colori.h"
+#include "forms/dialogs/errori_dati.h"
 #include "common/riga_compressa.h"
 #include "common/messaggio_forzatura.h"
 #include "editor/articles/gescolli.h"
@@ -53,8 +55,8 @@ using namespace vk::ui;
 
 namespace {
 
-constexpr int kSfondoForm = 0x808080;
-constexpr int kSfondoCampi = 0xF4FFFF;
+constexpr int kSfondoForm = colori::kGrigioScuro;
+using colori::kSfondoCampi;
 constexpr int kMassimoArticoli = 40;
 const QString kNazionale = QStringLiteral("IT");
 
@@ -317,7 +319,7 @@ void FimCorpo::onLoad() {
     if (stato::modello.StatoModello == 0 && sorgente > 0 && sorgente != stato::modello.RifModello) {
         stato::archivi.RsArticoli->seek(QStringLiteral("="), {stato::modello.RifModello, 1});
         if (stato::archivi.RsArticoli->noMatch())
-            CopiaArticoliModello(stato::modello.RifModello, sorgente, stato::modello.StatoArticoli.NumeroArticoli);
+            MostraErroreDati(CopiaArticoliModello(stato::modello.RifModello, sorgente, stato::modello.StatoArticoli.NumeroArticoli));
     }
     CmdTC.setVisible(false);
     CaricaArticolo();
@@ -694,7 +696,7 @@ bool FimCorpo::SalvaArticolo() {
             return false;
         }
     MascheraInArticolo();
-    if (SalvaArticoloCorrente() != 0) return false;
+    if (Segnala(SalvaArticoloCorrente()) != 0) return false;
     // The gross mass is stored: USCITA has nothing left to put back.
     LordoOriginale = -1;
     return true;
@@ -729,7 +731,7 @@ void FimCorpo::aggiungiOInserisci(bool inserisci) {
                                                      vk::vbYesNo | vk::vbQuestion, QStringLiteral("DUPLICA")));
     const bool duplica = stato::messaggi.RispostaMsg == vk::vbYes;
     const int posizione = inserisci ? sa.ArticoloCorrente : sa.NumeroArticoli + 1;
-    const int errore = InserisciArticoloNumerato(stato::modello.RifModello, posizione, sa.NumeroArticoli, duplica ? sa.ArticoloCorrente : 0);
+    const int errore = Segnala(InserisciArticoloNumerato(stato::modello.RifModello, posizione, sa.NumeroArticoli, duplica ? sa.ArticoloCorrente : 0));
     if (errore == 0) {
         ImpostaNumeroArticoli(sa.NumeroArticoli + 1);
         sa.ArticoloCorrente = uint8_t(posizione);
@@ -755,7 +757,7 @@ void FimCorpo::eliminaArticolo() {
     stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(stato::messaggi.TestoMessaggio, vk::vbYesNo | vk::vbQuestion | vk::vbDefaultButton2,
                                                      QStringLiteral("VORKAN - CONFERMA")));
     if (stato::messaggi.RispostaMsg != vk::vbYes) return;
-    if (EliminaArticoloNumerato(stato::modello.RifModello, sa.ArticoloCorrente, sa.NumeroArticoli) == 0) {
+    if (Segnala(EliminaArticoloNumerato(stato::modello.RifModello, sa.ArticoloCorrente, sa.NumeroArticoli)) == 0) {
         // The recorded gross mass goes with its article and follows the
         // renumbering of the ones after it.
         if (articoloLordo_ == sa.ArticoloCorrente) LordoOriginale = -1;

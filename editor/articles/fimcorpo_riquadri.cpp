@@ -1,5 +1,6 @@
 // The article form drawn like boxes 31 to 48 of the document: each box's
 
+#include "forms/dialogs/colori.h"
 #include "common/fixed_width.h"
 // caption on the grid row above its fields, the display labels of boxes 42,
 // 45, 46 and 48 and the totals of box 47, and box 36's wording carried into
@@ -24,8 +25,8 @@ namespace {
 
 const Font kDidascalia{QStringLiteral("MS Sans Serif"), 7};
 const Font kValore{QStringLiteral("MS Sans Serif"), 8.25, true};
-constexpr int kSfondoValore = 0xFFFFFF;
-constexpr int kVerdeChiaro = 0x80FF80;
+constexpr int kSfondoValore = colori::kBianco;
+using colori::kVerdeChiaro;
 constexpr int kAltezzaDidascalia = kRiga - 60;
 
 struct Didascalia {

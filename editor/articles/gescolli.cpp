@@ -1,5 +1,6 @@
 #include "editor/articles/gescolli.h"
 
+#include "forms/dialogs/colori.h"
 #include "common/riprova_apertura.h"
 #include "forms/dialogs/elecolli.h"
 #include "forms/dialogs/key_handling.h"
@@ -22,9 +23,9 @@ using vk::fields::KeyClass;
 
 namespace {
 
-constexpr int kSfondo = 0xC0FFC0;
-constexpr int kSfondoCampi = 0xF4FFFF;
-constexpr int kRosso = 0x0000FF;  // RGB(255, 0, 0) as BGR
+constexpr int kSfondo = colori::kVerdePallido;
+using colori::kSfondoCampi;
+using colori::kRosso;
 constexpr int kMassimaQuantita = 9999999;
 
 bool descrizione(int n) { return n == 2 || n == 5; }

@@ -1,5 +1,6 @@
 #include "editor/articles/gesfatt.h"
 
+#include "forms/dialogs/colori.h"
 #include "common/number_text.h"
 #include "common/date_serial.h"
 #include "common/decimal_rounding.h"
@@ -26,10 +27,10 @@ using vk::fields::KeyClass;
 
 namespace {
 
-constexpr int kSfondo = 0xC0FFC0;
-constexpr int kSfondoCampi = 0xF4FFFF;
-constexpr int kTestoCampi = 0x400000;
-constexpr int kRosso = 0x0000FF;
+constexpr int kSfondo = colori::kVerdePallido;
+using colori::kSfondoCampi;
+using colori::kTestoCampi;
+using colori::kRosso;
 
 bool euro(const QString& moneta) { return TogliSpaziDestra(moneta) == stato::impostazioni.NazioneComunitaria; }
 QString testoCambio(double v) { return TestoFisso(FormattaNumero(v, QStringLiteral("#0.000000")), 8); }

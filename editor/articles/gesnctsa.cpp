@@ -1,5 +1,6 @@
 #include "editor/articles/gesnctsa.h"
 
+#include "forms/dialogs/colori.h"
 #include "reference/tariff/aggtaric.h"
 
 #include "common/date_parts.h"
@@ -38,9 +39,9 @@ constexpr int kAltezza = 7275;
 // enough for it, and the sensitive-goods frame below it, to stand inside the
 // client area, within the border of a fixed single window (120 twips).
 constexpr int kLarghezza = 9375;
-constexpr int kSfondo = 0xE0E0E0;
-constexpr int kBluScuro = 0x400000;
-constexpr int kSpuntaAttiva = 0x800000;
+constexpr int kSfondo = colori::kGrigioChiaro;
+constexpr int kBluScuro = colori::kTestoCampi;
+constexpr int kSpuntaAttiva = colori::kBluScuro;
 constexpr int kRighe = 15;
 constexpr int kPrimaSigla = 91;
 constexpr int kUltimaSigla = 105;

@@ -1,5 +1,6 @@
 #include "editor/articles/gesprall.h"
 
+#include "forms/dialogs/colori.h"
 #include "common/check_characters.h"
 #include "forms/dialogs/gestab.h"
 #include "forms/dialogs/key_handling.h"
@@ -23,10 +24,10 @@ using vk::fields::KeyClass;
 
 namespace {
 
-constexpr int kSfondo = 0xE0E0E0;
-constexpr int kSfondoCampi = 0xF4FFFF;
-constexpr int kTestoCampi = 0x400000;
-constexpr int kRosso = 0x0000FF;
+constexpr int kSfondo = colori::kGrigioChiaro;
+using colori::kSfondoCampi;
+using colori::kTestoCampi;
+using colori::kRosso;
 
 struct Parte {
     const char* titolo;

@@ -1,5 +1,6 @@
 #include "editor/articles/totalerr.h"
 
+#include "forms/dialogs/colori.h"
 #include "common/number_text.h"
 #include "common/null_values.h"
 #include "common/number_format.h"
@@ -20,15 +21,12 @@ using namespace vk::ui;
 
 namespace {
 
-constexpr int kSfondo = 0xC0E0FF;
-constexpr int kSfondoCampi = 0xF4FFFF;
-constexpr int kTestoCampi = 0x400000;
-constexpr int kDiverso = 0xC0C0FF;  // RGB(255, 192, 192) as BGR
+constexpr int kSfondo = colori::kPesca;
+using colori::kSfondoCampi;
+using colori::kTestoCampi;
+constexpr int kDiverso = colori::kRosa;  // RGB(255, 192, 192) as BGR
 
-int32_t intero(const TextBox& box) {
-    const double v = std::round(NullNumero(box.text().trimmed()));
-    return v > 2147483647.0 || v < -2147483648.0 ? 0 : int32_t(v);
-}
+int32_t intero(const TextBox& box) { return TotaleDichiaratoIntero(box.text()); }
 
 }  // namespace
 
@@ -148,11 +146,11 @@ void TotalErr::ForzaCalcolati() {
     auto& d = stato::modello.TotaliDichiarati;
     d.BolTotQuadrArtic = intero(*Tot[1]);
     d.BolTotQuadrColli = intero(*Tot[2]);
-    d.BolTotQuadrLordo = NullNumero(Tot[3]->text().trimmed());
-    d.BolTotQuadrNetto = NullNumero(Tot[4]->text().trimmed());
-    d.BolTotQuadrIIuni = NullNumero(Tot[5]->text().trimmed());
-    d.BolTotQuadrFatt = NullNumero(Tot[6]->text().trimmed());
-    d.BolTotQuadrNolo = NullNumero(Tot[7]->text().trimmed());
+    d.BolTotQuadrLordo = TotaleDichiarato(Tot[3]->text());
+    d.BolTotQuadrNetto = TotaleDichiarato(Tot[4]->text());
+    d.BolTotQuadrIIuni = TotaleDichiarato(Tot[5]->text());
+    d.BolTotQuadrFatt = TotaleDichiarato(Tot[6]->text());
+    d.BolTotQuadrNolo = TotaleDichiarato(Tot[7]->text());
     stato::modello.RecTestata.ImportiNolo[0] = d.BolTotQuadrNolo;
     if (NoloTestata) NoloTestata(TestoNumeroSemplice(d.BolTotQuadrNolo));
     try {

@@ -1,5 +1,6 @@
 #include "editor/articles/totalges.h"
 
+#include "forms/dialogs/colori.h"
 #include "common/number_text.h"
 #include "common/decimal_rounding.h"
 #include "data/stato_dati.h"
@@ -19,17 +20,14 @@ using namespace vk::ui;
 
 namespace {
 
-constexpr int kSfondo = 0xC0FFC0;
-constexpr int kSfondoCampi = 0xF4FFFF;
-constexpr int kTestoCampi = 0x400000;
+constexpr int kSfondo = colori::kVerdePallido;
+using colori::kSfondoCampi;
+using colori::kTestoCampi;
 
-// A declared total as the header keeps it: a number, 0 for a box left empty
-// or holding what is no number (the boxes 1 and 7 are never checked).
-double numero(const TextBox& box) { return NullNumero(box.text().trimmed()); }
-int32_t intero(const TextBox& box) {
-    const double v = Arrotonda(numero(box), 0);
-    return v > 2147483647.0 || v < -2147483648.0 ? 0 : int32_t(v);
-}
+// A declared total as the header keeps it (the boxes 1 and 7 are never
+// checked).
+double numero(const TextBox& box) { return TotaleDichiarato(box.text()); }
+int32_t intero(const TextBox& box) { return TotaleDichiaratoIntero(box.text()); }
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "editor/articles/totalok.h"
 
+#include "forms/dialogs/colori.h"
 #include "common/number_text.h"
 #include "forms/dialogs/form_placement.h"
 #include "common/number_format.h"
@@ -11,7 +12,7 @@ using namespace vk::ui;
 
 namespace {
 
-constexpr int kSfondo = 0xE0E0E0;
+constexpr int kSfondo = colori::kGrigioChiaro;
 constexpr int kAltezzaRiga = 360;
 constexpr int kPrimaRiga = 120;
 

@@ -1,5 +1,6 @@
 #include "editor/header/fimpiede.h"
 
+#include "forms/dialogs/colori.h"
 #include "common/riga_compressa.h"
 #include "common/fixed_width.h"
 #include "editor/header/controlli_fimpiede.h"
@@ -23,8 +24,8 @@ using namespace vk::ui;
 namespace {
 
 constexpr int kRigaNormale = 35, kRigaCompressa = 59;
-constexpr int kVerde = rgb(128, 255, 128);
-constexpr int kCampoEditabile = rgb(255, 255, 244);
+constexpr int kVerde = colori::kVerdeChiaro;
+constexpr int kCampoEditabile = colori::kSfondoCampi;
 const Font kCampoFont{QStringLiteral("Courier New"), 11.25};
 const Font kCampoCompresso{QStringLiteral("Courier New"), 7.5};
 const QString kSuggerimento = QStringLiteral("F2=Uscita,   Esc=Salta al riquadro");

@@ -1,5 +1,6 @@
 #include "editor/header/fimtesta.h"
 
+#include "forms/dialogs/colori.h"
 #include "editor/articles/calcoli_articolo.h"
 #include "editor/articles/fimcorpo.h"
 #include "search/insclie.h"
@@ -45,7 +46,7 @@ namespace {
 const Font kCampo{QStringLiteral("Courier New"), 11.25};
 const Font kDidascalia{QStringLiteral("MS Sans Serif"), 7};
 const Font kGrassetto{QStringLiteral("MS Sans Serif"), 8.25, true};
-constexpr int kSfondoCampo = 0xF4FFFF;  // RGB(255,255,244)
+constexpr int kSfondoCampo = colori::kSfondoCampi;  // RGB(255,255,244)
 const QString kSuggerimento = QStringLiteral("F2=Uscita,   Esc=Salta al riquadro");
 const QString kTitoloUscita = QStringLiteral("VORKAN - USCITA BOLLA IMPORT");
 

@@ -1,5 +1,6 @@
 #include "editor/header/gescoint.h"
 
+#include "forms/dialogs/colori.h"
 #include "common/fixed_width.h"
 #include "forms/engine/form_engine.h"
 #include "common/check_characters.h"
@@ -18,7 +19,7 @@ using vk::fields::Saved;
 
 namespace {
 
-constexpr int kSfondoCampi = rgb(255, 255, 244);
+using colori::kSfondoCampi;
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "editor/header/gescoint8.h"
 
+#include "forms/dialogs/colori.h"
 #include "common/fixed_width.h"
 #include "forms/engine/form_engine.h"
 #include "common/check_characters.h"
@@ -19,7 +20,7 @@ using vk::fields::Saved;
 
 namespace {
 
-constexpr int kCampoNormale = rgb(255, 255, 244);
+constexpr int kCampoNormale = colori::kSfondoCampi;
 // The groupage consignor is the sender of box 2: it is entered as one.
 constexpr int kAnagraficaSpeditore = 1;
 

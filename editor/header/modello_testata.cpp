@@ -5,7 +5,7 @@
 #include "common/number_text.h"
 #include "data/colonne_record.h"
 #include "data/stato_dati.h"
-#include "common/record_guards.h"
+#include "forms/dialogs/errori_dati.h"
 #include "data/apertura_modello.h"
 #include "data/fidi_depositi.h"
 #include "data/rec_piede.h"
@@ -61,14 +61,14 @@ int16_t PreparaModello() {
             stato::archivi.RsModelloBase->seek(QStringLiteral("="), {stato::modello.RifModello});
             if (stato::archivi.RsModelloBase->noMatch()) {
                 stato::modello.RecTestata.BolCumulativa = tipo;
-                if (int16_t errore = CreaRigheModello(false)) return errore;
+                if (int16_t errore = Segnala(CreaRigheModello(false))) return errore;
             } else {
                 testataTrovata = true;
             }
         } else {
             stato::modello.StatoModello = 0;
             stato::modello.RecTestata.BolCumulativa = tipo;
-            if (int16_t errore = CreaRigheModello()) return errore;
+            if (int16_t errore = Segnala(CreaRigheModello())) return errore;
         }
         stato::archivi.RsPiede->seek(QStringLiteral("="), {stato::modello.RifModello});
         piedeTrovato = !stato::archivi.RsPiede->noMatch();
@@ -79,7 +79,7 @@ int16_t PreparaModello() {
     // reads each row again as it stands once held, so a save another
     // operator makes just before is what this one sees, not a copy from
     // before it that this one's save would then write over.
-    if (int16_t errore = BloccaModello(stato::modello.RifModello)) return errore;
+    if (int16_t errore = Segnala(BloccaModello(stato::modello.RifModello))) return errore;
     try {
         if (testataTrovata) {
             TestataDaTabella();
@@ -142,7 +142,7 @@ QString DomandaAbbandono(const QString& cumulativa) {
 int16_t AbbandonaModello() {
     RilasciaModello();
     if (stato::modello.StatoModello != 0 || stato::modello.RifModello == 0) return 0;
-    const int16_t errore = EliminaModello(stato::modello.RifModello);
+    const int16_t errore = Segnala(EliminaModello(stato::modello.RifModello));
     if (errore == 0) stato::modello.RifModello = 0;
     return errore;
 }
@@ -150,9 +150,12 @@ int16_t AbbandonaModello() {
 namespace {
 
 // The header, the footer, the articles' origin and their freight shares, all
-// in one transaction: the first failure is told (by whoever met it) and its
-// number returned; the transaction then rolls back as it goes out of scope.
-int16_t scriviConferma(StatoControlliTestata& stato, vk::db::Transaction& transazione, std::vector<int>& daLiquidare) {
+// in one transaction: the first failure is told (by whoever met it, or put
+// into `daMostrare` for the caller to tell once the transaction is over) and
+// its number returned; the transaction then rolls back as it goes out of
+// scope.
+int16_t scriviConferma(StatoControlliTestata& stato, vk::db::Transaction& transazione, std::vector<int>& daLiquidare,
+                       ErroreDati& daMostrare) {
     try {
         if (int16_t errore = RicalcolaNoliEValori(nullptr, &daLiquidare)) return errore;
         if (stato.OrigineDaScrivere) {
@@ -165,14 +168,14 @@ int16_t scriviConferma(StatoControlliTestata& stato, vk::db::Transaction& transa
         }
         if (int16_t errore = CalcolaTotali47()) return errore;
         if (stato::modello.RecTestata.BolCumulativa.trimmed() == QLatin1String("*")) stato::modello.DataDichiarazioneScelta = 0;
-        if (int16_t errore = TestataInTabella()) {
+        if ((daMostrare = TestataInTabella())) {
             stato::archivi.RsModelloBase->cancelUpdate();
-            return errore;
+            return daMostrare.codice();
         }
         if (int16_t errore = AggiornaRecord(*stato::archivi.RsModelloBase, QStringLiteral("TESTATA BOLLA"))) return errore;
-        if (int16_t errore = PiedeInTabella()) {
+        if ((daMostrare = PiedeInTabella())) {
             stato::archivi.RsPiede->cancelUpdate();
-            return errore;
+            return daMostrare.codice();
         }
         if (int16_t errore = AggiornaRecord(*stato::archivi.RsPiede, QStringLiteral("PIEDE BOLLA"))) return errore;
     } catch (const vk::db::DbError& e) {
@@ -189,19 +192,21 @@ int16_t scriviConferma(StatoControlliTestata& stato, vk::db::Transaction& transa
 
 int16_t ConfermaModello(StatoControlliTestata& stato) {
     if (!ModelloBloccato(stato::modello.RifModello))
-        if (int16_t errore = BloccaModello(stato::modello.RifModello)) return errore;
+        if (int16_t errore = Segnala(BloccaModello(stato::modello.RifModello))) return errore;
     int16_t errore = 0;
     std::vector<int> daLiquidare;
+    ErroreDati daMostrare;
     {
         vk::db::Transaction transazione(stato::archivi.WsModelli());
-        errore = scriviConferma(stato, transazione, daLiquidare);
+        errore = scriviConferma(stato, transazione, daLiquidare, daMostrare);
     }
     if (errore) {
+        MostraErroreDati(daMostrare);
         // The rollback ended the edits: take the model again, so that it
         // stays ours until the editor closes. The failure has been told: a
         // taking that fails too (the server still out of reach) says nothing
         // more, and the next CONFERMA takes the model first.
-        BloccaModello(stato::modello.RifModello, false);
+        (void)BloccaModello(stato::modello.RifModello);
         return errore;
     }
     stato.OrigineDaScrivere = false;

@@ -1,5 +1,6 @@
 #include "forms/dialogs/colorbk.h"
 
+#include "forms/dialogs/errori_dati.h"
 #include "common/null_values.h"
 #include "common/settings_file.h"
 #include "common/stato.h"
@@ -37,7 +38,8 @@ QString ScegliColore(vk::ui::Form&) {
     QString risultato;
     if (const auto scelto = vk::ui::commonDialogs().chooseColor(0, personalizzati)) {
         risultato = QStringLiteral(" ") + QString::number(*scelto & 0xFFFFFF);
-        ScriviColoriPersonalizzati(nelBlocco(personalizzati));
+        // Shown once the save is over.
+        MostraErroreDati(ScriviColoriPersonalizzati(nelBlocco(personalizzati)));
     }
     ChiudiTabColori();
     return risultato;

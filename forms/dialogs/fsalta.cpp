@@ -1,12 +1,13 @@
 #include "forms/dialogs/fsalta.h"
 
+#include "forms/dialogs/colori.h"
 #include "forms/dialogs/key_handling.h"
 #include "common/stato.h"
 
 using namespace vk::ui;
 
 namespace {
-constexpr int kRossoScuro = rgb(128, 0, 0);
+using colori::kRossoScuro;
 }
 
 Fsalta::Fsalta() : Form(QStringLiteral("Fsalta")) {

@@ -29,25 +29,9 @@ QString colonna(const vk::db::Recordset& rs, const char* nome, int larghezza) {
 
 GesLocalita::GesLocalita() : Form(QStringLiteral("GesLocalita")) {
     setCaption(QStringLiteral("(PRANEL)            RICERCA LOCALITA'"));
-    setBorderStyle(vbFixedSingle);
-    setControlBox(false);
-    setBackColor(rgb(64, 64, 0));
-    setClientSize(9975, 6240);
-
-    Frame1.move(0, 0, 9975, 1050);
-    Frame1.setBackColor(rgb(255, 224, 192));
-    Lcod.setCaption(QStringLiteral("Codice"));
-    Lcod.move(120, 315, 800, 255);
-    Font grassetto;
-    grassetto.bold = true;
-    Lcod.setFont(grassetto);
-    Lcod.setBackColor(rgb(255, 224, 192));
-    CodTab.move(945, 180, 1215, 360);
-    CodTab.setFont(fixedFont());
-    DisponiPulsantiRicerca(cmdRtSeleziona, cmdRtConferma, cmdRtUscita, 2745, 585);
-    Lista.setSorted(true);
-    Lista.setFont(fixedFont());
-    Lista.move(45, 1080, 9870, 5100);
+    const ControlliRicerca controlli{Frame1, Lcod, CodTab, cmdRtSeleziona, cmdRtConferma, cmdRtUscita, Lista};
+    DisponiRicerca(*this, controlli,
+                   {9975, 6240, 9975, 1050, {120, 315, 800, 255}, {945, 180, 1215, 360}, 2745, 585, {45, 1080, 9870, 5100}});
     setTabOrder({&CodTab, &cmdRtSeleziona, &cmdRtConferma, &cmdRtUscita, &Lista});
 
     CodTab.onGotFocus = [this] {
@@ -71,26 +55,8 @@ GesLocalita::GesLocalita() : Form(QStringLiteral("GesLocalita")) {
             CodTab.setFocus();
         }
     };
-    Lista.onMouseDown = [this](int, int, int, int) { modoLista_ = true; };
-    Lista.onLostFocus = [this] { cmdRtSeleziona.setCaption(kPulsanteSeleziona); };
-    Lista.onDblClick = [this] { conferma(); };
-
-    for (CommandButton* b : {&cmdRtSeleziona, &cmdRtConferma, &cmdRtUscita})
-        b->onMouseDown = [this, b](int, int, int, int) { uscita_ = b == &cmdRtUscita; };
-    cmdRtSeleziona.onClick = [this] {
-        uscita_ = false;
-        if (cmdRtSeleziona.caption() != kPulsanteSeleziona) {
-            cmdRtSeleziona.setCaption(kPulsanteSeleziona);
-            CodTab.setFocus();
-        } else {
-            Lista.setFocus();
-        }
-    };
+    CollegaRicerca(controlli, modoLista_, &uscita_, [this] { conferma(); }, [this]() -> TextBox& { return CodTab; });
     cmdRtUscita.onClick = [this] { esci(); };
-    cmdRtConferma.onClick = [this] {
-        uscita_ = false;
-        conferma();
-    };
 }
 
 GesLocalita::~GesLocalita() { chiudiLocalita(); }

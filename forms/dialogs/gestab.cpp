@@ -58,31 +58,60 @@ void RiempiListaOrdinata(ListBox& lista, QStringList righe) {
     lista.addItems(righe);
 }
 
+void DisponiRicerca(Form& form, const ControlliRicerca& c, const PosizioniRicerca& p) {
+    form.setBorderStyle(vbFixedSingle);
+    form.setControlBox(false);
+    form.setBackColor(rgb(64, 64, 0));
+    form.setClientSize(p.larghezza, p.altezza);
+
+    c.riquadro.move(0, 0, p.riquadroLarghezza, p.riquadroAltezza);
+    c.riquadro.setBackColor(rgb(255, 224, 192));
+    c.etichetta.setCaption(QStringLiteral("Codice"));
+    c.etichetta.move(p.etichetta.left, p.etichetta.top, p.etichetta.width, p.etichetta.height);
+    c.etichetta.setFont(grassetto());
+    c.etichetta.setBackColor(rgb(255, 224, 192));
+    c.codice.move(p.codice.left, p.codice.top, p.codice.width, p.codice.height);
+    c.codice.setFont(fixedFont());
+    DisponiPulsantiRicerca(c.seleziona, c.conferma, c.uscita, p.pulsantiLeft, p.pulsantiTop);
+    c.lista.setSorted(true);
+    c.lista.setFont(fixedFont());
+    c.lista.move(p.lista.left, p.lista.top, p.lista.width, p.lista.height);
+}
+
+void CollegaRicerca(const ControlliRicerca& c, bool& modoLista, bool* uscita, std::function<void()> conferma,
+                    std::function<TextBox&()> casella) {
+    c.lista.onMouseDown = [&modoLista](int, int, int, int) { modoLista = true; };
+    c.lista.onLostFocus = [&seleziona = c.seleziona] { seleziona.setCaption(kPulsanteSeleziona); };
+    c.lista.onDblClick = conferma;
+    if (uscita)
+        for (CommandButton* b : {&c.seleziona, &c.conferma, &c.uscita})
+            b->onMouseDown = [uscita, b, &esci = c.uscita](int, int, int, int) { *uscita = b == &esci; };
+    c.seleziona.onClick = [uscita, &seleziona = c.seleziona, &lista = c.lista, casella] {
+        if (uscita) *uscita = false;
+        if (seleziona.caption() != kPulsanteSeleziona) {
+            seleziona.setCaption(kPulsanteSeleziona);
+            casella().setFocus();
+        } else {
+            lista.setFocus();
+        }
+    };
+    c.conferma.onClick = [uscita, conferma] {
+        if (uscita) *uscita = false;
+        conferma();
+    };
+}
+
 GesTab::GesTab() : Form(QStringLiteral("GesTab")) {
     setCaption(kTitolo);
-    setBorderStyle(vbFixedSingle);
-    setControlBox(false);
-    setBackColor(rgb(64, 64, 0));
-    setClientSize(10065, 6690);
-
-    Frame1.move(0, 0, 9975, 1050);
-    Frame1.setBackColor(rgb(255, 224, 192));
-    Lcod.setCaption(QStringLiteral("Codice"));
-    Lcod.move(120, 315, 1000, 255);
-    Lcod.setFont(grassetto());
-    Lcod.setBackColor(rgb(255, 224, 192));
+    const ControlliRicerca controlli{Frame1, Lcod, CodTab, cmdRtSeleziona, cmdRtConferma, cmdRtUscita, Lista};
+    DisponiRicerca(*this, controlli,
+                   {10065, 6690, 9975, 1050, {120, 315, 1000, 255}, {1215, 225, 1215, 360}, 3870, 180, {45, 1080, 9870, 5100}});
     Ldesc.setCaption(QStringLiteral("Descrizione"));
     Ldesc.move(120, 675, 1050, 255);
     Ldesc.setFont(grassetto());
     Ldesc.setBackColor(rgb(255, 224, 192));
-    CodTab.move(1215, 225, 1215, 360);
-    CodTab.setFont(fixedFont());
     DescTab.move(1215, 585, 1215, 360);
     DescTab.setFont(fixedFont());
-    DisponiPulsantiRicerca(cmdRtSeleziona, cmdRtConferma, cmdRtUscita, 3870, 180);
-    Lista.setSorted(true);
-    Lista.setFont(fixedFont());
-    Lista.move(45, 1080, 9870, 5100);
     setTabOrder({&CodTab, &DescTab, &cmdRtSeleziona, &cmdRtConferma, &cmdRtUscita, &Lista});
 
     CodTab.onGotFocus = [this] {
@@ -138,34 +167,23 @@ GesTab::GesTab() : Form(QStringLiteral("GesTab")) {
             casellaVisibile().setFocus();
         }
     };
-    Lista.onMouseDown = [this](int, int, int, int) { modoLista_ = true; };
-    Lista.onLostFocus = [this] { cmdRtSeleziona.setCaption(kPulsanteSeleziona); };
-    Lista.onDblClick = [this] { conferma(); };
-
+    CollegaRicerca(controlli, modoLista_, &uscita_, [this] { conferma(); }, [this]() -> TextBox& { return casellaVisibile(); });
+    // X SELEZIONA pressed from a box, empty or not, goes to the list and
+    // leaves the box as it is.
     for (CommandButton* b : {&cmdRtSeleziona, &cmdRtConferma, &cmdRtUscita})
         b->onMouseDown = [this, b](int, int, int, int) {
             uscita_ = b == &cmdRtUscita;
             versoLista_ = b == &cmdRtSeleziona;
         };
-    cmdRtSeleziona.onClick = [this] {
-        uscita_ = false;
+    cmdRtSeleziona.onClick = [this, seleziona = cmdRtSeleziona.onClick] {
         versoLista_ = false;
-        if (cmdRtSeleziona.caption() != kPulsanteSeleziona) {
-            cmdRtSeleziona.setCaption(kPulsanteSeleziona);
-            casellaVisibile().setFocus();
-        } else {
-            Lista.setFocus();
-        }
+        seleziona();
     };
     cmdRtUscita.onClick = [this] {
         uscita_ = true;
         stato::ricerca.CodiceRicerca.clear();
         stato::ricerca.DescrizioneRicerca.clear();
         unload();
-    };
-    cmdRtConferma.onClick = [this] {
-        uscita_ = false;
-        conferma();
     };
 }
 

@@ -22,6 +22,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace vk::db {
@@ -94,6 +95,50 @@ inline const QString kPulsanteRicerca = QStringLiteral("&X RICERCA");
 // 1275 x 375 twips each, 30 twips apart, the first at (left, top).
 void DisponiPulsantiRicerca(vk::ui::CommandButton& seleziona, vk::ui::CommandButton& conferma,
                             vk::ui::CommandButton& uscita, int left, int top);
+
+// The controls every look-up dialog has: the frame at the top with the
+// "Codice" caption, the search box and the three buttons, and the list below.
+struct ControlliRicerca {
+    vk::ui::Frame& riquadro;
+    vk::ui::Label& etichetta;
+    vk::ui::TextBox& codice;
+    vk::ui::CommandButton& seleziona;
+    vk::ui::CommandButton& conferma;
+    vk::ui::CommandButton& uscita;
+    vk::ui::ListBox& lista;
+};
+
+// Where a look-up dialog puts them, in twips: the form's client size, the
+// frame's size (at the top left), the caption, the search box, the first
+// button and the list.
+struct PosizioniRicerca {
+    struct Area {
+        int left, top, width, height;
+    };
+    int larghezza, altezza;
+    int riquadroLarghezza, riquadroAltezza;
+    Area etichetta;
+    Area codice;
+    int pulsantiLeft, pulsantiTop;
+    Area lista;
+};
+
+// Lays a look-up dialog out: its frame and colours, the bold caption, the
+// search box and list in the fixed-pitch font, the list sorted.
+void DisponiRicerca(vk::ui::Form& form, const ControlliRicerca& c, const PosizioniRicerca& p);
+
+// The handlers the look-up dialogs share: a click in the list puts the
+// dialog in list mode, the list losing the focus gives the first button its
+// SELEZIONA caption back, a double click confirms, and the first button
+// goes from the search box to the list and back (to the box `casella`
+// names). With `uscita`, a button's mouse-down records whether it is USCITA
+// (the search box's lost-focus rule reads it), and SELEZIONA and CONFERMA
+// clear it.
+void CollegaRicerca(const ControlliRicerca& c, bool& modoLista, bool* uscita, std::function<void()> conferma,
+                    std::function<vk::ui::TextBox&()> casella);
+
+// SELEZIONA is shown only when there is a choice to make.
+inline void AggiornaSeleziona(const ControlliRicerca& c) { c.seleziona.setVisible(c.lista.listCount() > 1); }
 
 // Counts one more row of a list being filled: past `limite` rows the
 // operator is asked once per dialog whether to read them all. False when the

@@ -1,5 +1,6 @@
 #include "forms/engine/form_engine.h"
 
+#include "forms/dialogs/colori.h"
 #include "common/stato.h"
 #include "forms/dialogs/key_handling.h"
 #include "platform/ui/controls.h"
@@ -14,7 +15,7 @@ using namespace vk::ui;
 
 namespace {
 
-constexpr int kRosso = 0x0000FF;  // the focused look-up field (RGB 255, 0, 0)
+using colori::kRosso;
 const QString kSuggerimentoRicerca = QStringLiteral(",   F4=Ricerca");
 
 }  // namespace

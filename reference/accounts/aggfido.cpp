@@ -1,5 +1,6 @@
 #include "reference/accounts/aggfido.h"
 
+#include "forms/dialogs/colori.h"
 #include "common/check_characters.h"
 #include "common/date_parts.h"
 #include "common/date_serial.h"
@@ -24,11 +25,11 @@ using vk::fields::KeyClass;
 namespace {
 
 constexpr int kGruppoG = 0, kGruppoF = 1;
-constexpr int kRosso = 0x0000FF;      // pure red, in the BGR form
-constexpr int kSfondoRighe = 0xF4FFFF;  // the box-50 lines
-constexpr int kStriscia = 0xE0E0E0;
-constexpr int kRossoScuro = 0x000080;
-constexpr int kVerde = 0x80FF80;
+using colori::kRosso;
+constexpr int kSfondoRighe = colori::kSfondoCampi;  // the box-50 lines
+constexpr int kStriscia = colori::kGrigioChiaro;
+using colori::kRossoScuro;
+constexpr int kVerde = colori::kVerdeChiaro;
 constexpr int kLarghezzaMessaggio = 40;
 // Between an error message and its rule of underscores.
 const QString kSeparatoreMessaggio = QStringLiteral("\n");

@@ -1,5 +1,6 @@
 #include "reference/accounts/gescambi.h"
 
+#include "forms/dialogs/colori.h"
 #include "common/riprova_apertura.h"
 #include "common/date_serial.h"
 #include "forms/dialogs/key_handling.h"
@@ -25,8 +26,8 @@ namespace {
 
 constexpr int kLarghezza = 7870;   // twips: the width is fixed
 constexpr int kAltezzaMinima = 3900;
-constexpr int kGrigio = 0xC0C0C0;
-constexpr int kRossoScuro = 0x0000C0;
+using colori::kGrigio;
+constexpr int kRossoScuro = colori::kRossoMedio;
 constexpr int kMassimoCambio = 11;  // characters a rate may take
 const QString kSchemaCambio = QStringLiteral("0.000000");
 const QString kSezione = QStringLiteral("CAMBI");

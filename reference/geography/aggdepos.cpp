@@ -1,5 +1,6 @@
 #include "reference/geography/aggdepos.h"
 
+#include "forms/dialogs/colori.h"
 #include "common/check_characters.h"
 #include "forms/dialogs/key_handling.h"
 #include "common/null_values.h"
@@ -14,7 +15,7 @@ using namespace vk::ui;
 namespace {
 
 constexpr int kIdentificativo = 2, kRagioneSociale = 3;
-constexpr int kBluScuro = 0x400000;
+constexpr int kBluScuro = colori::kTestoCampi;
 const QString kClienteInesistente = QStringLiteral("CLIENTE INTESTATARIO INESISTENTE");
 
 TipoClienteCorrente& cliente() { return stato::esiti.ClienteCorrente; }

@@ -1,9 +1,10 @@
 #include "reference/maintenance/manutenzione_tabella.h"
 
+#include "forms/dialogs/colori.h"
 #include "forms/dialogs/form_placement.h"
 #include "forms/dialogs/gestab.h"
 #include "forms/dialogs/key_handling.h"
-#include "common/record_guards.h"
+#include "forms/dialogs/errori_dati.h"
 #include "common/stato.h"
 #include "data/ricerca_tabelle.h"
 #include "data/stato_dati.h"
@@ -22,7 +23,7 @@ namespace {
 
 const QString kRicerca = QStringLiteral(" F4=Ricerca");
 const QString kUndiciSpazi = QString(11, QLatin1Char(' '));
-constexpr int kVerdeChiaro = 0xC0FFC0;
+constexpr int kVerdeChiaro = colori::kVerdePallido;
 constexpr int kRiga = 450;  // twips between the rows of fields
 
 QString titolo(const char* parola) { return QLatin1String(parola) + QString::number(stato::messaggi.CampoErrato); }

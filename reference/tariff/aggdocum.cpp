@@ -1,5 +1,6 @@
 #include "reference/tariff/aggdocum.h"
 
+#include "forms/dialogs/colori.h"
 #include "forms/dialogs/gesparam.h"
 #include "common/stato.h"
 
@@ -8,8 +9,8 @@ namespace {
 // The five particulars, in column order, with their headings.
 const char* const kColonne[] = {"NAZIONE", "Anno", "Identificativo", "Quantita", "Unimisura"};
 const char* const kIntestazioni[] = {"Nazione", "Anno", "Identificativo", "Quantità", "Unità di misura"};
-constexpr int kArancio = 0x0040C0;
-constexpr int kVerde = 0x00C000;
+using colori::kArancio;
+using colori::kVerde;
 constexpr int kRigaParticolari = 3, kRigaAmmessi = 5, kColonnaDestra = 5;
 
 DescrizioneTabella descrizioneDocum() {

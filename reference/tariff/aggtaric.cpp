@@ -1,4 +1,5 @@
 #include "reference/tariff/aggtaric.h"
+#include "forms/dialogs/colori.h"
 #include "reference/tariff/menzioni.h"
 
 #include "common/date_serial.h"
@@ -9,7 +10,7 @@
 #include "common/fixed_width.h"
 #include "common/null_values.h"
 #include "common/number_format.h"
-#include "common/record_guards.h"
+#include "forms/dialogs/errori_dati.h"
 #include "data/ricerca_tabelle.h"
 #include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
@@ -27,11 +28,11 @@ using namespace vk::ui;
 
 namespace {
 
-constexpr int kVerdeChiaro = 0xE0FFE0;
-constexpr int kRosaChiaro = 0xE0E0FF;  // a code not in use
-constexpr int kGrigioUscita = 0xB4B4E4;
-constexpr int kArancioWeb = 0x91DBFF;
-constexpr int kBianco = 0xFFFFFF;
+constexpr int kVerdeChiaro = colori::kVerdeTenue;
+constexpr int kRosaChiaro = colori::kRosaTenue;  // a code not in use
+constexpr int kGrigioUscita = colori::kMalva;
+constexpr int kArancioWeb = colori::kAlbicocca;
+using colori::kBianco;
 constexpr int kPrimoCampo = 1;
 constexpr int kUltimoCampo = 9;
 const QString kContesto = QStringLiteral("TARIFFA DOGANALE");

@@ -23,25 +23,9 @@ constexpr int kElencoLungo = 50;
 
 GesMenz::GesMenz() : Form(QStringLiteral("GesMenz")) {
     setCaption(kTitolo);
-    setBorderStyle(vbFixedSingle);
-    setControlBox(false);
-    setBackColor(rgb(64, 64, 0));
-    setClientSize(11865, 6300);
-
-    Frame1.move(0, 0, 11865, 645);
-    Frame1.setBackColor(rgb(255, 224, 192));
-    Lcod.setCaption(QStringLiteral("Codice"));
-    Lcod.move(120, 225, 1000, 255);
-    Font grassetto;
-    grassetto.bold = true;
-    Lcod.setFont(grassetto);
-    Lcod.setBackColor(rgb(255, 224, 192));
-    CodTab.move(1215, 135, 1320, 360);
-    CodTab.setFont(fixedFont());
-    DisponiPulsantiRicerca(cmdRtSeleziona, cmdRtConferma, cmdRtUscita, 3870, 135);
-    Lista.setSorted(true);
-    Lista.setFont(fixedFont());
-    Lista.move(0, 675, 11850, 5580);
+    const ControlliRicerca controlli{Frame1, Lcod, CodTab, cmdRtSeleziona, cmdRtConferma, cmdRtUscita, Lista};
+    DisponiRicerca(*this, controlli,
+                   {11865, 6300, 11865, 645, {120, 225, 1000, 255}, {1215, 135, 1320, 360}, 3870, 135, {0, 675, 11850, 5580}});
     setTabOrder({&CodTab, &cmdRtSeleziona, &cmdRtConferma, &cmdRtUscita, &Lista});
 
     CodTab.onGotFocus = [this] {
@@ -67,19 +51,7 @@ GesMenz::GesMenz() : Form(QStringLiteral("GesMenz")) {
         cmdRtSeleziona.setCaption(kPulsanteRicerca);
         if (Lista.listIndex() < 0) Lista.setListIndex(0);
     };
-    Lista.onMouseDown = [this](int, int, int, int) { ListaAttiva = true; };
-    Lista.onLostFocus = [this] { cmdRtSeleziona.setCaption(kPulsanteSeleziona); };
-    Lista.onDblClick = [this] { conferma(); };
-
-    cmdRtSeleziona.onClick = [this] {
-        if (cmdRtSeleziona.caption() == kPulsanteRicerca) {
-            cmdRtSeleziona.setCaption(kPulsanteSeleziona);
-            CodTab.setFocus();
-        } else {
-            Lista.setFocus();
-        }
-    };
-    cmdRtConferma.onClick = [this] { conferma(); };
+    CollegaRicerca(controlli, ListaAttiva, nullptr, [this] { conferma(); }, [this]() -> TextBox& { return CodTab; });
     cmdRtUscita.onClick = [this] {
         stato::esiti.RecMenz.MenzCodice.clear();
         unload();

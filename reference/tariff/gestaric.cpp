@@ -1,5 +1,6 @@
 #include "reference/tariff/gestaric.h"
 
+#include "forms/dialogs/colori.h"
 #include "forms/dialogs/form_placement.h"
 #include "forms/dialogs/key_handling.h"
 #include "common/null_values.h"
@@ -17,8 +18,8 @@ namespace {
 
 constexpr int16_t kLarghezzaMinima = 9090;
 constexpr int16_t kAltezzaMinima = 6000;
-constexpr int kVerdeChiaro = 0xE0FFE0;  // RGB 224, 255, 224
-constexpr int kRossoChiaro = 0xE0E0FF;  // RGB 255, 224, 224
+constexpr int kVerdeChiaro = colori::kVerdeTenue;  // RGB 224, 255, 224
+constexpr int kRossoChiaro = colori::kRosaTenue;  // RGB 255, 224, 224
 constexpr int kMassimoVoci = 500;
 const QString kSeleziona = QStringLiteral("&X SELEZIONA");
 const QString kRicerca = QStringLiteral("&X RICERCA");

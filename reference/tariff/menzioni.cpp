@@ -1,7 +1,7 @@
 #include "reference/tariff/menzioni.h"
 
+#include "forms/dialogs/colori.h"
 #include "forms/dialogs/cornice.h"
-
 #include "forms/dialogs/key_handling.h"
 #include "data/menzioni.h"
 #include "data/stato_dati.h"
@@ -17,11 +17,11 @@ namespace {
 
 constexpr int kRighe = 13;
 constexpr double kCorpoNormale = 11.25, kCorpoCompresso = 7.5;
-constexpr int kSfondoRighe = 0xF4FFFF;
-constexpr int kTestoRighe = 0x400000;
-constexpr int kGrigioChiaro = 0xE0E0E0;
-constexpr int kVerde = 0x008000;
-constexpr int kRosso = 0x0000FF;
+constexpr int kSfondoRighe = colori::kSfondoCampi;
+constexpr int kTestoRighe = colori::kTestoCampi;
+using colori::kGrigioChiaro;
+constexpr int kVerde = colori::kVerdeScuro;
+using colori::kRosso;
 // The lines stand one a row under box 31's heading (row 0), box 44's
 // heading in row 9 and its lines under it.
 constexpr int kRigaLbl44 = 9;

@@ -1,5 +1,6 @@
 #include "reference/tariff/taricli.h"
 
+#include "forms/dialogs/colori.h"
 #include "forms/dialogs/form_placement.h"
 #include "forms/dialogs/key_handling.h"
 #include "data/ricerca_clienti.h"
@@ -18,8 +19,8 @@ using namespace vk::ui;
 namespace {
 
 constexpr int16_t kLarghezzaForm = 7200, kAltezzaMinima = 5000;
-constexpr int kBluScuro = 0x800000;
-constexpr int kBianco = 0xFFFFFF;
+using colori::kBluScuro;
+using colori::kBianco;
 
 bool esportazione() { return stato::impostazioni.TipoFlusso == QLatin1String("E"); }
 

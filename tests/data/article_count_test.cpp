@@ -38,17 +38,19 @@ TEST_P(ArticleCount, InsertDuplicateAndDeleteWriteTheCountInTheirTransaction) {
 
     // The count cannot be written: the new row goes too.
     company.refuseWrites("ConteggioRifiutato", "UPDATE OF Bol05Articoli", "ModelloBase", "scrittura rifiutata");
-    boxes.expect(QStringLiteral("INSERIMENTO ARTICOLO 3"));
-    EXPECT_NE(InserisciArticoloNumerato(5, 3, 2, 0), 0);
-    boxes.expect(QStringLiteral("CANCELLAZIONE ARTICOLO 1"));
-    EXPECT_NE(EliminaArticoloNumerato(5, 1, 2), 0);
+    const ErroreDati inserimento = InserisciArticoloNumerato(5, 3, 2, 0);
+    EXPECT_NE(inserimento.numero, 0);
+    EXPECT_TRUE(inserimento.testo.contains("INSERIMENTO ARTICOLO 3")) << inserimento.testo.toStdString();
+    const ErroreDati cancellazione = EliminaArticoloNumerato(5, 1, 2);
+    EXPECT_NE(cancellazione.numero, 0);
+    EXPECT_TRUE(cancellazione.testo.contains("CANCELLAZIONE ARTICOLO 1")) << cancellazione.testo.toStdString();
     EXPECT_EQ(modello(), QStringLiteral("2:1,2"));
     company.allowWrites("ConteggioRifiutato", "ModelloBase");
 
     // Otherwise rows and count change together.
-    ASSERT_EQ(InserisciArticoloNumerato(5, 1, 2, 2), 0);  // the second duplicated in front
+    ASSERT_EQ(InserisciArticoloNumerato(5, 1, 2, 2).numero, 0);  // the second duplicated in front
     EXPECT_EQ(modello(), QStringLiteral("3:1,2,3"));
-    ASSERT_EQ(EliminaArticoloNumerato(5, 2, 3), 0);
+    ASSERT_EQ(EliminaArticoloNumerato(5, 2, 3).numero, 0);
     EXPECT_EQ(modello(), QStringLiteral("2:1,2"));
     EXPECT_EQ(stato::archivi.WsModelli().transactionDepth(), 0);
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
@@ -86,22 +88,22 @@ TEST_P(ArticleCount, ACopyOfASourceModelsArticlesIsWrittenWholeOrNotAtAll) {
     // short copy (its rows all still unanswered when the copy ends) or of
     // the whole (some answered on the way).
     company.refuseWrites("guasto", "INSERT", "ModelloTributi", "disco pieno");
-    boxes.expect(QStringLiteral("disco pieno"));
-    EXPECT_NE(CopiaArticoliModello(5, 7, 2), 0);
-    // The same box on both engines: the copy's own, not a failed commit's.
-    ASSERT_FALSE(boxes.shown().empty());
-    EXPECT_TRUE(boxes.shown().back().text.startsWith(QStringLiteral("COPIA DEGLI ARTICOLI DEL MODELLO 7\n")))
-        << boxes.shown().back().text.toStdString();
+    // The same error on both engines: the copy's own, not a failed commit's.
+    const ErroreDati corta = CopiaArticoliModello(5, 7, 2);
+    EXPECT_NE(corta.numero, 0);
+    EXPECT_TRUE(corta.testo.startsWith(QStringLiteral("COPIA DEGLI ARTICOLI DEL MODELLO 7\n"))) << corta.testo.toStdString();
+    EXPECT_TRUE(corta.testo.contains(QStringLiteral("disco pieno"))) << corta.testo.toStdString();
     EXPECT_EQ(articoli(), QStringList());
-    boxes.expect(QStringLiteral("disco pieno"));
-    EXPECT_NE(CopiaArticoliModello(5, 7, 40), 0);
-    EXPECT_TRUE(boxes.shown().back().text.startsWith(QStringLiteral("COPIA DEGLI ARTICOLI DEL MODELLO 7\n")));
+    const ErroreDati intera = CopiaArticoliModello(5, 7, 40);
+    EXPECT_NE(intera.numero, 0);
+    EXPECT_TRUE(intera.testo.startsWith(QStringLiteral("COPIA DEGLI ARTICOLI DEL MODELLO 7\n"))) << intera.testo.toStdString();
+    EXPECT_TRUE(intera.testo.contains(QStringLiteral("disco pieno"))) << intera.testo.toStdString();
     EXPECT_EQ(articoli(), QStringList());
     EXPECT_EQ(tributi(), QStringList{QStringLiteral("MIO")});
     EXPECT_EQ(stato::archivi.WsModelli().transactionDepth(), 0);
     company.allowWrites("guasto", "ModelloTributi");
 
-    ASSERT_EQ(CopiaArticoliModello(5, 7, 40), 0);
+    ASSERT_EQ(CopiaArticoliModello(5, 7, 40).numero, 0);
     QStringList attesiArticoli, attesiTributi;
     for (int i = 1; i <= 40; ++i) {
         attesiArticoli << QStringLiteral("ARTICOLO %1").arg(i);

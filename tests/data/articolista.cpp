@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
         const int conteggio = conta->field(QStringLiteral("Bol05Articoli")).toInt();
         conta->close();
         // A duplicate of the first article, so that the insertion writes a row.
-        if (InserisciArticoloNumerato(5, conteggio + 1, conteggio, 1) != 0) return 3;
+        if (InserisciArticoloNumerato(5, conteggio + 1, conteggio, 1).numero != 0) return 3;
         ++fatte;
     }
 }

@@ -312,7 +312,7 @@ void nuovoModello() {
     stato::modello.RifModello = 0;
     stato::impostazioni.TipoFlusso = "I";
     stato::modello.TipoDichiarazione.DicCodice = "IMP";
-    ASSERT_EQ(CreaRigheModello(), 0);
+    ASSERT_EQ(CreaRigheModello().numero, 0);
     ASSERT_GT(stato::modello.RifModello, 0);
 }
 
@@ -378,10 +378,10 @@ TEST_P(FieldRoundTrip, EveryFieldGoesFromTheFormToItsColumnAndBack) {
     const auto chiaveArticolo = [](const QString&) {
         return QStringLiteral("BolBaseRif = %1 AND Bol32Articolo = 1").arg(stato::modello.RifModello);
     };
-    const auto salvaTestata = [] { ASSERT_EQ(SalvaTestataEPiede(), 0); };
+    const auto salvaTestata = [] { ASSERT_EQ(SalvaTestataEPiede().numero, 0); };
     const auto salvaArticolo = [] {
         stato::modello.StatoArticoli.ArticoloCorrente = 1;
-        ASSERT_EQ(SalvaArticoloCorrente(), 0);
+        ASSERT_EQ(SalvaArticoloCorrente().numero, 0);
     };
     const Forma forme[] = {
         {"FimTesta", TabellaFimTesta(), "ModelloBase", colonneTestata(), salvaTestata, caricaTestataEPiede, chiaveTestata,

@@ -78,13 +78,14 @@ TEST_P(ModelHousekeeping, AModelOpenOnAnotherComputerIsRefusedNamingItsHolder) {
     ApriModelloBase();
     stato::archivi.RsModelloBase->seek(QStringLiteral("="), {7});
     stato::modello.RifModello = 7;
-    boxes.expect(QStringLiteral("ATTENZIONE LA BOLLA  7  E' IN USO DALL'UTENTE  mrossi  SUL PC  PC-DOGANA2"));
-    EXPECT_EQ(ControllaBollaInUso(stato::modello.RifModello), 3260);
+    const ErroreDati inUso = ControllaBollaInUso(stato::modello.RifModello);
+    EXPECT_EQ(inUso.numero, 3260);
+    EXPECT_EQ(inUso.testo, QStringLiteral("ATTENZIONE LA BOLLA  7  E' IN USO DALL'UTENTE  mrossi  SUL PC  PC-DOGANA2"));
     EXPECT_EQ(stato::messaggi.TestoMessaggio, QStringLiteral("ATTENZIONE LA BOLLA  7  E' IN USO DALL'UTENTE  mrossi  SUL PC  PC-DOGANA2"));
 
     // Another model is free, and is not left in edit.
     stato::archivi.RsModelloBase->seek(QStringLiteral("="), {8});
-    EXPECT_EQ(ControllaBollaInUso(8), 0);
+    EXPECT_EQ(ControllaBollaInUso(8).numero, 0);
     EXPECT_EQ(stato::archivi.RsModelloBase->editMode(), vk::db::EditMode::None);
 
     // Once the other user leaves, the model is free.
@@ -92,13 +93,13 @@ TEST_P(ModelHousekeeping, AModelOpenOnAnotherComputerIsRefusedNamingItsHolder) {
     altro.closeWriteChannel();
     ASSERT_TRUE(altro.waitForFinished(10000));
     stato::archivi.RsModelloBase->seek(QStringLiteral("="), {7});
-    EXPECT_EQ(ControllaBollaInUso(7), 0);
+    EXPECT_EQ(ControllaBollaInUso(7).numero, 0);
 
     // A model this program holds (the header editor's, as its print runs) is
     // ours: the test neither takes it again nor lets it go.
     stato::modello.RifModello = 8;
-    ASSERT_EQ(BloccaModello(8), 0);
-    EXPECT_EQ(ControllaBollaInUso(8), 0);
+    ASSERT_EQ(BloccaModello(8).numero, 0);
+    EXPECT_EQ(ControllaBollaInUso(8).numero, 0);
     EXPECT_TRUE(ModelloBloccato(8));
     RilasciaModello();
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
@@ -127,10 +128,10 @@ TEST(ModelHousekeepingFiles, AModelIsTakenInOneCommitAndLetGoInOne) {
     ApriModelloPiede();
     stato::modello.RifModello = 5;
     // The first lock ever made in the file makes the lock table: not counted.
-    ASSERT_EQ(BloccaModello(5), 0);
+    ASSERT_EQ(BloccaModello(5).numero, 0);
     RilasciaModello();
     const int prima = commits();
-    ASSERT_EQ(BloccaModello(5), 0);
+    ASSERT_EQ(BloccaModello(5).numero, 0);
     EXPECT_EQ(commits(), prima + 1);
     EXPECT_EQ(lockRows(), 2);
     RilasciaModello();
@@ -225,7 +226,7 @@ TEST_P(DeclarationType, ReadsTheCatalogueRowAndCountsTheUsedTaxLines) {
     // The field selection confirmed for one declaration type changes only its row.
     stato::modello.CampiTesta = "SSS";
     stato::modello.CampiCorpo = "'; DROP TABLE TabellaModelli; --";
-    EXPECT_EQ(AggiornaCompilazioni(), 0);
+    EXPECT_EQ(AggiornaCompilazioni().numero, 0);
     auto rs = stato::archivi.DbModelli.openSnapshot(QStringLiteral("SELECT DicImEx || DicCodice || ':' || CmpTesta || ':' || "
                                                     "COALESCE(CmpCorpo, '') AS r FROM TabellaModelli ORDER BY 1"));
     QStringList righe;

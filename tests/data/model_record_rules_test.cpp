@@ -138,7 +138,7 @@ TEST_P(HeaderRecord, SaveRulesAndTheColumnsItDoesNotOwn) {
     vk::fields::store(*vk::fields::findField(TabellaFimTesta(), 39), RecordFimTesta(), QStringLiteral(" "));
     stato::modello.RecTestata.Bol04Distinta = " 7";
     stato::modello.DataDichiarazioneScelta = 44000;
-    ASSERT_EQ(SalvaTestataEPiede(), 0);
+    ASSERT_EQ(SalvaTestataEPiede().numero, 0);
     auto col = [](const char* c) { return valore(QStringLiteral("SELECT %1 FROM ModelloBase WHERE BolKey = 5").arg(QLatin1String(c))); };
     EXPECT_EQ(col("BolCumulativa"), QStringLiteral("N"));
     EXPECT_EQ(col("BolDocDes1"), QString(""));
@@ -231,7 +231,7 @@ TEST_P(HeaderRecord, TheDeclaredBoxesAreNumbersApartFromTheComputedTotals) {
         EXPECT_EQ(t.Bol23Cambio, d.numeroCambio);
         EXPECT_EQ(mostrati(), QString::fromLatin1(d.testi));
         stato::modello.RifModello = 3;
-        ASSERT_EQ(SalvaTestataEPiede(), 0);
+        ASSERT_EQ(SalvaTestataEPiede().numero, 0);
         QStringList scritti;
         for (const char* colonna : {"Bol05Articoli", "Bol06TotaleColli", "Bol22ImportoFatturato", "Bol23Cambio"})
             scritti << QString::number(valore(QStringLiteral("SELECT %1 FROM ModelloBase WHERE BolKey = 3").arg(QLatin1String(colonna))).toDouble(),
@@ -275,7 +275,7 @@ TEST_P(HeaderRecord, ANewModelStartsFromNothingOfThePreviousOne) {
     // The new model's rows are made from that record under a key taken in the same transaction.
     stato::modello.RifModello = 1;  // a stale key: another user's model has it
     stato::modello.TipoDichiarazione.DicCodice = "IMP";
-    ASSERT_EQ(CreaRigheModello(), 0);
+    ASSERT_EQ(CreaRigheModello().numero, 0);
     EXPECT_EQ(stato::modello.RifModello, 2);
     EXPECT_EQ(valore("SELECT BolCumulativa || '/' || IFNULL(BolSeriePS, '') || '/' || IFNULL(BolEsentN, '') "
                      "FROM ModelloBase WHERE BolKey = 2"),
@@ -427,7 +427,7 @@ TEST_P(ArticleRecord, TheValuedAmountsAreNumbersTheirTextsDerived) {
     stato::archivi.RsArticoli->seek(QStringLiteral("="), {1, 1});
     ASSERT_FALSE(stato::archivi.RsArticoli->noMatch());
     stato::archivi.RsArticoli->edit();
-    ASSERT_EQ(ArticoloInTabella(), 0);
+    ASSERT_EQ(ArticoloInTabella().numero, 0);
     stato::archivi.RsArticoli->update();
     for (const char* colonna : {"Bol42PrezzoArticolo", "Bol45Aggiustamento", "Bol46ValoreStatistico"}) {
         const QString scritto =
@@ -484,7 +484,7 @@ TEST_P(ArticleRecord, TheMassesAndUnitsAreNumbersTheirFieldTextsDerived) {
     stato::modello.RifModello = 1;
     stato::modello.StatoArticoli.ArticoloCorrente = 3;
     stato::archivi.RsArticoli->edit();
-    ASSERT_EQ(ArticoloInTabella(), 0);
+    ASSERT_EQ(ArticoloInTabella().numero, 0);
     stato::archivi.RsArticoli->update();
     const std::pair<const char*, double> righe[] = {{"Bol35Lordo", 7.5}, {"Bol38Netto", 0}, {"Bol41SecondaUnita", 0}};
     for (const auto& [colonna, atteso] : righe) {

@@ -267,7 +267,7 @@ void nuovoModello() {
     stato::modello.RifModello = 0;
     stato::impostazioni.TipoFlusso = "I";
     stato::modello.TipoDichiarazione.DicCodice = "IMP";
-    ASSERT_EQ(CreaRigheModello(), 0);
+    ASSERT_EQ(CreaRigheModello().numero, 0);
     ASSERT_GT(stato::modello.RifModello, 0);
 }
 
@@ -313,13 +313,13 @@ TEST_P(ModelRecords, AWholeModelComesBackFieldForField) {
     riempiPiede(stato::modello.RecPiede);
     stato::modello.TotaliDichiarati = {3, 150, 100.5, 90.25, 6.75, 1234.56, 300};
     stato::modello.DataDichiarazioneScelta = 44999;
-    ASSERT_EQ(SalvaTestataEPiede(), 0);
+    ASSERT_EQ(SalvaTestataEPiede().numero, 0);
     std::vector<std::string> articoli, tributi;
     std::vector<TipoRecDocumenti> documenti;
     for (int n = 1; n <= 3; ++n) {
         riempiArticolo(n);
         stato::modello.StatoArticoli.ArticoloCorrente = uint8_t(n);
-        ASSERT_EQ(SalvaArticoloCorrente(), 0) << n;
+        ASSERT_EQ(SalvaArticoloCorrente().numero, 0) << n;
         articoli.push_back(descrivi(stato::modello.RecArticolo));
         tributi.push_back(descrivi(stato::modello.RecTributi));
         documenti.push_back(stato::modello.RecDocumenti);
@@ -405,10 +405,10 @@ TEST_P(ModelRecords, AFailureInTheMiddleOfASaveLeavesTheDatabaseAsBefore) {
     nuovoModello();
     riempiTestata(stato::modello.RecTestata);
     riempiPiede(stato::modello.RecPiede);
-    ASSERT_EQ(SalvaTestataEPiede(), 0);
+    ASSERT_EQ(SalvaTestataEPiede().numero, 0);
     riempiArticolo(1);
     stato::modello.StatoArticoli.ArticoloCorrente = 1;
-    ASSERT_EQ(SalvaArticoloCorrente(), 0);
+    ASSERT_EQ(SalvaArticoloCorrente().numero, 0);
 
     auto istantanea = [] {
         QStringList righe;
@@ -430,8 +430,9 @@ TEST_P(ModelRecords, AFailureInTheMiddleOfASaveLeavesTheDatabaseAsBefore) {
     stato::modello.RecTestata.Bol02Speditore[0] = "CAMBIATO";
     stato::modello.RecTestata.BolTotfattMoneta = "EURO";
     stato::modello.RecPiede.Bol54Luogo = "CAMBIATO";
-    boxes.expect("ERRORE NEL SALVATAGGIO DATI DELLA TESTATA\n3163");
-    EXPECT_EQ(SalvaTestataEPiede(), 3163);
+    const ErroreDati testata = SalvaTestataEPiede();
+    EXPECT_EQ(testata.numero, 3163);
+    EXPECT_TRUE(testata.testo.startsWith("ERRORE NEL SALVATAGGIO DATI DELLA TESTATA\n3163")) << testata.testo.toStdString();
     EXPECT_EQ(istantanea(), prima);
 
     // The article's invoice currency fails after its documents were written:
@@ -439,8 +440,9 @@ TEST_P(ModelRecords, AFailureInTheMiddleOfASaveLeavesTheDatabaseAsBefore) {
     riempiArticolo(2);
     stato::modello.StatoArticoli.ArticoloCorrente = 1;
     stato::modello.RecArticolo.RigheValore[0].Moneta = "EURO";
-    boxes.expect("ERRORI NEL SALVATAGGIO DATI DELL'ARTICOLO\n3163");
-    EXPECT_EQ(SalvaArticoloCorrente(), 3163);
+    const ErroreDati articolo = SalvaArticoloCorrente();
+    EXPECT_EQ(articolo.numero, 3163);
+    EXPECT_TRUE(articolo.testo.startsWith("ERRORI NEL SALVATAGGIO DATI DELL'ARTICOLO\n3163")) << articolo.testo.toStdString();
     EXPECT_EQ(istantanea(), prima);
 
     // The tax row refused by the database after documents and article were
@@ -448,8 +450,10 @@ TEST_P(ModelRecords, AFailureInTheMiddleOfASaveLeavesTheDatabaseAsBefore) {
     riempiArticolo(2);
     stato::modello.StatoArticoli.ArticoloCorrente = 2;
     company.refuseWrites("guasto", "INSERT", "ModelloTributi", "disco pieno");
-    boxes.expect("disco pieno", vk::vbOK, "VORKAN: ERRORE UPDATE");
-    EXPECT_NE(SalvaArticoloCorrente(), 0);
+    const ErroreDati tributi = SalvaArticoloCorrente();
+    EXPECT_NE(tributi.numero, 0);
+    EXPECT_TRUE(tributi.testo.contains("disco pieno")) << tributi.testo.toStdString();
+    EXPECT_EQ(tributi.titolo, "VORKAN: ERRORE UPDATE");
     EXPECT_EQ(istantanea(), prima);
     EXPECT_EQ(stato::archivi.WsModelli().transactionDepth(), 0);
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();

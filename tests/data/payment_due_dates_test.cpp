@@ -145,9 +145,8 @@ TEST_F(DueDatesOfTheAccount, BothAccountsGetTheirCodesAndDates) {
 TEST_F(DueDatesOfTheAccount, VatPeriodsRunningOutStopTheDutyDateToo) {
     conto("FIDO2", {"G0002", 2, 0, "0110", "", "F0002", 1, 30, QVariant()});
     stato::modello.RecPiede.Bol48DilazioniPagamento = "FIDO2";
-    boxes.expect("Periodo non trovato", vk::vbOK);
-    CalcolaScadenze();
-    EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+    EXPECT_EQ(CalcolaScadenze().testo, "Periodo non trovato");
+    EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(stato::modello.RecTestata.BolContoDebitoG.testo(), "G0002");
     EXPECT_EQ(stato::modello.RecTestata.BolContoDebitoF.testo(), "F0002");
     EXPECT_EQ(stato::modello.ScadenzaCalcolataG, 0);

@@ -1,6 +1,7 @@
 // The squaring errors and totals display pop-ups, driven by the scripted operator.
 #include "data/stato_dati.h"
 #include "editor/articles/calcoli_articolo.h"
+#include "editor/articles/righe_totali.h"
 #include "editor/articles/totalerr.h"
 #include "editor/articles/totalok.h"
 #include "platform/db/recordset.h"
@@ -133,4 +134,13 @@ TEST_F(SquaringPopups, TotalOkShowsTheTotalsAndTheEuroFrameOnlyWhenNeeded) {
         f.click("&CONFERMA");
     });
     EXPECT_EQ(MostraTotalOk(), 0);
+}
+
+// Both pop-ups read a declared count through the one rounding rule.
+TEST(DeclaredTotalText, CountsRoundHalvesAwayFromZeroAndAnythingElseIsZero) {
+    const std::pair<const char*, int32_t> casi[] = {
+        {"2,5", 3}, {"-2,5", -3}, {"2,49", 2}, {" 7 ", 7}, {"", 0}, {"abc", 0}, {"3000000000", 0},
+    };
+    for (const auto& [testo, atteso] : casi) EXPECT_EQ(TotaleDichiaratoIntero(testo), atteso) << testo;
+    EXPECT_DOUBLE_EQ(TotaleDichiarato(" 1250,5 "), 1250.5);
 }

@@ -125,7 +125,7 @@ TEST(HeaderModel, ASaveThatLandsJustBeforeTheModelIsHeldIsWhatTheOperatorSeesAnd
     EXPECT_EQ(stato::modello.RecTestata.Bol08Destinatario[0].trimmed(), QStringLiteral("BIANCHI SRL"));
     EXPECT_EQ(stato::modello.RecPiede.BolBDescrizione[0].trimmed(), QStringLiteral("DOPO"));
     // Saved as shown, the other operator's change stays.
-    ASSERT_EQ(SalvaTestataEPiede(), 0);
+    ASSERT_EQ(SalvaTestataEPiede().numero, 0);
     EXPECT_EQ(valore("SELECT Bol08Destinatario1 FROM ModelloBase WHERE BolKey = 7"), QStringLiteral("BIANCHI SRL"));
     RilasciaModello();
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();

@@ -6,7 +6,7 @@
 
 #include "common/check_characters.h"
 #include "common/date_serial.h"
-#include "data/numerazione_bolla.h"
+#include "print/numerazione_stampa.h"
 #include "data/stato_dati.h"
 #include "platform/ui/keys.h"
 #include "tests/data/company_fixture.h"

@@ -5,7 +5,7 @@
 // process between the counter's advance and the header's write of the first
 // model, as a crash or a power cut would; with "lento" it pauses there.
 #include "data/stato_dati.h"
-#include "data/numerazione_bolla.h"
+#include "print/numerazione_stampa.h"
 #include "data/rec_testata.h"
 #include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"

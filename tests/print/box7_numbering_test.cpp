@@ -4,6 +4,7 @@
 #include "common/check_characters.h"
 #include "data/stato_dati.h"
 #include "data/numerazione_bolla.h"
+#include "print/numerazione_stampa.h"
 #include "data/rec_piede.h"
 #include "data/stato_dati.h"
 #include "data/rec_testata.h"
@@ -229,6 +230,25 @@ TEST_P(Box7Numbering, AFailureBetweenCounterAndHeaderKeepsBothAsTheyWere) {
     NumeraBolla();
     EXPECT_EQ(stato::modello.RecTestata.Bol07numero, 42);
     EXPECT_EQ(testata(1, "Bol07numero").toInt(), 42);
+}
+
+// The data layer's attempt asks nothing and shows nothing: it says what went
+// wrong, with no transaction left open, and the print run asks the operator.
+TEST_P(Box7Numbering, AnAttemptReportsWhatWentWrongWithoutAWindow) {
+    stato::modello.RecTestata.Bol07Autorizzazione = "NOAUT";
+    EXPECT_EQ(TentaNumerazione(false).esito, EsitoNumerazione::ContatoreMancante);
+    EXPECT_EQ(stato::archivi.WsModelli().transactionDepth(), 0);
+    EXPECT_EQ(testata(1, "BolDsk"), "S");
+
+    stato::modello.RecTestata.Bol07Autorizzazione = "AUT01";
+    stato::servizi.DopoAvanzamentoContatore = [] { throw vk::db::DbError(3051, "disco pieno"); };
+    const EsitoNumerazione fallita = TentaNumerazione(false);
+    EXPECT_EQ(fallita.esito, EsitoNumerazione::Fallito);
+    EXPECT_EQ(fallita.errore.numero, 3051);
+    EXPECT_EQ(fallita.errore.testo, "3051: disco pieno");
+    EXPECT_EQ(stato::archivi.WsModelli().transactionDepth(), 0);
+    EXPECT_EQ(contatore(), 41);
+    EXPECT_EQ(stato::modello.RecTestata.Bol07numero, 0);
 }
 
 TEST_P(Box7Numbering, AHeaderHeldByAnotherUserRollsTheCounterBack) {

@@ -1,0 +1,43 @@
+#include "forms/dialogs/errori_dati.h"
+
+#include "common/riprova_apertura.h"
+#include "common/stato.h"
+#include "platform/core/message_box.h"
+
+int MostraErroreDati(const ErroreDati& errore) {
+    if (!errore.daMostrare()) return 0;
+    const int risposta = errore.titolo.isEmpty() ? vk::MsgBox(errore.testo, errore.stile)
+                                                 : vk::MsgBox(errore.testo, errore.stile, errore.titolo);
+    return risposta;
+}
+
+int16_t Segnala(const ErroreDati& errore) {
+    MostraErroreDati(errore);
+    return errore.codice();
+}
+
+namespace {
+
+// The guards keep the box's answer, as their callers have always found it.
+int16_t mostraGuardia(const ErroreDati& errore) {
+    if (errore.daMostrare()) stato::messaggi.RispostaMsg = int16_t(MostraErroreDati(errore));
+    return errore.codice();
+}
+
+}  // namespace
+
+int16_t ModificaRecord(vk::db::Recordset& rs, const QString& contesto) { return mostraGuardia(TentaModifica(rs, contesto)); }
+int16_t NuovoRecord(vk::db::Recordset& rs, const QString& contesto) { return mostraGuardia(TentaNuovo(rs, contesto)); }
+int16_t AggiornaRecord(vk::db::Recordset& rs, const QString& contesto) { return mostraGuardia(TentaAggiorna(rs, contesto)); }
+int16_t CancellaRecord(vk::db::Recordset& rs, const QString& contesto) { return mostraGuardia(TentaCancella(rs, contesto)); }
+int16_t ConfermaTransazione(vk::db::Transaction& transazione, const QString& contesto) {
+    return mostraGuardia(TentaConferma(transazione, contesto));
+}
+
+bool ApriConRiprova(const std::function<ErroreDati()>& apri) {
+    for (;;) {
+        const ErroreDati errore = apri();
+        if (!errore) return true;
+        if (!RiprovaApertura(errore.titolo, errore.testo)) return false;
+    }
+}

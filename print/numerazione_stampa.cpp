@@ -1,0 +1,44 @@
+#include "print/numerazione_stampa.h"
+
+#include "common/riprova_apertura.h"
+#include "common/stato.h"
+#include "data/numerazione_bolla.h"
+#include "data/stato_dati.h"
+#include "forms/dialogs/errori_dati.h"
+#include "platform/core/message_box.h"
+
+void NumeraBolla() {
+    const PreparazioneNumerazione preparazione = PreparaNumerazione();
+    if (!preparazione.daNumerare) return;
+    MostraErroreDati(preparazione.avvisoScadenze);
+    bool senzaContatore = false;
+    for (;;) {
+        const EsitoNumerazione esito = TentaNumerazione(senzaContatore);
+        switch (esito.esito) {
+        case EsitoNumerazione::Fatto:
+            return;
+        case EsitoNumerazione::Fallito:
+            if (esito.errore.daMostrare()) stato::messaggi.RispostaMsg = int16_t(MostraErroreDati(esito.errore));
+            return;
+        case EsitoNumerazione::ContatoreMancante: {
+            const int r = vk::MsgBox(QStringLiteral("NUMERATORE IMPORT %1 INESISTENTE")
+                                         .arg(stato::modello.RecTestata.Bol07Autorizzazione.testo()),
+                                     vk::vbOKCancel | vk::vbExclamation, QStringLiteral("PRATICA DOGANALE"));
+            stato::messaggi.RispostaMsg = int16_t(r);
+            if (r == vk::vbCancel) {
+                TogliScadenze(preparazione);
+                return;
+            }
+            senzaContatore = true;
+            break;
+        }
+        case EsitoNumerazione::AperturaFallita:
+            stato::messaggi.TestoMessaggio = esito.errore.testo;
+            if (!RiprovaApertura(esito.errore.titolo, stato::messaggi.TestoMessaggio)) {
+                TogliScadenze(preparazione);
+                return;
+            }
+            break;
+        }
+    }
+}
