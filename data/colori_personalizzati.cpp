@@ -60,6 +60,6 @@ bool scriviRighe(vk::db::Recordset& rs, const BloccoColori& blocco, const QStrin
 void ScriviColoriPersonalizzati(const BloccoColori& blocco) {
     if (!stato::archivi.RsColoriAperto || !stato::archivi.RsColori) return;
     const QString contesto = QStringLiteral("COLORI PERSONALIZZATI");
-    vk::db::Transaction transazione(stato::archivi.WsModelli());
+    vk::db::Transaction transazione(stato::archivi.WsModelli(), {stato::archivi.DbStampanti});
     if (scriviRighe(*stato::archivi.RsColori, blocco, contesto)) ConfermaTransazione(transazione, contesto);
 }

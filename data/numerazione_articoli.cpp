@@ -185,7 +185,7 @@ bool tabelleAperte() {
 template <typename Lavoro>
 int16_t inTransazione(const QString& contesto, Lavoro lavoro) {
     if (!tabelleAperte()) return int16_t(vk::db::errNoCurrentRecord);
-    vk::db::Transaction transazione(stato::archivi.WsModelli());
+    vk::db::Transaction transazione(stato::archivi.WsModelli(), {stato::archivi.DbModelli});
     try {
         lavoro();
         // Rows sent ahead to a server: their failure is the operation's,

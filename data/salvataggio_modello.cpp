@@ -62,11 +62,11 @@ int16_t CreaRigheModello(bool chiaveNuova) {
     ApriModelloBase();
     ApriModelloPiede();
     if (!stato::archivi.RsModelloBaseAperto || !stato::archivi.RsPiedeAperto) return int16_t(vk::db::errNoCurrentRecord);
-    vk::db::Transaction transazione(stato::archivi.WsModelli());
+    vk::db::Transaction transazione(stato::archivi.WsModelli(), {stato::archivi.DbModelli});
     try {
-        // Reserve the models file for writing before the highest key is read:
-        // another user creating a model waits here until this one commits.
-        stato::archivi.DbModelli.execute(QStringLiteral("UPDATE ModelloBase SET BolKey = BolKey WHERE 1 = 0"));
+        // The models file is reserved as the transaction begins, before the
+        // highest key is read: another user creating a model waits until this
+        // one commits.
         if (chiaveNuova) stato::modello.RifModello = ProssimaChiaveModello();
     } catch (const vk::db::DbError& e) {
         vk::MsgBox(QStringLiteral("%1: %2").arg(e.number()).arg(e.description()), vk::vbOKOnly);
@@ -81,7 +81,7 @@ int16_t SalvaTestataEPiede() {
     ApriModelloBase();
     ApriModelloPiede();
     if (!stato::archivi.RsModelloBaseAperto || !stato::archivi.RsPiedeAperto) return int16_t(vk::db::errNoCurrentRecord);
-    vk::db::Transaction transazione(stato::archivi.WsModelli());
+    vk::db::Transaction transazione(stato::archivi.WsModelli(), {stato::archivi.DbModelli});
     int16_t errore = 0;
     try {
         const bool testata = trovata(*stato::archivi.RsModelloBase, {stato::modello.RifModello});
@@ -106,7 +106,7 @@ int16_t SalvaArticoloCorrente() {
     if (!stato::archivi.RsArticoliAperto || !stato::archivi.RsTributiAperto || !stato::archivi.RsDocAllAperto) return int16_t(vk::db::errNoCurrentRecord);
     const int articolo = stato::modello.StatoArticoli.ArticoloCorrente;
     const QVariantList chiave{stato::modello.RifModello, articolo};
-    vk::db::Transaction transazione(stato::archivi.WsModelli());
+    vk::db::Transaction transazione(stato::archivi.WsModelli(), {stato::archivi.DbModelli});
     int16_t errore = 0;
     try {
         // The documents go with the article: an article saved without its

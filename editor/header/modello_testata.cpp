@@ -193,7 +193,7 @@ int16_t ConfermaModello(StatoControlliTestata& stato) {
     int16_t errore = 0;
     std::vector<int> daLiquidare;
     {
-        vk::db::Transaction transazione(stato::archivi.WsModelli());
+        vk::db::Transaction transazione(stato::archivi.WsModelli(), {stato::archivi.DbModelli});
         errore = scriviConferma(stato, transazione, daLiquidare);
     }
     if (errore) {
