@@ -249,7 +249,7 @@ TEST(Transactions, ASaveOfOneFileWritesNoMasterJournalAndOneOfTwoFilesDoes) {
         dbB.openSnapshot(QStringLiteral("SELECT * FROM Registro"));
         for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
             rs->edit();
-            rs->setField(QStringLiteral("Valore"), 3);
+            rs->setField(QStringLiteral("Valore"), named ? 5 : 3);
             rs->update();
         }
         t->commit();
