@@ -60,6 +60,9 @@ struct Tally {
 
 QString makeCompany(const QString& folder) {
     const QString path = folder + QStringLiteral("/dogana.mdb");
+    sqlite3* made = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &made);
+    sqlite3_close(made);
     bench::BareDb db(path);
     db.exec("PRAGMA journal_mode=DELETE");
     db.exec("CREATE TABLE Righe (Rif INTEGER NOT NULL, Num INTEGER NOT NULL, Valore INTEGER, Testo VARCHAR(400));"
