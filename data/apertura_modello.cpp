@@ -183,7 +183,7 @@ void riposiziona(int32_t modello) {
 ErroreDati EliminaModello(int32_t modello) {
     RilasciaModello();
     try {
-        vk::db::Transaction transazione(stato::archivi.WsModelli());
+        vk::db::Transaction transazione(stato::archivi.WsModelli(), {stato::archivi.DbModelli});
         QString tabella;
         cancellaRighe(modello, tabella);
         transazione.commit();
@@ -204,7 +204,7 @@ ErroreDati CancellaBolla(int32_t modello) {
     int errore = 0;
     QString testo, tabella;
     {
-        vk::db::Transaction transazione(stato::archivi.WsModelli());
+        vk::db::Transaction transazione(stato::archivi.WsModelli(), {stato::archivi.DbModelli});
         // The in-use test inside the transaction: once it has passed, no
         // other user can take the model before the rows are gone.
         if (auto& rs = stato::archivi.RsModelloBase) {

@@ -76,7 +76,7 @@ double DataAperturaCambi(vk::db::Recordset& rs, const std::vector<ValutaElencata
 
 void ScriviCambi(const std::vector<CambioDaScrivere>& cambi, double giorno) {
     if (!DataCambioValida(giorno)) return;
-    vk::db::Transaction transazione;
+    vk::db::Transaction transazione(stato::archivi.WsModelli(), {stato::archivi.DbTabelle});
     auto rs = apriCambi();
     for (const CambioDaScrivere& c : cambi) {
         if (c.cambio <= 0) continue;
@@ -97,7 +97,7 @@ void ScriviCambi(const std::vector<CambioDaScrivere>& cambi, double giorno) {
 }
 
 void SalvaOrdineValute(const QStringList& valute) {
-    vk::db::Transaction transazione;
+    vk::db::Transaction transazione(stato::archivi.WsModelli(), {stato::archivi.DbTabelle});
     auto rs = apriCambi();
     const double lista = GiornoListaCambi();
     for (int i = 0; i < valute.size(); ++i) {

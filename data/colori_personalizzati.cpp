@@ -60,7 +60,7 @@ bool scriviRighe(vk::db::Recordset& rs, const BloccoColori& blocco, const QStrin
 ErroreDati ScriviColoriPersonalizzati(const BloccoColori& blocco) {
     if (!stato::archivi.RsColoriAperto || !stato::archivi.RsColori) return {};
     const QString contesto = QStringLiteral("COLORI PERSONALIZZATI");
-    vk::db::Transaction transazione(stato::archivi.WsModelli());
+    vk::db::Transaction transazione(stato::archivi.WsModelli(), {stato::archivi.DbStampanti});
     ErroreDati errore;
     if (scriviRighe(*stato::archivi.RsColori, blocco, contesto, errore)) return TentaConferma(transazione, contesto);
     return errore;

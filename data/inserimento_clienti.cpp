@@ -72,7 +72,7 @@ ErroreDati InserisciCliente(TipoClienteCorrente& cliente) {
     vk::db::Recordset& rs = *stato::archivi.RsClienti;
     std::optional<vk::db::Transaction> transazione;
     try {
-        transazione.emplace(ws);
+        transazione.emplace(ws, std::initializer_list<vk::db::Database>{stato::archivi.DbAnagrafica});
     } catch (const vk::db::DbError& e) {
         return errore("VORKAN: ERRORE ADDNEW", "ERRORE ADDNEW", e);
     }

@@ -184,7 +184,7 @@ bool tabelleAperte() {
 template <typename Lavoro>
 ErroreDati inTransazione(const QString& contesto, Lavoro lavoro) {
     if (!tabelleAperte()) return ErroreSilenzioso(vk::db::errNoCurrentRecord);
-    vk::db::Transaction transazione(stato::archivi.WsModelli());
+    vk::db::Transaction transazione(stato::archivi.WsModelli(), {stato::archivi.DbModelli});
     try {
         lavoro();
         // Rows sent ahead to a server: their failure is the operation's,

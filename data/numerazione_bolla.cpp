@@ -87,12 +87,10 @@ EsitoNumerazione tentativo(bool senzaContatore, Numerazione& fatto) {
     ApriModelloBase();
     if (!stato::archivi.RsModelloBaseAperto) return annulla(Esito::Fallito);
     try {
-        vk::db::Transaction transazione(stato::archivi.WsModelli());
         // Both files are reserved for writing before anything is read, so a
         // second operator numbering at the same moment waits here and then
         // reads the counter this one has advanced.
-        stato::archivi.DbTabelle.execute(QStringLiteral("UPDATE TabellaAutorizzEDI SET Ditta = Ditta WHERE 1 = 0"));
-        stato::archivi.DbModelli.execute(QStringLiteral("UPDATE ModelloBase SET BolKey = BolKey WHERE 1 = 0"));
+        vk::db::Transaction transazione(stato::archivi.WsModelli(), {stato::archivi.DbTabelle, stato::archivi.DbModelli});
 
         vk::db::Recordset& testata = *stato::archivi.RsModelloBase;
         testata.seek(QStringLiteral("="), {stato::modello.RifModello});

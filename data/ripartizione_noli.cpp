@@ -84,7 +84,7 @@ int16_t RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente, const Rival
             }
         }
         try {
-            transazione.emplace(stato::archivi.WsModelli());
+            transazione.emplace(stato::archivi.WsModelli(), std::initializer_list<vk::db::Database>{stato::archivi.DbModelli});
         } catch (const vk::db::DbError& e) {
             return segnala(e.number(), e.description());
         }

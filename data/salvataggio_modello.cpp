@@ -60,11 +60,11 @@ ErroreDati CreaRigheModello(bool chiaveNuova) {
     ApriModelloBase();
     ApriModelloPiede();
     if (!stato::archivi.RsModelloBaseAperto || !stato::archivi.RsPiedeAperto) return ErroreSilenzioso(vk::db::errNoCurrentRecord);
-    vk::db::Transaction transazione(stato::archivi.WsModelli());
+    vk::db::Transaction transazione(stato::archivi.WsModelli(), {stato::archivi.DbModelli});
     try {
-        // Reserve the models file for writing before the highest key is read:
-        // another user creating a model waits here until this one commits.
-        stato::archivi.DbModelli.execute(QStringLiteral("UPDATE ModelloBase SET BolKey = BolKey WHERE 1 = 0"));
+        // The models file is reserved as the transaction begins, before the
+        // highest key is read: another user creating a model waits until this
+        // one commits.
         if (chiaveNuova) stato::modello.RifModello = ProssimaChiaveModello();
     } catch (const vk::db::DbError& e) {
         return chiudi(transazione, ErroreMotore(e.number(), e.description()), QStringLiteral("TESTATA BOLLA"));
@@ -78,7 +78,7 @@ ErroreDati SalvaTestataEPiede() {
     ApriModelloBase();
     ApriModelloPiede();
     if (!stato::archivi.RsModelloBaseAperto || !stato::archivi.RsPiedeAperto) return ErroreSilenzioso(vk::db::errNoCurrentRecord);
-    vk::db::Transaction transazione(stato::archivi.WsModelli());
+    vk::db::Transaction transazione(stato::archivi.WsModelli(), {stato::archivi.DbModelli});
     ErroreDati errore;
     try {
         const bool testata = trovata(*stato::archivi.RsModelloBase, {stato::modello.RifModello});
@@ -102,7 +102,7 @@ ErroreDati SalvaArticoloCorrente() {
     if (!stato::archivi.RsArticoliAperto || !stato::archivi.RsTributiAperto || !stato::archivi.RsDocAllAperto) return ErroreSilenzioso(vk::db::errNoCurrentRecord);
     const int articolo = stato::modello.StatoArticoli.ArticoloCorrente;
     const QVariantList chiave{stato::modello.RifModello, articolo};
-    vk::db::Transaction transazione(stato::archivi.WsModelli());
+    vk::db::Transaction transazione(stato::archivi.WsModelli(), {stato::archivi.DbModelli});
     ErroreDati errore;
     try {
         // The documents go with the article: an article saved without its

@@ -6,13 +6,17 @@
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
 
+const vk::db::Database& DatabaseManutenzione(ArchivioManutenzione archivio) {
+    return archivio == ArchivioManutenzione::Anagrafica ? stato::archivi.DbAnagrafica
+           : archivio == ArchivioManutenzione::Modelli  ? stato::archivi.DbModelli
+                                                        : stato::archivi.DbTabelle;
+}
+
 std::unique_ptr<vk::db::Recordset> ApriTabellaManutenzione(ArchivioManutenzione archivio, const QString& tabella,
                                                            const QString& indice) {
     // The name travels in a variable: only the schema's tables are opened.
     if (!schema::archivioDi(tabella)) throw vk::db::unknownTable(tabella);
-    const vk::db::Database& db = archivio == ArchivioManutenzione::Anagrafica ? stato::archivi.DbAnagrafica
-                                 : archivio == ArchivioManutenzione::Modelli  ? stato::archivi.DbModelli
-                                                                              : stato::archivi.DbTabelle;
+    const vk::db::Database& db = DatabaseManutenzione(archivio);
     auto rs = db.openTable(tabella);
     rs->setIndex(indice);
     return rs;

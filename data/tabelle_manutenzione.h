@@ -8,10 +8,14 @@
 
 namespace vk::db {
 class Recordset;
+class Database;
 }
 
 // The handle a maintenance form works through.
 enum class ArchivioManutenzione { Tabelle, Anagrafica, Modelli };
+
+// The handle itself (the file a form's save writes).
+const vk::db::Database& DatabaseManutenzione(ArchivioManutenzione archivio);
 
 // Opens the table on its handle with the index set; throws the database
 // error (3078 for a name that is not one of the schema's tables).

@@ -3,6 +3,7 @@
 #include "common/decimal_rounding.h"
 #include "common/fixed_width.h"
 #include "platform/core/message_box.h"
+#include "platform/core/paths.h"
 #include "platform/core/windows1252.h"
 
 #include <QFileInfo>
@@ -226,6 +227,8 @@ bool DisegnaPagine(const std::vector<std::vector<TestoPosizionato>>& pagine, con
     const bool pdf = !filePdf.isEmpty() || QPrinterInfo::availablePrinterNames().isEmpty();
     if (pdf) {
         printer.setOutputFormat(QPrinter::PdfFormat);
+        // The owner's alone before a page is drawn into it.
+        if (!filePdf.isEmpty()) vk::makePrivateFile(filePdf);
         printer.setOutputFileName(filePdf);
     } else if (!stampante.isEmpty()) {
         printer.setPrinterName(stampante);

@@ -319,7 +319,7 @@ void Stampanti::conferma() {
         return;
     }
     vk::db::Recordset& rs = *stato::archivi.RsStampanti;
-    vk::db::Transaction transazione(stato::archivi.WsModelli());
+    vk::db::Transaction transazione(stato::archivi.WsModelli(), {stato::archivi.DbStampanti});
     for (const Riga& r : righe_) {
         ScriviIni(stato::impostazioni.FileIni, kStampe, r.documento + QStringLiteral("-Y"), valoreScostamento(r.TxtR->text()));
         ScriviIni(stato::impostazioni.FileIni, kStampe, r.documento + QStringLiteral("-X"), valoreScostamento(r.TxtC->text()));

@@ -1,5 +1,7 @@
 #include "data/schema/schema.h"
 
+#include "platform/core/paths.h"
+
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/pg_engine.h"
@@ -99,6 +101,14 @@ bool creaArchivio(const QString& path, Archivio archivio, QString* errore) {
                         nullptr) != SQLITE_OK) {
         if (errore) *errore = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close(db);
+        return false;
+    }
+    // The owner's and the group's only, before anything is written (SQLite
+    // gives the journals the database file's mode).
+    if (!vk::restrictToCompany(path)) {
+        if (errore) *errore = QStringLiteral("Impossibile impostare i permessi del file %1").arg(path);
+        sqlite3_close(db);
+        QFile::remove(path);
         return false;
     }
     const QByteArray sql = (QStringLiteral("BEGIN;") + ddl(archivio) + QStringLiteral(";") +

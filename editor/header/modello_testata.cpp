@@ -197,7 +197,7 @@ int16_t ConfermaModello(StatoControlliTestata& stato) {
     std::vector<int> daLiquidare;
     ErroreDati daMostrare;
     {
-        vk::db::Transaction transazione(stato::archivi.WsModelli());
+        vk::db::Transaction transazione(stato::archivi.WsModelli(), {stato::archivi.DbModelli});
         errore = scriviConferma(stato, transazione, daLiquidare, daMostrare);
     }
     if (errore) {

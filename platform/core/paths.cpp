@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vk {
@@ -27,11 +29,35 @@ QString windowsFolder() { return xdgFolder("XDG_CONFIG_HOME", ".config") + QStri
 
 QString workingFolder() {
     const QString dir = xdgFolder("XDG_DATA_HOME", ".local/share") + QStringLiteral("vorkan/stampe/");
-    if (!QDir(dir).exists()) {
-        QDir().mkpath(dir);
-        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    if (!QDir(dir).exists()) QDir().mkpath(dir);
+    // Prints hold declarations: a folder left open to others by an older
+    // run, or made by hand, is closed too.
+    ::chmod(QFile::encodeName(dir).constData(), 0700);
     return dir;
+}
+
+bool makePrivateFile(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const bool ok = ::fchmod(fd, 0600) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool makeCompanyFolder(const QString& path) {
+    QStringList missing;
+    for (QString p = QDir::cleanPath(path); !p.isEmpty() && !QFileInfo::exists(p); p = QFileInfo(p).path()) {
+        missing.prepend(p);
+        if (p == QFileInfo(p).path()) break;
+    }
+    if (!QDir().mkpath(path)) return false;
+    for (const QString& p : missing)
+        if (::chmod(QFile::encodeName(p).constData(), 0770) != 0) return false;
+    return true;
+}
+
+bool restrictToCompany(const QString& path, bool executable) {
+    return ::chmod(QFile::encodeName(path).constData(), executable ? 0770 : 0660) == 0;
 }
 
 QString withTrailingSlash(const QString& folder) {

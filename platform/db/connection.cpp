@@ -367,6 +367,14 @@ QString Connection::attach(const QString& rawPath) {
             throw (e.number() & 0xff) == SQLITE_CORRUPT ? damaged(rawPath) : badFormat(rawPath);
         }
     }
+    try {
+        Statement st(db_, QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' "
+                                         "ORDER BY rowid LIMIT 1")
+                              .arg(quoteId(a.schema)));
+        if (st.step()) a.someTable = st.value(0).toString();
+    } catch (const DbError&) {
+        // Its write lock is then taken by its first write.
+    }
     files_.push_back(a);
     try {
         sweepMasterJournals();
@@ -530,7 +538,7 @@ std::vector<QString> Connection::folders() const {
     return out;
 }
 
-void Connection::begin() {
+void Connection::begin(const std::vector<QString>& writes) {
     if (onServer() && depth_ == 0) {
         // The session closed with the last database comes back for this.
         if (!pg_) openServer();
@@ -555,10 +563,20 @@ void Connection::begin() {
         waitLeftMs_ -= std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         try {
             execRaw(QStringLiteral("BEGIN"));
+            // Nothing is read yet: SQLite's busy handler waits for each lock
+            // (the rest of the deadline), however long another program that
+            // does not take our turn keeps the file.
+            for (const QString& schema : writes) {
+                const Attached* a = attachedBySchema(schema);
+                if (!a || a->someTable.isEmpty() || isReadOnly(schema)) continue;
+                reserve(schema, quoteId(schema) + QLatin1Char('.') + quoteId(a->someTable));
+            }
         } catch (const DbError& e) {
-            aborted_ = true;
-            abortNumber_ = e.number();
-            abortText_ = e.description();
+            if (!aborted_) {
+                aborted_ = true;
+                abortNumber_ = e.number();
+                abortText_ = e.description();
+            }
         }
         return;
     }
@@ -577,10 +595,14 @@ void Connection::beforeWrite(const QString& schema, const QString& qualifiedTabl
     // On a server the transaction took the company's turn at its start, and
     // the server's row locks do the rest.
     if (depth_ == 0 || pg_) return;
+    // A row put into edit inside the transaction is then kept from other
+    // writers.
+    reserve(schema, qualifiedTable);
+}
+
+void Connection::reserve(const QString& schema, const QString& qualifiedTable) {
     const QByteArray name = schema.toUtf8();
     if (sqlite3_txn_state(db_, name.constData()) == SQLITE_TXN_WRITE) return;
-    // A write that changes nothing, to take the file's write lock now: a row
-    // put into edit inside the transaction is then kept from other writers.
     Statement& st = statement(QStringLiteral("reserve|") + qualifiedTable, [&] {
         return QStringLiteral("UPDATE %1 SET rowid = rowid WHERE 0").arg(qualifiedTable);
     });

@@ -113,7 +113,15 @@ public:
     // turn not had within the wait begins the transaction aborted with the
     // busy error. So nothing runs in autocommit while a caller believes it is
     // inside a transaction, and no error inside one is lost.
-    void begin();
+    //
+    // `writes` names the files (schemas) the transaction is known to write:
+    // their write locks are taken right after BEGIN, before anything is
+    // read, waiting (within the one deadline) for a program that does not
+    // take our turn and holds one of them. Taken later, after a read of the
+    // same file, SQLite would answer busy at once instead of waiting (a wait
+    // there could deadlock with that writer's commit). Name only files that
+    // are written: each named one joins the commit.
+    void begin(const std::vector<QString>& writes = {});
     // A commit that fails (or is refused) rolls the transaction back before
     // its error is thrown: no transaction stays open.
     void commit();
@@ -237,6 +245,8 @@ private:
         QString folder;          // where the holders' liveness files are
         QString schema;
         int handles = 0;
+        // A table of the file, for the write that takes its write lock.
+        QString someTable;
         // The lock table's reads, made once for the file.
         QString holderSql, holdersSql;
     };
@@ -265,6 +275,8 @@ private:
     std::shared_ptr<const TableInfo> serverTable(const QString& schema, const QString& name);
     void serverBegin();
     void takeServerTurn();
+    // The write lock of a file, taken by a write that changes nothing.
+    void reserve(const QString& schema, const QString& qualifiedTable);
     // A statement of the lock's own, prepared once on the session (the
     // statements cache, without checkUsable: a lock let go must go even from
     // inside a transaction that failed). Reset, ready to bind.

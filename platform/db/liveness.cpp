@@ -85,10 +85,10 @@ LivenessFile::LivenessFile(const QString& path) : path_(path) {
     const QByteArray p = QFile::encodeName(path);
     // A file of this name that is not ours (left, or planted, by somebody
     // else) would make this run look dead to the others: make it afresh.
-    fd_ = ::open(p.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    fd_ = ::open(p.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0640);
     if (fd_ < 0 && errno == EEXIST) {
         ::unlink(p.constData());
-        fd_ = ::open(p.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        fd_ = ::open(p.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0640);
     }
     struct flock fl = wholeFile(F_WRLCK);
     if (fd_ < 0 || ::fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
@@ -98,9 +98,11 @@ LivenessFile::LivenessFile(const QString& path) : path_(path) {
         throw DbError(SQLITE_CANTOPEN, QStringLiteral("Cannot lock the file '%1': %2")
                                            .arg(path, QString::fromLocal8Bit(std::strerror(err))));
     }
-    // Readable by the other users of the folder, whatever the umask, so that
-    // they can tell whether this program still runs.
-    ::fchmod(fd_, 0644);
+    // Readable by the company's group, whatever the umask, so that its
+    // other users can tell whether this program still runs; writable by
+    // this program alone (a write lock of somebody else on it would make a
+    // dead holder look alive), and closed to everyone else.
+    ::fchmod(fd_, 0640);
 }
 
 LivenessFile::~LivenessFile() {

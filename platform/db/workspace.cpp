@@ -190,6 +190,12 @@ void realignServerRowids(const Database& db) {
 }
 
 void Workspace::beginTrans() { conn_->begin(); }
+void Workspace::beginTrans(const std::vector<Database>& writes) {
+    std::vector<QString> schemas;
+    for (const Database& db : writes)
+        if (db.isOpen()) schemas.push_back(db.schemaName());
+    conn_->begin(schemas);
+}
 void Workspace::commitTrans() { conn_->commit(); }
 void Workspace::rollback() { conn_->rollback(); }
 int Workspace::transactionDepth() const { return conn_->depth(); }
@@ -200,6 +206,9 @@ void Workspace::setIdentity(const QString& user, const QString& computer) { conn
 void Workspace::setBusyTimeout(int milliseconds) { conn_->setBusyTimeout(milliseconds); }
 
 Transaction::Transaction(Workspace& workspace) : workspace_(workspace) { workspace_.beginTrans(); }
+Transaction::Transaction(Workspace& workspace, std::initializer_list<Database> writes) : workspace_(workspace) {
+    workspace_.beginTrans(std::vector<Database>(writes));
+}
 
 Transaction::~Transaction() {
     if (!open_) return;

@@ -5,7 +5,9 @@
 // same file shares its attachment.
 #include <QString>
 #include <QVariantList>
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 
@@ -85,6 +87,9 @@ public:
     // rollback, which always succeeds. A failed commit is rolled back before
     // its error is thrown: no transaction stays open.
     void beginTrans();
+    // The same, for a transaction that writes these files: their write locks
+    // are taken at its start, before anything is read (see Transaction).
+    void beginTrans(const std::vector<Database>& writes);
     void commitTrans();
     void rollback();
     int transactionDepth() const;
@@ -135,6 +140,15 @@ void realignServerRowids(const Database& db);
 class Transaction {
 public:
     explicit Transaction(Workspace& workspace = Workspace::defaultWorkspace());
+    // A transaction that will write these files (and may write others): it
+    // takes their write locks as it begins, before anything is read, so that
+    // a program that does not take our turn and holds one of them is waited
+    // for, up to the busy timeout, like another operator. A file first
+    // written after it was read in the transaction cannot be waited for
+    // there (SQLite answers busy at once, as a wait could deadlock). Name
+    // only files that are written: each one named joins the commit, and a
+    // commit of one file writes no master journal.
+    Transaction(Workspace& workspace, std::initializer_list<Database> writes);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

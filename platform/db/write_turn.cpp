@@ -34,10 +34,12 @@ WriteTurns::File* WriteTurns::fileFor(const QString& folder) {
     f.fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (f.fd >= 0) {
         struct stat file, dir;
-        // The folder's read and write bits, once, by whoever made the file.
+        // The folder's read and write bits for the owner and the group (a
+        // folder shared by a group), never the others', once, by whoever
+        // made the file.
         if (::fstat(f.fd, &file) == 0 && file.st_uid == ::geteuid() &&
             ::stat(QFile::encodeName(folder).constData(), &dir) == 0)
-            ::fchmod(f.fd, (dir.st_mode & 0666) | 0600);
+            ::fchmod(f.fd, (dir.st_mode & 0660) | 0600);
     }
     files_.push_back(f);
     return &files_.back();

@@ -11,8 +11,9 @@
 // a second workspace of the same program waits its turn like another program,
 // and the kernel drops it the moment its holder ends, killed or not.
 //
-// The lock file is created with the folder's read and write bits (a folder
-// shared by a group makes it writable by the group); a user who can only read
+// The lock file is created with the folder's read and write bits for its
+// owner and group, never for others (a folder shared by a group makes it
+// writable by the group); a user who can only read
 // the company cannot open it for writing, so cannot take a turn and so cannot
 // keep the writers waiting. A folder where the file cannot be opened (a
 // company on read-only media) has no turns: SQLite's own locks still keep

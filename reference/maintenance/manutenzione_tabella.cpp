@@ -803,7 +803,8 @@ void ManutenzioneTabella::conferma() {
     };
     std::unique_ptr<vk::db::Transaction> transazione;
     try {
-        transazione = std::make_unique<vk::db::Transaction>(stato::archivi.WsModelli());
+        transazione = std::make_unique<vk::db::Transaction>(
+            stato::archivi.WsModelli(), std::initializer_list<vk::db::Database>{DatabaseManutenzione(desc_.archivio)});
     } catch (const vk::db::DbError& e) {
         segnala(e);
         return;
@@ -861,7 +862,8 @@ void ManutenzioneTabella::elimina() {
     const QString ctx = QStringLiteral("NON CANCELLO ") + Cod1.text();
     std::unique_ptr<vk::db::Transaction> transazione;
     try {
-        transazione = std::make_unique<vk::db::Transaction>(stato::archivi.WsModelli());
+        transazione = std::make_unique<vk::db::Transaction>(
+            stato::archivi.WsModelli(), std::initializer_list<vk::db::Database>{DatabaseManutenzione(desc_.archivio)});
         rs_->seek(QStringLiteral("="), chiaviScritte());
     } catch (const vk::db::DbError& e) {
         transazione.reset();  // rolled back

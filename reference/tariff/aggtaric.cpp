@@ -412,7 +412,7 @@ void AggTaric::accetta() {
     };
     std::optional<vk::db::Transaction> transazione;
     try {
-        transazione.emplace(ws);
+        transazione.emplace(ws, std::initializer_list<vk::db::Database>{db_});
     } catch (const vk::db::DbError& e) {
         erroreAggiornamento(e);
         unload();

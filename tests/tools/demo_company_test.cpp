@@ -9,6 +9,7 @@
 #include "data/schema/schema.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
+#include "platform/core/ini_file.h"
 #include "platform/db/workspace.h"
 #include "tests/support/temp_folder.h"
 
@@ -23,6 +24,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -387,3 +389,65 @@ TEST(AziendaDemoEsistente, AnyFileOfACompanyStopsTheCreation) {
 }
 
 }  // namespace
+
+// A company is its owner's and its group's only: any other account of the
+// machine can neither read its declarations nor hold locks that stall its
+// writers. The program makes it under the usual umask 022; then the files
+// the layer makes beside the databases as the operators work (a journal, the
+// writers' turn, a running program's liveness file) and a settings write
+// keep to the same rule.
+TEST(AziendaDemoPermessi, FoldersAndFilesAreForTheOwnerAndTheGroupOnly) {
+    vk::test::TempFolder cartella;
+    const QString radice = cartella.file(QStringLiteral("ufficio/demo"));
+    const mode_t maschera = ::umask(022);
+    QProcess demo;
+    demo.start(QStringLiteral(VORKAN_DEMO_PROGRAM), {radice});
+    const bool finito = demo.waitForFinished(120000);
+    ASSERT_TRUE(finito && demo.exitCode() == 0) << demo.readAllStandardError().toStdString();
+    auto modo = [](const QString& p) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(p).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    EXPECT_EQ(modo(cartella.file(QStringLiteral("ufficio"))), 0770);
+    int cartelle = 0, file = 0;
+    for (QDirIterator it(radice, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString p = it.next();
+        const QString nome = QDir(radice).relativeFilePath(p);
+        if (QFileInfo(p).isDir()) {
+            ++cartelle;
+            EXPECT_EQ(modo(p), 0770) << nome.toStdString();
+        } else {
+            ++file;
+            EXPECT_EQ(modo(p), nome.endsWith(QLatin1String(".BAT")) ? 0770 : 0660) << nome.toStdString();
+        }
+    }
+    EXPECT_EQ(modo(radice), 0770);
+    EXPECT_GE(cartelle, 4);
+    EXPECT_GE(file, 6);
+
+    const PercorsiDemo p = percorsiAziendaDemo(radice);
+    {
+        Azienda a(p.fileIni);
+        const QString dati = QFileInfo(p.dogana).path();
+        // A write transaction: its journal and the turn's file.
+        vk::db::Transaction t(a.ws, {a.dogana});
+        a.dogana.execute(QStringLiteral("UPDATE ModelloBase SET BolKey = BolKey"));
+        EXPECT_EQ(modo(p.dogana + QStringLiteral("-journal")), 0660);
+        EXPECT_EQ(modo(dati + QStringLiteral("/.vorkan-write.lock")), 0660);
+        t.rollback();
+        // A row put into edit outside a transaction: this program's liveness
+        // file, which the group reads and nobody but its owner may lock.
+        auto rs = a.tabdog.openTable(QStringLiteral("NAZIONI"));
+        ASSERT_FALSE(rs->eof());
+        rs->edit();
+        const QStringList vive = QDir(QFileInfo(p.tabdog).path()).entryList({QStringLiteral(".vorkan-*.live")}, QDir::Hidden | QDir::Files);
+        ASSERT_EQ(vive.size(), 1);
+        EXPECT_EQ(modo(QFileInfo(p.tabdog).path() + QLatin1Char('/') + vive[0]), 0640);
+        rs->cancelUpdate();
+    }
+    // A settings write replaces the file and keeps its rights.
+    ASSERT_TRUE(vk::writeIniValue(p.fileIni, QStringLiteral("BASE"), QStringLiteral("PROVA"), QStringLiteral("1")));
+    EXPECT_EQ(modo(p.fileIni), 0660);
+    ::umask(maschera);
+}

@@ -5,6 +5,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/workspace.h"
 #include "platform/core/ini_file.h"
+#include "platform/core/paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -48,7 +49,8 @@ public:
     bool cartella(const QString& path, QString* errore) {
         QStringList mancanti;
         for (QString p = QDir::cleanPath(path); !QFileInfo::exists(p); p = QFileInfo(p).path()) mancanti.prepend(p);
-        if (!QDir().mkpath(path)) {
+        // The owner's and the group's only (each folder made here).
+        if (!vk::makeCompanyFolder(path)) {
             imposta(errore, QStringLiteral("Impossibile creare la cartella %1").arg(path));
             return false;
         }
@@ -182,6 +184,7 @@ bool scriviImpostazioni(const PercorsiDemo& p, const QString& server, Creati& cr
         return false;
     }
     creati.file(nome);
+    vk::restrictToCompany(nome);
     tmp.write("; Ambiente dimostrativo creato da vorkan-demo: azienda " + DittaDemo.toUtf8() + ", dati di prova.\n");
     tmp.close();
     for (const auto& [chiave, valore] : voci(p, server)) {
@@ -322,8 +325,7 @@ bool creaAziendaDemo(const QString& folder, QString* errore, const QString& serv
     const QByteArray testo(kPrtDog);
     const bool scritto = script.write(testo) == testo.size();
     script.close();
-    if (!scritto || !script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                           QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther)) {
+    if (!scritto || !vk::restrictToCompany(p.prtDog, true)) {
         imposta(errore, QStringLiteral("Impossibile scrivere il file %1").arg(p.prtDog));
         return false;
     }

@@ -6,6 +6,10 @@
 //                               each save in one transaction; prints the
 //                               number of failed saves and the longest save
 //                               in milliseconds ("FAILED 0 WORST 12.5").
+//                               Each transaction names the file it writes,
+//                               as the program's saves do.
+//   save-late ...               the same, the file's write lock left to the
+//                               first write (after the reads).
 //   long <db> <ms>              a writer that keeps the file for <ms> in each
 //                               of its transactions, and as long between
 //                               them, for ever; says "READY" once.
@@ -25,6 +29,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 using namespace vk::db;
 
@@ -32,7 +37,7 @@ namespace {
 
 constexpr int kRowsPerModel = 8;
 
-int save(const QString& path, int model, int times, int rows) {
+int save(const QString& path, int model, int times, int rows, bool named) {
     Workspace ws;
     ws.connectServer(qEnvironmentVariable("VORKAN_SERVER"));
     auto db = ws.openDatabase(path);
@@ -50,7 +55,11 @@ int save(const QString& path, int model, int times, int rows) {
         QElapsedTimer clock;
         clock.start();
         try {
-            Transaction t(ws);
+            std::optional<Transaction> t;
+            if (named)
+                t.emplace(ws, std::initializer_list<Database>{db});
+            else
+                t.emplace(ws);
             // Read before writing, as the saves do.
             rs->seek(QStringLiteral("="), {model, 1});
             for (int n = 1; n <= rows; ++n) {
@@ -77,7 +86,7 @@ int save(const QString& path, int model, int times, int rows) {
                 header->setField(QStringLiteral("Valore"), i);
                 header->update();
             }
-            t.commit();
+            t->commit();
         } catch (const DbError& e) {
             ++failed;
             std::fprintf(stderr, "save %d: %s\n", i, e.what());
@@ -156,8 +165,9 @@ int edit(const QString& path, const QString& table, const QString& key) {
 
 int main(int argc, char** argv) {
     auto arg = [&](int i) { return QString::fromLocal8Bit(argv[i]); };
-    if ((argc == 5 || argc == 6) && std::strcmp(argv[1], "save") == 0)
-        return save(arg(2), arg(3).toInt(), arg(4).toInt(), argc == 6 ? arg(5).toInt() : kRowsPerModel);
+    const bool late = argc > 1 && std::strcmp(argv[1], "save-late") == 0;
+    if ((argc == 5 || argc == 6) && (late || std::strcmp(argv[1], "save") == 0))
+        return save(arg(2), arg(3).toInt(), arg(4).toInt(), argc == 6 ? arg(5).toInt() : kRowsPerModel, !late);
     if (argc == 4 && std::strcmp(argv[1], "long") == 0) return longWriter(arg(2), arg(3).toInt());
     if (argc == 4 && std::strcmp(argv[1], "churn") == 0) return churn(arg(2), arg(3));
     if (argc == 5 && std::strcmp(argv[1], "edit") == 0) return edit(arg(2), arg(3), arg(4));

@@ -16,6 +16,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <optional>
 #include <sqlite3.h>
 
 #include <atomic>
@@ -233,17 +235,24 @@ TEST(Transactions, ASaveOfOneFileWritesNoMasterJournalAndOneOfTwoFilesDoes) {
     auto dbB = ws.openDatabase(b);
     auto rs = dbA.openTable(QStringLiteral("Righe"));
     auto masters = [](const QStringList& names) { return names.filter(QStringLiteral("-mj")); };
-    {
+    // The file's write lock taken at its first write, or as the transaction
+    // begins because the save names the file it writes.
+    for (bool named : {false, true}) {
+        SCOPED_TRACE(named);
         CreatedFiles created(dir.path());
-        Transaction t(ws);
+        std::optional<Transaction> t;
+        if (named)
+            t.emplace(ws, std::initializer_list<Database>{dbA});
+        else
+            t.emplace(ws);
         // Reads of the other file too, as the saves read the shared tables.
         dbB.openSnapshot(QStringLiteral("SELECT * FROM Registro"));
         for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
             rs->edit();
-            rs->setField(QStringLiteral("Valore"), 3);
+            rs->setField(QStringLiteral("Valore"), named ? 5 : 3);
             rs->update();
         }
-        t.commit();
+        t->commit();
         const QStringList names = created.names();
         EXPECT_TRUE(names.contains(QStringLiteral("dogana.mdb-journal"))) << names.join(' ').toStdString();
         EXPECT_TRUE(masters(names).isEmpty()) << names.join(' ').toStdString();

@@ -148,8 +148,9 @@ TEST(RecordLocks, ALockOfAnotherProgramInThisTestIsLiveUntilThatProgramEnds) {
     EXPECT_EQ(editError(path, QStringLiteral("b")), 0);
 }
 
-// The checker runs as another user, with /proc mounted so that it sees no
-// process but its own (hidepid=2): it cannot look at the holder at all.
+// The checker runs as another user of the company's group (the liveness
+// files are readable by the group only), with /proc mounted so that it sees
+// no process but its own (hidepid=2): it cannot look at the holder at all.
 TEST(RecordLocks, AnotherUserUnderARestrictedProcSeesTheHolderAliveAndThenGone) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to run a second user";
     TempFolder dir;
@@ -166,6 +167,7 @@ TEST(RecordLocks, AnotherUserUnderARestrictedProcSeesTheHolderAliveAndThenGone) 
         if (!(QFileInfo(up).permissions() & QFileDevice::ExeOther))
             GTEST_SKIP() << "the test's folder " << up.toStdString() << " cannot be reached by another user";
     const QByteArray workerPath = QFile::encodeName(worker);
+    const gid_t group = getegid();
 
     auto checkAsNobody = [&](QByteArray* out) {
         int pipeOut[2];
@@ -177,7 +179,7 @@ TEST(RecordLocks, AnotherUserUnderARestrictedProcSeesTheHolderAliveAndThenGone) 
             if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
                 mount("proc", "/proc", "proc", 0, "hidepid=2") != 0)
                 _exit(77);
-            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(77);
+            if (setgid(group) != 0 || setuid(65534) != 0) _exit(77);
             execl(workerPath.constData(), workerPath.constData(), "edit", dbPath.constData(), "Codici", "abd",
                   static_cast<char*>(nullptr));
             _exit(78);

@@ -16,7 +16,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QRegularExpression>
+
+#include <atomic>
 #include <csignal>
+#include <thread>
 #include <functional>
 
 using namespace vk::db;
@@ -312,4 +316,69 @@ TEST_F(ShortWait, ATransactionObjectLeftWithoutCommitRollsBackAndACommittedOneSt
         t.commit();
     }
     EXPECT_EQ(check.column("SELECT Valore FROM Righe WHERE Rif = 1 AND Num = 1"), QList<qint64>{8});
+}
+
+// A program of the office that does not take our turn (a sibling module, a
+// maintenance script) keeps the models file's write lock a second at a time
+// while two programs save 40-row models, each save reading its rows before
+// writing them. A save that names the file it writes takes that file's lock
+// before it reads, so it waits for that program as for another operator; left
+// to its first write, after the reads, SQLite would answer busy at once.
+TEST(Transactions, SavesWaitForAnotherProgramHoldingTheFileAndFailOnlyWhenTheLockIsTakenAfterTheReads) {
+    TempFolder dir;
+    const QString path = makeDatabase(dir.file("dogana.mdb"), kRighe);
+    struct Case {
+        const char* mode;
+        bool waits;
+    };
+    for (const Case& c : {Case{"save", true}, Case{"save-late", false}}) {
+        SCOPED_TRACE(c.mode);
+        std::atomic<bool> stop{false}, holding{false};
+        std::atomic<int> holds{0};
+        std::thread other([&] {
+            OtherProgram p(path);
+            sqlite3_busy_timeout(p.db, 20000);
+            while (!stop) {
+                if (p.run("BEGIN IMMEDIATE") != SQLITE_OK) continue;
+                p.run("UPDATE Righe SET Valore = Valore + 1 WHERE Rif = 1");
+                ++holds;
+                holding = true;
+                for (int i = 0; i < 100 && !stop; ++i) QThread::msleep(10);
+                p.run("COMMIT");
+                QThread::msleep(200);
+            }
+        });
+        while (!holding) QThread::msleep(5);
+        QProcess first, second;
+        for (auto [p, model] : {std::pair{&first, 10}, std::pair{&second, 20}})
+            p->start(QStringLiteral(DB_WORKER),
+                     {QString::fromLatin1(c.mode), path, QString::number(model), QStringLiteral("10"), QStringLiteral("40")});
+        for (QProcess* p : {&first, &second}) {
+            ASSERT_TRUE(p->waitForFinished(120000));
+            const QString out = QString::fromLatin1(p->readAllStandardOutput()).trimmed();
+            const QString err = QString::fromLatin1(p->readAllStandardError());
+            const auto m = QRegularExpression(QStringLiteral("^FAILED (\\d+) WORST ([\\d.]+)$")).match(out);
+            ASSERT_TRUE(m.hasMatch()) << out.toStdString() << err.toStdString();
+            if (c.waits) {
+                EXPECT_EQ(m.captured(1).toInt(), 0) << err.toStdString();
+                // Its first save began while the file was held: it waited.
+                EXPECT_GT(m.captured(2).toDouble(), 300.0);
+                std::printf("%s: 10 saves of 40 rows, the file held 1 s at a time: longest save %.0f ms\n", c.mode,
+                            m.captured(2).toDouble());
+            } else {
+                EXPECT_GT(m.captured(1).toInt(), 0);
+                EXPECT_TRUE(err.contains(QStringLiteral("database is locked"))) << err.toStdString();
+            }
+        }
+        stop = true;
+        other.join();
+        EXPECT_GE(holds.load(), 1);
+        if (!c.waits) continue;
+        // Both models whole, from their last save.
+        OtherProgram check(path);
+        for (int model : {10, 20})
+            EXPECT_EQ(check.column(QStringLiteral("SELECT count(*) FROM Righe WHERE Rif = %1 AND Valore = 10").arg(model).toUtf8().constData()),
+                      QList<qint64>{40})
+                << model;
+    }
 }
