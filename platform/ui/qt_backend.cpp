@@ -1,4 +1,5 @@
 #include "platform/ui/qt_backend.h"
+#include "platform/ui/after_paint.h"
 #include "platform/ui/rows_model.h"
 
 #include <QAbstractButton>
@@ -34,6 +35,7 @@
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
@@ -1081,6 +1083,39 @@ QtBackend g_qtBackend;
 QtMessageBoxes g_qtBoxes;
 QtCommonDialogs g_qtDialogs;
 
+// Waits for the next paint of any widget, then lets the frame be shown
+// before the action runs; a window that is never drawn (minimised, hidden)
+// gets it after a second all the same.
+class AfterPaintFilter : public QObject {
+public:
+    explicit AfterPaintFilter(std::function<void()> action) : action_(std::move(action)) {
+        QTimer::singleShot(1000, this, [this] { run(); });
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && o->isWidgetType()) QTimer::singleShot(0, this, [this] { run(); });
+        return false;
+    }
+
+private:
+    void run() {
+        if (!action_) return;
+        qApp->removeEventFilter(this);
+        auto action = std::move(action_);
+        action_ = nullptr;
+        deleteLater();
+        action();
+    }
+    std::function<void()> action_;
+};
+
+void qtAfterPaint(std::function<void()> action) {
+    auto* filter = new AfterPaintFilter(std::move(action));
+    filter->setParent(qApp);
+    qApp->installEventFilter(filter);
+}
+
 }  // namespace
 
 bool installQtTranslations() {
@@ -1105,6 +1140,7 @@ void installQtBackend() {
     setBackend(&g_qtBackend);
     setMessageBoxService(&g_qtBoxes);
     setCommonDialogs(&g_qtDialogs);
+    setAfterPaint(&qtAfterPaint);
 }
 
 void QtBackend::attach(Form& form) {
