@@ -6,9 +6,9 @@
 
 namespace vk::ui {
 
-// Runs `action` once the next frame of the program's windows has been drawn
-// (at the latest after a short while, should none be drawn); at once where
-// no window system draws the forms (headless, under the scripted operator).
+// Runs `action` once the next frame of the program's windows has been
+// drawn; at once where no window system draws the forms (headless, under
+// the scripted operator).
 // The action is run from the event loop: one that outlives what it touches
 // checks that first.
 void afterNextPaint(std::function<void()> action);

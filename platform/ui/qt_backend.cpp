@@ -1083,18 +1083,20 @@ QtBackend g_qtBackend;
 QtMessageBoxes g_qtBoxes;
 QtCommonDialogs g_qtDialogs;
 
-// Waits for the next paint of any widget, then lets the frame be shown
-// before the action runs; a window that is never drawn (minimised, hidden)
-// gets it after a second all the same.
+// Waits for the next paint of any widget, then lets the frame be shown,
+// and what was queued with it be done, before the action runs (two turns
+// of the event loop). Nothing is timed: a slow start or a window drawn only
+// once it is restored gets the action after its own first frame.
 class AfterPaintFilter : public QObject {
 public:
-    explicit AfterPaintFilter(std::function<void()> action) : action_(std::move(action)) {
-        QTimer::singleShot(1000, this, [this] { run(); });
-    }
+    explicit AfterPaintFilter(std::function<void()> action) : action_(std::move(action)) {}
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Paint && o->isWidgetType()) QTimer::singleShot(0, this, [this] { run(); });
+        if (e->type() == QEvent::Paint && o->isWidgetType() && !painted_) {
+            painted_ = true;
+            QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, [this] { run(); }); });
+        }
         return false;
     }
 
@@ -1108,6 +1110,7 @@ private:
         action();
     }
     std::function<void()> action_;
+    bool painted_ = false;
 };
 
 void qtAfterPaint(std::function<void()> action) {
