@@ -17,6 +17,7 @@
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
+#include "platform/ui/after_paint.h"
 #include "platform/ui/screen.h"
 
 
@@ -29,6 +30,8 @@ const Font kGrassetto{QStringLiteral("MS Sans Serif"), 9.75, true};
 constexpr int kLarghezza = 12000;
 constexpr int kAltezza = 7800;
 constexpr int kLarghezzaPagina2 = 8400;
+// The catalogue's rows shown before they are counted: a page of the list.
+constexpr int kRigheSubito = 128;
 constexpr int kCarattere = 100;  // twips of one fixed-pitch character
 
 // A text given to an entry field is cut at the field's limit, as the forms expect.
@@ -367,8 +370,11 @@ void Startup::ElencaModelli(const QString& testo) {
     try {
         // The search is counted from the index; the rows are read and
         // written as the list draws them or the window asks for them.
-        const int righe = ContaElencoModelli(testo, perDescrizione);
-        auto pagina = [this, testo, perDescrizione](int primo, int quanti) {
+        const int elenco = ++elenchi_;
+        auto prima = std::make_shared<QStringList>();
+        auto pagina = [this, testo, perDescrizione, prima](int primo, int quanti) {
+            // The first page, read before the count, is not read again.
+            if (primo == 0 && quanti <= prima->size()) return prima->mid(0, quanti);
             try {
                 return PaginaElencoModelli(testo, perDescrizione, primo, quanti);
             } catch (const vk::db::DbError& e) {
@@ -378,7 +384,31 @@ void Startup::ElencaModelli(const QString& testo) {
                 return QStringList();
             }
         };
-        Lista.setSource(std::make_shared<vk::ui::PagedRows>(righe, pagina));
+        if (!testo.isEmpty() || isVisible()) {
+            Lista.setSource(std::make_shared<vk::ui::PagedRows>(ContaElencoModelli(testo, perDescrizione), pagina));
+        } else {
+            // The list the window opens on: its first page is shown at once
+            // and the list grows to every row once the window has been
+            // drawn, so that counting a long catalogue does not hold the
+            // window back. A page and one row tell whether there is more
+            // than the page.
+            *prima = PaginaElencoModelli(testo, perDescrizione, 0, kRigheSubito + 1);
+            const bool altre = prima->size() > kRigheSubito;
+            if (altre) prima->removeLast();
+            Lista.setSource(std::make_shared<vk::ui::PagedRows>(int(prima->size()), pagina));
+            if (altre) {
+                vk::ui::afterNextPaint([this, vivo = std::weak_ptr<int>(vivo_), elenco, testo, perDescrizione, pagina] {
+                    // Only while the window lives and shows the same list.
+                    if (vivo.expired() || elenco != elenchi_) return;
+                    try {
+                        const int righe = ContaElencoModelli(testo, perDescrizione);
+                        if (righe != Lista.listCount()) Lista.setSource(std::make_shared<vk::ui::PagedRows>(righe, pagina));
+                    } catch (const vk::db::DbError& e) {
+                        vk::MsgBox(e.description(), vk::vbOKOnly | vk::vbExclamation);
+                    }
+                });
+            }
+        }
     } catch (const vk::db::DbError& e) {
         vk::MsgBox(e.description(), vk::vbOKOnly | vk::vbExclamation);
     }

@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 class Startup : public vk::ui::Form {
 public:
@@ -135,4 +136,6 @@ private:
     int righeAutorizzazioni_ = 0, righeSerie_ = 0;
     QString codiceModelloTrovato_, nomeModelloTrovato_;
     TipoModelloCorrente modello_;
+    int elenchi_ = 0;  // lists made so far: a late count belongs to the last one only
+    std::shared_ptr<int> vivo_ = std::make_shared<int>(0);  // gone with the window
 };

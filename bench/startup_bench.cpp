@@ -16,7 +16,9 @@
 // there), beside a bare Qt program (this one, started with "bare") that
 // opens the same three files on one sqlite3 connection, counts the
 // catalogue and reads the lines it draws into a list of the same place and
-// font, shows it and ends at its first frame; each catalogue's median is
+// font, shows it and ends at its first frame (the program shows the first
+// page of its catalogue and counts the rest once that frame is drawn; the
+// twin counts first, the harder task); each catalogue's median is
 // also set against the demo company's. Each run is a process started and
 // waited for.
 #include "app/startup.h"
@@ -31,6 +33,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -230,6 +233,14 @@ int main(int argc, char** argv) {
                 main.show();
                 auto* list = qobject_cast<QAbstractItemView*>(widgetOf(main.Lista));
                 bench::settle(list);
+                // The list grows to every row once the window has been
+                // drawn: that count is waited for, as the twins count.
+                QElapsedTimer waited;
+                waited.start();
+                while (list->model()->rowCount() < models && waited.elapsed() < 3000) {
+                    list->repaint();
+                    QCoreApplication::processEvents();
+                }
                 listed = list->model()->rowCount();
                 likeWindow.resize(list->window()->size());
                 like->setGeometry(list->geometry());

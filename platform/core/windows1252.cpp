@@ -26,18 +26,19 @@ QString fromWindows1252(const QByteArray& bytes) {
 }
 
 QByteArray toWindows1252(const QString& text) {
-    QByteArray out;
-    out.reserve(text.size());
+    // One byte a character, written in place: a print file's lines pass here.
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* d = out.data();
     for (QChar ch : text) {
         const char16_t u = ch.unicode();
         if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            out += char(u);
+            *d++ = char(u);
             continue;
         }
         char b = '?';  // not in the code page
         for (int i = 0; i < 32; ++i)
             if (kHigh[i] == u) b = char(0x80 + i);
-        out += b;
+        *d++ = b;
     }
     return out;
 }

@@ -31,6 +31,7 @@ ColumnType columnTypeOf(const QString& declaredType) {
 }
 
 QString quoteId(const QString& name) {
+    if (!name.contains(QLatin1Char('"'))) return QLatin1Char('"') + name + QLatin1Char('"');
     QString q = name;
     q.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + q + QLatin1Char('"');
@@ -400,6 +401,12 @@ qint64 Statement::int64(int i) const {
 
 QVariant Statement::value(int i, ColumnType type) const {
     if (pg_) return serverValue(pg_->result, pg_->row, i, type);
+    if (type == ColumnType::Text) {
+        // A text column is read as text whatever it holds; only a null has
+        // no text (a record's load reads many, so the type is not asked).
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+        return p ? QVariant(QString::fromUtf8(p, sqlite3_column_bytes(stmt_, i))) : QVariant();
+    }
     const int t = sqlite3_column_type(stmt_, i);
     if (t == SQLITE_NULL) return QVariant();
     switch (type) {

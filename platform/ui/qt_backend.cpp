@@ -1,4 +1,5 @@
 #include "platform/ui/qt_backend.h"
+#include "platform/ui/after_paint.h"
 #include "platform/ui/rows_model.h"
 
 #include <QAbstractButton>
@@ -37,6 +38,7 @@
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
@@ -1071,6 +1073,42 @@ QtBackend g_qtBackend;
 QtMessageBoxes g_qtBoxes;
 QtCommonDialogs g_qtDialogs;
 
+// Waits for the next paint of any widget, then lets the frame be shown,
+// and what was queued with it be done, before the action runs (two turns
+// of the event loop). Nothing is timed: a slow start or a window drawn only
+// once it is restored gets the action after its own first frame.
+class AfterPaintFilter : public QObject {
+public:
+    explicit AfterPaintFilter(std::function<void()> action) : action_(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && o->isWidgetType() && !painted_) {
+            painted_ = true;
+            QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, [this] { run(); }); });
+        }
+        return false;
+    }
+
+private:
+    void run() {
+        if (!action_) return;
+        qApp->removeEventFilter(this);
+        auto action = std::move(action_);
+        action_ = nullptr;
+        deleteLater();
+        action();
+    }
+    std::function<void()> action_;
+    bool painted_ = false;
+};
+
+void qtAfterPaint(std::function<void()> action) {
+    auto* filter = new AfterPaintFilter(std::move(action));
+    filter->setParent(qApp);
+    qApp->installEventFilter(filter);
+}
+
 }  // namespace
 
 bool installQtTranslations() {
@@ -1095,6 +1133,7 @@ void installQtBackend() {
     setBackend(&g_qtBackend);
     setMessageBoxService(&g_qtBoxes);
     setCommonDialogs(&g_qtDialogs);
+    setAfterPaint(&qtAfterPaint);
 }
 
 void QtBackend::attach(Form& form) {

@@ -46,6 +46,8 @@ TEST_F(CatalogoQt, ALongCatalogueIsScrolledFilteredAndOpenedReadingOnlyTheRowsSh
     auto* vista = qobject_cast<QAbstractItemView*>(vk::ui::widgetOf(f.Lista));
     ASSERT_NE(vista, nullptr);
     vista->repaint();
+    // The window opens on the first page; once drawn, the list grows to every model.
+    for (int i = 0; i < 400 && f.Lista.listCount() != kModelli + 1; ++i) QTest::qWait(5);
     EXPECT_EQ(f.Lista.listCount(), kModelli + 1);
     EXPECT_EQ(vista->model()->rowCount(), kModelli + 1);
     EXPECT_LE(pagineLette(f), 1);

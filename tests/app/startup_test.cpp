@@ -4,6 +4,7 @@
 #include "data/schema/schema.h"
 #include "data/tabelle_condivise.h"
 #include "platform/db/recordset.h"
+#include "platform/ui/after_paint.h"
 #include "tests/app/ditta_fixture.h"
 #include "tests/support/checked_operator.h"
 #include "tests/support/held_lock.h"
@@ -111,6 +112,40 @@ TEST(AvvioFinestra, ListsTheCatalogueOfTheFlowAndF2Ends) {
 }
 
 // ---- The list --------------------------------------------------------------------------
+
+// The window opens on the first page of a long catalogue and counts the
+// rest once drawn; a count that arrives after another search leaves it alone.
+TEST(CatalogoElenco, OpensOnTheFirstPageAndGrowsOnceDrawn) {
+    static std::vector<std::function<void()>> attese;
+    attese.clear();
+    setAfterPaint([](std::function<void()> azione) { attese.push_back(std::move(azione)); });
+    struct Ripristina {
+        ~Ripristina() { setAfterPaint(nullptr); }
+    } ripristina;
+    DittaProva ditta;
+    ditta.sql("INSERT INTO TabellaModelli (DicImEx, DicCodice, DicNome) "
+              "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 299) "
+              "SELECT 'I', printf('M%03d', i), 'NOME' FROM n");
+    CheckedOperator op;
+    Startup& f = ditta.avvia();
+    ASSERT_EQ(attese.size(), 1u);
+    EXPECT_EQ(f.Lista.listCount(), 128);
+    EXPECT_TRUE(f.Lista.list(127).startsWith("M127 "));
+    const std::function<void()> conta = std::exchange(attese, {}).front();
+    conta();
+    ASSERT_EQ(f.Lista.listCount(), 300);
+    EXPECT_TRUE(f.Lista.list(0).startsWith("M000 "));
+    EXPECT_TRUE(f.Lista.list(299).startsWith("M299 "));
+
+    // Listed again by code while shown: counted at once, nothing left for
+    // later; the opening's count, were it late, leaves that list alone.
+    FormDriver(f, &op).type("M1");
+    EXPECT_EQ(f.Lista.listCount(), 100);
+    EXPECT_TRUE(attese.empty());
+    conta();
+    EXPECT_EQ(f.Lista.listCount(), 100);
+    f.unload();
+}
 
 TEST(CatalogoElenco, RowsKeepTheirColumnsByCodeAndByName) {
     DittaProva ditta;
