@@ -27,7 +27,7 @@
 #include "data/ripartizione_noli.h"
 #include "data/salvataggio_modello.h"
 #include "data/stato_dati.h"
-#include "data/tabella_fimcorpo.h"
+#include "editor/articles/tabella_fimcorpo.h"
 #include "data/tabelle_condivise.h"
 #include "data/taric_cliente.h"
 #include "common/number_text.h"

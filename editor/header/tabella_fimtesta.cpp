@@ -1,4 +1,4 @@
-#include "data/tabella_fimtesta.h"
+#include "editor/header/tabella_fimtesta.h"
 
 #include "data/colonne_record.h"
 #include "data/stato_dati.h"
