@@ -47,7 +47,8 @@ Finding ufficioLetto(ContestoTestata& c) {
     ChiudiTabDoganale();
     c.stato.Riq29 = t.Bol29UfficioUscita;
     c.campi.imposta(CT::UfficioUscita, t.BolRiq29C);
-    if (!t.MezziUfficioUscita.vuoto() && !t.MezziUfficioUscita.testo().contains(c.campi.testo(CT::ModoFrontiera).trimmed()))
+    if (!t.MezziUfficioUscita.vuoto() &&
+        !t.MezziUfficioUscita.testo().contains(c.campi.testo(CT::ModoFrontiera).trimmed()))
         return Finding::at(CT::UfficioUscita, 92);
     return {};
 }
@@ -142,7 +143,8 @@ Finding ControllaDestinatario(ContestoTestata& c, int f) {
     if (f == CT::Destinatario1 && testo.isEmpty()) return Finding::at(CT::Destinatario1);
     c.stato.TipoAnagrafica = CT::DestinatarioPiva;
     c.stato.SaltaProssimoFuoco = true;
-    const bool nessuno = f == CT::DestinatarioPiva ? CercaClientePivaCf(c.campi.testo(CT::DestinatarioPiva)) : CercaClienteAcronimo(c.campi.testo(CT::Destinatario1));
+    const bool nessuno = f == CT::DestinatarioPiva ? CercaClientePivaCf(c.campi.testo(CT::DestinatarioPiva))
+                                                   : CercaClienteAcronimo(c.campi.testo(CT::Destinatario1));
     if (nessuno) return Finding::ask(RichiestaTestata::ClienteInesistente, f);
     ClienteInRiquadro(c.campi, c.stato, 1);
     return {};
@@ -174,7 +176,8 @@ int ClienteInRiquadro(CampiTestata& campi, StatoControlliTestata& s, int modo) {
     campi.imposta(k, RigaLocalita(cl));
     s.CampoCorrente = int16_t(k);
     for (int f = k + 1; f <= tipo + 4; ++f) campi.imposta(f, stato::impostazioni.Spazio);
-    if (!cl.CliProvincia.vuoto() && tipo == CT::DestinatarioPiva) campi.imposta(CT::ProvinciaDestinazione, cl.CliProvincia.trimmed());
+    if (!cl.CliProvincia.vuoto() && tipo == CT::DestinatarioPiva)
+        campi.imposta(CT::ProvinciaDestinazione, cl.CliProvincia.trimmed());
     return k;
 }
 
@@ -183,7 +186,8 @@ int ClienteInRiquadro(CampiTestata& campi, StatoControlliTestata& s, int modo) {
 Finding ControllaPaeseSpedizione(ContestoTestata& c, int) {
     if (!nazione(c, CT::NazioneMezzoPartenza, false, 1)) return Finding::at(CT::NazioneMezzoPartenza);
     c.campi.imposta(CT::NazioneMezzoPartenza, stato::esiti.RecNazione.CodiceISO);
-    if (vuoto(c.campi.testo(CT::NazioneMezzoFrontiera))) c.campi.imposta(CT::NazioneMezzoFrontiera, stato::esiti.RecNazione.CodiceISO);
+    if (vuoto(c.campi.testo(CT::NazioneMezzoFrontiera)))
+        c.campi.imposta(CT::NazioneMezzoFrontiera, stato::esiti.RecNazione.CodiceISO);
     return {};
 }
 
@@ -198,18 +202,22 @@ Finding ControllaPaeseProvenienza(ContestoTestata& c, int f) {
     c.campi.imposta(CT::PaeseSpedizione, stato::esiti.RecNazione.Descrizione);
     c.campi.imposta(CT::CodicePaeseSpedizione, stato::esiti.RecNazione.CodiceISO);
     if (f == CT::CodicePaeseSpedizione) {
-        if (vuoto(c.campi.testo(CT::NazioneMezzoPartenza))) c.campi.imposta(CT::NazioneMezzoPartenza, c.campi.testo(CT::CodicePaeseSpedizione));
-        if (vuoto(c.campi.testo(CT::NazioneMezzoFrontiera))) c.campi.imposta(CT::NazioneMezzoFrontiera, c.campi.testo(CT::CodicePaeseSpedizione));
+        if (vuoto(c.campi.testo(CT::NazioneMezzoPartenza)))
+            c.campi.imposta(CT::NazioneMezzoPartenza, c.campi.testo(CT::CodicePaeseSpedizione));
+        if (vuoto(c.campi.testo(CT::NazioneMezzoFrontiera)))
+            c.campi.imposta(CT::NazioneMezzoFrontiera, c.campi.testo(CT::CodicePaeseSpedizione));
     }
     return {};
 }
 
 Finding ControllaPaeseDestinazione(ContestoTestata& c, int) {
     c.stato.CampoInVerifica = CT::CodicePaeseDestinazione;
-    if (!stato::modifica.ControlloCampoSingolo) stato::modifica.TestoInEntrata = c.campi.testo(CT::CodicePaeseDestinazione);
+    if (!stato::modifica.ControlloCampoSingolo)
+        stato::modifica.TestoInEntrata = c.campi.testo(CT::CodicePaeseDestinazione);
     if (!nazione(c, CT::CodicePaeseDestinazione, false, 1)) return Finding::at(CT::CodicePaeseDestinazione);
     c.campi.imposta(CT::CodicePaeseDestinazione, stato::esiti.RecNazione.CodiceISO);
-    if (c.campi.testo(CT::CodicePaeseDestinazione).trimmed() != stato::modifica.TestoInEntrata || vuoto(c.campi.testo(CT::PaeseDestinazione)))
+    if (c.campi.testo(CT::CodicePaeseDestinazione).trimmed() != stato::modifica.TestoInEntrata ||
+        vuoto(c.campi.testo(CT::PaeseDestinazione)))
         c.campi.imposta(CT::PaeseDestinazione, stato::esiti.RecNazione.Descrizione);
     return {};
 }
@@ -228,7 +236,9 @@ Finding ControllaProvinciaDestinazione(ContestoTestata& c, int) {
         c.campi.imposta(CT::ProvinciaDestinazione, stato::esiti.ClienteCorrente.CliProvincia.trimmed());
     }
     if (c.campi.testo(CT::CodicePaeseDestinazione).trimmed() == stato::impostazioni.NazioneNazionale)
-        return tabella("PROVINCIE", c.campi.testo(CT::ProvinciaDestinazione), false) ? Finding() : Finding::at(CT::ProvinciaDestinazione);
+        return tabella("PROVINCIE", c.campi.testo(CT::ProvinciaDestinazione), false)
+                   ? Finding()
+                   : Finding::at(CT::ProvinciaDestinazione);
     // A foreign destination has no province.
     return vuoto(c.campi.testo(CT::ProvinciaDestinazione)) ? Finding() : Finding::at(CT::ProvinciaDestinazione, 93);
 }
@@ -339,7 +349,9 @@ Finding ControllaTipoDichiarazione(ContestoTestata& c, int) {
 
 Finding ControllaGenereDichiarazione(ContestoTestata& c, int) {
     const QString k = c.campi.testo(CT::Dichiarazione).trimmed();
-    return k == QLatin1String("A") || k == QLatin1String("D") || k == QLatin1String("Z") ? Finding() : Finding::at(CT::Dichiarazione);
+    return k == QLatin1String("A") || k == QLatin1String("D") || k == QLatin1String("Z")
+               ? Finding()
+               : Finding::at(CT::Dichiarazione);
 }
 
 Finding ControllaTipoTransito(ContestoTestata& c, int) {
@@ -372,7 +384,8 @@ Finding ControllaResa(ContestoTestata& c, int f) {
     if (f == CT::ResaCodice) resa.STATO.clear();
     if (!tabella("RESE", c.campi.testo(CT::ResaCodice), true)) return Finding::at(f);
     if (f == CT::ResaCodice && resa.STATO.size() == 1) c.campi.imposta(CT::ResaStato, resa.STATO);
-    if (f == CT::ResaStato && !resa.STATO.contains(c.campi.testo(CT::ResaStato).trimmed())) return Finding::at(CT::ResaStato);
+    if (f == CT::ResaStato && !resa.STATO.contains(c.campi.testo(CT::ResaStato).trimmed()))
+        return Finding::at(CT::ResaStato);
     const double scelto = NullNumero(c.campi.testo(CT::ResaStato));
     resa.StatoResaScelto = (scelto >= 1 && scelto <= 3) ? uint8_t(scelto - 1) : 0;
     return Finding::ask(RichiestaTestata::ColonneNolo, f, resa.NOLI[resa.StatoResaScelto]);
@@ -409,7 +422,8 @@ Finding ControllaTipoOperazione(ContestoTestata& c, int) {
     if (cambiato) t.BolDFS = tipo;
     const bool semplificata = t.BolDFS == QStringLiteral("S");
     // Type S goes with box 1 of kind Z, and only with it.
-    if ((c.campi.testo(CT::Dichiarazione).trimmed() == QLatin1String("Z")) != semplificata) return Finding::at(CT::TipoOperazione);
+    if ((c.campi.testo(CT::Dichiarazione).trimmed() == QLatin1String("Z")) != semplificata)
+        return Finding::at(CT::TipoOperazione);
     c.stato.ProceduraSemplificata = semplificata;
     if (semplificata && (vuoto(t.BolSeriePS) || cambiato)) {
         c.stato.CampoInVerifica = CT::Segnaposto;
@@ -437,7 +451,8 @@ Finding ControllaGiornoMese(ContestoTestata& c, int f) {
 }
 
 Finding ControllaDataScadenza(ContestoTestata& c, int) {
-    const QString data = c.campi.testo(CT::ScadenzaGiorno).trimmed() + QLatin1Char('/') + c.campi.testo(CT::ScadenzaMese).trimmed() + QLatin1Char('/') +
+    const QString data = c.campi.testo(CT::ScadenzaGiorno).trimmed() + QLatin1Char('/') +
+                         c.campi.testo(CT::ScadenzaMese).trimmed() + QLatin1Char('/') +
                          c.campi.testo(CT::ScadenzaAnno).trimmed();
     if (data == QLatin1String("//")) return {};
     return LeggiTestoData(data).has_value() ? Finding() : Finding::at(CT::ScadenzaAnno);
@@ -463,7 +478,9 @@ Finding ControllaMassaNetta(ContestoTestata& c, int) {
 Finding ControllaMonetaNolo(ContestoTestata& c, int f) {
     const QString s = c.campi.testo(f).trimmed();
     // Blank: the total's currency is the euro, the others take the total's.
-    if (s.isEmpty()) c.campi.imposta(f, f == CT::MonetaNoloTotale ? stato::impostazioni.NazioneComunitaria : c.campi.testo(CT::MonetaNoloTotale));
+    if (s.isEmpty())
+        c.campi.imposta(f, f == CT::MonetaNoloTotale ? stato::impostazioni.NazioneComunitaria
+                                                     : c.campi.testo(CT::MonetaNoloTotale));
     QString moneta = c.campi.testo(f);
     double cambio = 0;
     try {

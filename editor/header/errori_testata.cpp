@@ -39,7 +39,8 @@ QString ElencoTipiOperazione(const QString& campo34, const std::array<QString, 1
 }
 
 QString TestoErroreTestata(int16_t codice, const DatiMessaggiTestata& dati) {
-    if (codice == CampoTestata::ResaStato) return QStringLiteral("STATISTICO LUOGO RESA ERRATO O NON INDICATO (") + dati.statoResa + QLatin1Char(')');
+    if (codice == CampoTestata::ResaStato)
+        return QStringLiteral("STATISTICO LUOGO RESA ERRATO O NON INDICATO (") + dati.statoResa + QLatin1Char(')');
     if (codice == CampoTestata::TipoOperazione)
         return QStringLiteral("TIPO OPERAZIONE ERRATO O INCONGRUENTE: ") + ElencoTipiOperazione(dati.campo34, dati.tipiOperazione);
     if (const ErroreForzato* e = forzato(codice)) return QString::fromUtf8(e->testo);
