@@ -1,7 +1,7 @@
 #include "app/rimcorpo.h"
 
 #include "data/stato_dati.h"
-#include "data/tabella_fimcorpo.h"
+#include "editor/articles/tabella_fimcorpo.h"
 #include "data/tabelle_condivise.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/controls.h"

@@ -1,7 +1,7 @@
 #include "app/rimpiede.h"
 
 #include "data/stato_dati.h"
-#include "data/tabella_fimpiede.h"
+#include "editor/header/tabella_fimpiede.h"
 #include "data/tabelle_condivise.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/controls.h"

@@ -2,7 +2,7 @@
 
 #include "common/fixed_width.h"
 #include "data/stato_dati.h"
-#include "data/tabella_fimtesta.h"
+#include "editor/header/tabella_fimtesta.h"
 #include "data/tabelle_condivise.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/controls.h"

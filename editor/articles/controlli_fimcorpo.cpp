@@ -75,15 +75,26 @@ void importoRiga(ContestoCorpo& c, int k) {
     c.campi.imposta(k + 3, FormattaDueDecimali(CalcolaImportoRiga(riga)));
 }
 
+// The checked fields of the article in the order the pass runs them, each
+// with its check and the message of its error.
 constexpr vk::fields::CheckRow<ContestoCorpo> kControlli[] = {
-    {1, ControllaCodiceTaric},        {18, ControllaPaeseOrigine},     {19, ControllaProvinciaOrigine},
-    {20, ControllaMassaLorda},        {21, ControllaPreferenze},       {22, ControllaRegime},
-    {23, ControllaRegimePrecedente},  {25, ControllaMassaNetta},       {28, ControllaRiferimentoRegime},
-    {30, ControllaMenzioniSpeciali},  {31, ControllaMonetaValore},     {32, ControllaImportoValore},
-    {33, ControllaMonetaValore},      {34, ControllaImportoValore},    {35, ControllaMonetaValore},
-    {36, ControllaImportoValore},     {37, ControllaMonetaValore},     {38, ControllaImportoValore},
-    {39, ControllaMonetaValore},      {40, ControllaImportoValore},    {41, ControllaMonetaValore},
-    {42, ControllaImportoValore},     {43, ControllaMonetaValore},     {44, ControllaImportoValore},
+    {1, ControllaCodiceTaric, "CODICE TARIC FORMALMENTE ERRATO"},
+    {18, ControllaPaeseOrigine, "PAESE DI ORIGINE ERRATO"},
+    {19, ControllaProvinciaOrigine, "PROVINCIA DI ORIGINE ERRATA O NON INDICATA"},
+    {20, ControllaMassaLorda, "INDICARE LA MASSA LORDA"},
+    {21, ControllaPreferenze, "CODICE PREFERENZE ERRATO O NON INDICATO"},
+    {22, ControllaRegime, "CODICE DEL REGIME ERRATO O NON INDICATO"},
+    {23, ControllaRegimePrecedente, "CODICE REGIME PRECEDENTE ERRATO O NON INDICATO"},
+    {25, ControllaMassaNetta, "INDICARE LA MASSA NETTA"},
+    {28, ControllaRiferimentoRegime},
+    {30, ControllaMenzioniSpeciali, "CODICE MENZIONI SPECIALI ERRATO"},
+    {31, ControllaMonetaValore, "MONETA INESISTENTE O SENZA CAMBIO"},  {32, ControllaImportoValore},
+    {33, ControllaMonetaValore, "MONETA INESISTENTE O SENZA CAMBIO"},  {34, ControllaImportoValore},
+    {35, ControllaMonetaValore, "MONETA INESISTENTE O SENZA CAMBIO"},  {36, ControllaImportoValore},
+    {37, ControllaMonetaValore, "MONETA INESISTENTE O SENZA CAMBIO"},  {38, ControllaImportoValore},
+    {39, ControllaMonetaValore, "MONETA INESISTENTE O SENZA CAMBIO"},  {40, ControllaImportoValore},
+    {41, ControllaMonetaValore, "MONETA INESISTENTE O SENZA CAMBIO"},  {42, ControllaImportoValore},
+    {43, ControllaMonetaValore, "MONETA INESISTENTE O SENZA CAMBIO"},  {44, ControllaImportoValore},
 };
 
 // Each tax row: code, base, rate, amount, payment.

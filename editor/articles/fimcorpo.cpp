@@ -30,7 +30,7 @@
 #include "data/ripartizione_noli.h"
 #include "data/salvataggio_modello.h"
 #include "data/stato_dati.h"
-#include "data/tabella_fimcorpo.h"
+#include "editor/articles/tabella_fimcorpo.h"
 #include "data/tabelle_condivise.h"
 #include "data/taric_cliente.h"
 #include "common/number_text.h"
@@ -90,20 +90,13 @@ int PrimoCampoRiquadro(int riquadro) {
 
 QString messaggioErrore(int codice, int riga, const QString& testo) {
     switch (codice) {
-    case 1: return QStringLiteral("CODICE TARIC FORMALMENTE ERRATO");
-    case 18: return QStringLiteral("PAESE DI ORIGINE ERRATO");
-    case 19: return QStringLiteral("PROVINCIA DI ORIGINE ERRATA O NON INDICATA");
-    case 20: return QStringLiteral("INDICARE LA MASSA LORDA");
-    case 21: return QStringLiteral("CODICE PREFERENZE ERRATO O NON INDICATO");
-    case 22: return QStringLiteral("CODICE DEL REGIME ERRATO O NON INDICATO");
-    case 23: return QStringLiteral("CODICE REGIME PRECEDENTE ERRATO O NON INDICATO");
-    case 25: return QStringLiteral("INDICARE LA MASSA NETTA");
-    case 30: return QStringLiteral("CODICE MENZIONI SPECIALI ERRATO");
     case 101: return QStringLiteral("NON INDICARE LA PROVINCIA DI ORIGINE");
     case 102: return QStringLiteral("MASSA NETTA SUPERIORE ALLA MASSA LORDA");
     default: break;
     }
-    if (codice >= 31 && codice <= 43 && codice % 2 == 1) return QStringLiteral("MONETA INESISTENTE O SENZA CAMBIO");
+    // A field's own error: the message on its row of the check table.
+    if (const auto* controllo = vk::fields::findCheck(ControlliFimCorpo(), codice); controllo && controllo->error)
+        return QString::fromUtf8(controllo->error);
     if (codice >= 45 && codice <= 94 && (codice - 45) % 5 == 0)
         return QStringLiteral("riga %1 - IL TRIBUTO  '%2'  NON ESISTE").arg(riga).arg(testo);
     if (codice >= 49 && codice <= 94 && (codice - 49) % 5 == 0)

@@ -13,7 +13,7 @@
 #include "data/rec_tributi.h"
 #include "data/ricerca_tabelle.h"
 #include "data/stato_dati.h"
-#include "data/tabella_fimcorpo.h"
+#include "editor/articles/tabella_fimcorpo.h"
 #include "data/tabelle_condivise.h"
 #include "editor/articles/fimcorpo_regole.h"
 #include "platform/ui/controls.h"

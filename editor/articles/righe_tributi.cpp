@@ -2,7 +2,7 @@
 
 #include "common/decimal_rounding.h"
 #include "common/null_values.h"
-#include "data/tabella_fimcorpo.h"
+#include "editor/articles/tabella_fimcorpo.h"
 
 #include <cmath>
 

@@ -20,6 +20,8 @@ using vk::fields::Finding;
 
 namespace {
 
+using CT = CampoTestata;
+
 bool vuoto(const QString& t) { return t.trimmed().isEmpty(); }
 
 // The country of a field found, by code (modo 1) or by name (2).
@@ -44,35 +46,60 @@ Finding ufficioLetto(ContestoTestata& c) {
     auto& t = stato::modello.RecTestata;
     ChiudiTabDoganale();
     c.stato.Riq29 = t.Bol29UfficioUscita;
-    c.campi.imposta(26, t.BolRiq29C);
-    if (!t.MezziUfficioUscita.vuoto() && !t.MezziUfficioUscita.testo().contains(c.campi.testo(22).trimmed()))
-        return Finding::at(26, 92);
+    c.campi.imposta(CT::UfficioUscita, t.BolRiq29C);
+    if (!t.MezziUfficioUscita.vuoto() &&
+        !t.MezziUfficioUscita.testo().contains(c.campi.testo(CT::ModoFrontiera).trimmed()))
+        return Finding::at(CT::UfficioUscita, 92);
     return {};
 }
 
+// The checked fields in the order the pass runs them, each with its check
+// and the message of its error.
 constexpr ControlloTestata kControlli[] = {
-    {7, ControllaDestinatario},         {8, ControllaDestinatario},
-    {18, ControllaPaeseSpedizione},     {19, ControllaContenitore},
-    {21, ControllaCodicePaese},         {22, ControllaModoFrontiera},
-    {23, ControllaModoInterno},         {26, ControllaUfficioUscita},
-    {28, ControllaUfficioDogana},       {33, ControllaTipoDichiarazione},
-    {34, ControllaGenereDichiarazione}, {35, ControllaTipoTransito},
-    {39, ControllaNumeroArticoli},      {45, ControllaCodicePaese},
-    {46, ControllaCodicePaese},         {49, ControllaPaeseProvenienza},
-    {50, ControllaPaeseProvenienza},    {51, ControllaCampoVuoto},
-    {52, ControllaPaeseDestinazione},   {53, ControllaProvinciaDestinazione},
-    {54, ControllaPaeseOrigine},        {55, ControllaNomePaeseDestinazione},
-    {56, ControllaResa},                {58, ControllaResa},
-    {59, ControllaMoneta},              {62, ControllaNaturaTransazione},
-    {66, ControllaCampoContoDebito},    {67, ControllaTipoOperazione},
-    {68, ControllaCampoDeposito},       {69, ControllaGiornoMese},
-    {70, ControllaGiornoMese},          {71, ControllaDataScadenza},
-    {75, ControllaMassaLorda},          {76, ControllaMassaNetta},
-    {77, ControllaAeroporto},           {78, ControllaAeroporto},
-    {80, ControllaMonetaNolo},          {81, ControllaImportoNolo},
-    {82, ControllaMonetaNolo},          {83, ControllaImportoNolo},
-    {84, ControllaMonetaNolo},          {85, ControllaImportoNolo},
-    {86, ControllaMonetaNolo},          {87, ControllaImportoNolo},
+    {CT::DestinatarioPiva, ControllaDestinatario, "PARTITA IVA DEL DESTINATARIO ERRATA"},
+    {CT::Destinatario1, ControllaDestinatario, "DESTINATARIO INESISTENTE O NON INDICATO"},
+    {CT::NazioneMezzoPartenza, ControllaPaeseSpedizione, "NAZIONALITA' MEZZO ALLA PARTENZA ERRATA O NON INDICATA"},
+    {CT::Contenitori, ControllaContenitore, "INDICAZIONE CONTENITORI ERRATA O ASSENTE"},
+    {CT::NazioneMezzoFrontiera, ControllaCodicePaese, "NAZIONALITA' MEZZO ALLA FRONTIERA ERRATA O NON INDICATA"},
+    {CT::ModoFrontiera, ControllaModoFrontiera},
+    {CT::ModoInterno, ControllaModoInterno, "MODO DI TRASPORTO INTERNO ERRATO O NON INDICAT0"},
+    {CT::UfficioUscita, ControllaUfficioUscita},
+    {CT::SezioneDoganale, ControllaUfficioDogana, "UFFICIO DI SPEDIZIONE ERRATO O NON INDICATO"},
+    {CT::Formulario, ControllaTipoDichiarazione, "TIPO FORMULARIO ERRATO"},
+    {CT::Dichiarazione, ControllaGenereDichiarazione, "TIPO DICHIARAZIONE ERRATO A/D/Z"},
+    {CT::Transito, ControllaTipoTransito, "TIPO SPEDIZIONE ERRATO"},
+    {CT::Articoli, ControllaNumeroArticoli, "INDICARE IL NUMERO DEGLI ARTICOLI\nValori ammessi: da 1 a 40"},
+    {CT::PaesePrimaDestinazione, ControllaCodicePaese, "CODICE PAESE PRIMA DESTINAZIONE ERRATO"},
+    {CT::PaeseTransazione, ControllaCodicePaese, "CODICE PAESE TRANSAZIONE ERRATO"},
+    {CT::PaeseSpedizione, ControllaPaeseProvenienza, "PAESE DI ESPORTAZIONE ERRATO O NON INDICATO"},
+    {CT::CodicePaeseSpedizione, ControllaPaeseProvenienza, "CODICE PAESE DI SPEDIZIONE ERRATO O NON INDICATO"},
+    {CT::ProvinciaSpedizione, ControllaCampoVuoto, "NON INDICARE LA PROVINCIA DI SPEDIZIONE"},
+    {CT::CodicePaeseDestinazione, ControllaPaeseDestinazione, "CODICE PAESE DI DESTINAZIONE ERRATO O NON INDICATO"},
+    {CT::ProvinciaDestinazione, ControllaProvinciaDestinazione, "PROVINCIA DI DESTINAZIONE ERRATA O NON INDICATA"},
+    {CT::PaeseOrigine, ControllaPaeseOrigine, "PAESE DI ORIGINE ERRATO"},
+    {CT::PaeseDestinazione, ControllaNomePaeseDestinazione, "PAESE DI DESTINAZIONE ERRATO O NON INDICATO"},
+    {CT::ResaCodice, ControllaResa, "CODICE RESA ERRATO O NON INDICATO"},
+    {CT::ResaStato, ControllaResa},  // its message names the allowed states
+    {CT::MonetaFatturato, ControllaMoneta, "MONETA TOTALE FATTURATO ERRATA"},
+    {CT::NaturaTransazione, ControllaNaturaTransazione, "NATURA DELLA TRANSAZIONE ERRATA O NON INDICATA"},
+    {CT::ContoDebito, ControllaCampoContoDebito, "CONTO DI DEBITO ERRATO O NON INDICATO"},
+    {CT::TipoOperazione, ControllaTipoOperazione},  // its message lists the allowed types
+    {CT::Deposito, ControllaCampoDeposito, "DEPOSITO ERRATO O NON INDICATO"},
+    {CT::ScadenzaGiorno, ControllaGiornoMese, "GIORNO SCADENZA TEMPORANEA IMP. ERRATO"},
+    {CT::ScadenzaMese, ControllaGiornoMese, "MESE SCADENZA TEMPORANEA IMP. ERRATO"},
+    {CT::ScadenzaAnno, ControllaDataScadenza, "DATA SCADENZA TEMPORANEA IMP. ERRATA"},
+    {CT::MassaLorda, ControllaMassaLorda},
+    {CT::MassaNetta, ControllaMassaNetta, "TOTALE PESO NETTO MAGGIORE DEL LORDO"},
+    {CT::AeroportoPartenza, ControllaAeroporto, "PORTO/AEROPORTO INESISTENTE"},
+    {CT::AeroportoDestinazione, ControllaAeroporto, "PORTO/AEROPORTO INESISTENTE"},
+    {CT::MonetaNoloTotale, ControllaMonetaNolo, "MONETA INESISTENTE O SENZA CAMBIO"},
+    {CT::ImportoNoloTotale, ControllaImportoNolo},
+    {CT::MonetaNoloExtraUe, ControllaMonetaNolo, "MONETA INESISTENTE O SENZA CAMBIO"},
+    {CT::ImportoNoloExtraUe, ControllaImportoNolo},
+    {CT::MonetaNoloNazionale, ControllaMonetaNolo, "MONETA INESISTENTE O SENZA CAMBIO"},
+    {CT::ImportoNoloNazionale, ControllaImportoNolo},
+    {CT::MonetaNoloUe, ControllaMonetaNolo, "MONETA INESISTENTE O SENZA CAMBIO"},
+    {CT::ImportoNoloUe, ControllaImportoNolo},
 };
 
 }  // namespace
@@ -105,18 +132,19 @@ Finding ControllaDestinatario(ContestoTestata& c, int f) {
     auto& t = stato::modello.RecTestata;
     if (stato::modifica.ControlloCampoSingolo && c.campi.testo(f) == stato::modifica.TestoInEntrata && c.stato.DestinatarioDigitato)
         return {};
-    if (t.Bol08DestinatarioPiva.trimmed() == c.campi.testo(7).trimmed() &&
-        t.Bol08Destinatario[0].trimmed() == c.campi.testo(8).trimmed())
+    if (t.Bol08DestinatarioPiva.trimmed() == c.campi.testo(CT::DestinatarioPiva).trimmed() &&
+        t.Bol08Destinatario[0].trimmed() == c.campi.testo(CT::Destinatario1).trimmed())
         return {};
     c.stato.CampoInVerifica = int16_t(f);
     t.BolSpKdest = 0;
     const QString testo = c.campi.testo(f).trimmed();
     // Codes of the co-holder pop-ups pass without a search.
-    if (f == 7 && (testo.isEmpty() || QStringList{"0", "7", "8", "9"}.contains(testo))) return {};
-    if (f == 8 && testo.isEmpty()) return Finding::at(8);
-    c.stato.TipoAnagrafica = 7;
+    if (f == CT::DestinatarioPiva && (testo.isEmpty() || QStringList{"0", "7", "8", "9"}.contains(testo))) return {};
+    if (f == CT::Destinatario1 && testo.isEmpty()) return Finding::at(CT::Destinatario1);
+    c.stato.TipoAnagrafica = CT::DestinatarioPiva;
     c.stato.SaltaProssimoFuoco = true;
-    const bool nessuno = f == 7 ? CercaClientePivaCf(c.campi.testo(7)) : CercaClienteAcronimo(c.campi.testo(8));
+    const bool nessuno = f == CT::DestinatarioPiva ? CercaClientePivaCf(c.campi.testo(CT::DestinatarioPiva))
+                                                   : CercaClienteAcronimo(c.campi.testo(CT::Destinatario1));
     if (nessuno) return Finding::ask(RichiestaTestata::ClienteInesistente, f);
     ClienteInRiquadro(c.campi, c.stato, 1);
     return {};
@@ -127,9 +155,9 @@ int ClienteInRiquadro(CampiTestata& campi, StatoControlliTestata& s, int modo) {
     if (cl.CliCodice == 0) return 0;
     QString identificativo = cl.CliCodiceFiscale;
     if ((cl.CliCodiceFiscale.vuoto() || modo == 1) && !cl.CliPartitaIva.vuoto()) identificativo = cl.CliPartitaIva;
-    const int tipo = s.TipoAnagrafica == 1 ? 1 : 7;
+    const int tipo = s.TipoAnagrafica == CT::SpeditorePiva ? CT::SpeditorePiva : CT::DestinatarioPiva;
     auto& t = stato::modello.RecTestata;
-    if (tipo == 1) {
+    if (tipo == CT::SpeditorePiva) {
         t.BolSpKmitt = cl.CliCodice;
         t.Bol02SpeditorePiva = identificativo;
         t.Bol02Speditore[0] = cl.CliRagsoc.trimmed();
@@ -148,16 +176,18 @@ int ClienteInRiquadro(CampiTestata& campi, StatoControlliTestata& s, int modo) {
     campi.imposta(k, RigaLocalita(cl));
     s.CampoCorrente = int16_t(k);
     for (int f = k + 1; f <= tipo + 4; ++f) campi.imposta(f, stato::impostazioni.Spazio);
-    if (!cl.CliProvincia.vuoto() && tipo == 7) campi.imposta(53, cl.CliProvincia.trimmed());
+    if (!cl.CliProvincia.vuoto() && tipo == CT::DestinatarioPiva)
+        campi.imposta(CT::ProvinciaDestinazione, cl.CliProvincia.trimmed());
     return k;
 }
 
 // ---- Countries ---------------------------------------------------------------------------
 
 Finding ControllaPaeseSpedizione(ContestoTestata& c, int) {
-    if (!nazione(c, 18, false, 1)) return Finding::at(18);
-    c.campi.imposta(18, stato::esiti.RecNazione.CodiceISO);
-    if (vuoto(c.campi.testo(21))) c.campi.imposta(21, stato::esiti.RecNazione.CodiceISO);
+    if (!nazione(c, CT::NazioneMezzoPartenza, false, 1)) return Finding::at(CT::NazioneMezzoPartenza);
+    c.campi.imposta(CT::NazioneMezzoPartenza, stato::esiti.RecNazione.CodiceISO);
+    if (vuoto(c.campi.testo(CT::NazioneMezzoFrontiera)))
+        c.campi.imposta(CT::NazioneMezzoFrontiera, stato::esiti.RecNazione.CodiceISO);
     return {};
 }
 
@@ -168,99 +198,105 @@ Finding ControllaCodicePaese(ContestoTestata& c, int f) {
 }
 
 Finding ControllaPaeseProvenienza(ContestoTestata& c, int f) {
-    if (!nazione(c, f, false, f == 49 ? 2 : 1)) return Finding::at(f);
-    c.campi.imposta(49, stato::esiti.RecNazione.Descrizione);
-    c.campi.imposta(50, stato::esiti.RecNazione.CodiceISO);
-    if (f == 50) {
-        if (vuoto(c.campi.testo(18))) c.campi.imposta(18, c.campi.testo(50));
-        if (vuoto(c.campi.testo(21))) c.campi.imposta(21, c.campi.testo(50));
+    if (!nazione(c, f, false, f == CT::PaeseSpedizione ? 2 : 1)) return Finding::at(f);
+    c.campi.imposta(CT::PaeseSpedizione, stato::esiti.RecNazione.Descrizione);
+    c.campi.imposta(CT::CodicePaeseSpedizione, stato::esiti.RecNazione.CodiceISO);
+    if (f == CT::CodicePaeseSpedizione) {
+        if (vuoto(c.campi.testo(CT::NazioneMezzoPartenza)))
+            c.campi.imposta(CT::NazioneMezzoPartenza, c.campi.testo(CT::CodicePaeseSpedizione));
+        if (vuoto(c.campi.testo(CT::NazioneMezzoFrontiera)))
+            c.campi.imposta(CT::NazioneMezzoFrontiera, c.campi.testo(CT::CodicePaeseSpedizione));
     }
     return {};
 }
 
 Finding ControllaPaeseDestinazione(ContestoTestata& c, int) {
-    c.stato.CampoInVerifica = 52;
-    if (!stato::modifica.ControlloCampoSingolo) stato::modifica.TestoInEntrata = c.campi.testo(52);
-    if (!nazione(c, 52, false, 1)) return Finding::at(52);
-    c.campi.imposta(52, stato::esiti.RecNazione.CodiceISO);
-    if (c.campi.testo(52).trimmed() != stato::modifica.TestoInEntrata || vuoto(c.campi.testo(55)))
-        c.campi.imposta(55, stato::esiti.RecNazione.Descrizione);
+    c.stato.CampoInVerifica = CT::CodicePaeseDestinazione;
+    if (!stato::modifica.ControlloCampoSingolo)
+        stato::modifica.TestoInEntrata = c.campi.testo(CT::CodicePaeseDestinazione);
+    if (!nazione(c, CT::CodicePaeseDestinazione, false, 1)) return Finding::at(CT::CodicePaeseDestinazione);
+    c.campi.imposta(CT::CodicePaeseDestinazione, stato::esiti.RecNazione.CodiceISO);
+    if (c.campi.testo(CT::CodicePaeseDestinazione).trimmed() != stato::modifica.TestoInEntrata ||
+        vuoto(c.campi.testo(CT::PaeseDestinazione)))
+        c.campi.imposta(CT::PaeseDestinazione, stato::esiti.RecNazione.Descrizione);
     return {};
 }
 
 Finding ControllaNomePaeseDestinazione(ContestoTestata& c, int) {
-    if (!nazione(c, 55, false, 2)) return Finding::at(55);
-    c.campi.imposta(55, stato::esiti.RecNazione.Descrizione);
-    c.campi.imposta(52, stato::esiti.RecNazione.CodiceISO);
+    if (!nazione(c, CT::PaeseDestinazione, false, 2)) return Finding::at(CT::PaeseDestinazione);
+    c.campi.imposta(CT::PaeseDestinazione, stato::esiti.RecNazione.Descrizione);
+    c.campi.imposta(CT::CodicePaeseDestinazione, stato::esiti.RecNazione.CodiceISO);
     return {};
 }
 
 Finding ControllaProvinciaDestinazione(ContestoTestata& c, int) {
-    c.stato.CampoInVerifica = 53;
-    if (vuoto(c.campi.testo(53))) {
+    c.stato.CampoInVerifica = CT::ProvinciaDestinazione;
+    if (vuoto(c.campi.testo(CT::ProvinciaDestinazione))) {
         LeggiClienteCodice(stato::modello.RecTestata.BolSpKdest);
-        c.campi.imposta(53, stato::esiti.ClienteCorrente.CliProvincia.trimmed());
+        c.campi.imposta(CT::ProvinciaDestinazione, stato::esiti.ClienteCorrente.CliProvincia.trimmed());
     }
-    if (c.campi.testo(52).trimmed() == stato::impostazioni.NazioneNazionale)
-        return tabella("PROVINCIE", c.campi.testo(53), false) ? Finding() : Finding::at(53);
+    if (c.campi.testo(CT::CodicePaeseDestinazione).trimmed() == stato::impostazioni.NazioneNazionale)
+        return tabella("PROVINCIE", c.campi.testo(CT::ProvinciaDestinazione), false)
+                   ? Finding()
+                   : Finding::at(CT::ProvinciaDestinazione);
     // A foreign destination has no province.
-    return vuoto(c.campi.testo(53)) ? Finding() : Finding::at(53, 93);
+    return vuoto(c.campi.testo(CT::ProvinciaDestinazione)) ? Finding() : Finding::at(CT::ProvinciaDestinazione, 93);
 }
 
 Finding ControllaPaeseOrigine(ContestoTestata& c, int) {
-    const QString testo = c.campi.testo(54);
+    const QString testo = c.campi.testo(CT::PaeseOrigine);
     if (testo.trimmed() == QLatin1String("CEE")) return {};
-    c.stato.CampoInVerifica = 54;
+    c.stato.CampoInVerifica = CT::PaeseOrigine;
     if (testo.contains(QLatin1String("DIVERSE"))) {
         stato::modello.OrigineComune.clear();
         return {};
     }
-    if (!nazione(c, 54, false, 2)) return Finding::at(54);
+    if (!nazione(c, CT::PaeseOrigine, false, 2)) return Finding::at(CT::PaeseOrigine);
     const QString iso = stato::esiti.RecNazione.CodiceISO.trimmed();
     if (iso != stato::modello.OrigineComune.trimmed()) {
         stato::modello.OrigineComune = iso;
         if (stato::modello.StatoModello == 2) c.stato.OrigineDaScrivere = true;
         stato::modello.RecTestata.Bol16POrigine = stato::esiti.RecNazione.Descrizione.trimmed();
     }
-    c.campi.imposta(54, stato::esiti.RecNazione.Descrizione.trimmed());
+    c.campi.imposta(CT::PaeseOrigine, stato::esiti.RecNazione.Descrizione.trimmed());
     return {};
 }
 
 Finding ControllaMoneta(ContestoTestata& c, int) {
-    if (vuoto(c.campi.testo(59))) return {};
-    if (!nazione(c, 59, true, 1)) return Finding::at(59);
-    c.campi.imposta(59, stato::esiti.RecNazione.ValutaCod);
+    if (vuoto(c.campi.testo(CT::MonetaFatturato))) return {};
+    if (!nazione(c, CT::MonetaFatturato, true, 1)) return Finding::at(CT::MonetaFatturato);
+    c.campi.imposta(CT::MonetaFatturato, stato::esiti.RecNazione.ValutaCod);
     return {};
 }
 
 // ---- Transport, offices, declaration -------------------------------------------------
 
 Finding ControllaContenitore(ContestoTestata& c, int) {
-    if (vuoto(c.campi.testo(19))) c.campi.imposta(19, QStringLiteral("0"));
-    const QString k = c.campi.testo(19).trimmed();
-    return k == QLatin1String("0") || k == QLatin1String("1") ? Finding() : Finding::at(19);
+    if (vuoto(c.campi.testo(CT::Contenitori))) c.campi.imposta(CT::Contenitori, QStringLiteral("0"));
+    const QString k = c.campi.testo(CT::Contenitori).trimmed();
+    return k == QLatin1String("0") || k == QLatin1String("1") ? Finding() : Finding::at(CT::Contenitori);
 }
 
 Finding ControllaModoFrontiera(ContestoTestata& c, int) {
-    const QString testo = c.campi.testo(22);
+    const QString testo = c.campi.testo(CT::ModoFrontiera);
     c.stato.Tipo18.clear();
     if (vuoto(testo)) return {};
-    c.stato.CampoInVerifica = 22;
+    c.stato.CampoInVerifica = CT::ModoFrontiera;
     c.stato.Tipo18 = TipoMezzo(testo);
-    const QString mezzi = MezziUfficioUscita(c.campi.testo(26).trimmed()).trimmed();
-    if (!mezzi.isEmpty() && !mezzi.contains(testo.trimmed())) return Finding::at(22, 92);
+    const QString mezzi = MezziUfficioUscita(c.campi.testo(CT::UfficioUscita).trimmed()).trimmed();
+    if (!mezzi.isEmpty() && !mezzi.contains(testo.trimmed())) return Finding::at(CT::ModoFrontiera, 92);
     return {};
 }
 
 Finding ControllaModoInterno(ContestoTestata& c, int) {
-    const QString testo = c.campi.testo(23);
+    const QString testo = c.campi.testo(CT::ModoInterno);
     if (vuoto(testo)) return {};
-    return tabella("TIPIMEZZO", testo, true) ? Finding() : Finding::at(23);
+    return tabella("TIPIMEZZO", testo, true) ? Finding() : Finding::at(CT::ModoInterno);
 }
 
 Finding ControllaUfficioUscita(ContestoTestata& c, int) {
     auto& t = stato::modello.RecTestata;
-    const QString testo = c.campi.testo(26);
+    const QString testo = c.campi.testo(CT::UfficioUscita);
     if (vuoto(testo)) {
         t.MezziUfficioUscita = QString();
         c.stato.Riq29 = stato::impostazioni.Spazio;
@@ -272,7 +308,7 @@ Finding ControllaUfficioUscita(ContestoTestata& c, int) {
         c.stato.Riq29 = t.Bol29UfficioUscita;
         return {};
     }
-    c.stato.CampoInVerifica = 26;
+    c.stato.CampoInVerifica = CT::UfficioUscita;
     stato::ricerca.CodiceRicerca = testo.trimmed();
     try {
         CercaUfficioUscita(stato::ricerca.CodiceRicerca);
@@ -283,11 +319,11 @@ Finding ControllaUfficioUscita(ContestoTestata& c, int) {
     if (stato::esiti.UfficiTrovati == 0) {
         // None begins with the text: 96 offers the office for insertion.
         ChiudiTabDoganale();
-        return Finding::at(26, 96);
+        return Finding::at(CT::UfficioUscita, 96);
     }
-    c.stato.CampoCorrente = 26;
+    c.stato.CampoCorrente = CT::UfficioUscita;
     stato::ricerca.SaltaAttivazione = true;
-    return Finding::ask(RichiestaTestata::ScegliUfficio, 26, testo.trimmed());
+    return Finding::ask(RichiestaTestata::ScegliUfficio, CT::UfficioUscita, testo.trimmed());
 }
 
 Finding UfficioScelto(ContestoTestata& c, const QString& codice) {
@@ -296,40 +332,42 @@ Finding UfficioScelto(ContestoTestata& c, const QString& codice) {
 }
 
 Finding ControllaUfficioDogana(ContestoTestata& c, int) {
-    if (!tabella("DOGANE", c.campi.testo(28), false)) return Finding::at(28);
-    c.campi.imposta(29, stato::esiti.EsitoRicerca.DescrizioneTrovata);
+    if (!tabella("DOGANE", c.campi.testo(CT::SezioneDoganale), false)) return Finding::at(CT::SezioneDoganale);
+    c.campi.imposta(CT::DescrizioneA1, stato::esiti.EsitoRicerca.DescrizioneTrovata);
     return {};
 }
 
 Finding ControllaTipoDichiarazione(ContestoTestata& c, int) {
-    const QString testo = c.campi.testo(33);
+    const QString testo = c.campi.testo(CT::Formulario);
     // A blank first part is no declaration kind to test.
     if (vuoto(testo)) return {};
-    if (!tabella("DICHIARAZIONI", testo, false)) return Finding::at(33);
+    if (!tabella("DICHIARAZIONI", testo, false)) return Finding::at(CT::Formulario);
     const QString tipo = stato::esiti.EsitoRicerca.TipoTrovato;
-    if (tipo != QLatin1String("T") && tipo != stato::impostazioni.TipoFlusso) return Finding::at(33);
+    if (tipo != QLatin1String("T") && tipo != stato::impostazioni.TipoFlusso) return Finding::at(CT::Formulario);
     return {};
 }
 
 Finding ControllaGenereDichiarazione(ContestoTestata& c, int) {
-    const QString k = c.campi.testo(34).trimmed();
-    return k == QLatin1String("A") || k == QLatin1String("D") || k == QLatin1String("Z") ? Finding() : Finding::at(34);
+    const QString k = c.campi.testo(CT::Dichiarazione).trimmed();
+    return k == QLatin1String("A") || k == QLatin1String("D") || k == QLatin1String("Z")
+               ? Finding()
+               : Finding::at(CT::Dichiarazione);
 }
 
 Finding ControllaTipoTransito(ContestoTestata& c, int) {
-    return tabella("TIPITRANSITO", c.campi.testo(35), false) ? Finding() : Finding::at(35);
+    return tabella("TIPITRANSITO", c.campi.testo(CT::Transito), false) ? Finding() : Finding::at(CT::Transito);
 }
 
 Finding ControllaNumeroArticoli(ContestoTestata& c, int) {
-    const double articoli = std::nearbyint(NullNumero(c.campi.testo(39)));
-    return articoli >= 1 && articoli <= 40 ? Finding() : Finding::at(39);
+    const double articoli = std::nearbyint(NullNumero(c.campi.testo(CT::Articoli)));
+    return articoli >= 1 && articoli <= 40 ? Finding() : Finding::at(CT::Articoli);
 }
 
 Finding ControllaCampoVuoto(ContestoTestata& c, int f) { return vuoto(c.campi.testo(f)) ? Finding() : Finding::at(f); }
 
 Finding ControllaNaturaTransazione(ContestoTestata& c, int) {
-    const QString testo = c.campi.testo(62);
-    return vuoto(testo) || tabella("TRANSAZIONI", testo, false) ? Finding() : Finding::at(62);
+    const QString testo = c.campi.testo(CT::NaturaTransazione);
+    return vuoto(testo) || tabella("TRANSAZIONI", testo, false) ? Finding() : Finding::at(CT::NaturaTransazione);
 }
 
 Finding ControllaAeroporto(ContestoTestata& c, int f) {
@@ -343,11 +381,12 @@ Finding ControllaResa(ContestoTestata& c, int f) {
     if (vuoto(c.campi.testo(f))) return {};
     auto& resa = stato::esiti.RecResa;
     c.stato.CampoInVerifica = int16_t(f);
-    if (f == 56) resa.STATO.clear();
-    if (!tabella("RESE", c.campi.testo(56), true)) return Finding::at(f);
-    if (f == 56 && resa.STATO.size() == 1) c.campi.imposta(58, resa.STATO);
-    if (f == 58 && !resa.STATO.contains(c.campi.testo(58).trimmed())) return Finding::at(58);
-    const double scelto = NullNumero(c.campi.testo(58));
+    if (f == CT::ResaCodice) resa.STATO.clear();
+    if (!tabella("RESE", c.campi.testo(CT::ResaCodice), true)) return Finding::at(f);
+    if (f == CT::ResaCodice && resa.STATO.size() == 1) c.campi.imposta(CT::ResaStato, resa.STATO);
+    if (f == CT::ResaStato && !resa.STATO.contains(c.campi.testo(CT::ResaStato).trimmed()))
+        return Finding::at(CT::ResaStato);
+    const double scelto = NullNumero(c.campi.testo(CT::ResaStato));
     resa.StatoResaScelto = (scelto >= 1 && scelto <= 3) ? uint8_t(scelto - 1) : 0;
     return Finding::ask(RichiestaTestata::ColonneNolo, f, resa.NOLI[resa.StatoResaScelto]);
 }
@@ -355,17 +394,17 @@ Finding ControllaResa(ContestoTestata& c, int f) {
 // ---- Box 48 and 49: the debit account, the operation type, the warehouse ------------
 
 Finding ControllaCampoContoDebito(ContestoTestata& c, int) {
-    c.stato.CampoInVerifica = 66;
-    const QString testo = c.campi.testo(66);
+    c.stato.CampoInVerifica = CT::ContoDebito;
+    const QString testo = c.campi.testo(CT::ContoDebito);
     if (vuoto(testo)) {
         const int16_t esito = ControllaContoDebito(QString());
         return esito == 0 ? Finding() : Finding::at(esito);
     }
-    return Finding::ask(RichiestaTestata::CercaContoDebito, 66, testo.trimmed());
+    return Finding::ask(RichiestaTestata::CercaContoDebito, CT::ContoDebito, testo.trimmed());
 }
 
 Finding ContoDebitoScelto(ContestoTestata& c, const QString& codice) {
-    c.campi.imposta(66, codice);
+    c.campi.imposta(CT::ContoDebito, codice);
     const int16_t esito = ControllaContoDebito(codice);
     // The account's own codes (94 expired, 95 ...) stand for the field.
     return esito == 0 ? Finding() : Finding::at(esito);
@@ -373,31 +412,32 @@ Finding ContoDebitoScelto(ContestoTestata& c, const QString& codice) {
 
 Finding ControllaTipoOperazione(ContestoTestata& c, int) {
     auto& t = stato::modello.RecTestata;
-    c.stato.CampoInVerifica = 67;
-    const QString testo = c.campi.testo(67);
+    c.stato.CampoInVerifica = CT::TipoOperazione;
+    const QString testo = c.campi.testo(CT::TipoOperazione);
     const QString tipo = testo.isEmpty() ? stato::impostazioni.Spazio : testo;
     bool trovato = false;
     for (const QString& codice : c.stato.TipiOperazione) trovato = trovato || codice == tipo;
-    if (!trovato) return Finding::at(67);
+    if (!trovato) return Finding::at(CT::TipoOperazione);
     const bool cambiato = tipo != t.BolDFS.testo();
     if (cambiato) t.BolDFS = tipo;
     const bool semplificata = t.BolDFS == QStringLiteral("S");
     // Type S goes with box 1 of kind Z, and only with it.
-    if ((c.campi.testo(34).trimmed() == QLatin1String("Z")) != semplificata) return Finding::at(67);
+    if ((c.campi.testo(CT::Dichiarazione).trimmed() == QLatin1String("Z")) != semplificata)
+        return Finding::at(CT::TipoOperazione);
     c.stato.ProceduraSemplificata = semplificata;
     if (semplificata && (vuoto(t.BolSeriePS) || cambiato)) {
-        c.stato.CampoInVerifica = 0;
-        return Finding::ask(RichiestaTestata::ProceduraSemplificata, 67);
+        c.stato.CampoInVerifica = CT::Segnaposto;
+        return Finding::ask(RichiestaTestata::ProceduraSemplificata, CT::TipoOperazione);
     }
     return {};
 }
 
 Finding ControllaCampoDeposito(ContestoTestata& c, int) {
-    c.stato.CampoInVerifica = 68;
-    const QString testo = c.campi.testo(68);
-    if (!ControllaDeposito(testo.trimmed(), c.campi.testo(34))) return Finding::at(68);
+    c.stato.CampoInVerifica = CT::Deposito;
+    const QString testo = c.campi.testo(CT::Deposito);
+    if (!ControllaDeposito(testo.trimmed(), c.campi.testo(CT::Dichiarazione))) return Finding::at(CT::Deposito);
     if (vuoto(testo)) {
-        for (int k = 72; k <= 74; ++k) c.campi.imposta(k, QString());
+        for (int k = CT::MagazzinoGiorno; k <= CT::MagazzinoAnno; ++k) c.campi.imposta(k, QString());
         c.minimoScadenza = 0;
     } else {
         c.minimoScadenza = 1;
@@ -407,37 +447,40 @@ Finding ControllaCampoDeposito(ContestoTestata& c, int) {
 
 Finding ControllaGiornoMese(ContestoTestata& c, int f) {
     const double valore = std::nearbyint(NullNumero(c.campi.testo(f)));
-    return valore <= (f == 69 ? 31 : 12) && valore >= c.minimoScadenza ? Finding() : Finding::at(f);
+    return valore <= (f == CT::ScadenzaGiorno ? 31 : 12) && valore >= c.minimoScadenza ? Finding() : Finding::at(f);
 }
 
 Finding ControllaDataScadenza(ContestoTestata& c, int) {
-    const QString data = c.campi.testo(69).trimmed() + QLatin1Char('/') + c.campi.testo(70).trimmed() + QLatin1Char('/') +
-                         c.campi.testo(71).trimmed();
+    const QString data = c.campi.testo(CT::ScadenzaGiorno).trimmed() + QLatin1Char('/') +
+                         c.campi.testo(CT::ScadenzaMese).trimmed() + QLatin1Char('/') +
+                         c.campi.testo(CT::ScadenzaAnno).trimmed();
     if (data == QLatin1String("//")) return {};
-    return LeggiTestoData(data).has_value() ? Finding() : Finding::at(71);
+    return LeggiTestoData(data).has_value() ? Finding() : Finding::at(CT::ScadenzaAnno);
 }
 
 // ---- Masses and freight -----------------------------------------------------------------
 
 Finding ControllaMassaLorda(ContestoTestata& c, int) {
-    c.campi.imposta(75, c.lordo > 0 ? FormattaDecimali(c.lordo) : stato::impostazioni.Spazio);
+    c.campi.imposta(CT::MassaLorda, c.lordo > 0 ? FormattaDecimali(c.lordo) : stato::impostazioni.Spazio);
     return {};
 }
 
 Finding ControllaMassaNetta(ContestoTestata& c, int) {
     if (c.netto <= 0) {
-        c.campi.imposta(76, stato::impostazioni.Spazio);
+        c.campi.imposta(CT::MassaNetta, stato::impostazioni.Spazio);
         return {};
     }
-    if (c.netto > c.lordo) return Finding::at(76);
-    c.campi.imposta(76, FormattaDecimali(c.netto));
+    if (c.netto > c.lordo) return Finding::at(CT::MassaNetta);
+    c.campi.imposta(CT::MassaNetta, FormattaDecimali(c.netto));
     return {};
 }
 
 Finding ControllaMonetaNolo(ContestoTestata& c, int f) {
     const QString s = c.campi.testo(f).trimmed();
     // Blank: the total's currency is the euro, the others take the total's.
-    if (s.isEmpty()) c.campi.imposta(f, f == 80 ? stato::impostazioni.NazioneComunitaria : c.campi.testo(80));
+    if (s.isEmpty())
+        c.campi.imposta(f, f == CT::MonetaNoloTotale ? stato::impostazioni.NazioneComunitaria
+                                                     : c.campi.testo(CT::MonetaNoloTotale));
     QString moneta = c.campi.testo(f);
     double cambio = 0;
     try {
@@ -452,7 +495,7 @@ Finding ControllaMonetaNolo(ContestoTestata& c, int f) {
     const QString valuta = stato::esiti.RecNazione.ValutaCod;
     if (valuta.trimmed().isEmpty()) return Finding::stop();
     c.campi.imposta(f, valuta);
-    if (f == 80)
+    if (f == CT::MonetaNoloTotale)
         for (int k : kCampoMonetaNolo)
             if (c.campi.visibile(k)) c.campi.imposta(k, valuta);
     return {};
@@ -466,7 +509,7 @@ Finding ControllaImportoNolo(ContestoTestata& c, int f) {
         if (vuoto(c.campi.testo(moneta))) c.campi.imposta(moneta, stato::impostazioni.NazioneComunitaria);
     } else {
         c.campi.imposta(f, stato::impostazioni.Spazio);
-        if (moneta != 80) c.campi.imposta(moneta, stato::impostazioni.Spazio);
+        if (moneta != CT::MonetaNoloTotale) c.campi.imposta(moneta, stato::impostazioni.Spazio);
     }
     return {};
 }

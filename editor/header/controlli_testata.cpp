@@ -7,6 +7,7 @@
 #include "platform/core/message_box.h"
 
 using vk::fields::Finding;
+using CT = CampoTestata;
 
 ControlliTestata::ControlliTestata(CampiTestata& campi, StatoControlliTestata& stato, DialoghiControlli dialoghi)
     : campi_(campi), s_(stato), d_(std::move(dialoghi)) {
@@ -22,7 +23,8 @@ EsitoControllo ControlliTestata::Controlla(int n) {
     s_.CodiceErrore = 0;
     s_.CampoInVerifica = 0;
     if (n <= 0) return {};
-    ContestoTestata contesto{campi_, s_, NullNumero(campi_.testo(75)), NullNumero(campi_.testo(76)), 0};
+    ContestoTestata contesto{campi_, s_, NullNumero(campi_.testo(CT::MassaLorda)),
+                             NullNumero(campi_.testo(CT::MassaNetta)), 0};
     const auto selezione = n < 100 ? vk::fields::Selection::field(n) : vk::fields::Selection::fromField(n - 100);
     const Finding trovato = vk::fields::runChecks(
         ControlliFimTesta(), contesto, selezione, [&](const Finding& r) { return apri(contesto, r); },
@@ -91,7 +93,8 @@ bool ControlliTestata::inserisciClienteMancante(int modo) {
 }
 
 QString ControlliTestata::TestoErrore(int16_t codice) const {
-    return TestoErroreTestata(codice, DatiMessaggiTestata{stato::esiti.RecResa.STATO, campi_.testo(34), s_.TipiOperazione});
+    return TestoErroreTestata(
+        codice, DatiMessaggiTestata{stato::esiti.RecResa.STATO, campi_.testo(CT::Dichiarazione), s_.TipiOperazione});
 }
 
 int16_t ControlliTestata::VerificaConForzatura() {
@@ -110,7 +113,7 @@ int16_t ControlliTestata::VerificaConForzatura() {
             if (d_.chiedi(QStringLiteral("UFFICIO INESISTENTE: INSERISCI?"), vk::vbYesNo | vk::vbDefaultButton2,
                           QStringLiteral("VORKAN  UFFICIO INESISTENTE")) != vk::vbYes)
                 break;
-            stato::ricerca.CodiceRicerca = campi_.testo(26).trimmed();
+            stato::ricerca.CodiceRicerca = campi_.testo(CT::UfficioUscita).trimmed();
             const bool aperta = d_.inserisciUfficio && d_.inserisciUfficio(stato::ricerca.CodiceRicerca);
             LeggiUfficioUscita(stato::ricerca.CodiceRicerca);
             // With the office form open the pass starts again from field 1.

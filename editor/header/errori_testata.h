@@ -1,7 +1,8 @@
 #pragma once
-// The header editor's field errors: the message of each error code, the box
-// that shows it with the question "FORZATURA DELL'ERRORE?", and the field
-// that an answer sends the operator to.
+// The header editor's field errors: the message of each error code (a field's
+// own is on its row of the check table), the box that shows it with the
+// question "FORZATURA DELL'ERRORE?", and the field that an answer sends the
+// operator to.
 #include "common/messaggio_forzatura.h"
 
 #include <QString>

@@ -10,7 +10,7 @@
 #include "forms/dialogs/gestab.h"
 #include "forms/dialogs/key_handling.h"
 #include "data/stato_dati.h"
-#include "data/tabella_fimpiede.h"
+#include "editor/header/tabella_fimpiede.h"
 #include "data/uffici_piede.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"

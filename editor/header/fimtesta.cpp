@@ -25,7 +25,7 @@
 #include "data/ricerca_tabelle.h"
 #include "data/ricerca_testata.h"
 #include "data/stato_dati.h"
-#include "data/tabella_fimtesta.h"
+#include "editor/header/tabella_fimtesta.h"
 #include "data/tabelle_condivise.h"
 #include "editor/header/conti_depositi.h"
 #include "editor/header/modello_testata.h"

@@ -8,7 +8,7 @@
 // field table and are driven by the form engine; the checks are
 // ControlliTestata's, the opening and saving modello_testata's.
 #include "forms/engine/form_engine.h"
-#include "data/tabella_fimtesta.h"
+#include "editor/header/tabella_fimtesta.h"
 #include "editor/header/campi_testata.h"
 #include "editor/header/controlli_testata.h"
 #include "editor/header/striscia_noli.h"

@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+using CT = CampoTestata;
+
 DisposizioneNoli DisposizioneColonneNolo(const QString& schema) {
     DisposizioneNoli d;
     d.striscia = !schema.trimmed().isEmpty();
@@ -51,9 +53,9 @@ void RipartisciNoli(CampiTestata& campi) {
             campi.imposta(kCampoImportoNolo[k], QStringLiteral("0"));
         }
     }
-    const int percento = PercentualeNolo(campi.testo(79));
+    const int percento = PercentualeNolo(campi.testo(CT::PercentualeNolo));
     if (percento == 0) return;
-    const double totale = NullNumero(campi.testo(81));
+    const double totale = NullNumero(campi.testo(CT::ImportoNoloTotale));
     int primo = -1, secondo = -1;
     for (int k = 0; k < 3; ++k) {
         if (!visibili[size_t(k)]) continue;
@@ -63,7 +65,7 @@ void RipartisciNoli(CampiTestata& campi) {
             secondo = k;
     }
     if (primo < 0) return;
-    const QString moneta = campi.testo(80);
+    const QString moneta = campi.testo(CT::MonetaNoloTotale);
     if (secondo < 0) {
         campi.imposta(kCampoMonetaNolo[size_t(primo)], moneta);
         campi.imposta(kCampoImportoNolo[size_t(primo)], FormattaDueDecimali(totale));
@@ -87,33 +89,34 @@ bool ControllaNoloTotale(CampiTestata& campi, int comando,
     long long parti = 0;
     for (int f : kCampoImportoNolo) parti += Centesimi(NullNumero(campi.testo(f)));
     const QString somma = colonne::testoDi(QVariant(double(parti) / 100));
-    const double totale = NullNumero(campi.testo(81));
+    const double totale = NullNumero(campi.testo(CT::ImportoNoloTotale));
     if (totale == 0) {
-        campi.imposta(81, somma);
+        campi.imposta(CT::ImportoNoloTotale, somma);
         return true;
     }
     if (comando >= 3 || Centesimi(totale) == parti) return true;
     const int risposta = chiedi(QStringLiteral("Squadratura sul Nolo totale: Lo reimposto"),
                                 vk::vbYesNo | vk::vbQuestion | vk::vbDefaultButton1, QStringLiteral("SQUADRATURA"));
     if (risposta != vk::vbYes) return false;
-    campi.imposta(81, somma);
+    campi.imposta(CT::ImportoNoloTotale, somma);
     return true;
 }
 
 void LeggiPercentualeNolo(CampiTestata& campi) {
-    const double percento = LeggiPercentualeAeroporti(campi.testo(77), campi.testo(78));
+    const double percento =
+        LeggiPercentualeAeroporti(campi.testo(CT::AeroportoPartenza), campi.testo(CT::AeroportoDestinazione));
     // A stored value outside 0 to 100 is no percentage of the pair.
     if (percento < 0 || percento > 100) return;
-    campi.imposta(79, colonne::testoDi(QVariant(percento)).left(3));
+    campi.imposta(CT::PercentualeNolo, colonne::testoDi(QVariant(percento)).left(3));
     RipartisciNoli(campi);
 }
 
 void SalvaPercentualeNolo(CampiTestata& campi) {
-    const QString a = campi.testo(77), b = campi.testo(78);
-    const int percento = PercentualeNolo(campi.testo(79));
+    const QString a = campi.testo(CT::AeroportoPartenza), b = campi.testo(CT::AeroportoDestinazione);
+    const int percento = PercentualeNolo(campi.testo(CT::PercentualeNolo));
     if (!a.trimmed().isEmpty() && !b.trimmed().isEmpty() && percento > 0) {
         QString errore;
-        const int numero = SalvaPercentualeAeroporti(a, b, NullNumero(campi.testo(79)), &errore);
+        const int numero = SalvaPercentualeAeroporti(a, b, NullNumero(campi.testo(CT::PercentualeNolo)), &errore);
         if (numero)
             vk::MsgBox(QStringLiteral("PERCENTUALE DI NOLO NON REGISTRATA\n%1 - %2").arg(numero).arg(errore),
                        vk::vbOKOnly | vk::vbExclamation);

@@ -53,10 +53,13 @@ struct Finding {
     }
 };
 
+// One checked field: its check, and the message it shows when the check
+// finds the field in error under its own number (none: the screen words it).
 template <class Context>
 struct CheckRow {
     int field;
     Finding (*check)(Context&, int field);
+    const char* error = nullptr;
 };
 
 template <class Context>

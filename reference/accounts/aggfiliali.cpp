@@ -21,9 +21,9 @@ DescrizioneTabella descrizioneFiliali() {
     d.indice = QStringLiteral("PrimaryKey");
     d.colonnaChiave = QStringLiteral("FilFiliale");
     d.larghezzaChiave = 2;
-    d.campi = {{.numero = 1, .colonna = QStringLiteral("FilDescrizione"), .etichetta = QStringLiteral("Descrizione"), .lunghezza = 35,
+    d.campi = {{.numero = 1, .colonna = QStringLiteral("FilDescrizione"), .etichetta = QStringLiteral("Descrizione"),
                 .classe = vk::fields::KeyClass::AsTyped, .taglia = false},
-               {.numero = 2, .colonna = QStringLiteral("FilCodiceSede"), .etichetta = QStringLiteral("Sede"), .lunghezza = 2,
+               {.numero = 2, .colonna = QStringLiteral("FilCodiceSede"), .etichetta = QStringLiteral("Sede"),
                 .taglia = false, .avanzaSePieno = false}};
     d.titoloIniziale = QStringLiteral("GESTIONE FILIALI");
     d.titoloConsulta = QStringLiteral("GESTIONE FILIALI");

@@ -43,7 +43,7 @@ DescrizioneTabella descrizioneRese() {
         .griglia = {.colonna = 1230},
         .larghezza = 10250,
     };
-    d.campi.push_back({.numero = 1, .colonna = QStringLiteral("Descrizione"), .lunghezza = 80, .classe = vk::fields::KeyClass::AsTyped,
+    d.campi.push_back({.numero = 1, .colonna = QStringLiteral("Descrizione"), .classe = vk::fields::KeyClass::AsTyped,
                        .taglia = false, .cella = {.colonna = 0, .riga = 0}, .larghezza = 9800});
     for (int k = 0; k < 3; ++k) {
         const QString frame = QStringLiteral("frmStato(%1)").arg(k);

@@ -39,7 +39,7 @@ DescrizioneTabella descrizioneTributi() {
         .nomeForm = QStringLiteral("GesTrib"),
         .tabella = QStringLiteral("TRIBUTI"),
         .larghezzaChiave = 3,
-        .campi = {{.numero = 1, .colonna = QStringLiteral("Descrizione"), .lunghezza = 80, .classe = vk::fields::KeyClass::AsTyped,
+        .campi = {{.numero = 1, .colonna = QStringLiteral("Descrizione"), .classe = vk::fields::KeyClass::AsTyped,
                    .taglia = false, .cella = {.colonna = 0, .riga = 0}, .larghezza = 11200},
                   {.numero = 2, .etichetta = QStringLiteral("Codice Doganale"), .lunghezza = 80,
                    .classe = vk::fields::KeyClass::AsTyped, .taglia = false, .ricerca = true, .cella = {.colonna = 1, .riga = 1},

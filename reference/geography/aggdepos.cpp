@@ -33,7 +33,7 @@ DescrizioneTabella descrizioneDepositi() {
         .tabella = QStringLiteral("TabellaDepositi"),
         .archivio = ArchivioManutenzione::Modelli,
         .larghezzaChiave = 4,
-        .campi = {{.numero = 1, .colonna = QStringLiteral("Descrizione"), .etichetta = QStringLiteral("Descrizione"), .lunghezza = 35},
+        .campi = {{.numero = 1, .colonna = QStringLiteral("Descrizione"), .etichetta = QStringLiteral("Descrizione")},
                   {.numero = kIdentificativo, .etichetta = QStringLiteral("Cliente"), .lunghezza = 16, .ricerca = true},
                   {.numero = kRagioneSociale, .lunghezza = 35, .ricerca = true}},
         .titoloIniziale = QStringLiteral("GESTIONE DEPOSITI DOGANALI"),

@@ -7,7 +7,7 @@ DescrizioneTabella descrizioneDogane() {
     d.nomeForm = QStringLiteral("AggDogane");
     d.tabella = QStringLiteral("DOGANE");
     d.larghezzaChiave = 6;
-    d.campi = {{.numero = 1, .colonna = QStringLiteral("Descrizione"), .etichetta = QStringLiteral("Descrizione"), .lunghezza = 50}};
+    d.campi = {{.numero = 1, .colonna = QStringLiteral("Descrizione"), .etichetta = QStringLiteral("Descrizione")}};
     d.titoloIniziale = QStringLiteral("GESTIONE UFFICI DOGANALI ITALIANI");
     d.titoloConsulta = QStringLiteral("GESTIONE UFFICI DOGANALI ");
     d.titoloInserimento = QStringLiteral("INSERIMENTO UFFICIO DOGANALE");

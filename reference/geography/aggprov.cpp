@@ -7,7 +7,7 @@ DescrizioneTabella descrizioneProv() {
     d.nomeForm = QStringLiteral("AggProv");
     d.tabella = QStringLiteral("PROVINCIE");
     d.larghezzaChiave = 2;
-    d.campi = {{.numero = 1, .colonna = QStringLiteral("Descrizione"), .etichetta = QStringLiteral("Descrizione"), .lunghezza = 20}};
+    d.campi = {{.numero = 1, .colonna = QStringLiteral("Descrizione"), .etichetta = QStringLiteral("Descrizione")}};
     d.titoloIniziale = QStringLiteral("VARIAZIONE PROVINCIE");
     d.titoloConsulta = QStringLiteral("PROVINCIE ITALIANE");
     d.titoloInserimento = QStringLiteral("INSERIMENTO PROVINCIE");

@@ -8,9 +8,9 @@ DescrizioneTabella descrizioneUfCee() {
     d.tabella = QStringLiteral("UFFICICEE");
     d.larghezzaChiave = 8;
     // A full field does not move on: Enter alone goes forward.
-    d.campi = {{.numero = 1, .colonna = QStringLiteral("Descrizione"), .etichetta = QStringLiteral("Descrizione"), .lunghezza = 50,
+    d.campi = {{.numero = 1, .colonna = QStringLiteral("Descrizione"), .etichetta = QStringLiteral("Descrizione"),
                 .avanzaSePieno = false},
-               {.numero = 2, .colonna = QStringLiteral("RIQ51"), .etichetta = QStringLiteral("Riquadro 51"), .lunghezza = 12,
+               {.numero = 2, .colonna = QStringLiteral("RIQ51"), .etichetta = QStringLiteral("Riquadro 51"),
                 .avanzaSePieno = false}};
     d.titoloConsulta = QStringLiteral("GESTIONE UFFICI DOGANALI CEE");
     d.titoloInserimento = QStringLiteral("INSERIMENTO UFFICIO CEE");

@@ -7,6 +7,7 @@
 #include "forms/dialogs/errori_dati.h"
 #include "common/stato.h"
 #include "data/ricerca_tabelle.h"
+#include "data/schema/schema.h"
 #include "data/stato_dati.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
@@ -49,6 +50,9 @@ ManutenzioneTabella::ManutenzioneTabella(DescrizioneTabella descrizione)
     setControlBox(false);
     setBackColor(kVerdeChiaro);
 
+    // A field on a column of text takes the column's width unless it gives its own.
+    for (CampoManutenzione& c : desc_.campi)
+        if (c.lunghezza == 0 && !c.colonna.isEmpty()) c.lunghezza = schema::colonna(desc_.tabella, c.colonna).larghezza;
     vk::fields::FieldTable tabella;
     for (const CampoManutenzione& c : desc_.campi) {
         const QString chiaveRiga = c.colonna.isEmpty() ? QStringLiteral("#%1").arg(c.numero) : c.colonna;

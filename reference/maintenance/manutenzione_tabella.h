@@ -78,7 +78,7 @@ struct CampoManutenzione {
     int numero = 0;
     QString colonna{};    // empty: the screen shows and writes it itself
     QString etichetta{};
-    int lunghezza = 0;
+    int lunghezza = 0;  // 0: the width of its column of text (none without a column)
     vk::fields::KeyClass classe = vk::fields::KeyClass::Upper;
     bool taglia = true;          // written trimmed (else as typed, right-trimmed by the store)
     bool avanzaSePieno = true;   // the character that fills it moves on

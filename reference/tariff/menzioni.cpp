@@ -5,7 +5,7 @@
 #include "forms/dialogs/key_handling.h"
 #include "data/menzioni.h"
 #include "data/stato_dati.h"
-#include "data/tabella_fimcorpo.h"
+#include "data/righe_descrizione.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/keys.h"
 

@@ -1,17 +1,14 @@
 // The column descriptions of the model's records against the schema: every
 // column a record loads or saves exists in its table, a fixed-width member is
 // as wide as its text column, a number member stands on a number column, no
-// column is described twice; and every field of the three forms that names
-// a column names one that is described.
+// column is described twice. (The forms' fields against these descriptions
+// are checked beside the forms' tables.)
 #include "data/colonne_record.h"
 #include "data/rec_articolo.h"
 #include "data/rec_piede.h"
 #include "data/rec_testata.h"
 #include "data/rec_tributi.h"
 #include "data/schema/schema.h"
-#include "data/tabella_fimcorpo.h"
-#include "data/tabella_fimpiede.h"
-#include "data/tabella_fimtesta.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -57,20 +54,4 @@ TEST(ColonneSchema, EveryDescribedColumnIsTheSchemasAndAsWideAsItsMember) {
     EXPECT_EQ(schema::colonna("modellobase", "bol02speditore1").tipo, "VARCHAR");
     EXPECT_EQ(schema::colonna("ModelloTributi", "Bol47Aliquota1").tipo, "REAL");
     EXPECT_FALSE(schema::colonna("ModelloBase", "Bol99Nessuna").esiste);
-
-    struct Forma {
-        const char* nome;
-        const vk::fields::FieldTable& tabella;
-    } const forme[] = {{"FimTesta", TabellaFimTesta()}, {"FimCorpo", TabellaFimCorpo()}, {"FimPiede", TabellaFimPiede()}};
-    for (const Forma& f : forme) {
-        SCOPED_TRACE(f.nome);
-        std::set<QString> usate;
-        for (const vk::fields::Field& campo : f.tabella) {
-            if (campo.column.isEmpty()) continue;
-            EXPECT_TRUE(descritte.count(campo.column.toLower())) << campo.number << " " << campo.column.toStdString();
-            // A column is one field's, but for a date's three parts and box 37's two halves.
-            if (campo.binding.kind != vk::fields::Binding::Kind::DatePart && !campo.column.endsWith(QLatin1String("Bol37Regime")))
-                EXPECT_TRUE(usate.insert(campo.column).second) << "two fields on " << campo.column.toStdString();
-        }
-    }
 }

@@ -4,7 +4,7 @@
 #include "data/rec_articolo.h"
 #include "data/rec_testata.h"
 #include "data/stato_dati.h"
-#include "data/tabella_fimcorpo.h"
+#include "editor/articles/tabella_fimcorpo.h"
 #include "data/tabelle_condivise.h"
 #include "editor/articles/controlli_fimcorpo.h"
 #include "tests/data/company_fixture.h"

@@ -2,7 +2,7 @@
 // Every case states its arithmetic; amounts are in euro unless said.
 #include "editor/articles/liquidazione.h"
 #include "common/number_text.h"
-#include "data/tabella_fimcorpo.h"
+#include "editor/articles/tabella_fimcorpo.h"
 #include "tests/data/stampa_qt.h"
 
 #include <QMap>

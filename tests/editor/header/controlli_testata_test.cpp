@@ -85,6 +85,49 @@ TEST(HeaderErrors, TextsTitlesAndTheFieldEachAnswerGoesTo) {
     }
 }
 
+// Each field's error shows its own box's message: two rows of the check
+// table with their messages exchanged would tell the operator of the wrong box.
+TEST(HeaderErrors, EachFieldsErrorNamesItsOwnBox) {
+    const DatiMessaggiTestata dati{};
+    const std::pair<int, const char*> attesi[] = {
+        {7, "PARTITA IVA DEL DESTINATARIO ERRATA"},
+        {8, "DESTINATARIO INESISTENTE O NON INDICATO"},
+        {18, "NAZIONALITA' MEZZO ALLA PARTENZA ERRATA O NON INDICATA"},
+        {19, "INDICAZIONE CONTENITORI ERRATA O ASSENTE"},
+        {21, "NAZIONALITA' MEZZO ALLA FRONTIERA ERRATA O NON INDICATA"},
+        {28, "UFFICIO DI SPEDIZIONE ERRATO O NON INDICATO"},
+        {33, "TIPO FORMULARIO ERRATO"},
+        {34, "TIPO DICHIARAZIONE ERRATO A/D/Z"},
+        {35, "TIPO SPEDIZIONE ERRATO"},
+        {45, "CODICE PAESE PRIMA DESTINAZIONE ERRATO"},
+        {46, "CODICE PAESE TRANSAZIONE ERRATO"},
+        {49, "PAESE DI ESPORTAZIONE ERRATO O NON INDICATO"},
+        {50, "CODICE PAESE DI SPEDIZIONE ERRATO O NON INDICATO"},
+        {51, "NON INDICARE LA PROVINCIA DI SPEDIZIONE"},
+        {52, "CODICE PAESE DI DESTINAZIONE ERRATO O NON INDICATO"},
+        {53, "PROVINCIA DI DESTINAZIONE ERRATA O NON INDICATA"},
+        {54, "PAESE DI ORIGINE ERRATO"},
+        {55, "PAESE DI DESTINAZIONE ERRATO O NON INDICATO"},
+        {56, "CODICE RESA ERRATO O NON INDICATO"},
+        {59, "MONETA TOTALE FATTURATO ERRATA"},
+        {62, "NATURA DELLA TRANSAZIONE ERRATA O NON INDICATA"},
+        {66, "CONTO DI DEBITO ERRATO O NON INDICATO"},
+        {68, "DEPOSITO ERRATO O NON INDICATO"},
+        {69, "GIORNO SCADENZA TEMPORANEA IMP. ERRATO"},
+        {70, "MESE SCADENZA TEMPORANEA IMP. ERRATO"},
+        {71, "DATA SCADENZA TEMPORANEA IMP. ERRATA"},
+        {76, "TOTALE PESO NETTO MAGGIORE DEL LORDO"},
+        {77, "PORTO/AEROPORTO INESISTENTE"},
+        {86, "MONETA INESISTENTE O SENZA CAMBIO"},
+        {92, "TIPO MEZZO INCONGRUENTE CON UFFICIO USCITA"},
+        {93, "NON INDICARE LA PROVINCIA DI DESTINAZIONE"},
+        {94, "CONTO DI DEBITO NON ANCORA ABILITATO"},
+    };
+    for (const auto& [codice, testo] : attesi) EXPECT_EQ(TestoErroreTestata(int16_t(codice), dati), QString::fromUtf8(testo)) << codice;
+    // Fields whose check reports under another code, or not at all, have no message of their own.
+    for (int codice : {22, 26, 75, 81, 89}) EXPECT_TRUE(TestoErroreTestata(int16_t(codice), dati).isEmpty()) << codice;
+}
+
 TEST(HeaderChecks, EachFieldAgainstTheReferenceTables) {
     vk::test::CompanyFixture company;
     vk::test::RiempiRiferimentiTestata(company);

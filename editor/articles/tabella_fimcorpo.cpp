@@ -1,4 +1,4 @@
-#include "data/tabella_fimcorpo.h"
+#include "editor/articles/tabella_fimcorpo.h"
 
 #include "common/fixed_width.h"
 #include "data/colonne_record.h"
@@ -11,18 +11,6 @@
 #include <algorithm>
 
 using namespace vk::fields;
-
-int LimiteRigaNormale(int campo) {
-    if (campo == 5) return 39;
-    if (campo == 14 || campo == 15) return 55;
-    return 43;
-}
-
-int LimiteRigaCompressa(int campo) {
-    if (campo == 5) return 65;
-    if (campo == 14 || campo == 15) return 92;
-    return 72;
-}
 
 QString TestoAliquota(const std::optional<double>& aliquota, const QString& calcolo) {
     return (aliquota ? TestoNumeroSemplice(*aliquota) : QString()) + calcolo;

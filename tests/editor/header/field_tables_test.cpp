@@ -1,13 +1,14 @@
 #include "common/date_serial.h"
 #include "common/fixed_width.h"
+#include "data/colonne_record.h"
 #include "data/stato_dati.h"
 #include "data/rec_articolo.h"
 #include "data/rec_piede.h"
 #include "data/rec_testata.h"
 #include "data/rec_tributi.h"
-#include "data/tabella_fimcorpo.h"
-#include "data/tabella_fimpiede.h"
-#include "data/tabella_fimtesta.h"
+#include "editor/articles/tabella_fimcorpo.h"
+#include "editor/header/tabella_fimpiede.h"
+#include "editor/header/tabella_fimtesta.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -233,4 +234,34 @@ TEST(FieldTables, ATableWorksOnTheRecordsItIsHanded) {
     TipoRecArticolo articolo;
     EXPECT_EQ(shownText(*findField(TabellaFimCorpo(), 47), RecordFimCorpo(articolo, tributi, modello)), "22");
     EXPECT_THROW(shownText(*findField(TabellaFimCorpo(), 47), Records(articolo)), std::logic_error);
+}
+
+// Every field of the three forms that names a column names one that the
+// model's column descriptions hold, and no two fields share a column.
+TEST(FieldTables, EveryColumnOfAFieldIsDescribedAndOneFieldsOnly) {
+    std::set<QString> descritte;
+    const auto descrivi = [&descritte](const auto& colonne) {
+        for (const auto& col : colonne.elenco)
+            descritte.insert(colonne.tabella.toLower() + QLatin1Char('.') + col.nome.toLower());
+    };
+    descrivi(ColonneTestata());
+    descrivi(ColonneArticolo());
+    descrivi(ColonneTributi());
+    descrivi(ColonnePiede());
+
+    struct Forma {
+        const char* nome;
+        const vk::fields::FieldTable& tabella;
+    } const forme[] = {{"FimTesta", TabellaFimTesta()}, {"FimCorpo", TabellaFimCorpo()}, {"FimPiede", TabellaFimPiede()}};
+    for (const Forma& f : forme) {
+        SCOPED_TRACE(f.nome);
+        std::set<QString> usate;
+        for (const vk::fields::Field& campo : f.tabella) {
+            if (campo.column.isEmpty()) continue;
+            EXPECT_TRUE(descritte.count(campo.column.toLower())) << campo.number << " " << campo.column.toStdString();
+            // A column is one field's, but for a date's three parts and box 37's two halves.
+            if (campo.binding.kind != vk::fields::Binding::Kind::DatePart && !campo.column.endsWith(QLatin1String("Bol37Regime")))
+                EXPECT_TRUE(usate.insert(campo.column).second) << "two fields on " << campo.column.toStdString();
+        }
+    }
 }

@@ -1,4 +1,4 @@
-#include "data/tabella_fimpiede.h"
+#include "editor/header/tabella_fimpiede.h"
 
 #include "common/date_serial.h"
 #include "data/colonne_record.h"

@@ -10,13 +10,9 @@
 // the blank amount of a value row without currency, and the box-40 texts
 // (27, 28), which only its pop-up changes.
 #include "common/field_table.h"
+#include "data/righe_descrizione.h"
 
 #include <optional>
-
-// Characters of a description line of box 31 or 44 in the normal and in the
-// compressed form, by field (5 to 17).
-int LimiteRigaNormale(int campo);
-int LimiteRigaCompressa(int campo);
 
 // The rate of a tax row as its field shows it: the plain number followed by
 // the calculation mark; and back: a text ending in a digit is all rate with
