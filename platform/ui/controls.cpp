@@ -839,6 +839,12 @@ Grid& Grid::setEditable(bool e) {
     return *this;
 }
 
+Grid& Grid::setElideMiddle(bool e) {
+    elideMiddle_ = e;
+    refresh();
+    return *this;
+}
+
 Grid& Grid::addRow(const QStringList& values) {
     keepSourceRows(rows_);
     std::vector<Cell> line(cols_);

@@ -493,6 +493,10 @@ public:
     Grid& setTopRow(int r);
     bool editable() const { return editable_; }
     Grid& setEditable(bool e);
+    // A text wider than its cell loses its middle rather than its end, so
+    // that long texts sharing their opening words still differ on screen.
+    bool elideMiddle() const { return elideMiddle_; }
+    Grid& setElideMiddle(bool e);
     Grid& addRow(const QStringList& cells);
     void removeRow(int r);
     // The rows below the fixed ones come from a source, asked for a cell
@@ -534,6 +538,7 @@ private:
     int rowHeight_ = 240;
     int row_ = 1, col_ = 1, rowSel_ = 1, colSel_ = 1, topRow_ = 1;
     bool editable_ = false;
+    bool elideMiddle_ = false;
     std::vector<std::vector<Cell>> cells_;  // with a source: the fixed rows only
     std::shared_ptr<const RowSource> source_;
     // Cells of the source's rows set afterwards, by row * cols + col.

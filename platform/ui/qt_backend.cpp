@@ -575,11 +575,19 @@ void QtControlView::cellChanged(int row, int col) {
 
 // A cell's text and looks as the control holds them, asked when the view
 // paints it: the header rows and columns are grey, each column keeps its
-// alignment, a cell may have its own text colour.
+// alignment, a cell may have its own text colour, and a text its cell cuts
+// shows whole as the cell's tooltip.
 QVariant QtControlView::gridData(int row, int col, int role) const {
     auto& g = static_cast<const Grid&>(control);
     switch (role) {
     case Qt::DisplayRole: return g.textMatrix(row, col);
+    case Qt::ToolTipRole: {
+        auto* t = qobject_cast<const QTableView*>(widget.data());
+        const QString text = g.textMatrix(row, col);
+        if (!t || text.trimmed().isEmpty()) return QVariant();
+        const int margin = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+        return t->fontMetrics().horizontalAdvance(text) + margin > t->columnWidth(col) ? QVariant(text) : QVariant();
+    }
     case Qt::TextAlignmentRole: return QVariant::fromValue(qtAlign(g.colAlignment(col)));
     case Qt::BackgroundRole:
         return row < g.fixedRows() || col < g.fixedCols() ? QVariant(QBrush(toQColor(vbButtonFace))) : QVariant();
@@ -791,6 +799,8 @@ void QtControlView::sync() {
             if (t->columnWidth(col) != pixelsX(g.colWidth(col))) t->setColumnWidth(col, pixelsX(g.colWidth(col)));
         if (t->verticalHeader()->defaultSectionSize() != pixelsY(g.rowHeight()))
             t->verticalHeader()->setDefaultSectionSize(pixelsY(g.rowHeight()));
+        if (const auto elide = g.elideMiddle() ? Qt::ElideMiddle : Qt::ElideRight; t->textElideMode() != elide)
+            t->setTextElideMode(elide);
         restyleGrid();
         syncSelection();
         break;

@@ -25,6 +25,7 @@ const QString kSeleziona = QStringLiteral("&X SELEZIONA");
 const QString kRicerca = QStringLiteral("&X RICERCA");
 const QString kIntestazioneCodice = QStringLiteral("  CODICE");
 const QString kDescrizione = QStringLiteral("DESCRIZIONE");
+const QString kIntestazioneUnita = QStringLiteral("UNITA' SUPPL.");
 
 // The description's heading, centred by up to 24 leading blanks as far as
 // the column holds them: a narrow column still shows the word whole.
@@ -70,6 +71,9 @@ GesTaric::GesTaric() : Form(QStringLiteral("GesTaric")) {
     cmd_r[Seleziona]->onClick = [this] { seleziona(); };
     GridRic.move(0, 990, scaleWidth() - 20, scaleHeight() - 990 - 20);
     GridRic.setFont(fixedFont());
+    // Descriptions of neighbouring codes share their opening words: a cut
+    // one keeps its end, where they differ, and shows whole as a tooltip.
+    GridRic.setElideMiddle(true);
     setTabOrder({&CodTab, &DescTab, cmd_r[Seleziona], cmd_r[Conferma], cmd_r[Gestisci], cmd_r[Uscita], &GridRic});
 
     CodTab.onGotFocus = [this] { entraCampo(); };
@@ -186,23 +190,25 @@ void GesTaric::ImpostaColonne() {
         int larghezza;
     };
     // The code column shows a whole code ("03000170 00", eight digits on
-    // export) in the grid's face; what it takes beyond its design width
-    // comes off the description.
+    // export) and the unit column its whole heading, in the grid's face;
+    // what they take beyond their design widths comes off the description.
     const int cifre = esportazione() ? 8 : 11;
     const int progetto = esportazione() ? 900 : 1100;
     const int codice = std::max(progetto, columnWidth(GridRic.font(), cifre));
-    const int d = w - (codice - progetto);
+    const int unita = std::max(1400, columnWidth(GridRic.font(), int(kIntestazioneUnita.size())));
+    int d = w - (codice - progetto);
+    if (ModoDescrizione != 1) d -= unita - 1400;
     std::vector<Colonna> colonne;
     if (ModoDescrizione == 1)
         colonne = {{kIntestazioneCodice, codice}, {QString(), d - 1480}};
     else if (esportazione())
-        colonne = {{kIntestazioneCodice, codice}, {QString(), d - 2640}, {QStringLiteral("UNITA' SUPPL."), 1400}};
+        colonne = {{kIntestazioneCodice, codice}, {QString(), d - 2640}, {kIntestazioneUnita, unita}};
     else
         colonne = {{kIntestazioneCodice, codice},
                    {QString(), d - 6160},
                    {QStringLiteral("IVA"), 720},
                    {QStringLiteral("DAZIO"), 2600},
-                   {QStringLiteral("UNITA' SUPPL."), 1400}};
+                   {kIntestazioneUnita, unita}};
     GridRic.setCols(int(colonne.size()));
     GridRic.setFixedRows(1);
     GridRic.setFixedCols(1);

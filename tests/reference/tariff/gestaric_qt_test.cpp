@@ -8,6 +8,8 @@
 #include "tests/data/company_fixture.h"
 #include "tests/support/tasti_qt.h"
 
+#include <QStyle>
+#include <QTableView>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -79,5 +81,43 @@ TEST_F(GesTaricQt, GestisciRightAfterASearchAndBackFromAccettaTheFocusIsOnTheFie
     // The keys reach the field: a new code typed searches again.
     vk::test::Scrivi(QStringLiteral("0101291"));
     EXPECT_EQ(f.CodTab.text().toStdString(), "0101291");
+    f.unload();
+}
+
+// At the form's smallest size the description column is narrow: two codes
+// whose descriptions share their opening words still read apart, the whole
+// description shows as the cell's tooltip, and the code and the unit's
+// heading show whole.
+TEST_F(GesTaricQt, RowsWithSharedOpeningWordsReadApartAndHeadingsShowWhole) {
+    ditta.sql("INSERT INTO TARIC (CODICE, Descrizione, UNISUPPL, IVA, DAZIO, IVAX, DAZIOX, Usata) VALUES "
+              "('0302110010', 'TROTE', 'PZ', 10, 8, '10 %', '8 %', 'T'), "
+              "('0302110020', 'TROTE', 'PZ', 10, 8, '10 %', '8 %', 'T')");
+    ditta.sql("INSERT INTO TARICDES (CODICE, progr, Descrizione) VALUES "
+              "('03', 1, 'PESCI E CROSTACEI, MOLLUSCHI E ALTRI INVERTEBRATI ACQUATICI'), "
+              "('030211', 1, 'TROTE (SALMO TRUTTA, ONCORHYNCHUS MYKISS, CLARKI, AGUABONITA, GILAE)'), "
+              "('0302110010', 1, 'DELLA SPECIE ONCORHYNCHUS APACHE O CHRYSOGASTER'), "
+              "('0302110020', 1, 'DELLA SPECIE ONCORHYNCHUS MYKISS, CON TESTA E BRANCHIE')");
+    GesTaric f;
+    cercaDigitando(f, QStringLiteral("030211"));
+    auto* t = qobject_cast<QTableView*>(widgetOf(f.GridRic));
+    ASSERT_NE(t, nullptr);
+    QApplication::processEvents();
+    const int margine = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    const auto mostrato = [&](int riga, int colonna) {
+        const QString testo = t->model()->index(riga, colonna).data().toString();
+        return t->fontMetrics().elidedText(testo, t->textElideMode(), t->columnWidth(colonna) - margine);
+    };
+    EXPECT_EQ(mostrato(0, 4).toStdString(), "UNITA' SUPPL.");
+    EXPECT_EQ(mostrato(1, 0).toStdString(), "03021100 10");
+    EXPECT_EQ(mostrato(2, 0).toStdString(), "03021100 20");
+    const QString completa = t->model()->index(1, 1).data().toString();
+    ASSERT_GT(t->fontMetrics().horizontalAdvance(completa) + margine, t->columnWidth(1));  // the cell cuts it
+    EXPECT_NE(mostrato(1, 1), mostrato(2, 1));
+    EXPECT_EQ(t->model()->index(1, 1).data(Qt::ToolTipRole).toString(), completa);
+    EXPECT_FALSE(t->model()->index(1, 2).data(Qt::ToolTipRole).isValid());  // "10 %" shows whole
+    // The form still fits the columns: the description takes what is left.
+    int larghezza = 0;
+    for (int c = 0; c < f.GridRic.cols(); ++c) larghezza += t->columnWidth(c);
+    EXPECT_LE(larghezza, t->viewport()->width());
     f.unload();
 }

@@ -242,8 +242,11 @@ TEST_F(GesTaricTest, TheWindowKeepsItsMinimumSize) {
         EXPECT_EQ(f.scaleWidth(), 9090);
         EXPECT_EQ(f.scaleHeight(), 6000);
         EXPECT_EQ(f.GridRic.width(), f.scaleWidth() - 20);
-        // The code column takes a whole code, at the description's expense.
-        EXPECT_EQ(f.GridRic.colWidth(1), f.GridRic.width() - 6160 - (f.GridRic.colWidth(0) - 1100));
+        // The code column takes a whole code and the unit column its whole
+        // heading, at the description's expense.
+        EXPECT_EQ(f.GridRic.colWidth(1),
+                  f.GridRic.width() - 6160 - (f.GridRic.colWidth(0) - 1100) - (f.GridRic.colWidth(4) - 1400));
+        EXPECT_LE(columnWidth(f.GridRic.font(), 13), f.GridRic.colWidth(4));
         d.click("cmd_r", GesTaric::Uscita);
     });
     cerca(QString());
