@@ -153,10 +153,7 @@ void StampaComplementari() {
     const StampanteDocumento stampante = ImpostaStampante(kCodiceComplementari);
     if (flag.trimmed().isEmpty()) return;
     auto& m = stato::modello;
-    {
-        const vk::db::ReadScope lettura(stato::archivi.WsModelli());
-        TestataDaTabella();
-    }
+    TestataDaTabella();
     if (m.RecTestata.BolCumulativa == QLatin1String("N")) {
         const int risposta = vk::MsgBox(QStringLiteral("BOLLA BASE NON ANCORA STAMPATA\n      CONFERMI LA STAMPA"),
                                         vk::vbYesNo | vk::vbQuestion, QStringLiteral("STAMPA BIS"));
