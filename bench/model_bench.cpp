@@ -45,6 +45,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <cmath>
 #include <unistd.h>
 
 namespace {
@@ -66,12 +67,15 @@ public:
 };
 
 // One model with its footer, 40 articles with freight parts and masses,
-// two tax lines each and a documents row each.
+// two tax lines each and a documents row each. The amounts are in the
+// community currency ("EU", rate 1) and the tax codes are the demo's, so that
+// an article whose freight share changes can be valued again as in a real
+// model, with nothing left for the operator's F9.
 void makeModel(const PercorsiDemo& p) {
     bench::BareDb db(p.dogana);
     db.exec("INSERT INTO ModelloBase (BolKey, BolImEx, BolCumulativa, Bol05Articoli, BolTNTotMon, BolTNTotImp, BolTNExtMon, "
             "BolTNExtImp, BolTNItaMon, BolTNItaImp, BolTNCeeMon, BolTNCeeImp) "
-            "VALUES (100, 'I', 'N', 40, 'EUR', 1000, 'EUR', 600, 'EUR', 300, 'EUR', 100)");
+            "VALUES (100, 'I', 'N', 40, 'EU', 1000, 'EU', 600, 'EU', 300, 'EU', 100)");
     db.exec("INSERT INTO ModelloPiede (BolBaseRif) VALUES (100)");
     db.fill("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol33Taric8, Bol35Lordo, Bol38Netto) "
             "VALUES (100, ?, '8471300000', ?, ?)",
@@ -296,14 +300,27 @@ int main(int argc, char** argv) {
                            });
                 sqlite3_stmt* share = nullptr;
                 sqlite3_prepare_v2(bare.handle(),
-                                   "UPDATE ModelloArticoli SET BolANExtMon = 'EUR', BolANExtImp = ?, BolANExtCmb = 1, "
-                                   "BolANItaMon = 'EUR', BolANItaImp = ?, BolANItaCmb = 1, BolANCeeMon = 'EUR', "
+                                   "UPDATE ModelloArticoli SET BolANExtMon = 'EU', BolANExtImp = ?, BolANExtCmb = 1, "
+                                   "BolANItaMon = 'EU', BolANItaImp = ?, BolANItaCmb = 1, BolANCeeMon = 'EU', "
                                    "BolANCeeImp = ?, BolANCeeCmb = 1 WHERE rowid = ?",
                                    -1, &share, nullptr);
-                // Like the layer, a share that has not changed is not written again.
-                for (const Share& a : masses) {
-                    const double parts[3] = {600 * a.mass / total, 300 * a.mass / total, 100 * a.mass / total};
-                    if (parts[0] == a.stored[0] && parts[1] == a.stored[1] && parts[2] == a.stored[2]) continue;
+                // Like the layer: shares in cents, the last article taking
+                // what is left, and a share that has not changed is not
+                // written again (so that, once the first run has shared the
+                // freight, neither side writes or values any article).
+                const double freight[3] = {600, 300, 100};
+                double given[3] = {0, 0, 0};
+                for (size_t i = 0; i < masses.size(); ++i) {
+                    const Share& a = masses[i];
+                    double parts[3];
+                    bool same = true;
+                    for (int p = 0; p < 3; ++p) {
+                        parts[p] = i + 1 == masses.size() ? freight[p] - given[p]
+                                                          : std::round(a.mass / total * freight[p] * 100) / 100;
+                        given[p] += parts[p];
+                        same = same && std::abs(parts[p] - a.stored[p]) <= 1e-9;
+                    }
+                    if (same) continue;
                     for (int p = 0; p < 3; ++p) sqlite3_bind_double(share, p + 1, parts[p]);
                     sqlite3_bind_int64(share, 4, a.rowid);
                     sqlite3_step(share);

@@ -18,6 +18,7 @@
 #include "print/fogli_complementari.h"
 #include "print/pagina_base.h"
 #include "platform/core/paths.h"
+#include "platform/db/workspace.h"
 #include "print/sistema_stampa.h"
 
 #include "common/date_serial.h"
@@ -162,11 +163,18 @@ void StampaComplementari() {
     // A model of one article has no sheet: no file is opened for it.
     if (NumeroFogliComplementari(numero) == 0) return;
 
-    CaricaPiede(m.RifModello);
+    // The footer and every article with its taxes read as one state of the
+    // model, taking the file's read lock once rather than once a row.
+    std::vector<ArticoloDaStampare> articoli;
+    {
+        const vk::db::ReadScope lettura(stato::archivi.WsModelli());
+        CaricaPiede(m.RifModello);
+        articoli = CaricaArticoli(m.RifModello, numero);
+    }
     ContestoArticolo contesto = ContestoRun(numero);
     contesto.margine = 7 + LeggiMargineSinistro(kCodiceComplementari);
     const std::vector<PaginaStampa> fogli =
-        ComponiFogliComplementari(m.RecTestata, m.RecPiede, m.RifModello, CaricaArticoli(m.RifModello, numero), contesto);
+        ComponiFogliComplementari(m.RecTestata, m.RecPiede, m.RifModello, std::move(articoli), contesto);
     stato::stampa.NomeFileStampa =
         NomeFileStampaRun(stato::impostazioni.CartellaUtente,
                           NomeFileStampaDocumento(QStringLiteral("IMC"), m.RifModello, m.RecTestata.BolSpKdest));

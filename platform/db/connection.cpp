@@ -323,6 +323,7 @@ void Connection::open(const QString& firstFile) {
 
 QString Connection::attach(const QString& rawPath) {
     if (onServer()) return attachServer(rawPath);
+    endReadScope();
     const QFileInfo info(rawPath);
     if (!info.exists() || !info.isFile()) throw notFound(rawPath);
     const QString path = info.canonicalFilePath();
@@ -393,6 +394,7 @@ Connection::Attached* Connection::attachedBySchema(const QString& schema) {
 void Connection::detach(const QString& schema) {
     Attached* a = attachedBySchema(schema);
     if (!a || --a->handles > 0) return;
+    endReadScope();
     statements_.clear();
     // Locks that we still hold on this file go with it.
     for (auto it = held_.begin(); it != held_.end();) {
@@ -445,6 +447,7 @@ void Connection::releaseAllLocks() {
 void Connection::closeAll() {
     if (!db_ && !pg_) return;
     closing_ = true;
+    endReadScope();
     if (depth_ > 0) endTransaction();
     releaseAllLocks();
     closing_ = false;
@@ -546,6 +549,7 @@ void Connection::begin(const std::vector<QString>& writes) {
     }
     if (!db_ && !pg_) throw DbError(SQLITE_MISUSE, QStringLiteral("no database is open"));
     if (depth_ == 0) {
+        endReadScope();
         ++transactionSerial_;
         aborted_ = false;
         waitLeftMs_ = busyTimeoutMs_;
@@ -616,6 +620,7 @@ Connection::AloneWrite::AloneWrite(Connection& c, const QString& schema) : c_(c)
     // On a server a statement alone is a transaction of its own: the server
     // keeps it atomic and waits for the rows it needs.
     if (c_.depth_ > 0 || !c_.db_ || c_.aloneWrite_) return;
+    c_.endReadScope();
     std::vector<QString> folders;
     if (schema.isEmpty()) {
         folders = c_.folders();
@@ -634,6 +639,30 @@ Connection::AloneWrite::~AloneWrite() {
     if (!taken_) return;
     c_.aloneWrite_ = false;
     c_.turns_->release();
+}
+
+Connection::ReadScope::ReadScope(Connection& c) : c_(c) {
+    const bool outermost = c_.readScopes_ == 0 && c_.depth_ == 0 && c_.db_ && !c_.pg_ && !c_.aloneWrite_ &&
+                           sqlite3_get_autocommit(c_.db_);
+    // Deferred: the first read takes the read locks, as a read alone would.
+    // A BEGIN that fails leaves nothing counted.
+    if (outermost) c_.execRaw(QStringLiteral("BEGIN"));
+    ++c_.readScopes_;
+    if (outermost) c_.readScopeOpen_ = true;
+}
+
+Connection::ReadScope::~ReadScope() {
+    if (--c_.readScopes_ == 0) c_.endReadScope();
+}
+
+void Connection::endReadScope() {
+    if (!readScopeOpen_) return;
+    readScopeOpen_ = false;
+    if (!db_ || sqlite3_get_autocommit(db_)) return;  // the engine has ended it
+    // Nothing was written in it: its end only lets the read locks go, and a
+    // commit that could not is rolled back instead.
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK && !sqlite3_get_autocommit(db_))
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 Connection::LockBatch::LockBatch(Connection& c, const QString& schema) : c_(c) {

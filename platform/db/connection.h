@@ -177,6 +177,31 @@ public:
         bool taken_ = false;
     };
 
+    // A group of reads that see one state of the files and take their read
+    // locks once, rather than once a statement: while the outermost scope
+    // stands outside a transaction, on the files, it holds a deferred
+    // SQLite transaction (no lock until the first read, never the company's
+    // write turn), ended when the scope goes, on an exception too. Nested
+    // scopes, and a scope inside a transaction or on a server (where each
+    // read is a statement of the server's own), do nothing. A write never
+    // joins it: a transaction begun, a write alone or a lock row taken, and
+    // a file attached or detached, each first end the scope's transaction,
+    // and the scope's later reads run each on its own. Hold it only around
+    // reads that do not wait for the operator, as it keeps writers of the
+    // same files waiting until it ends.
+    class ReadScope {
+    public:
+        explicit ReadScope(Connection& c);
+        ~ReadScope();
+        ReadScope(const ReadScope&) = delete;
+        ReadScope& operator=(const ReadScope&) = delete;
+
+    private:
+        Connection& c_;
+    };
+    // True while a read scope's transaction is open.
+    bool inReadScope() const { return readScopeOpen_; }
+
     // Several lock rows of one file taken, or let go, in one commit: while
     // it stands outside a transaction, acquireLock and releaseLock write
     // their rows into one SQLite transaction of their own, committed by
@@ -310,6 +335,8 @@ private:
     void releaseAllLocks();
     void restoreReleasedLocks();
     void endTransaction();
+    // Ends the read scope's transaction, if one is open, before a write.
+    void endReadScope();
     void execRaw(const QString& sql, const QVariantList& params = {});
     std::vector<QString> folders() const;
     void noteFailure(int rc);
@@ -336,6 +363,8 @@ private:
     std::vector<Attached> files_;
     int nextAlias_ = 2;
     int depth_ = 0;
+    int readScopes_ = 0;             // read scopes standing, nested ones included
+    bool readScopeOpen_ = false;     // the outermost one's transaction is open
     bool aborted_ = false;
     int abortNumber_ = 0;
     QString abortText_;

@@ -205,6 +205,15 @@ void Workspace::closeAll() { conn_->closeAll(); }
 void Workspace::setIdentity(const QString& user, const QString& computer) { conn_->setIdentity(user, computer); }
 void Workspace::setBusyTimeout(int milliseconds) { conn_->setBusyTimeout(milliseconds); }
 
+struct ReadScopeState {
+    explicit ReadScopeState(Connection& c) : scope(c) {}
+    Connection::ReadScope scope;
+};
+
+ReadScope::ReadScope(Workspace& workspace) : state_(std::make_unique<ReadScopeState>(workspace.connection())) {}
+
+ReadScope::~ReadScope() = default;
+
 Transaction::Transaction(Workspace& workspace) : workspace_(workspace) { workspace_.beginTrans(); }
 Transaction::Transaction(Workspace& workspace, std::initializer_list<Database> writes) : workspace_(workspace) {
     workspace_.beginTrans(std::vector<Database>(writes));

@@ -129,6 +129,21 @@ void createServerSchema(Workspace& workspace, const QString& schema, const QStri
 // cannot collide. Nothing on files.
 void realignServerRowids(const Database& db);
 
+// Reads of a workspace grouped so that they see one state of the files and
+// take their read locks once (see Connection::ReadScope): nothing written
+// inside one joins it, and it never waits for the operator.
+struct ReadScopeState;
+class ReadScope {
+public:
+    explicit ReadScope(Workspace& workspace = Workspace::defaultWorkspace());
+    ~ReadScope();
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+
+private:
+    std::unique_ptr<ReadScopeState> state_;
+};
+
 // A write transaction on a workspace: begun when it is made, committed only
 // by commit(), rolled back when it leaves its scope uncommitted, so no early
 // return or exception can leave a half-done change open. Made while another

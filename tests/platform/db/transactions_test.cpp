@@ -382,3 +382,71 @@ TEST(Transactions, SavesWaitForAnotherProgramHoldingTheFileAndFailOnlyWhenTheLoc
                 << model;
     }
 }
+
+// A read scope: its reads see one state of the file, another program's write
+// waits only while it stands (nested scopes end with the outermost, and an
+// exception ends it too), and nothing written inside it waits for its end.
+TEST_F(ShortWait, AReadScopeSeesOneStateAndKeepsWritersOutOnlyWhileItStands) {
+    const auto valore = [&] {
+        rs->seek(QStringLiteral("="), {1, 1});
+        return rs->field(QStringLiteral("Valore")).toLongLong();
+    };
+    OtherProgram other(path);
+    {
+        const ReadScope scope(ws);
+        EXPECT_EQ(valore(), 0);
+        {
+            const ReadScope nested(ws);
+            EXPECT_EQ(valore(), 0);
+        }
+        // The other program's commit waits for the scope's read lock: the
+        // reads go on seeing the state they began with.
+        EXPECT_EQ(other.run("UPDATE Righe SET Valore = 5 WHERE Rif = 1 AND Num = 1"), SQLITE_BUSY);
+        EXPECT_EQ(valore(), 0);
+    }
+    EXPECT_EQ(other.run("UPDATE Righe SET Valore = 5 WHERE Rif = 1 AND Num = 1"), SQLITE_OK);
+    EXPECT_EQ(valore(), 5);
+
+    EXPECT_THROW(
+        {
+            const ReadScope scope(ws);
+            valore();
+            throw std::runtime_error("a failure in the middle of the reads");
+        },
+        std::runtime_error);
+    EXPECT_EQ(other.run("UPDATE Righe SET Valore = 6 WHERE Rif = 1 AND Num = 1"), SQLITE_OK);
+    EXPECT_EQ(ws.transactionDepth(), 0);
+}
+
+TEST_F(ShortWait, WritesInsideAReadScopeCommitAsTheyWouldWithoutIt) {
+    OtherProgram other(path);
+    const auto seen = [&] { return other.column("SELECT Valore FROM Righe WHERE Rif = 1 AND Num = 1"); };
+    const ReadScope scope(ws);
+    rs->seek(QStringLiteral("="), {1, 1});
+    // A transaction begun in the scope ends it first, and its commit is the
+    // only commit of what it wrote: a rollback takes it all back.
+    {
+        Transaction t(ws);
+        db.execute(QStringLiteral("UPDATE Righe SET Valore = 7"));
+    }
+    EXPECT_EQ(seen(), QList<qint64>{0});
+    {
+        Transaction t(ws);
+        db.execute(QStringLiteral("UPDATE Righe SET Valore = 8"));
+        // A scope inside a transaction changes nothing of it.
+        {
+            const ReadScope inner(ws);
+            rs->seek(QStringLiteral("="), {1, 2});
+        }
+        EXPECT_EQ(ws.transactionDepth(), 1);
+        t.commit();
+    }
+    EXPECT_EQ(seen(), QList<qint64>{8});
+    // A write alone commits at once, and the scope's later reads hold no
+    // lock that keeps the other program out.
+    db.execute(QStringLiteral("UPDATE Righe SET Valore = 9"));
+    EXPECT_EQ(seen(), QList<qint64>{9});
+    rs->seek(QStringLiteral("="), {1, 1});
+    EXPECT_EQ(rs->field(QStringLiteral("Valore")).toLongLong(), 9);
+    EXPECT_EQ(other.run("UPDATE Righe SET Valore = 10"), SQLITE_OK);
+}
