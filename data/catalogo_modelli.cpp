@@ -61,27 +61,24 @@ QStringList righeCodici(const vk::db::Database& db, const QString& sql, const QS
 namespace {
 
 // The search of the list: the flow's rows whose code (or name) begins with
-// the text, answered from the index on that column, in the list's order.
-// An empty text is every row with a value there (as "begins with nothing"
-// finds them), which the index answers without testing a pattern on each.
-QString condizioneElenco(const QString& testo, bool perDescrizione) {
-    return QStringLiteral(" FROM TabellaModelli WHERE DicImEx = ? AND %1 %2")
-        .arg(perDescrizione ? QStringLiteral("DicNome") : QStringLiteral("DicCodice"),
-             testo.isEmpty() ? QStringLiteral("IS NOT NULL") : QStringLiteral("LIKE ? ESCAPE '\\'"));
-}
-
-QVariantList parametriElenco(const QString& testo) {
-    QVariantList p{stato::impostazioni.TipoFlusso};
-    if (!testo.isEmpty()) p << ModelloInizia(testo);
-    return p;
+// the text, answered from the index on that column on either engine, in the
+// list's order. An empty text is every row with a value there (as "begins
+// with nothing" finds them), which the index answers without testing a
+// pattern on each. Its values go into `parametri`.
+QString condizioneElenco(const QString& testo, bool perDescrizione, QVariantList& parametri) {
+    const QString colonna = perDescrizione ? QStringLiteral("DicNome") : QStringLiteral("DicCodice");
+    parametri = {stato::impostazioni.TipoFlusso};
+    return QStringLiteral(" FROM TabellaModelli WHERE DicImEx = ? AND ") +
+           (testo.isEmpty() ? colonna + QStringLiteral(" IS NOT NULL") : IniziaSuIndice(colonna, testo, parametri));
 }
 
 }  // namespace
 
 int ContaElencoModelli(const QString& testo, bool perDescrizione) {
-    stato::ricerca.StringaSql = QStringLiteral("SELECT COUNT(*)") + condizioneElenco(testo, perDescrizione);
+    QVariantList parametri;
+    stato::ricerca.StringaSql = QStringLiteral("SELECT COUNT(*)") + condizioneElenco(testo, perDescrizione, parametri);
     int righe = 0;
-    ConsultaPreparata(stato::ricerca.StringaSql, parametriElenco(testo),
+    ConsultaPreparata(stato::ricerca.StringaSql, parametri,
                       [&](const vk::db::Statement& st) { righe = int(NullNumero(st.value(0))); });
     return righe;
 }
@@ -89,11 +86,11 @@ int ContaElencoModelli(const QString& testo, bool perDescrizione) {
 QStringList PaginaElencoModelli(const QString& testo, bool perDescrizione, int primo, int quanti) {
     // Only the columns the list shows, read row by row into the lines; the
     // order is the list's: by code, or by name and then code.
+    QVariantList parametri;
     QString sql = QStringLiteral("SELECT DicCodice, DicNome, DicBolla, DicDistinta, DicAutorizzazione, DicSerieSemplificata, "
                                  "DicUtenteCod, DicUtenteDes, DicAWB, DicDay") +
-                  condizioneElenco(testo, perDescrizione) +
+                  condizioneElenco(testo, perDescrizione, parametri) +
                   (perDescrizione ? QStringLiteral(" ORDER BY DicNome, DicCodice") : QStringLiteral(" ORDER BY DicCodice"));
-    QVariantList parametri = parametriElenco(testo);
     if (quanti >= 0) {
         sql += QStringLiteral(" LIMIT ? OFFSET ?");
         parametri << quanti << std::max(0, primo);

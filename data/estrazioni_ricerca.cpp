@@ -25,19 +25,8 @@ class Condizioni {
 public:
     void inizia(const QString& colonna, const QString& testo) { aggiungi(colonna + kLike, ModelloInizia(testo)); }
     // The same on a key column that compares without regard to letter case
-    // and has an index: the LIKE decides, and a range around the prefix
-    // (at least as wide as what the LIKE takes) lets the index find the
-    // rows. A LIKE alone is walked through an index by SQLite but not by
-    // the server, whose case-insensitive text takes no index for it.
-    void iniziaSuIndice(const QString& colonna, const QString& testo) {
-        QVariantList valori{ModelloInizia(testo), testo};
-        QString condizione = colonna + kLike + QStringLiteral(" AND ") + colonna + QStringLiteral(" >= ?");
-        if (const QString fine = OltreIlPrefisso(testo); !fine.isEmpty()) {
-            condizione += QStringLiteral(" AND ") + colonna + QStringLiteral(" < ?");
-            valori << fine;
-        }
-        aggiungi(condizione, valori);
-    }
+    // and has an index.
+    void iniziaSuIndice(const QString& colonna, const QString& testo) { parti_ << IniziaSuIndice(colonna, testo, parametri_); }
     void aggiungi(const QString& condizione, const QVariant& valore = QVariant()) {
         parti_ << condizione;
         if (valore.isValid()) parametri_ << valore;
@@ -85,6 +74,16 @@ QString OltreIlPrefisso(const QString& prefisso) {
         }
     }
     return QString();
+}
+
+QString IniziaSuIndice(const QString& colonna, const QString& testo, QVariantList& valori) {
+    valori << ModelloInizia(testo) << testo;
+    QString condizione = colonna + kLike + QStringLiteral(" AND ") + colonna + QStringLiteral(" >= ?");
+    if (const QString fine = OltreIlPrefisso(testo); !fine.isEmpty()) {
+        condizione += QStringLiteral(" AND ") + colonna + QStringLiteral(" < ?");
+        valori << fine;
+    }
+    return condizione;
 }
 
 Interrogazione InterrogazioneClienti(const CriteriClienti& c) {

@@ -30,6 +30,13 @@ QString ModelloContiene(const QString& testo);
 // case is not regarded (A to Z folded), for an index to walk: a text above
 // all of them; empty when there is none.
 QString OltreIlPrefisso(const QString& prefisso);
+// The condition that a case-insensitive key column with an index begins
+// with `testo`: the LIKE decides, and a range around the prefix (at least as
+// wide as what the LIKE takes) lets the index find the rows. A LIKE alone is
+// walked through an index by SQLite but not by the server, whose
+// case-insensitive text takes no index for it. Its values are added to
+// `valori`, in the order of the condition's marks.
+QString IniziaSuIndice(const QString& colonna, const QString& testo, QVariantList& valori);
 
 // --- Clients (Clienti of Completo.mdb) ----------------------------------
 
