@@ -73,28 +73,37 @@ bool LeggiArticoloMemorizzato(int32_t rifModello, int numero, TipoRecArticolo& a
     return true;
 }
 
+namespace {
+
+// One article's row of `tabella` rewritten by its key, column by column.
+void riscriviRigaArticolo(const QString& tabella, const QStringList& colonne, QVariantList valori, int32_t rifModello,
+                          int numero) {
+    QStringList assegnazioni;
+    for (const QString& c : colonne) assegnazioni << c + QStringLiteral(" = ?");
+    valori << rifModello << numero;
+    stato::archivi.DbModelli.execute(QStringLiteral("UPDATE %1 SET %2 WHERE BolBaseRif = ? AND Bol32Articolo = ?")
+                                         .arg(tabella, assegnazioni.join(QStringLiteral(", "))),
+                                     valori);
+}
+
+}  // namespace
+
 void ScriviValutazioneArticolo(int32_t rifModello, int numero, const TipoRecArticolo& articolo, const TipoRecTributi& tributi) {
     const auto& colonneArticolo = ColonneArticolo();
+    QStringList colonne;
     QVariantList valori;
-    QStringList assegnazioni;
     for (const char* nome : {"BolValoreNolo", "Bol46ValoreStatistico", "Bol42PrezzoArticolo", "Bol45Aggiustamento"}) {
         const auto& c = colonneArticolo[QLatin1String(nome)];
-        assegnazioni << c.nome + QStringLiteral(" = ?");
+        colonne << c.nome;
         valori << c.scritto(articolo);
     }
-    valori << rifModello << numero;
-    stato::archivi.DbModelli.execute(QStringLiteral("UPDATE ModelloArticoli SET ") + assegnazioni.join(QStringLiteral(", ")) +
-                                         QStringLiteral(" WHERE BolBaseRif = ? AND Bol32Articolo = ?"),
-                                     valori);
+    riscriviRigaArticolo(QStringLiteral("ModelloArticoli"), colonne, valori, rifModello, numero);
+    colonne.clear();
     valori.clear();
-    assegnazioni.clear();
     for (const auto& c : ColonneTributi().elenco) {
         if (!c.scritto) continue;
-        assegnazioni << c.nome + QStringLiteral(" = ?");
+        colonne << c.nome;
         valori << c.scritto(tributi);
     }
-    valori << rifModello << numero;
-    stato::archivi.DbModelli.execute(QStringLiteral("UPDATE ModelloTributi SET ") + assegnazioni.join(QStringLiteral(", ")) +
-                                         QStringLiteral(" WHERE BolBaseRif = ? AND Bol32Articolo = ?"),
-                                     valori);
+    riscriviRigaArticolo(QStringLiteral("ModelloTributi"), colonne, valori, rifModello, numero);
 }
