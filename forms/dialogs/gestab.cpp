@@ -79,15 +79,19 @@ void DisponiRicerca(Form& form, const ControlliRicerca& c, const PosizioniRicerc
 }
 
 void CollegaRicerca(const ControlliRicerca& c, bool& modoLista, bool* uscita, std::function<void()> conferma,
-                    std::function<TextBox&()> casella) {
+                    std::function<TextBox&()> casella, bool* versoLista) {
     c.lista.onMouseDown = [&modoLista](int, int, int, int) { modoLista = true; };
     c.lista.onLostFocus = [&seleziona = c.seleziona] { seleziona.setCaption(kPulsanteSeleziona); };
     c.lista.onDblClick = conferma;
     if (uscita)
         for (CommandButton* b : {&c.seleziona, &c.conferma, &c.uscita})
-            b->onMouseDown = [uscita, b, &esci = c.uscita](int, int, int, int) { *uscita = b == &esci; };
-    c.seleziona.onClick = [uscita, &seleziona = c.seleziona, &lista = c.lista, casella] {
+            b->onMouseDown = [uscita, versoLista, b, &esci = c.uscita, &sel = c.seleziona](int, int, int, int) {
+                *uscita = b == &esci;
+                if (versoLista) *versoLista = b == &sel;
+            };
+    c.seleziona.onClick = [uscita, versoLista, &seleziona = c.seleziona, &lista = c.lista, casella] {
         if (uscita) *uscita = false;
+        if (versoLista) *versoLista = false;
         if (seleziona.caption() != kPulsanteSeleziona) {
             seleziona.setCaption(kPulsanteSeleziona);
             casella().setFocus();
@@ -167,18 +171,8 @@ GesTab::GesTab() : Form(QStringLiteral("GesTab")) {
             casellaVisibile().setFocus();
         }
     };
-    CollegaRicerca(controlli, modoLista_, &uscita_, [this] { conferma(); }, [this]() -> TextBox& { return casellaVisibile(); });
-    // X SELEZIONA pressed from a box, empty or not, goes to the list and
-    // leaves the box as it is.
-    for (CommandButton* b : {&cmdRtSeleziona, &cmdRtConferma, &cmdRtUscita})
-        b->onMouseDown = [this, b](int, int, int, int) {
-            uscita_ = b == &cmdRtUscita;
-            versoLista_ = b == &cmdRtSeleziona;
-        };
-    cmdRtSeleziona.onClick = [this, seleziona = cmdRtSeleziona.onClick] {
-        versoLista_ = false;
-        seleziona();
-    };
+    CollegaRicerca(controlli, modoLista_, &uscita_, [this] { conferma(); }, [this]() -> TextBox& { return casellaVisibile(); },
+                   &versoLista_);
     cmdRtUscita.onClick = [this] {
         uscita_ = true;
         stato::ricerca.CodiceRicerca.clear();

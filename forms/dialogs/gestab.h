@@ -133,9 +133,11 @@ void DisponiRicerca(vk::ui::Form& form, const ControlliRicerca& c, const Posizio
 // goes from the search box to the list and back (to the box `casella`
 // names). With `uscita`, a button's mouse-down records whether it is USCITA
 // (the search box's lost-focus rule reads it), and SELEZIONA and CONFERMA
-// clear it.
+// clear it. With `versoLista`, a mouse-down records whether it is SELEZIONA
+// (going to the list, the box it leaves stays as it is, empty or not), and
+// SELEZIONA's click clears it.
 void CollegaRicerca(const ControlliRicerca& c, bool& modoLista, bool* uscita, std::function<void()> conferma,
-                    std::function<vk::ui::TextBox&()> casella);
+                    std::function<vk::ui::TextBox&()> casella, bool* versoLista = nullptr);
 
 // SELEZIONA is shown only when there is a choice to make.
 inline void AggiornaSeleziona(const ControlliRicerca& c) { c.seleziona.setVisible(c.lista.listCount() > 1); }
