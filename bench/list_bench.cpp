@@ -8,7 +8,10 @@
 //       a QListWidget, and (b') beside one that counts them and reads the
 //       lines a plain QListView draws, as the main window's list does;
 //   (c) the tariff search listing the same 17,000 codes with their complete
-//       descriptions.
+//       descriptions: both sides read every description line the list needs
+//       in one query, then its codes, and make a row's cells (its
+//       description composed from those lines) when the table first shows
+//       or reads that row, as the search's grid does.
 // A fill counts until the list has laid out its rows. Run by hand, under
 // QT_QPA_PLATFORM=offscreen (the default here); prints medians, ranges and
 // the ratios layer / bare.
@@ -31,6 +34,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 using namespace vk::ui;
 
@@ -219,21 +223,44 @@ int main(int argc, char** argv) {
     searchLayer();
     const bench::Pair search = bench::interleaved(kRuns, searchLayer, [&] {
         QWidget window;
-        std::vector<QStringList> rows;
+        // A code's values as read; its cells are made when first shown.
+        struct Row {
+            QString code, vat, duty, unit;
+            std::optional<QString> description;
+        };
+        std::vector<Row> rows;
+        std::map<QString, QStringList> parts;
         return bench::seconds([&] {
             const int columns = searchTable->model()->columnCount();
             auto* model = new bench::BareModel(
                 columns,
                 [&](int r, int c, int role) -> QVariant {
-                    if (role == Qt::DisplayRole) return r == 0 ? QStringLiteral("H") : rows[size_t(r - 1)].value(c);
                     if (role == Qt::BackgroundRole && (r == 0 || c == 0)) return QBrush(QColor(192, 192, 192));
-                    return QVariant();
+                    if (role != Qt::DisplayRole) return QVariant();
+                    if (r == 0) return QStringLiteral("H");
+                    Row& row = rows[size_t(r - 1)];
+                    switch (c) {
+                    case 0: return row.code.left(8) + QLatin1Char(' ') + row.code.right(2);
+                    case 1:
+                        if (!row.description) {
+                            // The lines of every part of the code, each followed by a blank.
+                            QString description;
+                            for (int n = 2; n <= row.code.size(); ++n)
+                                if (const auto it = parts.find(row.code.left(n)); it != parts.end())
+                                    for (const QString& line : it->second) description += line.trimmed() + QLatin1Char(' ');
+                            row.description = description;
+                        }
+                        return *row.description;
+                    case 2: return row.vat;
+                    case 3: return row.duty;
+                    case 4: return row.unit;
+                    default: return QVariant();
+                    }
                 },
                 &window);
             QTableView* bareSearch = bench::tableViewLike(&window, searchTable, model);
             // The description lines of every part of the codes, read once,
-            // then each code's row: code, its parts' lines joined, rates, unit.
-            std::map<QString, QStringList> parts;
+            // then each code's values.
             bareTabdog.query(QStringLiteral("SELECT CODICE, Descrizione FROM TARICDES WHERE CODICE LIKE ? ESCAPE '\\' "
                                             "AND progr >= 0 ORDER BY CODICE, progr"),
                              {QStringLiteral("10%")}, [&](sqlite3_stmt* st) { parts[bench::text(st, 0)] << bench::text(st, 1); });
@@ -241,13 +268,8 @@ int main(int argc, char** argv) {
                                             "INNER JOIN UNISUPPL ON TARIC.UNISUPPL = UNISUPPL.CODICE "
                                             "WHERE TARIC.CODICE LIKE ? ESCAPE '\\' AND TARIC.Usata = 'T' ORDER BY TARIC.CODICE"),
                              {QStringLiteral("10%")}, [&](sqlite3_stmt* st) {
-                                 const QString c = bench::text(st, 0);
-                                 QString description;
-                                 for (int n = 2; n <= c.size(); ++n)
-                                     if (const auto it = parts.find(c.left(n)); it != parts.end())
-                                         for (const QString& line : it->second) description += line.trimmed() + QLatin1Char(' ');
-                                 rows.push_back({c.left(8) + QLatin1Char(' ') + c.right(2), description, bench::text(st, 1),
-                                                 bench::text(st, 2), bench::text(st, 3)});
+                                 rows.push_back({bench::text(st, 0), bench::text(st, 1), bench::text(st, 2), bench::text(st, 3),
+                                                 std::nullopt});
                              });
             model->refill(int(rows.size()) + 1);
             window.show();

@@ -206,10 +206,7 @@ QStringList RigheDescrizioneTariffa(const vk::db::Database& db, const QString& c
                           });
         letti.merge(nuovi);
     }
-    QStringList righe;
-    for (int n = 2; n <= c.size(); ++n)
-        if (const auto it = letti.find(c.left(n)); it != letti.end()) righe += it->second;
-    return righe;
+    return RigheInMemoria(memoria ? *memoria : locale, c);
 }
 
 void LeggiDescrizioniSotto(const vk::db::Database& db, const QString& inizio, MemoriaDescrizioni& memoria) {
@@ -224,6 +221,25 @@ void LeggiDescrizioniSotto(const vk::db::Database& db, const QString& inizio, Me
                           if (parte.startsWith(c)) memoria.righe[parte] << st.value(1).toString();
                       });
     memoria.sottoLetti = c;
+    try {
+        // The chapter and the headings above the digits typed.
+        RigheDescrizioneTariffa(db, c, &memoria);
+    } catch (const vk::db::DbError&) {
+        memoria.sottoLetti.clear();
+        throw;
+    }
+}
+
+bool MemoriaCompleta(const MemoriaDescrizioni& memoria, const QString& codice) {
+    return !memoria.sottoLetti.isEmpty() && QStringView(codice).trimmed().startsWith(memoria.sottoLetti);
+}
+
+QStringList RigheInMemoria(const MemoriaDescrizioni& memoria, const QString& codice) {
+    const QString c = codice.trimmed();
+    QStringList righe;
+    for (int n = 2; n <= c.size(); ++n)
+        if (const auto it = memoria.righe.find(c.left(n)); it != memoria.righe.end()) righe += it->second;
+    return righe;
 }
 
 QStringList ElencoUnitaSupplementari(const vk::db::Database& db) {

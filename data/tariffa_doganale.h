@@ -109,10 +109,19 @@ struct MemoriaDescrizioni {
     QString sottoLetti;
 };
 QStringList RigheDescrizioneTariffa(const vk::db::Database& db, const QString& codice, MemoriaDescrizioni* memoria = nullptr);
-// Reads into the memory, in one query, the lines of every part that begins
-// with `inizio`, as a search by those digits is about to list them. Throws
-// the engine's error.
+// Reads into the memory the lines of every part that begins with `inizio`
+// (one query) and those of the shorter leading parts of `inizio`, as a search
+// by those digits is about to list them: every code that begins with them
+// then finds all its lines there. Throws the engine's error; the memory then
+// answers for no code.
 void LeggiDescrizioniSotto(const vk::db::Database& db, const QString& inizio, MemoriaDescrizioni& memoria);
+// Whether the memory holds every part of the code, so that RigheInMemoria
+// gives what RigheDescrizioneTariffa would read: the code, trimmed, begins
+// with the digits LeggiDescrizioniSotto read it under.
+bool MemoriaCompleta(const MemoriaDescrizioni& memoria, const QString& codice);
+// The description lines of the code from the memory alone (a part it does
+// not hold has none); reads nothing and never fails.
+QStringList RigheInMemoria(const MemoriaDescrizioni& memoria, const QString& codice);
 
 // The supplementary units offered for choice: "CODICE Descrizione" of every
 // unit whose code is above one blank, in code order. Throws the engine's error.

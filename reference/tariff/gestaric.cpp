@@ -12,6 +12,10 @@
 #include "platform/ui/keys.h"
 #include "reference/tariff/aggtaric.h"
 
+#include <memory>
+#include <optional>
+#include <vector>
+
 using namespace vk::ui;
 
 namespace {
@@ -36,6 +40,44 @@ QString IntestazioneDescrizione(const Font& carattere, int larghezza) {
     return QString(bianchi, QLatin1Char(' ')) + kDescrizione;
 }
 
+// The codes a search by code found, each row's cells made the first time the
+// grid shows or reads it. A description comes from the lines read up front
+// for the whole list, which reading it then can neither need nor fail; a
+// code those lines do not answer for was composed during the search, where
+// a failure could show its box, never while the grid paints.
+class RigheTariffa : public RowSource {
+public:
+    struct Riga {
+        RigaRicercaTariffa valori;
+        std::optional<QString> descrizione;  // none: from the memory, when first shown
+    };
+    RigheTariffa(std::vector<Riga> righe, std::shared_ptr<const MemoriaDescrizioni> memoria, bool esportazione)
+        : righe_(std::move(righe)), memoria_(std::move(memoria)), esportazione_(esportazione) {}
+    int rowCount() const override { return int(righe_.size()); }
+    QString text(int row, int col) const override {
+        if (row < 0 || row >= rowCount()) return QString();
+        Riga& r = righe_[size_t(row)];
+        const QString& codice = r.valori.CODICE;
+        // Import: code, description, VAT, duty, unit; export: code, description, unit.
+        enum { Codice, Descrizione, Iva, Dazio, Unita, Nessuna };
+        const int colonna = !esportazione_ ? col : col == 2 ? Unita : col > 2 ? Nessuna : col;
+        switch (colonna) {
+        case Codice: return esportazione_ ? codice.left(8) : codice.left(8) + QLatin1Char(' ') + codice.right(2);
+        case Descrizione:
+            if (!r.descrizione) r.descrizione = TestoComposto(RigheInMemoria(*memoria_, codice));
+            return *r.descrizione;
+        case Iva: return NullStringa(r.valori.IVAX);
+        case Dazio: return NullStringa(r.valori.DAZIOX);
+        case Unita: return r.valori.IIuni.isNull() ? QString() : r.valori.IIuni.toString();
+        default: return QString();
+        }
+    }
+
+private:
+    mutable std::vector<Riga> righe_;
+    std::shared_ptr<const MemoriaDescrizioni> memoria_;
+    bool esportazione_;
+};
 
 }  // namespace
 
@@ -229,12 +271,12 @@ void GesTaric::svuotaGriglia() {
     CambioInterno = false;
 }
 
-void GesTaric::fineRicerca(std::vector<QStringList> righe) {
+void GesTaric::fineRicerca(std::shared_ptr<const RowSource> righe) {
     CambioInterno = true;
-    const bool trovate = !righe.empty();
+    const bool trovate = righe->rowCount() > 0;
     // The rows take the blank row's place; the grid's window draws only
     // those on screen, however many there are.
-    if (trovate) GridRic.setSource(std::make_shared<TextRows>(std::move(righe)));
+    if (trovate) GridRic.setSource(std::move(righe));
     // The first row is highlighted, and it is the one CONFERMA and GESTISCI
     // take until the operator moves in the grid.
     GridRic.setRow(1);
@@ -256,10 +298,10 @@ bool GesTaric::contaVoce() {
     return stato::ricerca.RispostaElencoLungo == vk::vbYes;
 }
 
-QString GesTaric::ComponiDescrizione(const QString& codice) {
+QString GesTaric::ComponiDescrizione(const QString& codice, MemoriaDescrizioni& memoria) {
     if (codice.trimmed().isEmpty()) return QString();
     try {
-        return TestoComposto(RigheDescrizioneTariffa(db_, codice, &memoria_));
+        return TestoComposto(RigheDescrizioneTariffa(db_, codice, &memoria));
     } catch (const vk::db::DbError&) {
         vk::MsgBox(QStringLiteral("ERRORE IN APERTURA DESCRIZIONI TARIC"), vk::vbOKOnly);
         return QString();
@@ -273,34 +315,30 @@ void GesTaric::CercaPerCodice() {
     svuotaGriglia();
     ModoDescrizione = 0;
     ImpostaColonne();
-    memoria_ = MemoriaDescrizioni{};
+    auto memoria = std::make_shared<MemoriaDescrizioni>();
     try {
-        // The lines under the digits typed, read at once for the whole list.
-        LeggiDescrizioniSotto(db_, codice, memoria_);
+        // Every line the descriptions of the list need, read at once.
+        LeggiDescrizioniSotto(db_, codice, *memoria);
     } catch (const vk::db::DbError&) {
-        memoria_ = MemoriaDescrizioni{};  // each row then reads, and reports, its own
+        *memoria = MemoriaDescrizioni{};  // each row then reads, and reports, its own
     }
-    std::vector<QStringList> righe;
+    std::vector<RigheTariffa::Riga> righe;
     const bool export_ = esportazione();
     try {
         if (!db_.isOpen()) throw vk::db::DbError(3420, QString());
         CercaTariffaPerCodice(codice, export_, chkAll.value() == vbChecked, [&](const RigaRicercaTariffa& r) {
             if (!contaVoce()) return false;
-            const QString descrizione = ComponiDescrizione(r.CODICE);
-            const QString unita = r.IIuni.isNull() ? QString() : r.IIuni.toString();
-            if (export_)
-                righe.push_back({r.CODICE.left(8), descrizione, unita});
-            else
-                righe.push_back({r.CODICE.left(8) + QLatin1Char(' ') + r.CODICE.right(2), descrizione, NullStringa(r.IVAX),
-                                 NullStringa(r.DAZIOX), unita});
+            righe.push_back({r, std::nullopt});
+            // What the lines read do not answer for is read, and a failure
+            // reported, now, before the grid shows the row.
+            if (!MemoriaCompleta(*memoria, r.CODICE)) righe.back().descrizione = ComponiDescrizione(r.CODICE, *memoria);
             return true;
         });
     } catch (const vk::db::DbError&) {
         // A query that cannot be opened, or a row that cannot be read: the
         // rows read so far are listed.
     }
-    memoria_ = MemoriaDescrizioni{};
-    fineRicerca(std::move(righe));
+    fineRicerca(std::make_shared<RigheTariffa>(std::move(righe), std::move(memoria), export_));
 }
 
 void GesTaric::CercaPerDescrizione() {
@@ -321,7 +359,7 @@ void GesTaric::CercaPerDescrizione() {
         });
     } catch (const vk::db::DbError&) {
     }
-    fineRicerca(std::move(righe));
+    fineRicerca(std::make_shared<TextRows>(std::move(righe)));
 }
 
 // ---- Fields and grid ---------------------------------------------------------------

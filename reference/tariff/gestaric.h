@@ -20,7 +20,7 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 class GesTaric : public vk::ui::Form {
 public:
@@ -51,12 +51,13 @@ protected:
 private:
     void CercaPerCodice();
     void CercaPerDescrizione();
-    QString ComponiDescrizione(const QString& codice);
+    // Reads what the memory lacks and reports a failure with its box.
+    QString ComponiDescrizione(const QString& codice, MemoriaDescrizioni& memoria);
     void ImpostaColonne();
     // The start of a search: the grid hidden and emptied down to its heading
     // and one blank row; the end: the rows in, the grid shown, the buttons.
     void svuotaGriglia();
-    void fineRicerca(std::vector<QStringList> righe);
+    void fineRicerca(std::shared_ptr<const vk::ui::RowSource> righe);
     // Counts one entry read: false when the operator stops the list at 500.
     bool contaVoce();
     void modoCodice();
@@ -83,8 +84,6 @@ private:
     bool PulsantePremuto = false;
     bool CambioInterno = false;
     vk::db::Database db_;
-    // The description lines of each code part read by the search under way.
-    MemoriaDescrizioni memoria_;
 };
 
 // Shows the tariff search on stato::ricerca.CodiceRicerca and DescrizioneRicerca.

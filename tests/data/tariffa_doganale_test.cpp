@@ -141,10 +141,17 @@ TEST_F(TariffTables, DescriptionLinesFromTheChapterDown) {
     EXPECT_TRUE(RigheDescrizioneTariffa(db, QStringLiteral("99")).isEmpty());
     EXPECT_EQ(TestoGerarchico(attese), QStringLiteral("ANIMALI VIVI\nCAPITOLO\nCAVALLI, ASINI\nRIPRODUTTORI DI RAZZA PURA\n"));
     // The lines under the digits of a search, read at once, answer every code below them.
-    MemoriaDescrizioni sotto;
+    MemoriaDescrizioni sotto, sottoVoce;
     ditta.sql("UPDATE TARICDES SET Descrizione = 'ANIMALI VIVI' WHERE CODICE = '01'");
     LeggiDescrizioniSotto(db, QStringLiteral("01"), sotto);
+    // Under a heading, the chapter above it too: the memory alone answers
+    // for every code that begins with the digits.
+    LeggiDescrizioniSotto(db, QStringLiteral("0101"), sottoVoce);
     ditta.sql("DROP TABLE TARICDES");
+    EXPECT_TRUE(MemoriaCompleta(sottoVoce, QStringLiteral("0101210000")));
+    EXPECT_EQ(RigheInMemoria(sottoVoce, QStringLiteral("0101210000")), attese);
+    EXPECT_FALSE(MemoriaCompleta(sottoVoce, QStringLiteral("0102210010")));
+    EXPECT_FALSE(MemoriaCompleta(MemoriaDescrizioni{}, QStringLiteral("0101210000")));
     EXPECT_EQ(RigheDescrizioneTariffa(db, QStringLiteral("0101210000"), &sotto), attese);
     EXPECT_EQ(RigheDescrizioneTariffa(db, QStringLiteral("0199"), &sotto), QStringList{QStringLiteral("ANIMALI VIVI")});
     EXPECT_THROW(RigheDescrizioneTariffa(db, QStringLiteral("0101")), vk::db::DbError);

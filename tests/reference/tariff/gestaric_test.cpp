@@ -2,7 +2,8 @@
 // description, all codes with F5, the export flow's eight digits, the search
 // by a word of a description, the hand-back and its change flag, GESTISCI
 // and a complete code not found opening the maintenance, the long-list
-// question, a 17,000-row list filled in one batch, and the window's minimum size.
+// question, a 17,000-row list filled in one batch, a description table that
+// cannot be read, and the window's minimum size.
 #include "reference/tariff/gestaric.h"
 
 #include "data/stato_dati.h"
@@ -233,6 +234,23 @@ TEST_F(GesTaricTest, SeventeenThousandCodesReachTheGridInOneBatch) {
         d.click("cmd_r", GesTaric::Uscita);
     });
     cerca(QString());
+}
+
+// A description table that cannot be read: its message once for each row,
+// while the search reads the rows and before the grid shows them; the rows
+// are listed with empty descriptions, and showing them asks nothing more.
+TEST_F(GesTaricTest, UnreadableDescriptionsAreReportedAsTheRowsAreReadNotWhenShown) {
+    ditta.sql("DROP TABLE TARICDES");
+    op.expectBox("ERRORE IN APERTURA DESCRIZIONI TARIC").expectBox("ERRORE IN APERTURA DESCRIZIONI TARIC");
+    op.onShow("GesTaric", [this](FormDriver& d) {
+        op.check();  // both messages came with the search
+        const Grid& g = form(d).GridRic;
+        EXPECT_EQ(colonna(g, 0), (QStringList{"01012100 00", "01012910 00"}));
+        EXPECT_EQ(colonna(g, 1), (QStringList{"", ""}));
+        d.click("cmd_r", GesTaric::Conferma);
+    });
+    cerca("0101");
+    EXPECT_EQ(stato::esiti.RecTaric.CODICE.testo(), "0101210000");
 }
 
 TEST_F(GesTaricTest, TheWindowKeepsItsMinimumSize) {
