@@ -604,6 +604,7 @@ void CercaboM::EstraiBolle() {
     if (SaltaControllo) return;
     stato::modifica.ControlloCampoSingolo = true;
     SospendiGriglia = true;
+    GridRic.setSelectsRows(false);
 
     CriteriBolle c;
     c.esportatore = Btxt(kEsportatore).text();
@@ -663,6 +664,7 @@ void CercaboM::EstraiBolle() {
     CmdRSeleziona.setVisible(risultati());
     StatusBar1.setPanelText(1, QStringLiteral("Tot. bolle= ") + QString::number(TotaleBolle));
     SospendiGriglia = false;
+    GridRic.setSelectsRows(true);
 }
 
 int32_t CercaboM::chiaveRiga(int riga) const { return rigaRisultato(riga) ? righe_->riga(riga - 1).chiave : 0; }

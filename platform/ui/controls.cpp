@@ -845,6 +845,12 @@ Grid& Grid::setElideMiddle(bool e) {
     return *this;
 }
 
+Grid& Grid::setSelectsRows(bool rows) {
+    selectsRows_ = rows;
+    refresh();
+    return *this;
+}
+
 Grid& Grid::addRow(const QStringList& values) {
     keepSourceRows(rows_);
     std::vector<Cell> line(cols_);

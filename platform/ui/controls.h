@@ -497,6 +497,11 @@ public:
     // that long texts sharing their opening words still differ on screen.
     bool elideMiddle() const { return elideMiddle_; }
     Grid& setElideMiddle(bool e);
+    // Whole rows: a click or a key that moves the current cell highlights
+    // its whole row; otherwise the cells from the current one to (rowSel,
+    // colSel) show selected.
+    bool selectsRows() const { return selectsRows_; }
+    Grid& setSelectsRows(bool rows);
     Grid& addRow(const QStringList& cells);
     void removeRow(int r);
     // The rows below the fixed ones come from a source, asked for a cell
@@ -539,6 +544,7 @@ private:
     int row_ = 1, col_ = 1, rowSel_ = 1, colSel_ = 1, topRow_ = 1;
     bool editable_ = false;
     bool elideMiddle_ = false;
+    bool selectsRows_ = false;
     std::vector<std::vector<Cell>> cells_;  // with a source: the fixed rows only
     std::shared_ptr<const RowSource> source_;
     // Cells of the source's rows set afterwards, by row * cols + col.

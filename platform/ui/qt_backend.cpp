@@ -33,6 +33,7 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QScreen>
+#include <QItemSelectionModel>
 #include <QTableView>
 #include "platform/ui/rows_model.h"
 #include <QTextBlock>
@@ -635,9 +636,19 @@ void QtControlView::syncSelection() {
         if (cb.style() != vbComboDropdownList && q->currentText() != cb.text()) q->setEditText(cb.text());
     } else if (auto* t = qobject_cast<QTableView*>(widget.data())) {
         auto& g = static_cast<const Grid&>(control);
-        if (g.rows() > 0 && g.cols() > 0 && g.row() < gridModel_->rowCount() && g.col() < gridModel_->columnCount() &&
-            t->currentIndex() != gridModel_->index(g.row(), g.col()))
+        if (g.rows() <= 0 || g.cols() <= 0 || g.row() >= gridModel_->rowCount() || g.col() >= gridModel_->columnCount())
+            return;
+        if (t->currentIndex() != gridModel_->index(g.row(), g.col()))
             t->setCurrentIndex(gridModel_->index(g.row(), g.col()));
+        // The cells from the current one to (rowSel, colSel), or its whole
+        // row, show selected as the layer holds them.
+        const int lastRow = std::min(g.rowSel(), gridModel_->rowCount() - 1);
+        const int lastCol = g.selectsRows() ? gridModel_->columnCount() - 1 : std::min(g.colSel(), gridModel_->columnCount() - 1);
+        const int firstCol = g.selectsRows() ? 0 : g.col();
+        const QItemSelection range(gridModel_->index(std::min(g.row(), lastRow), std::min(firstCol, lastCol)),
+                                   gridModel_->index(std::max(g.row(), lastRow), std::max(firstCol, lastCol)));
+        if (t->selectionModel()->selection() != range)
+            t->selectionModel()->select(range, QItemSelectionModel::ClearAndSelect);
     }
 }
 
@@ -801,6 +812,9 @@ void QtControlView::sync() {
             t->verticalHeader()->setDefaultSectionSize(pixelsY(g.rowHeight()));
         if (const auto elide = g.elideMiddle() ? Qt::ElideMiddle : Qt::ElideRight; t->textElideMode() != elide)
             t->setTextElideMode(elide);
+        if (const auto by = g.selectsRows() ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems;
+            t->selectionBehavior() != by)
+            t->setSelectionBehavior(by);
         restyleGrid();
         syncSelection();
         break;

@@ -10,9 +10,13 @@
 #include "tests/data/company_fixture.h"
 #include "tests/support/checked_operator.h"
 #include "tests/support/held_lock.h"
+#include "tests/support/tasti_qt.h"
 
 #include <QDate>
+#include <QTableView>
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace vk::ui;
 using vk::vbNo;
@@ -504,4 +508,51 @@ TEST_F(CercaboMTest, RegisterListPicksACode) {
         d.focus("Btxt", 30);
         EXPECT_EQ(f.ListSerie.list(1).left(4), "R002");  // kept for import only
     });
+}
+
+namespace {
+
+class CercaboMQt : public vk::test::ProvaTastiQt {
+protected:
+    void SetUp() override {
+        ProvaTastiQt::SetUp();
+        stato::impostazioni.TipoFlusso = QStringLiteral("I");
+        stato::schermi.MostraTestataDaRicerca = nullptr;
+        for (int chiave = 1; chiave <= 3; ++chiave) bolla(ditta, chiave, {{"Bol02SpeditorePiva", "IT0123"}}, {"84713000"});
+    }
+    // The rows of the table view that show selected, with how many of their cells.
+    static std::map<int, int> righeEvidenziate(QTableView* t) {
+        std::map<int, int> righe;
+        for (const QModelIndex& i : t->selectionModel()->selectedIndexes()) ++righe[i.row()];
+        return righe;
+    }
+    vk::test::CompanyFixture ditta;
+};
+
+}  // namespace
+
+TEST_F(CercaboMQt, TheListedDeclarationShowsSelectedAsAWholeRowByKeyAndByClick) {
+    CercaboM f;
+    vk::test::ApriAttiva(f);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(f.GridRic.rows(), 4);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
+    QApplication::processEvents();
+    auto* t = qobject_cast<QTableView*>(widgetOf(f.GridRic));
+    ASSERT_TRUE(t);
+    ASSERT_EQ(QApplication::focusWidget(), t);
+    const int colonne = f.GridRic.cols();
+    EXPECT_EQ(righeEvidenziate(t), (std::map<int, int>{{1, colonne}}));
+
+    vk::test::Tasto(f, Qt::Key_Down);
+    EXPECT_EQ(f.GridRic.row(), 2);
+    EXPECT_EQ(righeEvidenziate(t), (std::map<int, int>{{2, colonne}}));
+
+    const QRect cella = t->visualRect(t->model()->index(3, 2));
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, cella.center());
+    QApplication::processEvents();
+    EXPECT_EQ(f.GridRic.row(), 3);
+    EXPECT_EQ(righeEvidenziate(t), (std::map<int, int>{{3, colonne}}));
+    f.unload();
 }
