@@ -19,6 +19,7 @@
 #include "bench/bare_catalogue.h"
 #include "forms/dialogs/gestab.h"
 #include "common/settings_file.h"
+#include "forms/dialogs/avvisi_comuni.h"
 #include "common/stato.h"
 #include "data/schema/schema.h"
 #include "data/stato_dati.h"

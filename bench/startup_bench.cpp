@@ -25,6 +25,7 @@
 #include "tools/demo/demo_company.h"
 #include "bench/bare_catalogue.h"
 #include "common/settings_file.h"
+#include "forms/dialogs/avvisi_comuni.h"
 #include "data/schema/schema.h"
 #include "data/stato_dati.h"
 #include "platform/core/message_box.h"

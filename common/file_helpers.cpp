@@ -2,7 +2,6 @@
 
 #include "common/fixed_width.h"
 #include "common/stato.h"
-#include "platform/core/message_box.h"
 #include "platform/core/paths.h"
 
 #include <QDir>
@@ -105,7 +104,7 @@ int16_t Apri(const QString& percorso, int16_t numero, int16_t modo, int16_t lung
 
 }  // namespace
 
-int ErroreArchivio(int16_t numeroErrore, const QString& percorso) {
+Avviso AvvisoErroreArchivio(int16_t numeroErrore, const QString& percorso) {
     const QString tre = QStringLiteral("   ");
     QString testo;
     int pulsanti = vk::vbOKOnly;
@@ -138,37 +137,19 @@ int ErroreArchivio(int16_t numeroErrore, const QString& percorso) {
         testo = QStringLiteral("Questo percorso non esiste.");
         pulsanti = vk::vbRetryCancel;
         break;
-    default: return 3;
+    default: return {};
     }
-    const int risposta = vk::MsgBox(testo, pulsanti | vk::vbExclamation, QStringLiteral("Errori su  ") + percorso);
-    return risposta == vk::vbRetry ? 0 : 2;
+    return {testo, pulsanti | vk::vbExclamation, QStringLiteral("Errori su  ") + percorso};
 }
 
-int16_t ApriArchivio(const QString& percorso, int16_t numero, int16_t modo, int16_t lunghezzaRecord,
-                     int16_t chiedi) {
+bool NomeArchivioValido(const QString& percorso) {
     static const QRegularExpression vietati(QStringLiteral("[;<=>?\\[\\]*]"));
-    if (percorso.isEmpty() || percorso.contains(vietati)) {
-        vk::MsgBox(QStringLiteral("Il nome dell'archivio ") + percorso + QStringLiteral(" non e' corretto"),
-                   vk::vbOKOnly | vk::vbExclamation, QStringLiteral("Nome errato"));
-        return 0;
-    }
-    if (chiedi != 0) {
-        const bool esiste = EsisteArchivio(percorso, 0);
-        if (modo == 1 && esiste &&
-            vk::MsgBox(QStringLiteral("L'archivio ") + percorso + QStringLiteral(" esiste gia'.\nLo vuoi sostituire?"),
-                       vk::vbYesNo | vk::vbExclamation, QStringLiteral("Archivio esistente")) == vk::vbNo)
-            return 0;
-        if (!esiste &&
-            vk::MsgBox(QStringLiteral("L'archivio ") + percorso + QStringLiteral(" non esiste.\nLo vuoi creare?"),
-                       vk::vbYesNo | vk::vbExclamation, QStringLiteral("Archivio inesistente")) == vk::vbNo)
-            return 0;
-    }
-    if (modo < 1 || modo > 5) return 0;
-    for (;;) {
-        const int16_t errore = Apri(percorso, numero, modo, lunghezzaRecord);
-        if (errore == 0) return numero;
-        if (ErroreArchivio(errore, percorso) != 0) return 0;
-    }
+    return !percorso.isEmpty() && !percorso.contains(vietati);
+}
+
+int16_t ApriArchivioNumerato(const QString& percorso, int16_t numero, int16_t modo, int16_t lunghezzaRecord) {
+    if (modo < 1 || modo > 5) return 54;
+    return Apri(percorso, numero, modo, lunghezzaRecord);
 }
 
 QFile* ArchivioAperto(int16_t numero) {
@@ -190,24 +171,22 @@ int16_t LunghezzaRecordArchivio(int16_t numero) {
     return it == Archivi().end() ? 0 : it->second.lunghezzaRecord;
 }
 
-bool EsisteArchivio(QString& percorso, int16_t attributi) {
-    if (TogliSpazi(percorso).isEmpty()) return false;
+QString SenzaVirgolette(const QString& percorso) {
     const qsizetype virgolette = percorso.indexOf(QLatin1Char('"'), 1);
-    if (virgolette >= 1) percorso = percorso.mid(1, virgolette - 1) + percorso.mid(virgolette + 1);
-    for (;;) {
-        struct stat st {};
-        if (::stat(QFile::encodeName(percorso).constData(), &st) == 0)
-            return !S_ISDIR(st.st_mode) || (attributi & kAttributoCartella) != 0;
-        const int codice = errno;
-        // Nothing there, or nothing this user may see: simply not found.
-        if (codice == ENOENT || codice == ENOTDIR || codice == EACCES) return false;
-        if (ErroreArchivio(ErroreDaErrno(codice, percorso), percorso) != 0) return false;
-    }
+    if (virgolette < 1) return percorso;
+    return percorso.mid(1, virgolette - 1) + percorso.mid(virgolette + 1);
 }
 
-bool EsisteArchivio(const QString& percorso, int16_t attributi) {
-    QString copia = percorso;
-    return EsisteArchivio(copia, attributi);
+bool CercaArchivio(const QString& percorso, int16_t attributi, int16_t& errore) {
+    errore = 0;
+    if (TogliSpazi(percorso).isEmpty()) return false;
+    struct stat st {};
+    if (::stat(QFile::encodeName(percorso).constData(), &st) == 0)
+        return !S_ISDIR(st.st_mode) || (attributi & kAttributoCartella) != 0;
+    const int codice = errno;
+    // Nothing there, or nothing this user may see: simply not found.
+    if (codice != ENOENT && codice != ENOTDIR && codice != EACCES) errore = ErroreDaErrno(codice, percorso);
+    return false;
 }
 
 QString CartellaWindows() { return vk::withTrailingSlash(vk::windowsFolder()); }

@@ -1,6 +1,8 @@
 #pragma once
 // The settings file "VorkanIm.ini": the only two ways to it. No value is
 // cached, since the other programs of the suite change the file too.
+#include "common/avviso.h"
+
 #include <QString>
 #include <optional>
 
@@ -11,6 +13,9 @@ QString LeggiIni(const QString& file, const QString& section, const QString& key
 // Writes value under key; an unset value removes the key, the empty text
 // keeps it with an empty value. A failed write (the file cannot be written,
 // or the value holds a character the file's encoding cannot hold) leaves the
-// file as it was, is told to the operator and returns false.
-bool ScriviIni(const QString& file, const QString& section, const QString& key,
-               const std::optional<QString>& value);
+// file as it was and returns the message for the operator ("IMPOSSIBILE
+// SCRIVERE <key> NEL FILE <file>" and why); nothing when written. The
+// screens write through ScriviIni (forms/dialogs/avvisi_comuni.h), which
+// shows it.
+Avviso ScriviValoreIni(const QString& file, const QString& section, const QString& key,
+                       const std::optional<QString>& value);

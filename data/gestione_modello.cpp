@@ -1,14 +1,10 @@
 #include "data/gestione_modello.h"
 
-#include "common/file_helpers.h"
 #include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
 #include "data/tipo_dichiarazione.h"
-#include "platform/core/message_box.h"
 #include "platform/core/paths.h"
 #include "platform/db/db_error.h"
-
-#include <QFile>
 
 int32_t ProssimaChiaveModello() {
     if (!stato::archivi.RsModelloBase) throw vk::db::DbError(vk::db::errNoCurrentRecord, QStringLiteral("No current record."));
@@ -35,10 +31,8 @@ void PreparaCartellaUtente() {
     stato::impostazioni.CartellaUtente = vk::withTrailingSlash(vk::workingFolder());
 }
 
-void CancellaFileStampa() {
-    if (!stato::modello.TipoDichiarazione.DicUtenteCod.isEmpty() && stato::stampa.FlagStampa == QLatin1String("I")) return;
-    if (stato::stampa.NomeFileStampa.trimmed().isEmpty()) return;
-    for (const QString& nome : {stato::stampa.NomeFileStampa, stato::stampa.NomeFileStampa + QLatin1Char('~')}) {
-        if (EsisteArchivio(nome, 0)) QFile::remove(nome);
-    }
+QStringList FileStampaDaCancellare() {
+    if (!stato::modello.TipoDichiarazione.DicUtenteCod.isEmpty() && stato::stampa.FlagStampa == QLatin1String("I")) return {};
+    if (stato::stampa.NomeFileStampa.trimmed().isEmpty()) return {};
+    return {stato::stampa.NomeFileStampa, stato::stampa.NomeFileStampa + QLatin1Char('~')};
 }

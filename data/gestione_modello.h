@@ -3,6 +3,7 @@
 // that tells who holds a model, the working folder of the print files
 // and the removal of a print file.
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 // The highest model key plus 1 (1 for an empty table), read on stato::archivi.RsModelloBase.
@@ -14,6 +15,7 @@ int32_t ProssimaChiaveModello();
 QString TestoBollaInUso(int32_t modello, const QString& erroreBlocco);
 // Sets stato::impostazioni.CartellaUtente to the working folder of the print files.
 void PreparaCartellaUtente();
-// Deletes the print file and its "~" twin, unless a catalogue user asked for
-// the "I" print choice.
-void CancellaFileStampa();
+// The print file and its "~" twin, which go once the print is done; none
+// when a catalogue user asked for the "I" print choice, or when there is no
+// print file. The print screens delete them (CancellaFileStampa).
+QStringList FileStampaDaCancellare();

@@ -11,7 +11,6 @@
 #include "platform/db/statement.h"
 #include "platform/db/connection.h"
 #include "platform/db/workspace.h"
-#include "platform/core/message_box.h"
 
 #include <QStringList>
 
@@ -34,19 +33,21 @@ constexpr std::array<ColonneParte, 3> kParti = {{
     {"BolANCeeMon", "BolANCeeImp", "BolANCeeCmb", "BolANCeeFrz"},
 }};
 
-// A failure is told in the update box and its number returned: the shares
-// stay as they were (and a caller's transaction is aborted with them).
-int16_t segnala(int numero, const QString& descrizione) {
-    vk::MsgBox(QStringLiteral("ERRORE AGGIORNAMENTO\nNOLI DEGLI ARTICOLI\nErrore:  %1 - %2").arg(numero).arg(descrizione),
-               vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN: ERRORE UPDATE"));
-    return int16_t(numero ? numero : 1);
+// A failure is reported in the update box's words: the shares stay as they
+// were (and a caller's transaction is aborted with them).
+ErroreDati segnala(int numero, const QString& descrizione) {
+    ErroreDati errore = ErroreConTesto(
+        numero, QStringLiteral("ERRORE AGGIORNAMENTO\nNOLI DEGLI ARTICOLI\nErrore:  %1 - %2").arg(numero).arg(descrizione),
+        vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN: ERRORE UPDATE"));
+    errore.descrizione = descrizione;
+    return errore;
 }
 
 }  // namespace
 
-int16_t RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente, const RivalutaArticoli& rivaluta) {
+ErroreDati RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente, const RivalutaArticoli& rivaluta) {
     auto& t = stato::modello.RecTestata;
-    if (t.ImportiNolo[0] == 0) return 0;
+    if (t.ImportiNolo[0] == 0) return {};
 
     const int articoli = stato::modello.StatoArticoli.NumeroArticoli;
     const int32_t modello = stato::modello.RifModello;
@@ -137,7 +138,7 @@ int16_t RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente, const Rival
     // The model's masses, which the freight strip of the header copies.
     t.BolTotaleLordo = t.BolTNLordo = lordo;
     t.BolTotaleNetto = t.BolTNNetto = netto;
-    if (!transazione) return 0;
+    if (!transazione) return {};
     const auto quote = QuoteNoli(articoliTrovati, articoli, lordo, {t.ImportiNolo[1], t.ImportiNolo[2], t.ImportiNolo[3]});
 
     // Every share written by one prepared statement (and the article on the
@@ -198,7 +199,7 @@ int16_t RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente, const Rival
             if (!cambiati.empty()) {
                 // The rows are read back as just written.
                 transazione->awaitWrites();
-                if (const int16_t e = rivaluta(cambiati)) return e;  // told; the transaction rolls back
+                if (ErroreDati e = rivaluta(cambiati)) return e;  // the transaction rolls back
             }
         }
     } catch (const vk::db::DbError& e) {
@@ -211,7 +212,7 @@ int16_t RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente, const Rival
     } catch (const vk::db::DbError& e) {
         return segnala(e.number(), e.description());
     }
-    return 0;
+    return {};
 }
 
 std::vector<std::array<double, 3>> QuoteNoli(const std::vector<NoloArticolo>& articoli, int ultimo,

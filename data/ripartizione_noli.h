@@ -4,6 +4,8 @@
 // currency and customs rate, and recomputes the model's total masses into
 // the header record. Does nothing when the header's total freight is 0.
 
+#include "common/errore_dati.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -26,14 +28,16 @@ struct MasseArticoloCorrente {
 // longer agrees with its value and tax lines: `rivaluta`, when given, is
 // handed those articles (ascending numbers) inside the share-out's
 // transaction, after their new shares are written, to value them again
-// from their rows. It returns 0, or the number of a failure it has told,
-// which rolls the shares back with it (a database error it throws is told
-// here).
-using RivalutaArticoli = std::function<int16_t(const std::vector<int>& articoli)>;
+// from their rows. It returns what went wrong there (nothing when all
+// went well), which rolls the shares back with it and is returned as it is
+// (a database error it throws is reported like the share-out's own).
+using RivalutaArticoli = std::function<ErroreDati(const std::vector<int>& articoli)>;
 //
-// Returns 0, or the number of a failure, which has been told to the operator
-// and changed no share (inside a caller's transaction it has aborted it).
-int16_t RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente = nullptr, const RivalutaArticoli& rivaluta = {});
+// Returns no error, or the failure ("ERRORE AGGIORNAMENTO / NOLI DEGLI
+// ARTICOLI" with the engine's number and text), which changed no share
+// (inside a caller's transaction it has aborted it): the caller tells it,
+// once the transaction is over.
+ErroreDati RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente = nullptr, const RivalutaArticoli& rivaluta = {});
 
 // One stored article as the share-out sees it: its gross mass and, per
 // freight part, whether the operator forced the amount and the amount stored.

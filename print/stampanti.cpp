@@ -11,6 +11,7 @@
 #include "common/stato.h"
 #include "forms/dialogs/errori_dati.h"
 #include "common/settings_file.h"
+#include "forms/dialogs/avvisi_comuni.h"
 #include "data/tabelle_condivise.h"
 #include "data/stato_dati.h"
 #include "platform/core/message_box.h"

@@ -1,6 +1,7 @@
 #include "print/vedidoc.h"
 
 #include "common/file_helpers.h"
+#include "forms/dialogs/avvisi_comuni.h"
 #include "data/stato_dati.h"
 #include "forms/dialogs/key_handling.h"
 #include "common/stato.h"
@@ -289,4 +290,9 @@ void VediDoc::esci() {
     }
     CancellaFileStampa();
     unload();
+}
+
+void CancellaFileStampa() {
+    for (const QString& nome : FileStampaDaCancellare())
+        if (EsisteArchivio(nome, 0)) QFile::remove(nome);
 }

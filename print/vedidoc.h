@@ -28,6 +28,11 @@ struct TestoPulito {
 // copy writes every line end as CR LF. A marker left open runs to the end.
 TestoPulito TogliMarcatori(const QString& contenuto);
 
+// Deletes the print file and its "~" twin (FileStampaDaCancellare) once the
+// print is done; a look-up that fails on the device is told and may be
+// retried (EsisteArchivio).
+void CancellaFileStampa();
+
 
 class VediDoc : public vk::ui::Form {
 public:

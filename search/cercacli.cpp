@@ -6,7 +6,7 @@
 #include "data/stato_dati.h"
 #include "forms/dialogs/key_handling.h"
 #include "common/null_values.h"
-#include "common/suite_launcher.h"
+#include "forms/dialogs/avvisi_comuni.h"
 #include "data/estrazioni_ricerca.h"
 #include "data/ricerca_clienti.h"
 #include "data/ricerca_taric.h"

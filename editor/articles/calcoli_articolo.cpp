@@ -192,16 +192,16 @@ std::vector<int> RivalutaArticoliMemorizzati(const std::vector<int>& articoli) {
     return daLiquidare;
 }
 
-int16_t RicalcolaNoliEValori(const MasseArticoloCorrente* corrente, std::vector<int>* daLiquidare) {
+ErroreDati RicalcolaNoliEValori(const MasseArticoloCorrente* corrente, std::vector<int>* daLiquidare) {
     // The tax codes are read through the article editor's own recordset,
     // which the header editor does not hold open; without freight nothing
     // is shared out, and nothing is valued.
     const bool aperti = stato::archivi.CodiciTributoAperti || stato::modello.RecTestata.ImportiNolo[0] == 0;
     if (!aperti) ApriTributi();
     std::vector<int> rimasti;
-    const int16_t errore = RicalcolaNoliArticoli(corrente, [&rimasti](const std::vector<int>& articoli) -> int16_t {
+    const ErroreDati errore = RicalcolaNoliArticoli(corrente, [&rimasti](const std::vector<int>& articoli) {
         rimasti = RivalutaArticoliMemorizzati(articoli);
-        return 0;
+        return ErroreDati{};
     });
     if (!aperti && stato::archivi.CodiciTributoAperti) ChiudiTributi();
     if (errore) rimasti.clear();

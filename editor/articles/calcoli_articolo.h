@@ -4,6 +4,7 @@
 // after each command, the squaring, and the remainders proposed to the last
 // article of a new model. Each reads the records and the reference tables,
 // runs the computation of its own file and writes the results back.
+#include "common/errore_dati.h"
 #include "data/rec_articolo.h"
 #include "data/rec_documenti.h"
 #include "data/rec_tributi.h"
@@ -58,9 +59,9 @@ struct MasseArticoloCorrente;
 // in the same transaction every article whose freight changed valued and
 // liquidated again (RivalutaArticoliMemorizzati). `daLiquidare` receives the
 // articles left for the operator's F9 (AvvisaArticoliDaLiquidare tells
-// them). Returns 0, or the number of a failure already told, which changed
-// nothing.
-int16_t RicalcolaNoliEValori(const MasseArticoloCorrente* corrente = nullptr, std::vector<int>* daLiquidare = nullptr);
+// them). Returns no error, or the failure, which changed nothing and is
+// for the caller to tell (once its own transaction, if any, is over).
+ErroreDati RicalcolaNoliEValori(const MasseArticoloCorrente* corrente = nullptr, std::vector<int>* daLiquidare = nullptr);
 // Tells the operator which articles need F9 before the model is printed.
 void AvvisaArticoliDaLiquidare(const std::vector<int>& articoli);
 

@@ -605,7 +605,7 @@ void FimCorpo::premuto(int indice) {
     }
     if (indice != Quadratura) {
         std::vector<int> daLiquidare;
-        RicalcolaNoliEValori(nullptr, &daLiquidare);
+        Segnala(RicalcolaNoliEValori(nullptr, &daLiquidare));
         TotaliArticoli();
         // The article the hidden form keeps shows the freight it now has.
         if (indice == Testata && stato::modello.RecTestata.ImportiNolo[0] != 0) mostraNoliMemorizzati();
@@ -758,7 +758,7 @@ void FimCorpo::eliminaArticolo() {
         ImpostaNumeroArticoli(sa.NumeroArticoli - 1);
         if (sa.NumeroArticoli < sa.ArticoloCorrente) sa.ArticoloCorrente = sa.NumeroArticoli;
         std::vector<int> daLiquidare;
-        RicalcolaNoliEValori(nullptr, &daLiquidare);
+        Segnala(RicalcolaNoliEValori(nullptr, &daLiquidare));
         TotaliArticoli();
         AvvisaArticoliDaLiquidare(daLiquidare);
     }
@@ -781,7 +781,7 @@ void FimCorpo::RicalcolaNoliCorpo() {
     m.Lordo = a.Bol35Lordo.value_or(0.0);
     m.Netto = a.Bol38Netto.value_or(0.0);
     std::vector<int> daLiquidare;
-    RicalcolaNoliEValori(&m, &daLiquidare);
+    Segnala(RicalcolaNoliEValori(&m, &daLiquidare));
     mostraNoliMemorizzati();
     AvvisaArticoliDaLiquidare(daLiquidare);
 }

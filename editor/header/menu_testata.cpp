@@ -20,7 +20,7 @@
 
 #include "common/date_serial.h"
 #include "forms/dialogs/gestab.h"
-#include "common/suite_launcher.h"
+#include "forms/dialogs/avvisi_comuni.h"
 #include "data/stato_dati.h"
 #include "platform/core/message_box.h"
 #include "platform/ui/controls.h"

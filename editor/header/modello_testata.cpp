@@ -3,6 +3,7 @@
 #include "common/date_serial.h"
 #include "data/stato_dati.h"
 #include "common/number_text.h"
+#include "common/record_guards.h"
 #include "data/colonne_record.h"
 #include "data/stato_dati.h"
 #include "forms/dialogs/errori_dati.h"
@@ -150,42 +151,45 @@ int16_t AbbandonaModello() {
 namespace {
 
 // The header, the footer, the articles' origin and their freight shares, all
-// in one transaction: the first failure is told (by whoever met it, or put
-// into `daMostrare` for the caller to tell once the transaction is over) and
-// its number returned; the transaction then rolls back as it goes out of
-// scope.
-int16_t scriviConferma(StatoControlliTestata& stato, vk::db::Transaction& transazione, std::vector<int>& daLiquidare,
-                       ErroreDati& daMostrare) {
+// in one transaction: the first failure is returned, and the transaction
+// then rolls back as it goes out of scope (a refused commit has rolled back
+// already). Nothing is shown here: the caller tells the failure once the
+// transaction is over.
+ErroreDati scriviConferma(StatoControlliTestata& stato, vk::db::Transaction& transazione, std::vector<int>& daLiquidare) {
     try {
-        if (int16_t errore = RicalcolaNoliEValori(nullptr, &daLiquidare)) return errore;
+        if (ErroreDati errore = RicalcolaNoliEValori(nullptr, &daLiquidare)) return errore;
         if (stato.OrigineDaScrivere) {
             QString testo;
-            if (int errore = ScriviOrigineArticoli(stato::modello.RifModello, stato::modello.OrigineComune, &testo)) {
-                vk::MsgBox(QStringLiteral("ERRORE AGGIORNAMENTO\nORIGINE DEGLI ARTICOLI\nErrore:  %1 - %2").arg(errore).arg(testo),
-                           vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN: ERRORE UPDATE"));
-                return int16_t(errore);
+            if (int numero = ScriviOrigineArticoli(stato::modello.RifModello, stato::modello.OrigineComune, &testo)) {
+                ErroreDati errore = ErroreConTesto(
+                    numero, QStringLiteral("ERRORE AGGIORNAMENTO\nORIGINE DEGLI ARTICOLI\nErrore:  %1 - %2").arg(numero).arg(testo),
+                    vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN: ERRORE UPDATE"));
+                errore.descrizione = testo;
+                return errore;
             }
         }
-        if (int16_t errore = CalcolaTotali47()) return errore;
+        if (ErroreDati errore = CalcolaTotali47()) return errore;
         if (stato::modello.RecTestata.BolCumulativa.trimmed() == QLatin1String("*")) stato::modello.DataDichiarazioneScelta = 0;
-        if ((daMostrare = TestataInTabella())) {
+        if (ErroreDati errore = TestataInTabella()) {
             stato::archivi.RsModelloBase->cancelUpdate();
-            return daMostrare.codice();
+            return errore;
         }
-        if (int16_t errore = AggiornaRecord(*stato::archivi.RsModelloBase, QStringLiteral("TESTATA BOLLA"))) return errore;
-        if ((daMostrare = PiedeInTabella())) {
+        if (ErroreDati errore = TentaAggiorna(*stato::archivi.RsModelloBase, QStringLiteral("TESTATA BOLLA"))) return errore;
+        if (ErroreDati errore = PiedeInTabella()) {
             stato::archivi.RsPiede->cancelUpdate();
-            return daMostrare.codice();
+            return errore;
         }
-        if (int16_t errore = AggiornaRecord(*stato::archivi.RsPiede, QStringLiteral("PIEDE BOLLA"))) return errore;
+        if (ErroreDati errore = TentaAggiorna(*stato::archivi.RsPiede, QStringLiteral("PIEDE BOLLA"))) return errore;
     } catch (const vk::db::DbError& e) {
-        vk::MsgBox(QStringLiteral("ERRORE AGGIORNAMENTO\nTESTATA BOLLA\nErrore:  %1 - %2").arg(e.number()).arg(e.description()),
-                   vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN: ERRORE UPDATE"));
-        return int16_t(e.number() ? e.number() : 1);
+        ErroreDati errore = ErroreConTesto(
+            e.number(), QStringLiteral("ERRORE AGGIORNAMENTO\nTESTATA BOLLA\nErrore:  %1 - %2").arg(e.number()).arg(e.description()),
+            vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN: ERRORE UPDATE"));
+        errore.descrizione = e.description();
+        return errore;
     }
     // A statement that failed on the way without a word has aborted the
-    // transaction: the commit is then refused, and told.
-    return ConfermaTransazione(transazione, QStringLiteral("TESTATA BOLLA"));
+    // transaction: the commit is then refused, and reported.
+    return TentaConferma(transazione, QStringLiteral("TESTATA BOLLA"));
 }
 
 }  // namespace
@@ -193,21 +197,22 @@ int16_t scriviConferma(StatoControlliTestata& stato, vk::db::Transaction& transa
 int16_t ConfermaModello(StatoControlliTestata& stato) {
     if (!ModelloBloccato(stato::modello.RifModello))
         if (int16_t errore = Segnala(BloccaModello(stato::modello.RifModello))) return errore;
-    int16_t errore = 0;
     std::vector<int> daLiquidare;
-    ErroreDati daMostrare;
+    ErroreDati errore;
     {
         vk::db::Transaction transazione(stato::archivi.WsModelli(), {stato::archivi.DbModelli});
-        errore = scriviConferma(stato, transazione, daLiquidare, daMostrare);
+        errore = scriviConferma(stato, transazione, daLiquidare);
     }
     if (errore) {
-        MostraErroreDati(daMostrare);
+        // Told only now that the transaction is over, so that no other user
+        // waits on the files while the operator reads.
+        MostraErroreDati(errore);
         // The rollback ended the edits: take the model again, so that it
         // stays ours until the editor closes. The failure has been told: a
         // taking that fails too (the server still out of reach) says nothing
         // more, and the next CONFERMA takes the model first.
         (void)BloccaModello(stato::modello.RifModello);
-        return errore;
+        return errore.codice();
     }
     stato.OrigineDaScrivere = false;
     AvvisaArticoliDaLiquidare(daLiquidare);

@@ -3,7 +3,6 @@
 #include "data/stato_dati.h"
 #include "data/rec_testata.h"
 #include "data/stato_dati.h"
-#include "platform/core/message_box.h"
 
 namespace {
 
@@ -49,7 +48,7 @@ Totali47 SommaTotali47(const std::vector<TotaliTributiArticolo>& righe) {
     return t;
 }
 
-int16_t CalcolaTotali47() {
+ErroreDati CalcolaTotali47() {
     auto& r = stato::modello.RecTestata;
     Totali47 t;
     if (r.BolCumulativa.trimmed() != QLatin1String("*")) {
@@ -57,9 +56,10 @@ int16_t CalcolaTotali47() {
         QString errore;
         const int numero = LeggiTotaliTributiModello(stato::modello.RifModello, stato::modello.StatoArticoli.NumeroArticoli, righe, &errore);
         if (numero) {
-            vk::MsgBox(QStringLiteral("ERRORE NEL CALCOLO DEI TOTALI DEL RIQUADRO 47\n%1: %2").arg(numero).arg(errore),
-                       vk::vbOKOnly | vk::vbCritical);
-            return int16_t(numero);
+            ErroreDati e = ErroreConTesto(numero, QStringLiteral("ERRORE NEL CALCOLO DEI TOTALI DEL RIQUADRO 47\n%1: %2").arg(numero).arg(errore),
+                                          vk::vbOKOnly | vk::vbCritical);
+            e.descrizione = errore;
+            return e;
         }
         t = SommaTotali47(righe);
     }
@@ -72,5 +72,5 @@ int16_t CalcolaTotali47() {
     }
     r.BolTotaleImp = t.totale;
     r.BolTotalePag = t.pagamento;
-    return 0;
+    return {};
 }

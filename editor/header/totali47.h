@@ -2,6 +2,7 @@
 // Box 47 over the whole model: one total per main payment mode (A, F, G), up
 // to two further modes with their sums, the grand total, and the model's
 // payment mode when the whole declaration is paid in one mode.
+#include "common/errore_dati.h"
 #include "data/totali_tributi.h"
 
 #include <QString>
@@ -25,7 +26,9 @@ Totali47 SommaTotali47(const std::vector<TotaliTributiArticolo>& righe);
 
 // Recomputes the box-47 totals of stato::modello.RecTestata from the stored tax rows of the
 // open model (stato::modello.RifModello, articles 1 to NumeroArticoli); a model of kind "*"
-// keeps them all zero. A read that fails is shown and its error number
-// returned, with stato::modello.RecTestata's totals left as they were, so that the save
-// stops instead of storing incomplete totals; 0 when done.
-int16_t CalcolaTotali47();
+// keeps them all zero. A read that fails is returned ("ERRORE NEL CALCOLO
+// DEI TOTALI DEL RIQUADRO 47" with the engine's number and text, for the
+// caller to tell once its transaction is over), with stato::modello.RecTestata's totals
+// left as they were, so that the save stops instead of storing incomplete
+// totals; no error when done.
+ErroreDati CalcolaTotali47();

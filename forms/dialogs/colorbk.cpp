@@ -3,6 +3,7 @@
 #include "forms/dialogs/errori_dati.h"
 #include "common/null_values.h"
 #include "common/settings_file.h"
+#include "forms/dialogs/avvisi_comuni.h"
 #include "common/stato.h"
 #include "data/colori_personalizzati.h"
 #include "data/tabelle_condivise.h"

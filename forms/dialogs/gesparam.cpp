@@ -6,6 +6,7 @@
 #include "forms/dialogs/key_handling.h"
 #include "common/null_values.h"
 #include "common/settings_file.h"
+#include "forms/dialogs/avvisi_comuni.h"
 #include "common/stato.h"
 #include "platform/core/message_box.h"
 

@@ -1,7 +1,7 @@
 #include "forms/dialogs/key_handling.h"
 
 #include "common/stato.h"
-#include "common/suite_launcher.h"
+#include "forms/dialogs/avvisi_comuni.h"
 #include "platform/core/message_box.h"
 #include "platform/ui/form.h"
 #include "platform/ui/keys.h"

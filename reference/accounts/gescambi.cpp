@@ -7,6 +7,7 @@
 #include "common/null_values.h"
 #include "common/number_format.h"
 #include "common/settings_file.h"
+#include "forms/dialogs/avvisi_comuni.h"
 #include "common/stato.h"
 #include "data/cambi_doganali.h"
 #include "data/stato_dati.h"

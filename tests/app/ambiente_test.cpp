@@ -1,5 +1,6 @@
 #include "app/ambiente.h"
 #include "common/settings_file.h"
+#include "forms/dialogs/avvisi_comuni.h"
 #include "common/stato.h"
 #include "data/schema/schema.h"
 #include "data/stato_dati.h"

@@ -2,6 +2,7 @@
 
 #include "app/selezione_campi.h"
 #include "common/settings_file.h"
+#include "forms/dialogs/avvisi_comuni.h"
 #include "common/stato.h"
 #include "data/schema/schema.h"
 #include "data/stato_dati.h"

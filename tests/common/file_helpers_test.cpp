@@ -1,5 +1,5 @@
-// File errors with their retry decision, numbered files, the existence test,
-// the folder-browse service and the small path helpers.
+// File-error messages, numbered files, the existence look-up, the
+// folder-browse service and the small path helpers; none shows a box.
 #include "common/file_helpers.h"
 #include "common/folder_browser.h"
 #include "platform/core/scripted_message_boxes.h"
@@ -14,9 +14,7 @@ namespace {
 
 using vk::ScopedMessageBoxes;
 
-QString Problemi(const ScopedMessageBoxes& boxes) { return boxes.problems().join(QLatin1Char('\n')); }
-
-TEST(ErroreArchivio, MessagesButtonsAndDecision) {
+TEST(AvvisoErroreArchivio, MessagesAndButtons) {
     struct Caso {
         int16_t errore;
         const char* testo;
@@ -37,178 +35,129 @@ TEST(ErroreArchivio, MessagesButtonsAndDecision) {
     };
     const QString percorso = QStringLiteral("C:\\DATI\\STAMPA.TXT");
     for (const auto& c : casi) {
-        const bool riprova = c.pulsanti == vk::vbRetryCancel;
-        ScopedMessageBoxes boxes;
-        boxes.expect(QString(), riprova ? vk::vbRetry : vk::vbOK);
-        if (riprova) boxes.expect(QString(), vk::vbCancel);
-        EXPECT_EQ(ErroreArchivio(c.errore, percorso), riprova ? 0 : 2) << c.errore;
-        if (riprova) {
-            EXPECT_EQ(ErroreArchivio(c.errore, percorso), 2) << c.errore;
-        }
-        ASSERT_FALSE(boxes.shown().empty());
-        const vk::MessageBoxRequest& box = boxes.shown().front();
-        EXPECT_EQ(box.text, QString::fromUtf8(c.testo)) << c.errore;
-        EXPECT_EQ(box.title, QStringLiteral("Errori su  C:\\DATI\\STAMPA.TXT"));
-        EXPECT_EQ(box.buttons, c.pulsanti) << c.errore;
-        EXPECT_EQ(box.icon, vk::vbExclamation);
-        EXPECT_TRUE(boxes.problems().isEmpty()) << Problemi(boxes).toStdString();
+        const Avviso avviso = AvvisoErroreArchivio(c.errore, percorso);
+        EXPECT_EQ(avviso.testo, QString::fromUtf8(c.testo)) << c.errore;
+        EXPECT_EQ(avviso.titolo, QStringLiteral("Errori su  C:\\DATI\\STAMPA.TXT"));
+        EXPECT_EQ(avviso.stile, c.pulsanti | vk::vbExclamation) << c.errore;
     }
-}
-
-TEST(ErroreArchivio, UnknownErrorsAndTheVolumeOfALinuxPath) {
-    ScopedMessageBoxes boxes;
-    EXPECT_EQ(ErroreArchivio(53, QStringLiteral("/tmp/x")), 3);
-    EXPECT_EQ(ErroreArchivio(0, QStringLiteral("/tmp/x")), 3);
-    EXPECT_TRUE(boxes.shown().empty());
-
+    // Other numbers have no box.
+    EXPECT_FALSE(AvvisoErroreArchivio(53, QStringLiteral("/tmp/x")));
+    EXPECT_FALSE(AvvisoErroreArchivio(0, QStringLiteral("/tmp/x")));
+    // A Linux path names the mount point of its nearest existing folder.
     vk::test::TempFolder tmp;
-    boxes.expect(QStringLiteral("Il disco non è pronto   ") + QStorageInfo(tmp.path()).rootPath(), vk::vbCancel);
-    EXPECT_EQ(ErroreArchivio(71, tmp.file(QStringLiteral("manca/x.txt"))), 2);
-    EXPECT_TRUE(boxes.problems().isEmpty()) << Problemi(boxes).toStdString();
+    EXPECT_EQ(AvvisoErroreArchivio(71, tmp.file(QStringLiteral("manca/x.txt"))).testo,
+              QStringLiteral("Il disco non è pronto   ") + QStorageInfo(tmp.path()).rootPath());
 }
 
-class ApriArchivioTest : public ::testing::Test {
+TEST(NomeArchivioValido, ReservedCharactersAndEmptyNames) {
+    for (const char* nome : {"a?b", "a]b", "a[b", "a*b", "a;b", "a<b", "a=b", "a>b"})
+        EXPECT_FALSE(NomeArchivioValido(QStringLiteral("/tmp/") + QLatin1String(nome))) << nome;
+    EXPECT_FALSE(NomeArchivioValido(QString()));
+    EXPECT_TRUE(NomeArchivioValido(QStringLiteral("/tmp/stampa-1.txt")));
+}
+
+class ApriArchivioNumeratoTest : public ::testing::Test {
 protected:
     void TearDown() override {
         for (int16_t n = 1; n <= 20; ++n) ChiudiArchivio(n);
-        EXPECT_TRUE(boxes.problems().isEmpty()) << Problemi(boxes).toStdString();
+        EXPECT_TRUE(boxes.shown().empty());
     }
     vk::test::TempFolder tmp;
     ScopedMessageBoxes boxes;
 };
 
-TEST_F(ApriArchivioTest, RefusesNamesWithReservedCharacters) {
-    for (const char* nome : {"a?b", "a]b", "a[b", "a*b", "a;b", "a<b", "a=b", "a>b"}) {
-        const QString percorso = tmp.file(QString::fromLatin1(nome));
-        boxes.expect(QStringLiteral("Il nome dell'archivio ") + percorso + QStringLiteral(" non e' corretto"), vk::vbOK,
-                     QStringLiteral("Nome errato"));
-        EXPECT_EQ(ApriArchivio(percorso, 1, 1, 1, 0), 0) << nome;
-        EXPECT_FALSE(QFile::exists(percorso)) << nome;
-    }
-    boxes.expect(QStringLiteral("Il nome dell'archivio  non e' corretto"), vk::vbOK, QStringLiteral("Nome errato"));
-    EXPECT_EQ(ApriArchivio(QString(), 1, 1, 1, 0), 0);
-}
-
-TEST_F(ApriArchivioTest, ModesWithoutQuestions) {
+TEST_F(ApriArchivioNumeratoTest, Modes) {
     const QString f = tmp.file(QStringLiteral("stampa.txt"));
     tmp.write(QStringLiteral("stampa.txt"), "vecchio");
-    ASSERT_EQ(ApriArchivio(f, 1, 1, 1, 0), 1);  // replaced silently
+    ASSERT_EQ(ApriArchivioNumerato(f, 1, 1, 1), 0);  // replaced
     ArchivioAperto(1)->write("nuovo\n");
     ChiudiArchivio(1);
     EXPECT_EQ(tmp.read(QStringLiteral("stampa.txt")), QByteArray("nuovo\n"));
 
-    ASSERT_EQ(ApriArchivio(f, 2, 3, 1, 0), 2);
+    ASSERT_EQ(ApriArchivioNumerato(f, 2, 3, 1), 0);
     ArchivioAperto(2)->write("altro\n");
     ChiudiArchivio(2);
-    ASSERT_EQ(ApriArchivio(f, 3, 2, 1, 0), 3);
+    ASSERT_EQ(ApriArchivioNumerato(f, 3, 2, 1), 0);
     EXPECT_EQ(ArchivioAperto(3)->readAll(), QByteArray("nuovo\naltro\n"));
     ChiudiArchivio(3);
 
     const QString b = tmp.file(QStringLiteral("dati.bin"));
-    ASSERT_EQ(ApriArchivio(b, 4, 4, 128, 0), 4);
+    ASSERT_EQ(ApriArchivioNumerato(b, 4, 4, 128), 0);
     EXPECT_EQ(LunghezzaRecordArchivio(4), 128);
-    ASSERT_EQ(ApriArchivio(tmp.file(QStringLiteral("raw.bin")), 5, 5, 1, 0), 5);
+    ASSERT_EQ(ApriArchivioNumerato(tmp.file(QStringLiteral("raw.bin")), 5, 5, 1), 0);
     EXPECT_TRUE(QFile::exists(b));
     EXPECT_EQ(ArchivioLibero(), 1);
-
-    EXPECT_EQ(ApriArchivio(f, 6, 9, 1, 0), 0);  // no such mode
-    EXPECT_EQ(ArchivioAperto(6), nullptr);
 }
 
-TEST_F(ApriArchivioTest, QuestionsBeforeReplacingOrCreating) {
-    const QString f = tmp.file(QStringLiteral("esiste.txt"));
-    tmp.write(QStringLiteral("esiste.txt"), "dati");
-    boxes.expect(QStringLiteral("L'archivio ") + f + QStringLiteral(" esiste gia'.\nLo vuoi sostituire?"), vk::vbNo,
-                 QStringLiteral("Archivio esistente"));
-    EXPECT_EQ(ApriArchivio(f, 1, 1, 1, 1), 0);
-    EXPECT_EQ(tmp.read(QStringLiteral("esiste.txt")), QByteArray("dati"));
-    boxes.expect(QStringLiteral("Lo vuoi sostituire?"), vk::vbYes);
-    EXPECT_EQ(ApriArchivio(f, 1, 1, 1, 1), 1);
-    EXPECT_EQ(boxes.shown().back().buttons, vk::vbYesNo);
-    EXPECT_EQ(boxes.shown().back().defaultAnswer(), vk::vbYes);
-
-    const QString nuovo = tmp.file(QStringLiteral("nuovo.txt"));
-    boxes.expect(QStringLiteral("L'archivio ") + nuovo + QStringLiteral(" non esiste.\nLo vuoi creare?"), vk::vbNo,
-                 QStringLiteral("Archivio inesistente"));
-    EXPECT_EQ(ApriArchivio(nuovo, 2, 3, 1, 1), 0);
-    EXPECT_FALSE(QFile::exists(nuovo));
-    boxes.expect(QStringLiteral("Lo vuoi creare?"), vk::vbYes);
-    EXPECT_EQ(ApriArchivio(nuovo, 2, 3, 1, 1), 2);
-    EXPECT_TRUE(QFile::exists(nuovo));
-
-    // Input from a missing file: Yes, then a silent failure (not one of the boxed errors).
-    boxes.expect(QStringLiteral("Lo vuoi creare?"), vk::vbYes);
-    EXPECT_EQ(ApriArchivio(tmp.file(QStringLiteral("manca.txt")), 3, 2, 1, 1), 0);
-}
-
-TEST_F(ApriArchivioTest, OpenErrorsRetryUntilTheOperatorGivesUp) {
-    const QString senzaCartella = tmp.file(QStringLiteral("manca/stampa.txt"));
-    boxes.expect(QStringLiteral("Questo percorso non esiste."), vk::vbRetry, QStringLiteral("Errori su  ") + senzaCartella)
-        .expect(QStringLiteral("Questo percorso non esiste."), vk::vbCancel);
-    EXPECT_EQ(ApriArchivio(senzaCartella, 1, 1, 1, 0), 0);
-
-    // Retry succeeds once the folder is there.
-    boxes.expect(QStringLiteral("Questo percorso non esiste."), vk::vbRetry);
-    struct CreaCartella : vk::MessageBoxService {
-        vk::MessageBoxService* avanti;
-        QString cartella;
-        int show(const vk::MessageBoxRequest& r) override {
-            QDir().mkpath(cartella);
-            return avanti->show(r);
-        }
-    } crea;
-    crea.avanti = &boxes;
-    crea.cartella = tmp.file(QStringLiteral("manca"));
-    vk::setMessageBoxService(&crea);
-    EXPECT_EQ(ApriArchivio(senzaCartella, 1, 1, 1, 0), 1);
-    vk::setMessageBoxService(&boxes);
-
-    boxes.expect(QStringLiteral("Errore di accesso al percorso/file"), vk::vbOK);
-    EXPECT_EQ(ApriArchivio(tmp.path(), 2, 1, 1, 0), 0);  // a folder
-
-    boxes.expect(QStringLiteral("L'archivio è già aperto."), vk::vbCancel);
-    EXPECT_EQ(ApriArchivio(tmp.file(QStringLiteral("altro.txt")), 1, 1, 1, 0), 0);  // number 1 in use
+// Each failure is the classic number, for the caller's box; nothing opens.
+TEST_F(ApriArchivioNumeratoTest, FailuresAreReturnedAsTheirNumbers) {
+    ASSERT_EQ(ApriArchivioNumerato(tmp.file(QStringLiteral("uno.txt")), 1, 1, 1), 0);
+    struct Caso {
+        QString percorso;
+        int16_t numero, modo, atteso;
+    };
+    const Caso casi[] = {
+        {tmp.file(QStringLiteral("altro.txt")), 1, 1, 55},       // number in use
+        {tmp.file(QStringLiteral("altro.txt")), 0, 1, 52},       // numbers run from 1
+        {tmp.file(QStringLiteral("altro.txt")), 512, 1, 52},     // to 511
+        {tmp.file(QStringLiteral("altro.txt")), 6, 9, 54},       // no such mode
+        {tmp.path(), 6, 1, 75},                                  // a folder
+        {tmp.file(QStringLiteral("manca/stampa.txt")), 6, 1, 76},  // a missing folder
+        {tmp.file(QStringLiteral("manca.txt")), 6, 2, 53},       // input from a missing file
+    };
+    for (const Caso& c : casi) {
+        EXPECT_EQ(ApriArchivioNumerato(c.percorso, c.numero, c.modo, 1), c.atteso) << c.percorso.toStdString() << " " << c.numero;
+        EXPECT_EQ(ArchivioAperto(6), nullptr);
+    }
+    EXPECT_FALSE(QFile::exists(tmp.file(QStringLiteral("altro.txt"))));
     EXPECT_EQ(ArchivioLibero(), 2);
 }
 
-TEST(EsisteArchivio, ExactPathsQuotesAndFolders) {
+TEST(CercaArchivio, ExactPathsFoldersAndFailingLookUps) {
     vk::test::TempFolder tmp;
     ScopedMessageBoxes boxes;
     tmp.write(QStringLiteral("a1b.txt"), "x");
     tmp.write(QStringLiteral("c?d.txt"), "x");
     QDir().mkpath(tmp.file(QStringLiteral("cartella")));
+    // A link to itself: the look-up fails without the file being absent.
+    QFile::link(tmp.file(QStringLiteral("giro")), tmp.file(QStringLiteral("giro")));
 
     struct Caso {
         QString percorso;
         int16_t attributi;
         bool atteso;
+        int16_t errore;
     };
     const Caso casi[] = {
-        {tmp.file(QStringLiteral("a1b.txt")), 0, true},
-        {tmp.file(QStringLiteral("a?b.txt")), 0, false},  // no wildcards
-        {tmp.file(QStringLiteral("a*")), 0, false},
-        {tmp.file(QStringLiteral("c?d.txt")), 0, true},
-        {tmp.file(QStringLiteral("manca.txt")), 0, false},
-        {tmp.file(QStringLiteral("manca/a1b.txt")), 0, false},
-        {tmp.file(QStringLiteral("cartella")), 0, false},
-        {tmp.file(QStringLiteral("cartella")), kAttributoCartella, true},
-        {tmp.file(QStringLiteral("a1b.txt")), kAttributoCartella, true},
-        {QString(), 0, false},
-        {QStringLiteral("   "), 16, false},
-        {QStringLiteral("\"\""), 0, false},
+        {tmp.file(QStringLiteral("a1b.txt")), 0, true, 0},
+        {tmp.file(QStringLiteral("a?b.txt")), 0, false, 0},  // no wildcards
+        {tmp.file(QStringLiteral("a*")), 0, false, 0},
+        {tmp.file(QStringLiteral("c?d.txt")), 0, true, 0},
+        {tmp.file(QStringLiteral("manca.txt")), 0, false, 0},
+        {tmp.file(QStringLiteral("manca/a1b.txt")), 0, false, 0},
+        {tmp.file(QStringLiteral("a1b.txt/x")), 0, false, 0},
+        {tmp.file(QStringLiteral("cartella")), 0, false, 0},
+        {tmp.file(QStringLiteral("cartella")), kAttributoCartella, true, 0},
+        {tmp.file(QStringLiteral("a1b.txt")), kAttributoCartella, true, 0},
+        {QString(), 0, false, 0},
+        {QStringLiteral("   "), 16, false, 0},
+        {tmp.file(QStringLiteral("giro")), 0, false, 75},
+        {tmp.file(QString(300, QLatin1Char('x'))), 0, false, 52},  // a name too long
     };
     for (const auto& c : casi) {
-        QString p = c.percorso;
-        EXPECT_EQ(EsisteArchivio(p, c.attributi), c.atteso) << c.percorso.toStdString();
+        int16_t errore = -1;
+        EXPECT_EQ(CercaArchivio(c.percorso, c.attributi, errore), c.atteso) << c.percorso.toStdString();
+        EXPECT_EQ(errore, c.errore) << c.percorso.toStdString();
     }
+    EXPECT_TRUE(boxes.shown().empty());
+}
 
-    QString tra = QLatin1Char('"') + tmp.file(QStringLiteral("a1b.txt")) + QLatin1Char('"');
-    EXPECT_TRUE(EsisteArchivio(tra, 0));
-    EXPECT_EQ(tra, tmp.file(QStringLiteral("a1b.txt")));  // the caller's variable loses the quotation marks
-    QString meta = QStringLiteral("x\"") + tmp.file(QStringLiteral("a1b.txt"));
-    EsisteArchivio(meta, 0);
-    EXPECT_EQ(meta, tmp.file(QStringLiteral("a1b.txt")));  // the first character goes whatever it is
-    EXPECT_TRUE(boxes.problems().isEmpty()) << Problemi(boxes).toStdString();
+TEST(SenzaVirgolette, APathInQuotationMarksLosesThem) {
+    EXPECT_EQ(SenzaVirgolette(QStringLiteral("\"/tmp/a b.txt\"")), QStringLiteral("/tmp/a b.txt"));
+    EXPECT_EQ(SenzaVirgolette(QStringLiteral("x\"/tmp/a.txt")), QStringLiteral("/tmp/a.txt"));  // the first character goes whatever it is
+    EXPECT_EQ(SenzaVirgolette(QStringLiteral("\"\"")), QString());
+    EXPECT_EQ(SenzaVirgolette(QStringLiteral("\"/tmp/a.txt")), QStringLiteral("\"/tmp/a.txt"));  // a mark at the start only
+    EXPECT_EQ(SenzaVirgolette(QStringLiteral("/tmp/a.txt")), QStringLiteral("/tmp/a.txt"));
 }
 
 TEST(PrefissoNomeFile, FirstThreeCharactersOfTheName) {

@@ -27,10 +27,10 @@ TEST(SettingsFile, WritingKeepsEverythingElseAndUnsetRemovesTheKey) {
     dir.write("VorkanIm.ini",
               "; commento in testa\n[BASE]\n; la ditta\nDITTA=ACME\nSISTEMA=W95\n[ALTRO]\nchiave=valore\nriga senza uguale\n");
     const QString ini = dir.file("VorkanIm.ini");
-    ScriviIni(ini, "base", "sistema", QStringLiteral("WNT"));
-    ScriviIni(ini, "NUOVA", "K", QString());
-    ScriviIni(ini, "BASE", "DITTA", std::nullopt);
-    ScriviIni(ini, "BASE", "MAI", std::nullopt);
+    ScriviValoreIni(ini, "base", "sistema", QStringLiteral("WNT"));
+    ScriviValoreIni(ini, "NUOVA", "K", QString());
+    ScriviValoreIni(ini, "BASE", "DITTA", std::nullopt);
+    ScriviValoreIni(ini, "BASE", "MAI", std::nullopt);
 
     EXPECT_EQ(LeggiIni(ini, "BASE", "SISTEMA"), QStringLiteral("WNT"));
     EXPECT_EQ(LeggiIni(ini, "BASE", "DITTA"), QString());
@@ -43,20 +43,25 @@ TEST(SettingsFile, WritingKeepsEverythingElseAndUnsetRemovesTheKey) {
     EXPECT_EQ(text.count("SISTEMA"), 1);
 
     // A new file is created on the first write.
-    ScriviIni(dir.file("nuovo.ini"), "S", "K", QStringLiteral("v"));
+    ScriviValoreIni(dir.file("nuovo.ini"), "S", "K", QStringLiteral("v"));
     EXPECT_EQ(LeggiIni(dir.file("nuovo.ini"), "s", "k"), QStringLiteral("v"));
 }
 
-// A write that cannot be made is told to the operator, and the file stays.
-TEST(SettingsFile, AWriteThatCannotBeMadeIsToldAndChangesNothing) {
+// A write that cannot be made returns the operator's message, and the file
+// stays; nothing is shown here.
+TEST(SettingsFile, AWriteThatCannotBeMadeIsReturnedAndChangesNothing) {
     TempFolder dir;
     dir.write("VorkanIm.ini", "[BASE]\nDITTA=ACME\n");
     const QString ini = dir.file("VorkanIm.ini");
     vk::ScopedMessageBoxes boxes;
-    boxes.expect(QStringLiteral("IMPOSSIBILE SCRIVERE DITTA NEL FILE ") + ini, vk::vbOK, QStringLiteral("VORKAN - ERRORE"));
-    EXPECT_FALSE(ScriviIni(ini, "BASE", "DITTA", QStringLiteral("Łódź")));  // not in the file's code page
+    const Avviso rifiutata = ScriviValoreIni(ini, "BASE", "DITTA", QStringLiteral("Łódź"));  // not in the file's code page
+    EXPECT_TRUE(rifiutata.testo.startsWith(QStringLiteral("IMPOSSIBILE SCRIVERE DITTA NEL FILE ") + ini + QLatin1Char('\n')))
+        << rifiutata.testo.toStdString();
+    EXPECT_GT(rifiutata.testo.size(), (QStringLiteral("IMPOSSIBILE SCRIVERE DITTA NEL FILE \n") + ini).size());  // and why
+    EXPECT_EQ(rifiutata.stile, vk::vbOKOnly | vk::vbCritical);
+    EXPECT_EQ(rifiutata.titolo, QStringLiteral("VORKAN - ERRORE"));
     EXPECT_EQ(dir.read("VorkanIm.ini"), QByteArray("[BASE]\nDITTA=ACME\n"));
-    EXPECT_TRUE(ScriviIni(ini, "BASE", "DITTA", QStringLiteral("Società")));
+    EXPECT_FALSE(ScriviValoreIni(ini, "BASE", "DITTA", QStringLiteral("Società")));
     EXPECT_EQ(dir.read("VorkanIm.ini"), QByteArray("[BASE]\nDITTA=Societ\xE0\n"));
-    EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+    EXPECT_TRUE(boxes.shown().empty());
 }

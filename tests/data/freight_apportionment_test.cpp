@@ -241,7 +241,14 @@ TEST_F(FreightApportionment, ARowThatCannotBeWrittenLeavesEveryRowAsItWas) {
         // Another user holds the second article.
         vk::test::LockHeldElsewhere altro(company_.doganaPath(), "ModelloArticoli", "Bol32Articolo = 2");
         ASSERT_TRUE(altro.ok());
-        RicalcolaNoliArticoli();
+        // Returned in the update box's words, for the caller to tell once
+        // its transaction is over.
+        const ErroreDati errore = RicalcolaNoliArticoli();
+        EXPECT_EQ(errore.numero, 3260);
+        EXPECT_EQ(errore.testo, QStringLiteral("ERRORE AGGIORNAMENTO\nNOLI DEGLI ARTICOLI\nErrore:  3260 - ") + errore.descrizione);
+        EXPECT_TRUE(errore.descrizione.startsWith(QStringLiteral("Couldn't update; currently locked"))) << errore.descrizione.toStdString();
+        EXPECT_EQ(errore.titolo, QStringLiteral("VORKAN: ERRORE UPDATE"));
+        EXPECT_EQ(errore.stile, vk::vbOKOnly | vk::vbCritical);
         EXPECT_EQ(righe(), prima);
         EXPECT_EQ(stato::archivi.WsModelli().transactionDepth(), 0);
     }
@@ -273,7 +280,7 @@ TEST_P(FreightRevaluation, TheArticlesWhoseFreightChangedAreValuedInTheSameTrans
 
     // The articles read as stored, with their new shares, and written back.
     std::vector<int> dati;
-    const auto valuta = [&dati](const std::vector<int>& articoli) -> int16_t {
+    const auto valuta = [&dati](const std::vector<int>& articoli) {
         dati = articoli;
         for (int n : articoli) {
             TipoRecArticolo a;
@@ -285,13 +292,13 @@ TEST_P(FreightRevaluation, TheArticlesWhoseFreightChangedAreValuedInTheSameTrans
             t.Bol47TotaleImp = 7;
             ScriviValutazioneArticolo(1, n, a, t);
         }
-        return 0;
+        return ErroreDati{};
     };
     // A failure there: nothing of the share-out stays.
     const QStringList prima = righe();
-    EXPECT_EQ(RicalcolaNoliArticoli(nullptr, [](const std::vector<int>&) -> int16_t { return 3022; }), 3022);
+    EXPECT_EQ(RicalcolaNoliArticoli(nullptr, [](const std::vector<int>&) { return ErroreSilenzioso(3022); }).numero, 3022);
     EXPECT_EQ(righe(), prima);
-    ASSERT_EQ(RicalcolaNoliArticoli(nullptr, valuta), 0);
+    ASSERT_EQ(RicalcolaNoliArticoli(nullptr, valuta).numero, 0);
     EXPECT_EQ(dati, (std::vector<int>{2, 3}));
     auto rs = stato::archivi.DbModelli.openSnapshot(QStringLiteral(
         "SELECT ModelloArticoli.Bol32Articolo AS n, BolValoreNolo AS v, Bol46ValoreStatistico AS s, Bol47Imponibile1 AS i, "

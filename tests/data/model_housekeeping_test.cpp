@@ -141,25 +141,24 @@ TEST(ModelHousekeepingFiles, AModelIsTakenInOneCommitAndLetGoInOne) {
 }
 
 TEST(PrintFiles, GoUnlessACatalogueUserAskedToKeepThem) {
-    vk::test::TempFolder cartella;
+    const QString nome = QStringLiteral("/tmp/stampe/IMB000001");
     struct Caso {
         const char* utente;
         const char* scelta;
         bool restano;
     };
     for (const Caso& c : {Caso{"000012", "I", true}, Caso{"", "I", false}, Caso{"000012", "S", false}}) {
-        cartella.write("IMB000001", "x");
-        cartella.write("IMB000001~", "x");
-        stato::stampa.NomeFileStampa = cartella.file("IMB000001");
+        stato::stampa.NomeFileStampa = nome;
         stato::modello.TipoDichiarazione.DicUtenteCod = QLatin1String(c.utente);
         stato::stampa.FlagStampa = QLatin1String(c.scelta);
-        CancellaFileStampa();
-        EXPECT_EQ(QFile::exists(stato::stampa.NomeFileStampa), c.restano) << c.utente << c.scelta;
-        EXPECT_EQ(QFile::exists(stato::stampa.NomeFileStampa + "~"), c.restano) << c.utente << c.scelta;
+        EXPECT_EQ(FileStampaDaCancellare(), c.restano ? QStringList() : QStringList({nome, nome + QLatin1Char('~')}))
+            << c.utente << c.scelta;
     }
-    QFile::remove(stato::stampa.NomeFileStampa);
+    // No print file, nothing to delete.
     stato::modello.TipoDichiarazione.DicUtenteCod.clear();
-    CancellaFileStampa();  // a missing file is passed over
+    stato::stampa.NomeFileStampa = QStringLiteral("  ");
+    EXPECT_TRUE(FileStampaDaCancellare().isEmpty());
+    stato::stampa.NomeFileStampa.clear();
 }
 
 TEST_P(ModelHousekeeping, TheTaxTotalsOfAModelAreReadInArticleOrder) {

@@ -5,6 +5,7 @@
 #include "forms/dialogs/gesparam.h"
 #include "common/stato.h"
 #include "common/settings_file.h"
+#include "forms/dialogs/avvisi_comuni.h"
 #include "data/tabelle_condivise.h"
 #include "data/stato_dati.h"
 #include "platform/db/recordset.h"

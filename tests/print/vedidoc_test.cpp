@@ -2,6 +2,7 @@
 // preview, zoom, the modified mark, saving as plain text and printing.
 #include "data/stato_dati.h"
 #include "platform/core/message_box.h"
+#include "platform/core/scripted_message_boxes.h"
 #include "platform/ui/qt_backend.h"
 #include "print/vedidoc.h"
 #include "tests/data/stampa_qt.h"
@@ -254,6 +255,35 @@ TEST_F(Viewer, ThePrintReachesARealPdfFile) {
     op.answerPrinter(scelta);
     mostra(op, [](FormDriver& d) { d.menu("Mv_prt").menu("Mv_end"); });
     EXPECT_TRUE(dir.read("stampa.pdf").startsWith("%PDF"));
+}
+
+// The print file and its "~" twin go once the print is done, unless a
+// catalogue user asked for the "I" print choice; a file already gone is
+// passed over without a word.
+TEST(PrintFiles, GoOnceThePrintIsDoneUnlessACatalogueUserKeepsThem) {
+    vk::test::TempFolder cartella;
+    vk::ScopedMessageBoxes boxes;
+    struct Caso {
+        const char* utente;
+        const char* scelta;
+        bool restano;
+    };
+    for (const Caso& c : {Caso{"000012", "I", true}, Caso{"", "I", false}, Caso{"000012", "S", false}}) {
+        cartella.write("IMB000001", "x");
+        cartella.write("IMB000001~", "x");
+        stato::stampa.NomeFileStampa = cartella.file("IMB000001");
+        stato::modello.TipoDichiarazione.DicUtenteCod = QLatin1String(c.utente);
+        stato::stampa.FlagStampa = QLatin1String(c.scelta);
+        CancellaFileStampa();
+        EXPECT_EQ(QFile::exists(stato::stampa.NomeFileStampa), c.restano) << c.utente << c.scelta;
+        EXPECT_EQ(QFile::exists(stato::stampa.NomeFileStampa + "~"), c.restano) << c.utente << c.scelta;
+    }
+    QFile::remove(stato::stampa.NomeFileStampa);
+    stato::modello.TipoDichiarazione.DicUtenteCod.clear();
+    CancellaFileStampa();
+    EXPECT_TRUE(boxes.shown().empty());
+    stato::stampa.NomeFileStampa.clear();
+    stato::stampa.FlagStampa.clear();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The client search: its criteria, grid, sorting, messages and hand-back.
 #include "data/stato_dati.h"
 #include "common/settings_file.h"
+#include "forms/dialogs/avvisi_comuni.h"
 #include "data/ricerca_clienti.h"
 #include "search/cercacli.h"
 #include "tests/data/company_fixture.h"

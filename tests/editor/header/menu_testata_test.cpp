@@ -3,6 +3,7 @@
 // starts with their parameters, the printer association, the tariff search,
 // and the clear message of the screens still to come.
 #include "common/settings_file.h"
+#include "forms/dialogs/avvisi_comuni.h"
 #include "data/stato_dati.h"
 #include "editor/header/menu_testata.h"
 #include "platform/ui/controls.h"

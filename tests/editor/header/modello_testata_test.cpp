@@ -322,6 +322,73 @@ TEST(HeaderModel, ConfirmationWithAFailingApportionmentReportsItAndChangesNothin
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
 }
 
+// A failure among CONFERMA's writes is told in the words of the step that
+// failed, and only once its transaction is over: no other user waits on the
+// files while the operator reads the box.
+TEST(HeaderModel, AFailedConfirmationIsToldOnceItsTransactionIsOver) {
+    vk::test::CompanyFixture company;
+    vk::ScopedMessageBoxes boxes;
+    struct Transazioni : vk::MessageBoxService {
+        vk::MessageBoxService* avanti = nullptr;
+        std::vector<int> aperte;  // the transactions open at each box
+        int show(const vk::MessageBoxRequest& r) override {
+            aperte.push_back(stato::archivi.WsModelli().transactionDepth());
+            return avanti->show(r);
+        }
+    } transazioni;
+    transazioni.avanti = &boxes;
+    vk::setMessageBoxService(&transazioni);
+
+    company.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa, Bol05Articoli) VALUES (3, 'N', 2)");
+    company.sql("INSERT INTO ModelloPiede (BolBaseRif) VALUES (3)");
+    company.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol34POrigineA, Bol35Lordo) VALUES "
+                "(3, 1, 'CN', 30), (3, 2, 'CN', 70)");
+    company.sql("INSERT INTO ModelloTributi (BolBaseRif, Bol32Articolo, Bol47TotaleImpA) VALUES (3, 1, 10), (3, 2, 5)");
+    stato::modello.RifModello = 3;
+    ASSERT_EQ(PreparaModello(), 0);
+    stato::modello.StatoArticoli.NumeroArticoli = 2;
+    stato::modello.RecTestata.Bol02Speditore[0] = QStringLiteral("SPEDITORE");
+    stato::modello.OrigineComune = QStringLiteral("US");
+
+    struct Caso {
+        const char* guasto;
+        const char* riparazione;
+        bool nolo, origine;
+        const char* testo;
+        const char* titolo;
+    };
+    const Caso casi[] = {
+        {"CREATE TRIGGER Rifiuto BEFORE UPDATE OF BolANExtImp ON ModelloArticoli BEGIN SELECT RAISE(ABORT, 'rifiutato'); END",
+         "DROP TRIGGER Rifiuto", true, false, "ERRORE AGGIORNAMENTO\nNOLI DEGLI ARTICOLI\nErrore:  ", "VORKAN: ERRORE UPDATE"},
+        {"CREATE TRIGGER Rifiuto BEFORE UPDATE OF Bol34POrigineA ON ModelloArticoli BEGIN SELECT RAISE(ABORT, 'rifiutato'); END",
+         "DROP TRIGGER Rifiuto", false, true, "ERRORE AGGIORNAMENTO\nORIGINE DEGLI ARTICOLI\nErrore:  ", "VORKAN: ERRORE UPDATE"},
+        {"ALTER TABLE ModelloTributi RENAME TO TributiAltrove", "ALTER TABLE TributiAltrove RENAME TO ModelloTributi", false,
+         false, "ERRORE NEL CALCOLO DEI TOTALI DEL RIQUADRO 47\n", ""},
+    };
+    for (const Caso& c : casi) {
+        company.sql(c.guasto);
+        stato::modello.RecTestata.ImportiNolo = {c.nolo ? 100.0 : 0.0, c.nolo ? 100.0 : 0.0, 0, 0};
+        stato::modello.RecTestata.MoneteNolo = {"EU", "EU", " ", " "};
+        StatoControlliTestata stato;
+        stato.OrigineDaScrivere = c.origine;
+        boxes.expect(QString::fromUtf8(c.testo), vk::vbOK, QString::fromUtf8(c.titolo));
+        EXPECT_NE(ConfermaModello(stato), 0) << c.testo;
+        ASSERT_EQ(transazioni.aperte, std::vector<int>{0}) << c.testo;
+        EXPECT_TRUE(boxes.shown().back().text.startsWith(QString::fromUtf8(c.testo))) << boxes.shown().back().text.toStdString();
+        EXPECT_EQ(boxes.shown().back().title, QString::fromUtf8(c.titolo));
+        EXPECT_EQ(boxes.shown().back().buttons, vk::vbOKOnly);
+        EXPECT_EQ(boxes.shown().back().icon, vk::vbCritical);
+        EXPECT_EQ(valore("SELECT group_concat(Bol34POrigineA || ifnull(BolANExtImp, 'null')) FROM ModelloArticoli"),
+                  QStringLiteral("CNnull,CNnull"));
+        EXPECT_EQ(valore("SELECT ifnull(Bol02Speditore1, '') FROM ModelloBase"), QString());
+        EXPECT_TRUE(ModelloBloccato(3));
+        transazioni.aperte.clear();
+        company.sql(c.riparazione);
+    }
+    vk::setMessageBoxService(&boxes);
+    EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+}
+
 TEST(HeaderModel, ASaveIsRefusedWhenAnotherOperatorHoldsTheModel) {
     vk::test::CompanyFixture company;
     vk::ScopedMessageBoxes boxes;

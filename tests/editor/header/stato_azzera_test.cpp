@@ -3,6 +3,7 @@
 // hooks the editors, printing and tests install, the folder-browse service,
 // the forms kept loaded between showings and the files open by number.
 #include "common/file_helpers.h"
+#include "forms/dialogs/avvisi_comuni.h"
 #include "common/folder_browser.h"
 #include "data/stato_dati.h"
 #include "platform/ui/common_dialogs.h"

@@ -80,7 +80,7 @@ TEST(Box47Totals, ReadsTheStoredRowsOfTheOpenModel) {
     stato::modello.RifModello = 5;
     stato::modello.StatoArticoli.NumeroArticoli = 3;
     stato::modello.RecTestata.BolCumulativa = QStringLiteral("N");
-    ASSERT_EQ(CalcolaTotali47(), 0);
+    ASSERT_EQ(CalcolaTotali47().numero, 0);
     EXPECT_DOUBLE_EQ(stato::modello.RecTestata.BolTotaleImpA, 150.10);
     EXPECT_DOUBLE_EQ(stato::modello.RecTestata.BolTotaleImpF, 0);
     EXPECT_EQ(stato::modello.RecTestata.SubTotaliPagamento[0].testo(), QStringLiteral("E"));
@@ -90,16 +90,21 @@ TEST(Box47Totals, ReadsTheStoredRowsOfTheOpenModel) {
 
     // A model of kind "*" keeps every total zero and blank.
     stato::modello.RecTestata.BolCumulativa = QStringLiteral("*");
-    ASSERT_EQ(CalcolaTotali47(), 0);
+    ASSERT_EQ(CalcolaTotali47().numero, 0);
     EXPECT_DOUBLE_EQ(stato::modello.RecTestata.BolTotaleImp, 0);
     EXPECT_EQ(stato::modello.RecTestata.SubTotaliPagamento[0].testo(), QStringLiteral(" "));
 
-    // A read that fails is reported and leaves the totals as they were.
+    // A read that fails is returned for the caller to tell, and leaves the
+    // totals as they were.
     stato::modello.RecTestata.BolCumulativa = QStringLiteral("N");
     stato::modello.RecTestata.BolTotaleImp = 77;
     company.sql("DROP TABLE ModelloTributi");
-    boxes.expect(QStringLiteral("ERRORE NEL CALCOLO DEI TOTALI DEL RIQUADRO 47"));
-    EXPECT_NE(CalcolaTotali47(), 0);
+    const ErroreDati errore = CalcolaTotali47();
+    EXPECT_NE(errore.numero, 0);
+    EXPECT_EQ(errore.testo, QStringLiteral("ERRORE NEL CALCOLO DEI TOTALI DEL RIQUADRO 47\n%1: %2").arg(errore.numero).arg(errore.descrizione));
+    EXPECT_FALSE(errore.descrizione.isEmpty());
+    EXPECT_EQ(errore.stile, vk::vbOKOnly | vk::vbCritical);
+    EXPECT_TRUE(errore.titolo.isEmpty());
     EXPECT_DOUBLE_EQ(stato::modello.RecTestata.BolTotaleImp, 77);
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
 }

@@ -1,6 +1,7 @@
 #include "forms/dialogs/folder_browser_dialog.h"
 #include "forms/dialogs/gesparam.h"
 #include "common/settings_file.h"
+#include "forms/dialogs/avvisi_comuni.h"
 #include "common/stato.h"
 #include "tests/support/checked_operator.h"
 #include "tests/support/temp_folder.h"

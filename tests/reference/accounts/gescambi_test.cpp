@@ -6,6 +6,7 @@
 
 #include "common/date_serial.h"
 #include "common/settings_file.h"
+#include "forms/dialogs/avvisi_comuni.h"
 #include "data/cambi_doganali.h"
 #include "data/ricerca_taric.h"
 #include "data/stato_dati.h"
