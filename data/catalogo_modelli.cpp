@@ -42,10 +42,9 @@ void perOgniColonna(Riga& r, Testo testo, Numero numero, Intero intero) {
 QStringList righeCodici(const vk::db::Database& db, const QString& sql, const QString& codice,
                         const QString& descrizione, int larghezzaCodice, int larghezzaDescrizione, ErroreDati& errore) {
     errore = {};
-    stato::ricerca.StringaSql = sql;
     QStringList righe;
     try {
-        auto rs = db.openSnapshot(stato::ricerca.StringaSql);
+        auto rs = db.openSnapshot(sql);
         for (; !rs->eof() && righe.size() < 100; rs->moveNext())
             righe << TestoFisso(rs->field(codice).toString(), larghezzaCodice) + QStringLiteral(" - ") +
                          TestoFisso(rs->field(descrizione).toString(), larghezzaDescrizione);
@@ -76,9 +75,9 @@ QString condizioneElenco(const QString& testo, bool perDescrizione, QVariantList
 
 int ContaElencoModelli(const QString& testo, bool perDescrizione) {
     QVariantList parametri;
-    stato::ricerca.StringaSql = QStringLiteral("SELECT COUNT(*)") + condizioneElenco(testo, perDescrizione, parametri);
+    const QString sql = QStringLiteral("SELECT COUNT(*)") + condizioneElenco(testo, perDescrizione, parametri);
     int righe = 0;
-    ConsultaPreparata(stato::ricerca.StringaSql, parametri,
+    ConsultaPreparata(sql, parametri,
                       [&](const vk::db::Statement& st) { righe = int(NullNumero(st.value(0))); });
     return righe;
 }
@@ -118,7 +117,6 @@ QStringList PaginaElencoModelli(const QString& testo, bool perDescrizione, int p
 }
 
 QStringList RigheElencoModelli(const QString& testo, bool perDescrizione) {
-    ContaElencoModelli(testo, perDescrizione);  // the search's wording in StringaSql
     return PaginaElencoModelli(testo, perDescrizione, 0, -1);
 }
 

@@ -44,8 +44,8 @@ void ScriviRigaModello(vk::db::Recordset& rs, const TipoRigaModello& riga);
 
 // The pick lists of the edit page: at most 100 lines "code - description" of
 // the EDI authorisations (code in 5, description in 20 positions) and of the
-// simplified-procedure series (10 and 30). The query's wording goes to
-// StringaSql; a read error ends the list there and is returned in `errore`.
+// simplified-procedure series (10 and 30); a read error ends the list there
+// and is returned in `errore`.
 QStringList RigheAutorizzazioniEdi(ErroreDati& errore);
 QStringList RigheSerieSemplificate(ErroreDati& errore);
 
@@ -65,11 +65,10 @@ struct TipoModelloCorrente {
 // The list rows (as RigaElencoModelli writes them) of the flow's models
 // whose code (or, by description, whose name) begins with the text, the text
 // matched as typed (no pattern characters), in the list's order: by code, or
-// by name and then code. ContaElencoModelli counts them (the wording of the
-// search goes to StringaSql); PaginaElencoModelli reads and writes only the
-// rows [primo, primo + quanti) (quanti < 0: every row from primo on), so a
-// list shows a long catalogue by the rows it draws. A failing query throws
-// DbError.
+// by name and then code. ContaElencoModelli counts them; PaginaElencoModelli
+// reads and writes only the rows [primo, primo + quanti) (quanti < 0: every
+// row from primo on), so a list shows a long catalogue by the rows it draws.
+// A failing query throws DbError.
 int ContaElencoModelli(const QString& testo, bool perDescrizione);
 QStringList PaginaElencoModelli(const QString& testo, bool perDescrizione, int primo, int quanti);
 QStringList RigheElencoModelli(const QString& testo, bool perDescrizione);

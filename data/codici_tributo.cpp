@@ -19,8 +19,7 @@ TipoRecTributo CodiceTributoIgnoto() {
 TipoRecTributo LeggiTributo(const QString& codice) {
     // The defaults made once: a copy shares their texts.
     static const TipoRecTributo ignoto = CodiceTributoIgnoto();
-    TipoRecTributo& t = stato::esiti.RecTributo;
-    t = ignoto;
+    TipoRecTributo t = ignoto;
     if (!stato::archivi.CodiciTributoAperti || !stato::archivi.RsCodiciTributo) return t;
     try {
         // A prepared query rather than a seek on the editor's recordset: the

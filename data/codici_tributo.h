@@ -10,8 +10,8 @@
 // customs code and every base flag "N".
 TipoRecTributo CodiceTributoIgnoto();
 
-// Fills stato::esiti.RecTributo for the code as it stands (not trimmed: " 405" is not
-// "405") and returns it. A code the table does not hold, or a closed
+// The tax code's row for the code as it stands (not trimmed: " 405" is not
+// "405"). A code the table does not hold, or a closed
 // recordset, gives no kind, no sign, a blank customs code and every flag
 // "N"; a found code with a blank customs code is declared under itself.
 TipoRecTributo LeggiTributo(const QString& codice);

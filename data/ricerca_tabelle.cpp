@@ -4,7 +4,6 @@
 #include "common/fixed_width.h"
 #include "common/null_values.h"
 #include "data/consulta_preparata.h"
-#include "data/rec_testata.h"
 #include "data/schema/schema.h"
 #include "data/tabelle_condivise.h"
 #include "platform/db/db_error.h"
@@ -30,8 +29,8 @@ const QStringList& colonneResa() {
 // The delivery term's place state and patterns from its RESE row, each
 // column read by its place in colonneResa() through `campo`.
 template <class Campo>
-void resaDaRiga(const Campo& campo) {
-    auto& r = stato::esiti.RecResa;
+RigaResa resaDaRiga(const Campo& campo) {
+    RigaResa r;
     r.STATO = NullStringa(campo(0));
     for (int i = 0; i < 3; ++i) {
         r.NOLI[i] = NullStringa(campo(1 + i));
@@ -40,34 +39,27 @@ void resaDaRiga(const Campo& campo) {
         r.DAZIO[i] = NullStringa(campo(10 + i));
         r.IVA[i] = NullStringa(campo(13 + i));
     }
+    return r;
 }
 
 }  // namespace
 
-bool LeggiResa(const QString& codice) {
-    stato::esiti.RecResa.STATO.clear();
-    for (int i = 0; i < 3; ++i) {
-        stato::esiti.RecResa.NOLI[i].azzera();
-        stato::esiti.RecResa.RIQ12[i].azzera();
-        stato::esiti.RecResa.RIQ46[i].azzera();
-        stato::esiti.RecResa.DAZIO[i].azzera();
-        stato::esiti.RecResa.IVA[i].azzera();
-    }
+std::optional<RigaResa> LeggiResa(const QString& codice) {
     const QString chiave = TogliSpaziDestra(codice);
-    if (chiave.isEmpty()) return false;
-    bool trovata = false;
+    if (chiave.isEmpty()) return std::nullopt;
+    std::optional<RigaResa> resa;
     try {
         // One prepared query, not the shared look-up recordset: the
         // liquidation reads the term at every field the operator leaves.
         static const QString sql = QStringLiteral("SELECT ") + colonneResa().join(QStringLiteral(", ")) +
                                    QStringLiteral(" FROM RESE WHERE CODICE = ? LIMIT 1");
-        ConsultaPreparata(sql, {chiave}, [&trovata](const vk::db::Statement& st) {
-            trovata = true;
-            resaDaRiga([&st](int colonna) { return st.value(colonna); });
+        ConsultaPreparata(sql, {chiave}, [&resa](const vk::db::Statement& st) {
+            resa = resaDaRiga([&st](int colonna) { return st.value(colonna); });
         });
     } catch (const vk::db::DbError&) {
+        resa.reset();
     }
-    return trovata;
+    return resa;
 }
 
 void ApriTabellaCorrente(const QString& tabella) {
@@ -81,74 +73,64 @@ void ApriTabellaCorrente(const QString& tabella) {
     ApriTabDoganale(1);
 }
 
-bool VerificaCodiceTabella(uint8_t obbligatorio) {
+CodiceVerificato VerificaCodiceTabella(const QString& tabella, const QString& codice, bool obbligatorio) {
     const int16_t campo = stato::messaggi.CampoErrato;
     ChiudiTabDoganale();
-    stato::esiti.EsitoRicerca.CodiceTrovato.clear();
-    stato::esiti.EsitoRicerca.DescrizioneTrovata.clear();
-    bool rifiutato;
-    if (stato::ricerca.CodiceRicerca.trimmed().isEmpty()) {
-        rifiutato = obbligatorio != 0;
+    CodiceVerificato esito;
+    if (codice.trimmed().isEmpty()) {
+        esito.rifiutato = obbligatorio;
     } else {
-        CercaInTabella(stato::ricerca.CodiceRicerca);
+        esito.trovato = CercaInTabella(tabella, codice);
         ChiudiTabDoganale();
-        rifiutato = stato::esiti.EsitoRicerca.CodiceTrovato.isEmpty();
+        esito.rifiutato = !esito.trovato || esito.trovato->codice.isEmpty();
+        if (esito.rifiutato) esito.trovato.reset();
     }
     stato::messaggi.CampoErrato = campo;
-    return rifiutato;
+    return esito;
 }
 
-void CercaInTabella(const QString& codice) {
-    stato::esiti.EsitoRicerca.CodiceTrovato.clear();
-    stato::esiti.EsitoRicerca.DescrizioneTrovata.clear();
-    stato::esiti.EsitoRicerca.DicituraTrovata.clear();
-    ApriTabellaCorrente(stato::ricerca.TabellaCorrente);
-    if (stato::archivi.ModoTabellaCorrente != 1) return;
+bool CodiceRifiutato(const QString& tabella, const QString& codice, bool obbligatorio) {
+    return VerificaCodiceTabella(tabella, codice, obbligatorio).rifiutato;
+}
+
+std::optional<EsitoTabella> CercaInTabella(const QString& tabella, const QString& codice) {
+    ApriTabellaCorrente(tabella);
+    if (stato::archivi.ModoTabellaCorrente != 1) return std::nullopt;
     vk::db::Recordset& rs = *stato::archivi.RsTabellaCorrente;
     rs.setIndex(QStringLiteral("primaria"));
     rs.seek(QStringLiteral("="), {codice});
-    if (rs.noMatch()) return;
-    stato::esiti.EsitoRicerca.CodiceTrovato = rs.field(QStringLiteral("CODICE")).toString();
-    stato::esiti.EsitoRicerca.DescrizioneTrovata = rs.field(QStringLiteral("Descrizione")).toString();
+    if (rs.noMatch()) return std::nullopt;
+    EsitoTabella e;
+    e.codice = rs.field(QStringLiteral("CODICE")).toString();
+    e.descrizione = rs.field(QStringLiteral("Descrizione")).toString();
 
-    if (stato::ricerca.TabellaCorrente == QLatin1String("RESE")) {
-        resaDaRiga([&rs](int colonna) { return rs.field(colonneResa().at(colonna)); });
-    } else if (stato::ricerca.TabellaCorrente == QLatin1String("TRIBUTI")) {
-        stato::esiti.RecTributo.tipo = NullStringa(rs.field(QStringLiteral("tipo")));
-        stato::esiti.RecTributo.Segno = NullStringa(rs.field(QStringLiteral("Segno")));
-        for (int i = 0; i < 5; ++i) stato::esiti.RecTributo.MkBase[i] = NullStringa(rs.field(QStringLiteral("MkBase") + QString::number(i)));
-    } else if (stato::ricerca.TabellaCorrente == QLatin1String("DICHIARAZIONI")) {
-        stato::esiti.EsitoRicerca.TipoTrovato = rs.field(QStringLiteral("tipo")).toString();
-    } else if (stato::ricerca.TabellaCorrente == QLatin1String("PREFERENZE")) {
-        stato::esiti.EsitoRicerca.DicituraTrovata = NullStringa(rs.field(QStringLiteral("Dicitura")));
+    if (tabella == QLatin1String("RESE")) {
+        e.resa = resaDaRiga([&rs](int colonna) { return rs.field(colonneResa().at(colonna)); });
+    } else if (tabella == QLatin1String("TRIBUTI")) {
+        e.tributo.tipo = NullStringa(rs.field(QStringLiteral("tipo")));
+        e.tributo.Segno = NullStringa(rs.field(QStringLiteral("Segno")));
+        for (int i = 0; i < 5; ++i) e.tributo.MkBase[i] = NullStringa(rs.field(QStringLiteral("MkBase") + QString::number(i)));
+    } else if (tabella == QLatin1String("DICHIARAZIONI")) {
+        e.tipo = rs.field(QStringLiteral("tipo")).toString();
+    } else if (tabella == QLatin1String("PREFERENZE")) {
+        e.dicitura = NullStringa(rs.field(QStringLiteral("Dicitura")));
     }
+    return e;
 }
 
 namespace {
 
-// The office found goes into box 29 unless it is already there.
-void scriviRiquadro29() {
-    if (stato::esiti.EsitoRicerca.CodiceTrovato != stato::modello.RecTestata.BolRiq29C) {
-        stato::modello.RecTestata.BolRiq29C = stato::esiti.EsitoRicerca.CodiceTrovato;
-        stato::modello.RecTestata.Bol29UfficioUscita = stato::esiti.EsitoRicerca.DescrizioneTrovata;
-    }
-}
-
-void copiaUfficio(const vk::db::Recordset& rs) {
-    stato::esiti.EsitoRicerca.CodiceTrovato = rs.field(QStringLiteral("CODICE")).toString();
-    stato::esiti.EsitoRicerca.DescrizioneTrovata = rs.field(QStringLiteral("Descrizione")).toString();
-    stato::modello.RecTestata.MezziUfficioUscita = rs.field(QStringLiteral("MEZZI")).toString();
+UfficioUscita ufficio(const vk::db::Recordset& rs) {
+    return {rs.field(QStringLiteral("CODICE")).toString(), rs.field(QStringLiteral("Descrizione")).toString(),
+            rs.field(QStringLiteral("MEZZI")).toString()};
 }
 
 }  // namespace
 
-void CercaUfficioUscita(const QString& inizio) {
-    stato::esiti.EsitoRicerca.CodiceTrovato.clear();
-    stato::esiti.EsitoRicerca.DescrizioneTrovata.clear();
-    stato::modello.RecTestata.MezziUfficioUscita.azzera();
-    stato::esiti.UfficiTrovati = 0;
+UfficiUscita CercaUfficioUscita(const QString& inizio) {
+    UfficiUscita uffici;
     ApriTabellaCorrente(QStringLiteral("UFFICIUSCITA"));
-    if (stato::archivi.ModoTabellaCorrente != 1) return;
+    if (stato::archivi.ModoTabellaCorrente != 1) return uffici;
     vk::db::Recordset& rs = *stato::archivi.RsTabellaCorrente;
     const QString prefisso = inizio.trimmed();
     try {
@@ -157,38 +139,30 @@ void CercaUfficioUscita(const QString& inizio) {
         if (!rs.noMatch()) {
             while (!rs.eof()) {
                 if (!rs.field(QStringLiteral("CODICE")).toString().startsWith(prefisso)) break;
-                if (++stato::esiti.UfficiTrovati > 1) break;
-                copiaUfficio(rs);
+                if (++uffici.trovati > 1) break;
+                uffici.primo = ufficio(rs);
                 rs.moveNext();
             }
         }
     } catch (const vk::db::DbError&) {
         // A walk without a current row simply ends.
     }
-    if (stato::esiti.UfficiTrovati > 2) stato::esiti.UfficiTrovati = 2;
-    if (stato::esiti.UfficiTrovati == 1)
-        scriviRiquadro29();
-    else
-        stato::esiti.EsitoRicerca.CodiceTrovato.clear();
+    return uffici;
 }
 
-void LeggiUfficioUscita(const QString& codice) {
-    stato::esiti.EsitoRicerca.CodiceTrovato.clear();
-    stato::esiti.EsitoRicerca.DescrizioneTrovata.clear();
-    stato::modello.RecTestata.MezziUfficioUscita.azzera();
+std::optional<UfficioUscita> LeggiUfficioUscita(const QString& codice) {
     ApriTabellaCorrente(QStringLiteral("UFFICIUSCITA"));
-    if (stato::archivi.ModoTabellaCorrente != 1) return;
+    if (stato::archivi.ModoTabellaCorrente != 1) return std::nullopt;
+    std::optional<UfficioUscita> trovato;
     try {
         vk::db::Recordset& rs = *stato::archivi.RsTabellaCorrente;
         rs.setIndex(QStringLiteral("primaria"));
         rs.seek(QStringLiteral("="), {codice});
-        if (!rs.noMatch()) {
-            copiaUfficio(rs);
-            scriviRiquadro29();
-        }
+        if (!rs.noMatch()) trovato = ufficio(rs);
     } catch (const vk::db::DbError&) {
     }
     ChiudiTabDoganale();
+    return trovato;
 }
 
 namespace {

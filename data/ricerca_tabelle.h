@@ -7,6 +7,7 @@
 #include "data/campo_fisso.h"
 
 #include <memory>
+#include <optional>
 
 namespace vk::db {
 class Database;
@@ -17,23 +18,30 @@ class Recordset;
 #include <array>
 #include <cstdint>
 
-// What the last look-up found; empty code and description when nothing.
+// What a pick list hands back to the screen that opened it; empty code and
+// description when nothing was chosen.
 struct TipoEsitoRicerca {
     QString CodiceTrovato;
     QString DescrizioneTrovata;
-    QString TipoTrovato;  // "tipo" of the last DICHIARAZIONI row found
-    QString DicituraTrovata;  // "Dicitura" of the last PREFERENZE row found (box 2's wording)
 };
 
-// The extras of a delivery-terms row, per state 1 to 3 (index 0 to 2).
-struct TipoRecResa {
+// The columns of a delivery-terms row: the place state and each pattern per
+// state 1 to 3 (index 0 to 2).
+struct RigaResa {
     QString STATO;
     std::array<CampoFisso<3>, 3> NOLI;
     std::array<CampoFisso<8>, 3> RIQ12;
     std::array<CampoFisso<8>, 3> RIQ46;
     std::array<CampoFisso<8>, 3> DAZIO;
     std::array<CampoFisso<8>, 3> IVA;
+};
+
+// The header's delivery term as the editors keep it: its row and the place
+// state the operator chose.
+struct TipoRecResa : RigaResa {
     uint8_t StatoResaScelto = 0;
+    // The row of another term, keeping the state chosen.
+    void PrendiRiga(const RigaResa& riga) { static_cast<RigaResa&>(*this) = riga; }
 };
 
 // The extras of a tax-code row.
@@ -43,28 +51,57 @@ struct TipoRecTributo {
     std::array<CampoFisso<1>, 5> MkBase;
     QString Tributo;
 };
-// The delivery term of that code into stato::esiti.RecResa. The patterns of the term read
-// before are cleared first, so that a term RESE does not hold (false) brings
-// none of them; a blank code is no term.
-bool LeggiResa(const QString& codice);
 
+// A row of a coded table found by its code, with the further columns of the
+// tables that have them (left as made for the others).
+struct EsitoTabella {
+    QString codice;
+    QString descrizione;
+    RigaResa resa;          // RESE
+    TipoRecTributo tributo;  // TRIBUTI: kind, sign and base flags (no customs code)
+    QString tipo;           // DICHIARAZIONI: the flow of the declaration kind
+    QString dicitura;       // PREFERENZE: box 2's wording
+};
 
-// Names the table in stato::ricerca.TabellaCorrente and puts the shared look-up recordset on it:
-// left as it is when already open on that table, closed and opened afresh
-// when it reads another table or a query. stato::archivi.ModoTabellaCorrente is 1 on success.
+// The row of that delivery term; nothing for a blank code or one that RESE
+// does not hold (a read error counts as not held).
+std::optional<RigaResa> LeggiResa(const QString& codice);
+
+// Names the table in stato::ricerca.TabellaCorrente, which the shared tables
+// open, and puts the shared look-up recordset on it: left as it is when
+// already open on that table, closed and opened afresh when it reads another
+// table or a query. stato::archivi.ModoTabellaCorrente is 1 on success.
 void ApriTabellaCorrente(const QString& tabella);
 
-// True when stato::ricerca.CodiceRicerca is refused in stato::ricerca.TabellaCorrente: blank with the flag
-// set, or not found. Closes the look-up recordset before and after.
-bool VerificaCodiceTabella(uint8_t obbligatorio);
-// Looks the code up in stato::ricerca.TabellaCorrente into stato::esiti.EsitoRicerca (and stato::esiti.RecResa,
-// stato::esiti.RecTributo or TipoTrovato); leaves the look-up recordset open.
-void CercaInTabella(const QString& codice);
-// The office of exit whose code begins with the text, accepted when it is the
-// only one; written into box 29 of the header. Leaves the recordset open.
-void CercaUfficioUscita(const QString& inizio);
-// The office of exit of that exact code into box 29; closes the recordset.
-void LeggiUfficioUscita(const QString& codice);
+// The code checked in the table: refused when blank with `obbligatorio`, or
+// not found; the row when found (a blank code looks nothing up). Closes the
+// look-up recordset before and after.
+struct CodiceVerificato {
+    bool rifiutato = false;
+    std::optional<EsitoTabella> trovato;
+};
+CodiceVerificato VerificaCodiceTabella(const QString& tabella, const QString& codice, bool obbligatorio);
+bool CodiceRifiutato(const QString& tabella, const QString& codice, bool obbligatorio);
+// The row of the code (matched as a seek matches: right-trimmed, without
+// regard to letter case) in the table, nothing when none or when the table
+// did not open; leaves the look-up recordset open. A failing seek throws.
+std::optional<EsitoTabella> CercaInTabella(const QString& tabella, const QString& codice);
+
+// An office of exit of box 29 and the transport modes it allows.
+struct UfficioUscita {
+    QString codice;
+    QString descrizione;
+    QString mezzi;
+};
+// The offices of exit whose code begins with the text: how many (0, 1, or 2
+// for two or more) and the first of them. Leaves the recordset open.
+struct UfficiUscita {
+    int trovati = 0;
+    std::optional<UfficioUscita> primo;
+};
+UfficiUscita CercaUfficioUscita(const QString& inizio);
+// The office of exit of that exact code; closes the recordset.
+std::optional<UfficioUscita> LeggiUfficioUscita(const QString& codice);
 
 // The list of a look-up dialog: CODICE and Descrizione of the rows of a coded
 // table (one of the schema's) on that handle whose code (or, by description,

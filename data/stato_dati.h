@@ -101,15 +101,12 @@ struct Piede {
     uint8_t CampoPiede = 0;
 };
 
-// What the look-ups by code found.
+// What look-ups and pick lists hand over from one screen to another.
 struct Esiti {
-    // Empty code and description when nothing.
+    // The choice of the last pick list of a coded table.
     TipoEsitoRicerca EsitoRicerca;
+    // The header's delivery term.
     TipoRecResa RecResa;
-    TipoRecTributo RecTributo;
-    // Offices of exit that begin with the text last given to CercaUfficioUscita:
-    // 0, 1, or 2 for two or more.
-    int16_t UfficiTrovati = 0;
 
     TipoRecTaric RecTaric;
     // The tariff search or maintenance just closed leaves in RecTaric a code

@@ -96,8 +96,7 @@ QString CodiceDaGriglia(const QString& cella, bool esportazione) {
 // ---- Tables ------------------------------------------------------------------------
 
 bool CaricaTariffa(vk::db::Recordset& taric, const QString& parte8, const QString& parte2, bool esportazione,
-                   double aliquotaInVigore, AliquoteSpeciali& speciali) {
-    TipoRecTaric& r = stato::esiti.RecTaric;
+                   double aliquotaInVigore, TipoRecTaric& r, AliquoteSpeciali& speciali) {
     r.CODICE.azzera();
     r.Descrizione.azzera();
     r.DESCRIZIONE2.azzera();

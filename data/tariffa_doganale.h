@@ -73,13 +73,13 @@ QString CodiceDaGriglia(const QString& cella, bool esportazione);
 
 // ---- Tables ----------------------------------------------------------------
 
-// The maintenance's load of the code shown in its two parts into
-// stato::esiti.RecTaric (every field, cleared first) from the TARIC table
+// The maintenance's load of the code shown in its two parts into `r` (every
+// field, cleared first) from the TARIC table
 // recordset; the flow's mention, the special rates set aside, the validity
 // defaults 01/01/2007 and 31/12/2099 for a day 0. False when the code is not
 // in the table (the record then stays cleared). Never reports.
 bool CaricaTariffa(vk::db::Recordset& taric, const QString& parte8, const QString& parte2, bool esportazione,
-                   double aliquotaInVigore, AliquoteSpeciali& speciali);
+                   double aliquotaInVigore, TipoRecTaric& r, AliquoteSpeciali& speciali);
 
 // The row write of the maintenance, on a row put into edit or added: the
 // columns of RecTaric's fields 2 to 10 (the flow's mention column only) and

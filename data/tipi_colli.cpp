@@ -32,12 +32,12 @@ std::optional<TipoCollo> CercaTipoCollo(vk::db::Recordset& tabella, const QStrin
 
 std::vector<TipoCollo> CercaColliPerDescrizione(const QString& descrizione) {
     const QString testo = descrizione.trimmed();
-    stato::ricerca.StringaSql = QStringLiteral(
+    static const QString sql = QStringLiteral(
         "SELECT TclCodice, TclDescrizioneLingua1, TclAmmessoZeroValore FROM TabellaTipoColli "
         "WHERE TclDescrizioneLingua1 BETWEEN ? AND ? ORDER BY TclDescrizioneLingua1");
     std::vector<TipoCollo> out;
     try {
-        auto rs = stato::archivi.DbAnagrafica.openSnapshot(stato::ricerca.StringaSql,
+        auto rs = stato::archivi.DbAnagrafica.openSnapshot(sql,
                                                             {testo + QLatin1Char(' '), testo + QStringLiteral("zzz")});
         for (; !rs->eof(); rs->moveNext()) out.push_back(rigaCollo(*rs));
     } catch (const vk::db::DbError&) {

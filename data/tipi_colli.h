@@ -28,6 +28,5 @@ std::optional<TipoCollo> CercaTipoCollo(vk::db::Recordset& tabella, const QStrin
 
 // The types whose description lies between the description followed by one
 // blank and the description followed by "zzz", by description. The text is a
-// bound value, matched literally; the query goes into stato::ricerca.StringaSql.
-// An engine failure gives an empty list.
+// bound value, matched literally. An engine failure gives an empty list.
 std::vector<TipoCollo> CercaColliPerDescrizione(const QString& descrizione);

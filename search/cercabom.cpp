@@ -459,10 +459,10 @@ void CercaboM::ControlloCampo(int n) {
         break;
     case kModello: VerificaModello(); break;
     case kDogana: {
-        stato::ricerca.TabellaCorrente = QStringLiteral("DOGANE");
         stato::ricerca.CodiceRicerca = Btxt(n).text();
-        if (VerificaCodiceTabella(0)) return;
-        mettiTesto(DesDogana, stato::esiti.EsitoRicerca.DescrizioneTrovata);
+        const CodiceVerificato dogana = VerificaCodiceTabella(QStringLiteral("DOGANE"), Btxt(n).text(), false);
+        if (dogana.rifiutato) return;
+        mettiTesto(DesDogana, dogana.trovato ? dogana.trovato->descrizione : QString());
         break;
     }
     case kNazione: {

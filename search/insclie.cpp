@@ -204,9 +204,8 @@ int16_t InsClie::ControlloCampo(int campo) {
         break;
     case kProvincia:
         if (testo.isEmpty()) return 0;
-        stato::ricerca.TabellaCorrente = QStringLiteral("PROVINCIE");
         stato::ricerca.CodiceRicerca = testo;
-        if (!VerificaCodiceTabella(0)) return 0;
+        if (!CodiceRifiutato(QStringLiteral("PROVINCIE"), testo, false)) return 0;
         break;
     default: return 0;
     }

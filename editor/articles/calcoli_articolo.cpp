@@ -26,7 +26,10 @@ const QString kTitoloAvviso = QStringLiteral("VORKAN - ATTENZIONE");
 // true when RESE does not hold the term (which then brings no patterns).
 bool leggiResa(SchemiResa& schemi) {
     const QString codice = stato::modello.RecTestata.Bol20ResaCoDice.testo();
-    const bool mancante = !LeggiResa(codice) && !codice.trimmed().isEmpty();
+    const std::optional<RigaResa> riga = LeggiResa(codice);
+    const bool mancante = !riga && !codice.trimmed().isEmpty();
+    // The term kept for the header's checks is the one just read (none: no patterns).
+    stato::esiti.RecResa.PrendiRiga(riga.value_or(RigaResa{}));
     // The header offers three place states; any other has no patterns.
     const size_t stato = stato::esiti.RecResa.StatoResaScelto;
     if (stato < 3)

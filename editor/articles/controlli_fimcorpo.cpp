@@ -27,9 +27,9 @@ constexpr int kRigheCodici = 10;
 
 // True when the code is refused by its table (a blank code is accepted).
 bool codiceErrato(const QString& tabella, const QString& codice) {
-    stato::ricerca.TabellaCorrente = tabella;
+    // The code sought stays the start key of a reference screen opened next.
     stato::ricerca.CodiceRicerca = codice.trimmed();
-    return VerificaCodiceTabella(0);
+    return CodiceRifiutato(tabella, codice.trimmed(), false);
 }
 
 QString testo(const ContestoCorpo& c, int campo) { return c.campi.testo(campo).trimmed(); }

@@ -156,10 +156,9 @@ void FimCorpo::mostraEtichette() {
 }
 
 void FimCorpo::DicituraPreferenza() {
-    stato::ricerca.TabellaCorrente = QStringLiteral("PREFERENZE");
-    CercaInTabella(stato::modello.RecArticolo.Bol36.trimmed());
-    if (!stato::esiti.EsitoRicerca.CodiceTrovato.isEmpty()) {
-        const auto righe = DicituraRiquadro2(stato::esiti.EsitoRicerca.DicituraTrovata);
+    const auto preferenza = CercaInTabella(QStringLiteral("PREFERENZE"), stato::modello.RecArticolo.Bol36.trimmed());
+    if (preferenza && !preferenza->codice.isEmpty()) {
+        const auto righe = DicituraRiquadro2(preferenza->dicitura);
         for (size_t i = 0; i < 3; ++i)
             if (righe[i]) stato::modello.RecTestata.Bol02Speditore[i + 2] = *righe[i];
     }

@@ -317,9 +317,8 @@ void GesPrAll::ControllaParte(int n) {
         if (!DataParteValida(testo)) errato = int16_t(n);
         break;
     case 7:
-        stato::ricerca.TabellaCorrente = QStringLiteral("DOGANE");
         stato::ricerca.CodiceRicerca = testo;
-        if (VerificaCodiceTabella(0)) errato = int16_t(n);
+        if (CodiceRifiutato(QStringLiteral("DOGANE"), testo, false)) errato = int16_t(n);
         break;
     default: break;
     }

@@ -29,15 +29,32 @@ bool nazione(ContestoTestata& c, int campo, bool obbligatorio, int modo) {
     return !VerificaNazioneCampo(c.campi.testo(campo), obbligatorio, modo);
 }
 
-// A code of a reference table; an unreadable table counts as not found.
-bool tabella(const char* nome, const QString& codice, bool obbligatorio) {
-    stato::ricerca.TabellaCorrente = QLatin1String(nome);
+// A code of a reference table: its row, empty for a blank code accepted;
+// nothing when refused. An unreadable table counts as not found.
+std::optional<EsitoTabella> tabella(const char* nome, const QString& codice, bool obbligatorio) {
+    // The code sought stays the start key of a reference screen opened next.
     stato::ricerca.CodiceRicerca = codice;
     try {
-        return !VerificaCodiceTabella(obbligatorio ? 1 : 0);
+        const CodiceVerificato v = VerificaCodiceTabella(QLatin1String(nome), codice, obbligatorio);
+        if (v.rifiutato) return std::nullopt;
+        return v.trovato.value_or(EsitoTabella{});
     } catch (const vk::db::DbError&) {
         ChiudiTabDoganale();
-        return false;
+        return std::nullopt;
+    }
+}
+
+// The office of exit read for the header: its transport modes, and box 29
+// when the office is taken and is not the one already there.
+void ufficioNellaTestata(const std::optional<UfficioUscita>& ufficio, bool preso) {
+    auto& t = stato::modello.RecTestata;
+    if (ufficio)
+        t.MezziUfficioUscita = ufficio->mezzi;
+    else
+        t.MezziUfficioUscita.azzera();
+    if (preso && ufficio && ufficio->codice != t.BolRiq29C) {
+        t.BolRiq29C = ufficio->codice;
+        t.Bol29UfficioUscita = ufficio->descrizione;
     }
 }
 
@@ -310,13 +327,16 @@ Finding ControllaUfficioUscita(ContestoTestata& c, int) {
     }
     c.stato.CampoInVerifica = CT::UfficioUscita;
     stato::ricerca.CodiceRicerca = testo.trimmed();
+    UfficiUscita uffici;
     try {
-        CercaUfficioUscita(stato::ricerca.CodiceRicerca);
+        uffici = CercaUfficioUscita(testo.trimmed());
     } catch (const vk::db::DbError&) {
-        stato::esiti.EsitoRicerca.CodiceTrovato.clear();
+        uffici = {};
     }
-    if (!vuoto(stato::esiti.EsitoRicerca.CodiceTrovato)) return ufficioLetto(c);
-    if (stato::esiti.UfficiTrovati == 0) {
+    // Only the one office beginning with the text is taken.
+    ufficioNellaTestata(uffici.primo, uffici.trovati == 1);
+    if (uffici.trovati == 1) return ufficioLetto(c);
+    if (uffici.trovati == 0) {
         // None begins with the text: 96 offers the office for insertion.
         ChiudiTabDoganale();
         return Finding::at(CT::UfficioUscita, 96);
@@ -326,14 +346,17 @@ Finding ControllaUfficioUscita(ContestoTestata& c, int) {
     return Finding::ask(RichiestaTestata::ScegliUfficio, CT::UfficioUscita, testo.trimmed());
 }
 
+void LeggiUfficioTestata(const QString& codice) { ufficioNellaTestata(LeggiUfficioUscita(codice), true); }
+
 Finding UfficioScelto(ContestoTestata& c, const QString& codice) {
-    LeggiUfficioUscita(codice);
+    LeggiUfficioTestata(codice);
     return ufficioLetto(c);
 }
 
 Finding ControllaUfficioDogana(ContestoTestata& c, int) {
-    if (!tabella("DOGANE", c.campi.testo(CT::SezioneDoganale), false)) return Finding::at(CT::SezioneDoganale);
-    c.campi.imposta(CT::DescrizioneA1, stato::esiti.EsitoRicerca.DescrizioneTrovata);
+    const auto dogana = tabella("DOGANE", c.campi.testo(CT::SezioneDoganale), false);
+    if (!dogana) return Finding::at(CT::SezioneDoganale);
+    c.campi.imposta(CT::DescrizioneA1, dogana->descrizione);
     return {};
 }
 
@@ -341,8 +364,9 @@ Finding ControllaTipoDichiarazione(ContestoTestata& c, int) {
     const QString testo = c.campi.testo(CT::Formulario);
     // A blank first part is no declaration kind to test.
     if (vuoto(testo)) return {};
-    if (!tabella("DICHIARAZIONI", testo, false)) return Finding::at(CT::Formulario);
-    const QString tipo = stato::esiti.EsitoRicerca.TipoTrovato;
+    const auto dichiarazione = tabella("DICHIARAZIONI", testo, false);
+    if (!dichiarazione) return Finding::at(CT::Formulario);
+    const QString tipo = dichiarazione->tipo;
     if (tipo != QLatin1String("T") && tipo != stato::impostazioni.TipoFlusso) return Finding::at(CT::Formulario);
     return {};
 }
@@ -382,7 +406,9 @@ Finding ControllaResa(ContestoTestata& c, int f) {
     auto& resa = stato::esiti.RecResa;
     c.stato.CampoInVerifica = int16_t(f);
     if (f == CT::ResaCodice) resa.STATO.clear();
-    if (!tabella("RESE", c.campi.testo(CT::ResaCodice), true)) return Finding::at(f);
+    const auto riga = tabella("RESE", c.campi.testo(CT::ResaCodice), true);
+    if (!riga) return Finding::at(f);
+    resa.PrendiRiga(riga->resa);
     if (f == CT::ResaCodice && resa.STATO.size() == 1) c.campi.imposta(CT::ResaStato, resa.STATO);
     if (f == CT::ResaStato && !resa.STATO.contains(c.campi.testo(CT::ResaStato).trimmed()))
         return Finding::at(CT::ResaStato);

@@ -94,6 +94,9 @@ vk::fields::Finding ControllaImportoNolo(ContestoTestata& c, int campo);        
 // ---- The continuations of the requests -----------------------------------------------
 // The office chosen from the list (empty: none) is read and shown.
 vk::fields::Finding UfficioScelto(ContestoTestata& c, const QString& codice);
+// The office of exit of that exact code into the model's header: its
+// transport modes (none when not found), and box 29 unless already there.
+void LeggiUfficioTestata(const QString& codice);
 // The account the search gave (empty: none) is checked.
 vk::fields::Finding ContoDebitoScelto(ContestoTestata& c, const QString& codice);
 

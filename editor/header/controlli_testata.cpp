@@ -115,7 +115,7 @@ int16_t ControlliTestata::VerificaConForzatura() {
                 break;
             stato::ricerca.CodiceRicerca = campi_.testo(CT::UfficioUscita).trimmed();
             const bool aperta = d_.inserisciUfficio && d_.inserisciUfficio(stato::ricerca.CodiceRicerca);
-            LeggiUfficioUscita(stato::ricerca.CodiceRicerca);
+            LeggiUfficioTestata(stato::ricerca.CodiceRicerca);
             // With the office form open the pass starts again from field 1.
             if (aperta) campoErrato = 0;
             prossimo = campoErrato + 101;

@@ -429,8 +429,8 @@ void FimTesta::TestataInCampi() {
     stato::modello.OrigineComune =
         nonTrovato || campo(54).text().trimmed().isEmpty() ? stato::impostazioni.Spazio : stato::esiti.RecNazione.CodiceISO.trimmed();
 
-    stato::ricerca.TabellaCorrente = QStringLiteral("RESE");
-    CercaInTabella(QString(t.Bol20ResaCoDice).trimmed());
+    if (const auto resa = CercaInTabella(QStringLiteral("RESE"), QString(t.Bol20ResaCoDice).trimmed()))
+        stato::esiti.RecResa.PrendiRiga(resa->resa);
     ChiudiTabDoganale();
     const double statoResa = NullNumero(campo(58).text());
     stato::esiti.RecResa.StatoResaScelto = statoResa > 0 ? uint8_t(std::min(2.0, statoResa - 1)) : 0;

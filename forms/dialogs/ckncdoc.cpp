@@ -12,13 +12,14 @@ namespace {
 
 // The caption of a document's option: its description in CERTIFICATI.
 QString descrizioneDocumento(const QString& codice) {
+    std::optional<EsitoTabella> documento;
     try {
-        CercaInTabella(codice.trimmed());
+        documento = CercaInTabella(QStringLiteral("CERTIFICATI"), codice.trimmed());
     } catch (const vk::db::DbError&) {
         return QStringLiteral("???");
     }
-    const QString descrizione = stato::esiti.EsitoRicerca.DescrizioneTrovata.trimmed();
-    return stato::esiti.EsitoRicerca.CodiceTrovato.isEmpty() || descrizione.isEmpty() ? QStringLiteral("???") : descrizione;
+    const QString descrizione = documento ? documento->descrizione.trimmed() : QString();
+    return !documento || documento->codice.isEmpty() || descrizione.isEmpty() ? QStringLiteral("???") : descrizione;
 }
 
 bool coppiaCompleta(const QString& a, const QString& b) { return !a.trimmed().isEmpty() && !b.trimmed().isEmpty(); }
@@ -60,7 +61,6 @@ void CkNCdoc::plDocDes(const QString& Ldoc) {
 
 void CkNCdoc::onLoad() {
     move(mskLeft_, mskTop_);
-    stato::ricerca.TabellaCorrente = QStringLiteral("CERTIFICATI");
     Frame1Seconda.setVisible(false);
     Option1(0).setValue(true);
     Option1(3).setValue(true);

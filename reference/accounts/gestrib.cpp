@@ -93,8 +93,7 @@ QString GesTrib::controllaCampo(int campo) {
     // A new tax code may take any customs code; a changed one must name a code of the table.
     if (inserimento(*this)) return QString();
     stato::ricerca.CodiceRicerca = Btxt(2).text();
-    stato::ricerca.TabellaCorrente = QStringLiteral("TRIBUTI");
-    if (!VerificaCodiceTabella(true)) return QString();
+    if (!CodiceRifiutato(QStringLiteral("TRIBUTI"), Btxt(2).text(), true)) return QString();
     return QStringLiteral("TRIBUTO NON INDICATO O INESISTENTE");
 }
 

@@ -143,12 +143,13 @@ void AggAerop::mostraAltri(vk::db::Recordset&) { riempiLista(); }
 QString AggAerop::controllaCampo(int campo) {
     if (campo != kAltro && campo != kNomeAltro) return QString();
     // Both fields check the other place's code, the one its own field holds.
-    stato::ricerca.TabellaCorrente = QStringLiteral("AEROPORTI");
     stato::ricerca.CodiceRicerca = Btxt(kAltro).text();
+    const CodiceVerificato porto = VerificaCodiceTabella(QStringLiteral("AEROPORTI"), Btxt(kAltro).text(), false);
     // Centred in 40 columns.
-    if (VerificaCodiceTabella(0)) return QString(10, QLatin1Char(' ')) + QStringLiteral("AEROPORTO INESISTENTE");
-    Btxt(kAltro).setText(stato::esiti.EsitoRicerca.CodiceTrovato);
-    Btxt(kNomeAltro).setText(stato::esiti.EsitoRicerca.DescrizioneTrovata);
+    if (porto.rifiutato) return QString(10, QLatin1Char(' ')) + QStringLiteral("AEROPORTO INESISTENTE");
+    const EsitoTabella trovato = porto.trovato.value_or(EsitoTabella{});
+    Btxt(kAltro).setText(trovato.codice);
+    Btxt(kNomeAltro).setText(trovato.descrizione);
     percentuale();
     return QString();
 }

@@ -132,9 +132,8 @@ QString AggUffici::controllaCampo(int campo) {
     if (campo >= kPrimoMezzo && campo < kPrimoMezzo + kMezzi) {
         const QString testo = Btxt(campo).text();
         if (testo.trimmed().isEmpty() || testo.trimmed() == QLatin1String("0")) return QString();
-        stato::ricerca.TabellaCorrente = QStringLiteral("TIPIMEZZO");
         stato::ricerca.CodiceRicerca = testo;
-        if (VerificaCodiceTabella(1)) return QLatin1String(kErroriMezzo[campo - kPrimoMezzo]) + QStringLiteral(" TIPO MEZZO ERRATO");
+        if (CodiceRifiutato(QStringLiteral("TIPIMEZZO"), testo, true)) return QLatin1String(kErroriMezzo[campo - kPrimoMezzo]) + QStringLiteral(" TIPO MEZZO ERRATO");
     }
     return QString();
 }

@@ -894,10 +894,10 @@ QString ManutenzioneTabella::controlloDichiarato(int campo) {
         const QString testo = Btxt(campo).text().trimmed();
         if (!c.erroreVuoto.isEmpty() && testo.isEmpty()) return c.erroreVuoto;
         if (c.erroreCodice.isEmpty() || c.tabellaRicerca.isEmpty()) return QString();
-        stato::ricerca.TabellaCorrente = c.tabellaRicerca;
         stato::ricerca.CodiceRicerca = Btxt(campo).text();
-        if (VerificaCodiceTabella(c.codiceObbligatorio ? 1 : 0)) return c.erroreCodice;
-        if (descrizioni_.count(campo)) descrizioni_[campo]->setCaption(stato::esiti.EsitoRicerca.DescrizioneTrovata);
+        const CodiceVerificato v = VerificaCodiceTabella(c.tabellaRicerca, Btxt(campo).text(), c.codiceObbligatorio);
+        if (v.rifiutato) return c.erroreCodice;
+        if (descrizioni_.count(campo)) descrizioni_[campo]->setCaption(v.trovato ? v.trovato->descrizione : QString());
         return QString();
     }
     return QString();
@@ -906,9 +906,9 @@ QString ManutenzioneTabella::controlloDichiarato(int campo) {
 void ManutenzioneTabella::descriviCodice(int campo) {
     for (const CampoManutenzione& c : desc_.campi) {
         if (c.numero != campo || c.tabellaRicerca.isEmpty() || !descrizioni_.count(campo)) continue;
-        stato::ricerca.TabellaCorrente = c.tabellaRicerca;
         stato::ricerca.CodiceRicerca = Btxt(campo).text();
-        descrizioni_[campo]->setCaption(VerificaCodiceTabella(0) ? QString() : stato::esiti.EsitoRicerca.DescrizioneTrovata);
+        const CodiceVerificato v = VerificaCodiceTabella(c.tabellaRicerca, Btxt(campo).text(), false);
+        descrizioni_[campo]->setCaption(v.trovato ? v.trovato->descrizione : QString());
     }
 }
 

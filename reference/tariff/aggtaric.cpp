@@ -220,7 +220,8 @@ void AggTaric::onLoad() {
     Cod2.setEnabled(false);
     ApriTaricT();
     if (indiceErrore_ > 0) return;
-    const bool trovata = CaricaTariffa(*taric_, Cod1.text(), Cod2.text(), esportazione(), stato::impostazioni.AliquotaIva, speciali_);
+    const bool trovata = CaricaTariffa(*taric_, Cod1.text(), Cod2.text(), esportazione(), stato::impostazioni.AliquotaIva,
+                                      stato::esiti.RecTaric, speciali_);
     const TipoRecTaric& r = stato::esiti.RecTaric;
     if (trovata) {
         DTPicker1[0]->setValue(DataDaSeriale(r.Inizio));
@@ -303,20 +304,20 @@ bool AggTaric::controllaCampo(int campo) {
         return true;
     }
     if (indiceErrore_ > 0) return true;
-    stato::ricerca.TabellaCorrente = kCertificati;
     const QString testo = Btxt(campo).text().trimmed();
     if (testo.isEmpty() || campo < 6) {
         indiceErrore_ = 0;
         return true;
     }
     indiceErrore_ = campo;
+    QString descrizione;
     try {
-        CercaInTabella(testo);
+        if (const auto documento = CercaInTabella(kCertificati, testo)) descrizione = documento->descrizione;
     } catch (const vk::db::DbError&) {
-        stato::esiti.EsitoRicerca.DescrizioneTrovata.clear();
+        // An unreadable table holds no document.
     }
     ChiudiTabDoganale();
-    if (!stato::esiti.EsitoRicerca.DescrizioneTrovata.trimmed().isEmpty()) {
+    if (!descrizione.trimmed().isEmpty()) {
         indiceErrore_ = 0;
         return true;
     }

@@ -105,39 +105,50 @@ TEST(CodedTables, CheckAndLookUpByCode) {
     company.sql("INSERT INTO TRIBUTI (CODICE, Descrizione, tipo, Segno, MkBase0) VALUES ('A00', 'DAZI', 'D', '+', 'S')");
     company.sql("INSERT INTO DICHIARAZIONI (CODICE, Descrizione, tipo) VALUES ('IM', 'IMPORTAZIONE', 'I')");
 
-    stato::ricerca.TabellaCorrente = "RESE";
-    stato::ricerca.CodiceRicerca = " ";
     stato::messaggi.CampoErrato = 12;
-    EXPECT_FALSE(VerificaCodiceTabella(0));
-    EXPECT_TRUE(VerificaCodiceTabella(1));
-    stato::ricerca.CodiceRicerca = "FOB";
-    EXPECT_FALSE(VerificaCodiceTabella(1));
+    EXPECT_FALSE(CodiceRifiutato("RESE", " ", false));
+    EXPECT_TRUE(CodiceRifiutato("RESE", " ", true));
+    EXPECT_FALSE(VerificaCodiceTabella("RESE", " ", false).trovato);
+    const CodiceVerificato fob = VerificaCodiceTabella("RESE", "FOB", true);
+    EXPECT_FALSE(fob.rifiutato);
     EXPECT_EQ(stato::messaggi.CampoErrato, 12);
-    EXPECT_EQ(stato::esiti.EsitoRicerca.DescrizioneTrovata, QStringLiteral("FRANCO A BORDO"));
-    EXPECT_EQ(stato::esiti.RecResa.STATO, QStringLiteral("13"));
-    EXPECT_EQ(stato::esiti.RecResa.NOLI[0].testo(), QStringLiteral("NCE"));
-    EXPECT_EQ(stato::esiti.RecResa.IVA[2].testo(), QString(8, ' '));
+    ASSERT_TRUE(fob.trovato);
+    EXPECT_EQ(fob.trovato->descrizione, QStringLiteral("FRANCO A BORDO"));
+    EXPECT_EQ(fob.trovato->resa.STATO, QStringLiteral("13"));
+    EXPECT_EQ(fob.trovato->resa.NOLI[0].testo(), QStringLiteral("NCE"));
+    EXPECT_EQ(fob.trovato->resa.IVA[2].testo(), QString(8, ' '));
     EXPECT_EQ(stato::archivi.ModoTabellaCorrente, 0);
-    stato::ricerca.CodiceRicerca = "XXX";
-    EXPECT_TRUE(VerificaCodiceTabella(1));
-    EXPECT_EQ(stato::esiti.RecResa.STATO, QStringLiteral("13"));  // a miss leaves the extras as they were
+    const CodiceVerificato xxx = VerificaCodiceTabella("RESE", "XXX", true);
+    EXPECT_TRUE(xxx.rifiutato);
+    EXPECT_FALSE(xxx.trovato);
+    // The header keeps its term's row with the place state chosen.
+    TipoRecResa resa;
+    resa.StatoResaScelto = 2;
+    resa.PrendiRiga(fob.trovato->resa);
+    EXPECT_EQ(resa.RIQ12[0].testo(), QStringLiteral("ABCDEFGH"));
+    EXPECT_EQ(resa.StatoResaScelto, 2);
+    ASSERT_TRUE(LeggiResa("FOB  "));
+    EXPECT_EQ(LeggiResa("FOB")->NOLI[0].testo(), QStringLiteral("NCE"));
+    EXPECT_FALSE(LeggiResa("XXX"));
+    EXPECT_FALSE(LeggiResa("   "));
 
     // Two look-ups on one table open it once; naming another table reads that table.
-    stato::ricerca.TabellaCorrente = "TRIBUTI";
-    CercaInTabella("A00");
+    CercaInTabella("TRIBUTI", "A00");
     auto* aperta = stato::archivi.RsTabellaCorrente.get();
-    CercaInTabella("A00");
+    const auto tributo = CercaInTabella("TRIBUTI", "A00");
     EXPECT_EQ(stato::archivi.RsTabellaCorrente.get(), aperta);
-    EXPECT_EQ(stato::esiti.RecTributo.tipo.testo(), QStringLiteral("D"));
-    EXPECT_EQ(stato::esiti.RecTributo.MkBase[0].testo(), QStringLiteral("S"));
-    stato::ricerca.TabellaCorrente = "DICHIARAZIONI";
-    CercaInTabella("IM");
-    EXPECT_EQ(stato::esiti.EsitoRicerca.CodiceTrovato, QStringLiteral("IM"));
-    EXPECT_EQ(stato::esiti.EsitoRicerca.TipoTrovato, QStringLiteral("I"));
+    ASSERT_TRUE(tributo);
+    EXPECT_EQ(tributo->tributo.tipo.testo(), QStringLiteral("D"));
+    EXPECT_EQ(tributo->tributo.MkBase[0].testo(), QStringLiteral("S"));
+    const auto im = CercaInTabella("DICHIARAZIONI", "IM");
+    ASSERT_TRUE(im);
+    EXPECT_EQ(im->codice, QStringLiteral("IM"));
+    EXPECT_EQ(im->tipo, QStringLiteral("I"));
+    EXPECT_FALSE(CercaInTabella("DICHIARAZIONI", "A00"));
     ChiudiTabDoganale();
 }
 
-TEST(CodedTables, OfficesOfExitIntoBoxTwentyNine) {
+TEST(CodedTables, OfficesOfExitByBeginningAndByCode) {
     CompanyFixture company;
     company.sql("INSERT INTO UFFICIUSCITA (CODICE, Descrizione, MEZZI) VALUES ('IT0001', 'MILANO MALPENSA', '1234'), "
                 "('IT0002', 'GENOVA', '1'), ('IT0003', 'VENEZIA', '13'), ('FR0001', 'PARIGI', '4')");
@@ -145,35 +156,26 @@ TEST(CodedTables, OfficesOfExitIntoBoxTwentyNine) {
     struct Caso {
         const char* testo;
         int trovati;
-        QString codice;
-        QString riquadro;
+        QString primo;
+        QString mezzi;
     };
-    for (const Caso& c : {Caso{"FR", 1, "FR0001", "PARIGI"}, Caso{"IT", 2, "", ""}, Caso{"it", 0, "", ""},
+    for (const Caso& c : {Caso{"FR", 1, "FR0001", "4"}, Caso{"IT", 2, "IT0001", "1234"}, Caso{"it", 0, "", ""},
                           Caso{"XX", 0, "", ""}}) {
         SCOPED_TRACE(c.testo);
-        stato::modello.RecTestata.BolRiq29C.clear();
-        stato::modello.RecTestata.Bol29UfficioUscita.azzera();
         // A look-up recordset left open on another table by an earlier look-up.
-        stato::ricerca.TabellaCorrente = "RESE";
-        CercaInTabella("IT0");
-        CercaUfficioUscita(c.testo);
-        EXPECT_EQ(stato::esiti.UfficiTrovati, c.trovati);
-        EXPECT_EQ(stato::esiti.EsitoRicerca.CodiceTrovato, c.codice);
-        EXPECT_EQ(stato::modello.RecTestata.BolRiq29C, c.codice);
-        EXPECT_EQ(stato::modello.RecTestata.Bol29UfficioUscita.trimmed(), c.riquadro);
+        CercaInTabella("RESE", "IT0");
+        const UfficiUscita uffici = CercaUfficioUscita(c.testo);
+        EXPECT_EQ(uffici.trovati, c.trovati);
+        EXPECT_EQ(uffici.primo ? uffici.primo->codice : QString(), c.primo);
+        EXPECT_EQ(uffici.primo ? uffici.primo->mezzi : QString(), c.mezzi);
     }
-    // An office already in box 29 leaves its description as typed.
-    stato::modello.RecTestata.BolRiq29C = "IT0002";
-    stato::modello.RecTestata.Bol29UfficioUscita = "GENOVA PORTO";
-    stato::ricerca.TabellaCorrente = "RESE";
-    CercaInTabella("IT0");
-    LeggiUfficioUscita("IT0002");
-    EXPECT_EQ(stato::esiti.EsitoRicerca.DescrizioneTrovata, QStringLiteral("GENOVA"));
-    EXPECT_EQ(stato::modello.RecTestata.Bol29UfficioUscita.trimmed(), QStringLiteral("GENOVA PORTO"));
-    EXPECT_EQ(stato::modello.RecTestata.MezziUfficioUscita.testo(), QStringLiteral("1       "));
+    CercaInTabella("RESE", "IT0");
+    const auto genova = LeggiUfficioUscita("IT0002");
+    ASSERT_TRUE(genova);
+    EXPECT_EQ(genova->descrizione, QStringLiteral("GENOVA"));
+    EXPECT_EQ(genova->mezzi, QStringLiteral("1"));
     EXPECT_EQ(stato::archivi.ModoTabellaCorrente, 0);
-    LeggiUfficioUscita("IT0001");
-    EXPECT_EQ(stato::modello.RecTestata.Bol29UfficioUscita.trimmed(), QStringLiteral("MILANO MALPENSA"));
+    EXPECT_FALSE(LeggiUfficioUscita("IT0"));
 }
 
 TEST(TariffLookups, CodesAreCompletedAndMissesLeaveAClearedRecord) {

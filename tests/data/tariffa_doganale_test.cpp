@@ -94,7 +94,7 @@ TEST_F(TariffTables, MaintenanceLoadSetsAsideAndDefaults) {
     taric->setIndex(QStringLiteral("primaria"));
     AliquoteSpeciali speciali;
     stato::esiti.RecTaric.DOCUM2N = "OLD";
-    ASSERT_TRUE(CaricaTariffa(*taric, QStringLiteral("01012100"), QStringLiteral("00"), false, 22, speciali));
+    ASSERT_TRUE(CaricaTariffa(*taric, QStringLiteral("01012100"), QStringLiteral("00"), false, 22, stato::esiti.RecTaric, speciali));
     const TipoRecTaric& r = stato::esiti.RecTaric;
     EXPECT_EQ(r.CODICE.testo(), QStringLiteral("0101210000"));
     EXPECT_EQ(r.DESCRIZIONE3.testo(), QString(43, QLatin1Char(' ')));
@@ -109,11 +109,11 @@ TEST_F(TariffTables, MaintenanceLoadSetsAsideAndDefaults) {
     EXPECT_EQ(r.Usata, QStringLiteral("T"));
 
     // The export flow reads its own mention; a short code is completed with zeros.
-    ASSERT_TRUE(CaricaTariffa(*taric, QStringLiteral("010121"), QString(), true, 22, speciali));
+    ASSERT_TRUE(CaricaTariffa(*taric, QStringLiteral("010121"), QString(), true, 22, stato::esiti.RecTaric, speciali));
     EXPECT_EQ(r.SMENZIONIIM, QStringLiteral("X1"));
     EXPECT_EQ(speciali.DazioSpeciale, 9999);
 
-    EXPECT_FALSE(CaricaTariffa(*taric, QStringLiteral("99999999"), QStringLiteral("00"), false, 22, speciali));
+    EXPECT_FALSE(CaricaTariffa(*taric, QStringLiteral("99999999"), QStringLiteral("00"), false, 22, stato::esiti.RecTaric, speciali));
     EXPECT_TRUE(r.CODICE.vuoto());
     EXPECT_TRUE(r.Descrizione.vuoto());
     EXPECT_EQ(speciali.DazioSpeciale, 0);

@@ -147,6 +147,42 @@ TEST_F(HeaderCheckFunctions, TheContinuationsTakeTheScreensAnswer) {
     EXPECT_EQ(stato::modello.RecTestata.BolRiq29C, QStringLiteral("IT21"));
 }
 
+// Box 29 takes the office found only when it is the one beginning with the
+// text and not already there; the office's modes are the first found's.
+TEST_F(HeaderCheckFunctions, TheOfficeOfExitFoundGoesIntoBoxTwentyNine) {
+    struct Caso {
+        const char* nome;
+        QString testo, codicePrima, descrizionePrima;
+        QString codice, descrizione, mezzi;
+    };
+    const std::vector<Caso> casi = {
+        {"one office begins with the text", "FR", "", "", "FR9", "PARIGI", ""},
+        {"two offices: box 29 waits for the list", "IT2", "", "", "", "", "13"},
+        {"letter case counts", "fr", "", "", "", "", ""},
+        {"none", "XX", "IT1", "MALPENSA T1", "IT1", "MALPENSA T1", ""},
+        {"the office already there keeps its description", "IT1", "IT1", "MALPENSA T1", "IT1", "MALPENSA T1", "4"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        nuovoModello();
+        auto& t = stato::modello.RecTestata;
+        t.BolRiq29C = c.codicePrima;
+        t.Bol29UfficioUscita = c.descrizionePrima;
+        t.MezziUfficioUscita = QStringLiteral("9");
+        CampiInMemoria campi = campiDi({{26, c.testo}});
+        StatoControlliTestata stato = statoConTipi();
+        ContestoTestata contesto{campi, stato};
+        if (c.testo.trimmed() == c.codicePrima)
+            LeggiUfficioTestata(c.testo);  // the office form's insertion reads it back
+        else
+            ControllaUfficioUscita(contesto, 26);
+        EXPECT_EQ(t.BolRiq29C, c.codice);
+        EXPECT_EQ(t.Bol29UfficioUscita.trimmed(), c.descrizione);
+        EXPECT_EQ(t.MezziUfficioUscita.trimmed(), c.mezzi);
+    }
+    stato::ricerca.SaltaAttivazione = false;
+}
+
 // The masses are read once when the pass starts; a named warehouse makes the
 // due day and month obligatory for the fields after it.
 TEST_F(HeaderCheckFunctions, WhatThePassCarriesFromOneFieldToTheNext) {
