@@ -78,7 +78,7 @@ int16_t RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente, const Rival
     if (daScrivere) {
         for (int p = 0; p < 3; ++p) {
             try {
-                cambi[size_t(p)] = CambioDoganale(t.MoneteNolo[p + 1]);
+                cambi[size_t(p)] = CambioDoganale(t.MoneteNolo[p + 1], stato::modello.DataAccettazioneScelta);
             } catch (const vk::db::DbError&) {
                 cambi[size_t(p)] = 0;
             }
