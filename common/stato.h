@@ -109,8 +109,6 @@ struct Archivi {
     RecordsetPtr RsColori;
     // The declaration search's own snapshot; its owners open and close it.
     RecordsetPtr RsRicerca;
-    // The clients' table of the quick client entry, open while it runs.
-    RecordsetPtr RsClienti;
 
     bool RsModelliAperto = false;
     bool RsModelloBaseAperto = false;

@@ -49,27 +49,20 @@ TipoClienteCorrente ClienteDaCampi(const CampiNuovoCliente& campi, const QString
 
 int32_t CodiceClienteSuccessivo(int32_t ultimoSottoLimite) { return ultimoSottoLimite + 1; }
 
-ErroreDati ApriTabClienti() {
+ErroreDati ApriTabClienti(std::unique_ptr<vk::db::Recordset>& clienti) {
     try {
-        stato::archivi.RsClienti = stato::archivi.DbAnagrafica.openTable(QStringLiteral("Clienti"));
-        stato::archivi.RsClienti->setIndex(QStringLiteral("primaria"));
+        clienti = stato::archivi.DbAnagrafica.openTable(QStringLiteral("Clienti"));
+        clienti->setIndex(QStringLiteral("primaria"));
         return {};
     } catch (const vk::db::DbError& e) {
-        stato::archivi.RsClienti.reset();
+        clienti.reset();
         return ErroreApertura(QStringLiteral("ERRORE IN APERTURA ARCHIVIO ANAGRAFICHE"), e.number(), e.description());
     }
 }
 
-void ChiudiTabClienti() {
-    if (stato::archivi.RsClienti) stato::archivi.RsClienti->close();
-    stato::archivi.RsClienti.reset();
-}
-
-ErroreDati InserisciCliente(TipoClienteCorrente& cliente) {
+ErroreDati InserisciCliente(vk::db::Recordset& rs, TipoClienteCorrente& cliente) {
     cliente.CliCodice = 0;
-    if (!stato::archivi.RsClienti) return ErroreSilenzioso(vk::db::errNoCurrentRecord);
     auto& ws = stato::archivi.WsModelli();
-    vk::db::Recordset& rs = *stato::archivi.RsClienti;
     std::optional<vk::db::Transaction> transazione;
     try {
         transazione.emplace(ws, std::initializer_list<vk::db::Database>{stato::archivi.DbAnagrafica});

@@ -8,6 +8,11 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
+
+namespace vk::db {
+class Recordset;
+}
 
 // The eight fields of the entry form, by number (index 0 unused): nation,
 // identifier, name, second name line, address, place, postcode, province.
@@ -22,13 +27,13 @@ TipoClienteCorrente ClienteDaCampi(const CampiNuovoCliente& campi, const QString
 // codes above are the registry's own), 1 when there is none.
 int32_t CodiceClienteSuccessivo(int32_t ultimoSottoLimite);
 
-// Opens Clienti for the entry; a failure returns the database's error under
-// "ERRORE IN APERTURA ARCHIVIO ANAGRAFICHE", which opening again may mend.
-ErroreDati ApriTabClienti();
-void ChiudiTabClienti();
+// Opens Clienti for the entry into `clienti`; a failure leaves it empty and
+// returns the database's error under "ERRORE IN APERTURA ARCHIVIO
+// ANAGRAFICHE", which opening again may mend.
+ErroreDati ApriTabClienti(std::unique_ptr<vk::db::Recordset>& clienti);
 
-// Adds the client under the next code, taken in the inserting transaction,
-// and puts the code into `cliente`. A refused write or commit is rolled back
-// and returned as the standard record error (none on success), and the code
-// stays 0.
-ErroreDati InserisciCliente(TipoClienteCorrente& cliente);
+// Adds the client to the open Clienti under the next code, taken in the
+// inserting transaction, and puts the code into `cliente`. A refused write or
+// commit is rolled back and returned as the standard record error (none on
+// success), and the code stays 0.
+ErroreDati InserisciCliente(vk::db::Recordset& clienti, TipoClienteCorrente& cliente);

@@ -234,7 +234,7 @@ ErroreDati CopiaArticoliModello(int32_t rifModello, int32_t sorgente, int conteg
     std::array<double, 3> cambi{};
     for (size_t p = 0; p < 3; ++p) {
         QString moneta = stato::modello.RecTestata.MoneteNolo[p + 1];
-        cambi[p] = CambioDoganale(moneta);
+        cambi[p] = CambioDoganale(moneta, stato::modello.DataAccettazioneScelta);
     }
     return inTransazione(QStringLiteral("COPIA DEGLI ARTICOLI DEL MODELLO %1").arg(sorgente),
                          [&] { copia(rifModello, sorgente, conteggio, cambi); });

@@ -314,7 +314,7 @@ void TestataDaTabella() {
     if (t.Bol17PDestinazione.vuoto()) {
         QString codice = t.Bol17CasellaA.trimmed();
         try {
-            CercaNazione(codice, 1);
+            stato::esiti.RecNazione = CercaNazione(codice, 1);
         } catch (const vk::db::DbError&) {
             stato::esiti.RecNazione = TipoRecNazione{};
         }

@@ -2,16 +2,15 @@
 
 #include "common/null_values.h"
 #include "common/number_format.h"
+#include "common/stato.h"
 #include "data/estrazioni_ricerca.h"
-#include "data/stato_dati.h"
-#include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 
 #include <memory>
 
-void CopiaCliente(const vk::db::Recordset& rs) {
-    auto& c = stato::esiti.ClienteCorrente;
+TipoClienteCorrente ClienteDaRecordset(const vk::db::Recordset& rs) {
+    TipoClienteCorrente c;
     auto testo = [&](const char* colonna) { return NullStringa(rs.field(QLatin1String(colonna))); };
     c.CliCodice = int32_t(NullNumero(rs.field(QStringLiteral("CliCodice"))));
     c.CliRagsoc = testo("CliRagsoc");
@@ -27,49 +26,46 @@ void CopiaCliente(const vk::db::Recordset& rs) {
     c.CliTelefono = testo("CliTelefono");
     c.CliContabile = testo("CliContabile");
     if (c.CliCodiceFiscale.vuoto()) c.CliCodiceFiscale = c.CliPartitaIva.trimmed();
-}
-
-void AzzeraCliente() { stato::esiti.ClienteCorrente = TipoClienteCorrente{}; }
-
-void LeggiClienteCodice(int32_t codice) {
-    AzzeraCliente();
-    if (codice == 0) return;
-    try {
-        auto rs = stato::archivi.DbAnagrafica.openTable(QStringLiteral("Clienti"));
-        rs->setIndex(QStringLiteral("primaria"));
-        rs->seek(QStringLiteral("="), {codice});
-        if (!rs->noMatch()) CopiaCliente(*rs);
-        rs->close();
-    } catch (const vk::db::DbError&) {
-        AzzeraCliente();
-        vk::MsgBox(QStringLiteral("ERRORE IN APERTURA ANAGRAFICA"), vk::vbOKOnly);
-    }
+    return c;
 }
 
 namespace {
 
-// Counts one more client of a search: beyond the limit the long-list box and
-// the walk stops; otherwise the client is loaded and listed.
-bool aggiungiCliente(const vk::db::Recordset& rs, int& conta) {
-    ++conta;
-    if (conta > kMassimoClienti) {
-        stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(QStringLiteral("OLTRE %1 CLIENTI").arg(kMassimoClienti), vk::vbOKOnly,
-                                         QStringLiteral("ELENCO LUNGO")));
-        return false;
-    }
-    CopiaCliente(rs);
-    stato::esiti.ElencoClienti[size_t(conta - 1)] = stato::esiti.ClienteCorrente.CliCodice;
-    return true;
+// A table that would not open or be read, in the words of its box.
+ErroreDati erroreLettura(const char* testo, const vk::db::DbError& e) {
+    ErroreDati errore = ErroreConTesto(e.number(), QLatin1String(testo), vk::vbOKOnly);
+    errore.descrizione = e.description();
+    return errore;
 }
 
-bool concludiRicerca(int conta) {
-    if (conta <= 0) return true;
-    if (conta > 1 && stato::schermi.MostraElencoClienti) {
-        stato::esiti.RicercaInCorso = 9;
-        stato::schermi.MostraElencoClienti();
-        stato::esiti.RicercaInCorso = 0;
+}  // namespace
+
+ClienteLetto LeggiCliente(int32_t codice) {
+    ClienteLetto letto;
+    if (codice == 0) return letto;
+    try {
+        auto rs = stato::archivi.DbAnagrafica.openTable(QStringLiteral("Clienti"));
+        rs->setIndex(QStringLiteral("primaria"));
+        rs->seek(QStringLiteral("="), {codice});
+        if (!rs->noMatch()) letto.cliente = ClienteDaRecordset(*rs);
+        rs->close();
+    } catch (const vk::db::DbError& e) {
+        letto.cliente = TipoClienteCorrente{};
+        letto.errore = erroreLettura("ERRORE IN APERTURA ANAGRAFICA", e);
     }
-    return false;
+    return letto;
+}
+
+namespace {
+
+// One more client of a search: false, and the list marked as cut, beyond the limit.
+bool aggiungiCliente(const vk::db::Recordset& rs, ClientiTrovati& trovati) {
+    if (int(trovati.clienti.size()) >= kMassimoClienti) {
+        trovati.oltre = true;
+        return false;
+    }
+    trovati.clienti.push_back(ClienteDaRecordset(rs));
+    return true;
 }
 
 // A key that reads as a number, in the user's locale or with a point; the
@@ -78,10 +74,8 @@ bool numerico(const QString& testo) { return ValoreNumerico(testo).has_value(); 
 
 }  // namespace
 
-bool CercaClienteAcronimo(const QString& inizio) {
-    AzzeraCliente();
-    stato::esiti.ElencoClienti.fill(0);
-    int conta = 0;
+ClientiTrovati TrovaClientiAcronimo(const QString& inizio) {
+    ClientiTrovati trovati;
     std::unique_ptr<vk::db::Recordset> rs;
     try {
         rs = stato::archivi.DbAnagrafica.openTable(QStringLiteral("Clienti"));
@@ -93,7 +87,7 @@ bool CercaClienteAcronimo(const QString& inizio) {
         if (!rs->noMatch()) {
             while (!rs->eof()) {
                 if (!rs->field(QStringLiteral("CliAcronimo")).toString().startsWith(prefisso)) break;
-                if (!aggiungiCliente(*rs, conta)) break;
+                if (!aggiungiCliente(*rs, trovati)) break;
                 rs->moveNext();
             }
         }
@@ -101,11 +95,10 @@ bool CercaClienteAcronimo(const QString& inizio) {
     } catch (const vk::db::DbError&) {
         // A table that cannot be read finds nobody.
     }
-    return concludiRicerca(conta);
+    return trovati;
 }
 
-bool CercaClientePivaCf(const QString& identificativo) {
-    AzzeraCliente();
+ClientiTrovati TrovaClientiPivaCf(const QString& identificativo) {
     QString chiave = identificativo.trimmed();
     const qsizetype blank = chiave.indexOf(QLatin1Char(' '));
     if (blank >= 0) chiave.truncate(blank);
@@ -133,34 +126,33 @@ bool CercaClientePivaCf(const QString& identificativo) {
         sql += QStringLiteral(" ORDER BY CliCodiceFiscale");
     }
 
-    stato::esiti.ElencoClienti.fill(0);
-    int conta = 0;
+    ClientiTrovati trovati;
     try {
         auto rs = stato::archivi.DbAnagrafica.openSnapshot(sql, parametri);
         while (!rs->eof()) {
-            if (!aggiungiCliente(*rs, conta)) break;
+            if (!aggiungiCliente(*rs, trovati)) break;
             rs->moveNext();
         }
         rs->close();
     } catch (const vk::db::DbError&) {
-        if (conta == 0) return true;
+        // The clients read before the failure stand.
     }
-    return concludiRicerca(conta);
+    return trovati;
 }
 
-QString DescrizioneFiliale(const QString& filiale) {
-    if (filiale.trimmed().isEmpty()) return QString();
-    QString descrizione;
+FilialeLetta DescrizioneFiliale(const QString& filiale) {
+    FilialeLetta letta;
+    if (filiale.trimmed().isEmpty()) return letta;
     try {
         auto rs = stato::archivi.DbAnagrafica.openTable(QStringLiteral("TabellaFiliale"));
         rs->setIndex(QStringLiteral("PrimaryKey"));
         rs->seek(QStringLiteral("="), {filiale});
-        if (!rs->noMatch()) descrizione = rs->field(QStringLiteral("FilDescrizione")).toString().trimmed();
+        if (!rs->noMatch()) letta.descrizione = rs->field(QStringLiteral("FilDescrizione")).toString().trimmed();
         rs->close();
-    } catch (const vk::db::DbError&) {
-        vk::MsgBox(QStringLiteral("ERRORE IN APERTURA TABELLA FILIALI"), vk::vbOKOnly);
+    } catch (const vk::db::DbError& e) {
+        letta.errore = erroreLettura("ERRORE IN APERTURA TABELLA FILIALI", e);
     }
-    return descrizione;
+    return letta;
 }
 
 QString RigaLocalita(const TipoClienteCorrente& c) {

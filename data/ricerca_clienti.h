@@ -1,14 +1,16 @@
 #pragma once
 // Clients of the company's master data (Completo.mdb, table Clienti): by
-// number, by the beginning of the acronym, by VAT number or fiscal code. One
-// client found is loaded into ClienteCorrente; several are listed in
-// ElencoClienti and offered in the pick list, which loads the one chosen.
+// number, by the beginning of the acronym, by VAT number or fiscal code. The
+// look-ups return what they found; the screens keep the client and offer the
+// pick list when several match.
+#include "common/errore_dati.h"
 #include "data/campo_fisso.h"
 
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace vk::db {
 class Recordset;
@@ -31,20 +33,40 @@ struct TipoClienteCorrente {
 };
 
 inline constexpr int kMassimoClienti = 30;
-void CopiaCliente(const vk::db::Recordset& rs);
-void AzzeraCliente();
-// The client of that number, or a cleared record for 0 or an unknown number.
-void LeggiClienteCodice(int32_t codice);
-// True when no client's acronym begins with the text (exactly, letter case included).
-bool CercaClienteAcronimo(const QString& inizio);
-// True when no client has that VAT number or fiscal code (or one beginning
-// with it), or the search could not run.
-bool CercaClientePivaCf(const QString& identificativo);
+// The client of the current row; without a fiscal code, the VAT number stands for it.
+TipoClienteCorrente ClienteDaRecordset(const vk::db::Recordset& rs);
+
+// The client of a number: a cleared record for 0 or an unknown number, and
+// for a registry that cannot be read, with the error "ERRORE IN APERTURA
+// ANAGRAFICA".
+struct ClienteLetto {
+    TipoClienteCorrente cliente;
+    ErroreDati errore;
+};
+ClienteLetto LeggiCliente(int32_t codice);
+
+// The clients a search found, in its order, at most kMassimoClienti; `oltre`
+// when more matched (the walk stops at the limit). A table that cannot be
+// read finds nobody, or the clients read before it failed.
+struct ClientiTrovati {
+    std::vector<TipoClienteCorrente> clienti;
+    bool oltre = false;
+};
+// The clients whose acronym begins with the text (exactly, letter case included).
+ClientiTrovati TrovaClientiAcronimo(const QString& inizio);
+// The clients with that VAT number or fiscal code, or one beginning with it.
+ClientiTrovati TrovaClientiPivaCf(const QString& identificativo);
+
 // The place line of a client's address: the postcode and a blank (when there
 // is one), then the place; with a province, the place's first 26 characters
 // (so the province always starts at the same column), a blank and the province.
 QString RigaLocalita(const TipoClienteCorrente& c);
 // The client's VAT number when it has one, otherwise its fiscal code.
 QString IdentificativoCliente(const TipoClienteCorrente& c);
-// The trimmed description of a branch; empty when blank, unknown or unreadable.
-QString DescrizioneFiliale(const QString& filiale);
+// The trimmed description of a branch; empty when blank, unknown or
+// unreadable, the last with the error "ERRORE IN APERTURA TABELLA FILIALI".
+struct FilialeLetta {
+    QString descrizione;
+    ErroreDati errore;
+};
+FilialeLetta DescrizioneFiliale(const QString& filiale);

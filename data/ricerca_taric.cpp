@@ -12,44 +12,48 @@
 #include "data/tabelle_condivise.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
+#include "platform/db/statement.h"
 
 #include <QDate>
 #include <memory>
 
-void LeggiTaric(const QString& codice) {
-    stato::esiti.RecTaric.CODICE.azzera();
-    stato::esiti.RecTaric.Descrizione.azzera();
-    stato::esiti.RecTaric.DESCRIZIONE2.azzera();
-    stato::esiti.RecTaric.DESCRIZIONE3.azzera();
-    stato::esiti.RecTaric.SMENZIONIIM.clear();
-    stato::esiti.RecTaric.IVA = 0;
-    stato::esiti.RecTaric.DAZIO = 0;
-    stato::esiti.RecTaric.UNISUPPL.azzera();
-
+std::optional<TipoRecTaric> LeggiTaric(const QString& codice) {
+    std::optional<TipoRecTaric> letta;
     const QString chiave = ChiaveTariffa(codice);
     try {
         // Prepared once: the liquidation reads the tariff at every field left.
         ConsultaPreparata(QStringLiteral("SELECT CODICE, Descrizione, DESCRIZIONE2, DESCRIZIONE3, SMENZIONIIM, UNISUPPL, "
                                          "IVA, DAZIO FROM TARIC WHERE CODICE = ? LIMIT 1"),
-                          {chiave}, [](const vk::db::Statement& st) {
-                              stato::esiti.RecTaric.CODICE = st.value(0).toString();
-                              stato::esiti.RecTaric.Descrizione = NullStringa(st.value(1));
-                              stato::esiti.RecTaric.DESCRIZIONE2 = NullStringa(st.value(2));
-                              stato::esiti.RecTaric.DESCRIZIONE3 = NullStringa(st.value(3));
-                              stato::esiti.RecTaric.SMENZIONIIM = NullStringa(st.value(4));
-                              stato::esiti.RecTaric.UNISUPPL = NullStringa(st.value(5));
-                              stato::esiti.RecTaric.IVA = NullNumero(st.value(6));
-                              stato::esiti.RecTaric.DAZIO = NullNumero(st.value(7));
+                          {chiave}, [&letta](const vk::db::Statement& st) {
+                              TipoRecTaric r;
+                              r.CODICE = st.value(0).toString();
+                              r.Descrizione = NullStringa(st.value(1));
+                              r.DESCRIZIONE2 = NullStringa(st.value(2));
+                              r.DESCRIZIONE3 = NullStringa(st.value(3));
+                              r.SMENZIONIIM = NullStringa(st.value(4));
+                              r.UNISUPPL = NullStringa(st.value(5));
+                              r.IVA = NullNumero(st.value(6));
+                              r.DAZIO = NullNumero(st.value(7));
+                              letta = std::move(r);
                           });
     } catch (const vk::db::DbError&) {
         // A missing table or a failed query: the code counts as not found.
+        return std::nullopt;
     }
+    return letta;
 }
 
-bool VerificaTaric(const QString& codice) {
-    if (codice.trimmed().isEmpty()) return true;
-    LeggiTaric(codice);
-    return stato::esiti.RecTaric.CODICE.vuoto();
+void RiportaTaric(TipoRecTaric& rec, const std::optional<TipoRecTaric>& letta) {
+    const TipoRecTaric vuota;
+    const TipoRecTaric& r = letta ? *letta : vuota;
+    rec.CODICE = r.CODICE;
+    rec.Descrizione = r.Descrizione;
+    rec.DESCRIZIONE2 = r.DESCRIZIONE2;
+    rec.DESCRIZIONE3 = r.DESCRIZIONE3;
+    rec.SMENZIONIIM = r.SMENZIONIIM;
+    rec.IVA = r.IVA;
+    rec.DAZIO = r.DAZIO;
+    rec.UNISUPPL = r.UNISUPPL;
 }
 
 namespace {
@@ -63,17 +67,16 @@ bool tuttoCifre(const QString& testo) {
 
 }  // namespace
 
-void CercaNazione(QString& testo, int modo) {
+TipoRecNazione CercaNazione(QString& testo, int modo) {
     testo = TogliSpaziDestra(testo);
+    TipoRecNazione nazione;
     if (testo == stato::impostazioni.NazioneComunitaria) {
-        stato::esiti.RecNazione.CODICE.clear();
-        stato::esiti.RecNazione.CodiceISO = stato::impostazioni.NazioneComunitaria;
-        stato::esiti.RecNazione.Descrizione = QStringLiteral("EUROPA");
-        stato::esiti.RecNazione.ValutaCod = stato::impostazioni.NazioneComunitaria;
-        return;
+        nazione.CodiceISO = stato::impostazioni.NazioneComunitaria;
+        nazione.Descrizione = QStringLiteral("EUROPA");
+        nazione.ValutaCod = stato::impostazioni.NazioneComunitaria;
+        return nazione;
     }
-    stato::esiti.RecNazione = TipoRecNazione{};
-    if (testo.isEmpty()) return;
+    if (testo.isEmpty()) return nazione;
 
     auto rs = stato::archivi.DbTabelle.openTable(QStringLiteral("NAZIONI"));
     QString indice, confronto = QStringLiteral("="), predefinito;
@@ -97,30 +100,29 @@ void CercaNazione(QString& testo, int modo) {
         if (!descrizione.startsWith(testo)) trovata = false;  // exact prefix, letter case included
     }
     if (trovata) {
-        stato::esiti.RecNazione.CODICE = rs->field(QStringLiteral("CODICE")).toString();
-        if (modo == 2) predefinito = stato::esiti.RecNazione.CODICE;
-        stato::esiti.RecNazione.CodiceISO = NullStringa(rs->field(QStringLiteral("CodiceISO")), predefinito);
-        stato::esiti.RecNazione.ValutaCod = NullStringa(rs->field(QStringLiteral("ValutaCod")), predefinito);
-        stato::esiti.RecNazione.Descrizione = rs->field(QStringLiteral("Descrizione")).toString();
-        if (stato::esiti.RecNazione.ValutaCod.trimmed().isEmpty()) stato::esiti.RecNazione.ValutaCod = stato::esiti.RecNazione.CodiceISO;
+        nazione.CODICE = rs->field(QStringLiteral("CODICE")).toString();
+        if (modo == 2) predefinito = nazione.CODICE;
+        nazione.CodiceISO = NullStringa(rs->field(QStringLiteral("CodiceISO")), predefinito);
+        nazione.ValutaCod = NullStringa(rs->field(QStringLiteral("ValutaCod")), predefinito);
+        nazione.Descrizione = rs->field(QStringLiteral("Descrizione")).toString();
+        if (nazione.ValutaCod.trimmed().isEmpty()) nazione.ValutaCod = nazione.CodiceISO;
     }
     rs->close();
-    if (ccr) stato::esiti.RecNazione.CodiceISO = QStringLiteral("CCR");
+    if (ccr) nazione.CodiceISO = QStringLiteral("CCR");
+    return nazione;
 }
 
-double CambioDoganale(QString& moneta) {
-    stato::esiti.RecNazione.ValutaCod.clear();
-    if (moneta.trimmed().isEmpty()) return 1;
-    CercaNazione(moneta, 1);
-    const QString valuta = stato::esiti.RecNazione.ValutaCod.trimmed();
-    if (valuta.isEmpty()) return 0;
-    if (valuta == stato::impostazioni.NazioneComunitaria) return 1;
+CambioValuta CambioDoganaleValuta(QString& moneta, double dataAccettazione) {
+    if (moneta.trimmed().isEmpty()) return {1, QString()};
+    const QString valutaCod = CercaNazione(moneta, 1).ValutaCod;
+    const QString valuta = valutaCod.trimmed();
+    if (valuta.isEmpty()) return {0, valutaCod};
+    if (valuta == stato::impostazioni.NazioneComunitaria) return {1, valutaCod};
 
-    // The model's acceptance date, or today when it has none.
-    const double data = stato::modello.DataAccettazioneScelta > 0 ? stato::modello.DataAccettazioneScelta : SerialeDaData(QDate::currentDate());
+    const double data = dataAccettazione > 0 ? dataAccettazione : SerialeDaData(QDate::currentDate());
     for (int passata = 1; passata <= 2; ++passata) {
         ApriTabellaCorrente(QStringLiteral("CAMBIDOGANALI"));
-        if (stato::archivi.ModoTabellaCorrente != 1) return 0;
+        if (stato::archivi.ModoTabellaCorrente != 1) return {0, valutaCod};
         vk::db::Recordset& rs = *stato::archivi.RsTabellaCorrente;
         rs.setIndex(QStringLiteral("primaria"));
         std::optional<RigaCambio> riga;
@@ -130,11 +132,12 @@ double CambioDoganale(QString& moneta) {
             riga.reset();
         }
         ChiudiTabDoganale();
-        if (riga && riga->CmbCambio > 0) return riga->CmbCambio;
+        if (riga && riga->CmbCambio > 0) return {riga->CmbCambio, valutaCod};
         if (passata == 2) break;
-        stato::esiti.DataCambioRichiesto = data;
         if (!stato::schermi.MostraGestioneCambi) break;
         stato::schermi.MostraGestioneCambi(data);
     }
-    return 0;
+    return {0, valutaCod};
 }
+
+double CambioDoganale(QString& moneta, double dataAccettazione) { return CambioDoganaleValuta(moneta, dataAccettazione).cambio; }

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 struct TipoRecTaric {
     CampoFisso<10> CODICE;
@@ -33,16 +34,26 @@ struct TipoRecNazione {
     QString ValutaCod;
 };
 
-// Reads a tariff code (completed with zeros to ten characters) into the
-// first eight members of RecTaric; a blank CODICE when not found.
-void LeggiTaric(const QString& codice);
-// True when the code is blank (RecTaric untouched) or unknown.
-bool VerificaTaric(const QString& codice);
+// A tariff code (completed with zeros to ten characters) with the first eight
+// members of the record filled; none when the code is unknown or the table
+// cannot be read.
+std::optional<TipoRecTaric> LeggiTaric(const QString& codice);
+// Lays a read over a record: its first eight members, cleared when the code
+// was not found; the members only the maintenance fills are kept.
+void RiportaTaric(TipoRecTaric& rec, const std::optional<TipoRecTaric>& letta);
 // A country by code (modo 1: a number or "CCR" on the code, anything else on
-// the ISO code) or by the beginning of its description (modo 2). The caller's
-// text is trimmed, and in modo 1 a number is padded to three digits.
-void CercaNazione(QString& testo, int modo);
-// The customs rate of a currency at the model's acceptance date (today when
-// the model has none): 1 for a blank currency and for the euro, 0 when the
-// currency is unknown or has no rate even after the rates form was offered.
-double CambioDoganale(QString& moneta);
+// the ISO code) or by the beginning of its description (modo 2); a blank
+// CodiceISO when not found. The caller's text is trimmed, and in modo 1 a
+// number is padded to three digits.
+TipoRecNazione CercaNazione(QString& testo, int modo);
+// The customs rate of a currency at the acceptance date given (today for 0),
+// and the currency code of its country as the countries table gives it
+// (empty for a blank or unknown currency).
+struct CambioValuta {
+    double cambio = 0;
+    QString valuta;
+};
+// 1 for a blank currency and for the euro, 0 when the currency is unknown or
+// has no rate even after the rates form was offered.
+CambioValuta CambioDoganaleValuta(QString& moneta, double dataAccettazione);
+double CambioDoganale(QString& moneta, double dataAccettazione);

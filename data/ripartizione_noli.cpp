@@ -79,7 +79,7 @@ ErroreDati RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente, const Ri
     if (daScrivere) {
         for (int p = 0; p < 3; ++p) {
             try {
-                cambi[size_t(p)] = CambioDoganale(t.MoneteNolo[p + 1]);
+                cambi[size_t(p)] = CambioDoganale(t.MoneteNolo[p + 1], stato::modello.DataAccettazioneScelta);
             } catch (const vk::db::DbError&) {
                 cambi[size_t(p)] = 0;
             }

@@ -16,7 +16,6 @@ void azzera() {
     archivi.RsStampanti.reset();
     archivi.RsColori.reset();
     archivi.RsRicerca.reset();
-    archivi.RsClienti.reset();
     archivi = Archivi{};
     impostazioni = Impostazioni{};
     messaggi = Messaggi{};

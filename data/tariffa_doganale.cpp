@@ -95,28 +95,19 @@ QString CodiceDaGriglia(const QString& cella, bool esportazione) {
 
 // ---- Tables ------------------------------------------------------------------------
 
-bool CaricaTariffa(vk::db::Recordset& taric, const QString& parte8, const QString& parte2, bool esportazione,
-                   double aliquotaInVigore, TipoRecTaric& r, AliquoteSpeciali& speciali) {
-    r.CODICE.azzera();
-    r.Descrizione.azzera();
-    r.DESCRIZIONE2.azzera();
-    r.DESCRIZIONE3.azzera();
-    r.UNISUPPL.azzera();
+TariffaCaricata CaricaTariffa(vk::db::Recordset& taric, const QString& parte8, const QString& parte2, bool esportazione,
+                              double aliquotaInVigore) {
+    TariffaCaricata esito;
+    TipoRecTaric& r = esito.rec;
     r.Usata = QStringLiteral(" ");
-    r.SMENZIONIIM.clear();
-    r.DOCUM1S = QString();
-    r.DOCUM1N = QString();
-    r.DOCUM2S = QString();
-    r.DOCUM2N = QString();
-    r.IVA = r.DAZIO = r.Inizio = r.Scadenza = 0;
-    speciali = AliquoteSpeciali{};
+    AliquoteSpeciali& speciali = esito.speciali;
 
     const QString chiave = ChiaveTariffa(parte8.trimmed() + parte2.trimmed());
     try {
         taric.seek(QStringLiteral("="), {chiave});
-        if (taric.noMatch()) return false;
+        if (taric.noMatch()) return esito;
     } catch (const vk::db::DbError&) {
-        return false;
+        return esito;
     }
     // A column that cannot be read leaves its field as cleared.
     const auto leggi = [](const std::function<void()>& passo) {
@@ -146,7 +137,8 @@ bool CaricaTariffa(vk::db::Recordset& taric, const QString& parte8, const QStrin
         r.Scadenza = scadenza == 0 ? scadenzaPredefinita() : scadenza;
     });
     leggi([&] { r.Usata = campo(taric, "Usata").left(1); });
-    return true;
+    esito.trovata = true;
+    return esito;
 }
 
 void ScriviTariffa(vk::db::Recordset& taric, const TipoRecTaric& rec, const std::array<QString, 4>& documenti,

@@ -1,6 +1,6 @@
 #pragma once
 // The customs tariff as its maintenance and its search see it: the load of a
-// TARIC row into RecTaric with the special rates set aside, the row's write,
+// TARIC row with the special rates set aside, the row's write,
 // the fiscal texts of a code, the description lines of the nomenclature by
 // code prefix (TARICDES), the supplementary units, and the two searches of
 // the tariff, by the leading digits of a code or by a word of a description.
@@ -73,13 +73,18 @@ QString CodiceDaGriglia(const QString& cella, bool esportazione);
 
 // ---- Tables ----------------------------------------------------------------
 
-// The maintenance's load of the code shown in its two parts into `r` (every
-// field, cleared first) from the TARIC table
-// recordset; the flow's mention, the special rates set aside, the validity
-// defaults 01/01/2007 and 31/12/2099 for a day 0. False when the code is not
-// in the table (the record then stays cleared). Never reports.
-bool CaricaTariffa(vk::db::Recordset& taric, const QString& parte8, const QString& parte2, bool esportazione,
-                   double aliquotaInVigore, TipoRecTaric& r, AliquoteSpeciali& speciali);
+// The maintenance's load of the code shown in its two parts from the TARIC
+// table recordset: every field of the record, the flow's mention, the special
+// rates set aside, the validity defaults 01/01/2007 and 31/12/2099 for a day
+// 0. A code not in the table gives the cleared record and `trovata` false.
+// Never reports.
+struct TariffaCaricata {
+    bool trovata = false;
+    TipoRecTaric rec;
+    AliquoteSpeciali speciali;
+};
+TariffaCaricata CaricaTariffa(vk::db::Recordset& taric, const QString& parte8, const QString& parte2, bool esportazione,
+                              double aliquotaInVigore);
 
 // The row write of the maintenance, on a row put into edit or added: the
 // columns of RecTaric's fields 2 to 10 (the flow's mention column only) and

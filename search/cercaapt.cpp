@@ -112,20 +112,19 @@ void CercaApt::EstraiPorti() {
     // The nation is compared through its country code: a country the table
     // does not hold sets no condition.
     QString nazione = Btxt[kNazione]->text();
-    if (nazione.trimmed().isEmpty()) {
-        stato::esiti.RecNazione.CODICE.clear();
-    } else {
+    QString codiceNazione;
+    if (!nazione.trimmed().isEmpty()) {
         try {
-            CercaNazione(nazione, 1);
+            codiceNazione = CercaNazione(nazione, 1).CODICE;
         } catch (const vk::db::DbError&) {
-            stato::esiti.RecNazione = TipoRecNazione{};
+            codiceNazione.clear();
         }
     }
 
     CriteriPorti criteri;
     criteri.codice = Btxt[kCodice]->text();
     criteri.descrizione = Btxt[2]->text();
-    criteri.nazione = stato::esiti.RecNazione.CODICE;
+    criteri.nazione = codiceNazione;
     criteri.ordineColonna = Griglia.ordine.OrdineColonna;
     criteri.discendente = Griglia.ordine.usa();
     const Interrogazione q = InterrogazionePorti(criteri);

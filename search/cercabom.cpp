@@ -16,6 +16,7 @@
 #include "data/rec_piede.h"
 #include "data/rec_testata.h"
 #include "data/ricerca_clienti.h"
+#include "forms/dialogs/elecli.h"
 #include "data/ricerca_tabelle.h"
 #include "data/ricerca_taric.h"
 #include "data/stato_dati.h"
@@ -468,14 +469,15 @@ void CercaboM::ControlloCampo(int n) {
     case kNazione: {
         if (t.isEmpty()) break;
         QString codice = t;
+        TipoRecNazione nazione;
         try {
-            CercaNazione(codice, 1);
+            nazione = CercaNazione(codice, 1);
         } catch (const vk::db::DbError&) {
-            stato::esiti.RecNazione = TipoRecNazione{};
+            nazione = TipoRecNazione{};
         }
-        if (stato::esiti.RecNazione.CodiceISO.trimmed().isEmpty()) return;
-        mettiTesto(Btxt(kNazione), stato::esiti.RecNazione.CodiceISO);
-        mettiTesto(DesNazione, stato::esiti.RecNazione.Descrizione);
+        if (nazione.CodiceISO.trimmed().isEmpty()) return;
+        mettiTesto(Btxt(kNazione), nazione.CodiceISO);
+        mettiTesto(DesNazione, nazione.Descrizione);
         break;
     }
     case 32: {

@@ -9,6 +9,7 @@
 #include "forms/dialogs/avvisi_comuni.h"
 #include "data/estrazioni_ricerca.h"
 #include "data/ricerca_clienti.h"
+#include "forms/dialogs/elecli.h"
 #include "data/ricerca_taric.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
@@ -265,14 +266,15 @@ int Cercacli::ControllaNazione() {
     TextBox& nazione = *Btxt[kNazione];
     QString codice = nazione.text().trimmed();
     if (codice.isEmpty()) return 0;
+    TipoRecNazione trovata;
     try {
-        CercaNazione(codice, 1);
+        trovata = CercaNazione(codice, 1);
     } catch (const vk::db::DbError&) {
         // A country table that cannot be read knows no country.
-        stato::esiti.RecNazione = TipoRecNazione{};
+        trovata = TipoRecNazione{};
     }
-    if (stato::esiti.RecNazione.CodiceISO.trimmed().isEmpty()) return kNazione;
-    nazione.setText(stato::esiti.RecNazione.CodiceISO);
+    if (trovata.CodiceISO.trimmed().isEmpty()) return kNazione;
+    nazione.setText(trovata.CodiceISO);
     return 0;
 }
 

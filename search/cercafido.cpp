@@ -11,6 +11,7 @@
 #include "common/null_values.h"
 #include "data/estrazioni_ricerca.h"
 #include "data/ricerca_clienti.h"
+#include "forms/dialogs/elecli.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
 #include "platform/db/statement.h"

@@ -14,6 +14,7 @@
 #include "data/stato_dati.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
 
 using namespace vk::ui;
 using vk::fields::Field;
@@ -90,7 +91,12 @@ InsClie::InsClie(int tipoAnagrafica, int campoFornito, const QString& tipoContab
     };
 }
 
-InsClie::~InsClie() { ChiudiTabClienti(); }
+InsClie::~InsClie() { chiudiClienti(); }
+
+void InsClie::chiudiClienti() {
+    if (clienti_) clienti_->close();
+    clienti_.reset();
+}
 
 vk::fields::FieldTable InsClie::tabella() {
     using namespace vk::fields;
@@ -114,7 +120,7 @@ vk::fields::FieldTable InsClie::tabella() {
 
 void InsClie::onLoad() {
     setKeyPreview(true);
-    aperta_ = ApriConRiprova(ApriTabClienti);
+    aperta_ = ApriConRiprova([this] { return ApriTabClienti(clienti_); });
     if (!aperta_) {
         stato::messaggi.CampoErrato = 1;
         return;
@@ -135,10 +141,10 @@ void InsClie::onLoad() {
     }
     if (tipoAnagrafica_ != 7) campi_[kNazione] = stato::impostazioni.NazioneNazionale;
     engine_->showRecords();
-    AzzeraCliente();
+    stato::esiti.ClienteCorrente = TipoClienteCorrente{};
 }
 
-void InsClie::onUnload(bool&) { ChiudiTabClienti(); }
+void InsClie::onUnload(bool&) { chiudiClienti(); }
 
 void InsClie::onKeyDown(int& keyCode, int shift) {
     keyCode = TastiForm(keyCode, shift, *this);
@@ -183,15 +189,16 @@ int16_t InsClie::ControlloCampo(int campo) {
     case kNazione: {
         if (testo.isEmpty()) return 0;
         QString codice = testo;
+        TipoRecNazione nazione;
         try {
-            CercaNazione(codice, 1);
+            nazione = CercaNazione(codice, 1);
         } catch (const vk::db::DbError&) {
-            stato::esiti.RecNazione = TipoRecNazione{};
+            nazione = TipoRecNazione{};
         }
-        if (stato::esiti.RecNazione.CodiceISO.trimmed().isEmpty()) break;
-        box.setText(stato::esiti.RecNazione.CodiceISO.trimmed());
-        DesNaz.setCaption(stato::esiti.RecNazione.Descrizione.trimmed());
-        coloraLuogo(stato::esiti.RecNazione.CodiceISO.trimmed() == stato::impostazioni.NazioneNazionale);
+        if (nazione.CodiceISO.trimmed().isEmpty()) break;
+        box.setText(nazione.CodiceISO.trimmed());
+        DesNaz.setCaption(nazione.Descrizione.trimmed());
+        coloraLuogo(nazione.CodiceISO.trimmed() == stato::impostazioni.NazioneNazionale);
         return 0;
     }
     case kIdentificativo:
@@ -291,7 +298,8 @@ void InsClie::conferma() {
     stato::messaggi.CampoErrato = 0;
     engine_->storeRecords();
     TipoClienteCorrente nuovo = ClienteDaCampi(campi_, tipoContabile_);
-    if (Segnala(InserisciCliente(nuovo)) != 0) {
+    const ErroreDati esito = clienti_ ? InserisciCliente(*clienti_, nuovo) : ErroreSilenzioso(vk::db::errNoCurrentRecord);
+    if (Segnala(esito) != 0) {
         // The entry stays open with what was typed; the operator may try again or leave.
         SaltaControllo = false;
         return;

@@ -44,11 +44,14 @@ private:
     void ScegliLocalita(int campo);
     void conferma();
     void coloraLuogo(bool nazionale);
+    void chiudiClienti();
 
     int tipoAnagrafica_;
     int campoFornito_;
     QString tipoContabile_;
     bool aperta_ = false;
+    // Clienti, open while the entry runs.
+    std::unique_ptr<vk::db::Recordset> clienti_;
     bool SaltaControllo = false;
     bool RicercaAperta = false;
     QString EsitoControlloCf;

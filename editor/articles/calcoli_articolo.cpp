@@ -53,7 +53,7 @@ double cambioTestata(const QString& monetaTestata, const std::vector<RigaTotaliA
         for (size_t k = 0; k < 3; ++k) {
             if (r.ImportiNolo[k] != 0 && !r.MoneteNolo[k].isEmpty() && r.MoneteNolo[k] != valuta) {
                 QString m = valuta;
-                return CambioDoganale(m);
+                return CambioDoganale(m, stato::modello.DataAccettazioneScelta);
             }
         }
     }
@@ -89,9 +89,9 @@ EsitoLiquidaArticolo calcolaLiquidazione(const TipoRecArticolo& a, const TipoRec
     for (size_t g = 0; g < 7; ++g) d.Gruppi[g] = {a.RigheValore[g].Importo, a.RigheValore[g].Cambio};
     d.Conti = {stato::modello.RecTestata.BolContoDebitoG, stato::modello.RecTestata.BolContoDebitoF};
     d.Righe = RigheDaRecord(tributi);
-    LeggiTaric(a.Bol33Taric8.testo());
-    d.DazioTaric = stato::esiti.RecTaric.DAZIO;
-    d.IvaTaric = stato::esiti.RecTaric.IVA;
+    const TipoRecTaric taric = LeggiTaric(a.Bol33Taric8.testo()).value_or(TipoRecTaric{});
+    d.DazioTaric = taric.DAZIO;
+    d.IvaTaric = taric.IVA;
     esito.ResaMancante = leggiResa(d.Resa);
     esito.Calcolo = CalcolaLiquidazione(std::move(d), LeggiTributo);
     return esito;
@@ -154,7 +154,7 @@ QStringList CambiMancantiArticolo(QStringList& segnalate, bool ancora) {
             continue;
         }
         QString codice = valuta;
-        const double cambio = CambioDoganale(codice);
+        const double cambio = CambioDoganale(codice, stato::modello.DataAccettazioneScelta);
         if (cambio > 0) {
             for (RigaValore& g : gruppi)
                 if (g.Importo != 0 && g.Cambio == 0 && g.Moneta.trimmed() == valuta) g.Cambio = cambio;
@@ -223,8 +223,7 @@ void AvvisaArticoliDaLiquidare(const std::vector<int>& articoli) {
 std::vector<int> TotaliArticoli() {
     const auto codiceValuta = [](const QString& moneta) {
         QString codice = moneta;
-        CercaNazione(codice, 1);
-        return stato::esiti.RecNazione.ValutaCod.trimmed();
+        return CercaNazione(codice, 1).ValutaCod.trimmed();
     };
     const TotaliModello t = CalcolaTotaliArticoli(LeggiRigheArticoli(stato::modello.RifModello), codiceValuta);
     scriviTotali(t);
@@ -257,7 +256,7 @@ void QuadraturaArticoli(const CampiQuadratura& campi) {
         RigaValore& gruppo = a.RigheValore[k + 1];
         gruppo.Moneta = campi.MoneteNolo[k].trimmed();
         gruppo.Importo = campi.ImportiNolo[k];
-        gruppo.Cambio = CambioDoganale(gruppo.Moneta);
+        gruppo.Cambio = CambioDoganale(gruppo.Moneta, stato::modello.DataAccettazioneScelta);
         c.MoneteNolo[k] = gruppo.Moneta;
         c.ImportiNolo[k] = gruppo.Importo;
         c.CambiNolo[k] = gruppo.Cambio;
@@ -273,8 +272,8 @@ void QuadraturaArticoli(const CampiQuadratura& campi) {
     QString origine = QStringLiteral("ORIGINI DIVERSE");
     if (q.Origine != QLatin1String("999")) {
         QString codice = q.Origine;
-        CercaNazione(codice, 1);
-        origine = q.Origine.isEmpty() ? QString() : stato::esiti.RecNazione.Descrizione;
+        const QString descrizione = CercaNazione(codice, 1).Descrizione;
+        origine = q.Origine.isEmpty() ? QString() : descrizione;
     }
     if (stato::schermi.ScriviOrigineTestata) stato::schermi.ScriviOrigineTestata(origine);
 

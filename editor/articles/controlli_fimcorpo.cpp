@@ -149,7 +149,11 @@ Finding ControllaCodiceTaric(ContestoCorpo& c, int) {
     // A blank code is no error; the pass goes on.
     const QString codice = testo(c, 1);
     if (codice.isEmpty()) return {};
-    if (VerificaTaric(codice)) return Finding::at(1);
+    // The code read stays in the shared results: the tariff's maintenance
+    // opens on it and the article editor takes its lines from it.
+    const std::optional<TipoRecTaric> letta = LeggiTaric(codice);
+    RiportaTaric(stato::esiti.RecTaric, letta);
+    if (!letta) return Finding::at(1);
     const auto& taric = stato::esiti.RecTaric;
     // A code with neither description nor mention is completed in its maintenance first.
     if (taric.SMENZIONIIM.trimmed().isEmpty() && taric.Descrizione.vuoto() && taric.DESCRIZIONE2.vuoto() &&
@@ -173,9 +177,9 @@ Finding ControllaPaeseOrigine(ContestoCorpo& c, int) {
     if (stato::modello.Riquadro1Vuoto.testo() == QLatin1String("S") && paese.isEmpty()) {
         c.campi.imposta(18, stato::modello.RecTestata.Bol15CasellaA.testo());
     } else if (!paese.isEmpty()) {
-        CercaNazione(paese, 1);
-        if (stato::esiti.RecNazione.CodiceISO.trimmed().isEmpty()) return Finding::at(18);
-        c.campi.imposta(18, stato::esiti.RecNazione.CodiceISO.trimmed());
+        const QString iso = CercaNazione(paese, 1).CodiceISO.trimmed();
+        if (iso.isEmpty()) return Finding::at(18);
+        c.campi.imposta(18, iso);
     }
     return {};
 }
@@ -263,7 +267,7 @@ Finding ControllaMenzioniSpeciali(ContestoCorpo& c, int) {
 
 Finding ControllaMonetaValore(ContestoCorpo& c, int campo) {
     QString moneta = testo(c, campo);
-    const double cambio = CambioDoganale(moneta);
+    const double cambio = CambioDoganale(moneta, stato::modello.DataAccettazioneScelta);
     stato::modello.RecArticolo.RigheValore[size_t((campo - 31) / 2)].Cambio = cambio;
     if (cambio == 0) return Finding::at(campo);
     c.campi.imposta(campo, moneta.isEmpty() ? QStringLiteral(" ") : moneta);
@@ -316,10 +320,9 @@ Finding ControllaAliquota(ContestoCorpo& c, int campo) {
     if (aliquota.isEmpty()) {
         const QString tipo = c.tributo.tipo.testo();
         if (tipo == QLatin1String("D") || tipo == QLatin1String("I")) {
-            LeggiTaric(testo(c, 1));
-            const auto& taric = stato::esiti.RecTaric;
-            const double tariffa = tipo == QLatin1String("D") ? taric.DAZIO : taric.IVA;
-            if (!taric.CODICE.vuoto() && tariffa < 999) aliquota = TestoNumeroSemplice(tariffa) + QStringLiteral("%");
+            const std::optional<TipoRecTaric> taric = LeggiTaric(testo(c, 1));
+            const double tariffa = !taric ? 0 : tipo == QLatin1String("D") ? taric->DAZIO : taric->IVA;
+            if (taric && tariffa < 999) aliquota = TestoNumeroSemplice(tariffa) + QStringLiteral("%");
         }
     }
     aliquota = aliquota.trimmed();

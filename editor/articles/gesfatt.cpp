@@ -194,7 +194,8 @@ void GesFatt::LeggiCambio() {
     auto& nazione = stato::esiti.RecNazione;
     if (!euro(MonetaCambio)) {
         QString codice = MonetaCambio;
-        CercaNazione(codice, 1);
+        // Kept in the shared results: the currency field takes its ISO code from there.
+        nazione = CercaNazione(codice, 1);
         MonetaCambio = codice;
         if (nazione.CodiceISO.trimmed().isEmpty()) return;
         if (!euro(nazione.ValutaCod)) {

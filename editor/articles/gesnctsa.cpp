@@ -236,7 +236,7 @@ GesNctsA::GesNctsA() : Form(QStringLiteral("GesNctsA")) {
     Mu_taric->onClick = [this] {
         EventiSospesi = true;
         MostraAggTaric();
-        LeggiTaric(stato::esiti.RecTaric.CODICE.testo());
+        RiportaTaric(stato::esiti.RecTaric, LeggiTaric(stato::esiti.RecTaric.CODICE.testo()));
     };
     Mu_gesDoc->onClick = [this] {
         stato::ricerca.CodiceRicerca.clear();
@@ -588,8 +588,8 @@ void GesNctsA::conferma() {
         if (nazione.size() > 2) {
             QString codice = nazione;
             try {
-                CercaNazione(codice, 1);
-                if (!stato::esiti.RecNazione.CodiceISO.trimmed().isEmpty()) nazione = stato::esiti.RecNazione.CodiceISO.trimmed();
+                const QString iso = CercaNazione(codice, 1).CodiceISO.trimmed();
+                if (!iso.isEmpty()) nazione = iso;
             } catch (const vk::db::DbError&) {
             }
         }
@@ -720,8 +720,7 @@ bool GesNctsA::ControllaDatoDocumento(int posizione, bool noto, int campo) {
     }
     if (posizione == 1) {
         QString codice = testo;
-        CercaNazione(codice, 1);
-        const QString iso = stato::esiti.RecNazione.CodiceISO.trimmed();
+        const QString iso = CercaNazione(codice, 1).CodiceISO.trimmed();
         if (iso.isEmpty()) return false;
         box.setText(iso);
         return true;

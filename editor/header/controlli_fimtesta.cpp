@@ -5,6 +5,7 @@
 #include "common/number_text.h"
 #include "data/rec_testata.h"
 #include "data/ricerca_clienti.h"
+#include "forms/dialogs/elecli.h"
 #include "data/ricerca_tabelle.h"
 #include "data/ricerca_taric.h"
 #include "data/ricerca_testata.h"
@@ -136,7 +137,7 @@ bool VerificaNazioneCampo(const QString& testo, bool obbligatorio, int modo) {
     if (vuoto(testo)) return obbligatorio;
     QString t = testo;
     try {
-        CercaNazione(t, modo);
+        stato::esiti.RecNazione = CercaNazione(t, modo);
     } catch (const vk::db::DbError&) {
         stato::esiti.RecNazione = TipoRecNazione{};
     }
@@ -508,17 +509,17 @@ Finding ControllaMonetaNolo(ContestoTestata& c, int f) {
         c.campi.imposta(f, f == CT::MonetaNoloTotale ? stato::impostazioni.NazioneComunitaria
                                                      : c.campi.testo(CT::MonetaNoloTotale));
     QString moneta = c.campi.testo(f);
-    double cambio = 0;
+    CambioValuta cambio;
     try {
-        cambio = CambioDoganale(moneta);
+        cambio = CambioDoganaleValuta(moneta, stato::modello.DataAccettazioneScelta);
     } catch (const vk::db::DbError&) {
-        cambio = 0;
+        cambio.cambio = 0;
     }
-    if (cambio == 0) {
+    if (cambio.cambio == 0) {
         c.campi.imposta(f, s);
         return Finding::at(f);
     }
-    const QString valuta = stato::esiti.RecNazione.ValutaCod;
+    const QString valuta = cambio.valuta;
     if (valuta.trimmed().isEmpty()) return Finding::stop();
     c.campi.imposta(f, valuta);
     if (f == CT::MonetaNoloTotale)

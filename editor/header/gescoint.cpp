@@ -7,6 +7,7 @@
 #include "forms/dialogs/key_handling.h"
 #include "common/null_values.h"
 #include "data/stato_dati.h"
+#include "forms/dialogs/elecli.h"
 #include "platform/core/message_box.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/screen.h"

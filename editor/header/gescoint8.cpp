@@ -6,6 +6,7 @@
 #include "common/check_characters.h"
 #include "forms/dialogs/key_handling.h"
 #include "data/ricerca_clienti.h"
+#include "forms/dialogs/elecli.h"
 #include "data/stato_dati.h"
 #include "platform/core/message_box.h"
 #include "platform/ui/controls.h"

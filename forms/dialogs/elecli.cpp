@@ -2,6 +2,8 @@
 
 #include "data/ricerca_clienti.h"
 #include "data/stato_dati.h"
+#include "forms/dialogs/errori_dati.h"
+#include "platform/core/message_box.h"
 
 using namespace vk::ui;
 
@@ -82,3 +84,35 @@ void InstallaElencoClienti() {
         elenco.showModal();
     };
 }
+
+void LeggiClienteCodice(int32_t codice) {
+    ClienteLetto letto = LeggiCliente(codice);
+    stato::esiti.ClienteCorrente = std::move(letto.cliente);
+    MostraErroreDati(letto.errore);
+}
+
+namespace {
+
+bool sceltaCliente(const ClientiTrovati& trovati) {
+    auto& esiti = stato::esiti;
+    esiti.ClienteCorrente = trovati.clienti.empty() ? TipoClienteCorrente{} : trovati.clienti.back();
+    esiti.ElencoClienti.fill(0);
+    for (size_t i = 0; i < trovati.clienti.size() && i < esiti.ElencoClienti.size(); ++i)
+        esiti.ElencoClienti[i] = trovati.clienti[i].CliCodice;
+    if (trovati.oltre)
+        stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(QStringLiteral("OLTRE %1 CLIENTI").arg(kMassimoClienti), vk::vbOKOnly,
+                                                        QStringLiteral("ELENCO LUNGO")));
+    if (trovati.clienti.empty()) return true;
+    if ((trovati.clienti.size() > 1 || trovati.oltre) && stato::schermi.MostraElencoClienti) {
+        esiti.RicercaInCorso = 9;
+        stato::schermi.MostraElencoClienti();
+        esiti.RicercaInCorso = 0;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool CercaClienteAcronimo(const QString& inizio) { return sceltaCliente(TrovaClientiAcronimo(inizio)); }
+
+bool CercaClientePivaCf(const QString& identificativo) { return sceltaCliente(TrovaClientiPivaCf(identificativo)); }

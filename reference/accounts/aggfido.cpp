@@ -10,6 +10,7 @@
 #include "common/number_format.h"
 #include "data/conti_debito.h"
 #include "data/ricerca_clienti.h"
+#include "forms/dialogs/elecli.h"
 #include "data/stato_dati.h"
 #include "platform/core/message_box.h"
 #include "platform/db/recordset.h"

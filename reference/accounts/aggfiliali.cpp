@@ -1,6 +1,7 @@
 #include "reference/accounts/aggfiliali.h"
 
 #include "data/ricerca_clienti.h"
+#include "forms/dialogs/errori_dati.h"
 #include "platform/db/recordset.h"
 
 namespace {
@@ -43,6 +44,13 @@ DescrizioneTabella descrizioneFiliali() {
     return d;
 }
 
+// The description of a branch; a table that cannot be read is told.
+QString descrizioneFiliale(const QString& filiale) {
+    const FilialeLetta letta = DescrizioneFiliale(filiale);
+    MostraErroreDati(letta.errore);
+    return letta.descrizione;
+}
+
 }  // namespace
 
 AggFiliali::AggFiliali() : ManutenzioneTabella(descrizioneFiliali()) {
@@ -64,8 +72,8 @@ QString AggFiliali::controllaCampo(int campo) {
     // A branch that is its own head office names the row being written.
     QString nome = !codice.isEmpty() && codice.compare(Cod1.text().trimmed(), Qt::CaseInsensitive) == 0
                        ? Btxt(1).text().trimmed()
-                       : DescrizioneFiliale(codice);
-    if (nome.isEmpty()) nome = DescrizioneFiliale(codice);
+                       : descrizioneFiliale(codice);
+    if (nome.isEmpty()) nome = descrizioneFiliale(codice);
     if (nome.isEmpty()) return QStringLiteral("CODICE FILIALE DELLA SEDE ERRATO O NON INDICATO");
     txtSede.setText(nome);
     return QString();
@@ -73,7 +81,7 @@ QString AggFiliali::controllaCampo(int campo) {
 
 void AggFiliali::pulisciAltri() { txtSede.setText(QString()); }
 
-void AggFiliali::mostraAltri(vk::db::Recordset&) { txtSede.setText(DescrizioneFiliale(Btxt(2).text().trimmed())); }
+void AggFiliali::mostraAltri(vk::db::Recordset&) { txtSede.setText(descrizioneFiliale(Btxt(2).text().trimmed())); }
 
 void AggFiliali::scriviAltri(vk::db::Recordset& rs) {
     const QVariant sede = rs.field(QStringLiteral("FilCodiceSede"));

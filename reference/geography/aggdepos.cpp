@@ -6,6 +6,7 @@
 #include "common/null_values.h"
 #include "common/stato.h"
 #include "data/ricerca_clienti.h"
+#include "forms/dialogs/elecli.h"
 #include "data/stato_dati.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/keys.h"

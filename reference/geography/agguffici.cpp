@@ -123,10 +123,10 @@ QString AggUffici::controllaCampo(int campo) {
         t.setText(ZeriSinistra(t.text(), 3));
         if (t.text().trimmed().isEmpty()) return QString();
         QString testo = t.text();
-        CercaNazione(testo, 1);
-        if (stato::esiti.RecNazione.CodiceISO.trimmed().isEmpty())
+        const QString iso = CercaNazione(testo, 1).CodiceISO;
+        if (iso.trimmed().isEmpty())
             return QStringLiteral("NAZIONALITA' DELL'UFFICIO ERRATA O NON INDICATA");
-        t.setText(stato::esiti.RecNazione.CodiceISO);
+        t.setText(iso);
         return QString();
     }
     if (campo >= kPrimoMezzo && campo < kPrimoMezzo + kMezzi) {

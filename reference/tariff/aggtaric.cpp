@@ -220,8 +220,11 @@ void AggTaric::onLoad() {
     Cod2.setEnabled(false);
     ApriTaricT();
     if (indiceErrore_ > 0) return;
-    const bool trovata = CaricaTariffa(*taric_, Cod1.text(), Cod2.text(), esportazione(), stato::impostazioni.AliquotaIva,
-                                      stato::esiti.RecTaric, speciali_);
+    // The record stays in the shared results: the callers read the code left there.
+    TariffaCaricata caricata = CaricaTariffa(*taric_, Cod1.text(), Cod2.text(), esportazione(), stato::impostazioni.AliquotaIva);
+    stato::esiti.RecTaric = std::move(caricata.rec);
+    speciali_ = caricata.speciali;
+    const bool trovata = caricata.trovata;
     const TipoRecTaric& r = stato::esiti.RecTaric;
     if (trovata) {
         DTPicker1[0]->setValue(DataDaSeriale(r.Inizio));

@@ -438,8 +438,8 @@ bool GesTaric::leggiScelta() {
     if (riga <= 0 || riga >= GridRic.rows()) return false;
     const QString codice = CodiceDaGriglia(GridRic.textMatrix(riga, 0), esportazione());
     if (codice.isEmpty()) return false;
-    stato::esiti.RecTaric.CODICE = codice;
-    LeggiTaric(codice);
+    // The choice goes back to the caller in the shared results.
+    RiportaTaric(stato::esiti.RecTaric, LeggiTaric(codice));
     stato::esiti.RecTaric.CODICE = codice;
     return true;
 }

@@ -4,6 +4,7 @@
 #include "forms/dialogs/form_placement.h"
 #include "forms/dialogs/key_handling.h"
 #include "data/ricerca_clienti.h"
+#include "forms/dialogs/elecli.h"
 #include "data/ricerca_taric.h"
 #include "data/stato_dati.h"
 #include "data/taric_cliente.h"
@@ -240,7 +241,15 @@ void TaricCli::ControlloCampo(int campo) {
         return;
     }
     if (campo != 3) return;
-    if (VerificaTaric(Txt3.text().trimmed())) {
+    const QString codice = Txt3.text().trimmed();
+    if (codice.isEmpty()) {
+        errore = 3;
+        return;
+    }
+    // The code read stays in the shared results, where the maintenance opens on it.
+    const std::optional<TipoRecTaric> letta = LeggiTaric(codice);
+    RiportaTaric(stato::esiti.RecTaric, letta);
+    if (!letta) {
         errore = 3;
         return;
     }
@@ -385,7 +394,7 @@ void TaricCli::sceltaGriglia() {
         unload();
         return;
     }
-    LeggiTaric(codice);
+    RiportaTaric(taric, LeggiTaric(codice));
     Txt3.setText(cella.left(Txt3.maxLength()));
     Txt4.setText(taric.Descrizione.trimmed().left(35));
     pulsanteGiu_ = false;

@@ -24,6 +24,16 @@ void cliente(const CompanyFixture& c, int codice, const QString& acronimo, const
 
 }  // namespace
 
+namespace {
+
+std::vector<int> codici(const ClientiTrovati& t) {
+    std::vector<int> c;
+    for (const TipoClienteCorrente& cl : t.clienti) c.push_back(cl.CliCodice);
+    return c;
+}
+
+}  // namespace
+
 TEST(ClientLookups, ByNumberAcronymAndIdentifier) {
     CompanyFixture company;
     vk::ScopedMessageBoxes boxes;
@@ -31,71 +41,92 @@ TEST(ClientLookups, ByNumberAcronymAndIdentifier) {
     cliente(company, 2, "ROSSINI", "01234599999", "RSSMRA80A01F205X");
     cliente(company, 3, "BIANCHI", "DE123456789", "BNCGPP70B02H501Z");
     cliente(company, 4, "NERI", QVariant(), "INF4567890");
-    int liste = 0;
-    stato::schermi.MostraElencoClienti = [&] {
-        ++liste;
-        EXPECT_EQ(stato::esiti.RicercaInCorso, 9);
-        LeggiClienteCodice(stato::esiti.ElencoClienti[1]);  // the operator picks the second
-    };
 
-    LeggiClienteCodice(1);
-    EXPECT_EQ(stato::esiti.ClienteCorrente.CliCodice, 1);
-    EXPECT_EQ(stato::esiti.ClienteCorrente.CliRagsoc.testo(), TestoFisso("ROSSI SRL", 35));
-    EXPECT_EQ(stato::esiti.ClienteCorrente.CliCodiceFiscale.trimmed(), QStringLiteral("01234567890"));  // no fiscal code: the VAT number
-    LeggiClienteCodice(99);
-    EXPECT_EQ(stato::esiti.ClienteCorrente.CliCodice, 0);
+    ClienteLetto letto = LeggiCliente(1);
+    EXPECT_FALSE(letto.errore);
+    EXPECT_EQ(letto.cliente.CliCodice, 1);
+    EXPECT_EQ(letto.cliente.CliRagsoc.testo(), TestoFisso("ROSSI SRL", 35));
+    EXPECT_EQ(letto.cliente.CliCodiceFiscale.trimmed(), QStringLiteral("01234567890"));  // no fiscal code: the VAT number
+    letto = LeggiCliente(99);
+    EXPECT_FALSE(letto.errore);
+    EXPECT_EQ(letto.cliente.CliCodice, 0);
 
     struct Caso {
         const char* nome;
-        std::function<bool()> cerca;
-        bool nessuno;
-        int cliente;
-        int liste;
+        std::function<ClientiTrovati()> cerca;
+        std::vector<int> trovati;
     };
     const std::vector<Caso> casi = {
-        {"one acronym", [] { return CercaClienteAcronimo("BIAN"); }, false, 3, 0},
-        {"two acronyms: the pick list", [] { return CercaClienteAcronimo("ROSS"); }, false, 2, 1},
-        {"lower case finds nothing", [] { return CercaClienteAcronimo("ross"); }, true, 0, 0},
-        {"a prefix longer than the column is cut", [] { return CercaClienteAcronimo("ROSSINI" + QString(30, 'X')); }, true, 0, 0},
-        {"eleven digits: that VAT number", [] { return CercaClientePivaCf("01234567890"); }, false, 1, 0},
-        {"eleven digits and a name", [] { return CercaClientePivaCf(" 01234567890 ROSSI"); }, false, 1, 0},
-        {"five digits: every VAT number beginning so", [] { return CercaClientePivaCf("01234"); }, false, 2, 1},
-        {"a fiscal code", [] { return CercaClientePivaCf("RSSMRA80A01F205X"); }, false, 2, 0},
-        {"the beginning of a fiscal code", [] { return CercaClientePivaCf("BNC"); }, false, 3, 0},
-        {"letters that a number reader takes for infinity are a fiscal code", [] { return CercaClientePivaCf("INF"); }, false, 4, 0},
-        {"letters in a VAT number: looked for among fiscal codes", [] { return CercaClientePivaCf("DE123456789"); }, true, 0, 0},
-        {"a quote and a percent stay plain text", [] { return CercaClientePivaCf("0'%"); }, true, 0, 0},
+        {"one acronym", [] { return TrovaClientiAcronimo("BIAN"); }, {3}},
+        {"two acronyms, in acronym order", [] { return TrovaClientiAcronimo("ROSS"); }, {1, 2}},
+        {"lower case finds nothing", [] { return TrovaClientiAcronimo("ross"); }, {}},
+        {"a prefix longer than the column is cut", [] { return TrovaClientiAcronimo("ROSSINI" + QString(30, 'X')); }, {}},
+        {"eleven digits: that VAT number", [] { return TrovaClientiPivaCf("01234567890"); }, {1}},
+        {"eleven digits and a name", [] { return TrovaClientiPivaCf(" 01234567890 ROSSI"); }, {1}},
+        {"five digits: every VAT number beginning so", [] { return TrovaClientiPivaCf("01234"); }, {1, 2}},
+        {"a fiscal code", [] { return TrovaClientiPivaCf("RSSMRA80A01F205X"); }, {2}},
+        {"the beginning of a fiscal code", [] { return TrovaClientiPivaCf("BNC"); }, {3}},
+        {"letters that a number reader takes for infinity are a fiscal code", [] { return TrovaClientiPivaCf("INF"); }, {4}},
+        {"letters in a VAT number: looked for among fiscal codes", [] { return TrovaClientiPivaCf("DE123456789"); }, {}},
+        {"a quote and a percent stay plain text", [] { return TrovaClientiPivaCf("0'%"); }, {}},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
-        liste = 0;
-        EXPECT_EQ(c.cerca(), c.nessuno);
-        EXPECT_EQ(stato::esiti.ClienteCorrente.CliCodice, c.cliente);
-        EXPECT_EQ(liste, c.liste);
+        const ClientiTrovati t = c.cerca();
+        EXPECT_EQ(codici(t), c.trovati);
+        EXPECT_FALSE(t.oltre);
     }
 
-    EXPECT_TRUE(DescrizioneFiliale("  ").isEmpty());
+    EXPECT_TRUE(DescrizioneFiliale("  ").descrizione.isEmpty());
     company.sql("INSERT INTO TabellaFiliale (FilFiliale, FilDescrizione) VALUES ('MI', ' MILANO  ')");
-    EXPECT_EQ(DescrizioneFiliale("MI"), QStringLiteral("MILANO"));
-    EXPECT_TRUE(DescrizioneFiliale("TO").isEmpty());
-    stato::schermi.MostraElencoClienti = nullptr;
+    EXPECT_EQ(DescrizioneFiliale("MI").descrizione, QStringLiteral("MILANO"));
+    const FilialeLetta ignota = DescrizioneFiliale("TO");
+    EXPECT_TRUE(ignota.descrizione.isEmpty());
+    EXPECT_FALSE(ignota.errore);
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
 }
 
-TEST(ClientLookups, MoreThanThirtyGiveTheLongListAndTheFirstThirty) {
+TEST(ClientLookups, ARegistryThatCannotBeReadIsReturnedNotShown) {
+    CompanyFixture company;
+    vk::ScopedMessageBoxes boxes;  // any box would be a problem
+    company.sql("DROP TABLE Clienti");
+    company.sql("DROP TABLE TabellaFiliale");
+
+    const ClienteLetto letto = LeggiCliente(1);
+    EXPECT_TRUE(letto.errore);
+    EXPECT_EQ(letto.errore.testo, QStringLiteral("ERRORE IN APERTURA ANAGRAFICA"));
+    EXPECT_TRUE(letto.errore.titolo.isEmpty());
+    EXPECT_EQ(letto.errore.stile, vk::vbOKOnly);
+    EXPECT_EQ(letto.cliente.CliCodice, 0);
+
+    const FilialeLetta filiale = DescrizioneFiliale("MI");
+    EXPECT_EQ(filiale.errore.testo, QStringLiteral("ERRORE IN APERTURA TABELLA FILIALI"));
+    EXPECT_EQ(filiale.errore.stile, vk::vbOKOnly);
+    EXPECT_TRUE(filiale.descrizione.isEmpty());
+
+    // The searches find nobody, and say nothing.
+    EXPECT_TRUE(TrovaClientiAcronimo("ROSSI").clienti.empty());
+    EXPECT_TRUE(TrovaClientiPivaCf("01234567890").clienti.empty());
+    EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+}
+
+TEST(ClientLookups, MoreThanThirtyGiveTheFirstThirtyAndSaySo) {
     CompanyFixture company;
     vk::ScopedMessageBoxes boxes;
     for (int i = 1; i <= 31; ++i)
         cliente(company, i, QStringLiteral("VERDI%1").arg(i, 2, 10, QLatin1Char('0')), QVariant(), QStringLiteral("CF%1").arg(i));
-    int mostrati = 0;
-    stato::schermi.MostraElencoClienti = [&] { mostrati = int(std::count_if(stato::esiti.ElencoClienti.begin(), stato::esiti.ElencoClienti.end(), [](int c) { return c; })); };
-    boxes.expect("OLTRE 30 CLIENTI", vk::vbOK, "ELENCO LUNGO");
-    EXPECT_FALSE(CercaClienteAcronimo("VERDI"));
-    EXPECT_EQ(mostrati, 30);
-    EXPECT_EQ(stato::esiti.ElencoClienti[29], 30);
-    boxes.expect("OLTRE 30 CLIENTI", vk::vbOK, "ELENCO LUNGO");
-    EXPECT_FALSE(CercaClientePivaCf(""));  // every client with a fiscal code
-    stato::schermi.MostraElencoClienti = nullptr;
+    ClientiTrovati t = TrovaClientiAcronimo("VERDI");
+    EXPECT_TRUE(t.oltre);
+    ASSERT_EQ(t.clienti.size(), 30u);
+    EXPECT_EQ(t.clienti.back().CliCodice, 30);
+    t = TrovaClientiPivaCf("");  // every client with a fiscal code
+    EXPECT_TRUE(t.oltre);
+    EXPECT_EQ(t.clienti.size(), 30u);
+    // Exactly thirty is no long list.
+    company.sql("DELETE FROM Clienti WHERE CliCodice = 31");
+    t = TrovaClientiAcronimo("VERDI");
+    EXPECT_FALSE(t.oltre);
+    EXPECT_EQ(t.clienti.size(), 30u);
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
 }
 
@@ -182,18 +213,43 @@ TEST(TariffLookups, CodesAreCompletedAndMissesLeaveAClearedRecord) {
     CompanyFixture company;
     company.sql("INSERT INTO TARIC (CODICE, Descrizione, DESCRIZIONE2, SMENZIONIIM, UNISUPPL, IVA, DAZIO) VALUES "
                 "('8471000000', 'COMPUTER', NULL, 'M1', 'NR', 22, 0), ('8471300012', 'PORTATILI', 'X', '', '', NULL, NULL)");
-    stato::esiti.RecTaric.CODICE = "VECCHIO";
-    EXPECT_TRUE(VerificaTaric("  "));
-    EXPECT_EQ(stato::esiti.RecTaric.CODICE.trimmed(), QStringLiteral("VECCHIO"));
-    EXPECT_FALSE(VerificaTaric("8471"));
-    EXPECT_EQ(stato::esiti.RecTaric.Descrizione.trimmed(), QStringLiteral("COMPUTER"));
-    EXPECT_EQ(stato::esiti.RecTaric.DESCRIZIONE2.testo(), QString(43, ' '));
-    EXPECT_EQ(stato::esiti.RecTaric.IVA, 22);
-    EXPECT_FALSE(VerificaTaric("847130001299"));
-    EXPECT_EQ(stato::esiti.RecTaric.IVA, 0);
-    EXPECT_TRUE(VerificaTaric("84'71"));
-    EXPECT_TRUE(stato::esiti.RecTaric.CODICE.vuoto());
-    EXPECT_TRUE(stato::esiti.RecTaric.Descrizione.vuoto());
+    std::optional<TipoRecTaric> letta = LeggiTaric("8471");
+    ASSERT_TRUE(letta);
+    EXPECT_EQ(letta->CODICE.testo(), QStringLiteral("8471000000"));
+    EXPECT_EQ(letta->Descrizione.trimmed(), QStringLiteral("COMPUTER"));
+    EXPECT_EQ(letta->DESCRIZIONE2.testo(), QString(43, ' '));
+    EXPECT_EQ(letta->IVA, 22);
+    EXPECT_EQ(letta->UNISUPPL.testo(), QStringLiteral("NR"));
+    // Cut at ten characters; NULL rates read as 0.
+    letta = LeggiTaric("847130001299");
+    ASSERT_TRUE(letta);
+    EXPECT_EQ(letta->IVA, 0);
+    EXPECT_FALSE(LeggiTaric("84'71"));
+    EXPECT_FALSE(LeggiTaric("  "));
+
+    // Laid over a record: the read's members replace the record's, a miss
+    // clears them, and the members only the maintenance fills stay.
+    TipoRecTaric rec;
+    rec.CODICE = "VECCHIO";
+    rec.IVA = 4;
+    rec.DOCUM1S = "C100";
+    rec.Usata = "T";
+    RiportaTaric(rec, LeggiTaric("8471"));
+    EXPECT_EQ(rec.CODICE.testo(), QStringLiteral("8471000000"));
+    EXPECT_EQ(rec.SMENZIONIIM, QStringLiteral("M1"));
+    EXPECT_EQ(rec.IVA, 22);
+    RiportaTaric(rec, LeggiTaric("9999"));
+    EXPECT_TRUE(rec.CODICE.vuoto());
+    EXPECT_TRUE(rec.Descrizione.vuoto());
+    EXPECT_TRUE(rec.SMENZIONIIM.isEmpty());
+    EXPECT_EQ(rec.IVA, 0);
+    EXPECT_TRUE(rec.UNISUPPL.vuoto());
+    EXPECT_EQ(rec.DOCUM1S.trimmed(), QStringLiteral("C100"));
+    EXPECT_EQ(rec.Usata, QStringLiteral("T"));
+
+    // A tariff table that cannot be read knows no code.
+    company.sql("DROP TABLE TARIC");
+    EXPECT_FALSE(LeggiTaric("8471"));
 }
 
 TEST(TariffLookups, CountriesByCodeIsoAndDescription) {
@@ -220,12 +276,12 @@ TEST(TariffLookups, CountriesByCodeIsoAndDescription) {
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.testo.toStdString());
         QString testo = c.testo;
-        CercaNazione(testo, c.modo);
+        const TipoRecNazione n = CercaNazione(testo, c.modo);
         EXPECT_EQ(testo, c.dopo);
-        EXPECT_EQ(stato::esiti.RecNazione.CODICE, c.codice);
-        EXPECT_EQ(stato::esiti.RecNazione.CodiceISO, c.iso);
-        EXPECT_EQ(stato::esiti.RecNazione.Descrizione, c.descrizione);
-        EXPECT_EQ(stato::esiti.RecNazione.ValutaCod, c.valuta);
+        EXPECT_EQ(n.CODICE, c.codice);
+        EXPECT_EQ(n.CodiceISO, c.iso);
+        EXPECT_EQ(n.Descrizione, c.descrizione);
+        EXPECT_EQ(n.ValutaCod, c.valuta);
     }
 }
 
@@ -250,13 +306,16 @@ TEST(TariffLookups, ExchangeRatesAtTheModelsDate) {
         QString moneta;
         double cambio;
         size_t forme;
+        QString valuta;
     };
-    for (const Caso& c : {Caso{" ", 1, 0}, Caso{"EU", 1, 0}, Caso{"DE", 1, 0}, Caso{"400", 1.10, 0}, Caso{"XX", 0, 0},
-                          Caso{"006", 0, 1}, Caso{"JP", 0, 1}}) {
+    for (const Caso& c : {Caso{" ", 1, 0, ""}, Caso{"EU", 1, 0, "EU"}, Caso{"DE", 1, 0, "EU"}, Caso{"400", 1.10, 0, "USD"},
+                          Caso{"XX", 0, 0, ""}, Caso{"006", 0, 1, "GBP"}, Caso{"JP", 0, 1, "JPY"}}) {
         SCOPED_TRACE(c.moneta.toStdString());
         date.clear();
         QString m = c.moneta;
-        EXPECT_DOUBLE_EQ(CambioDoganale(m), c.cambio);
+        const CambioValuta cv = CambioDoganaleValuta(m, stato::modello.DataAccettazioneScelta);
+        EXPECT_DOUBLE_EQ(cv.cambio, c.cambio);
+        EXPECT_EQ(cv.valuta, c.valuta);
         EXPECT_EQ(date.size(), c.forme);
         if (!date.empty()) {
             EXPECT_EQ(date.front(), 45010);
@@ -271,7 +330,7 @@ TEST(TariffLookups, ExchangeRatesAtTheModelsDate) {
     };
     date.clear();
     QString yen = "JP";
-    EXPECT_EQ(CambioDoganale(yen), 155);
+    EXPECT_EQ(CambioDoganale(yen, stato::modello.DataAccettazioneScelta), 155);
     EXPECT_EQ(date.size(), 1u);
 
     // A model without an acceptance date takes today's rates.
@@ -279,6 +338,7 @@ TEST(TariffLookups, ExchangeRatesAtTheModelsDate) {
     TestataDaTabella();
     EXPECT_GT(stato::modello.DataAccettazioneScelta, 45030);
     QString dollaro = "US";
-    EXPECT_DOUBLE_EQ(CambioDoganale(dollaro), 1.20);
+    EXPECT_DOUBLE_EQ(CambioDoganale(dollaro, stato::modello.DataAccettazioneScelta), 1.20);
+    EXPECT_DOUBLE_EQ(CambioDoganale(dollaro, 0), 1.20);
     stato::schermi.MostraGestioneCambi = nullptr;
 }

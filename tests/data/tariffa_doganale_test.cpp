@@ -92,10 +92,10 @@ protected:
 TEST_F(TariffTables, MaintenanceLoadSetsAsideAndDefaults) {
     auto taric = db.openTable(QStringLiteral("TARIC"));
     taric->setIndex(QStringLiteral("primaria"));
-    AliquoteSpeciali speciali;
-    stato::esiti.RecTaric.DOCUM2N = "OLD";
-    ASSERT_TRUE(CaricaTariffa(*taric, QStringLiteral("01012100"), QStringLiteral("00"), false, 22, stato::esiti.RecTaric, speciali));
-    const TipoRecTaric& r = stato::esiti.RecTaric;
+    TariffaCaricata caricata = CaricaTariffa(*taric, QStringLiteral("01012100"), QStringLiteral("00"), false, 22);
+    ASSERT_TRUE(caricata.trovata);
+    const TipoRecTaric& r = caricata.rec;
+    const AliquoteSpeciali& speciali = caricata.speciali;
     EXPECT_EQ(r.CODICE.testo(), QStringLiteral("0101210000"));
     EXPECT_EQ(r.DESCRIZIONE3.testo(), QString(43, QLatin1Char(' ')));
     EXPECT_EQ(r.SMENZIONIIM, QStringLiteral("M1"));
@@ -109,11 +109,13 @@ TEST_F(TariffTables, MaintenanceLoadSetsAsideAndDefaults) {
     EXPECT_EQ(r.Usata, QStringLiteral("T"));
 
     // The export flow reads its own mention; a short code is completed with zeros.
-    ASSERT_TRUE(CaricaTariffa(*taric, QStringLiteral("010121"), QString(), true, 22, stato::esiti.RecTaric, speciali));
+    caricata = CaricaTariffa(*taric, QStringLiteral("010121"), QString(), true, 22);
+    ASSERT_TRUE(caricata.trovata);
     EXPECT_EQ(r.SMENZIONIIM, QStringLiteral("X1"));
     EXPECT_EQ(speciali.DazioSpeciale, 9999);
 
-    EXPECT_FALSE(CaricaTariffa(*taric, QStringLiteral("99999999"), QStringLiteral("00"), false, 22, stato::esiti.RecTaric, speciali));
+    caricata = CaricaTariffa(*taric, QStringLiteral("99999999"), QStringLiteral("00"), false, 22);
+    EXPECT_FALSE(caricata.trovata);
     EXPECT_TRUE(r.CODICE.vuoto());
     EXPECT_TRUE(r.Descrizione.vuoto());
     EXPECT_EQ(speciali.DazioSpeciale, 0);

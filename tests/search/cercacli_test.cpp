@@ -44,7 +44,7 @@ protected:
             "(5, '100% PURO_X', 'PURO', '', 'ROMA', '00100', 'RM', 'IT', '', 'PRUXXX70A01H501Y', '', ''), "
             "(6, '100X PUROAX', 'PUROAX', '', 'ROMA', '00100', 'RM', 'IT', '', 'PRXXXX70A01H501Y', '', ''), "
             "(1234567, 'ZETA SNC', 'ZETA', '', 'BARI', '70100', 'BA', 'IT', '01234555555', '', '', 'C002')");
-        AzzeraCliente();
+        stato::esiti.ClienteCorrente = TipoClienteCorrente{};
         stato::impostazioni.TipoFlusso = QStringLiteral("I");
     }
 

@@ -39,7 +39,7 @@ protected:
             "('IT005', 'CONTO 10XYX ORFANO', 99, 'G3', 'F3', '', '', ?, ?, 0), "
             "('XX9', 'ALTRO UFFICIO', 0, 'G4', 'F4', '', '', ?, ?, 0)",
             {oggi - 100, oggi + 100, oggi - 10, oggi - 100, oggi - 1, oggi - 5, oggi - 5, oggi + 1, oggi - 5, oggi});
-        AzzeraCliente();
+        stato::esiti.ClienteCorrente = TipoClienteCorrente{};
         stato::schermi.MostraElencoClienti = nullptr;
     }
 

@@ -26,7 +26,7 @@ using Controllo = Finding (*)(ContestoTestata&, int);
 void nuovoModello() {
     stato::modello.RecTestata = TipoRecTestata{};
     stato::modello.RecPiede = TipoRecPiede{};
-    AzzeraCliente();
+    stato::esiti.ClienteCorrente = TipoClienteCorrente{};
     stato::modello.OrigineComune.clear();
     stato::modello.StatoModello = 2;
     stato::impostazioni.TipoFlusso = QStringLiteral("I");

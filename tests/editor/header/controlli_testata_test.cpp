@@ -6,6 +6,7 @@
 #include "data/rec_testata.h"
 #include "data/stato_dati.h"
 #include "data/ricerca_clienti.h"
+#include "forms/dialogs/elecli.h"
 #include "data/stato_dati.h"
 #include "data/ricerca_tabelle.h"
 #include "data/stato_dati.h"
@@ -36,7 +37,7 @@ CampiInMemoria testataValida(const Campi& altri = {}) {
 void nuovoModello() {
     stato::modello.RecTestata = TipoRecTestata{};
     stato::modello.RecPiede = TipoRecPiede{};
-    AzzeraCliente();
+    stato::esiti.ClienteCorrente = TipoClienteCorrente{};
     stato::modello.OrigineComune.clear();
     stato::modello.StatoModello = 2;
     stato::impostazioni.TipoFlusso = QStringLiteral("I");

@@ -81,3 +81,42 @@ TEST_F(EleCliTest, LinesLineUpInColumns) {
     stato::schermi.MostraElencoClienti();
     EXPECT_EQ(stato::esiti.ClienteCorrente.CliCodice, 0);  // the vanished client loads a cleared record
 }
+
+TEST_F(EleCliTest, TheSearchesAsTheScreensRunThem) {
+    // One client found: loaded, no pick list; none: a cleared record.
+    stato::esiti.ClienteCorrente.CliCodice = 5;
+    EXPECT_FALSE(CercaClientePivaCf(QStringLiteral("RSSMRA80A01D969X")));
+    EXPECT_EQ(stato::esiti.ClienteCorrente.CliCodice, 9);
+    EXPECT_TRUE(CercaClienteAcronimo(QStringLiteral("VERDI")));
+    EXPECT_EQ(stato::esiti.ClienteCorrente.CliCodice, 0);
+    EXPECT_TRUE(stato::esiti.ClienteCorrente.CliRagsoc.vuoto());
+
+    // Several without a pick list installed: the last one found stays.
+    stato::schermi.MostraElencoClienti = nullptr;
+    EXPECT_FALSE(CercaClienteAcronimo(QStringLiteral("ROSS")));
+    EXPECT_EQ(stato::esiti.ClienteCorrente.CliCodice, 9);
+    InstallaElencoClienti();
+
+    // More than thirty: the long-list box, then the pick list of the first thirty.
+    for (int i = 1; i <= 31; ++i)
+        ditta.sql("INSERT INTO Clienti (CliCodice, CliAcronimo, CliRagsoc) VALUES (?, ?, 'VERDI SRL')",
+                  {100 + i, QStringLiteral("VERDI%1").arg(i, 2, 10, QLatin1Char('0'))});
+    stato::messaggi.RispostaMsg = 0;
+    op.expectBox(QStringLiteral("OLTRE 30 CLIENTI"), vk::vbOK, QStringLiteral("ELENCO LUNGO"));
+    op.onShow("EleCli", [](FormDriver& d) {
+        EXPECT_EQ(stato::esiti.RicercaInCorso, 9);
+        EXPECT_EQ(d.get<ListBox>("Lista1").lines().size(), 30);
+        d.clickLine("Lista1", 29).click("Cmde", 0);
+    });
+    EXPECT_FALSE(CercaClienteAcronimo(QStringLiteral("VERDI")));
+    EXPECT_EQ(stato::esiti.ClienteCorrente.CliCodice, 130);
+    EXPECT_EQ(stato::messaggi.RispostaMsg, vk::vbOK);
+    EXPECT_EQ(stato::esiti.RicercaInCorso, 0);
+    op.check();
+
+    // A registry that cannot be read is told by the screen's look-up.
+    ditta.sql("DROP TABLE Clienti");
+    op.expectBox(QStringLiteral("ERRORE IN APERTURA ANAGRAFICA"));
+    LeggiClienteCodice(7);
+    EXPECT_EQ(stato::esiti.ClienteCorrente.CliCodice, 0);
+}

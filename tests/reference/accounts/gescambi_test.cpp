@@ -305,7 +305,7 @@ TEST_F(GesCambiTest, AMissingRateIsAskedForAtTheAcceptanceDateAndUsed) {
         d.click("Cmdc", 1).click("Cmdc", 0);
     });
     QString moneta = QStringLiteral("006");
-    const double cambio = CambioDoganale(moneta);
+    const double cambio = CambioDoganale(moneta, stato::modello.DataAccettazioneScelta);
     EXPECT_DOUBLE_EQ(cambio, 0.8);
 
     ApriTributi();

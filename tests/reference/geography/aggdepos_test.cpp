@@ -4,6 +4,7 @@
 #include "reference/geography/aggdepos.h"
 
 #include "data/ricerca_clienti.h"
+#include "forms/dialogs/elecli.h"
 #include "data/stato_dati.h"
 #include "platform/db/workspace.h"
 #include "platform/ui/keys.h"
