@@ -1,6 +1,7 @@
 #include "app/rimcorpo.h"
 
 #include "data/stato_dati.h"
+#include "editor/articles/campi_corpo.h"
 #include "editor/articles/tabella_fimcorpo.h"
 #include "data/tabelle_condivise.h"
 #include "platform/db/recordset.h"
@@ -8,24 +9,28 @@
 
 namespace {
 
+using CC = CampoCorpo;
+
 // The characters each field shows here: the record's widths.
 SelezioneCampi::Disposizione disposizione() {
     SelezioneCampi::Disposizione d;
     std::vector<int>& l = d.lunghezze;
-    l.assign(95, 2);
-    l[1] = 10; l[3] = 4; l[4] = 4;
-    for (int i = 5; i <= 17; ++i) l[size_t(i)] = LimiteRigaNormale(i);
-    l[18] = 3; l[19] = 2; l[20] = 11; l[21] = 5; l[22] = 2; l[23] = 2; l[24] = 1; l[25] = 11; l[26] = 5;
-    l[27] = 35; l[28] = 35; l[29] = 12; l[30] = 3;
-    for (int i = 31; i <= 43; i += 2) {
-        l[size_t(i)] = 3;
-        l[size_t(i + 1)] = 13;
+    l.assign(CC::UltimoCampo + 1, 2);
+    l[CC::Taric8] = 10; l[CC::Addizionale1] = 4; l[CC::Addizionale2] = 4;
+    for (int i = CC::Descrizione1; i <= CC::Menzione5; ++i) l[size_t(i)] = LimiteRigaNormale(i);
+    l[CC::PaeseOrigine] = 3; l[CC::ProvinciaOrigine] = 2; l[CC::MassaLorda] = 11; l[CC::Preferenze] = 5;
+    l[CC::Regime] = 2; l[CC::RegimePrecedente] = 2; l[CC::RegimeSpeciale] = 1; l[CC::MassaNetta] = 11;
+    l[CC::Contingenti] = 5; l[CC::PrecedenteAllibramento] = 35; l[CC::RiferimentoRegime] = 35;
+    l[CC::SecondaUnita] = 12; l[CC::MenzioniSpeciali] = 3;
+    for (int g = 0; g < CC::kGruppiValore; ++g) {
+        l[size_t(CC::moneta(g))] = 3;
+        l[size_t(CC::importo(g))] = 13;
     }
     const int riga[5] = {4, 13, 8, 13, 1};
-    for (int r = 1; r <= 10; ++r)
-        for (int k = 0; k < 5; ++k) l[size_t(40 + 5 * r + k)] = riga[k];
-    d.disabilitati = {2};
-    for (int i = 5; i <= 17; ++i) d.righeDescrittive.insert(i);
+    for (int r = 0; r < CC::kRighe; ++r)
+        for (int k = 0; k < 5; ++k) l[size_t(CC::inRiga(CC::Tributo, r) + k)] = riga[k];
+    d.disabilitati = {CC::Taric2};
+    for (int i = CC::Descrizione1; i <= CC::Menzione5; ++i) d.righeDescrittive.insert(i);
     return d;
 }
 
@@ -70,10 +75,10 @@ void RimCorpo::mostraModello() {
     if (a.Bol40PrecAllibramento.vuoto()) a.Bol40PrecAllibramento = m.DefaultArticolo.Bol40PrecAllibramento;
     if (a.Bol40RegPrecedente.vuoto()) a.Bol40RegPrecedente = m.DefaultArticolo.Bol40RegPrecedente;
 
-    campo(0).setText(QStringLiteral("1"));
-    for (int i : {1, 3, 4}) campo(i).setText(valore(i));
+    campo(CC::Articolo).setText(QStringLiteral("1"));
+    for (int i : {CC::Taric8, CC::Addizionale1, CC::Addizionale2}) campo(i).setText(valore(i));
     // Boxes 31 and 44: a line stored with a leading "~" is compressed.
-    for (int i = 5; i <= 17; ++i) mostraRigaCompressa(i, riga(i).binding.text(record()), LimiteRigaNormale(i), LimiteRigaCompressa(i));
+    for (int i = CC::Descrizione1; i <= CC::Menzione5; ++i) mostraRigaCompressa(i, riga(i).binding.text(record()), LimiteRigaNormale(i), LimiteRigaCompressa(i));
     // The co-holders' identifiers go into box 44 as "CF=".
     QString cf;
     if (!m.RecTestata.BolCFPI1.trimmed().isEmpty()) {
@@ -81,11 +86,11 @@ void RimCorpo::mostraModello() {
         if (!m.RecTestata.BolCFPI2.trimmed().isEmpty()) cf += QLatin1Char('-') + m.RecTestata.BolCFPI2.trimmed();
     }
     if (cf.isEmpty()) {
-        for (int i = 13; i <= 17; ++i)
+        for (int i = CC::Menzione1; i <= CC::Menzione5; ++i)
             if (campo(i).text().contains(QStringLiteral("CF="), Qt::CaseInsensitive)) campo(i).setText(QString());
     } else {
-        int dove = 17;
-        for (int i = 13; i <= 16; ++i) {
+        int dove = CC::Menzione5;
+        for (int i = CC::Menzione1; i <= CC::Menzione4; ++i) {
             const QString t = campo(i).text();
             if (t.trimmed().isEmpty() || t.startsWith(QStringLiteral("CF="), Qt::CaseInsensitive)) {
                 dove = i;
@@ -95,22 +100,22 @@ void RimCorpo::mostraModello() {
         campo(dove).setText(cf);
     }
 
-    for (int i = 18; i <= 30; ++i) campo(i).setText(valore(i));
+    for (int i = CC::PaeseOrigine; i <= CC::MenzioniSpeciali; ++i) campo(i).setText(valore(i));
     // The value rows: an amount only beside a currency; a blank currency of
     // the invoice and freight rows takes the one proposed for new articles.
-    for (int g = 0; g < 7; ++g) {
-        const vk::fields::Field& moneta = riga(31 + 2 * g);
+    for (int g = 0; g < CC::kGruppiValore; ++g) {
+        const vk::fields::Field& moneta = riga(CC::moneta(g));
         const QString codice = moneta.binding.text(record()).trimmed();
-        campo(31 + 2 * g).setText(codice);
-        campo(32 + 2 * g).setText(codice.isEmpty() ? QString() : valore(32 + 2 * g));
+        campo(CC::moneta(g)).setText(codice);
+        campo(CC::importo(g)).setText(codice.isEmpty() ? QString() : valore(CC::importo(g)));
         if (g < 4 && codice.isEmpty()) {
             moneta.binding.setText(record(), m.MoneteArticolo[size_t(g)]);
-            campo(31 + 2 * g).setText(m.MoneteArticolo[size_t(g)].trimmed());
+            campo(CC::moneta(g)).setText(m.MoneteArticolo[size_t(g)].trimmed());
         }
     }
     // The tax rows: the other four fields only beside a tax code.
     for (int r = 0; r < kRigheTributi; ++r) {
-        const int primo = 45 + 5 * r;
+        const int primo = CC::inRiga(CC::Tributo, r);
         const QString codice = riga(primo).binding.text(record()).trimmed();
         campo(primo).setText(codice);
         if (codice.isEmpty()) continue;

@@ -1,12 +1,15 @@
 #include "app/rimpiede.h"
 
 #include "data/stato_dati.h"
+#include "editor/header/campi_piede.h"
 #include "editor/header/tabella_fimpiede.h"
 #include "data/tabelle_condivise.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/controls.h"
 
 namespace {
+
+using CP = CampoPiede;
 
 constexpr int kRigaB = 35, kRigaBCompressa = 59;
 
@@ -16,10 +19,10 @@ SelezioneCampi::Disposizione disposizione() {
         if (size_t(f.number) >= d.lunghezze.size()) d.lunghezze.resize(size_t(f.number) + 1, 2);
         d.lunghezze[size_t(f.number)] = f.maxLength;
     }
-    d.lunghezze[29] = 10;  // a date text
-    d.lunghezze[42] = 2;
-    d.nascosti = {34, 42};
-    d.righeDescrittive = {0, 1, 2, 3, 4, 5, 6};
+    d.lunghezze[CP::DataDichiarazione] = 10;  // a date text
+    d.lunghezze[CP::RigaJ8] = 2;
+    d.nascosti = {CP::Firma5, CP::RigaJ8};
+    d.righeDescrittive = {CP::RigaB1, CP::RigaB2, CP::RigaB3, CP::RigaB4, CP::RigaB5, CP::RigaB6, CP::RigaB7};
     return d;
 }
 
@@ -39,13 +42,13 @@ bool RimPiede::leggiModello() {
 
 void RimPiede::mostraModello() {
     for (const vk::fields::Field& f : TabellaFimPiede()) {
-        if (f.number == 29) {
+        if (f.number == CP::DataDichiarazione) {
             // The declaration date in use is shown whether or not the footer exists.
-            campo(29).setText(f.binding.text(record()));
+            campo(CP::DataDichiarazione).setText(f.binding.text(record()));
             continue;
         }
         if (!trovato_) continue;
-        if (f.number <= 6) mostraRigaCompressa(f.number, f.binding.text(record()), kRigaB, kRigaBCompressa);
+        if (f.number <= CP::RigaB7) mostraRigaCompressa(f.number, f.binding.text(record()), kRigaB, kRigaBCompressa);
         else campo(f.number).setText(valore(f.number));
     }
 }

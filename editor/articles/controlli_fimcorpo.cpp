@@ -10,6 +10,7 @@
 #include "data/ricerca_tabelle.h"
 #include "data/ricerca_taric.h"
 #include "data/stato_dati.h"
+#include "editor/articles/campi_corpo.h"
 #include "editor/articles/fimcorpo_regole.h"
 #include "editor/articles/righe_tributi.h"
 
@@ -17,13 +18,13 @@
 
 using vk::fields::Finding;
 using vk::fields::Selection;
+using CC = CampoCorpo;
 
 namespace {
 
 const QString kNazionale = QStringLiteral("IT");
 const QString kComunitaria = QStringLiteral("EU");
-constexpr int kPrimoTributo = 45;
-constexpr int kRigheCodici = 10;
+constexpr int kRigheCodici = CC::kRighe;
 
 // True when the code is refused by its table (a blank code is accepted).
 bool codiceErrato(const QString& tabella, const QString& codice) {
@@ -36,17 +37,17 @@ QString testo(const ContestoCorpo& c, int campo) { return c.campi.testo(campo).t
 
 void descrizioniTariffa(ContestoCorpo& c) {
     const auto& taric = stato::esiti.RecTaric;
-    c.campi.imposta(7, taric.Descrizione.testo());
-    c.campi.imposta(8, taric.DESCRIZIONE2.testo());
-    c.campi.imposta(9, taric.DESCRIZIONE3.testo());
+    c.campi.imposta(CC::Descrizione3, taric.Descrizione.testo());
+    c.campi.imposta(CC::Descrizione4, taric.DESCRIZIONE2.testo());
+    c.campi.imposta(CC::Descrizione5, taric.DESCRIZIONE3.testo());
 }
 
 // The tariff read: its code into box 33, its descriptions and mention when
 // the code has just changed, its supplementary units into the selection.
 Finding tariffaLetta(ContestoCorpo& c) {
     const auto& taric = stato::esiti.RecTaric;
-    c.campi.imposta(1, taric.CODICE.testo().left(8));
-    c.campi.imposta(2, taric.CODICE.testo().mid(8, 2));
+    c.campi.imposta(CC::Taric8, taric.CODICE.testo().left(8));
+    c.campi.imposta(CC::Taric2, taric.CODICE.testo().mid(8, 2));
     bool menzione = false;
     if (stato::modifica.ControlloCampoSingolo && stato::esiti.TaricCambiata) {
         descrizioniTariffa(c);
@@ -56,14 +57,14 @@ Finding tariffaLetta(ContestoCorpo& c) {
     // model's selection, and its field at "0".
     if (!stato::modello.CampiCorpo.vuoto()) {
         stato::modello.CampiCorpo = MascheraUnitaSupplementari(stato::modello.CampiCorpo, taric.UNISUPPL);
-        if (SenzaUnitaSupplementare(taric.UNISUPPL)) c.campi.imposta(29, QStringLiteral("0"));
+        if (SenzaUnitaSupplementare(taric.UNISUPPL)) c.campi.imposta(CC::SecondaUnita, QStringLiteral("0"));
     }
-    return menzione ? Finding::ask(RichiestaCorpo::ApplicaMenzione, 1) : Finding();
+    return menzione ? Finding::ask(RichiestaCorpo::ApplicaMenzione, CC::Taric8) : Finding();
 }
 
 // The row's code blank: nothing else of the row stays, nor its forced base.
 void preparaRiga(ContestoCorpo& c, int riga) {
-    const int k = kPrimoTributo + 5 * riga;
+    const int k = CC::inRiga(CC::Tributo, riga);
     if (!testo(c, k).isEmpty()) return;
     for (int i = 1; i <= 4; ++i) c.campi.imposta(k + i, QStringLiteral(" "));
     c.campi.liberaImponibile(riga);
@@ -75,26 +76,28 @@ void importoRiga(ContestoCorpo& c, int k) {
     c.campi.imposta(k + 3, FormattaDueDecimali(CalcolaImportoRiga(riga)));
 }
 
+constexpr char kMonetaErrata[] = "MONETA INESISTENTE O SENZA CAMBIO";
+
 // The checked fields of the article in the order the pass runs them, each
 // with its check and the message of its error.
 constexpr vk::fields::CheckRow<ContestoCorpo> kControlli[] = {
-    {1, ControllaCodiceTaric, "CODICE TARIC FORMALMENTE ERRATO"},
-    {18, ControllaPaeseOrigine, "PAESE DI ORIGINE ERRATO"},
-    {19, ControllaProvinciaOrigine, "PROVINCIA DI ORIGINE ERRATA O NON INDICATA"},
-    {20, ControllaMassaLorda, "INDICARE LA MASSA LORDA"},
-    {21, ControllaPreferenze, "CODICE PREFERENZE ERRATO O NON INDICATO"},
-    {22, ControllaRegime, "CODICE DEL REGIME ERRATO O NON INDICATO"},
-    {23, ControllaRegimePrecedente, "CODICE REGIME PRECEDENTE ERRATO O NON INDICATO"},
-    {25, ControllaMassaNetta, "INDICARE LA MASSA NETTA"},
-    {28, ControllaRiferimentoRegime},
-    {30, ControllaMenzioniSpeciali, "CODICE MENZIONI SPECIALI ERRATO"},
-    {31, ControllaMonetaValore, "MONETA INESISTENTE O SENZA CAMBIO"},  {32, ControllaImportoValore},
-    {33, ControllaMonetaValore, "MONETA INESISTENTE O SENZA CAMBIO"},  {34, ControllaImportoValore},
-    {35, ControllaMonetaValore, "MONETA INESISTENTE O SENZA CAMBIO"},  {36, ControllaImportoValore},
-    {37, ControllaMonetaValore, "MONETA INESISTENTE O SENZA CAMBIO"},  {38, ControllaImportoValore},
-    {39, ControllaMonetaValore, "MONETA INESISTENTE O SENZA CAMBIO"},  {40, ControllaImportoValore},
-    {41, ControllaMonetaValore, "MONETA INESISTENTE O SENZA CAMBIO"},  {42, ControllaImportoValore},
-    {43, ControllaMonetaValore, "MONETA INESISTENTE O SENZA CAMBIO"},  {44, ControllaImportoValore},
+    {CC::Taric8, ControllaCodiceTaric, "CODICE TARIC FORMALMENTE ERRATO"},
+    {CC::PaeseOrigine, ControllaPaeseOrigine, "PAESE DI ORIGINE ERRATO"},
+    {CC::ProvinciaOrigine, ControllaProvinciaOrigine, "PROVINCIA DI ORIGINE ERRATA O NON INDICATA"},
+    {CC::MassaLorda, ControllaMassaLorda, "INDICARE LA MASSA LORDA"},
+    {CC::Preferenze, ControllaPreferenze, "CODICE PREFERENZE ERRATO O NON INDICATO"},
+    {CC::Regime, ControllaRegime, "CODICE DEL REGIME ERRATO O NON INDICATO"},
+    {CC::RegimePrecedente, ControllaRegimePrecedente, "CODICE REGIME PRECEDENTE ERRATO O NON INDICATO"},
+    {CC::MassaNetta, ControllaMassaNetta, "INDICARE LA MASSA NETTA"},
+    {CC::RiferimentoRegime, ControllaRiferimentoRegime},
+    {CC::MenzioniSpeciali, ControllaMenzioniSpeciali, "CODICE MENZIONI SPECIALI ERRATO"},
+    {CC::MonetaFattura, ControllaMonetaValore, kMonetaErrata},        {CC::ImportoFattura, ControllaImportoValore},
+    {CC::MonetaNoloExtraUe, ControllaMonetaValore, kMonetaErrata},    {CC::ImportoNoloExtraUe, ControllaImportoValore},
+    {CC::MonetaNoloNazionale, ControllaMonetaValore, kMonetaErrata},  {CC::ImportoNoloNazionale, ControllaImportoValore},
+    {CC::MonetaNoloUe, ControllaMonetaValore, kMonetaErrata},         {CC::ImportoNoloUe, ControllaImportoValore},
+    {CC::MonetaAggiunte, ControllaMonetaValore, kMonetaErrata},       {CC::ImportoAggiunte, ControllaImportoValore},
+    {CC::MonetaDetrazioni, ControllaMonetaValore, kMonetaErrata},     {CC::ImportoDetrazioni, ControllaImportoValore},
+    {CC::MonetaRappresentanze, ControllaMonetaValore, kMonetaErrata}, {CC::ImportoRappresentanze, ControllaImportoValore},
 };
 
 // Each tax row: code, base, rate, amount, payment.
@@ -103,7 +106,7 @@ constexpr std::array<vk::fields::Finding (*)(ContestoCorpo&, int), 5> kRigaTribu
 
 constexpr auto kTributi = [] {
     std::array<vk::fields::CheckRow<ContestoCorpo>, 5 * kRigheCodici> t{};
-    for (int i = 0; i < 5 * kRigheCodici; ++i) t[size_t(i)] = {kPrimoTributo + i, kRigaTributo[size_t(i % 5)]};
+    for (int i = 0; i < 5 * kRigheCodici; ++i) t[size_t(i)] = {CC::Tributo + i, kRigaTributo[size_t(i % 5)]};
     return t;
 }();
 
@@ -128,7 +131,7 @@ Finding ControllaCorpo(ContestoCorpo& c, Selection selezione, const vk::fields::
     for (int r = 0; r < kRigheCodici; ++r) {
         c.riga = r;
         preparaRiga(c, r);
-        const int k = kPrimoTributo + 5 * r;
+        const int k = CC::inRiga(CC::Tributo, r);
         if (testo(c, k).isEmpty()) continue;
         c.tributo = LeggiTributo(testo(c, k));
         bool ricalcola = false;
@@ -147,18 +150,18 @@ Finding ControllaCorpo(ContestoCorpo& c, Selection selezione, const vk::fields::
 
 Finding ControllaCodiceTaric(ContestoCorpo& c, int) {
     // A blank code is no error; the pass goes on.
-    const QString codice = testo(c, 1);
+    const QString codice = testo(c, CC::Taric8);
     if (codice.isEmpty()) return {};
     // The code read stays in the shared results: the tariff's maintenance
     // opens on it and the article editor takes its lines from it.
     const std::optional<TipoRecTaric> letta = LeggiTaric(codice);
     RiportaTaric(stato::esiti.RecTaric, letta);
-    if (!letta) return Finding::at(1);
+    if (!letta) return Finding::at(CC::Taric8);
     const auto& taric = stato::esiti.RecTaric;
     // A code with neither description nor mention is completed in its maintenance first.
     if (taric.SMENZIONIIM.trimmed().isEmpty() && taric.Descrizione.vuoto() && taric.DESCRIZIONE2.vuoto() &&
         taric.DESCRIZIONE3.vuoto())
-        return Finding::ask(RichiestaCorpo::ManutenzioneTariffa, 1, codice);
+        return Finding::ask(RichiestaCorpo::ManutenzioneTariffa, CC::Taric8, codice);
     return tariffaLetta(c);
 }
 
@@ -173,63 +176,66 @@ Finding DopoManutenzioneTariffa(ContestoCorpo& c) {
 
 Finding ControllaPaeseOrigine(ContestoCorpo& c, int) {
     // Blank takes box 15a when box 1 is blank.
-    QString paese = testo(c, 18);
+    QString paese = testo(c, CC::PaeseOrigine);
     if (stato::modello.Riquadro1Vuoto.testo() == QLatin1String("S") && paese.isEmpty()) {
-        c.campi.imposta(18, stato::modello.RecTestata.Bol15CasellaA.testo());
+        c.campi.imposta(CC::PaeseOrigine, stato::modello.RecTestata.Bol15CasellaA.testo());
     } else if (!paese.isEmpty()) {
         const QString iso = CercaNazione(paese, 1).CodiceISO.trimmed();
-        if (iso.isEmpty()) return Finding::at(18);
-        c.campi.imposta(18, iso);
+        if (iso.isEmpty()) return Finding::at(CC::PaeseOrigine);
+        c.campi.imposta(CC::PaeseOrigine, iso);
     }
     return {};
 }
 
 Finding ControllaProvinciaOrigine(ContestoCorpo& c, int) {
-    const QString provincia = testo(c, 19);
+    const QString provincia = testo(c, CC::ProvinciaOrigine);
     // Only an Italian origin has a province.
-    if (testo(c, 18) != kNazionale) return provincia.isEmpty() ? Finding() : Finding::at(19, 101);
-    return codiceErrato(QStringLiteral("PROVINCIE"), provincia) ? Finding::at(19) : Finding();
+    if (testo(c, CC::PaeseOrigine) != kNazionale)
+        return provincia.isEmpty() ? Finding() : Finding::at(CC::ProvinciaOrigine, 101);
+    return codiceErrato(QStringLiteral("PROVINCIE"), provincia) ? Finding::at(CC::ProvinciaOrigine) : Finding();
 }
 
 Finding ControllaMassaLorda(ContestoCorpo& c, int) {
-    c.lordo = NullNumero(c.campi.testo(20));
+    c.lordo = NullNumero(c.campi.testo(CC::MassaLorda));
     if (c.lordo != stato::modello.RecArticolo.Bol35Lordo.value_or(0.0))
-        return Finding::ask(RichiestaCorpo::MassaLordaCambiata, 20);
+        return Finding::ask(RichiestaCorpo::MassaLordaCambiata, CC::MassaLorda);
     return MassaLordaRipartita(c);
 }
 
 Finding MassaLordaRipartita(ContestoCorpo& c) {
-    if (c.lordo == 0) return Finding::at(20);
-    if (c.lordo < NullNumero(c.campi.testo(25))) return Finding::at(20, 102);
+    if (c.lordo == 0) return Finding::at(CC::MassaLorda);
+    if (c.lordo < NullNumero(c.campi.testo(CC::MassaNetta))) return Finding::at(CC::MassaLorda, 102);
     return {};
 }
 
 Finding ControllaPreferenze(ContestoCorpo& c, int) {
-    return codiceErrato(QStringLiteral("PREFERENZE"), c.campi.testo(21)) ? Finding::at(21) : Finding();
+    return codiceErrato(QStringLiteral("PREFERENZE"), c.campi.testo(CC::Preferenze)) ? Finding::at(CC::Preferenze)
+                                                                                       : Finding();
 }
 
 Finding ControllaRegime(ContestoCorpo& c, int) {
     // Box 1's second part is the kind of declaration ("A", "D", "Z" ...),
     // which no procedure code starts with; only an older declaration that
     // still holds a digit there has its procedure checked against it.
-    const QString regime = testo(c, 22);
+    const QString regime = testo(c, CC::Regime);
     const QString dichiarazione = stato::modello.RecTestata.Bol01Dichiarazione.trimmed();
     const bool cifra = dichiarazione.size() == 1 && dichiarazione.front().isDigit();
     if (!regime.isEmpty() && (codiceErrato(QStringLiteral("REGIMI"), regime) || (cifra && regime.left(1) != dichiarazione)))
-        return Finding::at(22);
+        return Finding::at(CC::Regime);
     return {};
 }
 
 Finding ControllaRegimePrecedente(ContestoCorpo& c, int) {
-    const QString precedente = testo(c, 23);
-    if (precedente != QLatin1String("00") && codiceErrato(QStringLiteral("REGIMI"), precedente)) return Finding::at(23);
+    const QString precedente = testo(c, CC::RegimePrecedente);
+    if (precedente != QLatin1String("00") && codiceErrato(QStringLiteral("REGIMI"), precedente))
+        return Finding::at(CC::RegimePrecedente);
     return {};
 }
 
 Finding ControllaMassaNetta(ContestoCorpo& c, int) {
-    const double netto = NullNumero(c.campi.testo(25));
-    if (netto == 0) return Finding::at(25);
-    if (netto > NullNumero(c.campi.testo(20))) return Finding::at(25, 102);
+    const double netto = NullNumero(c.campi.testo(CC::MassaNetta));
+    if (netto == 0) return Finding::at(CC::MassaNetta);
+    if (netto > NullNumero(c.campi.testo(CC::MassaLorda))) return Finding::at(CC::MassaNetta, 102);
     return {};
 }
 
@@ -240,7 +246,7 @@ Finding ControllaRiferimentoRegime(ContestoCorpo& c, int) {
 
 void RigaRegimePrecedente(CampiCorpo& campi) {
     int campo = -1;
-    for (int n = 5; n <= 17 && campo < 0; ++n)
+    for (int n = CC::Descrizione1; n <= CC::Menzione5 && campo < 0; ++n)
         if (campi.testo(n).startsWith(QLatin1String("RP="))) campo = n;
     const QString regime = stato::modello.RegimePrecedente.trimmed();
     if (regime.isEmpty()) {
@@ -248,7 +254,9 @@ void RigaRegimePrecedente(CampiCorpo& campi) {
         return;
     }
     if (campo < 0)
-        for (int n : {13, 14, 15, 16, 17, 5, 6, 7, 8, 9, 10, 11, 12})
+        for (int n : {CC::Menzione1, CC::Menzione2, CC::Menzione3, CC::Menzione4, CC::Menzione5, CC::Descrizione1,
+                      CC::Descrizione2, CC::Descrizione3, CC::Descrizione4, CC::Descrizione5, CC::Descrizione6,
+                      CC::Descrizione7, CC::Descrizione8})
             if (campi.testo(n).trimmed().isEmpty()) {
                 campo = n;
                 break;
@@ -257,10 +265,10 @@ void RigaRegimePrecedente(CampiCorpo& campi) {
 }
 
 Finding ControllaMenzioniSpeciali(ContestoCorpo& c, int) {
-    const QString ms = testo(c, 30);
+    const QString ms = testo(c, CC::MenzioniSpeciali);
     if (ms.isEmpty()) return {};
     const int valore = int(NullNumero(ms.startsWith(QLatin1String("AC=")) ? ms.right(1) : ms));
-    return valore == 0 ? Finding::at(30) : Finding();
+    return valore == 0 ? Finding::at(CC::MenzioniSpeciali) : Finding();
 }
 
 // ---- Box 42 and the value rows: currency and amount ----------------------------------------
@@ -268,7 +276,7 @@ Finding ControllaMenzioniSpeciali(ContestoCorpo& c, int) {
 Finding ControllaMonetaValore(ContestoCorpo& c, int campo) {
     QString moneta = testo(c, campo);
     const double cambio = CambioDoganale(moneta, stato::modello.DataAccettazioneScelta);
-    stato::modello.RecArticolo.RigheValore[size_t((campo - 31) / 2)].Cambio = cambio;
+    stato::modello.RecArticolo.RigheValore[size_t(CC::gruppoDi(campo))].Cambio = cambio;
     if (cambio == 0) return Finding::at(campo);
     c.campi.imposta(campo, moneta.isEmpty() ? QStringLiteral(" ") : moneta);
     return {};
@@ -284,7 +292,7 @@ Finding ControllaImportoValore(ContestoCorpo& c, int campo) {
         c.campi.imposta(moneta, QStringLiteral(" "));
         c.campi.imposta(campo, QStringLiteral(" "));
     }
-    stato::modello.RecArticolo.RigheValore[size_t((moneta - 31) / 2)].Importo = importo;
+    stato::modello.RecArticolo.RigheValore[size_t(CC::gruppoDi(moneta))].Importo = importo;
     return {};
 }
 
@@ -298,7 +306,7 @@ Finding ControllaCodiceTributo(ContestoCorpo& c, int k) {
         !stato::modello.RecTestata.BolEsentN.trimmed().isEmpty()) {
         int detrazioni = 0;
         for (int j = 0; j < kRigheCodici; ++j) {
-            const QString altro = testo(c, kPrimoTributo + 5 * j);
+            const QString altro = testo(c, CC::inRiga(CC::Tributo, j));
             if (altro.isEmpty()) continue;
             const TipoRecTributo t = LeggiTributo(altro);
             if (t.Segno.testo() == QLatin1String("-") && t.tipo.testo() == QLatin1String("I")) ++detrazioni;
@@ -320,7 +328,7 @@ Finding ControllaAliquota(ContestoCorpo& c, int campo) {
     if (aliquota.isEmpty()) {
         const QString tipo = c.tributo.tipo.testo();
         if (tipo == QLatin1String("D") || tipo == QLatin1String("I")) {
-            const std::optional<TipoRecTaric> taric = LeggiTaric(testo(c, 1));
+            const std::optional<TipoRecTaric> taric = LeggiTaric(testo(c, CC::Taric8));
             const double tariffa = !taric ? 0 : tipo == QLatin1String("D") ? taric->DAZIO : taric->IVA;
             if (taric && tariffa < 999) aliquota = TestoNumeroSemplice(tariffa) + QStringLiteral("%");
         }

@@ -36,6 +36,7 @@
 #include "common/number_text.h"
 #include "data/codici_tributo.h"
 #include "editor/articles/calcoli_articolo.h"
+#include "editor/articles/campi_corpo.h"
 #include "editor/articles/controlli_fimcorpo.h"
 #include "editor/articles/fimcorpo_regole.h"
 #include "editor/articles/righe_tributi.h"
@@ -52,6 +53,7 @@
 #include <memory>
 
 using namespace vk::ui;
+using CC = CampoCorpo;
 
 namespace {
 
@@ -71,20 +73,20 @@ const std::array<const char*, 7> kValori = {"  V         Valore Fattura", "     
 // boxes without a field of their own lead to the article number.
 int PrimoCampoRiquadro(int riquadro) {
     switch (riquadro) {
-    case 31: return 5;
-    case 33: return 1;
-    case 34: return 18;
-    case 35: return 20;
-    case 36: return 21;
-    case 37: return 22;
-    case 38: return 25;
-    case 39: return 26;
-    case 40: return 27;
-    case 41: return 29;
-    case 42: return 31;
-    case 44: return 13;
-    case 47: return 45;
-    default: return 0;
+    case 31: return CC::Descrizione1;
+    case 33: return CC::Taric8;
+    case 34: return CC::PaeseOrigine;
+    case 35: return CC::MassaLorda;
+    case 36: return CC::Preferenze;
+    case 37: return CC::Regime;
+    case 38: return CC::MassaNetta;
+    case 39: return CC::Contingenti;
+    case 40: return CC::PrecedenteAllibramento;
+    case 41: return CC::SecondaUnita;
+    case 42: return CC::MonetaFattura;
+    case 44: return CC::Menzione1;
+    case 47: return CC::Tributo;
+    default: return CC::Articolo;
     }
 }
 
@@ -97,9 +99,9 @@ QString messaggioErrore(int codice, int riga, const QString& testo) {
     // A field's own error: the message on its row of the check table.
     if (const auto* controllo = vk::fields::findCheck(ControlliFimCorpo(), codice); controllo && controllo->error)
         return QString::fromUtf8(controllo->error);
-    if (codice >= 45 && codice <= 94 && (codice - 45) % 5 == 0)
+    if (CC::come(codice, CC::Tributo))
         return QStringLiteral("riga %1 - IL TRIBUTO  '%2'  NON ESISTE").arg(riga).arg(testo);
-    if (codice >= 49 && codice <= 94 && (codice - 49) % 5 == 0)
+    if (CC::come(codice, CC::Pagamento))
         return QStringLiteral("riga %1 - MODO DI PAGAMENTO  '%2'  ERRATO").arg(riga).arg(testo);
     return QString();
 }
@@ -139,12 +141,12 @@ FimCorpo::FimCorpo() : Form(QStringLiteral("FimCorpo")), motore_(*this, TabellaF
         for (int i = primo; i <= ultimo; ++i) c.push_back(&txt(i));
         return c;
     };
-    Incornicia(Txt_31f, campi(5, 12));
-    Incornicia(Txt_44f, campi(13, 17));
-    Incornicia(Txt_f7, campi(22, 23));
+    Incornicia(Txt_31f, campi(CC::Descrizione1, CC::Descrizione8));
+    Incornicia(Txt_44f, campi(CC::Menzione1, CC::Menzione5));
+    Incornicia(Txt_f7, campi(CC::Regime, CC::RegimePrecedente));
     // Any change of the tariff code, typed or put there by a look-up, makes
     // the next single check of box 33 bring the tariff's descriptions.
-    txt(1).onChange = [this] { TaricCambiata = true; };
+    txt(CC::Taric8).onChange = [this] { TaricCambiata = true; };
 }
 
 vk::fields::FormEngine::Screen FimCorpo::schermo() {
@@ -156,15 +158,16 @@ vk::fields::FormEngine::Screen FimCorpo::schermo() {
             stato::ricerca.SaltaAttivazione = false;
             return;
         }
-        if (n == 1) TaricCambiata = false;
+        if (n == CC::Taric8) TaricCambiata = false;
         QString suggerimento;
-        if (n >= 5 && n <= 17)
-            suggerimento = Lcpx[size_t(n - 5)]->visible() ? QStringLiteral(",   F12=Decomprimi riga") : QStringLiteral(",   F12=Comprimi riga");
-        else if (n >= 33 && n <= 38)
-            suggerimento = ckFrzVal[size_t((n - 31) / 2)]->value() ? QStringLiteral(",   F12=Libera il valore del Nolo")
+        if (CC::descrizione(n))
+            suggerimento = Lcpx[size_t(n - CC::Descrizione1)]->visible() ? QStringLiteral(",   F12=Decomprimi riga")
+                                                                         : QStringLiteral(",   F12=Comprimi riga");
+        else if (n >= CC::MonetaNoloExtraUe && n <= CC::ImportoNoloUe)
+            suggerimento = ckFrzVal[size_t(CC::gruppoDi(n))]->value() ? QStringLiteral(",   F12=Libera il valore del Nolo")
                                                                    : QStringLiteral(",   F12=Forza il valore del Nolo");
-        else if (n >= 45)
-            suggerimento = chkForza[size_t((n - 45) / 5)]->value() ? QStringLiteral(",   F12=Libera la base Imponibile")
+        else if (n >= CC::Tributo)
+            suggerimento = chkForza[size_t(CC::rigaDi(n))]->value() ? QStringLiteral(",   F12=Libera la base Imponibile")
                                                                    : QStringLiteral(",   F12=Forza la base Imponibile");
         StatusBar1.setPanelText(1, TestoStato + suggerimento + (motore_.isLookup(n) ? QStringLiteral(",   F4=Ricerca") : QString()));
         stato::modello.CampiCorpo = MascheraAlFuoco(stato::modello.CampiCorpo, n, stato::modello.RigheValoreAttive);
@@ -175,12 +178,14 @@ vk::fields::FormEngine::Screen FimCorpo::schermo() {
         // any activation of this form while it is open, or after, brings the
         // focus back to the packages line rather than to the field before.
         const auto& a = stato::modello.RecArticolo;
-        if (n == 6 && stato::modello.TipoTestata != QLatin1String("*") && a.BolDesColli1.vuoto() && a.BolQtaColli1 == 0) MostraColli();
-        if (n != 6) ColliMostrati = false;
-        if (n == 6) CmdTC.setVisible(true);
+        if (n == CC::RigaColli && stato::modello.TipoTestata != QLatin1String("*") && a.BolDesColli1.vuoto() &&
+            a.BolQtaColli1 == 0)
+            MostraColli();
+        if (n != CC::RigaColli) ColliMostrati = false;
+        if (n == CC::RigaColli) CmdTC.setVisible(true);
     };
     s.lostFocus = [this](int n) {
-        if (n == 6 && !ColliInCorso) CmdTC.setVisible(false);
+        if (n == CC::RigaColli && !ColliInCorso) CmdTC.setVisible(false);
     };
     // Leaving a field checks it alone. An error found there is not reported
     // (it waits for the validate-all pass of the confirming buttons), so the
@@ -195,10 +200,11 @@ vk::fields::FormEngine::Screen FimCorpo::schermo() {
     s.checked = [this](int n, const vk::fields::Finding& trovato) {
         if (!trovato.wrong()) {
             const QString& entrata = entrataCampo_;
-            const bool codiceVuoto = n >= 45 && (n - 45) % 5 == 0 && txt(n).text().trimmed().isEmpty();
-            if (codiceVuoto || (n >= 31 && n <= 44 && txt(n).text().trimmed() != entrata)) Liquida();
+            const bool codiceVuoto = CC::come(n, CC::Tributo) && txt(n).text().trimmed().isEmpty();
+            if (codiceVuoto || (CC::diValore(n) && txt(n).text().trimmed() != entrata)) Liquida();
             if (codiceVuoto) stato::modello.CampiCorpo = MascheraCodiceVuoto(stato::modello.CampiCorpo, n, stato::modello.RigheValoreAttive);
-            if (n == 3 && txt(3).text().trimmed() != entrata && txt(3).text().trimmed() > QLatin1String("9")) ScegliMenzione();
+            const QString addizionale = txt(CC::Addizionale1).text().trimmed();
+            if (n == CC::Addizionale1 && addizionale != entrata && addizionale > QLatin1String("9")) ScegliMenzione();
         }
         CampoInErrore = 0;
         stato::messaggi.CodiceErrore = 0;
@@ -212,14 +218,15 @@ vk::fields::FormEngine::Options FimCorpo::opzioni() {
     o.fieldColour = kSfondoCampi;
     o.focusColours = true;
     o.advanceWhenFull = true;
-    o.first = 1;
+    o.first = CC::Taric8;
     return o;
 }
 
 void FimCorpo::disponi() {
     const Font fisso{QStringLiteral("Courier New"), 11.25};
     for (const auto& f : motore_.table())
-        if (f.number != 27 && f.number != 28) motore_.box(f.number).setFont(fisso);
+        if (f.number != CC::PrecedenteAllibramento && f.number != CC::RiferimentoRegime)
+            motore_.box(f.number).setFont(fisso);
     using namespace disegno_corpo;
     for (int i = 0; i < 11; ++i) {
         CmdA[size_t(i)]->setCaption(QLatin1String(kPulsanti[size_t(i)]));
@@ -228,7 +235,8 @@ void FimCorpo::disponi() {
         CmdA[size_t(i)]->onLostFocus = [this] { PulsantePremuto = false; };
         CmdA[size_t(i)]->onClick = [this, i] { premuto(i); };
     }
-    CmdTC.setCaption(QStringLiteral("C&OLLI")).move(kColonnaA + larghezzaRiga(6) + 60, disegno_corpo::top(4), 900, kRiga);
+    CmdTC.setCaption(QStringLiteral("C&OLLI"))
+        .move(kColonnaA + larghezzaRiga(CC::RigaColli) + 60, disegno_corpo::top(4), 900, kRiga);
     CmdTC.setVisible(false);
     CmdTC.onMouseDown = [this](int, int, int, int) { ColliInCorso = true; };
     CmdTC.onLostFocus = [this] { ColliInCorso = false; };
@@ -244,9 +252,9 @@ void FimCorpo::disponi() {
         // Only a code chosen is taken: a tariff table that could not be opened (9) hands back none.
         if (stato::messaggi.CampoErrato == 1) {
             const QString codice = stato::esiti.RecTaric.CODICE.testo();
-            txt(1).setText(codice.left(8));
-            txt(2).setText(codice.mid(8, 2));
-            ControllaCampo(1);
+            txt(CC::Taric8).setText(codice.left(8));
+            txt(CC::Taric2).setText(codice.mid(8, 2));
+            ControllaCampo(CC::Taric8);
             CampoInErrore = 0;
             stato::messaggi.CodiceErrore = 0;
         }
@@ -271,7 +279,7 @@ void FimCorpo::disponi() {
         };
     }
     for (int i = 0; i < 13; ++i) {
-        const auto& f = *motore_.row(5 + i);
+        const auto& f = *motore_.row(CC::Descrizione1 + i);
         Lcpx[size_t(i)]->setCaption(QStringLiteral("~")).move(f.left - 240, f.top, 200, kRiga);
         Lcpx[size_t(i)]->setBackColor(0x0000FF);
         Lcpx[size_t(i)]->setVisible(false);
@@ -363,8 +371,8 @@ void FimCorpo::CaricaArticolo() {
     }
     DocAllegatiDaTabella(stato::modello.RifModello, sa.ArticoloCorrente);
     ArticoloInMaschera();
-    if (txt(1).text().trimmed().isEmpty()) sa.CampoArticolo = 1;
-    txt(0).setText(QString::number(sa.ArticoloCorrente));
+    if (txt(CC::Taric8).text().trimmed().isEmpty()) sa.CampoArticolo = CC::Taric8;
+    txt(CC::Articolo).setText(QString::number(sa.ArticoloCorrente));
     stato::modello.RecArticolo.Bol32Articolo = QString::number(sa.ArticoloCorrente);
 }
 
@@ -379,7 +387,7 @@ void FimCorpo::AggiornaTitolo() {
 void FimCorpo::PulisciMaschera() {
     for (const auto& f : motore_.table()) PulisciCampo(txt(f.number));
     for (Label* l : Lcpx) l->setVisible(false);
-    for (int n = 5; n <= 17; ++n) comprimi(n, false);
+    for (int n = CC::Descrizione1; n <= CC::Menzione5; ++n) comprimi(n, false);
     AzzeraArticolo();
     stato::modello.RecTributi = TipoRecTributi{};
     ColliMostrati = false;
@@ -408,23 +416,23 @@ void FimCorpo::ArticoloInMaschera() {
     if (a.Bol40PrecAllibramento.vuoto()) a.Bol40PrecAllibramento = d.Bol40PrecAllibramento;
     if (a.Bol40RegPrecedente.vuoto()) a.Bol40RegPrecedente = d.Bol40RegPrecedente;
     mostraRecord();
-    if (m.StatoModello == 0) txt(19).setText(m.RecTestata.Bol15CasellaB.testo());
+    if (m.StatoModello == 0) txt(CC::ProvinciaOrigine).setText(m.RecTestata.Bol15CasellaB.testo());
     rigaCF();
     // The last article of a new model is proposed what the others leave.
     if (m.StatoModello == 0 && m.StatoArticoli.ArticoloCorrente == m.StatoArticoli.NumeroArticoli)
         if (const auto r = ResiduiUltimoArticolo()) {
-            txt(20).setText(r->Lordo);
-            txt(25).setText(r->Netto);
+            txt(CC::MassaLorda).setText(r->Lordo);
+            txt(CC::MassaNetta).setText(r->Netto);
             for (int k = 0; k < 3; ++k) {
-                txt(33 + 2 * k).setText(r->Monete[size_t(k)]);
-                txt(34 + 2 * k).setText(r->Importi[size_t(k)]);
+                txt(CC::moneta(k + 1)).setText(r->Monete[size_t(k)]);
+                txt(CC::importo(k + 1)).setText(r->Importi[size_t(k)]);
             }
         }
     Liquida();
     // Blank currencies take the header's proposals once the liquidation has run.
     for (int g = 0; g < 4; ++g)
-        if (txt(31 + 2 * g).text().trimmed().isEmpty() && !m.MoneteArticolo[size_t(g)].trimmed().isEmpty())
-            txt(31 + 2 * g).setText(m.MoneteArticolo[size_t(g)].trimmed());
+        if (txt(CC::moneta(g)).text().trimmed().isEmpty() && !m.MoneteArticolo[size_t(g)].trimmed().isEmpty())
+            txt(CC::moneta(g)).setText(m.MoneteArticolo[size_t(g)].trimmed());
 }
 
 void FimCorpo::rigaCF() {
@@ -435,16 +443,16 @@ void FimCorpo::rigaCF() {
         if (!t.BolCFPI2.trimmed().isEmpty()) riga += QStringLiteral("-") + t.BolCFPI2.trimmed();
     }
     if (riga.isEmpty() || stato::modello.StatoArticoli.ArticoloCorrente != 1) {
-        for (int n = 13; n <= 17; ++n)
+        for (int n = CC::Menzione1; n <= CC::Menzione5; ++n)
             if (txt(n).text().contains(QLatin1String("CF="))) txt(n).setText(QStringLiteral(" "));
         return;
     }
-    for (int n = 13; n <= 16; ++n)
+    for (int n = CC::Menzione1; n <= CC::Menzione4; ++n)
         if (txt(n).text().startsWith(QLatin1String("CF=")) || txt(n).text().trimmed().isEmpty()) {
             txt(n).setText(riga);
             return;
         }
-    txt(17).setText(riga);
+    txt(CC::Menzione5).setText(riga);
 }
 
 void FimCorpo::mostraRecord() {
@@ -452,25 +460,25 @@ void FimCorpo::mostraRecord() {
     stato::modello.PrecedenteAllibramento = a.Bol40PrecAllibramento.trimmed();
     stato::modello.RegimePrecedente = a.Bol40RegPrecedente.trimmed();
     // A description line stored with a leading "~" is shown compressed.
-    for (int n = 5; n <= 17; ++n) {
+    for (int n = CC::Descrizione1; n <= CC::Menzione5; ++n) {
         const vk::fields::Field* f = motore_.row(n);
         comprimi(n, LeggiRigaCompressa(f->binding.text ? f->binding.text(motore_.records()) : QString()).compressa);
     }
     motore_.showRecords();
     // The lines are shown from the record, not from the boxes: a full
     // compressed line with its "~" is one longer than its box.
-    for (int n = 5; n <= 17; ++n) {
+    for (int n = CC::Descrizione1; n <= CC::Menzione5; ++n) {
         const vk::fields::Field* f = motore_.row(n);
         txt(n).setText(LeggiRigaCompressa(f->binding.text ? f->binding.text(motore_.records()) : QString()).testo);
     }
     // The MS code shows as "AC=" and the code; 0 or blank shows blank.
     const int ms = int(NullNumero(a.BolCoDiceMS.trimmed()));
-    txt(30).setText(ms == 0 ? QStringLiteral(" ") : QStringLiteral("AC=") + QString::number(ms));
+    txt(CC::MenzioniSpeciali).setText(ms == 0 ? QStringLiteral(" ") : QStringLiteral("AC=") + QString::number(ms));
     // A value row without an amount shows neither amount nor currency.
     for (int g = 0; g < 7; ++g)
         if (a.RigheValore[size_t(g)].Importo <= 0) {
-            txt(31 + 2 * g).setText(QStringLiteral(" "));
-            txt(32 + 2 * g).setText(QStringLiteral(" "));
+            txt(CC::moneta(g)).setText(QStringLiteral(" "));
+            txt(CC::importo(g)).setText(QStringLiteral(" "));
         }
     for (int v = 1; v <= 3; ++v) ckFrzVal[size_t(v)]->setValue(a.RigheValore[size_t(v)].Forzato.testo() == QLatin1String("S") ? 1 : 0);
     mostraTributi();
@@ -481,24 +489,24 @@ void FimCorpo::mostraTributi() {
     for (int r = 0; r < 10; ++r) {
         const QString codice = t.Bol47Tributo[size_t(r)].testo();
         chkForza[size_t(r)]->setValue(codice.size() >= 4 && codice.at(3) == QLatin1Char('S') ? 1 : 0);
-        txt(45 + 5 * r).setText(codice.left(3).trimmed());
+        txt(CC::inRiga(CC::Tributo, r)).setText(codice.left(3).trimmed());
         if (codice.trimmed().isEmpty())
-            for (int k = 1; k <= 4; ++k) txt(45 + 5 * r + k).setText(QStringLiteral(" "));
+            for (int k = 1; k <= 4; ++k) txt(CC::inRiga(CC::Tributo, r) + k).setText(QStringLiteral(" "));
     }
     mostraEtichette();
 }
 
 void FimCorpo::MascheraInArticolo() {
     // Fields whose text the record does not take as typed are set aside.
-    const QString ms = txt(30).text().trimmed();
+    const QString ms = txt(CC::MenzioniSpeciali).text().trimmed();
     motore_.storeRecords();
     DicituraPreferenza();
     auto& a = stato::modello.RecArticolo;
     // The MS code is kept as its number; a code whose number is 0 is none.
     const qint64 codiceMS = qint64(NullNumero(ms.startsWith(QLatin1String("AC=")) ? ms.mid(3).trimmed() : ms));
     a.BolCoDiceMS = codiceMS == 0 ? QString() : QString::number(codiceMS);
-    for (int n = 5; n <= 17; ++n) {
-        if (!Lcpx[size_t(n - 5)]->visible() || txt(n).text().trimmed().isEmpty()) continue;
+    for (int n = CC::Descrizione1; n <= CC::Menzione5; ++n) {
+        if (!Lcpx[size_t(n - CC::Descrizione1)]->visible() || txt(n).text().trimmed().isEmpty()) continue;
         const vk::fields::Field* f = motore_.row(n);
         if (f->binding.setText) f->binding.setText(motore_.records(), ScriviRigaCompressa(txt(n).text(), true));
     }
@@ -507,7 +515,7 @@ void FimCorpo::MascheraInArticolo() {
     auto& t = stato::modello.RecTributi;
     for (int r = 0; r < 10; ++r) {
         const size_t k = size_t(r);
-        const QString codice = txt(45 + 5 * r).text().trimmed().left(3);
+        const QString codice = txt(CC::inRiga(CC::Tributo, r)).text().trimmed().left(3);
         t.Bol47Tributo[k] = codice.leftJustified(3, QLatin1Char(' ')) + (chkForza[k]->value() ? QStringLiteral("S") : QStringLiteral(" "));
         // A free row holds nothing, whatever its other fields show.
         if (codice.isEmpty()) {
@@ -536,7 +544,7 @@ void FimCorpo::MostraPulsanti() {
 }
 
 void FimCorpo::FuocoCampo() {
-    if (CampoCorrente < 1 || CampoCorrente > 94) return;
+    if (CampoCorrente < CC::Taric8 || CampoCorrente > CC::UltimoCampo) return;
     motore_.setCurrent(CampoCorrente);
     if (!motore_.canTakeFocus(CampoCorrente)) motore_.next();
     CampoCorrente = int16_t(motore_.current());
@@ -547,7 +555,7 @@ void FimCorpo::MostraColli() {
     if (ColliMostrati) return;
     ColliMostrati = true;
     auto& riga = stato::modello.RecArticolo.Bol31Descrizione[0];
-    riga = txt(6).text();
+    riga = txt(CC::RigaColli).text();
     const QString prima = riga.testo();
     ColliInCorso = true;
     stato::ricerca.SaltaAttivazione = true;
@@ -555,7 +563,8 @@ void FimCorpo::MostraColli() {
     stato::ricerca.SaltaAttivazione = false;
     ColliInCorso = false;
     // The packages line replaces the field only when both would have fitted in it.
-    if (prima.trimmed().size() + riga.trimmed().size() < txt(6).maxLength()) txt(6).setText(TogliSpaziDestra(riga.testo()));
+    if (prima.trimmed().size() + riga.trimmed().size() < txt(CC::RigaColli).maxLength())
+        txt(CC::RigaColli).setText(TogliSpaziDestra(riga.testo()));
 }
 
 void FimCorpo::MostraDocumenti() {
@@ -573,9 +582,9 @@ void FimCorpo::MostraFattura() {
     stato::ricerca.SaltaAttivazione = true;
     MostraGesFatt();
     stato::ricerca.SaltaAttivazione = false;
-    motore_.showField(31);
-    motore_.showField(32);
-    motore_.setCurrent(32);
+    motore_.showField(CC::MonetaFattura);
+    motore_.showField(CC::ImportoFattura);
+    motore_.setCurrent(CC::ImportoFattura);
     motore_.focusCurrent();
 }
 
@@ -584,7 +593,8 @@ void FimCorpo::MostraFattura() {
 
 void FimCorpo::premuto(int indice) {
     PulsantePremuto = true;
-    if (indice == Inserisci || indice == Aggiungi || indice == Elimina) stato::modello.StatoArticoli.CampoArticolo = 0;
+    if (indice == Inserisci || indice == Aggiungi || indice == Elimina)
+        stato::modello.StatoArticoli.CampoArticolo = CC::Articolo;
     if (indice == Menzioni) {
         ScegliMenzione();
         return;
@@ -637,15 +647,15 @@ void FimCorpo::premuto(int indice) {
     case Uscita: unload(); break;
     case Quadratura: {
         CampiQuadratura c;
-        c.Origine = txt(18).text();
+        c.Origine = txt(CC::PaeseOrigine).text();
         // The current article's numbers as typed, not yet saved.
         const auto numero = [this](int campo) { return NullNumero(txt(campo).text().trimmed()); };
-        c.Lordo = numero(20);
-        c.Netto = numero(25);
-        c.SecondaUnita = numero(29);
+        c.Lordo = numero(CC::MassaLorda);
+        c.Netto = numero(CC::MassaNetta);
+        c.SecondaUnita = numero(CC::SecondaUnita);
         for (int g = 0; g < 3; ++g) {
-            c.MoneteNolo[size_t(g)] = txt(33 + 2 * g).text();
-            c.ImportiNolo[size_t(g)] = numero(34 + 2 * g);
+            c.MoneteNolo[size_t(g)] = txt(CC::moneta(g + 1)).text();
+            c.ImportiNolo[size_t(g)] = numero(CC::importo(g + 1));
         }
         QuadraturaArticoli(c);
         stato::ricerca.SaltaAttivazione = true;
@@ -706,7 +716,7 @@ void FimCorpo::Liquida(bool f9) {
     LiquidaArticolo();
     // Only the tax rows come back: every other field stays as typed (a
     // currency whose amount is still to come included).
-    for (int n = 45; n <= 94; ++n) motore_.showField(n);
+    for (int n = CC::Tributo; n <= CC::UltimoCampo; ++n) motore_.showField(n);
     mostraTributi();
 }
 
@@ -735,7 +745,7 @@ void FimCorpo::aggiungiOInserisci(bool inserisci) {
     }
     // A failure has been shown and rolled back: the article stays as it was.
     CaricaArticolo();
-    sa.CampoArticolo = 1;
+    sa.CampoArticolo = CC::Taric8;
     Attivazione();
 }
 
@@ -797,8 +807,8 @@ void FimCorpo::mostraNoliMemorizzati() {
 
 void FimCorpo::ripristinaLordo() {
     if (LordoOriginale == -1 || articoloLordo_ != stato::modello.StatoArticoli.ArticoloCorrente) return;
-    if (NullNumero(txt(20).text()) == LordoOriginale) return;
-    txt(20).setText(TestoNumeroSemplice(LordoOriginale));
+    if (NullNumero(txt(CC::MassaLorda).text()) == LordoOriginale) return;
+    txt(CC::MassaLorda).setText(TestoNumeroSemplice(LordoOriginale));
     RicalcolaNoliCorpo();
     LordoOriginale = -1;
 }
@@ -824,7 +834,7 @@ void FimCorpo::ApplicaMenzione(bool applica) {
         if (riga.trimmed().isEmpty()) continue;
         if (!applica) riga = QString(riga.size(), QLatin1Char(' '));
         riga = CompletaMenzione(riga, stato::modello.RecTestata.BolEsentN);
-        const int n = 5 + i;
+        const int n = CC::Descrizione1 + i;
         const LineaDescrizione linea = LeggiRigaCompressa(riga);
         comprimi(n, linea.compressa);
         txt(n).setText(linea.testo);
@@ -836,7 +846,7 @@ void FimCorpo::TogliMenzione() {
     const QString codice = RecMenz.MenzCodice;
     if (LeggiMenzione(MenzioneApplicata, RecMenz))
         for (int i = 0; i < 13; ++i)
-            if (!RecMenz.Righe[size_t(i)].trimmed().isEmpty()) txt(5 + i).setText(QStringLiteral(" "));
+            if (!RecMenz.Righe[size_t(i)].trimmed().isEmpty()) txt(CC::Descrizione1 + i).setText(QStringLiteral(" "));
     RecMenz.MenzCodice = codice;
 }
 
@@ -861,7 +871,7 @@ void FimCorpo::Campi::liberaImponibile(int riga) { f_.chkForza[size_t(riga)]->se
 void FimCorpo::ControllaCampo(int campo) {
     CampoInErrore = 0;
     stato::messaggi.CodiceErrore = 0;
-    if (campo == 0) {
+    if (campo == CC::Articolo) {
         ScegliArticolo();
         return;
     }
@@ -892,7 +902,7 @@ vk::fields::Finding FimCorpo::richiesta(ContestoCorpo& c, const vk::fields::Find
             LordoOriginale = a.Bol35Lordo.value_or(0.0);
             articoloLordo_ = stato::modello.StatoArticoli.ArticoloCorrente;
         }
-        vk::fields::store(*motore_.row(20), motore_.records(), txt(20).text());
+        vk::fields::store(*motore_.row(CC::MassaLorda), motore_.records(), txt(CC::MassaLorda).text());
         RicalcolaNoliCorpo();
         return MassaLordaRipartita(c);
     }
@@ -903,13 +913,13 @@ vk::fields::Finding FimCorpo::richiesta(ContestoCorpo& c, const vk::fields::Find
 // The article number typed: that article, when the model has it.
 void FimCorpo::ScegliArticolo() {
     auto& sa = stato::modello.StatoArticoli;
-    const int richiesto = int(NullNumero(txt(0).text().trimmed()));
+    const int richiesto = int(NullNumero(txt(CC::Articolo).text().trimmed()));
     if (richiesto >= 1 && richiesto <= sa.NumeroArticoli) {
         if (richiesto != sa.ArticoloCorrente) {
             sa.ArticoloCorrente = uint8_t(richiesto);
             CaricaArticolo();
             MostraPulsanti();
-            CampoCorrente = 1;
+            CampoCorrente = CC::Taric8;
             FuocoCampo();
         }
     } else {
@@ -968,13 +978,14 @@ void FimCorpo::onKeyDown(int& keyCode, int shift) {
         return;
     }
     // Box 40 is edited only in its pop-up: a letter or digit key opens it.
-    if ((n == 27 || n == 28) && keyCode >= 48 && keyCode <= 90 && !(shift & vbCtrlMask)) {
+    if ((n == CC::PrecedenteAllibramento || n == CC::RiferimentoRegime) && keyCode >= 48 && keyCode <= 90 &&
+        !(shift & vbCtrlMask)) {
         keyCode = 0;
         CampoCorrente = int16_t(n);
         RicercaCampo();
         return;
     }
-    if (keyCode == vbKeyF4 && n == 32) {
+    if (keyCode == vbKeyF4 && n == CC::ImportoFattura) {
         keyCode = 0;
         MostraFattura();
         return;
@@ -986,16 +997,16 @@ void FimCorpo::onKeyDown(int& keyCode, int shift) {
     }
     if (keyCode == vbKeyF12) {
         keyCode = 0;
-        if (n >= 5 && n <= 17) {
+        if (CC::descrizione(n)) {
             const bool comprimere = txt(n).maxLength() <= LimiteRigaNormale(n);
             comprimi(n, comprimere);
             StatusBar1.setPanelText(1, TestoStato + (comprimere ? QStringLiteral(",   F12=Decomprimi riga") : QStringLiteral(",   F12=Comprimi riga")));
-        } else if (n >= 33 && n <= 38) {
-            CheckBox& c = *ckFrzVal[size_t((n - 31) / 2)];
+        } else if (n >= CC::MonetaNoloExtraUe && n <= CC::ImportoNoloUe) {
+            CheckBox& c = *ckFrzVal[size_t(CC::gruppoDi(n))];
             c.setValue(c.value() ? 0 : 1);
             if (c.onClick) c.onClick();
-        } else if (n >= 45 && n <= 94) {
-            CheckBox& c = *chkForza[size_t((n - 45) / 5)];
+        } else if (CC::diTributo(n)) {
+            CheckBox& c = *chkForza[size_t(CC::rigaDi(n))];
             c.setValue(c.value() ? 0 : 1);
             if (c.onClick) c.onClick();
         }
@@ -1006,7 +1017,7 @@ void FimCorpo::onKeyDown(int& keyCode, int shift) {
         SaltaRiquadro();
         stato::messaggi.CampoErrato = 0;
         motore_.setCurrent(CampoCorrente);
-        if (!motore_.canTakeFocus(CampoCorrente) && CampoCorrente != 0) motore_.next();
+        if (!motore_.canTakeFocus(CampoCorrente) && CampoCorrente != CC::Articolo) motore_.next();
         motore_.focusCurrent();
         return;
     }
@@ -1034,13 +1045,13 @@ void FimCorpo::RicercaCampo() {
     const int n = CampoCorrente;
     const vk::fields::Field* f = motore_.row(n);
     if (!f || !f->lookup.any()) return;
-    if (n == 1) return RicercaTaric();
-    if (n == 27 || n == 28) {
+    if (n == CC::Taric8) return RicercaTaric();
+    if (n == CC::PrecedenteAllibramento || n == CC::RiferimentoRegime) {
         stato::ricerca.SaltaAttivazione = true;
         MostraGesPrAll(this, n);
         stato::ricerca.SaltaAttivazione = false;
-        motore_.showField(27);
-        motore_.showField(28);
+        motore_.showField(CC::PrecedenteAllibramento);
+        motore_.showField(CC::RiferimentoRegime);
         RigaRegimePrecedente();
         return;
     }
@@ -1061,8 +1072,8 @@ void FimCorpo::RicercaCampo() {
 
 void FimCorpo::RicercaTaric() {
     PulsantePremuto = true;
-    stato::modello.StatoArticoli.CampoArticolo = 1;
-    stato::ricerca.CodiceRicerca = txt(1).text();
+    stato::modello.StatoArticoli.CampoArticolo = CC::Taric8;
+    stato::ricerca.CodiceRicerca = txt(CC::Taric8).text();
     stato::ricerca.DescrizioneRicerca.clear();
     stato::ricerca.SaltaAttivazione = true;
     MostraGesTaric();
@@ -1070,16 +1081,16 @@ void FimCorpo::RicercaTaric() {
     const auto& taric = stato::esiti.RecTaric;
     if (!taric.CODICE.vuoto()) {
         const bool cambiata = TaricCambiata;
-        txt(1).setText(taric.CODICE.testo().left(8));
-        txt(2).setText(taric.CODICE.testo().mid(8, 2));
+        txt(CC::Taric8).setText(taric.CODICE.testo().left(8));
+        txt(CC::Taric2).setText(taric.CODICE.testo().mid(8, 2));
         if (cambiata) {
-            txt(7).setText(taric.Descrizione.testo());
-            txt(8).setText(taric.DESCRIZIONE2.testo());
-            txt(9).setText(taric.DESCRIZIONE3.testo());
+            txt(CC::Descrizione3).setText(taric.Descrizione.testo());
+            txt(CC::Descrizione4).setText(taric.DESCRIZIONE2.testo());
+            txt(CC::Descrizione5).setText(taric.DESCRIZIONE3.testo());
             if (LeggiMenzione(taric.SMENZIONIIM, RecMenz)) ApplicaMenzione(true);
         }
     }
     PulsantePremuto = false;
-    motore_.setCurrent(1);
+    motore_.setCurrent(CC::Taric8);
     motore_.focusCurrent();
 }

@@ -1,11 +1,17 @@
 #include "editor/articles/fimcorpo_regole.h"
 
+#include "editor/articles/campi_corpo.h"
+
 namespace {
 
-bool codiceRigaTributo(int campo) { return campo >= 45 && campo <= 94 && (campo - 45) % 5 == 0; }
+using CC = CampoCorpo;
+
+bool codiceRigaTributo(int campo) { return CC::come(campo, CC::Tributo); }
 
 // Rows of box 47 beyond those the model's mask already marks as used.
-bool rigaNuova(int campo, int righeAttive) { return codiceRigaTributo(campo) && campo >= 45 + 5 * righeAttive; }
+bool rigaNuova(int campo, int righeAttive) {
+    return codiceRigaTributo(campo) && campo >= CC::inRiga(CC::Tributo, righeAttive);
+}
 
 }  // namespace
 
@@ -20,7 +26,7 @@ QString SegnaMascheraCorpo(const QString& maschera, int campo, const QString& se
 }
 
 QString MascheraAlFuoco(const QString& maschera, int campo, int righeAttive) {
-    if (campo >= 31 && campo <= 43 && campo % 2 == 1) return SegnaMascheraCorpo(maschera, campo, QStringLiteral("TT"));
+    if (CC::diMoneta(campo)) return SegnaMascheraCorpo(maschera, campo, QStringLiteral("TT"));
     if (rigaNuova(campo, righeAttive)) return SegnaMascheraCorpo(maschera, campo, QStringLiteral("TTTTT"));
     return maschera;
 }
@@ -33,7 +39,8 @@ QString MascheraCodiceVuoto(const QString& maschera, int campo, int righeAttive)
 bool SenzaUnitaSupplementare(const QString& unitaSupplementare) { return unitaSupplementare <= QLatin1String("00"); }
 
 QString MascheraUnitaSupplementari(const QString& maschera, const QString& unitaSupplementare) {
-    return SegnaMascheraCorpo(maschera, 29, SenzaUnitaSupplementare(unitaSupplementare) ? QStringLiteral(" ") : QStringLiteral("T"));
+    return SegnaMascheraCorpo(maschera, CC::SecondaUnita,
+                              SenzaUnitaSupplementare(unitaSupplementare) ? QStringLiteral(" ") : QStringLiteral("T"));
 }
 
 std::array<std::optional<QString>, 3> DicituraRiquadro2(const QString& dicitura) {

@@ -1,13 +1,14 @@
 #include "editor/header/controlli_fimpiede.h"
 
 #include "common/check_characters.h"
+#include "editor/header/campi_piede.h"
 
 using vk::fields::Finding;
 
 namespace {
 
 constexpr vk::fields::CheckRow<ContestoPiede> kControlli[] = {
-    {7, ControllaPivaObbligato},
+    {CampoPiede::ObbligatoPiva, ControllaPivaObbligato},
 };
 
 }  // namespace

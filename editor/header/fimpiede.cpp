@@ -20,6 +20,7 @@
 #include <memory>
 
 using namespace vk::ui;
+using CP = CampoPiede;
 
 namespace {
 
@@ -89,8 +90,8 @@ void FimPiede::disponi() {
     for (const vk::fields::Field& f : motore_.table()) {
         TextBox& t = motore_.box(f.number);
         t.setFont(kCampoFont);
-        t.setForeColor(f.number == 7 || f.number == 8 ? vbBlack : rgb(0, 0, 64));
-        if (f.number == 34 || f.number == 42) t.setBackColor(kVerde);
+        t.setForeColor(f.number == CP::ObbligatoPiva || f.number == CP::Obbligato1 ? vbBlack : rgb(0, 0, 64));
+        if (f.number == CP::Firma5 || f.number == CP::RigaJ8) t.setBackColor(kVerde);
     }
     struct Titolo {
         const char* testo;
@@ -130,8 +131,10 @@ void FimPiede::disponi() {
         return c;
     };
     const std::pair<TextBox*, std::vector<const Control*>> cornici[] = {
-        {&Txt_fB, [&] { auto c = campi(0, 6); c.push_back(Lcpx[0]); return c; }()}, {&TxT_f50, campi(8, 10)}, {&Txt_f50a, campi(11, 12)},
-        {&Txt_fC, campi(13, 17)}, {&Txt_fD, campi(35, 42)}, {&Txt_f54, campi(30, 34)},
+        {&Txt_fB, [&] { auto c = campi(CP::RigaB1, CP::RigaB7); c.push_back(Lcpx[0]); return c; }()},
+        {&TxT_f50, campi(CP::Obbligato1, CP::Obbligato3)}, {&Txt_f50a, campi(CP::Rappresentante, CP::LuogoData)},
+        {&Txt_fC, campi(CP::Partenza1, CP::Partenza5)}, {&Txt_fD, campi(CP::RigaJ1, CP::RigaJ8)},
+        {&Txt_f54, campi(CP::Firma1, CP::Firma5)},
     };
     for (const auto& [cornice, dentro] : cornici) Incornicia(*cornice, dentro);
     CmdP_si0.setCaption(QStringLiteral("&CONFERMA")).move(10440, 315, 1215, 420);
@@ -176,7 +179,7 @@ void FimPiede::onActivate() {
     CmdP_si1.setVisible(true);
     const int scelto = stato::piede.CampoPiede;
     stato::messaggi.CampoErrato = 0;
-    if (scelto >= 1 && scelto <= 42) {
+    if (scelto >= 1 && scelto <= CP::UltimoCampo) {
         // From the field left on << TESTATA on, the first that can take the focus.
         motore_.setCurrent(scelto - 1);
         motore_.next();
@@ -217,7 +220,7 @@ void FimPiede::campiARecord() {
 
 void FimPiede::suggerimento(int i) {
     QString testo = kSuggerimento;
-    if (i >= 0 && i <= 6) testo += compressa(i) ? QStringLiteral(",  F12=Decomprimi riga") : QStringLiteral(",  F12=Comprimi riga");
+    if (i >= CP::RigaB1 && i <= CP::RigaB7) testo += compressa(i) ? QStringLiteral(",  F12=Decomprimi riga") : QStringLiteral(",  F12=Comprimi riga");
     if (motore_.isLookup(i)) testo += QStringLiteral(",   F4=Ricerca");
     StatusBar1.setPanelText(1, testo);
 }
@@ -237,7 +240,7 @@ void FimPiede::controllaCampo(int i) {
 void FimPiede::ricercaUfficio(int i) {
     // Only the offices of boxes 51 and 53 have a list; the guarantee code is
     // coloured like them but no list belongs to it.
-    if (i != 18 && i != 27) return;
+    if (i != CP::Passaggio1 && i != CP::UfficioDestinazione) return;
     TextBox& t = motore_.box(i);
     stato::ricerca.SaltaAttivazione = true;
     stato::piede.CampoPiede = uint8_t(i);
@@ -333,7 +336,7 @@ void FimPiede::onKeyDown(int& keyCode, int shift) {
         return;
     case vbKeyF12:
         keyCode = 0;
-        if (i >= 0 && i <= 6) {
+        if (i >= CP::RigaB1 && i <= CP::RigaB7) {
             comprimi(i, motore_.box(i).maxLength() <= kRigaNormale);
             suggerimento(i);
         }

@@ -3,6 +3,7 @@
 // edited in memory on stato::modello.RecPiede. The header editor shows it
 // modally and writes the footer with the header at its CONFERMA; what the
 // operator chose comes back in stato::piede.
+#include "editor/header/campi_piede.h"
 #include "forms/engine/form_engine.h"
 #include "platform/ui/form.h"
 
@@ -59,7 +60,9 @@ private:
 
     vk::ui::Form* testata_;
     vk::fields::FormEngine motore_;
-    std::array<int, 8> salti_{7, 18, 24, 27, 28, 0, 13, 35};  // boxes 50 to 57
+    std::array<int, 8> salti_{CampoPiede::ObbligatoPiva,       CampoPiede::Passaggio1, CampoPiede::Garanzia,
+                              CampoPiede::UfficioDestinazione, CampoPiede::Luogo,      CampoPiede::RigaB1,
+                              CampoPiede::Partenza1,           CampoPiede::RigaJ1};  // boxes 50 to 57
     int larghezza_ = 0, altezza_ = 0;
     int preseleziona_ = 0;
 };

@@ -39,6 +39,7 @@
 #include <cstdlib>
 
 using namespace vk::ui;
+using CT = CampoTestata;
 namespace d = disegno_testata;
 
 namespace {
@@ -350,9 +351,9 @@ void FimTesta::CaricaModello() {
     LbTxt[0]->setCaption(QString::number(stato::modello.RifModello));
     MostraDatiPS();
     LbTxt[6]->setCaption(QString(t.Bol07Autorizzazione));
-    if (NullNumero(campo(39).text()) > 1) campo(39).setLocked(true);
+    if (NullNumero(campo(CT::Articoli).text()) > 1) campo(CT::Articoli).setLocked(true);
     CmdT[4]->setVisible(e(t.BolDFS, "S"));
-    if (e(t.BolCumulativa, "S")) ArticoliDistinta = int(NullNumero(campo(39).text()));
+    if (e(t.BolCumulativa, "S")) ArticoliDistinta = int(NullNumero(campo(CT::Articoli).text()));
     stato_.DestinatarioDigitato = false;
 }
 
@@ -366,7 +367,7 @@ void FimTesta::onActivate() {
     GiaAttivata = false;
     MostraPulsanti();
     auto& sa = stato::modello.StatoArticoli;
-    if (sa.CampoTestata == 0) sa.CampoTestata = 1;
+    if (sa.CampoTestata == 0) sa.CampoTestata = CT::SpeditorePiva;
     CampoCorrente = sa.CampoTestata;
     FuocoCampoCorrente();
 }
@@ -413,8 +414,10 @@ void FimTesta::MostraDatiPS() {
 void FimTesta::TestataInCampi() {
     auto& t = stato::modello.RecTestata;
     motore_.showRecords();
-    if (campo(1).text().trimmed().isEmpty() && campo(2).text().trimmed().isEmpty()) t.BolSpKmitt = 0;
-    if (campo(7).text().trimmed().isEmpty() && campo(8).text().trimmed().isEmpty()) t.BolSpKdest = 0;
+    if (campo(CT::SpeditorePiva).text().trimmed().isEmpty() && campo(CT::Speditore1).text().trimmed().isEmpty())
+        t.BolSpKmitt = 0;
+    if (campo(CT::DestinatarioPiva).text().trimmed().isEmpty() && campo(CT::Destinatario1).text().trimmed().isEmpty())
+        t.BolSpKdest = 0;
     cmbTRap.setListIndex(int(t.Bol14DichiaranteTRap) - 1);
     stato_.Tipo18 = QString(t.Bol18Tipo).trimmed().isEmpty() ? QString() : QString(t.Bol18Tipo);
     Tipo18.setCaption(TogliSpaziDestra(t.Bol18Tipo));
@@ -422,29 +425,30 @@ void FimTesta::TestataInCampi() {
     Riq29.setText(stato_.Riq29);
     if (QString(t.Bol17CasellaA).trimmed().isEmpty()) {
         t.Bol17CasellaA = stato::impostazioni.NazioneNazionale;
-        motore_.showField(52);
+        motore_.showField(CT::CodicePaeseDestinazione);
     }
-    stato_.CampoInVerifica = 54;
-    const bool nonTrovato = ControlliTestata::VerificaNazioneCampo(campo(54).text(), false, 2);
+    stato_.CampoInVerifica = CT::PaeseOrigine;
+    const bool nonTrovato = ControlliTestata::VerificaNazioneCampo(campo(CT::PaeseOrigine).text(), false, 2);
     stato::modello.OrigineComune =
-        nonTrovato || campo(54).text().trimmed().isEmpty() ? stato::impostazioni.Spazio : stato::esiti.RecNazione.CodiceISO.trimmed();
+        nonTrovato || campo(CT::PaeseOrigine).text().trimmed().isEmpty() ? stato::impostazioni.Spazio
+                                                                         : stato::esiti.RecNazione.CodiceISO.trimmed();
 
     if (const auto resa = CercaInTabella(QStringLiteral("RESE"), QString(t.Bol20ResaCoDice).trimmed()))
         stato::esiti.RecResa.PrendiRiga(resa->resa);
     ChiudiTabDoganale();
-    const double statoResa = NullNumero(campo(58).text());
+    const double statoResa = NullNumero(campo(CT::ResaStato).text());
     stato::esiti.RecResa.StatoResaScelto = statoResa > 0 ? uint8_t(std::min(2.0, statoResa - 1)) : 0;
     DisponiColonneNolo(stato::esiti.RecResa.NOLI[stato::esiti.RecResa.StatoResaScelto]);
     // The split above worked on the fields: show the stored amounts again.
-    for (int n = 79; n <= 87; ++n) motore_.showField(n);
+    for (int n = CT::PercentualeNolo; n <= CT::ImportoNoloUe; ++n) motore_.showField(n);
 
     if (t.BolEsentN.trimmed() == QLatin1String(".407")) {
         chk407.setValue(1);
-        campo(88).setText(QString());
+        campo(CT::Esenzione407).setText(QString());
     } else {
         chk407.setValue(0);
     }
-    campo(60).setEnabled(stato::modello.StatoModello != 2);
+    campo(CT::ImportoFatturato).setEnabled(stato::modello.StatoModello != 2);
 }
 
 void FimTesta::CampiInTestata() {
@@ -452,17 +456,17 @@ void FimTesta::CampiInTestata() {
     auto& t = m.RecTestata;
     motore_.storeRecords();
     m.Riquadro1Vuoto = (t.Bol01Formulario.vuoto() && t.Bol01Dichiarazione.vuoto()) ? QStringLiteral("S") : QStringLiteral("N");
-    m.StatoArticoli.NumeroArticoli = uint8_t(NullNumero(campo(39).text()));
+    m.StatoArticoli.NumeroArticoli = uint8_t(NullNumero(campo(CT::Articoli).text()));
     t.Bol14DichiaranteTRap = uint8_t(cmbTRap.listIndex() + 1);
     t.Bol18Tipo = Tipo18.caption();
     t.Bol29UfficioUscita = TogliSpaziDestra(Riq29.text());
-    m.MoneteArticolo[0] = campo(59).text();
+    m.MoneteArticolo[0] = campo(CT::MonetaFatturato).text();
     for (size_t k = 1; k < 4; ++k) m.MoneteArticolo[k] = t.MoneteNolo[k];
     m.TotaliDichiarati.BolTotQuadrNolo = t.ImportiNolo[0];
-    t.BolEsentN = campo(88).text().trimmed();
+    t.BolEsentN = campo(CT::Esenzione407).text().trimmed();
     if (chk407.value()) {
         t.BolEsentN = QStringLiteral(".407");
-        campo(88).setText(QString());
+        campo(CT::Esenzione407).setText(QString());
     }
 }
 
@@ -515,10 +519,10 @@ bool FimTesta::uscita(int n, const vk::fields::Finding& trovato) {
     auto& t = stato::modello.RecTestata;
     const QString testo = campo(n).text().trimmed();
     switch (n) {
-    case 7:
-    case 8:
+    case CT::DestinatarioPiva:
+    case CT::Destinatario1:
         if (!testo.isEmpty() && t.BolSpKdest == 0) stato_.DestinatarioDigitato = true;
-        if (n != 7) break;
+        if (n != CT::DestinatarioPiva) break;
         // "7" and "9" name the co-holders, "8" a groupage service: their
         // pop-ups complete the box; any other consignee has no co-holders.
         if (testo == QLatin1String("7") || testo == QLatin1String("8") || testo == QLatin1String("9")) {
@@ -530,21 +534,21 @@ bool FimTesta::uscita(int n, const vk::fields::Finding& trovato) {
             t.BolCFPI2 = stato::impostazioni.Spazio;
         }
         break;
-    case 52:
-    case 55:
+    case CT::CodicePaeseDestinazione:
+    case CT::PaeseDestinazione:
         stato::modello.DocCodDaApplicare.clear();
         t.BolDocCod = stato::impostazioni.Spazio;
         break;
-    case 67:
-        t.BolDFS = campo(67).text();
+    case CT::TipoOperazione:
+        t.BolDFS = campo(CT::TipoOperazione).text();
         MostraDatiPS();
         CmdT[4]->setVisible(e(t.BolDFS, "S"));
         break;
-    case 77:
-    case 78: LeggiPercentualeNolo(campi_); break;
-    case 79: SalvaPercentualeNolo(campi_); break;
-    case 80:
-    case 81: RipartisciNoli(campi_); break;
+    case CT::AeroportoPartenza:
+    case CT::AeroportoDestinazione: LeggiPercentualeNolo(campi_); break;
+    case CT::PercentualeNolo: SalvaPercentualeNolo(campi_); break;
+    case CT::MonetaNoloTotale:
+    case CT::ImportoNoloTotale: RipartisciNoli(campi_); break;
     default: break;
     }
     return true;
@@ -561,8 +565,8 @@ void FimTesta::onKeyDown(int& keyCode, int shift) {
         if (scegli) {
             sceltaDeposito();
         } else {
-            motore_.setCurrent(68);
-            campo(68).setFocus();
+            motore_.setCurrent(CT::Deposito);
+            campo(CT::Deposito).setFocus();
         }
         return;
     }
@@ -650,34 +654,35 @@ void FimTesta::RicercaCampo() {
         if (const int ultimo = controlli_->ClienteInRiquadro(modo); ultimo > 0) CampoCorrente = ultimo;
     };
     switch (n) {
-    case 1: cliente(1, QString(), campo(2).text().trimmed(), 1); break;
-    case 7: {
-        const QString codice = campo(7).text().trimmed();
+    case CT::SpeditorePiva: cliente(CT::SpeditorePiva, QString(), campo(CT::Speditore1).text().trimmed(), 1); break;
+    case CT::DestinatarioPiva: {
+        const QString codice = campo(CT::DestinatarioPiva).text().trimmed();
         if (codice == QLatin1String("7") || codice == QLatin1String("8") || codice == QLatin1String("9")) {
             ApriCointestazione(codice);
             break;
         }
         bool numerico = false;
         codice.toLongLong(&numerico);
-        cliente(7, codice, QString(), numerico ? 1 : 2);
+        cliente(CT::DestinatarioPiva, codice, QString(), numerico ? 1 : 2);
         break;
     }
-    case 8: cliente(7, QString(), campo(8).text().trimmed(), 1); break;
-    case 66: {
+    case CT::Destinatario1: cliente(CT::DestinatarioPiva, QString(), campo(CT::Destinatario1).text().trimmed(), 1); break;
+    case CT::ContoDebito: {
         const QString codice = CercaContoDebito(stato::ricerca.CodiceRicerca).trimmed();
         // Leaving the search without a choice keeps the field.
-        if (!codice.isEmpty() && ControllaContoDebito(codice) == 0) campi_.imposta(66, codice);
+        if (!codice.isEmpty() && ControllaContoDebito(codice) == 0) campi_.imposta(CT::ContoDebito, codice);
         break;
     }
-    case 68:
+    case CT::Deposito:
         // The list keeps the look-up going until it loses the focus.
         stato::ricerca.RicercaDaF4 = false;
         ElencoDepositi();
         return;
-    case 77:
-    case 78: {
+    case CT::AeroportoPartenza:
+    case CT::AeroportoDestinazione: {
         const QString codice = CercaPortoAeroporto(stato::ricerca.CodiceRicerca,
-                                                   n == 77 ? campo(50).text() : QStringLiteral("005"));
+                                                   n == CT::AeroportoPartenza ? campo(CT::CodicePaeseSpedizione).text()
+                                                                              : QStringLiteral("005"));
         if (!codice.isEmpty()) {
             campi_.imposta(n, codice);
             LeggiPercentualeNolo(campi_);
@@ -695,11 +700,12 @@ void FimTesta::RicercaCampo() {
 // just above the lines of box 2 it completes.
 void FimTesta::ApriCointestazione(const QString& codice) {
     if (codice == QLatin1String("8")) {
-        MostraGesCoint8(&campi_, 80, std::max(0, campo(3).top() - 20));
+        MostraGesCoint8(&campi_, 80, std::max(0, campo(CT::Speditore2).top() - 20));
         stato::modello.RecTestata.BolCFPI2 = stato::impostazioni.Spazio;
         return;
     }
-    MostraGesCoint(&campi_, codice, [] { return InserisciAnagrafica(9, 1); }, 130, std::max(0, campo(2).top() - 370));
+    MostraGesCoint(&campi_, codice, [] { return InserisciAnagrafica(9, 1); }, 130,
+                   std::max(0, campo(CT::Speditore1).top() - 370));
 }
 
 void FimTesta::ElencoDepositi() {
@@ -715,10 +721,10 @@ void FimTesta::ElencoDepositi() {
 
 void FimTesta::sceltaDeposito() {
     if (grdDep.row() < 1) return;
-    campi_.imposta(68, grdDep.textMatrix(grdDep.row(), 1).trimmed());
-    CampoCorrente = 68;
-    motore_.setCurrent(68);
-    campo(68).setFocus();
+    campi_.imposta(CT::Deposito, grdDep.textMatrix(grdDep.row(), 1).trimmed());
+    CampoCorrente = CT::Deposito;
+    motore_.setCurrent(CT::Deposito);
+    campo(CT::Deposito).setFocus();
 }
 
 void FimTesta::ricercaGenerica(int n, const QString& tabella) {
@@ -733,7 +739,9 @@ void FimTesta::ricercaGenerica(int n, const QString& tabella) {
     if (nomePaese && !descrizione.isEmpty()) campi_.imposta(n, stato::ricerca.DescrizioneRicerca);
     // The country's name goes with its code; a look-up left without a
     // choice leaves both as they were.
-    if ((n == 50 || n == 52) && !codice.isEmpty()) campi_.imposta(n == 50 ? 49 : 55, stato::ricerca.DescrizioneRicerca);
+    if ((n == CT::CodicePaeseSpedizione || n == CT::CodicePaeseDestinazione) && !codice.isEmpty())
+        campi_.imposta(n == CT::CodicePaeseSpedizione ? CT::PaeseSpedizione : CT::PaeseDestinazione,
+                       stato::ricerca.DescrizioneRicerca);
 }
 
 // ---- Commands ---------------------------------------------------------------------------------
@@ -766,9 +774,9 @@ void FimTesta::ApriArticoli() {
     // The articles take their defaults from the header as typed so far.
     CampiInTestata();
     // The squaring writes its origin and a forced freight total into this form.
-    stato::schermi.ScriviOrigineTestata = [this](const QString& origine) { campo(54).setText(origine); };
+    stato::schermi.ScriviOrigineTestata = [this](const QString& origine) { campo(CT::PaeseOrigine).setText(origine); };
     stato::schermi.ScriviNoloTestata = [this](const QString& nolo) {
-        campo(81).setText(nolo);
+        campo(CT::ImportoNoloTotale).setText(nolo);
         RipartisciNoli(campi_);
     };
     GiaAttivata = true;
@@ -849,7 +857,7 @@ void FimTesta::Uscita() {
 
 void FimTesta::ApriProceduraSemplificata() {
     MostraGesPS();
-    campi_.imposta(67, stato::modello.RecTestata.BolDFS);
+    campi_.imposta(CT::TipoOperazione, stato::modello.RecTestata.BolDFS);
     MostraDatiPS();
     FuocoCampoCorrente();
 }

@@ -107,19 +107,20 @@ QString TitoloModello(const QString& ditta, const QString& cumulativa, int32_t m
 void AggiornaTotaliTestata(CampiTestata& campi, int articoliDistinta) {
     auto& t = stato::modello.RecTestata;
     const bool cumulativa = t.BolCumulativa.trimmed() == QLatin1String("S");
-    campi.imposta(36, cumulativa ? stato::impostazioni.Spazio : QString::number(t.FoglioIniziale));
-    campi.imposta(37, cumulativa ? stato::impostazioni.Spazio : QString::number(t.NumeroFogli));
+    campi.imposta(CampoTestata::Formulari1, cumulativa ? stato::impostazioni.Spazio : QString::number(t.FoglioIniziale));
+    campi.imposta(CampoTestata::Formulari2, cumulativa ? stato::impostazioni.Spazio : QString::number(t.NumeroFogli));
     stato::modello.StatoArticoli.NumeroArticoli = uint8_t(t.TotaleArticoli);
-    campi.imposta(39, QString::number(cumulativa ? articoliDistinta : t.TotaleArticoli));
-    campi.imposta(40, QString::number(t.TotaleColli));
-    campi.imposta(47, FormattaDueDecimali(t.ElementiValore.value_or(0.0)));
+    campi.imposta(CampoTestata::Articoli, QString::number(cumulativa ? articoliDistinta : t.TotaleArticoli));
+    campi.imposta(CampoTestata::TotaleColli, QString::number(t.TotaleColli));
+    campi.imposta(CampoTestata::ElementiValore, FormattaDueDecimali(t.ElementiValore.value_or(0.0)));
     if (t.BolTotfattMoneta.trimmed().isEmpty()) t.BolTotfattMoneta = stato::impostazioni.NazioneComunitaria;
-    campi.imposta(59, t.BolTotfattMoneta);
-    campi.imposta(60, FormattaDueDecimali(t.ImportoFatturato));
-    campi.imposta(61, t.BolTotfattMoneta == stato::impostazioni.NazioneComunitaria || t.ValoreCambio <= 0 ? QString()
-                                                                                     : FormattaDecimali(t.ValoreCambio));
-    campi.imposta(75, colonne::testoDi(QVariant(t.BolTotaleLordo)));
-    campi.imposta(76, colonne::testoDi(QVariant(t.BolTotaleNetto)));
+    campi.imposta(CampoTestata::MonetaFatturato, t.BolTotfattMoneta);
+    campi.imposta(CampoTestata::ImportoFatturato, FormattaDueDecimali(t.ImportoFatturato));
+    campi.imposta(CampoTestata::Cambio, t.BolTotfattMoneta == stato::impostazioni.NazioneComunitaria || t.ValoreCambio <= 0
+                                            ? QString()
+                                            : FormattaDecimali(t.ValoreCambio));
+    campi.imposta(CampoTestata::MassaLorda, colonne::testoDi(QVariant(t.BolTotaleLordo)));
+    campi.imposta(CampoTestata::MassaNetta, colonne::testoDi(QVariant(t.BolTotaleNetto)));
 }
 
 std::array<QString, 5> TestiDatiPS() {

@@ -33,9 +33,8 @@ struct TipoFileEdi {
 };
 constexpr TipoFileEdi kFileEdi[] = {{"T", 10}, {"R", 14}, {"I", 18}};
 
-CampoManutenzione testo(int n, const char* colonna, const char* etichetta, int lunghezza, Cella cella) {
-    return {.numero = n, .colonna = QLatin1String(colonna), .etichetta = QLatin1String(etichetta), .lunghezza = lunghezza,
-            .cella = cella};
+CampoManutenzione testo(int n, const char* colonna, const char* etichetta, Cella cella) {
+    return {.numero = n, .colonna = QLatin1String(colonna), .etichetta = QLatin1String(etichetta), .cella = cella};
 }
 
 // A field the form shows and writes itself, in a frame or not.
@@ -49,7 +48,6 @@ DescrizioneTabella descrizioneAutorizzazioni() {
     d.nomeForm = QStringLiteral("AggAutorizzEDI");
     d.tabella = QStringLiteral("TabellaAutorizzEDI");
     d.chiaveFissa = {.colonna = QStringLiteral("Ditta"), .valore = [] { return stato::impostazioni.DittaCorrente; }};
-    d.larghezzaChiave = 6;
     // Enter moves down in every field, the last one too.
     d.invioComeGiu = true;
     d.griglia = {.sinistra = 120, .alto = 570, .colonna = 1740, .riga = 420};
@@ -57,10 +55,10 @@ DescrizioneTabella descrizioneAutorizzazioni() {
                    .cella = {.colonna = 0, .riga = 5, .colonne = 4, .righe = 3}},
                   {.nome = QStringLiteral("Frame1"), .indice = 1, .didascalia = QStringLiteral("Progressivo file EDI"),
                    .cella = {.colonna = 0, .riga = 8, .colonne = 4, .righe = 4}}};
-    d.campi = {testo(1, "Descrizione", "Descrizione", 40, {.colonna = 1, .riga = 0}),
-               testo(2, "PiCf", "P.IVA/Cod. Fisc.", 16, {.colonna = 1, .riga = 1}),
+    d.campi = {testo(1, "Descrizione", "Descrizione", {.colonna = 1, .riga = 0}),
+               testo(2, "PiCf", "P.IVA/Cod. Fisc.", {.colonna = 1, .riga = 1}),
                proprio(3, "Progressivo Sede", 3, KeyClass::Digits, 2),
-               testo(4, "UtenteFTP", "Utente servizi rete", 19, {.colonna = 1, .riga = 3}),
+               testo(4, "UtenteFTP", "Utente servizi rete", {.colonna = 1, .riga = 3}),
                proprio(5, "Scadenza", 2, KeyClass::Digits, 4),
                proprio(6, "", 2, KeyClass::Digits, 4),
                proprio(7, "", 4, KeyClass::Digits, 4),

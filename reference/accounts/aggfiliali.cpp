@@ -21,7 +21,6 @@ DescrizioneTabella descrizioneFiliali() {
     d.archivio = ArchivioManutenzione::Anagrafica;
     d.indice = QStringLiteral("PrimaryKey");
     d.colonnaChiave = QStringLiteral("FilFiliale");
-    d.larghezzaChiave = 2;
     d.campi = {{.numero = 1, .colonna = QStringLiteral("FilDescrizione"), .etichetta = QStringLiteral("Descrizione"),
                 .classe = vk::fields::KeyClass::AsTyped, .taglia = false},
                {.numero = 2, .colonna = QStringLiteral("FilCodiceSede"), .etichetta = QStringLiteral("Sede"),

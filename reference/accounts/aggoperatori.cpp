@@ -26,7 +26,6 @@ DescrizioneTabella descrizioneOperatori() {
         .archivio = ArchivioManutenzione::Anagrafica,
         .indice = QStringLiteral("PrimaryKey"),
         .colonnaChiave = QStringLiteral("OpeCodice"),
-        .larghezzaChiave = 5,
         .campi = {{.numero = 1, .colonna = QStringLiteral("OpeDescrizione"), .etichetta = QStringLiteral("Descrizione"),
                    .taglia = false, .cella = {.colonna = 1, .riga = 0}, .larghezza = 6180},
                   {.numero = 2, .colonna = QStringLiteral("OpeReparto"), .etichetta = QStringLiteral("Reparto"),
@@ -61,7 +60,7 @@ DescrizioneTabella descrizioneOperatori() {
         .larghezza = 8800,
     };
     for (int k = 1; k <= kDocumenti; ++k) {
-        d.campi.push_back({.numero = kPrimoDocumento - 1 + k, .colonna = QStringLiteral("OpeDocumento%1").arg(k), .lunghezza = 4,
+        d.campi.push_back({.numero = kPrimoDocumento - 1 + k, .colonna = QStringLiteral("OpeDocumento%1").arg(k),
                            .taglia = false, .cella = {.colonna = 0, .riga = 0}, .riquadro = QStringLiteral("Shape1"), .larghezza = 600});
         d.fissi.push_back({.colonna = QStringLiteral("OpeLingua%1").arg(k), .valore = 1});
     }

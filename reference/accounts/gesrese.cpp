@@ -25,7 +25,6 @@ DescrizioneTabella descrizioneRese() {
     DescrizioneTabella d{
         .nomeForm = QStringLiteral("GesRese"),
         .tabella = QStringLiteral("RESE"),
-        .larghezzaChiave = 3,
         .titoloIniziale = QStringLiteral("VARIAZIONE CONDIZIONI DI RESA"),
         .titoloConsulta = QStringLiteral("GESTIONE DELLE CONDIZIONI DI RESA"),
         .titoloInserimento = QStringLiteral("INSERIMENTO CONDIZIONI DI RESA"),

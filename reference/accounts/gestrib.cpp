@@ -38,7 +38,6 @@ DescrizioneTabella descrizioneTributi() {
     return DescrizioneTabella{
         .nomeForm = QStringLiteral("GesTrib"),
         .tabella = QStringLiteral("TRIBUTI"),
-        .larghezzaChiave = 3,
         .campi = {{.numero = 1, .colonna = QStringLiteral("Descrizione"), .classe = vk::fields::KeyClass::AsTyped,
                    .taglia = false, .cella = {.colonna = 0, .riga = 0}, .larghezza = 11200},
                   {.numero = 2, .etichetta = QStringLiteral("Codice Doganale"), .lunghezza = 80,

@@ -22,7 +22,6 @@ DescrizioneTabella descrizioneAeroporti() {
     return DescrizioneTabella{
         .nomeForm = QStringLiteral("AggAerop"),
         .tabella = QStringLiteral("AEROPORTI"),
-        .larghezzaChiave = 8,
         .campi = {{.numero = kDescrizione, .colonna = QStringLiteral("Descrizione"), .etichetta = QStringLiteral("Descrizione")},
                   // The pair's fields: shown and written by the form itself.
                   {.numero = kAltro, .etichetta = QStringLiteral("Percentuale del Nolo Extra CEE:"), .lunghezza = 35, .ricerca = true},

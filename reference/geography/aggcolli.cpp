@@ -22,7 +22,6 @@ struct DescrizioneColli {
             .archivio = ArchivioManutenzione::Anagrafica,
             .indice = QStringLiteral("PrimaryKey"),
             .colonnaChiave = QStringLiteral("TclCodice"),
-            .larghezzaChiave = 5,
             .campi = {{.numero = 1, .colonna = QStringLiteral("TclDescrizioneLingua1"), .etichetta = QStringLiteral("Descrizione"),
                        .avanzaSePieno = false},
                       {.numero = 2, .colonna = QStringLiteral("TclDescrizioneLingua6"), .etichetta = QStringLiteral("Cod. Dog.le"),

@@ -33,7 +33,6 @@ DescrizioneTabella descrizioneDepositi() {
         .nomeForm = QStringLiteral("AggDepos"),
         .tabella = QStringLiteral("TabellaDepositi"),
         .archivio = ArchivioManutenzione::Modelli,
-        .larghezzaChiave = 4,
         .campi = {{.numero = 1, .colonna = QStringLiteral("Descrizione"), .etichetta = QStringLiteral("Descrizione")},
                   {.numero = kIdentificativo, .etichetta = QStringLiteral("Cliente"), .lunghezza = 16, .ricerca = true},
                   {.numero = kRagioneSociale, .lunghezza = 35, .ricerca = true}},

@@ -6,7 +6,6 @@ DescrizioneTabella descrizioneDogane() {
     DescrizioneTabella d;
     d.nomeForm = QStringLiteral("AggDogane");
     d.tabella = QStringLiteral("DOGANE");
-    d.larghezzaChiave = 6;
     d.campi = {{.numero = 1, .colonna = QStringLiteral("Descrizione"), .etichetta = QStringLiteral("Descrizione")}};
     d.titoloIniziale = QStringLiteral("GESTIONE UFFICI DOGANALI ITALIANI");
     d.titoloConsulta = QStringLiteral("GESTIONE UFFICI DOGANALI ");

@@ -24,7 +24,6 @@ DescrizioneTabella descrizioneLocalita() {
         .nomeForm = QStringLiteral("AggLocalita"),
         .tabella = QStringLiteral("LOCALITA"),
         .colonnaChiave = QStringLiteral("LocLocalita"),
-        .larghezzaChiave = 50,
         .larghezzaCampoChiave = 5760,
         .campi = {{.numero = kCap, .colonna = QStringLiteral("LocCAP"), .etichetta = QStringLiteral("C.A.P."),
                    .classe = KeyClass::Digits, .cella = {.colonna = 1, .riga = 1}, .larghezza = 840},

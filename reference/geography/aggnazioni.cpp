@@ -20,18 +20,17 @@ constexpr int kValuta = 3, kStatoSigla = 4, kUltimo = 5;
 
 DescrizioneTabella descrizioneNazioni() {
     // Every field is stored as typed (the store trims on the right only).
-    const auto campo = [](int numero, const char* colonna, const char* etichetta, int lunghezza) {
+    const auto campo = [](int numero, const char* colonna, const char* etichetta) {
         return CampoManutenzione{.numero = numero, .colonna = QLatin1String(colonna), .etichetta = QLatin1String(etichetta),
-                                 .lunghezza = lunghezza, .taglia = false};
+                                 .taglia = false};
     };
-    CampoManutenzione valuta = campo(kValuta, "ValutaCod", "Cod. moneta per gestione Cambi", 3);
+    CampoManutenzione valuta = campo(kValuta, "ValutaCod", "Cod. moneta per gestione Cambi");
     valuta.ricerca = true;
     return DescrizioneTabella{
         .nomeForm = QStringLiteral("AggNazioni"),
         .tabella = QStringLiteral("NAZIONI"),
-        .larghezzaChiave = 3,
-        .campi = {campo(1, "Descrizione", "Descrizione", 17), campo(2, "CodiceISO", "Cod. ISO", 2), valuta,
-                  campo(kStatoSigla, "StatoSigla", "Sigla stato", 5), campo(kUltimo, "MonetaSigla", "Sigla moneta", 3)},
+        .campi = {campo(1, "Descrizione", "Descrizione"), campo(2, "CodiceISO", "Cod. ISO"), valuta,
+                  campo(kStatoSigla, "StatoSigla", "Sigla stato"), campo(kUltimo, "MonetaSigla", "Sigla moneta")},
         .ricercaPerPrefisso = true,
         .titoloIniziale = QStringLiteral("VARIAZIONE NAZIONI"),
         .titoloConsulta = QStringLiteral("GESTIONE DELLE NAZIONI"),

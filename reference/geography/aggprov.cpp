@@ -6,7 +6,6 @@ DescrizioneTabella descrizioneProv() {
     DescrizioneTabella d;
     d.nomeForm = QStringLiteral("AggProv");
     d.tabella = QStringLiteral("PROVINCIE");
-    d.larghezzaChiave = 2;
     d.campi = {{.numero = 1, .colonna = QStringLiteral("Descrizione"), .etichetta = QStringLiteral("Descrizione")}};
     d.titoloIniziale = QStringLiteral("VARIAZIONE PROVINCIE");
     d.titoloConsulta = QStringLiteral("PROVINCIE ITALIANE");

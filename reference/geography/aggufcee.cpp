@@ -6,7 +6,6 @@ DescrizioneTabella descrizioneUfCee() {
     DescrizioneTabella d;
     d.nomeForm = QStringLiteral("AggUfCee");
     d.tabella = QStringLiteral("UFFICICEE");
-    d.larghezzaChiave = 8;
     // A full field does not move on: Enter alone goes forward.
     d.campi = {{.numero = 1, .colonna = QStringLiteral("Descrizione"), .etichetta = QStringLiteral("Descrizione"),
                 .avanzaSePieno = false},

@@ -26,9 +26,8 @@ bool campoNazione(int campo) {
 DescrizioneTabella descrizioneUffici() {
     using vk::fields::KeyClass;
     std::vector<CampoManutenzione> campi;
-    const int lunghezze[] = {17, 30, 3, 6, 12, 12, 12, 3, 6, 3, 6, 3, 6, 23};
     for (int i = 1; i <= kDestinazione; ++i) {
-        CampoManutenzione c{.numero = i, .colonna = QLatin1String(kColonne[i - 1]), .lunghezza = lunghezze[i - 1]};
+        CampoManutenzione c{.numero = i, .colonna = QLatin1String(kColonne[i - 1])};
         // The customs codes take digits only.
         if (i == kCodDogana || i == 9 || i == 11 || i == 13) c.classe = KeyClass::Digits;
         if (campoNazione(i)) c.tabellaRicerca = QStringLiteral("NAZIONI");
@@ -61,7 +60,6 @@ DescrizioneTabella descrizioneUffici() {
     return DescrizioneTabella{
         .nomeForm = QStringLiteral("AggUffici"),
         .tabella = QStringLiteral("UFFICIUSCITA"),
-        .larghezzaChiave = 20,
         .campi = std::move(campi),
         .titoloIniziale = QStringLiteral("VARIAZIONE UFFICI DI USCITA"),
         .titoloConsulta = QStringLiteral("GESTIONE UFFICI DI USCITA"),

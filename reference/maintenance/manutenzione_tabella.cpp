@@ -50,9 +50,12 @@ ManutenzioneTabella::ManutenzioneTabella(DescrizioneTabella descrizione)
     setControlBox(false);
     setBackColor(kVerdeChiaro);
 
-    // A field on a column of text takes the column's width unless it gives its own.
+    // The key and a field on a column of text take the column's width unless they give their own.
+    if (desc_.larghezzaChiave == kLarghezzaColonna)
+        desc_.larghezzaChiave = schema::colonna(desc_.tabella, desc_.colonnaChiave).larghezza;
     for (CampoManutenzione& c : desc_.campi)
-        if (c.lunghezza == 0 && !c.colonna.isEmpty()) c.lunghezza = schema::colonna(desc_.tabella, c.colonna).larghezza;
+        if (c.lunghezza == kLarghezzaColonna && !c.colonna.isEmpty())
+            c.lunghezza = schema::colonna(desc_.tabella, c.colonna).larghezza;
     vk::fields::FieldTable tabella;
     for (const CampoManutenzione& c : desc_.campi) {
         const QString chiaveRiga = c.colonna.isEmpty() ? QStringLiteral("#%1").arg(c.numero) : c.colonna;

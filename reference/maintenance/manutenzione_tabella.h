@@ -73,12 +73,15 @@ struct ListaScelta {
     int larghezzaCodice = 0;
 };
 
+// A field's limit, or the key's width, that is its column's as the schema declares it.
+constexpr int kLarghezzaColonna = 0;
+
 // One data field Btxt(i): its column, limit, key class and how it is written.
 struct CampoManutenzione {
     int numero = 0;
     QString colonna{};    // empty: the screen shows and writes it itself
     QString etichetta{};
-    int lunghezza = 0;  // 0: the width of its column of text (none without a column)
+    int lunghezza = kLarghezzaColonna;  // the width of its column of text (none without a column)
     vk::fields::KeyClass classe = vk::fields::KeyClass::Upper;
     bool taglia = true;          // written trimmed (else as typed, right-trimmed by the store)
     bool avanzaSePieno = true;   // the character that fills it moves on
@@ -286,7 +289,7 @@ struct DescrizioneTabella {
     ArchivioManutenzione archivio = ArchivioManutenzione::Tabelle;
     QString indice = QStringLiteral("primaria");
     QString colonnaChiave = QStringLiteral("CODICE");
-    int larghezzaChiave = 6;
+    int larghezzaChiave = kLarghezzaColonna;
     int larghezzaCampoChiave = 0;  // the key box's width in twips; 0: from the key's width
     std::vector<CampoManutenzione> campi{};
     // A key of two parts: the data field that holds the second one (its

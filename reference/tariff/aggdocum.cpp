@@ -17,7 +17,6 @@ DescrizioneTabella descrizioneDocum() {
     DescrizioneTabella d{
         .nomeForm = QStringLiteral("AggDocum"),
         .tabella = QStringLiteral("CERTIFICATI"),
-        .larghezzaChiave = 5,
         .campi = {{.numero = 1, .colonna = QStringLiteral("DescRidotta"), .etichetta = QStringLiteral("Descrizione"),
                    .classe = vk::fields::KeyClass::AsTyped, .taglia = false,
                    .erroreVuoto = QStringLiteral("INDICARE LA DESCRIZIONE DEL CERTIFICATO")},

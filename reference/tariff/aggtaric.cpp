@@ -12,6 +12,7 @@
 #include "common/number_format.h"
 #include "forms/dialogs/errori_dati.h"
 #include "data/ricerca_tabelle.h"
+#include "data/schema/schema.h"
 #include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
 #include "platform/core/message_box.h"
@@ -46,11 +47,17 @@ vk::fields::FieldTable tabellaCampi(std::array<QString, 10>& valori) {
     auto valore = [&valori](int i) {
         return vk::fields::textWith([&valori, i] { return valori[size_t(i)]; }, [&valori, i](const QString& t) { valori[size_t(i)] = t; });
     };
+    // The description lines and the certificates are as wide as their columns.
+    auto larghezza = [](const char* colonna) { return schema::colonna(QStringLiteral("TARIC"), QLatin1String(colonna)).larghezza; };
+    const char* const descrizioni[] = {"Descrizione", "DESCRIZIONE2", "DESCRIZIONE3"};
+    const char* const certificati[] = {"DOCUM1S", "DOCUM1N", "DOCUM2S", "DOCUM2N"};
     vk::fields::FieldTable t;
-    for (int i = 1; i <= 3; ++i) t.push_back(Field(i, QStringLiteral("31"), valore(i), 43, KeyClass::Upper));
+    for (int i = 1; i <= 3; ++i)
+        t.push_back(Field(i, QStringLiteral("31"), valore(i), larghezza(descrizioni[i - 1]), KeyClass::Upper));
     t.push_back(Field(4, QStringLiteral("IVA"), valore(4), 5, KeyClass::Upper).right());
     t.push_back(Field(5, QStringLiteral("DAZIO"), valore(5), 10, KeyClass::Upper).right());
-    for (int i = 6; i <= 9; ++i) t.push_back(Field(i, QStringLiteral("44"), valore(i), 5, KeyClass::Upper).own());
+    for (int i = 6; i <= 9; ++i)
+        t.push_back(Field(i, QStringLiteral("44"), valore(i), larghezza(certificati[i - 6]), KeyClass::Upper).own());
     return t;
 }
 

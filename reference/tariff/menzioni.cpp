@@ -46,7 +46,6 @@ DescrizioneTabella descrizioneMenzioni() {
         .tabella = QStringLiteral("TabellaMenzioni"),
         .archivio = ArchivioManutenzione::Modelli,
         .colonnaChiave = QStringLiteral("MenzCodice"),
-        .larghezzaChiave = 10,
         .titoloConsulta = QStringLiteral("GESTIONE MENZIONI CODIFICATE"),
         .titoloInserimento = QStringLiteral("INSERIMENTO MENZIONI"),
         .titoloVariazione = QStringLiteral("VARIAZIONE MENZIONI "),

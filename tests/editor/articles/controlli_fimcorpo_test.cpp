@@ -111,7 +111,10 @@ TEST_F(ControlliArticolo, BoxesAgainstTheirTables) {
         SCOPED_TRACE(c.nome);
         CampiCorpoInMemoria campi = campiDi(c.testi);
         ContestoCorpo contesto{campi};
-        const Finding f = c.controllo(contesto, c.campo);
+        // Run from the field's row of the check table, as the form's pass runs it.
+        const auto* riga = vk::fields::findCheck(ControlliFimCorpo(), c.campo);
+        ASSERT_TRUE(riga && riga->check == c.controllo) << c.campo;
+        const Finding f = riga->check(contesto, c.campo);
         EXPECT_EQ(f.error(), c.errore);
         EXPECT_EQ(f.request, 0);
         if (c.errore > 100) {

@@ -261,6 +261,8 @@ TEST_F(ArticleForm, TheValidateAllPassStopsAtEachFieldWithItsMessage) {
         {{{18, "ZZ"}}, "PAESE DI ORIGINE ERRATO", 18, 18},
         {{{18, "US"}, {19, "MI"}}, "NON INDICARE LA PROVINCIA DI ORIGINE", 101, 19},
         {{{22, "10"}}, "CODICE DEL REGIME ERRATO O NON INDICATO", 22, 22},
+        // Two codes refused: the pass stops at the first field of the form.
+        {{{21, "100"}, {22, "10"}}, "CODICE PREFERENZE ERRATO O NON INDICATO", 21, 21},
         {{{30, "0"}}, "CODICE MENZIONI SPECIALI ERRATO", 30, 30},
         {{{31, "XXX"}, {32, "100"}}, "MONETA INESISTENTE O SENZA CAMBIO", 31, 31},
         {{{45, "ZZZ"}}, "riga 0 - IL TRIBUTO  'ZZZ'  NON ESISTE", 45, 45},

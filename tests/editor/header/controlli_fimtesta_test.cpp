@@ -237,7 +237,8 @@ TEST(FooterCheckFunctions, ThePrincipalsVatNumberOrFiscalCode) {
         SCOPED_TRACE(c.testo);
         Campi testi{{7, QString::fromLatin1(c.testo)}};
         ContestoPiede contesto{[&](int n) { return testi[n]; }};
-        const Finding f = ControllaPivaObbligato(contesto, 7);
+        // Through the footer's check table, as the form runs it on leaving box 50's number.
+        const Finding f = vk::fields::runChecks(ControlliFimPiede(), contesto, vk::fields::Selection::field(7), {});
         EXPECT_EQ(f.error(), c.errore);
         EXPECT_EQ(f.subject, QString::fromLatin1(c.esito));
     }
