@@ -8,6 +8,7 @@
 #include "forms/dialogs/errori_dati.h"
 #include "data/apertura_modello.h"
 #include "data/fidi_depositi.h"
+#include "data/modello_aperto.h"
 #include "data/rec_piede.h"
 #include "data/stato_dati.h"
 #include "data/rec_testata.h"
@@ -32,7 +33,7 @@ int16_t PreparaModello() {
     ChiudiModelloBase();
     ChiudiModelloArticoli();
     ChiudiModelloPiede();
-    AzzeraTestata();
+    AzzeraModello();
     stato::modello.TotaliDichiarati = TipoTotaliDichiarati{};
     stato::modello.RecTestata.BolDistinta = 0;
     // Nothing typed in the previous model's pop-ups and footer carries over.
@@ -82,13 +83,13 @@ int16_t PreparaModello() {
     if (int16_t errore = Segnala(BloccaModello(stato::modello.RifModello))) return errore;
     try {
         if (testataTrovata) {
-            TestataDaTabella();
-            LeggiTotaliDichiarati();
+            CaricaTestataModello();
+            stato::modello.TotaliDichiarati = TotaliDichiaratiDaTabella(*stato::archivi.RsModelloBase);
         }
         if (piedeTrovato)
-            PiedeDaTabella();
+            PiedeDaTabella(*stato::archivi.RsPiede, stato::modello.RecPiede);
         else
-            AzzeraDescrizioniPiede();
+            AzzeraDescrizioniPiede(stato::modello.RecPiede);
     } catch (const vk::db::DbError& e) {
         RilasciaModello();
         return segnala(e);
@@ -168,12 +169,13 @@ int16_t scriviConferma(StatoControlliTestata& stato, vk::db::Transaction& transa
         }
         if (int16_t errore = CalcolaTotali47()) return errore;
         if (stato::modello.RecTestata.BolCumulativa.trimmed() == QLatin1String("*")) stato::modello.DataDichiarazioneScelta = 0;
-        if ((daMostrare = TestataInTabella())) {
+        if ((daMostrare = TestataInTabella(*stato::archivi.RsModelloBase, stato::modello.RecTestata,
+                                           ScritturaTestataModello()))) {
             stato::archivi.RsModelloBase->cancelUpdate();
             return daMostrare.codice();
         }
         if (int16_t errore = AggiornaRecord(*stato::archivi.RsModelloBase, QStringLiteral("TESTATA BOLLA"))) return errore;
-        if ((daMostrare = PiedeInTabella())) {
+        if ((daMostrare = PiedeInTabella(*stato::archivi.RsPiede, stato::modello.RecPiede, stato::modello.RifModello))) {
             stato::archivi.RsPiede->cancelUpdate();
             return daMostrare.codice();
         }
