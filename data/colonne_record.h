@@ -26,6 +26,10 @@
 
 namespace colonne {
 
+// Told of every column that a record reads or writes and its table lacks;
+// the schema checks of the tests listen here. stato::azzera() removes it.
+inline std::function<void(const QString& tabella, const QString& colonna)> ColonnaSconosciuta;
+
 // The column's value, or nothing when it is missing, unreadable or null.
 std::optional<QVariant> valore(const vk::db::Recordset& rs, const QString& colonna);
 

@@ -308,7 +308,7 @@ TEST_P(ModelRecords, AWholeModelComesBackFieldForField) {
     vk::ScopedMessageBoxes boxes;
     // Every column the records read and write is a column of the schema.
     QStringList sconosciute;
-    stato::servizi.ColonnaSconosciuta = [&](const QString& t, const QString& c) { sconosciute << t + QLatin1Char('.') + c; };
+    colonne::ColonnaSconosciuta = [&](const QString& t, const QString& c) { sconosciute << t + QLatin1Char('.') + c; };
     AzzeraModello();
     nuovoModello();
 
@@ -397,7 +397,7 @@ TEST_P(ModelRecords, AWholeModelComesBackFieldForField) {
     EXPECT_EQ(colonna("ModelloBase", "BolTotQuadrNolo", testataDove).toDouble(), 300);
     EXPECT_EQ(colonna("ModelloBase", "BolTotQuadrColli", testataDove).toInt(), 150);
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
-    stato::servizi.ColonnaSconosciuta = nullptr;
+    colonne::ColonnaSconosciuta = nullptr;
     EXPECT_TRUE(sconosciute.isEmpty()) << sconosciute.join(", ").toStdString();
 }
 
