@@ -50,13 +50,14 @@ bool RimCorpo::leggiModello() {
     }
     const int32_t rif = stato::modello.RifModello;
     if (cerca(*stato::archivi.RsArticoli, {rif, 1})) {
-        ArticoloDaTabella();
+        ArticoloDaTabella(*stato::archivi.RsArticoli, stato::modello.RecArticolo, stato::modello.DefaultArticolo,
+                          stato::modello.RecTestata.TotaleSecondaUnita);
     } else {
-        AzzeraArticolo();
+        AzzeraArticolo(stato::modello.RecArticolo, stato::modello.RecTributi);
         stato::modello.RecArticolo.RigheValore = {};
     }
-    if (cerca(*stato::archivi.RsTributi, {rif, 1})) TributiDaTabella();
-    else AzzeraTributi();
+    if (cerca(*stato::archivi.RsTributi, {rif, 1})) TributiDaTabella(*stato::archivi.RsTributi, stato::modello.RecTributi);
+    else AzzeraTributi(stato::modello.RecTributi);
     ChiudiModelloArticoli();
     ChiudiModelloTributi();
     return true;

@@ -35,7 +35,7 @@ bool RimPiede::leggiModello() {
     ApriModelloPiede();
     if (!stato::archivi.RsPiedeAperto) return false;
     trovato_ = cerca(*stato::archivi.RsPiede, {stato::modello.RifModello});
-    if (trovato_) PiedeDaTabella();
+    if (trovato_) PiedeDaTabella(*stato::archivi.RsPiede, stato::modello.RecPiede);
     ChiudiModelloPiede();
     return true;
 }

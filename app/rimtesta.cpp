@@ -1,6 +1,7 @@
 #include "app/rimtesta.h"
 
 #include "common/fixed_width.h"
+#include "data/modello_aperto.h"
 #include "data/stato_dati.h"
 #include "editor/header/tabella_fimtesta.h"
 #include "data/tabelle_condivise.h"
@@ -29,14 +30,14 @@ bool RimTesta::leggiModello() {
     ApriModelloBase();
     if (!stato::archivi.RsModelloBaseAperto) return false;
     trovato_ = cerca(*stato::archivi.RsModelloBase, {stato::modello.RifModello});
-    if (trovato_) TestataDaTabella();
+    if (trovato_) CaricaTestataModello();
     ChiudiModelloBase();
     // Boxes 48 and 49 sit on the header but live in the footer row.
     if (trovato_) {
         ApriModelloPiede();
         if (stato::archivi.RsPiedeAperto) {
             piedeTrovato_ = cerca(*stato::archivi.RsPiede, {stato::modello.RifModello});
-            if (piedeTrovato_) PiedeDaTabella();
+            if (piedeTrovato_) PiedeDaTabella(*stato::archivi.RsPiede, stato::modello.RecPiede);
             ChiudiModelloPiede();
         }
     }

@@ -295,9 +295,6 @@ struct Servizi {
     // Called when a model's rows have been found and are about to be held,
     // where a test puts another operator's save.
     std::function<void()> PrimaDelBloccoModello;
-    // Told of every column that a record reads or writes and its table
-    // lacks; the schema checks of the tests listen here.
-    std::function<void(const QString& tabella, const QString& colonna)> ColonnaSconosciuta;
 };
 
 inline Impostazioni impostazioni;

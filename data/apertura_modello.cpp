@@ -126,26 +126,6 @@ void RilasciaModello() {
     }
 }
 
-void LeggiTotaliDichiarati() {
-    auto& d = stato::modello.TotaliDichiarati;
-    d = TipoTotaliDichiarati{};
-    if (!stato::archivi.RsModelloBase) return;
-    auto numero = [](const char* colonna) {
-        try {
-            return NullNumero(stato::archivi.RsModelloBase->field(QLatin1String(colonna)));
-        } catch (const vk::db::DbError&) {
-            return 0.0;
-        }
-    };
-    d.BolTotQuadrArtic = int32_t(numero("BolTotQuadrArtic"));
-    d.BolTotQuadrColli = int32_t(numero("BolTotQuadrColli"));
-    d.BolTotQuadrLordo = numero("BolTotQuadrLordo");
-    d.BolTotQuadrNetto = numero("BolTotQuadrNetto");
-    d.BolTotQuadrIIuni = numero("BolTotQuadrIIuni");
-    d.BolTotQuadrFatt = numero("BolTotQuadrFatt");
-    d.BolTotQuadrNolo = numero("BolTotQuadrNolo");
-}
-
 namespace {
 
 // Every table that holds rows of one model, with its key column. The

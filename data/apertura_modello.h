@@ -24,10 +24,6 @@ ErroreDati ControllaBollaInUso(int32_t modello);
 // Ends both edits without writing: the model is free for other users.
 void RilasciaModello();
 
-// The seven declared totals of the current header row into stato::modello.TotaliDichiarati
-// (a null or blank column gives 0).
-void LeggiTotaliDichiarati();
-
 // Deletes every row of the model (documents, tax lines, footer, articles,
 // declared totals, header; never its outcome rows) in one transaction, after
 // the edits have been ended. Returns no error, or the error (rolled back) to

@@ -1,7 +1,6 @@
 #include "data/colonne_record.h"
 
 #include "common/number_format.h"
-#include "common/stato.h"
 #include "platform/db/db_error.h"
 
 #include <QLocale>
@@ -16,7 +15,7 @@ std::optional<QVariant> valore(const vk::db::Recordset& rs, const QString& colon
         if (!v.isValid() || v.isNull()) return std::nullopt;
         return v;
     } catch (const vk::db::DbError& e) {
-        if (e.number() == vk::db::errUnknownColumn && stato::servizi.ColonnaSconosciuta) stato::servizi.ColonnaSconosciuta(rs.tableName(), colonna);
+        if (e.number() == vk::db::errUnknownColumn && ColonnaSconosciuta) ColonnaSconosciuta(rs.tableName(), colonna);
         return std::nullopt;
     }
 }
@@ -107,7 +106,7 @@ void Scrittura::operator()(const QString& colonna, const QVariant& valore) {
         else
             rs_.setField(colonna, valore);
     } catch (const vk::db::DbError& e) {
-        if (e.number() == vk::db::errUnknownColumn && stato::servizi.ColonnaSconosciuta) stato::servizi.ColonnaSconosciuta(rs_.tableName(), colonna);
+        if (e.number() == vk::db::errUnknownColumn && ColonnaSconosciuta) ColonnaSconosciuta(rs_.tableName(), colonna);
         numero_ = e.number();
         descrizione_ = e.description();
         colonna_ = colonna;

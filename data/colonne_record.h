@@ -26,6 +26,10 @@
 
 namespace colonne {
 
+// Told of every column that a record reads or writes and its table lacks;
+// the schema checks of the tests listen here. stato::azzera() removes it.
+inline std::function<void(const QString& tabella, const QString& colonna)> ColonnaSconosciuta;
+
 // The column's value, or nothing when it is missing, unreadable or null.
 std::optional<QVariant> valore(const vk::db::Recordset& rs, const QString& colonna);
 
@@ -110,7 +114,10 @@ struct Colonna {
     int larghezzaMembro = 0;       // a CampoFisso member's width; 0 for a free text or a number
     vk::fields::Binding membro;    // the member for a form's field; none for a column no form shows
     std::function<bool(const vk::db::Recordset&, R&)> leggi;  // empty: the load reads it on its own, or never
-    std::function<QVariant(const R&)> scritto;                 // empty: the save never writes it
+    std::function<QVariant(const R&)> scritto;                 // empty: the save never writes it, or writes it from outside
+    // A column the save writes from outside the record (a key, the flow):
+    // the index of its value among those the save is given; -1 for the others.
+    int daFuori = -1;
 };
 
 // A number rounded to the nearest whole one that a 32-bit member holds (0 for no number).
@@ -211,6 +218,16 @@ Colonna<R> scritta(QString nome, std::function<QVariant(const R&)> scritto) {
     return c;
 }
 
+// A column the save writes from outside the record (a key, the flow), the
+// `indice`-th of the values its caller gives; no member holds it.
+template <class R>
+Colonna<R> esterna(QString nome, int indice) {
+    Colonna<R> c;
+    c.nome = std::move(nome);
+    c.daFuori = indice;
+    return c;
+}
+
 // The columns of a record type and the table they belong to.
 template <class R>
 struct Colonne {
@@ -227,10 +244,16 @@ struct Colonne {
         for (const Colonna<R>& c : elenco)
             if (c.leggi) c.leggi(rs, r);
     }
-    // Every column the save writes, in order.
-    void scriviTutte(Scrittura& scrivi, const R& r) const {
-        for (const Colonna<R>& c : elenco)
+    // Every column the save writes, in order: a column written from outside
+    // the record takes its value from `fuori`.
+    void scriviTutte(Scrittura& scrivi, const R& r, const QVariantList& fuori = {}) const {
+        for (const Colonna<R>& c : elenco) {
             if (c.scritto) scrivi(c.nome, c.scritto(r));
+            else if (c.daFuori >= 0) {
+                if (c.daFuori >= fuori.size()) throw std::logic_error(("no value for " + tabella + "." + c.nome).toStdString());
+                scrivi(c.nome, fuori.at(c.daFuori));
+            }
+        }
     }
 };
 

@@ -1,7 +1,7 @@
 #include "data/consulta_preparata.h"
 
-#include "data/stato_dati.h"
 #include "platform/db/connection.h"
+#include "platform/db/workspace.h"
 
 void ConsultaPreparata(const QString& sql, const QVariantList& parametri,
                        const std::function<void(const vk::db::Statement&)>& riga) {
@@ -13,7 +13,7 @@ void ConsultaPreparata(const QString& sql, const QVariantList& parametri,
 
 void ConsultaPreparataFinche(const QString& sql, const QVariantList& parametri,
                              const std::function<bool(const vk::db::Statement&)>& riga) {
-    vk::db::Statement& st = stato::archivi.WsModelli().connection().statement(sql);
+    vk::db::Statement& st = vk::db::Workspace::defaultWorkspace().connection().statement(sql);
     try {
         st.bindAll(parametri);
         while (st.step())
@@ -27,5 +27,5 @@ void ConsultaPreparataFinche(const QString& sql, const QVariantList& parametri,
 }
 
 void EseguiPreparataPerRighe(const QString& sql, const std::vector<QVariantList>& righe) {
-    stato::archivi.WsModelli().connection().statement(sql).runEach(righe);
+    vk::db::Workspace::defaultWorkspace().connection().statement(sql).runEach(righe);
 }

@@ -59,31 +59,25 @@ void elimina(int32_t rif, int numero) {
 void duplica(int32_t rif, int s, int d) {
     vk::db::Recordset& articoli = *stato::archivi.RsArticoli;
     vk::db::Recordset& tributi = *stato::archivi.RsTributi;
+    auto& m = stato::modello;
     articoli.seek(QStringLiteral("="), {rif, s});
     if (articoli.noMatch()) return;
-    ArticoloDaTabella();
-    PreparaNuovoArticolo();
+    ArticoloDaTabella(articoli, m.RecArticolo, m.DefaultArticolo, m.RecTestata.TotaleSecondaUnita);
+    PreparaNuovoArticolo(m.RecArticolo, m.DefaultArticolo, m.RecTestata, m.DocCodDaApplicare, m.RecDocumenti);
     tributi.seek(QStringLiteral("="), {rif, s});
     const bool conTributi = !tributi.noMatch();
-    if (conTributi) TributiDaTabella();
-
-    auto& stato = stato::modello.StatoArticoli;
-    const uint8_t corrente = stato.ArticoloCorrente;
-    stato.ArticoloCorrente = uint8_t(d);
-    struct Ripristina {
-        uint8_t& a;
-        uint8_t v;
-        ~Ripristina() { a = v; }
-    } ripristina{stato.ArticoloCorrente, corrente};
+    if (conTributi) TributiDaTabella(tributi, m.RecTributi);
 
     articoli.addNew();
-    if (ArticoloInTabella()) throw vk::db::DbError(vk::db::errFieldTooSmall, QStringLiteral("ARTICOLO %1").arg(d));
+    if (ArticoloInTabella(articoli, m.RecArticolo, m.RecTestata, rif, d))
+        throw vk::db::DbError(vk::db::errFieldTooSmall, QStringLiteral("ARTICOLO %1").arg(d));
     articoli.setField(QStringLiteral("BolBaseRif"), rif);
     articoli.setField(QStringLiteral("Bol32Articolo"), d);
     articoli.update();
     if (conTributi) {
         tributi.addNew();
-        if (TributiInTabella()) throw vk::db::DbError(vk::db::errFieldTooSmall, QStringLiteral("TRIBUTI ARTICOLO %1").arg(d));
+        if (TributiInTabella(tributi, m.RecTributi, rif, d))
+            throw vk::db::DbError(vk::db::errFieldTooSmall, QStringLiteral("TRIBUTI ARTICOLO %1").arg(d));
         tributi.setField(QStringLiteral("BolBaseRif"), rif);
         tributi.setField(QStringLiteral("Bol32Articolo"), d);
         tributi.update();
@@ -98,6 +92,7 @@ void copia(int32_t rif, int32_t sorgente, int conteggio, const std::array<double
     vk::db::Recordset& articoli = *stato::archivi.RsArticoli;
     vk::db::Recordset& tributi = *stato::archivi.RsTributi;
     const auto& testata = stato::modello.RecTestata;
+    auto& m = stato::modello;
 
     // The shares depend on every copied article (the last one takes the
     // rest), so the source rows are read first.
@@ -111,7 +106,7 @@ void copia(int32_t rif, int32_t sorgente, int conteggio, const std::array<double
     for (int i = 1; i <= conteggio; ++i) {
         articoli.seek(QStringLiteral("="), {sorgente, i});
         if (articoli.noMatch()) continue;
-        ArticoloDaTabella();
+        ArticoloDaTabella(articoli, m.RecArticolo, m.DefaultArticolo, m.RecTestata.TotaleSecondaUnita);
         const auto& a = stato::modello.RecArticolo;
         NoloArticolo n;
         n.Numero = i;
@@ -123,7 +118,7 @@ void copia(int32_t rif, int32_t sorgente, int conteggio, const std::array<double
         Copia c{a, std::nullopt, false};
         tributi.seek(QStringLiteral("="), {sorgente, i});
         if (!tributi.noMatch()) {
-            TributiDaTabella();
+            TributiDaTabella(tributi, m.RecTributi);
             c.tributi = stato::modello.RecTributi;
             tributi.seek(QStringLiteral("="), {rif, i});
             c.scriviTributi = tributi.noMatch();
@@ -149,7 +144,8 @@ void copia(int32_t rif, int32_t sorgente, int conteggio, const std::array<double
             a.Bol38Netto = testata.BolTNNetto;
         }
         articoli.addNew();
-        if (ArticoloInTabella()) throw vk::db::DbError(vk::db::errFieldTooSmall, QStringLiteral("ARTICOLO %1").arg(i));
+        if (ArticoloInTabella(articoli, a, testata, rif, i))
+            throw vk::db::DbError(vk::db::errFieldTooSmall, QStringLiteral("ARTICOLO %1").arg(i));
         articoli.setField(QStringLiteral("BolBaseRif"), rif);
         articoli.setField(QStringLiteral("Bol32Articolo"), i);
         articoli.updateAhead();
@@ -158,7 +154,8 @@ void copia(int32_t rif, int32_t sorgente, int conteggio, const std::array<double
         stato::modello.RecTributi = *copie[k].tributi;
         if (!copie[k].scriviTributi) continue;
         tributi.addNew();
-        if (TributiInTabella()) throw vk::db::DbError(vk::db::errFieldTooSmall, QStringLiteral("TRIBUTI ARTICOLO %1").arg(i));
+        if (TributiInTabella(tributi, m.RecTributi, rif, i))
+            throw vk::db::DbError(vk::db::errFieldTooSmall, QStringLiteral("TRIBUTI ARTICOLO %1").arg(i));
         tributi.setField(QStringLiteral("BolBaseRif"), rif);
         tributi.setField(QStringLiteral("Bol32Articolo"), i);
         tributi.updateAhead();

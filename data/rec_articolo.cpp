@@ -9,9 +9,8 @@
 #include "data/rec_documenti.h"
 #include "data/rec_testata.h"
 #include "data/rec_tributi.h"
-#include "data/stato_dati.h"
-#include "data/tabelle_condivise.h"
 #include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
 
 #include <algorithm>
 
@@ -55,9 +54,7 @@ void leggiNullStringa(const vk::db::Recordset& rs, const QString& c, CampoFisso<
 
 // Article 1 gives its values to DefaultArticolo; any other article takes the
 // defaults into its blank values.
-void applicaRiporto() {
-    auto& a = stato::modello.RecArticolo;
-    auto& d = stato::modello.DefaultArticolo;
+void applicaRiporto(TipoRecArticolo& a, TipoDefaultArticolo& d) {
     bool ok = false;
     const int numero = a.Bol32Articolo.trimmed().toInt(&ok);
     if (ok && numero == 1) {
@@ -76,6 +73,10 @@ void applicaRiporto() {
 }
 
 using A = TipoRecArticolo;
+
+// The values the save writes from outside the record, in the order
+// ArticoloInTabella gives them.
+enum Fuori { kClienteFattura, kClienteSpedizione, kChiave, kNumero };
 #define MEMBRO(espr) [](A & a) -> auto& { return a.espr; }
 #define VALORE(espr) [](const A& a) -> QVariant { (void)a; return colonne::comeValore(espr); }
 
@@ -89,9 +90,9 @@ colonne::Colonne<A> crea() {
     using namespace colonne;
     Colonne<A> c{QStringLiteral("ModelloArticoli"), {}};
     auto& l = c.elenco;
-    l.push_back(scritta<A>(QStringLiteral("BolSpKfatt"), VALORE(stato::modello.RecTestata.BolSpKfatt)));
-    l.push_back(scritta<A>(QStringLiteral("BolSpKsped"), VALORE(stato::modello.RecTestata.BolSpKsped)));
-    l.push_back(scritta<A>(QStringLiteral("BolBaseRif"), VALORE(stato::modello.RifModello)));
+    l.push_back(esterna<A>(QStringLiteral("BolSpKfatt"), kClienteFattura));
+    l.push_back(esterna<A>(QStringLiteral("BolSpKsped"), kClienteSpedizione));
+    l.push_back(esterna<A>(QStringLiteral("BolBaseRif"), kChiave));
     l.push_back(semplice<A>(QStringLiteral("BolCodColli1"), MEMBRO(BolCodColli1)));
     l.push_back(semplice<A>(QStringLiteral("BolDesColli1"), MEMBRO(BolDesColli1)));
     l.push_back(semplice<A>(QStringLiteral("BolQtaColli1"), MEMBRO(BolQtaColli1)));
@@ -101,7 +102,9 @@ colonne::Colonne<A> crea() {
     l.push_back(semplice<A>(QStringLiteral("Bol31Descrizione1"), MEMBRO(Bol31Descrizione1)));
     for (size_t i = 0; i < 7; ++i)
         l.push_back(semplice<A>(colonna("Bol31Descrizione", int(i) + 2), [i](A& a) -> auto& { return a.Bol31Descrizione[i]; }));
-    l.push_back(aParte<A>(QStringLiteral("Bol32Articolo"), MEMBRO(Bol32Articolo), VALORE(stato::modello.StatoArticoli.ArticoloCorrente)));
+    // The member is the form's; the save writes the number it is given.
+    l.push_back(aParte<A>(QStringLiteral("Bol32Articolo"), MEMBRO(Bol32Articolo), nullptr));
+    l.back().daFuori = kNumero;
     l.push_back(semplice<A>(QStringLiteral("Bol33Taric8"), MEMBRO(Bol33Taric8)));
     l.push_back(semplice<A>(QStringLiteral("Bol33Taric2"), MEMBRO(Bol33Taric2)));
     l.push_back(semplice<A>(QStringLiteral("Bol33Addizionale1"), MEMBRO(Bol33Addizionale1)));
@@ -152,10 +155,8 @@ const colonne::Colonne<TipoRecArticolo>& ColonneArticolo() {
     return colonne;
 }
 
-void ArticoloDaTabella() {
-    if (!stato::archivi.RsArticoli) return;
-    const vk::db::Recordset& rs = *stato::archivi.RsArticoli;
-    auto& a = stato::modello.RecArticolo;
+void ArticoloDaTabella(const vk::db::Recordset& rs, TipoRecArticolo& a, TipoDefaultArticolo& riporto,
+                       double& secondaUnitaTestata) {
     using colonne::leggi;
     // Every member starts blank or 0, so a null column never keeps the
     // previous article's value; the sensitive goods live in memory only.
@@ -171,11 +172,11 @@ void ArticoloDaTabella() {
     leggiNullStringa(rs, QStringLiteral("Bol40RegPrecedente"), a.Bol40RegPrecedente);
     // The header's supplementary units are the loaded article's, as the
     // totals have always found them after a load.
-    leggi(rs, QStringLiteral("Bol41SecondaUnita"), stato::modello.RecTestata.TotaleSecondaUnita);
+    leggi(rs, QStringLiteral("Bol41SecondaUnita"), secondaUnitaTestata);
     leggiAlCentesimo(rs, QStringLiteral("Bol42PrezzoArticolo"), a.Bol42PrezzoArticolo);
     leggiAlCentesimo(rs, QStringLiteral("Bol45Aggiustamento"), a.Bol45Aggiustamento);
 
-    applicaRiporto();
+    applicaRiporto(a, riporto);
 
     for (size_t r = 0; r < 7; ++r)
         if (kRighe[r].forzato) leggiNullStringa(rs, QLatin1String(kRighe[r].forzato), a.RigheValore[r].Forzato);
@@ -188,23 +189,20 @@ void ArticoloDaTabella() {
     for (int i = 1; i <= a.BolCntNum; ++i) leggiNullStringa(rs, colonna("BolCntSigla", i), a.BolCntSigla[size_t(i - 1)]);
 }
 
-ErroreDati ArticoloInTabella() {
-    if (!stato::archivi.RsArticoli) return ErroreSilenzioso(vk::db::errNoCurrentRecord);
-    colonne::Scrittura scrivi(*stato::archivi.RsArticoli, colonne::Scrittura::Modo::ProseguiDopoErrore);
-    const auto& a = stato::modello.RecArticolo;
-    ColonneArticolo().scriviTutte(scrivi, a);
+ErroreDati ArticoloInTabella(vk::db::Recordset& rs, const TipoRecArticolo& a, const TipoRecTestata& testata,
+                             int32_t rifModello, int numero) {
+    colonne::Scrittura scrivi(rs, colonne::Scrittura::Modo::ProseguiDopoErrore);
+    ColonneArticolo().scriviTutte(scrivi, a, {testata.BolSpKfatt, testata.BolSpKsped, rifModello, numero});
 
     const int conta = std::min<int>(a.BolCntNum, int(a.BolCntSigla.size()));
     scrivi(QStringLiteral("BolCntNum"), conta);
     for (int i = 1; i <= conta; ++i) scrivi(colonna("BolCntSigla", i), a.BolCntSigla[size_t(i - 1)].testo());
     for (int i = conta + 1; i <= kMaxContenitori; ++i) scrivi(colonna("BolCntSigla", i), QStringLiteral(""));
 
-    if (scrivi.fallita()) {
-        stato::messaggi.TestoMessaggio = QStringLiteral("ERRORI NEL SALVATAGGIO DATI DELL'ARTICOLO\n%1: %2")
-                             .arg(scrivi.numero())
-                             .arg(scrivi.descrizione());
-        return ErroreConTesto(scrivi.numero(), stato::messaggi.TestoMessaggio);
-    }
+    if (scrivi.fallita())
+        return ErroreConTesto(scrivi.numero(), QStringLiteral("ERRORI NEL SALVATAGGIO DATI DELL'ARTICOLO\n%1: %2")
+                                                   .arg(scrivi.numero())
+                                                   .arg(scrivi.descrizione()));
     return {};
 }
 
@@ -212,8 +210,7 @@ QString TestoValoreStatistico(const TipoRecArticolo& articolo) {
     return TestoDueDecimali(articolo.ValoreStatistico);
 }
 
-void AzzeraArticolo() {
-    auto& a = stato::modello.RecArticolo;
+void AzzeraArticolo(TipoRecArticolo& a, TipoRecTributi& tributi) {
     a.Bol31Descrizione1.azzera();
     for (auto& riga : a.Bol31Descrizione) riga.azzera();
     a.Bol32Articolo.azzera();
@@ -244,17 +241,17 @@ void AzzeraArticolo() {
     a.RigheValore[0].Importo = 0;
     a.ValoreStatistico.reset();
     a.BolValoreNolo = 0;
-    AzzeraTributi();
+    AzzeraTributi(tributi);
 }
 
-void PreparaNuovoArticolo() {
-    auto& a = stato::modello.RecArticolo;
+void PreparaNuovoArticolo(TipoRecArticolo& a, TipoDefaultArticolo& riporto, TipoRecTestata& testata,
+                          QString& docCodDaApplicare, TipoRecDocumenti& documenti) {
     a.Bol35Lordo.reset();
-    stato::modello.RecTestata.BolTotaleLordo = 0;
+    testata.BolTotaleLordo = 0;
     a.Bol38Netto.reset();
-    stato::modello.RecTestata.BolTotaleNetto = 0;
+    testata.BolTotaleNetto = 0;
     a.Bol41SecondaUnita.reset();
-    stato::modello.RecTestata.TotaleSecondaUnita = 0;
+    testata.TotaleSecondaUnita = 0;
     a.Bol42PrezzoArticolo.reset();
     a.Bol45Aggiustamento.reset();
     if (a.BolQtaColli1 > 0 || a.BolQtaColli2 > 0) a.Bol31Descrizione[0].azzera();
@@ -266,14 +263,14 @@ void PreparaNuovoArticolo() {
     a.BolQtaColli2 = 0;
     a.ValoreStatistico.reset();
     a.BolValoreNolo = 0;
-    if (!stato::modello.DocCodDaApplicare.trimmed().isEmpty()) a.Bol44Descrizione5.azzera();
-    stato::modello.DocCodDaApplicare.clear();
-    applicaRiporto();
+    if (!docCodDaApplicare.trimmed().isEmpty()) a.Bol44Descrizione5.azzera();
+    docCodDaApplicare.clear();
+    applicaRiporto(a, riporto);
     for (int r = 0; r < 7; ++r) {
-        a.RigheValore[r].Moneta = stato::impostazioni.Spazio;
+        a.RigheValore[r].Moneta = QStringLiteral(" ");
         a.RigheValore[r].Importo = 0;
         a.RigheValore[r].Cambio = 0;
-        if (r >= 1 && r <= 3) a.RigheValore[r].Forzato = stato::impostazioni.Spazio;
+        if (r >= 1 && r <= 3) a.RigheValore[r].Forzato = QStringLiteral(" ");
     }
     const QString ra = QStringLiteral("RA= ");
     if (a.Bol44Descrizione1.testo().startsWith(ra)) a.Bol44Descrizione1.azzera();
@@ -281,7 +278,7 @@ void PreparaNuovoArticolo() {
     if (a.Bol44Descrizione3.testo().startsWith(ra)) a.Bol44Descrizione3.azzera();
     if (a.Bol44Descrizione4.testo().startsWith(ra)) a.Bol44Descrizione4.azzera();
     if (a.Bol44Descrizione5.testo().startsWith(ra)) a.Bol44Descrizione5.azzera();
-    stato::modello.RecDocumenti.svuota();
+    documenti.svuota();
     a.MerceSensibile.Codice.azzera();
     a.MerceSensibile.Quantita = 0;
     a.BolCntNum = 0;

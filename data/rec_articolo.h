@@ -86,29 +86,41 @@ struct TipoDefaultArticolo {
 // The most container marks and document slots an article row holds.
 inline constexpr int kMaxContenitori = 15;
 
+struct TipoRecTestata;
+struct TipoRecTributi;
+struct TipoRecDocumenti;
 namespace colonne {
 template <class R>
 struct Colonne;
+}
+namespace vk::db {
+class Recordset;
 }
 // The columns of ModelloArticoli: each one's member of the article, its load
 // and its save, which the article form's fields name.
 const colonne::Colonne<TipoRecArticolo>& ColonneArticolo();
 
-// The current row of RsArticoli into RecArticolo, column by column (a missing
-// or null column reads as blank or 0); then the carry-over of article
-// 1's values and the header's TotaleSecondaUnita.
-void ArticoloDaTabella();
-// RecArticolo, the header's client codes, RifModello and ArticoloCorrente into
-// the current row of RsArticoli (in edit or add mode). Every column is tried;
-// when any fails, the last failure is reported, and the
-// caller cancels the update.
-ErroreDati ArticoloInTabella();
+// The article's row into `articolo`, column by column (a missing or null
+// column reads as blank or 0); then the carry-over of article 1's values
+// through `riporto`, and box 41 into the header's `secondaUnitaTestata` (left
+// as it was when the column is blank).
+void ArticoloDaTabella(const vk::db::Recordset& rs, TipoRecArticolo& articolo, TipoDefaultArticolo& riporto,
+                       double& secondaUnitaTestata);
+// The article, the header's invoice and shipment client codes, the model's
+// key and the article's number into the current row of `rs` (in edit or add
+// mode). Every column is tried; when any fails, the last failure is
+// returned, and the caller cancels the update.
+ErroreDati ArticoloInTabella(vk::db::Recordset& rs, const TipoRecArticolo& articolo, const TipoRecTestata& testata,
+                             int32_t rifModello, int numero);
 // Box 46 as the article form shows it: two decimals, blank while the value is.
 QString TestoValoreStatistico(const TipoRecArticolo& articolo);
 
 // Clears boxes 31 to 46 and the tax lines.
-void AzzeraArticolo();
+void AzzeraArticolo(TipoRecArticolo& articolo, TipoRecTributi& tributi);
 // Turns the record into a new article: quantities, amounts, packages,
-// containers and documents reset, descriptions kept, article 1's values
-// carried over.
-void PreparaNuovoArticolo();
+// containers and documents reset (the header's mass and supplementary-unit
+// totals with them), descriptions kept, article 1's values carried over from
+// `riporto`. A document code still to be applied (`docCodDaApplicare`)
+// blanks box 44's fifth line and is used up.
+void PreparaNuovoArticolo(TipoRecArticolo& articolo, TipoDefaultArticolo& riporto, TipoRecTestata& testata,
+                          QString& docCodDaApplicare, TipoRecDocumenti& documenti);

@@ -3,9 +3,7 @@
 #include "common/null_values.h"
 #include "data/colonne_record.h"
 #include "data/rec_articolo.h"
-#include "data/stato_dati.h"
-#include "data/tabelle_condivise.h"
-#include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
 
 #include <algorithm>
 
@@ -20,20 +18,20 @@ QVariant campo(const vk::db::Recordset& rs, const QString& nome) {
 
 }  // namespace
 
-void DocAllegatiDaTabella(int32_t chiaveModello, uint8_t articolo) {
-    stato::modello.RecDocumenti.svuota();
-    if (!stato::archivi.RsDocAll) return;
-    vk::db::Recordset& rs = *stato::archivi.RsDocAll;
+void DocAllegatiDaTabella(vk::db::Recordset* tabella, int32_t chiaveModello, uint8_t articolo, TipoRecDocumenti& documenti) {
+    documenti.svuota();
+    if (!tabella) return;
+    vk::db::Recordset& rs = *tabella;
     rs.seek(QStringLiteral("="), {chiaveModello, articolo});
     if (rs.noMatch()) return;
     // A null count is no document; a count beyond the row's slots reads only
     // the slots there are.
     const double numero = NullNumero(campo(rs, QStringLiteral("BolDocNum")));
     const int conta = std::clamp(int(numero), 0, kMaxContenitori);
-    stato::modello.RecDocumenti.BolDocNum = uint8_t(conta);
-    stato::modello.RecDocumenti.Documenti.assign(size_t(conta), DocumentoAllegato{});
+    documenti.BolDocNum = uint8_t(conta);
+    documenti.Documenti.assign(size_t(conta), DocumentoAllegato{});
     for (int i = 1; i <= conta; ++i) {
-        DocumentoAllegato& d = stato::modello.RecDocumenti.Documenti[size_t(i - 1)];
+        DocumentoAllegato& d = documenti.Documenti[size_t(i - 1)];
         d.BolDocCod = NullStringa(campo(rs, colonna("BolDocCod", i)));
         d.BolDocNaz = NullStringa(campo(rs, colonna("BolDocNaz", i)));
         d.BolDocDes = NullStringa(campo(rs, colonna("BolDocDes", i)));
@@ -45,13 +43,12 @@ void DocAllegatiDaTabella(int32_t chiaveModello, uint8_t articolo) {
     }
 }
 
-ErroreDati DocAllegatiInTabella() {
-    if (!stato::archivi.RsDocAll) return ErroreSilenzioso(vk::db::errNoCurrentRecord);
-    colonne::Scrittura scrivi(*stato::archivi.RsDocAll, colonne::Scrittura::Modo::ProseguiDopoErrore);
-    const int conta = std::min<int>(stato::modello.RecDocumenti.BolDocNum, int(stato::modello.RecDocumenti.Documenti.size()));
+ErroreDati DocAllegatiInTabella(vk::db::Recordset& rs, const TipoRecDocumenti& documenti) {
+    colonne::Scrittura scrivi(rs, colonne::Scrittura::Modo::ProseguiDopoErrore);
+    const int conta = std::min<int>(documenti.BolDocNum, int(documenti.Documenti.size()));
     scrivi(QStringLiteral("BolDocNum"), conta);
     for (int i = 1; i <= conta; ++i) {
-        const DocumentoAllegato& d = stato::modello.RecDocumenti.Documenti[size_t(i - 1)];
+        const DocumentoAllegato& d = documenti.Documenti[size_t(i - 1)];
         scrivi(colonna("BolDocCod", i), d.BolDocCod.trimmed());
         scrivi(colonna("BolDocNaz", i), d.BolDocNaz.trimmed());
         scrivi(colonna("BolDocAnno", i), d.BolDocAnno);
@@ -71,11 +68,9 @@ ErroreDati DocAllegatiInTabella() {
         scrivi(colonna("BolDocFlgD", i), QStringLiteral(""));
         scrivi(colonna("BolDocFlgP", i), QStringLiteral(""));
     }
-    if (scrivi.fallita()) {
-        stato::messaggi.TestoMessaggio = QStringLiteral("ERRORE NEL SALVATAGGIO DOCUMENTI ALLEGATI\n%1: %2")
-                             .arg(scrivi.numero())
-                             .arg(scrivi.descrizione());
-        return ErroreConTesto(scrivi.numero(), stato::messaggi.TestoMessaggio);
-    }
+    if (scrivi.fallita())
+        return ErroreConTesto(scrivi.numero(), QStringLiteral("ERRORE NEL SALVATAGGIO DOCUMENTI ALLEGATI\n%1: %2")
+                                                   .arg(scrivi.numero())
+                                                   .arg(scrivi.descrizione()));
     return {};
 }

@@ -28,11 +28,15 @@ struct TipoRecDocumenti {
     }
 };
 
-// Seeks the documents row of an article on RsDocAll and loads it; the record
-// is empty when the article has none. A null count reads as 0.
-void DocAllegatiDaTabella(int32_t chiaveModello, uint8_t articolo);
-// The count and all 15 slots into the current row of RsDocAll (in edit, or
-// new with its key set by the caller); slots above the count are emptied.
-// Every column is tried; when any fails, the last failure is
-// reported, and the caller cancels the update.
-ErroreDati DocAllegatiInTabella();
+namespace vk::db {
+class Recordset;
+}
+// Seeks the documents row of an article on `rs` (none: no documents) and
+// loads it into `documenti`; the record is empty when the article has none.
+// A null count reads as 0.
+void DocAllegatiDaTabella(vk::db::Recordset* rs, int32_t chiaveModello, uint8_t articolo, TipoRecDocumenti& documenti);
+// The count and all 15 slots into the current row of `rs` (in edit, or new
+// with its key set by the caller); slots above the count are emptied. Every
+// column is tried; when any fails, the last failure is returned, and the
+// caller cancels the update.
+ErroreDati DocAllegatiInTabella(vk::db::Recordset& rs, const TipoRecDocumenti& documenti);

@@ -2,9 +2,7 @@
 
 #include "common/fixed_width.h"
 #include "data/colonne_record.h"
-#include "data/stato_dati.h"
-#include "data/tabelle_condivise.h"
-#include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
 
 #include <functional>
 #include <type_traits>
@@ -64,27 +62,21 @@ const colonne::Colonne<TipoRecPiede>& ColonnePiede() {
     return colonne;
 }
 
-void PiedeDaTabella() {
-    if (!stato::archivi.RsPiede) return;
-    ColonnePiede().leggiTutte(*stato::archivi.RsPiede, stato::modello.RecPiede);
+void PiedeDaTabella(const vk::db::Recordset& rs, TipoRecPiede& piede) { ColonnePiede().leggiTutte(rs, piede); }
+
+void AzzeraDescrizioniPiede(TipoRecPiede& piede) {
+    for (auto& riga : piede.BolBDescrizione) riga.azzera();
 }
 
-void AzzeraDescrizioniPiede() {
-    for (auto& riga : stato::modello.RecPiede.BolBDescrizione) riga.azzera();
-}
+void AzzeraPiede(TipoRecPiede& piede) { piede = TipoRecPiede{}; }
 
-void AzzeraPiede() { stato::modello.RecPiede = TipoRecPiede{}; }
-
-ErroreDati PiedeInTabella() {
-    if (!stato::archivi.RsPiede) return ErroreSilenzioso(vk::db::errNoCurrentRecord);
-    colonne::Scrittura scrivi(*stato::archivi.RsPiede, colonne::Scrittura::Modo::ProseguiDopoErrore);
-    scrivi(QStringLiteral("BolBaseRif"), stato::modello.RifModello);
-    ColonnePiede().scriviTutte(scrivi, stato::modello.RecPiede);
-    if (scrivi.fallita()) {
-        stato::messaggi.TestoMessaggio = QStringLiteral("ERRORE NEL SALVATAGGIO DATI DEL PIEDE\n%1 - %2")
-                             .arg(scrivi.numero())
-                             .arg(scrivi.descrizione());
-        return ErroreConTesto(scrivi.numero(), stato::messaggi.TestoMessaggio);
-    }
+ErroreDati PiedeInTabella(vk::db::Recordset& rs, const TipoRecPiede& piede, int32_t rifModello) {
+    colonne::Scrittura scrivi(rs, colonne::Scrittura::Modo::ProseguiDopoErrore);
+    scrivi(QStringLiteral("BolBaseRif"), rifModello);
+    ColonnePiede().scriviTutte(scrivi, piede);
+    if (scrivi.fallita())
+        return ErroreConTesto(scrivi.numero(), QStringLiteral("ERRORE NEL SALVATAGGIO DATI DEL PIEDE\n%1 - %2")
+                                                   .arg(scrivi.numero())
+                                                   .arg(scrivi.descrizione()));
     return {};
 }

@@ -32,18 +32,20 @@ namespace colonne {
 template <class R>
 struct Colonne;
 }
+namespace vk::db {
+class Recordset;
+}
 // The columns of ModelloPiede: each one's member of the footer, its load and its save.
 const colonne::Colonne<TipoRecPiede>& ColonnePiede();
 
-// The current row of RsPiede into the record; a missing or null column
-// leaves its member as it was.
-void PiedeDaTabella();
+// The footer's row into `piede`; a missing or null column leaves its member
+// as it was.
+void PiedeDaTabella(const vk::db::Recordset& rs, TipoRecPiede& piede);
 // Blanks the seven box-B lines, for a model that has no footer row.
-void AzzeraDescrizioniPiede();
+void AzzeraDescrizioniPiede(TipoRecPiede& piede);
 // Every field blank, both dates day zero.
-void AzzeraPiede();
-// RifModello and the 45 columns into the current row of RsPiede (in edit or
-// add mode), texts right-trimmed. Every column is tried; when any fails, the
-// last failure is shown and its number returned, and the caller cancels the
-// update.
-ErroreDati PiedeInTabella();
+void AzzeraPiede(TipoRecPiede& piede);
+// The model's key and the 45 columns into the current row of `rs` (in edit
+// or add mode), texts right-trimmed. Every column is tried; when any fails,
+// the last failure is returned, and the caller cancels the update.
+ErroreDati PiedeInTabella(vk::db::Recordset& rs, const TipoRecPiede& piede, int32_t rifModello);

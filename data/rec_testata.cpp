@@ -1,20 +1,11 @@
 #include "data/rec_testata.h"
 
-#include "common/date_serial.h"
 #include "common/fixed_width.h"
 #include "common/null_values.h"
 #include "common/number_format.h"
 #include "data/colonne_record.h"
-#include "data/rec_articolo.h"
-#include "data/rec_documenti.h"
-#include "data/rec_piede.h"
-#include "data/ricerca_taric.h"
-#include "data/stato_dati.h"
-#include "data/tabelle_condivise.h"
-#include "platform/db/db_error.h"
-#include "data/tipo_dichiarazione.h"
+#include "platform/db/recordset.h"
 
-#include <QDate>
 #include <algorithm>
 
 namespace {
@@ -42,9 +33,12 @@ long numeroIniziale(const QString& testo) {
     return fine == 0 ? 0 : t.left(fine).toLong();
 }
 
-double oggi() { return SerialeDaData(QDate::currentDate()); }
-
 using T = TipoRecTestata;
+
+// The values the save writes from outside the record, in the order
+// TestataInTabella gives them.
+enum Fuori { kChiave, kFlusso, kDichiarante, kDataDichiarazione, kFattura, kTotaleArticoli, kTotaleColli, kTotaleLordo,
+             kTotaleNetto, kTotaleSecondaUnita, kTotaleFattura, kTotaleNolo };
 
 // The member, reached from the record; a value written, computed from it.
 #define MEMBRO(espr) [](T & t) -> auto& { return t.espr; }
@@ -60,10 +54,10 @@ colonne::Colonne<T> crea() {
     using namespace colonne;
     Colonne<T> c{QStringLiteral("ModelloBase"), {}};
     auto& l = c.elenco;
-    l.push_back(scritta<T>(QStringLiteral("BolKey"), VALORE(stato::modello.RifModello)));
-    l.push_back(scritta<T>(QStringLiteral("BolImEx"), VALORE(stato::impostazioni.TipoFlusso)));
-    l.push_back(scritta<T>(QStringLiteral("BolDichiarante"), VALORE(TogliSpaziDestra(stato::modello.TipoDichiarazione.DicCodice))));
-    l.push_back(scritta<T>(QStringLiteral("BolDataDichiarazione"), VALORE(stato::modello.DataDichiarazioneScelta)));
+    l.push_back(esterna<T>(QStringLiteral("BolKey"), kChiave));
+    l.push_back(esterna<T>(QStringLiteral("BolImEx"), kFlusso));
+    l.push_back(esterna<T>(QStringLiteral("BolDichiarante"), kDichiarante));
+    l.push_back(esterna<T>(QStringLiteral("BolDataDichiarazione"), kDataDichiarazione));
     l.push_back(semplice<T>(QStringLiteral("BolDataAccettazione"), MEMBRO(BolDataAccettazione)));
     // Columns that other programs keep: written back as they were loaded.
     l.push_back(semplice<T>(QStringLiteral("BolDataLimite"), MEMBRO(BolDataLimite)));
@@ -88,7 +82,7 @@ colonne::Colonne<T> crea() {
     for (size_t i = 0; i < 4; ++i)
         l.push_back(aParte<T>(colonna("BolDocDes", int(i) + 1), [i](T& t) -> auto& { return t.BolDocDes[i]; },
                               [i](const T& t) -> QVariant {
-                                  return t.BolDocCod.trimmed().isEmpty() ? stato::impostazioni.Spazio : t.BolDocDes[i];
+                                  return t.BolDocCod.trimmed().isEmpty() ? QStringLiteral(" ") : t.BolDocDes[i];
                               }));
     l.push_back(semplice<T>(QStringLiteral("BolCFPI1"), MEMBRO(BolCFPI1)));
     l.push_back(semplice<T>(QStringLiteral("BolCFPI2"), MEMBRO(BolCFPI2)));
@@ -177,9 +171,8 @@ colonne::Colonne<T> crea() {
     l.push_back(semplice<T>(QStringLiteral("BolTotaleLordo"), MEMBRO(BolTotaleLordo)));
     l.push_back(semplice<T>(QStringLiteral("BolTotaleNetto"), MEMBRO(BolTotaleNetto)));
     l.push_back(aParte<T>(QStringLiteral("BolTotfattMoneta"), MEMBRO(BolTotfattMoneta), VALORE(t.BolTotfattMoneta)));
-    l.push_back(scritta<T>(QStringLiteral("BolTotfattImporto"),
-                           VALORE(t.BolTotfattMoneta == stato::impostazioni.NazioneComunitaria ? t.ImportoFatturaEuro
-                                                                                               : t.ImportoFatturaValuta)));
+    // The euro amount or the currency amount, by the currency.
+    l.push_back(esterna<T>(QStringLiteral("BolTotfattImporto"), kFattura));
     l.push_back(semplice<T>(QStringLiteral("BolTotaleImpA"), MEMBRO(BolTotaleImpA)));
     l.push_back(semplice<T>(QStringLiteral("BolTotaleImpF"), MEMBRO(BolTotaleImpF)));
     l.push_back(semplice<T>(QStringLiteral("BolTotaleImpG"), MEMBRO(BolTotaleImpG)));
@@ -190,13 +183,13 @@ colonne::Colonne<T> crea() {
     l.push_back(semplice<T>(QStringLiteral("BolTotaleImp"), MEMBRO(BolTotaleImp)));
     l.push_back(semplice<T>(QStringLiteral("BolTotalePag"), MEMBRO(BolTotalePag)));
     // The declared totals: written, never read here.
-    l.push_back(scritta<T>(QStringLiteral("BolTotQuadrArtic"), VALORE(stato::modello.TotaliDichiarati.BolTotQuadrArtic)));
-    l.push_back(scritta<T>(QStringLiteral("BolTotQuadrColli"), VALORE(stato::modello.TotaliDichiarati.BolTotQuadrColli)));
-    l.push_back(scritta<T>(QStringLiteral("BolTotQuadrLordo"), VALORE(stato::modello.TotaliDichiarati.BolTotQuadrLordo)));
-    l.push_back(scritta<T>(QStringLiteral("BolTotQuadrNetto"), VALORE(stato::modello.TotaliDichiarati.BolTotQuadrNetto)));
-    l.push_back(scritta<T>(QStringLiteral("BolTotQuadrIIuni"), VALORE(stato::modello.TotaliDichiarati.BolTotQuadrIIuni)));
-    l.push_back(scritta<T>(QStringLiteral("BolTotQuadrFatt"), VALORE(stato::modello.TotaliDichiarati.BolTotQuadrFatt)));
-    l.push_back(scritta<T>(QStringLiteral("BolTotQuadrNolo"), VALORE(stato::modello.TotaliDichiarati.BolTotQuadrNolo)));
+    l.push_back(esterna<T>(QStringLiteral("BolTotQuadrArtic"), kTotaleArticoli));
+    l.push_back(esterna<T>(QStringLiteral("BolTotQuadrColli"), kTotaleColli));
+    l.push_back(esterna<T>(QStringLiteral("BolTotQuadrLordo"), kTotaleLordo));
+    l.push_back(esterna<T>(QStringLiteral("BolTotQuadrNetto"), kTotaleNetto));
+    l.push_back(esterna<T>(QStringLiteral("BolTotQuadrIIuni"), kTotaleSecondaUnita));
+    l.push_back(esterna<T>(QStringLiteral("BolTotQuadrFatt"), kTotaleFattura));
+    l.push_back(esterna<T>(QStringLiteral("BolTotQuadrNolo"), kTotaleNolo));
     l.push_back(aParte<T>(QStringLiteral("BolNumeroA7"), MEMBRO(BolNumeroA7), VALORE(t.BolNumeroA7)));
     l.push_back(aParte<T>(QStringLiteral("BolCinA7"), MEMBRO(BolCinA7), VALORE(t.BolCinA7.testo())));
     l.push_back(aParte<T>(QStringLiteral("BolDataA7"), MEMBRO(BolDataA7), VALORE(t.BolDataA7)));
@@ -231,26 +224,19 @@ const colonne::Colonne<TipoRecTestata>& ColonneTestata() {
     return colonne;
 }
 
-void TestataDaTabella() {
-    if (!stato::archivi.RsModelloBase) return;
-    const vk::db::Recordset& rs = *stato::archivi.RsModelloBase;
-    auto& t = stato::modello.RecTestata;
+void TestataDaTabella(const vk::db::Recordset& rs, TipoRecTestata& t, uint8_t& numeroArticoli,
+                      const QString& nazioneComunitaria, const QString& nazioneNazionale) {
     using colonne::leggi;
 
     // The plain columns, then the others one by one.
     ColonneTestata().leggiTutte(rs, t);
 
     leggi(rs, QStringLiteral("BolDataDichiarazione"), t.BolDataDichiarazione);
-    // The dates in use are the model's own: a model opened from the catalogue
-    // saves its own declaration date and takes its rates at its own
-    // acceptance date, or today when it has none.
-    stato::modello.DataDichiarazioneScelta = t.BolDataDichiarazione;
-    stato::modello.DataAccettazioneScelta = t.BolDataAccettazione > 0 ? t.BolDataAccettazione : oggi();
 
-    t.BolTotfattMoneta = NullStringa(campo(rs, QStringLiteral("BolTotfattMoneta")), stato::impostazioni.NazioneComunitaria);
+    t.BolTotfattMoneta = NullStringa(campo(rs, QStringLiteral("BolTotfattMoneta")), nazioneComunitaria);
     double fattura = 0;
     leggi(rs, QStringLiteral("BolTotfattImporto"), fattura);
-    if (t.BolTotfattMoneta != stato::impostazioni.NazioneComunitaria) {
+    if (t.BolTotfattMoneta != nazioneComunitaria) {
         t.ImportoFatturaValuta = fattura;
         t.ImportoFatturaEuro = 0;
     } else {
@@ -258,21 +244,18 @@ void TestataDaTabella() {
         t.ImportoFatturaValuta = 0;
     }
 
-    LeggiTipoDichiarazione();
     leggi(rs, QStringLiteral("BolSeriePS"), t.BolSeriePS);
     QString autorizzazione;
     if (leggi(rs, QStringLiteral("Bol07Autorizzazione"), autorizzazione)) t.Bol07Autorizzazione = autorizzazione.toUpper();
 
     leggi(rs, QStringLiteral("BolCumulativa"), t.BolCumulativa);
     for (int i = 0; i < 4; ++i) leggi(rs, colonna("BolDocDes", i + 1), t.BolDocDes[size_t(i)]);
-    stato::modello.DocCodDaApplicare = t.BolDocCod;
 
     // The shipment file: read, never written.
     leggi(rs, QStringLiteral("BolSpFiliale"), t.BolSpFiliale);
     leggi(rs, QStringLiteral("BolSpReparto"), t.BolSpReparto);
     leggi(rs, QStringLiteral("BolSpPrefisso"), t.BolSpPrefisso);
     leggi(rs, QStringLiteral("BolSpPratica"), t.BolSpPratica);
-    stato::modello.Riquadro1Vuoto = (t.Bol01Formulario.vuoto() && t.Bol01Dichiarazione.vuoto()) ? QStringLiteral("S") : QStringLiteral("N");
 
     {
         const QString piva = t.Bol02SpeditorePiva.trimmed();
@@ -285,8 +268,8 @@ void TestataDaTabella() {
 
     // Boxes 5, 6, 22 and 23 have been read with the plain columns; their
     // numeric companions, which the totals recompute, start from the same columns.
-    leggi(rs, QStringLiteral("Bol05Articoli"), stato::modello.StatoArticoli.NumeroArticoli);
-    t.TotaleArticoli = stato::modello.StatoArticoli.NumeroArticoli;
+    leggi(rs, QStringLiteral("Bol05Articoli"), numeroArticoli);
+    t.TotaleArticoli = numeroArticoli;
     t.FoglioIniziale = 1;
     t.NumeroFogli = uint8_t((t.TotaleArticoli + 1) / 3 + 1);
 
@@ -310,17 +293,7 @@ void TestataDaTabella() {
         if (rappresentanza >= 0 && rappresentanza <= 255) t.Bol14DichiaranteTRap = uint8_t(rappresentanza);
     }
 
-    t.Bol17CasellaA = NullStringa(campo(rs, QStringLiteral("Bol17CasellaA")), stato::impostazioni.NazioneNazionale);
-    if (t.Bol17PDestinazione.vuoto()) {
-        QString codice = t.Bol17CasellaA.trimmed();
-        try {
-            stato::esiti.RecNazione = CercaNazione(codice, 1);
-        } catch (const vk::db::DbError&) {
-            stato::esiti.RecNazione = TipoRecNazione{};
-        }
-        t.Bol17CasellaA = stato::esiti.RecNazione.CODICE;
-        t.Bol17PDestinazione = stato::esiti.RecNazione.Descrizione;
-    }
+    t.Bol17CasellaA = NullStringa(campo(rs, QStringLiteral("Bol17CasellaA")), nazioneNazionale);
 
     leggi(rs, QStringLiteral("Bol19Ctr"), t.Bol19Ctr);
     leggi(rs, QStringLiteral("Bol20ResaStato"), t.Bol20ResaStato);
@@ -343,51 +316,49 @@ void TestataDaTabella() {
     t.EsentNPrecedente = t.BolEsentN;
 }
 
-ErroreDati TestataInTabella() {
-    if (!stato::archivi.RsModelloBase) return ErroreSilenzioso(vk::db::errNoCurrentRecord);
-    colonne::Scrittura scrivi(*stato::archivi.RsModelloBase, colonne::Scrittura::Modo::FermatiAlPrimoErrore);
-    ColonneTestata().scriviTutte(scrivi, stato::modello.RecTestata);
+TipoTotaliDichiarati TotaliDichiaratiDaTabella(const vk::db::Recordset& rs) {
+    auto numero = [&rs](const char* colonna) { return NullNumero(campo(rs, QLatin1String(colonna))); };
+    TipoTotaliDichiarati d;
+    d.BolTotQuadrArtic = int32_t(numero("BolTotQuadrArtic"));
+    d.BolTotQuadrColli = int32_t(numero("BolTotQuadrColli"));
+    d.BolTotQuadrLordo = numero("BolTotQuadrLordo");
+    d.BolTotQuadrNetto = numero("BolTotQuadrNetto");
+    d.BolTotQuadrIIuni = numero("BolTotQuadrIIuni");
+    d.BolTotQuadrFatt = numero("BolTotQuadrFatt");
+    d.BolTotQuadrNolo = numero("BolTotQuadrNolo");
+    return d;
+}
 
-    if (scrivi.fallita()) {
-        stato::messaggi.TestoMessaggio = QStringLiteral("ERRORE NEL SALVATAGGIO DATI DELLA TESTATA\n%1: %2")
-                             .arg(scrivi.numero())
-                             .arg(scrivi.descrizione());
-        return ErroreConTesto(scrivi.numero(), stato::messaggi.TestoMessaggio);
-    }
+ErroreDati TestataInTabella(vk::db::Recordset& rs, const TipoRecTestata& t, const ScritturaTestata& fuori) {
+    const TipoTotaliDichiarati& d = fuori.TotaliDichiarati;
+    const QVariantList valori{
+        fuori.RifModello,
+        fuori.TipoFlusso,
+        TogliSpaziDestra(fuori.Dichiarante),
+        fuori.DataDichiarazione,
+        t.BolTotfattMoneta == fuori.NazioneComunitaria ? t.ImportoFatturaEuro : t.ImportoFatturaValuta,
+        d.BolTotQuadrArtic,
+        d.BolTotQuadrColli,
+        d.BolTotQuadrLordo,
+        d.BolTotQuadrNetto,
+        d.BolTotQuadrIIuni,
+        d.BolTotQuadrFatt,
+        d.BolTotQuadrNolo,
+    };
+    colonne::Scrittura scrivi(rs, colonne::Scrittura::Modo::FermatiAlPrimoErrore);
+    ColonneTestata().scriviTutte(scrivi, t, valori);
+
+    if (scrivi.fallita())
+        return ErroreConTesto(scrivi.numero(), QStringLiteral("ERRORE NEL SALVATAGGIO DATI DELLA TESTATA\n%1: %2")
+                                                   .arg(scrivi.numero())
+                                                   .arg(scrivi.descrizione()));
     return {};
 }
 
-void AzzeraTestata() {
-    // Everything of the previous model goes, but for the EDI authorisation:
-    // the catalogue hands it over in the record for the model it opens.
-    const CampoFisso<5> autorizzazione = stato::modello.RecTestata.Bol07Autorizzazione;
-    stato::modello.RecTestata = TipoRecTestata{};
-    stato::modello.RecTestata.Bol07Autorizzazione = autorizzazione;
-    stato::modello.RecTestata.BolDocCod = stato::impostazioni.Spazio;
-    stato::modello.RecTestata.BolDocDes.fill(stato::impostazioni.Spazio);
-    stato::modello.RecTestata.BolCFPI1 = stato::impostazioni.Spazio;
-    stato::modello.RecTestata.BolCFPI2 = stato::impostazioni.Spazio;
-    stato::modello.DataDichiarazioneScelta = 0;
-    stato::modello.DataAccettazioneScelta = 0;
-    stato::modello.DocCodDaApplicare.clear();
-
-    AzzeraPiede();
-    auto& a = stato::modello.RecArticolo;
-    a.BolCodColli1.azzera();
-    a.BolDesColli1.azzera();
-    a.BolQtaColli1 = 0;
-    a.BolCodColli2.azzera();
-    a.BolDesColli2.azzera();
-    a.BolQtaColli2 = 0;
-    stato::modello.DefaultArticolo = TipoDefaultArticolo{};
-    // The rest of the article that a clear would keep (value rows,
-    // containers, sensitive goods) belongs to the previous model too.
-    a.RigheValore = {};
-    a.BolCntNum = 0;
-    a.BolCntSigla.clear();
-    a.MerceSensibile = TipoMerceSensibile{};
-    stato::modello.RecDocumenti.svuota();
-    AzzeraArticolo();
+void AzzeraTestata(TipoRecTestata& testata) {
+    const CampoFisso<5> autorizzazione = testata.Bol07Autorizzazione;
+    testata = TipoRecTestata{};
+    testata.Bol07Autorizzazione = autorizzazione;
 }
 
 QString TestoElementiValore(const TipoRecTestata& testata) {

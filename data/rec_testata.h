@@ -177,28 +177,50 @@ struct TipoStatoArticoli {
     uint8_t CampoArticolo = 0;
 };
 
+// What the header's row takes from outside the header record: the model's
+// key, the flow, the declaration type's code, the declaration date in use,
+// the declared totals, and the code that marks an invoice total in euro
+// (written as the euro amount, any other currency as the currency amount).
+struct ScritturaTestata {
+    int32_t RifModello = 0;
+    QString TipoFlusso;
+    QString Dichiarante;
+    double DataDichiarazione = 0;
+    TipoTotaliDichiarati TotaliDichiarati;
+    QString NazioneComunitaria;
+};
+
 namespace colonne {
 template <class R>
 struct Colonne;
+}
+namespace vk::db {
+class Recordset;
 }
 // The columns of ModelloBase: each one's member of the header, its load and
 // its save, which the header form's fields name.
 const colonne::Colonne<TipoRecTestata>& ColonneTestata();
 
-// The current row of RsModelloBase into RecTestata: every column under its
-// own guard (a missing or null column leaves its member as it was), then the
-// derived values: box-7 text, sheet count, box 17's country, the declaration
-// type of the model.
-void TestataDaTabella();
+// The header's row into `testata`: every column under its own guard (a
+// missing or null column leaves its member as it was: the declaration
+// type's presets of the simplified procedure's series and the EDI
+// authorisation among them), then the values derived from the row: box-7
+// text, sheet count, box 17's code (the national one when blank), box 5 as
+// the editors' article count `numeroArticoli` (left as it was when blank).
+// The invoice total goes to the euro amount when its currency is
+// `nazioneComunitaria` (also the currency of a row without one).
+void TestataDaTabella(const vk::db::Recordset& rs, TipoRecTestata& testata, uint8_t& numeroArticoli,
+                      const QString& nazioneComunitaria, const QString& nazioneNazionale);
+// The seven declared totals of the header's row (a null or blank column gives 0).
+TipoTotaliDichiarati TotaliDichiaratiDaTabella(const vk::db::Recordset& rs);
 
 // Box 12 as its field shows it: the number as the system writes it, blank when blank.
 QString TestoElementiValore(const TipoRecTestata& testata);
-// RecTestata into the current row of RsModelloBase, which the caller has put
-// in edit or add mode. Stops at the first column that fails, reports it (its
-// error number (0 when every column was written): the caller
-// then cancels the update and rolls its transaction back.
-ErroreDati TestataInTabella();
-// Clears the header and footer records, the article record with its tax
-// lines, and the values carried from article 1: a model opened next starts
-// from nothing of the previous one.
-void AzzeraTestata();
+// The header and what it takes from outside into the current row of `rs`,
+// which the caller has put in edit or add mode. Stops at the first column
+// that fails and returns it (no error when every column was written): the
+// caller then cancels the update and rolls its transaction back.
+ErroreDati TestataInTabella(vk::db::Recordset& rs, const TipoRecTestata& testata, const ScritturaTestata& fuori);
+// The header cleared for another model, but for the EDI authorisation: the
+// catalogue hands it over in the record for the model it opens.
+void AzzeraTestata(TipoRecTestata& testata);

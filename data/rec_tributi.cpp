@@ -1,10 +1,7 @@
 #include "data/rec_tributi.h"
 
 #include "data/colonne_record.h"
-#include "data/rec_testata.h"
-#include "data/stato_dati.h"
-#include "data/tabelle_condivise.h"
-#include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
 
 namespace {
 
@@ -46,34 +43,29 @@ const colonne::Colonne<TipoRecTributi>& ColonneTributi() {
     return colonne;
 }
 
-void TributiDaTabella() {
-    if (!stato::archivi.RsTributi) return;
-    ColonneTributi().leggiTutte(*stato::archivi.RsTributi, stato::modello.RecTributi);
-}
+void TributiDaTabella(const vk::db::Recordset& rs, TipoRecTributi& tributi) { ColonneTributi().leggiTutte(rs, tributi); }
 
-void AzzeraTributi() {
-    auto& r = stato::modello.RecTributi;
+void AzzeraTributi(TipoRecTributi& r) {
     for (int i = 0; i < kRigheTributi; ++i) {
         r.Bol47Tributo[i].azzera();
         r.Bol47Imponibile[i] = 0;
         r.Bol47Aliquota[i] = 0;
         r.Bol47Importo[i] = 0;
-        r.Bol47Pagamento[i] = stato::impostazioni.Spazio;
-        r.Bol47Calcolo[i] = stato::impostazioni.Spazio;
+        r.Bol47Pagamento[i] = QStringLiteral(" ");
+        r.Bol47Calcolo[i] = QStringLiteral(" ");
     }
     r.Bol47TotaleImpA = r.Bol47TotaleImpF = r.Bol47TotaleImpG = 0;
     r.Bol47SubTotImp = {0, 0};
-    r.Bol47SubTotPag[0] = stato::impostazioni.Spazio;
-    r.Bol47SubTotPag[1] = stato::impostazioni.Spazio;
+    r.Bol47SubTotPag[0] = QStringLiteral(" ");
+    r.Bol47SubTotPag[1] = QStringLiteral(" ");
     r.Bol47TotaleImp = 0;
-    r.Bol47TotalePag = stato::impostazioni.Spazio;
+    r.Bol47TotalePag = QStringLiteral(" ");
 }
 
-int16_t TributiInTabella() {
-    if (!stato::archivi.RsTributi) return int16_t(vk::db::errNoCurrentRecord);
-    colonne::Scrittura scrivi(*stato::archivi.RsTributi, colonne::Scrittura::Modo::ProseguiDopoErrore);
-    scrivi(QStringLiteral("BolBaseRif"), stato::modello.RifModello);
-    scrivi(QStringLiteral("Bol32Articolo"), stato::modello.StatoArticoli.ArticoloCorrente);
-    ColonneTributi().scriviTutte(scrivi, stato::modello.RecTributi);
+int16_t TributiInTabella(vk::db::Recordset& rs, const TipoRecTributi& tributi, int32_t rifModello, int numero) {
+    colonne::Scrittura scrivi(rs, colonne::Scrittura::Modo::ProseguiDopoErrore);
+    scrivi(QStringLiteral("BolBaseRif"), rifModello);
+    scrivi(QStringLiteral("Bol32Articolo"), numero);
+    ColonneTributi().scriviTutte(scrivi, tributi);
     return int16_t(scrivi.numero());
 }

@@ -34,16 +34,19 @@ namespace colonne {
 template <class R>
 struct Colonne;
 }
+namespace vk::db {
+class Recordset;
+}
 // The columns of ModelloTributi: each one's member of box 47, its load and its save.
 const colonne::Colonne<TipoRecTributi>& ColonneTributi();
 
-// The current row of RsTributi into the record; a missing or null column
-// leaves its member as it was, but a null base, rate or amount reads blank.
-void TributiDaTabella();
+// The tax lines' row into `tributi`; a missing or null column leaves its
+// member as it was, but a null base, rate or amount reads blank.
+void TributiDaTabella(const vk::db::Recordset& rs, TipoRecTributi& tributi);
 // Lines of blanks and zeros (a free line's base, rate and amount are 0).
-void AzzeraTributi();
-// The key (RifModello, ArticoloCorrente) and every line into the current row
-// of RsTributi (in edit or add mode). Every column is tried; the number of
-// the last failure is returned (0 when none) so that the caller cancels the
-// update.
-int16_t TributiInTabella();
+void AzzeraTributi(TipoRecTributi& tributi);
+// The key (the model and the article's number) and every line into the
+// current row of `rs` (in edit or add mode). Every column is tried; the
+// number of the last failure is returned (0 when none) so that the caller
+// cancels the update.
+int16_t TributiInTabella(vk::db::Recordset& rs, const TipoRecTributi& tributi, int32_t rifModello, int numero);

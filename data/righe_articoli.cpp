@@ -1,6 +1,5 @@
 #include "data/righe_articoli.h"
 
-#include "data/stato_dati.h"
 #include "common/null_values.h"
 #include "data/colonne_record.h"
 #include "data/consulta_preparata.h"
@@ -59,14 +58,15 @@ std::vector<RigaTotaliArticolo> LeggiRigheArticoli(int32_t rifModello) {
     return righe;
 }
 
-bool LeggiArticoloMemorizzato(int32_t rifModello, int numero, TipoRecArticolo& articolo, TipoRecTributi& tributi) {
+bool LeggiArticoloMemorizzato(const vk::db::Database& db, int32_t rifModello, int numero, TipoRecArticolo& articolo,
+                              TipoRecTributi& tributi) {
     const QVariantList chiave{rifModello, numero};
-    auto rs = stato::archivi.DbModelli.openSnapshot(
+    auto rs = db.openSnapshot(
         QStringLiteral("SELECT * FROM ModelloArticoli WHERE BolBaseRif = ? AND Bol32Articolo = ?"), chiave);
     if (rs->eof()) return false;
     ColonneArticolo().leggiTutte(*rs, articolo);
     rs->close();
-    auto rt = stato::archivi.DbModelli.openSnapshot(
+    auto rt = db.openSnapshot(
         QStringLiteral("SELECT * FROM ModelloTributi WHERE BolBaseRif = ? AND Bol32Articolo = ?"), chiave);
     if (!rt->eof()) ColonneTributi().leggiTutte(*rt, tributi);
     rt->close();
@@ -76,19 +76,20 @@ bool LeggiArticoloMemorizzato(int32_t rifModello, int numero, TipoRecArticolo& a
 namespace {
 
 // One article's row of `tabella` rewritten by its key, column by column.
-void riscriviRigaArticolo(const QString& tabella, const QStringList& colonne, QVariantList valori, int32_t rifModello,
-                          int numero) {
+void riscriviRigaArticolo(const vk::db::Database& db, const QString& tabella, const QStringList& colonne,
+                          QVariantList valori, int32_t rifModello, int numero) {
     QStringList assegnazioni;
     for (const QString& c : colonne) assegnazioni << c + QStringLiteral(" = ?");
     valori << rifModello << numero;
-    stato::archivi.DbModelli.execute(QStringLiteral("UPDATE %1 SET %2 WHERE BolBaseRif = ? AND Bol32Articolo = ?")
-                                         .arg(tabella, assegnazioni.join(QStringLiteral(", "))),
-                                     valori);
+    db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE BolBaseRif = ? AND Bol32Articolo = ?")
+                   .arg(tabella, assegnazioni.join(QStringLiteral(", "))),
+               valori);
 }
 
 }  // namespace
 
-void ScriviValutazioneArticolo(int32_t rifModello, int numero, const TipoRecArticolo& articolo, const TipoRecTributi& tributi) {
+void ScriviValutazioneArticolo(const vk::db::Database& db, int32_t rifModello, int numero, const TipoRecArticolo& articolo,
+                               const TipoRecTributi& tributi) {
     const auto& colonneArticolo = ColonneArticolo();
     QStringList colonne;
     QVariantList valori;
@@ -97,7 +98,7 @@ void ScriviValutazioneArticolo(int32_t rifModello, int numero, const TipoRecArti
         colonne << c.nome;
         valori << c.scritto(articolo);
     }
-    riscriviRigaArticolo(QStringLiteral("ModelloArticoli"), colonne, valori, rifModello, numero);
+    riscriviRigaArticolo(db, QStringLiteral("ModelloArticoli"), colonne, valori, rifModello, numero);
     colonne.clear();
     valori.clear();
     for (const auto& c : ColonneTributi().elenco) {
@@ -105,5 +106,5 @@ void ScriviValutazioneArticolo(int32_t rifModello, int numero, const TipoRecArti
         colonne << c.nome;
         valori << c.scritto(tributi);
     }
-    riscriviRigaArticolo(QStringLiteral("ModelloTributi"), colonne, valori, rifModello, numero);
+    riscriviRigaArticolo(db, QStringLiteral("ModelloTributi"), colonne, valori, rifModello, numero);
 }

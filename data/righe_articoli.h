@@ -31,16 +31,21 @@ std::vector<RigaTotaliArticolo> LeggiRigheArticoli(int32_t rifModello);
 
 struct TipoRecArticolo;
 struct TipoRecTributi;
+namespace vk::db {
+class Database;
+}
 
-// An article's row and its tax-line row as stored, every plain column (the
+// An article's row and its tax-line row as stored in `db`, every plain column (the
 // value groups with their rates, boxes 31 to 46, the tax lines), for valuing
 // the article again away from the form; the shared records are not touched.
 // False when the article has no row (the tax lines then stay as given when
 // it has none). Throws the database error.
-bool LeggiArticoloMemorizzato(int32_t rifModello, int numero, TipoRecArticolo& articolo, TipoRecTributi& tributi);
+bool LeggiArticoloMemorizzato(const vk::db::Database& db, int32_t rifModello, int numero, TipoRecArticolo& articolo,
+                              TipoRecTributi& tributi);
 
-// What a valuation gives a stored article written into its rows: the freight
+// What a valuation gives a stored article written into its rows in `db`: the freight
 // and statistical values, the item price and the adjustment into its article
 // row, every tax line and the totals into its tax-line row (when it has
 // one). Throws the database error.
-void ScriviValutazioneArticolo(int32_t rifModello, int numero, const TipoRecArticolo& articolo, const TipoRecTributi& tributi);
+void ScriviValutazioneArticolo(const vk::db::Database& db, int32_t rifModello, int numero, const TipoRecArticolo& articolo,
+                               const TipoRecTributi& tributi);

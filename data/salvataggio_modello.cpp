@@ -2,6 +2,7 @@
 
 #include "common/record_guards.h"
 #include "data/gestione_modello.h"
+#include "data/modello_aperto.h"
 #include "data/rec_articolo.h"
 #include "data/stato_dati.h"
 #include "data/rec_documenti.h"
@@ -54,6 +55,12 @@ bool trovata(vk::db::Recordset& rs, const QVariantList& chiave) {
     return !rs.noMatch();
 }
 
+// The open model's header and footer records into their rows.
+ErroreDati copiaTestata() {
+    return TestataInTabella(*stato::archivi.RsModelloBase, stato::modello.RecTestata, ScritturaTestataModello());
+}
+ErroreDati copiaPiede() { return PiedeInTabella(*stato::archivi.RsPiede, stato::modello.RecPiede, stato::modello.RifModello); }
+
 }  // namespace
 
 ErroreDati CreaRigheModello(bool chiaveNuova) {
@@ -69,8 +76,8 @@ ErroreDati CreaRigheModello(bool chiaveNuova) {
     } catch (const vk::db::DbError& e) {
         return chiudi(transazione, ErroreMotore(e.number(), e.description()), QStringLiteral("TESTATA BOLLA"));
     }
-    ErroreDati errore = scriviRiga(*stato::archivi.RsModelloBase, false, QStringLiteral("TESTATA BOLLA"), {}, TestataInTabella);
-    if (!errore) errore = scriviRiga(*stato::archivi.RsPiede, false, QStringLiteral("PIEDE BOLLA"), {}, PiedeInTabella);
+    ErroreDati errore = scriviRiga(*stato::archivi.RsModelloBase, false, QStringLiteral("TESTATA BOLLA"), {}, copiaTestata);
+    if (!errore) errore = scriviRiga(*stato::archivi.RsPiede, false, QStringLiteral("PIEDE BOLLA"), {}, copiaPiede);
     return chiudi(transazione, errore, QStringLiteral("TESTATA BOLLA"));
 }
 
@@ -84,10 +91,10 @@ ErroreDati SalvaTestataEPiede() {
         const bool testata = trovata(*stato::archivi.RsModelloBase, {stato::modello.RifModello});
         // A model of kind "*" is stored without a declaration date.
         if (stato::modello.RecTestata.BolCumulativa.trimmed() == QLatin1String("*")) stato::modello.DataDichiarazioneScelta = 0;
-        errore = scriviRiga(*stato::archivi.RsModelloBase, testata, QStringLiteral("TESTATA BOLLA"), {}, TestataInTabella);
+        errore = scriviRiga(*stato::archivi.RsModelloBase, testata, QStringLiteral("TESTATA BOLLA"), {}, copiaTestata);
         if (!errore) {
             const bool piede = trovata(*stato::archivi.RsPiede, {stato::modello.RifModello});
-            errore = scriviRiga(*stato::archivi.RsPiede, piede, QStringLiteral("PIEDE BOLLA"), {}, PiedeInTabella);
+            errore = scriviRiga(*stato::archivi.RsPiede, piede, QStringLiteral("PIEDE BOLLA"), {}, copiaPiede);
         }
     } catch (const vk::db::DbError& e) {
         errore = ErroreMotore(e.number(), e.description());
@@ -113,14 +120,18 @@ ErroreDati SalvaArticoloCorrente() {
                 stato::archivi.RsDocAll->setField(QStringLiteral("BolBaseRif"), stato::modello.RifModello);
                 stato::archivi.RsDocAll->setField(QStringLiteral("BolBaseArt"), articolo);
             },
-            DocAllegatiInTabella);
+            [] { return DocAllegatiInTabella(*stato::archivi.RsDocAll, stato::modello.RecDocumenti); });
         if (!errore)
             errore = scriviRiga(*stato::archivi.RsArticoli, trovata(*stato::archivi.RsArticoli, chiave),
-                                QStringLiteral("DATI DELL'ARTICOLO %1").arg(articolo), {}, ArticoloInTabella);
+                                QStringLiteral("DATI DELL'ARTICOLO %1").arg(articolo), {}, [articolo] {
+                                    return ArticoloInTabella(*stato::archivi.RsArticoli, stato::modello.RecArticolo,
+                                                             stato::modello.RecTestata, stato::modello.RifModello, articolo);
+                                });
         if (!errore)
             errore = scriviRiga(*stato::archivi.RsTributi, trovata(*stato::archivi.RsTributi, chiave),
-                                QStringLiteral("TRIBUTI DELL'ARTICOLO %1").arg(articolo), {}, [] {
-                                    const int16_t e = TributiInTabella();
+                                QStringLiteral("TRIBUTI DELL'ARTICOLO %1").arg(articolo), {}, [articolo] {
+                                    const int16_t e = TributiInTabella(*stato::archivi.RsTributi, stato::modello.RecTributi,
+                                                                       stato::modello.RifModello, articolo);
                                     if (!e) return ErroreDati{};
                                     return ErroreConTesto(
                                         e, QStringLiteral("ERRORI NEL SALVATAGGIO TRIBUTI DELL'ARTICOLO\n%1").arg(e));

@@ -1,5 +1,7 @@
 #include "data/stato_dati.h"
 
+#include "data/colonne_record.h"
+
 namespace stato {
 
 void azzera() {
@@ -24,6 +26,7 @@ void azzera() {
     modifica = Modifica{};
     finestre = Finestre{};
     servizi = Servizi{};
+    colonne::ColonnaSconosciuta = nullptr;
     modello = Modello{};
     piede = Piede{};
     esiti = Esiti{};

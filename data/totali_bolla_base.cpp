@@ -1,11 +1,11 @@
 #include "data/totali_bolla_base.h"
 
-#include "common/stato.h"
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
 
-bool ScriviTotaliBollaBase(int32_t rifModello, const TipoTotaliDichiarati& totali, const TipoRecTestata& testata) {
-    auto rs = stato::archivi.DbModelli.openTable(QStringLiteral("BollaBase"));
+bool ScriviTotaliBollaBase(const vk::db::Database& db, int32_t rifModello, const TipoTotaliDichiarati& totali,
+                           const TipoRecTestata& testata) {
+    auto rs = db.openTable(QStringLiteral("BollaBase"));
     rs->setIndex(QStringLiteral("primaria"));
     rs->seek(QStringLiteral("="), {rifModello});
     if (rs->noMatch()) return false;

@@ -5,7 +5,12 @@
 
 #include <cstdint>
 
+namespace vk::db {
+class Database;
+}
+
 // Writes the seven declared totals and the four freight amounts (total,
-// extra-EU, national, EU) into the row of that model key. False when the
-// model has no row (nothing is written); throws the engine's error.
-bool ScriviTotaliBollaBase(int32_t rifModello, const TipoTotaliDichiarati& totali, const TipoRecTestata& testata);
+// extra-EU, national, EU) into the row of that model key in `db`. False when
+// the model has no row (nothing is written); throws the engine's error.
+bool ScriviTotaliBollaBase(const vk::db::Database& db, int32_t rifModello, const TipoTotaliDichiarati& totali,
+                           const TipoRecTestata& testata);

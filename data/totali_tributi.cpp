@@ -1,17 +1,17 @@
 #include "data/totali_tributi.h"
 
-#include "data/stato_dati.h"
 #include "common/null_values.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
+#include "platform/db/workspace.h"
 
-int LeggiTotaliTributiModello(int32_t modello, int numeroArticoli, std::vector<TotaliTributiArticolo>& righe,
-                              QString* errore) {
+int LeggiTotaliTributiModello(const vk::db::Database& db, int32_t modello, int numeroArticoli,
+                              std::vector<TotaliTributiArticolo>& righe, QString* errore) {
     righe.clear();
     try {
         // One query for the whole model rather than a seek per article: on a
         // server each seek is a round trip. The key (model, article) is unique.
-        auto rs = stato::archivi.DbModelli.openSnapshot(
+        auto rs = db.openSnapshot(
             QStringLiteral("SELECT Bol32Articolo, Bol47TotaleImpA, Bol47TotaleImpF, Bol47TotaleImpG, Bol47SubTotPag0, "
                            "Bol47SubTotImp0, Bol47SubTotPag1, Bol47SubTotImp1 FROM ModelloTributi "
                            "WHERE BolBaseRif = ? AND Bol32Articolo BETWEEN 1 AND ? ORDER BY Bol32Articolo"),

@@ -10,6 +10,7 @@
 #include "data/rec_piede.h"
 #include "data/rec_testata.h"
 #include "data/rec_tributi.h"
+#include "data/modello_aperto.h"
 #include "data/stato_dati.h"
 #include "platform/core/message_box.h"
 #include "data/apertura_modello.h"
@@ -105,25 +106,25 @@ QString TestoDataRun(double seriale) {
 // The footer of the open model; an empty footer when its row is missing, so
 // that no other model's footer is ever printed.
 void CaricaPiede(int32_t rif) {
-    AzzeraPiede();
+    AzzeraPiede(stato::modello.RecPiede);
     auto& rs = stato::archivi.RsPiede;
     if (!rs) return;
     rs->seek(QStringLiteral("="), {rif});
-    if (!rs->noMatch()) PiedeDaTabella();
+    if (!rs->noMatch()) PiedeDaTabella(*rs, stato::modello.RecPiede);
 }
 
 std::vector<ArticoloDaStampare> CaricaArticoli(int32_t rif, int numero) {
     std::vector<ArticoloDaStampare> articoli;
     auto& m = stato::modello;
     for (int n = 1; n <= numero; ++n) {
-        AzzeraArticolo();
+        AzzeraArticolo(m.RecArticolo, m.RecTributi);
         if (auto& rs = stato::archivi.RsArticoli) {
             rs->seek(QStringLiteral("="), {rif, n});
-            if (!rs->noMatch()) ArticoloDaTabella();
+            if (!rs->noMatch()) ArticoloDaTabella(*rs, m.RecArticolo, m.DefaultArticolo, m.RecTestata.TotaleSecondaUnita);
         }
         if (auto& rs = stato::archivi.RsTributi) {
             rs->seek(QStringLiteral("="), {rif, n});
-            if (!rs->noMatch()) TributiDaTabella();
+            if (!rs->noMatch()) TributiDaTabella(*rs, m.RecTributi);
         }
         articoli.push_back({m.RecArticolo, m.RecTributi});
     }
@@ -153,7 +154,7 @@ void StampaComplementari() {
     const StampanteDocumento stampante = ImpostaStampante(kCodiceComplementari);
     if (flag.trimmed().isEmpty()) return;
     auto& m = stato::modello;
-    TestataDaTabella();
+    CaricaTestataModello();
     if (m.RecTestata.BolCumulativa == QLatin1String("N")) {
         const int risposta = vk::MsgBox(QStringLiteral("BOLLA BASE NON ANCORA STAMPATA\n      CONFERMI LA STAMPA"),
                                         vk::vbYesNo | vk::vbQuestion, QStringLiteral("STAMPA BIS"));
@@ -192,7 +193,7 @@ void StampaModelloBase() {
     const StampanteDocumento stampante = ImpostaStampante(kCodiceBase);
     if (flag.trimmed().isEmpty()) return;
     m.RecTestata.BolDataAccettazione = 0;
-    TestataDaTabella();
+    CaricaTestataModello();
     CaricaPiede(m.RifModello);
 
     // The dates of the run: today when none was chosen, the acceptance never

@@ -14,6 +14,7 @@
 #include "data/apertura_modello.h"
 #include "data/estrazioni_ricerca.h"
 #include "data/rec_piede.h"
+#include "data/modello_aperto.h"
 #include "data/rec_testata.h"
 #include "data/ricerca_clienti.h"
 #include "forms/dialogs/elecli.h"
@@ -747,8 +748,8 @@ void CercaboM::StampaBollaScelta() {
     if (rs->noMatch()) return;
     // Nothing of a model shown earlier (its dates, its kind) goes to paper
     // with this one.
-    AzzeraTestata();
-    AzzeraPiede();
+    AzzeraModello();
+    AzzeraPiede(m.RecPiede);
     const double dichiarazione = NullNumero(rs->field(QStringLiteral("BolDataDichiarazione")));
     const double accettazione = NullNumero(rs->field(QStringLiteral("BolDataAccettazione")));
     m.RecTestata.BolDataDichiarazione = dichiarazione;

@@ -177,7 +177,7 @@ std::vector<int> RivalutaArticoliMemorizzati(const std::vector<int>& articoli) {
     for (int numero : articoli) {
         TipoRecArticolo a;
         TipoRecTributi t;
-        if (!LeggiArticoloMemorizzato(stato::modello.RifModello, numero, a, t)) continue;
+        if (!LeggiArticoloMemorizzato(stato::archivi.DbModelli, stato::modello.RifModello, numero, a, t)) continue;
         // A value in a currency without a rate would count 0, and a deducted
         // VAT without room for its "405" row, or tax codes that cannot be
         // read, would leave the rows half done: such an article keeps its
@@ -190,7 +190,7 @@ std::vector<int> RivalutaArticoliMemorizzati(const std::vector<int>& articoli) {
             continue;
         }
         applicaLiquidazione(esito.Calcolo, a, t);
-        ScriviValutazioneArticolo(stato::modello.RifModello, numero, a, t);
+        ScriviValutazioneArticolo(stato::archivi.DbModelli, stato::modello.RifModello, numero, a, t);
     }
     return daLiquidare;
 }

@@ -363,13 +363,16 @@ void FimCorpo::CaricaArticolo() {
     const QVariantList chiave{stato::modello.RifModello, int(sa.ArticoloCorrente)};
     if (stato::archivi.RsArticoli) {
         stato::archivi.RsArticoli->seek(QStringLiteral("="), chiave);
-        if (!stato::archivi.RsArticoli->noMatch()) ArticoloDaTabella();
+        if (!stato::archivi.RsArticoli->noMatch())
+            ArticoloDaTabella(*stato::archivi.RsArticoli, stato::modello.RecArticolo, stato::modello.DefaultArticolo,
+                              stato::modello.RecTestata.TotaleSecondaUnita);
     }
     if (stato::archivi.RsTributi) {
         stato::archivi.RsTributi->seek(QStringLiteral("="), chiave);
-        if (!stato::archivi.RsTributi->noMatch()) TributiDaTabella();
+        if (!stato::archivi.RsTributi->noMatch()) TributiDaTabella(*stato::archivi.RsTributi, stato::modello.RecTributi);
     }
-    DocAllegatiDaTabella(stato::modello.RifModello, sa.ArticoloCorrente);
+    DocAllegatiDaTabella(stato::archivi.RsDocAll.get(), stato::modello.RifModello, sa.ArticoloCorrente,
+                         stato::modello.RecDocumenti);
     ArticoloInMaschera();
     if (txt(CC::Taric8).text().trimmed().isEmpty()) sa.CampoArticolo = CC::Taric8;
     txt(CC::Articolo).setText(QString::number(sa.ArticoloCorrente));
@@ -388,7 +391,7 @@ void FimCorpo::PulisciMaschera() {
     for (const auto& f : motore_.table()) PulisciCampo(txt(f.number));
     for (Label* l : Lcpx) l->setVisible(false);
     for (int n = CC::Descrizione1; n <= CC::Menzione5; ++n) comprimi(n, false);
-    AzzeraArticolo();
+    AzzeraArticolo(stato::modello.RecArticolo, stato::modello.RecTributi);
     stato::modello.RecTributi = TipoRecTributi{};
     ColliMostrati = false;
 }
@@ -611,7 +614,9 @@ void FimCorpo::premuto(int indice) {
         // The record is made ready for a new article (article 1's values
         // become the defaults of the others); TESTATA leaves the article on
         // the form, which keeps it as it is.
-        if (indice != Testata) PreparaNuovoArticolo();
+        if (indice != Testata)
+            PreparaNuovoArticolo(stato::modello.RecArticolo, stato::modello.DefaultArticolo, stato::modello.RecTestata,
+                                 stato::modello.DocCodDaApplicare, stato::modello.RecDocumenti);
     }
     if (indice != Quadratura) {
         std::vector<int> daLiquidare;
@@ -739,8 +744,9 @@ void FimCorpo::aggiungiOInserisci(bool inserisci) {
         ImpostaNumeroArticoli(sa.NumeroArticoli + 1);
         sa.ArticoloCorrente = uint8_t(posizione);
         if (!duplica) {
-            AzzeraArticolo();
-            PreparaNuovoArticolo();
+            AzzeraArticolo(stato::modello.RecArticolo, stato::modello.RecTributi);
+            PreparaNuovoArticolo(stato::modello.RecArticolo, stato::modello.DefaultArticolo, stato::modello.RecTestata,
+                                 stato::modello.DocCodDaApplicare, stato::modello.RecDocumenti);
         }
     }
     // A failure has been shown and rolled back: the article stays as it was.

@@ -154,7 +154,7 @@ void TotalErr::ForzaCalcolati() {
     stato::modello.RecTestata.ImportiNolo[0] = d.BolTotQuadrNolo;
     if (NoloTestata) NoloTestata(TestoNumeroSemplice(d.BolTotQuadrNolo));
     try {
-        ScriviTotaliBollaBase(stato::modello.RifModello, d, stato::modello.RecTestata);
+        ScriviTotaliBollaBase(stato::archivi.DbModelli, stato::modello.RifModello, d, stato::modello.RecTestata);
     } catch (const vk::db::DbError&) {
         vk::MsgBox(QStringLiteral("ERRORE NELL'AGGIORNAMENTO DEI TOTALI GENERALI"), vk::vbOKOnly);
     }

@@ -9,6 +9,7 @@
 #include "forms/dialogs/errori_dati.h"
 #include "data/apertura_modello.h"
 #include "data/fidi_depositi.h"
+#include "data/modello_aperto.h"
 #include "data/rec_piede.h"
 #include "data/stato_dati.h"
 #include "data/rec_testata.h"
@@ -33,7 +34,7 @@ int16_t PreparaModello() {
     ChiudiModelloBase();
     ChiudiModelloArticoli();
     ChiudiModelloPiede();
-    AzzeraTestata();
+    AzzeraModello();
     stato::modello.TotaliDichiarati = TipoTotaliDichiarati{};
     stato::modello.RecTestata.BolDistinta = 0;
     // Nothing typed in the previous model's pop-ups and footer carries over.
@@ -83,13 +84,13 @@ int16_t PreparaModello() {
     if (int16_t errore = Segnala(BloccaModello(stato::modello.RifModello))) return errore;
     try {
         if (testataTrovata) {
-            TestataDaTabella();
-            LeggiTotaliDichiarati();
+            CaricaTestataModello();
+            stato::modello.TotaliDichiarati = TotaliDichiaratiDaTabella(*stato::archivi.RsModelloBase);
         }
         if (piedeTrovato)
-            PiedeDaTabella();
+            PiedeDaTabella(*stato::archivi.RsPiede, stato::modello.RecPiede);
         else
-            AzzeraDescrizioniPiede();
+            AzzeraDescrizioniPiede(stato::modello.RecPiede);
     } catch (const vk::db::DbError& e) {
         RilasciaModello();
         return segnala(e);
@@ -171,12 +172,13 @@ ErroreDati scriviConferma(StatoControlliTestata& stato, vk::db::Transaction& tra
         }
         if (ErroreDati errore = CalcolaTotali47()) return errore;
         if (stato::modello.RecTestata.BolCumulativa.trimmed() == QLatin1String("*")) stato::modello.DataDichiarazioneScelta = 0;
-        if (ErroreDati errore = TestataInTabella()) {
+        if (ErroreDati errore = TestataInTabella(*stato::archivi.RsModelloBase, stato::modello.RecTestata,
+                                                 ScritturaTestataModello())) {
             stato::archivi.RsModelloBase->cancelUpdate();
             return errore;
         }
         if (ErroreDati errore = TentaAggiorna(*stato::archivi.RsModelloBase, QStringLiteral("TESTATA BOLLA"))) return errore;
-        if (ErroreDati errore = PiedeInTabella()) {
+        if (ErroreDati errore = PiedeInTabella(*stato::archivi.RsPiede, stato::modello.RecPiede, stato::modello.RifModello)) {
             stato::archivi.RsPiede->cancelUpdate();
             return errore;
         }

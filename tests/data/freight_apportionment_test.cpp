@@ -285,12 +285,12 @@ TEST_P(FreightRevaluation, TheArticlesWhoseFreightChangedAreValuedInTheSameTrans
         for (int n : articoli) {
             TipoRecArticolo a;
             TipoRecTributi t;
-            EXPECT_TRUE(LeggiArticoloMemorizzato(1, n, a, t));
+            EXPECT_TRUE(LeggiArticoloMemorizzato(stato::archivi.DbModelli, 1, n, a, t));
             a.BolValoreNolo = a.RigheValore[1].Importo * 2;
             a.ValoreStatistico = a.RigheValore[0].Importo;
             t.Bol47Imponibile[0] = a.RigheValore[1].Importo + a.RigheValore[0].Importo;
             t.Bol47TotaleImp = 7;
-            ScriviValutazioneArticolo(1, n, a, t);
+            ScriviValutazioneArticolo(stato::archivi.DbModelli, 1, n, a, t);
         }
         return ErroreDati{};
     };

@@ -1,6 +1,6 @@
 // Look-ups of clients, coded tables, offices of exit, tariff codes,
 // countries and exchange rates, with their edge cases.
-#include "data/rec_testata.h"
+#include "data/modello_aperto.h"
 #include "data/ricerca_clienti.h"
 #include "data/ricerca_tabelle.h"
 #include "data/ricerca_taric.h"
@@ -299,7 +299,7 @@ TEST(TariffLookups, ExchangeRatesAtTheModelsDate) {
     stato::modello.DataAccettazioneScelta = 99999;  // left by an earlier search
     ApriModelloBase();
     stato::archivi.RsModelloBase->seek("=", {1});
-    TestataDaTabella();
+    CaricaTestataModello();
     EXPECT_EQ(stato::modello.DataAccettazioneScelta, 45010);
 
     struct Caso {
@@ -335,7 +335,7 @@ TEST(TariffLookups, ExchangeRatesAtTheModelsDate) {
 
     // A model without an acceptance date takes today's rates.
     stato::archivi.RsModelloBase->seek("=", {2});
-    TestataDaTabella();
+    CaricaTestataModello();
     EXPECT_GT(stato::modello.DataAccettazioneScelta, 45030);
     QString dollaro = "US";
     EXPECT_DOUBLE_EQ(CambioDoganale(dollaro, stato::modello.DataAccettazioneScelta), 1.20);

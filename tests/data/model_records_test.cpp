@@ -5,6 +5,7 @@
 #include "data/rec_articolo.h"
 #include "data/rec_documenti.h"
 #include "data/rec_piede.h"
+#include "data/modello_aperto.h"
 #include "data/rec_testata.h"
 #include "data/rec_tributi.h"
 #include "data/salvataggio_modello.h"
@@ -231,7 +232,7 @@ void riempiArticolo(int n) {
     for (int i = 0; i < n; ++i) a.BolCntSigla.push_back(QStringLiteral("MSCU%1").arg(1234560 + i));
 
     auto& t = stato::modello.RecTributi;
-    AzzeraTributi();
+    AzzeraTributi(stato::modello.RecTributi);
     for (int i = 0; i < n + 1; ++i) {
         t.Bol47Tributo[i] = i == 0 ? "A00S" : "B00";
         t.Bol47Imponibile[i] = 1000 + i;
@@ -284,15 +285,17 @@ bool apriTestata() {
 
 void caricaArticolo(int n) {
     stato::modello.StatoArticoli.ArticoloCorrente = uint8_t(n);
-    AzzeraArticolo();
+    AzzeraArticolo(stato::modello.RecArticolo, stato::modello.RecTributi);
     ApriModelloArticoli();
     ApriModelloTributi();
     ApriModelloDocAll();
     stato::archivi.RsArticoli->seek(QStringLiteral("="), {stato::modello.RifModello, n});
-    if (!stato::archivi.RsArticoli->noMatch()) ArticoloDaTabella();
+    if (!stato::archivi.RsArticoli->noMatch())
+        ArticoloDaTabella(*stato::archivi.RsArticoli, stato::modello.RecArticolo, stato::modello.DefaultArticolo,
+                          stato::modello.RecTestata.TotaleSecondaUnita);
     stato::archivi.RsTributi->seek(QStringLiteral("="), {stato::modello.RifModello, n});
-    if (!stato::archivi.RsTributi->noMatch()) TributiDaTabella();
-    DocAllegatiDaTabella(stato::modello.RifModello, uint8_t(n));
+    if (!stato::archivi.RsTributi->noMatch()) TributiDaTabella(*stato::archivi.RsTributi, stato::modello.RecTributi);
+    DocAllegatiDaTabella(stato::archivi.RsDocAll.get(), stato::modello.RifModello, uint8_t(n), stato::modello.RecDocumenti);
 }
 
 }  // namespace
@@ -305,8 +308,8 @@ TEST_P(ModelRecords, AWholeModelComesBackFieldForField) {
     vk::ScopedMessageBoxes boxes;
     // Every column the records read and write is a column of the schema.
     QStringList sconosciute;
-    stato::servizi.ColonnaSconosciuta = [&](const QString& t, const QString& c) { sconosciute << t + QLatin1Char('.') + c; };
-    AzzeraTestata();
+    colonne::ColonnaSconosciuta = [&](const QString& t, const QString& c) { sconosciute << t + QLatin1Char('.') + c; };
+    AzzeraModello();
     nuovoModello();
 
     riempiTestata(stato::modello.RecTestata);
@@ -328,7 +331,7 @@ TEST_P(ModelRecords, AWholeModelComesBackFieldForField) {
     const int32_t chiave = stato::modello.RifModello;
 
     // Another model in between: nothing of it may show in the one read back.
-    AzzeraTestata();
+    AzzeraModello();
     stato::modello.TotaliDichiarati = {};
     EXPECT_EQ(descrivi(stato::modello.RecTestata), descrivi(TipoRecTestata{}));
     ChiudiModelloBase();
@@ -336,11 +339,11 @@ TEST_P(ModelRecords, AWholeModelComesBackFieldForField) {
 
     stato::modello.RifModello = chiave;
     ASSERT_TRUE(apriTestata());
-    TestataDaTabella();
+    CaricaTestataModello();
     ApriModelloPiede();
     stato::archivi.RsPiede->seek(QStringLiteral("="), {stato::modello.RifModello});
     ASSERT_FALSE(stato::archivi.RsPiede->noMatch());
-    PiedeDaTabella();
+    PiedeDaTabella(*stato::archivi.RsPiede, stato::modello.RecPiede);
     EXPECT_EQ(descrivi(stato::modello.RecTestata), testata);
     EXPECT_EQ(descrivi(stato::modello.RecPiede), piede);
     EXPECT_EQ(stato::modello.DataDichiarazioneScelta, 44999);
@@ -394,14 +397,14 @@ TEST_P(ModelRecords, AWholeModelComesBackFieldForField) {
     EXPECT_EQ(colonna("ModelloBase", "BolTotQuadrNolo", testataDove).toDouble(), 300);
     EXPECT_EQ(colonna("ModelloBase", "BolTotQuadrColli", testataDove).toInt(), 150);
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
-    stato::servizi.ColonnaSconosciuta = nullptr;
+    colonne::ColonnaSconosciuta = nullptr;
     EXPECT_TRUE(sconosciute.isEmpty()) << sconosciute.join(", ").toStdString();
 }
 
 TEST_P(ModelRecords, AFailureInTheMiddleOfASaveLeavesTheDatabaseAsBefore) {
     CompanyFixture company(GetParam());
     vk::ScopedMessageBoxes boxes;
-    AzzeraTestata();
+    AzzeraModello();
     nuovoModello();
     riempiTestata(stato::modello.RecTestata);
     riempiPiede(stato::modello.RecPiede);

@@ -7,6 +7,7 @@
 #include "print/numerazione_stampa.h"
 #include "data/rec_piede.h"
 #include "data/stato_dati.h"
+#include "data/modello_aperto.h"
 #include "data/rec_testata.h"
 #include "data/stato_dati.h"
 #include "data/scadenze_pagamento.h"
@@ -149,7 +150,7 @@ TEST_P(Box7Numbering, TheVatAndDutyDueDatesGoToTheirOwnColumns) {
     ApriModelloBase();
     stato::archivi.RsModelloBase->seek(QStringLiteral("="), {1});
     ASSERT_FALSE(stato::archivi.RsModelloBase->noMatch());
-    TestataDaTabella();
+    CaricaTestataModello();
     EXPECT_EQ(stato::modello.RecTestata.BolScadPagG, 41276 + 10);
     EXPECT_EQ(stato::modello.RecTestata.BolScadPagF, 41276 + 30);
 }

@@ -201,7 +201,7 @@ TEST_F(ArticleFreight, ASecondArticleSharesTheFreightAndEachArticlesDutyBaseFoll
     for (int n = 1; n <= 2; ++n) {
         stato::archivi.RsTributi->seek(QStringLiteral("="), {1, n});
         ASSERT_FALSE(stato::archivi.RsTributi->noMatch());
-        TributiDaTabella();
+        TributiDaTabella(*stato::archivi.RsTributi, stato::modello.RecTributi);
         stampate << ColonnaRiquadro47(&stato::modello.RecTributi).first().trimmed();
     }
     ChiudiModelloTributi();

@@ -10,6 +10,7 @@
 #include "data/colonne_record.h"
 #include "data/rec_articolo.h"
 #include "data/rec_piede.h"
+#include "data/modello_aperto.h"
 #include "data/rec_testata.h"
 #include "data/rec_tributi.h"
 #include "data/salvataggio_modello.h"
@@ -317,28 +318,29 @@ void nuovoModello() {
 }
 
 void caricaTestataEPiede() {
-    AzzeraTestata();
+    AzzeraModello();
     ApriModelloBase();
     stato::archivi.RsModelloBase->seek(QStringLiteral("="), {stato::modello.RifModello});
     ASSERT_FALSE(stato::archivi.RsModelloBase->noMatch());
-    TestataDaTabella();
+    CaricaTestataModello();
     ApriModelloPiede();
     stato::archivi.RsPiede->seek(QStringLiteral("="), {stato::modello.RifModello});
     ASSERT_FALSE(stato::archivi.RsPiede->noMatch());
-    PiedeDaTabella();
+    PiedeDaTabella(*stato::archivi.RsPiede, stato::modello.RecPiede);
 }
 
 void caricaArticolo() {
-    AzzeraTestata();
+    AzzeraModello();
     stato::modello.StatoArticoli.ArticoloCorrente = 1;
     ApriModelloArticoli();
     ApriModelloTributi();
     stato::archivi.RsArticoli->seek(QStringLiteral("="), {stato::modello.RifModello, 1});
     ASSERT_FALSE(stato::archivi.RsArticoli->noMatch());
-    ArticoloDaTabella();
+    ArticoloDaTabella(*stato::archivi.RsArticoli, stato::modello.RecArticolo, stato::modello.DefaultArticolo,
+                      stato::modello.RecTestata.TotaleSecondaUnita);
     stato::archivi.RsTributi->seek(QStringLiteral("="), {stato::modello.RifModello, 1});
     ASSERT_FALSE(stato::archivi.RsTributi->noMatch());
-    TributiDaTabella();
+    TributiDaTabella(*stato::archivi.RsTributi, stato::modello.RecTributi);
 }
 
 vk::db::Recordset* recordsetDi(const QString& tabella) {
@@ -393,7 +395,7 @@ TEST_P(FieldRoundTrip, EveryFieldGoesFromTheFormToItsColumnAndBack) {
     };
     for (const Forma& forma : forme) {
         SCOPED_TRACE(forma.nome);
-        AzzeraTestata();
+        AzzeraModello();
         nuovoModello();
         stato::modello.StatoArticoli.ArticoloCorrente = 1;
         // Shown from the article totals, saved into the freight strip's own masses.

@@ -5,6 +5,7 @@
 #include "data/rec_articolo.h"
 #include "data/rec_documenti.h"
 #include "data/rec_piede.h"
+#include "data/modello_aperto.h"
 #include "data/rec_testata.h"
 #include "data/rec_tributi.h"
 #include "data/salvataggio_modello.h"
@@ -31,14 +32,15 @@ void caricaTestata(int32_t chiave) {
     ApriModelloBase();
     stato::archivi.RsModelloBase->seek(QStringLiteral("="), {chiave});
     ASSERT_FALSE(stato::archivi.RsModelloBase->noMatch());
-    TestataDaTabella();
+    CaricaTestataModello();
 }
 
 void caricaArticolo(int32_t chiave, int n) {
     ApriModelloArticoli();
     stato::archivi.RsArticoli->seek(QStringLiteral("="), {chiave, n});
     ASSERT_FALSE(stato::archivi.RsArticoli->noMatch());
-    ArticoloDaTabella();
+    ArticoloDaTabella(*stato::archivi.RsArticoli, stato::modello.RecArticolo, stato::modello.DefaultArticolo,
+                      stato::modello.RecTestata.TotaleSecondaUnita);
 }
 
 QString valore(const QString& sql) {
@@ -86,7 +88,7 @@ TEST_P(HeaderRecord, LoadDerivesBoxSevenSheetsAndTheInvoiceAmount) {
         ++chiave;
         company.sql(QStringLiteral("INSERT INTO ModelloBase (BolKey, %1) VALUES (%2, %3)")
                         .arg(QLatin1String(c.colonne)).arg(chiave).arg(QLatin1String(c.valori)));
-        AzzeraTestata();
+        AzzeraModello();
         caricaTestata(chiave);
         SCOPED_TRACE(c.valori);
         EXPECT_EQ(stato::modello.RecTestata.TestoRiquadro7.testo(), c.riquadro7);
@@ -112,7 +114,7 @@ TEST_P(HeaderRecord, ANullColumnKeepsWhatTheFieldHeld) {
     CompanyFixture company(GetParam());
     company.sql("INSERT INTO ModelloBase (BolKey, BolDataAccettazione, Bol02Speditore1) VALUES (1, 45000, 'ROSSI'), (2, NULL, NULL)");
     caricaTestata(1);
-    AzzeraTestata();
+    AzzeraModello();
     EXPECT_EQ(stato::modello.RecTestata.Bol02Speditore[0].testo(), QString(35, ' '));
     stato::modello.RecTestata.BolDataAccettazione = 45000;
     stato::modello.RecTestata.Bol02Speditore[0] = "ROSSI";
@@ -128,7 +130,7 @@ TEST_P(HeaderRecord, SaveRulesAndTheColumnsItDoesNotOwn) {
                 "BolFilialeContabile, Bol07numero, Bol07Autorizzazione, BolAutorPS) "
                 "VALUES (5, 30, 45100, 'MI', 'TO', 88, 'AB123', '000001 ')");
     company.sql("INSERT INTO ModelloPiede (BolBaseRif) VALUES (5)");
-    AzzeraTestata();
+    AzzeraModello();
     caricaTestata(5);
     stato::modello.RecTestata.BolCumulativa = " ";
     stato::modello.RecTestata.BolDocCod = " ";
@@ -181,7 +183,7 @@ TEST_P(HeaderRecord, TheDeclaredBoxesAreNumbersApartFromTheComputedTotals) {
                  {3, 3, 150, 1234.5, 1.0856, "3|150|1234,5|1,0856"}};
     for (const auto& c : letti) {
         SCOPED_TRACE(c.chiave);
-        AzzeraTestata();
+        AzzeraModello();
         caricaTestata(c.chiave);
         const TipoRecTestata& t = stato::modello.RecTestata;
         EXPECT_EQ(t.Bol05Articoli, c.articoli);
@@ -254,7 +256,7 @@ TEST_P(HeaderRecord, ANewModelStartsFromNothingOfThePreviousOne) {
     caricaTestata(1);
     caricaArticolo(1, 1);
     stato::modello.RecTestata.Bol07Autorizzazione = "ED001";  // what the catalogue hands over for the next model
-    AzzeraTestata();
+    AzzeraModello();
     TipoRecTestata vuoto;
     vuoto.Bol07Autorizzazione = "ED001";
     EXPECT_EQ(stato::modello.RecTestata.BolCumulativa, vuoto.BolCumulativa);
@@ -289,7 +291,7 @@ TEST_P(ArticleRecord, ArticleOneGivesItsValuesToTheOthers) {
     company.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol37Regime, Bol37RegimeSpeciale, "
                 "Bol34POrigineA, Bol40PrecAllibramento, Bol40RegPrecedente) VALUES "
                 "(1, 1, '4000', '', '400', 'X 1', ''), (1, 2, '', 'B', '', '', NULL), (1, 3, '4071', '', '', NULL, NULL)");
-    AzzeraTestata();
+    AzzeraModello();
     caricaArticolo(1, 1);
     EXPECT_EQ(stato::modello.DefaultArticolo.Bol37Regime.testo(), QStringLiteral("4000"));
     EXPECT_EQ(stato::modello.DefaultArticolo.Bol37RegimeSpeciale.testo(), QStringLiteral(" "));
@@ -310,7 +312,7 @@ TEST_P(ArticleRecord, ArticleOneGivesItsValuesToTheOthers) {
 }
 
 TEST(ArticleRecordRules, PrepareStartsANewArticleFromTheCurrentOne) {
-    AzzeraTestata();
+    AzzeraModello();
     auto& a = stato::modello.RecArticolo;
     a.Bol32Articolo = "1";
     a.Bol37Regime = "4000";
@@ -331,7 +333,8 @@ TEST(ArticleRecordRules, PrepareStartsANewArticleFromTheCurrentOne) {
     stato::modello.RecTestata.BolTotaleLordo = 30;
     stato::modello.DocCodDaApplicare = "Y901";
 
-    PreparaNuovoArticolo();
+    PreparaNuovoArticolo(stato::modello.RecArticolo, stato::modello.DefaultArticolo, stato::modello.RecTestata,
+                         stato::modello.DocCodDaApplicare, stato::modello.RecDocumenti);
     EXPECT_EQ(stato::modello.DefaultArticolo.Bol37Regime.testo(), QStringLiteral("4000"));  // article 1 refreshes the defaults
     EXPECT_EQ(a.Bol31Descrizione1.trimmed(), QStringLiteral("VITI"));
     EXPECT_TRUE(a.Bol31Descrizione[0].vuoto());
@@ -351,14 +354,16 @@ TEST(ArticleRecordRules, PrepareStartsANewArticleFromTheCurrentOne) {
 
     // The document code blanks line 5 once per header load.
     a.Bol44Descrizione5 = "ALTRO";
-    PreparaNuovoArticolo();
+    PreparaNuovoArticolo(stato::modello.RecArticolo, stato::modello.DefaultArticolo, stato::modello.RecTestata,
+                         stato::modello.DocCodDaApplicare, stato::modello.RecDocumenti);
     EXPECT_EQ(a.Bol44Descrizione5.trimmed(), QStringLiteral("ALTRO"));
 
     // Box-31 line 2 stays when no package was counted; a cleared article takes every default.
     a.Bol31Descrizione[0] = "TESTO";
-    AzzeraArticolo();
+    AzzeraArticolo(stato::modello.RecArticolo, stato::modello.RecTributi);
     a.Bol31Descrizione[0] = "TESTO";
-    PreparaNuovoArticolo();
+    PreparaNuovoArticolo(stato::modello.RecArticolo, stato::modello.DefaultArticolo, stato::modello.RecTestata,
+                         stato::modello.DocCodDaApplicare, stato::modello.RecDocumenti);
     EXPECT_EQ(a.Bol31Descrizione[0].trimmed(), QStringLiteral("TESTO"));
     EXPECT_TRUE(a.Bol32Articolo.vuoto());
     EXPECT_EQ(a.Bol37Regime.testo(), QStringLiteral("4000"));
@@ -380,13 +385,13 @@ TEST_P(ArticleRecord, NullOrOversizedCountsReadSafely) {
     EXPECT_TRUE(stato::modello.RecArticolo.BolCntSigla[14].vuoto());
 
     ApriModelloDocAll();
-    DocAllegatiDaTabella(1, 1);
+    DocAllegatiDaTabella(stato::archivi.RsDocAll.get(), 1, 1, stato::modello.RecDocumenti);
     EXPECT_EQ(stato::modello.RecDocumenti.BolDocNum, 0);
-    DocAllegatiDaTabella(1, 2);
+    DocAllegatiDaTabella(stato::archivi.RsDocAll.get(), 1, 2, stato::modello.RecDocumenti);
     ASSERT_EQ(stato::modello.RecDocumenti.BolDocNum, 2);
     EXPECT_EQ(stato::modello.RecDocumenti.Documenti[1].BolDocCod.testo(), QString(5, ' '));  // null code: blanks
     EXPECT_EQ(stato::modello.RecDocumenti.Documenti[1].BolDocAnno, 0);
-    DocAllegatiDaTabella(1, 3);  // no row: no documents, nothing of article 2
+    DocAllegatiDaTabella(stato::archivi.RsDocAll.get(), 1, 3, stato::modello.RecDocumenti);  // no row: no documents, nothing of article 2
     EXPECT_EQ(stato::modello.RecDocumenti.BolDocNum, 0);
 }
 
@@ -416,18 +421,16 @@ TEST_P(ArticleRecord, TheValuedAmountsAreNumbersTheirTextsDerived) {
                       TestoValoreStatistico(a),
                   QString::fromLatin1(c.testi));
     }
-    AzzeraArticolo();
+    AzzeraArticolo(stato::modello.RecArticolo, stato::modello.RecTributi);
     EXPECT_EQ(TestoValoreStatistico(stato::modello.RecArticolo), QString());
     EXPECT_EQ(TestoDueDecimali(stato::modello.RecArticolo.Bol42PrezzoArticolo), QString());
 
     // Saved blank, the row holds 0.
-    stato::modello.RifModello = 1;
-    stato::modello.StatoArticoli.ArticoloCorrente = 1;
     ApriModelloArticoli();
     stato::archivi.RsArticoli->seek(QStringLiteral("="), {1, 1});
     ASSERT_FALSE(stato::archivi.RsArticoli->noMatch());
     stato::archivi.RsArticoli->edit();
-    ASSERT_EQ(ArticoloInTabella().numero, 0);
+    ASSERT_EQ(ArticoloInTabella(*stato::archivi.RsArticoli, stato::modello.RecArticolo, stato::modello.RecTestata, 1, 1).numero, 0);
     stato::archivi.RsArticoli->update();
     for (const char* colonna : {"Bol42PrezzoArticolo", "Bol45Aggiustamento", "Bol46ValoreStatistico"}) {
         const QString scritto =
@@ -481,10 +484,8 @@ TEST_P(ArticleRecord, TheMassesAndUnitsAreNumbersTheirFieldTextsDerived) {
     EXPECT_EQ(a.Bol38Netto, std::nullopt);
     EXPECT_EQ(a.Bol41SecondaUnita, std::optional<double>(0));
     EXPECT_EQ(testi(), QStringLiteral("7,5||0"));
-    stato::modello.RifModello = 1;
-    stato::modello.StatoArticoli.ArticoloCorrente = 3;
     stato::archivi.RsArticoli->edit();
-    ASSERT_EQ(ArticoloInTabella().numero, 0);
+    ASSERT_EQ(ArticoloInTabella(*stato::archivi.RsArticoli, stato::modello.RecArticolo, stato::modello.RecTestata, 1, 3).numero, 0);
     stato::archivi.RsArticoli->update();
     const std::pair<const char*, double> righe[] = {{"Bol35Lordo", 7.5}, {"Bol38Netto", 0}, {"Bol41SecondaUnita", 0}};
     for (const auto& [colonna, atteso] : righe) {
@@ -502,37 +503,38 @@ TEST_P(TaxLines, ANullColumnKeepsTheLineUnlessClearedFirstButANullAmountIsBlank)
     CompanyFixture company(GetParam());
     company.sql("INSERT INTO ModelloTributi (BolBaseRif, Bol32Articolo, Bol47Tributo1, Bol47Pagamento7, Bol47TotaleImp, "
                 "Bol47Importo7, Bol47Aliquota1) VALUES (1, 1, 'A00', NULL, NULL, NULL, 0)");
-    stato::modello.RecTributi.Bol47Pagamento[6] = "F";
-    stato::modello.RecTributi.Bol47TotaleImp = 55;
-    stato::modello.RecTributi.Bol47Importo[6] = 55;
+    TipoRecTributi tributi;
+    tributi.Bol47Pagamento[6] = "F";
+    tributi.Bol47TotaleImp = 55;
+    tributi.Bol47Importo[6] = 55;
     ApriModelloTributi();
     stato::archivi.RsTributi->seek(QStringLiteral("="), {1, 1});
-    TributiDaTabella();
-    EXPECT_EQ(stato::modello.RecTributi.Bol47Pagamento[6].testo(), QStringLiteral("F"));
-    EXPECT_EQ(stato::modello.RecTributi.Bol47TotaleImp, 55);
-    EXPECT_EQ(stato::modello.RecTributi.Bol47Importo[6], std::nullopt);
-    EXPECT_EQ(stato::modello.RecTributi.Bol47Aliquota[0], 0);
-    EXPECT_EQ(stato::modello.RecTributi.Bol47Tributo[0].testo(), QStringLiteral("A00 "));
-    AzzeraTributi();
-    TributiDaTabella();
-    EXPECT_EQ(stato::modello.RecTributi.Bol47Pagamento[6].testo(), QStringLiteral(" "));
-    EXPECT_EQ(stato::modello.RecTributi.Bol47TotaleImp, 0);
+    TributiDaTabella(*stato::archivi.RsTributi, tributi);
+    EXPECT_EQ(tributi.Bol47Pagamento[6].testo(), QStringLiteral("F"));
+    EXPECT_EQ(tributi.Bol47TotaleImp, 55);
+    EXPECT_EQ(tributi.Bol47Importo[6], std::nullopt);
+    EXPECT_EQ(tributi.Bol47Aliquota[0], 0);
+    EXPECT_EQ(tributi.Bol47Tributo[0].testo(), QStringLiteral("A00 "));
+    AzzeraTributi(tributi);
+    TributiDaTabella(*stato::archivi.RsTributi, tributi);
+    EXPECT_EQ(tributi.Bol47Pagamento[6].testo(), QStringLiteral(" "));
+    EXPECT_EQ(tributi.Bol47TotaleImp, 0);
 }
 
 TEST_P(FooterRecord, TextsAreRightTrimmedAndLongColumnsCut) {
     CompanyFixture company(GetParam());
     company.sql("CREATE TABLE prova (x INTEGER)");  // harmless: the footer reads its own table only
     company.sql("INSERT INTO ModelloPiede (BolBaseRif, BolBDescrizione1, Bol54Luogo) VALUES (3, 'X', NULL)");
-    AzzeraTestata();
-    stato::modello.RecPiede.Bol54Luogo = "PRIMA";
+    TipoRecPiede piede;
+    piede.Bol54Luogo = "PRIMA";
     ApriModelloPiede();
     stato::archivi.RsPiede->seek(QStringLiteral("="), {3});
-    PiedeDaTabella();
-    EXPECT_EQ(stato::modello.RecPiede.Bol54Luogo.trimmed(), QStringLiteral("PRIMA"));  // not cleared: the null keeps it
-    EXPECT_EQ(stato::modello.RecPiede.BolBDescrizione[0].testo(), QStringLiteral("X") + QString(59, ' '));
-    stato::modello.RecPiede.BolBDescrizione[1] = QString(70, 'B');
-    EXPECT_EQ(stato::modello.RecPiede.BolBDescrizione[1].testo(), QString(60, 'B'));
-    AzzeraDescrizioniPiede();
-    EXPECT_TRUE(stato::modello.RecPiede.BolBDescrizione[0].vuoto());
-    EXPECT_EQ(stato::modello.RecPiede.Bol54Luogo.trimmed(), QStringLiteral("PRIMA"));
+    PiedeDaTabella(*stato::archivi.RsPiede, piede);
+    EXPECT_EQ(piede.Bol54Luogo.trimmed(), QStringLiteral("PRIMA"));  // not cleared: the null keeps it
+    EXPECT_EQ(piede.BolBDescrizione[0].testo(), QStringLiteral("X") + QString(59, ' '));
+    piede.BolBDescrizione[1] = QString(70, 'B');
+    EXPECT_EQ(piede.BolBDescrizione[1].testo(), QString(60, 'B'));
+    AzzeraDescrizioniPiede(piede);
+    EXPECT_TRUE(piede.BolBDescrizione[0].vuoto());
+    EXPECT_EQ(piede.Bol54Luogo.trimmed(), QStringLiteral("PRIMA"));
 }

@@ -5,6 +5,7 @@
 #include "common/file_helpers.h"
 #include "forms/dialogs/avvisi_comuni.h"
 #include "common/folder_browser.h"
+#include "data/colonne_record.h"
 #include "data/stato_dati.h"
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/form.h"
@@ -47,7 +48,7 @@ TEST(StatoAzzera, EveryRunWideHolderAndHookGoesBackToItsStartUpValue) {
     stato::servizi.DopoRigheArticoli = [] {};
     stato::servizi.DopoAvanzamentoContatore = [] {};
     stato::servizi.PrimaDelBloccoModello = [] {};
-    stato::servizi.ColonnaSconosciuta = [](const QString&, const QString&) {};
+    colonne::ColonnaSconosciuta = [](const QString&, const QString&) {};
     setFolderBrowser(&sfoglia);
     ASSERT_EQ(SfogliaCartella(nullptr, QString(), QString()), QStringLiteral("/tmp"));
     stato::finestre.Piede = std::make_shared<Tenuta>(distrutte);
@@ -65,7 +66,7 @@ TEST(StatoAzzera, EveryRunWideHolderAndHookGoesBackToItsStartUpValue) {
     EXPECT_FALSE(stato::stampa.StampaModelloBaseRun || stato::stampa.StampaComplementariRun);
     EXPECT_FALSE(stato::servizi.FontStampante || stato::servizi.StampaTestoSemplice || stato::servizi.DopoRigheArticoli ||
                  stato::servizi.DopoAvanzamentoContatore || stato::servizi.PrimaDelBloccoModello ||
-                 stato::servizi.ColonnaSconosciuta);
+                 colonne::ColonnaSconosciuta);
     EXPECT_EQ(folderBrowser(), nullptr);
     EXPECT_EQ(SfogliaCartella(nullptr, QString(), QString()), QString()) << "no service: the browse counts as cancelled";
     EXPECT_EQ(distrutte, 5) << "the forms kept loaded are let go";
