@@ -53,6 +53,7 @@
 #include <libpq-fe.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -257,7 +258,7 @@ void makeModel(Bare& db) {
     db.exec(QStringLiteral("BEGIN"));
     db.exec(QStringLiteral("INSERT INTO dogana.modellobase (bolkey, bolimex, bolcumulativa, bol05articoli, boltntotmon, "
                            "boltntotimp, boltnextmon, boltnextimp, boltnitamon, boltnitaimp, boltnceemon, boltnceeimp) "
-                           "VALUES (%1, 'I', 'N', 40, 'EUR', 1000, 'EUR', 600, 'EUR', 300, 'EUR', 100)")
+                           "VALUES (%1, 'I', 'N', 40, 'EU', 1000, 'EU', 600, 'EU', 300, 'EU', 100)")
                 .arg(kModel));
     db.exec(QStringLiteral("INSERT INTO dogana.modellopiede (bolbaserif) VALUES (%1)").arg(kModel));
     db.exec(QStringLiteral("INSERT INTO dogana.modelloarticoli (bolbaserif, bol32articolo, bol33taric8, bol35lordo, bol38netto) "
@@ -531,7 +532,7 @@ int main(int argc, char** argv) {
                 // The rate of each of the three freight currencies, as the
                 // share-out asks for them.
                 for (int p = 0; p < 3; ++p)
-                    readRow(bare, QStringLiteral("SELECT * FROM tabdog.nazioni WHERE codiceiso = $1"), {QStringLiteral("EUR")});
+                    readRow(bare, QStringLiteral("SELECT * FROM tabdog.nazioni WHERE codiceiso = $1"), {QStringLiteral("EU")});
                 struct Share {
                     qint64 rowid;
                     double mass, stored[3];
@@ -546,13 +547,26 @@ int main(int argc, char** argv) {
                                                   Bare::value(r, i, 4).toDouble()}});
                                total += Bare::value(r, i, 1).toDouble();
                            });
-                // Like the layer, a share that has not changed is not written again.
-                for (const Share& a : masses) {
-                    const double parts[3] = {600 * a.mass / total, 300 * a.mass / total, 100 * a.mass / total};
-                    if (parts[0] == a.stored[0] && parts[1] == a.stored[1] && parts[2] == a.stored[2]) continue;
-                    bare.query(QStringLiteral("UPDATE dogana.modelloarticoli SET bolanextmon = 'EUR', bolanextimp = $1, "
-                                              "bolanextcmb = 1, bolanitamon = 'EUR', bolanitaimp = $2, bolanitacmb = 1, "
-                                              "bolanceemon = 'EUR', bolanceeimp = $3, bolanceecmb = 1 WHERE rowid = $4"),
+                // Like the layer: shares in cents, the last article taking
+                // what is left, and a share that has not changed is not
+                // written again (so that, once the first run has shared the
+                // freight, neither side writes or values any article).
+                const double freight[3] = {600, 300, 100};
+                double given[3] = {0, 0, 0};
+                for (size_t i = 0; i < masses.size(); ++i) {
+                    const Share& a = masses[i];
+                    double parts[3];
+                    bool same = true;
+                    for (int p = 0; p < 3; ++p) {
+                        parts[p] = i + 1 == masses.size() ? freight[p] - given[p]
+                                                          : std::round(a.mass / total * freight[p] * 100) / 100;
+                        given[p] += parts[p];
+                        same = same && std::abs(parts[p] - a.stored[p]) <= 1e-9;
+                    }
+                    if (same) continue;
+                    bare.query(QStringLiteral("UPDATE dogana.modelloarticoli SET bolanextmon = 'EU', bolanextimp = $1, "
+                                              "bolanextcmb = 1, bolanitamon = 'EU', bolanitaimp = $2, bolanitacmb = 1, "
+                                              "bolanceemon = 'EU', bolanceeimp = $3, bolanceecmb = 1 WHERE rowid = $4"),
                                {parts[0], parts[1], parts[2], a.rowid});
                 }
                 double paid = 0;
