@@ -70,7 +70,7 @@ bool LeggiResa(const QString& codice) {
     return trovata;
 }
 
-void ApriTabellaCorrente(const QString& tabella) {
+ErroreDati ApriTabellaCorrente(const QString& tabella) {
     stato::ricerca.TabellaCorrente = tabella;
     // A recordset left open by another look-up reads another table: it would
     // answer for the wrong one.
@@ -78,10 +78,10 @@ void ApriTabellaCorrente(const QString& tabella) {
         (stato::archivi.ModoTabellaCorrente != 1 || !stato::archivi.RsTabellaCorrente ||
          stato::archivi.RsTabellaCorrente->tableName().compare(tabella, Qt::CaseInsensitive) != 0))
         ChiudiTabDoganale();
-    ApriTabDoganale(1);
+    return ApriTabDoganale(1);
 }
 
-bool VerificaCodiceTabella(uint8_t obbligatorio) {
+bool VerificaCodiceTabella(uint8_t obbligatorio, ErroreDati& errore) {
     const int16_t campo = stato::messaggi.CampoErrato;
     ChiudiTabDoganale();
     stato::esiti.EsitoRicerca.CodiceTrovato.clear();
@@ -90,7 +90,7 @@ bool VerificaCodiceTabella(uint8_t obbligatorio) {
     if (stato::ricerca.CodiceRicerca.trimmed().isEmpty()) {
         rifiutato = obbligatorio != 0;
     } else {
-        CercaInTabella(stato::ricerca.CodiceRicerca);
+        CercaInTabella(stato::ricerca.CodiceRicerca, errore);
         ChiudiTabDoganale();
         rifiutato = stato::esiti.EsitoRicerca.CodiceTrovato.isEmpty();
     }
@@ -98,11 +98,11 @@ bool VerificaCodiceTabella(uint8_t obbligatorio) {
     return rifiutato;
 }
 
-void CercaInTabella(const QString& codice) {
+void CercaInTabella(const QString& codice, ErroreDati& errore) {
     stato::esiti.EsitoRicerca.CodiceTrovato.clear();
     stato::esiti.EsitoRicerca.DescrizioneTrovata.clear();
     stato::esiti.EsitoRicerca.DicituraTrovata.clear();
-    ApriTabellaCorrente(stato::ricerca.TabellaCorrente);
+    errore = ApriTabellaCorrente(stato::ricerca.TabellaCorrente);
     if (stato::archivi.ModoTabellaCorrente != 1) return;
     vk::db::Recordset& rs = *stato::archivi.RsTabellaCorrente;
     rs.setIndex(QStringLiteral("primaria"));
@@ -142,12 +142,12 @@ void copiaUfficio(const vk::db::Recordset& rs) {
 
 }  // namespace
 
-void CercaUfficioUscita(const QString& inizio) {
+void CercaUfficioUscita(const QString& inizio, ErroreDati& errore) {
     stato::esiti.EsitoRicerca.CodiceTrovato.clear();
     stato::esiti.EsitoRicerca.DescrizioneTrovata.clear();
     stato::modello.RecTestata.MezziUfficioUscita.azzera();
     stato::esiti.UfficiTrovati = 0;
-    ApriTabellaCorrente(QStringLiteral("UFFICIUSCITA"));
+    errore = ApriTabellaCorrente(QStringLiteral("UFFICIUSCITA"));
     if (stato::archivi.ModoTabellaCorrente != 1) return;
     vk::db::Recordset& rs = *stato::archivi.RsTabellaCorrente;
     const QString prefisso = inizio.trimmed();
@@ -172,11 +172,11 @@ void CercaUfficioUscita(const QString& inizio) {
         stato::esiti.EsitoRicerca.CodiceTrovato.clear();
 }
 
-void LeggiUfficioUscita(const QString& codice) {
+void LeggiUfficioUscita(const QString& codice, ErroreDati& errore) {
     stato::esiti.EsitoRicerca.CodiceTrovato.clear();
     stato::esiti.EsitoRicerca.DescrizioneTrovata.clear();
     stato::modello.RecTestata.MezziUfficioUscita.azzera();
-    ApriTabellaCorrente(QStringLiteral("UFFICIUSCITA"));
+    errore = ApriTabellaCorrente(QStringLiteral("UFFICIUSCITA"));
     if (stato::archivi.ModoTabellaCorrente != 1) return;
     try {
         vk::db::Recordset& rs = *stato::archivi.RsTabellaCorrente;

@@ -4,6 +4,7 @@
 // (CODICE, Descrizione, index "primaria"), with the further columns of the
 // delivery terms, the tax codes and the declaration kinds, and the offices of
 // exit of box 29.
+#include "common/errore_dati.h"
 #include "data/campo_fisso.h"
 
 #include <memory>
@@ -51,20 +52,24 @@ bool LeggiResa(const QString& codice);
 
 // Names the table in stato::ricerca.TabellaCorrente and puts the shared look-up recordset on it:
 // left as it is when already open on that table, closed and opened afresh
-// when it reads another table or a query. stato::archivi.ModoTabellaCorrente is 1 on success.
-void ApriTabellaCorrente(const QString& tabella);
+// when it reads another table or a query. stato::archivi.ModoTabellaCorrente is 1 on success;
+// a table that would not open is returned (ApriTabDoganale).
+ErroreDati ApriTabellaCorrente(const QString& tabella);
 
+// The look-ups below put a table that would not open into `errore` (for the
+// caller to ask about and call again) and find nothing; `errore` is left
+// empty otherwise.
 // True when stato::ricerca.CodiceRicerca is refused in stato::ricerca.TabellaCorrente: blank with the flag
 // set, or not found. Closes the look-up recordset before and after.
-bool VerificaCodiceTabella(uint8_t obbligatorio);
+bool VerificaCodiceTabella(uint8_t obbligatorio, ErroreDati& errore);
 // Looks the code up in stato::ricerca.TabellaCorrente into stato::esiti.EsitoRicerca (and stato::esiti.RecResa,
 // stato::esiti.RecTributo or TipoTrovato); leaves the look-up recordset open.
-void CercaInTabella(const QString& codice);
+void CercaInTabella(const QString& codice, ErroreDati& errore);
 // The office of exit whose code begins with the text, accepted when it is the
 // only one; written into box 29 of the header. Leaves the recordset open.
-void CercaUfficioUscita(const QString& inizio);
+void CercaUfficioUscita(const QString& inizio, ErroreDati& errore);
 // The office of exit of that exact code into box 29; closes the recordset.
-void LeggiUfficioUscita(const QString& codice);
+void LeggiUfficioUscita(const QString& codice, ErroreDati& errore);
 
 // The list of a look-up dialog: CODICE and Descrizione of the rows of a coded
 // table (one of the schema's) on that handle whose code (or, by description,

@@ -108,7 +108,7 @@ void CercaNazione(QString& testo, int modo) {
     if (ccr) stato::esiti.RecNazione.CodiceISO = QStringLiteral("CCR");
 }
 
-double CambioDoganale(QString& moneta) {
+double CambioDoganale(QString& moneta, ErroreDati& errore) {
     stato::esiti.RecNazione.ValutaCod.clear();
     if (moneta.trimmed().isEmpty()) return 1;
     CercaNazione(moneta, 1);
@@ -119,7 +119,7 @@ double CambioDoganale(QString& moneta) {
     // The model's acceptance date, or today when it has none.
     const double data = stato::modello.DataAccettazioneScelta > 0 ? stato::modello.DataAccettazioneScelta : SerialeDaData(QDate::currentDate());
     for (int passata = 1; passata <= 2; ++passata) {
-        ApriTabellaCorrente(QStringLiteral("CAMBIDOGANALI"));
+        errore = ApriTabellaCorrente(QStringLiteral("CAMBIDOGANALI"));
         if (stato::archivi.ModoTabellaCorrente != 1) return 0;
         vk::db::Recordset& rs = *stato::archivi.RsTabellaCorrente;
         rs.setIndex(QStringLiteral("primaria"));
@@ -137,4 +137,10 @@ double CambioDoganale(QString& moneta) {
         stato::schermi.MostraGestioneCambi(data);
     }
     return 0;
+}
+
+double CambioDa(const FonteCambio& fonte, QString& moneta) {
+    if (fonte) return fonte(moneta);
+    ErroreDati errore;
+    return CambioDoganale(moneta, errore);
 }

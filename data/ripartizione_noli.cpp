@@ -44,7 +44,7 @@ int16_t segnala(int numero, const QString& descrizione) {
 
 }  // namespace
 
-int16_t RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente, const RivalutaArticoli& rivaluta) {
+int16_t RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente, const RivalutaArticoli& rivaluta, const FonteCambio& cambio) {
     auto& t = stato::modello.RecTestata;
     if (t.ImportiNolo[0] == 0) return 0;
 
@@ -78,7 +78,7 @@ int16_t RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente, const Rival
     if (daScrivere) {
         for (int p = 0; p < 3; ++p) {
             try {
-                cambi[size_t(p)] = CambioDoganale(t.MoneteNolo[p + 1]);
+                cambi[size_t(p)] = CambioDa(cambio, t.MoneteNolo[p + 1]);
             } catch (const vk::db::DbError&) {
                 cambi[size_t(p)] = 0;
             }

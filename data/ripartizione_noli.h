@@ -4,6 +4,8 @@
 // currency and customs rate, and recomputes the model's total masses into
 // the header record. Does nothing when the header's total freight is 0.
 
+#include "data/ricerca_taric.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -33,7 +35,10 @@ using RivalutaArticoli = std::function<int16_t(const std::vector<int>& articoli)
 //
 // Returns 0, or the number of a failure, which has been told to the operator
 // and changed no share (inside a caller's transaction it has aborted it).
-int16_t RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente = nullptr, const RivalutaArticoli& rivaluta = {});
+// The rates of the freight currencies come from `cambio` (CambioDa), before
+// the transaction.
+int16_t RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente = nullptr, const RivalutaArticoli& rivaluta = {},
+                              const FonteCambio& cambio = {});
 
 // One stored article as the share-out sees it: its gross mass and, per
 // freight part, whether the operator forced the amount and the amount stored.

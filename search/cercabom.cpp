@@ -319,7 +319,7 @@ void CercaboM::onLoad() {
     StatusBar1.setPanelText(2, kUscita);
     RigaSalvata = RigaInizioSalvata = GridRic.fixedRows();
     NumeroSerie = 0;
-    ApriTabSerieSemplificata();
+    ApriConRiprova(ApriTabSerieSemplificata);
     if (stato::archivi.RsSerieSemplificataAperto) {
         try {
             LarghezzaCodiceSerie = stato::archivi.RsSerieSemplificata->fieldSize(QStringLiteral("SspCodice"));
@@ -399,7 +399,7 @@ void CercaboM::entraCampo(int n) {
     stato::messaggi.CampoErrato = 0;
     CampoCorrente = n;
     if (n == kRegistro) {
-        ApriTabSerieSemplificata();
+        ApriConRiprova(ApriTabSerieSemplificata);
         if (stato::archivi.RsSerieSemplificataAperto) CaricaElencoSerie();
         ChiudiTabSerieSemplificata();
     }
@@ -461,7 +461,7 @@ void CercaboM::ControlloCampo(int n) {
     case kDogana: {
         stato::ricerca.TabellaCorrente = QStringLiteral("DOGANE");
         stato::ricerca.CodiceRicerca = Btxt(n).text();
-        if (VerificaCodiceTabella(0)) return;
+        if (VerificaCodiceConRiprova(0)) return;
         mettiTesto(DesDogana, stato::esiti.EsitoRicerca.DescrizioneTrovata);
         break;
     }
@@ -734,9 +734,9 @@ void CercaboM::StampaBollaScelta() {
     if (!rigaRisultato(riga)) return;
     auto& m = stato::modello;
     m.RifModello = chiaveRiga(riga);
-    ApriModelloBase();
+    ApriConRiprova(ApriModelloBase);
     if (!stato::archivi.RsModelloBaseAperto) return;
-    ApriModelloPiede();
+    ApriConRiprova(ApriModelloPiede);
     if (!stato::archivi.RsPiedeAperto) return;
     auto& rs = stato::archivi.RsModelloBase;
     rs->seek(QStringLiteral("="), {m.RifModello});
@@ -772,7 +772,7 @@ void CercaboM::CancellaBollaScelta() {
     if (!rigaRisultato(riga)) return;
     const int32_t chiave = chiaveRiga(riga);
     stato::modello.RifModello = chiave;
-    ApriModelloBase();
+    ApriConRiprova(ApriModelloBase);
     if (!stato::archivi.RsModelloBaseAperto) return;
     auto& rs = stato::archivi.RsModelloBase;
     rs->seek(QStringLiteral("="), {chiave});

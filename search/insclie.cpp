@@ -206,7 +206,7 @@ int16_t InsClie::ControlloCampo(int campo) {
         if (testo.isEmpty()) return 0;
         stato::ricerca.TabellaCorrente = QStringLiteral("PROVINCIE");
         stato::ricerca.CodiceRicerca = testo;
-        if (!VerificaCodiceTabella(0)) return 0;
+        if (!VerificaCodiceConRiprova(0)) return 0;
         break;
     default: return 0;
     }

@@ -13,6 +13,7 @@
 #include "data/righe_articoli.h"
 #include "data/ripartizione_noli.h"
 #include "data/tabelle_condivise.h"
+#include "forms/dialogs/errori_dati.h"
 #include "platform/core/message_box.h"
 
 #include <QStringList>
@@ -50,7 +51,7 @@ double cambioTestata(const QString& monetaTestata, const std::vector<RigaTotaliA
         for (size_t k = 0; k < 3; ++k) {
             if (r.ImportiNolo[k] != 0 && !r.MoneteNolo[k].isEmpty() && r.MoneteNolo[k] != valuta) {
                 QString m = valuta;
-                return CambioDoganale(m);
+                return CambioConRiprova(m);
             }
         }
     }
@@ -151,7 +152,7 @@ QStringList CambiMancantiArticolo(QStringList& segnalate, bool ancora) {
             continue;
         }
         QString codice = valuta;
-        const double cambio = CambioDoganale(codice);
+        const double cambio = CambioConRiprova(codice);
         if (cambio > 0) {
             for (RigaValore& g : gruppi)
                 if (g.Importo != 0 && g.Cambio == 0 && g.Moneta.trimmed() == valuta) g.Cambio = cambio;
@@ -197,12 +198,15 @@ int16_t RicalcolaNoliEValori(const MasseArticoloCorrente* corrente, std::vector<
     // which the header editor does not hold open; without freight nothing
     // is shared out, and nothing is valued.
     const bool aperti = stato::archivi.CodiciTributoAperti || stato::modello.RecTestata.ImportiNolo[0] == 0;
-    if (!aperti) ApriTributi();
+    if (!aperti) ApriConRiprova(ApriTributi);
     std::vector<int> rimasti;
-    const int16_t errore = RicalcolaNoliArticoli(corrente, [&rimasti](const std::vector<int>& articoli) -> int16_t {
-        rimasti = RivalutaArticoliMemorizzati(articoli);
-        return 0;
-    });
+    const int16_t errore = RicalcolaNoliArticoli(
+        corrente,
+        [&rimasti](const std::vector<int>& articoli) -> int16_t {
+            rimasti = RivalutaArticoliMemorizzati(articoli);
+            return 0;
+        },
+        CambioConRiprova);
     if (!aperti && stato::archivi.CodiciTributoAperti) ChiudiTributi();
     if (errore) rimasti.clear();
     if (daLiquidare) *daLiquidare = rimasti;
@@ -254,7 +258,7 @@ void QuadraturaArticoli(const CampiQuadratura& campi) {
         RigaValore& gruppo = a.RigheValore[k + 1];
         gruppo.Moneta = campi.MoneteNolo[k].trimmed();
         gruppo.Importo = campi.ImportiNolo[k];
-        gruppo.Cambio = CambioDoganale(gruppo.Moneta);
+        gruppo.Cambio = CambioConRiprova(gruppo.Moneta);
         c.MoneteNolo[k] = gruppo.Moneta;
         c.ImportiNolo[k] = gruppo.Importo;
         c.CambiNolo[k] = gruppo.Cambio;

@@ -14,6 +14,7 @@
 #include "editor/articles/righe_tributi.h"
 
 #include <array>
+#include "forms/dialogs/errori_dati.h"
 
 using vk::fields::Finding;
 using vk::fields::Selection;
@@ -29,7 +30,7 @@ constexpr int kRigheCodici = 10;
 bool codiceErrato(const QString& tabella, const QString& codice) {
     stato::ricerca.TabellaCorrente = tabella;
     stato::ricerca.CodiceRicerca = codice.trimmed();
-    return VerificaCodiceTabella(0);
+    return VerificaCodiceConRiprova(0);
 }
 
 QString testo(const ContestoCorpo& c, int campo) { return c.campi.testo(campo).trimmed(); }
@@ -263,7 +264,7 @@ Finding ControllaMenzioniSpeciali(ContestoCorpo& c, int) {
 
 Finding ControllaMonetaValore(ContestoCorpo& c, int campo) {
     QString moneta = testo(c, campo);
-    const double cambio = CambioDoganale(moneta);
+    const double cambio = CambioConRiprova(moneta);
     stato::modello.RecArticolo.RigheValore[size_t((campo - 31) / 2)].Cambio = cambio;
     if (cambio == 0) return Finding::at(campo);
     c.campi.imposta(campo, moneta.isEmpty() ? QStringLiteral(" ") : moneta);

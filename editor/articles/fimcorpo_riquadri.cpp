@@ -2,6 +2,7 @@
 
 #include "forms/dialogs/colori.h"
 #include "common/fixed_width.h"
+#include "forms/dialogs/errori_dati.h"
 // caption on the grid row above its fields, the display labels of boxes 42,
 // 45, 46 and 48 and the totals of box 47, and box 36's wording carried into
 // the header's box 2.
@@ -157,7 +158,7 @@ void FimCorpo::mostraEtichette() {
 
 void FimCorpo::DicituraPreferenza() {
     stato::ricerca.TabellaCorrente = QStringLiteral("PREFERENZE");
-    CercaInTabella(stato::modello.RecArticolo.Bol36.trimmed());
+    CercaConRiprova(stato::modello.RecArticolo.Bol36.trimmed());
     if (!stato::esiti.EsitoRicerca.CodiceTrovato.isEmpty()) {
         const auto righe = DicituraRiquadro2(stato::esiti.EsitoRicerca.DicituraTrovata);
         for (size_t i = 0; i < 3; ++i)

@@ -16,6 +16,7 @@
 #include <QDate>
 #include <cmath>
 #include <cstdint>
+#include "forms/dialogs/errori_dati.h"
 
 using namespace vk::ui;
 using vk::fields::Field;
@@ -319,7 +320,7 @@ void GesPrAll::ControllaParte(int n) {
     case 7:
         stato::ricerca.TabellaCorrente = QStringLiteral("DOGANE");
         stato::ricerca.CodiceRicerca = testo;
-        if (VerificaCodiceTabella(0)) errato = int16_t(n);
+        if (VerificaCodiceConRiprova(0)) errato = int16_t(n);
         break;
     default: break;
     }

@@ -15,6 +15,7 @@
 #include "platform/db/db_error.h"
 
 #include <cmath>
+#include "forms/dialogs/errori_dati.h"
 
 using vk::fields::Finding;
 
@@ -34,7 +35,7 @@ bool tabella(const char* nome, const QString& codice, bool obbligatorio) {
     stato::ricerca.TabellaCorrente = QLatin1String(nome);
     stato::ricerca.CodiceRicerca = codice;
     try {
-        return !VerificaCodiceTabella(obbligatorio ? 1 : 0);
+        return !VerificaCodiceConRiprova(obbligatorio ? 1 : 0);
     } catch (const vk::db::DbError&) {
         ChiudiTabDoganale();
         return false;
@@ -311,7 +312,7 @@ Finding ControllaUfficioUscita(ContestoTestata& c, int) {
     c.stato.CampoInVerifica = CT::UfficioUscita;
     stato::ricerca.CodiceRicerca = testo.trimmed();
     try {
-        CercaUfficioUscita(stato::ricerca.CodiceRicerca);
+        RiprovaRicerca([&](ErroreDati& e) { CercaUfficioUscita(stato::ricerca.CodiceRicerca, e); });
     } catch (const vk::db::DbError&) {
         stato::esiti.EsitoRicerca.CodiceTrovato.clear();
     }
@@ -327,7 +328,7 @@ Finding ControllaUfficioUscita(ContestoTestata& c, int) {
 }
 
 Finding UfficioScelto(ContestoTestata& c, const QString& codice) {
-    LeggiUfficioUscita(codice);
+    RiprovaRicerca([&](ErroreDati& e) { LeggiUfficioUscita(codice, e); });
     return ufficioLetto(c);
 }
 
@@ -484,7 +485,7 @@ Finding ControllaMonetaNolo(ContestoTestata& c, int f) {
     QString moneta = c.campi.testo(f);
     double cambio = 0;
     try {
-        cambio = CambioDoganale(moneta);
+        cambio = CambioConRiprova(moneta);
     } catch (const vk::db::DbError&) {
         cambio = 0;
     }

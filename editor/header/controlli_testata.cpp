@@ -5,6 +5,7 @@
 #include "data/stato_dati.h"
 #include "editor/header/striscia_noli.h"
 #include "platform/core/message_box.h"
+#include "forms/dialogs/errori_dati.h"
 
 using vk::fields::Finding;
 using CT = CampoTestata;
@@ -115,7 +116,7 @@ int16_t ControlliTestata::VerificaConForzatura() {
                 break;
             stato::ricerca.CodiceRicerca = campi_.testo(CT::UfficioUscita).trimmed();
             const bool aperta = d_.inserisciUfficio && d_.inserisciUfficio(stato::ricerca.CodiceRicerca);
-            LeggiUfficioUscita(stato::ricerca.CodiceRicerca);
+            RiprovaRicerca([&](ErroreDati& e) { LeggiUfficioUscita(stato::ricerca.CodiceRicerca, e); });
             // With the office form open the pass starts again from field 1.
             if (aperta) campoErrato = 0;
             prossimo = campoErrato + 101;

@@ -37,6 +37,7 @@
 
 #include <QDate>
 #include <cstdlib>
+#include "forms/dialogs/errori_dati.h"
 
 using namespace vk::ui;
 namespace d = disegno_testata;
@@ -430,7 +431,7 @@ void FimTesta::TestataInCampi() {
         nonTrovato || campo(54).text().trimmed().isEmpty() ? stato::impostazioni.Spazio : stato::esiti.RecNazione.CodiceISO.trimmed();
 
     stato::ricerca.TabellaCorrente = QStringLiteral("RESE");
-    CercaInTabella(QString(t.Bol20ResaCoDice).trimmed());
+    CercaConRiprova(QString(t.Bol20ResaCoDice).trimmed());
     ChiudiTabDoganale();
     const double statoResa = NullNumero(campo(58).text());
     stato::esiti.RecResa.StatoResaScelto = statoResa > 0 ? uint8_t(std::min(2.0, statoResa - 1)) : 0;

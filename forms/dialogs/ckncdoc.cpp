@@ -5,6 +5,7 @@
 #include "data/ricerca_taric.h"
 #include "data/stato_dati.h"
 #include "platform/db/db_error.h"
+#include "forms/dialogs/errori_dati.h"
 
 using namespace vk::ui;
 
@@ -13,7 +14,7 @@ namespace {
 // The caption of a document's option: its description in CERTIFICATI.
 QString descrizioneDocumento(const QString& codice) {
     try {
-        CercaInTabella(codice.trimmed());
+        CercaConRiprova(codice.trimmed());
     } catch (const vk::db::DbError&) {
         return QStringLiteral("???");
     }

@@ -5,6 +5,7 @@
 #include "data/stato_dati.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/keys.h"
+#include "forms/dialogs/errori_dati.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ QString GesTrib::controllaCampo(int campo) {
     if (inserimento(*this)) return QString();
     stato::ricerca.CodiceRicerca = Btxt(2).text();
     stato::ricerca.TabellaCorrente = QStringLiteral("TRIBUTI");
-    if (!VerificaCodiceTabella(true)) return QString();
+    if (!VerificaCodiceConRiprova(true)) return QString();
     return QStringLiteral("TRIBUTO NON INDICATO O INESISTENTE");
 }
 

@@ -6,10 +6,11 @@
 #include "data/ricerca_tabelle.h"
 #include "data/stato_dati.h"
 #include "data/tabelle_manutenzione.h"
-#include "common/riprova_apertura.h"
+#include "forms/dialogs/riprova_apertura.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
+#include "forms/dialogs/errori_dati.h"
 
 using namespace vk::ui;
 
@@ -146,7 +147,7 @@ QString AggAerop::controllaCampo(int campo) {
     stato::ricerca.TabellaCorrente = QStringLiteral("AEROPORTI");
     stato::ricerca.CodiceRicerca = Btxt(kAltro).text();
     // Centred in 40 columns.
-    if (VerificaCodiceTabella(0)) return QString(10, QLatin1Char(' ')) + QStringLiteral("AEROPORTO INESISTENTE");
+    if (VerificaCodiceConRiprova(0)) return QString(10, QLatin1Char(' ')) + QStringLiteral("AEROPORTO INESISTENTE");
     Btxt(kAltro).setText(stato::esiti.EsitoRicerca.CodiceTrovato);
     Btxt(kNomeAltro).setText(stato::esiti.EsitoRicerca.DescrizioneTrovata);
     percentuale();

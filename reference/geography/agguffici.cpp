@@ -6,6 +6,7 @@
 #include "data/ricerca_taric.h"
 #include "data/stato_dati.h"
 #include "platform/db/recordset.h"
+#include "forms/dialogs/errori_dati.h"
 
 using namespace vk::ui;
 
@@ -134,7 +135,7 @@ QString AggUffici::controllaCampo(int campo) {
         if (testo.trimmed().isEmpty() || testo.trimmed() == QLatin1String("0")) return QString();
         stato::ricerca.TabellaCorrente = QStringLiteral("TIPIMEZZO");
         stato::ricerca.CodiceRicerca = testo;
-        if (VerificaCodiceTabella(1)) return QLatin1String(kErroriMezzo[campo - kPrimoMezzo]) + QStringLiteral(" TIPO MEZZO ERRATO");
+        if (VerificaCodiceConRiprova(1)) return QLatin1String(kErroriMezzo[campo - kPrimoMezzo]) + QStringLiteral(" TIPO MEZZO ERRATO");
     }
     return QString();
 }

@@ -896,7 +896,7 @@ QString ManutenzioneTabella::controlloDichiarato(int campo) {
         if (c.erroreCodice.isEmpty() || c.tabellaRicerca.isEmpty()) return QString();
         stato::ricerca.TabellaCorrente = c.tabellaRicerca;
         stato::ricerca.CodiceRicerca = Btxt(campo).text();
-        if (VerificaCodiceTabella(c.codiceObbligatorio ? 1 : 0)) return c.erroreCodice;
+        if (VerificaCodiceConRiprova(c.codiceObbligatorio ? 1 : 0)) return c.erroreCodice;
         if (descrizioni_.count(campo)) descrizioni_[campo]->setCaption(stato::esiti.EsitoRicerca.DescrizioneTrovata);
         return QString();
     }
@@ -908,7 +908,7 @@ void ManutenzioneTabella::descriviCodice(int campo) {
         if (c.numero != campo || c.tabellaRicerca.isEmpty() || !descrizioni_.count(campo)) continue;
         stato::ricerca.TabellaCorrente = c.tabellaRicerca;
         stato::ricerca.CodiceRicerca = Btxt(campo).text();
-        descrizioni_[campo]->setCaption(VerificaCodiceTabella(0) ? QString() : stato::esiti.EsitoRicerca.DescrizioneTrovata);
+        descrizioni_[campo]->setCaption(VerificaCodiceConRiprova(0) ? QString() : stato::esiti.EsitoRicerca.DescrizioneTrovata);
     }
 }
 

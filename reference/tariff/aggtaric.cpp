@@ -311,7 +311,7 @@ bool AggTaric::controllaCampo(int campo) {
     }
     indiceErrore_ = campo;
     try {
-        CercaInTabella(testo);
+        CercaConRiprova(testo);
     } catch (const vk::db::DbError&) {
         stato::esiti.EsitoRicerca.DescrizioneTrovata.clear();
     }

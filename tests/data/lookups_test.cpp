@@ -105,13 +105,14 @@ TEST(CodedTables, CheckAndLookUpByCode) {
     company.sql("INSERT INTO TRIBUTI (CODICE, Descrizione, tipo, Segno, MkBase0) VALUES ('A00', 'DAZI', 'D', '+', 'S')");
     company.sql("INSERT INTO DICHIARAZIONI (CODICE, Descrizione, tipo) VALUES ('IM', 'IMPORTAZIONE', 'I')");
 
+    ErroreDati errore;
     stato::ricerca.TabellaCorrente = "RESE";
     stato::ricerca.CodiceRicerca = " ";
     stato::messaggi.CampoErrato = 12;
-    EXPECT_FALSE(VerificaCodiceTabella(0));
-    EXPECT_TRUE(VerificaCodiceTabella(1));
+    EXPECT_FALSE(VerificaCodiceTabella(0, errore));
+    EXPECT_TRUE(VerificaCodiceTabella(1, errore));
     stato::ricerca.CodiceRicerca = "FOB";
-    EXPECT_FALSE(VerificaCodiceTabella(1));
+    EXPECT_FALSE(VerificaCodiceTabella(1, errore));
     EXPECT_EQ(stato::messaggi.CampoErrato, 12);
     EXPECT_EQ(stato::esiti.EsitoRicerca.DescrizioneTrovata, QStringLiteral("FRANCO A BORDO"));
     EXPECT_EQ(stato::esiti.RecResa.STATO, QStringLiteral("13"));
@@ -119,21 +120,22 @@ TEST(CodedTables, CheckAndLookUpByCode) {
     EXPECT_EQ(stato::esiti.RecResa.IVA[2].testo(), QString(8, ' '));
     EXPECT_EQ(stato::archivi.ModoTabellaCorrente, 0);
     stato::ricerca.CodiceRicerca = "XXX";
-    EXPECT_TRUE(VerificaCodiceTabella(1));
+    EXPECT_TRUE(VerificaCodiceTabella(1, errore));
     EXPECT_EQ(stato::esiti.RecResa.STATO, QStringLiteral("13"));  // a miss leaves the extras as they were
 
     // Two look-ups on one table open it once; naming another table reads that table.
     stato::ricerca.TabellaCorrente = "TRIBUTI";
-    CercaInTabella("A00");
+    CercaInTabella("A00", errore);
     auto* aperta = stato::archivi.RsTabellaCorrente.get();
-    CercaInTabella("A00");
+    CercaInTabella("A00", errore);
     EXPECT_EQ(stato::archivi.RsTabellaCorrente.get(), aperta);
     EXPECT_EQ(stato::esiti.RecTributo.tipo.testo(), QStringLiteral("D"));
     EXPECT_EQ(stato::esiti.RecTributo.MkBase[0].testo(), QStringLiteral("S"));
     stato::ricerca.TabellaCorrente = "DICHIARAZIONI";
-    CercaInTabella("IM");
+    CercaInTabella("IM", errore);
     EXPECT_EQ(stato::esiti.EsitoRicerca.CodiceTrovato, QStringLiteral("IM"));
     EXPECT_EQ(stato::esiti.EsitoRicerca.TipoTrovato, QStringLiteral("I"));
+    EXPECT_FALSE(errore);
     ChiudiTabDoganale();
 }
 
@@ -141,6 +143,7 @@ TEST(CodedTables, OfficesOfExitIntoBoxTwentyNine) {
     CompanyFixture company;
     company.sql("INSERT INTO UFFICIUSCITA (CODICE, Descrizione, MEZZI) VALUES ('IT0001', 'MILANO MALPENSA', '1234'), "
                 "('IT0002', 'GENOVA', '1'), ('IT0003', 'VENEZIA', '13'), ('FR0001', 'PARIGI', '4')");
+    ErroreDati errore;
     company.sql("INSERT INTO RESE (CODICE, Descrizione) VALUES ('IT0', 'NON UN UFFICIO')");
     struct Caso {
         const char* testo;
@@ -155,8 +158,8 @@ TEST(CodedTables, OfficesOfExitIntoBoxTwentyNine) {
         stato::modello.RecTestata.Bol29UfficioUscita.azzera();
         // A look-up recordset left open on another table by an earlier look-up.
         stato::ricerca.TabellaCorrente = "RESE";
-        CercaInTabella("IT0");
-        CercaUfficioUscita(c.testo);
+        CercaInTabella("IT0", errore);
+        CercaUfficioUscita(c.testo, errore);
         EXPECT_EQ(stato::esiti.UfficiTrovati, c.trovati);
         EXPECT_EQ(stato::esiti.EsitoRicerca.CodiceTrovato, c.codice);
         EXPECT_EQ(stato::modello.RecTestata.BolRiq29C, c.codice);
@@ -166,14 +169,15 @@ TEST(CodedTables, OfficesOfExitIntoBoxTwentyNine) {
     stato::modello.RecTestata.BolRiq29C = "IT0002";
     stato::modello.RecTestata.Bol29UfficioUscita = "GENOVA PORTO";
     stato::ricerca.TabellaCorrente = "RESE";
-    CercaInTabella("IT0");
-    LeggiUfficioUscita("IT0002");
+    CercaInTabella("IT0", errore);
+    LeggiUfficioUscita("IT0002", errore);
     EXPECT_EQ(stato::esiti.EsitoRicerca.DescrizioneTrovata, QStringLiteral("GENOVA"));
     EXPECT_EQ(stato::modello.RecTestata.Bol29UfficioUscita.trimmed(), QStringLiteral("GENOVA PORTO"));
     EXPECT_EQ(stato::modello.RecTestata.MezziUfficioUscita.testo(), QStringLiteral("1       "));
     EXPECT_EQ(stato::archivi.ModoTabellaCorrente, 0);
-    LeggiUfficioUscita("IT0001");
+    LeggiUfficioUscita("IT0001", errore);
     EXPECT_EQ(stato::modello.RecTestata.Bol29UfficioUscita.trimmed(), QStringLiteral("MILANO MALPENSA"));
+    EXPECT_FALSE(errore);
 }
 
 TEST(TariffLookups, CodesAreCompletedAndMissesLeaveAClearedRecord) {
@@ -235,6 +239,7 @@ TEST(TariffLookups, ExchangeRatesAtTheModelsDate) {
     company.sql("INSERT INTO CAMBIDOGANALI (CmbCodice, CmbData, CmbCambio) VALUES ('USD', 32874, 1), "
                 "('USD', 45000, 1.10), ('USD', 45030, 1.20), ('GBP', 45000, 0), ('JPY', 45200, 150)");
     std::vector<double> date;
+    ErroreDati errore;
     stato::schermi.MostraGestioneCambi = [&](double d) { date.push_back(d); };
     // A model opened from the catalogue: its own acceptance date.
     company.sql("INSERT INTO ModelloBase (BolKey, BolDataAccettazione) VALUES (1, 45010), (2, 0)");
@@ -254,7 +259,7 @@ TEST(TariffLookups, ExchangeRatesAtTheModelsDate) {
         SCOPED_TRACE(c.moneta.toStdString());
         date.clear();
         QString m = c.moneta;
-        EXPECT_DOUBLE_EQ(CambioDoganale(m), c.cambio);
+        EXPECT_DOUBLE_EQ(CambioDoganale(m, errore), c.cambio);
         EXPECT_EQ(date.size(), c.forme);
         if (!date.empty()) {
             EXPECT_EQ(date.front(), 45010);
@@ -269,7 +274,7 @@ TEST(TariffLookups, ExchangeRatesAtTheModelsDate) {
     };
     date.clear();
     QString yen = "JP";
-    EXPECT_EQ(CambioDoganale(yen), 155);
+    EXPECT_EQ(CambioDoganale(yen, errore), 155);
     EXPECT_EQ(date.size(), 1u);
 
     // A model without an acceptance date takes today's rates.
@@ -277,6 +282,7 @@ TEST(TariffLookups, ExchangeRatesAtTheModelsDate) {
     TestataDaTabella();
     EXPECT_GT(stato::modello.DataAccettazioneScelta, 45030);
     QString dollaro = "US";
-    EXPECT_DOUBLE_EQ(CambioDoganale(dollaro), 1.20);
+    EXPECT_DOUBLE_EQ(CambioDoganale(dollaro, errore), 1.20);
+    EXPECT_FALSE(errore);
     stato::schermi.MostraGestioneCambi = nullptr;
 }

@@ -304,7 +304,8 @@ TEST_F(GesCambiTest, AMissingRateIsAskedForAtTheAcceptanceDateAndUsed) {
         d.click("Cmdc", 1).click("Cmdc", 0);
     });
     QString moneta = QStringLiteral("006");
-    const double cambio = CambioDoganale(moneta);
+    ErroreDati errore;
+    const double cambio = CambioDoganale(moneta, errore);
     EXPECT_DOUBLE_EQ(cambio, 0.8);
 
     ApriTributi();
