@@ -7,6 +7,7 @@
 #include "data/schema/schema.h"
 #include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
+#include "forms/dialogs/errori_dati.h"
 #include "platform/core/message_box.h"
 #include "platform/core/paths.h"
 #include "platform/db/connection.h"
@@ -170,7 +171,7 @@ EsitoAvvio InizializzaAmbiente(const QString& rigaComando) {
     stato::impostazioni.PercorsoTabDog = percorsi.tabdog;
     if (!apriArchivio(stato::archivi.DbTabelle, stato::impostazioni.PercorsoTabDog, QStringLiteral("TABELLE DOGANALI INESISTENTI"))) return EsitoAvvio::Termina;
 
-    ApriTabModelli();
+    ApriConRiprova(ApriTabModelli);
     return stato::archivi.RsModelliAperto ? EsitoAvvio::Pronto : EsitoAvvio::SenzaCatalogo;
 }
 

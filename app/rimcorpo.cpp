@@ -4,6 +4,7 @@
 #include "editor/articles/campi_corpo.h"
 #include "editor/articles/tabella_fimcorpo.h"
 #include "data/tabelle_condivise.h"
+#include "forms/dialogs/errori_dati.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/controls.h"
 
@@ -41,9 +42,9 @@ const vk::fields::Field& riga(int campo) { return *vk::fields::findField(Tabella
 RimCorpo::RimCorpo() : SelezioneCampi(Corpo, QStringLiteral("RimCorpo"), TabellaFimCorpo(), RecordFimCorpo(), disposizione()) {}
 
 bool RimCorpo::leggiModello() {
-    ApriModelloArticoli();
+    ApriConRiprova(ApriModelloArticoli);
     if (!stato::archivi.RsArticoliAperto) return false;
-    ApriModelloTributi();
+    ApriConRiprova(ApriModelloTributi);
     if (!stato::archivi.RsTributiAperto) {
         ChiudiModelloArticoli();
         return false;

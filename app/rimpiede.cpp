@@ -4,6 +4,7 @@
 #include "editor/header/campi_piede.h"
 #include "editor/header/tabella_fimpiede.h"
 #include "data/tabelle_condivise.h"
+#include "forms/dialogs/errori_dati.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/controls.h"
 
@@ -32,7 +33,7 @@ RimPiede::RimPiede() : SelezioneCampi(Piede, QStringLiteral("RimPiede"), Tabella
 
 bool RimPiede::leggiModello() {
     trovato_ = false;
-    ApriModelloPiede();
+    ApriConRiprova(ApriModelloPiede);
     if (!stato::archivi.RsPiedeAperto) return false;
     trovato_ = cerca(*stato::archivi.RsPiede, {stato::modello.RifModello});
     if (trovato_) PiedeDaTabella(*stato::archivi.RsPiede, stato::modello.RecPiede);

@@ -5,6 +5,7 @@
 #include "data/stato_dati.h"
 #include "editor/header/tabella_fimtesta.h"
 #include "data/tabelle_condivise.h"
+#include "forms/dialogs/errori_dati.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/controls.h"
 
@@ -27,14 +28,14 @@ RimTesta::RimTesta() : SelezioneCampi(Testa, QStringLiteral("RimTesta"), Tabella
 
 bool RimTesta::leggiModello() {
     trovato_ = piedeTrovato_ = false;
-    ApriModelloBase();
+    ApriConRiprova(ApriModelloBase);
     if (!stato::archivi.RsModelloBaseAperto) return false;
     trovato_ = cerca(*stato::archivi.RsModelloBase, {stato::modello.RifModello});
     if (trovato_) CaricaTestataModello();
     ChiudiModelloBase();
     // Boxes 48 and 49 sit on the header but live in the footer row.
     if (trovato_) {
-        ApriModelloPiede();
+        ApriConRiprova(ApriModelloPiede);
         if (stato::archivi.RsPiedeAperto) {
             piedeTrovato_ = cerca(*stato::archivi.RsPiede, {stato::modello.RifModello});
             if (piedeTrovato_) PiedeDaTabella(*stato::archivi.RsPiede, stato::modello.RecPiede);

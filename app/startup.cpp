@@ -723,7 +723,13 @@ bool Startup::SalvaModello() {
         if (riapertura != 0) ImpostaModoElenco();
         return false;
     }
-    for (const ErroreDati& errore : AggiornaTestateModello(modello_)) MostraErroreDati(errore);
+    std::vector<ErroreDati> errori;
+    const bool aperta = !RiprovaSeChiusa([&] {
+        errori = AggiornaTestateModello(modello_);
+        return errori.size() == 1 && errori.front().riprovabile ? errori.front() : ErroreDati{};
+    });
+    if (aperta)
+        for (const ErroreDati& errore : errori) MostraErroreDati(errore);
     return true;
 }
 

@@ -72,9 +72,8 @@ bool prendiSulPosto(vk::db::Recordset& rs, const char* chiave, int32_t modello) 
 
 ErroreDati BloccaModello(int32_t modello) {
     if (stato::servizi.PrimaDelBloccoModello) stato::servizi.PrimaDelBloccoModello();
-    ApriModelloBase();
-    ApriModelloPiede();
-    if (!stato::archivi.RsModelloBaseAperto || !stato::archivi.RsPiedeAperto) return ErroreSilenzioso(vk::db::errNoCurrentRecord);
+    if (ErroreDati e = ApriModelloBase()) return e;
+    if (ErroreDati e = ApriModelloPiede()) return e;
     vk::db::Recordset& testata = *stato::archivi.RsModelloBase;
     vk::db::Recordset& piede = *stato::archivi.RsPiede;
     try {

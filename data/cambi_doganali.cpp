@@ -37,9 +37,9 @@ std::optional<RigaCambio> CambioInVigore(vk::db::Recordset& rs, const QString& v
     return RigaCambio{NullNumero(rs.field(QStringLiteral("CmbCambio"))), data};
 }
 
-std::optional<RigaCambio> CambioAllaData(const QString& valuta, double data) {
+std::optional<RigaCambio> CambioAllaData(const QString& valuta, double data, ErroreDati& errore) {
     stato::ricerca.TabellaCorrente = kTabella;
-    ApriTabDoganale(1);
+    errore = ApriTabDoganale(1);
     if (stato::archivi.ModoTabellaCorrente != 1) return std::nullopt;
     std::optional<RigaCambio> esito;
     try {

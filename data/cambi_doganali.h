@@ -4,6 +4,8 @@
 // currency, dated 01/01/1990 (DataMinima), that links the currency to the
 // country describing it and holds its place in the rates list; and the rate
 // rows, each valid from its date until the currency's next rate row.
+#include "common/errore_dati.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -33,8 +35,9 @@ bool DataCambioValida(double giorno);
 std::optional<RigaCambio> CambioInVigore(vk::db::Recordset& rs, const QString& valuta, double giorno);
 
 // The same through the shared look-up recordset, which it closes again; none
-// when the table does not open.
-std::optional<RigaCambio> CambioAllaData(const QString& valuta, double data);
+// when the table does not open, with its failure in `errore` (for the caller
+// to ask about and call again).
+std::optional<RigaCambio> CambioAllaData(const QString& valuta, double data, ErroreDati& errore);
 
 // One currency of the rates list, in list order.
 struct ValutaElencata {

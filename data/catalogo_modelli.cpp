@@ -225,8 +225,7 @@ std::vector<ErroreDati> AggiornaTestateModello(const TipoModelloCorrente& modell
     const double bolla = NullNumero(modello.DicBolla.trimmed());
     const double distinta = NullNumero(modello.DicDistinta.trimmed());
     if (bolla <= 0 && distinta <= 0) return errori;
-    ApriModelloBase();
-    if (!stato::archivi.RsModelloBaseAperto) return errori;
+    if (ErroreDati e = ApriModelloBase()) return {e};
     const QString serie = TogliSpaziDestra(modello.DicSerieSemplificata);
     for (const double numero : {bolla, distinta}) {
         if (numero <= 0) continue;

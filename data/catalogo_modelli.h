@@ -93,5 +93,6 @@ QString NumeroSerie(const QString& codice, ErroreDati& errore);
 // models (those above 0 that exist) get the series, its number, the "S" of
 // the simplified procedure when a series is set, and the authorisation.
 // A header that refuses the change is reported (the errors in the order
-// met, for the caller to show) and the other one is still updated.
+// met, for the caller to show) and the other one is still updated. A header
+// table that would not open is the only error, nothing changed.
 std::vector<ErroreDati> AggiornaTestateModello(const TipoModelloCorrente& modello);

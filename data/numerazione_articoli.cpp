@@ -170,17 +170,17 @@ void scriviConteggio(int32_t rifModello, int numero) {
                                      {numero, rifModello});
 }
 
-bool tabelleAperte() {
-    ApriModelloArticoli();
-    ApriModelloTributi();
-    ApriModelloDocAll();
-    return stato::archivi.RsArticoliAperto && stato::archivi.RsTributiAperto && stato::archivi.RsDocAllAperto;
+// The tables the operations work on, opened before their transaction.
+ErroreDati apriTabelle() {
+    if (ErroreDati e = ApriModelloArticoli()) return e;
+    if (ErroreDati e = ApriModelloTributi()) return e;
+    return ApriModelloDocAll();
 }
 
 // Runs `lavoro` in one transaction; a failure is rolled back and returned.
 template <typename Lavoro>
 ErroreDati inTransazione(const QString& contesto, Lavoro lavoro) {
-    if (!tabelleAperte()) return ErroreSilenzioso(vk::db::errNoCurrentRecord);
+    if (ErroreDati e = apriTabelle()) return e;
     vk::db::Transaction transazione(stato::archivi.WsModelli(), {stato::archivi.DbModelli});
     try {
         lavoro();
@@ -225,13 +225,16 @@ void ImpostaNumeroArticoli(int numero) {
     stato::modello.RecTestata.Bol05Articoli = stato::modello.StatoArticoli.NumeroArticoli;
 }
 
-ErroreDati CopiaArticoliModello(int32_t rifModello, int32_t sorgente, int conteggio) {
+ErroreDati CopiaArticoliModello(int32_t rifModello, int32_t sorgente, int conteggio, const FonteCambio& cambio) {
+    // The tables first: a caller that opens them again and retries does not
+    // ask for the rates twice.
+    if (ErroreDati e = apriTabelle()) return e;
     // The rates may need the operator (the exchange-rate form): asked before
     // the transaction begins.
     std::array<double, 3> cambi{};
     for (size_t p = 0; p < 3; ++p) {
         QString moneta = stato::modello.RecTestata.MoneteNolo[p + 1];
-        cambi[p] = CambioDoganale(moneta, stato::modello.DataAccettazioneScelta);
+        cambi[p] = CambioDa(cambio, moneta, stato::modello.DataAccettazioneScelta);
     }
     return inTransazione(QStringLiteral("COPIA DEGLI ARTICOLI DEL MODELLO %1").arg(sorgente),
                          [&] { copia(rifModello, sorgente, conteggio, cambi); });

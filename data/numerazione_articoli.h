@@ -6,6 +6,7 @@
 // the numbers stay without gaps or doubles. Each returns no error on
 // success, otherwise the failure for the caller to show.
 #include "common/errore_dati.h"
+#include "data/ricerca_taric.h"
 
 #include <cstdint>
 #include <functional>
@@ -35,6 +36,6 @@ void ImpostaNumeroArticoli(int numero);
 // its share by gross mass of the header's total gross mass (the last
 // article the rest); a one-article model takes the header's masses. Numbers
 // the source does not hold are passed over, and a tax-line row the new model
-// already has is kept.
-ErroreDati CopiaArticoliModello(int32_t rifModello, int32_t sorgente, int conteggio);
+// already has is kept. The rates come from `cambio` (CambioDa).
+ErroreDati CopiaArticoliModello(int32_t rifModello, int32_t sorgente, int conteggio, const FonteCambio& cambio = {});
 

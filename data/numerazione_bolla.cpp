@@ -84,8 +84,8 @@ QString carattereControllo(int32_t numero) {
 EsitoNumerazione tentativo(bool senzaContatore, Numerazione& fatto) {
     const QString contestoContatore = QStringLiteral("RIFERIMENTO (RIQ. 7) DELLA BOLLA  %1").arg(stato::modello.RifModello);
     const QString contestoTestata = QStringLiteral("DATA ACCETTAZIONE DELLA BOLLA %1").arg(stato::modello.RifModello);
-    ApriModelloBase();
-    if (!stato::archivi.RsModelloBaseAperto) return annulla(Esito::Fallito);
+    // Opened before the transaction: a failure goes back to be asked about.
+    if (ErroreDati e = ApriModelloBase()) return annulla(Esito::Fallito, e);
     try {
         // Both files are reserved for writing before anything is read, so a
         // second operator numbering at the same moment waits here and then

@@ -62,7 +62,7 @@ std::optional<RigaResa> LeggiResa(const QString& codice) {
     return resa;
 }
 
-void ApriTabellaCorrente(const QString& tabella) {
+ErroreDati ApriTabellaCorrente(const QString& tabella) {
     stato::ricerca.TabellaCorrente = tabella;
     // A recordset left open by another look-up reads another table: it would
     // answer for the wrong one.
@@ -70,17 +70,19 @@ void ApriTabellaCorrente(const QString& tabella) {
         (stato::archivi.ModoTabellaCorrente != 1 || !stato::archivi.RsTabellaCorrente ||
          stato::archivi.RsTabellaCorrente->tableName().compare(tabella, Qt::CaseInsensitive) != 0))
         ChiudiTabDoganale();
-    ApriTabDoganale(1);
+    return ApriTabDoganale(1);
 }
 
-CodiceVerificato VerificaCodiceTabella(const QString& tabella, const QString& codice, bool obbligatorio) {
+CodiceVerificato VerificaCodiceTabella(const QString& tabella, const QString& codice, bool obbligatorio,
+                                       ErroreDati& errore) {
+    errore = {};
     const int16_t campo = stato::messaggi.CampoErrato;
     ChiudiTabDoganale();
     CodiceVerificato esito;
     if (codice.trimmed().isEmpty()) {
         esito.rifiutato = obbligatorio;
     } else {
-        esito.trovato = CercaInTabella(tabella, codice);
+        esito.trovato = CercaInTabella(tabella, codice, errore);
         ChiudiTabDoganale();
         esito.rifiutato = !esito.trovato || esito.trovato->codice.isEmpty();
         if (esito.rifiutato) esito.trovato.reset();
@@ -89,12 +91,12 @@ CodiceVerificato VerificaCodiceTabella(const QString& tabella, const QString& co
     return esito;
 }
 
-bool CodiceRifiutato(const QString& tabella, const QString& codice, bool obbligatorio) {
-    return VerificaCodiceTabella(tabella, codice, obbligatorio).rifiutato;
+bool CodiceRifiutato(const QString& tabella, const QString& codice, bool obbligatorio, ErroreDati& errore) {
+    return VerificaCodiceTabella(tabella, codice, obbligatorio, errore).rifiutato;
 }
 
-std::optional<EsitoTabella> CercaInTabella(const QString& tabella, const QString& codice) {
-    ApriTabellaCorrente(tabella);
+std::optional<EsitoTabella> CercaInTabella(const QString& tabella, const QString& codice, ErroreDati& errore) {
+    errore = ApriTabellaCorrente(tabella);
     if (stato::archivi.ModoTabellaCorrente != 1) return std::nullopt;
     vk::db::Recordset& rs = *stato::archivi.RsTabellaCorrente;
     rs.setIndex(QStringLiteral("primaria"));
@@ -127,9 +129,9 @@ UfficioUscita ufficio(const vk::db::Recordset& rs) {
 
 }  // namespace
 
-UfficiUscita CercaUfficioUscita(const QString& inizio) {
+UfficiUscita CercaUfficioUscita(const QString& inizio, ErroreDati& errore) {
     UfficiUscita uffici;
-    ApriTabellaCorrente(QStringLiteral("UFFICIUSCITA"));
+    errore = ApriTabellaCorrente(QStringLiteral("UFFICIUSCITA"));
     if (stato::archivi.ModoTabellaCorrente != 1) return uffici;
     vk::db::Recordset& rs = *stato::archivi.RsTabellaCorrente;
     const QString prefisso = inizio.trimmed();
@@ -150,8 +152,8 @@ UfficiUscita CercaUfficioUscita(const QString& inizio) {
     return uffici;
 }
 
-std::optional<UfficioUscita> LeggiUfficioUscita(const QString& codice) {
-    ApriTabellaCorrente(QStringLiteral("UFFICIUSCITA"));
+std::optional<UfficioUscita> LeggiUfficioUscita(const QString& codice, ErroreDati& errore) {
+    errore = ApriTabellaCorrente(QStringLiteral("UFFICIUSCITA"));
     if (stato::archivi.ModoTabellaCorrente != 1) return std::nullopt;
     std::optional<UfficioUscita> trovato;
     try {

@@ -4,6 +4,7 @@
 // (CODICE, Descrizione, index "primaria"), with the further columns of the
 // delivery terms, the tax codes and the declaration kinds, and the offices of
 // exit of box 29.
+#include "common/errore_dati.h"
 #include "data/campo_fisso.h"
 
 #include <memory>
@@ -70,8 +71,13 @@ std::optional<RigaResa> LeggiResa(const QString& codice);
 // Names the table in stato::ricerca.TabellaCorrente, which the shared tables
 // open, and puts the shared look-up recordset on it: left as it is when
 // already open on that table, closed and opened afresh when it reads another
-// table or a query. stato::archivi.ModoTabellaCorrente is 1 on success.
-void ApriTabellaCorrente(const QString& tabella);
+// table or a query. stato::archivi.ModoTabellaCorrente is 1 on success; a
+// table that would not open is returned (ApriTabDoganale).
+ErroreDati ApriTabellaCorrente(const QString& tabella);
+
+// The look-ups below put a table that would not open into `errore` (for the
+// caller to ask about and call again) and find nothing; `errore` is left
+// empty otherwise.
 
 // The code checked in the table: refused when blank with `obbligatorio`, or
 // not found; the row when found (a blank code looks nothing up). Closes the
@@ -80,12 +86,13 @@ struct CodiceVerificato {
     bool rifiutato = false;
     std::optional<EsitoTabella> trovato;
 };
-CodiceVerificato VerificaCodiceTabella(const QString& tabella, const QString& codice, bool obbligatorio);
-bool CodiceRifiutato(const QString& tabella, const QString& codice, bool obbligatorio);
+CodiceVerificato VerificaCodiceTabella(const QString& tabella, const QString& codice, bool obbligatorio,
+                                       ErroreDati& errore);
+bool CodiceRifiutato(const QString& tabella, const QString& codice, bool obbligatorio, ErroreDati& errore);
 // The row of the code (matched as a seek matches: right-trimmed, without
 // regard to letter case) in the table, nothing when none or when the table
 // did not open; leaves the look-up recordset open. A failing seek throws.
-std::optional<EsitoTabella> CercaInTabella(const QString& tabella, const QString& codice);
+std::optional<EsitoTabella> CercaInTabella(const QString& tabella, const QString& codice, ErroreDati& errore);
 
 // An office of exit of box 29 and the transport modes it allows.
 struct UfficioUscita {
@@ -99,9 +106,9 @@ struct UfficiUscita {
     int trovati = 0;
     std::optional<UfficioUscita> primo;
 };
-UfficiUscita CercaUfficioUscita(const QString& inizio);
+UfficiUscita CercaUfficioUscita(const QString& inizio, ErroreDati& errore);
 // The office of exit of that exact code; closes the recordset.
-std::optional<UfficioUscita> LeggiUfficioUscita(const QString& codice);
+std::optional<UfficioUscita> LeggiUfficioUscita(const QString& codice, ErroreDati& errore);
 
 // The list of a look-up dialog: CODICE and Descrizione of the rows of a coded
 // table (one of the schema's) on that handle whose code (or, by description,

@@ -112,7 +112,8 @@ TipoRecNazione CercaNazione(QString& testo, int modo) {
     return nazione;
 }
 
-CambioValuta CambioDoganaleValuta(QString& moneta, double dataAccettazione) {
+CambioValuta CambioDoganaleValuta(QString& moneta, double dataAccettazione, ErroreDati& errore) {
+    errore = {};
     if (moneta.trimmed().isEmpty()) return {1, QString()};
     const QString valutaCod = CercaNazione(moneta, 1).ValutaCod;
     const QString valuta = valutaCod.trimmed();
@@ -121,7 +122,7 @@ CambioValuta CambioDoganaleValuta(QString& moneta, double dataAccettazione) {
 
     const double data = dataAccettazione > 0 ? dataAccettazione : SerialeDaData(QDate::currentDate());
     for (int passata = 1; passata <= 2; ++passata) {
-        ApriTabellaCorrente(QStringLiteral("CAMBIDOGANALI"));
+        errore = ApriTabellaCorrente(QStringLiteral("CAMBIDOGANALI"));
         if (stato::archivi.ModoTabellaCorrente != 1) return {0, valutaCod};
         vk::db::Recordset& rs = *stato::archivi.RsTabellaCorrente;
         rs.setIndex(QStringLiteral("primaria"));
@@ -140,4 +141,12 @@ CambioValuta CambioDoganaleValuta(QString& moneta, double dataAccettazione) {
     return {0, valutaCod};
 }
 
-double CambioDoganale(QString& moneta, double dataAccettazione) { return CambioDoganaleValuta(moneta, dataAccettazione).cambio; }
+double CambioDoganale(QString& moneta, double dataAccettazione, ErroreDati& errore) {
+    return CambioDoganaleValuta(moneta, dataAccettazione, errore).cambio;
+}
+
+double CambioDa(const FonteCambio& fonte, QString& moneta, double dataAccettazione) {
+    if (fonte) return fonte(moneta, dataAccettazione);
+    ErroreDati errore;
+    return CambioDoganale(moneta, dataAccettazione, errore);
+}

@@ -2,6 +2,7 @@
 // Look-ups into the customs reference tables: tariff codes (TARIC),
 // countries and currencies (NAZIONI), customs exchange rates (CAMBIDOGANALI).
 // A look-up that finds nothing says so with an empty result, never an error.
+#include "common/errore_dati.h"
 #include "data/campo_fisso.h"
 
 #include <QString>
@@ -54,6 +55,14 @@ struct CambioValuta {
     QString valuta;
 };
 // 1 for a blank currency and for the euro, 0 when the currency is unknown or
-// has no rate even after the rates form was offered.
-CambioValuta CambioDoganaleValuta(QString& moneta, double dataAccettazione);
-double CambioDoganale(QString& moneta, double dataAccettazione);
+// has no rate even after the rates form was offered. A rates table that would
+// not open gives 0 with its failure in `errore` (for the caller to ask about
+// and call again); `errore` is left empty otherwise.
+CambioValuta CambioDoganaleValuta(QString& moneta, double dataAccettazione, ErroreDati& errore);
+double CambioDoganale(QString& moneta, double dataAccettazione, ErroreDati& errore);
+// How an operation that needs rates before its transaction takes them: the
+// screen that calls it passes its own way, which asks about a rates table
+// that would not open. Without one, CambioDoganale's rate, 0 for such a
+// table.
+using FonteCambio = std::function<double(QString& moneta, double dataAccettazione)>;
+double CambioDa(const FonteCambio& fonte, QString& moneta, double dataAccettazione);

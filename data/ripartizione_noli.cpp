@@ -45,7 +45,8 @@ ErroreDati segnala(int numero, const QString& descrizione) {
 
 }  // namespace
 
-ErroreDati RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente, const RivalutaArticoli& rivaluta) {
+ErroreDati RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente, const RivalutaArticoli& rivaluta,
+                                 const FonteCambio& cambio) {
     auto& t = stato::modello.RecTestata;
     if (t.ImportiNolo[0] == 0) return {};
 
@@ -79,7 +80,7 @@ ErroreDati RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente, const Ri
     if (daScrivere) {
         for (int p = 0; p < 3; ++p) {
             try {
-                cambi[size_t(p)] = CambioDoganale(t.MoneteNolo[p + 1], stato::modello.DataAccettazioneScelta);
+                cambi[size_t(p)] = CambioDa(cambio, t.MoneteNolo[p + 1], stato::modello.DataAccettazioneScelta);
             } catch (const vk::db::DbError&) {
                 cambi[size_t(p)] = 0;
             }

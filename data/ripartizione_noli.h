@@ -5,6 +5,7 @@
 // the header record. Does nothing when the header's total freight is 0.
 
 #include "common/errore_dati.h"
+#include "data/ricerca_taric.h"
 
 #include <array>
 #include <cstdint>
@@ -36,8 +37,10 @@ using RivalutaArticoli = std::function<ErroreDati(const std::vector<int>& artico
 // Returns no error, or the failure ("ERRORE AGGIORNAMENTO / NOLI DEGLI
 // ARTICOLI" with the engine's number and text), which changed no share
 // (inside a caller's transaction it has aborted it): the caller tells it,
-// once the transaction is over.
-ErroreDati RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente = nullptr, const RivalutaArticoli& rivaluta = {});
+// once the transaction is over. The rates of the freight currencies come
+// from `cambio` (CambioDa), before the transaction.
+ErroreDati RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente = nullptr, const RivalutaArticoli& rivaluta = {},
+                                 const FonteCambio& cambio = {});
 
 // One stored article as the share-out sees it: its gross mass and, per
 // freight part, whether the operator forced the amount and the amount stored.

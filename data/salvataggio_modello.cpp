@@ -64,9 +64,8 @@ ErroreDati copiaPiede() { return PiedeInTabella(*stato::archivi.RsPiede, stato::
 }  // namespace
 
 ErroreDati CreaRigheModello(bool chiaveNuova) {
-    ApriModelloBase();
-    ApriModelloPiede();
-    if (!stato::archivi.RsModelloBaseAperto || !stato::archivi.RsPiedeAperto) return ErroreSilenzioso(vk::db::errNoCurrentRecord);
+    if (ErroreDati e = ApriModelloBase()) return e;
+    if (ErroreDati e = ApriModelloPiede()) return e;
     vk::db::Transaction transazione(stato::archivi.WsModelli(), {stato::archivi.DbModelli});
     try {
         // The models file is reserved as the transaction begins, before the
@@ -82,9 +81,8 @@ ErroreDati CreaRigheModello(bool chiaveNuova) {
 }
 
 ErroreDati SalvaTestataEPiede() {
-    ApriModelloBase();
-    ApriModelloPiede();
-    if (!stato::archivi.RsModelloBaseAperto || !stato::archivi.RsPiedeAperto) return ErroreSilenzioso(vk::db::errNoCurrentRecord);
+    if (ErroreDati e = ApriModelloBase()) return e;
+    if (ErroreDati e = ApriModelloPiede()) return e;
     vk::db::Transaction transazione(stato::archivi.WsModelli(), {stato::archivi.DbModelli});
     ErroreDati errore;
     try {
@@ -103,10 +101,9 @@ ErroreDati SalvaTestataEPiede() {
 }
 
 ErroreDati SalvaArticoloCorrente() {
-    ApriModelloArticoli();
-    ApriModelloTributi();
-    ApriModelloDocAll();
-    if (!stato::archivi.RsArticoliAperto || !stato::archivi.RsTributiAperto || !stato::archivi.RsDocAllAperto) return ErroreSilenzioso(vk::db::errNoCurrentRecord);
+    if (ErroreDati e = ApriModelloArticoli()) return e;
+    if (ErroreDati e = ApriModelloTributi()) return e;
+    if (ErroreDati e = ApriModelloDocAll()) return e;
     const int articolo = stato::modello.StatoArticoli.ArticoloCorrente;
     const QVariantList chiave{stato::modello.RifModello, articolo};
     vk::db::Transaction transazione(stato::archivi.WsModelli(), {stato::archivi.DbModelli});

@@ -1,11 +1,9 @@
 #include "data/tabelle_condivise.h"
 #include "data/stato_dati.h"
 
-#include "common/riprova_apertura.h"
 #include "common/stato.h"
 #include "data/consulta_preparata.h"
 #include "data/schema/schema.h"
-#include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
 
 #include <functional>
@@ -14,31 +12,27 @@ namespace {
 
 enum class Messaggio { Testo, NumeroETesto };
 
-// The open-failure box, the title kept as the last message.
-bool riprova(const QString& titolo, const QString& messaggio) {
-    stato::messaggi.TestoMessaggio = titolo;
-    return RiprovaApertura(titolo, messaggio);
-}
-
-QString testoErrore(const vk::db::DbError& e, Messaggio m) {
-    return m == Messaggio::Testo ? e.description() : QStringLiteral("%1: %2").arg(e.number()).arg(e.description());
+// The open failure under its title: the engine's text alone or after its number.
+ErroreDati erroreApertura(const QString& titolo, const vk::db::DbError& e, Messaggio m) {
+    const QString testo = m == Messaggio::Testo ? e.description() : QStringLiteral("%1: %2").arg(e.number()).arg(e.description());
+    ErroreDati errore = ErroreApertura(titolo, e.number(), testo);
+    errore.descrizione = e.description();
+    return errore;
 }
 
 // Opens a table of a database as a shared recordset with its current index.
-void apri(RecordsetPtr& rs, bool& aperto, const vk::db::Database& db, const QString& tabella, const QString& indice,
-          const QString& titolo, Messaggio m) {
-    for (;;) {
-        if (aperto) return;
-        try {
-            rs = db.openTable(tabella);
-            if (!indice.isEmpty()) rs->setIndex(indice);
-            aperto = true;
-            return;
-        } catch (const vk::db::DbError& e) {
-            rs.reset();
-            aperto = false;
-            if (!riprova(titolo, testoErrore(e, m))) return;
-        }
+ErroreDati apri(RecordsetPtr& rs, bool& aperto, const vk::db::Database& db, const QString& tabella, const QString& indice,
+                const QString& titolo, Messaggio m) {
+    if (aperto) return {};
+    try {
+        rs = db.openTable(tabella);
+        if (!indice.isEmpty()) rs->setIndex(indice);
+        aperto = true;
+        return {};
+    } catch (const vk::db::DbError& e) {
+        rs.reset();
+        aperto = false;
+        return erroreApertura(titolo, e, m);
     }
 }
 
@@ -54,51 +48,51 @@ vk::db::Database apriArchivioStampanti() {
 
 }  // namespace
 
-void ApriTabModelli() {
+ErroreDati ApriTabModelli() {
     if (stato::archivi.RsModelliAperto) ChiudiTabModelli();
-    apri(stato::archivi.RsModelli, stato::archivi.RsModelliAperto, stato::archivi.DbModelli, QStringLiteral("TabellaModelli"), QString(),
+    return apri(stato::archivi.RsModelli, stato::archivi.RsModelliAperto, stato::archivi.DbModelli, QStringLiteral("TabellaModelli"), QString(),
          QStringLiteral("ERRORE IN APERTURA TABELLA MODELLI"), Messaggio::Testo);
 }
 void ChiudiTabModelli() { chiudi(stato::archivi.RsModelli, stato::archivi.RsModelliAperto); }
 
-void ApriModelloBase() {
-    apri(stato::archivi.RsModelloBase, stato::archivi.RsModelloBaseAperto, stato::archivi.DbModelli, QStringLiteral("ModelloBase"), QStringLiteral("primaria"),
+ErroreDati ApriModelloBase() {
+    return apri(stato::archivi.RsModelloBase, stato::archivi.RsModelloBaseAperto, stato::archivi.DbModelli, QStringLiteral("ModelloBase"), QStringLiteral("primaria"),
          QStringLiteral("ERRORE IN APERTURA TABELLA TESTATA MODELLI"), Messaggio::Testo);
 }
 void ChiudiModelloBase() { chiudi(stato::archivi.RsModelloBase, stato::archivi.RsModelloBaseAperto); }
 
-void ApriModelloArticoli() {
-    apri(stato::archivi.RsArticoli, stato::archivi.RsArticoliAperto, stato::archivi.DbModelli, QStringLiteral("ModelloArticoli"), QStringLiteral("primaria"),
+ErroreDati ApriModelloArticoli() {
+    return apri(stato::archivi.RsArticoli, stato::archivi.RsArticoliAperto, stato::archivi.DbModelli, QStringLiteral("ModelloArticoli"), QStringLiteral("primaria"),
          QStringLiteral("ERRORE IN APERTURA TABELLA ARTICOLI"), Messaggio::Testo);
 }
 void ChiudiModelloArticoli() { chiudi(stato::archivi.RsArticoli, stato::archivi.RsArticoliAperto); }
 
-void ApriModelloTributi() {
-    apri(stato::archivi.RsTributi, stato::archivi.RsTributiAperto, stato::archivi.DbModelli, QStringLiteral("ModelloTributi"), QStringLiteral("primaria"),
+ErroreDati ApriModelloTributi() {
+    return apri(stato::archivi.RsTributi, stato::archivi.RsTributiAperto, stato::archivi.DbModelli, QStringLiteral("ModelloTributi"), QStringLiteral("primaria"),
          QStringLiteral("ERRORE IN APERTURA TABELLA TRIBUTI"), Messaggio::Testo);
 }
 void ChiudiModelloTributi() { chiudi(stato::archivi.RsTributi, stato::archivi.RsTributiAperto); }
 
-void ApriTributi() {
-    apri(stato::archivi.RsCodiciTributo, stato::archivi.CodiciTributoAperti, stato::archivi.DbTabelle, QStringLiteral("TRIBUTI"), QStringLiteral("primaria"),
+ErroreDati ApriTributi() {
+    return apri(stato::archivi.RsCodiciTributo, stato::archivi.CodiciTributoAperti, stato::archivi.DbTabelle, QStringLiteral("TRIBUTI"), QStringLiteral("primaria"),
          QStringLiteral("ERRORE IN APERTURA TABELLA TRIBUTI"), Messaggio::NumeroETesto);
 }
 void ChiudiTributi() { chiudi(stato::archivi.RsCodiciTributo, stato::archivi.CodiciTributoAperti); }
 
-void ApriModelloPiede() {
-    apri(stato::archivi.RsPiede, stato::archivi.RsPiedeAperto, stato::archivi.DbModelli, QStringLiteral("ModelloPiede"), QStringLiteral("primaria"),
+ErroreDati ApriModelloPiede() {
+    return apri(stato::archivi.RsPiede, stato::archivi.RsPiedeAperto, stato::archivi.DbModelli, QStringLiteral("ModelloPiede"), QStringLiteral("primaria"),
          QStringLiteral("ERRORE IN APERTURA TABELLA PIEDE BOLLA"), Messaggio::Testo);
 }
 void ChiudiModelloPiede() { chiudi(stato::archivi.RsPiede, stato::archivi.RsPiedeAperto); }
 
-void ApriModelloDocAll() {
-    apri(stato::archivi.RsDocAll, stato::archivi.RsDocAllAperto, stato::archivi.DbModelli, QStringLiteral("ModelloDocAll"), QStringLiteral("primaria"),
+ErroreDati ApriModelloDocAll() {
+    return apri(stato::archivi.RsDocAll, stato::archivi.RsDocAllAperto, stato::archivi.DbModelli, QStringLiteral("ModelloDocAll"), QStringLiteral("primaria"),
          QStringLiteral("ERRORE IN APERTURA TABELLA DOCUMENTI ALLEGATI"), Messaggio::Testo);
 }
 void ChiudiModelloDocAll() { chiudi(stato::archivi.RsDocAll, stato::archivi.RsDocAllAperto); }
 
-void ApriTabSerieSemplificata() {
-    apri(stato::archivi.RsSerieSemplificata, stato::archivi.RsSerieSemplificataAperto, stato::archivi.DbModelli, QStringLiteral("TabellaSerieSemplificata"),
+ErroreDati ApriTabSerieSemplificata() {
+    return apri(stato::archivi.RsSerieSemplificata, stato::archivi.RsSerieSemplificataAperto, stato::archivi.DbModelli, QStringLiteral("TabellaSerieSemplificata"),
          QStringLiteral("primaria"), QStringLiteral("ERRORE IN APERTURA REGISTRO P.S."), Messaggio::NumeroETesto);
 }
 void ChiudiTabSerieSemplificata() { chiudi(stato::archivi.RsSerieSemplificata, stato::archivi.RsSerieSemplificataAperto); }
@@ -108,34 +102,30 @@ void ElencaSerieSemplificate(const std::function<void(const QString& codice, con
                       [&](const vk::db::Statement& s) { serie(s.value(0).toString(), s.value(1).toString()); });
 }
 
-void ApriTabAutorizzEDI() {
-    apri(stato::archivi.RsAutorizzEDI, stato::archivi.RsAutorizzEDIAperto, stato::archivi.DbTabelle, QStringLiteral("TabellaAutorizzEDI"), QString(),
+ErroreDati ApriTabAutorizzEDI() {
+    return apri(stato::archivi.RsAutorizzEDI, stato::archivi.RsAutorizzEDIAperto, stato::archivi.DbTabelle, QStringLiteral("TabellaAutorizzEDI"), QString(),
          QStringLiteral("ERRORE IN APERTURA TABELLA AUTORIZZAZIONI"), Messaggio::Testo);
 }
 
-void ApriTabDoganale(uint8_t tipo) {
-    for (;;) {
-        if (stato::archivi.ModoTabellaCorrente == tipo) return;
-        if (stato::archivi.ModoTabellaCorrente != 0) ChiudiTabDoganale();
-        stato::archivi.ModoTabellaCorrente = 0;
-        try {
-            if (tipo == 1) {
-                // The table's name travels in a variable: only the schema's tables open.
-                if (!schema::archivioDi(stato::ricerca.TabellaCorrente)) throw vk::db::unknownTable(stato::ricerca.TabellaCorrente);
-                stato::archivi.RsTabellaCorrente = stato::archivi.DbTabelle.openTable(stato::ricerca.TabellaCorrente);
-            } else if (tipo == 2) {
-                stato::archivi.RsTabellaCorrente = stato::archivi.DbTabelle.openSnapshot(stato::ricerca.StringaSql);
-            } else {
-                return;
-            }
-            stato::archivi.ModoTabellaCorrente = tipo;
-            return;
-        } catch (const vk::db::DbError& e) {
-            stato::archivi.RsTabellaCorrente.reset();
-            if (!riprova(QStringLiteral("ERRORE IN APERTURA TABELLA ") + stato::ricerca.TabellaCorrente,
-                         testoErrore(e, Messaggio::NumeroETesto)))
-                return;
+ErroreDati ApriTabDoganale(uint8_t tipo) {
+    if (stato::archivi.ModoTabellaCorrente == tipo) return {};
+    if (stato::archivi.ModoTabellaCorrente != 0) ChiudiTabDoganale();
+    stato::archivi.ModoTabellaCorrente = 0;
+    try {
+        if (tipo == 1) {
+            // The table's name travels in a variable: only the schema's tables open.
+            if (!schema::archivioDi(stato::ricerca.TabellaCorrente)) throw vk::db::unknownTable(stato::ricerca.TabellaCorrente);
+            stato::archivi.RsTabellaCorrente = stato::archivi.DbTabelle.openTable(stato::ricerca.TabellaCorrente);
+        } else if (tipo == 2) {
+            stato::archivi.RsTabellaCorrente = stato::archivi.DbTabelle.openSnapshot(stato::ricerca.StringaSql);
+        } else {
+            return {};
         }
+        stato::archivi.ModoTabellaCorrente = tipo;
+        return {};
+    } catch (const vk::db::DbError& e) {
+        stato::archivi.RsTabellaCorrente.reset();
+        return erroreApertura(QStringLiteral("ERRORE IN APERTURA TABELLA ") + stato::ricerca.TabellaCorrente, e, Messaggio::NumeroETesto);
     }
 }
 
@@ -145,22 +135,18 @@ void ChiudiTabDoganale() {
     stato::archivi.ModoTabellaCorrente = 0;
 }
 
-void ApriAbbinamentiStampanti() {
-    for (;;) {
-        if (stato::archivi.RsStampantiAperto) return;
-        stato::archivi.RsStampantiAperto = true;
-        try {
-            stato::archivi.DbStampanti = apriArchivioStampanti();
-            stato::archivi.RsStampanti = stato::archivi.DbStampanti.openTable(QStringLiteral("StampantiDogana"));
-            stato::archivi.RsStampanti->setIndex(QStringLiteral("primaria"));
-            return;
-        } catch (const vk::db::DbError& e) {
-            stato::archivi.RsStampanti.reset();
-            stato::archivi.RsStampantiAperto = false;
-            if (!riprova(QStringLiteral("ERRORE IN APERTURA ABBINAMENTI STAMPANTI"),
-                         testoErrore(e, Messaggio::NumeroETesto)))
-                return;
-        }
+ErroreDati ApriAbbinamentiStampanti() {
+    if (stato::archivi.RsStampantiAperto) return {};
+    stato::archivi.RsStampantiAperto = true;
+    try {
+        stato::archivi.DbStampanti = apriArchivioStampanti();
+        stato::archivi.RsStampanti = stato::archivi.DbStampanti.openTable(QStringLiteral("StampantiDogana"));
+        stato::archivi.RsStampanti->setIndex(QStringLiteral("primaria"));
+        return {};
+    } catch (const vk::db::DbError& e) {
+        stato::archivi.RsStampanti.reset();
+        stato::archivi.RsStampantiAperto = false;
+        return erroreApertura(QStringLiteral("ERRORE IN APERTURA ABBINAMENTI STAMPANTI"), e, Messaggio::NumeroETesto);
     }
 }
 
@@ -169,24 +155,25 @@ void ChiudiAbbinamentiStampanti() {
     stato::archivi.DbStampanti = vk::db::Database();
 }
 
-void ApriTabColori() {
-    for (;;) {
-        stato::archivi.RsColoriAperto = true;
+ErroreDati ApriTabColori() {
+    stato::archivi.RsColoriAperto = true;
+    try {
+        stato::archivi.DbStampanti = apriArchivioStampanti();
+        stato::archivi.RsColori = stato::archivi.DbStampanti.openTable(QStringLiteral("Colori"));
         try {
-            stato::archivi.DbStampanti = apriArchivioStampanti();
-            stato::archivi.RsColori = stato::archivi.DbStampanti.openTable(QStringLiteral("Colori"));
-            try {
-                stato::archivi.RsColori->setIndex(QStringLiteral("primaria"));
-            } catch (const vk::db::DbError&) {
-                // Without its index the table still serves.
-            }
-            return;
-        } catch (const vk::db::DbError& e) {
-            stato::archivi.RsColori.reset();
-            stato::archivi.RsColoriAperto = false;
-            const QString testo = QStringLiteral("ERRORE IN APERTURA TABELLA 'COLORI'\n") + testoErrore(e, Messaggio::NumeroETesto);
-            if (!riprova(testo, testo)) return;
+            stato::archivi.RsColori->setIndex(QStringLiteral("primaria"));
+        } catch (const vk::db::DbError&) {
+            // Without its index the table still serves.
         }
+        return {};
+    } catch (const vk::db::DbError& e) {
+        stato::archivi.RsColori.reset();
+        stato::archivi.RsColoriAperto = false;
+        // The whole message stands as the box's title too.
+        ErroreDati errore = erroreApertura(QString(), e, Messaggio::NumeroETesto);
+        errore.testo = QStringLiteral("ERRORE IN APERTURA TABELLA 'COLORI'\n") + errore.testo;
+        errore.titolo = errore.testo;
+        return errore;
     }
 }
 

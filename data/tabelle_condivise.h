@@ -2,8 +2,11 @@
 // The shared recordsets of the model tables, the catalogue, the company and
 // reference tables: each one opened on first use by its open procedure and
 // closed by its twin, with an open flag the callers test. A table that the
-// engine refuses is reported in a box with Retry and Cancel; Retry tries
-// again as often as the operator asks, Cancel goes on with the table closed.
+// engine refuses is returned as an open failure (its title, the engine's
+// number and text, to be retried), with the table left closed and its flag
+// down; the caller asks the operator (Retry opens again, Cancel goes on with
+// the table closed). An open table returns no error.
+#include "common/errore_dati.h"
 #include "platform/db/recordset.h"
 
 #include <QString>
@@ -11,29 +14,29 @@
 #include <functional>
 #include <memory>
 
-void ApriTabModelli();
+ErroreDati ApriTabModelli();
 void ChiudiTabModelli();
-void ApriModelloBase();
+ErroreDati ApriModelloBase();
 void ChiudiModelloBase();
-void ApriModelloArticoli();
+ErroreDati ApriModelloArticoli();
 void ChiudiModelloArticoli();
-void ApriModelloTributi();
+ErroreDati ApriModelloTributi();
 void ChiudiModelloTributi();
-void ApriModelloPiede();
+ErroreDati ApriModelloPiede();
 void ChiudiModelloPiede();
-void ApriModelloDocAll();
+ErroreDati ApriModelloDocAll();
 void ChiudiModelloDocAll();
-void ApriTributi();
+ErroreDati ApriTributi();
 void ChiudiTributi();
-void ApriTabSerieSemplificata();
+ErroreDati ApriTabSerieSemplificata();
 void ChiudiTabSerieSemplificata();
 // The first hundred registers of the simplified procedure, code and
 // description, in the table's order; a failing read throws DbError.
 void ElencaSerieSemplificate(const std::function<void(const QString& codice, const QString& descrizione)>& serie);
-void ApriTabAutorizzEDI();
-void ApriTabDoganale(uint8_t tipo);
+ErroreDati ApriTabAutorizzEDI();
+ErroreDati ApriTabDoganale(uint8_t tipo);
 void ChiudiTabDoganale();
-void ApriAbbinamentiStampanti();
+ErroreDati ApriAbbinamentiStampanti();
 void ChiudiAbbinamentiStampanti();
-void ApriTabColori();
+ErroreDati ApriTabColori();
 void ChiudiTabColori();

@@ -4,6 +4,7 @@
 #include "common/null_values.h"
 #include "common/stato.h"
 #include "data/tabelle_condivise.h"
+#include "forms/dialogs/errori_dati.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
@@ -55,7 +56,7 @@ StampanteDocumento ImpostaStampante(const QString& codice) {
     }
     QString stampante;
     bool chiedi = true;
-    ApriAbbinamentiStampanti();
+    ApriConRiprova(ApriAbbinamentiStampanti);
     if (stato::archivi.RsStampantiAperto && stato::archivi.RsStampanti) {
         try {
             auto& rs = *stato::archivi.RsStampanti;

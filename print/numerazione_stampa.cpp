@@ -1,6 +1,6 @@
 #include "print/numerazione_stampa.h"
 
-#include "common/riprova_apertura.h"
+#include "forms/dialogs/riprova_apertura.h"
 #include "common/stato.h"
 #include "data/numerazione_bolla.h"
 #include "data/stato_dati.h"
@@ -18,6 +18,11 @@ void NumeraBolla() {
         case EsitoNumerazione::Fatto:
             return;
         case EsitoNumerazione::Fallito:
+            if (esito.errore.riprovabile) {
+                // The header table would not open: nothing was tried yet.
+                if (ChiediRiprova(esito.errore)) break;
+                return;
+            }
             if (esito.errore.daMostrare()) stato::messaggi.RispostaMsg = int16_t(MostraErroreDati(esito.errore));
             return;
         case EsitoNumerazione::ContatoreMancante: {

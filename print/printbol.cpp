@@ -6,6 +6,7 @@
 #include "data/gestione_modello.h"
 #include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
+#include "forms/dialogs/errori_dati.h"
 #include "print/esecuzione_stampa.h"
 #include "print/sistema_stampa.h"
 #include "print/vedidoc.h"
@@ -89,8 +90,8 @@ void PrintBol::premi(int i) {
     stato::stampa.FlagStampa = i == 1 ? QStringLiteral("S") : i == 2 ? QStringLiteral("V") : QStringLiteral(" ");
     if (i > 0) {
         stato::modello.StatoModello = 2;
-        ApriModelloArticoli();
-        if (stato::archivi.RsArticoliAperto) ApriModelloTributi();
+        ApriConRiprova(ApriModelloArticoli);
+        if (stato::archivi.RsArticoliAperto) ApriConRiprova(ApriModelloTributi);
         if (stato::archivi.RsArticoliAperto && stato::archivi.RsTributiAperto) {
             stato::messaggi.CampoErrato = 0;
             if (OpzioneStampa == 1 || OpzioneStampa == 3) {

@@ -136,7 +136,7 @@ void Stampanti::onLoad() {
     PosizionaForm(*this, nullptr, 0);
     annullaPremuto_ = false;
     Picture1.setVisible(false);
-    ApriAbbinamentiStampanti();
+    ApriConRiprova(ApriAbbinamentiStampanti);
     LeggiSistemaStampa();
     modo_ = stato::stampa.SistemaStampa;
     setCaption(QStringLiteral(" ABBINAMENTO DELLE STAMPANTI          default = ") + NomeStampanteCorrente());

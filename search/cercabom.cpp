@@ -321,7 +321,7 @@ void CercaboM::onLoad() {
     StatusBar1.setPanelText(2, kUscita);
     RigaSalvata = RigaInizioSalvata = GridRic.fixedRows();
     NumeroSerie = 0;
-    ApriTabSerieSemplificata();
+    ApriConRiprova(ApriTabSerieSemplificata);
     if (stato::archivi.RsSerieSemplificataAperto) {
         try {
             LarghezzaCodiceSerie = stato::archivi.RsSerieSemplificata->fieldSize(QStringLiteral("SspCodice"));
@@ -401,7 +401,7 @@ void CercaboM::entraCampo(int n) {
     stato::messaggi.CampoErrato = 0;
     CampoCorrente = n;
     if (n == kRegistro) {
-        ApriTabSerieSemplificata();
+        ApriConRiprova(ApriTabSerieSemplificata);
         if (stato::archivi.RsSerieSemplificataAperto) CaricaElencoSerie();
         ChiudiTabSerieSemplificata();
     }
@@ -462,7 +462,7 @@ void CercaboM::ControlloCampo(int n) {
     case kModello: VerificaModello(); break;
     case kDogana: {
         stato::ricerca.CodiceRicerca = Btxt(n).text();
-        const CodiceVerificato dogana = VerificaCodiceTabella(QStringLiteral("DOGANE"), Btxt(n).text(), false);
+        const CodiceVerificato dogana = VerificaCodiceConRiprova(QStringLiteral("DOGANE"), Btxt(n).text(), false);
         if (dogana.rifiutato) return;
         mettiTesto(DesDogana, dogana.trovato ? dogana.trovato->descrizione : QString());
         break;
@@ -739,9 +739,9 @@ void CercaboM::StampaBollaScelta() {
     if (!rigaRisultato(riga)) return;
     auto& m = stato::modello;
     m.RifModello = chiaveRiga(riga);
-    ApriModelloBase();
+    ApriConRiprova(ApriModelloBase);
     if (!stato::archivi.RsModelloBaseAperto) return;
-    ApriModelloPiede();
+    ApriConRiprova(ApriModelloPiede);
     if (!stato::archivi.RsPiedeAperto) return;
     auto& rs = stato::archivi.RsModelloBase;
     rs->seek(QStringLiteral("="), {m.RifModello});
@@ -777,7 +777,7 @@ void CercaboM::CancellaBollaScelta() {
     if (!rigaRisultato(riga)) return;
     const int32_t chiave = chiaveRiga(riga);
     stato::modello.RifModello = chiave;
-    ApriModelloBase();
+    ApriConRiprova(ApriModelloBase);
     if (!stato::archivi.RsModelloBaseAperto) return;
     auto& rs = stato::archivi.RsModelloBase;
     rs->seek(QStringLiteral("="), {chiave});

@@ -212,7 +212,7 @@ int16_t InsClie::ControlloCampo(int campo) {
     case kProvincia:
         if (testo.isEmpty()) return 0;
         stato::ricerca.CodiceRicerca = testo;
-        if (!CodiceRifiutato(QStringLiteral("PROVINCIE"), testo, false)) return 0;
+        if (!CodiceRifiutatoConRiprova(QStringLiteral("PROVINCIE"), testo, false)) return 0;
         break;
     default: return 0;
     }

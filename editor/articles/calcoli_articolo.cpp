@@ -13,6 +13,7 @@
 #include "data/righe_articoli.h"
 #include "data/ripartizione_noli.h"
 #include "data/tabelle_condivise.h"
+#include "forms/dialogs/errori_dati.h"
 #include "platform/core/message_box.h"
 
 #include <QStringList>
@@ -53,7 +54,7 @@ double cambioTestata(const QString& monetaTestata, const std::vector<RigaTotaliA
         for (size_t k = 0; k < 3; ++k) {
             if (r.ImportiNolo[k] != 0 && !r.MoneteNolo[k].isEmpty() && r.MoneteNolo[k] != valuta) {
                 QString m = valuta;
-                return CambioDoganale(m, stato::modello.DataAccettazioneScelta);
+                return CambioConRiprova(m, stato::modello.DataAccettazioneScelta);
             }
         }
     }
@@ -154,7 +155,7 @@ QStringList CambiMancantiArticolo(QStringList& segnalate, bool ancora) {
             continue;
         }
         QString codice = valuta;
-        const double cambio = CambioDoganale(codice, stato::modello.DataAccettazioneScelta);
+        const double cambio = CambioConRiprova(codice, stato::modello.DataAccettazioneScelta);
         if (cambio > 0) {
             for (RigaValore& g : gruppi)
                 if (g.Importo != 0 && g.Cambio == 0 && g.Moneta.trimmed() == valuta) g.Cambio = cambio;
@@ -200,12 +201,15 @@ ErroreDati RicalcolaNoliEValori(const MasseArticoloCorrente* corrente, std::vect
     // which the header editor does not hold open; without freight nothing
     // is shared out, and nothing is valued.
     const bool aperti = stato::archivi.CodiciTributoAperti || stato::modello.RecTestata.ImportiNolo[0] == 0;
-    if (!aperti) ApriTributi();
+    if (!aperti) ApriConRiprova(ApriTributi);
     std::vector<int> rimasti;
-    const ErroreDati errore = RicalcolaNoliArticoli(corrente, [&rimasti](const std::vector<int>& articoli) {
-        rimasti = RivalutaArticoliMemorizzati(articoli);
-        return ErroreDati{};
-    });
+    const ErroreDati errore = RicalcolaNoliArticoli(
+        corrente,
+        [&rimasti](const std::vector<int>& articoli) {
+            rimasti = RivalutaArticoliMemorizzati(articoli);
+            return ErroreDati{};
+        },
+        CambioConRiprova);
     if (!aperti && stato::archivi.CodiciTributoAperti) ChiudiTributi();
     if (errore) rimasti.clear();
     if (daLiquidare) *daLiquidare = rimasti;
@@ -256,7 +260,7 @@ void QuadraturaArticoli(const CampiQuadratura& campi) {
         RigaValore& gruppo = a.RigheValore[k + 1];
         gruppo.Moneta = campi.MoneteNolo[k].trimmed();
         gruppo.Importo = campi.ImportiNolo[k];
-        gruppo.Cambio = CambioDoganale(gruppo.Moneta, stato::modello.DataAccettazioneScelta);
+        gruppo.Cambio = CambioConRiprova(gruppo.Moneta, stato::modello.DataAccettazioneScelta);
         c.MoneteNolo[k] = gruppo.Moneta;
         c.ImportiNolo[k] = gruppo.Importo;
         c.CambiNolo[k] = gruppo.Cambio;

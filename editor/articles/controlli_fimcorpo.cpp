@@ -15,6 +15,7 @@
 #include "editor/articles/righe_tributi.h"
 
 #include <array>
+#include "forms/dialogs/errori_dati.h"
 
 using vk::fields::Finding;
 using vk::fields::Selection;
@@ -30,7 +31,7 @@ constexpr int kRigheCodici = CC::kRighe;
 bool codiceErrato(const QString& tabella, const QString& codice) {
     // The code sought stays the start key of a reference screen opened next.
     stato::ricerca.CodiceRicerca = codice.trimmed();
-    return CodiceRifiutato(tabella, codice.trimmed(), false);
+    return CodiceRifiutatoConRiprova(tabella, codice.trimmed(), false);
 }
 
 QString testo(const ContestoCorpo& c, int campo) { return c.campi.testo(campo).trimmed(); }
@@ -275,7 +276,7 @@ Finding ControllaMenzioniSpeciali(ContestoCorpo& c, int) {
 
 Finding ControllaMonetaValore(ContestoCorpo& c, int campo) {
     QString moneta = testo(c, campo);
-    const double cambio = CambioDoganale(moneta, stato::modello.DataAccettazioneScelta);
+    const double cambio = CambioConRiprova(moneta, stato::modello.DataAccettazioneScelta);
     stato::modello.RecArticolo.RigheValore[size_t(CC::gruppoDi(campo))].Cambio = cambio;
     if (cambio == 0) return Finding::at(campo);
     c.campi.imposta(campo, moneta.isEmpty() ? QStringLiteral(" ") : moneta);

@@ -307,20 +307,23 @@ void FimCorpo::onLoad() {
     TestoStato = QStringLiteral("F2=Uscita,   Esc=Salta al riquadro,   F9=Liquida");
     StatusBar1.setPanelText(1, TestoStato);
     LordoOriginale = -1;
-    ApriTributi();
+    ApriConRiprova(ApriTributi);
     if (!stato::archivi.CodiciTributoAperti) return;
-    ApriModelloArticoli();
+    ApriConRiprova(ApriModelloArticoli);
     if (!stato::archivi.RsArticoliAperto) return;
-    ApriModelloTributi();
+    ApriConRiprova(ApriModelloTributi);
     if (!stato::archivi.RsTributiAperto) return;
-    ApriModelloDocAll();
+    ApriConRiprova(ApriModelloDocAll);
     if (!stato::archivi.RsDocAllAperto) return;
     // A new model without articles takes over those of its source model.
     const int32_t sorgente = stato::modello.ModelloSorgente;
     if (stato::modello.StatoModello == 0 && sorgente > 0 && sorgente != stato::modello.RifModello) {
         stato::archivi.RsArticoli->seek(QStringLiteral("="), {stato::modello.RifModello, 1});
         if (stato::archivi.RsArticoli->noMatch())
-            MostraErroreDati(CopiaArticoliModello(stato::modello.RifModello, sorgente, stato::modello.StatoArticoli.NumeroArticoli));
+            MostraErroreDati(RiprovaSeChiusa([sorgente] {
+                return CopiaArticoliModello(stato::modello.RifModello, sorgente, stato::modello.StatoArticoli.NumeroArticoli,
+                                            CambioConRiprova);
+            }));
     }
     CmdTC.setVisible(false);
     CaricaArticolo();
@@ -704,7 +707,7 @@ bool FimCorpo::SalvaArticolo() {
             return false;
         }
     MascheraInArticolo();
-    if (Segnala(SalvaArticoloCorrente()) != 0) return false;
+    if (Segnala(RiprovaSeChiusa(SalvaArticoloCorrente)) != 0) return false;
     // The gross mass is stored: USCITA has nothing left to put back.
     LordoOriginale = -1;
     return true;
@@ -739,7 +742,9 @@ void FimCorpo::aggiungiOInserisci(bool inserisci) {
                                                      vk::vbYesNo | vk::vbQuestion, QStringLiteral("DUPLICA")));
     const bool duplica = stato::messaggi.RispostaMsg == vk::vbYes;
     const int posizione = inserisci ? sa.ArticoloCorrente : sa.NumeroArticoli + 1;
-    const int errore = Segnala(InserisciArticoloNumerato(stato::modello.RifModello, posizione, sa.NumeroArticoli, duplica ? sa.ArticoloCorrente : 0));
+    const int errore = Segnala(RiprovaSeChiusa([&] {
+        return InserisciArticoloNumerato(stato::modello.RifModello, posizione, sa.NumeroArticoli, duplica ? sa.ArticoloCorrente : 0);
+    }));
     if (errore == 0) {
         ImpostaNumeroArticoli(sa.NumeroArticoli + 1);
         sa.ArticoloCorrente = uint8_t(posizione);
@@ -766,7 +771,7 @@ void FimCorpo::eliminaArticolo() {
     stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(stato::messaggi.TestoMessaggio, vk::vbYesNo | vk::vbQuestion | vk::vbDefaultButton2,
                                                      QStringLiteral("VORKAN - CONFERMA")));
     if (stato::messaggi.RispostaMsg != vk::vbYes) return;
-    if (Segnala(EliminaArticoloNumerato(stato::modello.RifModello, sa.ArticoloCorrente, sa.NumeroArticoli)) == 0) {
+    if (Segnala(RiprovaSeChiusa([&] { return EliminaArticoloNumerato(stato::modello.RifModello, sa.ArticoloCorrente, sa.NumeroArticoli); })) == 0) {
         // The recorded gross mass goes with its article and follows the
         // renumbering of the ones after it.
         if (articoloLordo_ == sa.ArticoloCorrente) LordoOriginale = -1;

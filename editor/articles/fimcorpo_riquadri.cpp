@@ -2,6 +2,7 @@
 
 #include "forms/dialogs/colori.h"
 #include "common/fixed_width.h"
+#include "forms/dialogs/errori_dati.h"
 // caption on the grid row above its fields, the display labels of boxes 42,
 // 45, 46 and 48 and the totals of box 47, and box 36's wording carried into
 // the header's box 2.
@@ -156,7 +157,7 @@ void FimCorpo::mostraEtichette() {
 }
 
 void FimCorpo::DicituraPreferenza() {
-    const auto preferenza = CercaInTabella(QStringLiteral("PREFERENZE"), stato::modello.RecArticolo.Bol36.trimmed());
+    const auto preferenza = CercaConRiprova(QStringLiteral("PREFERENZE"), stato::modello.RecArticolo.Bol36.trimmed());
     if (preferenza && !preferenza->codice.isEmpty()) {
         const auto righe = DicituraRiquadro2(preferenza->dicitura);
         for (size_t i = 0; i < 3; ++i)

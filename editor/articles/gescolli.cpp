@@ -1,7 +1,7 @@
 #include "editor/articles/gescolli.h"
 
 #include "forms/dialogs/colori.h"
-#include "common/riprova_apertura.h"
+#include "forms/dialogs/riprova_apertura.h"
 #include "forms/dialogs/elecolli.h"
 #include "forms/dialogs/key_handling.h"
 #include "forms/engine/form_engine.h"

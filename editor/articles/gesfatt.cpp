@@ -17,6 +17,7 @@
 #include "data/ricerca_taric.h"
 #include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
+#include "forms/dialogs/errori_dati.h"
 #include "platform/core/message_box.h"
 #include "platform/ui/screen.h"
 
@@ -151,7 +152,7 @@ int GesFatt::CampoCorrente() const { return campi_->current(); }
 void GesFatt::onLoad() {
     ChiudiTabDoganale();
     stato::ricerca.TabellaCorrente = QStringLiteral("CAMBIDOGANALI");
-    ApriTabDoganale(1);
+    ApriConRiprova([] { return ApriTabDoganale(1); });
     aperta_ = stato::archivi.ModoTabellaCorrente == 1;
     if (!aperta_) return;
     setKeyPreview(true);
@@ -200,13 +201,16 @@ void GesFatt::LeggiCambio() {
         if (nazione.CodiceISO.trimmed().isEmpty()) return;
         if (!euro(nazione.ValutaCod)) {
             const QString valuta = nazione.ValutaCod;
-            auto riga = CambioAllaData(valuta, stato::modello.DataAccettazioneScelta);
+            const auto cambio = [&valuta] {
+                return RiprovaRicerca([&valuta](ErroreDati& e) { return CambioAllaData(valuta, stato::modello.DataAccettazioneScelta, e); });
+            };
+            auto riga = cambio();
             if (!riga && stato::schermi.MostraGestioneCambi) {
                 // A rate typed on the rates screen is taken at once, as the
                 // article's valuation takes it; without one the currency
                 // stays refused.
                 stato::schermi.MostraGestioneCambi(stato::modello.DataAccettazioneScelta);
-                riga = CambioAllaData(valuta, stato::modello.DataAccettazioneScelta);
+                riga = cambio();
             }
             if (riga) {
                 TestoCambio = testoCambio(riga->CmbCambio);

@@ -16,6 +16,7 @@
 #include <QDate>
 #include <cmath>
 #include <cstdint>
+#include "forms/dialogs/errori_dati.h"
 
 using namespace vk::ui;
 using vk::fields::Field;
@@ -318,7 +319,7 @@ void GesPrAll::ControllaParte(int n) {
         break;
     case 7:
         stato::ricerca.CodiceRicerca = testo;
-        if (CodiceRifiutato(QStringLiteral("DOGANE"), testo, false)) errato = int16_t(n);
+        if (CodiceRifiutatoConRiprova(QStringLiteral("DOGANE"), testo, false)) errato = int16_t(n);
         break;
     default: break;
     }

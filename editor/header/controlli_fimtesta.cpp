@@ -16,6 +16,7 @@
 #include "platform/db/db_error.h"
 
 #include <cmath>
+#include "forms/dialogs/errori_dati.h"
 
 using vk::fields::Finding;
 
@@ -36,7 +37,7 @@ std::optional<EsitoTabella> tabella(const char* nome, const QString& codice, boo
     // The code sought stays the start key of a reference screen opened next.
     stato::ricerca.CodiceRicerca = codice;
     try {
-        const CodiceVerificato v = VerificaCodiceTabella(QLatin1String(nome), codice, obbligatorio);
+        const CodiceVerificato v = VerificaCodiceConRiprova(QLatin1String(nome), codice, obbligatorio);
         if (v.rifiutato) return std::nullopt;
         return v.trovato.value_or(EsitoTabella{});
     } catch (const vk::db::DbError&) {
@@ -330,7 +331,7 @@ Finding ControllaUfficioUscita(ContestoTestata& c, int) {
     stato::ricerca.CodiceRicerca = testo.trimmed();
     UfficiUscita uffici;
     try {
-        uffici = CercaUfficioUscita(testo.trimmed());
+        uffici = RiprovaRicerca([&](ErroreDati& e) { return CercaUfficioUscita(testo.trimmed(), e); });
     } catch (const vk::db::DbError&) {
         uffici = {};
     }
@@ -347,7 +348,9 @@ Finding ControllaUfficioUscita(ContestoTestata& c, int) {
     return Finding::ask(RichiestaTestata::ScegliUfficio, CT::UfficioUscita, testo.trimmed());
 }
 
-void LeggiUfficioTestata(const QString& codice) { ufficioNellaTestata(LeggiUfficioUscita(codice), true); }
+void LeggiUfficioTestata(const QString& codice) {
+    ufficioNellaTestata(RiprovaRicerca([&](ErroreDati& e) { return LeggiUfficioUscita(codice, e); }), true);
+}
 
 Finding UfficioScelto(ContestoTestata& c, const QString& codice) {
     LeggiUfficioTestata(codice);
@@ -511,7 +514,7 @@ Finding ControllaMonetaNolo(ContestoTestata& c, int f) {
     QString moneta = c.campi.testo(f);
     CambioValuta cambio;
     try {
-        cambio = CambioDoganaleValuta(moneta, stato::modello.DataAccettazioneScelta);
+        cambio = CambioValutaConRiprova(moneta, stato::modello.DataAccettazioneScelta);
     } catch (const vk::db::DbError&) {
         cambio.cambio = 0;
     }

@@ -5,6 +5,7 @@
 #include "data/stato_dati.h"
 #include "editor/header/striscia_noli.h"
 #include "platform/core/message_box.h"
+#include "forms/dialogs/errori_dati.h"
 
 using vk::fields::Finding;
 using CT = CampoTestata;

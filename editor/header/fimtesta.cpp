@@ -37,6 +37,7 @@
 
 #include <QDate>
 #include <cstdlib>
+#include "forms/dialogs/errori_dati.h"
 
 using namespace vk::ui;
 using CT = CampoTestata;
@@ -433,7 +434,7 @@ void FimTesta::TestataInCampi() {
         nonTrovato || campo(CT::PaeseOrigine).text().trimmed().isEmpty() ? stato::impostazioni.Spazio
                                                                          : stato::esiti.RecNazione.CodiceISO.trimmed();
 
-    if (const auto resa = CercaInTabella(QStringLiteral("RESE"), QString(t.Bol20ResaCoDice).trimmed()))
+    if (const auto resa = CercaConRiprova(QStringLiteral("RESE"), QString(t.Bol20ResaCoDice).trimmed()))
         stato::esiti.RecResa.PrendiRiga(resa->resa);
     ChiudiTabDoganale();
     const double statoResa = NullNumero(campo(CT::ResaStato).text());

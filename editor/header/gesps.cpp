@@ -8,6 +8,7 @@
 #include "common/null_values.h"
 #include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
+#include "forms/dialogs/errori_dati.h"
 #include "platform/core/message_box.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/controls.h"
@@ -162,7 +163,7 @@ GesPS::GesPS() : Form(QStringLiteral("GesPS")) {
 GesPS::~GesPS() = default;
 
 void GesPS::onLoad() {
-    ApriTabSerieSemplificata();
+    ApriConRiprova(ApriTabSerieSemplificata);
     if (!stato::archivi.RsSerieSemplificataAperto) {
         unload();
         return;

@@ -42,9 +42,9 @@ int16_t PreparaModello() {
     stato::piede.PiedeConfermato = false;
     stato::piede.CampoPiede = 0;
 
-    ApriModelloBase();
+    ApriConRiprova(ApriModelloBase);
     if (!stato::archivi.RsModelloBaseAperto) return 1;
-    ApriModelloPiede();
+    ApriConRiprova(ApriModelloPiede);
     if (!stato::archivi.RsPiedeAperto) return 1;
 
     // A model created here is of the kind chosen in the catalogue, the stored
@@ -63,14 +63,14 @@ int16_t PreparaModello() {
             stato::archivi.RsModelloBase->seek(QStringLiteral("="), {stato::modello.RifModello});
             if (stato::archivi.RsModelloBase->noMatch()) {
                 stato::modello.RecTestata.BolCumulativa = tipo;
-                if (int16_t errore = Segnala(CreaRigheModello(false))) return errore;
+                if (int16_t errore = Segnala(RiprovaSeChiusa([] { return CreaRigheModello(false); }))) return errore;
             } else {
                 testataTrovata = true;
             }
         } else {
             stato::modello.StatoModello = 0;
             stato::modello.RecTestata.BolCumulativa = tipo;
-            if (int16_t errore = Segnala(CreaRigheModello())) return errore;
+            if (int16_t errore = Segnala(RiprovaSeChiusa([] { return CreaRigheModello(); }))) return errore;
         }
         stato::archivi.RsPiede->seek(QStringLiteral("="), {stato::modello.RifModello});
         piedeTrovato = !stato::archivi.RsPiede->noMatch();
@@ -81,7 +81,7 @@ int16_t PreparaModello() {
     // reads each row again as it stands once held, so a save another
     // operator makes just before is what this one sees, not a copy from
     // before it that this one's save would then write over.
-    if (int16_t errore = Segnala(BloccaModello(stato::modello.RifModello))) return errore;
+    if (int16_t errore = Segnala(RiprovaSeChiusa([] { return BloccaModello(stato::modello.RifModello); }))) return errore;
     try {
         if (testataTrovata) {
             CaricaTestataModello();
@@ -199,7 +199,7 @@ ErroreDati scriviConferma(StatoControlliTestata& stato, vk::db::Transaction& tra
 
 int16_t ConfermaModello(StatoControlliTestata& stato) {
     if (!ModelloBloccato(stato::modello.RifModello))
-        if (int16_t errore = Segnala(BloccaModello(stato::modello.RifModello))) return errore;
+        if (int16_t errore = Segnala(RiprovaSeChiusa([] { return BloccaModello(stato::modello.RifModello); }))) return errore;
     std::vector<int> daLiquidare;
     ErroreDati errore;
     {
@@ -214,7 +214,7 @@ int16_t ConfermaModello(StatoControlliTestata& stato) {
         // stays ours until the editor closes. The failure has been told: a
         // taking that fails too (the server still out of reach) says nothing
         // more, and the next CONFERMA takes the model first.
-        (void)BloccaModello(stato::modello.RifModello);
+        (void)RiprovaSeChiusa([] { return BloccaModello(stato::modello.RifModello); });
         return errore.codice();
     }
     stato.OrigineDaScrivere = false;

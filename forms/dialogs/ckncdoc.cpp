@@ -5,6 +5,7 @@
 #include "data/ricerca_taric.h"
 #include "data/stato_dati.h"
 #include "platform/db/db_error.h"
+#include "forms/dialogs/errori_dati.h"
 
 using namespace vk::ui;
 
@@ -14,7 +15,7 @@ namespace {
 QString descrizioneDocumento(const QString& codice) {
     std::optional<EsitoTabella> documento;
     try {
-        documento = CercaInTabella(QStringLiteral("CERTIFICATI"), codice.trimmed());
+        documento = CercaConRiprova(QStringLiteral("CERTIFICATI"), codice.trimmed());
     } catch (const vk::db::DbError&) {
         return QStringLiteral("???");
     }

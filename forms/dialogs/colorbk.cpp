@@ -34,7 +34,7 @@ BloccoColori nelBlocco(const vk::ui::CustomColors& c) {
 }  // namespace
 
 QString ScegliColore(vk::ui::Form&) {
-    ApriTabColori();
+    ApriConRiprova(ApriTabColori);
     vk::ui::CustomColors personalizzati = dalBlocco(LeggiColoriPersonalizzati());
     QString risultato;
     if (const auto scelto = vk::ui::commonDialogs().chooseColor(0, personalizzati)) {

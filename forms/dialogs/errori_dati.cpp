@@ -1,8 +1,11 @@
 #include "forms/dialogs/errori_dati.h"
 
-#include "common/riprova_apertura.h"
+#include "forms/dialogs/riprova_apertura.h"
 #include "common/stato.h"
+#include "data/ricerca_tabelle.h"
+#include "data/ricerca_taric.h"
 #include "platform/core/message_box.h"
+#include "platform/db/db_error.h"
 
 int MostraErroreDati(const ErroreDati& errore) {
     if (!errore.daMostrare()) return 0;
@@ -34,10 +37,43 @@ int16_t ConfermaTransazione(vk::db::Transaction& transazione, const QString& con
     return mostraGuardia(TentaConferma(transazione, contesto));
 }
 
+bool ChiediRiprova(const ErroreDati& errore) {
+    stato::messaggi.TestoMessaggio = errore.titolo;
+    return RiprovaApertura(errore.titolo, errore.testo);
+}
+
 bool ApriConRiprova(const std::function<ErroreDati()>& apri) {
     for (;;) {
         const ErroreDati errore = apri();
         if (!errore) return true;
-        if (!RiprovaApertura(errore.titolo, errore.testo)) return false;
+        if (!ChiediRiprova(errore)) return false;
     }
+}
+
+ErroreDati RiprovaSeChiusa(const std::function<ErroreDati()>& operazione) {
+    for (;;) {
+        const ErroreDati errore = operazione();
+        if (!errore.riprovabile) return errore;
+        if (!ChiediRiprova(errore)) return ErroreSilenzioso(vk::db::errNoCurrentRecord);
+    }
+}
+
+double CambioConRiprova(QString& moneta, double dataAccettazione) {
+    return CambioValutaConRiprova(moneta, dataAccettazione).cambio;
+}
+
+CambioValuta CambioValutaConRiprova(QString& moneta, double dataAccettazione) {
+    return RiprovaRicerca([&](ErroreDati& e) { return CambioDoganaleValuta(moneta, dataAccettazione, e); });
+}
+
+CodiceVerificato VerificaCodiceConRiprova(const QString& tabella, const QString& codice, bool obbligatorio) {
+    return RiprovaRicerca([&](ErroreDati& e) { return VerificaCodiceTabella(tabella, codice, obbligatorio, e); });
+}
+
+bool CodiceRifiutatoConRiprova(const QString& tabella, const QString& codice, bool obbligatorio) {
+    return VerificaCodiceConRiprova(tabella, codice, obbligatorio).rifiutato;
+}
+
+std::optional<EsitoTabella> CercaConRiprova(const QString& tabella, const QString& codice) {
+    return RiprovaRicerca([&](ErroreDati& e) { return CercaInTabella(tabella, codice, e); });
 }

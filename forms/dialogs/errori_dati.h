@@ -4,10 +4,14 @@
 // that show their own failure at once.
 #include "common/errore_dati.h"
 #include "common/record_guards.h"
+#include "data/ricerca_tabelle.h"
+#include "data/ricerca_taric.h"
 
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <type_traits>
 
 // Shows the report's box (nothing for no error) and returns the answer (0
 // when nothing was shown).
@@ -24,6 +28,47 @@ int16_t AggiornaRecord(vk::db::Recordset& rs, const QString& contesto);
 int16_t CancellaRecord(vk::db::Recordset& rs, const QString& contesto);
 int16_t ConfermaTransazione(vk::db::Transaction& transazione, const QString& contesto);
 
+// Asks Retry or Cancel about a table that would not open, in its box (the
+// text under the title, Retry the default); the answer is kept in
+// RispostaMsg and the title in TestoMessaggio. True for Retry.
+bool ChiediRiprova(const ErroreDati& errore);
+
 // Runs `apri` until it opens or the operator, asked with Retry and Cancel
-// under the error's title, cancels: true when it opened.
+// under the error's title (ChiediRiprova), cancels: true when it opened.
 bool ApriConRiprova(const std::function<ErroreDati()>& apri);
+
+// Runs a data operation that opens its tables first, again each time it
+// fails on a table that would not open and the operator answers Retry (the
+// same box). Its own failures come back as they are; a
+// Cancel comes back as the table left closed: no current record, with
+// nothing more to show.
+ErroreDati RiprovaSeChiusa(const std::function<ErroreDati()>& operazione);
+
+// The customs rate of a currency (CambioDoganale, CambioDoganaleValuta), its
+// rates table asked about (RiprovaRicerca): CambioConRiprova is the rate
+// source (FonteCambio) the screens give the data operations that need rates.
+double CambioConRiprova(QString& moneta, double dataAccettazione);
+CambioValuta CambioValutaConRiprova(QString& moneta, double dataAccettazione);
+
+// The coded-table look-ups (VerificaCodiceTabella, CodiceRifiutato,
+// CercaInTabella), their table asked about (RiprovaRicerca).
+CodiceVerificato VerificaCodiceConRiprova(const QString& tabella, const QString& codice, bool obbligatorio);
+bool CodiceRifiutatoConRiprova(const QString& tabella, const QString& codice, bool obbligatorio);
+std::optional<EsitoTabella> CercaConRiprova(const QString& tabella, const QString& codice);
+
+// Runs a look-up that tells a table that would not open in its ErroreDati&
+// argument, again each time the operator answers Retry (the same box); a
+// Cancel keeps what the failed look-up answered (nothing found).
+template <typename Ricerca>
+auto RiprovaRicerca(Ricerca ricerca) {
+    for (;;) {
+        ErroreDati errore;
+        if constexpr (std::is_void_v<decltype(ricerca(errore))>) {
+            ricerca(errore);
+            if (!errore.riprovabile || !ChiediRiprova(errore)) return;
+        } else {
+            auto esito = ricerca(errore);
+            if (!errore.riprovabile || !ChiediRiprova(errore)) return esito;
+        }
+    }
+}

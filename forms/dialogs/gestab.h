@@ -13,7 +13,7 @@
 // back true (RicercaTabella does exactly this).
 //
 // The helpers below the class are shared with the place search.
-#include "common/riprova_apertura.h"
+#include "forms/dialogs/riprova_apertura.h"
 #include "data/ricerca_tabelle.h"
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
@@ -84,7 +84,7 @@ bool RicercaTabella();
 
 // --- Shared by the look-up dialogs ------------------------------------------
 
-// The open-failure box of the look-up dialogs: RiprovaApertura (common/riprova_apertura.h).
+// The open-failure box of the look-up dialogs: RiprovaApertura (forms/dialogs/riprova_apertura.h).
 
 // The captions of the first button of a look-up dialog: SELEZIONA while the
 // code is typed, RICERCA while the list has the focus.

@@ -1,6 +1,6 @@
 #include "reference/accounts/aggoperatori.h"
 
-#include "common/riprova_apertura.h"
+#include "forms/dialogs/riprova_apertura.h"
 #include "data/stato_dati.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"

@@ -1,7 +1,7 @@
 #include "reference/accounts/gescambi.h"
 
 #include "forms/dialogs/colori.h"
-#include "common/riprova_apertura.h"
+#include "forms/dialogs/riprova_apertura.h"
 #include "common/date_serial.h"
 #include "forms/dialogs/key_handling.h"
 #include "common/null_values.h"

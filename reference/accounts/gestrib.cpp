@@ -5,6 +5,7 @@
 #include "data/stato_dati.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/keys.h"
+#include "forms/dialogs/errori_dati.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ QString GesTrib::controllaCampo(int campo) {
     // A new tax code may take any customs code; a changed one must name a code of the table.
     if (inserimento(*this)) return QString();
     stato::ricerca.CodiceRicerca = Btxt(2).text();
-    if (!CodiceRifiutato(QStringLiteral("TRIBUTI"), Btxt(2).text(), true)) return QString();
+    if (!CodiceRifiutatoConRiprova(QStringLiteral("TRIBUTI"), Btxt(2).text(), true)) return QString();
     return QStringLiteral("TRIBUTO NON INDICATO O INESISTENTE");
 }
 

@@ -6,10 +6,11 @@
 #include "data/ricerca_tabelle.h"
 #include "data/stato_dati.h"
 #include "data/tabelle_manutenzione.h"
-#include "common/riprova_apertura.h"
+#include "forms/dialogs/riprova_apertura.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
+#include "forms/dialogs/errori_dati.h"
 
 using namespace vk::ui;
 
@@ -143,7 +144,7 @@ QString AggAerop::controllaCampo(int campo) {
     if (campo != kAltro && campo != kNomeAltro) return QString();
     // Both fields check the other place's code, the one its own field holds.
     stato::ricerca.CodiceRicerca = Btxt(kAltro).text();
-    const CodiceVerificato porto = VerificaCodiceTabella(QStringLiteral("AEROPORTI"), Btxt(kAltro).text(), false);
+    const CodiceVerificato porto = VerificaCodiceConRiprova(QStringLiteral("AEROPORTI"), Btxt(kAltro).text(), false);
     // Centred in 40 columns.
     if (porto.rifiutato) return QString(10, QLatin1Char(' ')) + QStringLiteral("AEROPORTO INESISTENTE");
     const EsitoTabella trovato = porto.trovato.value_or(EsitoTabella{});

@@ -6,6 +6,7 @@
 #include "data/ricerca_taric.h"
 #include "data/stato_dati.h"
 #include "platform/db/recordset.h"
+#include "forms/dialogs/errori_dati.h"
 
 using namespace vk::ui;
 
@@ -131,7 +132,7 @@ QString AggUffici::controllaCampo(int campo) {
         const QString testo = Btxt(campo).text();
         if (testo.trimmed().isEmpty() || testo.trimmed() == QLatin1String("0")) return QString();
         stato::ricerca.CodiceRicerca = testo;
-        if (CodiceRifiutato(QStringLiteral("TIPIMEZZO"), testo, true)) return QLatin1String(kErroriMezzo[campo - kPrimoMezzo]) + QStringLiteral(" TIPO MEZZO ERRATO");
+        if (CodiceRifiutatoConRiprova(QStringLiteral("TIPIMEZZO"), testo, true)) return QLatin1String(kErroriMezzo[campo - kPrimoMezzo]) + QStringLiteral(" TIPO MEZZO ERRATO");
     }
     return QString();
 }

@@ -898,7 +898,7 @@ QString ManutenzioneTabella::controlloDichiarato(int campo) {
         if (!c.erroreVuoto.isEmpty() && testo.isEmpty()) return c.erroreVuoto;
         if (c.erroreCodice.isEmpty() || c.tabellaRicerca.isEmpty()) return QString();
         stato::ricerca.CodiceRicerca = Btxt(campo).text();
-        const CodiceVerificato v = VerificaCodiceTabella(c.tabellaRicerca, Btxt(campo).text(), c.codiceObbligatorio);
+        const CodiceVerificato v = VerificaCodiceConRiprova(c.tabellaRicerca, Btxt(campo).text(), c.codiceObbligatorio);
         if (v.rifiutato) return c.erroreCodice;
         if (descrizioni_.count(campo)) descrizioni_[campo]->setCaption(v.trovato ? v.trovato->descrizione : QString());
         return QString();
@@ -910,7 +910,7 @@ void ManutenzioneTabella::descriviCodice(int campo) {
     for (const CampoManutenzione& c : desc_.campi) {
         if (c.numero != campo || c.tabellaRicerca.isEmpty() || !descrizioni_.count(campo)) continue;
         stato::ricerca.CodiceRicerca = Btxt(campo).text();
-        const CodiceVerificato v = VerificaCodiceTabella(c.tabellaRicerca, Btxt(campo).text(), false);
+        const CodiceVerificato v = VerificaCodiceConRiprova(c.tabellaRicerca, Btxt(campo).text(), false);
         descrizioni_[campo]->setCaption(v.trovato ? v.trovato->descrizione : QString());
     }
 }

@@ -322,7 +322,7 @@ bool AggTaric::controllaCampo(int campo) {
     indiceErrore_ = campo;
     QString descrizione;
     try {
-        if (const auto documento = CercaInTabella(kCertificati, testo)) descrizione = documento->descrizione;
+        if (const auto documento = CercaConRiprova(kCertificati, testo)) descrizione = documento->descrizione;
     } catch (const vk::db::DbError&) {
         // An unreadable table holds no document.
     }

@@ -136,11 +136,12 @@ TEST(CodedTables, CheckAndLookUpByCode) {
     company.sql("INSERT INTO TRIBUTI (CODICE, Descrizione, tipo, Segno, MkBase0) VALUES ('A00', 'DAZI', 'D', '+', 'S')");
     company.sql("INSERT INTO DICHIARAZIONI (CODICE, Descrizione, tipo) VALUES ('IM', 'IMPORTAZIONE', 'I')");
 
+    ErroreDati errore;
     stato::messaggi.CampoErrato = 12;
-    EXPECT_FALSE(CodiceRifiutato("RESE", " ", false));
-    EXPECT_TRUE(CodiceRifiutato("RESE", " ", true));
-    EXPECT_FALSE(VerificaCodiceTabella("RESE", " ", false).trovato);
-    const CodiceVerificato fob = VerificaCodiceTabella("RESE", "FOB", true);
+    EXPECT_FALSE(CodiceRifiutato("RESE", " ", false, errore));
+    EXPECT_TRUE(CodiceRifiutato("RESE", " ", true, errore));
+    EXPECT_FALSE(VerificaCodiceTabella("RESE", " ", false, errore).trovato);
+    const CodiceVerificato fob = VerificaCodiceTabella("RESE", "FOB", true, errore);
     EXPECT_FALSE(fob.rifiutato);
     EXPECT_EQ(stato::messaggi.CampoErrato, 12);
     ASSERT_TRUE(fob.trovato);
@@ -149,7 +150,7 @@ TEST(CodedTables, CheckAndLookUpByCode) {
     EXPECT_EQ(fob.trovato->resa.NOLI[0].testo(), QStringLiteral("NCE"));
     EXPECT_EQ(fob.trovato->resa.IVA[2].testo(), QString(8, ' '));
     EXPECT_EQ(stato::archivi.ModoTabellaCorrente, 0);
-    const CodiceVerificato xxx = VerificaCodiceTabella("RESE", "XXX", true);
+    const CodiceVerificato xxx = VerificaCodiceTabella("RESE", "XXX", true, errore);
     EXPECT_TRUE(xxx.rifiutato);
     EXPECT_FALSE(xxx.trovato);
     // The header keeps its term's row with the place state chosen.
@@ -164,18 +165,19 @@ TEST(CodedTables, CheckAndLookUpByCode) {
     EXPECT_FALSE(LeggiResa("   "));
 
     // Two look-ups on one table open it once; naming another table reads that table.
-    CercaInTabella("TRIBUTI", "A00");
+    CercaInTabella("TRIBUTI", "A00", errore);
     auto* aperta = stato::archivi.RsTabellaCorrente.get();
-    const auto tributo = CercaInTabella("TRIBUTI", "A00");
+    const auto tributo = CercaInTabella("TRIBUTI", "A00", errore);
     EXPECT_EQ(stato::archivi.RsTabellaCorrente.get(), aperta);
     ASSERT_TRUE(tributo);
     EXPECT_EQ(tributo->tributo.tipo.testo(), QStringLiteral("D"));
     EXPECT_EQ(tributo->tributo.MkBase[0].testo(), QStringLiteral("S"));
-    const auto im = CercaInTabella("DICHIARAZIONI", "IM");
+    const auto im = CercaInTabella("DICHIARAZIONI", "IM", errore);
     ASSERT_TRUE(im);
     EXPECT_EQ(im->codice, QStringLiteral("IM"));
     EXPECT_EQ(im->tipo, QStringLiteral("I"));
-    EXPECT_FALSE(CercaInTabella("DICHIARAZIONI", "A00"));
+    EXPECT_FALSE(CercaInTabella("DICHIARAZIONI", "A00", errore));
+    EXPECT_FALSE(errore);
     ChiudiTabDoganale();
 }
 
@@ -183,6 +185,7 @@ TEST(CodedTables, OfficesOfExitByBeginningAndByCode) {
     CompanyFixture company;
     company.sql("INSERT INTO UFFICIUSCITA (CODICE, Descrizione, MEZZI) VALUES ('IT0001', 'MILANO MALPENSA', '1234'), "
                 "('IT0002', 'GENOVA', '1'), ('IT0003', 'VENEZIA', '13'), ('FR0001', 'PARIGI', '4')");
+    ErroreDati errore;
     company.sql("INSERT INTO RESE (CODICE, Descrizione) VALUES ('IT0', 'NON UN UFFICIO')");
     struct Caso {
         const char* testo;
@@ -194,19 +197,20 @@ TEST(CodedTables, OfficesOfExitByBeginningAndByCode) {
                           Caso{"XX", 0, "", ""}}) {
         SCOPED_TRACE(c.testo);
         // A look-up recordset left open on another table by an earlier look-up.
-        CercaInTabella("RESE", "IT0");
-        const UfficiUscita uffici = CercaUfficioUscita(c.testo);
+        CercaInTabella("RESE", "IT0", errore);
+        const UfficiUscita uffici = CercaUfficioUscita(c.testo, errore);
         EXPECT_EQ(uffici.trovati, c.trovati);
         EXPECT_EQ(uffici.primo ? uffici.primo->codice : QString(), c.primo);
         EXPECT_EQ(uffici.primo ? uffici.primo->mezzi : QString(), c.mezzi);
     }
-    CercaInTabella("RESE", "IT0");
-    const auto genova = LeggiUfficioUscita("IT0002");
+    CercaInTabella("RESE", "IT0", errore);
+    const auto genova = LeggiUfficioUscita("IT0002", errore);
     ASSERT_TRUE(genova);
     EXPECT_EQ(genova->descrizione, QStringLiteral("GENOVA"));
     EXPECT_EQ(genova->mezzi, QStringLiteral("1"));
     EXPECT_EQ(stato::archivi.ModoTabellaCorrente, 0);
-    EXPECT_FALSE(LeggiUfficioUscita("IT0"));
+    EXPECT_FALSE(LeggiUfficioUscita("IT0", errore));
+    EXPECT_FALSE(errore);
 }
 
 TEST(TariffLookups, CodesAreCompletedAndMissesLeaveAClearedRecord) {
@@ -293,6 +297,7 @@ TEST(TariffLookups, ExchangeRatesAtTheModelsDate) {
     company.sql("INSERT INTO CAMBIDOGANALI (CmbCodice, CmbData, CmbCambio) VALUES ('USD', 32874, 1), "
                 "('USD', 45000, 1.10), ('USD', 45030, 1.20), ('GBP', 45000, 0), ('JPY', 45200, 150)");
     std::vector<double> date;
+    ErroreDati errore;
     stato::schermi.MostraGestioneCambi = [&](double d) { date.push_back(d); };
     // A model opened from the catalogue: its own acceptance date.
     company.sql("INSERT INTO ModelloBase (BolKey, BolDataAccettazione) VALUES (1, 45010), (2, 0)");
@@ -313,7 +318,7 @@ TEST(TariffLookups, ExchangeRatesAtTheModelsDate) {
         SCOPED_TRACE(c.moneta.toStdString());
         date.clear();
         QString m = c.moneta;
-        const CambioValuta cv = CambioDoganaleValuta(m, stato::modello.DataAccettazioneScelta);
+        const CambioValuta cv = CambioDoganaleValuta(m, stato::modello.DataAccettazioneScelta, errore);
         EXPECT_DOUBLE_EQ(cv.cambio, c.cambio);
         EXPECT_EQ(cv.valuta, c.valuta);
         EXPECT_EQ(date.size(), c.forme);
@@ -330,7 +335,7 @@ TEST(TariffLookups, ExchangeRatesAtTheModelsDate) {
     };
     date.clear();
     QString yen = "JP";
-    EXPECT_EQ(CambioDoganale(yen, stato::modello.DataAccettazioneScelta), 155);
+    EXPECT_EQ(CambioDoganale(yen, stato::modello.DataAccettazioneScelta, errore), 155);
     EXPECT_EQ(date.size(), 1u);
 
     // A model without an acceptance date takes today's rates.
@@ -338,7 +343,8 @@ TEST(TariffLookups, ExchangeRatesAtTheModelsDate) {
     CaricaTestataModello();
     EXPECT_GT(stato::modello.DataAccettazioneScelta, 45030);
     QString dollaro = "US";
-    EXPECT_DOUBLE_EQ(CambioDoganale(dollaro, stato::modello.DataAccettazioneScelta), 1.20);
-    EXPECT_DOUBLE_EQ(CambioDoganale(dollaro, 0), 1.20);
+    EXPECT_DOUBLE_EQ(CambioDoganale(dollaro, stato::modello.DataAccettazioneScelta, errore), 1.20);
+    EXPECT_DOUBLE_EQ(CambioDoganale(dollaro, 0, errore), 1.20);
+    EXPECT_FALSE(errore);
     stato::schermi.MostraGestioneCambi = nullptr;
 }

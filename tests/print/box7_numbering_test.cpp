@@ -252,6 +252,26 @@ TEST_P(Box7Numbering, AnAttemptReportsWhatWentWrongWithoutAWindow) {
     EXPECT_EQ(stato::modello.RecTestata.Bol07numero, 0);
 }
 
+// A header table that will not open comes back from the attempt, before
+// anything is reserved; the print run asks Retry or Cancel, and a Cancel
+// leaves the model unnumbered.
+TEST_P(Box7Numbering, AHeaderTableThatWillNotOpenIsAskedAboutBetweenAttempts) {
+    ChiudiModelloBase();
+    company.sql("DROP TABLE ModelloBase");
+    const EsitoNumerazione esito = TentaNumerazione(false);
+    EXPECT_EQ(esito.esito, EsitoNumerazione::Fallito);
+    EXPECT_TRUE(esito.errore.riprovabile);
+    EXPECT_EQ(esito.errore.titolo, "ERRORE IN APERTURA TABELLA TESTATA MODELLI");
+    EXPECT_EQ(esito.errore.testo, esito.errore.descrizione);
+    EXPECT_EQ(stato::archivi.WsModelli().transactionDepth(), 0);
+
+    boxes.expect(esito.errore.testo, vk::vbRetry, esito.errore.titolo).expect(esito.errore.testo, vk::vbCancel, esito.errore.titolo);
+    NumeraBolla();
+    EXPECT_EQ(stato::messaggi.RispostaMsg, vk::vbCancel);
+    EXPECT_EQ(contatore(), 41);
+    EXPECT_EQ(stato::modello.RecTestata.Bol07numero, 0);
+}
+
 TEST_P(Box7Numbering, AHeaderHeldByAnotherUserRollsTheCounterBack) {
     vk::db::Workspace altro;
     if (company.onServer()) altro.connectServer(company.conninfo());

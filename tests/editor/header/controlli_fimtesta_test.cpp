@@ -10,6 +10,7 @@
 #include "editor/header/tabella_fimtesta.h"
 #include "editor/header/controlli_fimpiede.h"
 #include "editor/header/controlli_fimtesta.h"
+#include "platform/core/scripted_message_boxes.h"
 #include "tests/editor/header/riferimenti_fixture.h"
 
 #include <gtest/gtest.h>
@@ -224,6 +225,40 @@ TEST_F(HeaderCheckFunctions, WhatThePassCarriesFromOneFieldToTheNext) {
         EXPECT_EQ(f.request, 0);
         EXPECT_EQ(contesto.minimoScadenza, c.minimoDopo);
         for (const auto& [campo, testo] : c.dopo) EXPECT_EQ(campi.testo(campo), testo) << "field " << campo;
+    }
+}
+
+// A reference table that will not open is asked about by the check, not by
+// the look-up under it: Retry looks again, Cancel refuses the field as a code
+// not found.
+TEST(HeaderCheckFunctionsOpenFailure, TheCheckAsksRetryOrCancelAboutItsTable) {
+    struct Caso {
+        const char* tabella;
+        Controllo controllo;
+        int campo;
+        const char* testo;
+    };
+    const Caso casi[] = {
+        {"DOGANE", ControllaUfficioDogana, int(CampoTestata::SezioneDoganale), "T1MI"},
+        {"UFFICIUSCITA", ControllaUfficioUscita, int(CampoTestata::UfficioUscita), "IT1"},
+        {"CAMBIDOGANALI", ControllaMonetaNolo, int(CampoTestata::MonetaNoloTotale), "US"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.tabella);
+        vk::test::CompanyFixture company;
+        vk::test::RiempiRiferimentiTestata(company);
+        company.sql(QStringLiteral("DROP TABLE %1").arg(c.tabella));
+        nuovoModello();
+        const QString titolo = QStringLiteral("ERRORE IN APERTURA TABELLA %1").arg(c.tabella);
+        vk::ScopedMessageBoxes boxes;
+        boxes.expect(QString(), vk::vbRetry, titolo).expect(QString(), vk::vbCancel, titolo);
+        CampiInMemoria campi = campiDi({{c.campo, c.testo}});
+        StatoControlliTestata stato = statoConTipi();
+        ContestoTestata contesto{campi, stato};
+        EXPECT_TRUE(c.controllo(contesto, c.campo).wrong());
+        EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+        for (const auto& box : boxes.shown()) EXPECT_EQ(box.buttons, vk::vbRetryCancel);
+        stato::ricerca.SaltaAttivazione = false;
     }
 }
 

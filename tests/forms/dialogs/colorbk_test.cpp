@@ -8,7 +8,9 @@
 #include "tests/support/held_lock.h"
 #include "tests/support/temp_folder.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace vk::ui;
 
@@ -20,6 +22,11 @@ class OperatoreColori : public CheckedOperator {
 public:
     std::vector<CustomColors> offerti;
     std::function<void(CustomColors&)> definisci;
+    std::function<void()> primaDelBox;  // what happens while the next box is up
+    int show(const vk::MessageBoxRequest& box) override {
+        if (primaDelBox) std::exchange(primaDelBox, nullptr)();
+        return CheckedOperator::show(box);
+    }
     std::optional<int> chooseColor(int iniziale, CustomColors& personalizzati) override {
         offerti.push_back(personalizzati);
         auto scelta = CheckedOperator::chooseColor(iniziale, personalizzati);
@@ -124,6 +131,46 @@ TEST_F(ColourPopup, WithoutTheColourTableTheChoiceStillApplies) {
     EXPECT_EQ(testa.backColor(), rgb(0, 128, 0));
     EXPECT_EQ(ColoreSfondoSalvato("FimTesta"), rgb(0, 128, 0));
     EXPECT_FALSE(stato::archivi.RsColoriAperto);
+}
+
+// The colour table that will not open is asked about in its box, the whole
+// message as its title: Retry opens it again (here the file is back by
+// then, and its colours are offered), Cancel goes on with it closed.
+TEST_F(ColourPopup, RetryOpensTheColourTableAgainAndCancelGoesOnWithoutIt) {
+    {
+        auto db = stato::archivi.WsModelli().openDatabase(dir.file("AbbPrtIM.mdb"));
+        db.execute("INSERT INTO Colori (ColInd, ColRgb) VALUES (12, 10), (13, 20), (14, 30)");
+        db.close();
+    }
+    ASSERT_TRUE(QFile::copy(dir.file("AbbPrtIM.mdb"), dir.file("copia.mdb")));
+    const QString testo = QStringLiteral("ERRORE IN APERTURA TABELLA 'COLORI'\n3024: Could not find file '%1'.").arg(dir.file("AbbPrtIM.mdb"));
+    for (const bool torna : {true, false}) {
+        SCOPED_TRACE(torna);
+        ASSERT_TRUE(QFile::remove(dir.file("AbbPrtIM.mdb")));
+        Form testa("FimTesta");
+        OperatoreColori op;
+        if (torna) {
+            op.primaDelBox = [this] { QFile::copy(dir.file("copia.mdb"), dir.file("AbbPrtIM.mdb")); };
+            op.expectBox(testo, vk::vbRetry, testo);
+        } else {
+            op.expectBox(testo, vk::vbRetry, testo).expectBox(testo, vk::vbCancel, testo);
+        }
+        op.answerColor(rgb(0, 128, 0));
+        scegli(testa);
+        for (const auto& box : op.boxes()) {
+            EXPECT_EQ(box.buttons, vk::vbRetryCancel);
+            EXPECT_EQ(box.icon, vk::vbExclamation);
+            EXPECT_EQ(box.defaultButton, 0);
+        }
+        EXPECT_EQ(stato::messaggi.RispostaMsg, torna ? vk::vbRetry : vk::vbCancel);
+        EXPECT_EQ(stato::messaggi.TestoMessaggio, testo);
+        ASSERT_EQ(op.offerti.size(), 1u);
+        EXPECT_EQ(op.offerti[0][3], torna ? rgb(10, 20, 30) : rgb(0, 0, 0));
+        EXPECT_FALSE(stato::archivi.RsColoriAperto);  // closed again once chosen
+        EXPECT_EQ(testa.backColor(), rgb(0, 128, 0));
+        ChiudiTabColori();
+        stato::archivi.WsModelli().closeAll();
+    }
 }
 
 TEST_F(ColourPopup, TheCustomColoursAreSavedAllOrNone) {

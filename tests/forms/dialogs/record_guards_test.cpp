@@ -100,3 +100,62 @@ TEST(RecordGuards, AFailedCommitIsShownAsAFailedUpdateAndLeavesNoTransaction) {
     db.close();
     stato::archivi.WsModelli().setBusyTimeout(5000);
 }
+
+// A data operation whose table would not open is run again on Retry, in the
+// open-failure box (text under the title, Retry the default); a Cancel is the
+// table left closed, with nothing more to show. Other failures, and a
+// look-up's answer, come back as they are.
+TEST(OpenRetry, RetryRunsTheOperationAgainAndCancelLeavesTheTableClosed) {
+    const ErroreDati chiusa = ErroreApertura("ERRORE IN APERTURA TABELLA ARTICOLI", 3078, "tabella assente");
+    struct Caso {
+        const char* nome;
+        std::vector<ErroreDati> esiti;  // one per run
+        std::vector<int> risposte;      // one per box
+        int numero;                     // what the caller gets
+        bool daMostrare;
+    };
+    const Caso casi[] = {
+        {"retry, then open", {chiusa, {}}, {vk::vbRetry}, 0, false},
+        {"retry, then cancel", {chiusa, chiusa}, {vk::vbRetry, vk::vbCancel}, vk::db::errNoCurrentRecord, false},
+        {"retry, then its own failure", {chiusa, ErroreMotore(3022, "duplicato")}, {vk::vbRetry}, 3022, true},
+        {"its own failure is not asked about", {ErroreMotore(3260, "bloccato")}, {}, 3260, true},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        vk::ScopedMessageBoxes boxes;
+        for (int r : c.risposte) boxes.expect("tabella assente", r, "ERRORE IN APERTURA TABELLA ARTICOLI");
+        size_t corse = 0;
+        const ErroreDati e = RiprovaSeChiusa([&] { return c.esiti.at(corse++); });
+        EXPECT_EQ(corse, c.esiti.size());
+        EXPECT_EQ(e.numero, c.numero);
+        EXPECT_EQ(e.daMostrare(), c.daMostrare);
+        EXPECT_FALSE(e.riprovabile);
+        for (const auto& box : boxes.shown()) {
+            EXPECT_EQ(box.buttons, vk::vbRetryCancel);
+            EXPECT_EQ(box.icon, vk::vbExclamation);
+            EXPECT_EQ(box.defaultButton, 0);
+        }
+        if (!c.risposte.empty()) {
+            EXPECT_EQ(stato::messaggi.RispostaMsg, c.risposte.back());
+            EXPECT_EQ(stato::messaggi.TestoMessaggio, "ERRORE IN APERTURA TABELLA ARTICOLI");
+        }
+        EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+    }
+
+    // A look-up: Retry runs it again, Cancel keeps what the failed one answered.
+    for (const int risposta : {vk::vbRetry, vk::vbCancel}) {
+        vk::ScopedMessageBoxes boxes;
+        boxes.expect("tabella assente", risposta);
+        int corse = 0;
+        const double cambio = RiprovaRicerca([&](ErroreDati& e) {
+            if (corse++ == 0) {
+                e = chiusa;
+                return 0.0;
+            }
+            return 1.25;
+        });
+        EXPECT_EQ(cambio, risposta == vk::vbRetry ? 1.25 : 0.0);
+        EXPECT_EQ(corse, risposta == vk::vbRetry ? 2 : 1);
+        EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+    }
+}

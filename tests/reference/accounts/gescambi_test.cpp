@@ -305,7 +305,8 @@ TEST_F(GesCambiTest, AMissingRateIsAskedForAtTheAcceptanceDateAndUsed) {
         d.click("Cmdc", 1).click("Cmdc", 0);
     });
     QString moneta = QStringLiteral("006");
-    const double cambio = CambioDoganale(moneta, stato::modello.DataAccettazioneScelta);
+    ErroreDati errore;
+    const double cambio = CambioDoganale(moneta, stato::modello.DataAccettazioneScelta, errore);
     EXPECT_DOUBLE_EQ(cambio, 0.8);
 
     ApriTributi();

@@ -1,4 +1,4 @@
-#include "common/riprova_apertura.h"
+#include "forms/dialogs/riprova_apertura.h"
 
 #include "common/stato.h"
 #include "platform/db/db_error.h"

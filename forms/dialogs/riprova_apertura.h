@@ -1,7 +1,8 @@
 #pragma once
 // The box for a table, a query or an archive that will not open: the text
-// under the title, Retry (the default) and Cancel. Every screen and the data
-// layer open their tables again through it, as often as the operator asks.
+// under the title, Retry (the default) and Cancel. The screens open their
+// tables again through it, as often as the operator asks; the data layer
+// returns the failure instead, for them to ask.
 #include "platform/core/message_box.h"
 
 #include <QString>
