@@ -38,8 +38,7 @@ std::optional<RigaCambio> CambioInVigore(vk::db::Recordset& rs, const QString& v
 }
 
 std::optional<RigaCambio> CambioAllaData(const QString& valuta, double data, ErroreDati& errore) {
-    stato::ricerca.TabellaCorrente = kTabella;
-    errore = ApriTabDoganale(1);
+    errore = ApriTabDoganale(1, kTabella);
     if (stato::archivi.ModoTabellaCorrente != 1) return std::nullopt;
     std::optional<RigaCambio> esito;
     try {

@@ -63,6 +63,7 @@ std::optional<RigaResa> LeggiResa(const QString& codice) {
 }
 
 ErroreDati ApriTabellaCorrente(const QString& tabella) {
+    // The screens read the name of the table last looked up.
     stato::ricerca.TabellaCorrente = tabella;
     // A recordset left open by another look-up reads another table: it would
     // answer for the wrong one.
@@ -70,7 +71,7 @@ ErroreDati ApriTabellaCorrente(const QString& tabella) {
         (stato::archivi.ModoTabellaCorrente != 1 || !stato::archivi.RsTabellaCorrente ||
          stato::archivi.RsTabellaCorrente->tableName().compare(tabella, Qt::CaseInsensitive) != 0))
         ChiudiTabDoganale();
-    return ApriTabDoganale(1);
+    return ApriTabDoganale(1, tabella);
 }
 
 CodiceVerificato VerificaCodiceTabella(const QString& tabella, const QString& codice, bool obbligatorio,

@@ -68,10 +68,10 @@ struct EsitoTabella {
 // does not hold (a read error counts as not held).
 std::optional<RigaResa> LeggiResa(const QString& codice);
 
-// Names the table in stato::ricerca.TabellaCorrente, which the shared tables
-// open, and puts the shared look-up recordset on it: left as it is when
-// already open on that table, closed and opened afresh when it reads another
-// table or a query. stato::archivi.ModoTabellaCorrente is 1 on success; a
+// Names the table in stato::ricerca.TabellaCorrente, where the screens read
+// the table last looked up, and puts the shared look-up recordset on it:
+// left as it is when already open on that table, closed and opened afresh
+// when it reads another table or a query. stato::archivi.ModoTabellaCorrente is 1 on success; a
 // table that would not open is returned (ApriTabDoganale).
 ErroreDati ApriTabellaCorrente(const QString& tabella);
 

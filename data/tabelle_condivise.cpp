@@ -107,17 +107,17 @@ ErroreDati ApriTabAutorizzEDI() {
          QStringLiteral("ERRORE IN APERTURA TABELLA AUTORIZZAZIONI"), Messaggio::Testo);
 }
 
-ErroreDati ApriTabDoganale(uint8_t tipo) {
+ErroreDati ApriTabDoganale(uint8_t tipo, const QString& tabella, const QString& sql) {
     if (stato::archivi.ModoTabellaCorrente == tipo) return {};
     if (stato::archivi.ModoTabellaCorrente != 0) ChiudiTabDoganale();
     stato::archivi.ModoTabellaCorrente = 0;
     try {
         if (tipo == 1) {
             // The table's name travels in a variable: only the schema's tables open.
-            if (!schema::archivioDi(stato::ricerca.TabellaCorrente)) throw vk::db::unknownTable(stato::ricerca.TabellaCorrente);
-            stato::archivi.RsTabellaCorrente = stato::archivi.DbTabelle.openTable(stato::ricerca.TabellaCorrente);
+            if (!schema::archivioDi(tabella)) throw vk::db::unknownTable(tabella);
+            stato::archivi.RsTabellaCorrente = stato::archivi.DbTabelle.openTable(tabella);
         } else if (tipo == 2) {
-            stato::archivi.RsTabellaCorrente = stato::archivi.DbTabelle.openSnapshot(stato::ricerca.StringaSql);
+            stato::archivi.RsTabellaCorrente = stato::archivi.DbTabelle.openSnapshot(sql);
         } else {
             return {};
         }
@@ -125,7 +125,7 @@ ErroreDati ApriTabDoganale(uint8_t tipo) {
         return {};
     } catch (const vk::db::DbError& e) {
         stato::archivi.RsTabellaCorrente.reset();
-        return erroreApertura(QStringLiteral("ERRORE IN APERTURA TABELLA ") + stato::ricerca.TabellaCorrente, e, Messaggio::NumeroETesto);
+        return erroreApertura(QStringLiteral("ERRORE IN APERTURA TABELLA ") + tabella, e, Messaggio::NumeroETesto);
     }
 }
 

@@ -34,7 +34,10 @@ void ChiudiTabSerieSemplificata();
 // description, in the table's order; a failing read throws DbError.
 void ElencaSerieSemplificate(const std::function<void(const QString& codice, const QString& descrizione)>& serie);
 ErroreDati ApriTabAutorizzEDI();
-ErroreDati ApriTabDoganale(uint8_t tipo);
+// The shared look-up recordset on the reference database: kind 1 the table
+// named (one of the schema's), kind 2 a snapshot of the statement; left as it
+// is while it is open with that kind. The failure is titled with the table.
+ErroreDati ApriTabDoganale(uint8_t tipo, const QString& tabella, const QString& sql = QString());
 void ChiudiTabDoganale();
 ErroreDati ApriAbbinamentiStampanti();
 void ChiudiAbbinamentiStampanti();

@@ -152,7 +152,7 @@ int GesFatt::CampoCorrente() const { return campi_->current(); }
 void GesFatt::onLoad() {
     ChiudiTabDoganale();
     stato::ricerca.TabellaCorrente = QStringLiteral("CAMBIDOGANALI");
-    ApriConRiprova([] { return ApriTabDoganale(1); });
+    ApriConRiprova([] { return ApriTabDoganale(1, stato::ricerca.TabellaCorrente); });
     aperta_ = stato::archivi.ModoTabellaCorrente == 1;
     if (!aperta_) return;
     setKeyPreview(true);

@@ -36,15 +36,12 @@ TEST(SharedTables, TheLookUpRecordsetKeepsItsKindUntilClosed) {
     company.sql("INSERT INTO NAZIONI (CODICE, CodiceISO, Descrizione) VALUES ('400', 'US', 'STATI UNITI')");
     company.sql("INSERT INTO RESE (CODICE, Descrizione) VALUES ('FOB', 'FRANCO A BORDO')");
 
-    stato::ricerca.TabellaCorrente = "NAZIONI";
-    EXPECT_FALSE(ApriTabDoganale(1));
+    EXPECT_FALSE(ApriTabDoganale(1, "NAZIONI"));
     ASSERT_EQ(stato::archivi.ModoTabellaCorrente, 1);
-    stato::ricerca.TabellaCorrente = "RESE";
-    EXPECT_FALSE(ApriTabDoganale(1));  // same kind: still on the earlier table
+    EXPECT_FALSE(ApriTabDoganale(1, "RESE"));  // same kind: still on the earlier table
     EXPECT_EQ(stato::archivi.RsTabellaCorrente->tableName(), QStringLiteral("NAZIONI"));
 
-    stato::ricerca.StringaSql = "SELECT CODICE FROM RESE";
-    EXPECT_FALSE(ApriTabDoganale(2));
+    EXPECT_FALSE(ApriTabDoganale(2, "RESE", "SELECT CODICE FROM RESE"));
     EXPECT_EQ(stato::archivi.ModoTabellaCorrente, 2);
     EXPECT_EQ(stato::archivi.RsTabellaCorrente->field("CODICE").toString(), QStringLiteral("FOB"));
     ChiudiTabDoganale();
@@ -60,8 +57,7 @@ TEST(SharedTables, OpenFailuresAreReturnedWithTheirTitleAndText) {
     vk::ScopedMessageBoxes boxes;
 
     // A name outside the schema never reaches the database.
-    stato::ricerca.TabellaCorrente = "NAZIONI; DROP TABLE NAZIONI";
-    ErroreDati e = ApriTabDoganale(1);
+    ErroreDati e = ApriTabDoganale(1, "NAZIONI; DROP TABLE NAZIONI");
     controllaErrore(e, 3078, "ERRORE IN APERTURA TABELLA NAZIONI; DROP TABLE NAZIONI", "3078: " + e.descrizione);
     EXPECT_FALSE(e.descrizione.isEmpty());
     EXPECT_EQ(stato::archivi.ModoTabellaCorrente, 0);
