@@ -44,12 +44,7 @@ void AzzeraModello() {
 
     AzzeraPiede(m.RecPiede);
     auto& a = m.RecArticolo;
-    a.BolCodColli1.azzera();
-    a.BolDesColli1.azzera();
-    a.BolQtaColli1 = 0;
-    a.BolCodColli2.azzera();
-    a.BolDesColli2.azzera();
-    a.BolQtaColli2 = 0;
+    AzzeraColli(a);
     m.DefaultArticolo = TipoDefaultArticolo{};
     // The rest of the article that a clear would keep (value rows,
     // containers, sensitive goods) belongs to the previous model too.

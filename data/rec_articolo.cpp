@@ -244,6 +244,15 @@ void AzzeraArticolo(TipoRecArticolo& a, TipoRecTributi& tributi) {
     AzzeraTributi(tributi);
 }
 
+void AzzeraColli(TipoRecArticolo& a) {
+    a.BolCodColli1.azzera();
+    a.BolDesColli1.azzera();
+    a.BolQtaColli1 = 0;
+    a.BolCodColli2.azzera();
+    a.BolDesColli2.azzera();
+    a.BolQtaColli2 = 0;
+}
+
 void PreparaNuovoArticolo(TipoRecArticolo& a, TipoDefaultArticolo& riporto, TipoRecTestata& testata,
                           QString& docCodDaApplicare, TipoRecDocumenti& documenti) {
     a.Bol35Lordo.reset();
@@ -255,12 +264,7 @@ void PreparaNuovoArticolo(TipoRecArticolo& a, TipoDefaultArticolo& riporto, Tipo
     a.Bol42PrezzoArticolo.reset();
     a.Bol45Aggiustamento.reset();
     if (a.BolQtaColli1 > 0 || a.BolQtaColli2 > 0) a.Bol31Descrizione[0].azzera();
-    a.BolCodColli1.azzera();
-    a.BolDesColli1.azzera();
-    a.BolQtaColli1 = 0;
-    a.BolCodColli2.azzera();
-    a.BolDesColli2.azzera();
-    a.BolQtaColli2 = 0;
+    AzzeraColli(a);
     a.ValoreStatistico.reset();
     a.BolValoreNolo = 0;
     if (!docCodDaApplicare.trimmed().isEmpty()) a.Bol44Descrizione5.azzera();

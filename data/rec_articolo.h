@@ -117,6 +117,8 @@ QString TestoValoreStatistico(const TipoRecArticolo& articolo);
 
 // Clears boxes 31 to 46 and the tax lines.
 void AzzeraArticolo(TipoRecArticolo& articolo, TipoRecTributi& tributi);
+// The article's two package groups (code, description, quantity) cleared.
+void AzzeraColli(TipoRecArticolo& articolo);
 // Turns the record into a new article: quantities, amounts, packages,
 // containers and documents reset (the header's mass and supplementary-unit
 // totals with them), descriptions kept, article 1's values carried over from
