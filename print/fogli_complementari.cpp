@@ -35,7 +35,7 @@ int NumeroFogliComplementari(int articoli) {
 }
 
 QStringList BloccoAnnullato() {
-    auto linea = [](int k) { return Blank(36 - 6 * k) + kMarcaAnnullo + Blank(12 * k - 12) + kMarcaAnnullo; };
+    auto linea = [](int k) -> QString { return Blank(36 - 6 * k) + kMarcaAnnullo + Blank(12 * k - 12) + kMarcaAnnullo; };
     QStringList righe{QString()};
     for (int k = 6; k >= 1; --k) righe << linea(k);
     righe << Blank(36) + QLatin1Char('*');
@@ -125,7 +125,7 @@ std::vector<PaginaStampa> ComponiFogliComplementari(const TipoRecTestata& t, con
         const QStringList terza = ColonnaRiquadro47(tributi(3 * foglio + 1));
         const QStringList somma = ColonnaRiepilogo(riepilogo);
         for (int i = 0; i < 9; ++i) {
-            QString riga = i < 8 ? terza[i] + somma[i] : terza[i] + QLatin1Char(' ') + somma[i];
+            QString riga = i < 8 ? QString(terza[i] + somma[i]) : QString(terza[i] + QLatin1Char(' ') + somma[i]);
             if (i >= 4) riga += piede.BolCDescrizione[i - 4].testo();
             p.push_back(Riga(riga, m));
         }
