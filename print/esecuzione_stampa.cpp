@@ -4,6 +4,7 @@
 #include "forms/dialogs/errori_dati.h"
 #include "common/decimal_rounding.h"
 #include "common/number_format.h"
+#include "common/null_values.h"
 #include "common/settings_file.h"
 #include "common/stato.h"
 #include "data/rec_articolo.h"
@@ -28,6 +29,8 @@
 #include <QFileInfo>
 #include <QPrinterInfo>
 #include <cmath>
+#include <functional>
+#include <memory>
 
 int LeggiMargineSinistro(const QString& codice) {
     const auto v = ValoreNumerico(LeggiIni(stato::impostazioni.FileIni, QStringLiteral("STAMPE"), codice + QStringLiteral("-X")));
@@ -112,21 +115,48 @@ void CaricaPiede(int32_t rif) {
     if (!rs->noMatch()) PiedeDaTabella();
 }
 
-std::vector<ArticoloDaStampare> CaricaArticoli(int32_t rif, int numero) {
-    std::vector<ArticoloDaStampare> articoli;
-    auto& m = stato::modello;
-    for (int n = 1; n <= numero; ++n) {
-        AzzeraArticolo();
-        if (auto& rs = stato::archivi.RsArticoli) {
-            rs->seek(QStringLiteral("="), {rif, n});
-            if (!rs->noMatch()) ArticoloDaTabella();
-        }
-        if (auto& rs = stato::archivi.RsTributi) {
-            rs->seek(QStringLiteral("="), {rif, n});
-            if (!rs->noMatch()) TributiDaTabella();
-        }
-        articoli.push_back({m.RecArticolo, m.RecTributi});
+// The rows of articles 1 to `numero` of the model on `rs` (its index led by
+// the model and the article), read in one pass: `vuoto` is called for an
+// article without a row, `carica` standing on an article's row, each article
+// in turn.
+void PerArticolo(const std::unique_ptr<vk::db::Recordset>& rs, int32_t rif, int numero, const std::function<void(int)>& vuoto,
+                 const std::function<void(int)>& carica) {
+    int prossimo = 1;
+    if (rs) {
+        rs->walkEqual({rif}, [&] {
+            const int n = int(NullNumero(rs->field(QStringLiteral("Bol32Articolo"))));
+            if (n > numero) return false;
+            if (n < prossimo) return true;
+            while (prossimo < n) vuoto(prossimo++);
+            carica(prossimo++);
+            return true;
+        });
     }
+    while (prossimo <= numero) vuoto(prossimo++);
+}
+
+// Every article of the model with its tax lines, as a Seek of each would
+// give them: the articles first, then their tax lines (the one does not
+// look at the other).
+std::vector<ArticoloDaStampare> CaricaArticoli(int32_t rif, int numero) {
+    std::vector<ArticoloDaStampare> articoli(size_t(std::max(numero, 0)));
+    auto& m = stato::modello;
+    const auto articolo = [&](bool riga) {
+        return [&, riga](int n) {
+            AzzeraArticolo();
+            if (riga) ArticoloDaTabella();
+            articoli[size_t(n - 1)].articolo = m.RecArticolo;
+        };
+    };
+    PerArticolo(stato::archivi.RsArticoli, rif, numero, articolo(false), articolo(true));
+    const auto tributi = [&](bool riga) {
+        return [&, riga](int n) {
+            AzzeraTributi();
+            if (riga) TributiDaTabella();
+            articoli[size_t(n - 1)].tributi = m.RecTributi;
+        };
+    };
+    PerArticolo(stato::archivi.RsTributi, rif, numero, tributi(false), tributi(true));
     return articoli;
 }
 

@@ -262,6 +262,47 @@ void Recordset::seek(const QString& comparison, const QVariantList& key) {
     }
 }
 
+void Recordset::walkEqual(const QVariantList& key, const std::function<bool()>& row) {
+    requireTable();
+    if (!index_) throw DbError(errNoIndex, QStringLiteral("Operation invalid without a current index."));
+    if (mode_ != EditMode::None) cancelUpdate();
+    pendingFirst_ = false;
+    const int n = std::min<int>(int(key.size()), int(index_->columns.size()));
+    if (n == 0) throw DbError(3001, QStringLiteral("Invalid argument."));
+    QString where;
+    for (int i = 0; i < n; ++i)
+        where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + quoteId(table_->columns[index_->columns[i]].name) +
+                 QStringLiteral("=?");
+    Statement& st = conn_.statement(statementKey(where, false) + QStringLiteral("|all"), [&] {
+        return QStringLiteral("SELECT ") + table_->selectList + QStringLiteral(" FROM ") + table_->qualifiedName +
+               QStringLiteral(" WHERE ") + where + orderBy(false);
+    });
+    // Every row is read before the first is handed on, so that what `row`
+    // does cannot disturb the statement.
+    std::vector<Position> rows;
+    try {
+        st.bindAll(key.mid(0, n));
+        while (st.step()) {
+            loadRow(st);
+            rows.push_back(std::move(cur_));
+        }
+    } catch (...) {
+        st.reset();
+        throw;
+    }
+    st.reset();
+    hasCurrent_ = false;
+    noMatch_ = eof_ = true;
+    bof_ = false;
+    lastPosition_.reset();
+    for (Position& p : rows) {
+        cur_ = std::move(p);
+        hasCurrent_ = true;
+        eof_ = bof_ = noMatch_ = false;
+        if (!row()) break;
+    }
+}
+
 void Recordset::snapshotGo(long index) {
     const long n = long(snapRows_.size());
     snapPos_ = index;

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,6 +34,13 @@ public:
     // current index; the outcome is read from noMatch().
     void seek(const QString& comparison, const QVariantList& key);
     bool noMatch() const { return noMatch_; }
+    // The rows whose leading columns of the current index equal `key`, read
+    // with one statement in the index's order; then `row` is called standing
+    // on each in turn (as a Seek "=" would leave it) until it answers false.
+    // The recordset stays on the last row `row` saw, or on none (noMatch)
+    // when there was none. For reading a run of rows that a Seek each would
+    // read one statement at a time.
+    void walkEqual(const QVariantList& key, const std::function<bool()>& row);
 
     void moveFirst();
     void moveLast();
