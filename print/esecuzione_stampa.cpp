@@ -139,24 +139,31 @@ void PerArticolo(const std::unique_ptr<vk::db::Recordset>& rs, int32_t rif, int 
 // give them: the articles first, then their tax lines (the one does not
 // look at the other).
 std::vector<ArticoloDaStampare> CaricaArticoli(int32_t rif, int numero) {
-    std::vector<ArticoloDaStampare> articoli(size_t(std::max(numero, 0)));
     auto& m = stato::modello;
+    // Each article is handed on in turn, so each record is copied once.
+    std::vector<TipoRecArticolo> righe;
+    righe.reserve(size_t(std::max(numero, 0)));
     const auto articolo = [&](bool riga) {
-        return [&, riga](int n) {
+        return [&, riga](int) {
             AzzeraArticolo();
             if (riga) ArticoloDaTabella();
-            articoli[size_t(n - 1)].articolo = m.RecArticolo;
+            righe.push_back(m.RecArticolo);
         };
     };
     PerArticolo(stato::archivi.RsArticoli, rif, numero, articolo(false), articolo(true));
+    std::vector<TipoRecTributi> tasse;
+    tasse.reserve(righe.size());
     const auto tributi = [&](bool riga) {
-        return [&, riga](int n) {
+        return [&, riga](int) {
             AzzeraTributi();
             if (riga) TributiDaTabella();
-            articoli[size_t(n - 1)].tributi = m.RecTributi;
+            tasse.push_back(m.RecTributi);
         };
     };
     PerArticolo(stato::archivi.RsTributi, rif, numero, tributi(false), tributi(true));
+    std::vector<ArticoloDaStampare> articoli;
+    articoli.reserve(righe.size());
+    for (size_t i = 0; i < righe.size(); ++i) articoli.push_back({std::move(righe[i]), std::move(tasse[i])});
     return articoli;
 }
 
