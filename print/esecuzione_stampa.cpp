@@ -32,16 +32,31 @@
 #include <functional>
 #include <memory>
 
-int LeggiMargineSinistro(const QString& codice) {
-    const auto v = ValoreNumerico(LeggiIni(stato::impostazioni.FileIni, QStringLiteral("STAMPE"), codice + QStringLiteral("-X")));
+namespace {
+
+int MargineDa(const QString& testo) {
+    const auto v = ValoreNumerico(testo);
     if (!v) return 0;
     const double r = Arrotonda(*v, 0);
     return (r >= 0 && r <= 255) ? int(r) : 0;
 }
 
+double RigheDa(const QString& testo) { return ValoreNumerico(testo).value_or(0); }
+
+}  // namespace
+
+int LeggiMargineSinistro(const QString& codice) {
+    return MargineDa(LeggiIni(stato::impostazioni.FileIni, QStringLiteral("STAMPE"), codice + QStringLiteral("-X")));
+}
+
 double LeggiRigheIniziali(const QString& codice) {
-    return ValoreNumerico(LeggiIni(stato::impostazioni.FileIni, QStringLiteral("STAMPE"), codice + QStringLiteral("-Y")))
-        .value_or(0);
+    return RigheDa(LeggiIni(stato::impostazioni.FileIni, QStringLiteral("STAMPE"), codice + QStringLiteral("-Y")));
+}
+
+PosizioneStampa LeggiPosizioneStampa(const QString& codice) {
+    const QStringList v = LeggiIniChiavi(stato::impostazioni.FileIni, QStringLiteral("STAMPE"),
+                                         {codice + QStringLiteral("-X"), codice + QStringLiteral("-Y")});
+    return {MargineDa(v[0]), RigheDa(v[1])};
 }
 
 QString NomeFileStampaRun(const QString& cartella, const QString& nome) {
@@ -61,12 +76,12 @@ void AvvisoStampaPdf(const QString& percorso) {
 }
 
 bool EseguiStampa(const QString& codice, const std::vector<PaginaStampa>& pagine, const QString& file,
-                  const QString& filePdf, const StampanteDocumento& documento) {
+                  const QString& filePdf, const StampanteDocumento& documento, std::optional<double> righe) {
     const QString flag = stato::stampa.FlagStampa;
     if (stato::stampa.SistemaStampa.isEmpty()) LeggiSistemaStampa();
     CanaleStampa canale(flag, stato::stampa.SistemaStampa);
     canale.ImpostaPagina(10, 72, documento.sequenze, documento.qualita);
-    const double righeIniziali = LeggiRigheIniziali(codice);
+    const double righeIniziali = righe ? *righe : LeggiRigheIniziali(codice);
     for (const PaginaStampa& p : pagine) canale.ScriviPagina(p, righeIniziali);
 
     QFile out(file);
@@ -209,13 +224,14 @@ void StampaComplementari() {
         articoli = CaricaArticoli(m.RifModello, numero);
     }
     ContestoArticolo contesto = ContestoRun(numero);
-    contesto.margine = 7 + LeggiMargineSinistro(kCodiceComplementari);
+    const PosizioneStampa posizione = LeggiPosizioneStampa(kCodiceComplementari);
+    contesto.margine = 7 + posizione.margine;
     const std::vector<PaginaStampa> fogli =
         ComponiFogliComplementari(m.RecTestata, m.RecPiede, m.RifModello, std::move(articoli), contesto);
     stato::stampa.NomeFileStampa =
         NomeFileStampaRun(stato::impostazioni.CartellaUtente,
                           NomeFileStampaDocumento(QStringLiteral("IMC"), m.RifModello, m.RecTestata.BolSpKdest));
-    EseguiStampa(kCodiceComplementari, fogli, stato::stampa.NomeFileStampa, QString(), stampante);
+    EseguiStampa(kCodiceComplementari, fogli, stato::stampa.NomeFileStampa, QString(), stampante, posizione.righeIniziali);
 }
 
 void StampaModelloBase() {
@@ -251,10 +267,11 @@ void StampaModelloBase() {
     base.rifModello = m.RifModello;
     base.TestoDataAccettazione = contesto.TestoDataAccettazione;
     base.TestoDataDichiarazione = TestoDataStampa(m.DataDichiarazioneScelta);
-    base.margineExtra = LeggiMargineSinistro(kCodiceBase);
+    const PosizioneStampa posizione = LeggiPosizioneStampa(kCodiceBase);
+    base.margineExtra = posizione.margine;
     const PaginaStampa pagina = ComponiPaginaBase(m.RecTestata, m.RecPiede, articoli.front(), contesto, base);
     stato::stampa.NomeFileStampa =
         NomeFileStampaRun(stato::impostazioni.CartellaUtente,
                           NomeFileStampaDocumento(QStringLiteral("IMB"), m.RifModello, m.RecTestata.BolSpKdest));
-    EseguiStampa(kCodiceBase, {pagina}, stato::stampa.NomeFileStampa, QString(), stampante);
+    EseguiStampa(kCodiceBase, {pagina}, stato::stampa.NomeFileStampa, QString(), stampante, posizione.righeIniziali);
 }
