@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace vk::db {
@@ -75,13 +76,17 @@ int Recordset::columnOrThrow(const QString& name) const {
         // A record's load or save names its columns mostly in the table's
         // order: the column after the one last named is tried first.
         const auto& columns = table_->columns;
+        // Names as the schema spells them (the case too): compared as bytes.
+        const auto same = [&name](const QString& column) {
+            return column.size() == name.size() && std::memcmp(column.constData(), name.constData(), size_t(name.size()) * sizeof(QChar)) == 0;
+        };
         const size_t next = size_t(lastColumn_ + 1);
-        if (next < columns.size() && columns[next].name == name) return lastColumn_ = int(next);
+        if (next < columns.size() && same(columns[next].name)) return lastColumn_ = int(next);
         // Where it names them in an order of its own, it names them in that
         // order on every row: the column named after this one last time is
         // tried second.
         const int after = lastColumn_ >= 0 && size_t(lastColumn_) < namedAfter_.size() ? namedAfter_[size_t(lastColumn_)] : -1;
-        if (after >= 0 && columns[size_t(after)].name == name) return lastColumn_ = after;
+        if (after >= 0 && same(columns[size_t(after)].name)) return lastColumn_ = after;
         const int i = table_->column(name);
         if (i < 0) throw unknownColumn(name);
         if (lastColumn_ >= 0) {
