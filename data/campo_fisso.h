@@ -28,7 +28,7 @@ public:
     const QString& testo() const { return testo_; }
     operator const QString&() const { return testo_; }  // NOLINT: read like a text
     QString trimmed() const { return testo_.trimmed(); }
-    bool vuoto() const { return testo_.trimmed().isEmpty(); }
+    bool vuoto() const { return SoloSpazi(testo_); }
 
     friend bool operator==(const CampoFisso& a, const QString& b) { return a.testo_ == b; }
     friend bool operator==(const QString& a, const CampoFisso& b) { return a == b.testo_; }

@@ -13,7 +13,7 @@ QString Blank(int n) {
 }
 
 QString RigaTotale(const TipoRecTributi& t, const QString& primaRiga) {
-    return Blank(22) + (primaRiga.trimmed().isEmpty() ? Blank(11) : ImportoUndici(t.Bol47TotaleImp)) +
+    return Blank(22) + (SoloSpazi(primaRiga) ? Blank(11) : ImportoUndici(t.Bol47TotaleImp)) +
            QLatin1Char(' ') + t.Bol47TotalePag.testo();
 }
 
@@ -57,7 +57,7 @@ QStringList ColonnaRiquadro47(const TipoRecTributi* tributi) {
 QStringList ColonnaRiepilogo(const TipoRiepilogoTributi& s) {
     QStringList righe;
     for (int i = 0; i < 8; ++i) {
-        if (s.CodiceRiepilogo[i].trimmed().isEmpty())
+        if (SoloSpazi(s.CodiceRiepilogo[i]))
             righe << Blank(16);
         else
             righe << s.CodiceRiepilogo[i] + AllineaDestra(TestoImporto(s.ImportoRiepilogo[i], 1), 10) +
@@ -65,7 +65,7 @@ QStringList ColonnaRiepilogo(const TipoRiepilogoTributi& s) {
     }
     QString modo = QStringLiteral("!");
     for (const QString& m : s.ModiPagamento) {
-        if (m.trimmed().isEmpty()) continue;
+        if (SoloSpazi(m)) continue;
         if (modo == QLatin1String("!")) modo = m;
         if (modo != m) modo = QStringLiteral(" ");
     }
