@@ -140,11 +140,13 @@ void takeLocks(bench::BareDb& db, bool take) {
 
 }  // namespace
 
-// The rows a print reads, read through sqlite3.
+// The rows a print reads (the header, the footer, the articles and their
+// taxes; not the documents rows, which the sheets do not show), read through
+// sqlite3.
 void readPrintedRows(bench::BareDb& db) {
     readRow(db, QStringLiteral("SELECT * FROM ModelloBase WHERE BolKey = ?"), {kModel});
     readRow(db, QStringLiteral("SELECT * FROM ModelloPiede WHERE BolBaseRif = ?"), {kModel});
-    for (const char* table : {"ModelloArticoli", "ModelloTributi", "ModelloDocAll"})
+    for (const char* table : {"ModelloArticoli", "ModelloTributi"})
         db.query(QStringLiteral("SELECT * FROM %1 WHERE BolBaseRif = ?").arg(QLatin1String(table)), {kModel},
                  [](sqlite3_stmt* st) {
                      for (int c = 0; c < sqlite3_column_count(st); ++c) sqlite3_column_text(st, c);
@@ -356,7 +358,9 @@ int main(int argc, char** argv) {
             StampaComplementari();
         });
         // The print dialog lets the file go once it is printed or seen, so
-        // that the next print takes the same name; the twin rewrites one file.
+        // that the next print takes the same name; the twin lets its files go
+        // as well, so that both sides write new files (rewriting a file over
+        // its old bytes costs the file system more).
         if (flag != QLatin1String("V") || !kept) QFile::remove(stato::stampa.NomeFileStampa);
         QFile::remove(stato::stampa.NomeFileStampa + QStringLiteral(".pdf"));
         return s;
@@ -373,24 +377,21 @@ int main(int argc, char** argv) {
     if (!raw.contains("8471300000") && !raw.contains("84713000"))
         std::fprintf(stderr, "the sheets do not hold the articles' tariff code\n");
     const QString bareFile = dir.filePath("bare.prn"), barePdf = dir.filePath("bare.pdf");
-    const bench::Pair printRaw = bench::interleaved(kRuns, [&] { return layerPrint("V"); }, [&] {
-        return bench::seconds([&] {
-            readPrintedRows(bare);
-            QFile out(bareFile);
-            out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-            out.write(raw);
-        });
-    });
-    const bench::Pair printPdf = bench::interleaved(kRuns, [&] { return layerPrint("S"); }, [&] {
-        return bench::seconds([&] {
+    const auto barePrint = [&](bool pdf) {
+        const double s = bench::seconds([&] {
             readPrintedRows(bare);
             QFile out(bareFile);
             out.open(QIODevice::WriteOnly | QIODevice::Truncate);
             out.write(raw);
             out.close();
-            drawPdf(raw, barePdf);
+            if (pdf) drawPdf(raw, barePdf);
         });
-    });
+        QFile::remove(bareFile);
+        QFile::remove(barePdf);
+        return s;
+    };
+    const bench::Pair printRaw = bench::interleaved(kRuns, [&] { return layerPrint("V"); }, [&] { return barePrint(false); });
+    const bench::Pair printPdf = bench::interleaved(kRuns, [&] { return layerPrint("S"); }, [&] { return barePrint(true); });
 
     std::printf("a %d-article model, median of %d runs [range], layer beside bare sqlite3 doing the same work\n", kArticles, kRuns);
     bench::print("open: rows read and taken, then let go", open);

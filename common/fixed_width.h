@@ -3,12 +3,21 @@
 // trim with blanks only (a tab or a line feed is data, not padding), and
 // count characters, not bytes.
 #include <QString>
+#include <QStringView>
 
 // The text without leading and trailing blanks, without trailing blanks,
 // without leading blanks.
 QString TogliSpazi(const QString& testo);
 QString TogliSpaziDestra(const QString& testo);
 QString TogliSpaziSinistra(const QString& testo);
+
+// Whether the text holds nothing but white space (what trimmed() leaves
+// empty), told without making the trimmed text.
+inline bool SoloSpazi(QStringView testo) {
+    for (QChar c : testo)
+        if (!c.isSpace()) return false;
+    return true;
+}
 
 // The text as a fixed-width field: cut at the width or filled with blanks on
 // the right (a width of 0 or less gives the empty text).

@@ -6,6 +6,10 @@ QString LeggiIni(const QString& file, const QString& section, const QString& key
     return vk::readIniValue(file, section, key);
 }
 
+QStringList LeggiIniChiavi(const QString& file, const QString& section, const QStringList& keys) {
+    return vk::readIniValues(file, section, keys);
+}
+
 Avviso ScriviValoreIni(const QString& file, const QString& section, const QString& key,
                        const std::optional<QString>& value) {
     QString motivo;

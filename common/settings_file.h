@@ -4,11 +4,14 @@
 #include "common/avviso.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The value of key in section of file; empty when the file, section or key
 // is missing. Values are read whole, whatever their length.
 QString LeggiIni(const QString& file, const QString& section, const QString& key);
+// The values of several keys of one section, in their order, from one reading.
+QStringList LeggiIniChiavi(const QString& file, const QString& section, const QStringList& keys);
 
 // Writes value under key; an unset value removes the key, the empty text
 // keeps it with an empty value. A failed write (the file cannot be written,

@@ -13,11 +13,11 @@ public:
     static constexpr int larghezza = N;
 
     CampoFisso() : testo_(spazi()) {}
-    CampoFisso(const QString& testo) : testo_(TestoFisso(testo, N)) {}  // NOLINT: assigned like a text
+    CampoFisso(const QString& testo) : testo_(riempito(testo)) {}  // NOLINT: assigned like a text
     CampoFisso(const char* testo) : CampoFisso(QString::fromUtf8(testo)) {}  // NOLINT
 
     CampoFisso& operator=(const QString& testo) {
-        testo_ = TestoFisso(testo, N);
+        testo_ = riempito(testo);
         return *this;
     }
     CampoFisso& operator=(const char* testo) { return *this = QString::fromUtf8(testo); }
@@ -28,7 +28,7 @@ public:
     const QString& testo() const { return testo_; }
     operator const QString&() const { return testo_; }  // NOLINT: read like a text
     QString trimmed() const { return testo_.trimmed(); }
-    bool vuoto() const { return testo_.trimmed().isEmpty(); }
+    bool vuoto() const { return SoloSpazi(testo_); }
 
     friend bool operator==(const CampoFisso& a, const QString& b) { return a.testo_ == b; }
     friend bool operator==(const QString& a, const CampoFisso& b) { return a == b.testo_; }
@@ -41,6 +41,8 @@ private:
         static const QString blanks(N, QLatin1Char(' '));
         return blanks;
     }
+    // An empty text (a cleared column as stored) shares the blanks too.
+    static QString riempito(const QString& testo) { return testo.isEmpty() ? spazi() : TestoFisso(testo, N); }
 
     QString testo_;
 };

@@ -9,15 +9,28 @@
 
 namespace colonne {
 
-std::optional<QVariant> valore(const vk::db::Recordset& rs, const QString& colonna) {
+namespace {
+
+// The column's value as it is, null included; false when it cannot be read
+// (a missing column is told).
+bool letto(const vk::db::Recordset& rs, const QString& colonna, QVariant& v) {
     try {
-        QVariant v = rs.field(colonna);
-        if (!v.isValid() || v.isNull()) return std::nullopt;
-        return v;
+        v = rs.field(colonna);
+        return true;
     } catch (const vk::db::DbError& e) {
         if (e.number() == vk::db::errUnknownColumn && ColonnaSconosciuta) ColonnaSconosciuta(rs.tableName(), colonna);
-        return std::nullopt;
+        return false;
     }
+}
+
+bool nullo(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+}  // namespace
+
+std::optional<QVariant> valore(const vk::db::Recordset& rs, const QString& colonna) {
+    QVariant v;
+    if (!letto(rs, colonna, v) || nullo(v)) return std::nullopt;
+    return v;
 }
 
 QString testoDi(const QVariant& v) {
@@ -42,11 +55,19 @@ bool leggi(const vk::db::Recordset& rs, const QString& colonna, QString& campo) 
 
 namespace {
 
+// A value (not null) as a number; false, and the member left, when it does not convert.
+bool numeroDi(const QVariant& v, double& campo) {
+    const auto n = ValoreNumerico(v);
+    if (!n) return false;
+    campo = *n;
+    return true;
+}
+
+// A value (not null) as a whole number; false, and the member left, when it
+// does not convert or does not fit the member.
 template <typename T>
-bool leggiIntero(const vk::db::Recordset& rs, const QString& colonna, T& campo) {
-    const auto v = valore(rs, colonna);
-    if (!v) return false;
-    const auto n = ValoreNumerico(*v);
+bool interoDi(const QVariant& v, T& campo) {
+    const auto n = ValoreNumerico(v);
     if (!n) return false;
     const double arrotondato = std::nearbyint(*n);
     if (arrotondato < double(std::numeric_limits<T>::min()) || arrotondato > double(std::numeric_limits<T>::max()))
@@ -55,43 +76,39 @@ bool leggiIntero(const vk::db::Recordset& rs, const QString& colonna, T& campo) 
     return true;
 }
 
+template <typename T>
+bool leggiIntero(const vk::db::Recordset& rs, const QString& colonna, T& campo) {
+    const auto v = valore(rs, colonna);
+    return v && interoDi(*v, campo);
+}
+
+// A number that may be blank: a null column reads as blank, anything else
+// as `converti` reads it; the column is read once.
+template <class N, class Converti>
+bool leggiOVuoto(const vk::db::Recordset& rs, const QString& colonna, std::optional<N>& membro, Converti converti) {
+    QVariant v;
+    if (!letto(rs, colonna, v)) return false;
+    if (nullo(v)) {
+        membro.reset();
+        return true;
+    }
+    N numero = 0;
+    if (!converti(v, numero)) return false;
+    membro = numero;
+    return true;
+}
+
 }  // namespace
 
 bool leggi(const vk::db::Recordset& rs, const QString& colonna, double& campo) {
     const auto v = valore(rs, colonna);
-    if (!v) return false;
-    const auto n = ValoreNumerico(*v);
-    if (!n) return false;
-    campo = *n;
-    return true;
+    return v && numeroDi(*v, campo);
 }
-namespace {
-// A number that may be blank: a null column reads as blank, anything else
-// as `leggiNumero` reads it (which tells of a missing column).
-template <class N, class Lettura>
-bool leggiOVuoto(const vk::db::Recordset& rs, const QString& colonna, std::optional<N>& campo, Lettura leggiNumero) {
-    try {
-        const QVariant v = rs.field(colonna);
-        if (!v.isValid() || v.isNull()) {
-            campo.reset();
-            return true;
-        }
-    } catch (const vk::db::DbError&) {
-        // A missing column is told (and the member left) by the read below.
-    }
-    N numero = 0;
-    if (!leggiNumero(rs, colonna, numero)) return false;
-    campo = numero;
-    return true;
-}
-}  // namespace
-
 bool leggi(const vk::db::Recordset& rs, const QString& colonna, std::optional<double>& campo) {
-    return leggiOVuoto(rs, colonna, campo, [](const vk::db::Recordset& r, const QString& c, double& n) { return leggi(r, c, n); });
+    return leggiOVuoto(rs, colonna, campo, numeroDi);
 }
 bool leggi(const vk::db::Recordset& rs, const QString& colonna, std::optional<int32_t>& campo) {
-    return leggiOVuoto(rs, colonna, campo,
-                       [](const vk::db::Recordset& r, const QString& c, int32_t& n) { return leggiIntero(r, c, n); });
+    return leggiOVuoto(rs, colonna, campo, interoDi<int32_t>);
 }
 bool leggi(const vk::db::Recordset& rs, const QString& colonna, int32_t& campo) { return leggiIntero(rs, colonna, campo); }
 bool leggi(const vk::db::Recordset& rs, const QString& colonna, int16_t& campo) { return leggiIntero(rs, colonna, campo); }

@@ -64,7 +64,7 @@ PaginaStampa ComponiArticolo(TipoRecArticolo& a, int numero, const ContestoArtic
     // Box 44, line 5: the header's documents on article 1, and no stale request text.
     std::array<QString, 5> righe44 = {a.Bol44Descrizione1, a.Bol44Descrizione2, a.Bol44Descrizione3,
                                       a.Bol44Descrizione4, a.Bol44Descrizione5};
-    const bool documenti = !c.BolDocCod.trimmed().isEmpty();
+    const bool documenti = !SoloSpazi(c.BolDocCod);
     if (documenti && numero == 1) {
         righe44[4] = c.BolDocDes[0].trimmed() + QLatin1Char(' ') + c.BolDocDes[1].trimmed() + QLatin1Char(' ') +
                      c.BolDocDes[2].trimmed() + QLatin1Char(' ') + c.BolDocDes[3].trimmed();
@@ -73,14 +73,14 @@ PaginaStampa ComponiArticolo(TipoRecArticolo& a, int numero, const ContestoArtic
     }
     // Co-holders.
     QString cfpi;
-    if (!c.BolCFPI1.trimmed().isEmpty()) {
+    if (!SoloSpazi(c.BolCFPI1)) {
         cfpi = QStringLiteral("CF=") + c.BolCFPI1;
-        if (!c.BolCFPI2.trimmed().isEmpty()) cfpi += QLatin1Char('-') + c.BolCFPI2;
+        if (!SoloSpazi(c.BolCFPI2)) cfpi += QLatin1Char('-') + c.BolCFPI2;
     }
     if (!cfpi.isEmpty() && numero == 1) {
         int posto = -1;
         for (int k = 0; k < 5 && posto < 0; ++k)
-            if (righe44[k].trimmed().isEmpty() || righe44[k].startsWith(QLatin1String("CF="))) posto = k;
+            if (SoloSpazi(righe44[k]) || righe44[k].startsWith(QLatin1String("CF="))) posto = k;
         if (posto < 0) posto = documenti ? 3 : 4;
         righe44[posto] = cfpi;
     } else {

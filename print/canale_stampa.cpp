@@ -15,6 +15,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -79,13 +80,18 @@ void CanaleStampa::SaltaRigheIniziali(double righe) {
 
 void CanaleStampa::StampaRiga(const QString& testo, int margine) {
     rigaCorrente_ += 1;
-    const QString riga = TogliSpaziDestra(testo);
+    // The line without its trailing blanks, written straight into the file.
+    QStringView riga(testo);
+    while (!riga.isEmpty() && riga.back() == QLatin1Char(' ')) riga.chop(1);
     if (rottaOggetto() && !riga.isEmpty())
-        pagine_.back().push_back({rigaCorrente_, margine, passo_, riga});
-    if (riga.isEmpty())
-        scrivi(prefisso_);
-    else
-        scrivi(prefisso_ + QByteArray(margine, ' ') + vk::toWindows1252(riga));
+        pagine_.back().push_back({rigaCorrente_, margine, passo_, riga.toString()});
+    ++righeFile_;
+    file_ += prefisso_;
+    if (!riga.isEmpty()) {
+        file_.append(qsizetype(std::max(margine, 0)), ' ');
+        vk::appendWindows1252(file_, riga);
+    }
+    file_ += "\r\n";
     prefisso_.clear();
 }
 

@@ -4,6 +4,7 @@
 #include "forms/dialogs/errori_dati.h"
 #include "common/decimal_rounding.h"
 #include "common/number_format.h"
+#include "common/null_values.h"
 #include "common/settings_file.h"
 #include "common/stato.h"
 #include "data/rec_articolo.h"
@@ -29,17 +30,34 @@
 #include <QFileInfo>
 #include <QPrinterInfo>
 #include <cmath>
+#include <functional>
+#include <memory>
 
-int LeggiMargineSinistro(const QString& codice) {
-    const auto v = ValoreNumerico(LeggiIni(stato::impostazioni.FileIni, QStringLiteral("STAMPE"), codice + QStringLiteral("-X")));
+namespace {
+
+int MargineDa(const QString& testo) {
+    const auto v = ValoreNumerico(testo);
     if (!v) return 0;
     const double r = Arrotonda(*v, 0);
     return (r >= 0 && r <= 255) ? int(r) : 0;
 }
 
+double RigheDa(const QString& testo) { return ValoreNumerico(testo).value_or(0); }
+
+}  // namespace
+
+int LeggiMargineSinistro(const QString& codice) {
+    return MargineDa(LeggiIni(stato::impostazioni.FileIni, QStringLiteral("STAMPE"), codice + QStringLiteral("-X")));
+}
+
 double LeggiRigheIniziali(const QString& codice) {
-    return ValoreNumerico(LeggiIni(stato::impostazioni.FileIni, QStringLiteral("STAMPE"), codice + QStringLiteral("-Y")))
-        .value_or(0);
+    return RigheDa(LeggiIni(stato::impostazioni.FileIni, QStringLiteral("STAMPE"), codice + QStringLiteral("-Y")));
+}
+
+PosizioneStampa LeggiPosizioneStampa(const QString& codice) {
+    const QStringList v = LeggiIniChiavi(stato::impostazioni.FileIni, QStringLiteral("STAMPE"),
+                                         {codice + QStringLiteral("-X"), codice + QStringLiteral("-Y")});
+    return {MargineDa(v[0]), RigheDa(v[1])};
 }
 
 QString NomeFileStampaRun(const QString& cartella, const QString& nome) {
@@ -59,12 +77,12 @@ void AvvisoStampaPdf(const QString& percorso) {
 }
 
 bool EseguiStampa(const QString& codice, const std::vector<PaginaStampa>& pagine, const QString& file,
-                  const QString& filePdf, const StampanteDocumento& documento) {
+                  const QString& filePdf, const StampanteDocumento& documento, std::optional<double> righe) {
     const QString flag = stato::stampa.FlagStampa;
     if (stato::stampa.SistemaStampa.isEmpty()) LeggiSistemaStampa();
     CanaleStampa canale(flag, stato::stampa.SistemaStampa);
     canale.ImpostaPagina(10, 72, documento.sequenze, documento.qualita);
-    const double righeIniziali = LeggiRigheIniziali(codice);
+    const double righeIniziali = righe ? *righe : LeggiRigheIniziali(codice);
     for (const PaginaStampa& p : pagine) canale.ScriviPagina(p, righeIniziali);
 
     QFile out(file);
@@ -113,21 +131,55 @@ void CaricaPiede(int32_t rif) {
     if (!rs->noMatch()) PiedeDaTabella(*rs, stato::modello.RecPiede);
 }
 
-std::vector<ArticoloDaStampare> CaricaArticoli(int32_t rif, int numero) {
-    std::vector<ArticoloDaStampare> articoli;
-    auto& m = stato::modello;
-    for (int n = 1; n <= numero; ++n) {
-        AzzeraArticolo(m.RecArticolo, m.RecTributi);
-        if (auto& rs = stato::archivi.RsArticoli) {
-            rs->seek(QStringLiteral("="), {rif, n});
-            if (!rs->noMatch()) ArticoloDaTabella(*rs, m.RecArticolo, m.DefaultArticolo, m.RecTestata.TotaleSecondaUnita);
-        }
-        if (auto& rs = stato::archivi.RsTributi) {
-            rs->seek(QStringLiteral("="), {rif, n});
-            if (!rs->noMatch()) TributiDaTabella(*rs, m.RecTributi);
-        }
-        articoli.push_back({m.RecArticolo, m.RecTributi});
+// The rows of articles 1 to `numero` of the model on `rs` (its index led by
+// the model and the article), read in one pass: `vuoto` is called for an
+// article without a row, `carica` standing on an article's row, each article
+// in turn.
+void PerArticolo(const std::unique_ptr<vk::db::Recordset>& rs, int32_t rif, int numero, const std::function<void(int)>& vuoto,
+                 const std::function<void(int)>& carica) {
+    int prossimo = 1;
+    if (rs) {
+        rs->walkEqual({rif}, [&] {
+            const int n = int(NullNumero(rs->field(QStringLiteral("Bol32Articolo"))));
+            if (n > numero) return false;
+            if (n < prossimo) return true;
+            while (prossimo < n) vuoto(prossimo++);
+            carica(prossimo++);
+            return true;
+        });
     }
+    while (prossimo <= numero) vuoto(prossimo++);
+}
+
+// Every article of the model with its tax lines, as a Seek of each would
+// give them: the articles first, then their tax lines (the one does not
+// look at the other).
+std::vector<ArticoloDaStampare> CaricaArticoli(int32_t rif, int numero) {
+    auto& m = stato::modello;
+    // Each article is handed on in turn, so each record is copied once.
+    std::vector<TipoRecArticolo> righe;
+    righe.reserve(size_t(std::max(numero, 0)));
+    const auto articolo = [&](bool riga) {
+        return [&, riga](int) {
+            AzzeraArticolo(m.RecArticolo, m.RecTributi);
+            if (riga) ArticoloDaTabella(*stato::archivi.RsArticoli, m.RecArticolo, m.DefaultArticolo, m.RecTestata.TotaleSecondaUnita);
+            righe.push_back(m.RecArticolo);
+        };
+    };
+    PerArticolo(stato::archivi.RsArticoli, rif, numero, articolo(false), articolo(true));
+    std::vector<TipoRecTributi> tasse;
+    tasse.reserve(righe.size());
+    const auto tributi = [&](bool riga) {
+        return [&, riga](int) {
+            AzzeraTributi(m.RecTributi);
+            if (riga) TributiDaTabella(*stato::archivi.RsTributi, m.RecTributi);
+            tasse.push_back(m.RecTributi);
+        };
+    };
+    PerArticolo(stato::archivi.RsTributi, rif, numero, tributi(false), tributi(true));
+    std::vector<ArticoloDaStampare> articoli;
+    articoli.reserve(righe.size());
+    for (size_t i = 0; i < righe.size(); ++i) articoli.push_back({std::move(righe[i]), std::move(tasse[i])});
     return articoli;
 }
 
@@ -173,13 +225,14 @@ void StampaComplementari() {
         articoli = CaricaArticoli(m.RifModello, numero);
     }
     ContestoArticolo contesto = ContestoRun(numero);
-    contesto.margine = 7 + LeggiMargineSinistro(kCodiceComplementari);
+    const PosizioneStampa posizione = LeggiPosizioneStampa(kCodiceComplementari);
+    contesto.margine = 7 + posizione.margine;
     const std::vector<PaginaStampa> fogli =
         ComponiFogliComplementari(m.RecTestata, m.RecPiede, m.RifModello, std::move(articoli), contesto);
     stato::stampa.NomeFileStampa =
         NomeFileStampaRun(stato::impostazioni.CartellaUtente,
                           NomeFileStampaDocumento(QStringLiteral("IMC"), m.RifModello, m.RecTestata.BolSpKdest));
-    EseguiStampa(kCodiceComplementari, fogli, stato::stampa.NomeFileStampa, QString(), stampante);
+    EseguiStampa(kCodiceComplementari, fogli, stato::stampa.NomeFileStampa, QString(), stampante, posizione.righeIniziali);
 }
 
 void StampaModelloBase() {
@@ -215,10 +268,11 @@ void StampaModelloBase() {
     base.rifModello = m.RifModello;
     base.TestoDataAccettazione = contesto.TestoDataAccettazione;
     base.TestoDataDichiarazione = TestoDataStampa(m.DataDichiarazioneScelta);
-    base.margineExtra = LeggiMargineSinistro(kCodiceBase);
+    const PosizioneStampa posizione = LeggiPosizioneStampa(kCodiceBase);
+    base.margineExtra = posizione.margine;
     const PaginaStampa pagina = ComponiPaginaBase(m.RecTestata, m.RecPiede, articoli.front(), contesto, base);
     stato::stampa.NomeFileStampa =
         NomeFileStampaRun(stato::impostazioni.CartellaUtente,
                           NomeFileStampaDocumento(QStringLiteral("IMB"), m.RifModello, m.RecTestata.BolSpKdest));
-    EseguiStampa(kCodiceBase, {pagina}, stato::stampa.NomeFileStampa, QString(), stampante);
+    EseguiStampa(kCodiceBase, {pagina}, stato::stampa.NomeFileStampa, QString(), stampante, posizione.righeIniziali);
 }

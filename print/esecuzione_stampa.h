@@ -8,6 +8,7 @@
 #include "print/canale_stampa.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 // Document codes of the printed pages.
@@ -19,6 +20,12 @@ inline const QString kCodiceComplementari = QStringLiteral("BIMC");
 int LeggiMargineSinistro(const QString& codice);
 // The document's top offset in lines (STAMPE, code-Y), 0 when not a number.
 double LeggiRigheIniziali(const QString& codice);
+// Both, from one reading of the settings.
+struct PosizioneStampa {
+    int margine = 0;
+    double righeIniziali = 0;
+};
+PosizioneStampa LeggiPosizioneStampa(const QString& codice);
 
 // A raw file name of its own for this run in the private print folder: the
 // document's name (NomeFileStampaDocumento) and, when a file of that name is
@@ -31,10 +38,12 @@ QString NomeFileStampaRun(const QString& cartella, const QString& nome);
 // pages instead of a printer (the application leaves it empty: a PDF in the
 // print folder is written only when no printer is installed, and the
 // operator is told its full path, AvvisoStampaPdf). False when nothing could
-// be written.
+// be written. `righe` is the document's top offset when the caller has read
+// it already (LeggiPosizioneStampa); otherwise it is read here.
 void AvvisoStampaPdf(const QString& percorso);
 bool EseguiStampa(const QString& codice, const std::vector<PaginaStampa>& pagine, const QString& file,
-                  const QString& filePdf = QString(), const StampanteDocumento& stampante = {});
+                  const QString& filePdf = QString(), const StampanteDocumento& stampante = {},
+                  std::optional<double> righe = std::nullopt);
 
 // The base page of the open model (document "BIMB"), as the print dialog
 // runs it: the lock test, the dates, the box-7 numbering on a real print,

@@ -13,7 +13,7 @@ QString Blank(int n) {
 }
 
 QString RigaTotale(const TipoRecTributi& t, const QString& primaRiga) {
-    return Blank(22) + (primaRiga.trimmed().isEmpty() ? Blank(11) : ImportoUndici(t.Bol47TotaleImp)) +
+    return Blank(22) + (SoloSpazi(primaRiga) ? Blank(11) : ImportoUndici(t.Bol47TotaleImp)) +
            QLatin1Char(' ') + t.Bol47TotalePag.testo();
 }
 
@@ -35,7 +35,7 @@ int NumeroFogliComplementari(int articoli) {
 }
 
 QStringList BloccoAnnullato() {
-    auto linea = [](int k) { return Blank(36 - 6 * k) + kMarcaAnnullo + Blank(12 * k - 12) + kMarcaAnnullo; };
+    auto linea = [](int k) -> QString { return Blank(36 - 6 * k) + kMarcaAnnullo + Blank(12 * k - 12) + kMarcaAnnullo; };
     QStringList righe{QString()};
     for (int k = 6; k >= 1; --k) righe << linea(k);
     righe << Blank(36) + QLatin1Char('*');
@@ -57,7 +57,7 @@ QStringList ColonnaRiquadro47(const TipoRecTributi* tributi) {
 QStringList ColonnaRiepilogo(const TipoRiepilogoTributi& s) {
     QStringList righe;
     for (int i = 0; i < 8; ++i) {
-        if (s.CodiceRiepilogo[i].trimmed().isEmpty())
+        if (SoloSpazi(s.CodiceRiepilogo[i]))
             righe << Blank(16);
         else
             righe << s.CodiceRiepilogo[i] + AllineaDestra(TestoImporto(s.ImportoRiepilogo[i], 1), 10) +
@@ -65,7 +65,7 @@ QStringList ColonnaRiepilogo(const TipoRiepilogoTributi& s) {
     }
     QString modo = QStringLiteral("!");
     for (const QString& m : s.ModiPagamento) {
-        if (m.trimmed().isEmpty()) continue;
+        if (SoloSpazi(m)) continue;
         if (modo == QLatin1String("!")) modo = m;
         if (modo != m) modo = QStringLiteral(" ");
     }
@@ -125,7 +125,7 @@ std::vector<PaginaStampa> ComponiFogliComplementari(const TipoRecTestata& t, con
         const QStringList terza = ColonnaRiquadro47(tributi(3 * foglio + 1));
         const QStringList somma = ColonnaRiepilogo(riepilogo);
         for (int i = 0; i < 9; ++i) {
-            QString riga = i < 8 ? terza[i] + somma[i] : terza[i] + QLatin1Char(' ') + somma[i];
+            QString riga = i < 8 ? QString(terza[i] + somma[i]) : QString(terza[i] + QLatin1Char(' ') + somma[i]);
             if (i >= 4) riga += piede.BolCDescrizione[i - 4].testo();
             p.push_back(Riga(riga, m));
         }

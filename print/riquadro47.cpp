@@ -90,7 +90,7 @@ QStringList RigheRiquadro47(const TipoRecTributi& t, int righe) {
         }
         composte.push_back(RigaTributo(t, b));
     }
-    while (!composte.empty() && composte.back().trimmed().isEmpty()) composte.pop_back();
+    while (!composte.empty() && SoloSpazi(composte.back())) composte.pop_back();
 
     QStringList linee;
     const int totali = int(composte.size());
@@ -98,7 +98,7 @@ QStringList RigheRiquadro47(const TipoRecTributi& t, int righe) {
         const int tenute = righe - 1;
         int omesse = 0;
         for (int k = tenute; k < totali; ++k)
-            if (!composte[k].trimmed().isEmpty()) ++omesse;
+            if (!SoloSpazi(composte[k])) ++omesse;
         for (int k = 0; k < tenute; ++k) linee << composte[k];
         linee << TestoFisso(QStringLiteral("*** ALTRE %1 RIGHE NON STAMPATE ***").arg(omesse), 35);
         return linee;
@@ -110,11 +110,11 @@ QStringList RigheRiquadro47(const TipoRecTributi& t, int righe) {
 void AccumulaTributo(TipoRiepilogoTributi& s, const TipoRecTributi& t, int riga) {
     const int i = riga - 1;
     const QString codice = TestoFisso(t.Bol47Tributo[i].testo().left(3), 3);
-    if (codice.trimmed().isEmpty()) return;
+    if (SoloSpazi(codice)) return;
     const QString modo = t.Bol47Pagamento[i].testo();
     const double importo = t.Bol47Importo[i].value_or(0);
     for (int r = 0; r < 8; ++r) {
-        if (s.CodiceRiepilogo[r].trimmed().isEmpty()) {
+        if (SoloSpazi(s.CodiceRiepilogo[r])) {
             s.CodiceRiepilogo[r] = codice;
             s.ImportoRiepilogo[r] = 0;
             s.PagamentoRiepilogo[r] = modo;

@@ -181,10 +181,18 @@ Place locate(const std::vector<Line>& lines, const QString& section, const QStri
 }  // namespace
 
 QString readIniValue(const QString& file, const QString& section, const QString& key) {
+    return readIniValues(file, section, {key}).front();
+}
+
+QStringList readIniValues(const QString& file, const QString& section, const QStringList& keys) {
+    QStringList values;
     IniText ini;
-    if (!ini.load(file)) return QString();
-    const Place p = locate(ini.lines, section, key);
-    return p.key < 0 ? QString() : valueOf(ini.lines[p.key].text);
+    const bool read = ini.load(file);
+    for (const QString& key : keys) {
+        const Place p = read ? locate(ini.lines, section, key) : Place{};
+        values << (p.key < 0 ? QString() : valueOf(ini.lines[p.key].text));
+    }
+    return values;
 }
 
 bool writeIniValue(const QString& file, const QString& section, const QString& key,

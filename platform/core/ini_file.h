@@ -4,6 +4,7 @@
 // nothing is cached. Section and key names match without regard to case;
 // other sections, keys, comments and their order survive a write.
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace vk {
@@ -11,6 +12,9 @@ namespace vk {
 // The value of key in section, or the empty text when the file, the section
 // or the key is missing.
 QString readIniValue(const QString& file, const QString& section, const QString& key);
+// The values of several keys of one section, in the order of `keys`, from one
+// reading of the file.
+QStringList readIniValues(const QString& file, const QString& section, const QStringList& keys);
 
 // Writes value under key, creating file, section and key as needed. An unset
 // value (nullopt) removes the key; the empty text keeps it with no value.

@@ -26,9 +26,16 @@ QString fromWindows1252(const QByteArray& bytes) {
 }
 
 QByteArray toWindows1252(const QString& text) {
+    QByteArray out;
+    appendWindows1252(out, text);
+    return out;
+}
+
+void appendWindows1252(QByteArray& out, QStringView text) {
     // One byte a character, written in place: a print file's lines pass here.
-    QByteArray out(text.size(), Qt::Uninitialized);
-    char* d = out.data();
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char* d = out.data() + at;
     for (QChar ch : text) {
         const char16_t u = ch.unicode();
         if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
@@ -40,7 +47,6 @@ QByteArray toWindows1252(const QString& text) {
             if (kHigh[i] == u) b = char(0x80 + i);
         *d++ = b;
     }
-    return out;
 }
 
 bool inWindows1252(char32_t c) {

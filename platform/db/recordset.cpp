@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace vk::db {
@@ -74,10 +75,24 @@ int Recordset::columnOrThrow(const QString& name) const {
     if (table_) {
         // A record's load or save names its columns mostly in the table's
         // order: the column after the one last named is tried first.
+        const auto& columns = table_->columns;
+        // Names as the schema spells them (the case too): compared as bytes.
+        const auto same = [&name](const QString& column) {
+            return column.size() == name.size() && std::memcmp(column.constData(), name.constData(), size_t(name.size()) * sizeof(QChar)) == 0;
+        };
         const size_t next = size_t(lastColumn_ + 1);
-        if (next < table_->columns.size() && table_->columns[next].name == name) return lastColumn_ = int(next);
+        if (next < columns.size() && same(columns[next].name)) return lastColumn_ = int(next);
+        // Where it names them in an order of its own, it names them in that
+        // order on every row: the column named after this one last time is
+        // tried second.
+        const int after = lastColumn_ >= 0 && size_t(lastColumn_) < namedAfter_.size() ? namedAfter_[size_t(lastColumn_)] : -1;
+        if (after >= 0 && same(columns[size_t(after)].name)) return lastColumn_ = after;
         const int i = table_->column(name);
         if (i < 0) throw unknownColumn(name);
+        if (lastColumn_ >= 0) {
+            if (namedAfter_.empty()) namedAfter_.assign(columns.size(), -1);
+            namedAfter_[size_t(lastColumn_)] = i;
+        }
         return lastColumn_ = i;
     }
     // The server gives a query's columns in lower case, callers name them as
@@ -137,12 +152,15 @@ void Recordset::loadRow(Statement& st) {
     cur_.version = conn_.onServer() && !conn_.inServerTransaction() ? st.int64(int(cols.size()) + 1) : 0;
 }
 
-bool Recordset::fetchOne(const QString& where, const QVariantList& params, bool descending) {
+QString Recordset::statementKey(const QString& where, bool descending) const {
     // Keyed by what varies, so that the long select list is not spelled out
     // (and hashed) on every move.
-    const QString key = table_->qualifiedName + QLatin1Char('|') + (index_ ? index_->physicalName : QString()) +
-                        (descending ? QStringLiteral("|D|") : QStringLiteral("|A|")) + where;
-    Statement& st = conn_.statement(key, [&] {
+    return table_->qualifiedName + QLatin1Char('|') + (index_ ? index_->physicalName : QString()) +
+           (descending ? QStringLiteral("|D|") : QStringLiteral("|A|")) + where;
+}
+
+bool Recordset::fetchOne(const QString& where, const QVariantList& params, bool descending, const QString* key) {
+    Statement& st = conn_.statement(key ? *key : statementKey(where, descending), [&] {
         return QStringLiteral("SELECT ") + table_->selectList + QStringLiteral(" FROM ") + table_->qualifiedName +
                QStringLiteral(" WHERE ") + where + orderBy(descending) + QStringLiteral(" LIMIT 1");
     });
@@ -219,8 +237,17 @@ void Recordset::seek(const QString& comparison, const QVariantList& key) {
     QVariantList params = key.mid(0, n);
     bool descending = false;
     QString where;
+    const QString* statement = nullptr;
     if (op == QLatin1String("=")) {
-        for (int c : cols) where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + quoteId(table_->columns[c].name) + QStringLiteral("=?");
+        // A loop seeks one key after another on the same index: its
+        // condition and statement key are spelled once.
+        if (seekEqual_.index != index_ || seekEqual_.columns != n) {
+            QString text;
+            for (int c : cols) text += (text.isEmpty() ? QString() : QStringLiteral(" AND ")) + quoteId(table_->columns[c].name) + QStringLiteral("=?");
+            seekEqual_ = {index_, n, text, statementKey(text, false)};
+        }
+        where = seekEqual_.where;
+        statement = &seekEqual_.key;
     } else if (op == QLatin1String(">=") || op == QLatin1String(">") || op == QLatin1String("<=") ||
                op == QLatin1String("<")) {
         descending = op.startsWith(QLatin1Char('<'));
@@ -228,7 +255,7 @@ void Recordset::seek(const QString& comparison, const QVariantList& key) {
     } else {
         throw DbError(3001, QStringLiteral("Invalid argument."));
     }
-    if (fetchOne(where, params, descending)) {
+    if (fetchOne(where, params, descending, statement)) {
         hasCurrent_ = true;
         eof_ = bof_ = noMatch_ = false;
     } else {
@@ -237,6 +264,47 @@ void Recordset::seek(const QString& comparison, const QVariantList& key) {
         eof_ = true;
         bof_ = false;
         lastPosition_.reset();
+    }
+}
+
+void Recordset::walkEqual(const QVariantList& key, const std::function<bool()>& row) {
+    requireTable();
+    if (!index_) throw DbError(errNoIndex, QStringLiteral("Operation invalid without a current index."));
+    if (mode_ != EditMode::None) cancelUpdate();
+    pendingFirst_ = false;
+    const int n = std::min<int>(int(key.size()), int(index_->columns.size()));
+    if (n == 0) throw DbError(3001, QStringLiteral("Invalid argument."));
+    QString where;
+    for (int i = 0; i < n; ++i)
+        where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + quoteId(table_->columns[index_->columns[i]].name) +
+                 QStringLiteral("=?");
+    Statement& st = conn_.statement(statementKey(where, false) + QStringLiteral("|all"), [&] {
+        return QStringLiteral("SELECT ") + table_->selectList + QStringLiteral(" FROM ") + table_->qualifiedName +
+               QStringLiteral(" WHERE ") + where + orderBy(false);
+    });
+    // Every row is read before the first is handed on, so that what `row`
+    // does cannot disturb the statement.
+    std::vector<Position> rows;
+    try {
+        st.bindAll(key.mid(0, n));
+        while (st.step()) {
+            loadRow(st);
+            rows.push_back(std::move(cur_));
+        }
+    } catch (...) {
+        st.reset();
+        throw;
+    }
+    st.reset();
+    hasCurrent_ = false;
+    noMatch_ = eof_ = true;
+    bof_ = false;
+    lastPosition_.reset();
+    for (Position& p : rows) {
+        cur_ = std::move(p);
+        hasCurrent_ = true;
+        eof_ = bof_ = noMatch_ = false;
+        if (!row()) break;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,6 +34,13 @@ public:
     // current index; the outcome is read from noMatch().
     void seek(const QString& comparison, const QVariantList& key);
     bool noMatch() const { return noMatch_; }
+    // The rows whose leading columns of the current index equal `key`, read
+    // with one statement in the index's order; then `row` is called standing
+    // on each in turn (as a Seek "=" would leave it) until it answers false.
+    // The recordset stays on the last row `row` saw, or on none (noMatch)
+    // when there was none. For reading a run of rows that a Seek each would
+    // read one statement at a time.
+    void walkEqual(const QVariantList& key, const std::function<bool()>& row);
 
     void moveFirst();
     void moveLast();
@@ -104,7 +112,10 @@ private:
     int columnOrThrow(const QString& name) const;
     const std::vector<int>& orderColumns() const;
     QString orderBy(bool descending) const;
-    bool fetchOne(const QString& where, const QVariantList& params, bool descending);
+    QString statementKey(const QString& where, bool descending) const;
+    // The row `where` finds first in the index order; `key` is the
+    // statement's key when the caller has it already.
+    bool fetchOne(const QString& where, const QVariantList& params, bool descending, const QString* key = nullptr);
     void loadRow(Statement& st);
     void reloadCurrent();
     void releaseLock();
@@ -121,6 +132,13 @@ private:
     std::shared_ptr<const TableInfo> table_;
     const IndexInfo* index_ = nullptr;
     mutable int lastColumn_ = -1;   // the column last named (columnOrThrow)
+    mutable std::vector<int> namedAfter_;   // for each column, the one named after it last time (-1: none yet)
+    // The condition of a Seek "=" on the leading `columns` columns of `index`, and its statement key.
+    struct SeekText {
+        const IndexInfo* index = nullptr;
+        int columns = 0;
+        QString where, key;
+    } seekEqual_;
     std::vector<int> noColumns_;
     bool open_ = true;
 

@@ -45,6 +45,17 @@ TEST(IniFile, AFileInTheWindowsCodePageIsReadAndWrittenInIt) {
 // The encoding is the file's, decided once: an ASCII file (or a new one) is
 // the suite's code page, so a letter written here does not make it a mixture
 // the other programs misread once they add a byte of their own.
+TEST(IniFile, SeveralKeysOfASectionAreReadInTheirOrderFromOneReading) {
+    TempFolder dir;
+    dir.write("VorkanIm.ini", kWindows);
+    const QString ini = dir.file("VorkanIm.ini");
+    // Names without regard to case; a key of another section, or none, reads empty.
+    EXPECT_EQ(vk::readIniValues(ini, "base", {"sistema", "DIRINI", "Ditta", "MANCA"}),
+              (QStringList{QStringLiteral("W95"), QString(), QStringLiteral("Società Rossi"), QString()}));
+    EXPECT_EQ(vk::readIniValues(ini, "NESSUNA", {"DITTA"}), QStringList{QString()});
+    EXPECT_EQ(vk::readIniValues(dir.file("manca.ini"), "BASE", {"DITTA", "SISTEMA"}), (QStringList{QString(), QString()}));
+}
+
 TEST(IniFile, AnAsciiOrNewFileIsWrittenInTheCodePageAndStaysReadable) {
     TempFolder dir;
     dir.write("a.ini", "[A]\nK=v\n");

@@ -153,6 +153,33 @@ TEST_P(RecordsetEngines, SeekComparisonsOnATwoColumnKey) {
     }
 }
 
+TEST_P(RecordsetEngines, AWalkOfAKeyHandsOnItsRowsInIndexOrderUntilToldToStop) {
+    Workspace ws;
+    use(ws);
+    auto db = ws.openDatabase(make(QStringLiteral("a.mdb"), kModels));
+    db.execute(QStringLiteral("INSERT INTO Articoli VALUES (3,2,'due bis',5,1)"));
+    auto rs = db.openTable(QStringLiteral("Articoli"));
+    rs->setIndex(QStringLiteral("primaria"));
+    const auto walk = [&](const QVariantList& key, int stopAfter) {
+        QStringList seen;
+        rs->walkEqual(key, [&] {
+            seen << rs->field(QStringLiteral("Descr")).toString();
+            return seen.size() < stopAfter;
+        });
+        return seen;
+    };
+    EXPECT_EQ(walk({3}, 9), (QStringList{QStringLiteral("tre"), QStringLiteral("due bis"), QStringLiteral("quattro")}));
+    EXPECT_EQ(rs->field(QStringLiteral("Num")).toInt(), 4);  // standing on the last row handed on
+    EXPECT_EQ(walk({3}, 2), (QStringList{QStringLiteral("tre"), QStringLiteral("due bis")}));
+    EXPECT_FALSE(rs->noMatch());
+    EXPECT_EQ(rs->field(QStringLiteral("Num")).toInt(), 2);
+    rs->moveNext();  // moves on from where the walk stopped, as from a Seek
+    EXPECT_EQ(rs->field(QStringLiteral("Num")).toInt(), 4);
+    EXPECT_EQ(walk({1, 2}, 9), QStringList{QStringLiteral("due")});
+    EXPECT_TRUE(walk({2}, 9).isEmpty());
+    EXPECT_TRUE(rs->noMatch());
+}
+
 TEST_P(RecordsetEngines, IndexOrderIgnoresCaseWhileAPrefixWalkTestsItExactly) {
     Workspace ws;
     use(ws);
