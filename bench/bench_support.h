@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -208,6 +209,32 @@ inline QString text(sqlite3_stmt* st, int column) {
 inline void bindText(sqlite3_stmt* st, int column, const QString& t) {
     const QByteArray b = t.toUtf8();
     sqlite3_bind_text(st, column, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+}
+
+// An article's gross mass and the three freight parts stored in its row.
+struct FreightShare {
+    qint64 rowid;
+    double mass, stored[3];
+};
+
+// The freight shared over the articles as the program shares it: in cents,
+// the last article taking what is left; `write` is called only for an
+// article whose parts differ from those stored (so that, once the first run
+// has shared the freight, nothing is written or valued again).
+inline void shareFreight(const std::vector<FreightShare>& masses, double total, const double (&freight)[3],
+                         const std::function<void(const FreightShare&, const double (&parts)[3])>& write) {
+    double given[3] = {0, 0, 0};
+    for (size_t i = 0; i < masses.size(); ++i) {
+        const FreightShare& a = masses[i];
+        double parts[3];
+        bool same = true;
+        for (int p = 0; p < 3; ++p) {
+            parts[p] = i + 1 == masses.size() ? freight[p] - given[p] : std::round(a.mass / total * freight[p] * 100) / 100;
+            given[p] += parts[p];
+            same = same && std::abs(parts[p] - a.stored[p]) <= 1e-9;
+        }
+        if (!same) write(a, parts);
+    }
 }
 
 }  // namespace bench

@@ -287,11 +287,7 @@ int main(int argc, char** argv) {
                 bare.exec("BEGIN IMMEDIATE");
                 const Row header = readRow(bare, QStringLiteral("SELECT * FROM ModelloBase WHERE BolKey = ?"), {kModel});
                 const Row footer = readRow(bare, QStringLiteral("SELECT * FROM ModelloPiede WHERE BolBaseRif = ?"), {kModel});
-                struct Share {
-                    qint64 rowid;
-                    double mass, stored[3];
-                };
-                std::vector<Share> masses;
+                std::vector<bench::FreightShare> masses;
                 double total = 0;
                 bare.query(QStringLiteral("SELECT rowid, Bol35Lordo, BolANExtImp, BolANItaImp, BolANCeeImp FROM ModelloArticoli "
                                           "WHERE BolBaseRif = ? ORDER BY Bol32Articolo"),
@@ -306,28 +302,12 @@ int main(int argc, char** argv) {
                                    "BolANItaMon = 'EU', BolANItaImp = ?, BolANItaCmb = 1, BolANCeeMon = 'EU', "
                                    "BolANCeeImp = ?, BolANCeeCmb = 1 WHERE rowid = ?",
                                    -1, &share, nullptr);
-                // Like the layer: shares in cents, the last article taking
-                // what is left, and a share that has not changed is not
-                // written again (so that, once the first run has shared the
-                // freight, neither side writes or values any article).
-                const double freight[3] = {600, 300, 100};
-                double given[3] = {0, 0, 0};
-                for (size_t i = 0; i < masses.size(); ++i) {
-                    const Share& a = masses[i];
-                    double parts[3];
-                    bool same = true;
-                    for (int p = 0; p < 3; ++p) {
-                        parts[p] = i + 1 == masses.size() ? freight[p] - given[p]
-                                                          : std::round(a.mass / total * freight[p] * 100) / 100;
-                        given[p] += parts[p];
-                        same = same && std::abs(parts[p] - a.stored[p]) <= 1e-9;
-                    }
-                    if (same) continue;
+                bench::shareFreight(masses, total, {600, 300, 100}, [&](const bench::FreightShare& a, const double (&parts)[3]) {
                     for (int p = 0; p < 3; ++p) sqlite3_bind_double(share, p + 1, parts[p]);
                     sqlite3_bind_int64(share, 4, a.rowid);
                     sqlite3_step(share);
                     sqlite3_reset(share);
-                }
+                });
                 sqlite3_finalize(share);
                 double paid = 0;
                 bare.query(QStringLiteral("SELECT * FROM ModelloTributi WHERE BolBaseRif = ?"), {kModel}, [&](sqlite3_stmt* st) {

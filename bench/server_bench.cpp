@@ -533,11 +533,7 @@ int main(int argc, char** argv) {
                 // share-out asks for them.
                 for (int p = 0; p < 3; ++p)
                     readRow(bare, QStringLiteral("SELECT * FROM tabdog.nazioni WHERE codiceiso = $1"), {QStringLiteral("EU")});
-                struct Share {
-                    qint64 rowid;
-                    double mass, stored[3];
-                };
-                std::vector<Share> masses;
+                std::vector<bench::FreightShare> masses;
                 double total = 0;
                 bare.query(QStringLiteral("SELECT rowid, bol35lordo, bolanextimp, bolanitaimp, bolanceeimp FROM dogana.modelloarticoli "
                                           "WHERE bolbaserif = $1 ORDER BY bol32articolo"),
@@ -547,28 +543,12 @@ int main(int argc, char** argv) {
                                                   Bare::value(r, i, 4).toDouble()}});
                                total += Bare::value(r, i, 1).toDouble();
                            });
-                // Like the layer: shares in cents, the last article taking
-                // what is left, and a share that has not changed is not
-                // written again (so that, once the first run has shared the
-                // freight, neither side writes or values any article).
-                const double freight[3] = {600, 300, 100};
-                double given[3] = {0, 0, 0};
-                for (size_t i = 0; i < masses.size(); ++i) {
-                    const Share& a = masses[i];
-                    double parts[3];
-                    bool same = true;
-                    for (int p = 0; p < 3; ++p) {
-                        parts[p] = i + 1 == masses.size() ? freight[p] - given[p]
-                                                          : std::round(a.mass / total * freight[p] * 100) / 100;
-                        given[p] += parts[p];
-                        same = same && std::abs(parts[p] - a.stored[p]) <= 1e-9;
-                    }
-                    if (same) continue;
+                bench::shareFreight(masses, total, {600, 300, 100}, [&](const bench::FreightShare& a, const double (&parts)[3]) {
                     bare.query(QStringLiteral("UPDATE dogana.modelloarticoli SET bolanextmon = 'EU', bolanextimp = $1, "
                                               "bolanextcmb = 1, bolanitamon = 'EU', bolanitaimp = $2, bolanitacmb = 1, "
                                               "bolanceemon = 'EU', bolanceeimp = $3, bolanceecmb = 1 WHERE rowid = $4"),
                                {parts[0], parts[1], parts[2], a.rowid});
-                }
+                });
                 double paid = 0;
                 bare.query(QStringLiteral("SELECT * FROM dogana.modellotributi WHERE bolbaserif = $1"), {kModel},
                            [&](PGresult* r, int i) {
