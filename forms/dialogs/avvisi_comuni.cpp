@@ -5,30 +5,7 @@
 #include "common/stato.h"
 #include "common/suite_launcher.h"
 #include "platform/core/message_box.h"
-
-#include <QCoreApplication>
-#include <QCursor>
-#include <QGuiApplication>
-
-namespace {
-
-// The hourglass for the length of a call, on every path out of it.
-class CursoreAttesa {
-public:
-    CursoreAttesa() : attivo_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-        if (attivo_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~CursoreAttesa() {
-        if (attivo_) QGuiApplication::restoreOverrideCursor();
-    }
-    CursoreAttesa(const CursoreAttesa&) = delete;
-    CursoreAttesa& operator=(const CursoreAttesa&) = delete;
-
-private:
-    bool attivo_;
-};
-
-}  // namespace
+#include "platform/ui/screen.h"
 
 int MostraAvviso(const Avviso& avviso) {
     if (!avviso) return 0;
@@ -87,7 +64,7 @@ int16_t ApriArchivio(const QString& percorso, int16_t numero, int16_t modo, int1
 }
 
 void AttivaModulo(const QString& nomeModulo) {
-    CursoreAttesa attesa;
+    vk::ui::Hourglass attesa;
     ModuliOpzionali modulo;
     modulo.nomeProceduraChiamata(nomeModulo);
     modulo.nomeProceduraChiamante(QStringLiteral("BASE"));
