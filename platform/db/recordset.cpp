@@ -225,6 +225,19 @@ bool Recordset::bof() const {
 
 QString Recordset::index() const { return index_ ? index_->name : QString(); }
 
+const Recordset::SeekText& Recordset::equalOn(int n) {
+    // A loop seeks one key after another on the same index: its condition
+    // and statement key are spelled once.
+    if (seekEqual_.index != index_ || seekEqual_.columns != n) {
+        QString text;
+        for (int i = 0; i < n; ++i)
+            text += (text.isEmpty() ? QString() : QStringLiteral(" AND ")) + quoteId(table_->columns[size_t(index_->columns[size_t(i)])].name) +
+                    QStringLiteral("=?");
+        seekEqual_ = {index_, n, text, statementKey(text, false)};
+    }
+    return seekEqual_;
+}
+
 void Recordset::seek(const QString& comparison, const QVariantList& key) {
     requireTable();
     if (!index_) throw DbError(errNoIndex, QStringLiteral("Operation invalid without a current index."));
@@ -239,15 +252,9 @@ void Recordset::seek(const QString& comparison, const QVariantList& key) {
     QString where;
     const QString* statement = nullptr;
     if (op == QLatin1String("=")) {
-        // A loop seeks one key after another on the same index: its
-        // condition and statement key are spelled once.
-        if (seekEqual_.index != index_ || seekEqual_.columns != n) {
-            QString text;
-            for (int c : cols) text += (text.isEmpty() ? QString() : QStringLiteral(" AND ")) + quoteId(table_->columns[c].name) + QStringLiteral("=?");
-            seekEqual_ = {index_, n, text, statementKey(text, false)};
-        }
-        where = seekEqual_.where;
-        statement = &seekEqual_.key;
+        const SeekText& equal = equalOn(n);
+        where = equal.where;
+        statement = &equal.key;
     } else if (op == QLatin1String(">=") || op == QLatin1String(">") || op == QLatin1String("<=") ||
                op == QLatin1String("<")) {
         descending = op.startsWith(QLatin1Char('<'));
@@ -274,13 +281,10 @@ void Recordset::walkEqual(const QVariantList& key, const std::function<bool()>& 
     pendingFirst_ = false;
     const int n = std::min<int>(int(key.size()), int(index_->columns.size()));
     if (n == 0) throw DbError(3001, QStringLiteral("Invalid argument."));
-    QString where;
-    for (int i = 0; i < n; ++i)
-        where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + quoteId(table_->columns[index_->columns[i]].name) +
-                 QStringLiteral("=?");
-    Statement& st = conn_.statement(statementKey(where, false) + QStringLiteral("|all"), [&] {
+    const SeekText& equal = equalOn(n);
+    Statement& st = conn_.statement(equal.key + QStringLiteral("|all"), [&] {
         return QStringLiteral("SELECT ") + table_->selectList + QStringLiteral(" FROM ") + table_->qualifiedName +
-               QStringLiteral(" WHERE ") + where + orderBy(false);
+               QStringLiteral(" WHERE ") + equal.where + orderBy(false);
     });
     // Every row is read before the first is handed on, so that what `row`
     // does cannot disturb the statement.

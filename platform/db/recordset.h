@@ -139,6 +139,8 @@ private:
         int columns = 0;
         QString where, key;
     } seekEqual_;
+    // The condition "=" on the index's first n columns (cached in seekEqual_).
+    const SeekText& equalOn(int n);
     std::vector<int> noColumns_;
     bool open_ = true;
 
