@@ -321,7 +321,8 @@ TEST_F(ServerCompany, ACopyKilledAfterItsCommitIsReplacedWhenRunAgain) {
         // Seen by another session: the copy has committed.
         const QString confermata = QStringLiteral("EXISTS (SELECT 1 FROM pg_namespace WHERE nspname = 'abbprtim')");
         bool presa = false;
-        while (!presa && copia.state() != QProcess::NotRunning) presa = vale(server.conninfo(), confermata);
+        while (!(presa = vale(server.conninfo(), confermata)) && !copia.waitForFinished(5)) {
+        }
         copia.kill();
         copia.waitForFinished();
         ::close(cartellaIni);
