@@ -158,9 +158,9 @@ void EliminaArchivioServer(const vk::db::Database& db) {
 }
 
 void RimuoviArchiviServer(vk::db::Workspace& ws) {
+    if (!ws.onServer()) return;
     for (schema::Archivio archivio :
          {schema::Archivio::Dogana, schema::Archivio::Completo, schema::Archivio::Tabdog, schema::Archivio::AbbPrt}) {
-        if (!ws.onServer()) return;
         try {
             vk::db::Database db = ws.openDatabase(schema::nomeFile(archivio));
             EliminaArchivioServer(db);
