@@ -2,6 +2,7 @@
 
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
+#include "platform/db/statement.h"
 #include "platform/db/workspace.h"
 
 #include <QMap>
@@ -12,7 +13,9 @@ namespace {
 
 // One value in a form that is equal on both engines for equal data: a flag
 // read as true/false on one side and 1/0 on the other, a whole number read
-// as an integer or a real, a date as its day number.
+// as an integer or a real, a date as its day number, a text as the layer
+// stores it (right-trimmed: old files may hold trailing blanks that the copy
+// rightly drops).
 QString chiaveValore(const QVariant& v) {
     if (v.isNull()) return QStringLiteral("\x01");
     switch (v.typeId()) {
@@ -25,7 +28,7 @@ QString chiaveValore(const QVariant& v) {
     case QMetaType::Float:
         return QStringLiteral("n") + QString::number(v.toDouble(), 'g', 17);
     default:
-        return QStringLiteral("t") + v.toString();
+        return QStringLiteral("t") + vk::db::rightTrimmed(v.toString());
     }
 }
 
@@ -56,6 +59,11 @@ QString mostra(const QString& riga, const QStringList& colonne) {
         parti << colonne[i] + QLatin1Char('=') + testo;
     }
     return parti.join(QStringLiteral(", "));
+}
+
+// What a copy writes on the schemas it makes: the settings file it copies from.
+QString marcaCopia(const QString& fileIni) {
+    return QStringLiteral("Copia dell'azienda del file delle impostazioni %1").arg(fileIni);
 }
 
 }  // namespace
@@ -125,14 +133,37 @@ QStringList DanniArchivio(const vk::db::Database& db) {
     return danni;
 }
 
+void SegnaCopiaServer(const vk::db::Database& db, const QString& fileIni) {
+    if (!db.onServer()) return;
+    // COMMENT takes no parameters: the file's name travels bound, and the
+    // server quotes it itself.
+    db.openSnapshot(QStringLiteral("SELECT set_config('vorkan.copia_da', ?, true) AS fatto"), {marcaCopia(fileIni)});
+    db.execute(QStringLiteral("DO $$BEGIN EXECUTE format('COMMENT ON SCHEMA %I IS %L', '%1', "
+                              "current_setting('vorkan.copia_da')); END$$")
+                   .arg(db.schemaName()));
+}
+
+bool CopiataDa(const vk::db::Database& db, const QString& fileIni) {
+    if (!db.onServer()) return false;
+    auto rs = db.openSnapshot(
+        QStringLiteral("SELECT obj_description(oid, 'pg_namespace') AS marca FROM pg_namespace WHERE nspname = ?"),
+        {db.schemaName()});
+    return !rs->eof() && rs->field(QStringLiteral("marca")).toString() == marcaCopia(fileIni);
+}
+
+void EliminaArchivioServer(const vk::db::Database& db) {
+    if (!db.onServer()) return;
+    // The name is the layer's own, never typed text.
+    db.execute(QStringLiteral("DROP SCHEMA \"%1\" CASCADE").arg(db.schemaName()));
+}
+
 void RimuoviArchiviServer(vk::db::Workspace& ws) {
     if (!ws.onServer()) return;
     for (schema::Archivio archivio :
          {schema::Archivio::Dogana, schema::Archivio::Completo, schema::Archivio::Tabdog, schema::Archivio::AbbPrt}) {
         try {
             vk::db::Database db = ws.openDatabase(schema::nomeFile(archivio));
-            // The name is one of the schema's own, never typed text.
-            db.execute(QStringLiteral("DROP SCHEMA \"%1\" CASCADE").arg(schema::nomeSchema(archivio)));
+            EliminaArchivioServer(db);
             db.close();
         } catch (const vk::db::DbError&) {
             // Not made, or already gone.

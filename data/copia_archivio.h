@@ -21,8 +21,9 @@ class Workspace;
 long CopiaRigheArchivio(const vk::db::Database& origine, const vk::db::Database& destinazione, schema::Archivio archivio);
 
 // Compares every table of the two databases row by row (the same rows, each
-// as many times, whatever their order): one line for each table that differs,
-// saying how; empty when every table matches.
+// as many times, whatever their order), texts as the layer stores them
+// (right-trimmed): one line for each table that differs, saying how; empty
+// when every table matches.
 QStringList DifferenzeArchivio(const vk::db::Database& origine, const vk::db::Database& destinazione,
                                schema::Archivio archivio);
 
@@ -31,8 +32,21 @@ QStringList DifferenzeArchivio(const vk::db::Database& origine, const vk::db::Da
 // gives the error that stopped the check. Nothing on a server.
 QStringList DanniArchivio(const vk::db::Database& db);
 
+// Marks a schema just made on a server, inside the copy's transaction, as a
+// copy of the company of that settings file (its full path): a copy killed
+// after its commit and before the settings were pointed at the server is
+// then told from any other company's schemas when it is run again.
+void SegnaCopiaServer(const vk::db::Database& db, const QString& fileIni);
+// True when the schema on a server was made by a copy from that settings
+// file (marked by SegnaCopiaServer).
+bool CopiataDa(const vk::db::Database& db, const QString& fileIni);
+
+// Drops the schema of the server's database that the handle names, inside
+// the caller's transaction if any (keep the handle open meanwhile: closing
+// the workspace's last handle ends its session); the layer's error when
+// that fails.
+void EliminaArchivioServer(const vk::db::Database& db);
 // Removes from the server's database the company's schemas that a creation
-// committed before a later step failed (the check of a copy read back after
-// its commit), so that the database is left as it was. Only the
-// four schemas of the company's databases; no error escapes.
+// committed before a later step failed, so that the database is left as it
+// was. Only the four schemas of the company's databases; no error escapes.
 void RimuoviArchiviServer(vk::db::Workspace& ws);

@@ -20,7 +20,10 @@
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,9 +40,13 @@ struct Esito {
     QString uscita, errori;
 };
 
-Esito esegui(const char* programma, const QStringList& argomenti) {
+// The program run to its end; `risposte` is what the operator types (none:
+// no terminal to answer from).
+Esito esegui(const char* programma, const QStringList& argomenti, const QByteArray& risposte = {}) {
     QProcess p;
     p.start(QString::fromLocal8Bit(programma), argomenti);
+    p.write(risposte);
+    p.closeWriteChannel();
     Esito e;
     if (!p.waitForFinished(120000)) {
         p.kill();
@@ -92,6 +99,25 @@ bool contieneArchivi(const QString& conninfo) {
         }
     }
     return false;
+}
+
+// A statement run on a company file behind the layer's back, as another
+// program writes it.
+void scriviNelFile(const QString& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// A customer's name that old files hold with trailing blanks: the layer
+// stores it right-trimmed, and the copy is still equal to the files.
+const char* const kNomeConSpazi = "UPDATE Clienti SET CliRagsoc = 'ALFA TRASPORTI S.R.L.   ' "
+                                  "WHERE rowid = (SELECT min(rowid) FROM Clienti)";
+
+QString nomeDelPrimoCliente(const Database& db) {
+    auto rs = db.openSnapshot(QStringLiteral("SELECT CliRagsoc FROM Clienti ORDER BY rowid LIMIT 1"));
+    return rs->field(QStringLiteral("CliRagsoc")).toString();
 }
 
 long righe(const Database& db, const QString& tabella) {
@@ -173,6 +199,7 @@ TEST_F(ServerCompany, TheCopyMovesEveryRowAndThenPointsTheSettingsAtTheServer) {
         dogana.execute(QStringLiteral("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol35Lordo, Bol33Taric8) "
                                       "VALUES (900, 1, 12.345, ''), (900, 2, NULL, '84713000')"));
     }
+    scriviNelFile(p.completo, kNomeConSpazi);
     const QByteArray prima = cartella.read("demo/VorkanIm.ini");
     const Esito e = esegui(COPIA_SERVER_PROGRAM, {p.fileIni, server.conninfo()});
     ASSERT_EQ(e.codice, 0) << e.errori.toStdString();
@@ -187,6 +214,8 @@ TEST_F(ServerCompany, TheCopyMovesEveryRowAndThenPointsTheSettingsAtTheServer) {
     SulServer sulServer(server.conninfo());
     EXPECT_EQ(differenze(file.db, sulServer.db), QStringList());
     EXPECT_EQ(righe(sulServer.db[0], QStringLiteral("ModelloArticoli WHERE BolBaseRif = 900")), 2);
+    EXPECT_EQ(nomeDelPrimoCliente(file.db[1]), QStringLiteral("ALFA TRASPORTI S.R.L.   "));
+    EXPECT_EQ(nomeDelPrimoCliente(sulServer.db[1]), QStringLiteral("ALFA TRASPORTI S.R.L."));
 
     // A second copy finds the company there and changes nothing.
     TempFolder altra;
@@ -206,7 +235,6 @@ TEST_F(ServerCompany, ACopyThatCannotBeWholeLeavesServerAndSettingsAsTheyWere) {
         const char* detto;
     } casi[] = {
         {"a text longer than its column", "UPDATE Clienti SET CliRagsoc = CliRagsoc || printf('%.200c', 'X')", "Clienti"},
-        {"a text with trailing blanks", "UPDATE Clienti SET CliRagsoc = CliRagsoc || '   '", "Clienti"},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.caso);
@@ -214,10 +242,7 @@ TEST_F(ServerCompany, ACopyThatCannotBeWholeLeavesServerAndSettingsAsTheyWere) {
         QString errore;
         ASSERT_TRUE(creaAziendaDemo(dove.file("demo"), &errore)) << errore.toStdString();
         const PercorsiDemo p = percorsiAziendaDemo(dove.file("demo"));
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(p.completo.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-        sqlite3_close(db);
+        scriviNelFile(p.completo, c.sql);
         ServerDatabase vuoto;
         ASSERT_TRUE(vuoto.ok()) << vuoto.error().toStdString();
         const Esito e = esegui(COPIA_SERVER_PROGRAM, {p.fileIni, vuoto.conninfo()});
@@ -271,6 +296,69 @@ TEST_F(ServerCompany, ACopyKilledPartWayLeavesNoSchemaAndItsRetrySucceeds) {
     InFile file(p);
     SulServer sulServer(server.conninfo());
     EXPECT_EQ(differenze(file.db, sulServer.db), QStringList());
+}
+
+// A copy killed between its commit and the settings' update (here held by
+// another program's lock on the settings' folder): nothing points at its
+// schemas. Run again with the same settings it recognises its own unfinished
+// copy and, once the operator agrees, replaces it: the database ends as one
+// whole company equal to the files, row for row, a name the files hold with
+// trailing blanks among the rows. Without the operator's yes it is left as
+// it was.
+TEST_F(ServerCompany, ACopyKilledAfterItsCommitIsReplacedWhenRunAgain) {
+    QString errore;
+    ASSERT_TRUE(creaAziendaDemo(cartella.file("demo"), &errore)) << errore.toStdString();
+    const PercorsiDemo p = percorsiAziendaDemo(cartella.file("demo"));
+    scriviNelFile(p.completo, kNomeConSpazi);
+    {
+        const int cartellaIni = ::open(QFile::encodeName(QFileInfo(p.fileIni).absolutePath()).constData(),
+                                       O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(cartellaIni, 0);
+        ASSERT_EQ(::flock(cartellaIni, LOCK_EX), 0);
+        QProcess copia;
+        copia.start(QStringLiteral(COPIA_SERVER_PROGRAM), {p.fileIni, server.conninfo()});
+        ASSERT_TRUE(copia.waitForStarted());
+        // Seen by another session: the copy has committed.
+        const QString confermata = QStringLiteral("EXISTS (SELECT 1 FROM pg_namespace WHERE nspname = 'abbprtim')");
+        bool presa = false;
+        while (!(presa = vale(server.conninfo(), confermata)) && !copia.waitForFinished(5)) {
+        }
+        copia.kill();
+        copia.waitForFinished();
+        ::close(cartellaIni);
+        ASSERT_TRUE(presa) << "the copy ended before its commit: " << copia.readAllStandardError().toStdString();
+    }
+    EXPECT_EQ(LeggiIni(p.fileIni, "BASE", "SERVER"), QString());
+    ASSERT_TRUE(contieneArchivi(server.conninfo()));
+
+    const struct {
+        const char* caso;
+        QByteArray risposta;
+    } rifiuti[] = {{"no answer", {}}, {"answered no", "n\n"}};
+    for (const auto& r : rifiuti) {
+        SCOPED_TRACE(r.caso);
+        const Esito no = esegui(COPIA_SERVER_PROGRAM, {p.fileIni, server.conninfo()}, r.risposta);
+        EXPECT_EQ(no.codice, 1);
+        EXPECT_TRUE(no.uscita.contains(QStringLiteral("non è stata completata"))) << no.uscita.toStdString();
+        EXPECT_TRUE(no.errori.contains(QStringLiteral("lasciata com'era"))) << no.errori.toStdString();
+        EXPECT_EQ(LeggiIni(p.fileIni, "BASE", "SERVER"), QString());
+        EXPECT_TRUE(contieneArchivi(server.conninfo()));
+    }
+
+    const Esito si = esegui(COPIA_SERVER_PROGRAM, {p.fileIni, server.conninfo()}, "s\n");
+    ASSERT_EQ(si.codice, 0) << si.errori.toStdString();
+    EXPECT_TRUE(si.uscita.contains(QLatin1String("tutte uguali"))) << si.uscita.toStdString();
+    EXPECT_EQ(LeggiIni(p.fileIni, "BASE", "SERVER"), server.conninfo());
+    InFile file(p);
+    SulServer sulServer(server.conninfo());
+    EXPECT_EQ(differenze(file.db, sulServer.db), QStringList());
+    EXPECT_EQ(nomeDelPrimoCliente(file.db[1]), QStringLiteral("ALFA TRASPORTI S.R.L.   "));
+    EXPECT_EQ(nomeDelPrimoCliente(sulServer.db[1]), QStringLiteral("ALFA TRASPORTI S.R.L."));
+
+    // Now that the settings point at it, it is the company's: refused.
+    const Esito ancora = esegui(COPIA_SERVER_PROGRAM, {p.fileIni, server.conninfo()}, "s\n");
+    EXPECT_EQ(ancora.codice, 1);
+    EXPECT_TRUE(ancora.errori.contains(QStringLiteral("già su un server"))) << ancora.errori.toStdString();
 }
 
 // A damaged file is named as damaged, whether SQLite can still open it (the

@@ -2,15 +2,17 @@
 // files to a PostgreSQL server. Each file is checked whole first (a damaged
 // one is named and nothing is copied); then the four schemas of the server's
 // database (which must hold none of them yet) are made and the files' rows
-// copied into them in one transaction, so that a copy that fails or is
-// killed leaves the database as it was; every table's rows are compared with
-// the files', inside that transaction and again afterwards from a connection
-// of their own, and only
-// when every row matched does the settings file get [BASE] SERVER, so that
-// the application opens the company on the server from then on. The files
-// are left as they were. Nobody should work on the company meanwhile: the
-// copy holds the company's writers' turn, so a save started during it waits
-// and then fails with the engine's busy error.
+// copied into them in one transaction, and every table's rows are compared
+// with the files' inside that transaction, before its commit: a copy that
+// fails, differs or is killed up to then leaves the database as it was. Only
+// after the commit does the settings file get [BASE] SERVER, so that the
+// application opens the company on the server from then on. The schemas are
+// marked with the settings file they were copied from: a copy killed between
+// its commit and the settings' update is recognised when run again with the
+// same settings file and, when the operator agrees, replaced by a new copy
+// in one transaction. The files are left as they were. Nobody should work on
+// the company meanwhile: the copy holds the company's writers' turn, so a
+// save started during it waits and then fails with the engine's busy error.
 #include "common/company_paths.h"
 #include "data/copia_archivio.h"
 #include "data/schema/schema.h"
@@ -29,6 +31,20 @@ const schema::Archivio kArchivi[4] = {schema::Archivio::Dogana, schema::Archivio
                                       schema::Archivio::AbbPrt};
 
 void errore(const QString& testo) { std::fprintf(stderr, "vorkan-copia-server: %s\n", qPrintable(testo)); }
+
+// The operator's answer to a question on the terminal: yes only when said
+// (no answer, as with no terminal, is no).
+bool conferma(const QString& domanda) {
+    std::printf("%s (s/N) ", qPrintable(domanda));
+    std::fflush(stdout);
+    char riga[64] = {};
+    if (!std::fgets(riga, sizeof riga, stdin)) {
+        std::printf("\n");
+        return false;
+    }
+    const QString risposta = QString::fromLocal8Bit(riga).trimmed().toLower();
+    return risposta == QLatin1String("s") || risposta == QLatin1String("si") || risposta == QStringLiteral("sì");
+}
 
 QStringList differenze(const vk::db::Database (&da)[4], const vk::db::Database (&a)[4]) {
     QStringList tutte;
@@ -51,21 +67,13 @@ int copia(const QString& fileIni, const QString& connessione) {
     }
     const QString file[4] = {percorsi.dogana, percorsi.completo, percorsi.tabdog, percorsi.abbPrt};
 
+    // The settings file as the schemas' mark names it, however it is given.
+    const QString origineIni = QFileInfo(fileIni).canonicalFilePath();
+
     vk::db::Workspace origine;
     vk::db::Workspace server;
     vk::db::Database da[4], a[4];
     long righe = 0;
-    // After the commit, a copy whose reading back fails is removed again.
-    struct SchemiConfermati {
-        vk::db::Workspace* ws = nullptr;
-        vk::db::Database* aperti = nullptr;
-        ~SchemiConfermati() {
-            if (!ws) return;
-            for (int i = 0; i < 4; ++i) aperti[i].close();
-            RimuoviArchiviServer(*ws);
-        }
-    } schemi;
-    schemi.aperti = a;
     // The files first, each checked whole: a damaged one is named, and
     // nothing is copied from it.
     for (int i = 0; i < 4; ++i) {
@@ -91,26 +99,46 @@ int copia(const QString& fileIni, const QString& connessione) {
     }
     try {
         server.connectServer(connessione);
-        for (schema::Archivio archivio : kArchivi) {
-            bool esiste = true;
+        // The company's schemas already there: none, or all four from an
+        // earlier copy of this same settings file that never reached the
+        // settings (killed after its commit), which may be replaced.
+        QString primo;
+        int presenti = 0;
+        bool incompiuta = true;
+        // Held open from here on: closing the last one would end the session.
+        for (int i = 0; i < 4; ++i) {
             try {
-                server.openDatabase(schema::nomeFile(archivio)).close();
+                a[i] = server.openDatabase(schema::nomeFile(kArchivi[i]));
+                incompiuta = incompiuta && CopiataDa(a[i], origineIni);
             } catch (const vk::db::DbError& e) {
+                if (e.number() == vk::db::errFileNotFound) continue;
                 // A schema there that is not the company's is not copied over either.
-                esiste = e.number() != vk::db::errFileNotFound;
+                incompiuta = false;
             }
-            if (esiste) {
-                errore(QStringLiteral("il database del server contiene già l'archivio %1: nulla è stato copiato")
-                           .arg(schema::nomeFile(archivio)));
-                return 1;
-            }
+            ++presenti;
+            if (primo.isEmpty()) primo = schema::nomeFile(kArchivi[i]);
+        }
+        const bool sostituisci = presenti == 4 && incompiuta;
+        if (presenti > 0 && !sostituisci) {
+            errore(QStringLiteral("il database del server contiene già l'archivio %1: nulla è stato copiato").arg(primo));
+            return 1;
+        }
+        if (sostituisci &&
+            !conferma(QStringLiteral("Il database del server contiene una copia di questa azienda che non è stata completata "
+                                     "(il file delle impostazioni %1 non indica il server).\nSostituirla con una nuova copia?")
+                          .arg(origineIni))) {
+            errore(QStringLiteral("la copia non completata è stata lasciata com'era: nulla è stato copiato"));
+            return 1;
         }
         // The files' writers wait while their rows are read, so the copy is
         // of one moment of the company.
         vk::db::Transaction fermo(origine);
-        // The schemas and the rows in one transaction of the server: a copy
-        // that fails, or is killed, leaves the database as it was.
+        // The schemas, the rows and their comparison in one transaction of
+        // the server: a copy that fails, or is killed, leaves the database as
+        // it was (an unfinished copy it replaces included).
         vk::db::Transaction transazione(server);
+        if (sostituisci)
+            for (const vk::db::Database& d : a) EliminaArchivioServer(d);
         for (int i = 0; i < 4; ++i) {
             QString motivo;
             if (!schema::creaArchivioServer(server, kArchivi[i], &motivo)) {
@@ -120,6 +148,7 @@ int copia(const QString& fileIni, const QString& connessione) {
                 return 1;
             }
             a[i] = server.openDatabase(schema::nomeFile(kArchivi[i]));
+            SegnaCopiaServer(a[i], origineIni);
         }
         for (int i = 0; i < 4; ++i) righe += CopiaRigheArchivio(da[i], a[i], kArchivi[i]);
         const QStringList diverse = differenze(da, a);
@@ -130,7 +159,6 @@ int copia(const QString& fileIni, const QString& connessione) {
             return 1;
         }
         transazione.commit();
-        schemi.ws = &server;
     } catch (const vk::db::DbError& e) {
         errore(e.description());
         errore(QStringLiteral("la copia è stata annullata: il database del server e il file delle impostazioni non sono "
@@ -140,27 +168,6 @@ int copia(const QString& fileIni, const QString& connessione) {
     for (auto& d : a) d.close();
     server.closeAll();
 
-    // Read back as any other program will read it: a connection of its own.
-    try {
-        vk::db::Workspace verifica;
-        verifica.connectServer(connessione);
-        vk::db::Database letto[4];
-        for (int i = 0; i < 4; ++i) letto[i] = verifica.openDatabase(schema::nomeFile(kArchivi[i]));
-        const QStringList diverse = differenze(da, letto);
-        if (!diverse.isEmpty()) {
-            for (const QString& d : diverse) errore(d);
-            errore(QStringLiteral("le righe lette dal server non sono uguali a quelle dei file: la copia è stata annullata, "
-                                  "il file delle impostazioni non è stato modificato"));
-            return 1;
-        }
-    } catch (const vk::db::DbError& e) {
-        errore(e.description());
-        errore(QStringLiteral("la verifica della copia non è riuscita: la copia è stata annullata, il file delle "
-                              "impostazioni non è stato modificato"));
-        return 1;
-    }
-
-    schemi.ws = nullptr;
     QString motivo;
     if (!vk::writeIniValue(fileIni, QStringLiteral("BASE"), QStringLiteral("SERVER"), connessione, &motivo)) {
         errore(QStringLiteral("la copia è completa ma il file delle impostazioni non è stato aggiornato: %1").arg(motivo));
@@ -183,7 +190,9 @@ int main(int argc, char** argv) {
                              "indicato (ad esempio \"host=server.ufficio port=5432 dbname=ditta user=operatore\"), che\n"
                              "non deve contenerli già; confronta tutte le righe e, se sono tutte uguali, scrive il server\n"
                              "nel file delle impostazioni ([BASE] SERVER). La password non va nella connessione: si usa\n"
-                             "il file ~/.pgpass.\n");
+                             "il file ~/.pgpass. Una copia interrotta dopo la conferma, prima che il file delle\n"
+                             "impostazioni fosse aggiornato, viene riconosciuta rieseguendo il comando con lo stesso\n"
+                             "file e, se lo si conferma, sostituita da una nuova copia.\n");
         return 2;
     }
     return copia(argomenti.at(0), argomenti.at(1).trimmed());
