@@ -1228,6 +1228,9 @@ void QtBackend::runModal(Form& form) {
     QEventLoop loop;
     v->modalLoop = &loop;
     loop.exec();  // the view quits it when the form is hidden or unloaded
+    // Ended from outside (the whole application leaving) with the form
+    // still shown: its view must not quit this loop once it is gone.
+    if (QtFormView* still = viewOf(form); still && still->modalLoop == &loop) still->modalLoop = nullptr;
 }
 
 MenuItem* QtBackend::popupMenu(Form& form, MenuItem& item, int x, int y, int align) {
