@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "forms/dialogs/folder_browser_dialog.h"
 #include "forms/dialogs/elecli.h"
+#include "platform/core/end_signals.h"
 #include "platform/ui/qt_backend.h"
 #include "reference/accounts/gescambi.h"
 #include "reference/geography/agglocalita.h"
@@ -54,6 +55,9 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     QApplication::setApplicationName(QStringLiteral("Vorkan"));
     vk::ui::installQtBackend();
+    // Ended by the desktop (logout): the loop ends and the program closes
+    // as after USCITA.
+    vk::endOnSessionSignals();
     InstallaSfogliaCartelle();
     InstallaElencoClienti();
     InstallaGestioneCambi();
@@ -78,5 +82,8 @@ int main(int argc, char** argv) {
         app.installEventFilter(&finePrimoDisegno);
         finestra->update();  // a frame painted after the filter is in place, if one was already
     }
-    return app.exec();
+    const int esito = vk::sessionEndRequested() ? 0 : app.exec();
+    // The main window's own close, when the loop ended for the desktop's signal.
+    if (principale.isLoaded()) principale.unload();
+    return esito;
 }

@@ -276,10 +276,14 @@ Finding ControllaMenzioniSpeciali(ContestoCorpo& c, int) {
 
 Finding ControllaMonetaValore(ContestoCorpo& c, int campo) {
     QString moneta = testo(c, campo);
-    const double cambio = CambioConRiprova(moneta, stato::modello.DataAccettazioneScelta);
-    stato::modello.RecArticolo.RigheValore[size_t(CC::gruppoDi(campo))].Cambio = cambio;
-    if (cambio == 0) return Finding::at(campo);
-    c.campi.imposta(campo, moneta.isEmpty() ? QStringLiteral(" ") : moneta);
+    const CambioValuta cambio = CambioValutaConRiprova(moneta, stato::modello.DataAccettazioneScelta);
+    stato::modello.RecArticolo.RigheValore[size_t(CC::gruppoDi(campo))].Cambio = cambio.cambio;
+    if (cambio.cambio == 0) return Finding::at(campo);
+    // The currency the country look-up resolved, whatever named it: a
+    // country number ("400") or an ISO code in any case becomes the code the
+    // rates are kept under.
+    const QString valuta = cambio.valuta.trimmed();
+    c.campi.imposta(campo, valuta.isEmpty() ? QStringLiteral(" ") : valuta);
     return {};
 }
 

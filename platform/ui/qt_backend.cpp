@@ -112,6 +112,10 @@ public:
     void rowsReplaced(int first, int removed, int inserted) override;
     void cellChanged(int row, int col) override;
     bool gridCellAt(int x, int y, int& row, int& col) const override;
+    // A point of an event on the control's widget `o`, as the layer counts
+    // it: a grid's heading row shown as the view's header stands above the
+    // rows, as if it were drawn in them.
+    QPoint layerPoint(const QObject* o, QPoint p) const;
     void syncGeometry();
     void fitCaption();
 
@@ -129,6 +133,10 @@ private:
     void syncSelection();
     QVariant gridData(int row, int col, int role) const;
     void restyleGrid();
+    // The grid's one fixed row, its headings, drawn as the view's header, so
+    // that it stays in view while the rows scroll; its own row is hidden.
+    int headingHeight() const;
+    void keepHeading();
     // The grid's rows, read from the control as they are painted.
     RowsModel* gridModel_ = nullptr;
     // The grid's looks as last drawn, to restyle only when they changed.
@@ -351,6 +359,7 @@ QtControlView::QtControlView(QtFormView& o, Control& c, QWidget* parent) : owner
     widget->setObjectName(c.displayName());
     owner.watch(widget, &c);
     if (auto* area = qobject_cast<QAbstractScrollArea*>(widget.data())) owner.watch(area->viewport(), &c);
+    if (auto* t = qobject_cast<QTableView*>(widget.data())) owner.watch(t->horizontalHeader(), &c);
     // The layer decides where the focus goes; a click never moves it by itself.
     widget->setFocusPolicy(c.takesFocusKind() ? Qt::TabFocus : Qt::NoFocus);
     c.setView(this);
@@ -474,6 +483,12 @@ QWidget* QtControlView::create(QWidget* parent) {
         t->setModel(gridModel_);
         t->setEditTriggers(QAbstractItemView::NoEditTriggers);  // typing goes through the layer
         t->horizontalHeader()->hide();
+        // The headings are the layer's: the header neither sorts, nor selects,
+        // nor lets its columns be dragged wider.
+        t->horizontalHeader()->setSectionsClickable(false);
+        t->horizontalHeader()->setHighlightSections(false);
+        t->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        gridModel_->setHeading([this](int col, int role) { return gridData(0, col, role); });
         t->verticalHeader()->hide();
         t->setSelectionMode(QAbstractItemView::SingleSelection);
         t->setWordWrap(false);
@@ -541,6 +556,7 @@ void QtControlView::rowsReplaced(int first, int removed, int inserted) {
     } else {
         replaceRows(first, removed, inserted);
     }
+    keepHeading();
     syncSelection();
     syncing = false;
 }
@@ -603,9 +619,31 @@ QVariant QtControlView::gridData(int row, int col, int role) const {
 bool QtControlView::gridCellAt(int x, int y, int& row, int& col) const {
     auto* t = qobject_cast<QTableView*>(widget.data());
     if (!t) return false;
-    row = t->rowAt(pixelsY(y));
+    const int heading = headingHeight();
+    row = heading > 0 && pixelsY(y) < heading ? 0 : t->rowAt(pixelsY(y) - heading);
     col = t->columnAt(pixelsX(x));
     return true;
+}
+
+QPoint QtControlView::layerPoint(const QObject* o, QPoint p) const {
+    auto* t = qobject_cast<QTableView*>(widget.data());
+    if (t && o == t->viewport()) p.ry() += headingHeight();
+    return p;
+}
+
+int QtControlView::headingHeight() const {
+    auto* t = qobject_cast<QTableView*>(widget.data());
+    return t && !t->horizontalHeader()->isHidden() ? t->horizontalHeader()->height() : 0;
+}
+
+void QtControlView::keepHeading() {
+    auto* t = qobject_cast<QTableView*>(widget.data());
+    if (!t) return;
+    auto& g = static_cast<const Grid&>(control);
+    const bool heading = g.fixedRows() == 1 && gridModel_->rowCount() > 0;
+    QHeaderView* header = t->horizontalHeader();
+    if (header->isHidden() == heading) header->setHidden(!heading);
+    if (gridModel_->rowCount() > 0 && t->isRowHidden(0) != heading) t->setRowHidden(0, heading);
 }
 
 // Paints the cells again when the grid's looks changed since they were
@@ -816,6 +854,7 @@ void QtControlView::sync() {
             t->selectionBehavior() != by)
             t->setSelectionBehavior(by);
         restyleGrid();
+        keepHeading();
         syncSelection();
         break;
     }
@@ -1039,7 +1078,8 @@ bool Bridge::eventFilter(QObject* o, QEvent* e) {
     case QEvent::MouseButtonDblClick: {
         if (!c) return false;
         auto* m = static_cast<QMouseEvent*>(e);
-        const QPoint p = m->position().toPoint();
+        QtControlView* cv = viewOf(*c);
+        const QPoint p = cv ? cv->layerPoint(o, m->position().toPoint()) : m->position().toPoint();
         const int button = mouseButton(m->button()), shift = shiftFromQt(m->modifiers());
         if (e->type() == QEvent::MouseButtonDblClick && !clickedByLayer(c->kind())) {
             form.doubleClick(*c);
@@ -1051,7 +1091,8 @@ bool Bridge::eventFilter(QObject* o, QEvent* e) {
     case QEvent::MouseButtonRelease: {
         if (!c) return false;
         auto* m = static_cast<QMouseEvent*>(e);
-        const QPoint p = m->position().toPoint();
+        QtControlView* cv = viewOf(*c);
+        const QPoint p = cv ? cv->layerPoint(o, m->position().toPoint()) : m->position().toPoint();
         QPointer<QObject> alive = o;
         form.mouseUp(*c, mouseButton(m->button()), shiftFromQt(m->modifiers()), twipsX(p.x()), twipsY(p.y()));
         return !alive || clickedByLayer(c->kind());
@@ -1187,6 +1228,9 @@ void QtBackend::runModal(Form& form) {
     QEventLoop loop;
     v->modalLoop = &loop;
     loop.exec();  // the view quits it when the form is hidden or unloaded
+    // Ended from outside (the whole application leaving) with the form
+    // still shown: its view must not quit this loop once it is gone.
+    if (QtFormView* still = viewOf(form); still && still->modalLoop == &loop) still->modalLoop = nullptr;
 }
 
 MenuItem* QtBackend::popupMenu(Form& form, MenuItem& item, int x, int y, int align) {

@@ -15,6 +15,11 @@ QVariant RowsModel::data(const QModelIndex& index, int role) const {
     return data_(index.row(), index.column(), role);
 }
 
+QVariant RowsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || !heading_ || section < 0 || section >= columns_ || shown_ == 0) return {};
+    return heading_(section, role);
+}
+
 void RowsModel::replaceRows(int first, int removed, int inserted) {
     if (first < 0 || removed < 0 || inserted < 0 || first + removed > shown_ || shown_ - removed + inserted != rows_()) {
         resetRows();
@@ -45,6 +50,7 @@ void RowsModel::cellChanged(int row, int col) {
     if (row < 0 || row >= shown_ || col < 0 || col >= columns_) return;
     const QModelIndex i = index(row, col);
     emit dataChanged(i, i);
+    if (row == 0 && heading_) emit headerDataChanged(Qt::Horizontal, col, col);
 }
 
 void RowsModel::columnsChanged() {

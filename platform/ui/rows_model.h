@@ -18,6 +18,9 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : shown_; }
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : columns_; }
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // The horizontal header's sections, when the view shows it.
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    void setHeading(std::function<QVariant(int col, int role)> heading) { heading_ = std::move(heading); }
 
     // Rows [first, first + removed) gave way to [first, first + inserted).
     void replaceRows(int first, int removed, int inserted);
@@ -29,6 +32,7 @@ public:
 private:
     std::function<int()> rows_, cols_;
     Data data_;
+    std::function<QVariant(int col, int role)> heading_;
     int shown_ = 0, columns_ = 0;
 };
 

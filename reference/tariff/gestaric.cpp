@@ -116,6 +116,8 @@ GesTaric::GesTaric() : Form(QStringLiteral("GesTaric")) {
     // Descriptions of neighbouring codes share their opening words: a cut
     // one keeps its end, where they differ, and shows whole as a tooltip.
     GridRic.setElideMiddle(true);
+    // The row CONFERMA and GESTISCI take shows as a whole.
+    GridRic.setSelectsRows(true);
     setTabOrder({&CodTab, &DescTab, cmd_r[Seleziona], cmd_r[Conferma], cmd_r[Gestisci], cmd_r[Uscita], &GridRic});
 
     CodTab.onGotFocus = [this] { entraCampo(); };

@@ -31,16 +31,21 @@ struct Parola {
     int riga = 0;
 };
 
-std::vector<Parola> ParoleRighe(const QList<QByteArray>& righe) {
+std::vector<Parola> ParoleRighe(const QList<QByteArray>& righe, std::vector<Parola>* condensate = nullptr) {
     std::vector<Parola> parole;
     for (int r = 0; r < righe.size(); ++r) {
         QString riga = QString::fromLatin1(righe[r]).remove(QLatin1Char('\r'));
         // A condensed text (between the condensed-on and -off characters)
-        // stands at its own pitch: it is left out here.
+        // stands at its own pitch: it is left out here, its words kept
+        // apart with their line only.
         const qsizetype acceso = riga.indexOf(QChar(15));
         if (acceso >= 0) {
             const qsizetype spento = riga.indexOf(QChar(18), acceso);
-            riga.replace(acceso, (spento < 0 ? riga.size() : spento + 1) - acceso, QString((spento < 0 ? riga.size() : spento + 1) - acceso, QLatin1Char(' ')));
+            const qsizetype fine = spento < 0 ? riga.size() : spento + 1;
+            if (condensate)
+                for (const QString& p : riga.mid(acceso + 1, fine - acceso - 1).remove(QChar(18)).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    condensate->push_back({p, -1, r});
+            riga.replace(acceso, fine - acceso, QString(fine - acceso, QLatin1Char(' ')));
         }
         for (int c = 0; c < riga.size();) {
             if (riga[c] == QLatin1Char(' ')) {
@@ -107,8 +112,15 @@ TEST_F(StampaDemo, FirstDeclarationFromTheSearchToPdfKeepsEveryWordInPlace) {
     ASSERT_EQ(pdf.size(), 1) << pdf.join(' ').toStdString();
 
     ASSERT_EQ(righe.size(), 72 + 1);
-    const std::vector<Parola> attese = ParoleRighe(righe);
-    ASSERT_GT(attese.size(), 20u);
+    // A whole import on the page: the exporter, the goods, the values, box
+    // 47's duty and VAT lines and the totals, none of them 0.
+    const QString testoPagina = QString::fromLatin1(righe.join('\n'));
+    for (const char* atteso : {"SHENZHEN DEMO ELECTRONICS CO", "COMPUTER PORTATILI 14 POLLICI", "Tot. Lordo 510.5",
+                               "CIF GENOVA", "CN      527500.00", "A00  50121.78", "B00  50121.78       22%  11026.79 A"})
+        EXPECT_TRUE(testoPagina.contains(QLatin1String(atteso))) << atteso;
+    std::vector<Parola> condensate;
+    const std::vector<Parola> attese = ParoleRighe(righe, &condensate);
+    ASSERT_GT(attese.size(), 60u);
 
     const vk::test::PdfPage pagina = vk::test::readPdfPage(stampe + pdf.front());
     EXPECT_DOUBLE_EQ(pagina.width, 10);
@@ -130,6 +142,13 @@ TEST_F(StampaDemo, FirstDeclarationFromTheSearchToPdfKeepsEveryWordInPlace) {
         EXPECT_TRUE(presente) << "\"" << p.testo.toStdString() << "\" at line " << p.riga + 1 << ", column " << p.colonna + 1
                               << "; the PDF has: " << pagina.describe().toStdString();
     }
+    // The condensed words on their line, each once.
+    for (const Parola& p : condensate)
+        for (size_t k = 0; k < pagina.words.size(); ++k)
+            if (!trovata[k] && pagina.words[k].text == p.testo && std::abs(pagina.words[k].top - p.riga / 6.0) < 0.05) {
+                trovata[k] = true;
+                break;
+            }
     for (size_t k = 0; k < pagina.words.size(); ++k)
         EXPECT_TRUE(trovata[k]) << "unexpected \"" << pagina.words[k].text.toStdString() << "\" at " << pagina.words[k].left
                                 << "," << pagina.words[k].top;

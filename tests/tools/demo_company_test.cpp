@@ -451,3 +451,56 @@ TEST(AziendaDemoPermessi, FoldersAndFilesAreForTheOwnerAndTheGroupOnly) {
     EXPECT_EQ(modo(p.fileIni), 0660);
     ::umask(maschera);
 }
+
+// Each declaration is a whole import, valued, liquidated and squared: every
+// article has its value, statistical value and tax lines, and the header's
+// totals are the sums of its articles.
+TEST_F(AziendaDemo, DeclarationsAreValuedLiquidatedAndSquared) {
+    Azienda a(percorsi().fileIni);
+    auto articoli = a.dogana.openSnapshot(QStringLiteral(
+        "SELECT a.BolBaseRif, a.Bol32Articolo, a.Bol31Descrizione1, a.Bol35Lordo, a.Bol38Netto, a.BolANFatImp, a.BolANFatCmb, "
+        "a.Bol42PrezzoArticolo, a.Bol46ValoreStatistico, t.Bol47Imponibile2, t.Bol47Importo2, t.Bol47TotaleImp "
+        "FROM ModelloArticoli a JOIN ModelloTributi t ON t.BolBaseRif = a.BolBaseRif AND t.Bol32Articolo = a.Bol32Articolo"));
+    int righe = 0;
+    for (; !articoli->eof(); articoli->moveNext(), ++righe) {
+        const auto v = [&](const char* c) { return articoli->field(QLatin1String(c)).toDouble(); };
+        SCOPED_TRACE(QStringLiteral("%1/%2").arg(v("BolBaseRif")).arg(v("Bol32Articolo")).toStdString());
+        EXPECT_FALSE(articoli->field(QStringLiteral("Bol31Descrizione1")).toString().trimmed().isEmpty());
+        EXPECT_GT(v("Bol38Netto"), 0);
+        EXPECT_GT(v("Bol35Lordo"), v("Bol38Netto"));
+        EXPECT_GT(v("BolANFatCmb"), 0);
+        // Box 42 is the invoice at its rate; the VAT is charged on it (and the duty).
+        EXPECT_NEAR(v("Bol42PrezzoArticolo"), v("BolANFatImp") / v("BolANFatCmb"), 0.006);
+        EXPECT_EQ(v("Bol46ValoreStatistico"), v("Bol42PrezzoArticolo"));
+        EXPECT_GE(v("Bol47Imponibile2"), v("Bol42PrezzoArticolo"));
+        EXPECT_NEAR(v("Bol47Importo2"), v("Bol47Imponibile2") * 0.22, 0.006);
+        EXPECT_GE(v("Bol47TotaleImp"), v("Bol47Importo2"));
+    }
+    EXPECT_GE(righe, 3);
+    auto modelli = a.dogana.openSnapshot(QStringLiteral(
+        "SELECT b.BolKey, b.Bol05Articoli, b.BolTotaleLordo, b.BolTotaleNetto, b.Bol06TotaleColli, b.Bol22ImportoFatturato, "
+        "b.BolTotQuadrLordo, b.BolTotQuadrFatt, b.BolTotaleImp, "
+        "(SELECT count(*) FROM ModelloArticoli a WHERE a.BolBaseRif = b.BolKey) AS articoli, "
+        "(SELECT sum(Bol35Lordo) FROM ModelloArticoli a WHERE a.BolBaseRif = b.BolKey) AS lordo, "
+        "(SELECT sum(Bol38Netto) FROM ModelloArticoli a WHERE a.BolBaseRif = b.BolKey) AS netto, "
+        "(SELECT sum(BolQtaColli1) FROM ModelloArticoli a WHERE a.BolBaseRif = b.BolKey) AS colli, "
+        "(SELECT sum(BolANFatImp) FROM ModelloArticoli a WHERE a.BolBaseRif = b.BolKey) AS fattura, "
+        "(SELECT sum(Bol47TotaleImp) FROM ModelloTributi t WHERE t.BolBaseRif = b.BolKey) AS tributi "
+        "FROM ModelloBase b WHERE b.BolImEx = 'I'"));
+    int dichiarazioni = 0;
+    for (; !modelli->eof(); modelli->moveNext(), ++dichiarazioni) {
+        const auto v = [&](const char* c) { return modelli->field(QLatin1String(c)).toDouble(); };
+        SCOPED_TRACE(v("BolKey"));
+        EXPECT_EQ(v("Bol05Articoli"), v("articoli"));
+        EXPECT_GT(v("BolTotaleLordo"), 0);
+        EXPECT_DOUBLE_EQ(v("BolTotaleLordo"), v("lordo"));
+        EXPECT_DOUBLE_EQ(v("BolTotQuadrLordo"), v("lordo"));
+        EXPECT_DOUBLE_EQ(v("BolTotaleNetto"), v("netto"));
+        EXPECT_EQ(v("Bol06TotaleColli"), v("colli"));
+        EXPECT_DOUBLE_EQ(v("Bol22ImportoFatturato"), v("fattura"));
+        EXPECT_DOUBLE_EQ(v("BolTotQuadrFatt"), v("fattura"));
+        EXPECT_NEAR(v("BolTotaleImp"), v("tributi"), 0.006);
+        EXPECT_GT(v("BolTotaleImp"), 0);
+    }
+    EXPECT_GE(dichiarazioni, 3);
+}

@@ -1,4 +1,5 @@
 #include "tools/demo/demo_company.h"
+#include "tools/demo/valutazione_demo.h"
 
 #include "data/copia_archivio.h"
 #include "data/schema/schema.h"
@@ -119,6 +120,11 @@ bool scriviRigheDemo(vk::db::Workspace& ws, const vk::db::Database (&destinazion
         }
         if (!caricaDati(path, archivi[i].dati, errore)) return false;
     }
+    // The declarations valued and squared before they are copied, the same
+    // on files and on a server.
+    if (!ValutaDichiarazioniDemo(appoggio.filePath(schema::nomeFile(schema::Archivio::Dogana)),
+                                 appoggio.filePath(schema::nomeFile(schema::Archivio::Tabdog)), errore))
+        return false;
     try {
         for (int i = 0; i < 4; ++i) da[i] = origine.openDatabase(appoggio.filePath(schema::nomeFile(archivi[i].archivio)));
         vk::db::Transaction transazione(ws);

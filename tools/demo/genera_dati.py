@@ -765,31 +765,48 @@ def dogana():
                ("E", "EXP01", "ESPORTAZIONE ORDINARIA DEMO", 0.0, 0.0, "AUT01", "", 0, "", "N", "", testa, corpo, piede)])
     a.tabella("TabellaSerieSemplificata", ["SspCodice", "SspDescrizione", "SspMeccanogNum", "SspMeccanogCin", "SspCarScar"],
               [("PSIMP", "REGISTRO P.S. IMPORT DEMO", 0, "", "S"), ("PSDEM", "REGISTRO P.S. DEMO", 0, "", "")])
-    # A few declarations of the import flow for the declaration search: key,
-    # declaration and acceptance dates (day numbers), the foreign exporter,
-    # box 1, office, country of dispatch, register and number, and the
-    # articles' tariff codes; an outcome for the first two.
+    # A few declarations of the import flow: key, declaration and acceptance
+    # dates (day numbers), the foreign exporter, box 1, office, country of
+    # dispatch, register and number, the invoice currency, and an outcome for
+    # the first two. Each is a real import delivered CIF: its articles give
+    # the goods (tariff code, description, packages, masses, supplementary
+    # units, invoice amount in the declaration's currency) and the duty and
+    # VAT lines with their payment; the values, the bases, the tax amounts
+    # and the model's totals are left to the program, which values,
+    # liquidates and squares each declaration when the company is created
+    # (tools/demo/valutazione_demo.cpp).
+    portatile = ("8471300000", "COMPUTER PORTATILI 14 POLLICI", "MOD. DEMO-BOOK 14, CON ALIMENTATORE", "PZ")
+    maglietta = ("6109100000", "T-SHIRT DI COTONE A MAGLIA", "UOMO, TAGLIE ASSORTITE", "PZ")
     bolle = [
-        (1, 45992.0, 45993.0, "CN91350200MA2X", "SHENZHEN DEMO ELECTRONICS CO", "IM", "4", "261101", "CN", "PSDEM", 101,
-         ["8471300000", "8471300000"], (1, "SV01", "25IT00000000000011")),
-        (2, 46000.0, 0.0, "US123456789", "DEMO COTTON TRADING INC", "IM", "4", "261102", "US", "PSDEM", 102,
-         ["6109100000"], (2, "SV02", "25IT00000000000022")),
-        (3, 46010.0, 0.0, "CN91350200MA2X", "SHENZHEN DEMO ELECTRONICS CO", "IM", "4", "261101", "CN", "", 0,
-         ["8471300000", "6109100000", "8471300000"], None),
+        (1, 45992.0, 45993.0, "CN91350200MA2X", "SHENZHEN DEMO ELECTRONICS CO", "IM", "4", "261101", "CN", "PSDEM", 101, "CN",
+         [(portatile, 20, 412.5, 380.0, 200, 420000), (portatile, 5, 98.0, 90.0, 50, 107500)], (1, "SV01", "25IT00000000000011")),
+        (2, 46000.0, 0.0, "US123456789", "DEMO COTTON TRADING INC", "IM", "4", "261102", "US", "PSDEM", 102, "US",
+         [(maglietta, 40, 610.0, 560.0, 4000, 18400)], (2, "SV02", "25IT00000000000022")),
+        (3, 46010.0, 0.0, "CN91350200MA2X", "SHENZHEN DEMO ELECTRONICS CO", "IM", "4", "261101", "CN", "", 0, "CN",
+         [(portatile, 12, 240.0, 222.0, 120, 264000), (maglietta, 30, 455.0, 420.0, 3000, 99000),
+          (portatile, 3, 61.0, 56.0, 30, 69000)], None),
     ]
     a.tabella("ModelloBase", ["BolKey", "BolImEx", "BolDichiarante", "BolCumulativa", "BolDataDichiarazione",
                               "BolDataAccettazione", "Bol02SpeditorePiva", "Bol02Speditore1", "Bol01Formulario",
                               "Bol01Dichiarazione", "BolSezioneDoganale", "Bol15CasellaA", "BolSeriePS", "BolNumeroPS",
-                              "BolDataPS", "Bol05Articoli", "Bol08Destinatario1", "Bol14DichiarantePiva"],
+                              "BolDataPS", "Bol05Articoli", "Bol08Destinatario1", "Bol14DichiarantePiva",
+                              "Bol20ResaCoDice", "Bol20ResaLuogo", "Bol20ResaStato", "Bol22MonetaFatturato"],
               [(b[0], "I", "IMP01", "N", b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[1] if b[9] else 0.0,
-                len(b[11]), "ALFA TESSILE DEMO S.R.L.", partita_iva("0999991", "048")) for b in bolle])
+                len(b[12]), "ALFA TESSILE DEMO S.R.L.", partita_iva("0999991", "048"), "CIF", "GENOVA", "1", b[11])
+               for b in bolle])
     a.tabella("ModelloPiede", ["BolBaseRif"], [(b[0],) for b in bolle])
-    righe = [(b[0], n + 1, t[:8], t[8:], b[8]) for b in bolle for n, t in enumerate(b[11])]
-    a.tabella("ModelloArticoli", ["BolBaseRif", "Bol32Articolo", "Bol33Taric8", "Bol33Taric2", "Bol34POrigineB"], righe)
-    a.tabella("ModelloTributi", ["BolBaseRif", "Bol32Articolo"], [(r[0], r[1]) for r in righe])
+    righe = [(b[0], n + 1, merce[0][:8], merce[0][8:], b[8], merce[1], merce[2], "CT", colli, "CARTONI", lordo, netto,
+              "4000", unita, b[11], fattura)
+             for b in bolle for n, (merce, colli, lordo, netto, unita, fattura) in enumerate(b[12])]
+    a.tabella("ModelloArticoli", ["BolBaseRif", "Bol32Articolo", "Bol33Taric8", "Bol33Taric2", "Bol34POrigineB",
+                                  "Bol31Descrizione1", "Bol31Descrizione2", "BolCodColli1", "BolQtaColli1", "BolDesColli1",
+                                  "Bol35Lordo", "Bol38Netto", "Bol37Regime", "Bol41SecondaUnita", "BolAnFatMon", "BolANFatImp"],
+              righe)
+    a.tabella("ModelloTributi", ["BolBaseRif", "Bol32Articolo", "Bol47Tributo1", "Bol47Pagamento1", "Bol47Tributo2",
+                                 "Bol47Pagamento2"], [(r[0], r[1], "A00", "A", "B00", "A") for r in righe])
     a.tabella("ModelloDocAll", ["BolBaseRif", "BolBaseArt"], [(r[0], r[1]) for r in righe])
     a.tabella("BollaEsito", ["BolBaseRif", "BolEdiEsitoNum", "BolEdiSvincoloCod", "BolEdiMRN"],
-              [(b[0],) + b[12] for b in bolle if b[12]])
+              [(b[0],) + b[13] for b in bolle if b[13]])
     return a
 
 

@@ -9,6 +9,7 @@
 #include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
 #include "platform/db/recordset.h"
+#include "print/articolo_stampa.h"
 #include "platform/db/workspace.h"
 #include "reference/accounts/gescambi.h"
 #include "tests/data/company_fixture.h"
@@ -871,4 +872,51 @@ TEST_F(ArticleForm, ACurrencyWithoutARateIsAskedForOrToldNeverValuedAtZero) {
     });
     EXPECT_EQ(schermate, 1);
     stato::schermi.MostraGestioneCambi = nullptr;
+}
+
+// A currency typed as a country number or as an ISO code in any case becomes
+// the currency the country look-up resolves (a euro country's is the EU code). The field, the stored
+// row and the printed freight mention all hold that code.
+TEST_F(ArticleForm, ACurrencyTypedAsACountryBecomesItsCurrencyCode) {
+    company_.sql("INSERT INTO NAZIONI (CODICE, CodiceISO, Descrizione, ValutaCod) VALUES ('400', 'US', 'STATI UNITI', 'US'), "
+                 "('001', 'FR', 'FRANCIA', 'EU')");
+    company_.sql("INSERT INTO CAMBIDOGANALI (CmbCodice, CmbData, CmbCambio, CmbNazione) VALUES ('US', 32874, 1, '400'), "
+                 "('US', 45292, 1.25, NULL)");
+    stato::modello.DataAccettazioneScelta = 45400;
+    const struct {
+        const char* digitata;
+        const char* moneta;
+        const char* valore;  // box 42 for 10000
+    } casi[] = {{"400", "US", "8000,00"}, {"us", "US", "8000,00"}, {"1", "EU", "10000,00"}};
+    for (const auto& k : casi) {
+        SCOPED_TRACE(k.digitata);
+        stato::modello.MoneteArticolo = {};
+        mostra([&](FormDriver& d) {
+            descriviArticolo(d, "VITI", "10", "8");
+            scrivi(d, 31, k.digitata);
+            scrivi(d, 32, "10000");
+            d.press(vbKeyReturn);
+            EXPECT_EQ(testo(d, 31), QString::fromLatin1(k.moneta));
+            EXPECT_EQ(d.get<Label>("lbValFatt").caption().trimmed(), QString::fromLatin1(k.valore));
+            d.click("CmdA", 0);
+        });
+        op_.check();
+        // The stored row, as the print reads it: a model of two articles
+        // names the invoice's currency in the freight mention.
+        auto rs = stato::archivi.DbModelli.openTable(QStringLiteral("ModelloArticoli"));
+        rs->setIndex(QStringLiteral("primaria"));
+        rs->seek(QStringLiteral("="), {1, 1});
+        ASSERT_FALSE(rs->noMatch());
+        EXPECT_EQ(rs->field(QStringLiteral("BolAnFatMon")).toString(), QString::fromLatin1(k.moneta));
+        TipoRecArticolo stampato;
+        TipoDefaultArticolo riporto;
+        double unita = 0;
+        ArticoloDaTabella(*rs, stampato, riporto, unita);
+        rs->close();
+        ContestoArticolo contesto;
+        contesto.numeroArticoli = 2;
+        const QString menzione = ComponiArticolo(stampato, 1, contesto)[8].compressa.trimmed();
+        EXPECT_EQ(menzione, k.moneta == QLatin1String("EU") ? QStringLiteral("~")
+                                                             : QStringLiteral("~Val.Merce: %1 10000").arg(QLatin1String(k.moneta)));
+    }
 }

@@ -1,19 +1,24 @@
 // Two programs open the same model at the same moment: exactly one gets it,
 // the other is told who holds it; once the first closes, the model is free.
 // A program killed while it holds a model holds it no more. On both engines.
+// A program the desktop ends (SIGTERM, SIGHUP) goes as after a close: its
+// lock rows and its liveness file go with it.
 #include "data/stato_dati.h"
 #include "data/apertura_modello.h"
 #include "editor/header/modello_testata.h"
+#include "platform/core/end_signals.h"
 #include "platform/core/scripted_message_boxes.h"
 #include "platform/db/recordset.h"
 #include "tests/data/company_fixture.h"
 
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -142,4 +147,64 @@ TEST_P(HeaderModelLock, AKilledProgramsModelIsTakenOverAtOnce) {
     EXPECT_EQ(PreparaModello(), 0);
     EXPECT_TRUE(ModelloBloccato(7));
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+}
+
+namespace {
+
+const char* kFinoAlSegnale = "VORKAN_FINO_AL_SEGNALE";
+
+// The liveness files of the programs that hold rows of the company.
+QStringList fileDiVita(const vk::test::CompanyFixture& company) {
+    QStringList trovati;
+    QDirIterator it(company.folder().path(), {QStringLiteral("*.live")}, QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) trovati << it.next();
+    return trovati;
+}
+
+long righeDiBlocco() {
+    auto rs = stato::archivi.DbModelli.openSnapshot(QStringLiteral("SELECT count(*) AS n FROM layer_locks"));
+    return rs->field(QStringLiteral("n")).toLongLong();
+}
+
+}  // namespace
+
+// The model open in a program that the desktop ends at logout: the program
+// ends normally, and neither its lock row nor its liveness file is left.
+TEST(HeaderModelSessionEnd, AProgramEndedByTheDesktopLeavesNoLockAndNoLivenessFile) {
+    if (qEnvironmentVariableIsSet(kFinoAlSegnale)) {
+        // The other program: the model opened, then the event loop until the signal.
+        const QStringList parti = qEnvironmentVariable(kFinoAlSegnale).split(QLatin1Char('|'));
+        vk::test::connectHelper();
+        stato::archivi.DbModelli = stato::archivi.WsModelli().openDatabase(parti.at(0));
+        stato::archivi.DbTabelle = stato::archivi.WsModelli().openDatabase(parti.at(1));
+        stato::modello.RifModello = 7;
+        vk::endOnSessionSignals();
+        std::cout << "\nESITO " << PreparaModello() << std::endl;
+        QCoreApplication::exec();
+        return;
+    }
+    for (const int segnale : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(segnale);
+        vk::test::CompanyFixture company;
+        company.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa) VALUES (7, 'N')");
+        company.sql("INSERT INTO ModelloPiede (BolBaseRif) VALUES (7)");
+        QProcess p;
+        QProcessEnvironment ambiente = company.helperEnvironment();
+        ambiente.insert(QLatin1String(kFinoAlSegnale), company.doganaPath() + '|' + company.tabdogPath());
+        p.setProcessEnvironment(ambiente);
+        p.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=HeaderModelSessionEnd.AProgramEndedByTheDesktopLeavesNoLockAndNoLivenessFile")});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        ASSERT_EQ(esitoDi(p), QStringLiteral("0"));
+        EXPECT_GT(righeDiBlocco(), 0);
+        EXPECT_EQ(fileDiVita(company).size(), 1);
+
+        ::kill(pid_t(p.processId()), segnale);
+        ASSERT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        EXPECT_EQ(righeDiBlocco(), 0);
+        EXPECT_EQ(fileDiVita(company), QStringList());
+    }
 }

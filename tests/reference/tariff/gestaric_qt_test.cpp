@@ -8,10 +8,14 @@
 #include "tests/data/company_fixture.h"
 #include "tests/support/tasti_qt.h"
 
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace vk::ui;
 
@@ -120,4 +124,58 @@ TEST_F(GesTaricQt, RowsWithSharedOpeningWordsReadApartAndHeadingsShowWhole) {
     for (int c = 0; c < f.GridRic.cols(); ++c) larghezza += t->columnWidth(c);
     EXPECT_LE(larghezza, t->viewport()->width());
     f.unload();
+}
+
+// A long list walked with the keys: the current row shows selected as a
+// whole, and the headings stay above the rows however far they scroll; a
+// click on a row takes that row.
+TEST_F(GesTaricQt, TheCurrentRowShowsWholeAndTheHeadingsStayInViewAsTheRowsScroll) {
+    for (int i = 0; i < 60; ++i)
+        ditta.sql("INSERT INTO TARIC (CODICE, Descrizione, UNISUPPL, IVA, DAZIO, IVAX, DAZIOX, Usata) "
+                  "VALUES (?, 'ASINI', '', 10, 0, '10 %', NULL, 'T')",
+                  {QStringLiteral("01013000%1").arg(i, 2, 10, QLatin1Char('0'))});
+    GesTaric f;
+    vk::test::ApriAttiva(f);
+    vk::test::Scrivi(QStringLiteral("010130"));
+    vk::test::Tasto(f, Qt::Key_Return);
+    ASSERT_EQ(f.GridRic.rows(), 61);
+    alt(Qt::Key_X);
+    auto* t = qobject_cast<QTableView*>(widgetOf(f.GridRic));
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), t);
+    const auto evidenziate = [t] {
+        std::map<int, int> righe;
+        for (const QModelIndex& i : t->selectionModel()->selectedIndexes()) ++righe[i.row()];
+        return righe;
+    };
+    const int colonne = f.GridRic.cols();
+    EXPECT_EQ(evidenziate(), (std::map<int, int>{{1, colonne}}));
+    const QHeaderView* intestazioni = t->horizontalHeader();
+    const auto intestazioniInVista = [&] {
+        if (intestazioni->isHidden()) return false;
+        const QRect sopra = intestazioni->geometry();
+        if (sopra.bottom() >= t->viewport()->geometry().top()) return false;
+        for (int c = 0; c < colonne; ++c)
+            if (t->model()->headerData(c, Qt::Horizontal).toString() != f.GridRic.textMatrix(0, c)) return false;
+        return true;
+    };
+    EXPECT_TRUE(intestazioniInVista());
+    EXPECT_EQ(t->model()->headerData(0, Qt::Horizontal).toString(), f.GridRic.textMatrix(0, 0));
+
+    for (int i = 0; i < 50; ++i) vk::test::Tasto(f, Qt::Key_Down);
+    EXPECT_EQ(f.GridRic.row(), 51);
+    EXPECT_GT(t->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(evidenziate(), (std::map<int, int>{{51, colonne}}));
+    EXPECT_TRUE(intestazioniInVista());
+    // The row drawn first under the headings is a row of the list, not the headings.
+    EXPECT_GT(t->rowAt(0), 1);
+
+    const int cliccata = t->rowAt(t->viewport()->height() / 2);
+    ASSERT_GT(cliccata, 1);
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(t->model()->index(cliccata, 1)).center());
+    QApplication::processEvents();
+    EXPECT_EQ(f.GridRic.row(), cliccata);
+    EXPECT_EQ(evidenziate(), (std::map<int, int>{{cliccata, colonne}}));
+    alt(Qt::Key_C);
+    EXPECT_EQ(stato::esiti.RecTaric.CODICE.testo(), f.GridRic.textMatrix(cliccata, 0).remove(QLatin1Char(' ')));
 }

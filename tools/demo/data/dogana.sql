@@ -9,31 +9,31 @@ INSERT INTO "TabellaSerieSemplificata" ("SspCodice", "SspDescrizione", "SspMecca
 ('PSIMP', 'REGISTRO P.S. IMPORT DEMO', 0, '', 'S'),
 ('PSDEM', 'REGISTRO P.S. DEMO', 0, '', '');
 
-INSERT INTO "ModelloBase" ("BolKey", "BolImEx", "BolDichiarante", "BolCumulativa", "BolDataDichiarazione", "BolDataAccettazione", "Bol02SpeditorePiva", "Bol02Speditore1", "Bol01Formulario", "Bol01Dichiarazione", "BolSezioneDoganale", "Bol15CasellaA", "BolSeriePS", "BolNumeroPS", "BolDataPS", "Bol05Articoli", "Bol08Destinatario1", "Bol14DichiarantePiva") VALUES
-(1, 'I', 'IMP01', 'N', 45992.0, 45993.0, 'CN91350200MA2X', 'SHENZHEN DEMO ELECTRONICS CO', 'IM', '4', '261101', 'CN', 'PSDEM', 101, 45992.0, 2, 'ALFA TESSILE DEMO S.R.L.', '09999910483'),
-(2, 'I', 'IMP01', 'N', 46000.0, 0.0, 'US123456789', 'DEMO COTTON TRADING INC', 'IM', '4', '261102', 'US', 'PSDEM', 102, 46000.0, 1, 'ALFA TESSILE DEMO S.R.L.', '09999910483'),
-(3, 'I', 'IMP01', 'N', 46010.0, 0.0, 'CN91350200MA2X', 'SHENZHEN DEMO ELECTRONICS CO', 'IM', '4', '261101', 'CN', '', 0, 0.0, 3, 'ALFA TESSILE DEMO S.R.L.', '09999910483');
+INSERT INTO "ModelloBase" ("BolKey", "BolImEx", "BolDichiarante", "BolCumulativa", "BolDataDichiarazione", "BolDataAccettazione", "Bol02SpeditorePiva", "Bol02Speditore1", "Bol01Formulario", "Bol01Dichiarazione", "BolSezioneDoganale", "Bol15CasellaA", "BolSeriePS", "BolNumeroPS", "BolDataPS", "Bol05Articoli", "Bol08Destinatario1", "Bol14DichiarantePiva", "Bol20ResaCoDice", "Bol20ResaLuogo", "Bol20ResaStato", "Bol22MonetaFatturato") VALUES
+(1, 'I', 'IMP01', 'N', 45992.0, 45993.0, 'CN91350200MA2X', 'SHENZHEN DEMO ELECTRONICS CO', 'IM', '4', '261101', 'CN', 'PSDEM', 101, 45992.0, 2, 'ALFA TESSILE DEMO S.R.L.', '09999910483', 'CIF', 'GENOVA', '1', 'CN'),
+(2, 'I', 'IMP01', 'N', 46000.0, 0.0, 'US123456789', 'DEMO COTTON TRADING INC', 'IM', '4', '261102', 'US', 'PSDEM', 102, 46000.0, 1, 'ALFA TESSILE DEMO S.R.L.', '09999910483', 'CIF', 'GENOVA', '1', 'US'),
+(3, 'I', 'IMP01', 'N', 46010.0, 0.0, 'CN91350200MA2X', 'SHENZHEN DEMO ELECTRONICS CO', 'IM', '4', '261101', 'CN', '', 0, 0.0, 3, 'ALFA TESSILE DEMO S.R.L.', '09999910483', 'CIF', 'GENOVA', '1', 'CN');
 
 INSERT INTO "ModelloPiede" ("BolBaseRif") VALUES
 (1),
 (2),
 (3);
 
-INSERT INTO "ModelloArticoli" ("BolBaseRif", "Bol32Articolo", "Bol33Taric8", "Bol33Taric2", "Bol34POrigineB") VALUES
-(1, 1, '84713000', '00', 'CN'),
-(1, 2, '84713000', '00', 'CN'),
-(2, 1, '61091000', '00', 'US'),
-(3, 1, '84713000', '00', 'CN'),
-(3, 2, '61091000', '00', 'CN'),
-(3, 3, '84713000', '00', 'CN');
+INSERT INTO "ModelloArticoli" ("BolBaseRif", "Bol32Articolo", "Bol33Taric8", "Bol33Taric2", "Bol34POrigineB", "Bol31Descrizione1", "Bol31Descrizione2", "BolCodColli1", "BolQtaColli1", "BolDesColli1", "Bol35Lordo", "Bol38Netto", "Bol37Regime", "Bol41SecondaUnita", "BolAnFatMon", "BolANFatImp") VALUES
+(1, 1, '84713000', '00', 'CN', 'COMPUTER PORTATILI 14 POLLICI', 'MOD. DEMO-BOOK 14, CON ALIMENTATORE', 'CT', 20, 'CARTONI', 412.5, 380.0, '4000', 200, 'CN', 420000),
+(1, 2, '84713000', '00', 'CN', 'COMPUTER PORTATILI 14 POLLICI', 'MOD. DEMO-BOOK 14, CON ALIMENTATORE', 'CT', 5, 'CARTONI', 98.0, 90.0, '4000', 50, 'CN', 107500),
+(2, 1, '61091000', '00', 'US', 'T-SHIRT DI COTONE A MAGLIA', 'UOMO, TAGLIE ASSORTITE', 'CT', 40, 'CARTONI', 610.0, 560.0, '4000', 4000, 'US', 18400),
+(3, 1, '84713000', '00', 'CN', 'COMPUTER PORTATILI 14 POLLICI', 'MOD. DEMO-BOOK 14, CON ALIMENTATORE', 'CT', 12, 'CARTONI', 240.0, 222.0, '4000', 120, 'CN', 264000),
+(3, 2, '61091000', '00', 'CN', 'T-SHIRT DI COTONE A MAGLIA', 'UOMO, TAGLIE ASSORTITE', 'CT', 30, 'CARTONI', 455.0, 420.0, '4000', 3000, 'CN', 99000),
+(3, 3, '84713000', '00', 'CN', 'COMPUTER PORTATILI 14 POLLICI', 'MOD. DEMO-BOOK 14, CON ALIMENTATORE', 'CT', 3, 'CARTONI', 61.0, 56.0, '4000', 30, 'CN', 69000);
 
-INSERT INTO "ModelloTributi" ("BolBaseRif", "Bol32Articolo") VALUES
-(1, 1),
-(1, 2),
-(2, 1),
-(3, 1),
-(3, 2),
-(3, 3);
+INSERT INTO "ModelloTributi" ("BolBaseRif", "Bol32Articolo", "Bol47Tributo1", "Bol47Pagamento1", "Bol47Tributo2", "Bol47Pagamento2") VALUES
+(1, 1, 'A00', 'A', 'B00', 'A'),
+(1, 2, 'A00', 'A', 'B00', 'A'),
+(2, 1, 'A00', 'A', 'B00', 'A'),
+(3, 1, 'A00', 'A', 'B00', 'A'),
+(3, 2, 'A00', 'A', 'B00', 'A'),
+(3, 3, 'A00', 'A', 'B00', 'A');
 
 INSERT INTO "ModelloDocAll" ("BolBaseRif", "BolBaseArt") VALUES
 (1, 1),
