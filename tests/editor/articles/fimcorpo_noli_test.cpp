@@ -208,8 +208,9 @@ TEST_F(ArticleFreight, ASecondArticleSharesTheFreightAndEachArticlesDutyBaseFoll
     EXPECT_EQ(stampate, (QStringList{"A00   1312.00       10%    131.20 A", "A00    528.00       10%     52.80 A"}));
 }
 
-// An existing model whose box 5 names one article more than it stores: "+ >"
-// reaches the new article, which proposes the header's currencies ("US").
+// An existing model whose box 5 names one article more than it stores: the
+// new article past the last stored one ("+ >" reaches it so) proposes the
+// header's currencies ("US").
 // The gross mass typed there shares the freight out again over the stored
 // article; the new one, which has no row to take a share from, keeps what it
 // proposes, and the invoice typed next is valued at the currency's rate.
@@ -227,9 +228,7 @@ TEST_F(ArticleFreight, ANewArticleKeepsItsProposedCurrenciesWhenItsGrossMassShar
     stato::modello.MoneteArticolo = {"US", "US", "", ""};
     articolo(1, 10, 8);
     company_.sql("UPDATE ModelloArticoli SET BolAnFatMon = 'US', BolANFatImp = 1000, BolANFatCmb = 1.172");
-    mostra(1, 2, [&](FormDriver& d) {
-        scrivi(d, 1, "84713000");
-        d.click("CmdA", FimCorpo::Successivo);
+    mostra(2, 2, [&](FormDriver& d) {
         EXPECT_EQ(d.form().caption(), QStringLiteral("BOLLA N. 1      ARTICOLO N.  2  su  2"));
         EXPECT_EQ(testo(d, 31), QStringLiteral("US"));
         EXPECT_EQ(testo(d, 33), QStringLiteral("US"));

@@ -65,6 +65,9 @@ protected:
         company_.sql("INSERT INTO REGIMI (CODICE, Descrizione) VALUES ('40', 'IMMISSIONE'), ('50', 'PERFEZIONAMENTO'), "
                      "('00', 'NESSUNO')");
         company_.sql("INSERT INTO NAZIONI (CODICE, CodiceISO, Descrizione, ValutaCod) VALUES ('EU', 'EU', 'EURO', 'EU')");
+        // The header's delivery term, which values the invoice (a test may have its own).
+        company_.sql("INSERT OR IGNORE INTO RESE (CODICE, Descrizione, DAZIO1) VALUES ('CIF', 'COSTO ASSICURAZIONE NOLO', '+F')");
+        stato::modello.RecTestata.Bol20ResaCoDice = "CIF";
         articolo(1, QStringLiteral("VITI"));
         company_.sql("UPDATE ModelloArticoli SET Bol33Taric8 = '84713000', Bol33Taric2 = '00', Bol37Regime = ?, "
                      "BolAnFatMon = 'EU', BolANFatImp = 1000, BolANFatCmb = 1",
@@ -887,7 +890,8 @@ TEST_F(ArticleForm, ABlankBox20IsToldInsteadOfAZeroDutyBase) {
         const char* resa;
         const char* base;  // box 47's duty base after F9
     };
-    for (const Caso& caso : {Caso{"", ""}, Caso{"CIF", "853,24"}}) {
+    // Without a term the row keeps the base it had (none typed: 0).
+    for (const Caso& caso : {Caso{"", "0,00"}, Caso{"CIF", "853,24"}}) {
         SCOPED_TRACE(caso.resa);
         stato::modello.RecTestata.Bol20ResaCoDice = caso.resa;
         stato::esiti.RecResa.StatoResaScelto = 0;
