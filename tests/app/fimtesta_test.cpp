@@ -763,10 +763,10 @@ TEST(FimTestaArticoli, ACountOfArticlesAbove40CannotBeForced) {
     c.d.click(c.f.cmdBolla);
 }
 
-// With articles that hold a value, CONFERMA asks for box 20 (its error may be
-// forced, as every header error); a blank box 20 passes on a model whose
-// articles hold none, and a term given always does.
-TEST(FimTestaConferma, Box20IsAskedForWhenAnArticleHoldsAValue) {
+// With an article that holds an invoice, CONFERMA asks for box 20 (its error
+// may be forced, as every header error); a blank box 20 passes on a model
+// whose articles hold none, and a term given always does.
+TEST(FimTestaConferma, Box20IsAskedForWhenAnArticleHoldsAnInvoice) {
     struct Caso {
         double fattura;
         const char* resa;
@@ -790,10 +790,7 @@ TEST(FimTestaConferma, Box20IsAskedForWhenAnArticleHoldsAValue) {
         });
         c.d.click(c.f.cmdBolla);
         EXPECT_EQ(c.op.titoli().contains("VORKAN - ERRORE (56)"), caso.chiesta) << c.op.titoli().join(", ").toStdString();
-        if (caso.chiesta) {
-            const auto& e = *std::find_if(c.op.errori.begin(), c.op.errori.end(),
-                                          [](const vk::MessageBoxRequest& r) { return r.title.endsWith("(56)"); });
-            EXPECT_TRUE(e.text.contains("CODICE RESA ERRATO O NON INDICATO"));
-        }
+        for (const vk::MessageBoxRequest& e : c.op.errori)
+            if (e.title.endsWith("(56)")) EXPECT_TRUE(e.text.contains("CODICE RESA ERRATO O NON INDICATO"));
     }
 }
