@@ -40,6 +40,17 @@ protected:
         company_.sql("INSERT INTO ModelloTributi (BolBaseRif, Bol32Articolo) VALUES (1, ?)", {numero});
     }
 
+    // A header of delivery term CIF (duty on the invoice and the extra-EU
+    // freight) whose total and extra-EU freight are 100 in `moneta`.
+    void testataCif(const char* moneta) {
+        company_.sql("INSERT INTO RESE (CODICE, Descrizione, DAZIO1) VALUES ('CIF', 'COSTO ASSICURAZIONE NOLO', '+F+E')");
+        auto& t = stato::modello.RecTestata;
+        t.Bol20ResaCoDice = "CIF";
+        stato::esiti.RecResa.StatoResaScelto = 0;
+        t.ImportiNolo = {100, 100, 0, 0};
+        t.MoneteNolo = {moneta, moneta, "", ""};
+    }
+
     // One value of each article row, "-" for a null one, in article order.
     QStringList colonna(const char* tabella, const char* nome) const {
         QStringList out;
@@ -101,12 +112,7 @@ TEST_F(ArticleFreight, AGrossMassChangeValuesTheOtherArticlesAgainAndKeepsThisOn
     // The duty is 10% of the invoice plus the extra-EU freight.
     company_.sql("INSERT INTO TRIBUTI (CODICE, tipo, Segno, Tributo, MkBase0, MkBase1, MkBase2, MkBase3, MkBase4) VALUES "
                  "('A00', 'D', '+', '', 'N', 'N', 'N', 'N', 'N')");
-    company_.sql("INSERT INTO RESE (CODICE, Descrizione, DAZIO1) VALUES ('CIF', 'COSTO ASSICURAZIONE NOLO', '+F+E')");
-    stato::modello.RecTestata.Bol20ResaCoDice = "CIF";
-    stato::esiti.RecResa.StatoResaScelto = 0;
-    auto& t = stato::modello.RecTestata;
-    t.ImportiNolo = {100, 100, 0, 0};
-    t.MoneteNolo = {"EU", "EU", "", ""};
+    testataCif("EU");
     for (int n = 1; n <= 3; ++n) articolo(n, 10, 8);
     company_.sql("UPDATE ModelloArticoli SET BolAnFatMon = 'EU', BolANFatImp = 1000, BolANFatCmb = 1");
     company_.sql("UPDATE ModelloTributi SET Bol47Tributo1 = 'A00 ', Bol47Aliquota1 = 10, Bol47Calcolo1 = '%', Bol47Imponibile1 = 0");
@@ -216,14 +222,9 @@ TEST_F(ArticleFreight, ASecondArticleSharesTheFreightAndEachArticlesDutyBaseFoll
 // proposes, and the invoice typed next is valued at the currency's rate.
 TEST_F(ArticleFreight, ANewArticleKeepsItsProposedCurrenciesWhenItsGrossMassSharesTheFreight) {
     stato::modello.StatoModello = 2;
-    company_.sql("INSERT INTO RESE (CODICE, Descrizione, DAZIO1) VALUES ('CIF', 'COSTO ASSICURAZIONE NOLO', '+F+E')");
     company_.sql("INSERT INTO NAZIONI (CODICE, CodiceISO, Descrizione, ValutaCod) VALUES ('400', 'US', 'STATI UNITI', 'US')");
     company_.sql("INSERT INTO CAMBIDOGANALI (CmbCodice, CmbData, CmbCambio, CmbNazione) VALUES ('US', 45292, 1.172, NULL)");
-    stato::modello.RecTestata.Bol20ResaCoDice = "CIF";
-    stato::esiti.RecResa.StatoResaScelto = 0;
-    auto& t = stato::modello.RecTestata;
-    t.ImportiNolo = {100, 100, 0, 0};
-    t.MoneteNolo = {"US", "US", "", ""};
+    testataCif("US");
     // What the header editor proposes: box 22's currency and its freight currencies.
     stato::modello.MoneteArticolo = {"US", "US", "", ""};
     articolo(1, 10, 8);
