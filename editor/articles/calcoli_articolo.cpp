@@ -193,8 +193,8 @@ std::vector<int> RivalutaArticoliMemorizzati(const std::vector<int>& articoli) {
         TipoRecArticolo a;
         TipoRecTributi t;
         if (!LeggiArticoloMemorizzato(stato::archivi.DbModelli, stato::modello.RifModello, numero, a, t)) continue;
-        // A value in a currency without a rate would count 0, a value without
-        // a delivery term is not valued, and a deducted VAT without room for
+        // A value in a currency without a rate would count 0, an invoice
+        // without a delivery term is not valued, and a deducted VAT without room for
         // its "405" row, or tax codes that cannot be read, would leave the
         // rows half done: such an article keeps its rows as they are, for
         // the operator's F9.
