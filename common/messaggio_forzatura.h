@@ -5,6 +5,10 @@
 #include <QString>
 #include <cstdint>
 
+// The text of an error box that cannot be forced: the message (trailing
+// blanks aside) centred by half of 60 less its length, a half rounded to
+// even, over 60 underscores.
+QString TestoErroreModello(const QString& messaggio, int larghezzaRiga = 60);
 // The text of the error box: the message (trailing blanks aside) centred by
 // half of 60 less its length, a half rounded to even, over 60 underscores,
 // then the question "FORZATURA DELL'ERRORE?".

@@ -226,10 +226,13 @@ struct Modifica {
     // with PIEDE: the header editor then opens the footer.
     bool ArticoliCaricati = false;
     bool ApriPiedeDaArticoli = false;
-    // The last delivery term told missing by the liquidation, and whether the
-    // missing room for a "405" row was told, so that the liquidations that
-    // follow on every field do not tell them again.
+    // The last delivery term told missing by the liquidation, whether a blank
+    // term on an article with a value was told since the article form was
+    // loaded, and whether the missing room for a "405" row was told, so that
+    // the liquidations that follow on every field do not tell them again (F9
+    // tells a blank term every time).
     QString ResaSegnalata;
+    bool ResaVuotaSegnalata = false;
     bool Riga405Segnalata = false;
 };
 

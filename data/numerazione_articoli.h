@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <functional>
 
+// The most articles a model holds: its rows, box 5 and the printed sheets stop here.
+constexpr int kMassimoArticoli = 40;
+
 // Insertion and deletion write the header's article count (Bol05Articoli of
 // the model's ModelloBase row) in their own transaction.
 //

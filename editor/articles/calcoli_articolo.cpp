@@ -94,6 +94,10 @@ EsitoLiquidaArticolo calcolaLiquidazione(const TipoRecArticolo& a, const TipoRec
     d.DazioTaric = taric.DAZIO;
     d.IvaTaric = taric.IVA;
     esito.ResaMancante = leggiResa(d.Resa);
+    // Without a term no pattern brings the invoice into the bases: the
+    // article would be liquidated on a base of 0.
+    esito.ResaNonIndicata = stato::modello.RecTestata.Bol20ResaCoDice.trimmed().isEmpty() && a.RigheValore[0].Importo != 0;
+    if (esito.ResaNonIndicata) return esito;
     esito.Calcolo = CalcolaLiquidazione(std::move(d), LeggiTributo);
     return esito;
 }
@@ -120,8 +124,18 @@ void applicaLiquidazione(const EsitoLiquidazione& e, TipoRecArticolo& a, TipoRec
 
 }  // namespace
 
-EsitoLiquidaArticolo LiquidaArticolo() {
+EsitoLiquidaArticolo LiquidaArticolo(bool f9) {
     const EsitoLiquidaArticolo esito = calcolaLiquidazione(stato::modello.RecArticolo, stato::modello.RecTributi);
+
+    if (esito.ResaNonIndicata) {
+        if (f9 || !stato::modifica.ResaVuotaSegnalata)
+            vk::MsgBox(QStringLiteral("RESA NON INDICATA NEL RIQUADRO 20 DELLA TESTATA") + QLatin1Char('\n') +
+                           QStringLiteral("ARTICOLO NON LIQUIDATO: INDICARE LA RESA E LIQUIDARE CON F9"),
+                       vk::vbOKOnly | vk::vbExclamation, kTitoloAvviso);
+        stato::modifica.ResaVuotaSegnalata = true;
+        return esito;
+    }
+    stato::modifica.ResaVuotaSegnalata = false;
 
     const QString resa = stato::modello.RecTestata.Bol20ResaCoDice.trimmed();
     if (!esito.ResaMancante) {
@@ -179,14 +193,15 @@ std::vector<int> RivalutaArticoliMemorizzati(const std::vector<int>& articoli) {
         TipoRecArticolo a;
         TipoRecTributi t;
         if (!LeggiArticoloMemorizzato(stato::archivi.DbModelli, stato::modello.RifModello, numero, a, t)) continue;
-        // A value in a currency without a rate would count 0, and a deducted
-        // VAT without room for its "405" row, or tax codes that cannot be
-        // read, would leave the rows half done: such an article keeps its
-        // rows as they are, for the operator's F9.
+        // A value in a currency without a rate would count 0, an invoice
+        // without a delivery term is not valued, and a deducted VAT without room for
+        // its "405" row, or tax codes that cannot be read, would leave the
+        // rows half done: such an article keeps its rows as they are, for
+        // the operator's F9.
         bool senzaCambio = false;
         for (const RigaValore& g : a.RigheValore) senzaCambio = senzaCambio || (g.Importo != 0 && g.Cambio == 0);
         const EsitoLiquidaArticolo esito = calcolaLiquidazione(a, t);
-        if (senzaCambio || esito.Calcolo.Riga405NonInserita || !stato::archivi.CodiciTributoAperti) {
+        if (senzaCambio || esito.ResaNonIndicata || esito.Calcolo.Riga405NonInserita || !stato::archivi.CodiciTributoAperti) {
             daLiquidare.push_back(numero);
             continue;
         }
@@ -219,7 +234,7 @@ ErroreDati RicalcolaNoliEValori(const MasseArticoloCorrente* corrente, std::vect
 void AvvisaArticoliDaLiquidare(const std::vector<int>& articoli) {
     if (articoli.empty()) return;
     vk::MsgBox(QStringLiteral("NOLI RIPARTITI DI NUOVO: VALORE E TRIBUTI NON RICALCOLATI") + QLatin1Char('\n') +
-                   QStringLiteral("(CAMBIO MANCANTE O RIGA TRIBUTO 405 SENZA POSTO)") + QLatin1Char('\n') +
+                   QStringLiteral("(CAMBIO MANCANTE, RESA NON INDICATA O RIGA 405 SENZA POSTO)") + QLatin1Char('\n') +
                    QStringLiteral("LIQUIDARE CON F9 PRIMA DELLA STAMPA: ARTICOLI ") + elenco(articoli),
                vk::vbOKOnly | vk::vbExclamation, kTitoloAvviso);
 }

@@ -21,8 +21,11 @@
 struct EsitoLiquidaArticolo {
     EsitoLiquidazione Calcolo;
     // The header's delivery term is not in RESE: no freight or value entered
-    // the patterns (a blank term is simply none).
+    // the patterns.
     bool ResaMancante = false;
+    // Box 20 is blank while the article holds an invoice amount: nothing
+    // was valued, the rows and values stay as they were.
+    bool ResaNonIndicata = false;
 };
 
 // F9 on the current article: stato::modello.RecArticolo's value groups, stato::modello.RecTributi's rows
@@ -30,9 +33,10 @@ struct EsitoLiquidaArticolo {
 // and totals back into stato::modello.RecTributi, the freight and statistical values and the
 // texts of boxes 42, 45 and 46 into stato::modello.RecArticolo. Needs the tax codes open
 // (ApriTributi). A missing delivery term is told to the operator once for
-// each term; a deducted VAT that found no free row for its "405" row is told
-// once until a liquidation finds the room.
-EsitoLiquidaArticolo LiquidaArticolo();
+// each term; a blank one on an article with an invoice is not valued and is
+// told once, and on every F9 (`f9`); a deducted VAT that found no free row
+// for its "405" row is told once until a liquidation finds the room.
+EsitoLiquidaArticolo LiquidaArticolo(bool f9 = false);
 
 // Before a valuation: each value group of stato::modello.RecArticolo that
 // holds an amount without a rate takes its currency's customs rate at the
@@ -49,9 +53,9 @@ QStringList CambiMancantiArticolo(QStringList& segnalate, bool ancora);
 // F9 would value them on the form (what the operator typed, forced bases
 // and rates included, stays), their rows written back; the shared records
 // are not touched. Returns the articles that cannot be valued so (a value in
-// a currency without a rate, a deducted VAT without room for its "405" row,
-// tax codes that cannot be read), whose rows stay as they are. Throws the
-// database error.
+// a currency without a rate, an invoice without a delivery term, a deducted VAT
+// without room for its "405" row, tax codes that cannot be read), whose rows
+// stay as they are. Throws the database error.
 std::vector<int> RivalutaArticoliMemorizzati(const std::vector<int>& articoli);
 
 struct MasseArticoloCorrente;

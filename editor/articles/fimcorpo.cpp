@@ -59,7 +59,6 @@ namespace {
 
 constexpr int kSfondoForm = colori::kGrigioScuro;
 using colori::kSfondoCampi;
-constexpr int kMassimoArticoli = 40;
 const QString kNazionale = QStringLiteral("IT");
 
 const std::array<const char*, 11> kPulsanti = {"&CONFERMA", "&-  <",       "&+  >",    "&MENZIONI", "&INSERISCI", "&AGGIUNGI",
@@ -298,6 +297,8 @@ void FimCorpo::onLoad() {
     stato::modifica.ApriPiedeDaArticoli = false;
     MenzioneApplicata.clear();
     valuteSenzaCambio_.clear();
+    // A blank box 20 on an article with a value is told again in each opening.
+    stato::modifica.ResaVuotaSegnalata = false;
     PulsantePremuto = false;
     ColliInCorso = false;
     altezzaIniziale_ = height();
@@ -721,7 +722,7 @@ void FimCorpo::Liquida(bool f9) {
     stato::ricerca.SaltaAttivazione = true;
     CambiMancantiArticolo(valuteSenzaCambio_, f9);
     stato::ricerca.SaltaAttivazione = salta;
-    LiquidaArticolo();
+    LiquidaArticolo(f9);
     // Only the tax rows come back: every other field stays as typed (a
     // currency whose amount is still to come included).
     for (int n = CC::Tributo; n <= CC::UltimoCampo; ++n) motore_.showField(n);
@@ -808,12 +809,20 @@ void FimCorpo::RicalcolaNoliCorpo() {
 }
 
 void FimCorpo::mostraNoliMemorizzati() {
-    const bool taric = TaricCambiata, colli = ColliMostrati;
     RiprendiArticolo(SospendiArticolo());
-    mostraRecord();
+    // Only the freight rows may have changed. A row that the share gave an
+    // amount shows it in the header's currency; a row without one keeps the
+    // currency on the form, typed or proposed: an article not stored yet
+    // gets no share, and keeps what it proposes until the operator changes it.
+    for (int k = 1; k <= 3; ++k) {
+        if (stato::modello.RecArticolo.RigheValore[size_t(k)].Importo > 0) {
+            motore_.showField(CC::moneta(k));
+            motore_.showField(CC::importo(k));
+        } else {
+            txt(CC::importo(k)).setText(QStringLiteral(" "));
+        }
+    }
     Liquida();
-    TaricCambiata = taric;
-    ColliMostrati = colli;
 }
 
 void FimCorpo::ripristinaLordo() {

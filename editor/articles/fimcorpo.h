@@ -136,8 +136,8 @@ private:
     void Attivazione();
     void comprimi(int campo, bool compressa);
     void RicalcolaNoliCorpo();
-    // The freight groups of the article on the form as its row now holds
-    // them, shown and liquidated; what the operator typed stays.
+    // The freight groups of the article on the form as the share-out left
+    // them, shown and liquidated; every other field stays as it is.
     void mostraNoliMemorizzati();
     void ripristinaLordo();
     void aggiungiOInserisci(bool inserisci);

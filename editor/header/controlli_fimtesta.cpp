@@ -4,11 +4,13 @@
 #include "common/null_values.h"
 #include "common/number_text.h"
 #include "data/rec_testata.h"
+#include "data/numerazione_articoli.h"
 #include "data/ricerca_clienti.h"
 #include "forms/dialogs/elecli.h"
 #include "data/ricerca_tabelle.h"
 #include "data/ricerca_taric.h"
 #include "data/ricerca_testata.h"
+#include "data/righe_articoli.h"
 #include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
 #include "editor/header/conti_depositi.h"
@@ -386,9 +388,13 @@ Finding ControllaTipoTransito(ContestoTestata& c, int) {
     return tabella("TIPITRANSITO", c.campi.testo(CT::Transito), false) ? Finding() : Finding::at(CT::Transito);
 }
 
+bool TroppiArticoli(const CampiTestata& campi) {
+    return std::nearbyint(NullNumero(campi.testo(CT::Articoli))) > kMassimoArticoli;
+}
+
 Finding ControllaNumeroArticoli(ContestoTestata& c, int) {
     const double articoli = std::nearbyint(NullNumero(c.campi.testo(CT::Articoli)));
-    return articoli >= 1 && articoli <= 40 ? Finding() : Finding::at(CT::Articoli);
+    return articoli >= 1 && !TroppiArticoli(c.campi) ? Finding() : Finding::at(CT::Articoli);
 }
 
 Finding ControllaCampoVuoto(ContestoTestata& c, int f) { return vuoto(c.campi.testo(f)) ? Finding() : Finding::at(f); }
@@ -405,8 +411,23 @@ Finding ControllaAeroporto(ContestoTestata& c, int f) {
 
 // ---- Box 20: the delivery term and its state --------------------------------------------
 
+namespace {
+
+// A stored article of the model holds an invoice value, which only a
+// delivery term brings into its bases.
+bool articoliValorizzati() {
+    for (const RigaTotaliArticolo& r : LeggiRigheArticoli(stato::modello.RifModello))
+        if (r.ImportoFattura != 0) return true;
+    return false;
+}
+
+}  // namespace
+
 Finding ControllaResa(ContestoTestata& c, int f) {
-    if (vuoto(c.campi.testo(f))) return {};
+    // A blank term passes, but for CONFERMA on a model whose articles hold an
+    // invoice value: without a term their duty and VAT bases would be 0.
+    if (vuoto(c.campi.testo(f)))
+        return f == CT::ResaCodice && !stato::modifica.ControlloCampoSingolo && articoliValorizzati() ? Finding::at(f) : Finding();
     auto& resa = stato::esiti.RecResa;
     c.stato.CampoInVerifica = int16_t(f);
     if (f == CT::ResaCodice) resa.STATO.clear();

@@ -71,6 +71,8 @@ vk::fields::Finding ControllaTipoDichiarazione(ContestoTestata& c, int campo);  
 vk::fields::Finding ControllaGenereDichiarazione(ContestoTestata& c, int campo); // 34
 vk::fields::Finding ControllaTipoTransito(ContestoTestata& c, int campo);        // 35
 vk::fields::Finding ControllaNumeroArticoli(ContestoTestata& c, int campo);      // 39
+// Box 5 names more articles than a model holds: an error that cannot be forced.
+bool TroppiArticoli(const CampiTestata& campi);
 vk::fields::Finding ControllaPaeseProvenienza(ContestoTestata& c, int campo);    // 49, 50
 vk::fields::Finding ControllaCampoVuoto(ContestoTestata& c, int campo);          // 51
 vk::fields::Finding ControllaPaeseDestinazione(ContestoTestata& c, int campo);   // 52

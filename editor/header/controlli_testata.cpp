@@ -98,6 +98,14 @@ QString ControlliTestata::TestoErrore(int16_t codice) const {
         codice, DatiMessaggiTestata{stato::esiti.RecResa.STATO, campi_.testo(CT::Dichiarazione), s_.TipiOperazione});
 }
 
+bool ControlliTestata::RifiutaTroppiArticoli() {
+    if (!TroppiArticoli(campi_)) return false;
+    stato::messaggi.TestoMessaggio = TestoErroreModello(TestoErrore(CT::Articoli));
+    stato::messaggi.RispostaMsg =
+        int16_t(d_.chiedi(stato::messaggi.TestoMessaggio, vk::vbOKOnly | vk::vbCritical, TitoloErroreModello(CT::Articoli)));
+    return true;
+}
+
 int16_t ControlliTestata::VerificaConForzatura() {
     int prossimo = 100;
     int16_t campoErrato = 0;
@@ -121,6 +129,10 @@ int16_t ControlliTestata::VerificaConForzatura() {
             if (aperta) campoErrato = 0;
             prossimo = campoErrato + 101;
             continue;
+        }
+        if (codice == CT::Articoli && RifiutaTroppiArticoli()) {
+            campoErrato = CT::Articoli;
+            break;
         }
         stato::messaggi.TestoMessaggio = TestoForzatura(TestoErrore(codice));
         if (d_.forza(codice, TitoloErroreModello(codice), stato::messaggi.TestoMessaggio)) {

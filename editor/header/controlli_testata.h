@@ -15,8 +15,8 @@
 
 // The screen's dialogs that the checks' requests open; each answers as said when unset.
 struct DialoghiControlli {
-    // A Yes/No question (text, flags, title), answered as a message box.
-    // Unset: the message-box service.
+    // A Yes/No question or a notice (text, flags, title), answered as a
+    // message box. Unset: the message-box service.
     std::function<int(const QString& testo, int flags, const QString& titolo)> chiedi;
     // The error box of the pass (code, title, text): true when the operator
     // forces the error. Unset: the message-box service with Yes and No.
@@ -60,6 +60,10 @@ public:
     // forcing box; Yes goes on after the field, No stops. Returns the field
     // to correct (stato::messaggi.CampoErrato), 0 when the header may be saved.
     int16_t VerificaConForzatura();
+
+    // Box 5 naming more articles than a model holds is told in an error box
+    // without the question of forcing it (OK only): true when it was.
+    bool RifiutaTroppiArticoli();
 
     // The message of an error code with the form's data filled in.
     QString TestoErrore(int16_t codice) const;

@@ -2,6 +2,7 @@
 
 #include "forms/dialogs/colori.h"
 #include "editor/articles/calcoli_articolo.h"
+#include "editor/articles/campi_corpo.h"
 #include "editor/articles/fimcorpo.h"
 #include "search/insclie.h"
 #include "editor/header/fimpiede.h"
@@ -772,8 +773,22 @@ void FimTesta::comando(int indice) {
 }
 
 void FimTesta::ApriArticoli() {
+    // A count typed beyond what a model holds never reaches the article
+    // editor: box 5 is corrected first. A locked box 5 is the count of the
+    // articles already stored, which the editor shows as they are.
+    if (!campo(CT::Articoli).locked() && controlli_->RifiutaTroppiArticoli()) {
+        RicercaInCorso = 0;
+        CampoCorrente = CT::Articoli;
+        FuocoCampoCorrente();
+        return;
+    }
     // The articles take their defaults from the header as typed so far.
     CampiInTestata();
+    // The article editor always starts again from its load, on article 1,
+    // field 1: a form left hidden by its TESTATA is dropped.
+    ChiudiFimCorpo();
+    stato::modello.StatoArticoli.ArticoloCorrente = 1;
+    stato::modello.StatoArticoli.CampoArticolo = CampoCorpo::Taric8;
     // The squaring writes its origin and a forced freight total into this form.
     stato::schermi.ScriviOrigineTestata = [this](const QString& origine) { campo(CT::PaeseOrigine).setText(origine); };
     stato::schermi.ScriviNoloTestata = [this](const QString& nolo) {

@@ -7,6 +7,7 @@
 #include "common/stato.h"
 #include "data/stato_dati.h"
 #include "editor/articles/calcoli_articolo.h"
+#include "editor/articles/fimcorpo.h"
 #include "editor/header/fimtesta.h"
 #include "platform/db/recordset.h"
 #include "tests/app/ditta_fixture.h"
@@ -685,4 +686,111 @@ TEST(FimTestaTasti, EscWithBoxes34And35ReachesTheStripsAndACancelLeavesTheArrows
         c.esci(t, form);
     });
     c.d.click(c.f.cmdBolla);
+}
+
+// ARTICOLI always opens the article editor on article 1, field 1: the very
+// first time, after the editor was left hidden by TESTATA on article 3, and
+// after it was left with USCITA on article 2.
+TEST(FimTestaArticoli, ArticoliStartsOnArticleOneFieldOneEveryTime) {
+    DittaProva ditta;
+    ditta.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa, Bol05Articoli) VALUES (5, 'N', 3)");
+    ditta.sql("INSERT INTO ModelloPiede (BolBaseRif) VALUES (5)");
+    for (int n = 1; n <= 3; ++n)
+        ditta.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol33Taric8, Bol35Lordo, Bol38Netto) "
+                  "VALUES (5, ?, '84713000', 10, 8)",
+                  {n});
+    Catalogo c(ditta, 5);
+    QStringList viste;  // caption and focused field of each opening
+    const auto apri = [&](FormDriver& t, FimTesta& form, int articolo, bool nascondi) {
+        c.op.onShow("FimCorpo", [&, articolo, nascondi](FormDriver& a) {
+            viste << a.form().caption().simplified() + " / " + a.focusedName();
+            a.focus("txt", 0).press(vbKeyDelete);
+            a.get<TextBox>("txt", 0).setText(QString());
+            a.type(QByteArray::number(articolo).constData()).press(vbKeyReturn);
+            a.focus("txt", 20);
+            a.click("CmdA", nascondi ? FimCorpo::Testata : FimCorpo::Uscita);
+        });
+        t.click(*form.CmdT[0]);
+    };
+    c.editore([&](FormDriver& t, FimTesta& form) {
+        apri(t, form, 3, true);
+        apri(t, form, 2, false);
+        apri(t, form, 1, false);
+        c.esci(t, form);
+    });
+    c.d.click(c.f.cmdBolla);
+    const QString primo = QStringLiteral("BOLLA N. 5 ARTICOLO N. 1 su 3 / txt(1)");
+    EXPECT_EQ(viste, (QStringList{primo, primo, primo}));
+}
+
+// Box 5 holds at most 40 articles: a count above it is told without the
+// question of forcing it, by CONFERMA's pass (which stops there, with
+// every other error forced) and by ARTICOLI (which does not open the
+// editor); the count corrected, the editor opens on it.
+TEST(FimTestaArticoli, ACountOfArticlesAbove40CannotBeForced) {
+    DittaProva ditta;
+    Catalogo c(ditta);
+    const QString testo = QStringLiteral("INDICARE IL NUMERO DEGLI ARTICOLI\nValori ammessi: da 1 a 40\n") + QString(60, '_');
+    const auto rifiutato = [&](FormDriver& t, FimTesta& form) {
+        ASSERT_FALSE(c.op.errori.empty());
+        const vk::MessageBoxRequest& e = c.op.errori.back();
+        EXPECT_EQ(e.title, QStringLiteral("VORKAN - ERRORE (39)"));
+        EXPECT_EQ(e.text, testo);
+        EXPECT_EQ(e.buttons, vk::vbOKOnly);
+        EXPECT_TRUE(form.isLoaded());
+        EXPECT_EQ(t.focused(), &form.campo(39));
+        c.op.errori.clear();
+    };
+    c.editore([&](FormDriver& t, FimTesta& form) {
+        t.focus("txt", 39).type("41").press(vbKeyReturn);
+        t.click(*form.CmdT[0]);
+        rifiutato(t, form);
+        t.click(*form.CmdT[2]);
+        rifiutato(t, form);
+        t.focus("txt", 39).press(vbKeyDelete);
+        form.campo(39).setText(QString());
+        t.type("2");
+        QString titolo;
+        c.op.onShow("FimCorpo", [&](FormDriver& a) {
+            titolo = a.form().caption().simplified();
+            a.click("CmdA", FimCorpo::Uscita);
+        });
+        t.click(*form.CmdT[0]);
+        EXPECT_EQ(titolo, QStringLiteral("BOLLA N. 1 ARTICOLO N. 1 su 2"));
+        EXPECT_TRUE(c.op.errori.empty());
+        c.esci(t, form);
+    });
+    c.d.click(c.f.cmdBolla);
+}
+
+// With an article that holds an invoice, CONFERMA asks for box 20 (its error
+// may be forced, as every header error); a blank box 20 passes on a model
+// whose articles hold none, and a term given always does.
+TEST(FimTestaConferma, Box20IsAskedForWhenAnArticleHoldsAnInvoice) {
+    struct Caso {
+        double fattura;
+        const char* resa;
+        bool chiesta;
+    };
+    for (const Caso& caso : {Caso{853.24, "", true}, Caso{0, "", false}, Caso{853.24, "CIF", false}}) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(caso.fattura).arg(QLatin1String(caso.resa)).toStdString());
+        DittaProva ditta;
+        ditta.sqlTabelle("INSERT INTO RESE (CODICE, Descrizione, STATO, DAZIO1) VALUES ('CIF', 'COSTO ASSICURAZIONE NOLO', '1', '+F')");
+        ditta.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa, Bol05Articoli, Bol20ResaCoDice, Bol20ResaStato) "
+                  "VALUES (5, 'N', 1, ?, ?)",
+                  {QLatin1String(caso.resa), QLatin1String(*caso.resa ? "1" : "")});
+        ditta.sql("INSERT INTO ModelloPiede (BolBaseRif) VALUES (5)");
+        ditta.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol33Taric8, BolAnFatMon, BolANFatImp, BolANFatCmb) "
+                  "VALUES (5, 1, '84713000', 'EU', ?, 1)",
+                  {caso.fattura});
+        Catalogo c(ditta, 5);
+        c.editore([&](FormDriver& t, FimTesta& form) {
+            t.click(*form.CmdT[2]);
+            EXPECT_FALSE(form.isLoaded());
+        });
+        c.d.click(c.f.cmdBolla);
+        EXPECT_EQ(c.op.titoli().contains("VORKAN - ERRORE (56)"), caso.chiesta) << c.op.titoli().join(", ").toStdString();
+        for (const vk::MessageBoxRequest& e : c.op.errori)
+            if (e.title.endsWith("(56)")) EXPECT_TRUE(e.text.contains("CODICE RESA ERRATO O NON INDICATO"));
+    }
 }

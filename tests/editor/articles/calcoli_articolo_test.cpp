@@ -116,9 +116,18 @@ TEST_F(ArticleComputations, AMissingDeliveryTermBringsNoPatternsAndIsToldOnce) {
     EXPECT_EQ(stato::modello.RecArticolo.ValoreStatistico, 0);
     EXPECT_TRUE(LiquidaArticolo().ResaMancante);  // not told again
 
-    // No term at all is no error.
+    // No term at all is no missing term; but an invoice without one is not
+    // valued (its base would be 0) and is told, once.
     stato::modello.RecTestata.Bol20ResaCoDice = "";
-    EXPECT_FALSE(LiquidaArticolo().ResaMancante);
+    stato::modifica.ResaVuotaSegnalata = false;  // as the article form's load leaves it
+    boxes_.expect("RESA NON INDICATA NEL RIQUADRO 20 DELLA TESTATA", vk::vbOK, "VORKAN - ATTENZIONE");
+    const EsitoLiquidaArticolo senzaResa = LiquidaArticolo();
+    EXPECT_FALSE(senzaResa.ResaMancante);
+    EXPECT_TRUE(senzaResa.ResaNonIndicata);
+    EXPECT_TRUE(LiquidaArticolo().ResaNonIndicata);  // not told again
+    // Without an invoice there is nothing the term would value.
+    stato::modello.RecArticolo.RigheValore[0].Importo = 0;
+    EXPECT_FALSE(LiquidaArticolo().ResaNonIndicata);
     EXPECT_TRUE(boxes_.problems().isEmpty()) << boxes_.problems().join('\n').toStdString();
 }
 

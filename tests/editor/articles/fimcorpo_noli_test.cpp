@@ -40,6 +40,17 @@ protected:
         company_.sql("INSERT INTO ModelloTributi (BolBaseRif, Bol32Articolo) VALUES (1, ?)", {numero});
     }
 
+    // A header of delivery term CIF (duty on the invoice and the extra-EU
+    // freight) whose total and extra-EU freight are 100 in `moneta`.
+    void testataCif(const char* moneta) {
+        company_.sql("INSERT INTO RESE (CODICE, Descrizione, DAZIO1) VALUES ('CIF', 'COSTO ASSICURAZIONE NOLO', '+F+E')");
+        auto& t = stato::modello.RecTestata;
+        t.Bol20ResaCoDice = "CIF";
+        stato::esiti.RecResa.StatoResaScelto = 0;
+        t.ImportiNolo = {100, 100, 0, 0};
+        t.MoneteNolo = {moneta, moneta, "", ""};
+    }
+
     // One value of each article row, "-" for a null one, in article order.
     QStringList colonna(const char* tabella, const char* nome) const {
         QStringList out;
@@ -101,12 +112,7 @@ TEST_F(ArticleFreight, AGrossMassChangeValuesTheOtherArticlesAgainAndKeepsThisOn
     // The duty is 10% of the invoice plus the extra-EU freight.
     company_.sql("INSERT INTO TRIBUTI (CODICE, tipo, Segno, Tributo, MkBase0, MkBase1, MkBase2, MkBase3, MkBase4) VALUES "
                  "('A00', 'D', '+', '', 'N', 'N', 'N', 'N', 'N')");
-    company_.sql("INSERT INTO RESE (CODICE, Descrizione, DAZIO1) VALUES ('CIF', 'COSTO ASSICURAZIONE NOLO', '+F+E')");
-    stato::modello.RecTestata.Bol20ResaCoDice = "CIF";
-    stato::esiti.RecResa.StatoResaScelto = 0;
-    auto& t = stato::modello.RecTestata;
-    t.ImportiNolo = {100, 100, 0, 0};
-    t.MoneteNolo = {"EU", "EU", "", ""};
+    testataCif("EU");
     for (int n = 1; n <= 3; ++n) articolo(n, 10, 8);
     company_.sql("UPDATE ModelloArticoli SET BolAnFatMon = 'EU', BolANFatImp = 1000, BolANFatCmb = 1");
     company_.sql("UPDATE ModelloTributi SET Bol47Tributo1 = 'A00 ', Bol47Aliquota1 = 10, Bol47Calcolo1 = '%', Bol47Imponibile1 = 0");
@@ -206,4 +212,37 @@ TEST_F(ArticleFreight, ASecondArticleSharesTheFreightAndEachArticlesDutyBaseFoll
     }
     ChiudiModelloTributi();
     EXPECT_EQ(stampate, (QStringList{"A00   1312.00       10%    131.20 A", "A00    528.00       10%     52.80 A"}));
+}
+
+// An existing model whose box 5 names one article more than it stores: the
+// new article past the last stored one ("+ >" reaches it so) proposes the
+// header's currencies ("US").
+// The gross mass typed there shares the freight out again over the stored
+// article; the new one, which has no row to take a share from, keeps what it
+// proposes, and the invoice typed next is valued at the currency's rate.
+TEST_F(ArticleFreight, ANewArticleKeepsItsProposedCurrenciesWhenItsGrossMassSharesTheFreight) {
+    stato::modello.StatoModello = 2;
+    company_.sql("INSERT INTO NAZIONI (CODICE, CodiceISO, Descrizione, ValutaCod) VALUES ('400', 'US', 'STATI UNITI', 'US')");
+    company_.sql("INSERT INTO CAMBIDOGANALI (CmbCodice, CmbData, CmbCambio, CmbNazione) VALUES ('US', 45292, 1.172, NULL)");
+    testataCif("US");
+    // What the header editor proposes: box 22's currency and its freight currencies.
+    stato::modello.MoneteArticolo = {"US", "US", "", ""};
+    articolo(1, 10, 8);
+    company_.sql("UPDATE ModelloArticoli SET BolAnFatMon = 'US', BolANFatImp = 1000, BolANFatCmb = 1.172");
+    mostra(2, 2, [&](FormDriver& d) {
+        EXPECT_EQ(d.form().caption(), QStringLiteral("BOLLA N. 1      ARTICOLO N.  2  su  2"));
+        EXPECT_EQ(testo(d, 31), QStringLiteral("US"));
+        EXPECT_EQ(testo(d, 33), QStringLiteral("US"));
+        scrivi(d, 20, "30");
+        d.press(vbKeyReturn);
+        // 100 over 10 and 30: the stored article takes its quarter.
+        EXPECT_EQ(colonna("ModelloArticoli", "BolANExtImp"), QStringList{"25"});
+        EXPECT_EQ(testo(d, 31), QStringLiteral("US"));
+        EXPECT_EQ(testo(d, 33), QStringLiteral("US"));
+        scrivi(d, 32, "8000");
+        d.press(vbKeyReturn);
+        // 8000 / 1.172, not 8000 taken as euro.
+        EXPECT_EQ(d.get<Label>("lbValFatt").caption().trimmed(), QStringLiteral("6825,94"));
+        d.click("CmdA", FimCorpo::Uscita);
+    });
 }

@@ -66,6 +66,9 @@ protected:
         company_.sql("INSERT INTO REGIMI (CODICE, Descrizione) VALUES ('40', 'IMMISSIONE'), ('50', 'PERFEZIONAMENTO'), "
                      "('00', 'NESSUNO')");
         company_.sql("INSERT INTO NAZIONI (CODICE, CodiceISO, Descrizione, ValutaCod) VALUES ('EU', 'EU', 'EURO', 'EU')");
+        // The header's delivery term, which values the invoice (a test may have its own).
+        company_.sql("INSERT OR IGNORE INTO RESE (CODICE, Descrizione, DAZIO1) VALUES ('CIF', 'COSTO ASSICURAZIONE NOLO', '+F')");
+        stato::modello.RecTestata.Bol20ResaCoDice = "CIF";
         articolo(1, QStringLiteral("VITI"));
         company_.sql("UPDATE ModelloArticoli SET Bol33Taric8 = '84713000', Bol33Taric2 = '00', Bol37Regime = ?, "
                      "BolAnFatMon = 'EU', BolANFatImp = 1000, BolANFatCmb = 1",
@@ -918,5 +921,41 @@ TEST_F(ArticleForm, ACurrencyTypedAsACountryBecomesItsCurrencyCode) {
         const QString menzione = ComponiArticolo(stampato, 1, contesto)[8].compressa.trimmed();
         EXPECT_EQ(menzione, k.moneta == QLatin1String("EU") ? QStringLiteral("~")
                                                              : QStringLiteral("~Val.Merce: %1 10000").arg(QLatin1String(k.moneta)));
+    }
+}
+
+// A valued article is never liquidated on a base of 0 for want of a delivery
+// term: with box 20 blank the liquidation values nothing and tells which box
+// is missing (once as the amount is typed, and again on every F9); with a
+// term the same article is valued as always.
+TEST_F(ArticleForm, ABlankBox20IsToldInsteadOfAZeroDutyBase) {
+    company_.sql("INSERT INTO TRIBUTI (CODICE, tipo, Segno, Tributo, MkBase0, MkBase1, MkBase2, MkBase3, MkBase4) VALUES "
+                 "('A00', 'D', '+', '', 'N', 'N', 'N', 'N', 'N')");
+    company_.sql("INSERT INTO RESE (CODICE, Descrizione, DAZIO1) VALUES ('CIF', 'COSTO ASSICURAZIONE NOLO', '+F+E')");
+    const char* avviso = "RESA NON INDICATA NEL RIQUADRO 20 DELLA TESTATA\n"
+                         "ARTICOLO NON LIQUIDATO: INDICARE LA RESA E LIQUIDARE CON F9";
+    struct Caso {
+        const char* resa;
+        const char* base;  // box 47's duty base after F9
+    };
+    // Without a term the row keeps the base it had (none typed: 0).
+    for (const Caso& caso : {Caso{"", "0,00"}, Caso{"CIF", "853,24"}}) {
+        SCOPED_TRACE(caso.resa);
+        stato::modello.RecTestata.Bol20ResaCoDice = caso.resa;
+        stato::esiti.RecResa.StatoResaScelto = 0;
+        const bool vuota = *caso.resa == '\0';
+        mostra([&](FormDriver& d) {
+            scrivi(d, 31, "EU");
+            scrivi(d, 32, "853,24");
+            if (vuota) op_.expectBox(avviso, vk::vbOK, "VORKAN - ATTENZIONE");
+            d.press(vbKeyReturn);
+            scrivi(d, 45, "A00");
+            scrivi(d, 47, "10%");
+            if (vuota) op_.expectBox(avviso, vk::vbOK, "VORKAN - ATTENZIONE");
+            d.press(vbKeyF9);
+            EXPECT_EQ(testo(d, 46), QLatin1String(caso.base));
+            d.click("CmdA", FimCorpo::Uscita);
+        });
+        op_.check();
     }
 }
