@@ -886,6 +886,8 @@ TEST_F(ArticleForm, ACurrencyTypedAsACountryBecomesItsCurrencyCode) {
     company_.sql("INSERT INTO CAMBIDOGANALI (CmbCodice, CmbData, CmbCambio, CmbNazione) VALUES ('US', 32874, 1, '400'), "
                  "('US', 45292, 1.25, NULL)");
     stato::modello.DataAccettazioneScelta = 45400;
+    company_.sql("INSERT OR IGNORE INTO RESE (CODICE, Descrizione, DAZIO1) VALUES ('CIF', 'COSTO ASSICURAZIONE NOLO', '+F')");
+    stato::modello.RecTestata.Bol20ResaCoDice = "CIF";
     const struct {
         const char* digitata;
         const char* moneta;
