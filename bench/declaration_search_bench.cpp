@@ -206,7 +206,12 @@ public:
     ~ServerNudo() { PQfinish(conn_); }
     ServerNudo(const ServerNudo&) = delete;
     ServerNudo& operator=(const ServerNudo&) = delete;
-    void esegui(const char* sql) { PQclear(PQexec(conn_, sql)); }
+    void esegui(const char* sql) {
+        PGresult* r = PQexec(conn_, sql);
+        if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK)
+            std::fprintf(stderr, "bare: %s", PQresultErrorMessage(r));
+        PQclear(r);
+    }
     void leggi(const Interrogazione& q, const std::function<void(Valori, const Colonne&)>& riga) {
         const QByteArray testo = vk::db::serverSql(q.sql).toUtf8();
         std::vector<QByteArray> valori;
@@ -360,7 +365,7 @@ void listaIntera(const Nuda& nuda, const char* nome, CriteriBolle criteri, bool 
         std::fprintf(stderr, "%s: %d declarations in %d rows against %d in %d\n", nome, totale, ricerca.GridRic.rows() - 1,
                      totaleNudo, righe);
     // The last row, as Ctrl+End shows it.
-    if (ricerca.GridRic.textMatrix(ricerca.GridRic.rows() - 1, 0) != riga(righe - 1)->first[0])
+    if (righe == 0 || ricerca.GridRic.textMatrix(ricerca.GridRic.rows() - 1, 0) != riga(righe - 1)->first[0])
         std::fprintf(stderr, "%s: the last rows differ\n", nome);
     std::printf("%s (%d declarations, %d rows), median of %d runs in turn [range]; the form / bare %s + table view\n", nome,
                 totale, righe, prove, qEnvironmentVariableIsEmpty("VORKAN_BENCH_SERVER") ? "sqlite3" : "libpq");
@@ -403,7 +408,7 @@ void listaIntera(const Nuda& nuda, const char* nome, CriteriBolle criteri, bool 
         });
     criteri.discendente = pulsante == vbRightButton;
     primeNude();
-    if (primaStrato != riga(0)->first[0]) std::fprintf(stderr, "sorted: the first rows differ\n");
+    if (righe == 0 || primaStrato != riga(0)->first[0]) std::fprintf(stderr, "sorted: the first rows differ\n");
     bench::print("header click (sort by name): first rows drawn", ordinate);
     bench::print("header click: count shown", {bench::figuresOf(conteggioStrato), bench::figuresOf(conteggioNudo)});
     std::printf("  peak memory of the program so far: %ld MB (goals: first rows within 500 ms, a sort within 2 s, under 150 MB)\n",
@@ -437,32 +442,8 @@ int sulServer(const QString& manutenzione, int bolle) {
         stato::archivi.DbModelli = ws.openDatabase(dir.filePath("dogana.mdb"));
         ServerNudo nuda(conninfo);
         const double generazione = bench::seconds([&] {
-            const QString serie = QStringLiteral("FROM generate_series(1, %1) i").arg(bolle);
-            nuda.esegui(QStringLiteral(
-                            "INSERT INTO modellobase (bolkey, boldatadichiarazione, boldataaccettazione, bol02speditorepiva, "
-                            "bol02speditore1, bolcumulativa, bol01formulario, bol01dichiarazione, bol01transito, bolsezionedoganale, "
-                            "bol15casellaa, bolserieps, bolnumerops, boldataps, bol05articoli, bol08destinatario1, bol14dichiarantepiva, "
-                            "bol07autorizzazione, bol07numero, bol07cin) "
-                            "SELECT i, %1 + i / 100, %1 + i / 100 + 1, 'IT' || lpad(((i * 7919) % 2000)::text, 11, '0'), "
-                            "'ESPORTATORE ' || (i % 2000), 'N', 'IM', '4', '', '279101', 'CN', "
-                            "CASE WHEN i % 50 = 0 THEN '.REG' ELSE 'REG' || (i % 10) END, i / 10, %1 + i / 100, 3, "
-                            "'DESTINATARIO ' || (i % 500), 'IT09999910487', 'AUT01', i, 'K' %2")
-                            .arg(kPrimoGiorno)
-                            .arg(serie)
-                            .toUtf8()
-                            .constData());
-            nuda.esegui(QStringLiteral("INSERT INTO modelloarticoli (bolbaserif, bol32articolo, bol33taric8, bol33taric2) "
-                                       "SELECT i, j, lpad((100000 + ((i * 3 + j) * 7919) % 3000)::text, 6, '0') || '00', '00' "
-                                       "%1, generate_series(1, 3) j")
-                            .arg(serie)
-                            .toUtf8()
-                            .constData());
-            nuda.esegui(QStringLiteral("INSERT INTO bollaesito (bolbaserif, bolediesitonum, boledisvincolocod, boledimrn) "
-                                       "SELECT i, 1, 'SV', '26IT' || lpad(i::text, 14, '0') %1 WHERE i % 2 = 0")
-                            .arg(serie)
-                            .toUtf8()
-                            .constData());
-            nuda.esegui("VACUUM ANALYZE modellobase, modelloarticoli, bollaesito");
+            nuda.esegui(bench::serverDeclarations(kPrimoGiorno, 1, bolle).toUtf8().constData());
+            nuda.esegui("VACUUM ANALYZE dogana.modellobase, dogana.modelloarticoli, dogana.bollaesito");
         });
         std::printf("generated %d declarations with 3 articles each on the server in %.1f s\n", bolle, generazione);
         std::printf("peak memory after the set-up: %ld MB\n", piccoMemoriaMB());
