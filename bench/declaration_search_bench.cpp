@@ -1,21 +1,32 @@
 // The declaration search over generated declarations of 3 articles each
 // (100,000 unless a number is given: declaration_search_bench 1000000).
-// For four typical criteria (exporter, register date range, tariff code,
-// register and number range) with the default sort, the search's statement
-// is run through the database layer and every row composed into its grid
-// cells by the program, beside the same statement run bare through sqlite3
-// and each row composed by hand from its columns. Then the whole search of
-// the form filling its grid (5,000 rows, and one month of 3,100 rows) beside
-// a bare table view of the same place, font and settings showing the same
-// bare query's rows, each composed by hand when the table paints it. The two
+// First the whole list of empty criteria, as the form shows it: the time to
+// its first rows on screen, then to its count shown (the whole list's rows
+// and total), after the search button and after a header click that sorts
+// it by the exporter's name; beside a bare table view showing the same
+// rows, read a page at a time and counted with the same statements run bare
+// (sqlite3, or libpq with --server), each row composed by hand. The
+// program's peak memory follows (getrusage). Then, on the files, for four
+// typical criteria with the default sort, the search's statement is run
+// through the database layer and every row composed into its grid cells by
+// the program, beside the same statement run bare through sqlite3 and each
+// row composed by hand from its columns; and the whole search of the form
+// filling its grid (5,000 rows, and one month of 3,100 rows) as the whole
+// list above, beside the bare table view of the same place, font and
+// settings. The two
 // sides run in turn, each first every other time; medians are printed. Run
-// by hand, under QT_QPA_PLATFORM=offscreen (the default here).
+// by hand, under QT_QPA_PLATFORM=offscreen (the default here):
+//   declaration_search_bench [N] [--server [CONNINFO]]
+// --server puts the declarations on a PostgreSQL server (a maintenance
+// database's connection string, default VORKAN_TEST_PG; a database of its
+// own is made and dropped) and times the whole list there.
 #include "bench/bench_support.h"
 #include "bench/declaration_search_cases.h"
 #include "data/estrazioni_ricerca.h"
 #include "data/schema/schema.h"
 #include "data/stato_dati.h"
 #include "platform/core/message_box.h"
+#include "platform/db/pg_engine.h"
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
 #include "platform/ui/controls.h"
@@ -23,15 +34,20 @@
 #include "search/cercabom.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <libpq-fe.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 using namespace vk::ui;
@@ -166,13 +182,282 @@ void leggiNudo(bench::BareDb& db, const Interrogazione& q, Colonne& k, const std
 
 std::vector<QStringList> leggiStrato(const Interrogazione& q) {
     auto rs = ApriEstrazione(stato::archivi.DbModelli, q);
-    QStringList colonne;
-    for (int i = 0; i < rs->fieldCount(); ++i) colonne << rs->fieldName(i);
-    const RigheBolle righe(rs->takeRows(), colonne, false);
+    const auto valore = [&rs](const char* colonna) { return rs->field(QLatin1String(colonna)); };
     std::vector<QStringList> celle;
-    celle.reserve(size_t(righe.rowCount()));
-    for (int r = 0; r < righe.rowCount(); ++r) celle.push_back(righe.riga(r).celle);
+    for (; !rs->eof(); rs->moveNext()) celle.push_back(ComponiRigaBolla(valore, false).celle);
     return celle;
+}
+
+// ---- The whole list of empty criteria ----
+
+// A bare query: its statement and values, each row's values and the
+// places of the columns.
+using Nuda = std::function<void(const Interrogazione&, const std::function<void(Valori, const Colonne&)>&)>;
+
+// libpq with nothing of the project's between: the statement in the
+// server's dialect, planned with its values each time as the layer's query is.
+class ServerNudo {
+public:
+    explicit ServerNudo(const QString& conninfo) : conn_(PQconnectdb(conninfo.toUtf8().constData())) {
+        if (PQstatus(conn_) != CONNECTION_OK) std::fprintf(stderr, "bare: %s", PQerrorMessage(conn_));
+        esegui("SET jit = off");
+        esegui("SET search_path = dogana, completo, tabdog, abbprtim, public");
+    }
+    ~ServerNudo() { PQfinish(conn_); }
+    ServerNudo(const ServerNudo&) = delete;
+    ServerNudo& operator=(const ServerNudo&) = delete;
+    void esegui(const char* sql) {
+        PGresult* r = PQexec(conn_, sql);
+        if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK)
+            std::fprintf(stderr, "bare: %s", PQresultErrorMessage(r));
+        PQclear(r);
+    }
+    void leggi(const Interrogazione& q, const std::function<void(Valori, const Colonne&)>& riga) {
+        const QByteArray testo = vk::db::serverSql(q.sql).toUtf8();
+        std::vector<QByteArray> valori;
+        std::vector<const char*> puntatori;
+        for (const QVariant& v : q.parametri) valori.push_back(v.toString().toUtf8());
+        for (const QByteArray& v : valori) puntatori.push_back(v.constData());
+        PGresult* r = PQexecParams(conn_, testo.constData(), int(puntatori.size()), nullptr, puntatori.data(), nullptr, nullptr, 0);
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) std::fprintf(stderr, "bare: %s", PQresultErrorMessage(r));
+        QHash<QByteArray, int> per;
+        for (int c = 0; c < PQnfields(r); ++c) per.insert(QByteArray(PQfname(r, c)).toLower(), c);
+        const auto c = [&](const char* nome) { return per.value(QByteArray(nome).toLower(), -1); };
+        const Colonne k{c("BolKey"), c("BolCumulativa"), c("Bol02SpeditorePiva"), c("Bol02Speditore1"), c("BolDataDichiarazione"),
+                        c("BolDataAccettazione"), c("Bol01Formulario"), c("Bol01Dichiarazione"), c("Bol01Transito"),
+                        c("BolSezioneDoganale"), c("Bol15CasellaA"), c("BolSeriePS"), c("BolNumeroPS"), c("BolDataPS"),
+                        c("BolSpReparto"), c("BolSpPrefisso"), c("BolSpPratica"), c("Bol33Taric8"), c("Bol14DichiarantePiva"),
+                        c("Bol08Destinatario1"), c("Bol07Autorizzazione"), c("Bol07numero"), c("Bol07CIN"), c("BolEdiEsitoNum"),
+                        c("BolEdiSvincoloCod"), c("BolEdiMRN"), c("Bol32Articolo"), c("Bol05Articoli")};
+        for (int i = 0; i < PQntuples(r); ++i) {
+            Valori v(size_t(PQnfields(r)));
+            for (int j = 0; j < PQnfields(r); ++j)
+                if (!PQgetisnull(r, i, j)) v[size_t(j)] = QString::fromUtf8(PQgetvalue(r, i, j), PQgetlength(r, i, j));
+            riga(std::move(v), k);
+        }
+        PQclear(r);
+    }
+
+private:
+    PGconn* conn_;
+};
+
+long piccoMemoriaMB() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024;
+}
+
+// The whole list of empty criteria in the form, beside a bare table view
+// reading the same pages and count with the same statements run bare.
+void listaIntera(const Nuda& nuda, const char* nome, CriteriBolle criteri, bool ordina) {
+    CercaboM ricerca;
+    ricerca.show();
+    // The register dates of the criteria in the form's fields.
+    const auto campi = [&](int primo, double giorno) {
+        if (giorno <= 0) return;
+        const QDate d = QDate(1899, 12, 30).addDays(qint64(giorno));
+        ricerca.Btxt(primo).setText(d.toString("dd"));
+        ricerca.Btxt(primo + 1).setText(d.toString("MM"));
+        ricerca.Btxt(primo + 2).setText(d.toString("yyyy"));
+    };
+    campi(33, criteri.dataDa);
+    campi(36, criteri.dataA);
+    auto* tabella = qobject_cast<QTableView*>(widgetOf(ricerca.GridRic));
+    const auto contata = [&] { return ricerca.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); };
+
+    QWidget finestra;
+    int righe = 0;
+    std::unordered_map<int, std::vector<std::pair<QStringList, bool>>> pagine;
+    // Row r (from 0) of the bare list: its page read when first asked for.
+    const auto riga = [&](int r) -> const std::pair<QStringList, bool>* {
+        auto it = pagine.find(r / 128);
+        if (it == pagine.end()) {
+            const PaginaBolle p = InterrogazionePaginaBolle(criteri, r / 128 * 128, 128, righe);
+            std::vector<std::pair<QStringList, bool>> pagina;
+            nuda(p.interrogazione, [&](Valori v, const Colonne& k) {
+                bool rosso = false;
+                QStringList celle = aMano(v, k, &rosso);
+                pagina.emplace_back(std::move(celle), rosso);
+            });
+            if (p.dallaFine) std::reverse(pagina.begin(), pagina.end());
+            it = pagine.emplace(r / 128, std::move(pagina)).first;
+        }
+        return r % 128 < int(it->second.size()) ? &it->second[size_t(r % 128)] : nullptr;
+    };
+    auto* modello = new bench::BareModel(
+        18,
+        [&](int r, int c, int ruolo) -> QVariant {
+            const auto* x = r > 0 ? riga(r - 1) : nullptr;
+            switch (ruolo) {
+            case Qt::DisplayRole: return r == 0 ? QStringLiteral("H") : x ? x->first[c] : QString();
+            case Qt::BackgroundRole: return r == 0 || c == 0 ? QVariant(QBrush(QColor(192, 192, 192))) : QVariant();
+            case Qt::ForegroundRole: return x && c == 8 && x->second ? QVariant(QBrush(Qt::red)) : QVariant();
+            case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+            default: return QVariant();
+            }
+        },
+        &finestra);
+    QTableView* bare = bench::tableViewLike(&finestra, tabella, modello);
+    finestra.show();
+
+    // The bare list: the first page and one row more, shown; then counted.
+    int totaleNudo = 0;
+    const auto primeNude = [&] {
+        pagine.clear();
+        righe = 0;
+        std::vector<std::pair<QStringList, bool>> prima;
+        nuda(InterrogazionePaginaBolle(criteri, 0, 129, 0).interrogazione, [&](Valori v, const Colonne& k) {
+            bool rosso = false;
+            QStringList celle = aMano(v, k, &rosso);
+            prima.emplace_back(std::move(celle), rosso);
+        });
+        if (prima.size() > 128) prima.pop_back();
+        righe = int(prima.size());
+        pagine.emplace(0, std::move(prima));
+        modello->refill(righe + 1);
+        bare->viewport()->repaint();
+    };
+    const auto contaNuda = [&] {
+        int piva = 0, dichiarante = 0;
+        nuda(ConteggioBolle(criteri), [&](Valori v, const Colonne&) {
+            righe = v[0].toInt();
+            totaleNudo = v[1].toInt();
+            piva = v[2].toInt();
+            dichiarante = v[3].toInt();
+        });
+        modello->refill(righe + 1);
+        bare->setColumnWidth(1, piva * 7 + 1);
+        bare->setColumnWidth(11, dichiarante * 7 + 1);
+        bare->viewport()->repaint();
+    };
+    // The layer: until the first rows are drawn, then until the count shows.
+    double alConteggio = 0;
+    const auto attendiConteggio = [&] {
+        alConteggio = bench::seconds([&] {
+            while (!contata()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            tabella->viewport()->repaint();
+        });
+    };
+
+    ricerca.EstraiBolle();  // the columns as a search leaves them
+    attendiConteggio();
+    const int prove = 5;
+    std::vector<double> conteggioStrato, conteggioNudo;
+    const bench::Pair prime = bench::interleaved(
+        prove,
+        [&] {
+            const double t = bench::seconds([&] {
+                ricerca.EstraiBolle();
+                tabella->viewport()->repaint();
+            });
+            attendiConteggio();
+            conteggioStrato.push_back(t + alConteggio);
+            return t;
+        },
+        [&] {
+            const double t = bench::seconds(primeNude);
+            conteggioNudo.push_back(t + bench::seconds(contaNuda));
+            return t;
+        });
+    const int totale = ricerca.totaleBolle();
+    if (totale != totaleNudo || ricerca.GridRic.rows() - 1 != righe)
+        std::fprintf(stderr, "%s: %d declarations in %d rows against %d in %d\n", nome, totale, ricerca.GridRic.rows() - 1,
+                     totaleNudo, righe);
+    // The last row, as Ctrl+End shows it.
+    if (righe == 0 || ricerca.GridRic.textMatrix(ricerca.GridRic.rows() - 1, 0) != riga(righe - 1)->first[0])
+        std::fprintf(stderr, "%s: the last rows differ\n", nome);
+    std::printf("%s (%d declarations, %d rows), median of %d runs in turn [range]; the form / bare %s + table view\n", nome,
+                totale, righe, prove, qEnvironmentVariableIsEmpty("VORKAN_BENCH_SERVER") ? "sqlite3" : "libpq");
+    bench::print("search: first rows drawn", prime);
+    bench::print("search: count shown (all rows, total)", {bench::figuresOf(conteggioStrato), bench::figuresOf(conteggioNudo)});
+    if (!ordina) {
+        ricerca.unload();
+        return;
+    }
+
+    // A header click on the exporter's name, either button in turn: sorted
+    // the other way each time.
+    int x = 10;
+    for (int c = 0; c < 2; ++c) x += ricerca.GridRic.colWidth(c);
+    int pulsante = vbLeftButton, pulsanteNudo = vbLeftButton;
+    conteggioStrato.clear();
+    conteggioNudo.clear();
+    QString primaStrato;
+    const bench::Pair ordinate = bench::interleaved(
+        prove,
+        [&] {
+            pulsante = pulsante == vbLeftButton ? vbRightButton : vbLeftButton;
+            const double t = bench::seconds([&] {
+                ricerca.mouseDown(ricerca.GridRic, pulsante, 0, x, 100);
+                ricerca.mouseUp(ricerca.GridRic, pulsante, 0, x, 100);
+                tabella->viewport()->repaint();
+            });
+            primaStrato = ricerca.GridRic.textMatrix(1, 0);
+            attendiConteggio();
+            conteggioStrato.push_back(t + alConteggio);
+            return t;
+        },
+        [&] {
+            pulsanteNudo = pulsanteNudo == vbLeftButton ? vbRightButton : vbLeftButton;
+            criteri.ordineColonna = 2;
+            criteri.discendente = pulsanteNudo == vbRightButton;
+            const double t = bench::seconds(primeNude);
+            conteggioNudo.push_back(t + bench::seconds(contaNuda));
+            return t;
+        });
+    criteri.discendente = pulsante == vbRightButton;
+    primeNude();
+    if (righe == 0 || primaStrato != riga(0)->first[0]) std::fprintf(stderr, "sorted: the first rows differ\n");
+    bench::print("header click (sort by name): first rows drawn", ordinate);
+    bench::print("header click: count shown", {bench::figuresOf(conteggioStrato), bench::figuresOf(conteggioNudo)});
+    std::printf("  peak memory of the program so far: %ld MB (goals: first rows within 500 ms, a sort within 2 s, under 150 MB)\n",
+                piccoMemoriaMB());
+    ricerca.unload();
+}
+
+// The declarations on a PostgreSQL server: a database of its own, made by
+// the server itself (generate_series) and analysed, dropped at the end.
+int sulServer(const QString& manutenzione, int bolle) {
+    if (manutenzione.trimmed().isEmpty()) {
+        std::printf("declaration_search_bench: no server given (--server CONNINFO, or VORKAN_TEST_PG): nothing run\n");
+        return 0;
+    }
+    qputenv("VORKAN_BENCH_SERVER", "1");
+    const QString nome = QStringLiteral("vkdecl_%1").arg(getpid());
+    PGconn* admin = PQconnectdb(manutenzione.toUtf8().constData());
+    PQclear(PQexec(admin, QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'")
+                              .arg(nome)
+                              .toUtf8()
+                              .constData()));
+    const QString conninfo = vk::db::withDatabase(manutenzione, nome);
+    int esito = 0;
+    {
+        QTemporaryDir dir;
+        auto& ws = stato::archivi.WsModelli();
+        ws.connectServer(conninfo);
+        QString errore;
+        for (auto archivio : {schema::Archivio::Dogana, schema::Archivio::Completo, schema::Archivio::Tabdog, schema::Archivio::AbbPrt})
+            if (!schema::creaArchivioServer(ws, archivio, &errore)) std::fprintf(stderr, "schema: %s\n", qPrintable(errore));
+        stato::archivi.DbModelli = ws.openDatabase(dir.filePath("dogana.mdb"));
+        ServerNudo nuda(conninfo);
+        const double generazione = bench::seconds([&] {
+            nuda.esegui(bench::serverDeclarations(kPrimoGiorno, 1, bolle).toUtf8().constData());
+            nuda.esegui("VACUUM ANALYZE dogana.modellobase, dogana.modelloarticoli, dogana.bollaesito");
+        });
+        std::printf("generated %d declarations with 3 articles each on the server in %.1f s\n", bolle, generazione);
+        std::printf("peak memory after the set-up: %ld MB\n", piccoMemoriaMB());
+        listaIntera([&](const Interrogazione& q, const std::function<void(Valori, const Colonne&)>& riga) { nuda.leggi(q, riga); },
+                    "the whole list of empty criteria", CriteriBolle{}, true);
+        stato::archivi.DbModelli.close();
+        ws.closeAll();
+        ws.connectServer(QString());
+    }
+    PQclear(PQexec(admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(nome).toUtf8().constData()));
+    PQfinish(admin);
+    vk::setMessageBoxService(nullptr);
+    setBackend(nullptr);
+    return esito;
 }
 
 }  // namespace
@@ -183,17 +468,41 @@ int main(int argc, char** argv) {
     installQtBackend();
     NessunaDomanda risposte;
     vk::setMessageBoxService(&risposte);
-    const int bolle = argc > 1 ? std::max(1000, std::atoi(argv[1])) : 100000;
+    int bolle = 100000;
+    bool server = false;
+    QString conninfo = qEnvironmentVariable("VORKAN_TEST_PG");
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == QLatin1String("--server")) {
+            server = true;
+            if (i + 1 < argc && !QString::fromLocal8Bit(argv[i + 1]).startsWith(QLatin1String("--")) &&
+                QString::fromLocal8Bit(argv[i + 1]).contains(QLatin1Char('=')))
+                conninfo = QString::fromLocal8Bit(argv[++i]);
+        } else {
+            bolle = std::max(1000, a.toInt());
+        }
+    }
+    if (server) return sulServer(conninfo, bolle);
 
     QTemporaryDir dir;
-    // VORKAN_BENCH_FILE keeps the generated file for a look at the plans.
+    // VORKAN_BENCH_FILE keeps the generated file for a look at the plans,
+    // and a file kept is used again as it is.
     const QString dogana = qEnvironmentVariableIsEmpty("VORKAN_BENCH_FILE") ? dir.filePath("dogana.mdb")
                                                                              : qEnvironmentVariable("VORKAN_BENCH_FILE");
-    schema::creaArchivio(dogana, schema::Archivio::Dogana);
+    const bool tenuto = QFileInfo(dogana).size() > 0;
+    if (!tenuto) schema::creaArchivio(dogana, schema::Archivio::Dogana);
     stato::archivi.DbModelli = stato::archivi.WsModelli().openDatabase(dogana);
-    const double generazione = bench::seconds([&] { genera(stato::archivi.DbModelli, bolle); });
-    std::printf("generated %d declarations with 3 articles each in %.1f s\n", bolle, generazione);
+    if (!tenuto) {
+        const double generazione = bench::seconds([&] { genera(stato::archivi.DbModelli, bolle); });
+        std::printf("generated %d declarations with 3 articles each in %.1f s\n", bolle, generazione);
+    }
     bench::BareDb nuda(dogana);
+    std::printf("peak memory after the set-up: %ld MB\n", piccoMemoriaMB());
+    const Nuda nudaFile = [&](const Interrogazione& q, const std::function<void(Valori, const Colonne&)>& riga) {
+        Colonne k{};
+        leggiNudo(nuda, q, k, [&](Valori v) { riga(std::move(v), k); });
+    };
+    listaIntera(nudaFile, "the whole list of empty criteria", CriteriBolle{}, true);
 
     std::printf("search (default sort: key, article), median of %d runs in turn [range]; layer (program's composer) / bare "
                 "(sqlite3, composed by hand)\n",
@@ -215,97 +524,19 @@ int main(int argc, char** argv) {
         bench::print(qPrintable(QStringLiteral("%1, %2 rows").arg(QLatin1String(c.name)).arg(strato.size())), p);
     }
 
-    // The grid: the form's whole search, against a bare table view showing
-    // the bare query's rows, each composed by hand when painted.
-    CercaboM ricerca;
-    ricerca.show();
-    auto* tabella = qobject_cast<QTableView*>(widgetOf(ricerca.GridRic));
-    const auto campi = [&](int primo, double giorno) {
-        const QDate d = QDate(1899, 12, 30).addDays(qint64(giorno));
-        ricerca.Btxt(primo).setText(d.toString("dd"));
-        ricerca.Btxt(primo + 1).setText(d.toString("MM"));
-        ricerca.Btxt(primo + 2).setText(d.toString("yyyy"));
-    };
-    ricerca.EstraiBolle();  // the columns as a search leaves them
-    bench::settle(tabella);
-
-    QWidget finestra;
-    std::vector<Valori> valori;
-    std::vector<std::optional<std::pair<QStringList, bool>>> composte;
-    Colonne k{};
-    const auto riga = [&](int r) -> const std::pair<QStringList, bool>& {
-        auto& c = composte[size_t(r)];
-        if (!c) {
-            bool rosso = false;
-            QStringList celle = aMano(valori[size_t(r)], k, &rosso);
-            c.emplace(std::move(celle), rosso);
-        }
-        return *c;
-    };
-    auto* modello = new bench::BareModel(
-        18,
-        [&](int r, int c, int ruolo) -> QVariant {
-            const bool fissa = r == 0 || c == 0;
-            switch (ruolo) {
-            case Qt::DisplayRole: return r == 0 ? QStringLiteral("H") : riga(r - 1).first[c];
-            case Qt::BackgroundRole: return fissa ? QVariant(QBrush(QColor(192, 192, 192))) : QVariant();
-            case Qt::ForegroundRole: return r > 0 && c == 8 && riga(r - 1).second ? QVariant(QBrush(Qt::red)) : QVariant();
-            case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
-            default: return QVariant();
-            }
-        },
-        &finestra);
-    QTableView* bare = bench::tableViewLike(&finestra, tabella, modello);
-    finestra.show();
-
-    std::printf("grid fill, the whole search of the form against bare sqlite3 + table view, median of %d runs [range]\n", kProve);
+    // The grid: the form's whole search of one register date range, beside
+    // the bare table view.
     const struct {
         const char* nome;
         double da, a;
     } griglie[] = {{"50 days of register dates", kPrimoGiorno + 200, kPrimoGiorno + 249},
                    {"one month (31 days) of register dates", kPrimoGiorno + 500, kPrimoGiorno + 530}};
     for (const auto& g : griglie) {
-        campi(33, g.da);
-        campi(36, g.a);
         CriteriBolle criteri;
         criteri.dataDa = g.da;
         criteri.dataA = g.a;
-        const Interrogazione q = InterrogazioneBolle(criteri);
-        int righeNude = 0;
-        const bench::Pair p = bench::interleaved(
-            kProve,
-            [&] {
-                return bench::seconds([&] {
-                    ricerca.EstraiBolle();
-                    bench::settle(tabella);
-                });
-            },
-            [&] {
-                return bench::seconds([&] {
-                    valori.clear();
-                    leggiNudo(nuda, q, k, [&](Valori v) { valori.push_back(std::move(v)); });
-                    // What the whole list needs: the count and the tax-code columns' widths.
-                    QSet<qint64> chiavi;
-                    int piva = 0, dichiarante = 0;
-                    for (const Valori& v : valori) {
-                        chiavi.insert(n(v, k.chiave));
-                        piva = std::max(piva, int(QStringView(v[size_t(k.piva)].toString()).trimmed().size()));
-                        dichiarante = std::max(dichiarante, int(QStringView(v[size_t(k.dichiarante)].toString()).trimmed().size()));
-                    }
-                    bare->setColumnWidth(1, piva * 7 + 1);
-                    bare->setColumnWidth(11, dichiarante * 7 + 1);
-                    composte.assign(valori.size(), std::nullopt);
-                    modello->refill(int(valori.size()) + 1);
-                    righeNude = int(valori.size());
-                    bench::settle(bare);
-                });
-            });
-        if (ricerca.GridRic.rows() - 1 != righeNude)
-            std::fprintf(stderr, "%s: %d rows against %d\n", g.nome, ricerca.GridRic.rows() - 1, righeNude);
-        bench::print(qPrintable(QStringLiteral("%1, %2 rows").arg(QLatin1String(g.nome)).arg(ricerca.GridRic.rows() - 1)), p);
+        listaIntera(nudaFile, g.nome, criteri, false);
     }
-
-    ricerca.unload();
     stato::archivi.DbModelli.close();
     stato::archivi.WsModelli().closeAll();
     vk::setMessageBoxService(nullptr);

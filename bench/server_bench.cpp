@@ -381,23 +381,7 @@ void generate(const QString& conninfo, int count) {
     std::vector<std::unique_ptr<Bare>> sessions;
     for (int k = 0; k < kSlices; ++k) {
         const qint64 from = qint64(count) * k / kSlices + 1, to = qint64(count) * (k + 1) / kSlices;
-        const QString slice = QStringLiteral(
-            "INSERT INTO dogana.modellobase (bolkey, boldatadichiarazione, boldataaccettazione, bol02speditorepiva, "
-            "bol02speditore1, bolcumulativa, bol01formulario, bol01dichiarazione, bol01transito, bolsezionedoganale, "
-            "bol15casellaa, bolserieps, bolnumerops, boldataps, bol05articoli, bol08destinatario1, bol14dichiarantepiva, "
-            "bol07autorizzazione, bol07numero, bol07cin) "
-            "SELECT i, %1 + i / 100, %1 + i / 100 + 1, 'IT' || lpad(((i * 7919) % 2000)::text, 11, '0'), "
-            "'ESPORTATORE ' || (i % 2000), 'N', 'IM', '4', '', '279101', 'CN', "
-            "CASE WHEN i % 50 = 0 THEN '.REG' ELSE 'REG' || (i % 10) END, i / 10, %1 + i / 100, 3, "
-            "'DESTINATARIO ' || (i % 500), 'IT09999910487', 'AUT01', i, 'K' FROM generate_series(%2::bigint, %3) i; "
-            "INSERT INTO dogana.modelloarticoli (bolbaserif, bol32articolo, bol33taric8, bol33taric2) "
-            "SELECT i, j, lpad((100000 + ((i * 3 + j) * 7919) % 3000)::text, 6, '0') || '00', '00' "
-            "FROM generate_series(%2::bigint, %3) i, generate_series(1, 3) j; "
-            "INSERT INTO dogana.bollaesito (bolbaserif, bolediesitonum, boledisvincolocod, boledimrn) "
-            "SELECT i, 1, 'SV', '26IT' || lpad(i::text, 14, '0') FROM generate_series(%2::bigint, %3) i WHERE i % 2 = 0")
-                                  .arg(kFirstDay)
-                                  .arg(from)
-                                  .arg(to);
+        const QString slice = bench::serverDeclarations(kFirstDay, from, to);
         sessions.push_back(std::make_unique<Bare>(conninfo));
         if (!PQsendQuery(sessions.back()->conn(), slice.toUtf8().constData()))
             std::fprintf(stderr, "generate: %s", PQerrorMessage(sessions.back()->conn()));

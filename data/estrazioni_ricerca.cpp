@@ -217,25 +217,18 @@ QString codiceAddizionale(const QString& testo) {
 
 }  // namespace
 
-Interrogazione InterrogazioneBolle(const CriteriBolle& c) {
-    // The article conditions on a table alias: as a test of the articles
-    // of one declaration, or (`conIndice`) finding the articles, the
-    // tariff code through its index.
-    const auto condizioniArticolo = [&c](const QString& alias, bool conIndice) {
-        Condizioni g;
-        const QString taric = c.taric.trimmed();
-        if (!taric.isEmpty() && conIndice) g.iniziaSuIndice(alias + QStringLiteral(".Bol33Taric8"), taric);
-        if (!taric.isEmpty() && !conIndice) g.inizia(alias + QStringLiteral(".Bol33Taric8"), taric);
-        if (!c.addizionale1.trimmed().isEmpty())
-            g.aggiungi(alias + QStringLiteral(".Bol33Addizionale1 = ?"), codiceAddizionale(c.addizionale1));
-        if (!c.addizionale2.trimmed().isEmpty())
-            g.aggiungi(alias + QStringLiteral(".Bol33Addizionale2 = ?"), codiceAddizionale(c.addizionale2));
-        return g;
-    };
-    const Condizioni prova = condizioniArticolo(QStringLiteral("p"), false);
-    const QString provaArticolo = prova.vuote() ? QString() : QStringLiteral(" AND ") + prova.unite();
+namespace {
 
-    Interrogazione q;
+// The declaration search in its three parts: what each row shows, which
+// rows (FROM and WHERE), and their order.
+struct ParteBolle {
+    QString sql;
+    QVariantList parametri;
+};
+
+ParteBolle colonneBolle(const CriteriBolle& c, const Condizioni& prova) {
+    const QString provaArticolo = prova.vuote() ? QString() : QStringLiteral(" AND ") + prova.unite();
+    ParteBolle q;
     q.sql = QStringLiteral("SELECT ");
     if (c.dettaglioArticoli) {
         q.sql += QStringLiteral("a.Bol32Articolo AS Bol32Articolo, a.Bol33Taric8 AS Bol33Taric8, a.Bol33Taric2 AS Bol33Taric2, ");
@@ -265,7 +258,27 @@ Interrogazione InterrogazioneBolle(const CriteriBolle& c) {
     for (const char* colonna : {"BolEdiEsitoNum", "BolEdiSvincoloCod", "BolEdiMRN"})
         q.sql += QStringLiteral(", (SELECT x.%1 FROM BollaEsito AS x WHERE x.BolBaseRif = b.BolKey ORDER BY x.rowid DESC LIMIT 1) AS %1")
                      .arg(QLatin1String(colonna));
-    q.sql += QStringLiteral(" FROM ModelloBase AS b");
+    return q;
+}
+
+// The article conditions on a table alias: as a test of the articles of
+// one declaration, or (`conIndice`) finding the articles, the tariff code
+// through its index.
+Condizioni condizioniArticolo(const CriteriBolle& c, const QString& alias, bool conIndice) {
+    Condizioni g;
+    const QString taric = c.taric.trimmed();
+    if (!taric.isEmpty() && conIndice) g.iniziaSuIndice(alias + QStringLiteral(".Bol33Taric8"), taric);
+    if (!taric.isEmpty() && !conIndice) g.inizia(alias + QStringLiteral(".Bol33Taric8"), taric);
+    if (!c.addizionale1.trimmed().isEmpty())
+        g.aggiungi(alias + QStringLiteral(".Bol33Addizionale1 = ?"), codiceAddizionale(c.addizionale1));
+    if (!c.addizionale2.trimmed().isEmpty())
+        g.aggiungi(alias + QStringLiteral(".Bol33Addizionale2 = ?"), codiceAddizionale(c.addizionale2));
+    return g;
+}
+
+ParteBolle righeBolle(const CriteriBolle& c, const Condizioni& prova) {
+    ParteBolle q;
+    q.sql = QStringLiteral(" FROM ModelloBase AS b");
     if (c.dettaglioArticoli) q.sql += QStringLiteral(" JOIN ModelloArticoli AS a ON a.BolBaseRif = b.BolKey");
 
     // The criteria on the declaration's own columns: an exporter, a
@@ -296,10 +309,10 @@ Interrogazione InterrogazioneBolle(const CriteriBolle& c) {
     // The article conditions pick the declarations (and, article by
     // article, the rows): the tariff code's index finds the articles.
     if (c.dettaglioArticoli) {
-        const Condizioni g = condizioniArticolo(QStringLiteral("a"), true);
+        const Condizioni g = condizioniArticolo(c, QStringLiteral("a"), true);
         if (!g.vuote()) w.aggiungi(g.unite(), g.valori());
     } else if (!prova.vuote()) {
-        const Condizioni g = condizioniArticolo(QStringLiteral("t"), true);
+        const Condizioni g = condizioniArticolo(c, QStringLiteral("t"), true);
         w.aggiungi(QStringLiteral("b.BolKey IN (SELECT t.BolBaseRif FROM ModelloArticoli AS t WHERE ") + g.unite() +
                        QLatin1Char(')'),
                    g.valori());
@@ -308,11 +321,22 @@ Interrogazione InterrogazioneBolle(const CriteriBolle& c) {
         w.aggiungi(QStringLiteral("(SELECT min(t.Bol32Articolo) FROM ModelloArticoli AS t WHERE t.BolBaseRif = b.BolKey) "
                                   "IS NOT NULL"));
     }
-    w.chiudi(q);
+    Interrogazione chiusa;
+    w.chiudi(chiusa);
+    q.sql += chiusa.sql;
+    q.parametri = chiusa.parametri;
+    return q;
+}
 
+// The order: the grid column's, then the key in the same direction, then
+// the article ascending, which is a total order (a declaration's articles
+// have distinct numbers). `rovescio` turns every term round, a missing
+// value included, so that the rows come last first.
+QString ordineBolle(const CriteriBolle& c, bool rovescio) {
     // One row per declaration needs no article to order it; every article
     // of each declaration goes in article order.
-    const QString dir = verso(c.discendente);
+    const bool discendente = c.discendente != rovescio;
+    const QString dir = verso(discendente);
     QStringList ordine;
     if (c.ordineColonna == 17) {
         ordine << QStringLiteral("b.Bol05Articoli") + dir;
@@ -321,12 +345,50 @@ Interrogazione InterrogazioneBolle(const CriteriBolle& c) {
         // A missing value sorts before any other, as SQLite sorts it,
         // on the server too.
         for (const QString& e : ordiniBolle(c.esportazione)[size_t(col)])
-            ordine << e + dir + (c.discendente ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST"));
+            ordine << e + dir + (discendente ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST"));
     }
     ordine << QStringLiteral("b.BolKey") + dir;
-    if (c.dettaglioArticoli) ordine << QStringLiteral("Bol32Articolo ASC");
-    q.sql += QStringLiteral(" ORDER BY ") + ordine.join(QStringLiteral(", "));
-    return q;
+    if (c.dettaglioArticoli) ordine << QStringLiteral("Bol32Articolo") + verso(rovescio);
+    return QStringLiteral(" ORDER BY ") + ordine.join(QStringLiteral(", "));
+}
+
+Interrogazione interrogazioneBolle(const CriteriBolle& c, bool rovescio) {
+    const Condizioni prova = condizioniArticolo(c, QStringLiteral("p"), false);
+    const ParteBolle colonne = colonneBolle(c, prova), righe = righeBolle(c, prova);
+    return {colonne.sql + righe.sql + ordineBolle(c, rovescio), colonne.parametri + righe.parametri};
+}
+
+}  // namespace
+
+Interrogazione InterrogazioneBolle(const CriteriBolle& c) { return interrogazioneBolle(c, false); }
+
+PaginaBolle InterrogazionePaginaBolle(const CriteriBolle& c, int primo, int quanti, int righe) {
+    primo = std::max(0, primo);
+    quanti = std::max(0, quanti);
+    PaginaBolle p;
+    // A page in the second half is read from the end: an offset costs the
+    // rows it passes over, and in a sorted list every row it sorts.
+    p.dallaFine = righe > 0 && primo > righe - primo - quanti;
+    int salta = primo;
+    if (p.dallaFine) {
+        salta = std::max(0, righe - primo - quanti);
+        quanti = std::max(0, righe - primo - salta);
+    }
+    p.interrogazione = interrogazioneBolle(c, p.dallaFine);
+    p.interrogazione.sql += QStringLiteral(" LIMIT ? OFFSET ?");
+    p.interrogazione.parametri << quanti << salta;
+    return p;
+}
+
+Interrogazione ConteggioBolle(const CriteriBolle& c) {
+    const ParteBolle righe = righeBolle(c, condizioniArticolo(c, QStringLiteral("p"), false));
+    // Every trimmed tax code is counted in characters on either engine.
+    return {QStringLiteral("SELECT COUNT(*) AS Righe, ") +
+                (c.dettaglioArticoli ? QStringLiteral("COUNT(DISTINCT b.BolKey)") : QStringLiteral("COUNT(*)")) +
+                QStringLiteral(" AS Bolle, MAX(LENGTH(TRIM(b.Bol02SpeditorePiva))) AS LarghezzaPiva, "
+                               "MAX(LENGTH(TRIM(b.Bol14DichiarantePiva))) AS LarghezzaDichiarante") +
+                righe.sql,
+            righe.parametri};
 }
 
 Interrogazione InterrogazioneRegistri(bool esportazione) {

@@ -156,6 +156,20 @@ struct CriteriBolle {
 // dates, tariff code) are found through their indexes on either engine.
 Interrogazione InterrogazioneBolle(const CriteriBolle& criteri);
 
+// Rows [primo, primo + quanti) of that search, in its order, with `righe`
+// the search's count (0 when not yet known). A page nearer the end than the
+// beginning is read from the end (`dallaFine`): its rows come last first.
+struct PaginaBolle {
+    Interrogazione interrogazione;
+    bool dallaFine = false;
+};
+PaginaBolle InterrogazionePaginaBolle(const CriteriBolle& criteri, int primo, int quanti, int righe);
+// The count of that search: Righe (the rows listed), Bolle (the
+// declarations among them), and the longest of the trimmed VAT numbers
+// of the sender (LarghezzaPiva) and of the declarant (LarghezzaDichiarante),
+// in characters, null when there is none.
+Interrogazione ConteggioBolle(const CriteriBolle& criteri);
+
 // The simplified-procedure registers (SspCodice, SspDescrizione) in code
 // order; the export flow leaves out those kept for import only (SspCarScar "S").
 Interrogazione InterrogazioneRegistri(bool esportazione);

@@ -26,6 +26,7 @@
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
+#include "platform/ui/after_paint.h"
 #include "platform/ui/screen.h"
 #include "print/printbol.h"
 #include "search/cercacli.h"
@@ -72,6 +73,26 @@ double dataDaCampi(const QString& giorno, const QString& mese, const QString& an
 
 int32_t numeroDaCampo(const QString& t) { return int32_t(ValoreNumerico(t.trimmed()).value_or(0)); }
 
+// The first rows shown at once; the rest wait for the count.
+constexpr int kRigheSubito = 128;
+
+// Rows [primo, primo + quanti) of the search composed, `righe` its count (0
+// when not yet known). A statement that cannot run reads nothing: its rows
+// stay blank.
+std::vector<RigaBolla> leggiPagina(const CriteriBolle& c, int primo, int quanti, int righe) {
+    std::vector<RigaBolla> pagina;
+    try {
+        const PaginaBolle p = InterrogazionePaginaBolle(c, primo, quanti, righe);
+        auto rs = ApriEstrazione(stato::archivi.DbModelli, p.interrogazione);
+        const auto valore = [&rs](const char* colonna) { return rs->field(QLatin1String(colonna)); };
+        for (; !rs->eof(); rs->moveNext()) pagina.push_back(ComponiRigaBolla(valore, c.esportazione));
+        if (p.dallaFine) std::reverse(pagina.begin(), pagina.end());
+    } catch (const vk::db::DbError&) {
+        pagina.clear();
+    }
+    return pagina;
+}
+
 }  // namespace
 
 RigaBolla ComponiRigaBolla(const std::function<QVariant(const char*)>& valore, bool esportazione) {
@@ -116,21 +137,10 @@ RigaBolla ComponiRigaBolla(const std::function<QVariant(const char*)>& valore, b
     return r;
 }
 
-RigheBolle::RigheBolle(std::vector<std::vector<QVariant>> valori, const QStringList& colonne, bool esportazione)
-    : valori_(std::move(valori)), esportazione_(esportazione), composte_(valori_.size()) {
-    for (int c = 0; c < colonne.size(); ++c) colonne_.insert(colonne[c].toLower().toLatin1(), c);
-}
-
-QVariant RigheBolle::valore(int row, const char* colonna) const {
-    const int c = colonne_.value(QByteArray(colonna).toLower(), -1);
-    const auto& r = valori_[size_t(row)];
-    return c >= 0 && c < int(r.size()) ? r[size_t(c)] : QVariant();
-}
-
 const RigaBolla& RigheBolle::riga(int row) const {
-    std::optional<RigaBolla>& r = composte_[size_t(row)];
-    if (!r) r = ComponiRigaBolla([&](const char* colonna) { return valore(row, colonna); }, esportazione_);
-    return *r;
+    static const RigaBolla nessuna;
+    const RigaBolla* r = pagine_.at(row);
+    return r ? *r : nessuna;
 }
 
 int RigheBolle::foreColor(int row, int col) const { return col == 8 && riga(row).registroRosso ? kRosso : -1; }
@@ -603,7 +613,7 @@ void CercaboM::ImpostaGriglia() {
     righe_.reset();
 }
 
-void CercaboM::EstraiBolle() {
+void CercaboM::EstraiBolle(bool contaSubito) {
     if (SaltaControllo) return;
     stato::modifica.ControlloCampoSingolo = true;
     SospendiGriglia = true;
@@ -634,40 +644,65 @@ void CercaboM::EstraiBolle() {
 
     SvuotaGriglia(GridRic, stato::impostazioni.Spazio);
     righe_.reset();
-    std::vector<std::vector<QVariant>> valori;
-    QStringList colonne;
+    const int ricerca = ++ricerche_;
+    // The first page, and one row more to tell whether there is more.
+    std::vector<RigaBolla> prima = leggiPagina(c, 0, kRigheSubito + 1, 0);
+    const bool altre = int(prima.size()) > kRigheSubito;
+    if (altre) prima.pop_back();
+    // What the page shows of the whole list: all of it when there is no
+    // more, else until the database has counted the list.
+    Conteggio n;
+    n.righe = int(prima.size());
     QSet<int32_t> chiavi;
-    int piuLungoPiva = 0, piuLungoDichiarante = 0;
-    try {
-        auto rs = ApriEstrazione(stato::archivi.DbModelli, q);
-        for (int i = 0; i < rs->fieldCount(); ++i) colonne << rs->fieldName(i);
-        const int chiave = rs->fieldIndex(QStringLiteral("BolKey"));
-        const int piva = rs->fieldIndex(QStringLiteral("Bol02SpeditorePiva"));
-        const int dichiarante = rs->fieldIndex(QStringLiteral("Bol14DichiarantePiva"));
-        valori = rs->takeRows();
-        // What the whole list needs: the declarations counted and the
-        // widths of the two tax-code columns; the rest waits for the grid.
-        const auto lunghezza = [](const QVariant& v) { return int(QStringView(v.toString()).trimmed().size()); };
-        for (const std::vector<QVariant>& r : valori) {
-            chiavi.insert(int32_t(intero(r[size_t(chiave)])));
-            piuLungoPiva = std::max(piuLungoPiva, lunghezza(r[size_t(piva)]));
-            piuLungoDichiarante = std::max(piuLungoDichiarante, lunghezza(r[size_t(dichiarante)]));
-        }
-    } catch (const vk::db::DbError&) {
-        // A statement that cannot run lists nothing.
-        valori.clear();
+    for (const RigaBolla& r : prima) {
+        chiavi.insert(r.chiave);
+        n.larghezzaPiva = std::max(n.larghezzaPiva, int(r.celle.value(1).size()));
+        n.larghezzaDichiarante = std::max(n.larghezzaDichiarante, int(r.celle.value(11).size()));
     }
-    TotaleBolle = int(chiavi.size());
-    auto righe = std::make_shared<RigheBolle>(std::move(valori), colonne, c.esportazione);
-    if (righe->rowCount() > 0) GridRic.setSource(righe);
-    righe_ = std::move(righe);
-    GridRic.setColWidth(1, piuLungoPiva > 0 ? 110 * piuLungoPiva + 20 : 0);
-    GridRic.setColWidth(11, piuLungoDichiarante > 0 ? 110 * piuLungoDichiarante + 20 : 0);
-    CmdRSeleziona.setCaption(kSeleziona);
-    CmdRSeleziona.setVisible(risultati());
-    StatusBar1.setPanelText(1, QStringLiteral("Tot. bolle= ") + QString::number(TotaleBolle));
+    n.bolle = altre ? -1 : int(chiavi.size());
+    mostraRighe(c, n, prima);
+    if (altre) {
+        auto conta = [this, vivo = std::weak_ptr<int>(vivo_), ricerca, c, prima, n] {
+            // Only while the form lives and shows the same search.
+            if (vivo.expired() || ricerca != ricerche_) return;
+            Conteggio tutte = n;
+            try {
+                auto rs = ApriEstrazione(stato::archivi.DbModelli, ConteggioBolle(c));
+                const auto numero = [&rs](const char* colonna) { return int(intero(rs->field(QLatin1String(colonna)))); };
+                tutte = {numero("Righe"), numero("Bolle"), numero("LarghezzaPiva"), numero("LarghezzaDichiarante")};
+            } catch (const vk::db::DbError&) {
+                // Not counted: the first page is the list.
+                tutte.bolle = int(prima.size());
+            }
+            mostraRighe(c, tutte, prima);
+        };
+        if (contaSubito) conta();
+        else vk::ui::afterNextPaint(conta);
+    }
     SospendiGriglia = false;
     GridRic.setSelectsRows(true);
+}
+
+void CercaboM::mostraRighe(const CriteriBolle& c, const Conteggio& n, std::vector<RigaBolla> prima) {
+    // The first page, read already, is not read again.
+    auto letta = std::make_shared<const std::vector<RigaBolla>>(std::move(prima));
+    const int totale = n.righe;
+    auto righe = std::make_shared<RigheBolle>(totale, [c, letta, totale](int primo, int quanti) {
+        if (primo == 0 && quanti <= int(letta->size())) return std::vector<RigaBolla>(letta->begin(), letta->begin() + quanti);
+        return leggiPagina(c, primo, quanti, totale);
+    });
+    const bool sospesa = SospendiGriglia;
+    SospendiGriglia = true;
+    if (righe->rowCount() > 0) GridRic.setSource(righe);
+    righe_ = std::move(righe);
+    TotaleBolle = std::max(0, n.bolle);
+    GridRic.setColWidth(1, n.larghezzaPiva > 0 ? 110 * n.larghezzaPiva + 20 : 0);
+    GridRic.setColWidth(11, n.larghezzaDichiarante > 0 ? 110 * n.larghezzaDichiarante + 20 : 0);
+    CmdRSeleziona.setCaption(kSeleziona);
+    CmdRSeleziona.setVisible(risultati());
+    // The total once counted.
+    StatusBar1.setPanelText(1, n.bolle >= 0 ? QStringLiteral("Tot. bolle= ") + QString::number(n.bolle) : QString());
+    SospendiGriglia = sospesa;
 }
 
 int32_t CercaboM::chiaveRiga(int riga) const { return rigaRisultato(riga) ? righe_->riga(riga - 1).chiave : 0; }
@@ -730,7 +765,7 @@ void CercaboM::ApriBolla() {
     stato::messaggi.CampoErrato = 0;
     SospendiGriglia = false;
     // Back from the editor: a saved declaration is listed again as it now is.
-    if (salvato) EstraiBolle();
+    if (salvato) EstraiBolle(true);
     riprendiRiga(RigaDaEvidenziare);
 }
 
@@ -768,7 +803,7 @@ void CercaboM::StampaBollaScelta() {
         if (stato::messaggi.RispostaMsg != vk::vbYes) return;
     }
     MostraPrintBol();
-    EstraiBolle();
+    EstraiBolle(true);
     riprendiRiga(riga);
 }
 
@@ -787,7 +822,7 @@ void CercaboM::CancellaBollaScelta() {
                                                      vk::vbYesNo | vk::vbQuestion | vk::vbDefaultButton2,
                                                      QStringLiteral("VORKAN - CANCELLAZIONE BOLLA")));
     if (stato::messaggi.RispostaMsg != vk::vbYes) return;
-    if (Segnala(CancellaBolla(chiave)) == 0) EstraiBolle();
+    if (Segnala(CancellaBolla(chiave)) == 0) EstraiBolle(true);
     riprendiRiga(std::min(riga, numeroRighe()));
 }
 

@@ -15,15 +15,15 @@
 #include "forms/engine/form_engine.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
+#include "data/estrazioni_ricerca.h"
+#include "platform/ui/row_source.h"
 #include "search/ricerca_comune.h"
 
-#include <QHash>
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 // One result row of the grid: its 18 cell texts, the declaration's key and
@@ -41,27 +41,25 @@ struct RigaBolla {
 // read by name through `valore` (null when missing).
 RigaBolla ComponiRigaBolla(const std::function<QVariant(const char* colonna)>& valore, bool esportazione);
 
-// The declarations a search found, as read: each row is composed into its
-// cells the first time the grid shows or reads it, so that a long list
-// costs the reading of its rows and not the making of every cell.
+// The declarations a search found, read a page at a time when the grid
+// shows or reads them: a list of any length costs the pages on screen and
+// those scrolled to, not every row.
 class RigheBolle : public vk::ui::RowSource {
 public:
-    // The rows' values in the order of `colonne` (their names as read).
-    RigheBolle(std::vector<std::vector<QVariant>> valori, const QStringList& colonne, bool esportazione);
-    int rowCount() const override { return int(valori_.size()); }
+    // The rows [primo, primo + quanti) composed, in the list's order.
+    using Pagina = std::function<std::vector<RigaBolla>(int primo, int quanti)>;
+    RigheBolle(int righe, Pagina pagina) : pagine_(righe, std::move(pagina), 128, 32) {}
+    int rowCount() const override { return pagine_.rows(); }
     QString text(int row, int col) const override { return riga(row).celle.value(col); }
     int foreColor(int row, int col) const override;
-    // The row composed (row counts from 0).
+    // The row (row counts from 0); an empty one when it is gone.
     const RigaBolla& riga(int row) const;
-    // A column of every row: the value as read (null when the query has no such column).
-    QVariant valore(int row, const char* colonna) const;
+    int pagesRead() const { return pagine_.pagesRead(); }
 
 private:
-    std::vector<std::vector<QVariant>> valori_;
-    QHash<QByteArray, int> colonne_;  // by name in lower case
-    bool esportazione_;
-    mutable std::vector<std::optional<RigaBolla>> composte_;
+    vk::ui::PageCache<std::vector<RigaBolla>> pagine_;
 };
+
 class CercaboM : public vk::ui::Form {
 public:
     CercaboM();
@@ -82,8 +80,12 @@ public:
     vk::ui::ListBox& ListSerie = add<vk::ui::ListBox>(QStringLiteral("ListSerie"), -1, &Picture1);
     vk::ui::StatusBar& StatusBar1 = add<vk::ui::StatusBar>(QStringLiteral("StatusBar1"));
 
-    // Runs the search on the criteria as they stand and fills the grid.
-    void EstraiBolle();
+    // Runs the search on the criteria as they stand and fills the grid: its
+    // first page at once, and the count (the whole list, the total) once the
+    // window has drawn it, or at once with `contaSubito`.
+    void EstraiBolle(bool contaSubito = false);
+    // The rows listed (read as the grid shows them).
+    const RigheBolle* righe() const { return righe_.get(); }
     // Declarations counted by the last search.
     int totaleBolle() const { return TotaleBolle; }
     // The grid holds results (not the blank row).
@@ -114,6 +116,10 @@ private:
     void mettiTesto(vk::ui::TextBox& box, const QString& testo);
 
     // Grid.
+    struct Conteggio {
+        int righe = 0, bolle = 0, larghezzaPiva = 0, larghezzaDichiarante = 0;
+    };
+    void mostraRighe(const CriteriBolle& criteri, const Conteggio& conteggio, std::vector<RigaBolla> prima);
     void ImpostaGriglia();
     void entraGriglia();
     void cambioRiga();
@@ -145,4 +151,6 @@ private:
     // Any count: a long list goes on counting past 32,767.
     int TotaleBolle = 0;
     std::shared_ptr<const RigheBolle> righe_;  // the result rows, grid rows 1 on
+    int ricerche_ = 0;  // searches run: a count that comes late is for the last one only
+    std::shared_ptr<int> vivo_ = std::make_shared<int>(0);  // expires with the form
 };

@@ -124,6 +124,58 @@ TEST_P(RicercaBolle, TheSameRowsOnEitherEngine) {
     }
 }
 
+// The list read a page at a time, as the grid reads it: pages near the end
+// come from the end, and every page of every order, ties and missing values
+// included, joins into the whole list's rows in its order, on either engine;
+// the count gives its rows, its declarations and the longest tax codes.
+TEST_P(RicercaBolle, PagesFromEitherEndMakeTheWholeListAndTheCount) {
+    vk::test::CompanyFixture ditta(GetParam());
+    // Few distinct values, some missing, so that every sort has its ties.
+    for (int k = 1; k <= 23; ++k) {
+        bolla(ditta, k, k % 4 == 0 ? QString() : QStringLiteral(" IT0%1 ").arg(k % 3), QStringLiteral("R%1").arg(k % 2), k % 5,
+              QStringList(1 + k % 3, QStringLiteral("84%1").arg(k % 4)), k % 3 == 0 ? QList<int>{} : QList<int>{k % 2});
+        ditta.sql(QStringLiteral("UPDATE ModelloBase SET Bol02Speditore1 = ?, BolDataAccettazione = ?, Bol14DichiarantePiva = ? "
+                                 "WHERE BolKey = ?"),
+                  {k % 5 == 0 ? QVariant() : QVariant(QStringLiteral("NOME%1").arg(k % 3)),
+                   k % 2 ? QVariant() : QVariant(kGiorno + k % 3), k == 7 ? QStringLiteral("DICHIARANTE7") : QStringLiteral("D"), k});
+    }
+    auto pagine = [](const CriteriBolle& c, int righe, int quanti, int* dallaFine) {
+        QStringList out;
+        for (int primo = 0; primo < righe; primo += quanti) {
+            const PaginaBolle p = InterrogazionePaginaBolle(c, primo, quanti, righe);
+            QStringList pagina;
+            auto rs = ApriEstrazione(stato::archivi.DbModelli, p.interrogazione);
+            for (; !rs->eof(); rs->moveNext())
+                pagina << rs->field(QStringLiteral("BolKey")).toString() + QLatin1Char('/') +
+                              rs->field(QStringLiteral("Bol32Articolo")).toString();
+            if (p.dallaFine) std::reverse(pagina.begin(), pagina.end());
+            *dallaFine += p.dallaFine;
+            out += pagina;
+        }
+        return out;
+    };
+    for (const bool dettaglio : {false, true})
+        for (const int colonna : {0, 2, 4, 8, 10, 14, 17})
+            for (const bool discendente : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("column %1%2%3").arg(colonna).arg(discendente ? " descending" : "").arg(dettaglio ? ", articles" : "").toStdString());
+                CriteriBolle c;
+                c.dettaglioArticoli = dettaglio;
+                c.ordineColonna = colonna;
+                c.discendente = discendente;
+                const QStringList tutte = righe(c);
+                auto rs = ApriEstrazione(stato::archivi.DbModelli, ConteggioBolle(c));
+                ASSERT_EQ(rs->field(QStringLiteral("Righe")).toInt(), tutte.size());
+                EXPECT_EQ(rs->field(QStringLiteral("Bolle")).toInt(), 23);
+                EXPECT_EQ(rs->field(QStringLiteral("LarghezzaPiva")).toInt(), 4);  // trimmed
+                EXPECT_EQ(rs->field(QStringLiteral("LarghezzaDichiarante")).toInt(), 12);
+                int dallaFine = 0;
+                EXPECT_EQ(pagine(c, int(tutte.size()), 5, &dallaFine), tutte);
+                EXPECT_GT(dallaFine, 0);
+            }
+    // Before the count is known, a page is read from the beginning.
+    EXPECT_FALSE(InterrogazionePaginaBolle(CriteriBolle{}, 0, 129, 0).dallaFine);
+}
+
 // Each typical criterion of the benchmarks, with the default sort, and the
 // whole list in that sort: on the server the plan finds the rows through
 // the criterion's index, and reads no table whole. The sequential scans are

@@ -556,3 +556,36 @@ TEST_F(CercaboMQt, TheListedDeclarationShowsSelectedAsAWholeRowByKeyAndByClick) 
     EXPECT_EQ(righeEvidenziate(t), (std::map<int, int>{{3, colonne}}));
     f.unload();
 }
+
+// A list longer than the largest short number is listed whole: its true
+// count, its last row with its red register, and the same after a header
+// sort; the grid reads only the pages it shows.
+TEST_F(CercaboMTest, AListPast32767RowsShowsItsTrueCountAndItsLastRow) {
+    constexpr int kBolle = 33000;
+    const QString n = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(kBolle);
+    ditta.sql(n + QStringLiteral("INSERT INTO ModelloBase (BolKey, BolDataDichiarazione, Bol05Articoli, BolSeriePS) "
+                                 "SELECT i, ?, 1, CASE WHEN i = %1 THEN '.R' ELSE 'R' END FROM n")
+                      .arg(kBolle),
+              {kGiorno});
+    ditta.sql(n + QStringLiteral("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol33Taric8) SELECT i, 1, '8471' FROM n"));
+    apri([&](CercaboM& f, FormDriver& d) {
+        d.click(f.CmdREstrai);
+        EXPECT_EQ(f.totaleBolle(), kBolle);
+        EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 33000");
+        ASSERT_EQ(f.GridRic.rows(), kBolle + 1);
+        EXPECT_EQ(f.GridRic.textMatrix(1, 0).left(6), "     1");
+        EXPECT_EQ(f.GridRic.textMatrix(kBolle, 0).left(6), " 33000");
+        EXPECT_EQ(f.GridRic.textMatrix(kBolle, 17), "1/1");
+        EXPECT_EQ(f.GridRic.cellForeColor(kBolle, 8), 255);
+        EXPECT_EQ(f.GridRic.cellForeColor(kBolle - 1, 8), -1);
+        EXPECT_LE(f.righe()->pagesRead(), 3);
+        // Sorted by the key, descending: the first declaration is the last row.
+        d.form().mouseDown(f.GridRic, vbRightButton, 0, 10, 100);
+        EXPECT_EQ(f.totaleBolle(), kBolle);
+        ASSERT_EQ(f.GridRic.rows(), kBolle + 1);
+        EXPECT_EQ(f.GridRic.textMatrix(1, 0).left(6), " 33000");
+        EXPECT_EQ(f.GridRic.cellForeColor(1, 8), 255);
+        EXPECT_EQ(f.GridRic.textMatrix(kBolle, 0).left(6), "     1");
+        EXPECT_EQ(f.GridRic.textMatrix(kBolle / 2, 0).left(6), QStringLiteral("%1").arg(kBolle - kBolle / 2 + 1, 6));
+    });
+}
