@@ -541,10 +541,9 @@ int main(int argc, char** argv) {
                 bare.exec(kTurn);
                 const Row header = readRow(bare, QStringLiteral("SELECT * FROM dogana.modellobase WHERE bolkey = $1"), {kModel});
                 const Row footer = readRow(bare, QStringLiteral("SELECT * FROM dogana.modellopiede WHERE bolbaserif = $1"), {kModel});
-                // The rate of each of the three freight currencies, as the
-                // share-out asks for them.
-                for (int p = 0; p < 3; ++p)
-                    readRow(bare, QStringLiteral("SELECT * FROM tabdog.nazioni WHERE codiceiso = $1"), {QStringLiteral("EU")});
+                // The freight's currency is the community's, whose rate is
+                // 1 without a reading (CercaNazione): the layer reads no
+                // country here, nor does the twin.
                 std::vector<bench::FreightShare> masses;
                 double total = 0;
                 bare.query(QStringLiteral("SELECT rowid, bol35lordo, bolanextimp, bolanitaimp, bolanceeimp FROM dogana.modelloarticoli "
