@@ -1,5 +1,6 @@
 // The application: the main window is the start-up; when it unloads, or the
 // start-up says so, the program ends.
+#include "app/fine_a_riposo.h"
 #include "app/startup.h"
 #include "forms/dialogs/folder_browser_dialog.h"
 #include "forms/dialogs/elecli.h"
@@ -19,36 +20,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
-
-namespace {
-
-// For the start-up benchmark only (bench/startup_bench): with the variable
-// VORKAN_BENCH_EXIT_WHEN_SHOWN set, the program ends as soon as its main
-// window has painted its first frame, so that a whole start can be timed
-// from outside. Nothing the operator sees or sets.
-class FinePrimoDisegno : public QObject {
-public:
-    QWidget* finestra = nullptr;
-
-protected:
-    // Any widget of the window painting: the whole frame is painted in that
-    // same pass, and the program ends right after it.
-    bool eventFilter(QObject* oggetto, QEvent* evento) override {
-        if (evento->type() == QEvent::Paint && !finito_) {
-            const auto* w = qobject_cast<QWidget*>(oggetto);
-            if (w && w->window() == finestra) {
-                finito_ = true;
-                QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-            }
-        }
-        return false;
-    }
-
-private:
-    bool finito_ = false;
-};
-
-}  // namespace
+#include <memory>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -73,13 +45,14 @@ int main(int argc, char** argv) {
     const QStringList argomenti = app.arguments().mid(1);
     Startup principale(argomenti.join(QLatin1Char(' ')));
     principale.allaChiusura = [] { QCoreApplication::exit(0); };
-    FinePrimoDisegno finePrimoDisegno;
-    const bool soloAvvio = qEnvironmentVariableIsSet("VORKAN_BENCH_EXIT_WHEN_SHOWN");
+    // VORKAN_BENCH_EXIT_WHEN_IDLE (bench/startup_bench only): the program
+    // ends once its window is shown and it has nothing left to do.
+    const bool soloAvvio = qEnvironmentVariableIsSet("VORKAN_BENCH_EXIT_WHEN_IDLE");
     principale.show();
     if (!principale.isLoaded()) return 0;
+    std::unique_ptr<FineARiposo> fineARiposo;
     if (QWidget* finestra = soloAvvio ? vk::ui::windowOf(principale) : nullptr) {
-        finePrimoDisegno.finestra = finestra;
-        app.installEventFilter(&finePrimoDisegno);
+        fineARiposo = std::make_unique<FineARiposo>(finestra);
         finestra->update();  // a frame painted after the filter is in place, if one was already
     }
     const int esito = vk::sessionEndRequested() ? 0 : app.exec();

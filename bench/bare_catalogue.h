@@ -24,14 +24,26 @@ inline QString catalogueLine(sqlite3_stmt* st) {
            (day.isEmpty() ? QStringLiteral("F") : day);
 }
 
+// The catalogue's condition as the program's list puts it, by hand: an
+// empty start is every code there is (IS NOT NULL), a start is its pattern
+// and the range of codes that begin with it (ASCII starts only here).
+inline QString catalogueCondition(const QString& codeStart, QVariantList& params) {
+    params = {QStringLiteral("I")};
+    if (codeStart.isEmpty()) return QStringLiteral(" FROM TabellaModelli WHERE DicImEx = ? AND DicCodice IS NOT NULL");
+    QString beyond = codeStart.toLower();
+    beyond.back() = QChar(beyond.back().unicode() + 1);
+    params << codeStart + QLatin1Char('%') << codeStart << beyond;
+    return QStringLiteral(" FROM TabellaModelli WHERE DicImEx = ? AND DicCodice LIKE ? ESCAPE '\\' AND DicCodice >= ? "
+                          "AND DicCodice < ?");
+}
+
 // The catalogue as a list that reads only what it draws, by hand: the rows
 // counted through sqlite3, a page of lines read and formatted when a line
 // of it is first drawn, behind a plain QListView of uniform lines.
 class PagedCatalogue : public QAbstractListModel {
 public:
-    PagedCatalogue(BareDb& db, const QString& codeStart) : db_(db), start_(codeStart + QLatin1Char('%')) {
-        db_.query(QStringLiteral("SELECT COUNT(*) FROM TabellaModelli WHERE DicImEx = ? AND DicCodice LIKE ? ESCAPE '\\'"),
-                  {QStringLiteral("I"), start_}, [&](sqlite3_stmt* st) { rows_ = sqlite3_column_int(st, 0); });
+    PagedCatalogue(BareDb& db, const QString& codeStart) : db_(db), where_(catalogueCondition(codeStart, params_)) {
+        db_.query(QStringLiteral("SELECT COUNT(*)") + where_, params_, [&](sqlite3_stmt* st) { rows_ = sqlite3_column_int(st, 0); });
     }
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
     QVariant data(const QModelIndex& index, int role) const override {
@@ -41,9 +53,9 @@ public:
         if (it == pages_.end()) {
             QStringList lines;
             db_.query(QStringLiteral("SELECT DicCodice, DicNome, DicBolla, DicDistinta, DicAutorizzazione, DicSerieSemplificata, "
-                                     "DicUtenteCod, DicUtenteDes, DicAWB, DicDay FROM TabellaModelli "
-                                     "WHERE DicImEx = ? AND DicCodice LIKE ? ESCAPE '\\' ORDER BY DicCodice LIMIT ? OFFSET ?"),
-                      {QStringLiteral("I"), start_, kPage, page * kPage}, [&](sqlite3_stmt* st) { lines << catalogueLine(st); });
+                                     "DicUtenteCod, DicUtenteDes, DicAWB, DicDay") +
+                          where_ + QStringLiteral(" ORDER BY DicCodice LIMIT ? OFFSET ?"),
+                      params_ + QVariantList{kPage, page * kPage}, [&](sqlite3_stmt* st) { lines << catalogueLine(st); });
             it = pages_.emplace(page, lines).first;
         }
         const int at = index.row() % kPage;
@@ -53,12 +65,15 @@ public:
 private:
     static constexpr int kPage = 128;
     BareDb& db_;
-    QString start_;
+    QVariantList params_;
+    QString where_;
     int rows_ = 0;
     mutable std::map<int, QStringList> pages_;
 };
 
-inline QListView* pagedListLike(QWidget* window, const QWidget* like) {
+// A plain list view like the window layer's list: same place and font,
+// rows of one height.
+inline QListView* listViewLike(QWidget* window, const QWidget* like) {
     window->resize(like->window()->size());
     auto* list = new QListView(window);
     list->setGeometry(like->geometry());
@@ -70,10 +85,11 @@ inline QListView* pagedListLike(QWidget* window, const QWidget* like) {
 // Every line of the search, sorted as the list box keeps its lines.
 inline QStringList catalogueLines(BareDb& db, const QString& codeStart) {
     QStringList lines;
+    QVariantList params;
+    const QString where = catalogueCondition(codeStart, params);
     db.query(QStringLiteral("SELECT DicCodice, DicNome, DicBolla, DicDistinta, DicAutorizzazione, DicSerieSemplificata, "
-                            "DicUtenteCod, DicUtenteDes, DicAWB, DicDay FROM TabellaModelli "
-                            "WHERE DicImEx = ? AND DicCodice LIKE ? ESCAPE '\\'"),
-             {QStringLiteral("I"), codeStart + QLatin1Char('%')}, [&](sqlite3_stmt* st) { lines << catalogueLine(st); });
+                            "DicUtenteCod, DicUtenteDes, DicAWB, DicDay") + where,
+             params, [&](sqlite3_stmt* st) { lines << catalogueLine(st); });
     std::stable_sort(lines.begin(), lines.end(),
                      [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
     return lines;

@@ -14,20 +14,45 @@
 #include <QVariant>
 #include <QVariantList>
 #include <sqlite3.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define BENCH_CALLGRIND 1
+#else
+#define BENCH_CALLGRIND 0
+#endif
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace bench {
 
-inline double seconds(const std::function<void()>& work) {
+// The seconds `work` takes. Under callgrind (`valgrind --tool=callgrind`)
+// a run given a name ("CONFERMA/layer") is also counted by itself: its
+// instructions are dumped under that name, which scripts/bench-counts
+// reads back as each name's median.
+inline double seconds(const std::function<void()>& work, const char* counted = nullptr) {
+#if BENCH_CALLGRIND
+    if (counted && RUNNING_ON_VALGRIND) CALLGRIND_ZERO_STATS;
+#endif
     const auto start = std::chrono::steady_clock::now();
     work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+#if BENCH_CALLGRIND
+    if (counted && RUNNING_ON_VALGRIND) CALLGRIND_DUMP_STATS_AT(counted);
+#endif
+    return s;
+}
+
+// The runs of each side: `runs`, or BENCH_RUNS when set (fewer under
+// callgrind, where each run takes fifty times as long).
+inline int runsOf(int runs) {
+    const int given = qEnvironmentVariableIntValue("BENCH_RUNS");
+    return given > 0 ? given : runs;
 }
 
 struct Figures {
@@ -145,7 +170,10 @@ inline QTableView* tableViewLike(QWidget* window, const QTableView* like, QAbstr
 class BareDb {
 public:
     explicit BareDb(const QString& path) { sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr); }
-    ~BareDb() { sqlite3_close(db_); }
+    ~BareDb() {
+        for (auto& [sql, st] : kept_) sqlite3_finalize(st);
+        sqlite3_close(db_);
+    }
     BareDb(const BareDb&) = delete;
     BareDb& operator=(const BareDb&) = delete;
     sqlite3* handle() const { return db_; }
@@ -159,15 +187,17 @@ public:
     // Runs the query with its parameters; `row` gets the statement on each row.
     void query(const QString& sql, const QVariantList& params, const std::function<void(sqlite3_stmt*)>& row) {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "bare query: %s\n", sqlite3_errmsg(db_));
-            return;
-        }
-        for (int i = 0; i < params.size(); ++i) bind(st, i + 1, params[i]);
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) row(st);
-        if (rc != SQLITE_DONE) std::fprintf(stderr, "bare query: %s\n", sqlite3_errmsg(db_));
+        if (prepare(sql, st)) run(st, params, row);
         sqlite3_finalize(st);
+    }
+
+    // The same with the statement prepared at its first run and kept for
+    // the next, as a program that runs it again and again keeps it.
+    void keptQuery(const QString& sql, const QVariantList& params, const std::function<void(sqlite3_stmt*)>& row) {
+        sqlite3_stmt*& st = kept_[sql];
+        if (!st && !prepare(sql, st)) return;
+        run(st, params, row);
+        sqlite3_reset(st);
     }
 
     // Fills a table with `rows` rows of one prepared insert, in one transaction.
@@ -199,7 +229,20 @@ public:
     }
 
 private:
+    bool prepare(const QString& sql, sqlite3_stmt*& st) {
+        if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) return true;
+        std::fprintf(stderr, "bare query: %s\n", sqlite3_errmsg(db_));
+        return false;
+    }
+    void run(sqlite3_stmt* st, const QVariantList& params, const std::function<void(sqlite3_stmt*)>& row) {
+        for (int i = 0; i < params.size(); ++i) bind(st, i + 1, params[i]);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) row(st);
+        if (rc != SQLITE_DONE) std::fprintf(stderr, "bare query: %s\n", sqlite3_errmsg(db_));
+    }
+
     sqlite3* db_ = nullptr;
+    std::map<QString, sqlite3_stmt*> kept_;
 };
 
 inline QString text(sqlite3_stmt* st, int column) {

@@ -5,6 +5,7 @@
 // whole is run twice: in the temporary folder (a disk, whose syncs dominate
 // a save) and on the memory file system /dev/shm, where nothing hides the
 // layer's own work (its turn among writers, its checks, its statements).
+#include "bench/bench_support.h"
 #include "data/schema/schema.h"
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
@@ -202,18 +203,23 @@ double microsecondsEach(int n, const std::function<void(int)>& work) {
 
 void run(const QString& base, const char* where) {
     Fixture fixture(base);
-    constexpr int kRounds = 15;
+    const int kRounds = bench::runsOf(15);
     std::vector<double> seekLayer, seekBare, saveLayer, saveBare_;
     volatile double sink = 0;
     for (int round = 0; round < kRounds; ++round) {
         // Alternate which goes first, so that neither always runs warm.
         auto layerSeek = [&] { seekLayer.push_back(microsecondsEach(4000, [&](int i) { sink = sink + fixture.seekLayer(i); })); };
         auto bareSeek = [&] { seekBare.push_back(microsecondsEach(4000, [&](int i) { sink = sink + fixture.seekBare(i); })); };
+        // Three saves a run, counted together under callgrind.
         auto layerSave = [&] {
-            saveLayer.push_back(microsecondsEach(3, [&](int) { saveWithLayer(fixture.ws, fixture.db, fixture.tables, fixture.nextKey++); }));
+            saveLayer.push_back(1e6 / 3 * bench::seconds([&] {
+                for (int i = 0; i < 3; ++i) saveWithLayer(fixture.ws, fixture.db, fixture.tables, fixture.nextKey++);
+            }, "save/layer"));
         };
         auto bareSave = [&] {
-            saveBare_.push_back(microsecondsEach(3, [&](int) { saveBare(fixture.bare, fixture.tables, fixture.saveStmts, fixture.nextKey++); }));
+            saveBare_.push_back(1e6 / 3 * bench::seconds([&] {
+                for (int i = 0; i < 3; ++i) saveBare(fixture.bare, fixture.tables, fixture.saveStmts, fixture.nextKey++);
+            }, "save/bare"));
         };
         if (round % 2 == 0) {
             layerSeek(); bareSeek(); layerSave(); bareSave();

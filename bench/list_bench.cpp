@@ -2,11 +2,14 @@
 // (the same query through sqlite3, the same lines or cells formatted by
 // hand, a plain Qt list or table with the same settings), measured in the
 // same run on the Qt back-end, runs of the two sides alternating:
-//   (a) the generic look-up opened on a 17,000-row tariff table and filled;
+//   (a) the generic look-up opened on a 17,000-row tariff table and filled,
+//       beside a twin that reads, formats and sorts the same lines into the
+//       same view, a plain QListView over its lines;
 //   (b) the model catalogue of 3,000 rows filled again as the search text
 //       changes, beside a twin that reads, formats and sorts every line into
-//       a QListWidget, and (b') beside one that counts them and reads the
-//       lines a plain QListView draws, as the main window's list does;
+//       a QListWidget, and (b') beside one that counts them (with the same
+//       condition as the list) and reads the lines a plain QListView
+//       draws, as the main window's list does;
 //   (c) the tariff search listing the same 17,000 codes with their complete
 //       descriptions: both sides read every description line the list needs
 //       in one query, then its codes, and make a row's cells (its
@@ -31,6 +34,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QStringListModel>
 #include <QTemporaryDir>
 
 #include <map>
@@ -138,7 +142,7 @@ int main(int argc, char** argv) {
         });
     });
     QWidget pagedCatalogueWindow;
-    QListView* pagedCatalogue = bench::pagedListLike(&pagedCatalogueWindow, catalogue);
+    QListView* pagedCatalogue = bench::listViewLike(&pagedCatalogueWindow, catalogue);
     pagedCatalogueWindow.show();
     std::unique_ptr<bench::PagedCatalogue> pagedModel;
     const bench::Pair cataloguePaged = bench::interleaved(kRuns, catalogueLayer, [&] {
@@ -154,7 +158,7 @@ int main(int argc, char** argv) {
 
     // (a) each side builds its window, as the look-up is opened anew each time.
     QWidget lookupLike;
-    QListWidget* lookupList = new QListWidget(&lookupLike);
+    QWidget* lookupList = new QWidget(&lookupLike);
     int lookupRows = 0;
     const auto lookupLayer = [&] {
         stato::ricerca.TabellaCorrente = QStringLiteral("TARIC");
@@ -182,8 +186,11 @@ int main(int argc, char** argv) {
     const int w1 = stato::ricerca.LarghezzeRicerca[0], w2 = stato::ricerca.LarghezzeRicerca[1];
     const bench::Pair lookup = bench::interleaved(kRuns, lookupLayer, [&] {
         QWidget window;
+        QStringListModel model;
         return bench::seconds([&] {
-            QListWidget* list = bench::listLike(&window, lookupList);
+            // The view the window layer's list is: a plain list view over
+            // the lines, which it reads as it draws them.
+            QListView* list = bench::listViewLike(&window, lookupList);
             QStringList lines;
             bareTabdog.query(QStringLiteral("SELECT CODICE, Descrizione FROM TARIC WHERE CODICE BETWEEN ? AND ?"),
                              {QString(), QStringLiteral("zzz")}, [&](sqlite3_stmt* st) {
@@ -191,7 +198,8 @@ int main(int argc, char** argv) {
                              });
             std::stable_sort(lines.begin(), lines.end(),
                              [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
-            list->addItems(lines);
+            model.setStringList(lines);
+            list->setModel(&model);
             window.show();
             bench::settle(list);
         });

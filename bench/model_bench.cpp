@@ -13,12 +13,19 @@
 //   CONFERMA  in one transaction: the freight shared out over the 40
 //             articles (a share that has not changed is not written again,
 //             on either side), the box-47 totals read from their tax lines,
-//             the header and footer rows written;
-//   print     the continuation sheets of the 40 articles (14 sheets) into
-//             the raw print file, and printed into a PDF. The twin reads the
-//             same rows and writes the same bytes, or draws the same lines
-//             into a PDF one call a line; the layout of the sheets is the
-//             layer's work alone, so these ratios hold it too.
+//             the header and footer rows written. The twin has the layer's
+//             habits: the header and footer rows held from the opening of
+//             the model, as the editor holds them, and its statements
+//             prepared once and kept;
+//   print     the continuation sheets of the 40 articles into the raw print
+//             file, and printed into a PDF. The twin reads the same rows and
+//             writes the same bytes, or draws the same lines into a PDF one
+//             call a line, a page every 72 lines as the sheets are paged
+//             (the raw file has no form feeds), with its font made once;
+//             the layout of the sheets is the layer's work alone, so these
+//             ratios hold it too.
+// Under callgrind each side's runs of the header form, CONFERMA and the
+// prints are counted by themselves (bench_support.h: seconds).
 // The bare twin writes the two lock rows in one commit and removes them in
 // one, which is what taking a model needs. Run by hand on a memory file
 // system as well as on disk: `model_bench [folder]` (default: a temporary
@@ -51,7 +58,7 @@
 namespace {
 
 constexpr int kArticles = 40;
-constexpr int kRuns = 15;
+const int kRuns = bench::runsOf(15);
 // A model number the demo company does not use (it holds models 1 to 3).
 constexpr int kModel = 100;
 
@@ -114,13 +121,11 @@ Row readRow(bench::BareDb& db, const QString& sql, const QVariantList& key) {
     return r;
 }
 
-void writeRow(bench::BareDb& db, const QString& table, const QString& keyColumn, const Row& r) {
+// The statement that writes a row back whole, by its key.
+QString updateOf(const QString& table, const QString& keyColumn, const Row& r) {
     QStringList sets;
     for (const QString& n : r.names) sets << QStringLiteral("\"%1\" = ?").arg(n);
-    QVariantList values = r.values;
-    values << kModel;
-    db.query(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(QStringLiteral(", ")), keyColumn), values,
-             [](sqlite3_stmt*) {});
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(QStringLiteral(", ")), keyColumn);
 }
 
 // The twin of the two lock rows: taken in one commit, let go in one.
@@ -153,8 +158,11 @@ void readPrintedRows(bench::BareDb& db) {
                  });
 }
 
-// The lines of a raw print file, drawn into a PDF one call a line, a page at each form feed.
-void drawPdf(const QByteArray& raw, const QString& pdf) {
+// The lines of a raw print file, drawn into a PDF one call a line from the
+// column of their first character, a page every 72 lines (the sheets' page
+// length) and no page after the last that holds a line.
+constexpr int kPageLines = 72;
+int drawPdf(const QByteArray& raw, const QString& pdf) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
@@ -167,15 +175,30 @@ void drawPdf(const QByteArray& raw, const QString& pdf) {
     font.setLetterSpacing(QFont::AbsoluteSpacing, dpi / 10 - QFontMetricsF(font, &printer).horizontalAdvance(QLatin1Char('M')));
     painter.setFont(font);
     const double ascent = QFontMetricsF(font, &printer).ascent();
-    const QList<QByteArray> pages = raw.split('\f');
-    for (qsizetype p = 0; p < pages.size(); ++p) {
-        if (p > 0) printer.newPage();
-        const QList<QByteArray> lines = pages[p].split('\n');
-        for (qsizetype l = 0; l < lines.size(); ++l) {
-            const QString text = QString::fromLatin1(lines[l]).trimmed();
-            if (!text.isEmpty()) painter.drawText(QPointF(0, dpi / 6 * double(l) + ascent), text);
-        }
+    const QList<QByteArray> lines = raw.split('\n');
+    qsizetype last = lines.size();
+    while (last > 0 && lines[last - 1].trimmed().isEmpty()) --last;
+    int pages = 0;
+    for (qsizetype l = 0; l < last; ++l) {
+        if (l % kPageLines == 0 && pages++ > 0) printer.newPage();
+        const QString line = QString::fromLatin1(lines[l]);
+        const QString text = line.trimmed();
+        if (text.isEmpty()) continue;
+        const qsizetype column = line.indexOf(text.front());
+        painter.drawText(QPointF(dpi / 10 * double(column), dpi / 6 * double(l % kPageLines) + ascent), text);
     }
+    return pages;
+}
+
+// The pages of a PDF file as its page objects count them.
+int pdfPages(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray bytes = f.readAll();
+    int pages = 0;
+    for (qsizetype at = bytes.indexOf("/Type /Page"); at >= 0; at = bytes.indexOf("/Type /Page", at + 1))
+        if (at + 11 >= bytes.size() || bytes[at + 11] != 's') ++pages;
+    return pages;
 }
 
 int main(int argc, char** argv) {
@@ -247,7 +270,7 @@ int main(int argc, char** argv) {
             formSize = w->size();
             form.unload();
             QCoreApplication::processEvents();
-        });
+        }, "header/layer");
     };
     headerLayer();  // how many line edits, and the size, the twin copies
     const bench::Pair header = bench::interleaved(kRuns, headerLayer, [&] {
@@ -269,9 +292,18 @@ int main(int argc, char** argv) {
             w.show();
             paint(&w);
             takeLocks(bare, false);
-        });
+        }, "header/bare");
     });
 
+    // The twin's habits are the layer's: the header and footer rows held
+    // from the opening of the model (the editor holds them in its records)
+    // and every statement prepared once.
+    const Row heldHeader = readRow(bare, QStringLiteral("SELECT * FROM ModelloBase WHERE BolKey = ?"), {kModel});
+    const Row heldFooter = readRow(bare, QStringLiteral("SELECT * FROM ModelloPiede WHERE BolBaseRif = ?"), {kModel});
+    const QString writeHeader = updateOf(QStringLiteral("ModelloBase"), QStringLiteral("BolKey"), heldHeader);
+    const QString writeFooter = updateOf(QStringLiteral("ModelloPiede"), QStringLiteral("BolBaseRif"), heldFooter);
+    const QVariantList headerValues = heldHeader.values + QVariantList{kModel};
+    const QVariantList footerValues = heldFooter.values + QVariantList{kModel};
     StatoControlliTestata controlli;
     PreparaModello();
     const bench::Pair conferma = bench::interleaved(
@@ -279,44 +311,35 @@ int main(int argc, char** argv) {
         [&] {
             return bench::seconds([&] {
                 if (ConfermaModello(controlli) != 0) std::fprintf(stderr, "CONFERMA failed\n");
-            });
+            }, "CONFERMA/layer");
         },
         [&] {
             RilasciaModello();
             const double s = bench::seconds([&] {
                 bare.exec("BEGIN IMMEDIATE");
-                const Row header = readRow(bare, QStringLiteral("SELECT * FROM ModelloBase WHERE BolKey = ?"), {kModel});
-                const Row footer = readRow(bare, QStringLiteral("SELECT * FROM ModelloPiede WHERE BolBaseRif = ?"), {kModel});
                 std::vector<bench::FreightShare> masses;
                 double total = 0;
-                bare.query(QStringLiteral("SELECT rowid, Bol35Lordo, BolANExtImp, BolANItaImp, BolANCeeImp FROM ModelloArticoli "
-                                          "WHERE BolBaseRif = ? ORDER BY Bol32Articolo"),
-                           {kModel}, [&](sqlite3_stmt* st) {
-                               masses.push_back({sqlite3_column_int64(st, 0), sqlite3_column_double(st, 1),
-                                                 {sqlite3_column_double(st, 2), sqlite3_column_double(st, 3), sqlite3_column_double(st, 4)}});
-                               total += sqlite3_column_double(st, 1);
-                           });
-                sqlite3_stmt* share = nullptr;
-                sqlite3_prepare_v2(bare.handle(),
-                                   "UPDATE ModelloArticoli SET BolANExtMon = 'EU', BolANExtImp = ?, BolANExtCmb = 1, "
-                                   "BolANItaMon = 'EU', BolANItaImp = ?, BolANItaCmb = 1, BolANCeeMon = 'EU', "
-                                   "BolANCeeImp = ?, BolANCeeCmb = 1 WHERE rowid = ?",
-                                   -1, &share, nullptr);
+                bare.keptQuery(QStringLiteral("SELECT rowid, Bol35Lordo, BolANExtImp, BolANItaImp, BolANCeeImp FROM ModelloArticoli "
+                                              "WHERE BolBaseRif = ? ORDER BY Bol32Articolo"),
+                               {kModel}, [&](sqlite3_stmt* st) {
+                                   masses.push_back({sqlite3_column_int64(st, 0), sqlite3_column_double(st, 1),
+                                                     {sqlite3_column_double(st, 2), sqlite3_column_double(st, 3), sqlite3_column_double(st, 4)}});
+                                   total += sqlite3_column_double(st, 1);
+                               });
                 bench::shareFreight(masses, total, {600, 300, 100}, [&](const bench::FreightShare& a, const double (&parts)[3]) {
-                    for (int p = 0; p < 3; ++p) sqlite3_bind_double(share, p + 1, parts[p]);
-                    sqlite3_bind_int64(share, 4, a.rowid);
-                    sqlite3_step(share);
-                    sqlite3_reset(share);
+                    bare.keptQuery(QStringLiteral("UPDATE ModelloArticoli SET BolANExtMon = 'EU', BolANExtImp = ?, BolANExtCmb = 1, "
+                                                  "BolANItaMon = 'EU', BolANItaImp = ?, BolANItaCmb = 1, BolANCeeMon = 'EU', "
+                                                  "BolANCeeImp = ?, BolANCeeCmb = 1 WHERE rowid = ?"),
+                                   {parts[0], parts[1], parts[2], a.rowid}, [](sqlite3_stmt*) {});
                 });
-                sqlite3_finalize(share);
                 double paid = 0;
-                bare.query(QStringLiteral("SELECT * FROM ModelloTributi WHERE BolBaseRif = ?"), {kModel}, [&](sqlite3_stmt* st) {
+                bare.keptQuery(QStringLiteral("SELECT * FROM ModelloTributi WHERE BolBaseRif = ?"), {kModel}, [&](sqlite3_stmt* st) {
                     for (int c = 0; c < sqlite3_column_count(st); ++c) paid += sqlite3_column_double(st, c);
                 });
-                writeRow(bare, QStringLiteral("ModelloBase"), QStringLiteral("BolKey"), header);
-                writeRow(bare, QStringLiteral("ModelloPiede"), QStringLiteral("BolBaseRif"), footer);
+                bare.keptQuery(writeHeader, headerValues, [](sqlite3_stmt*) {});
+                bare.keptQuery(writeFooter, footerValues, [](sqlite3_stmt*) {});
                 bare.exec("COMMIT");
-            });
+            }, "CONFERMA/bare");
             PreparaModello();
             return s;
         });
@@ -332,11 +355,13 @@ int main(int argc, char** argv) {
     ApriModelloTributi();
     if (!stato::archivi.RsArticoliAperto || !stato::archivi.RsTributiAperto)
         std::fprintf(stderr, "the article and tax tables did not open\n");
+    int layerPages = 0, barePages = 0;
     const auto layerPrint = [&](const char* flag) {
         const double s = bench::seconds([&] {
             stato::stampa.FlagStampa = QLatin1String(flag);
             StampaComplementari();
-        });
+        }, flag == QLatin1String("V") ? "print raw/layer" : "print PDF/layer");
+        if (flag == QLatin1String("S")) layerPages = pdfPages(stato::stampa.NomeFileStampa + QStringLiteral(".pdf"));
         // The print dialog lets the file go once it is printed or seen, so
         // that the next print takes the same name; the twin lets its files go
         // as well, so that both sides write new files (rewriting a file over
@@ -364,8 +389,8 @@ int main(int argc, char** argv) {
             out.open(QIODevice::WriteOnly | QIODevice::Truncate);
             out.write(raw);
             out.close();
-            if (pdf) drawPdf(raw, barePdf);
-        });
+            if (pdf) barePages = drawPdf(raw, barePdf);
+        }, pdf ? "print PDF/bare" : "print raw/bare");
         QFile::remove(bareFile);
         QFile::remove(barePdf);
         return s;
@@ -377,9 +402,11 @@ int main(int argc, char** argv) {
     bench::print("open: rows read and taken, then let go", open);
     bench::print(qPrintable(QStringLiteral("header form shown and closed (%1 line edits)").arg(lineEdits)), header);
     bench::print("CONFERMA: freight shared, totals, header and footer", conferma);
-    bench::print("print: 14 continuation sheets to the raw file", printRaw);
-    bench::print("print: 14 continuation sheets to the raw file and a PDF", printPdf);
-    std::printf("  (the raw file: %lld bytes)\n", static_cast<long long>(raw.size()));
+    bench::print("print: the continuation sheets to the raw file", printRaw);
+    bench::print(qPrintable(QStringLiteral("print: the sheets to the raw file and a PDF (%1 pages)").arg(layerPages)), printPdf);
+    std::printf("  (the raw file: %lld bytes, %lld lines; the PDF: %d pages, the twin's %d)\n", static_cast<long long>(raw.size()),
+                static_cast<long long>(raw.count('\n')), layerPages, barePages);
+    if (layerPages != barePages) std::fprintf(stderr, "the twin's PDF has %d pages, the layer's %d\n", barePages, layerPages);
     ChiudiModelloArticoli();
     ChiudiModelloTributi();
     RilasciaDatabase();

@@ -8,11 +8,12 @@
 //              articles, tax lines, documents, footer), the rows added as a
 //              copy of a model's articles adds them: each sent without
 //              waiting for its answer (Recordset::updateAhead), the answers
-//              awaited before the commit; beside two bare twins: one that
-//              waits for each answer, as a program on libpq alone does
-//              unless it is built around a pipeline, and one that sends the
-//              transaction's start, its turn and every row in one pipeline
-//              and reads their answers before the commit, as the layer does;
+//              awaited before the commit; beside two bare twins: the one
+//              that counts, which sends the transaction's start, its turn
+//              and every row in one pipeline and reads their answers before
+//              the commit, as the layer does, and one that waits for each
+//              answer, as a program on libpq alone does unless it is built
+//              around a pipeline; the three sides in turn;
 //   CONFERMA   the header editor's confirmation in one transaction (the
 //              freight shared out over the 40 articles, the box-47 totals
 //              read, the header and footer written);
@@ -489,13 +490,24 @@ int main(int argc, char** argv) {
     // The layer and its two bare twins in turn.
     std::vector<double> saveLayer, saveWaiting, savePipelined;
     saveBarePipelined(bare, tables, nextKey++);  // its statements prepared before the runs, as the others' are
+    const auto waiting = [&] { saveWaiting.push_back(bench::seconds([&] { saveBare(bare, tables, nextKey++); })); };
+    const auto pipelined = [&] { savePipelined.push_back(bench::seconds([&] { saveBarePipelined(bare, tables, nextKey++); })); };
+    const auto layer = [&] { saveLayer.push_back(bench::seconds([&] { saveWithLayer(tables, nextKey++); })); };
+    // The three sides in turn, the order reversed every other run, so that
+    // none always finds the caches another left.
     for (int i = 0; i < kRuns; ++i) {
-        saveWaiting.push_back(bench::seconds([&] { saveBare(bare, tables, nextKey++); }));
-        savePipelined.push_back(bench::seconds([&] { saveBarePipelined(bare, tables, nextKey++); }));
-        saveLayer.push_back(bench::seconds([&] { saveWithLayer(tables, nextKey++); }));
+        if (i % 2 == 0) {
+            waiting();
+            pipelined();
+            layer();
+        } else {
+            layer();
+            pipelined();
+            waiting();
+        }
     }
-    const bench::Pair save{bench::figuresOf(saveLayer), bench::figuresOf(saveWaiting)};
-    const bench::Pair savePipe{bench::figuresOf(saveLayer), bench::figuresOf(savePipelined)};
+    const bench::Pair save{bench::figuresOf(saveLayer), bench::figuresOf(savePipelined)};
+    const bench::Pair saveWait{bench::figuresOf(saveLayer), bench::figuresOf(saveWaiting)};
 
     StatoControlliTestata controlli;
     PreparaModello();
@@ -513,10 +525,9 @@ int main(int argc, char** argv) {
                 bare.exec(kTurn);
                 const Row header = readRow(bare, QStringLiteral("SELECT * FROM dogana.modellobase WHERE bolkey = $1"), {kModel});
                 const Row footer = readRow(bare, QStringLiteral("SELECT * FROM dogana.modellopiede WHERE bolbaserif = $1"), {kModel});
-                // The rate of each of the three freight currencies, as the
-                // share-out asks for them.
-                for (int p = 0; p < 3; ++p)
-                    readRow(bare, QStringLiteral("SELECT * FROM tabdog.nazioni WHERE codiceiso = $1"), {QStringLiteral("EU")});
+                // The freight's currency is the community's, whose rate is
+                // 1 without a reading (CercaNazione): the layer reads no
+                // country here, nor does the twin.
                 std::vector<bench::FreightShare> masses;
                 double total = 0;
                 bare.query(QStringLiteral("SELECT rowid, bol35lordo, bolanextimp, bolanitaimp, bolanceeimp FROM dogana.modelloarticoli "
@@ -549,8 +560,8 @@ int main(int argc, char** argv) {
 
     std::printf("a company on the server, median of %d runs [range], the layer beside bare libpq doing the same work\n", kRuns);
     bench::print("open: a 40-article model read and taken, let go", open);
-    bench::print("save: a new 40-article model in one transaction", save);
-    bench::print("save, the bare twin pipelined as the layer", savePipe);
+    bench::print("save: a new 40-article model, twin pipelined as the layer", save);
+    bench::print("save, beside a twin that waits for each answer", saveWait);
     bench::print("CONFERMA: freight shared, totals, header and footer", conferma);
 
     // The search, on a database of generated declarations of its own: the
@@ -579,9 +590,20 @@ int main(int argc, char** argv) {
             [&] {
                 return bench::seconds([&] {
                     std::vector<RigaBolla> rows;
+                    // Each column by its place in the answer, as a libpq
+                    // program knows it from its own select list: the place
+                    // of each column the composer names found once, the
+                    // names kept in the order it asks for them.
+                    std::vector<std::pair<const char*, int>> places;
                     bare.query(serverText, q.parametri, [&](PGresult* r, int i) {
+                        size_t asked = 0;
                         const auto value = [&](const char* column) {
-                            const int c = PQfnumber(r, QByteArray(column).toLower().constData());
+                            size_t k = asked < places.size() && places[asked].first == column ? asked : 0;
+                            while (k < places.size() && places[k].first != column) ++k;
+                            if (k == places.size())
+                                places.emplace_back(column, PQfnumber(r, QByteArray(column).toLower().constData()));
+                            asked = k + 1;
+                            const int c = places[k].second;
                             return c < 0 ? QVariant() : Bare::value(r, i, c);
                         };
                         rows.push_back(ComponiRigaBolla(value, false));

@@ -11,16 +11,17 @@
 // default here).
 //
 // Then the whole program: `vorkan` started on the demo company and on
-// 10,000 and 100,000 catalogue rows until its main window has painted its
-// first frame (the program's bench-only VORKAN_BENCH_EXIT_WHEN_SHOWN ends it
-// there), beside a bare Qt program (this one, started with "bare") that
-// opens the same three files on one sqlite3 connection, counts the
-// catalogue and reads the lines it draws into a list of the same place and
-// font, shows it and ends at its first frame (the program shows the first
-// page of its catalogue and counts the rest once that frame is drawn; the
-// twin counts first, the harder task); each catalogue's median is
-// also set against the demo company's. Each run is a process started and
-// waited for.
+// 10,000, 100,000 and 1,000,000 catalogue rows until its main window is
+// shown and the program is idle, the catalogue's count done and shown (the
+// program shows the first page of its catalogue and counts the rest once
+// that frame is drawn; its bench-only VORKAN_BENCH_EXIT_WHEN_IDLE ends it
+// then, app/fine_a_riposo.h), beside a bare Qt program (this one, started
+// with "bare") that opens the same three files on one sqlite3 connection,
+// counts the catalogue and reads the lines it draws into a list of the same
+// place and font, shows it and ends the same way, once idle; each
+// catalogue's median is also set against the demo company's. Each run is a
+// process started and waited for.
+#include "app/fine_a_riposo.h"
 #include "app/startup.h"
 #include "tools/demo/demo_company.h"
 #include "bench/bare_catalogue.h"
@@ -96,7 +97,7 @@ double bareStartup(const Company& c, const QWidget* like, bool paged) {
         db.exec(QStringLiteral("ATTACH '%1' AS completo").arg(c.completo).toUtf8().constData());
         db.exec(QStringLiteral("ATTACH '%1' AS tabdog").arg(c.tabdog).toUtf8().constData());
         if (paged) {
-            QListView* list = bench::pagedListLike(&window, like);
+            QListView* list = bench::listViewLike(&window, like);
             bench::PagedCatalogue model(db, QString());
             list->setModel(&model);
             window.show();
@@ -110,26 +111,6 @@ double bareStartup(const Company& c, const QWidget* like, bool paged) {
         }
     });
 }
-
-// Ends the program once a widget of the window has painted (the whole frame
-// is painted in that pass), as the program's own bench hook does.
-class EndAtFirstFrame : public QObject {
-public:
-    QWidget* window = nullptr;
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        const auto* w = qobject_cast<QWidget*>(o);
-        if (e->type() == QEvent::Paint && !done_ && w && w->window() == window) {
-            done_ = true;
-            QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-        }
-        return false;
-    }
-
-private:
-    bool done_ = false;
-};
 
 // The bare program: bare dogana completo tabdog windowWidth windowHeight
 // listX listY listWidth listHeight fontFamily fontPointSize.
@@ -148,9 +129,7 @@ int bareProgram(QApplication& app, const QStringList& a) {
     db.exec(QStringLiteral("ATTACH '%1' AS tabdog").arg(a[4]).toUtf8().constData());
     bench::PagedCatalogue model(db, QString());
     list->setModel(&model);
-    EndAtFirstFrame end;
-    end.window = &window;
-    app.installEventFilter(&end);
+    FineARiposo end(&window);
     window.show();
     const int code = app.exec();
     list->setModel(nullptr);
@@ -199,7 +178,7 @@ bench::Pair wholeProgram(const char* what, const QString& ini, const QString& do
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), qEnvironmentVariable("QT_QPA_PLATFORM"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    env.insert(QStringLiteral("VORKAN_BENCH_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
+    env.insert(QStringLiteral("VORKAN_BENCH_EXIT_WHEN_IDLE"), QStringLiteral("1"));
     QTemporaryDir runtime;  // private to the user, as Qt wants it
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     const QString vorkan = QCoreApplication::applicationDirPath() + QStringLiteral("/../app/vorkan");
@@ -262,7 +241,9 @@ int main(int argc, char** argv) {
         bench::print(qPrintable(QStringLiteral("%1 rows; bare twin reads the lines drawn").arg(models)), paged);
     }
 
-    std::printf("the whole program started until its main window has painted, median of %d runs [range]\n", kRuns);
+    std::printf("the whole program started until its main window is shown and idle, the catalogue counted, median of %d "
+                "runs [range]\n",
+                kRuns);
     {
         QTemporaryDir demo;
         QString errore;
@@ -274,7 +255,7 @@ int main(int argc, char** argv) {
             onDemo = wholeProgram("vorkan on the demo company", d.fileIni, d.dogana, d.completo, d.tabdog,
                                   config.filePath("config"));
         }
-        for (int models : {10000, 100000}) {
+        for (int models : {10000, 100000, 1000000}) {
             Company company(models);
             const bench::Pair p =
                 wholeProgram(qPrintable(QStringLiteral("vorkan on %1 catalogue rows").arg(models)), company.ini,

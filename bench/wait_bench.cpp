@@ -195,12 +195,20 @@ int main(int argc, char** argv) {
         std::printf("  %s\n", other ? "another program holding the models file 1 s at a time (0.2 s between)"
                                     : "the operators alone");
         Tally layer, bare;
+        // Each side first every other round, as the other benchmarks take them.
         for (int r = 0; r < kRounds; ++r) {
-            round(path, bareOperator, other, seconds, bare);
-            round(path, layerOperator, other, seconds, layer);
+            if (r % 2 == 0) {
+                round(path, bareOperator, other, seconds, bare);
+                round(path, layerOperator, other, seconds, layer);
+            } else {
+                round(path, layerOperator, other, seconds, layer);
+                round(path, bareOperator, other, seconds, bare);
+            }
         }
         report("layer", layer);
         report("bare", bare);
+        const double l = bench::figuresOf(layer.saves).median, b = bench::figuresOf(bare.saves).median;
+        std::printf("    median save: layer %.2f ms, bare %.2f ms, %.2fx\n", l, b, b > 0 ? l / b : 0.0);
     }
     return 0;
 }

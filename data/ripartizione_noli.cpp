@@ -101,6 +101,14 @@ ErroreDati RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente, const Ri
     // Each row's currency and rate of the three parts as stored, to tell
     // the articles whose freight the share-out changes.
     std::vector<std::array<std::pair<QString, double>, 3>> valute;
+    // Each row's parts as stored, to write only a row that a write would
+    // change: an amount, currency or rate missing is written in any case.
+    struct Memorizzata {
+        std::array<QString, 3> moneta;
+        bool mancante = false;
+        QVariant lordo;  // of the article on the form, which writes its typed mass too
+    };
+    std::vector<Memorizzata> memorizzate;
     try {
         ConsultaPreparata(
             QStringLiteral("SELECT rowid, Bol32Articolo, Bol35Lordo, Bol38Netto, BolANExtFrz, BolANExtImp, BolANItaFrz, "
@@ -121,9 +129,18 @@ ErroreDati RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente, const Ri
                 articoliTrovati.push_back(a);
                 posizioni.push_back(st.int64(Posizione));
                 auto& v = valute.emplace_back();
-                for (size_t p = 0; p < 3; ++p)
-                    v[p] = {NullStringa(st.value(Moneta + 2 * int(p))).trimmed(), NullNumero(st.value(Cambio + 2 * int(p)))};
-                if (suForm) return;
+                auto& m = memorizzate.emplace_back();
+                for (size_t p = 0; p < 3; ++p) {
+                    const QVariant importo = st.value(Importo + 2 * int(p)), moneta = st.value(Moneta + 2 * int(p)),
+                                   cambio = st.value(Cambio + 2 * int(p));
+                    m.moneta[p] = moneta.toString();
+                    m.mancante = m.mancante || importo.isNull() || moneta.isNull() || cambio.isNull();
+                    v[p] = {NullStringa(moneta).trimmed(), NullNumero(cambio)};
+                }
+                if (suForm) {
+                    m.lordo = st.value(Lordo);
+                    return;
+                }
                 lordo += a.Lordo;
                 netto += NullNumero(st.value(Netto));
             });
@@ -142,10 +159,12 @@ ErroreDati RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente, const Ri
     if (!transazione) return {};
     const auto quote = QuoteNoli(articoliTrovati, articoli, lordo, {t.ImportiNolo[1], t.ImportiNolo[2], t.ImportiNolo[3]});
 
-    // Every share written by one prepared statement (and the article on the
-    // form by a second, which writes its typed gross mass too), the rows
-    // first checked together, as an edit would check each, for another
-    // user's lock.
+    // Every share that changes written by one prepared statement (and the
+    // article on the form by a second, which writes its typed gross mass
+    // too), the rows to write first checked together, as an edit would check
+    // each, for another user's lock. A row that already holds what would be
+    // written is left alone: a confirmation that changes no share writes no
+    // row and waits for no one.
     static const QString kAggiorna = [] {
         QStringList colonne;
         for (const ColonneParte& parte : kParti)
@@ -162,18 +181,36 @@ ErroreDati RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente, const Ri
         const QString& moneta = t.MoneteNolo[size_t(p) + 1];
         valori << (moneta.isNull() ? QStringLiteral("") : moneta) << 0.0 << cambi[size_t(p)];
     }
+    std::array<QString, 3> moneteScritte;
+    for (size_t p = 0; p < 3; ++p) moneteScritte[p] = vk::db::rightTrimmed(valori[3 * qsizetype(p)].toString());
+    const auto daRiscrivere = [&](size_t i, bool suForm) {
+        const Memorizzata& m = memorizzate[i];
+        if (m.mancante) return true;
+        for (size_t p = 0; p < 3; ++p)
+            if (std::abs(quote[i][p] - articoliTrovati[i].Importo[p]) > 1e-9 || m.moneta[p] != moneteScritte[p] ||
+                valute[i][p].second != cambi[p])
+                return true;
+        return suForm && (m.lordo.isNull() || NullNumero(m.lordo) != corrente->Lordo);
+    };
     int errore = 0;
     QString descrizione;
     try {
-        vk::db::Connection& connessione = stato::archivi.WsModelli().connection();
-        const QString schema = stato::archivi.DbModelli.schemaName();
-        // Another user's lock on any row refuses the whole share-out before
-        // anything is written.
-        connessione.acquireLocks(schema, QStringLiteral("ModelloArticoli"), posizioni);
+        std::vector<qint64> righeScritte;
+        std::vector<size_t> scritte;
+        for (size_t i = 0; i < articoliTrovati.size(); ++i)
+            if (daRiscrivere(i, corrente && corrente->Numero == articoliTrovati[i].Numero)) {
+                scritte.push_back(i);
+                righeScritte.push_back(posizioni[i]);
+            }
+        // Another user's lock on any row to write refuses the whole
+        // share-out before anything is written.
+        if (!scritte.empty())
+            stato::archivi.WsModelli().connection().acquireLocks(stato::archivi.DbModelli.schemaName(),
+                                                                 QStringLiteral("ModelloArticoli"), righeScritte);
         // The rows are sent together (on a server, one round trip for all).
         std::vector<QVariantList> righe;
-        righe.reserve(articoliTrovati.size());
-        for (size_t i = 0; i < articoliTrovati.size(); ++i) {
+        righe.reserve(scritte.size());
+        for (const size_t i : scritte) {
             for (int p = 0; p < 3; ++p) valori[3 * p + 1] = quote[i][size_t(p)];
             QVariantList riga = valori;
             const bool suForm = corrente && corrente->Numero == articoliTrovati[i].Numero;
@@ -185,7 +222,7 @@ ErroreDati RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente, const Ri
             riga << posizioni[i];
             righe.push_back(std::move(riga));
         }
-        EseguiPreparataPerRighe(kAggiornaRiga, righe);
+        if (!righe.empty()) EseguiPreparataPerRighe(kAggiornaRiga, righe);
         if (rivaluta) {
             std::vector<int> cambiati;
             for (size_t i = 0; i < articoliTrovati.size(); ++i) {

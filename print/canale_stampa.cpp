@@ -185,21 +185,21 @@ bool InviaStampaPorta(const QString& cartellaDati, const QString& file, const QS
 }
 
 void DisegnaPagina(QPainter& painter, const std::vector<TestoPosizionato>& pagina, double dpi) {
+    CaratteriStampa caratteri;
+    DisegnaPagina(painter, pagina, dpi, caratteri);
+}
+
+void DisegnaPagina(QPainter& painter, const std::vector<TestoPosizionato>& pagina, double dpi, CaratteriStampa& caratteri) {
     const double altezzaRiga = dpi / 6.0;
-    // One font per pitch on the page, made once: point size 100 / pitch, as
-    // the printer fonts of each pitch are sized, and letter spacing that
+    // One font per pitch, made once for the print: point size 100 / pitch,
+    // as the printer fonts of each pitch are sized, and letter spacing that
     // makes the face's own advance exactly one column of the pre-printed
     // form, so a whole line is drawn with one call and still lands on its
     // columns.
-    struct Carattere {
-        QFont font;
-        double ascesa = 0;
-    };
-    std::map<int, Carattere> caratteri;
     int corrente = 0;
     for (const TestoPosizionato& t : pagina) {
         auto [it, nuovo] = caratteri.try_emplace(t.passo);
-        Carattere& c = it->second;
+        CarattereStampa& c = it->second;
         if (nuovo) {
             c.font = QFont(QStringLiteral("DejaVu Sans Mono"));
             c.font.setStyleHint(QFont::Monospace);
@@ -244,10 +244,11 @@ bool DisegnaPagine(const std::vector<std::vector<TestoPosizionato>>& pagine, con
     QPainter painter;
     if (!painter.begin(&printer)) return false;
     bool prima = true;
+    CaratteriStampa caratteri;
     for (const auto* pagina : piene) {
         if (!prima) printer.newPage();
         prima = false;
-        DisegnaPagina(painter, *pagina, printer.resolution());
+        DisegnaPagina(painter, *pagina, printer.resolution(), caratteri);
     }
     return painter.end();
 }

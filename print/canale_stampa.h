@@ -7,9 +7,11 @@
 // file when the machine has no printer). The raw file of a real print on the
 // raw route is handed to the data folder's PRTDOG program.
 #include <QByteArray>
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <vector>
 
 // The control sequences of the chosen printer; ESC/P unless the printer's
@@ -120,8 +122,16 @@ bool InviaStampaPorta(const QString& cartellaDati, const QString& file, const QS
 // `filePdf` is given or no printer is installed. Pages are 10 x 12 inches,
 // line height 1/6 inch, DejaVu Sans Mono placed at the page's pitch so every
 // column keeps its place. No blank sheet follows the last page.
-// One page's lines on a painter whose device has `dpi` dots per inch.
+// One page's lines on a painter whose device has `dpi` dots per inch, with
+// the fonts of each pitch made once for the whole print on that device
+// (`caratteri`, filled as pitches first appear; the fonts of one device).
 class QPainter;
+struct CarattereStampa {
+    QFont font;
+    double ascesa = 0;
+};
+using CaratteriStampa = std::map<int, CarattereStampa>;
+void DisegnaPagina(QPainter& painter, const std::vector<TestoPosizionato>& pagina, double dpi, CaratteriStampa& caratteri);
 void DisegnaPagina(QPainter& painter, const std::vector<TestoPosizionato>& pagina, double dpi);
 bool DisegnaPagine(const std::vector<std::vector<TestoPosizionato>>& pagine, const QString& stampante,
                    const QString& filePdf);

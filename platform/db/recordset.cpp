@@ -510,10 +510,13 @@ void Recordset::addNew() {
 }
 
 Statement& Recordset::writeStatement(EditMode mode) {
-    QString key = table_->qualifiedName + (mode == EditMode::Edit ? QStringLiteral(" U ") : QStringLiteral(" I "));
-    key.reserve(key.size() + int(dirty_.size()));
-    for (bool d : dirty_) key += d ? QLatin1Char('1') : QLatin1Char('0');
-    return conn_.statement(key, [this, mode] {
+    if (writeKey_.mode != mode || writeKey_.dirty != dirty_) {
+        QString key = table_->qualifiedName + (mode == EditMode::Edit ? QStringLiteral(" U ") : QStringLiteral(" I "));
+        key.reserve(key.size() + int(dirty_.size()));
+        for (bool d : dirty_) key += d ? QLatin1Char('1') : QLatin1Char('0');
+        writeKey_ = {mode, dirty_, std::move(key)};
+    }
+    return conn_.statement(writeKey_.key, [this, mode] {
         const auto& cols = table_->columns;
         QString names, sets;
         int n = 0;

@@ -175,6 +175,14 @@ private:
     void store(bool ahead);
     // The update or insert statement of the columns set in this edit.
     Statement& writeStatement(EditMode mode);
+    // The key of the last write's statement: a loop that writes row after
+    // row setting the same columns finds its statement without spelling the
+    // key again.
+    struct WriteKey {
+        EditMode mode = EditMode::None;
+        std::vector<bool> dirty;
+        QString key;
+    } writeKey_;
 };
 
 }  // namespace vk::db

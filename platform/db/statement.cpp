@@ -4,6 +4,7 @@
 #include "platform/db/pg_engine.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <charconv>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -53,6 +54,7 @@ Statement::Statement(sqlite3* db, const QString& sql, bool persistent) : db_(db)
         stmt_ = nullptr;
         throw e;
     }
+    bound_.assign(size_t(sqlite3_bind_parameter_count(stmt_)), false);
 }
 
 // The server side of a statement: its text in the server's dialect, the
@@ -151,7 +153,9 @@ Statement::Statement(PgLink* link, const QString& sql, bool persistent) : pg_(st
 
 Statement::~Statement() { sqlite3_finalize(stmt_); }
 
-Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_), pg_(std::move(other.pg_)) {
+Statement::Statement(Statement&& other) noexcept
+    : db_(other.db_), stmt_(other.stmt_), pg_(std::move(other.pg_)), bound_(std::move(other.bound_)),
+      boundCount_(other.boundCount_), started_(other.started_) {
     other.stmt_ = nullptr;
 }
 
@@ -162,6 +166,9 @@ Statement& Statement::operator=(Statement&& other) noexcept {
         stmt_ = other.stmt_;
         other.stmt_ = nullptr;
         pg_ = std::move(other.pg_);
+        bound_ = std::move(other.bound_);
+        boundCount_ = other.boundCount_;
+        started_ = other.started_;
     }
     return *this;
 }
@@ -217,6 +224,10 @@ void Statement::bind(int index, const QVariant& v) {
         }
     }
     if (rc != SQLITE_OK) throw sqliteError(db_, rc);
+    if (!bound_[size_t(index - 1)]) {
+        bound_[size_t(index - 1)] = true;
+        ++boundCount_;
+    }
 }
 
 void Statement::bindAll(const QVariantList& values, int first) {
@@ -228,6 +239,10 @@ bool Statement::step() {
         if (!pg_->executed) pg_->execute();
         ++pg_->row;
         return pg_->row < PQntuples(pg_->result);
+    }
+    if (!started_) {
+        nullUnbound();
+        started_ = true;
     }
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
@@ -253,7 +268,7 @@ void Statement::runEach(const std::vector<QVariantList>& rows) {
             }
             while (step()) {
             }
-            sqlite3_reset(stmt_);
+            rewind();
         }
         if (pg_) pg_->link->flushQueued();
     } catch (...) {
@@ -289,8 +304,23 @@ void Statement::reset() {
         pg_->nulls.clear();
         return;
     }
+    rewind();
+}
+
+void Statement::rewind() {
     sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
+    started_ = false;
+    if (boundCount_ == 0) return;
+    std::fill(bound_.begin(), bound_.end(), false);
+    boundCount_ = 0;
+}
+
+// What an earlier run bound stays bound after a reset: a parameter this run
+// left unbound is made null, so that no run ever sees another's values.
+void Statement::nullUnbound() {
+    if (boundCount_ == int(bound_.size())) return;
+    for (size_t i = 0; i < bound_.size(); ++i)
+        if (!bound_[i]) sqlite3_bind_null(stmt_, int(i) + 1);
 }
 
 // On the server the description of the columns comes with the rows: asked

@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -65,9 +66,18 @@ public:
 private:
     struct Server;
 
+    // The parameters a run has bound: a run that binds every one (a row
+    // written whole) leaves nothing to clear; one that binds fewer has the
+    // rest made null before it steps, as a fresh statement has them.
+    void rewind();
+    void nullUnbound();
+
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
     std::unique_ptr<Server> pg_;
+    std::vector<bool> bound_;
+    int boundCount_ = 0;
+    bool started_ = false;  // the run has stepped
 };
 
 // Quotes an identifier for SQL text.

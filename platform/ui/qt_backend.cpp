@@ -44,6 +44,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace vk::ui {
@@ -143,6 +144,10 @@ private:
     int drawnFixedRows_ = -1, drawnFixedCols_ = -1;
     std::vector<int> drawnAlign_;
     RowsModel* rows_ = nullptr;  // a list box's lines, read as they are drawn
+    // The control's font as last made into a Qt font, made again only when
+    // the control's font changes.
+    std::optional<Font> madeFont_;
+    QFont qtFont_;
 };
 
 // Catches the events of a form's widgets before Qt acts on them.
@@ -698,7 +703,12 @@ void QtControlView::sync() {
     if (c.behind()) widget->lower();
     syncGeometry();
     widget->setEnabled(c.enabled());
-    widget->setFont(toQFont(c.font()));
+    if (!madeFont_ || *madeFont_ != c.font()) {
+        madeFont_ = c.font();
+        qtFont_ = toQFont(c.font());
+    }
+    // A caption narrowed to fit (fitCaption) starts again from the control's font.
+    if (widget->font() != qtFont_) widget->setFont(qtFont_);
     widget->setToolTip(c.toolTip);
     QPalette pal = widget->palette();
     // The text colours of the enabled states only: a disabled control keeps

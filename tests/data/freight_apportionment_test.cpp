@@ -258,12 +258,61 @@ TEST_F(FreightApportionment, ARowThatCannotBeWrittenLeavesEveryRowAsItWas) {
                                     "3 | 33.34 EU 1 | 16.66 400 1.25 | 0  1"}));
 }
 
+// A share-out writes only the rows whose share, currency or rate it changes:
+// another user editing an article whose freight stays as it is holds up
+// no one, while a row that must change is still refused.
+TEST_F(FreightApportionment, OnlyTheRowsWhoseFreightChangesAreWritten) {
+    // Article 1 has every part forced: its share never moves.
+    modello(company_, {{1, 1, "EIC", 20}, {2, 1}, {3, 1}}, {300, 100, 50, 0});
+    stato::modello.StatoArticoli.NumeroArticoli = 3;
+    ASSERT_EQ(RicalcolaNoliArticoli().numero, 0);
+    const QStringList condivisi = righe();
+    vk::test::LockHeldElsewhere altro(company_.doganaPath(), "ModelloArticoli", "Bol32Articolo = 1");
+    ASSERT_TRUE(altro.ok());
+    EXPECT_EQ(RicalcolaNoliArticoli().numero, 0);
+    EXPECT_EQ(righe(), condivisi);
+    // New freight moves articles 2 and 3 only.
+    stato::modello.RecTestata.ImportiNolo = {400, 200, 50, 0};
+    EXPECT_EQ(RicalcolaNoliArticoli().numero, 0);
+    EXPECT_EQ(righe(), (QStringList{"1 | 20 EU 1 | 20 400 1.25 | 20  1", "2 | 66.67 EU 1 | 16.67 400 1.25 | 0  1",
+                                    "3 | 113.33 EU 1 | 13.33 400 1.25 | -20  1"}));
+    // Article 2 held: a share of its own to change refuses the share-out.
+    vk::test::LockHeldElsewhere secondo(company_.doganaPath(), "ModelloArticoli", "Bol32Articolo = 2");
+    ASSERT_TRUE(secondo.ok());
+    stato::modello.RecTestata.ImportiNolo = {300, 100, 50, 0};
+    EXPECT_EQ(RicalcolaNoliArticoli().numero, 3260);
+}
+
 // The articles whose freight the share-out changes (amount, currency or
 // rate) are handed on inside its transaction, after their shares are
 // written: what is written there commits with the shares, and a failure
 // there rolls the shares back too.
 class FreightRevaluation : public vk::test::OnEachEngine {};
 VK_ON_EACH_ENGINE(FreightRevaluation);
+
+// A confirmation that changes no share writes no article row: with every
+// write to the rows refused, it still succeeds, and values nothing again.
+TEST_P(FreightRevaluation, ASecondShareOutWithNothingChangedWritesNoRow) {
+    CompanyFixture company(GetParam());
+    modello(company, {{1, 1}, {2, 3}}, {100, 60, 40, 0}, {"EU", "EU", "", ""});
+    stato::modello.StatoArticoli.NumeroArticoli = 2;
+    ASSERT_EQ(RicalcolaNoliArticoli().numero, 0);
+    const QStringList condivisi = righe();
+    company.refuseWrites("NoliFermi", "UPDATE", "ModelloArticoli", "riga riscritta");
+    std::vector<int> rivalutati{-1};
+    const auto valuta = [&rivalutati](const std::vector<int>& articoli) {
+        rivalutati = articoli;
+        return ErroreDati{};
+    };
+    EXPECT_EQ(RicalcolaNoliArticoli(nullptr, valuta).numero, 0);
+    EXPECT_EQ(righe(), condivisi);
+    EXPECT_EQ(rivalutati, std::vector<int>{-1});
+    // The refusal holds for a share that does change.
+    stato::modello.RecTestata.ImportiNolo = {120, 80, 40, 0};
+    EXPECT_NE(RicalcolaNoliArticoli(nullptr, valuta).numero, 0);
+    EXPECT_EQ(righe(), condivisi);
+    company.allowWrites("NoliFermi", "ModelloArticoli");
+}
 
 TEST_P(FreightRevaluation, TheArticlesWhoseFreightChangedAreValuedInTheSameTransaction) {
     CompanyFixture company(GetParam());

@@ -120,6 +120,27 @@ TEST_P(WorkspaceEngines, ExecuteIsAllOrNothing) {
     EXPECT_EQ(db.execute(QStringLiteral("INSERT INTO Codici (CODICE) VALUES (?)"), {QStringLiteral("x")}, false), 1);
 }
 
+// A statement kept for the next run keeps what the last run bound: a run
+// that binds fewer parameters finds the others null, never the values of
+// the run before (a row written whole binds them all).
+TEST_P(WorkspaceEngines, AParameterARunLeavesUnboundIsNullNotTheLastRunsValue) {
+    Workspace ws;
+    use(ws);
+    auto db = ws.openDatabase(make(QStringLiteral("a.mdb"), kModels));
+    const auto count = [&ws](const QVariantList& values) {
+        Statement& st = ws.connection().statement(QStringLiteral("SELECT count(*) FROM Articoli WHERE Rif = ? OR Num = ?"));
+        st.bindAll(values);
+        st.step();
+        const qint64 n = st.int64(0);
+        st.reset();
+        return n;
+    };
+    EXPECT_EQ(count({1, 4}), 3);
+    EXPECT_EQ(count({9}), 0);
+    EXPECT_EQ(count({3, 2}), 3);
+    EXPECT_EQ(count({1}), 2);
+}
+
 TEST_P(RecordsetEngines, SeekComparisonsOnATwoColumnKey) {
     Workspace ws;
     use(ws);

@@ -2,6 +2,7 @@
 // key and mouse events: the same order of events as headless.
 #include "platform/core/message_box.h"
 #include "platform/ui/qt_backend.h"
+#include "platform/ui/screen.h"
 
 #include <QAbstractButton>
 #include <QFontMetrics>
@@ -401,6 +402,33 @@ TEST_F(uiQtWindow, GridCellsAreDrawnWithTheControlsLooks) {
     EXPECT_FALSE(grey(3, 0));
     EXPECT_TRUE(grey(0, 1));
     EXPECT_EQ(horizontal(3, 2), Qt::AlignLeft);
+    f.unload();
+}
+
+// A control's widget takes the control's font whenever it changes, and a
+// caption narrowed to fit its button is drawn at the font's own width again
+// once a caption that fits replaces it.
+TEST_F(uiQtWindow, AWidgetFollowsItsControlsFontAndCaption) {
+    Entry f;
+    f.show();
+    QCoreApplication::processEvents();
+    auto* button = static_cast<QPushButton*>(widgetOf(f.ok));
+    const int ownStretch = toQFont(f.ok.font()).stretch();
+    EXPECT_EQ(button->font(), toQFont(f.ok.font()));
+    f.ok.setFont(Font{QStringLiteral("MS Sans Serif"), 12, true});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(button->font().bold());
+    EXPECT_EQ(button->font().pointSizeF(), 12);
+    f.ok.setCaption(QStringLiteral("UNA DIDASCALIA MOLTO PIU' LUNGA DEL PULSANTE"));
+    QCoreApplication::processEvents();
+    EXPECT_LT(button->font().stretch(), toQFont(f.ok.font()).stretch());
+    f.ok.setCaption(QStringLiteral("OK"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(button->font(), toQFont(f.ok.font()));
+    f.ok.setFont(Font{});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(button->font().bold());
+    EXPECT_EQ(button->font().stretch(), ownStretch);
     f.unload();
 }
 
