@@ -216,6 +216,14 @@ protected:
         stato::archivi.WsModelli().connectServer(QString());
         stato::azzera();
     }
+    // The settings file of company ACME, made anew, naming `connessione` as its server.
+    QString iniServer(const QString& connessione) {
+        const QString ini = dir.file("VorkanIm.ini");
+        QFile::remove(ini);
+        ScriviIni(ini, "BASE", "DITTA", QStringLiteral("ACME"));
+        ScriviIni(ini, "BASE", "SERVER", connessione);
+        return ini;
+    }
     vk::test::ServerDatabase server;
     TempFolder dir;
     ConfigHome home;
@@ -252,10 +260,7 @@ TEST_F(AmbienteServer, AServerThatCannotBeReachedIsToldAndNothingIsLost) {
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.server.toStdString());
-        const QString ini = dir.file("VorkanIm.ini");
-        QFile::remove(ini);
-        ScriviIni(ini, "BASE", "DITTA", QStringLiteral("ACME"));
-        ScriviIni(ini, "BASE", "SERVER", c.server);
+        const QString ini = iniServer(c.server);
         const QByteArray prima = dir.read("VorkanIm.ini");
         ImpostaCostanti();
         vk::ScopedMessageBoxes boxes;
@@ -317,10 +322,7 @@ TEST_F(AmbienteServer, ARefusedServerArchiveIsToldInItsOwnWordsNotAsAMissingComp
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.titolo.toStdString());
-        const QString ini = dir.file("VorkanIm.ini");
-        QFile::remove(ini);
-        ScriviIni(ini, "BASE", "DITTA", QStringLiteral("ACME"));
-        ScriviIni(ini, "BASE", "SERVER", c.server);
+        const QString ini = iniServer(c.server);
         ImpostaCostanti();
         vk::ScopedMessageBoxes boxes;
         boxes.expect(c.dettaglio, vk::vbCancel, "PRANEL - ERRORE");

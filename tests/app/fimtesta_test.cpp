@@ -186,10 +186,7 @@ TEST(FimTestaConferma, AFileHeldByAnotherProgramIsToldInUseAndTheSaveCanBeRepeat
     DittaProva ditta;
     // A save waits for the file as long as the workspace's busy timeout: the
     // hold below outlasts a short one.
-    struct AttesaBreve {
-        AttesaBreve() { stato::archivi.WsModelli().setBusyTimeout(300); }
-        ~AttesaBreve() { stato::archivi.WsModelli().setBusyTimeout(5000); }
-    } attesa;
+    vk::test::AttesaBreve attesa(300);
     sqlite3* altro = nullptr;
     ASSERT_EQ(sqlite3_open_v2(ditta.dogana().toUtf8().constData(), &altro, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
     const auto tieni = [&] { return sqlite3_exec(altro, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); };

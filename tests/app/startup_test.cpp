@@ -91,11 +91,7 @@ TEST(AvvioFinestra, FailureBoxesEndTheApplicationOrRetryTheFile) {
 // once that program has let go, goes on with the start-up.
 TEST(AvvioFinestra, ACompanyFileHeldByAnotherProgramIsToldInUseAndRetryOpensIt) {
     DittaProva ditta;
-    // The wait for the file is the workspace's busy timeout: kept short here.
-    struct AttesaBreve {
-        AttesaBreve() { stato::archivi.WsModelli().setBusyTimeout(200); }
-        ~AttesaBreve() { stato::archivi.WsModelli().setBusyTimeout(5000); }
-    } attesa;
+    vk::test::AttesaBreve attesa(200);
     sqlite3* altro = nullptr;
     ASSERT_EQ(sqlite3_open_v2(ditta.dogana().toUtf8().constData(), &altro, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(altro, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
