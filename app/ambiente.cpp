@@ -12,6 +12,7 @@
 #include "platform/core/paths.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "platform/db/pg_engine.h"
 
 #include "platform/ui/screen.h"
 
@@ -55,25 +56,41 @@ int boxAvvio(const QString& testo, int flags, const QString& titolo = QString())
 }
 
 // Opens one database, offering Retry and Cancel under "PRANEL - ERRORE"
-// for as long as it fails; false when the operator cancels.
-bool apriArchivio(vk::db::Database& db, const QString& path, const QString& testo) {
+// for as long as it fails; false when the operator cancels. `mancante`
+// ("SOCIETA' INESISTENTE", "TABELLE DOGANALI INESISTENTI") heads the box of
+// an archive that is not there (or not one of ours); an archive held by
+// another program, a server database that compares codes otherwise and an
+// archive closed to this user are each told in their own words.
+bool apriArchivio(vk::db::Database& db, const QString& path, const QString& mancante) {
     for (;;) {
         try {
             db = stato::archivi.WsModelli().openDatabase(path);
             return true;
         } catch (const vk::db::DbError& e) {
-            // On a server the database named is the server's, and a refusal
-            // other than a missing archive says what it is (the server gone,
-            // a database that compares codes otherwise, a schema that is not
-            // the company's).
-            QString dove = path;
-            if (stato::archivi.WsModelli().onServer())
-                dove = e.number() == vk::db::errFileNotFound
-                           ? QStringLiteral("Nel %1 manca l'archivio %2.")
-                                 .arg(stato::archivi.WsModelli().serverPlace(), QFileInfo(path).completeBaseName().toLower())
-                           : e.description();
-            stato::messaggi.RispostaMsg = int16_t(boxAvvio(testo + QLatin1Char('\n') + dove, vk::vbRetryCancel | vk::vbCritical,
-                                            QStringLiteral("PRANEL - ERRORE")));
+            // On a server the archive named is the server's schema, and a
+            // refusal keeps the server's own words.
+            const bool server = stato::archivi.WsModelli().onServer();
+            const QString archivio = QFileInfo(path).completeBaseName().toLower();
+            const QString dove = server ? QStringLiteral("L'archivio %1 nel %2.").arg(archivio, stato::archivi.WsModelli().serverPlace())
+                                        : path;
+            QString testo;
+            switch (e.number()) {
+            case vk::db::errBusy: testo = TestoArchivioOccupato() + QLatin1Char('\n') + dove; break;
+            case vk::db::errServerCollation:
+                testo = QStringLiteral("IL DATABASE DEL SERVER NON E' ADATTO ALLA DITTA\n") + e.description();
+                break;
+            case vk::db::errNoPermission:
+                testo = QStringLiteral("ACCESSO ALL'ARCHIVIO NON CONSENTITO A QUESTO UTENTE\n") + dove + QLatin1Char('\n') +
+                        e.description();
+                break;
+            case vk::db::errFileNotFound:
+                testo = mancante + QLatin1Char('\n') +
+                        (server ? QStringLiteral("Nel %1 manca l'archivio %2.").arg(stato::archivi.WsModelli().serverPlace(), archivio)
+                                : path);
+                break;
+            default: testo = mancante + QLatin1Char('\n') + (server ? e.description() : path); break;
+            }
+            stato::messaggi.RispostaMsg = int16_t(boxAvvio(testo, vk::vbRetryCancel | vk::vbCritical, QStringLiteral("PRANEL - ERRORE")));
             if (stato::messaggi.RispostaMsg != vk::vbRetry) return false;
         }
     }
@@ -101,7 +118,9 @@ bool collegaServer(const QString& connessione) {
 
 QString FlussoDaRigaComando(const QString& rigaComando) {
     if (rigaComando.isEmpty() || rigaComando.at(0) == QLatin1Char(' ')) return QStringLiteral("I");
-    return rigaComando.left(1);
+    const QString lettera = rigaComando.left(1).toUpper();
+    if (lettera == QLatin1String("I") || lettera == QLatin1String("E")) return lettera;
+    return QString();
 }
 
 QStringList FileIniCercati(const QString& rigaComando) {
@@ -137,6 +156,15 @@ void ImpostaCostanti() {
 
 EsitoAvvio InizializzaAmbiente(const QString& rigaComando) {
     stato::impostazioni.TipoFlusso = FlussoDaRigaComando(rigaComando);
+    if (stato::impostazioni.TipoFlusso.isEmpty()) {
+        // Any other letter would key catalogue rows of no flow: refused
+        // before anything is read or opened.
+        boxAvvio(QStringLiteral("FLUSSO \"%1\" INESISTENTE: LA RIGA DI COMANDO DEVE INIZIARE CON I (IMPORT) O E (EXPORT), "
+                                "UNO SPAZIO E IL FILE DI DEFINIZIONE AMBIENTE")
+                     .arg(rigaComando.left(1)),
+                 vk::vbOKOnly | vk::vbCritical, QStringLiteral("PRANEL - ERRORE"));
+        return EsitoAvvio::Termina;
+    }
     stato::impostazioni.FileIni = FileIniDaRigaComando(rigaComando);
     if (stato::impostazioni.FileIni.isEmpty()) {
         // The operator learns where the file was looked for, so a mistyped
@@ -153,6 +181,11 @@ EsitoAvvio InizializzaAmbiente(const QString& rigaComando) {
     stato::impostazioni.ColoriEvidenza[1] = evidenzia.isEmpty() || !ok ? 12632319 : colore;
 
     const PercorsiAzienda percorsi = LeggiPercorsiAzienda(stato::impostazioni.FileIni);
+    if (!percorsi.errore.isEmpty()) {
+        // The key to put right, rather than a path that names no company.
+        boxAvvio(percorsi.errore, vk::vbOKOnly | vk::vbCritical, QStringLiteral("PRANEL - ERRORE"));
+        return EsitoAvvio::Termina;
+    }
     stato::impostazioni.DittaCorrente = percorsi.ditta;
     stato::impostazioni.CartellaDati = percorsi.cartellaDati;
     stato::impostazioni.PercorsoCompleto = percorsi.completo;

@@ -7,8 +7,9 @@
 #include <QString>
 #include <QStringList>
 
-// The flow letter: the command line's first character as it is ("I" when
-// it is blank or the line is empty).
+// The flow letter: "I" or "E" from the command line's first character, in
+// either case ("I" when it is blank or the line is empty); empty for any
+// other character, which names no flow.
 QString FlussoDaRigaComando(const QString& rigaComando);
 
 // The settings file: the command line from its third character on, or

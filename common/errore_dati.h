@@ -5,9 +5,35 @@
 // layer fills it and returns it; the screen that called shows it, once its
 // transaction is over.
 #include "platform/core/message_box.h"
+#include "platform/db/db_error.h"
 
 #include <QString>
 #include <cstdint>
+
+// Whether the engine's error says that another program kept the archive
+// busy past the wait: nothing was changed, and the operation (a save, a
+// reading) may be repeated once that program has let go.
+inline bool ArchivioOccupato(int numero) { return numero == vk::db::errBusy; }
+
+// What the operator reads about a busy archive, in the program's words.
+inline QString TestoArchivioOccupato() {
+    return QStringLiteral("L'ARCHIVIO E' IN USO DA UN ALTRO PROGRAMMA: RIPROVARE TRA POCO");
+}
+
+// A box's text about an engine error: for a busy archive the program's
+// words come first, and the text (the engine's number and words) follows
+// as a detail; any other error's text as it is.
+inline QString ConAvvisoOccupato(int numero, const QString& testo) {
+    if (!ArchivioOccupato(numero) || testo.startsWith(TestoArchivioOccupato())) return testo;
+    return TestoArchivioOccupato() + QLatin1Char('\n') + testo;
+}
+
+// The standard box of a failed write: the operation's headline, the
+// caller's context and the engine's number and text.
+inline QString TestoErroreScrittura(const QString& operazione, const QString& contesto, int numero,
+                                    const QString& descrizione) {
+    return ConAvvisoOccupato(numero, QStringLiteral("%1\n%2\nErrore:  %3 - %4").arg(operazione, contesto).arg(numero).arg(descrizione));
+}
 
 struct ErroreDati {
     int numero = 0;        // the engine's error number (1 when it gave none)
@@ -36,7 +62,7 @@ inline ErroreDati ErroreMotore(int numero, const QString& descrizione) {
     ErroreDati e;
     e.numero = numero ? numero : 1;
     e.descrizione = descrizione;
-    e.testo = QStringLiteral("%1: %2").arg(numero).arg(descrizione);
+    e.testo = ConAvvisoOccupato(numero, QStringLiteral("%1: %2").arg(numero).arg(descrizione));
     return e;
 }
 
@@ -45,7 +71,7 @@ inline ErroreDati ErroreConTesto(int numero, const QString& testo, int stile = v
                                  const QString& titolo = QString()) {
     ErroreDati e;
     e.numero = numero ? numero : 1;
-    e.testo = testo;
+    e.testo = ConAvvisoOccupato(numero, testo);
     e.descrizione = testo;
     e.stile = stile;
     e.titolo = titolo;
@@ -58,7 +84,7 @@ inline ErroreDati ErroreApertura(const QString& titolo, int numero, const QStrin
     ErroreDati e;
     e.numero = numero ? numero : 1;
     e.descrizione = testo;
-    e.testo = testo;
+    e.testo = ConAvvisoOccupato(numero, testo);
     e.titolo = titolo;
     e.stile = vk::vbRetryCancel | vk::vbExclamation | vk::vbDefaultButton1;
     e.riprovabile = true;

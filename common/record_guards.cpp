@@ -34,10 +34,7 @@ ErroreDati esegui(const Operazione& op, const QString& contesto, const std::func
     ErroreDati errore;
     errore.numero = numero;
     errore.descrizione = descrizione;
-    errore.testo = QStringLiteral("%1\n%2\nErrore:  %3 - %4")
-                       .arg(QLatin1String(op.testo), contesto)
-                       .arg(numero)
-                       .arg(descrizione);
+    errore.testo = TestoErroreScrittura(QLatin1String(op.testo), contesto, numero, descrizione);
     errore.titolo = QLatin1String(op.titolo);
     errore.stile = vk::vbOKOnly | vk::vbCritical;
     return errore;

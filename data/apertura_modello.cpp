@@ -169,7 +169,7 @@ ErroreDati EliminaModello(int32_t modello) {
     } catch (const vk::db::DbError& e) {
         ErroreDati errore = ErroreConTesto(
             e.number(),
-            QStringLiteral("ERRORE CANCELLAZIONE\nMODELLO %1\nErrore:  %2 - %3").arg(modello).arg(e.number()).arg(e.description()),
+            TestoErroreScrittura(QStringLiteral("ERRORE CANCELLAZIONE"), QStringLiteral("MODELLO %1").arg(modello), e.number(), e.description()),
             vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN: ERRORE DELETE"));
         errore.descrizione = e.description();
         return errore;

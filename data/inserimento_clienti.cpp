@@ -19,7 +19,7 @@ const QString kContesto = QStringLiteral("ANAGRAFICA CLIENTI");
 // A failure outside the guarded record operations, in their box's words.
 ErroreDati errore(const char* titolo, const char* testo, const vk::db::DbError& e) {
     ErroreDati r = ErroreConTesto(
-        e.number(), QStringLiteral("%1\n%2\nErrore:  %3 - %4").arg(QLatin1String(testo), kContesto).arg(e.number()).arg(e.description()),
+        e.number(), TestoErroreScrittura(QLatin1String(testo), kContesto, e.number(), e.description()),
         vk::vbOKOnly | vk::vbCritical, QLatin1String(titolo));
     r.descrizione = e.description();
     return r;

@@ -37,7 +37,7 @@ constexpr std::array<ColonneParte, 3> kParti = {{
 // were (and a caller's transaction is aborted with them).
 ErroreDati segnala(int numero, const QString& descrizione) {
     ErroreDati errore = ErroreConTesto(
-        numero, QStringLiteral("ERRORE AGGIORNAMENTO\nNOLI DEGLI ARTICOLI\nErrore:  %1 - %2").arg(numero).arg(descrizione),
+        numero, TestoErroreScrittura(QStringLiteral("ERRORE AGGIORNAMENTO"), QStringLiteral("NOLI DEGLI ARTICOLI"), numero, descrizione),
         vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN: ERRORE UPDATE"));
     errore.descrizione = descrizione;
     return errore;

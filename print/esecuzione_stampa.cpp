@@ -85,6 +85,15 @@ bool EseguiStampa(const QString& codice, const std::vector<PaginaStampa>& pagine
     const double righeIniziali = righe ? *righe : LeggiRigheIniziali(codice);
     for (const PaginaStampa& p : pagine) canale.ScriviPagina(p, righeIniziali);
 
+    // The prints' folder is the user's alone, made so again before a print
+    // is written into it: one that cannot be is told, and nothing is written.
+    QString cartellaNegata;
+    vk::workingFolder(&cartellaNegata);
+    if (!cartellaNegata.isEmpty()) {
+        vk::MsgBox(QStringLiteral("IMPOSSIBILE PREPARARE LA CARTELLA DELLE STAMPE, RISERVATA ALL'UTENTE\n") + cartellaNegata,
+                   vk::vbOKOnly | vk::vbCritical);
+        return false;
+    }
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         vk::MsgBox(QStringLiteral("Il nome dell'archivio ") + file + QStringLiteral(" non e' corretto"), vk::vbOKOnly,

@@ -155,8 +155,8 @@ void TotalErr::ForzaCalcolati() {
     if (NoloTestata) NoloTestata(TestoNumeroSemplice(d.BolTotQuadrNolo));
     try {
         ScriviTotaliBollaBase(stato::archivi.DbModelli, stato::modello.RifModello, d, stato::modello.RecTestata);
-    } catch (const vk::db::DbError&) {
-        vk::MsgBox(QStringLiteral("ERRORE NELL'AGGIORNAMENTO DEI TOTALI GENERALI"), vk::vbOKOnly);
+    } catch (const vk::db::DbError& e) {
+        vk::MsgBox(ConAvvisoOccupato(e.number(), QStringLiteral("ERRORE NELL'AGGIORNAMENTO DEI TOTALI GENERALI")), vk::vbOKOnly);
     }
 }
 

@@ -54,7 +54,7 @@ int16_t PreparaModello() {
     bool piedeTrovato = false;
     // A failure is shown and its number returned (1 when it has none).
     const auto segnala = [](const vk::db::DbError& e) {
-        vk::MsgBox(e.description(), vk::vbOKOnly);
+        vk::MsgBox(ConAvvisoOccupato(e.number(), e.description()), vk::vbOKOnly);
         return int16_t(e.number() ? e.number() : 1);
     };
     try {
@@ -164,7 +164,7 @@ ErroreDati scriviConferma(StatoControlliTestata& stato, vk::db::Transaction& tra
             QString testo;
             if (int numero = ScriviOrigineArticoli(stato::modello.RifModello, stato::modello.OrigineComune, &testo)) {
                 ErroreDati errore = ErroreConTesto(
-                    numero, QStringLiteral("ERRORE AGGIORNAMENTO\nORIGINE DEGLI ARTICOLI\nErrore:  %1 - %2").arg(numero).arg(testo),
+                    numero, TestoErroreScrittura(QStringLiteral("ERRORE AGGIORNAMENTO"), QStringLiteral("ORIGINE DEGLI ARTICOLI"), numero, testo),
                     vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN: ERRORE UPDATE"));
                 errore.descrizione = testo;
                 return errore;
@@ -185,7 +185,7 @@ ErroreDati scriviConferma(StatoControlliTestata& stato, vk::db::Transaction& tra
         if (ErroreDati errore = TentaAggiorna(*stato::archivi.RsPiede, QStringLiteral("PIEDE BOLLA"))) return errore;
     } catch (const vk::db::DbError& e) {
         ErroreDati errore = ErroreConTesto(
-            e.number(), QStringLiteral("ERRORE AGGIORNAMENTO\nTESTATA BOLLA\nErrore:  %1 - %2").arg(e.number()).arg(e.description()),
+            e.number(), TestoErroreScrittura(QStringLiteral("ERRORE AGGIORNAMENTO"), QStringLiteral("TESTATA BOLLA"), e.number(), e.description()),
             vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN: ERRORE UPDATE"));
         errore.descrizione = e.description();
         return errore;

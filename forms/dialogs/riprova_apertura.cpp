@@ -1,5 +1,6 @@
 #include "forms/dialogs/riprova_apertura.h"
 
+#include "common/errore_dati.h"
 #include "common/stato.h"
 #include "platform/db/db_error.h"
 
@@ -10,5 +11,5 @@ bool RiprovaApertura(const QString& titolo, const QString& testo, int icona) {
 
 bool RiprovaApertura(const QString& titolo, const vk::db::DbError& errore) {
     stato::messaggi.TestoMessaggio = titolo;
-    return RiprovaApertura(titolo, QStringLiteral("%1: %2").arg(errore.number()).arg(errore.description()));
+    return RiprovaApertura(titolo, ConAvvisoOccupato(errore.number(), QStringLiteral("%1: %2").arg(errore.number()).arg(errore.description())));
 }

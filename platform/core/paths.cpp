@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -27,12 +30,49 @@ QString applicationFolder() {
 
 QString windowsFolder() { return xdgFolder("XDG_CONFIG_HOME", ".config") + QStringLiteral("vorkan/"); }
 
-QString workingFolder() {
-    const QString dir = xdgFolder("XDG_DATA_HOME", ".local/share") + QStringLiteral("vorkan/stampe/");
-    if (!QDir(dir).exists()) QDir().mkpath(dir);
-    // Prints hold declarations: a folder left open to others by an older
-    // run, or made by hand, is closed too.
-    ::chmod(QFile::encodeName(dir).constData(), 0700);
+namespace {
+
+// Makes `path` and each missing folder above it with `mode`, whatever the
+// umask: a folder is never open to others, not even for a moment. The
+// folders in `closed` (the last ones of the path, ours alone) get the mode
+// also when they were there already. False, with the reason in `failure`,
+// when a folder cannot be made or given its mode.
+bool makeFolders(const QString& path, mode_t mode, int closed, QString* failure) {
+    const QString clean = QDir::cleanPath(path);
+    QStringList missing;
+    for (QString p = clean; !p.isEmpty() && !QFileInfo::exists(p); p = QFileInfo(p).path()) {
+        missing.prepend(p);
+        if (p == QFileInfo(p).path()) break;
+    }
+    const auto fail = [failure](const QString& p) {
+        if (failure) *failure = QStringLiteral("%1: %2").arg(p, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    };
+    for (const QString& p : missing) {
+        const QByteArray name = QFile::encodeName(p);
+        if (::mkdir(name.constData(), mode) != 0 && errno != EEXIST) return fail(p);
+        if (::chmod(name.constData(), mode) != 0) return fail(p);
+    }
+    QString p = clean;
+    for (int i = 0; i < closed; ++i, p = QFileInfo(p).path())
+        if (::chmod(QFile::encodeName(p).constData(), mode) != 0) return fail(p);
+    if (!QFileInfo(clean).isDir()) {
+        errno = ENOTDIR;
+        return fail(clean);
+    }
+    return true;
+}
+
+}  // namespace
+
+QString workingFolder(QString* failure) {
+    const QString data = xdgFolder("XDG_DATA_HOME", ".local/share");
+    const QString dir = data + QStringLiteral("vorkan/stampe/");
+    // Prints hold declarations: every folder made on the way is the user's
+    // alone, and the program's two (left open to others by an older run,
+    // or made by hand) are closed too, so that nobody can swap them.
+    QString why;
+    if (!makeFolders(dir, 0700, 2, &why) && failure) *failure = why;
     return dir;
 }
 
@@ -44,17 +84,7 @@ bool makePrivateFile(const QString& path) {
     return ok;
 }
 
-bool makeCompanyFolder(const QString& path) {
-    QStringList missing;
-    for (QString p = QDir::cleanPath(path); !p.isEmpty() && !QFileInfo::exists(p); p = QFileInfo(p).path()) {
-        missing.prepend(p);
-        if (p == QFileInfo(p).path()) break;
-    }
-    if (!QDir().mkpath(path)) return false;
-    for (const QString& p : missing)
-        if (::chmod(QFile::encodeName(p).constData(), 0770) != 0) return false;
-    return true;
-}
+bool makeCompanyFolder(const QString& path) { return makeFolders(path, 0770, 0, nullptr); }
 
 bool restrictToCompany(const QString& path, bool executable) {
     return ::chmod(QFile::encodeName(path).constData(), executable ? 0770 : 0660) == 0;

@@ -9,8 +9,11 @@ QString applicationFolder();
 // The settings folder that stands for the Windows folder: $XDG_CONFIG_HOME/vorkan/.
 QString windowsFolder();
 // The private working folder of the print files, created when missing:
-// $XDG_DATA_HOME/vorkan/stampe/, made rwx------ even when it exists already.
-QString workingFolder();
+// $XDG_DATA_HOME/vorkan/stampe/. Each folder made on the way is rwx------
+// whatever the umask, and stampe/ and vorkan/ are made so even when they
+// exist already. When that cannot be done, `failure` (when given) gets the
+// folder and the reason; the path is returned all the same.
+QString workingFolder(QString* failure = nullptr);
 // A print file, empty, readable and writable by its owner alone (an existing
 // one is emptied and made so), before anything is written into it.
 bool makePrivateFile(const QString& path);

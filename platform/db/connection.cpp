@@ -277,6 +277,16 @@ static DbError badFormat(const QString& path) {
 static DbError damaged(const QString& path) {
     return DbError(errDamaged, QStringLiteral("The database file '%1' is damaged (database disk image is malformed).").arg(path));
 }
+// The first read of a file just opened failed: damaged, held by another
+// program past the wait (SQLite's busy answer, with the path: it may be
+// tried again), or not a database.
+static DbError readFailure(const DbError& e, const QString& path) {
+    switch (e.number() & 0xff) {
+    case SQLITE_CORRUPT: return damaged(path);
+    case SQLITE_BUSY: return DbError(SQLITE_BUSY, QStringLiteral("%1 '%2'").arg(e.description(), path));
+    default: return badFormat(path);
+    }
+}
 // A file that SQLite could not take: damaged, not a database, or missing
 // (or closed to this program); another failure keeps its own words.
 static DbError openFailure(const DbError& e, const QString& path) {
@@ -317,7 +327,7 @@ void Connection::open(const QString& firstFile) {
         }
         sqlite3_close(db_);
         db_ = nullptr;
-        throw (e.number() & 0xff) == SQLITE_CORRUPT ? damaged(firstFile) : badFormat(firstFile);
+        throw readFailure(e, firstFile);
     }
 }
 
@@ -365,7 +375,7 @@ QString Connection::attach(const QString& rawPath) {
                 exec(QStringLiteral("DETACH DATABASE %1").arg(quoteId(a.schema)));
             } catch (const DbError&) {
             }
-            throw (e.number() & 0xff) == SQLITE_CORRUPT ? damaged(rawPath) : badFormat(rawPath);
+            throw readFailure(e, rawPath);
         }
     }
     try {

@@ -9,6 +9,9 @@ struct sqlite3;
 namespace vk::db {
 
 enum ErrorNumber : int {
+    // SQLite's busy answer, as the layer carries it: another program (or, on a
+    // server, another session) held what was needed past the wait.
+    errBusy = 5,
     errNoCurrentRecord = 3021,
     errDuplicateKey = 3022,
     errFileNotFound = 3024,
@@ -23,6 +26,7 @@ enum ErrorNumber : int {
     errRequired = 3314,
     errBadFormat = 3343,
     errDamaged = 3049,
+    errNoPermission = 3033,
     errNotAnIndex = 3800,
 };
 

@@ -98,7 +98,7 @@ std::optional<DbError> wrongCollation(const QString& collate, const QString& cty
     // and orders by code point, as NOCASE does).
     const auto isC = [](const QString& l) { return l == QLatin1String("C") || l == QLatin1String("POSIX"); };
     if (isC(collate) && isC(ctype) && encoding == QLatin1String("UTF8")) return std::nullopt;
-    return DbError(SQLITE_ERROR_CODE,
+    return DbError(errServerCollation,
                    QStringLiteral("Il database del server ha l'ordinamento %1/%2 e la codifica %3: una ditta richiede un "
                                   "database creato con ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0, "
                                   "perché i codici si ordinino e confrontino come negli archivi. Creare il database con\n"
@@ -229,6 +229,8 @@ DbError PgLink::errorOf(pg_result* r) const {
         return unknownTable(m.hasMatch() ? m.captured(1) : text);
     }
     if (code == QLatin1String("42703")) return unknownColumn(text);
+    // The server's text names what is closed to the user (a schema, a table).
+    if (code == QLatin1String("42501")) return DbError(errNoPermission, text);
     // Another computer's lock not had within the wait: the engine's busy error.
     if (code == QLatin1String("55P03") || code == QLatin1String("57014") || code == QLatin1String("40P01"))
         return DbError(5, QStringLiteral("database is locked"));

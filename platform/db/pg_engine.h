@@ -24,6 +24,8 @@ enum ServerErrorNumber : int {
     errServerDatabase = 3044,
     errServerLost = 3146,
     errServerPassword = 3031,
+    // A database whose collation would make codes compare otherwise than in the files.
+    errServerCollation = 3251,
 };
 
 // The connection string `conninfo` naming the database `dbname` instead of

@@ -47,7 +47,8 @@ int valoreLayout(const QString& chiave) {
 QString testoCambio(double cambio) { return FormattaNumero(cambio, kSchemaCambio); }
 
 void erroreDb(const QString& apertura, const vk::db::DbError& e, const QString& chiusura) {
-    stato::messaggi.TestoMessaggio = QStringLiteral("%1\n%2: %3\n%4").arg(apertura).arg(e.number()).arg(e.description(), chiusura);
+    stato::messaggi.TestoMessaggio =
+        ConAvvisoOccupato(e.number(), QStringLiteral("%1\n%2: %3\n%4").arg(apertura).arg(e.number()).arg(e.description(), chiusura));
     stato::messaggi.RispostaMsg =
         int16_t(vk::MsgBox(stato::messaggi.TestoMessaggio, vk::vbOKOnly | vk::vbCritical, titoloErrore()));
 }
@@ -140,7 +141,7 @@ void GesCambi::ApriCambi() {
         } catch (const vk::db::DbError& e) {
             rs_.reset();
             stato::messaggi.TestoMessaggio = QStringLiteral("ERRORE IN APERTURA TABELLA CAMBI DOGANALI");
-            if (!RiprovaApertura(stato::messaggi.TestoMessaggio, e.description())) return;
+            if (!RiprovaApertura(stato::messaggi.TestoMessaggio, ConAvvisoOccupato(e.number(), e.description()))) return;
         }
     }
 }
@@ -424,7 +425,7 @@ void GesCambi::elimina() {
         CancellaValuta(codice);
     } catch (const vk::db::DbError& e) {
         stato::messaggi.RispostaMsg = int16_t(
-            vk::MsgBox(QStringLiteral("ERRORE CANCELLAZIONE\nCAMBI DOGANALI %1\nErrore:  %2 - %3").arg(codice).arg(e.number()).arg(e.description()),
+            vk::MsgBox(TestoErroreScrittura(QStringLiteral("ERRORE CANCELLAZIONE"), QStringLiteral("CAMBI DOGANALI ") + codice, e.number(), e.description()),
                        vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN: ERRORE DELETE")));
         return;
     }

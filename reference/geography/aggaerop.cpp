@@ -166,10 +166,9 @@ void AggAerop::imposta() {
     if (numero != 0) {
         // Refused: reported, and the pair's fields stay as typed.
         stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(
-            QStringLiteral("ERRORE AGGIORNAMENTO\nPERCENTUALE %1 - %2\nErrore:  %3 - %4")
-                .arg(Cod1.text().trimmed(), Btxt(kAltro).text().trimmed())
-                .arg(numero)
-                .arg(errore),
+            TestoErroreScrittura(QStringLiteral("ERRORE AGGIORNAMENTO"),
+                                 QStringLiteral("PERCENTUALE %1 - %2").arg(Cod1.text().trimmed(), Btxt(kAltro).text().trimmed()),
+                                 numero, errore),
             vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN: ERRORE UPDATE")));
         return;
     }

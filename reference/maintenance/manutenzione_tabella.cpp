@@ -770,7 +770,7 @@ namespace {
 // refuses its value, a seek): the same box as a refused update.
 int erroreScrittura(const QString& contesto, const vk::db::DbError& e) {
     stato::messaggi.RispostaMsg = int16_t(
-        vk::MsgBox(QStringLiteral("ERRORE AGGIORNAMENTO\n%1\nErrore:  %2 - %3").arg(contesto).arg(e.number()).arg(e.description()),
+        vk::MsgBox(TestoErroreScrittura(QStringLiteral("ERRORE AGGIORNAMENTO"), contesto, e.number(), e.description()),
                    vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN: ERRORE UPDATE")));
     return e.number() != 0 ? e.number() : 1;
 }
@@ -778,7 +778,7 @@ int erroreScrittura(const QString& contesto, const vk::db::DbError& e) {
 // A screen's own box for a failed write: its text, a tab, the error's number,
 // "-" and its description, OK only.
 int erroreProprio(const QString& testo, const vk::db::DbError& e) {
-    stato::messaggi.TestoMessaggio = QStringLiteral("%1\t%2-%3").arg(testo).arg(e.number()).arg(e.description());
+    stato::messaggi.TestoMessaggio = ConAvvisoOccupato(e.number(), QStringLiteral("%1\t%2-%3").arg(testo).arg(e.number()).arg(e.description()));
     stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(stato::messaggi.TestoMessaggio, vk::vbOKOnly));
     return e.number() != 0 ? e.number() : 1;
 }

@@ -279,7 +279,7 @@ void AggTaric::ApriTaricT() {
         } catch (const vk::db::DbError& e) {
             taric_.reset();
             stato::messaggi.TestoMessaggio = QStringLiteral("ERRORE IN APERTURA TARIFFA DOGANALE");
-            if (!RiprovaApertura(stato::messaggi.TestoMessaggio, e.description())) return;
+            if (!RiprovaApertura(stato::messaggi.TestoMessaggio, ConAvvisoOccupato(e.number(), e.description()))) return;
         }
     }
 }
@@ -418,7 +418,7 @@ void AggTaric::accetta() {
     auto& ws = stato::archivi.WsModelli();
     const auto erroreAggiornamento = [](const vk::db::DbError& e) {
         stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(
-            QStringLiteral("ERRORE AGGIORNAMENTO\n%1\nErrore:  %2 - %3").arg(kContesto).arg(e.number()).arg(e.description()),
+            TestoErroreScrittura(QStringLiteral("ERRORE AGGIORNAMENTO"), kContesto, e.number(), e.description()),
             vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN: ERRORE UPDATE")));
     };
     std::optional<vk::db::Transaction> transazione;

@@ -11,9 +11,12 @@
 #include "tests/support/temp_folder.h"
 #include "tools/demo/demo_company.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using vk::test::TempFolder;
 
@@ -60,7 +63,9 @@ TEST(Ambiente, FlowLetterAndSettingsFileFromTheCommandLine) {
     EXPECT_EQ(FlussoDaRigaComando(""), "I");
     EXPECT_EQ(FlussoDaRigaComando(" /x.ini"), "I");
     EXPECT_EQ(FlussoDaRigaComando("E"), "E");
-    EXPECT_EQ(FlussoDaRigaComando("e /x.ini"), "e");  // used as it is
+    EXPECT_EQ(FlussoDaRigaComando("e /x.ini"), "E");  // either case
+    EXPECT_EQ(FlussoDaRigaComando("i /x.ini"), "I");
+    for (const char* altra : {"X /x.ini", "' /x.ini", "/x.ini", "1"}) EXPECT_EQ(FlussoDaRigaComando(altra), QString()) << altra;
 
     ConfigHome home;
     TempFolder dir;
@@ -135,6 +140,65 @@ TEST(Ambiente, FailureBoxesOfferRetryAndCancel) {
     }
 }
 
+// A settings file that does not say what the paths need: the box names the
+// file, the section and the key to put right, and nothing is opened or
+// changed. A folder written without its final "/" is a folder all the same.
+TEST(Ambiente, SettingsThatDoNotNameTheCompanyAreToldByTheirKey) {
+    struct Caso {
+        const char* nome;
+        std::function<void(Company&)> prepara;
+        QStringList detto;  // empty: the start-up goes on
+    };
+    const auto scrivi = [](Company& c, const QByteArray& contenuto) {
+        QFile f(c.ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(contenuto);
+    };
+    QByteArray utf16("\xff\xfe");
+    for (const QChar ch : QStringLiteral("[BASE]\r\nDITTA=ACME\r\n[PATH]\r\nDIRINI=/dati/\r\n"))
+        utf16 += char(ch.unicode() & 0xff), utf16 += '\0';
+    const Caso casi[] = {
+        {"empty", [&](Company& c) { scrivi(c, QByteArray()); }, {"manca la chiave DITTA della sezione [BASE]"}},
+        {"binary", [&](Company& c) { scrivi(c, QByteArray("\x7f" "ELF\x02\x01\x00\x00\xff\xfe", 10)); },
+         {"manca la chiave DITTA della sezione [BASE]", "non è un testo"}},
+        {"UTF-16", [&](Company& c) { scrivi(c, utf16); }, {"manca la chiave DITTA della sezione [BASE]", "UTF-16"}},
+        {"DIRINI names a file", [](Company& c) { ScriviIni(c.ini, "PATH", "DIRINI", c.ini); },
+         {"la chiave DIRINI della sezione [PATH] indica", "non è una cartella"}},
+        {"COMPLETO names a file", [](Company& c) { ScriviIni(c.ini, "PATH", "COMPLETO", c.dir.file("dati/tabdog.mdb")); },
+         {"la chiave COMPLETO della sezione [PATH]"}},
+        {"folders without their final slash",
+         [](Company& c) {
+             ScriviIni(c.ini, "PATH", "DIRINI", c.dir.file("dati"));
+             ScriviIni(c.ini, "PATH", "COMPLETO", c.dir.file("anagrafe"));
+         },
+         {}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        Company company;
+        c.prepara(company);
+        const QByteArray prima = company.dir.read("VorkanIm.ini");
+        ImpostaCostanti();
+        vk::ScopedMessageBoxes boxes;
+        if (!c.detto.isEmpty()) boxes.expect(company.ini, vk::vbOK, "PRANEL - ERRORE");
+        const EsitoAvvio esito = InizializzaAmbiente("I " + company.ini);
+        EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+        if (c.detto.isEmpty()) {
+            EXPECT_EQ(esito, EsitoAvvio::Pronto);
+            EXPECT_EQ(stato::impostazioni.PercorsoDogana, company.dir.file("dati/ACME/dogana.mdb"));
+            EXPECT_EQ(stato::impostazioni.PercorsoTabDog, company.dir.file("dati/tabdog.mdb"));
+            EXPECT_TRUE(stato::archivi.DbAnagrafica.isOpen());
+            continue;
+        }
+        EXPECT_EQ(esito, EsitoAvvio::Termina);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        for (const QString& parole : c.detto)
+            EXPECT_TRUE(boxes.shown().front().text.contains(parole)) << boxes.shown().front().text.toStdString();
+        EXPECT_FALSE(stato::archivi.DbModelli.isOpen());
+        EXPECT_EQ(company.dir.read("VorkanIm.ini"), prima);
+    }
+}
+
 // A company whose settings name a server: the start-up connects first, then
 // opens the company's databases there and its catalogue.
 class AmbienteServer : public ::testing::Test {
@@ -151,6 +215,14 @@ protected:
         stato::archivi.WsModelli().closeAll();
         stato::archivi.WsModelli().connectServer(QString());
         stato::azzera();
+    }
+    // The settings file of company ACME, made anew, naming `connessione` as its server.
+    QString iniServer(const QString& connessione) {
+        const QString ini = dir.file("VorkanIm.ini");
+        QFile::remove(ini);
+        ScriviIni(ini, "BASE", "DITTA", QStringLiteral("ACME"));
+        ScriviIni(ini, "BASE", "SERVER", connessione);
+        return ini;
     }
     vk::test::ServerDatabase server;
     TempFolder dir;
@@ -188,10 +260,7 @@ TEST_F(AmbienteServer, AServerThatCannotBeReachedIsToldAndNothingIsLost) {
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.server.toStdString());
-        const QString ini = dir.file("VorkanIm.ini");
-        QFile::remove(ini);
-        ScriviIni(ini, "BASE", "DITTA", QStringLiteral("ACME"));
-        ScriviIni(ini, "BASE", "SERVER", c.server);
+        const QString ini = iniServer(c.server);
         const QByteArray prima = dir.read("VorkanIm.ini");
         ImpostaCostanti();
         vk::ScopedMessageBoxes boxes;
@@ -222,4 +291,50 @@ TEST_F(AmbienteServer, AnEmptyServerDatabaseIsToldAsTheServersNotAsAFile) {
     ASSERT_FALSE(boxes.shown().empty());
     EXPECT_TRUE(boxes.shown().front().text.endsWith(QLatin1String("manca l'archivio dogana."))) << boxes.shown().front().text.toStdString();
     EXPECT_FALSE(boxes.shown().front().text.contains(QLatin1String(".mdb")));
+}
+
+// A server archive refused for another reason than its absence is told for
+// what it is, never as a missing company: a database that compares codes
+// otherwise (with the command that makes a fitting one), and a company
+// closed to the user who starts the program.
+TEST_F(AmbienteServer, ARefusedServerArchiveIsToldInItsOwnWordsNotAsAMissingCompany) {
+    const QString base = vk::test::serverConnInfo();
+    const QString altroOrdine = QStringLiteral("vkt_ordine_%1").arg(QCoreApplication::applicationPid());
+    const QString utente = QStringLiteral("vkt_estraneo_%1").arg(QCoreApplication::applicationPid());
+    if (!vk::test::runOnServer(base, QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' "
+                                                    "LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'")
+                                         .arg(altroOrdine)))
+        GTEST_SKIP() << "the cluster has no C.UTF-8 locale";
+    ASSERT_TRUE(vk::test::runOnServer(vk::test::withDatabase(base, altroOrdine), QStringLiteral("CREATE SCHEMA dogana")));
+    QString errore;
+    ASSERT_TRUE(creaAziendaDemo(dir.file("demo"), &errore, server.conninfo())) << errore.toStdString();
+    ASSERT_TRUE(vk::test::runOnServer(base, QStringLiteral("CREATE ROLE %1 LOGIN").arg(utente)));
+
+    const struct {
+        QString server;
+        QString titolo;
+        QString dettaglio;
+    } casi[] = {
+        {vk::test::withDatabase(base, altroOrdine), "IL DATABASE DEL SERVER NON E' ADATTO ALLA DITTA\n",
+         "createdb -T template0 -E UTF8 --locale=C"},
+        {server.conninfo() + QStringLiteral(" user=") + utente, "ACCESSO ALL'ARCHIVIO NON CONSENTITO A QUESTO UTENTE\n",
+         "permission denied for schema dogana"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.titolo.toStdString());
+        const QString ini = iniServer(c.server);
+        ImpostaCostanti();
+        vk::ScopedMessageBoxes boxes;
+        boxes.expect(c.dettaglio, vk::vbCancel, "PRANEL - ERRORE");
+        EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
+        EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_TRUE(boxes.shown().front().text.startsWith(c.titolo)) << boxes.shown().front().text.toStdString();
+        EXPECT_FALSE(boxes.shown().front().text.contains(QLatin1String("INESISTENTE")));
+        EXPECT_EQ(boxes.shown().front().buttons, vk::vbRetryCancel);
+        stato::archivi.WsModelli().closeAll();
+        stato::archivi.WsModelli().connectServer(QString());
+    }
+    vk::test::runOnServer(base, QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(altroOrdine));
+    vk::test::runOnServer(base, QStringLiteral("DROP ROLE %1").arg(utente));
 }

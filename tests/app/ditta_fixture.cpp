@@ -70,6 +70,9 @@ Startup& DittaProva::avvia(const QString& rigaComando) {
     return *finestra;
 }
 
+AttesaBreve::AttesaBreve(int millisecondi) { stato::archivi.WsModelli().setBusyTimeout(millisecondi); }
+AttesaBreve::~AttesaBreve() { stato::archivi.WsModelli().setBusyTimeout(5000); }
+
 CartellaWindowsVuota::CartellaWindowsVuota() : old_(qgetenv("XDG_CONFIG_HOME")) {
     qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
 }

@@ -44,6 +44,15 @@ private:
     TempFolder dir_;
 };
 
+// The workspace's wait for a file that another program holds (its busy
+// timeout, the deadline of a save's write turn) kept short while the object
+// lives, so that a hold outlasts it quickly.
+class AttesaBreve {
+public:
+    explicit AttesaBreve(int millisecondi);
+    ~AttesaBreve();
+};
+
 // XDG_CONFIG_HOME in a folder of its own: no settings file in the Windows folder.
 class CartellaWindowsVuota {
 public:

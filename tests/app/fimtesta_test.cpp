@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 #include <functional>
+#include <sqlite3.h>
 
 using namespace vk::ui;
 using vk::test::DittaProva;
@@ -175,6 +176,54 @@ TEST(FimTestaConferma, TypedFieldsLookUpsForcedErrorsAndTheSave) {
     EXPECT_EQ(ditta.valore("SELECT TRIM(Bol18Nazione) FROM ModelloBase WHERE BolKey = 1").toString(), "ZZ");
     EXPECT_EQ(ditta.valore("SELECT TRIM(BolCumulativa) FROM ModelloBase WHERE BolKey = 1").toString(), "N");
     EXPECT_EQ(righe(ditta, "ModelloPiede"), 1);
+}
+
+// Another program holds the models file past the save's wait (as a script
+// writing to it would): CONFERMA, and opening the model, each end with a box
+// that says in the program's words that the archive is in use and may be
+// tried again, the engine's number and words only after them; once that
+// program lets go, the same CONFERMA saves.
+TEST(FimTestaConferma, AFileHeldByAnotherProgramIsToldInUseAndTheSaveCanBeRepeated) {
+    DittaProva ditta;
+    // A save waits for the file as long as the workspace's busy timeout: the
+    // hold below outlasts a short one.
+    vk::test::AttesaBreve attesa(300);
+    sqlite3* altro = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(ditta.dogana().toUtf8().constData(), &altro, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    const auto tieni = [&] { return sqlite3_exec(altro, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); };
+    const auto lascia = [&] { sqlite3_exec(altro, "ROLLBACK", nullptr, nullptr, nullptr); };
+    const auto occupato = [](const vk::MessageBoxRequest& box) {
+        EXPECT_TRUE(box.text.startsWith(QLatin1String("L'ARCHIVIO E' IN USO DA UN ALTRO PROGRAMMA: RIPROVARE TRA POCO\n")))
+            << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(QLatin1String("5 - database is locked")) || box.text.endsWith(QLatin1String("database is locked")))
+            << box.text.toStdString();
+    };
+    Catalogo c(ditta);
+    c.editore([&](FormDriver& t, FimTesta& form) {
+        t.type("12345678901");
+        t.press(vbKeyReturn);
+        t.type("acme import");
+        ASSERT_EQ(tieni(), SQLITE_OK);
+        c.op.expectBox("L'ARCHIVIO E' IN USO DA UN ALTRO PROGRAMMA: RIPROVARE TRA POCO");
+        t.click(*form.CmdT[2]);
+        lascia();
+        EXPECT_TRUE(form.isLoaded());
+        c.op.forza = true;
+        t.click(*form.CmdT[2]);
+        EXPECT_FALSE(form.isLoaded());
+    });
+    c.d.click(c.f.cmdBolla);
+    ASSERT_FALSE(c.op.boxes().empty());
+    occupato(c.op.boxes().back());
+    EXPECT_EQ(ditta.valore("SELECT TRIM(Bol02Speditore1) FROM ModelloBase WHERE BolKey = 1").toString(), "ACME IMPORT");
+
+    // The saved model opened again while the file is held.
+    ASSERT_EQ(tieni(), SQLITE_OK);
+    c.op.expectBox("L'ARCHIVIO E' IN USO DA UN ALTRO PROGRAMMA: RIPROVARE TRA POCO");
+    c.d.click(c.f.cmdBolla);
+    lascia();
+    occupato(c.op.boxes().back());
+    sqlite3_close(altro);
 }
 
 TEST(FimTestaApertura, AnExistingModelOpensWithItsValuesAndACancelledLookUpKeepsThem) {

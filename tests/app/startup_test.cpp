@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace vk::ui;
 using vk::test::DittaProva;
@@ -83,6 +84,61 @@ TEST(AvvioFinestra, FailureBoxesEndTheApplicationOrRetryTheFile) {
             EXPECT_EQ(op.boxes().front().icon, vk::vbCritical);
         }
     }
+}
+
+// Another program holds the company's file exclusively: the start-up says
+// that the archive is in use (not that the company is missing), and Retry,
+// once that program has let go, goes on with the start-up.
+TEST(AvvioFinestra, ACompanyFileHeldByAnotherProgramIsToldInUseAndRetryOpensIt) {
+    DittaProva ditta;
+    vk::test::AttesaBreve attesa(200);
+    sqlite3* altro = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(ditta.dogana().toUtf8().constData(), &altro, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(altro, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    OperatoreConAzione op;
+    op.primaDellaRisposta = [&] {
+        sqlite3_exec(altro, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(altro);
+        altro = nullptr;
+    };
+    op.expectBox("L'ARCHIVIO E' IN USO DA UN ALTRO PROGRAMMA: RIPROVARE TRA POCO\n" + ditta.dogana(), vk::vbRetry,
+                 "PRANEL - ERRORE");
+    Startup& f = ditta.avvia();
+    if (altro) sqlite3_close(altro);
+    ASSERT_EQ(op.boxes().size(), 1u);
+    EXPECT_FALSE(op.boxes().front().text.contains(QLatin1String("INESISTENTE")));
+    EXPECT_EQ(op.boxes().front().buttons, vk::vbRetryCancel);
+    EXPECT_TRUE(f.isLoaded());
+    EXPECT_EQ(f.esitoAvvio(), EsitoAvvio::Pronto);
+}
+
+// The command line's first character is the flow: I or E, in either case.
+// Any other is refused before anything is opened, and nothing is written.
+TEST(AvvioFinestra, AFlowOtherThanIOrEIsRefusedBeforeAnythingOpens) {
+    for (const QString lettera : {"X", "'", "1"}) {
+        SCOPED_TRACE(lettera.toStdString());
+        DittaProva ditta;
+        QFile file(ditta.dogana());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray prima = file.readAll();
+        file.close();
+        CheckedOperator op;
+        op.expectBox(QStringLiteral("FLUSSO \"%1\" INESISTENTE: LA RIGA DI COMANDO DEVE INIZIARE CON I (IMPORT) O E (EXPORT)")
+                         .arg(lettera),
+                     vk::vbOK, "PRANEL - ERRORE");
+        Startup& f = ditta.avvia(lettera + " " + ditta.ini());
+        EXPECT_FALSE(f.isLoaded());
+        EXPECT_EQ(f.esitoAvvio(), EsitoAvvio::Termina);
+        EXPECT_FALSE(stato::archivi.DbModelli.isOpen());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), prima);
+    }
+    // Lower case is the same flow: a model added on "e" is an export model.
+    DittaProva ditta;
+    CheckedOperator op;
+    Startup& f = ditta.avvia("e " + ditta.ini());
+    ASSERT_TRUE(f.isLoaded());
+    EXPECT_EQ(stato::impostazioni.TipoFlusso, "E");
 }
 
 TEST(AvvioFinestra, ListsTheCatalogueOfTheFlowAndF2Ends) {

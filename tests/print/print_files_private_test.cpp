@@ -51,3 +51,42 @@ TEST(PrintFiles, ThePrintFolderAndAPdfPrintedIntoItAreTheOwnersAlone) {
     else
         qputenv("XDG_DATA_HOME", before);
 }
+
+// Under umask 000 every folder the program makes on the way to the print
+// folder is its owner's alone (no account could swap one of them), and the
+// program's own folder left open by an older run is closed; a company's
+// folders are its owner's and group's. A folder that cannot be made is told.
+TEST(PrintFiles, EveryFolderMadeOnTheWayIsTheOwnersAloneWhateverTheUmask) {
+    TempFolder home;
+    const QByteArray before = qgetenv("XDG_DATA_HOME");
+    const mode_t mask = ::umask(0);
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.file(".local/share")));
+    QString failure;
+    EXPECT_EQ(vk::workingFolder(&failure), home.file(".local/share/vorkan/stampe/"));
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    for (const char* folder : {".local", ".local/share", ".local/share/vorkan", ".local/share/vorkan/stampe"})
+        EXPECT_EQ(modeOf(home.file(folder)), mode_t(0700)) << folder;
+
+    // The program's folder opened to all by an older run.
+    ::chmod(QFile::encodeName(home.file(".local/share/vorkan")).constData(), 0777);
+    vk::workingFolder();
+    EXPECT_EQ(modeOf(home.file(".local/share/vorkan")), mode_t(0700));
+
+    EXPECT_TRUE(vk::makeCompanyFolder(home.file("ditte/ACME")));
+    EXPECT_EQ(modeOf(home.file("ditte")), mode_t(0770));
+    EXPECT_EQ(modeOf(home.file("ditte/ACME")), mode_t(0770));
+
+    // Where a file stands in the way, the failure names the folder.
+    home.write("occupato", "x");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.file("occupato/share")));
+    failure.clear();
+    vk::workingFolder(&failure);
+    EXPECT_TRUE(failure.startsWith(home.file("occupato/share"))) << failure.toStdString();
+    EXPECT_FALSE(vk::makeCompanyFolder(home.file("occupato/ACME")));
+
+    ::umask(mask);
+    if (before.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", before);
+}

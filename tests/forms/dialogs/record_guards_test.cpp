@@ -67,8 +67,10 @@ TEST(RecordGuards, AFailedCommitIsShownAsAFailedUpdateAndLeavesNoTransaction) {
     sqlite3* lettore = nullptr;
     sqlite3_open(path.toUtf8().constData(), &lettore);
     sqlite3_exec(lettore, "BEGIN; SELECT count(*) FROM Codici;", nullptr, nullptr, nullptr);
-    boxes.expect("ERRORE AGGIORNAMENTO\nTESTATA BOLLA\nErrore:  5 - database is locked", vk::vbOK,
-                 "VORKAN: ERRORE UPDATE");
+    // Said in the program's words first: the archive is busy, the save may be repeated.
+    boxes.expect("L'ARCHIVIO E' IN USO DA UN ALTRO PROGRAMMA: RIPROVARE TRA POCO\n"
+                 "ERRORE AGGIORNAMENTO\nTESTATA BOLLA\nErrore:  5 - database is locked",
+                 vk::vbOK, "VORKAN: ERRORE UPDATE");
     EXPECT_EQ(ConfermaTransazione(*t, "TESTATA BOLLA"), 5);
     sqlite3_exec(lettore, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(lettore);
