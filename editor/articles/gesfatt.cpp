@@ -335,6 +335,9 @@ void GesFatt::RicercaValore() {
         stato::schermi.MostraGestioneCambi(stato::modello.DataAccettazioneScelta);
     }
     stato::ricerca.RicercaDaF4 = false;
+    // The look-up has gone and the field kept the focus, which no got-focus
+    // announces here: the keys and the leaving check work again.
+    RicercaAperta = false;
 }
 
 void GesFatt::SalvaValori() {

@@ -151,20 +151,8 @@ void Form::showModal() {
     show();
     if (loaded_ && visible_) backend().runModal(*this);
     modal_ = false;
-    // The caller becomes the active form again and hears of it; the focus
-    // comes back to its control, which hears of it too (a look-up's caller
-    // ends its look-up there).
-    if (caller && caller != this && caller->isVisible()) {
-        caller->activate();
-        caller->focusBack();
-    }
-}
-
-void Form::focusBack() {
-    if (!loaded_ || !visible_ || !active_ || !active_->canFocus()) return;
-    EventScope scope(*this);
-    if (view_) view_->focusChanged();
-    if (active_->onGotFocus) active_->onGotFocus();
+    // The caller becomes the active form again and hears of it.
+    if (caller && caller != this && caller->isVisible()) caller->activate();
 }
 
 void Form::hide() {

@@ -15,8 +15,6 @@
 //   click:  onMouseDown → the focus move above (refused: no click) →
 //           onMouseUp → the control's own effect → onClick.
 //   show:   onLoad (once) → onResize → first control's onGotFocus → onActivate.
-//   back:   a modal form shown over this one has gone → onActivate → the
-//           active control's onGotFocus again.
 // Keystrokes a screen would send to itself become post(action): the action
 // runs once the current event has been handled.
 //
@@ -231,7 +229,6 @@ private:
     class EventScope;
     void adopt(std::unique_ptr<Control> control, Control* container);
     bool moveFocus(Control* target);
-    void focusBack();  // the focus returns from a form shown over this one
     void focusFirst();
     bool accessKey(QChar letter);
     CommandButton* buttonWhere(bool (CommandButton::*flag)() const) const;

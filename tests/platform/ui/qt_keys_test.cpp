@@ -1,7 +1,7 @@
 // What the operator's keys and clicks do in a real Qt window (offscreen),
 // through real key and mouse events: option groups walked by the arrows,
-// message boxes answered by their buttons' letters, a field entered by a
-// click, and the focus given back to a form when a pop-up over it goes.
+// message boxes answered by their buttons' letters, and a field entered by
+// a click.
 #include "platform/core/message_box.h"
 #include "platform/ui/qt_backend.h"
 
@@ -224,32 +224,6 @@ TEST_F(uiQtKeys, AFieldEnteredByAClickSelectsItsText) {
     EXPECT_NE(primo->selectedText(), "1000");
     EXPECT_TRUE(QString("1000").startsWith(primo->selectedText())) << primo->selectedText().toStdString();
     EXPECT_EQ(f.primo.selText(), primo->selectedText());
-    f.unload();
-}
-
-// When a form shown over another goes, the focus comes back to the control
-// that had it, which hears of it (its got-focus), as on the operators'
-// desktop: a look-up's caller ends its look-up there.
-TEST_F(uiQtKeys, TheFocusComesBackToTheCallerWhenAPopUpGoes) {
-    Campi f;
-    QStringList log;
-    f.secondo.onGotFocus = [&] { log << "secondo.got"; };
-    f.secondo.onKeyDown = [&](int& k, int) {
-        if (k != vbKeyF4) return;
-        k = 0;
-        Form sopra("Sopra");
-        sopra.setKeyPreview(true);
-        QTimer::singleShot(0, [&] { sopra.unload(); });
-        sopra.showModal();
-    };
-    shown(f);
-    f.secondo.setFocus();
-    QApplication::processEvents();
-    log.clear();
-    key(Qt::Key_F4);
-    EXPECT_EQ(log, QStringList({"secondo.got"}));
-    EXPECT_EQ(f.activeControl(), &f.secondo);
-    EXPECT_EQ(QApplication::focusWidget(), widgetOf(f.secondo));
     f.unload();
 }
 
