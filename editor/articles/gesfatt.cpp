@@ -129,6 +129,15 @@ GesFatt::GesFatt() : Form(QStringLiteral("GesFatt")) {
     Uscita.onMouseDown = [this](int, int, int, int) { SaltaControllo = true; };
     for (CommandButton* b : {&Conferma, &Uscita}) b->onLostFocus = [this] { SaltaControllo = false; };
     Conferma.onClick = [this] {
+        // A currency that no check has seen (one brought by a look-up, or
+        // typed where the leaving check did not run) is checked as field 1
+        // is on leaving it: a refused one is not stored.
+        if (Ftxt[1]->text() != MonetaControllata) {
+            bool rifiutata = false;
+            SaltaControllo = RicercaAperta = false;
+            uscita(1, rifiutata);
+            if (rifiutata) return vaiA(1);
+        }
         Ftxt[size_t(CampoCorrente())]->setBackColor(campi_->designColour(CampoCorrente()));
         SalvaValori();
         if (stato::messaggi.CampoErrato != 0) {
@@ -175,6 +184,7 @@ void GesFatt::CaricaValori() {
     }
     if (f.Moneta.trimmed().isEmpty()) f.Moneta = stato::impostazioni.NazioneComunitaria;
     Ftxt[1]->setText(f.Moneta.left(3));
+    MonetaControllata = Ftxt[1]->text();
     MonetaCambio = f.Moneta;
     if (euro(f.Moneta) && f.Cambio == 0) f.Cambio = 1;
     Ftxt[2]->setText(FormattaDueDecimali(f.Importo));
@@ -284,6 +294,7 @@ void GesFatt::uscita(int n, bool& cancel) {
         cancel = true;
         return;
     }
+    if (n == 1) MonetaControllata = Ftxt[1]->text();
     if (Ftxt[4]->text().trimmed().isEmpty()) Ftxt[4]->setText(QStringLiteral("0"));
     CambioDigitato = valore(*Ftxt[4]);
     if (n == 4 && CambioDigitato != CambioCorrente) {
@@ -324,6 +335,9 @@ void GesFatt::RicercaValore() {
         stato::schermi.MostraGestioneCambi(stato::modello.DataAccettazioneScelta);
     }
     stato::ricerca.RicercaDaF4 = false;
+    // The look-up has gone and the field kept the focus, which no got-focus
+    // announces here: the keys and the leaving check work again.
+    RicercaAperta = false;
 }
 
 void GesFatt::SalvaValori() {

@@ -58,6 +58,8 @@ private:
     // The rate in use, the currency it holds for and its text; each opening
     // sets them from the article.
     QString MonetaCambio;
+    // Field 1 as last checked (or as opened): CONFERMA checks any other text first.
+    QString MonetaControllata;
     double CambioCorrente = 0;
     QString TestoCambio;
 };

@@ -404,6 +404,24 @@ bool OptionButton::defaultChar(int keyAscii) {
     setValue(true);
     return true;
 }
+bool OptionButton::defaultKey(int keyCode, int shift) {
+    const bool next = keyCode == vbKeyDown || keyCode == vbKeyRight;
+    if ((!next && keyCode != vbKeyUp && keyCode != vbKeyLeft) || (shift & (vbCtrlMask | vbAltMask))) return false;
+    // The group is the options of one container, in tab order; those that
+    // cannot take the focus are passed over.
+    std::vector<OptionButton*> group;
+    for (Control* c : form().tabOrder())
+        if (auto* o = dynamic_cast<OptionButton*>(c); o && o->container() == container() && (o == this || o->canFocus()))
+            group.push_back(o);
+    const auto at = std::find(group.begin(), group.end(), this);
+    if (group.size() < 2 || at == group.end()) return true;
+    const int n = int(group.size()), i = int(at - group.begin());
+    OptionButton* target = group[size_t(((next ? i + 1 : i - 1) % n + n) % n)];
+    // The focus first, as a click moves it, then the choice and its click.
+    if (target->setFocus() && target->hasFocus()) target->setValue(true);
+    return true;
+}
+
 void OptionButton::defaultClick() {
     for (Control* c : form().controls()) {
         auto* o = dynamic_cast<OptionButton*>(c);

@@ -316,6 +316,9 @@ public:
     OptionButton& setValue(bool v);
     void defaultClick() override;
     bool defaultChar(int keyAscii) override;  // Space chooses it
+    // An arrow goes to the next option of the group (Down, Right) or the one
+    // before (Up, Left), round the group, and chooses it as a click would.
+    bool defaultKey(int keyCode, int shift) override;
 
 private:
     QString caption_;

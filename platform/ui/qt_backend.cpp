@@ -157,6 +157,15 @@ public:
     bool eventFilter(QObject* o, QEvent* e) override;
     QtFormView* view;  // null once the form has gone
     std::map<QObject*, Control*> owners;
+    // The press of a click that entered a field, held back so that the
+    // field keeps the selection its entry made; it reaches the field only
+    // when the pointer drags on from it.
+    struct HeldPress {
+        QPointer<QObject> on;
+        QPointF local, global;
+        Qt::MouseButtons buttons;
+        Qt::KeyboardModifiers modifiers;
+    } held;
 };
 
 class QtFormView : public FormView {
@@ -1015,7 +1024,11 @@ bool Bridge::eventFilter(QObject* o, QEvent* e) {
         // further: a key it leaves alone must not reach the form again
         // through the widgets around it.
         if (c) {
+            QWidget* had = QApplication::focusWidget();
             o->event(e);
+            // Nor does it move the focus by itself (a button's arrows walk
+            // Qt's focus frame on): the layer holds where the focus is.
+            if (alive && view && QApplication::focusWidget() != had) view->focusChanged();
             e->accept();
             return true;
         }
@@ -1095,10 +1108,30 @@ bool Bridge::eventFilter(QObject* o, QEvent* e) {
             form.doubleClick(*c);
             return false;
         }
+        const bool entering = c->kind() == Kind::TextBox && form.activeControl() != c;
+        held.on = nullptr;
         const bool accepted = form.mouseDown(*c, button, shift, twipsX(p.x()), twipsY(p.y()));
+        // A click that enters a field selects as the keyboard's entry does:
+        // the caret goes to the pointer only on a second click or a drag.
+        if (accepted && entering && m->button() == Qt::LeftButton && view && form.activeControl() == c) {
+            held = {o, m->position(), m->globalPosition(), m->buttons(), m->modifiers()};
+            return true;
+        }
         return clickedByLayer(c->kind()) || !accepted;
     }
+    case QEvent::MouseMove: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (!held.on || held.on != o || !(m->buttons() & Qt::LeftButton)) return false;
+        if ((m->globalPosition() - held.global).manhattanLength() < QApplication::startDragDistance()) return true;
+        // A drag: the field gets its press after all, and selects from there.
+        QMouseEvent press(QEvent::MouseButtonPress, held.local, held.local, held.global, Qt::LeftButton, held.buttons,
+                          held.modifiers);
+        held.on = nullptr;
+        o->event(&press);
+        return false;
+    }
     case QEvent::MouseButtonRelease: {
+        if (held.on == o) held.on = nullptr;
         if (!c) return false;
         auto* m = static_cast<QMouseEvent*>(e);
         QtControlView* cv = viewOf(*c);
@@ -1334,6 +1367,8 @@ std::unique_ptr<QMessageBox> QtMessageBoxes::build(const MessageBoxRequest& r) {
     case vbInformation: box->setIcon(QMessageBox::Information); break;
     default: box->setIcon(QMessageBox::NoIcon);
     }
+    // Each button answers its underlined letter, with Alt or without (the
+    // message box's own key handling), as the operators' boxes always did.
     // All buttons in one role keep the classic left-to-right order, and
     // leave Qt no button to guess for Esc: only the box's own cancel answer
     // takes Esc, so a Yes/No box cannot be escaped.
@@ -1344,22 +1379,22 @@ std::unique_ptr<QMessageBox> QtMessageBoxes::build(const MessageBoxRequest& r) {
     };
     std::vector<B> buttons;
     switch (r.buttons) {
-    case vbOKCancel: buttons = {{"OK", vbOK, QMessageBox::ActionRole}, {"Annulla", vbCancel, QMessageBox::ActionRole}}; break;
+    case vbOKCancel: buttons = {{"&OK", vbOK, QMessageBox::ActionRole}, {"&Annulla", vbCancel, QMessageBox::ActionRole}}; break;
     case vbAbortRetryIgnore:
-        buttons = {{"Interrompi", vbAbort, QMessageBox::ActionRole},
-                   {"Riprova", vbRetry, QMessageBox::ActionRole},
-                   {"Ignora", vbIgnore, QMessageBox::ActionRole}};
+        buttons = {{"In&terrompi", vbAbort, QMessageBox::ActionRole},
+                   {"&Riprova", vbRetry, QMessageBox::ActionRole},
+                   {"&Ignora", vbIgnore, QMessageBox::ActionRole}};
         break;
     case vbYesNoCancel:
-        buttons = {{"S\u00EC", vbYes, QMessageBox::ActionRole},
-                   {"No", vbNo, QMessageBox::ActionRole},
-                   {"Annulla", vbCancel, QMessageBox::ActionRole}};
+        buttons = {{"&S\u00EC", vbYes, QMessageBox::ActionRole},
+                   {"&No", vbNo, QMessageBox::ActionRole},
+                   {"&Annulla", vbCancel, QMessageBox::ActionRole}};
         break;
-    case vbYesNo: buttons = {{"S\u00EC", vbYes, QMessageBox::ActionRole}, {"No", vbNo, QMessageBox::ActionRole}}; break;
+    case vbYesNo: buttons = {{"&S\u00EC", vbYes, QMessageBox::ActionRole}, {"&No", vbNo, QMessageBox::ActionRole}}; break;
     case vbRetryCancel:
-        buttons = {{"Riprova", vbRetry, QMessageBox::ActionRole}, {"Annulla", vbCancel, QMessageBox::ActionRole}};
+        buttons = {{"&Riprova", vbRetry, QMessageBox::ActionRole}, {"&Annulla", vbCancel, QMessageBox::ActionRole}};
         break;
-    default: buttons = {{"OK", vbOK, QMessageBox::ActionRole}};
+    default: buttons = {{"&OK", vbOK, QMessageBox::ActionRole}};
     }
     const int cancel = r.cancelAnswer();
     for (size_t i = 0; i < buttons.size(); ++i) {

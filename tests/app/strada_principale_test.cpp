@@ -77,7 +77,7 @@ public:
         if (!box) return;
         for (int giro = 0; giro < 5; ++giro) {
             auto* b = qobject_cast<QAbstractButton*>(QApplication::focusWidget() ? QApplication::focusWidget() : box->focusWidget());
-            if (b && b->text() == bottone) break;
+            if (b && QString(b->text()).remove(QLatin1Char('&')) == bottone) break;
             QTest::keyClick(box, Qt::Key_Tab);
         }
         QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Space);

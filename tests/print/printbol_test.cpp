@@ -12,6 +12,8 @@
 #include "print/sistema_stampa.h"
 #include "tests/data/company_fixture.h"
 #include "tests/support/checked_operator.h"
+#include "tests/support/pdf_words.h"
+#include "tests/support/tasti_qt.h"
 #include "tests/support/temp_folder.h"
 
 #include <QDir>
@@ -21,6 +23,7 @@
 #include <QFile>
 #include <QPrinterInfo>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace vk::ui;
@@ -107,6 +110,84 @@ TEST_F(PrintRun, DialogOptionsAndTheRunsTheyStart) {
     MostraPrintBol();
     EXPECT_EQ(eseguiti.join(", "), "base S, fogli S");
     EXPECT_EQ(stato::messaggi.CampoErrato, 0);
+}
+
+// The dialog drawn by Qt and driven by the keyboard only: the arrows choose
+// among the options as the operator walks them (STAMPA UNICA hides
+// VISUALIZZA, the others show it) and Alt+S prints the one chosen. The
+// continuation sheets, printed on a machine without printers, are read
+// back from their PDF; STAMPA UNICA runs both documents.
+TEST_F(PrintRun, OptionsChosenByTheKeyboardArePrinted) {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this machine has printers";
+    modello(3);
+    installQtBackend();
+    vk::test::MessaggiRegistrati messaggi;
+    vk::setMessageBoxService(&messaggi);
+    QStringList avvisi;
+    messaggi.attesa = [&avvisi](const vk::MessageBoxRequest& r) -> std::optional<int> {
+        if (r.title != "STAMPA SU FILE PDF") return std::nullopt;
+        avvisi << r.text;
+        return vk::vbOK;
+    };
+    struct Caso {
+        std::vector<Qt::Key> tasti;
+        int opzione;
+        bool anteprima;  // VISUALIZZA offered
+        QString eseguiti;  // the runs recorded; empty: the real continuation sheets
+    };
+    const Caso casi[] = {
+        {{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}, 2, true, ""},
+        {{Qt::Key_Down, Qt::Key_Down}, 3, false, "base S, fogli S"},
+        {{Qt::Key_Right, Qt::Key_Left, Qt::Key_Left}, 3, false, "base S, fogli S"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.opzione);
+        QStringList eseguiti;
+        stato::stampa.StampaModelloBaseRun = [&] { eseguiti << "base " + stato::stampa.FlagStampa; };
+        stato::stampa.StampaComplementariRun = nullptr;
+        if (!c.eseguiti.isEmpty())
+            stato::stampa.StampaComplementariRun = [&] { eseguiti << "fogli " + stato::stampa.FlagStampa; };
+        int scelta = 0;
+        bool anteprima = false;
+        std::function<void()> tasti = [&] {
+            Form* f = activeForm();
+            if (!f || f->name() != QLatin1String("PrintBol") || !windowOf(*f) || !windowOf(*f)->isVisible())
+                return QTimer::singleShot(10, tasti);
+            // Tab to the options (the chosen one, MODELLO BASE), then the arrows.
+            for (int i = 0; i < 6 && (!f->activeControl() || f->activeControl()->kind() != Kind::OptionButton); ++i)
+                vk::test::Tasto(*f, Qt::Key_Tab);
+            for (Qt::Key k : c.tasti) vk::test::Tasto(*f, k);
+            auto& dialogo = static_cast<PrintBol&>(*f);
+            for (int i = 1; i <= 3; ++i)
+                if (dialogo.Option1[size_t(i)]->value()) scelta = i;
+            anteprima = dialogo.Command1[2]->visible() && widgetOf(*dialogo.Command1[2])->isVisible();
+            EXPECT_EQ(QApplication::focusWidget(), widgetOf(*dialogo.Option1[size_t(scelta)]));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        };
+        QTimer::singleShot(0, tasti);
+        MostraPrintBol();
+        EXPECT_EQ(scelta, c.opzione);
+        EXPECT_EQ(anteprima, c.anteprima);
+        EXPECT_EQ(eseguiti.join(", "), c.eseguiti.isEmpty() ? QString() : c.eseguiti);
+    }
+    stato::stampa.StampaModelloBaseRun = nullptr;
+    setBackend(nullptr);
+    vk::setMessageBoxService(nullptr);
+    EXPECT_TRUE(messaggi.testi.isEmpty()) << messaggi.testi.join("\n").toStdString();
+
+    // The continuation sheet: articles 2 and 3 in their places, each at its line.
+    ASSERT_EQ(avvisi.size(), 1);
+    const QString pdf = stampe.file("IMC0012000345.pdf");
+    ASSERT_TRUE(avvisi.front().endsWith(pdf)) << avvisi.front().toStdString();
+    const vk::test::PdfPage pagina = vk::test::readPdfPage(pdf);
+    const auto parolaA = [&pagina](const QString& testo, int riga, int colonna) {
+        for (const vk::test::PdfWord& w : pagina.words)
+            if (w.text == testo && std::abs(w.left - colonna / 10.0) < 0.03 && std::abs(w.top - riga / 6.0) < 0.05) return true;
+        return false;
+    };
+    EXPECT_TRUE(parolaA("MERCE", 7, 7) && parolaA("2", 7, 13)) << pagina.describe().toStdString();
+    EXPECT_TRUE(parolaA("MERCE", 7 + 14, 7) && parolaA("3", 7 + 14, 13)) << pagina.describe().toStdString();
+    EXPECT_TRUE(parolaA("123456", 0, 65)) << pagina.describe().toStdString();
 }
 
 TEST_F(PrintRun, UscitaRunsNothingAndRemovesTheRunFiles) {

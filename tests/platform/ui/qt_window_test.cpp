@@ -455,11 +455,12 @@ TEST(uiQtMessageBox, KeepsTitleTextIconButtonsAndDefault) {
         bool escapable;
     };
     const std::vector<Case> cases = {
-        {vk::vbYesNo + vk::vbExclamation + vk::vbDefaultButton2, {"S\u00EC", "No"}, "No", QMessageBox::Warning, false},
-        {vk::vbRetryCancel + vk::vbCritical, {"Riprova", "Annulla"}, "Riprova", QMessageBox::Critical, true},
-        {vk::vbYesNoCancel + vk::vbQuestion + vk::vbDefaultButton3, {"S\u00EC", "No", "Annulla"}, "Annulla",
+        // Each caption with its underlined letter, the key that answers it.
+        {vk::vbYesNo + vk::vbExclamation + vk::vbDefaultButton2, {"&S\u00EC", "&No"}, "&No", QMessageBox::Warning, false},
+        {vk::vbRetryCancel + vk::vbCritical, {"&Riprova", "&Annulla"}, "&Riprova", QMessageBox::Critical, true},
+        {vk::vbYesNoCancel + vk::vbQuestion + vk::vbDefaultButton3, {"&S\u00EC", "&No", "&Annulla"}, "&Annulla",
          QMessageBox::Question, true},
-        {vk::vbOKOnly + vk::vbInformation, {"OK"}, "OK", QMessageBox::Information, true},
+        {vk::vbOKOnly + vk::vbInformation, {"&OK"}, "&OK", QMessageBox::Information, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
