@@ -483,11 +483,14 @@ bool Connection::hasTable(const QString& schema, const QString& name) {
 }
 
 std::shared_ptr<const TableInfo> Connection::table(const QString& schema, const QString& name) {
+    // On a server every open looks at the session first: it may be the first
+    // action after a restart, and a server that cannot be reached is told at
+    // the open (which the screens ask Retry or Cancel about), not at the
+    // first read of a table whose description was read before.
+    if (pg_) checkUsable();
     const QString cacheKey = schema + QLatin1Char('.') + name.toLower();
     if (auto it = tables_.constFind(cacheKey); it != tables_.constEnd()) return it.value();
     if (pg_) {
-        // The first open of a table may be the first action after a restart.
-        checkUsable();
         auto info = serverTable(schema, name);
         if (info) tables_.insert(cacheKey, info);
         return info;

@@ -159,15 +159,19 @@ TEST_P(FirstActionAfterRestart, WorksWithoutARetry) {
 INSTANTIATE_TEST_SUITE_P(, FirstActionAfterRestart, ::testing::Values("fast", "immediate"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
-// A transaction begun while the server is down begins aborted with the
-// server's own words, and is rolled back; once the server is back, the next
-// one begins on a new session.
-TEST_F(ServerRestart, ATransactionBegunWhileTheServerIsDownSaysSoAndTheNextOneWorks) {
+// While the server is down, the open of a table, even of one opened before,
+// says that the server does not answer (the screens ask Retry or Cancel
+// about an open); a transaction begun then begins aborted with the same
+// words, and is rolled back. Once the server is back, the next ones work.
+TEST_F(ServerRestart, WhileTheServerIsDownAnOpenAndATransactionSaySoAndOnceBackTheyWork) {
     Workspace ws;
     ws.connectServer(conninfo());
     auto db = ws.openDatabase(QStringLiteral("/dati/Dogana.mdb"));
     EXPECT_EQ(valore(db, "A"), 1);
+    db.openTable(QStringLiteral("Dogane"))->moveFirst();
     ASSERT_TRUE(cluster.stop());
+    const QString aperta = textOf([&] { db.openTable(QStringLiteral("Dogane")); });
+    EXPECT_TRUE(aperta.contains(QStringLiteral("non risponde"))) << aperta.toStdString();
     const QString text = textOf([&] {
         Transaction t(ws);
         db.execute(QStringLiteral("UPDATE Codici SET Valore = 3 WHERE CODICE = 'A'"));
@@ -176,6 +180,7 @@ TEST_F(ServerRestart, ATransactionBegunWhileTheServerIsDownSaysSoAndTheNextOneWo
     EXPECT_TRUE(text.contains(QStringLiteral("non risponde"))) << text.toStdString();
     EXPECT_EQ(ws.connection().depth(), 0);
     ASSERT_TRUE(cluster.start());
+    EXPECT_EQ(db.openTable(QStringLiteral("Dogane"))->field(QStringLiteral("CODICE")).toString(), QStringLiteral("T1MI"));
     {
         Transaction t(ws);
         db.execute(QStringLiteral("UPDATE Codici SET Valore = 4 WHERE CODICE = 'A'"));
