@@ -186,22 +186,22 @@ TEST(FimTestaConferma, TypedFieldsLookUpsForcedErrorsAndTheSave) {
 TEST(FimTestaConferma, ATableThatWouldNotOpenLeftWithAnnullaIsNoWrongCode) {
     DittaProva ditta;
     riferimenti(ditta);
-    ditta.sqlTabelle("INSERT INTO DOGANE (CODICE, Descrizione) VALUES ('T1MI', 'MILANO 1')");
+    ditta.sqlTabelle("INSERT INTO DOGANE (CODICE, Descrizione) VALUES ('261101', 'MILANO 1')");
     ditta.sqlTabelle("INSERT INTO DICHIARAZIONI (CODICE, Descrizione, tipo) VALUES ('IM', 'IMPORTAZIONE', 'I')");
     ditta.sqlTabelle("ALTER TABLE DOGANE RENAME TO DOGANE_ALTROVE");
     Catalogo c(ditta);
     const QString titolo = QStringLiteral("ERRORE IN APERTURA TABELLA DOGANE");
     c.editore([&](FormDriver& t, FimTesta& form) {
         t.focus("txt", 33).type("IM");
-        t.focus("txt", 28).type("T1MI");
+        // The box, typed whole, is left at once and checked.
         c.op.expectBox(QString(), vk::vbCancel, titolo);
-        t.press(vbKeyReturn);
+        t.focus("txt", 28).type("261101");
         EXPECT_NE(t.focused(), &form.campo(28));
         c.op.expectBox(QString(), vk::vbCancel, titolo);
         t.click(*form.CmdT[2]);
         EXPECT_TRUE(form.isLoaded());
         EXPECT_EQ(t.focused(), &form.campo(28));
-        EXPECT_EQ(form.campo(28).text().trimmed(), "T1MI");
+        EXPECT_EQ(form.campo(28).text().trimmed(), "261101");
         EXPECT_EQ(form.campo(33).text().trimmed(), "IM");
         ditta.sqlTabelle("ALTER TABLE DOGANE_ALTROVE RENAME TO DOGANE");
         t.click(*form.CmdT[2]);
@@ -212,13 +212,13 @@ TEST(FimTestaConferma, ATableThatWouldNotOpenLeftWithAnnullaIsNoWrongCode) {
         EXPECT_NE(t, "VORKAN - ERRORE (28)");
         EXPECT_NE(t, "VORKAN - ERRORE (33)");
     }
-    EXPECT_EQ(ditta.valore("SELECT TRIM(BolSezioneDoganale) FROM ModelloBase WHERE BolKey = 1").toString(), "T1MI");
+    EXPECT_EQ(ditta.valore("SELECT TRIM(BolSezioneDoganale) FROM ModelloBase WHERE BolKey = 1").toString(), "261101");
     EXPECT_EQ(ditta.valore("SELECT TRIM(Bol01Formulario) FROM ModelloBase WHERE BolKey = 1").toString(), "IM");
 }
 
 // The demo company on a server of the test's own, which restarts or stops
 // under the header editor: a new model of the catalogue row IMP01 with box 1
-// "IM" and box A "261101" typed (a customs office the table holds), box A
+// "IM" typed and box A holding "261101" (a customs office the table holds),
 // not left yet, so that CONFERMA is the first to open its table.
 class FimTestaSulServer : public ::testing::Test {
 protected:
@@ -256,7 +256,9 @@ protected:
         op.onShow("FimTesta", [&](FormDriver& t) {
             auto& form = static_cast<FimTesta&>(t.form());
             t.focus("txt", 33).type("IM");
-            t.focus("txt", 28).type("261101");
+            // Typed whole, the box would be left at once (and checked).
+            t.focus("txt", 28);
+            form.campo(28).setText("261101");
             script(t, form);
         });
         d.click(finestra->cmdBolla);
@@ -310,7 +312,7 @@ TEST_F(FimTestaSulServer, ConfermaAfterAnnullaOnAFailedOpenReportsNoFieldError) 
     editore([&](FormDriver& t, FimTesta& form) {
         chiave = stato::modello.RifModello;
         ASSERT_TRUE(cluster.stop()) << cluster.error().toStdString();
-        op.expectBox(QString(), vk::vbCancel, QStringLiteral("ERRORE IN APERTURA TABELLA DOGANE"));
+        op.expectBox(QStringLiteral("non risponde"), vk::vbCancel, QStringLiteral("ERRORE IN APERTURA TABELLA DOGANE"));
         t.click(*form.CmdT[2]);
         fermo = form.isLoaded() && t.focused() == &form.campo(28);
         ASSERT_TRUE(cluster.start()) << cluster.error().toStdString();

@@ -40,7 +40,14 @@ bool OwnCluster::run(const char* action, const char* mode) {
 
 bool OwnCluster::start() { return run("start"); }
 bool OwnCluster::stop() { return run("stop"); }
-bool OwnCluster::restart(const char* mode) { return run("restart", mode); }
+bool OwnCluster::restart(const char* mode) {
+    // The cluster commits without waiting for its log to be written (it is
+    // for data that can be thrown away): what is committed is written out
+    // first, as on a server that waits for its log, so that a restart that
+    // kills the server loses nothing committed.
+    runOnServer(conninfo_, QStringLiteral("CHECKPOINT"));
+    return run("restart", mode);
+}
 
 QString OwnCluster::conninfo(const QString& dbname) const { return withDatabase(conninfo_, dbname); }
 
