@@ -33,18 +33,25 @@ bool nazione(ContestoTestata& c, int campo, bool obbligatorio, int modo) {
     return !VerificaNazioneCampo(c.campi.testo(campo), obbligatorio, modo);
 }
 
-// A code of a reference table: its row, empty for a blank code accepted;
-// nothing when refused. An unreadable table counts as not found.
-std::optional<EsitoTabella> tabella(const char* nome, const QString& codice, bool obbligatorio) {
+// A code of a reference table as the finding of field `campo`: nothing
+// wrong, its row (empty for a blank code accepted) into `riga` when given;
+// the field in error for a code refused; or, when the table would not open
+// and the operator cancelled its box, the field reported: the box has said
+// why, and no answer about the code stands in its place. A table that fails
+// once open counts as not holding the code.
+Finding tabella(const char* nome, const QString& codice, bool obbligatorio, int campo, EsitoTabella* riga = nullptr) {
     // The code sought stays the start key of a reference screen opened next.
     stato::ricerca.CodiceRicerca = codice;
     try {
-        const CodiceVerificato v = VerificaCodiceConRiprova(QLatin1String(nome), codice, obbligatorio);
-        if (v.rifiutato) return std::nullopt;
-        return v.trovato.value_or(EsitoTabella{});
+        bool annullata = false;
+        const CodiceVerificato v = VerificaCodiceConRiprova(QLatin1String(nome), codice, obbligatorio, &annullata);
+        if (annullata) return Finding::reportedAt(campo);
+        if (v.rifiutato) return Finding::at(campo);
+        if (riga) *riga = v.trovato.value_or(EsitoTabella{});
+        return {};
     } catch (const vk::db::DbError&) {
         ChiudiTabDoganale();
-        return std::nullopt;
+        return Finding::at(campo);
     }
 }
 
@@ -257,9 +264,7 @@ Finding ControllaProvinciaDestinazione(ContestoTestata& c, int) {
         c.campi.imposta(CT::ProvinciaDestinazione, stato::esiti.ClienteCorrente.CliProvincia.trimmed());
     }
     if (c.campi.testo(CT::CodicePaeseDestinazione).trimmed() == stato::impostazioni.NazioneNazionale)
-        return tabella("PROVINCIE", c.campi.testo(CT::ProvinciaDestinazione), false)
-                   ? Finding()
-                   : Finding::at(CT::ProvinciaDestinazione);
+        return tabella("PROVINCIE", c.campi.testo(CT::ProvinciaDestinazione), false, CT::ProvinciaDestinazione);
     // A foreign destination has no province.
     return vuoto(c.campi.testo(CT::ProvinciaDestinazione)) ? Finding() : Finding::at(CT::ProvinciaDestinazione, 93);
 }
@@ -312,7 +317,7 @@ Finding ControllaModoFrontiera(ContestoTestata& c, int) {
 Finding ControllaModoInterno(ContestoTestata& c, int) {
     const QString testo = c.campi.testo(CT::ModoInterno);
     if (vuoto(testo)) return {};
-    return tabella("TIPIMEZZO", testo, true) ? Finding() : Finding::at(CT::ModoInterno);
+    return tabella("TIPIMEZZO", testo, true, CT::ModoInterno);
 }
 
 Finding ControllaUfficioUscita(ContestoTestata& c, int) {
@@ -332,10 +337,16 @@ Finding ControllaUfficioUscita(ContestoTestata& c, int) {
     c.stato.CampoInVerifica = CT::UfficioUscita;
     stato::ricerca.CodiceRicerca = testo.trimmed();
     UfficiUscita uffici;
+    bool annullata = false;
     try {
-        uffici = RiprovaRicerca([&](ErroreDati& e) { return CercaUfficioUscita(testo.trimmed(), e); });
+        uffici = RiprovaRicerca([&](ErroreDati& e) { return CercaUfficioUscita(testo.trimmed(), e); }, &annullata);
     } catch (const vk::db::DbError&) {
         uffici = {};
+    }
+    // Offices not looked up are not missing: the model keeps the office it has.
+    if (annullata) {
+        ChiudiTabDoganale();
+        return Finding::reportedAt(CT::UfficioUscita);
     }
     // Only the one office beginning with the text is taken.
     ufficioNellaTestata(uffici.primo, uffici.trovati == 1);
@@ -360,9 +371,10 @@ Finding UfficioScelto(ContestoTestata& c, const QString& codice) {
 }
 
 Finding ControllaUfficioDogana(ContestoTestata& c, int) {
-    const auto dogana = tabella("DOGANE", c.campi.testo(CT::SezioneDoganale), false);
-    if (!dogana) return Finding::at(CT::SezioneDoganale);
-    c.campi.imposta(CT::DescrizioneA1, dogana->descrizione);
+    EsitoTabella dogana;
+    const Finding trovato = tabella("DOGANE", c.campi.testo(CT::SezioneDoganale), false, CT::SezioneDoganale, &dogana);
+    if (trovato.wrong()) return trovato;
+    c.campi.imposta(CT::DescrizioneA1, dogana.descrizione);
     return {};
 }
 
@@ -370,9 +382,10 @@ Finding ControllaTipoDichiarazione(ContestoTestata& c, int) {
     const QString testo = c.campi.testo(CT::Formulario);
     // A blank first part is no declaration kind to test.
     if (vuoto(testo)) return {};
-    const auto dichiarazione = tabella("DICHIARAZIONI", testo, false);
-    if (!dichiarazione) return Finding::at(CT::Formulario);
-    const QString tipo = dichiarazione->tipo;
+    EsitoTabella dichiarazione;
+    const Finding trovato = tabella("DICHIARAZIONI", testo, false, CT::Formulario, &dichiarazione);
+    if (trovato.wrong()) return trovato;
+    const QString tipo = dichiarazione.tipo;
     if (tipo != QLatin1String("T") && tipo != stato::impostazioni.TipoFlusso) return Finding::at(CT::Formulario);
     return {};
 }
@@ -385,7 +398,7 @@ Finding ControllaGenereDichiarazione(ContestoTestata& c, int) {
 }
 
 Finding ControllaTipoTransito(ContestoTestata& c, int) {
-    return tabella("TIPITRANSITO", c.campi.testo(CT::Transito), false) ? Finding() : Finding::at(CT::Transito);
+    return tabella("TIPITRANSITO", c.campi.testo(CT::Transito), false, CT::Transito);
 }
 
 bool TroppiArticoli(const CampiTestata& campi) {
@@ -401,12 +414,12 @@ Finding ControllaCampoVuoto(ContestoTestata& c, int f) { return vuoto(c.campi.te
 
 Finding ControllaNaturaTransazione(ContestoTestata& c, int) {
     const QString testo = c.campi.testo(CT::NaturaTransazione);
-    return vuoto(testo) || tabella("TRANSAZIONI", testo, false) ? Finding() : Finding::at(CT::NaturaTransazione);
+    return vuoto(testo) ? Finding() : tabella("TRANSAZIONI", testo, false, CT::NaturaTransazione);
 }
 
 Finding ControllaAeroporto(ContestoTestata& c, int f) {
     const QString testo = c.campi.testo(f);
-    return vuoto(testo) || tabella("AEROPORTI", testo, false) ? Finding() : Finding::at(f);
+    return vuoto(testo) ? Finding() : tabella("AEROPORTI", testo, false, f);
 }
 
 // ---- Box 20: the delivery term and its state --------------------------------------------
@@ -431,9 +444,10 @@ Finding ControllaResa(ContestoTestata& c, int f) {
     auto& resa = stato::esiti.RecResa;
     c.stato.CampoInVerifica = int16_t(f);
     if (f == CT::ResaCodice) resa.STATO.clear();
-    const auto riga = tabella("RESE", c.campi.testo(CT::ResaCodice), true);
-    if (!riga) return Finding::at(f);
-    resa.PrendiRiga(riga->resa);
+    EsitoTabella riga;
+    const Finding trovato = tabella("RESE", c.campi.testo(CT::ResaCodice), true, f, &riga);
+    if (trovato.wrong()) return trovato;
+    resa.PrendiRiga(riga.resa);
     if (f == CT::ResaCodice && resa.STATO.size() == 1) c.campi.imposta(CT::ResaStato, resa.STATO);
     if (f == CT::ResaStato && !resa.STATO.contains(c.campi.testo(CT::ResaStato).trimmed()))
         return Finding::at(CT::ResaStato);
@@ -534,10 +548,16 @@ Finding ControllaMonetaNolo(ContestoTestata& c, int f) {
                                                      : c.campi.testo(CT::MonetaNoloTotale));
     QString moneta = c.campi.testo(f);
     CambioValuta cambio;
+    bool annullata = false;
     try {
-        cambio = CambioValutaConRiprova(moneta, stato::modello.DataAccettazioneScelta);
+        cambio = CambioValutaConRiprova(moneta, stato::modello.DataAccettazioneScelta, &annullata);
     } catch (const vk::db::DbError&) {
         cambio.cambio = 0;
+    }
+    // The rates not read: the currency is not known to lack one.
+    if (annullata) {
+        c.campi.imposta(f, s);
+        return Finding::reportedAt(f);
     }
     if (cambio.cambio == 0) {
         c.campi.imposta(f, s);

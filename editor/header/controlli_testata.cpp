@@ -34,7 +34,7 @@ EsitoControllo ControlliTestata::Controlla(int n) {
         s_.CampoInVerifica = int16_t(trovato.field);
         s_.CodiceErrore = int16_t(trovato.code);
     }
-    EsitoControllo esito{s_.CampoInVerifica, s_.CodiceErrore, QString()};
+    EsitoControllo esito{s_.CampoInVerifica, s_.CodiceErrore, QString(), trovato.reported};
     if (esito.errore()) esito.messaggio = TestoErrore(esito.errore());
     return esito;
 }
@@ -115,6 +115,8 @@ int16_t ControlliTestata::VerificaConForzatura() {
         stato::modifica.ControlloCampoSingolo = true;
         campoErrato = esito.campo;
         prossimo = 0;
+        // Its box has been answered already: nothing to force, nothing saved.
+        if (esito.segnalato) break;
         const int16_t codice = esito.errore();
         if (codice == 0) break;
         if (codice == 96) {

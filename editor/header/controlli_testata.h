@@ -46,7 +46,10 @@ struct EsitoControllo {
     int16_t campo = 0;    // CampoInVerifica
     int16_t codice = 0;   // stato::messaggi.CodiceErrore
     QString messaggio;    // the error's message, empty when none (and for 96, a question)
-    int16_t errore() const { return codice ? codice : campo; }
+    // The field's check could not run, and its table's box has said why:
+    // `campo` is where the pass stopped, not a field in error (no message).
+    bool segnalato = false;
+    int16_t errore() const { return segnalato ? 0 : codice ? codice : campo; }
 };
 
 class ControlliTestata {
@@ -57,8 +60,10 @@ public:
     EsitoControllo Controlla(int n);
 
     // The CONFERMA pass: every check from field 1 on, each error shown in the
-    // forcing box; Yes goes on after the field, No stops. Returns the field
-    // to correct (stato::messaggi.CampoErrato), 0 when the header may be saved.
+    // forcing box; Yes goes on after the field, No stops. A check that could
+    // not run (its table's box left with Cancel) stops the pass at its field,
+    // with no box of its own. Returns the field to correct
+    // (stato::messaggi.CampoErrato), 0 when the header may be saved.
     int16_t VerificaConForzatura();
 
     // Box 5 naming more articles than a model holds is told in an error box

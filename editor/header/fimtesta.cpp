@@ -128,6 +128,7 @@ vk::fields::FormEngine::Screen FimTesta::schermo() {
     s.fieldCheck = [this](int n) {
         stato::modifica.ControlloCampoSingolo = true;
         const EsitoControllo esito = controlli_->Controlla(n);
+        if (esito.segnalato) return vk::fields::Finding::reportedAt(esito.campo);
         return esito.errore() ? vk::fields::Finding::at(esito.campo, esito.codice) : vk::fields::Finding::none();
     };
     s.checked = [this](int n, const vk::fields::Finding& trovato) { return uscita(n, trovato); };
@@ -509,6 +510,9 @@ void FimTesta::AttivaCampo(int n) {
 bool FimTesta::uscita(int n, const vk::fields::Finding& trovato) {
     Tipo18.setCaption(stato_.Tipo18);
     Riq29.setText(stato_.Riq29);
+    // A check that could not run has said why in its table's box: the field
+    // is left unchecked (CONFERMA checks it again), with no error of its own.
+    if (trovato.reported) return true;
     if (trovato.wrong()) {
         // Mode "B": an error found on leaving a field is accepted; CONFERMA
         // checks the field again and lets the operator force it or not.

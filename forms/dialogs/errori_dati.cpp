@@ -62,12 +62,14 @@ double CambioConRiprova(QString& moneta, double dataAccettazione) {
     return CambioValutaConRiprova(moneta, dataAccettazione).cambio;
 }
 
-CambioValuta CambioValutaConRiprova(QString& moneta, double dataAccettazione) {
-    return RiprovaRicerca([&](ErroreDati& e) { return CambioDoganaleValuta(moneta, dataAccettazione, e); });
+CambioValuta CambioValutaConRiprova(QString& moneta, double dataAccettazione, bool* annullata) {
+    return RiprovaRicerca([&](ErroreDati& e) { return CambioDoganaleValuta(moneta, dataAccettazione, e); }, annullata);
 }
 
-CodiceVerificato VerificaCodiceConRiprova(const QString& tabella, const QString& codice, bool obbligatorio) {
-    return RiprovaRicerca([&](ErroreDati& e) { return VerificaCodiceTabella(tabella, codice, obbligatorio, e); });
+CodiceVerificato VerificaCodiceConRiprova(const QString& tabella, const QString& codice, bool obbligatorio,
+                                          bool* annullata) {
+    return RiprovaRicerca([&](ErroreDati& e) { return VerificaCodiceTabella(tabella, codice, obbligatorio, e); },
+                          annullata);
 }
 
 bool CodiceRifiutatoConRiprova(const QString& tabella, const QString& codice, bool obbligatorio) {

@@ -47,28 +47,38 @@ ErroreDati RiprovaSeChiusa(const std::function<ErroreDati()>& operazione);
 // The customs rate of a currency (CambioDoganale, CambioDoganaleValuta), its
 // rates table asked about (RiprovaRicerca): CambioConRiprova is the rate
 // source (FonteCambio) the screens give the data operations that need rates.
+// `annullata`, when given, is set when the operator cancelled (RiprovaRicerca).
 double CambioConRiprova(QString& moneta, double dataAccettazione);
-CambioValuta CambioValutaConRiprova(QString& moneta, double dataAccettazione);
+CambioValuta CambioValutaConRiprova(QString& moneta, double dataAccettazione, bool* annullata = nullptr);
 
 // The coded-table look-ups (VerificaCodiceTabella, CodiceRifiutato,
 // CercaInTabella), their table asked about (RiprovaRicerca).
-CodiceVerificato VerificaCodiceConRiprova(const QString& tabella, const QString& codice, bool obbligatorio);
+CodiceVerificato VerificaCodiceConRiprova(const QString& tabella, const QString& codice, bool obbligatorio,
+                                          bool* annullata = nullptr);
 bool CodiceRifiutatoConRiprova(const QString& tabella, const QString& codice, bool obbligatorio);
 std::optional<EsitoTabella> CercaConRiprova(const QString& tabella, const QString& codice);
 
 // Runs a look-up that tells a table that would not open in its ErroreDati&
 // argument, again each time the operator answers Retry (the same box); a
-// Cancel keeps what the failed look-up answered (nothing found).
+// Cancel keeps what the failed look-up answered (nothing found), and sets
+// `annullata` when given: nothing found then is no answer about the code.
 template <typename Ricerca>
-auto RiprovaRicerca(Ricerca ricerca) {
+auto RiprovaRicerca(Ricerca ricerca, bool* annullata = nullptr) {
+    if (annullata) *annullata = false;
     for (;;) {
         ErroreDati errore;
+        const auto finita = [&] {
+            if (!errore.riprovabile) return true;
+            if (ChiediRiprova(errore)) return false;
+            if (annullata) *annullata = true;
+            return true;
+        };
         if constexpr (std::is_void_v<decltype(ricerca(errore))>) {
             ricerca(errore);
-            if (!errore.riprovabile || !ChiediRiprova(errore)) return;
+            if (finita()) return;
         } else {
             auto esito = ricerca(errore);
-            if (!errore.riprovabile || !ChiediRiprova(errore)) return esito;
+            if (finita()) return esito;
         }
     }
 }

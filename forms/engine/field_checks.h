@@ -10,8 +10,8 @@
 // back the finding of the check's continuation; no check opens a window.
 //
 // runChecks() is the pass: one field alone, or every field from a first one
-// on, in table order, stopping at the first field in error or where a check
-// ends the pass. The form engine runs the field's check when the field is
+// on, in table order, stopping at the first field in error, at one whose
+// check could not run, or where a check ends the pass. The form engine runs the field's check when the field is
 // left (FormEngine::Screen::fieldCheck); CONFERMA runs the pass.
 #include <QString>
 #include <functional>
@@ -26,6 +26,10 @@ struct Finding {
     int from = 0;          // the field whose check asks
     QString subject;       // what the request is about: a code, a text typed
     bool endsPass = false; // nothing wrong, and no later field is checked in this pass
+    // The check could not run (a table that would not open, its box left
+    // with Cancel), and the box has told the operator why: the pass stops at
+    // the field, which is not in error. No message of the field's own.
+    bool reported = false;
 
     bool wrong() const { return field != 0 || code != 0; }
     // The error to report: the code, or the field's own number.
@@ -44,6 +48,11 @@ struct Finding {
         f.request = int(request);
         f.from = from;
         f.subject = subject;
+        return f;
+    }
+    static Finding reportedAt(int field) {
+        Finding f = at(field);
+        f.reported = true;
         return f;
     }
     static Finding stop() {

@@ -482,7 +482,10 @@ void Connection::closeAll() {
 }
 
 bool Connection::hasTable(const QString& schema, const QString& name) {
-    if (pg_) return serverHasTable(schema, name);
+    if (pg_) {
+        checkUsable();
+        return serverHasTable(schema, name);
+    }
     Statement st(db_, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type='table' AND name=? COLLATE NOCASE")
                           .arg(quoteId(schema)));
     st.bind(1, name);
@@ -490,6 +493,11 @@ bool Connection::hasTable(const QString& schema, const QString& name) {
 }
 
 std::shared_ptr<const TableInfo> Connection::table(const QString& schema, const QString& name) {
+    // On a server every open looks at the session first: it may be the first
+    // action after a restart, and a server that cannot be reached is told at
+    // the open (which the screens ask Retry or Cancel about), not at the
+    // first read of a table whose description was read before.
+    if (pg_) checkUsable();
     const QString cacheKey = schema + QLatin1Char('.') + name.toLower();
     if (auto it = tables_.constFind(cacheKey); it != tables_.constEnd()) return it.value();
     if (pg_) {
@@ -1318,14 +1326,12 @@ QString Connection::attachServer(const QString& rawPath) {
     // company is left as it was.
     {
         Statement st(pg_.get(), QStringLiteral("SELECT (n.oid IS NOT NULL)::int, (to_regclass(quote_ident($1::text) || '.%1') IS NOT NULL)::int, "
-                                               "d.datcollate::text, d.datctype::text, pg_encoding_to_char(d.encoding)::text "
-                                               "FROM pg_database d LEFT JOIN pg_namespace n ON n.nspname = $1::text "
+                                               "%2 FROM pg_database d LEFT JOIN pg_namespace n ON n.nspname = $1::text "
                                                "WHERE d.datname = current_database()")
-                                    .arg(kLockTable));
+                                    .arg(kLockTable, kTextOrderColumns));
         st.bind(1, schema);
         if (!st.step() || st.int64(0) == 0) throw notFound(rawPath);
-        if (auto refusal = wrongCollation(st.value(2).toString(), st.value(3).toString(), st.value(4).toString()))
-            throw *refusal;
+        if (auto refusal = wrongCollation(TextOrder::of(st, 2))) throw *refusal;
         if (st.int64(1) == 0)
             throw DbError(errBadFormat, QStringLiteral("Lo schema %1 del %2 non è un archivio della ditta.")
                                             .arg(schema, serverPlace(conninfo_)));
@@ -1420,10 +1426,20 @@ std::shared_ptr<const TableInfo> Connection::serverTable(const QString& schema, 
 }
 
 void Connection::serverBegin() {
+    // A session the server has lost since the last action is replaced
+    // before the transaction starts on it; one that cannot be (the server
+    // not back yet) begins the transaction aborted with its reason.
+    std::optional<DbError> unusable;
+    try {
+        checkUsable();
+    } catch (const DbError& e) {
+        unusable = e;
+    }
     ++transactionSerial_;
     aborted_ = false;
     depth_ = 1;
     try {
+        if (unusable) throw *unusable;
         // Sent ahead, to go with the transaction's first statement in one
         // round trip: a turn not had within the wait fails that statement.
         sendAhead(QStringLiteral("BEGIN"));

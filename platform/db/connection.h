@@ -121,6 +121,11 @@ public:
     // same file, SQLite would answer busy at once instead of waiting (a wait
     // there could deadlock with that writer's commit). Name only files that
     // are written: each named one joins the commit.
+    //
+    // On a server the session is looked at first (checkUsable), as by every
+    // other action: one lost since the last action is replaced before the
+    // transaction starts, and one that cannot be yet begins it aborted with
+    // the reason.
     void begin(const std::vector<QString>& writes = {});
     // A commit that fails (or is refused) rolls the transaction back before
     // its error is thrown: no transaction stays open.
@@ -135,7 +140,9 @@ public:
     // this program held in edit are held again, and those another program
     // took meanwhile are let go and told to onLocksLost. A session that has
     // been idle a while is looked at first, so that the first action after
-    // a restart finds it gone before sending anything on it.
+    // a restart finds it gone before sending anything on it. Every action
+    // that talks to the server looks here first: a statement, a table's
+    // first open and the test whether it exists, a transaction's begin.
     void checkUsable();
     // Told of the rows that a new session could not hold again for this
     // program (see checkUsable); their edits are no longer protected.

@@ -16,7 +16,6 @@ namespace vk::db {
 namespace {
 
 // SQLite's generic error code, as the layer's other refusals carry it.
-constexpr int SQLITE_ERROR_CODE = 1;
 
 QString keywordOf(PQconninfoOption* opts, const char* keyword) {
     for (PQconninfoOption* o = opts; o && o->keyword; ++o)
@@ -92,19 +91,42 @@ QString serverPlace(const QString& conninfo) {
     return out;
 }
 
-std::optional<DbError> wrongCollation(const QString& collate, const QString& ctype, const QString& encoding) {
+const QLatin1String kTextOrderColumns(
+    "d.datcollate::text, d.datctype::text, pg_encoding_to_char(d.encoding)::text, "
+    "coalesce(to_jsonb(d) ->> 'datlocprovider', 'c'), "
+    "coalesce(to_jsonb(d) ->> 'daticulocale', to_jsonb(d) ->> 'datlocale', '')");
+
+TextOrder TextOrder::of(Statement& row, int first) {
+    TextOrder o;
+    o.collate = row.value(first).toString();
+    o.ctype = row.value(first + 1).toString();
+    o.encoding = row.value(first + 2).toString();
+    o.provider = row.value(first + 3).toString();
+    o.locale = row.value(first + 4).toString();
+    return o;
+}
+
+std::optional<DbError> wrongCollation(const TextOrder& order) {
     // Text keys compare as in the files only in a database of C collation
-    // and character classes (citext then folds the 26 ASCII letters alone,
-    // and orders by code point, as NOCASE does).
+    // and character classes from the C library (citext then folds the 26
+    // ASCII letters alone, and orders by code point, as NOCASE does). An
+    // ICU database orders by its ICU locale even when its collation reads C.
     const auto isC = [](const QString& l) { return l == QLatin1String("C") || l == QLatin1String("POSIX"); };
-    if (isC(collate) && isC(ctype) && encoding == QLatin1String("UTF8")) return std::nullopt;
+    const bool libc = order.provider == QLatin1String("c");
+    if (libc && isC(order.collate) && isC(order.ctype) && order.encoding == QLatin1String("UTF8")) return std::nullopt;
+    const QString provider = order.provider == QLatin1String("i")   ? QStringLiteral("ICU")
+                             : order.provider == QLatin1String("b") ? QStringLiteral("builtin")
+                                                                    : order.provider;
+    const QString collation =
+        libc ? order.collate : QStringLiteral("%1 %2").arg(provider, order.locale.isEmpty() ? order.collate : order.locale);
     return DbError(errServerCollation,
                    QStringLiteral("Il database del server ha l'ordinamento %1/%2 e la codifica %3: una ditta richiede un "
-                                  "database creato con ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0, "
-                                  "perché i codici si ordinino e confrontino come negli archivi. Creare il database con\n"
-                                  "createdb -T template0 -E UTF8 --locale=C -O UTENTE NOME\n"
+                                  "database creato con ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C' LOCALE_PROVIDER libc "
+                                  "TEMPLATE template0, perché i codici si ordinino e confrontino come negli archivi. "
+                                  "Creare il database con\n"
+                                  "createdb -T template0 -E UTF8 --locale=C --locale-provider=libc -O UTENTE NOME\n"
                                   "e crearvi la ditta, o ripristinarvi la copia di questa (pg_restore -d NOME).")
-                       .arg(collate, ctype, encoding));
+                       .arg(collation, order.ctype, order.encoding));
 }
 
 PgLink::PgLink(const QString& conninfo) {

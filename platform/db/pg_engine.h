@@ -36,10 +36,26 @@ QString withDatabase(const QString& conninfo, const QString& dbname);
 // server server.ufficio:5432".
 QString serverPlace(const QString& conninfo);
 
-// The refusal of a database whose collation, character classes or encoding
-// would make codes compare otherwise than in the files, with the command
-// that makes a database fit for a company; nothing when the database fits.
-std::optional<DbError> wrongCollation(const QString& collate, const QString& ctype, const QString& encoding);
+// How a database compares and encodes text, as pg_database says: its
+// collation and character classes, its encoding, and the provider of its
+// locale ("c" the C library, "i" ICU, "b" the server's own; "c" on a server
+// before 15, which knows no other) with the provider's own locale (an ICU
+// database orders text by its ICU locale, whatever the collation says).
+struct TextOrder {
+    QString collate, ctype, encoding, provider, locale;
+    // The five values from column `first` on of a row that selected
+    // kTextOrderColumns.
+    static TextOrder of(Statement& row, int first);
+};
+// The select list of a TextOrder over pg_database as "d", on any server
+// version (the provider's columns came with 15, and were renamed in 17).
+extern const QLatin1String kTextOrderColumns;
+
+// The refusal of a database whose collation, character classes, locale
+// provider or encoding would make codes compare otherwise than in the files,
+// with the command that makes a database fit for a company; nothing when the
+// database fits.
+std::optional<DbError> wrongCollation(const TextOrder& order);
 
 class PgLink {
 public:

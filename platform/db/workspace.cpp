@@ -128,11 +128,10 @@ void createServerSchema(Workspace& workspace, const QString& schema, const QStri
     // Codes must compare as in the files: another database is refused
     // before anything is made in it.
     {
-        Statement st(&pg, QStringLiteral("SELECT datcollate::text, datctype::text, pg_encoding_to_char(encoding)::text "
-                                         "FROM pg_database WHERE datname = current_database()"));
+        Statement st(&pg, QStringLiteral("SELECT %1 FROM pg_database d WHERE d.datname = current_database()")
+                              .arg(kTextOrderColumns));
         if (st.step())
-            if (auto refusal = wrongCollation(st.value(0).toString(), st.value(1).toString(), st.value(2).toString()))
-                throw *refusal;
+            if (auto refusal = wrongCollation(TextOrder::of(st, 0))) throw *refusal;
     }
     if (!inCallers) pg.run(QStringLiteral("BEGIN"));
     try {

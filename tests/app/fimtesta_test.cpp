@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "common/stato.h"
 #include "data/stato_dati.h"
+#include "data/tabelle_condivise.h"
 #include "editor/articles/calcoli_articolo.h"
 #include "editor/articles/fimcorpo.h"
 #include "editor/header/fimtesta.h"
@@ -13,6 +14,8 @@
 #include "tests/app/ditta_fixture.h"
 #include "tests/support/checked_operator.h"
 #include "tests/support/held_lock.h"
+#include "tests/support/own_cluster.h"
+#include "tools/demo/demo_company.h"
 
 #include <gtest/gtest.h>
 #include <functional>
@@ -224,6 +227,153 @@ TEST(FimTestaConferma, AFileHeldByAnotherProgramIsToldInUseAndTheSaveCanBeRepeat
     lascia();
     occupato(c.op.boxes().back());
     sqlite3_close(altro);
+}
+
+// A reference table that would not open, its box left with Annulla: neither
+// on leaving the field nor at CONFERMA does a field error answer in its place
+// (a table not opened is no wrong code); CONFERMA saves nothing and goes back
+// to the field, and once the table opens again it saves the codes typed.
+TEST(FimTestaConferma, ATableThatWouldNotOpenLeftWithAnnullaIsNoWrongCode) {
+    DittaProva ditta;
+    riferimenti(ditta);
+    ditta.sqlTabelle("INSERT INTO DOGANE (CODICE, Descrizione) VALUES ('261101', 'MILANO 1')");
+    ditta.sqlTabelle("INSERT INTO DICHIARAZIONI (CODICE, Descrizione, tipo) VALUES ('IM', 'IMPORTAZIONE', 'I')");
+    ditta.sqlTabelle("ALTER TABLE DOGANE RENAME TO DOGANE_ALTROVE");
+    Catalogo c(ditta);
+    const QString titolo = QStringLiteral("ERRORE IN APERTURA TABELLA DOGANE");
+    c.editore([&](FormDriver& t, FimTesta& form) {
+        t.focus("txt", 33).type("IM");
+        // The box, typed whole, is left at once and checked.
+        c.op.expectBox(QString(), vk::vbCancel, titolo);
+        t.focus("txt", 28).type("261101");
+        EXPECT_NE(t.focused(), &form.campo(28));
+        c.op.expectBox(QString(), vk::vbCancel, titolo);
+        t.click(*form.CmdT[2]);
+        EXPECT_TRUE(form.isLoaded());
+        EXPECT_EQ(t.focused(), &form.campo(28));
+        EXPECT_EQ(form.campo(28).text().trimmed(), "261101");
+        EXPECT_EQ(form.campo(33).text().trimmed(), "IM");
+        ditta.sqlTabelle("ALTER TABLE DOGANE_ALTROVE RENAME TO DOGANE");
+        t.click(*form.CmdT[2]);
+        EXPECT_FALSE(form.isLoaded());
+    });
+    c.d.click(c.f.cmdBolla);
+    for (const QString& t : c.op.titoli()) {
+        EXPECT_NE(t, "VORKAN - ERRORE (28)");
+        EXPECT_NE(t, "VORKAN - ERRORE (33)");
+    }
+    EXPECT_EQ(ditta.valore("SELECT TRIM(BolSezioneDoganale) FROM ModelloBase WHERE BolKey = 1").toString(), "261101");
+    EXPECT_EQ(ditta.valore("SELECT TRIM(Bol01Formulario) FROM ModelloBase WHERE BolKey = 1").toString(), "IM");
+}
+
+// The demo company on a server of the test's own, which restarts or stops
+// under the header editor: a new model of the catalogue row IMP01 with box 1
+// "IM" typed and box A holding "261101" (a customs office the table holds),
+// not left yet, so that CONFERMA is the first to open its table.
+class FimTestaSulServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!cluster.ok()) GTEST_SKIP() << "no cluster of the test's own: " << cluster.error().toStdString();
+        ASSERT_TRUE(cluster.createDatabase(QStringLiteral("ditta")));
+        QString errore;
+        ASSERT_TRUE(creaAziendaDemo(cartella.path(), &errore, cluster.conninfo(QStringLiteral("ditta"))))
+            << errore.toStdString();
+    }
+    void TearDown() override {
+        finestra.reset();
+        ChiudiTabModelli();
+        ChiudiModelloBase();
+        ChiudiModelloPiede();
+        ChiudiModelloArticoli();
+        ChiudiModelloTributi();
+        ChiudiTabDoganale();
+        stato::archivi.DbModelli.close();
+        stato::archivi.DbAnagrafica.close();
+        stato::archivi.DbTabelle.close();
+        stato::archivi.DbStampanti.close();
+        vk::db::Workspace::defaultWorkspace().closeAll();
+        vk::db::Workspace::defaultWorkspace().connectServer(QString());
+        stato::azzera();
+    }
+    // Opens the editor on a new model and runs `script` once the two boxes
+    // are typed.
+    void editore(const std::function<void(FormDriver&, FimTesta&)>& script) {
+        finestra = std::make_unique<Startup>(QStringLiteral("I ") + percorsiAziendaDemo(cartella.path()).fileIni);
+        finestra->show();
+        FormDriver d(*finestra, &op);
+        finestra->CodTab.setText("IMP01");
+        d.click(finestra->cmdScegli);
+        op.onShow("FimTesta", [&](FormDriver& t) {
+            auto& form = static_cast<FimTesta&>(t.form());
+            t.focus("txt", 33).type("IM");
+            // Typed whole, the box would be left at once (and checked).
+            t.focus("txt", 28);
+            form.campo(28).setText("261101");
+            script(t, form);
+        });
+        d.click(finestra->cmdBolla);
+        op.check();
+    }
+    QVariant valore(const QString& sql) {
+        auto rs = stato::archivi.DbModelli.openSnapshot(sql);
+        return rs->eof() ? QVariant() : rs->field(rs->fieldName(0));
+    }
+    void nessunErroreDeiCodici() {
+        for (const QString& t : op.titoli()) {
+            EXPECT_NE(t, "VORKAN - ERRORE (28)");
+            EXPECT_NE(t, "VORKAN - ERRORE (33)");
+        }
+    }
+    vk::test::OwnCluster cluster;
+    vk::test::TempFolder cartella;
+    OperatoreForzatura op;
+    std::unique_ptr<Startup> finestra;
+};
+
+// CONFERMA as the first action after a restart (each shutdown mode) opens the
+// customs offices' table and saves, with no box for the operator to retry.
+class FimTestaDopoIlRiavvio : public FimTestaSulServer, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FimTestaDopoIlRiavvio, ConfermaWorksAtOnce) {
+    bool salvato = false;
+    int chiave = 0;
+    editore([&](FormDriver& t, FimTesta& form) {
+        chiave = stato::modello.RifModello;
+        ASSERT_TRUE(cluster.restart(GetParam())) << cluster.error().toStdString();
+        t.click(*form.CmdT[2]);
+        salvato = !form.isLoaded();
+    });
+    EXPECT_TRUE(salvato);
+    nessunErroreDeiCodici();
+    EXPECT_EQ(valore(QStringLiteral("SELECT TRIM(BolSezioneDoganale) FROM ModelloBase WHERE BolKey = %1").arg(chiave)).toString(),
+              "261101");
+}
+
+INSTANTIATE_TEST_SUITE_P(, FimTestaDopoIlRiavvio, ::testing::Values("fast", "immediate"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// With the server down, CONFERMA cannot open the table: the operator's
+// Annulla stops the pass at box A with no field error in its place (nor on
+// box 1, whose table it then could not read either), and nothing is saved;
+// once the server is back, CONFERMA saves.
+TEST_F(FimTestaSulServer, ConfermaAfterAnnullaOnAFailedOpenReportsNoFieldError) {
+    bool fermo = false, salvato = false;
+    int chiave = 0;
+    editore([&](FormDriver& t, FimTesta& form) {
+        chiave = stato::modello.RifModello;
+        ASSERT_TRUE(cluster.stop()) << cluster.error().toStdString();
+        op.expectBox(QStringLiteral("non risponde"), vk::vbCancel, QStringLiteral("ERRORE IN APERTURA TABELLA DOGANE"));
+        t.click(*form.CmdT[2]);
+        fermo = form.isLoaded() && t.focused() == &form.campo(28);
+        ASSERT_TRUE(cluster.start()) << cluster.error().toStdString();
+        t.click(*form.CmdT[2]);
+        salvato = !form.isLoaded();
+    });
+    EXPECT_TRUE(fermo);
+    EXPECT_TRUE(salvato);
+    nessunErroreDeiCodici();
+    EXPECT_EQ(valore(QStringLiteral("SELECT TRIM(Bol01Formulario) FROM ModelloBase WHERE BolKey = %1").arg(chiave)).toString(),
+              "IM");
 }
 
 TEST(FimTestaApertura, AnExistingModelOpensWithItsValuesAndACancelledLookUpKeepsThem) {

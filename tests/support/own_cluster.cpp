@@ -24,9 +24,11 @@ OwnCluster::~OwnCluster() {
     if (!conninfo_.isEmpty()) run("stop");
 }
 
-bool OwnCluster::run(const char* action) {
+bool OwnCluster::run(const char* action, const char* mode) {
     QProcess p;
-    p.start(QStringLiteral(PG_CLUSTER_SCRIPT), {QString::fromLatin1(action), dir_.file(QStringLiteral("pg"))});
+    QStringList arguments{QString::fromLatin1(action), dir_.file(QStringLiteral("pg"))};
+    if (mode) arguments << QString::fromLatin1(mode);
+    p.start(QStringLiteral(PG_CLUSTER_SCRIPT), arguments);
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         error_ = QString::fromUtf8(p.readAllStandardError());
         return false;
@@ -38,6 +40,14 @@ bool OwnCluster::run(const char* action) {
 
 bool OwnCluster::start() { return run("start"); }
 bool OwnCluster::stop() { return run("stop"); }
+bool OwnCluster::restart(const char* mode) {
+    // The cluster commits without waiting for its log to be written (it is
+    // for data that can be thrown away): what is committed is written out
+    // first, as on a server that waits for its log, so that a restart that
+    // kills the server loses nothing committed.
+    runOnServer(conninfo_, QStringLiteral("CHECKPOINT"));
+    return run("restart", mode);
+}
 
 QString OwnCluster::conninfo(const QString& dbname) const { return withDatabase(conninfo_, dbname); }
 

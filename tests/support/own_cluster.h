@@ -28,12 +28,15 @@ public:
 
     bool stop();
     bool start();
+    // pg_ctl restart with the shutdown mode "fast" (sessions told and ended)
+    // or "immediate" (the server killed, recovered at the start).
+    bool restart(const char* mode);
     // The first value of a statement run on the maintenance database as the
     // cluster's superuser; empty when it failed.
     QString query(const QString& sql) const;
 
 private:
-    bool run(const char* action);
+    bool run(const char* action, const char* mode = nullptr);
     TempFolder dir_;
     QString conninfo_;
     QString error_;

@@ -229,8 +229,9 @@ TEST_F(HeaderCheckFunctions, WhatThePassCarriesFromOneFieldToTheNext) {
 }
 
 // A reference table that will not open is asked about by the check, not by
-// the look-up under it: Retry looks again, Cancel refuses the field as a code
-// not found.
+// the look-up under it: Retry looks again; Cancel stops the check at its
+// field, which is reported as not checked, never as a code not found (the box
+// has said what went wrong), and keeps what the operator typed.
 TEST(HeaderCheckFunctionsOpenFailure, TheCheckAsksRetryOrCancelAboutItsTable) {
     struct Caso {
         const char* tabella;
@@ -242,6 +243,8 @@ TEST(HeaderCheckFunctionsOpenFailure, TheCheckAsksRetryOrCancelAboutItsTable) {
         {"DOGANE", ControllaUfficioDogana, int(CampoTestata::SezioneDoganale), "T1MI"},
         {"UFFICIUSCITA", ControllaUfficioUscita, int(CampoTestata::UfficioUscita), "IT1"},
         {"CAMBIDOGANALI", ControllaMonetaNolo, int(CampoTestata::MonetaNoloTotale), "US"},
+        {"DICHIARAZIONI", ControllaTipoDichiarazione, int(CampoTestata::Formulario), "IM"},
+        {"RESE", ControllaResa, int(CampoTestata::ResaCodice), "FOB"},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.tabella);
@@ -255,7 +258,11 @@ TEST(HeaderCheckFunctionsOpenFailure, TheCheckAsksRetryOrCancelAboutItsTable) {
         CampiInMemoria campi = campiDi({{c.campo, c.testo}});
         StatoControlliTestata stato = statoConTipi();
         ContestoTestata contesto{campi, stato};
-        EXPECT_TRUE(c.controllo(contesto, c.campo).wrong());
+        const Finding f = c.controllo(contesto, c.campo);
+        EXPECT_TRUE(f.reported);
+        EXPECT_EQ(f.field, c.campo);
+        EXPECT_EQ(f.request, 0);
+        EXPECT_EQ(campi.testo(c.campo), QString::fromLatin1(c.testo));
         EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
         for (const auto& box : boxes.shown()) EXPECT_EQ(box.buttons, vk::vbRetryCancel);
         stato::ricerca.SaltaAttivazione = false;

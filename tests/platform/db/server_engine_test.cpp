@@ -550,30 +550,50 @@ TEST_P(ServerOnly, RowsCopiedWithTheirRowidsLeaveRoomForNewOnes) {
     EXPECT_EQ(rs->field(QStringLiteral("Rif")).toInt(), 5);
 }
 
+// Databases that compare codes otherwise than the files: one whose
+// character classes fold accented letters too, and one that orders by an
+// ICU locale although its collation and character classes read C. In each a
+// company is not made, and one restored there is refused when it is opened,
+// with the command to use.
 TEST_P(ServerOnly, ACompanyIsMadeOnlyInADatabaseThatComparesTextAsTheFilesDo) {
-    // A database whose character classes fold accented letters too.
-    const QString name = QStringLiteral("vkt_collate_%1").arg(QCoreApplication::applicationPid());
+    const struct {
+        const char* nome;
+        const char* creazione;
+        const char* detto;
+        const char* ordine;  // whether 'A_B' sorts before 'A1' there (in the files it does not)
+    } casi[] = {
+        {"ICU", "LOCALE_PROVIDER icu ICU_LOCALE 'it-IT' LC_COLLATE 'C' LC_CTYPE 'C'", "l'ordinamento ICU it-IT/C", "true"},
+        {"C.UTF-8", "LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'", "l'ordinamento C.UTF-8/C.UTF-8", "false"},
+    };
     const auto run = [](const QString& sql) { return vk::test::runOnServer(vk::test::serverConnInfo(), sql); };
-    if (!run(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'").arg(name)))
-        GTEST_SKIP() << "the cluster has no C.UTF-8 locale";
-    {
-        Workspace ws;
-        ws.connectServer(vk::test::withDatabase(vk::test::serverConnInfo(), name));
-        const QString text = textOf([&] { createServerSchema(ws, QStringLiteral("dogana"), QString::fromLatin1(kRighe)); });
-        EXPECT_TRUE(text.contains(QStringLiteral("LC_COLLATE 'C'"))) << text.toStdString();
-        EXPECT_EQ(errorOf([&] { ws.openDatabase(QStringLiteral("dogana.mdb")); }), 3024);
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const QString name = QStringLiteral("vkt_collate_%1").arg(QCoreApplication::applicationPid());
+        run(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        if (!run(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' %2").arg(name, QLatin1String(c.creazione))))
+            GTEST_SKIP() << "the cluster cannot make a database of " << c.nome;
+        const QString there = vk::test::withDatabase(vk::test::serverConnInfo(), name);
+        {
+            Workspace ws;
+            ws.connectServer(there);
+            EXPECT_EQ(ws.connection().server()->scalar(QStringLiteral("SELECT ('A_B' < 'A1')::text")).toString(),
+                      QLatin1String(c.ordine));
+            const QString text = textOf([&] { createServerSchema(ws, QStringLiteral("dogana"), QString::fromLatin1(kRighe)); });
+            EXPECT_TRUE(text.contains(QLatin1String(c.detto))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("LC_COLLATE 'C'"))) << text.toStdString();
+            EXPECT_EQ(errorOf([&] { ws.openDatabase(QStringLiteral("dogana.mdb")); }), 3024);
+        }
+        ASSERT_TRUE(vk::test::runOnServer(there, QStringLiteral("CREATE SCHEMA dogana; ") + serverLockTable(QStringLiteral("dogana"))));
+        {
+            Workspace ws;
+            ws.connectServer(there);
+            const QString text = textOf([&] { ws.openDatabase(QStringLiteral("/dati/Dogana.mdb")); });
+            EXPECT_TRUE(text.contains(QLatin1String(c.detto))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("createdb -T template0 -E UTF8 --locale=C --locale-provider=libc")))
+                << text.toStdString();
+        }
+        run(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(name));
     }
-    // A company restored there (its schema and lock table as a restore
-    // brings them) is refused when it is opened, with the command to use.
-    const QString there = vk::test::withDatabase(vk::test::serverConnInfo(), name);
-    ASSERT_TRUE(vk::test::runOnServer(there, QStringLiteral("CREATE SCHEMA dogana; ") + serverLockTable(QStringLiteral("dogana"))));
-    {
-        Workspace ws;
-        ws.connectServer(there);
-        const QString text = textOf([&] { ws.openDatabase(QStringLiteral("/dati/Dogana.mdb")); });
-        EXPECT_TRUE(text.contains(QStringLiteral("createdb -T template0 -E UTF8 --locale=C"))) << text.toStdString();
-    }
-    run(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(name));
 }
 
 // A schema named like a company's in a database that is not a company's is

@@ -12,6 +12,7 @@
 #include "tests/support/server_db.h"
 
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace vk::db;
@@ -24,6 +25,9 @@ const char* kCodici = R"(
 CREATE TABLE "Codici" ("CODICE" VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '', "Valore" INTEGER);
 CREATE UNIQUE INDEX "Codici_primaria" ON "Codici" ("CODICE");
 INSERT INTO "Codici" VALUES ('A',1),('B',2);
+CREATE TABLE "Dogane" ("CODICE" VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '', "Descrizione" VARCHAR(40));
+CREATE UNIQUE INDEX "Dogane_primaria" ON "Dogane" ("CODICE");
+INSERT INTO "Dogane" VALUES ('T1MI','MILANO 1');
 )";
 
 class ServerRestart : public ::testing::Test {
@@ -85,6 +89,104 @@ TEST_F(ServerRestart, TheNextActionAfterARestartWorksAndWhileTheServerIsDownItSa
     EXPECT_TRUE(text.contains(QStringLiteral("non risponde"))) << text.toStdString();
     ASSERT_TRUE(cluster.start());
     EXPECT_EQ(valore(db, "A"), 5);
+}
+
+// Whatever the program does first after the server restarted under it, the
+// action works at once, with no retry by the operator: the lost session is
+// replaced by every entry point that talks to the server, and a transaction
+// begun first is begun on the new session (the one after it too). Each
+// program has used its session before the restart and opened no table of
+// the action's own.
+class FirstActionAfterRestart : public ServerRestart, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FirstActionAfterRestart, WorksWithoutARetry) {
+    const struct {
+        const char* nome;
+        std::function<void(Workspace&, Database&)> azione;
+    } casi[] = {
+        {"a table opened for the first time",
+         [](Workspace&, Database& db) {
+             auto rs = db.openTable(QStringLiteral("Dogane"));
+             EXPECT_EQ(rs->field(QStringLiteral("Descrizione")).toString(), QStringLiteral("MILANO 1"));
+         }},
+        {"whether a table exists", [](Workspace&, Database& db) { EXPECT_TRUE(db.hasTable(QStringLiteral("Dogane"))); }},
+        {"a look-up by code in a table not open yet",
+         [](Workspace&, Database& db) {
+             auto rs = db.openTable(QStringLiteral("Dogane"));
+             rs->setIndex(QStringLiteral("primaria"));
+             rs->seek(QStringLiteral("="), {QStringLiteral("t1mi")});
+             ASSERT_FALSE(rs->noMatch());
+             EXPECT_EQ(rs->field(QStringLiteral("Descrizione")).toString(), QStringLiteral("MILANO 1"));
+         }},
+        {"a look-up by a query", [](Workspace&, Database& db) { EXPECT_EQ(valore(db, "B"), 2); }},
+        {"a transaction, and the one after it",
+         [](Workspace& ws, Database& db) {
+             for (int v : {7, 8}) {
+                 Transaction t(ws);
+                 db.execute(QStringLiteral("UPDATE Codici SET Valore = ? WHERE CODICE = 'A'"), {v});
+                 t.commit();
+                 EXPECT_EQ(valore(db, "A"), v);
+             }
+         }},
+        {"a transaction that opens a table first",
+         [](Workspace& ws, Database& db) {
+             Transaction t(ws);
+             auto rs = db.openTable(QStringLiteral("Dogane"));
+             rs->addNew();
+             rs->setField(QStringLiteral("CODICE"), QStringLiteral("T2TO"));
+             rs->update();
+             t.commit();
+             EXPECT_FALSE(db.openSnapshot(QStringLiteral("SELECT 1 FROM Dogane WHERE CODICE = 'T2TO'"))->eof());
+         }},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        Workspace ws;
+        ws.connectServer(conninfo());
+        auto db = ws.openDatabase(QStringLiteral("/dati/Dogana.mdb"));
+        EXPECT_EQ(valore(db, "A"), 1);
+        ASSERT_TRUE(cluster.restart(GetParam())) << cluster.error().toStdString();
+        try {
+            c.azione(ws, db);
+        } catch (const DbError& e) {
+            ADD_FAILURE() << e.number() << " " << e.description().toStdString();
+        }
+        db.execute(QStringLiteral("UPDATE Codici SET Valore = 1 WHERE CODICE = 'A'"));
+        db.execute(QStringLiteral("DELETE FROM Dogane WHERE CODICE <> 'T1MI'"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, FirstActionAfterRestart, ::testing::Values("fast", "immediate"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// While the server is down, the open of a table, even of one opened before,
+// says that the server does not answer (the screens ask Retry or Cancel
+// about an open); a transaction begun then begins aborted with the same
+// words, and is rolled back. Once the server is back, the next ones work.
+TEST_F(ServerRestart, WhileTheServerIsDownAnOpenAndATransactionSaySoAndOnceBackTheyWork) {
+    Workspace ws;
+    ws.connectServer(conninfo());
+    auto db = ws.openDatabase(QStringLiteral("/dati/Dogana.mdb"));
+    EXPECT_EQ(valore(db, "A"), 1);
+    db.openTable(QStringLiteral("Dogane"))->moveFirst();
+    ASSERT_TRUE(cluster.stop());
+    const QString aperta = textOf([&] { db.openTable(QStringLiteral("Dogane")); });
+    EXPECT_TRUE(aperta.contains(QStringLiteral("non risponde"))) << aperta.toStdString();
+    const QString text = textOf([&] {
+        Transaction t(ws);
+        db.execute(QStringLiteral("UPDATE Codici SET Valore = 3 WHERE CODICE = 'A'"));
+        t.commit();
+    });
+    EXPECT_TRUE(text.contains(QStringLiteral("non risponde"))) << text.toStdString();
+    EXPECT_EQ(ws.connection().depth(), 0);
+    ASSERT_TRUE(cluster.start());
+    EXPECT_EQ(db.openTable(QStringLiteral("Dogane"))->field(QStringLiteral("CODICE")).toString(), QStringLiteral("T1MI"));
+    {
+        Transaction t(ws);
+        db.execute(QStringLiteral("UPDATE Codici SET Valore = 4 WHERE CODICE = 'A'"));
+        t.commit();
+    }
+    EXPECT_EQ(valore(db, "A"), 4);
 }
 
 TEST_F(ServerRestart, ARowHeldInEditIsHeldAgainAfterTheRestartAndItsSaveGoesThrough) {
