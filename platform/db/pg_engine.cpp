@@ -15,8 +15,6 @@ namespace vk::db {
 
 namespace {
 
-// SQLite's generic error code, as the layer's other refusals carry it.
-
 QString keywordOf(PQconninfoOption* opts, const char* keyword) {
     for (PQconninfoOption* o = opts; o && o->keyword; ++o)
         if (qstrcmp(o->keyword, keyword) == 0 && o->val) return QString::fromUtf8(o->val);
