@@ -4,6 +4,7 @@
 // the focus with the posted moves run after each, and any message box
 // recorded (a test of moves expects none). Link the test with Qt6::Test.
 #include "platform/core/message_box.h"
+#include "platform/ui/common_dialogs.h"
 #include "platform/ui/form.h"
 #include "platform/ui/qt_backend.h"
 
@@ -31,6 +32,18 @@ public:
     }
     QStringList testi;
     std::function<std::optional<int>(const vk::MessageBoxRequest&)> attesa;
+};
+
+// The Qt back-end installed for a test, and every service a test may have
+// set taken away again at its end.
+class ConBackendQt : public ::testing::Test {
+protected:
+    void SetUp() override { vk::ui::installQtBackend(); }
+    void TearDown() override {
+        vk::ui::setBackend(nullptr);
+        vk::setMessageBoxService(nullptr);
+        vk::ui::setCommonDialogs(nullptr);
+    }
 };
 
 // A test of real keys: the Qt back-end and the recording of message boxes

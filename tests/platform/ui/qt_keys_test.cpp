@@ -4,6 +4,7 @@
 // a click.
 #include "platform/core/message_box.h"
 #include "platform/ui/qt_backend.h"
+#include "tests/support/tasti_qt.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,14 +19,8 @@ using namespace vk::ui;
 
 namespace {
 
-class uiQtKeys : public ::testing::Test {
+class uiQtKeys : public vk::test::ConBackendQt {
 protected:
-    void SetUp() override { installQtBackend(); }
-    void TearDown() override {
-        setBackend(nullptr);
-        vk::setMessageBoxService(nullptr);
-        setCommonDialogs(nullptr);
-    }
     static void shown(Form& f) {
         f.show();
         QWidget* w = windowOf(f);

@@ -2,6 +2,7 @@
 // key and mouse events: the same order of events as headless.
 #include "platform/core/message_box.h"
 #include "platform/ui/qt_backend.h"
+#include "tests/support/tasti_qt.h"
 #include "platform/ui/screen.h"
 
 #include <QAbstractButton>
@@ -31,15 +32,7 @@ using namespace vk::ui;
 
 namespace {
 
-class uiQtWindow : public ::testing::Test {
-protected:
-    void SetUp() override { installQtBackend(); }
-    void TearDown() override {
-        setBackend(nullptr);
-        vk::setMessageBoxService(nullptr);
-        setCommonDialogs(nullptr);
-    }
-};
+class uiQtWindow : public vk::test::ConBackendQt {};
 
 // A code field that must hold three characters, a second field, a button;
 // the form turns letters upper case and takes F2 for itself.

@@ -6,6 +6,7 @@
 
 #include "platform/core/message_box.h"
 #include "platform/ui/qt_backend.h"
+#include "tests/support/tasti_qt.h"
 #include "tests/data/company_fixture.h"
 
 #include <QApplication>
@@ -18,14 +19,8 @@ using namespace vk::ui;
 
 namespace {
 
-class FinestreConti : public ::testing::Test {
+class FinestreConti : public vk::test::ConBackendQt {
 protected:
-    void SetUp() override { installQtBackend(); }
-    void TearDown() override {
-        setBackend(nullptr);
-        vk::setMessageBoxService(nullptr);
-        setCommonDialogs(nullptr);
-    }
     vk::test::CompanyFixture ditta;
 };
 
