@@ -13,13 +13,9 @@ struct TotaliTributiArticolo {
     std::array<double, 2> importi{};        // Bol47SubTotImp0, 1
 };
 
-namespace vk::db {
-class Database;
-}
-
-// The tax rows of articles 1 to numeroArticoli of the model in `db`, in article
+// The tax rows of articles 1 to numeroArticoli of the model, in article
 // order; an article without a row is passed over. Returns 0, or the error
 // number of a read that failed (its text in *errore), in which case the rows
 // are incomplete and must not be totalled.
-int LeggiTotaliTributiModello(const vk::db::Database& db, int32_t modello, int numeroArticoli,
-                              std::vector<TotaliTributiArticolo>& righe, QString* errore = nullptr);
+int LeggiTotaliTributiModello(int32_t modello, int numeroArticoli, std::vector<TotaliTributiArticolo>& righe,
+                              QString* errore = nullptr);

@@ -54,7 +54,7 @@ ErroreDati CalcolaTotali47() {
     if (r.BolCumulativa.trimmed() != QLatin1String("*")) {
         std::vector<TotaliTributiArticolo> righe;
         QString errore;
-        const int numero = LeggiTotaliTributiModello(stato::archivi.DbModelli, stato::modello.RifModello,
+        const int numero = LeggiTotaliTributiModello(stato::modello.RifModello,
                                                      stato::modello.StatoArticoli.NumeroArticoli, righe, &errore);
         if (numero) {
             ErroreDati e = ErroreConTesto(numero, QStringLiteral("ERRORE NEL CALCOLO DEI TOTALI DEL RIQUADRO 47\n%1: %2").arg(numero).arg(errore),

@@ -170,7 +170,7 @@ TEST_P(ModelHousekeeping, TheTaxTotalsOfAModelAreReadInArticleOrder) {
                 "(5, 4, 7, 7, 7, 'H', 7, NULL, NULL), (5, 3, 50, 0, 1.25, '', 0, 'EX', 4.5), "
                 "(5, 1, 100.10, NULL, 0, 'E', 5.5, NULL, NULL), (6, 1, 999, 999, 999, 'H', 999, NULL, NULL)");
     std::vector<TotaliTributiArticolo> righe;
-    ASSERT_EQ(LeggiTotaliTributiModello(stato::archivi.DbModelli, 5, 3, righe), 0);
+    ASSERT_EQ(LeggiTotaliTributiModello(5, 3, righe), 0);
     ASSERT_EQ(righe.size(), 2u);
     EXPECT_EQ(righe[0].articolo, 1);
     EXPECT_DOUBLE_EQ(righe[0].impA, 100.10);
@@ -183,7 +183,7 @@ TEST_P(ModelHousekeeping, TheTaxTotalsOfAModelAreReadInArticleOrder) {
     EXPECT_DOUBLE_EQ(righe[1].impG, 1.25);
     EXPECT_EQ(righe[1].codici[1], QStringLiteral("E"));  // one character kept
     EXPECT_DOUBLE_EQ(righe[1].importi[1], 4.5);
-    ASSERT_EQ(LeggiTotaliTributiModello(stato::archivi.DbModelli, 5, 0, righe), 0);
+    ASSERT_EQ(LeggiTotaliTributiModello(5, 0, righe), 0);
     EXPECT_TRUE(righe.empty());
 }
 
