@@ -57,6 +57,16 @@ constexpr int kLineEditMargin = 2;
 // buttons, with the window manager's margins.
 constexpr int kTitleBarButtons = 140;
 
+// The width a title bar needs to show `caption` whole: the caption in a bold
+// face of the application's font, as title bars draw it, and the title bar's
+// icon and buttons beside it.
+int titleBarRoom(const QString& caption) {
+    if (caption.isEmpty()) return 0;
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(caption) + kTitleBarButtons;
+}
+
 bool clickedByLayer(Kind k) {
     // Their whole click is the layer's: Qt must neither focus nor toggle them.
     return k == Kind::CommandButton || k == Kind::CheckBox || k == Kind::OptionButton || k == Kind::Label ||
@@ -232,6 +242,11 @@ QtFormView::~QtFormView() {
     }
 }
 
+bool fixedBorder(const Form& f) {
+    const int b = f.borderStyle();
+    return b == vbFixedSingle || b == vbFixedDialog || b == vbFixedToolWindow;
+}
+
 void QtFormView::sync() {
     if (!window) return;
     syncing = true;
@@ -254,7 +269,21 @@ void QtFormView::sync() {
     const int menuHeight = menuBar && menuBar->isVisible() ? menuBar->sizeHint().height() : 0;
     window->move(pixelsX(form.left()), pixelsY(form.top()));
     const QSize inside = clientPixels();
-    window->resize(inside.width(), inside.height() + menuHeight);
+    if (fixedBorder(form)) {
+        // The operator cannot resize a form with a fixed border, so the
+        // window manager offers no resizing and no maximising. A window
+        // manager that puts its own buttons in every title bar leaves a
+        // narrow form no room for its caption: the form is widened to show
+        // its words, its controls staying where they are. The blanks a
+        // caption is padded with to spread it over a wide title bar do not
+        // widen a form.
+        const int room = titleBarRoom(form.caption().simplified());
+        window->setFixedSize(std::max(inside.width(), room), inside.height() + menuHeight);
+    } else {
+        window->setMinimumSize(0, 0);
+        window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        window->resize(inside.width(), inside.height() + menuHeight);
+    }
     if (form.windowState() == vbMaximized) window->setWindowState(Qt::WindowMaximized);
     else if (form.windowState() == vbMinimized) window->setWindowState(Qt::WindowMinimized);
     else window->setWindowState(Qt::WindowNoState);
@@ -1167,6 +1196,17 @@ bool Bridge::eventFilter(QObject* o, QEvent* e) {
                 form.windowMoved(twipsX(p.x()), twipsY(p.y()));
         }
         return false;
+    case QEvent::WindowStateChange:
+        // Every other window waits on a modal form: one minimised by its
+        // title bar's button, which some window managers draw on every
+        // window, would leave the program waiting on nothing in sight.
+        if (onWindow && form.isModal() && fixedBorder(form) && view->window->isMinimized()) {
+            QPointer<QWidget> w = view->window;
+            QTimer::singleShot(0, w, [w] {
+                if (w) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+            });
+        }
+        return false;
     case QEvent::WindowActivate:
         if (onWindow) {
             view->keepOnScreen();
@@ -1405,12 +1445,9 @@ std::unique_ptr<QMessageBox> QtMessageBoxes::build(const MessageBoxRequest& r) {
     }
     // A box as wide as its title needs: the window manager elides a title
     // wider than the box, in the middle, where the system puts what the box
-    // is about. The room is the title in a bold face of the application's
-    // font plus the title bar's icon and buttons.
+    // is about.
     if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
-        QFont bold = QApplication::font();
-        bold.setBold(true);
-        const int room = QFontMetrics(bold).horizontalAdvance(box->windowTitle()) + kTitleBarButtons;
+        const int room = titleBarRoom(box->windowTitle());
         const QScreen* screen = QGuiApplication::primaryScreen();
         const int most = screen ? screen->availableGeometry().width() - 40 : room;
         grid->addItem(new QSpacerItem(std::min(room, most), 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,

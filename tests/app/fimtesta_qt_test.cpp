@@ -17,6 +17,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <stdexcept>
 
 using vk::test::DittaProva;
 
@@ -135,13 +136,32 @@ TEST_F(FimTestaQt, GoToBoxReachesTheMassesAndFreightStripsAndItsCancelLeavesTheK
     ditta.modello("AB", "PRIMO");
     // A delivery term with extra-EU freight: the freight strip shows.
     ditta.sqlTabelle("INSERT INTO RESE (CODICE, Descrizione, NOLI1, STATO) VALUES ('CIF', 'COSTO ASSICURAZIONE NOLO', 'E', '1')");
-    ditta.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa, Bol02Speditore1, Bol20ResaCoDice) VALUES (4, 'N', 'PRIMO', 'CIF')");
+    ditta.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa, Bol02Speditore1, Bol20ResaCoDice, Bol15CasellaA, "
+              "Bol17CasellaA, Bol22MonetaFatturato) VALUES (4, 'N', 'PRIMO', 'CIF', 'CN', '005', 'CN')");
     ditta.sql("INSERT INTO ModelloPiede (BolBaseRif) VALUES (4)");
     Startup& s = ditta.avvia();
     scegliModello(s, 4);
     FimTesta f;
     vk::test::ApriAttiva(f);
     ASSERT_TRUE(f.isLoaded());
+    // Every field but the one holding the focus is drawn in one face and
+    // size, the short centred codes of boxes 15a, 17a and 22 too.
+    const auto unSoloCarattere = [&f] {
+        const QWidget* attivo = QApplication::focusWidget();
+        std::optional<QFont> primo;
+        for (int n = 1; n <= 89; ++n) {
+            const QWidget* w = nullptr;
+            try {
+                w = vk::ui::widgetOf(f.campo(n));
+            } catch (const std::out_of_range&) {
+                continue;
+            }
+            if (!w || w == attivo) continue;
+            if (!primo) primo = w->font();
+            EXPECT_EQ(w->font(), *primo) << "campo " << n << ": " << w->font().toString().toStdString();
+        }
+    };
+    unSoloCarattere();
     // What the operator types into the pop-up once it is up (its window
     // active and its box holding the focus); a box refused leaves it open,
     // and the operator gives up with Esc.
@@ -183,5 +203,6 @@ TEST_F(FimTestaQt, GoToBoxReachesTheMassesAndFreightStripsAndItsCancelLeavesTheK
     EXPECT_EQ(f.activeControl(), &f.campo(75));
     vk::test::Tasto(f, Qt::Key_Up);  // at once, not after a click
     EXPECT_NE(f.activeControl(), &f.campo(75));
+    unSoloCarattere();
     f.unload();
 }

@@ -425,6 +425,56 @@ TEST_F(uiQtWindow, AWidgetFollowsItsControlsFontAndCaption) {
     f.unload();
 }
 
+// A narrow pop-up with a fixed border, like the go-to-box one: its window is
+// widened to show its caption whole with its controls where they were, it
+// asks for no minimise or maximise button and cannot be resized, and while
+// it is shown modal a minimise from the window manager is undone. A form
+// with a sizable border keeps its buttons and its size.
+TEST_F(uiQtWindow, AFixedFormShowsItsWholeCaptionAndCannotBeResizedOrMinimisedAway) {
+    struct PopUp : Form {
+        PopUp() : Form("Fsalta") {
+            setCaption(QStringLiteral("POSIZIONAMENTO"));
+            setBorderStyle(vbFixedDialog);
+            setControlBox(false);
+            setClientSize(1755, 525);
+        }
+        TextBox& box = add<TextBox>("Text1");
+    } popUp;
+    popUp.box.move(1170, 45, 465, 360);
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int captionWidth = QFontMetrics(bold).horizontalAdvance(popUp.caption());
+    bool seen = false, restored = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* window = widgetOf(popUp.box)->window();
+        seen = true;
+        EXPECT_GE(window->width(), captionWidth + 100);
+        EXPECT_GT(window->width(), pixelsX(popUp.scaleWidth()));
+        EXPECT_EQ(window->minimumSize(), window->maximumSize());
+        EXPECT_FALSE(window->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        EXPECT_EQ(widgetOf(popUp.box)->geometry().left(), pixelsX(1170));
+        EXPECT_EQ(popUp.scaleWidth(), 1755);
+        window->setWindowState(Qt::WindowMinimized);
+        QTimer::singleShot(50, [&, window] {
+            restored = !window->isMinimized();
+            popUp.unload();
+        });
+    });
+    QTimer::singleShot(5000, [&] { popUp.unload(); });
+    popUp.showModal();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(restored);
+
+    Entry sizable;
+    sizable.setBorderStyle(vbSizable);
+    sizable.show();
+    QCoreApplication::processEvents();
+    QWidget* window = widgetOf(sizable.code)->window();
+    EXPECT_EQ(window->maximumWidth(), QWIDGETSIZE_MAX);
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+    sizable.unload();
+}
+
 // A box with a short text and a long title is made as wide as the title
 // needs with the title bar's buttons: the window manager elides nothing.
 TEST(uiQtMessageBox, IsWideEnoughForItsWholeTitle) {
