@@ -269,7 +269,7 @@ void QtFormView::sync() {
     const int menuHeight = menuBar && menuBar->isVisible() ? menuBar->sizeHint().height() : 0;
     window->move(pixelsX(form.left()), pixelsY(form.top()));
     const QSize inside = clientPixels();
-    if (fixedBorder(form)) {
+    if (fixedBorder(form) && form.windowState() == vbNormal) {
         // The operator cannot resize a form with a fixed border, so the
         // window manager offers no resizing and no maximising. A window
         // manager that puts its own buttons in every title bar leaves a
