@@ -431,39 +431,42 @@ qint64 Statement::int64(int i) const {
 
 QVariant Statement::value(int i, ColumnType type) const {
     if (pg_) return serverValue(pg_->result, pg_->row, i, type);
+    // The column is fetched with one call into the engine and then asked
+    // about without taking the connection's mutex again for each question
+    // (its type, its text, its length): a record's load reads a hundred
+    // columns. A connection and its statements are used by one thread only,
+    // which is what reading an unprotected value needs.
+    sqlite3_value* v = sqlite3_column_value(stmt_, i);
     if (type == ColumnType::Text) {
         // A text column is read as text whatever it holds; only a null has
-        // no text (a record's load reads many, so the type is not asked).
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
-        return p ? QVariant(QString::fromUtf8(p, sqlite3_column_bytes(stmt_, i))) : QVariant();
+        // no text.
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return p ? QVariant(QString::fromUtf8(p, sqlite3_value_bytes(v))) : QVariant();
     }
-    const int t = sqlite3_column_type(stmt_, i);
+    const int t = sqlite3_value_type(v);
     if (t == SQLITE_NULL) return QVariant();
     switch (type) {
     case ColumnType::Boolean:
-        return QVariant(sqlite3_column_int64(stmt_, i) != 0);
+        return QVariant(sqlite3_value_int64(v) != 0);
     case ColumnType::Date:
     case ColumnType::Real:
         if (t == SQLITE_TEXT) break;
-        return QVariant(sqlite3_column_double(stmt_, i));
+        return QVariant(sqlite3_value_double(v));
     case ColumnType::Integer:
-        if (t == SQLITE_INTEGER) return QVariant(qlonglong(sqlite3_column_int64(stmt_, i)));
+        if (t == SQLITE_INTEGER) return QVariant(qlonglong(sqlite3_value_int64(v)));
         break;
     case ColumnType::Text:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i)),
-                                          sqlite3_column_bytes(stmt_, i)));
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
     case ColumnType::Other:
         break;
     }
     switch (t) {
-    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(stmt_, i)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt_, i));
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_value_double(v));
     case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, i)),
-                                   sqlite3_column_bytes(stmt_, i)));
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
     default:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i)),
-                                          sqlite3_column_bytes(stmt_, i)));
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
     }
 }
 

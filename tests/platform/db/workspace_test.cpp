@@ -450,6 +450,77 @@ TEST_P(RecordsetEngines, NumbersComeBackAsTheSameDouble) {
     }
 }
 
+namespace {
+
+const char* kRows = R"(
+CREATE TABLE "Righe" ("Rif" INTEGER NOT NULL DEFAULT 0, "Num" INTEGER, "Peso" REAL, "Giorno" DATE, "Ok" BOOLEAN,
+                      "Descr" VARCHAR(10));
+CREATE UNIQUE INDEX "Righe_primaria" ON "Righe" ("Rif");
+INSERT INTO "Righe" VALUES (1, 5, 1.5, 40000.25, 0, 'prima');
+)";
+
+// Each column of a row, as the recordset gives it.
+QVariantList rowOf(Recordset& rs) {
+    QVariantList row;
+    for (int i = 0; i < rs.fieldCount(); ++i) row << rs.field(rs.fieldName(i));
+    return row;
+}
+
+// Equal values of the same type (a null is a null whatever it was written as).
+::testing::AssertionResult sameValue(const QVariant& a, const QVariant& b) {
+    if (a.isNull() && b.isNull()) return ::testing::AssertionSuccess();
+    if (a.typeId() == b.typeId() && a == b) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << a.typeName() << " " << a.toString().toStdString() << " against " << b.typeName()
+                                         << " " << b.toString().toStdString();
+}
+
+}  // namespace
+
+// The row left current by an update is the row as a fresh read finds it,
+// types included: what the columns made of the values written (a number
+// typed as text, a whole day, a null), not the values as they were given.
+TEST_P(RecordsetEngines, AfterAnUpdateTheRowIsWhatAFreshReadFindsTypesIncluded) {
+    Workspace ws;
+    use(ws);
+    auto db = ws.openDatabase(make(QStringLiteral("c.mdb"), kRows));
+    struct Case {
+        const char* column;
+        QVariant written, read;
+    };
+    const Case cases[] = {
+        {"Num", QStringLiteral(" 42 "), qlonglong(42)},
+        {"Num", QStringLiteral("2.6"), qlonglong(3)},
+        {"Peso", QStringLiteral("12.5"), 12.5},
+        {"Peso", 7, 7.0},
+        {"Giorno", 45000, 45000.0},
+        {"Ok", QStringLiteral("false"), false},
+        {"Ok", 2, true},
+        {"Descr", 123, QStringLiteral("123")},
+        {"Descr", QStringLiteral("dopo  "), QStringLiteral("dopo")},
+        {"Peso", QVariant(), QVariant()},
+        {"Giorno", QVariant(), QVariant()},
+        {"Descr", QVariant(), QVariant()},
+    };
+    auto rs = db.openTable(QStringLiteral("Righe"));
+    rs->setIndex(QStringLiteral("primaria"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.written.toString().toStdString());
+        rs->seek(QStringLiteral("="), {1});
+        rs->edit();
+        rs->setField(QLatin1String(c.column), c.written);
+        rs->update();
+        EXPECT_TRUE(sameValue(rs->field(QLatin1String(c.column)), c.read));
+        const QVariantList after = rowOf(*rs);
+        auto fresh = db.openTable(QStringLiteral("Righe"));
+        auto snapshot = db.openSnapshot(QStringLiteral("SELECT * FROM Righe WHERE Rif = 1"));
+        for (int i = 0; i < rs->fieldCount(); ++i) {
+            SCOPED_TRACE(rs->fieldName(i).toStdString());
+            EXPECT_TRUE(sameValue(after[i], fresh->field(rs->fieldName(i))));
+            EXPECT_TRUE(sameValue(after[i], snapshot->field(rs->fieldName(i))));
+        }
+    }
+}
+
 TEST_P(RecordsetEngines, SnapshotsBindTypedTextAsParameters) {
     Workspace ws;
     use(ws);
@@ -535,6 +606,38 @@ TEST_P(RecordLocksEngines, ALockLeftByAKilledProcessIsTakenOver) {
     rs->setField(QStringLiteral("Descrizione"), QStringLiteral("preso"));
     rs->update();
     EXPECT_EQ(rs->field(QStringLiteral("Descrizione")).toString(), QStringLiteral("preso"));
+}
+
+// Another program may store in a column a value of another kind than the
+// column's: it is read as the column's type where it is one, as it was
+// stored where it is not, never lost.
+TEST(Workspace, AValueStoredByAnotherProgramInAColumnOfAnotherKindIsReadAsStored) {
+    TempFolder dir;
+    Workspace ws;
+    auto db = ws.openDatabase(makeDatabase(dir.file("c.mdb"), kRows));
+    struct Case {
+        const char* column;
+        QVariant stored, read;
+    };
+    const Case cases[] = {
+        {"Num", QStringLiteral("x1"), QStringLiteral("x1")},
+        {"Num", 2.5, 2.5},
+        {"Num", QStringLiteral("17"), qlonglong(17)},
+        {"Peso", QStringLiteral("abc"), QStringLiteral("abc")},
+        {"Peso", qlonglong(3), 3.0},
+        {"Giorno", QStringLiteral("ieri"), QStringLiteral("ieri")},
+        {"Ok", qlonglong(5), true},
+        {"Descr", 2.5, QStringLiteral("2.5")},
+        {"Descr", QByteArray("\x01\x02", 2), QString::fromLatin1("\x01\x02", 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.stored.toString().toStdString());
+        db.execute(QStringLiteral("UPDATE Righe SET %1 = ? WHERE Rif = 1").arg(QLatin1String(c.column)), {c.stored});
+        auto rs = db.openTable(QStringLiteral("Righe"));
+        EXPECT_TRUE(sameValue(rs->field(QLatin1String(c.column)), c.read));
+        auto snapshot = db.openSnapshot(QStringLiteral("SELECT * FROM Righe WHERE Rif = 1"));
+        EXPECT_TRUE(sameValue(snapshot->field(QLatin1String(c.column)), c.read));
+    }
 }
 
 TEST(Workspace, TheFirstFileCanBeClosedAndOpenedAgainWhileOthersStayOpen) {
