@@ -389,6 +389,13 @@ Interrogazione ConteggioBolle(const CriteriBolle& c) {
             righe.parametri};
 }
 
+bool StesseRighe(const CriteriBolle& a, const CriteriBolle& b) {
+    CriteriBolle x = a;
+    x.ordineColonna = b.ordineColonna;
+    x.discendente = b.discendente;
+    return x == b;
+}
+
 Interrogazione InterrogazioneRegistri(bool esportazione) {
     Interrogazione q;
     q.sql = QStringLiteral("SELECT SspCodice, SspDescrizione FROM TabellaSerieSemplificata");
