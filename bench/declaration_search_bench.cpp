@@ -3,9 +3,10 @@
 // First the whole list of empty criteria, as the form shows it: the time to
 // its first rows on screen, then to its count shown (the whole list's rows
 // and total), after the search button and after a header click that sorts
-// it by the exporter's name; beside a bare table view showing the same
-// rows, read a page at a time and counted with the same statements run bare
-// (sqlite3, or libpq with --server), each row composed by hand. The
+// it by the exporter's name (which keeps the count: the same rows in
+// another order); beside a bare table view showing the same rows, read a
+// page at a time and counted with the same statements run bare (sqlite3,
+// or libpq with --server), each row composed by hand. The
 // program's peak memory follows (getrusage). Then, on the files, for four
 // typical criteria with the default sort, the search's statement is run
 // through the database layer and every row composed into its grid cells by
@@ -19,7 +20,10 @@
 //   declaration_search_bench [N] [--server [CONNINFO]]
 // --server puts the declarations on a PostgreSQL server (a maintenance
 // database's connection string, default VORKAN_TEST_PG; a database of its
-// own is made and dropped) and times the whole list there.
+// own is made and dropped) and times the whole list there. VORKAN_BENCH_DB
+// names a server database to keep instead: made and filled when missing,
+// used again as it is (its missing indexes made, as a company's opening
+// makes them) when there.
 #include "bench/bench_support.h"
 #include "bench/declaration_search_cases.h"
 #include "data/estrazioni_ricerca.h"
@@ -301,9 +305,10 @@ void listaIntera(const Nuda& nuda, const char* nome, CriteriBolle criteri, bool 
     QTableView* bare = bench::tableViewLike(&finestra, tabella, modello);
     finestra.show();
 
-    // The bare list: the first page and one row more, shown; then counted.
+    // The bare list: the first page and one row more, shown; then counted,
+    // unless the rows are only ordered anew (`contate`, their count kept).
     int totaleNudo = 0;
-    const auto primeNude = [&] {
+    const auto primeNude = [&](int contate) {
         pagine.clear();
         righe = 0;
         std::vector<std::pair<QStringList, bool>> prima;
@@ -313,7 +318,7 @@ void listaIntera(const Nuda& nuda, const char* nome, CriteriBolle criteri, bool 
             prima.emplace_back(std::move(celle), rosso);
         });
         if (prima.size() > 128) prima.pop_back();
-        righe = int(prima.size());
+        righe = prima.size() == 128 && contate > 0 ? contate : int(prima.size());
         pagine.emplace(0, std::move(prima));
         modello->refill(righe + 1);
         bare->viewport()->repaint();
@@ -356,7 +361,7 @@ void listaIntera(const Nuda& nuda, const char* nome, CriteriBolle criteri, bool 
             return t;
         },
         [&] {
-            const double t = bench::seconds(primeNude);
+            const double t = bench::seconds([&] { primeNude(0); });
             conteggioNudo.push_back(t + bench::seconds(contaNuda));
             return t;
         });
@@ -402,12 +407,14 @@ void listaIntera(const Nuda& nuda, const char* nome, CriteriBolle criteri, bool 
             pulsanteNudo = pulsanteNudo == vbLeftButton ? vbRightButton : vbLeftButton;
             criteri.ordineColonna = 2;
             criteri.discendente = pulsanteNudo == vbRightButton;
-            const double t = bench::seconds(primeNude);
-            conteggioNudo.push_back(t + bench::seconds(contaNuda));
+            // The same rows ordered anew: their count stays, as in the form.
+            const int contate = righe;
+            const double t = bench::seconds([&] { primeNude(contate); });
+            conteggioNudo.push_back(t);
             return t;
         });
     criteri.discendente = pulsante == vbRightButton;
-    primeNude();
+    primeNude(righe);
     if (righe == 0 || primaStrato != riga(0)->first[0]) std::fprintf(stderr, "sorted: the first rows differ\n");
     bench::print("header click (sort by name): first rows drawn", ordinate);
     bench::print("header click: count shown", {bench::figuresOf(conteggioStrato), bench::figuresOf(conteggioNudo)});
@@ -424,12 +431,19 @@ int sulServer(const QString& manutenzione, int bolle) {
         return 0;
     }
     qputenv("VORKAN_BENCH_SERVER", "1");
-    const QString nome = QStringLiteral("vkdecl_%1").arg(getpid());
+    const QString tenuto = qEnvironmentVariable("VORKAN_BENCH_DB");
+    const QString nome = tenuto.isEmpty() ? QStringLiteral("vkdecl_%1").arg(getpid()) : tenuto;
     PGconn* admin = PQconnectdb(manutenzione.toUtf8().constData());
-    PQclear(PQexec(admin, QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'")
-                              .arg(nome)
-                              .toUtf8()
-                              .constData()));
+    const QByteArray nomeDb = nome.toUtf8();
+    const char* valoreNome = nomeDb.constData();
+    PGresult* esiste = PQexecParams(admin, "SELECT 1 FROM pg_database WHERE datname = $1", 1, nullptr, &valoreNome, nullptr, nullptr, 0);
+    const bool riusato = PQntuples(esiste) > 0;
+    PQclear(esiste);
+    if (!riusato)
+        PQclear(PQexec(admin, QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'")
+                                  .arg(nome)
+                                  .toUtf8()
+                                  .constData()));
     const QString conninfo = vk::db::withDatabase(manutenzione, nome);
     int esito = 0;
     {
@@ -437,15 +451,22 @@ int sulServer(const QString& manutenzione, int bolle) {
         auto& ws = stato::archivi.WsModelli();
         ws.connectServer(conninfo);
         QString errore;
-        for (auto archivio : {schema::Archivio::Dogana, schema::Archivio::Completo, schema::Archivio::Tabdog, schema::Archivio::AbbPrt})
-            if (!schema::creaArchivioServer(ws, archivio, &errore)) std::fprintf(stderr, "schema: %s\n", qPrintable(errore));
+        if (!riusato)
+            for (auto archivio : {schema::Archivio::Dogana, schema::Archivio::Completo, schema::Archivio::Tabdog, schema::Archivio::AbbPrt})
+                if (!schema::creaArchivioServer(ws, archivio, &errore)) std::fprintf(stderr, "schema: %s\n", qPrintable(errore));
         stato::archivi.DbModelli = ws.openDatabase(dir.filePath("dogana.mdb"));
         ServerNudo nuda(conninfo);
-        const double generazione = bench::seconds([&] {
-            nuda.esegui(bench::serverDeclarations(kPrimoGiorno, 1, bolle).toUtf8().constData());
-            nuda.esegui("VACUUM ANALYZE dogana.modellobase, dogana.modelloarticoli, dogana.bollaesito");
-        });
-        std::printf("generated %d declarations with 3 articles each on the server in %.1f s\n", bolle, generazione);
+        if (riusato) {
+            int fatti = 0;
+            const double t = bench::seconds([&] { fatti = schema::completaIndici(stato::archivi.DbModelli, schema::Archivio::Dogana); });
+            std::printf("declarations of the kept database %s used again (%d indexes made in %.1f s)\n", qPrintable(nome), fatti, t);
+        } else {
+            const double generazione = bench::seconds([&] {
+                nuda.esegui(bench::serverDeclarations(kPrimoGiorno, 1, bolle).toUtf8().constData());
+                nuda.esegui("VACUUM ANALYZE dogana.modellobase, dogana.modelloarticoli, dogana.bollaesito");
+            });
+            std::printf("generated %d declarations with 3 articles each on the server in %.1f s\n", bolle, generazione);
+        }
         std::printf("peak memory after the set-up: %ld MB\n", piccoMemoriaMB());
         listaIntera([&](const Interrogazione& q, const std::function<void(Valori, const Colonne&)>& riga) { nuda.leggi(q, riga); },
                     "the whole list of empty criteria", CriteriBolle{}, true);
@@ -453,7 +474,8 @@ int sulServer(const QString& manutenzione, int bolle) {
         ws.closeAll();
         ws.connectServer(QString());
     }
-    PQclear(PQexec(admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(nome).toUtf8().constData()));
+    if (tenuto.isEmpty())
+        PQclear(PQexec(admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(nome).toUtf8().constData()));
     PQfinish(admin);
     vk::setMessageBoxService(nullptr);
     setBackend(nullptr);
@@ -492,6 +514,13 @@ int main(int argc, char** argv) {
     const bool tenuto = QFileInfo(dogana).size() > 0;
     if (!tenuto) schema::creaArchivio(dogana, schema::Archivio::Dogana);
     stato::archivi.DbModelli = stato::archivi.WsModelli().openDatabase(dogana);
+    // A file kept from an earlier run gets the indexes added since, as a
+    // company's opening gives them.
+    if (tenuto) {
+        int fatti = 0;
+        const double t = bench::seconds([&] { fatti = schema::completaIndici(stato::archivi.DbModelli, schema::Archivio::Dogana); });
+        if (fatti > 0) std::printf("%d indexes made in %.1f s\n", fatti, t);
+    }
     if (!tenuto) {
         const double generazione = bench::seconds([&] { genera(stato::archivi.DbModelli, bolle); });
         std::printf("generated %d declarations with 3 articles each in %.1f s\n", bolle, generazione);

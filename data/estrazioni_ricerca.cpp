@@ -181,7 +181,7 @@ Interrogazione InterrogazioneConti(const CriteriConti& c) {
 namespace {
 
 // The sort expressions of each column of the declaration grid; column 0 and
-// 9 sort by the key alone, 17 is built apart. The article's and the
+// 9 sort by the key alone. The article's and the
 // outcome's columns are named by their place in the result, where SQLite
 // no longer knows their letter case rule: they are given it again.
 const std::array<QStringList, 18>& ordiniBolle(bool esportazione) {
@@ -204,7 +204,7 @@ const std::array<QStringList, 18>& ordiniBolle(bool esportazione) {
             {QStringLiteral("BolEdiEsitoNum")},
             {QStringLiteral("BolEdiSvincoloCod COLLATE NOCASE")},
             {QStringLiteral("BolEdiMRN COLLATE NOCASE")},
-            {}};
+            {QStringLiteral("b.Bol05Articoli")}};
     };
     static const auto importazione = costruisci(QStringLiteral("b.Bol15CasellaA"));
     static const auto esportazioneOrdini = costruisci(QStringLiteral("b.Bol17CasellaA"));
@@ -317,9 +317,11 @@ ParteBolle righeBolle(const CriteriBolle& c, const Condizioni& prova) {
                        QLatin1Char(')'),
                    g.valori());
     } else {
-        // A declaration without articles is not listed.
-        w.aggiungi(QStringLiteral("(SELECT min(t.Bol32Articolo) FROM ModelloArticoli AS t WHERE t.BolBaseRif = b.BolKey) "
-                                  "IS NOT NULL"));
+        // A declaration without articles (numbered ones) is not listed. A
+        // test of existence, which the server can make once for every
+        // declaration of a count rather than declaration by declaration.
+        w.aggiungi(QStringLiteral("EXISTS (SELECT 1 FROM ModelloArticoli AS t WHERE t.BolBaseRif = b.BolKey "
+                                  "AND t.Bol32Articolo IS NOT NULL)"));
     }
     Interrogazione chiusa;
     w.chiudi(chiusa);
@@ -338,15 +340,11 @@ QString ordineBolle(const CriteriBolle& c, bool rovescio) {
     const bool discendente = c.discendente != rovescio;
     const QString dir = verso(discendente);
     QStringList ordine;
-    if (c.ordineColonna == 17) {
-        ordine << QStringLiteral("b.Bol05Articoli") + dir;
-    } else {
-        const int col = c.ordineColonna >= 0 && c.ordineColonna < 17 ? c.ordineColonna : 0;
-        // A missing value sorts before any other, as SQLite sorts it,
-        // on the server too.
-        for (const QString& e : ordiniBolle(c.esportazione)[size_t(col)])
-            ordine << e + dir + (discendente ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST"));
-    }
+    const int col = c.ordineColonna >= 0 && c.ordineColonna <= 17 ? c.ordineColonna : 0;
+    // A missing value sorts before any other, as SQLite sorts it, on the
+    // server too.
+    for (const QString& e : ordiniBolle(c.esportazione)[size_t(col)])
+        ordine << e + dir + (discendente ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST"));
     ordine << QStringLiteral("b.BolKey") + dir;
     if (c.dettaglioArticoli) ordine << QStringLiteral("Bol32Articolo") + verso(rovescio);
     return QStringLiteral(" ORDER BY ") + ordine.join(QStringLiteral(", "));
@@ -389,6 +387,13 @@ Interrogazione ConteggioBolle(const CriteriBolle& c) {
                                "MAX(LENGTH(TRIM(b.Bol14DichiarantePiva))) AS LarghezzaDichiarante") +
                 righe.sql,
             righe.parametri};
+}
+
+bool StesseRighe(const CriteriBolle& a, const CriteriBolle& b) {
+    CriteriBolle x = a;
+    x.ordineColonna = b.ordineColonna;
+    x.discendente = b.discendente;
+    return x == b;
 }
 
 Interrogazione InterrogazioneRegistri(bool esportazione) {

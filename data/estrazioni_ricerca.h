@@ -137,6 +137,8 @@ struct CriteriBolle {
     bool dettaglioArticoli = false;
     int ordineColonna = 0;  // the result grid's column 0 to 17
     bool discendente = false;
+
+    bool operator==(const CriteriBolle&) const = default;
 };
 
 // The declarations that match, one row per declaration or per article, each
@@ -169,6 +171,9 @@ PaginaBolle InterrogazionePaginaBolle(const CriteriBolle& criteri, int primo, in
 // of the sender (LarghezzaPiva) and of the declarant (LarghezzaDichiarante),
 // in characters, null when there is none.
 Interrogazione ConteggioBolle(const CriteriBolle& criteri);
+// The two searches list the same rows, whatever their order: the count of
+// one is the other's.
+bool StesseRighe(const CriteriBolle& a, const CriteriBolle& b);
 
 // The simplified-procedure registers (SspCodice, SspDescrizione) in code
 // order; the export flow leaves out those kept for import only (SspCarScar "S").

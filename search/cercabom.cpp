@@ -290,7 +290,7 @@ void CercaboM::disponi() {
 
     // A header press sorts once the grid holds declarations (one is enough).
     Griglia.ordinabile = [this](const Grid&) { return risultati(); };
-    Griglia.collega(GridRic, [this] { EstraiBolle(); }, [this] { ApriBolla(); });
+    Griglia.collega(GridRic, [this] { estrai(false, true); }, [this] { ApriBolla(); });
     // Entering an empty grid says so and goes back to the criteria.
     GridRic.onGotFocus = [this] { entraGriglia(); };
     GridRic.onRowColChange = [this] { cambioRiga(); };
@@ -613,7 +613,9 @@ void CercaboM::ImpostaGriglia() {
     righe_.reset();
 }
 
-void CercaboM::EstraiBolle(bool contaSubito) {
+void CercaboM::EstraiBolle(bool contaSubito) { estrai(contaSubito, false); }
+
+void CercaboM::estrai(bool contaSubito, bool soloOrdine) {
     if (SaltaControllo) return;
     stato::modifica.ControlloCampoSingolo = true;
     SospendiGriglia = true;
@@ -660,8 +662,16 @@ void CercaboM::EstraiBolle(bool contaSubito) {
         n.larghezzaDichiarante = std::max(n.larghezzaDichiarante, int(r.celle.value(11).size()));
     }
     n.bolle = altre ? -1 : int(chiavi.size());
-    mostraRighe(c, n, prima);
-    if (altre) {
+    // A new order of the rows counted last keeps their count: counting
+    // them again would find the same.
+    if (altre && soloOrdine && contate_ && StesseRighe(contate_->first, c)) {
+        mostraRighe(c, contate_->second, prima);
+    } else {
+        contate_.reset();
+        if (!altre) contate_.emplace(c, n);
+        mostraRighe(c, n, prima);
+    }
+    if (altre && !contate_) {
         auto conta = [this, vivo = std::weak_ptr<int>(vivo_), ricerca, c, prima, n] {
             // Only while the form lives and shows the same search.
             if (vivo.expired() || ricerca != ricerche_) return;
@@ -670,6 +680,7 @@ void CercaboM::EstraiBolle(bool contaSubito) {
                 auto rs = ApriEstrazione(stato::archivi.DbModelli, ConteggioBolle(c));
                 const auto numero = [&rs](const char* colonna) { return int(intero(rs->field(QLatin1String(colonna)))); };
                 tutte = {numero("Righe"), numero("Bolle"), numero("LarghezzaPiva"), numero("LarghezzaDichiarante")};
+                contate_.emplace(c, tutte);
             } catch (const vk::db::DbError&) {
                 // Not counted: the first page is the list.
                 tutte.bolle = int(prima.size());

@@ -24,6 +24,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 // One result row of the grid: its 18 cell texts, the declaration's key and
@@ -119,6 +121,9 @@ private:
     struct Conteggio {
         int righe = 0, bolle = 0, larghezzaPiva = 0, larghezzaDichiarante = 0;
     };
+    // The search; `soloOrdine` for a header click, which only orders the
+    // rows anew.
+    void estrai(bool contaSubito, bool soloOrdine);
     void mostraRighe(const CriteriBolle& criteri, const Conteggio& conteggio, std::vector<RigaBolla> prima);
     void ImpostaGriglia();
     void entraGriglia();
@@ -152,5 +157,7 @@ private:
     int TotaleBolle = 0;
     std::shared_ptr<const RigheBolle> righe_;  // the result rows, grid rows 1 on
     int ricerche_ = 0;  // searches run: a count that comes late is for the last one only
+    // The criteria of the rows listed and their count, once counted.
+    std::optional<std::pair<CriteriBolle, Conteggio>> contate_;
     std::shared_ptr<int> vivo_ = std::make_shared<int>(0);  // expires with the form
 };

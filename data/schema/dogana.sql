@@ -191,9 +191,27 @@ CREATE TABLE "ModelloBase" (
 CREATE UNIQUE INDEX "ModelloBase_primaria" ON "ModelloBase" ("BolKey");
 -- The declaration search's criteria: exporter, register and number, register date.
 -- Named "ricerca_..." so that they are no index a Seek can choose.
-CREATE INDEX IF NOT EXISTS "ricerca_ModelloBase_esportatore" ON "ModelloBase" ("Bol02SpeditorePiva");
-CREATE INDEX IF NOT EXISTS "ricerca_ModelloBase_registro" ON "ModelloBase" ("BolSeriePS", "BolNumeroPS");
 CREATE INDEX IF NOT EXISTS "ricerca_ModelloBase_dataregistro" ON "ModelloBase" ("BolDataPS");
+-- The declaration search's orders, one per column of its grid that the
+-- declaration itself holds: the column, then the key, so that a header click
+-- reads its first rows (or its last) along the index instead of sorting
+-- every declaration. The column's direction is given so that on a server
+-- too a missing value comes first, as the search orders it; the key, never
+-- missing, is left in the server's own order, as the search gives it. The
+-- exporter's and the register's also find those criteria.
+CREATE INDEX IF NOT EXISTS "ricerca_ModelloBase_ordine_piva" ON "ModelloBase" ("Bol02SpeditorePiva" ASC, "BolKey");
+CREATE INDEX IF NOT EXISTS "ricerca_ModelloBase_ordine_nome" ON "ModelloBase" ("Bol02Speditore1" ASC, "BolKey");
+CREATE INDEX IF NOT EXISTS "ricerca_ModelloBase_ordine_datadichiarazione" ON "ModelloBase" ("BolDataDichiarazione" ASC, "BolKey");
+CREATE INDEX IF NOT EXISTS "ricerca_ModelloBase_ordine_dataaccettazione" ON "ModelloBase" ("BolDataAccettazione" ASC, "BolKey");
+CREATE INDEX IF NOT EXISTS "ricerca_ModelloBase_ordine_formulario" ON "ModelloBase" ("Bol01Formulario" ASC, "BolKey");
+CREATE INDEX IF NOT EXISTS "ricerca_ModelloBase_ordine_dogana" ON "ModelloBase" ("BolSezioneDoganale" ASC, "BolKey");
+CREATE INDEX IF NOT EXISTS "ricerca_ModelloBase_ordine_nazione15" ON "ModelloBase" ("Bol15CasellaA" ASC, "BolKey");
+CREATE INDEX IF NOT EXISTS "ricerca_ModelloBase_ordine_nazione17" ON "ModelloBase" ("Bol17CasellaA" ASC, "BolKey");
+CREATE INDEX IF NOT EXISTS "ricerca_ModelloBase_ordine_registro" ON "ModelloBase" ("BolSeriePS" ASC, "BolNumeroPS" ASC, "BolKey");
+CREATE INDEX IF NOT EXISTS "ricerca_ModelloBase_ordine_dichiarante" ON "ModelloBase" ("Bol14DichiarantePiva" ASC, "BolKey");
+CREATE INDEX IF NOT EXISTS "ricerca_ModelloBase_ordine_destinatario" ON "ModelloBase" ("Bol08Destinatario1" ASC, "BolKey");
+CREATE INDEX IF NOT EXISTS "ricerca_ModelloBase_ordine_riferimento" ON "ModelloBase" ("Bol07numero" ASC, "BolKey");
+CREATE INDEX IF NOT EXISTS "ricerca_ModelloBase_ordine_articoli" ON "ModelloBase" ("Bol05Articoli" ASC, "BolKey");
 
 -- Articles of a model (boxes 31 to 46, packages, value build-up, containers), one row per article number 1 to 40.
 CREATE TABLE "ModelloArticoli" (

@@ -734,6 +734,9 @@ QString serverDdl(const QString& schema, const QString& sqliteDdl) {
         QStringLiteral("^\"([^\"]+)\"\\s+([A-Za-z]+(?:\\s*\\(\\s*\\d+\\s*\\))?)(.*)$"),
         QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression nocase(QStringLiteral("COLLATE\\s+NOCASE"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression direction(QStringLiteral("^(.*\\S)\\s+(ASC|DESC)$"),
+                                              QRegularExpression::CaseInsensitiveOption |
+                                                  QRegularExpression::DotMatchesEverythingOption);
     const QString s = QLatin1Char('"') + schema.toLower() + QLatin1Char('"');
     QString out;
     for (const QString& st : statementsOf(sqliteDdl)) {
@@ -766,9 +769,23 @@ QString serverDdl(const QString& schema, const QString& sqliteDdl) {
         }
         if (const auto m = index.match(st); m.hasMatch()) {
             const QString name = m.captured(2);
+            // A column whose direction is given keeps a missing value where
+            // SQLite's index has it (first when ascending), so that an order
+            // written for SQLite ("NULLS FIRST" ascending) walks the index;
+            // the others keep the server's place, which the layer's own
+            // ordered walks expect.
+            QStringList columns;
+            for (const QString& part : topLevelParts(m.captured(4))) {
+                const auto d = direction.match(part);
+                columns << (!d.hasMatch() ? serverSql(part)
+                                          : serverSql(d.captured(1)) +
+                                                (d.captured(2).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0
+                                                     ? QStringLiteral(" DESC NULLS LAST")
+                                                     : QStringLiteral(" ASC NULLS FIRST")));
+            }
             out += QStringLiteral("CREATE %1INDEX \"%2\" ON %3.\"%4\" (%5);\n")
                        .arg(m.captured(1).isEmpty() ? QString() : QStringLiteral("UNIQUE "), name.toLower(), s,
-                            m.captured(3).toLower(), serverSql(m.captured(4)));
+                            m.captured(3).toLower(), columns.join(QStringLiteral(", ")));
             out += QStringLiteral("COMMENT ON INDEX %1.\"%2\" IS %3;\n").arg(s, name.toLower(), serverLiteral(name));
             continue;
         }

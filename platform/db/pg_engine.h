@@ -166,6 +166,9 @@ QString serverSql(const QString& sqliteSql);
 // NOCASE in a database of C collation), whole numbers as bigint, amounts and
 // dates as double precision, flags as smallint; the declared names and types
 // kept as comments, which the layer reads back; the table of record locks.
+// An index column declared with its direction (ASC, DESC) keeps a missing
+// value where SQLite puts it (first ascending, last descending); one
+// declared without keeps the server's place (last ascending).
 QString serverDdl(const QString& schema, const QString& sqliteDdl);
 
 // The text value of a parameter sent to the server.

@@ -402,7 +402,11 @@ QtControlView::QtControlView(QtFormView& o, Control& c, QWidget* parent) : owner
     widget->setObjectName(c.displayName());
     owner.watch(widget, &c);
     if (auto* area = qobject_cast<QAbstractScrollArea*>(widget.data())) owner.watch(area->viewport(), &c);
-    if (auto* t = qobject_cast<QTableView*>(widget.data())) owner.watch(t->horizontalHeader(), &c);
+    if (auto* t = qobject_cast<QTableView*>(widget.data())) {
+        owner.watch(t->horizontalHeader(), &c);
+        // A click on the headings lands on the header's own viewport.
+        owner.watch(t->horizontalHeader()->viewport(), &c);
+    }
     // The layer decides where the focus goes; a click never moves it by itself.
     widget->setFocusPolicy(c.takesFocusKind() ? Qt::TabFocus : Qt::NoFocus);
     c.setView(this);

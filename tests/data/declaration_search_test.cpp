@@ -55,6 +55,7 @@ TEST_P(RicercaBolle, TheSameRowsOnEitherEngine) {
     bolla(ditta, 9, "IT01", "REG1", 10, {"8471"}, {}, QVariant());  // no declaration date: never listed
     ditta.sql(QStringLiteral("INSERT INTO ModelloBase (BolKey, BolDataDichiarazione, Bol02SpeditorePiva) VALUES (10, ?, 'IT01')"),
               {kGiorno});  // no article: never listed
+    ditta.sql(QStringLiteral("UPDATE ModelloBase SET Bol05Articoli = NULL WHERE BolKey = 7"));  // its articles not counted
 
     const auto criteri = [](const std::function<void(CriteriBolle&)>& f) {
         CriteriBolle c;
@@ -117,6 +118,13 @@ TEST_P(RicercaBolle, TheSameRowsOnEitherEngine) {
              c.discendente = true;
          }),
          {"8/1", "7/1", "6/1", "2/1", "4/1", "5/1", "1/1", "3/1"}},
+        {"by article count: none comes first", criteri([](auto& c) { c.ordineColonna = 17; }),
+         {"7/1", "2/1", "5/1", "6/1", "8/1", "1/1", "4/1", "3/1"}},
+        {"by article count, descending: none comes last", criteri([](auto& c) {
+             c.ordineColonna = 17;
+             c.discendente = true;
+         }),
+         {"3/1", "4/1", "1/1", "8/1", "6/1", "5/1", "2/1", "7/1"}},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -205,8 +213,8 @@ TEST(RicercaBolleServer, EachTypicalCriterionUsesItsIndex) {
         for (; !rs->eof(); rs->moveNext()) out += rs->field(rs->fieldName(0)).toString() + QLatin1Char('\n');
         return out;
     };
-    const char* indici[] = {"ricerca_modellobase_esportatore", "ricerca_modellobase_dataregistro",
-                            "ricerca_modelloarticoli_taric", "ricerca_modellobase_registro"};
+    const char* indici[] = {"ricerca_modellobase_ordine_piva", "ricerca_modellobase_dataregistro",
+                            "ricerca_modelloarticoli_taric", "ricerca_modellobase_ordine_registro"};
     const char* condizioni[] = {"bol02speditorepiva >=", "boldataps >=", "bol33taric8 >=", "bolserieps >=[^\\n]*bolnumerops >="};
     const auto casi = bench::declarationSearchCases(primo);
     ASSERT_EQ(casi.size(), 4u);
@@ -226,4 +234,51 @@ TEST(RicercaBolleServer, EachTypicalCriterionUsesItsIndex) {
     EXPECT_TRUE(p.contains(QLatin1String("Index Scan using modellobase_primaria on modellobase b"))) << p.toStdString();
     EXPECT_FALSE(p.contains(QLatin1String("Sort Key: b.bolkey"))) << p.toStdString();
     EXPECT_FALSE(p.contains(QLatin1String("Seq Scan"))) << p.toStdString();
+}
+
+// A header click on a column the declaration holds, either way, reads its
+// first page and its last along that column's index: no sort of every
+// declaration (a missing value first ascending, as on the files).
+TEST(RicercaBolleServer, EachHeaderOrderWalksItsIndex) {
+    if (vk::test::serverConnInfo().isEmpty()) GTEST_SKIP() << "VORKAN_TEST_PG is not set: no server to test on";
+    vk::test::CompanyFixture ditta(vk::test::Engine::Server);
+    ditta.sql(QStringLiteral("INSERT INTO ModelloBase (BolKey, BolDataDichiarazione, Bol02Speditore1) "
+                             "SELECT i, ?, CASE WHEN i % 7 = 0 THEN NULL ELSE 'NOME ' || (i % 50) END FROM generate_series(1, 2000) i"),
+              {kGiorno});
+    ditta.sql(QStringLiteral("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo) SELECT i, 1 FROM generate_series(1, 2000) i"));
+    ditta.sql(QStringLiteral("ANALYZE"));
+    // Sorting is priced out so that a company this small shows whether an
+    // index can give the order: one that cannot still needs its sort.
+    ditta.sql(QStringLiteral("SET enable_sort = off"));
+
+    const struct {
+        int colonna;
+        const char* indice;
+    } casi[] = {{1, "piva"},       {2, "nome"},      {3, "datadichiarazione"}, {4, "dataaccettazione"},
+                {5, "formulario"}, {6, "dogana"},    {7, "nazione15"},         {8, "registro"},
+                {11, "dichiarante"}, {12, "destinatario"}, {13, "riferimento"}, {17, "articoli"}};
+    for (const auto& k : casi)
+        for (bool discendente : {false, true})
+            for (int primo : {0, 1900}) {
+                SCOPED_TRACE(QStringLiteral("column %1%2, row %3").arg(k.colonna).arg(discendente ? " descending" : "").arg(primo).toStdString());
+                CriteriBolle c;
+                c.ordineColonna = k.colonna;
+                c.discendente = discendente;
+                const Interrogazione q = InterrogazionePaginaBolle(c, primo, 100, 2000).interrogazione;
+                QString piano;
+                auto rs = stato::archivi.DbModelli.openSnapshot(QStringLiteral("EXPLAIN ") + q.sql, q.parametri);
+                for (; !rs->eof(); rs->moveNext()) piano += rs->field(rs->fieldName(0)).toString() + QLatin1Char('\n');
+                EXPECT_TRUE(piano.contains(QStringLiteral("using ricerca_modellobase_ordine_%1 on modellobase b").arg(QLatin1String(k.indice))))
+                    << piano.toStdString();
+                EXPECT_FALSE(piano.contains(QLatin1String("Sort Key: b."))) << piano.toStdString();
+            }
+    // Exported declarations order by their own country box.
+    CriteriBolle c;
+    c.esportazione = true;
+    c.ordineColonna = 7;
+    const Interrogazione q = InterrogazionePaginaBolle(c, 0, 100, 2000).interrogazione;
+    auto rs = stato::archivi.DbModelli.openSnapshot(QStringLiteral("EXPLAIN ") + q.sql, q.parametri);
+    QString piano;
+    for (; !rs->eof(); rs->moveNext()) piano += rs->field(rs->fieldName(0)).toString() + QLatin1Char('\n');
+    EXPECT_TRUE(piano.contains(QLatin1String("using ricerca_modellobase_ordine_nazione17 on modellobase b"))) << piano.toStdString();
 }

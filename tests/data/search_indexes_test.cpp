@@ -14,8 +14,23 @@
 
 namespace {
 
-const QStringList kIndici{"ricerca_BollaEsito_modello", "ricerca_ModelloArticoli_taric", "ricerca_ModelloBase_dataregistro",
-                          "ricerca_ModelloBase_esportatore", "ricerca_ModelloBase_registro", "ricerca_TabellaModelli_nome"};
+const QStringList kIndici{"ricerca_BollaEsito_modello",
+                          "ricerca_ModelloArticoli_taric",
+                          "ricerca_ModelloBase_dataregistro",
+                          "ricerca_ModelloBase_ordine_articoli",
+                          "ricerca_ModelloBase_ordine_dataaccettazione",
+                          "ricerca_ModelloBase_ordine_datadichiarazione",
+                          "ricerca_ModelloBase_ordine_destinatario",
+                          "ricerca_ModelloBase_ordine_dichiarante",
+                          "ricerca_ModelloBase_ordine_dogana",
+                          "ricerca_ModelloBase_ordine_formulario",
+                          "ricerca_ModelloBase_ordine_nazione15",
+                          "ricerca_ModelloBase_ordine_nazione17",
+                          "ricerca_ModelloBase_ordine_nome",
+                          "ricerca_ModelloBase_ordine_piva",
+                          "ricerca_ModelloBase_ordine_registro",
+                          "ricerca_ModelloBase_ordine_riferimento",
+                          "ricerca_TabellaModelli_nome"};
 
 // A company file as made before the search indexes.
 QString fileVecchio(const vk::test::TempFolder& dir) {
@@ -53,7 +68,7 @@ TEST(IndiciRicerca, AnOldCompanyFileGainsThemOnceAndSeeksStayAsTheyWere) {
 
     auto rs = db.openTable(QStringLiteral("ModelloBase"));
     EXPECT_NO_THROW(rs->setIndex(QStringLiteral("primaria")));
-    for (const QString& nome : {QStringLiteral("esportatore"), QStringLiteral("ricerca_ModelloBase_esportatore")})
+    for (const QString& nome : {QStringLiteral("ordine_piva"), QStringLiteral("ricerca_ModelloBase_ordine_piva")})
         EXPECT_THROW(rs->setIndex(nome), vk::db::DbError) << nome.toStdString();
     rs->close();
     schema::aggiornaStatistiche(db);  // the closing of a company: no error

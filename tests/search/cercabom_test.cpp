@@ -13,6 +13,7 @@
 #include "tests/support/tasti_qt.h"
 
 #include <QDate>
+#include <QHeaderView>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -588,4 +589,40 @@ TEST_F(CercaboMTest, AListPast32767RowsShowsItsTrueCountAndItsLastRow) {
         EXPECT_EQ(f.GridRic.textMatrix(kBolle, 0).left(6), "     1");
         EXPECT_EQ(f.GridRic.textMatrix(kBolle / 2, 0).left(6), QStringLiteral("%1").arg(kBolle - kBolle / 2 + 1, 6));
     });
+}
+
+// A header click orders the same declarations anew: their total stays
+// shown and the whole list stays in the grid at once, in its new order,
+// last row included, rather than blank until it has been counted again.
+TEST_F(CercaboMQt, AHeaderClickKeepsTheTotalOfALongList) {
+    const QString n = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 300) ");
+    ditta.sql(n + QStringLiteral("INSERT INTO ModelloBase (BolKey, BolDataDichiarazione, Bol05Articoli, Bol01Formulario) "
+                                 "SELECT i, ?, 1, CASE WHEN i <= 200 THEN 'IM' END FROM n"),
+              {kGiorno});
+    ditta.sql(n + QStringLiteral("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol33Taric8) SELECT i, 1, '8471' FROM n"));
+    CercaboM f;
+    vk::test::ApriAttiva(f);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+    for (int i = 0; i < 200 && !f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); ++i) QTest::qWait(10);
+    ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
+    auto* t = qobject_cast<QTableView*>(widgetOf(f.GridRic));
+    ASSERT_TRUE(t);
+    // The right button on the key's header: descending.
+    QHeaderView* testata = t->horizontalHeader();
+    QTest::mouseClick(testata->viewport(), Qt::RightButton, {},
+                      QPoint(testata->sectionViewportPosition(0) + testata->sectionSize(0) / 2, testata->height() / 2));
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
+    ASSERT_EQ(f.GridRic.rows(), 301);
+    EXPECT_EQ(f.GridRic.textMatrix(1, 0).left(6), "   300");
+    EXPECT_EQ(f.GridRic.textMatrix(300, 0).left(6), "     1");
+    QApplication::processEvents();
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
+    // Criteria changed since: the click lists other rows, counted anew.
+    f.Btxt(3).setText(QStringLiteral("IM"));
+    QTest::mouseClick(testata->viewport(), Qt::LeftButton, {},
+                      QPoint(testata->sectionViewportPosition(0) + testata->sectionSize(0) / 2, testata->height() / 2));
+    for (int i = 0; i < 200 && !f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); ++i) QTest::qWait(10);
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 197");
+    EXPECT_EQ(f.GridRic.rows(), 198);
+    f.unload();
 }
