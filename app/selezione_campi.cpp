@@ -230,7 +230,7 @@ bool SelezioneCampi::cerca(vk::db::Recordset& rs, const QVariantList& chiave) {
         rs.seek(QStringLiteral("="), chiave);
         return !rs.noMatch();
     } catch (const vk::db::DbError& e) {
-        vk::MsgBox(ConAvvisoOccupato(e.number(), e.description()), vk::vbOKOnly | vk::vbExclamation);
+        vk::MsgBox(ConAvvisoOccupato(e), vk::vbOKOnly | vk::vbExclamation);
         return false;
     }
 }

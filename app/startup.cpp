@@ -379,7 +379,7 @@ void Startup::ElencaModelli(const QString& testo) {
                 return PaginaElencoModelli(testo, perDescrizione, primo, quanti);
             } catch (const vk::db::DbError& e) {
                 // Read while the list is drawn: told once the drawing is over.
-                const QString testoErrore = ConAvvisoOccupato(e.number(), e.description());
+                const QString testoErrore = ConAvvisoOccupato(e);
                 post([testoErrore] { vk::MsgBox(testoErrore, vk::vbOKOnly | vk::vbExclamation); });
                 return QStringList();
             }
@@ -404,13 +404,13 @@ void Startup::ElencaModelli(const QString& testo) {
                         const int righe = ContaElencoModelli(testo, perDescrizione);
                         if (righe != Lista.listCount()) Lista.setSource(std::make_shared<vk::ui::PagedRows>(righe, pagina));
                     } catch (const vk::db::DbError& e) {
-                        vk::MsgBox(ConAvvisoOccupato(e.number(), e.description()), vk::vbOKOnly | vk::vbExclamation);
+                        vk::MsgBox(ConAvvisoOccupato(e), vk::vbOKOnly | vk::vbExclamation);
                     }
                 });
             }
         }
     } catch (const vk::db::DbError& e) {
-        vk::MsgBox(ConAvvisoOccupato(e.number(), e.description()), vk::vbOKOnly | vk::vbExclamation);
+        vk::MsgBox(ConAvvisoOccupato(e), vk::vbOKOnly | vk::vbExclamation);
     }
     ImpostaPulsanteModifica();
 }
@@ -579,7 +579,7 @@ void Startup::CercaModello() {
         nomeModelloTrovato_ = riga.DicNome;
         ModelloDaTabella();
     } catch (const vk::db::DbError& e) {
-        vk::MsgBox(ConAvvisoOccupato(e.number(), e.description()), vk::vbOKOnly | vk::vbExclamation);
+        vk::MsgBox(ConAvvisoOccupato(e), vk::vbOKOnly | vk::vbExclamation);
     }
 }
 
@@ -710,7 +710,7 @@ bool Startup::SalvaModello() {
     try {
         ModelloInTabella();
     } catch (const vk::db::DbError& e) {
-        vk::MsgBox(ConAvvisoOccupato(e.number(), e.description()), vk::vbOKOnly | vk::vbExclamation);
+        vk::MsgBox(ConAvvisoOccupato(e), vk::vbOKOnly | vk::vbExclamation);
         stato::messaggi.CampoErrato = int16_t(e.number());
         return false;
     }

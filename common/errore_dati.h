@@ -28,6 +28,15 @@ inline QString ConAvvisoOccupato(int numero, const QString& testo) {
     return TestoArchivioOccupato() + QLatin1Char('\n') + testo;
 }
 
+// The engine's words of an error, after the program's own for a busy archive.
+inline QString ConAvvisoOccupato(const vk::db::DbError& e) { return ConAvvisoOccupato(e.number(), e.description()); }
+
+// The engine's number and words ("5: database is locked"), after the
+// program's own words for a busy archive.
+inline QString TestoErroreMotore(int numero, const QString& descrizione) {
+    return ConAvvisoOccupato(numero, QStringLiteral("%1: %2").arg(numero).arg(descrizione));
+}
+
 // The standard box of a failed write: the operation's headline, the
 // caller's context and the engine's number and text.
 inline QString TestoErroreScrittura(const QString& operazione, const QString& contesto, int numero,
@@ -62,7 +71,7 @@ inline ErroreDati ErroreMotore(int numero, const QString& descrizione) {
     ErroreDati e;
     e.numero = numero ? numero : 1;
     e.descrizione = descrizione;
-    e.testo = ConAvvisoOccupato(numero, QStringLiteral("%1: %2").arg(numero).arg(descrizione));
+    e.testo = TestoErroreMotore(numero, descrizione);
     return e;
 }
 

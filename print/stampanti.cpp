@@ -170,7 +170,7 @@ void Stampanti::CaricaAbbinamenti() {
                          rs.field(QStringLiteral("PrtFontName")), rs.field(QStringLiteral("PrtQuality")),
                          rs.field(QStringLiteral("PrtSingolo")));
     } catch (const vk::db::DbError& e) {
-        vk::MsgBox(ConAvvisoOccupato(e.number(), QStringLiteral("%1: %2").arg(e.number()).arg(e.description())), vk::vbOKOnly);
+        vk::MsgBox(TestoErroreMotore(e.number(), e.description()), vk::vbOKOnly);
     }
 }
 

@@ -848,7 +848,7 @@ void CercaboM::CaricaElencoSerie() {
                          NullStringa(rs->field(QStringLiteral("SspDescrizione"))).leftJustified(LarghezzaDescrizioneSerie);
         rs->close();
     } catch (const vk::db::DbError& e) {
-        vk::MsgBox(ConAvvisoOccupato(e.number(), e.description()), vk::vbOKOnly);
+        vk::MsgBox(ConAvvisoOccupato(e), vk::vbOKOnly);
     }
     ListSerie.clear();
     ListSerie.addItems(righe);

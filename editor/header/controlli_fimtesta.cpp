@@ -407,7 +407,7 @@ bool TroppiArticoli(const CampiTestata& campi) {
 
 Finding ControllaNumeroArticoli(ContestoTestata& c, int) {
     const double articoli = std::nearbyint(NullNumero(c.campi.testo(CT::Articoli)));
-    return articoli >= 1 && !TroppiArticoli(c.campi) ? Finding() : Finding::at(CT::Articoli);
+    return articoli >= 1 && articoli <= kMassimoArticoli ? Finding() : Finding::at(CT::Articoli);
 }
 
 Finding ControllaCampoVuoto(ContestoTestata& c, int f) { return vuoto(c.campi.testo(f)) ? Finding() : Finding::at(f); }

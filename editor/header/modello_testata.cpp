@@ -54,7 +54,7 @@ int16_t PreparaModello() {
     bool piedeTrovato = false;
     // A failure is shown and its number returned (1 when it has none).
     const auto segnala = [](const vk::db::DbError& e) {
-        vk::MsgBox(ConAvvisoOccupato(e.number(), e.description()), vk::vbOKOnly);
+        vk::MsgBox(ConAvvisoOccupato(e), vk::vbOKOnly);
         return int16_t(e.number() ? e.number() : 1);
     };
     try {

@@ -11,5 +11,5 @@ bool RiprovaApertura(const QString& titolo, const QString& testo, int icona) {
 
 bool RiprovaApertura(const QString& titolo, const vk::db::DbError& errore) {
     stato::messaggi.TestoMessaggio = titolo;
-    return RiprovaApertura(titolo, ConAvvisoOccupato(errore.number(), QStringLiteral("%1: %2").arg(errore.number()).arg(errore.description())));
+    return RiprovaApertura(titolo, TestoErroreMotore(errore.number(), errore.description()));
 }

@@ -71,8 +71,7 @@ QString workingFolder(QString* failure) {
     // Prints hold declarations: every folder made on the way is the user's
     // alone, and the program's two (left open to others by an older run,
     // or made by hand) are closed too, so that nobody can swap them.
-    QString why;
-    if (!makeFolders(dir, 0700, 2, &why) && failure) *failure = why;
+    makeFolders(dir, 0700, 2, failure);
     return dir;
 }
 

@@ -253,7 +253,7 @@ DbError PgLink::errorOf(pg_result* r) const {
     if (code == QLatin1String("42501")) return DbError(errNoPermission, text);
     // Another computer's lock not had within the wait: the engine's busy error.
     if (code == QLatin1String("55P03") || code == QLatin1String("57014") || code == QLatin1String("40P01"))
-        return DbError(5, QStringLiteral("database is locked"));
+        return DbError(errBusy, QStringLiteral("database is locked"));
     if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02") ||
         code == QLatin1String("57P03"))
         return DbError(errServerLost, lostText());

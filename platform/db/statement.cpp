@@ -455,8 +455,7 @@ QVariant Statement::value(int i, ColumnType type) const {
     case ColumnType::Integer:
         if (t == SQLITE_INTEGER) return QVariant(qlonglong(sqlite3_value_int64(v)));
         break;
-    case ColumnType::Text:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
+    case ColumnType::Text:  // read above
     case ColumnType::Other:
         break;
     }

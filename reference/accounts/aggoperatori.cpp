@@ -137,7 +137,7 @@ void AggOperatori::ApriModello() {
         } catch (const vk::db::DbError& e) {
             modelli_.reset();
             stato::messaggi.TestoMessaggio = QStringLiteral("ERRORE IN APERTURA TABELLA MODELLI");
-            if (!RiprovaApertura(stato::messaggi.TestoMessaggio, ConAvvisoOccupato(e.number(), e.description()))) return;
+            if (!RiprovaApertura(stato::messaggi.TestoMessaggio, ConAvvisoOccupato(e))) return;
         }
     }
 }

@@ -141,7 +141,7 @@ void GesCambi::ApriCambi() {
         } catch (const vk::db::DbError& e) {
             rs_.reset();
             stato::messaggi.TestoMessaggio = QStringLiteral("ERRORE IN APERTURA TABELLA CAMBI DOGANALI");
-            if (!RiprovaApertura(stato::messaggi.TestoMessaggio, ConAvvisoOccupato(e.number(), e.description()))) return;
+            if (!RiprovaApertura(stato::messaggi.TestoMessaggio, ConAvvisoOccupato(e))) return;
         }
     }
 }

@@ -279,7 +279,7 @@ void AggTaric::ApriTaricT() {
         } catch (const vk::db::DbError& e) {
             taric_.reset();
             stato::messaggi.TestoMessaggio = QStringLiteral("ERRORE IN APERTURA TARIFFA DOGANALE");
-            if (!RiprovaApertura(stato::messaggi.TestoMessaggio, ConAvvisoOccupato(e.number(), e.description()))) return;
+            if (!RiprovaApertura(stato::messaggi.TestoMessaggio, ConAvvisoOccupato(e))) return;
         }
     }
 }
