@@ -206,6 +206,11 @@ void run(const QString& base, const char* where) {
     const int kRounds = bench::runsOf(15);
     std::vector<double> seekLayer, seekBare, saveLayer, saveBare_;
     volatile double sink = 0;
+    // The first save of each side prepares its statements.
+    bench::warmUp([&] {
+        saveWithLayer(fixture.ws, fixture.db, fixture.tables, fixture.nextKey++);
+        saveBare(fixture.bare, fixture.tables, fixture.saveStmts, fixture.nextKey++);
+    });
     for (int round = 0; round < kRounds; ++round) {
         // Alternate which goes first, so that neither always runs warm.
         auto layerSeek = [&] { seekLayer.push_back(microsecondsEach(4000, [&](int i) { sink = sink + fixture.seekLayer(i); })); };

@@ -12,11 +12,13 @@
 //             data) are its work alone;
 //   CONFERMA  in one transaction: the freight shared out over the 40
 //             articles (a share that has not changed is not written again,
-//             on either side), the box-47 totals read from their tax lines,
-//             the header and footer rows written. The twin has the layer's
-//             habits: the header and footer rows held from the opening of
-//             the model, as the editor holds them, and its statements
-//             prepared once and kept;
+//             on either side), the box-47 totals read from the columns of
+//             the tax lines that hold them, the header and footer rows
+//             written. Each run is one CONFERMA on a model taken when it was
+//             opened, outside the timed part, as the editor makes it. The
+//             twin has the layer's habits: the header and footer rows held
+//             from the opening of the model, as the editor holds them, and
+//             its statements prepared once and kept;
 //   print     the continuation sheets of the 40 articles into the raw print
 //             file, and printed into a PDF. The twin reads the same rows and
 //             writes the same bytes, or draws the same lines into a PDF one
@@ -141,6 +143,26 @@ void takeLocks(bench::BareDb& db, bool take) {
                      {QString::fromLatin1(table), kModel}, [](sqlite3_stmt*) {});
     }
     db.exec("COMMIT");
+}
+
+// The box-47 totals of the model, read from the columns that hold them.
+double boxTotals(bench::BareDb& db) {
+    bench::BoxTotals totals;
+    db.keptQuery(QStringLiteral("SELECT Bol32Articolo, Bol47TotaleImpA, Bol47TotaleImpF, Bol47TotaleImpG, Bol47SubTotPag0, "
+                                "Bol47SubTotImp0, Bol47SubTotPag1, Bol47SubTotImp1 FROM ModelloTributi "
+                                "WHERE BolBaseRif = ? AND Bol32Articolo BETWEEN 1 AND ? ORDER BY Bol32Articolo"),
+                 {kModel, kArticles}, [&](sqlite3_stmt* st) {
+                     char modes[2];
+                     double amounts[2];
+                     for (int k = 0; k < 2; ++k) {
+                         const auto* text = sqlite3_column_text(st, 4 + 2 * k);
+                         modes[k] = text && *text ? char(*text) : ' ';
+                         amounts[k] = sqlite3_column_double(st, 5 + 2 * k);
+                     }
+                     totals.add(sqlite3_column_double(st, 1), sqlite3_column_double(st, 2), sqlite3_column_double(st, 3),
+                                modes, amounts);
+                 });
+    return totals.total();
 }
 
 }  // namespace
@@ -272,7 +294,7 @@ int main(int argc, char** argv) {
             QCoreApplication::processEvents();
         }, "header/layer");
     };
-    headerLayer();  // how many line edits, and the size, the twin copies
+    bench::warmUp(headerLayer);  // how many line edits, and the size, the twin copies
     const bench::Pair header = bench::interleaved(kRuns, headerLayer, [&] {
         return bench::seconds([&] {
             QWidget w;
@@ -295,55 +317,58 @@ int main(int argc, char** argv) {
         }, "header/bare");
     });
 
+    // Each side's run is one CONFERMA as the editor makes it: on a model
+    // taken when it was opened, outside the timed part (the editor takes it
+    // once, and a CONFERMA on a model already taken does not take it again).
+    StatoControlliTestata controlli;
+    volatile double sink = 0;
+    const auto confermaLayer = [&] {
+        if (PreparaModello() != 0) std::fprintf(stderr, "open failed\n");
+        const double s = bench::seconds([&] {
+            if (ConfermaModello(controlli) != 0) std::fprintf(stderr, "CONFERMA failed\n");
+        }, "CONFERMA/layer");
+        RilasciaModello();
+        return s;
+    };
+    // The first CONFERMA shares the freight out and prepares the layer's
+    // statements; the runs that count find the freight shared, as every
+    // CONFERMA after the first does.
+    bench::warmUp(confermaLayer);
     // The twin's habits are the layer's: the header and footer rows held
-    // from the opening of the model (the editor holds them in its records)
-    // and every statement prepared once.
+    // from the opening of the model (the editor holds them in its records),
+    // as the layer's CONFERMA writes them, and every statement prepared once.
     const Row heldHeader = readRow(bare, QStringLiteral("SELECT * FROM ModelloBase WHERE BolKey = ?"), {kModel});
     const Row heldFooter = readRow(bare, QStringLiteral("SELECT * FROM ModelloPiede WHERE BolBaseRif = ?"), {kModel});
     const QString writeHeader = updateOf(QStringLiteral("ModelloBase"), QStringLiteral("BolKey"), heldHeader);
     const QString writeFooter = updateOf(QStringLiteral("ModelloPiede"), QStringLiteral("BolBaseRif"), heldFooter);
     const QVariantList headerValues = heldHeader.values + QVariantList{kModel};
     const QVariantList footerValues = heldFooter.values + QVariantList{kModel};
-    StatoControlliTestata controlli;
-    PreparaModello();
-    const bench::Pair conferma = bench::interleaved(
-        kRuns,
-        [&] {
-            return bench::seconds([&] {
-                if (ConfermaModello(controlli) != 0) std::fprintf(stderr, "CONFERMA failed\n");
-            }, "CONFERMA/layer");
-        },
-        [&] {
-            RilasciaModello();
-            const double s = bench::seconds([&] {
-                bare.exec("BEGIN IMMEDIATE");
-                std::vector<bench::FreightShare> masses;
-                double total = 0;
-                bare.keptQuery(QStringLiteral("SELECT rowid, Bol35Lordo, BolANExtImp, BolANItaImp, BolANCeeImp FROM ModelloArticoli "
-                                              "WHERE BolBaseRif = ? ORDER BY Bol32Articolo"),
-                               {kModel}, [&](sqlite3_stmt* st) {
-                                   masses.push_back({sqlite3_column_int64(st, 0), sqlite3_column_double(st, 1),
-                                                     {sqlite3_column_double(st, 2), sqlite3_column_double(st, 3), sqlite3_column_double(st, 4)}});
-                                   total += sqlite3_column_double(st, 1);
-                               });
-                bench::shareFreight(masses, total, {600, 300, 100}, [&](const bench::FreightShare& a, const double (&parts)[3]) {
-                    bare.keptQuery(QStringLiteral("UPDATE ModelloArticoli SET BolANExtMon = 'EU', BolANExtImp = ?, BolANExtCmb = 1, "
-                                                  "BolANItaMon = 'EU', BolANItaImp = ?, BolANItaCmb = 1, BolANCeeMon = 'EU', "
-                                                  "BolANCeeImp = ?, BolANCeeCmb = 1 WHERE rowid = ?"),
-                                   {parts[0], parts[1], parts[2], a.rowid}, [](sqlite3_stmt*) {});
-                });
-                double paid = 0;
-                bare.keptQuery(QStringLiteral("SELECT * FROM ModelloTributi WHERE BolBaseRif = ?"), {kModel}, [&](sqlite3_stmt* st) {
-                    for (int c = 0; c < sqlite3_column_count(st); ++c) paid += sqlite3_column_double(st, c);
-                });
-                bare.keptQuery(writeHeader, headerValues, [](sqlite3_stmt*) {});
-                bare.keptQuery(writeFooter, footerValues, [](sqlite3_stmt*) {});
-                bare.exec("COMMIT");
-            }, "CONFERMA/bare");
-            PreparaModello();
-            return s;
-        });
-    RilasciaModello();
+    const auto confermaBare = [&] {
+        return bench::seconds([&] {
+            bare.exec("BEGIN IMMEDIATE");
+            std::vector<bench::FreightShare> masses;
+            double total = 0;
+            bare.keptQuery(QStringLiteral("SELECT rowid, Bol35Lordo, BolANExtImp, BolANItaImp, BolANCeeImp FROM ModelloArticoli "
+                                          "WHERE BolBaseRif = ? ORDER BY Bol32Articolo"),
+                           {kModel}, [&](sqlite3_stmt* st) {
+                               masses.push_back({sqlite3_column_int64(st, 0), sqlite3_column_double(st, 1),
+                                                 {sqlite3_column_double(st, 2), sqlite3_column_double(st, 3), sqlite3_column_double(st, 4)}});
+                               total += sqlite3_column_double(st, 1);
+                           });
+            bench::shareFreight(masses, total, {600, 300, 100}, [&](const bench::FreightShare& a, const double (&parts)[3]) {
+                bare.keptQuery(QStringLiteral("UPDATE ModelloArticoli SET BolANExtMon = 'EU', BolANExtImp = ?, BolANExtCmb = 1, "
+                                              "BolANItaMon = 'EU', BolANItaImp = ?, BolANItaCmb = 1, BolANCeeMon = 'EU', "
+                                              "BolANCeeImp = ?, BolANCeeCmb = 1 WHERE rowid = ?"),
+                               {parts[0], parts[1], parts[2], a.rowid}, [](sqlite3_stmt*) {});
+            });
+            sink = boxTotals(bare);
+            bare.keptQuery(writeHeader, headerValues, [](sqlite3_stmt*) {});
+            bare.keptQuery(writeFooter, footerValues, [](sqlite3_stmt*) {});
+            bare.exec("COMMIT");
+        }, "CONFERMA/bare");
+    };
+    bench::warmUp(confermaBare);
+    const bench::Pair conferma = bench::interleaved(kRuns, confermaLayer, confermaBare);
 
     // The prints: the sheets into the raw file ("V"), then printed on the
     // printer route into a PDF ("S"; no printer here), with the article and
@@ -371,7 +396,7 @@ int main(int argc, char** argv) {
         return s;
     };
     kept = true;
-    layerPrint("V");
+    bench::warmUp([&] { layerPrint("V"); });
     kept = false;
     QFile written(stato::stampa.NomeFileStampa);
     written.open(QIODevice::ReadOnly);
