@@ -36,6 +36,7 @@
 // folder; /dev/shm keeps fsync from hiding the work of the layers).
 #include "app/ambiente.h"
 #include "bench/bench_support.h"
+#include "bench/conferma_editor.h"
 #include "data/apertura_modello.h"
 #include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
@@ -773,19 +774,10 @@ int main(int argc, char** argv) {
     std::map<Piece::Kind, int> kinds;
     for (const Piece& p : pieces) ++kinds[p.kind];
 
-    // Each side's run is one CONFERMA as the editor makes it: on a model
-    // taken when it was opened, outside the timed part (the editor takes it
-    // once, and a CONFERMA on a model already taken does not take it again).
+    // Each side's run is one CONFERMA as the editor makes it.
     StatoControlliTestata controlli;
     volatile double sink = 0;
-    const auto confermaLayer = [&] {
-        if (PreparaModello() != 0) std::fprintf(stderr, "open failed\n");
-        const double s = bench::seconds([&] {
-            if (ConfermaModello(controlli) != 0) std::fprintf(stderr, "CONFERMA failed\n");
-        }, "CONFERMA/layer");
-        RilasciaModello();
-        return s;
-    };
+    const auto confermaLayer = [&] { return bench::confermaAsTheEditor(controlli, "CONFERMA/layer"); };
     // The first CONFERMA shares the freight out and prepares the layer's
     // statements; the runs that count find the freight shared, as every
     // CONFERMA after the first does.

@@ -34,6 +34,7 @@
 // one it says so and does nothing.
 #include "app/ambiente.h"
 #include "bench/bench_support.h"
+#include "bench/conferma_editor.h"
 #include "bench/declaration_search_cases.h"
 #include "data/apertura_modello.h"
 #include "data/estrazioni_ricerca.h"
@@ -509,18 +510,10 @@ int main(int argc, char** argv) {
     const bench::Pair save{bench::figuresOf(saveLayer), bench::figuresOf(savePipelined)};
     const bench::Pair saveWait{bench::figuresOf(saveLayer), bench::figuresOf(saveWaiting)};
 
-    // Each side's run is one CONFERMA as the editor makes it: on a model
-    // taken when it was opened, outside the timed part.
+    // Each side's run is one CONFERMA as the editor makes it.
     StatoControlliTestata controlli;
     volatile double sink = 0;
-    const auto confermaLayer = [&] {
-        if (PreparaModello() != 0) std::fprintf(stderr, "open failed\n");
-        const double s = bench::seconds([&] {
-            if (ConfermaModello(controlli) != 0) std::fprintf(stderr, "CONFERMA failed\n");
-        });
-        RilasciaModello();
-        return s;
-    };
+    const auto confermaLayer = [&] { return bench::confermaAsTheEditor(controlli); };
     // The first CONFERMA shares the freight out and prepares the layer's
     // statements.
     confermaLayer();
