@@ -16,7 +16,10 @@
 //              around a pipeline; the three sides in turn;
 //   CONFERMA   the header editor's confirmation in one transaction (the
 //              freight shared out over the 40 articles, the box-47 totals
-//              read, the header and footer written);
+//              read from the columns of the tax lines that hold them, the
+//              header and footer written), on a model taken outside the
+//              timed part as the editor takes it when it opens; the twin
+//              holds the header and footer rows from that opening;
 //   search     the declaration search over generated declarations of 3
 //              articles (100,000 unless `--declarations N` says otherwise),
 //              four typical criteria with the default sort, each row
