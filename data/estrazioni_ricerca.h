@@ -196,10 +196,11 @@ Interrogazione InterrogazioneRegistri(bool esportazione);
 
 // A mark of what the database holds, read again to tell whether anything
 // was written since: the same mark, nothing was. On the files, the change
-// counter of the file as other programs and users write it (this program's
-// own writes leave it as it was); on the server, the transactions under
-// way and the next to come (any write anywhere changes it, which only
-// costs a reading more).
+// counter of the file as other programs and users write it, as this
+// program found it at its last reading of the file (their writes show
+// after it has read again; its own writes leave it as it was); on the
+// server, the transactions under way and the next to come (any write
+// anywhere changes it, which only costs a reading more).
 QString VersioneArchivio(const vk::db::Database& db);
 
 // Runs a query as a read-only snapshot on the database.

@@ -155,7 +155,16 @@ RigheBolle::RigheBolle(CriteriBolle criteri, int righe, std::vector<RigaBolla> p
                        QVariantList chiave)
     : criteri_(std::move(criteri)), righe_(std::max(0, righe)), prima_(std::move(prima)), avvisi_(std::move(avvisi)),
       posizione_(posizione), chiave_(std::move(chiave)) {
+    segnaChiavi(0, prima_);
     rileggi();
+}
+
+void RigheBolle::segnaChiavi(int primo, const std::vector<RigaBolla>& righe) const {
+    const auto letta = [](const RigaBolla& r) { return r.chiave != 0; };
+    if (const auto a = std::find_if(righe.begin(), righe.end(), letta); a != righe.end())
+        chiavi_[primo + int(a - righe.begin())] = a->ordine;
+    if (const auto z = std::find_if(righe.rbegin(), righe.rend(), letta); z != righe.rend())
+        chiavi_[primo + int(righe.rend() - z) - 1] = z->ordine;
 }
 
 void RigheBolle::rileggi() {
@@ -191,7 +200,6 @@ std::vector<RigaBolla> RigheBolle::pagina(int primo, int quanti) const {
         righe.insert(righe.end(), lette.begin(), lette.end());
     };
     try {
-        if (avvisi_.primaDiLeggere) avvisi_.primaDiLeggere();
         if (const QVariantList* k = prima()) {
             righe = leggi(*k, quanti, VersoChiave::Dopo);
         } else if (const QVariantList* k = dopo()) {
@@ -210,16 +218,8 @@ std::vector<RigaBolla> RigheBolle::pagina(int primo, int quanti) const {
         if (avvisi_.nonLetta) avvisi_.nonLetta(e);
         return std::vector<RigaBolla>(size_t(quanti), rigaNonLetta());
     }
-    for (int i = 0; i < int(righe.size()); ++i)
-        if (righe[size_t(i)].chiave != 0) {
-            chiavi_[primo + i] = righe[size_t(i)].ordine;
-            break;
-        }
-    for (int i = int(righe.size()) - 1; i >= 0; --i)
-        if (righe[size_t(i)].chiave != 0) {
-            chiavi_[primo + i] = righe[size_t(i)].ordine;
-            break;
-        }
+    segnaChiavi(primo, righe);
+    if (avvisi_.letta) avvisi_.letta();
     return righe;
 }
 
@@ -740,8 +740,8 @@ void CercaboM::estrai(bool contaSubito, bool soloOrdine) {
     bool letta = false;
     while (!letta) {
         try {
-            versione = VersioneArchivio(stato::archivi.DbModelli);
             prima = leggiRighe(c, InterrogazionePaginaBolle(c, 0, kRigheSubito + 1, 0).interrogazione, false);
+            versione = VersioneArchivio(stato::archivi.DbModelli);
             letta = true;
         } catch (const vk::db::DbError& e) {
             if (!RiprovaApertura(kTitolo, e)) break;
@@ -823,9 +823,14 @@ void CercaboM::mostraRighe(const Conteggio& n, std::shared_ptr<RigheBolle> righe
 RigheBolle::Avvisi CercaboM::avvisi() {
     RigheBolle::Avvisi a;
     const std::weak_ptr<int> vivo = vivo_;
-    a.primaDiLeggere = [this, vivo] {
+    a.letta = [this, vivo] {
         if (vivo.expired() || !contate_ || ricontoInAttesa_) return;
-        if (VersioneArchivio(stato::archivi.DbModelli) == versione_) return;
+        try {
+            if (VersioneArchivio(stato::archivi.DbModelli) == versione_) return;
+        } catch (const vk::db::DbError&) {
+            // Unreadable now: the next page tells it.
+            return;
+        }
         ricontoInAttesa_ = true;
         poi([this] { riconta(); });
     };

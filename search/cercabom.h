@@ -60,12 +60,11 @@ RigaBolla ComponiRigaBolla(const std::function<QVariant(const char* colonna)>& v
 // rows that others delete or add meanwhile shift none of the rows listed.
 class RigheBolle : public vk::ui::RowSource {
 public:
-    // What the list tells its form: before a page is read (`primaDiLeggere`
-    // may throw the engine's error, as a reading that failed), and a page
-    // that could not be read (its rows then show that they were not read,
-    // and are read again after rileggi()).
+    // What the list tells its form: a page read, and a page that could not
+    // be read (its rows then show that they were not read, and are read
+    // again after rileggi()).
     struct Avvisi {
-        std::function<void()> primaDiLeggere;
+        std::function<void()> letta;
         std::function<void(const vk::db::DbError&)> nonLetta;
     };
     // `righe` rows of the search `criteri`, the first of them `prima` (read
@@ -86,6 +85,8 @@ public:
 
 private:
     std::vector<RigaBolla> pagina(int primo, int quanti) const;
+    // Keeps the order keys of the first and last rows of `righe`, read from `primo` on.
+    void segnaChiavi(int primo, const std::vector<RigaBolla>& righe) const;
     CriteriBolle criteri_;
     int righe_;
     std::vector<RigaBolla> prima_;
