@@ -933,8 +933,12 @@ void CercaboM::cambioRiga() {
         GridRic.setCol(0);
         return;
     }
-    // A row not read is read again when the cursor comes to it.
-    if (rigaRisultato(GridRic.row()) && !righe_->riga(GridRic.row() - 1).letta) post([this] { rileggiNonLette(); });
+    // Rows not read are read again when the cursor comes to them from a row
+    // that was; moving among them asks nothing more of an archive that
+    // still cannot be read.
+    const bool nonLetta = rigaRisultato(GridRic.row()) && !righe_->riga(GridRic.row() - 1).letta;
+    if (nonLetta && !suNonLetta_ && !avvisoInAttesa_) post([this] { rileggiNonLette(); });
+    suNonLetta_ = nonLetta;
     stato::modello.RifModello = chiaveRiga(GridRic.row());
     StatusBar1.setPanelText(2, stato::modello.RifModello != 0
                                    ? QStringLiteral("F2=Uscita,    Bolla ") + QString::number(stato::modello.RifModello) +

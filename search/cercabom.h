@@ -215,5 +215,6 @@ private:
     std::optional<std::pair<CriteriBolle, Conteggio>> contate_;
     QString versione_;
     bool ricontoInAttesa_ = false, avvisoInAttesa_ = false;
+    bool suNonLetta_ = false;  // the cursor is on a row not read
     std::shared_ptr<int> vivo_ = std::make_shared<int>(0);  // expires with the form
 };

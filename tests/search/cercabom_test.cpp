@@ -758,8 +758,9 @@ TEST_P(CercaboMConAltri, ADeclarationDeletedByAnotherUserIsToldAndNeverMadeAgain
 
 // The archive unreadable when the grid comes to rows not read yet: the
 // Retry/Cancel box. Retry once it is back reads them; after Cancel they
-// show that they were not read, Enter on them opens nothing, and they are
-// read once the archive is back and the cursor comes to them again.
+// show that they were not read, Enter on them opens nothing (it tries them
+// again), and they are read once the archive is back and the cursor comes
+// to them again.
 TEST_P(CercaboMQtConAltri, APageThatCannotBeReadIsToldAndNeverStandsForADeclaration) {
     bolle(1, 300);
     for (const bool riprova : {true, false}) {
@@ -794,7 +795,14 @@ TEST_P(CercaboMQtConAltri, APageThatCannotBeReadIsToldAndNeverStandsForADeclarat
             attendi([&] { return avvisi > 1; });
             EXPECT_EQ(avvisi, 2);
             EXPECT_EQ(aperture, 0);
+            // Moving among them asks nothing more; coming back to them once
+            // the archive is back reads them.
+            vk::test::Tasto(f, Qt::Key_Down);
+            EXPECT_EQ(f.GridRic.textMatrix(130, 2), "RIGA NON LETTA");
             altro->libera();
+            vk::test::Tasto(f, Qt::Key_Up);
+            vk::test::Tasto(f, Qt::Key_Up);
+            ASSERT_EQ(f.GridRic.row(), 128);
             vk::test::Tasto(f, Qt::Key_Down);
             attendi([&] { return f.GridRic.textMatrix(130, 0).startsWith(QLatin1String("   130")); });
             EXPECT_EQ(f.GridRic.textMatrix(129, 0).left(6), "   129");
