@@ -869,7 +869,8 @@ void CercaboM::rileggiNonLette() {
     GridRic.setTopRow(cima);
     riprendiRiga(riga);
     SospendiGriglia = sospesa;
-    if (rigaRisultato(riga)) righe_->riga(riga - 1);
+    // The current row read (or told again), and shown for what it is.
+    cambioRiga();
 }
 
 void CercaboM::riconta() {
