@@ -790,12 +790,16 @@ void CercaboM::estrai(bool contaSubito, bool soloOrdine) {
     GridRic.setSelectsRows(true);
 }
 
+CercaboM::Conteggio CercaboM::conteggio(const CriteriBolle& c) {
+    auto rs = ApriEstrazione(stato::archivi.DbModelli, ConteggioBolle(c));
+    const auto numero = [&rs](const char* colonna) { return int(intero(rs->field(QLatin1String(colonna)))); };
+    return Conteggio{numero("Righe"), numero("Bolle"), numero("LarghezzaPiva"), numero("LarghezzaDichiarante")};
+}
+
 std::optional<CercaboM::Conteggio> CercaboM::contaBolle(const CriteriBolle& c) {
     for (;;) {
         try {
-            auto rs = ApriEstrazione(stato::archivi.DbModelli, ConteggioBolle(c));
-            const auto numero = [&rs](const char* colonna) { return int(intero(rs->field(QLatin1String(colonna)))); };
-            return Conteggio{numero("Righe"), numero("Bolle"), numero("LarghezzaPiva"), numero("LarghezzaDichiarante")};
+            return conteggio(c);
         } catch (const vk::db::DbError& e) {
             if (!RiprovaApertura(kTitolo, e)) return std::nullopt;
         }
@@ -887,9 +891,7 @@ void CercaboM::riconta() {
     for (;;) {
         try {
             versione = VersioneArchivio(stato::archivi.DbModelli);
-            auto rs = ApriEstrazione(stato::archivi.DbModelli, ConteggioBolle(c));
-            const auto numero = [&rs](const char* colonna) { return int(intero(rs->field(QLatin1String(colonna)))); };
-            n = Conteggio{numero("Righe"), numero("Bolle"), numero("LarghezzaPiva"), numero("LarghezzaDichiarante")};
+            n = conteggio(c);
             if (!chiave.isEmpty())
                 posizione = int(intero(ApriEstrazione(stato::archivi.DbModelli, ConteggioBolleFinoA(c, chiave))->field(QStringLiteral("Righe"))));
             break;

@@ -162,8 +162,10 @@ private:
     // The search; `soloOrdine` for a header click, which only orders the
     // rows anew.
     void estrai(bool contaSubito, bool soloOrdine);
-    // The count of the search, told and asked again while it fails and the
-    // operator answers Retry; nothing after Cancel.
+    // The count of the search; the engine's error when it fails.
+    static Conteggio conteggio(const CriteriBolle& criteri);
+    // The same, told and asked again while it fails and the operator
+    // answers Retry; nothing after Cancel.
     std::optional<Conteggio> contaBolle(const CriteriBolle& criteri);
     void mostraRighe(const Conteggio& conteggio, std::shared_ptr<RigheBolle> righe);
     RigheBolle::Avvisi avvisi();

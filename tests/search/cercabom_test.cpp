@@ -80,6 +80,16 @@ int conta(const vk::test::CompanyFixture&, const QString& tabella, const QString
     return rs->field(QStringLiteral("n")).toInt();
 }
 
+// Shows the search and runs the script on it; USCITA afterwards.
+void mostra(CheckedOperator& op, const std::function<void(CercaboM&, FormDriver&)>& script) {
+    op.onShow(QStringLiteral("CercaboM"), [&](FormDriver& d) {
+        script(static_cast<CercaboM&>(d.form()), d);
+        if (d.form().isLoaded()) d.click(QStringLiteral("CmdR"), 0);
+    });
+    CercaboM f;
+    f.showModal();
+}
+
 class CercaboMTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -92,15 +102,7 @@ protected:
         stato::impostazioni.TipoFlusso = QStringLiteral("I");
     }
 
-    // Shows the search and runs the script on it.
-    void apri(const std::function<void(CercaboM&, FormDriver&)>& script) {
-        op.onShow(QStringLiteral("CercaboM"), [&](FormDriver& d) {
-            script(static_cast<CercaboM&>(d.form()), d);
-            if (d.form().isLoaded()) d.click(QStringLiteral("CmdR"), 0);
-        });
-        CercaboM f;
-        f.showModal();
-    }
+    void apri(const std::function<void(CercaboM&, FormDriver&)>& script) { mostra(op, script); }
 
     vk::test::CompanyFixture ditta;
     CheckedOperator op;
@@ -673,14 +675,7 @@ protected:
 
 class CercaboMConAltri : public ConAltri {
 protected:
-    void apri(const std::function<void(CercaboM&, FormDriver&)>& script) {
-        op.onShow(QStringLiteral("CercaboM"), [&](FormDriver& d) {
-            script(static_cast<CercaboM&>(d.form()), d);
-            if (d.form().isLoaded()) d.click(QStringLiteral("CmdR"), 0);
-        });
-        CercaboM f;
-        f.showModal();
-    }
+    void apri(const std::function<void(CercaboM&, FormDriver&)>& script) { mostra(op, script); }
     CheckedOperator op;
 };
 VK_ON_EACH_ENGINE(CercaboMConAltri);
