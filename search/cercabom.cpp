@@ -964,22 +964,26 @@ bool CercaboM::bollaPresente(int riga) {
     }
     const int32_t chiave = r.chiave;
     if (chiave == 0) return false;
-    ApriConRiprova(ApriModelloBase);
-    if (!stato::archivi.RsModelloBaseAperto) return false;
-    try {
-        auto& rs = stato::archivi.RsModelloBase;
-        rs->seek(QStringLiteral("="), {chiave});
-        if (!rs->noMatch()) return true;
-    } catch (const vk::db::DbError& e) {
-        stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(ConAvvisoOccupato(e), vk::vbOKOnly, kTitolo));
-        return false;
-    }
+    const std::optional<bool> presente = bollaInArchivio(chiave);
+    if (!presente || *presente) return presente.value_or(false);
     // Another user deleted it since it was listed: never made again here.
-    stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(QStringLiteral("ATTENZIONE LA BOLLA  %1  NON ESISTE PIU'").arg(chiave),
-                                                     vk::vbOKOnly | vk::vbExclamation, kTitolo));
+    stato::messaggi.RispostaMsg = int16_t(MostraErroreDati(BollaCancellata(chiave)));
     EstraiBolle(true);
     riprendiRiga(std::min(riga, numeroRighe()));
     return false;
+}
+
+std::optional<bool> CercaboM::bollaInArchivio(int32_t chiave) {
+    ApriConRiprova(ApriModelloBase);
+    if (!stato::archivi.RsModelloBaseAperto) return std::nullopt;
+    try {
+        auto& rs = stato::archivi.RsModelloBase;
+        rs->seek(QStringLiteral("="), {chiave});
+        return !rs->noMatch();
+    } catch (const vk::db::DbError& e) {
+        stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(ConAvvisoOccupato(e), vk::vbOKOnly, kTitolo));
+        return std::nullopt;
+    }
 }
 
 void CercaboM::ApriBolla() {
@@ -1006,8 +1010,10 @@ void CercaboM::ApriBolla() {
     }
     stato::messaggi.CampoErrato = 0;
     SospendiGriglia = false;
-    // Back from the editor: a saved declaration is listed again as it now is.
-    if (salvato) EstraiBolle(true);
+    // Back from the editor: a saved declaration is listed again as it now
+    // is, and the list too when the declaration went meanwhile (the editor
+    // told it).
+    if (salvato || (!esportazione() && bollaInArchivio(r.chiave) == false)) EstraiBolle(true);
     riprendiRiga(RigaDaEvidenziare);
 }
 

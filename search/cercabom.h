@@ -180,6 +180,9 @@ private:
     // is gone that is told and the list read again, and a row not read is
     // read again: false for either, and nothing is to act on it.
     bool bollaPresente(int riga);
+    // Whether the declaration's header row is there; nothing when it could
+    // not be read (told).
+    std::optional<bool> bollaInArchivio(int32_t chiave);
     void ImpostaGriglia();
     void entraGriglia();
     void cambioRiga();
