@@ -179,13 +179,13 @@ std::vector<RigaBolla> RigheBolle::pagina(int primo, int quanti) const {
     ++letture_;
     const int fine = primo + quanti;
     // A row read on the page before or after: the nearest one.
-    const auto prima = [&]() -> const QVariantList* {
+    const auto precedente = [&]() -> const QVariantList* {
         auto it = chiavi_.lower_bound(primo);
         if (it == chiavi_.begin()) return nullptr;
         --it;
         return it->first >= primo - kRighePagina ? &it->second : nullptr;
     };
-    const auto dopo = [&]() -> const QVariantList* {
+    const auto seguente = [&]() -> const QVariantList* {
         auto it = chiavi_.lower_bound(fine);
         return it != chiavi_.end() && it->first < fine + kRighePagina ? &it->second : nullptr;
     };
@@ -200,9 +200,9 @@ std::vector<RigaBolla> RigheBolle::pagina(int primo, int quanti) const {
         righe.insert(righe.end(), lette.begin(), lette.end());
     };
     try {
-        if (const QVariantList* k = prima()) {
+        if (const QVariantList* k = precedente()) {
             righe = leggi(*k, quanti, VersoChiave::Dopo);
-        } else if (const QVariantList* k = dopo()) {
+        } else if (const QVariantList* k = seguente()) {
             finoA(leggi(*k, quanti, VersoChiave::Prima), quanti);
         } else if (posizione_ >= primo && posizione_ < fine) {
             finoA(leggi(chiave_, posizione_ - primo, VersoChiave::Prima), posizione_ - primo);
