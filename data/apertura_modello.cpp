@@ -242,3 +242,8 @@ ErroreDati ControllaBollaInUso(int32_t modello) {
     errore.numero = numero;
     return errore;
 }
+
+ErroreDati BollaCancellata(int32_t modello) {
+    return ErroreConTesto(vk::db::errNoCurrentRecord, QStringLiteral("ATTENZIONE LA BOLLA  %1  NON ESISTE PIU'").arg(modello),
+                          vk::vbOKOnly | vk::vbExclamation, QStringLiteral("RICERCA BOLLE"));
+}

@@ -24,6 +24,10 @@ ErroreDati ControllaBollaInUso(int32_t modello);
 // Ends both edits without writing: the model is free for other users.
 void RilasciaModello();
 
+// The report of a declaration that another user deleted since it was
+// listed: it is never made again from the search.
+ErroreDati BollaCancellata(int32_t modello);
+
 // Deletes every row of the model (documents, tax lines, footer, articles,
 // declared totals, header; never its outcome rows) in one transaction, after
 // the edits have been ended. Returns no error, or the error (rolled back) to

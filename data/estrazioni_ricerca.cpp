@@ -356,9 +356,122 @@ Interrogazione interrogazioneBolle(const CriteriBolle& c, bool rovescio) {
     return {colonne.sql + righe.sql + ordineBolle(c, rovescio), colonne.parametri + righe.parametri};
 }
 
+// One term of the search's order, on a column of its rows: its name there,
+// the letter case rule it is compared by, its direction, and whether it
+// can be missing.
+struct TermineOrdine {
+    QString colonna;
+    QString collazione;
+    bool discendente = false;
+    bool maiNullo = false;
+};
+
+// The terms of ordineBolle, in its order.
+std::vector<TermineOrdine> terminiBolle(const CriteriBolle& c) {
+    std::vector<TermineOrdine> termini;
+    const int col = c.ordineColonna >= 0 && c.ordineColonna <= 17 ? c.ordineColonna : 0;
+    for (const QString& e : ordiniBolle(c.esportazione)[size_t(col)]) {
+        const int spazio = e.indexOf(QLatin1Char(' '));
+        QString colonna = spazio < 0 ? e : e.left(spazio);
+        if (colonna.startsWith(QLatin1String("b."))) colonna = colonna.mid(2);
+        termini.push_back({colonna, spazio < 0 ? QString() : e.mid(spazio), c.discendente, false});
+    }
+    termini.push_back({QStringLiteral("BolKey"), QString(), c.discendente, true});
+    if (c.dettaglioArticoli) termini.push_back({QStringLiteral("Bol32Articolo"), QString(), false, false});
+    return termini;
+}
+
+// A term on the search's rows wrapped as `q`.
+QString suRighe(const TermineOrdine& t) { return QStringLiteral("q.") + t.colonna + t.collazione; }
+
+// The condition that a row of the wrapped search comes after the row of
+// order key `k` in the order of `termini`, every term turned round with
+// `rovescio`; `compreso` takes that row too. A missing value comes before
+// any other, as the order puts it. The first term also bounds the rows as
+// an index can find them.
+QString oltreChiave(const std::vector<TermineOrdine>& termini, const QVariantList& k, bool rovescio, bool compreso,
+                    QVariantList& valori) {
+    QStringList alternative, uguali;
+    QVariantList valoriAlternative, valoriUguali;
+    QString limite;
+    QVariantList valoriLimite;
+    for (size_t i = 0; i < termini.size(); ++i) {
+        const TermineOrdine& t = termini[i];
+        const QString e = suRighe(t);
+        const QVariant v = k.value(int(i));
+        const bool crescente = t.discendente == rovescio;
+        QString oltre;
+        if (v.isNull()) {
+            // Only values come after a missing one, and nothing before it.
+            if (crescente) oltre = e + QStringLiteral(" IS NOT NULL");
+        } else if (crescente) {
+            oltre = e + QStringLiteral(" > ?");
+        } else {
+            oltre = t.maiNullo ? e + QStringLiteral(" < ?") : QStringLiteral("(%1 < ? OR %1 IS NULL)").arg(e);
+        }
+        if (!oltre.isEmpty()) {
+            alternative << QLatin1Char('(') + QStringList(uguali + QStringList{oltre}).join(QStringLiteral(" AND ")) + QLatin1Char(')');
+            valoriAlternative += valoriUguali;
+            if (!v.isNull()) valoriAlternative << v;
+        }
+        if (i == 0 && !v.isNull() && (crescente || t.maiNullo)) {
+            limite = e + (crescente ? QStringLiteral(" >= ? AND ") : QStringLiteral(" <= ? AND "));
+            valoriLimite << v;
+        }
+        if (v.isNull()) {
+            uguali << e + QStringLiteral(" IS NULL");
+        } else {
+            uguali << e + QStringLiteral(" = ?");
+            valoriUguali << v;
+        }
+    }
+    if (compreso) {
+        alternative << QLatin1Char('(') + uguali.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+        valoriAlternative += valoriUguali;
+    }
+    valori += valoriLimite + valoriAlternative;
+    if (alternative.isEmpty()) return QStringLiteral("1 = 0");
+    return limite + QLatin1Char('(') + alternative.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+// The search's rows wrapped as `q`, so that the order's terms are its
+// columns wherever they come from.
+Interrogazione righeAvvolte(const CriteriBolle& c, const QString& elenco) {
+    const Condizioni prova = condizioniArticolo(c, QStringLiteral("p"), false);
+    const ParteBolle colonne = colonneBolle(c, prova), righe = righeBolle(c, prova);
+    return {QStringLiteral("SELECT ") + elenco + QStringLiteral(" FROM (") + colonne.sql + righe.sql +
+                QStringLiteral(") AS q WHERE "),
+            colonne.parametri + righe.parametri};
+}
+
 }  // namespace
 
 Interrogazione InterrogazioneBolle(const CriteriBolle& c) { return interrogazioneBolle(c, false); }
+
+QStringList ColonneOrdineBolle(const CriteriBolle& c) {
+    QStringList colonne;
+    for (const TermineOrdine& t : terminiBolle(c)) colonne << t.colonna;
+    return colonne;
+}
+
+Interrogazione InterrogazioneBolleDaChiave(const CriteriBolle& c, const QVariantList& chiave, int quanti, VersoChiave verso) {
+    const bool rovescio = verso == VersoChiave::Prima;
+    const std::vector<TermineOrdine> termini = terminiBolle(c);
+    Interrogazione q = righeAvvolte(c, QStringLiteral("*"));
+    q.sql += oltreChiave(termini, chiave, rovescio, verso == VersoChiave::DaChiave, q.parametri);
+    QStringList ordine;
+    for (const TermineOrdine& t : termini)
+        ordine << suRighe(t) + (t.discendente != rovescio ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" ASC NULLS FIRST"));
+    q.sql += QStringLiteral(" ORDER BY ") + ordine.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT ?");
+    q.parametri << std::max(0, quanti);
+    return q;
+}
+
+Interrogazione ConteggioBolleFinoA(const CriteriBolle& c, const QVariantList& chiave) {
+    Interrogazione q = righeAvvolte(c, QStringLiteral("COUNT(*) AS Righe"));
+    q.sql += oltreChiave(terminiBolle(c), chiave, true, false, q.parametri);
+    return q;
+}
 
 PaginaBolle InterrogazionePaginaBolle(const CriteriBolle& c, int primo, int quanti, int righe) {
     primo = std::max(0, primo);
@@ -403,6 +516,14 @@ Interrogazione InterrogazioneRegistri(bool esportazione) {
     if (esportazione) q.sql += QStringLiteral(" WHERE IFNULL(SspCarScar, '') <> 'S'");
     q.sql += QStringLiteral(" ORDER BY SspCodice");
     return q;
+}
+
+QString VersioneArchivio(const vk::db::Database& db) {
+    // The server's snapshot names the transactions under way and the first
+    // not yet begun: a write that ends, or begins and ends, changes it.
+    auto rs = db.openSnapshot(db.onServer() ? QStringLiteral("SELECT CAST(pg_current_snapshot() AS text) AS v")
+                                            : QStringLiteral("PRAGMA \"%1\".data_version").arg(db.schemaName()));
+    return rs->eof() ? QString() : rs->field(rs->fieldName(0)).toString();
 }
 
 std::unique_ptr<vk::db::Recordset> ApriEstrazione(const vk::db::Database& db, const Interrogazione& q) {

@@ -166,6 +166,21 @@ struct PaginaBolle {
     bool dallaFine = false;
 };
 PaginaBolle InterrogazionePaginaBolle(const CriteriBolle& criteri, int primo, int quanti, int righe);
+// The names, in the rows of that search, of the values that order them:
+// the grid column's, the key, and the article with one row per article.
+// A row's values in that order are its place in the list (its order key).
+QStringList ColonneOrdineBolle(const CriteriBolle& criteri);
+// The rows of that search next to a row's order key `chiave`, in the
+// list's order: the `quanti` rows after it (`Dopo`), those from it on, the
+// row itself included when it is still there (`DaChiave`), or the `quanti`
+// rows before it, nearest first (`Prima`). A row that others delete or add
+// elsewhere moves none of them.
+enum class VersoChiave { Dopo, DaChiave, Prima };
+Interrogazione InterrogazioneBolleDaChiave(const CriteriBolle& criteri, const QVariantList& chiave, int quanti,
+                                           VersoChiave verso);
+// How many rows of that search come before the row of order key `chiave`
+// (Righe).
+Interrogazione ConteggioBolleFinoA(const CriteriBolle& criteri, const QVariantList& chiave);
 // The count of that search: Righe (the rows listed), Bolle (the
 // declarations among them), and the longest of the trimmed VAT numbers
 // of the sender (LarghezzaPiva) and of the declarant (LarghezzaDichiarante),
@@ -178,6 +193,15 @@ bool StesseRighe(const CriteriBolle& a, const CriteriBolle& b);
 // The simplified-procedure registers (SspCodice, SspDescrizione) in code
 // order; the export flow leaves out those kept for import only (SspCarScar "S").
 Interrogazione InterrogazioneRegistri(bool esportazione);
+
+// A mark of what the database holds, read again to tell whether anything
+// was written since: the same mark, nothing was. On the files, the change
+// counter of the file as other programs and users write it, as this
+// program found it at its last reading of the file (their writes show
+// after it has read again; its own writes leave it as it was); on the
+// server, the transactions under way and the next to come (any write
+// anywhere changes it, which only costs a reading more).
+QString VersioneArchivio(const vk::db::Database& db);
 
 // Runs a query as a read-only snapshot on the database.
 std::unique_ptr<vk::db::Recordset> ApriEstrazione(const vk::db::Database& db, const Interrogazione& interrogazione);

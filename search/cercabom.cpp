@@ -75,22 +75,36 @@ int32_t numeroDaCampo(const QString& t) { return int32_t(ValoreNumerico(t.trimme
 
 // The first rows shown at once; the rest wait for the count.
 constexpr int kRigheSubito = 128;
+// The total of a list that could not be counted.
+constexpr int kNonContate = -2;
 
-// Rows [primo, primo + quanti) of the search composed, `righe` its count (0
-// when not yet known). A statement that cannot run reads nothing: its rows
-// stay blank.
-std::vector<RigaBolla> leggiPagina(const CriteriBolle& c, int primo, int quanti, int righe) {
-    std::vector<RigaBolla> pagina;
-    try {
-        const PaginaBolle p = InterrogazionePaginaBolle(c, primo, quanti, righe);
-        auto rs = ApriEstrazione(stato::archivi.DbModelli, p.interrogazione);
-        const auto valore = [&rs](const char* colonna) { return rs->field(QLatin1String(colonna)); };
-        for (; !rs->eof(); rs->moveNext()) pagina.push_back(ComponiRigaBolla(valore, c.esportazione));
-        if (p.dallaFine) std::reverse(pagina.begin(), pagina.end());
-    } catch (const vk::db::DbError&) {
-        pagina.clear();
+constexpr int kRighePagina = 128;
+const QString kTitolo = QStringLiteral("RICERCA BOLLE");
+
+// The rows of a statement of the search composed, each with its place in
+// the list's order; `rovescia` for a statement that reads them last first.
+std::vector<RigaBolla> leggiRighe(const CriteriBolle& c, const Interrogazione& q, bool rovescia) {
+    std::vector<RigaBolla> righe;
+    const QStringList ordine = ColonneOrdineBolle(c);
+    auto rs = ApriEstrazione(stato::archivi.DbModelli, q);
+    const auto valore = [&rs](const char* colonna) { return rs->field(QLatin1String(colonna)); };
+    for (; !rs->eof(); rs->moveNext()) {
+        RigaBolla r = ComponiRigaBolla(valore, c.esportazione);
+        for (const QString& colonna : ordine) r.ordine << rs->field(colonna);
+        righe.push_back(std::move(r));
     }
-    return pagina;
+    if (rovescia) std::reverse(righe.begin(), righe.end());
+    return righe;
+}
+
+// A row whose page could not be read.
+RigaBolla rigaNonLetta() {
+    RigaBolla r;
+    r.letta = false;
+    r.celle = QStringList(18, QString());
+    r.celle[0] = QStringLiteral("     ?");
+    r.celle[2] = QStringLiteral("RIGA NON LETTA");
+    return r;
 }
 
 }  // namespace
@@ -137,9 +151,81 @@ RigaBolla ComponiRigaBolla(const std::function<QVariant(const char*)>& valore, b
     return r;
 }
 
+RigheBolle::RigheBolle(CriteriBolle criteri, int righe, std::vector<RigaBolla> prima, Avvisi avvisi, int posizione,
+                       QVariantList chiave)
+    : criteri_(std::move(criteri)), righe_(std::max(0, righe)), prima_(std::move(prima)), avvisi_(std::move(avvisi)),
+      posizione_(posizione), chiave_(std::move(chiave)) {
+    segnaChiavi(0, prima_);
+    rileggi();
+}
+
+void RigheBolle::segnaChiavi(int primo, const std::vector<RigaBolla>& righe) const {
+    const auto letta = [](const RigaBolla& r) { return r.chiave != 0; };
+    if (const auto a = std::find_if(righe.begin(), righe.end(), letta); a != righe.end())
+        chiavi_[primo + int(a - righe.begin())] = a->ordine;
+    if (const auto z = std::find_if(righe.rbegin(), righe.rend(), letta); z != righe.rend())
+        chiavi_[primo + int(righe.rend() - z) - 1] = z->ordine;
+}
+
+void RigheBolle::rileggi() {
+    nonLette_ = false;
+    pagine_ = std::make_unique<vk::ui::PageCache<std::vector<RigaBolla>>>(
+        righe_, [this](int primo, int quanti) { return pagina(primo, quanti); }, kRighePagina, 32);
+}
+
+std::vector<RigaBolla> RigheBolle::pagina(int primo, int quanti) const {
+    // The first page, read already, is not read again.
+    if (primo == 0 && quanti <= int(prima_.size())) return std::vector<RigaBolla>(prima_.begin(), prima_.begin() + quanti);
+    ++letture_;
+    const int fine = primo + quanti;
+    // A row read on the page before or after: the nearest one.
+    const auto precedente = [&]() -> const QVariantList* {
+        auto it = chiavi_.lower_bound(primo);
+        if (it == chiavi_.begin()) return nullptr;
+        --it;
+        return it->first >= primo - kRighePagina ? &it->second : nullptr;
+    };
+    const auto seguente = [&]() -> const QVariantList* {
+        auto it = chiavi_.lower_bound(fine);
+        return it != chiavi_.end() && it->first < fine + kRighePagina ? &it->second : nullptr;
+    };
+    const auto leggi = [this](const QVariantList& chiave, int n, VersoChiave verso) {
+        return leggiRighe(criteri_, InterrogazioneBolleDaChiave(criteri_, chiave, n, verso), verso == VersoChiave::Prima);
+    };
+    std::vector<RigaBolla> righe;
+    // Rows read up to a known row that are fewer than their places (others
+    // deleted some) leave the first places empty, next to that row.
+    const auto finoA = [&righe](std::vector<RigaBolla> lette, int posti) {
+        righe.assign(size_t(std::max(0, posti - int(lette.size()))), RigaBolla{});
+        righe.insert(righe.end(), lette.begin(), lette.end());
+    };
+    try {
+        if (const QVariantList* k = precedente()) {
+            righe = leggi(*k, quanti, VersoChiave::Dopo);
+        } else if (const QVariantList* k = seguente()) {
+            finoA(leggi(*k, quanti, VersoChiave::Prima), quanti);
+        } else if (posizione_ >= primo && posizione_ < fine) {
+            finoA(leggi(chiave_, posizione_ - primo, VersoChiave::Prima), posizione_ - primo);
+            const std::vector<RigaBolla> seguenti = leggi(chiave_, fine - posizione_, VersoChiave::DaChiave);
+            righe.insert(righe.end(), seguenti.begin(), seguenti.end());
+        } else {
+            // No row read near: the page is found by its place.
+            const PaginaBolle p = InterrogazionePaginaBolle(criteri_, primo, quanti, righe_);
+            righe = leggiRighe(criteri_, p.interrogazione, p.dallaFine);
+        }
+    } catch (const vk::db::DbError& e) {
+        nonLette_ = true;
+        if (avvisi_.nonLetta) avvisi_.nonLetta(e);
+        return std::vector<RigaBolla>(size_t(quanti), rigaNonLetta());
+    }
+    segnaChiavi(primo, righe);
+    if (avvisi_.letta) avvisi_.letta();
+    return righe;
+}
+
 const RigaBolla& RigheBolle::riga(int row) const {
     static const RigaBolla nessuna;
-    const RigaBolla* r = pagine_.at(row);
+    const RigaBolla* r = pagine_->at(row);
     return r ? *r : nessuna;
 }
 
@@ -647,8 +733,20 @@ void CercaboM::estrai(bool contaSubito, bool soloOrdine) {
     SvuotaGriglia(GridRic, stato::impostazioni.Spazio);
     righe_.reset();
     const int ricerca = ++ricerche_;
-    // The first page, and one row more to tell whether there is more.
-    std::vector<RigaBolla> prima = leggiPagina(c, 0, kRigheSubito + 1, 0);
+    // The first page, and one row more to tell whether there is more; and
+    // what the archive holds as it is read, to tell a change since.
+    std::vector<RigaBolla> prima;
+    QString versione;
+    bool letta = false;
+    while (!letta) {
+        try {
+            prima = leggiRighe(c, InterrogazionePaginaBolle(c, 0, kRigheSubito + 1, 0).interrogazione, false);
+            versione = VersioneArchivio(stato::archivi.DbModelli);
+            letta = true;
+        } catch (const vk::db::DbError& e) {
+            if (!RiprovaApertura(kTitolo, e)) break;
+        }
+    }
     const bool altre = int(prima.size()) > kRigheSubito;
     if (altre) prima.pop_back();
     // What the page shows of the whole list: all of it when there is no
@@ -661,31 +759,29 @@ void CercaboM::estrai(bool contaSubito, bool soloOrdine) {
         n.larghezzaPiva = std::max(n.larghezzaPiva, int(r.celle.value(1).size()));
         n.larghezzaDichiarante = std::max(n.larghezzaDichiarante, int(r.celle.value(11).size()));
     }
-    n.bolle = altre ? -1 : int(chiavi.size());
-    // A new order of the rows counted last keeps their count: counting
-    // them again would find the same.
-    if (altre && soloOrdine && contate_ && StesseRighe(contate_->first, c)) {
-        mostraRighe(c, contate_->second, prima);
+    n.bolle = !letta ? kNonContate : altre ? -1 : int(chiavi.size());
+    // A new order of the rows counted last keeps their count, unless the
+    // declarations changed since: counting them again would find the same.
+    if (altre && soloOrdine && contate_ && StesseRighe(contate_->first, c) && versione == versione_) {
+        contate_->first = c;
+        mostraRighe(contate_->second, std::make_shared<RigheBolle>(c, contate_->second.righe, prima, avvisi()));
     } else {
         contate_.reset();
-        if (!altre) contate_.emplace(c, n);
-        mostraRighe(c, n, prima);
+        versione_ = versione;
+        if (letta && !altre) contate_.emplace(c, n);
+        mostraRighe(n, std::make_shared<RigheBolle>(c, n.righe, prima, avvisi()));
     }
     if (altre && !contate_) {
         auto conta = [this, vivo = std::weak_ptr<int>(vivo_), ricerca, c, prima, n] {
             // Only while the form lives and shows the same search.
             if (vivo.expired() || ricerca != ricerche_) return;
-            Conteggio tutte = n;
-            try {
-                auto rs = ApriEstrazione(stato::archivi.DbModelli, ConteggioBolle(c));
-                const auto numero = [&rs](const char* colonna) { return int(intero(rs->field(QLatin1String(colonna)))); };
-                tutte = {numero("Righe"), numero("Bolle"), numero("LarghezzaPiva"), numero("LarghezzaDichiarante")};
-                contate_.emplace(c, tutte);
-            } catch (const vk::db::DbError&) {
-                // Not counted: the first page is the list.
-                tutte.bolle = int(prima.size());
-            }
-            mostraRighe(c, tutte, prima);
+            const std::optional<Conteggio> tutte = contaBolle(c);
+            if (vivo.expired() || ricerca != ricerche_) return;
+            Conteggio mostrate = n;
+            // Not counted: the first page is what is known of the list.
+            mostrate.bolle = kNonContate;
+            if (tutte) contate_.emplace(c, *tutte);
+            mostraRighe(tutte ? *tutte : mostrate, std::make_shared<RigheBolle>(c, tutte ? tutte->righe : n.righe, prima, avvisi()));
         };
         if (contaSubito) conta();
         else vk::ui::afterNextPaint(conta);
@@ -694,26 +790,129 @@ void CercaboM::estrai(bool contaSubito, bool soloOrdine) {
     GridRic.setSelectsRows(true);
 }
 
-void CercaboM::mostraRighe(const CriteriBolle& c, const Conteggio& n, std::vector<RigaBolla> prima) {
-    // The first page, read already, is not read again.
-    auto letta = std::make_shared<const std::vector<RigaBolla>>(std::move(prima));
-    const int totale = n.righe;
-    auto righe = std::make_shared<RigheBolle>(totale, [c, letta, totale](int primo, int quanti) {
-        if (primo == 0 && quanti <= int(letta->size())) return std::vector<RigaBolla>(letta->begin(), letta->begin() + quanti);
-        return leggiPagina(c, primo, quanti, totale);
-    });
+CercaboM::Conteggio CercaboM::conteggio(const CriteriBolle& c) {
+    auto rs = ApriEstrazione(stato::archivi.DbModelli, ConteggioBolle(c));
+    const auto numero = [&rs](const char* colonna) { return int(intero(rs->field(QLatin1String(colonna)))); };
+    return Conteggio{numero("Righe"), numero("Bolle"), numero("LarghezzaPiva"), numero("LarghezzaDichiarante")};
+}
+
+std::optional<CercaboM::Conteggio> CercaboM::contaBolle(const CriteriBolle& c) {
+    for (;;) {
+        try {
+            return conteggio(c);
+        } catch (const vk::db::DbError& e) {
+            if (!RiprovaApertura(kTitolo, e)) return std::nullopt;
+        }
+    }
+}
+
+void CercaboM::mostraRighe(const Conteggio& n, std::shared_ptr<RigheBolle> righe) {
     const bool sospesa = SospendiGriglia;
     SospendiGriglia = true;
     if (righe->rowCount() > 0) GridRic.setSource(righe);
+    else SvuotaGriglia(GridRic, stato::impostazioni.Spazio);
     righe_ = std::move(righe);
     TotaleBolle = std::max(0, n.bolle);
     GridRic.setColWidth(1, n.larghezzaPiva > 0 ? 110 * n.larghezzaPiva + 20 : 0);
     GridRic.setColWidth(11, n.larghezzaDichiarante > 0 ? 110 * n.larghezzaDichiarante + 20 : 0);
     CmdRSeleziona.setCaption(kSeleziona);
     CmdRSeleziona.setVisible(risultati());
-    // The total once counted.
-    StatusBar1.setPanelText(1, n.bolle >= 0 ? QStringLiteral("Tot. bolle= ") + QString::number(n.bolle) : QString());
+    // The total once counted; a question mark when it could not be.
+    StatusBar1.setPanelText(1, n.bolle >= 0             ? QStringLiteral("Tot. bolle= ") + QString::number(n.bolle)
+                               : n.bolle == kNonContate ? QStringLiteral("Tot. bolle= ?")
+                                                        : QString());
     SospendiGriglia = sospesa;
+}
+
+RigheBolle::Avvisi CercaboM::avvisi() {
+    RigheBolle::Avvisi a;
+    const std::weak_ptr<int> vivo = vivo_;
+    a.letta = [this, vivo] {
+        if (vivo.expired() || !contate_ || ricontoInAttesa_) return;
+        try {
+            if (VersioneArchivio(stato::archivi.DbModelli) == versione_) return;
+        } catch (const vk::db::DbError&) {
+            // Unreadable now: the next page tells it.
+            return;
+        }
+        ricontoInAttesa_ = true;
+        poi([this] { riconta(); });
+    };
+    a.nonLetta = [this, vivo](const vk::db::DbError& e) {
+        if (vivo.expired() || avvisoInAttesa_) return;
+        avvisoInAttesa_ = true;
+        poi([this, e] { chiediPagine(e); });
+    };
+    return a;
+}
+
+void CercaboM::poi(std::function<void()> azione) {
+    // A page is read while the grid is drawn, or inside an event: the box
+    // and a new list wait for both to be over.
+    post([vivo = std::weak_ptr<int>(vivo_), azione = std::move(azione)] {
+        vk::ui::afterNextPaint([vivo, azione] {
+            if (!vivo.expired()) azione();
+        });
+    });
+}
+
+void CercaboM::chiediPagine(const vk::db::DbError& errore) {
+    avvisoInAttesa_ = false;
+    if (!isLoaded() || !righe_ || !righe_->nonLette()) return;
+    if (RiprovaApertura(kTitolo, errore)) rileggiNonLette();
+}
+
+void CercaboM::rileggiNonLette() {
+    if (!righe_ || !righe_->nonLette()) return;
+    righe_->rileggi();
+    // Shown again where they were: the rows on screen are read as drawn.
+    const int riga = GridRic.row(), cima = GridRic.topRow();
+    const bool sospesa = SospendiGriglia;
+    SospendiGriglia = true;
+    GridRic.setSource(righe_);
+    GridRic.setTopRow(cima);
+    riprendiRiga(riga);
+    SospendiGriglia = sospesa;
+    // The current row read (or told again), and shown for what it is.
+    cambioRiga();
+}
+
+void CercaboM::riconta() {
+    ricontoInAttesa_ = false;
+    if (!isLoaded() || !righe_ || !contate_) return;
+    const CriteriBolle c = contate_->first;
+    const int riga = GridRic.row(), cima = GridRic.topRow();
+    // The current row's declaration keeps its place on screen.
+    const RigaBolla corrente = rigaRisultato(riga) ? righe_->riga(riga - 1) : RigaBolla{};
+    const QVariantList chiave = corrente.letta && corrente.chiave != 0 ? corrente.ordine : QVariantList();
+    QString versione;
+    Conteggio n;
+    int posizione = -1;
+    for (;;) {
+        try {
+            versione = VersioneArchivio(stato::archivi.DbModelli);
+            n = conteggio(c);
+            if (!chiave.isEmpty())
+                posizione = int(intero(ApriEstrazione(stato::archivi.DbModelli, ConteggioBolleFinoA(c, chiave))->field(QStringLiteral("Righe"))));
+            break;
+        } catch (const vk::db::DbError& e) {
+            if (RiprovaApertura(kTitolo, e)) continue;
+            // The count shown is no longer the archive's.
+            contate_.reset();
+            StatusBar1.setPanelText(1, QStringLiteral("Tot. bolle= ?"));
+            return;
+        }
+    }
+    versione_ = versione;
+    contate_.emplace(c, n);
+    const bool sospesa = SospendiGriglia;
+    SospendiGriglia = true;
+    mostraRighe(n, std::make_shared<RigheBolle>(c, n.righe, std::vector<RigaBolla>{}, avvisi(), posizione, chiave));
+    const int nuova = posizione >= 0 ? posizione + 1 : riga;
+    GridRic.setTopRow(std::clamp(nuova - (riga - cima), 1, std::max(1, GridRic.rows() - 1)));
+    riprendiRiga(nuova);
+    SospendiGriglia = sospesa;
+    cambioRiga();
 }
 
 int32_t CercaboM::chiaveRiga(int riga) const { return rigaRisultato(riga) ? righe_->riga(riga - 1).chiave : 0; }
@@ -737,6 +936,12 @@ void CercaboM::cambioRiga() {
         GridRic.setCol(0);
         return;
     }
+    // Rows not read are read again when the cursor comes to them from a row
+    // that was; moving among them asks nothing more of an archive that
+    // still cannot be read.
+    const bool nonLetta = rigaRisultato(GridRic.row()) && !righe_->riga(GridRic.row() - 1).letta;
+    if (nonLetta && !suNonLetta_ && !avvisoInAttesa_) post([this] { rileggiNonLette(); });
+    suNonLetta_ = nonLetta;
     stato::modello.RifModello = chiaveRiga(GridRic.row());
     StatusBar1.setPanelText(2, stato::modello.RifModello != 0
                                    ? QStringLiteral("F2=Uscita,    Bolla ") + QString::number(stato::modello.RifModello) +
@@ -751,9 +956,39 @@ void CercaboM::riprendiRiga(int riga) {
 
 // ---- Actions --------------------------------------------------------------------------
 
+bool CercaboM::bollaPresente(int riga) {
+    const RigaBolla& r = righe_->riga(riga - 1);
+    if (!r.letta) {
+        rileggiNonLette();
+        return false;
+    }
+    const int32_t chiave = r.chiave;
+    if (chiave == 0) return false;
+    const std::optional<bool> presente = bollaInArchivio(chiave);
+    if (!presente || *presente) return presente.value_or(false);
+    // Another user deleted it since it was listed: never made again here.
+    stato::messaggi.RispostaMsg = int16_t(MostraErroreDati(BollaCancellata(chiave)));
+    EstraiBolle(true);
+    riprendiRiga(std::min(riga, numeroRighe()));
+    return false;
+}
+
+std::optional<bool> CercaboM::bollaInArchivio(int32_t chiave) {
+    ApriConRiprova(ApriModelloBase);
+    if (!stato::archivi.RsModelloBaseAperto) return std::nullopt;
+    try {
+        auto& rs = stato::archivi.RsModelloBase;
+        rs->seek(QStringLiteral("="), {chiave});
+        return !rs->noMatch();
+    } catch (const vk::db::DbError& e) {
+        stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(ConAvvisoOccupato(e), vk::vbOKOnly, kTitolo));
+        return std::nullopt;
+    }
+}
+
 void CercaboM::ApriBolla() {
     const int riga = GridRic.row();
-    if (!rigaRisultato(riga)) return;
+    if (!rigaRisultato(riga) || !bollaPresente(riga)) return;
     const RigaBolla r = righe_->riga(riga - 1);
     RigaSalvata = riga;
     RigaInizioSalvata = GridRic.topRow();
@@ -775,23 +1010,21 @@ void CercaboM::ApriBolla() {
     }
     stato::messaggi.CampoErrato = 0;
     SospendiGriglia = false;
-    // Back from the editor: a saved declaration is listed again as it now is.
-    if (salvato) EstraiBolle(true);
+    // Back from the editor: a saved declaration is listed again as it now
+    // is, and the list too when the declaration went meanwhile (the editor
+    // told it).
+    if (salvato || (!esportazione() && bollaInArchivio(r.chiave) == false)) EstraiBolle(true);
     riprendiRiga(RigaDaEvidenziare);
 }
 
 void CercaboM::StampaBollaScelta() {
     const int riga = GridRic.row();
-    if (!rigaRisultato(riga)) return;
+    if (!rigaRisultato(riga) || !bollaPresente(riga)) return;
     auto& m = stato::modello;
     m.RifModello = chiaveRiga(riga);
-    ApriConRiprova(ApriModelloBase);
-    if (!stato::archivi.RsModelloBaseAperto) return;
     ApriConRiprova(ApriModelloPiede);
     if (!stato::archivi.RsPiedeAperto) return;
     auto& rs = stato::archivi.RsModelloBase;
-    rs->seek(QStringLiteral("="), {m.RifModello});
-    if (rs->noMatch()) return;
     // Nothing of a model shown earlier (its dates, its kind) goes to paper
     // with this one.
     AzzeraModello();
@@ -820,14 +1053,9 @@ void CercaboM::StampaBollaScelta() {
 
 void CercaboM::CancellaBollaScelta() {
     const int riga = GridRic.row();
-    if (!rigaRisultato(riga)) return;
+    if (!rigaRisultato(riga) || !bollaPresente(riga)) return;
     const int32_t chiave = chiaveRiga(riga);
     stato::modello.RifModello = chiave;
-    ApriConRiprova(ApriModelloBase);
-    if (!stato::archivi.RsModelloBaseAperto) return;
-    auto& rs = stato::archivi.RsModelloBase;
-    rs->seek(QStringLiteral("="), {chiave});
-    if (rs->noMatch()) return;
     stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(QStringLiteral("CANCELLAZIONE DELLA BOLLA ") + QString::number(chiave) +
                                                          QStringLiteral(": CONFERMI?"),
                                                      vk::vbYesNo | vk::vbQuestion | vk::vbDefaultButton2,

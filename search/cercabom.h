@@ -23,20 +23,30 @@
 #include <QVariant>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+namespace vk::db {
+class DbError;
+}
+
 // One result row of the grid: its 18 cell texts, the declaration's key and
-// its stored dates (day numbers, 0 for none), and whether the register cell
-// is drawn in red (a register beginning with ".").
+// its stored dates (day numbers, 0 for none), whether the register cell is
+// drawn in red (a register beginning with "."), its place in the list's
+// order (the values of ColonneOrdineBolle), and whether it was read at all:
+// a row whose page could not be read shows so and stands for no
+// declaration.
 struct RigaBolla {
     QStringList celle;
     int32_t chiave = 0;
     double dataDichiarazione = 0;
     double dataAccettazione = 0;
     bool registroRosso = false;
+    QVariantList ordine;
+    bool letta = true;
 };
 
 // The row of the grid from the columns of one row of InterrogazioneBolle,
@@ -45,21 +55,49 @@ RigaBolla ComponiRigaBolla(const std::function<QVariant(const char* colonna)>& v
 
 // The declarations a search found, read a page at a time when the grid
 // shows or reads them: a list of any length costs the pages on screen and
-// those scrolled to, not every row.
+// those scrolled to, not every row. A page next to one read already is read
+// from that page's last (or first) row on, in the list's order, so that
+// rows that others delete or add meanwhile shift none of the rows listed.
 class RigheBolle : public vk::ui::RowSource {
 public:
-    // The rows [primo, primo + quanti) composed, in the list's order.
-    using Pagina = std::function<std::vector<RigaBolla>(int primo, int quanti)>;
-    RigheBolle(int righe, Pagina pagina) : pagine_(righe, std::move(pagina), 128, 32) {}
-    int rowCount() const override { return pagine_.rows(); }
+    // What the list tells its form: a page read, and a page that could not
+    // be read (its rows then show that they were not read, and are read
+    // again after rileggi()).
+    struct Avvisi {
+        std::function<void()> letta;
+        std::function<void(const vk::db::DbError&)> nonLetta;
+    };
+    // `righe` rows of the search `criteri`, the first of them `prima` (read
+    // already); `posizione` the place of the row of order key `chiave`, -1
+    // when none is known.
+    RigheBolle(CriteriBolle criteri, int righe, std::vector<RigaBolla> prima, Avvisi avvisi, int posizione = -1,
+               QVariantList chiave = {});
+    int rowCount() const override { return righe_; }
     QString text(int row, int col) const override { return riga(row).celle.value(col); }
     int foreColor(int row, int col) const override;
     // The row (row counts from 0); an empty one when it is gone.
     const RigaBolla& riga(int row) const;
-    int pagesRead() const { return pagine_.pagesRead(); }
+    int pagesRead() const { return letture_; }
+    // Whether some rows could not be read; rileggi() lets them be read again
+    // when next asked for.
+    bool nonLette() const { return nonLette_; }
+    void rileggi();
 
 private:
-    vk::ui::PageCache<std::vector<RigaBolla>> pagine_;
+    std::vector<RigaBolla> pagina(int primo, int quanti) const;
+    // Keeps the order keys of the first and last rows of `righe`, read from `primo` on.
+    void segnaChiavi(int primo, const std::vector<RigaBolla>& righe) const;
+    CriteriBolle criteri_;
+    int righe_;
+    std::vector<RigaBolla> prima_;
+    Avvisi avvisi_;
+    int posizione_;
+    QVariantList chiave_;
+    // The order keys of the first and last rows of each page read, by place.
+    mutable std::map<int, QVariantList> chiavi_;
+    mutable bool nonLette_ = false;
+    mutable int letture_ = 0;
+    std::unique_ptr<vk::ui::PageCache<std::vector<RigaBolla>>> pagine_;
 };
 
 class CercaboM : public vk::ui::Form {
@@ -124,7 +162,27 @@ private:
     // The search; `soloOrdine` for a header click, which only orders the
     // rows anew.
     void estrai(bool contaSubito, bool soloOrdine);
-    void mostraRighe(const CriteriBolle& criteri, const Conteggio& conteggio, std::vector<RigaBolla> prima);
+    // The count of the search; the engine's error when it fails.
+    static Conteggio conteggio(const CriteriBolle& criteri);
+    // The same, told and asked again while it fails and the operator
+    // answers Retry; nothing after Cancel.
+    std::optional<Conteggio> contaBolle(const CriteriBolle& criteri);
+    void mostraRighe(const Conteggio& conteggio, std::shared_ptr<RigheBolle> righe);
+    RigheBolle::Avvisi avvisi();
+    // Runs `azione` once the event at hand is over and the window drawn.
+    void poi(std::function<void()> azione);
+    void chiediPagine(const vk::db::DbError& errore);
+    void rileggiNonLette();
+    // The declarations changed since they were counted: counted again, and
+    // listed anew from the current row's declaration.
+    void riconta();
+    // The current row stands for a declaration that is still there; when it
+    // is gone that is told and the list read again, and a row not read is
+    // read again: false for either, and nothing is to act on it.
+    bool bollaPresente(int riga);
+    // Whether the declaration's header row is there; nothing when it could
+    // not be read (told).
+    std::optional<bool> bollaInArchivio(int32_t chiave);
     void ImpostaGriglia();
     void entraGriglia();
     void cambioRiga();
@@ -155,9 +213,13 @@ private:
     int LarghezzaCodiceSerie = 10, LarghezzaDescrizioneSerie = 30;
     // Any count: a long list goes on counting past 32,767.
     int TotaleBolle = 0;
-    std::shared_ptr<const RigheBolle> righe_;  // the result rows, grid rows 1 on
+    std::shared_ptr<RigheBolle> righe_;  // the result rows, grid rows 1 on
     int ricerche_ = 0;  // searches run: a count that comes late is for the last one only
-    // The criteria of the rows listed and their count, once counted.
+    // The criteria of the rows listed and their count, once counted, and
+    // the archive's mark (VersioneArchivio) as it was before that count.
     std::optional<std::pair<CriteriBolle, Conteggio>> contate_;
+    QString versione_;
+    bool ricontoInAttesa_ = false, avvisoInAttesa_ = false;
+    bool suNonLetta_ = false;  // the cursor is on a row not read
     std::shared_ptr<int> vivo_ = std::make_shared<int>(0);  // expires with the form
 };

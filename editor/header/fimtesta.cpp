@@ -330,7 +330,7 @@ void FimTesta::CaricaModello() {
         if (f.number > 0) PulisciCampo(campo(f.number));
     Tipo18.setCaption(QString());
 
-    stato::messaggi.CampoErrato = PreparaModello();
+    stato::messaggi.CampoErrato = PreparaModello(soloEsistente_);
     if (stato::messaggi.CampoErrato > 0) return;
     aperto_ = true;
     // The forced exit (Ctrl+Alt+F9) leaves the model as USCITA would before the program ends.
@@ -905,6 +905,7 @@ bool ApriEditorTestata(const QString& titolo) {
 
 bool ApriEditorDaRicerca() {
     FimTesta f;
+    f.soloEsistente_ = true;
     f.load();
     if (stato::messaggi.CampoErrato > 0 || !f.isLoaded()) {
         if (f.isLoaded()) f.unload();

@@ -140,6 +140,7 @@ private:
     bool uscitaInstallata_ = false;
 public:
     bool modelloSalvato_ = false;  // CONFERMA saved the model
+    bool soloEsistente_ = false;   // opened from the search: a model gone is not made again
 };
 
 // Opens the header editor on the model stato::modello.RifModello (0: a new one) of

@@ -28,7 +28,7 @@
 #include <QLocale>
 #include <cmath>
 
-int16_t PreparaModello() {
+int16_t PreparaModello(bool soloEsistente) {
     stato::modello.StatoArticoli = TipoStatoArticoli{0, 0, 1, 0};
     // Closing the previous model's recordsets ends its edits and its lock.
     ChiudiModelloBase();
@@ -62,6 +62,7 @@ int16_t PreparaModello() {
             stato::modello.StatoModello = 2;
             stato::archivi.RsModelloBase->seek(QStringLiteral("="), {stato::modello.RifModello});
             if (stato::archivi.RsModelloBase->noMatch()) {
+                if (soloEsistente) return Segnala(BollaCancellata(stato::modello.RifModello));
                 stato::modello.RecTestata.BolCumulativa = tipo;
                 if (int16_t errore = Segnala(RiprovaSeChiusa([] { return CreaRigheModello(false); }))) return errore;
             } else {

@@ -15,7 +15,9 @@
 // users in one step. stato::modello.StatoModello becomes 2 for a key given, 0 for a new
 // model. Returns the stato::messaggi.CampoErrato of the opening: 0 when the model is open,
 // otherwise the reason has been shown and the form is not to be shown.
-int16_t PreparaModello();
+// `soloEsistente` (the declaration search's opening): a key without its
+// header row is told as a declaration deleted meanwhile, and nothing is made.
+int16_t PreparaModello(bool soloEsistente = false);
 
 // The main window's caption while the model is open.
 QString TitoloModello(const QString& ditta, const QString& cumulativa, int32_t modello, const QDate& oggi);

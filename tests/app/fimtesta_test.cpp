@@ -817,6 +817,41 @@ TEST(RicercaDichiarazioni, F4OnTheModelNumberOpensTheSearchAndEnterTheEditor) {
     EXPECT_TRUE(c.op.log().contains("form CercaboM")) << c.op.log().join('\n').toStdString();
 }
 
+// Another user deletes the declaration just as Enter opens it from the
+// search: the header editor tells it and makes no row of it, and the
+// search lists the declarations anew.
+TEST(RicercaDichiarazioni, ADeclarationDeletedAsTheEditorOpensIsToldAndNeverMadeAgain) {
+    DittaProva ditta;
+    for (int k : {4, 7}) {
+        ditta.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa, BolDichiarante, BolDataDichiarazione, Bol05Articoli) "
+                  "VALUES (?, 'N', 'AB', 46000, 1)",
+                  {k});
+        ditta.sql("INSERT INTO ModelloPiede (BolBaseRif) VALUES (?)", {k});
+        ditta.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol33Taric8) VALUES (?, 1, '84713000')", {k});
+    }
+    // The header editor is never shown: the scripted operator has no script for it.
+    Catalogo c(ditta);
+    c.op.onShow("CercaboM", [&](FormDriver& r) {
+        // The header row goes between the search's look and the editor's.
+        const auto editore = stato::schermi.MostraTestataDaRicerca;
+        stato::schermi.MostraTestataDaRicerca = [&] {
+            sqlite3* altro = nullptr;
+            sqlite3_open_v2(ditta.dogana().toUtf8().constData(), &altro, SQLITE_OPEN_READWRITE, nullptr);
+            EXPECT_EQ(sqlite3_exec(altro, "DELETE FROM ModelloBase WHERE BolKey = 7", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(altro);
+            return editore();
+        };
+        r.click("CmdR", 2);  // ESTRAI
+        r.click("CmdR", 1);  // to the list
+        c.op.expectBox("ATTENZIONE LA BOLLA  7  NON ESISTE PIU'", vk::vbOK, "RICERCA BOLLE");
+        r.press(vbKeyDown).press(vbKeyReturn);
+        EXPECT_EQ(r.get<Grid>("GridRic").rows(), 2);
+        r.press(vbKeyF2);
+    });
+    c.d.focus("txt", 2).press(vbKeyF4);
+    EXPECT_TRUE(ditta.valore("SELECT BolKey FROM ModelloBase WHERE BolKey = 7").isNull());
+}
+
 // A pair of places set in the ports form from the header's menu, its place
 // typed with a blank first and in lower case, is found again by that form
 // and gives its percentage to the header's freight strip.

@@ -37,6 +37,28 @@ QStringList righe(const CriteriBolle& c) {
     return out;
 }
 
+// Each row's place in the order (ColonneOrdineBolle), in order.
+std::vector<QVariantList> chiaviOrdine(const CriteriBolle& c) {
+    std::vector<QVariantList> out;
+    auto rs = ApriEstrazione(stato::archivi.DbModelli, InterrogazioneBolle(c));
+    for (; !rs->eof(); rs->moveNext()) {
+        QVariantList k;
+        for (const QString& colonna : ColonneOrdineBolle(c)) k << rs->field(colonna);
+        out.push_back(k);
+    }
+    return out;
+}
+
+// "key/article" of the rows next to a row's place, in the list's order.
+QStringList daChiave(const CriteriBolle& c, const QVariantList& chiave, int quanti, VersoChiave verso) {
+    QStringList out;
+    auto rs = ApriEstrazione(stato::archivi.DbModelli, InterrogazioneBolleDaChiave(c, chiave, quanti, verso));
+    for (; !rs->eof(); rs->moveNext())
+        out << rs->field(QStringLiteral("BolKey")).toString() + QLatin1Char('/') + rs->field(QStringLiteral("Bol32Articolo")).toString();
+    if (verso == VersoChiave::Prima) std::reverse(out.begin(), out.end());
+    return out;
+}
+
 }  // namespace
 
 class RicercaBolle : public vk::test::OnEachEngine {};
@@ -138,9 +160,10 @@ TEST_P(RicercaBolle, TheSameRowsOnEitherEngine) {
 // the count gives its rows, its declarations and the longest tax codes.
 TEST_P(RicercaBolle, PagesFromEitherEndMakeTheWholeListAndTheCount) {
     vk::test::CompanyFixture ditta(GetParam());
-    // Few distinct values, some missing, so that every sort has its ties.
+    // Few distinct values, some missing, some differing in letter case
+    // only, so that every sort has its ties.
     for (int k = 1; k <= 23; ++k) {
-        bolla(ditta, k, k % 4 == 0 ? QString() : QStringLiteral(" IT0%1 ").arg(k % 3), QStringLiteral("R%1").arg(k % 2), k % 5,
+        bolla(ditta, k, k % 4 == 0 ? QString() : QString::fromLatin1(k % 5 == 1 ? " it0%1 " : " IT0%1 ").arg(k % 3), QStringLiteral("R%1").arg(k % 2), k % 5,
               QStringList(1 + k % 3, QStringLiteral("84%1").arg(k % 4)), k % 3 == 0 ? QList<int>{} : QList<int>{k % 2});
         ditta.sql(QStringLiteral("UPDATE ModelloBase SET Bol02Speditore1 = ?, BolDataAccettazione = ?, Bol14DichiarantePiva = ? "
                                  "WHERE BolKey = ?"),
@@ -179,6 +202,23 @@ TEST_P(RicercaBolle, PagesFromEitherEndMakeTheWholeListAndTheCount) {
                 int dallaFine = 0;
                 EXPECT_EQ(pagine(c, int(tutte.size()), 5, &dallaFine), tutte);
                 EXPECT_GT(dallaFine, 0);
+                // Read by key, on from the first row and back from the
+                // last, the pages make the same list; the rows before a
+                // row are counted up to its place.
+                const std::vector<QVariantList> k = chiaviOrdine(c);
+                ASSERT_EQ(k.size(), size_t(tutte.size()));
+                QStringList avanti = daChiave(c, k.front(), 5, VersoChiave::DaChiave);
+                for (QStringList pagina = avanti; !pagina.isEmpty(); avanti += pagina)
+                    pagina = daChiave(c, k[size_t(avanti.size() - 1)], 5, VersoChiave::Dopo);
+                EXPECT_EQ(avanti, tutte);
+                QStringList indietro{tutte.back()};
+                for (QStringList pagina{""}; !pagina.isEmpty(); indietro = pagina + indietro)
+                    pagina = daChiave(c, k[size_t(tutte.size() - indietro.size())], 5, VersoChiave::Prima);
+                EXPECT_EQ(indietro, tutte);
+                for (int i = 0; i < int(k.size()); i += 7) {
+                    auto n = ApriEstrazione(stato::archivi.DbModelli, ConteggioBolleFinoA(c, k[size_t(i)]));
+                    EXPECT_EQ(n->field(QStringLiteral("Righe")).toInt(), i) << i;
+                }
             }
     // Before the count is known, a page is read from the beginning.
     EXPECT_FALSE(InterrogazionePaginaBolle(CriteriBolle{}, 0, 129, 0).dallaFine);

@@ -8,6 +8,7 @@
 #include "print/printbol.h"
 #include "search/cercabom.h"
 #include "tests/data/company_fixture.h"
+#include "tests/support/altro_programma.h"
 #include "tests/support/checked_operator.h"
 #include "tests/support/held_lock.h"
 #include "tests/support/tasti_qt.h"
@@ -79,6 +80,16 @@ int conta(const vk::test::CompanyFixture&, const QString& tabella, const QString
     return rs->field(QStringLiteral("n")).toInt();
 }
 
+// Shows the search and runs the script on it; USCITA afterwards.
+void mostra(CheckedOperator& op, const std::function<void(CercaboM&, FormDriver&)>& script) {
+    op.onShow(QStringLiteral("CercaboM"), [&](FormDriver& d) {
+        script(static_cast<CercaboM&>(d.form()), d);
+        if (d.form().isLoaded()) d.click(QStringLiteral("CmdR"), 0);
+    });
+    CercaboM f;
+    f.showModal();
+}
+
 class CercaboMTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -91,15 +102,7 @@ protected:
         stato::impostazioni.TipoFlusso = QStringLiteral("I");
     }
 
-    // Shows the search and runs the script on it.
-    void apri(const std::function<void(CercaboM&, FormDriver&)>& script) {
-        op.onShow(QStringLiteral("CercaboM"), [&](FormDriver& d) {
-            script(static_cast<CercaboM&>(d.form()), d);
-            if (d.form().isLoaded()) d.click(QStringLiteral("CmdR"), 0);
-        });
-        CercaboM f;
-        f.showModal();
-    }
+    void apri(const std::function<void(CercaboM&, FormDriver&)>& script) { mostra(op, script); }
 
     vk::test::CompanyFixture ditta;
     CheckedOperator op;
@@ -624,5 +627,254 @@ TEST_F(CercaboMQt, AHeaderClickKeepsTheTotalOfALongList) {
     for (int i = 0; i < 200 && !f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); ++i) QTest::qWait(10);
     EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 197");
     EXPECT_EQ(f.GridRic.rows(), 198);
+    f.unload();
+}
+
+// ---- Other users and programs at work meanwhile ----------------------------------------
+
+namespace {
+
+// The search on either engine, while another program (not this one's
+// connection) deletes, adds or holds the declarations between the search,
+// its count and the pages the grid reads.
+class ConAltri : public vk::test::OnEachEngine {
+protected:
+    void SetUp() override {
+        OnEachEngine::SetUp();
+        if (IsSkipped()) return;
+        ditta = std::make_unique<vk::test::CompanyFixture>(GetParam());
+        altro = std::make_unique<vk::test::AltroProgramma>(ditta->doganaPath(), ditta->conninfo());
+        stato::impostazioni.TipoFlusso = QStringLiteral("I");
+        stato::schermi.MostraTestataDaRicerca = [this] {
+            ++aperture;
+            return false;
+        };
+        // A file held by another program is waited for this long.
+        stato::archivi.WsModelli().setBusyTimeout(300);
+    }
+    void TearDown() override {
+        stato::archivi.WsModelli().setBusyTimeout(5000);
+        stato::schermi.MostraTestataDaRicerca = nullptr;
+        altro.reset();
+        ditta.reset();
+    }
+    // Declarations `da` to `a`, one article each.
+    void bolle(int da, int a) const {
+        const QString n =
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) ").arg(da).arg(a);
+        ditta->sql(n + QStringLiteral("INSERT INTO ModelloBase (BolKey, BolDataDichiarazione, Bol05Articoli) SELECT i, ?, 1 FROM n"),
+                   {kGiorno});
+        ditta->sql(n + QStringLiteral("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol33Taric8) SELECT i, 1, '8471' FROM n"));
+    }
+    int righeDi(const QString& where) const { return conta(*ditta, QStringLiteral("ModelloBase"), where); }
+
+    std::unique_ptr<vk::test::CompanyFixture> ditta;
+    std::unique_ptr<vk::test::AltroProgramma> altro;
+    int aperture = 0;
+};
+
+class CercaboMConAltri : public ConAltri {
+protected:
+    void apri(const std::function<void(CercaboM&, FormDriver&)>& script) { mostra(op, script); }
+    CheckedOperator op;
+};
+VK_ON_EACH_ENGINE(CercaboMConAltri);
+
+// The search on real Qt widgets, keys and all.
+class CercaboMQtConAltri : public ConAltri {
+protected:
+    void SetUp() override {
+        ConAltri::SetUp();
+        if (IsSkipped()) return;
+        vk::ui::installQtBackend();
+        vk::setMessageBoxService(&messaggi);
+    }
+    void TearDown() override {
+        if (!IsSkipped()) EXPECT_TRUE(messaggi.testi.isEmpty()) << messaggi.testi.join("\n").toStdString();
+        vk::ui::setBackend(nullptr);
+        vk::setMessageBoxService(nullptr);
+        ConAltri::TearDown();
+    }
+    // The search shown, run by ESTRAI and its count waited for.
+    void estrai(CercaboM& f) {
+        vk::test::ApriAttiva(f);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+        attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); });
+    }
+    static void attendi(const std::function<bool()>& fatto) {
+        for (int i = 0; i < 300 && !fatto(); ++i) QTest::qWait(10);
+        QApplication::processEvents();
+    }
+    // The keys of the grid's rows, as it shows them.
+    static QList<int> elenco(const CercaboM& f) {
+        QList<int> out;
+        for (int r = 1; r < f.GridRic.rows(); ++r) out << f.GridRic.textMatrix(r, 0).left(6).trimmed().toInt();
+        return out;
+    }
+    static QList<int> daA(int da, int a) {
+        QList<int> out;
+        for (int k = da; k <= a; ++k) out << k;
+        return out;
+    }
+    vk::test::MessaggiRegistrati messaggi;
+};
+VK_ON_EACH_ENGINE(CercaboMQtConAltri);
+
+}  // namespace
+
+// Another user deletes a listed declaration (its header row, the rest left
+// behind): Enter, S and C on its row tell that it is gone, open, print and
+// ask nothing, make no row of it again, and list the declarations anew.
+TEST_P(CercaboMConAltri, ADeclarationDeletedByAnotherUserIsToldAndNeverMadeAgain) {
+    const struct Caso {
+        const char* nome;
+        int tasto;
+        int prima;  // the first of its three declarations
+    } casi[] = {{"Enter opens", vbKeyReturn, 10}, {"S prints", 'S', 20}, {"C deletes", 'C', 30}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        for (int k = c.prima; k < c.prima + 3; ++k) bolla(*ditta, k, {{"Bol02SpeditorePiva", QStringLiteral("IT%1").arg(c.prima)}}, {"8471"});
+        apri([&](CercaboM& f, FormDriver& d) {
+            f.Btxt(1).setText(QStringLiteral("IT%1").arg(c.prima));
+            d.click(f.CmdREstrai);
+            d.click(f.CmdRSeleziona);
+            d.press(vbKeyDown);
+            ASSERT_TRUE(altro->esegui(QStringLiteral("DELETE FROM ModelloBase WHERE BolKey = %1").arg(c.prima + 1)))
+                << altro->errore().toStdString();
+            op.expectBox(QStringLiteral("ATTENZIONE LA BOLLA  %1  NON ESISTE PIU'").arg(c.prima + 1), vbOK, "RICERCA BOLLE");
+            d.press(c.tasto);
+            EXPECT_EQ(chiavi(f), (QList<int>{c.prima, c.prima + 2}));
+        });
+        op.check();
+        EXPECT_EQ(righeDi(QStringLiteral("BolKey = %1").arg(c.prima + 1)), 0);
+    }
+    EXPECT_EQ(aperture, 0);
+}
+
+// The archive unreadable when the grid comes to rows not read yet: the
+// Retry/Cancel box. Retry once it is back reads them; after Cancel they
+// show that they were not read, Enter on them opens nothing (it tries them
+// again), and they are read once the archive is back and the cursor comes
+// to them again.
+TEST_P(CercaboMQtConAltri, APageThatCannotBeReadIsToldAndNeverStandsForADeclaration) {
+    bolle(1, 300);
+    for (const bool riprova : {true, false}) {
+        SCOPED_TRACE(riprova ? "Retry" : "Cancel");
+        CercaboM f;
+        estrai(f);
+        ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
+        QApplication::processEvents();
+        ASSERT_TRUE(altro->blocca()) << altro->errore().toStdString();
+        int avvisi = 0;
+        messaggi.attesa = [&](const vk::MessageBoxRequest& r) -> std::optional<int> {
+            if (r.title != QLatin1String("RICERCA BOLLE") || !(r.buttons & vk::vbRetryCancel)) return std::nullopt;
+            ++avvisi;
+            if (!riprova) return vk::vbCancel;
+            altro->libera();
+            return vk::vbRetry;
+        };
+        // Down to the first row past the first page, no frame drawn on the way.
+        for (int r = 1; r < 129; ++r) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        attendi([&] { return avvisi > 0; });
+        ASSERT_EQ(f.GridRic.row(), 129);
+        EXPECT_EQ(avvisi, 1);
+        if (riprova) {
+            attendi([&] { return f.GridRic.textMatrix(129, 0).startsWith(QLatin1String("   129")); });
+            EXPECT_EQ(f.GridRic.textMatrix(129, 0).left(6), "   129");
+        } else {
+            EXPECT_EQ(f.GridRic.textMatrix(129, 2), "RIGA NON LETTA");
+            EXPECT_EQ(f.GridRic.textMatrix(256, 2), "RIGA NON LETTA");
+            // Enter tries the rows again, and opens nothing.
+            vk::test::Tasto(f, Qt::Key_Return);
+            attendi([&] { return avvisi > 1; });
+            EXPECT_EQ(avvisi, 2);
+            EXPECT_EQ(aperture, 0);
+            // Moving among them asks nothing more; coming back to them once
+            // the archive is back reads them.
+            vk::test::Tasto(f, Qt::Key_Down);
+            EXPECT_EQ(f.GridRic.textMatrix(130, 2), "RIGA NON LETTA");
+            altro->libera();
+            vk::test::Tasto(f, Qt::Key_Up);
+            vk::test::Tasto(f, Qt::Key_Up);
+            ASSERT_EQ(f.GridRic.row(), 128);
+            vk::test::Tasto(f, Qt::Key_Down);
+            attendi([&] { return f.GridRic.textMatrix(130, 0).startsWith(QLatin1String("   130")); });
+            EXPECT_EQ(f.GridRic.textMatrix(129, 0).left(6), "   129");
+            EXPECT_EQ(f.GridRic.textMatrix(130, 0).left(6), "   130");
+            EXPECT_EQ(avvisi, 2);
+        }
+        vk::test::Tasto(f, Qt::Key_Return);
+        EXPECT_EQ(aperture, 1);
+        aperture = 0;
+        f.unload();
+    }
+    EXPECT_EQ(righeDi(QStringLiteral("BolKey >= 1")), 300);
+}
+
+// The archive unreadable between the first page and the count: the
+// Retry/Cancel box; Retry once it is back counts the whole list, Cancel
+// shows no number for the total.
+TEST_P(CercaboMQtConAltri, ACountThatFailsIsToldAndNeverShownAsANumber) {
+    bolle(1, 300);
+    for (const bool riprova : {true, false}) {
+        SCOPED_TRACE(riprova ? "Retry" : "Cancel");
+        CercaboM f;
+        vk::test::ApriAttiva(f);
+        int avvisi = 0;
+        messaggi.attesa = [&](const vk::MessageBoxRequest& r) -> std::optional<int> {
+            if (r.title != QLatin1String("RICERCA BOLLE")) return std::nullopt;
+            ++avvisi;
+            if (!riprova) return vk::vbCancel;
+            altro->libera();
+            return vk::vbRetry;
+        };
+        // The first page is read at once, the count once it is on screen.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+        ASSERT_TRUE(altro->blocca()) << altro->errore().toStdString();
+        attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); });
+        EXPECT_EQ(avvisi, 1);
+        EXPECT_EQ(f.StatusBar1.panelText(1), riprova ? "Tot. bolle= 300" : "Tot. bolle= ?");
+        EXPECT_EQ(f.GridRic.rows(), riprova ? 301 : 129);
+        altro->libera();
+        f.unload();
+    }
+}
+
+// Another user deletes 100 declarations and adds 10 once the list is
+// counted: Down past the last row of the first page goes on to the next
+// declaration, the list is counted again and holds every declaration there
+// is, once, the cursor still on the same one; a header click that would
+// keep the count counts again.
+TEST_P(CercaboMQtConAltri, AListNeverSkipsNorRepeatsADeclarationThatOthersLeft) {
+    bolle(1, 300);
+    CercaboM f;
+    estrai(f);
+    ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
+    QApplication::processEvents();
+    ASSERT_TRUE(altro->esegui(QStringLiteral("DELETE FROM ModelloBase WHERE BolKey <= 100"))) << altro->errore().toStdString();
+    bolle(1001, 1010);
+    // Down to the first row past the first page, no frame drawn on the way.
+    for (int r = 1; r < 129; ++r) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_EQ(f.GridRic.row(), 129);
+    EXPECT_EQ(f.GridRic.textMatrix(129, 0).left(6), "   129");
+    attendi([&] { return f.StatusBar1.panelText(1) == QLatin1String("Tot. bolle= 210"); });
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 210");
+    EXPECT_EQ(f.GridRic.textMatrix(f.GridRic.row(), 0).left(6), "   129");
+    EXPECT_EQ(elenco(f), daA(101, 300) + daA(1001, 1010));
+
+    // Sorted the other way, the same declarations, counted again since
+    // others deleted 100 more.
+    ASSERT_TRUE(altro->esegui(QStringLiteral("DELETE FROM ModelloBase WHERE BolKey > 200 AND BolKey <= 300"))) << altro->errore().toStdString();
+    auto* t = qobject_cast<QTableView*>(widgetOf(f.GridRic));
+    QHeaderView* testata = t->horizontalHeader();
+    QTest::mouseClick(testata->viewport(), Qt::RightButton, {},
+                      QPoint(testata->sectionViewportPosition(0) + testata->sectionSize(0) / 2, testata->height() / 2));
+    attendi([&] { return f.StatusBar1.panelText(1) == QLatin1String("Tot. bolle= 110"); });
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 110");
+    QList<int> attese = daA(101, 200) + daA(1001, 1010);
+    std::reverse(attese.begin(), attese.end());
+    EXPECT_EQ(elenco(f), attese);
     f.unload();
 }
