@@ -558,6 +558,56 @@ TEST_F(CercaboMQt, TheListedDeclarationShowsSelectedAsAWholeRowByKeyAndByClick) 
     f.unload();
 }
 
+// A header click on a long list scrolled down shows the list in its new
+// order from its first row: the headings above, their own row hidden, the
+// rows as high as before, the cursor on the first row selected whole and
+// moved by the keys as before the click.
+TEST_F(CercaboMQt, AHeaderClickShowsTheNewOrderFromItsFirstRowWithTheCursorOnIt) {
+    const QString n = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 300) ");
+    ditta.sql(n + QStringLiteral("INSERT INTO ModelloBase (BolKey, BolDataDichiarazione, Bol05Articoli) SELECT i, ?, 1 FROM n"),
+              {kGiorno});
+    ditta.sql(n + QStringLiteral("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol33Taric8) SELECT i, 1, '8471' FROM n"));
+    CercaboM f;
+    vk::test::ApriAttiva(f);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+    for (int i = 0; i < 200 && !f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); ++i) QTest::qWait(10);
+    ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
+    QApplication::processEvents();
+    auto* t = qobject_cast<QTableView*>(widgetOf(f.GridRic));
+    ASSERT_TRUE(t);
+    ASSERT_EQ(QApplication::focusWidget(), t);
+    QHeaderView* testata = t->horizontalHeader();
+    const int altezza = t->rowHeight(1);
+    // The form's 16 pixels, or the least the font's text needs.
+    EXPECT_EQ(altezza, std::max(16, t->verticalHeader()->minimumSectionSize()));
+    for (int i = 0; i < 3; ++i) vk::test::Tasto(f, Qt::Key_PageDown);
+    ASSERT_GT(f.GridRic.row(), 20);
+    ASSERT_GT(t->rowAt(0), 1);
+
+    // The right button on the key's header: descending.
+    QTest::mouseClick(testata->viewport(), Qt::RightButton, {},
+                      QPoint(testata->sectionViewportPosition(0) + testata->sectionSize(0) / 2, testata->height() / 2));
+    QApplication::processEvents();
+    const int colonne = f.GridRic.cols();
+    EXPECT_EQ(t->model()->rowCount(), 301);
+    EXPECT_FALSE(testata->isHidden());
+    EXPECT_EQ(testata->model()->headerData(0, Qt::Horizontal).toString(), " BOLLA");
+    EXPECT_TRUE(t->isRowHidden(0));
+    EXPECT_EQ(t->rowAt(0), 1);
+    EXPECT_EQ(t->model()->index(1, 0).data().toString().left(6), "   300");
+    EXPECT_EQ(t->model()->index(300, 0).data().toString().left(6), "     1");
+    for (int riga : {1, 2, 300}) EXPECT_EQ(t->rowHeight(riga), altezza) << riga;
+    EXPECT_EQ(f.GridRic.row(), 1);
+    EXPECT_EQ(t->currentIndex().row(), 1);
+    EXPECT_EQ(righeEvidenziate(t), (std::map<int, int>{{1, colonne}}));
+    vk::test::Tasto(f, Qt::Key_Down);
+    EXPECT_EQ(f.GridRic.row(), 2);
+    EXPECT_EQ(righeEvidenziate(t), (std::map<int, int>{{2, colonne}}));
+    EXPECT_EQ(f.GridRic.textMatrix(2, 0).left(6), "   299");
+    f.unload();
+}
+
 // A list longer than the largest short number is listed whole: its true
 // count, its last row with its red register, and the same after a header
 // sort; the grid reads only the pages it shows.
