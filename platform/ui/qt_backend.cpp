@@ -116,8 +116,18 @@ public:
     ~QtControlView() override {
         control.setView(nullptr);
         // The widget outlives us until its window is deleted; its signals
-        // must not reach a control that may be gone by then.
-        if (widget) QObject::disconnect(widget, nullptr, widget, nullptr);
+        // must not reach a control that may be gone by then, nor may its
+        // view and headings (laid out or measured meanwhile) ask a control
+        // gone for its rows: they drop the model that reads them.
+        if (widget) {
+            QObject::disconnect(widget, nullptr, widget, nullptr);
+            if (auto* view = qobject_cast<QAbstractItemView*>(widget.data()); view && (gridModel_ || rows_)) {
+                QObject::disconnect(view->selectionModel(), nullptr, widget, nullptr);
+                view->setModel(nullptr);
+            }
+        }
+        delete gridModel_;
+        delete rows_;
     }
     void sync() override;
     void rowsReplaced(int first, int removed, int inserted) override;
