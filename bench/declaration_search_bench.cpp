@@ -6,8 +6,12 @@
 // it by the exporter's name (which keeps the count: the same rows in
 // another order); beside a bare table view showing the same rows, read a
 // page at a time and counted with the same statements run bare (sqlite3,
-// or libpq with --server), each row composed by hand. The
-// program's peak memory follows (getrusage). Then, on the files, for four
+// or libpq with --server), each row composed by hand, under the grid's
+// headings with their own row hidden. Each side's peak memory follows
+// (getrusage), taken from this program run again for that side alone: the
+// list, its count and a header click. Under callgrind with
+// --instr-atstart=no only the header clicks are counted, each side's by
+// name (scripts/bench-counts). Then, on the files, for four
 // typical criteria with the default sort, the search's statement is run
 // through the database layer and every row composed into its grid cells by
 // the program, beside the same statement run bare through sqlite3 and each

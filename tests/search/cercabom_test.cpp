@@ -521,6 +521,19 @@ protected:
         stato::schermi.MostraTestataDaRicerca = nullptr;
         for (int chiave = 1; chiave <= 3; ++chiave) bolla(ditta, chiave, {{"Bol02SpeditorePiva", "IT0123"}}, {"84713000"});
     }
+    // Declarations 4 to 300 beside the fixture's three, those to 200 of form
+    // IM; the search shown and its whole list counted.
+    void trecentoContate(CercaboM& f) {
+        const QString n = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 300) ");
+        ditta.sql(n + QStringLiteral("INSERT INTO ModelloBase (BolKey, BolDataDichiarazione, Bol05Articoli, Bol01Formulario) "
+                                     "SELECT i, ?, 1, CASE WHEN i <= 200 THEN 'IM' END FROM n"),
+                  {kGiorno});
+        ditta.sql(n + QStringLiteral("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol33Taric8) SELECT i, 1, '8471' FROM n"));
+        vk::test::ApriAttiva(f);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+        for (int i = 0; i < 200 && !f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); ++i) QTest::qWait(10);
+        ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
+    }
     // The rows of the table view that show selected, with how many of their cells.
     static std::map<int, int> righeEvidenziate(QTableView* t) {
         std::map<int, int> righe;
@@ -563,15 +576,8 @@ TEST_F(CercaboMQt, TheListedDeclarationShowsSelectedAsAWholeRowByKeyAndByClick) 
 // rows as high as before, the cursor on the first row selected whole and
 // moved by the keys as before the click.
 TEST_F(CercaboMQt, AHeaderClickShowsTheNewOrderFromItsFirstRowWithTheCursorOnIt) {
-    const QString n = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 300) ");
-    ditta.sql(n + QStringLiteral("INSERT INTO ModelloBase (BolKey, BolDataDichiarazione, Bol05Articoli) SELECT i, ?, 1 FROM n"),
-              {kGiorno});
-    ditta.sql(n + QStringLiteral("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol33Taric8) SELECT i, 1, '8471' FROM n"));
     CercaboM f;
-    vk::test::ApriAttiva(f);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
-    for (int i = 0; i < 200 && !f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); ++i) QTest::qWait(10);
-    ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
+    ASSERT_NO_FATAL_FAILURE(trecentoContate(f));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
     QApplication::processEvents();
     auto* t = qobject_cast<QTableView*>(widgetOf(f.GridRic));
@@ -645,16 +651,8 @@ TEST_F(CercaboMTest, AListPast32767RowsShowsItsTrueCountAndItsLastRow) {
 // shown and the whole list stays in the grid at once, in its new order,
 // last row included, rather than blank until it has been counted again.
 TEST_F(CercaboMQt, AHeaderClickKeepsTheTotalOfALongList) {
-    const QString n = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 300) ");
-    ditta.sql(n + QStringLiteral("INSERT INTO ModelloBase (BolKey, BolDataDichiarazione, Bol05Articoli, Bol01Formulario) "
-                                 "SELECT i, ?, 1, CASE WHEN i <= 200 THEN 'IM' END FROM n"),
-              {kGiorno});
-    ditta.sql(n + QStringLiteral("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol33Taric8) SELECT i, 1, '8471' FROM n"));
     CercaboM f;
-    vk::test::ApriAttiva(f);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
-    for (int i = 0; i < 200 && !f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); ++i) QTest::qWait(10);
-    ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
+    ASSERT_NO_FATAL_FAILURE(trecentoContate(f));
     auto* t = qobject_cast<QTableView*>(widgetOf(f.GridRic));
     ASSERT_TRUE(t);
     // The right button on the key's header: descending.
