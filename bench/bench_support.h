@@ -148,6 +148,10 @@ public:
     int rowCount(const QModelIndex& p = QModelIndex()) const override { return p.isValid() ? 0 : rows_; }
     int columnCount(const QModelIndex& p = QModelIndex()) const override { return p.isValid() ? 0 : cols_; }
     QVariant data(const QModelIndex& i, int role) const override { return data_(i.row(), i.column(), role); }
+    // The headings are the first row's cells, as the layer's grid shows them.
+    QVariant headerData(int section, Qt::Orientation o, int role) const override {
+        return o == Qt::Horizontal && rows_ > 0 && section < cols_ ? data_(0, section, role) : QVariant();
+    }
     // The rows are new: `rows` of them.
     void refill(int rows) {
         beginResetModel();
@@ -161,7 +165,9 @@ private:
 };
 
 // A table like the window layer's grid: same place, font, column widths,
-// row height and settings, showing `model`.
+// row height and settings, showing `model`. When the grid shows its first
+// row as its headings, so does the table: the model's first row as the
+// header, its own row hidden again after every refill.
 inline QTableView* tableViewLike(QWidget* window, const QTableView* like, QAbstractItemModel* model) {
     window->resize(like->window()->size());
     auto* t = new QTableView(window);
@@ -169,7 +175,18 @@ inline QTableView* tableViewLike(QWidget* window, const QTableView* like, QAbstr
     t->setGeometry(like->geometry());
     t->setFont(like->font());
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->horizontalHeader()->hide();
+    if (like->horizontalHeader()->isHidden()) {
+        t->horizontalHeader()->hide();
+    } else {
+        t->horizontalHeader()->setSectionsClickable(false);
+        t->horizontalHeader()->setHighlightSections(false);
+        t->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        const auto hideFirst = [t] {
+            if (t->model()->rowCount() > 0) t->setRowHidden(0, true);
+        };
+        QObject::connect(model, &QAbstractItemModel::modelReset, t, hideFirst);
+        hideFirst();
+    }
     t->verticalHeader()->hide();
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->setWordWrap(false);

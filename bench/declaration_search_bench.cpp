@@ -6,8 +6,12 @@
 // it by the exporter's name (which keeps the count: the same rows in
 // another order); beside a bare table view showing the same rows, read a
 // page at a time and counted with the same statements run bare (sqlite3,
-// or libpq with --server), each row composed by hand. The
-// program's peak memory follows (getrusage). Then, on the files, for four
+// or libpq with --server), each row composed by hand, under the grid's
+// headings with their own row hidden. Each side's peak memory follows
+// (getrusage), taken from this program run again for that side alone: the
+// list, its count and a header click. Under callgrind with
+// --instr-atstart=no only the header clicks are counted, each side's by
+// name (scripts/bench-counts). Then, on the files, for four
 // typical criteria with the default sort, the search's statement is run
 // through the database layer and every row composed into its grid cells by
 // the program, beside the same statement run bare through sqlite3 and each
@@ -40,6 +44,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QHash>
+#include <QProcess>
 #include <QSet>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -252,9 +257,16 @@ long piccoMemoriaMB() {
     return u.ru_maxrss / 1024;
 }
 
+// Which side of the whole list runs: both in turn, or one alone for its
+// peak memory (then in a process of its own: see piccoDi).
+enum class Lato { entrambi, strato, nudo };
+
 // The whole list of empty criteria in the form, beside a bare table view
 // reading the same pages and count with the same statements run bare.
-void listaIntera(const Nuda& nuda, const char* nome, CriteriBolle criteri, bool ordina) {
+// With `piccoDi` it is then sorted by a header click, and each side's peak
+// memory is taken from a process that runs that side alone.
+void listaIntera(const Nuda& nuda, const char* nome, CriteriBolle criteri,
+                 const std::function<long(Lato)>& piccoDi = {}, Lato lato = Lato::entrambi) {
     CercaboM ricerca;
     ricerca.show();
     // The register dates of the criteria in the form's fields.
@@ -271,6 +283,8 @@ void listaIntera(const Nuda& nuda, const char* nome, CriteriBolle criteri, bool 
     const auto contata = [&] { return ricerca.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); };
 
     QWidget finestra;
+    QStringList testata;
+    for (int c = 0; c < ricerca.GridRic.cols(); ++c) testata << ricerca.GridRic.textMatrix(0, c);
     int righe = 0;
     std::unordered_map<int, std::vector<std::pair<QStringList, bool>>> pagine;
     // Row r (from 0) of the bare list: its page read when first asked for.
@@ -294,7 +308,7 @@ void listaIntera(const Nuda& nuda, const char* nome, CriteriBolle criteri, bool 
         [&](int r, int c, int ruolo) -> QVariant {
             const auto* x = r > 0 ? riga(r - 1) : nullptr;
             switch (ruolo) {
-            case Qt::DisplayRole: return r == 0 ? QStringLiteral("H") : x ? x->first[c] : QString();
+            case Qt::DisplayRole: return r == 0 ? testata.value(c) : x ? x->first[c] : QString();
             case Qt::BackgroundRole: return r == 0 || c == 0 ? QVariant(QBrush(QColor(192, 192, 192))) : QVariant();
             case Qt::ForegroundRole: return x && c == 8 && x->second ? QVariant(QBrush(Qt::red)) : QVariant();
             case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
@@ -345,6 +359,41 @@ void listaIntera(const Nuda& nuda, const char* nome, CriteriBolle criteri, bool 
         });
     };
 
+    // A header click on the exporter's name, either button in turn: sorted
+    // the other way each time.
+    int pulsante = vbLeftButton, pulsanteNudo = vbLeftButton;
+    const auto clicStrato = [&] {
+        pulsante = pulsante == vbLeftButton ? vbRightButton : vbLeftButton;
+        int x = 10;
+        for (int c = 0; c < 2; ++c) x += ricerca.GridRic.colWidth(c);
+        ricerca.mouseDown(ricerca.GridRic, pulsante, 0, x, 100);
+        ricerca.mouseUp(ricerca.GridRic, pulsante, 0, x, 100);
+        tabella->viewport()->repaint();
+    };
+    // The same rows ordered anew: their count stays, as in the form.
+    const auto clicNudo = [&] {
+        pulsanteNudo = pulsanteNudo == vbLeftButton ? vbRightButton : vbLeftButton;
+        criteri.ordineColonna = 2;
+        criteri.discendente = pulsanteNudo == vbRightButton;
+        primeNude(righe);
+    };
+
+    if (lato != Lato::entrambi) {
+        // One side alone: the list, its count and a header click.
+        if (lato == Lato::strato) {
+            ricerca.EstraiBolle();
+            attendiConteggio();
+            clicStrato();
+        } else {
+            primeNude(0);
+            contaNuda();
+            clicNudo();
+        }
+        std::printf("%ld\n", piccoMemoriaMB());
+        ricerca.unload();
+        return;
+    }
+
     ricerca.EstraiBolle();  // the columns as a search leaves them
     attendiConteggio();
     const int prove = 5;
@@ -376,40 +425,30 @@ void listaIntera(const Nuda& nuda, const char* nome, CriteriBolle criteri, bool 
                 totale, righe, prove, qEnvironmentVariableIsEmpty("VORKAN_BENCH_SERVER") ? "sqlite3" : "libpq");
     bench::print("search: first rows drawn", prime);
     bench::print("search: count shown (all rows, total)", {bench::figuresOf(conteggioStrato), bench::figuresOf(conteggioNudo)});
-    if (!ordina) {
+    if (!piccoDi) {
         ricerca.unload();
         return;
     }
 
-    // A header click on the exporter's name, either button in turn: sorted
-    // the other way each time.
-    int x = 10;
-    for (int c = 0; c < 2; ++c) x += ricerca.GridRic.colWidth(c);
-    int pulsante = vbLeftButton, pulsanteNudo = vbLeftButton;
+#if BENCH_CALLGRIND
+    // Run under callgrind with --instr-atstart=no, the work is counted from
+    // here on only: the searches and counts before take minutes there.
+    CALLGRIND_START_INSTRUMENTATION;
+#endif
     conteggioStrato.clear();
     conteggioNudo.clear();
     QString primaStrato;
     const bench::Pair ordinate = bench::interleaved(
         prove,
         [&] {
-            pulsante = pulsante == vbLeftButton ? vbRightButton : vbLeftButton;
-            const double t = bench::seconds([&] {
-                ricerca.mouseDown(ricerca.GridRic, pulsante, 0, x, 100);
-                ricerca.mouseUp(ricerca.GridRic, pulsante, 0, x, 100);
-                tabella->viewport()->repaint();
-            });
+            const double t = bench::seconds(clicStrato, "header click/layer");
             primaStrato = ricerca.GridRic.textMatrix(1, 0);
             attendiConteggio();
             conteggioStrato.push_back(t + alConteggio);
             return t;
         },
         [&] {
-            pulsanteNudo = pulsanteNudo == vbLeftButton ? vbRightButton : vbLeftButton;
-            criteri.ordineColonna = 2;
-            criteri.discendente = pulsanteNudo == vbRightButton;
-            // The same rows ordered anew: their count stays, as in the form.
-            const int contate = righe;
-            const double t = bench::seconds([&] { primeNude(contate); });
+            const double t = bench::seconds(clicNudo, "header click/bare");
             conteggioNudo.push_back(t);
             return t;
         });
@@ -418,14 +457,31 @@ void listaIntera(const Nuda& nuda, const char* nome, CriteriBolle criteri, bool 
     if (righe == 0 || primaStrato != riga(0)->first[0]) std::fprintf(stderr, "sorted: the first rows differ\n");
     bench::print("header click (sort by name): first rows drawn", ordinate);
     bench::print("header click: count shown", {bench::figuresOf(conteggioStrato), bench::figuresOf(conteggioNudo)});
-    std::printf("  peak memory of the program so far: %ld MB (goals: first rows within 500 ms, a sort within 2 s, under 150 MB)\n",
-                piccoMemoriaMB());
+    std::printf("  peak memory, each side alone in a process of its own (the list, its count, a header click): the form %ld MB, "
+                "bare %ld MB\n  (goals: first rows within 500 ms, a sort within 2 s, under 150 MB)\n",
+                piccoDi(Lato::strato), piccoDi(Lato::nudo));
     ricerca.unload();
+}
+
+// The peak memory of one side run alone: this program again, given
+// `argomenti` and the option that names the side, on the declarations kept
+// for it in the variable `tenute` (VORKAN_BENCH_FILE or VORKAN_BENCH_DB).
+long piccoAParte(Lato lato, const QStringList& argomenti, const char* tenute, const QString& valore) {
+    QProcess p;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QLatin1String(tenute), valore);
+    p.setProcessEnvironment(ambiente);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(),
+            argomenti + QStringList{QStringLiteral("--alone"), lato == Lato::strato ? QStringLiteral("form") : QStringLiteral("bare")});
+    if (!p.waitForFinished(-1) || p.exitCode() != 0) std::fprintf(stderr, "the side alone failed\n");
+    return p.readAllStandardOutput().trimmed().split('\n').last().toLong();
 }
 
 // The declarations on a PostgreSQL server: a database of its own, made by
 // the server itself (generate_series) and analysed, dropped at the end.
-int sulServer(const QString& manutenzione, int bolle) {
+// `solo`: one side alone (see piccoAParte), on the database kept for it.
+int sulServer(const QString& manutenzione, int bolle, std::optional<Lato> solo) {
     if (manutenzione.trimmed().isEmpty()) {
         std::printf("declaration_search_bench: no server given (--server CONNINFO, or VORKAN_TEST_PG): nothing run\n");
         return 0;
@@ -468,8 +524,11 @@ int sulServer(const QString& manutenzione, int bolle) {
             std::printf("generated %d declarations with 3 articles each on the server in %.1f s\n", bolle, generazione);
         }
         std::printf("peak memory after the set-up: %ld MB\n", piccoMemoriaMB());
+        const auto piccoDi = [&](Lato lato) {
+            return piccoAParte(lato, {QString::number(bolle), QStringLiteral("--server"), manutenzione}, "VORKAN_BENCH_DB", nome);
+        };
         listaIntera([&](const Interrogazione& q, const std::function<void(Valori, const Colonne&)>& riga) { nuda.leggi(q, riga); },
-                    "the whole list of empty criteria", CriteriBolle{}, true);
+                    "the whole list of empty criteria", CriteriBolle{}, piccoDi, solo.value_or(Lato::entrambi));
         stato::archivi.DbModelli.close();
         ws.closeAll();
         ws.connectServer(QString());
@@ -492,6 +551,7 @@ int main(int argc, char** argv) {
     vk::setMessageBoxService(&risposte);
     int bolle = 100000;
     bool server = false;
+    std::optional<Lato> solo;
     QString conninfo = qEnvironmentVariable("VORKAN_TEST_PG");
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
@@ -500,11 +560,13 @@ int main(int argc, char** argv) {
             if (i + 1 < argc && !QString::fromLocal8Bit(argv[i + 1]).startsWith(QLatin1String("--")) &&
                 QString::fromLocal8Bit(argv[i + 1]).contains(QLatin1Char('=')))
                 conninfo = QString::fromLocal8Bit(argv[++i]);
+        } else if (a == QLatin1String("--alone") && i + 1 < argc) {
+            solo = QString::fromLocal8Bit(argv[++i]) == QLatin1String("form") ? Lato::strato : Lato::nudo;
         } else {
             bolle = std::max(1000, a.toInt());
         }
     }
-    if (server) return sulServer(conninfo, bolle);
+    if (server) return sulServer(conninfo, bolle, solo);
 
     QTemporaryDir dir;
     // VORKAN_BENCH_FILE keeps the generated file for a look at the plans,
@@ -531,7 +593,16 @@ int main(int argc, char** argv) {
         Colonne k{};
         leggiNudo(nuda, q, k, [&](Valori v) { riga(std::move(v), k); });
     };
-    listaIntera(nudaFile, "the whole list of empty criteria", CriteriBolle{}, true);
+    if (solo) {
+        listaIntera(nudaFile, "the whole list of empty criteria", CriteriBolle{}, {}, *solo);
+        stato::archivi.DbModelli.close();
+        stato::archivi.WsModelli().closeAll();
+        vk::setMessageBoxService(nullptr);
+        setBackend(nullptr);
+        return 0;
+    }
+    listaIntera(nudaFile, "the whole list of empty criteria", CriteriBolle{},
+                [&](Lato lato) { return piccoAParte(lato, {QString::number(bolle)}, "VORKAN_BENCH_FILE", dogana); });
 
     std::printf("search (default sort: key, article), median of %d runs in turn [range]; layer (program's composer) / bare "
                 "(sqlite3, composed by hand)\n",
@@ -564,7 +635,7 @@ int main(int argc, char** argv) {
         CriteriBolle criteri;
         criteri.dataDa = g.da;
         criteri.dataA = g.a;
-        listaIntera(nudaFile, g.nome, criteri, false);
+        listaIntera(nudaFile, g.nome, criteri);
     }
     stato::archivi.DbModelli.close();
     stato::archivi.WsModelli().closeAll();

@@ -219,7 +219,12 @@ void DisegnaPagina(QPainter& painter, const std::vector<TestoPosizionato>& pagin
         }
         const QString testo = TogliSpaziDestra(t.testo);
         if (testo.trimmed().isEmpty()) continue;
-        painter.drawText(QPointF(dpi / t.passo * double(t.colonna), altezzaRiga * t.riga + c.ascesa), testo);
+        // The blanks a line opens with are its first column: drawn, each would
+        // be one more glyph of the page, ink on none.
+        qsizetype primo = 0;
+        while (testo[primo] == QLatin1Char(' ')) ++primo;
+        painter.drawText(QPointF(dpi / t.passo * double(t.colonna + primo), altezzaRiga * t.riga + c.ascesa),
+                         testo.sliced(primo));
     }
 }
 

@@ -145,7 +145,11 @@ void GrigliaRicerca::collega(vk::ui::Grid& griglia, std::function<void()> estrai
     griglia.onMouseDown = [this, &griglia, estrai = std::move(estrai)](int pulsante, int, int x, int y) {
         attiva = true;
         const bool puo = ordinabile ? ordinabile(griglia) : griglia.rows() >= 3;
-        if (puo && ordine.premi(griglia, 0, pulsante, x, y)) estrai();
+        if (!puo || !ordine.premi(griglia, 0, pulsante, x, y)) return;
+        // The list is emptied and filled again in another order: the grid's
+        // window hears of its rows once, at the end.
+        vk::ui::UpdateBatch lotto(griglia);
+        estrai();
     };
     griglia.onDblClick = [scegli = std::move(scegli)] { scegli(); };
     griglia.onGotFocus = [this] { attiva = true; };

@@ -116,8 +116,18 @@ public:
     ~QtControlView() override {
         control.setView(nullptr);
         // The widget outlives us until its window is deleted; its signals
-        // must not reach a control that may be gone by then.
-        if (widget) QObject::disconnect(widget, nullptr, widget, nullptr);
+        // must not reach a control that may be gone by then, nor may its
+        // view and headings (laid out or measured meanwhile) ask a control
+        // gone for its rows: they drop the model that reads them.
+        if (widget) {
+            QObject::disconnect(widget, nullptr, widget, nullptr);
+            if (auto* view = qobject_cast<QAbstractItemView*>(widget.data()); view && (gridModel_ || rows_)) {
+                QObject::disconnect(view->selectionModel(), nullptr, widget, nullptr);
+                view->setModel(nullptr);
+            }
+        }
+        delete gridModel_;
+        delete rows_;
     }
     void sync() override;
     void rowsReplaced(int first, int removed, int inserted) override;
@@ -627,10 +637,16 @@ void QtControlView::replaceRows(int first, int removed, int inserted) {
         if (inserted > 0) q->insertItems(first, linesOf(first, inserted));
         return;
     }
-    // Every row gives way (a new search): one reset costs the view less than
-    // a removal and an insertion.
-    if (gridModel_ && first == 0 && removed == gridModel_->rowCount()) gridModel_->resetRows();
-    else if (gridModel_) gridModel_->replaceRows(first, removed, inserted);
+    // Every row gives way (a new search), or every row below the fixed ones
+    // gives way to as many (the same list in another order): one reset costs
+    // the view less than a removal and an insertion, and nothing per row
+    // when their number stays.
+    if (!gridModel_) return;
+    const int shown = gridModel_->rowCount();
+    const bool sameRowsBelowFixed =
+        first <= static_cast<const Grid&>(control).fixedRows() && first + removed == shown && inserted == removed;
+    if ((first == 0 && removed == shown) || sameRowsBelowFixed) gridModel_->resetRows();
+    else gridModel_->replaceRows(first, removed, inserted);
 }
 
 void QtControlView::cellChanged(int row, int col) {
@@ -898,8 +914,14 @@ void QtControlView::sync() {
         }
         for (int col = 0; col < g.cols(); ++col)
             if (t->columnWidth(col) != pixelsX(g.colWidth(col))) t->setColumnWidth(col, pixelsX(g.colWidth(col)));
-        if (t->verticalHeader()->defaultSectionSize() != pixelsY(g.rowHeight()))
-            t->verticalHeader()->setDefaultSectionSize(pixelsY(g.rowHeight()));
+        // The rows are never lower than the header's least height for the
+        // grid's font, which it keeps instead of a lower one: compared with
+        // the height asked for, the header's would always differ, and setting
+        // it walks every row.
+        QHeaderView* rows = t->verticalHeader();
+        if (const int height = std::clamp(pixelsY(g.rowHeight()), rows->minimumSectionSize(), rows->maximumSectionSize());
+            rows->defaultSectionSize() != height)
+            rows->setDefaultSectionSize(height);
         if (const auto elide = g.elideMiddle() ? Qt::ElideMiddle : Qt::ElideRight; t->textElideMode() != elide)
             t->setTextElideMode(elide);
         if (const auto by = g.selectsRows() ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems;

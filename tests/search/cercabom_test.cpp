@@ -524,6 +524,19 @@ protected:
         stato::schermi.MostraTestataDaRicerca = nullptr;
         for (int chiave = 1; chiave <= 3; ++chiave) bolla(ditta, chiave, {{"Bol02SpeditorePiva", "IT0123"}}, {"84713000"});
     }
+    // Declarations 4 to 300 beside the fixture's three, those to 200 of form
+    // IM; the search shown and its whole list counted.
+    void trecentoContate(CercaboM& f) {
+        const QString n = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 300) ");
+        ditta.sql(n + QStringLiteral("INSERT INTO ModelloBase (BolKey, BolDataDichiarazione, Bol05Articoli, Bol01Formulario) "
+                                     "SELECT i, ?, 1, CASE WHEN i <= 200 THEN 'IM' END FROM n"),
+                  {kGiorno});
+        ditta.sql(n + QStringLiteral("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol33Taric8) SELECT i, 1, '8471' FROM n"));
+        vk::test::ApriAttiva(f);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+        for (int i = 0; i < 200 && !f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); ++i) QTest::qWait(10);
+        ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
+    }
     // The rows of the table view that show selected, with how many of their cells.
     static std::map<int, int> righeEvidenziate(QTableView* t) {
         std::map<int, int> righe;
@@ -558,6 +571,49 @@ TEST_F(CercaboMQt, TheListedDeclarationShowsSelectedAsAWholeRowByKeyAndByClick) 
     QApplication::processEvents();
     EXPECT_EQ(f.GridRic.row(), 3);
     EXPECT_EQ(righeEvidenziate(t), (std::map<int, int>{{3, colonne}}));
+    f.unload();
+}
+
+// A header click on a long list scrolled down shows the list in its new
+// order from its first row: the headings above, their own row hidden, the
+// rows as high as before, the cursor on the first row selected whole and
+// moved by the keys as before the click.
+TEST_F(CercaboMQt, AHeaderClickShowsTheNewOrderFromItsFirstRowWithTheCursorOnIt) {
+    CercaboM f;
+    ASSERT_NO_FATAL_FAILURE(trecentoContate(f));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
+    QApplication::processEvents();
+    auto* t = qobject_cast<QTableView*>(widgetOf(f.GridRic));
+    ASSERT_TRUE(t);
+    ASSERT_EQ(QApplication::focusWidget(), t);
+    QHeaderView* testata = t->horizontalHeader();
+    const int altezza = t->rowHeight(1);
+    // The form's 16 pixels, or the least the font's text needs.
+    EXPECT_EQ(altezza, std::max(16, t->verticalHeader()->minimumSectionSize()));
+    for (int i = 0; i < 3; ++i) vk::test::Tasto(f, Qt::Key_PageDown);
+    ASSERT_GT(f.GridRic.row(), 20);
+    ASSERT_GT(t->rowAt(0), 1);
+
+    // The right button on the key's header: descending.
+    QTest::mouseClick(testata->viewport(), Qt::RightButton, {},
+                      QPoint(testata->sectionViewportPosition(0) + testata->sectionSize(0) / 2, testata->height() / 2));
+    QApplication::processEvents();
+    const int colonne = f.GridRic.cols();
+    EXPECT_EQ(t->model()->rowCount(), 301);
+    EXPECT_FALSE(testata->isHidden());
+    EXPECT_EQ(testata->model()->headerData(0, Qt::Horizontal).toString(), " BOLLA");
+    EXPECT_TRUE(t->isRowHidden(0));
+    EXPECT_EQ(t->rowAt(0), 1);
+    EXPECT_EQ(t->model()->index(1, 0).data().toString().left(6), "   300");
+    EXPECT_EQ(t->model()->index(300, 0).data().toString().left(6), "     1");
+    for (int riga : {1, 2, 300}) EXPECT_EQ(t->rowHeight(riga), altezza) << riga;
+    EXPECT_EQ(f.GridRic.row(), 1);
+    EXPECT_EQ(t->currentIndex().row(), 1);
+    EXPECT_EQ(righeEvidenziate(t), (std::map<int, int>{{1, colonne}}));
+    vk::test::Tasto(f, Qt::Key_Down);
+    EXPECT_EQ(f.GridRic.row(), 2);
+    EXPECT_EQ(righeEvidenziate(t), (std::map<int, int>{{2, colonne}}));
+    EXPECT_EQ(f.GridRic.textMatrix(2, 0).left(6), "   299");
     f.unload();
 }
 
@@ -598,16 +654,8 @@ TEST_F(CercaboMTest, AListPast32767RowsShowsItsTrueCountAndItsLastRow) {
 // shown and the whole list stays in the grid at once, in its new order,
 // last row included, rather than blank until it has been counted again.
 TEST_F(CercaboMQt, AHeaderClickKeepsTheTotalOfALongList) {
-    const QString n = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 300) ");
-    ditta.sql(n + QStringLiteral("INSERT INTO ModelloBase (BolKey, BolDataDichiarazione, Bol05Articoli, Bol01Formulario) "
-                                 "SELECT i, ?, 1, CASE WHEN i <= 200 THEN 'IM' END FROM n"),
-              {kGiorno});
-    ditta.sql(n + QStringLiteral("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol33Taric8) SELECT i, 1, '8471' FROM n"));
     CercaboM f;
-    vk::test::ApriAttiva(f);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
-    for (int i = 0; i < 200 && !f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); ++i) QTest::qWait(10);
-    ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
+    ASSERT_NO_FATAL_FAILURE(trecentoContate(f));
     auto* t = qobject_cast<QTableView*>(widgetOf(f.GridRic));
     ASSERT_TRUE(t);
     // The right button on the key's header: descending.

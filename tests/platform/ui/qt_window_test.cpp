@@ -21,7 +21,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QListView>
 #include <QListWidget>
+#include <QHeaderView>
+#include <QPointer>
 #include <QPersistentModelIndex>
 #include <QTableView>
 #include <QTest>
@@ -352,6 +355,43 @@ TEST_F(uiQtWindow, ListShowsASourceByThePagesItDraws) {
     EXPECT_EQ(view->model()->rowCount(), 2);
     EXPECT_EQ(view->model()->index(1, 0).data().toString(), "2");
     f.unload();
+}
+
+// A form gone leaves its window until the event loop deletes it: meanwhile
+// nothing the window does (a layout measuring the headings, a row drawn)
+// reaches the grid and the list that went with the form.
+TEST_F(uiQtWindow, AFormGoneLeavesItsGridAndListWindowsNothingToAskOfThem) {
+    QPointer<QTableView> grid;
+    QPointer<QListView> list;
+    {
+        struct Lists : Form {
+            Lists() : Form("Lists") {
+                resize(6000, 4000);
+                grid.setCols(2);
+                grid.setRows(3);
+                grid.setTextMatrix(0, 1, "CODICE");
+                list.addItems({"UNO", "DUE"});
+            }
+            Grid& grid = add<Grid>("grid");
+            ListBox& list = add<ListBox>("list");
+        } f;
+        f.show();
+        grid = qobject_cast<QTableView*>(widgetOf(f.grid));
+        list = qobject_cast<QListView*>(widgetOf(f.list));
+        ASSERT_TRUE(grid && list);
+        (void)grid->horizontalHeader()->sizeHint();
+        f.grid.setTextMatrix(0, 1, "DESCRIZIONE");  // the headings measured anew at the next layout
+        f.unload();
+    }
+    ASSERT_TRUE(grid && list);  // no event loop since: the windows are still there
+    QHeaderView* headings = grid->horizontalHeader();
+    headings->setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
+    EXPECT_GT(headings->sizeHint().width(), -1);
+    grid->repaint();
+    EXPECT_EQ(grid->model(), nullptr);
+    EXPECT_EQ(headings->model(), nullptr);
+    EXPECT_EQ(list->model(), nullptr);
+    QApplication::processEvents();
 }
 
 // A grid's cells look as the control says when they are drawn: the fixed
