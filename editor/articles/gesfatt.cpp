@@ -206,7 +206,7 @@ void GesFatt::LeggiCambio() {
     if (!euro(MonetaCambio)) {
         QString codice = MonetaCambio;
         // Kept in the shared results: the currency field takes its ISO code from there.
-        nazione = CercaNazione(codice, 1);
+        nazione = CercaValuta(codice);
         MonetaCambio = codice;
         if (nazione.CodiceISO.trimmed().isEmpty()) return;
         if (!euro(nazione.ValutaCod)) {

@@ -314,7 +314,7 @@ TEST(TariffLookups, ExchangeRatesAtTheModelsDate) {
         QString valuta;
     };
     for (const Caso& c : {Caso{" ", 1, 0, ""}, Caso{"EU", 1, 0, "EU"}, Caso{"DE", 1, 0, "EU"}, Caso{"400", 1.10, 0, "USD"},
-                          Caso{"XX", 0, 0, ""}, Caso{"006", 0, 1, "GBP"}, Caso{"JP", 0, 1, "JPY"}}) {
+                          Caso{"USD", 1.10, 0, "USD"}, Caso{"XX", 0, 0, ""}, Caso{"006", 0, 1, "GBP"}, Caso{"JP", 0, 1, "JPY"}}) {
         SCOPED_TRACE(c.moneta.toStdString());
         date.clear();
         QString m = c.moneta;
