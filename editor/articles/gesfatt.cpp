@@ -125,6 +125,9 @@ GesFatt::GesFatt() : Form(QStringLiteral("GesFatt")) {
     Uscita.setCaption(QStringLiteral("&USCITA"));
     setTabOrder({Ftxt[1], Ftxt[2], Ftxt[3], Ftxt[4], &Conferma, &Uscita});
 
+    // USCITA leaves without checking the field being left, whichever way it
+    // is pressed (F2 and its letter move the focus to it before the click).
+    Uscita.setCausesValidation(false);
     Uscita.onGotFocus = [this] { SaltaControllo = true; };
     Uscita.onMouseDown = [this](int, int, int, int) { SaltaControllo = true; };
     for (CommandButton* b : {&Conferma, &Uscita}) b->onLostFocus = [this] { SaltaControllo = false; };

@@ -102,4 +102,35 @@ TEST_F(FatturaQt, ConfermaChecksTheCurrencyTheLookUpBrought) {
     f.unload();
 }
 
+// USCITA leaves without checking the field being left and writes nothing
+// more: a currency typed over with "0" is not refused when F2 (which
+// presses USCITA) or USCITA's own letter leaves the pop-up.
+TEST_F(FatturaQt, UscitaByF2OrItsLetterLeavesWithoutCheckingTheCurrency) {
+    const struct {
+        const char* nome;
+        Qt::Key tasto;
+        Qt::KeyboardModifiers modificatori;
+    } casi[] = {{"F2", Qt::Key_F2, Qt::NoModifier}, {"Alt+U", Qt::Key_U, Qt::AltModifier}};
+    for (const auto& k : casi) {
+        SCOPED_TRACE(k.nome);
+        auto& riga = stato::modello.RecArticolo.RigheValore[0];
+        riga.Moneta = "US ";
+        riga.Importo = 500;
+        riga.Cambio = 1.25;
+        GesFatt f;
+        vk::test::ApriAttiva(f);
+        ASSERT_EQ(fuoco(f), "Ftxt(1)");
+        vk::test::Scrivi("0");
+        ASSERT_EQ(f.Ftxt[1]->text(), "0");
+        QTest::keyClick(QApplication::focusWidget(), k.tasto, k.modificatori);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_FALSE(f.isLoaded());
+        EXPECT_EQ(riga.Moneta, "US ");
+        EXPECT_DOUBLE_EQ(riga.Importo, 500);
+        EXPECT_DOUBLE_EQ(riga.Cambio, 1.25);
+        if (f.isLoaded()) f.unload();
+    }
+}
+
 }  // namespace
