@@ -2,7 +2,6 @@
 #include "data/tariffa_doganale.h"
 #include "data/stato_dati.h"
 
-#include "common/date_serial.h"
 #include "common/fixed_width.h"
 #include "common/null_values.h"
 #include "data/cambi_doganali.h"
@@ -14,7 +13,6 @@
 #include "platform/db/recordset.h"
 #include "platform/db/statement.h"
 
-#include <QDate>
 #include <memory>
 
 std::optional<TipoRecTaric> LeggiTaric(const QString& codice) {
@@ -141,7 +139,7 @@ CambioValuta CambioDoganaleValuta(QString& moneta, double dataAccettazione, Erro
     if (valuta.isEmpty()) return {0, valutaCod};
     if (valuta == stato::impostazioni.NazioneComunitaria) return {1, valutaCod};
 
-    const double data = dataAccettazione > 0 ? dataAccettazione : SerialeDaData(QDate::currentDate());
+    const double data = GiornoDeiCambi(dataAccettazione);
     for (int passata = 1; passata <= 2; ++passata) {
         errore = ApriTabellaCorrente(QStringLiteral("CAMBIDOGANALI"));
         if (stato::archivi.ModoTabellaCorrente != 1) return {0, valutaCod};

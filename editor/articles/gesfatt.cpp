@@ -195,7 +195,7 @@ void GesFatt::CaricaValori() {
     Ftxt[4]->setText(FormattaNumero(f.Cambio, QStringLiteral("#0.000000")));
     CambioCorrente = CambioDigitato = f.Cambio;
     TestoCambio = Ftxt[4]->text();
-    stato::esiti.DataCambioRichiesto = stato::modello.DataAccettazioneScelta;
+    stato::esiti.DataCambioRichiesto = GiornoDeiCambi(stato::modello.DataAccettazioneScelta);
     LbData.setCaption(dataTra(stato::esiti.DataCambioRichiesto));
     ValStat.setText(FormattaDueDecimali(a.ValoreStatistico.value_or(0.0)));
 }

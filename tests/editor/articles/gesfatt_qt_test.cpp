@@ -102,6 +102,21 @@ TEST_F(FatturaQt, ConfermaChecksTheCurrencyTheLookUpBrought) {
     f.unload();
 }
 
+// A new model has no acceptance date yet: the currency typed takes today's
+// rate, as the article's own currency fields do, and is not refused.
+TEST_F(FatturaQt, InANewModelTheCurrencyTakesTodaysRate) {
+    stato::modello.DataAccettazioneScelta = 0;
+    GesFatt f;
+    vk::test::ApriAttiva(f);
+    EXPECT_EQ(f.LbData.caption(), QDate::currentDate().toString("(dd/MM/yyyy)"));
+    vk::test::Scrivi("us");
+    vk::test::Tasto(f, Qt::Key_Return);
+    EXPECT_EQ(fuoco(f), "Ftxt(2)");
+    EXPECT_EQ(f.Ftxt[1]->text(), "US");
+    EXPECT_EQ(f.Ftxt[4]->text(), "1,250000");
+    f.unload();
+}
+
 // USCITA leaves without checking the field being left and writes nothing
 // more: a currency typed over with "0" is not refused when F2 (which
 // presses USCITA) or USCITA's own letter leaves the pop-up.
