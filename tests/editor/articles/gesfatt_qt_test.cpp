@@ -44,6 +44,14 @@ protected:
         QTimer::singleShot(0, scegli);
     }
     static std::string fuoco(const Form& f) { return vk::test::Fuoco(f); }
+    // The article's invoice as the pop-up finds it.
+    static RigaValore& fattura(const char* moneta, double importo, double cambio) {
+        auto& riga = stato::modello.RecArticolo.RigheValore[0];
+        riga.Moneta = moneta;
+        riga.Importo = importo;
+        riga.Cambio = cambio;
+        return riga;
+    }
     vk::test::CompanyFixture ditta;
 };
 
@@ -77,10 +85,7 @@ TEST_F(FatturaQt, AfterTheLookUpEnterMovesOnAndChecksTheCurrency) {
 // A currency brought by the look-up that has no rate is refused when
 // CONFERMA comes straight after: nothing is stored and the pop-up stays on it.
 TEST_F(FatturaQt, ConfermaChecksTheCurrencyTheLookUpBrought) {
-    auto& riga = stato::modello.RecArticolo.RigheValore[0];
-    riga.Moneta = "EU";
-    riga.Importo = 500;
-    riga.Cambio = 1;
+    const RigaValore& riga = fattura("EU", 500, 1);
     GesFatt f;
     vk::test::ApriAttiva(f);
     sceltaNellaRicerca("401");
@@ -128,10 +133,7 @@ TEST_F(FatturaQt, UscitaByF2OrItsLetterLeavesWithoutCheckingTheCurrency) {
     } casi[] = {{"F2", Qt::Key_F2, Qt::NoModifier}, {"Alt+U", Qt::Key_U, Qt::AltModifier}};
     for (const auto& k : casi) {
         SCOPED_TRACE(k.nome);
-        auto& riga = stato::modello.RecArticolo.RigheValore[0];
-        riga.Moneta = "US ";
-        riga.Importo = 500;
-        riga.Cambio = 1.25;
+        const RigaValore& riga = fattura("US ", 500, 1.25);
         GesFatt f;
         vk::test::ApriAttiva(f);
         ASSERT_EQ(fuoco(f), "Ftxt(1)");
