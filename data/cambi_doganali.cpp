@@ -27,6 +27,10 @@ double GiornoListaCambi() { return SerialeDaData(stato::impostazioni.DataMinima)
 
 bool DataCambioValida(double giorno) { return giorno > GiornoListaCambi(); }
 
+double GiornoDeiCambi(double dataAccettazione) {
+    return dataAccettazione > 0 ? dataAccettazione : SerialeDaData(QDate::currentDate());
+}
+
 std::optional<RigaCambio> CambioInVigore(vk::db::Recordset& rs, const QString& valuta, double giorno) {
     const QString codice = valuta.trimmed();
     rs.seek(QStringLiteral("<="), {codice, giorno});
@@ -44,7 +48,7 @@ std::optional<RigaCambio> CambioAllaData(const QString& valuta, double data, Err
     try {
         vk::db::Recordset& rs = *stato::archivi.RsTabellaCorrente;
         rs.setIndex(kPrimaria);
-        esito = CambioInVigore(rs, valuta, data);
+        esito = CambioInVigore(rs, valuta, GiornoDeiCambi(data));
     } catch (const vk::db::DbError&) {
         esito.reset();
     }

@@ -26,6 +26,9 @@ double GiornoListaCambi();
 // rows dated so are never found as rates (and at that very date a rate would
 // overwrite the currency's list position).
 bool DataCambioValida(double giorno);
+// The day whose rates a model's amounts take: its acceptance date, today
+// while it has none (0, a model not yet given one).
+double GiornoDeiCambi(double dataAccettazione);
 
 // The rate of the currency in force at the date, through a table-type
 // recordset on CAMBIDOGANALI with index "primaria": the latest row at or
@@ -34,7 +37,8 @@ bool DataCambioValida(double giorno);
 // regard to letter case. Throws the database error.
 std::optional<RigaCambio> CambioInVigore(vk::db::Recordset& rs, const QString& valuta, double giorno);
 
-// The same through the shared look-up recordset, which it closes again; none
+// The same through the shared look-up recordset, which it closes again, at
+// the day GiornoDeiCambi gives for `data`; none
 // when the table does not open, with its failure in `errore` (for the caller
 // to ask about and call again).
 std::optional<RigaCambio> CambioAllaData(const QString& valuta, double data, ErroreDati& errore);

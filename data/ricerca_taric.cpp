@@ -2,7 +2,6 @@
 #include "data/tariffa_doganale.h"
 #include "data/stato_dati.h"
 
-#include "common/date_serial.h"
 #include "common/fixed_width.h"
 #include "common/null_values.h"
 #include "data/cambi_doganali.h"
@@ -14,7 +13,6 @@
 #include "platform/db/recordset.h"
 #include "platform/db/statement.h"
 
-#include <QDate>
 #include <memory>
 
 std::optional<TipoRecTaric> LeggiTaric(const QString& codice) {
@@ -65,6 +63,19 @@ bool tuttoCifre(const QString& testo) {
     return true;
 }
 
+// A country row found: a null or blank ISO or currency code gives
+// `predefinito`, and a country without a currency code of its own keeps its
+// rates under its ISO code.
+TipoRecNazione rigaNazione(const vk::db::Recordset& rs, const QString& predefinito) {
+    TipoRecNazione nazione;
+    nazione.CODICE = rs.field(QStringLiteral("CODICE")).toString();
+    nazione.CodiceISO = NullStringa(rs.field(QStringLiteral("CodiceISO")), predefinito);
+    nazione.ValutaCod = NullStringa(rs.field(QStringLiteral("ValutaCod")), predefinito);
+    nazione.Descrizione = rs.field(QStringLiteral("Descrizione")).toString();
+    if (nazione.ValutaCod.trimmed().isEmpty()) nazione.ValutaCod = nazione.CodiceISO;
+    return nazione;
+}
+
 }  // namespace
 
 TipoRecNazione CercaNazione(QString& testo, int modo) {
@@ -100,27 +111,35 @@ TipoRecNazione CercaNazione(QString& testo, int modo) {
         if (!descrizione.startsWith(testo)) trovata = false;  // exact prefix, letter case included
     }
     if (trovata) {
-        nazione.CODICE = rs->field(QStringLiteral("CODICE")).toString();
-        if (modo == 2) predefinito = nazione.CODICE;
-        nazione.CodiceISO = NullStringa(rs->field(QStringLiteral("CodiceISO")), predefinito);
-        nazione.ValutaCod = NullStringa(rs->field(QStringLiteral("ValutaCod")), predefinito);
-        nazione.Descrizione = rs->field(QStringLiteral("Descrizione")).toString();
-        if (nazione.ValutaCod.trimmed().isEmpty()) nazione.ValutaCod = nazione.CodiceISO;
+        if (modo == 2) predefinito = rs->field(QStringLiteral("CODICE")).toString();
+        nazione = rigaNazione(*rs, predefinito);
     }
     rs->close();
     if (ccr) nazione.CodiceISO = QStringLiteral("CCR");
     return nazione;
 }
 
+TipoRecNazione CercaValuta(QString& testo) {
+    TipoRecNazione nazione = CercaNazione(testo, 1);
+    if (!nazione.CodiceISO.trimmed().isEmpty() || testo.isEmpty()) return nazione;
+    // No country has that number or ISO code: the office may keep its rates
+    // under codes of its own ("USD"), which are the countries' currency codes.
+    auto rs = stato::archivi.DbTabelle.openSnapshot(
+        QStringLiteral("SELECT CODICE, CodiceISO, Descrizione, ValutaCod FROM NAZIONI WHERE ValutaCod = ? ORDER BY CODICE"), {testo});
+    if (!rs->eof()) nazione = rigaNazione(*rs, testo);
+    rs->close();
+    return nazione;
+}
+
 CambioValuta CambioDoganaleValuta(QString& moneta, double dataAccettazione, ErroreDati& errore) {
     errore = {};
     if (moneta.trimmed().isEmpty()) return {1, QString()};
-    const QString valutaCod = CercaNazione(moneta, 1).ValutaCod;
+    const QString valutaCod = CercaValuta(moneta).ValutaCod;
     const QString valuta = valutaCod.trimmed();
     if (valuta.isEmpty()) return {0, valutaCod};
     if (valuta == stato::impostazioni.NazioneComunitaria) return {1, valutaCod};
 
-    const double data = dataAccettazione > 0 ? dataAccettazione : SerialeDaData(QDate::currentDate());
+    const double data = GiornoDeiCambi(dataAccettazione);
     for (int passata = 1; passata <= 2; ++passata) {
         errore = ApriTabellaCorrente(QStringLiteral("CAMBIDOGANALI"));
         if (stato::archivi.ModoTabellaCorrente != 1) return {0, valutaCod};

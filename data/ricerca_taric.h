@@ -47,8 +47,14 @@ void RiportaTaric(TipoRecTaric& rec, const std::optional<TipoRecTaric>& letta);
 // CodiceISO when not found. The caller's text is trimmed, and in modo 1 a
 // number is padded to three digits.
 TipoRecNazione CercaNazione(QString& testo, int modo);
-// The customs rate of a currency at the acceptance date given (today for 0),
-// and the currency code of its country as the countries table gives it
+// A currency: a country by code as CercaNazione finds it in modo 1, or, when
+// no country has that number or ISO code, the first country (by code) whose
+// rates are kept under it. Every currency check and conversion finds its
+// currency here, so a code the program writes is one it finds again.
+TipoRecNazione CercaValuta(QString& testo);
+// The customs rate of a currency (found by CercaValuta) at the acceptance
+// date given (today for 0), and the currency code of its country as the
+// countries table gives it
 // (empty for a blank or unknown currency).
 struct CambioValuta {
     double cambio = 0;

@@ -242,7 +242,7 @@ void AvvisaArticoliDaLiquidare(const std::vector<int>& articoli) {
 std::vector<int> TotaliArticoli() {
     const auto codiceValuta = [](const QString& moneta) {
         QString codice = moneta;
-        return CercaNazione(codice, 1).ValutaCod.trimmed();
+        return CercaValuta(codice).ValutaCod.trimmed();
     };
     const TotaliModello t = CalcolaTotaliArticoli(LeggiRigheArticoli(stato::modello.RifModello), codiceValuta);
     scriviTotali(t);

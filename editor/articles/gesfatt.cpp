@@ -125,6 +125,9 @@ GesFatt::GesFatt() : Form(QStringLiteral("GesFatt")) {
     Uscita.setCaption(QStringLiteral("&USCITA"));
     setTabOrder({Ftxt[1], Ftxt[2], Ftxt[3], Ftxt[4], &Conferma, &Uscita});
 
+    // USCITA leaves without checking the field being left, whichever way it
+    // is pressed (F2 and its letter move the focus to it before the click).
+    Uscita.setCausesValidation(false);
     Uscita.onGotFocus = [this] { SaltaControllo = true; };
     Uscita.onMouseDown = [this](int, int, int, int) { SaltaControllo = true; };
     for (CommandButton* b : {&Conferma, &Uscita}) b->onLostFocus = [this] { SaltaControllo = false; };
@@ -192,7 +195,7 @@ void GesFatt::CaricaValori() {
     Ftxt[4]->setText(FormattaNumero(f.Cambio, QStringLiteral("#0.000000")));
     CambioCorrente = CambioDigitato = f.Cambio;
     TestoCambio = Ftxt[4]->text();
-    stato::esiti.DataCambioRichiesto = stato::modello.DataAccettazioneScelta;
+    stato::esiti.DataCambioRichiesto = GiornoDeiCambi(stato::modello.DataAccettazioneScelta);
     LbData.setCaption(dataTra(stato::esiti.DataCambioRichiesto));
     ValStat.setText(FormattaDueDecimali(a.ValoreStatistico.value_or(0.0)));
 }
@@ -206,7 +209,7 @@ void GesFatt::LeggiCambio() {
     if (!euro(MonetaCambio)) {
         QString codice = MonetaCambio;
         // Kept in the shared results: the currency field takes its ISO code from there.
-        nazione = CercaNazione(codice, 1);
+        nazione = CercaValuta(codice);
         MonetaCambio = codice;
         if (nazione.CodiceISO.trimmed().isEmpty()) return;
         if (!euro(nazione.ValutaCod)) {

@@ -18,6 +18,7 @@
 #include "platform/db/db_error.h"
 
 #include <cmath>
+#include <functional>
 #include "forms/dialogs/errori_dati.h"
 
 using vk::fields::Finding;
@@ -134,7 +135,11 @@ constexpr ControlloTestata kControlli[] = {
 
 vk::fields::CheckTable<ContestoTestata> ControlliFimTesta() { return kControlli; }
 
-bool VerificaNazioneCampo(const QString& testo, bool obbligatorio, int modo) {
+namespace {
+
+// A field's text looked up by `cerca` into stato::esiti.RecNazione, which
+// holds the text itself (as a code for modo 1, as a name for 2) until then.
+bool nazioneCercata(const QString& testo, bool obbligatorio, int modo, const std::function<TipoRecNazione(QString&)>& cerca) {
     if (modo == 1) {
         stato::esiti.RecNazione.CodiceISO = testo;
         stato::esiti.RecNazione.ValutaCod = testo;
@@ -147,11 +152,21 @@ bool VerificaNazioneCampo(const QString& testo, bool obbligatorio, int modo) {
     if (vuoto(testo)) return obbligatorio;
     QString t = testo;
     try {
-        stato::esiti.RecNazione = CercaNazione(t, modo);
+        stato::esiti.RecNazione = cerca(t);
     } catch (const vk::db::DbError&) {
         stato::esiti.RecNazione = TipoRecNazione{};
     }
     return stato::esiti.RecNazione.CodiceISO.trimmed().isEmpty();
+}
+
+}  // namespace
+
+bool VerificaNazioneCampo(const QString& testo, bool obbligatorio, int modo) {
+    return nazioneCercata(testo, obbligatorio, modo, [modo](QString& t) { return CercaNazione(t, modo); });
+}
+
+bool VerificaValutaCampo(const QString& testo, bool obbligatorio) {
+    return nazioneCercata(testo, obbligatorio, 1, CercaValuta);
 }
 
 // ---- Box 8: the consignee --------------------------------------------------------------
@@ -290,7 +305,7 @@ Finding ControllaPaeseOrigine(ContestoTestata& c, int) {
 
 Finding ControllaMoneta(ContestoTestata& c, int) {
     if (vuoto(c.campi.testo(CT::MonetaFatturato))) return {};
-    if (!nazione(c, CT::MonetaFatturato, true, 1)) return Finding::at(CT::MonetaFatturato);
+    if (VerificaValutaCampo(c.campi.testo(CT::MonetaFatturato), true)) return Finding::at(CT::MonetaFatturato);
     c.campi.imposta(CT::MonetaFatturato, stato::esiti.RecNazione.ValutaCod);
     return {};
 }

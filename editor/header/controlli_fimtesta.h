@@ -111,3 +111,6 @@ int ClienteInRiquadro(CampiTestata& campi, StatoControlliTestata& stato, int mod
 // stato::esiti.RecNazione: true when it is not found (a blank text is not
 // found only when obligatory).
 bool VerificaNazioneCampo(const QString& testo, bool obbligatorio, int modo);
+// The same for a currency (CercaValuta): a country's number, its ISO code or
+// the code its rates are kept under.
+bool VerificaValutaCampo(const QString& testo, bool obbligatorio);

@@ -11,12 +11,15 @@
 #include "editor/articles/fimcorpo.h"
 #include "editor/header/fimtesta.h"
 #include "platform/db/recordset.h"
+#include "print/esecuzione_stampa.h"
 #include "tests/app/ditta_fixture.h"
 #include "tests/support/checked_operator.h"
 #include "tests/support/held_lock.h"
 #include "tests/support/own_cluster.h"
 #include "tools/demo/demo_company.h"
 
+#include <QFile>
+#include <QPrinterInfo>
 #include <gtest/gtest.h>
 #include <functional>
 #include <sqlite3.h>
@@ -1027,4 +1030,74 @@ TEST(FimTestaConferma, Box20IsAskedForWhenAnArticleHoldsAnInvoice) {
         for (const vk::MessageBoxRequest& e : c.op.errori)
             if (e.title.endsWith("(56)")) EXPECT_TRUE(e.text.contains("CODICE RESA ERRATO O NON INDICATO"));
     }
+}
+
+// An office that keeps its rates under currency codes of its own ("USD" for
+// the United States, whose ISO code is "US"): "US" typed in the header's
+// freight strip and in the article's invoice currency becomes "USD", which
+// the article's CONFERMA and the header's (through the footer's STAMPA)
+// accept again; the invoice and the freight take the dollar's rate, and
+// box 22 of the printed page names the currency.
+TEST(FimTestaConferma, ACurrencyKeptUnderItsOwnCodePassesTheChecksThatWroteIt) {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this machine has printers";
+    vk::test::TempFolder casa;
+    const QByteArray casaPrima = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", casa.path().toUtf8());
+    DittaProva ditta;
+    riferimenti(ditta);
+    ditta.sqlTabelle("INSERT INTO CAMBIDOGANALI (CmbCodice, CmbData, CmbCambio) VALUES ('USD', 32874, 1), ('USD', 45292, 1.25)");
+    ditta.sqlTabelle("INSERT INTO RESE (CODICE, Descrizione, STATO, NOLI1, DAZIO1) "
+                     "VALUES ('CIF', 'COSTO ASSICURAZIONE NOLO', '1', 'E', '+F+E')");
+    Catalogo c(ditta);
+    c.op.forza = false;
+    c.op.onEveryShow("GesNctsA", [](FormDriver& d) { d.click("Cmdv", 1); });
+    QList<QByteArray> stampate;
+    stato::stampa.StampaModelloBaseRun = [&stampate] {
+        StampaModelloBase();
+        QFile grezzo(stato::stampa.NomeFileStampa);
+        if (grezzo.open(QIODevice::ReadOnly)) stampate = grezzo.readAll().split('\n');
+    };
+    c.editore([&](FormDriver& t, FimTesta& form) {
+        t.focus("txt", 34).type("A");
+        t.focus("txt", 56).type("CIF").press(vbKeyReturn);
+        ASSERT_TRUE(form.campo(82).visible());
+        t.focus("txt", 80).type("US").press(vbKeyReturn);
+        EXPECT_EQ(form.campo(80).text().trimmed(), "USD");
+        EXPECT_EQ(form.campo(82).text().trimmed(), "USD");
+        t.focus("txt", 81).type("100").press(vbKeyReturn);
+        t.focus("txt", 83).type("100").press(vbKeyReturn);
+        c.op.onShow("FimCorpo", [](FormDriver& a) {
+            a.focus("txt", 5).type("VITI");
+            a.focus("txt", 20).type("10");
+            a.focus("txt", 25).type("8");
+            a.focus("txt", 31).type("US").press(vbKeyReturn);
+            EXPECT_EQ(a.get<TextBox>("txt", 31).text().trimmed(), "USD");
+            a.type("1000").press(vbKeyReturn);
+            EXPECT_EQ(a.get<Label>("lbValFatt").caption().trimmed(), "800,00");
+            a.click("CmdA", FimCorpo::Conferma);
+        });
+        t.click(*form.CmdT[0]);
+        EXPECT_EQ(form.campo(59).text().trimmed(), "USD");
+        c.op.onShow("FimPiede", [](FormDriver& p) { p.click("CmdP_si", 1); });
+        c.op.onShow("PrintBol", [](FormDriver& d) { d.click("Command1", 1); });
+        c.op.expectBox("Nessuna stampante installata", vk::vbOK, "STAMPA SU FILE PDF");
+        t.click(*form.CmdT[1]);
+    });
+    c.d.click(c.f.cmdBolla);
+    stato::stampa.StampaModelloBaseRun = nullptr;
+    qputenv("XDG_DATA_HOME", casaPrima);
+    // Both passes found nothing to force.
+    EXPECT_TRUE(c.op.errori.empty()) << c.op.titoli().join(", ").toStdString();
+    const auto articolo = [&](const char* colonna) {
+        return ditta.valore(QStringLiteral("SELECT %1 FROM ModelloArticoli WHERE BolBaseRif = 1 AND Bol32Articolo = 1").arg(colonna));
+    };
+    EXPECT_EQ(articolo("TRIM(BolAnFatMon)").toString(), "USD");
+    EXPECT_DOUBLE_EQ(articolo("BolANFatCmb").toDouble(), 1.25);
+    EXPECT_DOUBLE_EQ(articolo("Bol42PrezzoArticolo").toDouble(), 800);
+    EXPECT_EQ(articolo("TRIM(BolANExtMon)").toString(), "USD");
+    EXPECT_DOUBLE_EQ(articolo("BolANExtCmb").toDouble(), 1.25);
+    EXPECT_EQ(ditta.valore("SELECT TRIM(Bol22MonetaFatturato) FROM ModelloBase WHERE BolKey = 1").toString(), "USD");
+    // Box 22 of the page: line 22, column 37 after the margin of 7.
+    ASSERT_GT(stampate.size(), 22);
+    EXPECT_EQ(QString::fromLatin1(stampate[21]).mid(7 + 36, 3), "USD") << stampate[21].toStdString();
 }

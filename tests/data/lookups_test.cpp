@@ -289,6 +289,45 @@ TEST(TariffLookups, CountriesByCodeIsoAndDescription) {
     }
 }
 
+// An office may keep its rates under currency codes of its own: a code that
+// is no country's number or ISO code is found as the currency of the first
+// country whose rates it names, and converts at its rates, on either engine.
+class CurrencyCodes : public vk::test::OnEachEngine {};
+VK_ON_EACH_ENGINE(CurrencyCodes);
+
+TEST_P(CurrencyCodes, ACodeTheRatesAreKeptUnderIsACurrency) {
+    CompanyFixture company(GetParam());
+    company.sql("INSERT INTO NAZIONI (CODICE, CodiceISO, Descrizione, ValutaCod) VALUES "
+                "('500', 'EC', 'ECUADOR', 'USD'), ('400', 'US', 'STATI UNITI', 'USD'), ('720', 'CN', 'CINA', '')");
+    company.sql("INSERT INTO CAMBIDOGANALI (CmbCodice, CmbData, CmbCambio) VALUES ('USD', 32874, 1), ('USD', 45000, 1.10)");
+    const struct {
+        QString testo;
+        QString codice, iso, valuta;
+        double cambio;
+    } casi[] = {
+        {"USD", "400", "US", "USD", 1.10},
+        {"EC", "500", "EC", "USD", 1.10},
+        {"720", "720", "CN", "720", 0},
+        {"XYZ", "", "", "", 0},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.testo.toStdString());
+        QString testo = c.testo;
+        const TipoRecNazione n = CercaValuta(testo);
+        EXPECT_EQ(n.CODICE, c.codice);
+        EXPECT_EQ(n.CodiceISO, c.iso);
+        EXPECT_EQ(n.ValutaCod, c.valuta);
+        // A country is never found by its currency.
+        testo = c.testo;
+        if (c.testo == "USD") EXPECT_TRUE(CercaNazione(testo, 1).CodiceISO.isEmpty());
+        ErroreDati errore;
+        testo = c.testo;
+        const CambioValuta cv = CambioDoganaleValuta(testo, 45010, errore);
+        EXPECT_DOUBLE_EQ(cv.cambio, c.cambio);
+        EXPECT_EQ(cv.valuta, c.valuta);
+    }
+}
+
 TEST(TariffLookups, ExchangeRatesAtTheModelsDate) {
     CompanyFixture company;
     company.sql("INSERT INTO NAZIONI (CODICE, CodiceISO, Descrizione, ValutaCod) VALUES "

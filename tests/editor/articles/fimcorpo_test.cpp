@@ -837,15 +837,15 @@ TEST_F(ArticleForm, ACurrencyWithoutARateIsAskedForOrToldNeverValuedAtZero) {
         scrivi(d, 32, "1000");
         d.press(vbKeyReturn);
         EXPECT_EQ(d.get<Label>("lbValFatt").caption().trimmed(), QStringLiteral("800,00"));
-        // An ISO code of no country: told once, valued 0, and told again on F9.
-        scrivi(d, 31, "USD");
-        op_.expectBox("MONETA INESISTENTE O SENZA CAMBIO: USD\nI SUOI IMPORTI VALGONO 0: INDICARE IL CAMBIO E LIQUIDARE CON F9",
+        // A code of no country nor currency: told once, valued 0, and told again on F9.
+        scrivi(d, 31, "XYZ");
+        op_.expectBox("MONETA INESISTENTE O SENZA CAMBIO: XYZ\nI SUOI IMPORTI VALGONO 0: INDICARE IL CAMBIO E LIQUIDARE CON F9",
                       vk::vbOK, "VORKAN - ATTENZIONE");
         scrivi(d, 32, "900");
         d.press(vbKeyReturn);
         EXPECT_EQ(d.get<Label>("lbValFatt").caption().trimmed(), QStringLiteral("0,00"));
         scrivi(d, 5, "VITI");
-        op_.expectBox("MONETA INESISTENTE O SENZA CAMBIO: USD\nI SUOI IMPORTI VALGONO 0: INDICARE IL CAMBIO E LIQUIDARE CON F9",
+        op_.expectBox("MONETA INESISTENTE O SENZA CAMBIO: XYZ\nI SUOI IMPORTI VALGONO 0: INDICARE IL CAMBIO E LIQUIDARE CON F9",
                       vk::vbOK, "VORKAN - ATTENZIONE");
         d.press(vbKeyF9);
         d.click("CmdA", 9);

@@ -44,6 +44,14 @@ protected:
         QTimer::singleShot(0, scegli);
     }
     static std::string fuoco(const Form& f) { return vk::test::Fuoco(f); }
+    // The article's invoice as the pop-up finds it.
+    static RigaValore& fattura(const char* moneta, double importo, double cambio) {
+        auto& riga = stato::modello.RecArticolo.RigheValore[0];
+        riga.Moneta = moneta;
+        riga.Importo = importo;
+        riga.Cambio = cambio;
+        return riga;
+    }
     vk::test::CompanyFixture ditta;
 };
 
@@ -77,10 +85,7 @@ TEST_F(FatturaQt, AfterTheLookUpEnterMovesOnAndChecksTheCurrency) {
 // A currency brought by the look-up that has no rate is refused when
 // CONFERMA comes straight after: nothing is stored and the pop-up stays on it.
 TEST_F(FatturaQt, ConfermaChecksTheCurrencyTheLookUpBrought) {
-    auto& riga = stato::modello.RecArticolo.RigheValore[0];
-    riga.Moneta = "EU";
-    riga.Importo = 500;
-    riga.Cambio = 1;
+    const RigaValore& riga = fattura("EU", 500, 1);
     GesFatt f;
     vk::test::ApriAttiva(f);
     sceltaNellaRicerca("401");
@@ -100,6 +105,49 @@ TEST_F(FatturaQt, ConfermaChecksTheCurrencyTheLookUpBrought) {
     EXPECT_EQ(riga.Moneta, "EU");
     EXPECT_DOUBLE_EQ(riga.Importo, 500);
     f.unload();
+}
+
+// A new model has no acceptance date yet: the currency typed takes today's
+// rate, as the article's own currency fields do, and is not refused.
+TEST_F(FatturaQt, InANewModelTheCurrencyTakesTodaysRate) {
+    stato::modello.DataAccettazioneScelta = 0;
+    GesFatt f;
+    vk::test::ApriAttiva(f);
+    EXPECT_EQ(f.LbData.caption(), QDate::currentDate().toString("(dd/MM/yyyy)"));
+    vk::test::Scrivi("us");
+    vk::test::Tasto(f, Qt::Key_Return);
+    EXPECT_EQ(fuoco(f), "Ftxt(2)");
+    EXPECT_EQ(f.Ftxt[1]->text(), "US");
+    EXPECT_EQ(f.Ftxt[4]->text(), "1,250000");
+    f.unload();
+}
+
+// USCITA leaves without checking the field being left and writes nothing
+// more: a currency typed over with "0" is not refused when F2 (which
+// presses USCITA) or USCITA's own letter leaves the pop-up.
+TEST_F(FatturaQt, UscitaByF2OrItsLetterLeavesWithoutCheckingTheCurrency) {
+    const struct {
+        const char* nome;
+        Qt::Key tasto;
+        Qt::KeyboardModifiers modificatori;
+    } casi[] = {{"F2", Qt::Key_F2, Qt::NoModifier}, {"Alt+U", Qt::Key_U, Qt::AltModifier}};
+    for (const auto& k : casi) {
+        SCOPED_TRACE(k.nome);
+        const RigaValore& riga = fattura("US ", 500, 1.25);
+        GesFatt f;
+        vk::test::ApriAttiva(f);
+        ASSERT_EQ(fuoco(f), "Ftxt(1)");
+        vk::test::Scrivi("0");
+        ASSERT_EQ(f.Ftxt[1]->text(), "0");
+        QTest::keyClick(QApplication::focusWidget(), k.tasto, k.modificatori);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_FALSE(f.isLoaded());
+        EXPECT_EQ(riga.Moneta, "US ");
+        EXPECT_DOUBLE_EQ(riga.Importo, 500);
+        EXPECT_DOUBLE_EQ(riga.Cambio, 1.25);
+        if (f.isLoaded()) f.unload();
+    }
 }
 
 }  // namespace
