@@ -31,21 +31,33 @@
 
 namespace bench {
 
+inline bool warmingUp = false;  // set by warmUp
+
 // The seconds `work` takes. Under callgrind (`valgrind --tool=callgrind`)
 // a run given a name ("CONFERMA/layer") is also counted by itself: its
 // instructions are dumped under that name, which scripts/bench-counts
-// reads back as each name's median.
+// reads back as each name's median. A warm-up run is not dumped.
 inline double seconds(const std::function<void()>& work, const char* counted = nullptr) {
 #if BENCH_CALLGRIND
-    if (counted && RUNNING_ON_VALGRIND) CALLGRIND_ZERO_STATS;
+    const bool dumped = counted && !warmingUp && RUNNING_ON_VALGRIND;
+    if (dumped) CALLGRIND_ZERO_STATS;
 #endif
     const auto start = std::chrono::steady_clock::now();
     work();
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 #if BENCH_CALLGRIND
-    if (counted && RUNNING_ON_VALGRIND) CALLGRIND_DUMP_STATS_AT(counted);
+    if (dumped) CALLGRIND_DUMP_STATS_AT(counted);
 #endif
     return s;
+}
+
+// A run before those that count, which does once what none of them does
+// again (statements prepared, caches filled, a first write): its time is
+// dropped and, under callgrind, its instructions are not dumped.
+inline void warmUp(const std::function<void()>& run) {
+    warmingUp = true;
+    run();
+    warmingUp = false;
 }
 
 // The runs of each side: `runs`, or BENCH_RUNS when set (fewer under
@@ -279,5 +291,32 @@ inline void shareFreight(const std::vector<FreightShare>& masses, double total, 
         if (!same) write(a, parts);
     }
 }
+
+// The box-47 totals of a model as its tax lines hold them: each article's
+// three main amounts (modes A, F, G) and its two sums of other modes, the
+// modes met gathered into two slots and any further one into the total.
+class BoxTotals {
+public:
+    void add(double a, double f, double g, const char (&modes)[2], const double (&amounts)[2]) {
+        main_ += a + f + g;
+        for (int k = 0; k < 2; ++k) {
+            const char mode = modes[k];
+            if (mode == ' ' || mode == 'A' || mode == 'F' || mode == 'G') continue;
+            int s = 0;
+            while (s < 2 && slots_[s] != ' ' && slots_[s] != mode) ++s;
+            if (s == 2) {
+                others_ += amounts[k];
+                continue;
+            }
+            slots_[s] = mode;
+            slotAmounts_[s] += amounts[k];
+        }
+    }
+    double total() const { return main_ + slotAmounts_[0] + slotAmounts_[1] + others_; }
+
+private:
+    double main_ = 0, slotAmounts_[2] = {0, 0}, others_ = 0;
+    char slots_[2] = {' ', ' '};
+};
 
 }  // namespace bench

@@ -1,6 +1,8 @@
 // The article editor's computations beside the same work done bare: F9 (the
 // liquidation of one article with ten tax rows: tariff, delivery term and
-// tax-code reads, build-up, bases, amounts, totals) and the model totals over
+// tax-code reads, build-up, bases, amounts, totals; on both sides the article
+// put back as it was before each call, its amounts, rates and codes taken
+// from its records and the results written into them) and the model totals over
 // 40 stored articles, each against hand-written C++ on prepared sqlite3
 // statements doing the same reads and the same sums in the same run.
 // Runs of the two sides alternate (each run a batch of calls, so that the
@@ -137,19 +139,26 @@ struct Nudo {
         return -1;
     }
 
-    double liquida() {
-        sqlite3_bind_text(taric, 1, "8471300000", -1, SQLITE_STATIC);
+    // The records as F9 finds them give the tariff code, the delivery term,
+    // the amounts and rates and the tax codes; the bases and amounts go back
+    // into them.
+    double liquida(const QString& termine, const TipoRecArticolo& a, TipoRecTributi& t) {
+        const QByteArray codiceTaric = a.Bol33Taric8.testo().trimmed().toLatin1(), resaCodice = termine.trimmed().toLatin1();
+        sqlite3_bind_text(taric, 1, codiceTaric.constData(), int(codiceTaric.size()), SQLITE_STATIC);
         double dazio = 0;
         if (sqlite3_step(taric) == SQLITE_ROW) dazio = sqlite3_column_double(taric, colonna(taric, "DAZIO"));
         sqlite3_reset(taric);
         std::string schemi[4];
-        sqlite3_bind_text(resa, 1, "CIF", -1, SQLITE_STATIC);
+        sqlite3_bind_text(resa, 1, resaCodice.constData(), int(resaCodice.size()), SQLITE_STATIC);
         if (sqlite3_step(resa) == SQLITE_ROW) {
             const char* nomi[4] = {"RIQ121", "DAZIO1", "IVA1", "RIQ461"};
             for (int i = 0; i < 4; ++i) schemi[i] = testo(resa, colonna(resa, nomi[i]));
         }
         sqlite3_reset(resa);
-        const double euro[4] = {arrotonda2(1300 / 1.3), 100, 40, 10};
+        double euro[5];
+        for (int g = 0; g < 5; ++g)
+            euro[g] = a.RigheValore[size_t(g)].Cambio == 0 ? 0
+                                                           : arrotonda2(a.RigheValore[size_t(g)].Importo / a.RigheValore[size_t(g)].Cambio);
         auto percorri = [&](const std::string& s) {
             double v = 0;
             for (size_t p = 0; p + 1 < s.size(); p += 2) {
@@ -160,10 +169,11 @@ struct Nudo {
             return v;
         };
         double base[4];
-        for (int i = 0; i < 4; ++i) base[i] = percorri(schemi[i]) + 7;
+        for (int i = 0; i < 4; ++i) base[i] = percorri(schemi[i]) + euro[4];
         double totale = 0, iva = base[2];
-        for (int r = 0; r < 10; ++r) {
-            sqlite3_bind_text(tributo, 1, kCodici[9 - r], -1, SQLITE_STATIC);
+        for (size_t r = 0; r < 10; ++r) {
+            const QByteArray codice = t.Bol47Tributo[r].testo().trimmed().toLatin1();
+            sqlite3_bind_text(tributo, 1, codice.constData(), int(codice.size()), SQLITE_STATIC);
             std::string tipo, mk0;
             if (sqlite3_step(tributo) == SQLITE_ROW) {
                 tipo = testo(tributo, colonna(tributo, "tipo"));
@@ -171,10 +181,13 @@ struct Nudo {
             }
             sqlite3_reset(tributo);
             const double b = tipo == "D" ? base[1] : tipo == "I" ? iva : base[3];
-            const double importo = arrotonda2(b * (1.5 + r) / 100);
+            const double importo = arrotonda2(b * t.Bol47Aliquota[r].value_or(0) / 100);
+            t.Bol47Imponibile[r] = b;
+            t.Bol47Importo[r] = importo;
             if (mk0 == "S") iva += importo;
             totale += importo;
         }
+        t.Bol47TotaleImp = totale;
         return totale + dazio;
     }
 
@@ -223,7 +236,11 @@ int main(int argc, char** argv) {
         preparaArticolo();
         pozzo = pozzo + LiquidaArticolo().Calcolo.Totali.TotaleImp;
     };
-    const auto f9Nudo = [&] { pozzo = pozzo + nudo.liquida(); };
+    const auto f9Nudo = [&] {
+        preparaArticolo();
+        pozzo = pozzo + nudo.liquida(stato::modello.RecTestata.Bol20ResaCoDice.testo(), stato::modello.RecArticolo,
+                                     stato::modello.RecTributi);
+    };
     int modello = 0;
     const auto totali = [&] {
         stato::modello.RifModello = ++modello % 50 + 1;

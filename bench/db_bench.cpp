@@ -5,6 +5,9 @@
 // whole is run twice: in the temporary folder (a disk, whose syncs dominate
 // a save) and on the memory file system /dev/shm, where nothing hides the
 // layer's own work (its turn among writers, its checks, its statements).
+// Under callgrind each side's runs are counted by themselves, by place
+// ("save memory/layer": three saves; "seek disk/bare": 4000 seeks), their
+// warm-up not (bench_support.h: seconds, warmUp).
 #include "bench/bench_support.h"
 #include "data/schema/schema.h"
 #include "platform/db/recordset.h"
@@ -194,32 +197,45 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// Microseconds per operation of `n` operations.
-double microsecondsEach(int n, const std::function<void(int)>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < n; ++i) work(i);
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / n;
+// Microseconds per operation of `n` operations, counted together under
+// callgrind as `counted`.
+double microsecondsEach(int n, const std::function<void(int)>& work, const QByteArray& counted) {
+    return 1e6 / n * bench::seconds([&] {
+        for (int i = 0; i < n; ++i) work(i);
+    }, counted.constData());
 }
 
-void run(const QString& base, const char* where) {
+// `place` names the runs counted under callgrind ("seek disk/layer").
+void run(const QString& base, const char* where, const char* place) {
+    const auto counted = [place](const char* what, const char* side) { return QByteArray(what) + ' ' + place + '/' + side; };
     Fixture fixture(base);
     const int kRounds = bench::runsOf(15);
     std::vector<double> seekLayer, seekBare, saveLayer, saveBare_;
     volatile double sink = 0;
+    // The first seek and save of each side prepare their statements.
+    bench::warmUp([&] {
+        sink = sink + fixture.seekLayer(0) + fixture.seekBare(0);
+        saveWithLayer(fixture.ws, fixture.db, fixture.tables, fixture.nextKey++);
+        saveBare(fixture.bare, fixture.tables, fixture.saveStmts, fixture.nextKey++);
+    });
     for (int round = 0; round < kRounds; ++round) {
         // Alternate which goes first, so that neither always runs warm.
-        auto layerSeek = [&] { seekLayer.push_back(microsecondsEach(4000, [&](int i) { sink = sink + fixture.seekLayer(i); })); };
-        auto bareSeek = [&] { seekBare.push_back(microsecondsEach(4000, [&](int i) { sink = sink + fixture.seekBare(i); })); };
+        auto layerSeek = [&] {
+            seekLayer.push_back(microsecondsEach(4000, [&](int i) { sink = sink + fixture.seekLayer(i); }, counted("seek", "layer")));
+        };
+        auto bareSeek = [&] {
+            seekBare.push_back(microsecondsEach(4000, [&](int i) { sink = sink + fixture.seekBare(i); }, counted("seek", "bare")));
+        };
         // Three saves a run, counted together under callgrind.
         auto layerSave = [&] {
             saveLayer.push_back(1e6 / 3 * bench::seconds([&] {
                 for (int i = 0; i < 3; ++i) saveWithLayer(fixture.ws, fixture.db, fixture.tables, fixture.nextKey++);
-            }, "save/layer"));
+            }, counted("save", "layer").constData()));
         };
         auto bareSave = [&] {
             saveBare_.push_back(1e6 / 3 * bench::seconds([&] {
                 for (int i = 0; i < 3; ++i) saveBare(fixture.bare, fixture.tables, fixture.saveStmts, fixture.nextKey++);
-            }, "save/bare"));
+            }, counted("save", "bare").constData()));
         };
         if (round % 2 == 0) {
             layerSeek(); bareSeek(); layerSave(); bareSave();
@@ -237,8 +253,8 @@ void run(const QString& base, const char* where) {
 }  // namespace
 
 int main() {
-    run(QDir::tempPath(), "temporary folder");
-    if (QDir(QStringLiteral("/dev/shm")).exists()) run(QStringLiteral("/dev/shm"), "memory file system");
+    run(QDir::tempPath(), "temporary folder", "disk");
+    if (QDir(QStringLiteral("/dev/shm")).exists()) run(QStringLiteral("/dev/shm"), "memory file system", "memory");
     std::printf("target: the layer within 2x of bare sqlite3\n");
     return 0;
 }

@@ -1,16 +1,18 @@
 // The freight apportionment of a 40-article model through the database layer
 // (the model's article rows found, the rate of each freight currency, one
 // read of the rows, then the shares written row by row in one transaction,
-// the rows checked together for another user's lock) beside a bare twin doing the
-// same work through sqlite3 on the same connection layout (the reference
-// file attached, only the models file written, so neither writes a master
-// journal): the same look-ups, the same read, the same 40 row updates in one
-// transaction. A third series, the bare twin with every attached file
-// reserved, shows what a transaction that takes every file costs (a master
-// journal and its syncs at each commit). The runs alternate; medians and
-// ranges are printed, in the temporary folder and on the memory file system
-// /dev/shm, where no sync hides the layer's own work (target: layer within
-// 2x of the bare twin).
+// the rows checked together for another user's lock) beside a bare twin
+// doing the same work through sqlite3 on the same connection layout (the
+// reference file attached, only the models file written, so neither writes
+// a master journal): the same look-ups, the same read of the same 16 columns
+// (the masses, and each part's forced mark, amount, currency and rate, which
+// tell the rows a write changes), the same check of the rows to write for
+// another user's lock, the same 40 row updates in one transaction. A third
+// series, the bare twin with every attached file reserved, shows what a
+// transaction that takes every file costs (a master journal and its syncs at
+// each commit). The runs alternate; medians and ranges are printed, in the
+// temporary folder and on the memory file system /dev/shm, where no sync
+// hides the layer's own work (target: layer within 2x of the bare twin).
 #include "bench/bench_support.h"
 #include "data/stato_dati.h"
 #include "data/rec_testata.h"
@@ -23,8 +25,11 @@
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -63,7 +68,8 @@ void runIn(const QString& base, const char* where) {
     // connection has it, and its prepared statements.
     struct Bare {
         sqlite3* db = nullptr;
-        sqlite3_stmt *esiste = nullptr, *nazione = nullptr, *cambio = nullptr, *righe = nullptr, *update = nullptr;
+        sqlite3_stmt *esiste = nullptr, *nazione = nullptr, *cambio = nullptr, *righe = nullptr, *blocchi = nullptr,
+                     *update = nullptr;
     };
     Bare bare;
     sqlite3_open_v2(dogana.toUtf8().constData(), &bare.db, SQLITE_OPEN_READWRITE, nullptr);
@@ -86,9 +92,12 @@ void runIn(const QString& base, const char* where) {
             "ORDER BY CmbCodice DESC, CmbData DESC LIMIT 1",
             &bare.cambio);
     prepara("SELECT rowid, Bol32Articolo, Bol35Lordo, Bol38Netto, BolANExtFrz, BolANExtImp, BolANItaFrz, BolANItaImp, "
-            "BolANCeeFrz, BolANCeeImp FROM ModelloArticoli WHERE BolBaseRif = ? AND Bol32Articolo BETWEEN 1 AND ? "
-            "ORDER BY Bol32Articolo, rowid",
+            "BolANCeeFrz, BolANCeeImp, BolANExtMon, BolANExtCmb, BolANItaMon, BolANItaCmb, BolANCeeMon, BolANCeeCmb "
+            "FROM ModelloArticoli WHERE BolBaseRif = ? AND Bol32Articolo BETWEEN 1 AND ? ORDER BY Bol32Articolo, rowid",
             &bare.righe);
+    prepara("SELECT row_key, user_name, computer, pid, started FROM layer_locks WHERE table_name = ? "
+            "AND row_key BETWEEN ? AND ?",
+            &bare.blocchi);
     prepara("UPDATE ModelloArticoli SET BolANExtMon=?, BolANExtImp=?, BolANExtCmb=?, BolANItaMon=?, BolANItaImp=?, "
             "BolANItaCmb=?, BolANCeeMon=?, BolANCeeImp=?, BolANCeeCmb=? WHERE rowid=?",
             &bare.update);
@@ -113,27 +122,75 @@ void runIn(const QString& base, const char* where) {
         }
         sqlite3_reset(bare.nazione);
         sqlite3_exec(bare.db, begin, nullptr, nullptr, nullptr);
-        std::vector<qint64> posizioni;
-        std::vector<double> lordi;
-        double lordo = 0;
+        // Each row as stored: its mass, and each part's forced mark, amount,
+        // currency and rate, which tell the parts kept and the rows a write
+        // would change.
+        struct Riga {
+            qint64 posizione;
+            double lordo;
+            bool forzato[3];
+            double importo[3], cambio[3];
+            QString moneta[3];
+        };
+        std::vector<Riga> righe;
+        double lordo = 0, netto = 0;
         sqlite3_bind_int(bare.righe, 1, 1);
         sqlite3_bind_int(bare.righe, 2, kArticles);
         while (sqlite3_step(bare.righe) == SQLITE_ROW) {
-            posizioni.push_back(sqlite3_column_int64(bare.righe, 0));
-            lordi.push_back(sqlite3_column_double(bare.righe, 2));
-            lordo += lordi.back();
+            Riga r{sqlite3_column_int64(bare.righe, 0), sqlite3_column_double(bare.righe, 2), {}, {}, {}, {}};
+            for (int p = 0; p < 3; ++p) {
+                const auto* forzato = sqlite3_column_text(bare.righe, 4 + 2 * p);
+                r.forzato[p] = forzato && *forzato && *forzato != ' ';
+                r.importo[p] = sqlite3_column_double(bare.righe, 5 + 2 * p);
+                r.moneta[p] = bench::text(bare.righe, 10 + 2 * p);
+                r.cambio[p] = sqlite3_column_double(bare.righe, 11 + 2 * p);
+            }
+            lordo += r.lordo;
+            netto += sqlite3_column_double(bare.righe, 3);
+            righe.push_back(std::move(r));
         }
         sqlite3_reset(bare.righe);
-        for (size_t n = 0; n < posizioni.size(); ++n) {
+        const char* const monete[3] = {"EU", "400", "EU"};
+        const double cambi[3] = {1, cambio, 1};
+        std::vector<std::array<double, 3>> quote(righe.size());
+        std::vector<qint64> cambiate;
+        for (size_t n = 0; n < righe.size(); ++n) {
+            bool cambia = false;
             for (int p = 0; p < 3; ++p) {
-                sqlite3_bind_text(bare.update, 3 * p + 1, p == 1 ? "400" : "EU", -1, SQLITE_STATIC);
-                sqlite3_bind_double(bare.update, 3 * p + 2, std::round(lordi[n] / lordo * 100 * 100) / 100 + run);
-                sqlite3_bind_double(bare.update, 3 * p + 3, p == 1 ? cambio : 1);
+                quote[n][size_t(p)] = righe[n].forzato[p] ? righe[n].importo[p] : std::round(righe[n].lordo / lordo * 100 * 100) / 100 + run;
+                cambia = cambia || quote[n][size_t(p)] != righe[n].importo[p] || righe[n].moneta[p] != QLatin1String(monete[p]) ||
+                         righe[n].cambio[p] != cambi[p];
             }
-            sqlite3_bind_int64(bare.update, 10, posizioni[n]);
+            if (cambia) cambiate.push_back(righe[n].posizione);
+        }
+        // Another user's lock on a row to write: the lock rows of the rows'
+        // span read once, each judged by its holder.
+        if (!cambiate.empty()) {
+            std::vector<qint64> ordinate = cambiate;
+            std::sort(ordinate.begin(), ordinate.end());
+            sqlite3_bind_text(bare.blocchi, 1, "modelloarticoli", -1, SQLITE_STATIC);
+            sqlite3_bind_int64(bare.blocchi, 2, ordinate.front());
+            sqlite3_bind_int64(bare.blocchi, 3, ordinate.back());
+            while (sqlite3_step(bare.blocchi) == SQLITE_ROW)
+                if (std::binary_search(ordinate.begin(), ordinate.end(), sqlite3_column_int64(bare.blocchi, 0)) &&
+                    sqlite3_column_int64(bare.blocchi, 3) != getpid())
+                    std::fprintf(stderr, "bare: a row to write is held by %s\n", qPrintable(bench::text(bare.blocchi, 1)));
+            sqlite3_reset(bare.blocchi);
+        }
+        for (size_t n = 0, scritta = 0; n < righe.size() && scritta < cambiate.size(); ++n) {
+            if (righe[n].posizione != cambiate[scritta]) continue;
+            ++scritta;
+            for (int p = 0; p < 3; ++p) {
+                sqlite3_bind_text(bare.update, 3 * p + 1, monete[p], -1, SQLITE_STATIC);
+                sqlite3_bind_double(bare.update, 3 * p + 2, quote[n][size_t(p)]);
+                sqlite3_bind_double(bare.update, 3 * p + 3, cambi[p]);
+            }
+            sqlite3_bind_int64(bare.update, 10, righe[n].posizione);
             sqlite3_step(bare.update);
             sqlite3_reset(bare.update);
         }
+        volatile double masse = lordo + netto;
+        (void)masse;
         sqlite3_exec(bare.db, "COMMIT", nullptr, nullptr, nullptr);
     };
 
@@ -153,7 +210,7 @@ void runIn(const QString& base, const char* where) {
             t(); u(); l();
         }
     }
-    for (sqlite3_stmt* st : {bare.esiste, bare.nazione, bare.cambio, bare.righe, bare.update}) sqlite3_finalize(st);
+    for (sqlite3_stmt* st : {bare.esiste, bare.nazione, bare.cambio, bare.righe, bare.blocchi, bare.update}) sqlite3_finalize(st);
     sqlite3_close(bare.db);
     stato::archivi.DbModelli.close();
     stato::archivi.DbTabelle.close();

@@ -1,37 +1,42 @@
 // A 40-article model of the demo company opened and confirmed as the header
 // editor does, beside a bare twin doing the same work through sqlite3 on the
-// same files, runs of the two sides alternating:
+// same files, runs of the two sides alternating (each side's statements
+// prepared once and kept, as the layer keeps its own):
 //   open      the header and footer rows read and taken (the lock between
 //             users), then let go;
 //   header    the header editor FimTesta opened on the model through the
 //             real Qt widgets (offscreen) until its window has painted, then
-//             closed (the model let go); the twin builds a plain QWidget form
-//             with as many line edits, reads and takes the same two rows,
+//             closed (the model let go); the twin builds on a plain QWidget
+//             the same controls (line edits, labels, buttons, a check box, a
+//             combo box, a group box, frames, a table view) at the same
+//             places with the same words, reads and takes the same two rows,
 //             fills the line edits from them, paints, lets the rows go. The
 //             editor's own reference look-ups (operation types, the P.S.
 //             data) are its work alone;
 //   CONFERMA  in one transaction: the freight shared out over the 40
 //             articles (a share that has not changed is not written again,
-//             on either side), the box-47 totals read from their tax lines,
-//             the header and footer rows written. The twin has the layer's
-//             habits: the header and footer rows held from the opening of
-//             the model, as the editor holds them, and its statements
-//             prepared once and kept;
+//             on either side), the box-47 totals read from the columns of
+//             the tax lines that hold them, the header and footer rows
+//             written. Each run is one CONFERMA on a model taken when it was
+//             opened, outside the timed part, as the editor makes it. The
+//             twin holds the header and footer rows from the opening of the
+//             model, as the editor holds them;
 //   print     the continuation sheets of the 40 articles into the raw print
-//             file, and printed into a PDF. The twin reads the same rows and
-//             writes the same bytes, or draws the same lines into a PDF one
-//             call a line, a page every 72 lines as the sheets are paged
-//             (the raw file has no form feeds), with its font made once;
-//             the layout of the sheets is the layer's work alone, so these
-//             ratios hold it too.
-// Under callgrind each side's runs of the header form, CONFERMA and the
-// prints are counted by themselves (bench_support.h: seconds).
+//             file, and printed into a PDF. The twin reads the rows the
+//             sheets show in one read transaction, one statement a table,
+//             lays the sheets out into the same bytes, and draws its lines
+//             into a PDF one call a line, a page every 72 lines as the
+//             sheets are paged (the raw file has no form feeds), with its
+//             font made once.
+// Under callgrind each side's runs are counted by themselves, their warm-up
+// runs not (bench_support.h: seconds, warmUp).
 // The bare twin writes the two lock rows in one commit and removes them in
 // one, which is what taking a model needs. Run by hand on a memory file
 // system as well as on disk: `model_bench [folder]` (default: a temporary
 // folder; /dev/shm keeps fsync from hiding the work of the layers).
 #include "app/ambiente.h"
 #include "bench/bench_support.h"
+#include "bench/conferma_editor.h"
 #include "data/apertura_modello.h"
 #include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
@@ -45,14 +50,20 @@
 #include "tools/demo/demo_company.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <cmath>
+#include <map>
 #include <unistd.h>
 
 namespace {
@@ -107,7 +118,7 @@ struct Row {
 
 Row readRow(bench::BareDb& db, const QString& sql, const QVariantList& key) {
     Row r;
-    db.query(sql, key, [&](sqlite3_stmt* st) {
+    db.keptQuery(sql, key, [&](sqlite3_stmt* st) {
         for (int c = 0; c < sqlite3_column_count(st); ++c) {
             r.names << QString::fromUtf8(sqlite3_column_name(st, c));
             switch (sqlite3_column_type(st, c)) {
@@ -133,30 +144,490 @@ void takeLocks(bench::BareDb& db, bool take) {
     db.exec("BEGIN IMMEDIATE");
     for (const char* table : {"modellobase", "modellopiede"}) {
         if (take)
-            db.query(QStringLiteral("INSERT OR REPLACE INTO layer_locks (table_name, row_key, user_name, computer, pid, "
-                                    "started, taken_at) VALUES (?, ?, 'bench', 'bench', ?, 0, 0)"),
-                     {QString::fromLatin1(table), kModel, qint64(getpid())}, [](sqlite3_stmt*) {});
+            db.keptQuery(QStringLiteral("INSERT OR REPLACE INTO layer_locks (table_name, row_key, user_name, computer, pid, "
+                                        "started, taken_at) VALUES (?, ?, 'bench', 'bench', ?, 0, 0)"),
+                         {QString::fromLatin1(table), kModel, qint64(getpid())}, [](sqlite3_stmt*) {});
         else
-            db.query(QStringLiteral("DELETE FROM layer_locks WHERE table_name = ? AND row_key = ?"),
-                     {QString::fromLatin1(table), kModel}, [](sqlite3_stmt*) {});
+            db.keptQuery(QStringLiteral("DELETE FROM layer_locks WHERE table_name = ? AND row_key = ?"),
+                         {QString::fromLatin1(table), kModel}, [](sqlite3_stmt*) {});
     }
     db.exec("COMMIT");
 }
 
+// One control of a form as the window layer built it: its kind, place and
+// words, what it shows, and the control it sits in (an index into the
+// form's list, -1 for the form itself).
+struct Piece {
+    enum Kind { LineEdit, Label, Button, CheckBox, ComboBox, GroupBox, Frame, TableView } kind;
+    QRect geometry;
+    bool hidden = false;
+    QString text;
+    QStringList items;        // a combo box's lines
+    int rows = 0, cols = 0;   // a table view's cells, read from its model
+    QList<int> widths;        // and its columns' widths
+    int parent = -1;
+};
+
+// The controls of a built form, each container before the controls inside
+// it; the parts a control makes of itself (a table's headers, a combo box's
+// list) are its own.
+void piecesOf(const QWidget* w, int parent, std::vector<Piece>& out) {
+    for (QObject* o : w->children()) {
+        auto* c = qobject_cast<QWidget*>(o);
+        if (!c) continue;
+        const QByteArray kind = c->metaObject()->className();
+        Piece p{Piece::LineEdit, c->geometry(), c->isHidden(), {}, {}, 0, 0, {}, parent};
+        if (kind == "QLineEdit") {
+            p.kind = Piece::LineEdit;
+        } else if (kind == "QLabel") {
+            p.kind = Piece::Label;
+            p.text = static_cast<QLabel*>(c)->text();
+        } else if (kind == "QPushButton" || kind == "QCheckBox") {
+            p.kind = kind == "QPushButton" ? Piece::Button : Piece::CheckBox;
+            p.text = static_cast<QAbstractButton*>(c)->text();
+        } else if (kind == "QComboBox") {
+            p.kind = Piece::ComboBox;
+            for (int i = 0; i < static_cast<QComboBox*>(c)->count(); ++i) p.items << static_cast<QComboBox*>(c)->itemText(i);
+        } else if (kind == "QGroupBox" || kind == "QFrame") {
+            p.kind = kind == "QGroupBox" ? Piece::GroupBox : Piece::Frame;
+            if (kind == "QGroupBox") p.text = static_cast<QGroupBox*>(c)->title();
+        } else if (kind == "QTableView") {
+            p.kind = Piece::TableView;
+            const auto* t = static_cast<QTableView*>(c);
+            p.rows = t->model()->rowCount();
+            p.cols = t->model()->columnCount();
+            for (int col = 0; col < p.cols; ++col) p.widths << t->columnWidth(col);
+        } else {
+            piecesOf(c, parent, out);  // a plain widget holding controls
+            continue;
+        }
+        out.push_back(p);
+        if (p.kind == Piece::GroupBox || p.kind == Piece::Frame) piecesOf(c, int(out.size()) - 1, out);
+    }
+}
+
+// The controls built again with plain Qt widgets in `form`; the line edits
+// in the order built.
+std::vector<QLineEdit*> build(const std::vector<Piece>& pieces, QWidget* form, QObject* owner) {
+    std::vector<QWidget*> made;
+    std::vector<QLineEdit*> edits;
+    for (const Piece& p : pieces) {
+        QWidget* parent = p.parent < 0 ? form : made[size_t(p.parent)];
+        QWidget* w = nullptr;
+        switch (p.kind) {
+        case Piece::LineEdit: edits.push_back(new QLineEdit(parent)); w = edits.back(); break;
+        case Piece::Label: w = new QLabel(p.text, parent); break;
+        case Piece::Button: w = new QPushButton(p.text, parent); break;
+        case Piece::CheckBox: w = new QCheckBox(p.text, parent); break;
+        case Piece::ComboBox: {
+            auto* c = new QComboBox(parent);
+            c->addItems(p.items);
+            w = c;
+            break;
+        }
+        case Piece::GroupBox: w = new QGroupBox(p.text, parent); break;
+        case Piece::Frame: w = new QFrame(parent); break;
+        case Piece::TableView: {
+            auto* t = new QTableView(parent);
+            t->setModel(new bench::BareModel(p.cols, [](int, int, int role) {
+                return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
+            }, owner));
+            static_cast<bench::BareModel*>(t->model())->refill(p.rows);
+            t->horizontalHeader()->hide();
+            t->verticalHeader()->hide();
+            for (int c = 0; c < p.cols; ++c) t->setColumnWidth(c, p.widths[c]);
+            w = t;
+            break;
+        }
+        }
+        w->setGeometry(p.geometry);
+        if (p.hidden) w->hide();
+        made.push_back(w);
+    }
+    return edits;
+}
+
+// The box-47 totals of the model, read from the columns that hold them.
+double boxTotals(bench::BareDb& db) {
+    bench::BoxTotals totals;
+    db.keptQuery(QStringLiteral("SELECT Bol32Articolo, Bol47TotaleImpA, Bol47TotaleImpF, Bol47TotaleImpG, Bol47SubTotPag0, "
+                                "Bol47SubTotImp0, Bol47SubTotPag1, Bol47SubTotImp1 FROM ModelloTributi "
+                                "WHERE BolBaseRif = ? AND Bol32Articolo BETWEEN 1 AND ? ORDER BY Bol32Articolo"),
+                 {kModel, kArticles}, [&](sqlite3_stmt* st) {
+                     char modes[2];
+                     double amounts[2];
+                     for (int k = 0; k < 2; ++k) {
+                         const auto* text = sqlite3_column_text(st, 4 + 2 * k);
+                         modes[k] = text && *text ? char(*text) : ' ';
+                         amounts[k] = sqlite3_column_double(st, 5 + 2 * k);
+                     }
+                     totals.add(sqlite3_column_double(st, 1), sqlite3_column_double(st, 2), sqlite3_column_double(st, 3),
+                                modes, amounts);
+                 });
+    return totals.total();
+}
+
 }  // namespace
 
-// The rows a print reads (the header, the footer, the articles and their
-// taxes; not the documents rows, which the sheets do not show), read through
-// sqlite3.
-void readPrintedRows(bench::BareDb& db) {
-    readRow(db, QStringLiteral("SELECT * FROM ModelloBase WHERE BolKey = ?"), {kModel});
-    readRow(db, QStringLiteral("SELECT * FROM ModelloPiede WHERE BolBaseRif = ?"), {kModel});
-    for (const char* table : {"ModelloArticoli", "ModelloTributi"})
-        db.query(QStringLiteral("SELECT * FROM %1 WHERE BolBaseRif = ?").arg(QLatin1String(table)), {kModel},
-                 [](sqlite3_stmt* st) {
-                     for (int c = 0; c < sqlite3_column_count(st); ++c) sqlite3_column_text(st, c);
-                 });
-}
+// The continuation sheets laid out bare, as the print lays them out: the
+// header, footer, article and tax rows read in one read transaction, each
+// table by one statement of the columns the sheets show, kept prepared;
+// then three articles to a sheet from article 2 on, with the header boxes,
+// box 47 of each article and the running summary of the tax lines, each
+// field at its width, each sheet padded to its 72 lines.
+class BareSheets {
+public:
+    explicit BareSheets(QString nationalCountry) : national_(std::move(nationalCountry)) {
+        const auto numbered = [](Select& s, const char* name, int from, int to, int width) {
+            std::vector<int> at;
+            for (int n = from; n <= to; ++n) at.push_back(s.add(QLatin1String(name) + QString::number(n), width));
+            return at;
+        };
+        header_.sezione = header_.add(QStringLiteral("BolSezioneDoganale"), 3);
+        header_.boxA = numbered(header_, "BolADescrizione", 1, 4, 23);
+        header_.piva = header_.add(QStringLiteral("Bol08DestinatarioPiva"), 16);
+        header_.to = numbered(header_, "Bol08Destinatario", 1, 3, 35);
+        header_.form = header_.add(QStringLiteral("Bol01Formulario"), 3);
+        header_.declaration = header_.add(QStringLiteral("Bol01Dichiarazione"), 1);
+        header_.transit = header_.add(QStringLiteral("Bol01Transito"), 5);
+        header_.box3 = header_.add(QStringLiteral("Bol03Casella2"), 2);
+        footer_.boxC = numbered(footer_, "BolCDescrizione", 1, 5, 23);
+        Articles& a = articles_;
+        a.number = a.add(QStringLiteral("Bol32Articolo"), 0);
+        a.description1 = a.add(QStringLiteral("Bol31Descrizione1"), 66);
+        a.description = numbered(a, "Bol31Descrizione", 2, 8, 73);
+        a.taric = a.add(QStringLiteral("Bol33Taric8"), 10);
+        a.additional = numbered(a, "Bol33Addizionale", 1, 2, 4);
+        a.originA = a.add(QStringLiteral("Bol34POrigineA"), 3);
+        a.originB = a.add(QStringLiteral("Bol34POrigineB"), 2);
+        a.gross = a.add(QStringLiteral("Bol35Lordo"), 0);
+        a.box36 = a.add(QStringLiteral("Bol36"), 5);
+        a.procedure = a.add(QStringLiteral("Bol37Regime"), 4);
+        a.special = a.add(QStringLiteral("Bol37RegimeSpeciale"), 1);
+        a.net = a.add(QStringLiteral("Bol38Netto"), 0);
+        a.quota = a.add(QStringLiteral("Bol39Contingenti"), 5);
+        a.previous = a.add(QStringLiteral("Bol40PrecAllibramento"), 35);
+        a.units = a.add(QStringLiteral("Bol41SecondaUnita"), 0);
+        a.price = a.add(QStringLiteral("Bol42PrezzoArticolo"), 0);
+        a.box44 = {a.add(QStringLiteral("Bol44Descrizione1"), 73), a.add(QStringLiteral("Bol44Descrizione2"), 93),
+                   a.add(QStringLiteral("Bol44Descrizione3"), 93), a.add(QStringLiteral("Bol44Descrizione4"), 73),
+                   a.add(QStringLiteral("Bol44Descrizione5"), 73)};
+        a.ms = a.add(QStringLiteral("BolCoDiceMS"), 3);
+        a.adjustment = a.add(QStringLiteral("Bol45Aggiustamento"), 0);
+        a.statistical = a.add(QStringLiteral("Bol46ValoreStatistico"), 0);
+        a.invoiceCurrency = a.add(QStringLiteral("BolAnFatMon"), 3);
+        a.invoice = a.add(QStringLiteral("BolANFatImp"), 0);
+        for (const char* part : {"BolANExtImp", "BolANItaImp", "BolANCeeImp"}) a.freight.push_back(a.add(QLatin1String(part), 0));
+        Taxes& t = taxes_;
+        t.number = t.add(QStringLiteral("Bol32Articolo"), 0);
+        t.code = numbered(t, "Bol47Tributo", 1, kTaxLines, 4);
+        t.base = numbered(t, "Bol47Imponibile", 1, kTaxLines, 0);
+        t.rate = numbered(t, "Bol47Aliquota", 1, kTaxLines, 0);
+        t.reckoning = numbered(t, "Bol47Calcolo", 1, kTaxLines, 1);
+        t.amount = numbered(t, "Bol47Importo", 1, kTaxLines, 0);
+        t.payment = numbered(t, "Bol47Pagamento", 1, kTaxLines, 1);
+        t.subtotal = numbered(t, "Bol47SubTotImp", 0, 1, 0);
+        t.subtotalPayment = numbered(t, "Bol47SubTotPag", 0, 1, 1);
+        t.total = t.add(QStringLiteral("Bol47TotaleImp"), 0);
+        t.totalPayment = t.add(QStringLiteral("Bol47TotalePag"), 1);
+        header_.sql = header_.select("ModelloBase", "BolKey");
+        footer_.sql = footer_.select("ModelloPiede", "BolBaseRif");
+        articles_.sql = articles_.select("ModelloArticoli", "BolBaseRif") + QStringLiteral(" ORDER BY Bol32Articolo");
+        taxes_.sql = taxes_.select("ModelloTributi", "BolBaseRif") + QStringLiteral(" ORDER BY Bol32Articolo");
+    }
+
+    // The raw file's bytes of the model's sheets.
+    QByteArray print(bench::BareDb& db, int model) {
+        db.exec("BEGIN");
+        const std::vector<Row> head = read(db, header_, model), foot = read(db, footer_, model),
+                               articles = read(db, articles_, model), taxes = read(db, taxes_, model);
+        db.exec("COMMIT");
+        const Row none;
+        const Row& h = head.empty() ? none : head.front();
+        const Row& f = foot.empty() ? none : foot.front();
+        const int n = int(articles.size());
+        std::vector<const Row*> taxesOf(size_t(n), nullptr);
+        for (const Row& t : taxes) {
+            const int k = int(t[size_t(taxes_.number)].number);
+            if (k >= 1 && k <= n) taxesOf[size_t(k - 1)] = &t;
+        }
+        QByteArray file;
+        Summary summary;
+        if (n >= 1 && taxesOf[0]) summary.add(*taxesOf[0], taxes_);
+        const QString reference = fixed(QStringLiteral("( %1)").arg(model), 58);
+        for (int sheet = 1; sheet <= (n < 2 ? 0 : (n + 1) / 3); ++sheet) {
+            QStringList lines;
+            lines << reference + h.text(header_.sezione) << blank(48) + h.text(header_.boxA[0])
+                  << blank(17) + h.text(header_.piva) + blank(15) + h.text(header_.boxA[1])
+                  << h.text(header_.to[0]) + u' ' + h.text(header_.form) + u' ' + h.text(header_.declaration) + u' ' +
+                         h.text(header_.transit) + u' ' + h.text(header_.boxA[2])
+                  << h.text(header_.to[1]) + blank(13) + h.text(header_.boxA[3])
+                  << h.text(header_.to[2]) + u' ' + QString::number(sheet + 1).rightJustified(2) + u' ' + h.text(header_.box3);
+            for (int place = 1; place <= 3; ++place) {
+                const int number = 3 * sheet - 2 + place;
+                if (number > n) {
+                    lines << crossedOut();
+                    continue;
+                }
+                lines << article(articles[size_t(number - 1)], number, n);
+                if (taxesOf[size_t(number - 1)]) summary.add(*taxesOf[size_t(number - 1)], taxes_);
+            }
+            lines << QString();
+            const auto column = [&](int number) { return box47(number >= 1 && number <= n ? taxesOf[size_t(number - 1)] : nullptr); };
+            const QStringList left = column(3 * sheet - 1), right = column(3 * sheet), third = column(3 * sheet + 1),
+                              sums = summary.lines();
+            for (int i = 0; i < 8; ++i) lines << left[i] + right[i];
+            lines << left[8] + u' ' + right[8] << QString();
+            for (int i = 0; i < 9; ++i)
+                lines << (i < 8 ? third[i] + sums[i] : third[i] + u' ' + sums[i]) + (i >= 4 ? f.text(footer_.boxC[size_t(i - 4)]) : QString());
+            for (const QString& l : lines) {
+                QStringView line(l);
+                while (!line.isEmpty() && line.back() == u' ') line.chop(1);
+                if (!line.isEmpty()) file += QByteArray(kMargin, ' ') + line.toLatin1();
+                file += "\r\n";
+            }
+            for (qsizetype l = lines.size(); l < kPageLines; ++l) file += "\r\n";
+        }
+        return file;
+    }
+
+private:
+    static constexpr int kTaxLines = 10, kMargin = 7, kPageLines = 72;
+
+    // A value as the sheets take it: text at its width, or a number.
+    struct Cell {
+        QString text;
+        double number = 0;
+        bool null = true;
+    };
+    struct Row : std::vector<Cell> {
+        const QString& text(int c) const {
+            static const QString none;
+            return size_t(c) < size() ? (*this)[size_t(c)].text : none;
+        }
+    };
+    // The columns one statement reads, with the widths of the text ones.
+    struct Select {
+        QStringList names;
+        std::vector<int> widths;
+        QString sql;
+        int add(const QString& name, int width) {
+            names << name;
+            widths.push_back(width);
+            return int(names.size()) - 1;
+        }
+        QString select(const char* table, const char* key) const {
+            return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(names.join(QStringLiteral(", ")), QLatin1String(table), QLatin1String(key));
+        }
+    };
+    struct Header : Select {
+        int sezione, piva, form, declaration, transit, box3;
+        std::vector<int> boxA, to;
+    } header_;
+    struct Footer : Select {
+        std::vector<int> boxC;
+    } footer_;
+    struct Articles : Select {
+        int number, description1, taric, originA, originB, gross, box36, procedure, special, net, quota, previous, units,
+            price, ms, adjustment, statistical, invoiceCurrency, invoice;
+        std::vector<int> description, additional, box44, freight;
+    } articles_;
+    struct Taxes : Select {
+        int number, total, totalPayment;
+        std::vector<int> code, base, rate, reckoning, amount, payment, subtotal, subtotalPayment;
+    } taxes_;
+
+    // The running summary of the tax lines printed: eight code-and-mode
+    // lines, the modes met and the grand total.
+    struct Summary {
+        QString codes[8], modes[8];
+        double amounts[8] = {};
+        QString payments[4] = {QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" ")};
+        double total = 0;
+        void add(const Row& t, const Taxes& c) {
+            for (int b = 0; b < kTaxLines; ++b) {
+                const QString code = t.text(c.code[size_t(b)]).left(3);
+                if (code.trimmed().isEmpty()) continue;
+                const QString& mode = t.text(c.payment[size_t(b)]);
+                const double amount = t[size_t(c.amount[size_t(b)])].number;
+                for (int r = 0; r < 8; ++r) {
+                    if (codes[r].isEmpty()) {
+                        codes[r] = code;
+                        modes[r] = mode;
+                        amounts[r] = 0;
+                    }
+                    if (codes[r] == code && modes[r] == mode) {
+                        amounts[r] += amount;
+                        break;
+                    }
+                }
+                for (QString& p : payments) {
+                    if (p == QLatin1String(" ")) p = mode;
+                    if (p == mode) {
+                        total += amount;
+                        break;
+                    }
+                }
+            }
+        }
+        QStringList lines() const {
+            QStringList l;
+            for (int r = 0; r < 8; ++r)
+                l << (codes[r].isEmpty() ? blank(16) : codes[r] + amountText(amounts[r]).rightJustified(10) + u' ' + modes[r] + u' ');
+            QString mode = QStringLiteral("!");
+            for (const QString& p : payments) {
+                if (p.trimmed().isEmpty()) continue;
+                if (mode == QLatin1String("!")) mode = p;
+                if (mode != p) mode = QStringLiteral(" ");
+            }
+            if (mode == QLatin1String("!")) mode = QStringLiteral(" ");
+            l << u' ' + amountText(total).rightJustified(11) + u' ' + mode + u' ';
+            return l;
+        }
+    };
+
+    static QString blank(int n) { return QString(n, u' '); }
+    static QString fixed(const QString& s, int width) { return s.leftJustified(width, u' ', true); }
+    static QString amountText(double v) { return QString::number(v, 'f', 2); }
+    static QString amountText(const Cell& c) { return c.null ? QString() : amountText(c.number); }
+    static QString plain(double v) { return QString::number(v, 'g', 15); }
+    static QString numberText(const Cell& c) { return c.null ? QString() : c.number == 0 ? QStringLiteral("0") : amountText(c.number); }
+
+    std::vector<Row> read(bench::BareDb& db, const Select& s, int model) const {
+        std::vector<Row> rows;
+        db.keptQuery(s.sql, {model}, [&](sqlite3_stmt* st) {
+            Row r;
+            r.resize(s.widths.size());
+            for (size_t c = 0; c < s.widths.size(); ++c) {
+                Cell& cell = r[c];
+                cell.null = sqlite3_column_type(st, int(c)) == SQLITE_NULL;
+                if (s.widths[c] > 0)
+                    cell.text = fixed(cell.null ? QString() : bench::text(st, int(c)), s.widths[c]);
+                else
+                    cell.number = sqlite3_column_double(st, int(c));
+            }
+            rows.push_back(std::move(r));
+        });
+        return rows;
+    }
+
+    // One line of box 31 or 44: the description at its width and what
+    // follows it, or a condensed line ("~") with what follows after its mark.
+    static QString described(const QString& description, int width, const QString& after, bool joined) {
+        if (!description.startsWith(u'~')) return fixed(description, width) + after;
+        return description + u'~' + (after.isEmpty() ? QString() : (joined ? QString() : QStringLiteral(" ")) + after);
+    }
+
+    QStringList article(const Row& a, int number, int articles) const {
+        const Articles& c = articles_;
+        const auto& cell = [&](int k) -> const Cell& { return a[size_t(k)]; };
+        QString freight = fixed([&] {
+            const double ext = cell(c.freight[0]).number, naz = cell(c.freight[1]).number, cee = cell(c.freight[2]).number;
+            QString m = ext == 0 && naz == 0 && cee == 0 ? QStringLiteral("~") : QStringLiteral("~Noli: ");
+            if (ext > 0) m += QStringLiteral("EXT=") + plain(ext) + QStringLiteral("   ");
+            if (cee > 0) m += QStringLiteral("CEE=") + plain(cee) + QStringLiteral("   ");
+            if (naz > 0) m += QStringLiteral("NAZ=") + plain(naz) + QStringLiteral("   ");
+            const QString currency = a.text(c.invoiceCurrency).trimmed();
+            if (cell(c.invoice).number > 0 && currency != QLatin1String("EU") && articles > 1)
+                m += QStringLiteral("Val.Merce: ") + currency + u' ' + plain(cell(c.invoice).number);
+            return m.left(73);
+        }(), 73);
+        const QString& d7 = a.text(c.description[6]);
+        const QString origin = a.text(c.originA).trimmed() == national_ ? blank(3) : a.text(c.originA);
+        const QString units = cell(c.units).number == 0 ? blank(12) : fixed(plain(cell(c.units).number).rightJustified(11), 12);
+        const QString& taric = a.text(c.taric);
+        QStringList l{QString()};
+        l << described(a.text(c.description1), 39,
+                       QString::number(number).rightJustified(3) + blank(3) + taric.left(8) + u' ' + taric.mid(8, 2) + u' ' +
+                           a.text(c.additional[0]) + u' ' + a.text(c.additional[1]),
+                       false)
+          << described(a.text(c.description[0]), 43, QString(), false)
+          << described(a.text(c.description[1]), 43,
+                       blank(3) + origin + blank(2) + a.text(c.originB) + u' ' + fixed(numberText(cell(c.gross)).rightJustified(11), 11) +
+                           blank(2) + a.text(c.box36),
+                       false)
+          << described(a.text(c.description[2]), 43, QString(), false)
+          << described(a.text(c.description[3]), 43,
+                       blank(2) + a.text(c.procedure) + blank(2) + a.text(c.special) + blank(2) +
+                           fixed(numberText(cell(c.net)).rightJustified(11), 11) + u' ' + a.text(c.quota),
+                       false)
+          << described(a.text(c.description[4]), 43, QString(), false)
+          << described(a.text(c.description[5]), 43, blank(2) + a.text(c.previous), false)
+          << described(d7.trimmed().isEmpty() ? freight : d7, 43, QString(), false)
+          << described(a.text(c.box44[0]), 43, blank(2) + units + numberText(cell(c.price)).rightJustified(11), true)
+          << described(a.text(c.box44[1]), 55, QString(), false)
+          << described(a.text(c.box44[2]), 55, blank(3) + a.text(c.ms) + amountText(cell(c.adjustment)).rightJustified(10), true)
+          << described(a.text(c.box44[3]), 43, QString(), false)
+          << described(a.text(c.box44[4]), 43, blank(15) + amountText(cell(c.statistical)).rightJustified(13), true);
+        return l;
+    }
+
+    // Box 47 of one article: eight lines of tax lines (a subtotal line where
+    // the payment group changes) and its total; blank for no article.
+    QStringList box47(const Row* t) const {
+        const QString empty = blank(35);
+        if (!t) return QStringList(9, empty);
+        const Taxes& c = taxes_;
+        const auto group = [](const QString& mode) { return mode == QLatin1String("G") ? QStringLiteral("F") : mode; };
+        const auto subtotal = [&](int slot) {
+            return fixed(QStringLiteral("             SUBTOTALE ") + amountText((*t)[size_t(c.subtotal[size_t(slot)])]).rightJustified(10) +
+                             u' ' + t->text(c.subtotalPayment[size_t(slot)]),
+                         35);
+        };
+        QStringList made;
+        QString previous = QStringLiteral(" ");
+        int subtotals = 0;
+        for (int b = 0; b < kTaxLines; ++b) {
+            const QString& code = t->text(c.code[size_t(b)]);
+            if (code.trimmed().isEmpty()) {
+                if (subtotals == 1 && group(t->text(c.subtotalPayment[1])) != QLatin1String("F")) {
+                    made << subtotal(1);
+                    subtotals = 0;
+                } else {
+                    made << empty;
+                }
+                continue;
+            }
+            const QString g = group(t->text(c.payment[size_t(b)]));
+            if (previous == QLatin1String(" ")) previous = g;
+            if (g != previous) {
+                if (subtotals < 2) made << subtotal(subtotals++);
+                previous = g;
+            }
+            const Cell& rate = (*t)[size_t(c.rate[size_t(b)])];
+            made << fixed(code.left(3), 3) + fixed(amountText((*t)[size_t(c.base[size_t(b)])]).rightJustified(10), 10) +
+                        fixed(((rate.null ? QString() : plain(rate.number)) + t->text(c.reckoning[size_t(b)]).trimmed()).rightJustified(10), 10) +
+                        fixed(amountText((*t)[size_t(c.amount[size_t(b)])]).rightJustified(10), 10) + u' ' + t->text(c.payment[size_t(b)]);
+        }
+        while (!made.isEmpty() && made.back().trimmed().isEmpty()) made.removeLast();
+        QStringList lines;
+        if (made.size() > 8) {
+            int left = 0;
+            for (qsizetype k = 7; k < made.size(); ++k) left += made[k].trimmed().isEmpty() ? 0 : 1;
+            lines = made.mid(0, 7);
+            lines << fixed(QStringLiteral("*** ALTRE %1 RIGHE NON STAMPATE ***").arg(left), 35);
+        } else {
+            lines = made;
+            while (lines.size() < 8) lines << empty;
+        }
+        lines << blank(22) + (lines[0].trimmed().isEmpty() ? blank(11) : amountText((*t)[size_t(c.total)]).rightJustified(11)) + u' ' +
+                     t->text(c.totalPayment);
+        return lines;
+    }
+
+    // The block that crosses out a place without an article.
+    static QStringList crossedOut() {
+        const QString mark = QStringLiteral("--**--");
+        const auto line = [&](int k) { return blank(36 - 6 * k) + mark + blank(12 * k - 12) + mark; };
+        QStringList l{QString()};
+        for (int k = 6; k >= 1; --k) l << line(k);
+        l << blank(36) + u'*';
+        for (int k = 1; k <= 6; ++k) l << line(k);
+        return l;
+    }
+
+    QString national_;
+};
 
 // The lines of a raw print file, drawn into a PDF one call a line from the
 // column of their first character, a page every 72 lines (the sheets' page
@@ -230,25 +701,30 @@ int main(int argc, char** argv) {
     PreparaModello();
     RilasciaModello();
 
-    const bench::Pair open = bench::interleaved(
-        kRuns,
-        [&] {
-            return bench::seconds([&] {
-                if (PreparaModello() != 0) std::fprintf(stderr, "open failed\n");
-                RilasciaModello();
-            });
-        },
-        [&] {
-            return bench::seconds([&] {
-                readRow(bare, QStringLiteral("SELECT * FROM ModelloBase WHERE BolKey = ?"), {kModel});
-                readRow(bare, QStringLiteral("SELECT * FROM ModelloPiede WHERE BolBaseRif = ?"), {kModel});
-                takeLocks(bare, true);
-                takeLocks(bare, false);
-            });
-        });
+    // Both sides keep their statements prepared from the first opening.
+    const auto openLayer = [&] {
+        return bench::seconds([&] {
+            if (PreparaModello() != 0) std::fprintf(stderr, "open failed\n");
+            RilasciaModello();
+        }, "open/layer");
+    };
+    const auto openBare = [&] {
+        return bench::seconds([&] {
+            readRow(bare, QStringLiteral("SELECT * FROM ModelloBase WHERE BolKey = ?"), {kModel});
+            readRow(bare, QStringLiteral("SELECT * FROM ModelloPiede WHERE BolBaseRif = ?"), {kModel});
+            takeLocks(bare, true);
+            takeLocks(bare, false);
+        }, "open/bare");
+    };
+    bench::warmUp([&] {
+        openLayer();
+        openBare();
+    });
+    const bench::Pair open = bench::interleaved(kRuns, openLayer, openBare);
 
-    // The header form: the editor on its real widgets, the twin a plain form.
-    int lineEdits = 0;
+    // The header form: the editor on its real widgets, the twin the same
+    // controls built on plain Qt widgets, the line edits filled from the rows.
+    std::vector<Piece> pieces;
     QSize formSize;
     const auto paint = [](QWidget* w) {
         QCoreApplication::processEvents();
@@ -266,23 +742,19 @@ int main(int argc, char** argv) {
                 return;
             }
             paint(w);
-            lineEdits = int(w->findChildren<QLineEdit*>().size());
-            formSize = w->size();
+            if (pieces.empty()) {
+                piecesOf(w, -1, pieces);
+                formSize = w->size();
+            }
             form.unload();
             QCoreApplication::processEvents();
         }, "header/layer");
     };
-    headerLayer();  // how many line edits, and the size, the twin copies
-    const bench::Pair header = bench::interleaved(kRuns, headerLayer, [&] {
+    const auto headerBare = [&] {
         return bench::seconds([&] {
             QWidget w;
             w.resize(formSize);
-            std::vector<QLineEdit*> edits;
-            for (int i = 0; i < lineEdits; ++i) {
-                auto* e = new QLineEdit(&w);
-                e->setGeometry(10 + (i % 6) * 160, 10 + (i / 6) * 24, 150, 22);
-                edits.push_back(e);
-            }
+            const std::vector<QLineEdit*> edits = build(pieces, &w, &w);
             const Row head = readRow(bare, QStringLiteral("SELECT * FROM ModelloBase WHERE BolKey = ?"), {kModel});
             const Row foot = readRow(bare, QStringLiteral("SELECT * FROM ModelloPiede WHERE BolBaseRif = ?"), {kModel});
             takeLocks(bare, true);
@@ -293,57 +765,58 @@ int main(int argc, char** argv) {
             paint(&w);
             takeLocks(bare, false);
         }, "header/bare");
+    };
+    bench::warmUp([&] {
+        headerLayer();  // the controls, and the size, the twin copies
+        headerBare();
     });
+    const bench::Pair header = bench::interleaved(kRuns, headerLayer, headerBare);
+    std::map<Piece::Kind, int> kinds;
+    for (const Piece& p : pieces) ++kinds[p.kind];
 
+    // Each side's run is one CONFERMA as the editor makes it.
+    StatoControlliTestata controlli;
+    volatile double sink = 0;
+    const auto confermaLayer = [&] { return bench::confermaAsTheEditor(controlli, "CONFERMA/layer"); };
+    // The first CONFERMA shares the freight out and prepares the layer's
+    // statements; the runs that count find the freight shared, as every
+    // CONFERMA after the first does.
+    bench::warmUp(confermaLayer);
     // The twin's habits are the layer's: the header and footer rows held
-    // from the opening of the model (the editor holds them in its records)
-    // and every statement prepared once.
+    // from the opening of the model (the editor holds them in its records),
+    // as the layer's CONFERMA writes them, and every statement prepared once.
     const Row heldHeader = readRow(bare, QStringLiteral("SELECT * FROM ModelloBase WHERE BolKey = ?"), {kModel});
     const Row heldFooter = readRow(bare, QStringLiteral("SELECT * FROM ModelloPiede WHERE BolBaseRif = ?"), {kModel});
     const QString writeHeader = updateOf(QStringLiteral("ModelloBase"), QStringLiteral("BolKey"), heldHeader);
     const QString writeFooter = updateOf(QStringLiteral("ModelloPiede"), QStringLiteral("BolBaseRif"), heldFooter);
     const QVariantList headerValues = heldHeader.values + QVariantList{kModel};
     const QVariantList footerValues = heldFooter.values + QVariantList{kModel};
-    StatoControlliTestata controlli;
-    PreparaModello();
-    const bench::Pair conferma = bench::interleaved(
-        kRuns,
-        [&] {
-            return bench::seconds([&] {
-                if (ConfermaModello(controlli) != 0) std::fprintf(stderr, "CONFERMA failed\n");
-            }, "CONFERMA/layer");
-        },
-        [&] {
-            RilasciaModello();
-            const double s = bench::seconds([&] {
-                bare.exec("BEGIN IMMEDIATE");
-                std::vector<bench::FreightShare> masses;
-                double total = 0;
-                bare.keptQuery(QStringLiteral("SELECT rowid, Bol35Lordo, BolANExtImp, BolANItaImp, BolANCeeImp FROM ModelloArticoli "
-                                              "WHERE BolBaseRif = ? ORDER BY Bol32Articolo"),
-                               {kModel}, [&](sqlite3_stmt* st) {
-                                   masses.push_back({sqlite3_column_int64(st, 0), sqlite3_column_double(st, 1),
-                                                     {sqlite3_column_double(st, 2), sqlite3_column_double(st, 3), sqlite3_column_double(st, 4)}});
-                                   total += sqlite3_column_double(st, 1);
-                               });
-                bench::shareFreight(masses, total, {600, 300, 100}, [&](const bench::FreightShare& a, const double (&parts)[3]) {
-                    bare.keptQuery(QStringLiteral("UPDATE ModelloArticoli SET BolANExtMon = 'EU', BolANExtImp = ?, BolANExtCmb = 1, "
-                                                  "BolANItaMon = 'EU', BolANItaImp = ?, BolANItaCmb = 1, BolANCeeMon = 'EU', "
-                                                  "BolANCeeImp = ?, BolANCeeCmb = 1 WHERE rowid = ?"),
-                                   {parts[0], parts[1], parts[2], a.rowid}, [](sqlite3_stmt*) {});
-                });
-                double paid = 0;
-                bare.keptQuery(QStringLiteral("SELECT * FROM ModelloTributi WHERE BolBaseRif = ?"), {kModel}, [&](sqlite3_stmt* st) {
-                    for (int c = 0; c < sqlite3_column_count(st); ++c) paid += sqlite3_column_double(st, c);
-                });
-                bare.keptQuery(writeHeader, headerValues, [](sqlite3_stmt*) {});
-                bare.keptQuery(writeFooter, footerValues, [](sqlite3_stmt*) {});
-                bare.exec("COMMIT");
-            }, "CONFERMA/bare");
-            PreparaModello();
-            return s;
-        });
-    RilasciaModello();
+    const auto confermaBare = [&] {
+        return bench::seconds([&] {
+            bare.exec("BEGIN IMMEDIATE");
+            std::vector<bench::FreightShare> masses;
+            double total = 0;
+            bare.keptQuery(QStringLiteral("SELECT rowid, Bol35Lordo, BolANExtImp, BolANItaImp, BolANCeeImp FROM ModelloArticoli "
+                                          "WHERE BolBaseRif = ? ORDER BY Bol32Articolo"),
+                           {kModel}, [&](sqlite3_stmt* st) {
+                               masses.push_back({sqlite3_column_int64(st, 0), sqlite3_column_double(st, 1),
+                                                 {sqlite3_column_double(st, 2), sqlite3_column_double(st, 3), sqlite3_column_double(st, 4)}});
+                               total += sqlite3_column_double(st, 1);
+                           });
+            bench::shareFreight(masses, total, {600, 300, 100}, [&](const bench::FreightShare& a, const double (&parts)[3]) {
+                bare.keptQuery(QStringLiteral("UPDATE ModelloArticoli SET BolANExtMon = 'EU', BolANExtImp = ?, BolANExtCmb = 1, "
+                                              "BolANItaMon = 'EU', BolANItaImp = ?, BolANItaCmb = 1, BolANCeeMon = 'EU', "
+                                              "BolANCeeImp = ?, BolANCeeCmb = 1 WHERE rowid = ?"),
+                               {parts[0], parts[1], parts[2], a.rowid}, [](sqlite3_stmt*) {});
+            });
+            sink = boxTotals(bare);
+            bare.keptQuery(writeHeader, headerValues, [](sqlite3_stmt*) {});
+            bare.keptQuery(writeFooter, footerValues, [](sqlite3_stmt*) {});
+            bare.exec("COMMIT");
+        }, "CONFERMA/bare");
+    };
+    bench::warmUp(confermaBare);
+    const bench::Pair conferma = bench::interleaved(kRuns, confermaLayer, confermaBare);
 
     // The prints: the sheets into the raw file ("V"), then printed on the
     // printer route into a PDF ("S"; no printer here), with the article and
@@ -371,7 +844,7 @@ int main(int argc, char** argv) {
         return s;
     };
     kept = true;
-    layerPrint("V");
+    bench::warmUp([&] { layerPrint("V"); });
     kept = false;
     QFile written(stato::stampa.NomeFileStampa);
     written.open(QIODevice::ReadOnly);
@@ -382,28 +855,36 @@ int main(int argc, char** argv) {
     if (!raw.contains("8471300000") && !raw.contains("84713000"))
         std::fprintf(stderr, "the sheets do not hold the articles' tariff code\n");
     const QString bareFile = dir.filePath("bare.prn"), barePdf = dir.filePath("bare.pdf");
+    BareSheets sheets(stato::impostazioni.NazioneNazionale);
+    QByteArray bareRaw;
     const auto barePrint = [&](bool pdf) {
         const double s = bench::seconds([&] {
-            readPrintedRows(bare);
+            bareRaw = sheets.print(bare, kModel);
             QFile out(bareFile);
             out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-            out.write(raw);
+            out.write(bareRaw);
             out.close();
-            if (pdf) barePages = drawPdf(raw, barePdf);
+            if (pdf) barePages = drawPdf(bareRaw, barePdf);
         }, pdf ? "print PDF/bare" : "print raw/bare");
         QFile::remove(bareFile);
         QFile::remove(barePdf);
         return s;
     };
+    bench::warmUp([&] { barePrint(false); });
+    if (bareRaw != raw) std::fprintf(stderr, "the twin's sheets differ from the layer's\n");
     const bench::Pair printRaw = bench::interleaved(kRuns, [&] { return layerPrint("V"); }, [&] { return barePrint(false); });
     const bench::Pair printPdf = bench::interleaved(kRuns, [&] { return layerPrint("S"); }, [&] { return barePrint(true); });
 
     std::printf("a %d-article model, median of %d runs [range], layer beside bare sqlite3 doing the same work\n", kArticles, kRuns);
     bench::print("open: rows read and taken, then let go", open);
-    bench::print(qPrintable(QStringLiteral("header form shown and closed (%1 line edits)").arg(lineEdits)), header);
+    bench::print(qPrintable(QStringLiteral("header form shown and closed (%1 controls)").arg(pieces.size())), header);
     bench::print("CONFERMA: freight shared, totals, header and footer", conferma);
     bench::print("print: the continuation sheets to the raw file", printRaw);
     bench::print(qPrintable(QStringLiteral("print: the sheets to the raw file and a PDF (%1 pages)").arg(layerPages)), printPdf);
+    std::printf("  (the header form: %d line edits, %d labels, %d buttons, %d check box, %d combo box, %d group box, "
+                "%d frames, %d table view)\n",
+                kinds[Piece::LineEdit], kinds[Piece::Label], kinds[Piece::Button], kinds[Piece::CheckBox],
+                kinds[Piece::ComboBox], kinds[Piece::GroupBox], kinds[Piece::Frame], kinds[Piece::TableView]);
     std::printf("  (the raw file: %lld bytes, %lld lines; the PDF: %d pages, the twin's %d)\n", static_cast<long long>(raw.size()),
                 static_cast<long long>(raw.count('\n')), layerPages, barePages);
     if (layerPages != barePages) std::fprintf(stderr, "the twin's PDF has %d pages, the layer's %d\n", barePages, layerPages);

@@ -16,7 +16,10 @@
 //              around a pipeline; the three sides in turn;
 //   CONFERMA   the header editor's confirmation in one transaction (the
 //              freight shared out over the 40 articles, the box-47 totals
-//              read, the header and footer written);
+//              read from the columns of the tax lines that hold them, the
+//              header and footer written), on a model taken outside the
+//              timed part as the editor takes it when it opens; the twin
+//              holds the header and footer rows from that opening;
 //   search     the declaration search over generated declarations of 3
 //              articles (100,000 unless `--declarations N` says otherwise),
 //              four typical criteria with the default sort, each row
@@ -34,6 +37,7 @@
 // one it says so and does nothing.
 #include "app/ambiente.h"
 #include "bench/bench_support.h"
+#include "bench/conferma_editor.h"
 #include "bench/declaration_search_cases.h"
 #include "data/apertura_modello.h"
 #include "data/estrazioni_ricerca.h"
@@ -509,54 +513,66 @@ int main(int argc, char** argv) {
     const bench::Pair save{bench::figuresOf(saveLayer), bench::figuresOf(savePipelined)};
     const bench::Pair saveWait{bench::figuresOf(saveLayer), bench::figuresOf(saveWaiting)};
 
+    // Each side's run is one CONFERMA as the editor makes it.
     StatoControlliTestata controlli;
-    PreparaModello();
-    const bench::Pair conferma = bench::interleaved(
-        kRuns,
-        [&] {
-            return bench::seconds([&] {
-                if (ConfermaModello(controlli) != 0) std::fprintf(stderr, "CONFERMA failed\n");
+    volatile double sink = 0;
+    const auto confermaLayer = [&] { return bench::confermaAsTheEditor(controlli); };
+    // The first CONFERMA shares the freight out and prepares the layer's
+    // statements.
+    confermaLayer();
+    // The twin holds the header and footer rows from the opening of the
+    // model, as the editor holds them in its records, as the layer's
+    // CONFERMA writes them.
+    const Row header = readRow(bare, QStringLiteral("SELECT * FROM dogana.modellobase WHERE bolkey = $1"), {kModel});
+    const Row footer = readRow(bare, QStringLiteral("SELECT * FROM dogana.modellopiede WHERE bolbaserif = $1"), {kModel});
+    const auto confermaBare = [&] {
+        return bench::seconds([&] {
+            bare.exec(QStringLiteral("BEGIN"));
+            bare.exec(kTurn);
+            // The freight's currency is the community's, whose rate is
+            // 1 without a reading (CercaNazione): the layer reads no
+            // country here, nor does the twin.
+            std::vector<bench::FreightShare> masses;
+            double total = 0;
+            bare.query(QStringLiteral("SELECT rowid, bol35lordo, bolanextimp, bolanitaimp, bolanceeimp FROM dogana.modelloarticoli "
+                                      "WHERE bolbaserif = $1 ORDER BY bol32articolo"),
+                       {kModel}, [&](PGresult* r, int i) {
+                           masses.push_back({Bare::value(r, i, 0).toLongLong(), Bare::value(r, i, 1).toDouble(),
+                                             {Bare::value(r, i, 2).toDouble(), Bare::value(r, i, 3).toDouble(),
+                                              Bare::value(r, i, 4).toDouble()}});
+                           total += Bare::value(r, i, 1).toDouble();
+                       });
+            bench::shareFreight(masses, total, {600, 300, 100}, [&](const bench::FreightShare& a, const double (&parts)[3]) {
+                bare.query(QStringLiteral("UPDATE dogana.modelloarticoli SET bolanextmon = 'EU', bolanextimp = $1, "
+                                          "bolanextcmb = 1, bolanitamon = 'EU', bolanitaimp = $2, bolanitacmb = 1, "
+                                          "bolanceemon = 'EU', bolanceeimp = $3, bolanceecmb = 1 WHERE rowid = $4"),
+                           {parts[0], parts[1], parts[2], a.rowid});
             });
-        },
-        [&] {
-            RilasciaModello();
-            const double s = bench::seconds([&] {
-                bare.exec(QStringLiteral("BEGIN"));
-                bare.exec(kTurn);
-                const Row header = readRow(bare, QStringLiteral("SELECT * FROM dogana.modellobase WHERE bolkey = $1"), {kModel});
-                const Row footer = readRow(bare, QStringLiteral("SELECT * FROM dogana.modellopiede WHERE bolbaserif = $1"), {kModel});
-                // The freight's currency is the community's, whose rate is
-                // 1 without a reading (CercaNazione): the layer reads no
-                // country here, nor does the twin.
-                std::vector<bench::FreightShare> masses;
-                double total = 0;
-                bare.query(QStringLiteral("SELECT rowid, bol35lordo, bolanextimp, bolanitaimp, bolanceeimp FROM dogana.modelloarticoli "
-                                          "WHERE bolbaserif = $1 ORDER BY bol32articolo"),
-                           {kModel}, [&](PGresult* r, int i) {
-                               masses.push_back({Bare::value(r, i, 0).toLongLong(), Bare::value(r, i, 1).toDouble(),
-                                                 {Bare::value(r, i, 2).toDouble(), Bare::value(r, i, 3).toDouble(),
-                                                  Bare::value(r, i, 4).toDouble()}});
-                               total += Bare::value(r, i, 1).toDouble();
-                           });
-                bench::shareFreight(masses, total, {600, 300, 100}, [&](const bench::FreightShare& a, const double (&parts)[3]) {
-                    bare.query(QStringLiteral("UPDATE dogana.modelloarticoli SET bolanextmon = 'EU', bolanextimp = $1, "
-                                              "bolanextcmb = 1, bolanitamon = 'EU', bolanitaimp = $2, bolanitacmb = 1, "
-                                              "bolanceemon = 'EU', bolanceeimp = $3, bolanceecmb = 1 WHERE rowid = $4"),
-                               {parts[0], parts[1], parts[2], a.rowid});
-                });
-                double paid = 0;
-                bare.query(QStringLiteral("SELECT * FROM dogana.modellotributi WHERE bolbaserif = $1"), {kModel},
-                           [&](PGresult* r, int i) {
-                               for (int c = 0; c < PQnfields(r); ++c) paid += Bare::value(r, i, c).toDouble();
-                           });
-                writeRow(bare, QStringLiteral("modellobase"), QStringLiteral("bolkey"), header);
-                writeRow(bare, QStringLiteral("modellopiede"), QStringLiteral("bolbaserif"), footer);
-                bare.exec(QStringLiteral("COMMIT"));
-            });
-            PreparaModello();
-            return s;
+            // The box-47 totals from the columns of the tax lines that hold them.
+            bench::BoxTotals totals;
+            bare.query(QStringLiteral("SELECT bol32articolo, bol47totaleimpa, bol47totaleimpf, bol47totaleimpg, bol47subtotpag0, "
+                                      "bol47subtotimp0, bol47subtotpag1, bol47subtotimp1 FROM dogana.modellotributi "
+                                      "WHERE bolbaserif = $1 AND bol32articolo BETWEEN 1 AND $2 ORDER BY bol32articolo"),
+                       {kModel, kArticles}, [&](PGresult* r, int i) {
+                           char modes[2];
+                           double amounts[2];
+                           for (int k = 0; k < 2; ++k) {
+                               modes[k] = PQgetisnull(r, i, 4 + 2 * k) || !*PQgetvalue(r, i, 4 + 2 * k)
+                                              ? ' '
+                                              : *PQgetvalue(r, i, 4 + 2 * k);
+                               amounts[k] = Bare::value(r, i, 5 + 2 * k).toDouble();
+                           }
+                           totals.add(Bare::value(r, i, 1).toDouble(), Bare::value(r, i, 2).toDouble(),
+                                      Bare::value(r, i, 3).toDouble(), modes, amounts);
+                       });
+            sink = totals.total();
+            writeRow(bare, QStringLiteral("modellobase"), QStringLiteral("bolkey"), header);
+            writeRow(bare, QStringLiteral("modellopiede"), QStringLiteral("bolbaserif"), footer);
+            bare.exec(QStringLiteral("COMMIT"));
         });
-    RilasciaModello();
+    };
+    confermaBare();  // its statements prepared
+    const bench::Pair conferma = bench::interleaved(kRuns, confermaLayer, confermaBare);
 
     std::printf("a company on the server, median of %d runs [range], the layer beside bare libpq doing the same work\n", kRuns);
     bench::print("open: a 40-article model read and taken, let go", open);
