@@ -1,5 +1,6 @@
 #include "data/consulta_preparata.h"
 
+#include "common/null_values.h"
 #include "platform/db/connection.h"
 #include "platform/db/workspace.h"
 
@@ -28,4 +29,14 @@ void ConsultaPreparataFinche(const QString& sql, const QVariantList& parametri,
 
 void EseguiPreparataPerRighe(const QString& sql, const std::vector<QVariantList>& righe) {
     vk::db::Workspace::defaultWorkspace().connection().statement(sql).runEach(righe);
+}
+
+double NumeroColonna(const vk::db::Statement& st, int colonna, bool* nullo) {
+    double n = 0;
+    const bool numero = st.number(colonna, n);
+    if (nullo) *nullo = false;
+    if (numero) return n;
+    const QVariant v = st.value(colonna);
+    if (nullo) *nullo = v.isNull();
+    return NullNumero(v);
 }

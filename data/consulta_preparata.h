@@ -18,6 +18,10 @@ void ConsultaPreparata(const QString& sql, const QVariantList& parametri,
 // The same, reading on only while `riga` answers true.
 void ConsultaPreparataFinche(const QString& sql, const QVariantList& parametri,
                              const std::function<bool(const vk::db::Statement&)>& riga);
+// A column of the row the statement stands on as NullNumero reads it (0
+// for a null); a stored number is read without a QVariant. `nullo`, when
+// given, tells whether the column is null.
+double NumeroColonna(const vk::db::Statement& st, int colonna, bool* nullo = nullptr);
 // Runs a statement that returns no rows once for each list of parameters, on
 // the server in one round trip for all, inside the caller's transaction; the
 // first failure throws DbError, aborts the transaction, and no run after it

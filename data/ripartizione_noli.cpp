@@ -106,7 +106,9 @@ ErroreDati RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente, const Ri
     struct Memorizzata {
         std::array<QString, 3> moneta;
         bool mancante = false;
-        QVariant lordo;  // of the article on the form, which writes its typed mass too
+        // The gross mass of the article on the form, which writes its typed mass too.
+        bool lordoMancante = false;
+        double lordo = 0;
     };
     std::vector<Memorizzata> memorizzate;
     try {
@@ -116,33 +118,32 @@ ErroreDati RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente, const Ri
                            "BolANCeeMon, BolANCeeCmb FROM ModelloArticoli "
                            "WHERE BolBaseRif = ? AND Bol32Articolo BETWEEN 1 AND ? ORDER BY Bol32Articolo, rowid"),
             {modello, articoli}, [&](const vk::db::Statement& st) {
+                // Each column is read once, a number without a QVariant.
                 enum { Posizione, Numero, Lordo, Netto, Forzato, Importo, Moneta = 10, Cambio };
                 NoloArticolo a;
-                a.Numero = int(NullNumero(st.value(Numero)));
+                a.Numero = int(NumeroColonna(st, Numero));
                 if (!articoliTrovati.empty() && articoliTrovati.back().Numero == a.Numero) return;
                 const bool suForm = corrente && corrente->Numero == a.Numero;
-                a.Lordo = suForm ? corrente->Lordo : NullNumero(st.value(Lordo));
+                Memorizzata m;
+                const double lordoMemorizzato = NumeroColonna(st, Lordo, &m.lordoMancante);
+                a.Lordo = suForm ? corrente->Lordo : lordoMemorizzato;
+                auto& v = valute.emplace_back();
                 for (size_t p = 0; p < 3; ++p) {
                     a.Forzato[p] = !NullStringa(st.value(Forzato + 2 * int(p))).trimmed().isEmpty();
-                    a.Importo[p] = NullNumero(st.value(Importo + 2 * int(p)));
+                    bool importoMancante = false, cambioMancante = false;
+                    a.Importo[p] = NumeroColonna(st, Importo + 2 * int(p), &importoMancante);
+                    const QVariant moneta = st.value(Moneta + 2 * int(p));
+                    v[p] = {NullStringa(moneta).trimmed(), NumeroColonna(st, Cambio + 2 * int(p), &cambioMancante)};
+                    m.moneta[p] = moneta.toString();
+                    m.mancante = m.mancante || importoMancante || moneta.isNull() || cambioMancante;
                 }
                 articoliTrovati.push_back(a);
                 posizioni.push_back(st.int64(Posizione));
-                auto& v = valute.emplace_back();
-                auto& m = memorizzate.emplace_back();
-                for (size_t p = 0; p < 3; ++p) {
-                    const QVariant importo = st.value(Importo + 2 * int(p)), moneta = st.value(Moneta + 2 * int(p)),
-                                   cambio = st.value(Cambio + 2 * int(p));
-                    m.moneta[p] = moneta.toString();
-                    m.mancante = m.mancante || importo.isNull() || moneta.isNull() || cambio.isNull();
-                    v[p] = {NullStringa(moneta).trimmed(), NullNumero(cambio)};
-                }
-                if (suForm) {
-                    m.lordo = st.value(Lordo);
-                    return;
-                }
+                if (suForm) m.lordo = lordoMemorizzato;
+                memorizzate.push_back(std::move(m));
+                if (suForm) return;
                 lordo += a.Lordo;
-                netto += NullNumero(st.value(Netto));
+                netto += NumeroColonna(st, Netto);
             });
     } catch (const vk::db::DbError& e) {
         // Nothing is written from a read that failed half-way.
@@ -190,7 +191,7 @@ ErroreDati RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente, const Ri
             if (std::abs(quote[i][p] - articoliTrovati[i].Importo[p]) > 1e-9 || m.moneta[p] != moneteScritte[p] ||
                 valute[i][p].second != cambi[p])
                 return true;
-        return suForm && (m.lordo.isNull() || NullNumero(m.lordo) != corrente->Lordo);
+        return suForm && (m.lordoMancante || m.lordo != corrente->Lordo);
     };
     int errore = 0;
     QString descrizione;
@@ -225,13 +226,12 @@ ErroreDati RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente, const Ri
         if (!righe.empty()) EseguiPreparataPerRighe(kAggiornaRiga, righe);
         if (rivaluta) {
             std::vector<int> cambiati;
+            const std::array<QString, 3> monete = {t.MoneteNolo[1].trimmed(), t.MoneteNolo[2].trimmed(), t.MoneteNolo[3].trimmed()};
             for (size_t i = 0; i < articoliTrovati.size(); ++i) {
                 bool cambiato = false;
-                for (size_t p = 0; p < 3; ++p) {
-                    const QString moneta = t.MoneteNolo[p + 1].trimmed();
+                for (size_t p = 0; p < 3; ++p)
                     cambiato = cambiato || std::abs(quote[i][p] - articoliTrovati[i].Importo[p]) > 1e-9 ||
-                               moneta != valute[i][p].first || cambi[p] != valute[i][p].second;
-                }
+                               monete[p] != valute[i][p].first || cambi[p] != valute[i][p].second;
                 if (cambiato) cambiati.push_back(articoliTrovati[i].Numero);
             }
             if (!cambiati.empty()) {

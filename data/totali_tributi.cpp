@@ -4,9 +4,12 @@
 #include "data/consulta_preparata.h"
 #include "platform/db/db_error.h"
 
+#include <algorithm>
+
 int LeggiTotaliTributiModello(int32_t modello, int numeroArticoli, std::vector<TotaliTributiArticolo>& righe,
                               QString* errore) {
     righe.clear();
+    righe.reserve(size_t(std::max(numeroArticoli, 0)));
     try {
         // One query for the whole model rather than a seek per article (on a
         // server each seek is a round trip), kept prepared: the totals are
@@ -16,16 +19,15 @@ int LeggiTotaliTributiModello(int32_t modello, int numeroArticoli, std::vector<T
                            "Bol47SubTotImp0, Bol47SubTotPag1, Bol47SubTotImp1 FROM ModelloTributi "
                            "WHERE BolBaseRif = ? AND Bol32Articolo BETWEEN 1 AND ? ORDER BY Bol32Articolo"),
             {modello, numeroArticoli}, [&righe](const vk::db::Statement& st) {
-                TotaliTributiArticolo r;
-                r.articolo = int(NullNumero(st.value(0)));
-                r.impA = NullNumero(st.value(1));
-                r.impF = NullNumero(st.value(2));
-                r.impG = NullNumero(st.value(3));
+                TotaliTributiArticolo& r = righe.emplace_back();
+                r.articolo = int(NumeroColonna(st, 0));
+                r.impA = NumeroColonna(st, 1);
+                r.impF = NumeroColonna(st, 2);
+                r.impG = NumeroColonna(st, 3);
                 for (int k = 0; k < 2; ++k) {
                     r.codici[size_t(k)] = NullStringa(st.value(4 + 2 * k)).left(1);
-                    r.importi[size_t(k)] = NullNumero(st.value(5 + 2 * k));
+                    r.importi[size_t(k)] = NumeroColonna(st, 5 + 2 * k);
                 }
-                righe.push_back(r);
             });
     } catch (const vk::db::DbError& e) {
         if (errore) *errore = e.description();

@@ -568,12 +568,34 @@ void Recordset::store(bool ahead) {
             Statement& st = writeStatement(EditMode::Edit);
             st.bind(bindDirty(st), cur_.rowid);
             const bool row = st.step();
+            reloaded = true;
             if (conn_.onServer()) {
-                reloaded = true;
                 stillThere = row;
                 if (row) loadRow(st);
             }
             st.reset();
+            // On the files the row as written is known but for the columns
+            // the edit left alone, which are read again: what was written
+            // into them meanwhile, by this program or another, stays.
+            if (!conn_.onServer() && (stillThere = sqlite3_changes(conn_.db()) > 0)) {
+                bool anyBack = false;
+                for (size_t i = 0; i < dirty_.size() && !anyBack; ++i) anyBack = readBack(i);
+                if (!anyBack) {
+                    keepWritten(st);
+                } else {
+                    Statement& back = conn_.statement(writeKey_.key + QStringLiteral(" R"), [this] {
+                        QString columns;
+                        for (size_t i = 0; i < dirty_.size(); ++i)
+                            if (readBack(i)) columns += (columns.isEmpty() ? QString() : QStringLiteral(",")) + quoteId(table_->columns[i].name);
+                        return QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table_->qualifiedName +
+                               QStringLiteral(" WHERE rowid=?");
+                    });
+                    back.bind(1, cur_.rowid);
+                    stillThere = back.step();
+                    if (stillThere) keepWritten(back);
+                    back.reset();
+                }
+            }
         }
         lastModified_ = cur_.rowid;
         addedRowid_.reset();
@@ -604,6 +626,36 @@ void Recordset::store(bool ahead) {
         mode_ = EditMode::None;
     }
     buffer_.clear();
+}
+
+bool Recordset::readBack(size_t column) const {
+    return !dirty_[column] || table_->columns[column].type == ColumnType::Other;
+}
+
+// The row as an update on the files left it, as a fresh read finds it: each
+// column written holds what the column made of its value, which setField
+// has typed as the column's type (a number the engine cannot hold, NaN, is
+// stored as null; a text is stored as UTF-8, never as null); the others
+// (readBack) are as `st` stands on them, in the order of the table.
+void Recordset::keepWritten(Statement& st) {
+    const auto& cols = table_->columns;
+    int returned = 0;
+    for (size_t i = 0; i < cols.size(); ++i) {
+        if (readBack(i)) {
+            cur_.values[i] = st.value(returned++, cols[i].type);
+            continue;
+        }
+        QVariant& v = buffer_[i];
+        if (v.typeId() == QMetaType::Double && std::isnan(v.toDouble())) {
+            v = QVariant();
+        } else if (v.typeId() == QMetaType::QString) {
+            const QString s = v.toString();
+            if (s.isNull()) v = QStringLiteral("");
+            else if (!s.isValidUtf16()) v = QString::fromUtf8(s.toUtf8());
+        }
+        cur_.values[i] = std::move(v);
+    }
+    cur_.version = 0;
 }
 
 qint64 Recordset::lastModified() const {

@@ -175,6 +175,10 @@ private:
     void store(bool ahead);
     // The update or insert statement of the columns set in this edit.
     Statement& writeStatement(EditMode mode);
+    // Whether an update on the files reads the column back: a column it
+    // does not write, or one of no type the layer knows.
+    bool readBack(size_t column) const;
+    void keepWritten(Statement& st);
     // The key of the last write's statement: a loop that writes row after
     // row setting the same columns finds its statement without spelling the
     // key again.

@@ -429,6 +429,35 @@ qint64 Statement::int64(int i) const {
     return sqlite3_column_int64(stmt_, i);
 }
 
+bool Statement::number(int i, double& n) const {
+    if (pg_) {
+        if (PQgetisnull(pg_->result, pg_->row, i)) return false;
+        switch (PQftype(pg_->result, i)) {
+        case 20:
+        case 21:
+        case 23:
+        case 700:
+        case 701:
+        case 1700:
+            n = numberOf(PQgetvalue(pg_->result, pg_->row, i), PQgetlength(pg_->result, pg_->row, i));
+            return true;
+        default:
+            return false;
+        }
+    }
+    sqlite3_value* v = sqlite3_column_value(stmt_, i);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        n = double(sqlite3_value_int64(v));
+        return true;
+    case SQLITE_FLOAT:
+        n = sqlite3_value_double(v);
+        return true;
+    default:
+        return false;
+    }
+}
+
 QVariant Statement::value(int i, ColumnType type) const {
     if (pg_) return serverValue(pg_->result, pg_->row, i, type);
     // The column is fetched with one call into the engine and then asked

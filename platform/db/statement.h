@@ -55,6 +55,10 @@ public:
     QString columnName(int i) const;
     QVariant value(int i, ColumnType type = ColumnType::Other) const;
     qint64 int64(int i) const;
+    // A column that holds a number, read without a QVariant: true with the
+    // number in `n`; false for a null or a value of another kind, which
+    // value() reads.
+    bool number(int i, double& n) const;
     ColumnType declaredType(int i) const;
     sqlite3_stmt* handle() const { return stmt_; }
 

@@ -9,7 +9,11 @@
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <csignal>
+#include <functional>
+#include <limits>
+#include <optional>
 
 using namespace vk::db;
 using vk::test::errorOf;
@@ -466,9 +470,12 @@ QVariantList rowOf(Recordset& rs) {
     return row;
 }
 
-// Equal values of the same type (a null is a null whatever it was written as).
+// Equal values of the same type (a null is a null whatever it was written
+// as, and a number that is no number is itself).
 ::testing::AssertionResult sameValue(const QVariant& a, const QVariant& b) {
     if (a.isNull() && b.isNull()) return ::testing::AssertionSuccess();
+    if (a.typeId() == QMetaType::Double && b.typeId() == QMetaType::Double && std::isnan(a.toDouble()) && std::isnan(b.toDouble()))
+        return ::testing::AssertionSuccess();
     if (a.typeId() == b.typeId() && a == b) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << a.typeName() << " " << a.toString().toStdString() << " against " << b.typeName()
                                          << " " << b.toString().toStdString();
@@ -478,14 +485,16 @@ QVariantList rowOf(Recordset& rs) {
 
 // The row left current by an update is the row as a fresh read finds it,
 // types included: what the columns made of the values written (a number
-// typed as text, a whole day, a null), not the values as they were given.
+// typed as text, a whole day, a null, a cleared text), not the values as
+// they were given.
 TEST_P(RecordsetEngines, AfterAnUpdateTheRowIsWhatAFreshReadFindsTypesIncluded) {
     Workspace ws;
     use(ws);
     auto db = ws.openDatabase(make(QStringLiteral("c.mdb"), kRows));
     struct Case {
         const char* column;
-        QVariant written, read;
+        QVariant written;
+        std::optional<QVariant> read;  // none: as each engine stores it
     };
     const Case cases[] = {
         {"Num", QStringLiteral(" 42 "), qlonglong(42)},
@@ -497,6 +506,9 @@ TEST_P(RecordsetEngines, AfterAnUpdateTheRowIsWhatAFreshReadFindsTypesIncluded) 
         {"Ok", 2, true},
         {"Descr", 123, QStringLiteral("123")},
         {"Descr", QStringLiteral("dopo  "), QStringLiteral("dopo")},
+        {"Descr", QStringLiteral("   "), QStringLiteral("")},
+        {"Descr", QString(QChar(0xD800)), std::nullopt},
+        {"Peso", std::numeric_limits<double>::quiet_NaN(), std::nullopt},
         {"Peso", QVariant(), QVariant()},
         {"Giorno", QVariant(), QVariant()},
         {"Descr", QVariant(), QVariant()},
@@ -509,7 +521,7 @@ TEST_P(RecordsetEngines, AfterAnUpdateTheRowIsWhatAFreshReadFindsTypesIncluded) 
         rs->edit();
         rs->setField(QLatin1String(c.column), c.written);
         rs->update();
-        EXPECT_TRUE(sameValue(rs->field(QLatin1String(c.column)), c.read));
+        if (c.read) EXPECT_TRUE(sameValue(rs->field(QLatin1String(c.column)), *c.read));
         const QVariantList after = rowOf(*rs);
         auto fresh = db.openTable(QStringLiteral("Righe"));
         auto snapshot = db.openSnapshot(QStringLiteral("SELECT * FROM Righe WHERE Rif = 1"));
@@ -517,6 +529,63 @@ TEST_P(RecordsetEngines, AfterAnUpdateTheRowIsWhatAFreshReadFindsTypesIncluded) 
             SCOPED_TRACE(rs->fieldName(i).toStdString());
             EXPECT_TRUE(sameValue(after[i], fresh->field(rs->fieldName(i))));
             EXPECT_TRUE(sameValue(after[i], snapshot->field(rs->fieldName(i))));
+        }
+    }
+}
+
+// The row left current by an update is the row as written, with what was
+// written meanwhile into the columns the edit leaves alone, by this program
+// or another, alone or in a transaction: another program reads the same row
+// once it is committed. A row removed meanwhile is no current record.
+TEST_P(RecordsetEngines, AfterAnUpdateTheRowHoldsWhatWasWrittenMeanwhileAndAnotherProgramReadsIt) {
+    const QString path = make(QStringLiteral("c.mdb"), kRows);
+    struct Case {
+        const char* name;
+        std::function<void(Database& mine, Database& other)> meanwhile;
+        const char* descr;  // once updated; null: removed
+    };
+    const auto set = [](Database& db) { db.execute(QStringLiteral("UPDATE Righe SET Peso = 9.25, Descr = 'altra' WHERE Rif = 1")); };
+    const Case cases[] = {
+        {"nothing", [](Database&, Database&) {}, "prima"},
+        {"another program's statement", [&](Database&, Database& other) { set(other); }, "altra"},
+        {"this program's statement", [&](Database& mine, Database&) { set(mine); }, "altra"},
+        {"another program's delete",
+         [](Database&, Database& other) { other.execute(QStringLiteral("DELETE FROM Righe WHERE Rif = 1")); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool inTransaction : {false, true}) {
+            SCOPED_TRACE(inTransaction ? "in a transaction" : "alone");
+            Workspace ws, otherWs;
+            use(ws);
+            use(otherWs);
+            auto db = ws.openDatabase(path);
+            auto other = otherWs.openDatabase(path);
+            other.execute(QStringLiteral("DELETE FROM Righe"));
+            other.execute(QStringLiteral("INSERT INTO Righe VALUES (1, 5, 1.5, 40000.25, 0, 'prima')"));
+            auto rs = db.openTable(QStringLiteral("Righe"));
+            rs->setIndex(QStringLiteral("primaria"));
+            rs->seek(QStringLiteral("="), {1});
+            rs->edit();
+            c.meanwhile(db, other);
+            if (inTransaction) ws.beginTrans();
+            rs->setField(QStringLiteral("Num"), 6);
+            rs->setField(QStringLiteral("Ok"), true);
+            rs->update();
+            if (inTransaction) ws.commitTrans();
+            if (!c.descr) {
+                EXPECT_EQ(errorOf([&] { rs->field(QStringLiteral("Num")); }), 3021);
+                continue;
+            }
+            EXPECT_EQ(rs->field(QStringLiteral("Descr")).toString(), QLatin1String(c.descr));
+            EXPECT_EQ(rs->field(QStringLiteral("Num")), QVariant(qlonglong(6)));
+            const QVariantList mine = rowOf(*rs);
+            auto theirs = other.openSnapshot(QStringLiteral("SELECT * FROM Righe WHERE Rif = 1"));
+            ASSERT_FALSE(theirs->eof());
+            for (int i = 0; i < rs->fieldCount(); ++i) {
+                SCOPED_TRACE(rs->fieldName(i).toStdString());
+                EXPECT_TRUE(sameValue(mine[i], theirs->field(rs->fieldName(i))));
+            }
         }
     }
 }
