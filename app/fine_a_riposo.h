@@ -1,7 +1,7 @@
 #pragma once
-// For the start-up benchmark only (bench/startup_bench): ends the program
-// once its window has painted its first frame and then has nothing left to
-// do, the work left until after that frame (the catalogue's count) done and
+// For the start-up benchmark (bench/startup_bench) and the install test
+// (tests/scripts/installazione_test.sh) only: ends the program once its
+// window has painted its first frame and then has nothing left to do, the work left until after that frame (the catalogue's count) done and
 // shown, so that a whole start can be timed from outside. Idle is two turns
 // of the event loop in a row in which no event reached anything but this
 // object's own timer. Nothing the operator sees or sets.

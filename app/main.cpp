@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     const QStringList argomenti = app.arguments().mid(1);
     Startup principale(argomenti.join(QLatin1Char(' ')));
     principale.allaChiusura = [] { QCoreApplication::exit(0); };
-    // VORKAN_BENCH_EXIT_WHEN_IDLE (bench/startup_bench only): the program
+    // VORKAN_BENCH_EXIT_WHEN_IDLE (bench/startup_bench and the install test only): the program
     // ends once its window is shown and it has nothing left to do.
     const bool soloAvvio = qEnvironmentVariableIsSet("VORKAN_BENCH_EXIT_WHEN_IDLE");
     principale.show();

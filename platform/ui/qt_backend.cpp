@@ -277,7 +277,7 @@ void QtFormView::sync() {
     client->setPalette(pal);
     buildMenus();
     const int menuHeight = menuBar && menuBar->isVisible() ? menuBar->sizeHint().height() : 0;
-    window->move(pixelsX(form.left()), pixelsY(form.top()));
+    QPoint at(pixelsX(form.left()), pixelsY(form.top()));
     const QSize inside = clientPixels();
     if (fixedBorder(form) && form.windowState() == vbNormal) {
         // The operator cannot resize a form with a fixed border, so the
@@ -287,13 +287,22 @@ void QtFormView::sync() {
         // its words, its controls staying where they are. The blanks a
         // caption is padded with to spread it over a wide title bar do not
         // widen a form.
-        const int room = titleBarRoom(form.caption().simplified());
-        window->setFixedSize(std::max(inside.width(), room), inside.height() + menuHeight);
+        const int added = std::max(0, titleBarRoom(form.caption().simplified()) - inside.width());
+        // A form placed by its right edge (a pop-up beside its editor's
+        // corner) would then cross the screen's: what was added moves it
+        // left instead, as far as the screen's left edge allows.
+        if (const QScreen* screen = added > 0 ? window->screen() : nullptr) {
+            const QRect area = screen->availableGeometry();
+            const int past = at.x() + pixelsX(form.width()) + added - (area.right() + 1);
+            at.rx() -= std::clamp(std::min(past, at.x() - area.left()), 0, added);
+        }
+        window->setFixedSize(inside.width() + added, inside.height() + menuHeight);
     } else {
         window->setMinimumSize(0, 0);
         window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         window->resize(inside.width(), inside.height() + menuHeight);
     }
+    window->move(at);
     if (form.windowState() == vbMaximized) window->setWindowState(Qt::WindowMaximized);
     else if (form.windowState() == vbMinimized) window->setWindowState(Qt::WindowMinimized);
     else window->setWindowState(Qt::WindowNoState);

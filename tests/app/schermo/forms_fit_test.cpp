@@ -27,6 +27,7 @@
 #include "data/schema/schema.h"
 #include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
+#include "editor/articles/campi_corpo.h"
 #include "editor/articles/fimcorpo.h"
 #include "editor/articles/gescolli.h"
 #include "editor/articles/gesfatt.h"
@@ -75,6 +76,7 @@
 #include "search/fextesta.h"
 #include "search/insclie.h"
 #include "tests/app/ditta_fixture.h"
+#include "tests/support/tasti_qt.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -349,7 +351,14 @@ const Riga kForms[] = {
     {"GesCoint8", [](Banco& b) { b.modello(); b.mostra<GesCoint8>(&b.campiTestata); }},
     {"GesColli", [](Banco& b) { b.modello(); b.mostra<GesColli>(); }},
     {"GesFatt", [](Banco& b) { b.modello(); b.mostra<GesFatt>(); }},
-    {"GesPrAll", [](Banco& b) { b.modello(); b.mostra<GesPrAll>(); }},
+    {"GesPrAll", [](Banco& b) {
+         b.modello();
+         // At the article editor's right edge, where its F4 on box 40 opens it.
+         FimCorpo corpo;
+         corpo.load();
+         MostraGesPrAll(&corpo, CampoCorpo::PrecedenteAllibramento);
+         corpo.unload();
+     }},
     {"GesNctsA", [](Banco& b) {
          b.modello();
          // Below the article editor, which stands on the screen's bottom edge.
@@ -371,7 +380,14 @@ const Riga kForms[] = {
     {"PrintBol", [](Banco& b) { b.modello(); b.mostra<PrintBol>(); }},
     {"VediDoc", [](Banco& b) { b.avvia(); b.mostra<VediDoc>(); }},
     {"Stampanti", [](Banco& b) { b.avvia(); b.mostra<Stampanti>(); }},
-    {"Fsalta", [](Banco& b) { b.avvia(); b.mostra<Fsalta>(); }},
+    {"Fsalta", [](Banco& b) {
+         b.modello();
+         // Where the header editor's Esc opens it, by the editor's right edge.
+         FimTesta testata;
+         vk::test::ApriAttiva(testata);
+         vk::test::Tasto(testata, Qt::Key_Escape);
+         testata.unload();
+     }},
     {"CkNCdoc", [](Banco& b) { b.modello(); b.mostra<CkNCdoc>(); }},
     {"EleCli", [](Banco& b) { b.avvia(); b.mostra<EleCli>(); }},
     {"EleColli", [](Banco& b) { b.avvia(); b.mostra<EleColli>(); }},
