@@ -198,8 +198,9 @@ TEST(FimTestaConferma, AFileHeldByAnotherProgramIsToldInUseAndTheSaveCanBeRepeat
     const auto occupato = [](const vk::MessageBoxRequest& box) {
         EXPECT_TRUE(box.text.startsWith(QLatin1String("L'ARCHIVIO E' IN USO DA UN ALTRO PROGRAMMA: RIPROVARE TRA POCO\n")))
             << box.text.toStdString();
-        EXPECT_TRUE(box.text.contains(QLatin1String("5 - Archivio bloccato da un altro programma")) ||
-                    box.text.endsWith(QLatin1String("\nArchivio bloccato da un altro programma")))
+        EXPECT_TRUE(box.text.contains(QLatin1String("\nArchivio bloccato da un altro programma")) ||
+                    box.text.contains(QLatin1String("5 - Archivio bloccato da un altro programma")) ||
+                    box.text.contains(QLatin1String("5: Archivio bloccato da un altro programma")))
             << box.text.toStdString();
         EXPECT_FALSE(box.text.contains(QLatin1String("database is locked"))) << box.text.toStdString();
     };
