@@ -77,18 +77,18 @@ bool apriArchivio(vk::db::Database& db, const QString& path, const QString& manc
             switch (e.number()) {
             case vk::db::errBusy: testo = TestoArchivioOccupato() + QLatin1Char('\n') + dove; break;
             case vk::db::errServerCollation:
-                testo = QStringLiteral("IL DATABASE DEL SERVER NON E' ADATTO ALLA DITTA\n") + e.description();
+                testo = QStringLiteral("IL DATABASE DEL SERVER NON E' ADATTO ALLA DITTA\n") + ParoleErroreMotore(e);
                 break;
             case vk::db::errNoPermission:
                 testo = QStringLiteral("ACCESSO ALL'ARCHIVIO NON CONSENTITO A QUESTO UTENTE\n") + dove + QLatin1Char('\n') +
-                        e.description();
+                        ParoleErroreMotore(e);
                 break;
             case vk::db::errFileNotFound:
                 testo = mancante + QLatin1Char('\n') +
                         (server ? QStringLiteral("Nel %1 manca l'archivio %2.").arg(stato::archivi.WsModelli().serverPlace(), archivio)
                                 : path);
                 break;
-            default: testo = mancante + QLatin1Char('\n') + (server ? e.description() : path); break;
+            default: testo = mancante + QLatin1Char('\n') + (server ? ParoleErroreMotore(e) : path); break;
             }
             stato::messaggi.RispostaMsg = int16_t(boxAvvio(testo, vk::vbRetryCancel | vk::vbCritical, QStringLiteral("PRANEL - ERRORE")));
             if (stato::messaggi.RispostaMsg != vk::vbRetry) return false;
@@ -107,7 +107,7 @@ bool collegaServer(const QString& connessione) {
             stato::archivi.WsModelli().connectServer(connessione);
             return true;
         } catch (const vk::db::DbError& e) {
-            stato::messaggi.RispostaMsg = int16_t(boxAvvio(e.description(), vk::vbRetryCancel | vk::vbCritical,
+            stato::messaggi.RispostaMsg = int16_t(boxAvvio(ParoleErroreMotore(e), vk::vbRetryCancel | vk::vbCritical,
                                                            QStringLiteral("PRANEL - ERRORE")));
             if (stato::messaggi.RispostaMsg != vk::vbRetry) return false;
         }

@@ -28,20 +28,34 @@ inline QString ConAvvisoOccupato(int numero, const QString& testo) {
     return TestoArchivioOccupato() + QLatin1Char('\n') + testo;
 }
 
-// The engine's words of an error, after the program's own for a busy archive.
-inline QString ConAvvisoOccupato(const vk::db::DbError& e) { return ConAvvisoOccupato(e.number(), e.description()); }
+// An engine error's words as the operator reads them, in Italian, from the
+// engine's number and its own (English) text: the errors the program can
+// meet each in their words (the file, table, user and computer the engine
+// names kept), the server's connection failures line by line, the
+// program's own texts as they are; any other error a generic text followed
+// by the engine's own in brackets, for support. Where the program reads
+// the engine's text itself (who holds a row), it keeps the engine's.
+QString ParoleErroreMotore(int numero, const QString& descrizione);
+inline QString ParoleErroreMotore(const vk::db::DbError& e) { return ParoleErroreMotore(e.number(), e.description()); }
 
-// The engine's number and words ("5: database is locked"), after the
-// program's own words for a busy archive.
+// The engine's words of an error, after the program's own for a busy archive.
+inline QString ConAvvisoOccupato(const vk::db::DbError& e) { return ConAvvisoOccupato(e.number(), ParoleErroreMotore(e)); }
+
+// The engine's number and words ("5: Archivio bloccato da un altro
+// programma"), after the program's own words for a busy archive.
 inline QString TestoErroreMotore(int numero, const QString& descrizione) {
-    return ConAvvisoOccupato(numero, QStringLiteral("%1: %2").arg(numero).arg(descrizione));
+    return ConAvvisoOccupato(numero, QStringLiteral("%1: %2").arg(numero).arg(ParoleErroreMotore(numero, descrizione)));
 }
+inline QString TestoErroreMotore(const vk::db::DbError& e) { return TestoErroreMotore(e.number(), e.description()); }
 
 // The standard box of a failed write: the operation's headline, the
-// caller's context and the engine's number and text.
+// caller's context and the engine's number and words.
 inline QString TestoErroreScrittura(const QString& operazione, const QString& contesto, int numero,
                                     const QString& descrizione) {
-    return ConAvvisoOccupato(numero, QStringLiteral("%1\n%2\nErrore:  %3 - %4").arg(operazione, contesto).arg(numero).arg(descrizione));
+    return ConAvvisoOccupato(numero, QStringLiteral("%1\n%2\nErrore:  %3 - %4")
+                                         .arg(operazione, contesto)
+                                         .arg(numero)
+                                         .arg(ParoleErroreMotore(numero, descrizione)));
 }
 
 struct ErroreDati {
@@ -85,6 +99,14 @@ inline ErroreDati ErroreConTesto(int numero, const QString& testo, int stile = v
     e.stile = stile;
     e.titolo = titolo;
     return e;
+}
+
+// An engine error whose message is its words (ParoleErroreMotore), the
+// engine's own text kept as the description.
+inline ErroreDati ErroreConParole(const vk::db::DbError& e, int stile = vk::vbOKOnly, const QString& titolo = QString()) {
+    ErroreDati errore = ErroreConTesto(e.number(), ParoleErroreMotore(e), stile, titolo);
+    errore.descrizione = e.description();
+    return errore;
 }
 
 // A table, query or archive that would not open: the text under the title,

@@ -19,7 +19,7 @@ namespace {
 // The failure to take or test the model: who holds it, when another user
 // does, otherwise the engine's text.
 ErroreDati erroreModello(int numero, const QString& descrizione, int32_t modello) {
-    ErroreDati errore = ErroreConTesto(numero, descrizione);
+    ErroreDati errore = ErroreConTesto(numero, ParoleErroreMotore(numero, descrizione));
     if (numero == vk::db::errLocked) {
         stato::messaggi.TestoMessaggio = TestoBollaInUso(modello, descrizione);
         errore.testo = stato::messaggi.TestoMessaggio;

@@ -50,7 +50,7 @@ QStringList righeCodici(const vk::db::Database& db, const QString& sql, const QS
                          TestoFisso(rs->field(descrizione).toString(), larghezzaDescrizione);
         rs->close();
     } catch (const vk::db::DbError& e) {
-        errore = ErroreConTesto(e.number(), e.description(), vk::vbOKOnly | vk::vbExclamation);
+        errore = ErroreConParole(e, vk::vbOKOnly | vk::vbExclamation);
     }
     return righe;
 }
@@ -234,7 +234,7 @@ std::vector<ErroreDati> AggiornaTestateModello(const TipoModelloCorrente& modell
         try {
             rs.seek(QStringLiteral("="), {std::llround(numero)});
         } catch (const vk::db::DbError& e) {
-            errori.push_back(ErroreConTesto(e.number(), e.description(), vk::vbOKOnly | vk::vbExclamation));
+            errori.push_back(ErroreConParole(e, vk::vbOKOnly | vk::vbExclamation));
             continue;
         }
         if (rs.noMatch()) continue;
@@ -248,7 +248,7 @@ std::vector<ErroreDati> AggiornaTestateModello(const TipoModelloCorrente& modell
             if (!serie.trimmed().isEmpty()) rs.setField(QStringLiteral("BolDFS"), QStringLiteral("S"));
             rs.setField(QStringLiteral("Bol07Autorizzazione"), TogliSpaziDestra(modello.DicAutorizzazione));
         } catch (const vk::db::DbError& e) {
-            errori.push_back(ErroreConTesto(e.number(), e.description(), vk::vbOKOnly | vk::vbExclamation));
+            errori.push_back(ErroreConParole(e, vk::vbOKOnly | vk::vbExclamation));
             rs.cancelUpdate();
             continue;
         }

@@ -1,5 +1,6 @@
 #include "data/copia_archivio.h"
 
+#include "common/errore_dati.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "platform/db/statement.h"
@@ -127,7 +128,7 @@ QStringList DanniArchivio(const vk::db::Database& db) {
         auto rs = db.openSnapshot(QStringLiteral("PRAGMA \"%1\".integrity_check(20)").arg(db.schemaName()));
         for (; !rs->eof(); rs->moveNext()) danni << rs->field(rs->fieldName(0)).toString();
     } catch (const vk::db::DbError& e) {
-        return {e.description()};
+        return {ParoleErroreMotore(e)};
     }
     if (danni == QStringList{QStringLiteral("ok")}) danni.clear();
     return danni;

@@ -56,7 +56,7 @@ ErroreDati ApriTabClienti(std::unique_ptr<vk::db::Recordset>& clienti) {
         return {};
     } catch (const vk::db::DbError& e) {
         clienti.reset();
-        return ErroreApertura(QStringLiteral("ERRORE IN APERTURA ARCHIVIO ANAGRAFICHE"), e.number(), e.description());
+        return ErroreApertura(QStringLiteral("ERRORE IN APERTURA ARCHIVIO ANAGRAFICHE"), e.number(), ParoleErroreMotore(e));
     }
 }
 

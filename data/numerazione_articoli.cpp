@@ -192,7 +192,7 @@ ErroreDati inTransazione(const QString& contesto, Lavoro lavoro) {
             if (rs && rs->editMode() != vk::db::EditMode::None) rs->cancelUpdate();
         transazione.rollback();
         ErroreDati errore =
-            ErroreConTesto(e.number(), QStringLiteral("%1\n%2: %3").arg(contesto).arg(e.number()).arg(e.description()),
+            ErroreConTesto(e.number(), QStringLiteral("%1\n%2: %3").arg(contesto).arg(e.number()).arg(ParoleErroreMotore(e)),
                            vk::vbCritical, QStringLiteral("VORKAN - ERRORE"));
         errore.descrizione = e.description();
         return errore;

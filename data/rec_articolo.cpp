@@ -202,7 +202,7 @@ ErroreDati ArticoloInTabella(vk::db::Recordset& rs, const TipoRecArticolo& a, co
     if (scrivi.fallita())
         return ErroreConTesto(scrivi.numero(), QStringLiteral("ERRORI NEL SALVATAGGIO DATI DELL'ARTICOLO\n%1: %2")
                                                    .arg(scrivi.numero())
-                                                   .arg(scrivi.descrizione()));
+                                                   .arg(ParoleErroreMotore(scrivi.numero(), scrivi.descrizione())));
     return {};
 }
 

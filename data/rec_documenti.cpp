@@ -71,6 +71,6 @@ ErroreDati DocAllegatiInTabella(vk::db::Recordset& rs, const TipoRecDocumenti& d
     if (scrivi.fallita())
         return ErroreConTesto(scrivi.numero(), QStringLiteral("ERRORE NEL SALVATAGGIO DOCUMENTI ALLEGATI\n%1: %2")
                                                    .arg(scrivi.numero())
-                                                   .arg(scrivi.descrizione()));
+                                                   .arg(ParoleErroreMotore(scrivi.numero(), scrivi.descrizione())));
     return {};
 }

@@ -77,6 +77,6 @@ ErroreDati PiedeInTabella(vk::db::Recordset& rs, const TipoRecPiede& piede, int3
     if (scrivi.fallita())
         return ErroreConTesto(scrivi.numero(), QStringLiteral("ERRORE NEL SALVATAGGIO DATI DEL PIEDE\n%1 - %2")
                                                    .arg(scrivi.numero())
-                                                   .arg(scrivi.descrizione()));
+                                                   .arg(ParoleErroreMotore(scrivi.numero(), scrivi.descrizione())));
     return {};
 }

@@ -351,7 +351,7 @@ ErroreDati TestataInTabella(vk::db::Recordset& rs, const TipoRecTestata& t, cons
     if (scrivi.fallita())
         return ErroreConTesto(scrivi.numero(), QStringLiteral("ERRORE NEL SALVATAGGIO DATI DELLA TESTATA\n%1: %2")
                                                    .arg(scrivi.numero())
-                                                   .arg(scrivi.descrizione()));
+                                                   .arg(ParoleErroreMotore(scrivi.numero(), scrivi.descrizione())));
     return {};
 }
 

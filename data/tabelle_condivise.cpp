@@ -14,7 +14,7 @@ enum class Messaggio { Testo, NumeroETesto };
 
 // The open failure under its title: the engine's text alone or after its number.
 ErroreDati erroreApertura(const QString& titolo, const vk::db::DbError& e, Messaggio m) {
-    const QString testo = m == Messaggio::Testo ? e.description() : QStringLiteral("%1: %2").arg(e.number()).arg(e.description());
+    const QString testo = m == Messaggio::Testo ? ParoleErroreMotore(e) : TestoErroreMotore(e);
     ErroreDati errore = ErroreApertura(titolo, e.number(), testo);
     errore.descrizione = e.description();
     return errore;

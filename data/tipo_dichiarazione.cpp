@@ -31,8 +31,7 @@ ErroreDati LeggiTipoDichiarazione() {
     try {
         rs = stato::archivi.DbModelli.openTable(QStringLiteral("TabellaModelli"));
     } catch (const vk::db::DbError& e) {
-        return ErroreConTesto(e.number(), e.description(), vk::vbOKOnly | vk::vbExclamation,
-                              QStringLiteral("ERRORE IN APERTURA TABELLA MODELLI"));
+        return ErroreConParole(e, vk::vbOKOnly | vk::vbExclamation, QStringLiteral("ERRORE IN APERTURA TABELLA MODELLI"));
     }
     rs->setIndex(QStringLiteral("primaria"));
     rs->seek(QStringLiteral("="), {stato::impostazioni.TipoFlusso, TogliSpaziDestra(d.DicCodice)});
@@ -74,8 +73,7 @@ ErroreDati AggiornaCompilazioni() {
                           {TogliSpaziDestra(stato::modello.CampiTesta), TogliSpaziDestra(stato::modello.CampiCorpo), TogliSpaziDestra(stato::modello.CampiPiede), stato::impostazioni.TipoFlusso,
                            TogliSpaziDestra(stato::modello.TipoDichiarazione.DicCodice)});
     } catch (const vk::db::DbError& e) {
-        ErroreDati errore = ErroreConTesto(e.number(), e.description());
-        return errore;
+        return ErroreConParole(e);
     }
     return {};
 }

@@ -558,7 +558,10 @@ void CercaboM::ControlloCampo(int n) {
     case kModello: VerificaModello(); break;
     case kDogana: {
         stato::ricerca.CodiceRicerca = Btxt(n).text();
-        const CodiceVerificato dogana = VerificaCodiceConRiprova(QStringLiteral("DOGANE"), Btxt(n).text(), false);
+        bool annullata = false;
+        const CodiceVerificato dogana = VerificaCodiceConRiprova(QStringLiteral("DOGANE"), Btxt(n).text(), false, &annullata);
+        // The offices not read: the code is left as typed, not called missing.
+        if (annullata) break;
         if (dogana.rifiutato) return;
         mettiTesto(DesDogana, dogana.trovato ? dogana.trovato->descrizione : QString());
         break;

@@ -169,7 +169,8 @@ bool InsClie::lasciaCampo(int campo) {
     }
     if (RicercaAperta || stato::messaggi.CampoErrato > 0) return true;
     const int16_t errore = ControlloCampo(campo);
-    if (errore == 0) return true;
+    // Not checked: the box of its table has said why; CONFERMA checks it again.
+    if (errore == 0 || errore == kNonControllato) return true;
     SaltaControllo = true;
     const bool forzato = MostraErrore(errore);
     SaltaControllo = false;
@@ -209,11 +210,14 @@ int16_t InsClie::ControlloCampo(int campo) {
     case kRagione:
         if (!testo.isEmpty()) return 0;
         break;
-    case kProvincia:
+    case kProvincia: {
         if (testo.isEmpty()) return 0;
         stato::ricerca.CodiceRicerca = testo;
-        if (!CodiceRifiutatoConRiprova(QStringLiteral("PROVINCIE"), testo, false)) return 0;
+        bool annullata = false;
+        if (!CodiceRifiutatoConRiprova(QStringLiteral("PROVINCIE"), testo, false, &annullata)) return 0;
+        if (annullata) return kNonControllato;
         break;
+    }
     default: return 0;
     }
     stato::messaggi.CampoErrato = int16_t(campo);
@@ -288,8 +292,10 @@ void InsClie::conferma() {
     // Every field is checked again: a field the operator never left, or one
     // filled by a look-up, must not reach the registry unchecked.
     for (int n = kNazione; n <= kProvincia; ++n) {
-        if (ControlloCampo(n) == 0) continue;
-        if (MostraErrore(int16_t(n))) continue;
+        const int16_t errore = ControlloCampo(n);
+        if (errore == 0) continue;
+        // A field not checked stops the save at it, with no error box of its own.
+        if (errore != kNonControllato && MostraErrore(errore)) continue;
         SaltaControllo = false;
         engine_->setCurrent(n);
         if (engine_->canTakeFocus(n)) engine_->box(n).setFocus();

@@ -34,7 +34,10 @@ protected:
 
 private:
     vk::fields::FieldTable tabella();
-    // The field's check: 0, or the field's number as the error code.
+    // The field's check: 0, or the field's number as the error code, or
+    // kNonControllato when its table would not open and the operator
+    // cancelled its box (the code is neither right nor wrong).
+    static constexpr int16_t kNonControllato = -1;
     int16_t ControlloCampo(int campo);
     // The error box; true when the operator forces the value.
     bool MostraErrore(int16_t codice);

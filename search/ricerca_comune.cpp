@@ -103,7 +103,7 @@ std::vector<QStringList> LeggiRighe(const Interrogazione& interrogazione,
         ConsultaPreparata(interrogazione.sql, interrogazione.parametri,
                           [&](const vk::db::Statement& st) { righe.push_back(riga(st)); });
     } catch (const vk::db::DbError& e) {
-        vk::MsgBox(ConAvvisoOccupato(e.number(), QStringLiteral("%1 - %2").arg(e.number()).arg(e.description())), vk::vbCritical | vk::vbOKOnly,
+        vk::MsgBox(ConAvvisoOccupato(e.number(), QStringLiteral("%1 - %2").arg(e.number()).arg(ParoleErroreMotore(e))), vk::vbCritical | vk::vbOKOnly,
                    titolo);
     }
     // The reading is over: the questions hold nothing open.

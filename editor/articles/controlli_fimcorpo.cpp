@@ -27,11 +27,16 @@ const QString kNazionale = QStringLiteral("IT");
 const QString kComunitaria = QStringLiteral("EU");
 constexpr int kRigheCodici = CC::kRighe;
 
-// True when the code is refused by its table (a blank code is accepted).
-bool codiceErrato(const QString& tabella, const QString& codice) {
+// A code of a table as the finding of field `campo` (a blank code is
+// accepted): the field in error when the table refuses it; reported when the
+// table would not open and the operator cancelled its box (no code error).
+Finding codiceTabella(const QString& tabella, const QString& codice, int campo) {
     // The code sought stays the start key of a reference screen opened next.
     stato::ricerca.CodiceRicerca = codice.trimmed();
-    return CodiceRifiutatoConRiprova(tabella, codice.trimmed(), false);
+    bool annullata = false;
+    const bool rifiutato = CodiceRifiutatoConRiprova(tabella, codice.trimmed(), false, &annullata);
+    if (annullata) return Finding::reportedAt(campo);
+    return rifiutato ? Finding::at(campo) : Finding();
 }
 
 QString testo(const ContestoCorpo& c, int campo) { return c.campi.testo(campo).trimmed(); }
@@ -193,7 +198,7 @@ Finding ControllaProvinciaOrigine(ContestoCorpo& c, int) {
     // Only an Italian origin has a province.
     if (testo(c, CC::PaeseOrigine) != kNazionale)
         return provincia.isEmpty() ? Finding() : Finding::at(CC::ProvinciaOrigine, 101);
-    return codiceErrato(QStringLiteral("PROVINCIE"), provincia) ? Finding::at(CC::ProvinciaOrigine) : Finding();
+    return codiceTabella(QStringLiteral("PROVINCIE"), provincia, CC::ProvinciaOrigine);
 }
 
 Finding ControllaMassaLorda(ContestoCorpo& c, int) {
@@ -210,8 +215,7 @@ Finding MassaLordaRipartita(ContestoCorpo& c) {
 }
 
 Finding ControllaPreferenze(ContestoCorpo& c, int) {
-    return codiceErrato(QStringLiteral("PREFERENZE"), c.campi.testo(CC::Preferenze)) ? Finding::at(CC::Preferenze)
-                                                                                       : Finding();
+    return codiceTabella(QStringLiteral("PREFERENZE"), c.campi.testo(CC::Preferenze), CC::Preferenze);
 }
 
 Finding ControllaRegime(ContestoCorpo& c, int) {
@@ -221,16 +225,16 @@ Finding ControllaRegime(ContestoCorpo& c, int) {
     const QString regime = testo(c, CC::Regime);
     const QString dichiarazione = stato::modello.RecTestata.Bol01Dichiarazione.trimmed();
     const bool cifra = dichiarazione.size() == 1 && dichiarazione.front().isDigit();
-    if (!regime.isEmpty() && (codiceErrato(QStringLiteral("REGIMI"), regime) || (cifra && regime.left(1) != dichiarazione)))
-        return Finding::at(CC::Regime);
-    return {};
+    if (regime.isEmpty()) return {};
+    const Finding trovato = codiceTabella(QStringLiteral("REGIMI"), regime, CC::Regime);
+    if (trovato.wrong()) return trovato;
+    return cifra && regime.left(1) != dichiarazione ? Finding::at(CC::Regime) : Finding();
 }
 
 Finding ControllaRegimePrecedente(ContestoCorpo& c, int) {
     const QString precedente = testo(c, CC::RegimePrecedente);
-    if (precedente != QLatin1String("00") && codiceErrato(QStringLiteral("REGIMI"), precedente))
-        return Finding::at(CC::RegimePrecedente);
-    return {};
+    if (precedente == QLatin1String("00")) return {};
+    return codiceTabella(QStringLiteral("REGIMI"), precedente, CC::RegimePrecedente);
 }
 
 Finding ControllaMassaNetta(ContestoCorpo& c, int) {
@@ -276,8 +280,11 @@ Finding ControllaMenzioniSpeciali(ContestoCorpo& c, int) {
 
 Finding ControllaMonetaValore(ContestoCorpo& c, int campo) {
     QString moneta = testo(c, campo);
-    const CambioValuta cambio = CambioValutaConRiprova(moneta, stato::modello.DataAccettazioneScelta);
+    bool annullata = false;
+    const CambioValuta cambio = CambioValutaConRiprova(moneta, stato::modello.DataAccettazioneScelta, &annullata);
     stato::modello.RecArticolo.RigheValore[size_t(CC::gruppoDi(campo))].Cambio = cambio.cambio;
+    // The rates not read: the currency is not known to lack one.
+    if (annullata) return Finding::reportedAt(campo);
     if (cambio.cambio == 0) return Finding::at(campo);
     // The currency the country look-up resolved, whatever named it: a
     // country number ("400") or an ISO code in any case becomes the code the
@@ -359,5 +366,5 @@ Finding ControllaPagamento(ContestoCorpo& c, int campo) {
         const ContiDebito conti{t.BolContoDebitoG.testo(), t.BolContoDebitoF.testo()};
         c.campi.imposta(campo, QString(PagamentoPredefinito(testo(c, campo - 4), c.tributo, conti)));
     }
-    return codiceErrato(QStringLiteral("TIPIPAGAMENTO"), c.campi.testo(campo)) ? Finding::at(campo) : Finding();
+    return codiceTabella(QStringLiteral("TIPIPAGAMENTO"), c.campi.testo(campo), campo);
 }

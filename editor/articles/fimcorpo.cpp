@@ -890,6 +890,7 @@ void FimCorpo::Campi::liberaImponibile(int riga) { f_.chkForza[size_t(riga)]->se
 
 void FimCorpo::ControllaCampo(int campo) {
     CampoInErrore = 0;
+    CampoNonControllato = false;
     stato::messaggi.CodiceErrore = 0;
     if (campo == CC::Articolo) {
         ScegliArticolo();
@@ -902,6 +903,7 @@ void FimCorpo::ControllaCampo(int campo) {
         ControllaCorpo(contesto, selezione, [&](const vk::fields::Finding& r) { return richiesta(contesto, r); });
     RigaTributo = uint8_t(contesto.riga);
     CampoInErrore = int16_t(trovato.field);
+    CampoNonControllato = trovato.reported;
     stato::messaggi.CodiceErrore = int16_t(trovato.code);
 }
 
@@ -952,7 +954,9 @@ void FimCorpo::ControllaArticolo() {
     ControllaCampo(PassoControllo);
     stato::messaggi.CampoErrato = CampoInErrore;
     PassoControllo = 0;
-    if (stato::messaggi.CampoErrato == 0) return;
+    // A field not checked stops the pass there: its table's box has said why,
+    // and there is no error to force.
+    if (stato::messaggi.CampoErrato == 0 || CampoNonControllato) return;
     MostraErroreArticolo();
     if (stato::messaggi.RispostaMsg == vk::vbYes) {
         PassoControllo = int16_t(200 + stato::messaggi.CampoErrato + 1);

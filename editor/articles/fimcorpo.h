@@ -76,7 +76,9 @@ public:
     void MostraPulsanti();
     // The check of one field (1..94), of the article number (0) or, from
     // 200 + S, of every field from S on, from the article's tables of checks
-    // (controlli_fimcorpo). Results in CampoInErrore and stato::messaggi.CodiceErrore.
+    // (controlli_fimcorpo). Results in CampoInErrore and stato::messaggi.CodiceErrore;
+    // CampoNonControllato when the field's table would not open and the
+    // operator cancelled its box: CampoInErrore is then where the pass stopped.
     void ControllaCampo(int campo);
     // One step of the validate-all pass driven by PassoControllo.
     void ControllaArticolo();
@@ -86,6 +88,7 @@ public:
 
     int16_t CampoCorrente = 1;
     int16_t CampoInErrore = 0;
+    bool CampoNonControllato = false;
     int16_t PassoControllo = 0;
     int16_t CampoRitorno = 0;
     uint8_t RigaTributo = 0;

@@ -627,7 +627,7 @@ bool GesNctsA::LeggiCertificato(const QString& codice) {
         // The type then counts as not coded, an error the operator may force.
         if (!ErroreCertificatiDetto) {
             ErroreCertificatiDetto = true;
-            vk::MsgBox(ConAvvisoOccupato(e.number(), QStringLiteral("ERRORE IN LETTURA TABELLA CERTIFICATI\n%1 - %2").arg(e.number()).arg(e.description())),
+            vk::MsgBox(ConAvvisoOccupato(e.number(), QStringLiteral("ERRORE IN LETTURA TABELLA CERTIFICATI\n%1 - %2").arg(e.number()).arg(ParoleErroreMotore(e))),
                        vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN - ERRORE"));
         }
         return false;

@@ -317,10 +317,13 @@ void GesPrAll::ControllaParte(int n) {
     case 4:
         if (!DataParteValida(testo)) errato = int16_t(n);
         break;
-    case 7:
+    case 7: {
         stato::ricerca.CodiceRicerca = testo;
-        if (CodiceRifiutatoConRiprova(QStringLiteral("DOGANE"), testo, false)) errato = int16_t(n);
+        // A table not read, its box cancelled, leaves the section as typed.
+        bool annullata = false;
+        if (CodiceRifiutatoConRiprova(QStringLiteral("DOGANE"), testo, false, &annullata) && !annullata) errato = int16_t(n);
         break;
+    }
     default: break;
     }
 }

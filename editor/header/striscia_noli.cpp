@@ -1,6 +1,7 @@
 #include "editor/header/striscia_noli.h"
 
 #include "common/decimal_rounding.h"
+#include "common/errore_dati.h"
 #include "common/null_values.h"
 #include "common/number_text.h"
 #include "data/colonne_record.h"
@@ -118,7 +119,7 @@ void SalvaPercentualeNolo(CampiTestata& campi) {
         QString errore;
         const int numero = SalvaPercentualeAeroporti(a, b, NullNumero(campi.testo(CT::PercentualeNolo)), &errore);
         if (numero)
-            vk::MsgBox(QStringLiteral("PERCENTUALE DI NOLO NON REGISTRATA\n%1 - %2").arg(numero).arg(errore),
+            vk::MsgBox(QStringLiteral("PERCENTUALE DI NOLO NON REGISTRATA\n%1 - %2").arg(numero).arg(ParoleErroreMotore(numero, errore)),
                        vk::vbOKOnly | vk::vbExclamation);
     }
     RipartisciNoli(campi);

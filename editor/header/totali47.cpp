@@ -57,7 +57,7 @@ ErroreDati CalcolaTotali47() {
         const int numero = LeggiTotaliTributiModello(stato::modello.RifModello,
                                                      stato::modello.StatoArticoli.NumeroArticoli, righe, &errore);
         if (numero) {
-            ErroreDati e = ErroreConTesto(numero, QStringLiteral("ERRORE NEL CALCOLO DEI TOTALI DEL RIQUADRO 47\n%1: %2").arg(numero).arg(errore),
+            ErroreDati e = ErroreConTesto(numero, QStringLiteral("ERRORE NEL CALCOLO DEI TOTALI DEL RIQUADRO 47\n%1: %2").arg(numero).arg(ParoleErroreMotore(numero, errore)),
                                           vk::vbOKOnly | vk::vbCritical);
             e.descrizione = errore;
             return e;

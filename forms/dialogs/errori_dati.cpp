@@ -72,8 +72,8 @@ CodiceVerificato VerificaCodiceConRiprova(const QString& tabella, const QString&
                           annullata);
 }
 
-bool CodiceRifiutatoConRiprova(const QString& tabella, const QString& codice, bool obbligatorio) {
-    return VerificaCodiceConRiprova(tabella, codice, obbligatorio).rifiutato;
+bool CodiceRifiutatoConRiprova(const QString& tabella, const QString& codice, bool obbligatorio, bool* annullata) {
+    return VerificaCodiceConRiprova(tabella, codice, obbligatorio, annullata).rifiutato;
 }
 
 std::optional<EsitoTabella> CercaConRiprova(const QString& tabella, const QString& codice) {

@@ -52,10 +52,13 @@ double CambioConRiprova(QString& moneta, double dataAccettazione);
 CambioValuta CambioValutaConRiprova(QString& moneta, double dataAccettazione, bool* annullata = nullptr);
 
 // The coded-table look-ups (VerificaCodiceTabella, CodiceRifiutato,
-// CercaInTabella), their table asked about (RiprovaRicerca).
+// CercaInTabella), their table asked about (RiprovaRicerca). `annullata`,
+// when given, is set when the operator cancelled: the code was not checked,
+// and the caller reports no field error for it.
 CodiceVerificato VerificaCodiceConRiprova(const QString& tabella, const QString& codice, bool obbligatorio,
                                           bool* annullata = nullptr);
-bool CodiceRifiutatoConRiprova(const QString& tabella, const QString& codice, bool obbligatorio);
+bool CodiceRifiutatoConRiprova(const QString& tabella, const QString& codice, bool obbligatorio,
+                               bool* annullata = nullptr);
 std::optional<EsitoTabella> CercaConRiprova(const QString& tabella, const QString& codice);
 
 // Runs a look-up that tells a table that would not open in its ErroreDati&

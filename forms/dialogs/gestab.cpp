@@ -283,19 +283,28 @@ bool GesTab::LeggiElenco(const QString& testo, int modo, std::vector<RigaCodice>
 }
 
 void GesTab::LeggiTabelle(const QString& elemento) {
-    stato::esiti.EsitoRicerca.CodiceTrovato.clear();
-    stato::esiti.EsitoRicerca.DescrizioneTrovata.clear();
-    if (!tabella_) return;
-    try {
-        tabella_->setIndex(QStringLiteral("primaria"));
-        tabella_->seek(QStringLiteral("="), {elemento});
-        if (tabella_->noMatch()) return;
-        stato::esiti.EsitoRicerca.CodiceTrovato = tabella_->field(QStringLiteral("CODICE")).toString();
-        stato::esiti.EsitoRicerca.DescrizioneTrovata = tabella_->field(QStringLiteral("Descrizione")).toString();
-    } catch (const vk::db::DbError&) {
-        // A table without its key index finds nothing.
-        stato::esiti.EsitoRicerca.CodiceTrovato.clear();
-        stato::esiti.EsitoRicerca.DescrizioneTrovata.clear();
+    auto& esito = stato::esiti.EsitoRicerca;
+    for (;;) {
+        esito.CodiceTrovato.clear();
+        esito.DescrizioneTrovata.clear();
+        if (!tabella_) return;
+        try {
+            tabella_->setIndex(QStringLiteral("primaria"));
+            tabella_->seek(QStringLiteral("="), {elemento});
+            if (tabella_->noMatch()) return;
+            esito.CodiceTrovato = tabella_->field(QStringLiteral("CODICE")).toString();
+            esito.DescrizioneTrovata = tabella_->field(QStringLiteral("Descrizione")).toString();
+            return;
+        } catch (const vk::db::DbError& e) {
+            // A table without its key index finds nothing.
+            if (e.number() == vk::db::errNotAnIndex || e.number() == vk::db::errNoIndex) return;
+            // A reading that failed (a server stopped meanwhile, a file held)
+            // hands back no code without saying why: the operator is told,
+            // and Retry opens the table again and reads the row anew.
+            if (!RiprovaApertura(QStringLiteral("ERRORE IN LETTURA TABELLA ") + stato::ricerca.TabellaCorrente, e)) return;
+            tabella_.reset();
+            ApriTabelle();
+        }
     }
 }
 

@@ -64,6 +64,13 @@ bool passwordFileIgnored(const QString& file) {
            (st.st_mode & (S_IRWXG | S_IRWXO)) != 0;
 }
 
+// A connection string the server's library refuses before it tries: the
+// settings are wrong, not the server. The library's words on the next line.
+DbError badSetting(const QString& why) {
+    return DbError(errServerUnreachable,
+                   QStringLiteral("L'impostazione SERVER del file delle impostazioni non è valida: correggerla.\n%1").arg(why));
+}
+
 QString lostText() {
     return QStringLiteral("Connessione al server del database interrotta: le modifiche non confermate sono state "
                           "annullate dal server. Riprovare quando il server è di nuovo raggiungibile.");
@@ -133,8 +140,7 @@ PgLink::PgLink(const QString& conninfo) {
     if (!opts) {
         const QString why = err ? QString::fromUtf8(err).trimmed() : QString();
         PQfreemem(err);
-        throw DbError(errServerUnreachable,
-                      QStringLiteral("Impostazione SERVER non valida: %1").arg(why));
+        throw badSetting(why);
     }
     struct Free {
         PQconninfoOption* o;
@@ -144,6 +150,11 @@ PgLink::PgLink(const QString& conninfo) {
         throw DbError(errServerPassword,
                       QStringLiteral("L'impostazione SERVER non deve contenere la password: toglierla e scriverla "
                                      "nel file delle password di PostgreSQL (~/.pgpass) dell'utente."));
+    // A port that is no number: the library tries nothing, yet says so only
+    // as a connection that failed.
+    static const QRegularExpression porte(QStringLiteral("^[0-9]*(,[0-9]*)*$"));
+    if (!porte.match(keywordOf(opts, "port").trimmed()).hasMatch())
+        throw badSetting(QStringLiteral("La porta \"%1\" non è un numero.").arg(keywordOf(opts, "port")));
     const QString where = whereOf(opts);
     QString dbname = keywordOf(opts, "dbname");
     QString user = keywordOf(opts, "user");
@@ -170,7 +181,11 @@ PgLink::PgLink(const QString& conninfo) {
     PQfinish(conn_);
     conn_ = nullptr;
     const PGPing ping = PQping(info.constData());
-    if (ping == PQPING_NO_RESPONSE || ping == PQPING_NO_ATTEMPT)
+    // No attempt made: the string itself is wrong (a port that is no
+    // number, an option that does not exist), whatever the server does.
+    if (ping == PQPING_NO_ATTEMPT)
+        throw badSetting(detail);
+    if (ping == PQPING_NO_RESPONSE)
         throw DbError(errServerUnreachable,
                       QStringLiteral("Il server del database %1 non risponde: controllare che sia acceso e "
                                      "raggiungibile dalla rete, e l'impostazione SERVER.\n%2")

@@ -48,7 +48,7 @@ QString testoCambio(double cambio) { return FormattaNumero(cambio, kSchemaCambio
 
 void erroreDb(const QString& apertura, const vk::db::DbError& e, const QString& chiusura) {
     stato::messaggi.TestoMessaggio =
-        ConAvvisoOccupato(e.number(), QStringLiteral("%1\n%2: %3\n%4").arg(apertura).arg(e.number()).arg(e.description(), chiusura));
+        ConAvvisoOccupato(e.number(), QStringLiteral("%1\n%2: %3\n%4").arg(apertura).arg(e.number()).arg(ParoleErroreMotore(e), chiusura));
     stato::messaggi.RispostaMsg =
         int16_t(vk::MsgBox(stato::messaggi.TestoMessaggio, vk::vbOKOnly | vk::vbCritical, titoloErrore()));
 }

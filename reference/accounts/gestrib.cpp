@@ -93,8 +93,8 @@ QString GesTrib::controllaCampo(int campo) {
     // A new tax code may take any customs code; a changed one must name a code of the table.
     if (inserimento(*this)) return QString();
     stato::ricerca.CodiceRicerca = Btxt(2).text();
-    if (!CodiceRifiutatoConRiprova(QStringLiteral("TRIBUTI"), Btxt(2).text(), true)) return QString();
-    return QStringLiteral("TRIBUTO NON INDICATO O INESISTENTE");
+    const auto tributo = verificaCodice(QStringLiteral("TRIBUTI"), Btxt(2).text(), true);
+    return tributo && tributo->rifiutato ? QStringLiteral("TRIBUTO NON INDICATO O INESISTENTE") : QString();
 }
 
 void GesTrib::pulisciAltri() {

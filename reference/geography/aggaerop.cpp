@@ -144,10 +144,12 @@ QString AggAerop::controllaCampo(int campo) {
     if (campo != kAltro && campo != kNomeAltro) return QString();
     // Both fields check the other place's code, the one its own field holds.
     stato::ricerca.CodiceRicerca = Btxt(kAltro).text();
-    const CodiceVerificato porto = VerificaCodiceConRiprova(QStringLiteral("AEROPORTI"), Btxt(kAltro).text(), false);
+    const auto porto = verificaCodice(QStringLiteral("AEROPORTI"), Btxt(kAltro).text(), false);
+    // Not read: the pair's fields stay as typed.
+    if (!porto) return QString();
     // Centred in 40 columns.
-    if (porto.rifiutato) return QString(10, QLatin1Char(' ')) + QStringLiteral("AEROPORTO INESISTENTE");
-    const EsitoTabella trovato = porto.trovato.value_or(EsitoTabella{});
+    if (porto->rifiutato) return QString(10, QLatin1Char(' ')) + QStringLiteral("AEROPORTO INESISTENTE");
+    const EsitoTabella trovato = porto->trovato.value_or(EsitoTabella{});
     Btxt(kAltro).setText(trovato.codice);
     Btxt(kNomeAltro).setText(trovato.descrizione);
     percentuale();

@@ -132,7 +132,8 @@ QString AggUffici::controllaCampo(int campo) {
         const QString testo = Btxt(campo).text();
         if (testo.trimmed().isEmpty() || testo.trimmed() == QLatin1String("0")) return QString();
         stato::ricerca.CodiceRicerca = testo;
-        if (CodiceRifiutatoConRiprova(QStringLiteral("TIPIMEZZO"), testo, true)) return QLatin1String(kErroriMezzo[campo - kPrimoMezzo]) + QStringLiteral(" TIPO MEZZO ERRATO");
+        const auto mezzo = verificaCodice(QStringLiteral("TIPIMEZZO"), testo, true);
+        if (mezzo && mezzo->rifiutato) return QLatin1String(kErroriMezzo[campo - kPrimoMezzo]) + QStringLiteral(" TIPO MEZZO ERRATO");
     }
     return QString();
 }

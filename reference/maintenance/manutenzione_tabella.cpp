@@ -91,8 +91,7 @@ ManutenzioneTabella::ManutenzioneTabella(DescrizioneTabella descrizione)
             return true;
         }
         if (saltaControlli_ || ritornoChiave_ || stato::messaggi.CampoErrato > 0) return true;
-        QString errore = controlloDichiarato(i);
-        if (errore.isEmpty()) errore = controllaCampo(i);
+        const QString errore = controlla(i);
         if (errore.isEmpty()) return true;
         erroreCampo(i, errore);
         // The field keeps the focus with its text selected: typing replaces it.
@@ -748,13 +747,16 @@ void ManutenzioneTabella::sceltaLista() {
 
 bool ManutenzioneTabella::controllaTutti() {
     for (const CampoManutenzione& c : desc_.campi) {
-        QString errore = controlloDichiarato(c.numero);
-        if (errore.isEmpty()) errore = controllaCampo(c.numero);
-        if (errore.isEmpty()) continue;
-        stato::messaggi.CampoErrato = int16_t(c.numero);
-        stato::messaggi.TestoMessaggio = errore;
-        stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(errore, vk::vbOKOnly | vk::vbCritical, titoloErrore(desc_, c.numero)));
-        stato::messaggi.CampoErrato = 0;
+        const QString errore = controlla(c.numero);
+        if (errore.isEmpty() && !nonControllato_) continue;
+        // A field not checked stops the save there; its table's box has said why.
+        if (!errore.isEmpty()) {
+            stato::messaggi.CampoErrato = int16_t(c.numero);
+            stato::messaggi.TestoMessaggio = errore;
+            stato::messaggi.RispostaMsg =
+                int16_t(vk::MsgBox(errore, vk::vbOKOnly | vk::vbCritical, titoloErrore(desc_, c.numero)));
+            stato::messaggi.CampoErrato = 0;
+        }
         saltaControlli_ = true;
         engine_->box(c.numero).setFocus();
         saltaControlli_ = false;
@@ -778,7 +780,7 @@ int erroreScrittura(const QString& contesto, const vk::db::DbError& e) {
 // A screen's own box for a failed write: its text, a tab, the error's number,
 // "-" and its description, OK only.
 int erroreProprio(const QString& testo, const vk::db::DbError& e) {
-    stato::messaggi.TestoMessaggio = ConAvvisoOccupato(e.number(), QStringLiteral("%1\t%2-%3").arg(testo).arg(e.number()).arg(e.description()));
+    stato::messaggi.TestoMessaggio = ConAvvisoOccupato(e.number(), QStringLiteral("%1\t%2-%3").arg(testo).arg(e.number()).arg(ParoleErroreMotore(e)));
     stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(stato::messaggi.TestoMessaggio, vk::vbOKOnly));
     return e.number() != 0 ? e.number() : 1;
 }
@@ -891,6 +893,21 @@ void ManutenzioneTabella::elimina() {
 
 // What the description declares beyond the text fields.
 
+QString ManutenzioneTabella::controlla(int campo) {
+    nonControllato_ = false;
+    const QString errore = controlloDichiarato(campo);
+    return errore.isEmpty() && !nonControllato_ ? controllaCampo(campo) : errore;
+}
+
+std::optional<CodiceVerificato> ManutenzioneTabella::verificaCodice(const QString& tabella, const QString& codice,
+                                                                    bool obbligatorio) {
+    bool annullata = false;
+    const CodiceVerificato v = VerificaCodiceConRiprova(tabella, codice, obbligatorio, &annullata);
+    if (!annullata) return v;
+    nonControllato_ = true;
+    return std::nullopt;
+}
+
 QString ManutenzioneTabella::controlloDichiarato(int campo) {
     for (const CampoManutenzione& c : desc_.campi) {
         if (c.numero != campo) continue;
@@ -898,9 +915,10 @@ QString ManutenzioneTabella::controlloDichiarato(int campo) {
         if (!c.erroreVuoto.isEmpty() && testo.isEmpty()) return c.erroreVuoto;
         if (c.erroreCodice.isEmpty() || c.tabellaRicerca.isEmpty()) return QString();
         stato::ricerca.CodiceRicerca = Btxt(campo).text();
-        const CodiceVerificato v = VerificaCodiceConRiprova(c.tabellaRicerca, Btxt(campo).text(), c.codiceObbligatorio);
-        if (v.rifiutato) return c.erroreCodice;
-        if (descrizioni_.count(campo)) descrizioni_[campo]->setCaption(v.trovato ? v.trovato->descrizione : QString());
+        const auto v = verificaCodice(c.tabellaRicerca, Btxt(campo).text(), c.codiceObbligatorio);
+        if (!v) return QString();
+        if (v->rifiutato) return c.erroreCodice;
+        if (descrizioni_.count(campo)) descrizioni_[campo]->setCaption(v->trovato ? v->trovato->descrizione : QString());
         return QString();
     }
     return QString();

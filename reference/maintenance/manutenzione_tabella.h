@@ -20,6 +20,7 @@
 // the key of a row being edited, and a table that does not open closes the
 // form after its Retry/Cancel box.
 #include "forms/engine/form_engine.h"
+#include "data/ricerca_tabelle.h"
 #include "data/tabelle_manutenzione.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
@@ -30,6 +31,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vk::db {
@@ -421,8 +423,13 @@ protected:
     virtual bool tastoProprio(int& keyCode, int shift) { return false; }
 
     // What a screen adds. The field check returns the error text, empty when
-    // the field is right.
+    // the field is right (or was not checked: see verificaCodice).
     virtual QString controllaCampo(int campo) { return QString(); }
+    // A field check's code of a look-up table, the table asked about with
+    // Retry and Cancel. Nothing after a Cancel: the field is then not
+    // checked, and no error stands for it (leaving it goes on, CONFERMA
+    // stops at it with no box of its own).
+    std::optional<CodiceVerificato> verificaCodice(const QString& tabella, const QString& codice, bool obbligatorio);
     virtual void pulisciAltri() {}
     virtual void mostraAltri(vk::db::Recordset& rs) {}
     virtual void scriviAltri(vk::db::Recordset& rs) {}
@@ -493,6 +500,8 @@ private:
     bool pulsantePremuto_ = false;
     // Browsing or a look-up under way: leaving a field checks nothing.
     bool saltaControlli_ = false;
+    // The field being checked was not: its table's box was cancelled.
+    bool nonControllato_ = false;
 
     // The keys the description declares, before the form's own; true when taken.
     bool tastiDichiarati(int& keyCode, int shift);
@@ -522,6 +531,9 @@ private:
     void creaControlli();
     vk::ui::Control* contenitore(const QString& riquadro) const;
     void collocaCella(vk::ui::Control& c, const Cella& cella, int alto);
+    // A field's checks, the description's then the screen's; empty when
+    // right or not checked (nonControllato_).
+    QString controlla(int campo);
     QString controlloDichiarato(int campo);
     void apriListaCampo(int campo);
     void chiudiListaCampo();

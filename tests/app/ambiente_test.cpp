@@ -245,15 +245,21 @@ TEST_F(AmbienteServer, TheStartUpOpensTheCompanyOnTheServerNamedInItsSettings) {
 }
 
 // What an office meets: each told in the system's words under the start-up's
-// Retry/Cancel box; Retry tries again, Cancel ends the program, and the
-// settings file keeps what it held.
+// Retry/Cancel box, the server library's lines in Italian too; a SERVER
+// value that is no connection string is a settings error, whatever the
+// server does. Retry tries again, Cancel ends the program, and the settings
+// file keeps what it held.
 TEST_F(AmbienteServer, AServerThatCannotBeReachedIsToldAndNothingIsLost) {
     const struct {
         QString server;
         const char* detto;
     } casi[] = {
         {server.conninfo() + QStringLiteral(" password=segreta"), "(~/.pgpass)"},
-        {QStringLiteral("host=%1 port=5432 dbname=ditta user=operatore").arg(dir.file("spento")), "non risponde"},
+        {QStringLiteral("host=%1 port=5432 dbname=ditta user=operatore").arg(dir.file("spento")),
+         "non risponde: controllare che sia acceso e raggiungibile dalla rete, e l'impostazione SERVER.\n"
+         "Collegamento al server sul socket"},
+        {server.conninfo() + QStringLiteral(" port=cinque"), "L'impostazione SERVER del file delle impostazioni non è valida"},
+        {server.conninfo() + QStringLiteral(" porta=5432"), "L'opzione \"porta\" non esiste."},
         {vk::test::withDatabase(vk::test::serverConnInfo(), QStringLiteral("nessuna_ditta")), "non esiste"},
         {vk::test::withDatabase(vk::test::serverConnInfo(), server.name()) + QStringLiteral(" user=nessuno"),
          "ha rifiutato l'accesso dell'utente nessuno"},
@@ -271,6 +277,8 @@ TEST_F(AmbienteServer, AServerThatCannotBeReachedIsToldAndNothingIsLost) {
         ASSERT_FALSE(boxes.shown().empty());
         EXPECT_EQ(boxes.shown().front().icon, vk::vbCritical);
         EXPECT_FALSE(boxes.shown().front().text.contains(QLatin1String("segreta")));
+        for (const char* inglese : {"connection", "failed", "Is the", "FATAL", "password authentication", "invalid", "does not"})
+            EXPECT_FALSE(boxes.shown().front().text.contains(QLatin1String(inglese))) << boxes.shown().front().text.toStdString();
         EXPECT_FALSE(stato::archivi.DbModelli.isOpen());
         EXPECT_EQ(dir.read("VorkanIm.ini"), prima);
     }

@@ -187,7 +187,7 @@ TEST(FimTestaConferma, TypedFieldsLookUpsForcedErrorsAndTheSave) {
 // Another program holds the models file past the save's wait (as a script
 // writing to it would): CONFERMA, and opening the model, each end with a box
 // that says in the program's words that the archive is in use and may be
-// tried again, the engine's number and words only after them; once that
+// tried again, the engine's number and Italian words only after them; once that
 // program lets go, the same CONFERMA saves.
 TEST(FimTestaConferma, AFileHeldByAnotherProgramIsToldInUseAndTheSaveCanBeRepeated) {
     DittaProva ditta;
@@ -201,8 +201,11 @@ TEST(FimTestaConferma, AFileHeldByAnotherProgramIsToldInUseAndTheSaveCanBeRepeat
     const auto occupato = [](const vk::MessageBoxRequest& box) {
         EXPECT_TRUE(box.text.startsWith(QLatin1String("L'ARCHIVIO E' IN USO DA UN ALTRO PROGRAMMA: RIPROVARE TRA POCO\n")))
             << box.text.toStdString();
-        EXPECT_TRUE(box.text.contains(QLatin1String("5 - database is locked")) || box.text.endsWith(QLatin1String("database is locked")))
+        EXPECT_TRUE(box.text.contains(QLatin1String("\nArchivio bloccato da un altro programma")) ||
+                    box.text.contains(QLatin1String("5 - Archivio bloccato da un altro programma")) ||
+                    box.text.contains(QLatin1String("5: Archivio bloccato da un altro programma")))
             << box.text.toStdString();
+        EXPECT_FALSE(box.text.contains(QLatin1String("database is locked"))) << box.text.toStdString();
     };
     Catalogo c(ditta);
     c.editore([&](FormDriver& t, FimTesta& form) {
@@ -377,6 +380,32 @@ TEST_F(FimTestaSulServer, ConfermaAfterAnnullaOnAFailedOpenReportsNoFieldError) 
     nessunErroreDeiCodici();
     EXPECT_EQ(valore(QStringLiteral("SELECT TRIM(Bol01Formulario) FROM ModelloBase WHERE BolKey = %1").arg(chiave)).toString(),
               "IM");
+}
+
+// F4 on box A opens the look-up pop-up; the server stops while it is open:
+// CONFERMA tells that the row could not be read instead of handing back
+// nothing unsaid (Annulla then keeps the box as it was), and once the server
+// is back the same look-up hands back the office.
+TEST_F(FimTestaSulServer, ALookUpWhoseServerStoppedWhileOpenTellsItOnConferma) {
+    QString dopoAnnulla, dopoRiavvio;
+    editore([&](FormDriver& t, FimTesta& form) {
+        form.campo(28).setText("2611");
+        op.onShow("GesTab", [&](FormDriver& g) {
+            ASSERT_TRUE(cluster.stop()) << cluster.error().toStdString();
+            op.expectBox(QString(), vk::vbCancel, QStringLiteral("ERRORE IN LETTURA TABELLA DOGANE"));
+            g.click("cmdRt", 0);
+        });
+        t.press(vbKeyF4);
+        dopoAnnulla = form.campo(28).text().trimmed();
+        ASSERT_TRUE(cluster.start()) << cluster.error().toStdString();
+        op.onShow("GesTab", [](FormDriver& g) { g.click("cmdRt", 0); });
+        t.press(vbKeyF4);
+        dopoRiavvio = form.campo(28).text().trimmed();
+        op.expectBox("CONFERMI L'ABBANDONO DELLA BOLLA?", vk::vbYes);
+        t.click(*form.CmdT[3]);
+    });
+    EXPECT_EQ(dopoAnnulla, "2611");
+    EXPECT_EQ(dopoRiavvio, "261101");
 }
 
 TEST(FimTestaApertura, AnExistingModelOpensWithItsValuesAndACancelledLookUpKeepsThem) {

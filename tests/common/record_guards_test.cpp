@@ -35,7 +35,7 @@ INSERT INTO "Codici" VALUES ('A','uno');
     rs->moveNext();
     const ErroreDati nessuna = TentaCancella(*rs, "NON CANCELLO X");
     EXPECT_EQ(nessuna.numero, 3021);
-    EXPECT_EQ(nessuna.testo, "ERRORE CANCELLAZIONE\nNON CANCELLO X\nErrore:  3021 - No current record.");
+    EXPECT_EQ(nessuna.testo, "ERRORE CANCELLAZIONE\nNON CANCELLO X\nErrore:  3021 - Nessuna riga corrente");
     EXPECT_EQ(nessuna.titolo, "VORKAN: ERRORE DELETE");
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();

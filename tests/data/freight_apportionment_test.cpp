@@ -249,7 +249,9 @@ TEST_F(FreightApportionment, ARowThatCannotBeWrittenLeavesEveryRowAsItWas) {
         // its transaction is over.
         const ErroreDati errore = RicalcolaNoliArticoli();
         EXPECT_EQ(errore.numero, 3260);
-        EXPECT_EQ(errore.testo, QStringLiteral("ERRORE AGGIORNAMENTO\nNOLI DEGLI ARTICOLI\nErrore:  3260 - ") + errore.descrizione);
+        EXPECT_TRUE(errore.testo.startsWith(QStringLiteral("ERRORE AGGIORNAMENTO\nNOLI DEGLI ARTICOLI\nErrore:  3260 - "
+                                                           "Impossibile aggiornare: i dati sono in uso dall'utente ")))
+            << errore.testo.toStdString();
         EXPECT_TRUE(errore.descrizione.startsWith(QStringLiteral("Couldn't update; currently locked"))) << errore.descrizione.toStdString();
         EXPECT_EQ(errore.titolo, QStringLiteral("VORKAN: ERRORE UPDATE"));
         EXPECT_EQ(errore.stile, vk::vbOKOnly | vk::vbCritical);

@@ -58,14 +58,15 @@ TEST(SharedTables, OpenFailuresAreReturnedWithTheirTitleAndText) {
 
     // A name outside the schema never reaches the database.
     ErroreDati e = ApriTabDoganale(1, "NAZIONI; DROP TABLE NAZIONI");
-    controllaErrore(e, 3078, "ERRORE IN APERTURA TABELLA NAZIONI; DROP TABLE NAZIONI", "3078: " + e.descrizione);
+    controllaErrore(e, 3078, "ERRORE IN APERTURA TABELLA NAZIONI; DROP TABLE NAZIONI",
+                    "3078: Tabella o query \"NAZIONI; DROP TABLE NAZIONI\" inesistente nell'archivio");
     EXPECT_FALSE(e.descrizione.isEmpty());
     EXPECT_EQ(stato::archivi.ModoTabellaCorrente, 0);
     EXPECT_FALSE(stato::archivi.RsTabellaCorrente);
 
     // The printers' database is missing: both of its tables report the file.
     QFile::remove(company.abbprtPath());
-    const QString mancante = QStringLiteral("3024: Could not find file '%1'.").arg(company.abbprtPath());
+    const QString mancante = QStringLiteral("3024: File \"%1\" non trovato").arg(company.abbprtPath());
     for (int volta = 0; volta < 2; ++volta) {
         SCOPED_TRACE(volta);
         controllaErrore(ApriAbbinamentiStampanti(), 3024, "ERRORE IN APERTURA ABBINAMENTI STAMPANTI", mancante);
@@ -78,7 +79,7 @@ TEST(SharedTables, OpenFailuresAreReturnedWithTheirTitleAndText) {
     EXPECT_FALSE(stato::archivi.RsColoriAperto);
 
     // Each shared table under its own title; the model tables' text is the
-    // engine's alone, the reference tables' after its number.
+    // engine's words alone, the reference tables' after its number.
     struct Caso {
         std::function<ErroreDati()> apri;
         const char* tabella;
@@ -103,7 +104,8 @@ TEST(SharedTables, OpenFailuresAreReturnedWithTheirTitleAndText) {
         company.sql(QStringLiteral("DROP TABLE %1").arg(c.tabella));
         const ErroreDati errore = c.apri();
         ASSERT_TRUE(errore);
-        const QString testo = c.numero ? QStringLiteral("%1: %2").arg(errore.numero).arg(errore.descrizione) : errore.descrizione;
+        const QString parole = QStringLiteral("Tabella o query \"%1\" inesistente nell'archivio").arg(QLatin1String(c.tabella));
+        const QString testo = c.numero ? QStringLiteral("%1: %2").arg(errore.numero).arg(parole) : parole;
         controllaErrore(errore, errore.numero, c.titolo, testo);
         EXPECT_FALSE(errore.descrizione.isEmpty());
         EXPECT_FALSE(*c.aperto);
@@ -168,7 +170,8 @@ TEST(SharedTables, DataOperationsReturnTheOpenFailureOfTheirTables) {
         EXPECT_TRUE(e.riprovabile);
         EXPECT_EQ(e.titolo, c.titolo);
         EXPECT_NE(e.numero, 0);
-        EXPECT_TRUE(e.testo.endsWith(e.descrizione));
+        EXPECT_TRUE(e.testo.endsWith(QStringLiteral("Tabella o query \"%1\" inesistente nell'archivio").arg(QLatin1String(c.tabella))))
+            << e.testo.toStdString();
         EXPECT_FALSE(e.descrizione.isEmpty());
         EXPECT_EQ(stato::archivi.WsModelli().transactionDepth(), 0);
         EXPECT_TRUE(boxes.shown().empty());

@@ -215,7 +215,7 @@ TEST_P(Box7Numbering, AMissingCounterCancelledLeavesTheHeaderAndAcceptedWritesNu
 
 TEST_P(Box7Numbering, AFailureBetweenCounterAndHeaderKeepsBothAsTheyWere) {
     stato::servizi.DopoAvanzamentoContatore = [] { throw vk::db::DbError(3051, "disco pieno"); };
-    boxes.expect("3051: disco pieno");
+    boxes.expect("3051: Errore imprevisto dell'archivio (disco pieno)");
     stato::modello.RecTestata.TestoRiquadro7 = "";
     NumeraBolla();
     EXPECT_EQ(contatore(), 41);
@@ -246,7 +246,7 @@ TEST_P(Box7Numbering, AnAttemptReportsWhatWentWrongWithoutAWindow) {
     const EsitoNumerazione fallita = TentaNumerazione(false);
     EXPECT_EQ(fallita.esito, EsitoNumerazione::Fallito);
     EXPECT_EQ(fallita.errore.numero, 3051);
-    EXPECT_EQ(fallita.errore.testo, "3051: disco pieno");
+    EXPECT_EQ(fallita.errore.testo, "3051: Errore imprevisto dell'archivio (disco pieno)");
     EXPECT_EQ(stato::archivi.WsModelli().transactionDepth(), 0);
     EXPECT_EQ(contatore(), 41);
     EXPECT_EQ(stato::modello.RecTestata.Bol07numero, 0);
@@ -262,7 +262,8 @@ TEST_P(Box7Numbering, AHeaderTableThatWillNotOpenIsAskedAboutBetweenAttempts) {
     EXPECT_EQ(esito.esito, EsitoNumerazione::Fallito);
     EXPECT_TRUE(esito.errore.riprovabile);
     EXPECT_EQ(esito.errore.titolo, "ERRORE IN APERTURA TABELLA TESTATA MODELLI");
-    EXPECT_EQ(esito.errore.testo, esito.errore.descrizione);
+    EXPECT_TRUE(esito.errore.testo.contains(QStringLiteral("modellobase\" inesistente nell'archivio"), Qt::CaseInsensitive))
+        << esito.errore.testo.toStdString();
     EXPECT_EQ(stato::archivi.WsModelli().transactionDepth(), 0);
 
     boxes.expect(esito.errore.testo, vk::vbRetry, esito.errore.titolo).expect(esito.errore.testo, vk::vbCancel, esito.errore.titolo);
@@ -281,7 +282,7 @@ TEST_P(Box7Numbering, AHeaderHeldByAnotherUserRollsTheCounterBack) {
     rs->setIndex("primaria");
     rs->seek("=", {1});
     rs->edit();
-    boxes.expect("currently locked by user collega on machine altropc", vk::vbOK, "VORKAN: ERRORE EDIT");
+    boxes.expect("3260 - Impossibile aggiornare: i dati sono in uso dall'utente collega sul PC altropc", vk::vbOK, "VORKAN: ERRORE EDIT");
     NumeraBolla();
     EXPECT_EQ(contatore(), 41);
     EXPECT_EQ(stato::modello.RecTestata.Bol07numero, 0);

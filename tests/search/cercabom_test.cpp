@@ -481,6 +481,22 @@ TEST_F(CercaboMTest, CriteriaChecksOnLeavingAField) {
     });
 }
 
+// The customs offices' table would not open: Annulla on its box, asked once
+// on leaving the field, is no "SEZIONE DOGANALE INESISTENTE"; the code stays
+// as typed and the focus moves on.
+TEST_F(CercaboMTest, AnnullaOnTheOfficesTableThatWouldNotOpenIsNoFieldError) {
+    ditta.sql("ALTER TABLE DOGANE RENAME TO DOGANE_ALTROVE");
+    apri([&](CercaboM& f, FormDriver& d) {
+        d.focus("Btxt", 19);
+        f.Btxt(19).setText("279101");
+        op.expectBox(QString(), vk::vbCancel, "ERRORE IN APERTURA TABELLA DOGANE");
+        d.press(vbKeyTab);
+        EXPECT_EQ(d.focused(), &f.Btxt(20));
+        EXPECT_EQ(f.Btxt(19).text(), "279101");
+    });
+    op.check();
+}
+
 TEST_F(CercaboMTest, RegisterListPicksACode) {
     for (int i = 0; i < 105; ++i)
         riga(ditta, "TabellaSerieSemplificata",

@@ -196,3 +196,26 @@ TEST_F(InsClieTest, APlacesFormThatCannotOpenLeavesTheFieldsAsTyped) {
     });
     ASSERT_TRUE(InserisciAnagrafica(1, 2));
 }
+
+// The provinces' table would not open: Annulla on its box is no wrong
+// province, neither on leaving the field nor at CONFERMA, which then saves
+// nothing and goes back to the field; once the table is back, CONFERMA saves.
+TEST_F(InsClieTest, AnnullaOnAProvincesTableThatWouldNotOpenIsNoWrongProvince) {
+    ditta.sql("ALTER TABLE PROVINCIE RENAME TO PROVINCIE_ALTROVE");
+    stato::esiti.ClienteCorrente.CliRagsoc = QStringLiteral("NERI");
+    op.onShow("InsClie", [this](FormDriver& d) {
+        d.focus("txt", 8);
+        d.get<TextBox>("txt", 8).setText("GE");
+        op.expectBox("", vk::vbCancel, "ERRORE IN APERTURA TABELLA PROVINCIE");
+        d.press(vbKeyTab);
+        EXPECT_EQ(d.focusedName(), "CmdI(0)");
+        op.expectBox("", vk::vbCancel, "ERRORE IN APERTURA TABELLA PROVINCIE");
+        d.click("CmdI", 0);
+        EXPECT_EQ(d.focusedName(), "txt(8)");
+        EXPECT_EQ(riga("CliRagsoc = 'NERI'"), "<none>");
+        ditta.sql("ALTER TABLE PROVINCIE_ALTROVE RENAME TO PROVINCIE");
+        d.click("CmdI", 0);
+    });
+    ASSERT_TRUE(InserisciAnagrafica(7, 2));
+    EXPECT_NE(riga("CliRagsoc = 'NERI'"), "<none>");
+}

@@ -361,8 +361,8 @@ TEST_F(ServerCompany, ACopyKilledAfterItsCommitIsReplacedWhenRunAgain) {
     EXPECT_TRUE(ancora.errori.contains(QStringLiteral("già su un server"))) << ancora.errori.toStdString();
 }
 
-// A damaged file is named as damaged, whether SQLite can still open it (the
-// integrity check finds the damage) or not; nothing is copied.
+// A damaged file is named as damaged, in Italian, whether SQLite can still
+// open it (the integrity check finds the damage) or not; nothing is copied.
 TEST_F(ServerCompany, ADamagedFileIsRefusedAsDamagedAndNothingIsCopied) {
     const struct {
         const char* caso;
@@ -390,6 +390,8 @@ TEST_F(ServerCompany, ADamagedFileIsRefusedAsDamagedAndNothingIsCopied) {
         EXPECT_EQ(e.codice, 1);
         EXPECT_TRUE(e.errori.contains(QStringLiteral("%1 è danneggiato").arg(p.completo))) << e.errori.toStdString();
         EXPECT_FALSE(e.errori.contains(QLatin1String("find file"))) << e.errori.toStdString();
+        for (const char* inglese : {"malformed", "is damaged", "database file"})
+            EXPECT_FALSE(e.errori.contains(QLatin1String(inglese))) << e.errori.toStdString();
         EXPECT_EQ(dove.read("demo/VorkanIm.ini"), prima);
         EXPECT_FALSE(contieneArchivi(server.conninfo()));
     }

@@ -14,6 +14,7 @@
 // the company meanwhile: the copy holds the company's writers' turn, so a
 // save started during it waits and then fails with the engine's busy error.
 #include "common/company_paths.h"
+#include "common/errore_dati.h"
 #include "data/copia_archivio.h"
 #include "data/schema/schema.h"
 #include "platform/core/ini_file.h"
@@ -83,11 +84,11 @@ int copia(const QString& fileIni, const QString& connessione) {
             danni = DanniArchivio(da[i]);
         } catch (const vk::db::DbError& e) {
             if (e.number() != vk::db::errDamaged) {
-                errore(e.description());
+                errore(ParoleErroreMotore(e));
                 errore(QStringLiteral("il file %1 non può essere aperto: nulla è stato copiato").arg(file[i]));
                 return 1;
             }
-            danni << e.description();
+            danni << ParoleErroreMotore(e);
         }
         if (!danni.isEmpty()) {
             errore(QStringLiteral("il file %1 è danneggiato: nulla è stato copiato. Ripararlo (o riprenderlo da una copia di "
@@ -160,7 +161,7 @@ int copia(const QString& fileIni, const QString& connessione) {
         }
         transazione.commit();
     } catch (const vk::db::DbError& e) {
-        errore(e.description());
+        errore(ParoleErroreMotore(e));
         errore(QStringLiteral("la copia è stata annullata: il database del server e il file delle impostazioni non sono "
                               "stati modificati"));
         return 1;

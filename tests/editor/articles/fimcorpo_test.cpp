@@ -619,6 +619,24 @@ TEST_F(ArticleForm, TheRegimeIsComparedWithBox1OnlyWhenBox1HoldsADigit) {
     }
 }
 
+// A table that would not open at CONFERMA, its box left with Annulla: the
+// pass stops at the field with no error to force in its place (a table not
+// read is no wrong code) and nothing is saved; once the table is back,
+// CONFERMA saves.
+TEST_F(ArticleForm, AnnullaOnATableThatWouldNotOpenStopsConfermaWithNoFieldError) {
+    articoloCompleto("4000");
+    company_.sql("ALTER TABLE REGIMI RENAME TO ALTROVE");
+    mostra([&](FormDriver& d) {
+        op_.expectBox("", vk::vbCancel, "ERRORE IN APERTURA TABELLA REGIMI");
+        d.click("CmdA", 0);
+        EXPECT_TRUE(d.form().isLoaded());
+        EXPECT_EQ(d.focusedName(), QStringLiteral("txt(22)"));
+        company_.sql("ALTER TABLE ALTROVE RENAME TO REGIMI");
+        d.click("CmdA", 0);
+        EXPECT_FALSE(d.form().isLoaded());
+    });
+}
+
 // The MS code is stored as its number; a code whose number is 0 is no code
 // and is stored blank (the print writes what is stored).
 TEST_F(ArticleForm, AnMsCodeOfZeroIsStoredBlank) {

@@ -3,6 +3,7 @@
 #include "data/stato_dati.h"
 #include "editor/articles/gesprall.h"
 #include "platform/core/message_box.h"
+#include "tests/data/company_fixture.h"
 #include "tests/support/checked_operator.h"
 
 #include <gtest/gtest.h>
@@ -71,4 +72,22 @@ TEST(PreviousEntryPopup, OpensOnTheRowAndConfermaJoinsBack) {
     });
     MostraGesPrAll(nullptr, 27);
     EXPECT_EQ(stato::modello.PrecedenteAllibramento, QStringLiteral("IM-1234-010326"));
+}
+
+// The customs offices' table would not open: Annulla on its box is no wrong
+// section to force; the section typed is kept and joined back.
+TEST(PreviousEntryPopup, AnnullaOnTheOfficesTableThatWouldNotOpenKeepsTheSection) {
+    vk::test::CompanyFixture ditta;
+    ditta.sql("ALTER TABLE DOGANE RENAME TO DOGANE_ALTROVE");
+    CheckedOperator op;
+    stato::modello.PrecedenteAllibramento = "IM-1234-010326";
+    stato::modello.RegimePrecedente = "";
+    op.onShow("GesPrAll", [&op](FormDriver& d) {
+        op.expectBox("", vk::vbCancel, "ERRORE IN APERTURA TABELLA DOGANE");
+        d.focus("Txt", 7).type("261101");  // six digits fill it and move on
+        EXPECT_EQ(d.focusedName(), QStringLiteral("Txt(8)"));
+        d.click("CONFERMA");
+    });
+    MostraGesPrAll(nullptr, 28);
+    EXPECT_TRUE(stato::modello.PrecedenteAllibramento.endsWith("-261101")) << stato::modello.PrecedenteAllibramento.toStdString();
 }

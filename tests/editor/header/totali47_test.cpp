@@ -101,7 +101,8 @@ TEST(Box47Totals, ReadsTheStoredRowsOfTheOpenModel) {
     company.sql("DROP TABLE ModelloTributi");
     const ErroreDati errore = CalcolaTotali47();
     EXPECT_NE(errore.numero, 0);
-    EXPECT_EQ(errore.testo, QStringLiteral("ERRORE NEL CALCOLO DEI TOTALI DEL RIQUADRO 47\n%1: %2").arg(errore.numero).arg(errore.descrizione));
+    EXPECT_EQ(errore.testo, QStringLiteral("ERRORE NEL CALCOLO DEI TOTALI DEL RIQUADRO 47\n%1: Tabella o query \"ModelloTributi\" inesistente nell'archivio")
+                                .arg(errore.numero));
     EXPECT_FALSE(errore.descrizione.isEmpty());
     EXPECT_EQ(errore.stile, vk::vbOKOnly | vk::vbCritical);
     EXPECT_TRUE(errore.titolo.isEmpty());

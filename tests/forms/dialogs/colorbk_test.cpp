@@ -143,7 +143,7 @@ TEST_F(ColourPopup, RetryOpensTheColourTableAgainAndCancelGoesOnWithoutIt) {
         db.close();
     }
     ASSERT_TRUE(QFile::copy(dir.file("AbbPrtIM.mdb"), dir.file("copia.mdb")));
-    const QString testo = QStringLiteral("ERRORE IN APERTURA TABELLA 'COLORI'\n3024: Could not find file '%1'.").arg(dir.file("AbbPrtIM.mdb"));
+    const QString testo = QStringLiteral("ERRORE IN APERTURA TABELLA 'COLORI'\n3024: File \"%1\" non trovato").arg(dir.file("AbbPrtIM.mdb"));
     for (const bool torna : {true, false}) {
         SCOPED_TRACE(torna);
         ASSERT_TRUE(QFile::remove(dir.file("AbbPrtIM.mdb")));

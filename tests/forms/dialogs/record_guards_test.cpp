@@ -47,7 +47,7 @@ TEST(RecordGuards, FailuresShowTheStandardBoxAndReturnTheEngineNumber) {
     // Delete with no current record.
     rs->moveLast();
     rs->moveNext();
-    boxes.expect("ERRORE CANCELLAZIONE\nNON CANCELLO X\nErrore:  3021 - No current record.", vk::vbOK,
+    boxes.expect("ERRORE CANCELLAZIONE\nNON CANCELLO X\nErrore:  3021 - Nessuna riga corrente", vk::vbOK,
                  "VORKAN: ERRORE DELETE");
     EXPECT_EQ(CancellaRecord(*rs, "NON CANCELLO X"), 3021);
     boxes.expect("ERRORE EDIT\nTESTATA BOLLA\nErrore:  3021", vk::vbOK, "VORKAN: ERRORE EDIT");
@@ -69,7 +69,7 @@ TEST(RecordGuards, AFailedCommitIsShownAsAFailedUpdateAndLeavesNoTransaction) {
     sqlite3_exec(lettore, "BEGIN; SELECT count(*) FROM Codici;", nullptr, nullptr, nullptr);
     // Said in the program's words first: the archive is busy, the save may be repeated.
     boxes.expect("L'ARCHIVIO E' IN USO DA UN ALTRO PROGRAMMA: RIPROVARE TRA POCO\n"
-                 "ERRORE AGGIORNAMENTO\nTESTATA BOLLA\nErrore:  5 - database is locked",
+                 "ERRORE AGGIORNAMENTO\nTESTATA BOLLA\nErrore:  5 - Archivio bloccato da un altro programma",
                  vk::vbOK, "VORKAN: ERRORE UPDATE");
     EXPECT_EQ(ConfermaTransazione(*t, "TESTATA BOLLA"), 5);
     sqlite3_exec(lettore, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -396,7 +396,8 @@ TEST_F(AggFidoTest, ARefusedWriteOrDeleteIsReportedAndTheAccountStaysOnScreen) {
     EXPECT_EQ(colonna("Descrizione", "IT001"), "CONTO ROSSI");
     // The failed write in the form's own box: the error after a tab, OK only, no icon, no title.
     const auto& scrittura = op.boxes().front();
-    EXPECT_TRUE(scrittura.text.endsWith(QLatin1String("-rifiutato"))) << scrittura.text.toStdString();
+    EXPECT_TRUE(scrittura.text.endsWith(QLatin1String("\t19-Vincolo dell'archivio non rispettato (rifiutato)")))
+        << scrittura.text.toStdString();
     EXPECT_EQ(scrittura.buttons, vk::vbOKOnly);
     EXPECT_EQ(scrittura.icon, 0);
     EXPECT_EQ(scrittura.title, QString());

@@ -1,9 +1,12 @@
 // The maintenance form, driven by the scripted operator on two screens of
 // different shapes: the customs offices (tab scheme, a blank name stored as
 // empty text, the generic look-up handing back the name too) and the
-// provinces (field scheme, a blank name stored as one blank).
+// provinces (field scheme, a blank name stored as one blank); and a code's
+// table that would not open, on a screen's own check and on a declared one.
+#include "reference/accounts/aggoperatori.h"
 #include "reference/geography/aggdogane.h"
 #include "reference/geography/aggprov.h"
+#include "reference/geography/agguffici.h"
 
 #include "data/stato_dati.h"
 #include "platform/ui/keys.h"
@@ -213,4 +216,57 @@ TEST_F(ManutenzioneTest, LookUpFillsKeyAndNameAndIsRefusedOnADisabledKey) {
     });
     op.onShow("GesTab", [](FormDriver& d) { d.click("cmdRt", 0); });
     MostraAggDogane();
+}
+
+// A field's code table would not open, its box left with Annulla, on a
+// screen's own check (the offices of exit's transport modes) and on one its
+// description declares (the operator's customs office): no field error on
+// leaving the field, which moves on; CONFERMA saves nothing and goes back to
+// it with no error box; once the table is back, CONFERMA saves the code.
+TEST_F(ManutenzioneTest, AnnullaOnACodeTableThatWouldNotOpenIsNoFieldError) {
+    ditta.sql("INSERT INTO TIPIMEZZO (CODICE, Descrizione) VALUES ('2', 'FERROVIA')");
+    ditta.sql("INSERT INTO NAZIONI (CODICE, CodiceISO, Descrizione) VALUES ('086', 'IT', 'ITALIA')");
+    ditta.sql("INSERT INTO DOGANE (CODICE, Descrizione) VALUES ('261101', 'MILANO')");
+    ditta.sql("INSERT INTO UFFICIUSCITA (CODICE, Descrizione, NAZIONE, CODDOGANA) VALUES ('GE', 'GENOVA PORTO', 'IT', '261101')");
+    ditta.sql("INSERT INTO TabellaOperatore (OpeCodice, OpeDescrizione, OpeIE) VALUES ('AB', 'ANNA BIANCHI', 'I')");
+    const struct {
+        const char* schermo;
+        std::function<void()> mostra;
+        const char* chiave;
+        int campo;
+        const char* codice;
+        const char* tabella;
+        const vk::db::Database& archivio;
+        const char* salvato;  // the stored code, as "v"
+    } casi[] = {
+        {"AggUffici", [] { MostraAggUffici(); }, "GE", 15, "2", "TIPIMEZZO", stato::archivi.DbTabelle,
+         "SELECT MEZZI AS v FROM UFFICIUSCITA WHERE CODICE = 'GE'"},
+        {"AggOperatori", MostraAggOperatori, "AB", 4, "261101", "DOGANE", stato::archivi.DbAnagrafica,
+         "SELECT Opedogana AS v FROM TabellaOperatore WHERE OpeCodice = 'AB'"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.schermo);
+        const QString tabella = QLatin1String(c.tabella);
+        const QString titolo = QStringLiteral("ERRORE IN APERTURA TABELLA ") + tabella;
+        ditta.sql(QStringLiteral("ALTER TABLE %1 RENAME TO ALTROVE").arg(tabella));
+        op.onShow(QLatin1String(c.schermo), [&](FormDriver& d) {
+            auto& f = form(d);
+            d.type(c.chiave).press(vbKeyReturn);
+            d.focus("Btxt", c.campo);
+            f.Btxt(c.campo).setText(QLatin1String(c.codice));
+            op.expectBox("", vk::vbCancel, titolo);
+            d.press(vbKeyReturn);
+            EXPECT_EQ(d.focusedName(), QStringLiteral("Btxt(%1)").arg(c.campo + 1));
+            op.expectBox("", vk::vbCancel, titolo);
+            d.click("Cmdv", 1);
+            EXPECT_EQ(d.focusedName(), QStringLiteral("Btxt(%1)").arg(c.campo));
+            EXPECT_FALSE(valoreSql(c.archivio, QLatin1String(c.salvato)).startsWith(QLatin1String(c.codice)));
+            ditta.sql(QStringLiteral("ALTER TABLE ALTROVE RENAME TO %1").arg(tabella));
+            d.click("Cmdv", 1);
+            d.click("Cmdv", 0);
+        });
+        c.mostra();
+        op.check();
+        EXPECT_TRUE(valoreSql(c.archivio, QLatin1String(c.salvato)).startsWith(QLatin1String(c.codice)));
+    }
 }

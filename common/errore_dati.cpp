@@ -1,0 +1,215 @@
+#include "common/errore_dati.h"
+
+#include "platform/db/pg_engine.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <initializer_list>
+#include <optional>
+
+namespace {
+
+// One text an engine may give, as a pattern over its English words, and the
+// words the operator reads: %1, %2 … take what the pattern captured.
+struct Traduzione {
+    const char* inglese;
+    const char* italiano;
+};
+
+// The first pattern that matches the whole text, its Italian filled in.
+std::optional<QString> traduci(const QString& testo, std::initializer_list<Traduzione> tabella) {
+    for (const Traduzione& t : tabella) {
+        const QRegularExpression re(QLatin1String("^(?:") + QLatin1String(t.inglese) + QLatin1String(")$"),
+                                    QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch m = re.match(testo);
+        if (!m.hasMatch()) continue;
+        QString italiano = QString::fromUtf8(t.italiano);
+        for (int i = m.lastCapturedIndex(); i >= 1; --i) italiano.replace(QLatin1Char('%') + QString::number(i), m.captured(i));
+        return italiano;
+    }
+    return std::nullopt;
+}
+
+// Why the server's library could not connect, or what the server answered.
+std::optional<QString> motivoServer(const QString& testo) {
+    return traduci(testo.trimmed(),
+                   {
+                       {"No such file or directory", "il server non è in ascolto su questo computer"},
+                       {"Connection refused", "connessione rifiutata"},
+                       {"Connection timed out|timeout expired", "tempo di attesa scaduto"},
+                       {"No route to host|Network is unreachable", "il server non è raggiungibile dalla rete"},
+                       {"Name or service not known|Temporary failure in name resolution", "nome sconosciuto"},
+                       {"Permission denied", "permesso negato"},
+                       {"(?:FATAL|ERROR):\\s+password authentication failed for user \"(.*)\"",
+                        "password non valida per l'utente %1"},
+                       {"fe_sendauth: no password supplied", "password non fornita"},
+                       {"(?:FATAL|ERROR):\\s+database \"(.*)\" does not exist", "il database %1 non esiste"},
+                       {"(?:FATAL|ERROR):\\s+role \"(.*)\" does not exist", "l'utente %1 non esiste sul server"},
+                       {"(?:FATAL|ERROR):\\s+the database system is starting up", "il server si sta avviando"},
+                       {"(?:FATAL|ERROR):\\s+the database system is shutting down", "il server si sta arrestando"},
+                       {"(?:FATAL|ERROR):\\s+the database system is in recovery mode", "il server è in fase di ripristino"},
+                       {"(?:FATAL|ERROR):\\s+no pg_hba\\.conf entry for .*",
+                        "la configurazione del server (pg_hba.conf) non consente questo accesso"},
+                       {"(?:FATAL|ERROR):\\s+sorry, too many clients already", "troppi collegamenti al server"},
+                       {"(?:FATAL|ERROR):\\s+terminating connection due to administrator command",
+                        "il server ha chiuso il collegamento"},
+                   });
+}
+
+// A line of the server's library: its Italian words, nothing for a line
+// that only repeats the one before, the line as it is when unknown.
+std::optional<QString> rigaServer(const QString& riga) {
+    const QString r = riga.trimmed();
+    static const QRegularExpression collegamento(
+        QStringLiteral("^(connection to server (?:on socket \"(.*)\"|at \"(.*)\"(?: \\((.*)\\))?, port (\\d+)) failed|"
+                       "could not translate host name \"(.*)\" to address|could not connect to server): (.*)$"));
+    if (const auto m = collegamento.match(r); m.hasMatch()) {
+        const QString dove = !m.captured(2).isEmpty()   ? QStringLiteral("Collegamento al server sul socket %1").arg(m.captured(2))
+                             : !m.captured(3).isEmpty() ? QStringLiteral("Collegamento al server %1%2, porta %3")
+                                                              .arg(m.captured(3),
+                                                                   m.captured(4).isEmpty() ? QString()
+                                                                                           : QStringLiteral(" (%1)").arg(m.captured(4)),
+                                                                   m.captured(5))
+                             : !m.captured(6).isEmpty() ? QStringLiteral("Indirizzo del server %1 non trovato").arg(m.captured(6))
+                                                        : QStringLiteral("Collegamento al server");
+        return QStringLiteral("%1 non riuscito: %2").arg(dove, motivoServer(m.captured(7)).value_or(m.captured(7)));
+    }
+    if (const auto motivo = motivoServer(r)) return motivo->left(1).toUpper() + motivo->mid(1) + QLatin1Char('.');
+    if (const auto t = traduci(
+            r, {
+                   {"Is the server running locally and accepting connections on that (?:Unix domain )?socket\\?",
+                    "Controllare che il server sia avviato su questo computer."},
+                   {"Is the server running on that host and accepting TCP/IP connections\\?",
+                    "Controllare che il server sia avviato su quel computer e accetti collegamenti TCP/IP."},
+                   {"server closed the connection unexpectedly", "Il server ha chiuso il collegamento inaspettatamente."},
+                   {"no connection to the server", "Nessun collegamento al server."},
+                   {"missing \"=\" after \"(.*)\" in connection info string", "Manca \"=\" dopo \"%1\"."},
+                   {"invalid connection option \"(.*)\"", "L'opzione \"%1\" non esiste."},
+                   {"unterminated quoted string in connection info string", "Un apice non è chiuso."},
+                   {"invalid integer value \"(.*)\" for connection option \"(.*)\"",
+                    "Il valore \"%1\" dell'opzione \"%2\" non è un numero."},
+                   {"invalid (\\w+) value: \"(.*)\"", "Il valore \"%2\" dell'opzione \"%1\" non è valido."},
+                   {"invalid port number: \"(.*)\"", "Il numero di porta \"%1\" non è valido."},
+                   {"invalid URI.*: \"(.*)\"", "L'indirizzo \"%1\" non è valido."},
+               }))
+        return t;
+    // The rest of a message already told.
+    if (r.startsWith(QLatin1String("This probably means the server terminated abnormally")) ||
+        r.startsWith(QLatin1String("before or while processing the request")))
+        return std::nullopt;
+    return riga;
+}
+
+// A text of the program's own words with the server library's lines after
+// them: those lines in Italian.
+QString righeServer(const QString& testo) {
+    QStringList righe;
+    for (const QString& riga : testo.split(QLatin1Char('\n')))
+        if (const auto r = rigaServer(riga)) righe << *r;
+    return righe.join(QLatin1Char('\n'));
+}
+
+// The words of the engine's own first line.
+QString paroleMotore(int numero, const QString& testo) {
+    using namespace vk::db;
+    // What the engine said, kept after the program's words when they cannot
+    // say it all: support reads it there.
+    const auto conDettaglio = [&](const QString& parole) {
+        return testo.isEmpty() ? parole : QStringLiteral("%1 (%2)").arg(parole, testo);
+    };
+    switch (numero) {
+    case errServerCollation:  // the program's own words, but for the engine's "not supported"
+        return QStringLiteral("Operazione non consentita su questo oggetto");
+    case errBusy: {
+        // The file held, named when the engine named it.
+        static const QRegularExpression file(QStringLiteral("^database is locked '(.*)'$"));
+        const auto m = file.match(testo);
+        const QString parole = QStringLiteral("Archivio bloccato da un altro programma");
+        if (m.hasMatch()) return QStringLiteral("%1: %2").arg(parole, m.captured(1));
+        return testo == QLatin1String("database is locked") ? parole : conDettaglio(parole);
+    }
+    case errLocked:
+        return traduci(testo, {{"Couldn't update; currently locked by user (.*) on machine (.*)",
+                                "Impossibile aggiornare: i dati sono in uso dall'utente %1 sul PC %2"}})
+            .value_or(conDettaglio(QStringLiteral("Impossibile aggiornare: i dati sono in uso da un altro utente")));
+    case errDuplicateKey:
+        return QStringLiteral("Modifica non riuscita: i dati duplicherebbero una chiave già presente nell'archivio");
+    case errNoCurrentRecord: return QStringLiteral("Nessuna riga corrente");
+    case errFieldTooSmall: return QStringLiteral("Il campo è troppo piccolo per il dato inserito");
+    case errUnknownColumn: return QStringLiteral("Colonna inesistente");
+    case errUnknownTable:
+        return traduci(testo, {{"The database engine cannot find the input table or query '(.*)'\\..*",
+                                "Tabella o query \"%1\" inesistente nell'archivio"}})
+            .value_or(conDettaglio(QStringLiteral("Tabella o query inesistente nell'archivio")));
+    case errFileNotFound:
+        return traduci(testo, {{"Could not find file '(.*)'\\.", "File \"%1\" non trovato"}})
+            .value_or(conDettaglio(QStringLiteral("File non trovato")));
+    case errBadFormat:
+        return traduci(testo, {{"Unrecognized database format '(.*)'\\.", "Il file \"%1\" non è un archivio della ditta"},
+                               {"Unrecognized database format\\.", "Il file non è un archivio della ditta"},
+                               {"(Lo schema .*)", "%1"}})
+            .value_or(conDettaglio(QStringLiteral("Formato dell'archivio non riconosciuto")));
+    case errDamaged:
+        return traduci(testo, {{"The database file '(.*)' is damaged.*", "Il file dell'archivio \"%1\" è danneggiato"}})
+            .value_or(conDettaglio(QStringLiteral("Archivio danneggiato")));
+    case errRequired:
+        return traduci(testo, {{"The field '(.*)' cannot contain a Null value\\.", "Il campo \"%1\" non può restare vuoto"}})
+            .value_or(conDettaglio(QStringLiteral("Un campo obbligatorio è vuoto")));
+    case errNotAnIndex:
+        return traduci(testo, {{"'(.*)' is not an index in this table\\.", "\"%1\" non è un indice della tabella"}})
+            .value_or(conDettaglio(QStringLiteral("Indice inesistente")));
+    case errNoIndex: return QStringLiteral("Operazione non valida senza un indice corrente");
+    case errNotInEdit: return QStringLiteral("Aggiornamento senza una modifica o un inserimento in corso");
+    case errReadOnly: return QStringLiteral("Impossibile aggiornare: l'archivio è in sola lettura");
+    case errNoTransaction: return QStringLiteral("Nessuna transazione in corso");
+    case errNoPermission: return conDettaglio(QStringLiteral("Accesso non consentito a questo utente"));
+    case 3001: return QStringLiteral("Argomento non valido");
+    case 3159: return QStringLiteral("Segnalibro non valido");
+    case 3420: return QStringLiteral("Oggetto non valido o non più disponibile");
+    case 3421: return QStringLiteral("Errore di conversione del tipo di dato");
+    // SQLite's own codes.
+    case 1:
+        return traduci(testo, {{"(Lo schema .*)", "%1"}}).value_or(conDettaglio(QStringLiteral("Errore dell'archivio")));
+    case 3: return QStringLiteral("Permesso di accesso all'archivio negato");
+    case 4: return QStringLiteral("Operazione annullata dal motore dell'archivio");
+    case 6: return QStringLiteral("Tabella bloccata da un'altra operazione in corso");
+    case 7: return QStringLiteral("Memoria insufficiente");
+    case 8: return QStringLiteral("Impossibile scrivere: l'archivio è in sola lettura");
+    case 9: return QStringLiteral("Operazione interrotta");
+    case 10: return QStringLiteral("Errore di lettura o scrittura sul disco");
+    case 11: return QStringLiteral("Archivio danneggiato");
+    case 13: return QStringLiteral("Disco pieno: spazio insufficiente per l'archivio");
+    case 14: return conDettaglio(QStringLiteral("Impossibile aprire il file dell'archivio"));
+    case 17: return QStringLiteral("La struttura dell'archivio è cambiata");
+    case 18: return QStringLiteral("Dato troppo grande");
+    case 19: return conDettaglio(QStringLiteral("Vincolo dell'archivio non rispettato"));
+    case 20: return QStringLiteral("Tipo di dato non corrispondente");
+    case 21: return conDettaglio(QStringLiteral("Uso improprio dell'archivio"));
+    case 26: return QStringLiteral("Il file non è un archivio");
+    default: return conDettaglio(QStringLiteral("Errore imprevisto dell'archivio"));
+    }
+}
+
+}  // namespace
+
+QString ParoleErroreMotore(int numero, const QString& descrizione) {
+    using namespace vk::db;
+    const QString testo = descrizione.trimmed();
+    switch (numero) {
+    case errServerCollation:
+        if (testo.startsWith(QLatin1String("Operation is not supported"))) break;
+        [[fallthrough]];
+    case errServerUnreachable:
+    case errServerLogin:
+    case errServerDatabase:
+    case errServerLost:
+    case errServerPassword:
+        return righeServer(testo);
+    default: break;
+    }
+    // The lines after the engine's first are the program's (where it stopped).
+    const qsizetype fine = testo.indexOf(QLatin1Char('\n'));
+    if (fine < 0) return paroleMotore(numero, testo);
+    return paroleMotore(numero, testo.left(fine)) + testo.mid(fine);
+}
