@@ -496,7 +496,7 @@ TEST(CatalogoModifica, RowHeldByAnotherUserIsRefused) {
     CheckedOperator op;
     Startup& f = ditta.avvia();
     f.CodTab.setText("AB");
-    op.expectBox("locked by user rossi on machine PC-DOGANA", vk::vbOK, "VORKAN: ERRORE EDIT");
+    op.expectBox("in uso dall'utente rossi sul PC PC-DOGANA", vk::vbOK, "VORKAN: ERRORE EDIT");
     FormDriver(f, &op).click(f.cmdScegli);
     EXPECT_EQ(f.pagina(), 1);
 }
