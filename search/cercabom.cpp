@@ -97,6 +97,19 @@ std::vector<RigaBolla> leggiRighe(const CriteriBolle& c, const Interrogazione& q
     return righe;
 }
 
+// Runs `lettura` again while it fails on the archive and the operator
+// answers Retry: true once it has read, false after Cancel.
+bool leggiConRiprova(const std::function<void()>& lettura) {
+    for (;;) {
+        try {
+            lettura();
+            return true;
+        } catch (const vk::db::DbError& e) {
+            if (!RiprovaApertura(kTitolo, e)) return false;
+        }
+    }
+}
+
 // A row whose page could not be read.
 RigaBolla rigaNonLetta() {
     RigaBolla r;
@@ -740,16 +753,10 @@ void CercaboM::estrai(bool contaSubito, bool soloOrdine) {
     // what the archive holds as it is read, to tell a change since.
     std::vector<RigaBolla> prima;
     QString versione;
-    bool letta = false;
-    while (!letta) {
-        try {
-            prima = leggiRighe(c, InterrogazionePaginaBolle(c, 0, kRigheSubito + 1, 0).interrogazione, false);
-            versione = VersioneArchivio(stato::archivi.DbModelli);
-            letta = true;
-        } catch (const vk::db::DbError& e) {
-            if (!RiprovaApertura(kTitolo, e)) break;
-        }
-    }
+    const bool letta = leggiConRiprova([&] {
+        prima = leggiRighe(c, InterrogazionePaginaBolle(c, 0, kRigheSubito + 1, 0).interrogazione, false);
+        versione = VersioneArchivio(stato::archivi.DbModelli);
+    });
     const bool altre = int(prima.size()) > kRigheSubito;
     if (altre) prima.pop_back();
     // What the page shows of the whole list: all of it when there is no
@@ -800,13 +807,9 @@ CercaboM::Conteggio CercaboM::conteggio(const CriteriBolle& c) {
 }
 
 std::optional<CercaboM::Conteggio> CercaboM::contaBolle(const CriteriBolle& c) {
-    for (;;) {
-        try {
-            return conteggio(c);
-        } catch (const vk::db::DbError& e) {
-            if (!RiprovaApertura(kTitolo, e)) return std::nullopt;
-        }
-    }
+    std::optional<Conteggio> n;
+    leggiConRiprova([&] { n = conteggio(c); });
+    return n;
 }
 
 void CercaboM::mostraRighe(const Conteggio& n, std::shared_ptr<RigheBolle> righe) {
@@ -891,20 +894,16 @@ void CercaboM::riconta() {
     QString versione;
     Conteggio n;
     int posizione = -1;
-    for (;;) {
-        try {
+    if (!leggiConRiprova([&] {
             versione = VersioneArchivio(stato::archivi.DbModelli);
             n = conteggio(c);
             if (!chiave.isEmpty())
                 posizione = int(intero(ApriEstrazione(stato::archivi.DbModelli, ConteggioBolleFinoA(c, chiave))->field(QStringLiteral("Righe"))));
-            break;
-        } catch (const vk::db::DbError& e) {
-            if (RiprovaApertura(kTitolo, e)) continue;
-            // The count shown is no longer the archive's.
-            contate_.reset();
-            StatusBar1.setPanelText(1, QStringLiteral("Tot. bolle= ?"));
-            return;
-        }
+        })) {
+        // The count shown is no longer the archive's.
+        contate_.reset();
+        StatusBar1.setPanelText(1, QStringLiteral("Tot. bolle= ?"));
+        return;
     }
     versione_ = versione;
     contate_.emplace(c, n);

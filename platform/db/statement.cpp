@@ -372,6 +372,9 @@ qint64 wholeOf(const char* text) {
     return ok ? qint64(d) : 0;
 }
 
+// Whether the server gives the column as a number (its text a number).
+bool numberOid(Oid oid) { return oid == 20 || oid == 21 || oid == 23 || oid == 700 || oid == 701 || oid == 1700; }
+
 QVariant serverValue(PGresult* r, int row, int i, ColumnType type) {
     if (PQgetisnull(r, row, i)) return QVariant();
     const char* v = PQgetvalue(r, row, i);
@@ -382,8 +385,7 @@ QVariant serverValue(PGresult* r, int row, int i, ColumnType type) {
         return QVariant(wholeOf(v) != 0);
     case ColumnType::Date:
     case ColumnType::Real:
-        if (oid == 20 || oid == 21 || oid == 23 || oid == 700 || oid == 701 || oid == 1700)
-            return QVariant(numberOf(v, PQgetlength(r, row, i)));
+        if (numberOid(oid)) return QVariant(numberOf(v, PQgetlength(r, row, i)));
         break;
     case ColumnType::Integer:
         if (oid == 20 || oid == 21 || oid == 23) return QVariant(qlonglong(QByteArray(v).toLongLong()));
@@ -431,19 +433,9 @@ qint64 Statement::int64(int i) const {
 
 bool Statement::number(int i, double& n) const {
     if (pg_) {
-        if (PQgetisnull(pg_->result, pg_->row, i)) return false;
-        switch (PQftype(pg_->result, i)) {
-        case 20:
-        case 21:
-        case 23:
-        case 700:
-        case 701:
-        case 1700:
-            n = numberOf(PQgetvalue(pg_->result, pg_->row, i), PQgetlength(pg_->result, pg_->row, i));
-            return true;
-        default:
-            return false;
-        }
+        if (PQgetisnull(pg_->result, pg_->row, i) || !numberOid(PQftype(pg_->result, i))) return false;
+        n = numberOf(PQgetvalue(pg_->result, pg_->row, i), PQgetlength(pg_->result, pg_->row, i));
+        return true;
     }
     sqlite3_value* v = sqlite3_column_value(stmt_, i);
     switch (sqlite3_value_type(v)) {
