@@ -283,27 +283,35 @@ inline void bindText(sqlite3_stmt* st, int column, const QString& t) {
     sqlite3_bind_text(st, column, b.constData(), int(b.size()), SQLITE_TRANSIENT);
 }
 
-// An article's gross mass and the three freight parts stored in its row.
+// An article's row as the freight share-out reads it: its gross mass, and
+// for each part whether it is forced by hand, its amount, and whether its
+// currency and rate are those a write would give (none of the amount,
+// currency and rate missing).
 struct FreightShare {
     qint64 rowid;
-    double mass, stored[3];
+    int article;
+    double mass;
+    bool forced[3], same[3];
+    double stored[3];
 };
 
 // The freight shared over the articles as the program shares it: in cents,
-// the last article taking what is left; `write` is called only for an
-// article whose parts differ from those stored (so that, once the first run
+// a forced part keeping its amount, the last article (numbered `last`)
+// taking what is left; `write` is called only for an article whose parts,
+// currencies or rates differ from those stored (so that, once the first run
 // has shared the freight, nothing is written or valued again).
-inline void shareFreight(const std::vector<FreightShare>& masses, double total, const double (&freight)[3],
+inline void shareFreight(const std::vector<FreightShare>& rows, int last, double total, const double (&freight)[3],
                          const std::function<void(const FreightShare&, const double (&parts)[3])>& write) {
     double given[3] = {0, 0, 0};
-    for (size_t i = 0; i < masses.size(); ++i) {
-        const FreightShare& a = masses[i];
+    for (const FreightShare& a : rows) {
         double parts[3];
         bool same = true;
         for (int p = 0; p < 3; ++p) {
-            parts[p] = i + 1 == masses.size() ? freight[p] - given[p] : std::round(a.mass / total * freight[p] * 100) / 100;
+            parts[p] = a.forced[p]        ? a.stored[p]
+                       : a.article == last ? freight[p] - given[p]
+                                          : std::round(a.mass / total * freight[p] * 100) / 100;
             given[p] += parts[p];
-            same = same && std::abs(parts[p] - a.stored[p]) <= 1e-9;
+            same = same && a.same[p] && std::abs(parts[p] - a.stored[p]) <= 1e-9;
         }
         if (!same) write(a, parts);
     }

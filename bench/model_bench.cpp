@@ -14,13 +14,16 @@
 //             editor's own reference look-ups (operation types, the P.S.
 //             data) are its work alone;
 //   CONFERMA  in one transaction: the freight shared out over the 40
-//             articles (a share that has not changed is not written again,
-//             on either side), the box-47 totals read from the columns of
-//             the tax lines that hold them, the header and footer rows
-//             written. Each run is one CONFERMA on a model taken when it was
-//             opened, outside the timed part, as the editor makes it. The
-//             twin holds the header and footer rows from the opening of the
-//             model, as the editor holds them;
+//             articles (each row's masses and each part's forced mark,
+//             amount, currency and rate read; a row whose shares, currencies
+//             and rates have not changed is not written again, on either
+//             side), the box-47 totals read from the columns of the tax
+//             lines that hold them, the header and footer rows written, each
+//             after a look at its lock row, which is then let go. Each run
+//             is one CONFERMA on a model taken when it was opened, outside
+//             the timed part, as the editor makes it. The twin holds the
+//             header and footer rows, and their lock rows, from the opening
+//             of the model, as the editor holds them;
 //   print     the continuation sheets of the 40 articles into the raw print
 //             file, and printed into a PDF. The twin reads the rows the
 //             sheets show in one read transaction, one statement a table,
@@ -62,7 +65,9 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <unistd.h>
 
@@ -245,6 +250,77 @@ std::vector<QLineEdit*> build(const std::vector<Piece>& pieces, QWidget* form, Q
         made.push_back(w);
     }
     return edits;
+}
+
+// The freight shared out bare, as the layer shares it: whether the model
+// has an article row first; then each row as stored, its masses and each
+// part's forced mark, amount, currency and rate (a part missing any of them
+// is written in any case); the shares in cents, a forced part kept and the
+// last article taking what is left; and a row written only where a share,
+// its currency or its rate would change, once the lock rows of the rows to
+// write have been looked at.
+void bareFreight(bench::BareDb& db, const double (&freight)[3]) {
+    bool any = false;
+    db.keptQuery(QStringLiteral("SELECT 1 FROM ModelloArticoli WHERE BolBaseRif = ? AND Bol32Articolo BETWEEN 1 AND ? LIMIT 1"),
+                 {kModel, kArticles}, [&](sqlite3_stmt*) { any = true; });
+    if (!any) return;
+    std::vector<bench::FreightShare> rows;
+    double gross = 0, net = 0;
+    // A number and whether it is there, from one look at the column.
+    const auto number = [](sqlite3_stmt* st, int c, bool& missing) {
+        sqlite3_value* v = sqlite3_column_value(st, c);
+        missing = sqlite3_value_type(v) == SQLITE_NULL;
+        return sqlite3_value_double(v);
+    };
+    db.keptQuery(QStringLiteral("SELECT rowid, Bol32Articolo, Bol35Lordo, Bol38Netto, BolANExtFrz, BolANExtImp, BolANItaFrz, "
+                                "BolANItaImp, BolANCeeFrz, BolANCeeImp, BolANExtMon, BolANExtCmb, BolANItaMon, BolANItaCmb, "
+                                "BolANCeeMon, BolANCeeCmb FROM ModelloArticoli "
+                                "WHERE BolBaseRif = ? AND Bol32Articolo BETWEEN 1 AND ? ORDER BY Bol32Articolo, rowid"),
+                 {kModel, kArticles}, [&](sqlite3_stmt* st) {
+                     bench::FreightShare r{sqlite3_column_int64(st, 0), sqlite3_column_int(st, 1), sqlite3_column_double(st, 2),
+                                           {}, {}, {}};
+                     for (int p = 0; p < 3; ++p) {
+                         const auto* forced = sqlite3_column_text(st, 4 + 2 * p);
+                         r.forced[p] = forced && *forced && *forced != ' ';
+                         bool amountMissing = false, rateMissing = false;
+                         r.stored[p] = number(st, 5 + 2 * p, amountMissing);
+                         const auto* currency = reinterpret_cast<const char*>(sqlite3_column_text(st, 10 + 2 * p));
+                         const double rate = number(st, 11 + 2 * p, rateMissing);
+                         r.same[p] = !amountMissing && !rateMissing && currency && std::strcmp(currency, "EU") == 0 && rate == 1;
+                     }
+                     gross += r.mass;
+                     net += sqlite3_column_double(st, 3);
+                     rows.push_back(r);
+                 });
+    volatile double masses = gross + net;
+    (void)masses;
+    std::vector<std::pair<const bench::FreightShare*, std::array<double, 3>>> toWrite;
+    bench::shareFreight(rows, kArticles, gross, freight, [&](const bench::FreightShare& a, const double (&parts)[3]) {
+        toWrite.push_back({&a, {parts[0], parts[1], parts[2]}});
+    });
+    if (toWrite.empty()) return;
+    db.keptQuery(QStringLiteral("SELECT row_key, pid FROM layer_locks WHERE table_name = 'modelloarticoli' AND row_key BETWEEN ? AND ?"),
+                 {toWrite.front().first->rowid, toWrite.back().first->rowid}, [&](sqlite3_stmt* st) {
+                     if (sqlite3_column_int64(st, 1) != getpid()) std::fprintf(stderr, "bare: a row to write is held\n");
+                 });
+    for (const auto& [a, parts] : toWrite)
+        db.keptQuery(QStringLiteral("UPDATE ModelloArticoli SET BolANExtMon = 'EU', BolANExtImp = ?, BolANExtCmb = 1, "
+                                    "BolANItaMon = 'EU', BolANItaImp = ?, BolANItaCmb = 1, BolANCeeMon = 'EU', "
+                                    "BolANCeeImp = ?, BolANCeeCmb = 1 WHERE rowid = ?"),
+                     {parts[0], parts[1], parts[2], a->rowid}, [](sqlite3_stmt*) {});
+}
+
+// A row the editor holds written back whole, as the layer's update writes
+// it: the row's lock row looked at for another user first, then let go.
+void writeHeld(bench::BareDb& db, const char* lockTable, const QString& write, const QVariantList& values) {
+    const QVariantList lock{QString::fromLatin1(lockTable), kModel};
+    db.keptQuery(QStringLiteral("SELECT user_name, computer, pid, started FROM layer_locks WHERE table_name = ? AND row_key = ?"),
+                 lock, [](sqlite3_stmt* st) {
+                     if (sqlite3_column_int64(st, 2) != getpid()) std::fprintf(stderr, "bare: the row is held\n");
+                 });
+    db.keptQuery(write, values, [](sqlite3_stmt*) {});
+    db.keptQuery(QStringLiteral("DELETE FROM layer_locks WHERE table_name = ? AND row_key = ? AND pid = ? AND started = 0"),
+                 lock + QVariantList{qint64(getpid())}, [](sqlite3_stmt*) {});
 }
 
 // The box-47 totals of the model, read from the columns that hold them.
@@ -783,8 +859,9 @@ int main(int argc, char** argv) {
     // CONFERMA after the first does.
     bench::warmUp(confermaLayer);
     // The twin's habits are the layer's: the header and footer rows held
-    // from the opening of the model (the editor holds them in its records),
-    // as the layer's CONFERMA writes them, and every statement prepared once.
+    // from the opening of the model (the editor holds them in its records,
+    // and their lock rows), as the layer's CONFERMA writes them, and every
+    // statement prepared once.
     const Row heldHeader = readRow(bare, QStringLiteral("SELECT * FROM ModelloBase WHERE BolKey = ?"), {kModel});
     const Row heldFooter = readRow(bare, QStringLiteral("SELECT * FROM ModelloPiede WHERE BolBaseRif = ?"), {kModel});
     const QString writeHeader = updateOf(QStringLiteral("ModelloBase"), QStringLiteral("BolKey"), heldHeader);
@@ -792,26 +869,13 @@ int main(int argc, char** argv) {
     const QVariantList headerValues = heldHeader.values + QVariantList{kModel};
     const QVariantList footerValues = heldFooter.values + QVariantList{kModel};
     const auto confermaBare = [&] {
+        takeLocks(bare, true);  // as the layer's editor takes its rows when it opens
         return bench::seconds([&] {
             bare.exec("BEGIN IMMEDIATE");
-            std::vector<bench::FreightShare> masses;
-            double total = 0;
-            bare.keptQuery(QStringLiteral("SELECT rowid, Bol35Lordo, BolANExtImp, BolANItaImp, BolANCeeImp FROM ModelloArticoli "
-                                          "WHERE BolBaseRif = ? ORDER BY Bol32Articolo"),
-                           {kModel}, [&](sqlite3_stmt* st) {
-                               masses.push_back({sqlite3_column_int64(st, 0), sqlite3_column_double(st, 1),
-                                                 {sqlite3_column_double(st, 2), sqlite3_column_double(st, 3), sqlite3_column_double(st, 4)}});
-                               total += sqlite3_column_double(st, 1);
-                           });
-            bench::shareFreight(masses, total, {600, 300, 100}, [&](const bench::FreightShare& a, const double (&parts)[3]) {
-                bare.keptQuery(QStringLiteral("UPDATE ModelloArticoli SET BolANExtMon = 'EU', BolANExtImp = ?, BolANExtCmb = 1, "
-                                              "BolANItaMon = 'EU', BolANItaImp = ?, BolANItaCmb = 1, BolANCeeMon = 'EU', "
-                                              "BolANCeeImp = ?, BolANCeeCmb = 1 WHERE rowid = ?"),
-                               {parts[0], parts[1], parts[2], a.rowid}, [](sqlite3_stmt*) {});
-            });
+            bareFreight(bare, {600, 300, 100});
             sink = boxTotals(bare);
-            bare.keptQuery(writeHeader, headerValues, [](sqlite3_stmt*) {});
-            bare.keptQuery(writeFooter, footerValues, [](sqlite3_stmt*) {});
+            writeHeld(bare, "modellobase", writeHeader, headerValues);
+            writeHeld(bare, "modellopiede", writeFooter, footerValues);
             bare.exec("COMMIT");
         }, "CONFERMA/bare");
     };

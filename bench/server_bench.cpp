@@ -60,6 +60,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <tuple>
 #include <memory>
 #include <vector>
 
@@ -521,28 +523,57 @@ int main(int argc, char** argv) {
     // statements.
     confermaLayer();
     // The twin holds the header and footer rows from the opening of the
-    // model, as the editor holds them in its records, as the layer's
-    // CONFERMA writes them.
+    // model, as the editor holds them in its records (and their locks), as
+    // the layer's CONFERMA writes them.
     const Row header = readRow(bare, QStringLiteral("SELECT * FROM dogana.modellobase WHERE bolkey = $1"), {kModel});
     const Row footer = readRow(bare, QStringLiteral("SELECT * FROM dogana.modellopiede WHERE bolbaserif = $1"), {kModel});
     const auto confermaBare = [&] {
+        takeLocks(bare, true);  // as the layer's editor takes its rows when it opens
         return bench::seconds([&] {
             bare.exec(QStringLiteral("BEGIN"));
             bare.exec(kTurn);
             // The freight's currency is the community's, whose rate is
             // 1 without a reading (CercaNazione): the layer reads no
-            // country here, nor does the twin.
-            std::vector<bench::FreightShare> masses;
-            double total = 0;
-            bare.query(QStringLiteral("SELECT rowid, bol35lordo, bolanextimp, bolanitaimp, bolanceeimp FROM dogana.modelloarticoli "
-                                      "WHERE bolbaserif = $1 ORDER BY bol32articolo"),
-                       {kModel}, [&](PGresult* r, int i) {
-                           masses.push_back({Bare::value(r, i, 0).toLongLong(), Bare::value(r, i, 1).toDouble(),
-                                             {Bare::value(r, i, 2).toDouble(), Bare::value(r, i, 3).toDouble(),
-                                              Bare::value(r, i, 4).toDouble()}});
-                           total += Bare::value(r, i, 1).toDouble();
-                       });
-            bench::shareFreight(masses, total, {600, 300, 100}, [&](const bench::FreightShare& a, const double (&parts)[3]) {
+            // country here, nor does the twin. Whether the model has an
+            // article row first; then each row's masses and each part's
+            // forced mark, amount, currency and rate, as the layer reads
+            // them to tell the rows a share-out would change.
+            bool any = false;
+            bare.query(QStringLiteral("SELECT 1 FROM dogana.modelloarticoli WHERE bolbaserif = $1 AND bol32articolo "
+                                      "BETWEEN 1 AND $2 LIMIT 1"),
+                       {kModel, kArticles}, [&](PGresult*, int) { any = true; });
+            std::vector<bench::FreightShare> rows;
+            double total = 0, net = 0;
+            const auto number = [](PGresult* r, int i, int c, bool& missing) {
+                missing = PQgetisnull(r, i, c);
+                return std::strtod(PQgetvalue(r, i, c), nullptr);
+            };
+            if (any)
+                bare.query(QStringLiteral("SELECT rowid, bol32articolo, bol35lordo, bol38netto, bolanextfrz, bolanextimp, "
+                                          "bolanitafrz, bolanitaimp, bolanceefrz, bolanceeimp, bolanextmon, bolanextcmb, "
+                                          "bolanitamon, bolanitacmb, bolanceemon, bolanceecmb FROM dogana.modelloarticoli "
+                                          "WHERE bolbaserif = $1 AND bol32articolo BETWEEN 1 AND $2 "
+                                          "ORDER BY bol32articolo, rowid"),
+                           {kModel, kArticles}, [&](PGresult* r, int i) {
+                               bench::FreightShare a{std::strtoll(PQgetvalue(r, i, 0), nullptr, 10),
+                                                     int(std::strtol(PQgetvalue(r, i, 1), nullptr, 10)),
+                                                     std::strtod(PQgetvalue(r, i, 2), nullptr), {}, {}, {}};
+                               for (int p = 0; p < 3; ++p) {
+                                   const char* forced = PQgetvalue(r, i, 4 + 2 * p);
+                                   a.forced[p] = *forced && *forced != ' ';
+                                   bool amountMissing = false, rateMissing = false;
+                                   a.stored[p] = number(r, i, 5 + 2 * p, amountMissing);
+                                   const double rate = number(r, i, 11 + 2 * p, rateMissing);
+                                   a.same[p] = !amountMissing && !rateMissing && !PQgetisnull(r, i, 10 + 2 * p) &&
+                                               std::strcmp(PQgetvalue(r, i, 10 + 2 * p), "EU") == 0 && rate == 1;
+                               }
+                               total += a.mass;
+                               net += std::strtod(PQgetvalue(r, i, 3), nullptr);
+                               rows.push_back(a);
+                           });
+            volatile double allMasses = total + net;
+            (void)allMasses;
+            bench::shareFreight(rows, kArticles, total, {600, 300, 100}, [&](const bench::FreightShare& a, const double (&parts)[3]) {
                 bare.query(QStringLiteral("UPDATE dogana.modelloarticoli SET bolanextmon = 'EU', bolanextimp = $1, "
                                           "bolanextcmb = 1, bolanitamon = 'EU', bolanitaimp = $2, bolanitacmb = 1, "
                                           "bolanceemon = 'EU', bolanceeimp = $3, bolanceecmb = 1 WHERE rowid = $4"),
@@ -566,8 +597,16 @@ int main(int argc, char** argv) {
                                       Bare::value(r, i, 3).toDouble(), modes, amounts);
                        });
             sink = totals.total();
-            writeRow(bare, QStringLiteral("modellobase"), QStringLiteral("bolkey"), header);
-            writeRow(bare, QStringLiteral("modellopiede"), QStringLiteral("bolbaserif"), footer);
+            // Each row written, and its holder row removed with its lock, as
+            // the layer's update lets the row go.
+            int n = 0;
+            for (const auto& [table, key, row] : {std::tuple{"modellobase", "bolkey", &header},
+                                                  std::tuple{"modellopiede", "bolbaserif", &footer}}) {
+                writeRow(bare, QLatin1String(table), QLatin1String(key), *row);
+                bare.query(QStringLiteral("WITH gone AS (DELETE FROM dogana.layer_locks WHERE table_name = $1 AND row_key = $2 "
+                                          "AND pid = $3 AND started = 0 RETURNING 1) SELECT pg_advisory_unlock($4::int, $5::int)"),
+                           {QString::fromLatin1(table), kModel, qint64(getpid()), 900 + ++n, kModel});
+            }
             bare.exec(QStringLiteral("COMMIT"));
         });
     };

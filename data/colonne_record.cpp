@@ -118,7 +118,7 @@ void Scrittura::operator()(const QString& colonna, const QVariant& valore) {
     if (modo_ == Modo::FermatiAlPrimoErrore && numero_ != 0) return;
     try {
         // An empty text is stored as the empty text, never as null.
-        if (valore.typeId() == QMetaType::QString && valore.toString().isNull())
+        if (valore.typeId() == QMetaType::QString && static_cast<const QString*>(valore.constData())->isNull())
             rs_.setField(colonna, QStringLiteral(""));
         else
             rs_.setField(colonna, valore);

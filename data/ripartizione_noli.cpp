@@ -2,7 +2,6 @@
 
 #include "common/decimal_rounding.h"
 #include "data/stato_dati.h"
-#include "common/null_values.h"
 #include "common/number_text.h"
 #include "data/consulta_preparata.h"
 #include "data/rec_testata.h"
@@ -14,6 +13,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -92,25 +92,42 @@ ErroreDati RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente, const Ri
         }
     }
 
+    // The currencies come from the header's three-character fields; an empty
+    // one is stored as the empty text, never as null. Each row's stored
+    // currencies are compared with them as the row is read.
+    std::array<QString, 3> moneteScritte;
+    std::array<QByteArray, 3> moneteScritteUtf8, moneteTestataUtf8;
+    for (size_t p = 0; p < 3; ++p) {
+        const QString& moneta = t.MoneteNolo[p + 1];
+        moneteScritte[p] = vk::db::rightTrimmed(moneta.isNull() ? QStringLiteral("") : moneta);
+        moneteScritteUtf8[p] = moneteScritte[p].toUtf8();
+        moneteTestataUtf8[p] = moneta.trimmed().toUtf8();
+    }
+
     // One read pass over the model's rows, in article order, keeping what the
     // shares and the writes need: each row is then reached again only to be
     // written, by its position.
     double lordo = 0, netto = 0;
     std::vector<NoloArticolo> articoliTrovati;
     std::vector<qint64> posizioni;
-    // Each row's currency and rate of the three parts as stored, to tell
-    // the articles whose freight the share-out changes.
-    std::vector<std::array<std::pair<QString, double>, 3>> valute;
-    // Each row's parts as stored, to write only a row that a write would
-    // change: an amount, currency or rate missing is written in any case.
+    // Each row's parts as stored, to tell the articles whose freight the
+    // share-out changes, and to write only a row that a write would change:
+    // an amount, currency or rate missing is written in any case.
     struct Memorizzata {
-        std::array<QString, 3> moneta;
+        // Whether the part's currency is the header's (as it would be
+        // written; and as typed, blanks aside), and its rate.
+        std::array<bool, 3> monetaScritta{}, monetaTestata{};
+        std::array<double, 3> cambio{};
         bool mancante = false;
         // The gross mass of the article on the form, which writes its typed mass too.
         bool lordoMancante = false;
         double lordo = 0;
     };
     std::vector<Memorizzata> memorizzate;
+    const size_t attese = size_t(std::max(articoli, 0));
+    articoliTrovati.reserve(attese);
+    posizioni.reserve(attese);
+    memorizzate.reserve(attese);
     try {
         ConsultaPreparata(
             QStringLiteral("SELECT rowid, Bol32Articolo, Bol35Lordo, Bol38Netto, BolANExtFrz, BolANExtImp, BolANItaFrz, "
@@ -118,7 +135,7 @@ ErroreDati RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente, const Ri
                            "BolANCeeMon, BolANCeeCmb FROM ModelloArticoli "
                            "WHERE BolBaseRif = ? AND Bol32Articolo BETWEEN 1 AND ? ORDER BY Bol32Articolo, rowid"),
             {modello, articoli}, [&](const vk::db::Statement& st) {
-                // Each column is read once, a number without a QVariant.
+                // Each column is read once, without a QVariant or a QString.
                 enum { Posizione, Numero, Lordo, Netto, Forzato, Importo, Moneta = 10, Cambio };
                 NoloArticolo a;
                 a.Numero = int(NumeroColonna(st, Numero));
@@ -127,20 +144,21 @@ ErroreDati RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente, const Ri
                 Memorizzata m;
                 const double lordoMemorizzato = NumeroColonna(st, Lordo, &m.lordoMancante);
                 a.Lordo = suForm ? corrente->Lordo : lordoMemorizzato;
-                auto& v = valute.emplace_back();
                 for (size_t p = 0; p < 3; ++p) {
-                    a.Forzato[p] = !NullStringa(st.value(Forzato + 2 * int(p))).trimmed().isEmpty();
-                    bool importoMancante = false, cambioMancante = false;
-                    a.Importo[p] = NumeroColonna(st, Importo + 2 * int(p), &importoMancante);
-                    const QVariant moneta = st.value(Moneta + 2 * int(p));
-                    v[p] = {NullStringa(moneta).trimmed(), NumeroColonna(st, Cambio + 2 * int(p), &cambioMancante)};
-                    m.moneta[p] = moneta.toString();
-                    m.mancante = m.mancante || importoMancante || moneta.isNull() || cambioMancante;
+                    const int c = 2 * int(p);
+                    a.Forzato[p] = !TestoPulitoUguale(TestoColonna(st, Forzato + c), {});
+                    bool importoMancante = false, monetaMancante = false, cambioMancante = false;
+                    a.Importo[p] = NumeroColonna(st, Importo + c, &importoMancante);
+                    const QByteArrayView moneta = TestoColonna(st, Moneta + c, &monetaMancante);
+                    m.monetaScritta[p] = moneta == moneteScritteUtf8[p];
+                    m.monetaTestata[p] = TestoPulitoUguale(moneta, moneteTestataUtf8[p]);
+                    m.cambio[p] = NumeroColonna(st, Cambio + c, &cambioMancante);
+                    m.mancante = m.mancante || importoMancante || monetaMancante || cambioMancante;
                 }
                 articoliTrovati.push_back(a);
                 posizioni.push_back(st.int64(Posizione));
                 if (suForm) m.lordo = lordoMemorizzato;
-                memorizzate.push_back(std::move(m));
+                memorizzate.push_back(m);
                 if (suForm) return;
                 lordo += a.Lordo;
                 netto += NumeroColonna(st, Netto);
@@ -175,21 +193,14 @@ ErroreDati RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente, const Ri
     }();
     static const QString kAggiornaRiga = kAggiorna + QStringLiteral(" WHERE rowid = ?");
     static const QString kAggiornaRigaLordo = kAggiorna + QStringLiteral(", Bol35Lordo = ? WHERE rowid = ?");
-    // The currencies come from the header's three-character fields; an empty
-    // one is stored as the empty text, never as null.
     QVariantList valori;
-    for (int p = 0; p < 3; ++p) {
-        const QString& moneta = t.MoneteNolo[size_t(p) + 1];
-        valori << (moneta.isNull() ? QStringLiteral("") : moneta) << 0.0 << cambi[size_t(p)];
-    }
-    std::array<QString, 3> moneteScritte;
-    for (size_t p = 0; p < 3; ++p) moneteScritte[p] = vk::db::rightTrimmed(valori[3 * qsizetype(p)].toString());
+    for (size_t p = 0; p < 3; ++p) valori << moneteScritte[p] << 0.0 << cambi[p];
     const auto daRiscrivere = [&](size_t i, bool suForm) {
         const Memorizzata& m = memorizzate[i];
         if (m.mancante) return true;
         for (size_t p = 0; p < 3; ++p)
-            if (std::abs(quote[i][p] - articoliTrovati[i].Importo[p]) > 1e-9 || m.moneta[p] != moneteScritte[p] ||
-                valute[i][p].second != cambi[p])
+            if (std::abs(quote[i][p] - articoliTrovati[i].Importo[p]) > 1e-9 || !m.monetaScritta[p] ||
+                m.cambio[p] != cambi[p])
                 return true;
         return suForm && (m.lordoMancante || m.lordo != corrente->Lordo);
     };
@@ -226,12 +237,12 @@ ErroreDati RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente, const Ri
         if (!righe.empty()) EseguiPreparataPerRighe(kAggiornaRiga, righe);
         if (rivaluta) {
             std::vector<int> cambiati;
-            const std::array<QString, 3> monete = {t.MoneteNolo[1].trimmed(), t.MoneteNolo[2].trimmed(), t.MoneteNolo[3].trimmed()};
             for (size_t i = 0; i < articoliTrovati.size(); ++i) {
+                const Memorizzata& m = memorizzate[i];
                 bool cambiato = false;
                 for (size_t p = 0; p < 3; ++p)
                     cambiato = cambiato || std::abs(quote[i][p] - articoliTrovati[i].Importo[p]) > 1e-9 ||
-                               monete[p] != valute[i][p].first || cambi[p] != valute[i][p].second;
+                               !m.monetaTestata[p] || cambi[p] != m.cambio[p];
                 if (cambiato) cambiati.push_back(articoliTrovati[i].Numero);
             }
             if (!cambiati.empty()) {

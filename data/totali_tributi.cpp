@@ -1,6 +1,5 @@
 #include "data/totali_tributi.h"
 
-#include "common/null_values.h"
 #include "data/consulta_preparata.h"
 #include "platform/db/db_error.h"
 
@@ -25,7 +24,7 @@ int LeggiTotaliTributiModello(int32_t modello, int numeroArticoli, std::vector<T
                 r.impF = NumeroColonna(st, 2);
                 r.impG = NumeroColonna(st, 3);
                 for (int k = 0; k < 2; ++k) {
-                    r.codici[size_t(k)] = NullStringa(st.value(4 + 2 * k)).left(1);
+                    r.codici[size_t(k)] = PrimoCarattereColonna(st, 4 + 2 * k);
                     r.importi[size_t(k)] = NumeroColonna(st, 5 + 2 * k);
                 }
             });

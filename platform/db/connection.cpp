@@ -257,8 +257,21 @@ qint64 Connection::changes() const {
 }
 
 void Connection::sendAhead(const QString& sql) {
-    if (!pg_) return execRaw(sql);
+    if (!pg_) return runKept(sql);
     pg_->queue({}, sql.toUtf8(), {}, {}, nullptr);
+}
+
+void Connection::runKept(const QString& sql) {
+    if (pg_) return execRaw(sql);
+    Statement& st = lockStatement(sql, [&sql] { return sql; });
+    try {
+        while (st.step()) {
+        }
+    } catch (...) {
+        st.reset();
+        throw;
+    }
+    st.reset();
 }
 
 void Connection::execRaw(const QString& sql, const QVariantList& params) {
@@ -584,7 +597,7 @@ void Connection::begin(const std::vector<QString>& writes) {
         }
         waitLeftMs_ -= std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         try {
-            execRaw(QStringLiteral("BEGIN"));
+            runKept(QStringLiteral("BEGIN"));
             // Nothing is read yet: SQLite's busy handler waits for each lock
             // (the rest of the deadline), however long another program that
             // does not take our turn keeps the file.
@@ -625,8 +638,10 @@ void Connection::beforeWrite(const QString& schema, const QString& qualifiedTabl
 void Connection::reserve(const QString& schema, const QString& qualifiedTable) {
     const QByteArray name = schema.toUtf8();
     if (sqlite3_txn_state(db_, name.constData()) == SQLITE_TXN_WRITE) return;
+    // A write that touches no row takes the file's write lock: a delete,
+    // which costs SQLite a fifteenth of an update that sets the rowid.
     Statement& st = statement(QStringLiteral("reserve|") + qualifiedTable, [&] {
-        return QStringLiteral("UPDATE %1 SET rowid = rowid WHERE 0").arg(qualifiedTable);
+        return QStringLiteral("DELETE FROM %1 WHERE 0").arg(qualifiedTable);
     });
     st.step();
     st.reset();
@@ -831,7 +846,7 @@ void Connection::commit() {
     }
     try {
         ending_ = true;
-        execRaw(QStringLiteral("COMMIT"));
+        runKept(QStringLiteral("COMMIT"));
         ending_ = false;
         // On the server a COMMIT of a transaction aborted behind our back
         // rolls it back without an error.

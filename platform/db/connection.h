@@ -329,8 +329,11 @@ private:
     void releaseServerRowAndLock(const LockKey& key);
     // A statement in the server's dialect whose answer nothing waits for
     // (PgLink::queue): it goes with the next one that is waited for, and a
-    // failure is that one's. On the files, run at once.
+    // failure is that one's. On the files, run at once (runKept).
     void sendAhead(const QString& sql);
+    // A statement of the transactions' own (BEGIN, COMMIT, a savepoint's),
+    // which run at every transaction: on the files prepared once and kept.
+    void runKept(const QString& sql);
     void flushServerUnlocks();
     void endServerStatementTransaction();
     bool holderAlive(const Attached& a, const Holder& h) const;

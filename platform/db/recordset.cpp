@@ -420,12 +420,12 @@ void Recordset::setField(const QString& name, const QVariant& value) {
         bool ok = true;
         switch (col.type) {
         case ColumnType::Text: {
-            const QString s = rightTrimmed(value.toString());
+            QString s = rightTrimmed(value.toString());
             if (col.size > 0 && s.size() > col.size)
                 throw DbError(errFieldTooSmall,
                               QStringLiteral("The field is too small to accept the amount of data you attempted "
                                              "to add. Try inserting or pasting less data."));
-            v = s;
+            v = QVariant(std::move(s));
             break;
         }
         case ColumnType::Integer: {
@@ -458,7 +458,7 @@ void Recordset::setField(const QString& name, const QVariant& value) {
         }
         if (!ok) throw conversionError();
     }
-    buffer_[i] = v;
+    buffer_[i] = std::move(v);
     dirty_[i] = true;
 }
 
@@ -511,9 +511,11 @@ void Recordset::addNew() {
 
 Statement& Recordset::writeStatement(EditMode mode) {
     if (writeKey_.mode != mode || writeKey_.dirty != dirty_) {
-        QString key = table_->qualifiedName + (mode == EditMode::Edit ? QStringLiteral(" U ") : QStringLiteral(" I "));
-        key.reserve(key.size() + int(dirty_.size()));
-        for (bool d : dirty_) key += d ? QLatin1Char('1') : QLatin1Char('0');
+        QByteArray columns(qsizetype(dirty_.size()), '0');
+        for (size_t i = 0; i < dirty_.size(); ++i)
+            if (dirty_[i]) columns[qsizetype(i)] = '1';
+        QString key = table_->qualifiedName + (mode == EditMode::Edit ? QStringLiteral(" U ") : QStringLiteral(" I ")) +
+                      QLatin1StringView(columns);
         writeKey_ = {mode, dirty_, std::move(key)};
     }
     return conn_.statement(writeKey_.key, [this, mode] {
@@ -551,7 +553,7 @@ void Recordset::store(bool ahead) {
     if (mode_ == EditMode::None) throw notInEdit();
     conn_.beforeWrite(table_->schema, table_->qualifiedName);
     Connection::AloneWrite turn(conn_, table_->schema);
-    const bool anyDirty = std::find(dirty_.begin(), dirty_.end(), true) != dirty_.end();
+    const bool anyDirty = std::find(dirty_.begin(), dirty_.end(), char(true)) != dirty_.end();
     auto bindDirty = [&](Statement& st) {
         int p = 1;
         for (size_t i = 0; i < dirty_.size(); ++i)
@@ -646,10 +648,10 @@ void Recordset::keepWritten(Statement& st) {
             continue;
         }
         QVariant& v = buffer_[i];
-        if (v.typeId() == QMetaType::Double && std::isnan(v.toDouble())) {
+        if (v.typeId() == QMetaType::Double && std::isnan(*static_cast<const double*>(v.constData()))) {
             v = QVariant();
         } else if (v.typeId() == QMetaType::QString) {
-            const QString s = v.toString();
+            const QString& s = *static_cast<const QString*>(v.constData());
             if (s.isNull()) v = QStringLiteral("");
             else if (!s.isValidUtf16()) v = QString::fromUtf8(s.toUtf8());
         }

@@ -156,7 +156,9 @@ private:
 
     EditMode mode_ = EditMode::None;
     std::vector<QVariant> buffer_;
-    std::vector<bool> dirty_;
+    // A byte a column rather than a bit: compared whole with the last
+    // write's at every write.
+    std::vector<char> dirty_;
     bool holdsLock_ = false;
     quint64 editTransaction_ = 0;   // the write transaction the edit began in
     qint64 lockedRow_ = 0;
@@ -184,7 +186,7 @@ private:
     // key again.
     struct WriteKey {
         EditMode mode = EditMode::None;
-        std::vector<bool> dirty;
+        std::vector<char> dirty;
         QString key;
     } writeKey_;
 };

@@ -217,6 +217,15 @@ void Statement::bind(int index, const QVariant& v) {
             rc = sqlite3_bind_blob(stmt_, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
             break;
         }
+        case QMetaType::QString: {
+            // Read in place, its trailing blanks left out of the bytes.
+            const QString& s = *static_cast<const QString*>(v.constData());
+            qsizetype n = s.size();
+            while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
+            const QByteArray t = QStringView(s).left(n).toUtf8();
+            rc = sqlite3_bind_text(stmt_, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
         default: {
             const QByteArray t = rightTrimmed(v.toString()).toUtf8();
             rc = sqlite3_bind_text(stmt_, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
@@ -448,6 +457,20 @@ bool Statement::number(int i, double& n) const {
     default:
         return false;
     }
+}
+
+bool Statement::utf8(int i, QByteArrayView& text) const {
+    if (pg_) {
+        if (PQgetisnull(pg_->result, pg_->row, i)) return false;
+        text = QByteArrayView(PQgetvalue(pg_->result, pg_->row, i), PQgetlength(pg_->result, pg_->row, i));
+        return true;
+    }
+    // As value() reads it: one call into the engine, then the value asked.
+    sqlite3_value* v = sqlite3_column_value(stmt_, i);
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    if (!p) return false;
+    text = QByteArrayView(p, sqlite3_value_bytes(v));
+    return true;
 }
 
 QVariant Statement::value(int i, ColumnType type) const {

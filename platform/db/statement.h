@@ -1,5 +1,6 @@
 #pragma once
 // A prepared SQLite statement with QVariant binding and reading.
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -59,6 +60,10 @@ public:
     // number in `n`; false for a null or a value of another kind, which
     // value() reads.
     bool number(int i, double& n) const;
+    // A column's text read without a copy: true with its UTF-8 bytes in
+    // `text`, which stay valid until the statement steps or resets; false
+    // for a null.
+    bool utf8(int i, QByteArrayView& text) const;
     ColumnType declaredType(int i) const;
     sqlite3_stmt* handle() const { return stmt_; }
 
