@@ -146,6 +146,31 @@ TEST_F(ShortWait, AFailedCommitRollsBackAndLeavesNoTransactionOpen) {
     EXPECT_EQ(check.column("SELECT DISTINCT Valore FROM Righe"), QList<qint64>{5});
 }
 
+// A transaction that names the file it writes holds the file's write lock
+// from its start, and so does a row put into edit inside one that names
+// none: another program's write is kept out at once, and taking the lock
+// changes no row.
+TEST_F(ShortWait, TheWriteLockTakenAheadKeepsOthersOutAndChangesNoRow) {
+    {
+        Transaction t(ws, {db});
+        OtherProgram writer(path);
+        EXPECT_EQ(writer.run("BEGIN IMMEDIATE"), SQLITE_BUSY);
+        t.commit();
+    }
+    {
+        Transaction t(ws);
+        rs->seek(QStringLiteral("="), {1, 2});
+        rs->edit();
+        OtherProgram writer(path);
+        EXPECT_EQ(writer.run("BEGIN IMMEDIATE"), SQLITE_BUSY);
+        rs->cancelUpdate();
+        t.commit();
+    }
+    OtherProgram check(path);
+    EXPECT_EQ(check.column("SELECT Num FROM Righe ORDER BY Rif, Num"), (QList<qint64>{1, 2, 1}));
+    EXPECT_EQ(check.run("BEGIN IMMEDIATE"), SQLITE_OK);
+}
+
 TEST_F(ShortWait, AWriterKeptOutPastTheWaitFailsAtItsFirstWriteAndRollsBackCleanly) {
     {
         OtherProgram writer(path);
