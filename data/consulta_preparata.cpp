@@ -1,7 +1,6 @@
 #include "data/consulta_preparata.h"
 
 #include "common/null_values.h"
-#include "common/stato.h"
 #include "platform/db/connection.h"
 #include "platform/db/workspace.h"
 
@@ -84,7 +83,5 @@ QString PrimoCarattereColonna(const vk::db::Statement& st, int colonna) {
     const auto primo = testo.isEmpty() ? 0u : static_cast<unsigned char>(testo.front());
     // A character that is no blank begins a text that is not blank.
     if (primo > 0 && primo < 0x80 && !spazioAscii(char(primo))) return kAscii[primo];
-    // A null or empty text, as NullStringa reads it.
-    if (testo.isEmpty()) return stato::impostazioni.Spazio.left(1);
-    return NullStringa(QString::fromUtf8(testo)).left(1);
+    return NullStringa(testo.isEmpty() ? QVariant() : QVariant(QString::fromUtf8(testo))).left(1);
 }

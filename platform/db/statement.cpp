@@ -38,10 +38,15 @@ QString quoteId(const QString& name) {
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
-QString rightTrimmed(const QString& text) {
-    int n = text.size();
+QStringView rightTrimmedView(QStringView text) {
+    qsizetype n = text.size();
     while (n > 0 && text.at(n - 1) == QLatin1Char(' ')) --n;
-    return n == text.size() ? text : text.left(n);
+    return text.left(n);
+}
+
+QString rightTrimmed(const QString& text) {
+    const QStringView kept = rightTrimmedView(text);
+    return kept.size() == text.size() ? text : kept.toString();
 }
 
 Statement::Statement(sqlite3* db, const QString& sql, bool persistent) : db_(db) {
@@ -217,17 +222,13 @@ void Statement::bind(int index, const QVariant& v) {
             rc = sqlite3_bind_blob(stmt_, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
             break;
         }
-        case QMetaType::QString: {
-            // Read in place, its trailing blanks left out of the bytes.
-            const QString& s = *static_cast<const QString*>(v.constData());
-            qsizetype n = s.size();
-            while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
-            const QByteArray t = QStringView(s).left(n).toUtf8();
-            rc = sqlite3_bind_text(stmt_, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            break;
-        }
         default: {
-            const QByteArray t = rightTrimmed(v.toString()).toUtf8();
+            // The trailing blanks left out of the bytes, with no text made
+            // for it; a text is read in place (a record's save binds a
+            // hundred of them).
+            const QByteArray t = v.typeId() == QMetaType::QString
+                                     ? rightTrimmedView(*static_cast<const QString*>(v.constData())).toUtf8()
+                                     : rightTrimmedView(v.toString()).toUtf8();
             rc = sqlite3_bind_text(stmt_, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
         }
         }

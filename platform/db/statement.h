@@ -91,7 +91,8 @@ private:
 
 // Quotes an identifier for SQL text.
 QString quoteId(const QString& name);
-// Right-trims blanks (only blanks) from a text.
+// Right-trims blanks (only blanks) from a text; the view, without a text made.
 QString rightTrimmed(const QString& text);
+QStringView rightTrimmedView(QStringView text);
 
 }  // namespace vk::db
