@@ -12,42 +12,14 @@
 #include "tests/data/company_fixture.h"
 #include "tests/support/altro_programma.h"
 #include "tests/support/checked_operator.h"
+#include "tests/support/riprova_lettura.h"
 
 #include <gtest/gtest.h>
-#include <functional>
 #include <memory>
 
 using namespace vk::ui;
 
 namespace {
-
-// Stands between the program and the scripted operator: a box about a table
-// that would not open or be read is answered here (after `prima`, the other
-// program letting go, say) and its title kept; every other box goes on to
-// the operator, who fails the test on one it was not told of.
-class RiprovaLettura : public vk::MessageBoxService {
-public:
-    RiprovaLettura() : dietro_(vk::messageBoxService()) { vk::setMessageBoxService(this); }
-    ~RiprovaLettura() override { vk::setMessageBoxService(dietro_); }
-    RiprovaLettura(const RiprovaLettura&) = delete;
-    RiprovaLettura& operator=(const RiprovaLettura&) = delete;
-
-    int show(const vk::MessageBoxRequest& r) override {
-        if (!r.title.startsWith(QLatin1String("ERRORE IN APERTURA TABELLA")) && !r.title.startsWith(QLatin1String("ERRORE IN LETTURA")))
-            return dietro_->show(r);
-        titoli << r.title;
-        EXPECT_TRUE(r.buttons & vk::vbRetryCancel) << r.title.toStdString();
-        if (prima) prima();
-        return risposta;
-    }
-
-    QStringList titoli;
-    int risposta = vk::vbCancel;
-    std::function<void()> prima;
-
-private:
-    vk::MessageBoxService* dietro_;
-};
 
 class ArchivioTenuto : public vk::test::OnEachEngine {
 protected:
@@ -57,7 +29,8 @@ protected:
         ditta = std::make_unique<vk::test::CompanyFixture>(GetParam());
         altro = std::make_unique<vk::test::AltroProgramma>(ditta->doganaPath(), ditta->conninfo());
         op = std::make_unique<CheckedOperator>();
-        lettura = std::make_unique<RiprovaLettura>();
+        lettura = std::make_unique<vk::test::RiprovaLettura>(
+            QStringList{QStringLiteral("ERRORE IN APERTURA TABELLA"), QStringLiteral("ERRORE IN LETTURA")});
         // A file held by another program is waited for this long.
         stato::archivi.WsModelli().setBusyTimeout(300);
         auto& m = stato::modello;
@@ -123,7 +96,7 @@ protected:
     std::unique_ptr<vk::test::CompanyFixture> ditta;
     std::unique_ptr<vk::test::AltroProgramma> altro;
     std::unique_ptr<CheckedOperator> op;
-    std::unique_ptr<RiprovaLettura> lettura;
+    std::unique_ptr<vk::test::RiprovaLettura> lettura;
 };
 VK_ON_EACH_ENGINE(ArchivioTenuto);
 
@@ -142,6 +115,12 @@ TEST_P(ArchivioTenuto, QuadraturaThatCannotReadTheArticlesShowsNoPartialTotals) 
         ASSERT_TRUE(altro->blocca()) << altro->errore().toStdString();
         d.click("CmdA", FimCorpo::Quadratura);
         EXPECT_EQ(lettura->titoli, QStringList{"ERRORE IN LETTURA TABELLA ARTICOLI"});
+        ASSERT_FALSE(lettura->testi.isEmpty());
+        EXPECT_TRUE(lettura->testi.first().contains(QLatin1String("ARTICOLI DEL MODELLO NON LETTI")));
+        // A file held is told in the program's words before the engine's.
+        if (!ditta->onServer()) {
+            EXPECT_TRUE(lettura->testi.first().startsWith(QLatin1String("L'ARCHIVIO E' IN USO DA UN ALTRO PROGRAMMA")));
+        }
         EXPECT_EQ(stato::modello.RecTestata.TotaleArticoli, 2);
         EXPECT_EQ(stato::modello.RecTestata.TotaleColli, 25);
         EXPECT_DOUBLE_EQ(stato::modello.RecTestata.BolTotaleLordo, 25);
