@@ -356,7 +356,10 @@ void GesTaric::CercaPerCodice() {
         try {
             // Every line the descriptions of the list need, read at once.
             LeggiDescrizioniSotto(db_, codice, *memoria);
-        } catch (const vk::db::DbError&) {
+        } catch (const vk::db::DbError& e) {
+            // A file another program holds keeps the codes from being read
+            // too: told now, after one wait rather than two.
+            if (ArchivioOccupato(e.number())) throw;
             *memoria = MemoriaDescrizioni{};  // each row then reads, and reports, its own
         }
         CercaTariffaPerCodice(codice, export_, chkAll.value() == vbChecked, [&](const RigaRicercaTariffa& r) {
