@@ -18,7 +18,8 @@ enum Colonna { N, C1, C2, VN, LO, NE, SU, FM, FI, FC, O, M1, I1, K1 };
 
 }  // namespace
 
-std::vector<RigaTotaliArticolo> LeggiRigheArticoli(int32_t rifModello) {
+std::optional<std::vector<RigaTotaliArticolo>> LeggiRigheArticoli(int32_t rifModello, ErroreDati* errore) {
+    if (errore) *errore = {};
     // One query for the whole model: the totals run after every command of
     // the article editor, and a row-by-row walk costs a statement per row.
     std::vector<RigaTotaliArticolo> righe;
@@ -52,8 +53,13 @@ std::vector<RigaTotaliArticolo> LeggiRigheArticoli(int32_t rifModello) {
                 }
                 righe.push_back(std::move(r));
             });
-    } catch (const vk::db::DbError&) {
-        // The rows read so far are the totals' rows.
+    } catch (const vk::db::DbError& e) {
+        if (errore) {
+            *errore = ErroreApertura(QStringLiteral("ERRORE IN LETTURA TABELLA ARTICOLI"), e.number(),
+                                     QStringLiteral("ARTICOLI DEL MODELLO NON LETTI\n%1: %2").arg(e.number()).arg(ParoleErroreMotore(e)));
+            errore->descrizione = e.description();
+        }
+        return std::nullopt;
     }
     return righe;
 }

@@ -2,9 +2,12 @@
 // The figures of a model's article rows that the model totals and the
 // freight remainders add up, read in article order. A missing or null column
 // reads as 0 (or blank), so one bad value never stops the totals.
+#include "common/errore_dati.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 struct RigaTotaliArticolo {
@@ -26,8 +29,11 @@ struct RigaTotaliArticolo {
 };
 
 // Every article row of the model, in article order. The shared article
-// recordset is not moved.
-std::vector<RigaTotaliArticolo> LeggiRigheArticoli(int32_t rifModello);
+// recordset is not moved. None when the rows cannot all be read (another
+// program holding the file, say): the rows read before the failure would
+// add up to half a total. `errore`, when given, then says why, as a read
+// that may be tried again (Retry or Cancel under its title).
+std::optional<std::vector<RigaTotaliArticolo>> LeggiRigheArticoli(int32_t rifModello, ErroreDati* errore = nullptr);
 
 struct TipoRecArticolo;
 struct TipoRecTributi;

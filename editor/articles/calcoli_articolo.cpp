@@ -61,6 +61,17 @@ double cambioTestata(const QString& monetaTestata, const std::vector<RigaTotaliA
     return 0;
 }
 
+// The model's article rows, read again while they cannot be and the
+// operator answers Retry; none after Cancel, when the totals are not to be
+// computed at all rather than from the rows that could be read.
+std::optional<std::vector<RigaTotaliArticolo>> righeConRiprova() {
+    for (;;) {
+        ErroreDati errore;
+        auto righe = LeggiRigheArticoli(stato::modello.RifModello, &errore);
+        if (righe || !ChiediRiprova(errore)) return righe;
+    }
+}
+
 // Writes the totals both procedures compute.
 void scriviTotali(const TotaliModello& t) {
     auto& h = stato::modello.RecTestata;
@@ -244,7 +255,10 @@ std::vector<int> TotaliArticoli() {
         QString codice = moneta;
         return CercaValuta(codice).ValutaCod.trimmed();
     };
-    const TotaliModello t = CalcolaTotaliArticoli(LeggiRigheArticoli(stato::modello.RifModello), codiceValuta);
+    // Rows that cannot be read leave the header's totals as they were.
+    const auto righe = righeConRiprova();
+    if (!righe) return {};
+    const TotaliModello t = CalcolaTotaliArticoli(*righe, codiceValuta);
     scriviTotali(t);
     auto& h = stato::modello.RecTestata;
     h.CambioFattura = t.CambioFatturaComune;
@@ -254,8 +268,12 @@ std::vector<int> TotaliArticoli() {
     return t.ArticoliSenzaCambio;
 }
 
-void QuadraturaArticoli(const CampiQuadratura& campi) {
-    std::vector<RigaTotaliArticolo> righe = LeggiRigheArticoli(stato::modello.RifModello);
+bool QuadraturaArticoli(const CampiQuadratura& campi) {
+    // The other articles first: without them nothing is totalled, nor is
+    // the current article's record touched.
+    const auto lette = righeConRiprova();
+    if (!lette) return false;
+    const std::vector<RigaTotaliArticolo>& righe = *lette;
 
     auto& a = stato::modello.RecArticolo;
     RigaTotaliArticolo c;
@@ -303,13 +321,17 @@ void QuadraturaArticoli(const CampiQuadratura& campi) {
     if (!q.Noli.ArticoliSenzaCambio.empty())
         avvisi << QStringLiteral("NOLO SENZA CAMBIO, ESCLUSO DAL CONTROVALORE: ARTICOLI ") + elenco(q.Noli.ArticoliSenzaCambio);
     if (!avvisi.isEmpty()) vk::MsgBox(avvisi.join(QLatin1Char('\n')), vk::vbOKOnly | vk::vbExclamation, kTitoloAvviso);
+    return true;
 }
 
 std::optional<ResiduiArticolo> ResiduiUltimoArticolo() {
     const auto& h = stato::modello.RecTestata;
     if (h.ImportiNolo[0] == 0) return std::nullopt;
+    // Without the other articles' rows there is no remainder to propose.
+    auto righe = righeConRiprova();
+    if (!righe) return std::nullopt;
     std::vector<RigaTotaliArticolo> altri;
-    for (RigaTotaliArticolo& r : LeggiRigheArticoli(stato::modello.RifModello))
+    for (RigaTotaliArticolo& r : *righe)
         if (r.Numero >= 1 && r.Numero < stato::modello.StatoArticoli.NumeroArticoli) altri.push_back(std::move(r));
     NoliTestata t;
     t.Monete = h.MoneteNolo;
@@ -340,7 +362,8 @@ void RiprendiArticolo(const ArticoloSospeso& s) {
     m.RegimePrecedente = s.RegimePrecedente;
     m.MoneteArticolo = s.MoneteArticolo;
     m.RecTestata.TotaleSecondaUnita = s.SecondaUnita;
-    for (const RigaTotaliArticolo& r : LeggiRigheArticoli(m.RifModello)) {
+    // A row that cannot be read now leaves the groups as they were set aside.
+    for (const RigaTotaliArticolo& r : LeggiRigheArticoli(m.RifModello).value_or(std::vector<RigaTotaliArticolo>{})) {
         if (r.Numero != s.Numero) continue;
         for (size_t k = 0; k < 3; ++k) {
             RigaValore& gruppo = m.RecArticolo.RigheValore[k + 1];

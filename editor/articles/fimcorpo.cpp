@@ -2,6 +2,7 @@
 
 #include "forms/dialogs/colori.h"
 #include "forms/dialogs/errori_dati.h"
+#include "forms/dialogs/riprova_apertura.h"
 #include "common/riga_compressa.h"
 #include "common/messaggio_forzatura.h"
 #include "editor/articles/gescolli.h"
@@ -45,6 +46,7 @@
 #include "reference/tariff/aggtaric.h"
 #include "reference/tariff/gestaric.h"
 #include "platform/core/message_box.h"
+#include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/screen.h"
@@ -308,27 +310,49 @@ void FimCorpo::onLoad() {
     TestoStato = QStringLiteral("F2=Uscita,   Esc=Salta al riquadro,   F9=Liquida");
     StatusBar1.setPanelText(1, TestoStato);
     LordoOriginale = -1;
-    ApriConRiprova(ApriTributi);
-    if (!stato::archivi.CodiciTributoAperti) return;
-    ApriConRiprova(ApriModelloArticoli);
-    if (!stato::archivi.RsArticoliAperto) return;
-    ApriConRiprova(ApriModelloTributi);
-    if (!stato::archivi.RsTributiAperto) return;
-    ApriConRiprova(ApriModelloDocAll);
-    if (!stato::archivi.RsDocAllAperto) return;
+    ArticoloLetto = false;
+    CmdTC.setVisible(false);
+    ApriELeggi();
+}
+
+bool FimCorpo::ApriELeggi() {
+    const auto apri = [] {
+        ApriConRiprova(ApriTributi);
+        if (!stato::archivi.CodiciTributoAperti) return false;
+        ApriConRiprova(ApriModelloArticoli);
+        if (!stato::archivi.RsArticoliAperto) return false;
+        ApriConRiprova(ApriModelloTributi);
+        if (!stato::archivi.RsTributiAperto) return false;
+        ApriConRiprova(ApriModelloDocAll);
+        return stato::archivi.RsDocAllAperto;
+    };
+    if (!apri()) {
+        // The tables left closed: the form stays blank and says so.
+        ArticoloLetto = false;
+        AggiornaTitolo();
+        txt(CC::Articolo).setText(QString::number(stato::modello.StatoArticoli.ArticoloCorrente));
+        return false;
+    }
     // A new model without articles takes over those of its source model.
     const int32_t sorgente = stato::modello.ModelloSorgente;
     if (stato::modello.StatoModello == 0 && sorgente > 0 && sorgente != stato::modello.RifModello) {
-        stato::archivi.RsArticoli->seek(QStringLiteral("="), {stato::modello.RifModello, 1});
-        if (stato::archivi.RsArticoli->noMatch())
+        bool senzaArticoli = false;
+        try {
+            stato::archivi.RsArticoli->seek(QStringLiteral("="), {stato::modello.RifModello, 1});
+            senzaArticoli = stato::archivi.RsArticoli->noMatch();
+        } catch (const vk::db::DbError&) {
+            // Not known: nothing is copied now, and the article's own read
+            // below tells the operator of the archive.
+        }
+        if (senzaArticoli)
             MostraErroreDati(RiprovaSeChiusa([sorgente] {
                 return CopiaArticoliModello(stato::modello.RifModello, sorgente, stato::modello.StatoArticoli.NumeroArticoli,
                                             CambioConRiprova);
             }));
     }
-    CmdTC.setVisible(false);
     CaricaArticolo();
     ImpostaNumeroArticoli(stato::modello.StatoArticoli.NumeroArticoli);
+    return ArticoloLetto;
 }
 
 void FimCorpo::onActivate() { Attivazione(); }
@@ -362,25 +386,50 @@ void FimCorpo::CaricaArticolo() {
     auto& sa = stato::modello.StatoArticoli;
     if (sa.ArticoloCorrente == 0) sa.ArticoloCorrente = 1;
     if (sa.NumeroArticoli < sa.ArticoloCorrente) sa.NumeroArticoli = sa.ArticoloCorrente;
-    AggiornaTitolo();
     PulisciMaschera();
-    const QVariantList chiave{stato::modello.RifModello, int(sa.ArticoloCorrente)};
-    if (stato::archivi.RsArticoli) {
-        stato::archivi.RsArticoli->seek(QStringLiteral("="), chiave);
-        if (!stato::archivi.RsArticoli->noMatch())
-            ArticoloDaTabella(*stato::archivi.RsArticoli, stato::modello.RecArticolo, stato::modello.DefaultArticolo,
-                              stato::modello.RecTestata.TotaleSecondaUnita);
+    ArticoloLetto = LeggiArticolo();
+    AggiornaTitolo();
+    if (!ArticoloLetto) {
+        // Nothing is shown in place of an article that was not read: the
+        // form stays blank, and the buttons read it before they keep it.
+        sa.CampoArticolo = CC::Taric8;
+        txt(CC::Articolo).setText(QString::number(sa.ArticoloCorrente));
+        stato::modello.RecArticolo.Bol32Articolo = QString::number(sa.ArticoloCorrente);
+        return;
     }
-    if (stato::archivi.RsTributi) {
-        stato::archivi.RsTributi->seek(QStringLiteral("="), chiave);
-        if (!stato::archivi.RsTributi->noMatch()) TributiDaTabella(*stato::archivi.RsTributi, stato::modello.RecTributi);
-    }
-    DocAllegatiDaTabella(stato::archivi.RsDocAll.get(), stato::modello.RifModello, sa.ArticoloCorrente,
-                         stato::modello.RecDocumenti);
     ArticoloInMaschera();
     if (txt(CC::Taric8).text().trimmed().isEmpty()) sa.CampoArticolo = CC::Taric8;
     txt(CC::Articolo).setText(QString::number(sa.ArticoloCorrente));
     stato::modello.RecArticolo.Bol32Articolo = QString::number(sa.ArticoloCorrente);
+}
+
+bool FimCorpo::LeggiArticolo() {
+    auto& m = stato::modello;
+    const auto& a = stato::archivi;
+    const QVariantList chiave{m.RifModello, int(m.StatoArticoli.ArticoloCorrente)};
+    for (;;) {
+        if (!a.RsArticoliAperto || !a.RsTributiAperto || !a.RsDocAllAperto) return false;
+        try {
+            a.RsArticoli->seek(QStringLiteral("="), chiave);
+            if (!a.RsArticoli->noMatch())
+                ArticoloDaTabella(*a.RsArticoli, m.RecArticolo, m.DefaultArticolo, m.RecTestata.TotaleSecondaUnita);
+            a.RsTributi->seek(QStringLiteral("="), chiave);
+            if (!a.RsTributi->noMatch()) TributiDaTabella(*a.RsTributi, m.RecTributi);
+            DocAllegatiDaTabella(a.RsDocAll.get(), m.RifModello, m.StatoArticoli.ArticoloCorrente, m.RecDocumenti);
+            return true;
+        } catch (const vk::db::DbError& e) {
+            // Nothing half read stays in the records.
+            AzzeraArticolo(m.RecArticolo, m.RecTributi);
+            m.RecTributi = TipoRecTributi{};
+            m.RecDocumenti.svuota();
+            const QString testo = ConAvvisoOccupato(e.number(), QStringLiteral("ARTICOLO N. %1 NON LETTO\n%2: %3")
+                                                                    .arg(m.StatoArticoli.ArticoloCorrente)
+                                                                    .arg(e.number())
+                                                                    .arg(ParoleErroreMotore(e)));
+            stato::messaggi.TestoMessaggio = testo;
+            if (!RiprovaApertura(QStringLiteral("ERRORE IN LETTURA TABELLA ARTICOLI"), testo)) return false;
+        }
+    }
 }
 
 void FimCorpo::AggiornaTitolo() {
@@ -388,7 +437,8 @@ void FimCorpo::AggiornaTitolo() {
     setCaption(QStringLiteral("BOLLA N. %1      ARTICOLO N.  %2  su  %3")
                    .arg(stato::modello.RifModello)
                    .arg(sa.ArticoloCorrente)
-                   .arg(sa.NumeroArticoli));
+                   .arg(sa.NumeroArticoli) +
+               (ArticoloLetto ? QString() : QStringLiteral("      NON LETTO")));
 }
 
 void FimCorpo::PulisciMaschera() {
@@ -606,6 +656,18 @@ void FimCorpo::premuto(int indice) {
         ScegliMenzione();
         return;
     }
+    if (!ArticoloLetto && indice != Uscita) {
+        // The blank form stands for an article that could not be read:
+        // nothing of it is checked, kept, totalled or acted upon. It is read
+        // now, and shown for the operator to see before the button again.
+        PulsantePremuto = false;
+        if (!ApriELeggi()) return;
+        vk::MsgBox(QStringLiteral("ARTICOLO N. %1 LETTO ORA DALL'ARCHIVIO:\nCONTROLLARLO E RIPETERE IL COMANDO")
+                       .arg(stato::modello.StatoArticoli.ArticoloCorrente),
+                   vk::vbOKOnly | vk::vbExclamation, QStringLiteral("VORKAN - ATTENZIONE"));
+        Attivazione();
+        return;
+    }
     if (indice == Uscita) ripristinaLordo();
     const bool salva = indice != Elimina && indice != Uscita && indice != Quadratura;
     const bool valida = salva && indice != Testata;
@@ -666,7 +728,8 @@ void FimCorpo::premuto(int indice) {
             c.MoneteNolo[size_t(g)] = txt(CC::moneta(g + 1)).text();
             c.ImportiNolo[size_t(g)] = numero(CC::importo(g + 1));
         }
-        QuadraturaArticoli(c);
+        // Articles that could not be read give no totals to compare.
+        if (!QuadraturaArticoli(c)) break;
         stato::ricerca.SaltaAttivazione = true;
         TotalGes totali;
         totali.AltezzaArticoli = height();

@@ -73,6 +73,9 @@ public:
 
     // The load step of the current article (also after every action).
     void CaricaArticolo();
+    // The article's tables opened and the article read (the load's steps),
+    // each asked again with Retry and Cancel: true once it has been read.
+    bool ApriELeggi();
     void MostraPulsanti();
     // The check of one field (1..94), of the article number (0) or, from
     // 200 + S, of every field from S on, from the article's tables of checks
@@ -98,6 +101,10 @@ public:
     // The shared flag, which the tariff forms set too.
     bool& TaricCambiata = stato::esiti.TaricCambiata;
     double LordoOriginale = -1;
+    // The article on the form was read from its rows (or has none yet):
+    // false while its tables would not open or its rows could not be read,
+    // when the form is blank and no button keeps it.
+    bool ArticoloLetto = false;
     QString TestoStato;
     // The mention last picked by the operator; RecMenz the one last read
     // (the shared record that the mentions' look-up hands back in).
@@ -131,6 +138,10 @@ private:
     void RicercaCampo();
     void RicercaTaric();
     void AggiornaTitolo();
+    // The current article's rows into the records, read again while they
+    // cannot be and the operator answers Retry; false after Cancel (the
+    // records then left cleared) or while a table is not open.
+    bool LeggiArticolo();
     void MascheraInArticolo();
     void ArticoloInMaschera();
     void mostraRecord();

@@ -442,9 +442,10 @@ Finding ControllaAeroporto(ContestoTestata& c, int f) {
 namespace {
 
 // A stored article of the model holds an invoice value, which only a
-// delivery term brings into its bases.
+// delivery term brings into its bases. Rows that cannot be read show no
+// value: a term is not asked for on their account.
 bool articoliValorizzati() {
-    for (const RigaTotaliArticolo& r : LeggiRigheArticoli(stato::modello.RifModello))
+    for (const RigaTotaliArticolo& r : LeggiRigheArticoli(stato::modello.RifModello).value_or(std::vector<RigaTotaliArticolo>{}))
         if (r.ImportoFattura != 0) return true;
     return false;
 }

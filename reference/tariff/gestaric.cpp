@@ -3,6 +3,8 @@
 #include "forms/dialogs/colori.h"
 #include "forms/dialogs/form_placement.h"
 #include "forms/dialogs/key_handling.h"
+#include "forms/dialogs/riprova_apertura.h"
+#include "common/errore_dati.h"
 #include "common/null_values.h"
 #include "common/number_format.h"
 #include "data/stato_dati.h"
@@ -30,6 +32,9 @@ const QString kRicerca = QStringLiteral("&X RICERCA");
 const QString kIntestazioneCodice = QStringLiteral("  CODICE");
 const QString kDescrizione = QStringLiteral("DESCRIZIONE");
 const QString kIntestazioneUnita = QStringLiteral("UNITA' SUPPL.");
+const QString kTitolo = QStringLiteral("RICERCA TARIFFA DOGANALE");
+// What the list shows after a search that could not read the tariff.
+const QString kNonLetta = QStringLiteral("TARIFFA NON LETTA");
 
 // The description's heading, centred by up to 24 leading blanks as far as
 // the column holds them: a narrow column still shows the word whole.
@@ -82,7 +87,7 @@ private:
 }  // namespace
 
 GesTaric::GesTaric() : Form(QStringLiteral("GesTaric")) {
-    setCaption(QStringLiteral("RICERCA TARIFFA DOGANALE"));
+    setCaption(kTitolo);
     setBorderStyle(vbSizable);
     for (int i = 0; i < 4; ++i) cmd_r[size_t(i)] = &add<CommandButton>(QStringLiteral("cmd_r"), i, &Frame1);
     setClientSize(kLarghezzaMinima, kAltezzaMinima);
@@ -182,7 +187,7 @@ void GesTaric::onLoad() {
     try {
         db_ = stato::archivi.WsModelli().openDatabase(stato::impostazioni.PercorsoTabDog);
     } catch (const vk::db::DbError&) {
-        // Every search then finds nothing, as a query that cannot be opened.
+        // Each search opens it again, and tells the failure, before it reads.
     }
 }
 
@@ -300,6 +305,28 @@ bool GesTaric::contaVoce() {
     return stato::ricerca.RispostaElencoLungo == vk::vbYes;
 }
 
+bool GesTaric::leggiConRiprova(const std::function<void()>& lettura) {
+    for (;;) {
+        try {
+            // A handle that would not open at load is opened again here.
+            if (!db_.isOpen()) db_ = stato::archivi.WsModelli().openDatabase(stato::impostazioni.PercorsoTabDog);
+            lettura();
+            return true;
+        } catch (const vk::db::DbError& e) {
+            const QString testo = ConAvvisoOccupato(
+                e.number(), QStringLiteral("TARIFFA DOGANALE NON LETTA\n%1: %2").arg(e.number()).arg(ParoleErroreMotore(e)));
+            if (!RiprovaApertura(kTitolo, testo)) return false;
+        }
+    }
+}
+
+void GesTaric::nonLetta() {
+    VociTrovate = 0;
+    CambioInterno = true;
+    GridRic.setTextMatrix(1, 1, kNonLetta);
+    CambioInterno = false;
+}
+
 QString GesTaric::ComponiDescrizione(const QString& codice, MemoriaDescrizioni& memoria) {
     if (codice.trimmed().isEmpty()) return QString();
     try {
@@ -318,16 +345,23 @@ void GesTaric::CercaPerCodice() {
     ModoDescrizione = 0;
     ImpostaColonne();
     auto memoria = std::make_shared<MemoriaDescrizioni>();
-    try {
-        // Every line the descriptions of the list need, read at once.
-        LeggiDescrizioniSotto(db_, codice, *memoria);
-    } catch (const vk::db::DbError&) {
-        *memoria = MemoriaDescrizioni{};  // each row then reads, and reports, its own
-    }
     std::vector<RigheTariffa::Riga> righe;
     const bool export_ = esportazione();
-    try {
-        if (!db_.isOpen()) throw vk::db::DbError(3420, QString());
+    // A list that cannot be read whole is asked for again, or not shown:
+    // the rows read before the failure are not the codes there are.
+    ElencoLetto = leggiConRiprova([&] {
+        righe.clear();
+        VociTrovate = 0;
+        *memoria = MemoriaDescrizioni{};
+        try {
+            // Every line the descriptions of the list need, read at once.
+            LeggiDescrizioniSotto(db_, codice, *memoria);
+        } catch (const vk::db::DbError& e) {
+            // A file another program holds keeps the codes from being read
+            // too: told now, after one wait rather than two.
+            if (ArchivioOccupato(e.number())) throw;
+            *memoria = MemoriaDescrizioni{};  // each row then reads, and reports, its own
+        }
         CercaTariffaPerCodice(codice, export_, chkAll.value() == vbChecked, [&](const RigaRicercaTariffa& r) {
             if (!contaVoce()) return false;
             righe.push_back({r, std::nullopt});
@@ -336,11 +370,10 @@ void GesTaric::CercaPerCodice() {
             if (!MemoriaCompleta(*memoria, r.CODICE)) righe.back().descrizione = ComponiDescrizione(r.CODICE, *memoria);
             return true;
         });
-    } catch (const vk::db::DbError&) {
-        // A query that cannot be opened, or a row that cannot be read: the
-        // rows read so far are listed.
-    }
+    });
+    if (!ElencoLetto) righe.clear();
     fineRicerca(std::make_shared<RigheTariffa>(std::move(righe), std::move(memoria), export_));
+    if (!ElencoLetto) nonLetta();
 }
 
 void GesTaric::CercaPerDescrizione() {
@@ -352,16 +385,18 @@ void GesTaric::CercaPerDescrizione() {
     VociTrovate = 0;
     std::vector<QStringList> righe;
     const bool export_ = esportazione();
-    try {
-        if (!db_.isOpen()) throw vk::db::DbError(3420, QString());
+    ElencoLetto = leggiConRiprova([&] {
+        righe.clear();
+        VociTrovate = 0;
         CercaTariffaPerDescrizione(parola, [&](const QString& codice, const QVariant& descrizione) {
             if (!contaVoce()) return false;
             righe.push_back({CodiceInGriglia(export_ ? codice.left(8) : codice), NullStringa(descrizione)});
             return true;
         });
-    } catch (const vk::db::DbError&) {
-    }
+    });
+    if (!ElencoLetto) righe.clear();
     fineRicerca(std::make_shared<TextRows>(std::move(righe)));
+    if (!ElencoLetto) nonLetta();
 }
 
 // ---- Fields and grid ---------------------------------------------------------------
@@ -400,8 +435,9 @@ void GesTaric::esceCodice() {
         return;
     }
     CercaPerCodice();
-    if (testo.size() == CodTab.maxLength() && VociTrovate == 0) {
+    if (ElencoLetto && testo.size() == CodTab.maxLength() && VociTrovate == 0) {
         // A complete code the list does not hold: straight to its maintenance.
+        // One the tariff could not be read for is not known to be missing.
         stato::esiti.RecTaric.CODICE = testo;
         MostraAggTaric();
     }

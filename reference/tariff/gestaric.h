@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class GesTaric : public vk::ui::Form {
@@ -51,6 +52,11 @@ protected:
 private:
     void CercaPerCodice();
     void CercaPerDescrizione();
+    // Runs a search's reads (the handle opened first when it is not), again
+    // while they fail and the operator answers Retry: false after Cancel.
+    bool leggiConRiprova(const std::function<void()>& lettura);
+    // The emptied list of a search that could not read says so in its row.
+    void nonLetta();
     // Reads what the memory lacks and reports a failure with its box.
     QString ComponiDescrizione(const QString& codice, MemoriaDescrizioni& memoria);
     void ImpostaColonne();
@@ -79,6 +85,8 @@ private:
     QString CodicePassato;
     int16_t RigaScelta = 0;
     int32_t VociTrovate = 0;
+    // The last search read the tariff: an empty list then means no codes.
+    bool ElencoLetto = true;
     uint8_t ModoDescrizione = 0;
     bool GrigliaAttiva = false;
     bool PulsantePremuto = false;
