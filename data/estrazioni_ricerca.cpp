@@ -2,6 +2,7 @@
 
 #include "data/stato_dati.h"
 #include "common/number_format.h"
+#include "platform/db/statement.h"
 #include "platform/db/workspace.h"
 
 #include <QStringList>
@@ -398,7 +399,11 @@ QString oltreChiave(const std::vector<TermineOrdine>& termini, const QVariantLis
     for (size_t i = 0; i < termini.size(); ++i) {
         const TermineOrdine& t = termini[i];
         const QString e = suRighe(t);
-        const QVariant v = k.value(int(i));
+        // The value as the row holds it: a text stored with trailing blanks
+        // (by another program) is compared with its blanks, as the order
+        // puts it; trimmed, it would come before its own ties.
+        QVariant v = k.value(int(i));
+        if (v.typeId() == QMetaType::QString) v = vk::db::exactText(v.toString());
         const bool crescente = t.discendente == rovescio;
         QString oltre;
         if (v.isNull()) {
