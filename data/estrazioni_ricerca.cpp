@@ -465,8 +465,14 @@ Interrogazione InterrogazioneBolleDaChiave(const CriteriBolle& c, const QVariant
     Interrogazione q = righeAvvolte(c, QStringLiteral("*"));
     q.sql += oltreChiave(termini, chiave, rovescio, verso == VersoChiave::DaChiave, q.parametri);
     QStringList ordine;
-    for (const TermineOrdine& t : termini)
-        ordine << suRighe(t) + (t.discendente != rovescio ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" ASC NULLS FIRST"));
+    for (const TermineOrdine& t : termini) {
+        const bool giu = t.discendente != rovescio;
+        // The key, never missing, is ordered as the indexes hold it after
+        // their column, so that the server walks a tie in the index's order
+        // rather than sorting it.
+        ordine << suRighe(t) + (giu ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) +
+                      (t.maiNullo ? QString() : giu ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST"));
+    }
     q.sql += QStringLiteral(" ORDER BY ") + ordine.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT ?");
     q.parametri << std::max(0, quanti);
     return q;

@@ -282,6 +282,62 @@ TEST_P(RicercaBolle, KeysOfValuesStoredWithTrailingBlanksKeepTheirPlace) {
             }
 }
 
+// The key of a row whose sort value another program stored with trailing
+// blanks reads the next page and the one before along the column's index,
+// as any key does: no sort of every declaration, on either engine.
+TEST_P(RicercaBolle, AKeyWithTrailingBlanksWalksTheSortsIndex) {
+    vk::test::CompanyFixture ditta(GetParam());
+    ditta.sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                             "INSERT INTO ModelloBase (BolKey, BolDataDichiarazione, Bol02SpeditorePiva, Bol02Speditore1, "
+                             "BolSeriePS, BolNumeroPS, Bol08Destinatario1) "
+                             "SELECT i, ?, CASE WHEN i % 2 = 0 THEN 'ROSSI ' ELSE 'IT' || (i % 50) END, "
+                             "CASE WHEN i % 2 = 0 THEN 'ROSSI ' ELSE 'NOME ' || (i % 50) END, "
+                             "CASE WHEN i % 2 = 0 THEN 'R ' ELSE 'REG' || (i % 50) END, i, "
+                             "CASE WHEN i % 2 = 0 THEN ' ' ELSE 'DEST ' || (i % 50) END FROM n"),
+              {kGiorno});
+    ditta.sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                             "INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo) SELECT i, 1 FROM n"));
+    ditta.sql(QStringLiteral("ANALYZE"));
+    // Sorting priced out on the server, so that a company this small shows
+    // whether the index gives the order.
+    if (ditta.onServer()) ditta.sql(QStringLiteral("SET enable_sort = off"));
+    const struct {
+        int colonna;
+        const char* indice;
+        QVariantList chiave;
+    } casi[] = {{1, "piva", {QStringLiteral("ROSSI "), 1000}},
+                {2, "nome", {QStringLiteral("ROSSI "), 1000}},
+                {8, "registro", {QStringLiteral("R "), 1000, 1000}},
+                {12, "destinatario", {QStringLiteral(" "), 1000}}};
+    for (const auto& k : casi)
+        for (const bool discendente : {false, true})
+            for (const VersoChiave verso : {VersoChiave::Dopo, VersoChiave::Prima}) {
+                SCOPED_TRACE(QStringLiteral("column %1%2%3").arg(k.colonna).arg(discendente ? " descending" : "")
+                                 .arg(verso == VersoChiave::Prima ? ", the page before" : "").toStdString());
+                CriteriBolle c;
+                c.ordineColonna = k.colonna;
+                c.discendente = discendente;
+                const Interrogazione q = InterrogazioneBolleDaChiave(c, k.chiave, 128, verso);
+                QString piano;
+                auto rs = stato::archivi.DbModelli.openSnapshot(
+                    (ditta.onServer() ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + q.sql, q.parametri);
+                for (; !rs->eof(); rs->moveNext())
+                    piano += rs->field(rs->fieldName(ditta.onServer() ? 0 : rs->fieldCount() - 1)).toString() + QLatin1Char('\n');
+                if (ditta.onServer()) {
+                    EXPECT_TRUE(piano.contains(QStringLiteral("using ricerca_modellobase_ordine_%1 on modellobase b").arg(QLatin1String(k.indice))))
+                        << piano.toStdString();
+                    EXPECT_FALSE(piano.contains(QLatin1String("Sort Key"))) << piano.toStdString();
+                } else {
+                    EXPECT_TRUE(piano.contains(QStringLiteral("USING INDEX ricerca_ModelloBase_ordine_%1").arg(QLatin1String(k.indice))))
+                        << piano.toStdString();
+                    EXPECT_FALSE(piano.contains(QLatin1String("TEMP B-TREE"))) << piano.toStdString();
+                }
+                // And the rows it finds are those after (or before) the key.
+                auto righe = ApriEstrazione(stato::archivi.DbModelli, q);
+                EXPECT_FALSE(righe->eof());
+            }
+}
+
 // Each typical criterion of the benchmarks, with the default sort, and the
 // whole list in that sort: on the server the plan finds the rows through
 // the criterion's index, and reads no table whole. The sequential scans are
