@@ -2,6 +2,7 @@
 
 #include "data/stato_dati.h"
 #include "common/number_format.h"
+#include "platform/db/statement.h"
 #include "platform/db/workspace.h"
 
 #include <QStringList>
@@ -398,7 +399,11 @@ QString oltreChiave(const std::vector<TermineOrdine>& termini, const QVariantLis
     for (size_t i = 0; i < termini.size(); ++i) {
         const TermineOrdine& t = termini[i];
         const QString e = suRighe(t);
-        const QVariant v = k.value(int(i));
+        // The value as the row holds it: a text stored with trailing blanks
+        // (by another program) is compared with its blanks, as the order
+        // puts it; trimmed, it would come before its own ties.
+        QVariant v = k.value(int(i));
+        if (v.typeId() == QMetaType::QString) v = vk::db::exactText(v.toString());
         const bool crescente = t.discendente == rovescio;
         QString oltre;
         if (v.isNull()) {
@@ -460,8 +465,14 @@ Interrogazione InterrogazioneBolleDaChiave(const CriteriBolle& c, const QVariant
     Interrogazione q = righeAvvolte(c, QStringLiteral("*"));
     q.sql += oltreChiave(termini, chiave, rovescio, verso == VersoChiave::DaChiave, q.parametri);
     QStringList ordine;
-    for (const TermineOrdine& t : termini)
-        ordine << suRighe(t) + (t.discendente != rovescio ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" ASC NULLS FIRST"));
+    for (const TermineOrdine& t : termini) {
+        const bool giu = t.discendente != rovescio;
+        // The key, never missing, is ordered as the indexes hold it after
+        // their column, so that the server walks a tie in the index's order
+        // rather than sorting it.
+        ordine << suRighe(t) + (giu ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) +
+                      (t.maiNullo ? QString() : giu ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST"));
+    }
     q.sql += QStringLiteral(" ORDER BY ") + ordine.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT ?");
     q.parametri << std::max(0, quanti);
     return q;

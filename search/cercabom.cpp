@@ -451,7 +451,17 @@ void CercaboM::onActivate() {
     if (rigaRisultato(RigaDaEvidenziare)) riprendiRiga(RigaDaEvidenziare);
 }
 
-void CercaboM::onUnload(bool&) { SalvaLayout(*this); }
+void CercaboM::onUnload(bool&) {
+    SalvaLayout(*this);
+    // The number handed back is looked up as Enter looks it up: a
+    // declaration that another user deleted meanwhile is told, and its
+    // number never reaches the catalogue, whose BOLLA would make it again.
+    int32_t& scelta = stato::modello.RifModello;
+    if (scelta == 0) return;
+    const std::optional<bool> presente = bollaInArchivio(scelta);
+    if (presente == false) stato::messaggi.RispostaMsg = int16_t(MostraErroreDati(BollaCancellata(scelta)));
+    if (presente != true) scelta = 0;
+}
 
 void CercaboM::onResize() {
     if (!RidimensionaFormLista(*this, kLarghezzaMinima, kAltezzaMinima)) return;
@@ -954,6 +964,9 @@ void CercaboM::cambioRiga() {
 void CercaboM::riprendiRiga(int riga) {
     GridRic.setRow(std::clamp(riga, 1, std::max(1, GridRic.rows() - 1)));
     SelezionaRigaGriglia(GridRic);
+    // The declaration now on that row is the one chosen, also when the list
+    // changed under a cursor that kept its row number.
+    cambioRiga();
 }
 
 // ---- Actions --------------------------------------------------------------------------

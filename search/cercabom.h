@@ -10,7 +10,8 @@
 //
 // Caller protocol: show the form modally; afterwards stato::modello.RifModello
 // holds the key of the declaration last made current in the grid (0 when
-// none). The header editor and the tariff search are reached through
+// none, and when it is no longer in the archive as the form closes, which
+// is told). The header editor and the tariff search are reached through
 // stato::schermi (the application installs them).
 #include "forms/engine/form_engine.h"
 #include "platform/ui/controls.h"

@@ -521,6 +521,7 @@ QByteArray serverText(const QVariant& v, bool* isNull) {
     case QMetaType::ULongLong:
         return QByteArray::number(qint64(v.toULongLong()));
     default:
+        if (v.typeId() == qMetaTypeId<ExactText>()) return v.value<ExactText>().text.toUtf8();
         return rightTrimmed(v.toString()).toUtf8();
     }
 }

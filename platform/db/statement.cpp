@@ -44,6 +44,8 @@ QStringView rightTrimmedView(QStringView text) {
     return text.left(n);
 }
 
+QVariant exactText(const QString& text) { return QVariant::fromValue(ExactText{text}); }
+
 QString rightTrimmed(const QString& text) {
     const QStringView kept = rightTrimmedView(text);
     return kept.size() == text.size() ? text : kept.toString();
@@ -223,6 +225,11 @@ void Statement::bind(int index, const QVariant& v) {
             break;
         }
         default: {
+            if (v.typeId() == qMetaTypeId<ExactText>()) {
+                const QByteArray t = v.value<ExactText>().text.toUtf8();
+                rc = sqlite3_bind_text(stmt_, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                break;
+            }
             // The trailing blanks left out of the bytes, with no text made
             // for it; a text is read in place (a record's save binds a
             // hundred of them).

@@ -31,7 +31,8 @@ public:
     Statement& operator=(const Statement&) = delete;
 
     bool valid() const { return stmt_ != nullptr || pg_ != nullptr; }
-    // Binds 1-based parameters; text values are right-trimmed, as stored.
+    // Binds 1-based parameters; text values are right-trimmed, as stored,
+    // except an ExactText.
     void bind(int index, const QVariant& value);
     void bindAll(const QVariantList& values, int first = 1);
     // Steps once: true when a row is ready. Throws DbError on failure.
@@ -89,6 +90,16 @@ private:
     bool started_ = false;  // the run has stepped
 };
 
+// A text bound as it is, trailing blanks included, where every other text
+// is bound right-trimmed: a value read back from the database that a query
+// compares with the stored values exactly (the place of a row in a sorted
+// list), which the trimmed text would put before a value stored with
+// blanks. exactText() makes the value to bind.
+struct ExactText {
+    QString text;
+};
+QVariant exactText(const QString& text);
+
 // Quotes an identifier for SQL text.
 QString quoteId(const QString& name);
 // Right-trims blanks (only blanks) from a text; the view, without a text made.
@@ -96,3 +107,5 @@ QString rightTrimmed(const QString& text);
 QStringView rightTrimmedView(QStringView text);
 
 }  // namespace vk::db
+
+Q_DECLARE_METATYPE(vk::db::ExactText)

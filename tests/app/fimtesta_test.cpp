@@ -881,7 +881,65 @@ TEST(RicercaDichiarazioni, ADeclarationDeletedAsTheEditorOpensIsToldAndNeverMade
         r.press(vbKeyF2);
     });
     c.d.focus("txt", 2).press(vbKeyF4);
+    // The declaration on the cursor's row once listed anew comes back.
+    EXPECT_EQ(c.f.txt2.text(), "4");
     EXPECT_TRUE(ditta.valore("SELECT BolKey FROM ModelloBase WHERE BolKey = 7").isNull());
+}
+
+// Another program deletes every row of the declaration under the search's
+// cursor, opened from either number field: F2 tells that it is gone and
+// hands back no number, so BOLLA (or DISTINTA) opens a new model instead,
+// whose rows go when it is left, and never makes the one that is gone.
+TEST(RicercaDichiarazioni, ADeclarationDeletedBeforeF2IsNeitherHandedBackNorMadeAgain) {
+    const struct Caso {
+        const char* nome;
+        int campo;  // the number field F4 is pressed on, and its button
+    } casi[] = {{"BOLLA", 2}, {"DISTINTA", 3}};
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        DittaProva ditta;
+        for (int k : {4, 7, 9}) {
+            ditta.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa, BolDichiarante, BolDataDichiarazione, Bol05Articoli) "
+                      "VALUES (?, 'N', 'AB', 46000, 1)",
+                      {k});
+            ditta.sql("INSERT INTO ModelloPiede (BolBaseRif) VALUES (?)", {k});
+            ditta.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol33Taric8) VALUES (?, 1, '84713000')", {k});
+        }
+        Catalogo c(ditta, 4, 4);
+        c.op.onShow("CercaboM", [&](FormDriver& r) {
+            r.click("CmdR", 2);  // ESTRAI
+            r.click("CmdR", 1);  // to the list
+            r.press(vbKeyDown);
+            ASSERT_EQ(stato::modello.RifModello, 7);
+            sqlite3* altro = nullptr;
+            sqlite3_open_v2(ditta.dogana().toUtf8().constData(), &altro, SQLITE_OPEN_READWRITE, nullptr);
+            EXPECT_EQ(sqlite3_exec(altro,
+                                   "DELETE FROM ModelloArticoli WHERE BolBaseRif = 7; DELETE FROM ModelloPiede WHERE BolBaseRif = 7; "
+                                   "DELETE FROM ModelloBase WHERE BolKey = 7",
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+            sqlite3_close(altro);
+            c.op.expectBox("ATTENZIONE LA BOLLA  7  NON ESISTE PIU'", vk::vbOK, "RICERCA BOLLE");
+            r.press(vbKeyF2);
+        });
+        TextBox& numero = caso.campo == 2 ? c.f.txt2 : c.f.txt3;
+        c.d.focus("txt", caso.campo).press(vbKeyF4);
+        EXPECT_NE(numero.text().trimmed(), "7");
+        // The button beside the field opens a new model, not the one gone.
+        int aperta = -1;
+        c.editore([&](FormDriver& t, FimTesta& form) {
+            aperta = stato::modello.RifModello;
+            c.esci(t, form);
+        });
+        c.d.click(caso.campo == 2 ? c.f.cmdBolla : c.f.cmdDistinta);
+        EXPECT_NE(aperta, 7);
+        EXPECT_GT(aperta, 9);
+        c.op.check();
+        EXPECT_TRUE(ditta.valore("SELECT BolKey FROM ModelloBase WHERE BolKey = 7").isNull());
+        EXPECT_TRUE(ditta.valore("SELECT BolBaseRif FROM ModelloPiede WHERE BolBaseRif = 7").isNull());
+        EXPECT_EQ(righe(ditta, "ModelloBase"), 2);
+        EXPECT_EQ(righe(ditta, "ModelloPiede"), 2);
+    }
 }
 
 // A pair of places set in the ports form from the header's menu, its place

@@ -224,6 +224,120 @@ TEST_P(RicercaBolle, PagesFromEitherEndMakeTheWholeListAndTheCount) {
     EXPECT_FALSE(InterrogazionePaginaBolle(CriteriBolle{}, 0, 129, 0).dallaFine);
 }
 
+// Sort values that another program stored with trailing blanks (this
+// program's writes cut them): read by key on from the first row, back from
+// the last and both ways from the middle, the pages make the whole list
+// once, and the rows before a row are counted up to its place, for every
+// column either way: a row's key compares as the engine orders the stored
+// values.
+TEST_P(RicercaBolle, KeysOfValuesStoredWithTrailingBlanksKeepTheirPlace) {
+    vk::test::CompanyFixture ditta(GetParam());
+    for (int k = 1; k <= 40; ++k) bolla(ditta, k, "IT", "R", 1, {"8471", "8472"}, {1});
+    // Literals in the statement, not bound values: stored as written. A
+    // blank, a letter with a blank, the same letter in lower case without
+    // one, none, a name with a blank.
+    const auto valori = [](const char* chiave) {
+        return QStringLiteral("CASE %1 % 5 WHEN 0 THEN ' ' WHEN 1 THEN 'R ' WHEN 2 THEN 'r' WHEN 3 THEN NULL ELSE 'ROSSI ' END")
+            .arg(QLatin1String(chiave));
+    };
+    QStringList testata;
+    for (const char* colonna : {"Bol02SpeditorePiva", "Bol02Speditore1", "Bol01Formulario", "BolSezioneDoganale", "Bol15CasellaA",
+                                "BolSeriePS", "Bol14DichiarantePiva", "Bol08Destinatario1"})
+        testata << QLatin1String(colonna) + QStringLiteral(" = ") + valori("BolKey");
+    ditta.sql(QStringLiteral("UPDATE ModelloBase SET ") + testata.join(QStringLiteral(", ")));
+    ditta.sql(QStringLiteral("UPDATE ModelloArticoli SET Bol33Taric8 = ") + valori("BolBaseRif"));
+    ditta.sql(QStringLiteral("UPDATE BollaEsito SET BolEdiSvincoloCod = %1, BolEdiMRN = %1").arg(valori("BolBaseRif")));
+    ASSERT_EQ(righe(CriteriBolle{}).size(), 40);
+    for (const bool dettaglio : {false, true})
+        for (int colonna = 1; colonna <= 17; ++colonna)
+            for (const bool discendente : {false, true}) {
+                if (colonna == 9) continue;  // never sorted by
+                SCOPED_TRACE(QStringLiteral("column %1%2%3").arg(colonna).arg(discendente ? " descending" : "").arg(dettaglio ? ", articles" : "").toStdString());
+                CriteriBolle c;
+                c.dettaglioArticoli = dettaglio;
+                c.ordineColonna = colonna;
+                c.discendente = discendente;
+                const QStringList tutte = righe(c);
+                const std::vector<QVariantList> k = chiaviOrdine(c);
+                ASSERT_EQ(k.size(), size_t(tutte.size()));
+                const int n = int(tutte.size());
+                // On from the first row, back from the last.
+                QStringList avanti = daChiave(c, k.front(), 3, VersoChiave::DaChiave);
+                for (QStringList pagina = avanti; !pagina.isEmpty() && avanti.size() <= n; avanti += pagina)
+                    pagina = daChiave(c, k[size_t(avanti.size() - 1)], 3, VersoChiave::Dopo);
+                EXPECT_EQ(avanti, tutte);
+                QStringList indietro{tutte.back()};
+                for (QStringList pagina{""}; !pagina.isEmpty() && indietro.size() <= n; indietro = pagina + indietro)
+                    pagina = daChiave(c, k[size_t(n - indietro.size())], 3, VersoChiave::Prima);
+                EXPECT_EQ(indietro, tutte);
+                // From the middle: the rows from it on, and those before it.
+                const int mezzo = n / 2;
+                EXPECT_EQ(daChiave(c, k[size_t(mezzo)], n, VersoChiave::DaChiave), tutte.mid(mezzo));
+                EXPECT_EQ(daChiave(c, k[size_t(mezzo)], n, VersoChiave::Prima), tutte.mid(0, mezzo));
+                EXPECT_EQ(daChiave(c, k[size_t(mezzo)], n, VersoChiave::Dopo), tutte.mid(mezzo + 1));
+                for (int i = 0; i < n; i += 3) {
+                    auto r = ApriEstrazione(stato::archivi.DbModelli, ConteggioBolleFinoA(c, k[size_t(i)]));
+                    EXPECT_EQ(r->field(QStringLiteral("Righe")).toInt(), i) << i;
+                }
+            }
+}
+
+// The key of a row whose sort value another program stored with trailing
+// blanks reads the next page and the one before along the column's index,
+// as any key does: no sort of every declaration, on either engine.
+TEST_P(RicercaBolle, AKeyWithTrailingBlanksWalksTheSortsIndex) {
+    vk::test::CompanyFixture ditta(GetParam());
+    ditta.sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                             "INSERT INTO ModelloBase (BolKey, BolDataDichiarazione, Bol02SpeditorePiva, Bol02Speditore1, "
+                             "BolSeriePS, BolNumeroPS, Bol08Destinatario1) "
+                             "SELECT i, ?, CASE WHEN i % 2 = 0 THEN 'ROSSI ' ELSE 'IT' || (i % 50) END, "
+                             "CASE WHEN i % 2 = 0 THEN 'ROSSI ' ELSE 'NOME ' || (i % 50) END, "
+                             "CASE WHEN i % 2 = 0 THEN 'R ' ELSE 'REG' || (i % 50) END, i, "
+                             "CASE WHEN i % 2 = 0 THEN ' ' ELSE 'DEST ' || (i % 50) END FROM n"),
+              {kGiorno});
+    ditta.sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                             "INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo) SELECT i, 1 FROM n"));
+    ditta.sql(QStringLiteral("ANALYZE"));
+    // Sorting priced out on the server, so that a company this small shows
+    // whether the index gives the order.
+    if (ditta.onServer()) ditta.sql(QStringLiteral("SET enable_sort = off"));
+    const struct {
+        int colonna;
+        const char* indice;
+        QVariantList chiave;
+    } casi[] = {{1, "piva", {QStringLiteral("ROSSI "), 1000}},
+                {2, "nome", {QStringLiteral("ROSSI "), 1000}},
+                {8, "registro", {QStringLiteral("R "), 1000, 1000}},
+                {12, "destinatario", {QStringLiteral(" "), 1000}}};
+    for (const auto& k : casi)
+        for (const bool discendente : {false, true})
+            for (const VersoChiave verso : {VersoChiave::Dopo, VersoChiave::Prima}) {
+                SCOPED_TRACE(QStringLiteral("column %1%2%3").arg(k.colonna).arg(discendente ? " descending" : "")
+                                 .arg(verso == VersoChiave::Prima ? ", the page before" : "").toStdString());
+                CriteriBolle c;
+                c.ordineColonna = k.colonna;
+                c.discendente = discendente;
+                const Interrogazione q = InterrogazioneBolleDaChiave(c, k.chiave, 128, verso);
+                QString piano;
+                auto rs = stato::archivi.DbModelli.openSnapshot(
+                    (ditta.onServer() ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + q.sql, q.parametri);
+                for (; !rs->eof(); rs->moveNext())
+                    piano += rs->field(rs->fieldName(ditta.onServer() ? 0 : rs->fieldCount() - 1)).toString() + QLatin1Char('\n');
+                if (ditta.onServer()) {
+                    EXPECT_TRUE(piano.contains(QStringLiteral("using ricerca_modellobase_ordine_%1 on modellobase b").arg(QLatin1String(k.indice))))
+                        << piano.toStdString();
+                    EXPECT_FALSE(piano.contains(QLatin1String("Sort Key"))) << piano.toStdString();
+                } else {
+                    EXPECT_TRUE(piano.contains(QStringLiteral("USING INDEX ricerca_ModelloBase_ordine_%1").arg(QLatin1String(k.indice))))
+                        << piano.toStdString();
+                    EXPECT_FALSE(piano.contains(QLatin1String("TEMP B-TREE"))) << piano.toStdString();
+                }
+                // And the rows it finds are those after (or before) the key.
+                auto righe = ApriEstrazione(stato::archivi.DbModelli, q);
+                EXPECT_FALSE(righe->eof());
+            }
+}
+
 // Each typical criterion of the benchmarks, with the default sort, and the
 // whole list in that sort: on the server the plan finds the rows through
 // the criterion's index, and reads no table whole. The sequential scans are

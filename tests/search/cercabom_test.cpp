@@ -15,6 +15,7 @@
 
 #include <QDate>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -813,6 +814,182 @@ TEST_P(CercaboMConAltri, ADeclarationDeletedByAnotherUserIsToldAndNeverMadeAgain
         EXPECT_EQ(righeDi(QStringLiteral("BolKey = %1").arg(c.prima + 1)), 0);
     }
     EXPECT_EQ(aperture, 0);
+}
+
+namespace {
+
+// A key to whatever holds the focus, and what it posted run.
+void premi(Qt::Key tasto, Qt::KeyboardModifiers modificatori = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), tasto, modificatori);
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+// The key pressed until the grid's cursor moves no more.
+void finoAlBordo(const CercaboM& f, Qt::Key tasto, Qt::KeyboardModifiers modificatori = Qt::NoModifier) {
+    for (int riga = -1; riga != f.GridRic.row();) {
+        riga = f.GridRic.row();
+        premi(tasto, modificatori);
+    }
+}
+
+// The scroll bar dragged to that part of its length, and a click on the
+// row then shown at the middle of the view (the last one at the end).
+void scorriEScegli(QTableView* t, double parte) {
+    t->verticalScrollBar()->setValue(int(t->verticalScrollBar()->maximum() * parte));
+    QApplication::processEvents();
+    int riga = t->rowAt(t->viewport()->height() / 2);
+    if (parte >= 1) riga = t->model()->rowCount() - 1;
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(t->model()->index(riga, 2)).center());
+    QApplication::processEvents();
+}
+
+// The keys of the declarations in the engine's own order of that column,
+// the whole list read at once.
+QList<int> ordineDelMotore(int colonna, bool discendente) {
+    CriteriBolle c;
+    c.ordineColonna = colonna;
+    c.discendente = discendente;
+    QList<int> out;
+    auto rs = ApriEstrazione(stato::archivi.DbModelli, InterrogazioneBolle(c));
+    for (; !rs->eof(); rs->moveNext()) out << rs->field(QStringLiteral("BolKey")).toInt();
+    return out;
+}
+
+}  // namespace
+
+// Another program stores sort values with trailing blanks, which this
+// program's writes never do (a blank consignee, "ROSSI " as exporter, "R "
+// as register ...). Sorted by any column, either way, the grid lists every
+// declaration once, in the engine's own order, read from the top down, from
+// the end up, and from the middle up and down.
+TEST_P(CercaboMQtConAltri, ValuesStoredWithTrailingBlanksNeitherRepeatNorHideAPage) {
+    bolle(1, 300);
+    CercaboM f;
+    estrai(f);
+    ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
+    QApplication::processEvents();
+    // As tall as the screen lets it be: a page of the keys is more rows.
+    f.resize(f.width(), 11000);
+    QApplication::processEvents();
+    auto* t = qobject_cast<QTableView*>(widgetOf(f.GridRic));
+    ASSERT_TRUE(t);
+    // As written: mostly a blank or "R " (each a tie across a page's edge,
+    // either way), a few missing, "r" and "ROSSI ".
+    const auto valori = [](const char* chiave) {
+        return QStringLiteral("CASE WHEN %1 % 10 = 3 THEN NULL WHEN %1 % 10 = 7 THEN 'r' WHEN %1 % 10 = 9 THEN 'ROSSI ' "
+                              "WHEN %1 % 2 = 0 THEN ' ' ELSE 'R ' END")
+            .arg(QLatin1String(chiave));
+    };
+    QStringList testata;
+    for (const char* colonna : {"Bol02SpeditorePiva", "Bol02Speditore1", "Bol01Formulario", "BolSezioneDoganale", "Bol15CasellaA",
+                                "BolSeriePS", "Bol14DichiarantePiva", "Bol08Destinatario1"})
+        testata << QLatin1String(colonna) + QStringLiteral(" = ") + valori("BolKey");
+    ASSERT_TRUE(altro->esegui(QStringLiteral("UPDATE ModelloBase SET ") + testata.join(QStringLiteral(", ")))) << altro->errore().toStdString();
+    ASSERT_TRUE(altro->esegui(QStringLiteral("UPDATE ModelloArticoli SET Bol33Taric8 = ") + valori("BolBaseRif"))) << altro->errore().toStdString();
+    ASSERT_TRUE(altro->esegui(QStringLiteral("INSERT INTO BollaEsito (BolBaseRif, BolEdiEsitoNum, BolEdiSvincoloCod, BolEdiMRN) "
+                                             "SELECT BolKey, 1, %1, %1 FROM ModelloBase")
+                                  .arg(valori("BolKey"))))
+        << altro->errore().toStdString();
+
+    // A press on the column's header (the left button ascending), and the
+    // list counted.
+    const auto ordina = [&](int colonna, int pulsante) {
+        int x = 0;
+        for (int c = 0; c < colonna; ++c) x += f.GridRic.colWidth(c);
+        f.mouseDown(f.GridRic, pulsante, 0, x + f.GridRic.colWidth(colonna) / 2, 100);
+        attendi([&] { return f.GridRic.rows() == 301; });
+        ASSERT_EQ(f.GridRic.rows(), 301);
+        ASSERT_EQ(f.GridRic.row(), 1);
+    };
+    for (int colonna = 1; colonna <= 17; ++colonna) {
+        if (colonna == 9) continue;  // hidden, never sorted by
+        for (const bool discendente : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("column %1%2").arg(colonna).arg(discendente ? " descending" : "").toStdString());
+            const int pulsante = discendente ? vbRightButton : vbLeftButton, opposto = discendente ? vbLeftButton : vbRightButton;
+            const QList<int> attese = ordineDelMotore(colonna, discendente);
+            ASSERT_EQ(attese.size(), 300);
+            // From the top down.
+            ordina(colonna, pulsante);
+            finoAlBordo(f, Qt::Key_PageDown);
+            EXPECT_EQ(f.GridRic.row(), 300);
+            EXPECT_EQ(elenco(f), attese);
+            // From the end up, the list read anew: the scroll bar to its
+            // end and a click on the last row.
+            ordina(colonna, opposto);
+            ordina(colonna, pulsante);
+            scorriEScegli(t, 1);
+            finoAlBordo(f, Qt::Key_PageDown);
+            EXPECT_EQ(f.GridRic.row(), 300);
+            finoAlBordo(f, Qt::Key_PageUp);
+            EXPECT_EQ(f.GridRic.row(), 1);
+            EXPECT_EQ(elenco(f), attese);
+            // From the middle, reached by the scroll bar: up, then down.
+            ordina(colonna, opposto);
+            ordina(colonna, pulsante);
+            scorriEScegli(t, 0.6);
+            ASSERT_GT(f.GridRic.row(), 150);
+            ASSERT_LT(f.GridRic.row(), 250);
+            finoAlBordo(f, Qt::Key_PageUp);
+            EXPECT_EQ(f.GridRic.row(), 1);
+            finoAlBordo(f, Qt::Key_PageDown);
+            EXPECT_EQ(f.GridRic.row(), 300);
+            EXPECT_EQ(elenco(f), attese);
+            if (HasFailure()) break;
+        }
+        if (HasFailure()) break;
+    }
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
+    f.unload();
+}
+
+// Another program deletes every row of the declaration under the cursor.
+// Leaving the search, by F2 or by USCITA, looks the number up as Enter
+// does: the declaration that is gone is told and its number is not handed
+// back (the catalogue's BOLLA would make it again); one still there is.
+TEST_P(CercaboMQtConAltri, LeavingOnADeclarationThatIsGoneTellsItAndHandsBackNoNumber) {
+    bolle(1, 9);
+    const struct Caso {
+        const char* nome;
+        Qt::Key tasto;
+        Qt::KeyboardModifiers modificatori;
+        bool cancellata;
+    } casi[] = {{"F2", Qt::Key_F2, Qt::NoModifier, true},
+                {"USCITA", Qt::Key_U, Qt::AltModifier, true},
+                {"F2 on a declaration still there", Qt::Key_F2, Qt::NoModifier, false}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        CercaboM f;
+        estrai(f);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
+        QApplication::processEvents();
+        premi(Qt::Key_Down);
+        ASSERT_EQ(f.GridRic.row(), 2);
+        const int chiave = f.GridRic.textMatrix(2, 0).left(6).trimmed().toInt();
+        ASSERT_EQ(stato::modello.RifModello, chiave);
+        if (c.cancellata)
+            for (const char* tabella : {"ModelloDocAll", "ModelloTributi", "ModelloPiede", "ModelloArticoli"})
+                ASSERT_TRUE(altro->esegui(QStringLiteral("DELETE FROM %1 WHERE BolBaseRif = %2").arg(QLatin1String(tabella)).arg(chiave)))
+                    << altro->errore().toStdString();
+        if (c.cancellata)
+            ASSERT_TRUE(altro->esegui(QStringLiteral("DELETE FROM ModelloBase WHERE BolKey = %1").arg(chiave))) << altro->errore().toStdString();
+        int avvisi = 0;
+        messaggi.attesa = [&](const vk::MessageBoxRequest& r) -> std::optional<int> {
+            if (r.title != QLatin1String("RICERCA BOLLE") ||
+                r.text != QStringLiteral("ATTENZIONE LA BOLLA  %1  NON ESISTE PIU'").arg(chiave))
+                return std::nullopt;
+            ++avvisi;
+            return vk::vbOK;
+        };
+        premi(c.tasto, c.modificatori);
+        attendi([&] { return !f.isLoaded(); });
+        EXPECT_FALSE(f.isLoaded());
+        EXPECT_EQ(avvisi, c.cancellata ? 1 : 0);
+        EXPECT_EQ(stato::modello.RifModello, c.cancellata ? 0 : chiave);
+        messaggi.attesa = nullptr;
+    }
+    EXPECT_EQ(righeDi(QStringLiteral("BolKey >= 1")), 7);
 }
 
 // The archive unreadable when the grid comes to rows not read yet: the
