@@ -195,14 +195,37 @@ QString paroleMotore(int numero, const QString& testo) {
     case errNotInEdit: return QStringLiteral("Aggiornamento senza una modifica o un inserimento in corso");
     case errReadOnly: return QStringLiteral("Impossibile aggiornare: l'archivio è in sola lettura");
     case errNoTransaction: return QStringLiteral("Nessuna transazione in corso");
-    case errNoPermission: return conDettaglio(QStringLiteral("Accesso non consentito a questo utente"));
+    case errNoPermission:
+        // The server names what is closed to the user.
+        return traduci(testo, {{"permission denied to create extension \"(.*)\"",
+                                "Accesso non consentito a questo utente: per aggiungere al database l'estensione %1 gli "
+                                "serve il permesso CREATE sul database"},
+                               {"permission denied for database (.*)",
+                                "Accesso non consentito a questo utente: gli manca il permesso CREATE sul database %1"},
+                               {"permission denied for schema (.*)", "Accesso non consentito a questo utente sullo schema %1"},
+                               {"permission denied for (?:table|relation) (.*)",
+                                "Accesso non consentito a questo utente sulla tabella %1"},
+                               {"permission denied for sequence (.*)",
+                                "Accesso non consentito a questo utente sul contatore %1"},
+                               {"must be owner of (?:table|relation) (.*)",
+                                "Solo il proprietario della tabella %1 può modificarne la struttura"},
+                               {"must be owner of schema (.*)", "Solo il proprietario dello schema %1 può modificarlo"}})
+            .value_or(conDettaglio(QStringLiteral("Accesso non consentito a questo utente")));
     case 3001: return QStringLiteral("Argomento non valido");
     case 3159: return QStringLiteral("Segnalibro non valido");
     case 3420: return QStringLiteral("Oggetto non valido o non più disponibile");
     case 3421: return QStringLiteral("Errore di conversione del tipo di dato");
     // SQLite's own codes.
     case 1:
-        return traduci(testo, {{"(Lo schema .*)", "%1"}}).value_or(conDettaglio(QStringLiteral("Errore dell'archivio")));
+        return traduci(testo, {{"(Lo schema .*)", "%1"},
+                               // An extension the server's installation lacks.
+                               {"could not open extension control file \".*/([^/]*)\.control\": .*",
+                                "L'estensione %1 non è installata sul server: installarla (pacchetto postgresql-contrib "
+                                "della versione del server) e riprovare"},
+                               {"extension \"(.*)\" is not available",
+                                "L'estensione %1 non è installata sul server: installarla (pacchetto postgresql-contrib "
+                                "della versione del server) e riprovare"}})
+            .value_or(conDettaglio(QStringLiteral("Errore dell'archivio")));
     case 3: return QStringLiteral("Permesso di accesso all'archivio negato");
     case 4: return QStringLiteral("Operazione annullata dal motore dell'archivio");
     case 6: return QStringLiteral("Tabella bloccata da un'altra operazione in corso");

@@ -389,7 +389,7 @@ TEST_F(AmbienteServer, ARefusedServerArchiveIsToldInItsOwnWordsNotAsAMissingComp
         {vk::test::withDatabase(base, altroOrdine), "IL DATABASE DEL SERVER NON E' ADATTO ALLA DITTA\n",
          "createdb -T template0 -E UTF8 --locale=C"},
         {server.conninfo() + QStringLiteral(" user=") + utente, "ACCESSO ALL'ARCHIVIO NON CONSENTITO A QUESTO UTENTE\n",
-         "permission denied for schema dogana"},
+         "Accesso non consentito a questo utente sullo schema dogana"},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.titolo.toStdString());

@@ -184,3 +184,34 @@ TEST(ParoleErroreMotore, TheServerLibrarysLinesReadAsWholeItalianSentences) {
         EXPECT_EQ(ParoleErroreMotore(c.numero, c.testa + '\n' + c.libreria).toStdString(), (c.testa + '\n' + c.riga).toStdString());
     }
 }
+
+// What the server refuses when the company's schemas are made there, or
+// used: the server's English named in Italian, with what it names.
+TEST(ParoleErroreMotore, TheServersRefusalsAreToldInItalian) {
+    using namespace vk::db;
+    const struct {
+        int numero;
+        const char* server;
+        const char* parole;
+    } casi[] = {
+        {errNoPermission, "permission denied to create extension \"citext\"",
+         "Accesso non consentito a questo utente: per aggiungere al database l'estensione citext gli serve il permesso "
+         "CREATE sul database"},
+        {errNoPermission, "permission denied for database ditta",
+         "Accesso non consentito a questo utente: gli manca il permesso CREATE sul database ditta"},
+        {errNoPermission, "permission denied for schema dogana", "Accesso non consentito a questo utente sullo schema dogana"},
+        {errNoPermission, "permission denied for table clienti", "Accesso non consentito a questo utente sulla tabella clienti"},
+        {errNoPermission, "must be owner of table clienti", "Solo il proprietario della tabella clienti può modificarne la struttura"},
+        {1, "could not open extension control file \"/usr/share/postgresql/15/extension/citext.control\": No such file or directory",
+         "L'estensione citext non è installata sul server: installarla (pacchetto postgresql-contrib della versione del "
+         "server) e riprovare"},
+        {1, "extension \"citext\" is not available",
+         "L'estensione citext non è installata sul server: installarla (pacchetto postgresql-contrib della versione del "
+         "server) e riprovare"},
+        {1, "Lo schema dogana esiste già nel database del server", "Lo schema dogana esiste già nel database del server"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.server);
+        EXPECT_EQ(ParoleErroreMotore(c.numero, QString::fromUtf8(c.server)).toStdString(), std::string(c.parole));
+    }
+}
