@@ -248,6 +248,23 @@ QString paroleMotore(int numero, const QString& testo) {
 
 }  // namespace
 
+QString ParoleDannoArchivio(const QString& riga) {
+    // The check's first finding comes after the name of the file it is in.
+    QString r = riga.trimmed();
+    static const QRegularExpression intestazione(QStringLiteral("^\\*\\*\\* in database \\w+ \\*\\*\\*\\s*"));
+    r.remove(intestazione);
+    return traduci(r, {{"row (\\d+) missing from index (.*)", "La riga %1 manca nell'indice %2"},
+                       {"wrong # of entries in index (.*)", "L'indice %1 non ha una voce per ogni riga della tabella"},
+                       {"non-unique entry in index (.*)", "L'indice %1, che non ammette doppioni, ha voci doppie"},
+                       {"NULL value in ([^.]*)\\.(.*)", "La colonna %2 della tabella %1 è vuota in una riga, e non può esserlo"},
+                       {"CHECK constraint failed in (.*)", "Una riga della tabella %1 non rispetta una regola della tabella"},
+                       {"Page (\\d+)(?::| is) never used", "La pagina %1 del file non è usata da nessuna tabella"},
+                       {"(?:On tree page|Tree \\d+ page) (\\d+)(?: cell \\d+)?: (.*)", "La pagina %1 del file è danneggiata (%2)"},
+                       {"Freelist: (.*)", "L'elenco delle pagine libere del file è danneggiato (%1)"},
+                       {"(.*)", "Danno del file (%1)"}})
+        .value_or(r);
+}
+
 QString ParoleErroreMotore(int numero, const QString& descrizione) {
     using namespace vk::db;
     const QString testo = descrizione.trimmed();

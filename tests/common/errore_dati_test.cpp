@@ -215,3 +215,28 @@ TEST(ParoleErroreMotore, TheServersRefusalsAreToldInItalian) {
         EXPECT_EQ(ParoleErroreMotore(c.numero, QString::fromUtf8(c.server)).toStdString(), std::string(c.parole));
     }
 }
+
+// The integrity check's findings on a company file, each in Italian with
+// the row, index, table or page it names.
+TEST(ParoleDannoArchivio, TheChecksFindingsAreToldInItalian) {
+    const struct {
+        const char* controllo;
+        const char* parole;
+    } casi[] = {
+        {"*** in database main ***\nrow 7 missing from index Clienti_Acronimo", "La riga 7 manca nell'indice Clienti_Acronimo"},
+        {"row 12 missing from index Clienti_primaria", "La riga 12 manca nell'indice Clienti_primaria"},
+        {"wrong # of entries in index Clienti_primaria", "L'indice Clienti_primaria non ha una voce per ogni riga della tabella"},
+        {"non-unique entry in index Clienti_primaria", "L'indice Clienti_primaria, che non ammette doppioni, ha voci doppie"},
+        {"NULL value in Clienti.CliCodice", "La colonna CliCodice della tabella Clienti è vuota in una riga, e non può esserlo"},
+        {"CHECK constraint failed in Clienti", "Una riga della tabella Clienti non rispetta una regola della tabella"},
+        {"Page 41 is never used", "La pagina 41 del file non è usata da nessuna tabella"},
+        {"Tree 5 page 12 cell 0: invalid page number 2779096485",
+         "La pagina 12 del file è danneggiata (invalid page number 2779096485)"},
+        {"Freelist: size is 3 but should be 4", "L'elenco delle pagine libere del file è danneggiato (size is 3 but should be 4)"},
+        {"something new", "Danno del file (something new)"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.controllo);
+        EXPECT_EQ(ParoleDannoArchivio(QString::fromUtf8(c.controllo)).toStdString(), std::string(c.parole));
+    }
+}

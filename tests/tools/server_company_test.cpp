@@ -422,3 +422,24 @@ TEST_F(ServerCompany, ASchemaTheServerRefusesIsToldInItalianAndNothingIsCopied) 
     vk::test::runOnServer(server.conninfo(), QStringLiteral("DROP OWNED BY %1").arg(utente));
     vk::test::runOnServer(server.conninfo(), QStringLiteral("DROP ROLE %1").arg(utente));
 }
+
+// A file whose index no longer matches its table (another program changed
+// the file's schema behind the layer's back): the check's findings are
+// named in Italian, and nothing is copied.
+TEST_F(ServerCompany, AnIndexOutOfStepWithItsTableIsNamedInItalian) {
+    QString errore;
+    ASSERT_TRUE(creaAziendaDemo(cartella.file("demo"), &errore)) << errore.toStdString();
+    const PercorsiDemo p = percorsiAziendaDemo(cartella.file("demo"));
+    scriviNelFile(p.completo, "PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql = "
+                              "'CREATE INDEX \"Clienti_Acronimo\" ON \"Clienti\" (\"CliRagsoc\")' WHERE name = 'Clienti_Acronimo'");
+    const Esito e = esegui(COPIA_SERVER_PROGRAM, {p.fileIni, server.conninfo()});
+    EXPECT_EQ(e.codice, 1);
+    EXPECT_TRUE(e.errori.startsWith(QStringLiteral(
+        "vorkan-copia-server: il file %1 è danneggiato: nulla è stato copiato. Ripararlo (o riprenderlo da una copia di "
+        "sicurezza) prima di copiarlo sul server.\n"
+        "vorkan-copia-server:   La riga 1 manca nell'indice Clienti_Acronimo\n"
+        "vorkan-copia-server:   La riga 2 manca nell'indice Clienti_Acronimo\n").arg(p.completo)))
+        << e.errori.toStdString();
+    EXPECT_FALSE(e.errori.contains(QLatin1String("missing"))) << e.errori.toStdString();
+    EXPECT_FALSE(contieneArchivi(server.conninfo()));
+}
