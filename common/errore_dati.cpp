@@ -31,19 +31,28 @@ std::optional<QString> traduci(const QString& testo, std::initializer_list<Tradu
     return std::nullopt;
 }
 
-// Why the server's library could not connect, or what the server answered.
+// Why the server's library could not connect, or what the server answered:
+// a clause that ends the library's sentence ("… non è riuscito: <clause>.")
+// or, capitalised, stands as one of its own.
 std::optional<QString> motivoServer(const QString& testo) {
     return traduci(testo.trimmed(),
                    {
                        {"No such file or directory", "il server non è in ascolto su questo computer"},
-                       {"Connection refused", "connessione rifiutata"},
-                       {"Connection timed out|timeout expired", "tempo di attesa scaduto"},
+                       {"Connection refused", "il server ha rifiutato il collegamento"},
+                       {"Connection timed out|timeout expired", "il server non ha risposto entro il tempo di attesa"},
                        {"No route to host|Network is unreachable", "il server non è raggiungibile dalla rete"},
-                       {"Name or service not known|Temporary failure in name resolution", "nome sconosciuto"},
-                       {"Permission denied", "permesso negato"},
+                       {"Name or service not known|nodename nor servname provided, or not known",
+                        "il nome non è conosciuto nella rete"},
+                       {"Temporary failure in name resolution", "il servizio dei nomi della rete non risponde"},
+                       {"No address associated with hostname", "il nome non ha un indirizzo nella rete"},
+                       {"Permission denied", "il sistema non consente l'accesso"},
+                       {"Connection reset by peer|Broken pipe", "il collegamento si è interrotto"},
                        {"(?:FATAL|ERROR):\\s+password authentication failed for user \"(.*)\"",
-                        "password non valida per l'utente %1"},
-                       {"fe_sendauth: no password supplied", "password non fornita"},
+                        "la password dell'utente %1 non è valida"},
+                       {"(?:FATAL|ERROR):\\s+(\\w+) authentication failed for user \"(.*)\"",
+                        "il server non ha riconosciuto l'utente %2 (autenticazione %1)"},
+                       {"fe_sendauth: no password supplied",
+                        "il server chiede una password e nessuna è stata trovata per questo utente"},
                        {"(?:FATAL|ERROR):\\s+database \"(.*)\" does not exist", "il database %1 non esiste"},
                        {"(?:FATAL|ERROR):\\s+role \"(.*)\" does not exist", "l'utente %1 non esiste sul server"},
                        {"(?:FATAL|ERROR):\\s+the database system is starting up", "il server si sta avviando"},
@@ -51,38 +60,61 @@ std::optional<QString> motivoServer(const QString& testo) {
                        {"(?:FATAL|ERROR):\\s+the database system is in recovery mode", "il server è in fase di ripristino"},
                        {"(?:FATAL|ERROR):\\s+no pg_hba\\.conf entry for .*",
                         "la configurazione del server (pg_hba.conf) non consente questo accesso"},
-                       {"(?:FATAL|ERROR):\\s+sorry, too many clients already", "troppi collegamenti al server"},
+                       {"(?:FATAL|ERROR):\\s+sorry, too many clients already",
+                        "il server ha già tutti i collegamenti che consente"},
+                       {"(?:FATAL|ERROR):\\s+remaining connection slots are reserved for .*",
+                        "i collegamenti ancora liberi sul server sono riservati agli amministratori"},
+                       {"(?:FATAL|ERROR):\\s+too many connections for role \"(.*)\"",
+                        "l'utente %1 ha già tutti i collegamenti che il server gli consente"},
+                       {"(?:FATAL|ERROR):\\s+too many connections for database \"(.*)\"",
+                        "il database %1 ha già tutti i collegamenti che il server consente"},
                        {"(?:FATAL|ERROR):\\s+terminating connection due to administrator command",
-                        "il server ha chiuso il collegamento"},
+                        "il server ha chiuso il collegamento per ordine dell'amministratore"},
+                       {"server closed the connection unexpectedly|SSL SYSCALL error: EOF detected|"
+                        "SSL connection has been closed unexpectedly",
+                        "il server ha chiuso il collegamento inaspettatamente"},
+                       {"received invalid response to SSL negotiation: .*",
+                        "il server ha risposto in modo non valido alla richiesta di collegamento cifrato"},
                    });
 }
 
+// A sentence's end: its full stop, unless it has one.
+QString frase(const QString& testo) {
+    return testo.endsWith(QLatin1Char('.')) || testo.endsWith(QLatin1Char('?')) ? testo : testo + QLatin1Char('.');
+}
+
 // A line of the server's library: its Italian words, nothing for a line
-// that only repeats the one before, the line as it is when unknown.
+// that only repeats the one before, the line as it is when unknown. A line
+// that names where it failed and why reads as one sentence: the failure
+// with its place, then the reason (the library's own when unknown).
 std::optional<QString> rigaServer(const QString& riga) {
     const QString r = riga.trimmed();
     static const QRegularExpression collegamento(
         QStringLiteral("^(connection to server (?:on socket \"(.*)\"|at \"(.*)\"(?: \\((.*)\\))?, port (\\d+)) failed|"
-                       "could not translate host name \"(.*)\" to address|could not connect to server): (.*)$"));
+                       "could not translate host name \"(.*)\" to address|could not connect to server|"
+                       "could not (receive data from|send data to) server): (.*)$"));
     if (const auto m = collegamento.match(r); m.hasMatch()) {
-        const QString dove = !m.captured(2).isEmpty()   ? QStringLiteral("Collegamento al server sul socket %1").arg(m.captured(2))
-                             : !m.captured(3).isEmpty() ? QStringLiteral("Collegamento al server %1%2, porta %3")
-                                                              .arg(m.captured(3),
-                                                                   m.captured(4).isEmpty() ? QString()
-                                                                                           : QStringLiteral(" (%1)").arg(m.captured(4)),
-                                                                   m.captured(5))
-                             : !m.captured(6).isEmpty() ? QStringLiteral("Indirizzo del server %1 non trovato").arg(m.captured(6))
-                                                        : QStringLiteral("Collegamento al server");
-        return QStringLiteral("%1 non riuscito: %2").arg(dove, motivoServer(m.captured(7)).value_or(m.captured(7)));
+        const QString dove = !m.captured(2).isEmpty() ? QStringLiteral("Il collegamento al server sul socket %1 non è riuscito")
+                                                            .arg(m.captured(2))
+                             : !m.captured(3).isEmpty()
+                                 ? QStringLiteral("Il collegamento al server %1%2 sulla porta %3 non è riuscito")
+                                       .arg(m.captured(3),
+                                            m.captured(4).isEmpty() ? QString() : QStringLiteral(" (%1)").arg(m.captured(4)),
+                                            m.captured(5))
+                             : !m.captured(6).isEmpty() ? QStringLiteral("Impossibile trovare l'indirizzo del server %1").arg(m.captured(6))
+                             : m.captured(7) == QLatin1String("receive data from")
+                                 ? QStringLiteral("La ricezione dei dati dal server non è riuscita")
+                             : !m.captured(7).isEmpty() ? QStringLiteral("L'invio dei dati al server non è riuscito")
+                                                        : QStringLiteral("Il collegamento al server non è riuscito");
+        return frase(QStringLiteral("%1: %2").arg(dove, motivoServer(m.captured(8)).value_or(m.captured(8).trimmed())));
     }
-    if (const auto motivo = motivoServer(r)) return motivo->left(1).toUpper() + motivo->mid(1) + QLatin1Char('.');
+    if (const auto motivo = motivoServer(r)) return frase(motivo->left(1).toUpper() + motivo->mid(1));
     if (const auto t = traduci(
             r, {
                    {"Is the server running locally and accepting connections on that (?:Unix domain )?socket\\?",
                     "Controllare che il server sia avviato su questo computer."},
                    {"Is the server running on that host and accepting TCP/IP connections\\?",
                     "Controllare che il server sia avviato su quel computer e accetti collegamenti TCP/IP."},
-                   {"server closed the connection unexpectedly", "Il server ha chiuso il collegamento inaspettatamente."},
                    {"no connection to the server", "Nessun collegamento al server."},
                    {"missing \"=\" after \"(.*)\" in connection info string", "Manca \"=\" dopo \"%1\"."},
                    {"invalid connection option \"(.*)\"", "L'opzione \"%1\" non esiste."},
@@ -163,14 +195,37 @@ QString paroleMotore(int numero, const QString& testo) {
     case errNotInEdit: return QStringLiteral("Aggiornamento senza una modifica o un inserimento in corso");
     case errReadOnly: return QStringLiteral("Impossibile aggiornare: l'archivio è in sola lettura");
     case errNoTransaction: return QStringLiteral("Nessuna transazione in corso");
-    case errNoPermission: return conDettaglio(QStringLiteral("Accesso non consentito a questo utente"));
+    case errNoPermission:
+        // The server names what is closed to the user.
+        return traduci(testo, {{"permission denied to create extension \"(.*)\"",
+                                "Accesso non consentito a questo utente: per aggiungere al database l'estensione %1 gli "
+                                "serve il permesso CREATE sul database"},
+                               {"permission denied for database (.*)",
+                                "Accesso non consentito a questo utente: gli manca il permesso CREATE sul database %1"},
+                               {"permission denied for schema (.*)", "Accesso non consentito a questo utente sullo schema %1"},
+                               {"permission denied for (?:table|relation) (.*)",
+                                "Accesso non consentito a questo utente sulla tabella %1"},
+                               {"permission denied for sequence (.*)",
+                                "Accesso non consentito a questo utente sul contatore %1"},
+                               {"must be owner of (?:table|relation) (.*)",
+                                "Solo il proprietario della tabella %1 può modificarne la struttura"},
+                               {"must be owner of schema (.*)", "Solo il proprietario dello schema %1 può modificarlo"}})
+            .value_or(conDettaglio(QStringLiteral("Accesso non consentito a questo utente")));
     case 3001: return QStringLiteral("Argomento non valido");
     case 3159: return QStringLiteral("Segnalibro non valido");
     case 3420: return QStringLiteral("Oggetto non valido o non più disponibile");
     case 3421: return QStringLiteral("Errore di conversione del tipo di dato");
     // SQLite's own codes.
     case 1:
-        return traduci(testo, {{"(Lo schema .*)", "%1"}}).value_or(conDettaglio(QStringLiteral("Errore dell'archivio")));
+        return traduci(testo, {{"(Lo schema .*)", "%1"},
+                               // An extension the server's installation lacks.
+                               {"could not open extension control file \".*/([^/]*)\.control\": .*",
+                                "L'estensione %1 non è installata sul server: installarla (pacchetto postgresql-contrib "
+                                "della versione del server) e riprovare"},
+                               {"extension \"(.*)\" is not available",
+                                "L'estensione %1 non è installata sul server: installarla (pacchetto postgresql-contrib "
+                                "della versione del server) e riprovare"}})
+            .value_or(conDettaglio(QStringLiteral("Errore dell'archivio")));
     case 3: return QStringLiteral("Permesso di accesso all'archivio negato");
     case 4: return QStringLiteral("Operazione annullata dal motore dell'archivio");
     case 6: return QStringLiteral("Tabella bloccata da un'altra operazione in corso");
@@ -192,6 +247,23 @@ QString paroleMotore(int numero, const QString& testo) {
 }
 
 }  // namespace
+
+QString ParoleDannoArchivio(const QString& riga) {
+    // The check's first finding comes after the name of the file it is in.
+    QString r = riga.trimmed();
+    static const QRegularExpression intestazione(QStringLiteral("^\\*\\*\\* in database \\w+ \\*\\*\\*\\s*"));
+    r.remove(intestazione);
+    return traduci(r, {{"row (\\d+) missing from index (.*)", "La riga %1 manca nell'indice %2"},
+                       {"wrong # of entries in index (.*)", "L'indice %1 non ha una voce per ogni riga della tabella"},
+                       {"non-unique entry in index (.*)", "L'indice %1, che non ammette doppioni, ha voci doppie"},
+                       {"NULL value in ([^.]*)\\.(.*)", "La colonna %2 della tabella %1 è vuota in una riga, e non può esserlo"},
+                       {"CHECK constraint failed in (.*)", "Una riga della tabella %1 non rispetta una regola della tabella"},
+                       {"Page (\\d+)(?::| is) never used", "La pagina %1 del file non è usata da nessuna tabella"},
+                       {"(?:On tree page|Tree \\d+ page) (\\d+)(?: cell \\d+)?: (.*)", "La pagina %1 del file è danneggiata (%2)"},
+                       {"Freelist: (.*)", "L'elenco delle pagine libere del file è danneggiato (%1)"},
+                       {"(.*)", "Danno del file (%1)"}})
+        .value_or(r);
+}
 
 QString ParoleErroreMotore(int numero, const QString& descrizione) {
     using namespace vk::db;

@@ -38,6 +38,11 @@ inline QString ConAvvisoOccupato(int numero, const QString& testo) {
 QString ParoleErroreMotore(int numero, const QString& descrizione);
 inline QString ParoleErroreMotore(const vk::db::DbError& e) { return ParoleErroreMotore(e.number(), e.description()); }
 
+// A line of SQLite's integrity check of a company file in the operator's
+// words: the row, index, table or page it names kept, the check's own
+// English in brackets where the words cannot say it all.
+QString ParoleDannoArchivio(const QString& riga);
+
 // The engine's words of an error, after the program's own for a busy archive.
 inline QString ConAvvisoOccupato(const vk::db::DbError& e) { return ConAvvisoOccupato(e.number(), ParoleErroreMotore(e)); }
 

@@ -130,7 +130,8 @@ QStringList DanniArchivio(const vk::db::Database& db) {
     } catch (const vk::db::DbError& e) {
         return {ParoleErroreMotore(e)};
     }
-    if (danni == QStringList{QStringLiteral("ok")}) danni.clear();
+    if (danni == QStringList{QStringLiteral("ok")}) return {};
+    for (QString& d : danni) d = ParoleDannoArchivio(d);
     return danni;
 }
 

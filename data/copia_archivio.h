@@ -28,8 +28,9 @@ QStringList DifferenzeArchivio(const vk::db::Database& origine, const vk::db::Da
                                schema::Archivio archivio);
 
 // What SQLite's integrity check finds wrong in a database file (its first
-// lines), empty when the file is whole; a file too damaged to be checked
-// gives the error that stopped the check. Nothing on a server.
+// lines, in the operator's words), empty when the file is whole; a file too
+// damaged to be checked gives the error that stopped the check. Nothing on
+// a server.
 QStringList DanniArchivio(const vk::db::Database& db);
 
 // Marks a schema just made on a server, inside the copy's transaction, as a

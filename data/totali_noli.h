@@ -10,6 +10,10 @@ struct TotaliNoli {
     std::array<double, 4> ImportoNoli{};
     std::array<double, 4> ControvaloreNoli{};  // in the header's freight currency
     double TotaleNoli = 0;
+    // The same in euro, each amount at its own rate (one without a currency
+    // at the header's), and their sum: the countervalue the operator reads.
+    std::array<double, 4> ControvaloreNoliEuro{};
+    double TotaleNoliEuro = 0;
     // Articles with a freight amount that could not be converted for want of
     // a rate (theirs or the header currency's): left out of the converted sums.
     std::vector<int> ArticoliSenzaCambio;

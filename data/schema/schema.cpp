@@ -125,12 +125,13 @@ bool creaArchivio(const QString& path, Archivio archivio, QString* errore) {
 
 QString nomeSchema(Archivio archivio) { return QFileInfo(nomeFile(archivio)).completeBaseName().toLower(); }
 
-bool creaArchivioServer(vk::db::Workspace& ws, Archivio archivio, QString* errore) {
+bool creaArchivioServer(vk::db::Workspace& ws, Archivio archivio, QString* errore, int* numero) {
     try {
         vk::db::createServerSchema(ws, nomeSchema(archivio), ddl(archivio));
         return true;
     } catch (const vk::db::DbError& e) {
         if (errore) *errore = e.description();
+        if (numero) *numero = e.number();
         return false;
     }
 }

@@ -42,9 +42,9 @@ QString nomeSchema(Archivio archivio);
 
 // Creates the file's schema, with every table, index and the table of record
 // locks, in the server database of a workspace connected to one. Never
-// touches an existing schema: returns false (and an error text) when it
-// exists or cannot be made.
-bool creaArchivioServer(vk::db::Workspace& ws, Archivio archivio, QString* errore = nullptr);
+// touches an existing schema: returns false (and the engine's error text
+// and number, for the operator's words) when it exists or cannot be made.
+bool creaArchivioServer(vk::db::Workspace& ws, Archivio archivio, QString* errore = nullptr, int* numero = nullptr);
 
 // The indexes that the schema adds to files made before them (its "CREATE
 // INDEX IF NOT EXISTS" statements), made on an open file that lacks them;

@@ -46,13 +46,18 @@ QString elenco(const std::vector<int>& numeri) {
 
 // The customs rate of the header's total freight currency, asked only when
 // some freight is in another currency and the header's is not the euro, so
-// that the rates form does not come up for nothing.
-double cambioTestata(const QString& monetaTestata, const std::vector<RigaTotaliArticolo>& righe) {
+// that the rates form does not come up for nothing. `inEuro`: also when some
+// freight is to be turned into euro at that rate (it has no currency, or no
+// rate, of its own).
+double cambioTestata(const QString& monetaTestata, const std::vector<RigaTotaliArticolo>& righe, bool inEuro = false) {
     const QString valuta = monetaTestata.trimmed();
     if (valuta.isEmpty() || valuta == stato::impostazioni.NazioneComunitaria) return 1;
     for (const RigaTotaliArticolo& r : righe) {
         for (size_t k = 0; k < 3; ++k) {
-            if (r.ImportiNolo[k] != 0 && !r.MoneteNolo[k].isEmpty() && r.MoneteNolo[k] != valuta) {
+            const QString& moneta = r.MoneteNolo[k];
+            const bool altra = !moneta.isEmpty() && moneta != valuta;
+            const bool aCambioTestata = inEuro && (moneta.isEmpty() || (moneta == valuta && r.CambiNolo[k] <= 0));
+            if (r.ImportiNolo[k] != 0 && (altra || aCambioTestata)) {
                 QString m = valuta;
                 return CambioConRiprova(m, stato::modello.DataAccettazioneScelta);
             }
@@ -301,7 +306,8 @@ bool QuadraturaArticoli(const CampiQuadratura& campi) {
 
     std::vector<RigaTotaliArticolo> tutte = righe;
     tutte.push_back(c);
-    const ValutaNoliTestata testata{stato::modello.RecTestata.MoneteNolo[0], cambioTestata(stato::modello.RecTestata.MoneteNolo[0], tutte)};
+    const ValutaNoliTestata testata{stato::modello.RecTestata.MoneteNolo[0],
+                                    cambioTestata(stato::modello.RecTestata.MoneteNolo[0], tutte, true)};
     const Quadratura q = CalcolaQuadratura(righe, c, testata);
     scriviTotali(q.Totali);
     stato::modello.NoliArticoli = q.Noli;

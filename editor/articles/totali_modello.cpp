@@ -50,15 +50,27 @@ bool unisciMoneta(QString& comune, const QString& moneta) {
 }
 
 void sommaNoli(TotaliNoli& n, const RigaTotaliArticolo& r, const ValutaNoliTestata& testata) {
+    const auto senzaCambio = [&n, &r] {
+        if (n.ArticoliSenzaCambio.empty() || n.ArticoliSenzaCambio.back() != r.Numero) n.ArticoliSenzaCambio.push_back(r.Numero);
+    };
     for (size_t k = 0; k < 3; ++k) {
         const QString& moneta = r.MoneteNolo[k];
         n.ImportoNoli[k + 1] += r.ImportiNolo[k];
-        if (n.MonetaNoli.isEmpty()) n.MonetaNoli = moneta.isEmpty() ? kBlank : moneta;
-        if (!moneta.isEmpty() && moneta != n.MonetaNoli) n.MonetaNoli = euro();
+        // A freight type left empty is in no currency: it would make any
+        // other look like a mix.
+        if (r.ImportiNolo[k] != 0) {
+            if (n.MonetaNoli.isEmpty()) n.MonetaNoli = moneta.isEmpty() ? kBlank : moneta;
+            if (!moneta.isEmpty() && moneta != n.MonetaNoli) n.MonetaNoli = euro();
+        }
+        if (const auto inEuro = ControvaloreNoloEuro(r.ImportiNolo[k], moneta, r.CambiNolo[k], testata)) {
+            n.ControvaloreNoliEuro[k + 1] += *inEuro;
+            n.TotaleNoliEuro += *inEuro;
+        } else {
+            senzaCambio();
+        }
         const auto conv = ControvaloreNolo(r.ImportiNolo[k], moneta, r.CambiNolo[k], testata);
         if (!conv) {
-            if (n.ArticoliSenzaCambio.empty() || n.ArticoliSenzaCambio.back() != r.Numero)
-                n.ArticoliSenzaCambio.push_back(r.Numero);
+            senzaCambio();
             continue;
         }
         n.ControvaloreNoli[k + 1] += *conv;
@@ -80,6 +92,19 @@ std::optional<double> ControvaloreNolo(double importo, const QString& moneta, do
     if (valutaTestata == euro()) return Arrotonda(inEuro, 2);
     if (testata.Cambio <= 0) return std::nullopt;
     return Arrotonda(inEuro * testata.Cambio, 2);
+}
+
+std::optional<double> ControvaloreNoloEuro(double importo, const QString& moneta, double cambio,
+                                           const ValutaNoliTestata& testata) {
+    if (importo == 0) return 0.0;
+    const QString valutaTestata = testata.Moneta.trimmed();
+    const QString c = moneta.trimmed().isEmpty() ? valutaTestata : moneta.trimmed();
+    if (c.isEmpty() || c == euro()) return Arrotonda(importo, 2);
+    // Without a currency of its own, or in the header's without a rate of
+    // its own, the amount goes at the header's rate.
+    if (moneta.trimmed().isEmpty() || (cambio <= 0 && c == valutaTestata)) cambio = testata.Cambio;
+    if (cambio <= 0) return std::nullopt;
+    return Arrotonda(importo / cambio, 2);
 }
 
 TotaliModello CalcolaTotaliArticoli(const std::vector<RigaTotaliArticolo>& righe,

@@ -3,8 +3,8 @@
 // header's boxes (articles, sheets, packages, value details, masses,
 // supplementary units, the invoice in its common currency and in euro), and,
 // for the squaring, the freight totals by type in the header's freight
-// currency. Pure functions of the article rows and the values of the article
-// on the form.
+// currency and in euro. Pure functions of the article rows and the values
+// of the article on the form.
 #include "data/righe_articoli.h"
 #include "data/totali_noli.h"
 
@@ -51,6 +51,12 @@ uint8_t NumeroFogliPer(int32_t articoli);
 // currency. Nothing when a rate it needs is 0.
 std::optional<double> ControvaloreNolo(double importo, const QString& moneta, double cambio,
                                        const ValutaNoliTestata& testata);
+
+// The same amount in euro, rounded to two decimals: as it is when in euro;
+// divided by its own rate, or by the header's when it has no currency (or,
+// in the header's currency, no rate) of its own. Nothing without a rate.
+std::optional<double> ControvaloreNoloEuro(double importo, const QString& moneta, double cambio,
+                                           const ValutaNoliTestata& testata);
 
 // The totals after each command of the article editor: every stored row,
 // the current article's included. `codiceValuta` turns the common invoice

@@ -70,17 +70,20 @@ void TotalOk::onLoad() {
     CentraForm(*this);
     const auto& t = stato::modello.RecTestata;
     const auto& n = stato::modello.NoliArticoli;
+    const QString& euro = stato::impostazioni.NazioneComunitaria;
+    // Articles invoiced in different currencies add up only in euro, as box
+    // 22 shows them; the frame's figures are all in euro.
+    const double fattura = t.BolTotfattMoneta.trimmed() == euro ? t.ImportoFatturaEuro : t.ImportoFatturaValuta;
     const std::array<QString, 17> valori = {
         QString::number(t.TotaleArticoli),  QString::number(t.TotaleColli),   FormattaDueDecimali(t.BolTotaleLordo),
-        FormattaDueDecimali(t.BolTotaleNetto),      FormattaDueDecimali(t.TotaleSecondaUnita), FormattaDueDecimali(t.ImportoFatturaValuta),
+        FormattaDueDecimali(t.BolTotaleNetto),      FormattaDueDecimali(t.TotaleSecondaUnita), FormattaDueDecimali(fattura),
         FormattaDueDecimali(n.ImportoNoli[1] + n.ImportoNoli[2] + n.ImportoNoli[3]),
         FormattaDueDecimali(n.ImportoNoli[1]),      FormattaDueDecimali(n.ImportoNoli[2]),    FormattaDueDecimali(n.ImportoNoli[3]),
         t.BolTotfattMoneta,                 n.MonetaNoli,                     FormattaDueDecimali(t.ImportoFatturaEuro),
-        FormattaDueDecimali(n.TotaleNoli),          FormattaDueDecimali(n.ControvaloreNoli[1]), FormattaDueDecimali(n.ControvaloreNoli[2]),
-        FormattaDueDecimali(n.ControvaloreNoli[3])};
+        FormattaDueDecimali(n.TotaleNoliEuro),      FormattaDueDecimali(n.ControvaloreNoliEuro[1]),
+        FormattaDueDecimali(n.ControvaloreNoliEuro[2]), FormattaDueDecimali(n.ControvaloreNoliEuro[3])};
     // One trailing blank keeps the right-aligned figures off the edge.
     for (size_t i = 0; i < valori.size(); ++i) lbTot[i]->setCaption(valori[i] + QLatin1Char(' '));
-    const QString& euro = stato::impostazioni.NazioneComunitaria;
     Frame1.setVisible(n.MonetaNoli.trimmed() != euro || t.BolTotfattMoneta.trimmed() != euro);
 }
 

@@ -196,6 +196,16 @@ PgLink::PgLink(const QString& conninfo) {
                       QStringLiteral("Il server del database %1 non accetta ancora connessioni (si sta avviando o "
                                      "arrestando): riprovare fra qualche istante.\n%2")
                           .arg(where, detail));
+    // A server that lets nobody more in answers too: neither the user nor
+    // the database is at fault.
+    static const QRegularExpression pieno(
+        QStringLiteral("too many clients already|too many connections for|remaining connection slots are reserved"));
+    if (pieno.match(detail).hasMatch())
+        throw DbError(errServerUnreachable,
+                      QStringLiteral("Il server del database %1 non accetta altri collegamenti: riprovare quando qualcuno "
+                                     "avrà chiuso il programma, o chiedere all'amministratore del server di aumentarne "
+                                     "il numero.\n%2")
+                          .arg(where, detail));
     if (!needsPassword) {
         // The server answers: a login that works on its maintenance database
         // means that the company's database is missing (or closed to us).

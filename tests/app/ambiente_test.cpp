@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -257,7 +258,7 @@ TEST_F(AmbienteServer, AServerThatCannotBeReachedIsToldAndNothingIsLost) {
         {server.conninfo() + QStringLiteral(" password=segreta"), "(~/.pgpass)"},
         {QStringLiteral("host=%1 port=5432 dbname=ditta user=operatore").arg(dir.file("spento")),
          "non risponde: controllare che sia acceso e raggiungibile dalla rete, e l'impostazione SERVER.\n"
-         "Collegamento al server sul socket"},
+         "Il collegamento al server sul socket"},
         {server.conninfo() + QStringLiteral(" port=cinque"), "L'impostazione SERVER del file delle impostazioni non è valida"},
         {server.conninfo() + QStringLiteral(" porta=5432"), "L'opzione \"porta\" non esiste."},
         {vk::test::withDatabase(vk::test::serverConnInfo(), QStringLiteral("nessuna_ditta")), "non esiste"},
@@ -282,6 +283,68 @@ TEST_F(AmbienteServer, AServerThatCannotBeReachedIsToldAndNothingIsLost) {
         EXPECT_FALSE(stato::archivi.DbModelli.isOpen());
         EXPECT_EQ(dir.read("VorkanIm.ini"), prima);
     }
+}
+
+// The server library's lines as an office meets them, through the start-up's
+// box: the whole text, the engine's words then each of the library's lines
+// as one Italian sentence.
+TEST_F(AmbienteServer, TheServerLibrarysLinesReachTheBoxAsWholeSentences) {
+    const QString base = vk::test::serverConnInfo();
+    const auto parola = [&base](const char* chiave) {
+        const auto m = QRegularExpression(QStringLiteral("\\b%1=(\\S+)").arg(QLatin1String(chiave))).match(base);
+        return m.hasMatch() ? m.captured(1) : QString();
+    };
+    const QString cartella = parola("host"), porta = parola("port"), utente = parola("user");
+    if (!cartella.startsWith('/') || porta.isEmpty() || utente.isEmpty())
+        GTEST_SKIP() << "the test server is not reached through a socket folder with port and user given";
+    const QString dove = cartella + ':' + porta;
+    const QString socket = QStringLiteral("Il collegamento al server sul socket %1/.s.PGSQL.%2 non è riuscito: ").arg(cartella, porta);
+    const QString pieno = QStringLiteral("vkt_pieno_%1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(vk::test::runOnServer(base, QStringLiteral("CREATE ROLE %1 LOGIN CONNECTION LIMIT 0").arg(pieno)));
+    const struct {
+        QString server;
+        QString testo;
+    } casi[] = {
+        {QStringLiteral("host=%1 port=5432 dbname=ditta user=operatore").arg(dir.file("spento")),
+         QStringLiteral("Il server del database %1:5432 non risponde: controllare che sia acceso e raggiungibile dalla rete, "
+                        "e l'impostazione SERVER.\n"
+                        "Il collegamento al server sul socket %1/.s.PGSQL.5432 non è riuscito: il server non è in ascolto "
+                        "su questo computer.\n"
+                        "Controllare che il server sia avviato su questo computer.")
+             .arg(dir.file("spento"))},
+        {QStringLiteral("host=127.0.0.1 port=1 dbname=ditta user=operatore"),
+         QStringLiteral("Il server del database 127.0.0.1:1 non risponde: controllare che sia acceso e raggiungibile dalla "
+                        "rete, e l'impostazione SERVER.\n"
+                        "Il collegamento al server 127.0.0.1 sulla porta 1 non è riuscito: il server ha rifiutato il "
+                        "collegamento.\n"
+                        "Controllare che il server sia avviato su quel computer e accetti collegamenti TCP/IP.")},
+        {vk::test::withDatabase(base, QStringLiteral("nessuna_ditta")),
+         QStringLiteral("Il database nessuna_ditta non esiste sul server %1 (o l'utente %2 non può aprirlo).\n").arg(dove, utente) +
+             socket + QStringLiteral("il database nessuna_ditta non esiste.")},
+        {vk::test::withDatabase(base, server.name()) + QStringLiteral(" user=nessuno"),
+         QStringLiteral("Il server del database %1 ha rifiutato l'accesso dell'utente nessuno: controllare l'utente e il "
+                        "file delle password di PostgreSQL (~/.pgpass).\n")
+                 .arg(dove) +
+             socket + QStringLiteral("l'utente nessuno non esiste sul server.")},
+        {vk::test::withDatabase(base, server.name()) + QStringLiteral(" user=") + pieno,
+         QStringLiteral("Il server del database %1 non accetta altri collegamenti: riprovare quando qualcuno avrà chiuso il "
+                        "programma, o chiedere all'amministratore del server di aumentarne il numero.\n")
+                 .arg(dove) +
+             socket + QStringLiteral("l'utente %1 ha già tutti i collegamenti che il server gli consente.").arg(pieno)},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.server.toStdString());
+        const QString ini = iniServer(c.server);
+        ImpostaCostanti();
+        vk::ScopedMessageBoxes boxes;
+        boxes.expect(c.testo.left(20), vk::vbCancel, "PRANEL - ERRORE");
+        EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
+        ASSERT_EQ(boxes.shown().size(), 1u) << boxes.problems().join('\n').toStdString();
+        EXPECT_EQ(boxes.shown().front().text.toStdString(), c.testo.toStdString());
+        stato::archivi.WsModelli().closeAll();
+        stato::archivi.WsModelli().connectServer(QString());
+    }
+    vk::test::runOnServer(base, QStringLiteral("DROP ROLE %1").arg(pieno));
 }
 
 // An empty database on the server: the company is missing there, and the box
@@ -326,7 +389,7 @@ TEST_F(AmbienteServer, ARefusedServerArchiveIsToldInItsOwnWordsNotAsAMissingComp
         {vk::test::withDatabase(base, altroOrdine), "IL DATABASE DEL SERVER NON E' ADATTO ALLA DITTA\n",
          "createdb -T template0 -E UTF8 --locale=C"},
         {server.conninfo() + QStringLiteral(" user=") + utente, "ACCESSO ALL'ARCHIVIO NON CONSENTITO A QUESTO UTENTE\n",
-         "permission denied for schema dogana"},
+         "Accesso non consentito a questo utente sullo schema dogana"},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.titolo.toStdString());

@@ -3,6 +3,7 @@
 // a field), and one the program does not know told generically with the
 // engine's own text kept after it.
 #include "common/errore_dati.h"
+#include "platform/db/pg_engine.h"
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
 #include "tests/support/temp_folder.h"
@@ -80,4 +81,162 @@ TEST(ParoleErroreMotore, TheProgramsLinesAfterTheEnginesAreKept) {
                                  "The field is too small to accept the amount of data you attempted to add. Try inserting "
                                  "or pasting less data.\nTabella CLIENTI, riga 3: CliCodice=7"),
               "Il campo è troppo piccolo per il dato inserito\nTabella CLIENTI, riga 3: CliCodice=7");
+}
+
+// Every line the server's library gives when a connection fails, under the
+// words the engine puts before it, and the whole text of the start-up's box
+// (the box shows these words as they are):
+// each line one Italian sentence that says where it failed and why, the
+// library's hints as advice, its repetitions dropped.
+TEST(ParoleErroreMotore, TheServerLibrarysLinesReadAsWholeItalianSentences) {
+    using namespace vk::db;
+    const QString nonRisponde = QStringLiteral(
+        "Il server del database server.ufficio:5432 non risponde: controllare che sia acceso e raggiungibile dalla rete, "
+        "e l'impostazione SERVER.");
+    const QString rifiutato = QStringLiteral(
+        "Il server del database server.ufficio:5432 ha rifiutato l'accesso dell'utente operatore: controllare l'utente "
+        "e il file delle password di PostgreSQL (~/.pgpass).");
+    const QString senzaDatabase =
+        QStringLiteral("Il database acme non esiste sul server server.ufficio:5432 (o l'utente operatore non può aprirlo).");
+    const QString pieno = QStringLiteral(
+        "Il server del database server.ufficio:5432 non accetta altri collegamenti: riprovare quando qualcuno avrà chiuso "
+        "il programma, o chiedere all'amministratore del server di aumentarne il numero.");
+    const QString nonAncora = QStringLiteral(
+        "Il server del database server.ufficio:5432 non accetta ancora connessioni (si sta avviando o arrestando): "
+        "riprovare fra qualche istante.");
+    const QString presso = QStringLiteral("connection to server at \"server.ufficio\" (192.168.1.10), port 5432 failed: ");
+    const QString alServer = QStringLiteral("Il collegamento al server server.ufficio (192.168.1.10) sulla porta 5432 non è riuscito: ");
+    const struct {
+        const char* caso;
+        int numero;
+        QString testa;   // the engine's own words
+        QString libreria;  // the library's lines, as it gives them
+        QString riga;      // what the operator reads of them
+    } casi[] = {
+        {"a host name nobody knows", errServerUnreachable, nonRisponde,
+         "could not translate host name \"server.ufficio\" to address: Name or service not known",
+         "Impossibile trovare l'indirizzo del server server.ufficio: il nome non è conosciuto nella rete."},
+        {"a host name with the name service down", errServerUnreachable, nonRisponde,
+         "could not translate host name \"server.ufficio\" to address: Temporary failure in name resolution",
+         "Impossibile trovare l'indirizzo del server server.ufficio: il servizio dei nomi della rete non risponde."},
+        {"a connection refused", errServerUnreachable, nonRisponde,
+         presso + "Connection refused\n\tIs the server running on that host and accepting TCP/IP connections?",
+         alServer + "il server ha rifiutato il collegamento.\n"
+                    "Controllare che il server sia avviato su quel computer e accetti collegamenti TCP/IP."},
+        {"no server on this computer's socket", errServerUnreachable,
+         "Il server del database /var/run/postgresql:5432 non risponde: controllare che sia acceso e raggiungibile dalla "
+         "rete, e l'impostazione SERVER.",
+         "connection to server on socket \"/var/run/postgresql/.s.PGSQL.5432\" failed: No such file or directory\n"
+         "\tIs the server running locally and accepting connections on that socket?",
+         "Il collegamento al server sul socket /var/run/postgresql/.s.PGSQL.5432 non è riuscito: il server non è in "
+         "ascolto su questo computer.\nControllare che il server sia avviato su questo computer."},
+        {"a time-out", errServerUnreachable, nonRisponde, presso + "timeout expired",
+         alServer + "il server non ha risposto entro il tempo di attesa."},
+        {"a server the network does not reach", errServerUnreachable, nonRisponde,
+         presso + "No route to host\n\tIs the server running on that host and accepting TCP/IP connections?",
+         alServer + "il server non è raggiungibile dalla rete.\n"
+                    "Controllare che il server sia avviato su quel computer e accetti collegamenti TCP/IP."},
+        {"a wrong password", errServerLogin, rifiutato,
+         presso + "FATAL:  password authentication failed for user \"operatore\"",
+         alServer + "la password dell'utente operatore non è valida."},
+        {"no password", errServerLogin, rifiutato, presso + "fe_sendauth: no password supplied",
+         alServer + "il server chiede una password e nessuna è stata trovata per questo utente."},
+        {"another way of authentication failed", errServerLogin, rifiutato,
+         presso + "FATAL:  Ident authentication failed for user \"operatore\"",
+         alServer + "il server non ha riconosciuto l'utente operatore (autenticazione Ident)."},
+        {"a user the server does not have", errServerLogin, rifiutato,
+         presso + "FATAL:  role \"operatore\" does not exist", alServer + "l'utente operatore non esiste sul server."},
+        {"a missing database", errServerDatabase, senzaDatabase, presso + "FATAL:  database \"acme\" does not exist",
+         alServer + "il database acme non esiste."},
+        {"too many connections", errServerUnreachable, pieno, presso + "FATAL:  sorry, too many clients already",
+         alServer + "il server ha già tutti i collegamenti che consente."},
+        {"the slots left kept for administrators", errServerUnreachable, pieno,
+         presso + "FATAL:  remaining connection slots are reserved for non-replication superuser connections",
+         alServer + "i collegamenti ancora liberi sul server sono riservati agli amministratori."},
+        {"too many connections for the user", errServerUnreachable, pieno,
+         presso + "FATAL:  too many connections for role \"operatore\"",
+         alServer + "l'utente operatore ha già tutti i collegamenti che il server gli consente."},
+        {"too many connections to the database", errServerUnreachable, pieno,
+         presso + "FATAL:  too many connections for database \"acme\"",
+         alServer + "il database acme ha già tutti i collegamenti che il server consente."},
+        {"a server starting up", errServerUnreachable, nonAncora, presso + "FATAL:  the database system is starting up",
+         alServer + "il server si sta avviando."},
+        {"a server closing the connection", errServerUnreachable, nonRisponde,
+         presso + "server closed the connection unexpectedly\n\tThis probably means the server terminated abnormally\n"
+                  "\tbefore or while processing the request.",
+         alServer + "il server ha chiuso il collegamento inaspettatamente."},
+        {"a server shut down by its administrator", errServerUnreachable, nonRisponde,
+         presso + "FATAL:  terminating connection due to administrator command",
+         alServer + "il server ha chiuso il collegamento per ordine dell'amministratore."},
+        {"a connection reset", errServerUnreachable, nonRisponde,
+         "could not receive data from server: Connection reset by peer",
+         "La ricezione dei dati dal server non è riuscita: il collegamento si è interrotto."},
+        {"the server's own lines without the library's", errServerUnreachable, nonRisponde,
+         "FATAL:  terminating connection due to administrator command\nserver closed the connection unexpectedly\n"
+         "\tThis probably means the server terminated abnormally\n\tbefore or while processing the request.",
+         "Il server ha chiuso il collegamento per ordine dell'amministratore.\n"
+         "Il server ha chiuso il collegamento inaspettatamente."},
+        {"a reason the program does not know: the library's own kept", errServerUnreachable, nonRisponde,
+         presso + "could not frobnicate", alServer + "could not frobnicate."},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        EXPECT_EQ(ParoleErroreMotore(c.numero, c.testa + '\n' + c.libreria).toStdString(), (c.testa + '\n' + c.riga).toStdString());
+    }
+}
+
+// What the server refuses when the company's schemas are made there, or
+// used: the server's English named in Italian, with what it names.
+TEST(ParoleErroreMotore, TheServersRefusalsAreToldInItalian) {
+    using namespace vk::db;
+    const struct {
+        int numero;
+        const char* server;
+        const char* parole;
+    } casi[] = {
+        {errNoPermission, "permission denied to create extension \"citext\"",
+         "Accesso non consentito a questo utente: per aggiungere al database l'estensione citext gli serve il permesso "
+         "CREATE sul database"},
+        {errNoPermission, "permission denied for database ditta",
+         "Accesso non consentito a questo utente: gli manca il permesso CREATE sul database ditta"},
+        {errNoPermission, "permission denied for schema dogana", "Accesso non consentito a questo utente sullo schema dogana"},
+        {errNoPermission, "permission denied for table clienti", "Accesso non consentito a questo utente sulla tabella clienti"},
+        {errNoPermission, "must be owner of table clienti", "Solo il proprietario della tabella clienti può modificarne la struttura"},
+        {1, "could not open extension control file \"/usr/share/postgresql/15/extension/citext.control\": No such file or directory",
+         "L'estensione citext non è installata sul server: installarla (pacchetto postgresql-contrib della versione del "
+         "server) e riprovare"},
+        {1, "extension \"citext\" is not available",
+         "L'estensione citext non è installata sul server: installarla (pacchetto postgresql-contrib della versione del "
+         "server) e riprovare"},
+        {1, "Lo schema dogana esiste già nel database del server", "Lo schema dogana esiste già nel database del server"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.server);
+        EXPECT_EQ(ParoleErroreMotore(c.numero, QString::fromUtf8(c.server)).toStdString(), std::string(c.parole));
+    }
+}
+
+// The integrity check's findings on a company file, each in Italian with
+// the row, index, table or page it names.
+TEST(ParoleDannoArchivio, TheChecksFindingsAreToldInItalian) {
+    const struct {
+        const char* controllo;
+        const char* parole;
+    } casi[] = {
+        {"*** in database main ***\nrow 7 missing from index Clienti_Acronimo", "La riga 7 manca nell'indice Clienti_Acronimo"},
+        {"row 12 missing from index Clienti_primaria", "La riga 12 manca nell'indice Clienti_primaria"},
+        {"wrong # of entries in index Clienti_primaria", "L'indice Clienti_primaria non ha una voce per ogni riga della tabella"},
+        {"non-unique entry in index Clienti_primaria", "L'indice Clienti_primaria, che non ammette doppioni, ha voci doppie"},
+        {"NULL value in Clienti.CliCodice", "La colonna CliCodice della tabella Clienti è vuota in una riga, e non può esserlo"},
+        {"CHECK constraint failed in Clienti", "Una riga della tabella Clienti non rispetta una regola della tabella"},
+        {"Page 41 is never used", "La pagina 41 del file non è usata da nessuna tabella"},
+        {"Tree 5 page 12 cell 0: invalid page number 2779096485",
+         "La pagina 12 del file è danneggiata (invalid page number 2779096485)"},
+        {"Freelist: size is 3 but should be 4", "L'elenco delle pagine libere del file è danneggiato (size is 3 but should be 4)"},
+        {"something new", "Danno del file (something new)"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.controllo);
+        EXPECT_EQ(ParoleDannoArchivio(QString::fromUtf8(c.controllo)).toStdString(), std::string(c.parole));
+    }
 }

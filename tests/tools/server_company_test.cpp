@@ -14,6 +14,7 @@
 #include "tests/support/server_db.h"
 #include "tests/support/temp_folder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -395,4 +396,50 @@ TEST_F(ServerCompany, ADamagedFileIsRefusedAsDamagedAndNothingIsCopied) {
         EXPECT_EQ(dove.read("demo/VorkanIm.ini"), prima);
         EXPECT_FALSE(contieneArchivi(server.conninfo()));
     }
+}
+
+// A user whom the server lets in but not make the company's schemas: the
+// copy says so in Italian, whole, and leaves server and settings as they were.
+TEST_F(ServerCompany, ASchemaTheServerRefusesIsToldInItalianAndNothingIsCopied) {
+    QString errore;
+    ASSERT_TRUE(creaAziendaDemo(cartella.file("demo"), &errore)) << errore.toStdString();
+    const PercorsiDemo p = percorsiAziendaDemo(cartella.file("demo"));
+    const QString utente = QStringLiteral("vkt_senza_schemi_%1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(vk::test::runOnServer(server.conninfo(), QStringLiteral("CREATE ROLE %1 LOGIN").arg(utente)));
+    ASSERT_TRUE(vk::test::runOnServer(server.conninfo(), QStringLiteral("REVOKE CREATE ON DATABASE %1 FROM PUBLIC").arg(server.name())));
+    const QByteArray prima = cartella.read("demo/VorkanIm.ini");
+    const Esito e = esegui(COPIA_SERVER_PROGRAM, {p.fileIni, server.conninfo() + QStringLiteral(" user=") + utente});
+    EXPECT_EQ(e.codice, 1);
+    EXPECT_EQ(e.errori.toStdString(),
+              QStringLiteral("vorkan-copia-server: impossibile creare l'archivio dogana sul server. Accesso non consentito a "
+                             "questo utente: gli manca il permesso CREATE sul database %1.\n"
+                             "vorkan-copia-server: la copia è stata annullata: il database del server e il file delle "
+                             "impostazioni non sono stati modificati\n")
+                  .arg(server.name())
+                  .toStdString());
+    EXPECT_EQ(cartella.read("demo/VorkanIm.ini"), prima);
+    EXPECT_FALSE(contieneArchivi(server.conninfo()));
+    vk::test::runOnServer(server.conninfo(), QStringLiteral("DROP OWNED BY %1").arg(utente));
+    vk::test::runOnServer(server.conninfo(), QStringLiteral("DROP ROLE %1").arg(utente));
+}
+
+// A file whose index no longer matches its table (another program changed
+// the file's schema behind the layer's back): the check's findings are
+// named in Italian, and nothing is copied.
+TEST_F(ServerCompany, AnIndexOutOfStepWithItsTableIsNamedInItalian) {
+    QString errore;
+    ASSERT_TRUE(creaAziendaDemo(cartella.file("demo"), &errore)) << errore.toStdString();
+    const PercorsiDemo p = percorsiAziendaDemo(cartella.file("demo"));
+    scriviNelFile(p.completo, "PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql = "
+                              "'CREATE INDEX \"Clienti_Acronimo\" ON \"Clienti\" (\"CliRagsoc\")' WHERE name = 'Clienti_Acronimo'");
+    const Esito e = esegui(COPIA_SERVER_PROGRAM, {p.fileIni, server.conninfo()});
+    EXPECT_EQ(e.codice, 1);
+    EXPECT_TRUE(e.errori.startsWith(QStringLiteral(
+        "vorkan-copia-server: il file %1 è danneggiato: nulla è stato copiato. Ripararlo (o riprenderlo da una copia di "
+        "sicurezza) prima di copiarlo sul server.\n"
+        "vorkan-copia-server:   La riga 1 manca nell'indice Clienti_Acronimo\n"
+        "vorkan-copia-server:   La riga 2 manca nell'indice Clienti_Acronimo\n").arg(p.completo)))
+        << e.errori.toStdString();
+    EXPECT_FALSE(e.errori.contains(QLatin1String("missing"))) << e.errori.toStdString();
+    EXPECT_FALSE(contieneArchivi(server.conninfo()));
 }

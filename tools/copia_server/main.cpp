@@ -142,8 +142,12 @@ int copia(const QString& fileIni, const QString& connessione) {
             for (const vk::db::Database& d : a) EliminaArchivioServer(d);
         for (int i = 0; i < 4; ++i) {
             QString motivo;
-            if (!schema::creaArchivioServer(server, kArchivi[i], &motivo)) {
-                errore(QStringLiteral("impossibile creare l'archivio %1 sul server: %2").arg(schema::nomeSchema(kArchivi[i]), motivo));
+            int numero = 1;
+            if (!schema::creaArchivioServer(server, kArchivi[i], &motivo, &numero)) {
+                // The server's reason in the operator's words, as a sentence.
+                QString parole = ParoleErroreMotore(numero, motivo);
+                if (!parole.endsWith(QLatin1Char('.'))) parole += QLatin1Char('.');
+                errore(QStringLiteral("impossibile creare l'archivio %1 sul server. %2").arg(schema::nomeSchema(kArchivi[i]), parole));
                 errore(QStringLiteral("la copia è stata annullata: il database del server e il file delle impostazioni non "
                                       "sono stati modificati"));
                 return 1;

@@ -1,6 +1,7 @@
 #include "tools/demo/demo_company.h"
 #include "tools/demo/valutazione_demo.h"
 
+#include "common/errore_dati.h"
 #include "data/copia_archivio.h"
 #include "data/schema/schema.h"
 #include "platform/db/db_error.h"
@@ -282,15 +283,18 @@ bool creaAziendaDemo(const QString& folder, QString* errore, const QString& serv
             schemi.ws = &ws;
             for (int i = 0; i < 4; ++i) {
                 QString motivo;
-                if (!schema::creaArchivioServer(ws, ordine[i], &motivo)) {
-                    imposta(errore, QStringLiteral("Impossibile creare l'archivio %1 sul server: %2")
-                                        .arg(schema::nomeSchema(ordine[i]), motivo));
+                int numero = 1;
+                if (!schema::creaArchivioServer(ws, ordine[i], &motivo, &numero)) {
+                    QString parole = ParoleErroreMotore(numero, motivo);
+                    if (!parole.endsWith(QLatin1Char('.'))) parole += QLatin1Char('.');
+                    imposta(errore, QStringLiteral("Impossibile creare l'archivio %1 sul server. %2")
+                                        .arg(schema::nomeSchema(ordine[i]), parole));
                     return false;
                 }
                 destinazione[i] = ws.openDatabase(schema::nomeFile(ordine[i]));
             }
         } catch (const vk::db::DbError& e) {
-            imposta(errore, e.description());
+            imposta(errore, ParoleErroreMotore(e));
             return false;
         }
     }

@@ -35,6 +35,8 @@ protected:
         stato::modello.NoliArticoli.ImportoNoli = {0, 100, 30, 20};
         stato::modello.NoliArticoli.ControvaloreNoli = {0, 100, 30, 20};
         stato::modello.NoliArticoli.TotaleNoli = 150;
+        stato::modello.NoliArticoli.ControvaloreNoliEuro = {0, 100, 30, 20};
+        stato::modello.NoliArticoli.TotaleNoliEuro = 150;
     }
 
     static QStringList riga(FormDriver& d, const char* nome) {
@@ -121,7 +123,8 @@ TEST_F(SquaringPopups, TotalOkShowsTheTotalsAndTheEuroFrameOnlyWhenNeeded) {
         EXPECT_EQ(f.form().caption(), QStringLiteral("VALORI TOTALI DELLA BOLLA"));
         QStringList valori;
         for (int i = 0; i < 17; ++i) valori << f.get<Label>("lbTot", i).caption();
-        EXPECT_EQ(valori, (QStringList{"3 ", "12 ", "1250,51 ", "1000,00 ", "7,00 ", "999,00 ", "150,00 ", "100,00 ", "30,00 ",
+        // The invoice's common currency is the euro: its total in euro.
+        EXPECT_EQ(valori, (QStringList{"3 ", "12 ", "1250,51 ", "1000,00 ", "7,00 ", "4321,10 ", "150,00 ", "100,00 ", "30,00 ",
                                        "20,00 ", "EU ", "EU ", "4321,10 ", "150,00 ", "100,00 ", "30,00 ", "20,00 "}));
         EXPECT_FALSE(f.get<Frame>("Frame1").visible());
         f.click("&CORREGGI GLI ARTICOLI");

@@ -145,18 +145,24 @@ TEST(Squaring, FreightInTheHeaderCurrency) {
         std::vector<RigaTotaliArticolo> righe;  // the last one is the current article
         const char* moneta;
         double importo, controvalore;
+        double euro;  // the countervalue in euro, each amount at its own rate
         std::vector<int> senzaCambio;
     };
     const std::vector<Caso> casi = {
         {"into the euro: 100 + 130/1.3 = 200; a blank currency counts as the header's: + 20",
-         {"EU", 1}, {nolo(1, "EU", 100, 1), nolo(2, "400", 130, 1.3), nolo(3, "", 20, 0)}, "EU", 250, 220, {}},
+         {"EU", 1}, {nolo(1, "EU", 100, 1), nolo(2, "400", 130, 1.3), nolo(3, "", 20, 0)}, "EU", 250, 220, 220, {}},
         {"into another currency through the euro: 100/1 × 1.3 = 130; 1250/125 × 1.3 = 13; 50 as it is",
-         {"400", 1.3}, {nolo(1, "EU", 100, 1), nolo(2, "720", 1250, 125), nolo(3, "400", 50, 1.3)}, "EU", 1400, 193, {}},
-        {"one currency for all: as stated", {"EU", 1}, {nolo(1, "400", 13, 1.3), nolo(2, "400", 26, 1.3)}, "400", 39, 30, {}},
+         {"400", 1.3}, {nolo(1, "EU", 100, 1), nolo(2, "720", 1250, 125), nolo(3, "400", 50, 1.3)}, "EU", 1400, 193,
+         100 + 10 + 38.46, {}},
+        {"one currency for all: as stated", {"EU", 1}, {nolo(1, "400", 13, 1.3), nolo(2, "400", 26, 1.3)}, "400", 39, 30, 30, {}},
         {"a freight without a rate is named and left out; a zero freight needs none",
-         {"EU", 1}, {nolo(1, "400", 13, 0), nolo(2, "720", 0, 0), nolo(3, "EU", 5, 1)}, "EU", 18, 5, {1}},
+         {"EU", 1}, {nolo(1, "400", 13, 0), nolo(2, "720", 0, 0), nolo(3, "EU", 5, 1)}, "EU", 18, 5, 5, {1}},
         {"the header currency without a rate: only what is already in it counts",
-         {"400", 0}, {nolo(1, "EU", 10, 1), nolo(2, "400", 7, 1.3)}, "EU", 17, 7, {1}},
+         {"400", 0}, {nolo(1, "EU", 10, 1), nolo(2, "400", 7, 1.3)}, "EU", 17, 7, 10 + 5.38, {1}},
+        {"a freight left empty has no say in the common currency",
+         {"400", 1.5}, {nolo(1, "", 0, 0), nolo(2, "400", 100, 1.5), nolo(3, "", 0, 0)}, "400", 100, 100, 66.67, {}},
+        {"without a currency, or a rate, of its own: in euro at the header's rate",
+         {"400", 1.5}, {nolo(1, "400", 150, 1.5), nolo(2, "", 30, 0), nolo(3, "400", 15, 0)}, "400", 195, 195, 100 + 20 + 10, {}},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -168,6 +174,8 @@ TEST(Squaring, FreightInTheHeaderCurrency) {
         EXPECT_DOUBLE_EQ(n.ImportoNoli[1], c.importo);
         EXPECT_DOUBLE_EQ(n.ControvaloreNoli[1], c.controvalore);
         EXPECT_DOUBLE_EQ(n.TotaleNoli, c.controvalore);
+        EXPECT_NEAR(n.ControvaloreNoliEuro[1], c.euro, 1e-9);
+        EXPECT_NEAR(n.TotaleNoliEuro, c.euro, 1e-9);
         EXPECT_EQ(n.ArticoliSenzaCambio, c.senzaCambio);
     }
 }

@@ -1,0 +1,125 @@
+// QUADRATURA on the article form drawn by Qt (offscreen), pressed with its
+// key, on a model whose articles are invoiced and freighted in different
+// currencies: the declared totals left with F2, then the totals pop-up as
+// the operator reads it, every figure of its labels, and nothing stored
+// changed on the way.
+#include "common/date_serial.h"
+#include "data/stato_dati.h"
+#include "editor/articles/fimcorpo.h"
+#include "platform/db/recordset.h"
+#include "tests/data/company_fixture.h"
+#include "tests/support/tasti_qt.h"
+
+#include <QLabel>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace vk::ui;
+
+namespace {
+
+class QuadraturaQt : public vk::test::ProvaTastiQt {
+protected:
+    void SetUp() override {
+        ProvaTastiQt::SetUp();
+        auto& m = stato::modello;
+        m = stato::Modello{};
+        m.RifModello = 1;
+        m.StatoModello = 1;
+        m.TipoTestata = QStringLiteral("N");
+        m.RecTestata.Bol01Dichiarazione = "4";
+        // Under CIF, the header's freight in dollars, as the articles' is.
+        m.RecTestata.Bol20ResaCoDice = "CIF";
+        m.RecTestata.MoneteNolo[0] = "USD";
+        m.DataAccettazioneScelta = SerialeDaData(QDate(2026, 3, 10));
+        m.StatoArticoli.NumeroArticoli = 2;
+        m.StatoArticoli.ArticoloCorrente = 2;
+        m.StatoArticoli.CampoArticolo = 1;
+        ditta.sql("INSERT INTO NAZIONI (CODICE, Descrizione, CodiceISO, ValutaCod) VALUES ('400', 'STATI UNITI', 'US', 'USD')");
+        ditta.sql("INSERT INTO CAMBIDOGANALI (CmbCodice, CmbData, CmbCambio) VALUES ('USD', ?, 1.5)",
+                  {SerialeDaData(QDate(2026, 3, 1))});
+        ditta.sql("INSERT INTO RESE (CODICE, Descrizione) VALUES ('CIF', 'COSTO ASSICURAZIONE NOLO')");
+        ditta.sql("INSERT INTO ModelloBase (BolKey, Bol20ResaCoDice, BolTNTotMon) VALUES (1, 'CIF', 'USD')");
+        // Article 1 invoiced at USD 1000 (rate 1.5); article 2 at EUR 500,
+        // with all the freight, in dollars, under CIF: national 100, EU 200,
+        // the extra-EU part left empty.
+        ditta.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol31Descrizione1, Bol35Lordo, Bol38Netto, "
+                  "BolAnFatMon, BolANFatImp, BolANFatCmb) VALUES (1, 1, 'VITI', 10, 8, 'USD', 1000, 1.5)");
+        ditta.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol31Descrizione1, Bol35Lordo, Bol38Netto, "
+                  "BolAnFatMon, BolANFatImp, BolANFatCmb, BolANExtMon, BolANExtImp, BolANItaMon, BolANItaImp, BolANItaCmb, "
+                  "BolANCeeMon, BolANCeeImp, BolANCeeCmb) "
+                  "VALUES (1, 2, 'BULLONI', 20, 16, 'EU', 500, 1, '', 0, 'USD', 100, 1.5, 'USD', 200, 1.5)");
+        ditta.sql("INSERT INTO ModelloTributi (BolBaseRif, Bol32Articolo) VALUES (1, 1), (1, 2)");
+    }
+    void TearDown() override {
+        ChiudiFimCorpo();
+        stato::modello = stato::Modello{};
+        ProvaTastiQt::TearDown();
+    }
+
+    // Every stored figure of the model's rows, to see that the pop-up changes none.
+    static QString memorizzati() {
+        QStringList righe;
+        for (const char* sql : {"SELECT * FROM ModelloBase ORDER BY BolKey", "SELECT * FROM ModelloArticoli ORDER BY Bol32Articolo"}) {
+            auto rs = stato::archivi.DbModelli.openSnapshot(QString::fromLatin1(sql));
+            for (; !rs->eof(); rs->moveNext()) {
+                QStringList campi;
+                for (int i = 0; i < rs->fieldCount(); ++i) campi << rs->field(rs->fieldName(i)).toString();
+                righe << campi.join('|');
+            }
+        }
+        return righe.join('\n');
+    }
+
+    // Runs `azione` once the form named `nome` is the active window (a
+    // modal one runs its own loop, so this runs from a timer inside it).
+    static void quando(const QString& nome, std::function<void(Form&)> azione) {
+        auto guarda = std::make_shared<std::function<void()>>();
+        *guarda = [nome, azione, guarda] {
+            Form* f = activeForm();
+            if (!f || f->name() != nome || !windowOf(*f) || !windowOf(*f)->isActiveWindow())
+                return QTimer::singleShot(10, *guarda);
+            azione(*f);
+        };
+        QTimer::singleShot(0, *guarda);
+    }
+
+    vk::test::CompanyFixture ditta;
+};
+
+}  // namespace
+
+TEST_F(QuadraturaQt, TheTotalsShowTheInvoiceAndTheFreightInEuroWhereTheySaySo) {
+    ASSERT_EQ(stato::impostazioni.NazioneComunitaria, QStringLiteral("EU"));
+    const QString prima = memorizzati();
+    FimCorpo f;
+    vk::test::ApriAttiva(f);
+    // What the operator reads: each row's caption, figure and currency, and the euro frame.
+    QStringList righe;
+    bool cornice = false;
+    quando("TotalGes", [](Form&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2); });
+    quando("TotalOk", [&righe, &cornice](Form& t) {
+        const auto testo = [&t](const char* nome, int i) {
+            return static_cast<QLabel*>(widgetOf(*t.control(QString::fromLatin1(nome), i)))->text();
+        };
+        for (int r = 5; r <= 9; ++r) {
+            QString riga = testo("Label1", r).trimmed() + ": " + testo("lbTot", r).trimmed();
+            if (r <= 6) riga += ' ' + testo("lbTot", r + 5).trimmed();
+            riga += " | " + testo("lbTot", r + 7).trimmed();
+            righe << riga;
+        }
+        cornice = widgetOf(*t.control(QStringLiteral("Frame1")))->isVisible();
+        // CONFERMA has the focus.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::AltModifier);
+    QApplication::processEvents();
+    // The invoice in different currencies adds up in euro, as box 22 has it;
+    // the freight is all in dollars, and the frame shows it in euro.
+    EXPECT_EQ(righe, (QStringList{"Imp. Fattura: 1166,67 EU | 1166,67", "Nolo Totale: 300,00 USD | 200,00",
+                                  "Nolo Extra CEE: 0,00 | 0,00", "Nolo Nazionale: 100,00 | 66,67", "Nolo CEE: 200,00 | 133,33"}));
+    EXPECT_TRUE(cornice);
+    EXPECT_EQ(stato::messaggi.CampoErrato, 0);
+    EXPECT_EQ(activeForm(), &f);
+    EXPECT_EQ(memorizzati(), prima);
+}
