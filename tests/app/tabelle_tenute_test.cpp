@@ -309,10 +309,16 @@ TEST_F(TabelleTenute, HeaderConfermaNeverCallsAGoodCodeWrong) {
         auto rs = stato::archivi.DbModelli.openSnapshot(QStringLiteral("SELECT Bol20ResaLuogo FROM ModelloBase WHERE BolKey = 1"));
         return rs->field(QStringLiteral("Bol20ResaLuogo")).toString().trimmed();
     };
+    // CONFERMA once: every table the pass reads is used in the session.
     bolla(1, [&](FormDriver& t, FimTesta& testata) {
-        testata.campo(CampoTestata::ResaLuogo).setText("LA SPEZIA");
         // The demo's declaration holds an old kind in box 1.
         testata.campo(CampoTestata::Dichiarazione).setText("A");
+        t.click(*testata.CmdT[2]);
+        ASSERT_FALSE(testata.isLoaded());
+    });
+    ASSERT_TRUE(op.nessunErroreDiCampo()) << op.titoli.join(", ").toStdString();
+    bolla(1, [&](FormDriver& t, FimTesta& testata) {
+        testata.campo(CampoTestata::ResaLuogo).setText("LA SPEZIA");
         tenute(false, [&] { t.click(*testata.CmdT[2]); });
         EXPECT_FALSE(op.tabelle.isEmpty());
         EXPECT_TRUE(testata.isLoaded());

@@ -174,7 +174,11 @@ TEST_P(RicercheTenute, NoLookUpLetsAnEngineErrorOutAndEachAnswersOnceLetGo) {
 // given as an answer, no rates screen, but the failure for the caller's
 // Retry/Cancel box; once the table is back the rate is the one read before.
 TEST_P(RicercheTenute, ARateWhoseReadFailsIsNoMissingRate) {
-    if (ditta->onServer()) GTEST_SKIP() << "the table is renamed in the file";
+    // The other program renames the table away and back (on the server, in
+    // the schema of the tables).
+    const QString schema = ditta->onServer() ? QStringLiteral("tabdog.") : QString();
+    const QString tabella = ditta->onServer() ? QStringLiteral("cambidoganali") : QStringLiteral("CAMBIDOGANALI");
+    const QString altrove = ditta->onServer() ? QStringLiteral("cambi_altrove") : QStringLiteral("CAMBI_ALTROVE");
     const auto cambio = [](ErroreDati& e) {
         QString moneta = "USD";
         return CambioDoganaleValuta(moneta, 45010, e).cambio;
@@ -184,7 +188,7 @@ TEST_P(RicercheTenute, ARateWhoseReadFailsIsNoMissingRate) {
     ASSERT_FALSE(errore);
     ASSERT_TRUE(CambioAllaData("USD", 45010, errore));
 
-    ASSERT_TRUE(altro->esegui("ALTER TABLE CAMBIDOGANALI RENAME TO CAMBI_ALTROVE")) << altro->errore().toStdString();
+    ASSERT_TRUE(altro->esegui(QStringLiteral("ALTER TABLE %1%2 RENAME TO %3").arg(schema, tabella, altrove))) << altro->errore().toStdString();
     EXPECT_DOUBLE_EQ(cambio(errore), 0);
     EXPECT_TRUE(errore.riprovabile);
     EXPECT_EQ(errore.titolo, "ERRORE IN APERTURA TABELLA CAMBIDOGANALI");
@@ -192,7 +196,7 @@ TEST_P(RicercheTenute, ARateWhoseReadFailsIsNoMissingRate) {
     EXPECT_TRUE(errore.riprovabile);
     EXPECT_EQ(schermiCambi, 0);
 
-    ASSERT_TRUE(altro->esegui("ALTER TABLE CAMBI_ALTROVE RENAME TO CAMBIDOGANALI")) << altro->errore().toStdString();
+    ASSERT_TRUE(altro->esegui(QStringLiteral("ALTER TABLE %1%2 RENAME TO %3").arg(schema, altrove, tabella))) << altro->errore().toStdString();
     EXPECT_DOUBLE_EQ(cambio(errore), 1.10);
     EXPECT_FALSE(errore);
 }
