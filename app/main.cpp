@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "forms/dialogs/folder_browser_dialog.h"
 #include "forms/dialogs/elecli.h"
+#include "forms/dialogs/errori_dati.h"
 #include "platform/core/end_signals.h"
 #include "platform/ui/qt_backend.h"
 #include "reference/accounts/gescambi.h"
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
     // Ended by the desktop (logout): the loop ends and the program closes
     // as after USCITA.
     vk::endOnSessionSignals();
+    // An engine error that a screen lets out is told, and the program goes on.
+    InstallaAvvisoErroriSfuggiti();
     InstallaSfogliaCartelle();
     InstallaElencoClienti();
     InstallaGestioneCambi();

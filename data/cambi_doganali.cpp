@@ -49,8 +49,11 @@ std::optional<RigaCambio> CambioAllaData(const QString& valuta, double data, Err
         vk::db::Recordset& rs = *stato::archivi.RsTabellaCorrente;
         rs.setIndex(kPrimaria);
         esito = CambioInVigore(rs, valuta, GiornoDeiCambi(data));
-    } catch (const vk::db::DbError&) {
+    } catch (const vk::db::DbError& e) {
+        // A rate not read is no missing rate: the caller asks as for a
+        // table that would not open.
         esito.reset();
+        errore = ErroreLetturaTabella(kTabella, e);
     }
     ChiudiTabDoganale();
     return esito;

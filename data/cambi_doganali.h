@@ -39,8 +39,8 @@ std::optional<RigaCambio> CambioInVigore(vk::db::Recordset& rs, const QString& v
 
 // The same through the shared look-up recordset, which it closes again, at
 // the day GiornoDeiCambi gives for `data`; none
-// when the table does not open, with its failure in `errore` (for the caller
-// to ask about and call again).
+// when the table does not open or its read fails, with the failure in
+// `errore` (for the caller to ask about and call again).
 std::optional<RigaCambio> CambioAllaData(const QString& valuta, double data, ErroreDati& errore);
 
 // One currency of the rates list, in list order.

@@ -25,13 +25,14 @@ void CaricaTestataModello() {
     m.Riquadro1Vuoto = (t.Bol01Formulario.vuoto() && t.Bol01Dichiarazione.vuoto()) ? QStringLiteral("S") : QStringLiteral("N");
     if (t.Bol17PDestinazione.vuoto()) {
         QString codice = t.Bol17CasellaA.trimmed();
-        try {
-            stato::esiti.RecNazione = CercaNazione(codice, 1);
-        } catch (const vk::db::DbError&) {
-            stato::esiti.RecNazione = TipoRecNazione{};
+        ErroreDati nonLetta;
+        stato::esiti.RecNazione = CercaNazione(codice, 1, nonLetta);
+        // The countries not read: the header keeps its code, not blanked as
+        // an unknown one would be.
+        if (!nonLetta) {
+            t.Bol17CasellaA = stato::esiti.RecNazione.CODICE;
+            t.Bol17PDestinazione = stato::esiti.RecNazione.Descrizione;
         }
-        t.Bol17CasellaA = stato::esiti.RecNazione.CODICE;
-        t.Bol17PDestinazione = stato::esiti.RecNazione.Descrizione;
     }
 }
 

@@ -44,7 +44,8 @@ RigaResa resaDaRiga(const Campo& campo) {
 
 }  // namespace
 
-std::optional<RigaResa> LeggiResa(const QString& codice) {
+std::optional<RigaResa> LeggiResa(const QString& codice, ErroreDati& errore) {
+    errore = {};
     const QString chiave = TogliSpaziDestra(codice);
     if (chiave.isEmpty()) return std::nullopt;
     std::optional<RigaResa> resa;
@@ -56,8 +57,9 @@ std::optional<RigaResa> LeggiResa(const QString& codice) {
         ConsultaPreparata(sql, {chiave}, [&resa](const vk::db::Statement& st) {
             resa = resaDaRiga([&st](int colonna) { return st.value(colonna); });
         });
-    } catch (const vk::db::DbError&) {
+    } catch (const vk::db::DbError& e) {
         resa.reset();
+        errore = ErroreLetturaTabella(QStringLiteral("RESE"), e);
     }
     return resa;
 }
@@ -99,26 +101,35 @@ bool CodiceRifiutato(const QString& tabella, const QString& codice, bool obbliga
 std::optional<EsitoTabella> CercaInTabella(const QString& tabella, const QString& codice, ErroreDati& errore) {
     errore = ApriTabellaCorrente(tabella);
     if (stato::archivi.ModoTabellaCorrente != 1) return std::nullopt;
-    vk::db::Recordset& rs = *stato::archivi.RsTabellaCorrente;
-    rs.setIndex(QStringLiteral("primaria"));
-    rs.seek(QStringLiteral("="), {codice});
-    if (rs.noMatch()) return std::nullopt;
-    EsitoTabella e;
-    e.codice = rs.field(QStringLiteral("CODICE")).toString();
-    e.descrizione = rs.field(QStringLiteral("Descrizione")).toString();
+    try {
+        vk::db::Recordset& rs = *stato::archivi.RsTabellaCorrente;
+        rs.setIndex(QStringLiteral("primaria"));
+        rs.seek(QStringLiteral("="), {codice});
+        if (rs.noMatch()) return std::nullopt;
+        EsitoTabella e;
+        e.codice = rs.field(QStringLiteral("CODICE")).toString();
+        e.descrizione = rs.field(QStringLiteral("Descrizione")).toString();
 
-    if (tabella == QLatin1String("RESE")) {
-        e.resa = resaDaRiga([&rs](int colonna) { return rs.field(colonneResa().at(colonna)); });
-    } else if (tabella == QLatin1String("TRIBUTI")) {
-        e.tributo.tipo = NullStringa(rs.field(QStringLiteral("tipo")));
-        e.tributo.Segno = NullStringa(rs.field(QStringLiteral("Segno")));
-        for (int i = 0; i < 5; ++i) e.tributo.MkBase[i] = NullStringa(rs.field(QStringLiteral("MkBase") + QString::number(i)));
-    } else if (tabella == QLatin1String("DICHIARAZIONI")) {
-        e.tipo = rs.field(QStringLiteral("tipo")).toString();
-    } else if (tabella == QLatin1String("PREFERENZE")) {
-        e.dicitura = NullStringa(rs.field(QStringLiteral("Dicitura")));
+        if (tabella == QLatin1String("RESE")) {
+            e.resa = resaDaRiga([&rs](int colonna) { return rs.field(colonneResa().at(colonna)); });
+        } else if (tabella == QLatin1String("TRIBUTI")) {
+            e.tributo.tipo = NullStringa(rs.field(QStringLiteral("tipo")));
+            e.tributo.Segno = NullStringa(rs.field(QStringLiteral("Segno")));
+            for (int i = 0; i < 5; ++i) e.tributo.MkBase[i] = NullStringa(rs.field(QStringLiteral("MkBase") + QString::number(i)));
+        } else if (tabella == QLatin1String("DICHIARAZIONI")) {
+            e.tipo = rs.field(QStringLiteral("tipo")).toString();
+        } else if (tabella == QLatin1String("PREFERENZE")) {
+            e.dicitura = NullStringa(rs.field(QStringLiteral("Dicitura")));
+        }
+        return e;
+    } catch (const vk::db::DbError& e) {
+        // The table opened earlier in the session without touching the file,
+        // and its read met another program's lock: no answer about the code,
+        // and the recordset is opened afresh when asked again.
+        ChiudiTabDoganale();
+        errore = ErroreLetturaTabella(tabella, e);
+        return std::nullopt;
     }
-    return e;
 }
 
 namespace {
@@ -147,8 +158,14 @@ UfficiUscita CercaUfficioUscita(const QString& inizio, ErroreDati& errore) {
                 rs.moveNext();
             }
         }
-    } catch (const vk::db::DbError&) {
-        // A walk without a current row simply ends.
+    } catch (const vk::db::DbError& e) {
+        // A walk without a current row simply ends; a read that failed is
+        // no answer about the offices.
+        if (e.number() != vk::db::errNoCurrentRecord) {
+            ChiudiTabDoganale();
+            errore = ErroreLetturaTabella(QStringLiteral("UFFICIUSCITA"), e);
+            return {};
+        }
     }
     return uffici;
 }
@@ -162,7 +179,9 @@ std::optional<UfficioUscita> LeggiUfficioUscita(const QString& codice, ErroreDat
         rs.setIndex(QStringLiteral("primaria"));
         rs.seek(QStringLiteral("="), {codice});
         if (!rs.noMatch()) trovato = ufficio(rs);
-    } catch (const vk::db::DbError&) {
+    } catch (const vk::db::DbError& e) {
+        if (e.number() != vk::db::errNoCurrentRecord) errore = ErroreLetturaTabella(QStringLiteral("UFFICIUSCITA"), e);
+        trovato.reset();
     }
     ChiudiTabDoganale();
     return trovato;

@@ -65,8 +65,9 @@ struct EsitoTabella {
 };
 
 // The row of that delivery term; nothing for a blank code or one that RESE
-// does not hold (a read error counts as not held).
-std::optional<RigaResa> LeggiResa(const QString& codice);
+// does not hold. A read that failed (another program holding the tables) is
+// told in `errore` as a table that would not open: no answer about the term.
+std::optional<RigaResa> LeggiResa(const QString& codice, ErroreDati& errore);
 
 // Names the table in stato::ricerca.TabellaCorrente, where the screens read
 // the table last looked up, and puts the shared look-up recordset on it:
@@ -75,9 +76,10 @@ std::optional<RigaResa> LeggiResa(const QString& codice);
 // table that would not open is returned (ApriTabDoganale).
 ErroreDati ApriTabellaCorrente(const QString& tabella);
 
-// The look-ups below put a table that would not open into `errore` (for the
-// caller to ask about and call again) and find nothing; `errore` is left
-// empty otherwise.
+// The look-ups below put a table that would not open, or a read of it that
+// failed (another program holding the file), into `errore` (for the caller
+// to ask about and call again) and find nothing; `errore` is left empty
+// otherwise. No engine error leaves them.
 
 // The code checked in the table: refused when blank with `obbligatorio`, or
 // not found; the row when found (a blank code looks nothing up). Closes the
@@ -91,7 +93,8 @@ CodiceVerificato VerificaCodiceTabella(const QString& tabella, const QString& co
 bool CodiceRifiutato(const QString& tabella, const QString& codice, bool obbligatorio, ErroreDati& errore);
 // The row of the code (matched as a seek matches: right-trimmed, without
 // regard to letter case) in the table, nothing when none or when the table
-// did not open; leaves the look-up recordset open. A failing seek throws.
+// did not open or could not be read; leaves the look-up recordset open
+// (closed after a failed read).
 std::optional<EsitoTabella> CercaInTabella(const QString& tabella, const QString& codice, ErroreDati& errore);
 
 // An office of exit of box 29 and the transport modes it allows.

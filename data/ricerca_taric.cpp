@@ -16,6 +16,12 @@
 #include <memory>
 
 std::optional<TipoRecTaric> LeggiTaric(const QString& codice) {
+    ErroreDati errore;
+    return LeggiTaric(codice, errore);
+}
+
+std::optional<TipoRecTaric> LeggiTaric(const QString& codice, ErroreDati& errore) {
+    errore = {};
     std::optional<TipoRecTaric> letta;
     const QString chiave = ChiaveTariffa(codice);
     try {
@@ -34,8 +40,9 @@ std::optional<TipoRecTaric> LeggiTaric(const QString& codice) {
                               r.DAZIO = NullNumero(st.value(7));
                               letta = std::move(r);
                           });
-    } catch (const vk::db::DbError&) {
-        // A missing table or a failed query: the code counts as not found.
+    } catch (const vk::db::DbError& e) {
+        // The code not read: not found, and no answer about it either.
+        errore = ErroreLetturaTabella(QStringLiteral("TARIC"), e);
         return std::nullopt;
     }
     return letta;
@@ -78,7 +85,8 @@ TipoRecNazione rigaNazione(const vk::db::Recordset& rs, const QString& predefini
 
 }  // namespace
 
-TipoRecNazione CercaNazione(QString& testo, int modo) {
+TipoRecNazione CercaNazione(QString& testo, int modo, ErroreDati& errore) {
+    errore = {};
     testo = TogliSpaziDestra(testo);
     TipoRecNazione nazione;
     if (testo == stato::impostazioni.NazioneComunitaria) {
@@ -89,7 +97,6 @@ TipoRecNazione CercaNazione(QString& testo, int modo) {
     }
     if (testo.isEmpty()) return nazione;
 
-    auto rs = stato::archivi.DbTabelle.openTable(QStringLiteral("NAZIONI"));
     QString indice, confronto = QStringLiteral("="), predefinito;
     const bool ccr = testo == QLatin1String("CCR");
     if (modo == 1 && (ccr || tuttoCifre(testo.trimmed()))) {
@@ -103,38 +110,52 @@ TipoRecNazione CercaNazione(QString& testo, int modo) {
         indice = QStringLiteral("secondaria");
         confronto = QStringLiteral(">=");
     }
-    rs->setIndex(indice);
-    rs->seek(confronto, {testo});
-    bool trovata = !rs->noMatch();
-    if (trovata && modo == 2) {
-        const QString descrizione = rs->field(QStringLiteral("Descrizione")).toString();
-        if (!descrizione.startsWith(testo)) trovata = false;  // exact prefix, letter case included
+    try {
+        auto rs = stato::archivi.DbTabelle.openTable(QStringLiteral("NAZIONI"));
+        rs->setIndex(indice);
+        rs->seek(confronto, {testo});
+        bool trovata = !rs->noMatch();
+        if (trovata && modo == 2) {
+            const QString descrizione = rs->field(QStringLiteral("Descrizione")).toString();
+            if (!descrizione.startsWith(testo)) trovata = false;  // exact prefix, letter case included
+        }
+        if (trovata) {
+            if (modo == 2) predefinito = rs->field(QStringLiteral("CODICE")).toString();
+            nazione = rigaNazione(*rs, predefinito);
+        }
+        rs->close();
+    } catch (const vk::db::DbError& e) {
+        // The table not opened or not read (another program holding the
+        // file): no country, and no answer about the text either.
+        errore = ErroreLetturaTabella(QStringLiteral("NAZIONI"), e);
+        return TipoRecNazione{};
     }
-    if (trovata) {
-        if (modo == 2) predefinito = rs->field(QStringLiteral("CODICE")).toString();
-        nazione = rigaNazione(*rs, predefinito);
-    }
-    rs->close();
     if (ccr) nazione.CodiceISO = QStringLiteral("CCR");
     return nazione;
 }
 
-TipoRecNazione CercaValuta(QString& testo) {
-    TipoRecNazione nazione = CercaNazione(testo, 1);
-    if (!nazione.CodiceISO.trimmed().isEmpty() || testo.isEmpty()) return nazione;
+TipoRecNazione CercaValuta(QString& testo, ErroreDati& errore) {
+    TipoRecNazione nazione = CercaNazione(testo, 1, errore);
+    if (errore || !nazione.CodiceISO.trimmed().isEmpty() || testo.isEmpty()) return nazione;
     // No country has that number or ISO code: the office may keep its rates
     // under codes of its own ("USD"), which are the countries' currency codes.
-    auto rs = stato::archivi.DbTabelle.openSnapshot(
-        QStringLiteral("SELECT CODICE, CodiceISO, Descrizione, ValutaCod FROM NAZIONI WHERE ValutaCod = ? ORDER BY CODICE"), {testo});
-    if (!rs->eof()) nazione = rigaNazione(*rs, testo);
-    rs->close();
+    try {
+        auto rs = stato::archivi.DbTabelle.openSnapshot(
+            QStringLiteral("SELECT CODICE, CodiceISO, Descrizione, ValutaCod FROM NAZIONI WHERE ValutaCod = ? ORDER BY CODICE"), {testo});
+        if (!rs->eof()) nazione = rigaNazione(*rs, testo);
+        rs->close();
+    } catch (const vk::db::DbError& e) {
+        errore = ErroreLetturaTabella(QStringLiteral("NAZIONI"), e);
+        return TipoRecNazione{};
+    }
     return nazione;
 }
 
 CambioValuta CambioDoganaleValuta(QString& moneta, double dataAccettazione, ErroreDati& errore) {
     errore = {};
     if (moneta.trimmed().isEmpty()) return {1, QString()};
-    const QString valutaCod = CercaValuta(moneta).ValutaCod;
+    const QString valutaCod = CercaValuta(moneta, errore).ValutaCod;
+    if (errore) return {0, QString()};
     const QString valuta = valutaCod.trimmed();
     if (valuta.isEmpty()) return {0, valutaCod};
     if (valuta == stato::impostazioni.NazioneComunitaria) return {1, valutaCod};
@@ -144,12 +165,16 @@ CambioValuta CambioDoganaleValuta(QString& moneta, double dataAccettazione, Erro
         errore = ApriTabellaCorrente(QStringLiteral("CAMBIDOGANALI"));
         if (stato::archivi.ModoTabellaCorrente != 1) return {0, valutaCod};
         vk::db::Recordset& rs = *stato::archivi.RsTabellaCorrente;
-        rs.setIndex(QStringLiteral("primaria"));
         std::optional<RigaCambio> riga;
         try {
+            rs.setIndex(QStringLiteral("primaria"));
             riga = CambioInVigore(rs, valuta, data);
-        } catch (const vk::db::DbError&) {
-            riga.reset();
+        } catch (const vk::db::DbError& e) {
+            // A rate not read is no missing rate: neither 0 nor the rates
+            // screen, but the same question as a table that would not open.
+            ChiudiTabDoganale();
+            errore = ErroreLetturaTabella(QStringLiteral("CAMBIDOGANALI"), e);
+            return {0, valutaCod};
         }
         ChiudiTabDoganale();
         if (riga && riga->CmbCambio > 0) return {riga->CmbCambio, valutaCod};

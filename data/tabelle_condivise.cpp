@@ -129,6 +129,10 @@ ErroreDati ApriTabDoganale(uint8_t tipo, const QString& tabella, const QString& 
     }
 }
 
+ErroreDati ErroreLetturaTabella(const QString& tabella, const vk::db::DbError& e) {
+    return erroreApertura(QStringLiteral("ERRORE IN APERTURA TABELLA ") + tabella, e, Messaggio::NumeroETesto);
+}
+
 void ChiudiTabDoganale() {
     if (stato::archivi.RsTabellaCorrente) stato::archivi.RsTabellaCorrente->close();
     stato::archivi.RsTabellaCorrente.reset();

@@ -39,6 +39,10 @@ ErroreDati ApriTabAutorizzEDI();
 // is while it is open with that kind. The failure is titled with the table.
 ErroreDati ApriTabDoganale(uint8_t tipo, const QString& tabella, const QString& sql = QString());
 void ChiudiTabDoganale();
+// A read of a reference table that failed once the table was open (another
+// program holding the file, say): told as a table that would not open, in
+// the same box with Retry and Cancel, since reading it again may mend it.
+ErroreDati ErroreLetturaTabella(const QString& tabella, const vk::db::DbError& e);
 ErroreDati ApriAbbinamentiStampanti();
 void ChiudiAbbinamentiStampanti();
 ErroreDati ApriTabColori();

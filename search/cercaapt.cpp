@@ -8,6 +8,7 @@
 #include "data/estrazioni_ricerca.h"
 #include "data/ricerca_taric.h"
 #include "platform/core/message_box.h"
+#include "forms/dialogs/errori_dati.h"
 #include "platform/db/db_error.h"
 #include "platform/db/statement.h"
 #include "search/ricerca_comune.h"
@@ -114,11 +115,10 @@ void CercaApt::EstraiPorti() {
     QString nazione = Btxt[kNazione]->text();
     QString codiceNazione;
     if (!nazione.trimmed().isEmpty()) {
-        try {
-            codiceNazione = CercaNazione(nazione, 1).CODICE;
-        } catch (const vk::db::DbError&) {
-            codiceNazione.clear();
-        }
+        // The countries not read: no list, rather than one of every nation.
+        bool annullata = false;
+        codiceNazione = CercaNazioneConRiprova(nazione, 1, &annullata).CODICE;
+        if (annullata) return;
     }
 
     CriteriPorti criteri;

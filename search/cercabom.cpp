@@ -592,12 +592,10 @@ void CercaboM::ControlloCampo(int n) {
     case kNazione: {
         if (t.isEmpty()) break;
         QString codice = t;
-        TipoRecNazione nazione;
-        try {
-            nazione = CercaNazione(codice, 1);
-        } catch (const vk::db::DbError&) {
-            nazione = TipoRecNazione{};
-        }
+        bool annullata = false;
+        const TipoRecNazione nazione = CercaNazioneConRiprova(codice, 1, &annullata);
+        // The countries not read: the code is left as typed, not called wrong.
+        if (annullata) break;
         if (nazione.CodiceISO.trimmed().isEmpty()) return;
         mettiTesto(Btxt(kNazione), nazione.CodiceISO);
         mettiTesto(DesNazione, nazione.Descrizione);

@@ -12,6 +12,7 @@
 #include "forms/dialogs/elecli.h"
 #include "data/ricerca_taric.h"
 #include "platform/core/message_box.h"
+#include "forms/dialogs/errori_dati.h"
 #include "platform/db/db_error.h"
 #include "platform/db/statement.h"
 #include "search/ricerca_comune.h"
@@ -266,13 +267,10 @@ int Cercacli::ControllaNazione() {
     TextBox& nazione = *Btxt[kNazione];
     QString codice = nazione.text().trimmed();
     if (codice.isEmpty()) return 0;
-    TipoRecNazione trovata;
-    try {
-        trovata = CercaNazione(codice, 1);
-    } catch (const vk::db::DbError&) {
-        // A country table that cannot be read knows no country.
-        trovata = TipoRecNazione{};
-    }
+    bool annullata = false;
+    const TipoRecNazione trovata = CercaNazioneConRiprova(codice, 1, &annullata);
+    // Not read: the text is not known to be wrong, and stays as typed.
+    if (annullata) return 0;
     if (trovata.CodiceISO.trimmed().isEmpty()) return kNazione;
     nazione.setText(trovata.CodiceISO);
     return 0;

@@ -190,12 +190,9 @@ int16_t InsClie::ControlloCampo(int campo) {
     case kNazione: {
         if (testo.isEmpty()) return 0;
         QString codice = testo;
-        TipoRecNazione nazione;
-        try {
-            nazione = CercaNazione(codice, 1);
-        } catch (const vk::db::DbError&) {
-            nazione = TipoRecNazione{};
-        }
+        bool annullata = false;
+        const TipoRecNazione nazione = CercaNazioneConRiprova(codice, 1, &annullata);
+        if (annullata) return kNonControllato;
         if (nazione.CodiceISO.trimmed().isEmpty()) break;
         box.setText(nazione.CodiceISO.trimmed());
         DesNaz.setCaption(nazione.Descrizione.trimmed());

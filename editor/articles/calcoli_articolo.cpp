@@ -25,9 +25,10 @@ const QString kTitoloAvviso = QStringLiteral("VORKAN - ATTENZIONE");
 
 // The patterns of the header's delivery term for the place state in use;
 // true when RESE does not hold the term (which then brings no patterns).
-bool leggiResa(SchemiResa& schemi) {
+bool leggiResa(SchemiResa& schemi, ErroreDati& errore) {
     const QString codice = stato::modello.RecTestata.Bol20ResaCoDice.testo();
-    const std::optional<RigaResa> riga = LeggiResa(codice);
+    const std::optional<RigaResa> riga = LeggiResa(codice, errore);
+    if (errore) return false;
     const bool mancante = !riga && !codice.trimmed().isEmpty();
     // The term kept for the header's checks is the one just read (none: no patterns).
     stato::esiti.RecResa.PrendiRiga(riga.value_or(RigaResa{}));
@@ -106,10 +107,12 @@ EsitoLiquidaArticolo calcolaLiquidazione(const TipoRecArticolo& a, const TipoRec
     for (size_t g = 0; g < 7; ++g) d.Gruppi[g] = {a.RigheValore[g].Importo, a.RigheValore[g].Cambio};
     d.Conti = {stato::modello.RecTestata.BolContoDebitoG, stato::modello.RecTestata.BolContoDebitoF};
     d.Righe = RigheDaRecord(tributi);
-    const TipoRecTaric taric = LeggiTaric(a.Bol33Taric8.testo()).value_or(TipoRecTaric{});
+    const TipoRecTaric taric = LeggiTaric(a.Bol33Taric8.testo(), esito.NonLetta).value_or(TipoRecTaric{});
+    if (esito.NonLetta) return esito;
     d.DazioTaric = taric.DAZIO;
     d.IvaTaric = taric.IVA;
-    esito.ResaMancante = leggiResa(d.Resa);
+    esito.ResaMancante = leggiResa(d.Resa, esito.NonLetta);
+    if (esito.NonLetta) return esito;
     // Without a term no pattern brings the invoice into the bases: the
     // article would be liquidated on a base of 0.
     esito.ResaNonIndicata = stato::modello.RecTestata.Bol20ResaCoDice.trimmed().isEmpty() && a.RigheValore[0].Importo != 0;
@@ -141,7 +144,13 @@ void applicaLiquidazione(const EsitoLiquidazione& e, TipoRecArticolo& a, TipoRec
 }  // namespace
 
 EsitoLiquidaArticolo LiquidaArticolo(bool f9) {
-    const EsitoLiquidaArticolo esito = calcolaLiquidazione(stato::modello.RecArticolo, stato::modello.RecTributi);
+    EsitoLiquidaArticolo esito = calcolaLiquidazione(stato::modello.RecArticolo, stato::modello.RecTributi);
+    // The tables not read: asked about as a table that would not open; after
+    // Cancel the article is not valued, and keeps its rows as they were.
+    while (esito.NonLetta) {
+        if (!ChiediRiprova(esito.NonLetta)) return esito;
+        esito = calcolaLiquidazione(stato::modello.RecArticolo, stato::modello.RecTributi);
+    }
 
     if (esito.ResaNonIndicata) {
         if (f9 || !stato::modifica.ResaVuotaSegnalata)
@@ -185,7 +194,14 @@ QStringList CambiMancantiArticolo(QStringList& segnalate, bool ancora) {
             continue;
         }
         QString codice = valuta;
-        const double cambio = CambioConRiprova(codice, stato::modello.DataAccettazioneScelta);
+        bool annullata = false;
+        const double cambio = CambioValutaConRiprova(codice, stato::modello.DataAccettazioneScelta, &annullata).cambio;
+        // Rates not read: the amounts still lack one, but the currency is
+        // not known to lack it, and its box has said why.
+        if (annullata) {
+            mancanti << valuta;
+            continue;
+        }
         if (cambio > 0) {
             for (RigaValore& g : gruppi)
                 if (g.Importo != 0 && g.Cambio == 0 && g.Moneta.trimmed() == valuta) g.Cambio = cambio;
@@ -217,7 +233,8 @@ std::vector<int> RivalutaArticoliMemorizzati(const std::vector<int>& articoli) {
         bool senzaCambio = false;
         for (const RigaValore& g : a.RigheValore) senzaCambio = senzaCambio || (g.Importo != 0 && g.Cambio == 0);
         const EsitoLiquidaArticolo esito = calcolaLiquidazione(a, t);
-        if (senzaCambio || esito.ResaNonIndicata || esito.Calcolo.Riga405NonInserita || !stato::archivi.CodiciTributoAperti) {
+        if (senzaCambio || esito.ResaNonIndicata || esito.NonLetta || esito.Calcolo.Riga405NonInserita ||
+            !stato::archivi.CodiciTributoAperti) {
             daLiquidare.push_back(numero);
             continue;
         }
@@ -258,7 +275,7 @@ void AvvisaArticoliDaLiquidare(const std::vector<int>& articoli) {
 std::vector<int> TotaliArticoli() {
     const auto codiceValuta = [](const QString& moneta) {
         QString codice = moneta;
-        return CercaValuta(codice).ValutaCod.trimmed();
+        return CercaValutaConRiprova(codice).ValutaCod.trimmed();
     };
     // Rows that cannot be read leave the header's totals as they were.
     const auto righe = righeConRiprova();
@@ -315,7 +332,7 @@ bool QuadraturaArticoli(const CampiQuadratura& campi) {
     QString origine = QStringLiteral("ORIGINI DIVERSE");
     if (q.Origine != QLatin1String("999")) {
         QString codice = q.Origine;
-        const QString descrizione = CercaNazione(codice, 1).Descrizione;
+        const QString descrizione = CercaNazioneConRiprova(codice, 1).Descrizione;
         origine = q.Origine.isEmpty() ? QString() : descrizione;
     }
     if (stato::schermi.ScriviOrigineTestata) stato::schermi.ScriviOrigineTestata(origine);

@@ -26,6 +26,10 @@ struct EsitoLiquidaArticolo {
     // Box 20 is blank while the article holds an invoice amount: nothing
     // was valued, the rows and values stay as they were.
     bool ResaNonIndicata = false;
+    // The tariff or the delivery term could not be read (another program
+    // holding the tables): nothing was valued, the rows and values stay as
+    // they were, and no code is called missing.
+    ErroreDati NonLetta;
 };
 
 // F9 on the current article: stato::modello.RecArticolo's value groups, stato::modello.RecTributi's rows

@@ -160,7 +160,10 @@ Finding ControllaCodiceTaric(ContestoCorpo& c, int) {
     if (codice.isEmpty()) return {};
     // The code read stays in the shared results: the tariff's maintenance
     // opens on it and the article editor takes its lines from it.
-    const std::optional<TipoRecTaric> letta = LeggiTaric(codice);
+    bool annullata = false;
+    const std::optional<TipoRecTaric> letta = LeggiTaricConRiprova(codice, &annullata);
+    // The tariff not read: the code is not known to be wrong.
+    if (annullata) return Finding::reportedAt(CC::Taric8);
     RiportaTaric(stato::esiti.RecTaric, letta);
     if (!letta) return Finding::at(CC::Taric8);
     const auto& taric = stato::esiti.RecTaric;
@@ -186,7 +189,9 @@ Finding ControllaPaeseOrigine(ContestoCorpo& c, int) {
     if (stato::modello.Riquadro1Vuoto.testo() == QLatin1String("S") && paese.isEmpty()) {
         c.campi.imposta(CC::PaeseOrigine, stato::modello.RecTestata.Bol15CasellaA.testo());
     } else if (!paese.isEmpty()) {
-        const QString iso = CercaNazione(paese, 1).CodiceISO.trimmed();
+        bool annullata = false;
+        const QString iso = CercaNazioneConRiprova(paese, 1, &annullata).CodiceISO.trimmed();
+        if (annullata) return Finding::reportedAt(CC::PaeseOrigine);
         if (iso.isEmpty()) return Finding::at(CC::PaeseOrigine);
         c.campi.imposta(CC::PaeseOrigine, iso);
     }

@@ -204,20 +204,24 @@ void GesFatt::LeggiCambio() {
     ChiudiTabDoganale();
     MonetaCambio = Ftxt[1]->text();
     CambioCorrente = 0;
+    CambioNonLetto = false;
     TestoCambio = QStringLiteral("0");
     auto& nazione = stato::esiti.RecNazione;
     if (!euro(MonetaCambio)) {
         QString codice = MonetaCambio;
         // Kept in the shared results: the currency field takes its ISO code from there.
-        nazione = CercaValuta(codice);
+        nazione = CercaValutaConRiprova(codice, &CambioNonLetto);
         MonetaCambio = codice;
-        if (nazione.CodiceISO.trimmed().isEmpty()) return;
+        if (CambioNonLetto || nazione.CodiceISO.trimmed().isEmpty()) return;
         if (!euro(nazione.ValutaCod)) {
             const QString valuta = nazione.ValutaCod;
-            const auto cambio = [&valuta] {
-                return RiprovaRicerca([&valuta](ErroreDati& e) { return CambioAllaData(valuta, stato::modello.DataAccettazioneScelta, e); });
+            const auto cambio = [this, &valuta] {
+                return RiprovaRicerca([&valuta](ErroreDati& e) { return CambioAllaData(valuta, stato::modello.DataAccettazioneScelta, e); },
+                                      &CambioNonLetto);
             };
             auto riga = cambio();
+            // Rates not read are not missing: no rates screen, no rate.
+            if (CambioNonLetto) return;
             if (!riga && stato::schermi.MostraGestioneCambi) {
                 // A rate typed on the rates screen is taken at once, as the
                 // article's valuation takes it; without one the currency
@@ -289,6 +293,14 @@ void GesFatt::uscita(int n, bool& cancel) {
         return;
     }
     ControllaValore(n);
+    // The currency or its rate not read: the field is not checked, and its
+    // box has said why; the focus stays, with no error of the field's own.
+    if (CambioNonLetto && (n == 1 || n == 4)) {
+        CambioNonLetto = false;
+        stato::messaggi.CampoErrato = 0;
+        cancel = true;
+        return;
+    }
     if (stato::messaggi.CampoErrato > 0) {
         SaltaControllo = true;
         MostraErroreValore();

@@ -62,6 +62,9 @@ private:
     QString MonetaControllata;
     double CambioCorrente = 0;
     QString TestoCambio;
+    // The last LeggiCambio could not read the currency or its rate and the
+    // operator cancelled: no answer, so no error of the field either.
+    bool CambioNonLetto = false;
 };
 
 void MostraGesFatt();

@@ -18,6 +18,7 @@
 #include "data/ricerca_taric.h"
 #include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
+#include "forms/dialogs/errori_dati.h"
 #include "platform/core/message_box.h"
 #include "platform/db/db_error.h"
 #include "platform/ui/screen.h"
@@ -587,11 +588,10 @@ void GesNctsA::conferma() {
         QString nazione = txt[size_t(t + 1)]->text().trimmed();
         if (nazione.size() > 2) {
             QString codice = nazione;
-            try {
-                const QString iso = CercaNazione(codice, 1).CodiceISO.trimmed();
-                if (!iso.isEmpty()) nazione = iso;
-            } catch (const vk::db::DbError&) {
-            }
+            // Not read: the row keeps the code as it was typed.
+            ErroreDati nonLetta;
+            const QString iso = CercaNazione(codice, 1, nonLetta).CodiceISO.trimmed();
+            if (!iso.isEmpty()) nazione = iso;
         }
         doc.BolDocNaz = nazione;
         doc.BolDocAnno = annoDigitato(txt[size_t(t + 2)]->text());
@@ -650,6 +650,7 @@ void GesNctsA::ControllaDocumenti(int n) {
     const int f = n >= 200 ? n - 199 : 200;
     const auto dovuto = [&n, f](int k) { return k == n || k >= f; };
     CampoSbagliato = 0;
+    CampoNonControllato = false;
     if (n == 0) return;
     if (campoDocumento(n) || f <= 90) {
         for (int r = 1; r <= kRighe; ++r) {
@@ -720,7 +721,10 @@ bool GesNctsA::ControllaDatoDocumento(int posizione, bool noto, int campo) {
     }
     if (posizione == 1) {
         QString codice = testo;
-        const QString iso = CercaNazione(codice, 1).CodiceISO.trimmed();
+        bool annullata = false;
+        const QString iso = CercaNazioneConRiprova(codice, 1, &annullata).CodiceISO.trimmed();
+        // Not read: the pass stops at the field, with no error of its own.
+        if (annullata) CampoNonControllato = true;
         if (iso.isEmpty()) return false;
         box.setText(iso);
         return true;
@@ -740,7 +744,8 @@ void GesNctsA::PassoControlloDocumenti() {
     ControllaDocumenti(PassoVerifica);
     PassoVerifica = 0;
     stato::messaggi.CampoErrato = int16_t(CampoSbagliato);
-    if (stato::messaggi.CampoErrato == 0) return;
+    // A field not checked: its table's box has said why; nothing to force.
+    if (stato::messaggi.CampoErrato == 0 || CampoNonControllato) return;
     MostraErroreDocumento();
     if (stato::messaggi.RispostaMsg == vk::vbYes) PassoVerifica = stato::messaggi.CampoErrato + 200;
 }

@@ -102,6 +102,9 @@ private:
     int PassoVerifica = 0;
     // A failed read of CERTIFICATI is told once per showing.
     bool ErroreCertificatiDetto = false;
+    // The field in error was not checked: a table it needs could not be read
+    // and the operator cancelled its box.
+    bool CampoNonControllato = false;
 };
 
 // The pop-up's fields: the fifteen document rows (the type and the country

@@ -29,31 +29,32 @@ using CT = CampoTestata;
 
 bool vuoto(const QString& t) { return t.trimmed().isEmpty(); }
 
-// The country of a field found, by code (modo 1) or by name (2).
-bool nazione(ContestoTestata& c, int campo, bool obbligatorio, int modo) {
-    return !VerificaNazioneCampo(c.campi.testo(campo), obbligatorio, modo);
+// The country of a field, by code (modo 1) or by name (2), as the field's
+// finding: nothing wrong when found (or blank), the field in error when not
+// found, or, when the countries could not be read and the operator cancelled
+// their box, the field reported: not checked, and no field error.
+Finding nazione(ContestoTestata& c, int campo, int modo) {
+    bool annullata = false;
+    const bool mancante = VerificaNazioneCampo(c.campi.testo(campo), false, modo, &annullata);
+    if (annullata) return Finding::reportedAt(campo);
+    return mancante ? Finding::at(campo) : Finding();
 }
 
 // A code of a reference table as the finding of field `campo`: nothing
 // wrong, its row (empty for a blank code accepted) into `riga` when given;
 // the field in error for a code refused; or, when the table would not open
 // and the operator cancelled its box, the field reported: the box has said
-// why, and no answer about the code stands in its place. A table that fails
-// once open counts as not holding the code.
+// why, and no answer about the code stands in its place. A read that fails
+// once the table is open is asked about in the same box.
 Finding tabella(const char* nome, const QString& codice, bool obbligatorio, int campo, EsitoTabella* riga = nullptr) {
     // The code sought stays the start key of a reference screen opened next.
     stato::ricerca.CodiceRicerca = codice;
-    try {
-        bool annullata = false;
-        const CodiceVerificato v = VerificaCodiceConRiprova(QLatin1String(nome), codice, obbligatorio, &annullata);
-        if (annullata) return Finding::reportedAt(campo);
-        if (v.rifiutato) return Finding::at(campo);
-        if (riga) *riga = v.trovato.value_or(EsitoTabella{});
-        return {};
-    } catch (const vk::db::DbError&) {
-        ChiudiTabDoganale();
-        return Finding::at(campo);
-    }
+    bool annullata = false;
+    const CodiceVerificato v = VerificaCodiceConRiprova(QLatin1String(nome), codice, obbligatorio, &annullata);
+    if (annullata) return Finding::reportedAt(campo);
+    if (v.rifiutato) return Finding::at(campo);
+    if (riga) *riga = v.trovato.value_or(EsitoTabella{});
+    return {};
 }
 
 // The office of exit read for the header: its transport modes, and box 29
@@ -151,22 +152,21 @@ bool nazioneCercata(const QString& testo, bool obbligatorio, int modo, const std
     }
     if (vuoto(testo)) return obbligatorio;
     QString t = testo;
-    try {
-        stato::esiti.RecNazione = cerca(t);
-    } catch (const vk::db::DbError&) {
-        stato::esiti.RecNazione = TipoRecNazione{};
-    }
+    stato::esiti.RecNazione = cerca(t);
     return stato::esiti.RecNazione.CodiceISO.trimmed().isEmpty();
 }
 
 }  // namespace
 
-bool VerificaNazioneCampo(const QString& testo, bool obbligatorio, int modo) {
-    return nazioneCercata(testo, obbligatorio, modo, [modo](QString& t) { return CercaNazione(t, modo); });
+bool VerificaNazioneCampo(const QString& testo, bool obbligatorio, int modo, bool* annullata) {
+    if (annullata) *annullata = false;
+    return nazioneCercata(testo, obbligatorio, modo,
+                          [modo, annullata](QString& t) { return CercaNazioneConRiprova(t, modo, annullata); });
 }
 
-bool VerificaValutaCampo(const QString& testo, bool obbligatorio) {
-    return nazioneCercata(testo, obbligatorio, 1, CercaValuta);
+bool VerificaValutaCampo(const QString& testo, bool obbligatorio, bool* annullata) {
+    if (annullata) *annullata = false;
+    return nazioneCercata(testo, obbligatorio, 1, [annullata](QString& t) { return CercaValutaConRiprova(t, annullata); });
 }
 
 // ---- Box 8: the consignee --------------------------------------------------------------
@@ -227,7 +227,7 @@ int ClienteInRiquadro(CampiTestata& campi, StatoControlliTestata& s, int modo) {
 // ---- Countries ---------------------------------------------------------------------------
 
 Finding ControllaPaeseSpedizione(ContestoTestata& c, int) {
-    if (!nazione(c, CT::NazioneMezzoPartenza, false, 1)) return Finding::at(CT::NazioneMezzoPartenza);
+    if (const Finding paese = nazione(c, CT::NazioneMezzoPartenza, 1); paese.wrong()) return paese;
     c.campi.imposta(CT::NazioneMezzoPartenza, stato::esiti.RecNazione.CodiceISO);
     if (vuoto(c.campi.testo(CT::NazioneMezzoFrontiera)))
         c.campi.imposta(CT::NazioneMezzoFrontiera, stato::esiti.RecNazione.CodiceISO);
@@ -235,13 +235,13 @@ Finding ControllaPaeseSpedizione(ContestoTestata& c, int) {
 }
 
 Finding ControllaCodicePaese(ContestoTestata& c, int f) {
-    if (!nazione(c, f, false, 1)) return Finding::at(f);
+    if (const Finding paese = nazione(c, f, 1); paese.wrong()) return paese;
     c.campi.imposta(f, stato::esiti.RecNazione.CodiceISO);
     return {};
 }
 
 Finding ControllaPaeseProvenienza(ContestoTestata& c, int f) {
-    if (!nazione(c, f, false, f == CT::PaeseSpedizione ? 2 : 1)) return Finding::at(f);
+    if (const Finding paese = nazione(c, f, f == CT::PaeseSpedizione ? 2 : 1); paese.wrong()) return paese;
     c.campi.imposta(CT::PaeseSpedizione, stato::esiti.RecNazione.Descrizione);
     c.campi.imposta(CT::CodicePaeseSpedizione, stato::esiti.RecNazione.CodiceISO);
     if (f == CT::CodicePaeseSpedizione) {
@@ -257,7 +257,7 @@ Finding ControllaPaeseDestinazione(ContestoTestata& c, int) {
     c.stato.CampoInVerifica = CT::CodicePaeseDestinazione;
     if (!stato::modifica.ControlloCampoSingolo)
         stato::modifica.TestoInEntrata = c.campi.testo(CT::CodicePaeseDestinazione);
-    if (!nazione(c, CT::CodicePaeseDestinazione, false, 1)) return Finding::at(CT::CodicePaeseDestinazione);
+    if (const Finding paese = nazione(c, CT::CodicePaeseDestinazione, 1); paese.wrong()) return paese;
     c.campi.imposta(CT::CodicePaeseDestinazione, stato::esiti.RecNazione.CodiceISO);
     if (c.campi.testo(CT::CodicePaeseDestinazione).trimmed() != stato::modifica.TestoInEntrata ||
         vuoto(c.campi.testo(CT::PaeseDestinazione)))
@@ -266,7 +266,7 @@ Finding ControllaPaeseDestinazione(ContestoTestata& c, int) {
 }
 
 Finding ControllaNomePaeseDestinazione(ContestoTestata& c, int) {
-    if (!nazione(c, CT::PaeseDestinazione, false, 2)) return Finding::at(CT::PaeseDestinazione);
+    if (const Finding paese = nazione(c, CT::PaeseDestinazione, 2); paese.wrong()) return paese;
     c.campi.imposta(CT::PaeseDestinazione, stato::esiti.RecNazione.Descrizione);
     c.campi.imposta(CT::CodicePaeseDestinazione, stato::esiti.RecNazione.CodiceISO);
     return {};
@@ -292,7 +292,7 @@ Finding ControllaPaeseOrigine(ContestoTestata& c, int) {
         stato::modello.OrigineComune.clear();
         return {};
     }
-    if (!nazione(c, CT::PaeseOrigine, false, 2)) return Finding::at(CT::PaeseOrigine);
+    if (const Finding paese = nazione(c, CT::PaeseOrigine, 2); paese.wrong()) return paese;
     const QString iso = stato::esiti.RecNazione.CodiceISO.trimmed();
     if (iso != stato::modello.OrigineComune.trimmed()) {
         stato::modello.OrigineComune = iso;
@@ -305,7 +305,10 @@ Finding ControllaPaeseOrigine(ContestoTestata& c, int) {
 
 Finding ControllaMoneta(ContestoTestata& c, int) {
     if (vuoto(c.campi.testo(CT::MonetaFatturato))) return {};
-    if (VerificaValutaCampo(c.campi.testo(CT::MonetaFatturato), true)) return Finding::at(CT::MonetaFatturato);
+    bool annullata = false;
+    const bool mancante = VerificaValutaCampo(c.campi.testo(CT::MonetaFatturato), true, &annullata);
+    if (annullata) return Finding::reportedAt(CT::MonetaFatturato);
+    if (mancante) return Finding::at(CT::MonetaFatturato);
     c.campi.imposta(CT::MonetaFatturato, stato::esiti.RecNazione.ValutaCod);
     return {};
 }

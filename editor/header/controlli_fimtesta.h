@@ -109,8 +109,10 @@ int ClienteInRiquadro(CampiTestata& campi, StatoControlliTestata& stato, int mod
 
 // The country of a field, by code (modo 1) or by description (modo 2), into
 // stato::esiti.RecNazione: true when it is not found (a blank text is not
-// found only when obligatory).
-bool VerificaNazioneCampo(const QString& testo, bool obbligatorio, int modo);
+// found only when obligatory). A table that could not be read is asked about
+// (Retry/Cancel); after Cancel the text is not found and `annullata`, when
+// given, is set: no answer about the text.
+bool VerificaNazioneCampo(const QString& testo, bool obbligatorio, int modo, bool* annullata = nullptr);
 // The same for a currency (CercaValuta): a country's number, its ISO code or
 // the code its rates are kept under.
-bool VerificaValutaCampo(const QString& testo, bool obbligatorio);
+bool VerificaValutaCampo(const QString& testo, bool obbligatorio, bool* annullata = nullptr);

@@ -5,7 +5,21 @@
 #include "data/ricerca_tabelle.h"
 #include "data/ricerca_taric.h"
 #include "platform/core/message_box.h"
+#include "data/tabelle_condivise.h"
 #include "platform/db/db_error.h"
+#include "platform/ui/form.h"
+
+void InstallaAvvisoErroriSfuggiti() {
+    vk::ui::setEscapedErrorReport([](std::exception_ptr sfuggito) {
+        try {
+            std::rethrow_exception(sfuggito);
+        } catch (const vk::db::DbError& e) {
+            ChiudiTabDoganale();
+            vk::MsgBox(QStringLiteral("OPERAZIONE INTERROTTA\n") + TestoErroreMotore(e), vk::vbOKOnly | vk::vbCritical,
+                       QStringLiteral("VORKAN - ERRORE"));
+        }
+    });
+}
 
 int MostraErroreDati(const ErroreDati& errore) {
     if (!errore.daMostrare()) return 0;
@@ -76,6 +90,18 @@ bool CodiceRifiutatoConRiprova(const QString& tabella, const QString& codice, bo
     return VerificaCodiceConRiprova(tabella, codice, obbligatorio, annullata).rifiutato;
 }
 
-std::optional<EsitoTabella> CercaConRiprova(const QString& tabella, const QString& codice) {
-    return RiprovaRicerca([&](ErroreDati& e) { return CercaInTabella(tabella, codice, e); });
+std::optional<EsitoTabella> CercaConRiprova(const QString& tabella, const QString& codice, bool* annullata) {
+    return RiprovaRicerca([&](ErroreDati& e) { return CercaInTabella(tabella, codice, e); }, annullata);
+}
+
+TipoRecNazione CercaNazioneConRiprova(QString& testo, int modo, bool* annullata) {
+    return RiprovaRicerca([&](ErroreDati& e) { return CercaNazione(testo, modo, e); }, annullata);
+}
+
+TipoRecNazione CercaValutaConRiprova(QString& testo, bool* annullata) {
+    return RiprovaRicerca([&](ErroreDati& e) { return CercaValuta(testo, e); }, annullata);
+}
+
+std::optional<TipoRecTaric> LeggiTaricConRiprova(const QString& codice, bool* annullata) {
+    return RiprovaRicerca([&](ErroreDati& e) { return LeggiTaric(codice, e); }, annullata);
 }

@@ -13,6 +13,13 @@
 #include <optional>
 #include <type_traits>
 
+// The report of an engine error that a screen's handler let out
+// (vk::ui::setEscapedErrorReport): the input ends there, the operator reads
+// the error in the program's words under "VORKAN - ERRORE", the shared
+// look-up recordset is closed (the next look-up opens it afresh), and the
+// program goes on. Any other exception is no engine error and stays fatal.
+void InstallaAvvisoErroriSfuggiti();
+
 // Shows the report's box (nothing for no error) and returns the answer (0
 // when nothing was shown).
 int MostraErroreDati(const ErroreDati& errore);
@@ -59,7 +66,14 @@ CodiceVerificato VerificaCodiceConRiprova(const QString& tabella, const QString&
                                           bool* annullata = nullptr);
 bool CodiceRifiutatoConRiprova(const QString& tabella, const QString& codice, bool obbligatorio,
                                bool* annullata = nullptr);
-std::optional<EsitoTabella> CercaConRiprova(const QString& tabella, const QString& codice);
+std::optional<EsitoTabella> CercaConRiprova(const QString& tabella, const QString& codice, bool* annullata = nullptr);
+
+// The country and currency look-ups (CercaNazione, CercaValuta) and the
+// tariff code's (LeggiTaric), their table asked about (RiprovaRicerca): after
+// Cancel the record is empty and `annullata`, when given, is set.
+TipoRecNazione CercaNazioneConRiprova(QString& testo, int modo, bool* annullata = nullptr);
+TipoRecNazione CercaValutaConRiprova(QString& testo, bool* annullata = nullptr);
+std::optional<TipoRecTaric> LeggiTaricConRiprova(const QString& codice, bool* annullata = nullptr);
 
 // Runs a look-up that tells a table that would not open in its ErroreDati&
 // argument, again each time the operator answers Retry (the same box); a

@@ -28,6 +28,7 @@ public:
 HeadlessBackend g_headless;
 Backend* g_backend = nullptr;
 Form* g_activeForm = nullptr;
+std::function<void(std::exception_ptr)> g_escapedErrorReport;
 
 // The title bar, borders and menu bar that lie between a form's outer size
 // and its inside, in twips, as the classic desktop drew them.
@@ -39,6 +40,8 @@ int frameHeight(int border, bool menu) {
 }
 
 }  // namespace
+
+void setEscapedErrorReport(std::function<void(std::exception_ptr)> report) { g_escapedErrorReport = std::move(report); }
 
 void setBackend(Backend* b) { g_backend = b; }
 Backend& backend() { return g_backend ? *g_backend : g_headless; }
@@ -57,6 +60,27 @@ public:
 private:
     Form& f_;
 };
+
+template <class R, class F>
+R Form::input(R escaped, F&& handling) {
+    EventScope scope(*this);
+    if (depth_ > 1 || !g_escapedErrorReport) return handling();
+    try {
+        return handling();
+    } catch (...) {
+        // Whatever a transaction of the handler held is rolled back by now.
+        g_escapedErrorReport(std::current_exception());
+        return escaped;
+    }
+}
+
+template <class F>
+void Form::input(F&& handling) {
+    input(0, [&] {
+        handling();
+        return 0;
+    });
+}
 
 Form::Form(QString name) : name_(std::move(name)), caption_(name_) {}
 
@@ -187,8 +211,7 @@ void Form::activate() {
         EventScope scope(*previous);
         previous->onDeactivate();
     }
-    EventScope scope(*this);
-    onActivate();
+    input([&] { onActivate(); });
 }
 
 // --- Controls -------------------------------------------------------------
@@ -347,8 +370,7 @@ bool Form::tab(bool backwards) {
 
 void Form::post(std::function<void()> action) {
     if (depth_ == 0) {
-        EventScope scope(*this);
-        action();
+        input([&] { action(); });
         return;
     }
     posted_.push_back(std::move(action));
@@ -358,8 +380,7 @@ void Form::drainPosted() {
     while (!posted_.empty() && loaded_) {
         auto action = std::move(posted_.front());
         posted_.pop_front();
-        EventScope scope(*this);
-        action();
+        input([&] { action(); });
     }
 }
 
@@ -429,7 +450,10 @@ bool Form::accessKey(QChar letter) {
 
 bool Form::keystroke(int keyCode, int shift, int keyAscii) {
     if (!loaded_) return true;
-    EventScope scope(*this);
+    return input(true, [&] { return keystrokeHandled(keyCode, shift, keyAscii); });
+}
+
+bool Form::keystrokeHandled(int keyCode, int shift, int keyAscii) {
     if (keyCode == vbKeyTab && !(shift & (vbCtrlMask | vbAltMask))) {
         tab(shift & vbShiftMask);
         return true;
@@ -490,10 +514,11 @@ bool Form::keystroke(int keyCode, int shift, int keyAscii) {
 
 void Form::keyRelease(int keyCode, int shift) {
     if (!loaded_) return;
-    EventScope scope(*this);
-    int key = keyCode;
-    if (keyPreview_) onKeyUp(key, shift);
-    if (key && active_ && active_->onKeyUp) active_->onKeyUp(key, shift);
+    input([&] {
+        int key = keyCode;
+        if (keyPreview_) onKeyUp(key, shift);
+        if (key && active_ && active_->onKeyUp) active_->onKeyUp(key, shift);
+    });
 }
 
 bool Form::pressKey(int keyCode, int shift) {
@@ -513,61 +538,70 @@ void Form::typeChar(QChar ch) {
 
 bool Form::mouseDown(Control& control, int button, int shift, int x, int y) {
     if (!loaded_ || !control.enabled()) return false;
-    EventScope scope(*this);
-    armed_ = nullptr;
-    if (control.onMouseDown) control.onMouseDown(button, shift, x, y);
-    if (!loaded_) return false;
-    if (control.takesFocusKind() && !moveFocus(&control)) return false;
-    armed_ = &control;
-    return true;
+    return input(false, [&] {
+        armed_ = nullptr;
+        if (control.onMouseDown) control.onMouseDown(button, shift, x, y);
+        if (!loaded_) return false;
+        if (control.takesFocusKind() && !moveFocus(&control)) return false;
+        armed_ = &control;
+        return true;
+    });
 }
 
 void Form::mouseUp(Control& control, int button, int shift, int x, int y) {
     if (!loaded_ || armed_ != &control) return;
-    EventScope scope(*this);
-    armed_ = nullptr;
-    if (control.onMouseUp) control.onMouseUp(button, shift, x, y);
-    if (!loaded_ || button != vbLeftButton) return;
-    control.defaultClick();
-    if (control.onClick) control.onClick();
+    input([&] {
+        armed_ = nullptr;
+        if (control.onMouseUp) control.onMouseUp(button, shift, x, y);
+        if (!loaded_ || button != vbLeftButton) return;
+        control.defaultClick();
+        if (control.onClick) control.onClick();
+    });
 }
 
 bool Form::click(Control& control) {
-    EventScope scope(*this);
-    if (!mouseDown(control)) return false;
-    mouseUp(control);
-    return true;
+    return input(false, [&] {
+        if (!mouseDown(control)) return false;
+        mouseUp(control);
+        return true;
+    });
 }
 
 void Form::doubleClick(Control& control) {
     if (!loaded_ || !control.enabled()) return;
-    EventScope scope(*this);
-    if (control.onDblClick) control.onDblClick();
+    input([&] {
+        if (control.onDblClick) control.onDblClick();
+    });
 }
 
 bool Form::clickMenu(MenuItem& item) {
     for (MenuItem* m = &item; m; m = m->parentMenu())
         if (!m->enabled() || (!m->visible() && m->parentMenu())) return false;
-    EventScope scope(*this);
-    if (item.onClick) item.onClick();
-    return true;
+    return input(false, [&] {
+        if (item.onClick) item.onClick();
+        return true;
+    });
 }
 
 MenuItem* Form::popupMenu(MenuItem& menu, int align, int x, int y) {
     if (!loaded_ || !visible_ || !menu.enabled() || menu.items().empty()) return nullptr;
-    EventScope scope(*this);
-    MenuItem* chosen = backend().popupMenu(*this, menu, x, y, align);
-    // Only an entry of this menu counts, and only while the form is there.
-    bool below = false;
-    for (MenuItem* m = chosen ? chosen->parentMenu() : nullptr; m && !below; m = m->parentMenu()) below = m == &menu;
-    if (!below || !loaded_ || !clickMenu(*chosen)) return nullptr;
-    return chosen;
+    return input(static_cast<MenuItem*>(nullptr), [&]() -> MenuItem* {
+        MenuItem* chosen = backend().popupMenu(*this, menu, x, y, align);
+        // Only an entry of this menu counts, and only while the form is there.
+        bool below = false;
+        for (MenuItem* m = chosen ? chosen->parentMenu() : nullptr; m && !below; m = m->parentMenu()) below = m == &menu;
+        if (!below || !loaded_ || !clickMenu(*chosen)) return nullptr;
+        return chosen;
+    });
 }
 
 MenuItem* Form::popupMenuBar() {
     const std::vector<MenuItem*> top = menuBar();
     if (!loaded_ || !visible_ || top.empty()) return nullptr;
-    EventScope scope(*this);
+    return input(static_cast<MenuItem*>(nullptr), [&]() -> MenuItem* { return popupMenuBarChosen(top); });
+}
+
+MenuItem* Form::popupMenuBarChosen(const std::vector<MenuItem*>& top) {
     if (!menuBarRoot_) menuBarRoot_ = std::make_unique<MenuItem>(*this, QStringLiteral("MenuBar"), -1);
     menuBarRoot_->items_ = top;
     MenuItem* chosen = backend().popupMenu(*this, *menuBarRoot_, 0, 0, vbPopupMenuLeftAlign);
@@ -586,8 +620,7 @@ void Form::windowResized(int width, int height) {
     if (width == width_ && height == height_) return;
     width_ = width;
     height_ = height;
-    EventScope scope(*this);
-    onResize();
+    input([&] { onResize(); });
 }
 
 void Form::windowMoved(int left, int top) {
@@ -595,6 +628,8 @@ void Form::windowMoved(int left, int top) {
     top_ = top;
 }
 
-void Form::closeRequested() { unload(); }
+void Form::closeRequested() {
+    input([&] { unload(); });
+}
 
 }  // namespace vk::ui

@@ -46,6 +46,7 @@
 #include <QString>
 #include <algorithm>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -234,6 +235,15 @@ private:
     CommandButton* buttonWhere(bool (CommandButton::*flag)() const) const;
     MenuItem* menuForShortcut(int keyCode, int shift) const;
     void drainPosted();
+    // Runs an input's handling inside its event scope; the outermost input
+    // of the form hands an error that escapes to the report, and gives
+    // `escaped` back (setEscapedErrorReport).
+    template <class R, class F>
+    R input(R escaped, F&& handling);
+    template <class F>
+    void input(F&& handling);
+    bool keystrokeHandled(int keyCode, int shift, int keyAscii);
+    MenuItem* popupMenuBarChosen(const std::vector<MenuItem*>& top);
 
     QString name_, caption_;
     int left_ = 0, top_ = 0, width_ = 4800, height_ = 3600;
@@ -255,5 +265,14 @@ private:
 
 // The form the user works in: the last one shown or brought to the front.
 Form* activeForm();
+
+// An error that a screen's handler lets out of an input (a key, a click, a
+// menu entry, a window's request, an action posted after one) ends that
+// input, not the program: the report set here tells the operator, and the
+// form goes on with the next input. The outermost input of each form
+// catches it, so that a handler's own calls of the form (a button clicked
+// from a key) still see the error and stop there. Without a report the
+// error goes on to the caller, as before.
+void setEscapedErrorReport(std::function<void(std::exception_ptr)> report);
 
 }  // namespace vk::ui

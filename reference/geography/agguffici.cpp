@@ -122,7 +122,9 @@ QString AggUffici::controllaCampo(int campo) {
         t.setText(ZeriSinistra(t.text(), 3));
         if (t.text().trimmed().isEmpty()) return QString();
         QString testo = t.text();
-        const QString iso = CercaNazione(testo, 1).CodiceISO;
+        const auto nazione = cercaNazione(testo);
+        if (!nazione) return QString();
+        const QString iso = nazione->CodiceISO;
         if (iso.trimmed().isEmpty())
             return QStringLiteral("NAZIONALITA' DELL'UFFICIO ERRATA O NON INDICATA");
         t.setText(iso);

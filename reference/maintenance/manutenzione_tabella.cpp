@@ -908,6 +908,14 @@ std::optional<CodiceVerificato> ManutenzioneTabella::verificaCodice(const QStrin
     return std::nullopt;
 }
 
+std::optional<TipoRecNazione> ManutenzioneTabella::cercaNazione(QString& testo) {
+    bool annullata = false;
+    const TipoRecNazione nazione = CercaNazioneConRiprova(testo, 1, &annullata);
+    if (!annullata) return nazione;
+    nonControllato_ = true;
+    return std::nullopt;
+}
+
 QString ManutenzioneTabella::controlloDichiarato(int campo) {
     for (const CampoManutenzione& c : desc_.campi) {
         if (c.numero != campo) continue;

@@ -21,6 +21,7 @@
 // form after its Retry/Cancel box.
 #include "forms/engine/form_engine.h"
 #include "data/ricerca_tabelle.h"
+#include "data/ricerca_taric.h"
 #include "data/tabelle_manutenzione.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
@@ -430,6 +431,8 @@ protected:
     // checked, and no error stands for it (leaving it goes on, CONFERMA
     // stops at it with no box of its own).
     std::optional<CodiceVerificato> verificaCodice(const QString& tabella, const QString& codice, bool obbligatorio);
+    // The same for a country by code (CercaNazione, modo 1): nothing after a Cancel.
+    std::optional<TipoRecNazione> cercaNazione(QString& testo);
     virtual void pulisciAltri() {}
     virtual void mostraAltri(vk::db::Recordset& rs) {}
     virtual void scriviAltri(vk::db::Recordset& rs) {}

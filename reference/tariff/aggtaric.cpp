@@ -321,12 +321,15 @@ bool AggTaric::controllaCampo(int campo) {
     }
     indiceErrore_ = campo;
     QString descrizione;
-    try {
-        if (const auto documento = CercaConRiprova(kCertificati, testo)) descrizione = documento->descrizione;
-    } catch (const vk::db::DbError&) {
-        // An unreadable table holds no document.
-    }
+    bool annullata = false;
+    if (const auto documento = CercaConRiprova(kCertificati, testo, &annullata)) descrizione = documento->descrizione;
     ChiudiTabDoganale();
+    // The table not read: its box has said why; the field keeps the focus,
+    // not called wrong, and its next leaving checks it again.
+    if (annullata) {
+        indiceErrore_ = 0;
+        return false;
+    }
     if (!descrizione.trimmed().isEmpty()) {
         indiceErrore_ = 0;
         return true;

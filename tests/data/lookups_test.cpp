@@ -159,10 +159,12 @@ TEST(CodedTables, CheckAndLookUpByCode) {
     resa.PrendiRiga(fob.trovato->resa);
     EXPECT_EQ(resa.RIQ12[0].testo(), QStringLiteral("ABCDEFGH"));
     EXPECT_EQ(resa.StatoResaScelto, 2);
-    ASSERT_TRUE(LeggiResa("FOB  "));
-    EXPECT_EQ(LeggiResa("FOB")->NOLI[0].testo(), QStringLiteral("NCE"));
-    EXPECT_FALSE(LeggiResa("XXX"));
-    EXPECT_FALSE(LeggiResa("   "));
+    errore = {};
+    ASSERT_TRUE(LeggiResa("FOB  ", errore));
+    EXPECT_EQ(LeggiResa("FOB", errore)->NOLI[0].testo(), QStringLiteral("NCE"));
+    EXPECT_FALSE(LeggiResa("XXX", errore));
+    EXPECT_FALSE(LeggiResa("   ", errore));
+    EXPECT_FALSE(errore);
 
     // Two look-ups on one table open it once; naming another table reads that table.
     CercaInTabella("TRIBUTI", "A00", errore);
@@ -280,7 +282,9 @@ TEST(TariffLookups, CountriesByCodeIsoAndDescription) {
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.testo.toStdString());
         QString testo = c.testo;
-        const TipoRecNazione n = CercaNazione(testo, c.modo);
+        ErroreDati errore;
+        const TipoRecNazione n = CercaNazione(testo, c.modo, errore);
+        EXPECT_FALSE(errore);
         EXPECT_EQ(testo, c.dopo);
         EXPECT_EQ(n.CODICE, c.codice);
         EXPECT_EQ(n.CodiceISO, c.iso);
@@ -313,14 +317,15 @@ TEST_P(CurrencyCodes, ACodeTheRatesAreKeptUnderIsACurrency) {
     for (const auto& c : casi) {
         SCOPED_TRACE(c.testo.toStdString());
         QString testo = c.testo;
-        const TipoRecNazione n = CercaValuta(testo);
+        ErroreDati errore;
+        const TipoRecNazione n = CercaValuta(testo, errore);
+        EXPECT_FALSE(errore);
         EXPECT_EQ(n.CODICE, c.codice);
         EXPECT_EQ(n.CodiceISO, c.iso);
         EXPECT_EQ(n.ValutaCod, c.valuta);
         // A country is never found by its currency.
         testo = c.testo;
-        if (c.testo == "USD") EXPECT_TRUE(CercaNazione(testo, 1).CodiceISO.isEmpty());
-        ErroreDati errore;
+        if (c.testo == "USD") EXPECT_TRUE(CercaNazione(testo, 1, errore).CodiceISO.isEmpty());
         testo = c.testo;
         const CambioValuta cv = CambioDoganaleValuta(testo, 45010, errore);
         EXPECT_DOUBLE_EQ(cv.cambio, c.cambio);
