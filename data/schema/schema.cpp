@@ -128,6 +128,15 @@ QString nomeSchema(Archivio archivio) { return QFileInfo(nomeFile(archivio)).com
 bool creaArchivioServer(vk::db::Workspace& ws, Archivio archivio, QString* errore) {
     try {
         vk::db::createServerSchema(ws, nomeSchema(archivio), ddl(archivio));
+        if (archivio == Archivio::Dogana) {
+            vk::db::Database db = ws.openDatabase(nomeFile(archivio));
+            const bool fatta = completaVersioneBolle(db);
+            db.close();
+            if (!fatta) {
+                if (errore) *errore = QStringLiteral("Impossibile creare il contatore delle modifiche delle bolle");
+                return false;
+            }
+        }
         return true;
     } catch (const vk::db::DbError& e) {
         if (errore) *errore = e.description();
@@ -142,6 +151,42 @@ namespace {
 const QString kLimiteAnalisi = QStringLiteral("PRAGMA analysis_limit=400");
 
 }  // namespace
+
+bool completaVersioneBolle(const vk::db::Database& db) {
+    if (!db.isOpen() || !db.onServer()) return true;
+    const QString s = QLatin1Char('"') + db.schemaName() + QLatin1Char('"');
+    try {
+        auto rs = db.openSnapshot(QStringLiteral("SELECT 1 FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+                                                 "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                                 "WHERE n.nspname = ? AND t.tgname = 'versionebolle'"),
+                                  {db.schemaName()});
+        int trovati = 0;
+        for (; !rs->eof(); rs->moveNext()) ++trovati;
+        rs->close();
+        if (trovati == 3) return true;
+        // A statement trigger, raised once per statement however many rows
+        // it changes (a statement that changes none raises it too: one
+        // count more for the search, never one less).
+        const QStringList ddl{
+            QStringLiteral("CREATE TABLE IF NOT EXISTS %1.versionebolle (posto integer PRIMARY KEY, versione bigint NOT NULL DEFAULT 0)"),
+            QStringLiteral("INSERT INTO %1.versionebolle (posto) SELECT generate_series(0, 63) ON CONFLICT DO NOTHING"),
+            QStringLiteral("CREATE OR REPLACE FUNCTION %1.versionebolle_avanza() RETURNS trigger LANGUAGE plpgsql "
+                           // The owner's: a user who may write the declarations need not be given the counters.
+                           "SECURITY DEFINER SET search_path = pg_catalog AS $$ BEGIN "
+                           "UPDATE %1.versionebolle SET versione = versione + 1 WHERE posto = pg_backend_pid() % 64; "
+                           "RETURN NULL; END $$"),
+        };
+        for (const QString& sql : ddl) db.execute(sql.arg(s));
+        for (const char* tabella : {"modellobase", "modelloarticoli", "bollaesito"})
+            db.execute(QStringLiteral("CREATE OR REPLACE TRIGGER versionebolle AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON %1.%2 "
+                                      "FOR EACH STATEMENT EXECUTE FUNCTION %1.versionebolle_avanza()")
+                           .arg(s, QLatin1String(tabella)));
+        return true;
+    } catch (const vk::db::DbError&) {
+        // Not the schema's owner, or busy: the next opening tries again.
+        return false;
+    }
+}
 
 int completaIndici(const vk::db::Database& db, Archivio archivio) {
     if (!db.isOpen() || db.isReadOnly()) return 0;

@@ -1,5 +1,6 @@
 #include "platform/ui/qt_backend.h"
 #include "platform/ui/after_paint.h"
+#include "platform/ui/background.h"
 #include "platform/ui/rows_model.h"
 
 #include <QAbstractButton>
@@ -39,6 +40,7 @@
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -1292,6 +1294,17 @@ void qtAfterPaint(std::function<void()> action) {
     qApp->installEventFilter(filter);
 }
 
+// The work on a thread of the pool, its answer queued to the application
+// object, which lives on the windows' thread.
+void qtBackground(std::function<void()> work, std::function<void()> done) {
+    QThreadPool::globalInstance()->start([work = std::move(work), done = std::move(done)]() mutable {
+        if (work) work();
+        QMetaObject::invokeMethod(qApp, [done = std::move(done)] {
+            if (done) done();
+        }, Qt::QueuedConnection);
+    });
+}
+
 }  // namespace
 
 bool installQtTranslations() {
@@ -1317,6 +1330,7 @@ void installQtBackend() {
     setMessageBoxService(&g_qtBoxes);
     setCommonDialogs(&g_qtDialogs);
     setAfterPaint(&qtAfterPaint);
+    setBackground(&qtBackground);
 }
 
 void QtBackend::attach(Form& form) {
