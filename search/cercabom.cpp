@@ -835,6 +835,8 @@ void CercaboM::contateEstratte(int ricerca, const CriteriBolle& c, const std::ve
     if (Griglia.attiva && rigaRisultato(riga)) {
         GridRic.setTopRow(std::clamp(cima, 1, std::max(1, GridRic.rows() - 1)));
         riprendiRiga(riga);
+        // Still in the grid: the button still leads back to the criteria.
+        CmdRSeleziona.setCaption(kRicerca);
     }
     SospendiGriglia = sospesa;
 }
@@ -1024,6 +1026,8 @@ void CercaboM::applicaRiconto(const CriteriBolle& c, const QString& versione, co
     const int nuova = e.posizione >= 0 ? e.posizione + 1 : riga;
     GridRic.setTopRow(std::clamp(nuova - (riga - cima), 1, std::max(1, GridRic.rows() - 1)));
     riprendiRiga(nuova);
+    // Still in the grid: the button still leads back to the criteria.
+    if (Griglia.attiva) CmdRSeleziona.setCaption(kRicerca);
     SospendiGriglia = sospesa;
     cambioRiga();
     // Gone from the archive since it was listed: told, as on Enter.

@@ -226,6 +226,8 @@ TEST_P(RicontoBolle, TheCurrentDeclarationStaysCurrentByItsKeyWhereverItWent) {
     EXPECT_EQ(f.GridRic.textMatrix(f.GridRic.row(), 12), "ZZZ");
     EXPECT_EQ(stato::modello.RifModello, scelta);
     EXPECT_EQ(f.StatusBar1.panelText(2), pannello(scelta));
+    // Still in the grid: X leads back to the criteria.
+    EXPECT_EQ(f.CmdRSeleziona.caption(), "&X RICERCA");
 
     // Searched again, row 100, and the declaration after it.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
