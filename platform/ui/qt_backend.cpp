@@ -1292,6 +1292,11 @@ void qtAfterPaint(std::function<void()> action) {
     auto* filter = new AfterPaintFilter(std::move(action));
     filter->setParent(qApp);
     qApp->installEventFilter(filter);
+    // A window left alone draws no frame more: the windows shown are drawn
+    // again, so that the next frame comes (asked for while one is drawn,
+    // it follows that one).
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) w->update();
 }
 
 // The work on a thread of the pool, its answer queued to the application
