@@ -283,7 +283,9 @@ Blocco bloccoDelCiclo(const std::function<void()>& azione, const std::function<b
     ultimo = orologio.nsecsElapsed();
     bool iniziato = false;
     QTimer::singleShot(0, [&] { iniziato = true; });
-    while (!iniziato || !fatto()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // A minute at most: what never came is told.
+    while ((!iniziato || !fatto()) && orologio.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (!fatto()) std::fprintf(stderr, "not done within a minute\n");
     const qint64 fine = orologio.nsecsElapsed();
     // The turn that saw it done ends the last gap.
     QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -512,7 +514,8 @@ void listaIntera(const Nuda& nuda, const char* nome, CriteriBolle criteri,
             scriviNudo(QStringLiteral("DELETE FROM ModelloBase WHERE BolKey = %1").arg(righe / 3 + ++cancellata));
             const Blocco r = bloccoDelCiclo(
                 [&] {
-                    tabella->verticalScrollBar()->setValue(ricerca.GridRic.rows() / 2 + i * 300);
+                    // A place of the list that no earlier run has read.
+                    tabella->verticalScrollBar()->setValue(ricerca.GridRic.rows() / (prove + 2) * (i + 1) + 64);
                     tabella->viewport()->repaint();
                 },
                 [&] { return contata() && ricerca.StatusBar1.panelText(1) != prima; });
