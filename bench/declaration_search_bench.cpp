@@ -511,11 +511,16 @@ void listaIntera(const Nuda& nuda, const char* nome, CriteriBolle criteri,
             estraiBlocco.push_back(e.massimo);
             estraiTotale.push_back(e.fino);
             const QString prima = ricerca.StatusBar1.panelText(1);
-            scriviNudo(QStringLiteral("DELETE FROM ModelloBase WHERE BolKey = %1").arg(righe / 3 + ++cancellata));
+            // A declaration that is there, whatever earlier runs deleted.
+            scriviNudo(QStringLiteral("DELETE FROM ModelloBase WHERE BolKey = (SELECT min(BolKey) FROM ModelloBase WHERE BolKey > %1)")
+                           .arg(righe / 3 + 1000 * ++cancellata));
             const Blocco r = bloccoDelCiclo(
                 [&] {
-                    // A place of the list that no earlier run has read.
-                    tabella->verticalScrollBar()->setValue(ricerca.GridRic.rows() / (prove + 2) * (i + 1) + 64);
+                    // Down past the first page, which ESTRAI read: the next
+                    // is read after its last row. (A jump far into a long
+                    // list reads its page by its place, which costs the rows
+                    // it passes, count again or not.)
+                    tabella->verticalScrollBar()->setValue(200);
                     tabella->viewport()->repaint();
                 },
                 [&] { return contata() && ricerca.StatusBar1.panelText(1) != prima; });
