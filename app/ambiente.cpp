@@ -200,6 +200,8 @@ EsitoAvvio InizializzaAmbiente(const QString& rigaComando) {
     if (!apriArchivio(stato::archivi.DbModelli, stato::impostazioni.PercorsoDogana, QStringLiteral("SOCIETA' INESISTENTE"))) return EsitoAvvio::Termina;
     // A company made before the search indexes gets them now.
     schema::completaIndici(stato::archivi.DbModelli, schema::Archivio::Dogana);
+    // And, on a server, the counter that tells the search its declarations changed.
+    schema::completaVersioneBolle(stato::archivi.DbModelli);
     if (!apriArchivio(stato::archivi.DbAnagrafica, stato::impostazioni.PercorsoCompleto, QStringLiteral("SOCIETA' INESISTENTE"))) return EsitoAvvio::Termina;
     stato::impostazioni.PercorsoTabDog = percorsi.tabdog;
     if (!apriArchivio(stato::archivi.DbTabelle, stato::impostazioni.PercorsoTabDog, QStringLiteral("TABELLE DOGANALI INESISTENTI"))) return EsitoAvvio::Termina;

@@ -44,7 +44,10 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QHash>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QScrollBar>
+#include <QTimer>
 #include <QSet>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -257,6 +260,39 @@ long piccoMemoriaMB() {
     return u.ru_maxrss / 1024;
 }
 
+// The longest time the window's event loop was kept from its next turn
+// while `azione` ran (as an event) and until `fatto` held, and the time
+// until then: a timer due at every turn of the loop marks each one.
+struct Blocco {
+    double massimo = 0, fino = 0;
+};
+Blocco bloccoDelCiclo(const std::function<void()>& azione, const std::function<bool()>& fatto) {
+    QElapsedTimer orologio;
+    orologio.start();
+    qint64 ultimo = 0, massimo = 0;
+    QTimer battito;
+    battito.setTimerType(Qt::PreciseTimer);
+    battito.setInterval(0);
+    QObject::connect(&battito, &QTimer::timeout, [&] {
+        const qint64 ora = orologio.nsecsElapsed();
+        massimo = std::max(massimo, ora - ultimo);
+        ultimo = ora;
+    });
+    battito.start();
+    QTimer::singleShot(0, azione);
+    ultimo = orologio.nsecsElapsed();
+    bool iniziato = false;
+    QTimer::singleShot(0, [&] { iniziato = true; });
+    // A minute at most: what never came is told.
+    while ((!iniziato || !fatto()) && orologio.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (!fatto()) std::fprintf(stderr, "not done within a minute\n");
+    const qint64 fine = orologio.nsecsElapsed();
+    // The turn that saw it done ends the last gap.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    battito.stop();
+    return {double(massimo) / 1e9, double(fine) / 1e9};
+}
+
 // Which side of the whole list runs: both in turn, or one alone for its
 // peak memory (then in a process of its own: see piccoDi).
 enum class Lato { entrambi, strato, nudo };
@@ -266,7 +302,8 @@ enum class Lato { entrambi, strato, nudo };
 // With `piccoDi` it is then sorted by a header click, and each side's peak
 // memory is taken from a process that runs that side alone.
 void listaIntera(const Nuda& nuda, const char* nome, CriteriBolle criteri,
-                 const std::function<long(Lato)>& piccoDi = {}, Lato lato = Lato::entrambi) {
+                 const std::function<long(Lato)>& piccoDi = {}, Lato lato = Lato::entrambi,
+                 const std::function<void(const QString&)>& scriviNudo = {}) {
     CercaboM ricerca;
     ricerca.show();
     // The register dates of the criteria in the form's fields.
@@ -460,6 +497,50 @@ void listaIntera(const Nuda& nuda, const char* nome, CriteriBolle criteri,
     std::printf("  peak memory, each side alone in a process of its own (the list, its count, a header click): the form %ld MB, "
                 "bare %ld MB\n  (goals: first rows within 500 ms, a sort within 2 s, under 150 MB)\n",
                 piccoDi(Lato::strato), piccoDi(Lato::nudo));
+    if (scriviNudo) {
+        // The window while the list is counted: ESTRAI, then another
+        // program's delete found by the grid scrolling onto a page not
+        // read, which counts the list again; beside the bare count, which
+        // a window counting on its own thread would wait for.
+        criteri.ordineColonna = 0;
+        criteri.discendente = false;
+        std::vector<double> estraiBlocco, estraiTotale, ricontoBlocco, ricontoTotale, contaNudo;
+        int cancellata = 0;
+        for (int i = 0; i < prove; ++i) {
+            const Blocco e = bloccoDelCiclo([&] { ricerca.EstraiBolle(); }, contata);
+            estraiBlocco.push_back(e.massimo);
+            estraiTotale.push_back(e.fino);
+            const QString prima = ricerca.StatusBar1.panelText(1);
+            // A declaration that is there, whatever earlier runs deleted.
+            scriviNudo(QStringLiteral("DELETE FROM ModelloBase WHERE BolKey = (SELECT min(BolKey) FROM ModelloBase WHERE BolKey > %1)")
+                           .arg(righe / 3 + 1000 * ++cancellata));
+            const Blocco r = bloccoDelCiclo(
+                [&] {
+                    // Down past the first page, which ESTRAI read: the next
+                    // is read after its last row. (A jump far into a long
+                    // list reads its page by its place, which costs the rows
+                    // it passes, count again or not.)
+                    tabella->verticalScrollBar()->setValue(200);
+                    tabella->viewport()->repaint();
+                },
+                [&] { return contata() && ricerca.StatusBar1.panelText(1) != prima; });
+            ricontoBlocco.push_back(r.massimo);
+            ricontoTotale.push_back(r.fino);
+            contaNudo.push_back(bench::seconds(contaNuda));
+        }
+        const auto riga = [](const char* cosa, const std::vector<double>& v) {
+            const bench::Figures f = bench::figuresOf(v);
+            std::printf("  %-62s %8.1f ms [%.1f-%.1f]\n", cosa, bench::ms(f.median), bench::ms(f.min), bench::ms(f.max));
+        };
+        std::printf("the window while the list is counted, median of %d runs [range] (goal: the loop never kept over 100 ms)\n", prove);
+        riga("ESTRAI: longest the event loop was kept", estraiBlocco);
+        riga("ESTRAI: until the total shows", estraiTotale);
+        riga("another program's delete, scrolled to: longest the loop was kept", ricontoBlocco);
+        riga("another program's delete, scrolled to: until the total shows", ricontoTotale);
+        riga("bare count (sqlite3 or libpq), for scale", contaNudo);
+        if (ricerca.totaleBolle() != totaleNudo)
+            std::fprintf(stderr, "counted again: %d declarations against %d\n", ricerca.totaleBolle(), totaleNudo);
+    }
     ricerca.unload();
 }
 
@@ -514,7 +595,10 @@ int sulServer(const QString& manutenzione, int bolle, std::optional<Lato> solo) 
         ServerNudo nuda(conninfo);
         if (riusato) {
             int fatti = 0;
-            const double t = bench::seconds([&] { fatti = schema::completaIndici(stato::archivi.DbModelli, schema::Archivio::Dogana); });
+            const double t = bench::seconds([&] {
+                fatti = schema::completaIndici(stato::archivi.DbModelli, schema::Archivio::Dogana);
+                schema::completaVersioneBolle(stato::archivi.DbModelli);
+            });
             std::printf("declarations of the kept database %s used again (%d indexes made in %.1f s)\n", qPrintable(nome), fatti, t);
         } else {
             const double generazione = bench::seconds([&] {
@@ -528,7 +612,8 @@ int sulServer(const QString& manutenzione, int bolle, std::optional<Lato> solo) 
             return piccoAParte(lato, {QString::number(bolle), QStringLiteral("--server"), manutenzione}, "VORKAN_BENCH_DB", nome);
         };
         listaIntera([&](const Interrogazione& q, const std::function<void(Valori, const Colonne&)>& riga) { nuda.leggi(q, riga); },
-                    "the whole list of empty criteria", CriteriBolle{}, piccoDi, solo.value_or(Lato::entrambi));
+                    "the whole list of empty criteria", CriteriBolle{}, piccoDi, solo.value_or(Lato::entrambi),
+                    [&](const QString& sql) { nuda.esegui(vk::db::serverSql(sql).toUtf8().constData()); });
         stato::archivi.DbModelli.close();
         ws.closeAll();
         ws.connectServer(QString());
@@ -602,7 +687,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     listaIntera(nudaFile, "the whole list of empty criteria", CriteriBolle{},
-                [&](Lato lato) { return piccoAParte(lato, {QString::number(bolle)}, "VORKAN_BENCH_FILE", dogana); });
+                [&](Lato lato) { return piccoAParte(lato, {QString::number(bolle)}, "VORKAN_BENCH_FILE", dogana); }, Lato::entrambi,
+                [&](const QString& sql) {
+                    sqlite3_busy_timeout(nuda.handle(), 5000);
+                    nuda.exec(sql.toUtf8().constData());
+                });
 
     std::printf("search (default sort: key, article), median of %d runs in turn [range]; layer (program's composer) / bare "
                 "(sqlite3, composed by hand)\n",

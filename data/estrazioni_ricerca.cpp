@@ -2,6 +2,8 @@
 
 #include "data/stato_dati.h"
 #include "common/number_format.h"
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
 #include "platform/db/statement.h"
 #include "platform/db/workspace.h"
 
@@ -478,6 +480,17 @@ Interrogazione InterrogazioneBolleDaChiave(const CriteriBolle& c, const QVariant
     return q;
 }
 
+Interrogazione InterrogazioneBollaPerChiave(const CriteriBolle& c, int32_t chiave, int32_t articolo) {
+    Interrogazione q = righeAvvolte(c, QStringLiteral("*"));
+    q.sql += QStringLiteral("q.BolKey = ?");
+    q.parametri << chiave;
+    if (c.dettaglioArticoli) {
+        q.sql += QStringLiteral(" AND q.Bol32Articolo = ?");
+        q.parametri << articolo;
+    }
+    return q;
+}
+
 Interrogazione ConteggioBolleFinoA(const CriteriBolle& c, const QVariantList& chiave) {
     Interrogazione q = righeAvvolte(c, QStringLiteral("COUNT(*) AS Righe"));
     q.sql += oltreChiave(terminiBolle(c), chiave, true, false, q.parametri);
@@ -530,13 +543,42 @@ Interrogazione InterrogazioneRegistri(bool esportazione) {
 }
 
 QString VersioneArchivio(const vk::db::Database& db) {
-    // The server's snapshot names the transactions under way and the first
-    // not yet begun: a write that ends, or begins and ends, changes it.
-    auto rs = db.openSnapshot(db.onServer() ? QStringLiteral("SELECT CAST(pg_current_snapshot() AS text) AS v")
-                                            : QStringLiteral("PRAGMA \"%1\".data_version").arg(db.schemaName()));
-    return rs->eof() ? QString() : rs->field(rs->fieldName(0)).toString();
+    const auto letta = [](std::unique_ptr<vk::db::Recordset> rs) {
+        return rs->eof() ? QString() : rs->field(rs->fieldName(0)).toString();
+    };
+    if (!db.onServer()) return letta(db.openSnapshot(QStringLiteral("PRAGMA \"%1\".data_version").arg(db.schemaName())));
+    // Every counter only grows, each in the transaction that changes the
+    // rows: their sum changes with every change committed since, and with
+    // nothing else.
+    try {
+        return letta(db.openSnapshot(QStringLiteral("SELECT CAST(sum(versione) AS text) AS v FROM \"%1\".versionebolle").arg(db.schemaName())));
+    } catch (const vk::db::DbError& e) {
+        // Missing, or closed to this user: the server's own mark below.
+        if (e.number() != 3078 && e.number() != vk::db::errNoPermission) throw;
+    }
+    // A company without the counter: the server's snapshot names the
+    // transactions under way and the first not yet begun, so that a write
+    // that ends, or begins and ends, anywhere changes it.
+    return letta(db.openSnapshot(QStringLiteral("SELECT CAST(pg_current_snapshot() AS text) AS v")));
 }
 
 std::unique_ptr<vk::db::Recordset> ApriEstrazione(const vk::db::Database& db, const Interrogazione& q) {
-    return db.openSnapshot(q.sql, q.parametri);
+    auto rs = db.openSnapshot(q.sql, q.parametri);
+    if (DopoEstrazione) DopoEstrazione(q.sql);
+    return rs;
+}
+
+LuogoArchivio LuogoDi(vk::db::Workspace& ws, const vk::db::Database& db) {
+    return {db.path(), ws.onServer() ? ws.connection().serverConnInfo() : QString(), ws.busyTimeout()};
+}
+
+ArchivioAParte::ArchivioAParte(const LuogoArchivio& luogo) : ws_(std::make_unique<vk::db::Workspace>()) {
+    ws_->setBusyTimeout(luogo.attesa);
+    if (!luogo.server.isEmpty()) ws_->connectServer(luogo.server);
+    db_ = ws_->openDatabase(luogo.percorso);
+}
+
+ArchivioAParte::~ArchivioAParte() {
+    db_.close();
+    ws_->closeAll();
 }

@@ -6,15 +6,13 @@
 // characters, so a name with a quote, a percent sign or an underscore is
 // matched as typed.
 #include "platform/db/recordset.h"
+#include "platform/db/workspace.h"
 
 #include <QString>
 #include <QVariantList>
 #include <cstdint>
+#include <functional>
 #include <memory>
-
-namespace vk::db {
-class Database;
-}
 
 // The text of a query and its bound values, in order.
 struct Interrogazione {
@@ -178,6 +176,10 @@ QStringList ColonneOrdineBolle(const CriteriBolle& criteri);
 enum class VersoChiave { Dopo, DaChiave, Prima };
 Interrogazione InterrogazioneBolleDaChiave(const CriteriBolle& criteri, const QVariantList& chiave, int quanti,
                                            VersoChiave verso);
+// The rows of that search of one declaration (`chiave`, its BolKey) and,
+// with one row per article, of its article `articolo`, as they are now:
+// none when it is no longer listed.
+Interrogazione InterrogazioneBollaPerChiave(const CriteriBolle& criteri, int32_t chiave, int32_t articolo);
 // How many rows of that search come before the row of order key `chiave`
 // (Righe).
 Interrogazione ConteggioBolleFinoA(const CriteriBolle& criteri, const QVariantList& chiave);
@@ -194,14 +196,53 @@ bool StesseRighe(const CriteriBolle& a, const CriteriBolle& b);
 // order; the export flow leaves out those kept for import only (SspCarScar "S").
 Interrogazione InterrogazioneRegistri(bool esportazione);
 
-// A mark of what the database holds, read again to tell whether anything
-// was written since: the same mark, nothing was. On the files, the change
-// counter of the file as other programs and users write it, as this
-// program found it at its last reading of the file (their writes show
-// after it has read again; its own writes leave it as it was); on the
-// server, the transactions under way and the next to come (any write
-// anywhere changes it, which only costs a reading more).
+// A mark of the declarations the search lists, read again to tell whether
+// they may have changed since: the same mark, they did not. Read before
+// what it stands for (a page, a count), so that a change made meanwhile
+// shows at the next reading. On the files, the change counter of the file
+// as other programs and users write it, as this program found it at its
+// last reading of the file (their writes show after it has read again; its
+// own writes leave it as it was): a write to any table of the file changes
+// it, which costs a count made apart (telling the tables apart would cost
+// every write of a declaration's rows a trigger of its own). On the server,
+// the declarations' change counter (schema::completaVersioneBolle), raised
+// in the same transaction as the rows, so that nothing written elsewhere,
+// in another table or another database, changes it; where a company lacks
+// it, the transactions under way on the server and the next to come (any
+// write anywhere changes that).
 QString VersioneArchivio(const vk::db::Database& db);
 
 // Runs a query as a read-only snapshot on the database.
 std::unique_ptr<vk::db::Recordset> ApriEstrazione(const vk::db::Database& db, const Interrogazione& interrogazione);
+// Called by ApriEstrazione once a statement has been read (its SQL given),
+// on the thread that read it: where a test puts another program's write at
+// a moment made certain, or holds a count made apart. None in the program.
+inline std::function<void(const QString& sql)> DopoEstrazione;
+
+// Where a database is, so that another thread can open a connection of its
+// own there: the file, or the server's database and schema, and how long
+// the program waits for other programs' locks. Taken on the thread that
+// owns the database.
+struct LuogoArchivio {
+    QString percorso;
+    QString server;  // the connection string, empty on the files
+    int attesa = 5000;
+};
+LuogoArchivio LuogoDi(vk::db::Workspace& workspace, const vk::db::Database& db);
+
+// A connection of its own to that place, for reads made on another thread
+// while the program goes on with its own connection (a count that would
+// keep the window waiting): it only reads, each statement by itself, and
+// is closed when it goes. Opening it throws as opening a database does.
+class ArchivioAParte {
+public:
+    explicit ArchivioAParte(const LuogoArchivio& luogo);
+    ~ArchivioAParte();
+    ArchivioAParte(const ArchivioAParte&) = delete;
+    ArchivioAParte& operator=(const ArchivioAParte&) = delete;
+    const vk::db::Database& db() const { return db_; }
+
+private:
+    std::unique_ptr<vk::db::Workspace> ws_;
+    vk::db::Database db_;
+};

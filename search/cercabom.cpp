@@ -27,6 +27,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/after_paint.h"
+#include "platform/ui/background.h"
 #include "platform/ui/screen.h"
 #include "print/printbol.h"
 #include "search/cercacli.h"
@@ -77,16 +78,18 @@ int32_t numeroDaCampo(const QString& t) { return int32_t(ValoreNumerico(t.trimme
 constexpr int kRigheSubito = 128;
 // The total of a list that could not be counted.
 constexpr int kNonContate = -2;
+// The panel's total while the list is being counted.
+const QString kInConteggio = QStringLiteral("Conteggio in corso...");
 
 constexpr int kRighePagina = 128;
 const QString kTitolo = QStringLiteral("RICERCA BOLLE");
 
 // The rows of a statement of the search composed, each with its place in
 // the list's order; `rovescia` for a statement that reads them last first.
-std::vector<RigaBolla> leggiRighe(const CriteriBolle& c, const Interrogazione& q, bool rovescia) {
+std::vector<RigaBolla> leggiRighe(const vk::db::Database& db, const CriteriBolle& c, const Interrogazione& q, bool rovescia) {
     std::vector<RigaBolla> righe;
     const QStringList ordine = ColonneOrdineBolle(c);
-    auto rs = ApriEstrazione(stato::archivi.DbModelli, q);
+    auto rs = ApriEstrazione(db, q);
     const auto valore = [&rs](const char* colonna) { return rs->field(QLatin1String(colonna)); };
     for (; !rs->eof(); rs->moveNext()) {
         RigaBolla r = ComponiRigaBolla(valore, c.esportazione);
@@ -125,6 +128,7 @@ RigaBolla rigaNonLetta() {
 RigaBolla ComponiRigaBolla(const std::function<QVariant(const char*)>& valore, bool esportazione) {
     RigaBolla r;
     r.chiave = int32_t(intero(valore("BolKey")));
+    r.articolo = int32_t(intero(valore("Bol32Articolo")));
     r.dataDichiarazione = NullNumero(valore("BolDataDichiarazione"));
     r.dataAccettazione = NullNumero(valore("BolDataAccettazione"));
     const QString dataAcc = CellaData(valore("BolDataAccettazione"));
@@ -203,7 +207,7 @@ std::vector<RigaBolla> RigheBolle::pagina(int primo, int quanti) const {
         return it != chiavi_.end() && it->first < fine + kRighePagina ? &it->second : nullptr;
     };
     const auto leggi = [this](const QVariantList& chiave, int n, VersoChiave verso) {
-        return leggiRighe(criteri_, InterrogazioneBolleDaChiave(criteri_, chiave, n, verso), verso == VersoChiave::Prima);
+        return leggiRighe(stato::archivi.DbModelli, criteri_, InterrogazioneBolleDaChiave(criteri_, chiave, n, verso), verso == VersoChiave::Prima);
     };
     std::vector<RigaBolla> righe;
     // Rows read up to a known row that are fewer than their places (others
@@ -224,7 +228,7 @@ std::vector<RigaBolla> RigheBolle::pagina(int primo, int quanti) const {
         } else {
             // No row read near: the page is found by its place.
             const PaginaBolle p = InterrogazionePaginaBolle(criteri_, primo, quanti, righe_);
-            righe = leggiRighe(criteri_, p.interrogazione, p.dallaFine);
+            righe = leggiRighe(stato::archivi.DbModelli, criteri_, p.interrogazione, p.dallaFine);
         }
     } catch (const vk::db::DbError& e) {
         nonLette_ = true;
@@ -757,13 +761,17 @@ void CercaboM::estrai(bool contaSubito, bool soloOrdine) {
     SvuotaGriglia(GridRic, stato::impostazioni.Spazio);
     righe_.reset();
     const int ricerca = ++ricerche_;
-    // The first page, and one row more to tell whether there is more; and
-    // what the archive holds as it is read, to tell a change since.
+    // A recount under way was for the rows listed until now.
+    ricontoInAttesa_ = false;
+    ++riconto_;
+    // The first page, and one row more to tell whether there is more; and,
+    // read before it, the archive's mark, so that a change committed while
+    // the page is read shows as one at the next reading rather than hides.
     std::vector<RigaBolla> prima;
     QString versione;
     const bool letta = leggiConRiprova([&] {
-        prima = leggiRighe(c, InterrogazionePaginaBolle(c, 0, kRigheSubito + 1, 0).interrogazione, false);
         versione = VersioneArchivio(stato::archivi.DbModelli);
+        prima = leggiRighe(stato::archivi.DbModelli, c, InterrogazionePaginaBolle(c, 0, kRigheSubito + 1, 0).interrogazione, false);
     });
     const bool altre = int(prima.size()) > kRigheSubito;
     if (altre) prima.pop_back();
@@ -789,34 +797,109 @@ void CercaboM::estrai(bool contaSubito, bool soloOrdine) {
         if (letta && !altre) contate_.emplace(c, n);
         mostraRighe(n, std::make_shared<RigheBolle>(c, n.righe, prima, avvisi()));
     }
-    if (altre && !contate_) {
-        auto conta = [this, vivo = std::weak_ptr<int>(vivo_), ricerca, c, prima, n] {
-            // Only while the form lives and shows the same search.
+    if (altre && !contate_ && contaSubito) {
+        const std::optional<Conteggio> tutte = contaBolle(c);
+        Conteggio mostrate = n;
+        // Not counted: the first page is what is known of the list.
+        mostrate.bolle = kNonContate;
+        if (tutte) contate_.emplace(c, *tutte);
+        mostraRighe(tutte ? *tutte : mostrate, std::make_shared<RigheBolle>(c, tutte ? tutte->righe : n.righe, prima, avvisi()));
+    } else if (altre && !contate_) {
+        // Counted apart once the first rows are on screen: the window
+        // answers meanwhile, and says so.
+        StatusBar1.setPanelText(1, kInConteggio);
+        vk::ui::afterNextPaint([this, vivo = std::weak_ptr<int>(vivo_), ricerca, c, prima, n] {
             if (vivo.expired() || ricerca != ricerche_) return;
-            const std::optional<Conteggio> tutte = contaBolle(c);
-            if (vivo.expired() || ricerca != ricerche_) return;
-            Conteggio mostrate = n;
-            // Not counted: the first page is what is known of the list.
-            mostrate.bolle = kNonContate;
-            if (tutte) contate_.emplace(c, *tutte);
-            mostraRighe(tutte ? *tutte : mostrate, std::make_shared<RigheBolle>(c, tutte ? tutte->righe : n.righe, prima, avvisi()));
-        };
-        if (contaSubito) conta();
-        else vk::ui::afterNextPaint(conta);
+            contaInDisparte(c, Ancora{}, [this, ricerca, c, prima, n](const Contate& e) {
+                contateEstratte(ricerca, c, prima, n, e);
+            });
+        });
     }
     SospendiGriglia = false;
     GridRic.setSelectsRows(true);
 }
 
-CercaboM::Conteggio CercaboM::conteggio(const CriteriBolle& c) {
-    auto rs = ApriEstrazione(stato::archivi.DbModelli, ConteggioBolle(c));
+void CercaboM::contateEstratte(int ricerca, const CriteriBolle& c, const std::vector<RigaBolla>& prima, const Conteggio& n,
+                               const Contate& e) {
+    // Only for the search the grid shows.
+    if (ricerca != ricerche_) return;
+    // Told and asked again while it fails and the operator answers Retry.
+    if (e.errore && RiprovaApertura(kTitolo, *e.errore)) {
+        StatusBar1.setPanelText(1, kInConteggio);
+        contaInDisparte(c, Ancora{}, [this, ricerca, c, prima, n](const Contate& ancora) {
+            contateEstratte(ricerca, c, prima, n, ancora);
+        });
+        return;
+    }
+    Conteggio mostrate = n;
+    // Not counted: the first page is what is known of the list.
+    mostrate.bolle = kNonContate;
+    if (!e.errore) contate_.emplace(c, e.n);
+    // The operator may be in the first page already: the cursor stays.
+    const int riga = GridRic.row(), cima = GridRic.topRow();
+    const bool sospesa = SospendiGriglia;
+    SospendiGriglia = true;
+    mostraRighe(e.errore ? mostrate : e.n, std::make_shared<RigheBolle>(c, e.errore ? n.righe : e.n.righe, prima, avvisi()));
+    if (Griglia.attiva && rigaRisultato(riga)) {
+        GridRic.setTopRow(std::clamp(cima, 1, std::max(1, GridRic.rows() - 1)));
+        riprendiRiga(riga);
+        // Still in the grid: the button still leads back to the criteria.
+        CmdRSeleziona.setCaption(kRicerca);
+    }
+    SospendiGriglia = sospesa;
+}
+
+CercaboM::Ancora CercaboM::ancora() const {
+    const int riga = GridRic.row();
+    if (!rigaRisultato(riga)) return {};
+    const RigaBolla& r = righe_->riga(riga - 1);
+    if (!r.letta || r.chiave == 0) return {};
+    return {r.chiave, r.articolo, r.ordine};
+}
+
+CercaboM::Contate CercaboM::contaAParte(const LuogoArchivio& luogo, const CriteriBolle& c, const Ancora& a) {
+    Contate e;
+    try {
+        ArchivioAParte archivio(luogo);
+        const vk::db::Database& db = archivio.db();
+        e.n = conteggio(db, c);
+        if (a.chiave != 0) {
+            // The declaration found by its key as it now is, and its place;
+            // gone, the place of the row that followed it.
+            const std::vector<RigaBolla> ora =
+                leggiRighe(db, c, InterrogazioneBollaPerChiave(c, a.chiave, a.articolo), false);
+            if (!ora.empty()) e.ordine = ora.front().ordine;
+            auto rs = ApriEstrazione(db, ConteggioBolleFinoA(c, ora.empty() ? a.ordine : e.ordine));
+            e.posizione = int(intero(rs->field(QStringLiteral("Righe"))));
+        }
+    } catch (const vk::db::DbError& x) {
+        e.errore = x;
+    }
+    return e;
+}
+
+void CercaboM::contaInDisparte(const CriteriBolle& c, const Ancora& a, std::function<void(const Contate&)> fatto) {
+    auto esito = std::make_shared<Contate>();
+    vk::ui::inBackground(
+        [esito, luogo = LuogoDi(stato::archivi.WsModelli(), stato::archivi.DbModelli), c, a] { *esito = contaAParte(luogo, c, a); },
+        [this, vivo = std::weak_ptr<int>(vivo_), esito, fatto = std::move(fatto)] {
+            if (vivo.expired() || !isLoaded()) return;
+            // After the event at hand, if one is under way (a box, a key).
+            post([this, vivo, esito, fatto] {
+                if (!vivo.expired() && isLoaded()) fatto(*esito);
+            });
+        });
+}
+
+CercaboM::Conteggio CercaboM::conteggio(const vk::db::Database& db, const CriteriBolle& c) {
+    auto rs = ApriEstrazione(db, ConteggioBolle(c));
     const auto numero = [&rs](const char* colonna) { return int(intero(rs->field(QLatin1String(colonna)))); };
     return Conteggio{numero("Righe"), numero("Bolle"), numero("LarghezzaPiva"), numero("LarghezzaDichiarante")};
 }
 
 std::optional<CercaboM::Conteggio> CercaboM::contaBolle(const CriteriBolle& c) {
     std::optional<Conteggio> n;
-    leggiConRiprova([&] { n = conteggio(c); });
+    leggiConRiprova([&] { n = conteggio(stato::archivi.DbModelli, c); });
     return n;
 }
 
@@ -892,37 +975,72 @@ void CercaboM::rileggiNonLette() {
 }
 
 void CercaboM::riconta() {
-    ricontoInAttesa_ = false;
-    if (!isLoaded() || !righe_ || !contate_) return;
+    if (!isLoaded() || !righe_ || !contate_) {
+        ricontoInAttesa_ = false;
+        return;
+    }
     const CriteriBolle c = contate_->first;
-    const int riga = GridRic.row(), cima = GridRic.topRow();
-    // The current row's declaration keeps its place on screen.
-    const RigaBolla corrente = rigaRisultato(riga) ? righe_->riga(riga - 1) : RigaBolla{};
-    const QVariantList chiave = corrente.letta && corrente.chiave != 0 ? corrente.ordine : QVariantList();
+    // The mark before the count: a change made while it counts shows at the
+    // next reading.
     QString versione;
-    Conteggio n;
-    int posizione = -1;
-    if (!leggiConRiprova([&] {
-            versione = VersioneArchivio(stato::archivi.DbModelli);
-            n = conteggio(c);
-            if (!chiave.isEmpty())
-                posizione = int(intero(ApriEstrazione(stato::archivi.DbModelli, ConteggioBolleFinoA(c, chiave))->field(QStringLiteral("Righe"))));
-        })) {
+    if (!leggiConRiprova([&] { versione = VersioneArchivio(stato::archivi.DbModelli); })) {
+        ricontoInAttesa_ = false;
         // The count shown is no longer the archive's.
         contate_.reset();
         StatusBar1.setPanelText(1, QStringLiteral("Tot. bolle= ?"));
         return;
     }
+    // The list as it was stays, and answers, until the count is known.
+    StatusBar1.setPanelText(1, kInConteggio);
+    const Ancora a = ancora();
+    const int numero = ++riconto_;
+    contaInDisparte(c, a, [this, c, versione, a, numero](const Contate& e) {
+        if (numero != riconto_) return;
+        ricontoInAttesa_ = false;
+        if (!righe_ || !contate_) return;
+        if (e.errore) {
+            if (RiprovaApertura(kTitolo, *e.errore)) {
+                ricontoInAttesa_ = true;
+                riconta();
+                return;
+            }
+            contate_.reset();
+            StatusBar1.setPanelText(1, QStringLiteral("Tot. bolle= ?"));
+            return;
+        }
+        // The cursor went to another declaration meanwhile: its own place
+        // is counted.
+        const Ancora ora = ancora();
+        if (ora.chiave != a.chiave || ora.articolo != a.articolo) {
+            ricontoInAttesa_ = true;
+            riconta();
+            return;
+        }
+        applicaRiconto(c, versione, a, e);
+    });
+}
+
+void CercaboM::applicaRiconto(const CriteriBolle& c, const QString& versione, const Ancora& a, const Contate& e) {
     versione_ = versione;
-    contate_.emplace(c, n);
+    contate_.emplace(c, e.n);
+    const int riga = GridRic.row(), cima = GridRic.topRow();
+    // Listed around the declaration as it now is, or around the place it
+    // left, which the row that followed it now takes.
+    const bool andata = a.chiave != 0 && e.ordine.isEmpty();
+    const QVariantList chiave = andata ? a.ordine : e.ordine;
     const bool sospesa = SospendiGriglia;
     SospendiGriglia = true;
-    mostraRighe(n, std::make_shared<RigheBolle>(c, n.righe, std::vector<RigaBolla>{}, avvisi(), posizione, chiave));
-    const int nuova = posizione >= 0 ? posizione + 1 : riga;
+    mostraRighe(e.n, std::make_shared<RigheBolle>(c, e.n.righe, std::vector<RigaBolla>{}, avvisi(), e.posizione, chiave));
+    const int nuova = e.posizione >= 0 ? e.posizione + 1 : riga;
     GridRic.setTopRow(std::clamp(nuova - (riga - cima), 1, std::max(1, GridRic.rows() - 1)));
     riprendiRiga(nuova);
+    // Still in the grid: the button still leads back to the criteria.
+    if (Griglia.attiva) CmdRSeleziona.setCaption(kRicerca);
     SospendiGriglia = sospesa;
     cambioRiga();
+    // Gone from the archive since it was listed: told, as on Enter.
+    if (andata && bollaInArchivio(a.chiave) == false)
+        stato::messaggi.RispostaMsg = int16_t(MostraErroreDati(BollaCancellata(a.chiave)));
 }
 
 int32_t CercaboM::chiaveRiga(int riga) const { return rigaRisultato(riga) ? righe_->riga(riga - 1).chiave : 0; }

@@ -30,12 +30,10 @@
 #include <utility>
 #include <vector>
 
-namespace vk::db {
-class DbError;
-}
+#include "platform/db/db_error.h"
 
 // One result row of the grid: its 18 cell texts, the declaration's key and
-// its stored dates (day numbers, 0 for none), whether the register cell is
+// its article's number, its stored dates (day numbers, 0 for none), whether the register cell is
 // drawn in red (a register beginning with "."), its place in the list's
 // order (the values of ColonneOrdineBolle), and whether it was read at all:
 // a row whose page could not be read shows so and stands for no
@@ -43,6 +41,7 @@ class DbError;
 struct RigaBolla {
     QStringList celle;
     int32_t chiave = 0;
+    int32_t articolo = 0;
     double dataDichiarazione = 0;
     double dataAccettazione = 0;
     bool registroRosso = false;
@@ -122,8 +121,9 @@ public:
     vk::ui::StatusBar& StatusBar1 = add<vk::ui::StatusBar>(QStringLiteral("StatusBar1"));
 
     // Runs the search on the criteria as they stand and fills the grid: its
-    // first page at once, and the count (the whole list, the total) once the
-    // window has drawn it, or at once with `contaSubito`.
+    // first page at once, and the count (the whole list, the total) made
+    // apart while the window goes on answering (the panel says that it is
+    // being counted), or at once with `contaSubito`.
     void EstraiBolle(bool contaSubito = false);
     // The rows listed (read as the grid shows them).
     const RigheBolle* righe() const { return righe_.get(); }
@@ -163,8 +163,33 @@ private:
     // The search; `soloOrdine` for a header click, which only orders the
     // rows anew.
     void estrai(bool contaSubito, bool soloOrdine);
-    // The count of the search; the engine's error when it fails.
-    static Conteggio conteggio(const CriteriBolle& criteri);
+    // The count of the search on a database; the engine's error when it fails.
+    static Conteggio conteggio(const vk::db::Database& db, const CriteriBolle& criteri);
+    // The current row's declaration (and article) and its order key as
+    // read; none on a row that stands for none.
+    struct Ancora {
+        int32_t chiave = 0, articolo = 0;
+        QVariantList ordine;
+    };
+    Ancora ancora() const;
+    // What a count made apart found: the count and, for an anchor, its
+    // order key as it now is (empty when it is no longer listed) and the
+    // place where it, or the row that followed it, now is; or the error.
+    struct Contate {
+        Conteggio n;
+        QVariantList ordine;
+        int posizione = -1;
+        std::optional<vk::db::DbError> errore;
+    };
+    static Contate contaAParte(const LuogoArchivio& luogo, const CriteriBolle& criteri, const Ancora& ancora);
+    // Counts apart, on a connection of its own, and hands what it found to
+    // `fatto` from the event loop, once no event of the form is under way,
+    // while the form is loaded.
+    void contaInDisparte(const CriteriBolle& criteri, const Ancora& ancora, std::function<void(const Contate&)> fatto);
+    // The count of the first page's search `ricerca` arrived (or failed:
+    // Retry counts again, Cancel shows no number).
+    void contateEstratte(int ricerca, const CriteriBolle& criteri, const std::vector<RigaBolla>& prima, const Conteggio& n,
+                         const Contate& e);
     // The same, told and asked again while it fails and the operator
     // answers Retry; nothing after Cancel.
     std::optional<Conteggio> contaBolle(const CriteriBolle& criteri);
@@ -174,9 +199,12 @@ private:
     void poi(std::function<void()> azione);
     void chiediPagine(const vk::db::DbError& errore);
     void rileggiNonLette();
-    // The declarations changed since they were counted: counted again, and
-    // listed anew from the current row's declaration.
+    // The declarations may have changed since they were counted: counted
+    // again apart, and listed anew around the current row's declaration as
+    // it now is, wherever it went; when it is gone, around the row that
+    // followed it, and the operator told.
     void riconta();
+    void applicaRiconto(const CriteriBolle& criteri, const QString& versione, const Ancora& prima, const Contate& e);
     // The current row stands for a declaration that is still there; when it
     // is gone that is told and the list read again, and a row not read is
     // read again: false for either, and nothing is to act on it.
@@ -221,6 +249,7 @@ private:
     std::optional<std::pair<CriteriBolle, Conteggio>> contate_;
     QString versione_;
     bool ricontoInAttesa_ = false, avvisoInAttesa_ = false;
+    int riconto_ = 0;  // recounts begun: the answer of an earlier one is dropped
     bool suNonLetta_ = false;  // the cursor is on a row not read
     std::shared_ptr<int> vivo_ = std::make_shared<int>(0);  // expires with the form
 };

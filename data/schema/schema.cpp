@@ -125,9 +125,41 @@ bool creaArchivio(const QString& path, Archivio archivio, QString* errore) {
 
 QString nomeSchema(Archivio archivio) { return QFileInfo(nomeFile(archivio)).completeBaseName().toLower(); }
 
+namespace {
+
+// The statements that make the declarations' change counter in the server
+// schema `s` (quoted), or complete it.
+QStringList ddlVersioneBolle(const QString& s) {
+    QStringList ddl{
+        QStringLiteral("CREATE TABLE IF NOT EXISTS %1.versionebolle (posto integer PRIMARY KEY, versione bigint NOT NULL DEFAULT 0)"),
+        QStringLiteral("INSERT INTO %1.versionebolle (posto) SELECT generate_series(0, 63) ON CONFLICT DO NOTHING"),
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.versionebolle_avanza() RETURNS trigger LANGUAGE plpgsql "
+                       // The owner's: a user who may write the declarations need not be given the counters.
+                       "SECURITY DEFINER SET search_path = pg_catalog AS $$ BEGIN "
+                       "UPDATE %1.versionebolle SET versione = versione + 1 WHERE posto = pg_backend_pid() % 64; "
+                       "RETURN NULL; END $$"),
+    };
+    for (QString& sql : ddl) sql = sql.arg(s);
+    // A statement trigger, raised once per statement however many rows it
+    // changes (a statement that changes none raises it too: one count more
+    // for the search, never one less).
+    for (const char* tabella : {"modellobase", "modelloarticoli", "bollaesito"})
+        ddl << QStringLiteral("CREATE OR REPLACE TRIGGER versionebolle AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON %1.%2 "
+                              "FOR EACH STATEMENT EXECUTE FUNCTION %1.versionebolle_avanza()")
+                   .arg(s, QLatin1String(tabella));
+    return ddl;
+}
+
+}  // namespace
+
 bool creaArchivioServer(vk::db::Workspace& ws, Archivio archivio, QString* errore, int* numero) {
     try {
         vk::db::createServerSchema(ws, nomeSchema(archivio), ddl(archivio));
+        // The declarations' change counter, on the session that made the
+        // schema (in the caller's transaction, when there is one).
+        if (archivio == Archivio::Dogana)
+            for (const QString& sql : ddlVersioneBolle(QLatin1Char('"') + nomeSchema(archivio) + QLatin1Char('"')))
+                ws.connection().server()->run(sql);
         return true;
     } catch (const vk::db::DbError& e) {
         if (errore) *errore = e.description();
@@ -143,6 +175,27 @@ namespace {
 const QString kLimiteAnalisi = QStringLiteral("PRAGMA analysis_limit=400");
 
 }  // namespace
+
+
+bool completaVersioneBolle(const vk::db::Database& db) {
+    if (!db.isOpen() || !db.onServer()) return true;
+    const QString s = QLatin1Char('"') + db.schemaName() + QLatin1Char('"');
+    try {
+        auto rs = db.openSnapshot(QStringLiteral("SELECT 1 FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+                                                 "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                                 "WHERE n.nspname = ? AND t.tgname = 'versionebolle'"),
+                                  {db.schemaName()});
+        int trovati = 0;
+        for (; !rs->eof(); rs->moveNext()) ++trovati;
+        rs->close();
+        if (trovati == 3) return true;
+        for (const QString& sql : ddlVersioneBolle(s)) db.execute(sql);
+        return true;
+    } catch (const vk::db::DbError&) {
+        // Not the schema's owner, or busy: the next opening tries again.
+        return false;
+    }
+}
 
 int completaIndici(const vk::db::Database& db, Archivio archivio) {
     if (!db.isOpen() || db.isReadOnly()) return 0;

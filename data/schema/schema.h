@@ -46,6 +46,18 @@ QString nomeSchema(Archivio archivio);
 // and number, for the operator's words) when it exists or cannot be made.
 bool creaArchivioServer(vk::db::Workspace& ws, Archivio archivio, QString* errore = nullptr, int* numero = nullptr);
 
+// On a server, the change counter of the declarations' rows (the headers,
+// articles and outcomes that the declaration search lists), which the
+// search reads to tell whether they changed since it counted them: a table
+// of 64 counters, one of which each statement that changes those tables
+// raises (the session's, by its process number, so that two writers seldom
+// wait on the same row) in its own transaction, by a trigger. Made when
+// missing (a company made before it) on the open schema of "dogana.mdb";
+// false when it is not there and could not be made (not the schema's
+// owner), the search then takes any write on the server for a change.
+// Nothing on the files, where the file's own change counter serves.
+bool completaVersioneBolle(const vk::db::Database& db);
+
 // The indexes that the schema adds to files made before them (its "CREATE
 // INDEX IF NOT EXISTS" statements), made on an open file that lacks them;
 // then the planner's statistics, when an index was made. Nothing is written

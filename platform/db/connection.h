@@ -158,6 +158,7 @@ public:
     // transaction) together, a writer waits for others before it fails with
     // the engine's busy error.
     void setBusyTimeout(int milliseconds);
+    int busyTimeout() const { return busyTimeoutMs_; }
     // A number for the write transaction in progress (0 when there is none
     // or it is aborted): a row put into edit inside it stays free of other
     // users' locks until it ends.

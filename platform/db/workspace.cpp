@@ -203,6 +203,7 @@ bool Workspace::isReadOnly(const Database& db) const { return db.isOpen() && con
 void Workspace::closeAll() { conn_->closeAll(); }
 void Workspace::setIdentity(const QString& user, const QString& computer) { conn_->setIdentity(user, computer); }
 void Workspace::setBusyTimeout(int milliseconds) { conn_->setBusyTimeout(milliseconds); }
+int Workspace::busyTimeout() const { return conn_->busyTimeout(); }
 
 struct ReadScopeState {
     explicit ReadScopeState(Connection& c) : scope(c) {}

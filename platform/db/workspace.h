@@ -109,6 +109,7 @@ public:
     // How long a statement waits for another program's lock before it fails
     // with the engine's busy error (5 seconds unless a test says otherwise).
     void setBusyTimeout(int milliseconds);
+    int busyTimeout() const;
 
     Connection& connection();
 

@@ -1,5 +1,6 @@
 #include "platform/ui/qt_backend.h"
 #include "platform/ui/after_paint.h"
+#include "platform/ui/background.h"
 #include "platform/ui/rows_model.h"
 
 #include <QAbstractButton>
@@ -39,6 +40,7 @@
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -1290,6 +1292,22 @@ void qtAfterPaint(std::function<void()> action) {
     auto* filter = new AfterPaintFilter(std::move(action));
     filter->setParent(qApp);
     qApp->installEventFilter(filter);
+    // A window left alone draws no frame more: the windows shown are drawn
+    // again, so that the next frame comes (asked for while one is drawn,
+    // it follows that one).
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) w->update();
+}
+
+// The work on a thread of the pool, its answer queued to the application
+// object, which lives on the windows' thread.
+void qtBackground(std::function<void()> work, std::function<void()> done) {
+    QThreadPool::globalInstance()->start([work = std::move(work), done = std::move(done)]() mutable {
+        if (work) work();
+        QMetaObject::invokeMethod(qApp, [done = std::move(done)] {
+            if (done) done();
+        }, Qt::QueuedConnection);
+    });
 }
 
 }  // namespace
@@ -1317,6 +1335,7 @@ void installQtBackend() {
     setMessageBoxService(&g_qtBoxes);
     setCommonDialogs(&g_qtDialogs);
     setAfterPaint(&qtAfterPaint);
+    setBackground(&qtBackground);
 }
 
 void QtBackend::attach(Form& form) {

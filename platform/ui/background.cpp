@@ -1,0 +1,24 @@
+#include "platform/ui/background.h"
+
+#include "platform/ui/form.h"
+
+namespace vk::ui {
+
+namespace {
+Background g_background = nullptr;
+}
+
+void inBackground(std::function<void()> work, std::function<void()> done) {
+    // Apart only while the window system runs the forms: a test that went
+    // back to the scripted operator has no event loop to hand the answer to.
+    if (g_background && installedBackend()) {
+        g_background(std::move(work), std::move(done));
+        return;
+    }
+    if (work) work();
+    if (done) done();
+}
+
+void setBackground(Background background) { g_background = background; }
+
+}  // namespace vk::ui

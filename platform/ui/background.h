@@ -1,0 +1,22 @@
+#pragma once
+// Work that would keep a window waiting (counting a long list) done on a
+// thread of its own while the window goes on answering keys and drawing;
+// what it found is then handed back on the window's own thread.
+#include <functional>
+
+namespace vk::ui {
+
+// Runs `work` on a thread of its own and then `done` from the event loop,
+// on the thread that runs the windows; both at once, in order, where no
+// window system runs the forms (headless, under the scripted operator).
+// `work` must touch nothing that the windows' thread uses (a connection of
+// its own, copies of what it needs); `done` runs whether or not what it
+// was for is still there, and checks that first.
+void inBackground(std::function<void()> work, std::function<void()> done);
+
+// The window system's way of running work apart (installQtBackend sets
+// it); nullptr runs both at once.
+using Background = void (*)(std::function<void()> work, std::function<void()> done);
+void setBackground(Background background);
+
+}  // namespace vk::ui

@@ -1,0 +1,351 @@
+// The declaration search's count while other programs write: the archive's
+// mark read before the first page, the current declaration kept by its key
+// when the list is counted again, no count again for writes elsewhere, and
+// a window that keeps answering while the list is counted.
+#include "data/estrazioni_ricerca.h"
+#include "data/stato_dati.h"
+#include "search/cercabom.h"
+#include "tests/data/company_fixture.h"
+#include "tests/support/altro_programma.h"
+#include "tests/support/server_db.h"
+#include "tests/support/tasti_qt.h"
+
+#include <QScrollBar>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+using namespace vk::ui;
+
+namespace {
+
+constexpr double kGiorno = 46000;
+
+// The counts of the whole list (ConteggioBolle) as the search makes them,
+// on whichever thread: how many, and, while `trattieni` is set, each one
+// held once read until let go (at most 3 seconds, so that a count made on
+// the window's own thread stops the test rather than hangs it).
+class Conteggi {
+public:
+    void operator()(const QString& sql) {
+        if (!sql.startsWith(QLatin1String("SELECT COUNT(*) AS Righe, "))) return;
+        ++fatti;
+        if (!trattieni) return;
+        std::unique_lock<std::mutex> l(m_);
+        ++tenuti;
+        cv_.wait_for(l, std::chrono::seconds(3), [this] { return lasciati_; });
+        --tenuti;
+    }
+    void tieni() {
+        std::lock_guard<std::mutex> l(m_);
+        lasciati_ = false;
+        trattieni = true;
+    }
+    void lascia() {
+        {
+            std::lock_guard<std::mutex> l(m_);
+            lasciati_ = true;
+            trattieni = false;
+        }
+        cv_.notify_all();
+    }
+    std::atomic<int> fatti{0}, tenuti{0};
+    std::atomic<bool> trattieni{false};
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool lasciati_ = false;
+};
+
+// The search on real Qt widgets on either engine, while another program
+// (its own connection or session) writes between the steps.
+class RicontoBolle : public vk::test::OnEachEngine {
+protected:
+    void SetUp() override {
+        OnEachEngine::SetUp();
+        if (IsSkipped()) return;
+        ditta = std::make_unique<vk::test::CompanyFixture>(GetParam());
+        altro = std::make_unique<vk::test::AltroProgramma>(ditta->doganaPath(), ditta->conninfo());
+        stato::impostazioni.TipoFlusso = QStringLiteral("I");
+        stato::schermi.MostraTestataDaRicerca = [] { return false; };
+        stato::archivi.WsModelli().setBusyTimeout(300);
+        vk::ui::installQtBackend();
+        vk::setMessageBoxService(&messaggi);
+        DopoEstrazione = [this](const QString& sql) {
+            conteggi(sql);
+            if (dopo) dopo(sql);
+        };
+    }
+    void TearDown() override {
+        if (IsSkipped()) return;
+        conteggi.lascia();
+        // No count made apart is left to hand its answer to a form gone.
+        for (int i = 0; i < 300 && conteggi.tenuti > 0; ++i) QTest::qWait(10);
+        QTest::qWait(50);
+        DopoEstrazione = nullptr;
+        EXPECT_TRUE(messaggi.testi.isEmpty()) << messaggi.testi.join("\n").toStdString();
+        vk::ui::setBackend(nullptr);
+        vk::setMessageBoxService(nullptr);
+        stato::archivi.WsModelli().setBusyTimeout(5000);
+        stato::schermi.MostraTestataDaRicerca = nullptr;
+        altro.reset();
+        ditta.reset();
+    }
+    // Declarations `da` to `a`, one article each; the consignee of each
+    // in an order of its own ("D1000" to "D1399" over 400 of them).
+    void bolle(int da, int a) const {
+        const QString n =
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) ").arg(da).arg(a);
+        ditta->sql(n + QStringLiteral("INSERT INTO ModelloBase (BolKey, BolDataDichiarazione, Bol05Articoli, Bol08Destinatario1) "
+                                      "SELECT i, ?, 1, 'D' || ((i * 7) % 400 + 1000) FROM n"),
+                   {kGiorno});
+        ditta->sql(n + QStringLiteral("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol33Taric8) SELECT i, 1, '8471' FROM n"));
+    }
+    static void attendi(const std::function<bool()>& fatto) {
+        for (int i = 0; i < 300 && !fatto(); ++i) QTest::qWait(10);
+        QApplication::processEvents();
+    }
+    // The search shown, run by ESTRAI and its count waited for.
+    static void estrai(CercaboM& f) {
+        vk::test::ApriAttiva(f);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+        attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); });
+    }
+    static QTableView* tabella(CercaboM& f) { return qobject_cast<QTableView*>(widgetOf(f.GridRic)); }
+    // A press on a column's heading (one that may lie past the grid's
+    // right edge), as the grid hands it to the form.
+    static void clicTestata(CercaboM& f, int colonna, int pulsante) {
+        int x = 10;
+        for (int c = 0; c < colonna; ++c) x += f.GridRic.colWidth(c);
+        f.mouseDown(f.GridRic, pulsante, 0, x, 100);
+        f.mouseUp(f.GridRic, pulsante, 0, x, 100);
+        QApplication::processEvents();
+    }
+    // The list scrolled, the cursor left where it is, to show `riga` on
+    // top: the rows drawn are read.
+    static void scorri(CercaboM& f, int riga) {
+        QTableView* t = tabella(f);
+        t->verticalScrollBar()->setValue(riga);
+        t->viewport()->repaint();
+        QApplication::processEvents();
+    }
+    static void giu(int volte) {
+        for (int i = 0; i < volte; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QApplication::processEvents();
+    }
+    static int chiave(const CercaboM& f, int riga) { return f.GridRic.textMatrix(riga, 0).left(6).trimmed().toInt(); }
+    static QList<int> elenco(const CercaboM& f) {
+        QList<int> out;
+        for (int r = 1; r < f.GridRic.rows(); ++r) out << chiave(f, r);
+        return out;
+    }
+    static QList<int> daA(int da, int a) {
+        QList<int> out;
+        for (int k = da; k <= a; ++k) out << k;
+        return out;
+    }
+    // The second panel names the declaration under the cursor.
+    static QString pannello(int chiave) {
+        return QStringLiteral("F2=Uscita,    Bolla %1:   Invio=Modifica,  S=Stampa,  C=Cancella").arg(chiave);
+    }
+
+    std::unique_ptr<vk::test::CompanyFixture> ditta;
+    std::unique_ptr<vk::test::AltroProgramma> altro;
+    vk::test::MessaggiRegistrati messaggi;
+    Conteggi conteggi;
+    std::function<void(const QString&)> dopo;
+};
+VK_ON_EACH_ENGINE(RicontoBolle);
+
+}  // namespace
+
+// Another program deletes a listed declaration and adds one while the first
+// page is read (the commit lands between that page and the archive's
+// mark): the list is counted again once the grid reads on, the deleted
+// declaration is no longer listed, the new one is, and so is the last.
+TEST_P(RicontoBolle, AChangeCommittedWhileTheFirstPageIsReadIsNoticed) {
+    bolle(1, 300);
+    std::atomic<bool> scritto{false};
+    dopo = [&](const QString& sql) {
+        if (scritto || !sql.contains(QLatin1String("OFFSET"))) return;
+        scritto = true;
+        ASSERT_TRUE(altro->esegui(QStringLiteral("BEGIN; DELETE FROM ModelloBase WHERE BolKey = 5; "
+                                                 "INSERT INTO ModelloBase (BolKey, BolDataDichiarazione, Bol05Articoli) VALUES (1001, 46000, 1); "
+                                                 "INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo) VALUES (1001, 1); COMMIT")))
+            << altro->errore().toStdString();
+    };
+    CercaboM f;
+    estrai(f);
+    ASSERT_TRUE(scritto);
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
+    QApplication::processEvents();
+    // Down past the first page: the grid reads on, and counts again.
+    giu(128);
+    attendi([&] { return !elenco(f).contains(5); });
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
+    EXPECT_EQ(elenco(f), daA(1, 4) + daA(6, 300) + QList<int>{1001});
+    EXPECT_EQ(chiave(f, f.GridRic.row()), 129);
+    f.unload();
+}
+
+// Sorted by the consignee, the cursor on row 50. Another program gives
+// that declaration another consignee: once the grid reads on, the list is
+// counted again and the cursor is still on it, where it now is. Another
+// program deletes the declaration under the cursor: the operator is told,
+// and the cursor is on the one that followed it.
+TEST_P(RicontoBolle, TheCurrentDeclarationStaysCurrentByItsKeyWhereverItWent) {
+    bolle(1, 400);
+    CercaboM f;
+    estrai(f);
+    ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 400");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
+    QApplication::processEvents();
+    clicTestata(f, 12, vbLeftButton);
+    attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); });
+    ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 400");
+    ASSERT_EQ(f.GridRic.textMatrix(1, 12), "D1000");
+    ASSERT_EQ(f.GridRic.row(), 1);
+    giu(49);
+    ASSERT_EQ(f.GridRic.row(), 50);
+    const int scelta = chiave(f, 50);
+    ASSERT_EQ(f.StatusBar1.panelText(2), pannello(scelta));
+
+    ASSERT_TRUE(altro->esegui(QStringLiteral("UPDATE ModelloBase SET Bol08Destinatario1 = 'ZZZ' WHERE BolKey = %1").arg(scelta)))
+        << altro->errore().toStdString();
+    scorri(f, 250);
+    attendi([&] { return f.GridRic.row() != 50; });
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 400");
+    EXPECT_EQ(f.GridRic.row(), 400);
+    EXPECT_EQ(chiave(f, f.GridRic.row()), scelta);
+    EXPECT_EQ(f.GridRic.textMatrix(f.GridRic.row(), 12), "ZZZ");
+    EXPECT_EQ(stato::modello.RifModello, scelta);
+    EXPECT_EQ(f.StatusBar1.panelText(2), pannello(scelta));
+    // Still in the grid: X leads back to the criteria.
+    EXPECT_EQ(f.CmdRSeleziona.caption(), "&X RICERCA");
+
+    // Searched again, row 100, and the declaration after it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+    attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(f.GridRic.row(), 1);
+    ASSERT_EQ(f.GridRic.textMatrix(1, 12), "D1000");
+    giu(99);
+    ASSERT_EQ(f.GridRic.row(), 100);
+    const int andata = chiave(f, 100), seguente = chiave(f, 101);
+    ASSERT_TRUE(altro->esegui(QStringLiteral("DELETE FROM ModelloBase WHERE BolKey = %1").arg(andata))) << altro->errore().toStdString();
+    int avvisi = 0;
+    messaggi.attesa = [&](const vk::MessageBoxRequest& r) -> std::optional<int> {
+        if (r.text != QStringLiteral("ATTENZIONE LA BOLLA  %1  NON ESISTE PIU'").arg(andata)) return std::nullopt;
+        ++avvisi;
+        return vk::vbOK;
+    };
+    scorri(f, 200);
+    attendi([&] { return avvisi > 0; });
+    EXPECT_EQ(avvisi, 1);
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 399");
+    EXPECT_EQ(f.GridRic.row(), 100);
+    EXPECT_EQ(chiave(f, 100), seguente);
+    EXPECT_EQ(stato::modello.RifModello, seguente);
+    EXPECT_EQ(f.StatusBar1.panelText(2), pannello(seguente));
+    f.unload();
+}
+
+// The list is counted apart: while ESTRAI's count and a count again after
+// another program's delete are under way, the panel says so and the grid
+// answers the keys; the total then shows, the cursor on the same
+// declaration.
+TEST_P(RicontoBolle, TheWindowKeepsAnsweringWhileTheListIsCounted) {
+    bolle(1, 300);
+    conteggi.tieni();
+    CercaboM f;
+    vk::test::ApriAttiva(f);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+    attendi([&] { return conteggi.tenuti > 0; });
+    ASSERT_EQ(conteggi.tenuti, 1);
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Conteggio in corso...");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
+    QApplication::processEvents();
+    giu(9);
+    EXPECT_EQ(f.GridRic.row(), 10);
+    EXPECT_EQ(f.StatusBar1.panelText(2), pannello(10));
+    conteggi.lascia();
+    attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); });
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
+    EXPECT_EQ(f.GridRic.rows(), 301);
+    EXPECT_EQ(f.GridRic.row(), 10);
+
+    ASSERT_TRUE(altro->esegui(QStringLiteral("DELETE FROM ModelloBase WHERE BolKey = 5"))) << altro->errore().toStdString();
+    conteggi.tieni();
+    // Down past the first page: the grid reads on, and counts again.
+    giu(119);
+    attendi([&] { return conteggi.tenuti > 0; });
+    ASSERT_EQ(conteggi.tenuti, 1);
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Conteggio in corso...");
+    giu(3);
+    EXPECT_EQ(f.GridRic.row(), 132);
+    EXPECT_EQ(chiave(f, 132), 132);
+    conteggi.lascia();
+    attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); });
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 299");
+    EXPECT_EQ(chiave(f, f.GridRic.row()), 132);
+    EXPECT_EQ(f.GridRic.row(), 131);
+    EXPECT_EQ(elenco(f), daA(1, 4) + daA(6, 300));
+    f.unload();
+}
+
+// Another program writes a mention (another table of the models file) and,
+// on the server, a row in another database of the same server: on the
+// server the list is not counted again; on the files the count again, if
+// any, keeps the window answering, and finds the same list.
+TEST_P(RicontoBolle, AWriteElsewhereCountsNothingAgainOrFreezesNothing) {
+    bolle(1, 300);
+    CercaboM f;
+    estrai(f);
+    ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
+    QApplication::processEvents();
+    giu(19);
+    ASSERT_EQ(f.GridRic.row(), 20);
+
+    ASSERT_TRUE(altro->esegui(QStringLiteral("INSERT INTO TabellaMenzioni (MenzCodice) VALUES ('M1')"))) << altro->errore().toStdString();
+    std::unique_ptr<vk::test::ServerDatabase> altra;
+    if (GetParam() == vk::test::Engine::Server) {
+        altra = std::make_unique<vk::test::ServerDatabase>();
+        ASSERT_TRUE(altra->ok()) << altra->error().toStdString();
+        ASSERT_TRUE(vk::test::runOnServer(altra->conninfo(), QStringLiteral("CREATE TABLE t (i integer)")));
+        ASSERT_TRUE(vk::test::runOnServer(altra->conninfo(), QStringLiteral("INSERT INTO t VALUES (1)")));
+    }
+    conteggi.fatti = 0;
+    conteggi.tieni();
+    scorri(f, 200);
+    if (GetParam() == vk::test::Engine::Server) {
+        QTest::qWait(300);
+        scorri(f, 100);
+        QTest::qWait(300);
+        EXPECT_EQ(conteggi.fatti, 0);
+        EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
+    } else {
+        attendi([&] { return conteggi.tenuti > 0; });
+        ASSERT_EQ(conteggi.tenuti, 1);
+        EXPECT_EQ(f.StatusBar1.panelText(1), "Conteggio in corso...");
+        giu(1);
+        EXPECT_EQ(f.GridRic.row(), 21);
+        EXPECT_EQ(f.StatusBar1.panelText(2), pannello(21));
+        conteggi.lascia();
+        attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); });
+        EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
+    }
+    EXPECT_EQ(f.GridRic.row(), 21 - (GetParam() == vk::test::Engine::Server ? 1 : 0));
+    EXPECT_EQ(chiave(f, f.GridRic.row()), f.GridRic.row());
+    EXPECT_EQ(elenco(f), daA(1, 300));
+    f.unload();
+}
