@@ -6,6 +6,7 @@
 #include "data/stato_dati.h"
 #include "search/cercabom.h"
 #include "tests/data/company_fixture.h"
+#include "tests/search/griglia_bolle.h"
 #include "tests/support/altro_programma.h"
 #include "tests/support/server_db.h"
 #include "tests/support/tasti_qt.h"
@@ -23,7 +24,7 @@ using namespace vk::ui;
 
 namespace {
 
-constexpr double kGiorno = 46000;
+constexpr double kGiorno = vk::test::kGiornoBolle;
 
 // The counts of the whole list (ConteggioBolle) as the search makes them,
 // on whichever thread: how many, and, while `trattieni` is set, each one
@@ -98,24 +99,9 @@ protected:
     }
     // Declarations `da` to `a`, one article each; the consignee of each
     // in an order of its own ("D1000" to "D1399" over 400 of them).
-    void bolle(int da, int a) const {
-        const QString n =
-            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) ").arg(da).arg(a);
-        ditta->sql(n + QStringLiteral("INSERT INTO ModelloBase (BolKey, BolDataDichiarazione, Bol05Articoli, Bol08Destinatario1) "
-                                      "SELECT i, ?, 1, 'D' || ((i * 7) % 400 + 1000) FROM n"),
-                   {kGiorno});
-        ditta->sql(n + QStringLiteral("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol33Taric8) SELECT i, 1, '8471' FROM n"));
-    }
-    static void attendi(const std::function<bool()>& fatto) {
-        for (int i = 0; i < 300 && !fatto(); ++i) QTest::qWait(10);
-        QApplication::processEvents();
-    }
-    // The search shown, run by ESTRAI and its count waited for.
-    static void estrai(CercaboM& f) {
-        vk::test::ApriAttiva(f);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
-        attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); });
-    }
+    void bolle(int da, int a) const { vk::test::BolleInArchivio(*ditta, da, a, QStringLiteral("'D' || ((i * 7) % 400 + 1000)")); }
+    static void attendi(const std::function<bool()>& fatto) { vk::test::AttendiGriglia(fatto); }
+    static void estrai(CercaboM& f) { vk::test::EstraiDaTastiera(f); }
     static QTableView* tabella(CercaboM& f) { return qobject_cast<QTableView*>(widgetOf(f.GridRic)); }
     // A press on a column's heading (one that may lie past the grid's
     // right edge), as the grid hands it to the form.
@@ -138,17 +124,9 @@ protected:
         for (int i = 0; i < volte; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QApplication::processEvents();
     }
-    static int chiave(const CercaboM& f, int riga) { return f.GridRic.textMatrix(riga, 0).left(6).trimmed().toInt(); }
-    static QList<int> elenco(const CercaboM& f) {
-        QList<int> out;
-        for (int r = 1; r < f.GridRic.rows(); ++r) out << chiave(f, r);
-        return out;
-    }
-    static QList<int> daA(int da, int a) {
-        QList<int> out;
-        for (int k = da; k <= a; ++k) out << k;
-        return out;
-    }
+    static int chiave(const CercaboM& f, int riga) { return vk::test::ChiaveInGriglia(f, riga); }
+    static QList<int> elenco(const CercaboM& f) { return vk::test::ElencoGriglia(f); }
+    static QList<int> daA(int da, int a) { return vk::test::ChiaviDaA(da, a); }
     // The second panel names the declaration under the cursor.
     static QString pannello(int chiave) {
         return QStringLiteral("F2=Uscita,    Bolla %1:   Invio=Modifica,  S=Stampa,  C=Cancella").arg(chiave);

@@ -8,6 +8,7 @@
 #include "print/printbol.h"
 #include "search/cercabom.h"
 #include "tests/data/company_fixture.h"
+#include "tests/search/griglia_bolle.h"
 #include "tests/support/altro_programma.h"
 #include "tests/support/checked_operator.h"
 #include "tests/support/held_lock.h"
@@ -28,7 +29,7 @@ using vk::vbYes;
 
 namespace {
 
-constexpr double kGiorno = 46000;  // a day of the declarations (2025)
+constexpr double kGiorno = vk::test::kGiornoBolle;
 
 QString breve(double giorno) { return DataDaSeriale(giorno).toString(QStringLiteral("dd/MM/yy")); }
 
@@ -724,13 +725,7 @@ protected:
         ditta.reset();
     }
     // Declarations `da` to `a`, one article each.
-    void bolle(int da, int a) const {
-        const QString n =
-            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) ").arg(da).arg(a);
-        ditta->sql(n + QStringLiteral("INSERT INTO ModelloBase (BolKey, BolDataDichiarazione, Bol05Articoli) SELECT i, ?, 1 FROM n"),
-                   {kGiorno});
-        ditta->sql(n + QStringLiteral("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol33Taric8) SELECT i, 1, '8471' FROM n"));
-    }
+    void bolle(int da, int a) const { vk::test::BolleInArchivio(*ditta, da, a); }
     int righeDi(const QString& where) const { return conta(*ditta, QStringLiteral("ModelloBase"), where); }
 
     std::unique_ptr<vk::test::CompanyFixture> ditta;
@@ -760,27 +755,10 @@ protected:
         vk::setMessageBoxService(nullptr);
         ConAltri::TearDown();
     }
-    // The search shown, run by ESTRAI and its count waited for.
-    void estrai(CercaboM& f) {
-        vk::test::ApriAttiva(f);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
-        attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); });
-    }
-    static void attendi(const std::function<bool()>& fatto) {
-        for (int i = 0; i < 300 && !fatto(); ++i) QTest::qWait(10);
-        QApplication::processEvents();
-    }
-    // The keys of the grid's rows, as it shows them.
-    static QList<int> elenco(const CercaboM& f) {
-        QList<int> out;
-        for (int r = 1; r < f.GridRic.rows(); ++r) out << f.GridRic.textMatrix(r, 0).left(6).trimmed().toInt();
-        return out;
-    }
-    static QList<int> daA(int da, int a) {
-        QList<int> out;
-        for (int k = da; k <= a; ++k) out << k;
-        return out;
-    }
+    void estrai(CercaboM& f) { vk::test::EstraiDaTastiera(f); }
+    static void attendi(const std::function<bool()>& fatto) { vk::test::AttendiGriglia(fatto); }
+    static QList<int> elenco(const CercaboM& f) { return vk::test::ElencoGriglia(f); }
+    static QList<int> daA(int da, int a) { return vk::test::ChiaviDaA(da, a); }
     vk::test::MessaggiRegistrati messaggi;
 };
 VK_ON_EACH_ENGINE(CercaboMQtConAltri);

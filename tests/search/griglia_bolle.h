@@ -1,0 +1,64 @@
+// What the declaration search's tests on real Qt widgets share: the
+// declarations another program finds in the archive, ESTRAI run by its key
+// and waited for, and the keys the grid shows.
+#pragma once
+
+#include "search/cercabom.h"
+#include "tests/data/company_fixture.h"
+#include "tests/support/tasti_qt.h"
+
+#include <QApplication>
+#include <QList>
+#include <QTest>
+
+#include <functional>
+
+namespace vk::test {
+
+inline constexpr double kGiornoBolle = 46000;  // a day of the declarations (2025)
+
+// Declarations `da` to `a`, one article each, written straight into the
+// archive; `destinatario`, an SQL expression of the key `i`, gives each its
+// consignee.
+inline void BolleInArchivio(const CompanyFixture& ditta, int da, int a, const QString& destinatario = QString()) {
+    const QString n = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) ").arg(da).arg(a);
+    ditta.sql(n + (destinatario.isEmpty()
+                       ? QStringLiteral("INSERT INTO ModelloBase (BolKey, BolDataDichiarazione, Bol05Articoli) SELECT i, ?, 1 FROM n")
+                       : QStringLiteral("INSERT INTO ModelloBase (BolKey, BolDataDichiarazione, Bol05Articoli, Bol08Destinatario1) "
+                                        "SELECT i, ?, 1, %1 FROM n")
+                             .arg(destinatario)),
+              {kGiornoBolle});
+    ditta.sql(n + QStringLiteral("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol33Taric8) SELECT i, 1, '8471' FROM n"));
+}
+
+// Events handled until `fatto`, for three seconds at the most.
+inline void AttendiGriglia(const std::function<bool()>& fatto) {
+    for (int i = 0; i < 300 && !fatto(); ++i) QTest::qWait(10);
+    QApplication::processEvents();
+}
+
+// The search shown, run by ESTRAI and its count waited for.
+inline void EstraiDaTastiera(CercaboM& f) {
+    ApriAttiva(f);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+    AttendiGriglia([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); });
+}
+
+// The key of a row of the grid, as it shows it.
+inline int ChiaveInGriglia(const CercaboM& f, int riga) { return f.GridRic.textMatrix(riga, 0).left(6).trimmed().toInt(); }
+
+// The keys of the grid's rows.
+inline QList<int> ElencoGriglia(const CercaboM& f) {
+    QList<int> out;
+    for (int r = 1; r < f.GridRic.rows(); ++r) out << ChiaveInGriglia(f, r);
+    return out;
+}
+
+// The keys `da` to `a`.
+inline QList<int> ChiaviDaA(int da, int a) {
+    QList<int> out;
+    for (int k = da; k <= a; ++k) out << k;
+    return out;
+}
+
+}  // namespace vk::test
