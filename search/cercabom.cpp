@@ -798,12 +798,7 @@ void CercaboM::estrai(bool contaSubito, bool soloOrdine) {
         mostraRighe(n, std::make_shared<RigheBolle>(c, n.righe, prima, avvisi()));
     }
     if (altre && !contate_ && contaSubito) {
-        const std::optional<Conteggio> tutte = contaBolle(c);
-        Conteggio mostrate = n;
-        // Not counted: the first page is what is known of the list.
-        mostrate.bolle = kNonContate;
-        if (tutte) contate_.emplace(c, *tutte);
-        mostraRighe(tutte ? *tutte : mostrate, std::make_shared<RigheBolle>(c, tutte ? tutte->righe : n.righe, prima, avvisi()));
+        mostraEstratte(c, prima, n, contaBolle(c));
     } else if (altre && !contate_) {
         // Counted apart once the first rows are on screen: the window
         // answers meanwhile, and says so.
@@ -831,15 +826,11 @@ void CercaboM::contateEstratte(int ricerca, const CriteriBolle& c, const std::ve
         });
         return;
     }
-    Conteggio mostrate = n;
-    // Not counted: the first page is what is known of the list.
-    mostrate.bolle = kNonContate;
-    if (!e.errore) contate_.emplace(c, e.n);
     // The operator may be in the first page already: the cursor stays.
     const int riga = GridRic.row(), cima = GridRic.topRow();
     const bool sospesa = SospendiGriglia;
     SospendiGriglia = true;
-    mostraRighe(e.errore ? mostrate : e.n, std::make_shared<RigheBolle>(c, e.errore ? n.righe : e.n.righe, prima, avvisi()));
+    mostraEstratte(c, prima, n, e.errore ? std::nullopt : std::optional<Conteggio>(e.n));
     if (Griglia.attiva && rigaRisultato(riga)) {
         GridRic.setTopRow(std::clamp(cima, 1, std::max(1, GridRic.rows() - 1)));
         riprendiRiga(riga);
@@ -847,6 +838,15 @@ void CercaboM::contateEstratte(int ricerca, const CriteriBolle& c, const std::ve
         CmdRSeleziona.setCaption(kRicerca);
     }
     SospendiGriglia = sospesa;
+}
+
+void CercaboM::mostraEstratte(const CriteriBolle& c, const std::vector<RigaBolla>& prima, const Conteggio& n,
+                              const std::optional<Conteggio>& tutte) {
+    Conteggio mostrate = n;
+    // Not counted: the first page is what is known of the list.
+    mostrate.bolle = kNonContate;
+    if (tutte) contate_.emplace(c, *tutte);
+    mostraRighe(tutte ? *tutte : mostrate, std::make_shared<RigheBolle>(c, tutte ? tutte->righe : n.righe, prima, avvisi()));
 }
 
 CercaboM::Ancora CercaboM::ancora() const {

@@ -194,6 +194,10 @@ private:
     // answers Retry; nothing after Cancel.
     std::optional<Conteggio> contaBolle(const CriteriBolle& criteri);
     void mostraRighe(const Conteggio& conteggio, std::shared_ptr<RigheBolle> righe);
+    // The list of the first page `prima` once its count `tutte` is known;
+    // not counted, with what the first page knows of it (`n`) and no total.
+    void mostraEstratte(const CriteriBolle& criteri, const std::vector<RigaBolla>& prima, const Conteggio& n,
+                        const std::optional<Conteggio>& tutte);
     RigheBolle::Avvisi avvisi();
     // Runs `azione` once the event at hand is over and the window drawn.
     void poi(std::function<void()> azione);
