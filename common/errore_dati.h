@@ -53,6 +53,13 @@ inline QString TestoErroreMotore(int numero, const QString& descrizione) {
 }
 inline QString TestoErroreMotore(const vk::db::DbError& e) { return TestoErroreMotore(e.number(), e.description()); }
 
+// A read that failed: what was not read ("ARTICOLO N. 2 NON LETTO"), then
+// the engine's number and words, after the program's own words for a busy
+// archive.
+inline QString TestoLetturaNonRiuscita(const QString& nonLetto, const vk::db::DbError& e) {
+    return ConAvvisoOccupato(e.number(), nonLetto + QStringLiteral("\n%1: %2").arg(e.number()).arg(ParoleErroreMotore(e)));
+}
+
 // The standard box of a failed write: the operation's headline, the
 // caller's context and the engine's number and words.
 inline QString TestoErroreScrittura(const QString& operazione, const QString& contesto, int numero,

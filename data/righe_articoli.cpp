@@ -56,7 +56,7 @@ std::optional<std::vector<RigaTotaliArticolo>> LeggiRigheArticoli(int32_t rifMod
     } catch (const vk::db::DbError& e) {
         if (errore) {
             *errore = ErroreApertura(QStringLiteral("ERRORE IN LETTURA TABELLA ARTICOLI"), e.number(),
-                                     QStringLiteral("ARTICOLI DEL MODELLO NON LETTI\n%1: %2").arg(e.number()).arg(ParoleErroreMotore(e)));
+                                     TestoLetturaNonRiuscita(QStringLiteral("ARTICOLI DEL MODELLO NON LETTI"), e));
             errore->descrizione = e.description();
         }
         return std::nullopt;

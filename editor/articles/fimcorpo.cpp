@@ -422,10 +422,8 @@ bool FimCorpo::LeggiArticolo() {
             AzzeraArticolo(m.RecArticolo, m.RecTributi);
             m.RecTributi = TipoRecTributi{};
             m.RecDocumenti.svuota();
-            const QString testo = ConAvvisoOccupato(e.number(), QStringLiteral("ARTICOLO N. %1 NON LETTO\n%2: %3")
-                                                                    .arg(m.StatoArticoli.ArticoloCorrente)
-                                                                    .arg(e.number())
-                                                                    .arg(ParoleErroreMotore(e)));
+            const QString testo =
+                TestoLetturaNonRiuscita(QStringLiteral("ARTICOLO N. %1 NON LETTO").arg(m.StatoArticoli.ArticoloCorrente), e);
             stato::messaggi.TestoMessaggio = testo;
             if (!RiprovaApertura(QStringLiteral("ERRORE IN LETTURA TABELLA ARTICOLI"), testo)) return false;
         }

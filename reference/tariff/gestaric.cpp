@@ -313,9 +313,7 @@ bool GesTaric::leggiConRiprova(const std::function<void()>& lettura) {
             lettura();
             return true;
         } catch (const vk::db::DbError& e) {
-            const QString testo = ConAvvisoOccupato(
-                e.number(), QStringLiteral("TARIFFA DOGANALE NON LETTA\n%1: %2").arg(e.number()).arg(ParoleErroreMotore(e)));
-            if (!RiprovaApertura(kTitolo, testo)) return false;
+            if (!RiprovaApertura(kTitolo, TestoLetturaNonRiuscita(QStringLiteral("TARIFFA DOGANALE NON LETTA"), e))) return false;
         }
     }
 }
