@@ -6,7 +6,10 @@
 
 // The freight of the articles by type (index 1 extra-EU, 2 national, 3 EU).
 struct TotaliNoli {
-    QString MonetaNoli;  // common currency, "EU" when they differ
+    // The common currency of all the freight, "EU" when they differ; an
+    // amount without a currency is in the header's freight currency, or in
+    // euro when that is blank too.
+    QString MonetaNoli;
     std::array<double, 4> ImportoNoli{};
     std::array<double, 4> ControvaloreNoli{};  // in the header's freight currency
     double TotaleNoli = 0;

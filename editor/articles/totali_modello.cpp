@@ -49,6 +49,21 @@ bool unisciMoneta(QString& comune, const QString& moneta) {
     return false;
 }
 
+// The currency an amount of freight is in: its own, else the header's, else
+// the euro, as its euro countervalue takes it.
+QString monetaNolo(const QString& moneta, const ValutaNoliTestata& testata) {
+    if (!moneta.trimmed().isEmpty()) return moneta.trimmed();
+    if (!testata.Moneta.trimmed().isEmpty()) return testata.Moneta.trimmed();
+    return euro();
+}
+
+void unisciMonetaNolo(QString& comune, const QString& moneta) {
+    if (comune.isEmpty())
+        comune = moneta;
+    else if (comune != moneta)
+        comune = euro();
+}
+
 void sommaNoli(TotaliNoli& n, const RigaTotaliArticolo& r, const ValutaNoliTestata& testata) {
     const auto senzaCambio = [&n, &r] {
         if (n.ArticoliSenzaCambio.empty() || n.ArticoliSenzaCambio.back() != r.Numero) n.ArticoliSenzaCambio.push_back(r.Numero);
@@ -58,10 +73,7 @@ void sommaNoli(TotaliNoli& n, const RigaTotaliArticolo& r, const ValutaNoliTesta
         n.ImportoNoli[k + 1] += r.ImportiNolo[k];
         // A freight type left empty is in no currency: it would make any
         // other look like a mix.
-        if (r.ImportiNolo[k] != 0) {
-            if (n.MonetaNoli.isEmpty()) n.MonetaNoli = moneta.isEmpty() ? kBlank : moneta;
-            if (!moneta.isEmpty() && moneta != n.MonetaNoli) n.MonetaNoli = euro();
-        }
+        if (r.ImportiNolo[k] != 0) unisciMonetaNolo(n.MonetaNoli, monetaNolo(moneta, testata));
         if (const auto inEuro = ControvaloreNoloEuro(r.ImportiNolo[k], moneta, r.CambiNolo[k], testata)) {
             n.ControvaloreNoliEuro[k + 1] += *inEuro;
             n.TotaleNoliEuro += *inEuro;
@@ -105,6 +117,12 @@ std::optional<double> ControvaloreNoloEuro(double importo, const QString& moneta
     if (moneta.trimmed().isEmpty() || (cambio <= 0 && c == valutaTestata)) cambio = testata.Cambio;
     if (cambio <= 0) return std::nullopt;
     return Arrotonda(importo / cambio, 2);
+}
+
+std::array<double, 4> NoliMostrati(const TotaliNoli& n) {
+    if (n.MonetaNoli.trimmed() == euro())
+        return {n.TotaleNoliEuro, n.ControvaloreNoliEuro[1], n.ControvaloreNoliEuro[2], n.ControvaloreNoliEuro[3]};
+    return {n.ImportoNoli[1] + n.ImportoNoli[2] + n.ImportoNoli[3], n.ImportoNoli[1], n.ImportoNoli[2], n.ImportoNoli[3]};
 }
 
 TotaliModello CalcolaTotaliArticoli(const std::vector<RigaTotaliArticolo>& righe,

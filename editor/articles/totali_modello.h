@@ -58,6 +58,14 @@ std::optional<double> ControvaloreNolo(double importo, const QString& moneta, do
 std::optional<double> ControvaloreNoloEuro(double importo, const QString& moneta, double cambio,
                                            const ValutaNoliTestata& testata);
 
+// The freight figures the totals pop-up shows, [0] the total and [1] to [3]
+// each type, all in the currency shown beside the total: as stated when the
+// freight is all in one currency; in euro when that is the euro or the
+// amounts are in different currencies (the common currency is then "EU"),
+// each amount at its own rate, as box 22 adds up an invoice in different
+// currencies.
+std::array<double, 4> NoliMostrati(const TotaliNoli& n);
+
 // The totals after each command of the article editor: every stored row,
 // the current article's included. `codiceValuta` turns the common invoice
 // currency (a country code) into its currency code: "EU" stays, an unknown

@@ -7,6 +7,7 @@
 #include "common/stato.h"
 #include "data/stato_dati.h"
 #include "editor/articles/calcoli_articolo.h"
+#include "editor/articles/totali_modello.h"
 
 using namespace vk::ui;
 
@@ -72,13 +73,15 @@ void TotalOk::onLoad() {
     const auto& n = stato::modello.NoliArticoli;
     const QString& euro = stato::impostazioni.NazioneComunitaria;
     // Articles invoiced in different currencies add up only in euro, as box
-    // 22 shows them; the frame's figures are all in euro.
+    // 22 shows them, and so does freight, each row in the currency beside its
+    // total; the frame's figures are all in euro.
     const double fattura = t.BolTotfattMoneta.trimmed() == euro ? t.ImportoFatturaEuro : t.ImportoFatturaValuta;
+    const std::array<double, 4> noli = NoliMostrati(n);
     const std::array<QString, 17> valori = {
         QString::number(t.TotaleArticoli),  QString::number(t.TotaleColli),   FormattaDueDecimali(t.BolTotaleLordo),
         FormattaDueDecimali(t.BolTotaleNetto),      FormattaDueDecimali(t.TotaleSecondaUnita), FormattaDueDecimali(fattura),
-        FormattaDueDecimali(n.ImportoNoli[1] + n.ImportoNoli[2] + n.ImportoNoli[3]),
-        FormattaDueDecimali(n.ImportoNoli[1]),      FormattaDueDecimali(n.ImportoNoli[2]),    FormattaDueDecimali(n.ImportoNoli[3]),
+        FormattaDueDecimali(noli[0]),
+        FormattaDueDecimali(noli[1]),               FormattaDueDecimali(noli[2]),             FormattaDueDecimali(noli[3]),
         t.BolTotfattMoneta,                 n.MonetaNoli,                     FormattaDueDecimali(t.ImportoFatturaEuro),
         FormattaDueDecimali(n.TotaleNoliEuro),      FormattaDueDecimali(n.ControvaloreNoliEuro[1]),
         FormattaDueDecimali(n.ControvaloreNoliEuro[2]), FormattaDueDecimali(n.ControvaloreNoliEuro[3])};

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 RigaTotaliArticolo articolo(int numero, const char* moneta = "", double importo = 0, double cambio = 0) {
@@ -177,6 +179,60 @@ TEST(Squaring, FreightInTheHeaderCurrency) {
         EXPECT_NEAR(n.ControvaloreNoliEuro[1], c.euro, 1e-9);
         EXPECT_NEAR(n.TotaleNoliEuro, c.euro, 1e-9);
         EXPECT_EQ(n.ArticoliSenzaCambio, c.senzaCambio);
+    }
+}
+
+// What the totals pop-up shows on the freight rows: all in the currency
+// beside the total, as stated when the freight is in one currency, in euro
+// when in several; an amount without a currency is in the header's freight
+// currency (the euro when that is blank), whichever article comes first.
+TEST(Squaring, TheFreightRowsAddUpDifferentCurrenciesOnlyInEuro) {
+    struct Nolo {
+        size_t tipo;  // 0 extra-EU, 1 national, 2 EU
+        const char* moneta;
+        double importo, cambio;
+    };
+    struct Caso {
+        const char* nome;
+        ValutaNoliTestata testata;
+        std::vector<Nolo> noli;  // one article each
+        const char* moneta;      // beside the total
+        std::array<double, 4> mostrati;  // the total, then each type
+        double euro;
+    };
+    const std::vector<Caso> casi = {
+        {"ocean freight in dollars, haulage in pounds: in euro, 180/1.5 and 100/0.5",
+         {"USD", 1.5}, {{0, "USD", 180, 1.5}, {1, "GBP", 100, 0.5}}, "EU", {320, 120, 200, 0}, 320},
+        {"dollars and no currency, the header's blank: in euro, 120/1.5 + 180",
+         {"", 1}, {{0, "USD", 120, 1.5}, {0, "", 180, 0}}, "EU", {260, 260, 0, 0}, 260},
+        {"one type mixed, another in dollars: all in euro, 150/1.5 + 50 and 30/1.5",
+         {"USD", 1.5}, {{0, "USD", 150, 1.5}, {0, "EU", 50, 1}, {1, "USD", 30, 1.5}}, "EU", {170, 150, 20, 0}, 170},
+        {"without a currency in the header's: all in dollars, as stated",
+         {"USD", 1.5}, {{0, "USD", 150, 1.5}, {0, "", 30, 0}, {2, "", 15, 0}}, "USD", {195, 180, 0, 15}, 130},
+        {"no currency anywhere: the euro", {"", 1}, {{0, "", 50, 0}, {1, "", 20, 0}}, "EU", {70, 50, 20, 0}, 70},
+    };
+    for (const Caso& c : casi) {
+        for (const bool rovescio : {false, true}) {
+            SCOPED_TRACE(std::string(c.nome) + (rovescio ? ", the other way round" : ""));
+            std::vector<RigaTotaliArticolo> righe;
+            for (const Nolo& n : c.noli) {
+                RigaTotaliArticolo r = articolo(0);
+                r.MoneteNolo[n.tipo] = QLatin1String(n.moneta);
+                r.ImportiNolo[n.tipo] = n.importo;
+                r.CambiNolo[n.tipo] = n.cambio;
+                righe.push_back(r);
+            }
+            if (rovescio) std::reverse(righe.begin(), righe.end());
+            for (size_t i = 0; i < righe.size(); ++i) righe[i].Numero = int(i) + 1;
+            const RigaTotaliArticolo corrente = righe.back();
+            righe.pop_back();
+            const TotaliNoli n = CalcolaQuadratura(righe, corrente, c.testata).Noli;
+            EXPECT_EQ(n.MonetaNoli, QLatin1String(c.moneta));
+            const std::array<double, 4> mostrati = NoliMostrati(n);
+            for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(mostrati[k], c.mostrati[k], 1e-9) << k;
+            EXPECT_NEAR(n.TotaleNoliEuro, c.euro, 1e-9);
+            EXPECT_TRUE(n.ArticoliSenzaCambio.empty());
+        }
     }
 }
 

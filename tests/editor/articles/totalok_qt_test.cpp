@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace vk::ui;
 
@@ -122,4 +123,72 @@ TEST_F(QuadraturaQt, TheTotalsShowTheInvoiceAndTheFreightInEuroWhereTheySaySo) {
     EXPECT_EQ(stato::messaggi.CampoErrato, 0);
     EXPECT_EQ(activeForm(), &f);
     EXPECT_EQ(memorizzati(), prima);
+}
+
+// Freight in more than one currency, or without one, on the article rows
+// the squaring reads (article 2 on the form): every freight row of the
+// pop-up in the currency beside "Nolo Totale", so in euro when they differ,
+// as the frame counts them; an amount without a currency in the header's
+// freight currency, here blank, so the euro, whichever article holds it.
+TEST_F(QuadraturaQt, FreightInDifferentCurrenciesIsTotalledInEuroOnEveryRow) {
+    ditta.sql("INSERT INTO NAZIONI (CODICE, Descrizione, CodiceISO, ValutaCod) VALUES ('006', 'REGNO UNITO', 'GB', 'GBP')");
+    ditta.sql("INSERT INTO CAMBIDOGANALI (CmbCodice, CmbData, CmbCambio) VALUES ('GBP', ?, 0.5)",
+              {SerialeDaData(QDate(2026, 3, 1))});
+    struct Nolo {
+        const char* moneta;
+        double importo, cambio;
+    };
+    const struct {
+        const char* caso;
+        const char* testata;  // the header's freight currency
+        // Extra-EU and national freight of articles 1 and 2.
+        Nolo extra1, nazionale1, extra2, nazionale2;
+        QStringList righe;
+    } casi[] = {
+        {"ocean freight in dollars on one article, haulage in pounds on the other", "USD", {"USD", 180, 1.5}, {"", 0, 0},
+         {"", 0, 0}, {"GBP", 100, 0.5},
+         {"Nolo Totale: 320,00 EU | 320,00", "Nolo Extra CEE: 120,00 | 120,00", "Nolo Nazionale: 200,00 | 200,00",
+          "Nolo CEE: 0,00 | 0,00"}},
+        {"dollars, then no currency with none in the header", "", {"USD", 120, 1.5}, {"", 0, 0}, {"", 180, 0}, {"", 0, 0},
+         {"Nolo Totale: 260,00 EU | 260,00", "Nolo Extra CEE: 260,00 | 260,00", "Nolo Nazionale: 0,00 | 0,00",
+          "Nolo CEE: 0,00 | 0,00"}},
+        {"no currency, then dollars", "", {"", 180, 0}, {"", 0, 0}, {"USD", 120, 1.5}, {"", 0, 0},
+         {"Nolo Totale: 260,00 EU | 260,00", "Nolo Extra CEE: 260,00 | 260,00", "Nolo Nazionale: 0,00 | 0,00",
+          "Nolo CEE: 0,00 | 0,00"}},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        stato::modello.RecTestata.MoneteNolo[0] = QString::fromLatin1(c.testata);
+        ditta.sql("UPDATE ModelloBase SET BolTNTotMon = ?", {QString::fromLatin1(c.testata)});
+        for (const auto& [articolo, extra, nazionale] :
+             {std::tuple{1, c.extra1, c.nazionale1}, std::tuple{2, c.extra2, c.nazionale2}})
+            ditta.sql("UPDATE ModelloArticoli SET BolANExtMon = ?, BolANExtImp = ?, BolANExtCmb = ?, BolANItaMon = ?, "
+                      "BolANItaImp = ?, BolANItaCmb = ?, BolANCeeMon = '', BolANCeeImp = 0, BolANCeeCmb = 0 "
+                      "WHERE Bol32Articolo = ?",
+                      {QString::fromLatin1(extra.moneta), extra.importo, extra.cambio, QString::fromLatin1(nazionale.moneta),
+                       nazionale.importo, nazionale.cambio, articolo});
+        const QString prima = memorizzati();
+        QStringList righe;
+        QString dopo;
+        {
+            FimCorpo f;
+            vk::test::ApriAttiva(f);
+            quando("TotalGes", [](Form&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2); });
+            quando("TotalOk", [&righe](Form& t) {
+                const auto testo = [&t](const char* nome, int i) {
+                    return static_cast<QLabel*>(widgetOf(*t.control(QString::fromLatin1(nome), i)))->text().trimmed();
+                };
+                righe << testo("Label1", 6) + ": " + testo("lbTot", 6) + ' ' + testo("lbTot", 11) + " | " + testo("lbTot", 13);
+                for (int r = 7; r <= 9; ++r) righe << testo("Label1", r) + ": " + testo("lbTot", r) + " | " + testo("lbTot", r + 7);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            });
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::AltModifier);
+            QApplication::processEvents();
+            EXPECT_EQ(stato::messaggi.CampoErrato, 0);
+            dopo = memorizzati();
+            ChiudiFimCorpo();
+        }
+        EXPECT_EQ(righe.join(QLatin1Char('\n')).toStdString(), c.righe.join(QLatin1Char('\n')).toStdString());
+        EXPECT_EQ(dopo, prima);
+    }
 }
