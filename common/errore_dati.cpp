@@ -111,10 +111,7 @@ std::optional<QString> rigaServer(const QString& riga) {
     if (const auto motivo = motivoServer(r)) return frase(motivo->left(1).toUpper() + motivo->mid(1));
     if (const auto t = traduci(
             r, {
-                   {"Is the server running locally and accepting connections on that (?:Unix domain )?socket\\?",
-                    "Controllare che il server sia avviato su questo computer."},
-                   {"Is the server running on that host and accepting TCP/IP connections\\?",
-                    "Controllare che il server sia avviato su quel computer e accetti collegamenti TCP/IP."},
+                   {"password retrieved from file \"(.*)\"", "La password usata è quella del file delle password %1."},
                    {"no connection to the server", "Nessun collegamento al server."},
                    {"missing \"=\" after \"(.*)\" in connection info string", "Manca \"=\" dopo \"%1\"."},
                    {"invalid connection option \"(.*)\"", "L'opzione \"%1\" non esiste."},
@@ -126,9 +123,11 @@ std::optional<QString> rigaServer(const QString& riga) {
                    {"invalid URI.*: \"(.*)\"", "L'indirizzo \"%1\" non è valido."},
                }))
         return t;
-    // The rest of a message already told.
+    // The rest of a message already told, and the library's advice after a
+    // failed connection: the program's first line gives it.
     if (r.startsWith(QLatin1String("This probably means the server terminated abnormally")) ||
-        r.startsWith(QLatin1String("before or while processing the request")))
+        r.startsWith(QLatin1String("before or while processing the request")) ||
+        (r.startsWith(QLatin1String("Is the server running")) && r.endsWith(QLatin1Char('?'))))
         return std::nullopt;
     return riga;
 }

@@ -71,6 +71,35 @@ DbError badSetting(const QString& why) {
                    QStringLiteral("L'impostazione SERVER del file delle impostazioni non è valida: correggerla.\n%1").arg(why));
 }
 
+// Why the library reached no server, when every place it tried failed the
+// same way: the names that could not be found, or a refusal.
+struct NoResponse {
+    QStringList unknownNames;  // every place a name not found
+    bool refused = false;      // every place refused the connection
+};
+
+NoResponse noResponseOf(const QString& detail) {
+    static const QRegularExpression failure(QStringLiteral(
+        "^(?:connection to server .* failed|could not translate host name \"(.*)\" to address): (.*)$"));
+    QStringList names;
+    int places = 0, notFound = 0, refused = 0;
+    for (const QString& line : detail.split(QLatin1Char('\n'))) {
+        const auto m = failure.match(line.trimmed());
+        if (!m.hasMatch()) continue;
+        ++places;
+        if (!m.captured(1).isEmpty()) {
+            ++notFound;
+            if (!names.contains(m.captured(1))) names << m.captured(1);
+        } else if (m.captured(2).trimmed() == QLatin1String("Connection refused")) {
+            ++refused;
+        }
+    }
+    NoResponse why;
+    if (places > 0 && notFound == places) why.unknownNames = names;
+    why.refused = places > 0 && refused == places;
+    return why;
+}
+
 QString lostText() {
     return QStringLiteral("Connessione al server del database interrotta: le modifiche non confermate sono state "
                           "annullate dal server. Riprovare quando il server è di nuovo raggiungibile.");
@@ -185,21 +214,47 @@ PgLink::PgLink(const QString& conninfo) {
     // number, an option that does not exist), whatever the server does.
     if (ping == PQPING_NO_ATTEMPT)
         throw badSetting(detail);
-    if (ping == PQPING_NO_RESPONSE)
+    if (ping == PQPING_NO_RESPONSE) {
+        // The first line says what happened and what to check; the
+        // library's lines that follow say where and why, without advice.
+        const NoResponse why = noResponseOf(detail);
+        if (!why.unknownNames.isEmpty())
+            throw DbError(errServerUnreachable,
+                          QStringLiteral("Il nome del server del database %1 non è stato trovato nella rete: controllare il "
+                                         "nome nell'impostazione SERVER e il collegamento del computer alla rete.\n%2")
+                              .arg(why.unknownNames.join(QStringLiteral(", ")), detail));
+        if (why.refused)
+            throw DbError(errServerUnreachable,
+                          QStringLiteral("Il server del database %1 ha rifiutato il collegamento: controllare "
+                                         "nell'impostazione SERVER il computer e la porta, e che il server sia avviato e "
+                                         "accetti collegamenti su quella porta.\n%2")
+                              .arg(where, detail));
         throw DbError(errServerUnreachable,
                       QStringLiteral("Il server del database %1 non risponde: controllare che sia acceso e "
                                      "raggiungibile dalla rete, e l'impostazione SERVER.\n%2")
                           .arg(where, detail));
+    }
     // A server starting up or shutting down answers, but lets nobody in yet.
     if (ping == PQPING_REJECT)
         throw DbError(errServerUnreachable,
                       QStringLiteral("Il server del database %1 non accetta ancora connessioni (si sta avviando o "
                                      "arrestando): riprovare fra qualche istante.\n%2")
                           .arg(where, detail));
+    // A role at the number of sessions the server allows it: the server
+    // itself may have room, and other users closing their programs does not
+    // let it in.
+    static const QRegularExpression roleLimit(QStringLiteral("too many connections for role \"([^\"\\n]*)\""));
+    if (const auto m = roleLimit.match(detail); m.hasMatch())
+        throw DbError(errServerUnreachable,
+                      QStringLiteral("Il server del database %1 non accetta altri collegamenti dell'utente %2: l'utente ha "
+                                     "raggiunto il numero di collegamenti che il server gli consente. Chiudere un altro "
+                                     "programma aperto con questo utente, se ce n'è uno, o chiedere all'amministratore del "
+                                     "server di aumentare quel numero.\n%3")
+                          .arg(where, m.captured(1), detail));
     // A server that lets nobody more in answers too: neither the user nor
     // the database is at fault.
     static const QRegularExpression pieno(
-        QStringLiteral("too many clients already|too many connections for|remaining connection slots are reserved"));
+        QStringLiteral("too many clients already|too many connections for database|remaining connection slots are reserved"));
     if (pieno.match(detail).hasMatch())
         throw DbError(errServerUnreachable,
                       QStringLiteral("Il server del database %1 non accetta altri collegamenti: riprovare quando qualcuno "

@@ -7,6 +7,7 @@
 #include "data/tabelle_condivise.h"
 #include "platform/core/paths.h"
 #include "platform/core/scripted_message_boxes.h"
+#include "tests/support/own_cluster.h"
 #include "tests/support/server_db.h"
 #include "tests/support/temp_folder.h"
 #include "tools/demo/demo_company.h"
@@ -286,8 +287,8 @@ TEST_F(AmbienteServer, AServerThatCannotBeReachedIsToldAndNothingIsLost) {
 }
 
 // The server library's lines as an office meets them, through the start-up's
-// box: the whole text, the engine's words then each of the library's lines
-// as one Italian sentence.
+// box: the whole text, the engine's words (what happened and what to check,
+// once) then each of the library's lines as one Italian sentence.
 TEST_F(AmbienteServer, TheServerLibrarysLinesReachTheBoxAsWholeSentences) {
     const QString base = vk::test::serverConnInfo();
     const auto parola = [&base](const char* chiave) {
@@ -301,50 +302,104 @@ TEST_F(AmbienteServer, TheServerLibrarysLinesReachTheBoxAsWholeSentences) {
     const QString socket = QStringLiteral("Il collegamento al server sul socket %1/.s.PGSQL.%2 non è riuscito: ").arg(cartella, porta);
     const QString pieno = QStringLiteral("vkt_pieno_%1").arg(QCoreApplication::applicationPid());
     ASSERT_TRUE(vk::test::runOnServer(base, QStringLiteral("CREATE ROLE %1 LOGIN CONNECTION LIMIT 0").arg(pieno)));
+    // A name that no network has (the top-level name is kept for that): the
+    // name service says so, or, when it cannot be reached, that it fails.
+    const QString nomeIgnoto = QStringLiteral(
+        "Il nome del server del database nessun-server.invalid non è stato trovato nella rete: controllare il nome "
+        "nell'impostazione SERVER e il collegamento del computer alla rete.\n"
+        "Impossibile trovare l'indirizzo del server nessun-server.invalid: ");
     const struct {
         QString server;
-        QString testo;
+        QStringList testi;  // the box's whole text, one of these
     } casi[] = {
         {QStringLiteral("host=%1 port=5432 dbname=ditta user=operatore").arg(dir.file("spento")),
-         QStringLiteral("Il server del database %1:5432 non risponde: controllare che sia acceso e raggiungibile dalla rete, "
-                        "e l'impostazione SERVER.\n"
-                        "Il collegamento al server sul socket %1/.s.PGSQL.5432 non è riuscito: il server non è in ascolto "
-                        "su questo computer.\n"
-                        "Controllare che il server sia avviato su questo computer.")
-             .arg(dir.file("spento"))},
+         {QStringLiteral("Il server del database %1:5432 non risponde: controllare che sia acceso e raggiungibile dalla rete, "
+                         "e l'impostazione SERVER.\n"
+                         "Il collegamento al server sul socket %1/.s.PGSQL.5432 non è riuscito: il server non è in ascolto "
+                         "su questo computer.")
+              .arg(dir.file("spento"))}},
+        {QStringLiteral("host=nessun-server.invalid port=5432 dbname=ditta user=operatore"),
+         {nomeIgnoto + QStringLiteral("il nome non è conosciuto nella rete."),
+          nomeIgnoto + QStringLiteral("il servizio dei nomi della rete non risponde.")}},
         {QStringLiteral("host=127.0.0.1 port=1 dbname=ditta user=operatore"),
-         QStringLiteral("Il server del database 127.0.0.1:1 non risponde: controllare che sia acceso e raggiungibile dalla "
-                        "rete, e l'impostazione SERVER.\n"
-                        "Il collegamento al server 127.0.0.1 sulla porta 1 non è riuscito: il server ha rifiutato il "
-                        "collegamento.\n"
-                        "Controllare che il server sia avviato su quel computer e accetti collegamenti TCP/IP.")},
+         {QStringLiteral("Il server del database 127.0.0.1:1 ha rifiutato il collegamento: controllare nell'impostazione "
+                         "SERVER il computer e la porta, e che il server sia avviato e accetti collegamenti su quella porta.\n"
+                         "Il collegamento al server 127.0.0.1 sulla porta 1 non è riuscito: il server ha rifiutato il "
+                         "collegamento.")}},
         {vk::test::withDatabase(base, QStringLiteral("nessuna_ditta")),
-         QStringLiteral("Il database nessuna_ditta non esiste sul server %1 (o l'utente %2 non può aprirlo).\n").arg(dove, utente) +
-             socket + QStringLiteral("il database nessuna_ditta non esiste.")},
+         {QStringLiteral("Il database nessuna_ditta non esiste sul server %1 (o l'utente %2 non può aprirlo).\n").arg(dove, utente) +
+          socket + QStringLiteral("il database nessuna_ditta non esiste.")}},
         {vk::test::withDatabase(base, server.name()) + QStringLiteral(" user=nessuno"),
-         QStringLiteral("Il server del database %1 ha rifiutato l'accesso dell'utente nessuno: controllare l'utente e il "
-                        "file delle password di PostgreSQL (~/.pgpass).\n")
-                 .arg(dove) +
-             socket + QStringLiteral("l'utente nessuno non esiste sul server.")},
+         {QStringLiteral("Il server del database %1 ha rifiutato l'accesso dell'utente nessuno: controllare l'utente e il "
+                         "file delle password di PostgreSQL (~/.pgpass).\n")
+                  .arg(dove) +
+          socket + QStringLiteral("l'utente nessuno non esiste sul server.")}},
+        // The role's own limit, though the server has room and the role
+        // holds no session: nobody else closing a program lets it in.
         {vk::test::withDatabase(base, server.name()) + QStringLiteral(" user=") + pieno,
-         QStringLiteral("Il server del database %1 non accetta altri collegamenti: riprovare quando qualcuno avrà chiuso il "
-                        "programma, o chiedere all'amministratore del server di aumentarne il numero.\n")
-                 .arg(dove) +
-             socket + QStringLiteral("l'utente %1 ha già tutti i collegamenti che il server gli consente.").arg(pieno)},
+         {QStringLiteral("Il server del database %1 non accetta altri collegamenti dell'utente %2: l'utente ha raggiunto il "
+                         "numero di collegamenti che il server gli consente. Chiudere un altro programma aperto con questo "
+                         "utente, se ce n'è uno, o chiedere all'amministratore del server di aumentare quel numero.\n")
+                  .arg(dove, pieno) +
+          socket + QStringLiteral("l'utente %1 ha già tutti i collegamenti che il server gli consente.").arg(pieno)}},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.server.toStdString());
         const QString ini = iniServer(c.server);
         ImpostaCostanti();
         vk::ScopedMessageBoxes boxes;
-        boxes.expect(c.testo.left(20), vk::vbCancel, "PRANEL - ERRORE");
+        boxes.expect(c.testi.front().left(20), vk::vbCancel, "PRANEL - ERRORE");
         EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
         ASSERT_EQ(boxes.shown().size(), 1u) << boxes.problems().join('\n').toStdString();
-        EXPECT_EQ(boxes.shown().front().text.toStdString(), c.testo.toStdString());
+        const QString testo = boxes.shown().front().text;
+        EXPECT_TRUE(c.testi.contains(testo)) << testo.toStdString() << "\n--- expected ---\n"
+                                             << c.testi.join("\n--- or ---\n").toStdString();
         stato::archivi.WsModelli().closeAll();
         stato::archivi.WsModelli().connectServer(QString());
     }
     vk::test::runOnServer(base, QStringLiteral("DROP ROLE %1").arg(pieno));
+}
+
+// A server that asks the user's password, and a wrong one kept in the
+// password file (as the README sets it up): the whole box in Italian, the
+// file it came from named.
+TEST_F(AmbienteServer, AWrongPasswordFromThePasswordFileIsToldInItalian) {
+    vk::test::OwnCluster cluster;
+    if (!cluster.ok()) GTEST_SKIP() << "no cluster of the test's own: " << cluster.error().toStdString();
+    const QString hba = cluster.query(QStringLiteral("SHOW hba_file"));
+    ASSERT_FALSE(hba.isEmpty());
+    ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(), QStringLiteral("CREATE ROLE operatore LOGIN PASSWORD 'segreto'")));
+    ASSERT_EQ(cluster.query(QStringLiteral("COPY (SELECT l FROM (VALUES (1, 'local all operatore scram-sha-256'), "
+                                           "(2, 'local all all trust')) AS v(n, l) ORDER BY n) TO '%1'; SELECT 'x'")
+                                .arg(hba)),
+              QStringLiteral("x"));
+    ASSERT_EQ(cluster.query(QStringLiteral("SELECT pg_reload_conf()::text")), QStringLiteral("true"));
+    const QString cartella =
+        QRegularExpression(QStringLiteral("\\bhost=(\\S+)")).match(cluster.conninfo()).captured(1);
+    ASSERT_FALSE(cartella.isEmpty());
+    const QString file = dir.file("pgpass");
+    dir.write("pgpass", "*:*:*:operatore:sbagliata\n");
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray prima = qgetenv("PGPASSFILE");
+    qputenv("PGPASSFILE", file.toLocal8Bit());
+    const QString ini = iniServer(cluster.conninfo() + QStringLiteral(" user=operatore"));
+    ImpostaCostanti();
+    vk::ScopedMessageBoxes boxes;
+    boxes.expect(QStringLiteral("Il server del database"), vk::vbCancel, "PRANEL - ERRORE");
+    EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
+    if (prima.isNull())
+        qunsetenv("PGPASSFILE");
+    else
+        qputenv("PGPASSFILE", prima);
+    ASSERT_EQ(boxes.shown().size(), 1u) << boxes.problems().join('\n').toStdString();
+    EXPECT_EQ(boxes.shown().front().text.toStdString(),
+              QStringLiteral("Il server del database %1:5432 ha rifiutato l'accesso dell'utente operatore: controllare "
+                             "l'utente e il file delle password di PostgreSQL (~/.pgpass).\n"
+                             "Il collegamento al server sul socket %1/.s.PGSQL.5432 non è riuscito: la password "
+                             "dell'utente operatore non è valida.\n"
+                             "La password usata è quella del file delle password %2.")
+                  .arg(cartella, file)
+                  .toStdString());
 }
 
 // An empty database on the server: the company is missing there, and the box

@@ -86,8 +86,9 @@ TEST(ParoleErroreMotore, TheProgramsLinesAfterTheEnginesAreKept) {
 // Every line the server's library gives when a connection fails, under the
 // words the engine puts before it, and the whole text of the start-up's box
 // (the box shows these words as they are):
-// each line one Italian sentence that says where it failed and why, the
-// library's hints as advice, its repetitions dropped.
+// the first line says what happened and gives the advice, once; each of
+// the library's lines one Italian sentence that says where it failed and
+// why, its advice and its repetitions dropped.
 TEST(ParoleErroreMotore, TheServerLibrarysLinesReadAsWholeItalianSentences) {
     using namespace vk::db;
     const QString nonRisponde = QStringLiteral(
@@ -98,6 +99,16 @@ TEST(ParoleErroreMotore, TheServerLibrarysLinesReadAsWholeItalianSentences) {
         "e il file delle password di PostgreSQL (~/.pgpass).");
     const QString senzaDatabase =
         QStringLiteral("Il database acme non esiste sul server server.ufficio:5432 (o l'utente operatore non può aprirlo).");
+    const QString nomeSconosciuto = QStringLiteral(
+        "Il nome del server del database server.ufficio non è stato trovato nella rete: controllare il nome "
+        "nell'impostazione SERVER e il collegamento del computer alla rete.");
+    const QString respinto = QStringLiteral(
+        "Il server del database server.ufficio:5432 ha rifiutato il collegamento: controllare nell'impostazione SERVER il "
+        "computer e la porta, e che il server sia avviato e accetti collegamenti su quella porta.");
+    const QString limiteUtente = QStringLiteral(
+        "Il server del database server.ufficio:5432 non accetta altri collegamenti dell'utente operatore: l'utente ha "
+        "raggiunto il numero di collegamenti che il server gli consente. Chiudere un altro programma aperto con questo "
+        "utente, se ce n'è uno, o chiedere all'amministratore del server di aumentare quel numero.");
     const QString pieno = QStringLiteral(
         "Il server del database server.ufficio:5432 non accetta altri collegamenti: riprovare quando qualcuno avrà chiuso "
         "il programma, o chiedere all'amministratore del server di aumentarne il numero.");
@@ -113,32 +124,42 @@ TEST(ParoleErroreMotore, TheServerLibrarysLinesReadAsWholeItalianSentences) {
         QString libreria;  // the library's lines, as it gives them
         QString riga;      // what the operator reads of them
     } casi[] = {
-        {"a host name nobody knows", errServerUnreachable, nonRisponde,
+        {"a host name nobody knows", errServerUnreachable, nomeSconosciuto,
          "could not translate host name \"server.ufficio\" to address: Name or service not known",
          "Impossibile trovare l'indirizzo del server server.ufficio: il nome non è conosciuto nella rete."},
-        {"a host name with the name service down", errServerUnreachable, nonRisponde,
+        {"a host name with the name service down", errServerUnreachable, nomeSconosciuto,
          "could not translate host name \"server.ufficio\" to address: Temporary failure in name resolution",
          "Impossibile trovare l'indirizzo del server server.ufficio: il servizio dei nomi della rete non risponde."},
-        {"a connection refused", errServerUnreachable, nonRisponde,
+        {"a connection refused: the advice once, in the first line", errServerUnreachable, respinto,
          presso + "Connection refused\n\tIs the server running on that host and accepting TCP/IP connections?",
-         alServer + "il server ha rifiutato il collegamento.\n"
-                    "Controllare che il server sia avviato su quel computer e accetti collegamenti TCP/IP."},
+         alServer + "il server ha rifiutato il collegamento."},
+        {"a connection refused on this computer's socket", errServerUnreachable,
+         "Il server del database /var/run/postgresql:5432 ha rifiutato il collegamento: controllare nell'impostazione "
+         "SERVER il computer e la porta, e che il server sia avviato e accetti collegamenti su quella porta.",
+         "connection to server on socket \"/var/run/postgresql/.s.PGSQL.5432\" failed: Connection refused\n"
+         "\tIs the server running locally and accepting connections on that socket?",
+         "Il collegamento al server sul socket /var/run/postgresql/.s.PGSQL.5432 non è riuscito: il server ha rifiutato "
+         "il collegamento."},
         {"no server on this computer's socket", errServerUnreachable,
          "Il server del database /var/run/postgresql:5432 non risponde: controllare che sia acceso e raggiungibile dalla "
          "rete, e l'impostazione SERVER.",
          "connection to server on socket \"/var/run/postgresql/.s.PGSQL.5432\" failed: No such file or directory\n"
          "\tIs the server running locally and accepting connections on that socket?",
          "Il collegamento al server sul socket /var/run/postgresql/.s.PGSQL.5432 non è riuscito: il server non è in "
-         "ascolto su questo computer.\nControllare che il server sia avviato su questo computer."},
+         "ascolto su questo computer."},
         {"a time-out", errServerUnreachable, nonRisponde, presso + "timeout expired",
          alServer + "il server non ha risposto entro il tempo di attesa."},
         {"a server the network does not reach", errServerUnreachable, nonRisponde,
          presso + "No route to host\n\tIs the server running on that host and accepting TCP/IP connections?",
-         alServer + "il server non è raggiungibile dalla rete.\n"
-                    "Controllare che il server sia avviato su quel computer e accetti collegamenti TCP/IP."},
+         alServer + "il server non è raggiungibile dalla rete."},
         {"a wrong password", errServerLogin, rifiutato,
          presso + "FATAL:  password authentication failed for user \"operatore\"",
          alServer + "la password dell'utente operatore non è valida."},
+        {"a wrong password kept in a password file", errServerLogin, rifiutato,
+         presso + "FATAL:  password authentication failed for user \"operatore\"\n"
+                  "password retrieved from file \"/home/operatore/.pgpass\"",
+         alServer + "la password dell'utente operatore non è valida.\n"
+                    "La password usata è quella del file delle password /home/operatore/.pgpass."},
         {"no password", errServerLogin, rifiutato, presso + "fe_sendauth: no password supplied",
          alServer + "il server chiede una password e nessuna è stata trovata per questo utente."},
         {"another way of authentication failed", errServerLogin, rifiutato,
@@ -153,7 +174,7 @@ TEST(ParoleErroreMotore, TheServerLibrarysLinesReadAsWholeItalianSentences) {
         {"the slots left kept for administrators", errServerUnreachable, pieno,
          presso + "FATAL:  remaining connection slots are reserved for non-replication superuser connections",
          alServer + "i collegamenti ancora liberi sul server sono riservati agli amministratori."},
-        {"too many connections for the user", errServerUnreachable, pieno,
+        {"too many connections for the user: the role's own limit", errServerUnreachable, limiteUtente,
          presso + "FATAL:  too many connections for role \"operatore\"",
          alServer + "l'utente operatore ha già tutti i collegamenti che il server gli consente."},
         {"too many connections to the database", errServerUnreachable, pieno,
