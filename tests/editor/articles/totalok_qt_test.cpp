@@ -159,6 +159,9 @@ TEST_F(QuadraturaQt, FreightInDifferentCurrenciesIsTotalledInEuroOnEveryRow) {
     for (const auto& c : casi) {
         SCOPED_TRACE(c.caso);
         stato::modello.RecTestata.MoneteNolo[0] = QString::fromLatin1(c.testata);
+        // The currencies the form proposes for blank ones, as a header
+        // without freight currencies of its own leaves them: none.
+        stato::modello.MoneteArticolo = {};
         ditta.sql("UPDATE ModelloBase SET BolTNTotMon = ?", {QString::fromLatin1(c.testata)});
         for (const auto& [articolo, extra, nazionale] :
              {std::tuple{1, c.extra1, c.nazionale1}, std::tuple{2, c.extra2, c.nazionale2}})
