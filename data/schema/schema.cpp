@@ -91,6 +91,37 @@ Colonna colonna(const QString& tabella, const QString& nome) {
     return colonne.value(tabella.toLower() + QLatin1Char('.') + nome.toLower());
 }
 
+QStringList chiave(const QString& tabella, bool* unica) {
+    struct Chiave {
+        QStringList colonne;
+        bool unica = false;
+    };
+    static const QHash<QString, Chiave> chiavi = [] {
+        QHash<QString, Chiave> h;
+        static const QRegularExpression indiceRe(
+            QStringLiteral("CREATE\\s+(UNIQUE\\s+)?INDEX\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?\"[^\"]+\"\\s+ON\\s+\"([^\"]+)\"\\s*\\(([^)]*)\\)"),
+            QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression nomeRe(QStringLiteral("\"([^\"]+)\""));
+        for (Archivio a : {Archivio::Dogana, Archivio::Completo, Archivio::Tabdog, Archivio::AbbPrt}) {
+            auto it = indiceRe.globalMatch(ddl(a));
+            while (it.hasNext()) {
+                const auto m = it.next();
+                Chiave& k = h[m.captured(2).toLower()];
+                const bool unicoIndice = !m.captured(1).isEmpty();
+                if (k.unica || (!k.colonne.isEmpty() && !unicoIndice)) continue;
+                k.colonne.clear();
+                auto n = nomeRe.globalMatch(m.captured(3));
+                while (n.hasNext()) k.colonne << n.next().captured(1);
+                k.unica = unicoIndice;
+            }
+        }
+        return h;
+    }();
+    const Chiave k = chiavi.value(tabella.toLower());
+    if (unica) *unica = k.unica;
+    return k.colonne;
+}
+
 bool creaArchivio(const QString& path, Archivio archivio, QString* errore) {
     if (QFileInfo::exists(path)) {
         if (errore) *errore = QStringLiteral("Il file %1 esiste già").arg(path);

@@ -30,6 +30,11 @@ struct Colonna {
 };
 // The column of a table, by their names as declared (without regard to case).
 Colonna colonna(const QString& tabella, const QString& nome);
+// The columns that name a row of the table (without regard to case), as
+// declared: those of its first unique index; `unica` false when it has none
+// and they are those of its first index (then several rows may share them),
+// or none.
+QStringList chiave(const QString& tabella, bool* unica = nullptr);
 
 // Creates a new database file with the whole schema and the table of record
 // locks. Never touches an existing file: returns false (and an error text)
