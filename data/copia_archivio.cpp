@@ -114,9 +114,9 @@ QString mostra(const QString& riga, const QStringList& colonne) {
     QStringList parti;
     for (int i = 0; i < valori.size() && i < colonne.size(); ++i) {
         const QString& v = valori[i];
-        const QString testo = v == QStringLiteral("\x01")            ? QStringLiteral("NULL")
+        const QString testo = v == QStringLiteral("\x01")      ? QStringLiteral("NULL")
                               : v.startsWith(QLatin1Char('t')) ? mostraTesto(QByteArray::fromHex(v.mid(1).toLatin1()))
-                                                                : v.mid(1);
+                                                               : v.mid(1);
         parti << colonne[i] + QLatin1Char('=') + testo;
     }
     return parti.join(QStringLiteral(", "));

@@ -319,10 +319,11 @@ const QString kLimiteAnalisi = QStringLiteral("PRAGMA analysis_limit=400");
 bool completaVersioneBolle(const vk::db::Database& db) {
     if (!db.isOpen() || !db.onServer()) return true;
     try {
-        if (statoVersioneBolle(db, true).intero()) return true;
+        const StatoVersioneBolle stato = statoVersioneBolle(db, true);
+        if (stato.intero()) return true;
         // Only the owner, or one of its members, makes them: anyone else
         // would only be refused.
-        if (!statoVersioneBolle(db, false).proprietario) return false;
+        if (!stato.proprietario) return false;
         db.execute(completaSql(db.schemaName()));
         return statoVersioneBolle(db, true).intero();
     } catch (const vk::db::DbError&) {
