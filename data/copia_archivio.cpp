@@ -12,13 +12,29 @@
 
 namespace {
 
+// A text's bytes as the database holds them, trailing blanks dropped (old
+// files may hold them; the copy rightly stores the text without them).
+QByteArray byteTrimmed(QByteArray b) {
+    qsizetype n = b.size();
+    while (n > 0 && b.at(n - 1) == ' ') --n;
+    b.truncate(n);
+    return b;
+}
+
 // One value in a form that is equal on both engines for equal data: a flag
 // read as true/false on one side and 1/0 on the other, a whole number read
-// as an integer or a real, a date as its day number, a text as the layer
-// stores it (right-trimmed: old files may hold trailing blanks that the copy
-// rightly drops).
-QString chiaveValore(const QVariant& v) {
+// as an integer or a real, a date as its day number, a text as the bytes
+// the database holds (in hex, right-trimmed): two texts that read as the
+// same characters only because bytes that are no UTF-8 read as U+FFFD are
+// not equal.
+QString chiaveValore(const QVariant& v, bool testo) {
     if (v.isNull()) return QStringLiteral("\x01");
+    if (testo) {
+        // Read as bytes: a blob from the files, the bytes in hex from the server.
+        const QByteArray b = v.typeId() == QMetaType::QByteArray ? v.toByteArray()
+                                                                  : QByteArray::fromHex(v.toString().toLatin1());
+        return QStringLiteral("t") + QString::fromLatin1(byteTrimmed(b).toHex());
+    }
     switch (v.typeId()) {
     case QMetaType::Bool:
     case QMetaType::Int:
@@ -29,21 +45,65 @@ QString chiaveValore(const QVariant& v) {
     case QMetaType::Float:
         return QStringLiteral("n") + QString::number(v.toDouble(), 'g', 17);
     default:
-        return QStringLiteral("t") + vk::db::rightTrimmed(v.toString());
+        return QStringLiteral("t") + QString::fromLatin1(vk::db::rightTrimmed(v.toString()).toUtf8().toHex());
     }
+}
+
+// A text's bytes for the operator: the text, and the bytes themselves when
+// they are no UTF-8 (or hold a NUL), which the text alone would hide.
+QString mostraTesto(const QByteArray& b) {
+    QString testo = QString::fromUtf8(b);
+    const bool tale = testo.toUtf8() == b && !b.contains('\0');
+    // A NUL would end the line where it is printed.
+    testo.replace(QChar(0), QChar(0x2400));
+    QString out = QLatin1Char('"') + testo + QLatin1Char('"');
+    if (!tale) out += QStringLiteral(" (byte %1)").arg(QString::fromLatin1(b.toHex(' ').toUpper()));
+    return out;
+}
+
+// The SQL that reads every column of a table, each text as the bytes the
+// database holds: a blob from a file, the UTF-8 bytes in hex from a server.
+// With `riga`, the row's place in the file first (vk_riga).
+QString letturaGrezza(const vk::db::Database& db, const QString& tabella, const QStringList& colonne,
+                      const std::vector<bool>& testi, bool riga = false) {
+    QStringList parti;
+    if (riga) parti << QStringLiteral("rowid AS vk_riga");
+    for (int i = 0; i < colonne.size(); ++i) {
+        const QString c = vk::db::quoteId(colonne[i]);
+        if (!testi[size_t(i)])
+            parti << c;
+        else if (db.onServer())
+            parti << QStringLiteral("encode(convert_to(%1, 'UTF8'), 'hex') AS %1").arg(c);
+        else
+            parti << QStringLiteral("CAST(%1 AS BLOB) AS %1").arg(c);
+    }
+    // The name is the schema's own, never typed text.
+    return QStringLiteral("SELECT %1 FROM %2.%3").arg(parti.join(QStringLiteral(", ")), vk::db::quoteId(db.schemaName()),
+                                                       vk::db::quoteId(tabella));
+}
+
+// A table's columns, and which of them hold text, as the layer declares them.
+QStringList colonneTabella(const vk::db::Database& db, const QString& tabella, std::vector<bool>* testi) {
+    auto rs = db.openTable(tabella);
+    QStringList nomi;
+    testi->clear();
+    for (int i = 0; i < rs->fieldCount(); ++i) {
+        nomi << rs->fieldName(i);
+        testi->push_back(rs->fieldType(nomi.back()) == vk::db::ColumnType::Text);
+    }
+    return nomi;
 }
 
 // Every row of a table, each as its values' keys in the table's column order.
 QStringList righeTabella(const vk::db::Database& db, const QString& tabella, QStringList* colonne) {
-    auto rs = db.openTable(tabella);
-    QStringList nomi;
-    for (int i = 0; i < rs->fieldCount(); ++i) nomi << rs->fieldName(i);
+    std::vector<bool> testi;
+    const QStringList nomi = colonneTabella(db, tabella, &testi);
     if (colonne) *colonne = nomi;
+    auto rs = db.openSnapshot(letturaGrezza(db, tabella, nomi, testi));
     QStringList righe;
-    if (rs->eof() && rs->bof()) return righe;
-    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+    for (; !rs->eof(); rs->moveNext()) {
         QStringList valori;
-        for (const QString& n : nomi) valori << chiaveValore(rs->field(n));
+        for (int i = 0; i < nomi.size(); ++i) valori << chiaveValore(rs->field(nomi[i]), testi[size_t(i)]);
         righe << valori.join(QChar(0x1f));
     }
     return righe;
@@ -54,9 +114,9 @@ QString mostra(const QString& riga, const QStringList& colonne) {
     QStringList parti;
     for (int i = 0; i < valori.size() && i < colonne.size(); ++i) {
         const QString& v = valori[i];
-        const QString testo = v == QStringLiteral("\x01") ? QStringLiteral("NULL")
-                              : v.startsWith(QLatin1Char('t')) ? QLatin1Char('"') + v.mid(1) + QLatin1Char('"')
-                                                                : v.mid(1);
+        const QString testo = v == QStringLiteral("\x01")      ? QStringLiteral("NULL")
+                              : v.startsWith(QLatin1Char('t')) ? mostraTesto(QByteArray::fromHex(v.mid(1).toLatin1()))
+                                                               : v.mid(1);
         parti << colonne[i] + QLatin1Char('=') + testo;
     }
     return parti.join(QStringLiteral(", "));
@@ -87,7 +147,7 @@ long CopiaRigheArchivio(const vk::db::Database& origine, const vk::db::Database&
             } catch (const vk::db::DbError& e) {
                 // Where it stopped, so that the row can be mended in the files.
                 QStringList valori;
-                for (const QString& c : colonne) valori << chiaveValore(da->field(c));
+                for (const QString& c : colonne) valori << chiaveValore(da->field(c), false);
                 QString dove = mostra(valori.join(QChar(0x1f)), colonne);
                 if (dove.size() > 300) dove = dove.left(300) + QStringLiteral(" …");
                 throw vk::db::DbError(e.number(), QStringLiteral("%1\nTabella %2, riga %3: %4").arg(e.description(), tabella).arg(riga).arg(dove));
@@ -118,6 +178,45 @@ QStringList DifferenzeArchivio(const vk::db::Database& origine, const vk::db::Da
         differenze << come;
     }
     return differenze;
+}
+
+QStringList TestiNonCopiabili(const vk::db::Database& origine, schema::Archivio archivio) {
+    QStringList testi;
+    if (origine.onServer()) return testi;
+    for (const QString& tabella : schema::tabelle(archivio)) {
+        std::vector<bool> colonneTesto;
+        const QStringList colonne = colonneTabella(origine, tabella, &colonneTesto);
+        if (std::find(colonneTesto.begin(), colonneTesto.end(), true) == colonneTesto.end()) continue;
+        bool unica = false;
+        const QStringList chiave = schema::chiave(tabella, &unica);
+        // The row named by its key, and by its place in the file where the
+        // key may be shared.
+        auto rs = origine.openSnapshot(letturaGrezza(origine, tabella, colonne, colonneTesto, true));
+        for (; !rs->eof(); rs->moveNext()) {
+            for (int i = 0; i < colonne.size(); ++i) {
+                if (!colonneTesto[size_t(i)]) continue;
+                const QVariant v = rs->field(colonne[i]);
+                if (v.isNull()) continue;
+                const QByteArray b = v.toByteArray();
+                const bool nul = b.contains('\0');
+                if (!nul && QString::fromUtf8(b).toUtf8() == b) continue;
+                QStringList dove;
+                for (const QString& k : chiave) {
+                    const QVariant kv = rs->field(k);
+                    dove << k + QLatin1Char('=') +
+                                (kv.isNull() ? QStringLiteral("NULL")
+                                 : colonneTesto[size_t(colonne.indexOf(k))] ? mostraTesto(kv.toByteArray())
+                                                                            : kv.toString());
+                }
+                if (!unica) dove << QStringLiteral("riga %1 del file").arg(rs->field(QStringLiteral("vk_riga")).toLongLong());
+                testi << QStringLiteral("tabella %1, chiave %2, colonna %3: il testo %4 %5")
+                             .arg(tabella, dove.join(QStringLiteral(", ")), colonne[i], mostraTesto(b),
+                                  nul ? QStringLiteral("contiene il carattere nullo (byte 00), che il server non accetta")
+                                      : QStringLiteral("contiene byte che non sono UTF-8, che il server non accetta così come sono"));
+            }
+        }
+    }
+    return testi;
 }
 
 QStringList DanniArchivio(const vk::db::Database& db) {

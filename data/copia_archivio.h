@@ -21,11 +21,18 @@ class Workspace;
 long CopiaRigheArchivio(const vk::db::Database& origine, const vk::db::Database& destinazione, schema::Archivio archivio);
 
 // Compares every table of the two databases row by row (the same rows, each
-// as many times, whatever their order), texts as the layer stores them
-// (right-trimmed): one line for each table that differs, saying how; empty
-// when every table matches.
+// as many times, whatever their order), texts byte for byte as each
+// database holds them, right-trimmed as the layer stores them: one line for
+// each table that differs, saying how; empty when every table matches.
 QStringList DifferenzeArchivio(const vk::db::Database& origine, const vk::db::Database& destinazione,
                                schema::Archivio archivio);
+
+// The texts of a database's files that a server cannot hold as they are:
+// bytes that are no UTF-8 (another program wrote them in another encoding),
+// or a NUL. One line each, naming its table, its row by its key and its
+// column, with the text's bytes; empty when every text can be copied as
+// the file holds it. Nothing on a server.
+QStringList TestiNonCopiabili(const vk::db::Database& origine, schema::Archivio archivio);
 
 // What SQLite's integrity check finds wrong in a database file (its first
 // lines, in the operator's words), empty when the file is whole; a file too

@@ -1,5 +1,6 @@
 #include "data/estrazioni_ricerca.h"
 
+#include "data/schema/schema.h"
 #include "data/stato_dati.h"
 #include "common/number_format.h"
 #include "platform/db/connection.h"
@@ -549,12 +550,16 @@ QString VersioneArchivio(const vk::db::Database& db) {
     if (!db.onServer()) return letta(db.openSnapshot(QStringLiteral("PRAGMA \"%1\".data_version").arg(db.schemaName())));
     // Every counter only grows, each in the transaction that changes the
     // rows: their sum changes with every change committed since, and with
-    // nothing else.
-    try {
-        return letta(db.openSnapshot(QStringLiteral("SELECT CAST(sum(versione) AS text) AS v FROM \"%1\".versionebolle").arg(db.schemaName())));
-    } catch (const vk::db::DbError& e) {
-        // Missing, or closed to this user: the server's own mark below.
-        if (e.number() != 3078 && e.number() != vk::db::errNoPermission) throw;
+    // nothing else. Read only when the catalogue shows them whole and open
+    // to this user: a read refused would be an error in the server's log at
+    // every page.
+    if (schema::versioneBolleLeggibile(db)) {
+        try {
+            return letta(db.openSnapshot(QStringLiteral("SELECT CAST(sum(versione) AS text) AS v FROM \"%1\".versionebolle").arg(db.schemaName())));
+        } catch (const vk::db::DbError& e) {
+            // Dropped, or closed to this user, since: the server's own mark below.
+            if (e.number() != 3078 && e.number() != vk::db::errNoPermission) throw;
+        }
     }
     // A company without the counter: the server's snapshot names the
     // transactions under way and the first not yet begun, so that a write

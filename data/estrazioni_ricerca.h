@@ -208,8 +208,9 @@ Interrogazione InterrogazioneRegistri(bool esportazione);
 // the declarations' change counter (schema::completaVersioneBolle), raised
 // in the same transaction as the rows, so that nothing written elsewhere,
 // in another table or another database, changes it; where a company lacks
-// it, the transactions under way on the server and the next to come (any
-// write anywhere changes that).
+// it whole, or this user may not read it, the transactions under way on the
+// server and the next to come (any write anywhere changes that), told apart
+// without an error on the server.
 QString VersioneArchivio(const vk::db::Database& db);
 
 // Runs a query as a read-only snapshot on the database.

@@ -91,6 +91,37 @@ Colonna colonna(const QString& tabella, const QString& nome) {
     return colonne.value(tabella.toLower() + QLatin1Char('.') + nome.toLower());
 }
 
+QStringList chiave(const QString& tabella, bool* unica) {
+    struct Chiave {
+        QStringList colonne;
+        bool unica = false;
+    };
+    static const QHash<QString, Chiave> chiavi = [] {
+        QHash<QString, Chiave> h;
+        static const QRegularExpression indiceRe(
+            QStringLiteral("CREATE\\s+(UNIQUE\\s+)?INDEX\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?\"[^\"]+\"\\s+ON\\s+\"([^\"]+)\"\\s*\\(([^)]*)\\)"),
+            QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression nomeRe(QStringLiteral("\"([^\"]+)\""));
+        for (Archivio a : {Archivio::Dogana, Archivio::Completo, Archivio::Tabdog, Archivio::AbbPrt}) {
+            auto it = indiceRe.globalMatch(ddl(a));
+            while (it.hasNext()) {
+                const auto m = it.next();
+                Chiave& k = h[m.captured(2).toLower()];
+                const bool unicoIndice = !m.captured(1).isEmpty();
+                if (k.unica || (!k.colonne.isEmpty() && !unicoIndice)) continue;
+                k.colonne.clear();
+                auto n = nomeRe.globalMatch(m.captured(3));
+                while (n.hasNext()) k.colonne << n.next().captured(1);
+                k.unica = unicoIndice;
+            }
+        }
+        return h;
+    }();
+    const Chiave k = chiavi.value(tabella.toLower());
+    if (unica) *unica = k.unica;
+    return k.colonne;
+}
+
 bool creaArchivio(const QString& path, Archivio archivio, QString* errore) {
     if (QFileInfo::exists(path)) {
         if (errore) *errore = QStringLiteral("Il file %1 esiste già").arg(path);
@@ -127,27 +158,135 @@ QString nomeSchema(Archivio archivio) { return QFileInfo(nomeFile(archivio)).com
 
 namespace {
 
+// The tables whose writes raise the declarations' change counter.
+const char* const kTabelleBolle[3] = {"modellobase", "modelloarticoli", "bollaesito"};
+
+// The body of the function that raises the session's counter: the row is
+// made again when it is missing (deleted by anyone who may write the
+// table), so that the mark never stands still. Compared with the server's
+// copy to tell a function made before this one.
+QString corpoAvanza(const QString& s) {
+    return QStringLiteral(" BEGIN "
+                          "UPDATE %1.versionebolle SET versione = versione + 1 WHERE posto = pg_backend_pid() % 64; "
+                          "IF NOT FOUND THEN "
+                          "INSERT INTO %1.versionebolle AS v (posto, versione) VALUES (pg_backend_pid() % 64, 1) "
+                          "ON CONFLICT (posto) DO UPDATE SET versione = v.versione + 1; "
+                          "END IF; "
+                          "RETURN NULL; END")
+        .arg(s);
+}
+
 // The statements that make the declarations' change counter in the server
 // schema `s` (quoted), or complete it.
 QStringList ddlVersioneBolle(const QString& s) {
     QStringList ddl{
-        QStringLiteral("CREATE TABLE IF NOT EXISTS %1.versionebolle (posto integer PRIMARY KEY, versione bigint NOT NULL DEFAULT 0)"),
-        QStringLiteral("INSERT INTO %1.versionebolle (posto) SELECT generate_series(0, 63) ON CONFLICT DO NOTHING"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS %1.versionebolle (posto integer PRIMARY KEY, versione bigint NOT NULL DEFAULT 0)").arg(s),
+        QStringLiteral("INSERT INTO %1.versionebolle (posto) SELECT generate_series(0, 63) ON CONFLICT DO NOTHING").arg(s),
+        // The owner's: a user who may write the declarations need not be given the counters.
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.versionebolle_avanza() RETURNS trigger LANGUAGE plpgsql "
-                       // The owner's: a user who may write the declarations need not be given the counters.
-                       "SECURITY DEFINER SET search_path = pg_catalog AS $$ BEGIN "
-                       "UPDATE %1.versionebolle SET versione = versione + 1 WHERE posto = pg_backend_pid() % 64; "
-                       "RETURN NULL; END $$"),
+                       "SECURITY DEFINER SET search_path = pg_catalog AS $avanza$%2$avanza$")
+            .arg(s, corpoAvanza(s)),
     };
-    for (QString& sql : ddl) sql = sql.arg(s);
     // A statement trigger, raised once per statement however many rows it
     // changes (a statement that changes none raises it too: one count more
     // for the search, never one less).
-    for (const char* tabella : {"modellobase", "modelloarticoli", "bollaesito"})
+    for (const char* tabella : kTabelleBolle)
         ddl << QStringLiteral("CREATE OR REPLACE TRIGGER versionebolle AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON %1.%2 "
                               "FOR EACH STATEMENT EXECUTE FUNCTION %1.versionebolle_avanza()")
                    .arg(s, QLatin1String(tabella));
     return ddl;
+}
+
+// The counters of a server schema as the catalogue shows them, read without
+// touching the counters' table (so no error when it is missing or closed to
+// this user).
+struct StatoVersioneBolle {
+    bool tabella = false;      // there, owned by the schema's owner
+    bool leggibile = false;    // this user may read it
+    int inneschi = 0;          // enabled statement triggers of the three tables calling the function
+    bool funzione = false;     // this version, the owner's, running as its owner
+    bool diritti = false;      // readable by every role that may read the headers
+    bool proprietario = false; // this user is the schema's owner or a member of it
+    int righe = 0;             // the 64 counters (read only when leggibile)
+    bool intero() const { return tabella && funzione && inneschi == 3 && diritti && righe == 64; }
+};
+
+StatoVersioneBolle statoVersioneBolle(const vk::db::Database& db, bool conRighe) {
+    const QString s = QLatin1Char('"') + db.schemaName() + QLatin1Char('"');
+    StatoVersioneBolle stato;
+    // 60: after, for each statement, on insert, delete, update and truncate.
+    auto rs = db.openSnapshot(
+        QStringLiteral(
+            "SELECT coalesce(vb.relowner = n.nspowner, false) AS tabella, "
+            "coalesce(has_schema_privilege(n.oid, 'USAGE') AND has_table_privilege(vb.oid, 'SELECT'), false) AS leggibile, "
+            "(SELECT count(*) FROM pg_trigger t JOIN pg_class r ON r.oid = t.tgrelid JOIN pg_proc f ON f.oid = t.tgfoid "
+            " WHERE r.relnamespace = n.oid AND r.relname IN ('modellobase', 'modelloarticoli', 'bollaesito') "
+            " AND t.tgname = 'versionebolle' AND t.tgenabled IN ('O', 'A') AND t.tgtype = 60 "
+            " AND f.pronamespace = n.oid AND f.proname = 'versionebolle_avanza') AS inneschi, "
+            "EXISTS (SELECT 1 FROM pg_proc f WHERE f.pronamespace = n.oid AND f.proname = 'versionebolle_avanza' "
+            " AND f.proowner = n.nspowner AND f.prosecdef AND f.prosrc = ?) AS funzione, "
+            "NOT EXISTS (SELECT 1 FROM pg_class mb, aclexplode(mb.relacl) a WHERE mb.relnamespace = n.oid "
+            " AND mb.relname = 'modellobase' AND a.privilege_type = 'SELECT' AND a.grantee <> n.nspowner "
+            " AND NOT EXISTS (SELECT 1 FROM aclexplode(vb.relacl) b WHERE b.grantee = a.grantee "
+            " AND b.privilege_type = 'SELECT')) AS diritti, "
+            "pg_has_role(n.nspowner, 'MEMBER') AS proprietario "
+            "FROM pg_namespace n LEFT JOIN pg_class vb ON vb.relnamespace = n.oid AND vb.relname = 'versionebolle' "
+            "AND vb.relkind = 'r' WHERE n.nspname = ?"),
+        {corpoAvanza(s), db.schemaName()});
+    if (rs->eof()) return stato;
+    stato.tabella = rs->field(QStringLiteral("tabella")).toBool();
+    stato.leggibile = rs->field(QStringLiteral("leggibile")).toBool();
+    stato.inneschi = rs->field(QStringLiteral("inneschi")).toInt();
+    stato.funzione = rs->field(QStringLiteral("funzione")).toBool();
+    stato.diritti = rs->field(QStringLiteral("diritti")).toBool();
+    stato.proprietario = rs->field(QStringLiteral("proprietario")).toBool();
+    rs->close();
+    if (conRighe && stato.tabella && stato.leggibile) {
+        auto n = db.openSnapshot(
+            QStringLiteral("SELECT count(*) AS n FROM %1.versionebolle WHERE posto >= 0 AND posto < 64").arg(s));
+        stato.righe = n->field(QStringLiteral("n")).toInt();
+    }
+    return stato;
+}
+
+// Makes the counters, or completes them, all or nothing in one statement,
+// as the schema's owner (its objects then are the owner's, whichever of
+// its members opened the company), readable by every role that may read
+// the headers. The triggers need the three tables to themselves for a
+// moment: when another session is writing one of them, nothing is made,
+// nothing waits and nobody else's write is held up (the next opening tries
+// again). Counters made by another role before (one of the owner's
+// members, on its own account) are made again as the owner's.
+QString completaSql(const QString& schemaNome) {
+    const QString s = QLatin1Char('"') + schemaNome + QLatin1Char('"');
+    QStringList corpo;
+    corpo << QStringLiteral("PERFORM set_config('role', (SELECT rolname FROM pg_roles WHERE oid = proprietario), true)")
+          << QStringLiteral("LOCK TABLE %1.modellobase, %1.modelloarticoli, %1.bollaesito IN SHARE ROW EXCLUSIVE MODE NOWAIT").arg(s)
+          << QStringLiteral("IF EXISTS (SELECT 1 FROM pg_class WHERE relnamespace = spazio AND relname = 'versionebolle' "
+                            "AND relowner <> proprietario) THEN DROP TABLE %1.versionebolle; END IF")
+                 .arg(s)
+          << QStringLiteral("IF EXISTS (SELECT 1 FROM pg_proc WHERE pronamespace = spazio AND proname = 'versionebolle_avanza' "
+                            "AND proowner <> proprietario) THEN DROP FUNCTION %1.versionebolle_avanza() CASCADE; END IF")
+                 .arg(s);
+    corpo << ddlVersioneBolle(s);
+    for (const char* tabella : kTabelleBolle)
+        corpo << QStringLiteral("ALTER TABLE %1.%2 ENABLE TRIGGER versionebolle").arg(s, QLatin1String(tabella));
+    corpo << QStringLiteral("FOR chi IN SELECT DISTINCT a.grantee FROM pg_class c, aclexplode(c.relacl) a "
+                            "WHERE c.relnamespace = spazio AND c.relname = 'modellobase' AND a.privilege_type = 'SELECT' LOOP "
+                            "IF chi = 0 THEN GRANT SELECT ON %1.versionebolle TO PUBLIC; "
+                            "ELSE EXECUTE format('GRANT SELECT ON %1.versionebolle TO %s', chi::regrole); END IF; "
+                            "END LOOP")
+                 .arg(s)
+          << QStringLiteral("PERFORM set_config('role', prima, true)");
+    return QStringLiteral("DO $completa$ DECLARE "
+                          "spazio oid := (SELECT oid FROM pg_namespace WHERE nspname = '%1'); "
+                          "proprietario oid := (SELECT nspowner FROM pg_namespace WHERE nspname = '%1'); "
+                          "prima text := current_setting('role'); "
+                          "chi oid; "
+                          "BEGIN %2; "
+                          "EXCEPTION WHEN lock_not_available THEN NULL; "
+                          "END $completa$")
+        .arg(schemaNome, corpo.join(QStringLiteral("; ")));
 }
 
 }  // namespace
@@ -179,22 +318,25 @@ const QString kLimiteAnalisi = QStringLiteral("PRAGMA analysis_limit=400");
 
 bool completaVersioneBolle(const vk::db::Database& db) {
     if (!db.isOpen() || !db.onServer()) return true;
-    const QString s = QLatin1Char('"') + db.schemaName() + QLatin1Char('"');
     try {
-        auto rs = db.openSnapshot(QStringLiteral("SELECT 1 FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
-                                                 "JOIN pg_namespace n ON n.oid = c.relnamespace "
-                                                 "WHERE n.nspname = ? AND t.tgname = 'versionebolle'"),
-                                  {db.schemaName()});
-        int trovati = 0;
-        for (; !rs->eof(); rs->moveNext()) ++trovati;
-        rs->close();
-        if (trovati == 3) return true;
-        for (const QString& sql : ddlVersioneBolle(s)) db.execute(sql);
-        return true;
+        const StatoVersioneBolle stato = statoVersioneBolle(db, true);
+        if (stato.intero()) return true;
+        // Only the owner, or one of its members, makes them: anyone else
+        // would only be refused.
+        if (!stato.proprietario) return false;
+        db.execute(completaSql(db.schemaName()));
+        return statoVersioneBolle(db, true).intero();
     } catch (const vk::db::DbError&) {
-        // Not the schema's owner, or busy: the next opening tries again.
+        // Refused (the owner's role cannot be taken, or lacks a right) or
+        // the session lost: the next opening tries again.
         return false;
     }
+}
+
+bool versioneBolleLeggibile(const vk::db::Database& db) {
+    if (!db.isOpen() || !db.onServer()) return false;
+    const StatoVersioneBolle stato = statoVersioneBolle(db, false);
+    return stato.tabella && stato.leggibile && stato.inneschi == 3;
 }
 
 int completaIndici(const vk::db::Database& db, Archivio archivio) {

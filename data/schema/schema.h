@@ -30,6 +30,11 @@ struct Colonna {
 };
 // The column of a table, by their names as declared (without regard to case).
 Colonna colonna(const QString& tabella, const QString& nome);
+// The columns that name a row of the table (without regard to case), as
+// declared: those of its first unique index; `unica` false when it has none
+// and they are those of its first index (then several rows may share them),
+// or none.
+QStringList chiave(const QString& tabella, bool* unica = nullptr);
 
 // Creates a new database file with the whole schema and the table of record
 // locks. Never touches an existing file: returns false (and an error text)
@@ -51,12 +56,23 @@ bool creaArchivioServer(vk::db::Workspace& ws, Archivio archivio, QString* error
 // search reads to tell whether they changed since it counted them: a table
 // of 64 counters, one of which each statement that changes those tables
 // raises (the session's, by its process number, so that two writers seldom
-// wait on the same row) in its own transaction, by a trigger. Made when
-// missing (a company made before it) on the open schema of "dogana.mdb";
-// false when it is not there and could not be made (not the schema's
-// owner), the search then takes any write on the server for a change.
-// Nothing on the files, where the file's own change counter serves.
+// wait on the same row; a row deleted is made again) in its own
+// transaction, by a trigger. Made when missing or incomplete (a company made
+// before it) on the open schema of "dogana.mdb", whole or not at all, as the
+// schema's owner when this user is the owner or one of its members (they
+// are then the owner's), and readable by every role that may read the
+// headers. True when it is whole; false when it is not and could not be made
+// now (another user not its owner; another session writing one of the three
+// tables at that moment, which the next opening outlasts): the search then
+// takes any write on the server for a change. Nothing on the files, where
+// the file's own change counter serves.
 bool completaVersioneBolle(const vk::db::Database& db);
+// True when the open schema of "dogana.mdb" on a server has the change
+// counter whole (its table, the function that raises it and the three
+// tables' enabled triggers) and this user may read it; asked of the
+// server's catalogue, so that no error is raised (nor logged by the
+// server) when it is missing or closed to this user. False on the files.
+bool versioneBolleLeggibile(const vk::db::Database& db);
 
 // The indexes that the schema adds to files made before them (its "CREATE
 // INDEX IF NOT EXISTS" statements), made on an open file that lacks them;

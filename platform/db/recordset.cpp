@@ -421,6 +421,18 @@ void Recordset::setField(const QString& name, const QVariant& value) {
         switch (col.type) {
         case ColumnType::Text: {
             QString s = rightTrimmed(value.toString());
+            // A text another program wrote in bytes that are no UTF-8 reads
+            // with U+FFFD in their place: set again as it was read (a record
+            // is saved whole), the row keeps the bytes it holds rather than
+            // getting U+FFFD written over them.
+            if (mode_ == EditMode::Edit && cur_.values[i].typeId() == QMetaType::QString) {
+                const QString& asRead = *static_cast<const QString*>(cur_.values[i].constData());
+                if (asRead.contains(QChar::ReplacementCharacter) && rightTrimmedView(asRead) == s) {
+                    buffer_[i] = cur_.values[i];
+                    dirty_[i] = false;
+                    return;
+                }
+            }
             if (col.size > 0 && s.size() > col.size)
                 throw DbError(errFieldTooSmall,
                               QStringLiteral("The field is too small to accept the amount of data you attempted "

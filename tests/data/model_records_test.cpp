@@ -20,6 +20,7 @@
 #include <QDate>
 #include "data/colonne_record.h"
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using vk::test::CompanyFixture;
 
@@ -459,5 +460,55 @@ TEST_P(ModelRecords, AFailureInTheMiddleOfASaveLeavesTheDatabaseAsBefore) {
     EXPECT_EQ(tributi.titolo, "VORKAN: ERRORE UPDATE");
     EXPECT_EQ(istantanea(), prima);
     EXPECT_EQ(stato::archivi.WsModelli().transactionDepth(), 0);
+    EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+}
+
+namespace {
+
+// A header column's bytes as the file holds them, read behind the layer.
+std::string byteDelFile(const QString& file, const char* colonna, int chiave) {
+    sqlite3* db = nullptr;
+    std::string out;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        const std::string sql = std::string("SELECT hex(") + colonna + ") FROM ModelloBase WHERE BolKey = ?";
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_int(st, 1, chiave);
+            if (sqlite3_step(st) == SQLITE_ROW) out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+}  // namespace
+
+// A header whose sender another program of the office wrote in bytes that
+// are no UTF-8 (41 FF 42): opened and saved with another field changed,
+// the sender keeps the file's bytes (the record, saved whole, reads it as
+// "A\uFFFDB"); changed itself, it is written as typed.
+TEST(ModelRecordsOnFiles, ATextInBytesOfAnotherEncodingIsKeptByASaveThatLeavesIt) {
+    CompanyFixture company;
+    vk::ScopedMessageBoxes boxes;
+    AzzeraModello();
+    nuovoModello();
+    const int chiave = stato::modello.RifModello;
+    company.sql(QStringLiteral("UPDATE ModelloBase SET Bol02Speditore1 = CAST(X'41FF42' AS TEXT) WHERE BolKey = ?"), {chiave});
+    const auto apriESalva = [&](int riga, const QString& testo) {
+        AzzeraModello();
+        stato::modello.RifModello = chiave;
+        ASSERT_TRUE(apriTestata());
+        uint8_t articoli = 0;
+        TestataDaTabella(*stato::archivi.RsModelloBase, stato::modello.RecTestata, articoli, QString(), QString());
+        EXPECT_EQ(stato::modello.RecTestata.Bol02Speditore[0].trimmed(), QStringLiteral("A\uFFFDB"));
+        stato::modello.RecTestata.Bol02Speditore[riga] = testo;
+        ASSERT_EQ(SalvaTestataEPiede().numero, 0);
+    };
+    apriESalva(1, QStringLiteral("VIA ROMA 1"));
+    EXPECT_EQ(byteDelFile(company.doganaPath(), "Bol02Speditore1", chiave), "41FF42");
+    EXPECT_EQ(byteDelFile(company.doganaPath(), "Bol02Speditore2", chiave), "56494120524F4D412031");
+    apriESalva(0, QStringLiteral("ACME"));
+    EXPECT_EQ(byteDelFile(company.doganaPath(), "Bol02Speditore1", chiave), "41434D45");
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
 }

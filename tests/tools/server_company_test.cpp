@@ -255,6 +255,67 @@ TEST_F(ServerCompany, ACopyThatCannotBeWholeLeavesServerAndSettingsAsTheyWere) {
     }
 }
 
+// Texts that another program of the office wrote into the files in bytes
+// the server cannot hold as they are (not UTF-8, a NUL): each is named with
+// its file, table, key and column, and nothing is copied; the settings and
+// the server's database stay as they were.
+TEST_F(ServerCompany, ATextTheServerCannotHoldAsTheFileHoldsItIsNamedAndNothingIsCopied) {
+    QString errore;
+    ASSERT_TRUE(creaAziendaDemo(cartella.file("demo"), &errore)) << errore.toStdString();
+    const PercorsiDemo p = percorsiAziendaDemo(cartella.file("demo"));
+    scriviNelFile(p.dogana, "UPDATE ModelloBase SET Bol02Speditore1 = CAST(X'41FF42' AS TEXT) WHERE BolKey = 3;"
+                            "UPDATE BollaEsito SET BolEdiSvincoloCod = CAST(X'5356003031' AS TEXT) WHERE BolBaseRif = 2");
+    // Valid UTF-8 beyond ASCII is copied as it is.
+    scriviNelFile(p.completo, "UPDATE Clienti SET CliRagsoc = 'CAFFÈ PERÙ' WHERE rowid = (SELECT min(rowid) FROM Clienti)");
+    const QByteArray prima = cartella.read("demo/VorkanIm.ini");
+    const Esito e = esegui(COPIA_SERVER_PROGRAM, {p.fileIni, server.conninfo()});
+    EXPECT_EQ(e.codice, 1);
+    EXPECT_EQ(e.uscita, QString());
+    EXPECT_EQ(e.errori.toStdString(),
+              QStringLiteral("vorkan-copia-server: dogana.mdb, tabella ModelloBase, chiave BolKey=3, colonna Bol02Speditore1: "
+                             "il testo \"A\uFFFDB\" (byte 41 FF 42) contiene byte che non sono UTF-8, che il server non "
+                             "accetta così come sono\n"
+                             "vorkan-copia-server: dogana.mdb, tabella BollaEsito, chiave BolBaseRif=2, riga 2 del file, "
+                             "colonna BolEdiSvincoloCod: il testo \"SV\u240001\" (byte 53 56 00 30 31) contiene il carattere "
+                             "nullo (byte 00), che il server non accetta\n"
+                             "vorkan-copia-server: questi testi non possono essere copiati sul server così come sono nei file: "
+                             "nulla è stato copiato, il database del server e il file delle impostazioni non sono stati "
+                             "modificati. Correggerli nei file prima di copiare l'azienda.\n")
+                  .toStdString());
+    EXPECT_EQ(cartella.read("demo/VorkanIm.ini"), prima);
+    EXPECT_FALSE(contieneArchivi(server.conninfo()));
+}
+
+// The copy's check compares what each database holds, byte for byte: a
+// text of the files whose bytes are no UTF-8 differs from the server's
+// U+FFFD that it reads as, and the row is named with its bytes; the same
+// characters in UTF-8 on both sides are equal.
+TEST_F(ServerCompany, TheCopysCheckTellsApartBytesThatReadAsTheSameText) {
+    QString errore;
+    ASSERT_TRUE(creaAziendaDemo(cartella.file("demo"), &errore)) << errore.toStdString();
+    const PercorsiDemo p = percorsiAziendaDemo(cartella.file("demo"));
+    ASSERT_EQ(esegui(COPIA_SERVER_PROGRAM, {p.fileIni, server.conninfo()}).codice, 0);
+    ASSERT_TRUE(vk::test::runOnServer(server.conninfo(),
+                                      QStringLiteral("UPDATE dogana.modellobase SET bol02speditore1 = 'A' || chr(65533) || 'B' "
+                                                     "WHERE bolkey = 3")));
+    scriviNelFile(p.dogana, "UPDATE ModelloBase SET Bol02Speditore1 = CAST(X'41EFBFBD42' AS TEXT) WHERE BolKey = 3");
+    {
+        InFile file(p);
+        SulServer sulServer(server.conninfo());
+        EXPECT_EQ(differenze(file.db, sulServer.db), QStringList());
+    }
+    scriviNelFile(p.dogana, "UPDATE ModelloBase SET Bol02Speditore1 = CAST(X'41FF42' AS TEXT) WHERE BolKey = 3");
+    InFile file(p);
+    SulServer sulServer(server.conninfo());
+    const QStringList diverse = differenze(file.db, sulServer.db);
+    ASSERT_EQ(diverse.size(), 1) << diverse.join('\n').toStdString();
+    EXPECT_TRUE(diverse[0].startsWith(QLatin1String("ModelloBase: 3 righe nell'origine, 3 nella copia; manca nella copia: BolKey=3,")))
+        << diverse[0].toStdString();
+    EXPECT_TRUE(diverse[0].contains(QStringLiteral("Bol02Speditore1=\"A\uFFFDB\" (byte 41 FF 42)"))) << diverse[0].toStdString();
+    EXPECT_TRUE(diverse[0].contains(QStringLiteral("; solo nella copia: BolKey=3,"))) << diverse[0].toStdString();
+    EXPECT_FALSE(diverse[0].contains(QStringLiteral("(byte 41 EF BF BD 42)"))) << diverse[0].toStdString();
+}
+
 }  // namespace
 
 namespace {

@@ -4,9 +4,12 @@
 // database (which must hold none of them yet) are made and the files' rows
 // copied into them in one transaction, and every table's rows are compared
 // with the files' inside that transaction, before its commit: a copy that
-// fails, differs or is killed up to then leaves the database as it was. Only
-// after the commit does the settings file get [BASE] SERVER, so that the
-// application opens the company on the server from then on. The schemas are
+// fails, differs or is killed up to then leaves the database as it was (a
+// text is equal only byte for byte; one the server cannot hold as the file
+// holds it, bytes of another encoding or a NUL, is named before anything is
+// copied, and nothing is). Only after the commit does the settings file get
+// [BASE] SERVER, so that the application opens the company on the server
+// from then on. The schemas are
 // marked with the settings file they were copied from: a copy killed between
 // its commit and the settings' update is recognised when run again with the
 // same settings file and, when the operator agrees, replaced by a new copy
@@ -97,6 +100,25 @@ int copia(const QString& fileIni, const QString& connessione) {
             for (const QString& d : danni) errore(QStringLiteral("  ") + d);
             return 1;
         }
+    }
+    // A text the server cannot hold as the file holds it is never changed
+    // on the way: each is named, and nothing is copied.
+    QStringList nonCopiabili;
+    try {
+        for (int i = 0; i < 4; ++i)
+            for (const QString& t : TestiNonCopiabili(da[i], kArchivi[i]))
+                nonCopiabili << schema::nomeFile(kArchivi[i]) + QStringLiteral(", ") + t;
+    } catch (const vk::db::DbError& e) {
+        errore(ParoleErroreMotore(e));
+        errore(QStringLiteral("i file non possono essere letti: nulla è stato copiato"));
+        return 1;
+    }
+    if (!nonCopiabili.isEmpty()) {
+        for (const QString& t : nonCopiabili) errore(t);
+        errore(QStringLiteral("questi testi non possono essere copiati sul server così come sono nei file: nulla è stato "
+                              "copiato, il database del server e il file delle impostazioni non sono stati modificati. "
+                              "Correggerli nei file prima di copiare l'azienda."));
+        return 1;
     }
     try {
         server.connectServer(connessione);
