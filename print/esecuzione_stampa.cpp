@@ -267,8 +267,12 @@ void StampaModelloBase() {
     if (std::floor(m.DataAccettazioneScelta) < std::floor(m.DataDichiarazioneScelta))
         m.DataAccettazioneScelta = m.DataDichiarazioneScelta;
     // Box 7 and the header row, committed before the first line is composed
-    // so that no row stays locked while the printer works.
-    NumeraBolla();
+    // so that no row stays locked while the printer works. A numbering
+    // given up prints nothing, the continuation sheets included.
+    if (!NumeraBolla()) {
+        flag = QStringLiteral(" ");
+        return;
+    }
 
     const int numero = m.StatoArticoli.NumeroArticoli;
     ContestoArticolo contesto = ContestoRun(numero);
