@@ -12,6 +12,7 @@
 #include "print/vedidoc.h"
 
 #include <QDate>
+#include <QFileInfo>
 #include <cmath>
 
 using namespace vk::ui;
@@ -104,12 +105,18 @@ void PrintBol::premi(int i) {
 }
 
 void MostraPrintBol() {
+    // The run names its file as it writes it: a name left from an earlier
+    // run is no preview of this one.
+    stato::stampa.NomeFileStampa.clear();
     {
         PrintBol dialogo;
         dialogo.showModal();
     }
     const QString flag = stato::stampa.FlagStampa;
     if (flag == QLatin1String("V")) {
+        // A preview that was not composed (its model or articles not read,
+        // the operator's Cancel) has nothing to show, print or save.
+        if (stato::stampa.NomeFileStampa.isEmpty() || !QFileInfo::exists(stato::stampa.NomeFileStampa)) return;
         VediDoc viewer;
         viewer.showModal();
         return;

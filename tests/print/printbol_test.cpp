@@ -621,4 +621,67 @@ TEST_F(PrintRun, ARealPrintWithTheCountersHeldAsksAndGivenUpPrintsNothing) {
     vk::setMessageBoxService(nullptr);
 }
 
+// VISUALIZZA from the dialog, with the keys, while another program holds
+// the models' file after the session has read it: the preview cannot be
+// composed (the base page: the model's in-use check not read; the sheets:
+// the articles not read, asked about and left with Annulla). No viewer
+// opens: nothing was composed to show, print or save.
+TEST_F(PrintRun, APreviewNotComposedOpensNoViewer) {
+    modello(2);
+    ApriModelloArticoli();
+    ApriModelloTributi();
+    vk::test::AltroProgramma altro(company.doganaPath(), QString());
+    stato::archivi.WsModelli().setBusyTimeout(200);
+    installQtBackend();
+    vk::test::MessaggiRegistrati messaggi;
+    vk::setMessageBoxService(&messaggi);
+    struct Caso {
+        int opzione;         // MODELLO BASE 1, COMPLEMENTARI 2
+        const char* titolo;  // the box that tells it
+        int pulsanti;
+    } casi[] = {
+        {2, "ERRORE IN LETTURA TABELLA ARTICOLI", vk::vbRetryCancel},
+        {1, "", vk::vbOKOnly},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.opzione);
+        QStringList chiesti;
+        messaggi.attesa = [&](const vk::MessageBoxRequest& r) -> std::optional<int> {
+            if (r.title != QLatin1String(c.titolo)) return std::nullopt;
+            EXPECT_EQ(r.buttons, c.pulsanti);
+            EXPECT_TRUE(r.text.startsWith("L'ARCHIVIO E' IN USO DA UN ALTRO PROGRAMMA")) << r.text.toStdString();
+            chiesti << r.text;
+            return r.buttons == vk::vbRetryCancel ? vk::vbCancel : vk::vbOK;
+        };
+        ASSERT_TRUE(altro.blocca()) << altro.errore().toStdString();
+        bool visore = false;
+        std::function<void()> tasti = [&] {
+            Form* f = activeForm();
+            if (f && f->name() == QLatin1String("VediDoc")) {
+                visore = true;
+                f->unload();
+                return;
+            }
+            if (!f || f->name() != QLatin1String("PrintBol") || !windowOf(*f) || !windowOf(*f)->isVisible())
+                return QTimer::singleShot(10, tasti);
+            for (int i = 0; i < 6 && (!f->activeControl() || f->activeControl()->kind() != Kind::OptionButton); ++i)
+                vk::test::Tasto(*f, Qt::Key_Tab);
+            if (c.opzione == 2) vk::test::Tasto(*f, Qt::Key_Down);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::AltModifier);
+            QTimer::singleShot(10, tasti);
+        };
+        QTimer::singleShot(0, tasti);
+        MostraPrintBol();
+        altro.libera();
+        EXPECT_EQ(chiesti.size(), 1);
+        EXPECT_FALSE(visore);
+        EXPECT_TRUE(messaggi.testi.isEmpty()) << messaggi.testi.join("\n").toStdString();
+        messaggi.testi.clear();
+    }
+    messaggi.attesa = nullptr;
+    stato::archivi.WsModelli().setBusyTimeout(5000);
+    setBackend(nullptr);
+    vk::setMessageBoxService(nullptr);
+}
+
 }  // namespace
