@@ -267,7 +267,11 @@ void StampaModelloBase() {
     {
         const ErroreDati inUso = ControllaBollaInUso(m.RifModello);
         MostraErroreDati(inUso);
-        if (inUso.numero > 0) return;
+        if (inUso.numero > 0) {
+            // Nothing composed: no preview to show.
+            flag = QStringLiteral(" ");
+            return;
+        }
     }
     const StampanteDocumento stampante = ImpostaStampante(kCodiceBase);
     if (flag.trimmed().isEmpty()) return;

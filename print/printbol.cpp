@@ -99,24 +99,25 @@ void PrintBol::premi(int i) {
                 (stato::stampa.StampaModelloBaseRun ? stato::stampa.StampaModelloBaseRun : StampaModelloBase)();
             }
             if (OpzioneStampa == 2 || OpzioneStampa == 3) (stato::stampa.StampaComplementariRun ? stato::stampa.StampaComplementariRun : StampaComplementari)();
+        } else {
+            // The articles not opened (Cancel): nothing was composed, so
+            // there is no preview to show.
+            stato::stampa.FlagStampa = QStringLiteral(" ");
         }
     }
     unload();
 }
 
 void MostraPrintBol() {
-    // The run names its file as it writes it: a name left from an earlier
-    // run is no preview of this one.
-    stato::stampa.NomeFileStampa.clear();
     {
         PrintBol dialogo;
         dialogo.showModal();
     }
     const QString flag = stato::stampa.FlagStampa;
     if (flag == QLatin1String("V")) {
-        // A preview that was not composed (its model or articles not read,
-        // the operator's Cancel) has nothing to show, print or save.
-        if (stato::stampa.NomeFileStampa.isEmpty() || !QFileInfo::exists(stato::stampa.NomeFileStampa)) return;
+        // A preview whose file was not written has nothing to show, print
+        // or save.
+        if (!QFileInfo::exists(stato::stampa.NomeFileStampa)) return;
         VediDoc viewer;
         viewer.showModal();
         return;

@@ -654,24 +654,26 @@ TEST_F(PrintRun, APreviewNotComposedOpensNoViewer) {
             return r.buttons == vk::vbRetryCancel ? vk::vbCancel : vk::vbOK;
         };
         ASSERT_TRUE(altro.blocca()) << altro.errore().toStdString();
-        bool visore = false;
-        std::function<void()> tasti = [&] {
+        // The keys once the dialog shows; a viewer that opens is noted and closed.
+        bool visore = false, premuto = false;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
             Form* f = activeForm();
             if (f && f->name() == QLatin1String("VediDoc")) {
                 visore = true;
                 f->unload();
                 return;
             }
-            if (!f || f->name() != QLatin1String("PrintBol") || !windowOf(*f) || !windowOf(*f)->isVisible())
-                return QTimer::singleShot(10, tasti);
+            if (premuto || !f || f->name() != QLatin1String("PrintBol") || !windowOf(*f) || !windowOf(*f)->isVisible()) return;
+            premuto = true;
             for (int i = 0; i < 6 && (!f->activeControl() || f->activeControl()->kind() != Kind::OptionButton); ++i)
                 vk::test::Tasto(*f, Qt::Key_Tab);
             if (c.opzione == 2) vk::test::Tasto(*f, Qt::Key_Down);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::AltModifier);
-            QTimer::singleShot(10, tasti);
-        };
-        QTimer::singleShot(0, tasti);
+        });
+        timer.start(10);
         MostraPrintBol();
+        timer.stop();
         altro.libera();
         EXPECT_EQ(chiesti.size(), 1);
         EXPECT_FALSE(visore);
