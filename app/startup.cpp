@@ -707,6 +707,16 @@ bool Startup::SalvaModello() {
         return false;
     }
     ModelloDaCampi();
+    vk::db::Recordset& rs = *stato::archivi.RsModelli;
+    // A save that failed could not take the row again: it is taken now, and
+    // a refusal is told with the page left as typed.
+    if (rs.editMode() == vk::db::EditMode::None) {
+        const ErroreDati ripresa = statoRiga_ == 1 ? TentaNuovo(rs, QStringLiteral("MODELLO")) : TentaModifica(rs, QStringLiteral("MODELLO"));
+        if (ripresa) {
+            stato::messaggi.CampoErrato = Segnala(ripresa);
+            return false;
+        }
+    }
     try {
         ModelloInTabella();
     } catch (const vk::db::DbError& e) {
@@ -714,13 +724,15 @@ bool Startup::SalvaModello() {
         stato::messaggi.CampoErrato = int16_t(e.number());
         return false;
     }
-    stato::messaggi.CampoErrato = AggiornaRecord(*stato::archivi.RsModelli, QStringLiteral("MODELLO"));
+    stato::messaggi.CampoErrato = AggiornaRecord(rs, QStringLiteral("MODELLO"));
     if (stato::messaggi.CampoErrato != 0) {
         // The wrapper has cancelled the update: the row is opened again for
-        // the operator to correct and confirm.
-        const int16_t riapertura = statoRiga_ == 1 ? NuovoRecord(*stato::archivi.RsModelli, QStringLiteral("MODELLO"))
-                                                   : ModificaRecord(*stato::archivi.RsModelli, QStringLiteral("MODELLO"));
-        if (riapertura != 0) ImpostaModoElenco();
+        // the operator to correct and confirm. The failure has been told:
+        // a taking that fails too (another program still holding the file)
+        // says nothing more, the page stays as typed, and the next CONFERMA
+        // takes the row first.
+        if (statoRiga_ == 1) (void)TentaNuovo(rs, QStringLiteral("MODELLO"));
+        else (void)TentaModifica(rs, QStringLiteral("MODELLO"));
         return false;
     }
     std::vector<ErroreDati> errori;

@@ -156,6 +156,14 @@ EsitoNumerazione tentativo(bool senzaContatore, Numerazione& fatto) {
         return {Esito::Fatto, {}};
     } catch (const vk::db::DbError& e) {
         if (stato::archivi.RsModelloBase && stato::archivi.RsModelloBase->editMode() != vk::db::EditMode::None) stato::archivi.RsModelloBase->cancelUpdate();
+        // Another program holding the counters' or the models' file: nothing
+        // was read or changed, and reading again once it lets go may number
+        // the declaration, as for counters that would not open.
+        if (ArchivioOccupato(e.number())) {
+            ErroreDati errore = ErroreMotore(e.number(), e.description());
+            errore.titolo = QStringLiteral("ERRORE IN APERTURA NUMERATORI");
+            return annulla(Esito::AperturaFallita, errore);
+        }
         return annulla(Esito::Fallito, ErroreMotore(e.number(), e.description()));
     }
 }

@@ -68,7 +68,8 @@ void TogliScadenze(const PreparazioneNumerazione& preparazione);
 // the number; otherwise everything is rolled back, stato::modello.RecTestata
 // keeps its previous numbering, and the outcome says what went wrong: a
 // failure (its error), no counter for the authorisation, or a counters'
-// table that would not open (its error, which opening again may mend). The
+// table that would not open or be read, another program holding the files
+// (its error, which opening again may mend). The
 // caller asks the operator between attempts, with no transaction open.
 struct EsitoNumerazione {
     enum Esito { Fatto, Fallito, ContatoreMancante, AperturaFallita };

@@ -56,8 +56,11 @@ StampanteDocumento ImpostaStampante(const QString& codice) {
     }
     QString stampante;
     bool chiedi = true;
-    ApriConRiprova(ApriAbbinamentiStampanti);
-    if (stato::archivi.RsStampantiAperto && stato::archivi.RsStampanti) {
+    // A read of the association that fails (another program holding the
+    // file) is asked about as a table that would not open: Retry reads it
+    // again, Cancel goes on without it, the printer then asked for.
+    ApriConRiprova([&]() -> ErroreDati {
+        if (ErroreDati e = ApriAbbinamentiStampanti()) return e;
         try {
             auto& rs = *stato::archivi.RsStampanti;
             rs.setIndex(QStringLiteral("primaria"));
@@ -69,9 +72,16 @@ StampanteDocumento ImpostaStampante(const QString& codice) {
                 stampante = NullStringa(rs.field(QStringLiteral("PrtStampante"))).trimmed();
                 chiedi = stampante.isEmpty() || NullStringa(rs.field(QStringLiteral("PrtChiedi"))) == QLatin1String("S");
             }
-        } catch (const vk::db::DbError&) {
+            return {};
+        } catch (const vk::db::DbError& e) {
+            doc.qualita.clear();
+            stampante.clear();
+            chiedi = true;
+            ChiudiAbbinamentiStampanti();
+            return ErroreApertura(QStringLiteral("ERRORE IN APERTURA ABBINAMENTI STAMPANTI"), e.number(),
+                                  TestoLetturaNonRiuscita(QStringLiteral("ABBINAMENTO STAMPANTE %1 NON LETTO").arg(codice.trimmed()), e));
         }
-    }
+    });
     ChiudiAbbinamentiStampanti();
     if (chiedi) {
         // The operator picks the printer in the system's printer dialog,

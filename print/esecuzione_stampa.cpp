@@ -14,6 +14,7 @@
 #include "data/modello_aperto.h"
 #include "data/stato_dati.h"
 #include "platform/core/message_box.h"
+#include "forms/dialogs/riprova_apertura.h"
 #include "data/apertura_modello.h"
 #include "data/numerazione_bolla.h"
 #include "print/data_stampa.h"
@@ -192,6 +193,24 @@ std::vector<ArticoloDaStampare> CaricaArticoli(int32_t rif, int numero) {
     return articoli;
 }
 
+// The footer and articles 1 to `numero` with their taxes, read as one state
+// of the model (the file's read lock taken once rather than once a row). A
+// read that fails (another program holding the file) is asked about with
+// Retry and Cancel, as the articles' editor does; nothing after Cancel.
+std::optional<std::vector<ArticoloDaStampare>> CaricaPiedeEArticoli(int32_t rif, int numero) {
+    for (;;) {
+        try {
+            const vk::db::ReadScope lettura(stato::archivi.WsModelli());
+            CaricaPiede(rif);
+            return CaricaArticoli(rif, numero);
+        } catch (const vk::db::DbError& e) {
+            const QString testo = TestoLetturaNonRiuscita(QStringLiteral("ARTICOLI DEL MODELLO NON LETTI"), e);
+            stato::messaggi.TestoMessaggio = testo;
+            if (!RiprovaApertura(QStringLiteral("ERRORE IN LETTURA TABELLA ARTICOLI"), testo)) return std::nullopt;
+        }
+    }
+}
+
 ContestoArticolo ContestoRun(int numeroArticoli) {
     const auto& t = stato::modello.RecTestata;
     ContestoArticolo c;
@@ -225,14 +244,12 @@ void StampaComplementari() {
     // A model of one article has no sheet: no file is opened for it.
     if (NumeroFogliComplementari(numero) == 0) return;
 
-    // The footer and every article with its taxes read as one state of the
-    // model, taking the file's read lock once rather than once a row.
-    std::vector<ArticoloDaStampare> articoli;
-    {
-        const vk::db::ReadScope lettura(stato::archivi.WsModelli());
-        CaricaPiede(m.RifModello);
-        articoli = CaricaArticoli(m.RifModello, numero);
+    std::optional<std::vector<ArticoloDaStampare>> letti = CaricaPiedeEArticoli(m.RifModello, numero);
+    if (!letti) {
+        flag = QStringLiteral(" ");
+        return;
     }
+    std::vector<ArticoloDaStampare> articoli = std::move(*letti);
     ContestoArticolo contesto = ContestoRun(numero);
     const PosizioneStampa posizione = LeggiPosizioneStampa(kCodiceComplementari);
     contesto.margine = 7 + posizione.margine;
@@ -250,13 +267,22 @@ void StampaModelloBase() {
     {
         const ErroreDati inUso = ControllaBollaInUso(m.RifModello);
         MostraErroreDati(inUso);
-        if (inUso.numero > 0) return;
+        if (inUso.numero > 0) {
+            // Nothing composed: no preview to show.
+            flag = QStringLiteral(" ");
+            return;
+        }
     }
     const StampanteDocumento stampante = ImpostaStampante(kCodiceBase);
     if (flag.trimmed().isEmpty()) return;
     m.RecTestata.BolDataAccettazione = 0;
     CaricaTestataModello();
-    CaricaPiede(m.RifModello);
+    // Read before the numbering: a read given up takes no number.
+    std::optional<std::vector<ArticoloDaStampare>> letti = CaricaPiedeEArticoli(m.RifModello, 1);
+    if (!letti) {
+        flag = QStringLiteral(" ");
+        return;
+    }
 
     // The dates of the run: today when none was chosen, the acceptance never
     // before the declaration.
@@ -267,12 +293,16 @@ void StampaModelloBase() {
     if (std::floor(m.DataAccettazioneScelta) < std::floor(m.DataDichiarazioneScelta))
         m.DataAccettazioneScelta = m.DataDichiarazioneScelta;
     // Box 7 and the header row, committed before the first line is composed
-    // so that no row stays locked while the printer works.
-    NumeraBolla();
+    // so that no row stays locked while the printer works. A numbering
+    // given up prints nothing, the continuation sheets included.
+    if (!NumeraBolla()) {
+        flag = QStringLiteral(" ");
+        return;
+    }
 
     const int numero = m.StatoArticoli.NumeroArticoli;
     ContestoArticolo contesto = ContestoRun(numero);
-    const std::vector<ArticoloDaStampare> articoli = CaricaArticoli(m.RifModello, 1);
+    const std::vector<ArticoloDaStampare> articoli = std::move(*letti);
     ContestoBase base;
     base.rifModello = m.RifModello;
     base.TestoDataAccettazione = contesto.TestoDataAccettazione;

@@ -7,24 +7,24 @@
 #include "forms/dialogs/errori_dati.h"
 #include "platform/core/message_box.h"
 
-void NumeraBolla() {
+bool NumeraBolla() {
     const PreparazioneNumerazione preparazione = PreparaNumerazione();
-    if (!preparazione.daNumerare) return;
+    if (!preparazione.daNumerare) return true;
     MostraErroreDati(preparazione.avvisoScadenze);
     bool senzaContatore = false;
     for (;;) {
         const EsitoNumerazione esito = TentaNumerazione(senzaContatore);
         switch (esito.esito) {
         case EsitoNumerazione::Fatto:
-            return;
+            return true;
         case EsitoNumerazione::Fallito:
             if (esito.errore.riprovabile) {
                 // The header table would not open: nothing was tried yet.
                 if (ChiediRiprova(esito.errore)) break;
-                return;
+                return false;
             }
             if (esito.errore.daMostrare()) stato::messaggi.RispostaMsg = int16_t(MostraErroreDati(esito.errore));
-            return;
+            return true;
         case EsitoNumerazione::ContatoreMancante: {
             const int r = vk::MsgBox(QStringLiteral("NUMERATORE IMPORT %1 INESISTENTE")
                                          .arg(stato::modello.RecTestata.Bol07Autorizzazione.testo()),
@@ -32,7 +32,7 @@ void NumeraBolla() {
             stato::messaggi.RispostaMsg = int16_t(r);
             if (r == vk::vbCancel) {
                 TogliScadenze(preparazione);
-                return;
+                return true;
             }
             senzaContatore = true;
             break;
@@ -40,8 +40,10 @@ void NumeraBolla() {
         case EsitoNumerazione::AperturaFallita:
             stato::messaggi.TestoMessaggio = esito.errore.testo;
             if (!RiprovaApertura(esito.errore.titolo, stato::messaggi.TestoMessaggio)) {
+                // Given up, the declaration is not numbered: no page goes
+                // out with box 7 blank.
                 TogliScadenze(preparazione);
-                return;
+                return false;
             }
             break;
         }

@@ -9,5 +9,6 @@
 // acceptance dates and before it composes the first line; it acts only on a
 // real print (stato::stampa.FlagStampa "S"). On a failure the error is
 // shown, everything is rolled back and stato::modello.RecTestata keeps its
-// previous numbering.
-void NumeraBolla();
+// previous numbering. False when the operator gave the numbering up at a
+// table that would not open or be read: the page is then not printed.
+bool NumeraBolla();

@@ -12,6 +12,7 @@
 #include "print/vedidoc.h"
 
 #include <QDate>
+#include <QFileInfo>
 #include <cmath>
 
 using namespace vk::ui;
@@ -98,6 +99,10 @@ void PrintBol::premi(int i) {
                 (stato::stampa.StampaModelloBaseRun ? stato::stampa.StampaModelloBaseRun : StampaModelloBase)();
             }
             if (OpzioneStampa == 2 || OpzioneStampa == 3) (stato::stampa.StampaComplementariRun ? stato::stampa.StampaComplementariRun : StampaComplementari)();
+        } else {
+            // The articles not opened (Cancel): nothing was composed, so
+            // there is no preview to show.
+            stato::stampa.FlagStampa = QStringLiteral(" ");
         }
     }
     unload();
@@ -110,6 +115,9 @@ void MostraPrintBol() {
     }
     const QString flag = stato::stampa.FlagStampa;
     if (flag == QLatin1String("V")) {
+        // A preview whose file was not written has nothing to show, print
+        // or save.
+        if (!QFileInfo::exists(stato::stampa.NomeFileStampa)) return;
         VediDoc viewer;
         viewer.showModal();
         return;

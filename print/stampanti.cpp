@@ -45,6 +45,15 @@ QString valoreScostamento(const QString& testo) {
     return ok ? testo : QStringLiteral("0");
 }
 
+// A row's save that failed, in the words of a failed update.
+ErroreDati aggiornamentoFallito(const QString& contesto, const vk::db::DbError& e) {
+    ErroreDati errore = ErroreConTesto(
+        e.number(), TestoErroreScrittura(QStringLiteral("ERRORE AGGIORNAMENTO"), contesto, e.number(), e.description()),
+        vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN: ERRORE UPDATE"));
+    errore.descrizione = e.description();
+    return errore;
+}
+
 bool flagSN(const QString& t) { return t == QLatin1String("S") || t == QLatin1String("N"); }
 
 }  // namespace
@@ -319,31 +328,50 @@ void Stampanti::conferma() {
         unload();
         return;
     }
-    vk::db::Recordset& rs = *stato::archivi.RsStampanti;
-    vk::db::Transaction transazione(stato::archivi.WsModelli(), {stato::archivi.DbStampanti});
+    // Told only once the transaction is over, so that no other user waits
+    // on the file while the operator reads.
+    if (const ErroreDati errore = registraAbbinamenti()) {
+        stato::messaggi.RispostaMsg = int16_t(MostraErroreDati(errore));
+        return;
+    }
+    // The offsets go to the settings file only once the rows are stored: a
+    // save that failed leaves both as they were, and the form as typed.
     for (const Riga& r : righe_) {
         ScriviIni(stato::impostazioni.FileIni, kStampe, r.documento + QStringLiteral("-Y"), valoreScostamento(r.TxtR->text()));
         ScriviIni(stato::impostazioni.FileIni, kStampe, r.documento + QStringLiteral("-X"), valoreScostamento(r.TxtC->text()));
+    }
+    unload();
+}
+
+ErroreDati Stampanti::registraAbbinamenti() {
+    vk::db::Recordset& rs = *stato::archivi.RsStampanti;
+    vk::db::Transaction transazione(stato::archivi.WsModelli(), {stato::archivi.DbStampanti});
+    for (const Riga& r : righe_) {
+        const QString contesto = QStringLiteral("ABBINAMENTO STAMPANTE ") + r.codice;
         // Each form row goes to its own document's row, wherever it now
-        // stands; a row deleted meanwhile is not written back.
+        // stands; a row deleted meanwhile is not written back. A row that
+        // could not be looked for is no row deleted: the save stops there,
+        // told as the row's failed update, and nothing is stored.
         try {
             rs.setIndex(QStringLiteral("primaria"));
             rs.seek(QStringLiteral("="), {r.codice});
-        } catch (const vk::db::DbError&) {
-            continue;
+        } catch (const vk::db::DbError& e) {
+            return aggiornamentoFallito(contesto, e);
         }
         if (rs.noMatch()) continue;
-        const QString contesto = QStringLiteral("ABBINAMENTO STAMPANTE ") + r.codice;
-        if (ModificaRecord(rs, contesto)) continue;
-        rs.setField(QStringLiteral("PrtStampante"), r.Combo1->text());
-        rs.setField(QStringLiteral("PrtChiedi"), r.TxConf->text());
-        rs.setField(QStringLiteral("PrtFontName"), r.lbFont->caption());
-        rs.setField(QStringLiteral("PrtQuality"), r.TxtQ->text());
-        rs.setField(QStringLiteral("PrtSingolo"), r.TxtM->text());
-        AggiornaRecord(rs, contesto);
+        if (ErroreDati errore = TentaModifica(rs, contesto)) return errore;
+        try {
+            rs.setField(QStringLiteral("PrtStampante"), r.Combo1->text());
+            rs.setField(QStringLiteral("PrtChiedi"), r.TxConf->text());
+            rs.setField(QStringLiteral("PrtFontName"), r.lbFont->caption());
+            rs.setField(QStringLiteral("PrtQuality"), r.TxtQ->text());
+            rs.setField(QStringLiteral("PrtSingolo"), r.TxtM->text());
+        } catch (const vk::db::DbError& e) {
+            rs.cancelUpdate();
+            return aggiornamentoFallito(contesto, e);
+        }
+        if (ErroreDati errore = TentaAggiorna(rs, contesto)) return errore;
     }
-    // A row that failed has aborted the transaction: the commit is refused
-    // and told, and no row is changed.
-    ConfermaTransazione(transazione, QStringLiteral("ABBINAMENTO STAMPANTI"));
-    unload();
+    // A failed commit has rolled back: no row is changed.
+    return TentaConferma(transazione, QStringLiteral("ABBINAMENTO STAMPANTI"));
 }

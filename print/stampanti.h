@@ -6,6 +6,7 @@
 // columns its text is shifted by (settings section STAMPE). The header
 // editor's menu entry "&Abbina Stampanti" shows it modally after marking the
 // association table closed, so that the form reads it afresh.
+#include "common/errore_dati.h"
 #include "platform/ui/form.h"
 
 #include <QString>
@@ -68,6 +69,9 @@ private:
     void collegaCampo(vk::ui::TextBox& campo);
     void scegliFont(int riga);
     void conferma();
+    // The rows written in one transaction; the first failure, with nothing
+    // stored, for the caller to tell.
+    ErroreDati registraAbbinamenti();
 
     std::vector<Riga> righe_;
     QString modo_;

@@ -279,7 +279,9 @@ void GesNctsA::onLoad() {
     CampoInUso = 0;
     NavigazioneSospesa = 0;
     CampoLasciato = 0;
-    ErroreCertificatiDetto = false;
+    LetturaCertificatiAnnullata = false;
+    RigaNonLetta.fill(false);
+    TipoMostrato.fill(QString());
     for (int n = 1; n <= kQuantitaSensibile; ++n) txt[size_t(n)]->setText(stato::impostazioni.Spazio);
 
     auto& a = stato::modello.RecArticolo;
@@ -339,6 +341,7 @@ void GesNctsA::onActivate() {
 // ---- Documents proposed by the tariff -------------------------------------
 
 void GesNctsA::DocumentiDaTaric() {
+    LetturaCertificatiAnnullata = false;
     const auto& t = stato::esiti.RecTaric;
     const QString s1 = t.DOCUM1S.trimmed(), n1 = t.DOCUM1N.trimmed(), s2 = t.DOCUM2S.trimmed(), n2 = t.DOCUM2N.trimmed();
     const bool coppia1 = !s1.isEmpty() && !n1.isEmpty();
@@ -408,6 +411,7 @@ void GesNctsA::vaiA(int n) {
 }
 
 void GesNctsA::entrata(int n) {
+    TestoEntrata = txt[size_t(n)]->text();
     stato::messaggi.CampoErrato = 0;
     if (EventiSospesi) return;
     CampoInUso = n;
@@ -415,6 +419,11 @@ void GesNctsA::entrata(int n) {
 }
 
 void GesNctsA::uscita(int n) {
+    // A type typed anew is read again, even after a Cancel.
+    if (campoDocumento(n) && posizione(n) == 1 && txt[size_t(n)]->text() != TestoEntrata) {
+        LetturaCertificatiAnnullata = false;
+        TestoEntrata = txt[size_t(n)]->text();
+    }
     const auto fine = [this, n] { CampoLasciato = n; };
     if (stato::messaggi.CampoErrato > 0) return fine();
     if (EventiSospesi) {
@@ -486,6 +495,7 @@ int GesNctsA::CercaRigaDocumento(int n) const {
 }
 
 void GesNctsA::RicercaDocumento() {
+    LetturaCertificatiAnnullata = false;
     const int n = CampoInUso;
     if (n < 1 || n > kQuantitaSensibile) return;
     if (txt[size_t(n)]->backColor() != stato::impostazioni.ColoriEvidenza[0]) return;
@@ -549,6 +559,7 @@ void GesNctsA::onKeyPress(int& keyAscii) {
 // ---- CONFERMA -----------------------------------------------------------------
 
 void GesNctsA::conferma() {
+    LetturaCertificatiAnnullata = false;
     EventiSospesi = true;
     TrasportoPresente = false;
     PassoVerifica = 200;
@@ -619,18 +630,24 @@ void GesNctsA::conferma() {
 bool GesNctsA::LeggiCertificato(const QString& codice) {
     FlagCertificato.fill(0);
     CertificatoTrasporto = false;
+    CertificatoNonLetto = false;
     if (codice.trimmed().isEmpty()) return true;
     std::optional<TipoCertificato> c;
-    try {
-        c = LeggiCertificatoDocumento(codice);
-    } catch (const vk::db::DbError& e) {
-        // The type then counts as not coded, an error the operator may force.
-        if (!ErroreCertificatiDetto) {
-            ErroreCertificatiDetto = true;
-            vk::MsgBox(ConAvvisoOccupato(e.number(), QStringLiteral("ERRORE IN LETTURA TABELLA CERTIFICATI\n%1 - %2").arg(e.number()).arg(ParoleErroreMotore(e))),
-                       vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN - ERRORE"));
+    for (;;) {
+        // A type not read is no answer about it: neither taken without its
+        // columns nor called not coded. Its table is asked about with Retry
+        // and Cancel, as one that would not open; after Cancel nothing more
+        // is read (nor asked) until CONFERMA, a look-up or a type typed anew.
+        if (LetturaCertificatiAnnullata) {
+            CertificatoNonLetto = true;
+            return false;
         }
-        return false;
+        try {
+            c = LeggiCertificatoDocumento(codice);
+            break;
+        } catch (const vk::db::DbError& e) {
+            if (!ChiediRiprova(ErroreLetturaTabella(QStringLiteral("CERTIFICATI"), e))) LetturaCertificatiAnnullata = true;
+        }
     }
     if (!c) return false;
     FlagCertificato = c->FlagCertificato;
@@ -639,7 +656,18 @@ bool GesNctsA::LeggiCertificato(const QString& codice) {
 }
 
 void GesNctsA::MostraRigaDocumento(int n) {
-    LeggiCertificato(txt[size_t(n)]->text().trimmed());
+    const QString tipo = txt[size_t(n)]->text().trimmed();
+    LeggiCertificato(tipo);
+    const size_t r = size_t(rigaDi(n));
+    // A type not read leaves the columns of the same type as they were
+    // shown; another type's are hidden until it is read.
+    if (CertificatoNonLetto && tipo == TipoMostrato[r]) return;
+    RigaNonLetta[r] = CertificatoNonLetto;
+    TipoMostrato[r] = CertificatoNonLetto ? QString() : tipo;
+    MostraColonneDocumento(n);
+}
+
+void GesNctsA::MostraColonneDocumento(int n) {
     for (int p = 1; p <= 5; ++p) txt[size_t(n + p)]->setVisible(FlagCertificato[size_t(p)] != 0);
     const int r = rigaDi(n);
     chkDeroga[size_t(r)]->setVisible(FlagCertificato[6] != 0);
@@ -662,14 +690,31 @@ void GesNctsA::ControllaDocumenti(int n) {
                 chkProroga[size_t(r)]->setVisible(false);
             }
             const bool noto = LeggiCertificato(tipo);
+            const bool nonLetto = CertificatoNonLetto;
+            // A row shown while its type could not be read gets its columns
+            // now, and the pass stops at the first of them, for the operator
+            // to fill: no error to force.
+            if (!nonLetto && RigaNonLetta[size_t(r)]) {
+                RigaNonLetta[size_t(r)] = false;
+                TipoMostrato[size_t(r)] = tipo;
+                MostraColonneDocumento(t);
+                for (int k = t + 1; k <= t + 5; ++k) {
+                    if (!CampoMostrato(k)) continue;
+                    CampoSbagliato = k;
+                    CampoNonControllato = true;
+                    return;
+                }
+            }
             if (CertificatoTrasporto) TrasportoPresente = true;
             if (dovuto(t) && !noto) {
                 CampoSbagliato = t;
+                CampoNonControllato = nonLetto;
                 return;
             }
             for (int p = 1; p <= 5; ++p) {
                 if (!dovuto(t + p) || ControllaDatoDocumento(p, noto, t + p)) continue;
-                CampoSbagliato = t + p;
+                CampoSbagliato = nonLetto ? t : t + p;
+                CampoNonControllato = CampoNonControllato || nonLetto;
                 return;
             }
         }

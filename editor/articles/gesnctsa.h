@@ -80,6 +80,8 @@ private:
     // The check of the rows and marks.
     bool LeggiCertificato(const QString& codice);
     void MostraRigaDocumento(int n);
+    // The columns of a row shown as its type's flags ask.
+    void MostraColonneDocumento(int n);
     void ControllaDocumenti(int n);
     bool ControllaDatoDocumento(int posizione, bool noto, int campo);
     void MostraErroreDocumento();
@@ -100,8 +102,15 @@ private:
     int CampoSbagliato = 0;
     uint8_t EsitoContainer = 0;
     int PassoVerifica = 0;
-    // A failed read of CERTIFICATI is told once per showing.
-    bool ErroreCertificatiDetto = false;
+    // A read of CERTIFICATI left with Cancel: no more is read (nor asked)
+    // until CONFERMA, a look-up or a type typed anew; the type read last
+    // was not read; the rows shown without their columns so; the text of
+    // the field entered last.
+    bool LetturaCertificatiAnnullata = false;
+    QString TestoEntrata;
+    bool CertificatoNonLetto = false;
+    std::array<bool, 16> RigaNonLetta{};
+    std::array<QString, 16> TipoMostrato;  // the type whose columns a row shows
     // The field in error was not checked: a table it needs could not be read
     // and the operator cancelled its box.
     bool CampoNonControllato = false;

@@ -171,7 +171,19 @@ ErroreDati scriviConferma(StatoControlliTestata& stato, vk::db::Transaction& tra
                 return errore;
             }
         }
-        if (ErroreDati errore = CalcolaTotali47()) return errore;
+        const bool rifiutata = transazione.aborted();
+        if (ErroreDati errore = CalcolaTotali47()) {
+            // Its first read is where a save that could not begin (another
+            // program holding the file) is met: that is the header's failed
+            // save, not a wrong calculation.
+            if (!rifiutata && !ArchivioOccupato(errore.numero)) return errore;
+            ErroreDati salvataggio = ErroreConTesto(
+                errore.numero,
+                TestoErroreScrittura(QStringLiteral("ERRORE AGGIORNAMENTO"), QStringLiteral("TESTATA BOLLA"), errore.numero, errore.descrizione),
+                vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN: ERRORE UPDATE"));
+            salvataggio.descrizione = errore.descrizione;
+            return salvataggio;
+        }
         if (stato::modello.RecTestata.BolCumulativa.trimmed() == QLatin1String("*")) stato::modello.DataDichiarazioneScelta = 0;
         if (ErroreDati errore = TestataInTabella(*stato::archivi.RsModelloBase, stato::modello.RecTestata,
                                                  ScritturaTestataModello())) {

@@ -2,7 +2,7 @@
 // the list knows every model but reads only the pages it draws and those
 // the keys move to, keeps the order of a sorted list across its pages, is
 // filtered by code and by name as typed, and Enter on a row far down opens
-// that row.
+// that row; a model's page whose CONFERMA cannot save keeps what was typed.
 #include "app/startup.h"
 #include "tests/app/ditta_fixture.h"
 #include "tests/support/tasti_qt.h"
@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using vk::test::DittaProva;
 
@@ -103,5 +104,62 @@ TEST_F(CatalogoQt, ALongCatalogueIsScrolledFilteredAndOpenedReadingOnlyTheRowsSh
     vk::test::Scrivi("nome 1999");
     EXPECT_EQ(f.Lista.listCount(), 10);
     EXPECT_TRUE(f.Lista.list(0).startsWith("NOME 19990") || f.Lista.list(0).startsWith("nome 19990"));
+    f.unload();
+}
+
+// A model's page, its description typed with the keys, CONFERMA while
+// another program holds the models' file (after the catalogue has read it):
+// the failed save is told once, the page stays with what was typed and the
+// row is as it was; once the program lets go, CONFERMA saves what was typed.
+TEST_F(CatalogoQt, AConfermaThatCannotSaveKeepsThePageAsTyped) {
+    DittaProva ditta;
+    ditta.modello("AB", "PRIMO");
+    Startup& f = ditta.avvia();
+    vk::test::ApriAttiva(f);
+    vk::test::AttesaBreve attesa(200);
+    const auto riga = [&ditta] {
+        return ditta.valore("SELECT DicImEx || '|' || DicCodice || '|' || DicNome || '|' || DicBolla || '|' || DicDistinta || '|' || "
+                            "ifnull(DicAutorizzazione, '') || '|' || DicAWB FROM TabellaModelli").toString();
+    };
+    const QString prima = riga();
+    sqlite3* altro = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(ditta.dogana().toUtf8().constData(), &altro, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    for (const char* tieni : {"BEGIN IMMEDIATE; UPDATE TabellaModelli SET DicNome = DicNome", "BEGIN EXCLUSIVE"}) {
+        SCOPED_TRACE(tieni);
+        vk::test::Scrivi("AB");
+        vk::test::Tasto(f, Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier);  // MODIFICA
+        QApplication::processEvents();
+        ASSERT_EQ(f.pagina(), 2);
+        ASSERT_EQ(vk::test::Fuoco(f), "txt(1)");
+        vk::test::Scrivi("SECONDO");
+        ASSERT_EQ(f.txt1.text().trimmed(), "SECONDO");
+        ASSERT_EQ(sqlite3_exec(altro, tieni, nullptr, nullptr, nullptr), SQLITE_OK);
+        QStringList detti;
+        messaggi.attesa = [&detti](const vk::MessageBoxRequest& r) -> std::optional<int> {
+            detti << r.title + " | " + r.text;
+            return vk::vbOK;
+        };
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);  // CONFERMA
+        QApplication::processEvents();
+        sqlite3_exec(altro, "ROLLBACK", nullptr, nullptr, nullptr);
+        ASSERT_EQ(detti.size(), 1) << detti.join("\n").toStdString();
+        EXPECT_TRUE(detti.front().startsWith("VORKAN: ERRORE UPDATE | L'ARCHIVIO E' IN USO DA UN ALTRO PROGRAMMA")) << detti.front().toStdString();
+        EXPECT_EQ(f.pagina(), 2);
+        EXPECT_EQ(f.txt1.text().trimmed(), "SECONDO");
+        EXPECT_EQ(riga(), prima);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(detti.size(), 1) << detti.join("\n").toStdString();
+        EXPECT_EQ(f.pagina(), 1);
+        EXPECT_EQ(riga(), QString(prima).replace("PRIMO", "SECONDO"));
+        messaggi.attesa = nullptr;
+        ditta.sql("UPDATE TabellaModelli SET DicNome = 'PRIMO'");
+        f.CodTab.setText(QString());
+        f.CodTab.setFocus();
+        QApplication::processEvents();
+    }
+    sqlite3_close(altro);
     f.unload();
 }

@@ -17,6 +17,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sqlite3.h>
 #include <stdexcept>
 
 using vk::test::DittaProva;
@@ -205,4 +206,59 @@ TEST_F(FimTestaQt, GoToBoxReachesTheMassesAndFreightStripsAndItsCancelLeavesTheK
     EXPECT_NE(f.activeControl(), &f.campo(75));
     unSoloCarattere();
     f.unload();
+}
+
+// CONFERMA on a stored model with an article while another program holds
+// the models' file (after the editor has read it): the failure is told once
+// as the header's failed save, not as a wrong calculation of box 47; nothing
+// is stored, and once the program lets go the same CONFERMA saves.
+TEST_F(FimTestaQt, ASaveThatCannotBeginIsToldAsTheHeadersFailedSave) {
+    DittaProva ditta;
+    ditta.modello("AB", "PRIMO");
+    ditta.sql("INSERT INTO ModelloBase (BolKey, BolCumulativa, Bol02Speditore1, Bol05Articoli) VALUES (5, 'N', 'PRIMO', 1)");
+    ditta.sql("INSERT INTO ModelloPiede (BolBaseRif) VALUES (5)");
+    ditta.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo) VALUES (5, 1)");
+    ditta.sql("INSERT INTO ModelloTributi (BolBaseRif, Bol32Articolo, Bol47TotaleImpA) VALUES (5, 1, 10)");
+    Startup& s = ditta.avvia();
+    vk::test::AttesaBreve attesa(200);
+    sqlite3* altro = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(ditta.dogana().toUtf8().constData(), &altro, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    for (const char* tieni : {"BEGIN IMMEDIATE; UPDATE ModelloPiede SET BolBaseRif = BolBaseRif", "BEGIN EXCLUSIVE"}) {
+        SCOPED_TRACE(tieni);
+        scegliModello(s, 5);
+        FimTesta f;
+        vk::test::ApriAttiva(f);
+        ASSERT_TRUE(f.isLoaded());
+        digita(f, 61, QStringLiteral("2"));
+        ASSERT_EQ(sqlite3_exec(altro, tieni, nullptr, nullptr, nullptr), SQLITE_OK);
+        QStringList salvataggi;
+        messaggi.attesa = [&salvataggi](const vk::MessageBoxRequest& r) -> std::optional<int> {
+            if (r.title.startsWith(QLatin1String("VORKAN - ERRORE ("))) return vk::vbYes;
+            if (r.title != QLatin1String("VORKAN: ERRORE UPDATE")) return std::nullopt;
+            salvataggi << r.text;
+            return vk::vbOK;
+        };
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);  // CONFERMA
+        QApplication::processEvents();
+        sqlite3_exec(altro, "ROLLBACK", nullptr, nullptr, nullptr);
+        ASSERT_EQ(salvataggi.size(), 1) << messaggi.testi.join("\n").toStdString();
+        EXPECT_TRUE(salvataggi.front().startsWith(
+            "L'ARCHIVIO E' IN USO DA UN ALTRO PROGRAMMA: RIPROVARE TRA POCO\nERRORE AGGIORNAMENTO\nTESTATA BOLLA\n"))
+            << salvataggi.front().toStdString();
+        EXPECT_TRUE(f.isLoaded());
+        EXPECT_FALSE(f.modelloSalvato_);
+        EXPECT_EQ(ditta.valore("SELECT ifnull(Bol23Cambio, 0) FROM ModelloBase WHERE BolKey = 5").toDouble(), 0);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(salvataggi.size(), 1);
+        EXPECT_TRUE(f.modelloSalvato_);
+        EXPECT_EQ(ditta.valore("SELECT Bol23Cambio FROM ModelloBase WHERE BolKey = 5").toDouble(), 2);
+        ditta.sql("UPDATE ModelloBase SET Bol23Cambio = NULL WHERE BolKey = 5");
+        messaggi.attesa = [](const vk::MessageBoxRequest& r) -> std::optional<int> {
+            if (r.title.startsWith(QLatin1String("VORKAN - ERRORE ("))) return vk::vbYes;
+            return std::nullopt;
+        };
+    }
+    sqlite3_close(altro);
 }

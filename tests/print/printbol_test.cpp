@@ -11,6 +11,7 @@
 #include "print/printbol.h"
 #include "print/sistema_stampa.h"
 #include "tests/data/company_fixture.h"
+#include "tests/support/altro_programma.h"
 #include "tests/support/checked_operator.h"
 #include "tests/support/pdf_words.h"
 #include "tests/support/tasti_qt.h"
@@ -551,6 +552,138 @@ TEST_F(PrintRun, BasePageOnPaperIsOnePdfPageWithBoxesInPlace) {
     EXPECT_TRUE(inchiostro(72 * 96 / 10, 0, 73 * 96 / 10, 16));         // "1" of the section code
     EXPECT_FALSE(inchiostro(0, 0, 72 * 96 / 10 - 2, 16));               // nothing before it
     EXPECT_TRUE(inchiostro(7 * 96 / 10, 27 * 16, 8 * 96 / 10, 28 * 16));  // "M" of MERCE
+}
+
+// A real print of the base page from the dialog, with the keys, while
+// another program holds the counters' file ("tabdog.mdb", after the session
+// has used it): the numbering asks Retry or Cancel. Cancel prints nothing and
+// numbers nothing; Retry once the program has let go numbers and prints.
+TEST_F(PrintRun, ARealPrintWithTheCountersHeldAsksAndGivenUpPrintsNothing) {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this machine has printers";
+    modello(1);
+    company.sql("INSERT INTO TabellaAutorizzEDI (Ditta, CODICE, unico, UltimoIm, UltimoEx) VALUES ('DEMO', 'AUT01', 'N', 41, 7)");
+    company.sql("UPDATE ModelloBase SET Bol07Autorizzazione = 'AUT01' WHERE BolKey = 12");
+    const auto valore = [](const char* sql) {
+        auto rs = stato::archivi.DbModelli.openSnapshot(QString::fromLatin1(sql));
+        return rs->field(rs->fieldName(0)).toInt();
+    };
+    ASSERT_EQ(valore("SELECT UltimoIm FROM TabellaAutorizzEDI"), 41);
+    vk::test::AltroProgramma altro(company.tabdogPath(), QString());
+    stato::archivi.WsModelli().setBusyTimeout(200);
+    installQtBackend();
+    vk::test::MessaggiRegistrati messaggi;
+    vk::setMessageBoxService(&messaggi);
+    for (const int risposta : {int(vk::vbCancel), int(vk::vbRetry)}) {
+        SCOPED_TRACE(risposta);
+        QStringList chiesti, avvisi;
+        messaggi.attesa = [&](const vk::MessageBoxRequest& r) -> std::optional<int> {
+            if (r.title == "STAMPA SU FILE PDF") {
+                avvisi << r.text;
+                return vk::vbOK;
+            }
+            if (r.title != "ERRORE IN APERTURA NUMERATORI") return std::nullopt;
+            EXPECT_EQ(r.buttons, vk::vbRetryCancel);
+            EXPECT_TRUE(r.text.startsWith("L'ARCHIVIO E' IN USO DA UN ALTRO PROGRAMMA")) << r.text.toStdString();
+            chiesti << r.title;
+            if (risposta == vk::vbRetry) altro.libera();
+            return risposta;
+        };
+        ASSERT_TRUE(altro.blocca()) << altro.errore().toStdString();
+        std::function<void()> tasti = [&] {
+            Form* f = activeForm();
+            if (!f || f->name() != QLatin1String("PrintBol") || !windowOf(*f) || !windowOf(*f)->isVisible())
+                return QTimer::singleShot(10, tasti);
+            QWidget* w = QApplication::focusWidget();
+            QTest::keyClick(w ? w : windowOf(*f), Qt::Key_S, Qt::AltModifier);
+        };
+        QTimer::singleShot(0, tasti);
+        MostraPrintBol();
+        altro.libera();
+        EXPECT_EQ(chiesti, QStringList{"ERRORE IN APERTURA NUMERATORI"});
+        EXPECT_TRUE(messaggi.testi.isEmpty()) << messaggi.testi.join("\n").toStdString();
+        messaggi.testi.clear();
+        if (risposta == vk::vbCancel) {
+            EXPECT_TRUE(avvisi.isEmpty());
+            EXPECT_FALSE(QFile::exists(stampe.file("IMB0012000345.pdf")));
+            EXPECT_EQ(valore("SELECT UltimoIm FROM TabellaAutorizzEDI"), 41);
+            EXPECT_EQ(valore("SELECT Bol07numero FROM ModelloBase WHERE BolKey = 12"), 0);
+            EXPECT_EQ(stato::modello.RecTestata.Bol07numero, 0);
+        } else {
+            EXPECT_EQ(avvisi.size(), 1);
+            EXPECT_TRUE(QFile::exists(stampe.file("IMB0012000345.pdf")));
+            EXPECT_EQ(valore("SELECT UltimoIm FROM TabellaAutorizzEDI"), 42);
+            EXPECT_EQ(valore("SELECT Bol07numero FROM ModelloBase WHERE BolKey = 12"), 42);
+        }
+    }
+    messaggi.attesa = nullptr;
+    stato::archivi.WsModelli().setBusyTimeout(5000);
+    setBackend(nullptr);
+    vk::setMessageBoxService(nullptr);
+}
+
+// VISUALIZZA from the dialog, with the keys, while another program holds
+// the models' file after the session has read it: the preview cannot be
+// composed (the base page: the model's in-use check not read; the sheets:
+// the articles not read, asked about and left with Annulla). No viewer
+// opens: nothing was composed to show, print or save.
+TEST_F(PrintRun, APreviewNotComposedOpensNoViewer) {
+    modello(2);
+    ApriModelloArticoli();
+    ApriModelloTributi();
+    vk::test::AltroProgramma altro(company.doganaPath(), QString());
+    stato::archivi.WsModelli().setBusyTimeout(200);
+    installQtBackend();
+    vk::test::MessaggiRegistrati messaggi;
+    vk::setMessageBoxService(&messaggi);
+    struct Caso {
+        int opzione;         // MODELLO BASE 1, COMPLEMENTARI 2
+        const char* titolo;  // the box that tells it
+        int pulsanti;
+    } casi[] = {
+        {2, "ERRORE IN LETTURA TABELLA ARTICOLI", vk::vbRetryCancel},
+        {1, "", vk::vbOKOnly},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.opzione);
+        QStringList chiesti;
+        messaggi.attesa = [&](const vk::MessageBoxRequest& r) -> std::optional<int> {
+            if (r.title != QLatin1String(c.titolo)) return std::nullopt;
+            EXPECT_EQ(r.buttons, c.pulsanti);
+            EXPECT_TRUE(r.text.startsWith("L'ARCHIVIO E' IN USO DA UN ALTRO PROGRAMMA")) << r.text.toStdString();
+            chiesti << r.text;
+            return r.buttons == vk::vbRetryCancel ? vk::vbCancel : vk::vbOK;
+        };
+        ASSERT_TRUE(altro.blocca()) << altro.errore().toStdString();
+        // The keys once the dialog shows; a viewer that opens is noted and closed.
+        bool visore = false, premuto = false;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            Form* f = activeForm();
+            if (f && f->name() == QLatin1String("VediDoc")) {
+                visore = true;
+                f->unload();
+                return;
+            }
+            if (premuto || !f || f->name() != QLatin1String("PrintBol") || !windowOf(*f) || !windowOf(*f)->isVisible()) return;
+            premuto = true;
+            for (int i = 0; i < 6 && (!f->activeControl() || f->activeControl()->kind() != Kind::OptionButton); ++i)
+                vk::test::Tasto(*f, Qt::Key_Tab);
+            if (c.opzione == 2) vk::test::Tasto(*f, Qt::Key_Down);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::AltModifier);
+        });
+        timer.start(10);
+        MostraPrintBol();
+        timer.stop();
+        altro.libera();
+        EXPECT_EQ(chiesti.size(), 1);
+        EXPECT_FALSE(visore);
+        EXPECT_TRUE(messaggi.testi.isEmpty()) << messaggi.testi.join("\n").toStdString();
+        messaggi.testi.clear();
+    }
+    messaggi.attesa = nullptr;
+    stato::archivi.WsModelli().setBusyTimeout(5000);
+    setBackend(nullptr);
+    vk::setMessageBoxService(nullptr);
 }
 
 }  // namespace

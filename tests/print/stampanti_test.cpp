@@ -1,6 +1,8 @@
 // The printer association form on the company fixture: what it shows, what
 // CONFERMA writes (rows matched by their document code), the field checks,
-// the font list and ANNULLA.
+// the font list and ANNULLA; drawn by Qt with real keys, CONFERMA while
+// another program holds the association file; and the print's reading of
+// the association while that file is held.
 #include "data/stato_dati.h"
 #include "forms/dialogs/gesparam.h"
 #include "common/stato.h"
@@ -14,6 +16,13 @@
 #include "tests/data/company_fixture.h"
 #include "tests/data/stampa_qt.h"
 #include "tests/support/checked_operator.h"
+#include "tests/support/riprova_lettura.h"
+#include "tests/support/tasti_qt.h"
+#include "print/abbinamento_stampante.h"
+#include "platform/ui/common_dialogs.h"
+
+#include <QFile>
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -199,6 +208,163 @@ TEST_F(PrinterAssociation, OnThePrinterObjectRouteFontsAreChosenAndLinesTakeDeci
     // The unknown code's row comes after SGEN's and shares its keys: it wins.
     EXPECT_EQ(ini("SGEN-Y"), "1");
     EXPECT_EQ(LeggiIni(stato::impostazioni.FileIni, "BASE", "SISTEMA"), "");
+}
+
+// Another program (sqlite3 on its own connection) holding the association
+// file: BEGIN IMMEDIATE with a row written, or BEGIN EXCLUSIVE.
+class AbbinamentiTenuti {
+public:
+    AbbinamentiTenuti(const QString& file, const char* inizio) {
+        sqlite3_open_v2(file.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(db_, 5000);
+        tiene_ = sqlite3_exec(db_, inizio, nullptr, nullptr, nullptr) == SQLITE_OK &&
+                 sqlite3_exec(db_, "UPDATE StampantiDogana SET PrtDocumento = PrtDocumento", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~AbbinamentiTenuti() {
+        libera();
+        sqlite3_close(db_);
+    }
+    bool tiene() const { return tiene_; }
+    void libera() {
+        if (tiene_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        tiene_ = false;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    bool tiene_ = false;
+};
+
+QString contenuto(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QStringLiteral("<non letto>");
+}
+
+class PrinterAssociationQt : public PrinterAssociation {
+protected:
+    void SetUp() override {
+        vk::ui::installQtBackend();
+        vk::setMessageBoxService(&messaggi);
+        // A hold outlasts the save's wait quickly.
+        stato::archivi.WsModelli().setBusyTimeout(200);
+    }
+    void TearDown() override {
+        stato::archivi.WsModelli().setBusyTimeout(5000);
+        vk::ui::setBackend(nullptr);
+        vk::setMessageBoxService(nullptr);
+    }
+    static void alt(Qt::Key k) {
+        QTest::keyClick(QApplication::focusWidget(), k, Qt::AltModifier);
+        QApplication::processEvents();
+    }
+    vk::test::MessaggiRegistrati messaggi;
+};
+
+// Righe 5 and Chiedi N typed for the base page with the keys, the file held
+// after the form has read it: CONFERMA tells the failed save once, and the
+// form stays open as typed; neither the settings file (byte for byte) nor
+// the rows have changed. Once the program lets go, CONFERMA stores both.
+TEST_F(PrinterAssociationQt, ConfermaWhileTheFileIsHeldStoresNothingAnywhereAndKeepsWhatWasTyped) {
+    for (const char* inizio : {"BEGIN IMMEDIATE", "BEGIN EXCLUSIVE"}) {
+        SCOPED_TRACE(inizio);
+        messaggi.testi.clear();
+        const QString iniPrima = contenuto(stato::impostazioni.FileIni);
+        const QStringList bimb = riga("BIMB"), sgen = riga("SGEN");
+        Stampanti f;
+        vk::test::ApriAttiva(f);
+        ASSERT_EQ(vk::test::Fuoco(f), "Combo1(1)");
+        ASSERT_EQ(f.righe()[0].codice, "BIMB");
+        vk::test::Tasto(f, Qt::Key_Return);
+        ASSERT_EQ(vk::test::Fuoco(f), "TxConf(1)");
+        vk::test::Scrivi("n");
+        for (int i = 0; i < 3; ++i) vk::test::Tasto(f, Qt::Key_Return);
+        ASSERT_EQ(vk::test::Fuoco(f), "TxtR(1)");
+        vk::test::Scrivi("5");
+        ASSERT_EQ(f.righe()[0].TxConf->text(), "N");
+        ASSERT_EQ(f.righe()[0].TxtR->text(), "5");
+
+        AbbinamentiTenuti altro(company.abbprtPath(), inizio);
+        ASSERT_TRUE(altro.tiene());
+        // The box waits for the operator with no transaction open.
+        messaggi.attesa = [](const vk::MessageBoxRequest&) -> std::optional<int> {
+            EXPECT_EQ(stato::archivi.WsModelli().transactionDepth(), 0);
+            return std::nullopt;
+        };
+        alt(Qt::Key_C);
+        messaggi.attesa = nullptr;
+        ASSERT_EQ(messaggi.testi.size(), 1) << messaggi.testi.join("\n").toStdString();
+        EXPECT_TRUE(messaggi.testi.front().startsWith(
+            "VORKAN: ERRORE UPDATE | L'ARCHIVIO E' IN USO DA UN ALTRO PROGRAMMA: RIPROVARE TRA POCO\nERRORE AGGIORNAMENTO\n"))
+            << messaggi.testi.front().toStdString();
+        messaggi.testi.clear();
+        altro.libera();
+        EXPECT_EQ(contenuto(stato::impostazioni.FileIni), iniPrima);
+        EXPECT_EQ(riga("BIMB"), bimb);
+        EXPECT_EQ(riga("SGEN"), sgen);
+        ASSERT_TRUE(f.isLoaded());
+        EXPECT_EQ(f.righe()[0].TxConf->text(), "N");
+        EXPECT_EQ(f.righe()[0].TxtR->text(), "5");
+
+        alt(Qt::Key_C);
+        EXPECT_TRUE(messaggi.testi.isEmpty()) << messaggi.testi.join("\n").toStdString();
+        EXPECT_FALSE(f.isLoaded());
+        EXPECT_EQ(riga("BIMB"), (QStringList{"Epson", "N", "Roman 10cpi", "S", "S"}));
+        EXPECT_EQ(ini("BIMB-Y"), "5");
+        // Back as it was for the next round.
+        abbinamenti("UPDATE StampantiDogana SET PrtChiedi = 'S', PrtFontName = NULL WHERE PrtCodice = 'BIMB'");
+        QFile file(stato::impostazioni.FileIni);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(iniPrima.toLatin1());
+    }
+}
+
+// The print's choice of printer reads the document's association: a read
+// that fails while another program holds the file is asked about with Retry
+// and Cancel; Retry once it has let go reads the association, Cancel goes on
+// to the printer dialog.
+TEST_F(PrinterAssociation, AFailedReadOfTheAssociationIsAskedAbout) {
+    struct Dialoghi : vk::ui::CommonDialogs {
+        int chiesto = 0;
+        std::optional<QString> openFile(const vk::ui::FileRequest&) override { return std::nullopt; }
+        std::optional<QString> saveFile(const vk::ui::FileRequest&) override { return std::nullopt; }
+        std::optional<QString> chooseFolder(const QString&, const QString&) override { return std::nullopt; }
+        std::optional<int> chooseColor(int, vk::ui::CustomColors&) override { return std::nullopt; }
+        std::optional<vk::ui::Font> chooseFont(const vk::ui::Font&) override { return std::nullopt; }
+        std::optional<vk::ui::PrinterChoice> choosePrinter(const vk::ui::PrinterChoice& iniziale) override {
+            ++chiesto;
+            return iniziale;
+        }
+    } dialoghi;
+    vk::ui::setCommonDialogs(&dialoghi);
+    stato::archivi.WsModelli().setBusyTimeout(200);
+    abbinamenti("UPDATE StampantiDogana SET PrtChiedi = 'N', PrtQuality = 'N' WHERE PrtCodice = 'BIMB'");
+    const auto leggi = [] {
+        stato::stampa.FlagStampa = "S";
+        return ImpostaStampante("BIMB");
+    };
+    // The association read once, as the session has.
+    EXPECT_EQ(leggi().qualita, "N");
+    EXPECT_EQ(dialoghi.chiesto, 0);
+    for (const int risposta : {int(vk::vbRetry), int(vk::vbCancel)}) {
+        SCOPED_TRACE(risposta);
+        // The table open when the other program takes the file.
+        ASSERT_FALSE(ApriAbbinamentiStampanti());
+        AbbinamentiTenuti altro(company.abbprtPath(), "BEGIN EXCLUSIVE");
+        ASSERT_TRUE(altro.tiene());
+        vk::test::RiprovaLettura lettura({QStringLiteral("ERRORE IN APERTURA ABBINAMENTI STAMPANTI")});
+        lettura.risposta = risposta;
+        lettura.prima = [&] { if (risposta == vk::vbRetry) altro.libera(); };
+        dialoghi.chiesto = 0;
+        const StampanteDocumento doc = leggi();
+        ASSERT_EQ(lettura.titoli.size(), 1);
+        EXPECT_TRUE(lettura.testi.front().contains("ABBINAMENTO STAMPANTE BIMB NON LETTO")) << lettura.testi.front().toStdString();
+        EXPECT_EQ(doc.qualita, risposta == vk::vbRetry ? "N" : "");
+        EXPECT_EQ(dialoghi.chiesto, risposta == vk::vbRetry ? 0 : 1);
+        EXPECT_EQ(stato::stampa.FlagStampa, "S");
+        EXPECT_FALSE(stato::archivi.RsStampantiAperto);
+    }
+    vk::ui::setCommonDialogs(nullptr);
+    stato::archivi.WsModelli().setBusyTimeout(5000);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "data/stato_dati.h"
 #include "tests/data/company_fixture.h"
+#include "tests/support/altro_programma.h"
 #include "tests/support/tasti_qt.h"
 
 #include <QMenu>
@@ -159,6 +160,98 @@ TEST_F(DocumentiQt, F10OpensTheMenuAndItsCertificatesEntryOpensTheCertificatesSc
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
     QApplication::processEvents();
     EXPECT_FALSE(f.isLoaded());
+}
+
+// A type typed while another program holds the customs tables ("tabdog.mdb",
+// after the pop-up has read its certificates): leaving it asks Retry or
+// Cancel. Retry once the program has let go shows the type's columns; after
+// Cancel the type is never taken without them: CONFERMA, still held, asks
+// again and stops at the type with nothing to force; once the program lets
+// go, CONFERMA shows the columns and asks for the identifier the type needs.
+TEST_F(DocumentiQt, ATypeNotReadIsNeverTakenWithoutItsColumns) {
+    ditta.sql("INSERT INTO CERTIFICATI (CODICE, Descrizione, NAZIONE, Anno, Identificativo, Quantita, Unimisura, Deroga, "
+              "Postuma, Trasporto) VALUES ('N705', 'DOCUMENTO DI TRASPORTO', 0, 0, 1, 0, 0, 0, 0, 0)");
+    vk::test::AltroProgramma altro(ditta.tabdogPath(), QString());
+    stato::archivi.WsModelli().setBusyTimeout(200);
+    for (const int risposta : {int(vk::vbRetry), int(vk::vbCancel)}) {
+        SCOPED_TRACE(risposta == vk::vbRetry ? "Riprova" : "Annulla");
+        auto& docs = stato::modello.RecDocumenti;
+        docs.BolDocNum = 1;
+        docs.Documenti.assign(1, DocumentoAllegato{});
+        docs.Documenti[0].BolDocCod = "N935";
+        docs.Documenti[0].BolDocNaz = "DE";
+        docs.Documenti[0].BolDocAnno = 2020;
+        docs.Documenti[0].BolDocDes = "A1";
+        docs.Documenti[0].BolDocQta = 1;
+        docs.Documenti[0].BolDocUM = "KGM";
+        GesNctsA f;
+        f.plPosX(600);
+        f.plPosY(9000);
+        form_ = &f;
+        vk::test::ApriAttiva(f);
+        ASSERT_EQ(fuoco(f), voce(1));
+        QStringList chiesti;
+        messaggi.attesa = [&](const vk::MessageBoxRequest& r) -> std::optional<int> {
+            if (r.title != QLatin1String("ERRORE IN APERTURA TABELLA CERTIFICATI")) return std::nullopt;
+            EXPECT_EQ(r.buttons & vk::vbRetryCancel, vk::vbRetryCancel);
+            chiesti << r.title;
+            if (risposta == vk::vbRetry) altro.libera();
+            return risposta;
+        };
+        for (int i = 0; i < 8 && fuoco(f) != voce(7); ++i) tasto(Qt::Key_Down);
+        ASSERT_EQ(fuoco(f), voce(7));
+        ASSERT_TRUE(altro.blocca()) << altro.errore().toStdString();
+        scrivi(QStringLiteral("n705"));
+        tasto(Qt::Key_Return);
+        EXPECT_EQ(chiesti.size(), 1);
+        EXPECT_TRUE(messaggi.testi.isEmpty()) << messaggi.testi.join("\n").toStdString();
+        if (risposta == vk::vbRetry) {
+            // Read: the identifier the type needs is shown and takes the focus.
+            EXPECT_TRUE(f.txt[10]->visible());
+            EXPECT_EQ(fuoco(f), voce(10));
+        } else {
+            EXPECT_FALSE(f.txt[10]->visible());
+            // CONFERMA while the program still holds the tables: asked
+            // again, it stops at the first type it could not read, with
+            // nothing to force, and takes nothing.
+            chiesti.clear();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+            QApplication::processEvents();
+            QApplication::processEvents();
+            EXPECT_EQ(chiesti.size(), 1);
+            EXPECT_TRUE(messaggi.testi.isEmpty()) << messaggi.testi.join("\n").toStdString();
+            ASSERT_TRUE(f.isLoaded());
+            EXPECT_EQ(fuoco(f), voce(1));
+            EXPECT_TRUE(f.txt[2]->visible());
+            EXPECT_EQ(docs.BolDocNum, 1);
+            altro.libera();
+        }
+        if (risposta == vk::vbCancel) {
+            // CONFERMA with the tables free: the type read, its columns shown
+            // and the first of them to fill, nothing taken yet.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+            QApplication::processEvents();
+            QApplication::processEvents();
+            EXPECT_TRUE(chiesti.size() == 1 && messaggi.testi.isEmpty()) << messaggi.testi.join("\n").toStdString();
+            ASSERT_TRUE(f.isLoaded());
+            EXPECT_TRUE(f.txt[10]->visible());
+            EXPECT_EQ(fuoco(f), voce(10));
+            EXPECT_EQ(docs.BolDocNum, 1);
+        }
+        // The identifier typed, CONFERMA takes the type with it.
+        scrivi(QStringLiteral("X1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_TRUE(messaggi.testi.isEmpty()) << messaggi.testi.join("\n").toStdString();
+        EXPECT_FALSE(f.isLoaded());
+        ASSERT_EQ(docs.BolDocNum, 2);
+        EXPECT_EQ(docs.Documenti[1].BolDocCod.trimmed(), "N705");
+        EXPECT_EQ(docs.Documenti[1].BolDocDes.trimmed(), "X1");
+        messaggi.attesa = nullptr;
+        if (f.isLoaded()) f.unload();
+    }
+    stato::archivi.WsModelli().setBusyTimeout(5000);
 }
 
 }  // namespace

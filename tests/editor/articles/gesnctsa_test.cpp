@@ -322,16 +322,23 @@ TEST_F(Documents, TheMenusOpenTheCertificatesAndTheTariffForms) {
     });
 }
 
-TEST_F(Documents, AnUnreadableCertificatesTableIsToldOnceAndTheTypesCountAsNotCoded) {
+// A certificates table that cannot be read is asked about with Retry and
+// Cancel, once per step (the load, CONFERMA); a type not read is no type
+// not coded: CONFERMA stops at it with nothing to force, and takes nothing.
+TEST_F(Documents, AnUnreadableCertificatesTableIsAskedAboutAndATypeNotReadIsNeverTaken) {
     stato::modello.RecDocumenti.BolDocNum = 2;
     stato::modello.RecDocumenti.Documenti = {documento("N380"), documento("Y900")};
     company_.sql("DROP TABLE CERTIFICATI");
-    op_.expectBox("ERRORE IN LETTURA TABELLA CERTIFICATI", vk::vbOK, "VORKAN - ERRORE");
-    mostra([this](FormDriver& d) {
-        op_.expectBox(corpo("1) TIPO DOCUMENTO NON CODIFICATO"), vk::vbNo, "VORKAN - ERRORE (1)");
+    const QString titolo = QStringLiteral("ERRORE IN APERTURA TABELLA CERTIFICATI");
+    op_.expectBox("inesistente", vk::vbCancel, titolo);
+    mostra([&](FormDriver& d) {
+        op_.expectBox("inesistente", vk::vbCancel, titolo);
         d.click("CONFERMA");
+        EXPECT_TRUE(d.form().isLoaded());
+        EXPECT_EQ(d.focusedName(), "txt(1)");
         d.press(vbKeyF2);
     });
+    EXPECT_EQ(stato::modello.RecDocumenti.BolDocNum, 2);
     EXPECT_EQ(stato::modello.RecDocumenti.Documenti[0].BolDocCod.trimmed(), QStringLiteral("N380"));
 }
 
