@@ -10,9 +10,11 @@
 #include "tests/support/altro_programma.h"
 #include "tests/support/server_db.h"
 #include "tests/support/tasti_qt.h"
+#include "tests/support/temp_folder.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTableView>
 #include <QThread>
@@ -506,4 +508,78 @@ TEST_P(RicontoBolle, ASecondConnectionRefusedStillCounts) {
     EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
     EXPECT_EQ(conteggi.fatti, 1);
     f.unload();
+}
+
+// The program ended while a count is held up: on the files by a statement
+// that would run for seconds, on the server by the count's own server
+// process stopped (kill -STOP, as a hung server or a cut cable leaves it).
+// In a program of its own: F2 closes the search, and the program then ends
+// as it does (its exit), within a moment.
+TEST_P(RicontoBolle, TheProgramEndsWhileACountIsHeld) {
+    const bool server = GetParam() == vk::test::Engine::Server;
+    if (qEnvironmentVariableIsSet("VORKAN_FINE_IN_CONTEGGIO")) {
+        bolle(1, 300);
+        std::cout << "\nDB " << ditta->conninfo().toStdString() << std::endl;
+        if (server)
+            PrimaEstrazione = [this](const vk::db::Database& db, const QString& sql) {
+                if (!sql.startsWith(QLatin1String("SELECT COUNT(*) AS Righe, ")) || QThread::currentThread() == qApp->thread()) return;
+                auto rs = db.openSnapshot(QStringLiteral("SELECT pg_backend_pid() AS p"));
+                const qint64 pid = rs->field(QStringLiteral("p")).toLongLong();
+                std::cout << "\nPID " << pid << std::endl;
+                ::kill(pid_t(pid), SIGSTOP);
+                std::cout << "\nTENUTA" << std::endl;
+                ++trattenute.tenute;
+                db.openSnapshot(QStringLiteral("SELECT 1 AS n"));
+            };
+        else
+            trattenute.armata = true;
+        auto* f = new CercaboM;
+        vk::test::ApriAttiva(*f);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+        attendi([&] { return trattenute.tenute > 0; });
+        if (!server) std::cout << "\nTENUTA" << std::endl;
+        QTest::qWait(200);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QApplication::processEvents();
+        std::cout << "\nFINE " << f->isLoaded() << std::endl;
+        // Then as the program's main returns: its application goes (the one
+        // of this test program's main, which never returns), then the rest.
+        qApp->~QCoreApplication();
+        std::exit(0);
+    }
+    vk::test::TempFolder cartella;
+    QProcess p;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("VORKAN_FINE_IN_CONTEGGIO"), QStringLiteral("1"));
+    ambiente.insert(QStringLiteral("TMPDIR"), cartella.file(QString()));
+    p.setProcessEnvironment(ambiente);
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_filter=*RicontoBolle.TheProgramEndsWhileACountIsHeld/") + (server ? "server" : "files")});
+    QString uscita;
+    QElapsedTimer orologio;
+    orologio.start();
+    while (!uscita.contains(QLatin1String("TENUTA")) && orologio.elapsed() < 30000 && p.state() != QProcess::NotRunning) {
+        p.waitForReadyRead(100);
+        uscita += QString::fromUtf8(p.readAllStandardOutput());
+    }
+    ASSERT_TRUE(uscita.contains(QLatin1String("TENUTA"))) << uscita.toStdString() << p.readAllStandardError().toStdString();
+    orologio.restart();
+    const bool finito = p.waitForFinished(15000);
+    const qint64 durata = orologio.elapsed();
+    uscita += QString::fromUtf8(p.readAllStandardOutput());
+    if (!finito) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+    // The server process stopped goes on, finds its program gone and ends;
+    // the program's database goes with it.
+    static const QRegularExpression pid(QStringLiteral("PID (\\d+)")), db(QStringLiteral("DB (.*dbname=(\\w+).*)"));
+    if (const auto m = pid.match(uscita); m.hasMatch()) ::kill(pid_t(m.captured(1).toLongLong()), SIGCONT);
+    if (const auto m = db.match(uscita); server && m.hasMatch())
+        vk::test::runOnServer(vk::test::serverConnInfo(), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m.captured(2)));
+    EXPECT_TRUE(finito);
+    EXPECT_LT(durata, 3000) << uscita.toStdString();
+    EXPECT_TRUE(uscita.contains(QLatin1String("FINE 0"))) << uscita.toStdString();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
 }
