@@ -48,9 +48,6 @@
 #include <deque>
 #include <mutex>
 #include <thread>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 #include <functional>
 #include <map>
 #include <optional>
@@ -1346,9 +1343,6 @@ private:
         std::shared_ptr<StopSignal> stop;
     };
     void run() {
-        // Below the window's thread, which then draws and answers first
-        // when both want the only processor.
-        setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
         for (;;) {
             Work w;
             {
