@@ -21,7 +21,9 @@
 // settings. The two
 // sides run in turn, each first every other time; medians are printed. Run
 // by hand, under QT_QPA_PLATFORM=offscreen (the default here):
-//   declaration_search_bench [N] [--server [CONNINFO]]
+//   declaration_search_bench [N] [--server [CONNINFO]] [--keys [RUNS]]
+// --keys times only the keys sent to the grid while the list is counted
+// (see tastiDuranteConteggio), RUNS runs of each case (5).
 // --server puts the declarations on a PostgreSQL server (a maintenance
 // database's connection string, default VORKAN_TEST_PG; a database of its
 // own is made and dropped) and times the whole list there. VORKAN_BENCH_DB
@@ -722,9 +724,9 @@ int sulServer(const QString& manutenzione, int bolle, std::optional<Lato> solo, 
             return piccoAParte(lato, {QString::number(bolle), QStringLiteral("--server"), manutenzione}, "VORKAN_BENCH_DB", nome);
         };
         if (tasti == 0)
-        listaIntera([&](const Interrogazione& q, const std::function<void(Valori, const Colonne&)>& riga) { nuda.leggi(q, riga); },
-                    "the whole list of empty criteria", CriteriBolle{}, piccoDi, solo.value_or(Lato::entrambi),
-                    [&](const QString& sql) { nuda.esegui(vk::db::serverSql(sql).toUtf8().constData()); });
+            listaIntera([&](const Interrogazione& q, const std::function<void(Valori, const Colonne&)>& riga) { nuda.leggi(q, riga); },
+                        "the whole list of empty criteria", CriteriBolle{}, piccoDi, solo.value_or(Lato::entrambi),
+                        [&](const QString& sql) { nuda.esegui(vk::db::serverSql(sql).toUtf8().constData()); });
         stato::archivi.DbModelli.close();
         ws.closeAll();
         ws.connectServer(QString());
