@@ -1,7 +1,9 @@
 // The declaration search's count while other programs write: the archive's
 // mark read before the first page, the current declaration kept by its key
-// when the list is counted again, no count again for writes elsewhere, and
-// a window that keeps answering while the list is counted.
+// when the list is counted again, no count again for writes elsewhere, a
+// window that keeps answering while the list is counted, a count no longer
+// wanted stopped, one count for a count again while the cursor moves, a
+// second session refused, and a program that ends while a count is held.
 #include "data/estrazioni_ricerca.h"
 #include "data/stato_dati.h"
 #include "search/cercabom.h"
