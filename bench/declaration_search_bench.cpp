@@ -21,7 +21,9 @@
 // settings. The two
 // sides run in turn, each first every other time; medians are printed. Run
 // by hand, under QT_QPA_PLATFORM=offscreen (the default here):
-//   declaration_search_bench [N] [--server [CONNINFO]]
+//   declaration_search_bench [N] [--server [CONNINFO]] [--keys [RUNS]]
+// --keys times only the keys sent to the grid while the list is counted
+// (see tastiDuranteConteggio), RUNS runs of each case (5).
 // --server puts the declarations on a PostgreSQL server (a maintenance
 // database's connection string, default VORKAN_TEST_PG; a database of its
 // own is made and dropped) and times the whole list there. VORKAN_BENCH_DB
@@ -44,6 +46,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QHash>
+#include <QKeyEvent>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QScrollBar>
@@ -544,6 +547,114 @@ void listaIntera(const Nuda& nuda, const char* nome, CriteriBolle criteri,
     ricerca.unload();
 }
 
+// The keys while the list is counted (--keys): ESTRAI pressed `pressioni`
+// times 80 ms apart, and meanwhile Down keys sent to the grid one after the
+// other (each 30 ms after the last was drawn); each key timed from being
+// sent until handled and the grid drawn after it, as the operator sees it;
+// and the time from the first press until the total shows. Run pinned to
+// one or two processors (taskset) to see a window that a count starves.
+struct Tasti {
+    double attesa = 0, totale = 0;
+    int tasti = 0;
+};
+
+Tasti tastiDuranteConteggio(CercaboM& ricerca, int pressioni) {
+    auto* tabella = qobject_cast<QTableView*>(widgetOf(ricerca.GridRic));
+    const auto contata = [&] { return ricerca.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); };
+    QElapsedTimer orologio;
+    orologio.start();
+    qint64 inviato = -1, disegnato = 0, massimo = 0;
+    bool gestito = false;
+    int tasti = 0;
+    struct Filtro : QObject {
+        std::function<bool(QObject*, QEvent*)> f;
+        bool eventFilter(QObject* o, QEvent* e) override { return f(o, e); }
+    } filtro;
+    filtro.f = [&](QObject* o, QEvent* e) {
+        if (o == tabella && e->type() == QEvent::KeyPress && inviato >= 0) gestito = true;
+        if (o == tabella->viewport() && e->type() == QEvent::Paint && gestito) {
+            // Drawn after the key was handled: the key's whole wait.
+            disegnato = orologio.nsecsElapsed();
+            massimo = std::max(massimo, disegnato - inviato);
+            inviato = -1;
+            gestito = false;
+            ++tasti;
+        }
+        return false;
+    };
+    tabella->installEventFilter(&filtro);
+    tabella->viewport()->installEventFilter(&filtro);
+    QTimer battito;
+    battito.setTimerType(Qt::PreciseTimer);
+    battito.setInterval(5);
+    QObject::connect(&battito, &QTimer::timeout, [&] {
+        const qint64 ora = orologio.nsecsElapsed();
+        if (inviato >= 0 || ora - disegnato < 30'000'000) return;
+        inviato = ora;
+        QCoreApplication::postEvent(tabella, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier));
+        QCoreApplication::postEvent(tabella, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier));
+    });
+    int premuti = 0;
+    QTimer premi;
+    premi.setTimerType(Qt::PreciseTimer);
+    premi.setInterval(80);
+    QObject::connect(&premi, &QTimer::timeout, [&] {
+        ricerca.EstraiBolle();
+        if (++premuti == pressioni) premi.stop();
+    });
+    ricerca.EstraiBolle();
+    premuti = 1;
+    if (pressioni > 1) premi.start();
+    battito.start();
+    while ((premuti < pressioni || !contata()) && orologio.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (!contata()) std::fprintf(stderr, "not counted within two minutes\n");
+    const double totale = double(orologio.nsecsElapsed()) / 1e9;
+    // A key still on its way waited until now at least.
+    if (inviato >= 0) massimo = std::max(massimo, orologio.nsecsElapsed() - inviato);
+    battito.stop();
+    tabella->removeEventFilter(&filtro);
+    tabella->viewport()->removeEventFilter(&filtro);
+    return {double(massimo) / 1e9, totale, tasti};
+}
+
+void tastiInConteggio(int prove) {
+    CercaboM ricerca;
+    ricerca.show();
+    const auto contata = [&] { return ricerca.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); };
+    ricerca.EstraiBolle();
+    while (!contata()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ricerca.GridRic.setFocus();
+    QCoreApplication::processEvents();
+    std::vector<double> attese[2], totali[2];
+    int tasti = 0;
+    for (int i = 0; i < prove; ++i)
+        for (int k = 0; k < 2; ++k) {
+            // Each first every other time.
+            const int quale = (i % 2 == 0) ? k : 1 - k;
+            const Tasti t = tastiDuranteConteggio(ricerca, quale == 0 ? 1 : 3);
+            attese[quale].push_back(t.attesa);
+            totali[quale].push_back(t.totale);
+            tasti += t.tasti;
+            // Settled before the next run.
+            QElapsedTimer pausa;
+            pausa.start();
+            while (pausa.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+    const auto riga = [](const char* cosa, const std::vector<double>& v) {
+        const bench::Figures f = bench::figuresOf(v);
+        std::printf("  %-62s %8.1f ms [%.1f-%.1f]\n", cosa, bench::ms(f.median), bench::ms(f.min), bench::ms(f.max));
+    };
+    std::printf("keys sent to the grid while the list is counted, median of %d runs [range], %d keys in all "
+                "(goals: a key within 100 ms, three presses within 1.5 times one)\n",
+                prove, tasti);
+    riga("ESTRAI once: longest wait of a key until handled and drawn", attese[0]);
+    riga("ESTRAI once: until the total shows", totali[0]);
+    riga("ESTRAI three times 80 ms apart: longest wait of a key", attese[1]);
+    riga("ESTRAI three times 80 ms apart: until the total shows", totali[1]);
+    ricerca.unload();
+}
+
 // The peak memory of one side run alone: this program again, given
 // `argomenti` and the option that names the side, on the declarations kept
 // for it in the variable `tenute` (VORKAN_BENCH_FILE or VORKAN_BENCH_DB).
@@ -562,7 +673,7 @@ long piccoAParte(Lato lato, const QStringList& argomenti, const char* tenute, co
 // The declarations on a PostgreSQL server: a database of its own, made by
 // the server itself (generate_series) and analysed, dropped at the end.
 // `solo`: one side alone (see piccoAParte), on the database kept for it.
-int sulServer(const QString& manutenzione, int bolle, std::optional<Lato> solo) {
+int sulServer(const QString& manutenzione, int bolle, std::optional<Lato> solo, int tasti) {
     if (manutenzione.trimmed().isEmpty()) {
         std::printf("declaration_search_bench: no server given (--server CONNINFO, or VORKAN_TEST_PG): nothing run\n");
         return 0;
@@ -608,12 +719,14 @@ int sulServer(const QString& manutenzione, int bolle, std::optional<Lato> solo) 
             std::printf("generated %d declarations with 3 articles each on the server in %.1f s\n", bolle, generazione);
         }
         std::printf("peak memory after the set-up: %ld MB\n", piccoMemoriaMB());
+        if (tasti > 0) tastiInConteggio(tasti);
         const auto piccoDi = [&](Lato lato) {
             return piccoAParte(lato, {QString::number(bolle), QStringLiteral("--server"), manutenzione}, "VORKAN_BENCH_DB", nome);
         };
-        listaIntera([&](const Interrogazione& q, const std::function<void(Valori, const Colonne&)>& riga) { nuda.leggi(q, riga); },
-                    "the whole list of empty criteria", CriteriBolle{}, piccoDi, solo.value_or(Lato::entrambi),
-                    [&](const QString& sql) { nuda.esegui(vk::db::serverSql(sql).toUtf8().constData()); });
+        if (tasti == 0)
+            listaIntera([&](const Interrogazione& q, const std::function<void(Valori, const Colonne&)>& riga) { nuda.leggi(q, riga); },
+                        "the whole list of empty criteria", CriteriBolle{}, piccoDi, solo.value_or(Lato::entrambi),
+                        [&](const QString& sql) { nuda.esegui(vk::db::serverSql(sql).toUtf8().constData()); });
         stato::archivi.DbModelli.close();
         ws.closeAll();
         ws.connectServer(QString());
@@ -637,6 +750,7 @@ int main(int argc, char** argv) {
     int bolle = 100000;
     bool server = false;
     std::optional<Lato> solo;
+    int tasti = 0;
     QString conninfo = qEnvironmentVariable("VORKAN_TEST_PG");
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
@@ -645,13 +759,15 @@ int main(int argc, char** argv) {
             if (i + 1 < argc && !QString::fromLocal8Bit(argv[i + 1]).startsWith(QLatin1String("--")) &&
                 QString::fromLocal8Bit(argv[i + 1]).contains(QLatin1Char('=')))
                 conninfo = QString::fromLocal8Bit(argv[++i]);
+        } else if (a == QLatin1String("--keys")) {
+            tasti = i + 1 < argc && QString::fromLocal8Bit(argv[i + 1]).toInt() > 0 ? QString::fromLocal8Bit(argv[++i]).toInt() : 5;
         } else if (a == QLatin1String("--alone") && i + 1 < argc) {
             solo = QString::fromLocal8Bit(argv[++i]) == QLatin1String("form") ? Lato::strato : Lato::nudo;
         } else {
             bolle = std::max(1000, a.toInt());
         }
     }
-    if (server) return sulServer(conninfo, bolle, solo);
+    if (server) return sulServer(conninfo, bolle, solo, tasti);
 
     QTemporaryDir dir;
     // VORKAN_BENCH_FILE keeps the generated file for a look at the plans,
@@ -678,8 +794,9 @@ int main(int argc, char** argv) {
         Colonne k{};
         leggiNudo(nuda, q, k, [&](Valori v) { riga(std::move(v), k); });
     };
-    if (solo) {
-        listaIntera(nudaFile, "the whole list of empty criteria", CriteriBolle{}, {}, *solo);
+    if (solo || tasti > 0) {
+        if (tasti > 0) tastiInConteggio(tasti);
+        else listaIntera(nudaFile, "the whole list of empty criteria", CriteriBolle{}, {}, *solo);
         stato::archivi.DbModelli.close();
         stato::archivi.WsModelli().closeAll();
         vk::setMessageBoxService(nullptr);

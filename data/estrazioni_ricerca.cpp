@@ -568,6 +568,7 @@ QString VersioneArchivio(const vk::db::Database& db) {
 }
 
 std::unique_ptr<vk::db::Recordset> ApriEstrazione(const vk::db::Database& db, const Interrogazione& q) {
+    if (PrimaEstrazione) PrimaEstrazione(db, q.sql);
     auto rs = db.openSnapshot(q.sql, q.parametri);
     if (DopoEstrazione) DopoEstrazione(q.sql);
     return rs;
@@ -577,13 +578,16 @@ LuogoArchivio LuogoDi(vk::db::Workspace& ws, const vk::db::Database& db) {
     return {db.path(), ws.onServer() ? ws.connection().serverConnInfo() : QString(), ws.busyTimeout()};
 }
 
-ArchivioAParte::ArchivioAParte(const LuogoArchivio& luogo) : ws_(std::make_unique<vk::db::Workspace>()) {
+ArchivioAParte::ArchivioAParte(const LuogoArchivio& luogo, std::shared_ptr<vk::StopSignal> fermo)
+    : ws_(std::make_unique<vk::db::Workspace>()) {
     ws_->setBusyTimeout(luogo.attesa);
     if (!luogo.server.isEmpty()) ws_->connectServer(luogo.server);
     db_ = ws_->openDatabase(luogo.percorso);
+    if (fermo) interruzione_ = std::make_unique<vk::db::Interruption>(ws_->connection(), std::move(fermo));
 }
 
 ArchivioAParte::~ArchivioAParte() {
+    interruzione_.reset();
     db_.close();
     ws_->closeAll();
 }

@@ -6,6 +6,8 @@
 // characters, so a name with a quote, a percent sign or an underscore is
 // matched as typed.
 #include "platform/db/recordset.h"
+#include "platform/core/stop_signal.h"
+#include "platform/db/interruption.h"
 #include "platform/db/workspace.h"
 
 #include <QString>
@@ -219,6 +221,10 @@ std::unique_ptr<vk::db::Recordset> ApriEstrazione(const vk::db::Database& db, co
 // on the thread that read it: where a test puts another program's write at
 // a moment made certain, or holds a count made apart. None in the program.
 inline std::function<void(const QString& sql)> DopoEstrazione;
+// Called by ApriEstrazione before a statement runs, on the thread that runs
+// it, with the database it runs on: where a test holds a count made apart
+// by a statement of its own on that count's connection. None in the program.
+inline std::function<void(const vk::db::Database& db, const QString& sql)> PrimaEstrazione;
 
 // Where a database is, so that another thread can open a connection of its
 // own there: the file, or the server's database and schema, and how long
@@ -235,9 +241,11 @@ LuogoArchivio LuogoDi(vk::db::Workspace& workspace, const vk::db::Database& db);
 // while the program goes on with its own connection (a count that would
 // keep the window waiting): it only reads, each statement by itself, and
 // is closed when it goes. Opening it throws as opening a database does.
+// A stop of `fermo` ends the statement it runs (interrupted on the files,
+// cancelled on the server) and fails those that follow.
 class ArchivioAParte {
 public:
-    explicit ArchivioAParte(const LuogoArchivio& luogo);
+    explicit ArchivioAParte(const LuogoArchivio& luogo, std::shared_ptr<vk::StopSignal> fermo = {});
     ~ArchivioAParte();
     ArchivioAParte(const ArchivioAParte&) = delete;
     ArchivioAParte& operator=(const ArchivioAParte&) = delete;
@@ -246,4 +254,5 @@ public:
 private:
     std::unique_ptr<vk::db::Workspace> ws_;
     vk::db::Database db_;
+    std::unique_ptr<vk::db::Interruption> interruzione_;
 };

@@ -455,7 +455,11 @@ void CercaboM::onActivate() {
     if (rigaRisultato(RigaDaEvidenziare)) riprendiRiga(RigaDaEvidenziare);
 }
 
+CercaboM::~CercaboM() { fermaConteggio(); }
+
 void CercaboM::onUnload(bool&) {
+    // A count of the list is no longer wanted.
+    fermaConteggio();
     SalvaLayout(*this);
     // The number handed back is looked up as Enter looks it up: a
     // declaration that another user deleted meanwhile is told, and its
@@ -731,6 +735,8 @@ void CercaboM::EstraiBolle(bool contaSubito) { estrai(contaSubito, false); }
 
 void CercaboM::estrai(bool contaSubito, bool soloOrdine) {
     if (SaltaControllo) return;
+    // The count of the list shown until now is no longer wanted.
+    fermaConteggio();
     stato::modifica.ControlloCampoSingolo = true;
     SospendiGriglia = true;
     GridRic.setSelectsRows(false);
@@ -857,18 +863,38 @@ CercaboM::Ancora CercaboM::ancora() const {
     return {r.chiave, r.articolo, r.ordine};
 }
 
-CercaboM::Contate CercaboM::contaAParte(const LuogoArchivio& luogo, const CriteriBolle& c, const Ancora& a) {
-    Contate e;
+CercaboM::Contate CercaboM::contaAParte(const LuogoArchivio& luogo, const CriteriBolle& c, const Ancora& a,
+                                        const std::shared_ptr<vk::StopSignal>& fermo) {
+    std::unique_ptr<ArchivioAParte> archivio;
     try {
-        ArchivioAParte archivio(luogo);
-        const vk::db::Database& db = archivio.db();
+        archivio = std::make_unique<ArchivioAParte>(luogo, fermo);
+    } catch (const vk::db::DbError&) {
+        // Refused (the server's limit of connections for this user, or for
+        // all): counted on the program's own connection instead.
+        Contate e;
+        e.senzaCollegamento = true;
+        return e;
+    }
+    return contaSu(archivio->db(), c, a, fermo.get());
+}
+
+CercaboM::Contate CercaboM::contaSu(const vk::db::Database& db, const CriteriBolle& c, const Ancora& a, const vk::StopSignal* fermo) {
+    Contate e;
+    // A stop asked between two statements fails the next.
+    const auto avanti = [fermo] {
+        if (fermo && fermo->stopped()) throw vk::db::DbError(vk::db::errInterrupted, QStringLiteral("interrupted"));
+    };
+    try {
+        avanti();
         e.n = conteggio(db, c);
         if (a.chiave != 0) {
+            avanti();
             // The declaration found by its key as it now is, and its place;
             // gone, the place of the row that followed it.
             const std::vector<RigaBolla> ora =
                 leggiRighe(db, c, InterrogazioneBollaPerChiave(c, a.chiave, a.articolo), false);
             if (!ora.empty()) e.ordine = ora.front().ordine;
+            avanti();
             auto rs = ApriEstrazione(db, ConteggioBolleFinoA(c, ora.empty() ? a.ordine : e.ordine));
             e.posizione = int(intero(rs->field(QStringLiteral("Righe"))));
         }
@@ -878,17 +904,33 @@ CercaboM::Contate CercaboM::contaAParte(const LuogoArchivio& luogo, const Criter
     return e;
 }
 
+void CercaboM::fermaConteggio() {
+    if (conteggio_) conteggio_->stop();
+    conteggio_.reset();
+}
+
 void CercaboM::contaInDisparte(const CriteriBolle& c, const Ancora& a, std::function<void(const Contate&)> fatto) {
+    fermaConteggio();
+    auto fermo = std::make_shared<vk::StopSignal>();
+    conteggio_ = fermo;
     auto esito = std::make_shared<Contate>();
     vk::ui::inBackground(
-        [esito, luogo = LuogoDi(stato::archivi.WsModelli(), stato::archivi.DbModelli), c, a] { *esito = contaAParte(luogo, c, a); },
-        [this, vivo = std::weak_ptr<int>(vivo_), esito, fatto = std::move(fatto)] {
-            if (vivo.expired() || !isLoaded()) return;
+        [esito, luogo = LuogoDi(stato::archivi.WsModelli(), stato::archivi.DbModelli), c, a, fermo] {
+            *esito = contaAParte(luogo, c, a, fermo);
+        },
+        [this, vivo = std::weak_ptr<int>(vivo_), esito, fatto = std::move(fatto), fermo, c, a] {
+            if (vivo.expired() || !isLoaded() || fermo->stopped()) return;
             // After the event at hand, if one is under way (a box, a key).
-            post([this, vivo, esito, fatto] {
-                if (!vivo.expired() && isLoaded()) fatto(*esito);
+            post([this, vivo, esito, fatto, fermo, c, a] {
+                if (vivo.expired() || !isLoaded() || fermo->stopped()) return;
+                if (conteggio_ == fermo) conteggio_.reset();
+                // No connection of its own: counted here, while the panel
+                // says that the list is being counted.
+                if (esito->senzaCollegamento) *esito = contaSu(stato::archivi.DbModelli, c, a, nullptr);
+                fatto(*esito);
             });
-        });
+        },
+        fermo);
 }
 
 CercaboM::Conteggio CercaboM::conteggio(const vk::db::Database& db, const CriteriBolle& c) {
@@ -993,8 +1035,8 @@ void CercaboM::riconta() {
     // The list as it was stays, and answers, until the count is known.
     StatusBar1.setPanelText(1, kInConteggio);
     const Ancora a = ancora();
-    const int numero = ++riconto_;
-    contaInDisparte(c, a, [this, c, versione, a, numero](const Contate& e) {
+    const int numero = ++riconto_, riga = GridRic.row();
+    contaInDisparte(c, a, [this, c, versione, a, numero, riga](const Contate& e) {
         if (numero != riconto_) return;
         ricontoInAttesa_ = false;
         if (!righe_ || !contate_) return;
@@ -1008,19 +1050,14 @@ void CercaboM::riconta() {
             StatusBar1.setPanelText(1, QStringLiteral("Tot. bolle= ?"));
             return;
         }
-        // The cursor went to another declaration meanwhile: its own place
-        // is counted.
-        const Ancora ora = ancora();
-        if (ora.chiave != a.chiave || ora.articolo != a.articolo) {
-            ricontoInAttesa_ = true;
-            riconta();
-            return;
-        }
-        applicaRiconto(c, versione, a, e);
+        // The total does not depend on the cursor, which may have gone on
+        // meanwhile: shown at once, the cursor found again where it went.
+        applicaRiconto(c, versione, a, e, ancora(), GridRic.row() - riga);
     });
 }
 
-void CercaboM::applicaRiconto(const CriteriBolle& c, const QString& versione, const Ancora& a, const Contate& e) {
+void CercaboM::applicaRiconto(const CriteriBolle& c, const QString& versione, const Ancora& a, const Contate& e,
+                              const Ancora& ora, int passi) {
     versione_ = versione;
     contate_.emplace(c, e.n);
     const int riga = GridRic.row(), cima = GridRic.topRow();
@@ -1031,7 +1068,9 @@ void CercaboM::applicaRiconto(const CriteriBolle& c, const QString& versione, co
     const bool sospesa = SospendiGriglia;
     SospendiGriglia = true;
     mostraRighe(e.n, std::make_shared<RigheBolle>(c, e.n.righe, std::vector<RigaBolla>{}, avvisi(), e.posizione, chiave));
-    const int nuova = e.posizione >= 0 ? e.posizione + 1 : riga;
+    int nuova = e.posizione >= 0 ? e.posizione + 1 + passi : riga;
+    const bool mossa = ora.chiave != a.chiave || ora.articolo != a.articolo;
+    if (mossa && ora.chiave != 0) nuova = rigaDi(ora, nuova);
     GridRic.setTopRow(std::clamp(nuova - (riga - cima), 1, std::max(1, GridRic.rows() - 1)));
     riprendiRiga(nuova);
     // Still in the grid: the button still leads back to the criteria.
@@ -1039,8 +1078,37 @@ void CercaboM::applicaRiconto(const CriteriBolle& c, const QString& versione, co
     SospendiGriglia = sospesa;
     cambioRiga();
     // Gone from the archive since it was listed: told, as on Enter.
-    if (andata && bollaInArchivio(a.chiave) == false)
-        stato::messaggi.RispostaMsg = int16_t(MostraErroreDati(BollaCancellata(a.chiave)));
+    const int32_t sotto = mossa ? ora.chiave : andata ? a.chiave : 0;
+    if (sotto != 0 && chiaveRiga(GridRic.row()) != sotto && bollaInArchivio(sotto) == false)
+        stato::messaggi.RispostaMsg = int16_t(MostraErroreDati(BollaCancellata(sotto)));
+}
+
+int CercaboM::rigaDi(const Ancora& ora, int vicino) {
+    const int ultima = numeroRighe();
+    if (ultima == 0) return 1;
+    vicino = std::clamp(vicino, 1, ultima);
+    const auto qui = [&](int r) {
+        const RigaBolla& x = righe_->riga(r - 1);
+        return x.letta && x.chiave == ora.chiave && x.articolo == ora.articolo;
+    };
+    // Where it was, give or take the rows that others added or deleted
+    // between it and the declaration counted around: a page read, no count.
+    for (int d = 0; d <= kRigheSubito; ++d) {
+        if (vicino + d <= ultima && qui(vicino + d)) return vicino + d;
+        if (d > 0 && vicino - d >= 1 && qui(vicino - d)) return vicino - d;
+    }
+    // Farther (another program changed what it is ordered by): its place
+    // counted up to it.
+    int riga = vicino;
+    const CriteriBolle c = contate_->first;
+    leggiConRiprova([&] {
+        const std::vector<RigaBolla> adesso =
+            leggiRighe(stato::archivi.DbModelli, c, InterrogazioneBollaPerChiave(c, ora.chiave, ora.articolo), false);
+        if (adesso.empty()) return;
+        auto rs = ApriEstrazione(stato::archivi.DbModelli, ConteggioBolleFinoA(c, adesso.front().ordine));
+        riga = int(intero(rs->field(QStringLiteral("Righe")))) + 1;
+    });
+    return std::clamp(riga, 1, ultima);
 }
 
 int32_t CercaboM::chiaveRiga(int riga) const { return rigaRisultato(riga) ? righe_->riga(riga - 1).chiave : 0; }
@@ -1101,6 +1169,8 @@ bool CercaboM::bollaPresente(int riga) {
     stato::messaggi.RispostaMsg = int16_t(MostraErroreDati(BollaCancellata(chiave)));
     EstraiBolle(true);
     riprendiRiga(std::min(riga, numeroRighe()));
+    // Still in the grid: the button still leads back to the criteria.
+    if (Griglia.attiva) CmdRSeleziona.setCaption(kRicerca);
     return false;
 }
 

@@ -103,6 +103,7 @@ private:
 class CercaboM : public vk::ui::Form {
 public:
     CercaboM();
+    ~CercaboM() override;
 
     // The criteria: 1 to 6, 19 to 23, 30 to 38 (see the field table).
     vk::ui::TextBox& Btxt(int n) const { return motore_.box(n); }
@@ -174,18 +175,30 @@ private:
     Ancora ancora() const;
     // What a count made apart found: the count and, for an anchor, its
     // order key as it now is (empty when it is no longer listed) and the
-    // place where it, or the row that followed it, now is; or the error.
+    // place where it, or the row that followed it, now is; or the error;
+    // or that no connection of its own could be opened (the server lets
+    // this user no more in).
     struct Contate {
         Conteggio n;
         QVariantList ordine;
         int posizione = -1;
         std::optional<vk::db::DbError> errore;
+        bool senzaCollegamento = false;
     };
-    static Contate contaAParte(const LuogoArchivio& luogo, const CriteriBolle& criteri, const Ancora& ancora);
+    static Contate contaAParte(const LuogoArchivio& luogo, const CriteriBolle& criteri, const Ancora& ancora,
+                               const std::shared_ptr<vk::StopSignal>& fermo);
+    // The same count on an open database (a stop, when given, between its
+    // statements too).
+    static Contate contaSu(const vk::db::Database& db, const CriteriBolle& criteri, const Ancora& ancora,
+                           const vk::StopSignal* fermo);
     // Counts apart, on a connection of its own, and hands what it found to
     // `fatto` from the event loop, once no event of the form is under way,
-    // while the form is loaded.
+    // while the form is loaded. One count at a time: the one under way is
+    // no longer wanted, and is stopped. Where no connection of its own can
+    // be had, the count is made on the program's own once handed back.
     void contaInDisparte(const CriteriBolle& criteri, const Ancora& ancora, std::function<void(const Contate&)> fatto);
+    // Stops the count under way, if any: its answer would be thrown away.
+    void fermaConteggio();
     // The count of the first page's search `ricerca` arrived (or failed:
     // Retry counts again, Cancel shows no number).
     void contateEstratte(int ricerca, const CriteriBolle& criteri, const std::vector<RigaBolla>& prima, const Conteggio& n,
@@ -208,7 +221,15 @@ private:
     // it now is, wherever it went; when it is gone, around the row that
     // followed it, and the operator told.
     void riconta();
-    void applicaRiconto(const CriteriBolle& criteri, const QString& versione, const Ancora& prima, const Contate& e);
+    // The count `e`, made around the declaration `prima`, shown; when the
+    // cursor went meanwhile `passi` rows on to the declaration `ora`, the
+    // cursor is put on it again where the new count places it, without
+    // counting the list again.
+    void applicaRiconto(const CriteriBolle& criteri, const QString& versione, const Ancora& prima, const Contate& e,
+                        const Ancora& ora, int passi);
+    // The row of the declaration `ora` in the list now shown, looked for
+    // around row `vicino`; found farther, or gone, by its key; 0 when gone.
+    int rigaDi(const Ancora& ora, int vicino);
     // The current row stands for a declaration that is still there; when it
     // is gone that is told and the list read again, and a row not read is
     // read again: false for either, and nothing is to act on it.
@@ -255,5 +276,6 @@ private:
     bool ricontoInAttesa_ = false, avvisoInAttesa_ = false;
     int riconto_ = 0;  // recounts begun: the answer of an earlier one is dropped
     bool suNonLetta_ = false;  // the cursor is on a row not read
+    std::shared_ptr<vk::StopSignal> conteggio_;  // the count made apart under way
     std::shared_ptr<int> vivo_ = std::make_shared<int>(0);  // expires with the form
 };

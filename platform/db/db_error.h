@@ -12,6 +12,8 @@ enum ErrorNumber : int {
     // SQLite's busy answer, as the layer carries it: another program (or, on a
     // server, another session) held what was needed past the wait.
     errBusy = 5,
+    // SQLite's own: a statement interrupted (db::Interruption).
+    errInterrupted = 9,
     errNoCurrentRecord = 3021,
     errDuplicateKey = 3022,
     errFileNotFound = 3024,

@@ -8,15 +8,16 @@ namespace {
 Background g_background = nullptr;
 }
 
-void inBackground(std::function<void()> work, std::function<void()> done) {
+void inBackground(std::function<void()> work, std::function<void()> done, std::shared_ptr<StopSignal> stop) {
     // Apart only while the window system runs the forms: a test that went
     // back to the scripted operator has no event loop to hand the answer to.
     if (g_background && installedBackend()) {
-        g_background(std::move(work), std::move(done));
+        g_background(std::move(work), std::move(done), std::move(stop));
         return;
     }
+    if (stop && stop->stopped()) return;
     if (work) work();
-    if (done) done();
+    if (done && !(stop && stop->stopped())) done();
 }
 
 void setBackground(Background background) { g_background = background; }

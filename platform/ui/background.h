@@ -1,8 +1,11 @@
 #pragma once
 // Work that would keep a window waiting (counting a long list) done on a
-// thread of its own while the window goes on answering keys and drawing;
-// what it found is then handed back on the window's own thread.
+// thread of the program's own while the window goes on answering keys and
+// drawing; what it found is then handed back on the window's own thread.
+#include "platform/core/stop_signal.h"
+
 #include <functional>
+#include <memory>
 
 namespace vk::ui {
 
@@ -11,12 +14,16 @@ namespace vk::ui {
 // window system runs the forms (headless, under the scripted operator).
 // `work` must touch nothing that the windows' thread uses (a connection of
 // its own, copies of what it needs); `done` runs whether or not what it
-// was for is still there, and checks that first.
-void inBackground(std::function<void()> work, std::function<void()> done);
+// was for is still there, and checks that first. The works apart run one
+// at a time, in the order given, on a thread that nothing of the window
+// system's own waits for. A work whose `stop` was asked before it began
+// does not run, and the `done` of a work stopped is not called; the work
+// itself makes its stop end what it is doing (see db::Interruption).
+void inBackground(std::function<void()> work, std::function<void()> done, std::shared_ptr<StopSignal> stop = {});
 
 // The window system's way of running work apart (installQtBackend sets
 // it); nullptr runs both at once.
-using Background = void (*)(std::function<void()> work, std::function<void()> done);
+using Background = void (*)(std::function<void()> work, std::function<void()> done, std::shared_ptr<StopSignal> stop);
 void setBackground(Background background);
 
 }  // namespace vk::ui

@@ -40,10 +40,14 @@
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
-#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <functional>
 #include <map>
 #include <optional>
@@ -1299,16 +1303,81 @@ void qtAfterPaint(std::function<void()> action) {
         if (w->isVisible()) w->update();
 }
 
-// The work on a thread of the pool, its answer queued to the application
-// object, which lives on the windows' thread.
-void qtBackground(std::function<void()> work, std::function<void()> done) {
-    QThreadPool::globalInstance()->start([work = std::move(work), done = std::move(done)]() mutable {
-        if (work) work();
-        QMetaObject::invokeMethod(qApp, [done = std::move(done)] {
-            if (done) done();
-        }, Qt::QueuedConnection);
-    });
+// The works apart, one at a time on a thread of the program's own. Never
+// Qt's own pool: the window's drawing hands work to that pool and waits for
+// it, and a pool busy counting would keep the window from drawing; and
+// Qt waits for that pool as the program ends, where a count held up by
+// the server would keep the program from ending. The thread is not waited
+// for: as the program ends the works are stopped and given a moment, and
+// one that the server holds up dies with the process.
+class WorksApart {
+public:
+    static WorksApart& instance() {
+        // Never destroyed: the thread may outlive the program's own ending.
+        static WorksApart* works = new WorksApart;
+        return *works;
+    }
+    void add(std::function<void()> work, std::function<void()> done, std::shared_ptr<StopSignal> stop) {
+        std::lock_guard<std::mutex> l(m_);
+        if (ending_) return;
+        queue_.push_back({std::move(work), std::move(done), std::move(stop)});
+        if (!started_) {
+            started_ = true;
+            std::thread([this] { run(); }).detach();
+        }
+        more_.notify_one();
+    }
+    // As the program ends: every work stopped, nothing more handed back,
+    // and the one under way waited for `moment` at the most.
+    void end(std::chrono::milliseconds moment) {
+        std::unique_lock<std::mutex> l(m_);
+        ending_ = true;
+        queue_.clear();
+        if (current_) current_->stop();
+        idle_.wait_for(l, moment, [this] { return !busy_; });
+    }
+
+private:
+    struct Work {
+        std::function<void()> work, done;
+        std::shared_ptr<StopSignal> stop;
+    };
+    void run() {
+        for (;;) {
+            Work w;
+            {
+                std::unique_lock<std::mutex> l(m_);
+                more_.wait(l, [this] { return !queue_.empty(); });
+                w = std::move(queue_.front());
+                queue_.pop_front();
+                if (w.stop && w.stop->stopped()) continue;
+                busy_ = true;
+                current_ = w.stop;
+            }
+            if (w.work) w.work();
+            std::lock_guard<std::mutex> l(m_);
+            busy_ = false;
+            current_.reset();
+            idle_.notify_all();
+            // Under the lock: the application is there until end() has run.
+            if (!ending_ && !(w.stop && w.stop->stopped()))
+                QMetaObject::invokeMethod(qApp, [done = std::move(w.done)] {
+                    if (done) done();
+                }, Qt::QueuedConnection);
+        }
+    }
+    std::mutex m_;
+    std::condition_variable more_, idle_;
+    std::deque<Work> queue_;
+    std::shared_ptr<StopSignal> current_;
+    bool started_ = false, busy_ = false, ending_ = false;
+};
+
+void qtBackground(std::function<void()> work, std::function<void()> done, std::shared_ptr<StopSignal> stop) {
+    WorksApart::instance().add(std::move(work), std::move(done), std::move(stop));
 }
+
+void endWorksApart() { WorksApart::instance().end(std::chrono::milliseconds(500)); }
 
 }  // namespace
 
@@ -1336,6 +1405,12 @@ void installQtBackend() {
     setCommonDialogs(&g_qtDialogs);
     setAfterPaint(&qtAfterPaint);
     setBackground(&qtBackground);
+    // The program ends without waiting for a count no longer wanted.
+    static bool ending = false;
+    if (!ending) {
+        ending = true;
+        qAddPostRoutine(&endWorksApart);
+    }
 }
 
 void QtBackend::attach(Form& form) {

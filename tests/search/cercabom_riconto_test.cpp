@@ -1,7 +1,9 @@
 // The declaration search's count while other programs write: the archive's
 // mark read before the first page, the current declaration kept by its key
-// when the list is counted again, no count again for writes elsewhere, and
-// a window that keeps answering while the list is counted.
+// when the list is counted again, no count again for writes elsewhere, a
+// window that keeps answering while the list is counted, a count no longer
+// wanted stopped, one count for a count again while the cursor moves, a
+// second session refused, and a program that ends while a count is held.
 #include "data/estrazioni_ricerca.h"
 #include "data/stato_dati.h"
 #include "search/cercabom.h"
@@ -10,10 +12,19 @@
 #include "tests/support/altro_programma.h"
 #include "tests/support/server_db.h"
 #include "tests/support/tasti_qt.h"
+#include "tests/support/temp_folder.h"
 
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTableView>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <csignal>
+#include <iostream>
 
 #include <atomic>
 #include <chrono>
@@ -63,6 +74,33 @@ private:
     bool lasciati_ = false;
 };
 
+// A count made apart held up inside a statement: on the count's own
+// connection, before its count, a statement runs for seconds (a long
+// recursion on the files, a sleep on the server) unless the count is
+// stopped. Once armed, the next count made apart is held; each held one is
+// told stopped (its statement interrupted or cancelled) or run out.
+class Trattenute {
+public:
+    void operator()(const vk::db::Database& db, const QString& sql) {
+        if (!sql.startsWith(QLatin1String("SELECT COUNT(*) AS Righe, ")) || QThread::currentThread() == qApp->thread() ||
+            !armata.exchange(false))
+            return;
+        ++tenute;
+        try {
+            db.openSnapshot(db.onServer() ? QStringLiteral("SELECT pg_sleep(8) AS n")
+                                          : QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
+                                                           "WHERE i < 30000000) SELECT count(*) AS n FROM c"));
+            ++finite;
+        } catch (const vk::db::DbError&) {
+            ++fermate;
+            throw;
+        }
+    }
+    bool concluse() const { return fermate + finite == tenute; }
+    std::atomic<bool> armata{false};
+    std::atomic<int> tenute{0}, fermate{0}, finite{0};
+};
+
 // The search on real Qt widgets on either engine, while another program
 // (its own connection or session) writes between the steps.
 class RicontoBolle : public vk::test::OnEachEngine {
@@ -81,14 +119,17 @@ protected:
             conteggi(sql);
             if (dopo) dopo(sql);
         };
+        PrimaEstrazione = [this](const vk::db::Database& db, const QString& sql) { trattenute(db, sql); };
     }
     void TearDown() override {
         if (IsSkipped()) return;
         conteggi.lascia();
         // No count made apart is left to hand its answer to a form gone.
         for (int i = 0; i < 300 && conteggi.tenuti > 0; ++i) QTest::qWait(10);
+        for (int i = 0; i < 1000 && !trattenute.concluse(); ++i) QTest::qWait(10);
         QTest::qWait(50);
         DopoEstrazione = nullptr;
+        PrimaEstrazione = nullptr;
         EXPECT_TRUE(messaggi.testi.isEmpty()) << messaggi.testi.join("\n").toStdString();
         vk::ui::setBackend(nullptr);
         vk::setMessageBoxService(nullptr);
@@ -135,7 +176,27 @@ protected:
     std::unique_ptr<vk::test::CompanyFixture> ditta;
     std::unique_ptr<vk::test::AltroProgramma> altro;
     vk::test::MessaggiRegistrati messaggi;
+    // The program's sessions on the company's database (its own and those
+    // of its counts); -1 on the files.
+    int collegamenti() const {
+        if (GetParam() != vk::test::Engine::Server) return -1;
+        PGconn* c = PQconnectdb(ditta->conninfo().toUtf8().constData());
+        PGresult* r = PQexec(c, "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                "AND application_name = 'vorkan'");
+        const int n = PQresultStatus(r) == PGRES_TUPLES_OK ? atoi(PQgetvalue(r, 0, 0)) : -2;
+        PQclear(r);
+        PQfinish(c);
+        return n;
+    }
+    // The counts apart that the program still holds a session for have
+    // ended: only its own is left.
+    void soloIlProprio() const {
+        if (GetParam() != vk::test::Engine::Server) return;
+        for (int i = 0; i < 200 && collegamenti() > 1; ++i) QTest::qWait(10);
+    }
+
     Conteggi conteggi;
+    Trattenute trattenute;
     std::function<void(const QString&)> dopo;
 };
 VK_ON_EACH_ENGINE(RicontoBolle);
@@ -326,4 +387,201 @@ TEST_P(RicontoBolle, AWriteElsewhereCountsNothingAgainOrFreezesNothing) {
     EXPECT_EQ(chiave(f, f.GridRic.row()), f.GridRic.row());
     EXPECT_EQ(elenco(f), daA(1, 300));
     f.unload();
+}
+
+// A count no longer wanted is stopped where it stands, its statement
+// interrupted on the files and cancelled on the server, and its connection
+// let go: ESTRAI pressed again, ESTRAI after the criteria changed, the form
+// closed. The newer count then shows its total at once, not after the
+// held one.
+TEST_P(RicontoBolle, ACountNoLongerWantedIsStoppedAndItsConnectionLetGo) {
+    bolle(1, 300);
+    bolle(301, 310);
+    altro->esegui(QStringLiteral("UPDATE ModelloArticoli SET Bol33Taric8 = '9999' WHERE BolBaseRif > 300"));
+    const struct Caso {
+        const char* nome;
+        std::function<void(CercaboM&)> azione;
+        const char* totale;
+    } casi[] = {
+        {"ESTRAI again", [](CercaboM&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier); }, "Tot. bolle= 310"},
+        {"criteria changed",
+         [](CercaboM& f) {
+             f.Btxt(20).setFocus();
+             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("8471"));
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+         },
+         "Tot. bolle= 300"},
+        {"form closed", [](CercaboM&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2); }, nullptr},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const int fermate = trattenute.fermate;
+        CercaboM f;
+        vk::test::ApriAttiva(f);
+        trattenute.armata = true;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+        attendi([&] { return trattenute.tenute > 0 && !trattenute.armata; });
+        ASSERT_FALSE(trattenute.armata);
+        EXPECT_EQ(f.StatusBar1.panelText(1), "Conteggio in corso...");
+        if (GetParam() == vk::test::Engine::Server) EXPECT_EQ(collegamenti(), 2);
+        QElapsedTimer orologio;
+        orologio.start();
+        c.azione(f);
+        attendi([&] { return trattenute.fermate > fermate; });
+        EXPECT_EQ(trattenute.fermate, fermate + 1);
+        EXPECT_LT(orologio.elapsed(), 2000);
+        if (c.totale) {
+            attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); });
+            EXPECT_EQ(f.StatusBar1.panelText(1), c.totale);
+            EXPECT_LT(orologio.elapsed(), 2000);
+        } else {
+            EXPECT_FALSE(f.isLoaded());
+        }
+        // The session of the count stopped is gone; the program's own stays.
+        soloIlProprio();
+        if (GetParam() == vk::test::Engine::Server) EXPECT_EQ(collegamenti(), 1);
+        if (f.isLoaded()) f.unload();
+        for (int i = 0; i < 1000 && !trattenute.concluse(); ++i) QTest::qWait(10);
+    }
+    EXPECT_EQ(trattenute.finite, 0);
+}
+
+// After another program's write, the grid reads on and counts the list
+// again while the operator goes on moving down: the total shows once that
+// count is made, with the cursor still on the declaration it went to, and
+// the list is counted once.
+TEST_P(RicontoBolle, ACountAgainWhileTheCursorKeepsMovingShowsItsTotalWithOneCount) {
+    bolle(1, 300);
+    CercaboM f;
+    estrai(f);
+    ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
+    QApplication::processEvents();
+    ASSERT_TRUE(altro->esegui(QStringLiteral("DELETE FROM ModelloBase WHERE BolKey = 5"))) << altro->errore().toStdString();
+    conteggi.fatti = 0;
+    conteggi.tieni();
+    // Down past the first page: the grid reads on, and counts again.
+    giu(129);
+    attendi([&] { return conteggi.tenuti > 0; });
+    ASSERT_EQ(conteggi.tenuti, 1);
+    // Still moving while it counts, and after it has counted.
+    giu(6);
+    conteggi.lascia();
+    for (int i = 0; i < 30; ++i) {
+        giu(1);
+        QTest::qWait(10);
+    }
+    attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); });
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 299");
+    EXPECT_EQ(conteggi.fatti, 1);
+    // Row 166 when the count began was declaration 166; it is now one row up.
+    EXPECT_EQ(chiave(f, f.GridRic.row()), 166);
+    EXPECT_EQ(f.GridRic.row(), 165);
+    EXPECT_EQ(stato::modello.RifModello, 166);
+    EXPECT_EQ(elenco(f), daA(1, 4) + daA(6, 300));
+    QTest::qWait(200);
+    EXPECT_EQ(conteggi.fatti, 1);
+    f.unload();
+}
+
+// The server lets the program no second session (here the database takes
+// no new ones; a role with CONNECTION LIMIT 1 is refused alike): the list
+// is counted on the program's own session, and its total shown.
+TEST_P(RicontoBolle, ASecondConnectionRefusedStillCounts) {
+    if (GetParam() != vk::test::Engine::Server) GTEST_SKIP() << "one connection on the files";
+    bolle(1, 300);
+    PGconn* gestione = PQconnectdb(vk::db::withDatabase(ditta->conninfo(), QStringLiteral("postgres")).toUtf8().constData());
+    PGconn* suDitta = PQconnectdb(ditta->conninfo().toUtf8().constData());
+    const QString nome = QString::fromUtf8(PQdb(suDitta));
+    PQfinish(suDitta);
+    const auto esegui = [&](const QString& sql) {
+        PGresult* r = PQexec(gestione, sql.toUtf8().constData());
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+        return ok;
+    };
+    CercaboM f;
+    vk::test::ApriAttiva(f);
+    ASSERT_TRUE(esegui(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS false").arg(nome)));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+    attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); });
+    EXPECT_TRUE(esegui(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS true").arg(nome)));
+    PQfinish(gestione);
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
+    EXPECT_EQ(conteggi.fatti, 1);
+    f.unload();
+}
+
+// The program ended while a count is held up: on the files by a statement
+// that would run for seconds, on the server by the count's own server
+// process stopped (kill -STOP, as a hung server or a cut cable leaves it).
+// In a program of its own: F2 closes the search, and the program then ends
+// as it does (its exit), within a moment.
+TEST_P(RicontoBolle, TheProgramEndsWhileACountIsHeld) {
+    const bool server = GetParam() == vk::test::Engine::Server;
+    if (qEnvironmentVariableIsSet("VORKAN_FINE_IN_CONTEGGIO")) {
+        bolle(1, 300);
+        std::cout << "\nDB " << ditta->conninfo().toStdString() << std::endl;
+        if (server)
+            PrimaEstrazione = [this](const vk::db::Database& db, const QString& sql) {
+                if (!sql.startsWith(QLatin1String("SELECT COUNT(*) AS Righe, ")) || QThread::currentThread() == qApp->thread()) return;
+                auto rs = db.openSnapshot(QStringLiteral("SELECT pg_backend_pid() AS p"));
+                const qint64 pid = rs->field(QStringLiteral("p")).toLongLong();
+                std::cout << "\nPID " << pid << std::endl;
+                ::kill(pid_t(pid), SIGSTOP);
+                std::cout << "\nTENUTA" << std::endl;
+                ++trattenute.tenute;
+                db.openSnapshot(QStringLiteral("SELECT 1 AS n"));
+            };
+        else
+            trattenute.armata = true;
+        auto* f = new CercaboM;
+        vk::test::ApriAttiva(*f);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+        attendi([&] { return trattenute.tenute > 0; });
+        if (!server) std::cout << "\nTENUTA" << std::endl;
+        QTest::qWait(200);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QApplication::processEvents();
+        std::cout << "\nFINE " << f->isLoaded() << std::endl;
+        // Then as the program's main returns: its application goes (the one
+        // of this test program's main, which never returns), then the rest.
+        qApp->~QCoreApplication();
+        std::exit(0);
+    }
+    vk::test::TempFolder cartella;
+    QProcess p;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("VORKAN_FINE_IN_CONTEGGIO"), QStringLiteral("1"));
+    ambiente.insert(QStringLiteral("TMPDIR"), cartella.file(QString()));
+    p.setProcessEnvironment(ambiente);
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_filter=*RicontoBolle.TheProgramEndsWhileACountIsHeld/") + (server ? "server" : "files")});
+    QString uscita;
+    QElapsedTimer orologio;
+    orologio.start();
+    while (!uscita.contains(QLatin1String("TENUTA")) && orologio.elapsed() < 30000 && p.state() != QProcess::NotRunning) {
+        p.waitForReadyRead(100);
+        uscita += QString::fromUtf8(p.readAllStandardOutput());
+    }
+    ASSERT_TRUE(uscita.contains(QLatin1String("TENUTA"))) << uscita.toStdString() << p.readAllStandardError().toStdString();
+    orologio.restart();
+    const bool finito = p.waitForFinished(15000);
+    const qint64 durata = orologio.elapsed();
+    uscita += QString::fromUtf8(p.readAllStandardOutput());
+    if (!finito) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+    // The server process stopped goes on, finds its program gone and ends;
+    // the program's database goes with it.
+    static const QRegularExpression pid(QStringLiteral("PID (\\d+)")), db(QStringLiteral("DB (.*dbname=(\\w+).*)"));
+    if (const auto m = pid.match(uscita); m.hasMatch()) ::kill(pid_t(m.captured(1).toLongLong()), SIGCONT);
+    if (const auto m = db.match(uscita); server && m.hasMatch())
+        vk::test::runOnServer(vk::test::serverConnInfo(), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m.captured(2)));
+    EXPECT_TRUE(finito);
+    EXPECT_LT(durata, 3000) << uscita.toStdString();
+    EXPECT_TRUE(uscita.contains(QLatin1String("FINE 0"))) << uscita.toStdString();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
 }

@@ -1097,3 +1097,33 @@ TEST_P(CercaboMQtConAltri, AListNeverSkipsNorRepeatsADeclarationThatOthersLeft) 
     EXPECT_EQ(elenco(f), attese);
     f.unload();
 }
+
+// Enter on a declaration that another program deleted: told, the list read
+// again with the cursor still in the grid; the button then leads back to
+// the criteria, as after a count again, and Alt+X goes there.
+TEST_P(CercaboMQtConAltri, AfterADeclarationThatIsGoneTheButtonLeadsBackToTheCriteria) {
+    bolle(1, 9);
+    CercaboM f;
+    estrai(f);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
+    QApplication::processEvents();
+    premi(Qt::Key_Down);
+    const int chiave = f.GridRic.textMatrix(2, 0).left(6).trimmed().toInt();
+    ASSERT_TRUE(altro->esegui(QStringLiteral("DELETE FROM ModelloBase WHERE BolKey = %1").arg(chiave))) << altro->errore().toStdString();
+    int avvisi = 0;
+    messaggi.attesa = [&](const vk::MessageBoxRequest& r) -> std::optional<int> {
+        if (r.text != QStringLiteral("ATTENZIONE LA BOLLA  %1  NON ESISTE PIU'").arg(chiave)) return std::nullopt;
+        ++avvisi;
+        return vk::vbOK;
+    };
+    premi(Qt::Key_Return);
+    attendi([&] { return avvisi > 0; });
+    ASSERT_EQ(avvisi, 1);
+    EXPECT_EQ(QApplication::focusWidget(), widgetOf(f.GridRic));
+    EXPECT_EQ(f.CmdRSeleziona.caption(), "&X RICERCA");
+    premi(Qt::Key_X, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), widgetOf(f.Btxt(1)));
+    EXPECT_EQ(f.CmdRSeleziona.caption(), "&X SELEZIONA");
+    messaggi.attesa = nullptr;
+    f.unload();
+}
