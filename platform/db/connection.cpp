@@ -177,15 +177,12 @@ void Connection::noteFailure(const DbError& e) {
 void Connection::checkUsable() {
     if (depth_ > 0 && aborted_) throw DbError(abortNumber_, abortText_);
     if (pg_) {
-        // Between transactions a session the server has lost is replaced;
-        // one idle for a while is looked at first (a restart meanwhile has
-        // closed it), at the cost of a look at its socket.
-        if (depth_ == 0 && !serverBatch_ && !ending_ && !closing_) {
-            const auto now = std::chrono::steady_clock::now();
-            const bool idle = now - lastServerUse_ > std::chrono::milliseconds(250);
-            lastServerUse_ = now;
-            if (!pg_->alive() || (idle && !pg_->stillConnected())) renewServerSession();
-        }
+        // Between transactions a session the server has lost is replaced.
+        // Its socket is looked at every time, at the cost of one poll: a
+        // server restarts in a fifth of a second, so no pause since the last
+        // use is short enough to take the session for still open.
+        if (depth_ == 0 && !serverBatch_ && !ending_ && !closing_)
+            if (!pg_->alive() || !pg_->stillConnected()) renewServerSession();
         // A session gone in the middle: the server has rolled its work back.
         if (!pg_->alive()) throw pg_->errorOf(nullptr);
         return;
@@ -1268,7 +1265,6 @@ void Connection::setUpServerSession() {
     pg_->onFailure = [this](const DbError& e) { noteFailure(e); };
     pg_->run(QStringLiteral("SET lock_timeout = %1").arg(std::max(1, busyTimeoutMs_)));
     setServerSearchPath();
-    lastServerUse_ = std::chrono::steady_clock::now();
 }
 
 // Unqualified table names resolve among the open files, as they do among

@@ -365,7 +365,6 @@ private:
         QHash<QString, std::shared_ptr<Statement>> statements;  // go before their link
     };
     std::optional<Retired> retired_;
-    std::chrono::steady_clock::time_point lastServerUse_{};
     bool closing_ = false;             // closeAll runs: no new session for it
     bool searchPathInTransaction_ = false;  // a schema opened inside the open transaction
     bool serverBatch_ = false;         // a LockBatch's own transaction is open on the server
