@@ -36,6 +36,7 @@
 #include <vector>
 
 namespace vk::db {
+class DbError;
 class Recordset;
 }
 
@@ -512,6 +513,11 @@ private:
     bool tastiChiaveEdElenco(int& keyCode);
     void spostaTraCampi(int campo, bool indietro);
     void apriTabella();
+    // A read of the table that failed, asked with Retry and Cancel as a
+    // table that would not open: true for Retry.
+    bool riprovaLettura(const vk::db::DbError& e);
+    // Panel 2: the count, or that it could not be read.
+    QString testoTotali() const;
     void pulisciCampi();
     void entraChiave();
     void tornaAllaChiave();
@@ -565,6 +571,7 @@ private:
     bool listaCampo_ = false;
     std::unique_ptr<vk::db::Recordset> rs_;
     long numeroRecord_ = 0;
+    bool conteggioLetto_ = true;
     int campoCorrente_ = 0;
     int rigaLista_ = 0;
 };
