@@ -848,8 +848,8 @@ void ManutenzioneTabella::conferma() {
     try {
         rs_->seek(QStringLiteral("="), chiaviScritte());
         const bool nuovo = rs_->noMatch();
-        // A key that another user, or a look-up that could not read, left
-        // to be inserted while a row holds it: refused, never overwritten.
+        // A new code that a row holds by now (stored by another user since
+        // the look-up): refused, never written over.
         if (!nuovo && !modoModifica()) throw vk::db::duplicateKey();
         if (boxProprio) nuovo ? rs_->addNew() : rs_->edit();
         else errore = nuovo ? NuovoRecord(*rs_, contesto()) : ModificaRecord(*rs_, contesto());
