@@ -103,12 +103,8 @@ TariffaCaricata CaricaTariffa(vk::db::Recordset& taric, const QString& parte8, c
     AliquoteSpeciali& speciali = esito.speciali;
 
     const QString chiave = ChiaveTariffa(parte8.trimmed() + parte2.trimmed());
-    try {
-        taric.seek(QStringLiteral("="), {chiave});
-        if (taric.noMatch()) return esito;
-    } catch (const vk::db::DbError&) {
-        return esito;
-    }
+    taric.seek(QStringLiteral("="), {chiave});
+    if (taric.noMatch()) return esito;
     // A column that cannot be read leaves its field as cleared.
     const auto leggi = [](const std::function<void()>& passo) {
         try {

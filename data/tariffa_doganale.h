@@ -77,7 +77,8 @@ QString CodiceDaGriglia(const QString& cella, bool esportazione);
 // table recordset: every field of the record, the flow's mention, the special
 // rates set aside, the validity defaults 01/01/2007 and 31/12/2099 for a day
 // 0. A code not in the table gives the cleared record and `trovata` false.
-// Never reports.
+// A row that could not be sought throws the engine's error: it is no answer
+// about the code.
 struct TariffaCaricata {
     bool trovata = false;
     TipoRecTaric rec;

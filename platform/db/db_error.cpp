@@ -11,6 +11,13 @@ DbError::DbError(int number, QString description)
 
 DbError noCurrentRecord() { return DbError(errNoCurrentRecord, QStringLiteral("No current record.")); }
 
+DbError duplicateKey() {
+    return DbError(errDuplicateKey,
+                   QStringLiteral("The changes you requested to the table were not successful because "
+                                  "they would create duplicate values in the index, primary key, or "
+                                  "relationship."));
+}
+
 DbError unknownColumn(const QString& name) {
     Q_UNUSED(name);
     return DbError(errUnknownColumn, QStringLiteral("Item not found in this collection."));
@@ -27,10 +34,7 @@ DbError sqliteError(sqlite3* db, int rc) {
     const int extended = db ? sqlite3_extended_errcode(db) : rc;
     const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     if (extended == SQLITE_CONSTRAINT_UNIQUE || extended == SQLITE_CONSTRAINT_PRIMARYKEY)
-        return DbError(errDuplicateKey,
-                       QStringLiteral("The changes you requested to the table were not successful because "
-                                      "they would create duplicate values in the index, primary key, or "
-                                      "relationship."));
+        return duplicateKey();
     if (extended == SQLITE_CONSTRAINT_NOTNULL) {
         static const QRegularExpression re(QStringLiteral("NOT NULL constraint failed: (\\S+)"));
         const auto m = re.match(text);

@@ -50,6 +50,8 @@ private:
 DbError sqliteError(sqlite3* db, int rc);
 
 DbError noCurrentRecord();
+// A key that a row of the table already holds.
+DbError duplicateKey();
 DbError unknownColumn(const QString& name);
 DbError unknownTable(const QString& name);
 

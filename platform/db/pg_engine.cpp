@@ -314,10 +314,7 @@ DbError PgLink::errorOf(pg_result* r) const {
     const QString text = r ? QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)).trimmed()
                            : QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
     if (code == QLatin1String("23505"))
-        return DbError(errDuplicateKey,
-                       QStringLiteral("The changes you requested to the table were not successful because "
-                                      "they would create duplicate values in the index, primary key, or "
-                                      "relationship."));
+        return duplicateKey();
     if (code == QLatin1String("23502")) {
         const QString table = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_TABLE_NAME));
         const QString column = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_COLUMN_NAME));

@@ -81,7 +81,7 @@ ManutenzioneTabella::ManutenzioneTabella(DescrizioneTabella descrizione)
         Muoviti0.setVisible(false);
         Muoviti1.setVisible(false);
         StatusBar1.setPanelText(1, engine_->isLookup(i) ? kRicerca : kUndiciSpazi);
-        StatusBar1.setPanelText(2, QStringLiteral(" Record totali=%1").arg(numeroRecord_));
+        StatusBar1.setPanelText(2, testoTotali());
         campoEntrato(i);
     };
     schermo.check = [this](int i) {
@@ -481,6 +481,17 @@ void ManutenzioneTabella::apriTabella() {
     }
 }
 
+bool ManutenzioneTabella::riprovaLettura(const vk::db::DbError& e) {
+    // Asked as for a table that would not open, in the same box.
+    if (desc_.testoErroreApertura.isEmpty()) return RiprovaApertura(desc_.titoloErroreApertura, e);
+    stato::messaggi.TestoMessaggio = desc_.testoErroreApertura;
+    return RiprovaApertura(desc_.titoloErroreApertura, TestoLetturaNonRiuscita(desc_.testoErroreApertura, e), vk::vbCritical);
+}
+
+QString ManutenzioneTabella::testoTotali() const {
+    return conteggioLetto_ ? QStringLiteral(" Record totali=%1").arg(numeroRecord_) : QStringLiteral(" Record totali=NON LETTI");
+}
+
 // The key as sought and written: trimmed and in upper case, whatever put it there.
 QString ManutenzioneTabella::chiave() const { return Cod1.text().trimmed().toUpper(); }
 
@@ -579,6 +590,7 @@ void ManutenzioneTabella::entraChiave() {
     Muoviti1.setVisible(desc_.pulsantiScorrimento);
     try {
         numeroRecord_ = 0;
+        conteggioLetto_ = true;
         if (rs_ && desc_.chiaveFissa.valore) {
             // Only the rows of the fixed key's value count.
             rs_->seek(QStringLiteral(">"), {desc_.chiaveFissa.valore(), stato::impostazioni.Spazio});
@@ -587,10 +599,12 @@ void ManutenzioneTabella::entraChiave() {
             numeroRecord_ = rs_->recordCount();
         }
     } catch (const vk::db::DbError&) {
+        // A count that could not be read says so, never that the table is empty.
         numeroRecord_ = 0;
+        conteggioLetto_ = false;
     }
     StatusBar1.setPanelText(1, kRicerca);
-    StatusBar1.setPanelText(2, QStringLiteral(" Record totali=%1").arg(numeroRecord_));
+    StatusBar1.setPanelText(2, testoTotali());
     SelezionaTesto(Cod1);
 }
 
@@ -598,7 +612,7 @@ void ManutenzioneTabella::esceChiave() {
     if (saltaControlli_ || pulsantePremuto_ || !Cod1.enabled() || !rs_) return;
     stato::messaggi.CampoErrato = 0;
     StatusBar1.setPanelText(1, kUndiciSpazi);
-    StatusBar1.setPanelText(2, QStringLiteral(" Record totali=%1").arg(numeroRecord_));
+    StatusBar1.setPanelText(2, testoTotali());
     Muoviti0.setVisible(false);
     Muoviti1.setVisible(false);
     chiaveLasciata(chiave());
@@ -611,13 +625,20 @@ void ManutenzioneTabella::esceChiave() {
         tornaAllaChiave();
         return;
     }
-    bool trovato = false;
-    try {
-        trovato = trovaChiave(*rs_, chiave());
-    } catch (const vk::db::DbError&) {
-        trovato = false;
+    std::optional<bool> trovato;
+    while (!trovato) {
+        try {
+            trovato = trovaChiave(*rs_, chiave());
+        } catch (const vk::db::DbError& e) {
+            // A look-up that could not read is no answer about the code: it
+            // is asked again, or the key stays as typed, never called missing.
+            if (!riprovaLettura(e)) {
+                tornaAllaChiave();
+                return;
+            }
+        }
     }
-    if (trovato) {
+    if (*trovato) {
         mostraRecord();
         return;
     }
@@ -652,11 +673,16 @@ void ManutenzioneTabella::mostraRecord() {
 void ManutenzioneTabella::muovi(bool avanti) {
     saltaControlli_ = true;
     if (!rs_) return;
-    try {
-        rs_->seek(avanti ? QStringLiteral(">") : QStringLiteral("<"), chiaviMostrate());
-        if (!rs_->noMatch() && campoChiaveFissa(*rs_)) mostraRecord();
-    } catch (const vk::db::DbError&) {
-        // Past either end of the table: nothing changes.
+    for (;;) {
+        try {
+            // Past either end of the table nothing changes.
+            rs_->seek(avanti ? QStringLiteral(">") : QStringLiteral("<"), chiaviMostrate());
+            if (!rs_->noMatch() && campoChiaveFissa(*rs_)) mostraRecord();
+            return;
+        } catch (const vk::db::DbError& e) {
+            // A row that could not be read is told, not taken for the end.
+            if (!riprovaLettura(e)) return;
+        }
     }
 }
 
@@ -822,6 +848,9 @@ void ManutenzioneTabella::conferma() {
     try {
         rs_->seek(QStringLiteral("="), chiaviScritte());
         const bool nuovo = rs_->noMatch();
+        // A new code that a row holds by now (stored by another user since
+        // the look-up): refused, never written over.
+        if (!nuovo && !modoModifica()) throw vk::db::duplicateKey();
         if (boxProprio) nuovo ? rs_->addNew() : rs_->edit();
         else errore = nuovo ? NuovoRecord(*rs_, contesto()) : ModificaRecord(*rs_, contesto());
         if (errore == 0) {

@@ -18,7 +18,10 @@
 // or delete is rolled back (a vk::db::Transaction) and reported and leaves the
 // screen as it was (mode, typed values, the row shown), no look-up replaces
 // the key of a row being edited, and a table that does not open closes the
-// form after its Retry/Cancel box.
+// form after its Retry/Cancel box. A read that fails later (the key's
+// look-up, the browse) asks in the same box and never stands for a missing
+// code, a count that fails says so, and CONFERMA of a new code refuses a
+// key that a row holds by then.
 #include "forms/engine/form_engine.h"
 #include "data/ricerca_tabelle.h"
 #include "data/ricerca_taric.h"
@@ -36,6 +39,7 @@
 #include <vector>
 
 namespace vk::db {
+class DbError;
 class Recordset;
 }
 
@@ -512,6 +516,11 @@ private:
     bool tastiChiaveEdElenco(int& keyCode);
     void spostaTraCampi(int campo, bool indietro);
     void apriTabella();
+    // A read of the table that failed, asked with Retry and Cancel as a
+    // table that would not open: true for Retry.
+    bool riprovaLettura(const vk::db::DbError& e);
+    // Panel 2: the count, or that it could not be read.
+    QString testoTotali() const;
     void pulisciCampi();
     void entraChiave();
     void tornaAllaChiave();
@@ -565,6 +574,7 @@ private:
     bool listaCampo_ = false;
     std::unique_ptr<vk::db::Recordset> rs_;
     long numeroRecord_ = 0;
+    bool conteggioLetto_ = true;
     int campoCorrente_ = 0;
     int rigaLista_ = 0;
 };

@@ -38,6 +38,14 @@ constexpr int kPrimoCampo = 1;
 constexpr int kUltimoCampo = 9;
 const QString kContesto = QStringLiteral("TARIFFA DOGANALE");
 const QString kCertificati = QStringLiteral("CERTIFICATI");
+const QString kTitoloApertura = QStringLiteral("ERRORE IN APERTURA TARIFFA DOGANALE");
+
+// A step of the load that could not read the tariff, asked with Retry and
+// Cancel as a table that would not open: true for Retry.
+bool riprovaCaricamento(const QString& testo) {
+    stato::messaggi.TestoMessaggio = kTitoloApertura;
+    return RiprovaApertura(kTitoloApertura, testo);
+}
 
 QString titoloErrore(const char* parola, int indice) { return QLatin1String(parola) + QString::number(indice); }
 
@@ -208,15 +216,32 @@ void AggTaric::onLoad() {
     Picture1.setVisible(false);
     indiceErrore_ = 0;
     campoCorrente_ = 0;
-    // Any failure the steps below do not handle themselves ends the load; the
-    // form then closes at its activation.
-    try {
-        db_ = stato::archivi.WsModelli().openDatabase(stato::impostazioni.PercorsoTabDog);
-    } catch (const vk::db::DbError&) {
-        indiceErrore_ = 1;
-        return;
+    // A step that cannot read is told with Retry and Cancel; Cancel ends the
+    // load, and the form closes at its activation: a row that was not read
+    // is never shown as a new code, nor a unit list that was not read as no
+    // units, for a save to write over the row.
+    for (;;) {
+        try {
+            db_ = stato::archivi.WsModelli().openDatabase(stato::impostazioni.PercorsoTabDog);
+            break;
+        } catch (const vk::db::DbError& e) {
+            if (!riprovaCaricamento(ConAvvisoOccupato(e))) {
+                indiceErrore_ = 1;
+                return;
+            }
+        }
     }
-    PopolaIIUni();
+    for (;;) {
+        try {
+            PopolaIIUni();
+            break;
+        } catch (const vk::db::DbError& e) {
+            if (!riprovaCaricamento(TestoLetturaNonRiuscita(QStringLiteral("UNITA' SUPPLEMENTARI NON LETTE"), e))) {
+                indiceErrore_ = 1;
+                return;
+            }
+        }
+    }
     // A short code is completed with zeros as the look-up completes it, so
     // that the row loaded is the row written and deleted.
     const QString chiave = ChiaveTariffa(stato::esiti.RecTaric.CODICE);
@@ -227,11 +252,22 @@ void AggTaric::onLoad() {
     Cod2.setEnabled(false);
     ApriTaricT();
     if (indiceErrore_ > 0) return;
+    std::optional<TariffaCaricata> caricata;
+    while (!caricata) {
+        try {
+            caricata = CaricaTariffa(*taric_, Cod1.text(), Cod2.text(), esportazione(), stato::impostazioni.AliquotaIva);
+        } catch (const vk::db::DbError& e) {
+            if (!riprovaCaricamento(TestoLetturaNonRiuscita(QStringLiteral("TARIFFA DOGANALE NON LETTA"), e))) {
+                indiceErrore_ = 1;
+                return;
+            }
+        }
+    }
     // The record stays in the shared results: the callers read the code left there.
-    TariffaCaricata caricata = CaricaTariffa(*taric_, Cod1.text(), Cod2.text(), esportazione(), stato::impostazioni.AliquotaIva);
-    stato::esiti.RecTaric = std::move(caricata.rec);
-    speciali_ = caricata.speciali;
-    const bool trovata = caricata.trovata;
+    stato::esiti.RecTaric = std::move(caricata->rec);
+    speciali_ = caricata->speciali;
+    const bool trovata = caricata->trovata;
+    inserimento_ = !trovata;
     const TipoRecTaric& r = stato::esiti.RecTaric;
     if (trovata) {
         DTPicker1[0]->setValue(DataDaSeriale(r.Inizio));
@@ -278,19 +314,14 @@ void AggTaric::ApriTaricT() {
             return;
         } catch (const vk::db::DbError& e) {
             taric_.reset();
-            stato::messaggi.TestoMessaggio = QStringLiteral("ERRORE IN APERTURA TARIFFA DOGANALE");
-            if (!RiprovaApertura(stato::messaggi.TestoMessaggio, ConAvvisoOccupato(e))) return;
+            if (!riprovaCaricamento(ConAvvisoOccupato(e))) return;
         }
     }
 }
 
 void AggTaric::PopolaIIUni() {
     cmbIIuni.clear();
-    try {
-        cmbIIuni.addItems(ElencoUnitaSupplementari(db_));
-    } catch (const vk::db::DbError&) {
-        // No unit to offer: the list stays empty.
-    }
+    cmbIIuni.addItems(ElencoUnitaSupplementari(db_));
 }
 
 void AggTaric::MostraDatiFiscali() {
@@ -424,22 +455,27 @@ void AggTaric::accetta() {
             TestoErroreScrittura(QStringLiteral("ERRORE AGGIORNAMENTO"), kContesto, e.number(), e.description()),
             vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN: ERRORE UPDATE")));
     };
+    // Every failure below is told and leaves the form open with what was
+    // typed, for ACCETTA again once the cause is gone.
     std::optional<vk::db::Transaction> transazione;
     try {
         transazione.emplace(ws, std::initializer_list<vk::db::Database>{db_});
     } catch (const vk::db::DbError& e) {
         erroreAggiornamento(e);
-        unload();
         return;
     }
-    int errore = 0;
     bool nuova = false;
     try {
         taric_->seek(QStringLiteral("="), {codice()});
         nuova = taric_->noMatch();
-    } catch (const vk::db::DbError&) {
-        nuova = true;
+        // A code shown as new that a row holds now: refused, never written over.
+        if (!nuova && inserimento_) throw vk::db::duplicateKey();
+    } catch (const vk::db::DbError& e) {
+        transazione->rollback();
+        erroreAggiornamento(e);
+        return;
     }
+    int errore = 0;
     if (nuova) {
         if (Btxt(1).text().trimmed().isEmpty() && Btxt(2).text().trimmed().isEmpty() && Btxt(3).text().trimmed().isEmpty()) {
             transazione->rollback();
@@ -453,10 +489,10 @@ void AggTaric::accetta() {
     }
     if (errore != 0) {
         transazione->rollback();
-        unload();
         return;
     }
-    TipoRecTaric& r = stato::esiti.RecTaric;
+    // The shared record takes the values once they are stored.
+    TipoRecTaric r = stato::esiti.RecTaric;
     r.Descrizione = RigaDescrizioneTariffa(Btxt(1).text());
     r.DESCRIZIONE2 = RigaDescrizioneTariffa(Btxt(2).text());
     r.DESCRIZIONE3 = RigaDescrizioneTariffa(Btxt(3).text());
@@ -477,8 +513,12 @@ void AggTaric::accetta() {
         errore = e.number();
     }
     if (errore == 0) errore = AggiornaRecord(*taric_, kContesto);
-    if (errore != 0) transazione->rollback();
-    else ConfermaTransazione(*transazione, kContesto);
+    if (errore != 0) {
+        transazione->rollback();
+        return;
+    }
+    if (ConfermaTransazione(*transazione, kContesto) != 0) return;
+    stato::esiti.RecTaric = std::move(r);
     unload();
 }
 
@@ -490,15 +530,23 @@ void AggTaric::cancella() {
                                                      titoloErrore("VORKAN - ELIMINAZIONE", indiceErrore_)));
     if (stato::messaggi.RispostaMsg == vk::vbYes) {
         bool trovata = false;
-        try {
-            taric_->seek(QStringLiteral("="), {codice()});
-            trovata = !taric_->noMatch();
-        } catch (const vk::db::DbError&) {
-            trovata = false;
+        for (;;) {
+            try {
+                taric_->seek(QStringLiteral("="), {codice()});
+                trovata = !taric_->noMatch();
+                break;
+            } catch (const vk::db::DbError& e) {
+                // A row that could not be sought is not gone: told, and the
+                // form stays with what was typed.
+                if (!RiprovaApertura(QStringLiteral("VORKAN: ERRORE DELETE"), e)) return;
+            }
         }
-        if (trovata)
+        if (trovata) {
             stato::messaggi.RispostaMsg =
                 CancellaRecord(*taric_, QStringLiteral("NON CANCELLO ") + Cod1.text() + (esportazione() ? QString() : Cod2.text()));
+            // Refused: its box has said why, and the form stays.
+            if (stato::messaggi.RispostaMsg != 0) return;
+        }
     }
     unload();
 }

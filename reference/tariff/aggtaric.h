@@ -11,7 +11,7 @@
 // Caller protocol: put the code into stato::esiti.RecTaric.CODICE (ten
 // characters; in the export flow the first eight count), call MostraAggTaric;
 // afterwards RecTaric holds the row as loaded, with the values written by
-// ACCETTA, and stato::esiti.TaricCambiata is true after ACCETTA or CANCELLA,
+// ACCETTA (none when its save failed), and stato::esiti.TaricCambiata is true after ACCETTA or CANCELLA,
 // false after USCITA.
 #include "forms/engine/form_engine.h"
 #include "data/tariffa_doganale.h"
@@ -72,6 +72,7 @@ protected:
 
 private:
     void disponi();
+    // The units offered; throws the engine's error (a list not read is no list).
     void PopolaIIUni();
     void ApriTaricT();
     void MostraDatiFiscali();
@@ -96,6 +97,9 @@ private:
     int campoCorrente_ = 0;
     int indiceErrore_ = 0;
     bool pulsantePremuto_ = false;
+    // The code was not in the table when loaded: ACCETTA inserts it, and
+    // refuses when a row holds it by then.
+    bool inserimento_ = false;
     AliquoteSpeciali speciali_;
 };
 

@@ -7,7 +7,9 @@
 #include "data/tariffa_doganale.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
+#include "platform/db/workspace.h"
 #include "tests/data/company_fixture.h"
+#include "tests/support/altro_programma.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -119,6 +121,26 @@ TEST_F(TariffTables, MaintenanceLoadSetsAsideAndDefaults) {
     EXPECT_TRUE(r.CODICE.vuoto());
     EXPECT_TRUE(r.Descrizione.vuoto());
     EXPECT_EQ(speciali.DazioSpeciale, 0);
+}
+
+// Another program holding the file after the table was opened: the load
+// throws the engine's busy error, and never gives a cleared record for a
+// code the table holds.
+TEST_F(TariffTables, MaintenanceLoadThatCannotReadIsNoAnswerAboutTheCode) {
+    auto taric = db.openTable(QStringLiteral("TARIC"));
+    taric->setIndex(QStringLiteral("primaria"));
+    vk::test::AltroProgramma altro(ditta.tabdogPath(), QString());
+    ASSERT_TRUE(altro.blocca()) << altro.errore().toStdString();
+    stato::archivi.WsModelli().setBusyTimeout(200);
+    try {
+        CaricaTariffa(*taric, QStringLiteral("01012100"), QStringLiteral("00"), false, 22);
+        ADD_FAILURE() << "the load answered";
+    } catch (const vk::db::DbError& e) {
+        EXPECT_EQ(e.number(), vk::db::errBusy);
+    }
+    stato::archivi.WsModelli().setBusyTimeout(5000);
+    altro.libera();
+    EXPECT_TRUE(CaricaTariffa(*taric, QStringLiteral("01012100"), QStringLiteral("00"), false, 22).trovata);
 }
 
 TEST_F(TariffTables, FiscalTextsNeedTheUnitRow) {

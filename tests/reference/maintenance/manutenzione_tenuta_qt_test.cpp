@@ -1,0 +1,221 @@
+// The reference-table screens drawn by Qt (offscreen), driven by real keys,
+// while another program holds their file (an exclusive transaction of its
+// own sqlite3 connection) after the screen has read its table: a stored
+// code that cannot be looked up is asked about with Retry and Cancel as a
+// table that would not open, never called missing; the count says it was
+// not read, and the browse buttons say they could not move; a new code
+// that a row holds by the time of CONFERMA is refused, never written over.
+// The row is read whole by a connection of its own before and after.
+#include "reference/accounts/aggoperatori.h"
+#include "reference/accounts/gesrese.h"
+#include "reference/tariff/menzioni.h"
+
+#include "data/stato_dati.h"
+#include "platform/db/workspace.h"
+#include "tests/data/company_fixture.h"
+#include "tests/support/altro_programma.h"
+#include "tests/support/righe_intere.h"
+#include "tests/support/tasti_qt.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+using namespace vk::ui;
+
+namespace {
+
+struct Schermo {
+    const char* nome;
+    std::function<std::unique_ptr<ManutenzioneTabella>()> crea;
+    QString (vk::test::CompanyFixture::*file)() const;
+    const char* tabella;
+    const char* colonna;
+    const char* codice;       // a stored code
+    const char* riga;         // its row, inserted by the test
+    const char* apertura;     // the title of the table's Retry/Cancel box
+    const char* consulta;     // the browse caption
+    const char* variazione;   // the caption with a row shown
+};
+
+const std::vector<Schermo>& schermi() {
+    static const std::vector<Schermo> s = {
+        {"Rese", [] { return std::make_unique<GesRese>(); }, &vk::test::CompanyFixture::tabdogPath, "RESE", "CODICE", "CIF",
+         "INSERT INTO RESE (CODICE, Descrizione, NOLI1, RIQ121, RIQ461, DAZIO1, IVA1, NOLI2, RIQ122, RIQ462, DAZIO2, IVA2, "
+         "NOLI3, RIQ123, RIQ463, DAZIO3, IVA3, STATO) VALUES ('CIF', 'COSTO ASSICURAZIONE NOLO', 'NCE', '+F', '+A', '+F+A', "
+         "'+D', 'NC', '+F', '+A', '+F+A', '+D+F', 'E', '+F', '+A', '+F+A', '+D+A', '123')",
+         "ERRORE IN APERTURA TABELLA RESA", "GESTIONE DELLE CONDIZIONI DI RESA", "VARIAZIONE CONDIZIONI DI RESA"},
+        {"Operatori", [] { return std::make_unique<AggOperatori>(); }, &vk::test::CompanyFixture::completoPath,
+         "TabellaOperatore", "OpeCodice", "OP3",
+         "INSERT INTO TabellaOperatore (OpeCodice, OpeDescrizione, OpeReparto, OpeIE, Opedogana, Opedichiarante, "
+         "OpeSerieFattura, OpeFilialeAppartenenza, OpeTraffico, OpeDocumento1, OpeLingua1) VALUES ('OP3', 'ROSSI MARIO', "
+         "'IMP', 'I', '085100', 'IM4', 'A', '02', 'I', 'N380', 2)",
+         "ERRORE IN APERTURA TABELLA OPERATORI", "GESTIONE OPERATORI", "VARIAZIONE OPERATORE"},
+        {"Menzioni", [] { return std::make_unique<Menzioni>(); }, &vk::test::CompanyFixture::doganaPath, "TabellaMenzioni",
+         "MenzCodice", "M1",
+         "INSERT INTO TabellaMenzioni (MenzCodice, Menz31Descrizione1, Menz31Descrizione2, Menz44Descrizione1) VALUES "
+         "('M1', 'MERCE IN FRANCHIGIA', 'ART. 143', 'DOCUMENTO N. 12')",
+         "ERRORE IN APERTURA TABELLA MENZIONI", "GESTIONE MENZIONI CODIFICATE", "VARIAZIONE MENZIONI "},
+    };
+    return s;
+}
+
+// The operator: the boxes whose title begins with `titolo` are answered by
+// `risposta` (after `prima`, the other program letting go, say) and kept;
+// any other box is recorded, and fails the test at its end.
+class Tenuta : public vk::test::ProvaTastiQt {
+protected:
+    void SetUp() override {
+        ProvaTastiQt::SetUp();
+        stato::ricerca.CodiceRicerca.clear();
+        stato::ricerca.DescrizioneRicerca.clear();
+        stato::messaggi.CampoErrato = 0;
+        messaggi.attesa = [this](const vk::MessageBoxRequest& r) -> std::optional<int> {
+            if (titolo.isEmpty() || !r.title.startsWith(titolo)) return std::nullopt;
+            visti << r.title + QStringLiteral(" | ") + r.text;
+            if (prima) prima();
+            return risposta;
+        };
+        // A hold outlasts the program's wait quickly.
+        stato::archivi.WsModelli().setBusyTimeout(300);
+    }
+    void TearDown() override {
+        altro.reset();
+        stato::archivi.WsModelli().setBusyTimeout(5000);
+        ProvaTastiQt::TearDown();
+    }
+    void tieni(const QString& file) {
+        altro = std::make_unique<vk::test::AltroProgramma>(file, QString());
+        ASSERT_TRUE(altro->blocca()) << altro->errore().toStdString();
+    }
+    void rispondi(const QString& t, int r, std::function<void()> p = nullptr) {
+        titolo = t;
+        risposta = r;
+        prima = std::move(p);
+        visti.clear();
+    }
+    static void clic(Control& c) {
+        QTest::mouseClick(widgetOf(c), Qt::LeftButton);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    static void alt(Qt::Key k) {
+        QTest::keyClick(QApplication::focusWidget(), k, Qt::AltModifier);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+
+    vk::test::CompanyFixture ditta;
+    std::unique_ptr<vk::test::AltroProgramma> altro;
+    QString titolo;
+    int risposta = vk::vbCancel;
+    std::function<void()> prima;
+    QStringList visti;
+};
+
+class TenutaSchermi : public Tenuta, public ::testing::WithParamInterface<size_t> {};
+
+}  // namespace
+
+// A stored code typed and Enter with the file held: Cancel leaves the code
+// in the key field, not called missing, and the count says it was not
+// read; Retry once the other program has let go shows the row. With the
+// row shown, ANNULLA under the hold again: the count is not read, and a
+// click on "+ >" asks, moves nowhere after Cancel, and shows the first row
+// after Retry. The row is never written.
+TEST_P(TenutaSchermi, AStoredCodeThatCannotBeReadIsToldAndNeverCalledMissing) {
+    const Schermo& s = schermi()[GetParam()];
+    const QString file = (ditta.*s.file)();
+    ditta.sql(QString::fromLatin1(s.riga));
+    const QString salvata = vk::test::RigheIntere(file, s.tabella, s.colonna, s.codice);
+    ASSERT_EQ(salvata.count(QLatin1Char('\n')), 0) << salvata.toStdString();
+    ASSERT_FALSE(salvata.isEmpty());
+
+    std::unique_ptr<ManutenzioneTabella> f = s.crea();
+    vk::test::ApriAttiva(*f);
+    ASSERT_EQ(vk::test::Fuoco(*f), "Cod1");
+    EXPECT_EQ(f->StatusBar1.panelText(2), " Record totali=1");
+    tieni(file);
+
+    rispondi(s.apertura, vk::vbCancel);
+    vk::test::Scrivi(QString::fromLatin1(s.codice));
+    vk::test::Tasto(*f, Qt::Key_Return);
+    ASSERT_EQ(visti.size(), 1) << messaggi.testi.join("\n").toStdString();
+    EXPECT_TRUE(visti[0].contains(QLatin1String("L'ARCHIVIO E' IN USO DA UN ALTRO PROGRAMMA"))) << visti[0].toStdString();
+    EXPECT_EQ(vk::test::Fuoco(*f), "Cod1");
+    EXPECT_TRUE(f->Cod1.enabled());
+    EXPECT_EQ(f->Cod1.text().trimmed().toStdString(), s.codice);
+    EXPECT_EQ(f->caption().toStdString(), s.consulta);
+    EXPECT_FALSE(f->Conferma.visible());
+    EXPECT_EQ(f->StatusBar1.panelText(2), " Record totali=NON LETTI");
+
+    rispondi(s.apertura, vk::vbRetry, [this] { altro->libera(); });
+    vk::test::Tasto(*f, Qt::Key_Return);
+    EXPECT_EQ(visti.size(), 1);
+    EXPECT_EQ(f->caption().toStdString(), s.variazione);
+    EXPECT_FALSE(f->Cod1.enabled());
+    EXPECT_TRUE(f->Elimina.visible());
+
+    // The count and the browse under the hold.
+    ASSERT_TRUE(altro->blocca()) << altro->errore().toStdString();
+    rispondi(s.apertura, vk::vbCancel);
+    alt(Qt::Key_A);
+    EXPECT_EQ(vk::test::Fuoco(*f), "Cod1");
+    EXPECT_EQ(f->caption().toStdString(), s.consulta);
+    EXPECT_EQ(f->StatusBar1.panelText(2), " Record totali=NON LETTI");
+    EXPECT_TRUE(visti.isEmpty());
+    clic(f->Muoviti0);
+    EXPECT_EQ(visti.size(), 1);
+    EXPECT_EQ(f->caption().toStdString(), s.consulta);
+    EXPECT_TRUE(f->Cod1.text().trimmed().isEmpty());
+    rispondi(s.apertura, vk::vbRetry, [this] { altro->libera(); });
+    clic(f->Muoviti0);
+    EXPECT_EQ(visti.size(), 1);
+    EXPECT_EQ(f->caption().toStdString(), s.variazione);
+    EXPECT_EQ(f->Cod1.text().trimmed().toStdString(), s.codice);
+
+    vk::test::Tasto(*f, Qt::Key_F2);
+    EXPECT_FALSE(f->isLoaded());
+    altro->libera();
+    EXPECT_EQ(vk::test::RigheIntere(file, s.tabella, s.colonna, s.codice), salvata);
+}
+
+INSTANTIATE_TEST_SUITE_P(Schermi, TenutaSchermi, ::testing::Range(size_t(0), schermi().size()),
+                         [](const auto& info) { return std::string(schermi()[info.param].nome); });
+
+// A new code answered Yes and typed, and meanwhile another program stores a
+// row under it: CONFERMA refuses with the duplicate key's words, the other
+// program's row stays whole, and the form stays in insert mode with what
+// was typed.
+TEST_F(Tenuta, ANewCodeThatARowHoldsByConfermaIsRefusedNeverWrittenOver) {
+    GesRese f;
+    vk::test::ApriAttiva(f);
+    rispondi(QStringLiteral("VORKAN - INSERIMENTO"), vk::vbYes);
+    vk::test::Scrivi(QStringLiteral("DAP"));
+    vk::test::Tasto(f, Qt::Key_Return);
+    ASSERT_EQ(visti.size(), 1);
+    EXPECT_EQ(f.caption(), "INSERIMENTO CONDIZIONI DI RESA");
+    ASSERT_EQ(vk::test::Fuoco(f), "Btxt(1)");
+    vk::test::Scrivi(QStringLiteral("RESA SUL POSTO"));
+    f.chkStato(0).setValue(vbChecked);
+
+    vk::test::AltroProgramma altroProgramma(ditta.tabdogPath(), QString());
+    ASSERT_TRUE(altroProgramma.esegui(QStringLiteral(
+        "INSERT INTO RESE (CODICE, Descrizione, NOLI1, RIQ121, IVA1, STATO) VALUES ('DAP', 'DELIVERED AT PLACE', 'N', '+F', '+D+F', '12')")))
+        << altroProgramma.errore().toStdString();
+    const QString salvata = vk::test::RigheIntere(ditta.tabdogPath(), "RESE", "CODICE", "DAP");
+
+    rispondi(QStringLiteral("VORKAN: ERRORE UPDATE"), vk::vbOK);
+    alt(Qt::Key_C);
+    ASSERT_EQ(visti.size(), 1) << messaggi.testi.join("\n").toStdString();
+    EXPECT_TRUE(visti[0].contains(QLatin1String("3022 - Modifica non riuscita: i dati duplicherebbero una chiave"))) << visti[0].toStdString();
+    EXPECT_TRUE(visti[0].contains(QLatin1String("TABELLA RESE"))) << visti[0].toStdString();
+    EXPECT_EQ(vk::test::RigheIntere(ditta.tabdogPath(), "RESE", "CODICE", "DAP"), salvata);
+    EXPECT_EQ(f.caption(), "INSERIMENTO CONDIZIONI DI RESA");
+    EXPECT_EQ(f.Btxt(1).text().trimmed(), "RESA SUL POSTO");
+    EXPECT_TRUE(f.Conferma.visible());
+    f.unload();
+}
