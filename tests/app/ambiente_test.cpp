@@ -366,14 +366,7 @@ TEST_F(AmbienteServer, TheServerLibrarysLinesReachTheBoxAsWholeSentences) {
 TEST_F(AmbienteServer, AWrongPasswordFromThePasswordFileIsToldInItalian) {
     vk::test::OwnCluster cluster;
     if (!cluster.ok()) GTEST_SKIP() << "no cluster of the test's own: " << cluster.error().toStdString();
-    const QString hba = cluster.query(QStringLiteral("SHOW hba_file"));
-    ASSERT_FALSE(hba.isEmpty());
-    ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(), QStringLiteral("CREATE ROLE operatore LOGIN PASSWORD 'segreto'")));
-    ASSERT_EQ(cluster.query(QStringLiteral("COPY (SELECT l FROM (VALUES (1, 'local all operatore scram-sha-256'), "
-                                           "(2, 'local all all trust')) AS v(n, l) ORDER BY n) TO '%1'; SELECT 'x'")
-                                .arg(hba)),
-              QStringLiteral("x"));
-    ASSERT_EQ(cluster.query(QStringLiteral("SELECT pg_reload_conf()::text")), QStringLiteral("true"));
+    ASSERT_TRUE(cluster.askPassword(QStringLiteral("operatore"), QStringLiteral("segreto")));
     const QString cartella =
         QRegularExpression(QStringLiteral("\\bhost=(\\S+)")).match(cluster.conninfo()).captured(1);
     ASSERT_FALSE(cartella.isEmpty());

@@ -222,8 +222,7 @@ TEST_P(RicontoBolle, AChangeCommittedWhileTheFirstPageIsReadIsNoticed) {
     estrai(f);
     ASSERT_TRUE(scritto);
     EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
-    QApplication::processEvents();
+    vk::test::TastoX();
     // Down past the first page: the grid reads on, and counts again.
     giu(128);
     attendi([&] { return !elenco(f).contains(5); });
@@ -243,8 +242,7 @@ TEST_P(RicontoBolle, TheCurrentDeclarationStaysCurrentByItsKeyWhereverItWent) {
     CercaboM f;
     estrai(f);
     ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 400");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
-    QApplication::processEvents();
+    vk::test::TastoX();
     clicTestata(f, 12, vbLeftButton);
     attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); });
     ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 400");
@@ -269,12 +267,10 @@ TEST_P(RicontoBolle, TheCurrentDeclarationStaysCurrentByItsKeyWhereverItWent) {
     EXPECT_EQ(f.CmdRSeleziona.caption(), "&X RICERCA");
 
     // Searched again, row 100, and the declaration after it.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
-    QApplication::processEvents();
+    vk::test::TastoX();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
     attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); });
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
-    QApplication::processEvents();
+    vk::test::TastoX();
     ASSERT_EQ(f.GridRic.row(), 1);
     ASSERT_EQ(f.GridRic.textMatrix(1, 12), "D1000");
     giu(99);
@@ -311,8 +307,7 @@ TEST_P(RicontoBolle, TheWindowKeepsAnsweringWhileTheListIsCounted) {
     attendi([&] { return conteggi.tenuti > 0; });
     ASSERT_EQ(conteggi.tenuti, 1);
     EXPECT_EQ(f.StatusBar1.panelText(1), "Conteggio in corso...");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
-    QApplication::processEvents();
+    vk::test::TastoX();
     giu(9);
     EXPECT_EQ(f.GridRic.row(), 10);
     EXPECT_EQ(f.StatusBar1.panelText(2), pannello(10));
@@ -350,8 +345,7 @@ TEST_P(RicontoBolle, AWriteElsewhereCountsNothingAgainOrFreezesNothing) {
     CercaboM f;
     estrai(f);
     ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
-    QApplication::processEvents();
+    vk::test::TastoX();
     giu(19);
     ASSERT_EQ(f.GridRic.row(), 20);
 
@@ -455,8 +449,7 @@ TEST_P(RicontoBolle, ACountAgainWhileTheCursorKeepsMovingShowsItsTotalWithOneCou
     CercaboM f;
     estrai(f);
     ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
-    QApplication::processEvents();
+    vk::test::TastoX();
     ASSERT_TRUE(altro->esegui(QStringLiteral("DELETE FROM ModelloBase WHERE BolKey = 5"))) << altro->errore().toStdString();
     conteggi.fatti = 0;
     conteggi.tieni();
@@ -487,8 +480,10 @@ TEST_P(RicontoBolle, ACountAgainWhileTheCursorKeepsMovingShowsItsTotalWithOneCou
 // The server lets the program no second session (here the database takes
 // no new ones; a role with CONNECTION LIMIT 1 is refused alike): the list
 // is counted on the program's own session, and its total shown.
-TEST_P(RicontoBolle, ASecondConnectionRefusedStillCounts) {
-    if (GetParam() != vk::test::Engine::Server) GTEST_SKIP() << "one connection on the files";
+class RicontoBolleSulServer : public RicontoBolle {};
+INSTANTIATE_TEST_SUITE_P(, RicontoBolleSulServer, ::testing::Values(vk::test::Engine::Server), vk::test::engineName);
+
+TEST_P(RicontoBolleSulServer, ASecondConnectionRefusedStillCounts) {
     bolle(1, 300);
     PGconn* gestione = PQconnectdb(vk::db::withDatabase(ditta->conninfo(), QStringLiteral("postgres")).toUtf8().constData());
     PGconn* suDitta = PQconnectdb(ditta->conninfo().toUtf8().constData());

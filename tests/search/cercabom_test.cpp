@@ -572,8 +572,7 @@ TEST_F(CercaboMQt, TheListedDeclarationShowsSelectedAsAWholeRowByKeyAndByClick) 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
     QApplication::processEvents();
     ASSERT_EQ(f.GridRic.rows(), 4);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
-    QApplication::processEvents();
+    vk::test::TastoX();
     auto* t = qobject_cast<QTableView*>(widgetOf(f.GridRic));
     ASSERT_TRUE(t);
     ASSERT_EQ(QApplication::focusWidget(), t);
@@ -599,8 +598,7 @@ TEST_F(CercaboMQt, TheListedDeclarationShowsSelectedAsAWholeRowByKeyAndByClick) 
 TEST_F(CercaboMQt, AHeaderClickShowsTheNewOrderFromItsFirstRowWithTheCursorOnIt) {
     CercaboM f;
     ASSERT_NO_FATAL_FAILURE(trecentoContate(f));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
-    QApplication::processEvents();
+    vk::test::TastoX();
     auto* t = qobject_cast<QTableView*>(widgetOf(f.GridRic));
     ASSERT_TRUE(t);
     ASSERT_EQ(QApplication::focusWidget(), t);
@@ -846,8 +844,7 @@ TEST_P(CercaboMQtConAltri, ValuesStoredWithTrailingBlanksNeitherRepeatNorHideAPa
     CercaboM f;
     estrai(f);
     ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
-    QApplication::processEvents();
+    vk::test::TastoX();
     // As tall as the screen lets it be: a page of the keys is more rows.
     f.resize(f.width(), 11000);
     QApplication::processEvents();
@@ -940,8 +937,7 @@ TEST_P(CercaboMQtConAltri, LeavingOnADeclarationThatIsGoneTellsItAndHandsBackNoN
         SCOPED_TRACE(c.nome);
         CercaboM f;
         estrai(f);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
-        QApplication::processEvents();
+        vk::test::TastoX();
         premi(Qt::Key_Down);
         ASSERT_EQ(f.GridRic.row(), 2);
         const int chiave = f.GridRic.textMatrix(2, 0).left(6).trimmed().toInt();
@@ -982,8 +978,7 @@ TEST_P(CercaboMQtConAltri, APageThatCannotBeReadIsToldAndNeverStandsForADeclarat
         CercaboM f;
         estrai(f);
         ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
-        QApplication::processEvents();
+        vk::test::TastoX();
         ASSERT_TRUE(altro->blocca()) << altro->errore().toStdString();
         int avvisi = 0;
         messaggi.attesa = [&](const vk::MessageBoxRequest& r) -> std::optional<int> {
@@ -1070,8 +1065,7 @@ TEST_P(CercaboMQtConAltri, AListNeverSkipsNorRepeatsADeclarationThatOthersLeft) 
     CercaboM f;
     estrai(f);
     ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
-    QApplication::processEvents();
+    vk::test::TastoX();
     ASSERT_TRUE(altro->esegui(QStringLiteral("DELETE FROM ModelloBase WHERE BolKey <= 100"))) << altro->errore().toStdString();
     bolle(1001, 1010);
     // Down to the first row past the first page, no frame drawn on the way.
@@ -1105,8 +1099,7 @@ TEST_P(CercaboMQtConAltri, AfterADeclarationThatIsGoneTheButtonLeadsBackToTheCri
     bolle(1, 9);
     CercaboM f;
     estrai(f);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
-    QApplication::processEvents();
+    vk::test::TastoX();
     premi(Qt::Key_Down);
     const int chiave = f.GridRic.textMatrix(2, 0).left(6).trimmed().toInt();
     ASSERT_TRUE(altro->esegui(QStringLiteral("DELETE FROM ModelloBase WHERE BolKey = %1").arg(chiave))) << altro->errore().toStdString();

@@ -44,6 +44,13 @@ inline void EstraiDaTastiera(CercaboM& f) {
     AttendiGriglia([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); });
 }
 
+// Alt+X as the operator presses it: from the criteria into the grid, or
+// back; its effects taken before the test looks.
+inline void TastoX() {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
+    QApplication::processEvents();
+}
+
 // The key of a row of the grid, as it shows it.
 inline int ChiaveInGriglia(const CercaboM& f, int riga) { return f.GridRic.textMatrix(riga, 0).left(6).trimmed().toInt(); }
 

@@ -57,6 +57,16 @@ bool OwnCluster::createDatabase(const QString& dbname) {
            runOnServer(conninfo(dbname), QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
 }
 
+bool OwnCluster::askPassword(const QString& role, const QString& password) {
+    const QString hba = query(QStringLiteral("SHOW hba_file"));
+    return !hba.isEmpty() &&
+           runOnServer(conninfo_, QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(role, password)) &&
+           query(QStringLiteral("COPY (SELECT l FROM (VALUES (1, 'local all %1 scram-sha-256'), "
+                                "(2, 'local all all trust')) AS v(n, l) ORDER BY n) TO '%2'; SELECT 'x'")
+                     .arg(role, hba)) == QLatin1String("x") &&
+           query(QStringLiteral("SELECT pg_reload_conf()::text")) == QLatin1String("true");
+}
+
 QString OwnCluster::query(const QString& sql) const {
     PGconn* c = PQconnectdb(conninfo_.toUtf8().constData());
     QString out;

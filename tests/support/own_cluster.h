@@ -31,6 +31,10 @@ public:
     // pg_ctl restart with the shutdown mode "fast" (sessions told and ended)
     // or "immediate" (the server killed, recovered at the start).
     bool restart(const char* mode);
+    // A login role `role` whose password `password` the server asks for
+    // over the socket (every other role still gets in without one); false
+    // when the role or the server's new rule could not be made.
+    bool askPassword(const QString& role, const QString& password);
     // The first value of a statement run on the maintenance database as the
     // cluster's superuser; empty when it failed.
     QString query(const QString& sql) const;
