@@ -178,7 +178,8 @@ PgLink::PgLink(const QString& conninfo) {
     if (!keywordOf(opts, "password").isEmpty())
         throw DbError(errServerPassword,
                       QStringLiteral("L'impostazione SERVER non deve contenere la password: toglierla e scriverla "
-                                     "nel file delle password di PostgreSQL (~/.pgpass) dell'utente."));
+                                     "nel file delle password di PostgreSQL (%1) dell'utente.")
+                          .arg(passwordFile(opts)));
     // A port that is no number: the library tries nothing, yet says so only
     // as a connection that failed.
     static const QRegularExpression porte(QStringLiteral("^[0-9]*(,[0-9]*)*$"));
@@ -251,10 +252,21 @@ PgLink::PgLink(const QString& conninfo) {
                                      "programma aperto con questo utente, se ce n'è uno, o chiedere all'amministratore del "
                                      "server di aumentare quel numero.\n%3")
                           .arg(where, m.captured(1), detail));
+    // The company's database at the number of sessions its administrator
+    // set for it: the server may have room, and only a session on that
+    // database closing lets another in.
+    static const QRegularExpression databaseLimit(QStringLiteral("too many connections for database \"([^\"\\n]*)\""));
+    if (const auto m = databaseLimit.match(detail); m.hasMatch())
+        throw DbError(errServerUnreachable,
+                      QStringLiteral("Il server del database %1 non accetta altri collegamenti al database %2: il database "
+                                     "ha raggiunto il numero di collegamenti che l'amministratore del server gli consente. "
+                                     "Chiudere un altro programma aperto su questa ditta, se ce n'è uno, o chiedere "
+                                     "all'amministratore del server di aumentare quel numero.\n%3")
+                          .arg(where, m.captured(1), detail));
     // A server that lets nobody more in answers too: neither the user nor
     // the database is at fault.
     static const QRegularExpression pieno(
-        QStringLiteral("too many clients already|too many connections for database|remaining connection slots are reserved"));
+        QStringLiteral("too many clients already|remaining connection slots are reserved"));
     if (pieno.match(detail).hasMatch())
         throw DbError(errServerUnreachable,
                       QStringLiteral("Il server del database %1 non accetta altri collegamenti: riprovare quando qualcuno "
@@ -274,8 +286,12 @@ PgLink::PgLink(const QString& conninfo) {
                           QStringLiteral("Il database %1 non esiste sul server %2 (o l'utente %3 non può aprirlo).\n%4")
                               .arg(dbname, where, user, detail));
     }
+    // The password file in question: the one the library names when the
+    // password came from it, else the one it would have read.
+    static const QRegularExpression retrieved(QStringLiteral("password retrieved from file \"([^\"\\n]*)\""));
+    const auto fromFile = retrieved.match(detail);
+    const QString file = fromFile.hasMatch() ? fromFile.captured(1) : passwordFile(opts);
     if (needsPassword) {
-        const QString file = passwordFile(opts);
         if (passwordFileIgnored(file))
             throw DbError(errServerLogin,
                           QStringLiteral("Il server del database %1 chiede la password dell'utente %2, ma il file delle "
@@ -286,8 +302,8 @@ PgLink::PgLink(const QString& conninfo) {
     }
     throw DbError(errServerLogin,
                   QStringLiteral("Il server del database %1 ha rifiutato l'accesso dell'utente %2: controllare "
-                                 "l'utente e il file delle password di PostgreSQL (~/.pgpass).\n%3")
-                      .arg(where, user, detail));
+                                 "l'utente e il file delle password di PostgreSQL (%3).\n%4")
+                      .arg(where, user, file, detail));
 }
 
 PgLink::~PgLink() {

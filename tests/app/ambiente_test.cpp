@@ -59,6 +59,24 @@ private:
     QByteArray old_;
 };
 
+// An environment variable set for a while, put back as it was.
+class Variabile {
+public:
+    Variabile(const char* nome, const QString& valore) : nome_(nome), old_(qgetenv(nome)) {
+        qputenv(nome, valore.toLocal8Bit());
+    }
+    ~Variabile() {
+        if (old_.isNull())
+            qunsetenv(nome_);
+        else
+            qputenv(nome_, old_);
+    }
+
+private:
+    const char* nome_;
+    QByteArray old_;
+};
+
 }  // namespace
 
 TEST(Ambiente, FlowLetterAndSettingsFileFromTheCommandLine) {
@@ -252,11 +270,15 @@ TEST_F(AmbienteServer, TheStartUpOpensTheCompanyOnTheServerNamedInItsSettings) {
 // server does. Retry tries again, Cancel ends the program, and the settings
 // file keeps what it held.
 TEST_F(AmbienteServer, AServerThatCannotBeReachedIsToldAndNothingIsLost) {
+    // The password goes in the file the server's library reads: the one
+    // PGPASSFILE names, when it names one.
+    const Variabile pgpassfile("PGPASSFILE", dir.file("password"));
     const struct {
         QString server;
-        const char* detto;
+        QString detto;
     } casi[] = {
-        {server.conninfo() + QStringLiteral(" password=segreta"), "(~/.pgpass)"},
+        {server.conninfo() + QStringLiteral(" password=segreta"),
+         QStringLiteral("scriverla nel file delle password di PostgreSQL (%1) dell'utente.").arg(dir.file("password"))},
         {QStringLiteral("host=%1 port=5432 dbname=ditta user=operatore").arg(dir.file("spento")),
          "non risponde: controllare che sia acceso e raggiungibile dalla rete, e l'impostazione SERVER.\n"
          "Il collegamento al server sul socket"},
@@ -272,8 +294,8 @@ TEST_F(AmbienteServer, AServerThatCannotBeReachedIsToldAndNothingIsLost) {
         const QByteArray prima = dir.read("VorkanIm.ini");
         ImpostaCostanti();
         vk::ScopedMessageBoxes boxes;
-        boxes.expect(QString::fromUtf8(c.detto), vk::vbRetry, "PRANEL - ERRORE");
-        boxes.expect(QString::fromUtf8(c.detto), vk::vbCancel, "PRANEL - ERRORE");
+        boxes.expect(c.detto, vk::vbRetry, "PRANEL - ERRORE");
+        boxes.expect(c.detto, vk::vbCancel, "PRANEL - ERRORE");
         EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
         EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
         ASSERT_FALSE(boxes.shown().empty());
@@ -302,6 +324,16 @@ TEST_F(AmbienteServer, TheServerLibrarysLinesReachTheBoxAsWholeSentences) {
     const QString socket = QStringLiteral("Il collegamento al server sul socket %1/.s.PGSQL.%2 non è riuscito: ").arg(cartella, porta);
     const QString pieno = QStringLiteral("vkt_pieno_%1").arg(QCoreApplication::applicationPid());
     ASSERT_TRUE(vk::test::runOnServer(base, QStringLiteral("CREATE ROLE %1 LOGIN CONNECTION LIMIT 0").arg(pieno)));
+    // A company's database at the limit its administrator set, reached by a
+    // role that is no superuser (the server holds a superuser to no limit).
+    const QString ospite = QStringLiteral("vkt_ospite_%1").arg(QCoreApplication::applicationPid());
+    const QString chiuso = QStringLiteral("vkt_chiuso_%1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(vk::test::runOnServer(base, QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER").arg(ospite)));
+    ASSERT_TRUE(vk::test::runOnServer(base, QStringLiteral("CREATE DATABASE %1").arg(chiuso)));
+    ASSERT_TRUE(vk::test::runOnServer(base, QStringLiteral("ALTER DATABASE %1 CONNECTION LIMIT 0").arg(chiuso)));
+    // The password file that PGPASSFILE names is the one the box names.
+    const QString passwordFile = dir.file("password");
+    const Variabile pgpassfile("PGPASSFILE", passwordFile);
     // A name that no network has (the top-level name is kept for that): the
     // name service says so, or, when it cannot be reached, that it fails.
     const QString nomeIgnoto = QStringLiteral(
@@ -331,8 +363,8 @@ TEST_F(AmbienteServer, TheServerLibrarysLinesReachTheBoxAsWholeSentences) {
           socket + QStringLiteral("il database nessuna_ditta non esiste.")}},
         {vk::test::withDatabase(base, server.name()) + QStringLiteral(" user=nessuno"),
          {QStringLiteral("Il server del database %1 ha rifiutato l'accesso dell'utente nessuno: controllare l'utente e il "
-                         "file delle password di PostgreSQL (~/.pgpass).\n")
-                  .arg(dove) +
+                         "file delle password di PostgreSQL (%2).\n")
+                  .arg(dove, passwordFile) +
           socket + QStringLiteral("l'utente nessuno non esiste sul server.")}},
         // The role's own limit, though the server has room and the role
         // holds no session: nobody else closing a program lets it in.
@@ -342,6 +374,15 @@ TEST_F(AmbienteServer, TheServerLibrarysLinesReachTheBoxAsWholeSentences) {
                          "utente, se ce n'è uno, o chiedere all'amministratore del server di aumentare quel numero.\n")
                   .arg(dove, pieno) +
           socket + QStringLiteral("l'utente %1 ha già tutti i collegamenti che il server gli consente.").arg(pieno)}},
+        // The database's own limit, though the server has room and nobody
+        // holds a session there: only a program on this company frees one.
+        {vk::test::withDatabase(base, chiuso) + QStringLiteral(" user=") + ospite,
+         {QStringLiteral("Il server del database %1 non accetta altri collegamenti al database %2: il database ha "
+                         "raggiunto il numero di collegamenti che l'amministratore del server gli consente. Chiudere un "
+                         "altro programma aperto su questa ditta, se ce n'è uno, o chiedere all'amministratore del server "
+                         "di aumentare quel numero.\n")
+                  .arg(dove, chiuso) +
+          socket + QStringLiteral("il database %1 ha già tutti i collegamenti che il server consente.").arg(chiuso)}},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.server.toStdString());
@@ -358,6 +399,8 @@ TEST_F(AmbienteServer, TheServerLibrarysLinesReachTheBoxAsWholeSentences) {
         stato::archivi.WsModelli().connectServer(QString());
     }
     vk::test::runOnServer(base, QStringLiteral("DROP ROLE %1").arg(pieno));
+    vk::test::runOnServer(base, QStringLiteral("DROP DATABASE %1").arg(chiuso));
+    vk::test::runOnServer(base, QStringLiteral("DROP ROLE %1").arg(ospite));
 }
 
 // A server that asks the user's password, and a wrong one kept in the
@@ -387,7 +430,7 @@ TEST_F(AmbienteServer, AWrongPasswordFromThePasswordFileIsToldInItalian) {
     ASSERT_EQ(boxes.shown().size(), 1u) << boxes.problems().join('\n').toStdString();
     EXPECT_EQ(boxes.shown().front().text.toStdString(),
               QStringLiteral("Il server del database %1:5432 ha rifiutato l'accesso dell'utente operatore: controllare "
-                             "l'utente e il file delle password di PostgreSQL (~/.pgpass).\n"
+                             "l'utente e il file delle password di PostgreSQL (%2).\n"
                              "Il collegamento al server sul socket %1/.s.PGSQL.5432 non è riuscito: la password "
                              "dell'utente operatore non è valida.\n"
                              "La password usata è quella del file delle password %2.")

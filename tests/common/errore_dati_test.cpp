@@ -96,7 +96,7 @@ TEST(ParoleErroreMotore, TheServerLibrarysLinesReadAsWholeItalianSentences) {
         "e l'impostazione SERVER.");
     const QString rifiutato = QStringLiteral(
         "Il server del database server.ufficio:5432 ha rifiutato l'accesso dell'utente operatore: controllare l'utente "
-        "e il file delle password di PostgreSQL (~/.pgpass).");
+        "e il file delle password di PostgreSQL (/home/operatore/.pgpass).");
     const QString senzaDatabase =
         QStringLiteral("Il database acme non esiste sul server server.ufficio:5432 (o l'utente operatore non può aprirlo).");
     const QString nomeSconosciuto = QStringLiteral(
@@ -109,6 +109,10 @@ TEST(ParoleErroreMotore, TheServerLibrarysLinesReadAsWholeItalianSentences) {
         "Il server del database server.ufficio:5432 non accetta altri collegamenti dell'utente operatore: l'utente ha "
         "raggiunto il numero di collegamenti che il server gli consente. Chiudere un altro programma aperto con questo "
         "utente, se ce n'è uno, o chiedere all'amministratore del server di aumentare quel numero.");
+    const QString limiteDatabase = QStringLiteral(
+        "Il server del database server.ufficio:5432 non accetta altri collegamenti al database acme: il database ha "
+        "raggiunto il numero di collegamenti che l'amministratore del server gli consente. Chiudere un altro programma "
+        "aperto su questa ditta, se ce n'è uno, o chiedere all'amministratore del server di aumentare quel numero.");
     const QString pieno = QStringLiteral(
         "Il server del database server.ufficio:5432 non accetta altri collegamenti: riprovare quando qualcuno avrà chiuso "
         "il programma, o chiedere all'amministratore del server di aumentarne il numero.");
@@ -160,6 +164,14 @@ TEST(ParoleErroreMotore, TheServerLibrarysLinesReadAsWholeItalianSentences) {
                   "password retrieved from file \"/home/operatore/.pgpass\"",
          alServer + "la password dell'utente operatore non è valida.\n"
                     "La password usata è quella del file delle password /home/operatore/.pgpass."},
+        {"a wrong password kept in the password file that PGPASSFILE names: that file in the first line too",
+         errServerLogin,
+         "Il server del database server.ufficio:5432 ha rifiutato l'accesso dell'utente operatore: controllare l'utente "
+         "e il file delle password di PostgreSQL (/srv/ufficio/password).",
+         presso + "FATAL:  password authentication failed for user \"operatore\"\n"
+                  "password retrieved from file \"/srv/ufficio/password\"",
+         alServer + "la password dell'utente operatore non è valida.\n"
+                    "La password usata è quella del file delle password /srv/ufficio/password."},
         {"no password", errServerLogin, rifiutato, presso + "fe_sendauth: no password supplied",
          alServer + "il server chiede una password e nessuna è stata trovata per questo utente."},
         {"another way of authentication failed", errServerLogin, rifiutato,
@@ -177,7 +189,7 @@ TEST(ParoleErroreMotore, TheServerLibrarysLinesReadAsWholeItalianSentences) {
         {"too many connections for the user: the role's own limit", errServerUnreachable, limiteUtente,
          presso + "FATAL:  too many connections for role \"operatore\"",
          alServer + "l'utente operatore ha già tutti i collegamenti che il server gli consente."},
-        {"too many connections to the database", errServerUnreachable, pieno,
+        {"too many connections to the database: the database's own limit", errServerUnreachable, limiteDatabase,
          presso + "FATAL:  too many connections for database \"acme\"",
          alServer + "il database acme ha già tutti i collegamenti che il server consente."},
         {"a server starting up", errServerUnreachable, nonAncora, presso + "FATAL:  the database system is starting up",
