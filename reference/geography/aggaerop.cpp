@@ -127,10 +127,16 @@ void AggAerop::svuotaLista() {
 void AggAerop::riempiLista() {
     svuotaLista();
     std::vector<CoppiaAeroporto> coppie;
-    try {
-        coppie = CoppieAeroporto(Cod1.text());
-    } catch (const vk::db::DbError&) {
-        // A list that cannot be read stays empty.
+    for (;;) {
+        try {
+            coppie = CoppieAeroporto(Cod1.text());
+            break;
+        } catch (const vk::db::DbError& e) {
+            // Pairs that could not be read are told as the table that would
+            // not open, never listed as none: Retry reads them again, Cancel
+            // leaves the list empty under the place shown.
+            if (!RiprovaApertura(QStringLiteral("ERRORE IN APERTURA TABELLA PERCENTUALI"), e)) return;
+        }
     }
     for (const CoppiaAeroporto& c : coppie) GridRic.addRow({c.altro, c.descrizione, QString::number(c.percento)});
     if (GridRic.rows() > 2) GridRic.removeRow(1);

@@ -7,8 +7,9 @@
 //
 // The pair's fields (the other place's code and name, the percentage) are
 // not part of the place's row: IMPOSTA stores the pair at once, and the
-// list under them shows every pair of the place. F4 in any field opens the
-// port search.
+// list under them shows every pair of the place (pairs that cannot be read
+// are asked about with Retry and Cancel, never listed as none). F4 in any
+// field opens the port search.
 //
 // Caller protocol: stato::ricerca.CodiceRicerca holds a start key (empty
 // from the menu); nothing is handed back that a caller reads. The form is

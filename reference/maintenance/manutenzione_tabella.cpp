@@ -745,19 +745,32 @@ void ManutenzioneTabella::riempiLista() {
     List1.clear();
     rigaLista_ = 0;
     QStringList righe;
-    try {
-        QVariantList inizio;
-        if (desc_.chiaveFissa.valore) inizio << desc_.chiaveFissa.valore();
-        inizio << stato::impostazioni.Spazio;
-        rs_->seek(QStringLiteral(">"), inizio);
-        for (int conta = 1; !rs_->noMatch() && !rs_->eof() && campoChiaveFissa(*rs_); ++conta) {
-            const QString codice = rs_->field(desc_.colonnaChiave).toString().leftJustified(desc_.larghezzaLista, QLatin1Char(' '), true);
-            if (!prefisso.isEmpty() && codice.left(int(prefisso.size())) == prefisso) rigaLista_ = conta;
-            righe << codice + desc_.separatoreLista + descrizioneLista(*rs_);
-            rs_->moveNext();
+    for (;;) {
+        try {
+            QVariantList inizio;
+            if (desc_.chiaveFissa.valore) inizio << desc_.chiaveFissa.valore();
+            inizio << stato::impostazioni.Spazio;
+            rs_->seek(QStringLiteral(">"), inizio);
+            for (int conta = 1; !rs_->noMatch() && !rs_->eof() && campoChiaveFissa(*rs_); ++conta) {
+                const QString codice =
+                    rs_->field(desc_.colonnaChiave).toString().leftJustified(desc_.larghezzaLista, QLatin1Char(' '), true);
+                if (!prefisso.isEmpty() && codice.left(int(prefisso.size())) == prefisso) rigaLista_ = conta;
+                righe << codice + desc_.separatoreLista + descrizioneLista(*rs_);
+                rs_->moveNext();
+            }
+            break;
+        } catch (const vk::db::DbError& e) {
+            // Codes that could not be read are told, never listed as none or
+            // as fewer: Retry reads them again from the first, Cancel shows
+            // no list and the key is checked as typed.
+            righe.clear();
+            rigaLista_ = 0;
+            if (!riprovaLettura(e)) {
+                saltaControlli_ = false;
+                Cod1.setFocus();
+                return;
+            }
         }
-    } catch (const vk::db::DbError&) {
-        // The rows read so far are listed.
     }
     List1.addItems(righe);
     List1.setVisible(true);
@@ -899,14 +912,18 @@ void ManutenzioneTabella::elimina() {
     if (domanda(desc_.domandaEliminazione, "VORKAN - ELIMINAZIONE", desc_.comeEliminazione) != vk::vbYes) return;
     const QString ctx = QStringLiteral("NON CANCELLO ") + Cod1.text();
     std::unique_ptr<vk::db::Transaction> transazione;
-    try {
-        transazione = std::make_unique<vk::db::Transaction>(
-            stato::archivi.WsModelli(), std::initializer_list<vk::db::Database>{DatabaseManutenzione(desc_.archivio)});
-        rs_->seek(QStringLiteral("="), chiaviScritte());
-    } catch (const vk::db::DbError& e) {
-        transazione.reset();  // rolled back
-        RiprovaApertura(QStringLiteral("VORKAN: ERRORE DELETE"), e);
-        return;
+    for (;;) {
+        try {
+            transazione = std::make_unique<vk::db::Transaction>(
+                stato::archivi.WsModelli(), std::initializer_list<vk::db::Database>{DatabaseManutenzione(desc_.archivio)});
+            rs_->seek(QStringLiteral("="), chiaviScritte());
+            break;
+        } catch (const vk::db::DbError& e) {
+            transazione.reset();  // rolled back
+            // Retry seeks the row again on the answer already given; Cancel
+            // leaves the row shown as it was.
+            if (!RiprovaApertura(QStringLiteral("VORKAN: ERRORE DELETE"), e)) return;
+        }
     }
     if (!rs_->noMatch()) {
         stato::messaggi.RispostaMsg = CancellaRecord(*rs_, ctx);

@@ -19,9 +19,10 @@
 // screen as it was (mode, typed values, the row shown), no look-up replaces
 // the key of a row being edited, and a table that does not open closes the
 // form after its Retry/Cancel box. A read that fails later (the key's
-// look-up, the browse) asks in the same box and never stands for a missing
-// code, a count that fails says so, and CONFERMA of a new code refuses a
-// key that a row holds by then.
+// look-up, the browse, the code list, ELIMINA's seek of its row) asks in the
+// same box and never stands for a missing code or an empty list, a count
+// that fails says so, and CONFERMA of a new code refuses a key that a row
+// holds by then.
 #include "forms/engine/form_engine.h"
 #include "data/ricerca_tabelle.h"
 #include "data/ricerca_taric.h"

@@ -3,8 +3,10 @@
 // own sqlite3 connection) after the screen has read its table: a stored
 // code that cannot be looked up is asked about with Retry and Cancel as a
 // table that would not open, never called missing; the count says it was
-// not read, and the browse buttons say they could not move; a new code
-// that a row holds by the time of CONFERMA is refused, never written over.
+// not read, and the browse buttons say they could not move; ELIMINA whose
+// row cannot be sought asks, and deletes on Retry; the F4 code list that
+// cannot be read asks, never shown empty; a new code that a row holds by
+// the time of CONFERMA is refused, never written over.
 // The row is read whole by a connection of its own before and after.
 #include "reference/accounts/aggoperatori.h"
 #include "reference/accounts/gesrese.h"
@@ -74,6 +76,10 @@ protected:
         stato::ricerca.DescrizioneRicerca.clear();
         stato::messaggi.CampoErrato = 0;
         messaggi.attesa = [this](const vk::MessageBoxRequest& r) -> std::optional<int> {
+            if (si && r.title.startsWith(QLatin1String("VORKAN - ELIMINAZIONE"))) {
+                visti << r.title;
+                return vk::vbYes;
+            }
             if (titolo.isEmpty() || !r.title.startsWith(titolo)) return std::nullopt;
             visti << r.title + QStringLiteral(" | ") + r.text;
             if (prima) prima();
@@ -112,11 +118,14 @@ protected:
     std::unique_ptr<vk::test::AltroProgramma> altro;
     QString titolo;
     int risposta = vk::vbCancel;
+    bool si = false;  // the delete question answered Yes
     std::function<void()> prima;
     QStringList visti;
 };
 
 class TenutaSchermi : public Tenuta, public ::testing::WithParamInterface<size_t> {};
+// The screens whose F4 on the key lists the codes in the form itself.
+class TenutaElenco : public TenutaSchermi {};
 
 }  // namespace
 
@@ -184,6 +193,93 @@ TEST_P(TenutaSchermi, AStoredCodeThatCannotBeReadIsToldAndNeverCalledMissing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Schermi, TenutaSchermi, ::testing::Range(size_t(0), schermi().size()),
+                         [](const auto& info) { return std::string(schermi()[info.param].nome); });
+
+// A stored row shown, ELIMINA answered Yes with the file held: the row that
+// cannot be sought is asked about; Cancel keeps the form as it was and the
+// row whole; Retry once the other program has let go deletes it, on the
+// answer already given, and the form is back to the empty key.
+TEST_P(TenutaSchermi, ADeleteThatCannotSeekTheRowRetriesOnTheAnswerGiven) {
+    const Schermo& s = schermi()[GetParam()];
+    const QString file = (ditta.*s.file)();
+    ditta.sql(QString::fromLatin1(s.riga));
+    const QString salvata = vk::test::RigheIntere(file, s.tabella, s.colonna, s.codice);
+    ASSERT_FALSE(salvata.isEmpty());
+
+    std::unique_ptr<ManutenzioneTabella> f = s.crea();
+    vk::test::ApriAttiva(*f);
+    vk::test::Scrivi(QString::fromLatin1(s.codice));
+    vk::test::Tasto(*f, Qt::Key_Return);
+    ASSERT_EQ(f->caption().toStdString(), s.variazione);
+    const QString descrizione = f->Btxt(1).text();
+    tieni(file);
+
+    si = true;
+    rispondi(QStringLiteral("VORKAN: ERRORE DELETE"), vk::vbCancel);
+    alt(Qt::Key_E);
+    ASSERT_EQ(visti.size(), 2) << messaggi.testi.join("\n").toStdString();
+    EXPECT_TRUE(visti[1].contains(QLatin1String("L'ARCHIVIO E' IN USO DA UN ALTRO PROGRAMMA"))) << visti[1].toStdString();
+    EXPECT_EQ(f->caption().toStdString(), s.variazione);
+    EXPECT_EQ(f->Cod1.text().trimmed().toStdString(), s.codice);
+    EXPECT_FALSE(f->Cod1.enabled());
+    EXPECT_EQ(f->Btxt(1).text(), descrizione);
+    EXPECT_TRUE(f->Elimina.visible());
+    altro->libera();
+    EXPECT_EQ(vk::test::RigheIntere(file, s.tabella, s.colonna, s.codice), salvata);
+    ASSERT_TRUE(altro->blocca()) << altro->errore().toStdString();
+
+    rispondi(QStringLiteral("VORKAN: ERRORE DELETE"), vk::vbRetry, [this] { altro->libera(); });
+    alt(Qt::Key_E);
+    EXPECT_EQ(visti.size(), 2) << messaggi.testi.join("\n").toStdString();
+    EXPECT_EQ(vk::test::RigheIntere(file, s.tabella, s.colonna, s.codice), "");
+    EXPECT_EQ(f->caption().toStdString(), s.consulta);
+    EXPECT_TRUE(f->Cod1.enabled());
+    EXPECT_TRUE(f->Cod1.text().trimmed().isEmpty());
+    EXPECT_EQ(vk::test::Fuoco(*f), "Cod1");
+    f->unload();
+}
+
+// F4 on the key with the file held: the codes that cannot be read are asked
+// about, never listed empty; Cancel shows no list and leaves the focus in the
+// key, where Enter still looks the code up; Retry once the other program has
+// let go lists the stored code, the one typed highlighted, and Enter on it
+// shows its row.
+TEST_P(TenutaElenco, ACodeListThatCannotBeReadIsToldNeverShownEmpty) {
+    const Schermo& s = schermi()[GetParam()];
+    const QString file = (ditta.*s.file)();
+    ditta.sql(QString::fromLatin1(s.riga));
+    std::unique_ptr<ManutenzioneTabella> f = s.crea();
+    vk::test::ApriAttiva(*f);
+    ASSERT_EQ(vk::test::Fuoco(*f), "Cod1");
+    tieni(file);
+
+    rispondi(s.apertura, vk::vbCancel);
+    vk::test::Tasto(*f, Qt::Key_F4);
+    ASSERT_EQ(visti.size(), 1) << messaggi.testi.join("\n").toStdString();
+    EXPECT_TRUE(visti[0].contains(QLatin1String("L'ARCHIVIO E' IN USO DA UN ALTRO PROGRAMMA"))) << visti[0].toStdString();
+    EXPECT_FALSE(f->List1.visible());
+    EXPECT_EQ(vk::test::Fuoco(*f), "Cod1");
+    EXPECT_EQ(f->caption().toStdString(), s.consulta);
+    // The key is checked again as typed: asked, not skipped nor called missing.
+    vk::test::Scrivi(QString::fromLatin1(s.codice));
+    vk::test::Tasto(*f, Qt::Key_Return);
+    EXPECT_EQ(visti.size(), 2) << messaggi.testi.join("\n").toStdString();
+    EXPECT_EQ(vk::test::Fuoco(*f), "Cod1");
+
+    rispondi(s.apertura, vk::vbRetry, [this] { altro->libera(); });
+    vk::test::Tasto(*f, Qt::Key_F4);
+    EXPECT_EQ(visti.size(), 1);
+    ASSERT_TRUE(f->List1.visible());
+    ASSERT_EQ(f->List1.listCount(), 1);
+    EXPECT_TRUE(f->List1.list(0).startsWith(QLatin1String(s.codice))) << f->List1.list(0).toStdString();
+    EXPECT_EQ(vk::test::Fuoco(*f), "List1");
+    vk::test::Tasto(*f, Qt::Key_Return);
+    EXPECT_EQ(f->Cod1.text().trimmed().toStdString(), s.codice);
+    EXPECT_EQ(f->caption().toStdString(), s.variazione);
+    f->unload();
+}
+
+INSTANTIATE_TEST_SUITE_P(Schermi, TenutaElenco, ::testing::Values(size_t(1), size_t(2)),
                          [](const auto& info) { return std::string(schermi()[info.param].nome); });
 
 // A new code answered Yes and typed, and meanwhile another program stores a
