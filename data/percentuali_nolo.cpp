@@ -1,6 +1,7 @@
 #include "data/percentuali_nolo.h"
 
 #include "data/stato_dati.h"
+#include "data/tabelle_condivise.h"
 #include "common/null_values.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
@@ -41,7 +42,7 @@ void OrdinaAeroporti(const QString& a, const QString& b, QString& primo, QString
     }
 }
 
-double LeggiPercentualeAeroporti(const QString& a, const QString& b) {
+double LeggiPercentualeAeroporti(const QString& a, const QString& b, ErroreDati& errore) {
     if (a.trimmed().isEmpty() || b.trimmed().isEmpty()) return -1;
     QString primo, secondo;
     OrdinaAeroporti(a, b, primo, secondo);
@@ -50,7 +51,8 @@ double LeggiPercentualeAeroporti(const QString& a, const QString& b) {
         rs->setIndex(QStringLiteral("primaria"));
         if (!cercaCoppia(*rs, primo, secondo)) return -1;
         return double(float(NullNumero(rs->field(QStringLiteral("Percento")))));
-    } catch (const vk::db::DbError&) {
+    } catch (const vk::db::DbError& e) {
+        errore = ErroreLetturaTabella(QStringLiteral("PERCENTUALI"), e);
         return -1;
     }
 }

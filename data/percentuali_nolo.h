@@ -2,6 +2,8 @@
 // The freight percentage of a pair of airports, kept once per pair in the
 // shared table Percentuali of the customs reference database: the two codes
 // in text order, whatever the direction of travel.
+#include "common/errore_dati.h"
+
 #include <QString>
 #include <vector>
 
@@ -10,9 +12,11 @@
 // texts character by character.
 void OrdinaAeroporti(const QString& a, const QString& b, QString& primo, QString& secondo);
 
-// The stored percentage of the pair; -1 when either code is blank, the pair
-// has no row, or the table cannot be read.
-double LeggiPercentualeAeroporti(const QString& a, const QString& b);
+// The stored percentage of the pair; -1 when either code is blank or the
+// pair has no row. A table that cannot be read (another program holding the
+// file) also gives -1, and `errore` tells it, as a table that would not open:
+// that -1 is no answer about the pair, never to be taken for "no row".
+double LeggiPercentualeAeroporti(const QString& a, const QString& b, ErroreDati& errore);
 
 // Stores the percentage of the pair, changing its row or adding one. Returns
 // 0, or the error number of the failure with its text in *errore.

@@ -7,6 +7,7 @@
 #include "data/colonne_record.h"
 #include "data/stato_dati.h"
 #include "data/percentuali_nolo.h"
+#include "forms/dialogs/errori_dati.h"
 #include "platform/core/message_box.h"
 
 #include <cmath>
@@ -104,8 +105,11 @@ bool ControllaNoloTotale(CampiTestata& campi, int comando,
 }
 
 void LeggiPercentualeNolo(CampiTestata& campi) {
-    const double percento =
-        LeggiPercentualeAeroporti(campi.testo(CT::AeroportoPartenza), campi.testo(CT::AeroportoDestinazione));
+    // A pair that cannot be read is asked about (Retry, Cancel); after Cancel
+    // field 79 stays as it was, as for a pair without a row.
+    const double percento = RiprovaRicerca([&](ErroreDati& errore) {
+        return LeggiPercentualeAeroporti(campi.testo(CT::AeroportoPartenza), campi.testo(CT::AeroportoDestinazione), errore);
+    });
     // A stored value outside 0 to 100 is no percentage of the pair.
     if (percento < 0 || percento > 100) return;
     campi.imposta(CT::PercentualeNolo, colonne::testoDi(QVariant(percento)).left(3));

@@ -55,7 +55,8 @@ bool ControllaNoloTotale(CampiTestata& campi, int comando,
                          const std::function<int(const QString&, int, const QString&)>& chiedi);
 
 // Leaving field 77 or 78: the stored percentage of the airport pair into
-// field 79 and a new split; nothing when the pair has none.
+// field 79 and a new split; nothing when the pair has none. A pair that
+// cannot be read is asked about with Retry and Cancel; after Cancel, nothing.
 void LeggiPercentualeNolo(CampiTestata& campi);
 
 // Leaving field 79: a percentage from 1 to 100 is stored for the airport

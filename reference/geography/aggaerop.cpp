@@ -84,6 +84,7 @@ AggAerop::AggAerop() : ManutenzioneTabella(descrizioneAeroporti()) {
         Btxt(kAltro).setText(GridRic.textMatrix(r, 0));
         Btxt(kNomeAltro).setText(GridRic.textMatrix(r, 1));
         Btxt(kPercento).setText(GridRic.textMatrix(r, 2));
+        percentoNonLetto_ = false;  // as the list read it
     };
 }
 
@@ -163,12 +164,24 @@ QString AggAerop::controllaCampo(int campo) {
 }
 
 void AggAerop::percentuale() {
-    const double p = LeggiPercentualeAeroporti(Cod1.text(), Btxt(kAltro).text());
-    Btxt(kPercento).setText(p < 0 ? QStringLiteral("0") : QString::number(p));
+    // A pair that cannot be read is asked about (Retry, Cancel), never shown
+    // as 0: after Cancel the percentage stays blank, and IMPOSTA stores
+    // nothing until the pair has been read.
+    bool annullata = false;
+    const double p = RiprovaRicerca(
+        [&](ErroreDati& errore) { return LeggiPercentualeAeroporti(Cod1.text(), Btxt(kAltro).text(), errore); }, &annullata);
+    percentoNonLetto_ = annullata;
+    Btxt(kPercento).setText(annullata ? QString() : p < 0 ? QStringLiteral("0") : QString::number(p));
 }
 
 void AggAerop::imposta() {
     if (Btxt(kPercento).text().trimmed().isEmpty() || Btxt(kAltro).text().trimmed().isEmpty()) return;
+    // The pair's stored percentage was never read: it is read now and shown,
+    // and nothing is stored over a value the operator has not seen.
+    if (percentoNonLetto_) {
+        percentuale();
+        return;
+    }
     QString errore;
     const int numero = SalvaPercentualeAeroporti(Cod1.text(), Btxt(kAltro).text(), NullNumero(Btxt(kPercento).text()), &errore);
     if (numero != 0) {

@@ -8,8 +8,9 @@
 // The pair's fields (the other place's code and name, the percentage) are
 // not part of the place's row: IMPOSTA stores the pair at once, and the
 // list under them shows every pair of the place (pairs that cannot be read
-// are asked about with Retry and Cancel, never listed as none). F4 in any
-// field opens the port search.
+// are asked about with Retry and Cancel, never listed as none, nor the
+// pair's percentage shown as 0). F4 in any field
+// opens the port search.
 //
 // Caller protocol: stato::ricerca.CodiceRicerca holds a start key (empty
 // from the menu); nothing is handed back that a caller reads. The form is
@@ -39,6 +40,7 @@ protected:
 private:
     void svuotaLista();
     void riempiLista();
+    // The stored percentage of the pair into its field.
     void percentuale();
     void imposta();
     // The port search on the start values; true when a port was chosen.
@@ -46,6 +48,9 @@ private:
 
     // Percentuali, open while the form is: the form is used only with both tables.
     std::unique_ptr<vk::db::Recordset> percentuali_;
+    // The pair's percentage could not be read (the operator cancelled):
+    // IMPOSTA reads it before it stores anything.
+    bool percentoNonLetto_ = false;
 };
 
 // Menu "&G) Porti/Aeroporti" of the header editor.

@@ -28,6 +28,15 @@ QString riga(const CampiTestata& c) {
     return parti.join(QLatin1Char('|'));
 }
 
+// The stored percentage of a pair (-1 none); `errore` tells a failed read.
+double percentuale(const QString& a, const QString& b, ErroreDati* errore = nullptr) {
+    ErroreDati e;
+    const double p = LeggiPercentualeAeroporti(a, b, e);
+    if (errore) *errore = e;
+    else EXPECT_FALSE(e) << e.testo.toStdString();
+    return p;
+}
+
 }  // namespace
 
 TEST(FreightStrip, ColumnsFollowThePatternAndTheTotalIsSplit) {
@@ -120,7 +129,7 @@ TEST(FreightStrip, AirportPercentagesAreSharedPerPairInEitherOrder) {
     // Typing 0 neither stores nor splits; 40 creates the row JFK/MXP and splits.
     campi.imposta(79, QStringLiteral("0"));
     SalvaPercentualeNolo(campi);
-    EXPECT_EQ(LeggiPercentualeAeroporti("JFK", "MXP"), -1);
+    EXPECT_EQ(percentuale("JFK", "MXP"), -1);
     campi.imposta(79, QStringLiteral("40"));
     SalvaPercentualeNolo(campi);
     EXPECT_EQ(riga(campi), QStringLiteral("EUR|400,00|EUR|600,00| |0"));
@@ -138,14 +147,26 @@ TEST(FreightStrip, AirportPercentagesAreSharedPerPairInEitherOrder) {
     EXPECT_EQ(riga(ritorno), QStringLiteral(" |0|EUR|200,00|EUR|300,00"));
     ritorno.imposta(79, QStringLiteral("101"));
     SalvaPercentualeNolo(ritorno);
-    EXPECT_EQ(LeggiPercentualeAeroporti("MXP", "JFK"), 40);
+    EXPECT_EQ(percentuale("MXP", "JFK"), 40);
 
     // A write that fails is reported.
     company.sql("DROP TABLE Percentuali");
     boxes.expect(QStringLiteral("PERCENTUALE DI NOLO NON REGISTRATA"));
     ritorno.imposta(79, QStringLiteral("20"));
     SalvaPercentualeNolo(ritorno);
-    EXPECT_EQ(LeggiPercentualeAeroporti("MXP", "JFK"), -1);
+    // Nor is the table read any more: a failed read, told apart from no row.
+    ErroreDati errore;
+    EXPECT_EQ(percentuale("MXP", "JFK", &errore), -1);
+    EXPECT_TRUE(errore.riprovabile);
+    EXPECT_EQ(errore.titolo, QStringLiteral("ERRORE IN APERTURA TABELLA PERCENTUALI"));
+    // Leaving an airport then asks Retry or Cancel; after Cancel field 79
+    // and the split stay as they were.
+    boxes.expect(QString(), vk::vbRetry, QStringLiteral("ERRORE IN APERTURA TABELLA PERCENTUALI"));
+    boxes.expect(QString(), vk::vbCancel, QStringLiteral("ERRORE IN APERTURA TABELLA PERCENTUALI"));
+    const QString prima = riga(ritorno);
+    LeggiPercentualeNolo(ritorno);
+    EXPECT_EQ(ritorno.testo(79), QStringLiteral("20"));
+    EXPECT_EQ(riga(ritorno), prima);
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
 }
 

@@ -1,11 +1,12 @@
 // The ports and airports drawn by Qt (offscreen), driven by real keys, when
 // the place's row is read and its pairs then cannot be: the pairs are asked
 // about with Retry and Cancel as the table that would not open, never listed
-// as none.
+// as none, nor a pair's percentage shown as 0 or stored over unseen.
 #include "reference/geography/aggaerop.h"
 
 #include "data/stato_dati.h"
 #include "tests/data/company_fixture.h"
+#include "tests/reference/valore_sql.h"
 #include "tests/support/tasti_qt.h"
 
 #include <gtest/gtest.h>
@@ -89,5 +90,53 @@ TEST_F(AeroportiTenutaQt, PairsThatCannotBeReadAreToldNeverListedAsNone) {
     EXPECT_EQ(visti.size(), 1) << messaggi.testi.join("\n").toStdString();
     EXPECT_EQ(f.caption(), "VARIAZIONE AEROPORTI");
     EXPECT_EQ(lista(f), "A99/ANCONA/15");
+    f.unload();
+}
+
+// A stored place with its pair listed; the other place typed while the pairs
+// cannot be read: asked, and after Cancel the percentage is left blank, never
+// shown as 0. A percentage typed then and IMPOSTA, the pairs readable again,
+// stores nothing over the pair: its stored value is read and shown first, and
+// IMPOSTA after that stores what the field holds.
+TEST_F(AeroportiTenutaQt, APercentageThatCannotBeReadIsNeverShownAsZeroNorStoredOver) {
+    AggAerop f;
+    vk::test::ApriAttiva(f);
+    ASSERT_TRUE(f.isLoaded());
+    vk::test::Scrivi(QStringLiteral("B12"));
+    vk::test::Tasto(f, Qt::Key_Return);
+    ASSERT_EQ(lista(f), "A99/ANCONA/15");
+    ASSERT_EQ(vk::test::Fuoco(f), "Btxt(1)");
+    vk::test::Tasto(f, Qt::Key_Return);
+    ASSERT_EQ(vk::test::Fuoco(f), "Btxt(2)");
+
+    // The pair is sought on the table itself, which no view of the program's
+    // connection stands in front of: the table is moved away instead.
+    ditta.sql("ALTER TABLE Percentuali RENAME TO PercentualiAltrove");
+    vk::test::Scrivi(QStringLiteral("A99"));
+    vk::test::Tasto(f, Qt::Key_Return);
+    EXPECT_EQ(visti.size(), 1) << messaggi.testi.join("\n").toStdString();
+    EXPECT_EQ(f.Btxt(3).text().trimmed(), "ANCONA");
+    EXPECT_EQ(f.Btxt(4).text(), "");
+    // Leaving the name reads the pair again: asked again, still blank.
+    vk::test::Tasto(f, Qt::Key_Return);
+    ASSERT_EQ(vk::test::Fuoco(f), "Btxt(4)");
+    EXPECT_EQ(visti.size(), 2);
+    EXPECT_EQ(f.Btxt(4).text(), "");
+
+    vk::test::Scrivi(QStringLiteral("40"));
+    ditta.sql("ALTER TABLE PercentualiAltrove RENAME TO Percentuali");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(f.Btxt(4).text(), "15");
+    EXPECT_EQ(valoreSql(stato::archivi.DbTabelle, QStringLiteral("SELECT Percento AS v FROM Percentuali")).toDouble(), 15);
+
+    // Read and shown: IMPOSTA stores the field as it always does.
+    f.Btxt(4).setFocus();
+    f.Btxt(4).setText(QString());
+    vk::test::Scrivi(QStringLiteral("40"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(lista(f), "A99/ANCONA/40");
+    EXPECT_EQ(visti.size(), 2) << messaggi.testi.join("\n").toStdString();
     f.unload();
 }

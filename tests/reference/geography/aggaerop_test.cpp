@@ -49,6 +49,14 @@ protected:
     CheckedOperator op;
 };
 
+// The stored percentage of a pair, read without a failure.
+double percentuale(const QString& a, const QString& b) {
+    ErroreDati errore;
+    const double p = LeggiPercentualeAeroporti(a, b, errore);
+    EXPECT_FALSE(errore) << errore.testo.toStdString();
+    return p;
+}
+
 }  // namespace
 
 TEST_F(AeroportiTest, APairIsStoredOnceSmallerCodeFirstFromEitherPlaceAndListed) {
@@ -177,8 +185,8 @@ TEST_F(AeroportiTest, APairIsKeptUnderThePlacesStoredCodesAndOldRowsWithABlankOr
     });
     MostraAggAerop();
     EXPECT_EQ(coppie(), " B12+SOLO=25.0,10+X1=20.0,9+9=50.0,A99+C77=15.0,b12+a99=40.0");
-    EXPECT_EQ(LeggiPercentualeAeroporti("c77 ", " A99"), 15);
-    EXPECT_EQ(LeggiPercentualeAeroporti("SOLO", "b12"), 25);
+    EXPECT_EQ(percentuale("c77 ", " A99"), 15);
+    EXPECT_EQ(percentuale("SOLO", "b12"), 25);
 }
 
 TEST_F(AeroportiTest, APercentagesTableThatWillNotOpenClosesTheFormAfterItsBox) {
