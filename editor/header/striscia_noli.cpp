@@ -105,11 +105,18 @@ bool ControllaNoloTotale(CampiTestata& campi, int comando,
 }
 
 void LeggiPercentualeNolo(CampiTestata& campi) {
-    // A pair that cannot be read is asked about (Retry, Cancel); after Cancel
-    // field 79 stays as it was, as for a pair without a row.
+    // A pair that cannot be read is asked about (Retry, Cancel). After Cancel
+    // its percentage is unknown: field 79 is emptied, because leaving the
+    // field stores what it shows, and the percentage of the pair before
+    // would go over this pair's row. The split stays as it was.
+    bool annullata = false;
     const double percento = RiprovaRicerca([&](ErroreDati& errore) {
         return LeggiPercentualeAeroporti(campi.testo(CT::AeroportoPartenza), campi.testo(CT::AeroportoDestinazione), errore);
-    });
+    }, &annullata);
+    if (annullata) {
+        campi.imposta(CT::PercentualeNolo, QString());
+        return;
+    }
     // A stored value outside 0 to 100 is no percentage of the pair.
     if (percento < 0 || percento > 100) return;
     campi.imposta(CT::PercentualeNolo, colonne::testoDi(QVariant(percento)).left(3));

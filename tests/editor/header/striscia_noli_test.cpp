@@ -159,14 +159,45 @@ TEST(FreightStrip, AirportPercentagesAreSharedPerPairInEitherOrder) {
     EXPECT_EQ(percentuale("MXP", "JFK", &errore), -1);
     EXPECT_TRUE(errore.riprovabile);
     EXPECT_EQ(errore.titolo, QStringLiteral("ERRORE IN APERTURA TABELLA PERCENTUALI"));
-    // Leaving an airport then asks Retry or Cancel; after Cancel field 79
-    // and the split stay as they were.
+    // Leaving an airport then asks Retry or Cancel; after Cancel field 79 is
+    // empty and the split stays as it was.
     boxes.expect(QString(), vk::vbRetry, QStringLiteral("ERRORE IN APERTURA TABELLA PERCENTUALI"));
     boxes.expect(QString(), vk::vbCancel, QStringLiteral("ERRORE IN APERTURA TABELLA PERCENTUALI"));
     const QString prima = riga(ritorno);
     LeggiPercentualeNolo(ritorno);
-    EXPECT_EQ(ritorno.testo(79), QStringLiteral("20"));
+    EXPECT_EQ(ritorno.testo(79), QString());
     EXPECT_EQ(riga(ritorno), prima);
+    EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+}
+
+// A pair whose row could not be read, given up with Cancel, then the field
+// left as the operator goes on: the percentage the field held for the pair
+// before is not stored over the row of this one once the table reads again.
+TEST(FreightStrip, APairNotReadKeepsItsRowWhenTheFieldIsLeft) {
+    vk::test::CompanyFixture company;
+    vk::ScopedMessageBoxes boxes;
+    CampiInMemoria campi = striscia("", "1000");
+    campi.larghezza(79, 3);
+    MostraColonneNolo(campi, QStringLiteral("EN"));
+    campi.imposta(77, QStringLiteral("MXP"));
+    campi.imposta(78, QStringLiteral("JFK"));
+    campi.imposta(79, QStringLiteral("40"));
+    SalvaPercentualeNolo(campi);
+    ASSERT_EQ(percentuale("MXP", "JFK"), 40);
+
+    // The pair before: LIN/CDG at 20, no row of its own.
+    campi.imposta(77, QStringLiteral("LIN"));
+    campi.imposta(78, QStringLiteral("CDG"));
+    campi.imposta(79, QStringLiteral("20"));
+    company.sql("ALTER TABLE Percentuali RENAME TO PercentualiAltrove");
+    campi.imposta(77, QStringLiteral("MXP"));
+    campi.imposta(78, QStringLiteral("JFK"));
+    boxes.expect(QString(), vk::vbCancel, QStringLiteral("ERRORE IN APERTURA TABELLA PERCENTUALI"));
+    LeggiPercentualeNolo(campi);
+    company.sql("ALTER TABLE PercentualiAltrove RENAME TO Percentuali");
+    SalvaPercentualeNolo(campi);
+    EXPECT_EQ(percentuale("MXP", "JFK"), 40);
+    EXPECT_EQ(campi.testo(79), QString());
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
 }
 
