@@ -241,28 +241,28 @@ PgLink::PgLink(const QString& conninfo) {
                       QStringLiteral("Il server del database %1 non accetta ancora connessioni (si sta avviando o "
                                      "arrestando): riprovare fra qualche istante.\n%2")
                           .arg(where, detail));
-    // A role at the number of sessions the server allows it: the server
-    // itself may have room, and other users closing their programs does not
-    // let it in.
-    static const QRegularExpression roleLimit(QStringLiteral("too many connections for role \"([^\"\\n]*)\""));
-    if (const auto m = roleLimit.match(detail); m.hasMatch())
-        throw DbError(errServerUnreachable,
-                      QStringLiteral("Il server del database %1 non accetta altri collegamenti dell'utente %2: l'utente ha "
-                                     "raggiunto il numero di collegamenti che il server gli consente. Chiudere un altro "
-                                     "programma aperto con questo utente, se ce n'è uno, o chiedere all'amministratore del "
-                                     "server di aumentare quel numero.\n%3")
-                          .arg(where, m.captured(1), detail));
-    // The company's database at the number of sessions its administrator
-    // set for it: the server may have room, and only a session on that
-    // database closing lets another in.
-    static const QRegularExpression databaseLimit(QStringLiteral("too many connections for database \"([^\"\\n]*)\""));
-    if (const auto m = databaseLimit.match(detail); m.hasMatch())
-        throw DbError(errServerUnreachable,
-                      QStringLiteral("Il server del database %1 non accetta altri collegamenti al database %2: il database "
-                                     "ha raggiunto il numero di collegamenti che l'amministratore del server gli consente. "
-                                     "Chiudere un altro programma aperto su questa ditta, se ce n'è uno, o chiedere "
-                                     "all'amministratore del server di aumentare quel numero.\n%3")
-                          .arg(where, m.captured(1), detail));
+    // A role, or the company's database, at the number of sessions allowed
+    // it: the server itself may have room, and other users closing their
+    // programs does not let it in; only a session of that role, or on that
+    // database, closing does.
+    static const struct {
+        QRegularExpression pattern;
+        QString text;  // %1 the server, %2 the role or database, %3 the library's lines
+    } limits[] = {
+        {QRegularExpression(QStringLiteral("too many connections for role \"([^\"\\n]*)\"")),
+         QStringLiteral("Il server del database %1 non accetta altri collegamenti dell'utente %2: l'utente ha "
+                        "raggiunto il numero di collegamenti che il server gli consente. Chiudere un altro "
+                        "programma aperto con questo utente, se ce n'è uno, o chiedere all'amministratore del "
+                        "server di aumentare quel numero.\n%3")},
+        {QRegularExpression(QStringLiteral("too many connections for database \"([^\"\\n]*)\"")),
+         QStringLiteral("Il server del database %1 non accetta altri collegamenti al database %2: il database "
+                        "ha raggiunto il numero di collegamenti che l'amministratore del server gli consente. "
+                        "Chiudere un altro programma aperto su questa ditta, se ce n'è uno, o chiedere "
+                        "all'amministratore del server di aumentare quel numero.\n%3")},
+    };
+    for (const auto& limit : limits)
+        if (const auto m = limit.pattern.match(detail); m.hasMatch())
+            throw DbError(errServerUnreachable, limit.text.arg(where, m.captured(1), detail));
     // A server that lets nobody more in answers too: neither the user nor
     // the database is at fault.
     static const QRegularExpression pieno(
