@@ -37,6 +37,17 @@ double percentuale(const QString& a, const QString& b, ErroreDati* errore = null
     return p;
 }
 
+// A strip of 1000 of freight with the columns of pattern "EN", from Malpensa
+// to New York.
+CampiInMemoria daMalpensaANewYork() {
+    CampiInMemoria campi = striscia("", "1000");
+    campi.larghezza(79, 3);
+    MostraColonneNolo(campi, QStringLiteral("EN"));
+    campi.imposta(77, QStringLiteral("MXP"));
+    campi.imposta(78, QStringLiteral("JFK"));
+    return campi;
+}
+
 }  // namespace
 
 TEST(FreightStrip, ColumnsFollowThePatternAndTheTotalIsSplit) {
@@ -117,11 +128,7 @@ TEST(FreightStrip, TheTotalIsComparedWithItsPartsInCents) {
 TEST(FreightStrip, AirportPercentagesAreSharedPerPairInEitherOrder) {
     vk::test::CompanyFixture company;
     vk::ScopedMessageBoxes boxes;
-    CampiInMemoria campi = striscia("", "1000");
-    campi.larghezza(79, 3);
-    MostraColonneNolo(campi, QStringLiteral("EN"));
-    campi.imposta(77, QStringLiteral("MXP"));
-    campi.imposta(78, QStringLiteral("JFK"));
+    CampiInMemoria campi = daMalpensaANewYork();
 
     // No row for the pair: field 79 stays as it was.
     LeggiPercentualeNolo(campi);
@@ -176,11 +183,7 @@ TEST(FreightStrip, AirportPercentagesAreSharedPerPairInEitherOrder) {
 TEST(FreightStrip, APairNotReadKeepsItsRowWhenTheFieldIsLeft) {
     vk::test::CompanyFixture company;
     vk::ScopedMessageBoxes boxes;
-    CampiInMemoria campi = striscia("", "1000");
-    campi.larghezza(79, 3);
-    MostraColonneNolo(campi, QStringLiteral("EN"));
-    campi.imposta(77, QStringLiteral("MXP"));
-    campi.imposta(78, QStringLiteral("JFK"));
+    CampiInMemoria campi = daMalpensaANewYork();
     campi.imposta(79, QStringLiteral("40"));
     SalvaPercentualeNolo(campi);
     ASSERT_EQ(percentuale("MXP", "JFK"), 40);
