@@ -198,17 +198,20 @@ std::vector<ArticoloDaStampare> CaricaArticoli(int32_t rif, int numero) {
 // read that fails (another program holding the file) is asked about with
 // Retry and Cancel, as the articles' editor does; nothing after Cancel.
 std::optional<std::vector<ArticoloDaStampare>> CaricaPiedeEArticoli(int32_t rif, int numero) {
-    for (;;) {
-        try {
+    std::vector<ArticoloDaStampare> articoli;
+    const bool letti = RipetiSeRiprova(
+        [&] {
             const vk::db::ReadScope lettura(stato::archivi.WsModelli());
             CaricaPiede(rif);
-            return CaricaArticoli(rif, numero);
-        } catch (const vk::db::DbError& e) {
+            articoli = CaricaArticoli(rif, numero);
+        },
+        [](const vk::db::DbError& e) {
             const QString testo = TestoLetturaNonRiuscita(QStringLiteral("ARTICOLI DEL MODELLO NON LETTI"), e);
             stato::messaggi.TestoMessaggio = testo;
-            if (!RiprovaApertura(QStringLiteral("ERRORE IN LETTURA TABELLA ARTICOLI"), testo)) return std::nullopt;
-        }
-    }
+            return RiprovaApertura(QStringLiteral("ERRORE IN LETTURA TABELLA ARTICOLI"), testo);
+        });
+    if (!letti) return std::nullopt;
+    return articoli;
 }
 
 ContestoArticolo ContestoRun(int numeroArticoli) {

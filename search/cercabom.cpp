@@ -2,6 +2,7 @@
 
 #include "forms/dialogs/colori.h"
 #include "forms/dialogs/errori_dati.h"
+#include "forms/dialogs/riprova_apertura.h"
 #include "common/date_serial.h"
 #include "forms/dialogs/form_placement.h"
 #include "forms/dialogs/gestab.h"
@@ -103,14 +104,7 @@ std::vector<RigaBolla> leggiRighe(const vk::db::Database& db, const CriteriBolle
 // Runs `lettura` again while it fails on the archive and the operator
 // answers Retry: true once it has read, false after Cancel.
 bool leggiConRiprova(const std::function<void()>& lettura) {
-    for (;;) {
-        try {
-            lettura();
-            return true;
-        } catch (const vk::db::DbError& e) {
-            if (!RiprovaApertura(kTitolo, e)) return false;
-        }
-    }
+    return RipetiSeRiprova(lettura, [](const vk::db::DbError& e) { return RiprovaApertura(kTitolo, e); });
 }
 
 // A row whose page could not be read.

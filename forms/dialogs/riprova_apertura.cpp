@@ -13,3 +13,14 @@ bool RiprovaApertura(const QString& titolo, const vk::db::DbError& errore) {
     stato::messaggi.TestoMessaggio = titolo;
     return RiprovaApertura(titolo, TestoErroreMotore(errore.number(), errore.description()));
 }
+
+bool RipetiSeRiprova(const std::function<void()>& passo, const std::function<bool(const vk::db::DbError&)>& chiedi) {
+    for (;;) {
+        try {
+            passo();
+            return true;
+        } catch (const vk::db::DbError& e) {
+            if (!chiedi(e)) return false;
+        }
+    }
+}

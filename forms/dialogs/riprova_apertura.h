@@ -6,6 +6,7 @@
 #include "platform/core/message_box.h"
 
 #include <QString>
+#include <functional>
 
 namespace vk::db {
 class DbError;
@@ -18,3 +19,10 @@ bool RiprovaApertura(const QString& titolo, const QString& testo, int icona = vk
 // The same for an engine error, shown as "<number>: <text>"; the title also
 // goes to TestoMessaggio.
 bool RiprovaApertura(const QString& titolo, const vk::db::DbError& errore);
+
+// Runs `passo` again each time it throws an engine error and `chiedi` (the
+// box above, about that error) answers Retry: true once it ran through,
+// false after Cancel. What `passo` holds open (a transaction) is let go,
+// by it or by `chiedi`, before the box shows, so that nothing waits on the
+// file while the operator reads.
+bool RipetiSeRiprova(const std::function<void()>& passo, const std::function<bool(const vk::db::DbError&)>& chiedi);

@@ -5,6 +5,7 @@
 #include "forms/dialogs/gestab.h"
 #include "forms/dialogs/key_handling.h"
 #include "forms/dialogs/errori_dati.h"
+#include "forms/dialogs/riprova_apertura.h"
 #include "common/stato.h"
 #include "data/ricerca_tabelle.h"
 #include "data/schema/schema.h"
@@ -625,20 +626,14 @@ void ManutenzioneTabella::esceChiave() {
         tornaAllaChiave();
         return;
     }
-    std::optional<bool> trovato;
-    while (!trovato) {
-        try {
-            trovato = trovaChiave(*rs_, chiave());
-        } catch (const vk::db::DbError& e) {
-            // A look-up that could not read is no answer about the code: it
-            // is asked again, or the key stays as typed, never called missing.
-            if (!riprovaLettura(e)) {
-                tornaAllaChiave();
-                return;
-            }
-        }
+    // A look-up that could not read is no answer about the code: it is asked
+    // again, or the key stays as typed, never called missing.
+    bool trovato = false;
+    if (!RipetiSeRiprova([&] { trovato = trovaChiave(*rs_, chiave()); }, [this](const vk::db::DbError& e) { return riprovaLettura(e); })) {
+        tornaAllaChiave();
+        return;
     }
-    if (*trovato) {
+    if (trovato) {
         mostraRecord();
         return;
     }
@@ -673,17 +668,14 @@ void ManutenzioneTabella::mostraRecord() {
 void ManutenzioneTabella::muovi(bool avanti) {
     saltaControlli_ = true;
     if (!rs_) return;
-    for (;;) {
-        try {
-            // Past either end of the table nothing changes.
+    // Past either end of the table nothing changes; a row that could not be
+    // read is told, not taken for the end.
+    RipetiSeRiprova(
+        [&] {
             rs_->seek(avanti ? QStringLiteral(">") : QStringLiteral("<"), chiaviMostrate());
             if (!rs_->noMatch() && campoChiaveFissa(*rs_)) mostraRecord();
-            return;
-        } catch (const vk::db::DbError& e) {
-            // A row that could not be read is told, not taken for the end.
-            if (!riprovaLettura(e)) return;
-        }
-    }
+        },
+        [this](const vk::db::DbError& e) { return riprovaLettura(e); });
 }
 
 void ManutenzioneTabella::ricercaCodice() {
@@ -745,8 +737,13 @@ void ManutenzioneTabella::riempiLista() {
     List1.clear();
     rigaLista_ = 0;
     QStringList righe;
-    for (;;) {
-        try {
+    // Codes that could not be read are told, never listed as none or as
+    // fewer: Retry reads them again from the first, Cancel shows no list and
+    // the key is checked as typed.
+    const bool letti = RipetiSeRiprova(
+        [&] {
+            righe.clear();
+            rigaLista_ = 0;
             QVariantList inizio;
             if (desc_.chiaveFissa.valore) inizio << desc_.chiaveFissa.valore();
             inizio << stato::impostazioni.Spazio;
@@ -758,19 +755,13 @@ void ManutenzioneTabella::riempiLista() {
                 righe << codice + desc_.separatoreLista + descrizioneLista(*rs_);
                 rs_->moveNext();
             }
-            break;
-        } catch (const vk::db::DbError& e) {
-            // Codes that could not be read are told, never listed as none or
-            // as fewer: Retry reads them again from the first, Cancel shows
-            // no list and the key is checked as typed.
-            righe.clear();
-            rigaLista_ = 0;
-            if (!riprovaLettura(e)) {
-                saltaControlli_ = false;
-                Cod1.setFocus();
-                return;
-            }
-        }
+        },
+        [this](const vk::db::DbError& e) { return riprovaLettura(e); });
+    if (!letti) {
+        rigaLista_ = 0;
+        saltaControlli_ = false;
+        Cod1.setFocus();
+        return;
     }
     List1.addItems(righe);
     List1.setVisible(true);
@@ -912,19 +903,19 @@ void ManutenzioneTabella::elimina() {
     if (domanda(desc_.domandaEliminazione, "VORKAN - ELIMINAZIONE", desc_.comeEliminazione) != vk::vbYes) return;
     const QString ctx = QStringLiteral("NON CANCELLO ") + Cod1.text();
     std::unique_ptr<vk::db::Transaction> transazione;
-    for (;;) {
-        try {
+    // Retry seeks the row again on the answer already given; Cancel leaves
+    // the row shown as it was.
+    const bool cercata = RipetiSeRiprova(
+        [&] {
             transazione = std::make_unique<vk::db::Transaction>(
                 stato::archivi.WsModelli(), std::initializer_list<vk::db::Database>{DatabaseManutenzione(desc_.archivio)});
             rs_->seek(QStringLiteral("="), chiaviScritte());
-            break;
-        } catch (const vk::db::DbError& e) {
-            transazione.reset();  // rolled back
-            // Retry seeks the row again on the answer already given; Cancel
-            // leaves the row shown as it was.
-            if (!RiprovaApertura(QStringLiteral("VORKAN: ERRORE DELETE"), e)) return;
-        }
-    }
+        },
+        [&](const vk::db::DbError& e) {
+            transazione.reset();  // rolled back before the box shows
+            return RiprovaApertura(QStringLiteral("VORKAN: ERRORE DELETE"), e);
+        });
+    if (!cercata) return;
     if (!rs_->noMatch()) {
         stato::messaggi.RispostaMsg = CancellaRecord(*rs_, ctx);
         if (stato::messaggi.RispostaMsg != 0) {

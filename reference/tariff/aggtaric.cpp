@@ -11,6 +11,7 @@
 #include "common/null_values.h"
 #include "common/number_format.h"
 #include "forms/dialogs/errori_dati.h"
+#include "forms/dialogs/riprova_apertura.h"
 #include "data/ricerca_tabelle.h"
 #include "data/schema/schema.h"
 #include "data/stato_dati.h"
@@ -220,27 +221,14 @@ void AggTaric::onLoad() {
     // load, and the form closes at its activation: a row that was not read
     // is never shown as a new code, nor a unit list that was not read as no
     // units, for a save to write over the row.
-    for (;;) {
-        try {
-            db_ = stato::archivi.WsModelli().openDatabase(stato::impostazioni.PercorsoTabDog);
-            break;
-        } catch (const vk::db::DbError& e) {
-            if (!riprovaCaricamento(ConAvvisoOccupato(e))) {
-                indiceErrore_ = 1;
-                return;
-            }
-        }
-    }
-    for (;;) {
-        try {
-            PopolaIIUni();
-            break;
-        } catch (const vk::db::DbError& e) {
-            if (!riprovaCaricamento(TestoLetturaNonRiuscita(QStringLiteral("UNITA' SUPPLEMENTARI NON LETTE"), e))) {
-                indiceErrore_ = 1;
-                return;
-            }
-        }
+    const auto nonLetta = [](const QString& cosa) {
+        return [cosa](const vk::db::DbError& e) { return riprovaCaricamento(TestoLetturaNonRiuscita(cosa, e)); };
+    };
+    if (!RipetiSeRiprova([&] { db_ = stato::archivi.WsModelli().openDatabase(stato::impostazioni.PercorsoTabDog); },
+                         [](const vk::db::DbError& e) { return riprovaCaricamento(ConAvvisoOccupato(e)); }) ||
+        !RipetiSeRiprova([&] { PopolaIIUni(); }, nonLetta(QStringLiteral("UNITA' SUPPLEMENTARI NON LETTE")))) {
+        indiceErrore_ = 1;
+        return;
     }
     // A short code is completed with zeros as the look-up completes it, so
     // that the row loaded is the row written and deleted.
@@ -252,21 +240,17 @@ void AggTaric::onLoad() {
     Cod2.setEnabled(false);
     ApriTaricT();
     if (indiceErrore_ > 0) return;
-    std::optional<TariffaCaricata> caricata;
-    while (!caricata) {
-        try {
-            caricata = CaricaTariffa(*taric_, Cod1.text(), Cod2.text(), esportazione(), stato::impostazioni.AliquotaIva);
-        } catch (const vk::db::DbError& e) {
-            if (!riprovaCaricamento(TestoLetturaNonRiuscita(QStringLiteral("TARIFFA DOGANALE NON LETTA"), e))) {
-                indiceErrore_ = 1;
-                return;
-            }
-        }
+    TariffaCaricata caricata;
+    if (!RipetiSeRiprova(
+            [&] { caricata = CaricaTariffa(*taric_, Cod1.text(), Cod2.text(), esportazione(), stato::impostazioni.AliquotaIva); },
+            nonLetta(QStringLiteral("TARIFFA DOGANALE NON LETTA")))) {
+        indiceErrore_ = 1;
+        return;
     }
     // The record stays in the shared results: the callers read the code left there.
-    stato::esiti.RecTaric = std::move(caricata->rec);
-    speciali_ = caricata->speciali;
-    const bool trovata = caricata->trovata;
+    stato::esiti.RecTaric = std::move(caricata.rec);
+    speciali_ = caricata.speciali;
+    const bool trovata = caricata.trovata;
     inserimento_ = !trovata;
     const TipoRecTaric& r = stato::esiti.RecTaric;
     if (trovata) {
@@ -529,18 +513,16 @@ void AggTaric::cancella() {
     stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(stato::messaggi.TestoMessaggio, vk::vbYesNo | vk::vbQuestion | vk::vbDefaultButton2,
                                                      titoloErrore("VORKAN - ELIMINAZIONE", indiceErrore_)));
     if (stato::messaggi.RispostaMsg == vk::vbYes) {
+        // A row that could not be sought is not gone: told, and the form
+        // stays with what was typed.
         bool trovata = false;
-        for (;;) {
-            try {
-                taric_->seek(QStringLiteral("="), {codice()});
-                trovata = !taric_->noMatch();
-                break;
-            } catch (const vk::db::DbError& e) {
-                // A row that could not be sought is not gone: told, and the
-                // form stays with what was typed.
-                if (!RiprovaApertura(QStringLiteral("VORKAN: ERRORE DELETE"), e)) return;
-            }
-        }
+        if (!RipetiSeRiprova(
+                [&] {
+                    taric_->seek(QStringLiteral("="), {codice()});
+                    trovata = !taric_->noMatch();
+                },
+                [](const vk::db::DbError& e) { return RiprovaApertura(QStringLiteral("VORKAN: ERRORE DELETE"), e); }))
+            return;
         if (trovata) {
             stato::messaggi.RispostaMsg =
                 CancellaRecord(*taric_, QStringLiteral("NON CANCELLO ") + Cod1.text() + (esportazione() ? QString() : Cod2.text()));

@@ -306,16 +306,15 @@ bool GesTaric::contaVoce() {
 }
 
 bool GesTaric::leggiConRiprova(const std::function<void()>& lettura) {
-    for (;;) {
-        try {
+    return RipetiSeRiprova(
+        [&] {
             // A handle that would not open at load is opened again here.
             if (!db_.isOpen()) db_ = stato::archivi.WsModelli().openDatabase(stato::impostazioni.PercorsoTabDog);
             lettura();
-            return true;
-        } catch (const vk::db::DbError& e) {
-            if (!RiprovaApertura(kTitolo, TestoLetturaNonRiuscita(QStringLiteral("TARIFFA DOGANALE NON LETTA"), e))) return false;
-        }
-    }
+        },
+        [](const vk::db::DbError& e) {
+            return RiprovaApertura(kTitolo, TestoLetturaNonRiuscita(QStringLiteral("TARIFFA DOGANALE NON LETTA"), e));
+        });
 }
 
 void GesTaric::nonLetta() {
