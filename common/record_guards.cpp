@@ -13,6 +13,18 @@ struct Operazione {
     const char* testo;
 };
 
+ErroreDati segnalazione(const Operazione& op, const QString& contesto, int numero, const QString& descrizione) {
+    ErroreDati errore;
+    errore.numero = numero;
+    errore.descrizione = descrizione;
+    errore.testo = TestoErroreScrittura(QLatin1String(op.testo), contesto, numero, descrizione);
+    errore.titolo = QLatin1String(op.titolo);
+    errore.stile = vk::vbOKOnly | vk::vbCritical;
+    return errore;
+}
+
+constexpr Operazione kAggiornamento{"VORKAN: ERRORE UPDATE", "ERRORE AGGIORNAMENTO"};
+
 ErroreDati esegui(const Operazione& op, const QString& contesto, const std::function<void()>& azione,
                   const std::function<void()>& annulla = {}) {
     int numero = 0;
@@ -31,16 +43,16 @@ ErroreDati esegui(const Operazione& op, const QString& contesto, const std::func
             descrizione = e.description();  // the cancel's error is what the box tells
         }
     }
-    ErroreDati errore;
-    errore.numero = numero;
-    errore.descrizione = descrizione;
-    errore.testo = TestoErroreScrittura(QLatin1String(op.testo), contesto, numero, descrizione);
-    errore.titolo = QLatin1String(op.titolo);
-    errore.stile = vk::vbOKOnly | vk::vbCritical;
-    return errore;
+    return segnalazione(op, contesto, numero, descrizione);
 }
 
 }  // namespace
+
+ErroreDati ErroreAggiornamento(const QString& contesto, int numero, const QString& descrizione) {
+    ErroreDati errore = segnalazione(kAggiornamento, contesto, numero, descrizione);
+    if (errore.numero == 0) errore.numero = 1;  // a failure all the same
+    return errore;
+}
 
 ErroreDati TentaModifica(vk::db::Recordset& rs, const QString& contesto) {
     return esegui({"VORKAN: ERRORE EDIT", "ERRORE EDIT"}, contesto, [&] { rs.edit(); });
@@ -51,7 +63,7 @@ ErroreDati TentaNuovo(vk::db::Recordset& rs, const QString& contesto) {
 }
 
 ErroreDati TentaAggiorna(vk::db::Recordset& rs, const QString& contesto) {
-    return esegui({"VORKAN: ERRORE UPDATE", "ERRORE AGGIORNAMENTO"}, contesto, [&] { rs.update(); },
+    return esegui(kAggiornamento, contesto, [&] { rs.update(); },
                   [&] {
                       if (rs.editMode() != vk::db::EditMode::None) rs.cancelUpdate();
                   });
@@ -62,5 +74,5 @@ ErroreDati TentaCancella(vk::db::Recordset& rs, const QString& contesto) {
 }
 
 ErroreDati TentaConferma(vk::db::Transaction& transazione, const QString& contesto) {
-    return esegui({"VORKAN: ERRORE UPDATE", "ERRORE AGGIORNAMENTO"}, contesto, [&] { transazione.commit(); });
+    return esegui(kAggiornamento, contesto, [&] { transazione.commit(); });
 }

@@ -19,6 +19,10 @@ ErroreDati TentaNuovo(vk::db::Recordset& rs, const QString& contesto);
 ErroreDati TentaAggiorna(vk::db::Recordset& rs, const QString& contesto);
 ErroreDati TentaCancella(vk::db::Recordset& rs, const QString& contesto);
 
+// A write that failed outside the guards (a column that refuses its value,
+// a seek, a read under the save), reported in a failed update's words.
+ErroreDati ErroreAggiornamento(const QString& contesto, int numero, const QString& descrizione);
+
 // Commits a transaction object. A commit that fails, or is refused because a
 // statement inside the transaction failed, has already been rolled back, so
 // no transaction stays open: it is reported as a failed update with the

@@ -1,6 +1,7 @@
 #include "data/ripartizione_noli.h"
 
 #include "common/decimal_rounding.h"
+#include "common/record_guards.h"
 #include "data/stato_dati.h"
 #include "common/number_text.h"
 #include "data/consulta_preparata.h"
@@ -36,11 +37,7 @@ constexpr std::array<ColonneParte, 3> kParti = {{
 // A failure is reported in the update box's words: the shares stay as they
 // were (and a caller's transaction is aborted with them).
 ErroreDati segnala(int numero, const QString& descrizione) {
-    ErroreDati errore = ErroreConTesto(
-        numero, TestoErroreScrittura(QStringLiteral("ERRORE AGGIORNAMENTO"), QStringLiteral("NOLI DEGLI ARTICOLI"), numero, descrizione),
-        vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN: ERRORE UPDATE"));
-    errore.descrizione = descrizione;
-    return errore;
+    return ErroreAggiornamento(QStringLiteral("NOLI DEGLI ARTICOLI"), numero, descrizione);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "forms/dialogs/stampanti_installate.h"
 #include "forms/dialogs/form_placement.h"
 #include "common/stato.h"
+#include "common/record_guards.h"
 #include "data/stato_dati.h"
 #include "forms/dialogs/key_handling.h"
 #include "common/stato.h"
@@ -43,15 +44,6 @@ QString valoreScostamento(const QString& testo) {
     QLocale().toDouble(testo.trimmed(), &ok);
     if (!ok) testo.trimmed().toDouble(&ok);
     return ok ? testo : QStringLiteral("0");
-}
-
-// A row's save that failed, in the words of a failed update.
-ErroreDati aggiornamentoFallito(const QString& contesto, const vk::db::DbError& e) {
-    ErroreDati errore = ErroreConTesto(
-        e.number(), TestoErroreScrittura(QStringLiteral("ERRORE AGGIORNAMENTO"), contesto, e.number(), e.description()),
-        vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN: ERRORE UPDATE"));
-    errore.descrizione = e.description();
-    return errore;
 }
 
 bool flagSN(const QString& t) { return t == QLatin1String("S") || t == QLatin1String("N"); }
@@ -356,7 +348,7 @@ ErroreDati Stampanti::registraAbbinamenti() {
             rs.setIndex(QStringLiteral("primaria"));
             rs.seek(QStringLiteral("="), {r.codice});
         } catch (const vk::db::DbError& e) {
-            return aggiornamentoFallito(contesto, e);
+            return ErroreAggiornamento(contesto, e.number(), e.description());
         }
         if (rs.noMatch()) continue;
         if (ErroreDati errore = TentaModifica(rs, contesto)) return errore;
@@ -368,7 +360,7 @@ ErroreDati Stampanti::registraAbbinamenti() {
             rs.setField(QStringLiteral("PrtSingolo"), r.TxtM->text());
         } catch (const vk::db::DbError& e) {
             rs.cancelUpdate();
-            return aggiornamentoFallito(contesto, e);
+            return ErroreAggiornamento(contesto, e.number(), e.description());
         }
         if (ErroreDati errore = TentaAggiorna(rs, contesto)) return errore;
     }

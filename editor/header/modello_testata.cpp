@@ -164,11 +164,7 @@ ErroreDati scriviConferma(StatoControlliTestata& stato, vk::db::Transaction& tra
         if (stato.OrigineDaScrivere) {
             QString testo;
             if (int numero = ScriviOrigineArticoli(stato::modello.RifModello, stato::modello.OrigineComune, &testo)) {
-                ErroreDati errore = ErroreConTesto(
-                    numero, TestoErroreScrittura(QStringLiteral("ERRORE AGGIORNAMENTO"), QStringLiteral("ORIGINE DEGLI ARTICOLI"), numero, testo),
-                    vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN: ERRORE UPDATE"));
-                errore.descrizione = testo;
-                return errore;
+                return ErroreAggiornamento(QStringLiteral("ORIGINE DEGLI ARTICOLI"), numero, testo);
             }
         }
         const bool rifiutata = transazione.aborted();
@@ -177,12 +173,7 @@ ErroreDati scriviConferma(StatoControlliTestata& stato, vk::db::Transaction& tra
             // program holding the file) is met: that is the header's failed
             // save, not a wrong calculation.
             if (!rifiutata && !ArchivioOccupato(errore.numero)) return errore;
-            ErroreDati salvataggio = ErroreConTesto(
-                errore.numero,
-                TestoErroreScrittura(QStringLiteral("ERRORE AGGIORNAMENTO"), QStringLiteral("TESTATA BOLLA"), errore.numero, errore.descrizione),
-                vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN: ERRORE UPDATE"));
-            salvataggio.descrizione = errore.descrizione;
-            return salvataggio;
+            return ErroreAggiornamento(QStringLiteral("TESTATA BOLLA"), errore.numero, errore.descrizione);
         }
         if (stato::modello.RecTestata.BolCumulativa.trimmed() == QLatin1String("*")) stato::modello.DataDichiarazioneScelta = 0;
         if (ErroreDati errore = TestataInTabella(*stato::archivi.RsModelloBase, stato::modello.RecTestata,
@@ -197,11 +188,7 @@ ErroreDati scriviConferma(StatoControlliTestata& stato, vk::db::Transaction& tra
         }
         if (ErroreDati errore = TentaAggiorna(*stato::archivi.RsPiede, QStringLiteral("PIEDE BOLLA"))) return errore;
     } catch (const vk::db::DbError& e) {
-        ErroreDati errore = ErroreConTesto(
-            e.number(), TestoErroreScrittura(QStringLiteral("ERRORE AGGIORNAMENTO"), QStringLiteral("TESTATA BOLLA"), e.number(), e.description()),
-            vk::vbOKOnly | vk::vbCritical, QStringLiteral("VORKAN: ERRORE UPDATE"));
-        errore.descrizione = e.description();
-        return errore;
+        return ErroreAggiornamento(QStringLiteral("TESTATA BOLLA"), e.number(), e.description());
     }
     // A statement that failed on the way without a word has aborted the
     // transaction: the commit is then refused, and reported.
