@@ -101,6 +101,19 @@ std::vector<RigaBolla> leggiRighe(const vk::db::Database& db, const CriteriBolle
     return righe;
 }
 
+// The order key of a declaration's row in the list of `c` as it now is;
+// empty when it is no longer listed.
+QVariantList ordineAttuale(const vk::db::Database& db, const CriteriBolle& c, int32_t chiave, int32_t articolo) {
+    const std::vector<RigaBolla> ora = leggiRighe(db, c, InterrogazioneBollaPerChiave(c, chiave, articolo), false);
+    return ora.empty() ? QVariantList() : ora.front().ordine;
+}
+
+// How many rows of the list of `c` come before the order key `ordine`.
+int righePrimaDi(const vk::db::Database& db, const CriteriBolle& c, const QVariantList& ordine) {
+    auto rs = ApriEstrazione(db, ConteggioBolleFinoA(c, ordine));
+    return int(intero(rs->field(QStringLiteral("Righe"))));
+}
+
 // Runs `lettura` again while it fails on the archive and the operator
 // answers Retry: true once it has read, false after Cancel.
 bool leggiConRiprova(const std::function<void()>& lettura) {
@@ -885,12 +898,9 @@ CercaboM::Contate CercaboM::contaSu(const vk::db::Database& db, const CriteriBol
             avanti();
             // The declaration found by its key as it now is, and its place;
             // gone, the place of the row that followed it.
-            const std::vector<RigaBolla> ora =
-                leggiRighe(db, c, InterrogazioneBollaPerChiave(c, a.chiave, a.articolo), false);
-            if (!ora.empty()) e.ordine = ora.front().ordine;
+            e.ordine = ordineAttuale(db, c, a.chiave, a.articolo);
             avanti();
-            auto rs = ApriEstrazione(db, ConteggioBolleFinoA(c, ora.empty() ? a.ordine : e.ordine));
-            e.posizione = int(intero(rs->field(QStringLiteral("Righe"))));
+            e.posizione = righePrimaDi(db, c, e.ordine.isEmpty() ? a.ordine : e.ordine);
         }
     } catch (const vk::db::DbError& x) {
         e.errore = x;
@@ -1096,11 +1106,8 @@ int CercaboM::rigaDi(const Ancora& ora, int vicino) {
     int riga = vicino;
     const CriteriBolle c = contate_->first;
     leggiConRiprova([&] {
-        const std::vector<RigaBolla> adesso =
-            leggiRighe(stato::archivi.DbModelli, c, InterrogazioneBollaPerChiave(c, ora.chiave, ora.articolo), false);
-        if (adesso.empty()) return;
-        auto rs = ApriEstrazione(stato::archivi.DbModelli, ConteggioBolleFinoA(c, adesso.front().ordine));
-        riga = int(intero(rs->field(QStringLiteral("Righe")))) + 1;
+        const QVariantList ordine = ordineAttuale(stato::archivi.DbModelli, c, ora.chiave, ora.articolo);
+        if (!ordine.isEmpty()) riga = righePrimaDi(stato::archivi.DbModelli, c, ordine) + 1;
     });
     return std::clamp(riga, 1, ultima);
 }

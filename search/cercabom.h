@@ -228,7 +228,7 @@ private:
     void applicaRiconto(const CriteriBolle& criteri, const QString& versione, const Ancora& prima, const Contate& e,
                         const Ancora& ora, int passi);
     // The row of the declaration `ora` in the list now shown, looked for
-    // around row `vicino`; found farther, or gone, by its key; 0 when gone.
+    // around row `vicino`, farther by its key; `vicino` when it is gone.
     int rigaDi(const Ancora& ora, int vicino);
     // The current row stands for a declaration that is still there; when it
     // is gone that is told and the list read again, and a row not read is
