@@ -49,11 +49,15 @@ QString chiaveValore(const QVariant& v, bool testo) {
     }
 }
 
+// A text a server holds as the file holds it: UTF-8 (its bytes read back
+// as they are), without a NUL.
+bool testoCopiabile(const QByteArray& b) { return !b.contains('\0') && QString::fromUtf8(b).toUtf8() == b; }
+
 // A text's bytes for the operator: the text, and the bytes themselves when
 // they are no UTF-8 (or hold a NUL), which the text alone would hide.
 QString mostraTesto(const QByteArray& b) {
     QString testo = QString::fromUtf8(b);
-    const bool tale = testo.toUtf8() == b && !b.contains('\0');
+    const bool tale = testoCopiabile(b);
     // A NUL would end the line where it is printed.
     testo.replace(QChar(0), QChar(0x2400));
     QString out = QLatin1Char('"') + testo + QLatin1Char('"');
@@ -198,8 +202,8 @@ QStringList TestiNonCopiabili(const vk::db::Database& origine, schema::Archivio 
                 const QVariant v = rs->field(colonne[i]);
                 if (v.isNull()) continue;
                 const QByteArray b = v.toByteArray();
+                if (testoCopiabile(b)) continue;
                 const bool nul = b.contains('\0');
-                if (!nul && QString::fromUtf8(b).toUtf8() == b) continue;
                 QStringList dove;
                 for (const QString& k : chiave) {
                     const QVariant kv = rs->field(k);
