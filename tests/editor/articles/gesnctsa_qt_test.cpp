@@ -34,6 +34,13 @@ protected:
     static void scrivi(const QString& testo) { vk::test::Scrivi(testo); }
     static std::string fuoco(Form& f) { return vk::test::Fuoco(f); }
     static std::string voce(int i) { return vk::test::Campo(i); }
+    // The pop-up opened where the article's page opens it, for the keys.
+    void apri(GesNctsA& f) {
+        f.plPosX(600);
+        f.plPosY(9000);
+        form_ = &f;
+        vk::test::ApriAttiva(f);
+    }
     Form* form_ = nullptr;
     vk::test::CompanyFixture ditta;
 };
@@ -45,10 +52,7 @@ TEST_F(DocumentiQt, TheColumnsFilterTheirKeysAndTheKeysMoveOverRowsAndMarks) {
     docs.Documenti.assign(1, DocumentoAllegato{});
     docs.Documenti[0].BolDocCod = "N935";
     GesNctsA f;
-    f.plPosX(600);
-    f.plPosY(9000);
-    form_ = &f;
-    vk::test::ApriAttiva(f);
+    apri(f);
     ASSERT_EQ(fuoco(f), voce(1));
 
     // Widths, alignment and the look-up colour of the columns, the marks and the sensitive goods.
@@ -134,10 +138,7 @@ TEST_F(DocumentiQt, TheColumnsFilterTheirKeysAndTheKeysMoveOverRowsAndMarks) {
 
 TEST_F(DocumentiQt, F10OpensTheMenuAndItsCertificatesEntryOpensTheCertificatesScreen) {
     GesNctsA f;
-    f.plPosX(600);
-    f.plPosY(9000);
-    form_ = &f;
-    vk::test::ApriAttiva(f);
+    apri(f);
     ASSERT_TRUE(f.isLoaded());
     QString aperto;
     // Once the menu is up: "c", its entry's access letter; then F2 in the screen it opens.
@@ -185,10 +186,7 @@ TEST_F(DocumentiQt, ATypeNotReadIsNeverTakenWithoutItsColumns) {
         docs.Documenti[0].BolDocQta = 1;
         docs.Documenti[0].BolDocUM = "KGM";
         GesNctsA f;
-        f.plPosX(600);
-        f.plPosY(9000);
-        form_ = &f;
-        vk::test::ApriAttiva(f);
+        apri(f);
         ASSERT_EQ(fuoco(f), voce(1));
         QStringList chiesti;
         messaggi.attesa = [&](const vk::MessageBoxRequest& r) -> std::optional<int> {

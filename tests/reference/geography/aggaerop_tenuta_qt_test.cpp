@@ -3,6 +3,7 @@
 // about with Retry and Cancel as the table that would not open, never listed
 // as none, nor a pair's percentage shown as 0 or stored over unseen.
 #include "reference/geography/aggaerop.h"
+#include "tests/reference/geography/lista_coppie.h"
 
 #include "data/stato_dati.h"
 #include "tests/data/company_fixture.h"
@@ -45,14 +46,7 @@ protected:
         ditta.sql("CREATE TEMP VIEW Percentuali AS SELECT json('{') AS Codice1, '' AS Codice2, 0 AS Percento");
     }
     void leggibili() { ditta.sql("DROP VIEW temp.Percentuali"); }
-    static std::string lista(AggAerop& f) {
-        std::string s;
-        for (int r = 1; r < f.GridRic.rows(); ++r)
-            s += (r > 1 ? "," : "") + (f.GridRic.textMatrix(r, 0) + QLatin1Char('/') + f.GridRic.textMatrix(r, 1) +
-                                       QLatin1Char('/') + f.GridRic.textMatrix(r, 2))
-                                          .toStdString();
-        return s;
-    }
+    static std::string lista(const AggAerop& f) { return vk::test::ListaCoppie(f); }
 
     vk::test::CompanyFixture ditta;
     int risposta = vk::vbCancel;

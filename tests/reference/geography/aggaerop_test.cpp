@@ -2,6 +2,7 @@
 // first, from either place; the list of a place's pairs; the other place's
 // check on the code of its own field; the port search; refused writes.
 #include "reference/geography/aggaerop.h"
+#include "tests/reference/geography/lista_coppie.h"
 
 #include "data/percentuali_nolo.h"
 #include "data/stato_dati.h"
@@ -36,14 +37,7 @@ protected:
             .toStdString();
     }
     static AggAerop& form(FormDriver& d) { return static_cast<AggAerop&>(d.form()); }
-    static std::string lista(AggAerop& f) {
-        std::string s;
-        for (int r = 1; r < f.GridRic.rows(); ++r)
-            s += (r > 1 ? "," : "") + (f.GridRic.textMatrix(r, 0) + QLatin1Char('/') + f.GridRic.textMatrix(r, 1) +
-                                       QLatin1Char('/') + f.GridRic.textMatrix(r, 2))
-                                          .toStdString();
-        return s;
-    }
+    static std::string lista(const AggAerop& f) { return vk::test::ListaCoppie(f); }
 
     vk::test::CompanyFixture ditta;
     CheckedOperator op;
