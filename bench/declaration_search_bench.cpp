@@ -85,10 +85,10 @@ void genera(const vk::db::Database& db, int bolle) {
     db.execute(n + QStringLiteral(
                        "INSERT INTO ModelloBase (BolKey, BolDataDichiarazione, BolDataAccettazione, Bol02SpeditorePiva, "
                        "Bol02Speditore1, BolCumulativa, Bol01Formulario, Bol01Dichiarazione, Bol01Transito, BolSezioneDoganale, "
-                       "Bol15CasellaA, BolSeriePS, BolNumeroPS, BolDataPS, Bol05Articoli, Bol08Destinatario1, "
+                       "Bol15CasellaA, Bol15PSpedizione, BolSeriePS, BolNumeroPS, BolDataPS, Bol05Articoli, Bol08Destinatario1, "
                        "Bol14DichiarantePiva, Bol07Autorizzazione, Bol07numero, Bol07CIN) "
                        "SELECT i, %1 + i / 100, %1 + i / 100 + 1, 'IT' || substr('00000000000' || ((i * 7919) % 2000), -11), "
-                       "'ESPORTATORE ' || (i % 2000), 'N', 'IM', '4', '', '279101', 'CN', "
+                       "'ESPORTATORE ' || (i % 2000), 'N', 'IM', 'A', '', '279101', 'CN', 'CINA', "
                        "CASE WHEN i % 50 = 0 THEN '.REG' ELSE 'REG' || (i % 10) END, i / 10, %1 + i / 100, 3, "
                        "'DESTINATARIO ' || (i % 500), 'IT09999910487', 'AUT01', i, 'K' FROM n")
                    .arg(kPrimoGiorno));

@@ -36,10 +36,10 @@ inline std::vector<SearchCase> declarationSearchCases(double firstDay) {
 inline QString serverDeclarations(double firstDay, qint64 from, qint64 to) {
     return QStringLiteral("INSERT INTO dogana.modellobase (bolkey, boldatadichiarazione, boldataaccettazione, bol02speditorepiva, "
             "bol02speditore1, bolcumulativa, bol01formulario, bol01dichiarazione, bol01transito, bolsezionedoganale, "
-            "bol15casellaa, bolserieps, bolnumerops, boldataps, bol05articoli, bol08destinatario1, bol14dichiarantepiva, "
+            "bol15casellaa, bol15pspedizione, bolserieps, bolnumerops, boldataps, bol05articoli, bol08destinatario1, bol14dichiarantepiva, "
             "bol07autorizzazione, bol07numero, bol07cin) "
             "SELECT i, %1 + i / 100, %1 + i / 100 + 1, 'IT' || lpad(((i * 7919) % 2000)::text, 11, '0'), "
-            "'ESPORTATORE ' || (i % 2000), 'N', 'IM', '4', '', '279101', 'CN', "
+            "'ESPORTATORE ' || (i % 2000), 'N', 'IM', 'A', '', '279101', 'CN', 'CINA', "
             "CASE WHEN i % 50 = 0 THEN '.REG' ELSE 'REG' || (i % 10) END, i / 10, %1 + i / 100, 3, "
             "'DESTINATARIO ' || (i % 500), 'IT09999910487', 'AUT01', i, 'K' FROM generate_series(%2::bigint, %3) i; "
             "INSERT INTO dogana.modelloarticoli (bolbaserif, bol32articolo, bol33taric8, bol33taric2) "

@@ -398,6 +398,10 @@ void FimCorpo::CaricaArticolo() {
         return;
     }
     ArticoloInMaschera();
+    // The stored article's own code is no change of the operator's: box 33
+    // keeps its descriptions until the code is typed or looked up anew,
+    // also when the focus is already in box 33 and gets no new entry.
+    TaricCambiata = false;
     if (txt(CC::Taric8).text().trimmed().isEmpty()) sa.CampoArticolo = CC::Taric8;
     txt(CC::Articolo).setText(QString::number(sa.ArticoloCorrente));
     stato::modello.RecArticolo.Bol32Articolo = QString::number(sa.ArticoloCorrente);

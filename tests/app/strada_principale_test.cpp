@@ -3,11 +3,13 @@
 // boxes answered on the real boxes, no scripted operator. On the demo
 // company: the catalogue, BOLLA, the header typed and looked up, ARTICOLI,
 // two articles with tariff code, masses, amount and F9, QUADRATURA, PIEDE,
-// CONFERMA and the print; then the stored rows and the printed file.
+// CONFERMA and the print; then the stored rows and the printed file. And
+// the demo's own declarations opened and confirmed as they were made.
 #include "app/startup.h"
 #include "common/stato.h"
 #include "data/stato_dati.h"
 #include "platform/core/message_box.h"
+#include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
 #include "platform/ui/qt_backend.h"
 #include "tests/support/temp_folder.h"
@@ -430,6 +432,91 @@ TEST_F(StradaPrincipale, DalCatalogoAllaStampa) {
     EXPECT_EQ(riga("B00"), "B00 1020.00 10% 102.00 A");
     EXPECT_EQ(riga("122.00"), "122.00 A");
 
+}
+
+// Every column of the demo's declarations as stored, a line each, read
+// through the program's own handle on the file; a number the program has
+// not written yet (NULL) as it reads it, 0.
+QStringList RigheDichiarazioniDemo(const QString& dogana) {
+    auto db = vk::db::Workspace::defaultWorkspace().openDatabase(dogana);
+    QStringList righe;
+    for (const char* tabella : {"ModelloBase", "ModelloPiede", "ModelloArticoli", "ModelloTributi", "ModelloDocAll"}) {
+        const bool testata = QLatin1String(tabella) == QLatin1String("ModelloBase");
+        auto rs = db.openSnapshot(QStringLiteral("SELECT * FROM %1 WHERE %2 <= 3 ORDER BY %2%3")
+                                      .arg(QLatin1String(tabella), testata ? "BolKey" : "BolBaseRif",
+                                           QLatin1String(tabella) == QLatin1String("ModelloPiede") || testata ? ""
+                                           : QLatin1String(tabella) == QLatin1String("ModelloDocAll")     ? ", BolBaseArt"
+                                                                                                          : ", Bol32Articolo"));
+        for (int n = 1; !rs->eof(); rs->moveNext(), ++n)
+            for (int c = 0; c < rs->fieldCount(); ++c) {
+                const QString colonna = rs->fieldName(c);
+                const QVariant v = rs->field(colonna);
+                const bool numero = rs->fieldType(colonna) != vk::db::ColumnType::Text;
+                righe << QStringLiteral("%1 %2: %3 = %4").arg(QLatin1String(tabella)).arg(n).arg(
+                             colonna, v.isNull() && numero ? QStringLiteral("0") : v.toString());
+            }
+    }
+    return righe;
+}
+
+// The demo company's declarations are ones an office would file: each
+// opened from the catalogue in the header editor, each article walked in
+// the article editor with "+" and CONFERMA (with its documents confirmed),
+// then CONFERMA on the header: the program's own checks find nothing to
+// force, and the rows stored are the ones the company was made with,
+// nothing blanked on the way.
+TEST_F(StradaPrincipale, DemoDeclarationsPassEveryCheckOfConferma) {
+    const QStringList fatte = RigheDichiarazioniDemo(percorsi.dogana);
+    ASSERT_GT(fatte.size(), 300);
+    Operatore op;
+    using O = Operatore;
+    op.sempre("VORKAN - ERRORE (", [] { O::rispondi(QString::fromUtf8("Sì")); });
+    op.poi("Startup", [] {
+        O::scrivi("IMP01");
+        O::alt('M');
+    });
+    const int articoli[] = {2, 1, 3};
+    for (int bolla = 1; bolla <= 3; ++bolla) {
+        // The declaration's number beside BOLLA, then BOLLA.
+        op.poi("Startup", [this, bolla] {
+            finestra->campo(2).setFocus();
+            QApplication::processEvents();
+            O::tasto(Qt::Key_A, Qt::ControlModifier);
+            O::tasto(Qt::Key_Delete);
+            O::scrivi(QString::number(bolla));
+            O::alt('B');
+        });
+        op.poi("FimTesta", [] { O::alt('A'); });
+        for (int a = 1; a <= articoli[bolla - 1]; ++a) {
+            const bool ultimo = a == articoli[bolla - 1];
+            op.poi("FimCorpo", [ultimo] {
+                if (ultimo) O::alt('C');
+                else O::tasto(Qt::Key_Plus, Qt::AltModifier);
+            });
+            op.poi("GesNctsA", [] { O::alt('C'); });
+        }
+        op.poi("FimTesta", [] { O::alt('C'); });
+    }
+    op.poi("Startup", [] {});
+    finestra = std::make_unique<Startup>("I " + percorsi.fileIni);
+    finestra->show();
+    op.avvia();
+    QElapsedTimer limite;
+    limite.start();
+    while (!op.finito() && limite.elapsed() < 60000) QTest::qWait(20);
+    ASSERT_TRUE(op.finito()) << op.bloccato.toStdString();
+    EXPECT_TRUE(op.caselle.isEmpty()) << op.caselle.join('\n').toStdString();
+
+    const QStringList confermate = RigheDichiarazioniDemo(percorsi.dogana);
+    QStringList cambiate;
+    for (int i = 0; i < std::max(fatte.size(), confermate.size()); ++i)
+        if (fatte.value(i) != confermate.value(i)) cambiate << fatte.value(i) + QStringLiteral("  ->  ") + confermate.value(i);
+    EXPECT_TRUE(cambiate.isEmpty()) << cambiate.join('\n').toStdString();
+    // Box 1 and box 15a as the search lists them.
+    EXPECT_EQ(valore("SELECT Bol01Formulario || Bol01Dichiarazione || ' ' || Bol15CasellaA || ' ' || Bol15PSpedizione "
+                     "FROM ModelloBase WHERE BolKey = 2")
+                  .toString(),
+              "IMA US STATI UNITI");
 }
 
 }  // namespace

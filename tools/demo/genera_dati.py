@@ -243,6 +243,24 @@ DOLLARO = [1.035, 1.041, 1.044, 1.079, 1.129, 1.134, 1.153, 1.164, 1.168, 1.174,
            1.165, 1.171, 1.168, 1.160, 1.154, 1.149, 1.158, 1.162, 1.170, 1.176, 1.168, 1.172]
 
 
+# Italian customs offices (box A), by code; the declarations' box A takes
+# its name from here as the header's check does.
+DOGANE = [
+    ("261101", "DOGANE GENOVA 1"), ("261102", "DOGANE GENOVA 2 - PORTO"),
+    ("087101", "DOGANE LA SPEZIA"), ("067101", "DOGANE LIVORNO"),
+    ("277101", "DOGANE MILANO 1"), ("277102", "DOGANE MILANO 2"),
+    ("279101", "DOGANE MALPENSA"), ("279102", "SOT MALPENSA CARGO CITY"),
+    ("017101", "DOGANE TORINO"), ("048101", "DOGANE VENEZIA"),
+    ("086101", "DOGANE TRIESTE"), ("038101", "DOGANE VERONA"),
+    ("005101", "DOGANE BOLOGNA"), ("059101", "DOGANE ROMA 1"),
+    ("059102", "DOGANE ROMA 2 FIUMICINO"), ("090101", "DOGANE NAPOLI 1"),
+    ("092101", "DOGANE SALERNO"), ("008101", "DOGANE BARI"),
+    ("078101", "DOGANE GIOIA TAURO"), ("056101", "DOGANE PALERMO"),
+    ("013101", "DOGANE BOLZANO"), ("013102", "SOT BRENNERO"),
+    ("029101", "DOGANE COMO"), ("030101", "DOGANE PRATO"),
+]
+
+
 def paesi():
     elenco = json.load(open(os.path.join(ISO, "iso_3166-1.json"), encoding="utf-8"))["3166-1"]
     it = gettext.translation("iso_3166-1", localedir="/usr/share/locale", languages=["it"])
@@ -540,21 +558,7 @@ def tabdog():
     # Codes follow the shape of the official ones (six digits, ISO country in
     # front for the EU reference); they are examples, not the official list.
     # A customs office's name fits the first line of box A (23 characters).
-    dogane = [
-        ("261101", "DOGANE GENOVA 1"), ("261102", "DOGANE GENOVA 2 - PORTO"),
-        ("087101", "DOGANE LA SPEZIA"), ("067101", "DOGANE LIVORNO"),
-        ("277101", "DOGANE MILANO 1"), ("277102", "DOGANE MILANO 2"),
-        ("279101", "DOGANE MALPENSA"), ("279102", "SOT MALPENSA CARGO CITY"),
-        ("017101", "DOGANE TORINO"), ("048101", "DOGANE VENEZIA"),
-        ("086101", "DOGANE TRIESTE"), ("038101", "DOGANE VERONA"),
-        ("005101", "DOGANE BOLOGNA"), ("059101", "DOGANE ROMA 1"),
-        ("059102", "DOGANE ROMA 2 FIUMICINO"), ("090101", "DOGANE NAPOLI 1"),
-        ("092101", "DOGANE SALERNO"), ("008101", "DOGANE BARI"),
-        ("078101", "DOGANE GIOIA TAURO"), ("056101", "DOGANE PALERMO"),
-        ("013101", "DOGANE BOLZANO"), ("013102", "SOT BRENNERO"),
-        ("029101", "DOGANE COMO"), ("030101", "DOGANE PRATO"),
-    ]
-    a.tabella("DOGANE", ["CODICE", "Descrizione"], dogane)
+    a.tabella("DOGANE", ["CODICE", "Descrizione"], DOGANE)
     cee = [
         ("NL000396", "DOUANEKANTOOR ROTTERDAM HAVEN", "NL000396"), ("BE212000", "ANTWERPEN DOUANE", "BE212000"),
         ("DE004850", "ZOLLAMT HAMBURG HAFEN", "DE004850"), ("FR000690", "BUREAU DE DOUANE DU HAVRE", "FR000690"),
@@ -766,9 +770,11 @@ def dogana():
     a.tabella("TabellaSerieSemplificata", ["SspCodice", "SspDescrizione", "SspMeccanogNum", "SspMeccanogCin", "SspCarScar"],
               [("PSIMP", "REGISTRO P.S. IMPORT DEMO", 0, "", "S"), ("PSDEM", "REGISTRO P.S. DEMO", 0, "", "")])
     # A few declarations of the import flow: key, declaration and acceptance
-    # dates (day numbers), the foreign exporter, box 1, office, country of
-    # dispatch, register and number, the invoice currency, and an outcome for
-    # the first two. Each is a real import delivered CIF: its articles give
+    # dates (day numbers), the foreign exporter, box 1 (the form "IM" and the
+    # kind of declaration, "A" a normal one), office, country of dispatch
+    # (box 15a, with its name in box 15 as the country list has it: the
+    # header's check of box 15 fills both from the name), register and
+    # number, the invoice currency, and an outcome for the first two. Each is a real import delivered CIF: its articles give
     # the goods (tariff code, description, packages, masses, supplementary
     # units, invoice amount in the declaration's currency) and the duty and
     # VAT lines with their payment; the values, the bases, the tax amounts
@@ -778,27 +784,37 @@ def dogana():
     portatile = ("8471300000", "COMPUTER PORTATILI 14 POLLICI", "MOD. DEMO-BOOK 14, CON ALIMENTATORE", "PZ")
     maglietta = ("6109100000", "T-SHIRT DI COTONE A MAGLIA", "UOMO, TAGLIE ASSORTITE", "PZ")
     bolle = [
-        (1, 45992.0, 45993.0, "CN91350200MA2X", "SHENZHEN DEMO ELECTRONICS CO", "IM", "4", "261101", "CN", "PSDEM", 101, "CN",
+        (1, 45992.0, 45993.0, "CN91350200MA2X", "SHENZHEN DEMO ELECTRONICS CO", "IM", "A", "261101", "CN", "PSDEM", 101, "CN",
          [(portatile, 20, 412.5, 380.0, 200, 420000), (portatile, 5, 98.0, 90.0, 50, 107500)], (1, "SV01", "25IT00000000000011")),
-        (2, 46000.0, 0.0, "US123456789", "DEMO COTTON TRADING INC", "IM", "4", "261102", "US", "PSDEM", 102, "US",
+        (2, 46000.0, 0.0, "US123456789", "DEMO COTTON TRADING INC", "IM", "A", "261102", "US", "PSDEM", 102, "US",
          [(maglietta, 40, 610.0, 560.0, 4000, 18400)], (2, "SV02", "25IT00000000000022")),
-        (3, 46010.0, 0.0, "CN91350200MA2X", "SHENZHEN DEMO ELECTRONICS CO", "IM", "4", "261101", "CN", "", 0, "CN",
+        (3, 46010.0, 0.0, "CN91350200MA2X", "SHENZHEN DEMO ELECTRONICS CO", "IM", "A", "261101", "CN", "", 0, "CN",
          [(portatile, 12, 240.0, 222.0, 120, 264000), (maglietta, 30, 455.0, 420.0, 3000, 99000),
           (portatile, 3, 61.0, 56.0, 30, 69000)], None),
     ]
+    # The header as its checks leave it: box A's office named, the means of
+    # transport (boxes 18 and 21) of the country of dispatch, no container
+    # (box 19 "0"), the destination Italy by its ISO code and name, the
+    # freight total in euro.
+    nomi = {r[2]: r[1] for r in paesi()}
+    uffici = dict(DOGANE)
     a.tabella("ModelloBase", ["BolKey", "BolImEx", "BolDichiarante", "BolCumulativa", "BolDataDichiarazione",
                               "BolDataAccettazione", "Bol02SpeditorePiva", "Bol02Speditore1", "Bol01Formulario",
-                              "Bol01Dichiarazione", "BolSezioneDoganale", "Bol15CasellaA", "BolSeriePS", "BolNumeroPS",
-                              "BolDataPS", "Bol05Articoli", "Bol08Destinatario1", "Bol14DichiarantePiva",
-                              "Bol20ResaCoDice", "Bol20ResaLuogo", "Bol20ResaStato", "Bol22MonetaFatturato"],
-              [(b[0], "I", "IMP01", "N", b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[1] if b[9] else 0.0,
-                len(b[12]), "ALFA TESSILE DEMO S.R.L.", partita_iva("0999991", "048"), "CIF", "GENOVA", "1", b[11])
+                              "Bol01Dichiarazione", "BolSezioneDoganale", "BolADescrizione1", "Bol15CasellaA",
+                              "Bol15PSpedizione", "Bol18Nazione", "Bol19Ctr", "Bol21Nazione", "Bol17CasellaA",
+                              "Bol17PDestinazione",
+                              "BolSeriePS", "BolNumeroPS", "BolDataPS", "Bol05Articoli", "Bol08Destinatario1",
+                              "Bol14DichiarantePiva", "Bol20ResaCoDice", "Bol20ResaLuogo", "Bol20ResaStato",
+                              "Bol22MonetaFatturato", "BolTNTotMon"],
+              [(b[0], "I", "IMP01", "N", b[1], b[2], b[3], b[4], b[5], b[6], b[7], uffici[b[7]], b[8], nomi[b[8]], b[8],
+                "0", b[8], "IT", nomi["IT"], b[9], b[10], b[1] if b[9] else 0.0, len(b[12]), "ALFA TESSILE DEMO S.R.L.",
+                partita_iva("0999991", "048"), "CIF", "GENOVA", "1", b[11], "EU")
                for b in bolle])
     a.tabella("ModelloPiede", ["BolBaseRif"], [(b[0],) for b in bolle])
     righe = [(b[0], n + 1, merce[0][:8], merce[0][8:], b[8], merce[1], merce[2], "CT", colli, "CARTONI", lordo, netto,
               "4000", unita, b[11], fattura)
              for b in bolle for n, (merce, colli, lordo, netto, unita, fattura) in enumerate(b[12])]
-    a.tabella("ModelloArticoli", ["BolBaseRif", "Bol32Articolo", "Bol33Taric8", "Bol33Taric2", "Bol34POrigineB",
+    a.tabella("ModelloArticoli", ["BolBaseRif", "Bol32Articolo", "Bol33Taric8", "Bol33Taric2", "Bol34POrigineA",
                                   "Bol31Descrizione1", "Bol31Descrizione2", "BolCodColli1", "BolQtaColli1", "BolDesColli1",
                                   "Bol35Lordo", "Bol38Netto", "Bol37Regime", "Bol41SecondaUnita", "BolAnFatMon", "BolANFatImp"],
               righe)

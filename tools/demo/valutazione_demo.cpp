@@ -21,8 +21,9 @@
 
 namespace {
 
-// The rate of each amount of an article's row, as the article editor takes
-// it when the amount is typed: the customs rate at the date in use.
+// The rate of each amount of an article's row, as the article editor's
+// check takes it: the customs rate at the date in use, 1 for a group
+// without a currency.
 void cambiArticolo(const vk::db::Database& dogana, int32_t modello, int numero) {
     TipoRecArticolo a;
     TipoRecTributi t;
@@ -30,7 +31,6 @@ void cambiArticolo(const vk::db::Database& dogana, int32_t modello, int numero) 
     static const char* const colonne[7] = {"BolANFatCmb", "BolANExtCmb", "BolANItaCmb", "BolANCeeCmb",
                                            "BolANAggCmb", "BolANDetCmb", "BolANRapCmb"};
     for (size_t g = 0; g < 7; ++g) {
-        if (a.RigheValore[g].Importo == 0) continue;
         QString moneta = a.RigheValore[g].Moneta;
         ErroreDati errore;
         const double cambio = CambioDoganale(moneta, stato::modello.DataAccettazioneScelta, errore);
@@ -52,6 +52,8 @@ QString valuta(const vk::db::Database& dogana, int32_t modello) {
     testata.seek(QStringLiteral("="), {modello});
     if (testata.noMatch()) return QStringLiteral("testata mancante");
     CaricaTestataModello();
+    // The catalogue model the row was made from, which the save writes back.
+    m.TipoDichiarazione.DicCodice = testata.field(QStringLiteral("BolDichiarante")).toString();
     stato::esiti.RecResa.StatoResaScelto = uint8_t(std::max(0, testata.field(QStringLiteral("Bol20ResaStato")).toInt() - 1));
 
     std::vector<int> articoli(m.StatoArticoli.NumeroArticoli);
@@ -63,10 +65,13 @@ QString valuta(const vk::db::Database& dogana, int32_t modello) {
     if (!rimasti.empty()) return QStringLiteral("articoli non liquidati");
     if (!TotaliArticoli().empty()) return QStringLiteral("fattura senza cambio");
     if (ErroreDati e = CalcolaTotali47()) return e.testo;
-    // Squared: boxes 6, 22 and 23 and the declared totals are those the
-    // articles give, as the squaring compares them.
+    // Squared: boxes 3 (the forms), 6, 22 and 23 and the declared totals
+    // are those the articles give, as the header shows them and the
+    // squaring compares them.
     auto& t = m.RecTestata;
     const bool euro = t.BolTotfattMoneta.trimmed() == stato::impostazioni.NazioneComunitaria;
+    t.Bol03Casella1 = QString::number(t.FoglioIniziale);
+    t.Bol03Casella2 = QString::number(t.NumeroFogli);
     t.Bol06TotaleColli = t.TotaleColli;
     t.Bol22ImportoFatturato = euro ? t.ImportoFatturaEuro : t.ImportoFatturaValuta;
     t.Bol23Cambio = t.ValoreCambio;

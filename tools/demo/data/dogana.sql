@@ -9,17 +9,17 @@ INSERT INTO "TabellaSerieSemplificata" ("SspCodice", "SspDescrizione", "SspMecca
 ('PSIMP', 'REGISTRO P.S. IMPORT DEMO', 0, '', 'S'),
 ('PSDEM', 'REGISTRO P.S. DEMO', 0, '', '');
 
-INSERT INTO "ModelloBase" ("BolKey", "BolImEx", "BolDichiarante", "BolCumulativa", "BolDataDichiarazione", "BolDataAccettazione", "Bol02SpeditorePiva", "Bol02Speditore1", "Bol01Formulario", "Bol01Dichiarazione", "BolSezioneDoganale", "Bol15CasellaA", "BolSeriePS", "BolNumeroPS", "BolDataPS", "Bol05Articoli", "Bol08Destinatario1", "Bol14DichiarantePiva", "Bol20ResaCoDice", "Bol20ResaLuogo", "Bol20ResaStato", "Bol22MonetaFatturato") VALUES
-(1, 'I', 'IMP01', 'N', 45992.0, 45993.0, 'CN91350200MA2X', 'SHENZHEN DEMO ELECTRONICS CO', 'IM', '4', '261101', 'CN', 'PSDEM', 101, 45992.0, 2, 'ALFA TESSILE DEMO S.R.L.', '09999910483', 'CIF', 'GENOVA', '1', 'CN'),
-(2, 'I', 'IMP01', 'N', 46000.0, 0.0, 'US123456789', 'DEMO COTTON TRADING INC', 'IM', '4', '261102', 'US', 'PSDEM', 102, 46000.0, 1, 'ALFA TESSILE DEMO S.R.L.', '09999910483', 'CIF', 'GENOVA', '1', 'US'),
-(3, 'I', 'IMP01', 'N', 46010.0, 0.0, 'CN91350200MA2X', 'SHENZHEN DEMO ELECTRONICS CO', 'IM', '4', '261101', 'CN', '', 0, 0.0, 3, 'ALFA TESSILE DEMO S.R.L.', '09999910483', 'CIF', 'GENOVA', '1', 'CN');
+INSERT INTO "ModelloBase" ("BolKey", "BolImEx", "BolDichiarante", "BolCumulativa", "BolDataDichiarazione", "BolDataAccettazione", "Bol02SpeditorePiva", "Bol02Speditore1", "Bol01Formulario", "Bol01Dichiarazione", "BolSezioneDoganale", "BolADescrizione1", "Bol15CasellaA", "Bol15PSpedizione", "Bol18Nazione", "Bol19Ctr", "Bol21Nazione", "Bol17CasellaA", "Bol17PDestinazione", "BolSeriePS", "BolNumeroPS", "BolDataPS", "Bol05Articoli", "Bol08Destinatario1", "Bol14DichiarantePiva", "Bol20ResaCoDice", "Bol20ResaLuogo", "Bol20ResaStato", "Bol22MonetaFatturato", "BolTNTotMon") VALUES
+(1, 'I', 'IMP01', 'N', 45992.0, 45993.0, 'CN91350200MA2X', 'SHENZHEN DEMO ELECTRONICS CO', 'IM', 'A', '261101', 'DOGANE GENOVA 1', 'CN', 'CINA', 'CN', '0', 'CN', 'IT', 'ITALIA', 'PSDEM', 101, 45992.0, 2, 'ALFA TESSILE DEMO S.R.L.', '09999910483', 'CIF', 'GENOVA', '1', 'CN', 'EU'),
+(2, 'I', 'IMP01', 'N', 46000.0, 0.0, 'US123456789', 'DEMO COTTON TRADING INC', 'IM', 'A', '261102', 'DOGANE GENOVA 2 - PORTO', 'US', 'STATI UNITI', 'US', '0', 'US', 'IT', 'ITALIA', 'PSDEM', 102, 46000.0, 1, 'ALFA TESSILE DEMO S.R.L.', '09999910483', 'CIF', 'GENOVA', '1', 'US', 'EU'),
+(3, 'I', 'IMP01', 'N', 46010.0, 0.0, 'CN91350200MA2X', 'SHENZHEN DEMO ELECTRONICS CO', 'IM', 'A', '261101', 'DOGANE GENOVA 1', 'CN', 'CINA', 'CN', '0', 'CN', 'IT', 'ITALIA', '', 0, 0.0, 3, 'ALFA TESSILE DEMO S.R.L.', '09999910483', 'CIF', 'GENOVA', '1', 'CN', 'EU');
 
 INSERT INTO "ModelloPiede" ("BolBaseRif") VALUES
 (1),
 (2),
 (3);
 
-INSERT INTO "ModelloArticoli" ("BolBaseRif", "Bol32Articolo", "Bol33Taric8", "Bol33Taric2", "Bol34POrigineB", "Bol31Descrizione1", "Bol31Descrizione2", "BolCodColli1", "BolQtaColli1", "BolDesColli1", "Bol35Lordo", "Bol38Netto", "Bol37Regime", "Bol41SecondaUnita", "BolAnFatMon", "BolANFatImp") VALUES
+INSERT INTO "ModelloArticoli" ("BolBaseRif", "Bol32Articolo", "Bol33Taric8", "Bol33Taric2", "Bol34POrigineA", "Bol31Descrizione1", "Bol31Descrizione2", "BolCodColli1", "BolQtaColli1", "BolDesColli1", "Bol35Lordo", "Bol38Netto", "Bol37Regime", "Bol41SecondaUnita", "BolAnFatMon", "BolANFatImp") VALUES
 (1, 1, '84713000', '00', 'CN', 'COMPUTER PORTATILI 14 POLLICI', 'MOD. DEMO-BOOK 14, CON ALIMENTATORE', 'CT', 20, 'CARTONI', 412.5, 380.0, '4000', 200, 'CN', 420000),
 (1, 2, '84713000', '00', 'CN', 'COMPUTER PORTATILI 14 POLLICI', 'MOD. DEMO-BOOK 14, CON ALIMENTATORE', 'CT', 5, 'CARTONI', 98.0, 90.0, '4000', 50, 'CN', 107500),
 (2, 1, '61091000', '00', 'US', 'T-SHIRT DI COTONE A MAGLIA', 'UOMO, TAGLIE ASSORTITE', 'CT', 40, 'CARTONI', 610.0, 560.0, '4000', 4000, 'US', 18400),
