@@ -200,6 +200,9 @@ struct Ricerca {
 
 struct Stampa {
     QString NomeFileStampa;
+    // The print file last handed to the print command (the data folder's
+    // PRTDOG program), which copies it at its own pace: never deleted here.
+    QString FileConsegnato;
     // The print choice of the print dialogs: "S" printer, "V" preview, "I", blank none.
     QString FlagStampa = QStringLiteral(" ");
     // The one caption remembered by Ctrl+F8 (the print dialog keeps its title here too).

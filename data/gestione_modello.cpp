@@ -34,5 +34,7 @@ void PreparaCartellaUtente() {
 QStringList FileStampaDaCancellare() {
     if (!stato::modello.TipoDichiarazione.DicUtenteCod.isEmpty() && stato::stampa.FlagStampa == QLatin1String("I")) return {};
     if (stato::stampa.NomeFileStampa.trimmed().isEmpty()) return {};
+    // Handed to the print command: it may still be copying it.
+    if (stato::stampa.NomeFileStampa == stato::stampa.FileConsegnato) return {};
     return {stato::stampa.NomeFileStampa, stato::stampa.NomeFileStampa + QLatin1Char('~')};
 }

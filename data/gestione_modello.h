@@ -16,6 +16,7 @@ QString TestoBollaInUso(int32_t modello, const QString& erroreBlocco);
 // Sets stato::impostazioni.CartellaUtente to the working folder of the print files.
 void PreparaCartellaUtente();
 // The print file and its "~" twin, which go once the print is done; none
-// when a catalogue user asked for the "I" print choice, or when there is no
-// print file. The print screens delete them (CancellaFileStampa).
+// when a catalogue user asked for the "I" print choice, when there is no
+// print file, or when it was handed to the print command (FileConsegnato).
+// The print screens delete them (CancellaFileStampa).
 QStringList FileStampaDaCancellare();

@@ -120,7 +120,12 @@ bool EseguiStampa(const QString& codice, const std::vector<PaginaStampa>& pagine
         if (senzaStampanti) AvvisoStampaPdf(QFileInfo(pdf).absoluteFilePath());
         return true;
     }
-    return InviaStampaPorta(vk::withTrailingSlash(stato::impostazioni.CartellaDati), file, PortaStampa(QString(), stampante));
+    if (!InviaStampaPorta(vk::withTrailingSlash(stato::impostazioni.CartellaDati), file, PortaStampa(QString(), stampante)))
+        return false;
+    // A later document of the run given up clears the print choice, but
+    // this file stays for the command that copies it.
+    stato::stampa.FileConsegnato = file;
+    return true;
 }
 
 namespace {

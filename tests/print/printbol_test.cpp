@@ -279,6 +279,46 @@ TEST_F(PrintRun, RawRouteHandsItsOwnFileToPrtdog) {
     EXPECT_TRUE(stampe.read("IMC0012000345_1").startsWith(QByteArray("\x1b\x40\x1bR\x00\x1bP\x12\x1bx\x01       ( 12)", 23)));
 }
 
+// STAMPA UNICA on the raw route with the continuation sheets given up at
+// their printer question: the base page, already handed to the print
+// command, is still there when the command (slow to start) copies it.
+TEST_F(PrintRun, ASinglePrintGivenUpAtTheSecondDocumentKeepsTheFirstFileForThePrintCommand) {
+    modello(2);
+    dati.write("vorkan.ini", "[BASE]\r\nSISTEMA=WNT\r\n");
+    const QString copiato = dati.file("copiato");
+    dati.write("PRTDOG.BAT", QStringLiteral("#!/bin/sh\nsleep 0.5\ncat \"$1\" > '%1.tmp' && mv '%1.tmp' '%1'\n").arg(copiato).toUtf8());
+    QFile::setPermissions(dati.file("PRTDOG.BAT"), QFile::permissions(dati.file("PRTDOG.BAT")) | QFile::ExeOwner);
+    stato::servizi.ElencoStampanti = [] { return QStringList{"Ufficio"}; };
+    {
+        vk::db::Workspace ws;
+        ws.openDatabase(company.abbprtPath())
+            .execute("INSERT INTO StampantiDogana VALUES ('BIMB','Base','Ufficio','N',NULL,'S','N'), "
+                     "('BIMC','Continuazione','Ufficio','S',NULL,'S','N')");
+        ws.closeAll();
+    }
+    CheckedOperator op;
+    op.onShow("PrintBol", [](FormDriver& d) {
+        d.click("Option1", 3);
+        d.click("Command1", 1);
+    });
+    op.answerPrinter(std::nullopt);
+    MostraPrintBol();
+    op.check();
+    stato::servizi.ElencoStampanti = nullptr;
+    RendiStampanteCorrente(QString());
+    const QString base = stampe.file("IMB0012000345");
+    EXPECT_EQ(stato::stampa.NomeFileStampa, base);
+    EXPECT_EQ(stato::stampa.FlagStampa, " ");
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(copiato) && t.elapsed() < 5000) QThread::msleep(20);
+    ASSERT_TRUE(QFile::exists(base));
+    QFile f(copiato);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), stampe.read("IMB0012000345"));
+    EXPECT_GT(f.size(), 0);
+}
+
 // A document whose association names no printer, or asks every time, asks
 // the operator in a printer dialog captioned with the document's code; a
 // cancel prints nothing.
