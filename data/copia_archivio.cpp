@@ -53,6 +53,23 @@ QString chiaveValore(const QVariant& v, bool testo) {
 // as they are), without a NUL.
 bool testoCopiabile(const QByteArray& b) { return !b.contains('\0') && QString::fromUtf8(b).toUtf8() == b; }
 
+// The UTF-8 byte-order mark. The layer reads every text through a UTF-8
+// decoder that drops it at the start, so the program never sees it (and a
+// save of the row writes the text without it); a copy through the layer
+// would not be the file's bytes.
+const QByteArray kSegnoOrdine = QByteArrayLiteral("\xEF\xBB\xBF");
+
+// Why the server cannot take the text as the file holds it.
+QString motivoNonCopiabile(const QByteArray& b) {
+    if (b.contains('\0')) return QStringLiteral("contiene il carattere nullo (byte 00), che il server non accetta");
+    QByteArray resto = b;
+    while (resto.startsWith(kSegnoOrdine)) resto.remove(0, kSegnoOrdine.size());
+    if (resto.size() < b.size() && testoCopiabile(resto))
+        return QStringLiteral("comincia con il segno di ordine dei byte (BOM, byte EF BB BF), che il programma scarta "
+                              "leggendo il testo: la copia non sarebbe uguale al file");
+    return QStringLiteral("contiene byte che non sono UTF-8, che il server non accetta così come sono");
+}
+
 // A text's bytes for the operator: the text, and the bytes themselves when
 // they are no UTF-8 (or hold a NUL), which the text alone would hide.
 QString mostraTesto(const QByteArray& b) {
@@ -203,7 +220,6 @@ QStringList TestiNonCopiabili(const vk::db::Database& origine, schema::Archivio 
                 if (v.isNull()) continue;
                 const QByteArray b = v.toByteArray();
                 if (testoCopiabile(b)) continue;
-                const bool nul = b.contains('\0');
                 QStringList dove;
                 for (const QString& k : chiave) {
                     const QVariant kv = rs->field(k);
@@ -214,9 +230,7 @@ QStringList TestiNonCopiabili(const vk::db::Database& origine, schema::Archivio 
                 }
                 if (!unica) dove << QStringLiteral("riga %1 del file").arg(rs->field(QStringLiteral("vk_riga")).toLongLong());
                 testi << QStringLiteral("tabella %1, chiave %2, colonna %3: il testo %4 %5")
-                             .arg(tabella, dove.join(QStringLiteral(", ")), colonne[i], mostraTesto(b),
-                                  nul ? QStringLiteral("contiene il carattere nullo (byte 00), che il server non accetta")
-                                      : QStringLiteral("contiene byte che non sono UTF-8, che il server non accetta così come sono"));
+                             .arg(tabella, dove.join(QStringLiteral(", ")), colonne[i], mostraTesto(b), motivoNonCopiabile(b));
             }
         }
     }

@@ -29,7 +29,8 @@ QStringList DifferenzeArchivio(const vk::db::Database& origine, const vk::db::Da
 
 // The texts of a database's files that a server cannot hold as they are:
 // bytes that are no UTF-8 (another program wrote them in another encoding),
-// or a NUL. One line each, naming its table, its row by its key and its
+// a NUL, or a UTF-8 byte-order mark at the start (which the layer drops on
+// reading, so that no copy through it is the file's bytes). One line each, naming its table, its row by its key and its
 // column, with the text's bytes; empty when every text can be copied as
 // the file holds it. Nothing on a server.
 QStringList TestiNonCopiabili(const vk::db::Database& origine, schema::Archivio archivio);

@@ -286,6 +286,30 @@ TEST_F(ServerCompany, ATextTheServerCannotHoldAsTheFileHoldsItIsNamedAndNothingI
     EXPECT_FALSE(contieneArchivi(server.conninfo()));
 }
 
+// A text that another program wrote with a UTF-8 byte-order mark before it:
+// its bytes are UTF-8, but the layer drops the mark on reading, so no copy
+// through it would be the file's bytes. The line says so; a mark inside a
+// text is a character like any other and is copied.
+TEST_F(ServerCompany, ATextStartingWithAByteOrderMarkIsNamedForTheMark) {
+    QString errore;
+    ASSERT_TRUE(creaAziendaDemo(cartella.file("demo"), &errore)) << errore.toStdString();
+    const PercorsiDemo p = percorsiAziendaDemo(cartella.file("demo"));
+    scriviNelFile(p.dogana, "UPDATE ModelloBase SET Bol02Speditore1 = CAST(X'EFBBBF414243' AS TEXT) WHERE BolKey = 3;"
+                            "UPDATE ModelloBase SET Bol08Destinatario1 = CAST(X'41EFBBBF42' AS TEXT) WHERE BolKey = 3");
+    const Esito e = esegui(COPIA_SERVER_PROGRAM, {p.fileIni, server.conninfo()});
+    EXPECT_EQ(e.codice, 1);
+    EXPECT_EQ(e.uscita, QString());
+    EXPECT_EQ(e.errori.section('\n', 0, 0).toStdString(),
+              QStringLiteral("vorkan-copia-server: dogana.mdb, tabella ModelloBase, chiave BolKey=3, colonna Bol02Speditore1: "
+                             "il testo \"ABC\" (byte EF BB BF 41 42 43) comincia con il segno di ordine dei byte (BOM, byte "
+                             "EF BB BF), che il programma scarta leggendo il testo: la copia non sarebbe uguale al file")
+                  .toStdString());
+    EXPECT_TRUE(e.errori.section('\n', 1).startsWith("vorkan-copia-server: questi testi non possono essere copiati"))
+        << e.errori.toStdString();
+    EXPECT_EQ(LeggiIni(p.fileIni, "BASE", "SERVER"), QString());
+    EXPECT_FALSE(contieneArchivi(server.conninfo()));
+}
+
 // The copy's check compares what each database holds, byte for byte: a
 // text of the files whose bytes are no UTF-8 differs from the server's
 // U+FFFD that it reads as, and the row is named with its bytes; the same

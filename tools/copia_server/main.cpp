@@ -6,12 +6,12 @@
 // with the files' inside that transaction, before its commit: a copy that
 // fails, differs or is killed up to then leaves the database as it was (a
 // text is equal only byte for byte; one the server cannot hold as the file
-// holds it, bytes of another encoding or a NUL, is named before anything is
-// copied, and nothing is). Only after the commit does the settings file get
-// [BASE] SERVER, so that the application opens the company on the server
-// from then on. The schemas are
-// marked with the settings file they were copied from: a copy killed between
-// its commit and the settings' update is recognised when run again with the
+// holds it, bytes of another encoding, a NUL or a leading byte-order mark,
+// is named before anything is copied, and nothing is). Only after the
+// commit does the settings file get [BASE] SERVER, so that the application
+// opens the company on the server from then on. The schemas are marked
+// with the settings file they were copied from: a copy killed between its
+// commit and the settings' update is recognised when run again with the
 // same settings file and, when the operator agrees, replaced by a new copy
 // in one transaction. The files are left as they were. Nobody should work on
 // the company meanwhile: the copy holds the company's writers' turn, so a
