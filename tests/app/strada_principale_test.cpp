@@ -440,13 +440,19 @@ TEST_F(StradaPrincipale, DalCatalogoAllaStampa) {
 QStringList RigheDichiarazioniDemo(const QString& dogana) {
     auto db = vk::db::Workspace::defaultWorkspace().openDatabase(dogana);
     QStringList righe;
-    for (const char* tabella : {"ModelloBase", "ModelloPiede", "ModelloArticoli", "ModelloTributi", "ModelloDocAll"}) {
-        const bool testata = QLatin1String(tabella) == QLatin1String("ModelloBase");
-        auto rs = db.openSnapshot(QStringLiteral("SELECT * FROM %1 WHERE %2 <= 3 ORDER BY %2%3")
-                                      .arg(QLatin1String(tabella), testata ? "BolKey" : "BolBaseRif",
-                                           QLatin1String(tabella) == QLatin1String("ModelloPiede") || testata ? ""
-                                           : QLatin1String(tabella) == QLatin1String("ModelloDocAll")     ? ", BolBaseArt"
-                                                                                                          : ", Bol32Articolo"));
+    // Each table with its rows' key, the demo's three declarations only.
+    const struct {
+        const char* tabella;
+        const char* chiave;
+    } tabelle[] = {{"ModelloBase", "BolKey"},
+                   {"ModelloPiede", "BolBaseRif"},
+                   {"ModelloArticoli", "BolBaseRif, Bol32Articolo"},
+                   {"ModelloTributi", "BolBaseRif, Bol32Articolo"},
+                   {"ModelloDocAll", "BolBaseRif, BolBaseArt"}};
+    for (const auto& [tabella, chiave] : tabelle) {
+        const QString modello = QString::fromLatin1(chiave).section(QLatin1Char(','), 0, 0);
+        auto rs = db.openSnapshot(QStringLiteral("SELECT * FROM %1 WHERE %2 <= 3 ORDER BY %3")
+                                      .arg(QLatin1String(tabella), modello, QLatin1String(chiave)));
         for (int n = 1; !rs->eof(); rs->moveNext(), ++n)
             for (int c = 0; c < rs->fieldCount(); ++c) {
                 const QString colonna = rs->fieldName(c);
