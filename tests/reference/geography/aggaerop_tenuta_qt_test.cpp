@@ -168,11 +168,6 @@ protected:
         return vk::test::RigheIntere(ditta.tabdogPath(), "Percentuali", "Codice1", "JFK") + QLatin1Char('\n') +
                vk::test::RigheIntere(ditta.tabdogPath(), "Percentuali", "Codice1", "MXP");
     }
-    static void alt(Qt::Key k) {
-        QTest::keyClick(QApplication::focusWidget(), k, Qt::AltModifier);
-        QApplication::processEvents();
-        QApplication::processEvents();
-    }
     static std::string lista(const AggAerop& f) { return vk::test::ListaCoppie(f); }
     static void sostituisci(const QString& testo) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
@@ -225,11 +220,11 @@ TEST_F(AeroportiAltroProgrammaQt, ASecondCancelNeverLeavesAnotherPairToBeStoredO
     EXPECT_EQ(f.Btxt(4).text().trimmed(), "");
 
     altro->libera();
-    alt(Qt::Key_I);
+    vk::test::Alt(Qt::Key_I);
     EXPECT_EQ(coppie(), salvate);
     f.Btxt(4).setFocus();
     sostituisci(QStringLiteral("70"));
-    alt(Qt::Key_I);
+    vk::test::Alt(Qt::Key_I);
     EXPECT_EQ(visti.size(), 2) << messaggi.testi.join("\n").toStdString();
     EXPECT_EQ(f.Btxt(3).text().trimmed(), "CHICAGO O HARE");
     EXPECT_EQ(f.Btxt(4).text(), "72");
