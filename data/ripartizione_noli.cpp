@@ -78,8 +78,10 @@ ErroreDati RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente, const Ri
         for (int p = 0; p < 3; ++p) {
             try {
                 cambi[size_t(p)] = CambioDa(cambio, t.MoneteNolo[p + 1], stato::modello.DataAccettazioneScelta);
-            } catch (const vk::db::DbError&) {
-                cambi[size_t(p)] = 0;
+            } catch (const vk::db::DbError& e) {
+                // A rate not read is no rate of 0 to write into the articles:
+                // nothing is written.
+                return segnala(e.number(), e.description());
             }
         }
         try {

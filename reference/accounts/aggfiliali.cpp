@@ -4,6 +4,8 @@
 #include "forms/dialogs/errori_dati.h"
 #include "platform/db/recordset.h"
 
+#include <optional>
+
 namespace {
 
 // The columns that name, for a branch written here, its head office.
@@ -43,11 +45,18 @@ DescrizioneTabella descrizioneFiliali() {
     return d;
 }
 
-// The description of a branch; a table that cannot be read is told.
-QString descrizioneFiliale(const QString& filiale) {
-    const FilialeLetta letta = DescrizioneFiliale(filiale);
-    MostraErroreDati(letta.errore);
-    return letta.descrizione;
+// The description of a branch (empty for none); a table that cannot be
+// read is asked about with Retry and Cancel as a table that would not open,
+// and after Cancel nothing is known about the branch.
+std::optional<QString> descrizioneFiliale(const QString& filiale) {
+    for (;;) {
+        const FilialeLetta letta = DescrizioneFiliale(filiale);
+        if (!letta.errore) return letta.descrizione;
+        const ErroreDati& e = letta.errore;
+        if (!ChiediRiprova(ErroreApertura(QStringLiteral("ERRORE IN APERTURA TABELLA FILIALI"), e.numero,
+                                          TestoErroreMotore(e.numero, e.descrizione))))
+            return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -71,8 +80,17 @@ QString AggFiliali::controllaCampo(int campo) {
     // A branch that is its own head office names the row being written.
     QString nome = !codice.isEmpty() && codice.compare(Cod1.text().trimmed(), Qt::CaseInsensitive) == 0
                        ? Btxt(1).text().trimmed()
-                       : descrizioneFiliale(codice);
-    if (nome.isEmpty()) nome = descrizioneFiliale(codice);
+                       : QString();
+    if (nome.isEmpty()) {
+        const std::optional<QString> letta = descrizioneFiliale(codice);
+        // Not read: the head office is not checked, and no error stands for
+        // it (CONFERMA stops at it with no box of its own).
+        if (!letta) {
+            campoNonControllato();
+            return QString();
+        }
+        nome = *letta;
+    }
     if (nome.isEmpty()) return QStringLiteral("CODICE FILIALE DELLA SEDE ERRATO O NON INDICATO");
     txtSede.setText(nome);
     return QString();
@@ -80,7 +98,10 @@ QString AggFiliali::controllaCampo(int campo) {
 
 void AggFiliali::pulisciAltri() { txtSede.setText(QString()); }
 
-void AggFiliali::mostraAltri(vk::db::Recordset&) { txtSede.setText(descrizioneFiliale(Btxt(2).text().trimmed())); }
+void AggFiliali::mostraAltri(vk::db::Recordset&) {
+    // After Cancel the head office's name is left blank.
+    txtSede.setText(descrizioneFiliale(Btxt(2).text().trimmed()).value_or(QString()));
+}
 
 void AggFiliali::scriviAltri(vk::db::Recordset& rs) {
     const QVariant sede = rs.field(QStringLiteral("FilCodiceSede"));

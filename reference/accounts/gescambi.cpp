@@ -46,11 +46,20 @@ int valoreLayout(const QString& chiave) {
 
 QString testoCambio(double cambio) { return FormattaNumero(cambio, kSchemaCambio); }
 
+QString testoErroreDb(const QString& apertura, const vk::db::DbError& e, const QString& chiusura) {
+    return ConAvvisoOccupato(e.number(), QStringLiteral("%1\n%2: %3\n%4").arg(apertura).arg(e.number()).arg(ParoleErroreMotore(e), chiusura));
+}
+
 void erroreDb(const QString& apertura, const vk::db::DbError& e, const QString& chiusura) {
-    stato::messaggi.TestoMessaggio =
-        ConAvvisoOccupato(e.number(), QStringLiteral("%1\n%2: %3\n%4").arg(apertura).arg(e.number()).arg(ParoleErroreMotore(e), chiusura));
+    stato::messaggi.TestoMessaggio = testoErroreDb(apertura, e, chiusura);
     stato::messaggi.RispostaMsg =
         int16_t(vk::MsgBox(stato::messaggi.TestoMessaggio, vk::vbOKOnly | vk::vbCritical, titoloErrore()));
+}
+
+// A list that could not be read, asked about as the rates table that would
+// not open (Retry, Cancel) in the screen's words: true for Retry.
+bool riprovaLettura(const QString& apertura, const vk::db::DbError& e, const QString& chiusura) {
+    return RiprovaApertura(QStringLiteral("ERRORE IN APERTURA TABELLA CAMBI DOGANALI"), testoErroreDb(apertura, e, chiusura));
 }
 
 }  // namespace
@@ -213,13 +222,18 @@ void GesCambi::CaricaValute() {
     rigaModifica_ = 0;
     std::vector<ValutaElencata> valute;
     double apertura = SerialeDaData(QDate::currentDate());
-    try {
-        valute = ElencoValute();
-        if (dataRichiesta_ > 0) apertura = dataRichiesta_;
-        else apertura = DataAperturaCambi(*rs_, valute, apertura);
-    } catch (const vk::db::DbError& e) {
-        erroreDb(QStringLiteral("Errore in lettura valute:"), e, QStringLiteral("elenco non caricato!"));
-    }
+    // A list that could not be read is asked about; after Cancel it stays
+    // as far as it was read (none when the currencies were not), at today's
+    // date when the opening date was not read.
+    RipetiSeRiprova(
+        [&] {
+            valute = ElencoValute();
+            if (dataRichiesta_ > 0) apertura = dataRichiesta_;
+            else apertura = DataAperturaCambi(*rs_, valute, apertura);
+        },
+        [](const vk::db::DbError& e) {
+            return riprovaLettura(QStringLiteral("Errore in lettura valute:"), e, QStringLiteral("elenco non caricato!"));
+        });
     elenco_.clear();
     for (const ValutaElencata& v : valute) elenco_.push_back({v.codice, v.descrizione, QStringLiteral("0"), stato::impostazioni.Spazio, v.nazione});
     rigaCorrente_ = 0;
@@ -237,14 +251,20 @@ void GesCambi::CaricaCambi() {
     ordinamento_ = false;
     trascinata_ = 0;
     data_ = SerialeDaData(LbData.value());
-    try {
-        for (RigaElenco& r : elenco_) {
-            r.segno = stato::impostazioni.Spazio;
-            const auto riga = CambioInVigore(*rs_, r.codice, data_);
-            r.cambio = riga ? testoCambio(riga->CmbCambio) : QStringLiteral("0");
-        }
-    } catch (const vk::db::DbError& e) {
-        erroreDb(QStringLiteral("Errore in lettura cambi:"), e, QStringLiteral("cambi non caricati!"));
+    // Rates that could not be read are asked about, never left standing from
+    // another date: after Cancel no rate is shown.
+    for (RigaElenco& r : elenco_) r.segno = stato::impostazioni.Spazio;
+    if (!RipetiSeRiprova(
+            [&] {
+                for (RigaElenco& r : elenco_) {
+                    const auto riga = CambioInVigore(*rs_, r.codice, data_);
+                    r.cambio = riga ? testoCambio(riga->CmbCambio) : QStringLiteral("0");
+                }
+            },
+            [](const vk::db::DbError& e) {
+                return riprovaLettura(QStringLiteral("Errore in lettura cambi:"), e, QStringLiteral("cambi non caricati!"));
+            })) {
+        for (RigaElenco& r : elenco_) r.cambio.clear();
     }
     mostraElenco();
 }

@@ -84,7 +84,9 @@ AggAerop::AggAerop() : ManutenzioneTabella(descrizioneAeroporti()) {
         Btxt(kAltro).setText(GridRic.textMatrix(r, 0));
         Btxt(kNomeAltro).setText(GridRic.textMatrix(r, 1));
         Btxt(kPercento).setText(GridRic.textMatrix(r, 2));
-        percentoNonLetto_ = false;  // as the list read it
+        // As the list read it.
+        coppiaLetta_ = coppiaMostrata();
+        percentoNonLetto_ = false;
     };
 }
 
@@ -150,10 +152,25 @@ void AggAerop::mostraAltri(vk::db::Recordset&) { riempiLista(); }
 QString AggAerop::controllaCampo(int campo) {
     if (campo != kAltro && campo != kNomeAltro) return QString();
     // Both fields check the other place's code, the one its own field holds.
+    return leggiCoppia();
+}
+
+QString AggAerop::coppiaMostrata() const { return (Cod1.text().trimmed() + QLatin1Char('|') + Btxt(kAltro).text().trimmed()).toUpper(); }
+
+QString AggAerop::leggiCoppia() {
     stato::ricerca.CodiceRicerca = Btxt(kAltro).text();
     const auto porto = verificaCodice(QStringLiteral("AEROPORTI"), Btxt(kAltro).text(), false);
-    // Not read: the pair's fields stay as typed.
-    if (!porto) return QString();
+    // Not read: the code stays as typed; the name and percentage of another
+    // pair read before are no longer shown beside it, however often the
+    // operator cancels.
+    if (!porto) {
+        if (coppiaLetta_ != coppiaMostrata()) {
+            Btxt(kNomeAltro).setText(QString());
+            Btxt(kPercento).setText(QString());
+            percentoNonLetto_ = true;
+        }
+        return QString();
+    }
     // Centred in 40 columns.
     if (porto->rifiutato) return QString(10, QLatin1Char(' ')) + QStringLiteral("AEROPORTO INESISTENTE");
     const EsitoTabella trovato = porto->trovato.value_or(EsitoTabella{});
@@ -170,16 +187,19 @@ void AggAerop::percentuale() {
     bool annullata = false;
     const double p = RiprovaRicerca(
         [&](ErroreDati& errore) { return LeggiPercentualeAeroporti(Cod1.text(), Btxt(kAltro).text(), errore); }, &annullata);
+    coppiaLetta_ = annullata ? QString() : coppiaMostrata();
     percentoNonLetto_ = annullata;
     Btxt(kPercento).setText(annullata ? QString() : p < 0 ? QStringLiteral("0") : QString::number(p));
 }
 
 void AggAerop::imposta() {
     if (Btxt(kPercento).text().trimmed().isEmpty() || Btxt(kAltro).text().trimmed().isEmpty()) return;
-    // The pair's stored percentage was never read: it is read now and shown,
-    // and nothing is stored over a value the operator has not seen.
+    // The pair's stored percentage was never read (its read or its code's
+    // check cancelled): the pair is read now and shown, and nothing is
+    // stored over a value the operator has not seen.
     if (percentoNonLetto_) {
-        percentuale();
+        const QString errore = leggiCoppia();
+        if (!errore.isEmpty()) erroreCampo(kAltro, errore);
         return;
     }
     QString errore;

@@ -40,16 +40,25 @@ protected:
 private:
     void svuotaLista();
     void riempiLista();
+    // The other place's code checked, its name and the pair's stored
+    // percentage into their fields; the error text of a code refused.
+    QString leggiCoppia();
     // The stored percentage of the pair into its field.
     void percentuale();
+    // The place's code and the other place's as shown, for telling the pair
+    // read from the one on screen.
+    QString coppiaMostrata() const;
     void imposta();
     // The port search on the start values; true when a port was chosen.
     bool cercaPorto(const QString& codice);
 
     // Percentuali, open while the form is: the form is used only with both tables.
     std::unique_ptr<vk::db::Recordset> percentuali_;
-    // The pair's percentage could not be read (the operator cancelled):
-    // IMPOSTA reads it before it stores anything.
+    // The pair (coppiaMostrata) whose stored percentage the field holds as
+    // read, from the file or the list; empty when none was read.
+    QString coppiaLetta_;
+    // The pair on screen was not read (its percentage's read or its code's
+    // check cancelled): IMPOSTA reads it before it stores anything.
     bool percentoNonLetto_ = false;
 };
 

@@ -656,8 +656,12 @@ void ManutenzioneTabella::tornaAllaChiave() {
 void ManutenzioneTabella::mostraRecord() {
     impostaStato(desc_.titoloVariazione, true, true);
     Cod1.setText(rs_->field(desc_.colonnaChiave).toString());
-    for (const CampoManutenzione& c : desc_.campi)
-        if (!c.colonna.isEmpty()) riga_[c.colonna] = rs_->field(c.colonna).toString().trimmed();
+    letti_.clear();
+    for (const CampoManutenzione& c : desc_.campi) {
+        if (c.colonna.isEmpty()) continue;
+        letti_[c.colonna] = rs_->field(c.colonna).toString();
+        riga_[c.colonna] = letti_[c.colonna].trimmed();
+    }
     for (const CampoManutenzione& c : desc_.campi)
         if (!c.colonna.isEmpty()) engine_->showField(c.numero);
     mostraDichiarati(*rs_);
@@ -868,6 +872,16 @@ void ManutenzioneTabella::conferma() {
             for (const CampoManutenzione& c : desc_.campi) {
                 if (c.colonna.isEmpty() || (c.numero == desc_.campoSecondaChiave && !nuovo)) continue;
                 QString v = riga_[c.colonna];
+                // A field the operator left alone goes back as the row held
+                // it, blanks on either side included, so that the record
+                // keeps the file's bytes where another program wrote some
+                // that are no UTF-8 (the store keeps them only for the text
+                // as it was read).
+                const auto letto = nuovo ? letti_.end() : letti_.find(c.colonna);
+                if (letto != letti_.end() && letto->second != letto->second.trimmed() && letto->second.trimmed() == v) {
+                    rs_->setField(c.colonna, letto->second);
+                    continue;
+                }
                 if (c.taglia || c.numero == desc_.campoSecondaChiave) v = v.trimmed();
                 if (v.trimmed().isEmpty()) v = desc_.vuotoComeSpazio ? stato::impostazioni.Spazio : QString();
                 rs_->setField(c.colonna, v);

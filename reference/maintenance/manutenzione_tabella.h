@@ -438,6 +438,9 @@ protected:
     std::optional<CodiceVerificato> verificaCodice(const QString& tabella, const QString& codice, bool obbligatorio);
     // The same for a country by code (CercaNazione, modo 1): nothing after a Cancel.
     std::optional<TipoRecNazione> cercaNazione(QString& testo);
+    // A screen's own look-up in its field check was cancelled on its Retry
+    // and Cancel box: the field is not checked, as after verificaCodice.
+    void campoNonControllato() { nonControllato_ = true; }
     virtual void pulisciAltri() {}
     virtual void mostraAltri(vk::db::Recordset& rs) {}
     virtual void scriviAltri(vk::db::Recordset& rs) {}
@@ -561,6 +564,7 @@ private:
     bool campoChiaveFissa(const vk::db::Recordset& rs) const;
 
     std::map<QString, QString> riga_;  // the data fields' values by column
+    std::map<QString, QString> letti_;  // the row shown's values of those columns, untrimmed
     std::vector<std::vector<vk::ui::OptionButton*>> bottoniOpzioni_;
     std::vector<vk::ui::CheckBox*> spunte_;
     std::vector<vk::ui::ComboBox*> combo_;

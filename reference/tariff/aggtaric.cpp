@@ -551,11 +551,11 @@ void AggTaric::mostraMenzioni() {
 void AggTaric::apriElencoMenzioni() {
     List1.clear();
     QStringList righe;
-    try {
-        righe = ElencoMenzioniTariffa(stato::archivi.DbModelli);
-    } catch (const vk::db::DbError&) {
-        return;  // no pop-up
-    }
+    // Mentions that cannot be read are asked about as the table that would
+    // not open; after Cancel no pop-up, and the mentions stay as they are.
+    if (!RipetiSeRiprova([&] { righe = ElencoMenzioniTariffa(stato::archivi.DbModelli); },
+                         [](const vk::db::DbError& e) { return RiprovaApertura(QStringLiteral("ERRORE IN APERTURA TABELLA MENZIONI"), e); }))
+        return;
     campoCorrente_ = 0;
     List1.addItems(righe);
     const int w = scaleWidth() - 10;

@@ -2,6 +2,7 @@
 
 #include "forms/dialogs/gestab.h"
 #include "forms/dialogs/key_handling.h"
+#include "forms/dialogs/riprova_apertura.h"
 #include "data/menzioni.h"
 #include "data/stato_dati.h"
 #include "platform/core/message_box.h"
@@ -148,15 +149,19 @@ void GesMenz::LeggiTabelle(const QString& elemento) {
     auto& menzione = stato::esiti.RecMenz;
     menzione = MenzioneVuota();
     if (!tabella_) return;
-    try {
-        tabella_->setIndex(QStringLiteral("primaria"));
-        tabella_->seek(QStringLiteral("="), {elemento});
-        if (tabella_->noMatch()) return;
-        menzione.MenzCodice = tabella_->field(QStringLiteral("MenzCodice")).toString();
-        RigheMenzioneDaRiga(*tabella_, menzione);
-    } catch (const vk::db::DbError&) {
+    // A mention that cannot be read is asked about as the table that would
+    // not open; after Cancel nothing is handed back, never a mention half read.
+    if (!RipetiSeRiprova(
+            [&] {
+                menzione = MenzioneVuota();
+                tabella_->setIndex(QStringLiteral("primaria"));
+                tabella_->seek(QStringLiteral("="), {elemento});
+                if (tabella_->noMatch()) return;
+                menzione.MenzCodice = tabella_->field(QStringLiteral("MenzCodice")).toString();
+                RigheMenzioneDaRiga(*tabella_, menzione);
+            },
+            [](const vk::db::DbError& e) { return RiprovaApertura(QStringLiteral("ERRORE IN APERTURA TABELLA MENZIONI"), e); }))
         menzione = MenzioneVuota();
-    }
 }
 
 void GesMenz::RiempiLista() {

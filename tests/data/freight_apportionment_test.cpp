@@ -7,6 +7,7 @@
 #include "data/ricerca_taric.h"
 #include "data/righe_articoli.h"
 #include "data/ripartizione_noli.h"
+#include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "tests/data/company_fixture.h"
 #include "tests/data/stampa_qt.h"
@@ -370,4 +371,23 @@ TEST_P(FreightRevaluation, TheArticlesWhoseFreightChangedAreValuedInTheSameTrans
         valori << r.join(QLatin1Char(' '));
     }
     EXPECT_EQ(valori, (QStringList{"1 - - - - A00", "2 100 20 70 7 A00", "3 0 30 30 7 A00"}));
+}
+
+// A rate whose read fails inside the rate source (thrown, not asked about)
+// is no rate of 0 to write into the articles: nothing is written, and the
+// failure comes back in the update box's words.
+TEST_F(FreightApportionment, ARateThatCannotBeReadWritesNoRow) {
+    modello(company_, {{1, 1}, {2, 1}}, {300, 100, 50, 0});
+    stato::modello.StatoArticoli.NumeroArticoli = 2;
+    RicalcolaNoliArticoli();
+    const QStringList prima = righe();
+    stato::modello.RecTestata.ImportiNolo = {300, 100, 80, 0};
+    const ErroreDati errore = RicalcolaNoliArticoli(nullptr, {}, [](QString& moneta, double) -> double {
+        if (moneta.trimmed() == QLatin1String("400")) throw vk::db::DbError(vk::db::errBusy, QStringLiteral("database is locked"));
+        return 1;
+    });
+    EXPECT_EQ(errore.numero, vk::db::errBusy);
+    EXPECT_EQ(errore.titolo, QStringLiteral("VORKAN: ERRORE UPDATE"));
+    EXPECT_EQ(righe(), prima);
+    EXPECT_EQ(stato::archivi.WsModelli().transactionDepth(), 0);
 }

@@ -81,6 +81,13 @@ inline void Tasto(vk::ui::Form& f, Qt::Key k) {
     QApplication::processEvents();
 }
 
+// Alt with a letter (a button's accelerator) on the widget that holds the focus.
+inline void Alt(Qt::Key k) {
+    QTest::keyClick(QApplication::focusWidget(), k, Qt::AltModifier);
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
 // Character by character, as typed.
 inline void Scrivi(const QString& testo) {
     for (const QChar c : testo) {

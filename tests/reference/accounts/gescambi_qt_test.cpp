@@ -8,12 +8,19 @@
 #include "platform/core/message_box.h"
 #include "platform/ui/qt_backend.h"
 #include "tests/data/company_fixture.h"
+#include "tests/support/altro_programma.h"
+#include "tests/support/righe_intere.h"
+#include "tests/support/tasti_qt.h"
 
 #include <QDate>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
 
 using namespace vk::ui;
 
@@ -84,4 +91,81 @@ TEST_F(GesCambiQt, ARateTypedIntoTheCellAndARowDragged) {
     EXPECT_EQ(codici(f), QStringList({"GBP", "JPY", "USD"}));
     EXPECT_EQ(testo(t, 1, GesCambi::Codice), "GBP");
     f.unload();
+}
+
+namespace {
+
+// The rates screen while another program holds "tabdog.mdb" whole (an
+// exclusive transaction of its own sqlite3 connection) after the screen has
+// read it: the boxes whose title begins with the rates table's are
+// answered, every other box fails the test.
+class GesCambiTenutaQt : public vk::test::ProvaTastiQt {
+protected:
+    void SetUp() override {
+        ProvaTastiQt::SetUp();
+        ditta.sql("INSERT INTO NAZIONI (CODICE, CodiceISO, Descrizione, ValutaCod) VALUES ('400', 'US', 'STATI UNITI', 'USD')");
+        ditta.sql("INSERT INTO CAMBIDOGANALI (CmbCodice, CmbData, CmbCambio, CmbNazione) VALUES ('USD', 32874, 1, '400')");
+        ditta.sql("INSERT INTO CAMBIDOGANALI (CmbCodice, CmbData, CmbCambio) VALUES ('USD', ?, 1.168), ('USD', ?, 1.172)",
+                  {SerialeDaData(QDate(2026, 11, 2)), SerialeDaData(QDate(2026, 12, 1))});
+        messaggi.attesa = [this](const vk::MessageBoxRequest& r) -> std::optional<int> {
+            if (!r.title.startsWith(QLatin1String("ERRORE IN APERTURA TABELLA CAMBI DOGANALI"))) return std::nullopt;
+            visti << r.title + QStringLiteral(" | ") + r.text;
+            EXPECT_TRUE(r.buttons & vk::vbRetryCancel);
+            if (prima) prima();
+            return risposta;
+        };
+        stato::archivi.WsModelli().setBusyTimeout(300);
+    }
+    void TearDown() override {
+        altro.reset();
+        stato::archivi.WsModelli().setBusyTimeout(5000);
+        ProvaTastiQt::TearDown();
+    }
+    QString cambi() const { return vk::test::RigheIntere(ditta.tabdogPath(), "CAMBIDOGANALI", "CmbCodice", "USD"); }
+
+    vk::test::CompanyFixture ditta;
+    std::unique_ptr<vk::test::AltroProgramma> altro;
+    QStringList visti;
+    int risposta = vk::vbCancel;
+    std::function<void()> prima;
+};
+
+}  // namespace
+
+// December's rate shown; the file held, the date taken back a day to
+// 30/11/2026: the rates that cannot be read are asked about, and after
+// Cancel the grid shows no rate under November's date, never December's;
+// Down again with Retry once the other program has let go shows November's
+// rate. Nothing is written.
+TEST_F(GesCambiTenutaQt, RatesThatCannotBeReadAreAskedAboutNeverLeftFromAnotherDate) {
+    const QString salvati = cambi();
+    GesCambi f(SerialeDaData(QDate(2026, 12, 1)));
+    vk::test::ApriAttiva(f);
+    ASSERT_TRUE(f.isLoaded());
+    ASSERT_EQ(f.tdbgCambi.textMatrix(1, GesCambi::Valore), "1,172000");
+    f.LbData.setFocus();
+    QApplication::processEvents();
+
+    altro = std::make_unique<vk::test::AltroProgramma>(ditta.tabdogPath(), QString());
+    ASSERT_TRUE(altro->blocca()) << altro->errore().toStdString();
+    vk::test::Tasto(f, Qt::Key_Down);
+    ASSERT_EQ(f.LbData.value(), QDate(2026, 11, 30));
+    ASSERT_EQ(visti.size(), 1) << messaggi.testi.join("\n").toStdString();
+    EXPECT_TRUE(visti[0].contains(QLatin1String("cambi non caricati!"))) << visti[0].toStdString();
+    EXPECT_TRUE(visti[0].contains(QLatin1String("L'ARCHIVIO E' IN USO DA UN ALTRO PROGRAMMA"))) << visti[0].toStdString();
+    EXPECT_EQ(f.tdbgCambi.textMatrix(1, GesCambi::Codice), "USD");
+    EXPECT_EQ(f.tdbgCambi.textMatrix(1, GesCambi::Valore), "");
+
+    altro->libera();
+    EXPECT_EQ(cambi(), salvati);
+    ASSERT_TRUE(altro->blocca()) << altro->errore().toStdString();
+    risposta = vk::vbRetry;
+    prima = [this] { altro->libera(); };
+    visti.clear();
+    vk::test::Tasto(f, Qt::Key_Down);
+    ASSERT_EQ(f.LbData.value(), QDate(2026, 11, 29));
+    EXPECT_EQ(visti.size(), 1) << messaggi.testi.join("\n").toStdString();
+    EXPECT_EQ(f.tdbgCambi.textMatrix(1, GesCambi::Valore), "1,168000");
+    f.unload();
+    EXPECT_EQ(cambi(), salvati);
 }

@@ -8,11 +8,14 @@
 #include "data/stato_dati.h"
 #include "tests/data/company_fixture.h"
 #include "tests/reference/valore_sql.h"
+#include "tests/support/altro_programma.h"
+#include "tests/support/righe_intere.h"
 #include "tests/support/tasti_qt.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 using namespace vk::ui;
@@ -132,5 +135,99 @@ TEST_F(AeroportiTenutaQt, APercentageThatCannotBeReadIsNeverShownAsZeroNorStored
     QApplication::processEvents();
     EXPECT_EQ(lista(f), "A99/ANCONA/40");
     EXPECT_EQ(visti.size(), 2) << messaggi.testi.join("\n").toStdString();
+    f.unload();
+}
+
+namespace {
+
+// The same screen while another program holds "tabdog.mdb" whole (an
+// exclusive transaction of its own sqlite3 connection) after the screen has
+// read it: every read of the file is asked about, and the stored pairs are
+// read whole by a connection of their own before and after.
+class AeroportiAltroProgrammaQt : public vk::test::ProvaTastiQt {
+protected:
+    void SetUp() override {
+        ProvaTastiQt::SetUp();
+        ditta.sql("INSERT INTO AEROPORTI (CODICE, Descrizione, NazIstat) VALUES ('MXP', 'MILANO MALPENSA', '086'), "
+                  "('JFK', 'NEW YORK JFK', '400'), ('ORD', 'CHICAGO O HARE', '400')");
+        ditta.sql("INSERT INTO Percentuali (Codice1, Codice2, Percento) VALUES ('JFK', 'MXP', 70), ('MXP', 'ORD', 72)");
+        stato::ricerca.CodiceRicerca.clear();
+        messaggi.attesa = [this](const vk::MessageBoxRequest& r) -> std::optional<int> {
+            if (!r.title.startsWith(QLatin1String("ERRORE IN APERTURA"))) return std::nullopt;
+            visti << r.title + QStringLiteral(" | ") + r.text;
+            return vk::vbCancel;
+        };
+        stato::archivi.WsModelli().setBusyTimeout(300);
+    }
+    void TearDown() override {
+        altro.reset();
+        stato::archivi.WsModelli().setBusyTimeout(5000);
+        ProvaTastiQt::TearDown();
+    }
+    QString coppie() const {
+        return vk::test::RigheIntere(ditta.tabdogPath(), "Percentuali", "Codice1", "JFK") + QLatin1Char('\n') +
+               vk::test::RigheIntere(ditta.tabdogPath(), "Percentuali", "Codice1", "MXP");
+    }
+    static std::string lista(const AggAerop& f) { return vk::test::ListaCoppie(f); }
+    static void sostituisci(const QString& testo) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        vk::test::Scrivi(testo);
+    }
+
+    vk::test::CompanyFixture ditta;
+    std::unique_ptr<vk::test::AltroProgramma> altro;
+    QStringList visti;
+};
+
+}  // namespace
+
+// MXP, the pair JFK read (70), back to its code; the file held, ORD typed
+// and Tab, Cancel; Tab out of the name, Cancel again: the name and the
+// percentage of JFK are no longer shown beside ORD. Released, IMPOSTA stores
+// nothing over MXP|ORD; with a percentage typed, IMPOSTA reads the pair
+// first and shows its 72, and stores nothing.
+TEST_F(AeroportiAltroProgrammaQt, ASecondCancelNeverLeavesAnotherPairToBeStoredOverThePairTyped) {
+    const QString salvate = coppie();
+    ASSERT_EQ(salvate, "JFK|MXP|70.0\nMXP|ORD|72.0");
+    AggAerop f;
+    vk::test::ApriAttiva(f);
+    ASSERT_TRUE(f.isLoaded());
+    vk::test::Scrivi(QStringLiteral("MXP"));
+    vk::test::Tasto(f, Qt::Key_Return);
+    ASSERT_EQ(lista(f), "JFK/NEW YORK JFK/70,ORD/CHICAGO O HARE/72");
+    vk::test::Tasto(f, Qt::Key_Return);
+    ASSERT_EQ(vk::test::Fuoco(f), "Btxt(2)");
+    vk::test::Scrivi(QStringLiteral("JFK"));
+    vk::test::Tasto(f, Qt::Key_Tab);
+    ASSERT_EQ(vk::test::Fuoco(f), "Btxt(3)");
+    ASSERT_EQ(f.Btxt(4).text(), "70");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(vk::test::Fuoco(f), "Btxt(2)");
+
+    altro = std::make_unique<vk::test::AltroProgramma>(ditta.tabdogPath(), QString());
+    ASSERT_TRUE(altro->blocca()) << altro->errore().toStdString();
+    sostituisci(QStringLiteral("ORD"));
+    vk::test::Tasto(f, Qt::Key_Tab);
+    ASSERT_EQ(visti.size(), 1) << messaggi.testi.join("\n").toStdString();
+    EXPECT_TRUE(visti[0].contains(QLatin1String("L'ARCHIVIO E' IN USO DA UN ALTRO PROGRAMMA"))) << visti[0].toStdString();
+    ASSERT_EQ(vk::test::Fuoco(f), "Btxt(3)");
+    vk::test::Tasto(f, Qt::Key_Tab);
+    ASSERT_EQ(visti.size(), 2) << messaggi.testi.join("\n").toStdString();
+    ASSERT_EQ(vk::test::Fuoco(f), "Btxt(4)");
+    EXPECT_EQ(f.Btxt(2).text().trimmed(), "ORD");
+    EXPECT_EQ(f.Btxt(3).text().trimmed(), "");
+    EXPECT_EQ(f.Btxt(4).text().trimmed(), "");
+
+    altro->libera();
+    vk::test::Alt(Qt::Key_I);
+    EXPECT_EQ(coppie(), salvate);
+    f.Btxt(4).setFocus();
+    sostituisci(QStringLiteral("70"));
+    vk::test::Alt(Qt::Key_I);
+    EXPECT_EQ(visti.size(), 2) << messaggi.testi.join("\n").toStdString();
+    EXPECT_EQ(f.Btxt(3).text().trimmed(), "CHICAGO O HARE");
+    EXPECT_EQ(f.Btxt(4).text(), "72");
+    EXPECT_EQ(coppie(), salvate);
     f.unload();
 }

@@ -8,13 +8,16 @@
 // cannot be read asks, never shown empty; a new code that a row holds by
 // the time of CONFERMA is refused, never written over.
 // The row is read whole by a connection of its own before and after.
+#include "reference/accounts/aggfiliali.h"
 #include "reference/accounts/aggoperatori.h"
 #include "reference/accounts/gesrese.h"
+#include "reference/geography/aggcolli.h"
 #include "reference/tariff/menzioni.h"
 
 #include "data/stato_dati.h"
 #include "platform/db/workspace.h"
 #include "tests/data/company_fixture.h"
+#include "tests/reference/valore_sql.h"
 #include "tests/support/altro_programma.h"
 #include "tests/support/righe_intere.h"
 #include "tests/support/tasti_qt.h"
@@ -314,4 +317,78 @@ TEST_F(Tenuta, ANewCodeThatARowHoldsByConfermaIsRefusedNeverWrittenOver) {
     EXPECT_EQ(f.Btxt(1).text().trimmed(), "RESA SUL POSTO");
     EXPECT_TRUE(f.Conferma.visible());
     f.unload();
+}
+
+// A branch shown, its description changed, and CONFERMA while another
+// program holds "Completo.mdb": the head office that cannot be looked up is
+// asked about with Retry and Cancel, never called wrong; Cancel stops the
+// save with no other box, the focus on the head office and the row whole;
+// Retry once the other program has let go stores what was typed.
+TEST_F(Tenuta, AHeadOfficeThatCannotBeReadIsAskedAboutNeverCalledWrong) {
+    ditta.sql("INSERT INTO TabellaFiliale (FilFiliale, FilDescrizione, FilCodiceSede, FilChiFattura) VALUES "
+              "('01', 'SEDE DI MILANO', '01', '01'), ('02', 'GENOVA', '01', '01')");
+    const auto riga = [this] { return vk::test::RigheIntere(ditta.completoPath(), "TabellaFiliale", "FilFiliale", "02"); };
+    const QString salvata = riga();
+    ASSERT_EQ(salvata, "02|GENOVA|01|01|NULL|NULL|NULL|NULL|NULL");
+
+    AggFiliali f;
+    vk::test::ApriAttiva(f);
+    vk::test::Scrivi(QStringLiteral("02"));
+    vk::test::Tasto(f, Qt::Key_Return);
+    ASSERT_EQ(f.caption(), "VARIAZIONE FILIALE");
+    EXPECT_EQ(f.txtSede.text(), "SEDE DI MILANO");
+    ASSERT_EQ(vk::test::Fuoco(f), "Btxt(1)");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    vk::test::Scrivi(QStringLiteral("Genova Porto"));
+    tieni(ditta.completoPath());
+
+    rispondi(QStringLiteral("ERRORE IN APERTURA TABELLA FILIALI"), vk::vbCancel);
+    alt(Qt::Key_C);
+    ASSERT_EQ(visti.size(), 1) << messaggi.testi.join("\n").toStdString();
+    EXPECT_TRUE(visti[0].contains(QLatin1String("L'ARCHIVIO E' IN USO DA UN ALTRO PROGRAMMA"))) << visti[0].toStdString();
+    EXPECT_EQ(vk::test::Fuoco(f), "Btxt(2)");
+    EXPECT_EQ(f.caption(), "VARIAZIONE FILIALE");
+    EXPECT_EQ(f.Btxt(1).text(), "Genova Porto");
+    altro->libera();
+    EXPECT_EQ(riga(), salvata);
+    ASSERT_TRUE(altro->blocca()) << altro->errore().toStdString();
+
+    rispondi(QStringLiteral("ERRORE IN APERTURA TABELLA FILIALI"), vk::vbRetry, [this] { altro->libera(); });
+    alt(Qt::Key_C);
+    EXPECT_EQ(visti.size(), 1) << messaggi.testi.join("\n").toStdString();
+    EXPECT_EQ(riga(), "02|Genova Porto|01|01|01|01|01|01|01");
+    f.unload();
+}
+
+// Package types whose description another program wrote in bytes that are
+// no UTF-8 (43 41 53 53 C0), once after a leading blank: with only the
+// customs code changed, CONFERMA keeps the description's bytes as the file
+// holds them.
+TEST_F(Tenuta, AFieldLeftAloneKeepsTheFilesBytesAlsoAfterALeadingBlank) {
+    ditta.sql("INSERT INTO TabellaTipoColli (TclCodice, TclDescrizioneLingua1, TclDescrizioneLingua6, TclPalette, "
+              "TclContainer, TclCassaMobile, TclAmmessoZeroValore) VALUES "
+              "('Q1', CAST(X'43415353C0' AS TEXT), 'CT', 0, 0, 0, 0), ('Q2', CAST(X'2043415353C0' AS TEXT), 'CT', 0, 0, 0, 0)");
+    const auto byte = [](const char* codice) {
+        return valoreSql(stato::archivi.DbAnagrafica,
+                         QStringLiteral("SELECT hex(TclDescrizioneLingua1) || '|' || TclDescrizioneLingua6 AS v "
+                                        "FROM TabellaTipoColli WHERE TclCodice = '%1'")
+                             .arg(QLatin1String(codice)));
+    };
+    for (const auto& [codice, file] : {std::pair{"Q1", "43415353C0"}, std::pair{"Q2", "2043415353C0"}}) {
+        SCOPED_TRACE(codice);
+        AggColli f;
+        vk::test::ApriAttiva(f);
+        vk::test::Scrivi(QString::fromLatin1(codice));
+        vk::test::Tasto(f, Qt::Key_Return);
+        ASSERT_EQ(f.caption(), "VARIAZIONE TIPO COLLO ");
+        ASSERT_EQ(vk::test::Fuoco(f), "Btxt(1)");
+        vk::test::Tasto(f, Qt::Key_Return);
+        ASSERT_EQ(vk::test::Fuoco(f), "Btxt(2)");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        vk::test::Scrivi(QStringLiteral("CS"));
+        alt(Qt::Key_C);
+        EXPECT_EQ(f.caption(), "GESTIONE TIPI COLLI");
+        EXPECT_EQ(byte(codice), QLatin1String(file) + QStringLiteral("|CS"));
+        f.unload();
+    }
 }

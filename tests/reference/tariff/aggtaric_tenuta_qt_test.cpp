@@ -248,3 +248,37 @@ TEST_F(TariffaTenutaQt, ANewCodeThatARowHoldsByAccettaIsRefusedNeverWrittenOver)
     EXPECT_EQ(f.Btxt(1).text(), "ALTRE");
     f.unload();
 }
+
+// The mention label clicked while another program holds "dogana.mdb": the
+// mentions that cannot be read are asked about, never a click that does
+// nothing; Cancel opens no list and leaves the mention as it was, Retry
+// once the other program has let go lists the mentions. The row is never
+// written.
+TEST_F(TariffaTenutaQt, MentionsThatCannotBeReadAreAskedAboutOnTheLabelsClick) {
+    ditta.sql("INSERT INTO TabellaMenzioni (MenzCodice, Menz31Descrizione1) VALUES ('M1', 'MERCE IN FRANCHIGIA'), "
+              "('M2', 'ORIGINE PREFERENZIALE')");
+    AggTaric f;
+    apri(f, kCodice, QStringLiteral("MAGLIETTE ROSSE"));
+    ASSERT_EQ(f.LbMenzioni.caption().trimmed(), "M1");
+    vk::test::AltroProgramma dogana(ditta.doganaPath(), QString());
+    ASSERT_TRUE(dogana.blocca()) << dogana.errore().toStdString();
+
+    const QString kMenzioni = QStringLiteral("ERRORE IN APERTURA TABELLA MENZIONI");
+    rispondi({{kMenzioni, vk::vbCancel}});
+    QTest::mouseClick(widgetOf(f.LbMenzioni), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(visti.size(), 1) << messaggi.testi.join("\n").toStdString();
+    EXPECT_TRUE(visti[0].contains(kOccupato)) << visti[0].toStdString();
+    EXPECT_FALSE(f.Picture1.visible());
+    EXPECT_EQ(f.LbMenzioni.caption().trimmed(), "M1");
+    EXPECT_EQ(f.Btxt(1).text(), "MAGLIETTE ROSSE");
+
+    rispondi({{kMenzioni, vk::vbRetry, [&] { dogana.libera(); }}});
+    QTest::mouseClick(widgetOf(f.LbMenzioni), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(visti.size(), 1) << messaggi.testi.join("\n").toStdString();
+    EXPECT_TRUE(f.Picture1.visible());
+    EXPECT_EQ(f.List1.listCount(), 2);
+    f.unload();
+    EXPECT_EQ(riga(), salvata);
+}

@@ -5,9 +5,13 @@
 #include "data/stato_dati.h"
 #include "platform/ui/keys.h"
 #include "tests/data/company_fixture.h"
+#include "platform/db/workspace.h"
+#include "tests/support/altro_programma.h"
 #include "tests/support/checked_operator.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace vk::ui;
 
@@ -107,5 +111,24 @@ TEST_F(GesMenzTest, AMissingTableIsReportedAndNoDialogShows) {
     op.expectBox(QString(), vk::vbCancel, "ERRORE IN APERTURA TABELLA MENZIONI");
     stato::esiti.RecMenz.MenzCodice = QStringLiteral("AB");
     EXPECT_FALSE(MostraGesMenz());
+    EXPECT_EQ(stato::esiti.RecMenz.MenzCodice, QString());
+}
+
+// CONFERMA on a listed mention while another program holds "dogana.mdb":
+// the mention that cannot be read is asked about as the table that would
+// not open, and after Cancel nothing is handed back, never an empty mention
+// taken for the one chosen.
+TEST_F(GesMenzTest, AMentionThatCannotBeReadIsAskedAboutAndNothingHandedBack) {
+    std::unique_ptr<vk::test::AltroProgramma> altro;
+    stato::archivi.WsModelli().setBusyTimeout(300);
+    op.expectBox("L'ARCHIVIO E' IN USO DA UN ALTRO PROGRAMMA", vk::vbCancel, "ERRORE IN APERTURA TABELLA MENZIONI");
+    mostra(QStringLiteral("AB1"), [&](FormDriver& d) {
+        auto& f = static_cast<GesMenz&>(d.form());
+        ASSERT_EQ(f.Lista.listCount(), 1);
+        altro = std::make_unique<vk::test::AltroProgramma>(ditta.doganaPath(), QString());
+        ASSERT_TRUE(altro->blocca()) << altro->errore().toStdString();
+        d.click("cmdRt", 0);
+    });
+    stato::archivi.WsModelli().setBusyTimeout(5000);
     EXPECT_EQ(stato::esiti.RecMenz.MenzCodice, QString());
 }
