@@ -25,6 +25,8 @@
 #include <libpq-fe.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include <atomic>
@@ -569,14 +571,16 @@ TEST_P(RicontoBolle, ACountWaitingForAnotherProgramsLockIsStoppedAtOnce) {
     if (GetParam() == vk::test::Engine::Server) GTEST_SKIP() << "on the server a read waits for no other program";
     bolle(1, 300);
     stato::archivi.WsModelli().setBusyTimeout(5000);
-    std::atomic<bool> bloccato{false}, preso{false};
+    std::atomic<bool> bloccato{false}, preso{false}, tentato{false};
     PrimaEstrazione = [&](const vk::db::Database&, const QString&) {
-        if (QThread::currentThread() != qApp->thread() && !bloccato.exchange(true)) preso = altro->blocca();
+        if (QThread::currentThread() == qApp->thread() || bloccato.exchange(true)) return;
+        preso = altro->blocca();
+        tentato = true;
     };
     CercaboM f;
     vk::test::ApriAttiva(f);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
-    attendi([&] { return bloccato.load(); });
+    attendi([&] { return tentato.load(); });
     ASSERT_TRUE(preso) << altro->errore().toStdString();
     QTest::qWait(200);
     EXPECT_EQ(f.StatusBar1.panelText(1), "Conteggio in corso...");
@@ -632,7 +636,7 @@ TEST_P(RicontoBolleSulServer, ASecondConnectionRefusedStillCounts) {
 // that would run for seconds, on the server by the count's own server
 // process stopped (kill -STOP, as a hung server or a cut cable leaves it).
 // In a program of its own (this test run again), ended by `fine`: the
-// program must end within a moment.
+// program must end within a moment, and the count held be stopped before.
 void RicontoBolle::fineInConteggio(const std::function<void(CercaboM&)>& fine) {
     const bool server = GetParam() == vk::test::Engine::Server;
     if (qEnvironmentVariableIsSet("VORKAN_FINE_IN_CONTEGGIO")) {
@@ -651,6 +655,13 @@ void RicontoBolle::fineInConteggio(const std::function<void(CercaboM&)>& fine) {
             };
         else
             trattenute.armata = true;
+        // Whether the count held was stopped before the program went (a
+        // stopped server process takes no stop).
+        static const Trattenute* tenute = &trattenute;
+        std::atexit([] {
+            std::printf("\nFERMATE %d\n", int(tenute->fermate));
+            std::fflush(stdout);
+        });
         auto* f = new CercaboM;
         vk::test::ApriAttiva(*f);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
@@ -695,6 +706,7 @@ void RicontoBolle::fineInConteggio(const std::function<void(CercaboM&)>& fine) {
     EXPECT_LT(durata, 3000) << uscita.toStdString();
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0);
+    if (!server) EXPECT_TRUE(uscita.contains(QLatin1String("FERMATE 1"))) << uscita.toStdString();
     uscitaFiglio = uscita;
 }
 
@@ -713,7 +725,7 @@ TEST_P(RicontoBolle, TheProgramEndsWhileACountIsHeld) {
 }
 
 // The forced exit (Ctrl+Shift+F9, Sì) ends the program at once, its count
-// with it.
+// stopped first.
 TEST_P(RicontoBolle, TheForcedExitEndsTheProgramWhileACountIsHeld) {
     fineInConteggio([this](CercaboM&) {
         messaggi.attesa = [](const vk::MessageBoxRequest& r) -> std::optional<int> {
