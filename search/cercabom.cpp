@@ -1001,7 +1001,9 @@ void CercaboM::contaInDisparte(const CriteriBolle& c, const Ancora& a, std::func
                 // No connection of its own: counted here, while the panel
                 // says that the list is being counted.
                 if (esito->senzaCollegamento) {
-                    senzaCollegamento_ = true;
+                    // The server's refusal stands (its limit of sessions);
+                    // a file held a while by another program does not.
+                    senzaCollegamento_ = stato::archivi.WsModelli().onServer();
                     *esito = contaSu(stato::archivi.DbModelli, c, a, nullptr);
                 }
                 fatto(*esito);
