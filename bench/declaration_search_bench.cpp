@@ -21,9 +21,11 @@
 // settings. The two
 // sides run in turn, each first every other time; medians are printed. Run
 // by hand, under QT_QPA_PLATFORM=offscreen (the default here):
-//   declaration_search_bench [N] [--server [CONNINFO]] [--keys [RUNS]]
+//   declaration_search_bench [N] [--server [CONNINFO]] [--keys [RUNS]] [--saves [RUNS]]
 // --keys times only the keys sent to the grid while the list is counted
-// (see tastiDuranteConteggio), RUNS runs of each case (5).
+// (see tastiDuranteConteggio), RUNS runs of each case (5). --saves (on the
+// files) times another computer's save of one declaration made while the
+// list is counted, and the keys meanwhile (see salvataggiInConteggio).
 // --server puts the declarations on a PostgreSQL server (a maintenance
 // database's connection string, default VORKAN_TEST_PG; a database of its
 // own is made and dropped) and times the whole list there. VORKAN_BENCH_DB
@@ -56,11 +58,14 @@
 #include <QTemporaryDir>
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -558,7 +563,7 @@ struct Tasti {
     int tasti = 0;
 };
 
-Tasti tastiDuranteConteggio(CercaboM& ricerca, int pressioni) {
+Tasti tastiDuranteConteggio(CercaboM& ricerca, int pressioni, const std::function<void()>& aMeta = {}) {
     auto* tabella = qobject_cast<QTableView*>(widgetOf(ricerca.GridRic));
     const auto contata = [&] { return ricerca.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); };
     QElapsedTimer orologio;
@@ -602,10 +607,15 @@ Tasti tastiDuranteConteggio(CercaboM& ricerca, int pressioni) {
         ricerca.EstraiBolle();
         if (++premuti == pressioni) premi.stop();
     });
+    // Once, half a second after the first press: the count is under way.
+    QTimer meta;
+    meta.setSingleShot(true);
+    if (aMeta) QObject::connect(&meta, &QTimer::timeout, aMeta);
     ricerca.EstraiBolle();
     premuti = 1;
     if (pressioni > 1) premi.start();
     battito.start();
+    if (aMeta) meta.start(500);
     while ((premuti < pressioni || !contata()) && orologio.elapsed() < 120000)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     if (!contata()) std::fprintf(stderr, "not counted within two minutes\n");
@@ -652,6 +662,73 @@ void tastiInConteggio(int prove) {
     riga("ESTRAI once: until the total shows", totali[0]);
     riga("ESTRAI three times 80 ms apart: longest wait of a key", attese[1]);
     riga("ESTRAI three times 80 ms apart: until the total shows", totali[1]);
+    ricerca.unload();
+}
+
+// Another computer's save (--save FILE, this program run again): one
+// declaration written in a transaction of its own, as sqlite3 writes it
+// (BEGIN IMMEDIATE, UPDATE, COMMIT, waiting up to 30 s for the file), on
+// every processor whatever the search is pinned to; prints how long it
+// waited, in milliseconds.
+int salvaAltrove(const char* file) {
+    cpu_set_t tutte;
+    CPU_ZERO(&tutte);
+    for (int c = 0; c < CPU_SETSIZE; ++c) CPU_SET(c, &tutte);
+    sched_setaffinity(0, sizeof tutte, &tutte);
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file, &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return 1;
+    sqlite3_busy_timeout(db, 30000);
+    const auto inizio = std::chrono::steady_clock::now();
+    const int rc = sqlite3_exec(db,
+                                "BEGIN IMMEDIATE; UPDATE ModelloBase SET Bol08Destinatario1 = Bol08Destinatario1 "
+                                "WHERE BolKey = 1; COMMIT",
+                                nullptr, nullptr, nullptr);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inizio).count();
+    sqlite3_close(db);
+    if (rc != SQLITE_OK) return 1;
+    std::printf("%.1f\n", ms);
+    return 0;
+}
+
+// The saves while the list is counted (--saves): ESTRAI pressed once, keys
+// sent as tastiDuranteConteggio sends them, and half a second later another
+// computer's save of one declaration (salvaAltrove); medians of `prove`
+// runs of how long the save waited, of the longest wait of a key and of
+// the time until the total shows.
+void salvataggiInConteggio(int prove, const QString& file) {
+    CercaboM ricerca;
+    ricerca.show();
+    const auto contata = [&] { return ricerca.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); };
+    ricerca.EstraiBolle();
+    while (!contata()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ricerca.GridRic.setFocus();
+    QCoreApplication::processEvents();
+    std::vector<double> salvataggi, attese, totali;
+    for (int i = 0; i < prove; ++i) {
+        QProcess altro;
+        const Tasti t = tastiDuranteConteggio(ricerca, 1, [&] {
+            altro.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--save"), file});
+        });
+        if (!altro.waitForFinished(60000) || altro.exitCode() != 0) std::fprintf(stderr, "the other computer's save failed\n");
+        salvataggi.push_back(altro.readAllStandardOutput().trimmed().toDouble() / 1000);
+        attese.push_back(t.attesa);
+        totali.push_back(t.totale);
+        // Settled before the next run: a count again after the save included.
+        QElapsedTimer pausa;
+        pausa.start();
+        while ((pausa.elapsed() < 300 || !contata()) && pausa.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    const auto riga = [](const char* cosa, const std::vector<double>& v) {
+        const bench::Figures f = bench::figuresOf(v);
+        std::printf("  %-62s %8.1f ms [%.1f-%.1f]\n", cosa, bench::ms(f.median), bench::ms(f.min), bench::ms(f.max));
+    };
+    std::printf("another computer's save while the list is counted, median of %d runs [range] "
+                "(goals: the save within 500 ms, a key within 100 ms)\n",
+                prove);
+    riga("the other computer's save of one declaration: waited", salvataggi);
+    riga("longest wait of a key until handled and drawn", attese);
+    riga("until the total shows", totali);
     ricerca.unload();
 }
 
@@ -742,6 +819,7 @@ int sulServer(const QString& manutenzione, int bolle, std::optional<Lato> solo, 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--save") == 0) return salvaAltrove(argv[2]);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     installQtBackend();
@@ -750,7 +828,7 @@ int main(int argc, char** argv) {
     int bolle = 100000;
     bool server = false;
     std::optional<Lato> solo;
-    int tasti = 0;
+    int tasti = 0, salvataggi = 0;
     QString conninfo = qEnvironmentVariable("VORKAN_TEST_PG");
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
@@ -761,6 +839,8 @@ int main(int argc, char** argv) {
                 conninfo = QString::fromLocal8Bit(argv[++i]);
         } else if (a == QLatin1String("--keys")) {
             tasti = i + 1 < argc && QString::fromLocal8Bit(argv[i + 1]).toInt() > 0 ? QString::fromLocal8Bit(argv[++i]).toInt() : 5;
+        } else if (a == QLatin1String("--saves")) {
+            salvataggi = i + 1 < argc && QString::fromLocal8Bit(argv[i + 1]).toInt() > 0 ? QString::fromLocal8Bit(argv[++i]).toInt() : 5;
         } else if (a == QLatin1String("--alone") && i + 1 < argc) {
             solo = QString::fromLocal8Bit(argv[++i]) == QLatin1String("form") ? Lato::strato : Lato::nudo;
         } else {
@@ -794,8 +874,9 @@ int main(int argc, char** argv) {
         Colonne k{};
         leggiNudo(nuda, q, k, [&](Valori v) { riga(std::move(v), k); });
     };
-    if (solo || tasti > 0) {
-        if (tasti > 0) tastiInConteggio(tasti);
+    if (solo || tasti > 0 || salvataggi > 0) {
+        if (salvataggi > 0) salvataggiInConteggio(salvataggi, dogana);
+        else if (tasti > 0) tastiInConteggio(tasti);
         else listaIntera(nudaFile, "the whole list of empty criteria", CriteriBolle{}, {}, *solo);
         stato::archivi.DbModelli.close();
         stato::archivi.WsModelli().closeAll();

@@ -230,7 +230,7 @@ QString paroleMotore(int numero, const QString& testo) {
     case 6: return QStringLiteral("Tabella bloccata da un'altra operazione in corso");
     case 7: return QStringLiteral("Memoria insufficiente");
     case 8: return QStringLiteral("Impossibile scrivere: l'archivio è in sola lettura");
-    case 9: return QStringLiteral("Operazione interrotta");
+    case 9: return conDettaglio(QStringLiteral("Operazione interrotta"));
     case 10: return QStringLiteral("Errore di lettura o scrittura sul disco");
     case 11: return QStringLiteral("Archivio danneggiato");
     case 13: return QStringLiteral("Disco pieno: spazio insufficiente per l'archivio");

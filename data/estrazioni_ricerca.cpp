@@ -280,7 +280,7 @@ Condizioni condizioniArticolo(const CriteriBolle& c, const QString& alias, bool 
     return g;
 }
 
-ParteBolle righeBolle(const CriteriBolle& c, const Condizioni& prova) {
+ParteBolle righeBolle(const CriteriBolle& c, const Condizioni& prova, const FettaBolle* fetta = nullptr) {
     ParteBolle q;
     q.sql = QStringLiteral(" FROM ModelloBase AS b");
     if (c.dettaglioArticoli) q.sql += QStringLiteral(" JOIN ModelloArticoli AS a ON a.BolBaseRif = b.BolKey");
@@ -290,6 +290,7 @@ ParteBolle righeBolle(const CriteriBolle& c, const Condizioni& prova) {
     // index.
     Condizioni w;
     w.aggiungi(QStringLiteral("b.BolDataDichiarazione >= 0"));
+    if (fetta) w.aggiungi(QStringLiteral("b.rowid > ? AND b.rowid <= ?"), QVariantList{fetta->dopo, fetta->finoA});
     auto uguale = [&w](const char* colonna, const QString& testo) {
         if (!testo.trimmed().isEmpty()) w.aggiungi(QLatin1String(colonna) + QStringLiteral(" = ?"), testo.trimmed());
     };
@@ -444,9 +445,9 @@ QString oltreChiave(const std::vector<TermineOrdine>& termini, const QVariantLis
 
 // The search's rows wrapped as `q`, so that the order's terms are its
 // columns wherever they come from.
-Interrogazione righeAvvolte(const CriteriBolle& c, const QString& elenco) {
+Interrogazione righeAvvolte(const CriteriBolle& c, const QString& elenco, const FettaBolle* fetta = nullptr) {
     const Condizioni prova = condizioniArticolo(c, QStringLiteral("p"), false);
-    const ParteBolle colonne = colonneBolle(c, prova), righe = righeBolle(c, prova);
+    const ParteBolle colonne = colonneBolle(c, prova), righe = righeBolle(c, prova, fetta);
     return {QStringLiteral("SELECT ") + elenco + QStringLiteral(" FROM (") + colonne.sql + righe.sql +
                 QStringLiteral(") AS q WHERE "),
             colonne.parametri + righe.parametri};
@@ -492,10 +493,35 @@ Interrogazione InterrogazioneBollaPerChiave(const CriteriBolle& c, int32_t chiav
     return q;
 }
 
-Interrogazione ConteggioBolleFinoA(const CriteriBolle& c, const QVariantList& chiave) {
-    Interrogazione q = righeAvvolte(c, QStringLiteral("COUNT(*) AS Righe"));
+namespace {
+
+Interrogazione conteggioFinoA(const CriteriBolle& c, const QVariantList& chiave, const FettaBolle* fetta) {
+    Interrogazione q = righeAvvolte(c, QStringLiteral("COUNT(*) AS Righe"), fetta);
     q.sql += oltreChiave(terminiBolle(c), chiave, true, false, q.parametri);
     return q;
+}
+
+Interrogazione conteggioBolle(const CriteriBolle& c, const FettaBolle* fetta) {
+    const ParteBolle righe = righeBolle(c, condizioniArticolo(c, QStringLiteral("p"), false), fetta);
+    // Every trimmed tax code is counted in characters on either engine.
+    return {QStringLiteral("SELECT COUNT(*) AS Righe, ") +
+                (c.dettaglioArticoli ? QStringLiteral("COUNT(DISTINCT b.BolKey)") : QStringLiteral("COUNT(*)")) +
+                QStringLiteral(" AS Bolle, MAX(LENGTH(TRIM(b.Bol02SpeditorePiva))) AS LarghezzaPiva, "
+                               "MAX(LENGTH(TRIM(b.Bol14DichiarantePiva))) AS LarghezzaDichiarante") +
+                righe.sql,
+            righe.parametri};
+}
+
+}  // namespace
+
+Interrogazione ConteggioBolleFinoA(const CriteriBolle& c, const QVariantList& chiave) { return conteggioFinoA(c, chiave, nullptr); }
+
+Interrogazione ConteggioBolleFinoA(const CriteriBolle& c, const QVariantList& chiave, const FettaBolle& fetta) {
+    return conteggioFinoA(c, chiave, &fetta);
+}
+
+Interrogazione EstremiBolle() {
+    return {QStringLiteral("SELECT MIN(rowid) AS Prima, MAX(rowid) AS Ultima FROM ModelloBase"), {}};
 }
 
 PaginaBolle InterrogazionePaginaBolle(const CriteriBolle& c, int primo, int quanti, int righe) {
@@ -516,16 +542,9 @@ PaginaBolle InterrogazionePaginaBolle(const CriteriBolle& c, int primo, int quan
     return p;
 }
 
-Interrogazione ConteggioBolle(const CriteriBolle& c) {
-    const ParteBolle righe = righeBolle(c, condizioniArticolo(c, QStringLiteral("p"), false));
-    // Every trimmed tax code is counted in characters on either engine.
-    return {QStringLiteral("SELECT COUNT(*) AS Righe, ") +
-                (c.dettaglioArticoli ? QStringLiteral("COUNT(DISTINCT b.BolKey)") : QStringLiteral("COUNT(*)")) +
-                QStringLiteral(" AS Bolle, MAX(LENGTH(TRIM(b.Bol02SpeditorePiva))) AS LarghezzaPiva, "
-                               "MAX(LENGTH(TRIM(b.Bol14DichiarantePiva))) AS LarghezzaDichiarante") +
-                righe.sql,
-            righe.parametri};
-}
+Interrogazione ConteggioBolle(const CriteriBolle& c) { return conteggioBolle(c, nullptr); }
+
+Interrogazione ConteggioBolle(const CriteriBolle& c, const FettaBolle& fetta) { return conteggioBolle(c, &fetta); }
 
 bool StesseRighe(const CriteriBolle& a, const CriteriBolle& b) {
     CriteriBolle x = a;
@@ -579,8 +598,11 @@ LuogoArchivio LuogoDi(vk::db::Workspace& ws, const vk::db::Database& db) {
 }
 
 ArchivioAParte::ArchivioAParte(const LuogoArchivio& luogo, std::shared_ptr<vk::StopSignal> fermo)
-    : ws_(std::make_unique<vk::db::Workspace>()) {
+    : ws_(std::make_unique<vk::db::Workspace>()), fermo_(fermo) {
     ws_->setBusyTimeout(luogo.attesa);
+    // Opening reads the file's schema, and may wait for another program's
+    // lock like any read: a stop ends that wait too.
+    ws_->connection().setWaitStop(fermo_.get());
     if (!luogo.server.isEmpty()) ws_->connectServer(luogo.server);
     db_ = ws_->openDatabase(luogo.percorso);
     if (fermo) interruzione_ = std::make_unique<vk::db::Interruption>(ws_->connection(), std::move(fermo));
@@ -588,6 +610,7 @@ ArchivioAParte::ArchivioAParte(const LuogoArchivio& luogo, std::shared_ptr<vk::S
 
 ArchivioAParte::~ArchivioAParte() {
     interruzione_.reset();
+    ws_->connection().setWaitStop(nullptr);
     db_.close();
     ws_->closeAll();
 }

@@ -185,11 +185,22 @@ Interrogazione InterrogazioneBollaPerChiave(const CriteriBolle& criteri, int32_t
 // How many rows of that search come before the row of order key `chiave`
 // (Righe).
 Interrogazione ConteggioBolleFinoA(const CriteriBolle& criteri, const QVariantList& chiave);
+// A slice of the declarations' headers by their place in the file (the
+// rowid, on the files only): those after `dopo` up to `finoA`. A count made
+// slice by slice is the sum of its slices, each a read of its own.
+struct FettaBolle {
+    qint64 dopo = 0, finoA = 0;
+};
+// The lowest and highest place of the headers in the file (Prima, Ultima),
+// null when there is none: the span that the slices cover.
+Interrogazione EstremiBolle();
+Interrogazione ConteggioBolleFinoA(const CriteriBolle& criteri, const QVariantList& chiave, const FettaBolle& fetta);
 // The count of that search: Righe (the rows listed), Bolle (the
 // declarations among them), and the longest of the trimmed VAT numbers
 // of the sender (LarghezzaPiva) and of the declarant (LarghezzaDichiarante),
 // in characters, null when there is none.
 Interrogazione ConteggioBolle(const CriteriBolle& criteri);
+Interrogazione ConteggioBolle(const CriteriBolle& criteri, const FettaBolle& fetta);
 // The two searches list the same rows, whatever their order: the count of
 // one is the other's.
 bool StesseRighe(const CriteriBolle& a, const CriteriBolle& b);
@@ -253,6 +264,7 @@ public:
 
 private:
     std::unique_ptr<vk::db::Workspace> ws_;
+    std::shared_ptr<vk::StopSignal> fermo_;
     vk::db::Database db_;
     std::unique_ptr<vk::db::Interruption> interruzione_;
 };

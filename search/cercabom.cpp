@@ -35,6 +35,7 @@
 #include "search/fextesta.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QLocale>
 #include <QSet>
@@ -108,10 +109,44 @@ QVariantList ordineAttuale(const vk::db::Database& db, const CriteriBolle& c, in
     return ora.empty() ? QVariantList() : ora.front().ordine;
 }
 
+// On the files a read holds the file's read lock while it runs, and in the
+// rollback journal a save of any other program waits for it to end (and
+// every new read then waits for that save): a count over the whole list is
+// made slice by slice of the headers' places in the file, each slice a
+// read of its own of some milliseconds, so that a save waiting gets in
+// between. A slice quicker than that (a criterion found by its index walks
+// the index once a slice) makes the next wider. On the server a read holds
+// up no save: counted whole. `conta` counts one slice (none: all).
+constexpr double kFettaMs = 20;
+constexpr qint64 kPrimaFetta = 4096;
+
+void aFette(const vk::db::Database& db, const std::function<void(const FettaBolle*)>& conta) {
+    if (db.onServer()) return conta(nullptr);
+    auto estremi = ApriEstrazione(db, EstremiBolle());
+    const QVariant prima = estremi->field(QStringLiteral("Prima")), ultima = estremi->field(QStringLiteral("Ultima"));
+    if (prima.isNull() || ultima.isNull()) return conta(nullptr);
+    FettaBolle fetta{prima.toLongLong() - 1, 0};
+    const qint64 fine = ultima.toLongLong();
+    qint64 passo = kPrimaFetta;
+    QElapsedTimer orologio;
+    while (fetta.dopo < fine) {
+        fetta.finoA = fine - fetta.dopo > passo ? fetta.dopo + passo : fine;
+        orologio.start();
+        conta(&fetta);
+        const double ms = std::max(0.1, double(orologio.nsecsElapsed()) / 1e6);
+        passo = std::clamp(qint64(double(passo) * kFettaMs / ms), qint64(256), passo * 4);
+        fetta.dopo = fetta.finoA;
+    }
+}
+
 // How many rows of the list of `c` come before the order key `ordine`.
 int righePrimaDi(const vk::db::Database& db, const CriteriBolle& c, const QVariantList& ordine) {
-    auto rs = ApriEstrazione(db, ConteggioBolleFinoA(c, ordine));
-    return int(intero(rs->field(QStringLiteral("Righe"))));
+    qint64 righe = 0;
+    aFette(db, [&](const FettaBolle* f) {
+        auto rs = ApriEstrazione(db, f ? ConteggioBolleFinoA(c, ordine, *f) : ConteggioBolleFinoA(c, ordine));
+        righe += intero(rs->field(QStringLiteral("Righe")));
+    });
+    return int(righe);
 }
 
 // Runs `lettura` again while it fails on the archive and the operator
@@ -441,6 +476,7 @@ void CercaboM::onLoad() {
     StatusBar1.setPanelText(2, kUscita);
     RigaSalvata = RigaInizioSalvata = GridRic.fixedRows();
     NumeroSerie = 0;
+    senzaCollegamento_ = false;
     ApriConRiprova(ApriTabSerieSemplificata);
     if (stato::archivi.RsSerieSemplificataAperto) {
         try {
@@ -858,8 +894,22 @@ void CercaboM::mostraEstratte(const CriteriBolle& c, const std::vector<RigaBolla
     Conteggio mostrate = n;
     // Not counted: the first page is what is known of the list.
     mostrate.bolle = kNonContate;
-    if (tutte) contate_.emplace(c, *tutte);
-    mostraRighe(tutte ? *tutte : mostrate, std::make_shared<RigheBolle>(c, tutte ? tutte->righe : n.righe, prima, avvisi()));
+    if (!tutte) {
+        mostraRighe(mostrate, std::make_shared<RigheBolle>(c, n.righe, prima, avvisi()));
+        return;
+    }
+    contate_.emplace(c, *tutte);
+    // The first page was read before the count: when the declarations
+    // changed since (the mark moved), its rows may be gone or others come
+    // first, so the list is read again from the archive, and counted again
+    // when the grid reads it (the mark is still the one before the page).
+    // A mark that cannot be read is taken for moved: the page read tells.
+    bool ferma = false;
+    try {
+        ferma = VersioneArchivio(stato::archivi.DbModelli) == versione_;
+    } catch (const vk::db::DbError&) {
+    }
+    mostraRighe(*tutte, std::make_shared<RigheBolle>(c, tutte->righe, ferma ? prima : std::vector<RigaBolla>{}, avvisi()));
 }
 
 CercaboM::Ancora CercaboM::ancora() const {
@@ -913,14 +963,34 @@ void CercaboM::fermaConteggio() {
     conteggio_.reset();
 }
 
+void CercaboM::sospendiConteggi() {
+    if (conteggio_) daContare_ = true;
+    fermaConteggio();
+    scrive_ = true;
+}
+
+bool CercaboM::riprendiConteggi() {
+    scrive_ = false;
+    return std::exchange(daContare_, false);
+}
+
 void CercaboM::contaInDisparte(const CriteriBolle& c, const Ancora& a, std::function<void(const Contate&)> fatto) {
     fermaConteggio();
+    // While the search writes, the count waits for the write to be over.
+    if (scrive_) {
+        daContare_ = true;
+        return;
+    }
     auto fermo = std::make_shared<vk::StopSignal>();
     conteggio_ = fermo;
     auto esito = std::make_shared<Contate>();
     vk::ui::inBackground(
-        [esito, luogo = LuogoDi(stato::archivi.WsModelli(), stato::archivi.DbModelli), c, a, fermo] {
-            *esito = contaAParte(luogo, c, a, fermo);
+        [esito, luogo = LuogoDi(stato::archivi.WsModelli(), stato::archivi.DbModelli), c, a, fermo,
+         senza = senzaCollegamento_] {
+            // Refused once: the server is not asked again (each refusal is
+            // a line in its log).
+            if (senza) esito->senzaCollegamento = true;
+            else *esito = contaAParte(luogo, c, a, fermo);
         },
         [this, vivo = std::weak_ptr<int>(vivo_), esito, fatto = std::move(fatto), fermo, c, a] {
             if (vivo.expired() || !isLoaded() || fermo->stopped()) return;
@@ -930,7 +1000,12 @@ void CercaboM::contaInDisparte(const CriteriBolle& c, const Ancora& a, std::func
                 if (conteggio_ == fermo) conteggio_.reset();
                 // No connection of its own: counted here, while the panel
                 // says that the list is being counted.
-                if (esito->senzaCollegamento) *esito = contaSu(stato::archivi.DbModelli, c, a, nullptr);
+                if (esito->senzaCollegamento) {
+                    // The server's refusal stands (its limit of sessions);
+                    // a file held a while by another program does not.
+                    senzaCollegamento_ = stato::archivi.WsModelli().onServer();
+                    *esito = contaSu(stato::archivi.DbModelli, c, a, nullptr);
+                }
                 fatto(*esito);
             });
         },
@@ -938,9 +1013,16 @@ void CercaboM::contaInDisparte(const CriteriBolle& c, const Ancora& a, std::func
 }
 
 CercaboM::Conteggio CercaboM::conteggio(const vk::db::Database& db, const CriteriBolle& c) {
-    auto rs = ApriEstrazione(db, ConteggioBolle(c));
-    const auto numero = [&rs](const char* colonna) { return int(intero(rs->field(QLatin1String(colonna)))); };
-    return Conteggio{numero("Righe"), numero("Bolle"), numero("LarghezzaPiva"), numero("LarghezzaDichiarante")};
+    Conteggio n;
+    aFette(db, [&](const FettaBolle* f) {
+        auto rs = ApriEstrazione(db, f ? ConteggioBolle(c, *f) : ConteggioBolle(c));
+        const auto numero = [&rs](const char* colonna) { return int(intero(rs->field(QLatin1String(colonna)))); };
+        n.righe += numero("Righe");
+        n.bolle += numero("Bolle");
+        n.larghezzaPiva = std::max(n.larghezzaPiva, numero("LarghezzaPiva"));
+        n.larghezzaDichiarante = std::max(n.larghezzaDichiarante, numero("LarghezzaDichiarante"));
+    });
+    return n;
 }
 
 std::optional<CercaboM::Conteggio> CercaboM::contaBolle(const CriteriBolle& c) {
@@ -975,8 +1057,9 @@ RigheBolle::Avvisi CercaboM::avvisi() {
         try {
             if (VersioneArchivio(stato::archivi.DbModelli) == versione_) return;
         } catch (const vk::db::DbError&) {
-            // Unreadable now: the next page tells it.
-            return;
+            // Unreadable now: not taken for unchanged, which would keep a
+            // total that may be stale as if it were the archive's. The count
+            // again reads the mark itself, and asks Retry or Cancel.
         }
         ricontoInAttesa_ = true;
         poi([this] { riconta(); });
@@ -1204,18 +1287,21 @@ void CercaboM::ApriBolla() {
     RigaDaEvidenziare = riga;
     SospendiGriglia = true;
     bool salvato = false;
+    sospendiConteggi();
     if (esportazione()) {
         FexTesta testata;
         testata.showModal();
     } else if (stato::schermi.MostraTestataDaRicerca) {
         salvato = stato::schermi.MostraTestataDaRicerca();
     }
+    const bool daContare = riprendiConteggi();
     stato::messaggi.CampoErrato = 0;
     SospendiGriglia = false;
     // Back from the editor: a saved declaration is listed again as it now
     // is, and the list too when the declaration went meanwhile (the editor
-    // told it).
+    // told it); a count stopped for the editor is made again.
     if (salvato || (!esportazione() && bollaInArchivio(r.chiave) == false)) EstraiBolle(true);
+    else if (daContare) EstraiBolle();
     riprendiRiga(RigaDaEvidenziare);
 }
 
@@ -1263,7 +1349,9 @@ void CercaboM::CancellaBollaScelta() {
                                                      vk::vbYesNo | vk::vbQuestion | vk::vbDefaultButton2,
                                                      QStringLiteral("VORKAN - CANCELLAZIONE BOLLA")));
     if (stato::messaggi.RispostaMsg != vk::vbYes) return;
-    if (Segnala(CancellaBolla(chiave)) == 0) EstraiBolle(true);
+    sospendiConteggi();
+    const bool cancellata = Segnala(CancellaBolla(chiave)) == 0;
+    if (riprendiConteggi() || cancellata) EstraiBolle(cancellata);
     riprendiRiga(std::min(riga, numeroRighe()));
 }
 

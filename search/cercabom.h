@@ -199,6 +199,13 @@ private:
     void contaInDisparte(const CriteriBolle& criteri, const Ancora& ancora, std::function<void(const Contate&)> fatto);
     // Stops the count under way, if any: its answer would be thrown away.
     void fermaConteggio();
+    // The search's own writes (a delete, the header editor's save) would
+    // wait for a count apart that reads the file, and fail past the wait:
+    // the count is stopped first, and none begins until they are over; the
+    // end tells whether a count was wanted meanwhile (the list is then
+    // counted again).
+    void sospendiConteggi();
+    bool riprendiConteggi();
     // The count of the first page's search `ricerca` arrived (or failed:
     // Retry counts again, Cancel shows no number).
     void contateEstratte(int ricerca, const CriteriBolle& criteri, const std::vector<RigaBolla>& prima, const Conteggio& n,
@@ -277,5 +284,9 @@ private:
     int riconto_ = 0;  // recounts begun: the answer of an earlier one is dropped
     bool suNonLetta_ = false;  // the cursor is on a row not read
     std::shared_ptr<vk::StopSignal> conteggio_;  // the count made apart under way
+    bool scrive_ = false, daContare_ = false;  // see sospendiConteggi
+    // The server let the search no connection of its own: its counts are
+    // made on the program's own until the search is opened again.
+    bool senzaCollegamento_ = false;
     std::shared_ptr<int> vivo_ = std::make_shared<int>(0);  // expires with the form
 };

@@ -17,6 +17,7 @@
 #include "forms/dialogs/fsalta.h"
 #include "forms/dialogs/gestab.h"
 #include "forms/dialogs/key_handling.h"
+#include "platform/ui/background.h"
 #include "common/null_values.h"
 #include "common/fixed_width.h"
 #include "common/stato.h"
@@ -340,7 +341,7 @@ void FimTesta::CaricaModello() {
         if (aperto_) AbbandonaModello();
         aperto_ = false;
         if (uscitaForzataPrecedente_) uscitaForzataPrecedente_();
-        else std::exit(0);
+        else vk::ui::exitNow(0);
     };
 
     setCaption(QString());

@@ -3,6 +3,7 @@
 #include "common/stato.h"
 #include "forms/dialogs/avvisi_comuni.h"
 #include "platform/core/message_box.h"
+#include "platform/ui/background.h"
 #include "platform/ui/form.h"
 #include "platform/ui/keys.h"
 
@@ -48,7 +49,7 @@ int TastiForm(int keyCode, int shift, vk::ui::Form& form) {
                                          QStringLiteral("USCITA FORZATA")));
         if (stato::messaggi.RispostaMsg == vk::vbYes) {
             if (stato::servizi.UscitaForzata) stato::servizi.UscitaForzata();
-            else std::exit(0);
+            else vk::ui::exitNow(0);
         }
     }
     if (keyCode == vbKeyS && stato::modifica.CtrlPremuto && stato::modifica.ShiftPremuto) {

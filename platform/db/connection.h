@@ -4,6 +4,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/statement.h"
 #include "platform/db/write_turn.h"
+#include "platform/core/stop_signal.h"
 
 #include <QHash>
 #include <QString>
@@ -159,6 +160,9 @@ public:
     // the engine's busy error.
     void setBusyTimeout(int milliseconds);
     int busyTimeout() const { return busyTimeoutMs_; }
+    // While set, a wait for another program's lock ends as soon as `stop`
+    // is asked (db::Interruption sets it), with the busy error.
+    void setWaitStop(const StopSignal* stop) { waitStop_ = stop; }
     // A number for the write transaction in progress (0 when there is none
     // or it is aborted): a row put into edit inside it stays free of other
     // users' locks until it ends.
@@ -383,6 +387,7 @@ private:
     quint64 transactionSerial_ = 0;
     int busyTimeoutMs_;
     double waitLeftMs_ = 0;          // what is left of the wait of this transaction
+    const StopSignal* waitStop_ = nullptr;
     std::unique_ptr<WriteTurns> turns_;
     QHash<QString, std::shared_ptr<const TableInfo>> tables_;
     QHash<QString, std::shared_ptr<Statement>> statements_;

@@ -48,6 +48,8 @@ Interruption::Interruption(Connection& connection, std::shared_ptr<StopSignal> s
         // Asked every few steps, so that a stop asked before a statement
         // began, or between its rows, ends it too.
         sqlite3_progress_handler(db, 100, &stopWhenAsked, signal_.get());
+        // A wait for another program's lock is no step of the statement.
+        connection_.setWaitStop(signal_.get());
         stopper_ = signal_->whileRunning([db] { sqlite3_interrupt(db); });
         return;
     }
@@ -71,7 +73,10 @@ Interruption::~Interruption() {
         }
         cancel_->ended.notify_all();
     }
-    if (sqlite3* db = connection_.db()) sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    if (sqlite3* db = connection_.db()) {
+        sqlite3_progress_handler(db, 0, nullptr, nullptr);
+        connection_.setWaitStop(nullptr);
+    }
 }
 
 }  // namespace vk::db

@@ -345,8 +345,12 @@ DbError PgLink::errorOf(pg_result* r) const {
     // The server's text names what is closed to the user (a schema, a table).
     if (code == QLatin1String("42501")) return DbError(errNoPermission, text);
     // Another computer's lock not had within the wait: the engine's busy error.
-    if (code == QLatin1String("55P03") || code == QLatin1String("57014") || code == QLatin1String("40P01"))
+    if (code == QLatin1String("55P03") || code == QLatin1String("40P01"))
         return DbError(errBusy, QStringLiteral("database is locked"));
+    // A statement cancelled: by the program's own stop (whose answer nobody
+    // reads), or by the server's administrator or a time limit set on the
+    // server, which is no other program holding the archive.
+    if (code == QLatin1String("57014")) return DbError(errInterrupted, text);
     if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02") ||
         code == QLatin1String("57P03"))
         return DbError(errServerLost, lostText());

@@ -2,10 +2,13 @@
 
 #include "platform/ui/form.h"
 
+#include <cstdlib>
+
 namespace vk::ui {
 
 namespace {
 Background g_background = nullptr;
+void (*g_end)() = nullptr;
 }
 
 void inBackground(std::function<void()> work, std::function<void()> done, std::shared_ptr<StopSignal> stop) {
@@ -20,6 +23,15 @@ void inBackground(std::function<void()> work, std::function<void()> done, std::s
     if (done && !(stop && stop->stopped())) done();
 }
 
-void setBackground(Background background) { g_background = background; }
+void setBackground(Background background, void (*end)()) {
+    g_background = background;
+    g_end = end;
+}
+
+void exitNow(int code) {
+    // std::exit skips the window system's own ending, which stops them.
+    if (g_end) g_end();
+    std::exit(code);
+}
 
 }  // namespace vk::ui

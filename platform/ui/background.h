@@ -22,8 +22,13 @@ namespace vk::ui {
 void inBackground(std::function<void()> work, std::function<void()> done, std::shared_ptr<StopSignal> stop = {});
 
 // The window system's way of running work apart (installQtBackend sets
-// it); nullptr runs both at once.
+// it), and of stopping every work as the program ends (`end`: the works
+// stopped, the one under way given a moment); nullptr runs both at once.
 using Background = void (*)(std::function<void()> work, std::function<void()> done, std::shared_ptr<StopSignal> stop);
-void setBackground(Background background);
+void setBackground(Background background, void (*end)() = nullptr);
+
+// Ends the program at once (the forced exit), as its own ending would end
+// the works apart: stopped first, so that none goes on after the windows.
+[[noreturn]] void exitNow(int code);
 
 }  // namespace vk::ui

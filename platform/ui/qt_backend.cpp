@@ -1404,13 +1404,21 @@ void installQtBackend() {
     setMessageBoxService(&g_qtBoxes);
     setCommonDialogs(&g_qtDialogs);
     setAfterPaint(&qtAfterPaint);
-    setBackground(&qtBackground);
+    setBackground(&qtBackground, &endWorksApart);
     // The program ends without waiting for a count no longer wanted.
     static bool ending = false;
     if (!ending) {
         ending = true;
         qAddPostRoutine(&endWorksApart);
     }
+}
+
+void uninstallQtBackend() {
+    setBackend(nullptr);
+    setMessageBoxService(nullptr);
+    setCommonDialogs(nullptr);
+    setAfterPaint(nullptr);
+    setBackground(nullptr);
 }
 
 void QtBackend::attach(Form& form) {

@@ -18,6 +18,10 @@ namespace vk::ui {
 // Installs the Qt back-end, message boxes and common dialogs, and Qt's
 // Italian translations when the system has them.
 void installQtBackend();
+// Takes all of it away again (the scripted operator's own ways back: no
+// window system, work apart and after-paint actions run at once), for
+// tests that go on without Qt.
+void uninstallQtBackend();
 // Qt's Italian translations, once; false when the system has none.
 bool installQtTranslations();
 

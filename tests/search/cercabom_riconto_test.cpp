@@ -4,6 +4,7 @@
 // window that keeps answering while the list is counted, a count no longer
 // wanted stopped, one count for a count again while the cursor moves, a
 // second session refused, and a program that ends while a count is held.
+#include "common/errore_dati.h"
 #include "data/estrazioni_ricerca.h"
 #include "data/stato_dati.h"
 #include "search/cercabom.h"
@@ -24,6 +25,8 @@
 #include <libpq-fe.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include <atomic>
@@ -76,8 +79,8 @@ private:
 
 // A count made apart held up inside a statement: on the count's own
 // connection, before its count, a statement runs for seconds (a long
-// recursion on the files, a sleep on the server) unless the count is
-// stopped. Once armed, the next count made apart is held; each held one is
+// recursion on the files that holds the file's read lock as a long count
+// does, a sleep on the server) unless the count is stopped. Once armed, the next count made apart is held; each held one is
 // told stopped (its statement interrupted or cancelled) or run out.
 class Trattenute {
 public:
@@ -89,7 +92,8 @@ public:
         try {
             db.openSnapshot(db.onServer() ? QStringLiteral("SELECT pg_sleep(8) AS n")
                                           : QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
-                                                           "WHERE i < 30000000) SELECT count(*) AS n FROM c"));
+                                                           "WHERE i < 30000000) SELECT count(*) AS n FROM c "
+                                                           "WHERE i > (SELECT count(*) FROM ModelloBase)"));
             ++finite;
         } catch (const vk::db::DbError&) {
             ++fermate;
@@ -127,12 +131,13 @@ protected:
         // No count made apart is left to hand its answer to a form gone.
         for (int i = 0; i < 300 && conteggi.tenuti > 0; ++i) QTest::qWait(10);
         for (int i = 0; i < 1000 && !trattenute.concluse(); ++i) QTest::qWait(10);
+        // The hooks go only once no count apart can read them any more.
+        EXPECT_TRUE(vk::test::AttendiLavoriAParte());
         QTest::qWait(50);
         DopoEstrazione = nullptr;
         PrimaEstrazione = nullptr;
         EXPECT_TRUE(messaggi.testi.isEmpty()) << messaggi.testi.join("\n").toStdString();
-        vk::ui::setBackend(nullptr);
-        vk::setMessageBoxService(nullptr);
+        vk::ui::uninstallQtBackend();
         stato::archivi.WsModelli().setBusyTimeout(5000);
         stato::schermi.MostraTestataDaRicerca = nullptr;
         altro.reset();
@@ -195,6 +200,9 @@ protected:
         for (int i = 0; i < 200 && collegamenti() > 1; ++i) QTest::qWait(10);
     }
 
+    void fineInConteggio(const std::function<void(CercaboM&)>& fine);
+    QString uscitaFiglio;  // what that program wrote
+
     Conteggi conteggi;
     Trattenute trattenute;
     std::function<void(const QString&)> dopo;
@@ -205,7 +213,7 @@ VK_ON_EACH_ENGINE(RicontoBolle);
 
 // Another program deletes a listed declaration and adds one while the first
 // page is read (the commit lands between that page and the archive's
-// mark): the list is counted again once the grid reads on, the deleted
+// mark): once counted, the list is read and counted again, the deleted
 // declaration is no longer listed, the new one is, and so is the last.
 TEST_P(RicontoBolle, AChangeCommittedWhileTheFirstPageIsReadIsNoticed) {
     bolle(1, 300);
@@ -221,14 +229,15 @@ TEST_P(RicontoBolle, AChangeCommittedWhileTheFirstPageIsReadIsNoticed) {
     CercaboM f;
     estrai(f);
     ASSERT_TRUE(scritto);
-    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
-    vk::test::TastoX();
-    // Down past the first page: the grid reads on, and counts again.
-    giu(128);
-    attendi([&] { return !elenco(f).contains(5); });
+    // Once counted, the list is read again from the archive and counted
+    // again: the first page read before the count is not what it holds.
+    attendi([&] { return conteggi.fatti >= 2 && !elenco(f).contains(5) && f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); });
+    EXPECT_EQ(conteggi.fatti, 2);
     EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
     EXPECT_EQ(elenco(f), daA(1, 4) + daA(6, 300) + QList<int>{1001});
-    EXPECT_EQ(chiave(f, f.GridRic.row()), 129);
+    vk::test::TastoX();
+    giu(128);
+    EXPECT_EQ(chiave(f, f.GridRic.row()), 130);
     f.unload();
 }
 
@@ -477,6 +486,122 @@ TEST_P(RicontoBolle, ACountAgainWhileTheCursorKeepsMovingShowsItsTotalWithOneCou
     f.unload();
 }
 
+// Another program deletes declarations 1 to 180 of 200 right after the
+// first page is read: once counted, the list is the archive's (181 to 200
+// under their total), not the first page read before the count, and stays
+// so.
+TEST_P(RicontoBolle, AListCountedAfterOthersChangedItIsTheArchives) {
+    bolle(1, 200);
+    std::atomic<bool> scritto{false};
+    dopo = [&](const QString& sql) {
+        if (scritto || !sql.contains(QLatin1String("OFFSET"))) return;
+        scritto = true;
+        ASSERT_TRUE(altro->esegui(QStringLiteral("DELETE FROM ModelloBase WHERE BolKey <= 180"))) << altro->errore().toStdString();
+    };
+    CercaboM f;
+    estrai(f);
+    ASSERT_TRUE(scritto);
+    // Read again and counted again (the mark moved since the first page).
+    attendi([&] { return conteggi.fatti >= 2 && elenco(f) == daA(181, 200) && f.StatusBar1.panelText(1) == QLatin1String("Tot. bolle= 20"); });
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 20");
+    EXPECT_EQ(elenco(f), daA(181, 200));
+    QTest::qWait(600);
+    EXPECT_EQ(elenco(f), daA(181, 200));
+    f.unload();
+}
+
+// The search's own writes wait for no count of its own: while the list is
+// counted (the count holding the file's read lock, on the files), the
+// delete (C, then Sì) and the header editor's save (Enter) go through at
+// once, the count is stopped, and the list is counted again.
+TEST_P(RicontoBolle, TheSearchsOwnWritesWaitForNoCountOfItsOwn) {
+    bolle(1, 300);
+    QStringList nonRiuscite;
+    stato::schermi.MostraTestataDaRicerca = [&] {
+        try {
+            stato::archivi.DbModelli.execute(QStringLiteral("UPDATE ModelloBase SET Bol08Destinatario1 = 'SALVATA' WHERE BolKey = ?"),
+                                             {stato::modello.RifModello});
+        } catch (const vk::db::DbError& e) {
+            nonRiuscite << e.description();
+        }
+        return true;
+    };
+    messaggi.attesa = [](const vk::MessageBoxRequest& r) -> std::optional<int> {
+        if (r.text.startsWith(QLatin1String("CANCELLAZIONE DELLA BOLLA "))) return vk::vbYes;
+        return std::nullopt;
+    };
+    const struct Caso {
+        const char* nome;
+        Qt::Key tasto;
+        int prima;  // the declaration then on the first row
+        const char* destinatario;  // its consignee then
+    } casi[] = {{"delete", Qt::Key_C, 2, "D1014"}, {"header editor's save", Qt::Key_Return, 2, "SALVATA"}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const int fermate = trattenute.fermate;
+        CercaboM f;
+        vk::test::ApriAttiva(f);
+        trattenute.armata = true;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+        attendi([&] { return trattenute.tenute > 0 && !trattenute.armata; });
+        ASSERT_FALSE(trattenute.armata);
+        ASSERT_EQ(f.StatusBar1.panelText(1), "Conteggio in corso...");
+        vk::test::TastoX();
+        QElapsedTimer orologio;
+        orologio.start();
+        QTest::keyClick(QApplication::focusWidget(), c.tasto);
+        attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")) && trattenute.fermate > fermate; });
+        EXPECT_LT(orologio.elapsed(), 2000);
+        EXPECT_EQ(trattenute.fermate, fermate + 1);
+        EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 299");
+        EXPECT_EQ(chiave(f, 1), c.prima);
+        EXPECT_EQ(f.GridRic.textMatrix(1, 12), c.destinatario);
+        f.unload();
+        for (int i = 0; i < 1000 && !trattenute.concluse(); ++i) QTest::qWait(10);
+    }
+    EXPECT_TRUE(nonRiuscite.isEmpty()) << nonRiuscite.join(QLatin1Char('\n')).toStdString();
+    stato::schermi.MostraTestataDaRicerca = [] { return false; };
+}
+
+// A count waiting for another program's hold on the file (its exclusive
+// transaction, taken as the count begins) is stopped at once when it is no
+// longer wanted: the search closed, the works apart go on with the next
+// within a moment, not once the program's wait of 5 s is over.
+TEST_P(RicontoBolle, ACountWaitingForAnotherProgramsLockIsStoppedAtOnce) {
+    if (GetParam() == vk::test::Engine::Server) GTEST_SKIP() << "on the server a read waits for no other program";
+    bolle(1, 300);
+    stato::archivi.WsModelli().setBusyTimeout(5000);
+    std::atomic<bool> bloccato{false}, preso{false}, tentato{false};
+    PrimaEstrazione = [&](const vk::db::Database&, const QString&) {
+        if (QThread::currentThread() == qApp->thread() || bloccato.exchange(true)) return;
+        preso = altro->blocca();
+        tentato = true;
+    };
+    CercaboM f;
+    vk::test::ApriAttiva(f);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+    attendi([&] { return tentato.load(); });
+    ASSERT_TRUE(preso) << altro->errore().toStdString();
+    QTest::qWait(200);
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Conteggio in corso...");
+    // The window's own reads (the declaration handed back as it closes)
+    // wait less, and may say that the archive is held.
+    stato::archivi.WsModelli().setBusyTimeout(300);
+    messaggi.attesa = [](const vk::MessageBoxRequest& r) -> std::optional<int> {
+        if (r.text.startsWith(TestoArchivioOccupato())) return vk::vbOK;
+        return std::nullopt;
+    };
+    QElapsedTimer orologio;
+    orologio.start();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QApplication::processEvents();
+    EXPECT_FALSE(f.isLoaded());
+    EXPECT_TRUE(vk::test::AttendiLavoriAParte());
+    EXPECT_LT(orologio.elapsed(), 1000);
+    altro->libera();
+    PrimaEstrazione = nullptr;
+}
+
 // The server lets the program no second session (here the database takes
 // no new ones; a role with CONNECTION LIMIT 1 is refused alike): the list
 // is counted on the program's own session, and its total shown.
@@ -510,9 +635,9 @@ TEST_P(RicontoBolleSulServer, ASecondConnectionRefusedStillCounts) {
 // The program ended while a count is held up: on the files by a statement
 // that would run for seconds, on the server by the count's own server
 // process stopped (kill -STOP, as a hung server or a cut cable leaves it).
-// In a program of its own: F2 closes the search, and the program then ends
-// as it does (its exit), within a moment.
-TEST_P(RicontoBolle, TheProgramEndsWhileACountIsHeld) {
+// In a program of its own (this test run again), ended by `fine`: the
+// program must end within a moment, and the count held be stopped before.
+void RicontoBolle::fineInConteggio(const std::function<void(CercaboM&)>& fine) {
     const bool server = GetParam() == vk::test::Engine::Server;
     if (qEnvironmentVariableIsSet("VORKAN_FINE_IN_CONTEGGIO")) {
         bolle(1, 300);
@@ -530,19 +655,21 @@ TEST_P(RicontoBolle, TheProgramEndsWhileACountIsHeld) {
             };
         else
             trattenute.armata = true;
+        // Whether the count held was stopped before the program went (a
+        // stopped server process takes no stop).
+        static const Trattenute* tenute = &trattenute;
+        std::atexit([] {
+            std::printf("\nFERMATE %d\n", int(tenute->fermate));
+            std::fflush(stdout);
+        });
         auto* f = new CercaboM;
         vk::test::ApriAttiva(*f);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
         attendi([&] { return trattenute.tenute > 0; });
         if (!server) std::cout << "\nTENUTA" << std::endl;
         QTest::qWait(200);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
-        QApplication::processEvents();
-        std::cout << "\nFINE " << f->isLoaded() << std::endl;
-        // Then as the program's main returns: its application goes (the one
-        // of this test program's main, which never returns), then the rest.
-        qApp->~QCoreApplication();
-        std::exit(0);
+        fine(*f);
+        std::exit(1);
     }
     vk::test::TempFolder cartella;
     QProcess p;
@@ -550,8 +677,9 @@ TEST_P(RicontoBolle, TheProgramEndsWhileACountIsHeld) {
     ambiente.insert(QStringLiteral("VORKAN_FINE_IN_CONTEGGIO"), QStringLiteral("1"));
     ambiente.insert(QStringLiteral("TMPDIR"), cartella.file(QString()));
     p.setProcessEnvironment(ambiente);
+    const ::testing::TestInfo* prova = ::testing::UnitTest::GetInstance()->current_test_info();
     p.start(QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--gtest_filter=*RicontoBolle.TheProgramEndsWhileACountIsHeld/") + (server ? "server" : "files")});
+            {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(prova->test_suite_name()), QLatin1String(prova->name()))});
     QString uscita;
     QElapsedTimer orologio;
     orologio.start();
@@ -576,7 +704,34 @@ TEST_P(RicontoBolle, TheProgramEndsWhileACountIsHeld) {
         vk::test::runOnServer(vk::test::serverConnInfo(), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m.captured(2)));
     EXPECT_TRUE(finito);
     EXPECT_LT(durata, 3000) << uscita.toStdString();
-    EXPECT_TRUE(uscita.contains(QLatin1String("FINE 0"))) << uscita.toStdString();
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0);
+    if (!server) EXPECT_TRUE(uscita.contains(QLatin1String("FERMATE 1"))) << uscita.toStdString();
+    uscitaFiglio = uscita;
+}
+
+// F2 closes the search, and the program then ends as it does (its exit).
+TEST_P(RicontoBolle, TheProgramEndsWhileACountIsHeld) {
+    fineInConteggio([](CercaboM& f) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QApplication::processEvents();
+        std::cout << "\nFINE " << f.isLoaded() << std::endl;
+        // Then as the program's main returns: its application goes (the one
+        // of this test program's main, which never returns), then the rest.
+        qApp->~QCoreApplication();
+        std::exit(0);
+    });
+    EXPECT_TRUE(uscitaFiglio.contains(QLatin1String("FINE 0"))) << uscitaFiglio.toStdString();
+}
+
+// The forced exit (Ctrl+Shift+F9, Sì) ends the program at once, its count
+// stopped first.
+TEST_P(RicontoBolle, TheForcedExitEndsTheProgramWhileACountIsHeld) {
+    fineInConteggio([this](CercaboM&) {
+        messaggi.attesa = [](const vk::MessageBoxRequest& r) -> std::optional<int> {
+            if (r.text == QLatin1String("ESCO ?")) return vk::vbYes;
+            return std::nullopt;
+        };
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9, Qt::ControlModifier | Qt::ShiftModifier);
+    });
 }

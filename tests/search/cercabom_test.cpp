@@ -749,8 +749,8 @@ protected:
     }
     void TearDown() override {
         if (!IsSkipped()) EXPECT_TRUE(messaggi.testi.isEmpty()) << messaggi.testi.join("\n").toStdString();
-        vk::ui::setBackend(nullptr);
-        vk::setMessageBoxService(nullptr);
+        EXPECT_TRUE(vk::test::AttendiLavoriAParte());
+        vk::ui::uninstallQtBackend();
         ConAltri::TearDown();
     }
     void estrai(CercaboM& f) { vk::test::EstraiDaTastiera(f); }

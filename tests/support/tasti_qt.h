@@ -4,6 +4,7 @@
 // the focus with the posted moves run after each, and any message box
 // recorded (a test of moves expects none). Link the test with Qt6::Test.
 #include "platform/core/message_box.h"
+#include "platform/ui/background.h"
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/form.h"
 #include "platform/ui/qt_backend.h"
@@ -14,7 +15,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -34,16 +37,22 @@ public:
     std::function<std::optional<int>(const vk::MessageBoxRequest&)> attesa;
 };
 
+// The works apart given until now are over (they run one at a time, in
+// order, so a work of nothing given now has then run): what they read, a
+// test may then change. False when they are not over within ten seconds.
+inline bool AttendiLavoriAParte() {
+    auto fatto = std::make_shared<std::atomic<bool>>(false);
+    vk::ui::inBackground([fatto] { *fatto = true; }, {});
+    for (int i = 0; i < 10000 && !*fatto; ++i) QTest::qWait(1);
+    return *fatto;
+}
+
 // The Qt back-end installed for a test, and every service a test may have
 // set taken away again at its end.
 class ConBackendQt : public ::testing::Test {
 protected:
     void SetUp() override { vk::ui::installQtBackend(); }
-    void TearDown() override {
-        vk::ui::setBackend(nullptr);
-        vk::setMessageBoxService(nullptr);
-        vk::ui::setCommonDialogs(nullptr);
-    }
+    void TearDown() override { vk::ui::uninstallQtBackend(); }
 };
 
 // A test of real keys: the Qt back-end and the recording of message boxes
@@ -56,8 +65,8 @@ protected:
     }
     void TearDown() override {
         EXPECT_TRUE(messaggi.testi.isEmpty()) << messaggi.testi.join("\n").toStdString();
-        vk::ui::setBackend(nullptr);
-        vk::setMessageBoxService(nullptr);
+        EXPECT_TRUE(AttendiLavoriAParte());
+        vk::ui::uninstallQtBackend();
     }
     MessaggiRegistrati messaggi;
 };

@@ -535,6 +535,20 @@ CREATE UNIQUE INDEX "Testate_primaria" ON "Testate" ("Rif");
     EXPECT_EQ(partial, 0) << "of " << looks << " looks";
 }
 
+// A statement cancelled on the server by someone else than the program (a
+// time limit set on the server, an administrator's cancel) is no archive
+// held by another program: it is told as interrupted, with the server's
+// reason.
+TEST_P(ServerOnly, AStatementCancelledOnTheServerIsToldInterruptedNotBusy) {
+    const QString path = make(QStringLiteral("dogana.mdb"), kRighe);
+    Workspace ws;
+    use(ws);
+    auto db = ws.openDatabase(path);
+    db.execute(QStringLiteral("SET statement_timeout = 50"));
+    EXPECT_EQ(errorOf([&] { db.openSnapshot(QStringLiteral("SELECT pg_sleep(2) AS n")); }), errInterrupted);
+    EXPECT_TRUE(textOf([&] { db.openSnapshot(QStringLiteral("SELECT pg_sleep(2) AS n")); }).contains(QLatin1String("timeout")));
+}
+
 TEST_P(ServerOnly, RowsCopiedWithTheirRowidsLeaveRoomForNewOnes) {
     Workspace ws;
     use(ws);
