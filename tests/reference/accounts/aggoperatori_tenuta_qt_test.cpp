@@ -40,11 +40,6 @@ protected:
         ProvaTastiQt::TearDown();
     }
     QString riga() const { return vk::test::RigheIntere(ditta.completoPath(), "TabellaOperatore", "OpeCodice", "OP3"); }
-    static void alt(Qt::Key k) {
-        QTest::keyClick(QApplication::focusWidget(), k, Qt::AltModifier);
-        QApplication::processEvents();
-        QApplication::processEvents();
-    }
 
     vk::test::CompanyFixture ditta;
 };
@@ -58,16 +53,14 @@ TEST_F(OperatoriTenuti, AModelThatCannotBeReadIsAskedAboutNeverCalledMissing) {
     vk::test::Tasto(f, Qt::Key_Return);
     ASSERT_EQ(f.caption(), "VARIAZIONE OPERATORE");
     // Stored once as the form stores it, then shown again.
-    alt(Qt::Key_C);
+    vk::test::Alt(Qt::Key_C);
     ASSERT_EQ(f.caption(), "GESTIONE OPERATORI");
     ASSERT_EQ(vk::test::Fuoco(f), "Cod1");
     ASSERT_EQ(f.Cod1.text().trimmed(), "OP3");
     vk::test::Tasto(f, Qt::Key_Return);
     ASSERT_EQ(f.caption(), "VARIAZIONE OPERATORE");
     ASSERT_EQ(vk::test::Fuoco(f), "Btxt(1)");
-    f.Btxt(1).setSelStart(0);
-    f.Btxt(1).setSelLength(int(f.Btxt(1).text().size()));
-    vk::test::Scrivi(QStringLiteral("ROSSI MARIA"));
+    vk::test::Riscrivi(f.Btxt(1), QStringLiteral("ROSSI MARIA"));
     for (int campo = 2; campo <= 5; ++campo) vk::test::Tasto(f, Qt::Key_Tab);
     ASSERT_EQ(vk::test::Fuoco(f), "Btxt(5)");
     ASSERT_EQ(f.Btxt(5).text().trimmed(), "IMP01");
@@ -85,7 +78,7 @@ TEST_F(OperatoriTenuti, AModelThatCannotBeReadIsAskedAboutNeverCalledMissing) {
     EXPECT_EQ(vk::test::Fuoco(f), "Btxt(5)");
 
     // CONFERMA: asked, and after Cancel nothing stored and the form as it was.
-    alt(Qt::Key_C);
+    vk::test::Alt(Qt::Key_C);
     EXPECT_EQ(operatore.titoli.size(), 2);
     EXPECT_EQ(f.caption(), "VARIAZIONE OPERATORE");
     EXPECT_EQ(f.Btxt(1).text().trimmed(), "ROSSI MARIA");
@@ -97,7 +90,7 @@ TEST_F(OperatoriTenuti, AModelThatCannotBeReadIsAskedAboutNeverCalledMissing) {
     const qsizetype chieste = operatore.titoli.size();
     operatore.risposta = vk::vbRetry;
     operatore.prima = [&altro] { altro.libera(); };
-    alt(Qt::Key_C);
+    vk::test::Alt(Qt::Key_C);
     EXPECT_EQ(operatore.titoli.size(), chieste + 1);
     EXPECT_EQ(riga(), QString(prima).replace("ROSSI MARIO", "ROSSI MARIA"));
     EXPECT_EQ(f.caption(), "GESTIONE OPERATORI");

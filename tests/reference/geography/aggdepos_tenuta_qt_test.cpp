@@ -48,11 +48,6 @@ protected:
         altro = std::make_unique<vk::test::AltroProgramma>(ditta.completoPath(), QString());
         ASSERT_TRUE(altro->blocca()) << altro->errore().toStdString();
     }
-    static void alt(Qt::Key k) {
-        QTest::keyClick(QApplication::focusWidget(), k, Qt::AltModifier);
-        QApplication::processEvents();
-        QApplication::processEvents();
-    }
     // The warehouse typed in the key field and looked up.
     static void apri(AggDepos& f) {
         f.Cod1.setFocus();
@@ -63,9 +58,7 @@ protected:
     // The field's text replaced as typed.
     static void riscrivi(AggDepos& f, int campo, const QString& testo) {
         ASSERT_EQ(vk::test::Fuoco(f), "Btxt(" + std::to_string(campo) + ")");
-        f.Btxt(campo).setSelStart(0);
-        f.Btxt(campo).setSelLength(int(f.Btxt(campo).text().size()));
-        vk::test::Scrivi(testo);
+        vk::test::Riscrivi(f.Btxt(campo), testo);
     }
 
     vk::test::CompanyFixture ditta;
@@ -86,7 +79,7 @@ TEST_F(DepositiTenuti, AWarehouseWhoseClientCannotBeReadIsNeverStoredAsNoClient)
     apri(f);
     ASSERT_EQ(f.caption(), "VARIAZIONE DEPOSITO ");
     ASSERT_EQ(f.Btxt(2).text().trimmed(), "12345678903");
-    alt(Qt::Key_A);
+    vk::test::Alt(Qt::Key_A);
     tieni();
 
     vk::test::RiprovaLettura operatore({kAnagrafica});
@@ -108,7 +101,7 @@ TEST_F(DepositiTenuti, AWarehouseWhoseClientCannotBeReadIsNeverStoredAsNoClient)
     EXPECT_EQ(f.Btxt(2).text().trimmed(), "12345678903");
     EXPECT_EQ(f.Btxt(3).text().trimmed(), "SPEDIZIONI SRL");
     riscrivi(f, 1, QStringLiteral("DEPOSITO RINNOVATO"));
-    alt(Qt::Key_C);
+    vk::test::Alt(Qt::Key_C);
     EXPECT_EQ(operatore.titoli.size(), 1);
     EXPECT_EQ(riga(), "D001|DEPOSITO RINNOVATO|2|0379");
     f.unload();
@@ -134,7 +127,7 @@ TEST_F(DepositiTenuti, AClientTypedUnderTheHoldIsAskedAboutNeverCalledMissing) {
     EXPECT_TRUE(operatore.testi[0].contains("CLIENTI NON LETTI")) << operatore.testi[0].toStdString();
     EXPECT_EQ(f.Btxt(2).text().trimmed(), "01234567897");
 
-    alt(Qt::Key_C);
+    vk::test::Alt(Qt::Key_C);
     EXPECT_EQ(operatore.titoli.size(), 2);
     EXPECT_EQ(f.caption(), "VARIAZIONE DEPOSITO ");
     EXPECT_EQ(vk::test::Fuoco(f), "Btxt(2)");
@@ -144,7 +137,7 @@ TEST_F(DepositiTenuti, AClientTypedUnderTheHoldIsAskedAboutNeverCalledMissing) {
 
     operatore.risposta = vk::vbRetry;
     operatore.prima = [this] { altro->libera(); };
-    alt(Qt::Key_C);
+    vk::test::Alt(Qt::Key_C);
     EXPECT_EQ(operatore.titoli.size(), 3);
     EXPECT_EQ(riga(), "D001|DEPOSITO UNO|3|0379");
     f.unload();
