@@ -50,18 +50,22 @@ bool RimCorpo::leggiModello() {
         return false;
     }
     const int32_t rif = stato::modello.RifModello;
-    if (cerca(*stato::archivi.RsArticoli, {rif, 1})) {
-        ArticoloDaTabella(*stato::archivi.RsArticoli, stato::modello.RecArticolo, stato::modello.DefaultArticolo,
-                          stato::modello.RecTestata.TotaleSecondaUnita);
-    } else {
-        AzzeraArticolo(stato::modello.RecArticolo, stato::modello.RecTributi);
-        stato::modello.RecArticolo.RigheValore = {};
+    const std::optional<bool> articolo = cerca(*stato::archivi.RsArticoli, {rif, 1});
+    const std::optional<bool> tributi = articolo ? cerca(*stato::archivi.RsTributi, {rif, 1}) : std::nullopt;
+    if (articolo && tributi) {
+        if (*articolo) {
+            ArticoloDaTabella(*stato::archivi.RsArticoli, stato::modello.RecArticolo, stato::modello.DefaultArticolo,
+                              stato::modello.RecTestata.TotaleSecondaUnita);
+        } else {
+            AzzeraArticolo(stato::modello.RecArticolo, stato::modello.RecTributi);
+            stato::modello.RecArticolo.RigheValore = {};
+        }
+        if (*tributi) TributiDaTabella(*stato::archivi.RsTributi, stato::modello.RecTributi);
+        else AzzeraTributi(stato::modello.RecTributi);
     }
-    if (cerca(*stato::archivi.RsTributi, {rif, 1})) TributiDaTabella(*stato::archivi.RsTributi, stato::modello.RecTributi);
-    else AzzeraTributi(stato::modello.RecTributi);
     ChiudiModelloArticoli();
     ChiudiModelloTributi();
-    return true;
+    return articolo && tributi;
 }
 
 void RimCorpo::mostraModello() {

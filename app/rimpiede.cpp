@@ -35,10 +35,11 @@ bool RimPiede::leggiModello() {
     trovato_ = false;
     ApriConRiprova(ApriModelloPiede);
     if (!stato::archivi.RsPiedeAperto) return false;
-    trovato_ = cerca(*stato::archivi.RsPiede, {stato::modello.RifModello});
+    const std::optional<bool> piede = cerca(*stato::archivi.RsPiede, {stato::modello.RifModello});
+    trovato_ = piede.value_or(false);
     if (trovato_) PiedeDaTabella(*stato::archivi.RsPiede, stato::modello.RecPiede);
     ChiudiModelloPiede();
-    return true;
+    return piede.has_value();
 }
 
 void RimPiede::mostraModello() {

@@ -30,16 +30,20 @@ bool RimTesta::leggiModello() {
     trovato_ = piedeTrovato_ = false;
     ApriConRiprova(ApriModelloBase);
     if (!stato::archivi.RsModelloBaseAperto) return false;
-    trovato_ = cerca(*stato::archivi.RsModelloBase, {stato::modello.RifModello});
+    const std::optional<bool> testata = cerca(*stato::archivi.RsModelloBase, {stato::modello.RifModello});
+    trovato_ = testata.value_or(false);
     if (trovato_) CaricaTestataModello();
     ChiudiModelloBase();
+    if (!testata) return false;
     // Boxes 48 and 49 sit on the header but live in the footer row.
     if (trovato_) {
         ApriConRiprova(ApriModelloPiede);
         if (stato::archivi.RsPiedeAperto) {
-            piedeTrovato_ = cerca(*stato::archivi.RsPiede, {stato::modello.RifModello});
+            const std::optional<bool> piede = cerca(*stato::archivi.RsPiede, {stato::modello.RifModello});
+            piedeTrovato_ = piede.value_or(false);
             if (piedeTrovato_) PiedeDaTabella(*stato::archivi.RsPiede, stato::modello.RecPiede);
             ChiudiModelloPiede();
+            if (!piede) return false;
         }
     }
     return true;

@@ -1,5 +1,7 @@
 #include "app/selezione_campi.h"
 
+#include "forms/dialogs/riprova_apertura.h"
+
 #include "forms/dialogs/errori_dati.h"
 #include "app/rimcorpo.h"
 #include "app/rimpiede.h"
@@ -225,14 +227,16 @@ void SelezioneCampi::mostraRigaCompressa(int i, const QString& riga, int normale
     t.setText(linea.testo);
 }
 
-bool SelezioneCampi::cerca(vk::db::Recordset& rs, const QVariantList& chiave) {
-    try {
-        rs.seek(QStringLiteral("="), chiave);
-        return !rs.noMatch();
-    } catch (const vk::db::DbError& e) {
-        vk::MsgBox(ConAvvisoOccupato(e), vk::vbOKOnly | vk::vbExclamation);
-        return false;
-    }
+std::optional<bool> SelezioneCampi::cerca(vk::db::Recordset& rs, const QVariantList& chiave) {
+    bool trovato = false;
+    const bool letto = RipetiSeRiprova(
+        [&] {
+            rs.seek(QStringLiteral("="), chiave);
+            trovato = !rs.noMatch();
+        },
+        [&rs](const vk::db::DbError& e) { return RiprovaApertura(QStringLiteral("ERRORE IN LETTURA TABELLA ") + rs.tableName().toUpper(), e); });
+    if (!letto) return std::nullopt;
+    return trovato;
 }
 
 void SelezioneCampi::onLoad() {

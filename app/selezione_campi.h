@@ -11,6 +11,7 @@
 #include "platform/ui/form.h"
 
 #include <QString>
+#include <optional>
 #include <QVariant>
 #include <functional>
 #include <set>
@@ -76,9 +77,10 @@ protected:
     // dates not at all.
     QString valore(int campo) const;
     void mostraRigaCompressa(int campo, const QString& riga, int normale, int compressa);
-    // A row of the model table sought by its key; false when not found or
-    // when the seek failed (shown).
-    static bool cerca(vk::db::Recordset& rs, const QVariantList& chiave);
+    // A row of the model table sought by its key: found or not; nothing when
+    // the seek failed and the operator cancelled its Retry/Cancel box (the
+    // form then does not open: a row not read is shown as no row).
+    static std::optional<bool> cerca(vk::db::Recordset& rs, const QVariantList& chiave);
 
     void onLoad() override;
     void onKeyDown(int& keyCode, int shift) override;

@@ -10,6 +10,7 @@
 #include "common/null_values.h"
 #include "common/number_format.h"
 #include "forms/dialogs/errori_dati.h"
+#include "forms/dialogs/riprova_apertura.h"
 #include "data/rec_testata.h"
 #include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
@@ -410,7 +411,17 @@ void Startup::ElencaModelli(const QString& testo) {
             }
         }
     } catch (const vk::db::DbError& e) {
-        vk::MsgBox(ConAvvisoOccupato(e), vk::vbOKOnly | vk::vbExclamation);
+        // A search that could not be counted is asked about; after Cancel
+        // it offers nothing: an empty list read as "no such code" would
+        // offer AGGIUNGI over a model that exists.
+        if (RiprovaApertura(QStringLiteral("ERRORE IN APERTURA TABELLA MODELLI"), e)) {
+            ElencaModelli(testo);
+            return;
+        }
+        Lista.clear();
+        statoRiga_ = 0;
+        cmdScegli.setVisible(false);
+        return;
     }
     ImpostaPulsanteModifica();
 }
@@ -520,6 +531,15 @@ void Startup::collegaModifica() {
 
 void Startup::ImpostaModoModifica() {
     ChiudiSelezioneCampi();
+    if (statoRiga_ == 2) {
+        const QString riga = Lista.listCount() > 0 ? Lista.list(0) : QString();
+        stato::modello.TipoDichiarazione.DicCodice = (modoRicerca_ == 2 ? riga.mid(31, 20) : riga.left(20)).trimmed();
+        // A code that could not be read is no new code: the page is not
+        // opened, and the list stays as it was for MODIFICA again.
+        const LetturaPresenza modello = CercaModello();
+        if (modello.nonLetta()) return;
+        if (modello.assente()) statoRiga_ = 1;
+    }
     pagina_ = 2;
     onResize();
     Pict1.setVisible(false).setEnabled(false);
@@ -527,13 +547,6 @@ void Startup::ImpostaModoModifica() {
     List1.setVisible(false);
     List2.setVisible(false);
     focusComandi_ = false;
-
-    if (statoRiga_ == 2) {
-        const QString riga = Lista.listCount() > 0 ? Lista.list(0) : QString();
-        stato::modello.TipoDichiarazione.DicCodice = (modoRicerca_ == 2 ? riga.mid(31, 20) : riga.left(20)).trimmed();
-        CercaModello();
-        if (codiceModelloTrovato_.isEmpty()) statoRiga_ = 1;
-    }
     if (statoRiga_ == 1) {
         stato::modello.TipoDichiarazione.DicCodice = CodTab.text();
         // A row vanished while searching by name leaves no code to add.
@@ -566,24 +579,38 @@ void Startup::ImpostaModoModifica() {
     txt1.setFocus();
 }
 
-void Startup::CercaModello() {
+LetturaPresenza Startup::CercaModello() {
     codiceModelloTrovato_.clear();
     nomeModelloTrovato_.clear();
     AzzeraModello();
-    try {
-        stato::archivi.RsModelli->setIndex(QStringLiteral("primaria"));
-        stato::archivi.RsModelli->seek(QStringLiteral("="), {stato::impostazioni.TipoFlusso, stato::modello.TipoDichiarazione.DicCodice});
-        if (stato::archivi.RsModelli->noMatch()) return;
-        const TipoRigaModello riga = LeggiRigaModello(*stato::archivi.RsModelli);
-        codiceModelloTrovato_ = NullStringa(riga.DicCodice, QStringLiteral(" ")).trimmed();
-        nomeModelloTrovato_ = riga.DicNome;
-        ModelloDaTabella();
-    } catch (const vk::db::DbError& e) {
-        vk::MsgBox(ConAvvisoOccupato(e), vk::vbOKOnly | vk::vbExclamation);
+    std::optional<TipoRigaModello> riga;
+    const bool letto = RipetiSeRiprova(
+        [&] {
+            riga.reset();
+            stato::archivi.RsModelli->setIndex(QStringLiteral("primaria"));
+            stato::archivi.RsModelli->seek(QStringLiteral("="),
+                                           {stato::impostazioni.TipoFlusso, stato::modello.TipoDichiarazione.DicCodice});
+            if (!stato::archivi.RsModelli->noMatch()) riga = LeggiRigaModello(*stato::archivi.RsModelli);
+        },
+        [](const vk::db::DbError& e) { return RiprovaApertura(QStringLiteral("ERRORE IN APERTURA TABELLA MODELLI"), e); });
+    if (!letto) return LetturaPresenza::NonRiuscita(ErroreSilenzioso(0));
+    if (!riga) return LetturaPresenza::Assente();
+    if (!ModelloDaTabella()) {
+        AzzeraModello();
+        return LetturaPresenza::NonRiuscita(ErroreSilenzioso(0));
     }
+    codiceModelloTrovato_ = NullStringa(riga->DicCodice, QStringLiteral(" ")).trimmed();
+    nomeModelloTrovato_ = riga->DicNome;
+    return LetturaPresenza::Trovata({});
 }
 
-void Startup::ModelloDaTabella() {
+std::optional<QString> Startup::numeroSerie(const QString& codice) {
+    const Lettura<QString> numero = LetturaConRiprova([&] { return NumeroSerie(codice); });
+    if (numero.nonLetta()) return std::nullopt;
+    return numero.oppure(QStringLiteral("#"));
+}
+
+bool Startup::ModelloDaTabella() {
     const TipoRigaModello riga = LeggiRigaModello(*stato::archivi.RsModelli);
     auto numero = [](double n) { return FormattaNumero(n, QStringLiteral("#0")); };
     modello_.DicNome = riga.DicNome;
@@ -592,16 +619,16 @@ void Startup::ModelloDaTabella() {
     modello_.DicAutorizzazione = riga.DicAutorizzazione;
     modello_.DicSerieSemplificata = riga.DicSerieSemplificata;
     modello_.DicUtenteDes = riga.DicUtenteDes;
-    ErroreDati errore;
-    const QString serie = NumeroSerie(modello_.DicSerieSemplificata.trimmed(), errore);
-    MostraErroreDati(errore);
-    lbAutor.setCaption(serie);
-    modello_.NumeroSerieModello = serie.left(7);
+    const std::optional<QString> serie = numeroSerie(modello_.DicSerieSemplificata.trimmed());
+    if (!serie) return false;
+    lbAutor.setCaption(*serie);
+    modello_.NumeroSerieModello = serie->left(7);
     modello_.DicUtenteCod = riga.DicUtenteCod;
     modello_.DicAWB = NullStringa(riga.DicAWB, QStringLiteral("N"));
     stato::modello.CampiTesta = NullStringa(riga.CmpTesta);
     stato::modello.CampiCorpo = NullStringa(riga.CmpCorpo);
     stato::modello.CampiPiede = NullStringa(riga.CmpPiede);
+    return true;
 }
 
 void Startup::ModelloInCampi() {
@@ -652,17 +679,20 @@ bool Startup::controllaCampo(int n) {
     case 3:
         if (testo.isEmpty()) t.setText(QStringLiteral("0"));
         return true;
-    case 4:
-        if (VerificaAutorizzazione(testo) != QLatin1String("#")) return true;
+    case 4: {
+        // Not read: the box has said why, and the field is not taken.
+        const LetturaPresenza autorizzazione = LetturaConRiprova([&] { return VerificaAutorizzazione(testo); });
+        if (autorizzazione.trovata()) return true;
+        if (autorizzazione.nonLetta()) return false;
         vk::MsgBox(QStringLiteral("AUTORIZZAZIONE EDI INESISTENTE"));
         return false;
+    }
     case 5: {
-        ErroreDati errore;
-        const QString numero = NumeroSerie(testo, errore);
-        MostraErroreDati(errore);
-        lbAutor.setCaption(numero);
-        modello_.NumeroSerieModello = TestoFisso(numero, 7);
-        if (numero != QLatin1String("#")) return true;
+        const std::optional<QString> numero = numeroSerie(testo);
+        if (!numero) return false;
+        lbAutor.setCaption(*numero);
+        modello_.NumeroSerieModello = TestoFisso(*numero, 7);
+        if (*numero != QLatin1String("#")) return true;
         vk::MsgBox(QStringLiteral("SERIE P.S. INESISTENTE"));
         return false;
     }
@@ -829,11 +859,11 @@ void Startup::uscitaPick(ListBox& lista) {
     TextBox& t = campo(&lista == &List1 ? 5 : 4);
     assegna(t, TogliSpaziDestra(stato::ricerca.CodiceRicerca));
     if (&lista == &List1) {
-        ErroreDati errore;
-        const QString numero = NumeroSerie(t.text().trimmed(), errore);
-        MostraErroreDati(errore);
-        lbAutor.setCaption(numero);
-        modello_.NumeroSerieModello = TestoFisso(numero, 7);
+        // A number not read is shown as nothing new: CONFERMA reads it again.
+        const std::optional<QString> numero = numeroSerie(t.text().trimmed());
+        if (!numero) return;
+        lbAutor.setCaption(*numero);
+        modello_.NumeroSerieModello = TestoFisso(*numero, 7);
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <memory>
 
 class Startup : public vk::ui::Form {
@@ -102,8 +103,13 @@ private:
 
     // Edit page.
     void ImpostaModoModifica();
-    void CercaModello();
-    void ModelloDaTabella();
+    // The catalogue row of the flow and DicCodice: found (and loaded), absent,
+    // or not read after Cancel on its Retry/Cancel box.
+    LetturaPresenza CercaModello();
+    bool ModelloDaTabella();
+    // The series' number as the page shows it ("#" for a series that does
+    // not exist); nothing when it could not be read and the operator cancelled.
+    std::optional<QString> numeroSerie(const QString& codice);
     void ModelloInCampi();
     void ModelloDaCampi();
     void ModelloInTabella();

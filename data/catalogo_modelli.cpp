@@ -50,7 +50,9 @@ QStringList righeCodici(const vk::db::Database& db, const QString& sql, const QS
                          TestoFisso(rs->field(descrizione).toString(), larghezzaDescrizione);
         rs->close();
     } catch (const vk::db::DbError& e) {
+        // No part of a list: the lines read before the failure would pass for all.
         errore = ErroreConParole(e, vk::vbOKOnly | vk::vbExclamation);
+        righe.clear();
     }
     return righe;
 }
@@ -179,45 +181,53 @@ QString TitoliElencoModelli(bool perDescrizione) {
     return QStringLiteral(" CODICE") + QString(15, QLatin1Char(' ')) + QStringLiteral("DESCRIZIONE") + QString(19, QLatin1Char(' ')) + coda;
 }
 
-QString VerificaAutorizzazione(const QString& codice) {
-    if (codice.trimmed().isEmpty()) return QString();
+namespace {
+
+ErroreDati erroreCodiceModello(const QString& titolo, const QString& nonLetto, const vk::db::DbError& e) {
+    ErroreDati errore = ErroreApertura(titolo, e.number(), TestoLetturaNonRiuscita(nonLetto, e));
+    errore.descrizione = e.description();
+    return errore;
+}
+
+}  // namespace
+
+LetturaPresenza VerificaAutorizzazione(const QString& codice) {
+    if (codice.trimmed().isEmpty()) return LetturaPresenza::Trovata({});
     try {
         auto rs = stato::archivi.DbTabelle.openTable(QStringLiteral("TabellaAutorizzEDI"));
         rs->setIndex(QStringLiteral("primaria"));
         rs->seek(QStringLiteral("="), {stato::impostazioni.DittaCorrente, codice});
         const bool trovato = !rs->noMatch();
         rs->close();
-        return trovato ? QString() : QStringLiteral("#");
-    } catch (const vk::db::DbError&) {
-        return QStringLiteral("#");
+        return trovato ? LetturaPresenza::Trovata({}) : LetturaPresenza::Assente();
+    } catch (const vk::db::DbError& e) {
+        return LetturaPresenza::NonRiuscita(erroreCodiceModello(QStringLiteral("ERRORE IN APERTURA TABELLA AUTORIZZAZIONI"),
+                                                                QStringLiteral("AUTORIZZAZIONE %1 NON LETTA").arg(codice.trimmed()), e));
     }
 }
 
-QString NumeroSerie(const QString& codice, ErroreDati& errore) {
-    errore = {};
-    if (codice.isEmpty()) return QString();
-    QString risultato = QStringLiteral("#");
+Lettura<QString> NumeroSerie(const QString& codice) {
+    if (codice.isEmpty()) return Lettura<QString>::Trovata(QString());
     try {
         auto rs = stato::archivi.DbModelli.openTable(QStringLiteral("TabellaSerieSemplificata"));
         rs->setIndex(QStringLiteral("primaria"));
         rs->seek(QStringLiteral("="), {codice});
-        if (!rs->noMatch()) {
-            const double numero = NullNumero(rs->field(QStringLiteral("SspMeccanogNum")));
-            if (numero > 0) {
-                const QVariant cin = rs->field(QStringLiteral("SspMeccanogCin"));
-                risultato = FormattaNumero(numero, QStringLiteral("000000")) + QLatin1Char(' ') +
-                            (cin.isNull() ? QString() : cin.toString().trimmed());
-            } else {
-                risultato = QStringLiteral("   ");
-            }
+        if (rs->noMatch()) {
+            rs->close();
+            return Lettura<QString>::Assente();
+        }
+        QString numero = QStringLiteral("   ");
+        const double n = NullNumero(rs->field(QStringLiteral("SspMeccanogNum")));
+        if (n > 0) {
+            const QVariant cin = rs->field(QStringLiteral("SspMeccanogCin"));
+            numero = FormattaNumero(n, QStringLiteral("000000")) + QLatin1Char(' ') + (cin.isNull() ? QString() : cin.toString().trimmed());
         }
         rs->close();
+        return Lettura<QString>::Trovata(numero);
     } catch (const vk::db::DbError& e) {
-        errore = ErroreConTesto(e.number(), QStringLiteral("ERRORE IN APERTURA TABELLA SERIE PS"));
-        errore.descrizione = e.description();
-        return QStringLiteral("#");
+        return Lettura<QString>::NonRiuscita(erroreCodiceModello(QStringLiteral("ERRORE IN APERTURA TABELLA SERIE PS"),
+                                                                 QStringLiteral("SERIE %1 NON LETTA").arg(codice), e));
     }
-    return risultato;
 }
 
 std::vector<ErroreDati> AggiornaTestateModello(const TipoModelloCorrente& modello) {

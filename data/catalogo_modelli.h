@@ -5,6 +5,7 @@
 // series, and the copy of a saved row's authorisation and series into the
 // header rows of its two model declarations.
 #include "common/errore_dati.h"
+#include "common/lettura.h"
 
 #include <vector>
 #include <QString>
@@ -44,8 +45,8 @@ void ScriviRigaModello(vk::db::Recordset& rs, const TipoRigaModello& riga);
 
 // The pick lists of the edit page: at most 100 lines "code - description" of
 // the EDI authorisations (code in 5, description in 20 positions) and of the
-// simplified-procedure series (10 and 30); a read error ends the list there
-// and is returned in `errore`.
+// simplified-procedure series (10 and 30); a read error gives no lines
+// (the caller shows no list) and is returned in `errore`.
 QStringList RigheAutorizzazioniEdi(ErroreDati& errore);
 QStringList RigheSerieSemplificate(ErroreDati& errore);
 
@@ -79,15 +80,17 @@ QStringList RigheElencoModelli(const QString& testo, bool perDescrizione);
 QString RigaElencoModelli(const TipoRigaModello& r, bool perDescrizione);
 QString TitoliElencoModelli(bool perDescrizione);
 
-// Empty when the code is blank or is an EDI authorisation of the current
-// company; "#" otherwise (also when the table cannot be read).
-QString VerificaAutorizzazione(const QString& codice);
+// Found when the code is blank or is an EDI authorisation of the current
+// company, absent when it is none, not read when the table cannot be read
+// ("ERRORE IN APERTURA TABELLA AUTORIZZAZIONI", Retry and Cancel).
+LetturaPresenza VerificaAutorizzazione(const QString& codice);
 
 // The number of a simplified-procedure series: empty for an empty code; the
 // number in six digits, a blank and the check character; three blanks when
-// the series has no number; "#" when the series does not exist or its table
-// cannot be read (the latter with its error in `errore`).
-QString NumeroSerie(const QString& codice, ErroreDati& errore);
+// the series has no number. Absent when the series does not exist, not read
+// when its table cannot be read ("ERRORE IN APERTURA TABELLA SERIE PS",
+// Retry and Cancel): never a number to store.
+Lettura<QString> NumeroSerie(const QString& codice);
 
 // After a catalogue row is saved: the header rows of its BOLLA and DISTINTA
 // models (those above 0 that exist) get the series, its number, the "S" of

@@ -5,12 +5,22 @@
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 
-std::optional<ContoDebito> LeggiContoDebito(const QString& codice) {
+namespace {
+
+ErroreDati erroreTabella(const char* titolo, const QString& nonLetto, const vk::db::DbError& e) {
+    ErroreDati errore = ErroreApertura(QLatin1String(titolo), e.number(), TestoLetturaNonRiuscita(nonLetto, e));
+    errore.descrizione = e.description();
+    return errore;
+}
+
+}  // namespace
+
+Lettura<ContoDebito> LeggiContoDebito(const QString& codice) {
     try {
         auto rs = stato::archivi.DbModelli.openTable(QStringLiteral("TabellaFidi"));
         rs->setIndex(QStringLiteral("primaria"));
         rs->seek(QStringLiteral("="), {codice});
-        if (rs->noMatch()) return std::nullopt;
+        if (rs->noMatch()) return Lettura<ContoDebito>::Assente();
         ContoDebito c;
         c.validita1 = NullNumero(rs->field(QStringLiteral("Validita1")));
         c.validita2 = NullNumero(rs->field(QStringLiteral("Validita2")));
@@ -18,38 +28,35 @@ std::optional<ContoDebito> LeggiContoDebito(const QString& codice) {
         c.codFidoF = rs->field(QStringLiteral("CodFidoF")).toString();
         const char* obbligato[] = {"ObbligPI", "ObbligR1", "ObbligR2", "ObbligR3", "ObbligRap"};
         for (size_t i = 0; i < 5; ++i) c.obbligato[i] = rs->field(QLatin1String(obbligato[i])).toString();
-        return c;
-    } catch (const vk::db::DbError&) {
-        return std::nullopt;
+        return Lettura<ContoDebito>::Trovata(c);
+    } catch (const vk::db::DbError& e) {
+        return Lettura<ContoDebito>::NonRiuscita(
+            erroreTabella("ERRORE IN APERTURA ARCHIVIO FIDI", QStringLiteral("CONTO %1 NON LETTO").arg(codice.trimmed()), e));
     }
 }
 
-bool EsisteDeposito(const QString& codice) {
+LetturaPresenza EsisteDeposito(const QString& codice) {
     try {
         auto rs = stato::archivi.DbModelli.openTable(QStringLiteral("TabellaDepositi"));
         rs->setIndex(QStringLiteral("primaria"));
         rs->seek(QStringLiteral("="), {codice});
-        return !rs->noMatch();
-    } catch (const vk::db::DbError&) {
-        return false;
+        return rs->noMatch() ? LetturaPresenza::Assente() : LetturaPresenza::Trovata({});
+    } catch (const vk::db::DbError& e) {
+        return LetturaPresenza::NonRiuscita(
+            erroreTabella("ERRORE IN APERTURA TABELLA DEPOSITI", QStringLiteral("DEPOSITO %1 NON LETTO").arg(codice.trimmed()), e));
     }
 }
 
-int LeggiElencoDepositi(int32_t cliente, std::vector<RigaDeposito>& righe) {
-    righe.clear();
-    std::unique_ptr<vk::db::Recordset> rs;
+Lettura<std::vector<RigaDeposito>> LeggiElencoDepositi(int32_t cliente) {
+    std::vector<RigaDeposito> righe;
     try {
+        std::unique_ptr<vk::db::Recordset> rs;
         if (cliente >= 1)
             rs = stato::archivi.DbModelli.openSnapshot(QStringLiteral("SELECT * FROM TabellaDepositi WHERE (Cliente = 0 OR Cliente = ?) "
                                                        "ORDER BY Cliente DESC"),
                                         {cliente});
         else
             rs = stato::archivi.DbModelli.openSnapshot(QStringLiteral("SELECT * FROM TabellaDepositi WHERE (Cliente = 0 )"));
-    } catch (const vk::db::DbError& e) {
-        return e.number() ? e.number() : 1;
-    }
-    // A row that cannot be read ends the list with what was read.
-    try {
         for (; !rs->eof(); rs->moveNext()) {
             RigaDeposito r;
             r.cliente = int32_t(NullNumero(rs->field(QStringLiteral("Cliente"))));
@@ -58,9 +65,11 @@ int LeggiElencoDepositi(int32_t cliente, std::vector<RigaDeposito>& righe) {
             r.regimi = rs->field(QStringLiteral("Regimi")).toString();
             righe.push_back(r);
         }
-    } catch (const vk::db::DbError&) {
+    } catch (const vk::db::DbError& e) {
+        return Lettura<std::vector<RigaDeposito>>::NonRiuscita(
+            erroreTabella("ERRORE IN APERTURA TABELLA DEPOSITI", QStringLiteral("ELENCO DEPOSITI NON LETTO"), e));
     }
-    return 0;
+    return Lettura<std::vector<RigaDeposito>>::Trovata(std::move(righe));
 }
 
 int ScriviOrigineArticoli(int32_t modello, const QString& origine, QString* errore) {

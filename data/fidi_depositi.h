@@ -2,6 +2,8 @@
 // The company's debit accounts (TabellaFidi) and customs warehouses
 // (TabellaDepositi) as the header editor reads them, and the country of
 // origin written into a model's article rows.
+#include "common/lettura.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -16,19 +18,23 @@ struct ContoDebito {
     std::array<QString, 5> obbligato;
 };
 
-// The account of that code; nothing when it is unknown or the table cannot be read.
-std::optional<ContoDebito> LeggiContoDebito(const QString& codice);
+// The account of that code: found, absent, or not read ("ERRORE IN
+// APERTURA ARCHIVIO FIDI", Retry and Cancel): never "unknown" for a table
+// that cannot be read.
+Lettura<ContoDebito> LeggiContoDebito(const QString& codice);
 
-// True when the warehouse exists; false when not, or the table cannot be read.
-bool EsisteDeposito(const QString& codice);
+// Whether the warehouse exists: found, absent, or not read ("ERRORE IN
+// APERTURA TABELLA DEPOSITI", Retry and Cancel).
+LetturaPresenza EsisteDeposito(const QString& codice);
 
 struct RigaDeposito {
     int32_t cliente = 0;  // 0: open to every client
     QString codice, descrizione, regimi;
 };
 // The warehouses open to every client and, first, those of the client (when
-// above 0). Returns 0, or the error number of a query that could not run.
-int LeggiElencoDepositi(int32_t cliente, std::vector<RigaDeposito>& righe);
+// above 0); not read ("ERRORE IN APERTURA TABELLA DEPOSITI", Retry and
+// Cancel) when the query cannot run or stops, never the rows read before.
+Lettura<std::vector<RigaDeposito>> LeggiElencoDepositi(int32_t cliente);
 
 // Writes the country of origin into every article row of the model, in the
 // caller's transaction. Returns 0 or the error number (its text in *errore).

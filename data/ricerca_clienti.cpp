@@ -8,6 +8,7 @@
 #include "platform/db/recordset.h"
 
 #include <memory>
+#include <optional>
 
 TipoClienteCorrente ClienteDaRecordset(const vk::db::Recordset& rs) {
     TipoClienteCorrente c;
@@ -38,22 +39,29 @@ ErroreDati erroreLettura(const char* testo, const vk::db::DbError& e) {
     return errore;
 }
 
+// The client registry that could not be read, asked about with Retry and Cancel.
+ErroreDati erroreAnagrafica(const QString& nonLetto, const vk::db::DbError& e) {
+    ErroreDati errore =
+        ErroreApertura(QStringLiteral("ERRORE IN APERTURA ANAGRAFICA"), e.number(), TestoLetturaNonRiuscita(nonLetto, e));
+    errore.descrizione = e.description();
+    return errore;
+}
+
 }  // namespace
 
-ClienteLetto LeggiCliente(int32_t codice) {
-    ClienteLetto letto;
-    if (codice == 0) return letto;
+Lettura<TipoClienteCorrente> LeggiCliente(int32_t codice) {
+    if (codice == 0) return Lettura<TipoClienteCorrente>::Assente();
     try {
         auto rs = stato::archivi.DbAnagrafica.openTable(QStringLiteral("Clienti"));
         rs->setIndex(QStringLiteral("primaria"));
         rs->seek(QStringLiteral("="), {codice});
-        if (!rs->noMatch()) letto.cliente = ClienteDaRecordset(*rs);
+        std::optional<TipoClienteCorrente> cliente;
+        if (!rs->noMatch()) cliente = ClienteDaRecordset(*rs);
         rs->close();
+        return cliente ? Lettura<TipoClienteCorrente>::Trovata(*cliente) : Lettura<TipoClienteCorrente>::Assente();
     } catch (const vk::db::DbError& e) {
-        letto.cliente = TipoClienteCorrente{};
-        letto.errore = erroreLettura("ERRORE IN APERTURA ANAGRAFICA", e);
+        return Lettura<TipoClienteCorrente>::NonRiuscita(erroreAnagrafica(QStringLiteral("CLIENTE N. %1 NON LETTO").arg(codice), e));
     }
-    return letto;
 }
 
 namespace {
@@ -74,7 +82,7 @@ bool numerico(const QString& testo) { return ValoreNumerico(testo).has_value(); 
 
 }  // namespace
 
-ClientiTrovati TrovaClientiAcronimo(const QString& inizio) {
+Lettura<ClientiTrovati> TrovaClientiAcronimo(const QString& inizio) {
     ClientiTrovati trovati;
     std::unique_ptr<vk::db::Recordset> rs;
     try {
@@ -92,13 +100,13 @@ ClientiTrovati TrovaClientiAcronimo(const QString& inizio) {
             }
         }
         rs->close();
-    } catch (const vk::db::DbError&) {
-        // A table that cannot be read finds nobody.
+    } catch (const vk::db::DbError& e) {
+        return Lettura<ClientiTrovati>::NonRiuscita(erroreAnagrafica(QStringLiteral("CLIENTI NON LETTI"), e));
     }
-    return trovati;
+    return Lettura<ClientiTrovati>::Trovata(std::move(trovati));
 }
 
-ClientiTrovati TrovaClientiPivaCf(const QString& identificativo) {
+Lettura<ClientiTrovati> TrovaClientiPivaCf(const QString& identificativo) {
     QString chiave = identificativo.trimmed();
     const qsizetype blank = chiave.indexOf(QLatin1Char(' '));
     if (blank >= 0) chiave.truncate(blank);
@@ -134,10 +142,10 @@ ClientiTrovati TrovaClientiPivaCf(const QString& identificativo) {
             rs->moveNext();
         }
         rs->close();
-    } catch (const vk::db::DbError&) {
-        // The clients read before the failure stand.
+    } catch (const vk::db::DbError& e) {
+        return Lettura<ClientiTrovati>::NonRiuscita(erroreAnagrafica(QStringLiteral("CLIENTI NON LETTI"), e));
     }
-    return trovati;
+    return Lettura<ClientiTrovati>::Trovata(std::move(trovati));
 }
 
 FilialeLetta DescrizioneFiliale(const QString& filiale) {

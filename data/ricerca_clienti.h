@@ -4,6 +4,7 @@
 // look-ups return what they found; the screens keep the client and offer the
 // pick list when several match.
 #include "common/errore_dati.h"
+#include "common/lettura.h"
 #include "data/campo_fisso.h"
 
 #include <QString>
@@ -36,26 +37,23 @@ inline constexpr int kMassimoClienti = 30;
 // The client of the current row; without a fiscal code, the VAT number stands for it.
 TipoClienteCorrente ClienteDaRecordset(const vk::db::Recordset& rs);
 
-// The client of a number: a cleared record for 0 or an unknown number, and
-// for a registry that cannot be read, with the error "ERRORE IN APERTURA
-// ANAGRAFICA".
-struct ClienteLetto {
-    TipoClienteCorrente cliente;
-    ErroreDati errore;
-};
-ClienteLetto LeggiCliente(int32_t codice);
+// The client of a number: found, absent (also for 0), or not read: a
+// registry that cannot be read says nothing about the client, and its error
+// ("ERRORE IN APERTURA ANAGRAFICA", Retry and Cancel) is for the screen to ask.
+Lettura<TipoClienteCorrente> LeggiCliente(int32_t codice);
 
 // The clients a search found, in its order, at most kMassimoClienti; `oltre`
-// when more matched (the walk stops at the limit). A table that cannot be
-// read finds nobody, or the clients read before it failed.
+// when more matched (the walk stops at the limit).
 struct ClientiTrovati {
     std::vector<TipoClienteCorrente> clienti;
     bool oltre = false;
 };
-// The clients whose acronym begins with the text (exactly, letter case included).
-ClientiTrovati TrovaClientiAcronimo(const QString& inizio);
+// The clients whose acronym begins with the text (exactly, letter case
+// included): found (none when nobody matches), or not read, never the
+// clients read before a failure.
+Lettura<ClientiTrovati> TrovaClientiAcronimo(const QString& inizio);
 // The clients with that VAT number or fiscal code, or one beginning with it.
-ClientiTrovati TrovaClientiPivaCf(const QString& identificativo);
+Lettura<ClientiTrovati> TrovaClientiPivaCf(const QString& identificativo);
 
 // The place line of a client's address: the postcode and a blank (when there
 // is one), then the place; with a province, the place's first 26 characters

@@ -110,26 +110,36 @@ CondizioniPagamento leggiCondizioni(const vk::db::Recordset& rs, const QString& 
 }  // namespace
 
 ErroreDati CalcolaScadenze() {
-    stato::modello.RecTestata.BolContoDebitoG.azzera();
-    stato::modello.RecTestata.BolContoDebitoF.azzera();
+    const QString conto = stato::modello.RecPiede.Bol48DilazioniPagamento.trimmed();
+    CondizioniPagamento iva, dazio;
+    QString contoG, contoF;
+    bool trovato = false;
+    if (!conto.isEmpty()) {
+        try {
+            auto rs = stato::archivi.DbModelli.openTable(QStringLiteral("TabellaFidi"));
+            rs->setIndex(QStringLiteral("primaria"));
+            rs->seek(QStringLiteral("="), {conto});
+            trovato = !rs->noMatch();
+            if (trovato) {
+                colonne::leggi(*rs, QStringLiteral("CodFidoG"), contoG);
+                colonne::leggi(*rs, QStringLiteral("CodFidoF"), contoF);
+                iva = leggiCondizioni(*rs, QStringLiteral("G"));
+                dazio = leggiCondizioni(*rs, QStringLiteral("F"));
+            }
+        } catch (const vk::db::DbError& e) {
+            // Not read: the header keeps its codes and dates, and the caller
+            // asks, never numbering on an account taken for none.
+            ErroreDati errore = ErroreApertura(QStringLiteral("ERRORE IN APERTURA ARCHIVIO FIDI"), e.number(),
+                                               TestoLetturaNonRiuscita(QStringLiteral("CONTO %1 NON LETTO").arg(conto), e));
+            errore.descrizione = e.description();
+            return errore;
+        }
+    }
+    stato::modello.RecTestata.BolContoDebitoG = contoG;
+    stato::modello.RecTestata.BolContoDebitoF = contoF;
     stato::modello.ScadenzaCalcolataG = 0;
     stato::modello.ScadenzaCalcolataF = 0;
-    const QString conto = stato::modello.RecPiede.Bol48DilazioniPagamento.trimmed();
-    if (conto.isEmpty()) return {};
-
-    CondizioniPagamento iva, dazio;
-    try {
-        auto rs = stato::archivi.DbModelli.openTable(QStringLiteral("TabellaFidi"));
-        rs->setIndex(QStringLiteral("primaria"));
-        rs->seek(QStringLiteral("="), {conto});
-        if (rs->noMatch()) return {};
-        colonne::leggi(*rs, QStringLiteral("CodFidoG"), stato::modello.RecTestata.BolContoDebitoG);
-        colonne::leggi(*rs, QStringLiteral("CodFidoF"), stato::modello.RecTestata.BolContoDebitoF);
-        iva = leggiCondizioni(*rs, QStringLiteral("G"));
-        dazio = leggiCondizioni(*rs, QStringLiteral("F"));
-    } catch (const vk::db::DbError&) {
-        return {};
-    }
+    if (!trovato) return {};
 
     const int32_t accettazione = int32_t(std::floor(stato::modello.DataAccettazioneScelta));
     for (auto [condizioni, uscita] : {std::pair{&iva, &stato::modello.ScadenzaCalcolataG}, std::pair{&dazio, &stato::modello.ScadenzaCalcolataF}}) {

@@ -52,7 +52,9 @@ Scadenza CalcolaScadenza(const CondizioniPagamento& condizioni, int32_t dataAcce
 // From box 48 of the footer and the acceptance date in use: sets the header's
 // BolContoDebitoG and BolContoDebitoF to the account's customs codes and
 // stato::modello.ScadenzaCalcolataG and stato::modello.ScadenzaCalcolataF to its due dates (blanks and 0
-// when box 48 is blank, the table cannot be read or the account is missing).
+// when box 48 is blank or the account is missing). A table that cannot be
+// read changes nothing and returns its error ("ERRORE IN APERTURA ARCHIVIO
+// FIDI", Retry and Cancel) for the caller to ask.
 // A periodic VAT account whose periods run out returns "Periodo non trovato"
 // for the caller to tell, and leaves the duty account without a due date too.
 ErroreDati CalcolaScadenze();

@@ -8,8 +8,14 @@
 #include "platform/core/message_box.h"
 
 bool NumeraBolla() {
-    const PreparazioneNumerazione preparazione = PreparaNumerazione();
+    PreparazioneNumerazione preparazione = PreparaNumerazione();
     if (!preparazione.daNumerare) return true;
+    // An account that could not be read is asked about: no number goes out
+    // with due dates worked out from nothing.
+    while (preparazione.avvisoScadenze.riprovabile) {
+        if (!ChiediRiprova(preparazione.avvisoScadenze)) return false;
+        preparazione = PreparaNumerazione();
+    }
     MostraErroreDati(preparazione.avvisoScadenze);
     bool senzaContatore = false;
     for (;;) {

@@ -611,15 +611,18 @@ void CercaboM::ControlloCampo(int n) {
     auto& cliente = stato::esiti.ClienteCorrente;
     switch (n) {
     case kEsportatore:
-        if (!t.isEmpty() && !CercaClientePivaCf(t) && cliente.CliCodice > 0) {
+        if (!t.isEmpty() && CercaClientePivaCf(t).trovata() && cliente.CliCodice > 0) {
             const bool numerico = ValoreNumerico(t).has_value();
             mettiTesto(Btxt(kEsportatore), numerico ? QString(cliente.CliPartitaIva) : QString(cliente.CliCodiceFiscale));
             mettiTesto(Btxt(kNome), cliente.CliRagsoc);
         }
         break;
-    case kNome:
+    case kNome: {
         if (t.isEmpty()) break;
-        if (CercaClienteAcronimo(t)) {
+        const LetturaPresenza trovati = CercaClienteAcronimo(t);
+        // Not read: the registry's box has said why, and the field stays as typed.
+        if (trovati.nonLetta()) break;
+        if (trovati.assente()) {
             stato::messaggi.RispostaMsg = int16_t(
                 vk::MsgBox(QStringLiteral("ANAGRAFICA INESISTENTE"), vk::vbOKOnly, QStringLiteral("VORKAN  ANAGRAFICA INESISTENTE")));
             break;
@@ -629,6 +632,7 @@ void CercaboM::ControlloCampo(int n) {
         mettiTesto(Btxt(kEsportatore), cliente.CliPartitaIva.vuoto() ? QString(cliente.CliCodiceFiscale) : QString(cliente.CliPartitaIva));
         mettiTesto(Btxt(kNome), cliente.CliRagsoc);
         break;
+    }
     case kModello: VerificaModello(); break;
     case kDogana: {
         stato::ricerca.CodiceRicerca = Btxt(n).text();

@@ -289,8 +289,10 @@ void Cercacli::scegli() {
         return;
     }
     SospendiOpzioni = true;
-    LeggiClienteCodice(int32_t(NullNumero(GridRic.textMatrix(GridRic.row(), 0))));
+    const LetturaPresenza letto = LeggiClienteCodice(int32_t(NullNumero(GridRic.textMatrix(GridRic.row(), 0))));
     SospendiOpzioni = false;
+    // A client that could not be read is no choice: the search stays open.
+    if (letto.nonLetta()) return;
     esci();
 }
 

@@ -183,7 +183,8 @@ void CercaFido::esciCampo(int campo) {
     stato::messaggi.CampoErrato = int16_t(ControlloCampo(campo));
     if (stato::messaggi.CampoErrato > 0) {
         SaltaControllo = true;
-        MostraErrore();
+        if (nonLetto_) nonLetto_ = false;
+        else MostraErrore();
         SaltaControllo = false;
         ritornoErrore_ = campo;
         Btxt[size_t(campo)]->setFocus();
@@ -202,10 +203,11 @@ int CercaFido::ControlloCampo(int campo) {
         ClienteFiltro = 0;
         return 0;
     }
-    if (campo == kIdentificativo) {
-        if (!ControllaPivaCf(valore).isEmpty()) return campo;
-        if (CercaClientePivaCf(valore)) return campo;
-    } else if (CercaClienteAcronimo(valore)) {
+    if (campo == kIdentificativo && !ControllaPivaCf(valore).isEmpty()) return campo;
+    const LetturaPresenza trovati = campo == kIdentificativo ? CercaClientePivaCf(valore) : CercaClienteAcronimo(valore);
+    if (!trovati.trovata()) {
+        // Not read: back to the field, the registry's box has said why.
+        nonLetto_ = trovati.nonLetta();
         return campo;
     }
     // Left from the client list without a choice: no client either.

@@ -56,6 +56,9 @@ private:
     int ContiLetti = 0;
     int ritornoErrore_ =
         0;  // the field in error the focus is going back to  // a full int: a long list goes on counting past 32,767
+    // The client typed could not be looked up: its field goes back to the
+    // operator with no error of its own (the registry's box has said why).
+    bool nonLetto_ = false;
 };
 
 // Looks a debit account up from a typed code, or from a description: the

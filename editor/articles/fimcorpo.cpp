@@ -697,7 +697,10 @@ void FimCorpo::premuto(int indice) {
     auto& sa = stato::modello.StatoArticoli;
     switch (indice) {
     case Conferma:
-        RicordaTaricCliente(stato::modello.RecTestata.BolSpKdest, stato::modello.RecArticolo.Bol33Taric8.testo());
+        // The client's codes are a convenience for the next list: a file that
+        // will not take the pair now stops no confirmation, and the code is
+        // recorded at the article's next one.
+        (void)RicordaTaricCliente(stato::modello.RecTestata.BolSpKdest, stato::modello.RecArticolo.Bol33Taric8.testo());
         unload();
         break;
     case Precedente:

@@ -5,8 +5,7 @@
 #include "data/rec_piede.h"
 #include "data/stato_dati.h"
 #include "data/rec_testata.h"
-#include "data/stato_dati.h"
-#include "platform/core/message_box.h"
+#include "forms/dialogs/errori_dati.h"
 
 #include <QDate>
 
@@ -35,18 +34,25 @@ void ApplicaContoDebito(const ContoDebito& conto, TipoRecTestata& testata, TipoR
 }
 
 int16_t ControllaContoDebito(const QString& codice) {
+    std::optional<ContoDebito> conto;
+    if (!codice.isEmpty()) {
+        const Lettura<ContoDebito> letto = LetturaConRiprova([&] { return LeggiContoDebito(codice); });
+        if (letto.nonLetta()) return kContoNonLetto;
+        if (letto.trovata()) conto = letto.valore();
+    }
     stato::modello.RecTestata.BolContoDebitoG.azzera();
     stato::modello.RecTestata.BolContoDebitoF.azzera();
     if (codice.isEmpty()) return 0;
-    const auto conto = LeggiContoDebito(codice);
     const int16_t esito = EsitoContoDebito(codice, conto, SerialeDaData(QDate::currentDate()));
     if (esito == 0) ApplicaContoDebito(*conto, stato::modello.RecTestata, stato::modello.RecPiede);
     return esito;
 }
 
-bool ControllaDeposito(const QString& codice, const QString& campo34) {
+std::optional<bool> ControllaDeposito(const QString& codice, const QString& campo34) {
     if (codice.isEmpty()) return campo34.trimmed() != QLatin1String("7");
-    return EsisteDeposito(codice);
+    const LetturaPresenza deposito = LetturaConRiprova([&] { return EsisteDeposito(codice); });
+    if (deposito.nonLetta()) return std::nullopt;
+    return deposito.trovata();
 }
 
 VoceDeposito VoceElencoDepositi(const RigaDeposito& riga) {
@@ -58,13 +64,11 @@ VoceDeposito VoceElencoDepositi(const RigaDeposito& riga) {
     return v;
 }
 
-std::vector<VoceDeposito> CaricaElencoDepositi(int32_t clienteDestinatario) {
-    std::vector<RigaDeposito> righe;
+std::optional<std::vector<VoceDeposito>> CaricaElencoDepositi(int32_t clienteDestinatario) {
+    const Lettura<std::vector<RigaDeposito>> righe =
+        LetturaConRiprova([clienteDestinatario] { return LeggiElencoDepositi(clienteDestinatario); });
+    if (righe.nonLetta()) return std::nullopt;
     std::vector<VoceDeposito> voci;
-    if (LeggiElencoDepositi(clienteDestinatario, righe) != 0) {
-        vk::MsgBox(QStringLiteral("ERRORE IN APERTURA TABELLA DEPOSITI"), vk::vbOKOnly);
-        return voci;
-    }
-    for (const RigaDeposito& r : righe) voci.push_back(VoceElencoDepositi(r));
+    for (const RigaDeposito& r : righe.valore()) voci.push_back(VoceElencoDepositi(r));
     return voci;
 }

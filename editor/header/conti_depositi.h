@@ -23,12 +23,16 @@ void ApplicaContoDebito(const ContoDebito& conto, TipoRecTestata& testata, TipoR
 
 // The check of a debit-account code on stato::modello.RecTestata and stato::modello.RecPiede, today: the G
 // and F codes are blanked first, a valid account fills them. Returns the
-// outcome as EsitoContoDebito.
+// outcome as EsitoContoDebito. An account table that cannot be read is
+// asked about (Retry and Cancel); after Cancel the outcome is
+// kContoNonLetto and the header keeps its codes: nothing is known.
+constexpr int16_t kContoNonLetto = -1;
 int16_t ControllaContoDebito(const QString& codice);
 
 // An empty warehouse code is accepted unless box 1's second part (field 34)
-// is "7"; any other code must exist.
-bool ControllaDeposito(const QString& codice, const QString& campo34);
+// is "7"; any other code must exist. Nothing when the table could not be
+// read and the operator cancelled its Retry/Cancel box.
+std::optional<bool> ControllaDeposito(const QString& codice, const QString& campo34);
 
 // A row of the warehouse list: mark "C" for a client's own warehouse, the
 // regimes shown as "NO" when the warehouse wants no C7 message.
@@ -38,6 +42,7 @@ struct VoceDeposito {
 VoceDeposito VoceElencoDepositi(const RigaDeposito& riga);
 
 // The list for the consignee's client number: its own warehouses first, then
-// those open to all. A query that cannot run shows "ERRORE IN APERTURA
-// TABELLA DEPOSITI" and gives an empty list.
-std::vector<VoceDeposito> CaricaElencoDepositi(int32_t clienteDestinatario);
+// those open to all. A query that cannot run is asked about in "ERRORE IN
+// APERTURA TABELLA DEPOSITI" (Retry and Cancel); after Cancel there is no
+// list, never an empty one.
+std::optional<std::vector<VoceDeposito>> CaricaElencoDepositi(int32_t clienteDestinatario);

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <functional>
 #include "forms/dialogs/errori_dati.h"
+#include "forms/dialogs/riprova_apertura.h"
 
 using vk::fields::Finding;
 
@@ -186,9 +187,11 @@ Finding ControllaDestinatario(ContestoTestata& c, int f) {
     if (f == CT::Destinatario1 && testo.isEmpty()) return Finding::at(CT::Destinatario1);
     c.stato.TipoAnagrafica = CT::DestinatarioPiva;
     c.stato.SaltaProssimoFuoco = true;
-    const bool nessuno = f == CT::DestinatarioPiva ? CercaClientePivaCf(c.campi.testo(CT::DestinatarioPiva))
-                                                   : CercaClienteAcronimo(c.campi.testo(CT::Destinatario1));
-    if (nessuno) return Finding::ask(RichiestaTestata::ClienteInesistente, f);
+    const LetturaPresenza trovati = f == CT::DestinatarioPiva ? CercaClientePivaCf(c.campi.testo(CT::DestinatarioPiva))
+                                                              : CercaClienteAcronimo(c.campi.testo(CT::Destinatario1));
+    // A registry that could not be read says nothing about the consignee typed.
+    if (trovati.nonLetta()) return Finding::reportedAt(f);
+    if (trovati.assente()) return Finding::ask(RichiestaTestata::ClienteInesistente, f);
     ClienteInRiquadro(c.campi, c.stato, 1);
     return {};
 }
@@ -275,7 +278,9 @@ Finding ControllaNomePaeseDestinazione(ContestoTestata& c, int) {
 Finding ControllaProvinciaDestinazione(ContestoTestata& c, int) {
     c.stato.CampoInVerifica = CT::ProvinciaDestinazione;
     if (vuoto(c.campi.testo(CT::ProvinciaDestinazione))) {
-        LeggiClienteCodice(stato::modello.RecTestata.BolSpKdest);
+        // The consignee that could not be read gives no province, nor "none".
+        if (LeggiClienteCodice(stato::modello.RecTestata.BolSpKdest).nonLetta())
+            return Finding::reportedAt(CT::ProvinciaDestinazione);
         c.campi.imposta(CT::ProvinciaDestinazione, stato::esiti.ClienteCorrente.CliProvincia.trimmed());
     }
     if (c.campi.testo(CT::CodicePaeseDestinazione).trimmed() == stato::impostazioni.NazioneNazionale)
@@ -326,9 +331,16 @@ Finding ControllaModoFrontiera(ContestoTestata& c, int) {
     c.stato.Tipo18.clear();
     if (vuoto(testo)) return {};
     c.stato.CampoInVerifica = CT::ModoFrontiera;
-    c.stato.Tipo18 = TipoMezzo(testo);
-    const QString mezzi = MezziUfficioUscita(c.campi.testo(CT::UfficioUscita).trimmed()).trimmed();
-    if (!mezzi.isEmpty() && !mezzi.contains(testo.trimmed())) return Finding::at(CT::ModoFrontiera, 92);
+    // A mode or an office that could not be read gives no kind (stored with
+    // the header) and no refusal: the field goes back to the operator.
+    const Lettura<QString> tipo = LetturaConRiprova([&] { return TipoMezzo(testo); });
+    if (tipo.nonLetta()) return Finding::reportedAt(CT::ModoFrontiera);
+    const Lettura<QString> mezzi =
+        LetturaConRiprova([&] { return MezziUfficioUscita(c.campi.testo(CT::UfficioUscita).trimmed()); });
+    if (mezzi.nonLetta()) return Finding::reportedAt(CT::ModoFrontiera);
+    c.stato.Tipo18 = tipo.oppure(QString());
+    const QString ammessi = mezzi.oppure(QString()).trimmed();
+    if (!ammessi.isEmpty() && !ammessi.contains(testo.trimmed())) return Finding::at(CT::ModoFrontiera, 92);
     return {};
 }
 
@@ -356,11 +368,12 @@ Finding ControllaUfficioUscita(ContestoTestata& c, int) {
     stato::ricerca.CodiceRicerca = testo.trimmed();
     UfficiUscita uffici;
     bool annullata = false;
-    try {
-        uffici = RiprovaRicerca([&](ErroreDati& e) { return CercaUfficioUscita(testo.trimmed(), e); }, &annullata);
-    } catch (const vk::db::DbError&) {
-        uffici = {};
-    }
+    // A read that breaks off is asked about as a table that would not open,
+    // never taken for no office (which would offer it for insertion).
+    if (!RipetiSeRiprova(
+            [&] { uffici = RiprovaRicerca([&](ErroreDati& e) { return CercaUfficioUscita(testo.trimmed(), e); }, &annullata); },
+            [](const vk::db::DbError& e) { return RiprovaApertura(QStringLiteral("ERRORE IN APERTURA TABELLA UFFICIUSCITA"), e); }))
+        annullata = true;
     // Offices not looked up are not missing: the model keeps the office it has.
     if (annullata) {
         ChiudiTabDoganale();
@@ -490,6 +503,8 @@ Finding ControllaCampoContoDebito(ContestoTestata& c, int) {
 Finding ContoDebitoScelto(ContestoTestata& c, const QString& codice) {
     c.campi.imposta(CT::ContoDebito, codice);
     const int16_t esito = ControllaContoDebito(codice);
+    // Not read: its box has said why; no code of the account's stands.
+    if (esito == kContoNonLetto) return Finding::reportedAt(CT::ContoDebito);
     // The account's own codes (94 expired, 95 ...) stand for the field.
     return esito == 0 ? Finding() : Finding::at(esito);
 }
@@ -499,6 +514,14 @@ Finding ControllaTipoOperazione(ContestoTestata& c, int) {
     c.stato.CampoInVerifica = CT::TipoOperazione;
     const QString testo = c.campi.testo(CT::TipoOperazione);
     const QString tipo = testo.isEmpty() ? stato::impostazioni.Spazio : testo;
+    // Types not read when the form loaded are read now; still not read, no
+    // type is called wrong.
+    if (!c.stato.TipiOperazioneLetti) {
+        const Lettura<std::array<QString, 10>> tipi = LetturaConRiprova([] { return LeggiTipiOperazione(); });
+        if (tipi.nonLetta()) return Finding::reportedAt(CT::TipoOperazione);
+        c.stato.TipiOperazione = tipi.valore();
+        c.stato.TipiOperazioneLetti = true;
+    }
     bool trovato = false;
     for (const QString& codice : c.stato.TipiOperazione) trovato = trovato || codice == tipo;
     if (!trovato) return Finding::at(CT::TipoOperazione);
@@ -519,7 +542,10 @@ Finding ControllaTipoOperazione(ContestoTestata& c, int) {
 Finding ControllaCampoDeposito(ContestoTestata& c, int) {
     c.stato.CampoInVerifica = CT::Deposito;
     const QString testo = c.campi.testo(CT::Deposito);
-    if (!ControllaDeposito(testo.trimmed(), c.campi.testo(CT::Dichiarazione))) return Finding::at(CT::Deposito);
+    const std::optional<bool> deposito = ControllaDeposito(testo.trimmed(), c.campi.testo(CT::Dichiarazione));
+    // Not read: its box has said why, and the warehouse is not called missing.
+    if (!deposito) return Finding::reportedAt(CT::Deposito);
+    if (!*deposito) return Finding::at(CT::Deposito);
     if (vuoto(testo)) {
         for (int k = CT::MagazzinoGiorno; k <= CT::MagazzinoAnno; ++k) c.campi.imposta(k, QString());
         c.minimoScadenza = 0;
@@ -568,11 +594,12 @@ Finding ControllaMonetaNolo(ContestoTestata& c, int f) {
     QString moneta = c.campi.testo(f);
     CambioValuta cambio;
     bool annullata = false;
-    try {
-        cambio = CambioValutaConRiprova(moneta, stato::modello.DataAccettazioneScelta, &annullata);
-    } catch (const vk::db::DbError&) {
-        cambio.cambio = 0;
-    }
+    // A read that breaks off is asked about, never taken for a currency without a rate.
+    if (!RipetiSeRiprova([&] { cambio = CambioValutaConRiprova(moneta, stato::modello.DataAccettazioneScelta, &annullata); },
+                         [](const vk::db::DbError& e) {
+                             return RiprovaApertura(QStringLiteral("ERRORE IN APERTURA TABELLA CAMBI DOGANALI"), e);
+                         }))
+        annullata = true;
     // The rates not read: the currency is not known to lack one.
     if (annullata) {
         c.campi.imposta(f, s);

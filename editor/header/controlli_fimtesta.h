@@ -18,6 +18,7 @@ struct StatoControlliTestata {
     int16_t CampoInVerifica = 0;  // the field of the running check; after a run, the field in error
     int16_t CodiceErrore = 0;     // 0, or 92, 93, 96
     std::array<QString, 10> TipiOperazione;  // read when the form loads
+    bool TipiOperazioneLetti = false;        // else read again by the check of box 49
     bool DestinatarioDigitato = false;
     bool SaltaProssimoFuoco = false;
     int16_t CampoCorrente = 0;

@@ -326,7 +326,11 @@ void FimTesta::CaricaModello() {
     for (auto& schema : stato::esiti.RecResa.NOLI) schema = QString();
     CampoCorrente = 0;
     stato_ = StatoControlliTestata{};
-    stato_.TipiOperazione = LeggiTipiOperazione();
+    // Types not read now (another program holding the file) are read, and
+    // asked about, by the check of box 49: never taken for none.
+    const Lettura<std::array<QString, 10>> tipi = LeggiTipiOperazione();
+    stato_.TipiOperazioneLetti = tipi.trovata();
+    if (tipi.trovata()) stato_.TipiOperazione = tipi.valore();
     for (const vk::fields::Field& f : motore_.table())
         if (f.number > 0) PulisciCampo(campo(f.number));
     Tipo18.setCaption(QString());
@@ -717,10 +721,12 @@ void FimTesta::ApriCointestazione(const QString& codice) {
 
 void FimTesta::ElencoDepositi() {
     grdDep.setRows(1);
-    const std::vector<VoceDeposito> voci = CaricaElencoDepositi(stato::modello.RecTestata.BolSpKdest);
+    const std::optional<std::vector<VoceDeposito>> voci = CaricaElencoDepositi(stato::modello.RecTestata.BolSpKdest);
+    // A list that could not be read is not shown (its box has said why).
+    if (!voci) return;
     // An empty list keeps one blank row to pick.
-    if (voci.empty()) grdDep.addRow({stato::impostazioni.Spazio, QString(), QString(), QString()});
-    for (const VoceDeposito& v : voci) grdDep.addRow({v.segno, v.codice, v.descrizione, v.regimi});
+    if (voci->empty()) grdDep.addRow({stato::impostazioni.Spazio, QString(), QString(), QString()});
+    for (const VoceDeposito& v : *voci) grdDep.addRow({v.segno, v.codice, v.descrizione, v.regimi});
     grdDep.setRow(1).setCol(0);
     pctDep.setVisible(true);
     grdDep.setFocus();

@@ -155,7 +155,16 @@ bool GesCoint::ControllaCampo(int n) {
     const QString testo = txt[size_t(n)]->text();
     esito_ = ControllaPivaCf(testo.trimmed());
     if (!esito_.isEmpty()) return false;
-    if (!CercaClientePivaCf(testo)) {
+    const LetturaPresenza trovati = CercaClientePivaCf(testo);
+    // A registry that could not be read says nothing about the identifier:
+    // the field keeps it and the focus, and asks for no new client (the
+    // registry's box has said why).
+    if (trovati.nonLetta()) {
+        ritorno_ = n;
+        post([this, n] { txt[size_t(n)]->setFocus(); });
+        return true;
+    }
+    if (trovati.trovata()) {
         RiempiDaCliente(n);
     } else {
         stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(testo + QChar(10) + QStringLiteral("ANAGRAFICA INESISTENTE: INSERISCI?"),

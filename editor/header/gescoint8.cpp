@@ -141,7 +141,7 @@ bool GesCoint8::ControllaCampo(int n) {
     if (n != 1 && n != 2) return true;
     stato::messaggi.CampoErrato = int16_t(n);
     const QString testo = txt[size_t(n)]->text();
-    bool mancante = false;
+    LetturaPresenza trovati = LetturaPresenza::Assente();
     if (n == 1) {
         if (testo.trimmed().isEmpty()) {
             stato::messaggi.CampoErrato = 0;
@@ -149,12 +149,19 @@ bool GesCoint8::ControllaCampo(int n) {
         }
         esito_ = ControllaPivaCf(testo.trimmed());
         if (!esito_.isEmpty()) return false;
-        mancante = CercaClientePivaCf(testo);
+        trovati = CercaClientePivaCf(testo);
     } else {
         if (testo.trimmed().isEmpty()) return false;
-        mancante = CercaClienteAcronimo(testo);
+        trovati = CercaClienteAcronimo(testo);
     }
-    if (!mancante) {
+    // A registry that could not be read says nothing about the sender typed:
+    // the field keeps it and the focus (the registry's box has said why).
+    if (trovati.nonLetta()) {
+        stato::messaggi.CampoErrato = 0;
+        fuocoA(*txt[size_t(n)]);
+        return true;
+    }
+    if (trovati.trovata()) {
         RiempiDaCliente();
     } else {
         stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(QStringLiteral("ANAGRAFICA SPEDITORE INESISTENTE: INSERISCI?"),

@@ -5,6 +5,8 @@
 #include "forms/dialogs/errori_dati.h"
 #include "platform/core/message_box.h"
 
+#include <functional>
+
 using namespace vk::ui;
 
 namespace {
@@ -46,14 +48,29 @@ EleCli::EleCli() : Form(QStringLiteral("EleCli")) {
 void EleCli::onLoad() {
     setCaption(QStringLiteral("ELENCO ANAGRAFICA OPERATIVA"));
     Lista1.clear();
+    clienti_.clear();
+    letta_ = true;
     UpdateBatch riempimento(Lista1);
     for (int posizione = 0; posizione < kMassimoClienti; ++posizione) {
         if (stato::esiti.ElencoClienti[size_t(posizione)] <= 0) continue;
-        LeggiClienteCodice(stato::esiti.ElencoClienti[size_t(posizione)]);
+        if (LeggiClienteCodice(stato::esiti.ElencoClienti[size_t(posizione)]).nonLetta()) {
+            // A list missing a client, or showing it blank, is no list to choose from.
+            letta_ = false;
+            Lista1.clear();
+            clienti_.clear();
+            return;
+        }
+        clienti_.push_back(stato::esiti.ClienteCorrente);
         Lista1.addItem(rigaCliente(stato::esiti.ClienteCorrente));
-        // The line knows its place in ElencoClienti, whatever was skipped before it.
-        Lista1.setItemData(Lista1.newIndex(), posizione);
+        // The line knows its client, whatever was skipped before it.
+        Lista1.setItemData(Lista1.newIndex(), int(clienti_.size()) - 1);
     }
+}
+
+void EleCli::onActivate() {
+    if (letta_) return;
+    stato::esiti.ClienteCorrente = TipoClienteCorrente{};
+    unload();
 }
 
 void EleCli::onKeyDown(int& keyCode, int) {
@@ -69,7 +86,8 @@ void EleCli::conferma() {
         esci();
         return;
     }
-    LeggiClienteCodice(stato::esiti.ElencoClienti[size_t(Lista1.itemData(riga))]);
+    // The client as the list read it, whole (a line cuts it).
+    stato::esiti.ClienteCorrente = clienti_.at(size_t(Lista1.itemData(riga)));
     unload();
 }
 
@@ -78,23 +96,38 @@ void EleCli::esci() {
     unload();
 }
 
+namespace {
+
+// The pick list could not read its clients (the operator cancelled).
+bool elencoNonLetto = false;
+
+}  // namespace
+
 void InstallaElencoClienti() {
     stato::schermi.MostraElencoClienti = [] {
         EleCli elenco;
         elenco.showModal();
+        elencoNonLetto = !elenco.letta();
     };
 }
 
-void LeggiClienteCodice(int32_t codice) {
-    ClienteLetto letto = LeggiCliente(codice);
-    stato::esiti.ClienteCorrente = std::move(letto.cliente);
-    MostraErroreDati(letto.errore);
+LetturaPresenza LeggiClienteCodice(int32_t codice) {
+    const Lettura<TipoClienteCorrente> letto = LetturaConRiprova([codice] { return LeggiCliente(codice); });
+    stato::esiti.ClienteCorrente = letto.trovata() ? letto.valore() : TipoClienteCorrente{};
+    if (letto.nonLetta()) return LetturaPresenza::NonRiuscita(letto.errore());
+    return letto.trovata() ? LetturaPresenza::Trovata({}) : LetturaPresenza::Assente();
 }
 
 namespace {
 
-bool sceltaCliente(const ClientiTrovati& trovati) {
+LetturaPresenza sceltaCliente(const std::function<Lettura<ClientiTrovati>()>& cerca) {
+    const Lettura<ClientiTrovati> letti = LetturaConRiprova(cerca);
     auto& esiti = stato::esiti;
+    if (letti.nonLetta()) {
+        esiti.ClienteCorrente = TipoClienteCorrente{};
+        return LetturaPresenza::NonRiuscita(letti.errore());
+    }
+    const ClientiTrovati& trovati = letti.valore();
     esiti.ClienteCorrente = trovati.clienti.empty() ? TipoClienteCorrente{} : trovati.clienti.back();
     esiti.ElencoClienti.fill(0);
     for (size_t i = 0; i < trovati.clienti.size() && i < esiti.ElencoClienti.size(); ++i)
@@ -102,17 +135,26 @@ bool sceltaCliente(const ClientiTrovati& trovati) {
     if (trovati.oltre)
         stato::messaggi.RispostaMsg = int16_t(vk::MsgBox(QStringLiteral("OLTRE %1 CLIENTI").arg(kMassimoClienti), vk::vbOKOnly,
                                                         QStringLiteral("ELENCO LUNGO")));
-    if (trovati.clienti.empty()) return true;
+    if (trovati.clienti.empty()) return LetturaPresenza::Assente();
     if ((trovati.clienti.size() > 1 || trovati.oltre) && stato::schermi.MostraElencoClienti) {
         esiti.RicercaInCorso = 9;
+        elencoNonLetto = false;
         stato::schermi.MostraElencoClienti();
         esiti.RicercaInCorso = 0;
+        if (elencoNonLetto) {
+            elencoNonLetto = false;
+            return LetturaPresenza::NonRiuscita(ErroreSilenzioso(0));
+        }
     }
-    return false;
+    return LetturaPresenza::Trovata({});
 }
 
 }  // namespace
 
-bool CercaClienteAcronimo(const QString& inizio) { return sceltaCliente(TrovaClientiAcronimo(inizio)); }
+LetturaPresenza CercaClienteAcronimo(const QString& inizio) {
+    return sceltaCliente([&] { return TrovaClientiAcronimo(inizio); });
+}
 
-bool CercaClientePivaCf(const QString& identificativo) { return sceltaCliente(TrovaClientiPivaCf(identificativo)); }
+LetturaPresenza CercaClientePivaCf(const QString& identificativo) {
+    return sceltaCliente([&] { return TrovaClientiPivaCf(identificativo); });
+}

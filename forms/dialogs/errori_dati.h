@@ -3,6 +3,7 @@
 // what a data function returned, and keep the guarded record operations
 // that show their own failure at once.
 #include "common/errore_dati.h"
+#include "common/lettura.h"
 #include "common/record_guards.h"
 #include "data/ricerca_tabelle.h"
 #include "data/ricerca_taric.h"
@@ -43,6 +44,18 @@ bool ChiediRiprova(const ErroreDati& errore);
 // Runs `apri` until it opens or the operator, asked with Retry and Cancel
 // under the error's title (ChiediRiprova), cancels: true when it opened.
 bool ApriConRiprova(const std::function<ErroreDati()>& apri);
+
+// Runs a look-up (returning a Lettura) again each time it could not read and
+// the operator, asked in its error's box (ChiediRiprova), answers Retry;
+// after Cancel its "not read" comes back, for the caller to hold as no
+// answer about the row.
+template <typename Leggi>
+auto LetturaConRiprova(Leggi leggi) {
+    for (;;) {
+        auto letta = leggi();
+        if (!letta.nonLetta() || !ChiediRiprova(letta.errore())) return letta;
+    }
+}
 
 // Runs a data operation that opens its tables first, again each time it
 // fails on a table that would not open and the operator answers Retry (the

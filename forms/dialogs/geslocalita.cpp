@@ -135,32 +135,26 @@ void GesLocalita::ApriLocalita() {
 void GesLocalita::PopolaLocalita() {
     if (!localita_) return;
     const QString testo = CodTab.text();
-    std::unique_ptr<vk::db::Recordset> query;
-    for (;;) {
-        try {
-            query = ApriElencoLocalita(testo);
-            break;
-        } catch (const vk::db::DbError& e) {
-            if (!RiprovaApertura(QStringLiteral("ERRORE IN APERTURA SQL - TABELLA ") + kTabella, e)) break;
-        }
-    }
     Lista.clear();
-    if (!query) return;
     QStringList righe;
-    try {
-        int conta = 0;
-        while (!query->eof()) {
-            if (!ContinuaElenco(++conta)) break;
-            righe << colonna(*query, "LocLocalita", kLarghezzaNome) + QLatin1Char('-') + colonna(*query, "LocCAP", 5) +
-                         QLatin1Char('-') + colonna(*query, "LocRegione", 3) + QLatin1Char('-') +
-                         colonna(*query, "LocProvincia", 2) + QLatin1Char('-') + colonna(*query, "LocPrefisso", 5);
-            query->moveNext();
-        }
-    } catch (const vk::db::DbError&) {
-        // A query that breaks off lists nothing rather than a part.
-        righe.clear();
-    }
-    query->close();
+    // A query that will not open or breaks off is asked about, and read again
+    // from its first row: never a part of the list, nor an empty one for it.
+    const bool letta = RipetiSeRiprova(
+        [&] {
+            righe.clear();
+            std::unique_ptr<vk::db::Recordset> query = ApriElencoLocalita(testo);
+            int conta = 0;
+            while (!query->eof()) {
+                if (!ContinuaElenco(++conta)) break;
+                righe << colonna(*query, "LocLocalita", kLarghezzaNome) + QLatin1Char('-') + colonna(*query, "LocCAP", 5) +
+                             QLatin1Char('-') + colonna(*query, "LocRegione", 3) + QLatin1Char('-') +
+                             colonna(*query, "LocProvincia", 2) + QLatin1Char('-') + colonna(*query, "LocPrefisso", 5);
+                query->moveNext();
+            }
+            query->close();
+        },
+        [](const vk::db::DbError& e) { return RiprovaApertura(QStringLiteral("ERRORE IN APERTURA SQL - TABELLA ") + kTabella, e); });
+    if (!letta) return;
     RiempiListaOrdinata(Lista, righe);
 }
 

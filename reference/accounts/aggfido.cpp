@@ -341,9 +341,11 @@ QString AggFido::controllaCliente(int campo) {
             cliente_ = 0;
             Btxt(campo == 2 ? 3 : 2).setText(stato::impostazioni.Spazio);
         } else {
-            const bool trovato = campo == 2 ? ControllaPivaCf(testo).isEmpty() && !CercaClientePivaCf(testo)
-                                            : !CercaClienteAcronimo(testo);
-            if (!trovato || cliente.CliCodice <= 0) return TestoErroreFido(campo);
+            if (campo == 2 && !ControllaPivaCf(testo).isEmpty()) return TestoErroreFido(campo);
+            const LetturaPresenza trovati = campo == 2 ? CercaClientePivaCf(testo) : CercaClienteAcronimo(testo);
+            // A registry that could not be read says nothing about the client typed.
+            if (trovati.nonLetta()) return campoNonControllato();
+            if (trovati.assente() || cliente.CliCodice <= 0) return TestoErroreFido(campo);
             cliente_ = cliente.CliCodice;
             if (campo == 3) Btxt(2).setText(IdentificativoCliente(cliente).trimmed());
             Btxt(3).setText(cliente.CliRagsoc.trimmed());
@@ -353,7 +355,10 @@ QString AggFido::controllaCliente(int campo) {
         return QString();
     }
     if (!testo.isEmpty()) {
-        if (!ControllaPivaCf(testo).isEmpty() || CercaClientePivaCf(testo) || cliente.CliCodice <= 0) return TestoErroreFido(4);
+        if (!ControllaPivaCf(testo).isEmpty()) return TestoErroreFido(4);
+        const LetturaPresenza trovati = CercaClientePivaCf(testo);
+        if (trovati.nonLetta()) return campoNonControllato();
+        if (trovati.assente() || cliente.CliCodice <= 0) return TestoErroreFido(4);
         riempiObbligato();
     }
     accetta(4);
@@ -451,7 +456,12 @@ void AggFido::mostraAltri(vk::db::Recordset& rs) {
         Btxt(2).setText(stato::impostazioni.Spazio);
         Btxt(3).setText(stato::impostazioni.Spazio);
     } else {
-        LeggiClienteCodice(cliente_);
+        // A client that could not be read is not shown as none: the account
+        // is not offered until it can be.
+        if (LeggiClienteCodice(cliente_).nonLetta()) {
+            rigaNonLetta();
+            return;
+        }
         const auto& cliente = stato::esiti.ClienteCorrente;
         Btxt(2).setText(IdentificativoCliente(cliente).trimmed());
         Btxt(3).setText(cliente.CliRagsoc.trimmed());

@@ -121,7 +121,14 @@ AggOperatori::AggOperatori() : ManutenzioneTabella(descrizioneOperatori()) {
 bool AggOperatori::controllaConferma() {
     // CONFERMA first checks the model in the application's flow.
     const QString modello = Btxt(5).text().trimmed();
-    if (!importExport(Btxt(3).text()) || modello.isEmpty() || LeggiModello(modello)) return true;
+    if (!importExport(Btxt(3).text()) || modello.isEmpty()) return true;
+    const LetturaPresenza letto = LeggiModello(modello);
+    if (letto.trovata()) return true;
+    if (letto.nonLetta()) {
+        // Not read: its box has said so; the model is no missing one, and nothing is stored.
+        fuocoSenzaControlli(Btxt(5));
+        return false;
+    }
     stato::messaggi.RispostaMsg =
         int16_t(vk::MsgBox(QStringLiteral("ATTENZIONE NON ESISTE IL MODELLO INDICATO IN ") + flusso(), vk::vbOKOnly));
     return false;
@@ -136,43 +143,54 @@ void AggOperatori::ApriModello() {
             return;
         } catch (const vk::db::DbError& e) {
             modelli_.reset();
-            stato::messaggi.TestoMessaggio = QStringLiteral("ERRORE IN APERTURA TABELLA MODELLI");
-            if (!RiprovaApertura(stato::messaggi.TestoMessaggio, ConAvvisoOccupato(e))) return;
+            if (!riprovaModelli(e)) return;
         }
     }
 }
 
-bool AggOperatori::LeggiModello(const QString& codice) {
-    if (!modelli_) return false;
-    try {
-        modelli_->seek(QStringLiteral("="), {stato::impostazioni.TipoFlusso, codice.trimmed()});
-        return !modelli_->noMatch();
-    } catch (const vk::db::DbError&) {
-        return false;
-    }
+bool AggOperatori::riprovaModelli(const vk::db::DbError& e) {
+    stato::messaggi.TestoMessaggio = QStringLiteral("ERRORE IN APERTURA TABELLA MODELLI");
+    return RiprovaApertura(stato::messaggi.TestoMessaggio, ConAvvisoOccupato(e));
 }
 
-int AggOperatori::PopolaModel(ListBox& oggetto, const QString& radice) {
+LetturaPresenza AggOperatori::LeggiModello(const QString& codice) {
+    if (!modelli_) return LetturaPresenza::NonRiuscita(ErroreSilenzioso(0));
+    bool trovato = false;
+    const bool letto = RipetiSeRiprova(
+        [&] {
+            modelli_->seek(QStringLiteral("="), {stato::impostazioni.TipoFlusso, codice.trimmed()});
+            trovato = !modelli_->noMatch();
+        },
+        [this](const vk::db::DbError& e) { return riprovaModelli(e); });
+    if (!letto) return LetturaPresenza::NonRiuscita(ErroreSilenzioso(0));
+    return trovato ? LetturaPresenza::Trovata({}) : LetturaPresenza::Assente();
+}
+
+std::optional<int> AggOperatori::PopolaModel(ListBox& oggetto, const QString& radice) {
     oggetto.clear();
-    int posizione = -1;
-    if (!modelli_) return posizione;
+    if (!modelli_) return std::nullopt;
     const QString flussoCorrente = stato::impostazioni.TipoFlusso;
     const QString attuale = stato::modello.TipoDichiarazione.DicCodice.trimmed();
+    int posizione = -1;
     QStringList righe;
-    try {
-        modelli_->seek(QStringLiteral(">="), {flussoCorrente, QString()});
-        for (; !modelli_->noMatch() && !modelli_->eof(); modelli_->moveNext()) {
-            if (modelli_->field(QStringLiteral("DicImEx")).toString().compare(flussoCorrente, Qt::CaseInsensitive) != 0) break;
-            const QString codice = modelli_->field(QStringLiteral("DicCodice")).toString();
-            if (!codice.startsWith(radice)) continue;
-            if (posizione < 0) posizione = 0;
-            if (!attuale.isEmpty() && codice.trimmed() == attuale) posizione = int(righe.size());
-            righe << codice.leftJustified(20, QLatin1Char(' '), true) + QLatin1Char('-') +
-                         modelli_->field(QStringLiteral("DicNome")).toString();
-        }
-    } catch (const vk::db::DbError&) {
-        // The models read so far are listed.
-    }
+    // The models are listed whole or not at all: Retry reads them from the first.
+    const bool letti = RipetiSeRiprova(
+        [&] {
+            posizione = -1;
+            righe.clear();
+            modelli_->seek(QStringLiteral(">="), {flussoCorrente, QString()});
+            for (; !modelli_->noMatch() && !modelli_->eof(); modelli_->moveNext()) {
+                if (modelli_->field(QStringLiteral("DicImEx")).toString().compare(flussoCorrente, Qt::CaseInsensitive) != 0) break;
+                const QString codice = modelli_->field(QStringLiteral("DicCodice")).toString();
+                if (!codice.startsWith(radice)) continue;
+                if (posizione < 0) posizione = 0;
+                if (!attuale.isEmpty() && codice.trimmed() == attuale) posizione = int(righe.size());
+                righe << codice.leftJustified(20, QLatin1Char(' '), true) + QLatin1Char('-') +
+                             modelli_->field(QStringLiteral("DicNome")).toString();
+            }
+        },
+        [this](const vk::db::DbError& e) { return riprovaModelli(e); });
+    if (!letti) return std::nullopt;
     oggetto.addItems(righe);
     return posizione;
 }
@@ -219,14 +237,19 @@ QString AggOperatori::controllaCampo(int campo) {
         post([this] { Btxt(3).setFocus(); });
         return QString();
     }
-    return LeggiModello(modello) ? QString() : QStringLiteral("MODELLO DI BOLLA INESISTENTE");
+    const LetturaPresenza letto = LeggiModello(modello);
+    if (letto.nonLetta()) return campoNonControllato();
+    return letto.trovata() ? QString() : QStringLiteral("MODELLO DI BOLLA INESISTENTE");
 }
 
 bool AggOperatori::ricercaCampo(int campo) {
     if (campo != 5) return false;
     // The models' panel is in use: the field left for it is not checked.
     sospendiControlli();
-    posizioneModello_ = PopolaModel(DicCod, Btxt(5).text().trimmed());
+    const std::optional<int> posizione = PopolaModel(DicCod, Btxt(5).text().trimmed());
+    // Not read: its box has said so; no panel, and no "none" either.
+    if (!posizione) return true;
+    posizioneModello_ = *posizione;
     if (posizioneModello_ < 0) {
         stato::messaggi.RispostaMsg = int16_t(
             vk::MsgBox(QStringLiteral("NESSUN MODELLO %1 PER LA RADICE IMPOSTATA").arg(flusso()), vk::vbOKOnly));

@@ -4,7 +4,10 @@
 // declaration model, invoice series, branch and twelve operational
 // documents. The model is chosen from the catalogue of the flow in the panel
 // "RICERCA MODELLI DI BOLLA" (F4 in its field).
+#include "common/lettura.h"
 #include "reference/maintenance/manutenzione_tabella.h"
+
+#include <optional>
 
 class AggOperatori : public ManutenzioneTabella {
 public:
@@ -18,12 +21,15 @@ public:
     bool modelliAperti() const { return modelli_ != nullptr; }
     // Opens the catalogue of the models (Retry and Cancel on failure).
     void ApriModello();
-    // Whether the catalogue holds the model code in the application's flow.
-    bool LeggiModello(const QString& codice);
+    // Whether the catalogue holds the model code in the application's flow:
+    // found, absent, or not read (the catalogue's Retry/Cancel box cancelled).
+    LetturaPresenza LeggiModello(const QString& codice);
     // Fills the list with the models of the flow whose code begins with the
     // root, "code in 20-name"; returns the line to select: the model of the
     // declaration being edited when listed, else 0; -1 when none is listed.
-    int PopolaModel(vk::ui::ListBox& oggetto, const QString& radice);
+    // A catalogue that cannot be read is asked about (Retry and Cancel):
+    // after Cancel the list is empty and the answer is nothing, never "none".
+    std::optional<int> PopolaModel(vk::ui::ListBox& oggetto, const QString& radice);
 
 protected:
     void onLoad() override;
@@ -36,6 +42,8 @@ protected:
 
 private:
     void sceltaModello();
+    // The catalogue that could not be opened or read, asked with Retry and Cancel: true for Retry.
+    bool riprovaModelli(const vk::db::DbError& e);
     std::unique_ptr<vk::db::Recordset> modelli_;
     int posizioneModello_ = -1;
 };

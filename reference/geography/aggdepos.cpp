@@ -112,9 +112,7 @@ QString AggDepos::controllaCampo(int campo) {
             return QString();
         }
         if (!ControllaPivaCf(testo).isEmpty()) return kClienteInesistente;
-        if (CercaClientePivaCf(Btxt(kIdentificativo).text())) return kClienteInesistente;
-        mostraCliente();
-        return QString();
+        return esitoRicerca(CercaClientePivaCf(Btxt(kIdentificativo).text()));
     }
     if (campo == kRagioneSociale) {
         const QString testo = Btxt(kRagioneSociale).text().trimmed();
@@ -123,9 +121,17 @@ QString AggDepos::controllaCampo(int campo) {
             PulisciCampo(Btxt(kIdentificativo));
             return QString();
         }
-        if (CercaClienteAcronimo(Btxt(kRagioneSociale).text())) return kClienteInesistente;
-        mostraCliente();
+        return esitoRicerca(CercaClienteAcronimo(Btxt(kRagioneSociale).text()));
     }
+    return QString();
+}
+
+QString AggDepos::esitoRicerca(const LetturaPresenza& trovati) {
+    // A registry that could not be read says nothing about the client typed:
+    // the field is not checked, and the typed text stays.
+    if (trovati.nonLetta()) return campoNonControllato();
+    if (trovati.assente()) return kClienteInesistente;
+    mostraCliente();
     return QString();
 }
 
@@ -161,8 +167,13 @@ void AggDepos::mostraAltri(vk::db::Recordset& rs) {
     if (codice <= 0) {
         svuotaCliente();
     } else {
-        // A client no longer in the register leaves the record cleared (CliCodice 0).
-        LeggiClienteCodice(codice);
+        // A client no longer in the register leaves the record cleared
+        // (CliCodice 0); one that could not be read is no "no client": the
+        // row is not offered, so that CONFERMA cannot store it as none.
+        if (LeggiClienteCodice(codice).nonLetta()) {
+            rigaNonLetta();
+            return;
+        }
         mostraCliente();
     }
     for (CheckBox* c : Check1) c->setVisible(scelta(0) != 1);

@@ -10,6 +10,7 @@
 // stato::esiti.ClienteCorrente while the form is open; a client search or
 // pick list left without a choice clears the client fields, so that what
 // is shown is what is stored.
+#include "common/lettura.h"
 #include "reference/maintenance/manutenzione_tabella.h"
 
 #include <array>
@@ -31,6 +32,8 @@ protected:
     QString descrizioneLista(const vk::db::Recordset& rs) override;
 
 private:
+    // The field check's answer from a client search.
+    QString esitoRicerca(const LetturaPresenza& trovati);
     void mostraCliente();
     void svuotaCliente();
     // The client's texts as last shown, and whether the fields still hold them.

@@ -665,7 +665,16 @@ void ManutenzioneTabella::mostraRecord() {
     for (const CampoManutenzione& c : desc_.campi)
         if (!c.colonna.isEmpty()) engine_->showField(c.numero);
     mostraDichiarati(*rs_);
+    rigaNonLetta_ = false;
     mostraAltri(*rs_);
+    if (rigaNonLetta_) {
+        rigaNonLetta_ = false;
+        pulisciCampi();
+        impostaStato(desc_.titoloConsulta, false, false);
+        Cod1.setEnabled(true);
+        tornaAllaChiave();
+        return;
+    }
     Cod1.setEnabled(false);
 }
 

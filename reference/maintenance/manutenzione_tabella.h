@@ -438,9 +438,18 @@ protected:
     std::optional<CodiceVerificato> verificaCodice(const QString& tabella, const QString& codice, bool obbligatorio);
     // The same for a country by code (CercaNazione, modo 1): nothing after a Cancel.
     std::optional<TipoRecNazione> cercaNazione(QString& testo);
-    // A screen's own look-up in its field check was cancelled on its Retry
-    // and Cancel box: the field is not checked, as after verificaCodice.
-    void campoNonControllato() { nonControllato_ = true; }
+    // A screen's own look-up in its field check was cancelled on its
+    // Retry/Cancel box: the field is not checked, as after verificaCodice
+    // (the check returns what this returns, no error).
+    QString campoNonControllato() {
+        nonControllato_ = true;
+        return QString();
+    }
+    // Called by mostraAltri when what the screen reads beside the row could
+    // not be read (the operator cancelled its box): the row is not offered
+    // for a change, and the form goes back to the key as typed, as for a
+    // key that could not be looked up.
+    void rigaNonLetta() { rigaNonLetta_ = true; }
     virtual void pulisciAltri() {}
     virtual void mostraAltri(vk::db::Recordset& rs) {}
     virtual void scriviAltri(vk::db::Recordset& rs) {}
@@ -513,6 +522,8 @@ private:
     bool saltaControlli_ = false;
     // The field being checked was not: its table's box was cancelled.
     bool nonControllato_ = false;
+    // The row being shown was not read whole (rigaNonLetta).
+    bool rigaNonLetta_ = false;
 
     // The keys the description declares, before the form's own; true when taken.
     bool tastiDichiarati(int& keyCode, int shift);

@@ -5,6 +5,7 @@
 #include "forms/dialogs/key_handling.h"
 #include "data/ricerca_clienti.h"
 #include "forms/dialogs/elecli.h"
+#include "forms/dialogs/errori_dati.h"
 #include "data/ricerca_taric.h"
 #include "data/stato_dati.h"
 #include "data/taric_cliente.h"
@@ -204,7 +205,9 @@ void TaricCli::CaricaElenco() {
         Txt2.setEnabled(true);
         return;
     }
-    LeggiClienteCodice(cliente_);
+    // A client or a list that could not be read shows no list (never an
+    // empty one) and leaves the client's fields as they are.
+    if (LeggiClienteCodice(cliente_).nonLetta()) return;
     const auto& c = stato::esiti.ClienteCorrente;
     Txt1.setText(c.CliCodiceFiscale.trimmed());
     Txt2.setText(c.CliRagsoc.trimmed());
@@ -213,9 +216,18 @@ void TaricCli::CaricaElenco() {
     stato::modifica.ControlloCampoSingolo = true;
 
     ordineLista_ = ordineRichiesto_;
+    const Lettura<QStringList> codici =
+        LetturaConRiprova([this] { return ElencoTaricCliente(cliente_, ordineRichiesto_ != 1); });
+    if (codici.nonLetta()) return;
     std::vector<QStringList> righe;
-    for (const QString& codice : ElencoTaricCliente(cliente_, ordineRichiesto_ != 1)) {
-        const QString descrizione = tariffa_ ? DescrizioneTariffa(*tariffa_, (codice + QStringLiteral("00")).left(10)) : QString();
+    for (const QString& codice : codici.valore()) {
+        QString descrizione;
+        if (tariffa_) {
+            const Lettura<QString> letta =
+                LetturaConRiprova([&] { return DescrizioneTariffa(*tariffa_, (codice + QStringLiteral("00")).left(10)); });
+            if (letta.nonLetta()) return;
+            descrizione = letta.oppure(QString());
+        }
         righe.push_back({codice + QLatin1Char(' '), descrizione});
     }
     RiempiGriglia(GridRic, righe, false);
@@ -230,9 +242,11 @@ void TaricCli::ControlloCampo(int campo) {
         const QString testo = Txt(campo).text().trimmed();
         if (testo.isEmpty()) return;
         if (campo == 2 && testo == stato::modifica.TestoInEntrata.trimmed()) return;
-        const bool nessuno = campo == 1 ? CercaClientePivaCf(Txt1.text()) : CercaClienteAcronimo(testo);
-        if (nessuno) {
+        const LetturaPresenza trovati = campo == 1 ? CercaClientePivaCf(Txt1.text()) : CercaClienteAcronimo(testo);
+        if (!trovati.trovata()) {
+            // Not read: back to the field, the box of the registry has said why.
             errore = int16_t(campo);
+            nonLetto_ = trovati.nonLetta();
             return;
         }
         cliente_ = c.CliCodice;
@@ -314,7 +328,8 @@ void TaricCli::esceCampo(int campo) {
         return;
     }
     pulsanteGiu_ = true;
-    MostraErrore();
+    if (nonLetto_) nonLetto_ = false;
+    else MostraErrore();
     ritorno_ = stato::messaggi.CampoErrato;
     Txt(ritorno_).setFocus();
 }
@@ -353,13 +368,13 @@ void TaricCli::RicercaCampo() {
 
 void TaricCli::AggiungiCodice() {
     if (Txt3.text().trimmed().isEmpty() || cliente_ == 0) return;
-    RicordaTaricCliente(cliente_, Txt3.text().trimmed());
+    if (!ApriConRiprova([this] { return RicordaTaricCliente(cliente_, Txt3.text().trimmed()); })) return;
     CaricaElenco();
 }
 
 void TaricCli::EliminaCodice() {
     if (Txt3.text().trimmed().isEmpty() || cliente_ == 0) return;
-    DimenticaTaricCliente(cliente_, Txt3.text().trimmed());
+    if (!ApriConRiprova([this] { return DimenticaTaricCliente(cliente_, Txt3.text().trimmed()); })) return;
     CaricaElenco();
 }
 

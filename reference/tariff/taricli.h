@@ -97,6 +97,9 @@ private:
     // neither entered nor checked.
     int uscito_ = 0;
     int ritorno_ = 0;
+    // The client typed could not be looked up: the field goes back to the
+    // operator, with no error of its own (the registry's box has said why).
+    bool nonLetto_ = false;
 };
 
 // Shows the form modally; the answer is in CampoErrato and RecTaric.

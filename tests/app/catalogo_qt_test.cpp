@@ -2,9 +2,13 @@
 // the list knows every model but reads only the pages it draws and those
 // the keys move to, keeps the order of a sorted list across its pages, is
 // filtered by code and by name as typed, and Enter on a row far down opens
-// that row; a model's page whose CONFERMA cannot save keeps what was typed.
+// that row; a model's page whose CONFERMA cannot save keeps what was typed,
+// and a model that cannot be read is never opened as a new one.
 #include "app/startup.h"
 #include "tests/app/ditta_fixture.h"
+#include "tests/support/altro_programma.h"
+#include "tests/support/riprova_lettura.h"
+#include "tests/support/righe_intere.h"
 #include "tests/support/tasti_qt.h"
 
 #include <QAbstractItemView>
@@ -161,5 +165,50 @@ TEST_F(CatalogoQt, AConfermaThatCannotSaveKeepsThePageAsTyped) {
         QApplication::processEvents();
     }
     sqlite3_close(altro);
+    f.unload();
+}
+
+// MODIFICA on an existing model while another program holds the models'
+// file (after the catalogue has listed it): Retry or Cancel, never an OK box
+// and the page of the model blank as a new one; Cancel leaves the list as
+// it was, Retry once the program lets go opens the model with its fields
+// and ELIMINA. The row is read whole before and after, and is never written.
+TEST_F(CatalogoQt, MODIFICAOfAModelThatCannotBeReadNeverOpensItAsNew) {
+    DittaProva ditta;
+    ditta.modello("IMP01", "IMPORT UNO", 12, 13);
+    Startup& f = ditta.avvia();
+    vk::test::ApriAttiva(f);
+    vk::test::AttesaBreve attesa(200);
+    const auto riga = [&ditta] { return vk::test::RigheIntere(ditta.dogana(), "TabellaModelli", "DicCodice", "IMP01"); };
+    const QString prima = riga();
+    ASSERT_TRUE(prima.startsWith("I|IMP01|IMPORT UNO|")) << prima.toStdString();
+    vk::test::Scrivi("IMP01");
+    vk::test::Tasto(f, Qt::Key_Return);
+    ASSERT_EQ(f.cmdScegli.caption(), "&MODIFICA");
+    vk::test::AltroProgramma altro(ditta.dogana(), QString());
+    ASSERT_TRUE(altro.blocca()) << altro.errore().toStdString();
+
+    vk::test::RiprovaLettura operatore({QStringLiteral("ERRORE IN APERTURA TABELLA MODELLI")});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(operatore.titoli.size(), 1);
+    EXPECT_TRUE(operatore.testi[0].contains("L'ARCHIVIO E' IN USO DA UN ALTRO PROGRAMMA")) << operatore.testi[0].toStdString();
+    EXPECT_EQ(f.pagina(), 1);
+    EXPECT_EQ(f.CodTab.text().trimmed(), "IMP01");
+    EXPECT_EQ(f.cmdScegli.caption(), "&MODIFICA");
+    EXPECT_TRUE(f.cmdScegli.visible());
+
+    operatore.risposta = vk::vbRetry;
+    operatore.prima = [&altro] { altro.libera(); };
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(operatore.titoli.size(), 2);
+    ASSERT_EQ(f.pagina(), 2);
+    EXPECT_EQ(f.DicKod.text().trimmed(), "IMP01");
+    EXPECT_EQ(f.txt1.text().trimmed(), "IMPORT UNO");
+    EXPECT_TRUE(f.cmdElimina.visible());
+    QTest::mouseClick(vk::ui::widgetOf(f.cmdRicerca), Qt::LeftButton);  // back to the list, nothing saved
+    QApplication::processEvents();
+    EXPECT_EQ(riga(), prima);
     f.unload();
 }

@@ -42,18 +42,17 @@ TEST(ClientLookups, ByNumberAcronymAndIdentifier) {
     cliente(company, 3, "BIANCHI", "DE123456789", "BNCGPP70B02H501Z");
     cliente(company, 4, "NERI", QVariant(), "INF4567890");
 
-    ClienteLetto letto = LeggiCliente(1);
-    EXPECT_FALSE(letto.errore);
-    EXPECT_EQ(letto.cliente.CliCodice, 1);
-    EXPECT_EQ(letto.cliente.CliRagsoc.testo(), TestoFisso("ROSSI SRL", 35));
-    EXPECT_EQ(letto.cliente.CliCodiceFiscale.trimmed(), QStringLiteral("01234567890"));  // no fiscal code: the VAT number
-    letto = LeggiCliente(99);
-    EXPECT_FALSE(letto.errore);
-    EXPECT_EQ(letto.cliente.CliCodice, 0);
+    const Lettura<TipoClienteCorrente> letto = LeggiCliente(1);
+    ASSERT_TRUE(letto.trovata());
+    EXPECT_EQ(letto.valore().CliCodice, 1);
+    EXPECT_EQ(letto.valore().CliRagsoc.testo(), TestoFisso("ROSSI SRL", 35));
+    EXPECT_EQ(letto.valore().CliCodiceFiscale.trimmed(), QStringLiteral("01234567890"));  // no fiscal code: the VAT number
+    EXPECT_TRUE(LeggiCliente(99).assente());
+    EXPECT_TRUE(LeggiCliente(0).assente());
 
     struct Caso {
         const char* nome;
-        std::function<ClientiTrovati()> cerca;
+        std::function<Lettura<ClientiTrovati>()> cerca;
         std::vector<int> trovati;
     };
     const std::vector<Caso> casi = {
@@ -72,7 +71,9 @@ TEST(ClientLookups, ByNumberAcronymAndIdentifier) {
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
-        const ClientiTrovati t = c.cerca();
+        const Lettura<ClientiTrovati> letti = c.cerca();
+        ASSERT_TRUE(letti.trovata());
+        const ClientiTrovati& t = letti.valore();
         EXPECT_EQ(codici(t), c.trovati);
         EXPECT_FALSE(t.oltre);
     }
@@ -92,21 +93,23 @@ TEST(ClientLookups, ARegistryThatCannotBeReadIsReturnedNotShown) {
     company.sql("DROP TABLE Clienti");
     company.sql("DROP TABLE TabellaFiliale");
 
-    const ClienteLetto letto = LeggiCliente(1);
-    EXPECT_TRUE(letto.errore);
-    EXPECT_EQ(letto.errore.testo, QStringLiteral("ERRORE IN APERTURA ANAGRAFICA"));
-    EXPECT_TRUE(letto.errore.titolo.isEmpty());
-    EXPECT_EQ(letto.errore.stile, vk::vbOKOnly);
-    EXPECT_EQ(letto.cliente.CliCodice, 0);
+    // Not read, never "no such client": the screen asks Retry or Cancel.
+    const Lettura<TipoClienteCorrente> letto = LeggiCliente(1);
+    ASSERT_TRUE(letto.nonLetta());
+    EXPECT_EQ(letto.errore().titolo, QStringLiteral("ERRORE IN APERTURA ANAGRAFICA"));
+    EXPECT_TRUE(letto.errore().testo.startsWith(QStringLiteral("CLIENTE N. 1 NON LETTO\n"))) << letto.errore().testo.toStdString();
+    EXPECT_TRUE(letto.errore().riprovabile);
 
     const FilialeLetta filiale = DescrizioneFiliale("MI");
     EXPECT_EQ(filiale.errore.testo, QStringLiteral("ERRORE IN APERTURA TABELLA FILIALI"));
     EXPECT_EQ(filiale.errore.stile, vk::vbOKOnly);
     EXPECT_TRUE(filiale.descrizione.isEmpty());
 
-    // The searches find nobody, and say nothing.
-    EXPECT_TRUE(TrovaClientiAcronimo("ROSSI").clienti.empty());
-    EXPECT_TRUE(TrovaClientiPivaCf("01234567890").clienti.empty());
+    // The searches read nobody, and say so to the screen, never "nobody found".
+    for (const Lettura<ClientiTrovati>& t : {TrovaClientiAcronimo("ROSSI"), TrovaClientiPivaCf("01234567890")}) {
+        ASSERT_TRUE(t.nonLetta());
+        EXPECT_EQ(t.errore().titolo, QStringLiteral("ERRORE IN APERTURA ANAGRAFICA"));
+    }
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
 }
 
@@ -115,16 +118,16 @@ TEST(ClientLookups, MoreThanThirtyGiveTheFirstThirtyAndSaySo) {
     vk::ScopedMessageBoxes boxes;
     for (int i = 1; i <= 31; ++i)
         cliente(company, i, QStringLiteral("VERDI%1").arg(i, 2, 10, QLatin1Char('0')), QVariant(), QStringLiteral("CF%1").arg(i));
-    ClientiTrovati t = TrovaClientiAcronimo("VERDI");
+    ClientiTrovati t = TrovaClientiAcronimo("VERDI").valore();
     EXPECT_TRUE(t.oltre);
     ASSERT_EQ(t.clienti.size(), 30u);
     EXPECT_EQ(t.clienti.back().CliCodice, 30);
-    t = TrovaClientiPivaCf("");  // every client with a fiscal code
+    t = TrovaClientiPivaCf("").valore();  // every client with a fiscal code
     EXPECT_TRUE(t.oltre);
     EXPECT_EQ(t.clienti.size(), 30u);
     // Exactly thirty is no long list.
     company.sql("DELETE FROM Clienti WHERE CliCodice = 31");
-    t = TrovaClientiAcronimo("VERDI");
+    t = TrovaClientiAcronimo("VERDI").valore();
     EXPECT_FALSE(t.oltre);
     EXPECT_EQ(t.clienti.size(), 30u);
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();

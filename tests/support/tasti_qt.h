@@ -105,6 +105,20 @@ inline void Scrivi(const QString& testo) {
     }
 }
 
+// The text of the box that holds the focus replaced, as typed over a selection of it all.
+inline void Riscrivi(vk::ui::TextBox& box, const QString& testo) {
+    box.setSelStart(0);
+    box.setSelLength(int(box.text().size()));
+    Scrivi(testo);
+}
+
+// Alt and a letter: a command button's access key.
+inline void Alt(Qt::Key k) {
+    QTest::keyClick(QApplication::focusWidget(), k, Qt::AltModifier);
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
 inline std::string Fuoco(const vk::ui::Form& f) {
     const vk::ui::Control* c = f.activeControl();
     return c ? c->displayName().toStdString() : std::string();

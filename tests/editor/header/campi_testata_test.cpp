@@ -64,7 +64,9 @@ TEST(HeaderFields, SimplifiedProcedureLabels) {
 TEST(HeaderFields, OperationTypesOfTheReferenceTable) {
     vk::test::CompanyFixture company;
     vk::test::RiempiRiferimentiTestata(company);
-    EXPECT_EQ(LeggiTipiOperazione(), (std::array<QString, 10>{"A", "B", "C", "S", " ", " ", " ", " ", " ", " "}));
+    EXPECT_EQ(LeggiTipiOperazione().valore(), (std::array<QString, 10>{"A", "B", "C", "S", " ", " ", " ", " ", " ", " "}));
     company.sql("DELETE FROM TIPIOPERAZIONI");
-    EXPECT_EQ(LeggiTipiOperazione()[0], QStringLiteral(" "));
+    EXPECT_EQ(LeggiTipiOperazione().valore()[0], QStringLiteral(" "));
+    company.sql("DROP TABLE TIPIOPERAZIONI");
+    EXPECT_TRUE(LeggiTipiOperazione().nonLetta());
 }

@@ -45,6 +45,7 @@ TEST(DebitAccounts, ValidityDatesAgainstToday) {
 
 TEST(DebitAccounts, AValidAccountFillsTheHeaderCodesAndTheFooterPrincipal) {
     vk::test::CompanyFixture company;
+    vk::ScopedMessageBoxes boxes;
     const double oggi = SerialeDaData(QDate::currentDate());
     company.sql("INSERT INTO TabellaFidi (CODICE, Validita1, Validita2, CodFidoG, CodFidoF, ObbligPI, ObbligR1, ObbligR2, "
                 "ObbligR3, ObbligRap) VALUES ('F1', 0, ?, 'G0001', 'F0001', '01234567890', 'SPEDIZIONI SPA', '.', '', NULL), "
@@ -69,8 +70,14 @@ TEST(DebitAccounts, AValidAccountFillsTheHeaderCodesAndTheFooterPrincipal) {
     stato::modello.RecTestata.BolContoDebitoG = QStringLiteral("OLD");
     EXPECT_EQ(ControllaContoDebito(""), 0);
     EXPECT_TRUE(stato::modello.RecTestata.BolContoDebitoG.vuoto());
+    // A table that cannot be read is asked about, never "unknown"; after
+    // Cancel the header keeps the codes it had.
     company.sql("DROP TABLE TabellaFidi");
-    EXPECT_EQ(ControllaContoDebito("F1"), 66);  // a table that cannot be read: unknown, no message
+    stato::modello.RecTestata.BolContoDebitoG = QStringLiteral("OLD");
+    boxes.expect(QStringLiteral("CONTO F1 NON LETTO"), vk::vbCancel, QStringLiteral("ERRORE IN APERTURA ARCHIVIO FIDI"));
+    EXPECT_EQ(ControllaContoDebito("F1"), kContoNonLetto);
+    EXPECT_EQ(stato::modello.RecTestata.BolContoDebitoG.trimmed(), QStringLiteral("OLD"));
+    EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
 }
 
 TEST(Warehouses, CheckAndListOfTheConsignee) {
@@ -91,17 +98,20 @@ TEST(Warehouses, CheckAndListOfTheConsignee) {
 
     auto elenco = [](int cliente) {
         QStringList righe;
-        for (const VoceDeposito& v : CaricaElencoDepositi(cliente))
+        const std::vector<VoceDeposito> voci = CaricaElencoDepositi(cliente).value();
+        for (const VoceDeposito& v : voci)
             righe << v.segno + QLatin1Char('|') + v.codice + QLatin1Char('|') + v.regimi;
         return righe.join(QLatin1Char(';'));
     };
     EXPECT_EQ(elenco(0), QStringLiteral(" |D1|NO; |D4|"));
     EXPECT_EQ(elenco(25), QStringLiteral("C|D2|37; |D1|NO; |D4|"));
 
+    // A table that cannot be read gives no list and no answer about a code.
     company.sql("DROP TABLE TabellaDepositi");
-    boxes.expect(QStringLiteral("ERRORE IN APERTURA TABELLA DEPOSITI"));
-    EXPECT_EQ(elenco(25), QString());
-    EXPECT_FALSE(ControllaDeposito("D1", " "));
+    boxes.expect(QStringLiteral("ELENCO DEPOSITI NON LETTO"), vk::vbCancel, QStringLiteral("ERRORE IN APERTURA TABELLA DEPOSITI"));
+    EXPECT_FALSE(CaricaElencoDepositi(25).has_value());
+    boxes.expect(QStringLiteral("DEPOSITO D1 NON LETTO"), vk::vbCancel, QStringLiteral("ERRORE IN APERTURA TABELLA DEPOSITI"));
+    EXPECT_FALSE(ControllaDeposito("D1", " ").has_value());
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
 }
 

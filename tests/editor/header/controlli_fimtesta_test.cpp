@@ -45,6 +45,7 @@ CampiInMemoria campiDi(const Campi& testi) {
 StatoControlliTestata statoConTipi() {
     StatoControlliTestata s;
     s.TipiOperazione = {"A", "B", "C", "S", " ", " ", " ", " ", " ", " "};
+    s.TipiOperazioneLetti = true;
     return s;
 }
 

@@ -47,6 +47,7 @@ void nuovoModello() {
 StatoControlliTestata statoConTipi() {
     StatoControlliTestata s;
     s.TipiOperazione = {"A", "B", "C", "S", " ", " ", " ", " ", " ", " "};
+    s.TipiOperazioneLetti = true;
     return s;
 }
 
@@ -309,7 +310,7 @@ TEST(HeaderChecks, TheConsigneeOfBox8FromTheClientsOrANewOne) {
         EXPECT_EQ(tipo, 7);
         EXPECT_EQ(stato::esiti.ClienteCorrente.CliCodiceFiscale.trimmed(), QStringLiteral("IT555"));
         if (creaCliente) {
-            LeggiClienteCodice(26);
+            EXPECT_TRUE(LeggiClienteCodice(26).trovata());
         }
         return true;
     };
@@ -453,7 +454,7 @@ TEST(HeaderChecks, ClientIntoBox2AndAMissingRate) {
     StatoControlliTestata stato = statoConTipi();
     ControlliTestata controlli(campi, stato);
     // Extended name and address blank: name in 2, place in 3, 4 and 5 blanked, 6 kept.
-    LeggiClienteCodice(25);
+    ASSERT_TRUE(LeggiClienteCodice(25).trovata());
     stato::esiti.ClienteCorrente.CliIndirizzo = QString();
     stato.TipoAnagrafica = 1;
     EXPECT_EQ(controlli.ClienteInRiquadro(0), 3);

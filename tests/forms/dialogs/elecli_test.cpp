@@ -52,13 +52,13 @@ TEST_F(EleCliTest, ListsTheClientsFoundAndLoadsTheOneChosen) {
     for (const auto& c : casi) {
         SCOPED_TRACE(c.nome);
         op.onShow("EleCli", c.script);
-        EXPECT_FALSE(CercaClienteAcronimo(QStringLiteral("ROSS")));
+        EXPECT_TRUE(CercaClienteAcronimo(QStringLiteral("ROSS")).trovata());
         EXPECT_EQ(stato::esiti.ClienteCorrente.CliCodice, c.cliente);
         op.check();
     }
     // The chosen client is loaded whole, not as the list cut it.
     op.onShow("EleCli", [](FormDriver& d) { d.clickLine("Lista1", 0).click("Cmde", 0); });
-    CercaClienteAcronimo(QStringLiteral("ROSS"));
+    EXPECT_TRUE(CercaClienteAcronimo(QStringLiteral("ROSS")).trovata());
     EXPECT_EQ(stato::esiti.ClienteCorrente.CliRagsoc.trimmed(), kNomeLungo);
 }
 
@@ -85,15 +85,15 @@ TEST_F(EleCliTest, LinesLineUpInColumns) {
 TEST_F(EleCliTest, TheSearchesAsTheScreensRunThem) {
     // One client found: loaded, no pick list; none: a cleared record.
     stato::esiti.ClienteCorrente.CliCodice = 5;
-    EXPECT_FALSE(CercaClientePivaCf(QStringLiteral("RSSMRA80A01D969X")));
+    EXPECT_TRUE(CercaClientePivaCf(QStringLiteral("RSSMRA80A01D969X")).trovata());
     EXPECT_EQ(stato::esiti.ClienteCorrente.CliCodice, 9);
-    EXPECT_TRUE(CercaClienteAcronimo(QStringLiteral("VERDI")));
+    EXPECT_TRUE(CercaClienteAcronimo(QStringLiteral("VERDI")).assente());
     EXPECT_EQ(stato::esiti.ClienteCorrente.CliCodice, 0);
     EXPECT_TRUE(stato::esiti.ClienteCorrente.CliRagsoc.vuoto());
 
     // Several without a pick list installed: the last one found stays.
     stato::schermi.MostraElencoClienti = nullptr;
-    EXPECT_FALSE(CercaClienteAcronimo(QStringLiteral("ROSS")));
+    EXPECT_TRUE(CercaClienteAcronimo(QStringLiteral("ROSS")).trovata());
     EXPECT_EQ(stato::esiti.ClienteCorrente.CliCodice, 9);
     InstallaElencoClienti();
 
@@ -108,15 +108,16 @@ TEST_F(EleCliTest, TheSearchesAsTheScreensRunThem) {
         EXPECT_EQ(d.get<ListBox>("Lista1").lines().size(), 30);
         d.clickLine("Lista1", 29).click("Cmde", 0);
     });
-    EXPECT_FALSE(CercaClienteAcronimo(QStringLiteral("VERDI")));
+    EXPECT_TRUE(CercaClienteAcronimo(QStringLiteral("VERDI")).trovata());
     EXPECT_EQ(stato::esiti.ClienteCorrente.CliCodice, 130);
     EXPECT_EQ(stato::messaggi.RispostaMsg, vk::vbOK);
     EXPECT_EQ(stato::esiti.RicercaInCorso, 0);
     op.check();
 
-    // A registry that cannot be read is told by the screen's look-up.
+    // A registry that cannot be read is asked about by the screen's look-up,
+    // and after Cancel the answer is "not read", never "no such client".
     ditta.sql("DROP TABLE Clienti");
-    op.expectBox(QStringLiteral("ERRORE IN APERTURA ANAGRAFICA"));
-    LeggiClienteCodice(7);
+    op.expectBox(QStringLiteral("CLIENTE N. 7 NON LETTO"), vk::vbCancel, QStringLiteral("ERRORE IN APERTURA ANAGRAFICA"));
+    EXPECT_TRUE(LeggiClienteCodice(7).nonLetta());
     EXPECT_EQ(stato::esiti.ClienteCorrente.CliCodice, 0);
 }
