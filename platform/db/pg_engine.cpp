@@ -126,9 +126,9 @@ QString serverPlace(const QString& conninfo) {
 }
 
 const QLatin1String kTextOrderColumns(
-    "d.datcollate::text, d.datctype::text, pg_encoding_to_char(d.encoding)::text, "
-    "coalesce(to_jsonb(d) ->> 'datlocprovider', 'c'), "
-    "coalesce(to_jsonb(d) ->> 'daticulocale', to_jsonb(d) ->> 'datlocale', '')");
+    "d.datcollate::text, d.datctype::text, pg_catalog.pg_encoding_to_char(d.encoding)::text, "
+    "coalesce(pg_catalog.to_jsonb(d) ->> 'datlocprovider', 'c'), "
+    "coalesce(pg_catalog.to_jsonb(d) ->> 'daticulocale', pg_catalog.to_jsonb(d) ->> 'datlocale', '')");
 
 TextOrder TextOrder::of(Statement& row, int first) {
     TextOrder o;
