@@ -73,6 +73,14 @@ bool completaVersioneBolle(const vk::db::Database& db);
 // server's catalogue, so that no error is raised (nor logged by the
 // server) when it is missing or closed to this user. False on the files.
 bool versioneBolleLeggibile(const vk::db::Database& db);
+// The statement that reads, in one round trip, the mark of the
+// declarations from the change counter of the server schema `schemaNome`:
+// a text that every save committed since changes, and nothing else (a row
+// of the counters deleted and made again included); the server's snapshot
+// (see VersioneArchivio) when the triggers that raise it are not all there
+// and enabled. Meant for a user to whom versioneBolleLeggibile has shown
+// them: a counters' table gone or closed to this user is an error.
+QString marcaVersioneBolleSql(const QString& schemaNome);
 
 // The indexes that the schema adds to files made before them (its "CREATE
 // INDEX IF NOT EXISTS" statements), made on an open file that lacks them;

@@ -27,6 +27,13 @@ QString Database::path() const { return handle_ ? handle_->path : QString(); }
 QString Database::schemaName() const { return handle_ ? handle_->schema : QString(); }
 bool Database::isReadOnly() const { return isOpen() && handle_->conn->isReadOnly(handle_->schema); }
 
+QString Database::serverSession() const {
+    if (!isOpen() || !handle_->conn->server() || !handle_->conn->server()->conn()) return QString();
+    // The server's process serving the session, unique among its sessions.
+    PGconn* c = handle_->conn->server()->conn();
+    return QStringLiteral("%1:%2/%3").arg(QString::fromUtf8(PQhost(c)), QString::fromUtf8(PQport(c))).arg(PQbackendPID(c));
+}
+
 
 
 std::unique_ptr<Recordset> Database::openTable(const QString& table) const {
