@@ -327,26 +327,23 @@ QString completaSql(const QString& schemaNome) {
         corpo << QStringLiteral("ALTER TABLE %1.%2 ENABLE TRIGGER versionebolle").arg(s, QLatin1String(tabella));
     // Every right that others hold on the counters and their function goes
     // (an administrator's grant on all the schema's tables names the
-    // counters too); then the headers' readers read them.
-    corpo << QStringLiteral("FOR chi IN SELECT DISTINCT a.grantee FROM pg_catalog.pg_class c, pg_catalog.aclexplode(c.relacl) a "
-                            "WHERE c.relnamespace = spazio AND c.relname = 'versionebolle' AND a.grantee <> proprietario LOOP "
-                            "IF chi = 0 THEN REVOKE ALL ON %1.versionebolle FROM PUBLIC CASCADE; "
-                            "ELSE EXECUTE pg_catalog.format('REVOKE ALL ON %1.versionebolle FROM %s CASCADE', chi::regrole); END IF; "
-                            "END LOOP")
-                 .arg(s)
-          << QStringLiteral("FOR chi IN SELECT DISTINCT a.grantee FROM pg_catalog.pg_proc f, pg_catalog.aclexplode(f.proacl) a "
-                            "WHERE f.pronamespace = spazio AND f.proname = 'versionebolle_avanza' AND a.grantee <> proprietario LOOP "
-                            "IF chi = 0 THEN REVOKE ALL ON FUNCTION %1.versionebolle_avanza() FROM PUBLIC CASCADE; "
-                            "ELSE EXECUTE pg_catalog.format('REVOKE ALL ON FUNCTION %1.versionebolle_avanza() FROM %s CASCADE', "
-                            "chi::regrole); END IF; "
-                            "END LOOP")
-                 .arg(s)
-          << QStringLiteral("FOR chi IN SELECT DISTINCT a.grantee FROM pg_catalog.pg_class c, pg_catalog.aclexplode(c.relacl) a "
-                            "WHERE c.relnamespace = spazio AND c.relname = 'modellobase' AND a.privilege_type = 'SELECT' LOOP "
-                            "IF chi = 0 THEN GRANT SELECT ON %1.versionebolle TO PUBLIC; "
-                            "ELSE EXECUTE pg_catalog.format('GRANT SELECT ON %1.versionebolle TO %s', chi::regrole); END IF; "
-                            "END LOOP")
-                 .arg(s)
+    // counters too); then the headers' readers read them. `comando` for each
+    // role that `ruoli` names (0 standing for PUBLIC), with %s for the role.
+    const auto perOgniRuolo = [](const QString& ruoli, const QString& comando) {
+        return QStringLiteral("FOR chi IN SELECT DISTINCT a.grantee FROM %1 LOOP "
+                              "EXECUTE pg_catalog.format('%2', CASE WHEN chi = 0 THEN 'PUBLIC' ELSE chi::regrole::text END); "
+                              "END LOOP")
+            .arg(ruoli, comando);
+    };
+    corpo << perOgniRuolo(QStringLiteral("pg_catalog.pg_class c, pg_catalog.aclexplode(c.relacl) a WHERE c.relnamespace = spazio "
+                                         "AND c.relname = 'versionebolle' AND a.grantee <> proprietario"),
+                          QStringLiteral("REVOKE ALL ON %1.versionebolle FROM %s CASCADE").arg(s))
+          << perOgniRuolo(QStringLiteral("pg_catalog.pg_proc f, pg_catalog.aclexplode(f.proacl) a WHERE f.pronamespace = spazio "
+                                         "AND f.proname = 'versionebolle_avanza' AND a.grantee <> proprietario"),
+                          QStringLiteral("REVOKE ALL ON FUNCTION %1.versionebolle_avanza() FROM %s CASCADE").arg(s))
+          << perOgniRuolo(QStringLiteral("pg_catalog.pg_class c, pg_catalog.aclexplode(c.relacl) a WHERE c.relnamespace = spazio "
+                                         "AND c.relname = 'modellobase' AND a.privilege_type = 'SELECT'"),
+                          QStringLiteral("GRANT SELECT ON %1.versionebolle TO %s").arg(s))
           << QStringLiteral("PERFORM pg_catalog.set_config('role', prima, true)")
           << QStringLiteral("PERFORM pg_catalog.set_config('lock_timeout', attesa, true)")
           << QStringLiteral("PERFORM pg_catalog.set_config('search_path', percorso, true)");

@@ -60,10 +60,13 @@ bool creaArchivioServer(vk::db::Workspace& ws, Archivio archivio, QString* error
 // transaction, by a trigger. Made when missing or incomplete (a company made
 // before it) on the open schema of "dogana.mdb", whole or not at all, as the
 // schema's owner when this user is the owner or one of its members (they
-// are then the owner's), and readable by every role that may read the
-// headers. True when it is whole; false when it is not and could not be made
-// now (another user not its owner; another session writing one of the three
-// tables at that moment, which the next opening outlasts): the search then
+// are then the owner's), readable by every role that may read the headers
+// and written by nobody but the owner, through the triggers (every other
+// right on them is taken back). Its making waits for no lock. True when it
+// is whole; false when it is not and could not be made now (another user
+// not its owner; another session writing one of the three tables, or
+// reading one it must take to itself, at that moment, which the next
+// opening outlasts): the search then
 // takes any write on the server for a change. Nothing on the files, where
 // the file's own change counter serves.
 bool completaVersioneBolle(const vk::db::Database& db);
