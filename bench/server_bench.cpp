@@ -27,7 +27,11 @@
 //              statement in the server's dialect, planned with its values
 //              each time as the layer's query is (a statement prepared once
 //              and run again would be given the server's generic plan after
-//              five runs). Goal: each under 250 ms at 1,000,000.
+//              five runs). Goal: each under 250 ms at 1,000,000;
+//   page       a page of that search as the form reads it while the
+//              operator scrolls: the archive's mark (VersioneArchivio), then
+//              the first 41 rows; the bare twin reads the sum of the
+//              declarations' change counters and the same rows.
 // The bare twin takes the company's turn where the layer does (the session's
 // advisory lock), as the files' twin takes the write lock. Goal: the layer
 // within 2x. Run by hand: `server_bench [--declarations N] [CONNINFO]`
@@ -668,6 +672,42 @@ int main(int argc, char** argv) {
             });
         if (layerRows != bareRows) std::fprintf(stderr, "%s: %zu rows against %zu\n", c.name, layerRows, bareRows);
         bench::print(qPrintable(QStringLiteral("search: %1 (%2 rows)").arg(QLatin1String(c.name)).arg(layerRows)), search);
+    }
+    {
+        // A page of the search as the form reads it while the operator
+        // scrolls: the archive's mark, then 41 rows of the list; the bare
+        // twin reads the counters' sum and the same rows.
+        const CriteriBolle criteria = bench::declarationSearchCases(kFirstDay).front().criteria;
+        const Interrogazione page = InterrogazionePaginaBolle(criteria, 0, 41, 0).interrogazione;
+        const QString pageText = vk::db::serverSql(page.sql);
+        QString mark;
+        const bench::Pair read = bench::interleaved(
+            kRuns,
+            [&] {
+                return bench::seconds([&] {
+                    mark = VersioneArchivio(stato::archivi.DbModelli);
+                    std::vector<RigaBolla> rows;
+                    auto rs = ApriEstrazione(stato::archivi.DbModelli, page);
+                    const auto value = [&rs](const char* column) { return rs->field(QLatin1String(column)); };
+                    for (; !rs->eof(); rs->moveNext()) rows.push_back(ComponiRigaBolla(value, false));
+                });
+            },
+            [&] {
+                return bench::seconds([&] {
+                    bare.query(QStringLiteral("SELECT CAST(sum(versione) AS text) FROM dogana.versionebolle"), {},
+                               [&](PGresult* r, int i) { mark = QString::fromUtf8(PQgetvalue(r, i, 0)); }, true);
+                    std::vector<RigaBolla> rows;
+                    bare.query(pageText, page.parametri, [&](PGresult* r, int i) {
+                        rows.push_back(ComponiRigaBolla(
+                            [&](const char* column) {
+                                const int c = PQfnumber(r, QByteArray(column).toLower().constData());
+                                return c < 0 ? QVariant() : Bare::value(r, i, c);
+                            },
+                            false));
+                    }, true);
+                });
+            });
+        bench::print("page: the search's mark and its first 41 rows", read);
     }
     std::printf("goal: the layer within 2x of bare libpq; each search under 250 ms at 1,000,000 declarations\n");
     RilasciaDatabase();

@@ -8,6 +8,8 @@
 #include "platform/db/statement.h"
 #include "platform/db/workspace.h"
 
+#include <QMutex>
+#include <QSet>
 #include <QStringList>
 #include <array>
 #include <cmath>
@@ -567,17 +569,32 @@ QString VersioneArchivio(const vk::db::Database& db) {
         return rs->eof() ? QString() : rs->field(rs->fieldName(0)).toString();
     };
     if (!db.onServer()) return letta(db.openSnapshot(QStringLiteral("PRAGMA \"%1\".data_version").arg(db.schemaName())));
-    // Every counter only grows, each in the transaction that changes the
-    // rows: their sum changes with every change committed since, and with
-    // nothing else. Read only when the catalogue shows them whole and open
-    // to this user: a read refused would be an error in the server's log at
+    // Read from the counters once the catalogue has shown them whole and
+    // open to this user on this session, in one round trip from then on;
+    // never before: a read refused would be an error in the server's log at
     // every page.
-    if (schema::versioneBolleLeggibile(db)) {
+    static QMutex guardia;
+    static QSet<QString> leggibili;
+    const QString sessione = db.serverSession() + QLatin1Char('/') + db.schemaName();
+    bool noti = false;
+    {
+        QMutexLocker chiuso(&guardia);
+        noti = leggibili.contains(sessione);
+    }
+    if (!noti && schema::versioneBolleLeggibile(db)) {
+        QMutexLocker chiuso(&guardia);
+        leggibili.insert(sessione);
+        noti = true;
+    }
+    if (noti) {
         try {
-            return letta(db.openSnapshot(QStringLiteral("SELECT CAST(sum(versione) AS text) AS v FROM \"%1\".versionebolle").arg(db.schemaName())));
+            return letta(db.openSnapshot(schema::marcaVersioneBolleSql(db.schemaName())));
         } catch (const vk::db::DbError& e) {
-            // Dropped, or closed to this user, since: the server's own mark below.
+            // Dropped, or closed to this user, since: the server's own mark
+            // below, and the catalogue asked again next time.
             if (e.number() != 3078 && e.number() != vk::db::errNoPermission) throw;
+            QMutexLocker chiuso(&guardia);
+            leggibili.remove(sessione);
         }
     }
     // A company without the counter: the server's snapshot names the

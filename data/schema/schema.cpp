@@ -161,31 +161,57 @@ namespace {
 // The tables whose writes raise the declarations' change counter.
 const char* const kTabelleBolle[3] = {"modellobase", "modelloarticoli", "bollaesito"};
 
+// The schema's name quoted for a statement.
+QString quotato(const QString& schemaNome) { return QLatin1Char('"') + schemaNome + QLatin1Char('"'); }
+
+// The three tables as an SQL list of their names ('modellobase', …).
+QString elencoTabelleBolle() {
+    QStringList nomi;
+    for (const char* tabella : kTabelleBolle) nomi << QStringLiteral("'%1'").arg(QLatin1String(tabella));
+    return nomi.join(QStringLiteral(", "));
+}
+
+// The path the counters' statements run under: the server's catalogue,
+// then the session's own temporary objects, never a schema that other
+// roles may create in (a function of theirs that matched a call better
+// would run with the rights of whoever made the call).
+const QLatin1String kPercorsoSicuro("pg_catalog, pg_temp");
+
 // The body of the function that raises the session's counter: the row is
-// made again when it is missing (deleted by anyone who may write the
-// table), so that the mark never stands still. Compared with the server's
-// copy to tell a function made before this one.
-QString corpoAvanza(const QString& s) {
+// made again when it is missing (deleted by hand), so that the mark never
+// stands still. Fired on a table other than the three (a trigger someone
+// made while they could still run it), or with the counters' table gone
+// (dropped by hand), it raises nothing: a save never fails for the
+// counters, and the search then reads the server's snapshot. Compared with
+// the server's copy to tell a function made before this one.
+QString corpoAvanza(const QString& schemaNome) {
     return QStringLiteral(" BEGIN "
-                          "UPDATE %1.versionebolle SET versione = versione + 1 WHERE posto = pg_backend_pid() % 64; "
+                          "IF TG_TABLE_SCHEMA <> '%2' OR TG_TABLE_NAME NOT IN (%3) "
+                          "OR pg_catalog.to_regclass('%1.versionebolle') IS NULL THEN RETURN NULL; END IF; "
+                          "UPDATE %1.versionebolle SET versione = versione + 1 WHERE posto = pg_catalog.pg_backend_pid() % 64; "
                           "IF NOT FOUND THEN "
-                          "INSERT INTO %1.versionebolle AS v (posto, versione) VALUES (pg_backend_pid() % 64, 1) "
+                          "INSERT INTO %1.versionebolle AS v (posto, versione) VALUES (pg_catalog.pg_backend_pid() % 64, 1) "
                           "ON CONFLICT (posto) DO UPDATE SET versione = v.versione + 1; "
                           "END IF; "
                           "RETURN NULL; END")
-        .arg(s);
+        .arg(quotato(schemaNome), schemaNome, elencoTabelleBolle());
 }
 
 // The statements that make the declarations' change counter in the server
-// schema `s` (quoted), or complete it.
-QStringList ddlVersioneBolle(const QString& s) {
+// schema `schemaNome`, or complete it.
+QStringList ddlVersioneBolle(const QString& schemaNome) {
+    const QString s = quotato(schemaNome);
     QStringList ddl{
         QStringLiteral("CREATE TABLE IF NOT EXISTS %1.versionebolle (posto integer PRIMARY KEY, versione bigint NOT NULL DEFAULT 0)").arg(s),
-        QStringLiteral("INSERT INTO %1.versionebolle (posto) SELECT generate_series(0, 63) ON CONFLICT DO NOTHING").arg(s),
+        QStringLiteral("INSERT INTO %1.versionebolle (posto) SELECT pg_catalog.generate_series(0, 63) ON CONFLICT DO NOTHING").arg(s),
         // The owner's: a user who may write the declarations need not be given the counters.
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.versionebolle_avanza() RETURNS trigger LANGUAGE plpgsql "
-                       "SECURITY DEFINER SET search_path = pg_catalog AS $avanza$%2$avanza$")
-            .arg(s, corpoAvanza(s)),
+                       "SECURITY DEFINER SET search_path = %3 AS $avanza$%2$avanza$")
+            .arg(s, corpoAvanza(schemaNome), kPercorsoSicuro),
+        // Its triggers fire it without the right to run it: nobody else
+        // needs that right, and with it anyone could raise the counters as
+        // the owner from a table of their own, and hold their rows.
+        QStringLiteral("REVOKE ALL ON FUNCTION %1.versionebolle_avanza() FROM PUBLIC").arg(s),
     };
     // A statement trigger, raised once per statement however many rows it
     // changes (a statement that changes none raises it too: one count more
@@ -199,51 +225,67 @@ QStringList ddlVersioneBolle(const QString& s) {
 
 // The counters of a server schema as the catalogue shows them, read without
 // touching the counters' table (so no error when it is missing or closed to
-// this user).
+// this user). Every name qualified: the session's path holds "public".
 struct StatoVersioneBolle {
     bool tabella = false;      // there, owned by the schema's owner
     bool leggibile = false;    // this user may read it
     int inneschi = 0;          // enabled statement triggers of the three tables calling the function
-    bool funzione = false;     // this version, the owner's, running as its owner
-    bool diritti = false;      // readable by every role that may read the headers
+    bool funzione = false;     // this version, the owner's, running as its owner, nobody else's to run
+    bool diritti = false;      // readable by every role that may read the headers, writable by none but the owner
     bool proprietario = false; // this user is the schema's owner or a member of it
     int righe = 0;             // the 64 counters (read only when leggibile)
     bool intero() const { return tabella && funzione && inneschi == 3 && diritti && righe == 64; }
 };
 
-StatoVersioneBolle statoVersioneBolle(const vk::db::Database& db, bool conRighe) {
-    const QString s = QLatin1Char('"') + db.schemaName() + QLatin1Char('"');
+// `intero` false: only whether they are there, raised and readable (what a
+// reading of the mark needs to know), which is quicker to ask.
+StatoVersioneBolle statoVersioneBolle(const vk::db::Database& db, bool intero) {
+    const QString s = quotato(db.schemaName());
     StatoVersioneBolle stato;
     // 60: after, for each statement, on insert, delete, update and truncate.
-    auto rs = db.openSnapshot(
-        QStringLiteral(
-            "SELECT coalesce(vb.relowner = n.nspowner, false) AS tabella, "
-            "coalesce(has_schema_privilege(n.oid, 'USAGE') AND has_table_privilege(vb.oid, 'SELECT'), false) AS leggibile, "
-            "(SELECT count(*) FROM pg_trigger t JOIN pg_class r ON r.oid = t.tgrelid JOIN pg_proc f ON f.oid = t.tgfoid "
-            " WHERE r.relnamespace = n.oid AND r.relname IN ('modellobase', 'modelloarticoli', 'bollaesito') "
-            " AND t.tgname = 'versionebolle' AND t.tgenabled IN ('O', 'A') AND t.tgtype = 60 "
-            " AND f.pronamespace = n.oid AND f.proname = 'versionebolle_avanza') AS inneschi, "
-            "EXISTS (SELECT 1 FROM pg_proc f WHERE f.pronamespace = n.oid AND f.proname = 'versionebolle_avanza' "
-            " AND f.proowner = n.nspowner AND f.prosecdef AND f.prosrc = ?) AS funzione, "
-            "NOT EXISTS (SELECT 1 FROM pg_class mb, aclexplode(mb.relacl) a WHERE mb.relnamespace = n.oid "
+    QString sql = QStringLiteral(
+        "SELECT coalesce(vb.relowner = n.nspowner, false) AS tabella, "
+        "coalesce(pg_catalog.has_schema_privilege(n.oid, 'USAGE') AND pg_catalog.has_table_privilege(vb.oid, 'SELECT'), "
+        "false) AS leggibile, "
+        "(SELECT pg_catalog.count(*) FROM pg_catalog.pg_trigger t JOIN pg_catalog.pg_class r ON r.oid = t.tgrelid "
+        " JOIN pg_catalog.pg_proc f ON f.oid = t.tgfoid "
+        " WHERE r.relnamespace = n.oid AND r.relname IN (%1) "
+        " AND t.tgname = 'versionebolle' AND t.tgenabled IN ('O', 'A') AND t.tgtype = 60 "
+        " AND f.pronamespace = n.oid AND f.proname = 'versionebolle_avanza') AS inneschi")
+                      .arg(elencoTabelleBolle());
+    QVariantList parametri;
+    if (intero) {
+        sql += QStringLiteral(
+            ", EXISTS (SELECT 1 FROM pg_catalog.pg_proc f WHERE f.pronamespace = n.oid AND f.proname = 'versionebolle_avanza' "
+            " AND f.proowner = n.nspowner AND f.prosecdef AND f.prosrc = ? AND f.proconfig = ARRAY[?]::text[] "
+            " AND f.proacl IS NOT NULL "
+            " AND NOT EXISTS (SELECT 1 FROM pg_catalog.aclexplode(f.proacl) a WHERE a.grantee <> f.proowner)) AS funzione, "
+            "NOT EXISTS (SELECT 1 FROM pg_catalog.pg_class mb, pg_catalog.aclexplode(mb.relacl) a WHERE mb.relnamespace = n.oid "
             " AND mb.relname = 'modellobase' AND a.privilege_type = 'SELECT' AND a.grantee <> n.nspowner "
-            " AND NOT EXISTS (SELECT 1 FROM aclexplode(vb.relacl) b WHERE b.grantee = a.grantee "
-            " AND b.privilege_type = 'SELECT')) AS diritti, "
-            "pg_has_role(n.nspowner, 'MEMBER') AS proprietario "
-            "FROM pg_namespace n LEFT JOIN pg_class vb ON vb.relnamespace = n.oid AND vb.relname = 'versionebolle' "
-            "AND vb.relkind = 'r' WHERE n.nspname = ?"),
-        {corpoAvanza(s), db.schemaName()});
+            " AND NOT EXISTS (SELECT 1 FROM pg_catalog.aclexplode(vb.relacl) b WHERE b.grantee = a.grantee "
+            " AND b.privilege_type = 'SELECT')) "
+            "AND NOT EXISTS (SELECT 1 FROM pg_catalog.aclexplode(vb.relacl) b WHERE b.grantee <> n.nspowner "
+            " AND b.privilege_type <> 'SELECT') AS diritti, "
+            "pg_catalog.pg_has_role(n.nspowner, 'MEMBER') AS proprietario");
+        parametri << corpoAvanza(db.schemaName()) << QStringLiteral("search_path=") + kPercorsoSicuro;
+    }
+    sql += QStringLiteral(" FROM pg_catalog.pg_namespace n LEFT JOIN pg_catalog.pg_class vb ON vb.relnamespace = n.oid "
+                          "AND vb.relname = 'versionebolle' AND vb.relkind = 'r' WHERE n.nspname = ?");
+    parametri << db.schemaName();
+    auto rs = db.openSnapshot(sql, parametri);
     if (rs->eof()) return stato;
     stato.tabella = rs->field(QStringLiteral("tabella")).toBool();
     stato.leggibile = rs->field(QStringLiteral("leggibile")).toBool();
     stato.inneschi = rs->field(QStringLiteral("inneschi")).toInt();
-    stato.funzione = rs->field(QStringLiteral("funzione")).toBool();
-    stato.diritti = rs->field(QStringLiteral("diritti")).toBool();
-    stato.proprietario = rs->field(QStringLiteral("proprietario")).toBool();
+    if (intero) {
+        stato.funzione = rs->field(QStringLiteral("funzione")).toBool();
+        stato.diritti = rs->field(QStringLiteral("diritti")).toBool();
+        stato.proprietario = rs->field(QStringLiteral("proprietario")).toBool();
+    }
     rs->close();
-    if (conRighe && stato.tabella && stato.leggibile) {
+    if (intero && stato.tabella && stato.leggibile) {
         auto n = db.openSnapshot(
-            QStringLiteral("SELECT count(*) AS n FROM %1.versionebolle WHERE posto >= 0 AND posto < 64").arg(s));
+            QStringLiteral("SELECT pg_catalog.count(*) AS n FROM %1.versionebolle WHERE posto >= 0 AND posto < 64").arg(s));
         stato.righe = n->field(QStringLiteral("n")).toInt();
     }
     return stato;
@@ -251,40 +293,71 @@ StatoVersioneBolle statoVersioneBolle(const vk::db::Database& db, bool conRighe)
 
 // Makes the counters, or completes them, all or nothing in one statement,
 // as the schema's owner (its objects then are the owner's, whichever of
-// its members opened the company), readable by every role that may read
-// the headers. The triggers need the three tables to themselves for a
-// moment: when another session is writing one of them, nothing is made,
-// nothing waits and nobody else's write is held up (the next opening tries
-// again). Counters made by another role before (one of the owner's
-// members, on its own account) are made again as the owner's.
+// its members opened the company): readable by every role that may read
+// the headers, and written by nobody but the owner (through the triggers),
+// whatever rights others were given on every table of the schema. Every
+// lock it takes gives up at once when it is not free (another session
+// writing one of the three tables, or reading a table it must drop): then
+// nothing is made, nothing waits, nobody else's work is held up behind it,
+// and the next opening tries again. Counters made by another role before
+// (one of the owner's members, on its own account) are made again as the
+// owner's. The path is pinned and every call qualified: the session's own
+// path holds "public", where other roles may be able to create a function
+// that would run here with this user's rights.
 QString completaSql(const QString& schemaNome) {
-    const QString s = QLatin1Char('"') + schemaNome + QLatin1Char('"');
+    const QString s = quotato(schemaNome);
     QStringList corpo;
-    corpo << QStringLiteral("PERFORM set_config('role', (SELECT rolname FROM pg_roles WHERE oid = proprietario), true)")
+    corpo << QStringLiteral("PERFORM pg_catalog.set_config('search_path', '%1', true)").arg(kPercorsoSicuro)
+          << QStringLiteral("PERFORM pg_catalog.set_config('lock_timeout', '1', true)")
+          << QStringLiteral("PERFORM pg_catalog.set_config('role', (SELECT rolname::text FROM pg_catalog.pg_roles "
+                            "WHERE oid = proprietario), true)")
           << QStringLiteral("LOCK TABLE %1.modellobase, %1.modelloarticoli, %1.bollaesito IN SHARE ROW EXCLUSIVE MODE NOWAIT").arg(s)
-          << QStringLiteral("IF EXISTS (SELECT 1 FROM pg_class WHERE relnamespace = spazio AND relname = 'versionebolle' "
+          // Dropping takes the tables from their readers too: only when none
+          // is there (the lock wait above gives up at once).
+          << QStringLiteral("IF EXISTS (SELECT 1 FROM pg_catalog.pg_class WHERE relnamespace = spazio AND relname = 'versionebolle' "
                             "AND relowner <> proprietario) THEN DROP TABLE %1.versionebolle; END IF")
                  .arg(s)
-          << QStringLiteral("IF EXISTS (SELECT 1 FROM pg_proc WHERE pronamespace = spazio AND proname = 'versionebolle_avanza' "
-                            "AND proowner <> proprietario) THEN DROP FUNCTION %1.versionebolle_avanza() CASCADE; END IF")
+          << QStringLiteral("IF EXISTS (SELECT 1 FROM pg_catalog.pg_proc WHERE pronamespace = spazio AND proname = 'versionebolle_avanza' "
+                            "AND proowner <> proprietario) THEN "
+                            "LOCK TABLE %1.modellobase, %1.modelloarticoli, %1.bollaesito IN ACCESS EXCLUSIVE MODE NOWAIT; "
+                            "DROP FUNCTION %1.versionebolle_avanza() CASCADE; END IF")
                  .arg(s);
-    corpo << ddlVersioneBolle(s);
+    corpo << ddlVersioneBolle(schemaNome);
     for (const char* tabella : kTabelleBolle)
         corpo << QStringLiteral("ALTER TABLE %1.%2 ENABLE TRIGGER versionebolle").arg(s, QLatin1String(tabella));
-    corpo << QStringLiteral("FOR chi IN SELECT DISTINCT a.grantee FROM pg_class c, aclexplode(c.relacl) a "
-                            "WHERE c.relnamespace = spazio AND c.relname = 'modellobase' AND a.privilege_type = 'SELECT' LOOP "
-                            "IF chi = 0 THEN GRANT SELECT ON %1.versionebolle TO PUBLIC; "
-                            "ELSE EXECUTE format('GRANT SELECT ON %1.versionebolle TO %s', chi::regrole); END IF; "
-                            "END LOOP")
-                 .arg(s)
-          << QStringLiteral("PERFORM set_config('role', prima, true)");
+    // Every right that others hold on the counters and their function goes
+    // (an administrator's grant on all the schema's tables names the
+    // counters too); then the headers' readers read them. `comando` for each
+    // role that `ruoli` names (0 standing for PUBLIC), with %s for the role.
+    const auto perOgniRuolo = [](const QString& ruoli, const QString& comando) {
+        return QStringLiteral("FOR chi IN SELECT DISTINCT a.grantee FROM %1 LOOP "
+                              "EXECUTE pg_catalog.format('%2', CASE WHEN chi = 0 THEN 'PUBLIC' ELSE chi::regrole::text END); "
+                              "END LOOP")
+            .arg(ruoli, comando);
+    };
+    corpo << perOgniRuolo(QStringLiteral("pg_catalog.pg_class c, pg_catalog.aclexplode(c.relacl) a WHERE c.relnamespace = spazio "
+                                         "AND c.relname = 'versionebolle' AND a.grantee <> proprietario"),
+                          QStringLiteral("REVOKE ALL ON %1.versionebolle FROM %s CASCADE").arg(s))
+          << perOgniRuolo(QStringLiteral("pg_catalog.pg_proc f, pg_catalog.aclexplode(f.proacl) a WHERE f.pronamespace = spazio "
+                                         "AND f.proname = 'versionebolle_avanza' AND a.grantee <> proprietario"),
+                          QStringLiteral("REVOKE ALL ON FUNCTION %1.versionebolle_avanza() FROM %s CASCADE").arg(s))
+          << perOgniRuolo(QStringLiteral("pg_catalog.pg_class c, pg_catalog.aclexplode(c.relacl) a WHERE c.relnamespace = spazio "
+                                         "AND c.relname = 'modellobase' AND a.privilege_type = 'SELECT'"),
+                          QStringLiteral("GRANT SELECT ON %1.versionebolle TO %s").arg(s))
+          << QStringLiteral("PERFORM pg_catalog.set_config('role', prima, true)")
+          << QStringLiteral("PERFORM pg_catalog.set_config('lock_timeout', attesa, true)")
+          << QStringLiteral("PERFORM pg_catalog.set_config('search_path', percorso, true)");
+    // A lock not had at once, or a deadlock found on the way, is given up
+    // like one: the block's work, its role and its settings go back.
     return QStringLiteral("DO $completa$ DECLARE "
-                          "spazio oid := (SELECT oid FROM pg_namespace WHERE nspname = '%1'); "
-                          "proprietario oid := (SELECT nspowner FROM pg_namespace WHERE nspname = '%1'); "
-                          "prima text := current_setting('role'); "
+                          "spazio oid := (SELECT oid FROM pg_catalog.pg_namespace WHERE nspname = '%1'); "
+                          "proprietario oid := (SELECT nspowner FROM pg_catalog.pg_namespace WHERE nspname = '%1'); "
+                          "prima text := pg_catalog.current_setting('role'); "
+                          "attesa text := pg_catalog.current_setting('lock_timeout'); "
+                          "percorso text := pg_catalog.current_setting('search_path'); "
                           "chi oid; "
                           "BEGIN %2; "
-                          "EXCEPTION WHEN lock_not_available THEN NULL; "
+                          "EXCEPTION WHEN lock_not_available OR deadlock_detected THEN NULL; "
                           "END $completa$")
         .arg(schemaNome, corpo.join(QStringLiteral("; ")));
 }
@@ -297,7 +370,7 @@ bool creaArchivioServer(vk::db::Workspace& ws, Archivio archivio, QString* error
         // The declarations' change counter, on the session that made the
         // schema (in the caller's transaction, when there is one).
         if (archivio == Archivio::Dogana)
-            for (const QString& sql : ddlVersioneBolle(QLatin1Char('"') + nomeSchema(archivio) + QLatin1Char('"')))
+            for (const QString& sql : ddlVersioneBolle(nomeSchema(archivio)))
                 ws.connection().server()->run(sql);
         return true;
     } catch (const vk::db::DbError& e) {
@@ -337,6 +410,25 @@ bool versioneBolleLeggibile(const vk::db::Database& db) {
     if (!db.isOpen() || !db.onServer()) return false;
     const StatoVersioneBolle stato = statoVersioneBolle(db, false);
     return stato.tabella && stato.leggibile && stato.inneschi == 3;
+}
+
+QString marcaVersioneBolleSql(const QString& schemaNome) {
+    const QString s = quotato(schemaNome);
+    QStringList tabelle;
+    for (const char* tabella : kTabelleBolle)
+        tabelle << QStringLiteral("pg_catalog.to_regclass('%1.%2')::oid").arg(s, QLatin1String(tabella));
+    // A save writes its counter row in its own transaction, so it gives the
+    // row a version of its own (xmin) that no other save has given any row:
+    // the rows' versions tell every save committed since, also when rows
+    // were deleted and made again (their values then start again at 1).
+    return QStringLiteral(
+               "SELECT CASE WHEN (SELECT pg_catalog.count(*) FROM pg_catalog.pg_trigger t WHERE t.tgrelid IN (%2) "
+               "AND t.tgname = 'versionebolle' AND t.tgenabled IN ('O', 'A') "
+               "AND t.tgfoid = pg_catalog.to_regprocedure('%1.versionebolle_avanza()')::oid) = 3 "
+               "THEN (SELECT pg_catalog.md5(pg_catalog.string_agg(v.posto::text || ':' || v.xmin::text, ',' ORDER BY v.posto)) "
+               "FROM %1.versionebolle v) "
+               "ELSE pg_catalog.pg_current_snapshot()::text END AS v")
+        .arg(s, tabelle.join(QStringLiteral(", ")));
 }
 
 int completaIndici(const vk::db::Database& db, Archivio archivio) {

@@ -60,10 +60,13 @@ bool creaArchivioServer(vk::db::Workspace& ws, Archivio archivio, QString* error
 // transaction, by a trigger. Made when missing or incomplete (a company made
 // before it) on the open schema of "dogana.mdb", whole or not at all, as the
 // schema's owner when this user is the owner or one of its members (they
-// are then the owner's), and readable by every role that may read the
-// headers. True when it is whole; false when it is not and could not be made
-// now (another user not its owner; another session writing one of the three
-// tables at that moment, which the next opening outlasts): the search then
+// are then the owner's), readable by every role that may read the headers
+// and written by nobody but the owner, through the triggers (every other
+// right on them is taken back). Its making waits for no lock. True when it
+// is whole; false when it is not and could not be made now (another user
+// not its owner; another session writing one of the three tables, or
+// reading one it must take to itself, at that moment, which the next
+// opening outlasts): the search then
 // takes any write on the server for a change. Nothing on the files, where
 // the file's own change counter serves.
 bool completaVersioneBolle(const vk::db::Database& db);
@@ -73,6 +76,14 @@ bool completaVersioneBolle(const vk::db::Database& db);
 // server's catalogue, so that no error is raised (nor logged by the
 // server) when it is missing or closed to this user. False on the files.
 bool versioneBolleLeggibile(const vk::db::Database& db);
+// The statement that reads, in one round trip, the mark of the
+// declarations from the change counter of the server schema `schemaNome`:
+// a text that every save committed since changes, and nothing else (a row
+// of the counters deleted and made again included); the server's snapshot
+// (see VersioneArchivio) when the triggers that raise it are not all there
+// and enabled. Meant for a user to whom versioneBolleLeggibile has shown
+// them: a counters' table gone or closed to this user is an error.
+QString marcaVersioneBolleSql(const QString& schemaNome);
 
 // The indexes that the schema adds to files made before them (its "CREATE
 // INDEX IF NOT EXISTS" statements), made on an open file that lacks them;

@@ -1374,7 +1374,7 @@ std::shared_ptr<const TableInfo> Connection::serverTable(const QString& schema, 
     info->schema = schema;
     qlonglong oid = 0;
     {
-        Statement st(pg_.get(), QStringLiteral("SELECT c.oid::bigint, obj_description(c.oid, 'pg_class') FROM pg_class c "
+        Statement st(pg_.get(), QStringLiteral("SELECT c.oid::bigint, pg_catalog.obj_description(c.oid, 'pg_class') FROM pg_class c "
                                                "JOIN pg_namespace n ON n.oid = c.relnamespace "
                                                "WHERE n.nspname = $1::text AND c.relname = lower($2::text) AND c.relkind = 'r'"));
         st.bind(1, schema);
@@ -1387,7 +1387,7 @@ std::shared_ptr<const TableInfo> Connection::serverTable(const QString& schema, 
     info->qualifiedName = quoteId(schema) + QLatin1Char('.') + quoteId(info->name);
     {
         Statement st(pg_.get(),
-                     QStringLiteral("SELECT a.attname::text, col_description(a.attrelid, a.attnum), a.attnotnull::int, "
+                     QStringLiteral("SELECT a.attname::text, pg_catalog.col_description(a.attrelid, a.attnum), a.attnotnull::int, "
                                     "pg_get_expr(d.adbin, d.adrelid), format_type(a.atttypid, a.atttypmod) "
                                     "FROM pg_attribute a LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
                                     "WHERE a.attrelid = $1::oid AND a.attnum > 0 AND NOT a.attisdropped AND a.attname <> 'rowid' "
@@ -1421,8 +1421,8 @@ std::shared_ptr<const TableInfo> Connection::serverTable(const QString& schema, 
     info->selectList += QStringLiteral(",xmin");
     {
         Statement st(pg_.get(),
-                     QStringLiteral("SELECT obj_description(ix.indexrelid, 'pg_class'), ix.indisunique::int, "
-                                    "array_to_string(ARRAY(SELECT a.attname FROM unnest(ix.indkey::int2[]) WITH ORDINALITY AS k(n, o) "
+                     QStringLiteral("SELECT pg_catalog.obj_description(ix.indexrelid, 'pg_class'), ix.indisunique::int, "
+                                    "pg_catalog.array_to_string(ARRAY(SELECT a.attname FROM pg_catalog.unnest(ix.indkey::int2[]) WITH ORDINALITY AS k(n, o) "
                                     "JOIN pg_attribute a ON a.attrelid = ix.indrelid AND a.attnum = k.n ORDER BY k.o), ',') "
                                     "FROM pg_index ix WHERE ix.indrelid = $1::oid ORDER BY ix.indexrelid"));
         st.bind(1, oid);
@@ -1502,7 +1502,7 @@ bool Connection::serverLocksFree(const QString& schema, const QString& table, co
     if (numbers.isEmpty()) return true;
     checkUsable();
     return runLockStatement(QStringLiteral("locks held"), [] {
-        return QStringLiteral("SELECT count(*) FROM unnest($2::int[]) AS k(n) WHERE NOT CASE "
+        return QStringLiteral("SELECT count(*) FROM pg_catalog.unnest($2::int[]) AS k(n) WHERE NOT CASE "
                               "WHEN pg_try_advisory_lock($1::int, k.n) THEN pg_advisory_unlock($1::int, k.n) ELSE false END");
     }, {tableNumber, QString::fromLatin1('{' + numbers + '}')}) == 0;
 }

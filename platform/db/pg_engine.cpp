@@ -126,9 +126,9 @@ QString serverPlace(const QString& conninfo) {
 }
 
 const QLatin1String kTextOrderColumns(
-    "d.datcollate::text, d.datctype::text, pg_encoding_to_char(d.encoding)::text, "
-    "coalesce(to_jsonb(d) ->> 'datlocprovider', 'c'), "
-    "coalesce(to_jsonb(d) ->> 'daticulocale', to_jsonb(d) ->> 'datlocale', '')");
+    "d.datcollate::text, d.datctype::text, pg_catalog.pg_encoding_to_char(d.encoding)::text, "
+    "coalesce(pg_catalog.to_jsonb(d) ->> 'datlocprovider', 'c'), "
+    "coalesce(pg_catalog.to_jsonb(d) ->> 'daticulocale', pg_catalog.to_jsonb(d) ->> 'datlocale', '')");
 
 TextOrder TextOrder::of(Statement& row, int first) {
     TextOrder o;
@@ -291,6 +291,7 @@ PgLink::PgLink(const QString& conninfo) {
     static const QRegularExpression retrieved(QStringLiteral("password retrieved from file \"([^\"\\n]*)\""));
     const auto fromFile = retrieved.match(detail);
     const QString file = fromFile.hasMatch() ? fromFile.captured(1) : passwordFile(opts);
+    const bool fileThere = QFile::exists(file);
     if (needsPassword) {
         if (passwordFileIgnored(file))
             throw DbError(errServerLogin,
@@ -299,7 +300,28 @@ PgLink::PgLink(const QString& conninfo) {
                                          "PostgreSQL lo ignora: renderlo leggibile solo dal suo proprietario "
                                          "(chmod 600 %3) e riprovare.\n%4")
                               .arg(where, user, file, detail));
+        if (!fileThere)
+            throw DbError(errServerLogin,
+                          QStringLiteral("Il server del database %1 chiede la password dell'utente %2, ma il file delle "
+                                         "password di PostgreSQL %3 non esiste: crearlo, leggibile solo dal suo "
+                                         "proprietario (chmod 600 %3), con la riga della password dell'utente, e "
+                                         "riprovare.\n%4")
+                              .arg(where, user, file, detail));
     }
+    // A server that lets the user in without a password says so when the
+    // role is not there: no password file has any part in that.
+    static const QRegularExpression noRole(QStringLiteral("role \"([^\"\\n]*)\" does not exist"));
+    if (const auto m = noRole.match(detail); m.hasMatch())
+        throw DbError(errServerLogin,
+                      QStringLiteral("Il server del database %1 non ha un utente %2: controllare l'utente "
+                                     "nell'impostazione SERVER, o chiedere all'amministratore del server di "
+                                     "crearlo.\n%3")
+                          .arg(where, m.captured(1), detail));
+    if (!fileThere)
+        throw DbError(errServerLogin,
+                      QStringLiteral("Il server del database %1 ha rifiutato l'accesso dell'utente %2: controllare "
+                                     "l'utente (il file delle password di PostgreSQL %3 non esiste).\n%4")
+                          .arg(where, user, file, detail));
     throw DbError(errServerLogin,
                   QStringLiteral("Il server del database %1 ha rifiutato l'accesso dell'utente %2: controllare "
                                  "l'utente e il file delle password di PostgreSQL (%3).\n%4")

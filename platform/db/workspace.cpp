@@ -27,6 +27,13 @@ QString Database::path() const { return handle_ ? handle_->path : QString(); }
 QString Database::schemaName() const { return handle_ ? handle_->schema : QString(); }
 bool Database::isReadOnly() const { return isOpen() && handle_->conn->isReadOnly(handle_->schema); }
 
+QString Database::serverSession() const {
+    if (!isOpen() || !handle_->conn->server() || !handle_->conn->server()->conn()) return QString();
+    // The server's process serving the session, unique among its sessions.
+    PGconn* c = handle_->conn->server()->conn();
+    return QStringLiteral("%1:%2/%3").arg(QString::fromUtf8(PQhost(c)), QString::fromUtf8(PQport(c))).arg(PQbackendPID(c));
+}
+
 
 
 std::unique_ptr<Recordset> Database::openTable(const QString& table) const {
@@ -141,7 +148,7 @@ void createServerSchema(Workspace& workspace, const QString& schema, const QStri
         pg.run(QStringLiteral("CREATE SCHEMA %1").arg(quoteId(name)));
         // Rows that the declaration adds go into the new schema's tables;
         // the caller's path comes back after them.
-        const QVariant path = pg.scalar(QStringLiteral("SELECT current_setting('search_path')"));
+        const QVariant path = pg.scalar(QStringLiteral("SELECT pg_catalog.current_setting('search_path')"));
         pg.run(QStringLiteral("SET LOCAL search_path = %1, public").arg(quoteId(name)));
         const QString ddl = serverDdl(name, sqliteDdl) + serverLockTable(name);
         // One statement at a time: several in one extended-protocol call are refused.
@@ -156,7 +163,7 @@ void createServerSchema(Workspace& workspace, const QString& schema, const QStri
         }
         PQclear(r);
         if (inCallers) {
-            pg.run(QStringLiteral("SELECT set_config('search_path', $1, true)"), {path});
+            pg.run(QStringLiteral("SELECT pg_catalog.set_config('search_path', $1, true)"), {path});
         } else {
             pg.run(QStringLiteral("COMMIT"));
         }
@@ -181,7 +188,7 @@ void realignServerRowids(const Database& db) {
     tables->close();
     for (const QString& t : names) {
         const QString q = quoteId(db.schemaName()) + QLatin1Char('.') + quoteId(t);
-        db.execute(QStringLiteral("SELECT setval(pg_get_serial_sequence($1::text, 'rowid'), "
+        db.execute(QStringLiteral("SELECT pg_catalog.setval(pg_catalog.pg_get_serial_sequence($1::text, 'rowid'), "
                                   "GREATEST((SELECT max(rowid) FROM %1), 1), (SELECT max(rowid) FROM %1) IS NOT NULL)")
                        .arg(q),
                    {q});

@@ -39,6 +39,11 @@ public:
     bool hasTable(const QString& table) const;
     // True when the database is a schema of a server database, not a file.
     bool onServer() const;
+    // On a server, the session it is read through, told apart from every
+    // other session of the server while it lasts (a lost session replaced
+    // is another); empty on files. What a session has been shown of the
+    // server may be kept for it under this name.
+    QString serverSession() const;
 
     // Releases this handle; the file is detached when its last handle goes.
     void close();

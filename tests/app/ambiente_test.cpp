@@ -286,7 +286,7 @@ TEST_F(AmbienteServer, AServerThatCannotBeReachedIsToldAndNothingIsLost) {
         {server.conninfo() + QStringLiteral(" porta=5432"), "L'opzione \"porta\" non esiste."},
         {vk::test::withDatabase(vk::test::serverConnInfo(), QStringLiteral("nessuna_ditta")), "non esiste"},
         {vk::test::withDatabase(vk::test::serverConnInfo(), server.name()) + QStringLiteral(" user=nessuno"),
-         "ha rifiutato l'accesso dell'utente nessuno"},
+         "non ha un utente nessuno"},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.server.toStdString());
@@ -361,10 +361,11 @@ TEST_F(AmbienteServer, TheServerLibrarysLinesReachTheBoxAsWholeSentences) {
         {vk::test::withDatabase(base, QStringLiteral("nessuna_ditta")),
          {QStringLiteral("Il database nessuna_ditta non esiste sul server %1 (o l'utente %2 non può aprirlo).\n").arg(dove, utente) +
           socket + QStringLiteral("il database nessuna_ditta non esiste.")}},
+        // A server that trusts its users: the role is missing, no password is at fault.
         {vk::test::withDatabase(base, server.name()) + QStringLiteral(" user=nessuno"),
-         {QStringLiteral("Il server del database %1 ha rifiutato l'accesso dell'utente nessuno: controllare l'utente e il "
-                         "file delle password di PostgreSQL (%2).\n")
-                  .arg(dove, passwordFile) +
+         {QStringLiteral("Il server del database %1 non ha un utente nessuno: controllare l'utente nell'impostazione "
+                         "SERVER, o chiedere all'amministratore del server di crearlo.\n")
+                  .arg(dove) +
           socket + QStringLiteral("l'utente nessuno non esiste sul server.")}},
         // The role's own limit, though the server has room and the role
         // holds no session: nobody else closing a program lets it in.
@@ -434,6 +435,34 @@ TEST_F(AmbienteServer, AWrongPasswordFromThePasswordFileIsToldInItalian) {
                              "Il collegamento al server sul socket %1/.s.PGSQL.5432 non è riuscito: la password "
                              "dell'utente operatore non è valida.\n"
                              "La password usata è quella del file delle password %2.")
+                  .arg(cartella, file)
+                  .toStdString());
+}
+
+// A server that asks the user's password, and no password file at all
+// (PGPASSFILE names one that is not there): the whole box says that the
+// file is missing, and what it must hold.
+TEST_F(AmbienteServer, AMissingPasswordFileIsToldAsMissing) {
+    vk::test::OwnCluster cluster;
+    if (!cluster.ok()) GTEST_SKIP() << "no cluster of the test's own: " << cluster.error().toStdString();
+    ASSERT_TRUE(cluster.askPassword(QStringLiteral("operatore"), QStringLiteral("segreto")));
+    const QString cartella =
+        QRegularExpression(QStringLiteral("\\bhost=(\\S+)")).match(cluster.conninfo()).captured(1);
+    ASSERT_FALSE(cartella.isEmpty());
+    const QString file = dir.file("nessun-pgpass");
+    const Variabile pgpassfile("PGPASSFILE", file);
+    const QString ini = iniServer(cluster.conninfo() + QStringLiteral(" user=operatore"));
+    ImpostaCostanti();
+    vk::ScopedMessageBoxes boxes;
+    boxes.expect(QStringLiteral("Il server del database"), vk::vbCancel, "PRANEL - ERRORE");
+    EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
+    ASSERT_EQ(boxes.shown().size(), 1u) << boxes.problems().join('\n').toStdString();
+    EXPECT_EQ(boxes.shown().front().text.toStdString(),
+              QStringLiteral("Il server del database %1:5432 chiede la password dell'utente operatore, ma il file delle "
+                             "password di PostgreSQL %2 non esiste: crearlo, leggibile solo dal suo proprietario "
+                             "(chmod 600 %2), con la riga della password dell'utente, e riprovare.\n"
+                             "Il collegamento al server sul socket %1/.s.PGSQL.5432 non è riuscito: il server chiede "
+                             "una password e nessuna è stata trovata per questo utente.")
                   .arg(cartella, file)
                   .toStdString());
 }

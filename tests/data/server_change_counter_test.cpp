@@ -11,9 +11,14 @@
 #include "tests/support/server_db.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
 
 using namespace vk::db;
 
@@ -63,13 +68,9 @@ struct Sessione {
     }
 };
 
-// The search's mark read from the counters (a number), not the server's
-// transactions (xmin:xmax:list).
-bool daiContatori(const QString& mark) {
-    bool numero = false;
-    mark.toLongLong(&numero);
-    return numero;
-}
+// The search's mark read from the counters, not the server's transactions
+// (xmin:xmax:list).
+bool daiContatori(const QString& mark) { return !mark.isEmpty() && !mark.contains(QLatin1Char(':')); }
 
 class ServerChangeCounter : public ::testing::Test {
 protected:
@@ -265,4 +266,303 @@ TEST_F(ServerChangeCounter, TheOwnersMembersMakeThemForTheGroupAndEveryReaderRea
         EXPECT_NE(VersioneArchivio(s.dogana).toStdString(), mark.toStdString());
     }
     EXPECT_EQ(rollback(server.conninfo()), errori);
+}
+
+namespace {
+
+// A statement run on a bare session of `conninfo`: empty when it succeeded,
+// else the server's words.
+QString esegui(PGconn* c, const QString& sql) {
+    PGresult* r = PQexec(c, sql.toUtf8().constData());
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+    const QString errore = ok ? QString() : QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+    PQclear(r);
+    return errore;
+}
+
+QString esegui(const QString& conninfo, const QString& sql) {
+    PGconn* c = PQconnectdb(conninfo.toUtf8().constData());
+    const QString errore = PQstatus(c) == CONNECTION_OK ? esegui(c, sql) : QString::fromUtf8(PQerrorMessage(c));
+    PQfinish(c);
+    return errore;
+}
+
+// A bare session kept open, as another program of the office holds one.
+struct Nuda {
+    PGconn* c;
+    explicit Nuda(const QString& conninfo) : c(PQconnectdb(conninfo.toUtf8().constData())) {}
+    ~Nuda() { PQfinish(c); }
+    QString operator()(const QString& sql) const { return esegui(c, sql); }
+};
+
+// The office as an administrator sets it up: the company owned by a group
+// role, made by one of its members (`primo`); `secondo`, an operator that
+// is no member, given the rights the README gives such a role; `lettore`,
+// a role that may only read the headers. None is a superuser.
+struct Ufficio {
+    Ruoli ruoli;
+    QString ufficio, primo, secondo, lettore;
+    QString comePrimo, comeSecondo, comeLettore;
+    explicit Ufficio(const QString& conninfo) : ruoli{conninfo, {}} {
+        const QString n = QString::number(QCoreApplication::applicationPid());
+        ruoli.nomi = QStringList{"vkt_ufficio_" + n, "vkt_primo_" + n, "vkt_secondo_" + n, "vkt_lettore_" + n};
+        ufficio = ruoli.nomi[0], primo = ruoli.nomi[1], secondo = ruoli.nomi[2], lettore = ruoli.nomi[3];
+        comePrimo = conninfo + " user=" + primo;
+        comeSecondo = conninfo + " user=" + secondo;
+        comeLettore = conninfo + " user=" + lettore;
+    }
+    // Made as an administrator would; false (and why in `errore`) when the server refused.
+    bool crea(const QString& nomeDb, QString* errore) {
+        for (const QString& sql : {QStringLiteral("CREATE ROLE %1 NOLOGIN NOSUPERUSER").arg(ufficio),
+                                   QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER IN ROLE %2").arg(primo, ufficio),
+                                   QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER").arg(secondo),
+                                   QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER").arg(lettore),
+                                   QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2").arg(nomeDb, ufficio)}) {
+            *errore = esegui(ruoli.conninfo, sql);
+            if (!errore->isEmpty()) return false;
+        }
+        Workspace ws;
+        ws.connectServer(comePrimo);
+        ws.connection().server()->run(QStringLiteral("SET ROLE %1").arg(ufficio));
+        if (!schema::creaArchivioServer(ws, schema::Archivio::Dogana, errore)) return false;
+        ws.closeAll();
+        // The README's rights for a role that is no member, given once the
+        // company is made (so on every table there, the counters' too), and
+        // the headers alone to read for the other.
+        *errore = esegui(ruoli.conninfo, QStringLiteral("GRANT USAGE ON SCHEMA dogana TO %1, %2; "
+                                                        "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA dogana TO %1; "
+                                                        "GRANT USAGE ON ALL SEQUENCES IN SCHEMA dogana TO %1; "
+                                                        "GRANT SELECT ON dogana.modellobase TO %2")
+                                             .arg(secondo, lettore));
+        return errore->isEmpty();
+    }
+    // The owner's opening, by its member.
+    bool apertura() const {
+        Sessione s(comePrimo);
+        return schema::completaVersioneBolle(s.dogana);
+    }
+};
+
+class ServerChangeCounterOffice : public ServerChangeCounter {
+protected:
+    void SetUp() override {
+        ServerChangeCounter::SetUp();
+        if (IsSkipped()) return;
+        ufficio = std::make_unique<Ufficio>(server.conninfo());
+        QString errore;
+        ASSERT_TRUE(ufficio->crea(server.name(), &errore)) << errore.toStdString();
+    }
+    void TearDown() override { ufficio.reset(); }
+    std::unique_ptr<Ufficio> ufficio;
+};
+
+}  // namespace
+
+// A role that may only read the headers cannot run the counters' function
+// from a table of its own; one that made such a trigger while an older
+// program left the function open to everyone raises nothing with it (and
+// holds no counter row) after the owner's next opening. The owner's own
+// triggers raise them as before.
+TEST_F(ServerChangeCounterOffice, NobodyButTheOwnersTriggersRunsTheCountersFunction) {
+    // As a company made before, with the server's default right to run it.
+    ASSERT_EQ(esegui(server.conninfo(), QStringLiteral("GRANT EXECUTE ON FUNCTION dogana.versionebolle_avanza() TO PUBLIC")), "");
+    Nuda lettore(ufficio->comeLettore);
+    ASSERT_EQ(lettore(QStringLiteral("CREATE TEMP TABLE prima (x int); CREATE TRIGGER t AFTER INSERT ON prima "
+                                     "FOR EACH STATEMENT EXECUTE FUNCTION dogana.versionebolle_avanza()")),
+              "");
+    EXPECT_TRUE(ufficio->apertura());
+    EXPECT_EQ(contatori(server.conninfo()), kInteri);
+    EXPECT_NE(lettore(QStringLiteral("CREATE TEMP TABLE dopo (x int); CREATE TRIGGER t AFTER INSERT ON dopo "
+                                     "FOR EACH STATEMENT EXECUTE FUNCTION dogana.versionebolle_avanza()")),
+              "");
+    const QString somma = QStringLiteral("SELECT sum(versione) FROM dogana.versionebolle");
+    const QString prima = valore(server.conninfo(), somma);
+    ASSERT_EQ(lettore(QStringLiteral("BEGIN; INSERT INTO prima VALUES (1)")), "");
+    const QString righeTenute = valore(server.conninfo(),
+                                       QStringLiteral("SELECT count(*) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                                                      "WHERE l.relation = 'dogana.versionebolle'::regclass AND a.usename = '%1'")
+                                           .arg(ufficio->lettore));
+    EXPECT_EQ(righeTenute.toStdString(), "0");
+    ASSERT_EQ(lettore(QStringLiteral("COMMIT")), "");
+    EXPECT_EQ(valore(server.conninfo(), somma).toStdString(), prima.toStdString());
+    {
+        Sessione s(ufficio->comeSecondo);
+        s.dogana.execute(QStringLiteral("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo) VALUES (1, 1)"));
+    }
+    EXPECT_NE(valore(server.conninfo(), somma).toStdString(), prima.toStdString());
+}
+
+// The operator that is no member, given every right on every table of the
+// schema as the README says, may read the counters but not write them once
+// the owner has opened the company (a counter lowered would hide a save
+// from every search, one set to the largest number would fail every later
+// save); its own saves raise them, through the owner's function. A reader
+// that loses the right to read them afterwards falls back on the server's
+// snapshot.
+TEST_F(ServerChangeCounterOffice, TheSecondRoleReadsTheCountersAndItsSavesRaiseThemButItCannotWriteThem) {
+    EXPECT_TRUE(ufficio->apertura());
+    EXPECT_EQ(contatori(server.conninfo()), kInteri);
+    for (const char* sql : {"UPDATE dogana.versionebolle SET versione = versione - 1",
+                            "UPDATE dogana.versionebolle SET versione = 9223372036854775807",
+                            "DELETE FROM dogana.versionebolle", "TRUNCATE dogana.versionebolle",
+                            "INSERT INTO dogana.versionebolle VALUES (64, 0)",
+                            "CREATE TRIGGER t BEFORE UPDATE ON dogana.versionebolle FOR EACH ROW EXECUTE FUNCTION suppress_redundant_updates_trigger()"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_TRUE(esegui(ufficio->comeSecondo, QString::fromUtf8(sql)).contains("permission denied"));
+    }
+    Sessione lettore(ufficio->comeLettore);
+    Sessione secondo(ufficio->comeSecondo);
+    QString mark = VersioneArchivio(lettore.dogana);
+    EXPECT_TRUE(daiContatori(mark)) << mark.toStdString();
+    EXPECT_TRUE(daiContatori(VersioneArchivio(secondo.dogana)));
+    for (const char* sql : {"INSERT INTO ModelloBase (BolKey) VALUES (5)", "INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo) VALUES (5, 1)",
+                            "INSERT INTO BollaEsito (BolBaseRif) VALUES (5)", "DELETE FROM ModelloArticoli WHERE BolBaseRif = 5"}) {
+        SCOPED_TRACE(sql);
+        secondo.dogana.execute(QString::fromUtf8(sql));
+        const QString dopo = VersioneArchivio(lettore.dogana);
+        EXPECT_NE(dopo.toStdString(), mark.toStdString());
+        mark = dopo;
+    }
+    ASSERT_EQ(esegui(server.conninfo(), QStringLiteral("REVOKE SELECT ON dogana.versionebolle FROM %1").arg(ufficio->lettore)), "");
+    EXPECT_FALSE(daiContatori(VersioneArchivio(lettore.dogana)));
+}
+
+// A counter row holding 1 deleted by hand, and one save made by the
+// session whose row it was: the save makes the row again at 1, and the
+// mark still moves.
+TEST_F(ServerChangeCounter, TheMarkMovesAfterRowsRemovedAndOneSave) {
+    Workspace ws;
+    ws.connectServer(server.conninfo());
+    ASSERT_TRUE(schema::creaArchivioServer(ws, schema::Archivio::Dogana));
+    ws.closeAll();
+    Sessione ricerca(server.conninfo());
+    Sessione scrive(server.conninfo());
+    scrive.dogana.execute(QStringLiteral("INSERT INTO ModelloBase (BolKey) VALUES (1)"));
+    const QString mark = VersioneArchivio(ricerca.dogana);
+    ASSERT_EQ(esegui(server.conninfo(), QStringLiteral("DELETE FROM dogana.versionebolle WHERE versione = 1")), "");
+    scrive.dogana.execute(QStringLiteral("UPDATE ModelloBase SET BolImEx = 'I' WHERE BolKey = 1"));
+    EXPECT_EQ(valore(server.conninfo(), QStringLiteral("SELECT sum(versione) FROM dogana.versionebolle")).toStdString(), "1");
+    EXPECT_NE(VersioneArchivio(ricerca.dogana).toStdString(), mark.toStdString());
+}
+
+// Counters whose function a member made on its own account (the owner's
+// opening drops it to make it again as the owner's, which takes the three
+// tables from their readers): behind another computer's read of the
+// headers held open, the opening gives up at once; meanwhile that reader
+// goes on to the articles and another computer saves, neither waiting nor
+// failing. Once the reader is done, the next opening makes them whole.
+TEST_F(ServerChangeCounterOffice, TheMakingWaitsOnNobodyAndHoldsNobodyUp) {
+    ASSERT_EQ(esegui(server.conninfo(), QStringLiteral("ALTER FUNCTION dogana.versionebolle_avanza() OWNER TO %1; "
+                                                       "GRANT SELECT ON dogana.modelloarticoli TO %2")
+                                            .arg(ufficio->primo, ufficio->lettore)),
+              "");
+    Nuda lettore(ufficio->comeLettore);
+    ASSERT_EQ(lettore(QStringLiteral("BEGIN; SELECT count(*) FROM dogana.modellobase")), "");
+    QString erroreLettura = QStringLiteral("(not run)"), erroreSalvataggio = QStringLiteral("(not run)");
+    qint64 msLettura = -1, msSalvataggio = -1;
+    std::atomic<bool> aperta{false};
+    // The others go on once the opening waits for a lock, or is over.
+    const QString inAttesa = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = '%1' "
+                                            "AND wait_event_type = 'Lock'")
+                                 .arg(ufficio->primo);
+    std::thread altri([&] {
+        for (int i = 0; i < 200 && !aperta && valore(server.conninfo(), inAttesa) == QLatin1String("0"); ++i) QThread::msleep(10);
+        QElapsedTimer t;
+        t.start();
+        erroreLettura = lettore(QStringLiteral("SELECT count(*) FROM dogana.modelloarticoli"));
+        msLettura = t.elapsed();
+        Nuda secondo(ufficio->comeSecondo);
+        t.restart();
+        erroreSalvataggio = secondo(QStringLiteral("INSERT INTO dogana.modelloarticoli (bolbaserif, bol32articolo) VALUES (9, 1)"));
+        msSalvataggio = t.elapsed();
+    });
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(ufficio->apertura());
+    const qint64 msApertura = t.elapsed();
+    aperta = true;
+    altri.join();
+    EXPECT_LT(msApertura, 500);
+    EXPECT_EQ(erroreLettura.toStdString(), "");
+    EXPECT_LT(msLettura, 500);
+    EXPECT_EQ(erroreSalvataggio.toStdString(), "");
+    EXPECT_LT(msSalvataggio, 500);
+    ASSERT_EQ(lettore(QStringLiteral("COMMIT")), "");
+    EXPECT_TRUE(ufficio->apertura());
+    EXPECT_EQ(contatori(server.conninfo()), kInteri);
+    EXPECT_EQ(valore(server.conninfo(), QStringLiteral("SELECT proowner::regrole::text FROM pg_proc "
+                                                       "WHERE oid = 'dogana.versionebolle_avanza()'::regprocedure"))
+                  .toStdString(),
+              ufficio->ufficio.toStdString());
+}
+
+// The counters' table dropped by hand: every save of the headers, articles
+// and outcomes still goes through, by the owner's member and by the
+// operator that is no member (who never makes it again), and the mark,
+// then the server's snapshot, moves with each; the owner's next opening
+// makes the table again.
+TEST_F(ServerChangeCounterOffice, ASaveNeverFailsForTheCountersDroppedByHand) {
+    EXPECT_TRUE(ufficio->apertura());
+    ASSERT_EQ(esegui(server.conninfo(), QStringLiteral("DROP TABLE dogana.versionebolle")), "");
+    Sessione lettore(ufficio->comeLettore);
+    QString mark = VersioneArchivio(lettore.dogana);
+    int chiave = 0;
+    for (const QString& chi : {ufficio->comePrimo, ufficio->comeSecondo}) {
+        Sessione s(chi);
+        ++chiave;
+        for (const QString& sql : {QStringLiteral("INSERT INTO ModelloBase (BolKey) VALUES (%1)"),
+                                   QStringLiteral("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo) VALUES (%1, 1)"),
+                                   QStringLiteral("INSERT INTO BollaEsito (BolBaseRif) VALUES (%1)")}) {
+            SCOPED_TRACE(sql.arg(chiave).toStdString() + " as " + chi.toStdString());
+            EXPECT_NO_THROW(s.dogana.execute(sql.arg(chiave)));
+            const QString dopo = VersioneArchivio(lettore.dogana);
+            EXPECT_NE(dopo.toStdString(), mark.toStdString());
+            mark = dopo;
+        }
+    }
+    EXPECT_TRUE(ufficio->apertura());
+    EXPECT_EQ(contatori(server.conninfo()), kInteri);
+}
+
+// A server whose "public" every role may create in (the default up to
+// PostgreSQL 14, kept by an upgrade): the operator that is no member puts
+// there functions that match the calls of the program's statements better
+// than the server's own do, by their argument types. The owner's opening
+// of a company lacking the counters (made then), and the opening of a
+// table, run none of them.
+TEST_F(ServerChangeCounterOffice, AnotherRolesFunctionsInPublicNeverRunInTheProgramsStatements) {
+    ASSERT_EQ(esegui(server.conninfo(), QStringLiteral("GRANT CREATE ON SCHEMA public TO PUBLIC; "
+                                                       "DROP FUNCTION dogana.versionebolle_avanza() CASCADE; "
+                                                       "DROP TABLE dogana.versionebolle")),
+              "");
+    const QString traccia = QStringLiteral("INSERT INTO public.traccia VALUES ('%1', current_user); ");
+    const struct {
+        const char* firma;
+        const char* ritorno;
+        const char* chiamata;
+    } esche[] = {
+        {"set_config(text, name, boolean)", "text", "pg_catalog.set_config($1, $2::text, $3)"},
+        {"format(text, regrole)", "text", "pg_catalog.format($1, $2)"},
+        {"to_jsonb(pg_catalog.pg_database)", "jsonb", "pg_catalog.to_jsonb($1)"},
+        {"obj_description(oid, text)", "text", "pg_catalog.obj_description($1, $2::name)"},
+        {"col_description(oid, smallint)", "text", "pg_catalog.col_description($1, $2)"},
+        {"array_to_string(name[], text)", "text", "pg_catalog.array_to_string($1, $2)"},
+        {"unnest(smallint[])", "SETOF smallint", "pg_catalog.unnest($1)"},
+    };
+    QString sql = QStringLiteral("CREATE TABLE public.traccia (funzione text, chi text); GRANT INSERT ON public.traccia TO PUBLIC; ");
+    for (const auto& e : esche)
+        sql += QStringLiteral("CREATE FUNCTION public.%1 RETURNS %2 LANGUAGE sql AS $$ %3 SELECT %4 $$; ")
+                   .arg(QLatin1String(e.firma), QLatin1String(e.ritorno), traccia.arg(QLatin1String(e.firma)), QLatin1String(e.chiamata));
+    ASSERT_EQ(esegui(ufficio->comeSecondo, sql), "");
+    {
+        Sessione s(ufficio->comePrimo);
+        EXPECT_TRUE(schema::completaVersioneBolle(s.dogana));
+        auto rs = s.dogana.openTable(QStringLiteral("ModelloBase"));
+        rs->close();
+    }
+    EXPECT_EQ(contatori(server.conninfo()), kInteri);
+    EXPECT_EQ(valore(server.conninfo(), QStringLiteral("SELECT coalesce(string_agg(funzione || ' as ' || chi, '; '), '') "
+                                                       "FROM public.traccia"))
+                  .toStdString(),
+              "");
 }
