@@ -1338,7 +1338,11 @@ void CercaboM::StampaBollaScelta() {
                                QStringLiteral("VORKAN - STAMPA BOLLA")));
         if (stato::messaggi.RispostaMsg != vk::vbYes) return;
     }
+    // The print numbers and marks the declaration: no count of ours holds
+    // the file meanwhile.
+    sospendiConteggi();
     MostraPrintBol();
+    riprendiConteggi();
     EstraiBolle(true);
     riprendiRiga(riga);
 }

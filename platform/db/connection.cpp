@@ -1263,7 +1263,7 @@ void Connection::connectServer(const QString& conninfo) {
 }
 
 void Connection::openServer() {
-    pg_ = std::make_unique<PgLink>(conninfo_);
+    pg_ = std::make_unique<PgLink>(conninfo_, waitStop_);
     setUpServerSession();
 }
 
@@ -1284,7 +1284,7 @@ void Connection::setServerSearchPath() {
 
 void Connection::renewServerSession() {
     // Throws, the lost session kept, while the server is not back.
-    auto fresh = std::make_unique<PgLink>(conninfo_);
+    auto fresh = std::make_unique<PgLink>(conninfo_, waitStop_);
     retired_.reset();
     retired_.emplace(Retired{std::move(pg_), std::move(statements_)});
     statements_.clear();

@@ -1,8 +1,11 @@
 #include "platform/db/pg_engine.h"
 
+#include "platform/core/stop_signal.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 #include <charconv>
+#include <chrono>
 
 #include <QFile>
 #include <libpq-fe.h>
@@ -163,7 +166,44 @@ std::optional<DbError> wrongCollation(const TextOrder& order) {
                        .arg(collation, order.ctype, order.encoding));
 }
 
-PgLink::PgLink(const QString& conninfo) {
+namespace {
+
+// The library's connect made step by step, so that a stop asked meanwhile
+// (a count no longer wanted) ends it at once instead of after the server's
+// answer or the connection's timeout. The timeout is kept as the library
+// keeps it: `seconds` (at least 2) for the whole attempt, none when 0.
+pg_conn* connectStoppable(const char* const* keys, const char* const* values, int seconds, const StopSignal& stop,
+                          const QString& where) {
+    pg_conn* conn = PQconnectStartParams(keys, values, 1);
+    if (!conn || PQstatus(conn) == CONNECTION_BAD) return conn;
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds > 0 ? std::max(seconds, 2) : 0);
+    PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+    for (;;) {
+        if (stop.stopped()) {
+            PQfinish(conn);
+            throw DbError(errInterrupted, QStringLiteral("Operazione interrotta"));
+        }
+        if (state == PGRES_POLLING_OK || state == PGRES_POLLING_FAILED) return conn;
+        if (seconds > 0 && Clock::now() >= deadline) {
+            PQfinish(conn);
+            throw DbError(errServerUnreachable,
+                          QStringLiteral("Il server del database %1 non risponde: controllare che sia acceso e "
+                                         "raggiungibile dalla rete, e l'impostazione SERVER.\n"
+                                         "Nessuna risposta entro %2 secondi.")
+                              .arg(where)
+                              .arg(std::max(seconds, 2)));
+        }
+        pollfd p{PQsocket(conn), short(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        // Short steps: the stop is looked at between them.
+        const int ready = p.fd >= 0 ? ::poll(&p, 1, 20) : 1;
+        if (ready != 0) state = PQconnectPoll(conn);
+    }
+}
+
+}  // namespace
+
+PgLink::PgLink(const QString& conninfo, const StopSignal* stop) {
     char* err = nullptr;
     PQconninfoOption* opts = PQconninfoParse(conninfo.toUtf8().constData(), &err);
     if (!opts) {
@@ -194,7 +234,7 @@ PgLink::PgLink(const QString& conninfo) {
     const QByteArray timeout = keywordOf(opts, "connect_timeout").isEmpty() ? QByteArray("10")
                                                                             : keywordOf(opts, "connect_timeout").toUtf8();
     const char* values[] = {info.constData(), "UTF8", "vorkan", timeout.constData(), nullptr};
-    conn_ = PQconnectdbParams(keys, values, 1);
+    conn_ = stop ? connectStoppable(keys, values, timeout.toInt(), *stop, where) : PQconnectdbParams(keys, values, 1);
     if (PQstatus(conn_) == CONNECTION_OK) {
         if (dbname.isEmpty()) dbname = QString::fromUtf8(PQdb(conn_));
         // No just-in-time compiling: the layer's statements read few rows
@@ -203,6 +243,13 @@ PgLink::PgLink(const QString& conninfo) {
         PGresult* r = PQexec(conn_, "SET client_min_messages = warning; SET jit = off");
         PQclear(r);
         return;
+    }
+    // A stop asked while the attempt failed: nobody waits for the reasons,
+    // which take the server's answers again.
+    if (stop && stop->stopped()) {
+        PQfinish(conn_);
+        conn_ = nullptr;
+        throw DbError(errInterrupted, QStringLiteral("Operazione interrotta"));
     }
     const QString detail = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
     const bool needsPassword = PQconnectionNeedsPassword(conn_);

@@ -15,6 +15,10 @@
 struct pg_conn;
 struct pg_result;
 
+namespace vk {
+class StopSignal;
+}
+
 namespace vk::db {
 
 // Connection failures of the server, in the system's own words.
@@ -61,7 +65,9 @@ class PgLink {
 public:
     // Connects (throws DbError: unreachable, login refused, database
     // missing); a connection string with a password is refused before.
-    explicit PgLink(const QString& conninfo);
+    // With `stop`, asking it ends the attempt at once (errInterrupted),
+    // however long the server takes to answer.
+    explicit PgLink(const QString& conninfo, const StopSignal* stop = nullptr);
     ~PgLink();
     PgLink(const PgLink&) = delete;
     PgLink& operator=(const PgLink&) = delete;

@@ -112,13 +112,6 @@ inline void Riscrivi(vk::ui::TextBox& box, const QString& testo) {
     Scrivi(testo);
 }
 
-// Alt and a letter: a command button's access key.
-inline void Alt(Qt::Key k) {
-    QTest::keyClick(QApplication::focusWidget(), k, Qt::AltModifier);
-    QApplication::processEvents();
-    QApplication::processEvents();
-}
-
 inline std::string Fuoco(const vk::ui::Form& f) {
     const vk::ui::Control* c = f.activeControl();
     return c ? c->displayName().toStdString() : std::string();

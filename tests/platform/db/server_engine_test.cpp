@@ -2,6 +2,7 @@
 // transactions aborted by a failure, and, on the server, what only a server
 // has: connection strings, a server out of reach, a session cut off in the
 // middle of a save, and writers of two computers taking turns.
+#include "platform/core/stop_signal.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
@@ -19,6 +20,11 @@
 #include <atomic>
 #include <functional>
 #include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace vk::db;
 using vk::test::errorOf;
@@ -647,4 +653,48 @@ INSERT INTO "Codici" VALUES ('A1','uno');
     ASSERT_TRUE(holder.waitForFinished(20000));
     EXPECT_EQ(holder.exitCode(), 0);
     EXPECT_EQ(lockRows(), 0) << holder.readAllStandardError().toStdString();
+}
+
+// A server that takes the connection and never answers (a machine halted
+// halfway, a cut cable behind a router): a stop asked meanwhile ends the
+// attempt at once, and without a stop the connection's timeout still ends it.
+TEST(ServerConnect, AnAttemptTheServerNeverAnswersEndsOnAStopOrAtItsTimeout) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(fd, 8), 0);
+    socklen_t n = sizeof a;
+    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n), 0);
+    const QString silent = QStringLiteral("host=127.0.0.1 port=%1 dbname=ditta user=operatore sslmode=disable "
+                                          "gssencmode=disable connect_timeout=%2");
+    const struct {
+        int timeout;      // seconds
+        int stopAfterMs;  // 0: nobody stops it
+        int number;
+        qint64 longestMs;
+    } cases[] = {
+        {10, 300, errInterrupted, 2000},
+        {2, 0, errServerUnreachable, 6000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stopAfterMs);
+        vk::StopSignal stop;
+        Workspace ws;
+        ws.connection().setWaitStop(&stop);
+        std::thread asker([&] {
+            if (!c.stopAfterMs) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.stopAfterMs));
+            stop.stop();
+        });
+        QElapsedTimer t;
+        t.start();
+        const int number = errorOf([&] { ws.connectServer(silent.arg(ntohs(a.sin_port)).arg(c.timeout)); });
+        asker.join();
+        EXPECT_EQ(number, c.number);
+        EXPECT_LT(t.elapsed(), c.longestMs);
+    }
+    ::close(fd);
 }
