@@ -567,8 +567,11 @@ TEST_P(RicontoBolle, TheSearchsOwnWritesWaitForNoCountOfItsOwn) {
 // transaction, taken as the count begins) is stopped at once when it is no
 // longer wanted: the search closed, the works apart go on with the next
 // within a moment, not once the program's wait of 5 s is over.
-TEST_P(RicontoBolle, ACountWaitingForAnotherProgramsLockIsStoppedAtOnce) {
-    if (GetParam() == vk::test::Engine::Server) GTEST_SKIP() << "on the server a read waits for no other program";
+// On the files only: on the server a read waits for no other program.
+class RicontoBolleSuiFile : public RicontoBolle {};
+INSTANTIATE_TEST_SUITE_P(, RicontoBolleSuiFile, ::testing::Values(vk::test::Engine::Files), vk::test::engineName);
+
+TEST_P(RicontoBolleSuiFile, ACountWaitingForAnotherProgramsLockIsStoppedAtOnce) {
     bolle(1, 300);
     stato::archivi.WsModelli().setBusyTimeout(5000);
     std::atomic<bool> bloccato{false}, preso{false}, tentato{false};
