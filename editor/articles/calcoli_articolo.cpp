@@ -263,7 +263,7 @@ ErroreDati RicalcolaNoliEValori(const MasseArticoloCorrente* corrente, std::vect
             rimasti = RivalutaArticoliMemorizzati(articoli);
             return ErroreDati{};
         },
-        CambioConRiprova);
+        CambioLettoConRiprova);
     if (!aperti && stato::archivi.CodiciTributoAperti) ChiudiTributi();
     if (errore) rimasti.clear();
     if (daLiquidare) *daLiquidare = rimasti;

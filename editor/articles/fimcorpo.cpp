@@ -354,7 +354,7 @@ bool FimCorpo::ApriELeggi() {
         if (senzaArticoli)
             MostraErroreDati(RiprovaSeChiusa([sorgente] {
                 return CopiaArticoliModello(stato::modello.RifModello, sorgente, stato::modello.StatoArticoli.NumeroArticoli,
-                                            CambioConRiprova);
+                                            CambioLettoConRiprova);
             }));
     }
     CaricaArticolo();

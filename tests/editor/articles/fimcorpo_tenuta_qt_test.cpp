@@ -5,7 +5,9 @@
 #include "editor/articles/fimcorpo.h"
 #include "editor/articles/gescolli.h"
 
+#include "data/ripartizione_noli.h"
 #include "data/stato_dati.h"
+#include "forms/dialogs/errori_dati.h"
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
 #include "tests/data/company_fixture.h"
@@ -168,4 +170,32 @@ TEST_F(FimCorpoTenutaQt, APackageTypeThatCannotBeReadIsAskedAboutNeverForcedAsUn
     vk::test::Alt(Qt::Key_C);
     EXPECT_EQ(stato::modello.RecArticolo.BolCodColli1.trimmed(), QStringLiteral("CT"));
     EXPECT_EQ(stato::modello.RecArticolo.BolQtaColli1, 5);
+}
+
+// The freight shared out again while the rates cannot be read (the rates
+// table held), the operator cancelling the rates table's question: before,
+// the rate source answered 0 and the share-out wrote that 0 into the
+// articles as the freight's rate; now nothing is written.
+TEST_F(FimCorpoTenutaQt, AFreightRateCancelledIsNeverWrittenAsZero) {
+    ditta.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol31Descrizione1, Bol35Lordo, Bol38Netto) "
+              "VALUES (1, 2, 'BULLONI', 30, 20)");
+    ditta.sql("INSERT INTO ModelloTributi (BolBaseRif, Bol32Articolo) VALUES (1, 2)");
+    auto& t = stato::modello.RecTestata;
+    stato::modello.StatoArticoli.NumeroArticoli = 2;
+    t.ImportiNolo = {400, 400, 0, 0};
+    t.MoneteNolo = {QString(), QStringLiteral("US"), QString(), QString()};
+    const auto articoli = [] {
+        auto rs = stato::archivi.DbModelli.openSnapshot(
+            QStringLiteral("SELECT * FROM ModelloArticoli WHERE BolBaseRif = 1 ORDER BY Bol32Articolo"));
+        QStringList out;
+        for (; !rs->eof(); rs->moveNext())
+            for (int i = 0; i < rs->fieldCount(); ++i) out << rs->field(rs->fieldName(i)).toString();
+        return out;
+    };
+    const QStringList prima = articoli();
+    tiene(ditta.tabdogPath());
+    EXPECT_TRUE(RicalcolaNoliArticoli(nullptr, {}, CambioLettoConRiprova));
+    EXPECT_FALSE(lettura->titoli.isEmpty());
+    EXPECT_EQ(articoli(), prima);
+    EXPECT_EQ(stato::archivi.WsModelli().transactionDepth(), 0);
 }
