@@ -141,6 +141,10 @@ Finding ControllaCorpo(ContestoCorpo& c, Selection selezione, const vk::fields::
         preparaRiga(c, r);
         const int k = CC::inRiga(CC::Tributo, r);
         if (testo(c, k).isEmpty()) continue;
+        // Only a row the pass checks reads its code.
+        bool controllata = false;
+        for (int i = 0; i < 5; ++i) controllata = controllata || selezione.includes(k + i);
+        if (!controllata) continue;
         // A code that cannot be read is asked about; after Cancel the row is
         // not checked (no unknown code, nothing put into it).
         const auto letto = LetturaConRiprova([&] { return LeggiTributo(testo(c, k)); });
