@@ -16,11 +16,12 @@ TipoRecTributo CodiceTributoIgnoto() {
     return t;
 }
 
-TipoRecTributo LeggiTributo(const QString& codice) {
+Lettura<TipoRecTributo> LeggiTributo(const QString& codice) {
     // The defaults made once: a copy shares their texts.
     static const TipoRecTributo ignoto = CodiceTributoIgnoto();
     TipoRecTributo t = ignoto;
-    if (!stato::archivi.CodiciTributoAperti || !stato::archivi.RsCodiciTributo) return t;
+    if (!stato::archivi.CodiciTributoAperti || !stato::archivi.RsCodiciTributo) return Lettura<TipoRecTributo>::Assente();
+    bool trovato = false;
     try {
         // A prepared query rather than a seek on the editor's recordset: the
         // liquidation looks up every row at every field the operator leaves.
@@ -28,7 +29,8 @@ TipoRecTributo LeggiTributo(const QString& codice) {
         // column without regard to letter case).
         ConsultaPreparata(QStringLiteral("SELECT MkBase0, MkBase1, MkBase2, MkBase3, MkBase4, tipo, Segno, Tributo "
                                          "FROM TRIBUTI WHERE CODICE = ? LIMIT 1"),
-                          {codice}, [&t, &codice](const vk::db::Statement& st) {
+                          {codice}, [&t, &trovato, &codice](const vk::db::Statement& st) {
+                              trovato = true;
                               using vk::db::ColumnType;
                               for (int i = 0; i < 5; ++i)
                                   t.MkBase[size_t(i)] = NullStringa(st.value(i, ColumnType::Text)).left(1);
@@ -37,7 +39,8 @@ TipoRecTributo LeggiTributo(const QString& codice) {
                               t.Tributo = TestoFisso(NullStringa(st.value(7, ColumnType::Text)), 3);
                               if (t.Tributo.trimmed().isEmpty()) t.Tributo = codice.left(3);
                           });
-    } catch (const vk::db::DbError&) {
+    } catch (const vk::db::DbError& e) {
+        return Lettura<TipoRecTributo>::NonRiuscita(ErroreLetturaTabella(QStringLiteral("TRIBUTI"), e));
     }
-    return t;
+    return trovato ? Lettura<TipoRecTributo>::Trovata(std::move(t)) : Lettura<TipoRecTributo>::Assente();
 }

@@ -2,6 +2,7 @@
 
 #include "common/null_values.h"
 #include "data/stato_dati.h"
+#include "data/tabelle_condivise.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 
@@ -42,7 +43,7 @@ std::unique_ptr<vk::db::Recordset> ApriElencoMenzioni(const vk::db::Database& db
     return db.openSnapshot(TestoElencoMenzioni(), {inizio, inizio + QStringLiteral("zzz")});
 }
 
-bool LeggiMenzione(const QString& codice, TipoRecMenz& menzione) {
+LetturaPresenza LeggiMenzione(const QString& codice, TipoRecMenz& menzione) {
     // The code may be the record's own, which is emptied first.
     const QString chiave = codice.trimmed();
     menzione = MenzioneVuota();
@@ -50,12 +51,13 @@ bool LeggiMenzione(const QString& codice, TipoRecMenz& menzione) {
         auto rs = stato::archivi.DbModelli.openTable(QStringLiteral("TabellaMenzioni"));
         rs->setIndex(QStringLiteral("primaria"));
         rs->seek(QStringLiteral("="), {chiave});
-        if (rs->noMatch()) return false;
+        if (rs->noMatch()) return LetturaPresenza::Assente();
         menzione.MenzCodice = NullStringa(rs->field(QStringLiteral("MenzCodice"))).trimmed();
         RigheMenzioneDaRiga(*rs, menzione);
-        return true;
-    } catch (const vk::db::DbError&) {
-        return false;
+        return LetturaPresenza::Trovata({});
+    } catch (const vk::db::DbError& e) {
+        menzione = MenzioneVuota();
+        return LetturaPresenza::NonRiuscita(ErroreLetturaTabella(QStringLiteral("MENZIONI"), e));
     }
 }
 

@@ -2,6 +2,8 @@
 // Coded mentions: ready-made description lines of an article kept under a
 // code in TabellaMenzioni, eight for box 31 and five for box 44, a line
 // starting with "~" being a compressed one.
+#include "common/lettura.h"
+
 #include <QString>
 #include <array>
 #include <memory>
@@ -36,9 +38,10 @@ std::unique_ptr<vk::db::Recordset> ApriElencoMenzioni(const vk::db::Database& db
 // The query of that list, as the look-up records it in StringaSql.
 QString TestoElencoMenzioni();
 
-// Reads the mention `codice` into `menzione` (emptied first); false when the
-// table cannot be opened or the code is not there, without a message.
-bool LeggiMenzione(const QString& codice, TipoRecMenz& menzione);
+// Reads the mention `codice` into `menzione` (emptied first): found, absent
+// when the code is not there, or not read when the table cannot be opened or
+// read (told as the table that would not open), never shown here.
+LetturaPresenza LeggiMenzione(const QString& codice, TipoRecMenz& menzione);
 
 // The "$" placeholders of a line take the exemption number's characters in
 // order; those beyond its length go. A blank number, or one beginning with

@@ -234,7 +234,11 @@ ErroreDati CopiaArticoliModello(int32_t rifModello, int32_t sorgente, int conteg
     std::array<double, 3> cambi{};
     for (size_t p = 0; p < 3; ++p) {
         QString moneta = stato::modello.RecTestata.MoneteNolo[p + 1];
-        cambi[p] = CambioDa(cambio, moneta, stato::modello.DataAccettazioneScelta);
+        const std::optional<double> letto = CambioDa(cambio, moneta, stato::modello.DataAccettazioneScelta);
+        // The rate's read cancelled (the operator was asked): nothing is
+        // copied rather than articles with a rate of 0.
+        if (!letto) return ErroreSilenzioso(vk::db::errNoCurrentRecord);
+        cambi[p] = *letto;
     }
     return inTransazione(QStringLiteral("COPIA DEGLI ARTICOLI DEL MODELLO %1").arg(sorgente),
                          [&] { copia(rifModello, sorgente, conteggio, cambi); });

@@ -189,8 +189,10 @@ double CambioDoganale(QString& moneta, double dataAccettazione, ErroreDati& erro
     return CambioDoganaleValuta(moneta, dataAccettazione, errore).cambio;
 }
 
-double CambioDa(const FonteCambio& fonte, QString& moneta, double dataAccettazione) {
+std::optional<double> CambioDa(const FonteCambio& fonte, QString& moneta, double dataAccettazione) {
     if (fonte) return fonte(moneta, dataAccettazione);
     ErroreDati errore;
-    return CambioDoganale(moneta, dataAccettazione, errore);
+    const double cambio = CambioDoganale(moneta, dataAccettazione, errore);
+    if (errore) return std::nullopt;
+    return cambio;
 }

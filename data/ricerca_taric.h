@@ -75,7 +75,8 @@ CambioValuta CambioDoganaleValuta(QString& moneta, double dataAccettazione, Erro
 double CambioDoganale(QString& moneta, double dataAccettazione, ErroreDati& errore);
 // How an operation that needs rates before its transaction takes them: the
 // screen that calls it passes its own way, which asks about a rates table
-// that would not open. Without one, CambioDoganale's rate, 0 for such a
-// table.
-using FonteCambio = std::function<double(QString& moneta, double dataAccettazione)>;
-double CambioDa(const FonteCambio& fonte, QString& moneta, double dataAccettazione);
+// that would not open, and answers none when the operator cancelled: no
+// rate is known then, and the operation writes none (never 0). Without a
+// source, CambioDoganale's rate, none for such a table.
+using FonteCambio = std::function<std::optional<double>(QString& moneta, double dataAccettazione)>;
+std::optional<double> CambioDa(const FonteCambio& fonte, QString& moneta, double dataAccettazione);

@@ -77,7 +77,11 @@ ErroreDati RicalcolaNoliArticoli(const MasseArticoloCorrente* corrente, const Ri
     if (daScrivere) {
         for (int p = 0; p < 3; ++p) {
             try {
-                cambi[size_t(p)] = CambioDa(cambio, t.MoneteNolo[p + 1], stato::modello.DataAccettazioneScelta);
+                const std::optional<double> letto = CambioDa(cambio, t.MoneteNolo[p + 1], stato::modello.DataAccettazioneScelta);
+                // The rate's read cancelled (the operator was asked): the
+                // share-out is given up, nothing written.
+                if (!letto) return ErroreSilenzioso(vk::db::errNoCurrentRecord);
+                cambi[size_t(p)] = *letto;
             } catch (const vk::db::DbError& e) {
                 // A rate not read is no rate of 0 to write into the articles:
                 // nothing is written.

@@ -2,6 +2,8 @@
 // The package types of box 31 (TabellaTipoColli of the company's master
 // data): the look-up by code on the table's "PrimaryKey" index and the search
 // by the beginning of a description, for the packages pop-up.
+#include "common/lettura.h"
+
 #include <QString>
 #include <memory>
 #include <optional>
@@ -22,11 +24,13 @@ struct TipoCollo {
 // Throws the engine's error when it cannot be opened.
 std::unique_ptr<vk::db::Recordset> ApriTabellaColli();
 
-// The type of that code (trimmed); none when it is not there, and none when
-// the engine fails (the pop-up's check then simply finds no type).
-std::optional<TipoCollo> CercaTipoCollo(vk::db::Recordset& tabella, const QString& codice);
+// The type of that code (trimmed): found, absent, or not read when the
+// engine fails (told as the table that would not open), never taken for a
+// code that is not there.
+Lettura<TipoCollo> CercaTipoCollo(vk::db::Recordset& tabella, const QString& codice);
 
 // The types whose description lies between the description followed by one
 // blank and the description followed by "zzz", by description. The text is a
-// bound value, matched literally. An engine failure gives an empty list.
-std::vector<TipoCollo> CercaColliPerDescrizione(const QString& descrizione);
+// bound value, matched literally. The list read (empty when none matches),
+// or not read when the engine fails: never an empty list then.
+Lettura<std::vector<TipoCollo>> CercaColliPerDescrizione(const QString& descrizione);

@@ -117,7 +117,13 @@ EsitoLiquidaArticolo calcolaLiquidazione(const TipoRecArticolo& a, const TipoRec
     // article would be liquidated on a base of 0.
     esito.ResaNonIndicata = stato::modello.RecTestata.Bol20ResaCoDice.trimmed().isEmpty() && a.RigheValore[0].Importo != 0;
     if (esito.ResaNonIndicata) return esito;
-    esito.Calcolo = CalcolaLiquidazione(std::move(d), LeggiTributo);
+    // A tax code not read leaves the valuation undone (told as NonLetta).
+    esito.Calcolo = CalcolaLiquidazione(std::move(d), [&esito](const QString& codice) {
+        const Lettura<TipoRecTributo> letto = LeggiTributo(codice);
+        if (!letto.nonLetta()) return letto.oppure(CodiceTributoIgnoto());
+        if (!esito.NonLetta) esito.NonLetta = letto.errore();
+        return CodiceTributoIgnoto();
+    });
     return esito;
 }
 
@@ -257,7 +263,7 @@ ErroreDati RicalcolaNoliEValori(const MasseArticoloCorrente* corrente, std::vect
             rimasti = RivalutaArticoliMemorizzati(articoli);
             return ErroreDati{};
         },
-        CambioConRiprova);
+        CambioLettoConRiprova);
     if (!aperti && stato::archivi.CodiciTributoAperti) ChiudiTributi();
     if (errore) rimasti.clear();
     if (daLiquidare) *daLiquidare = rimasti;

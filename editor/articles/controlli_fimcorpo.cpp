@@ -16,6 +16,7 @@
 
 #include <array>
 #include "forms/dialogs/errori_dati.h"
+#include "forms/dialogs/lettura_con_riprova.h"
 
 using vk::fields::Finding;
 using vk::fields::Selection;
@@ -57,7 +58,8 @@ Finding tariffaLetta(ContestoCorpo& c) {
     bool menzione = false;
     if (stato::modifica.ControlloCampoSingolo && stato::esiti.TaricCambiata) {
         descrizioniTariffa(c);
-        menzione = LeggiMenzione(taric.SMENZIONIIM, stato::esiti.RecMenz);
+        // A mention that cannot be read is asked about; after Cancel none is applied.
+        menzione = LetturaConRiprova([&] { return LeggiMenzione(taric.SMENZIONIIM, stato::esiti.RecMenz); }).trovata();
     }
     // A tariff without supplementary units leaves box 41 out of the
     // model's selection, and its field at "0".
@@ -139,7 +141,15 @@ Finding ControllaCorpo(ContestoCorpo& c, Selection selezione, const vk::fields::
         preparaRiga(c, r);
         const int k = CC::inRiga(CC::Tributo, r);
         if (testo(c, k).isEmpty()) continue;
-        c.tributo = LeggiTributo(testo(c, k));
+        // Only a row the pass checks reads its code.
+        bool controllata = false;
+        for (int i = 0; i < 5; ++i) controllata = controllata || selezione.includes(k + i);
+        if (!controllata) continue;
+        // A code that cannot be read is asked about; after Cancel the row is
+        // not checked (no unknown code, nothing put into it).
+        const auto letto = LetturaConRiprova([&] { return LeggiTributo(testo(c, k)); });
+        if (letto.nonLetta()) return Finding::reportedAt(k);
+        c.tributo = letto.oppure(CodiceTributoIgnoto());
         bool ricalcola = false;
         for (int i = 0; i < 5; ++i) {
             if (!selezione.includes(k + i)) continue;
@@ -325,7 +335,10 @@ Finding ControllaCodiceTributo(ContestoCorpo& c, int k) {
         for (int j = 0; j < kRigheCodici; ++j) {
             const QString altro = testo(c, CC::inRiga(CC::Tributo, j));
             if (altro.isEmpty()) continue;
-            const TipoRecTributo t = LeggiTributo(altro);
+            const auto letto = LetturaConRiprova([&] { return LeggiTributo(altro); });
+            // A row not read may be the deduction: the code stays as typed.
+            if (letto.nonLetta()) return Finding::reportedAt(k);
+            const TipoRecTributo t = letto.oppure(CodiceTributoIgnoto());
             if (t.Segno.testo() == QLatin1String("-") && t.tipo.testo() == QLatin1String("I")) ++detrazioni;
         }
         if (detrazioni == 0) c.campi.imposta(k, QStringLiteral("406"));

@@ -2,6 +2,7 @@
 
 #include "forms/dialogs/colori.h"
 #include "forms/dialogs/errori_dati.h"
+#include "forms/dialogs/lettura_con_riprova.h"
 #include "forms/dialogs/riprova_apertura.h"
 #include "common/riga_compressa.h"
 #include "common/messaggio_forzatura.h"
@@ -62,6 +63,12 @@ namespace {
 constexpr int kSfondoForm = colori::kGrigioScuro;
 using colori::kSfondoCampi;
 const QString kNazionale = QStringLiteral("IT");
+
+// A mention read into `menzione`, asked about while it cannot be read: after
+// Cancel it is not read, and none is applied or taken off from it.
+LetturaPresenza leggiMenzione(const QString& codice, TipoRecMenz& menzione) {
+    return LetturaConRiprova([&] { return LeggiMenzione(codice, menzione); });
+}
 
 const std::array<const char*, 11> kPulsanti = {"&CONFERMA", "&-  <",       "&+  >",    "&MENZIONI", "&INSERISCI", "&AGGIUNGI",
                                                "&ELIMINA",  "&PIEDE  >>", "<<  &TESTATA", "&USCITA", "&QUADRATURA"};
@@ -347,7 +354,7 @@ bool FimCorpo::ApriELeggi() {
         if (senzaArticoli)
             MostraErroreDati(RiprovaSeChiusa([sorgente] {
                 return CopiaArticoliModello(stato::modello.RifModello, sorgente, stato::modello.StatoArticoli.NumeroArticoli,
-                                            CambioConRiprova);
+                                            CambioLettoConRiprova);
             }));
     }
     CaricaArticolo();
@@ -909,7 +916,7 @@ void FimCorpo::ScegliMenzione() {
     MostraGesMenz();
     if (!RecMenz.MenzCodice.isEmpty()) {
         TogliMenzione();
-        if (LeggiMenzione(RecMenz.MenzCodice, RecMenz)) ApplicaMenzione(true);
+        if (leggiMenzione(RecMenz.MenzCodice, RecMenz).trovata()) ApplicaMenzione(true);
         MenzioneApplicata = RecMenz.MenzCodice;
     }
     stato::ricerca.SaltaAttivazione = false;
@@ -932,7 +939,7 @@ void FimCorpo::ApplicaMenzione(bool applica) {
 void FimCorpo::TogliMenzione() {
     if (MenzioneApplicata.isEmpty()) return;
     const QString codice = RecMenz.MenzCodice;
-    if (LeggiMenzione(MenzioneApplicata, RecMenz))
+    if (leggiMenzione(MenzioneApplicata, RecMenz).trovata())
         for (int i = 0; i < 13; ++i)
             if (!RecMenz.Righe[size_t(i)].trimmed().isEmpty()) txt(CC::Descrizione1 + i).setText(QStringLiteral(" "));
     RecMenz.MenzCodice = codice;
@@ -945,9 +952,12 @@ void FimCorpo::MenzioneEsenzione() {
     if (stato::modello.StatoArticoli.ArticoloCorrente != 1) return;
     if (t.BolEsentN.trimmed().isEmpty() && t.EsentNPrecedente.trimmed().isEmpty()) return;
     t.EsentNPrecedente = t.BolEsentN;
-    const bool trovata = (t.BolSpKdest > 0 && LeggiMenzione(QStringLiteral("406%1").arg(t.BolSpKdest, 7, 10, QLatin1Char('0')), RecMenz)) ||
-                         LeggiMenzione(QStringLiteral("406"), RecMenz);
-    if (trovata) ApplicaMenzione(t.BolEsentN > QLatin1String("."));
+    // The client's own exemption mention, else the general one; one that
+    // could not be read is never passed over for the general one.
+    LetturaPresenza letta = LetturaPresenza::Assente();
+    if (t.BolSpKdest > 0) letta = leggiMenzione(QStringLiteral("406%1").arg(t.BolSpKdest, 7, 10, QLatin1Char('0')), RecMenz);
+    if (letta.assente()) letta = leggiMenzione(QStringLiteral("406"), RecMenz);
+    if (letta.trovata()) ApplicaMenzione(t.BolEsentN > QLatin1String("."));
 }
 
 // ---- Checks -----------------------------------------------------------------------
@@ -1179,7 +1189,7 @@ void FimCorpo::RicercaTaric() {
             txt(CC::Descrizione3).setText(taric.Descrizione.testo());
             txt(CC::Descrizione4).setText(taric.DESCRIZIONE2.testo());
             txt(CC::Descrizione5).setText(taric.DESCRIZIONE3.testo());
-            if (LeggiMenzione(taric.SMENZIONIIM, RecMenz)) ApplicaMenzione(true);
+            if (leggiMenzione(taric.SMENZIONIIM, RecMenz).trovata()) ApplicaMenzione(true);
         }
     }
     PulsantePremuto = false;

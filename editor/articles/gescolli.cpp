@@ -4,6 +4,7 @@
 #include "forms/dialogs/riprova_apertura.h"
 #include "forms/dialogs/elecolli.h"
 #include "forms/dialogs/key_handling.h"
+#include "forms/dialogs/lettura_con_riprova.h"
 #include "forms/engine/form_engine.h"
 #include "editor/articles/campi_popup.h"
 #include "common/field_table.h"
@@ -114,8 +115,15 @@ GesColli::GesColli() : Form(QStringLiteral("GesColli")) {
         // The checks come first: the record takes the rows only once they
         // pass or are forced, so that an answer of No leaves it as it was.
         for (int n : {1, 3, 4, 6}) {
+            TipoNonLetto = false;
             ControllaCampo(n);
             if (stato::messaggi.CampoErrato == 0) continue;
+            // A type not read is no error to force: the pass stops there.
+            if (TipoNonLetto) {
+                stato::messaggi.CampoErrato = 0;
+                vaiA(n);
+                return;
+            }
             if (!ErroreColli()) break;
             stato::messaggi.CampoErrato = 0;
         }
@@ -245,11 +253,13 @@ bool GesColli::CercaCodice(int riga, const QString& codice) {
     stato::ricerca.DescrizioneCollo.clear();
     ZeroAmmesso[size_t(riga)] = true;
     if (!tabella_) return false;
-    const auto tipo = CercaTipoCollo(*tabella_, codice);
-    if (!tipo) return false;
-    CodiceRiga[size_t(riga)] = tipo->TclCodice;
-    stato::ricerca.DescrizioneCollo = tipo->TclDescrizioneLingua1;
-    ZeroAmmesso[size_t(riga)] = tipo->TclAmmessoZeroValore;
+    const auto letto = LetturaConRiprova([&] { return CercaTipoCollo(*tabella_, codice); });
+    TipoNonLetto = letto.nonLetta();
+    if (!letto.trovata()) return false;
+    const TipoCollo& tipo = letto.valore();
+    CodiceRiga[size_t(riga)] = tipo.TclCodice;
+    stato::ricerca.DescrizioneCollo = tipo.TclDescrizioneLingua1;
+    ZeroAmmesso[size_t(riga)] = tipo.TclAmmessoZeroValore;
     return true;
 }
 
@@ -259,7 +269,13 @@ void GesColli::CercaDescrizione(int riga, bool mostraSempre) {
     CodiceRiga[r].clear();
     stato::ricerca.DescrizioneCollo.clear();
     const int campo = riga == 1 ? 2 : 5;
-    const auto tipi = CercaColliPerDescrizione(Ftxt[size_t(campo)]->text());
+    const auto letti = LetturaConRiprova([&] { return CercaColliPerDescrizione(Ftxt[size_t(campo)]->text()); });
+    TipoNonLetto = letti.nonLetta();
+    if (TipoNonLetto) {
+        RicercaAttiva = false;
+        return;
+    }
+    const std::vector<TipoCollo>& tipi = letti.valore();
     EleColli elenco;
     elenco.popupColli = this;
     elenco.editorArticoli = editorArticoli;

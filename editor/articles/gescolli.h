@@ -72,6 +72,9 @@ private:
     bool InUscita = false;
     bool RicercaAttiva = false;
     bool InvioPremuto = false;
+    // The last look-up of a type was not read (asked about, Cancel): the
+    // field is not checked, and CONFERMA stops there taking nothing.
+    bool TipoNonLetto = false;
     // The quantity the last check of a quantity field read (for its message).
     double QuantitaLetta = 0;
 };

@@ -76,6 +76,13 @@ double CambioConRiprova(QString& moneta, double dataAccettazione) {
     return CambioValutaConRiprova(moneta, dataAccettazione).cambio;
 }
 
+std::optional<double> CambioLettoConRiprova(QString& moneta, double dataAccettazione) {
+    bool annullata = false;
+    const double cambio = CambioValutaConRiprova(moneta, dataAccettazione, &annullata).cambio;
+    if (annullata) return std::nullopt;
+    return cambio;
+}
+
 CambioValuta CambioValutaConRiprova(QString& moneta, double dataAccettazione, bool* annullata) {
     return RiprovaRicerca([&](ErroreDati& e) { return CambioDoganaleValuta(moneta, dataAccettazione, e); }, annullata);
 }

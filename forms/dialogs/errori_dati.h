@@ -69,6 +69,9 @@ ErroreDati RiprovaSeChiusa(const std::function<ErroreDati()>& operazione);
 // source (FonteCambio) the screens give the data operations that need rates.
 // `annullata`, when given, is set when the operator cancelled (RiprovaRicerca).
 double CambioConRiprova(QString& moneta, double dataAccettazione);
+// The same as a rate source for an operation that writes the rate: none
+// after Cancel, so that no rate of 0 is written.
+std::optional<double> CambioLettoConRiprova(QString& moneta, double dataAccettazione);
 CambioValuta CambioValutaConRiprova(QString& moneta, double dataAccettazione, bool* annullata = nullptr);
 
 // The coded-table look-ups (VerificaCodiceTabella, CodiceRifiutato,

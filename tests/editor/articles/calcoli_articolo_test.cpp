@@ -232,7 +232,7 @@ TEST_F(ArticleComputations, TaxCodeLookUp) {
         {"ZZZ", " ", "   ", "NNNNN"},
     };
     for (const Caso& c : casi) {
-        const TipoRecTributo t = LeggiTributo(QLatin1String(c.codice));
+        const TipoRecTributo t = LeggiTributo(QLatin1String(c.codice)).oppure(CodiceTributoIgnoto());
         QString basi;
         for (const auto& m : t.MkBase) basi += m.testo();
         EXPECT_EQ(t.tipo.testo(), QLatin1String(c.tipo)) << c.codice;
@@ -240,5 +240,5 @@ TEST_F(ArticleComputations, TaxCodeLookUp) {
         EXPECT_EQ(basi, QLatin1String(c.basi)) << c.codice;
     }
     ChiudiTributi();
-    EXPECT_EQ(LeggiTributo("A00").tipo.testo(), QStringLiteral(" "));
+    EXPECT_TRUE(LeggiTributo("A00").assente());
 }
