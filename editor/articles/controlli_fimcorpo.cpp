@@ -16,7 +16,6 @@
 
 #include <array>
 #include "forms/dialogs/errori_dati.h"
-#include "forms/dialogs/lettura_con_riprova.h"
 
 using vk::fields::Finding;
 using vk::fields::Selection;

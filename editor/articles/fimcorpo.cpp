@@ -2,7 +2,6 @@
 
 #include "forms/dialogs/colori.h"
 #include "forms/dialogs/errori_dati.h"
-#include "forms/dialogs/lettura_con_riprova.h"
 #include "forms/dialogs/riprova_apertura.h"
 #include "common/riga_compressa.h"
 #include "common/messaggio_forzatura.h"

@@ -4,7 +4,7 @@
 #include "forms/dialogs/riprova_apertura.h"
 #include "forms/dialogs/elecolli.h"
 #include "forms/dialogs/key_handling.h"
-#include "forms/dialogs/lettura_con_riprova.h"
+#include "forms/dialogs/errori_dati.h"
 #include "forms/engine/form_engine.h"
 #include "editor/articles/campi_popup.h"
 #include "common/field_table.h"
