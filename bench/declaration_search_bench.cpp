@@ -628,14 +628,20 @@ Tasti tastiDuranteConteggio(CercaboM& ricerca, int pressioni, const std::functio
     return {double(massimo) / 1e9, totale, tasti};
 }
 
-void tastiInConteggio(int prove) {
-    CercaboM ricerca;
+// The search shown, ESTRAI done once and its total shown, the list with
+// the focus: where each run starts from.
+void estraiPrima(CercaboM& ricerca) {
     ricerca.show();
-    const auto contata = [&] { return ricerca.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); };
     ricerca.EstraiBolle();
-    while (!contata()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (!ricerca.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     ricerca.GridRic.setFocus();
     QCoreApplication::processEvents();
+}
+
+void tastiInConteggio(int prove) {
+    CercaboM ricerca;
+    estraiPrima(ricerca);
     std::vector<double> attese[2], totali[2];
     int tasti = 0;
     for (int i = 0; i < prove; ++i)
@@ -697,12 +703,8 @@ int salvaAltrove(const char* file) {
 // the time until the total shows.
 void salvataggiInConteggio(int prove, const QString& file) {
     CercaboM ricerca;
-    ricerca.show();
     const auto contata = [&] { return ricerca.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); };
-    ricerca.EstraiBolle();
-    while (!contata()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    ricerca.GridRic.setFocus();
-    QCoreApplication::processEvents();
+    estraiPrima(ricerca);
     std::vector<double> salvataggi, attese, totali;
     for (int i = 0; i < prove; ++i) {
         QProcess altro;

@@ -244,6 +244,13 @@ protected:
         ScriviIni(ini, "BASE", "SERVER", connessione);
         return ini;
     }
+    // The cluster asks operatore's password ("segreto"); `cartella` is the
+    // folder of its socket, as the boxes name it.
+    static void chiedePassword(vk::test::OwnCluster& cluster, QString& cartella) {
+        ASSERT_TRUE(cluster.askPassword(QStringLiteral("operatore"), QStringLiteral("segreto")));
+        cartella = QRegularExpression(QStringLiteral("\\bhost=(\\S+)")).match(cluster.conninfo()).captured(1);
+        ASSERT_FALSE(cartella.isEmpty());
+    }
     vk::test::ServerDatabase server;
     TempFolder dir;
     ConfigHome home;
@@ -410,10 +417,8 @@ TEST_F(AmbienteServer, TheServerLibrarysLinesReachTheBoxAsWholeSentences) {
 TEST_F(AmbienteServer, AWrongPasswordFromThePasswordFileIsToldInItalian) {
     vk::test::OwnCluster cluster;
     if (!cluster.ok()) GTEST_SKIP() << "no cluster of the test's own: " << cluster.error().toStdString();
-    ASSERT_TRUE(cluster.askPassword(QStringLiteral("operatore"), QStringLiteral("segreto")));
-    const QString cartella =
-        QRegularExpression(QStringLiteral("\\bhost=(\\S+)")).match(cluster.conninfo()).captured(1);
-    ASSERT_FALSE(cartella.isEmpty());
+    QString cartella;
+    ASSERT_NO_FATAL_FAILURE(chiedePassword(cluster, cartella));
     const QString file = dir.file("pgpass");
     dir.write("pgpass", "*:*:*:operatore:sbagliata\n");
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
@@ -445,10 +450,8 @@ TEST_F(AmbienteServer, AWrongPasswordFromThePasswordFileIsToldInItalian) {
 TEST_F(AmbienteServer, AMissingPasswordFileIsToldAsMissing) {
     vk::test::OwnCluster cluster;
     if (!cluster.ok()) GTEST_SKIP() << "no cluster of the test's own: " << cluster.error().toStdString();
-    ASSERT_TRUE(cluster.askPassword(QStringLiteral("operatore"), QStringLiteral("segreto")));
-    const QString cartella =
-        QRegularExpression(QStringLiteral("\\bhost=(\\S+)")).match(cluster.conninfo()).captured(1);
-    ASSERT_FALSE(cartella.isEmpty());
+    QString cartella;
+    ASSERT_NO_FATAL_FAILURE(chiedePassword(cluster, cartella));
     const QString file = dir.file("nessun-pgpass");
     const Variabile pgpassfile("PGPASSFILE", file);
     const QString ini = iniServer(cluster.conninfo() + QStringLiteral(" user=operatore"));

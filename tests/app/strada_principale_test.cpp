@@ -190,6 +190,17 @@ protected:
         auto rs = db.openSnapshot(sql, parametri);
         return rs->eof() ? QVariant() : rs->field(rs->fieldName(0));
     }
+    // The program started on the demo company and `op` let through all its
+    // steps, within a minute.
+    void percorri(Operatore& op) {
+        finestra = std::make_unique<Startup>("I " + percorsi.fileIni);
+        finestra->show();
+        op.avvia();
+        QElapsedTimer limite;
+        limite.start();
+        while (!op.finito() && limite.elapsed() < 60000) QTest::qWait(20);
+        ASSERT_TRUE(op.finito()) << op.bloccato.toStdString();
+    }
     vk::test::TempFolder cartella, casa;
     PercorsiDemo percorsi;
     std::unique_ptr<Startup> finestra;
@@ -351,13 +362,7 @@ TEST_F(StradaPrincipale, DalCatalogoAllaStampa) {
 
     // The new model takes the number after the demo's own declarations.
     const int nuovo = valore("SELECT COALESCE(MAX(BolKey), 0) + 1 AS n FROM ModelloBase").toInt();
-    finestra = std::make_unique<Startup>("I " + percorsi.fileIni);
-    finestra->show();
-    op.avvia();
-    QElapsedTimer limite;
-    limite.start();
-    while (!op.finito() && limite.elapsed() < 60000) QTest::qWait(20);
-    ASSERT_TRUE(op.finito()) << op.bloccato.toStdString();
+    ASSERT_NO_FATAL_FAILURE(percorri(op));
 
     // The boxes met on the way: the duplicate question and where the print
     // went; no error to force anywhere.
@@ -504,13 +509,7 @@ TEST_F(StradaPrincipale, DemoDeclarationsPassEveryCheckOfConferma) {
         op.poi("FimTesta", [] { O::alt('C'); });
     }
     op.poi("Startup", [] {});
-    finestra = std::make_unique<Startup>("I " + percorsi.fileIni);
-    finestra->show();
-    op.avvia();
-    QElapsedTimer limite;
-    limite.start();
-    while (!op.finito() && limite.elapsed() < 60000) QTest::qWait(20);
-    ASSERT_TRUE(op.finito()) << op.bloccato.toStdString();
+    ASSERT_NO_FATAL_FAILURE(percorri(op));
     EXPECT_TRUE(op.caselle.isEmpty()) << op.caselle.join('\n').toStdString();
 
     const QStringList confermate = RigheDichiarazioniDemo(percorsi.dogana);

@@ -148,6 +148,14 @@ protected:
     void bolle(int da, int a) const { vk::test::BolleInArchivio(*ditta, da, a, QStringLiteral("'D' || ((i * 7) % 400 + 1000)")); }
     static void attendi(const std::function<bool()>& fatto) { vk::test::AttendiGriglia(fatto); }
     static void estrai(CercaboM& f) { vk::test::EstraiDaTastiera(f); }
+    // The form opened and ESTRAI pressed, its count made apart held.
+    void estraiTrattenuta(CercaboM& f) {
+        vk::test::ApriAttiva(f);
+        trattenute.armata = true;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+        attendi([&] { return trattenute.tenute > 0 && !trattenute.armata; });
+        ASSERT_FALSE(trattenute.armata);
+    }
     static QTableView* tabella(CercaboM& f) { return qobject_cast<QTableView*>(widgetOf(f.GridRic)); }
     // A press on a column's heading (one that may lie past the grid's
     // right edge), as the grid hands it to the form.
@@ -420,11 +428,7 @@ TEST_P(RicontoBolle, ACountNoLongerWantedIsStoppedAndItsConnectionLetGo) {
         SCOPED_TRACE(c.nome);
         const int fermate = trattenute.fermate;
         CercaboM f;
-        vk::test::ApriAttiva(f);
-        trattenute.armata = true;
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
-        attendi([&] { return trattenute.tenute > 0 && !trattenute.armata; });
-        ASSERT_FALSE(trattenute.armata);
+        ASSERT_NO_FATAL_FAILURE(estraiTrattenuta(f));
         EXPECT_EQ(f.StatusBar1.panelText(1), "Conteggio in corso...");
         if (GetParam() == vk::test::Engine::Server) EXPECT_EQ(collegamenti(), 2);
         QElapsedTimer orologio;
@@ -540,11 +544,7 @@ TEST_P(RicontoBolle, TheSearchsOwnWritesWaitForNoCountOfItsOwn) {
         SCOPED_TRACE(c.nome);
         const int fermate = trattenute.fermate;
         CercaboM f;
-        vk::test::ApriAttiva(f);
-        trattenute.armata = true;
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
-        attendi([&] { return trattenute.tenute > 0 && !trattenute.armata; });
-        ASSERT_FALSE(trattenute.armata);
+        ASSERT_NO_FATAL_FAILURE(estraiTrattenuta(f));
         ASSERT_EQ(f.StatusBar1.panelText(1), "Conteggio in corso...");
         vk::test::TastoX();
         QElapsedTimer orologio;

@@ -8,9 +8,8 @@
 #include "platform/core/message_box.h"
 #include "platform/ui/qt_backend.h"
 #include "tests/data/company_fixture.h"
-#include "tests/support/altro_programma.h"
 #include "tests/support/righe_intere.h"
-#include "tests/support/tasti_qt.h"
+#include "tests/support/tenuta_qt.h"
 
 #include <QDate>
 #include <QPushButton>
@@ -99,35 +98,23 @@ namespace {
 // exclusive transaction of its own sqlite3 connection) after the screen has
 // read it: the boxes whose title begins with the rates table's are
 // answered, every other box fails the test.
-class GesCambiTenutaQt : public vk::test::ProvaTastiQt {
+class GesCambiTenutaQt : public vk::test::ProvaTenutaQt {
 protected:
     void SetUp() override {
-        ProvaTastiQt::SetUp();
+        ProvaTenutaQt::SetUp();
         ditta.sql("INSERT INTO NAZIONI (CODICE, CodiceISO, Descrizione, ValutaCod) VALUES ('400', 'US', 'STATI UNITI', 'USD')");
         ditta.sql("INSERT INTO CAMBIDOGANALI (CmbCodice, CmbData, CmbCambio, CmbNazione) VALUES ('USD', 32874, 1, '400')");
         ditta.sql("INSERT INTO CAMBIDOGANALI (CmbCodice, CmbData, CmbCambio) VALUES ('USD', ?, 1.168), ('USD', ?, 1.172)",
                   {SerialeDaData(QDate(2026, 11, 2)), SerialeDaData(QDate(2026, 12, 1))});
         messaggi.attesa = [this](const vk::MessageBoxRequest& r) -> std::optional<int> {
             if (!r.title.startsWith(QLatin1String("ERRORE IN APERTURA TABELLA CAMBI DOGANALI"))) return std::nullopt;
-            visti << r.title + QStringLiteral(" | ") + r.text;
             EXPECT_TRUE(r.buttons & vk::vbRetryCancel);
-            if (prima) prima();
-            return risposta;
+            return rispondiAtteso(r);
         };
-        stato::archivi.WsModelli().setBusyTimeout(300);
-    }
-    void TearDown() override {
-        altro.reset();
-        stato::archivi.WsModelli().setBusyTimeout(5000);
-        ProvaTastiQt::TearDown();
     }
     QString cambi() const { return vk::test::RigheIntere(ditta.tabdogPath(), "CAMBIDOGANALI", "CmbCodice", "USD"); }
 
     vk::test::CompanyFixture ditta;
-    std::unique_ptr<vk::test::AltroProgramma> altro;
-    QStringList visti;
-    int risposta = vk::vbCancel;
-    std::function<void()> prima;
 };
 
 }  // namespace

@@ -8,9 +8,8 @@
 #include "data/stato_dati.h"
 #include "tests/data/company_fixture.h"
 #include "tests/reference/valore_sql.h"
-#include "tests/support/altro_programma.h"
 #include "tests/support/righe_intere.h"
-#include "tests/support/tasti_qt.h"
+#include "tests/support/tenuta_qt.h"
 
 #include <gtest/gtest.h>
 
@@ -144,25 +143,18 @@ namespace {
 // exclusive transaction of its own sqlite3 connection) after the screen has
 // read it: every read of the file is asked about, and the stored pairs are
 // read whole by a connection of their own before and after.
-class AeroportiAltroProgrammaQt : public vk::test::ProvaTastiQt {
+class AeroportiAltroProgrammaQt : public vk::test::ProvaTenutaQt {
 protected:
     void SetUp() override {
-        ProvaTastiQt::SetUp();
+        ProvaTenutaQt::SetUp();
         ditta.sql("INSERT INTO AEROPORTI (CODICE, Descrizione, NazIstat) VALUES ('MXP', 'MILANO MALPENSA', '086'), "
                   "('JFK', 'NEW YORK JFK', '400'), ('ORD', 'CHICAGO O HARE', '400')");
         ditta.sql("INSERT INTO Percentuali (Codice1, Codice2, Percento) VALUES ('JFK', 'MXP', 70), ('MXP', 'ORD', 72)");
         stato::ricerca.CodiceRicerca.clear();
         messaggi.attesa = [this](const vk::MessageBoxRequest& r) -> std::optional<int> {
             if (!r.title.startsWith(QLatin1String("ERRORE IN APERTURA"))) return std::nullopt;
-            visti << r.title + QStringLiteral(" | ") + r.text;
-            return vk::vbCancel;
+            return rispondiAtteso(r);
         };
-        stato::archivi.WsModelli().setBusyTimeout(300);
-    }
-    void TearDown() override {
-        altro.reset();
-        stato::archivi.WsModelli().setBusyTimeout(5000);
-        ProvaTastiQt::TearDown();
     }
     QString coppie() const {
         return vk::test::RigheIntere(ditta.tabdogPath(), "Percentuali", "Codice1", "JFK") + QLatin1Char('\n') +
@@ -175,8 +167,6 @@ protected:
     }
 
     vk::test::CompanyFixture ditta;
-    std::unique_ptr<vk::test::AltroProgramma> altro;
-    QStringList visti;
 };
 
 }  // namespace

@@ -11,10 +11,9 @@
 #include "data/stato_dati.h"
 #include "platform/db/workspace.h"
 #include "tests/data/company_fixture.h"
-#include "tests/support/altro_programma.h"
 #include "tests/support/riprova_lettura.h"
 #include "tests/support/righe_intere.h"
-#include "tests/support/tasti_qt.h"
+#include "tests/support/tenuta_qt.h"
 
 #include <gtest/gtest.h>
 
@@ -27,21 +26,14 @@ namespace {
 
 const QString kAnagrafica = QStringLiteral("ERRORE IN APERTURA ANAGRAFICA");
 
-class DepositiTenuti : public vk::test::ProvaTastiQt {
+class DepositiTenuti : public vk::test::ProvaTenutaQt {
 protected:
     void SetUp() override {
-        ProvaTastiQt::SetUp();
+        ProvaTenutaQt::SetUp();
         stato::messaggi.CampoErrato = 0;
         ditta.sql("INSERT INTO Clienti (CliCodice, CliRagsoc, CliAcronimo, CliPartitaIva, CliCodiceFiscale) VALUES "
                   "(2, 'SPEDIZIONI SRL', 'SPEDIZIONI', '12345678903', ''), (3, 'ROSSI TRASPORTI', 'ROSSITRA', '01234567897', '')");
         ditta.sql("INSERT INTO TabellaDepositi (CODICE, Descrizione, Cliente, Regimi) VALUES ('D001', 'DEPOSITO UNO', 2, '0379')");
-        // A hold outlasts the program's wait quickly.
-        stato::archivi.WsModelli().setBusyTimeout(300);
-    }
-    void TearDown() override {
-        altro.reset();
-        stato::archivi.WsModelli().setBusyTimeout(5000);
-        ProvaTastiQt::TearDown();
     }
     QString riga() const { return vk::test::RigheIntere(ditta.doganaPath(), "TabellaDepositi", "CODICE", "D001"); }
     void tieni() {
@@ -62,7 +54,6 @@ protected:
     }
 
     vk::test::CompanyFixture ditta;
-    std::unique_ptr<vk::test::AltroProgramma> altro;
 };
 
 }  // namespace

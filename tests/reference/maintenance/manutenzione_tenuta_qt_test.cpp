@@ -18,9 +18,8 @@
 #include "platform/db/workspace.h"
 #include "tests/data/company_fixture.h"
 #include "tests/reference/valore_sql.h"
-#include "tests/support/altro_programma.h"
 #include "tests/support/righe_intere.h"
-#include "tests/support/tasti_qt.h"
+#include "tests/support/tenuta_qt.h"
 
 #include <gtest/gtest.h>
 
@@ -71,10 +70,10 @@ const std::vector<Schermo>& schermi() {
 // The operator: the boxes whose title begins with `titolo` are answered by
 // `risposta` (after `prima`, the other program letting go, say) and kept;
 // any other box is recorded, and fails the test at its end.
-class Tenuta : public vk::test::ProvaTastiQt {
+class Tenuta : public vk::test::ProvaTenutaQt {
 protected:
     void SetUp() override {
-        ProvaTastiQt::SetUp();
+        ProvaTenutaQt::SetUp();
         stato::ricerca.CodiceRicerca.clear();
         stato::ricerca.DescrizioneRicerca.clear();
         stato::messaggi.CampoErrato = 0;
@@ -84,17 +83,8 @@ protected:
                 return vk::vbYes;
             }
             if (titolo.isEmpty() || !r.title.startsWith(titolo)) return std::nullopt;
-            visti << r.title + QStringLiteral(" | ") + r.text;
-            if (prima) prima();
-            return risposta;
+            return rispondiAtteso(r);
         };
-        // A hold outlasts the program's wait quickly.
-        stato::archivi.WsModelli().setBusyTimeout(300);
-    }
-    void TearDown() override {
-        altro.reset();
-        stato::archivi.WsModelli().setBusyTimeout(5000);
-        ProvaTastiQt::TearDown();
     }
     void tieni(const QString& file) {
         altro = std::make_unique<vk::test::AltroProgramma>(file, QString());
@@ -118,12 +108,8 @@ protected:
     }
 
     vk::test::CompanyFixture ditta;
-    std::unique_ptr<vk::test::AltroProgramma> altro;
     QString titolo;
-    int risposta = vk::vbCancel;
     bool si = false;  // the delete question answered Yes
-    std::function<void()> prima;
-    QStringList visti;
 };
 
 class TenutaSchermi : public Tenuta, public ::testing::WithParamInterface<size_t> {};
