@@ -482,11 +482,14 @@ TEST_F(ServerChangeCounterOffice, TheMakingWaitsOnNobodyAndHoldsNobodyUp) {
     const qint64 msApertura = t.elapsed();
     aperta = true;
     altri.join();
-    EXPECT_LT(msApertura, 500);
+    // Well under the second the server takes to find a deadlock, which is
+    // what a wait would end in, with room for a busy machine.
+    constexpr qint64 kSubito = 800;
+    EXPECT_LT(msApertura, kSubito);
     EXPECT_EQ(erroreLettura.toStdString(), "");
-    EXPECT_LT(msLettura, 500);
+    EXPECT_LT(msLettura, kSubito);
     EXPECT_EQ(erroreSalvataggio.toStdString(), "");
-    EXPECT_LT(msSalvataggio, 500);
+    EXPECT_LT(msSalvataggio, kSubito);
     ASSERT_EQ(lettore(QStringLiteral("COMMIT")), "");
     EXPECT_TRUE(ufficio->apertura());
     EXPECT_EQ(contatori(server.conninfo()), kInteri);

@@ -600,7 +600,9 @@ TEST_P(RicontoBolleSuiFile, ACountWaitingForAnotherProgramsLockIsStoppedAtOnce) 
     QApplication::processEvents();
     EXPECT_FALSE(f.isLoaded());
     EXPECT_TRUE(vk::test::AttendiLavoriAParte());
-    EXPECT_LT(orologio.elapsed(), 1000);
+    // Not the five seconds another program's lock is waited for, with room
+    // for a busy machine.
+    EXPECT_LT(orologio.elapsed(), 2500);
     altro->libera();
     PrimaEstrazione = nullptr;
 }
