@@ -49,8 +49,10 @@ QString elenco(const std::vector<int>& numeri) {
 // some freight is in another currency and the header's is not the euro, so
 // that the rates form does not come up for nothing. `inEuro`: also when some
 // freight is to be turned into euro at that rate (it has no currency, or no
-// rate, of its own).
-double cambioTestata(const QString& monetaTestata, const std::vector<RigaTotaliArticolo>& righe, bool inEuro = false) {
+// rate, of its own). None when the rates could not be read and the operator
+// cancelled: a rate not read is no missing rate to reckon without.
+std::optional<double> cambioTestata(const QString& monetaTestata, const std::vector<RigaTotaliArticolo>& righe,
+                                    bool inEuro = false) {
     const QString valuta = monetaTestata.trimmed();
     if (valuta.isEmpty() || valuta == stato::impostazioni.NazioneComunitaria) return 1;
     for (const RigaTotaliArticolo& r : righe) {
@@ -60,7 +62,7 @@ double cambioTestata(const QString& monetaTestata, const std::vector<RigaTotaliA
             const bool aCambioTestata = inEuro && (moneta.isEmpty() || (moneta == valuta && r.CambiNolo[k] <= 0));
             if (r.ImportiNolo[k] != 0 && (altra || aCambioTestata)) {
                 QString m = valuta;
-                return CambioConRiprova(m, stato::modello.DataAccettazioneScelta);
+                return CambioLettoConRiprova(m, stato::modello.DataAccettazioneScelta);
             }
         }
     }
@@ -279,14 +281,20 @@ void AvvisaArticoliDaLiquidare(const std::vector<int>& articoli) {
 }
 
 std::vector<int> TotaliArticoli() {
-    const auto codiceValuta = [](const QString& moneta) {
+    bool annullata = false;
+    const auto codiceValuta = [&annullata](const QString& moneta) {
         QString codice = moneta;
-        return CercaValutaConRiprova(codice).ValutaCod.trimmed();
+        bool questa = false;
+        const QString valuta = CercaValutaConRiprova(codice, &questa).ValutaCod.trimmed();
+        annullata = annullata || questa;
+        return valuta;
     };
-    // Rows that cannot be read leave the header's totals as they were.
+    // Rows that cannot be read leave the header's totals as they were; so
+    // does an invoice currency that cannot be read (box 22 would lose it).
     const auto righe = righeConRiprova();
     if (!righe) return {};
     const TotaliModello t = CalcolaTotaliArticoli(*righe, codiceValuta);
+    if (annullata) return {};
     scriviTotali(t);
     auto& h = stato::modello.RecTestata;
     h.CambioFattura = t.CambioFatturaComune;
@@ -303,6 +311,17 @@ bool QuadraturaArticoli(const CampiQuadratura& campi) {
     if (!lette) return false;
     const std::vector<RigaTotaliArticolo>& righe = *lette;
 
+    // The freight's rates next, and the header's freight rate: one that
+    // cannot be read gives no totals, and the article keeps the rates it had.
+    std::array<QString, 3> monete;
+    std::array<double, 3> cambi{};
+    for (size_t k = 0; k < 3; ++k) {
+        monete[k] = campi.MoneteNolo[k].trimmed();
+        const auto cambio = CambioLettoConRiprova(monete[k], stato::modello.DataAccettazioneScelta);
+        if (!cambio) return false;
+        cambi[k] = *cambio;
+    }
+
     auto& a = stato::modello.RecArticolo;
     RigaTotaliArticolo c;
     c.Numero = stato::modello.StatoArticoli.ArticoloCorrente;
@@ -316,32 +335,39 @@ bool QuadraturaArticoli(const CampiQuadratura& campi) {
     c.MonetaFattura = a.RigheValore[0].Moneta.trimmed();
     c.ImportoFattura = a.RigheValore[0].Importo;
     c.CambioFattura = a.RigheValore[0].Cambio;
+    for (size_t k = 0; k < 3; ++k) {
+        c.MoneteNolo[k] = monete[k];
+        c.ImportiNolo[k] = campi.ImportiNolo[k];
+        c.CambiNolo[k] = cambi[k];
+    }
+    std::vector<RigaTotaliArticolo> tutte = righe;
+    tutte.push_back(c);
+    const auto cambioNoli = cambioTestata(stato::modello.RecTestata.MoneteNolo[0], tutte, true);
+    if (!cambioNoli) return false;
+
     // The freight on the form replaces the record's, with today's rates.
     for (size_t k = 0; k < 3; ++k) {
         RigaValore& gruppo = a.RigheValore[k + 1];
-        gruppo.Moneta = campi.MoneteNolo[k].trimmed();
-        gruppo.Importo = campi.ImportiNolo[k];
-        gruppo.Cambio = CambioConRiprova(gruppo.Moneta, stato::modello.DataAccettazioneScelta);
-        c.MoneteNolo[k] = gruppo.Moneta;
-        c.ImportiNolo[k] = gruppo.Importo;
-        c.CambiNolo[k] = gruppo.Cambio;
+        gruppo.Moneta = c.MoneteNolo[k];
+        gruppo.Importo = c.ImportiNolo[k];
+        gruppo.Cambio = c.CambiNolo[k];
     }
-
-    std::vector<RigaTotaliArticolo> tutte = righe;
-    tutte.push_back(c);
-    const ValutaNoliTestata testata{stato::modello.RecTestata.MoneteNolo[0],
-                                    cambioTestata(stato::modello.RecTestata.MoneteNolo[0], tutte, true)};
+    const ValutaNoliTestata testata{stato::modello.RecTestata.MoneteNolo[0], *cambioNoli};
     const Quadratura q = CalcolaQuadratura(righe, c, testata);
     scriviTotali(q.Totali);
     stato::modello.NoliArticoli = q.Noli;
 
     QString origine = QStringLiteral("ORIGINI DIVERSE");
+    bool origineLetta = true;
     if (q.Origine != QLatin1String("999")) {
         QString codice = q.Origine;
-        const QString descrizione = CercaNazioneConRiprova(codice, 1).Descrizione;
+        bool annullata = false;
+        const QString descrizione = CercaNazioneConRiprova(codice, 1, &annullata).Descrizione;
         origine = q.Origine.isEmpty() ? QString() : descrizione;
+        origineLetta = !annullata;
     }
-    if (stato::schermi.ScriviOrigineTestata) stato::schermi.ScriviOrigineTestata(origine);
+    // A country not read leaves box 16 as it was.
+    if (origineLetta && stato::schermi.ScriviOrigineTestata) stato::schermi.ScriviOrigineTestata(origine);
 
     QStringList avvisi;
     if (!q.Totali.ArticoliSenzaCambio.empty())
@@ -365,7 +391,11 @@ std::optional<ResiduiArticolo> ResiduiUltimoArticolo() {
     NoliTestata t;
     t.Monete = h.MoneteNolo;
     t.Importi = h.ImportiNolo;
-    t.CambioTotale = cambioTestata(h.MoneteNolo[0], altri);
+    // The header's freight rate not read: no remainder rather than one
+    // reckoned without the articles it would convert.
+    const auto cambioTotale = cambioTestata(h.MoneteNolo[0], altri);
+    if (!cambioTotale) return std::nullopt;
+    t.CambioTotale = *cambioTotale;
     t.Lordo = h.BolTNLordo;
     t.Netto = h.BolTNNetto;
     auto r = CalcolaResidui(altri, t);

@@ -76,9 +76,9 @@ void AvvisaArticoliDaLiquidare(const std::vector<int>& articoli);
 // The model totals from the stored article rows into stato::modello.RecTestata (articles,
 // sheets, packages, value details, masses, supplementary units, invoice
 // currency, amounts and rate, the freight strip's masses). Returns the
-// articles whose invoice could not be turned into euro. Rows that cannot be
-// read are asked for with Retry and Cancel; after Cancel the totals stay as
-// they were.
+// articles whose invoice could not be turned into euro. Rows, or the invoice
+// currency, that cannot be read are asked for with Retry and Cancel; after
+// Cancel the totals stay as they were.
 std::vector<int> TotaliArticoli();
 
 // The current article's values as the article form holds them.
@@ -96,14 +96,15 @@ struct CampiQuadratura {
 // totals into stato::modello.RecTestata, the freight totals into stato::modello.NoliArticoli, the freight
 // groups with their rates into stato::modello.RecArticolo, box 16 through
 // stato::schermi.ScriviOrigineTestata. Articles whose invoice or freight could not be
-// converted for want of a rate are told to the operator. Rows that cannot be
-// read are asked for with Retry and Cancel; after Cancel nothing is written
-// and the result is false (no totals to show).
+// converted for want of a rate are told to the operator. Rows or freight
+// rates that cannot be read are asked for with Retry and Cancel; after
+// Cancel nothing is written and the result is false (no totals to show). A
+// country of origin not read leaves box 16 as it was.
 bool QuadraturaArticoli(const CampiQuadratura& campi);
 
 // The remainders proposed to the last article of a new model; nothing when
-// the header has no total freight, or when the other articles cannot be
-// read (asked with Retry and Cancel). Articles whose freight could not be
+// the header has no total freight, or when the other articles or the
+// header's freight rate cannot be read (asked with Retry and Cancel). Articles whose freight could not be
 // turned into the header's currency are told to the operator.
 std::optional<ResiduiArticolo> ResiduiUltimoArticolo();
 

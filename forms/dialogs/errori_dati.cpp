@@ -72,10 +72,6 @@ ErroreDati RiprovaSeChiusa(const std::function<ErroreDati()>& operazione) {
     }
 }
 
-double CambioConRiprova(QString& moneta, double dataAccettazione) {
-    return CambioValutaConRiprova(moneta, dataAccettazione).cambio;
-}
-
 std::optional<double> CambioLettoConRiprova(QString& moneta, double dataAccettazione) {
     bool annullata = false;
     const double cambio = CambioValutaConRiprova(moneta, dataAccettazione, &annullata).cambio;

@@ -65,12 +65,11 @@ auto LetturaConRiprova(Leggi leggi) {
 ErroreDati RiprovaSeChiusa(const std::function<ErroreDati()>& operazione);
 
 // The customs rate of a currency (CambioDoganale, CambioDoganaleValuta), its
-// rates table asked about (RiprovaRicerca): CambioConRiprova is the rate
-// source (FonteCambio) the screens give the data operations that need rates.
-// `annullata`, when given, is set when the operator cancelled (RiprovaRicerca).
-double CambioConRiprova(QString& moneta, double dataAccettazione);
-// The same as a rate source for an operation that writes the rate: none
-// after Cancel, so that no rate of 0 is written.
+// rates table asked about (RiprovaRicerca). CambioLettoConRiprova is the rate
+// source (FonteCambio) the screens give the data operations that need rates:
+// none after Cancel, so that a rate not read is never reckoned or written as
+// a missing one (0). `annullata`, when given, is set when the operator
+// cancelled (RiprovaRicerca).
 std::optional<double> CambioLettoConRiprova(QString& moneta, double dataAccettazione);
 CambioValuta CambioValutaConRiprova(QString& moneta, double dataAccettazione, bool* annullata = nullptr);
 

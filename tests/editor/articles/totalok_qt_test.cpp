@@ -5,9 +5,13 @@
 // changed on the way.
 #include "common/date_serial.h"
 #include "data/stato_dati.h"
+#include "editor/articles/calcoli_articolo.h"
 #include "editor/articles/fimcorpo.h"
 #include "platform/db/recordset.h"
+#include "platform/db/workspace.h"
 #include "tests/data/company_fixture.h"
+#include "tests/support/altro_programma.h"
+#include "tests/support/riprova_lettura.h"
 #include "tests/support/tasti_qt.h"
 
 #include <QLabel>
@@ -85,10 +89,100 @@ protected:
         QTimer::singleShot(0, *guarda);
     }
 
+    // The reference tables held by another program (its hold outlasting
+    // the program's wait quickly), the question about them answered Cancel.
+    struct TabelleTenute {
+        explicit TabelleTenute(const QString& file) : altro(file, QString()) {
+            stato::archivi.WsModelli().setBusyTimeout(300);
+            EXPECT_TRUE(altro.blocca()) << altro.errore().toStdString();
+        }
+        ~TabelleTenute() { stato::archivi.WsModelli().setBusyTimeout(5000); }
+        vk::test::AltroProgramma altro;
+        vk::test::RiprovaLettura lettura{QStringList{QStringLiteral("ERRORE IN APERTURA TABELLA")}};
+    };
+
+    // Every totals window that comes up, closed as soon as it is active,
+    // while the object lives; `mostrati` counts the totals pop-ups.
+    struct ChiudiTotali {
+        explicit ChiudiTotali(int& mostrati) {
+            auto guarda = std::make_shared<std::function<void()>>();
+            *guarda = [&mostrati, vivo = vivo, guarda] {
+                if (!*vivo) return;
+                Form* f = activeForm();
+                if (f && windowOf(*f) && windowOf(*f)->isActiveWindow() &&
+                    (f->name() == "TotalGes" || f->name() == "TotalOk" || f->name() == "TotalErr")) {
+                    if (f->name() == "TotalGes") ++mostrati;
+                    f->unload();
+                }
+                QTimer::singleShot(10, *guarda);
+            };
+            QTimer::singleShot(0, *guarda);
+        }
+        ~ChiudiTotali() { *vivo = false; }
+        std::shared_ptr<bool> vivo = std::make_shared<bool>(true);
+    };
+
+    // The header's totals and the current article's freight groups, as the
+    // form's record holds them.
+    static QString totali() {
+        const auto& h = stato::modello.RecTestata;
+        QStringList out{h.BolTotfattMoneta, QString::number(h.ImportoFatturaValuta), QString::number(h.ImportoFatturaEuro),
+                        QString::number(h.ImportoFatturato), QString::number(h.BolTotaleLordo), QString::number(h.TotaleArticoli)};
+        for (const RigaValore& g : stato::modello.RecArticolo.RigheValore)
+            out << g.Moneta.trimmed() + ' ' + QString::number(g.Importo) + ' ' + QString::number(g.Cambio);
+        return out.join('|');
+    }
+
     vk::test::CompanyFixture ditta;
 };
 
 }  // namespace
+
+// QUADRATURA while the rates cannot be read (the reference tables held),
+// the question cancelled: no totals are shown, and the article keeps its
+// freight rates and the header its totals. Before, the rates not read were
+// taken for missing ones: the freight groups' rates became 0 on the form's
+// record, and the totals were reckoned without them. Once the tables are
+// free the same key shows the totals.
+TEST_F(QuadraturaQt, AFreightRateThatCannotBeReadGivesNoTotalsAndKeepsTheArticlesRates) {
+    FimCorpo f;
+    vk::test::ApriAttiva(f);
+    const QString prima = totali(), righe = memorizzati();
+    ASSERT_TRUE(prima.contains(QStringLiteral("USD 100 1.5|USD 200 1.5"))) << prima.toStdString();
+    int mostrati = 0;
+    const ChiudiTotali chiude(mostrati);
+    {
+        TabelleTenute tenute(ditta.tabdogPath());
+        vk::test::Alt(Qt::Key_Q);
+        EXPECT_FALSE(tenute.lettura.titoli.isEmpty());
+        EXPECT_EQ(mostrati, 0);
+        EXPECT_EQ(totali(), prima);
+        EXPECT_EQ(memorizzati(), righe);
+        EXPECT_EQ(activeForm(), &f);
+    }
+    vk::test::Alt(Qt::Key_Q);
+    EXPECT_EQ(mostrati, 1);
+    EXPECT_TRUE(totali().contains(QStringLiteral("USD 100 1.5|USD 200 1.5"))) << totali().toStdString();
+}
+
+// The totals after an article command, the invoices all in dollars, while
+// the currency's code cannot be read: the header keeps its totals, box 22's
+// currency among them, where before it became blank with the new amounts.
+TEST_F(QuadraturaQt, AnInvoiceCurrencyThatCannotBeReadLeavesTheHeadersTotals) {
+    ditta.sql("UPDATE ModelloArticoli SET BolAnFatMon = 'USD', BolANFatCmb = 1.5 WHERE Bol32Articolo = 2");
+    TotaliArticoli();
+    const QString prima = totali();
+    ASSERT_TRUE(prima.startsWith(QStringLiteral("USD|1500|"))) << prima.toStdString();
+    ditta.sql("UPDATE ModelloArticoli SET BolANFatImp = 700 WHERE Bol32Articolo = 2");
+    {
+        TabelleTenute tenute(ditta.tabdogPath());
+        TotaliArticoli();
+        EXPECT_EQ(tenute.lettura.titoli, QStringList{QStringLiteral("ERRORE IN APERTURA TABELLA NAZIONI")});
+        EXPECT_EQ(totali(), prima);
+    }
+    TotaliArticoli();
+    EXPECT_TRUE(totali().startsWith(QStringLiteral("USD|1700|"))) << totali().toStdString();
+}
 
 TEST_F(QuadraturaQt, TheTotalsShowTheInvoiceAndTheFreightInEuroWhereTheySaySo) {
     ASSERT_EQ(stato::impostazioni.NazioneComunitaria, QStringLiteral("EU"));
