@@ -516,20 +516,28 @@ TEST_P(RicontoBolle, AListCountedAfterOthersChangedItIsTheArchives) {
 
 // The search's own writes wait for no count of its own: while the list is
 // counted (the count holding the file's read lock, on the files), the
-// delete (C, then Sì) and the header editor's save (Enter) go through at
-// once, the count is stopped, and the list is counted again.
+// delete (C, then Sì), the header editor's save (Enter) and the print's
+// numbering (S, a write made while its dialog is open) go through at once,
+// the count is stopped, and the list is counted again.
 TEST_P(RicontoBolle, TheSearchsOwnWritesWaitForNoCountOfItsOwn) {
     bolle(1, 300);
     QStringList nonRiuscite;
-    stato::schermi.MostraTestataDaRicerca = [&] {
+    const auto scrivi = [&nonRiuscite](const QString& destinatario) {
         try {
-            stato::archivi.DbModelli.execute(QStringLiteral("UPDATE ModelloBase SET Bol08Destinatario1 = 'SALVATA' WHERE BolKey = ?"),
-                                             {stato::modello.RifModello});
+            stato::archivi.DbModelli.execute(QStringLiteral("UPDATE ModelloBase SET Bol08Destinatario1 = ? WHERE BolKey = ?"),
+                                             {destinatario, stato::modello.RifModello});
         } catch (const vk::db::DbError& e) {
             nonRiuscite << e.description();
         }
+    };
+    stato::schermi.MostraTestataDaRicerca = [&] {
+        scrivi(QStringLiteral("SALVATA"));
         return true;
     };
+    const vk::test::AlComparire stampa({"PrintBol"}, [&](Form& dialogo) {
+        scrivi(QStringLiteral("STAMPATA"));
+        dialogo.unload();
+    });
     messaggi.attesa = [](const vk::MessageBoxRequest& r) -> std::optional<int> {
         if (r.text.startsWith(QLatin1String("CANCELLAZIONE DELLA BOLLA "))) return vk::vbYes;
         return std::nullopt;
@@ -539,7 +547,9 @@ TEST_P(RicontoBolle, TheSearchsOwnWritesWaitForNoCountOfItsOwn) {
         Qt::Key tasto;
         int prima;  // the declaration then on the first row
         const char* destinatario;  // its consignee then
-    } casi[] = {{"delete", Qt::Key_C, 2, "D1014"}, {"header editor's save", Qt::Key_Return, 2, "SALVATA"}};
+    } casi[] = {{"delete", Qt::Key_C, 2, "D1014"},
+                {"header editor's save", Qt::Key_Return, 2, "SALVATA"},
+                {"print", Qt::Key_S, 2, "STAMPATA"}};
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
         const int fermate = trattenute.fermate;

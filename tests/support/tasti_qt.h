@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -96,6 +97,29 @@ inline void Alt(Qt::Key k) {
     QApplication::processEvents();
     QApplication::processEvents();
 }
+
+// While it lives, `azione` runs on each form named in `nomi` as soon as it
+// is the active window (a modal one runs its own loop, so this polls from a
+// timer inside it); `azione` closes it, or it runs again at the next poll.
+class AlComparire {
+public:
+    AlComparire(QStringList nomi, std::function<void(vk::ui::Form&)> azione) {
+        auto guarda = std::make_shared<std::function<void()>>();
+        *guarda = [nomi = std::move(nomi), azione = std::move(azione), vivo = vivo_, guarda] {
+            if (!*vivo) return;
+            vk::ui::Form* f = vk::ui::activeForm();
+            if (f && nomi.contains(f->name()) && vk::ui::windowOf(*f) && vk::ui::windowOf(*f)->isActiveWindow()) azione(*f);
+            if (*vivo) QTimer::singleShot(10, *guarda);
+        };
+        QTimer::singleShot(0, *guarda);
+    }
+    ~AlComparire() { *vivo_ = false; }
+    AlComparire(const AlComparire&) = delete;
+    AlComparire& operator=(const AlComparire&) = delete;
+
+private:
+    std::shared_ptr<bool> vivo_ = std::make_shared<bool>(true);
+};
 
 // Character by character, as typed.
 inline void Scrivi(const QString& testo) {

@@ -101,27 +101,6 @@ protected:
         vk::test::RiprovaLettura lettura{QStringList{QStringLiteral("ERRORE IN APERTURA TABELLA")}};
     };
 
-    // Every totals window that comes up, closed as soon as it is active,
-    // while the object lives; `mostrati` counts the totals pop-ups.
-    struct ChiudiTotali {
-        explicit ChiudiTotali(int& mostrati) {
-            auto guarda = std::make_shared<std::function<void()>>();
-            *guarda = [&mostrati, vivo = vivo, guarda] {
-                if (!*vivo) return;
-                Form* f = activeForm();
-                if (f && windowOf(*f) && windowOf(*f)->isActiveWindow() &&
-                    (f->name() == "TotalGes" || f->name() == "TotalOk" || f->name() == "TotalErr")) {
-                    if (f->name() == "TotalGes") ++mostrati;
-                    f->unload();
-                }
-                QTimer::singleShot(10, *guarda);
-            };
-            QTimer::singleShot(0, *guarda);
-        }
-        ~ChiudiTotali() { *vivo = false; }
-        std::shared_ptr<bool> vivo = std::make_shared<bool>(true);
-    };
-
     // The header's totals and the current article's freight groups, as the
     // form's record holds them.
     static QString totali() {
@@ -149,8 +128,12 @@ TEST_F(QuadraturaQt, AFreightRateThatCannotBeReadGivesNoTotalsAndKeepsTheArticle
     vk::test::ApriAttiva(f);
     const QString prima = totali(), righe = memorizzati();
     ASSERT_TRUE(prima.contains(QStringLiteral("USD 100 1.5|USD 200 1.5"))) << prima.toStdString();
+    // Every totals window closed as it comes up, the pop-ups counted.
     int mostrati = 0;
-    const ChiudiTotali chiude(mostrati);
+    const vk::test::AlComparire chiude({"TotalGes", "TotalOk", "TotalErr"}, [&mostrati](Form& t) {
+        if (t.name() == "TotalGes") ++mostrati;
+        t.unload();
+    });
     {
         TabelleTenute tenute(ditta.tabdogPath());
         vk::test::Alt(Qt::Key_Q);
