@@ -1,10 +1,14 @@
 // The tariff codes per client drawn by Qt (offscreen) and driven by real
 // keys: a short code left with Enter opens the tariff search on its digits,
-// also typed over a code that was refused.
+// also typed over a code that was refused; a client's list that another
+// program's hold keeps from being read is never shown as an empty one.
 #include "reference/tariff/taricli.h"
 
 #include "data/stato_dati.h"
+#include "platform/db/workspace.h"
 #include "tests/data/company_fixture.h"
+#include "tests/support/altro_programma.h"
+#include "tests/support/riprova_lettura.h"
 #include "tests/support/tasti_qt.h"
 
 #include <QTimer>
@@ -81,4 +85,38 @@ TEST_F(TaricCliQt, NineDigitsLeftWithEnterOpenTheSearchAlsoWhenTypedOverARefused
     vk::test::Tasto(f, Qt::Key_Return);
     EXPECT_EQ(ricerche, (QStringList{QStringLiteral("847130000"), QStringLiteral("940300000")}));
     f.unload();
+}
+
+// The client's codes while another program holds the models' file (its
+// exclusive transaction, taken after the screen has opened): the list is
+// asked about with Retry and Cancel, and after Cancel no list is shown, not
+// an empty one that would say the client has no codes. Once the other
+// program has let go, the screen opened again lists them.
+TEST_F(TaricCliQt, ACodeListThatCannotBeReadIsAskedAboutAndNeverShownEmpty) {
+    ditta.sql("INSERT INTO TARICCLI (TcCliente, TcTaric) VALUES (42, '84713000'), (42, '64030000')");
+    const auto codici = [](TaricCli& f) {
+        QStringList out;
+        for (int r = 1; r < f.GridRic.rows(); ++r) out << f.GridRic.textMatrix(r, 0).trimmed();
+        return out;
+    };
+    vk::test::AltroProgramma altro(ditta.doganaPath(), QString());
+    vk::test::RiprovaLettura operatore({QStringLiteral("ERRORE IN APERTURA TABELLA")});
+    for (const bool tenuto : {true, false}) {
+        SCOPED_TRACE(tenuto ? "held" : "let go");
+        TaricCli f;
+        vk::test::ApriAttiva(f, &f.Txt(1));
+        if (tenuto) {
+            stato::archivi.WsModelli().setBusyTimeout(300);
+            ASSERT_TRUE(altro.blocca()) << altro.errore().toStdString();
+        }
+        vk::test::Scrivi(QStringLiteral("01234567897"));
+        vk::test::Tasto(f, Qt::Key_Return);
+        altro.libera();
+        stato::archivi.WsModelli().setBusyTimeout(5000);
+        ASSERT_EQ(operatore.titoli, QStringList{QStringLiteral("ERRORE IN APERTURA TABELLA TARICCLI")});
+        EXPECT_TRUE(operatore.testi[0].contains("CODICI DEL CLIENTE NON LETTI")) << operatore.testi[0].toStdString();
+        EXPECT_EQ(f.GridRic.visible(), !tenuto) << codici(f).join(',').toStdString();
+        if (!tenuto) EXPECT_EQ(codici(f), (QStringList{"64030000", "84713000"}));
+        f.unload();
+    }
 }
