@@ -121,7 +121,9 @@ protected:
         vk::setMessageBoxService(&messaggi);
         DopoEstrazione = [this](const QString& sql) {
             conteggi(sql);
-            if (dopo) dopo(sql);
+            // Another program's write, once, right after a page is read.
+            if (dopoLaPagina.isEmpty() || !sql.contains(QLatin1String("OFFSET")) || scritto.exchange(true)) return;
+            ASSERT_TRUE(altro->esegui(dopoLaPagina)) << altro->errore().toStdString();
         };
         PrimaEstrazione = [this](const vk::db::Database& db, const QString& sql) { trattenute(db, sql); };
     }
@@ -213,7 +215,8 @@ protected:
 
     Conteggi conteggi;
     Trattenute trattenute;
-    std::function<void(const QString&)> dopo;
+    QString dopoLaPagina;
+    std::atomic<bool> scritto{false};
 };
 VK_ON_EACH_ENGINE(RicontoBolle);
 
@@ -225,15 +228,9 @@ VK_ON_EACH_ENGINE(RicontoBolle);
 // declaration is no longer listed, the new one is, and so is the last.
 TEST_P(RicontoBolle, AChangeCommittedWhileTheFirstPageIsReadIsNoticed) {
     bolle(1, 300);
-    std::atomic<bool> scritto{false};
-    dopo = [&](const QString& sql) {
-        if (scritto || !sql.contains(QLatin1String("OFFSET"))) return;
-        scritto = true;
-        ASSERT_TRUE(altro->esegui(QStringLiteral("BEGIN; DELETE FROM ModelloBase WHERE BolKey = 5; "
-                                                 "INSERT INTO ModelloBase (BolKey, BolDataDichiarazione, Bol05Articoli) VALUES (1001, 46000, 1); "
-                                                 "INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo) VALUES (1001, 1); COMMIT")))
-            << altro->errore().toStdString();
-    };
+    dopoLaPagina = QStringLiteral("BEGIN; DELETE FROM ModelloBase WHERE BolKey = 5; "
+                                  "INSERT INTO ModelloBase (BolKey, BolDataDichiarazione, Bol05Articoli) VALUES (1001, 46000, 1); "
+                                  "INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo) VALUES (1001, 1); COMMIT");
     CercaboM f;
     estrai(f);
     ASSERT_TRUE(scritto);
@@ -496,12 +493,7 @@ TEST_P(RicontoBolle, ACountAgainWhileTheCursorKeepsMovingShowsItsTotalWithOneCou
 // so.
 TEST_P(RicontoBolle, AListCountedAfterOthersChangedItIsTheArchives) {
     bolle(1, 200);
-    std::atomic<bool> scritto{false};
-    dopo = [&](const QString& sql) {
-        if (scritto || !sql.contains(QLatin1String("OFFSET"))) return;
-        scritto = true;
-        ASSERT_TRUE(altro->esegui(QStringLiteral("DELETE FROM ModelloBase WHERE BolKey <= 180"))) << altro->errore().toStdString();
-    };
+    dopoLaPagina = QStringLiteral("DELETE FROM ModelloBase WHERE BolKey <= 180");
     CercaboM f;
     estrai(f);
     ASSERT_TRUE(scritto);

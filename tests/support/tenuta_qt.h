@@ -24,6 +24,20 @@ protected:
         stato::archivi.WsModelli().setBusyTimeout(5000);
         ProvaTastiQt::TearDown();
     }
+    // A reference table's row opened from the key field: `codice` typed
+    // there, then Enter.
+    template <typename Manutenzione>
+    static void apriRiga(Manutenzione& f, const QString& codice) {
+        f.Cod1.setFocus();
+        QApplication::processEvents();
+        Scrivi(codice);
+        Tasto(f, Qt::Key_Return);
+    }
+    // Another program on `file`, which it holds at once.
+    void tieni(const QString& file) {
+        altro = std::make_unique<AltroProgramma>(file, QString());
+        ASSERT_TRUE(altro->blocca()) << altro->errore().toStdString();
+    }
     // A box the test expects: kept as "title | text" in `visti`, and
     // answered `risposta` after `prima` has run (the other program letting
     // go, say).

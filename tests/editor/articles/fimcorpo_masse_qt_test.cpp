@@ -7,6 +7,7 @@
 #include "data/stato_dati.h"
 #include "platform/db/recordset.h"
 #include "tests/data/company_fixture.h"
+#include "tests/editor/articles/modello_memorizzato.h"
 #include "tests/support/tasti_qt.h"
 
 #include <gtest/gtest.h>
@@ -17,15 +18,8 @@ class MasseQt : public vk::test::ProvaTastiQt {
 protected:
     void SetUp() override {
         ProvaTastiQt::SetUp();
-        auto& m = stato::modello;
-        m = stato::Modello{};
-        m.RifModello = 1;
-        m.StatoModello = 1;  // a stored model without freight: nothing is shared out again
-        m.TipoTestata = QStringLiteral("N");
-        m.RecTestata.Bol01Dichiarazione = "4";
-        m.StatoArticoli.NumeroArticoli = 1;
-        m.StatoArticoli.ArticoloCorrente = 1;
-        m.StatoArticoli.CampoArticolo = 1;
+        // A stored model without freight: nothing is shared out again.
+        ModelloMemorizzato(1);
         ditta.sql("INSERT INTO ModelloBase (BolKey) VALUES (1)");
         ditta.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol31Descrizione1, Bol35Lordo, Bol38Netto, "
                   "Bol41SecondaUnita) VALUES (1, 1, 'VITI', 12.5, 0, NULL)");

@@ -11,49 +11,31 @@
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
 #include "tests/data/company_fixture.h"
-#include "tests/support/altro_programma.h"
+#include "tests/editor/articles/modello_memorizzato.h"
 #include "tests/support/riprova_lettura.h"
-#include "tests/support/tasti_qt.h"
+#include "tests/support/tenuta_qt.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class FimCorpoTenutaQt : public vk::test::ProvaTastiQt {
+class FimCorpoTenutaQt : public vk::test::ProvaTenutaQt {
 protected:
     void SetUp() override {
-        ProvaTastiQt::SetUp();
-        auto& m = stato::modello;
-        m = stato::Modello{};
-        m.RifModello = 1;
-        m.StatoModello = 1;
-        m.TipoTestata = QStringLiteral("N");
-        m.RecTestata.Bol01Dichiarazione = "4";
-        m.StatoArticoli.NumeroArticoli = 1;
-        m.StatoArticoli.ArticoloCorrente = 1;
-        m.StatoArticoli.CampoArticolo = 1;
+        ProvaTenutaQt::SetUp();
+        ModelloMemorizzato(1);
         ditta.sql("INSERT INTO ModelloBase (BolKey) VALUES (1)");
         ditta.sql("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol31Descrizione1, Bol35Lordo, Bol38Netto) "
                   "VALUES (1, 1, 'VITI', 10, 8)");
         ditta.sql("INSERT INTO ModelloTributi (BolBaseRif, Bol32Articolo) VALUES (1, 1)");
-        // A file held by another program is waited for this long.
-        stato::archivi.WsModelli().setBusyTimeout(300);
         lettura = std::make_unique<vk::test::RiprovaLettura>(QStringList{QStringLiteral("ERRORE IN APERTURA TABELLA")});
     }
     void TearDown() override {
-        altri.clear();
+        altro.reset();
         lettura.reset();
         ChiudiFimCorpo();
         stato::modello = stato::Modello{};
-        stato::archivi.WsModelli().setBusyTimeout(5000);
-        ProvaTastiQt::TearDown();
-    }
-
-    // Another program on `file`, which it holds at once.
-    vk::test::AltroProgramma& tiene(const QString& file) {
-        altri.push_back(std::make_unique<vk::test::AltroProgramma>(file, QString()));
-        EXPECT_TRUE(altri.back()->blocca()) << altri.back()->errore().toStdString();
-        return *altri.back();
+        ProvaTenutaQt::TearDown();
     }
 
     // The field's whole text replaced with real keys.
@@ -77,7 +59,6 @@ protected:
 
     vk::test::CompanyFixture ditta;
     std::unique_ptr<vk::test::RiprovaLettura> lettura;
-    std::vector<std::unique_ptr<vk::test::AltroProgramma>> altri;
 };
 
 }  // namespace
@@ -98,7 +79,7 @@ TEST_F(FimCorpoTenutaQt, ATaxCodeThatCannotBeReadIsAskedAboutNeverCalledUnknown)
 
     FimCorpo f;
     vk::test::ApriAttiva(f);
-    vk::test::AltroProgramma& altro = tiene(ditta.tabdogPath());
+    ASSERT_NO_FATAL_FAILURE(tieni(ditta.tabdogPath()));
     digita(f, 50, QStringLiteral("B00"));
     vk::test::Tasto(f, Qt::Key_Return);
     ASSERT_FALSE(lettura->titoli.isEmpty());
@@ -110,7 +91,7 @@ TEST_F(FimCorpoTenutaQt, ATaxCodeThatCannotBeReadIsAskedAboutNeverCalledUnknown)
     f.txt(50).setFocus();
     QApplication::processEvents();
     lettura->risposta = vk::vbRetry;
-    lettura->prima = [&altro] { altro.libera(); };
+    lettura->prima = [this] { altro->libera(); };
     lettura->titoli.clear();
     vk::test::Tasto(f, Qt::Key_Return);
     EXPECT_EQ(f.txt(50).text().trimmed(), QStringLiteral("B00"));
@@ -127,7 +108,7 @@ TEST_F(FimCorpoTenutaQt, AMentionThatCannotBeReadIsAskedAboutNeverTakenForNone) 
     ditta.sql("INSERT INTO TabellaMenzioni (MenzCodice, Menz44Descrizione1) VALUES ('M1', 'LICENZA N. 1')");
     FimCorpo f;
     vk::test::ApriAttiva(f);
-    vk::test::AltroProgramma& altro = tiene(ditta.doganaPath());
+    ASSERT_NO_FATAL_FAILURE(tieni(ditta.doganaPath()));
     digita(f, 1, QStringLiteral("84713000"));
     vk::test::Tasto(f, Qt::Key_Return);
     EXPECT_EQ(lettura->titoli, QStringList{QStringLiteral("ERRORE IN APERTURA TABELLA MENZIONI")});
@@ -135,7 +116,7 @@ TEST_F(FimCorpoTenutaQt, AMentionThatCannotBeReadIsAskedAboutNeverTakenForNone) 
     EXPECT_EQ(f.txt(13).text().trimmed(), QString());
 
     lettura->risposta = vk::vbRetry;
-    lettura->prima = [&altro] { altro.libera(); };
+    lettura->prima = [this] { altro->libera(); };
     lettura->titoli.clear();
     digita(f, 1, QStringLiteral("84714100"));
     vk::test::Tasto(f, Qt::Key_Return);
@@ -154,7 +135,7 @@ TEST_F(FimCorpoTenutaQt, APackageTypeThatCannotBeReadIsAskedAboutNeverForcedAsUn
     stato::ricerca.UltimoCodiceCollo.clear();
     GesColli g;
     vk::test::ApriAttiva(g);
-    vk::test::AltroProgramma& altro = tiene(ditta.completoPath());
+    ASSERT_NO_FATAL_FAILURE(tieni(ditta.completoPath()));
     digita(g, *g.Ftxt[3], QStringLiteral("5"));
     digita(g, *g.Ftxt[1], QStringLiteral("CT"));
     vk::test::Alt(Qt::Key_C);
@@ -166,7 +147,7 @@ TEST_F(FimCorpoTenutaQt, APackageTypeThatCannotBeReadIsAskedAboutNeverForcedAsUn
     EXPECT_EQ(g.Ftxt[1]->text().trimmed(), QStringLiteral("CT"));
 
     lettura->risposta = vk::vbRetry;
-    lettura->prima = [&altro] { altro.libera(); };
+    lettura->prima = [this] { altro->libera(); };
     vk::test::Alt(Qt::Key_C);
     EXPECT_EQ(stato::modello.RecArticolo.BolCodColli1.trimmed(), QStringLiteral("CT"));
     EXPECT_EQ(stato::modello.RecArticolo.BolQtaColli1, 5);
@@ -193,7 +174,7 @@ TEST_F(FimCorpoTenutaQt, AFreightRateCancelledIsNeverWrittenAsZero) {
         return out;
     };
     const QStringList prima = articoli();
-    tiene(ditta.tabdogPath());
+    ASSERT_NO_FATAL_FAILURE(tieni(ditta.tabdogPath()));
     EXPECT_TRUE(RicalcolaNoliArticoli(nullptr, {}, CambioLettoConRiprova));
     EXPECT_FALSE(lettura->titoli.isEmpty());
     EXPECT_EQ(articoli(), prima);

@@ -10,12 +10,11 @@
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
 #include "tests/data/company_fixture.h"
-#include "tests/support/altro_programma.h"
+#include "tests/editor/articles/modello_memorizzato.h"
 #include "tests/support/riprova_lettura.h"
-#include "tests/support/tasti_qt.h"
+#include "tests/support/tenuta_qt.h"
 
 #include <QLabel>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <tuple>
 
@@ -23,23 +22,16 @@ using namespace vk::ui;
 
 namespace {
 
-class QuadraturaQt : public vk::test::ProvaTastiQt {
+class QuadraturaQt : public vk::test::ProvaTenutaQt {
 protected:
     void SetUp() override {
-        ProvaTastiQt::SetUp();
+        ProvaTenutaQt::SetUp();
+        ModelloMemorizzato(2);
         auto& m = stato::modello;
-        m = stato::Modello{};
-        m.RifModello = 1;
-        m.StatoModello = 1;
-        m.TipoTestata = QStringLiteral("N");
-        m.RecTestata.Bol01Dichiarazione = "4";
         // Under CIF, the header's freight in dollars, as the articles' is.
         m.RecTestata.Bol20ResaCoDice = "CIF";
         m.RecTestata.MoneteNolo[0] = "USD";
         m.DataAccettazioneScelta = SerialeDaData(QDate(2026, 3, 10));
-        m.StatoArticoli.NumeroArticoli = 2;
-        m.StatoArticoli.ArticoloCorrente = 2;
-        m.StatoArticoli.CampoArticolo = 1;
         ditta.sql("INSERT INTO NAZIONI (CODICE, Descrizione, CodiceISO, ValutaCod) VALUES ('400', 'STATI UNITI', 'US', 'USD')");
         ditta.sql("INSERT INTO CAMBIDOGANALI (CmbCodice, CmbData, CmbCambio) VALUES ('USD', ?, 1.5)",
                   {SerialeDaData(QDate(2026, 3, 1))});
@@ -59,7 +51,7 @@ protected:
     void TearDown() override {
         ChiudiFimCorpo();
         stato::modello = stato::Modello{};
-        ProvaTastiQt::TearDown();
+        ProvaTenutaQt::TearDown();
     }
 
     // Every stored figure of the model's rows, to see that the pop-up changes none.
@@ -75,31 +67,6 @@ protected:
         }
         return righe.join('\n');
     }
-
-    // Runs `azione` once the form named `nome` is the active window (a
-    // modal one runs its own loop, so this runs from a timer inside it).
-    static void quando(const QString& nome, std::function<void(Form&)> azione) {
-        auto guarda = std::make_shared<std::function<void()>>();
-        *guarda = [nome, azione, guarda] {
-            Form* f = activeForm();
-            if (!f || f->name() != nome || !windowOf(*f) || !windowOf(*f)->isActiveWindow())
-                return QTimer::singleShot(10, *guarda);
-            azione(*f);
-        };
-        QTimer::singleShot(0, *guarda);
-    }
-
-    // The reference tables held by another program (its hold outlasting
-    // the program's wait quickly), the question about them answered Cancel.
-    struct TabelleTenute {
-        explicit TabelleTenute(const QString& file) : altro(file, QString()) {
-            stato::archivi.WsModelli().setBusyTimeout(300);
-            EXPECT_TRUE(altro.blocca()) << altro.errore().toStdString();
-        }
-        ~TabelleTenute() { stato::archivi.WsModelli().setBusyTimeout(5000); }
-        vk::test::AltroProgramma altro;
-        vk::test::RiprovaLettura lettura{QStringList{QStringLiteral("ERRORE IN APERTURA TABELLA")}};
-    };
 
     // The header's totals and the current article's freight groups, as the
     // form's record holds them.
@@ -135,14 +102,16 @@ TEST_F(QuadraturaQt, AFreightRateThatCannotBeReadGivesNoTotalsAndKeepsTheArticle
         t.unload();
     });
     {
-        TabelleTenute tenute(ditta.tabdogPath());
+        ASSERT_NO_FATAL_FAILURE(tieni(ditta.tabdogPath()));
+        vk::test::RiprovaLettura lettura({QStringLiteral("ERRORE IN APERTURA TABELLA")});
         vk::test::Alt(Qt::Key_Q);
-        EXPECT_FALSE(tenute.lettura.titoli.isEmpty());
+        EXPECT_FALSE(lettura.titoli.isEmpty());
         EXPECT_EQ(mostrati, 0);
         EXPECT_EQ(totali(), prima);
         EXPECT_EQ(memorizzati(), righe);
         EXPECT_EQ(activeForm(), &f);
     }
+    altro->libera();
     vk::test::Alt(Qt::Key_Q);
     EXPECT_EQ(mostrati, 1);
     EXPECT_TRUE(totali().contains(QStringLiteral("USD 100 1.5|USD 200 1.5"))) << totali().toStdString();
@@ -158,11 +127,13 @@ TEST_F(QuadraturaQt, AnInvoiceCurrencyThatCannotBeReadLeavesTheHeadersTotals) {
     ASSERT_TRUE(prima.startsWith(QStringLiteral("USD|1500|"))) << prima.toStdString();
     ditta.sql("UPDATE ModelloArticoli SET BolANFatImp = 700 WHERE Bol32Articolo = 2");
     {
-        TabelleTenute tenute(ditta.tabdogPath());
+        ASSERT_NO_FATAL_FAILURE(tieni(ditta.tabdogPath()));
+        vk::test::RiprovaLettura lettura({QStringLiteral("ERRORE IN APERTURA TABELLA")});
         TotaliArticoli();
-        EXPECT_EQ(tenute.lettura.titoli, QStringList{QStringLiteral("ERRORE IN APERTURA TABELLA NAZIONI")});
+        EXPECT_EQ(lettura.titoli, QStringList{QStringLiteral("ERRORE IN APERTURA TABELLA NAZIONI")});
         EXPECT_EQ(totali(), prima);
     }
+    altro->libera();
     TotaliArticoli();
     EXPECT_TRUE(totali().startsWith(QStringLiteral("USD|1700|"))) << totali().toStdString();
 }
@@ -175,8 +146,8 @@ TEST_F(QuadraturaQt, TheTotalsShowTheInvoiceAndTheFreightInEuroWhereTheySaySo) {
     // What the operator reads: each row's caption, figure and currency, and the euro frame.
     QStringList righe;
     bool cornice = false;
-    quando("TotalGes", [](Form&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2); });
-    quando("TotalOk", [&righe, &cornice](Form& t) {
+    const vk::test::AlComparire gestione({"TotalGes"}, [](Form&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2); });
+    const vk::test::AlComparire esito({"TotalOk"}, [&righe, &cornice](Form& t) {
         const auto testo = [&t](const char* nome, int i) {
             return static_cast<QLabel*>(widgetOf(*t.control(QString::fromLatin1(nome), i)))->text();
         };
@@ -253,8 +224,9 @@ TEST_F(QuadraturaQt, FreightInDifferentCurrenciesIsTotalledInEuroOnEveryRow) {
         {
             FimCorpo f;
             vk::test::ApriAttiva(f);
-            quando("TotalGes", [](Form&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2); });
-            quando("TotalOk", [&righe](Form& t) {
+            const vk::test::AlComparire gestione({"TotalGes"},
+                                                 [](Form&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2); });
+            const vk::test::AlComparire esito({"TotalOk"}, [&righe](Form& t) {
                 const auto testo = [&t](const char* nome, int i) {
                     return static_cast<QLabel*>(widgetOf(*t.control(QString::fromLatin1(nome), i)))->text().trimmed();
                 };

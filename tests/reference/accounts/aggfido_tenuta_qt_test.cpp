@@ -33,13 +33,7 @@ protected:
                   {SerialeDaData(QDate(2012, 3, 5)), SerialeDaData(QDate(2030, 12, 31))});
     }
     QString riga() const { return vk::test::RigheIntere(ditta.doganaPath(), "TabellaFidi", "CODICE", "IT001"); }
-    // The account typed in the key field and looked up.
-    static void apri(AggFido& f) {
-        f.Cod1.setFocus();
-        QApplication::processEvents();
-        vk::test::Scrivi(QStringLiteral("IT001"));
-        vk::test::Tasto(f, Qt::Key_Return);
-    }
+    static void apri(AggFido& f) { apriRiga(f, QStringLiteral("IT001")); }
 
     vk::test::CompanyFixture ditta;
 };
@@ -60,8 +54,7 @@ TEST_F(ContiTenuti, AnAccountWhoseHolderCannotBeReadIsNeverStoredAsTheOfficesOwn
     const QString prima = riga();
     ASSERT_TRUE(prima.startsWith("IT001|CONTO ROSSI|1|")) << prima.toStdString();
 
-    altro = std::make_unique<vk::test::AltroProgramma>(ditta.completoPath(), QString());
-    ASSERT_TRUE(altro->blocca()) << altro->errore().toStdString();
+    ASSERT_NO_FATAL_FAILURE(tieni(ditta.completoPath()));
     vk::test::RiprovaLettura operatore({QStringLiteral("ERRORE IN APERTURA ANAGRAFICA")});
     apri(f);
     ASSERT_EQ(operatore.titoli.size(), 1);

@@ -8,12 +8,10 @@
 #include "reference/accounts/aggoperatori.h"
 
 #include "data/stato_dati.h"
-#include "platform/db/workspace.h"
 #include "tests/data/company_fixture.h"
-#include "tests/support/altro_programma.h"
 #include "tests/support/riprova_lettura.h"
 #include "tests/support/righe_intere.h"
-#include "tests/support/tasti_qt.h"
+#include "tests/support/tenuta_qt.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +19,10 @@ using namespace vk::ui;
 
 namespace {
 
-class OperatoriTenuti : public vk::test::ProvaTastiQt {
+class OperatoriTenuti : public vk::test::ProvaTenutaQt {
 protected:
     void SetUp() override {
-        ProvaTastiQt::SetUp();
+        ProvaTenutaQt::SetUp();
         stato::messaggi.CampoErrato = 0;
         stato::impostazioni.TipoFlusso = QStringLiteral("I");
         stato::modello.TipoDichiarazione.DicCodice.clear();
@@ -32,12 +30,6 @@ protected:
         ditta.sql("INSERT INTO TabellaOperatore (OpeCodice, OpeDescrizione, OpeReparto, OpeIE, Opedichiarante, "
                   "OpeSerieFattura, OpeFilialeAppartenenza, OpeTraffico, OpeLingua1) VALUES "
                   "('OP3', 'ROSSI MARIO', 'IMP', 'I', 'IMP01', 'A', '02', 'D', 1)");
-        // A hold outlasts the program's wait quickly.
-        stato::archivi.WsModelli().setBusyTimeout(300);
-    }
-    void TearDown() override {
-        stato::archivi.WsModelli().setBusyTimeout(5000);
-        ProvaTastiQt::TearDown();
     }
     QString riga() const { return vk::test::RigheIntere(ditta.completoPath(), "TabellaOperatore", "OpeCodice", "OP3"); }
 
@@ -66,8 +58,7 @@ TEST_F(OperatoriTenuti, AModelThatCannotBeReadIsAskedAboutNeverCalledMissing) {
     ASSERT_EQ(f.Btxt(5).text().trimmed(), "IMP01");
     const QString prima = riga();
     ASSERT_TRUE(prima.startsWith("OP3|ROSSI MARIO|")) << prima.toStdString();
-    vk::test::AltroProgramma altro(ditta.doganaPath(), QString());
-    ASSERT_TRUE(altro.blocca()) << altro.errore().toStdString();
+    ASSERT_NO_FATAL_FAILURE(tieni(ditta.doganaPath()));
 
     // F4 on the model: asked, and after Cancel no panel and no "none".
     vk::test::RiprovaLettura operatore({QStringLiteral("ERRORE IN APERTURA TABELLA MODELLI")});
@@ -82,14 +73,14 @@ TEST_F(OperatoriTenuti, AModelThatCannotBeReadIsAskedAboutNeverCalledMissing) {
     EXPECT_EQ(operatore.titoli.size(), 2);
     EXPECT_EQ(f.caption(), "VARIAZIONE OPERATORE");
     EXPECT_EQ(f.Btxt(1).text().trimmed(), "ROSSI MARIA");
-    altro.libera();
+    altro->libera();
     EXPECT_EQ(riga(), prima);
-    ASSERT_TRUE(altro.blocca()) << altro.errore().toStdString();
+    ASSERT_TRUE(altro->blocca()) << altro->errore().toStdString();
 
     // Retry once the other program has let go: stored as typed.
     const qsizetype chieste = operatore.titoli.size();
     operatore.risposta = vk::vbRetry;
-    operatore.prima = [&altro] { altro.libera(); };
+    operatore.prima = [this] { altro->libera(); };
     vk::test::Alt(Qt::Key_C);
     EXPECT_EQ(operatore.titoli.size(), chieste + 1);
     EXPECT_EQ(riga(), QString(prima).replace("ROSSI MARIO", "ROSSI MARIA"));

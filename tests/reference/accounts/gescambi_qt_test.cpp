@@ -133,8 +133,7 @@ TEST_F(GesCambiTenutaQt, RatesThatCannotBeReadAreAskedAboutNeverLeftFromAnotherD
     f.LbData.setFocus();
     QApplication::processEvents();
 
-    altro = std::make_unique<vk::test::AltroProgramma>(ditta.tabdogPath(), QString());
-    ASSERT_TRUE(altro->blocca()) << altro->errore().toStdString();
+    ASSERT_NO_FATAL_FAILURE(tieni(ditta.tabdogPath()));
     vk::test::Tasto(f, Qt::Key_Down);
     ASSERT_EQ(f.LbData.value(), QDate(2026, 11, 30));
     ASSERT_EQ(visti.size(), 1) << messaggi.testi.join("\n").toStdString();

@@ -195,8 +195,7 @@ TEST_F(AeroportiAltroProgrammaQt, ASecondCancelNeverLeavesAnotherPairToBeStoredO
     QApplication::processEvents();
     ASSERT_EQ(vk::test::Fuoco(f), "Btxt(2)");
 
-    altro = std::make_unique<vk::test::AltroProgramma>(ditta.tabdogPath(), QString());
-    ASSERT_TRUE(altro->blocca()) << altro->errore().toStdString();
+    ASSERT_NO_FATAL_FAILURE(tieni(ditta.tabdogPath()));
     sostituisci(QStringLiteral("ORD"));
     vk::test::Tasto(f, Qt::Key_Tab);
     ASSERT_EQ(visti.size(), 1) << messaggi.testi.join("\n").toStdString();

@@ -36,17 +36,7 @@ protected:
         ditta.sql("INSERT INTO TabellaDepositi (CODICE, Descrizione, Cliente, Regimi) VALUES ('D001', 'DEPOSITO UNO', 2, '0379')");
     }
     QString riga() const { return vk::test::RigheIntere(ditta.doganaPath(), "TabellaDepositi", "CODICE", "D001"); }
-    void tieni() {
-        altro = std::make_unique<vk::test::AltroProgramma>(ditta.completoPath(), QString());
-        ASSERT_TRUE(altro->blocca()) << altro->errore().toStdString();
-    }
-    // The warehouse typed in the key field and looked up.
-    static void apri(AggDepos& f) {
-        f.Cod1.setFocus();
-        QApplication::processEvents();
-        vk::test::Scrivi(QStringLiteral("D001"));
-        vk::test::Tasto(f, Qt::Key_Return);
-    }
+    static void apri(AggDepos& f) { apriRiga(f, QStringLiteral("D001")); }
     // The field's text replaced as typed.
     static void riscrivi(AggDepos& f, int campo, const QString& testo) {
         ASSERT_EQ(vk::test::Fuoco(f), "Btxt(" + std::to_string(campo) + ")");
@@ -71,7 +61,7 @@ TEST_F(DepositiTenuti, AWarehouseWhoseClientCannotBeReadIsNeverStoredAsNoClient)
     ASSERT_EQ(f.caption(), "VARIAZIONE DEPOSITO ");
     ASSERT_EQ(f.Btxt(2).text().trimmed(), "12345678903");
     vk::test::Alt(Qt::Key_A);
-    tieni();
+    ASSERT_NO_FATAL_FAILURE(tieni(ditta.completoPath()));
 
     vk::test::RiprovaLettura operatore({kAnagrafica});
     apri(f);
@@ -109,7 +99,7 @@ TEST_F(DepositiTenuti, AClientTypedUnderTheHoldIsAskedAboutNeverCalledMissing) {
     apri(f);
     ASSERT_EQ(f.caption(), "VARIAZIONE DEPOSITO ");
     vk::test::Tasto(f, Qt::Key_Tab);
-    tieni();
+    ASSERT_NO_FATAL_FAILURE(tieni(ditta.completoPath()));
 
     vk::test::RiprovaLettura operatore({kAnagrafica});
     riscrivi(f, 2, QStringLiteral("01234567897"));

@@ -86,10 +86,6 @@ protected:
             return rispondiAtteso(r);
         };
     }
-    void tieni(const QString& file) {
-        altro = std::make_unique<vk::test::AltroProgramma>(file, QString());
-        ASSERT_TRUE(altro->blocca()) << altro->errore().toStdString();
-    }
     void rispondi(const QString& t, int r, std::function<void()> p = nullptr) {
         titolo = t;
         risposta = r;

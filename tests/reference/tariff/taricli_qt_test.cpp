@@ -5,11 +5,9 @@
 #include "reference/tariff/taricli.h"
 
 #include "data/stato_dati.h"
-#include "platform/db/workspace.h"
 #include "tests/data/company_fixture.h"
-#include "tests/support/altro_programma.h"
 #include "tests/support/riprova_lettura.h"
-#include "tests/support/tasti_qt.h"
+#include "tests/support/tenuta_qt.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -18,10 +16,10 @@ using namespace vk::ui;
 
 namespace {
 
-class TaricCliQt : public vk::test::ProvaTastiQt {
+class TaricCliQt : public vk::test::ProvaTenutaQt {
 protected:
     void SetUp() override {
-        ProvaTastiQt::SetUp();
+        ProvaTenutaQt::SetUp();
         ditta.sql("INSERT INTO Clienti (CliCodice, CliRagsoc, CliAcronimo, CliPartitaIva, CliCodiceFiscale) VALUES "
                   "(42, 'ROSSI SPA', 'ROSSI', '01234567897', '')");
         stato::modello.RecTestata.BolSpKdest = 0;
@@ -38,7 +36,7 @@ protected:
     }
     void TearDown() override {
         stato::schermi.MostraRicercaTariffa = nullptr;
-        ProvaTastiQt::TearDown();
+        ProvaTenutaQt::TearDown();
     }
     vk::test::CompanyFixture ditta;
     QStringList ricerche;
@@ -99,20 +97,15 @@ TEST_F(TaricCliQt, ACodeListThatCannotBeReadIsAskedAboutAndNeverShownEmpty) {
         for (int r = 1; r < f.GridRic.rows(); ++r) out << f.GridRic.textMatrix(r, 0).trimmed();
         return out;
     };
-    vk::test::AltroProgramma altro(ditta.doganaPath(), QString());
     vk::test::RiprovaLettura operatore({QStringLiteral("ERRORE IN APERTURA TABELLA")});
     for (const bool tenuto : {true, false}) {
         SCOPED_TRACE(tenuto ? "held" : "let go");
         TaricCli f;
         vk::test::ApriAttiva(f, &f.Txt(1));
-        if (tenuto) {
-            stato::archivi.WsModelli().setBusyTimeout(300);
-            ASSERT_TRUE(altro.blocca()) << altro.errore().toStdString();
-        }
+        if (tenuto) ASSERT_NO_FATAL_FAILURE(tieni(ditta.doganaPath()));
         vk::test::Scrivi(QStringLiteral("01234567897"));
         vk::test::Tasto(f, Qt::Key_Return);
-        altro.libera();
-        stato::archivi.WsModelli().setBusyTimeout(5000);
+        if (altro) altro->libera();
         ASSERT_EQ(operatore.titoli, QStringList{QStringLiteral("ERRORE IN APERTURA TABELLA TARICCLI")});
         EXPECT_TRUE(operatore.testi[0].contains("CODICI DEL CLIENTE NON LETTI")) << operatore.testi[0].toStdString();
         EXPECT_EQ(f.GridRic.visible(), !tenuto) << codici(f).join(',').toStdString();
