@@ -311,19 +311,19 @@ bool QuadraturaArticoli(const CampiQuadratura& campi) {
     if (!lette) return false;
     const std::vector<RigaTotaliArticolo>& righe = *lette;
 
-    // The freight's rates next, and the header's freight rate: one that
-    // cannot be read gives no totals, and the article keeps the rates it had.
-    std::array<QString, 3> monete;
-    std::array<double, 3> cambi{};
+    // The freight on the form with today's rates next, and the header's
+    // freight rate: one that cannot be read gives no totals, and the article
+    // keeps the rates it had.
+    RigaTotaliArticolo c;
     for (size_t k = 0; k < 3; ++k) {
-        monete[k] = campi.MoneteNolo[k].trimmed();
-        const auto cambio = CambioLettoConRiprova(monete[k], stato::modello.DataAccettazioneScelta);
+        c.MoneteNolo[k] = campi.MoneteNolo[k].trimmed();
+        c.ImportiNolo[k] = campi.ImportiNolo[k];
+        const auto cambio = CambioLettoConRiprova(c.MoneteNolo[k], stato::modello.DataAccettazioneScelta);
         if (!cambio) return false;
-        cambi[k] = *cambio;
+        c.CambiNolo[k] = *cambio;
     }
 
     auto& a = stato::modello.RecArticolo;
-    RigaTotaliArticolo c;
     c.Numero = stato::modello.StatoArticoli.ArticoloCorrente;
     c.Colli1 = a.BolQtaColli1;
     c.Colli2 = a.BolQtaColli2;
@@ -335,11 +335,6 @@ bool QuadraturaArticoli(const CampiQuadratura& campi) {
     c.MonetaFattura = a.RigheValore[0].Moneta.trimmed();
     c.ImportoFattura = a.RigheValore[0].Importo;
     c.CambioFattura = a.RigheValore[0].Cambio;
-    for (size_t k = 0; k < 3; ++k) {
-        c.MoneteNolo[k] = monete[k];
-        c.ImportiNolo[k] = campi.ImportiNolo[k];
-        c.CambiNolo[k] = cambi[k];
-    }
     std::vector<RigaTotaliArticolo> tutte = righe;
     tutte.push_back(c);
     const auto cambioNoli = cambioTestata(stato::modello.RecTestata.MoneteNolo[0], tutte, true);
