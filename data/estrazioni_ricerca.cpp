@@ -292,7 +292,7 @@ ParteBolle righeBolle(const CriteriBolle& c, const Condizioni& prova, const Fett
     // index.
     Condizioni w;
     w.aggiungi(QStringLiteral("b.BolDataDichiarazione >= 0"));
-    if (fetta) w.aggiungi(QStringLiteral("b.rowid > ? AND b.rowid <= ?"), QVariantList{fetta->dopo, fetta->finoA});
+    if (fetta) w.aggiungi(QStringLiteral("b.rowid >= ? AND b.rowid <= ?"), QVariantList{fetta->da, fetta->finoA});
     auto uguale = [&w](const char* colonna, const QString& testo) {
         if (!testo.trimmed().isEmpty()) w.aggiungi(QLatin1String(colonna) + QStringLiteral(" = ?"), testo.trimmed());
     };
@@ -503,13 +503,19 @@ Interrogazione conteggioFinoA(const CriteriBolle& c, const QVariantList& chiave,
     return q;
 }
 
+// The count's columns on the rows of the search: the trimmed tax codes
+// are counted in characters on either engine.
+QString colonneConteggio(bool dettaglioArticoli, const QString& chiave, const QString& piva, const QString& dichiarante) {
+    return QStringLiteral("SELECT COUNT(*) AS Righe, ") +
+           (dettaglioArticoli ? QStringLiteral("COUNT(DISTINCT %1)").arg(chiave) : QStringLiteral("COUNT(*)")) +
+           QStringLiteral(" AS Bolle, MAX(LENGTH(TRIM(%1))) AS LarghezzaPiva, MAX(LENGTH(TRIM(%2))) AS LarghezzaDichiarante")
+               .arg(piva, dichiarante);
+}
+
 Interrogazione conteggioBolle(const CriteriBolle& c, const FettaBolle* fetta) {
     const ParteBolle righe = righeBolle(c, condizioniArticolo(c, QStringLiteral("p"), false), fetta);
-    // Every trimmed tax code is counted in characters on either engine.
-    return {QStringLiteral("SELECT COUNT(*) AS Righe, ") +
-                (c.dettaglioArticoli ? QStringLiteral("COUNT(DISTINCT b.BolKey)") : QStringLiteral("COUNT(*)")) +
-                QStringLiteral(" AS Bolle, MAX(LENGTH(TRIM(b.Bol02SpeditorePiva))) AS LarghezzaPiva, "
-                               "MAX(LENGTH(TRIM(b.Bol14DichiarantePiva))) AS LarghezzaDichiarante") +
+    return {colonneConteggio(c.dettaglioArticoli, QStringLiteral("b.BolKey"), QStringLiteral("b.Bol02SpeditorePiva"),
+                             QStringLiteral("b.Bol14DichiarantePiva")) +
                 righe.sql,
             righe.parametri};
 }
@@ -521,6 +527,16 @@ Interrogazione ConteggioBolleFinoA(const CriteriBolle& c, const QVariantList& ch
 Interrogazione ConteggioBolleFinoA(const CriteriBolle& c, const QVariantList& chiave, const FettaBolle& fetta) {
     return conteggioFinoA(c, chiave, &fetta);
 }
+
+Interrogazione ConteggioBolleEntro(const CriteriBolle& c, int limite) {
+    const ParteBolle righe = righeBolle(c, condizioniArticolo(c, QStringLiteral("p"), false));
+    return {colonneConteggio(c.dettaglioArticoli, QStringLiteral("e.k"), QStringLiteral("e.p"), QStringLiteral("e.d")) +
+                QStringLiteral(" FROM (SELECT b.BolKey AS k, b.Bol02SpeditorePiva AS p, b.Bol14DichiarantePiva AS d") +
+                righe.sql + QStringLiteral(" LIMIT ?) AS e"),
+            righe.parametri + QVariantList{std::max(0, limite)}};
+}
+
+Interrogazione PianoEstrazione(const Interrogazione& q) { return {QStringLiteral("EXPLAIN QUERY PLAN ") + q.sql, q.parametri}; }
 
 Interrogazione EstremiBolle() {
     return {QStringLiteral("SELECT MIN(rowid) AS Prima, MAX(rowid) AS Ultima FROM ModelloBase"), {}};

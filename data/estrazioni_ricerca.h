@@ -186,10 +186,10 @@ Interrogazione InterrogazioneBollaPerChiave(const CriteriBolle& criteri, int32_t
 // (Righe).
 Interrogazione ConteggioBolleFinoA(const CriteriBolle& criteri, const QVariantList& chiave);
 // A slice of the declarations' headers by their place in the file (the
-// rowid, on the files only): those after `dopo` up to `finoA`. A count made
-// slice by slice is the sum of its slices, each a read of its own.
+// rowid, on the files only): those from `da` to `finoA`, both included. A
+// count made slice by slice is the sum of its slices, each a read of its own.
 struct FettaBolle {
-    qint64 dopo = 0, finoA = 0;
+    qint64 da = 0, finoA = 0;
 };
 // The lowest and highest place of the headers in the file (Prima, Ultima),
 // null when there is none: the span that the slices cover.
@@ -201,6 +201,12 @@ Interrogazione ConteggioBolleFinoA(const CriteriBolle& criteri, const QVariantLi
 // in characters, null when there is none.
 Interrogazione ConteggioBolle(const CriteriBolle& criteri);
 Interrogazione ConteggioBolle(const CriteriBolle& criteri, const FettaBolle& fetta);
+// The same count of at most `limite` rows of the search: fewer, and it is
+// the whole count.
+Interrogazione ConteggioBolleEntro(const CriteriBolle& criteri, int limite);
+// How the database means to run a query (SQLite's EXPLAIN QUERY PLAN, on
+// the files only): one row per step, its text in `detail`.
+Interrogazione PianoEstrazione(const Interrogazione& interrogazione);
 // The two searches list the same rows, whatever their order: the count of
 // one is the other's.
 bool StesseRighe(const CriteriBolle& a, const CriteriBolle& b);

@@ -13,6 +13,7 @@
 #include "common/number_format.h"
 #include "common/stato.h"
 #include "data/apertura_modello.h"
+#include "data/conteggio_bolle.h"
 #include "data/estrazioni_ricerca.h"
 #include "data/rec_piede.h"
 #include "data/modello_aperto.h"
@@ -84,6 +85,17 @@ constexpr int kNonContate = -2;
 const QString kInConteggio = QStringLiteral("Conteggio in corso...");
 
 constexpr int kRighePagina = 128;
+
+// The panel's total: a count made while others changed the declarations
+// is no total the archive held, and says so.
+QString totale(int bolle, bool esatto) {
+    return (esatto ? QStringLiteral("Tot. bolle= ") : QStringLiteral("Tot. bolle circa ")) + QString::number(bolle);
+}
+// Counts made again because others wrote wait until the archive has held
+// still this long: while they save, any count would be out of date before
+// it ends.
+constexpr int kQuieteMs = 300;
+constexpr qint64 kMassimaPausaMs = 1500;
 const QString kTitolo = QStringLiteral("RICERCA BOLLE");
 
 // The rows of a statement of the search composed, each with its place in
@@ -107,46 +119,6 @@ std::vector<RigaBolla> leggiRighe(const vk::db::Database& db, const CriteriBolle
 QVariantList ordineAttuale(const vk::db::Database& db, const CriteriBolle& c, int32_t chiave, int32_t articolo) {
     const std::vector<RigaBolla> ora = leggiRighe(db, c, InterrogazioneBollaPerChiave(c, chiave, articolo), false);
     return ora.empty() ? QVariantList() : ora.front().ordine;
-}
-
-// On the files a read holds the file's read lock while it runs, and in the
-// rollback journal a save of any other program waits for it to end (and
-// every new read then waits for that save): a count over the whole list is
-// made slice by slice of the headers' places in the file, each slice a
-// read of its own of some milliseconds, so that a save waiting gets in
-// between. A slice quicker than that (a criterion found by its index walks
-// the index once a slice) makes the next wider. On the server a read holds
-// up no save: counted whole. `conta` counts one slice (none: all).
-constexpr double kFettaMs = 20;
-constexpr qint64 kPrimaFetta = 4096;
-
-void aFette(const vk::db::Database& db, const std::function<void(const FettaBolle*)>& conta) {
-    if (db.onServer()) return conta(nullptr);
-    auto estremi = ApriEstrazione(db, EstremiBolle());
-    const QVariant prima = estremi->field(QStringLiteral("Prima")), ultima = estremi->field(QStringLiteral("Ultima"));
-    if (prima.isNull() || ultima.isNull()) return conta(nullptr);
-    FettaBolle fetta{prima.toLongLong() - 1, 0};
-    const qint64 fine = ultima.toLongLong();
-    qint64 passo = kPrimaFetta;
-    QElapsedTimer orologio;
-    while (fetta.dopo < fine) {
-        fetta.finoA = fine - fetta.dopo > passo ? fetta.dopo + passo : fine;
-        orologio.start();
-        conta(&fetta);
-        const double ms = std::max(0.1, double(orologio.nsecsElapsed()) / 1e6);
-        passo = std::clamp(qint64(double(passo) * kFettaMs / ms), qint64(256), passo * 4);
-        fetta.dopo = fetta.finoA;
-    }
-}
-
-// How many rows of the list of `c` come before the order key `ordine`.
-int righePrimaDi(const vk::db::Database& db, const CriteriBolle& c, const QVariantList& ordine) {
-    qint64 righe = 0;
-    aFette(db, [&](const FettaBolle* f) {
-        auto rs = ApriEstrazione(db, f ? ConteggioBolleFinoA(c, ordine, *f) : ConteggioBolleFinoA(c, ordine));
-        righe += intero(rs->field(QStringLiteral("Righe")));
-    });
-    return int(righe);
 }
 
 // Runs `lettura` again while it fails on the archive and the operator
@@ -435,7 +407,7 @@ void CercaboM::disponi() {
 
     // A header press sorts once the grid holds declarations (one is enough).
     Griglia.ordinabile = [this](const Grid&) { return risultati(); };
-    Griglia.collega(GridRic, [this] { estrai(false, true); }, [this] { ApriBolla(); });
+    Griglia.collega(GridRic, [this] { estrai(true); }, [this] { ApriBolla(); });
     // Entering an empty grid says so and goes back to the criteria.
     GridRic.onGotFocus = [this] { entraGriglia(); };
     GridRic.onRowColChange = [this] { cambioRiga(); };
@@ -778,9 +750,9 @@ void CercaboM::ImpostaGriglia() {
     righe_.reset();
 }
 
-void CercaboM::EstraiBolle(bool contaSubito) { estrai(contaSubito, false); }
+void CercaboM::EstraiBolle() { estrai(false); }
 
-void CercaboM::estrai(bool contaSubito, bool soloOrdine) {
+void CercaboM::estrai(bool soloOrdine) {
     if (SaltaControllo) return;
     // The count of the list shown until now is no longer wanted.
     fermaConteggio();
@@ -830,7 +802,7 @@ void CercaboM::estrai(bool contaSubito, bool soloOrdine) {
     if (altre) prima.pop_back();
     // What the page shows of the whole list: all of it when there is no
     // more, else until the database has counted the list.
-    Conteggio n;
+    ContoElenco n;
     n.righe = int(prima.size());
     QSet<int32_t> chiavi;
     for (const RigaBolla& r : prima) {
@@ -843,16 +815,15 @@ void CercaboM::estrai(bool contaSubito, bool soloOrdine) {
     // declarations changed since: counting them again would find the same.
     if (altre && soloOrdine && contate_ && StesseRighe(contate_->first, c) && versione == versione_) {
         contate_->first = c;
-        mostraRighe(contate_->second, std::make_shared<RigheBolle>(c, contate_->second.righe, prima, avvisi()));
+        mostraRighe(contate_->second.n, std::make_shared<RigheBolle>(c, contate_->second.n.righe, prima, avvisi()),
+                    contate_->second.esatto);
     } else {
         contate_.reset();
         versione_ = versione;
-        if (letta && !altre) contate_.emplace(c, n);
+        if (letta && !altre) contate_.emplace(c, ContoBolle{n});
         mostraRighe(n, std::make_shared<RigheBolle>(c, n.righe, prima, avvisi()));
     }
-    if (altre && !contate_ && contaSubito) {
-        mostraEstratte(c, prima, n, contaBolle(c));
-    } else if (altre && !contate_) {
+    if (altre && !contate_) {
         // Counted apart once the first rows are on screen: the window
         // answers meanwhile, and says so.
         StatusBar1.setPanelText(1, kInConteggio);
@@ -867,7 +838,7 @@ void CercaboM::estrai(bool contaSubito, bool soloOrdine) {
     GridRic.setSelectsRows(true);
 }
 
-void CercaboM::contateEstratte(int ricerca, const CriteriBolle& c, const std::vector<RigaBolla>& prima, const Conteggio& n,
+void CercaboM::contateEstratte(int ricerca, const CriteriBolle& c, const std::vector<RigaBolla>& prima, const ContoElenco& n,
                                const Contate& e) {
     // Only for the search the grid shows.
     if (ricerca != ricerche_) return;
@@ -883,7 +854,7 @@ void CercaboM::contateEstratte(int ricerca, const CriteriBolle& c, const std::ve
     const int riga = GridRic.row(), cima = GridRic.topRow();
     const bool sospesa = SospendiGriglia;
     SospendiGriglia = true;
-    mostraEstratte(c, prima, n, e.errore ? std::nullopt : std::optional<Conteggio>(e.n));
+    mostraEstratte(c, prima, n, e.errore ? std::nullopt : std::optional<ContoBolle>(e.n));
     if (Griglia.attiva && rigaRisultato(riga)) {
         GridRic.setTopRow(std::clamp(cima, 1, std::max(1, GridRic.rows() - 1)));
         riprendiRiga(riga);
@@ -893,9 +864,9 @@ void CercaboM::contateEstratte(int ricerca, const CriteriBolle& c, const std::ve
     SospendiGriglia = sospesa;
 }
 
-void CercaboM::mostraEstratte(const CriteriBolle& c, const std::vector<RigaBolla>& prima, const Conteggio& n,
-                              const std::optional<Conteggio>& tutte) {
-    Conteggio mostrate = n;
+void CercaboM::mostraEstratte(const CriteriBolle& c, const std::vector<RigaBolla>& prima, const ContoElenco& n,
+                              const std::optional<ContoBolle>& tutte) {
+    ContoElenco mostrate = n;
     // Not counted: the first page is what is known of the list.
     mostrate.bolle = kNonContate;
     if (!tutte) {
@@ -913,7 +884,14 @@ void CercaboM::mostraEstratte(const CriteriBolle& c, const std::vector<RigaBolla
         ferma = VersioneArchivio(stato::archivi.DbModelli) == versione_;
     } catch (const vk::db::DbError&) {
     }
-    mostraRighe(*tutte, std::make_shared<RigheBolle>(c, tutte->righe, ferma ? prima : std::vector<RigaBolla>{}, avvisi()));
+    mostraRighe(tutte->n, std::make_shared<RigheBolle>(c, tutte->n.righe, ferma ? prima : std::vector<RigaBolla>{}, avvisi()),
+                tutte->esatto);
+    // Others wrote while it was counted: counted again once they let the
+    // archive be.
+    if (!tutte->esatto && !ricontoInAttesa_) {
+        ricontoInAttesa_ = true;
+        poi([this] { riconta(); });
+    }
 }
 
 CercaboM::Ancora CercaboM::ancora() const {
@@ -925,7 +903,7 @@ CercaboM::Ancora CercaboM::ancora() const {
 }
 
 CercaboM::Contate CercaboM::contaAParte(const LuogoArchivio& luogo, const CriteriBolle& c, const Ancora& a,
-                                        const std::shared_ptr<vk::StopSignal>& fermo) {
+                                        const ModoConteggio& modo, const std::shared_ptr<vk::StopSignal>& fermo) {
     std::unique_ptr<ArchivioAParte> archivio;
     try {
         archivio = std::make_unique<ArchivioAParte>(luogo, fermo);
@@ -936,25 +914,25 @@ CercaboM::Contate CercaboM::contaAParte(const LuogoArchivio& luogo, const Criter
         e.senzaCollegamento = true;
         return e;
     }
-    return contaSu(archivio->db(), c, a, fermo.get());
+    return contaSu(archivio->db(), c, a, modo, fermo.get());
 }
 
-CercaboM::Contate CercaboM::contaSu(const vk::db::Database& db, const CriteriBolle& c, const Ancora& a, const vk::StopSignal* fermo) {
+CercaboM::Contate CercaboM::contaSu(const vk::db::Database& db, const CriteriBolle& c, const Ancora& a, const ModoConteggio& modo,
+                                    const vk::StopSignal* fermo) {
     Contate e;
     // A stop asked between two statements fails the next.
     const auto avanti = [fermo] {
         if (fermo && fermo->stopped()) throw vk::db::DbError(vk::db::errInterrupted, QStringLiteral("interrupted"));
     };
     try {
-        avanti();
-        e.n = conteggio(db, c);
-        if (a.chiave != 0) {
+        e.n = ContaElencoBolle(db, c, modo, fermo);
+        if (a.chiave != 0 && !e.n.lasciato) {
             avanti();
             // The declaration found by its key as it now is, and its place;
             // gone, the place of the row that followed it.
             e.ordine = ordineAttuale(db, c, a.chiave, a.articolo);
             avanti();
-            e.posizione = righePrimaDi(db, c, e.ordine.isEmpty() ? a.ordine : e.ordine);
+            e.posizione = ContaRighePrimaDi(db, c, e.ordine.isEmpty() ? a.ordine : e.ordine, fermo);
         }
     } catch (const vk::db::DbError& x) {
         e.errore = x;
@@ -978,7 +956,8 @@ bool CercaboM::riprendiConteggi() {
     return std::exchange(daContare_, false);
 }
 
-void CercaboM::contaInDisparte(const CriteriBolle& c, const Ancora& a, std::function<void(const Contate&)> fatto) {
+void CercaboM::contaInDisparte(const CriteriBolle& c, const Ancora& a, std::function<void(const Contate&)> fatto,
+                               const ModoConteggio& modo) {
     fermaConteggio();
     // While the search writes, the count waits for the write to be over.
     if (scrive_) {
@@ -989,12 +968,12 @@ void CercaboM::contaInDisparte(const CriteriBolle& c, const Ancora& a, std::func
     conteggio_ = fermo;
     auto esito = std::make_shared<Contate>();
     vk::ui::inBackground(
-        [esito, luogo = LuogoDi(stato::archivi.WsModelli(), stato::archivi.DbModelli), c, a, fermo,
+        [esito, luogo = LuogoDi(stato::archivi.WsModelli(), stato::archivi.DbModelli), c, a, fermo, modo,
          senza = senzaCollegamento_] {
             // Refused once: the server is not asked again (each refusal is
             // a line in its log).
             if (senza) esito->senzaCollegamento = true;
-            else *esito = contaAParte(luogo, c, a, fermo);
+            else *esito = contaAParte(luogo, c, a, modo, fermo);
         },
         [this, vivo = std::weak_ptr<int>(vivo_), esito, fatto = std::move(fatto), fermo, c, a] {
             if (vivo.expired() || !isLoaded() || fermo->stopped()) return;
@@ -1008,7 +987,8 @@ void CercaboM::contaInDisparte(const CriteriBolle& c, const Ancora& a, std::func
                     // The server's refusal stands (its limit of sessions);
                     // a file held a while by another program does not.
                     senzaCollegamento_ = stato::archivi.WsModelli().onServer();
-                    *esito = contaSu(stato::archivi.DbModelli, c, a, nullptr);
+                    // The window's own thread waits for nobody: counted at once.
+                    *esito = contaSu(stato::archivi.DbModelli, c, a, {}, nullptr);
                 }
                 fatto(*esito);
             });
@@ -1016,26 +996,7 @@ void CercaboM::contaInDisparte(const CriteriBolle& c, const Ancora& a, std::func
         fermo);
 }
 
-CercaboM::Conteggio CercaboM::conteggio(const vk::db::Database& db, const CriteriBolle& c) {
-    Conteggio n;
-    aFette(db, [&](const FettaBolle* f) {
-        auto rs = ApriEstrazione(db, f ? ConteggioBolle(c, *f) : ConteggioBolle(c));
-        const auto numero = [&rs](const char* colonna) { return int(intero(rs->field(QLatin1String(colonna)))); };
-        n.righe += numero("Righe");
-        n.bolle += numero("Bolle");
-        n.larghezzaPiva = std::max(n.larghezzaPiva, numero("LarghezzaPiva"));
-        n.larghezzaDichiarante = std::max(n.larghezzaDichiarante, numero("LarghezzaDichiarante"));
-    });
-    return n;
-}
-
-std::optional<CercaboM::Conteggio> CercaboM::contaBolle(const CriteriBolle& c) {
-    std::optional<Conteggio> n;
-    leggiConRiprova([&] { n = conteggio(stato::archivi.DbModelli, c); });
-    return n;
-}
-
-void CercaboM::mostraRighe(const Conteggio& n, std::shared_ptr<RigheBolle> righe) {
+void CercaboM::mostraRighe(const ContoElenco& n, std::shared_ptr<RigheBolle> righe, bool esatto) {
     const bool sospesa = SospendiGriglia;
     SospendiGriglia = true;
     if (righe->rowCount() > 0) GridRic.setSource(righe);
@@ -1047,7 +1008,7 @@ void CercaboM::mostraRighe(const Conteggio& n, std::shared_ptr<RigheBolle> righe
     CmdRSeleziona.setCaption(kSeleziona);
     CmdRSeleziona.setVisible(risultati());
     // The total once counted; a question mark when it could not be.
-    StatusBar1.setPanelText(1, n.bolle >= 0             ? QStringLiteral("Tot. bolle= ") + QString::number(n.bolle)
+    StatusBar1.setPanelText(1, n.bolle >= 0             ? totale(n.bolle, esatto)
                                : n.bolle == kNonContate ? QStringLiteral("Tot. bolle= ?")
                                                         : QString());
     SospendiGriglia = sospesa;
@@ -1107,7 +1068,9 @@ void CercaboM::rileggiNonLette() {
     cambioRiga();
 }
 
-void CercaboM::riconta() {
+void CercaboM::riconta(bool propria, int32_t detta) { riconta(propria, detta, ancora()); }
+
+void CercaboM::riconta(bool propria, int32_t detta, const Ancora& a) {
     if (!isLoaded() || !righe_ || !contate_) {
         ricontoInAttesa_ = false;
         return;
@@ -1123,32 +1086,50 @@ void CercaboM::riconta() {
         StatusBar1.setPanelText(1, QStringLiteral("Tot. bolle= ?"));
         return;
     }
-    // The list as it was stays, and answers, until the count is known.
-    StatusBar1.setPanelText(1, kInConteggio);
-    const Ancora a = ancora();
+    // The list as it was stays, and answers, until the count is known; a
+    // total that was not exact stays as it was told meanwhile.
+    if (contate_->second.esatto) StatusBar1.setPanelText(1, kInConteggio);
+    ModoConteggio modo;
+    if (!propria) {
+        modo.quieteMs = kQuieteMs;
+        modo.nonPrimaMs = int(std::min(3 * lasciatoMs_, kMassimaPausaMs));
+        modo.lasciaSeMossa = true;
+    }
     const int numero = ++riconto_, riga = GridRic.row();
-    contaInDisparte(c, a, [this, c, versione, a, numero, riga](const Contate& e) {
-        if (numero != riconto_) return;
-        ricontoInAttesa_ = false;
-        if (!righe_ || !contate_) return;
-        if (e.errore) {
-            if (RiprovaApertura(kTitolo, *e.errore)) {
-                ricontoInAttesa_ = true;
-                riconta();
+    contaInDisparte(
+        c, a,
+        [this, c, versione, a, numero, riga, propria, detta](const Contate& e) {
+            if (numero != riconto_) return;
+            ricontoInAttesa_ = false;
+            if (!righe_ || !contate_) return;
+            if (e.errore) {
+                if (RiprovaApertura(kTitolo, *e.errore)) {
+                    ricontoInAttesa_ = true;
+                    riconta(propria, detta, a);
+                    return;
+                }
+                contate_.reset();
+                StatusBar1.setPanelText(1, QStringLiteral("Tot. bolle= ?"));
                 return;
             }
-            contate_.reset();
-            StatusBar1.setPanelText(1, QStringLiteral("Tot. bolle= ?"));
-            return;
-        }
-        // The total does not depend on the cursor, which may have gone on
-        // meanwhile: shown at once, the cursor found again where it went.
-        applicaRiconto(c, versione, a, e, ancora(), GridRic.row() - riga);
-    });
+            // Given up as others wrote again: tried again once they let the
+            // archive be, after a pause three times as long as the try.
+            if (e.n.lasciato) {
+                lasciatoMs_ = e.n.durataMs;
+                ricontoInAttesa_ = true;
+                riconta(false, detta);
+                return;
+            }
+            lasciatoMs_ = 0;
+            // The total does not depend on the cursor, which may have gone on
+            // meanwhile: shown at once, the cursor found again where it went.
+            applicaRiconto(c, versione, a, e, ancora(), GridRic.row() - riga, detta);
+        },
+        modo);
 }
 
 void CercaboM::applicaRiconto(const CriteriBolle& c, const QString& versione, const Ancora& a, const Contate& e,
-                              const Ancora& ora, int passi) {
+                              const Ancora& ora, int passi, int32_t detta) {
     versione_ = versione;
     contate_.emplace(c, e.n);
     const int riga = GridRic.row(), cima = GridRic.topRow();
@@ -1158,7 +1139,8 @@ void CercaboM::applicaRiconto(const CriteriBolle& c, const QString& versione, co
     const QVariantList chiave = andata ? a.ordine : e.ordine;
     const bool sospesa = SospendiGriglia;
     SospendiGriglia = true;
-    mostraRighe(e.n, std::make_shared<RigheBolle>(c, e.n.righe, std::vector<RigaBolla>{}, avvisi(), e.posizione, chiave));
+    mostraRighe(e.n.n, std::make_shared<RigheBolle>(c, e.n.n.righe, std::vector<RigaBolla>{}, avvisi(), e.posizione, chiave),
+                e.n.esatto);
     int nuova = e.posizione >= 0 ? e.posizione + 1 + passi : riga;
     const bool mossa = ora.chiave != a.chiave || ora.articolo != a.articolo;
     if (mossa && ora.chiave != 0) nuova = rigaDi(ora, nuova);
@@ -1168,10 +1150,40 @@ void CercaboM::applicaRiconto(const CriteriBolle& c, const QString& versione, co
     if (Griglia.attiva) CmdRSeleziona.setCaption(kRicerca);
     SospendiGriglia = sospesa;
     cambioRiga();
-    // Gone from the archive since it was listed: told, as on Enter.
+    // Others wrote while it was counted: counted again once they let the
+    // archive be.
+    if (!e.n.esatto && !ricontoInAttesa_) {
+        ricontoInAttesa_ = true;
+        poi([this] { riconta(); });
+    }
+    // Gone from the archive since it was listed: told, as on Enter, unless
+    // the search deleted it itself or told it already.
     const int32_t sotto = mossa ? ora.chiave : andata ? a.chiave : 0;
-    if (sotto != 0 && chiaveRiga(GridRic.row()) != sotto && bollaInArchivio(sotto) == false)
+    if (sotto != 0 && sotto != detta && chiaveRiga(GridRic.row()) != sotto && bollaInArchivio(sotto) == false)
         stato::messaggi.RispostaMsg = int16_t(MostraErroreDati(BollaCancellata(sotto)));
+}
+
+void CercaboM::dopoScrittura(int riga, const Ancora& a, int32_t detta) {
+    // A long list already counted stays as it is: the rows around the
+    // cursor read again at once, and the list counted again apart, so that
+    // the window never waits for a count; the cursor is put back where the
+    // operator was once the count lands.
+    if (contate_ && numeroRighe() > kRigheSubito) {
+        ricontoInAttesa_ = true;
+        righe_->rileggi();
+        const int cima = GridRic.topRow();
+        const bool sospesa = SospendiGriglia;
+        SospendiGriglia = true;
+        GridRic.setSource(righe_);
+        GridRic.setTopRow(cima);
+        riprendiRiga(riga);
+        SospendiGriglia = sospesa;
+        riconta(true, detta, a);
+        return;
+    }
+    // Another list is read again (its first page, and any count apart).
+    EstraiBolle();
+    riprendiRiga(std::min(riga, numeroRighe()));
 }
 
 int CercaboM::rigaDi(const Ancora& ora, int vicino) {
@@ -1194,7 +1206,7 @@ int CercaboM::rigaDi(const Ancora& ora, int vicino) {
     const CriteriBolle c = contate_->first;
     leggiConRiprova([&] {
         const QVariantList ordine = ordineAttuale(stato::archivi.DbModelli, c, ora.chiave, ora.articolo);
-        if (!ordine.isEmpty()) riga = righePrimaDi(stato::archivi.DbModelli, c, ordine) + 1;
+        if (!ordine.isEmpty()) riga = ContaRighePrimaDi(stato::archivi.DbModelli, c, ordine) + 1;
     });
     return std::clamp(riga, 1, ultima);
 }
@@ -1251,12 +1263,12 @@ bool CercaboM::bollaPresente(int riga) {
     }
     const int32_t chiave = r.chiave;
     if (chiave == 0) return false;
+    const Ancora a = ancora();
     const std::optional<bool> presente = bollaInArchivio(chiave);
     if (!presente || *presente) return presente.value_or(false);
     // Another user deleted it since it was listed: never made again here.
     stato::messaggi.RispostaMsg = int16_t(MostraErroreDati(BollaCancellata(chiave)));
-    EstraiBolle(true);
-    riprendiRiga(std::min(riga, numeroRighe()));
+    dopoScrittura(riga, a, chiave);
     // Still in the grid: the button still leads back to the criteria.
     if (Griglia.attiva) CmdRSeleziona.setCaption(kRicerca);
     return false;
@@ -1279,6 +1291,7 @@ void CercaboM::ApriBolla() {
     const int riga = GridRic.row();
     if (!rigaRisultato(riga) || !bollaPresente(riga)) return;
     const RigaBolla r = righe_->riga(riga - 1);
+    const Ancora a = ancora();
     RigaSalvata = riga;
     RigaInizioSalvata = GridRic.topRow();
     auto& m = stato::modello;
@@ -1304,9 +1317,9 @@ void CercaboM::ApriBolla() {
     // Back from the editor: a saved declaration is listed again as it now
     // is, and the list too when the declaration went meanwhile (the editor
     // told it); a count stopped for the editor is made again.
-    if (salvato || (!esportazione() && bollaInArchivio(r.chiave) == false)) EstraiBolle(true);
-    else if (daContare) EstraiBolle();
-    riprendiRiga(RigaDaEvidenziare);
+    const bool andata = !salvato && !esportazione() && bollaInArchivio(r.chiave) == false;
+    if (salvato || andata || daContare) dopoScrittura(RigaDaEvidenziare, a, andata ? r.chiave : 0);
+    else riprendiRiga(RigaDaEvidenziare);
 }
 
 void CercaboM::StampaBollaScelta() {
@@ -1340,11 +1353,11 @@ void CercaboM::StampaBollaScelta() {
     }
     // The print numbers and marks the declaration: no count of ours holds
     // the file meanwhile.
+    const Ancora a = ancora();
     sospendiConteggi();
     MostraPrintBol();
     riprendiConteggi();
-    EstraiBolle(true);
-    riprendiRiga(riga);
+    dopoScrittura(riga, a, 0);
 }
 
 void CercaboM::CancellaBollaScelta() {
@@ -1357,10 +1370,11 @@ void CercaboM::CancellaBollaScelta() {
                                                      vk::vbYesNo | vk::vbQuestion | vk::vbDefaultButton2,
                                                      QStringLiteral("VORKAN - CANCELLAZIONE BOLLA")));
     if (stato::messaggi.RispostaMsg != vk::vbYes) return;
+    const Ancora a = ancora();
     sospendiConteggi();
     const bool cancellata = Segnala(CancellaBolla(chiave)) == 0;
-    if (riprendiConteggi() || cancellata) EstraiBolle(cancellata);
-    riprendiRiga(std::min(riga, numeroRighe()));
+    if (riprendiConteggi() || cancellata) dopoScrittura(riga, a, cancellata ? chiave : 0);
+    else riprendiRiga(std::min(riga, numeroRighe()));
 }
 
 void CercaboM::CaricaElencoSerie() {

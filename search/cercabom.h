@@ -16,6 +16,7 @@
 #include "forms/engine/form_engine.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
+#include "data/conteggio_bolle.h"
 #include "data/estrazioni_ricerca.h"
 #include "platform/ui/row_source.h"
 #include "search/ricerca_comune.h"
@@ -124,8 +125,8 @@ public:
     // Runs the search on the criteria as they stand and fills the grid: its
     // first page at once, and the count (the whole list, the total) made
     // apart while the window goes on answering (the panel says that it is
-    // being counted), or at once with `contaSubito`.
-    void EstraiBolle(bool contaSubito = false);
+    // being counted).
+    void EstraiBolle();
     // The rows listed (read as the grid shows them).
     const RigheBolle* righe() const { return righe_.get(); }
     // Declarations counted by the last search.
@@ -158,14 +159,9 @@ private:
     void mettiTesto(vk::ui::TextBox& box, const QString& testo);
 
     // Grid.
-    struct Conteggio {
-        int righe = 0, bolle = 0, larghezzaPiva = 0, larghezzaDichiarante = 0;
-    };
     // The search; `soloOrdine` for a header click, which only orders the
     // rows anew.
-    void estrai(bool contaSubito, bool soloOrdine);
-    // The count of the search on a database; the engine's error when it fails.
-    static Conteggio conteggio(const vk::db::Database& db, const CriteriBolle& criteri);
+    void estrai(bool soloOrdine);
     // The current row's declaration (and article) and its order key as
     // read; none on a row that stands for none.
     struct Ancora {
@@ -173,30 +169,32 @@ private:
         QVariantList ordine;
     };
     Ancora ancora() const;
-    // What a count made apart found: the count and, for an anchor, its
+    // What a count made apart found: the count, whether it is exact (or
+    // given up as the archive moved) and, for an anchor, its
     // order key as it now is (empty when it is no longer listed) and the
     // place where it, or the row that followed it, now is; or the error;
     // or that no connection of its own could be opened (the server lets
     // this user no more in).
     struct Contate {
-        Conteggio n;
+        ContoBolle n;
         QVariantList ordine;
         int posizione = -1;
         std::optional<vk::db::DbError> errore;
         bool senzaCollegamento = false;
     };
     static Contate contaAParte(const LuogoArchivio& luogo, const CriteriBolle& criteri, const Ancora& ancora,
-                               const std::shared_ptr<vk::StopSignal>& fermo);
+                               const ModoConteggio& modo, const std::shared_ptr<vk::StopSignal>& fermo);
     // The same count on an open database (a stop, when given, between its
     // statements too).
     static Contate contaSu(const vk::db::Database& db, const CriteriBolle& criteri, const Ancora& ancora,
-                           const vk::StopSignal* fermo);
+                           const ModoConteggio& modo, const vk::StopSignal* fermo);
     // Counts apart, on a connection of its own, and hands what it found to
     // `fatto` from the event loop, once no event of the form is under way,
     // while the form is loaded. One count at a time: the one under way is
     // no longer wanted, and is stopped. Where no connection of its own can
     // be had, the count is made on the program's own once handed back.
-    void contaInDisparte(const CriteriBolle& criteri, const Ancora& ancora, std::function<void(const Contate&)> fatto);
+    void contaInDisparte(const CriteriBolle& criteri, const Ancora& ancora, std::function<void(const Contate&)> fatto,
+                         const ModoConteggio& modo = {});
     // Stops the count under way, if any: its answer would be thrown away.
     void fermaConteggio();
     // The search's own writes (a delete, the header editor's save) would
@@ -208,16 +206,15 @@ private:
     bool riprendiConteggi();
     // The count of the first page's search `ricerca` arrived (or failed:
     // Retry counts again, Cancel shows no number).
-    void contateEstratte(int ricerca, const CriteriBolle& criteri, const std::vector<RigaBolla>& prima, const Conteggio& n,
+    void contateEstratte(int ricerca, const CriteriBolle& criteri, const std::vector<RigaBolla>& prima, const ContoElenco& n,
                          const Contate& e);
-    // The same, told and asked again while it fails and the operator
-    // answers Retry; nothing after Cancel.
-    std::optional<Conteggio> contaBolle(const CriteriBolle& criteri);
-    void mostraRighe(const Conteggio& conteggio, std::shared_ptr<RigheBolle> righe);
+    // The rows `righe` shown with the count `conteggio`; its total told as
+    // not exact (the archive changed while it was counted) unless `esatto`.
+    void mostraRighe(const ContoElenco& conteggio, std::shared_ptr<RigheBolle> righe, bool esatto = true);
     // The list of the first page `prima` once its count `tutte` is known;
     // not counted, with what the first page knows of it (`n`) and no total.
-    void mostraEstratte(const CriteriBolle& criteri, const std::vector<RigaBolla>& prima, const Conteggio& n,
-                        const std::optional<Conteggio>& tutte);
+    void mostraEstratte(const CriteriBolle& criteri, const std::vector<RigaBolla>& prima, const ContoElenco& n,
+                        const std::optional<ContoBolle>& tutte);
     RigheBolle::Avvisi avvisi();
     // Runs `azione` once the event at hand is over and the window drawn.
     void poi(std::function<void()> azione);
@@ -226,14 +223,24 @@ private:
     // The declarations may have changed since they were counted: counted
     // again apart, and listed anew around the current row's declaration as
     // it now is, wherever it went; when it is gone, around the row that
-    // followed it, and the operator told.
-    void riconta();
+    // followed it, and the operator told. For others' writes the count
+    // waits until the archive holds still and is given up when it moves,
+    // so that no count runs for nobody while others save more often than
+    // one lasts; after the search's own write (`propria`) it is made at
+    // once, and the declaration `detta` (deleted here, or told gone
+    // already) is not told gone again.
+    void riconta(bool propria = false, int32_t detta = 0);
+    void riconta(bool propria, int32_t detta, const Ancora& ancora);
+    // After the search's own write (or one it found), on the row `riga`
+    // whose declaration was `a`: a long list counted stays, is read again
+    // around the cursor and counted again apart; another is searched again.
+    void dopoScrittura(int riga, const Ancora& a, int32_t detta);
     // The count `e`, made around the declaration `prima`, shown; when the
     // cursor went meanwhile `passi` rows on to the declaration `ora`, the
     // cursor is put on it again where the new count places it, without
     // counting the list again.
     void applicaRiconto(const CriteriBolle& criteri, const QString& versione, const Ancora& prima, const Contate& e,
-                        const Ancora& ora, int passi);
+                        const Ancora& ora, int passi, int32_t detta);
     // The row of the declaration `ora` in the list now shown, looked for
     // around row `vicino`, farther by its key; `vicino` when it is gone.
     int rigaDi(const Ancora& ora, int vicino);
@@ -278,8 +285,12 @@ private:
     int ricerche_ = 0;  // searches run: a count that comes late is for the last one only
     // The criteria of the rows listed and their count, once counted, and
     // the archive's mark (VersioneArchivio) as it was before that count.
-    std::optional<std::pair<CriteriBolle, Conteggio>> contate_;
+    std::optional<std::pair<CriteriBolle, ContoBolle>> contate_;
     QString versione_;
+    // How long the last count made again read before it was given up: the
+    // next waits three times as long (at most a second and a half), so
+    // that counts given up take no more than a quarter of the time.
+    qint64 lasciatoMs_ = 0;
     bool ricontoInAttesa_ = false, avvisoInAttesa_ = false;
     int riconto_ = 0;  // recounts begun: the answer of an earlier one is dropped
     bool suNonLetta_ = false;  // the cursor is on a row not read

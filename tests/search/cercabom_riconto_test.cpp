@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
@@ -49,6 +50,7 @@ public:
     void operator()(const QString& sql) {
         if (!sql.startsWith(QLatin1String("SELECT COUNT(*) AS Righe, "))) return;
         ++fatti;
+        if (QThread::currentThread() == qApp->thread()) ++sullaFinestra;
         if (!trattieni) return;
         std::unique_lock<std::mutex> l(m_);
         ++tenuti;
@@ -69,6 +71,7 @@ public:
         cv_.notify_all();
     }
     std::atomic<int> fatti{0}, tenuti{0};
+    std::atomic<int> sullaFinestra{0};  // made on the window's own thread
     std::atomic<bool> trattieni{false};
 
 private:
@@ -121,6 +124,7 @@ protected:
         vk::setMessageBoxService(&messaggi);
         DopoEstrazione = [this](const QString& sql) {
             conteggi(sql);
+            if (inoltre) inoltre(sql);
             // Another program's write, once, right after a page is read.
             if (dopoLaPagina.isEmpty() || !sql.contains(QLatin1String("OFFSET")) || scritto.exchange(true)) return;
             ASSERT_TRUE(altro->esegui(dopoLaPagina)) << altro->errore().toStdString();
@@ -138,6 +142,7 @@ protected:
         QTest::qWait(50);
         DopoEstrazione = nullptr;
         PrimaEstrazione = nullptr;
+        inoltre = nullptr;
         EXPECT_TRUE(messaggi.testi.isEmpty()) << messaggi.testi.join("\n").toStdString();
         vk::ui::uninstallQtBackend();
         stato::archivi.WsModelli().setBusyTimeout(5000);
@@ -215,6 +220,8 @@ protected:
 
     Conteggi conteggi;
     Trattenute trattenute;
+    // Called after each statement read, on the thread that read it.
+    std::function<void(const QString&)> inoltre;
     QString dopoLaPagina;
     std::atomic<bool> scritto{false};
 };
@@ -565,6 +572,56 @@ TEST_P(RicontoBolle, TheSearchsOwnWritesWaitForNoCountOfItsOwn) {
     stato::schermi.MostraTestataDaRicerca = [] { return false; };
 }
 
+// On a long list already counted, the cursor far down: the delete (C, then
+// Sì), the header editor's save (Enter) and the print's numbering (S) leave
+// the whole list's count to a count apart, so that the window's own thread
+// counts nothing and answers at once; the total then is the archive's, the
+// cursor on the row where the operator was.
+TEST_P(RicontoBolle, TheSearchsOwnWritesOnACountedListAreCountedApart) {
+    bolle(1, 400);
+    const auto scrivi = [](const QString& destinatario) {
+        stato::archivi.DbModelli.execute(QStringLiteral("UPDATE ModelloBase SET Bol08Destinatario1 = ? WHERE BolKey = ?"),
+                                         {destinatario, stato::modello.RifModello});
+    };
+    stato::schermi.MostraTestataDaRicerca = [&] {
+        scrivi(QStringLiteral("SALVATA"));
+        return true;
+    };
+    const vk::test::AlComparire stampa({"PrintBol"}, [&](Form& dialogo) {
+        scrivi(QStringLiteral("STAMPATA"));
+        dialogo.unload();
+    });
+    messaggi.attesa = [](const vk::MessageBoxRequest& r) -> std::optional<int> {
+        if (r.text == QLatin1String("CANCELLAZIONE DELLA BOLLA 200: CONFERMI?")) return vk::vbYes;
+        return std::nullopt;
+    };
+    const struct Caso {
+        const char* nome;
+        Qt::Key tasto;
+        const char* destinatario;  // the consignee then on row 200, declaration 201
+    } casi[] = {{"delete", Qt::Key_C, "D1207"}, {"header editor's save", Qt::Key_Return, "SALVATA"}, {"print", Qt::Key_S, "STAMPATA"}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        CercaboM f;
+        estrai(f);
+        vk::test::TastoX();
+        giu(199);
+        ASSERT_EQ(f.GridRic.row(), 200);
+        const int suFinestra = conteggi.sullaFinestra, fatti = conteggi.fatti;
+        QTest::keyClick(QApplication::focusWidget(), c.tasto);
+        EXPECT_EQ(conteggi.sullaFinestra, suFinestra);
+        attendi([&] { return conteggi.fatti > fatti && f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); });
+        EXPECT_EQ(conteggi.sullaFinestra, suFinestra);
+        EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 399");
+        EXPECT_EQ(f.GridRic.row(), 200);
+        EXPECT_EQ(chiave(f, 200), 201);
+        EXPECT_EQ(f.GridRic.textMatrix(200, 12), c.destinatario);
+        EXPECT_EQ(f.StatusBar1.panelText(2), pannello(201));
+        f.unload();
+    }
+    stato::schermi.MostraTestataDaRicerca = [] { return false; };
+}
+
 // A count waiting for another program's hold on the file (its exclusive
 // transaction, taken as the count begins) is stopped at once when it is no
 // longer wanted: the search closed, the works apart go on with the next
@@ -741,4 +798,72 @@ TEST_P(RicontoBolle, TheForcedExitEndsTheProgramWhileACountIsHeld) {
         };
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9, Qt::ControlModifier | Qt::ShiftModifier);
     });
+}
+
+// More declarations than are counted in one read, so that the list is
+// counted in slices of the file. Another program moves one of them to a
+// new place (as its VACUUM, or a delete and insert, does) right after the
+// first slice is read: that count sums to a total the archive never held,
+// which the panel never shows as exact; once the archive holds still the
+// list is counted again, and its total shown.
+TEST_P(RicontoBolleSuiFile, ATotalCountedWhileADeclarationMovedIsNeverShownAsExact) {
+    bolle(1, 12000);
+    // Every other place free: a place between two declarations to move one to.
+    ditta->sql(QStringLiteral("UPDATE ModelloBase SET rowid = -rowid"));
+    ditta->sql(QStringLiteral("UPDATE ModelloBase SET rowid = -rowid * 2"));
+    std::atomic<bool> mossa{false};
+    inoltre = [&](const QString& sql) {
+        if (!sql.contains(QLatin1String("b.rowid >= ?")) || mossa.exchange(true)) return;
+        EXPECT_TRUE(altro->esegui(QStringLiteral("UPDATE ModelloBase SET rowid = (SELECT MAX(rowid) - 1 FROM ModelloBase) "
+                                                 "WHERE rowid = (SELECT MIN(rowid) FROM ModelloBase)")))
+            << altro->errore().toStdString();
+    };
+    CercaboM f;
+    vk::test::ApriAttiva(f);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+    QStringList visti;
+    for (int i = 0; i < 3000 && f.StatusBar1.panelText(1) != QLatin1String("Tot. bolle= 12000"); ++i) {
+        if (visti.isEmpty() || visti.last() != f.StatusBar1.panelText(1)) visti << f.StatusBar1.panelText(1);
+        QTest::qWait(1);
+    }
+    EXPECT_TRUE(mossa);
+    EXPECT_FALSE(visti.contains(QStringLiteral("Tot. bolle= 12001"))) << visti.join(QLatin1String(" | ")).toStdString();
+    EXPECT_TRUE(visti.contains(QStringLiteral("Tot. bolle circa 12001"))) << visti.join(QLatin1String(" | ")).toStdString();
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");
+    f.unload();
+}
+
+// Another program saves every 50 ms, more often than the archive ever
+// holds still for a count, while the operator looks up and down the list:
+// the list is not counted again and again for nobody (at most once while
+// they write), the panel says it is to be counted, and once they stop
+// the total is counted again and shown.
+TEST_P(RicontoBolleSuiFile, ACountAgainWaitsWhileOthersKeepSaving) {
+    bolle(1, 3000);
+    // The program's own wait for another's save, not a test's shortened one:
+    // on a busy machine a save every 50 ms may hold the file longer.
+    stato::archivi.WsModelli().setBusyTimeout(5000);
+    CercaboM f;
+    estrai(f);
+    ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 3000");
+    vk::test::TastoX();
+    int n = 0;
+    QTimer salvataggi;
+    QObject::connect(&salvataggi, &QTimer::timeout, [&] {
+        EXPECT_TRUE(altro->esegui(QStringLiteral("UPDATE ModelloBase SET Bol08Destinatario1 = 'W%1' WHERE BolKey = 1").arg(++n)));
+    });
+    salvataggi.start(50);
+    QTest::qWait(120);
+    const int fatti = conteggi.fatti;
+    // Each look a page further on, which the grid reads.
+    for (int i = 1; i <= 20; ++i) {
+        scorri(f, i * 130);
+        QTest::qWait(100);
+    }
+    EXPECT_LE(conteggi.fatti - fatti, 1);
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Conteggio in corso...");
+    salvataggi.stop();
+    attendi([&] { return f.StatusBar1.panelText(1) == QLatin1String("Tot. bolle= 3000"); });
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 3000");
+    f.unload();
 }

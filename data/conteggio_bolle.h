@@ -1,0 +1,55 @@
+#pragma once
+// The count of the declaration search's list, made so that it holds up no
+// other program's save for long and is told exact only when it was once
+// the archive's.
+//
+// On the files a read holds the file's read lock while it runs, and in the
+// rollback journal a save of any other program waits for it to end: a count
+// that would read the whole table is made slice by slice of the headers'
+// places in the file, each slice a read of its own of some milliseconds, so
+// that a save waiting gets in between. Slices read at different moments sum
+// to a total the archive may never have held when it changed meanwhile:
+// the archive's mark is read before the first slice and after the last, and
+// the count is exact only when it did not move. A criterion found through
+// an index is counted whole when it lists few rows (a read as short as a
+// slice); sliced by place, the index would no longer find them. On the
+// server a read holds up no save, and one statement reads one snapshot: it
+// is counted whole, and exact.
+#include "data/estrazioni_ricerca.h"
+
+// What a count found of a search's list: the rows, the declarations among
+// them, and the longest trimmed VAT numbers of the sender and the declarant.
+struct ContoElenco {
+    int righe = 0, bolle = 0, larghezzaPiva = 0, larghezzaDichiarante = 0;
+};
+
+// How a count is made. A count made again because others wrote waits until
+// the archive has held still for `quieteMs` (while they write, any count
+// would be out of date before it ends), and not before `nonPrimaMs` from
+// its start; `lasciaSeMossa` gives it up as soon as the archive moves.
+struct ModoConteggio {
+    int quieteMs = 0;
+    int nonPrimaMs = 0;
+    bool lasciaSeMossa = false;
+};
+
+struct ContoBolle {
+    ContoElenco n;
+    // The archive held still from before the count's first read to after
+    // its last: the total is one the archive held.
+    bool esatto = true;
+    // Given up (lasciaSeMossa) because the archive moved: no total.
+    bool lasciato = false;
+    // How long the count read, its wait left out, in milliseconds.
+    qint64 durataMs = 0;
+};
+
+// The count of the search `criteri` on `db`, from any thread. A stop of
+// `fermo` ends its wait and fails its next statement; the engine's errors
+// are thrown.
+ContoBolle ContaElencoBolle(const vk::db::Database& db, const CriteriBolle& criteri, const ModoConteggio& modo = {},
+                            const vk::StopSignal* fermo = nullptr);
+// How many rows of that list come before the row of order key `ordine`,
+// slice by slice as the count.
+int ContaRighePrimaDi(const vk::db::Database& db, const CriteriBolle& criteri, const QVariantList& ordine,
+                      const vk::StopSignal* fermo = nullptr);
