@@ -1178,6 +1178,8 @@ void CercaboM::dopoScrittura(int riga, const Ancora& a, int32_t detta) {
         GridRic.setTopRow(cima);
         riprendiRiga(riga);
         SospendiGriglia = sospesa;
+        // The declaration now on the row is the one chosen.
+        cambioRiga();
         riconta(true, detta, a);
         return;
     }

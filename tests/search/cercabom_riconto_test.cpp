@@ -610,6 +610,8 @@ TEST_P(RicontoBolle, TheSearchsOwnWritesOnACountedListAreCountedApart) {
         const int suFinestra = conteggi.sullaFinestra, fatti = conteggi.fatti;
         QTest::keyClick(QApplication::focusWidget(), c.tasto);
         EXPECT_EQ(conteggi.sullaFinestra, suFinestra);
+        // Meanwhile the row names the declaration it now shows.
+        EXPECT_EQ(f.StatusBar1.panelText(2), pannello(201));
         attendi([&] { return conteggi.fatti > fatti && f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); });
         EXPECT_EQ(conteggi.sullaFinestra, suFinestra);
         EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 399");
