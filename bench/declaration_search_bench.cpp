@@ -24,8 +24,14 @@
 //   declaration_search_bench [N] [--server [CONNINFO]] [--keys [RUNS]] [--saves [RUNS]]
 // --keys times only the keys sent to the grid while the list is counted
 // (see tastiDuranteConteggio), RUNS runs of each case (5). --saves (on the
-// files) times another computer's save of one declaration made while the
-// list is counted, and the keys meanwhile (see salvataggiInConteggio).
+// files; RUNS runs of each part, 5) times the writes while the list is
+// counted: another computer's save of one declaration and the keys
+// meanwhile, the operator's own delete, the four typical criteria from
+// ESTRAI to their total, and the program's processor time while another
+// computer's program moves a declaration every 200 ms, with the total's
+// time to settle once it stops (see scrittureInConteggio). Another
+// computer's program is this one run again, on the processors this one is
+// not given: run it under `taskset -c 0` or `-c 0,1`.
 // --server puts the declarations on a PostgreSQL server (a maintenance
 // database's connection string, default VORKAN_TEST_PG; a database of its
 // own is made and dropped) and times the whole list there. VORKAN_BENCH_DB
@@ -51,6 +57,7 @@
 #include <QKeyEvent>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTimer>
 #include <QSet>
@@ -58,6 +65,7 @@
 #include <QTemporaryDir>
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -77,9 +85,12 @@ namespace {
 constexpr int kProve = 15;
 constexpr double kPrimoGiorno = 45000;
 
+// The operator's own delete is asked and answered Sì; any other box is
+// told.
 class NessunaDomanda : public vk::MessageBoxService {
 public:
     int show(const vk::MessageBoxRequest& r) override {
+        if (r.text.startsWith(QLatin1String("CANCELLAZIONE DELLA BOLLA "))) return vk::vbYes;
         std::fprintf(stderr, "unexpected message: %s\n", qPrintable(r.text));
         return r.defaultAnswer();
     }
@@ -268,9 +279,43 @@ long piccoMemoriaMB() {
     return u.ru_maxrss / 1024;
 }
 
+// Turns the window's event loop until `fatto` holds or `limiteMs` have
+// passed, sleeping while no event comes as the program's own loop does: a
+// loop that asked for events without waiting would take a processor from
+// the program it times. False when the time ran out.
+bool attendi(const std::function<bool()>& fatto, qint64 limiteMs) {
+    QElapsedTimer orologio;
+    orologio.start();
+    // Wakes the loop to look at the time.
+    QTimer sveglia;
+    sveglia.start(10);
+    while (!fatto()) {
+        if (orologio.elapsed() >= limiteMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+void riposa(int ms) { attendi([] { return false; }, ms); }
+
+// The total shown as a number: not while the list is counted, nor a
+// question mark, nor a total said to be other than exact.
+bool totaleMostrato(const CercaboM& ricerca) {
+    static const QRegularExpression numero(QStringLiteral("^Tot\\. bolle= [0-9]+$"));
+    return numero.match(ricerca.StatusBar1.panelText(1)).hasMatch();
+}
+
+// The processor time of this program (all its threads), in seconds.
+double secondiDiProcessore() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 // The longest time the window's event loop was kept from its next turn
 // while `azione` ran (as an event) and until `fatto` held, and the time
-// until then: a timer due at every turn of the loop marks each one.
+// until then: a timer every 2 ms marks the turns (a loop kept by nothing
+// shows 2 ms).
 struct Blocco {
     double massimo = 0, fino = 0;
 };
@@ -280,7 +325,7 @@ Blocco bloccoDelCiclo(const std::function<void()>& azione, const std::function<b
     qint64 ultimo = 0, massimo = 0;
     QTimer battito;
     battito.setTimerType(Qt::PreciseTimer);
-    battito.setInterval(0);
+    battito.setInterval(2);
     QObject::connect(&battito, &QTimer::timeout, [&] {
         const qint64 ora = orologio.nsecsElapsed();
         massimo = std::max(massimo, ora - ultimo);
@@ -291,9 +336,8 @@ Blocco bloccoDelCiclo(const std::function<void()>& azione, const std::function<b
     ultimo = orologio.nsecsElapsed();
     bool iniziato = false;
     QTimer::singleShot(0, [&] { iniziato = true; });
-    // A minute at most: what never came is told.
-    while ((!iniziato || !fatto()) && orologio.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (!fatto()) std::fprintf(stderr, "not done within a minute\n");
+    // Two minutes at most: what never came is told.
+    if (!attendi([&] { return iniziato && fatto(); }, 120000)) std::fprintf(stderr, "not done within two minutes\n");
     const qint64 fine = orologio.nsecsElapsed();
     // The turn that saw it done ends the last gap.
     QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -325,7 +369,7 @@ void listaIntera(const Nuda& nuda, const char* nome, CriteriBolle criteri,
     campi(33, criteri.dataDa);
     campi(36, criteri.dataA);
     auto* tabella = qobject_cast<QTableView*>(widgetOf(ricerca.GridRic));
-    const auto contata = [&] { return ricerca.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); };
+    const auto contata = [&] { return totaleMostrato(ricerca); };
 
     QWidget finestra;
     QStringList testata;
@@ -399,7 +443,7 @@ void listaIntera(const Nuda& nuda, const char* nome, CriteriBolle criteri,
     double alConteggio = 0;
     const auto attendiConteggio = [&] {
         alConteggio = bench::seconds([&] {
-            while (!contata()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (!attendi(contata, 120000)) std::fprintf(stderr, "not counted within two minutes\n");
             tabella->viewport()->repaint();
         });
     };
@@ -565,7 +609,7 @@ struct Tasti {
 
 Tasti tastiDuranteConteggio(CercaboM& ricerca, int pressioni, const std::function<void()>& aMeta = {}) {
     auto* tabella = qobject_cast<QTableView*>(widgetOf(ricerca.GridRic));
-    const auto contata = [&] { return ricerca.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); };
+    const auto contata = [&] { return totaleMostrato(ricerca); };
     QElapsedTimer orologio;
     orologio.start();
     qint64 inviato = -1, disegnato = 0, massimo = 0;
@@ -616,9 +660,8 @@ Tasti tastiDuranteConteggio(CercaboM& ricerca, int pressioni, const std::functio
     if (pressioni > 1) premi.start();
     battito.start();
     if (aMeta) meta.start(500);
-    while ((premuti < pressioni || !contata()) && orologio.elapsed() < 120000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (!contata()) std::fprintf(stderr, "not counted within two minutes\n");
+    if (!attendi([&] { return premuti >= pressioni && contata(); }, 120000))
+        std::fprintf(stderr, "not counted within two minutes\n");
     const double totale = double(orologio.nsecsElapsed()) / 1e9;
     // A key still on its way waited until now at least.
     if (inviato >= 0) massimo = std::max(massimo, orologio.nsecsElapsed() - inviato);
@@ -633,8 +676,7 @@ Tasti tastiDuranteConteggio(CercaboM& ricerca, int pressioni, const std::functio
 void estraiPrima(CercaboM& ricerca) {
     ricerca.show();
     ricerca.EstraiBolle();
-    while (!ricerca.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")))
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (!attendi([&] { return totaleMostrato(ricerca); }, 120000)) std::fprintf(stderr, "not counted within two minutes\n");
     ricerca.GridRic.setFocus();
     QCoreApplication::processEvents();
 }
@@ -653,9 +695,7 @@ void tastiInConteggio(int prove) {
             totali[quale].push_back(t.totale);
             tasti += t.tasti;
             // Settled before the next run.
-            QElapsedTimer pausa;
-            pausa.start();
-            while (pausa.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            riposa(300);
         }
     const auto riga = [](const char* cosa, const std::vector<double>& v) {
         const bench::Figures f = bench::figuresOf(v);
@@ -671,66 +711,291 @@ void tastiInConteggio(int prove) {
     ricerca.unload();
 }
 
-// Another computer's save (--save FILE, this program run again): one
-// declaration written in a transaction of its own, as sqlite3 writes it
-// (BEGIN IMMEDIATE, UPDATE, COMMIT, waiting up to 30 s for the file), on
-// every processor whatever the search is pinned to; prints how long it
-// waited, in milliseconds.
+// ---- Another computer's programs, and the program's own writes ----
+
+// The processors this program is not given: another computer's program
+// runs there, taking none of the program's time (none when the program has
+// every processor; then they share them).
+const cpu_set_t& altriProcessori() {
+    static const cpu_set_t altri = [] {
+        cpu_set_t miei, fuori;
+        CPU_ZERO(&fuori);
+        if (sched_getaffinity(0, sizeof miei, &miei) != 0) return fuori;
+        const long n = sysconf(_SC_NPROCESSORS_ONLN);
+        for (int c = 0; c < n && c < CPU_SETSIZE; ++c)
+            if (!CPU_ISSET(c, &miei)) CPU_SET(c, &fuori);
+        return fuori;
+    }();
+    return altri;
+}
+
+// Another computer's program: this program run again with `argomenti`, on
+// the processors the program is not given.
+void avviaAltrove(QProcess& p, const QStringList& argomenti) {
+    if (CPU_COUNT(&altriProcessori()) > 0)
+        p.setChildProcessModifier([] { sched_setaffinity(0, sizeof(cpu_set_t), &altriProcessori()); });
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), argomenti);
+}
+
+// Another computer's save (--save FILE): one declaration written in a
+// transaction of its own, as sqlite3 writes it (BEGIN IMMEDIATE, UPDATE,
+// COMMIT, waiting up to 30 s for the file); prints how long it waited, in
+// milliseconds, or fails.
 int salvaAltrove(const char* file) {
-    cpu_set_t tutte;
-    CPU_ZERO(&tutte);
-    for (int c = 0; c < CPU_SETSIZE; ++c) CPU_SET(c, &tutte);
-    sched_setaffinity(0, sizeof tutte, &tutte);
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file, &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return 1;
+    if (sqlite3_open_v2(file, &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "the other computer's save: %s\n", sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return 1;
+    }
     sqlite3_busy_timeout(db, 30000);
     const auto inizio = std::chrono::steady_clock::now();
     const int rc = sqlite3_exec(db,
                                 "BEGIN IMMEDIATE; UPDATE ModelloBase SET Bol08Destinatario1 = Bol08Destinatario1 "
-                                "WHERE BolKey = 1; COMMIT",
+                                "WHERE BolKey = (SELECT min(BolKey) FROM ModelloBase); COMMIT",
                                 nullptr, nullptr, nullptr);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inizio).count();
+    if (rc != SQLITE_OK) std::fprintf(stderr, "the other computer's save: %s\n", sqlite3_errmsg(db));
     sqlite3_close(db);
     if (rc != SQLITE_OK) return 1;
     std::printf("%.1f\n", ms);
     return 0;
 }
 
-// The saves while the list is counted (--saves): ESTRAI pressed once, keys
-// sent as tastiDuranteConteggio sends them, and half a second later another
+// Another computer's program that moves a declaration every 200 ms
+// (--move FILE): the header row first in the file given the next rowid, as
+// a VACUUM or a delete and insert of the same declaration leaves it, the
+// number of declarations kept; each in a transaction of its own, as sqlite3
+// writes it. Until its input closes; then prints its moves and the moves
+// that failed.
+int spostaAltrove(const char* file) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file, &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "the other computer's moves: %s\n", sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return 1;
+    }
+    sqlite3_busy_timeout(db, 30000);
+    int fatti = 0, falliti = 0;
+    using Orologio = std::chrono::steady_clock;
+    auto prossimo = Orologio::now();
+    for (;;) {
+        prossimo = std::max(prossimo, Orologio::now()) + std::chrono::milliseconds(200);
+        for (auto ora = Orologio::now(); ora < prossimo; ora = Orologio::now()) {
+            pollfd p{0, POLLIN, 0};
+            if (::poll(&p, 1, int(std::chrono::ceil<std::chrono::milliseconds>(prossimo - ora).count())) <= 0) continue;
+            char c = 0;
+            if (::read(0, &c, 1) <= 0) {
+                sqlite3_close(db);
+                std::printf("%d %d\n", fatti, falliti);
+                return 0;
+            }
+        }
+        const int rc = sqlite3_exec(db,
+                                    "BEGIN IMMEDIATE; UPDATE ModelloBase SET rowid = (SELECT max(rowid) FROM ModelloBase) + 1 "
+                                    "WHERE rowid = (SELECT min(rowid) FROM ModelloBase); COMMIT",
+                                    nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) {
+            ++fatti;
+        } else {
+            ++falliti;
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    }
+}
+
+void rigaMs(const char* cosa, const std::vector<double>& v, const char* dopo = "") {
+    const bench::Figures f = bench::figuresOf(v);
+    std::printf("  %-62s %8.1f ms [%.1f-%.1f]%s\n", cosa, bench::ms(f.median), bench::ms(f.min), bench::ms(f.max), dopo);
+}
+
+// The saves while the list is counted: ESTRAI pressed once, keys sent as
+// tastiDuranteConteggio sends them, and half a second later another
 // computer's save of one declaration (salvaAltrove); medians of `prove`
 // runs of how long the save waited, of the longest wait of a key and of
-// the time until the total shows.
-void salvataggiInConteggio(int prove, const QString& file) {
-    CercaboM ricerca;
-    const auto contata = [&] { return ricerca.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); };
-    estraiPrima(ricerca);
+// the time until the total shows. A save that failed, or that was not made
+// (the total shown within half a second), is counted apart.
+void salvataggiInConteggio(CercaboM& ricerca, int prove, const QString& file) {
     std::vector<double> salvataggi, attese, totali;
+    int fallite = 0, nonFatte = 0;
     for (int i = 0; i < prove; ++i) {
         QProcess altro;
+        bool avviato = false;
         const Tasti t = tastiDuranteConteggio(ricerca, 1, [&] {
-            altro.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--save"), file});
+            avviaAltrove(altro, {QStringLiteral("--save"), file});
+            avviato = true;
         });
-        if (!altro.waitForFinished(60000) || altro.exitCode() != 0) std::fprintf(stderr, "the other computer's save failed\n");
-        salvataggi.push_back(altro.readAllStandardOutput().trimmed().toDouble() / 1000);
+        // Ended already, or not yet: its own end says how it went.
+        if (avviato && altro.state() != QProcess::NotRunning) altro.waitForFinished(60000);
+        bool letto = false;
+        const double ms = avviato ? altro.readAllStandardOutput().trimmed().toDouble(&letto) : 0;
+        if (!avviato) ++nonFatte;
+        else if (altro.exitStatus() != QProcess::NormalExit || altro.exitCode() != 0 || !letto) ++fallite;
+        else salvataggi.push_back(ms / 1000);
         attese.push_back(t.attesa);
         totali.push_back(t.totale);
         // Settled before the next run: a count again after the save included.
-        QElapsedTimer pausa;
-        pausa.start();
-        while ((pausa.elapsed() < 300 || !contata()) && pausa.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        riposa(300);
+        if (!attendi([&] { return totaleMostrato(ricerca); }, 120000)) std::fprintf(stderr, "not counted within two minutes\n");
     }
-    const auto riga = [](const char* cosa, const std::vector<double>& v) {
-        const bench::Figures f = bench::figuresOf(v);
-        std::printf("  %-62s %8.1f ms [%.1f-%.1f]\n", cosa, bench::ms(f.median), bench::ms(f.min), bench::ms(f.max));
-    };
     std::printf("another computer's save while the list is counted, median of %d runs [range] "
                 "(goals: the save within 500 ms, a key within 100 ms)\n",
                 prove);
-    riga("the other computer's save of one declaration: waited", salvataggi);
-    riga("longest wait of a key until handled and drawn", attese);
-    riga("until the total shows", totali);
+    const QByteArray esito = QStringLiteral(", %1 failed, %2 not made").arg(fallite).arg(nonFatte).toUtf8();
+    rigaMs("the other computer's save of one declaration: waited", salvataggi, esito.constData());
+    rigaMs("longest wait of a key until handled and drawn", attese);
+    rigaMs("until the total shows", totali);
+}
+
+// The operator's own delete: C on the list's first row and Sì to the
+// question; the longest turn of the window's event loop from the key until
+// the total shows one less, and the time until then.
+void cancellazioniProprie(CercaboM& ricerca, int prove) {
+    auto* tabella = qobject_cast<QTableView*>(widgetOf(ricerca.GridRic));
+    std::vector<double> blocchi, totali;
+    int sbagliate = 0;
+    for (int i = 0; i < prove; ++i) {
+        ricerca.GridRic.setFocus();
+        ricerca.GridRic.setRow(1);
+        riposa(100);
+        const int prima = ricerca.totaleBolle();
+        const Blocco b = bloccoDelCiclo(
+            [&] {
+                QCoreApplication::postEvent(tabella, new QKeyEvent(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, QStringLiteral("c")));
+                QCoreApplication::postEvent(tabella, new QKeyEvent(QEvent::KeyRelease, Qt::Key_C, Qt::NoModifier, QStringLiteral("c")));
+            },
+            [&] { return totaleMostrato(ricerca) && ricerca.totaleBolle() == prima - 1; });
+        if (ricerca.totaleBolle() != prima - 1) ++sbagliate;
+        blocchi.push_back(b.massimo);
+        totali.push_back(b.fino);
+        riposa(300);
+    }
+    std::printf("the operator's own delete (C, Sì) on the list, median of %d runs [range] (goal: the loop never kept over 100 ms)\n",
+                prove);
+    if (sbagliate > 0) std::fprintf(stderr, "the own delete: %d runs without the total one less\n", sbagliate);
+    rigaMs("longest the event loop was kept, from the key", blocchi);
+    rigaMs("until the total shows one less", totali);
+}
+
+// The four typical criteria in the form's fields, the others empty.
+void mettiCriteri(CercaboM& ricerca, const CriteriBolle& c) {
+    const auto data = [&](int primo, double giorno) {
+        const QDate d = QDate(1899, 12, 30).addDays(qint64(giorno));
+        ricerca.Btxt(primo).setText(giorno > 0 ? d.toString("dd") : QString());
+        ricerca.Btxt(primo + 1).setText(giorno > 0 ? d.toString("MM") : QString());
+        ricerca.Btxt(primo + 2).setText(giorno > 0 ? d.toString("yyyy") : QString());
+    };
+    ricerca.Btxt(1).setText(c.esportatore);
+    ricerca.Btxt(20).setText(c.taric);
+    ricerca.Btxt(30).setText(c.registro);
+    ricerca.Btxt(31).setText(c.numeroDa > 0 ? QString::number(c.numeroDa) : QString());
+    ricerca.Btxt(32).setText(c.numeroA > 0 ? QString::number(c.numeroA) : QString());
+    data(33, c.dataDa);
+    data(36, c.dataA);
+}
+
+// The search of each of the four typical criteria, from ESTRAI until its
+// total shows; beside the bare first rows and count of the same criteria.
+void conteggiCriteri(CercaboM& ricerca, int prove, const Nuda& nuda) {
+    std::printf("the four typical criteria, ESTRAI until the total shows, median of %d runs in turn [range]; the form / bare "
+                "(the first rows and the count run bare)\n",
+                prove);
+    for (const bench::SearchCase& c : bench::declarationSearchCases(kPrimoGiorno)) {
+        mettiCriteri(ricerca, c.criteria);
+        int totale = 0, totaleNudo = 0;
+        const bench::Pair p = bench::interleaved(
+            prove,
+            [&] {
+                const double t = bench::seconds([&] {
+                    ricerca.EstraiBolle();
+                    if (!attendi([&] { return totaleMostrato(ricerca); }, 120000))
+                        std::fprintf(stderr, "not counted within two minutes\n");
+                });
+                totale = ricerca.totaleBolle();
+                return t;
+            },
+            [&] {
+                return bench::seconds([&] {
+                    nuda(InterrogazionePaginaBolle(c.criteria, 0, 129, 0).interrogazione, [](Valori, const Colonne&) {});
+                    nuda(ConteggioBolle(c.criteria), [&](Valori v, const Colonne&) { totaleNudo = v[1].toInt(); });
+                });
+            });
+        if (totale != totaleNudo) std::fprintf(stderr, "%s: %d declarations against %d\n", c.name, totale, totaleNudo);
+        bench::print(qPrintable(QStringLiteral("%1, %2 declarations").arg(QLatin1String(c.name)).arg(totale)), p);
+    }
+    mettiCriteri(ricerca, CriteriBolle{});
+}
+
+// Another computer's program moving a declaration every 200 ms
+// (spostaAltrove) while the operator pressed ESTRAI once and touches
+// nothing: the program's processor time over the 8 s from the press; then,
+// once the other program has stopped, the time until the total shows the
+// archive's number (the moves keep it) and changes no more, watched for
+// 15 s.
+void spostamentiInConteggio(CercaboM& ricerca, int prove, const QString& file) {
+    std::vector<double> processore, assestamenti;
+    std::vector<int> mosse;
+    int mai = 0, fallite = 0;
+    for (int i = 0; i < prove; ++i) {
+        // The archive still: its total as the search shows it.
+        ricerca.EstraiBolle();
+        if (!attendi([&] { return totaleMostrato(ricerca); }, 120000)) std::fprintf(stderr, "not counted within two minutes\n");
+        const QString giusto = ricerca.StatusBar1.panelText(1);
+        QProcess altro;
+        avviaAltrove(altro, {QStringLiteral("--move"), file});
+        if (!altro.waitForStarted(10000)) std::fprintf(stderr, "the other computer's moves did not start\n");
+        riposa(300);
+        const double prima = secondiDiProcessore();
+        ricerca.EstraiBolle();
+        riposa(8000);
+        processore.push_back(secondiDiProcessore() - prima);
+        altro.closeWriteChannel();
+        QElapsedTimer dopo;
+        dopo.start();
+        QString mostrato = ricerca.StatusBar1.panelText(1);
+        qint64 cambiato = 0;
+        QTimer guarda;
+        guarda.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&guarda, &QTimer::timeout, [&] {
+            if (ricerca.StatusBar1.panelText(1) == mostrato) return;
+            mostrato = ricerca.StatusBar1.panelText(1);
+            cambiato = dopo.elapsed();
+        });
+        guarda.start(5);
+        riposa(15000);
+        guarda.stop();
+        if (mostrato == giusto) assestamenti.push_back(double(cambiato) / 1000);
+        else ++mai;
+        if (altro.state() != QProcess::NotRunning) altro.waitForFinished(60000);
+        const QList<QByteArray> esito = altro.readAllStandardOutput().trimmed().split(' ');
+        if (altro.exitCode() != 0 || esito.size() != 2) std::fprintf(stderr, "the other computer's moves failed\n");
+        mosse.push_back(esito.value(0).toInt());
+        fallite += esito.value(1).toInt();
+    }
+    std::sort(mosse.begin(), mosse.end());
+    const bench::Figures cpu = bench::figuresOf(processore);
+    std::printf("another computer's program moving a declaration every 200 ms, ESTRAI pressed once, median of %d runs [range] "
+                "(%d moves a run, %d failed in all; goals: a quarter of one processor, the total within 3 s)\n",
+                prove, mosse.empty() ? 0 : mosse[mosse.size() / 2], fallite);
+    std::printf("  %-62s %8.2f s [%.2f-%.2f] (%.0f%% of one processor)\n", "the program's processor time over 8 s", cpu.median,
+                cpu.min, cpu.max, cpu.median / 8 * 100);
+    const QByteArray esito = QStringLiteral(", %1 never settled in 15 s").arg(mai).toUtf8();
+    rigaMs("after the moves stop: until the total is the archive's and stays", assestamenti, esito.constData());
+}
+
+// The program's own writes and other computers' while the list is counted
+// (--saves): each part in turn on the same search.
+void scrittureInConteggio(int prove, const QString& file, const Nuda& nuda) {
+    const int altri = CPU_COUNT(&altriProcessori());
+    if (altri > 0) std::printf("another computer: a process of its own on the %d processors the program is not given\n", altri);
+    else std::printf("another computer: a process of its own, on the program's processors (none other is free)\n");
+    CercaboM ricerca;
+    estraiPrima(ricerca);
+    salvataggiInConteggio(ricerca, prove, file);
+    cancellazioniProprie(ricerca, prove);
+    conteggiCriteri(ricerca, prove, nuda);
+    spostamentiInConteggio(ricerca, prove, file);
     ricerca.unload();
 }
 
@@ -822,6 +1087,7 @@ int sulServer(const QString& manutenzione, int bolle, std::optional<Lato> solo, 
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--save") == 0) return salvaAltrove(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--move") == 0) return spostaAltrove(argv[2]);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     installQtBackend();
@@ -877,7 +1143,7 @@ int main(int argc, char** argv) {
         leggiNudo(nuda, q, k, [&](Valori v) { riga(std::move(v), k); });
     };
     if (solo || tasti > 0 || salvataggi > 0) {
-        if (salvataggi > 0) salvataggiInConteggio(salvataggi, dogana);
+        if (salvataggi > 0) scrittureInConteggio(salvataggi, dogana, nudaFile);
         else if (tasti > 0) tastiInConteggio(tasti);
         else listaIntera(nudaFile, "the whole list of empty criteria", CriteriBolle{}, {}, *solo);
         stato::archivi.DbModelli.close();

@@ -11,7 +11,7 @@ void StopSignal::stop() {
     for (auto& [id, stopper] : stoppers_) stopper();
 }
 
-int StopSignal::whileRunning(std::function<void()> stopper) {
+int StopSignal::whileRunning(std::function<void()> stopper) const {
     std::lock_guard<std::mutex> l(m_);
     const int id = ++next_;
     if (stopped_) stopper();
@@ -19,7 +19,7 @@ int StopSignal::whileRunning(std::function<void()> stopper) {
     return id;
 }
 
-void StopSignal::letGo(int id) {
+void StopSignal::letGo(int id) const {
     std::lock_guard<std::mutex> l(m_);
     stoppers_.erase(id);
 }

@@ -17,16 +17,18 @@ public:
     // Cheap enough to ask inside a statement's every step.
     bool stopped() const { return stopped_.load(std::memory_order_relaxed); }
     // Puts a stopper in place while the work runs (it runs at once when the
-    // stop was asked already); the number lets it go again.
-    int whileRunning(std::function<void()> stopper);
+    // stop was asked already); the number lets it go again. Watching for
+    // the stop asks nothing of it: work given the signal only to look at
+    // may put its stoppers in place too.
+    int whileRunning(std::function<void()> stopper) const;
     // Once this returns the stopper runs no more.
-    void letGo(int id);
+    void letGo(int id) const;
 
 private:
     mutable std::mutex m_;
     std::atomic<bool> stopped_{false};
-    int next_ = 0;
-    std::map<int, std::function<void()>> stoppers_;
+    mutable int next_ = 0;
+    mutable std::map<int, std::function<void()>> stoppers_;
 };
 
 }  // namespace vk

@@ -13,6 +13,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <poll.h>
+#include <sys/eventfd.h>
+
+#include <climits>
+#include <cstdint>
 
 namespace vk::db {
 
@@ -168,36 +172,156 @@ std::optional<DbError> wrongCollation(const TextOrder& order) {
 
 namespace {
 
+// One place of a connection string's list: a host with its address and
+// port, the three lists paired as the library pairs them.
+struct Place {
+    QByteArray host, hostaddr, port;
+};
+
+// None when the lists do not pair: the library then refuses the string
+// itself.
+std::vector<Place> placesOf(PQconninfoOption* opts) {
+    const auto list = [opts](const char* keyword) {
+        const QByteArray v = keywordOf(opts, keyword).toUtf8();
+        return v.isEmpty() ? QList<QByteArray>() : v.split(',');
+    };
+    const QList<QByteArray> hosts = list("host"), addresses = list("hostaddr"), ports = list("port");
+    const qsizetype n = !addresses.isEmpty() ? addresses.size() : std::max<qsizetype>(hosts.size(), 1);
+    if ((!hosts.isEmpty() && hosts.size() != n) || (ports.size() > 1 && ports.size() != n)) return {};
+    std::vector<Place> places;
+    for (qsizetype i = 0; i < n; ++i)
+        places.push_back({hosts.value(i), addresses.value(i), ports.size() == 1 ? ports.first() : ports.value(i)});
+    return places;
+}
+
+// The place the library is trying: the first from `from` on that names its
+// host and port, or from the list's start again when it went back to it (a
+// second round for a standby); else an empty entry, which stands for the
+// library's default.
+std::size_t placeTried(pg_conn* conn, const std::vector<Place>& places, std::size_t first, std::size_t from) {
+    const QByteArray host = PQhost(conn), port = PQport(conn);
+    const auto named = [](const Place& p) { return !p.host.isEmpty() ? p.host : p.hostaddr; };
+    const auto portOf = [&port](const Place& p) { return p.port.isEmpty() || p.port == port; };
+    for (std::size_t i = from; i < places.size(); ++i)
+        if (named(places[i]) == host && portOf(places[i])) return i;
+    for (std::size_t i = first; i < from; ++i)
+        if (named(places[i]) == host && portOf(places[i])) return i;
+    for (std::size_t i = from; i < places.size(); ++i)
+        if (named(places[i]).isEmpty() && portOf(places[i])) return i;
+    return from;
+}
+
+// The connection string of the places from the `first` on, all else as it
+// was.
+QByteArray placesFrom(PQconninfoOption* opts, const std::vector<Place>& places, std::size_t first) {
+    QList<QByteArray> hosts, addresses, ports;
+    for (std::size_t i = first; i < places.size(); ++i) {
+        hosts << places[i].host;
+        addresses << places[i].hostaddr;
+        ports << places[i].port;
+    }
+    QByteArray out;
+    for (PQconninfoOption* o = opts; o && o->keyword; ++o) {
+        QByteArray v = o->val;
+        // A list stays unset when it was; the ports stay one for all when they were.
+        if (!v.isEmpty() && qstrcmp(o->keyword, "host") == 0) v = hosts.join(',');
+        if (!v.isEmpty() && qstrcmp(o->keyword, "hostaddr") == 0) v = addresses.join(',');
+        if (v.contains(',') && qstrcmp(o->keyword, "port") == 0) v = ports.join(',');
+        if (v.isEmpty()) continue;
+        v.replace('\\', "\\\\").replace('\'', "\\'");
+        out += o->keyword + QByteArray("='") + v + "' ";
+    }
+    return out;
+}
+
+// A descriptor that turns readable once the stop is asked, for a wait on
+// the server's socket to end at once.
+class StopWake {
+public:
+    explicit StopWake(const StopSignal& stop) : stop_(stop), fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+        const int fd = fd_;
+        id_ = stop_.whileRunning([fd] {
+            const std::uint64_t one = 1;
+            [[maybe_unused]] const ssize_t n = ::write(fd, &one, sizeof one);
+        });
+    }
+    ~StopWake() {
+        stop_.letGo(id_);
+        if (fd_ >= 0) ::close(fd_);
+    }
+    StopWake(const StopWake&) = delete;
+    StopWake& operator=(const StopWake&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    const StopSignal& stop_;
+    int fd_;
+    int id_ = 0;
+};
+
 // The library's connect made step by step, so that a stop asked meanwhile
 // (a count no longer wanted) ends it at once instead of after the server's
 // answer or the connection's timeout. The timeout is kept as the library
-// keeps it: `seconds` (at least 2) for the whole attempt, none when 0.
-pg_conn* connectStoppable(const char* const* keys, const char* const* values, int seconds, const StopSignal& stop,
-                          const QString& where) {
-    pg_conn* conn = PQconnectStartParams(keys, values, 1);
-    if (!conn || PQstatus(conn) == CONNECTION_BAD) return conn;
+// keeps it: `seconds` (at least 2) for each address of each host, none
+// when 0; a host that takes the connection and never answers is left for
+// the next of the list, as the library's own connect leaves it. Returns the
+// connection, made or failed; `detail` gets the lines of the places left
+// before, in the library's words.
+pg_conn* connectStoppable(PQconninfoOption* opts, const QByteArray& info, const QByteArray& timeout, const StopSignal& stop,
+                          const QString& where, QByteArray* detail) {
+    const int seconds = timeout.toInt();
+    const std::vector<Place> places = placesOf(opts);
+    const StopWake wake(stop);
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::seconds(seconds > 0 ? std::max(seconds, 2) : 0);
-    PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+    QByteArray conninfo = info;
+    std::size_t first = 0;  // the place the attempt's list starts from
     for (;;) {
-        if (stop.stopped()) {
-            PQfinish(conn);
-            throw DbError(errInterrupted, QStringLiteral("Operazione interrotta"));
+        const char* keys[] = {"dbname", "client_encoding", "application_name", "connect_timeout", nullptr};
+        const char* values[] = {conninfo.constData(), "UTF8", "vorkan", timeout.constData(), nullptr};
+        pg_conn* conn = PQconnectStartParams(keys, values, 1);
+        if (!conn || PQstatus(conn) == CONNECTION_BAD) return conn;
+        PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+        QByteArray trying;  // the host, port and address tried: each has its own time
+        std::size_t place = first;
+        Clock::time_point deadline;
+        for (;;) {
+            if (stop.stopped()) {
+                PQfinish(conn);
+                throw DbError(errInterrupted, QStringLiteral("Operazione interrotta"));
+            }
+            if (state == PGRES_POLLING_OK || state == PGRES_POLLING_FAILED) return conn;
+            const QByteArray now = QByteArray(PQhost(conn)) + '\n' + PQport(conn) + '\n' + PQhostaddr(conn);
+            if (now != trying) {
+                trying = now;
+                deadline = Clock::now() + std::chrono::seconds(std::max(seconds, 2));
+                if (!places.empty()) place = placeTried(conn, places, first, place);
+            }
+            int waitMs = -1;
+            if (seconds > 0) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+                if (left <= 0) break;
+                // Without the wake-up, the stop is looked at between short steps.
+                waitMs = int(std::min<long long>(left, wake.fd() >= 0 ? INT_MAX : 20));
+            } else if (wake.fd() < 0) {
+                waitMs = 20;
+            }
+            pollfd p[2] = {{PQsocket(conn), short(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0},
+                           {wake.fd(), POLLIN, 0}};
+            if (p[0].fd < 0 || (::poll(p, 2, waitMs) > 0 && p[0].revents != 0)) state = PQconnectPoll(conn);
         }
-        if (state == PGRES_POLLING_OK || state == PGRES_POLLING_FAILED) return conn;
-        if (seconds > 0 && Clock::now() >= deadline) {
-            PQfinish(conn);
+        // No answer in time: the library's line for the place, and the
+        // places after it, if any.
+        *detail += QByteArray(PQerrorMessage(conn)) + "timeout expired\n";
+        PQfinish(conn);
+        if (places.empty() || place + 1 >= places.size())
             throw DbError(errServerUnreachable,
                           QStringLiteral("Il server del database %1 non risponde: controllare che sia acceso e "
                                          "raggiungibile dalla rete, e l'impostazione SERVER.\n"
                                          "Nessuna risposta entro %2 secondi.")
                               .arg(where)
                               .arg(std::max(seconds, 2)));
-        }
-        pollfd p{PQsocket(conn), short(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
-        // Short steps: the stop is looked at between them.
-        const int ready = p.fd >= 0 ? ::poll(&p, 1, 20) : 1;
-        if (ready != 0) state = PQconnectPoll(conn);
+        first = place + 1;
+        conninfo = placesFrom(opts, places, first);
     }
 }
 
@@ -234,7 +358,8 @@ PgLink::PgLink(const QString& conninfo, const StopSignal* stop) {
     const QByteArray timeout = keywordOf(opts, "connect_timeout").isEmpty() ? QByteArray("10")
                                                                             : keywordOf(opts, "connect_timeout").toUtf8();
     const char* values[] = {info.constData(), "UTF8", "vorkan", timeout.constData(), nullptr};
-    conn_ = stop ? connectStoppable(keys, values, timeout.toInt(), *stop, where) : PQconnectdbParams(keys, values, 1);
+    QByteArray placesLeft;
+    conn_ = stop ? connectStoppable(opts, info, timeout, *stop, where, &placesLeft) : PQconnectdbParams(keys, values, 1);
     if (PQstatus(conn_) == CONNECTION_OK) {
         if (dbname.isEmpty()) dbname = QString::fromUtf8(PQdb(conn_));
         // No just-in-time compiling: the layer's statements read few rows
@@ -251,7 +376,7 @@ PgLink::PgLink(const QString& conninfo, const StopSignal* stop) {
         conn_ = nullptr;
         throw DbError(errInterrupted, QStringLiteral("Operazione interrotta"));
     }
-    const QString detail = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+    const QString detail = QString::fromUtf8(placesLeft + PQerrorMessage(conn_)).trimmed();
     const bool needsPassword = PQconnectionNeedsPassword(conn_);
     if (user.isEmpty()) user = QString::fromUtf8(PQuser(conn_));
     if (dbname.isEmpty()) dbname = user;

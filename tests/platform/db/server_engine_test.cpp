@@ -9,6 +9,7 @@
 #include "platform/db/workspace.h"
 #include "tests/support/db_errors.h"
 #include "tests/support/engines.h"
+#include "tests/support/server_db.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -22,6 +23,7 @@
 #include <thread>
 
 #include <arpa/inet.h>
+#include <libpq-fe.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -655,19 +657,41 @@ INSERT INTO "Codici" VALUES ('A1','uno');
     EXPECT_EQ(lockRows(), 0) << holder.readAllStandardError().toStdString();
 }
 
+namespace {
+
 // A server that takes the connection and never answers (a machine halted
-// halfway, a cut cable behind a router): a stop asked meanwhile ends the
-// attempt at once, and without a stop the connection's timeout still ends it.
+// halfway, a cut cable behind a router): a socket listening on the loopback,
+// never accepting.
+class SilentServer {
+public:
+    SilentServer() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(fd_, 8) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n) == 0)
+            port_ = ntohs(a.sin_port);
+    }
+    ~SilentServer() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    int port() const { return port_; }  // 0 when it could not listen
+
+private:
+    int fd_;
+    int port_ = 0;
+};
+
+}  // namespace
+
+// A stop asked meanwhile ends the attempt at once, and without a stop the
+// connection's timeout still ends it.
 TEST(ServerConnect, AnAttemptTheServerNeverAnswersEndsOnAStopOrAtItsTimeout) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ASSERT_EQ(::listen(fd, 8), 0);
-    socklen_t n = sizeof a;
-    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n), 0);
+    const SilentServer silentServer;
+    ASSERT_NE(silentServer.port(), 0);
     const QString silent = QStringLiteral("host=127.0.0.1 port=%1 dbname=ditta user=operatore sslmode=disable "
                                           "gssencmode=disable connect_timeout=%2");
     const struct {
@@ -691,10 +715,39 @@ TEST(ServerConnect, AnAttemptTheServerNeverAnswersEndsOnAStopOrAtItsTimeout) {
         });
         QElapsedTimer t;
         t.start();
-        const int number = errorOf([&] { ws.connectServer(silent.arg(ntohs(a.sin_port)).arg(c.timeout)); });
+        const int number = errorOf([&] { ws.connectServer(silent.arg(silentServer.port()).arg(c.timeout)); });
         asker.join();
         EXPECT_EQ(number, c.number);
         EXPECT_LT(t.elapsed(), c.longestMs);
     }
-    ::close(fd);
+}
+
+// Two servers given, the first of which never answers: the attempt that a
+// stop can end gives the first its timeout, as the library's own connect
+// does, then reaches the second.
+TEST(ServerConnect, AServerThatNeverAnswersIsLeftForTheNextOfTheList) {
+    const QString cluster = vk::test::serverConnInfo();
+    if (cluster.isEmpty()) GTEST_SKIP() << "VORKAN_TEST_PG is not set: no server to test on";
+    const SilentServer silentServer;
+    ASSERT_NE(silentServer.port(), 0);
+    PQconninfoOption* opts = PQconninfoParse(cluster.toUtf8().constData(), nullptr);
+    ASSERT_NE(opts, nullptr);
+    QString host, port = QStringLiteral("5432");
+    for (PQconninfoOption* o = opts; o->keyword; ++o) {
+        if (qstrcmp(o->keyword, "host") == 0 && o->val) host = QString::fromUtf8(o->val);
+        if (qstrcmp(o->keyword, "port") == 0 && o->val && *o->val) port = QString::fromUtf8(o->val);
+    }
+    PQconninfoFree(opts);
+    vk::StopSignal stop;
+    Workspace ws;
+    ws.connection().setWaitStop(&stop);
+    const QString list = cluster + QStringLiteral(" host=127.0.0.1,%1 port=%2,%3 connect_timeout=2")
+                                       .arg(host)
+                                       .arg(silentServer.port())
+                                       .arg(port);
+    QElapsedTimer t;
+    t.start();
+    const QString failure = textOf([&] { ws.connectServer(list); });
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_GE(t.elapsed(), 1900);
 }
