@@ -54,9 +54,9 @@ QString chiaveValore(const QVariant& v, bool testo) {
 bool testoCopiabile(const QByteArray& b) { return !b.contains('\0') && QString::fromUtf8(b).toUtf8() == b; }
 
 // The UTF-8 byte-order mark. The layer reads every text through a UTF-8
-// decoder that drops it at the start, so the program never sees it (and a
-// save of the row writes the text without it); a copy through the layer
-// would not be the file's bytes.
+// decoder that drops it at the start, so the program never sees it, and a
+// save of the row writes the text without it, which is how the operator
+// mends it; a copy through the layer would not be the file's bytes.
 const QByteArray kSegnoOrdine = QByteArrayLiteral("\xEF\xBB\xBF");
 
 // Why the server cannot take the text as the file holds it.
@@ -66,7 +66,8 @@ QString motivoNonCopiabile(const QByteArray& b) {
     while (resto.startsWith(kSegnoOrdine)) resto.remove(0, kSegnoOrdine.size());
     if (resto.size() < b.size() && testoCopiabile(resto))
         return QStringLiteral("comincia con il segno di ordine dei byte (BOM, byte EF BB BF), che il programma scarta "
-                              "leggendo il testo: la copia non sarebbe uguale al file");
+                              "leggendo il testo: la copia non sarebbe uguale al file. Il programma toglie il segno "
+                              "salvando di nuovo la riga (la testata di una dichiarazione: aprirla e confermarla)");
     return QStringLiteral("contiene byte che non sono UTF-8, che il server non accetta così come sono");
 }
 

@@ -190,7 +190,7 @@ EsitoLiquidaArticolo LiquidaArticolo(bool f9) {
     return esito;
 }
 
-QStringList CambiMancantiArticolo(QStringList& segnalate, bool ancora) {
+QStringList CambiMancantiArticolo(QStringList& segnalate, bool ancora, QStringList* nonLette) {
     auto& gruppi = stato::modello.RecArticolo.RigheValore;
     QStringList valute;
     for (const RigaValore& g : gruppi)
@@ -208,6 +208,7 @@ QStringList CambiMancantiArticolo(QStringList& segnalate, bool ancora) {
         // not known to lack it, and its box has said why.
         if (annullata) {
             mancanti << valuta;
+            if (nonLette) *nonLette << valuta;
             continue;
         }
         if (cambio > 0) {

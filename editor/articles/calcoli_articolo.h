@@ -50,8 +50,10 @@ EsitoLiquidaArticolo LiquidaArticolo(bool f9 = false);
 // told to the operator ("MONETA INESISTENTE O SENZA CAMBIO") and kept in
 // `segnalate`, so that the valuations that follow on every field neither ask
 // nor tell it again, unless `ancora` (F9) asks and tells again. Returns the
-// currencies still without a rate.
-QStringList CambiMancantiArticolo(QStringList& segnalate, bool ancora);
+// currencies still without a rate; `nonLette`, when given, receives those of
+// them whose rates could not be read (the operator cancelled the rates
+// table's question): not known to lack a rate, and not told as lacking one.
+QStringList CambiMancantiArticolo(QStringList& segnalate, bool ancora, QStringList* nonLette = nullptr);
 
 // The stored articles named, valued and liquidated again from their rows as
 // F9 would value them on the form (what the operator typed, forced bases

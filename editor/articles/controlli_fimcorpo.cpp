@@ -296,6 +296,9 @@ Finding ControllaMonetaValore(ContestoCorpo& c, int campo) {
     QString moneta = testo(c, campo);
     bool annullata = false;
     const CambioValuta cambio = CambioValutaConRiprova(moneta, stato::modello.DataAccettazioneScelta, &annullata);
+    // Rates not read leave 0, no rate known (the one the row held may be
+    // another currency's): the valuation asks for it again, and without it
+    // neither values nor keeps the article.
     stato::modello.RecArticolo.RigheValore[size_t(CC::gruppoDi(campo))].Cambio = cambio.cambio;
     // The rates not read: the currency is not known to lack one.
     if (annullata) return Finding::reportedAt(campo);

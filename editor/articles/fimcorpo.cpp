@@ -683,7 +683,15 @@ void FimCorpo::premuto(int indice) {
     if (valida && !validaTutto()) return;
     if (valida) MostraDocumenti();
     if (salva) {
-        Liquida();
+        // An amount whose rate could not be read is not kept beside a rate of
+        // 0, which would value it at nothing (TESTATA checks nothing else):
+        // the article stays on the form, on that amount's currency, for the
+        // button again once the rates can be read.
+        if (!Liquida()) {
+            fuocoCambioNonLetto();
+            PulsantePremuto = false;
+            return;
+        }
         if (!SalvaArticolo()) return;
         // The record is made ready for a new article (article 1's values
         // become the defaults of the others); TESTATA leaves the article on
@@ -754,6 +762,18 @@ void FimCorpo::premuto(int indice) {
     }
 }
 
+void FimCorpo::fuocoCambioNonLetto() {
+    const auto& gruppi = stato::modello.RecArticolo.RigheValore;
+    for (int g = 0; g < int(gruppi.size()); ++g) {
+        const RigaValore& r = gruppi[size_t(g)];
+        if (r.Importo == 0 || r.Cambio != 0 || !valuteNonLette_.contains(r.Moneta.trimmed())) continue;
+        CampoCorrente = int16_t(CC::moneta(g));
+        motore_.setCurrent(CampoCorrente);
+        motore_.focusCurrent();
+        return;
+    }
+}
+
 bool FimCorpo::validaTutto() {
     PassoControllo = 200;
     while (PassoControllo != 0) ControllaArticolo();
@@ -788,19 +808,23 @@ bool FimCorpo::SalvaArticolo() {
     return true;
 }
 
-void FimCorpo::Liquida(bool f9) {
+bool FimCorpo::Liquida(bool f9) {
     MascheraInArticolo();
     // An amount whose rate is missing gets it, or the operator is told; the
     // rates screen that may come up must not bring the form's activation.
     const bool salta = stato::ricerca.SaltaAttivazione;
     stato::ricerca.SaltaAttivazione = true;
-    CambiMancantiArticolo(valuteSenzaCambio_, f9);
+    valuteNonLette_.clear();
+    CambiMancantiArticolo(valuteSenzaCambio_, f9, &valuteNonLette_);
     stato::ricerca.SaltaAttivazione = salta;
-    LiquidaArticolo(f9);
+    // An amount whose rate could not be read would count 0 in the value and
+    // the bases: the article is not valued, its rows stay as they were.
+    if (valuteNonLette_.isEmpty()) LiquidaArticolo(f9);
     // Only the tax rows come back: every other field stays as typed (a
     // currency whose amount is still to come included).
     for (int n = CC::Tributo; n <= CC::UltimoCampo; ++n) motore_.showField(n);
     mostraTributi();
+    return valuteNonLette_.isEmpty();
 }
 
 // ---- Insertion, addition, deletion ---------------------------------------------

@@ -87,7 +87,9 @@ public:
     void ControllaArticolo();
     bool SalvaArticolo();
     // F9 (`f9`) asks again for the rates the valuations before it found missing.
-    void Liquida(bool f9 = false);
+    // False when a rate could not be read (the operator cancelled the rates
+    // table's question): the article is then not valued, and keeps its rows.
+    bool Liquida(bool f9 = false);
 
     int16_t CampoCorrente = 1;
     int16_t CampoInErrore = 0;
@@ -131,6 +133,9 @@ private:
 
     void premuto(int indice);
     bool validaTutto();
+    // The focus on the currency of the first amount whose rate the last
+    // valuation could not read.
+    void fuocoCambioNonLetto();
     void MostraErroreArticolo();
     void PulisciMaschera();
     void FuocoCampo();
@@ -192,4 +197,6 @@ private:
     int articoloLordo_ = 0;
     // The currencies told without a rate since the form was loaded.
     QStringList valuteSenzaCambio_;
+    // The currencies whose rates the last valuation could not read.
+    QStringList valuteNonLette_;
 };

@@ -52,6 +52,10 @@ int MsgBox(const QString& text, int flags, const QString& title) {
     MessageBoxRequest r = MessageBoxRequest::fromFlags(text, flags, title);
     if (g_service) return g_service->show(r);
     std::fprintf(stderr, "%s\n%s\n", qPrintable(title), qPrintable(text));
+    // Nobody to answer: a box whose default is Retry would be asked again for
+    // as long as its failure lasts, so it takes its other way out, and the
+    // caller gives up with the failure.
+    if (r.defaultAnswer() == vbRetry) return r.buttons == vbRetryCancel ? int(vbCancel) : int(vbAbort);
     return r.defaultAnswer();
 }
 

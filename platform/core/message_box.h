@@ -53,7 +53,8 @@ public:
 };
 
 // The service in force; the application installs the Qt one, tests a script.
-// Without one, boxes go to standard error and take their default answer.
+// Without one, boxes go to standard error and take their default answer,
+// except Retry: with nobody to retry, a Retry-or-Cancel box answers Cancel.
 void setMessageBoxService(MessageBoxService* service);
 MessageBoxService* messageBoxService();
 

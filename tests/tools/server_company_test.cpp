@@ -288,8 +288,9 @@ TEST_F(ServerCompany, ATextTheServerCannotHoldAsTheFileHoldsItIsNamedAndNothingI
 
 // A text that another program wrote with a UTF-8 byte-order mark before it:
 // its bytes are UTF-8, but the layer drops the mark on reading, so no copy
-// through it would be the file's bytes. The line says so; a mark inside a
-// text is a character like any other and is copied.
+// through it would be the file's bytes. The line says so, and how the
+// program's own save drops the mark; a mark inside a text is a character
+// like any other and is copied.
 TEST_F(ServerCompany, ATextStartingWithAByteOrderMarkIsNamedForTheMark) {
     QString errore;
     ASSERT_TRUE(creaAziendaDemo(cartella.file("demo"), &errore)) << errore.toStdString();
@@ -302,7 +303,9 @@ TEST_F(ServerCompany, ATextStartingWithAByteOrderMarkIsNamedForTheMark) {
     EXPECT_EQ(e.errori.section('\n', 0, 0).toStdString(),
               QStringLiteral("vorkan-copia-server: dogana.mdb, tabella ModelloBase, chiave BolKey=3, colonna Bol02Speditore1: "
                              "il testo \"ABC\" (byte EF BB BF 41 42 43) comincia con il segno di ordine dei byte (BOM, byte "
-                             "EF BB BF), che il programma scarta leggendo il testo: la copia non sarebbe uguale al file")
+                             "EF BB BF), che il programma scarta leggendo il testo: la copia non sarebbe uguale al file. Il "
+                             "programma toglie il segno salvando di nuovo la riga (la testata di una dichiarazione: aprirla e "
+                             "confermarla)")
                   .toStdString());
     EXPECT_TRUE(e.errori.section('\n', 1).startsWith("vorkan-copia-server: questi testi non possono essere copiati"))
         << e.errori.toStdString();
