@@ -1055,9 +1055,13 @@ void CercaboM::chiediPagine(const vk::db::DbError& errore) {
 
 void CercaboM::rileggiNonLette() {
     if (!righe_ || !righe_->nonLette()) return;
+    rileggiSulPosto(GridRic.row());
+}
+
+void CercaboM::rileggiSulPosto(int riga) {
     righe_->rileggi();
     // Shown again where they were: the rows on screen are read as drawn.
-    const int riga = GridRic.row(), cima = GridRic.topRow();
+    const int cima = GridRic.topRow();
     const bool sospesa = SospendiGriglia;
     SospendiGriglia = true;
     GridRic.setSource(righe_);
@@ -1170,16 +1174,7 @@ void CercaboM::dopoScrittura(int riga, const Ancora& a, int32_t detta) {
     // operator was once the count lands.
     if (contate_ && numeroRighe() > kRigheSubito) {
         ricontoInAttesa_ = true;
-        righe_->rileggi();
-        const int cima = GridRic.topRow();
-        const bool sospesa = SospendiGriglia;
-        SospendiGriglia = true;
-        GridRic.setSource(righe_);
-        GridRic.setTopRow(cima);
-        riprendiRiga(riga);
-        SospendiGriglia = sospesa;
-        // The declaration now on the row is the one chosen.
-        cambioRiga();
+        rileggiSulPosto(riga);
         riconta(true, detta, a);
         return;
     }

@@ -220,6 +220,8 @@ private:
     void poi(std::function<void()> azione);
     void chiediPagine(const vk::db::DbError& errore);
     void rileggiNonLette();
+    // The rows read again as drawn, the view where it was, the cursor on `riga`.
+    void rileggiSulPosto(int riga);
     // The declarations may have changed since they were counted: counted
     // again apart, and listed anew around the current row's declaration as
     // it now is, wherever it went; when it is gone, around the row that
