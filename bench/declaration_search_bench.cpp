@@ -232,7 +232,9 @@ public:
     explicit ServerNudo(const QString& conninfo) : conn_(PQconnectdb(conninfo.toUtf8().constData())) {
         if (PQstatus(conn_) != CONNECTION_OK) std::fprintf(stderr, "bare: %s", PQerrorMessage(conn_));
         esegui("SET jit = off");
-        esegui("SET search_path = dogana, completo, tabdog, abbprtim, public");
+        // The company's schemas, and citext where the making put it (in
+        // "public" in a database made before).
+        esegui("SET search_path = dogana, completo, tabdog, abbprtim, vorkan, public");
     }
     ~ServerNudo() { PQfinish(conn_); }
     ServerNudo(const ServerNudo&) = delete;

@@ -459,8 +459,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     Bare bare(conninfo);
-    // The tables by their names alone, as the layer's statements name them.
-    bare.exec(QStringLiteral("SET search_path = dogana, completo, tabdog, abbprtim, public"));
+    // The tables by their names alone, as the layer's statements name them,
+    // and the operators of citext where the company's making put it.
+    bare.exec(QStringLiteral("SET search_path = dogana, completo, tabdog, abbprtim, vorkan, public"));
     makeModel(bare);
     const PercorsiDemo p = percorsiAziendaDemo(dir.filePath("demo"));
     if (InizializzaAmbiente(QStringLiteral("I ") + p.fileIni) != EsitoAvvio::Pronto) {

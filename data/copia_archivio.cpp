@@ -85,7 +85,10 @@ QString mostraTesto(const QByteArray& b) {
 
 // The SQL that reads every column of a table, each text as the bytes the
 // database holds: a blob from a file, the UTF-8 bytes in hex from a server.
-// With `riga`, the row's place in the file first (vk_riga).
+// With `riga`, the row's place in the file first (vk_riga). The server's
+// functions are named in full here and below: a citext column matches its
+// convert_to only through a cast, and a function of that exact type made
+// by another role where the session looks would run in its place.
 QString letturaGrezza(const vk::db::Database& db, const QString& tabella, const QStringList& colonne,
                       const std::vector<bool>& testi, bool riga = false) {
     QStringList parti;
@@ -95,7 +98,7 @@ QString letturaGrezza(const vk::db::Database& db, const QString& tabella, const 
         if (!testi[size_t(i)])
             parti << c;
         else if (db.onServer())
-            parti << QStringLiteral("encode(convert_to(%1, 'UTF8'), 'hex') AS %1").arg(c);
+            parti << QStringLiteral("pg_catalog.encode(pg_catalog.convert_to(%1, 'UTF8'), 'hex') AS %1").arg(c);
         else
             parti << QStringLiteral("CAST(%1 AS BLOB) AS %1").arg(c);
     }
@@ -257,16 +260,17 @@ void SegnaCopiaServer(const vk::db::Database& db, const QString& fileIni) {
     if (!db.onServer()) return;
     // COMMENT takes no parameters: the file's name travels bound, and the
     // server quotes it itself.
-    db.openSnapshot(QStringLiteral("SELECT set_config('vorkan.copia_da', ?, true) AS fatto"), {marcaCopia(fileIni)});
-    db.execute(QStringLiteral("DO $$BEGIN EXECUTE format('COMMENT ON SCHEMA %I IS %L', '%1', "
-                              "current_setting('vorkan.copia_da')); END$$")
+    db.openSnapshot(QStringLiteral("SELECT pg_catalog.set_config('vorkan.copia_da', ?, true) AS fatto"), {marcaCopia(fileIni)});
+    db.execute(QStringLiteral("DO $$BEGIN EXECUTE pg_catalog.format('COMMENT ON SCHEMA %I IS %L', '%1', "
+                              "pg_catalog.current_setting('vorkan.copia_da')); END$$")
                    .arg(db.schemaName()));
 }
 
 bool CopiataDa(const vk::db::Database& db, const QString& fileIni) {
     if (!db.onServer()) return false;
     auto rs = db.openSnapshot(
-        QStringLiteral("SELECT obj_description(oid, 'pg_namespace') AS marca FROM pg_namespace WHERE nspname = ?"),
+        QStringLiteral("SELECT pg_catalog.obj_description(oid, 'pg_namespace') AS marca FROM pg_catalog.pg_namespace "
+                       "WHERE nspname = ?"),
         {db.schemaName()});
     return !rs->eof() && rs->field(QStringLiteral("marca")).toString() == marcaCopia(fileIni);
 }

@@ -170,9 +170,9 @@ Interrogazione InterrogazioneConti(const CriteriConti& c) {
     // A last day of 0 (or none) means the account has no end.
     const double oggi = std::floor(c.oggi);
     if (c.scaduti)
-        w.aggiungi(QStringLiteral("f.Validita2 > 0 AND f.Validita2 < ?"), oggi);
+        w.aggiungi(QStringLiteral("f.Validita2 > CAST(0 AS DOUBLE PRECISION) AND f.Validita2 < ?"), oggi);
     else
-        w.aggiungi(QStringLiteral("(f.Validita2 IS NULL OR f.Validita2 = 0 OR f.Validita2 >= ?)"), oggi);
+        w.aggiungi(QStringLiteral("(f.Validita2 IS NULL OR f.Validita2 = CAST(0 AS DOUBLE PRECISION) OR f.Validita2 >= ?)"), oggi);
     w.chiudi(q);
 
     static const std::array<const char*, 10> colonne{"f.Codice",    "f.Descrizione", "f.Cliente",   "f.CodFidoG",
@@ -291,7 +291,7 @@ ParteBolle righeBolle(const CriteriBolle& c, const Condizioni& prova, const Fett
     // register (with its numbers) or a register date is found through its
     // index.
     Condizioni w;
-    w.aggiungi(QStringLiteral("b.BolDataDichiarazione >= 0"));
+    w.aggiungi(QStringLiteral("b.BolDataDichiarazione >= CAST(0 AS DOUBLE PRECISION)"));
     if (fetta) w.aggiungi(QStringLiteral("b.rowid >= ? AND b.rowid <= ?"), QVariantList{fetta->da, fetta->finoA});
     auto uguale = [&w](const char* colonna, const QString& testo) {
         if (!testo.trimmed().isEmpty()) w.aggiungi(QLatin1String(colonna) + QStringLiteral(" = ?"), testo.trimmed());

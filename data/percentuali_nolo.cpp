@@ -87,9 +87,13 @@ int SalvaPercentualeAeroporti(const QString& a, const QString& b, double percent
 std::vector<CoppiaAeroporto> CoppieAeroporto(const QString& codice) {
     const QString cercato = codicePosto(codice);
     // Rows written with a blank before a code or in lower case are the place's too.
+    // The place's code is compared as the text it is matched with: on a
+    // server a code column meets a text through a cast only, and so would
+    // meet it through an operator of exactly those types that another role
+    // made where the session looks.
     auto rs = stato::archivi.DbTabelle.openSnapshot(
         QStringLiteral("SELECT Percentuali.Codice1 AS c1, Percentuali.Codice2 AS c2, Percentuali.Percento AS p, "
-                       "AEROPORTI.Descrizione AS d FROM Percentuali LEFT JOIN AEROPORTI ON AEROPORTI.CODICE = "
+                       "AEROPORTI.Descrizione AS d FROM Percentuali LEFT JOIN AEROPORTI ON UPPER(TRIM(AEROPORTI.CODICE)) = "
                        "(CASE WHEN UPPER(TRIM(Percentuali.Codice1)) = ?1 THEN UPPER(TRIM(Percentuali.Codice2)) "
                        "ELSE UPPER(TRIM(Percentuali.Codice1)) END) "
                        "WHERE UPPER(TRIM(Percentuali.Codice1)) = ?1 OR UPPER(TRIM(Percentuali.Codice2)) = ?1 "

@@ -177,17 +177,48 @@ QString elencoTabelleBolle() {
 // would run with the rights of whoever made the call).
 const QLatin1String kPercorsoSicuro("pg_catalog, pg_temp");
 
+// The triggers that fire it on each of the three tables, one for each kind
+// of statement, each given the rows its statement changed (a truncation
+// excepted, which the server gives none): a statement that changes no row
+// then raises no counter and takes no counter row, which would hold every
+// save of the sessions sharing that row until its transaction ended. The
+// insertions' keeps the name of the one trigger every statement fired
+// before, so that it is changed where it stands, without taking the table
+// from its readers.
+struct Innesco {
+    const char* nome;
+    const char* evento;
+    const char* righe;  // the transition table it is given, none for a truncation
+    int tipo;           // pg_trigger.tgtype: after, for each statement, this event
+};
+const Innesco kInneschi[4] = {
+    {"versionebolle", "INSERT", "NEW", 4},
+    {"versionebolle_modifica", "UPDATE", "NEW", 16},
+    {"versionebolle_cancella", "DELETE", "OLD", 8},
+    {"versionebolle_svuota", "TRUNCATE", nullptr, 32},
+};
+constexpr int kNumeroInneschi = 3 * 4;
+
+// The triggers' names as an SQL list ('versionebolle', …).
+QString elencoInneschi() {
+    QStringList nomi;
+    for (const Innesco& i : kInneschi) nomi << QStringLiteral("'%1'").arg(QLatin1String(i.nome));
+    return nomi.join(QStringLiteral(", "));
+}
+
 // The body of the function that raises the session's counter: the row is
 // made again when it is missing (deleted by hand), so that the mark never
 // stands still. Fired on a table other than the three (a trigger someone
 // made while they could still run it), or with the counters' table gone
 // (dropped by hand), it raises nothing: a save never fails for the
-// counters, and the search then reads the server's snapshot. Compared with
-// the server's copy to tell a function made before this one.
+// counters, and the search then reads the server's snapshot. Nor for a
+// statement that changed no row (the rows its trigger is given). Compared
+// with the server's copy to tell a function made before this one.
 QString corpoAvanza(const QString& schemaNome) {
     return QStringLiteral(" BEGIN "
                           "IF TG_TABLE_SCHEMA <> '%2' OR TG_TABLE_NAME NOT IN (%3) "
                           "OR pg_catalog.to_regclass('%1.versionebolle') IS NULL THEN RETURN NULL; END IF; "
+                          "IF TG_OP <> 'TRUNCATE' THEN IF NOT EXISTS (SELECT 1 FROM righe) THEN RETURN NULL; END IF; END IF; "
                           "UPDATE %1.versionebolle SET versione = versione + 1 WHERE posto = pg_catalog.pg_backend_pid() % 64; "
                           "IF NOT FOUND THEN "
                           "INSERT INTO %1.versionebolle AS v (posto, versione) VALUES (pg_catalog.pg_backend_pid() % 64, 1) "
@@ -213,36 +244,67 @@ QStringList ddlVersioneBolle(const QString& schemaNome) {
         // the owner from a table of their own, and hold their rows.
         QStringLiteral("REVOKE ALL ON FUNCTION %1.versionebolle_avanza() FROM PUBLIC").arg(s),
     };
-    // A statement trigger, raised once per statement however many rows it
-    // changes (a statement that changes none raises it too: one count more
-    // for the search, never one less).
+    // Statement triggers, raised once per statement however many rows it
+    // changes.
     for (const char* tabella : kTabelleBolle)
-        ddl << QStringLiteral("CREATE OR REPLACE TRIGGER versionebolle AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON %1.%2 "
-                              "FOR EACH STATEMENT EXECUTE FUNCTION %1.versionebolle_avanza()")
-                   .arg(s, QLatin1String(tabella));
+        for (const Innesco& i : kInneschi)
+            ddl << QStringLiteral("CREATE OR REPLACE TRIGGER %3 AFTER %4 ON %1.%2 %5FOR EACH STATEMENT "
+                                  "EXECUTE FUNCTION %1.versionebolle_avanza()")
+                       .arg(s, QLatin1String(tabella), QLatin1String(i.nome), QLatin1String(i.evento),
+                            i.righe ? QStringLiteral("REFERENCING %1 TABLE AS righe ").arg(QLatin1String(i.righe)) : QString());
     return ddl;
+}
+
+// Those triggers, as the catalogue shows them, in a WHERE of pg_trigger `t`.
+QString inneschiCome() {
+    QStringList righe;
+    for (const Innesco& i : kInneschi)
+        righe << QStringLiteral("('%1', %2, '%3', '%4')")
+                     .arg(QLatin1String(i.nome))
+                     .arg(i.tipo)
+                     .arg(i.righe && qstrcmp(i.righe, "OLD") == 0 ? QStringLiteral("righe") : QString(),
+                          i.righe && qstrcmp(i.righe, "NEW") == 0 ? QStringLiteral("righe") : QString());
+    return QStringLiteral("(t.tgname, t.tgtype, coalesce(t.tgoldtable::text, ''), coalesce(t.tgnewtable::text, '')) IN (%1)")
+        .arg(righe.join(QStringLiteral(", ")));
 }
 
 // The counters of a server schema as the catalogue shows them, read without
 // touching the counters' table (so no error when it is missing or closed to
-// this user). Every name qualified: the session's path holds "public".
+// this user). Every name qualified: the session's path holds "public" in a
+// company made before, whose citext is there.
 struct StatoVersioneBolle {
     bool tabella = false;      // there, owned by the schema's owner
     bool leggibile = false;    // this user may read it
-    int inneschi = 0;          // enabled statement triggers of the three tables calling the function
+    int inneschi = 0;          // enabled statement triggers of the three tables calling the function, as made
     bool funzione = false;     // this version, the owner's, running as its owner, nobody else's to run
     bool diritti = false;      // readable by every role that may read the headers, writable by none but the owner
     bool proprietario = false; // this user is the schema's owner or a member of it
-    int righe = 0;             // the 64 counters (read only when leggibile)
-    bool intero() const { return tabella && funzione && inneschi == 3 && diritti && righe == 64; }
+    int righe = 0;             // the 64 counters (read only when leggibile; -1 when they could not be read at once)
+    // All but the rights, which are taken back on their own.
+    bool fatti() const { return tabella && funzione && inneschi == kNumeroInneschi && righe == 64; }
+    bool intero() const { return fatti() && diritti; }
 };
+
+// The counters' rows, read without waiting for the table: a role that may
+// still write it (given every table of the schema, until the owner's
+// opening takes that back) may hold it locked. -1 when it is held now.
+int righeVersioneBolle(const vk::db::Database& db) {
+    db.execute(QStringLiteral("DO $conta$ BEGIN "
+                              "PERFORM pg_catalog.set_config('lock_timeout', '1', true); "
+                              "PERFORM pg_catalog.set_config('vorkan.righe_versionebolle', (SELECT pg_catalog.count(*) "
+                              "FROM %1.versionebolle WHERE posto >= 0 AND posto < 64)::text, false); "
+                              "EXCEPTION WHEN lock_not_available OR deadlock_detected THEN "
+                              "PERFORM pg_catalog.set_config('vorkan.righe_versionebolle', '-1', false); "
+                              "END $conta$")
+                   .arg(quotato(db.schemaName())));
+    auto n = db.openSnapshot(QStringLiteral("SELECT pg_catalog.current_setting('vorkan.righe_versionebolle') AS n"));
+    return n->eof() ? -1 : n->field(QStringLiteral("n")).toInt();
+}
 
 // `intero` false: only whether they are there, raised and readable (what a
 // reading of the mark needs to know), which is quicker to ask.
 StatoVersioneBolle statoVersioneBolle(const vk::db::Database& db, bool intero) {
-    const QString s = quotato(db.schemaName());
     StatoVersioneBolle stato;
-    // 60: after, for each statement, on insert, delete, update and truncate.
     QString sql = QStringLiteral(
         "SELECT coalesce(vb.relowner = n.nspowner, false) AS tabella, "
         "coalesce(pg_catalog.has_schema_privilege(n.oid, 'USAGE') AND pg_catalog.has_table_privilege(vb.oid, 'SELECT'), "
@@ -250,9 +312,9 @@ StatoVersioneBolle statoVersioneBolle(const vk::db::Database& db, bool intero) {
         "(SELECT pg_catalog.count(*) FROM pg_catalog.pg_trigger t JOIN pg_catalog.pg_class r ON r.oid = t.tgrelid "
         " JOIN pg_catalog.pg_proc f ON f.oid = t.tgfoid "
         " WHERE r.relnamespace = n.oid AND r.relname IN (%1) "
-        " AND t.tgname = 'versionebolle' AND t.tgenabled IN ('O', 'A') AND t.tgtype = 60 "
+        " AND t.tgenabled IN ('O', 'A') AND %2 "
         " AND f.pronamespace = n.oid AND f.proname = 'versionebolle_avanza') AS inneschi")
-                      .arg(elencoTabelleBolle());
+                      .arg(elencoTabelleBolle(), inneschiCome());
     QVariantList parametri;
     if (intero) {
         sql += QStringLiteral(
@@ -283,67 +345,26 @@ StatoVersioneBolle statoVersioneBolle(const vk::db::Database& db, bool intero) {
         stato.proprietario = rs->field(QStringLiteral("proprietario")).toBool();
     }
     rs->close();
-    if (intero && stato.tabella && stato.leggibile) {
-        auto n = db.openSnapshot(
-            QStringLiteral("SELECT pg_catalog.count(*) AS n FROM %1.versionebolle WHERE posto >= 0 AND posto < 64").arg(s));
-        stato.righe = n->field(QStringLiteral("n")).toInt();
-    }
+    if (intero && stato.tabella && stato.leggibile) stato.righe = righeVersioneBolle(db);
     return stato;
 }
 
-// Makes the counters, or completes them, all or nothing in one statement,
-// as the schema's owner (its objects then are the owner's, whichever of
-// its members opened the company): readable by every role that may read
-// the headers, and written by nobody but the owner (through the triggers),
-// whatever rights others were given on every table of the schema. Every
-// lock it takes gives up at once when it is not free (another session
-// writing one of the three tables, or reading a table it must drop): then
-// nothing is made, nothing waits, nobody else's work is held up behind it,
-// and the next opening tries again. Counters made by another role before
-// (one of the owner's members, on its own account) are made again as the
-// owner's. The path is pinned and every call qualified: the session's own
-// path holds "public", where other roles may be able to create a function
-// that would run here with this user's rights.
-QString completaSql(const QString& schemaNome) {
-    const QString s = quotato(schemaNome);
-    QStringList corpo;
-    corpo << QStringLiteral("PERFORM pg_catalog.set_config('search_path', '%1', true)").arg(kPercorsoSicuro)
+// `corpo`'s statements in one statement, all or nothing, as the schema's
+// owner (what they make is then the owner's, whichever of its members
+// opened the company). Every lock they take gives up at once when it is
+// not free: then nothing is done, nothing waits, nobody else's work is
+// held up behind it, and the next opening tries again. The path is pinned
+// and every call qualified: the session's own path may hold "public",
+// where other roles may be able to create a function that would run here
+// with this user's rights. `spazio` names the schema, `proprietario` its
+// owner and `chi` a role for the statements' use.
+QString comeProprietario(const QString& schemaNome, const QStringList& corpo) {
+    QStringList tutto;
+    tutto << QStringLiteral("PERFORM pg_catalog.set_config('search_path', '%1', true)").arg(kPercorsoSicuro)
           << QStringLiteral("PERFORM pg_catalog.set_config('lock_timeout', '1', true)")
           << QStringLiteral("PERFORM pg_catalog.set_config('role', (SELECT rolname::text FROM pg_catalog.pg_roles "
                             "WHERE oid = proprietario), true)")
-          << QStringLiteral("LOCK TABLE %1.modellobase, %1.modelloarticoli, %1.bollaesito IN SHARE ROW EXCLUSIVE MODE NOWAIT").arg(s)
-          // Dropping takes the tables from their readers too: only when none
-          // is there (the lock wait above gives up at once).
-          << QStringLiteral("IF EXISTS (SELECT 1 FROM pg_catalog.pg_class WHERE relnamespace = spazio AND relname = 'versionebolle' "
-                            "AND relowner <> proprietario) THEN DROP TABLE %1.versionebolle; END IF")
-                 .arg(s)
-          << QStringLiteral("IF EXISTS (SELECT 1 FROM pg_catalog.pg_proc WHERE pronamespace = spazio AND proname = 'versionebolle_avanza' "
-                            "AND proowner <> proprietario) THEN "
-                            "LOCK TABLE %1.modellobase, %1.modelloarticoli, %1.bollaesito IN ACCESS EXCLUSIVE MODE NOWAIT; "
-                            "DROP FUNCTION %1.versionebolle_avanza() CASCADE; END IF")
-                 .arg(s);
-    corpo << ddlVersioneBolle(schemaNome);
-    for (const char* tabella : kTabelleBolle)
-        corpo << QStringLiteral("ALTER TABLE %1.%2 ENABLE TRIGGER versionebolle").arg(s, QLatin1String(tabella));
-    // Every right that others hold on the counters and their function goes
-    // (an administrator's grant on all the schema's tables names the
-    // counters too); then the headers' readers read them. `comando` for each
-    // role that `ruoli` names (0 standing for PUBLIC), with %s for the role.
-    const auto perOgniRuolo = [](const QString& ruoli, const QString& comando) {
-        return QStringLiteral("FOR chi IN SELECT DISTINCT a.grantee FROM %1 LOOP "
-                              "EXECUTE pg_catalog.format('%2', CASE WHEN chi = 0 THEN 'PUBLIC' ELSE chi::regrole::text END); "
-                              "END LOOP")
-            .arg(ruoli, comando);
-    };
-    corpo << perOgniRuolo(QStringLiteral("pg_catalog.pg_class c, pg_catalog.aclexplode(c.relacl) a WHERE c.relnamespace = spazio "
-                                         "AND c.relname = 'versionebolle' AND a.grantee <> proprietario"),
-                          QStringLiteral("REVOKE ALL ON %1.versionebolle FROM %s CASCADE").arg(s))
-          << perOgniRuolo(QStringLiteral("pg_catalog.pg_proc f, pg_catalog.aclexplode(f.proacl) a WHERE f.pronamespace = spazio "
-                                         "AND f.proname = 'versionebolle_avanza' AND a.grantee <> proprietario"),
-                          QStringLiteral("REVOKE ALL ON FUNCTION %1.versionebolle_avanza() FROM %s CASCADE").arg(s))
-          << perOgniRuolo(QStringLiteral("pg_catalog.pg_class c, pg_catalog.aclexplode(c.relacl) a WHERE c.relnamespace = spazio "
-                                         "AND c.relname = 'modellobase' AND a.privilege_type = 'SELECT'"),
-                          QStringLiteral("GRANT SELECT ON %1.versionebolle TO %s").arg(s))
+          << corpo
           << QStringLiteral("PERFORM pg_catalog.set_config('role', prima, true)")
           << QStringLiteral("PERFORM pg_catalog.set_config('lock_timeout', attesa, true)")
           << QStringLiteral("PERFORM pg_catalog.set_config('search_path', percorso, true)");
@@ -359,7 +380,63 @@ QString completaSql(const QString& schemaNome) {
                           "BEGIN %2; "
                           "EXCEPTION WHEN lock_not_available OR deadlock_detected THEN NULL; "
                           "END $completa$")
-        .arg(schemaNome, corpo.join(QStringLiteral("; ")));
+        .arg(schemaNome, tutto.join(QStringLiteral("; ")));
+}
+
+// Every right that others hold on the counters and their function goes
+// (an administrator's grant on all the schema's tables names the counters
+// too); then the headers' readers read them. None of it waits for the
+// table, which one of those others may hold locked. For the owner's table;
+// a function that is not the owner's is left to the making, which makes it
+// again.
+QStringList dirittiVersioneBolle(const QString& schemaNome) {
+    const QString s = quotato(schemaNome);
+    // `comando` for each role that `ruoli` names (0 standing for PUBLIC),
+    // with %s for the role.
+    const auto perOgniRuolo = [](const QString& ruoli, const QString& comando) {
+        return QStringLiteral("FOR chi IN SELECT DISTINCT a.grantee FROM %1 LOOP "
+                              "EXECUTE pg_catalog.format('%2', CASE WHEN chi = 0 THEN 'PUBLIC' ELSE chi::regrole::text END); "
+                              "END LOOP")
+            .arg(ruoli, comando);
+    };
+    return {perOgniRuolo(QStringLiteral("pg_catalog.pg_class c, pg_catalog.aclexplode(c.relacl) a WHERE c.relnamespace = spazio "
+                                        "AND c.relname = 'versionebolle' AND a.grantee <> proprietario"),
+                         QStringLiteral("REVOKE ALL ON %1.versionebolle FROM %s CASCADE").arg(s)),
+            perOgniRuolo(QStringLiteral("pg_catalog.pg_proc f, pg_catalog.aclexplode(f.proacl) a WHERE f.pronamespace = spazio "
+                                        "AND f.proname = 'versionebolle_avanza' AND f.proowner = proprietario "
+                                        "AND a.grantee <> proprietario"),
+                         QStringLiteral("REVOKE ALL ON FUNCTION %1.versionebolle_avanza() FROM %s CASCADE").arg(s)),
+            perOgniRuolo(QStringLiteral("pg_catalog.pg_class c, pg_catalog.aclexplode(c.relacl) a WHERE c.relnamespace = spazio "
+                                        "AND c.relname = 'modellobase' AND a.privilege_type = 'SELECT'"),
+                         QStringLiteral("GRANT SELECT ON %1.versionebolle TO %s").arg(s))};
+}
+
+// Makes the counters, or completes them, with their rights, as the
+// schema's owner (see comeProprietario): readable by every role that may
+// read the headers, and written by nobody but the owner (through the
+// triggers), whatever rights others were given on every table of the
+// schema. Counters made by another role before (one of the owner's
+// members, on its own account) are made again as the owner's.
+QString completaSql(const QString& schemaNome) {
+    const QString s = quotato(schemaNome);
+    QStringList corpo;
+    corpo << QStringLiteral("LOCK TABLE %1.modellobase, %1.modelloarticoli, %1.bollaesito IN SHARE ROW EXCLUSIVE MODE NOWAIT").arg(s)
+          // Dropping takes the tables from their readers too: only when none
+          // is there (the lock wait above gives up at once).
+          << QStringLiteral("IF EXISTS (SELECT 1 FROM pg_catalog.pg_class WHERE relnamespace = spazio AND relname = 'versionebolle' "
+                            "AND relowner <> proprietario) THEN DROP TABLE %1.versionebolle; END IF")
+                 .arg(s)
+          << QStringLiteral("IF EXISTS (SELECT 1 FROM pg_catalog.pg_proc WHERE pronamespace = spazio AND proname = 'versionebolle_avanza' "
+                            "AND proowner <> proprietario) THEN "
+                            "LOCK TABLE %1.modellobase, %1.modelloarticoli, %1.bollaesito IN ACCESS EXCLUSIVE MODE NOWAIT; "
+                            "DROP FUNCTION %1.versionebolle_avanza() CASCADE; END IF")
+                 .arg(s);
+    corpo << ddlVersioneBolle(schemaNome);
+    for (const char* tabella : kTabelleBolle)
+        for (const Innesco& i : kInneschi)
+            corpo << QStringLiteral("ALTER TABLE %1.%2 ENABLE TRIGGER %3").arg(s, QLatin1String(tabella), QLatin1String(i.nome));
+    corpo << dirittiVersioneBolle(schemaNome);
+    return comeProprietario(schemaNome, corpo);
 }
 
 }  // namespace
@@ -397,7 +474,11 @@ bool completaVersioneBolle(const vk::db::Database& db) {
         // Only the owner, or one of its members, makes them: anyone else
         // would only be refused.
         if (!stato.proprietario) return false;
-        db.execute(completaSql(db.schemaName()));
+        // Others' rights on the owner's table go first, on their own: a
+        // role that holds the table locked (its rights let it) would hold
+        // up the making.
+        if (!stato.diritti && stato.tabella) db.execute(comeProprietario(db.schemaName(), dirittiVersioneBolle(db.schemaName())));
+        if (!stato.fatti()) db.execute(completaSql(db.schemaName()));
         return statoVersioneBolle(db, true).intero();
     } catch (const vk::db::DbError&) {
         // Refused (the owner's role cannot be taken, or lacks a right) or
@@ -409,7 +490,7 @@ bool completaVersioneBolle(const vk::db::Database& db) {
 bool versioneBolleLeggibile(const vk::db::Database& db) {
     if (!db.isOpen() || !db.onServer()) return false;
     const StatoVersioneBolle stato = statoVersioneBolle(db, false);
-    return stato.tabella && stato.leggibile && stato.inneschi == 3;
+    return stato.tabella && stato.leggibile && stato.inneschi == kNumeroInneschi;
 }
 
 QString marcaVersioneBolleSql(const QString& schemaNome) {
@@ -423,12 +504,13 @@ QString marcaVersioneBolleSql(const QString& schemaNome) {
     // were deleted and made again (their values then start again at 1).
     return QStringLiteral(
                "SELECT CASE WHEN (SELECT pg_catalog.count(*) FROM pg_catalog.pg_trigger t WHERE t.tgrelid IN (%2) "
-               "AND t.tgname = 'versionebolle' AND t.tgenabled IN ('O', 'A') "
-               "AND t.tgfoid = pg_catalog.to_regprocedure('%1.versionebolle_avanza()')::oid) = 3 "
+               "AND t.tgname IN (%3) AND t.tgenabled IN ('O', 'A') "
+               "AND t.tgfoid = pg_catalog.to_regprocedure('%1.versionebolle_avanza()')::oid) = %4 "
                "THEN (SELECT pg_catalog.md5(pg_catalog.string_agg(v.posto::text || ':' || v.xmin::text, ',' ORDER BY v.posto)) "
                "FROM %1.versionebolle v) "
                "ELSE pg_catalog.pg_current_snapshot()::text END AS v")
-        .arg(s, tabelle.join(QStringLiteral(", ")));
+        .arg(s, tabelle.join(QStringLiteral(", ")), elencoInneschi())
+        .arg(kNumeroInneschi);
 }
 
 int completaIndici(const vk::db::Database& db, Archivio archivio) {

@@ -62,7 +62,9 @@ bool creaArchivioServer(vk::db::Workspace& ws, Archivio archivio, QString* error
 // schema's owner when this user is the owner or one of its members (they
 // are then the owner's), readable by every role that may read the headers
 // and written by nobody but the owner, through the triggers (every other
-// right on them is taken back). Its making waits for no lock. True when it
+// right on them is taken back, also while a role given them holds their
+// table). Neither its making nor the reading of its state waits for a
+// lock. A statement that changes no row raises no counter. True when it
 // is whole; false when it is not and could not be made now (another user
 // not its owner; another session writing one of the three tables, or
 // reading one it must take to itself, at that moment, which the next

@@ -1274,12 +1274,18 @@ void Connection::setUpServerSession() {
 }
 
 // Unqualified table names resolve among the open files, as they do among
-// the files attached to SQLite.
+// the files attached to SQLite; operators and functions in the server's
+// catalogue, then in the schema of citext, which compares the codes. No
+// other schema: one that other roles may create in ("public", as servers
+// before PostgreSQL 15 left it) could hold an operator or a function that
+// matches a statement's arguments better than the server's own, and would
+// run with this user's rights. A company made before keeps citext in
+// "public", which its sessions then still look in.
 void Connection::setServerSearchPath() {
     QStringList path;
     for (const Attached& f : files_) path << quoteId(f.schema);
-    path << QStringLiteral("public");
-    pg_->run(QStringLiteral("SET search_path = ") + path.join(QLatin1Char(',')));
+    if (!textSchema_.isEmpty() && !path.contains(quoteId(textSchema_))) path << quoteId(textSchema_);
+    pg_->run(QStringLiteral("SET search_path = ") + (path.isEmpty() ? QStringLiteral("''") : path.join(QLatin1Char(','))));
 }
 
 void Connection::renewServerSession() {
@@ -1337,13 +1343,15 @@ QString Connection::attachServer(const QString& rawPath) {
     // rolled back, with the server's own.
     if (depth_ > 0) searchPathInTransaction_ = true;
     // In one round trip: whether the schema is there, whether it is a
-    // company's (made with its table of record locks), and whether the
+    // company's (made with its table of record locks), whether the
     // database compares codes as the files do (a company restored into
-    // another database would not). Nothing is made here: what is not a
-    // company is left as it was.
+    // another database would not), and the schema of citext. Nothing is
+    // made here: what is not a company is left as it was.
     {
         Statement st(pg_.get(), QStringLiteral("SELECT (n.oid IS NOT NULL)::int, (to_regclass(quote_ident($1::text) || '.%1') IS NOT NULL)::int, "
-                                               "%2 FROM pg_database d LEFT JOIN pg_namespace n ON n.nspname = $1::text "
+                                               "%2, (SELECT x.nspname::text FROM pg_catalog.pg_extension e "
+                                               "JOIN pg_catalog.pg_namespace x ON x.oid = e.extnamespace WHERE e.extname = 'citext') "
+                                               "FROM pg_database d LEFT JOIN pg_namespace n ON n.nspname = $1::text "
                                                "WHERE d.datname = current_database()")
                                     .arg(kLockTable, kTextOrderColumns));
         st.bind(1, schema);
@@ -1352,6 +1360,7 @@ QString Connection::attachServer(const QString& rawPath) {
         if (st.int64(1) == 0)
             throw DbError(errBadFormat, QStringLiteral("Lo schema %1 del %2 non è un archivio della ditta.")
                                             .arg(schema, serverPlace(conninfo_)));
+        textSchema_ = st.value(7).toString();
     }
     Attached a;
     a.path = rawPath;

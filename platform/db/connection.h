@@ -371,6 +371,7 @@ private:
     std::optional<Retired> retired_;
     bool closing_ = false;             // closeAll runs: no new session for it
     bool searchPathInTransaction_ = false;  // a schema opened inside the open transaction
+    QString textSchema_;               // the server's schema of citext, as the last schema opened found it
     bool serverBatch_ = false;         // a LockBatch's own transaction is open on the server
     std::set<LockKey> pendingUnlocks_; // the server's row locks to let go once the transaction ends
     std::optional<DbError> batchError_; // the first failure inside a LockBatch's transaction on the server

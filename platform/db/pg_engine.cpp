@@ -378,11 +378,15 @@ PgLink::PgLink(const QString& conninfo, const StopSignal* stop) {
     }
     const QString detail = QString::fromUtf8(placesLeft + PQerrorMessage(conn_)).trimmed();
     const bool needsPassword = PQconnectionNeedsPassword(conn_);
+    const bool passwordGiven = PQconnectionUsedPassword(conn_);
     if (user.isEmpty()) user = QString::fromUtf8(PQuser(conn_));
     if (dbname.isEmpty()) dbname = user;
     PQfinish(conn_);
     conn_ = nullptr;
-    const PGPing ping = PQping(info.constData());
+    // A server that asked for the password has answered, and is asked
+    // nothing more: with a wrong password each login is one more failure
+    // that it counts against the user.
+    const PGPing ping = passwordGiven || needsPassword ? PQPING_OK : PQping(info.constData());
     // No attempt made: the string itself is wrong (a port that is no
     // number, an option that does not exist), whatever the server does.
     if (ping == PQPING_NO_ATTEMPT)
@@ -445,7 +449,18 @@ PgLink::PgLink(const QString& conninfo, const StopSignal* stop) {
                                      "avrà chiuso il programma, o chiedere all'amministratore del server di aumentarne "
                                      "il numero.\n%2")
                           .arg(where, detail));
-    if (!needsPassword) {
+    const auto missingDatabase = [&] {
+        return DbError(errServerDatabase, QStringLiteral("Il database %1 non esiste sul server %2 (o l'utente %3 non può aprirlo).\n%4")
+                                              .arg(dbname, where, user, detail));
+    };
+    if (passwordGiven) {
+        // The server asked for the password and was given it: it has judged
+        // it, and says when it took it but found no such database. Another
+        // login with it would be one more failed login for a wrong one,
+        // which a server that counts them holds against the user.
+        static const QRegularExpression noDatabase(QStringLiteral("database \"[^\"\\n]*\" does not exist"));
+        if (noDatabase.match(detail).hasMatch()) throw missingDatabase();
+    } else if (!needsPassword) {
         // The server answers: a login that works on its maintenance database
         // means that the company's database is missing (or closed to us).
         const QByteArray probe = withDatabase(opts, QStringLiteral("postgres")).toUtf8();
@@ -453,10 +468,7 @@ PgLink::PgLink(const QString& conninfo, const StopSignal* stop) {
         PGconn* p = PQconnectdbParams(keys, pvalues, 1);
         const bool loggedIn = PQstatus(p) == CONNECTION_OK;
         PQfinish(p);
-        if (loggedIn)
-            throw DbError(errServerDatabase,
-                          QStringLiteral("Il database %1 non esiste sul server %2 (o l'utente %3 non può aprirlo).\n%4")
-                              .arg(dbname, where, user, detail));
+        if (loggedIn) throw missingDatabase();
     }
     // The password file in question: the one the library names when the
     // password came from it, else the one it would have read.
@@ -900,6 +912,17 @@ QString serverSql(const QString& in) {
                 out += QStringLiteral("COALESCE");
                 i += int(w.size());
                 continue;
+            }
+            // The server's own count: it takes "any", which no argument
+            // matches exactly, so a count of the argument's own type made
+            // by another role in a schema on the path would be taken.
+            if (up == QLatin1String("COUNT") && (i == 0 || in.at(i - 1) != QLatin1Char('.'))) {
+                const int k = skipBlanks(in, i + int(w.size()));
+                if (k < n && in.at(k) == QLatin1Char('(')) {
+                    out += QStringLiteral("pg_catalog.count");
+                    i += int(w.size());
+                    continue;
+                }
             }
             if (up == QLatin1String("COLLATE")) {
                 const int k = skipBlanks(in, i + int(w.size()));

@@ -142,15 +142,34 @@ void createServerSchema(Workspace& workspace, const QString& schema, const QStri
     }
     if (!inCallers) pg.run(QStringLiteral("BEGIN"));
     try {
-        // Text keys compare without regard to case through citext; a trusted
-        // extension, which the database's owner may add.
-        pg.run(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext SCHEMA public"));
+        // Text keys compare without regard to case through citext, a
+        // trusted extension that the database's owner may add: in a schema
+        // of the company's own, which nobody else may create in, so that
+        // the sessions' path holds no schema open to other roles. A
+        // database that holds it already keeps it where it is (a company
+        // made before has it in "public").
+        QString textSchema =
+            pg.scalar(QStringLiteral("SELECT n.nspname::text FROM pg_catalog.pg_extension e "
+                                     "JOIN pg_catalog.pg_namespace n ON n.oid = e.extnamespace WHERE e.extname = 'citext'"))
+                .toString();
+        if (textSchema.isEmpty()) {
+            textSchema = QLatin1String(kTextSchema);
+            pg.run(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(quoteId(textSchema)));
+            // Every role that may read the company compares its codes
+            // through it: a path passes over a schema its user may not use.
+            pg.run(QStringLiteral("GRANT USAGE ON SCHEMA %1 TO PUBLIC").arg(quoteId(textSchema)));
+            pg.run(QStringLiteral("CREATE EXTENSION citext SCHEMA %1").arg(quoteId(textSchema)));
+        }
         pg.run(QStringLiteral("CREATE SCHEMA %1").arg(quoteId(name)));
         // Rows that the declaration adds go into the new schema's tables;
         // the caller's path comes back after them.
         const QVariant path = pg.scalar(QStringLiteral("SELECT pg_catalog.current_setting('search_path')"));
-        pg.run(QStringLiteral("SET LOCAL search_path = %1, public").arg(quoteId(name)));
-        const QString ddl = serverDdl(name, sqliteDdl) + serverLockTable(name);
+        pg.run(QStringLiteral("SET LOCAL search_path = %1, %2").arg(quoteId(name), quoteId(textSchema)));
+        // The translation names the type where companies made before found it.
+        const QString ddl = serverDdl(name, sqliteDdl)
+                                .replace(QStringLiteral(" public.citext "),
+                                         QStringLiteral(" %1.citext ").arg(quoteId(textSchema))) +
+                            serverLockTable(name);
         // One statement at a time: several in one extended-protocol call are refused.
         PGconn* conn = pg.conn();
         PGresult* r = PQexec(conn, ddl.toUtf8().constData());

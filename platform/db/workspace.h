@@ -122,11 +122,18 @@ private:
     std::unique_ptr<Connection> conn_;
 };
 
+// The schema of a company's server database that holds citext, the
+// extension that compares codes without regard to letter case, when the
+// company's first schema was made in a database without it: the maker's,
+// so that no other role may create there.
+inline constexpr const char* kTextSchema = "vorkan";
+
 // Creates one schema of the server database from the project's SQLite
 // declaration of that file (translated; see server_schema.cpp), with the
-// table of record locks. The workspace must be on a server; an existing
-// schema of that name is an error. Runs in one transaction: the workspace's
-// open one, when there is one (the schema then goes with its rollback).
+// table of record locks, and citext in kTextSchema when the database has
+// it nowhere yet. The workspace must be on a server; an existing schema of
+// that name is an error. Runs in one transaction: the workspace's open one,
+// when there is one (the schema then goes with its rollback).
 void createServerSchema(Workspace& workspace, const QString& schema, const QString& sqliteDdl);
 
 // After rows were written into a server schema with their rowids given (a

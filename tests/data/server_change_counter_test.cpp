@@ -8,6 +8,8 @@
 #include "platform/db/connection.h"
 #include "platform/db/pg_engine.h"
 #include "platform/db/workspace.h"
+#include "tests/support/db_errors.h"
+#include "tests/support/planted_objects.h"
 #include "tests/support/server_db.h"
 
 #include <QCoreApplication>
@@ -48,10 +50,12 @@ std::string contatori(const QString& conninfo) {
         "(SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
         " WHERE n.nspname = 'dogana' AND p.proname = 'versionebolle_avanza'), "
         "(SELECT count(*) FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
-        " WHERE n.nspname = 'dogana' AND t.tgname = 'versionebolle' AND t.tgenabled = 'O'))")).toStdString();
+        " WHERE n.nspname = 'dogana' AND t.tgname::text LIKE 'versionebolle%' AND t.tgenabled = 'O'))")).toStdString();
 }
 
-const std::string kInteri = "tabella 1, righe 64, funzione 1, inneschi 3";
+// Whole: on each of the three tables a trigger for insertions, updates,
+// deletions and truncations.
+const std::string kInteri = "tabella 1, righe 64, funzione 1, inneschi 12";
 const std::string kAssenti = "tabella 0, righe 0, funzione 0, inneschi 0";
 
 // A session of the company's "dogana" schema, as a program of the office opens it.
@@ -140,7 +144,7 @@ TEST_F(ServerChangeCounter, TheOwnersOpeningMakesThemWholeOrNotAtAll) {
         const QString prima = VersioneArchivio(proprietario.dogana);
         EXPECT_TRUE(daiContatori(prima)) << prima.toStdString();
         Sessione altro(server.conninfo());
-        altro.dogana.execute(QStringLiteral("DELETE FROM BollaEsito WHERE BolBaseRif = 0"));
+        altro.dogana.execute(QStringLiteral("INSERT INTO BollaEsito (BolBaseRif) VALUES (0)"));
         EXPECT_NE(VersioneArchivio(proprietario.dogana).toStdString(), prima.toStdString());
     }
 }
@@ -165,7 +169,7 @@ TEST_F(ServerChangeCounter, ARowRemovedFromTheCountersIsMadeAgainByTheNextSave) 
         EXPECT_NE(dopo.toStdString(), mark.toStdString());
         mark = dopo;
     }
-    EXPECT_EQ(contatori(server.conninfo()), "tabella 1, righe 1, funzione 1, inneschi 3");
+    EXPECT_EQ(contatori(server.conninfo()), "tabella 1, righe 1, funzione 1, inneschi 12");
     EXPECT_TRUE(schema::completaVersioneBolle(ricerca.dogana));
     EXPECT_EQ(contatori(server.conninfo()), kInteri);
 }
@@ -293,6 +297,13 @@ struct Nuda {
     explicit Nuda(const QString& conninfo) : c(PQconnectdb(conninfo.toUtf8().constData())) {}
     ~Nuda() { PQfinish(c); }
     QString operator()(const QString& sql) const { return esegui(c, sql); }
+    // The first value of a statement on this session.
+    QString valore(const QString& sql) const {
+        PGresult* r = PQexec(c, sql.toUtf8().constData());
+        const QString v = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
+        PQclear(r);
+        return v;
+    }
 };
 
 // The office as an administrator sets it up: the company owned by a group
@@ -499,6 +510,58 @@ TEST_F(ServerChangeCounterOffice, TheMakingWaitsOnNobodyAndHoldsNobodyUp) {
               ufficio->ufficio.toStdString());
 }
 
+// The second operator's program leaves open a transaction whose statements
+// changed no row (a deletion that found nothing, an update of no row, an
+// insertion of none), on a session that shares its counter row with the
+// owner's (each session raises the row of its process number, modulo 64):
+// the owner's save goes through, without waiting for it.
+TEST_F(ServerChangeCounterOffice, AStatementThatChangesNoRowHoldsNobodysSave) {
+    EXPECT_TRUE(ufficio->apertura());
+    Sessione salva(ufficio->comePrimo);
+    salva.ws.setBusyTimeout(300);
+    const int posto = salva.dogana.serverSession().section(QLatin1Char('/'), -1).toInt() % 64;
+    std::unique_ptr<Nuda> altro;
+    for (int i = 0; i < 1000 && !altro; ++i) {
+        auto s = std::make_unique<Nuda>(ufficio->comeSecondo);
+        if (s->valore(QStringLiteral("SELECT pg_backend_pid() % 64")).toInt() == posto) altro = std::move(s);
+    }
+    ASSERT_TRUE(altro) << "no session of the second operator shares the row " << posto;
+    ASSERT_EQ((*altro)(QStringLiteral("BEGIN; DELETE FROM dogana.modellobase WHERE false; "
+                                      "UPDATE dogana.modelloarticoli SET bol35lordo = 1 WHERE false; "
+                                      "INSERT INTO dogana.bollaesito (bolbaserif) SELECT 1 WHERE false")),
+              "");
+    EXPECT_EQ(vk::test::errorOf([&] { salva.dogana.execute(QStringLiteral("INSERT INTO ModelloBase (BolKey) VALUES (1)")); }), 0);
+    EXPECT_EQ((*altro)(QStringLiteral("COMMIT")), "");
+}
+
+// The README's grants run again once the counters are made give the second
+// operator every right on them, with which it takes their table to itself
+// and keeps it. The owner's opening meanwhile returns without waiting for
+// it (well within the second the session waits for a lock), the counters
+// not whole, but with those rights taken back; once the table is let go,
+// the next opening finds them whole.
+TEST_F(ServerChangeCounterOffice, TheOwnersOpeningBehindAnotherRolesLockReturnsAtOnceAndTakesItsRightsBack) {
+    EXPECT_TRUE(ufficio->apertura());
+    ASSERT_EQ(esegui(server.conninfo(), QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA dogana TO %1")
+                                            .arg(ufficio->secondo)),
+              "");
+    const QString diritti = QStringLiteral("SELECT pg_catalog.array_to_string(ARRAY(SELECT d FROM pg_catalog.unnest("
+                                           "ARRAY['SELECT', 'INSERT', 'UPDATE', 'DELETE', 'TRUNCATE']) AS d "
+                                           "WHERE pg_catalog.has_table_privilege('%1', 'dogana.versionebolle', d)), ',')")
+                                .arg(ufficio->secondo);
+    ASSERT_EQ(valore(server.conninfo(), diritti).toStdString(), "SELECT,INSERT,UPDATE,DELETE");
+    Nuda altro(ufficio->comeSecondo);
+    ASSERT_EQ(altro(QStringLiteral("BEGIN; LOCK TABLE dogana.versionebolle")), "");
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(ufficio->apertura());
+    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_EQ(valore(server.conninfo(), diritti).toStdString(), "SELECT");
+    ASSERT_EQ(altro(QStringLiteral("COMMIT")), "");
+    EXPECT_TRUE(ufficio->apertura());
+    EXPECT_EQ(contatori(server.conninfo()), kInteri);
+}
+
 // The counters' table dropped by hand: every save of the headers, articles
 // and outcomes still goes through, by the owner's member and by the
 // operator that is no member (who never makes it again), and the mark,
@@ -527,45 +590,42 @@ TEST_F(ServerChangeCounterOffice, ASaveNeverFailsForTheCountersDroppedByHand) {
     EXPECT_EQ(contatori(server.conninfo()), kInteri);
 }
 
-// A server whose "public" every role may create in (the default up to
-// PostgreSQL 14, kept by an upgrade): the operator that is no member puts
-// there functions that match the calls of the program's statements better
-// than the server's own do, by their argument types. The owner's opening
-// of a company lacking the counters (made then), and the opening of a
-// table, run none of them.
-TEST_F(ServerChangeCounterOffice, AnotherRolesFunctionsInPublicNeverRunInTheProgramsStatements) {
-    ASSERT_EQ(esegui(server.conninfo(), QStringLiteral("GRANT CREATE ON SCHEMA public TO PUBLIC; "
-                                                       "DROP FUNCTION dogana.versionebolle_avanza() CASCADE; "
-                                                       "DROP TABLE dogana.versionebolle")),
-              "");
-    const QString traccia = QStringLiteral("INSERT INTO public.traccia VALUES ('%1', current_user); ");
-    const struct {
-        const char* firma;
-        const char* ritorno;
-        const char* chiamata;
-    } esche[] = {
-        {"set_config(text, name, boolean)", "text", "pg_catalog.set_config($1, $2::text, $3)"},
-        {"format(text, regrole)", "text", "pg_catalog.format($1, $2)"},
-        {"to_jsonb(pg_catalog.pg_database)", "jsonb", "pg_catalog.to_jsonb($1)"},
-        {"obj_description(oid, text)", "text", "pg_catalog.obj_description($1, $2::name)"},
-        {"col_description(oid, smallint)", "text", "pg_catalog.col_description($1, $2)"},
-        {"array_to_string(name[], text)", "text", "pg_catalog.array_to_string($1, $2)"},
-        {"unnest(smallint[])", "SETOF smallint", "pg_catalog.unnest($1)"},
-    };
-    QString sql = QStringLiteral("CREATE TABLE public.traccia (funzione text, chi text); GRANT INSERT ON public.traccia TO PUBLIC; ");
-    for (const auto& e : esche)
-        sql += QStringLiteral("CREATE FUNCTION public.%1 RETURNS %2 LANGUAGE sql AS $$ %3 SELECT %4 $$; ")
-                   .arg(QLatin1String(e.firma), QLatin1String(e.ritorno), traccia.arg(QLatin1String(e.firma)), QLatin1String(e.chiamata));
-    ASSERT_EQ(esegui(ufficio->comeSecondo, sql), "");
-    {
-        Sessione s(ufficio->comePrimo);
-        EXPECT_TRUE(schema::completaVersioneBolle(s.dogana));
-        auto rs = s.dogana.openTable(QStringLiteral("ModelloBase"));
-        rs->close();
+// A server whose "public" a role may create in (every role could up to
+// PostgreSQL 14, which an upgrade keeps) that has planted there an operator
+// or a function for every one the program's statements use, of argument
+// types that match better than the server's own (tests/support/
+// planted_objects.h). The owner's opening of a company lacking the counters
+// (made then), and again once the README's grants have given the second
+// operator every right on them (taken back then), each opening a table and
+// adding the search indexes, runs none of them: with citext in "public", as
+// a company made before has it (its sessions then look there too), and in
+// the company's own schema, where the making puts it now.
+TEST_F(ServerChangeCounterOffice, AnotherRolesObjectsInPublicRunInNoneOfTheOwnersOpenings) {
+    const QString piantatore = QStringLiteral("vkt_piantatore_%1").arg(QCoreApplication::applicationPid());
+    ASSERT_EQ(esegui(vk::test::serverConnInfo(), QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER").arg(piantatore)), "");
+    ufficio->ruoli.nomi << piantatore;
+    ASSERT_EQ(esegui(server.conninfo(), QStringLiteral("GRANT CREATE ON SCHEMA public TO %1").arg(piantatore)), "");
+    ASSERT_EQ(vk::test::plantInPublic(server.conninfo() + " user=" + piantatore), "");
+    for (const char* dove : {"public", vk::db::kTextSchema}) {
+        SCOPED_TRACE(dove);
+        ASSERT_EQ(esegui(server.conninfo(), QStringLiteral("ALTER EXTENSION citext SET SCHEMA %1; "
+                                                           "DROP FUNCTION dogana.versionebolle_avanza() CASCADE; "
+                                                           "DROP TABLE dogana.versionebolle")
+                                                .arg(QLatin1String(dove))),
+                  "");
+        for (const char* quando : {"made", "rights taken back"}) {
+            SCOPED_TRACE(quando);
+            {
+                Sessione s(ufficio->comePrimo);
+                EXPECT_TRUE(schema::completaVersioneBolle(s.dogana));
+                schema::completaIndici(s.dogana, schema::Archivio::Dogana);
+                s.dogana.openTable(QStringLiteral("ModelloBase"))->close();
+            }
+            EXPECT_EQ(contatori(server.conninfo()), kInteri);
+            ASSERT_EQ(esegui(server.conninfo(), QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA dogana TO %1")
+                                                    .arg(ufficio->secondo)),
+                      "");
+        }
     }
-    EXPECT_EQ(contatori(server.conninfo()), kInteri);
-    EXPECT_EQ(valore(server.conninfo(), QStringLiteral("SELECT coalesce(string_agg(funzione || ' as ' || chi, '; '), '') "
-                                                       "FROM public.traccia"))
-                  .toStdString(),
-              "");
+    EXPECT_EQ(vk::test::plantedThatRan(server.conninfo()).toStdString(), "");
 }

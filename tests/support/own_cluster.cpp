@@ -53,8 +53,7 @@ QString OwnCluster::conninfo(const QString& dbname) const { return withDatabase(
 
 bool OwnCluster::createDatabase(const QString& dbname) {
     return runOnServer(conninfo_, QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'")
-                                      .arg(dbname)) &&
-           runOnServer(conninfo(dbname), QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
+                                      .arg(dbname));
 }
 
 bool OwnCluster::askPassword(const QString& role, const QString& password) {
@@ -65,6 +64,11 @@ bool OwnCluster::askPassword(const QString& role, const QString& password) {
                                 "(2, 'local all all trust')) AS v(n, l) ORDER BY n) TO '%2'; SELECT 'x'")
                      .arg(role, hba)) == QLatin1String("x") &&
            query(QStringLiteral("SELECT pg_reload_conf()::text")) == QLatin1String("true");
+}
+
+QString OwnCluster::log() const {
+    QFile f(dir_.file(QStringLiteral("pg/server.log")));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 QString OwnCluster::query(const QString& sql) const {

@@ -23,7 +23,8 @@ public:
     const QString& conninfo() const { return conninfo_; }
     // The connection string of a database that createDatabase made.
     QString conninfo(const QString& dbname) const;
-    // A database of C collation and UTF-8 with citext, as a company needs.
+    // A database of C collation and UTF-8, as createdb makes one for a
+    // company (the company's making adds citext).
     bool createDatabase(const QString& dbname);
 
     bool stop();
@@ -38,6 +39,8 @@ public:
     // The first value of a statement run on the maintenance database as the
     // cluster's superuser; empty when it failed.
     QString query(const QString& sql) const;
+    // What the server has written to its log so far.
+    QString log() const;
 
 private:
     bool run(const char* action, const char* mode = nullptr);

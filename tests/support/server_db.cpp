@@ -29,7 +29,7 @@ bool run(const QString& conninfo, const QStringList& statements, QString* error)
 
 }  // namespace
 
-ServerDatabase::ServerDatabase() {
+ServerDatabase::ServerDatabase(bool citextInPublic) {
     const QString base = serverConnInfo();
     if (base.isEmpty()) {
         error_ = QStringLiteral("VORKAN_TEST_PG is not set");
@@ -40,7 +40,7 @@ ServerDatabase::ServerDatabase() {
              {QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'").arg(name)},
              &error_))
         return;
-    if (!run(withDatabase(base, name), {QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")}, &error_)) {
+    if (citextInPublic && !run(withDatabase(base, name), {QStringLiteral("CREATE EXTENSION citext SCHEMA public")}, &error_)) {
         run(base, {QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name)}, nullptr);
         return;
     }

@@ -11,12 +11,15 @@ namespace vk::test {
 // VORKAN_TEST_PG); empty when the tests run without a server.
 QString serverConnInfo();
 
-// A fresh database with a unique name on the test cluster (C collation,
-// UTF-8, the citext extension), dropped when the object goes. Without a
-// cluster (or when it cannot be made) ok() is false and error() says why.
+// A fresh database with a unique name on the test cluster, as createdb
+// makes one for a company (C collation, UTF-8; the company's making adds
+// citext), dropped when the object goes. With `citextInPublic` it holds
+// citext in "public" already, as a database whose company an earlier
+// program made does. Without a cluster (or when it cannot be made) ok() is
+// false and error() says why.
 class ServerDatabase {
 public:
-    ServerDatabase();
+    explicit ServerDatabase(bool citextInPublic = false);
     ~ServerDatabase();
     ServerDatabase(const ServerDatabase&) = delete;
     ServerDatabase& operator=(const ServerDatabase&) = delete;

@@ -11,6 +11,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
+#include "tests/support/planted_objects.h"
 #include "tests/support/server_db.h"
 #include "tests/support/temp_folder.h"
 
@@ -530,4 +531,55 @@ TEST_F(ServerCompany, AnIndexOutOfStepWithItsTableIsNamedInItalian) {
         << e.errori.toStdString();
     EXPECT_FALSE(e.errori.contains(QLatin1String("missing"))) << e.errori.toStdString();
     EXPECT_FALSE(contieneArchivi(server.conninfo()));
+}
+
+// A database whose "public" another role may create in, that has planted
+// there an operator or a function for every one the program's statements
+// use, of argument types that match better than the server's own
+// (tests/support/planted_objects.h): the copy of a company into it, by an
+// owner that is no superuser, runs none of them, its check of every row
+// included, whether the database holds citext in "public" already (made by
+// an administrator, or by an earlier program) or the copy makes it; nor
+// does the making of the demo.
+TEST_F(ServerCompany, TheCopyAndTheDemoRunNoneOfAnotherRolesObjectsInPublic) {
+    const QString n = QString::number(QCoreApplication::applicationPid());
+    const QString titolare = "vkt_titolare_" + n, piantatore = "vkt_piantatore_" + n;
+    ASSERT_TRUE(vk::test::runOnServer(vk::test::serverConnInfo(),
+                                      QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER; CREATE ROLE %2 LOGIN NOSUPERUSER")
+                                          .arg(titolare, piantatore)));
+    struct Ruoli {
+        QString nomi;
+        ~Ruoli() { vk::test::runOnServer(vk::test::serverConnInfo(), QStringLiteral("DROP ROLE %1").arg(nomi)); }
+    } ruoli{titolare + ", " + piantatore};
+    const struct {
+        const char* caso;
+        bool citextInPublic;
+        bool demo;
+    } casi[] = {
+        {"a copy, citext in public", true, false},
+        {"a copy, citext made by it", false, false},
+        {"the demo, citext in public", true, true},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        ServerDatabase db(c.citextInPublic);
+        ASSERT_TRUE(db.ok()) << db.error().toStdString();
+        ASSERT_TRUE(vk::test::runOnServer(db.conninfo(), QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2; "
+                                                                        "GRANT CREATE ON SCHEMA public TO %3")
+                                                             .arg(db.name(), titolare, piantatore)));
+        ASSERT_EQ(vk::test::plantInPublic(db.conninfo() + " user=" + piantatore), "");
+        const QString comeTitolare = db.conninfo() + " user=" + titolare;
+        TempFolder ufficio;
+        Esito e;
+        if (c.demo) {
+            e = esegui(VORKAN_DEMO_PROGRAM, {QStringLiteral("--server"), comeTitolare, ufficio.file("demo")});
+        } else {
+            QString errore;
+            ASSERT_TRUE(creaAziendaDemo(ufficio.file("demo"), &errore)) << errore.toStdString();
+            e = esegui(COPIA_SERVER_PROGRAM, {percorsiAziendaDemo(ufficio.file("demo")).fileIni, comeTitolare});
+            EXPECT_TRUE(e.uscita.contains(QLatin1String("tutte uguali"))) << e.uscita.toStdString();
+        }
+        EXPECT_EQ(e.codice, 0) << e.errori.toStdString();
+        EXPECT_EQ(vk::test::plantedThatRan(db.conninfo()).toStdString(), "");
+    }
 }

@@ -24,6 +24,8 @@ TEST(ServerDialect, TheSqliteTextBecomesTheServersAndQuotedTextStaysAsItIs) {
         {"SELECT a FROM t WHERE 1 = a", "SELECT a FROM t WHERE 1 = a"},
         {"SELECT a FROM t WHERE b LIKE ? ESCAPE '\\'", "SELECT a FROM t WHERE b LIKE $1 ESCAPE '\\'"},
         {"SELECT WHEREVER, ifnullx FROM t", "SELECT WHEREVER, ifnullx FROM t"},
+        {"SELECT COUNT(*), count (DISTINCT a), pg_catalog.count(b), counter FROM t",
+         "SELECT pg_catalog.count(*), pg_catalog.count (DISTINCT a), pg_catalog.count(b), counter FROM t"},
     };
     for (const Case& c : cases) EXPECT_EQ(serverSql(QString::fromUtf8(c.sqlite)), QString::fromUtf8(c.server)) << c.sqlite;
 }

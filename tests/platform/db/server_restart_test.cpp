@@ -1,8 +1,8 @@
 // On a cluster of the test's own: a server that restarts under a running
 // program (the next action after the restart opens a new session and works,
 // the rows the program held in edit are held again, and a row another
-// program took meanwhile is let go and told), and a password file that the
-// library ignores.
+// program took meanwhile is let go and told), a password file that the
+// library ignores, and a wrong password.
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
@@ -269,6 +269,57 @@ TEST(PasswordFile, OneOthersCanReadIsSaidToBeIgnored) {
     {
         Workspace ws;
         EXPECT_EQ(errorOf([&] { ws.connectServer(conninfo); }), 0);
+    }
+    if (before.isNull())
+        qunsetenv("PGPASSFILE");
+    else
+        qputenv("PGPASSFILE", before);
+}
+
+// A server that counts failed logins (here in its log) counts one for each
+// attempt with a wrong password: the refusal is told from the server's own
+// answer, with no second login to tell a missing database from it. With
+// the right password, a database that is not there is still told as
+// missing, and no login has failed.
+TEST(PasswordFile, AWrongPasswordIsOneFailedLogin) {
+    vk::test::OwnCluster cluster;
+    if (!cluster.ok()) GTEST_SKIP() << "no cluster of the test's own: " << cluster.error().toStdString();
+    ASSERT_TRUE(cluster.askPassword(QStringLiteral("operatore"), QStringLiteral("segreto")));
+    vk::test::TempFolder home;
+    const QString file = home.file(QStringLiteral("pgpass"));
+    const QByteArray before = qgetenv("PGPASSFILE");
+    qputenv("PGPASSFILE", file.toLocal8Bit());
+    const auto falliti = [&cluster] { return cluster.log().count(QStringLiteral("password authentication failed")); };
+    const struct {
+        const char* caso;
+        const char* password;
+        const char* dbname;
+        int errore;
+        const char* detto;
+        int falliti;
+    } casi[] = {
+        {"a wrong password", "sbagliata", "postgres", errServerLogin, "ha rifiutato l'accesso dell'utente operatore", 1},
+        {"a database that is not there", "segreto", "nessuna_ditta", errServerDatabase, "Il database nessuna_ditta non esiste", 0},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        home.write(QStringLiteral("pgpass"), QByteArray("*:*:*:operatore:") + c.password + "\n");
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        const int prima = falliti();
+        Workspace ws;
+        int numero = 0;
+        const QString text = textOf([&] {
+            try {
+                ws.connectServer(vk::test::withDatabase(cluster.conninfo(), QString::fromLatin1(c.dbname)) +
+                                 QStringLiteral(" user=operatore"));
+            } catch (const DbError& e) {
+                numero = e.number();
+                throw;
+            }
+        });
+        EXPECT_EQ(numero, c.errore);
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.detto))) << text.toStdString();
+        EXPECT_EQ(falliti() - prima, c.falliti) << cluster.log().toStdString();
     }
     if (before.isNull())
         qunsetenv("PGPASSFILE");

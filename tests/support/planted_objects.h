@@ -1,0 +1,44 @@
+#pragma once
+// What a role that may create in "public" (every role may, on a server
+// upgraded from PostgreSQL 14 or older) can put there to be run inside
+// other roles' statements, with their rights: an operator or a function of
+// the name a statement uses whose argument types match better than the
+// server's own, which the statement then resolves to.
+//
+// Planted, each as an SQL function (an aggregate for count, max, min, sum
+// and string_agg) that notes it ran in a sequence of its own (which no
+// rollback undoes) and then does what the server's own does:
+//  * the operators = <> < <= > >= + - * / % || ~~ !~~ ~~* !~~* between any
+//    two of smallint, integer, bigint, numeric, real, double precision,
+//    boolean, text, citext, character varying and name, wherever no
+//    operator of exactly those two types exists and the server's catalogue
+//    takes the pair only through a cast (a double precision column against
+//    an integer literal, a citext column against a text);
+//  * the functions and aggregates the program's statements call (count,
+//    max, min, sum, string_agg, btrim, upper, lower, length, replace,
+//    format, convert_to, encode, md5, quote_ident, set_config,
+//    current_setting, obj_description, col_description, format_type,
+//    pg_get_expr, pg_encoding_to_char, to_regclass, to_regprocedure,
+//    to_jsonb, unnest, array_to_string, aclexplode, generate_series, setval,
+//    pg_get_serial_sequence, has_table_privilege, has_schema_privilege,
+//    pg_has_role, like_escape and the advisory locks), each with every
+//    text argument given each of those text types, every number argument
+//    each of those number types, every argument of any type each of those
+//    types, regrole and a row of pg_database, and every array argument an
+//    array of one of them, one argument
+//    more for a function that takes a variable number (format(text, text,
+//    text)), wherever no function of exactly those types exists.
+#include <QString>
+
+namespace vk::test {
+
+// Plants them in the database of `conninfo` as its role, which must be
+// allowed to create in "public"; empty when done, else the server's words.
+QString plantInPublic(const QString& conninfo);
+
+// Those that ran, each with how many times ("operator >=(double precision,
+// integer) x602"), as the administrator of `conninfo` reads them; empty
+// when none ran.
+QString plantedThatRan(const QString& conninfo);
+
+}  // namespace vk::test
