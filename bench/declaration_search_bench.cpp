@@ -850,12 +850,18 @@ void salvataggiInConteggio(CercaboM& ricerca, int prove, const QString& file) {
     rigaMs("until the total shows", totali);
 }
 
+// The whole list counted bare (sqlite3), for scale: the seconds it took.
+double contoNudo(const Nuda& nuda) {
+    return bench::seconds([&] { nuda(ConteggioBolle(CriteriBolle{}), [](Valori, const Colonne&) {}); });
+}
+
 // The operator's own delete: C on the list's first row and Sì to the
 // question; the longest turn of the window's event loop from the key until
-// the total shows one less, and the time until then.
-void cancellazioniProprie(CercaboM& ricerca, int prove) {
+// the total shows one less, and the time until then; beside the bare count
+// of the whole list, run after each.
+void cancellazioniProprie(CercaboM& ricerca, int prove, const Nuda& nuda) {
     auto* tabella = qobject_cast<QTableView*>(widgetOf(ricerca.GridRic));
-    std::vector<double> blocchi, totali;
+    std::vector<double> blocchi, totali, nudi;
     int sbagliate = 0;
     for (int i = 0; i < prove; ++i) {
         ricerca.GridRic.setFocus();
@@ -872,12 +878,14 @@ void cancellazioniProprie(CercaboM& ricerca, int prove) {
         blocchi.push_back(b.massimo);
         totali.push_back(b.fino);
         riposa(300);
+        nudi.push_back(contoNudo(nuda));
     }
     std::printf("the operator's own delete (C, Sì) on the list, median of %d runs [range] (goal: the loop never kept over 100 ms)\n",
                 prove);
     if (sbagliate > 0) std::fprintf(stderr, "the own delete: %d runs without the total one less\n", sbagliate);
     rigaMs("longest the event loop was kept, from the key", blocchi);
     rigaMs("until the total shows one less", totali);
+    rigaMs("bare count of the whole list (sqlite3), for scale", nudi);
 }
 
 // The four typical criteria in the form's fields, the others empty.
@@ -934,9 +942,9 @@ void conteggiCriteri(CercaboM& ricerca, int prove, const Nuda& nuda) {
 // nothing: the program's processor time over the 8 s from the press; then,
 // once the other program has stopped, the time until the total shows the
 // archive's number (the moves keep it) and changes no more, watched for
-// 15 s.
-void spostamentiInConteggio(CercaboM& ricerca, int prove, const QString& file) {
-    std::vector<double> processore, assestamenti;
+// 15 s; beside the bare count of the whole list, run before each.
+void spostamentiInConteggio(CercaboM& ricerca, int prove, const QString& file, const Nuda& nuda) {
+    std::vector<double> processore, assestamenti, nudi;
     std::vector<int> mosse;
     int mai = 0, fallite = 0;
     for (int i = 0; i < prove; ++i) {
@@ -944,6 +952,7 @@ void spostamentiInConteggio(CercaboM& ricerca, int prove, const QString& file) {
         ricerca.EstraiBolle();
         if (!attendi([&] { return totaleMostrato(ricerca); }, 120000)) std::fprintf(stderr, "not counted within two minutes\n");
         const QString giusto = ricerca.StatusBar1.panelText(1);
+        nudi.push_back(contoNudo(nuda));
         QProcess altro;
         avviaAltrove(altro, {QStringLiteral("--move"), file});
         if (!altro.waitForStarted(10000)) std::fprintf(stderr, "the other computer's moves did not start\n");
@@ -984,6 +993,7 @@ void spostamentiInConteggio(CercaboM& ricerca, int prove, const QString& file) {
                 cpu.min, cpu.max, cpu.median / 8 * 100);
     const QByteArray esito = QStringLiteral(", %1 never settled in 15 s").arg(mai).toUtf8();
     rigaMs("after the moves stop: until the total is the archive's and stays", assestamenti, esito.constData());
+    rigaMs("bare count of the whole list (sqlite3), for scale", nudi);
 }
 
 // The program's own writes and other computers' while the list is counted
@@ -995,9 +1005,9 @@ void scrittureInConteggio(int prove, const QString& file, const Nuda& nuda) {
     CercaboM ricerca;
     estraiPrima(ricerca);
     salvataggiInConteggio(ricerca, prove, file);
-    cancellazioniProprie(ricerca, prove);
+    cancellazioniProprie(ricerca, prove, nuda);
     conteggiCriteri(ricerca, prove, nuda);
-    spostamentiInConteggio(ricerca, prove, file);
+    spostamentiInConteggio(ricerca, prove, file, nuda);
     ricerca.unload();
 }
 
