@@ -108,6 +108,44 @@ public:
     std::atomic<int> tenute{0}, fermate{0}, finite{0};
 };
 
+// The search's own writes as a test makes them, while it lives: the header
+// editor's save and the print's numbering each give the chosen declaration
+// a consignee of their own ("SALVATA", "STAMPATA"), a write that fails is
+// kept in `nonRiuscite`, and the delete's question beginning with
+// `domanda` is answered Sì.
+class ScrittureProprie {
+public:
+    ScrittureProprie(vk::test::MessaggiRegistrati& messaggi, const QString& domanda)
+        : stampa_({"PrintBol"}, [this](Form& dialogo) {
+              scrivi(QStringLiteral("STAMPATA"));
+              dialogo.unload();
+          }) {
+        stato::schermi.MostraTestataDaRicerca = [this] {
+            scrivi(QStringLiteral("SALVATA"));
+            return true;
+        };
+        messaggi.attesa = [domanda](const vk::MessageBoxRequest& r) -> std::optional<int> {
+            if (r.text.startsWith(domanda)) return vk::vbYes;
+            return std::nullopt;
+        };
+    }
+    ~ScrittureProprie() { stato::schermi.MostraTestataDaRicerca = [] { return false; }; }
+    ScrittureProprie(const ScrittureProprie&) = delete;
+    ScrittureProprie& operator=(const ScrittureProprie&) = delete;
+    QStringList nonRiuscite;
+
+private:
+    void scrivi(const QString& destinatario) {
+        try {
+            stato::archivi.DbModelli.execute(QStringLiteral("UPDATE ModelloBase SET Bol08Destinatario1 = ? WHERE BolKey = ?"),
+                                             {destinatario, stato::modello.RifModello});
+        } catch (const vk::db::DbError& e) {
+            nonRiuscite << e.description();
+        }
+    }
+    vk::test::AlComparire stampa_;
+};
+
 // The search on real Qt widgets on either engine, while another program
 // (its own connection or session) writes between the steps.
 class RicontoBolle : public vk::test::OnEachEngine {
@@ -520,27 +558,8 @@ TEST_P(RicontoBolle, AListCountedAfterOthersChangedItIsTheArchives) {
 // the count is stopped, and the list is counted again.
 TEST_P(RicontoBolle, TheSearchsOwnWritesWaitForNoCountOfItsOwn) {
     bolle(1, 300);
-    QStringList nonRiuscite;
-    const auto scrivi = [&nonRiuscite](const QString& destinatario) {
-        try {
-            stato::archivi.DbModelli.execute(QStringLiteral("UPDATE ModelloBase SET Bol08Destinatario1 = ? WHERE BolKey = ?"),
-                                             {destinatario, stato::modello.RifModello});
-        } catch (const vk::db::DbError& e) {
-            nonRiuscite << e.description();
-        }
-    };
-    stato::schermi.MostraTestataDaRicerca = [&] {
-        scrivi(QStringLiteral("SALVATA"));
-        return true;
-    };
-    const vk::test::AlComparire stampa({"PrintBol"}, [&](Form& dialogo) {
-        scrivi(QStringLiteral("STAMPATA"));
-        dialogo.unload();
-    });
-    messaggi.attesa = [](const vk::MessageBoxRequest& r) -> std::optional<int> {
-        if (r.text.startsWith(QLatin1String("CANCELLAZIONE DELLA BOLLA "))) return vk::vbYes;
-        return std::nullopt;
-    };
+    ScrittureProprie scritture(messaggi, QStringLiteral("CANCELLAZIONE DELLA BOLLA "));
+    const QStringList& nonRiuscite = scritture.nonRiuscite;
     const struct Caso {
         const char* nome;
         Qt::Key tasto;
@@ -569,7 +588,6 @@ TEST_P(RicontoBolle, TheSearchsOwnWritesWaitForNoCountOfItsOwn) {
         for (int i = 0; i < 1000 && !trattenute.concluse(); ++i) QTest::qWait(10);
     }
     EXPECT_TRUE(nonRiuscite.isEmpty()) << nonRiuscite.join(QLatin1Char('\n')).toStdString();
-    stato::schermi.MostraTestataDaRicerca = [] { return false; };
 }
 
 // On a long list already counted, the cursor far down: the delete (C, then
@@ -579,22 +597,7 @@ TEST_P(RicontoBolle, TheSearchsOwnWritesWaitForNoCountOfItsOwn) {
 // cursor on the row where the operator was.
 TEST_P(RicontoBolle, TheSearchsOwnWritesOnACountedListAreCountedApart) {
     bolle(1, 400);
-    const auto scrivi = [](const QString& destinatario) {
-        stato::archivi.DbModelli.execute(QStringLiteral("UPDATE ModelloBase SET Bol08Destinatario1 = ? WHERE BolKey = ?"),
-                                         {destinatario, stato::modello.RifModello});
-    };
-    stato::schermi.MostraTestataDaRicerca = [&] {
-        scrivi(QStringLiteral("SALVATA"));
-        return true;
-    };
-    const vk::test::AlComparire stampa({"PrintBol"}, [&](Form& dialogo) {
-        scrivi(QStringLiteral("STAMPATA"));
-        dialogo.unload();
-    });
-    messaggi.attesa = [](const vk::MessageBoxRequest& r) -> std::optional<int> {
-        if (r.text == QLatin1String("CANCELLAZIONE DELLA BOLLA 200: CONFERMI?")) return vk::vbYes;
-        return std::nullopt;
-    };
+    ScrittureProprie scritture(messaggi, QStringLiteral("CANCELLAZIONE DELLA BOLLA 200: CONFERMI?"));
     const struct Caso {
         const char* nome;
         Qt::Key tasto;
@@ -621,7 +624,7 @@ TEST_P(RicontoBolle, TheSearchsOwnWritesOnACountedListAreCountedApart) {
         EXPECT_EQ(f.StatusBar1.panelText(2), pannello(201));
         f.unload();
     }
-    stato::schermi.MostraTestataDaRicerca = [] { return false; };
+    EXPECT_TRUE(scritture.nonRiuscite.isEmpty()) << scritture.nonRiuscite.join(QLatin1Char('\n')).toStdString();
 }
 
 // A count waiting for another program's hold on the file (its exclusive
