@@ -74,17 +74,19 @@ void aFette(const vk::db::Database& db, const std::function<void(const FettaBoll
     }
 }
 
-// Waits until the archive's mark has not moved for `modo.quieteMs`, and
-// `modo.nonPrimaMs` have gone; the mark it then has.
-QString attendiQuiete(const vk::db::Database& db, const ModoConteggio& modo, const vk::StopSignal* fermo) {
+struct Lasciato {};
+
+}  // namespace
+
+void AttendiQuieteArchivio(const vk::db::Database& db, const QuieteArchivio& quiete, const vk::StopSignal* fermo) {
     QElapsedTimer dall_inizio, ferma;
     dall_inizio.start();
     ferma.start();
     QString segno = VersioneArchivio(db);
     for (;;) {
         avanti(fermo);
-        const qint64 manca = std::max(qint64(modo.quieteMs) - ferma.elapsed(), qint64(modo.nonPrimaMs) - dall_inizio.elapsed());
-        if (manca <= 0) return segno;
+        const qint64 manca = std::max(qint64(quiete.quieteMs) - ferma.elapsed(), qint64(quiete.nonPrimaMs) - dall_inizio.elapsed());
+        if (manca <= 0) return;
         QThread::msleep(ulong(std::min<qint64>(manca, kSguardoMs)));
         const QString ora = VersioneArchivio(db);
         if (ora != segno) {
@@ -94,16 +96,10 @@ QString attendiQuiete(const vk::db::Database& db, const ModoConteggio& modo, con
     }
 }
 
-struct Lasciato {};
-
-}  // namespace
-
 ContoBolle ContaElencoBolle(const vk::db::Database& db, const CriteriBolle& c, const ModoConteggio& modo,
                             const vk::StopSignal* fermo) {
     ContoBolle e;
-    const QString segno = modo.quieteMs > 0 || modo.nonPrimaMs > 0 ? attendiQuiete(db, modo, fermo)
-                          : db.onServer()                          ? QString()
-                                                                   : VersioneArchivio(db);
+    const QString segno = db.onServer() ? QString() : VersioneArchivio(db);
     avanti(fermo);
     QElapsedTimer orologio;
     orologio.start();

@@ -23,14 +23,18 @@ struct ContoElenco {
     int righe = 0, bolle = 0, larghezzaPiva = 0, larghezzaDichiarante = 0;
 };
 
-// How a count is made. A count made again because others wrote waits until
-// the archive has held still for `quieteMs` (while they write, any count
-// would be out of date before it ends), and not before `nonPrimaMs` from
-// its start; `lasciaSeMossa` gives it up as soon as the archive moves.
+// How a count is made: `lasciaSeMossa` gives it up as soon as the archive
+// moves (a count made again because others wrote: while they write, any
+// count would be out of date before it ends).
 struct ModoConteggio {
+    bool lasciaSeMossa = false;
+};
+
+// How long a count again for others' writes waits: until the archive has
+// held still for `quieteMs`, and not before `nonPrimaMs` from the start.
+struct QuieteArchivio {
     int quieteMs = 0;
     int nonPrimaMs = 0;
-    bool lasciaSeMossa = false;
 };
 
 struct ContoBolle {
@@ -44,9 +48,13 @@ struct ContoBolle {
     qint64 durataMs = 0;
 };
 
+// Waits on `db`, from any thread, as `quiete` says. A stop of `fermo` ends
+// the wait with the error an interrupted statement gives; the engine's
+// errors are thrown. The mark to compare with is the caller's own: on the
+// files each connection numbers the archive's changes its own way.
+void AttendiQuieteArchivio(const vk::db::Database& db, const QuieteArchivio& quiete, const vk::StopSignal* fermo = nullptr);
 // The count of the search `criteri` on `db`, from any thread. A stop of
-// `fermo` ends its wait and fails its next statement; the engine's errors
-// are thrown.
+// `fermo` fails its next statement; the engine's errors are thrown.
 ContoBolle ContaElencoBolle(const vk::db::Database& db, const CriteriBolle& criteri, const ModoConteggio& modo = {},
                             const vk::StopSignal* fermo = nullptr);
 // How many rows of that list come before the row of order key `ordine`,

@@ -903,7 +903,8 @@ CercaboM::Ancora CercaboM::ancora() const {
 }
 
 CercaboM::Contate CercaboM::contaAParte(const LuogoArchivio& luogo, const CriteriBolle& c, const Ancora& a,
-                                        const ModoConteggio& modo, const std::shared_ptr<vk::StopSignal>& fermo) {
+                                        const ModoConteggio& modo, const std::optional<QuieteArchivio>& quiete,
+                                        const std::shared_ptr<vk::StopSignal>& fermo) {
     std::unique_ptr<ArchivioAParte> archivio;
     try {
         archivio = std::make_unique<ArchivioAParte>(luogo, fermo);
@@ -912,6 +913,15 @@ CercaboM::Contate CercaboM::contaAParte(const LuogoArchivio& luogo, const Criter
         // all): counted on the program's own connection instead.
         Contate e;
         e.senzaCollegamento = true;
+        return e;
+    }
+    if (quiete) {
+        Contate e;
+        try {
+            AttendiQuieteArchivio(archivio->db(), *quiete, fermo.get());
+        } catch (const vk::db::DbError& x) {
+            e.errore = x;
+        }
         return e;
     }
     return contaSu(archivio->db(), c, a, modo, fermo.get());
@@ -957,7 +967,7 @@ bool CercaboM::riprendiConteggi() {
 }
 
 void CercaboM::contaInDisparte(const CriteriBolle& c, const Ancora& a, std::function<void(const Contate&)> fatto,
-                               const ModoConteggio& modo) {
+                               const ModoConteggio& modo, const std::optional<QuieteArchivio>& quiete) {
     fermaConteggio();
     // While the search writes, the count waits for the write to be over.
     if (scrive_) {
@@ -968,17 +978,17 @@ void CercaboM::contaInDisparte(const CriteriBolle& c, const Ancora& a, std::func
     conteggio_ = fermo;
     auto esito = std::make_shared<Contate>();
     vk::ui::inBackground(
-        [esito, luogo = LuogoDi(stato::archivi.WsModelli(), stato::archivi.DbModelli), c, a, fermo, modo,
+        [esito, luogo = LuogoDi(stato::archivi.WsModelli(), stato::archivi.DbModelli), c, a, fermo, modo, quiete,
          senza = senzaCollegamento_] {
             // Refused once: the server is not asked again (each refusal is
             // a line in its log).
             if (senza) esito->senzaCollegamento = true;
-            else *esito = contaAParte(luogo, c, a, modo, fermo);
+            else *esito = contaAParte(luogo, c, a, modo, quiete, fermo);
         },
-        [this, vivo = std::weak_ptr<int>(vivo_), esito, fatto = std::move(fatto), fermo, c, a] {
+        [this, vivo = std::weak_ptr<int>(vivo_), esito, fatto = std::move(fatto), fermo, c, a, quiete] {
             if (vivo.expired() || !isLoaded() || fermo->stopped()) return;
             // After the event at hand, if one is under way (a box, a key).
-            post([this, vivo, esito, fatto, fermo, c, a] {
+            post([this, vivo, esito, fatto, fermo, c, a, quiete] {
                 if (vivo.expired() || !isLoaded() || fermo->stopped()) return;
                 if (conteggio_ == fermo) conteggio_.reset();
                 // No connection of its own: counted here, while the panel
@@ -988,7 +998,7 @@ void CercaboM::contaInDisparte(const CriteriBolle& c, const Ancora& a, std::func
                     // a file held a while by another program does not.
                     senzaCollegamento_ = stato::archivi.WsModelli().onServer();
                     // The window's own thread waits for nobody: counted at once.
-                    *esito = contaSu(stato::archivi.DbModelli, c, a, {}, nullptr);
+                    *esito = quiete ? Contate{} : contaSu(stato::archivi.DbModelli, c, a, {}, nullptr);
                 }
                 fatto(*esito);
             });
@@ -1072,7 +1082,49 @@ void CercaboM::rileggiSulPosto(int riga) {
     cambioRiga();
 }
 
-void CercaboM::riconta(bool propria, int32_t detta) { riconta(propria, detta, ancora()); }
+void CercaboM::riconta(bool propria, int32_t detta) {
+    if (propria) {
+        riconta(true, detta, ancora());
+        return;
+    }
+    if (!isLoaded() || !righe_ || !contate_) {
+        ricontoInAttesa_ = false;
+        return;
+    }
+    // The list as it was stays, and answers, until the count is known; a
+    // total that was not exact stays as it was told meanwhile.
+    if (contate_->second.esatto) StatusBar1.setPanelText(1, kInConteggio);
+    // Others wrote: counted once the archive has held still a moment, and
+    // after a pause three times as long as a count given up, so that no
+    // count runs for nobody while they keep saving. The wait is made apart;
+    // the count then starts from the mark the window reads at its end.
+    QuieteArchivio quiete;
+    quiete.quieteMs = kQuieteMs;
+    quiete.nonPrimaMs = int(std::min(3 * lasciatoMs_, kMassimaPausaMs));
+    const int numero = ++riconto_;
+    contaInDisparte(
+        contate_->first, {},
+        [this, numero, detta](const Contate& e) {
+            if (numero != riconto_) return;
+            if (!righe_ || !contate_) {
+                ricontoInAttesa_ = false;
+                return;
+            }
+            if (e.errore) {
+                if (RiprovaApertura(kTitolo, *e.errore)) {
+                    riconta(false, detta);
+                    return;
+                }
+                ricontoInAttesa_ = false;
+                contate_.reset();
+                StatusBar1.setPanelText(1, QStringLiteral("Tot. bolle= ?"));
+                return;
+            }
+            // Counted around the declaration under the cursor now.
+            riconta(false, detta, ancora());
+        },
+        {}, quiete);
+}
 
 void CercaboM::riconta(bool propria, int32_t detta, const Ancora& a) {
     if (!isLoaded() || !righe_ || !contate_) {
@@ -1090,15 +1142,9 @@ void CercaboM::riconta(bool propria, int32_t detta, const Ancora& a) {
         StatusBar1.setPanelText(1, QStringLiteral("Tot. bolle= ?"));
         return;
     }
-    // The list as it was stays, and answers, until the count is known; a
-    // total that was not exact stays as it was told meanwhile.
     if (contate_->second.esatto) StatusBar1.setPanelText(1, kInConteggio);
     ModoConteggio modo;
-    if (!propria) {
-        modo.quieteMs = kQuieteMs;
-        modo.nonPrimaMs = int(std::min(3 * lasciatoMs_, kMassimaPausaMs));
-        modo.lasciaSeMossa = true;
-    }
+    modo.lasciaSeMossa = !propria;
     const int numero = ++riconto_, riga = GridRic.row();
     contaInDisparte(
         c, a,
@@ -1117,7 +1163,7 @@ void CercaboM::riconta(bool propria, int32_t detta, const Ancora& a) {
                 return;
             }
             // Given up as others wrote again: tried again once they let the
-            // archive be, after a pause three times as long as the try.
+            // archive be.
             if (e.n.lasciato) {
                 lasciatoMs_ = e.n.durataMs;
                 ricontoInAttesa_ = true;

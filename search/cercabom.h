@@ -182,8 +182,10 @@ private:
         std::optional<vk::db::DbError> errore;
         bool senzaCollegamento = false;
     };
+    // With `quiete` it only waits, as that says, and finds nothing.
     static Contate contaAParte(const LuogoArchivio& luogo, const CriteriBolle& criteri, const Ancora& ancora,
-                               const ModoConteggio& modo, const std::shared_ptr<vk::StopSignal>& fermo);
+                               const ModoConteggio& modo, const std::optional<QuieteArchivio>& quiete,
+                               const std::shared_ptr<vk::StopSignal>& fermo);
     // The same count on an open database (a stop, when given, between its
     // statements too).
     static Contate contaSu(const vk::db::Database& db, const CriteriBolle& criteri, const Ancora& ancora,
@@ -193,8 +195,10 @@ private:
     // while the form is loaded. One count at a time: the one under way is
     // no longer wanted, and is stopped. Where no connection of its own can
     // be had, the count is made on the program's own once handed back.
+    // With `quiete` it waits apart for the archive to hold still instead,
+    // and hands `fatto` nothing found (or the error).
     void contaInDisparte(const CriteriBolle& criteri, const Ancora& ancora, std::function<void(const Contate&)> fatto,
-                         const ModoConteggio& modo = {});
+                         const ModoConteggio& modo = {}, const std::optional<QuieteArchivio>& quiete = {});
     // Stops the count under way, if any: its answer would be thrown away.
     void fermaConteggio();
     // The search's own writes (a delete, the header editor's save) would

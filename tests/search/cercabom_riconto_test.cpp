@@ -842,7 +842,7 @@ TEST_P(RicontoBolleSuiFile, ATotalCountedWhileADeclarationMovedIsNeverShownAsExa
 // holds still for a count, while the operator looks up and down the list:
 // the list is not counted again and again for nobody (at most once while
 // they write), the panel says it is to be counted, and once they stop
-// the total is counted again and shown.
+// the total is counted again, once, and shown.
 TEST_P(RicontoBolleSuiFile, ACountAgainWaitsWhileOthersKeepSaving) {
     bolle(1, 3000);
     // The program's own wait for another's save, not a test's shortened one:
@@ -868,7 +868,16 @@ TEST_P(RicontoBolleSuiFile, ACountAgainWaitsWhileOthersKeepSaving) {
     EXPECT_LE(conteggi.fatti - fatti, 1);
     EXPECT_EQ(f.StatusBar1.panelText(1), "Conteggio in corso...");
     salvataggi.stop();
+    const int allaFine = conteggi.fatti;
     attendi([&] { return f.StatusBar1.panelText(1) == QLatin1String("Tot. bolle= 3000"); });
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 3000");
+    // That count is the archive's as it now is: looking on through the list
+    // sets off no other.
+    for (int i = 1; i <= 6; ++i) {
+        scorri(f, 2800 - i * 130);
+        QTest::qWait(150);
+    }
+    EXPECT_EQ(conteggi.fatti - allaFine, 1);
     EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 3000");
     f.unload();
 }
