@@ -888,10 +888,7 @@ void CercaboM::mostraEstratte(const CriteriBolle& c, const std::vector<RigaBolla
                 tutte->esatto);
     // Others wrote while it was counted: counted again once they let the
     // archive be.
-    if (!tutte->esatto && !ricontoInAttesa_) {
-        ricontoInAttesa_ = true;
-        poi([this] { riconta(); });
-    }
+    if (!tutte->esatto) ricontaPoi();
 }
 
 CercaboM::Ancora CercaboM::ancora() const {
@@ -1036,8 +1033,7 @@ RigheBolle::Avvisi CercaboM::avvisi() {
             // total that may be stale as if it were the archive's. The count
             // again reads the mark itself, and asks Retry or Cancel.
         }
-        ricontoInAttesa_ = true;
-        poi([this] { riconta(); });
+        ricontaPoi();
     };
     a.nonLetta = [this, vivo](const vk::db::DbError& e) {
         if (vivo.expired() || avvisoInAttesa_) return;
@@ -1082,6 +1078,18 @@ void CercaboM::rileggiSulPosto(int riga) {
     cambioRiga();
 }
 
+void CercaboM::ricontaPoi() {
+    if (ricontoInAttesa_) return;
+    ricontoInAttesa_ = true;
+    poi([this] { riconta(); });
+}
+
+void CercaboM::contoPerso() {
+    ricontoInAttesa_ = false;
+    contate_.reset();
+    StatusBar1.setPanelText(1, QStringLiteral("Tot. bolle= ?"));
+}
+
 void CercaboM::riconta(bool propria, int32_t detta) {
     if (propria) {
         riconta(true, detta, ancora());
@@ -1115,9 +1123,7 @@ void CercaboM::riconta(bool propria, int32_t detta) {
                     riconta(false, detta);
                     return;
                 }
-                ricontoInAttesa_ = false;
-                contate_.reset();
-                StatusBar1.setPanelText(1, QStringLiteral("Tot. bolle= ?"));
+                contoPerso();
                 return;
             }
             // Counted around the declaration under the cursor now.
@@ -1136,10 +1142,7 @@ void CercaboM::riconta(bool propria, int32_t detta, const Ancora& a) {
     // next reading.
     QString versione;
     if (!leggiConRiprova([&] { versione = VersioneArchivio(stato::archivi.DbModelli); })) {
-        ricontoInAttesa_ = false;
-        // The count shown is no longer the archive's.
-        contate_.reset();
-        StatusBar1.setPanelText(1, QStringLiteral("Tot. bolle= ?"));
+        contoPerso();
         return;
     }
     if (contate_->second.esatto) StatusBar1.setPanelText(1, kInConteggio);
@@ -1158,8 +1161,7 @@ void CercaboM::riconta(bool propria, int32_t detta, const Ancora& a) {
                     riconta(propria, detta, a);
                     return;
                 }
-                contate_.reset();
-                StatusBar1.setPanelText(1, QStringLiteral("Tot. bolle= ?"));
+                contoPerso();
                 return;
             }
             // Given up as others wrote again: tried again once they let the
@@ -1202,10 +1204,7 @@ void CercaboM::applicaRiconto(const CriteriBolle& c, const QString& versione, co
     cambioRiga();
     // Others wrote while it was counted: counted again once they let the
     // archive be.
-    if (!e.n.esatto && !ricontoInAttesa_) {
-        ricontoInAttesa_ = true;
-        poi([this] { riconta(); });
-    }
+    if (!e.n.esatto) ricontaPoi();
     // Gone from the archive since it was listed: told, as on Enter, unless
     // the search deleted it itself or told it already.
     const int32_t sotto = mossa ? ora.chiave : andata ? a.chiave : 0;

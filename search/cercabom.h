@@ -236,6 +236,12 @@ private:
     // once, and the declaration `detta` (deleted here, or told gone
     // already) is not told gone again.
     void riconta(bool propria = false, int32_t detta = 0);
+    // Others wrote: counted again once the event at hand is over, unless a
+    // count again is already on its way.
+    void ricontaPoi();
+    // The count shown is no longer the archive's and none is on its way:
+    // no total.
+    void contoPerso();
     void riconta(bool propria, int32_t detta, const Ancora& ancora);
     // After the search's own write (or one it found), on the row `riga`
     // whose declaration was `a`: a long list counted stays, is read again
