@@ -172,6 +172,10 @@ std::optional<DbError> wrongCollation(const TextOrder& order) {
 
 namespace {
 
+// What every connection of the layer gives the library besides the string:
+// its text in UTF-8, its name in the server's views, and the timeout.
+const char* const kConnectKeys[] = {"dbname", "client_encoding", "application_name", "connect_timeout", nullptr};
+
 // One place of a connection string's list: a host with its address and
 // port, the three lists paired as the library pairs them.
 struct Place {
@@ -276,9 +280,8 @@ pg_conn* connectStoppable(PQconninfoOption* opts, const QByteArray& info, const 
     QByteArray conninfo = info;
     std::size_t first = 0;  // the place the attempt's list starts from
     for (;;) {
-        const char* keys[] = {"dbname", "client_encoding", "application_name", "connect_timeout", nullptr};
         const char* values[] = {conninfo.constData(), "UTF8", "vorkan", timeout.constData(), nullptr};
-        pg_conn* conn = PQconnectStartParams(keys, values, 1);
+        pg_conn* conn = PQconnectStartParams(kConnectKeys, values, 1);
         if (!conn || PQstatus(conn) == CONNECTION_BAD) return conn;
         PostgresPollingStatusType state = PGRES_POLLING_WRITING;
         QByteArray trying;  // the host, port and address tried: each has its own time
@@ -354,12 +357,11 @@ PgLink::PgLink(const QString& conninfo, const StopSignal* stop) {
     QString user = keywordOf(opts, "user");
     // Never a password prompt, never a password from the settings.
     const QByteArray info = conninfo.toUtf8();
-    const char* keys[] = {"dbname", "client_encoding", "application_name", "connect_timeout", nullptr};
     const QByteArray timeout = keywordOf(opts, "connect_timeout").isEmpty() ? QByteArray("10")
                                                                             : keywordOf(opts, "connect_timeout").toUtf8();
     const char* values[] = {info.constData(), "UTF8", "vorkan", timeout.constData(), nullptr};
     QByteArray placesLeft;
-    conn_ = stop ? connectStoppable(opts, info, timeout, *stop, where, &placesLeft) : PQconnectdbParams(keys, values, 1);
+    conn_ = stop ? connectStoppable(opts, info, timeout, *stop, where, &placesLeft) : PQconnectdbParams(kConnectKeys, values, 1);
     if (PQstatus(conn_) == CONNECTION_OK) {
         if (dbname.isEmpty()) dbname = QString::fromUtf8(PQdb(conn_));
         // No just-in-time compiling: the layer's statements read few rows
@@ -465,7 +467,7 @@ PgLink::PgLink(const QString& conninfo, const StopSignal* stop) {
         // means that the company's database is missing (or closed to us).
         const QByteArray probe = withDatabase(opts, QStringLiteral("postgres")).toUtf8();
         const char* pvalues[] = {probe.constData(), "UTF8", "vorkan", timeout.constData(), nullptr};
-        PGconn* p = PQconnectdbParams(keys, pvalues, 1);
+        PGconn* p = PQconnectdbParams(kConnectKeys, pvalues, 1);
         const bool loggedIn = PQstatus(p) == CONNECTION_OK;
         PQfinish(p);
         if (loggedIn) throw missingDatabase();
