@@ -351,6 +351,13 @@ Blocco bloccoDelCiclo(const std::function<void()>& azione, const std::function<b
 // peak memory (then in a process of its own: see piccoDi).
 enum class Lato { entrambi, strato, nudo };
 
+// One line of figures: the median and the range of `v`, in milliseconds,
+// and `dopo` after them.
+void rigaMs(const char* cosa, const std::vector<double>& v, const char* dopo = "") {
+    const bench::Figures f = bench::figuresOf(v);
+    std::printf("  %-62s %8.1f ms [%.1f-%.1f]%s\n", cosa, bench::ms(f.median), bench::ms(f.min), bench::ms(f.max), dopo);
+}
+
 // The whole list of empty criteria in the form, beside a bare table view
 // reading the same pages and count with the same statements run bare.
 // With `piccoDi` it is then sorted by a header click, and each side's peak
@@ -582,16 +589,12 @@ void listaIntera(const Nuda& nuda, const char* nome, CriteriBolle criteri,
             ricontoTotale.push_back(r.fino);
             contaNudo.push_back(bench::seconds(contaNuda));
         }
-        const auto riga = [](const char* cosa, const std::vector<double>& v) {
-            const bench::Figures f = bench::figuresOf(v);
-            std::printf("  %-62s %8.1f ms [%.1f-%.1f]\n", cosa, bench::ms(f.median), bench::ms(f.min), bench::ms(f.max));
-        };
         std::printf("the window while the list is counted, median of %d runs [range] (goal: the loop never kept over 100 ms)\n", prove);
-        riga("ESTRAI: longest the event loop was kept", estraiBlocco);
-        riga("ESTRAI: until the total shows", estraiTotale);
-        riga("another program's delete, scrolled to: longest the loop was kept", ricontoBlocco);
-        riga("another program's delete, scrolled to: until the total shows", ricontoTotale);
-        riga("bare count (sqlite3 or libpq), for scale", contaNudo);
+        rigaMs("ESTRAI: longest the event loop was kept", estraiBlocco);
+        rigaMs("ESTRAI: until the total shows", estraiTotale);
+        rigaMs("another program's delete, scrolled to: longest the loop was kept", ricontoBlocco);
+        rigaMs("another program's delete, scrolled to: until the total shows", ricontoTotale);
+        rigaMs("bare count (sqlite3 or libpq), for scale", contaNudo);
         if (ricerca.totaleBolle() != totaleNudo)
             std::fprintf(stderr, "counted again: %d declarations against %d\n", ricerca.totaleBolle(), totaleNudo);
     }
@@ -699,17 +702,13 @@ void tastiInConteggio(int prove) {
             // Settled before the next run.
             riposa(300);
         }
-    const auto riga = [](const char* cosa, const std::vector<double>& v) {
-        const bench::Figures f = bench::figuresOf(v);
-        std::printf("  %-62s %8.1f ms [%.1f-%.1f]\n", cosa, bench::ms(f.median), bench::ms(f.min), bench::ms(f.max));
-    };
     std::printf("keys sent to the grid while the list is counted, median of %d runs [range], %d keys in all "
                 "(goals: a key within 100 ms, three presses within 1.5 times one)\n",
                 prove, tasti);
-    riga("ESTRAI once: longest wait of a key until handled and drawn", attese[0]);
-    riga("ESTRAI once: until the total shows", totali[0]);
-    riga("ESTRAI three times 80 ms apart: longest wait of a key", attese[1]);
-    riga("ESTRAI three times 80 ms apart: until the total shows", totali[1]);
+    rigaMs("ESTRAI once: longest wait of a key until handled and drawn", attese[0]);
+    rigaMs("ESTRAI once: until the total shows", totali[0]);
+    rigaMs("ESTRAI three times 80 ms apart: longest wait of a key", attese[1]);
+    rigaMs("ESTRAI three times 80 ms apart: until the total shows", totali[1]);
     ricerca.unload();
 }
 
@@ -740,18 +739,26 @@ void avviaAltrove(QProcess& p, const QStringList& argomenti) {
     p.start(QCoreApplication::applicationFilePath(), argomenti);
 }
 
+// Another computer's program opens the file as sqlite3 does, waiting up to
+// 30 s for it to be free; none, and the failure told, when it cannot.
+sqlite3* apriAltrove(const char* file, const char* cosa) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file, &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "the other computer's %s: %s\n", cosa, sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, 30000);
+    return db;
+}
+
 // Another computer's save (--save FILE): one declaration written in a
 // transaction of its own, as sqlite3 writes it (BEGIN IMMEDIATE, UPDATE,
 // COMMIT, waiting up to 30 s for the file); prints how long it waited, in
 // milliseconds, or fails.
 int salvaAltrove(const char* file) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file, &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "the other computer's save: %s\n", sqlite3_errmsg(db));
-        sqlite3_close(db);
-        return 1;
-    }
-    sqlite3_busy_timeout(db, 30000);
+    sqlite3* db = apriAltrove(file, "save");
+    if (!db) return 1;
     const auto inizio = std::chrono::steady_clock::now();
     const int rc = sqlite3_exec(db,
                                 "BEGIN IMMEDIATE; UPDATE ModelloBase SET Bol08Destinatario1 = Bol08Destinatario1 "
@@ -772,13 +779,8 @@ int salvaAltrove(const char* file) {
 // writes it. Until its input closes; then prints its moves and the moves
 // that failed.
 int spostaAltrove(const char* file) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file, &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "the other computer's moves: %s\n", sqlite3_errmsg(db));
-        sqlite3_close(db);
-        return 1;
-    }
-    sqlite3_busy_timeout(db, 30000);
+    sqlite3* db = apriAltrove(file, "moves");
+    if (!db) return 1;
     int fatti = 0, falliti = 0;
     using Orologio = std::chrono::steady_clock;
     auto prossimo = Orologio::now();
@@ -805,11 +807,6 @@ int spostaAltrove(const char* file) {
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         }
     }
-}
-
-void rigaMs(const char* cosa, const std::vector<double>& v, const char* dopo = "") {
-    const bench::Figures f = bench::figuresOf(v);
-    std::printf("  %-62s %8.1f ms [%.1f-%.1f]%s\n", cosa, bench::ms(f.median), bench::ms(f.min), bench::ms(f.max), dopo);
 }
 
 // The saves while the list is counted: ESTRAI pressed once, keys sent as
