@@ -14,6 +14,7 @@
 #include "tests/support/righe_intere.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tenuta_qt.h"
+#include "tests/support/tabelle_chiuse.h"
 #include "tools/demo/demo_company.h"
 
 #include <QApplication>
@@ -47,13 +48,7 @@ protected:
         ChiudiFimCorpo();
         if (finestra && finestra->isLoaded()) finestra->unload();
         finestra.reset();
-        ChiudiTabModelli();
-        ChiudiModelloBase();
-        ChiudiModelloPiede();
-        ChiudiModelloArticoli();
-        ChiudiModelloTributi();
-        ChiudiTributi();
-        ChiudiTabDoganale();
+        vk::test::ChiudiTabelleCondivise();
         vk::db::Workspace::defaultWorkspace().closeAll();
         stato::azzera();
         ProvaTenutaQt::TearDown();

@@ -8,6 +8,7 @@
 #include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
 #include "platform/db/recordset.h"
+#include "tests/support/tabelle_chiuse.h"
 
 #include <QDir>
 
@@ -27,11 +28,7 @@ DittaProva::DittaProva() {
 DittaProva::~DittaProva() {
     finestra.reset();
     ChiudiSelezioneCampi();
-    ChiudiTabModelli();
-    ChiudiModelloBase();
-    ChiudiModelloPiede();
-    ChiudiModelloArticoli();
-    ChiudiModelloTributi();
+    vk::test::ChiudiTabelleCondivise();
     stato::archivi.DbModelli.close();
     stato::archivi.DbAnagrafica.close();
     stato::archivi.DbTabelle.close();

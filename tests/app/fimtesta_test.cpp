@@ -16,6 +16,7 @@
 #include "tests/support/checked_operator.h"
 #include "tests/support/held_lock.h"
 #include "tests/support/own_cluster.h"
+#include "tests/support/tabelle_chiuse.h"
 #include "tools/demo/demo_company.h"
 
 #include <QFile>
@@ -287,12 +288,7 @@ protected:
     }
     void TearDown() override {
         finestra.reset();
-        ChiudiTabModelli();
-        ChiudiModelloBase();
-        ChiudiModelloPiede();
-        ChiudiModelloArticoli();
-        ChiudiModelloTributi();
-        ChiudiTabDoganale();
+        vk::test::ChiudiTabelleCondivise();
         stato::archivi.DbModelli.close();
         stato::archivi.DbAnagrafica.close();
         stato::archivi.DbTabelle.close();

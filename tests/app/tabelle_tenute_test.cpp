@@ -20,6 +20,7 @@
 #include "tests/support/altro_programma.h"
 #include "tests/support/checked_operator.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/tabelle_chiuse.h"
 #include "tools/demo/demo_company.h"
 
 #include <gtest/gtest.h>
@@ -78,13 +79,7 @@ protected:
         d.reset();
         if (finestra && finestra->isLoaded()) finestra->unload();
         finestra.reset();
-        ChiudiTabModelli();
-        ChiudiModelloBase();
-        ChiudiModelloPiede();
-        ChiudiModelloArticoli();
-        ChiudiModelloTributi();
-        ChiudiTributi();
-        ChiudiTabDoganale();
+        vk::test::ChiudiTabelleCondivise();
         stato::archivi.DbModelli.close();
         stato::archivi.DbAnagrafica.close();
         stato::archivi.DbTabelle.close();

@@ -5,6 +5,7 @@
 #include "data/stato_dati.h"
 #include "data/tabelle_condivise.h"
 #include "platform/db/db_error.h"
+#include "tests/support/tabelle_chiuse.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -49,16 +50,7 @@ CompanyFixture::CompanyFixture(Engine engine) {
 }
 
 CompanyFixture::~CompanyFixture() {
-    ChiudiTabModelli();
-    ChiudiModelloBase();
-    ChiudiModelloArticoli();
-    ChiudiModelloTributi();
-    ChiudiModelloPiede();
-    ChiudiModelloDocAll();
-    ChiudiTabSerieSemplificata();
-    ChiudiTabDoganale();
-    ChiudiAbbinamentiStampanti();
-    ChiudiTabColori();
+    vk::test::ChiudiTabelleCondivise();
     stato::archivi.RsAutorizzEDI.reset();
     stato::archivi.RsAutorizzEDIAperto = false;
     stato::archivi.RsRicerca.reset();
