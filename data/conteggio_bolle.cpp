@@ -6,7 +6,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <algorithm>
-#include <functional>
+#include <optional>
 
 namespace {
 
@@ -48,33 +48,45 @@ bool leggeTutto(const vk::db::Database& db, const Interrogazione& q) {
     return false;
 }
 
-// Runs `conta` on every slice of the headers' places, in order; after each
-// one `dopo` (which may end the walk by throwing).
-void aFette(const vk::db::Database& db, const std::function<void(const FettaBolle&)>& conta, const std::function<void()>& dopo) {
-    auto estremi = ApriEstrazione(db, EstremiBolle());
-    const QVariant prima = estremi->field(QStringLiteral("Prima")), ultima = estremi->field(QStringLiteral("Ultima"));
-    estremi.reset();
-    if (prima.isNull() || ultima.isNull()) return;
-    const qint64 fine = ultima.toLongLong();
-    // Distances in unsigned arithmetic: the places may span the whole range
-    // of 64 bits.
-    FettaBolle fetta{prima.toLongLong(), 0};
-    quint64 passo = kPrimaFetta;
-    QElapsedTimer orologio;
-    for (;;) {
-        const quint64 resta = quint64(fine) - quint64(fetta.da);
-        fetta.finoA = resta >= passo ? qint64(quint64(fetta.da) + passo - 1) : fine;
-        orologio.start();
-        conta(fetta);
-        const double ms = std::max(0.1, double(orologio.nsecsElapsed()) / 1e6);
-        if (dopo) dopo();
-        if (fetta.finoA == fine) return;
-        passo = std::clamp(quint64(double(passo) * kFettaMs / ms), quint64(256), passo * 4);
-        fetta.da = fetta.finoA + 1;
+// The headers' places walked a slice at a time, in order, each slice as
+// wide as the time of the one before allows.
+class FetteBolle {
+public:
+    explicit FetteBolle(const vk::db::Database& db) {
+        auto estremi = ApriEstrazione(db, EstremiBolle());
+        const QVariant prima = estremi->field(QStringLiteral("Prima")), ultima = estremi->field(QStringLiteral("Ultima"));
+        finite_ = prima.isNull() || ultima.isNull();
+        if (finite_) return;
+        fine_ = ultima.toLongLong();
+        fetta_.da = prima.toLongLong();
+        taglia();
     }
-}
+    bool finite() const { return finite_; }
+    // The slice to read next.
+    const FettaBolle& fetta() const { return fetta_; }
+    // The slice was read in `ms`: the next one, if any.
+    void letta(double ms) {
+        if (fetta_.finoA == fine_) {
+            finite_ = true;
+            return;
+        }
+        passo_ = std::clamp(quint64(double(passo_) * kFettaMs / std::max(0.1, ms)), quint64(256), passo_ * 4);
+        fetta_.da = fetta_.finoA + 1;
+        taglia();
+    }
 
-struct Lasciato {};
+private:
+    void taglia() {
+        // Distances in unsigned arithmetic: the places may span the whole
+        // range of 64 bits.
+        const quint64 resta = quint64(fine_) - quint64(fetta_.da);
+        fetta_.finoA = resta >= passo_ ? qint64(quint64(fetta_.da) + passo_ - 1) : fine_;
+    }
+    qint64 fine_ = 0;
+    FettaBolle fetta_;
+    quint64 passo_ = kPrimaFetta;
+    bool finite_ = false;
+};
 
 }  // namespace
 
@@ -97,61 +109,107 @@ void AttendiQuieteArchivio(const vk::db::Database& db, const QuieteArchivio& qui
 }
 
 ContoBolle ContaElencoBolle(const vk::db::Database& db, const CriteriBolle& c, const ModoConteggio& modo,
-                            const vk::StopSignal* fermo) {
-    ContoBolle e;
-    const QString segno = db.onServer() ? QString() : VersioneArchivio(db);
+                            const vk::StopSignal* fermo, const std::optional<QVariantList>& ordine) {
     avanti(fermo);
-    QElapsedTimer orologio;
-    orologio.start();
-    const auto fatto = [&] {
+    if (db.onServer()) {
+        // One statement reads one snapshot, and holds up nobody's save.
+        ContoBolle e;
+        QElapsedTimer orologio;
+        orologio.start();
+        aggiungi(e.n, *ApriEstrazione(db, ConteggioBolle(c)));
+        if (ordine) {
+            avanti(fermo);
+            e.prima = numero(*ApriEstrazione(db, ConteggioBolleFinoA(c, *ordine)), "Righe");
+        }
         e.durataMs = orologio.elapsed();
         return e;
-    };
-    if (db.onServer()) {
-        aggiungi(e.n, *ApriEstrazione(db, ConteggioBolle(c)));
-        return fatto();
     }
-    // Few rows found through an index: one read.
-    const Interrogazione entro = ConteggioBolleEntro(c, kEntroIndice);
-    if (!leggeTutto(db, entro)) {
-        ContoElenco n;
-        aggiungi(n, *ApriEstrazione(db, entro));
-        // One read sees one state of the file: exact.
-        if (n.righe < kEntroIndice) {
-            e.n = n;
-            return fatto();
-        }
-    }
-    try {
-        aFette(
-            db,
-            [&](const FettaBolle& f) {
-                avanti(fermo);
-                aggiungi(e.n, *ApriEstrazione(db, ConteggioBolle(c, f)));
-            },
-            [&] {
-                // Moved, the total cannot be exact: given up when so asked.
-                if (modo.lasciaSeMossa && VersioneArchivio(db) != segno) throw Lasciato{};
-            });
-    } catch (const Lasciato&) {
-        e = ContoBolle{};
-        e.esatto = false;
-        e.lasciato = true;
-        return fatto();
-    }
-    e.esatto = VersioneArchivio(db) == segno;
-    return fatto();
+    ConteggioAPassi passi(db, c, modo, ordine);
+    while (!passi.passo()) avanti(fermo);
+    return passi.conto();
 }
 
-int ContaRighePrimaDi(const vk::db::Database& db, const CriteriBolle& c, const QVariantList& ordine,
-                      const vk::StopSignal* fermo) {
-    qint64 righe = 0;
-    const auto conta = [&](const Interrogazione& q) {
-        avanti(fermo);
-        auto rs = ApriEstrazione(db, q);
-        righe += qint64(NullNumero(rs->field(QStringLiteral("Righe"))));
-    };
-    if (db.onServer()) conta(ConteggioBolleFinoA(c, ordine));
-    else aFette(db, [&](const FettaBolle& f) { conta(ConteggioBolleFinoA(c, ordine, f)); }, {});
-    return int(righe);
+struct ConteggioAPassi::Stato {
+    Stato(const vk::db::Database& d, CriteriBolle c, const ModoConteggio& m, std::optional<QVariantList> o)
+        : db(d), criteri(std::move(c)), modo(m), ordine(std::move(o)) {}
+    const vk::db::Database& db;
+    CriteriBolle criteri;
+    ModoConteggio modo;
+    std::optional<QVariantList> ordine;
+    QString segno;
+    std::optional<FetteBolle> fette;
+    ContoBolle e;
+    bool fatto = false;
+    qint64 durataNs = 0;
+
+    // The first read: the mark, and on the files a criterion's few rows
+    // counted in one read through its index; else the slices' span.
+    void inizia() {
+        segno = VersioneArchivio(db);
+        e.prima = ordine ? 0 : -1;
+        if (!db.onServer()) {
+            const Interrogazione entro = ConteggioBolleEntro(criteri, kEntroIndice);
+            if (!leggeTutto(db, entro)) {
+                ContoElenco n;
+                aggiungi(n, *ApriEstrazione(db, entro));
+                // One read sees one state of the file: exact; the place too
+                // is found through the index, among as few rows.
+                if (n.righe < kEntroIndice) {
+                    e.n = n;
+                    if (ordine) e.prima = numero(*ApriEstrazione(db, ConteggioBolleFinoA(criteri, *ordine)), "Righe");
+                    fatto = true;
+                    return;
+                }
+            }
+        }
+        fette.emplace(db);
+        if (fette->finite()) finisci();
+    }
+    // One slice, and the place in it of the row asked for.
+    void fetta() {
+        QElapsedTimer orologio;
+        orologio.start();
+        if (ordine) {
+            auto rs = ApriEstrazione(db, ConteggioBolle(criteri, fette->fetta(), *ordine));
+            aggiungi(e.n, *rs);
+            e.prima += numero(*rs, "Prima");
+        } else {
+            aggiungi(e.n, *ApriEstrazione(db, ConteggioBolle(criteri, fette->fetta())));
+        }
+        const double ms = double(orologio.nsecsElapsed()) / 1e6;
+        // Moved, the total cannot be exact: given up when so asked.
+        if (modo.lasciaSeMossa && VersioneArchivio(db) != segno) {
+            e = ContoBolle{};
+            e.esatto = false;
+            e.lasciato = true;
+            fatto = true;
+            return;
+        }
+        fette->letta(ms);
+        if (fette->finite()) finisci();
+    }
+    void finisci() {
+        e.esatto = VersioneArchivio(db) == segno;
+        fatto = true;
+    }
+};
+
+ConteggioAPassi::ConteggioAPassi(const vk::db::Database& db, CriteriBolle criteri, const ModoConteggio& modo,
+                                 std::optional<QVariantList> ordine)
+    : s_(std::make_unique<Stato>(db, std::move(criteri), modo, std::move(ordine))) {}
+
+ConteggioAPassi::~ConteggioAPassi() = default;
+
+const ContoBolle& ConteggioAPassi::conto() const { return s_->e; }
+
+bool ConteggioAPassi::passo() {
+    Stato& s = *s_;
+    if (s.fatto) return true;
+    QElapsedTimer orologio;
+    orologio.start();
+    if (!s.fette) s.inizia();
+    else s.fetta();
+    s.durataNs += orologio.nsecsElapsed();
+    s.e.durataMs = s.durataNs / 1000000;
+    return s.fatto;
 }

@@ -17,6 +17,9 @@
 // is counted whole, and exact.
 #include "data/estrazioni_ricerca.h"
 
+#include <memory>
+#include <optional>
+
 // What a count found of a search's list: the rows, the declarations among
 // them, and the longest trimmed VAT numbers of the sender and the declarant.
 struct ContoElenco {
@@ -46,6 +49,33 @@ struct ContoBolle {
     bool lasciato = false;
     // How long the count read, its wait left out, in milliseconds.
     qint64 durataMs = 0;
+    // How many rows of the list come before the row asked for; -1 when
+    // none was asked for, or the count was given up.
+    int prima = -1;
+};
+
+// The count of ContaElencoBolle made a read at a time by whoever calls
+// passo(): for a search that has no connection but its window's, so that
+// the window answers between two reads. On either engine the headers are
+// read slice by slice of their places; on the files a criterion found
+// through its index with few rows is counted in one read. The count is
+// exact when the archive's mark held still from before its first read to
+// after its last.
+class ConteggioAPassi {
+public:
+    ConteggioAPassi(const vk::db::Database& db, CriteriBolle criteri, const ModoConteggio& modo = {},
+                    std::optional<QVariantList> ordine = std::nullopt);
+    ~ConteggioAPassi();
+    ConteggioAPassi(const ConteggioAPassi&) = delete;
+    ConteggioAPassi& operator=(const ConteggioAPassi&) = delete;
+    // One read; true once the count is made (or given up). The engine's
+    // errors are thrown.
+    bool passo();
+    const ContoBolle& conto() const;
+
+private:
+    struct Stato;
+    std::unique_ptr<Stato> s_;
 };
 
 // Waits on `db`, from any thread, as `quiete` says. A stop of `fermo` ends
@@ -53,11 +83,9 @@ struct ContoBolle {
 // errors are thrown. The mark to compare with is the caller's own: on the
 // files each connection numbers the archive's changes its own way.
 void AttendiQuieteArchivio(const vk::db::Database& db, const QuieteArchivio& quiete, const vk::StopSignal* fermo = nullptr);
-// The count of the search `criteri` on `db`, from any thread. A stop of
-// `fermo` fails its next statement; the engine's errors are thrown.
+// The count of the search `criteri` on `db`, from any thread, and, with
+// `ordine`, the place of the row of that order key (ContoBolle::prima) in
+// the same reads. A stop of `fermo` fails its next statement; the engine's
+// errors are thrown.
 ContoBolle ContaElencoBolle(const vk::db::Database& db, const CriteriBolle& criteri, const ModoConteggio& modo = {},
-                            const vk::StopSignal* fermo = nullptr);
-// How many rows of that list come before the row of order key `ordine`,
-// slice by slice as the count.
-int ContaRighePrimaDi(const vk::db::Database& db, const CriteriBolle& criteri, const QVariantList& ordine,
-                      const vk::StopSignal* fermo = nullptr);
+                            const vk::StopSignal* fermo = nullptr, const std::optional<QVariantList>& ordine = std::nullopt);

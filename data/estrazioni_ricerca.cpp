@@ -284,8 +284,18 @@ Condizioni condizioniArticolo(const CriteriBolle& c, const QString& alias, bool 
 
 ParteBolle righeBolle(const CriteriBolle& c, const Condizioni& prova, const FettaBolle* fetta = nullptr) {
     ParteBolle q;
-    q.sql = QStringLiteral(" FROM ModelloBase AS b");
-    if (c.dettaglioArticoli) q.sql += QStringLiteral(" JOIN ModelloArticoli AS a ON a.BolBaseRif = b.BolKey");
+    // A slice of places is read by its places whatever the criteria: found
+    // through a criterion's index, each slice would walk all of that
+    // criterion's rows (or build its list of articles again) to keep the
+    // few among its places. The headers are read in the slice, each
+    // declaration's articles looked up by its key.
+    if (fetta) {
+        q.sql = QStringLiteral(" FROM ModelloBase AS b NOT INDEXED");
+        if (c.dettaglioArticoli) q.sql += QStringLiteral(" CROSS JOIN ModelloArticoli AS a");
+    } else {
+        q.sql = QStringLiteral(" FROM ModelloBase AS b");
+        if (c.dettaglioArticoli) q.sql += QStringLiteral(" JOIN ModelloArticoli AS a ON a.BolBaseRif = b.BolKey");
+    }
 
     // The criteria on the declaration's own columns: an exporter, a
     // register (with its numbers) or a register date is found through its
@@ -293,6 +303,7 @@ ParteBolle righeBolle(const CriteriBolle& c, const Condizioni& prova, const Fett
     Condizioni w;
     w.aggiungi(QStringLiteral("b.BolDataDichiarazione >= CAST(0 AS DOUBLE PRECISION)"));
     if (fetta) w.aggiungi(QStringLiteral("b.rowid >= ? AND b.rowid <= ?"), QVariantList{fetta->da, fetta->finoA});
+    if (fetta && c.dettaglioArticoli) w.aggiungi(QStringLiteral("a.BolBaseRif = b.BolKey"));
     auto uguale = [&w](const char* colonna, const QString& testo) {
         if (!testo.trimmed().isEmpty()) w.aggiungi(QLatin1String(colonna) + QStringLiteral(" = ?"), testo.trimmed());
     };
@@ -316,8 +327,13 @@ ParteBolle righeBolle(const CriteriBolle& c, const Condizioni& prova, const Fett
     // The article conditions pick the declarations (and, article by
     // article, the rows): the tariff code's index finds the articles.
     if (c.dettaglioArticoli) {
-        const Condizioni g = condizioniArticolo(c, QStringLiteral("a"), true);
+        const Condizioni g = condizioniArticolo(c, QStringLiteral("a"), !fetta);
         if (!g.vuote()) w.aggiungi(g.unite(), g.valori());
+    } else if (!prova.vuote() && fetta) {
+        const Condizioni g = condizioniArticolo(c, QStringLiteral("t"), false);
+        w.aggiungi(QStringLiteral("EXISTS (SELECT 1 FROM ModelloArticoli AS t WHERE t.BolBaseRif = b.BolKey AND ") + g.unite() +
+                       QLatin1Char(')'),
+                   g.valori());
     } else if (!prova.vuote()) {
         const Condizioni g = condizioniArticolo(c, QStringLiteral("t"), true);
         w.aggiungi(QStringLiteral("b.BolKey IN (SELECT t.BolBaseRif FROM ModelloArticoli AS t WHERE ") + g.unite() +
@@ -447,9 +463,9 @@ QString oltreChiave(const std::vector<TermineOrdine>& termini, const QVariantLis
 
 // The search's rows wrapped as `q`, so that the order's terms are its
 // columns wherever they come from.
-Interrogazione righeAvvolte(const CriteriBolle& c, const QString& elenco, const FettaBolle* fetta = nullptr) {
+Interrogazione righeAvvolte(const CriteriBolle& c, const QString& elenco) {
     const Condizioni prova = condizioniArticolo(c, QStringLiteral("p"), false);
-    const ParteBolle colonne = colonneBolle(c, prova), righe = righeBolle(c, prova, fetta);
+    const ParteBolle colonne = colonneBolle(c, prova), righe = righeBolle(c, prova);
     return {QStringLiteral("SELECT ") + elenco + QStringLiteral(" FROM (") + colonne.sql + righe.sql +
                 QStringLiteral(") AS q WHERE "),
             colonne.parametri + righe.parametri};
@@ -497,12 +513,6 @@ Interrogazione InterrogazioneBollaPerChiave(const CriteriBolle& c, int32_t chiav
 
 namespace {
 
-Interrogazione conteggioFinoA(const CriteriBolle& c, const QVariantList& chiave, const FettaBolle* fetta) {
-    Interrogazione q = righeAvvolte(c, QStringLiteral("COUNT(*) AS Righe"), fetta);
-    q.sql += oltreChiave(terminiBolle(c), chiave, true, false, q.parametri);
-    return q;
-}
-
 // The count's columns on the rows of the search: the trimmed tax codes
 // are counted in characters on either engine.
 QString colonneConteggio(bool dettaglioArticoli, const QString& chiave, const QString& piva, const QString& dichiarante) {
@@ -522,11 +532,26 @@ Interrogazione conteggioBolle(const CriteriBolle& c, const FettaBolle* fetta) {
 
 }  // namespace
 
-Interrogazione ConteggioBolleFinoA(const CriteriBolle& c, const QVariantList& chiave) { return conteggioFinoA(c, chiave, nullptr); }
-
-Interrogazione ConteggioBolleFinoA(const CriteriBolle& c, const QVariantList& chiave, const FettaBolle& fetta) {
-    return conteggioFinoA(c, chiave, &fetta);
+Interrogazione ConteggioBolleFinoA(const CriteriBolle& c, const QVariantList& chiave) {
+    Interrogazione q = righeAvvolte(c, QStringLiteral("COUNT(*) AS Righe"));
+    q.sql += oltreChiave(terminiBolle(c), chiave, true, false, q.parametri);
+    return q;
 }
+
+Interrogazione ConteggioBolle(const CriteriBolle& c, const FettaBolle& fetta, const QVariantList& chiave) {
+    // The rows wrapped, so that the order's terms are columns of theirs; the
+    // engine computes only the columns that the count and the order name.
+    QVariantList valori;
+    const QString prima = oltreChiave(terminiBolle(c), chiave, true, false, valori);
+    const Condizioni prova = condizioniArticolo(c, QStringLiteral("p"), false);
+    const ParteBolle colonne = colonneBolle(c, prova), righe = righeBolle(c, prova, &fetta);
+    return {colonneConteggio(c.dettaglioArticoli, QStringLiteral("q.BolKey"), QStringLiteral("q.Bol02SpeditorePiva"),
+                             QStringLiteral("q.Bol14DichiarantePiva")) +
+                QStringLiteral(", SUM(CASE WHEN %1 THEN 1 ELSE 0 END) AS Prima FROM (").arg(prima) + colonne.sql + righe.sql +
+                QStringLiteral(") AS q"),
+            valori + colonne.parametri + righe.parametri};
+}
+
 
 Interrogazione ConteggioBolleEntro(const CriteriBolle& c, int limite) {
     const ParteBolle righe = righeBolle(c, condizioniArticolo(c, QStringLiteral("p"), false));
@@ -539,7 +564,10 @@ Interrogazione ConteggioBolleEntro(const CriteriBolle& c, int limite) {
 Interrogazione PianoEstrazione(const Interrogazione& q) { return {QStringLiteral("EXPLAIN QUERY PLAN ") + q.sql, q.parametri}; }
 
 Interrogazione EstremiBolle() {
-    return {QStringLiteral("SELECT MIN(rowid) AS Prima, MAX(rowid) AS Ultima FROM ModelloBase"), {}};
+    // Each end by a read of its own, which the engine answers from that end
+    // of the table; the two in one read would scan it.
+    return {QStringLiteral("SELECT (SELECT MIN(rowid) FROM ModelloBase) AS Prima, (SELECT MAX(rowid) FROM ModelloBase) AS Ultima"),
+            {}};
 }
 
 PaginaBolle InterrogazionePaginaBolle(const CriteriBolle& c, int primo, int quanti, int righe) {

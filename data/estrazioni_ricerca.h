@@ -185,22 +185,25 @@ Interrogazione InterrogazioneBollaPerChiave(const CriteriBolle& criteri, int32_t
 // How many rows of that search come before the row of order key `chiave`
 // (Righe).
 Interrogazione ConteggioBolleFinoA(const CriteriBolle& criteri, const QVariantList& chiave);
-// A slice of the declarations' headers by their place in the file (the
-// rowid, on the files only): those from `da` to `finoA`, both included. A
-// count made slice by slice is the sum of its slices, each a read of its own.
+// A slice of the declarations' headers by their place (the rowid): those
+// from `da` to `finoA`, both included, read by their places whatever the
+// criteria. A count made slice by slice is the sum of its slices, each a
+// read of its own.
 struct FettaBolle {
     qint64 da = 0, finoA = 0;
 };
 // The lowest and highest place of the headers in the file (Prima, Ultima),
 // null when there is none: the span that the slices cover.
 Interrogazione EstremiBolle();
-Interrogazione ConteggioBolleFinoA(const CriteriBolle& criteri, const QVariantList& chiave, const FettaBolle& fetta);
 // The count of that search: Righe (the rows listed), Bolle (the
 // declarations among them), and the longest of the trimmed VAT numbers
 // of the sender (LarghezzaPiva) and of the declarant (LarghezzaDichiarante),
 // in characters, null when there is none.
 Interrogazione ConteggioBolle(const CriteriBolle& criteri);
 Interrogazione ConteggioBolle(const CriteriBolle& criteri, const FettaBolle& fetta);
+// The count of a slice and, in the same read, how many of its rows come
+// before the row of order key `chiave` (Prima, null when none is listed).
+Interrogazione ConteggioBolle(const CriteriBolle& criteri, const FettaBolle& fetta, const QVariantList& chiave);
 // The same count of at most `limite` rows of the search: fewer, and it is
 // the whole count.
 Interrogazione ConteggioBolleEntro(const CriteriBolle& criteri, int limite);

@@ -95,7 +95,13 @@ QString totale(int bolle, bool esatto) {
 // still this long: while they save, any count would be out of date before
 // it ends.
 constexpr int kQuieteMs = 300;
+constexpr int kMassimaQuieteMs = 1200;
 constexpr qint64 kMassimaPausaMs = 1500;
+// The work the window's own thread may spend on the first rows, in the
+// engine's steps (some tens of milliseconds): a broad criterion whose
+// order no index gives sorts every row it finds, and its first rows are
+// then read apart.
+constexpr long kPassiSubito = 400000;
 const QString kTitolo = QStringLiteral("RICERCA BOLLE");
 
 // The rows of a statement of the search composed, each with its place in
@@ -119,6 +125,25 @@ std::vector<RigaBolla> leggiRighe(const vk::db::Database& db, const CriteriBolle
 QVariantList ordineAttuale(const vk::db::Database& db, const CriteriBolle& c, int32_t chiave, int32_t articolo) {
     const std::vector<RigaBolla> ora = leggiRighe(db, c, InterrogazioneBollaPerChiave(c, chiave, articolo), false);
     return ora.empty() ? QVariantList() : ora.front().ordine;
+}
+
+// The first rows of the search, and one more to tell whether there are
+// more, on the program's own connection: none, and `aParte` set, when
+// reading them would take the window's thread more than a moment.
+std::vector<RigaBolla> primeRighe(const CriteriBolle& c, bool& aParte) {
+    const vk::db::Database& db = stato::archivi.DbModelli;
+    const Interrogazione q = InterrogazionePaginaBolle(c, 0, kRigheSubito + 1, 0).interrogazione;
+    vk::db::Workspace& ws = stato::archivi.WsModelli();
+    aParte = false;
+    if (ws.onServer() || ws.transactionDepth() > 0) return leggiRighe(db, c, q, false);
+    vk::db::StepLimit limite(ws.connection(), kPassiSubito);
+    try {
+        return leggiRighe(db, c, q, false);
+    } catch (const vk::db::DbError&) {
+        if (!limite.exceeded()) throw;
+        aParte = true;
+        return {};
+    }
 }
 
 // Runs `lettura` again while it fails on the archive and the operator
@@ -223,6 +248,13 @@ std::vector<RigaBolla> RigheBolle::pagina(int primo, int quanti) const {
     const auto leggi = [this](const QVariantList& chiave, int n, VersoChiave verso) {
         return leggiRighe(stato::archivi.DbModelli, criteri_, InterrogazioneBolleDaChiave(criteri_, chiave, n, verso), verso == VersoChiave::Prima);
     };
+    // A row of the page itself read before (a page read again where it
+    // was, after a write): the page is read around it by its key, not by
+    // its place, which costs every row before it.
+    const auto dentro = [&] {
+        const auto it = chiavi_.lower_bound(primo);
+        return it != chiavi_.end() && it->first < fine ? it : chiavi_.end();
+    };
     std::vector<RigaBolla> righe;
     // Rows read up to a known row that are fewer than their places (others
     // deleted some) leave the first places empty, next to that row.
@@ -230,15 +262,22 @@ std::vector<RigaBolla> RigheBolle::pagina(int primo, int quanti) const {
         righe.assign(size_t(std::max(0, posti - int(lette.size()))), RigaBolla{});
         righe.insert(righe.end(), lette.begin(), lette.end());
     };
+    // The rows before the row of order key `chiave`, at place `posto`, and
+    // from it on, the row itself when still there.
+    const auto intorno = [&](const QVariantList& chiave, int posto) {
+        finoA(leggi(chiave, posto - primo, VersoChiave::Prima), posto - primo);
+        const std::vector<RigaBolla> seguenti = leggi(chiave, fine - posto, VersoChiave::DaChiave);
+        righe.insert(righe.end(), seguenti.begin(), seguenti.end());
+    };
     try {
         if (const QVariantList* k = precedente()) {
             righe = leggi(*k, quanti, VersoChiave::Dopo);
         } else if (const QVariantList* k = seguente()) {
             finoA(leggi(*k, quanti, VersoChiave::Prima), quanti);
+        } else if (const auto k = dentro(); k != chiavi_.end()) {
+            intorno(k->second, k->first);
         } else if (posizione_ >= primo && posizione_ < fine) {
-            finoA(leggi(chiave_, posizione_ - primo, VersoChiave::Prima), posizione_ - primo);
-            const std::vector<RigaBolla> seguenti = leggi(chiave_, fine - posizione_, VersoChiave::DaChiave);
-            righe.insert(righe.end(), seguenti.begin(), seguenti.end());
+            intorno(chiave_, posizione_);
         } else {
             // No row read near: the page is found by its place.
             const PaginaBolle p = InterrogazionePaginaBolle(criteri_, primo, quanti, righe_);
@@ -789,15 +828,65 @@ void CercaboM::estrai(bool soloOrdine) {
     // A recount under way was for the rows listed until now.
     ricontoInAttesa_ = false;
     ++riconto_;
+    lasciatoMs_ = 0;
+    quieteMs_ = kQuieteMs;
     // The first page, and one row more to tell whether there is more; and,
     // read before it, the archive's mark, so that a change committed while
     // the page is read shows as one at the next reading rather than hides.
     std::vector<RigaBolla> prima;
     QString versione;
+    bool aParte = false;
     const bool letta = leggiConRiprova([&] {
         versione = VersioneArchivio(stato::archivi.DbModelli);
-        prima = leggiRighe(stato::archivi.DbModelli, c, InterrogazionePaginaBolle(c, 0, kRigheSubito + 1, 0).interrogazione, false);
+        prima = primeRighe(c, aParte);
     });
+    primaInArrivo_ = letta && aParte;
+    if (primaInArrivo_) {
+        // Read apart: the window answers meanwhile, and says that the list
+        // is on its way.
+        mostraRighe(ContoElenco{0, -1, 0, 0}, std::make_shared<RigheBolle>(c, 0, std::vector<RigaBolla>{}, avvisi()));
+        StatusBar1.setPanelText(1, kInConteggio);
+        vk::ui::afterNextPaint([this, vivo = std::weak_ptr<int>(vivo_), ricerca, c, versione, soloOrdine] {
+            if (vivo.expired() || ricerca != ricerche_) return;
+            Richiesta r;
+            r.criteri = c;
+            r.primaPagina = true;
+            contaInDisparte(r, [this, ricerca, c, versione, soloOrdine](const Contate& e) {
+                primaArrivata(ricerca, c, versione, soloOrdine, e);
+            });
+        });
+    } else {
+        mostraPrima(ricerca, c, versione, std::move(prima), letta, soloOrdine);
+    }
+    SospendiGriglia = false;
+    GridRic.setSelectsRows(true);
+}
+
+void CercaboM::primaArrivata(int ricerca, const CriteriBolle& c, const QString& versione, bool soloOrdine, const Contate& e) {
+    if (ricerca != ricerche_) return;
+    if (e.errore && RiprovaApertura(kTitolo, *e.errore)) {
+        Richiesta r;
+        r.criteri = c;
+        r.primaPagina = true;
+        contaInDisparte(r, [this, ricerca, c, versione, soloOrdine](const Contate& ancora) {
+            primaArrivata(ricerca, c, versione, soloOrdine, ancora);
+        });
+        return;
+    }
+    primaInArrivo_ = false;
+    const bool sospesa = SospendiGriglia;
+    SospendiGriglia = true;
+    mostraPrima(ricerca, c, versione, e.prima, !e.errore, soloOrdine);
+    SospendiGriglia = sospesa;
+    // The operator waited in the list: on its first row.
+    if (Griglia.attiva && risultati()) {
+        riprendiRiga(1);
+        CmdRSeleziona.setCaption(kRicerca);
+    }
+}
+
+void CercaboM::mostraPrima(int ricerca, const CriteriBolle& c, const QString& versione, std::vector<RigaBolla> prima, bool letta,
+                           bool soloOrdine) {
     const bool altre = int(prima.size()) > kRigheSubito;
     if (altre) prima.pop_back();
     // What the page shows of the whole list: all of it when there is no
@@ -829,13 +918,11 @@ void CercaboM::estrai(bool soloOrdine) {
         StatusBar1.setPanelText(1, kInConteggio);
         vk::ui::afterNextPaint([this, vivo = std::weak_ptr<int>(vivo_), ricerca, c, prima, n] {
             if (vivo.expired() || ricerca != ricerche_) return;
-            contaInDisparte(c, Ancora{}, [this, ricerca, c, prima, n](const Contate& e) {
-                contateEstratte(ricerca, c, prima, n, e);
-            });
+            Richiesta r;
+            r.criteri = c;
+            contaInDisparte(r, [this, ricerca, c, prima, n](const Contate& e) { contateEstratte(ricerca, c, prima, n, e); });
         });
     }
-    SospendiGriglia = false;
-    GridRic.setSelectsRows(true);
 }
 
 void CercaboM::contateEstratte(int ricerca, const CriteriBolle& c, const std::vector<RigaBolla>& prima, const ContoElenco& n,
@@ -845,9 +932,9 @@ void CercaboM::contateEstratte(int ricerca, const CriteriBolle& c, const std::ve
     // Told and asked again while it fails and the operator answers Retry.
     if (e.errore && RiprovaApertura(kTitolo, *e.errore)) {
         StatusBar1.setPanelText(1, kInConteggio);
-        contaInDisparte(c, Ancora{}, [this, ricerca, c, prima, n](const Contate& ancora) {
-            contateEstratte(ricerca, c, prima, n, ancora);
-        });
+        Richiesta r;
+        r.criteri = c;
+        contaInDisparte(r, [this, ricerca, c, prima, n](const Contate& ancora) { contateEstratte(ricerca, c, prima, n, ancora); });
         return;
     }
     // The operator may be in the first page already: the cursor stays.
@@ -887,8 +974,10 @@ void CercaboM::mostraEstratte(const CriteriBolle& c, const std::vector<RigaBolla
     mostraRighe(tutte->n, std::make_shared<RigheBolle>(c, tutte->n.righe, ferma ? prima : std::vector<RigaBolla>{}, avvisi()),
                 tutte->esatto);
     // Others wrote while it was counted: counted again once they let the
-    // archive be.
-    if (!tutte->esatto) ricontaPoi();
+    // archive be (on the program's own connection, at the operator's next
+    // move rather than by itself: its mark may move with any write of the
+    // server's).
+    if (!tutte->esatto && !senzaCollegamento_) ricontaPoi();
 }
 
 CercaboM::Ancora CercaboM::ancora() const {
@@ -899,52 +988,101 @@ CercaboM::Ancora CercaboM::ancora() const {
     return {r.chiave, r.articolo, r.ordine};
 }
 
-CercaboM::Contate CercaboM::contaAParte(const LuogoArchivio& luogo, const CriteriBolle& c, const Ancora& a,
-                                        const ModoConteggio& modo, const std::optional<QuieteArchivio>& quiete,
+CercaboM::Contate CercaboM::contaAParte(const LuogoArchivio& luogo, const Richiesta& r,
                                         const std::shared_ptr<vk::StopSignal>& fermo) {
     std::unique_ptr<ArchivioAParte> archivio;
     try {
         archivio = std::make_unique<ArchivioAParte>(luogo, fermo);
     } catch (const vk::db::DbError&) {
         // Refused (the server's limit of connections for this user, or for
-        // all): counted on the program's own connection instead.
+        // all): done on the program's own connection instead.
         Contate e;
         e.senzaCollegamento = true;
         return e;
     }
-    if (quiete) {
+    if (r.quiete) {
         Contate e;
         try {
-            AttendiQuieteArchivio(archivio->db(), *quiete, fermo.get());
+            AttendiQuieteArchivio(archivio->db(), *r.quiete, fermo.get());
         } catch (const vk::db::DbError& x) {
             e.errore = x;
         }
         return e;
     }
-    return contaSu(archivio->db(), c, a, modo, fermo.get());
+    return contaSu(archivio->db(), r, fermo.get());
 }
 
-CercaboM::Contate CercaboM::contaSu(const vk::db::Database& db, const CriteriBolle& c, const Ancora& a, const ModoConteggio& modo,
-                                    const vk::StopSignal* fermo) {
+CercaboM::Contate CercaboM::contaSu(const vk::db::Database& db, const Richiesta& r, const vk::StopSignal* fermo) {
     Contate e;
-    // A stop asked between two statements fails the next.
-    const auto avanti = [fermo] {
-        if (fermo && fermo->stopped()) throw vk::db::DbError(vk::db::errInterrupted, QStringLiteral("interrupted"));
-    };
+    const CriteriBolle& c = r.criteri;
+    const Ancora& a = r.ancora;
     try {
-        e.n = ContaElencoBolle(db, c, modo, fermo);
-        if (a.chiave != 0 && !e.n.lasciato) {
-            avanti();
-            // The declaration found by its key as it now is, and its place;
-            // gone, the place of the row that followed it.
-            e.ordine = ordineAttuale(db, c, a.chiave, a.articolo);
-            avanti();
-            e.posizione = ContaRighePrimaDi(db, c, e.ordine.isEmpty() ? a.ordine : e.ordine, fermo);
+        if (r.primaPagina) {
+            e.prima = leggiRighe(db, c, InterrogazionePaginaBolle(c, 0, kRigheSubito + 1, 0).interrogazione, false);
+            return e;
         }
+        // The declaration found by its key as it now is, and its place
+        // counted with the list; gone, the place of the row that followed it.
+        std::optional<QVariantList> posto;
+        if (a.chiave != 0) {
+            e.ordine = ordineAttuale(db, c, a.chiave, a.articolo);
+            posto = e.ordine.isEmpty() ? a.ordine : e.ordine;
+        }
+        e.n = ContaElencoBolle(db, c, r.modo, fermo, posto);
+        e.posizione = e.n.prima;
     } catch (const vk::db::DbError& x) {
         e.errore = x;
     }
     return e;
+}
+
+void CercaboM::contaAPassi(const Richiesta& r, std::shared_ptr<vk::StopSignal> fermo, std::function<void(const Contate&)> fatto) {
+    auto esito = std::make_shared<Contate>();
+    std::optional<QVariantList> posto;
+    try {
+        if (r.ancora.chiave != 0) {
+            esito->ordine = ordineAttuale(stato::archivi.DbModelli, r.criteri, r.ancora.chiave, r.ancora.articolo);
+            posto = esito->ordine.isEmpty() ? r.ancora.ordine : esito->ordine;
+        }
+    } catch (const vk::db::DbError& x) {
+        esito->errore = x;
+        fatto(*esito);
+        return;
+    }
+    // Never given up: others' writes between two of its reads would give
+    // it up at every try, where a total told as not exact is worth more.
+    conteggio_ = fermo;
+    passoAPassi(std::make_shared<ConteggioAPassi>(stato::archivi.DbModelli, r.criteri, ModoConteggio{}, posto), esito,
+                std::move(fermo), std::move(fatto));
+}
+
+void CercaboM::passoAPassi(std::shared_ptr<ConteggioAPassi> passi, std::shared_ptr<Contate> esito,
+                           std::shared_ptr<vk::StopSignal> fermo, std::function<void(const Contate&)> fatto) {
+    vk::ui::nextTurn([this, vivo = std::weak_ptr<int>(vivo_), passi, esito, fermo, fatto] {
+        if (vivo.expired() || !isLoaded() || fermo->stopped()) return;
+        bool finito = true;
+        // Never inside a transaction of the program's own (a box shown
+        // while it saves): the read waits for the next turn.
+        if (stato::archivi.WsModelli().transactionDepth() > 0) {
+            finito = false;
+        } else {
+            try {
+                finito = passi->passo();
+            } catch (const vk::db::DbError& x) {
+                esito->errore = x;
+            }
+        }
+        if (!finito) {
+            passoAPassi(passi, esito, fermo, fatto);
+            return;
+        }
+        if (conteggio_ == fermo) conteggio_.reset();
+        if (!esito->errore) {
+            esito->n = passi->conto();
+            esito->posizione = esito->n.prima;
+        }
+        fatto(*esito);
+    });
 }
 
 void CercaboM::fermaConteggio() {
@@ -963,8 +1101,7 @@ bool CercaboM::riprendiConteggi() {
     return std::exchange(daContare_, false);
 }
 
-void CercaboM::contaInDisparte(const CriteriBolle& c, const Ancora& a, std::function<void(const Contate&)> fatto,
-                               const ModoConteggio& modo, const std::optional<QuieteArchivio>& quiete) {
+void CercaboM::contaInDisparte(Richiesta r, std::function<void(const Contate&)> fatto) {
     fermaConteggio();
     // While the search writes, the count waits for the write to be over.
     if (scrive_) {
@@ -975,27 +1112,30 @@ void CercaboM::contaInDisparte(const CriteriBolle& c, const Ancora& a, std::func
     conteggio_ = fermo;
     auto esito = std::make_shared<Contate>();
     vk::ui::inBackground(
-        [esito, luogo = LuogoDi(stato::archivi.WsModelli(), stato::archivi.DbModelli), c, a, fermo, modo, quiete,
-         senza = senzaCollegamento_] {
+        [esito, luogo = LuogoDi(stato::archivi.WsModelli(), stato::archivi.DbModelli), r, fermo, senza = senzaCollegamento_] {
             // Refused once: the server is not asked again (each refusal is
             // a line in its log).
             if (senza) esito->senzaCollegamento = true;
-            else *esito = contaAParte(luogo, c, a, modo, quiete, fermo);
+            else *esito = contaAParte(luogo, r, fermo);
         },
-        [this, vivo = std::weak_ptr<int>(vivo_), esito, fatto = std::move(fatto), fermo, c, a, quiete] {
+        [this, vivo = std::weak_ptr<int>(vivo_), esito, fatto = std::move(fatto), fermo, r] {
             if (vivo.expired() || !isLoaded() || fermo->stopped()) return;
             // After the event at hand, if one is under way (a box, a key).
-            post([this, vivo, esito, fatto, fermo, c, a, quiete] {
+            post([this, vivo, esito, fatto, fermo, r] {
                 if (vivo.expired() || !isLoaded() || fermo->stopped()) return;
                 if (conteggio_ == fermo) conteggio_.reset();
-                // No connection of its own: counted here, while the panel
-                // says that the list is being counted.
                 if (esito->senzaCollegamento) {
                     // The server's refusal stands (its limit of sessions);
                     // a file held a while by another program does not.
                     senzaCollegamento_ = stato::archivi.WsModelli().onServer();
-                    // The window's own thread waits for nobody: counted at once.
-                    *esito = quiete ? Contate{} : contaSu(stato::archivi.DbModelli, c, a, {}, nullptr);
+                    // The window's own thread waits for nobody; it counts a
+                    // slice at each turn of its event loop, so that it
+                    // answers meanwhile.
+                    if (!r.quiete && !r.primaPagina) {
+                        contaAPassi(r, fermo, fatto);
+                        return;
+                    }
+                    *esito = r.quiete ? Contate{} : contaSu(stato::archivi.DbModelli, r, nullptr);
                 }
                 fatto(*esito);
             });
@@ -1106,12 +1246,14 @@ void CercaboM::riconta(bool propria, int32_t detta) {
     // after a pause three times as long as a count given up, so that no
     // count runs for nobody while they keep saving. The wait is made apart;
     // the count then starts from the mark the window reads at its end.
-    QuieteArchivio quiete;
-    quiete.quieteMs = kQuieteMs;
-    quiete.nonPrimaMs = int(std::min(3 * lasciatoMs_, kMassimaPausaMs));
+    Richiesta r;
+    r.criteri = contate_->first;
+    r.quiete.emplace();
+    r.quiete->quieteMs = std::max(quieteMs_, kQuieteMs);
+    r.quiete->nonPrimaMs = int(std::min(3 * lasciatoMs_, kMassimaPausaMs));
     const int numero = ++riconto_;
     contaInDisparte(
-        contate_->first, {},
+        r,
         [this, numero, detta](const Contate& e) {
             if (numero != riconto_) return;
             if (!righe_ || !contate_) {
@@ -1128,8 +1270,7 @@ void CercaboM::riconta(bool propria, int32_t detta) {
             }
             // Counted around the declaration under the cursor now.
             riconta(false, detta, ancora());
-        },
-        {}, quiete);
+        });
 }
 
 void CercaboM::riconta(bool propria, int32_t detta, const Ancora& a) {
@@ -1146,11 +1287,13 @@ void CercaboM::riconta(bool propria, int32_t detta, const Ancora& a) {
         return;
     }
     if (contate_->second.esatto) StatusBar1.setPanelText(1, kInConteggio);
-    ModoConteggio modo;
-    modo.lasciaSeMossa = !propria;
+    Richiesta r;
+    r.criteri = c;
+    r.ancora = a;
+    r.modo.lasciaSeMossa = !propria;
     const int numero = ++riconto_, riga = GridRic.row();
     contaInDisparte(
-        c, a,
+        r,
         [this, c, versione, a, numero, riga, propria, detta](const Contate& e) {
             if (numero != riconto_) return;
             ricontoInAttesa_ = false;
@@ -1168,16 +1311,17 @@ void CercaboM::riconta(bool propria, int32_t detta, const Ancora& a) {
             // archive be.
             if (e.n.lasciato) {
                 lasciatoMs_ = e.n.durataMs;
+                quieteMs_ = std::min(2 * std::max(quieteMs_, kQuieteMs), kMassimaQuieteMs);
                 ricontoInAttesa_ = true;
                 riconta(false, detta);
                 return;
             }
             lasciatoMs_ = 0;
+            quieteMs_ = kQuieteMs;
             // The total does not depend on the cursor, which may have gone on
             // meanwhile: shown at once, the cursor found again where it went.
             applicaRiconto(c, versione, a, e, ancora(), GridRic.row() - riga, detta);
-        },
-        modo);
+        });
 }
 
 void CercaboM::applicaRiconto(const CriteriBolle& c, const QString& versione, const Ancora& a, const Contate& e,
@@ -1195,16 +1339,29 @@ void CercaboM::applicaRiconto(const CriteriBolle& c, const QString& versione, co
                 e.n.esatto);
     int nuova = e.posizione >= 0 ? e.posizione + 1 + passi : riga;
     const bool mossa = ora.chiave != a.chiave || ora.articolo != a.articolo;
-    if (mossa && ora.chiave != 0) nuova = rigaDi(ora, nuova);
+    // The declaration the cursor went on to moved farther (another program
+    // changed what it is ordered by): its place is counted apart, as the
+    // list again around it.
+    bool lontana = false;
+    if (mossa && ora.chiave != 0) {
+        const std::optional<int> vicina = rigaVicina(ora, nuova);
+        lontana = !vicina && bollaInArchivio(ora.chiave) == true;
+        nuova = vicina.value_or(std::clamp(nuova, 1, std::max(1, numeroRighe())));
+    }
     GridRic.setTopRow(std::clamp(nuova - (riga - cima), 1, std::max(1, GridRic.rows() - 1)));
     riprendiRiga(nuova);
     // Still in the grid: the button still leads back to the criteria.
     if (Griglia.attiva) CmdRSeleziona.setCaption(kRicerca);
     SospendiGriglia = sospesa;
     cambioRiga();
+    if (lontana) {
+        ricontoInAttesa_ = true;
+        riconta(true, detta, ora);
+        return;
+    }
     // Others wrote while it was counted: counted again once they let the
-    // archive be.
-    if (!e.n.esatto) ricontaPoi();
+    // archive be (see mostraEstratte).
+    if (!e.n.esatto && !senzaCollegamento_) ricontaPoi();
     // Gone from the archive since it was listed: told, as on Enter, unless
     // the search deleted it itself or told it already.
     const int32_t sotto = mossa ? ora.chiave : andata ? a.chiave : 0;
@@ -1228,9 +1385,9 @@ void CercaboM::dopoScrittura(int riga, const Ancora& a, int32_t detta) {
     riprendiRiga(std::min(riga, numeroRighe()));
 }
 
-int CercaboM::rigaDi(const Ancora& ora, int vicino) {
+std::optional<int> CercaboM::rigaVicina(const Ancora& ora, int vicino) {
     const int ultima = numeroRighe();
-    if (ultima == 0) return 1;
+    if (ultima == 0) return std::nullopt;
     vicino = std::clamp(vicino, 1, ultima);
     const auto qui = [&](int r) {
         const RigaBolla& x = righe_->riga(r - 1);
@@ -1242,20 +1399,18 @@ int CercaboM::rigaDi(const Ancora& ora, int vicino) {
         if (vicino + d <= ultima && qui(vicino + d)) return vicino + d;
         if (d > 0 && vicino - d >= 1 && qui(vicino - d)) return vicino - d;
     }
-    // Farther (another program changed what it is ordered by): its place
-    // counted up to it.
-    int riga = vicino;
-    const CriteriBolle c = contate_->first;
-    leggiConRiprova([&] {
-        const QVariantList ordine = ordineAttuale(stato::archivi.DbModelli, c, ora.chiave, ora.articolo);
-        if (!ordine.isEmpty()) riga = ContaRighePrimaDi(stato::archivi.DbModelli, c, ordine) + 1;
-    });
-    return std::clamp(riga, 1, ultima);
+    return std::nullopt;
 }
 
 int32_t CercaboM::chiaveRiga(int riga) const { return rigaRisultato(riga) ? righe_->riga(riga - 1).chiave : 0; }
 
 void CercaboM::entraGriglia() {
+    // The first rows on their way: the list waits for them, and says nothing.
+    if (primaInArrivo_) {
+        CmdRSeleziona.setCaption(kRicerca);
+        Griglia.attiva = true;
+        return;
+    }
     if (risultati()) {
         stato::modello.TipoTestata.clear();
         CmdRSeleziona.setCaption(kRicerca);

@@ -172,33 +172,48 @@ private:
     // What a count made apart found: the count, whether it is exact (or
     // given up as the archive moved) and, for an anchor, its
     // order key as it now is (empty when it is no longer listed) and the
-    // place where it, or the row that followed it, now is; or the error;
-    // or that no connection of its own could be opened (the server lets
-    // this user no more in).
+    // place where it, or the row that followed it, now is; or the list's
+    // first rows, when only they were asked for; or the error; or that no
+    // connection of its own could be opened (the server lets this user no
+    // more in).
     struct Contate {
         ContoBolle n;
         QVariantList ordine;
         int posizione = -1;
+        std::vector<RigaBolla> prima;
         std::optional<vk::db::DbError> errore;
         bool senzaCollegamento = false;
     };
-    // With `quiete` it only waits, as that says, and finds nothing.
-    static Contate contaAParte(const LuogoArchivio& luogo, const CriteriBolle& criteri, const Ancora& ancora,
-                               const ModoConteggio& modo, const std::optional<QuieteArchivio>& quiete,
+    // What a work apart is asked: the count of the search `criteri` and the
+    // place in it of `ancora` (when it stands for a declaration); with
+    // `quiete` only the wait it says; with `primaPagina` only the list's
+    // first rows.
+    struct Richiesta {
+        CriteriBolle criteri;
+        Ancora ancora;
+        ModoConteggio modo;
+        std::optional<QuieteArchivio> quiete;
+        bool primaPagina = false;
+    };
+    static Contate contaAParte(const LuogoArchivio& luogo, const Richiesta& richiesta,
                                const std::shared_ptr<vk::StopSignal>& fermo);
-    // The same count on an open database (a stop, when given, between its
+    // The same on an open database (a stop, when given, between its
     // statements too).
-    static Contate contaSu(const vk::db::Database& db, const CriteriBolle& criteri, const Ancora& ancora,
-                           const ModoConteggio& modo, const vk::StopSignal* fermo);
-    // Counts apart, on a connection of its own, and hands what it found to
-    // `fatto` from the event loop, once no event of the form is under way,
-    // while the form is loaded. One count at a time: the one under way is
-    // no longer wanted, and is stopped. Where no connection of its own can
-    // be had, the count is made on the program's own once handed back.
-    // With `quiete` it waits apart for the archive to hold still instead,
-    // and hands `fatto` nothing found (or the error).
-    void contaInDisparte(const CriteriBolle& criteri, const Ancora& ancora, std::function<void(const Contate&)> fatto,
-                         const ModoConteggio& modo = {}, const std::optional<QuieteArchivio>& quiete = {});
+    static Contate contaSu(const vk::db::Database& db, const Richiesta& richiesta, const vk::StopSignal* fermo);
+    // Does the work asked apart, on a connection of its own, and hands what
+    // it found to `fatto` from the event loop, once no event of the form is
+    // under way, while the form is loaded. One work at a time: the one
+    // under way is no longer wanted, and is stopped. Where no connection of
+    // its own can be had, the work is done on the program's own once
+    // handed back: a count a slice at a time between the window's events,
+    // the first rows at once, no wait.
+    void contaInDisparte(Richiesta richiesta, std::function<void(const Contate&)> fatto);
+    // The count on the program's own connection, a read at each turn of
+    // the event loop, until done or stopped by `fermo`.
+    void contaAPassi(const Richiesta& richiesta, std::shared_ptr<vk::StopSignal> fermo,
+                     std::function<void(const Contate&)> fatto);
+    void passoAPassi(std::shared_ptr<ConteggioAPassi> passi, std::shared_ptr<Contate> esito,
+                     std::shared_ptr<vk::StopSignal> fermo, std::function<void(const Contate&)> fatto);
     // Stops the count under way, if any: its answer would be thrown away.
     void fermaConteggio();
     // The search's own writes (a delete, the header editor's save) would
@@ -208,6 +223,13 @@ private:
     // counted again).
     void sospendiConteggi();
     bool riprendiConteggi();
+    // The first page `prima` of the search `ricerca` (`letta` false when it
+    // could not be read) shown, the list counted apart when there is more;
+    // `soloOrdine` for a header click, which keeps a count still right.
+    void mostraPrima(int ricerca, const CriteriBolle& criteri, const QString& versione, std::vector<RigaBolla> prima,
+                     bool letta, bool soloOrdine);
+    // The first page of the search `ricerca`, read apart, arrived.
+    void primaArrivata(int ricerca, const CriteriBolle& criteri, const QString& versione, bool soloOrdine, const Contate& e);
     // The count of the first page's search `ricerca` arrived (or failed:
     // Retry counts again, Cancel shows no number).
     void contateEstratte(int ricerca, const CriteriBolle& criteri, const std::vector<RigaBolla>& prima, const ContoElenco& n,
@@ -254,8 +276,8 @@ private:
     void applicaRiconto(const CriteriBolle& criteri, const QString& versione, const Ancora& prima, const Contate& e,
                         const Ancora& ora, int passi, int32_t detta);
     // The row of the declaration `ora` in the list now shown, looked for
-    // around row `vicino`, farther by its key; `vicino` when it is gone.
-    int rigaDi(const Ancora& ora, int vicino);
+    // around row `vicino`: none when it is not there (gone, or farther).
+    std::optional<int> rigaVicina(const Ancora& ora, int vicino);
     // The current row stands for a declaration that is still there; when it
     // is gone that is told and the list read again, and a row not read is
     // read again: false for either, and nothing is to act on it.
@@ -301,8 +323,15 @@ private:
     QString versione_;
     // How long the last count made again read before it was given up: the
     // next waits three times as long (at most a second and a half), so
-    // that counts given up take no more than a quarter of the time.
+    // that counts given up take no more than a quarter of the time; and how
+    // long the archive must have held still before the next begins, longer
+    // after each count given up (others save more often than a count
+    // lasts: none begins while they go on), back to its least once one is
+    // kept.
     qint64 lasciatoMs_ = 0;
+    int quieteMs_ = 0;
+    // The first rows of the search are being read apart.
+    bool primaInArrivo_ = false;
     bool ricontoInAttesa_ = false, avvisoInAttesa_ = false;
     int riconto_ = 0;  // recounts begun: the answer of an earlier one is dropped
     bool suNonLetta_ = false;  // the cursor is on a row not read

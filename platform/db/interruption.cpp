@@ -79,4 +79,27 @@ Interruption::~Interruption() {
     }
 }
 
+namespace {
+
+// Steps between two looks at the measure.
+constexpr int kStepsPerLook = 1000;
+
+}  // namespace
+
+StepLimit::StepLimit(Connection& connection, long steps) : connection_(connection), left_(steps) {
+    if (sqlite3* db = connection_.db()) sqlite3_progress_handler(db, kStepsPerLook, &StepLimit::spend, this);
+}
+
+StepLimit::~StepLimit() {
+    if (sqlite3* db = connection_.db()) sqlite3_progress_handler(db, 0, nullptr, nullptr);
+}
+
+int StepLimit::spend(void* self) {
+    auto* limit = static_cast<StepLimit*>(self);
+    limit->left_ -= kStepsPerLook;
+    if (limit->left_ > 0) return 0;
+    limit->exceeded_ = true;
+    return 1;
+}
+
 }  // namespace vk::db

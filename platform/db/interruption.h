@@ -29,4 +29,26 @@ private:
     int stopper_ = 0;
 };
 
+// A connection's statements held to a measure of work while it stands: a
+// statement that would take more steps of the engine than `steps` fails as
+// an interrupted one, and exceeded() tells that it was the measure. For a
+// read that may be long and has another way to be made (apart, on a thread
+// of its own): counted in the engine's own steps, so that the same read
+// on the same data always gets the same answer, however busy the machine.
+// The files only; on the server the statements run unmeasured.
+class StepLimit {
+public:
+    StepLimit(Connection& connection, long steps);
+    ~StepLimit();
+    StepLimit(const StepLimit&) = delete;
+    StepLimit& operator=(const StepLimit&) = delete;
+    bool exceeded() const { return exceeded_; }
+
+private:
+    static int spend(void* self);
+    Connection& connection_;
+    long left_;
+    bool exceeded_ = false;
+};
+
 }  // namespace vk::db

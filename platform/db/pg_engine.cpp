@@ -910,6 +910,16 @@ QString serverSql(const QString& in) {
                     }
                 }
             }
+            // SQLite's word to its planner to read a table by its places
+            // only: the server plans such a read by itself.
+            if (up == QLatin1String("NOT")) {
+                const int k = skipBlanks(in, i + int(w.size()));
+                const QString next = wordAt(in, k);
+                if (next.compare(QLatin1String("INDEXED"), Qt::CaseInsensitive) == 0) {
+                    i = k + int(next.size());
+                    continue;
+                }
+            }
             if (up == QLatin1String("IFNULL")) {
                 out += QStringLiteral("COALESCE");
                 i += int(w.size());

@@ -4,6 +4,7 @@ namespace vk::ui {
 
 namespace {
 AfterPaint g_afterPaint = nullptr;
+NextTurn g_nextTurn = nullptr;
 }
 
 void afterNextPaint(std::function<void()> action) {
@@ -13,5 +14,13 @@ void afterNextPaint(std::function<void()> action) {
 }
 
 void setAfterPaint(AfterPaint afterPaint) { g_afterPaint = afterPaint; }
+
+void nextTurn(std::function<void()> action) {
+    if (!action) return;
+    if (g_nextTurn) g_nextTurn(std::move(action));
+    else action();
+}
+
+void setNextTurn(NextTurn nextTurn) { g_nextTurn = nextTurn; }
 
 }  // namespace vk::ui

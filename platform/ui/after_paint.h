@@ -18,4 +18,12 @@ void afterNextPaint(std::function<void()> action);
 using AfterPaint = void (*)(std::function<void()> action);
 void setAfterPaint(AfterPaint afterPaint);
 
+// Runs `action` at the event loop's next turn, once the events already
+// waiting (the operator's keys among them) have been handled: work done a
+// piece at a time on the window's own thread lets the window answer
+// between two pieces. At once where no window system runs the forms.
+void nextTurn(std::function<void()> action);
+using NextTurn = void (*)(std::function<void()> action);
+void setNextTurn(NextTurn nextTurn);
+
 }  // namespace vk::ui

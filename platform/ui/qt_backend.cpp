@@ -1303,6 +1303,8 @@ void qtAfterPaint(std::function<void()> action) {
         if (w->isVisible()) w->update();
 }
 
+void qtNextTurn(std::function<void()> action) { QTimer::singleShot(0, qApp, std::move(action)); }
+
 // The works apart, one at a time on a thread of the program's own. Never
 // Qt's own pool: the window's drawing hands work to that pool and waits for
 // it, and a pool busy counting would keep the window from drawing; and
@@ -1404,6 +1406,7 @@ void installQtBackend() {
     setMessageBoxService(&g_qtBoxes);
     setCommonDialogs(&g_qtDialogs);
     setAfterPaint(&qtAfterPaint);
+    setNextTurn(&qtNextTurn);
     setBackground(&qtBackground, &endWorksApart);
     // The program ends without waiting for a count no longer wanted.
     static bool ending = false;
@@ -1418,6 +1421,7 @@ void uninstallQtBackend() {
     setMessageBoxService(nullptr);
     setCommonDialogs(nullptr);
     setAfterPaint(nullptr);
+    setNextTurn(nullptr);
     setBackground(nullptr);
 }
 

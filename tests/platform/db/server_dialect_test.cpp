@@ -24,6 +24,7 @@ TEST(ServerDialect, TheSqliteTextBecomesTheServersAndQuotedTextStaysAsItIs) {
         {"SELECT a FROM t WHERE 1 = a", "SELECT a FROM t WHERE 1 = a"},
         {"SELECT a FROM t WHERE b LIKE ? ESCAPE '\\'", "SELECT a FROM t WHERE b LIKE $1 ESCAPE '\\'"},
         {"SELECT WHEREVER, ifnullx FROM t", "SELECT WHEREVER, ifnullx FROM t"},
+        {"SELECT b.a FROM t AS b NOT INDEXED WHERE b.rowid >= ? AND NOT b.c", "SELECT b.a FROM t AS b  WHERE b.rowid >= $1 AND NOT b.c"},
         {"SELECT COUNT(*), count (DISTINCT a), pg_catalog.count(b), counter FROM t",
          "SELECT pg_catalog.count(*), pg_catalog.count (DISTINCT a), pg_catalog.count(b), counter FROM t"},
     };
