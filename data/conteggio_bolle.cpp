@@ -90,6 +90,27 @@ private:
 
 }  // namespace
 
+namespace {
+
+constexpr int kMinimaQuieteMs = 300, kMassimaQuieteMs = 1200;
+constexpr qint64 kMassimaPausaMs = 1500;
+
+}  // namespace
+
+QuieteArchivio RitmoRiconti::attesa() const {
+    QuieteArchivio q;
+    q.quieteMs = quieteMs_;
+    q.nonPrimaMs = int(std::min(3 * lasciatoMs_, kMassimaPausaMs));
+    return q;
+}
+
+void RitmoRiconti::lasciato(qint64 durataMs) {
+    lasciatoMs_ = std::max<qint64>(0, durataMs);
+    quieteMs_ = std::min(2 * quieteMs_, kMassimaQuieteMs);
+}
+
+void RitmoRiconti::tenuto() { *this = RitmoRiconti{}; }
+
 void AttendiQuieteArchivio(const vk::db::Database& db, const QuieteArchivio& quiete, const vk::StopSignal* fermo) {
     QElapsedTimer dall_inizio, ferma;
     dall_inizio.start();

@@ -40,6 +40,26 @@ struct QuieteArchivio {
     int nonPrimaMs = 0;
 };
 
+// How long a count again for others' writes waits, learnt from the counts
+// given up before it: others who save more often than a count lasts would
+// have every count given up, each a waste. After a count given up the
+// next waits three times as long as that one read (at most a second and a
+// half), so that counts given up take no more than a quarter of the time;
+// and the archive must have held still twice as long as before (at most
+// 1.2 s), so that none begins at all while others save more often than
+// that. A count kept brings the wait back to its least. Either bound lets
+// the count begin within a second and a half once others stop.
+class RitmoRiconti {
+public:
+    QuieteArchivio attesa() const;
+    void lasciato(qint64 durataMs);
+    void tenuto();
+
+private:
+    int quieteMs_ = 300;
+    qint64 lasciatoMs_ = 0;
+};
+
 struct ContoBolle {
     ContoElenco n;
     // The archive held still from before the count's first read to after

@@ -91,17 +91,11 @@ constexpr int kRighePagina = 128;
 QString totale(int bolle, bool esatto) {
     return (esatto ? QStringLiteral("Tot. bolle= ") : QStringLiteral("Tot. bolle circa ")) + QString::number(bolle);
 }
-// Counts made again because others wrote wait until the archive has held
-// still this long: while they save, any count would be out of date before
-// it ends.
-constexpr int kQuieteMs = 300;
-constexpr int kMassimaQuieteMs = 1200;
-constexpr qint64 kMassimaPausaMs = 1500;
 // The work the window's own thread may spend on the first rows, in the
 // engine's steps (some tens of milliseconds): a broad criterion whose
 // order no index gives sorts every row it finds, and its first rows are
 // then read apart.
-constexpr long kPassiSubito = 400000;
+constexpr long kPassiSubito = 250000;
 const QString kTitolo = QStringLiteral("RICERCA BOLLE");
 
 // The rows of a statement of the search composed, each with its place in
@@ -828,8 +822,7 @@ void CercaboM::estrai(bool soloOrdine) {
     // A recount under way was for the rows listed until now.
     ricontoInAttesa_ = false;
     ++riconto_;
-    lasciatoMs_ = 0;
-    quieteMs_ = kQuieteMs;
+    ritmo_.tenuto();
     // The first page, and one row more to tell whether there is more; and,
     // read before it, the archive's mark, so that a change committed while
     // the page is read shows as one at the next reading rather than hides.
@@ -1242,15 +1235,13 @@ void CercaboM::riconta(bool propria, int32_t detta) {
     // The list as it was stays, and answers, until the count is known; a
     // total that was not exact stays as it was told meanwhile.
     if (contate_->second.esatto) StatusBar1.setPanelText(1, kInConteggio);
-    // Others wrote: counted once the archive has held still a moment, and
-    // after a pause three times as long as a count given up, so that no
+    // Others wrote: counted once the archive has held still a moment, as
+    // long as the counts given up before say (RitmoRiconti), so that no
     // count runs for nobody while they keep saving. The wait is made apart;
     // the count then starts from the mark the window reads at its end.
     Richiesta r;
     r.criteri = contate_->first;
-    r.quiete.emplace();
-    r.quiete->quieteMs = std::max(quieteMs_, kQuieteMs);
-    r.quiete->nonPrimaMs = int(std::min(3 * lasciatoMs_, kMassimaPausaMs));
+    r.quiete = ritmo_.attesa();
     const int numero = ++riconto_;
     contaInDisparte(
         r,
@@ -1310,14 +1301,12 @@ void CercaboM::riconta(bool propria, int32_t detta, const Ancora& a) {
             // Given up as others wrote again: tried again once they let the
             // archive be.
             if (e.n.lasciato) {
-                lasciatoMs_ = e.n.durataMs;
-                quieteMs_ = std::min(2 * std::max(quieteMs_, kQuieteMs), kMassimaQuieteMs);
+                ritmo_.lasciato(e.n.durataMs);
                 ricontoInAttesa_ = true;
                 riconta(false, detta);
                 return;
             }
-            lasciatoMs_ = 0;
-            quieteMs_ = kQuieteMs;
+            ritmo_.tenuto();
             // The total does not depend on the cursor, which may have gone on
             // meanwhile: shown at once, the cursor found again where it went.
             applicaRiconto(c, versione, a, e, ancora(), GridRic.row() - riga, detta);

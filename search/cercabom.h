@@ -321,15 +321,8 @@ private:
     // the archive's mark (VersioneArchivio) as it was before that count.
     std::optional<std::pair<CriteriBolle, ContoBolle>> contate_;
     QString versione_;
-    // How long the last count made again read before it was given up: the
-    // next waits three times as long (at most a second and a half), so
-    // that counts given up take no more than a quarter of the time; and how
-    // long the archive must have held still before the next begins, longer
-    // after each count given up (others save more often than a count
-    // lasts: none begins while they go on), back to its least once one is
-    // kept.
-    qint64 lasciatoMs_ = 0;
-    int quieteMs_ = 0;
+    // How long counts again wait, learnt from those given up.
+    RitmoRiconti ritmo_;
     // The first rows of the search are being read apart.
     bool primaInArrivo_ = false;
     bool ricontoInAttesa_ = false, avvisoInAttesa_ = false;

@@ -2,8 +2,10 @@
 // through its index is counted through it, not slice by slice of the file;
 // a count is told exact only when the archive held still from its first
 // read to its last, and a count made again gives up as soon as it moves;
-// a header at the lowest place a file can give is counted.
+// a header at the lowest place a file can give is counted; a broad
+// criterion is counted by slices read by their places.
 #include "bench/declaration_search_cases.h"
+#include "common/null_values.h"
 #include "data/conteggio_bolle.h"
 #include "data/estrazioni_ricerca.h"
 #include "data/stato_dati.h"
@@ -14,6 +16,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -145,5 +148,122 @@ TEST(ConteggioBolleFile, ACountIsExactOnlyWhenTheArchiveHeldStill) {
         EXPECT_FALSE(e.esatto);
         EXPECT_EQ(e.lasciato, lascia);
         if (!lascia) EXPECT_EQ(e.n.bolle, 12001);  // the total no moment of the archive held
+    }
+}
+
+// Criteria that list most of the archive are counted slice by slice of the
+// file, each slice read by its places (its plan walks the table's places
+// and looks each declaration's articles up by its key: neither a
+// criterion's index walked again for every slice nor a list of articles
+// built again), and the ends of the places are each one read from the
+// table's end. A row's place in the list is counted in the same reads,
+// whatever the order, and is the place a whole count gives.
+TEST(ConteggioBolleFile, ABroadCriterionIsCountedByTheSlicesPlacesWithTheRowsPlace) {
+    vk::test::CompanyFixture ditta;
+    bolle(ditta, 12000);
+    ditta.sql(QStringLiteral("ANALYZE"));
+    const auto piano = [](const Interrogazione& q) {
+        QStringList passi;
+        for (auto rs = ApriEstrazione(stato::archivi.DbModelli, PianoEstrazione(q)); !rs->eof(); rs->moveNext())
+            passi << rs->field(QStringLiteral("detail")).toString();
+        return passi;
+    };
+    for (const QString& passo : piano(EstremiBolle()))
+        EXPECT_FALSE(passo.startsWith(QLatin1String("SCAN ModelloBase"))) << passo.toStdString();
+
+    struct Caso {
+        const char* nome;
+        CriteriBolle criteri;
+    };
+    std::vector<Caso> casi(5);
+    casi[0] = {"tariff codes of one first digit", {}};
+    casi[0].criteri.taric = QStringLiteral("1");
+    casi[1] = {"the same, an article a row, by exporter descending", casi[0].criteri};
+    casi[1].criteri.dettaglioArticoli = true;
+    casi[1].criteri.ordineColonna = 1;
+    casi[1].criteri.discendente = true;
+    casi[2] = {"exporters beginning with IT, by tariff code", {}};
+    casi[2].criteri.esportatore = QStringLiteral("IT");
+    casi[2].criteri.ordineColonna = 10;
+    casi[3] = {"registers beginning with REG", {}};
+    casi[3].criteri.registro = QStringLiteral("REG");
+    casi[4] = {"register dates of most of the archive", {}};
+    casi[4].criteri.dataDa = kPrimoGiorno;
+    casi[4].criteri.dataA = kPrimoGiorno + 2200;
+
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        const CriteriBolle& c = caso.criteri;
+        std::vector<QVariantList> ordini;
+        {
+            const QStringList colonne = ColonneOrdineBolle(c);
+            for (auto rs = ApriEstrazione(stato::archivi.DbModelli, InterrogazioneBolle(c)); !rs->eof(); rs->moveNext()) {
+                QVariantList k;
+                for (const QString& colonna : colonne) k << rs->field(colonna);
+                ordini.push_back(k);
+            }
+        }
+        ASSERT_GE(int(ordini.size()), 10000);
+        const size_t meta = ordini.size() / 2;
+        Registro registro;
+        const ContoBolle e = ContaElencoBolle(stato::archivi.DbModelli, c, {}, nullptr, ordini[meta]);
+        EXPECT_EQ(e.n.righe, int(ordini.size()));
+        EXPECT_TRUE(e.esatto);
+        EXPECT_EQ(e.prima, int(meta));
+        EXPECT_EQ(e.prima, int(NullNumero(ApriEstrazione(stato::archivi.DbModelli, ConteggioBolleFinoA(c, ordini[meta]))
+                                               ->field(QStringLiteral("Righe")))));
+        ASSERT_TRUE(registro.affettata());
+
+        for (const Interrogazione& q : {ConteggioBolle(c, FettaBolle{1000, 900000}), ConteggioBolle(c, FettaBolle{1000, 900000}, ordini[meta])}) {
+            const QStringList passi = piano(q);
+            QStringList intestazioni;
+            for (const QString& passo : passi) {
+                EXPECT_FALSE(passo.contains(QLatin1String("LIST SUBQUERY"))) << passi.join('\n').toStdString();
+                if (passo.startsWith(QLatin1String("SEARCH b ")) || passo.startsWith(QLatin1String("SCAN b"))) intestazioni << passo;
+            }
+            EXPECT_EQ(intestazioni, QStringList{QStringLiteral("SEARCH b USING INTEGER PRIMARY KEY (rowid>? AND rowid<?)")})
+                << passi.join('\n').toStdString();
+        }
+    }
+}
+
+// Others save one declaration at a steady rhythm for 30 s, then stop, while
+// the search counts its list again (each count reading 1.2 s, given up at
+// the first save that comes while it reads) as RitmoRiconti paces it, its
+// wait watching the archive every 50 ms: whatever the rhythm, counts take
+// at most a quarter of the time, and once the saves stop the count that
+// is kept ends within 3 s of the last.
+TEST(RitmoRiconti, CountsGivenUpTakeAQuarterOfTheTimeAndTheTotalFollowsTheLastSave) {
+    constexpr double kDurata = 1.2, kFine = 30;
+    for (const double ogni : {0.2, 0.5, 1.0, 1.3, 1.4, 1.7, 2.0, 3.0}) {
+        SCOPED_TRACE(ogni);
+        const double ultimo = std::floor((kFine - 1e-9) / ogni) * ogni;
+        const auto salvataggioFinoA = [&](double t) { return std::min(ultimo, std::floor(t / ogni) * ogni); };
+        const auto salvataggioDopo = [&](double t) {
+            const double s = (std::floor(t / ogni) + 1) * ogni;
+            return s <= ultimo ? s : std::numeric_limits<double>::infinity();
+        };
+        RitmoRiconti ritmo;
+        double contando = 0, da = 0, fine = 0;
+        for (int prove = 0; prove < 1000; ++prove) {
+            const QuieteArchivio q = ritmo.attesa();
+            double ora = da;
+            do ora += 0.05;
+            while (ora - salvataggioFinoA(ora) < q.quieteMs / 1000.0 || ora - da < q.nonPrimaMs / 1000.0);
+            const double salvato = salvataggioDopo(ora);
+            if (salvato < ora + kDurata) {
+                contando += salvato - ora;
+                ritmo.lasciato(qint64((salvato - ora) * 1000));
+                da = salvato;
+                continue;
+            }
+            contando += kDurata;
+            ritmo.tenuto();
+            fine = ora + kDurata;
+            break;
+        }
+        ASSERT_GT(fine, 0);
+        EXPECT_LE(contando, 0.25 * std::max(kFine, fine));
+        if (fine > ultimo + kDurata) EXPECT_LE(fine - ultimo, 3.0);
     }
 }
