@@ -1214,7 +1214,12 @@ void CercaboM::rileggiSulPosto(int riga) {
 void CercaboM::ricontaPoi() {
     if (ricontoInAttesa_) return;
     ricontoInAttesa_ = true;
-    poi([this] { riconta(); });
+    poi([this, numero = riconto_] {
+        // A count again begun meanwhile (for the search's own write, or to
+        // find a declaration that went far) counts these writes too.
+        if (numero != riconto_) return;
+        riconta();
+    });
 }
 
 void CercaboM::contoPerso() {
@@ -1309,7 +1314,10 @@ void CercaboM::riconta(bool propria, int32_t detta, const Ancora& a) {
             ritmo_.tenuto();
             // The total does not depend on the cursor, which may have gone on
             // meanwhile: shown at once, the cursor found again where it went.
-            applicaRiconto(c, versione, a, e, ancora(), GridRic.row() - riga, detta);
+            // Where the operator left it, it stays on the declaration counted
+            // around, whatever the rows read again meanwhile show there.
+            const int passi = GridRic.row() - riga;
+            applicaRiconto(c, versione, a, e, passi == 0 ? a : ancora(), passi, detta);
         });
 }
 

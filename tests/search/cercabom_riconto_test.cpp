@@ -673,12 +673,26 @@ TEST_P(RicontoBolleSuiFile, ACountWaitingForAnotherProgramsLockIsStoppedAtOnce) 
 
 // The server lets the program no second session (here the database takes
 // no new ones; a role with CONNECTION LIMIT 1 is refused alike): the list
-// is counted on the program's own session, and its total shown.
+// is counted on the program's own session, a slice at each turn of the
+// window's loop so that it answers meanwhile, and its total shown.
 class RicontoBolleSulServer : public RicontoBolle {};
 INSTANTIATE_TEST_SUITE_P(, RicontoBolleSulServer, ::testing::Values(vk::test::Engine::Server), vk::test::engineName);
 
 TEST_P(RicontoBolleSulServer, ASecondConnectionRefusedStillCounts) {
     bolle(1, 300);
+    // Spread over many places: the count is made in several slices.
+    ditta->sql(QStringLiteral("UPDATE ModelloBase SET rowid = rowid * 1000000"));
+    // The turns of the window's event loop, and the turn of each count read
+    // on the window's own session.
+    int giri = 0;
+    QTimer giro;
+    QObject::connect(&giro, &QTimer::timeout, [&] { ++giri; });
+    giro.start(0);
+    std::vector<int> letture;
+    inoltre = [&](const QString& sql) {
+        if (sql.startsWith(QLatin1String("SELECT COUNT(*) AS Righe, ")) && QThread::currentThread() == qApp->thread())
+            letture.push_back(giri);
+    };
     PGconn* gestione = PQconnectdb(vk::db::withDatabase(ditta->conninfo(), QStringLiteral("postgres")).toUtf8().constData());
     PGconn* suDitta = PQconnectdb(ditta->conninfo().toUtf8().constData());
     const QString nome = QString::fromUtf8(PQdb(suDitta));
@@ -696,8 +710,12 @@ TEST_P(RicontoBolleSulServer, ASecondConnectionRefusedStillCounts) {
     attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); });
     EXPECT_TRUE(esegui(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS true").arg(nome)));
     PQfinish(gestione);
+    giro.stop();
     EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
-    EXPECT_EQ(conteggi.fatti, 1);
+    // Counted on the program's own session a slice at a time, the window's
+    // loop turning between two.
+    EXPECT_GE(letture.size(), 3u);
+    for (size_t i = 1; i < letture.size(); ++i) EXPECT_GT(letture[i], letture[i - 1]) << i;
     f.unload();
 }
 
@@ -879,5 +897,110 @@ TEST_P(RicontoBolleSuiFile, ACountAgainWaitsWhileOthersKeepSaving) {
     }
     EXPECT_EQ(conteggi.fatti - allaFine, 1);
     EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 3000");
+    f.unload();
+}
+
+// A list long enough that its first rows sorted by tariff code (an order
+// no index gives) mean sorting every declaration: the header's click leaves
+// the window answering at once (the panel says the list is on its way), and
+// the first rows are read apart, never on the window's thread; they then
+// show in their order, with the total.
+TEST_P(RicontoBolleSuiFile, ABroadListsFirstRowsAreSortedApart) {
+    bolle(1, 12000);
+    ditta->sql(QStringLiteral("UPDATE ModelloArticoli SET Bol33Taric8 = substr('0000' || ((BolBaseRif * 7) % 10000), -4) || '0000'"));
+    CercaboM f;
+    estrai(f);
+    ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");
+    vk::test::TastoX();
+    std::atomic<int> sullaFinestra{0}, aParte{0};
+    inoltre = [&](const QString& sql) {
+        if (!sql.contains(QLatin1String("LIMIT ? OFFSET ?"))) return;
+        ++(QThread::currentThread() == qApp->thread() ? sullaFinestra : aParte);
+    };
+    clicTestata(f, 10, vbLeftButton);
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Conteggio in corso...");
+    attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")) && f.risultati(); });
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");
+    EXPECT_EQ(sullaFinestra, 0);
+    EXPECT_GE(aParte, 1);
+    EXPECT_EQ(f.GridRic.row(), 1);
+    // Declaration 10000 alone has the code 0000.
+    EXPECT_EQ(chiave(f, 1), 10000);
+    for (int r = 2; r <= 300; ++r) ASSERT_LE(f.GridRic.textMatrix(r - 1, 10), f.GridRic.textMatrix(r, 10)) << r;
+    f.unload();
+}
+
+// The cursor taken far down a long list, past rows never read near it:
+// the own delete (C, then Sì) reads the rows around the cursor again by the
+// order key of a row of their own page, never by counting their places
+// from the top; the row then shows the declaration that followed.
+TEST_P(RicontoBolle, TheOwnDeleteFarDownReadsItsRowsAgainByKey) {
+    bolle(1, 1000);
+    ScrittureProprie scritture(messaggi, QStringLiteral("CANCELLAZIONE DELLA BOLLA 700: CONFERMI?"));
+    CercaboM f;
+    estrai(f);
+    ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 1000");
+    vk::test::TastoX();
+    scorri(f, 690);
+    f.GridRic.setRow(700);
+    QApplication::processEvents();
+    ASSERT_EQ(chiave(f, 700), 700);
+    std::atomic<int> perPosto{0};
+    inoltre = [&](const QString& sql) {
+        if (sql.contains(QLatin1String("OFFSET"))) ++perPosto;
+    };
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C);
+    attendi([&] { return f.StatusBar1.panelText(1) == QLatin1String("Tot. bolle= 999"); });
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 999");
+    EXPECT_EQ(perPosto, 0);
+    EXPECT_EQ(f.GridRic.row(), 700);
+    EXPECT_EQ(chiave(f, 699), 699);
+    EXPECT_EQ(chiave(f, 700), 701);
+    EXPECT_EQ(f.StatusBar1.panelText(2), pannello(701));
+    EXPECT_TRUE(scritture.nonRiuscite.isEmpty()) << scritture.nonRiuscite.join(QLatin1Char('\n')).toStdString();
+    f.unload();
+}
+
+// Sorted by the consignee, the own delete on row 300 while its count again
+// is held; meanwhile the operator goes down a row, and another program
+// gives that declaration a consignee that sorts it first, far from where
+// the cursor is. Once counted, its new place is counted apart, never on
+// the window's thread, and the cursor follows it there.
+TEST_P(RicontoBolle, ADeclarationThatWentFarWhileCountedIsFoundApart) {
+    bolle(1, 400);
+    ScrittureProprie scritture(messaggi, QStringLiteral("CANCELLAZIONE DELLA BOLLA "));
+    CercaboM f;
+    estrai(f);
+    vk::test::TastoX();
+    clicTestata(f, 12, vbLeftButton);
+    attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); });
+    ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 400");
+    giu(299);
+    ASSERT_EQ(f.GridRic.row(), 300);
+    std::atomic<int> sullaFinestra{0};
+    inoltre = [&](const QString& sql) {
+        if (sql.startsWith(QLatin1String("SELECT COUNT(*)")) && QThread::currentThread() == qApp->thread()) ++sullaFinestra;
+    };
+    conteggi.tieni();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C);
+    attendi([&] { return conteggi.tenuti > 0; });
+    ASSERT_EQ(conteggi.tenuti, 1);
+    giu(1);
+    const int scelta = chiave(f, f.GridRic.row());
+    ASSERT_NE(scelta, 0);
+    ASSERT_TRUE(altro->esegui(QStringLiteral("UPDATE ModelloBase SET Bol08Destinatario1 = 'A' WHERE BolKey = %1").arg(scelta)))
+        << altro->errore().toStdString();
+    conteggi.lascia();
+    attendi([&] { return f.GridRic.row() == 1 && f.StatusBar1.panelText(1) == QLatin1String("Tot. bolle= 399"); });
+    // Settled: whatever the program counts again for the other program's
+    // write finds the same.
+    QTest::qWait(500);
+    attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); });
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 399");
+    EXPECT_EQ(f.GridRic.row(), 1);
+    EXPECT_EQ(chiave(f, 1), scelta);
+    EXPECT_EQ(f.StatusBar1.panelText(2), pannello(scelta));
+    EXPECT_EQ(sullaFinestra, 0);
+    EXPECT_TRUE(scritture.nonRiuscite.isEmpty()) << scritture.nonRiuscite.join(QLatin1Char('\n')).toStdString();
     f.unload();
 }
