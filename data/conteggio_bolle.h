@@ -12,7 +12,9 @@
 // the archive's mark is read before the first slice and after the last, and
 // the count is exact only when it did not move. A criterion found through
 // an index is counted whole when it lists few rows (a read as short as a
-// slice); sliced by place, the index would no longer find them. On the
+// slice); a broader one goes by the slices too, each read by its places
+// whatever the criterion, since a criterion's index walked for a slice
+// walks all of the criterion's rows to keep those of the slice. On the
 // server a read holds up no save, and one statement reads one snapshot: it
 // is counted whole, and exact.
 #include "data/estrazioni_ricerca.h"
