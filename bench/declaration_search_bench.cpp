@@ -25,13 +25,22 @@
 // --keys times only the keys sent to the grid while the list is counted
 // (see tastiDuranteConteggio), RUNS runs of each case (5). --saves (on the
 // files; RUNS runs of each part, 5) times the writes while the list is
-// counted: another computer's save of one declaration and the keys
-// meanwhile, the operator's own delete, the four typical criteria from
-// ESTRAI to their total, and the program's processor time while another
-// computer's program moves a declaration every 200 ms, with the total's
+// counted and the counts of broad criteria: another computer's save of one
+// declaration and the keys meanwhile, while the whole list is counted and
+// behind the count of the customs office of a third; the operator's own
+// delete (C, Sì) on the first row and after X SELEZIONA and 200,000 rows
+// down (a fifth of N below a million); the four typical criteria and four
+// as broad as a third of the archive (an office, an exporter, the tariff
+// codes of one first digit, 3 in 10 of the register days) from ESTRAI to
+// their total, with the window's longest turn, beside the bare count of
+// the same criteria and of the empty search (a broad count is waited for
+// up to 400 s, else told as none); and the program's processor time while
+// another computer's program moves a declaration every 200 ms (over 8 s)
+// or saves one every 200 ms, 1 s and 3 s (over 30 s), with the total's
 // time to settle once it stops (see scrittureInConteggio). Another
-// computer's program is this one run again, on the processors this one is
-// not given: run it under `taskset -c 0` or `-c 0,1`.
+// computer's program is this one run again (--save FILE, --move FILE,
+// --save-every MS FILE), on the processors this one is not given: run it
+// under `taskset -c 0` or `-c 0,1`.
 // --server puts the declarations on a PostgreSQL server (a maintenance
 // database's connection string, default VORKAN_TEST_PG; a database of its
 // own is made and dropped) and times the whole list there. VORKAN_BENCH_DB
@@ -84,6 +93,10 @@ namespace {
 
 constexpr int kProve = 15;
 constexpr double kPrimoGiorno = 45000;
+// How long a wait for what the window shows may last: two minutes, and for
+// the count of a criterion as broad as a third of the archive, which may
+// take minutes, longer; what did not come by then is told.
+constexpr qint64 kLimiteMs = 120000, kLimiteLargoMs = 400000;
 
 // The operator's own delete is asked and answered Sì; any other box is
 // told.
@@ -96,6 +109,9 @@ public:
     }
 };
 
+// The declarations bench::serverDeclarations makes on a server, on the
+// files: the typical criteria find a few hundred or thousand of them, the
+// broad ones about a third (see there).
 void genera(const vk::db::Database& db, int bolle) {
     const QString n = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(bolle);
     db.execute(n + QStringLiteral(
@@ -103,14 +119,17 @@ void genera(const vk::db::Database& db, int bolle) {
                        "Bol02Speditore1, BolCumulativa, Bol01Formulario, Bol01Dichiarazione, Bol01Transito, BolSezioneDoganale, "
                        "Bol15CasellaA, Bol15PSpedizione, BolSeriePS, BolNumeroPS, BolDataPS, Bol05Articoli, Bol08Destinatario1, "
                        "Bol14DichiarantePiva, Bol07Autorizzazione, Bol07numero, Bol07CIN) "
-                       "SELECT i, %1 + i / 100, %1 + i / 100 + 1, 'IT' || substr('00000000000' || ((i * 7919) % 2000), -11), "
-                       "'ESPORTATORE ' || (i % 2000), 'N', 'IM', 'A', '', '279101', 'CN', 'CINA', "
+                       "SELECT i, %1 + i / 100, %1 + i / 100 + 1, "
+                       "CASE WHEN i % 10 < 3 THEN 'IT01234567890' ELSE 'IT' || substr('00000000000' || ((i * 7919) % 2000), -11) END, "
+                       "CASE WHEN i % 10 < 3 THEN 'ESPORTATORE PRINCIPALE' ELSE 'ESPORTATORE ' || (i % 2000) END, "
+                       "'N', 'IM', 'A', '', '27910' || (1 + i % 3), 'CN', 'CINA', "
                        "CASE WHEN i % 50 = 0 THEN '.REG' ELSE 'REG' || (i % 10) END, i / 10, %1 + i / 100, 3, "
                        "'DESTINATARIO ' || (i % 500), 'IT09999910487', 'AUT01', i, 'K' FROM n")
                    .arg(kPrimoGiorno));
     db.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1), a(j) AS (VALUES (1), (2), (3)) "
                               "INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol33Taric8, Bol33Taric2) "
-                              "SELECT i, j, printf('%06d00', 100000 + ((i * 3 + j) * 7919) % 3000), '00' FROM n, a")
+                              "SELECT i, j, printf('%d0%04d00', CASE WHEN (i / 10) % 10 < 3 THEN 1 ELSE (i / 10) % 10 END, "
+                              "((i * 3 + j) * 7919) % 3000), '00' FROM n, a")
                    .arg(bolle));
     db.execute(n + QStringLiteral("INSERT INTO BollaEsito (BolBaseRif, BolEdiEsitoNum, BolEdiSvincoloCod, BolEdiMRN) "
                                   "SELECT i, 1, 'SV', printf('26IT%014d', i) FROM n WHERE i % 2 = 0"));
@@ -300,11 +319,29 @@ bool attendi(const std::function<bool()>& fatto, qint64 limiteMs) {
 
 void riposa(int ms) { attendi([] { return false; }, ms); }
 
-// The total shown as a number: not while the list is counted, nor a
-// question mark, nor a total said to be other than exact.
-bool totaleMostrato(const CercaboM& ricerca) {
-    static const QRegularExpression numero(QStringLiteral("^Tot\\. bolle= [0-9]+$"));
-    return numero.match(ricerca.StatusBar1.panelText(1)).hasMatch();
+// The total the panel shows as a number, -1 while it shows none: while the
+// list is counted, a question mark, a total said to be other than exact.
+int totaleDelPannello(const CercaboM& ricerca) {
+    static const QRegularExpression numero(QStringLiteral("^Tot\\. bolle= ([0-9]+)$"));
+    const QRegularExpressionMatch m = numero.match(ricerca.StatusBar1.panelText(1));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+bool totaleMostrato(const CercaboM& ricerca) { return totaleDelPannello(ricerca) >= 0; }
+
+// ESTRAI, the panel's total cleared first: a total left from the list
+// before (the same number when the same criteria are searched again) is
+// never taken for this search's, whether the program shows its first rows
+// and total at once or a moment later.
+void premiEstrai(CercaboM& ricerca) {
+    ricerca.StatusBar1.setPanelText(1, QString());
+    ricerca.EstraiBolle();
+}
+
+// The search's first rows on screen: the panel, cleared at the press, says
+// something of it again, and the grid's first row holds a declaration.
+bool righeMostrate(const CercaboM& ricerca) {
+    return !ricerca.StatusBar1.panelText(1).isEmpty() && ricerca.GridRic.rows() > 1 &&
+           !ricerca.GridRic.textMatrix(1, 0).trimmed().isEmpty();
 }
 
 // The processor time of this program (all its threads), in seconds.
@@ -320,8 +357,9 @@ double secondiDiProcessore() {
 // shows 2 ms).
 struct Blocco {
     double massimo = 0, fino = 0;
+    bool fatto = false;  // within the limit
 };
-Blocco bloccoDelCiclo(const std::function<void()>& azione, const std::function<bool()>& fatto) {
+Blocco bloccoDelCiclo(const std::function<void()>& azione, const std::function<bool()>& fatto, qint64 limiteMs = kLimiteMs) {
     QElapsedTimer orologio;
     orologio.start();
     qint64 ultimo = 0, massimo = 0;
@@ -338,13 +376,14 @@ Blocco bloccoDelCiclo(const std::function<void()>& azione, const std::function<b
     ultimo = orologio.nsecsElapsed();
     bool iniziato = false;
     QTimer::singleShot(0, [&] { iniziato = true; });
-    // Two minutes at most: what never came is told.
-    if (!attendi([&] { return iniziato && fatto(); }, 120000)) std::fprintf(stderr, "not done within two minutes\n");
+    // What never came is told.
+    const bool entro = attendi([&] { return iniziato && fatto(); }, limiteMs);
+    if (!entro) std::fprintf(stderr, "not done within %lld s\n", limiteMs / 1000);
     const qint64 fine = orologio.nsecsElapsed();
     // The turn that saw it done ends the last gap.
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     battito.stop();
-    return {double(massimo) / 1e9, double(fine) / 1e9};
+    return {double(massimo) / 1e9, double(fine) / 1e9, entro};
 }
 
 // Which side of the whole list runs: both in turn, or one alone for its
@@ -452,9 +491,14 @@ void listaIntera(const Nuda& nuda, const char* nome, CriteriBolle criteri,
     double alConteggio = 0;
     const auto attendiConteggio = [&] {
         alConteggio = bench::seconds([&] {
-            if (!attendi(contata, 120000)) std::fprintf(stderr, "not counted within two minutes\n");
+            if (!attendi(contata, kLimiteMs)) std::fprintf(stderr, "not counted within two minutes\n");
             tabella->viewport()->repaint();
         });
+    };
+    // The first rows on screen, drawn.
+    const auto attendiRighe = [&] {
+        if (!attendi([&] { return righeMostrate(ricerca); }, kLimiteMs)) std::fprintf(stderr, "no rows within two minutes\n");
+        tabella->viewport()->repaint();
     };
 
     // A header click on the exporter's name, either button in turn: sorted
@@ -464,9 +508,10 @@ void listaIntera(const Nuda& nuda, const char* nome, CriteriBolle criteri,
         pulsante = pulsante == vbLeftButton ? vbRightButton : vbLeftButton;
         int x = 10;
         for (int c = 0; c < 2; ++c) x += ricerca.GridRic.colWidth(c);
+        ricerca.StatusBar1.setPanelText(1, QString());
         ricerca.mouseDown(ricerca.GridRic, pulsante, 0, x, 100);
         ricerca.mouseUp(ricerca.GridRic, pulsante, 0, x, 100);
-        tabella->viewport()->repaint();
+        attendiRighe();
     };
     // The same rows ordered anew: their count stays, as in the form.
     const auto clicNudo = [&] {
@@ -479,7 +524,7 @@ void listaIntera(const Nuda& nuda, const char* nome, CriteriBolle criteri,
     if (lato != Lato::entrambi) {
         // One side alone: the list, its count and a header click.
         if (lato == Lato::strato) {
-            ricerca.EstraiBolle();
+            premiEstrai(ricerca);
             attendiConteggio();
             clicStrato();
         } else {
@@ -492,7 +537,7 @@ void listaIntera(const Nuda& nuda, const char* nome, CriteriBolle criteri,
         return;
     }
 
-    ricerca.EstraiBolle();  // the columns as a search leaves them
+    premiEstrai(ricerca);  // the columns as a search leaves them
     attendiConteggio();
     const int prove = 5;
     std::vector<double> conteggioStrato, conteggioNudo;
@@ -500,8 +545,8 @@ void listaIntera(const Nuda& nuda, const char* nome, CriteriBolle criteri,
         prove,
         [&] {
             const double t = bench::seconds([&] {
-                ricerca.EstraiBolle();
-                tabella->viewport()->repaint();
+                premiEstrai(ricerca);
+                attendiRighe();
             });
             attendiConteggio();
             conteggioStrato.push_back(t + alConteggio);
@@ -568,7 +613,7 @@ void listaIntera(const Nuda& nuda, const char* nome, CriteriBolle criteri,
         std::vector<double> estraiBlocco, estraiTotale, ricontoBlocco, ricontoTotale, contaNudo;
         int cancellata = 0;
         for (int i = 0; i < prove; ++i) {
-            const Blocco e = bloccoDelCiclo([&] { ricerca.EstraiBolle(); }, contata);
+            const Blocco e = bloccoDelCiclo([&] { premiEstrai(ricerca); }, contata);
             estraiBlocco.push_back(e.massimo);
             estraiTotale.push_back(e.fino);
             const QString prima = ricerca.StatusBar1.panelText(1);
@@ -605,16 +650,18 @@ void listaIntera(const Nuda& nuda, const char* nome, CriteriBolle criteri,
 // times 80 ms apart, and meanwhile Down keys sent to the grid one after the
 // other (each 30 ms after the last was drawn); each key timed from being
 // sent until handled and the grid drawn after it, as the operator sees it;
-// and the time from the first press until the total shows. Run pinned to
-// one or two processors (taskset) to see a window that a count starves.
+// and the time from the first press until the total shows, or until `fine`
+// holds when given. Run pinned to one or two processors (taskset) to see a
+// window that a count starves.
 struct Tasti {
     double attesa = 0, totale = 0;
     int tasti = 0;
 };
 
-Tasti tastiDuranteConteggio(CercaboM& ricerca, int pressioni, const std::function<void()>& aMeta = {}) {
+Tasti tastiDuranteConteggio(CercaboM& ricerca, int pressioni, const std::function<void()>& aMeta = {},
+                            const std::function<bool()>& fine = {}) {
     auto* tabella = qobject_cast<QTableView*>(widgetOf(ricerca.GridRic));
-    const auto contata = [&] { return totaleMostrato(ricerca); };
+    const auto contata = [&] { return fine ? fine() : totaleMostrato(ricerca); };
     QElapsedTimer orologio;
     orologio.start();
     qint64 inviato = -1, disegnato = 0, massimo = 0;
@@ -653,19 +700,19 @@ Tasti tastiDuranteConteggio(CercaboM& ricerca, int pressioni, const std::functio
     premi.setTimerType(Qt::PreciseTimer);
     premi.setInterval(80);
     QObject::connect(&premi, &QTimer::timeout, [&] {
-        ricerca.EstraiBolle();
+        premiEstrai(ricerca);
         if (++premuti == pressioni) premi.stop();
     });
     // Once, half a second after the first press: the count is under way.
     QTimer meta;
     meta.setSingleShot(true);
     if (aMeta) QObject::connect(&meta, &QTimer::timeout, aMeta);
-    ricerca.EstraiBolle();
+    premiEstrai(ricerca);
     premuti = 1;
     if (pressioni > 1) premi.start();
     battito.start();
     if (aMeta) meta.start(500);
-    if (!attendi([&] { return premuti >= pressioni && contata(); }, 120000))
+    if (!attendi([&] { return premuti >= pressioni && contata(); }, kLimiteMs))
         std::fprintf(stderr, "not counted within two minutes\n");
     const double totale = double(orologio.nsecsElapsed()) / 1e9;
     // A key still on its way waited until now at least.
@@ -680,8 +727,8 @@ Tasti tastiDuranteConteggio(CercaboM& ricerca, int pressioni, const std::functio
 // the focus: where each run starts from.
 void estraiPrima(CercaboM& ricerca) {
     ricerca.show();
-    ricerca.EstraiBolle();
-    if (!attendi([&] { return totaleMostrato(ricerca); }, 120000)) std::fprintf(stderr, "not counted within two minutes\n");
+    premiEstrai(ricerca);
+    if (!attendi([&] { return totaleMostrato(ricerca); }, kLimiteMs)) std::fprintf(stderr, "not counted within two minutes\n");
     ricerca.GridRic.setFocus();
     QCoreApplication::processEvents();
 }
@@ -752,18 +799,24 @@ sqlite3* apriAltrove(const char* file, const char* cosa) {
     return db;
 }
 
-// Another computer's save (--save FILE): one declaration written in a
-// transaction of its own, as sqlite3 writes it (BEGIN IMMEDIATE, UPDATE,
-// COMMIT, waiting up to 30 s for the file); prints how long it waited, in
-// milliseconds, or fails.
+// What another computer's program writes, each in a transaction of its own
+// as sqlite3 writes it: a save of one declaration (the first by key, its
+// header written again as it is), and a move of one to the next place in
+// the file, as a VACUUM or a delete and insert of the same declaration
+// leaves it. Neither changes the number of declarations.
+constexpr const char* kSalvataggio = "BEGIN IMMEDIATE; UPDATE ModelloBase SET Bol08Destinatario1 = Bol08Destinatario1 "
+                                     "WHERE BolKey = (SELECT min(BolKey) FROM ModelloBase); COMMIT";
+constexpr const char* kSpostamento = "BEGIN IMMEDIATE; UPDATE ModelloBase SET rowid = (SELECT max(rowid) FROM ModelloBase) + 1 "
+                                     "WHERE rowid = (SELECT min(rowid) FROM ModelloBase); COMMIT";
+
+// Another computer's save (--save FILE): one declaration saved, waiting up
+// to 30 s for the file; prints how long it waited, in milliseconds, or
+// fails.
 int salvaAltrove(const char* file) {
     sqlite3* db = apriAltrove(file, "save");
     if (!db) return 1;
     const auto inizio = std::chrono::steady_clock::now();
-    const int rc = sqlite3_exec(db,
-                                "BEGIN IMMEDIATE; UPDATE ModelloBase SET Bol08Destinatario1 = Bol08Destinatario1 "
-                                "WHERE BolKey = (SELECT min(BolKey) FROM ModelloBase); COMMIT",
-                                nullptr, nullptr, nullptr);
+    const int rc = sqlite3_exec(db, kSalvataggio, nullptr, nullptr, nullptr);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inizio).count();
     if (rc != SQLITE_OK) std::fprintf(stderr, "the other computer's save: %s\n", sqlite3_errmsg(db));
     sqlite3_close(db);
@@ -772,20 +825,18 @@ int salvaAltrove(const char* file) {
     return 0;
 }
 
-// Another computer's program that moves a declaration every 200 ms
-// (--move FILE): the header row first in the file given the next rowid, as
-// a VACUUM or a delete and insert of the same declaration leaves it, the
-// number of declarations kept; each in a transaction of its own, as sqlite3
-// writes it. Until its input closes; then prints its moves and the moves
+// Another computer's program that writes `scrittura` every `ms`
+// milliseconds (--move FILE: a move every 200 ms; --save-every MS FILE: a
+// save), until its input closes; then prints its writes and the writes
 // that failed.
-int spostaAltrove(const char* file) {
-    sqlite3* db = apriAltrove(file, "moves");
+int scriviACadenza(const char* file, int ms, const char* scrittura) {
+    sqlite3* db = apriAltrove(file, "writes");
     if (!db) return 1;
     int fatti = 0, falliti = 0;
     using Orologio = std::chrono::steady_clock;
     auto prossimo = Orologio::now();
     for (;;) {
-        prossimo = std::max(prossimo, Orologio::now()) + std::chrono::milliseconds(200);
+        prossimo = std::max(prossimo, Orologio::now()) + std::chrono::milliseconds(ms);
         for (auto ora = Orologio::now(); ora < prossimo; ora = Orologio::now()) {
             pollfd p{0, POLLIN, 0};
             if (::poll(&p, 1, int(std::chrono::ceil<std::chrono::milliseconds>(prossimo - ora).count())) <= 0) continue;
@@ -796,11 +847,7 @@ int spostaAltrove(const char* file) {
                 return 0;
             }
         }
-        const int rc = sqlite3_exec(db,
-                                    "BEGIN IMMEDIATE; UPDATE ModelloBase SET rowid = (SELECT max(rowid) FROM ModelloBase) + 1 "
-                                    "WHERE rowid = (SELECT min(rowid) FROM ModelloBase); COMMIT",
-                                    nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK) {
+        if (sqlite3_exec(db, scrittura, nullptr, nullptr, nullptr) == SQLITE_OK) {
             ++fatti;
         } else {
             ++falliti;
@@ -809,22 +856,78 @@ int spostaAltrove(const char* file) {
     }
 }
 
+// The whole list counted bare (sqlite3), for scale: the seconds it took.
+double contoNudo(const Nuda& nuda) {
+    return bench::seconds([&] { nuda(ConteggioBolle(CriteriBolle{}), [](Valori, const Colonne&) {}); });
+}
+
+// A line of the times of the runs that showed what was waited for, the
+// others (`mancate`) told as none within `limiteMs`; `dopo` after them.
+void rigaEntro(const char* cosa, const std::vector<double>& v, int mancate, qint64 limiteMs, const QString& dopo = {}) {
+    if (v.empty()) {
+        std::printf("  %-62s none within %lld s\n", cosa, limiteMs / 1000);
+        return;
+    }
+    const QString resto = mancate > 0 ? dopo + QStringLiteral(", %1 runs more none within %2 s").arg(mancate).arg(limiteMs / 1000) : dopo;
+    rigaMs(cosa, v, resto.toUtf8().constData());
+}
+
+// The criteria of a search in the form's fields, the others empty. The
+// office is checked against the offices' table only when the operator
+// leaves its field: set here, it is taken as it is.
+void mettiCriteri(CercaboM& ricerca, const CriteriBolle& c) {
+    const auto data = [&](int primo, double giorno) {
+        const QDate d = QDate(1899, 12, 30).addDays(qint64(giorno));
+        ricerca.Btxt(primo).setText(giorno > 0 ? d.toString("dd") : QString());
+        ricerca.Btxt(primo + 1).setText(giorno > 0 ? d.toString("MM") : QString());
+        ricerca.Btxt(primo + 2).setText(giorno > 0 ? d.toString("yyyy") : QString());
+    };
+    ricerca.Btxt(1).setText(c.esportatore);
+    ricerca.Btxt(19).setText(c.dogana);
+    ricerca.Btxt(20).setText(c.taric);
+    ricerca.Btxt(30).setText(c.registro);
+    ricerca.Btxt(31).setText(c.numeroDa > 0 ? QString::number(c.numeroDa) : QString());
+    ricerca.Btxt(32).setText(c.numeroA > 0 ? QString::number(c.numeroA) : QString());
+    data(33, c.dataDa);
+    data(36, c.dataA);
+}
+
+// A count given up: a search of a register that none has stops it, as
+// pressing ESTRAI again does, and counts nothing after it; then the
+// `criteri` are in the fields again. So a count still under way takes no
+// processor from what is timed next.
+void lasciaConteggio(CercaboM& ricerca, const CriteriBolle& criteri) {
+    CriteriBolle nessuna;
+    nessuna.registro = QStringLiteral("NESSUNO");
+    mettiCriteri(ricerca, nessuna);
+    premiEstrai(ricerca);
+    if (!attendi([&] { return totaleMostrato(ricerca); }, kLimiteMs)) std::fprintf(stderr, "the search of no declaration showed no total\n");
+    mettiCriteri(ricerca, criteri);
+}
+
 // The saves while the list is counted: ESTRAI pressed once, keys sent as
 // tastiDuranteConteggio sends them, and half a second later another
 // computer's save of one declaration (salvaAltrove); medians of `prove`
 // runs of how long the save waited, of the longest wait of a key and of
 // the time until the total shows. A save that failed, or that was not made
-// (the total shown within half a second), is counted apart.
-void salvataggiInConteggio(CercaboM& ricerca, int prove, const QString& file) {
+// (the total shown within half a second), is counted apart. With `ampia`,
+// the save behind the count of that broad criterion, which may take
+// minutes: the keys until the save has ended, and the count then given up.
+void salvataggiInConteggio(CercaboM& ricerca, int prove, const QString& file, const bench::SearchCase* ampia = nullptr) {
+    if (ampia) mettiCriteri(ricerca, ampia->criteria);
     std::vector<double> salvataggi, attese, totali;
     int fallite = 0, nonFatte = 0;
     for (int i = 0; i < prove; ++i) {
         QProcess altro;
         bool avviato = false;
-        const Tasti t = tastiDuranteConteggio(ricerca, 1, [&] {
-            avviaAltrove(altro, {QStringLiteral("--save"), file});
-            avviato = true;
-        });
+        const auto salvato = [&] { return avviato && altro.state() == QProcess::NotRunning; };
+        const Tasti t = tastiDuranteConteggio(
+            ricerca, 1,
+            [&] {
+                avviaAltrove(altro, {QStringLiteral("--save"), file});
+                avviato = true;
+            },
+            ampia ? std::function<bool()>(salvato) : std::function<bool()>());
         // Ended already, or not yet: its own end says how it went.
         if (avviato && altro.state() != QProcess::NotRunning) altro.waitForFinished(60000);
         bool letto = false;
@@ -834,129 +937,159 @@ void salvataggiInConteggio(CercaboM& ricerca, int prove, const QString& file) {
         else salvataggi.push_back(ms / 1000);
         attese.push_back(t.attesa);
         totali.push_back(t.totale);
-        // Settled before the next run: a count again after the save included.
+        // Settled before the next run: a count again after the save
+        // included, or the broad count given up.
+        if (ampia) lasciaConteggio(ricerca, ampia->criteria);
         riposa(300);
-        if (!attendi([&] { return totaleMostrato(ricerca); }, 120000)) std::fprintf(stderr, "not counted within two minutes\n");
+        if (!attendi([&] { return totaleMostrato(ricerca); }, kLimiteMs)) std::fprintf(stderr, "not counted within two minutes\n");
     }
-    std::printf("another computer's save while the list is counted, median of %d runs [range] "
-                "(goals: the save within 500 ms, a key within 100 ms)\n",
-                prove);
+    if (ampia) std::printf("another computer's save behind the count of the %s, median of %d runs [range] ", ampia->name, prove);
+    else std::printf("another computer's save while the list is counted, median of %d runs [range] ", prove);
+    std::printf("(goals: the save within 500 ms, a key within 100 ms)\n");
     const QByteArray esito = QStringLiteral(", %1 failed, %2 not made").arg(fallite).arg(nonFatte).toUtf8();
     rigaMs("the other computer's save of one declaration: waited", salvataggi, esito.constData());
-    rigaMs("longest wait of a key until handled and drawn", attese);
-    rigaMs("until the total shows", totali);
+    rigaMs(ampia ? "longest wait of a key until handled and drawn, until the save" : "longest wait of a key until handled and drawn",
+           attese);
+    if (!ampia) rigaMs("until the total shows", totali);
+    mettiCriteri(ricerca, CriteriBolle{});
 }
 
-// The whole list counted bare (sqlite3), for scale: the seconds it took.
-double contoNudo(const Nuda& nuda) {
-    return bench::seconds([&] { nuda(ConteggioBolle(CriteriBolle{}), [](Valori, const Colonne&) {}); });
-}
-
-// The operator's own delete: C on the list's first row and Sì to the
-// question; the longest turn of the window's event loop from the key until
-// the total shows one less, and the time until then; beside the bare count
-// of the whole list, run after each.
-void cancellazioniProprie(CercaboM& ricerca, int prove, const Nuda& nuda) {
+// The operator's own delete: the list of the empty search, X SELEZIONA,
+// the cursor `giu` rows down, C and Sì to the question; the longest turn of
+// the window's event loop from the key until the total shows one less, and
+// the time until then; beside the bare count of the whole list, run after
+// each. The cursor goes down as the scroll bar dragged there and the row at
+// its top clicked take it: the grid's top row and row set at once (Page
+// Down would take ten thousand keys, Ctrl+End goes to the last row).
+void cancellazioniProprie(CercaboM& ricerca, int prove, const Nuda& nuda, int giu) {
     auto* tabella = qobject_cast<QTableView*>(widgetOf(ricerca.GridRic));
     std::vector<double> blocchi, totali, nudi;
     int sbagliate = 0;
+    const int riga = 1 + giu;
     for (int i = 0; i < prove; ++i) {
-        ricerca.GridRic.setFocus();
-        ricerca.GridRic.setRow(1);
+        premiEstrai(ricerca);
+        if (!attendi([&] { return righeMostrate(ricerca) && totaleMostrato(ricerca); }, kLimiteMs))
+            std::fprintf(stderr, "not counted within two minutes\n");
+        // X SELEZIONA, unless the cursor is in the list already: the button
+        // then leads back to the criteria.
+        if (ricerca.CmdRSeleziona.caption().contains(QLatin1String("SELEZIONA"))) ricerca.click(ricerca.CmdRSeleziona);
+        else ricerca.GridRic.setFocus();
+        ricerca.GridRic.setTopRow(riga);
+        ricerca.GridRic.setRow(riga);
+        // Until the row is drawn as read: a row not read shows a question mark.
+        if (!attendi(
+                [&] {
+                    const QString c = ricerca.GridRic.textMatrix(riga, 0).trimmed();
+                    return !c.isEmpty() && c != QLatin1String("?");
+                },
+                kLimiteMs))
+            std::fprintf(stderr, "row %d not shown within two minutes\n", riga);
+        tabella->viewport()->repaint();
         riposa(100);
-        const int prima = ricerca.totaleBolle();
+        const int prima = totaleDelPannello(ricerca);
         const Blocco b = bloccoDelCiclo(
             [&] {
                 QCoreApplication::postEvent(tabella, new QKeyEvent(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, QStringLiteral("c")));
                 QCoreApplication::postEvent(tabella, new QKeyEvent(QEvent::KeyRelease, Qt::Key_C, Qt::NoModifier, QStringLiteral("c")));
             },
-            [&] { return totaleMostrato(ricerca) && ricerca.totaleBolle() == prima - 1; });
-        if (ricerca.totaleBolle() != prima - 1) ++sbagliate;
+            [&] { return prima > 0 && totaleDelPannello(ricerca) == prima - 1; });
+        if (!b.fatto) ++sbagliate;
         blocchi.push_back(b.massimo);
         totali.push_back(b.fino);
         riposa(300);
         nudi.push_back(contoNudo(nuda));
     }
-    std::printf("the operator's own delete (C, Sì) on the list, median of %d runs [range] (goal: the loop never kept over 100 ms)\n",
-                prove);
+    if (giu == 0)
+        std::printf("the operator's own delete (C, Sì) on the list's first row, median of %d runs [range] "
+                    "(goal: the loop never kept over 100 ms)\n",
+                    prove);
+    else
+        std::printf("the operator's own delete (C, Sì) after X SELEZIONA and %d rows down, median of %d runs [range] "
+                    "(goal: the loop never kept over 100 ms)\n",
+                    giu, prove);
     if (sbagliate > 0) std::fprintf(stderr, "the own delete: %d runs without the total one less\n", sbagliate);
     rigaMs("longest the event loop was kept, from the key", blocchi);
     rigaMs("until the total shows one less", totali);
     rigaMs("bare count of the whole list (sqlite3), for scale", nudi);
 }
 
-// The four typical criteria in the form's fields, the others empty.
-void mettiCriteri(CercaboM& ricerca, const CriteriBolle& c) {
-    const auto data = [&](int primo, double giorno) {
-        const QDate d = QDate(1899, 12, 30).addDays(qint64(giorno));
-        ricerca.Btxt(primo).setText(giorno > 0 ? d.toString("dd") : QString());
-        ricerca.Btxt(primo + 1).setText(giorno > 0 ? d.toString("MM") : QString());
-        ricerca.Btxt(primo + 2).setText(giorno > 0 ? d.toString("yyyy") : QString());
-    };
-    ricerca.Btxt(1).setText(c.esportatore);
-    ricerca.Btxt(20).setText(c.taric);
-    ricerca.Btxt(30).setText(c.registro);
-    ricerca.Btxt(31).setText(c.numeroDa > 0 ? QString::number(c.numeroDa) : QString());
-    ricerca.Btxt(32).setText(c.numeroA > 0 ? QString::number(c.numeroA) : QString());
-    data(33, c.dataDa);
-    data(36, c.dataA);
-}
-
-// The search of each of the four typical criteria, from ESTRAI until its
-// total shows; beside the bare first rows and count of the same criteria.
-void conteggiCriteri(CercaboM& ricerca, int prove, const Nuda& nuda) {
-    std::printf("the four typical criteria, ESTRAI until the total shows, median of %d runs in turn [range]; the form / bare "
-                "(the first rows and the count run bare)\n",
+// The typical criteria and the broad ones, each put in the form's fields
+// and searched from ESTRAI until its total shows: the time, and the longest
+// turn of the window's event loop meanwhile; beside the bare count of the
+// same criteria and of the empty search (sqlite3), in turn with the search.
+// A broad count is waited for up to kLimiteLargoMs; a run that showed no
+// total by then is told, and its count given up before the bare ones run.
+void conteggiCriteri(CercaboM& ricerca, int prove, const Nuda& nuda, int bolle) {
+    std::printf("the typical criteria and broad ones (a third of the archive), ESTRAI until the total shows, median of %d runs "
+                "in turn [range]; beside the bare count (sqlite3) of the same criteria and of the empty search (goals: the loop "
+                "never kept over 100 ms, a broad criterion's total within 1.5 times the empty search's bare count)\n",
                 prove);
-    for (const bench::SearchCase& c : bench::declarationSearchCases(kPrimoGiorno)) {
-        mettiCriteri(ricerca, c.criteria);
-        int totale = 0, totaleNudo = 0;
-        const bench::Pair p = bench::interleaved(
-            prove,
-            [&] {
-                const double t = bench::seconds([&] {
-                    ricerca.EstraiBolle();
-                    if (!attendi([&] { return totaleMostrato(ricerca); }, 120000))
-                        std::fprintf(stderr, "not counted within two minutes\n");
+    const auto tipici = bench::declarationSearchCases(kPrimoGiorno);
+    const auto ampi = bench::broadDeclarationSearchCases(kPrimoGiorno, bolle);
+    for (const bool ampio : {false, true})
+        for (const bench::SearchCase& c : ampio ? ampi : tipici) {
+            const qint64 limite = ampio ? kLimiteLargoMs : kLimiteMs;
+            mettiCriteri(ricerca, c.criteria);
+            std::vector<double> totali, blocchi, nudi, vuoti;
+            int totale = -1, totaleNudo = 0, mancate = 0;
+            bench::interleaved(
+                prove,
+                [&] {
+                    const Blocco b = bloccoDelCiclo([&] { premiEstrai(ricerca); }, [&] { return totaleMostrato(ricerca); }, limite);
+                    blocchi.push_back(b.massimo);
+                    if (b.fatto) {
+                        totali.push_back(b.fino);
+                        totale = totaleDelPannello(ricerca);
+                    } else {
+                        ++mancate;
+                        lasciaConteggio(ricerca, c.criteria);
+                    }
+                    return b.fino;
+                },
+                [&] {
+                    nudi.push_back(bench::seconds([&] {
+                        nuda(ConteggioBolle(c.criteria), [&](Valori v, const Colonne&) { totaleNudo = v[1].toInt(); });
+                    }));
+                    vuoti.push_back(contoNudo(nuda));
+                    return nudi.back();
                 });
-                totale = ricerca.totaleBolle();
-                return t;
-            },
-            [&] {
-                return bench::seconds([&] {
-                    nuda(InterrogazionePaginaBolle(c.criteria, 0, 129, 0).interrogazione, [](Valori, const Colonne&) {});
-                    nuda(ConteggioBolle(c.criteria), [&](Valori v, const Colonne&) { totaleNudo = v[1].toInt(); });
-                });
-            });
-        if (totale != totaleNudo) std::fprintf(stderr, "%s: %d declarations against %d\n", c.name, totale, totaleNudo);
-        bench::print(qPrintable(QStringLiteral("%1, %2 declarations").arg(QLatin1String(c.name)).arg(totale)), p);
-    }
+            if (totale >= 0 && totale != totaleNudo) std::fprintf(stderr, "%s: %d declarations against %d\n", c.name, totale, totaleNudo);
+            std::printf("  %s, %d declarations\n", c.name, totaleNudo);
+            const QString volte = QStringLiteral(", %1x the empty search's bare count")
+                                      .arg(bench::figuresOf(totali).median / bench::figuresOf(vuoti).median, 0, 'f', 2);
+            rigaEntro("  ESTRAI: until the total shows", totali, mancate, limite, volte);
+            rigaMs("  ESTRAI: longest the event loop was kept", blocchi);
+            rigaMs("  bare count of the same criteria (sqlite3)", nudi);
+            rigaMs("  bare count of the empty search (sqlite3)", vuoti);
+        }
     mettiCriteri(ricerca, CriteriBolle{});
 }
 
-// Another computer's program moving a declaration every 200 ms
-// (spostaAltrove) while the operator pressed ESTRAI once and touches
-// nothing: the program's processor time over the 8 s from the press; then,
-// once the other program has stopped, the time until the total shows the
-// archive's number (the moves keep it) and changes no more, watched for
+// Another computer's program writing at its pace (`argomenti`: --move, or
+// --save-every MS; `cosa` says which) while the operator pressed ESTRAI
+// once, the criteria empty, and touches nothing: the program's processor
+// time over the `secondi` s from the press; then, once the other program
+// has stopped, the time until the total shows the archive's number
+// (neither moves nor saves change it) and changes no more, watched for
 // 15 s; beside the bare count of the whole list, run before each.
-void spostamentiInConteggio(CercaboM& ricerca, int prove, const QString& file, const Nuda& nuda) {
+void scrittureAltrove(CercaboM& ricerca, int prove, const Nuda& nuda, const QStringList& argomenti, const QString& cosa,
+                      int secondi) {
     std::vector<double> processore, assestamenti, nudi;
-    std::vector<int> mosse;
+    std::vector<int> scritture;
     int mai = 0, fallite = 0;
     for (int i = 0; i < prove; ++i) {
         // The archive still: its total as the search shows it.
-        ricerca.EstraiBolle();
-        if (!attendi([&] { return totaleMostrato(ricerca); }, 120000)) std::fprintf(stderr, "not counted within two minutes\n");
+        premiEstrai(ricerca);
+        if (!attendi([&] { return totaleMostrato(ricerca); }, kLimiteMs)) std::fprintf(stderr, "not counted within two minutes\n");
         const QString giusto = ricerca.StatusBar1.panelText(1);
         nudi.push_back(contoNudo(nuda));
         QProcess altro;
-        avviaAltrove(altro, {QStringLiteral("--move"), file});
-        if (!altro.waitForStarted(10000)) std::fprintf(stderr, "the other computer's moves did not start\n");
+        avviaAltrove(altro, argomenti);
+        if (!altro.waitForStarted(10000)) std::fprintf(stderr, "the other computer's writes did not start\n");
         riposa(300);
         const double prima = secondiDiProcessore();
-        ricerca.EstraiBolle();
-        riposa(8000);
+        premiEstrai(ricerca);
+        riposa(secondi * 1000);
         processore.push_back(secondiDiProcessore() - prima);
         altro.closeWriteChannel();
         QElapsedTimer dopo;
@@ -977,34 +1110,41 @@ void spostamentiInConteggio(CercaboM& ricerca, int prove, const QString& file, c
         else ++mai;
         if (altro.state() != QProcess::NotRunning) altro.waitForFinished(60000);
         const QList<QByteArray> esito = altro.readAllStandardOutput().trimmed().split(' ');
-        if (altro.exitCode() != 0 || esito.size() != 2) std::fprintf(stderr, "the other computer's moves failed\n");
-        mosse.push_back(esito.value(0).toInt());
+        if (altro.exitCode() != 0 || esito.size() != 2) std::fprintf(stderr, "the other computer's writes failed\n");
+        scritture.push_back(esito.value(0).toInt());
         fallite += esito.value(1).toInt();
     }
-    std::sort(mosse.begin(), mosse.end());
+    std::sort(scritture.begin(), scritture.end());
     const bench::Figures cpu = bench::figuresOf(processore);
-    std::printf("another computer's program moving a declaration every 200 ms, ESTRAI pressed once, median of %d runs [range] "
-                "(%d moves a run, %d failed in all; goals: a quarter of one processor, the total within 3 s)\n",
-                prove, mosse.empty() ? 0 : mosse[mosse.size() / 2], fallite);
-    std::printf("  %-62s %8.2f s [%.2f-%.2f] (%.0f%% of one processor)\n", "the program's processor time over 8 s", cpu.median,
-                cpu.min, cpu.max, cpu.median / 8 * 100);
-    const QByteArray esito = QStringLiteral(", %1 never settled in 15 s").arg(mai).toUtf8();
-    rigaMs("after the moves stop: until the total is the archive's and stays", assestamenti, esito.constData());
+    std::printf("another computer's program %s, ESTRAI pressed once, median of %d runs [range] "
+                "(%d writes a run, %d failed in all; goals: a quarter of one processor, the total within 3 s)\n",
+                qPrintable(cosa), prove, scritture.empty() ? 0 : scritture[scritture.size() / 2], fallite);
+    const QByteArray tempo = QStringLiteral("the program's processor time over %1 s").arg(secondi).toUtf8();
+    std::printf("  %-62s %8.2f s [%.2f-%.2f] (%.0f%% of one processor)\n", tempo.constData(), cpu.median, cpu.min, cpu.max,
+                cpu.median / secondi * 100);
+    rigaEntro("after the writes stop: until the total is the archive's and stays", assestamenti, mai, 15000);
     rigaMs("bare count of the whole list (sqlite3), for scale", nudi);
 }
 
 // The program's own writes and other computers' while the list is counted
-// (--saves): each part in turn on the same search.
-void scrittureInConteggio(int prove, const QString& file, const Nuda& nuda) {
+// (--saves): each part in turn on the same search, over `bolle`
+// declarations.
+void scrittureInConteggio(int prove, const QString& file, const Nuda& nuda, int bolle) {
     const int altri = CPU_COUNT(&altriProcessori());
     if (altri > 0) std::printf("another computer: a process of its own on the %d processors the program is not given\n", altri);
     else std::printf("another computer: a process of its own, on the program's processors (none other is free)\n");
     CercaboM ricerca;
     estraiPrima(ricerca);
     salvataggiInConteggio(ricerca, prove, file);
-    cancellazioniProprie(ricerca, prove, nuda);
-    conteggiCriteri(ricerca, prove, nuda);
-    spostamentiInConteggio(ricerca, prove, file, nuda);
+    const std::vector<bench::SearchCase> ampi = bench::broadDeclarationSearchCases(kPrimoGiorno, bolle);
+    salvataggiInConteggio(ricerca, prove, file, &ampi.front());
+    cancellazioniProprie(ricerca, prove, nuda, 0);
+    cancellazioniProprie(ricerca, prove, nuda, std::min(200000, bolle / 5));
+    conteggiCriteri(ricerca, prove, nuda, bolle);
+    scrittureAltrove(ricerca, prove, nuda, {QStringLiteral("--move"), file}, QStringLiteral("moving a declaration every 200 ms"), 8);
+    for (const int ms : {200, 1000, 3000})
+        scrittureAltrove(ricerca, prove, nuda, {QStringLiteral("--save-every"), QString::number(ms), file},
+                         QStringLiteral("saving a declaration every %1 ms").arg(ms), 30);
     ricerca.unload();
 }
 
@@ -1096,7 +1236,8 @@ int sulServer(const QString& manutenzione, int bolle, std::optional<Lato> solo, 
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--save") == 0) return salvaAltrove(argv[2]);
-    if (argc == 3 && std::strcmp(argv[1], "--move") == 0) return spostaAltrove(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--move") == 0) return scriviACadenza(argv[2], 200, kSpostamento);
+    if (argc == 4 && std::strcmp(argv[1], "--save-every") == 0) return scriviACadenza(argv[3], std::atoi(argv[2]), kSalvataggio);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     installQtBackend();
@@ -1152,7 +1293,7 @@ int main(int argc, char** argv) {
         leggiNudo(nuda, q, k, [&](Valori v) { riga(std::move(v), k); });
     };
     if (solo || tasti > 0 || salvataggi > 0) {
-        if (salvataggi > 0) scrittureInConteggio(salvataggi, dogana, nudaFile);
+        if (salvataggi > 0) scrittureInConteggio(salvataggi, dogana, nudaFile, bolle);
         else if (tasti > 0) tastiInConteggio(tasti);
         else listaIntera(nudaFile, "the whole list of empty criteria", CriteriBolle{}, {}, *solo);
         stato::archivi.DbModelli.close();
