@@ -172,10 +172,11 @@ struct ConteggioAPassi::Stato {
             const Interrogazione entro = ConteggioBolleEntro(criteri, kEntroIndice);
             if (!leggeTutto(db, entro)) {
                 ContoElenco n;
-                aggiungi(n, *ApriEstrazione(db, entro));
+                auto rs = ApriEstrazione(db, entro);
+                aggiungi(n, *rs);
                 // One read sees one state of the file: exact; the place too
                 // is found through the index, among as few rows.
-                if (n.righe < kEntroIndice) {
+                if (n.righe < kEntroIndice && numero(*rs, "Intera") != 0) {
                     e.n = n;
                     if (ordine) e.prima = numero(*ApriEstrazione(db, ConteggioBolleFinoA(criteri, *ordine)), "Righe");
                     fatto = true;

@@ -282,7 +282,10 @@ Condizioni condizioniArticolo(const CriteriBolle& c, const QString& alias, bool 
     return g;
 }
 
-ParteBolle righeBolle(const CriteriBolle& c, const Condizioni& prova, const FettaBolle* fetta = nullptr) {
+// The rows of the search; with `articoliAlPiu`, the list of declarations
+// that the article conditions find is made of that many articles at most
+// (a list is made whole before the first row is read).
+ParteBolle righeBolle(const CriteriBolle& c, const Condizioni& prova, const FettaBolle* fetta = nullptr, int articoliAlPiu = 0) {
     ParteBolle q;
     // A slice of places is read by its places whatever the criteria: found
     // through a criterion's index, each slice would walk all of that
@@ -336,9 +339,11 @@ ParteBolle righeBolle(const CriteriBolle& c, const Condizioni& prova, const Fett
                    g.valori());
     } else if (!prova.vuote()) {
         const Condizioni g = condizioniArticolo(c, QStringLiteral("t"), true);
+        QVariantList valori = g.valori();
+        if (articoliAlPiu > 0) valori << articoliAlPiu;
         w.aggiungi(QStringLiteral("b.BolKey IN (SELECT t.BolBaseRif FROM ModelloArticoli AS t WHERE ") + g.unite() +
-                       QLatin1Char(')'),
-                   g.valori());
+                       (articoliAlPiu > 0 ? QStringLiteral(" LIMIT ?)") : QStringLiteral(")")),
+                   valori);
     } else {
         // A declaration without articles (numbered ones) is not listed. A
         // test of existence, which the server can make once for every
@@ -554,11 +559,27 @@ Interrogazione ConteggioBolle(const CriteriBolle& c, const FettaBolle& fetta, co
 
 
 Interrogazione ConteggioBolleEntro(const CriteriBolle& c, int limite) {
-    const ParteBolle righe = righeBolle(c, condizioniArticolo(c, QStringLiteral("p"), false));
-    return {colonneConteggio(c.dettaglioArticoli, QStringLiteral("e.k"), QStringLiteral("e.p"), QStringLiteral("e.d")) +
+    limite = std::max(0, limite);
+    // The articles' list of declarations is made whole before the first
+    // declaration is counted, however many it holds: made of a few
+    // articles a declaration at most, and told whole only when it held
+    // fewer than that.
+    const int articoli = 4 * limite;
+    const Condizioni prova = condizioniArticolo(c, QStringLiteral("p"), false);
+    const bool lista = !c.dettaglioArticoli && !prova.vuote();
+    const ParteBolle righe = righeBolle(c, prova, nullptr, lista ? articoli : 0);
+    QString intera = QStringLiteral(", 1 AS Intera");
+    QVariantList valori;
+    if (lista) {
+        const Condizioni g = condizioniArticolo(c, QStringLiteral("t"), true);
+        intera = QStringLiteral(", (SELECT COUNT(*) FROM (SELECT 1 FROM ModelloArticoli AS t WHERE %1 LIMIT ?) AS l) < ? AS Intera")
+                     .arg(g.unite());
+        valori = g.valori() + QVariantList{articoli, articoli};
+    }
+    return {colonneConteggio(c.dettaglioArticoli, QStringLiteral("e.k"), QStringLiteral("e.p"), QStringLiteral("e.d")) + intera +
                 QStringLiteral(" FROM (SELECT b.BolKey AS k, b.Bol02SpeditorePiva AS p, b.Bol14DichiarantePiva AS d") +
                 righe.sql + QStringLiteral(" LIMIT ?) AS e"),
-            righe.parametri + QVariantList{std::max(0, limite)}};
+            valori + righe.parametri + QVariantList{limite}};
 }
 
 Interrogazione PianoEstrazione(const Interrogazione& q) { return {QStringLiteral("EXPLAIN QUERY PLAN ") + q.sql, q.parametri}; }

@@ -205,7 +205,9 @@ Interrogazione ConteggioBolle(const CriteriBolle& criteri, const FettaBolle& fet
 // before the row of order key `chiave` (Prima, null when none is listed).
 Interrogazione ConteggioBolle(const CriteriBolle& criteri, const FettaBolle& fetta, const QVariantList& chiave);
 // The same count of at most `limite` rows of the search: fewer, and it is
-// the whole count.
+// the whole count, when Intera holds (the declarations that the article
+// conditions find are looked for among a few times `limite` articles at
+// most: more, and it does not).
 Interrogazione ConteggioBolleEntro(const CriteriBolle& criteri, int limite);
 // How the database means to run a query (SQLite's EXPLAIN QUERY PLAN, on
 // the files only): one row per step, its text in `detail`.

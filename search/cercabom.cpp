@@ -92,10 +92,11 @@ QString totale(int bolle, bool esatto) {
     return (esatto ? QStringLiteral("Tot. bolle= ") : QStringLiteral("Tot. bolle circa ")) + QString::number(bolle);
 }
 // The work the window's own thread may spend on the first rows, in the
-// engine's steps (some tens of milliseconds): a broad criterion whose
-// order no index gives sorts every row it finds, and its first rows are
-// then read apart.
-constexpr long kPassiSubito = 250000;
+// engine's steps (some tens of milliseconds) and in time: a broad
+// criterion whose order no index gives sorts every row it finds, and its
+// first rows are then read apart.
+constexpr long kPassiSubito = 200000;
+constexpr int kMsSubito = 60;
 const QString kTitolo = QStringLiteral("RICERCA BOLLE");
 
 // The rows of a statement of the search composed, each with its place in
@@ -130,7 +131,7 @@ std::vector<RigaBolla> primeRighe(const CriteriBolle& c, bool& aParte) {
     vk::db::Workspace& ws = stato::archivi.WsModelli();
     aParte = false;
     if (ws.onServer() || ws.transactionDepth() > 0) return leggiRighe(db, c, q, false);
-    vk::db::StepLimit limite(ws.connection(), kPassiSubito);
+    vk::db::StepLimit limite(ws.connection(), kPassiSubito, kMsSubito);
     try {
         return leggiRighe(db, c, q, false);
     } catch (const vk::db::DbError&) {

@@ -86,7 +86,8 @@ constexpr int kStepsPerLook = 1000;
 
 }  // namespace
 
-StepLimit::StepLimit(Connection& connection, long steps) : connection_(connection), left_(steps) {
+StepLimit::StepLimit(Connection& connection, long steps, int ms)
+    : connection_(connection), left_(steps), end_(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms)) {
     if (sqlite3* db = connection_.db()) sqlite3_progress_handler(db, kStepsPerLook, &StepLimit::spend, this);
 }
 
@@ -97,7 +98,7 @@ StepLimit::~StepLimit() {
 int StepLimit::spend(void* self) {
     auto* limit = static_cast<StepLimit*>(self);
     limit->left_ -= kStepsPerLook;
-    if (limit->left_ > 0) return 0;
+    if (limit->left_ > 0 && std::chrono::steady_clock::now() < limit->end_) return 0;
     limit->exceeded_ = true;
     return 1;
 }

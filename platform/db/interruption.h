@@ -6,6 +6,7 @@
 // and the statements that follow fail as they begin.
 #include "platform/core/stop_signal.h"
 
+#include <chrono>
 #include <memory>
 
 namespace vk::db {
@@ -30,15 +31,16 @@ private:
 };
 
 // A connection's statements held to a measure of work while it stands: a
-// statement that would take more steps of the engine than `steps` fails as
-// an interrupted one, and exceeded() tells that it was the measure. For a
+// statement that would take more steps of the engine than `steps`, or run
+// longer than `ms` (steps that each wait for the disk), fails as an
+// interrupted one, and exceeded() tells that it was the measure. For a
 // read that may be long and has another way to be made (apart, on a thread
-// of its own): counted in the engine's own steps, so that the same read
-// on the same data always gets the same answer, however busy the machine.
+// of its own): measured mostly in the engine's own steps, so that the same
+// read on the same data gets the same answer however busy the machine.
 // The files only; on the server the statements run unmeasured.
 class StepLimit {
 public:
-    StepLimit(Connection& connection, long steps);
+    StepLimit(Connection& connection, long steps, int ms);
     ~StepLimit();
     StepLimit(const StepLimit&) = delete;
     StepLimit& operator=(const StepLimit&) = delete;
@@ -48,6 +50,7 @@ private:
     static int spend(void* self);
     Connection& connection_;
     long left_;
+    std::chrono::steady_clock::time_point end_;
     bool exceeded_ = false;
 };
 

@@ -9,6 +9,7 @@
 #include "data/conteggio_bolle.h"
 #include "data/estrazioni_ricerca.h"
 #include "data/stato_dati.h"
+#include "platform/db/interruption.h"
 #include "platform/db/recordset.h"
 #include "tests/data/company_fixture.h"
 #include "tests/support/altro_programma.h"
@@ -170,6 +171,19 @@ TEST(ConteggioBolleFile, ABroadCriterionIsCountedByTheSlicesPlacesWithTheRowsPla
     };
     for (const QString& passo : piano(EstremiBolle()))
         EXPECT_FALSE(passo.startsWith(QLatin1String("SCAN ModelloBase"))) << passo.toStdString();
+    // The try through the tariff codes' index reads a few of its articles,
+    // never the whole list of a broad code (which a save would wait for),
+    // and says that it was cut short; a selective code's list is whole.
+    for (const auto& [taric, intera] : {std::pair{"1", false}, std::pair{"101234", true}}) {
+        SCOPED_TRACE(taric);
+        CriteriBolle c;
+        c.taric = QLatin1String(taric);
+        vk::db::StepLimit limite(stato::archivi.WsModelli().connection(), 50000, 60000);
+        auto rs = ApriEstrazione(stato::archivi.DbModelli, ConteggioBolleEntro(c, 100));
+        EXPECT_FALSE(limite.exceeded());
+        EXPECT_EQ(NullNumero(rs->field(QStringLiteral("Intera"))) != 0, intera);
+        if (intera) EXPECT_EQ(int(NullNumero(rs->field(QStringLiteral("Righe")))), righeElencate(c));
+    }
 
     struct Caso {
         const char* nome;
