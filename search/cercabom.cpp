@@ -1513,8 +1513,12 @@ void CercaboM::ApriBolla() {
     // is, and the list too when the declaration went meanwhile (the editor
     // told it); a count stopped for the editor is made again.
     const bool andata = !salvato && !esportazione() && bollaInArchivio(r.chiave) == false;
-    if (salvato || andata || daContare) dopoScrittura(RigaDaEvidenziare, a, andata ? r.chiave : 0);
-    else riprendiRiga(RigaDaEvidenziare);
+    // The row is put back here, once: the window's later activations (a
+    // look-up closed, another window left) leave the cursor where the
+    // operator has taken it since, in this list or another.
+    RigaDaEvidenziare = 0;
+    if (salvato || andata || daContare) dopoScrittura(riga, a, andata ? r.chiave : 0);
+    else riprendiRiga(riga);
 }
 
 void CercaboM::StampaBollaScelta() {

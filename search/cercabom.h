@@ -310,6 +310,7 @@ private:
     GrigliaRicerca Griglia;
     bool SospendiGriglia = false;
     int RigaSalvata = 1, RigaInizioSalvata = 1;
+    // The row of the declaration open in the header editor, while it is; 0 otherwise.
     int RigaDaEvidenziare = 0;
     int NumeroSerie = 0;
     int LarghezzaCodiceSerie = 10, LarghezzaDescrizioneSerie = 30;

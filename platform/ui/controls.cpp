@@ -936,8 +936,15 @@ bool Grid::defaultKey(int keyCode, int shift) {
     case vbKeyDown: setRow(row_ + 1); return true;
     case vbKeyLeft: setCol(std::max(fixedCols_, col_ - 1)); return true;
     case vbKeyRight: setCol(col_ + 1); return true;
-    case vbKeyHome: setCol(fixedCols_); return true;
-    case vbKeyEnd: setCol(cols_ - 1); return true;
+    // With Ctrl, the first and the last cell of the grid, as in any grid.
+    case vbKeyHome:
+        if (shift & vbCtrlMask) setRow(fixedRows_);
+        setCol(fixedCols_);
+        return true;
+    case vbKeyEnd:
+        if (shift & vbCtrlMask) setRow(rows_ - 1);
+        setCol(cols_ - 1);
+        return true;
     case vbKeyPageUp: setRow(std::max(fixedRows_, row_ - page)); return true;
     case vbKeyPageDown: setRow(row_ + page); return true;
     default: return false;

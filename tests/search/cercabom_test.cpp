@@ -591,6 +591,65 @@ TEST_F(CercaboMQt, TheListedDeclarationShowsSelectedAsAWholeRowByKeyAndByClick) 
     f.unload();
 }
 
+// In the list, Ctrl+End goes to its last declaration, shown, and Ctrl+Home
+// back to its first, as in any grid.
+TEST_F(CercaboMQt, CtrlEndAndCtrlHomeReachTheLastAndTheFirstDeclaration) {
+    CercaboM f;
+    ASSERT_NO_FATAL_FAILURE(trecentoContate(f));
+    vk::test::TastoX();
+    auto* t = qobject_cast<QTableView*>(widgetOf(f.GridRic));
+    ASSERT_TRUE(t);
+    ASSERT_EQ(QApplication::focusWidget(), t);
+    const auto ctrl = [](Qt::Key k) {
+        QTest::keyClick(QApplication::focusWidget(), k, Qt::ControlModifier);
+        QApplication::processEvents();
+    };
+    ctrl(Qt::Key_End);
+    t->repaint();
+    EXPECT_EQ(f.GridRic.row(), 300);
+    EXPECT_EQ(f.GridRic.col(), 0);
+    EXPECT_EQ(stato::modello.RifModello, 300);
+    EXPECT_EQ(t->rowAt(t->viewport()->height() - 1), 300);
+    EXPECT_TRUE(f.StatusBar1.panelText(2).contains(QLatin1String("Bolla 300:"))) << f.StatusBar1.panelText(2).toStdString();
+    ctrl(Qt::Key_Home);
+    t->repaint();
+    EXPECT_EQ(f.GridRic.row(), 1);
+    EXPECT_EQ(stato::modello.RifModello, 1);
+    EXPECT_EQ(t->rowAt(0), 1);
+    f.unload();
+}
+
+// A declaration opened and left, the operator goes on down the list, then
+// to the criteria and a look-up: closing the look-up moves no cursor, and the
+// declaration handed back is still the one last made current.
+TEST_F(CercaboMQt, ALookUpClosedAfterADeclarationWasOpenedMovesNoCursor) {
+    CercaboM f;
+    ASSERT_NO_FATAL_FAILURE(trecentoContate(f));
+    stato::schermi.MostraTestataDaRicerca = [] { return false; };
+    vk::test::TastoX();
+    for (int i = 0; i < 4; ++i) vk::test::Tasto(f, Qt::Key_Down);
+    vk::test::Tasto(f, Qt::Key_Return);
+    ASSERT_EQ(stato::modello.RifModello, 5);
+    for (int i = 0; i < 3; ++i) vk::test::Tasto(f, Qt::Key_Down);
+    ASSERT_EQ(stato::modello.RifModello, 8);
+    vk::test::TastoX();
+    vk::test::Tasto(f, Qt::Key_Tab);
+    vk::test::Tasto(f, Qt::Key_Tab);
+    ASSERT_EQ(vk::test::Fuoco(f), "Btxt(3)");
+    bool chiusa = false;
+    const vk::test::AlComparire lookUp({"GesTab"}, [&chiusa](vk::ui::Form&) {
+        chiusa = true;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    });
+    vk::test::Tasto(f, Qt::Key_F4);
+    QTest::qWait(50);
+    ASSERT_TRUE(chiusa);
+    EXPECT_EQ(f.GridRic.row(), 1);
+    EXPECT_EQ(stato::modello.RifModello, 8);
+    EXPECT_FALSE(f.StatusBar1.panelText(2).contains(QLatin1String("Bolla"))) << f.StatusBar1.panelText(2).toStdString();
+    f.unload();
+}
+
 // A header click on a long list scrolled down shows the list in its new
 // order from its first row: the headings above, their own row hidden, the
 // rows as high as before, the cursor on the first row selected whole and
