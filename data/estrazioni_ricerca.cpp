@@ -2,6 +2,7 @@
 
 #include "data/schema/schema.h"
 #include "data/stato_dati.h"
+#include "common/null_values.h"
 #include "common/number_format.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
@@ -291,9 +292,11 @@ ParteBolle righeBolle(const CriteriBolle& c, const Condizioni& prova, const Fett
     // through a criterion's index, each slice would walk all of that
     // criterion's rows (or build its list of articles again) to keep the
     // few among its places. The headers are read in the slice, each
-    // declaration's articles looked up by its key.
-    if (fetta) {
-        q.sql = QStringLiteral(" FROM ModelloBase AS b NOT INDEXED");
+    // declaration's articles looked up by its key; so too, in the list's
+    // order, where the article conditions find many articles.
+    const bool perDichiarazione = fetta || c.articoliMolti;
+    if (perDichiarazione) {
+        q.sql = fetta ? QStringLiteral(" FROM ModelloBase AS b NOT INDEXED") : QStringLiteral(" FROM ModelloBase AS b");
         if (c.dettaglioArticoli) q.sql += QStringLiteral(" CROSS JOIN ModelloArticoli AS a");
     } else {
         q.sql = QStringLiteral(" FROM ModelloBase AS b");
@@ -306,7 +309,7 @@ ParteBolle righeBolle(const CriteriBolle& c, const Condizioni& prova, const Fett
     Condizioni w;
     w.aggiungi(QStringLiteral("b.BolDataDichiarazione >= CAST(0 AS DOUBLE PRECISION)"));
     if (fetta) w.aggiungi(QStringLiteral("b.rowid >= ? AND b.rowid <= ?"), QVariantList{fetta->da, fetta->finoA});
-    if (fetta && c.dettaglioArticoli) w.aggiungi(QStringLiteral("a.BolBaseRif = b.BolKey"));
+    if (perDichiarazione && c.dettaglioArticoli) w.aggiungi(QStringLiteral("a.BolBaseRif = b.BolKey"));
     auto uguale = [&w](const char* colonna, const QString& testo) {
         if (!testo.trimmed().isEmpty()) w.aggiungi(QLatin1String(colonna) + QStringLiteral(" = ?"), testo.trimmed());
     };
@@ -330,9 +333,9 @@ ParteBolle righeBolle(const CriteriBolle& c, const Condizioni& prova, const Fett
     // The article conditions pick the declarations (and, article by
     // article, the rows): the tariff code's index finds the articles.
     if (c.dettaglioArticoli) {
-        const Condizioni g = condizioniArticolo(c, QStringLiteral("a"), !fetta);
+        const Condizioni g = condizioniArticolo(c, QStringLiteral("a"), !perDichiarazione);
         if (!g.vuote()) w.aggiungi(g.unite(), g.valori());
-    } else if (!prova.vuote() && fetta) {
+    } else if (!prova.vuote() && perDichiarazione) {
         const Condizioni g = condizioniArticolo(c, QStringLiteral("t"), false);
         w.aggiungi(QStringLiteral("EXISTS (SELECT 1 FROM ModelloArticoli AS t WHERE t.BolBaseRif = b.BolKey AND ") + g.unite() +
                        QLatin1Char(')'),
@@ -566,7 +569,7 @@ Interrogazione ConteggioBolleEntro(const CriteriBolle& c, int limite) {
     // fewer than that.
     const int articoli = 4 * limite;
     const Condizioni prova = condizioniArticolo(c, QStringLiteral("p"), false);
-    const bool lista = !c.dettaglioArticoli && !prova.vuote();
+    const bool lista = !c.dettaglioArticoli && !prova.vuote() && !c.articoliMolti;
     const ParteBolle righe = righeBolle(c, prova, nullptr, lista ? articoli : 0);
     QString intera = QStringLiteral(", 1 AS Intera");
     QVariantList valori;
@@ -580,6 +583,19 @@ Interrogazione ConteggioBolleEntro(const CriteriBolle& c, int limite) {
                 QStringLiteral(" FROM (SELECT b.BolKey AS k, b.Bol02SpeditorePiva AS p, b.Bol14DichiarantePiva AS d") +
                 righe.sql + QStringLiteral(" LIMIT ?) AS e"),
             valori + righe.parametri + QVariantList{limite}};
+}
+
+bool MoltiArticoli(const vk::db::Database& db, const CriteriBolle& c) {
+    // As many as a moment's read of their index finds: a list of more is
+    // longer to make than a walk of the declarations in the list's order
+    // takes to find a page of them.
+    constexpr int kMolti = 10000;
+    const Condizioni g = condizioniArticolo(c, QStringLiteral("t"), true);
+    if (g.vuote()) return false;
+    auto rs = ApriEstrazione(
+        db, {QStringLiteral("SELECT COUNT(*) AS Articoli FROM (SELECT 1 FROM ModelloArticoli AS t WHERE %1 LIMIT ?) AS l").arg(g.unite()),
+             g.valori() + QVariantList{kMolti}});
+    return NullNumero(rs->field(QStringLiteral("Articoli"))) >= kMolti;
 }
 
 Interrogazione PianoEstrazione(const Interrogazione& q) { return {QStringLiteral("EXPLAIN QUERY PLAN ") + q.sql, q.parametri}; }

@@ -137,9 +137,19 @@ struct CriteriBolle {
     bool dettaglioArticoli = false;
     int ordineColonna = 0;  // the result grid's column 0 to 17
     bool discendente = false;
+    // The article conditions find many articles (MoltiArticoli): each
+    // declaration's articles are tested by its key rather than the
+    // declarations listed from the articles first, a list every read would
+    // make whole before its first row.
+    bool articoliMolti = false;
 
     bool operator==(const CriteriBolle&) const = default;
 };
+
+// Whether the article conditions of `criteri` (tariff and additional codes)
+// find many articles, counted through the tariff codes' index up to a
+// bound; none when there are none. The engine's errors are thrown.
+bool MoltiArticoli(const vk::db::Database& db, const CriteriBolle& criteri);
 
 // The declarations that match, one row per declaration or per article, each
 // with its latest outcome (null when it has none): the article's

@@ -814,8 +814,6 @@ void CercaboM::estrai(bool soloOrdine) {
     c.dettaglioArticoli = ArticoliSN.value() == vbChecked;
     c.ordineColonna = Griglia.ordine.OrdineColonna;
     c.discendente = Griglia.ordine.usa();
-    const Interrogazione q = InterrogazioneBolle(c);
-    stato::ricerca.StringaSql = q.sql;
 
     SvuotaGriglia(GridRic, stato::impostazioni.Spazio);
     righe_.reset();
@@ -831,9 +829,11 @@ void CercaboM::estrai(bool soloOrdine) {
     QString versione;
     bool aParte = false;
     const bool letta = leggiConRiprova([&] {
+        c.articoliMolti = MoltiArticoli(stato::archivi.DbModelli, c);
         versione = VersioneArchivio(stato::archivi.DbModelli);
         prima = primeRighe(c, aParte);
     });
+    stato::ricerca.StringaSql = InterrogazioneBolle(c).sql;
     primaInArrivo_ = letta && aParte;
     if (primaInArrivo_) {
         // Read apart: the window answers meanwhile, and says that the list

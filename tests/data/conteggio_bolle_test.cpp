@@ -204,6 +204,25 @@ TEST(ConteggioBolleFile, ABroadCriterionIsCountedByTheSlicesPlacesWithTheRowsPla
     casi[4] = {"register dates of most of the archive", {}};
     casi[4].criteri.dataDa = kPrimoGiorno;
     casi[4].criteri.dataA = kPrimoGiorno + 2200;
+    // Tariff codes found in many articles are tested declaration by
+    // declaration: the first page walks the declarations in the list's
+    // order, with no list of articles made and nothing sorted, and the
+    // list holds the same declarations.
+    for (Caso& caso : casi) caso.criteri.articoliMolti = MoltiArticoli(stato::archivi.DbModelli, caso.criteri);
+    EXPECT_TRUE(casi[0].criteri.articoliMolti);
+    EXPECT_TRUE(casi[1].criteri.articoliMolti);
+    CriteriBolle poche;
+    poche.taric = QStringLiteral("101234");
+    EXPECT_FALSE(MoltiArticoli(stato::archivi.DbModelli, poche));
+    for (const QString& passo : piano(InterrogazionePaginaBolle(casi[0].criteri, 0, 129, 0).interrogazione)) {
+        EXPECT_FALSE(passo.contains(QLatin1String("LIST SUBQUERY"))) << passo.toStdString();
+        EXPECT_FALSE(passo.contains(QLatin1String("TEMP B-TREE"))) << passo.toStdString();
+    }
+    {
+        CriteriBolle elencate = casi[0].criteri;
+        elencate.articoliMolti = false;
+        EXPECT_EQ(righeElencate(casi[0].criteri), righeElencate(elencate));
+    }
 
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.nome);
