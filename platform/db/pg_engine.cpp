@@ -160,7 +160,7 @@ std::optional<DbError> wrongCollation(const TextOrder& order) {
                                                                     : order.provider;
     const QString collation =
         libc ? order.collate : QStringLiteral("%1 %2").arg(provider, order.locale.isEmpty() ? order.collate : order.locale);
-    return DbError(errServerCollation,
+    return DbError(errServerUnfit,
                    QStringLiteral("Il database del server ha l'ordinamento %1/%2 e la codifica %3: una ditta richiede un "
                                   "database creato con ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C' LOCALE_PROVIDER libc "
                                   "TEMPLATE template0, perché i codici si ordinino e confrontino come negli archivi. "
@@ -168,6 +168,26 @@ std::optional<DbError> wrongCollation(const TextOrder& order) {
                                   "createdb -T template0 -E UTF8 --locale=C --locale-provider=libc -O UTENTE NOME\n"
                                   "e crearvi la ditta, o ripristinarvi la copia di questa (pg_restore -d NOME).")
                        .arg(collation, order.ctype, order.encoding));
+}
+
+const QLatin1String kSchemaHolderJoin(
+    "JOIN pg_catalog.pg_roles h ON h.oid = CASE WHEN x.nspowner = 'pg_database_owner'::pg_catalog.regrole::pg_catalog.oid "
+    "THEN d.datdba ELSE x.nspowner END");
+
+QString holderTrusted(const QString& owner) {
+    return QStringLiteral("(h.rolsuper OR pg_catalog.pg_has_role(%1, h.oid, 'MEMBER'))").arg(owner);
+}
+
+DbError foreignTextSchema(const QString& schema, const QString& holder, const QString& owner, const QString& place) {
+    return DbError(errServerUnfit,
+                   QStringLiteral("Lo schema %1 del %2, dove la ditta tiene l'estensione citext che confronta i codici, "
+                                  "appartiene all'utente %3, che non è il proprietario della ditta (%4), né un ruolo di cui "
+                                  "questi fa parte, né un amministratore del server: quell'utente potrebbe togliere l'estensione, e con "
+                                  "essa i dati della ditta, o mettervi funzioni eseguite con i diritti di chi usa la "
+                                  "ditta. Nulla è stato creato né modificato. Un amministratore del server controlli che "
+                                  "cosa contiene lo schema e lo dia al proprietario della ditta (ALTER SCHEMA %1 OWNER "
+                                  "TO %4).")
+                       .arg(schema, place, holder, owner));
 }
 
 namespace {

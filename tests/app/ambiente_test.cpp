@@ -532,3 +532,57 @@ TEST_F(AmbienteServer, ARefusedServerArchiveIsToldInItsOwnWordsNotAsAMissingComp
     vk::test::runOnServer(base, QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(altroOrdine));
     vk::test::runOnServer(base, QStringLiteral("DROP ROLE %1").arg(utente));
 }
+
+// A company made while citext was in "public" (as programs before made
+// it), owned by a role that is no superuser; a colleague given CREATE on the
+// database made a schema "vorkan" first, open to every role, and the
+// administrator then moved citext there (a step that passed over a schema
+// already there). The owner's start-up refuses the company, naming that
+// schema and whose it is, in the words of the company's making, and leaves
+// citext where it is and the schema the colleague's.
+TEST_F(AmbienteServer, TheStartUpRefusesACompanyWhoseCitextIsInAnotherRolesSchema) {
+    const QString n = QString::number(QCoreApplication::applicationPid());
+    const QString titolare = "vkt_titolare_" + n, collega = "vkt_collega_" + n;
+    ASSERT_TRUE(vk::test::runOnServer(vk::test::serverConnInfo(),
+                                      QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER; CREATE ROLE %2 LOGIN NOSUPERUSER")
+                                          .arg(titolare, collega)));
+    struct Ruoli {
+        QString nomi;
+        ~Ruoli() { vk::test::runOnServer(vk::test::serverConnInfo(), QStringLiteral("DROP ROLE %1").arg(nomi)); }
+    } ruoli{titolare + ", " + collega};
+    vk::test::ServerDatabase prima(true);
+    ASSERT_TRUE(prima.ok()) << prima.error().toStdString();
+    ASSERT_TRUE(vk::test::runOnServer(prima.conninfo(), QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2, %3")
+                                                            .arg(prima.name(), titolare, collega)));
+    const QString comeTitolare = prima.conninfo() + " user=" + titolare;
+    QString errore;
+    ASSERT_TRUE(creaAziendaDemo(dir.file("demo"), &errore, comeTitolare)) << errore.toStdString();
+    ASSERT_TRUE(vk::test::runOnServer(prima.conninfo() + " user=" + collega,
+                                      QStringLiteral("CREATE SCHEMA vorkan; GRANT USAGE, CREATE ON SCHEMA vorkan TO PUBLIC")));
+    ASSERT_TRUE(vk::test::runOnServer(prima.conninfo(), QStringLiteral("CREATE SCHEMA IF NOT EXISTS vorkan AUTHORIZATION %1; "
+                                                                       "GRANT USAGE ON SCHEMA vorkan TO PUBLIC; "
+                                                                       "ALTER EXTENSION citext SET SCHEMA vorkan")
+                                                            .arg(titolare)));
+    ImpostaCostanti();
+    vk::ScopedMessageBoxes boxes;
+    boxes.expect(QStringLiteral("IL DATABASE DEL SERVER NON E' ADATTO ALLA DITTA"), vk::vbCancel, "PRANEL - ERRORE");
+    EXPECT_EQ(InizializzaAmbiente("I " + dir.file("demo/VorkanIm.ini")), EsitoAvvio::Termina);
+    EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown().front().text.toStdString(),
+              QStringLiteral("IL DATABASE DEL SERVER NON E' ADATTO ALLA DITTA\n"
+                             "Lo schema vorkan del %1, dove la ditta tiene l'estensione citext che confronta i codici, "
+                             "appartiene all'utente %2, che non è il proprietario della ditta (%3), né un ruolo di cui questi "
+                             "fa parte, né un amministratore del server: quell'utente potrebbe togliere l'estensione, e con "
+                             "essa i dati della ditta, o mettervi funzioni eseguite con i diritti di chi usa la ditta. Nulla "
+                             "è stato creato né modificato. Un amministratore del server controlli che cosa contiene lo schema "
+                             "e lo dia al proprietario della ditta (ALTER SCHEMA vorkan OWNER TO %3).")
+                  .arg(vk::db::serverPlace(prima.conninfo()), collega, titolare)
+                  .toStdString());
+    EXPECT_FALSE(stato::archivi.DbModelli.isOpen());
+    EXPECT_TRUE(vk::test::runOnServer(prima.conninfo(),
+                                      QStringLiteral("DO $$BEGIN IF (SELECT pg_get_userbyid(n.nspowner) FROM pg_extension e "
+                                                     "JOIN pg_namespace n ON n.oid = e.extnamespace WHERE e.extname = 'citext') "
+                                                     "<> '%1' THEN RAISE EXCEPTION 'moved'; END IF; END$$")
+                                          .arg(collega)));
+}
