@@ -444,6 +444,49 @@ TEST_F(AmbienteServer, AWrongPasswordFromThePasswordFileIsToldInItalian) {
                   .toStdString());
 }
 
+// A server that asks the user's password, the right one in the password
+// file, and a database that is not there: the whole box says that it is
+// missing, blaming neither the user nor the password, whether the server
+// speaks English or Italian (its own line then in its words).
+TEST_F(AmbienteServer, AMissingDatabaseIsToldAsMissingInTheServersEveryLanguage) {
+    vk::test::OwnCluster cluster;
+    if (!cluster.ok()) GTEST_SKIP() << "no cluster of the test's own: " << cluster.error().toStdString();
+    QString cartella;
+    ASSERT_NO_FATAL_FAILURE(chiedePassword(cluster, cartella));
+    const QString file = dir.file("pgpass");
+    dir.write("pgpass", "*:*:*:operatore:segreto\n");
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    const Variabile pgpassfile("PGPASSFILE", file);
+    const struct {
+        const char* lingua;
+        const char* riga;  // the server's own line
+    } casi[] = {
+        {"", "il database nessuna_ditta non esiste."},
+        {"it_IT", "FATALE:  il database \"nessuna_ditta\" non esiste."},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.lingua);
+        if (*c.lingua) {
+            ASSERT_TRUE(cluster.messagesIn(QString::fromLatin1(c.lingua))) << cluster.error().toStdString();
+        }
+        const QString ini = iniServer(vk::test::withDatabase(cluster.conninfo(), QStringLiteral("nessuna_ditta")) +
+                                      QStringLiteral(" user=operatore"));
+        ImpostaCostanti();
+        vk::ScopedMessageBoxes boxes;
+        boxes.expect(QStringLiteral("Il database nessuna_ditta"), vk::vbCancel, "PRANEL - ERRORE");
+        EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
+        ASSERT_EQ(boxes.shown().size(), 1u) << boxes.problems().join('\n').toStdString();
+        EXPECT_EQ(boxes.shown().front().text.toStdString(),
+                  QStringLiteral("Il database nessuna_ditta non esiste sul server %1:5432 (o l'utente operatore non può "
+                                 "aprirlo).\n"
+                                 "Il collegamento al server sul socket %1/.s.PGSQL.5432 non è riuscito: %2")
+                      .arg(cartella, QString::fromUtf8(c.riga))
+                      .toStdString());
+        stato::archivi.WsModelli().closeAll();
+        stato::archivi.WsModelli().connectServer(QString());
+    }
+}
+
 // A server that asks the user's password, and no password file at all
 // (PGPASSFILE names one that is not there): the whole box says that the
 // file is missing, and what it must hold.
