@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using vk::test::TempFolder;
 
@@ -251,9 +252,19 @@ protected:
         cartella = QRegularExpression(QStringLiteral("\\bhost=(\\S+)")).match(cluster.conninfo()).captured(1);
         ASSERT_FALSE(cartella.isEmpty());
     }
+    // The password file, private as the library wants it, holding
+    // operatore's `password`, named by PGPASSFILE until the test ends; its path.
+    QString filePassword(const char* password) {
+        const QString file = dir.file("pgpass");
+        dir.write("pgpass", QByteArray("*:*:*:operatore:") + password + "\n");
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        pgpassfile.emplace("PGPASSFILE", file);
+        return file;
+    }
     vk::test::ServerDatabase server;
     TempFolder dir;
     ConfigHome home;
+    std::optional<Variabile> pgpassfile;
 };
 
 TEST_F(AmbienteServer, TheStartUpOpensTheCompanyOnTheServerNamedInItsSettings) {
@@ -419,20 +430,12 @@ TEST_F(AmbienteServer, AWrongPasswordFromThePasswordFileIsToldInItalian) {
     if (!cluster.ok()) GTEST_SKIP() << "no cluster of the test's own: " << cluster.error().toStdString();
     QString cartella;
     ASSERT_NO_FATAL_FAILURE(chiedePassword(cluster, cartella));
-    const QString file = dir.file("pgpass");
-    dir.write("pgpass", "*:*:*:operatore:sbagliata\n");
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-    const QByteArray prima = qgetenv("PGPASSFILE");
-    qputenv("PGPASSFILE", file.toLocal8Bit());
+    const QString file = filePassword("sbagliata");
     const QString ini = iniServer(cluster.conninfo() + QStringLiteral(" user=operatore"));
     ImpostaCostanti();
     vk::ScopedMessageBoxes boxes;
     boxes.expect(QStringLiteral("Il server del database"), vk::vbCancel, "PRANEL - ERRORE");
     EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
-    if (prima.isNull())
-        qunsetenv("PGPASSFILE");
-    else
-        qputenv("PGPASSFILE", prima);
     ASSERT_EQ(boxes.shown().size(), 1u) << boxes.problems().join('\n').toStdString();
     EXPECT_EQ(boxes.shown().front().text.toStdString(),
               QStringLiteral("Il server del database %1:5432 ha rifiutato l'accesso dell'utente operatore: controllare "
@@ -453,10 +456,7 @@ TEST_F(AmbienteServer, AMissingDatabaseIsToldAsMissingInTheServersEveryLanguage)
     if (!cluster.ok()) GTEST_SKIP() << "no cluster of the test's own: " << cluster.error().toStdString();
     QString cartella;
     ASSERT_NO_FATAL_FAILURE(chiedePassword(cluster, cartella));
-    const QString file = dir.file("pgpass");
-    dir.write("pgpass", "*:*:*:operatore:segreto\n");
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-    const Variabile pgpassfile("PGPASSFILE", file);
+    filePassword("segreto");
     const struct {
         const char* lingua;
         const char* riga;  // the server's own line
@@ -584,15 +584,9 @@ TEST_F(AmbienteServer, ARefusedServerArchiveIsToldInItsOwnWordsNotAsAMissingComp
 // schema and whose it is, in the words of the company's making, and leaves
 // citext where it is and the schema the colleague's.
 TEST_F(AmbienteServer, TheStartUpRefusesACompanyWhoseCitextIsInAnotherRolesSchema) {
-    const QString n = QString::number(QCoreApplication::applicationPid());
-    const QString titolare = "vkt_titolare_" + n, collega = "vkt_collega_" + n;
-    ASSERT_TRUE(vk::test::runOnServer(vk::test::serverConnInfo(),
-                                      QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER; CREATE ROLE %2 LOGIN NOSUPERUSER")
-                                          .arg(titolare, collega)));
-    struct Ruoli {
-        QString nomi;
-        ~Ruoli() { vk::test::runOnServer(vk::test::serverConnInfo(), QStringLiteral("DROP ROLE %1").arg(nomi)); }
-    } ruoli{titolare + ", " + collega};
+    const vk::test::ServerRoles ruoli({QStringLiteral("vkt_titolare"), QStringLiteral("vkt_collega")});
+    ASSERT_TRUE(ruoli.ok());
+    const QString &titolare = ruoli[0], &collega = ruoli[1];
     vk::test::ServerDatabase prima(true);
     ASSERT_TRUE(prima.ok()) << prima.error().toStdString();
     ASSERT_TRUE(vk::test::runOnServer(prima.conninfo(), QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2, %3")

@@ -542,15 +542,9 @@ TEST_F(ServerCompany, AnIndexOutOfStepWithItsTableIsNamedInItalian) {
 // an administrator, or by an earlier program) or the copy makes it; nor
 // does the making of the demo.
 TEST_F(ServerCompany, TheCopyAndTheDemoRunNoneOfAnotherRolesObjectsInPublic) {
-    const QString n = QString::number(QCoreApplication::applicationPid());
-    const QString titolare = "vkt_titolare_" + n, piantatore = "vkt_piantatore_" + n;
-    ASSERT_TRUE(vk::test::runOnServer(vk::test::serverConnInfo(),
-                                      QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER; CREATE ROLE %2 LOGIN NOSUPERUSER")
-                                          .arg(titolare, piantatore)));
-    struct Ruoli {
-        QString nomi;
-        ~Ruoli() { vk::test::runOnServer(vk::test::serverConnInfo(), QStringLiteral("DROP ROLE %1").arg(nomi)); }
-    } ruoli{titolare + ", " + piantatore};
+    const vk::test::ServerRoles ruoli({QStringLiteral("vkt_titolare"), QStringLiteral("vkt_piantatore")});
+    ASSERT_TRUE(ruoli.ok());
+    const QString &titolare = ruoli[0], &piantatore = ruoli[1];
     const struct {
         const char* caso;
         bool citextInPublic;
@@ -591,19 +585,10 @@ TEST_F(ServerCompany, TheCopyAndTheDemoRunNoneOfAnotherRolesObjectsInPublic) {
 // company schema, no citext, nothing in that role's schema, no settings
 // pointing at the server.
 TEST_F(ServerCompany, AVorkanSchemaAnotherRoleMadeFirstIsNeverTakenOver) {
-    const QString n = QString::number(QCoreApplication::applicationPid());
-    const QString titolare = "vkt_titolare_" + n, collega = "vkt_collega_" + n;
-    ASSERT_TRUE(vk::test::runOnServer(vk::test::serverConnInfo(),
-                                      QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER; CREATE ROLE %2 LOGIN NOSUPERUSER")
-                                          .arg(titolare, collega)));
     // Their rights and the schema go with them, before the database does.
-    struct Ruoli {
-        QString database, nomi;
-        ~Ruoli() {
-            vk::test::runOnServer(database, QStringLiteral("DROP OWNED BY %1").arg(nomi));
-            vk::test::runOnServer(vk::test::serverConnInfo(), QStringLiteral("DROP ROLE %1").arg(nomi));
-        }
-    } ruoli{server.conninfo(), titolare + ", " + collega};
+    const vk::test::ServerRoles ruoli({QStringLiteral("vkt_titolare"), QStringLiteral("vkt_collega")}, server.conninfo());
+    ASSERT_TRUE(ruoli.ok());
+    const QString &titolare = ruoli[0], &collega = ruoli[1];
     const QString luogo = vk::db::serverPlace(server.conninfo());
     const QString rifiuto =
         QStringLiteral("Impossibile creare l'archivio dogana sul server. Lo schema vorkan del %1, dove la ditta tiene "
