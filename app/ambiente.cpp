@@ -59,8 +59,9 @@ int boxAvvio(const QString& testo, int flags, const QString& titolo = QString())
 // for as long as it fails; false when the operator cancels. `mancante`
 // ("SOCIETA' INESISTENTE", "TABELLE DOGANALI INESISTENTI") heads the box of
 // an archive that is not there (or not one of ours); an archive held by
-// another program, a server database that compares codes otherwise and an
-// archive closed to this user are each told in their own words.
+// another program, a server database unfit for a company (one that compares
+// codes otherwise, or whose citext another role holds) and an archive closed
+// to this user are each told in their own words.
 bool apriArchivio(vk::db::Database& db, const QString& path, const QString& mancante) {
     for (;;) {
         try {
@@ -76,7 +77,7 @@ bool apriArchivio(vk::db::Database& db, const QString& path, const QString& manc
             QString testo;
             switch (e.number()) {
             case vk::db::errBusy: testo = TestoArchivioOccupato() + QLatin1Char('\n') + dove; break;
-            case vk::db::errServerCollation:
+            case vk::db::errServerUnfit:
                 testo = QStringLiteral("IL DATABASE DEL SERVER NON E' ADATTO ALLA DITTA\n") + ParoleErroreMotore(e);
                 break;
             case vk::db::errNoPermission:

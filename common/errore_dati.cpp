@@ -150,7 +150,7 @@ QString paroleMotore(int numero, const QString& testo) {
         return testo.isEmpty() ? parole : QStringLiteral("%1 (%2)").arg(parole, testo);
     };
     switch (numero) {
-    case errServerCollation:  // the program's own words, but for the engine's "not supported"
+    case errServerUnfit:  // the program's own words, but for the engine's "not supported"
         return QStringLiteral("Operazione non consentita su questo oggetto");
     case errBusy: {
         // The file held, named when the engine named it.
@@ -268,7 +268,7 @@ QString ParoleErroreMotore(int numero, const QString& descrizione) {
     using namespace vk::db;
     const QString testo = descrizione.trimmed();
     switch (numero) {
-    case errServerCollation:
+    case errServerUnfit:
         if (testo.startsWith(QLatin1String("Operation is not supported"))) break;
         [[fallthrough]];
     case errServerUnreachable:

@@ -684,6 +684,12 @@ QString VersioneArchivio(const vk::db::Database& db) {
     return letta(db.openSnapshot(QStringLiteral("SELECT CAST(pg_current_snapshot() AS text) AS v")));
 }
 
+bool VersioneDellArchivio(const QString& versione) {
+    // The server's snapshot reads "xmin:xmax:xip,..."; the file's counter is
+    // a number, the declarations' counters a digest in hexadecimal digits.
+    return !versione.contains(QLatin1Char(':'));
+}
+
 std::unique_ptr<vk::db::Recordset> ApriEstrazione(const vk::db::Database& db, const Interrogazione& q) {
     if (PrimaEstrazione) PrimaEstrazione(db, q.sql);
     auto rs = db.openSnapshot(q.sql, q.parametri);

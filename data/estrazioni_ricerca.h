@@ -246,6 +246,10 @@ Interrogazione InterrogazioneRegistri(bool esportazione);
 // server and the next to come (any write anywhere changes that), told apart
 // without an error on the server.
 QString VersioneArchivio(const vk::db::Database& db);
+// Whether a mark that VersioneArchivio read is the archive's own (the
+// file's change counter, the declarations' counters on the server), not
+// the server's snapshot, which a write in any database of the server moves.
+bool VersioneDellArchivio(const QString& versione);
 
 // Runs a query as a read-only snapshot on the database.
 std::unique_ptr<vk::db::Recordset> ApriEstrazione(const vk::db::Database& db, const Interrogazione& interrogazione);

@@ -1280,7 +1280,8 @@ void Connection::setUpServerSession() {
 // before PostgreSQL 15 left it) could hold an operator or a function that
 // matches a statement's arguments better than the server's own, and would
 // run with this user's rights. A company made before keeps citext in
-// "public", which its sessions then still look in.
+// "public", which its sessions then still look in. The schema of citext is
+// one that the company's owner may trust (attachServer refuses any other).
 void Connection::setServerSearchPath() {
     QStringList path;
     for (const Attached& f : files_) path << quoteId(f.schema);
@@ -1345,21 +1346,26 @@ QString Connection::attachServer(const QString& rawPath) {
     // In one round trip: whether the schema is there, whether it is a
     // company's (made with its table of record locks), whether the
     // database compares codes as the files do (a company restored into
-    // another database would not), and the schema of citext. Nothing is
-    // made here: what is not a company is left as it was.
+    // another database would not), the schema of citext, and whether the
+    // company's owner (the schema's) may trust whoever holds that one.
+    // Nothing is made here: what is not a company is left as it was.
     {
         Statement st(pg_.get(), QStringLiteral("SELECT (n.oid IS NOT NULL)::int, (to_regclass(quote_ident($1::text) || '.%1') IS NOT NULL)::int, "
-                                               "%2, (SELECT x.nspname::text FROM pg_catalog.pg_extension e "
-                                               "JOIN pg_catalog.pg_namespace x ON x.oid = e.extnamespace WHERE e.extname = 'citext') "
+                                               "%2, t.nspname::text, t.holder, t.trusted::int, pg_catalog.pg_get_userbyid(n.nspowner)::text "
                                                "FROM pg_database d LEFT JOIN pg_namespace n ON n.nspname = $1::text "
+                                               "LEFT JOIN LATERAL (SELECT x.nspname, h.rolname::text AS holder, %3 AS trusted "
+                                               "FROM pg_catalog.pg_extension e JOIN pg_catalog.pg_namespace x ON x.oid = e.extnamespace "
+                                               "%4 WHERE e.extname = 'citext') t ON true "
                                                "WHERE d.datname = current_database()")
-                                    .arg(kLockTable, kTextOrderColumns));
+                                    .arg(kLockTable, kTextOrderColumns, holderTrusted(QStringLiteral("n.nspowner")), kSchemaHolderJoin));
         st.bind(1, schema);
         if (!st.step() || st.int64(0) == 0) throw notFound(rawPath);
         if (auto refusal = wrongCollation(TextOrder::of(st, 2))) throw *refusal;
         if (st.int64(1) == 0)
             throw DbError(errBadFormat, QStringLiteral("Lo schema %1 del %2 non è un archivio della ditta.")
                                             .arg(schema, serverPlace(conninfo_)));
+        if (!st.value(7).isNull() && st.int64(9) == 0)
+            throw foreignTextSchema(st.value(7).toString(), st.value(8).toString(), st.value(10).toString(), serverPlace(conninfo_));
         textSchema_ = st.value(7).toString();
     }
     Attached a;

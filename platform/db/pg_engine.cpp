@@ -160,7 +160,7 @@ std::optional<DbError> wrongCollation(const TextOrder& order) {
                                                                     : order.provider;
     const QString collation =
         libc ? order.collate : QStringLiteral("%1 %2").arg(provider, order.locale.isEmpty() ? order.collate : order.locale);
-    return DbError(errServerCollation,
+    return DbError(errServerUnfit,
                    QStringLiteral("Il database del server ha l'ordinamento %1/%2 e la codifica %3: una ditta richiede un "
                                   "database creato con ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C' LOCALE_PROVIDER libc "
                                   "TEMPLATE template0, perché i codici si ordinino e confrontino come negli archivi. "
@@ -168,6 +168,26 @@ std::optional<DbError> wrongCollation(const TextOrder& order) {
                                   "createdb -T template0 -E UTF8 --locale=C --locale-provider=libc -O UTENTE NOME\n"
                                   "e crearvi la ditta, o ripristinarvi la copia di questa (pg_restore -d NOME).")
                        .arg(collation, order.ctype, order.encoding));
+}
+
+const QLatin1String kSchemaHolderJoin(
+    "JOIN pg_catalog.pg_roles h ON h.oid = CASE WHEN x.nspowner = 'pg_database_owner'::pg_catalog.regrole::pg_catalog.oid "
+    "THEN d.datdba ELSE x.nspowner END");
+
+QString holderTrusted(const QString& owner) {
+    return QStringLiteral("(h.rolsuper OR pg_catalog.pg_has_role(%1, h.oid, 'MEMBER'))").arg(owner);
+}
+
+DbError foreignTextSchema(const QString& schema, const QString& holder, const QString& owner, const QString& place) {
+    return DbError(errServerUnfit,
+                   QStringLiteral("Lo schema %1 del %2, dove la ditta tiene l'estensione citext che confronta i codici, "
+                                  "appartiene all'utente %3, che non è il proprietario della ditta (%4), né un ruolo di cui "
+                                  "questi fa parte, né un amministratore del server: quell'utente potrebbe togliere l'estensione, e con "
+                                  "essa i dati della ditta, o mettervi funzioni eseguite con i diritti di chi usa la "
+                                  "ditta. Nulla è stato creato né modificato. Un amministratore del server controlli che "
+                                  "cosa contiene lo schema e lo dia al proprietario della ditta (ALTER SCHEMA %1 OWNER "
+                                  "TO %4).")
+                       .arg(schema, place, holder, owner));
 }
 
 namespace {
@@ -263,19 +283,24 @@ private:
     int id_ = 0;
 };
 
-// The library's connect made step by step, so that a stop asked meanwhile
+// The library's connect made step by step: so that a stop asked meanwhile
 // (a count no longer wanted) ends it at once instead of after the server's
-// answer or the connection's timeout. The timeout is kept as the library
-// keeps it: `seconds` (at least 2) for each address of each host, none
-// when 0; a host that takes the connection and never answers is left for
-// the next of the list, as the library's own connect leaves it. Returns the
-// connection, made or failed; `detail` gets the lines of the places left
-// before, in the library's words.
-pg_conn* connectStoppable(PQconninfoOption* opts, const QByteArray& info, const QByteArray& timeout, const StopSignal& stop,
-                          const QString& where, QByteArray* detail) {
+// answer or the connection's timeout, and so that the server's refusal
+// carries its code (the library's verbose words, asked for before the first
+// step: see loginAnswerOf). The timeout is kept as the library keeps it:
+// `seconds` (at least 2) for each address of each host, none when 0; a host
+// that takes the connection and never answers is left for the next of the
+// list, as the library's own connect leaves it. Returns the connection,
+// made or failed; `detail` gets the lines of the places left before, in the
+// library's words.
+pg_conn* connectInSteps(PQconninfoOption* opts, const QByteArray& info, const QByteArray& timeout, const StopSignal* stop,
+                        const QString& where, QByteArray* detail) {
     const int seconds = timeout.toInt();
     const std::vector<Place> places = placesOf(opts);
-    const StopWake wake(stop);
+    std::optional<StopWake> wake;
+    if (stop) wake.emplace(*stop);
+    // Without the wake-up, a stop is looked at between short steps.
+    const bool lookForStop = wake && wake->fd() < 0;
     using Clock = std::chrono::steady_clock;
     QByteArray conninfo = info;
     std::size_t first = 0;  // the place the attempt's list starts from
@@ -283,12 +308,13 @@ pg_conn* connectStoppable(PQconninfoOption* opts, const QByteArray& info, const 
         const char* values[] = {conninfo.constData(), "UTF8", "vorkan", timeout.constData(), nullptr};
         pg_conn* conn = PQconnectStartParams(kConnectKeys, values, 1);
         if (!conn || PQstatus(conn) == CONNECTION_BAD) return conn;
+        PQsetErrorVerbosity(conn, PQERRORS_VERBOSE);
         PostgresPollingStatusType state = PGRES_POLLING_WRITING;
         QByteArray trying;  // the host, port and address tried: each has its own time
         std::size_t place = first;
         Clock::time_point deadline;
         for (;;) {
-            if (stop.stopped()) {
+            if (stop && stop->stopped()) {
                 PQfinish(conn);
                 throw DbError(errInterrupted, QStringLiteral("Operazione interrotta"));
             }
@@ -303,13 +329,12 @@ pg_conn* connectStoppable(PQconninfoOption* opts, const QByteArray& info, const 
             if (seconds > 0) {
                 const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
                 if (left <= 0) break;
-                // Without the wake-up, the stop is looked at between short steps.
-                waitMs = int(std::min<long long>(left, wake.fd() >= 0 ? INT_MAX : 20));
-            } else if (wake.fd() < 0) {
+                waitMs = int(std::min<long long>(left, lookForStop ? 20 : INT_MAX));
+            } else if (lookForStop) {
                 waitMs = 20;
             }
             pollfd p[2] = {{PQsocket(conn), short(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0},
-                           {wake.fd(), POLLIN, 0}};
+                           {wake ? wake->fd() : -1, POLLIN, 0}};
             if (p[0].fd < 0 || (::poll(p, 2, waitMs) > 0 && p[0].revents != 0)) state = PQconnectPoll(conn);
         }
         // No answer in time: the library's line for the place, and the
@@ -326,6 +351,30 @@ pg_conn* connectStoppable(PQconninfoOption* opts, const QByteArray& info, const 
         first = place + 1;
         conninfo = placesFrom(opts, places, first);
     }
+}
+
+// What the server answered a login it refused, from the library's verbose
+// words: the code of its error (the last place's), which says what failed
+// in whatever language the server speaks, and the words as the library
+// gives them by default, without the code and the place in the server's
+// source.
+struct LoginAnswer {
+    QString code;
+    QString words;
+};
+
+LoginAnswer loginAnswerOf(const QString& verbose) {
+    // "FATAL:  3D000: database ..." (the severity in the server's language).
+    static const QRegularExpression coded(QStringLiteral("(\\S+:  )([0-9A-Z]{5}): "));
+    // "LOCATION:  InitPostgres, postinit.c:885" (the label in the library's).
+    static const QRegularExpression source(QStringLiteral("^[^\\n:]+:  (?:[A-Za-z_][A-Za-z_0-9]*, )?[A-Za-z_0-9.]+:[0-9]+$\\n?"),
+                                           QRegularExpression::MultilineOption);
+    LoginAnswer a;
+    for (auto it = coded.globalMatch(verbose); it.hasNext();) a.code = it.next().captured(2);
+    a.words = verbose;
+    a.words.replace(coded, QStringLiteral("\\1"));
+    a.words.remove(source);
+    return a;
 }
 
 }  // namespace
@@ -359,10 +408,10 @@ PgLink::PgLink(const QString& conninfo, const StopSignal* stop) {
     const QByteArray info = conninfo.toUtf8();
     const QByteArray timeout = keywordOf(opts, "connect_timeout").isEmpty() ? QByteArray("10")
                                                                             : keywordOf(opts, "connect_timeout").toUtf8();
-    const char* values[] = {info.constData(), "UTF8", "vorkan", timeout.constData(), nullptr};
     QByteArray placesLeft;
-    conn_ = stop ? connectStoppable(opts, info, timeout, *stop, where, &placesLeft) : PQconnectdbParams(kConnectKeys, values, 1);
+    conn_ = connectInSteps(opts, info, timeout, stop, where, &placesLeft);
     if (PQstatus(conn_) == CONNECTION_OK) {
+        PQsetErrorVerbosity(conn_, PQERRORS_DEFAULT);
         if (dbname.isEmpty()) dbname = QString::fromUtf8(PQdb(conn_));
         // No just-in-time compiling: the layer's statements read few rows
         // by index, and compiling one costs more than running it (the
@@ -378,7 +427,8 @@ PgLink::PgLink(const QString& conninfo, const StopSignal* stop) {
         conn_ = nullptr;
         throw DbError(errInterrupted, QStringLiteral("Operazione interrotta"));
     }
-    const QString detail = QString::fromUtf8(placesLeft + PQerrorMessage(conn_)).trimmed();
+    const LoginAnswer answer = loginAnswerOf(QString::fromUtf8(placesLeft + PQerrorMessage(conn_)));
+    const QString detail = answer.words.trimmed();
     const bool needsPassword = PQconnectionNeedsPassword(conn_);
     const bool passwordGiven = PQconnectionUsedPassword(conn_);
     if (user.isEmpty()) user = QString::fromUtf8(PQuser(conn_));
@@ -455,14 +505,13 @@ PgLink::PgLink(const QString& conninfo, const StopSignal* stop) {
         return DbError(errServerDatabase, QStringLiteral("Il database %1 non esiste sul server %2 (o l'utente %3 non può aprirlo).\n%4")
                                               .arg(dbname, where, user, detail));
     };
-    if (passwordGiven) {
-        // The server asked for the password and was given it: it has judged
-        // it, and says when it took it but found no such database. Another
-        // login with it would be one more failed login for a wrong one,
-        // which a server that counts them holds against the user.
-        static const QRegularExpression noDatabase(QStringLiteral("database \"[^\"\\n]*\" does not exist"));
-        if (noDatabase.match(detail).hasMatch()) throw missingDatabase();
-    } else if (!needsPassword) {
+    // The server looks for the database once it has let the user in: it
+    // took the password, if it asked for one, and says so by its code.
+    if (answer.code == QLatin1String("3D000")) throw missingDatabase();
+    // Otherwise a server that asked for the password and was given it has
+    // judged it: another login with it would be one more failed login for
+    // a wrong one, which a server that counts them holds against the user.
+    if (!passwordGiven && !needsPassword) {
         // The server answers: a login that works on its maintenance database
         // means that the company's database is missing (or closed to us).
         const QByteArray probe = withDatabase(opts, QStringLiteral("postgres")).toUtf8();

@@ -28,8 +28,9 @@ enum ServerErrorNumber : int {
     errServerDatabase = 3044,
     errServerLost = 3146,
     errServerPassword = 3031,
-    // A database whose collation would make codes compare otherwise than in the files.
-    errServerCollation = 3251,
+    // A database unfit for a company: its collation would make codes compare
+    // otherwise than in the files, or another role holds the schema of citext.
+    errServerUnfit = 3251,
 };
 
 // The connection string `conninfo` naming the database `dbname` instead of
@@ -60,6 +61,24 @@ extern const QLatin1String kTextOrderColumns;
 // with the command that makes a database fit for a company; nothing when the
 // database fits.
 std::optional<DbError> wrongCollation(const TextOrder& order);
+
+// The schema of citext is on every session's path beside the company's own:
+// whoever holds it may drop citext (and with it every text column of the
+// company), take away its use, or put there an operator that runs with the
+// rights of the company's users. Only the company's owner, a role the owner
+// is a member of, or a superuser may hold it.
+//
+// A join of pg_roles as "h" onto the role that holds the schema "x" (a row
+// of pg_namespace) in the database "d" (its row of pg_database): the
+// database's owner for a schema of pg_database_owner, as "public" is since
+// PostgreSQL 15.
+extern const QLatin1String kSchemaHolderJoin;
+// The condition, over that join, that the role `owner` (an SQL expression
+// of type oid or name) may trust the holder.
+QString holderTrusted(const QString& owner);
+// The refusal of a company whose owner is `owner` for the schema `schema`
+// of citext, held by `holder`, in the database `place` (serverPlace).
+DbError foreignTextSchema(const QString& schema, const QString& holder, const QString& owner, const QString& place);
 
 class PgLink {
 public:

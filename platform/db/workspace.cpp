@@ -152,12 +152,32 @@ void createServerSchema(Workspace& workspace, const QString& schema, const QStri
             pg.scalar(QStringLiteral("SELECT n.nspname::text FROM pg_catalog.pg_extension e "
                                      "JOIN pg_catalog.pg_namespace n ON n.oid = e.extnamespace WHERE e.extname = 'citext'"))
                 .toString();
-        if (textSchema.isEmpty()) {
-            textSchema = QLatin1String(kTextSchema);
-            pg.run(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(quoteId(textSchema)));
+        const bool withoutText = textSchema.isEmpty();
+        if (withoutText) textSchema = QLatin1String(kTextSchema);
+        // A schema of that name that another role made first (one given
+        // CREATE on the database may) is never taken over: its holder could
+        // drop citext with every text column, or take its use away.
+        bool there = false, held = false;
+        {
+            Statement st(&pg, QStringLiteral("SELECT h.rolname::text, %1::int, pg_catalog.pg_has_role(h.oid, 'MEMBER')::int, "
+                                             "CURRENT_USER::text FROM pg_catalog.pg_namespace x "
+                                             "JOIN pg_catalog.pg_database d ON d.datname = pg_catalog.current_database() %2 "
+                                             "WHERE x.nspname = $1::text")
+                                  .arg(holderTrusted(QStringLiteral("CURRENT_USER")), kSchemaHolderJoin));
+            st.bind(1, textSchema);
+            if (st.step()) {
+                if (st.int64(1) == 0)
+                    pg.fail(foreignTextSchema(textSchema, st.value(0).toString(), st.value(3).toString(),
+                                              serverPlace(c.serverConnInfo())));
+                there = true;
+                held = st.int64(2) != 0;
+            }
+        }
+        if (withoutText) {
+            if (!there) pg.run(QStringLiteral("CREATE SCHEMA %1").arg(quoteId(textSchema)));
             // Every role that may read the company compares its codes
             // through it: a path passes over a schema its user may not use.
-            pg.run(QStringLiteral("GRANT USAGE ON SCHEMA %1 TO PUBLIC").arg(quoteId(textSchema)));
+            if (!there || held) pg.run(QStringLiteral("GRANT USAGE ON SCHEMA %1 TO PUBLIC").arg(quoteId(textSchema)));
             pg.run(QStringLiteral("CREATE EXTENSION citext SCHEMA %1").arg(quoteId(textSchema)));
         }
         pg.run(QStringLiteral("CREATE SCHEMA %1").arg(quoteId(name)));

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using vk::test::TempFolder;
 
@@ -251,9 +252,19 @@ protected:
         cartella = QRegularExpression(QStringLiteral("\\bhost=(\\S+)")).match(cluster.conninfo()).captured(1);
         ASSERT_FALSE(cartella.isEmpty());
     }
+    // The password file, private as the library wants it, holding
+    // operatore's `password`, named by PGPASSFILE until the test ends; its path.
+    QString filePassword(const char* password) {
+        const QString file = dir.file("pgpass");
+        dir.write("pgpass", QByteArray("*:*:*:operatore:") + password + "\n");
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        pgpassfile.emplace("PGPASSFILE", file);
+        return file;
+    }
     vk::test::ServerDatabase server;
     TempFolder dir;
     ConfigHome home;
+    std::optional<Variabile> pgpassfile;
 };
 
 TEST_F(AmbienteServer, TheStartUpOpensTheCompanyOnTheServerNamedInItsSettings) {
@@ -419,20 +430,12 @@ TEST_F(AmbienteServer, AWrongPasswordFromThePasswordFileIsToldInItalian) {
     if (!cluster.ok()) GTEST_SKIP() << "no cluster of the test's own: " << cluster.error().toStdString();
     QString cartella;
     ASSERT_NO_FATAL_FAILURE(chiedePassword(cluster, cartella));
-    const QString file = dir.file("pgpass");
-    dir.write("pgpass", "*:*:*:operatore:sbagliata\n");
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-    const QByteArray prima = qgetenv("PGPASSFILE");
-    qputenv("PGPASSFILE", file.toLocal8Bit());
+    const QString file = filePassword("sbagliata");
     const QString ini = iniServer(cluster.conninfo() + QStringLiteral(" user=operatore"));
     ImpostaCostanti();
     vk::ScopedMessageBoxes boxes;
     boxes.expect(QStringLiteral("Il server del database"), vk::vbCancel, "PRANEL - ERRORE");
     EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
-    if (prima.isNull())
-        qunsetenv("PGPASSFILE");
-    else
-        qputenv("PGPASSFILE", prima);
     ASSERT_EQ(boxes.shown().size(), 1u) << boxes.problems().join('\n').toStdString();
     EXPECT_EQ(boxes.shown().front().text.toStdString(),
               QStringLiteral("Il server del database %1:5432 ha rifiutato l'accesso dell'utente operatore: controllare "
@@ -442,6 +445,46 @@ TEST_F(AmbienteServer, AWrongPasswordFromThePasswordFileIsToldInItalian) {
                              "La password usata è quella del file delle password %2.")
                   .arg(cartella, file)
                   .toStdString());
+}
+
+// A server that asks the user's password, the right one in the password
+// file, and a database that is not there: the whole box says that it is
+// missing, blaming neither the user nor the password, whether the server
+// speaks English or Italian (its own line then in its words).
+TEST_F(AmbienteServer, AMissingDatabaseIsToldAsMissingInTheServersEveryLanguage) {
+    vk::test::OwnCluster cluster;
+    if (!cluster.ok()) GTEST_SKIP() << "no cluster of the test's own: " << cluster.error().toStdString();
+    QString cartella;
+    ASSERT_NO_FATAL_FAILURE(chiedePassword(cluster, cartella));
+    filePassword("segreto");
+    const struct {
+        const char* lingua;
+        const char* riga;  // the server's own line
+    } casi[] = {
+        {"", "il database nessuna_ditta non esiste."},
+        {"it_IT", "FATALE:  il database \"nessuna_ditta\" non esiste."},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.lingua);
+        if (*c.lingua) {
+            ASSERT_TRUE(cluster.messagesIn(QString::fromLatin1(c.lingua))) << cluster.error().toStdString();
+        }
+        const QString ini = iniServer(vk::test::withDatabase(cluster.conninfo(), QStringLiteral("nessuna_ditta")) +
+                                      QStringLiteral(" user=operatore"));
+        ImpostaCostanti();
+        vk::ScopedMessageBoxes boxes;
+        boxes.expect(QStringLiteral("Il database nessuna_ditta"), vk::vbCancel, "PRANEL - ERRORE");
+        EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
+        ASSERT_EQ(boxes.shown().size(), 1u) << boxes.problems().join('\n').toStdString();
+        EXPECT_EQ(boxes.shown().front().text.toStdString(),
+                  QStringLiteral("Il database nessuna_ditta non esiste sul server %1:5432 (o l'utente operatore non può "
+                                 "aprirlo).\n"
+                                 "Il collegamento al server sul socket %1/.s.PGSQL.5432 non è riuscito: %2")
+                      .arg(cartella, QString::fromUtf8(c.riga))
+                      .toStdString());
+        stato::archivi.WsModelli().closeAll();
+        stato::archivi.WsModelli().connectServer(QString());
+    }
 }
 
 // A server that asks the user's password, and no password file at all
@@ -531,4 +574,52 @@ TEST_F(AmbienteServer, ARefusedServerArchiveIsToldInItsOwnWordsNotAsAMissingComp
     }
     vk::test::runOnServer(base, QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(altroOrdine));
     vk::test::runOnServer(base, QStringLiteral("DROP ROLE %1").arg(utente));
+}
+
+// A company made while citext was in "public" (as programs before made
+// it), owned by a role that is no superuser; a colleague given CREATE on the
+// database made a schema "vorkan" first, open to every role, and the
+// administrator then moved citext there (a step that passed over a schema
+// already there). The owner's start-up refuses the company, naming that
+// schema and whose it is, in the words of the company's making, and leaves
+// citext where it is and the schema the colleague's.
+TEST_F(AmbienteServer, TheStartUpRefusesACompanyWhoseCitextIsInAnotherRolesSchema) {
+    const vk::test::ServerRoles ruoli({QStringLiteral("vkt_titolare"), QStringLiteral("vkt_collega")});
+    ASSERT_TRUE(ruoli.ok());
+    const QString &titolare = ruoli[0], &collega = ruoli[1];
+    vk::test::ServerDatabase prima(true);
+    ASSERT_TRUE(prima.ok()) << prima.error().toStdString();
+    ASSERT_TRUE(vk::test::runOnServer(prima.conninfo(), QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2, %3")
+                                                            .arg(prima.name(), titolare, collega)));
+    const QString comeTitolare = prima.conninfo() + " user=" + titolare;
+    QString errore;
+    ASSERT_TRUE(creaAziendaDemo(dir.file("demo"), &errore, comeTitolare)) << errore.toStdString();
+    ASSERT_TRUE(vk::test::runOnServer(prima.conninfo() + " user=" + collega,
+                                      QStringLiteral("CREATE SCHEMA vorkan; GRANT USAGE, CREATE ON SCHEMA vorkan TO PUBLIC")));
+    ASSERT_TRUE(vk::test::runOnServer(prima.conninfo(), QStringLiteral("CREATE SCHEMA IF NOT EXISTS vorkan AUTHORIZATION %1; "
+                                                                       "GRANT USAGE ON SCHEMA vorkan TO PUBLIC; "
+                                                                       "ALTER EXTENSION citext SET SCHEMA vorkan")
+                                                            .arg(titolare)));
+    ImpostaCostanti();
+    vk::ScopedMessageBoxes boxes;
+    boxes.expect(QStringLiteral("IL DATABASE DEL SERVER NON E' ADATTO ALLA DITTA"), vk::vbCancel, "PRANEL - ERRORE");
+    EXPECT_EQ(InizializzaAmbiente("I " + dir.file("demo/VorkanIm.ini")), EsitoAvvio::Termina);
+    EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown().front().text.toStdString(),
+              QStringLiteral("IL DATABASE DEL SERVER NON E' ADATTO ALLA DITTA\n"
+                             "Lo schema vorkan del %1, dove la ditta tiene l'estensione citext che confronta i codici, "
+                             "appartiene all'utente %2, che non è il proprietario della ditta (%3), né un ruolo di cui questi "
+                             "fa parte, né un amministratore del server: quell'utente potrebbe togliere l'estensione, e con "
+                             "essa i dati della ditta, o mettervi funzioni eseguite con i diritti di chi usa la ditta. Nulla "
+                             "è stato creato né modificato. Un amministratore del server controlli che cosa contiene lo schema "
+                             "e lo dia al proprietario della ditta (ALTER SCHEMA vorkan OWNER TO %3).")
+                  .arg(vk::db::serverPlace(prima.conninfo()), collega, titolare)
+                  .toStdString());
+    EXPECT_FALSE(stato::archivi.DbModelli.isOpen());
+    EXPECT_TRUE(vk::test::runOnServer(prima.conninfo(),
+                                      QStringLiteral("DO $$BEGIN IF (SELECT pg_get_userbyid(n.nspowner) FROM pg_extension e "
+                                                     "JOIN pg_namespace n ON n.oid = e.extnamespace WHERE e.extname = 'citext') "
+                                                     "<> '%1' THEN RAISE EXCEPTION 'moved'; END IF; END$$")
+                                          .arg(collega)));
 }

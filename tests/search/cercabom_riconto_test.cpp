@@ -719,6 +719,41 @@ TEST_P(RicontoBolleSulServer, ASecondConnectionRefusedStillCounts) {
     f.unload();
 }
 
+// A company without whole change counters (one made before them, until its
+// owner opens it again): the archive's mark is then the server's, which a
+// write in any database moves. While another database of the server is
+// written every 100 ms, another program deletes a listed declaration: once
+// the grid reads on, the list is counted again and its total shows within
+// 3 s, as it would on a server where nothing else is written.
+TEST_P(RicontoBolleSulServer, ACountAgainWithoutTheCountersWaitsForNoOtherDatabase) {
+    bolle(1, 300);
+    ASSERT_TRUE(vk::test::runOnServer(ditta->conninfo(), QStringLiteral("DROP FUNCTION dogana.versionebolle_avanza() CASCADE; "
+                                                                        "DROP TABLE dogana.versionebolle")));
+    CercaboM f;
+    estrai(f);
+    ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
+    vk::test::TastoX();
+    vk::test::ServerDatabase altra;
+    ASSERT_TRUE(altra.ok()) << altra.error().toStdString();
+    ASSERT_TRUE(vk::test::runOnServer(altra.conninfo(), QStringLiteral("CREATE TABLE t (i integer)")));
+    PGconn* altrove = PQconnectdb(altra.conninfo().toUtf8().constData());
+    QTimer scritture;
+    QObject::connect(&scritture, &QTimer::timeout, [altrove] { PQclear(PQexec(altrove, "INSERT INTO t VALUES (1)")); });
+    scritture.start(100);
+    QTest::qWait(250);
+    ASSERT_TRUE(altro->esegui(QStringLiteral("DELETE FROM ModelloBase WHERE BolKey = 150"))) << altro->errore().toStdString();
+    QElapsedTimer orologio;
+    orologio.start();
+    scorri(f, 200);
+    while (f.StatusBar1.panelText(1) != QLatin1String("Tot. bolle= 299") && orologio.elapsed() < 6000) QTest::qWait(10);
+    const qint64 durata = orologio.elapsed();
+    scritture.stop();
+    PQfinish(altrove);
+    EXPECT_EQ(f.StatusBar1.panelText(1).toStdString(), "Tot. bolle= 299");
+    EXPECT_LT(durata, 3000);
+    f.unload();
+}
+
 // The program ended while a count is held up: on the files by a statement
 // that would run for seconds, on the server by the count's own server
 // process stopped (kill -STOP, as a hung server or a cut cable leaves it).

@@ -74,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(, OggettiInPublic, ::testing::Values("public", "vorkan"
 // declaration and then a row per article (the page and the count of each),
 // with an exporter's code typed in capitals that the archive holds in small
 // letters, and saves a new model; the planted objects ran in none of it,
-// and the codes still compare without regard to letter case.
+// and the codes still compare without regard to letter case. A table that
+// role makes there is out of the session's sight but where citext is.
 TEST_P(OggettiInPublic, TheSearchAndASaveRunNoneOfAnotherRolesObjects) {
     const QString n = QString::number(QCoreApplication::applicationPid());
     Ruoli ruoli{{"vkt_secondo_" + n, "vkt_piantatore_" + n}};
@@ -139,4 +140,17 @@ TEST_P(OggettiInPublic, TheSearchAndASaveRunNoneOfAnotherRolesObjects) {
     EXPECT_EQ(SalvaArticoloCorrente().numero, 0);
 
     EXPECT_EQ(vk::test::plantedThatRan(amministratore).toStdString(), "");
+
+    // The session looks in "public" only where citext is.
+    ASSERT_EQ(comeAmministratore(amministratore + " user=" + piantatore,
+                                 QStringLiteral("CREATE TABLE public.vkt_in_vista (n integer); "
+                                                "GRANT SELECT ON public.vkt_in_vista TO PUBLIC")),
+              "");
+    int errore = 0;
+    try {
+        stato::archivi.DbModelli.openSnapshot(QStringLiteral("SELECT n FROM vkt_in_vista"));
+    } catch (const vk::db::DbError& e) {
+        errore = e.number();
+    }
+    EXPECT_EQ(errore, QString::fromUtf8(GetParam()) == QLatin1String("public") ? 0 : int(vk::db::errUnknownTable));
 }

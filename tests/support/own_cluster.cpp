@@ -2,6 +2,7 @@
 
 #include "tests/support/server_db.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -28,6 +29,11 @@ bool OwnCluster::run(const char* action, const char* mode) {
     QProcess p;
     QStringList arguments{QString::fromLatin1(action), dir_.file(QStringLiteral("pg"))};
     if (mode) arguments << QString::fromLatin1(mode);
+    if (!locales_.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LOCPATH"), locales_);
+        p.setProcessEnvironment(environment);
+    }
     p.start(QStringLiteral(PG_CLUSTER_SCRIPT), arguments);
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         error_ = QString::fromUtf8(p.readAllStandardError());
@@ -64,6 +70,29 @@ bool OwnCluster::askPassword(const QString& role, const QString& password) {
                                 "(2, 'local all all trust')) AS v(n, l) ORDER BY n) TO '%2'; SELECT 'x'")
                      .arg(role, hba)) == QLatin1String("x") &&
            query(QStringLiteral("SELECT pg_reload_conf()::text")) == QLatin1String("true");
+}
+
+bool OwnCluster::messagesIn(const QString& locale) {
+    const QString folder = dir_.file(QStringLiteral("locale"));
+    const QString name = locale + QStringLiteral(".UTF-8");
+    QDir().mkpath(folder);
+    QProcess make;
+    make.start(QStringLiteral("localedef"), {QStringLiteral("-i"), locale, QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                                             folder + QLatin1Char('/') + name});
+    // A warning (one the sources' authors left) is exit code 1, the locale made all the same.
+    if (!make.waitForFinished(120000) || !QFileInfo::exists(folder + QLatin1Char('/') + name + QStringLiteral("/LC_MESSAGES"))) {
+        error_ = QStringLiteral("localedef could not make %1 (the package locales holds its sources): %2")
+                     .arg(name, QString::fromLocal8Bit(make.readAllStandardError()));
+        return false;
+    }
+    locales_ = folder;
+    if (!restart("fast")) return false;
+    if (!runOnServer(conninfo_, QStringLiteral("ALTER SYSTEM SET lc_messages = '%1'").arg(name)) ||
+        query(QStringLiteral("SELECT pg_reload_conf()::text")) != QLatin1String("true")) {
+        error_ = QStringLiteral("the server took no lc_messages %1").arg(name);
+        return false;
+    }
+    return true;
 }
 
 QString OwnCluster::log() const {

@@ -36,6 +36,13 @@ public:
     // over the socket (every other role still gets in without one); false
     // when the role or the server's new rule could not be made.
     bool askPassword(const QString& role, const QString& password);
+    // The server's messages in the language of `locale` ("it_IT"), as an
+    // administrator sets lc_messages: the locale made for the server alone
+    // (localedef, from the sources of the Debian package locales, into the
+    // cluster's folder), the server restarted to find it there, and the
+    // setting's change read. False, and error() says why, when it could not
+    // be.
+    bool messagesIn(const QString& locale);
     // The first value of a statement run on the maintenance database as the
     // cluster's superuser; empty when it failed.
     QString query(const QString& sql) const;
@@ -45,6 +52,7 @@ public:
 private:
     bool run(const char* action, const char* mode = nullptr);
     TempFolder dir_;
+    QString locales_;  // the folder of the locales made for the server, if any
     QString conninfo_;
     QString error_;
 };

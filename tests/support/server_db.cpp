@@ -54,6 +54,21 @@ ServerDatabase::~ServerDatabase() {
 
 bool runOnServer(const QString& conninfo, const QString& sql) { return run(conninfo, {sql}, nullptr); }
 
+ServerRoles::ServerRoles(const QStringList& prefixes, const QString& conninfo) : conninfo_(conninfo) {
+    QStringList made;
+    for (const QString& prefix : prefixes) {
+        names_ << QStringLiteral("%1_%2").arg(prefix).arg(getpid());
+        made << QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER").arg(names_.last());
+    }
+    ok_ = run(serverConnInfo(), made, nullptr);
+}
+
+ServerRoles::~ServerRoles() {
+    const QString names = names_.join(QStringLiteral(", "));
+    if (!conninfo_.isEmpty()) run(conninfo_, {QStringLiteral("DROP OWNED BY %1").arg(names)}, nullptr);
+    run(serverConnInfo(), {QStringLiteral("DROP ROLE IF EXISTS %1").arg(names)}, nullptr);
+}
+
 QString ServerDatabase::conninfo() const { return withDatabase(serverConnInfo(), name_); }
 
 }  // namespace vk::test

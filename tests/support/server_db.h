@@ -35,6 +35,26 @@ private:
     QString error_;
 };
 
+// Login roles that are no superuser, made on the test cluster for one test
+// (each named by its prefix and the test program's process id) and dropped
+// when the object goes: with `conninfo`, what they own and the rights they
+// hold in that database first. ok() is false when the server refused them.
+class ServerRoles {
+public:
+    explicit ServerRoles(const QStringList& prefixes, const QString& conninfo = QString());
+    ~ServerRoles();
+    ServerRoles(const ServerRoles&) = delete;
+    ServerRoles& operator=(const ServerRoles&) = delete;
+
+    bool ok() const { return ok_; }
+    const QString& operator[](int i) const { return names_.at(i); }
+
+private:
+    QStringList names_;
+    QString conninfo_;
+    bool ok_ = false;
+};
+
 // Runs one statement through a bare session of the server (true when it
 // succeeded): for what the layer does not do, as creating a database.
 bool runOnServer(const QString& conninfo, const QString& sql);

@@ -542,15 +542,9 @@ TEST_F(ServerCompany, AnIndexOutOfStepWithItsTableIsNamedInItalian) {
 // an administrator, or by an earlier program) or the copy makes it; nor
 // does the making of the demo.
 TEST_F(ServerCompany, TheCopyAndTheDemoRunNoneOfAnotherRolesObjectsInPublic) {
-    const QString n = QString::number(QCoreApplication::applicationPid());
-    const QString titolare = "vkt_titolare_" + n, piantatore = "vkt_piantatore_" + n;
-    ASSERT_TRUE(vk::test::runOnServer(vk::test::serverConnInfo(),
-                                      QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER; CREATE ROLE %2 LOGIN NOSUPERUSER")
-                                          .arg(titolare, piantatore)));
-    struct Ruoli {
-        QString nomi;
-        ~Ruoli() { vk::test::runOnServer(vk::test::serverConnInfo(), QStringLiteral("DROP ROLE %1").arg(nomi)); }
-    } ruoli{titolare + ", " + piantatore};
+    const vk::test::ServerRoles ruoli({QStringLiteral("vkt_titolare"), QStringLiteral("vkt_piantatore")});
+    ASSERT_TRUE(ruoli.ok());
+    const QString &titolare = ruoli[0], &piantatore = ruoli[1];
     const struct {
         const char* caso;
         bool citextInPublic;
@@ -581,5 +575,64 @@ TEST_F(ServerCompany, TheCopyAndTheDemoRunNoneOfAnotherRolesObjectsInPublic) {
         }
         EXPECT_EQ(e.codice, 0) << e.errori.toStdString();
         EXPECT_EQ(vk::test::plantedThatRan(db.conninfo()).toStdString(), "");
+    }
+}
+
+// A role given CREATE on the company's database (as an administrator may
+// give a colleague) makes a schema "vorkan" first, open to every role: the
+// demo maker and the copy, run by the company's owner (no superuser), each
+// refuse, naming the schema and whose it is, and leave nothing made: no
+// company schema, no citext, nothing in that role's schema, no settings
+// pointing at the server.
+TEST_F(ServerCompany, AVorkanSchemaAnotherRoleMadeFirstIsNeverTakenOver) {
+    // Their rights and the schema go with them, before the database does.
+    const vk::test::ServerRoles ruoli({QStringLiteral("vkt_titolare"), QStringLiteral("vkt_collega")}, server.conninfo());
+    ASSERT_TRUE(ruoli.ok());
+    const QString &titolare = ruoli[0], &collega = ruoli[1];
+    const QString luogo = vk::db::serverPlace(server.conninfo());
+    const QString rifiuto =
+        QStringLiteral("Impossibile creare l'archivio dogana sul server. Lo schema vorkan del %1, dove la ditta tiene "
+                       "l'estensione citext che confronta i codici, appartiene all'utente %2, che non è il proprietario "
+                       "della ditta (%3), né un ruolo di cui questi fa parte, né un amministratore del server: quell'utente "
+                       "potrebbe togliere l'estensione, e con essa i dati della ditta, o mettervi funzioni eseguite con i "
+                       "diritti di chi usa la ditta. Nulla è stato creato né modificato. Un amministratore del server "
+                       "controlli che cosa contiene lo schema e lo dia al proprietario della ditta (ALTER SCHEMA vorkan "
+                       "OWNER TO %3).")
+            .arg(luogo, collega, titolare);
+    ASSERT_TRUE(vk::test::runOnServer(server.conninfo(), QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2, %3")
+                                                             .arg(server.name(), titolare, collega)));
+    ASSERT_TRUE(vk::test::runOnServer(server.conninfo() + " user=" + collega,
+                                      QStringLiteral("CREATE SCHEMA vorkan; GRANT USAGE, CREATE ON SCHEMA vorkan TO PUBLIC")));
+    const QString comeTitolare = server.conninfo() + " user=" + titolare;
+    QString errore;
+    ASSERT_TRUE(creaAziendaDemo(cartella.file("file"), &errore)) << errore.toStdString();
+    const QString ini = percorsiAziendaDemo(cartella.file("file")).fileIni;
+    const QByteArray prima = cartella.read("file/VorkanIm.ini");
+    const struct {
+        const char* programma;
+        QStringList argomenti;
+        QString errori;
+    } casi[] = {
+        {VORKAN_DEMO_PROGRAM, {QStringLiteral("--server"), comeTitolare, cartella.file("demo")},
+         QStringLiteral("vorkan-demo: %1\n").arg(rifiuto)},
+        {COPIA_SERVER_PROGRAM, {ini, comeTitolare},
+         QStringLiteral("vorkan-copia-server: %1\nvorkan-copia-server: la copia è stata annullata: il database del server e il "
+                        "file delle impostazioni non sono stati modificati\n")
+             .arg(rifiuto.left(1).toLower() + rifiuto.mid(1))},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.programma);
+        const Esito e = esegui(c.programma, c.argomenti);
+        EXPECT_EQ(e.codice, 1);
+        EXPECT_EQ(e.errori.toStdString(), c.errori.toStdString());
+        EXPECT_FALSE(contieneArchivi(server.conninfo()));
+        EXPECT_FALSE(QFileInfo::exists(cartella.file("demo/VorkanIm.ini")));
+        EXPECT_EQ(cartella.read("file/VorkanIm.ini"), prima);
+        // The other role's schema as it made it, and citext nowhere.
+        EXPECT_TRUE(vale(server.conninfo(),
+                         QStringLiteral("(SELECT pg_get_userbyid(nspowner) FROM pg_namespace WHERE nspname = 'vorkan') = '%1' "
+                                        "AND NOT EXISTS (SELECT FROM pg_extension WHERE extname = 'citext') "
+                                        "AND NOT EXISTS (SELECT FROM pg_depend WHERE refobjid = 'vorkan'::regnamespace)")
+                             .arg(collega)));
     }
 }

@@ -280,7 +280,8 @@ TEST(PasswordFile, OneOthersCanReadIsSaidToBeIgnored) {
 // attempt with a wrong password: the refusal is told from the server's own
 // answer, with no second login to tell a missing database from it. With
 // the right password, a database that is not there is still told as
-// missing, and no login has failed.
+// missing, and no login has failed. So whether the server speaks English
+// or Italian.
 TEST(PasswordFile, AWrongPasswordIsOneFailedLogin) {
     vk::test::OwnCluster cluster;
     if (!cluster.ok()) GTEST_SKIP() << "no cluster of the test's own: " << cluster.error().toStdString();
@@ -289,7 +290,10 @@ TEST(PasswordFile, AWrongPasswordIsOneFailedLogin) {
     const QString file = home.file(QStringLiteral("pgpass"));
     const QByteArray before = qgetenv("PGPASSFILE");
     qputenv("PGPASSFILE", file.toLocal8Bit());
-    const auto falliti = [&cluster] { return cluster.log().count(QStringLiteral("password authentication failed")); };
+    // Counted by the failure's code, which the log then shows in any language.
+    ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(), QStringLiteral("ALTER SYSTEM SET log_error_verbosity = verbose")));
+    ASSERT_EQ(cluster.query(QStringLiteral("SELECT pg_reload_conf()::text")), QStringLiteral("true"));
+    const auto falliti = [&cluster] { return cluster.log().count(QStringLiteral("28P01: ")); };
     const struct {
         const char* caso;
         const char* password;
@@ -301,25 +305,32 @@ TEST(PasswordFile, AWrongPasswordIsOneFailedLogin) {
         {"a wrong password", "sbagliata", "postgres", errServerLogin, "ha rifiutato l'accesso dell'utente operatore", 1},
         {"a database that is not there", "segreto", "nessuna_ditta", errServerDatabase, "Il database nessuna_ditta non esiste", 0},
     };
-    for (const auto& c : casi) {
-        SCOPED_TRACE(c.caso);
-        home.write(QStringLiteral("pgpass"), QByteArray("*:*:*:operatore:") + c.password + "\n");
-        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-        const int prima = falliti();
-        Workspace ws;
-        int numero = 0;
-        const QString text = textOf([&] {
-            try {
-                ws.connectServer(vk::test::withDatabase(cluster.conninfo(), QString::fromLatin1(c.dbname)) +
-                                 QStringLiteral(" user=operatore"));
-            } catch (const DbError& e) {
-                numero = e.number();
-                throw;
-            }
-        });
-        EXPECT_EQ(numero, c.errore);
-        EXPECT_TRUE(text.contains(QString::fromUtf8(c.detto))) << text.toStdString();
-        EXPECT_EQ(falliti() - prima, c.falliti) << cluster.log().toStdString();
+    for (const char* lingua : {"", "it_IT"}) {
+        SCOPED_TRACE(lingua);
+        if (*lingua && !cluster.messagesIn(QString::fromLatin1(lingua))) {
+            ADD_FAILURE() << cluster.error().toStdString();
+            break;
+        }
+        for (const auto& c : casi) {
+            SCOPED_TRACE(c.caso);
+            home.write(QStringLiteral("pgpass"), QByteArray("*:*:*:operatore:") + c.password + "\n");
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+            const int prima = falliti();
+            Workspace ws;
+            int numero = 0;
+            const QString text = textOf([&] {
+                try {
+                    ws.connectServer(vk::test::withDatabase(cluster.conninfo(), QString::fromLatin1(c.dbname)) +
+                                     QStringLiteral(" user=operatore"));
+                } catch (const DbError& e) {
+                    numero = e.number();
+                    throw;
+                }
+            });
+            EXPECT_EQ(numero, c.errore);
+            EXPECT_TRUE(text.contains(QString::fromUtf8(c.detto))) << text.toStdString();
+            EXPECT_EQ(falliti() - prima, c.falliti) << cluster.log().toStdString();
+        }
     }
     if (before.isNull())
         qunsetenv("PGPASSFILE");
