@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <ctime>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -84,10 +85,17 @@ namespace {
 // Steps between two looks at the measure.
 constexpr int kStepsPerLook = 1000;
 
+// The processor time the calling thread has used.
+std::chrono::nanoseconds threadTime() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
 }  // namespace
 
 StepLimit::StepLimit(Connection& connection, long steps, int ms)
-    : connection_(connection), left_(steps), end_(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms)) {
+    : connection_(connection), left_(steps), end_(threadTime() + std::chrono::milliseconds(ms)) {
     if (sqlite3* db = connection_.db()) sqlite3_progress_handler(db, kStepsPerLook, &StepLimit::spend, this);
 }
 
@@ -98,7 +106,7 @@ StepLimit::~StepLimit() {
 int StepLimit::spend(void* self) {
     auto* limit = static_cast<StepLimit*>(self);
     limit->left_ -= kStepsPerLook;
-    if (limit->left_ > 0 && std::chrono::steady_clock::now() < limit->end_) return 0;
+    if (limit->left_ > 0 && threadTime() < limit->end_) return 0;
     limit->exceeded_ = true;
     return 1;
 }

@@ -31,12 +31,13 @@ private:
 };
 
 // A connection's statements held to a measure of work while it stands: a
-// statement that would take more steps of the engine than `steps`, or run
-// longer than `ms` (steps that each wait for the disk), fails as an
-// interrupted one, and exceeded() tells that it was the measure. For a
-// read that may be long and has another way to be made (apart, on a thread
-// of its own): measured mostly in the engine's own steps, so that the same
-// read on the same data gets the same answer however busy the machine.
+// statement that would take more steps of the engine than `steps`, or more
+// than `ms` of the thread's own processor time (steps that each read much
+// of the file), fails as an interrupted one, and exceeded() tells that it
+// was the measure. For a read that may be long and has another way to be
+// made (apart, on a thread of its own): measured in work, never in the
+// time others take from the machine, so that the same read on the same
+// data gets the same answer however busy the machine is.
 // The files only; on the server the statements run unmeasured.
 class StepLimit {
 public:
@@ -50,7 +51,7 @@ private:
     static int spend(void* self);
     Connection& connection_;
     long left_;
-    std::chrono::steady_clock::time_point end_;
+    std::chrono::nanoseconds end_;
     bool exceeded_ = false;
 };
 
