@@ -88,11 +88,7 @@ private:
     bool finite_ = false;
 };
 
-}  // namespace
-
-namespace {
-
-constexpr int kMinimaQuieteMs = 300, kMassimaQuieteMs = 1200;
+constexpr int kMassimaQuieteMs = 1200;
 constexpr qint64 kMassimaPausaMs = 1500;
 
 }  // namespace

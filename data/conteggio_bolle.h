@@ -58,7 +58,8 @@ public:
     void tenuto();
 
 private:
-    int quieteMs_ = 300;
+    static constexpr int kMinimaQuieteMs = 300;
+    int quieteMs_ = kMinimaQuieteMs;
     qint64 lasciatoMs_ = 0;
 };
 

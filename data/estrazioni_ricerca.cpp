@@ -546,6 +546,17 @@ Interrogazione ConteggioBolleFinoA(const CriteriBolle& c, const QVariantList& ch
     return q;
 }
 
+namespace {
+
+// How many articles the article conditions `g` find, read through the
+// tariff codes' index and counted up to `alPiu`: a scalar query.
+Interrogazione articoliAlPiu(const Condizioni& g, int alPiu) {
+    return {QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM ModelloArticoli AS t WHERE %1 LIMIT ?) AS l").arg(g.unite()),
+            g.valori() + QVariantList{alPiu}};
+}
+
+}  // namespace
+
 Interrogazione ConteggioBolle(const CriteriBolle& c, const FettaBolle& fetta, const QVariantList& chiave) {
     // The rows wrapped, so that the order's terms are columns of theirs; the
     // engine computes only the columns that the count and the order name.
@@ -560,7 +571,6 @@ Interrogazione ConteggioBolle(const CriteriBolle& c, const FettaBolle& fetta, co
             valori + colonne.parametri + righe.parametri};
 }
 
-
 Interrogazione ConteggioBolleEntro(const CriteriBolle& c, int limite) {
     limite = std::max(0, limite);
     // The articles' list of declarations is made whole before the first
@@ -574,10 +584,9 @@ Interrogazione ConteggioBolleEntro(const CriteriBolle& c, int limite) {
     QString intera = QStringLiteral(", 1 AS Intera");
     QVariantList valori;
     if (lista) {
-        const Condizioni g = condizioniArticolo(c, QStringLiteral("t"), true);
-        intera = QStringLiteral(", (SELECT COUNT(*) FROM (SELECT 1 FROM ModelloArticoli AS t WHERE %1 LIMIT ?) AS l) < ? AS Intera")
-                     .arg(g.unite());
-        valori = g.valori() + QVariantList{articoli, articoli};
+        const Interrogazione contati = articoliAlPiu(condizioniArticolo(c, QStringLiteral("t"), true), articoli);
+        intera = QStringLiteral(", (%1) < ? AS Intera").arg(contati.sql);
+        valori = contati.parametri + QVariantList{articoli};
     }
     return {colonneConteggio(c.dettaglioArticoli, QStringLiteral("e.k"), QStringLiteral("e.p"), QStringLiteral("e.d")) + intera +
                 QStringLiteral(" FROM (SELECT b.BolKey AS k, b.Bol02SpeditorePiva AS p, b.Bol14DichiarantePiva AS d") +
@@ -592,10 +601,9 @@ bool MoltiArticoli(const vk::db::Database& db, const CriteriBolle& c) {
     constexpr int kMolti = 10000;
     const Condizioni g = condizioniArticolo(c, QStringLiteral("t"), true);
     if (g.vuote()) return false;
-    auto rs = ApriEstrazione(
-        db, {QStringLiteral("SELECT COUNT(*) AS Articoli FROM (SELECT 1 FROM ModelloArticoli AS t WHERE %1 LIMIT ?) AS l").arg(g.unite()),
-             g.valori() + QVariantList{kMolti}});
-    return NullNumero(rs->field(QStringLiteral("Articoli"))) >= kMolti;
+    Interrogazione q = articoliAlPiu(g, kMolti);
+    q.sql = QStringLiteral("SELECT (%1) AS Articoli").arg(q.sql);
+    return NullNumero(ApriEstrazione(db, q)->field(QStringLiteral("Articoli"))) >= kMolti;
 }
 
 Interrogazione PianoEstrazione(const Interrogazione& q) { return {QStringLiteral("EXPLAIN QUERY PLAN ") + q.sql, q.parametri}; }

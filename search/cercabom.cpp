@@ -122,18 +122,32 @@ QVariantList ordineAttuale(const vk::db::Database& db, const CriteriBolle& c, in
     return ora.empty() ? QVariantList() : ora.front().ordine;
 }
 
-// The first rows of the search, and one more to tell whether there are
-// more, on the program's own connection: none, and `aParte` set, when
+// The order key of the declaration of `a` as it now is (empty when it is no
+// longer listed) into `ordine`, and the key whose place the count is to
+// find: that one, or, gone, its key as read, whose place the row that
+// followed it takes; none when `a` stands for no declaration.
+std::optional<QVariantList> postoDaContare(const vk::db::Database& db, const CriteriBolle& c, int32_t chiave, int32_t articolo,
+                                           const QVariantList& letto, QVariantList& ordine) {
+    if (chiave == 0) return std::nullopt;
+    ordine = ordineAttuale(db, c, chiave, articolo);
+    return ordine.isEmpty() ? letto : ordine;
+}
+
+// The first rows of the search, and one more to tell whether there are more.
+std::vector<RigaBolla> leggiPrima(const vk::db::Database& db, const CriteriBolle& c) {
+    return leggiRighe(db, c, InterrogazionePaginaBolle(c, 0, kRigheSubito + 1, 0).interrogazione, false);
+}
+
+// Those rows on the program's own connection: none, and `aParte` set, when
 // reading them would take the window's thread more than a moment.
 std::vector<RigaBolla> primeRighe(const CriteriBolle& c, bool& aParte) {
     const vk::db::Database& db = stato::archivi.DbModelli;
-    const Interrogazione q = InterrogazionePaginaBolle(c, 0, kRigheSubito + 1, 0).interrogazione;
     vk::db::Workspace& ws = stato::archivi.WsModelli();
     aParte = false;
-    if (ws.onServer() || ws.transactionDepth() > 0) return leggiRighe(db, c, q, false);
+    if (ws.onServer() || ws.transactionDepth() > 0) return leggiPrima(db, c);
     vk::db::StepLimit limite(ws.connection(), kPassiSubito, kMsSubito);
     try {
-        return leggiRighe(db, c, q, false);
+        return leggiPrima(db, c);
     } catch (const vk::db::DbError&) {
         if (!limite.exceeded()) throw;
         aParte = true;
@@ -842,12 +856,7 @@ void CercaboM::estrai(bool soloOrdine) {
         StatusBar1.setPanelText(1, kInConteggio);
         vk::ui::afterNextPaint([this, vivo = std::weak_ptr<int>(vivo_), ricerca, c, versione, soloOrdine] {
             if (vivo.expired() || ricerca != ricerche_) return;
-            Richiesta r;
-            r.criteri = c;
-            r.primaPagina = true;
-            contaInDisparte(r, [this, ricerca, c, versione, soloOrdine](const Contate& e) {
-                primaArrivata(ricerca, c, versione, soloOrdine, e);
-            });
+            leggiPrimaAParte(ricerca, c, versione, soloOrdine);
         });
     } else {
         mostraPrima(ricerca, c, versione, std::move(prima), letta, soloOrdine);
@@ -856,15 +865,17 @@ void CercaboM::estrai(bool soloOrdine) {
     GridRic.setSelectsRows(true);
 }
 
+void CercaboM::leggiPrimaAParte(int ricerca, const CriteriBolle& c, const QString& versione, bool soloOrdine) {
+    Richiesta r;
+    r.criteri = c;
+    r.primaPagina = true;
+    contaInDisparte(r, [this, ricerca, c, versione, soloOrdine](const Contate& e) { primaArrivata(ricerca, c, versione, soloOrdine, e); });
+}
+
 void CercaboM::primaArrivata(int ricerca, const CriteriBolle& c, const QString& versione, bool soloOrdine, const Contate& e) {
     if (ricerca != ricerche_) return;
     if (e.errore && RiprovaApertura(kTitolo, *e.errore)) {
-        Richiesta r;
-        r.criteri = c;
-        r.primaPagina = true;
-        contaInDisparte(r, [this, ricerca, c, versione, soloOrdine](const Contate& ancora) {
-            primaArrivata(ricerca, c, versione, soloOrdine, ancora);
-        });
+        leggiPrimaAParte(ricerca, c, versione, soloOrdine);
         return;
     }
     primaInArrivo_ = false;
@@ -912,11 +923,15 @@ void CercaboM::mostraPrima(int ricerca, const CriteriBolle& c, const QString& ve
         StatusBar1.setPanelText(1, kInConteggio);
         vk::ui::afterNextPaint([this, vivo = std::weak_ptr<int>(vivo_), ricerca, c, prima, n] {
             if (vivo.expired() || ricerca != ricerche_) return;
-            Richiesta r;
-            r.criteri = c;
-            contaInDisparte(r, [this, ricerca, c, prima, n](const Contate& e) { contateEstratte(ricerca, c, prima, n, e); });
+            contaEstratte(ricerca, c, prima, n);
         });
     }
+}
+
+void CercaboM::contaEstratte(int ricerca, const CriteriBolle& c, const std::vector<RigaBolla>& prima, const ContoElenco& n) {
+    Richiesta r;
+    r.criteri = c;
+    contaInDisparte(r, [this, ricerca, c, prima, n](const Contate& e) { contateEstratte(ricerca, c, prima, n, e); });
 }
 
 void CercaboM::contateEstratte(int ricerca, const CriteriBolle& c, const std::vector<RigaBolla>& prima, const ContoElenco& n,
@@ -926,9 +941,7 @@ void CercaboM::contateEstratte(int ricerca, const CriteriBolle& c, const std::ve
     // Told and asked again while it fails and the operator answers Retry.
     if (e.errore && RiprovaApertura(kTitolo, *e.errore)) {
         StatusBar1.setPanelText(1, kInConteggio);
-        Richiesta r;
-        r.criteri = c;
-        contaInDisparte(r, [this, ricerca, c, prima, n](const Contate& ancora) { contateEstratte(ricerca, c, prima, n, ancora); });
+        contaEstratte(ricerca, c, prima, n);
         return;
     }
     // The operator may be in the first page already: the cursor stays.
@@ -1012,16 +1025,12 @@ CercaboM::Contate CercaboM::contaSu(const vk::db::Database& db, const Richiesta&
     const Ancora& a = r.ancora;
     try {
         if (r.primaPagina) {
-            e.prima = leggiRighe(db, c, InterrogazionePaginaBolle(c, 0, kRigheSubito + 1, 0).interrogazione, false);
+            e.prima = leggiPrima(db, c);
             return e;
         }
         // The declaration found by its key as it now is, and its place
-        // counted with the list; gone, the place of the row that followed it.
-        std::optional<QVariantList> posto;
-        if (a.chiave != 0) {
-            e.ordine = ordineAttuale(db, c, a.chiave, a.articolo);
-            posto = e.ordine.isEmpty() ? a.ordine : e.ordine;
-        }
+        // counted with the list.
+        const std::optional<QVariantList> posto = postoDaContare(db, c, a.chiave, a.articolo, a.ordine, e.ordine);
         e.n = ContaElencoBolle(db, c, r.modo, fermo, posto);
         e.posizione = e.n.prima;
     } catch (const vk::db::DbError& x) {
@@ -1034,10 +1043,8 @@ void CercaboM::contaAPassi(const Richiesta& r, std::shared_ptr<vk::StopSignal> f
     auto esito = std::make_shared<Contate>();
     std::optional<QVariantList> posto;
     try {
-        if (r.ancora.chiave != 0) {
-            esito->ordine = ordineAttuale(stato::archivi.DbModelli, r.criteri, r.ancora.chiave, r.ancora.articolo);
-            posto = esito->ordine.isEmpty() ? r.ancora.ordine : esito->ordine;
-        }
+        posto = postoDaContare(stato::archivi.DbModelli, r.criteri, r.ancora.chiave, r.ancora.articolo, r.ancora.ordine,
+                               esito->ordine);
     } catch (const vk::db::DbError& x) {
         esito->errore = x;
         fatto(*esito);

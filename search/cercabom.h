@@ -228,8 +228,12 @@ private:
     // `soloOrdine` for a header click, which keeps a count still right.
     void mostraPrima(int ricerca, const CriteriBolle& criteri, const QString& versione, std::vector<RigaBolla> prima,
                      bool letta, bool soloOrdine);
+    // The first page of the search `ricerca` read apart, and then shown.
+    void leggiPrimaAParte(int ricerca, const CriteriBolle& criteri, const QString& versione, bool soloOrdine);
     // The first page of the search `ricerca`, read apart, arrived.
     void primaArrivata(int ricerca, const CriteriBolle& criteri, const QString& versione, bool soloOrdine, const Contate& e);
+    // The first page's search `ricerca` counted apart, and its count then shown.
+    void contaEstratte(int ricerca, const CriteriBolle& criteri, const std::vector<RigaBolla>& prima, const ContoElenco& n);
     // The count of the first page's search `ricerca` arrived (or failed:
     // Retry counts again, Cancel shows no number).
     void contateEstratte(int ricerca, const CriteriBolle& criteri, const std::vector<RigaBolla>& prima, const ContoElenco& n,
