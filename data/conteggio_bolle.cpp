@@ -49,10 +49,13 @@ bool leggeTutto(const vk::db::Database& db, const Interrogazione& q) {
 }
 
 // The headers' places walked a slice at a time, in order, each slice as
-// wide as the time of the one before allows.
+// wide as the time of the one before allows, and each beginning at a
+// header: places far apart (others' programs give them as they like) leave
+// no slice empty, and an empty slice would widen the next ones until one
+// of them held a whole block of headers, which a save would wait for.
 class FetteBolle {
 public:
-    explicit FetteBolle(const vk::db::Database& db) {
+    explicit FetteBolle(const vk::db::Database& db) : db_(db) {
         auto estremi = ApriEstrazione(db, EstremiBolle());
         const QVariant prima = estremi->field(QStringLiteral("Prima")), ultima = estremi->field(QStringLiteral("Ultima"));
         finite_ = prima.isNull() || ultima.isNull();
@@ -64,14 +67,24 @@ public:
     bool finite() const { return finite_; }
     // The slice to read next.
     const FettaBolle& fetta() const { return fetta_; }
-    // The slice was read in `ms`: the next one, if any.
+    // The slice was read in `ms`: the next one, if any, from the first
+    // header after it.
     void letta(double ms) {
         if (fetta_.finoA == fine_) {
             finite_ = true;
             return;
         }
-        passo_ = std::clamp(quint64(double(passo_) * kFettaMs / std::max(0.1, ms)), quint64(256), passo_ * 4);
-        fetta_.da = fetta_.finoA + 1;
+        const QVariant prossima = ApriEstrazione(db_, ProssimaBolla(fetta_.finoA))->field(QStringLiteral("Prossima"));
+        if (prossima.isNull() || prossima.toLongLong() > fine_) {
+            finite_ = true;
+            return;
+        }
+        // A slice that ended short of the next header held fewer headers
+        // than its width: its time tells nothing of a full one's.
+        const quint64 vuoto = quint64(prossima.toLongLong()) - quint64(fetta_.finoA) - 1;
+        if (vuoto == 0)
+            passo_ = std::clamp(quint64(double(passo_) * kFettaMs / std::max(0.1, ms)), quint64(256), passo_ * 4);
+        fetta_.da = prossima.toLongLong();
         taglia();
     }
 
@@ -82,6 +95,7 @@ private:
         const quint64 resta = quint64(fine_) - quint64(fetta_.da);
         fetta_.finoA = resta >= passo_ ? qint64(quint64(fetta_.da) + passo_ - 1) : fine_;
     }
+    const vk::db::Database& db_;
     qint64 fine_ = 0;
     FettaBolle fetta_;
     quint64 passo_ = kPrimaFetta;
@@ -89,23 +103,26 @@ private:
 };
 
 constexpr int kMassimaQuieteMs = 1200;
-constexpr qint64 kMassimaPausaMs = 1500;
 
 }  // namespace
 
-QuieteArchivio RitmoRiconti::attesa() const {
+QuieteArchivio RitmoRiconti::attesa(qint64 dallUltimoMs) const {
     QuieteArchivio q;
     q.quieteMs = quieteMs_;
-    q.nonPrimaMs = int(std::min(3 * lasciatoMs_, kMassimaPausaMs));
+    const qint64 pausa = 4 * lettoMs_;
+    q.nonPrimaMs = int(dallUltimoMs >= pausa ? 0 : pausa - std::max<qint64>(0, dallUltimoMs));
     return q;
 }
 
 void RitmoRiconti::lasciato(qint64 durataMs) {
-    lasciatoMs_ = std::max<qint64>(0, durataMs);
+    lettoMs_ = std::max<qint64>(0, durataMs);
     quieteMs_ = std::min(2 * quieteMs_, kMassimaQuieteMs);
 }
 
-void RitmoRiconti::tenuto() { *this = RitmoRiconti{}; }
+void RitmoRiconti::tenuto(qint64 durataMs) {
+    *this = RitmoRiconti{};
+    lettoMs_ = std::max<qint64>(0, durataMs);
+}
 
 void AttendiQuieteArchivio(const vk::db::Database& db, const QuieteArchivio& quiete, const vk::StopSignal* fermo) {
     QElapsedTimer dall_inizio, ferma;
@@ -200,6 +217,7 @@ struct ConteggioAPassi::Stato {
             aggiungi(e.n, *ApriEstrazione(db, ConteggioBolle(criteri, fette->fetta())));
         }
         const double ms = double(orologio.nsecsElapsed()) / 1e6;
+        if (DopoFetta) DopoFetta(fette->fetta());
         // Moved, the total cannot be exact: given up when so asked.
         if (modo.lasciaSeMossa && VersioneArchivio(db) != segno) {
             e = ContoBolle{};

@@ -19,6 +19,8 @@
 // is counted whole, and exact.
 #include "data/estrazioni_ricerca.h"
 
+#include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -43,24 +45,29 @@ struct QuieteArchivio {
 };
 
 // How long a count again for others' writes waits, learnt from the counts
-// given up before it: others who save more often than a count lasts would
-// have every count given up, each a waste. After a count given up the
-// next waits three times as long as that one read (at most a second and a
-// half), so that counts given up take no more than a quarter of the time;
-// and the archive must have held still twice as long as before (at most
+// before it: others who save more often than a count lasts would have
+// every count given up, each a waste, and others who save a little less
+// often would have every save set off a whole count. After a count, given
+// up or kept, the next begins no sooner than four times that count's read
+// from its end, so that counts again take no more than a fifth of the time
+// whatever the pace of others' saves (and with the count of the operator's
+// own search, less than a quarter); after a count given up the
+// archive must also have held still twice as long as before (at most
 // 1.2 s), so that none begins at all while others save more often than
-// that. A count kept brings the wait back to its least. Either bound lets
-// the count begin within a second and a half once others stop.
+// that. A count kept brings the stillness asked back to its least. Once
+// others stop, the total follows within five times a count's read.
 class RitmoRiconti {
 public:
-    QuieteArchivio attesa() const;
+    // The wait of a count again asked `dallUltimoMs` after the last count
+    // again ended.
+    QuieteArchivio attesa(qint64 dallUltimoMs = std::numeric_limits<qint64>::max()) const;
     void lasciato(qint64 durataMs);
-    void tenuto();
+    void tenuto(qint64 durataMs = 0);
 
 private:
     static constexpr int kMinimaQuieteMs = 300;
     int quieteMs_ = kMinimaQuieteMs;
-    qint64 lasciatoMs_ = 0;
+    qint64 lettoMs_ = 0;
 };
 
 struct ContoBolle {
@@ -100,6 +107,10 @@ private:
     struct Stato;
     std::unique_ptr<Stato> s_;
 };
+
+// Called after each slice a count read, on the thread that read it: where
+// a test looks at the slices. None in the program.
+inline std::function<void(const FettaBolle&)> DopoFetta;
 
 // Waits on `db`, from any thread, as `quiete` says. A stop of `fermo` ends
 // the wait with the error an interrupted statement gives; the engine's

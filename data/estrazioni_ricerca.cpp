@@ -601,6 +601,10 @@ bool MoltiArticoli(const vk::db::Database& db, const CriteriBolle& c) {
     constexpr int kMolti = 10000;
     const Condizioni g = condizioniArticolo(c, QStringLiteral("t"), true);
     if (g.vuote()) return false;
+    // Without a tariff code nothing but every article tells how many there
+    // are: a read as long as the archive, for a choice that the test of
+    // each declaration's articles serves whatever their number.
+    if (c.taric.trimmed().isEmpty()) return true;
     Interrogazione q = articoliAlPiu(g, kMolti);
     q.sql = QStringLiteral("SELECT (%1) AS Articoli").arg(q.sql);
     return NullNumero(ApriEstrazione(db, q)->field(QStringLiteral("Articoli"))) >= kMolti;
@@ -613,6 +617,10 @@ Interrogazione EstremiBolle() {
     // of the table; the two in one read would scan it.
     return {QStringLiteral("SELECT (SELECT MIN(rowid) FROM ModelloBase) AS Prima, (SELECT MAX(rowid) FROM ModelloBase) AS Ultima"),
             {}};
+}
+
+Interrogazione ProssimaBolla(qint64 dopo) {
+    return {QStringLiteral("SELECT MIN(rowid) AS Prossima FROM ModelloBase WHERE rowid > ?"), {dopo}};
 }
 
 PaginaBolle InterrogazionePaginaBolle(const CriteriBolle& c, int primo, int quanti, int righe) {
@@ -696,6 +704,24 @@ bool VersioneDellArchivio(const QString& versione) {
     // The server's snapshot reads "xmin:xmax:xip,..."; the file's counter is
     // a number, the declarations' counters a digest in hexadecimal digits.
     return !versione.contains(QLatin1Char(':'));
+}
+
+bool LeggiEntroMisura(vk::db::Workspace& ws, const std::function<void()>& lettura) {
+    // Some tens of milliseconds of the engine's work (steps, or the
+    // thread's own processor time on the files; the statement's time on
+    // the server).
+    if (ws.transactionDepth() > 0) {
+        lettura();
+        return true;
+    }
+    vk::db::StepLimit limite(ws.connection(), MisuraFinestra.passi, MisuraFinestra.ms);
+    try {
+        lettura();
+    } catch (const vk::db::DbError& e) {
+        if (!limite.ended(e)) throw;
+        return false;
+    }
+    return true;
 }
 
 std::unique_ptr<vk::db::Recordset> ApriEstrazione(const vk::db::Database& db, const Interrogazione& q) {

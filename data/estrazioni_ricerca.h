@@ -148,7 +148,9 @@ struct CriteriBolle {
 
 // Whether the article conditions of `criteri` (tariff and additional codes)
 // find many articles, counted through the tariff codes' index up to a
-// bound; none when there are none. The engine's errors are thrown.
+// bound; none when there are none. Additional codes without a tariff code
+// have no index to find their articles: each declaration's are tested, and
+// nothing is read to tell it. The engine's errors are thrown.
 bool MoltiArticoli(const vk::db::Database& db, const CriteriBolle& criteri);
 
 // The declarations that match, one row per declaration or per article, each
@@ -205,6 +207,10 @@ struct FettaBolle {
 // The lowest and highest place of the headers in the file (Prima, Ultima),
 // null when there is none: the span that the slices cover.
 Interrogazione EstremiBolle();
+// The first place of a header after `dopo` (Prossima), null when there is
+// none: a slice begins where there is a header, however far the places
+// that others' programs gave leave the next one.
+Interrogazione ProssimaBolla(qint64 dopo);
 // The count of that search: Righe (the rows listed), Bolle (the
 // declarations among them), and the longest of the trimmed VAT numbers
 // of the sender (LarghezzaPiva) and of the declarant (LarghezzaDichiarante),
@@ -250,6 +256,21 @@ QString VersioneArchivio(const vk::db::Database& db);
 // file's change counter, the declarations' counters on the server), not
 // the server's snapshot, which a write in any database of the server moves.
 bool VersioneDellArchivio(const QString& versione);
+
+// Runs `lettura` on the program's own connection of `ws`, on the window's
+// thread, held to a measure of work (vk::db::StepLimit: some tens of
+// milliseconds, on either engine): false when the measure ended it, and
+// whatever it reads is then to be read apart. The engine's other errors
+// are thrown. Inside a transaction of the program's own it runs unmeasured,
+// since a statement cut there would end the transaction.
+bool LeggiEntroMisura(vk::db::Workspace& ws, const std::function<void()>& lettura);
+// That measure: the engine's steps, and milliseconds. A test makes it
+// smaller where its few declarations would take less.
+struct MisuraLettura {
+    long passi = 200000;
+    int ms = 60;
+};
+inline MisuraLettura MisuraFinestra;
 
 // Runs a query as a read-only snapshot on the database.
 std::unique_ptr<vk::db::Recordset> ApriEstrazione(const vk::db::Database& db, const Interrogazione& interrogazione);

@@ -91,12 +91,6 @@ constexpr int kRighePagina = 128;
 QString totale(int bolle, bool esatto) {
     return (esatto ? QStringLiteral("Tot. bolle= ") : QStringLiteral("Tot. bolle circa ")) + QString::number(bolle);
 }
-// The work the window's own thread may spend on the first rows, in the
-// engine's steps (some tens of milliseconds) and in time: a broad
-// criterion whose order no index gives sorts every row it finds, and its
-// first rows are then read apart.
-constexpr long kPassiSubito = 200000;
-constexpr int kMsSubito = 60;
 const QString kTitolo = QStringLiteral("RICERCA BOLLE");
 
 // The rows of a statement of the search composed, each with its place in
@@ -141,18 +135,10 @@ std::vector<RigaBolla> leggiPrima(const vk::db::Database& db, const CriteriBolle
 // Those rows on the program's own connection: none, and `aParte` set, when
 // reading them would take the window's thread more than a moment.
 std::vector<RigaBolla> primeRighe(const CriteriBolle& c, bool& aParte) {
-    const vk::db::Database& db = stato::archivi.DbModelli;
-    vk::db::Workspace& ws = stato::archivi.WsModelli();
-    aParte = false;
-    if (ws.onServer() || ws.transactionDepth() > 0) return leggiPrima(db, c);
-    vk::db::StepLimit limite(ws.connection(), kPassiSubito, kMsSubito);
-    try {
-        return leggiPrima(db, c);
-    } catch (const vk::db::DbError&) {
-        if (!limite.exceeded()) throw;
-        aParte = true;
-        return {};
-    }
+    std::vector<RigaBolla> righe;
+    aParte = !LeggiEntroMisura(stato::archivi.WsModelli(), [&] { righe = leggiPrima(stato::archivi.DbModelli, c); });
+    if (aParte) righe.clear();
+    return righe;
 }
 
 // Runs `lettura` again while it fails on the archive and the operator
@@ -168,6 +154,16 @@ RigaBolla rigaNonLetta() {
     r.celle = QStringList(18, QString());
     r.celle[0] = QStringLiteral("     ?");
     r.celle[2] = QStringLiteral("RIGA NON LETTA");
+    return r;
+}
+
+// A row whose page is being read apart.
+RigaBolla rigaInArrivo() {
+    RigaBolla r;
+    r.letta = false;
+    r.inArrivo = true;
+    r.celle = QStringList(18, QString());
+    r.celle[2] = QStringLiteral("RIGA IN LETTURA");
     return r;
 }
 
@@ -234,35 +230,54 @@ void RigheBolle::segnaChiavi(int primo, const std::vector<RigaBolla>& righe) con
 
 void RigheBolle::rileggi() {
     nonLette_ = false;
+    arrivate_.clear();
+    chieste_.clear();
     pagine_ = std::make_unique<vk::ui::PageCache<std::vector<RigaBolla>>>(
         righe_, [this](int primo, int quanti) { return pagina(primo, quanti); }, kRighePagina, 32);
 }
 
-std::vector<RigaBolla> RigheBolle::pagina(int primo, int quanti) const {
-    // The first page, read already, is not read again.
-    if (primo == 0 && quanti <= int(prima_.size())) return std::vector<RigaBolla>(prima_.begin(), prima_.begin() + quanti);
-    ++letture_;
+LetturaPagina RigheBolle::lettura(int primo, int quanti) const {
+    LetturaPagina l;
+    l.criteri = criteri_;
+    l.primo = primo;
+    l.quanti = quanti;
+    l.righe = righe_;
     const int fine = primo + quanti;
     // A row read on the page before or after: the nearest one.
-    const auto precedente = [&]() -> const QVariantList* {
-        auto it = chiavi_.lower_bound(primo);
-        if (it == chiavi_.begin()) return nullptr;
-        --it;
-        return it->first >= primo - kRighePagina ? &it->second : nullptr;
-    };
-    const auto seguente = [&]() -> const QVariantList* {
-        auto it = chiavi_.lower_bound(fine);
-        return it != chiavi_.end() && it->first < fine + kRighePagina ? &it->second : nullptr;
-    };
-    const auto leggi = [this](const QVariantList& chiave, int n, VersoChiave verso) {
-        return leggiRighe(stato::archivi.DbModelli, criteri_, InterrogazioneBolleDaChiave(criteri_, chiave, n, verso), verso == VersoChiave::Prima);
-    };
+    if (auto it = chiavi_.lower_bound(primo); it != chiavi_.begin() && (--it)->first >= primo - kRighePagina) {
+        l.modo = LetturaPagina::Modo::Dopo;
+        l.chiave = it->second;
+        return l;
+    }
+    if (const auto it = chiavi_.lower_bound(fine); it != chiavi_.end() && it->first < fine + kRighePagina) {
+        l.modo = LetturaPagina::Modo::Prima;
+        l.chiave = it->second;
+        return l;
+    }
     // A row of the page itself read before (a page read again where it
     // was, after a write): the page is read around it by its key, not by
     // its place, which costs every row before it.
-    const auto dentro = [&] {
-        const auto it = chiavi_.lower_bound(primo);
-        return it != chiavi_.end() && it->first < fine ? it : chiavi_.end();
+    if (const auto it = chiavi_.lower_bound(primo); it != chiavi_.end() && it->first < fine) {
+        l.modo = LetturaPagina::Modo::Intorno;
+        l.chiave = it->second;
+        l.posto = it->first;
+        return l;
+    }
+    if (posizione_ >= primo && posizione_ < fine) {
+        l.modo = LetturaPagina::Modo::Intorno;
+        l.chiave = chiave_;
+        l.posto = posizione_;
+    }
+    // Else no row read near: the page is found by its place.
+    return l;
+}
+
+std::vector<RigaBolla> LeggiPagina(const vk::db::Database& db, const LetturaPagina& l) {
+    const CriteriBolle& c = l.criteri;
+    const auto leggi = [&](int n, VersoChiave verso) {
+        // No rows asked, no statement.
+        if (n <= 0) return std::vector<RigaBolla>{};
+        return leggiRighe(db, c, InterrogazioneBolleDaChiave(c, l.chiave, n, verso), verso == VersoChiave::Prima);
     };
     std::vector<RigaBolla> righe;
     // Rows read up to a known row that are fewer than their places (others
@@ -271,26 +286,58 @@ std::vector<RigaBolla> RigheBolle::pagina(int primo, int quanti) const {
         righe.assign(size_t(std::max(0, posti - int(lette.size()))), RigaBolla{});
         righe.insert(righe.end(), lette.begin(), lette.end());
     };
-    // The rows before the row of order key `chiave`, at place `posto`, and
-    // from it on, the row itself when still there.
-    const auto intorno = [&](const QVariantList& chiave, int posto) {
-        finoA(leggi(chiave, posto - primo, VersoChiave::Prima), posto - primo);
-        const std::vector<RigaBolla> seguenti = leggi(chiave, fine - posto, VersoChiave::DaChiave);
+    switch (l.modo) {
+    case LetturaPagina::Modo::Dopo: return leggi(l.quanti, VersoChiave::Dopo);
+    case LetturaPagina::Modo::Prima: finoA(leggi(l.quanti, VersoChiave::Prima), l.quanti); return righe;
+    case LetturaPagina::Modo::Intorno: {
+        // The rows before the row of the key, at its place, and from it on,
+        // the row itself when still there.
+        finoA(leggi(l.posto - l.primo, VersoChiave::Prima), l.posto - l.primo);
+        const std::vector<RigaBolla> seguenti = leggi(l.primo + l.quanti - l.posto, VersoChiave::DaChiave);
         righe.insert(righe.end(), seguenti.begin(), seguenti.end());
-    };
+        return righe;
+    }
+    case LetturaPagina::Modo::PerPosto: break;
+    }
+    const PaginaBolle p = InterrogazionePaginaBolle(c, l.primo, l.quanti, l.righe);
+    return leggiRighe(db, c, p.interrogazione, p.dallaFine);
+}
+
+std::vector<RigaBolla> RigheBolle::pagina(int primo, int quanti) const {
+    // The first page, read already, is not read again.
+    if (primo == 0 && quanti <= int(prima_.size())) return std::vector<RigaBolla>(prima_.begin(), prima_.begin() + quanti);
+    // Read apart and arrived.
+    if (const auto it = arrivate_.find(primo); it != arrivate_.end()) {
+        std::vector<RigaBolla> righe = it->second;
+        righe.resize(size_t(quanti));
+        segnaChiavi(primo, righe);
+        return righe;
+    }
+    // On its way: it shows so meanwhile.
+    if (chieste_.count(primo)) return std::vector<RigaBolla>(size_t(quanti), rigaInArrivo());
+    ++letture_;
+    const LetturaPagina l = lettura(primo, quanti);
+    std::vector<RigaBolla> righe;
     try {
-        if (const QVariantList* k = precedente()) {
-            righe = leggi(*k, quanti, VersoChiave::Dopo);
-        } else if (const QVariantList* k = seguente()) {
-            finoA(leggi(*k, quanti, VersoChiave::Prima), quanti);
-        } else if (const auto k = dentro(); k != chiavi_.end()) {
-            intorno(k->second, k->first);
-        } else if (posizione_ >= primo && posizione_ < fine) {
-            intorno(chiave_, posizione_);
-        } else {
-            // No row read near: the page is found by its place.
-            const PaginaBolle p = InterrogazionePaginaBolle(criteri_, primo, quanti, righe_);
-            righe = leggiRighe(stato::archivi.DbModelli, criteri_, p.interrogazione, p.dallaFine);
+        // The window's thread reads a moment's work at most: a page that
+        // costs more (sorting a broad list that no index orders, walking
+        // far into it) is read apart while the window answers.
+        if (!LeggiEntroMisura(stato::archivi.WsModelli(), [&] { righe = LeggiPagina(stato::archivi.DbModelli, l); })) {
+            if (avvisi_.aParte) {
+                chieste_[primo] = quanti;
+                avvisi_.aParte(l);
+                // Where no window system makes it wait, the read apart is
+                // over already.
+                if (const auto it = arrivate_.find(primo); it != arrivate_.end()) {
+                    righe = it->second;
+                    righe.resize(size_t(quanti));
+                    segnaChiavi(primo, righe);
+                    return righe;
+                }
+                if (!chieste_.count(primo)) return std::vector<RigaBolla>(size_t(quanti), rigaNonLetta());
+                return std::vector<RigaBolla>(size_t(quanti), rigaInArrivo());
+            }
+            righe = LeggiPagina(stato::archivi.DbModelli, l);
         }
     } catch (const vk::db::DbError& e) {
         nonLette_ = true;
@@ -300,6 +347,24 @@ std::vector<RigaBolla> RigheBolle::pagina(int primo, int quanti) const {
     segnaChiavi(primo, righe);
     if (avvisi_.letta) avvisi_.letta();
     return righe;
+}
+
+void RigheBolle::arrivata(int primo, std::vector<RigaBolla> righe) {
+    if (!chieste_.erase(primo)) return;
+    arrivate_[primo] = std::move(righe);
+    pagine_->forget(primo);
+    if (avvisi_.letta) avvisi_.letta();
+}
+
+void RigheBolle::nonArrivata(int primo, const vk::db::DbError& errore) {
+    const auto it = chieste_.find(primo);
+    if (it == chieste_.end()) return;
+    chieste_.erase(it);
+    nonLette_ = true;
+    // Shown as not read, and read again as any such page.
+    pagine_->forget(primo);
+    arrivate_.erase(primo);
+    if (avvisi_.nonLetta) avvisi_.nonLetta(errore);
 }
 
 const RigaBolla& RigheBolle::riga(int row) const {
@@ -518,11 +583,16 @@ void CercaboM::onActivate() {
     if (rigaRisultato(RigaDaEvidenziare)) riprendiRiga(RigaDaEvidenziare);
 }
 
-CercaboM::~CercaboM() { fermaConteggio(); }
+CercaboM::~CercaboM() {
+    fermaConteggio();
+    fermaLettura(false);
+}
 
 void CercaboM::onUnload(bool&) {
-    // A count of the list is no longer wanted.
+    // A count of the list, a page read apart, are no longer wanted.
     fermaConteggio();
+    fermaLettura(false);
+    pagineDaLeggere_.clear();
     SalvaLayout(*this);
     // The number handed back is looked up as Enter looks it up: a
     // declaration that another user deleted meanwhile is told, and its
@@ -831,11 +901,13 @@ void CercaboM::estrai(bool soloOrdine) {
 
     SvuotaGriglia(GridRic, stato::impostazioni.Spazio);
     righe_.reset();
+    if (!soloOrdine) molti_.reset();
     const int ricerca = ++ricerche_;
     // A recount under way was for the rows listed until now.
     ricontoInAttesa_ = false;
     ++riconto_;
     ritmo_.tenuto();
+    fineRiconto_.invalidate();
     // The first page, and one row more to tell whether there is more; and,
     // read before it, the archive's mark, so that a change committed while
     // the page is read shows as one at the next reading rather than hides.
@@ -843,7 +915,7 @@ void CercaboM::estrai(bool soloOrdine) {
     QString versione;
     bool aParte = false;
     const bool letta = leggiConRiprova([&] {
-        c.articoliMolti = MoltiArticoli(stato::archivi.DbModelli, c);
+        c.articoliMolti = articoliMolti(c);
         versione = VersioneArchivio(stato::archivi.DbModelli);
         prima = primeRighe(c, aParte);
     });
@@ -863,6 +935,18 @@ void CercaboM::estrai(bool soloOrdine) {
     }
     SospendiGriglia = false;
     GridRic.setSelectsRows(true);
+}
+
+bool CercaboM::articoliMolti(const CriteriBolle& c) {
+    // The same articles for another order of the same criteria.
+    if (molti_ && StesseRighe(molti_->first, c)) return molti_->second;
+    bool molti = true;
+    // Telling it would take the window more than a moment (a broad tariff
+    // code with a rare additional code): the articles are many to walk, and
+    // each declaration's are tested.
+    if (!LeggiEntroMisura(stato::archivi.WsModelli(), [&] { molti = MoltiArticoli(stato::archivi.DbModelli, c); })) molti = true;
+    molti_.emplace(c, molti);
+    return molti;
 }
 
 void CercaboM::leggiPrimaAParte(int ricerca, const CriteriBolle& c, const QString& versione, bool soloOrdine) {
@@ -1059,31 +1143,57 @@ void CercaboM::contaAPassi(const Richiesta& r, std::shared_ptr<vk::StopSignal> f
 
 void CercaboM::passoAPassi(std::shared_ptr<ConteggioAPassi> passi, std::shared_ptr<Contate> esito,
                            std::shared_ptr<vk::StopSignal> fermo, std::function<void(const Contate&)> fatto) {
-    vk::ui::nextTurn([this, vivo = std::weak_ptr<int>(vivo_), passi, esito, fermo, fatto] {
-        if (vivo.expired() || !isLoaded() || fermo->stopped()) return;
-        bool finito = true;
-        // Never inside a transaction of the program's own (a box shown
-        // while it saves): the read waits for the next turn.
-        if (stato::archivi.WsModelli().transactionDepth() > 0) {
-            finito = false;
-        } else {
-            try {
-                finito = passi->passo();
-            } catch (const vk::db::DbError& x) {
-                esito->errore = x;
-            }
+    // Reads for a moment at each turn, as many slices as fit: one slice a
+    // turn would leave the count waiting for the turns more than reading.
+    constexpr qint64 kTurnoMs = 15;
+    // While a transaction of the program's own is open (a box shown while
+    // it saves) nothing is read: looked at again a while later, never at
+    // once, which would keep a processor turning for nothing.
+    constexpr int kRipresaMs = 50;
+    const auto turno = [this, vivo = std::weak_ptr<int>(vivo_), passi, esito, fermo, fatto]() -> std::optional<int> {
+        if (vivo.expired() || !isLoaded() || fermo->stopped()) return std::nullopt;
+        if (stato::archivi.WsModelli().transactionDepth() > 0) return kRipresaMs;
+        QElapsedTimer orologio;
+        orologio.start();
+        bool finito = false;
+        try {
+            while (!finito && orologio.elapsed() < kTurnoMs) finito = passi->passo();
+        } catch (const vk::db::DbError& x) {
+            esito->errore = x;
+            finito = true;
         }
-        if (!finito) {
-            passoAPassi(passi, esito, fermo, fatto);
-            return;
-        }
+        if (!finito) return 0;
         if (conteggio_ == fermo) conteggio_.reset();
         if (!esito->errore) {
             esito->n = passi->conto();
             esito->posizione = esito->n.prima;
         }
         fatto(*esito);
-    });
+        return std::nullopt;
+    };
+    if (!vk::ui::hasEventLoop()) {
+        // No event loop to come back from (no window system): counted here,
+        // to its end; a transaction of the program's own cannot end
+        // meanwhile, and the count is not made.
+        for (std::optional<int> poi = 0; poi;) {
+            if (*poi > 0) {
+                fermo->stop();
+                if (conteggio_ == fermo) conteggio_.reset();
+                esito->errore = vk::db::DbError(vk::db::errInterrupted, QStringLiteral("Operazione interrotta"));
+                fatto(*esito);
+                return;
+            }
+            poi = turno();
+        }
+        return;
+    }
+    vk::ui::nextTurn(
+        [this, turno, passi, esito, fermo, fatto] {
+            const std::optional<int> poi = turno();
+            if (!poi) return;
+            if (*poi == 0) passoAPassi(passi, esito, fermo, fatto);
+            else vk::ui::nextTurn([this, passi, esito, fermo, fatto] { passoAPassi(passi, esito, fermo, fatto); }, *poi);
+        });
 }
 
 void CercaboM::fermaConteggio() {
@@ -1094,12 +1204,23 @@ void CercaboM::fermaConteggio() {
 void CercaboM::sospendiConteggi() {
     if (conteggio_) daContare_ = true;
     fermaConteggio();
+    // A page read apart is read again once the write is over.
+    fermaLettura(true);
     scrive_ = true;
 }
 
 bool CercaboM::riprendiConteggi() {
     scrive_ = false;
+    if (!letturaPagina_) prossimaPagina();
     return std::exchange(daContare_, false);
+}
+
+void CercaboM::fermaLettura(bool riprendi) {
+    if (!letturaPagina_) return;
+    letturaPagina_->stop();
+    letturaPagina_.reset();
+    if (riprendi && inLettura_) pagineDaLeggere_.insert(pagineDaLeggere_.begin(), *inLettura_);
+    inLettura_.reset();
 }
 
 void CercaboM::contaInDisparte(Richiesta r, std::function<void(const Contate&)> fatto) {
@@ -1181,7 +1302,90 @@ RigheBolle::Avvisi CercaboM::avvisi() {
         avvisoInAttesa_ = true;
         poi([this, e] { chiediPagine(e); });
     };
+    a.aParte = [this, vivo](const LetturaPagina& l) {
+        if (vivo.expired()) return;
+        // Asked while the rows are being made (the list not yet the form's):
+        // read once the event at hand is over, for the rows then shown.
+        post([this, vivo, l] {
+            if (vivo.expired() || !righe_) return;
+            leggiPaginaAParte(righe_, l);
+        });
+    };
     return a;
+}
+
+void CercaboM::leggiPaginaAParte(std::weak_ptr<RigheBolle> righe, const LetturaPagina& l) {
+    pagineDaLeggere_.emplace_back(std::move(righe), l);
+    if (!letturaPagina_) prossimaPagina();
+}
+
+void CercaboM::prossimaPagina() {
+    letturaPagina_.reset();
+    inLettura_.reset();
+    // The search's own write would wait for it.
+    if (scrive_) return;
+    // Pages of rows no longer shown are not read.
+    std::erase_if(pagineDaLeggere_, [this](const auto& p) { return p.first.expired() || p.first.lock() != righe_; });
+    if (pagineDaLeggere_.empty() || !isLoaded()) return;
+    const std::weak_ptr<RigheBolle> righe = pagineDaLeggere_.front().first;
+    const LetturaPagina l = pagineDaLeggere_.front().second;
+    pagineDaLeggere_.erase(pagineDaLeggere_.begin());
+    auto fermo = std::make_shared<vk::StopSignal>();
+    letturaPagina_ = fermo;
+    inLettura_.emplace(righe, l);
+    struct Esito {
+        std::vector<RigaBolla> righe;
+        std::optional<vk::db::DbError> errore;
+        bool senzaCollegamento = false;
+    };
+    auto esito = std::make_shared<Esito>();
+    vk::ui::inBackground(
+        [esito, l, fermo, luogo = LuogoDi(stato::archivi.WsModelli(), stato::archivi.DbModelli), senza = senzaCollegamento_] {
+            if (senza) {
+                esito->senzaCollegamento = true;
+                return;
+            }
+            std::unique_ptr<ArchivioAParte> archivio;
+            try {
+                archivio = std::make_unique<ArchivioAParte>(luogo, fermo);
+            } catch (const vk::db::DbError&) {
+                esito->senzaCollegamento = true;
+                return;
+            }
+            try {
+                esito->righe = LeggiPagina(archivio->db(), l);
+            } catch (const vk::db::DbError& e) {
+                esito->errore = e;
+            }
+        },
+        [this, vivo = std::weak_ptr<int>(vivo_), esito, righe, l, fermo] {
+            if (vivo.expired() || fermo->stopped()) return;
+            post([this, vivo, esito, righe, l, fermo] {
+                if (vivo.expired() || fermo->stopped()) return;
+                const std::shared_ptr<RigheBolle> r = righe.lock();
+                if (r && r == righe_ && isLoaded()) {
+                    // No session of its own to be had (the server's limit):
+                    // read on the program's own, as before a read apart was.
+                    if (esito->senzaCollegamento) {
+                        try {
+                            esito->righe = LeggiPagina(stato::archivi.DbModelli, l);
+                        } catch (const vk::db::DbError& e) {
+                            esito->errore = e;
+                        }
+                    }
+                    if (esito->errore) r->nonArrivata(l.primo, *esito->errore);
+                    else r->arrivata(l.primo, std::move(esito->righe));
+                    const bool sospesa = SospendiGriglia;
+                    SospendiGriglia = true;
+                    GridRic.sourceRowsChanged(l.primo, l.quanti);
+                    SospendiGriglia = sospesa;
+                    // The cursor on one of them: the declaration it now stands for.
+                    if (GridRic.row() - 1 >= l.primo && GridRic.row() - 1 < l.primo + l.quanti) cambioRiga();
+                }
+                if (letturaPagina_ == fermo) prossimaPagina();
+            });
+        },
+        fermo);
 }
 
 void CercaboM::poi(std::function<void()> azione) {
@@ -1254,7 +1458,7 @@ void CercaboM::riconta(bool propria, int32_t detta) {
     // the count then starts from the mark the window reads at its end.
     Richiesta r;
     r.criteri = contate_->first;
-    r.quiete = ritmo_.attesa();
+    r.quiete = fineRiconto_.isValid() ? ritmo_.attesa(fineRiconto_.elapsed()) : ritmo_.attesa();
     const int numero = ++riconto_;
     contaInDisparte(
         r,
@@ -1315,11 +1519,14 @@ void CercaboM::riconta(bool propria, int32_t detta, const Ancora& a) {
             // archive be.
             if (e.n.lasciato) {
                 ritmo_.lasciato(e.n.durataMs);
+                fineRiconto_.start();
                 ricontoInAttesa_ = true;
                 riconta(false, detta);
                 return;
             }
-            ritmo_.tenuto();
+            // The next count again paced from this one's end.
+            ritmo_.tenuto(e.n.durataMs);
+            fineRiconto_.start();
             // The total does not depend on the cursor, which may have gone on
             // meanwhile: shown at once, the cursor found again where it went.
             // Where the operator left it, it stays on the declaration counted
@@ -1394,8 +1601,10 @@ std::optional<int> CercaboM::rigaVicina(const Ancora& ora, int vicino) {
     const int ultima = numeroRighe();
     if (ultima == 0) return std::nullopt;
     vicino = std::clamp(vicino, 1, ultima);
+    bool inArrivo = false;
     const auto qui = [&](int r) {
         const RigaBolla& x = righe_->riga(r - 1);
+        inArrivo = inArrivo || x.inArrivo;
         return x.letta && x.chiave == ora.chiave && x.articolo == ora.articolo;
     };
     // Where it was, give or take the rows that others added or deleted
@@ -1404,6 +1613,8 @@ std::optional<int> CercaboM::rigaVicina(const Ancora& ora, int vicino) {
         if (vicino + d <= ultima && qui(vicino + d)) return vicino + d;
         if (d > 0 && vicino - d >= 1 && qui(vicino - d)) return vicino - d;
     }
+    // Rows there still on their way: where the count put it.
+    if (inArrivo) return vicino;
     return std::nullopt;
 }
 

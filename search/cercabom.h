@@ -21,6 +21,7 @@
 #include "platform/ui/row_source.h"
 #include "search/ricerca_comune.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
@@ -48,11 +49,30 @@ struct RigaBolla {
     bool registroRosso = false;
     QVariantList ordine;
     bool letta = true;
+    // Not read yet: its page is being read apart, and shows so until then.
+    bool inArrivo = false;
 };
 
 // The row of the grid from the columns of one row of InterrogazioneBolle,
 // read by name through `valore` (null when missing).
 RigaBolla ComponiRigaBolla(const std::function<QVariant(const char* colonna)>& valore, bool esportazione);
+
+// How a page of the list is read: by its place, or by the order key of a
+// row read before, the rows after it (`Dopo`), before it (`Prima`) or on
+// both sides of it at its place `posto` (`Intorno`). Made on the window's
+// thread, and read on whichever connection reads it.
+struct LetturaPagina {
+    enum class Modo { PerPosto, Dopo, Prima, Intorno };
+    Modo modo = Modo::PerPosto;
+    CriteriBolle criteri;
+    int primo = 0, quanti = 0;
+    int righe = 0;  // the list's count, for a page read by its place
+    QVariantList chiave;
+    int posto = 0;
+};
+// The rows of that page, a row left empty for each row gone since. The
+// engine's errors are thrown.
+std::vector<RigaBolla> LeggiPagina(const vk::db::Database& db, const LetturaPagina& lettura);
 
 // The declarations a search found, read a page at a time when the grid
 // shows or reads them: a list of any length costs the pages on screen and
@@ -61,12 +81,15 @@ RigaBolla ComponiRigaBolla(const std::function<QVariant(const char* colonna)>& v
 // rows that others delete or add meanwhile shift none of the rows listed.
 class RigheBolle : public vk::ui::RowSource {
 public:
-    // What the list tells its form: a page read, and a page that could not
-    // be read (its rows then show that they were not read, and are read
-    // again after rileggi()).
+    // What the list tells its form: a page read, a page that could not be
+    // read (its rows then show that they were not read, and are read again
+    // after rileggi()), and a page whose read would keep the window's thread
+    // more than a moment (a broad list in an order that no index gives): it
+    // is to be read apart, and handed back through arrivata().
     struct Avvisi {
         std::function<void()> letta;
         std::function<void(const vk::db::DbError&)> nonLetta;
+        std::function<void(const LetturaPagina&)> aParte;
     };
     // `righe` rows of the search `criteri`, the first of them `prima` (read
     // already); `posizione` the place of the row of order key `chiave`, -1
@@ -83,9 +106,16 @@ public:
     // when next asked for.
     bool nonLette() const { return nonLette_; }
     void rileggi();
+    // The page from `primo` read apart; with an error, not read.
+    void arrivata(int primo, std::vector<RigaBolla> righe);
+    void nonArrivata(int primo, const vk::db::DbError& errore);
+    // Whether a page is on its way.
+    bool inArrivo() const { return !chieste_.empty(); }
 
 private:
     std::vector<RigaBolla> pagina(int primo, int quanti) const;
+    // How the page [primo, primo + quanti) is read, from the rows known.
+    LetturaPagina lettura(int primo, int quanti) const;
     // Keeps the order keys of the first and last rows of `righe`, read from `primo` on.
     void segnaChiavi(int primo, const std::vector<RigaBolla>& righe) const;
     CriteriBolle criteri_;
@@ -96,6 +126,9 @@ private:
     QVariantList chiave_;
     // The order keys of the first and last rows of each page read, by place.
     mutable std::map<int, QVariantList> chiavi_;
+    // Pages asked apart, and those arrived, by their first place.
+    mutable std::map<int, int> chieste_;
+    std::map<int, std::vector<RigaBolla>> arrivate_;
     mutable bool nonLette_ = false;
     mutable int letture_ = 0;
     std::unique_ptr<vk::ui::PageCache<std::vector<RigaBolla>>> pagine_;
@@ -223,6 +256,15 @@ private:
     // counted again).
     void sospendiConteggi();
     bool riprendiConteggi();
+    // A page of the rows `righe` read apart, one at a time, and handed back
+    // to them when they are still the rows shown.
+    void leggiPaginaAParte(std::weak_ptr<RigheBolle> righe, const LetturaPagina& lettura);
+    void prossimaPagina();
+    // Stops the page read apart, if any; `riprendi` reads it again next.
+    void fermaLettura(bool riprendi);
+    // Whether the article conditions of `c` find many articles (see
+    // MoltiArticoli), told within a moment's read.
+    bool articoliMolti(const CriteriBolle& c);
     // The first page `prima` of the search `ricerca` (`letta` false when it
     // could not be read) shown, the list counted apart when there is more;
     // `soloOrdine` for a header click, which keeps a count still right.
@@ -335,6 +377,15 @@ private:
     bool suNonLetta_ = false;  // the cursor is on a row not read
     std::shared_ptr<vk::StopSignal> conteggio_;  // the count made apart under way
     bool scrive_ = false, daContare_ = false;  // see sospendiConteggi
+    // Pages to read apart, and the read under way.
+    std::vector<std::pair<std::weak_ptr<RigheBolle>, LetturaPagina>> pagineDaLeggere_;
+    std::shared_ptr<vk::StopSignal> letturaPagina_;
+    std::optional<std::pair<std::weak_ptr<RigheBolle>, LetturaPagina>> inLettura_;
+    // When the last count again ended, for the pace of the next.
+    QElapsedTimer fineRiconto_;
+    // Whether the article conditions find many articles, for the criteria
+    // that last asked (a header click asks again of the same).
+    std::optional<std::pair<CriteriBolle, bool>> molti_;
     // The server let the search no connection of its own: its counts are
     // made on the program's own until the search is opened again.
     bool senzaCollegamento_ = false;

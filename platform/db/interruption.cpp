@@ -1,6 +1,7 @@
 #include "platform/db/interruption.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/db_error.h"
 #include "platform/db/pg_engine.h"
 
 #include <libpq-fe.h>
@@ -96,11 +97,36 @@ std::chrono::nanoseconds threadTime() {
 
 StepLimit::StepLimit(Connection& connection, long steps, int ms)
     : connection_(connection), left_(steps), end_(threadTime() + std::chrono::milliseconds(ms)) {
-    if (sqlite3* db = connection_.db()) sqlite3_progress_handler(db, kStepsPerLook, &StepLimit::spend, this);
+    if (sqlite3* db = connection_.db()) {
+        sqlite3_progress_handler(db, kStepsPerLook, &StepLimit::spend, this);
+        return;
+    }
+    PgLink* link = connection_.server();
+    if (!link || !link->alive()) return;
+    try {
+        link->run(QStringLiteral("SET statement_timeout = %1").arg(std::max(1, ms)));
+        onServer_ = true;
+    } catch (const DbError&) {
+        // The session is lost: the read itself tells it.
+    }
 }
 
 StepLimit::~StepLimit() {
     if (sqlite3* db = connection_.db()) sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    if (!onServer_) return;
+    PgLink* link = connection_.server();
+    if (!link || !link->alive()) return;
+    try {
+        link->run(QStringLiteral("SET statement_timeout = 0"));
+    } catch (const DbError&) {
+        // A lost session comes back without the timeout.
+    }
+}
+
+bool StepLimit::ended(const DbError& e) const {
+    // The window's own session has no interruption of its own: a cancelled
+    // statement there is the timeout's.
+    return exceeded_ || (onServer_ && e.number() == errInterrupted);
 }
 
 int StepLimit::spend(void* self) {

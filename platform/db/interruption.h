@@ -12,6 +12,7 @@
 namespace vk::db {
 
 class Connection;
+class DbError;
 
 class Interruption {
 public:
@@ -33,19 +34,23 @@ private:
 // A connection's statements held to a measure of work while it stands: a
 // statement that would take more steps of the engine than `steps`, or more
 // than `ms` of the thread's own processor time (steps that each read much
-// of the file), fails as an interrupted one, and exceeded() tells that it
-// was the measure. For a read that may be long and has another way to be
-// made (apart, on a thread of its own): measured in work, never in the
-// time others take from the machine, so that the same read on the same
-// data gets the same answer however busy the machine is.
-// The files only; on the server the statements run unmeasured.
+// of the file), fails as an interrupted one, and ended() tells that it was
+// the measure. For a read that may be long and has another way to be made
+// (apart, on a thread of its own): on the files measured in work, never in
+// the time others take from the machine, so that the same read on the same
+// data gets the same answer however busy the machine is. On the server the
+// statement's own time is the measure (the session's statement timeout,
+// `ms`), since its work is the server's; a statement cut there leaves the
+// session as it was, outside a transaction. Never inside a transaction:
+// a statement cut there would end it.
 class StepLimit {
 public:
     StepLimit(Connection& connection, long steps, int ms);
     ~StepLimit();
     StepLimit(const StepLimit&) = delete;
     StepLimit& operator=(const StepLimit&) = delete;
-    bool exceeded() const { return exceeded_; }
+    // Whether the measure ended the statement that failed with `e`.
+    bool ended(const DbError& e) const;
 
 private:
     static int spend(void* self);
@@ -53,6 +58,7 @@ private:
     long left_;
     std::chrono::nanoseconds end_;
     bool exceeded_ = false;
+    bool onServer_ = false;
 };
 
 }  // namespace vk::db

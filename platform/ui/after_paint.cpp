@@ -15,11 +15,13 @@ void afterNextPaint(std::function<void()> action) {
 
 void setAfterPaint(AfterPaint afterPaint) { g_afterPaint = afterPaint; }
 
-void nextTurn(std::function<void()> action) {
+void nextTurn(std::function<void()> action, int afterMs) {
     if (!action) return;
-    if (g_nextTurn) g_nextTurn(std::move(action));
+    if (g_nextTurn) g_nextTurn(std::move(action), afterMs);
     else action();
 }
+
+bool hasEventLoop() { return g_nextTurn != nullptr; }
 
 void setNextTurn(NextTurn nextTurn) { g_nextTurn = nextTurn; }
 

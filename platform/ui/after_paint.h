@@ -22,8 +22,12 @@ void setAfterPaint(AfterPaint afterPaint);
 // waiting (the operator's keys among them) have been handled: work done a
 // piece at a time on the window's own thread lets the window answer
 // between two pieces. At once where no window system runs the forms.
-void nextTurn(std::function<void()> action);
-using NextTurn = void (*)(std::function<void()> action);
+// With `afterMs`, a turn that many milliseconds later.
+void nextTurn(std::function<void()> action, int afterMs = 0);
+// Whether an event loop runs the turns (a window system); where none does,
+// nextTurn runs its action at once.
+bool hasEventLoop();
+using NextTurn = void (*)(std::function<void()> action, int afterMs);
 void setNextTurn(NextTurn nextTurn);
 
 }  // namespace vk::ui

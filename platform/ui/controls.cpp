@@ -722,6 +722,15 @@ Grid& Grid::setSource(std::shared_ptr<const RowSource> source) {
     return *this;
 }
 
+Grid& Grid::sourceRowsChanged(int first, int count) {
+    if (!source_) return *this;
+    const int base = int(cells_.size());
+    const int from = std::max(0, first) + base, to = std::min(rows_, first + count + base);
+    for (int r = from; r < to; ++r)
+        for (int c = 0; c < cols_; ++c) cellChanged(r, c);
+    return *this;
+}
+
 Grid& Grid::setRows(int r) {
     const int before = rows_;
     keepSourceRows(std::max(0, r));

@@ -513,6 +513,9 @@ public:
     // shape, or adding, removing or typing rows copies the source's rows
     // into the grid first. A null source empties the rows below the fixed.
     Grid& setSource(std::shared_ptr<const RowSource> source);
+    // The source's rows [first, first + count) have other texts now (read
+    // later than the grid first asked for them): drawn again, in place.
+    Grid& sourceRowsChanged(int first, int count);
     const RowSource* source() const { return source_.get(); }
     // A cell's own text colour (BGR); -1, the grid's, unless set.
     int cellForeColor(int row, int col) const;

@@ -1303,7 +1303,7 @@ void qtAfterPaint(std::function<void()> action) {
         if (w->isVisible()) w->update();
 }
 
-void qtNextTurn(std::function<void()> action) { QTimer::singleShot(0, qApp, std::move(action)); }
+void qtNextTurn(std::function<void()> action, int afterMs) { QTimer::singleShot(std::max(0, afterMs), qApp, std::move(action)); }
 
 // The works apart, one at a time on a thread of the program's own. Never
 // Qt's own pool: the window's drawing hands work to that pool and waits for

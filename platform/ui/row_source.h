@@ -44,6 +44,12 @@ public:
         return lines && within < int(lines->size()) ? &(*lines)[within] : nullptr;
     }
     int pagesRead() const { return pagesRead_; }
+    // The page that holds `row` is read again the next time one of its
+    // rows is asked for (its rows came another way meanwhile).
+    void forget(int row) {
+        const int number = row / pageSize_;
+        if (pages_.erase(number) > 0) order_.remove(number);
+    }
 
 private:
     const Lines& pageOf(int number) const {

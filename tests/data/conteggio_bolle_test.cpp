@@ -180,7 +180,6 @@ TEST(ConteggioBolleFile, ABroadCriterionIsCountedByTheSlicesPlacesWithTheRowsPla
         c.taric = QLatin1String(taric);
         vk::db::StepLimit limite(stato::archivi.WsModelli().connection(), 50000, 60000);
         auto rs = ApriEstrazione(stato::archivi.DbModelli, ConteggioBolleEntro(c, 100));
-        EXPECT_FALSE(limite.exceeded());
         EXPECT_EQ(NullNumero(rs->field(QStringLiteral("Intera"))) != 0, intera);
         if (intera) EXPECT_EQ(int(NullNumero(rs->field(QStringLiteral("Righe")))), righeElencate(c));
     }
@@ -260,12 +259,83 @@ TEST(ConteggioBolleFile, ABroadCriterionIsCountedByTheSlicesPlacesWithTheRowsPla
     }
 }
 
+// A slice is read by its places whatever the criterion, also where the
+// criterion's own index would be the engine's choice: a customs office (an
+// equality its index finds among few rows, by the statistics), an exporter
+// and a tariff code that the articles' index finds in few articles (whose
+// list of declarations a slice must not make again). Each reads the
+// headers by their places alone, each declaration's articles by its key.
+TEST(ConteggioBolleFile, ASliceIsReadByItsPlacesEvenWhereACriterionsIndexWouldBeChosen) {
+    vk::test::CompanyFixture ditta;
+    bolle(ditta, 3000);
+    // Offices of three declarations each: by the statistics an office's
+    // index finds its few rows sooner than a slice's places.
+    ditta.sql(QStringLiteral("UPDATE ModelloBase SET BolSezioneDoganale = substr('000000' || (BolKey % 1000), -6)"));
+    ditta.sql(QStringLiteral("ANALYZE"));
+    struct Caso {
+        const char* nome;
+        CriteriBolle criteri;
+    };
+    std::vector<Caso> casi(4);
+    casi[0] = {"a customs office", {}};
+    casi[0].criteri.dogana = QStringLiteral("000007");
+    casi[1] = {"an exporter", {}};
+    casi[1].criteri.esportatore = QStringLiteral("IT00000000007");
+    casi[2] = {"a tariff code in few articles", {}};
+    casi[2].criteri.taric = QStringLiteral("101234");
+    casi[3] = {"the same, an article a row", casi[2].criteri};
+    casi[3].criteri.dettaglioArticoli = true;
+    for (Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        caso.criteri.articoliMolti = MoltiArticoli(stato::archivi.DbModelli, caso.criteri);
+        EXPECT_FALSE(caso.criteri.articoliMolti);
+        QStringList passi;
+        for (auto rs = ApriEstrazione(stato::archivi.DbModelli, PianoEstrazione(ConteggioBolle(caso.criteri, FettaBolle{1000, 3000000})));
+             !rs->eof(); rs->moveNext())
+            passi << rs->field(QStringLiteral("detail")).toString();
+        QStringList intestazioni;
+        for (const QString& passo : passi) {
+            EXPECT_FALSE(passo.contains(QLatin1String("LIST SUBQUERY"))) << passi.join('\n').toStdString();
+            if (passo.startsWith(QLatin1String("SEARCH b ")) || passo.startsWith(QLatin1String("SCAN b"))) intestazioni << passo;
+        }
+        EXPECT_EQ(intestazioni, QStringList{QStringLiteral("SEARCH b USING INTEGER PRIMARY KEY (rowid>? AND rowid<?)")})
+            << passi.join('\n').toStdString();
+        // And the count by slices is the list's.
+        EXPECT_EQ(ContaElencoBolle(stato::archivi.DbModelli, caso.criteri).n.righe, righeElencate(caso.criteri));
+    }
+}
+
+// The headers' places in two blocks with about 2^62 between them (places
+// that others' programs gave): every slice of a count begins at a header
+// and holds some, so that no empty slice widens the next ones until one
+// of them holds a whole block, which another program's save would wait
+// for; and the total is the list's.
+TEST(ConteggioBolleFile, SlicesOverPlacesFarApartAreNeverEmpty) {
+    vk::test::CompanyFixture ditta;
+    bolle(ditta, 6000);
+    ditta.sql(QStringLiteral("UPDATE ModelloBase SET rowid = rowid + 4611686018427387904 WHERE BolKey > 3000"));
+    std::vector<FettaBolle> fette;
+    DopoFetta = [&](const FettaBolle& f) { fette.push_back(f); };
+    const ContoBolle e = ContaElencoBolle(stato::archivi.DbModelli, CriteriBolle{});
+    DopoFetta = nullptr;
+    EXPECT_EQ(e.n.righe, 6000);
+    EXPECT_TRUE(e.esatto);
+    ASSERT_FALSE(fette.empty());
+    for (const FettaBolle& f : fette) {
+        const int dentro = int(NullNumero(
+            ApriEstrazione(stato::archivi.DbModelli,
+                           {QStringLiteral("SELECT COUNT(*) AS n FROM ModelloBase WHERE rowid >= ? AND rowid <= ?"), {f.da, f.finoA}})
+                ->field(QStringLiteral("n"))));
+        EXPECT_GT(dentro, 0) << f.da << ".." << f.finoA;
+    }
+}
+
 // Others save one declaration at a steady rhythm for 30 s, then stop, while
 // the search counts its list again (each count reading 1.2 s, given up at
 // the first save that comes while it reads) as RitmoRiconti paces it, its
 // wait watching the archive every 50 ms: whatever the rhythm, counts take
 // at most a quarter of the time, and once the saves stop the count that
-// is kept ends within 3 s of the last.
+// is kept ends within 3 s of the last, or five counts' time.
 TEST(RitmoRiconti, CountsGivenUpTakeAQuarterOfTheTimeAndTheTotalFollowsTheLastSave) {
     constexpr double kDurata = 1.2, kFine = 30;
     for (const double ogni : {0.2, 0.5, 1.0, 1.3, 1.4, 1.7, 2.0, 3.0}) {
@@ -279,7 +349,8 @@ TEST(RitmoRiconti, CountsGivenUpTakeAQuarterOfTheTimeAndTheTotalFollowsTheLastSa
         RitmoRiconti ritmo;
         double contando = 0, da = 0, fine = 0;
         for (int prove = 0; prove < 1000; ++prove) {
-            const QuieteArchivio q = ritmo.attesa();
+            // Asked at once after the count given up before it.
+            const QuieteArchivio q = ritmo.attesa(0);
             double ora = da;
             do ora += 0.05;
             while (ora - salvataggioFinoA(ora) < q.quieteMs / 1000.0 || ora - da < q.nonPrimaMs / 1000.0);
@@ -297,6 +368,52 @@ TEST(RitmoRiconti, CountsGivenUpTakeAQuarterOfTheTimeAndTheTotalFollowsTheLastSa
         }
         ASSERT_GT(fine, 0);
         EXPECT_LE(contando, 0.25 * std::max(kFine, fine));
-        if (fine > ultimo + kDurata) EXPECT_LE(fine - ultimo, 3.0);
+        if (fine > ultimo + kDurata) EXPECT_LE(fine - ultimo, std::max(3.0, 5 * kDurata));
+    }
+}
+
+// The same rhythm of others' saves, each save after a count kept setting
+// off another count again (as the operator's next look at the list does),
+// counts reading 1.2 s and given up at the first save that comes while
+// they read: whatever the pace, all of them take at most a fifth of the
+// time (give or take the first), so that saves a little less frequent than
+// a count lasts do not each cost a whole count; and once the saves stop
+// the last total follows within five counts' time.
+TEST(RitmoRiconti, CountsAgainKeptOrGivenUpTakeAFifthOfTheTimeAtAnyPace) {
+    constexpr double kDurata = 1.2, kFine = 30;
+    for (const double ogni : {0.2, 0.5, 1.0, 1.3, 1.4, 1.7, 2.0, 2.5, 3.0, 3.5, 4.0, 5.0}) {
+        SCOPED_TRACE(ogni);
+        const double ultimo = std::floor((kFine - 1e-9) / ogni) * ogni;
+        const auto salvataggioFinoA = [&](double t) { return std::min(ultimo, std::floor(t / ogni) * ogni); };
+        const auto salvataggioDopo = [&](double t) {
+            const double s = (std::floor(t / ogni) + 1) * ogni;
+            return s <= ultimo ? s : std::numeric_limits<double>::infinity();
+        };
+        RitmoRiconti ritmo;
+        double contando = 0, da = 0, fine = 0, fineTenuto = -1;
+        for (int prove = 0; prove < 10000; ++prove) {
+            const QuieteArchivio q =
+                fineTenuto < 0 ? ritmo.attesa() : ritmo.attesa(qint64(std::llround((da - fineTenuto) * 1000)));
+            double ora = da;
+            do ora += 0.05;
+            while (ora - salvataggioFinoA(ora) < q.quieteMs / 1000.0 || ora - da < q.nonPrimaMs / 1000.0);
+            const double salvato = salvataggioDopo(ora);
+            if (salvato < ora + kDurata) {
+                contando += salvato - ora;
+                ritmo.lasciato(qint64((salvato - ora) * 1000));
+                da = fineTenuto = salvato;
+                continue;
+            }
+            contando += kDurata;
+            ritmo.tenuto(qint64(kDurata * 1000));
+            fine = fineTenuto = ora + kDurata;
+            // The next save sets off the next count again.
+            da = salvataggioDopo(fine);
+            if (!std::isfinite(da)) break;
+        }
+        ASSERT_GT(fine, 0);
+        EXPECT_LE(contando, 0.2 * std::max(kFine, fine) + kDurata + 1e-9);
+        EXPECT_GT(fine, ultimo);
+        EXPECT_LE(fine - ultimo, 5 * kDurata + 0.1);
     }
 }

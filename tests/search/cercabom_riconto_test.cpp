@@ -673,8 +673,9 @@ TEST_P(RicontoBolleSuiFile, ACountWaitingForAnotherProgramsLockIsStoppedAtOnce) 
 
 // The server lets the program no second session (here the database takes
 // no new ones; a role with CONNECTION LIMIT 1 is refused alike): the list
-// is counted on the program's own session, a slice at each turn of the
-// window's loop so that it answers meanwhile, and its total shown.
+// is counted on the program's own session, slices for a moment at each
+// turn of the window's loop so that it answers meanwhile, and its total
+// shown.
 class RicontoBolleSulServer : public RicontoBolle {};
 INSTANTIATE_TEST_SUITE_P(, RicontoBolleSulServer, ::testing::Values(vk::test::Engine::Server), vk::test::engineName);
 
@@ -712,10 +713,11 @@ TEST_P(RicontoBolleSulServer, ASecondConnectionRefusedStillCounts) {
     PQfinish(gestione);
     giro.stop();
     EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
-    // Counted on the program's own session a slice at a time, the window's
-    // loop turning between two.
+    // Counted on the program's own session in slices, the window's loop
+    // turning between them.
     EXPECT_GE(letture.size(), 3u);
-    for (size_t i = 1; i < letture.size(); ++i) EXPECT_GT(letture[i], letture[i - 1]) << i;
+    ASSERT_FALSE(letture.empty());
+    EXPECT_GT(letture.back(), letture.front());
     f.unload();
 }
 
@@ -961,6 +963,12 @@ TEST_P(RicontoBolleSuiFile, ABroadListsFirstRowsAreSortedApart) {
     EXPECT_EQ(f.GridRic.row(), 1);
     // Declaration 10000 alone has the code 0000.
     EXPECT_EQ(chiave(f, 1), 10000);
+    // The pages after the first, in that order, are read apart as well.
+    attendi([&] {
+        for (int r = 129; r <= 300; ++r)
+            if (chiave(f, r) == 0) return false;
+        return true;
+    });
     for (int r = 2; r <= 300; ++r) ASSERT_LE(f.GridRic.textMatrix(r - 1, 10), f.GridRic.textMatrix(r, 10)) << r;
     f.unload();
 }
@@ -1037,5 +1045,147 @@ TEST_P(RicontoBolle, ADeclarationThatWentFarWhileCountedIsFoundApart) {
     EXPECT_EQ(f.StatusBar1.panelText(2), pannello(scelta));
     EXPECT_EQ(sullaFinestra, 0);
     EXPECT_TRUE(scritture.nonRiuscite.isEmpty()) << scritture.nonRiuscite.join(QLatin1Char('\n')).toStdString();
+    f.unload();
+}
+
+namespace {
+
+// The declarations of ABroadListsFirstRowsAreSortedApart: tariff codes in
+// an order of their own, so that the list sorted by them is an order no
+// index gives. On the server, whose sort of as few takes less than the
+// window's measure, the measure is made a moment.
+class ListaSenzaIndice : public RicontoBolle {
+protected:
+    void SetUp() override {
+        RicontoBolle::SetUp();
+        if (IsSkipped()) return;
+        if (GetParam() == vk::test::Engine::Server) MisuraFinestra.ms = 1;
+        bolle(1, 12000);
+        ditta->sql(QStringLiteral("UPDATE ModelloArticoli SET Bol33Taric8 = substr('0000' || ((BolBaseRif * 7) % 10000), -4) || '0000'"));
+    }
+    void TearDown() override {
+        MisuraFinestra = {};
+        RicontoBolle::TearDown();
+    }
+    // The list sorted by tariff code by the header's click, its first rows
+    // and total there.
+    void perTaric(CercaboM& f) {
+        estrai(f);
+        ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");
+        vk::test::TastoX();
+        clicTestata(f, 10, vbLeftButton);
+        attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")) && f.risultati(); });
+        ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");
+    }
+    // The rows [da, a] read (those not on screen asked for as the grid
+    // would, and waited for), and in tariff code order.
+    static void inOrdine(const CercaboM& f, int da, int a) {
+        attendi([&] {
+            for (int r = da; r <= a; ++r)
+                if (chiave(f, r) == 0) return false;
+            return true;
+        });
+        for (int r = da; r <= a; ++r) {
+            ASSERT_NE(chiave(f, r), 0) << r;
+            if (r > da) ASSERT_LE(f.GridRic.textMatrix(r - 1, 10), f.GridRic.textMatrix(r, 10)) << r;
+        }
+    }
+    // Pages of the list read through to their end on the window's thread.
+    std::atomic<int> sullaFinestra{0};
+    void contaSullaFinestra() {
+        inoltre = [this](const QString& sql) {
+            if (sql.contains(QLatin1String("LIMIT ?")) && !sql.startsWith(QLatin1String("SELECT COUNT(*)")) &&
+                QThread::currentThread() == qApp->thread())
+                ++sullaFinestra;
+        };
+    }
+};
+VK_ON_EACH_ENGINE(ListaSenzaIndice);
+
+}  // namespace
+
+// In a long list sorted by tariff code, Ctrl+End and the scroll bar taken
+// to the middle: the rows there would be sorted whole on the window's
+// thread, so they show as being read ("RIGA IN LETTURA") while they are
+// read apart, then in their order; the window's thread reads no such page.
+TEST_P(ListaSenzaIndice, FarPagesOfAListInAnOrderNoIndexGivesAreReadApart) {
+    CercaboM f;
+    ASSERT_NO_FATAL_FAILURE(perTaric(f));
+    contaSullaFinestra();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(f.GridRic.row(), 12000);
+    EXPECT_EQ(f.GridRic.textMatrix(12000, 2), "RIGA IN LETTURA");
+    attendi([&] { return chiave(f, 12000) != 0; });
+    // Declaration 2857 has the highest code, 9999 (2857 * 7 = 19999).
+    EXPECT_EQ(chiave(f, 12000), 2857);
+    EXPECT_EQ(f.StatusBar1.panelText(2), pannello(2857));
+    inOrdine(f, 11900, 12000);
+    scorri(f, 6000);
+    attendi([&] { return chiave(f, 6005) != 0 && chiave(f, 6020) != 0; });
+    inOrdine(f, 6000, 6020);
+    EXPECT_EQ(sullaFinestra, 0);
+    f.unload();
+}
+
+// The own delete (C, then Sì) on the last rows of that list: the rows
+// around the cursor are read again apart, the total is one less, and the
+// cursor is on the declaration that followed; the window's thread never
+// sorts the list.
+TEST_P(ListaSenzaIndice, TheOwnDeleteInAListInAnOrderNoIndexGivesReadsItsRowsApart) {
+    ScrittureProprie scritture(messaggi, QStringLiteral("CANCELLAZIONE DELLA BOLLA "));
+    CercaboM f;
+    ASSERT_NO_FATAL_FAILURE(perTaric(f));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    attendi([&] { return chiave(f, 12000) != 0; });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QApplication::processEvents();
+    ASSERT_EQ(f.GridRic.row(), 11998);
+    const int cancellata = chiave(f, 11998), seguente = chiave(f, 11999);
+    ASSERT_NE(cancellata, 0);
+    contaSullaFinestra();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C);
+    attendi([&] { return f.StatusBar1.panelText(1) == QLatin1String("Tot. bolle= 11999") && chiave(f, 11998) != 0; });
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 11999");
+    EXPECT_EQ(f.GridRic.row(), 11998);
+    EXPECT_EQ(chiave(f, 11998), seguente);
+    EXPECT_EQ(f.StatusBar1.panelText(2), pannello(seguente));
+    EXPECT_EQ(sullaFinestra, 0);
+    EXPECT_TRUE(scritture.nonRiuscite.isEmpty()) << scritture.nonRiuscite.join(QLatin1Char('\n')).toStdString();
+    f.unload();
+}
+
+// An additional code that few declarations hold, and one that none holds:
+// ESTRAI never walks every article on the window's thread to tell whether
+// they are many (there is no index to find them by), nor again at a
+// header's click; the list holds those few, or none.
+TEST_P(ListaSenzaIndice, ARareOrAbsentAdditionalCodeWalksNoArticleOnTheWindowsThread) {
+    ditta->sql(QStringLiteral("UPDATE ModelloArticoli SET Bol33Addizionale1 = '0012' WHERE BolBaseRif IN (7, 700, 7000)"));
+    std::atomic<int> contati{0};
+    inoltre = [&](const QString& sql) {
+        if (sql.contains(QLatin1String("FROM (SELECT 1 FROM ModelloArticoli AS t")) && QThread::currentThread() == qApp->thread())
+            ++contati;
+    };
+    CercaboM f;
+    vk::test::ApriAttiva(f);
+    f.Btxt(21).setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+    attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); });
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 3");
+    EXPECT_EQ(elenco(f), (QList<int>{7, 700, 7000}));
+    vk::test::TastoX();
+    clicTestata(f, 0, vbRightButton);
+    attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")) && f.risultati(); });
+    EXPECT_EQ(elenco(f), (QList<int>{7000, 700, 7}));
+    vk::test::TastoX();
+    f.Btxt(21).setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+    attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); });
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 0");
+    EXPECT_EQ(contati, 0);
     f.unload();
 }
