@@ -721,6 +721,58 @@ TEST_P(RicontoBolleSulServer, ASecondConnectionRefusedStillCounts) {
     f.unload();
 }
 
+// The same count on the program's own session while a transaction of the
+// program's own stays open a while (a box shown during a save): the count
+// reads nothing meanwhile and keeps no processor turning, then goes on
+// once the transaction is over, to its total.
+TEST_P(RicontoBolleSulServer, ACountOnTheOwnSessionWaitsIdleWhileATransactionOfItsOwnIsOpen) {
+    bolle(1, 300);
+    ditta->sql(QStringLiteral("UPDATE ModelloBase SET rowid = rowid * 1000000"));
+    PGconn* gestione = PQconnectdb(vk::db::withDatabase(ditta->conninfo(), QStringLiteral("postgres")).toUtf8().constData());
+    PGconn* suDitta = PQconnectdb(ditta->conninfo().toUtf8().constData());
+    const QString nome = QString::fromUtf8(PQdb(suDitta));
+    PQfinish(suDitta);
+    const auto esegui = [&](const QString& sql) {
+        PGresult* r = PQexec(gestione, sql.toUtf8().constData());
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+        return ok;
+    };
+    std::unique_ptr<vk::db::Transaction> propria;
+    std::atomic<int> letture{0};
+    inoltre = [&](const QString& sql) {
+        if (!sql.startsWith(QLatin1String("SELECT COUNT(*) AS Righe, ")) || QThread::currentThread() != qApp->thread()) return;
+        ++letture;
+        if (!propria) propria = std::make_unique<vk::db::Transaction>(stato::archivi.WsModelli());
+    };
+    const auto processore = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    };
+    CercaboM f;
+    vk::test::ApriAttiva(f);
+    ASSERT_TRUE(esegui(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS false").arg(nome)));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+    attendi([&] { return propria != nullptr; });
+    ASSERT_TRUE(propria);
+    QTest::qWait(50);
+    const int lette = letture;
+    const double prima = processore();
+    QTest::qWait(600);
+    const double speso = processore() - prima;
+    EXPECT_EQ(letture, lette);
+    EXPECT_LT(speso, 0.2) << speso;
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Conteggio in corso...");
+    propria->rollback();
+    attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); });
+    EXPECT_TRUE(esegui(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS true").arg(nome)));
+    PQfinish(gestione);
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
+    propria.reset();
+    f.unload();
+}
+
 // A company without whole change counters (one made before them, until its
 // owner opens it again): the archive's mark is then the server's, which a
 // write in any database moves. While another database of the server is
@@ -1087,7 +1139,9 @@ protected:
         });
         for (int r = da; r <= a; ++r) {
             ASSERT_NE(chiave(f, r), 0) << r;
-            if (r > da) ASSERT_LE(f.GridRic.textMatrix(r - 1, 10), f.GridRic.textMatrix(r, 10)) << r;
+            if (r > da) {
+                ASSERT_LE(f.GridRic.textMatrix(r - 1, 10), f.GridRic.textMatrix(r, 10)) << r;
+            }
         }
     }
     // Pages of the list read through to their end on the window's thread.
