@@ -337,8 +337,12 @@ ParteBolle righeBolle(const CriteriBolle& c, const Condizioni& prova, const Fett
         if (!g.vuote()) w.aggiungi(g.unite(), g.valori());
     } else if (!prova.vuote() && perDichiarazione) {
         const Condizioni g = condizioniArticolo(c, QStringLiteral("t"), false);
+        // In a slice, the server would otherwise join the slice's
+        // declarations with every article the conditions find, hashed anew
+        // for each slice: an offset keeps the test one of each declaration's
+        // articles, found by its key.
         w.aggiungi(QStringLiteral("EXISTS (SELECT 1 FROM ModelloArticoli AS t WHERE t.BolBaseRif = b.BolKey AND ") + g.unite() +
-                       QLatin1Char(')'),
+                       (fetta ? QStringLiteral(" LIMIT 1 OFFSET 0)") : QStringLiteral(")")),
                    g.valori());
     } else if (!prova.vuote()) {
         const Condizioni g = condizioniArticolo(c, QStringLiteral("t"), true);
@@ -350,9 +354,11 @@ ParteBolle righeBolle(const CriteriBolle& c, const Condizioni& prova, const Fett
     } else {
         // A declaration without articles (numbered ones) is not listed. A
         // test of existence, which the server can make once for every
-        // declaration of a count rather than declaration by declaration.
+        // declaration of a count rather than declaration by declaration;
+        // in a slice, declaration by declaration (see above).
         w.aggiungi(QStringLiteral("EXISTS (SELECT 1 FROM ModelloArticoli AS t WHERE t.BolBaseRif = b.BolKey "
-                                  "AND t.Bol32Articolo IS NOT NULL)"));
+                                  "AND t.Bol32Articolo IS NOT NULL") +
+                   (fetta ? QStringLiteral(" LIMIT 1 OFFSET 0)") : QStringLiteral(")")));
     }
     Interrogazione chiusa;
     w.chiudi(chiusa);

@@ -1270,6 +1270,11 @@ void Connection::openServer() {
 void Connection::setUpServerSession() {
     pg_->onFailure = [this](const DbError& e) { noteFailure(e); };
     pg_->run(QStringLiteral("SET lock_timeout = %1").arg(std::max(1, busyTimeoutMs_)));
+    // The program's statements are short, or made short on purpose (a count
+    // slice by slice): compiling one costs hundreds of milliseconds, more
+    // than the statement itself, whenever the planner's estimate passes its
+    // threshold.
+    pg_->run(QStringLiteral("SET jit = off"));
     setServerSearchPath();
 }
 

@@ -164,7 +164,7 @@ protected:
             conteggi(sql);
             if (inoltre) inoltre(sql);
             // Another program's write, once, right after a page is read.
-            if (dopoLaPagina.isEmpty() || !sql.contains(QLatin1String("OFFSET")) || scritto.exchange(true)) return;
+            if (dopoLaPagina.isEmpty() || !sql.contains(QLatin1String("LIMIT ? OFFSET ?")) || scritto.exchange(true)) return;
             ASSERT_TRUE(altro->esegui(dopoLaPagina)) << altro->errore().toStdString();
         };
         PrimaEstrazione = [this](const vk::db::Database& db, const QString& sql) { trattenute(db, sql); };
@@ -1042,7 +1042,7 @@ TEST_P(RicontoBolle, TheOwnDeleteFarDownReadsItsRowsAgainByKey) {
     ASSERT_EQ(chiave(f, 700), 700);
     std::atomic<int> perPosto{0};
     inoltre = [&](const QString& sql) {
-        if (sql.contains(QLatin1String("OFFSET"))) ++perPosto;
+        if (sql.contains(QLatin1String("LIMIT ? OFFSET ?"))) ++perPosto;
     };
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_C);
     attendi([&] { return f.StatusBar1.panelText(1) == QLatin1String("Tot. bolle= 999"); });
