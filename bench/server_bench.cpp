@@ -686,7 +686,7 @@ int main(int argc, char** argv) {
             kRuns,
             [&] {
                 return bench::seconds([&] {
-                    mark = VersioneArchivio(stato::archivi.DbModelli);
+                    mark = VersioneArchivio(stato::archivi.DbModelli).valore;
                     std::vector<RigaBolla> rows;
                     auto rs = ApriEstrazione(stato::archivi.DbModelli, page);
                     const auto value = [&rs](const char* column) { return rs->field(QLatin1String(column)); };

@@ -128,18 +128,18 @@ void AttendiQuieteArchivio(const vk::db::Database& db, const QuieteArchivio& qui
     QElapsedTimer dall_inizio, ferma;
     dall_inizio.start();
     ferma.start();
-    QString segno = VersioneArchivio(db);
+    MarcaArchivio segno = VersioneArchivio(db);
     // The server's snapshot, the mark of a company without whole counters,
     // moves with a write in any database of the server, and on a busy server
     // would never hold still: only the pause is waited for then, and the
     // list counted again after it, as before the archive had a mark of its own.
-    const qint64 quieteMs = VersioneDellArchivio(segno) ? quiete.quieteMs : 0;
+    const qint64 quieteMs = segno.dellArchivio() ? quiete.quieteMs : 0;
     for (;;) {
         avanti(fermo);
         const qint64 manca = std::max(quieteMs - ferma.elapsed(), qint64(quiete.nonPrimaMs) - dall_inizio.elapsed());
         if (manca <= 0) return;
         QThread::msleep(ulong(std::min<qint64>(manca, kSguardoMs)));
-        const QString ora = VersioneArchivio(db);
+        const MarcaArchivio ora = VersioneArchivio(db);
         if (ora != segno) {
             segno = ora;
             ferma.restart();
@@ -175,7 +175,7 @@ struct ConteggioAPassi::Stato {
     CriteriBolle criteri;
     ModoConteggio modo;
     std::optional<QVariantList> ordine;
-    QString segno;
+    MarcaArchivio segno;
     std::optional<FetteBolle> fette;
     ContoBolle e;
     bool fatto = false;

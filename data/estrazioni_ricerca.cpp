@@ -667,11 +667,12 @@ Interrogazione InterrogazioneRegistri(bool esportazione) {
     return q;
 }
 
-QString VersioneArchivio(const vk::db::Database& db) {
+MarcaArchivio VersioneArchivio(const vk::db::Database& db) {
     const auto letta = [](std::unique_ptr<vk::db::Recordset> rs) {
         return rs->eof() ? QString() : rs->field(rs->fieldName(0)).toString();
     };
-    if (!db.onServer()) return letta(db.openSnapshot(QStringLiteral("PRAGMA \"%1\".data_version").arg(db.schemaName())));
+    if (!db.onServer())
+        return {MarcaArchivio::Fonte::File, letta(db.openSnapshot(QStringLiteral("PRAGMA \"%1\".data_version").arg(db.schemaName())))};
     // Read from the counters once the catalogue has shown them whole and
     // open to this user on this session, in one round trip from then on;
     // never before: a read refused would be an error in the server's log at
@@ -691,7 +692,7 @@ QString VersioneArchivio(const vk::db::Database& db) {
     }
     if (noti) {
         try {
-            return letta(db.openSnapshot(schema::marcaVersioneBolleSql(db.schemaName())));
+            return {MarcaArchivio::Fonte::Contatori, letta(db.openSnapshot(schema::marcaVersioneBolleSql(db.schemaName())))};
         } catch (const vk::db::DbError& e) {
             // Dropped, or closed to this user, since: the server's own mark
             // below, and the catalogue asked again next time.
@@ -703,14 +704,9 @@ QString VersioneArchivio(const vk::db::Database& db) {
     // A company without the counter: the server's snapshot names the
     // transactions under way and the first not yet begun, so that a write
     // that ends, or begins and ends, anywhere changes it.
-    return letta(db.openSnapshot(QStringLiteral("SELECT CAST(pg_current_snapshot() AS text) AS v")));
+    return {MarcaArchivio::Fonte::Server, letta(db.openSnapshot(QStringLiteral("SELECT CAST(pg_current_snapshot() AS text) AS v")))};
 }
 
-bool VersioneDellArchivio(const QString& versione) {
-    // The server's snapshot reads "xmin:xmax:xip,..."; the file's counter is
-    // a number, the declarations' counters a digest in hexadecimal digits.
-    return !versione.contains(QLatin1Char(':'));
-}
 
 bool LeggiEntroMisura(vk::db::Workspace& ws, const std::function<void()>& lettura) {
     // Some tens of milliseconds of the engine's work (steps, or the

@@ -251,11 +251,18 @@ Interrogazione InterrogazioneRegistri(bool esportazione);
 // it whole, or this user may not read it, the transactions under way on the
 // server and the next to come (any write anywhere changes that), told apart
 // without an error on the server.
-QString VersioneArchivio(const vk::db::Database& db);
-// Whether a mark that VersioneArchivio read is the archive's own (the
-// file's change counter, the declarations' counters on the server), not
-// the server's snapshot, which a write in any database of the server moves.
-bool VersioneDellArchivio(const QString& versione);
+struct MarcaArchivio {
+    // Where it was read: the file's counter, the declarations' counters on
+    // the server, or the server's snapshot.
+    enum class Fonte { File, Contatori, Server };
+    Fonte fonte = Fonte::File;
+    QString valore;
+    bool operator==(const MarcaArchivio&) const = default;
+    // The archive's own mark, not the server's snapshot, which a write in
+    // any database of the server moves.
+    bool dellArchivio() const { return fonte != Fonte::Server; }
+};
+MarcaArchivio VersioneArchivio(const vk::db::Database& db);
 
 // Runs `lettura` on the program's own connection of `ws`, on the window's
 // thread, held to a measure of work (vk::db::StepLimit: some tens of

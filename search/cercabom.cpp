@@ -1,5 +1,7 @@
 #include "search/cercabom.h"
 
+#include "search/elenco_bolle.h"
+
 #include "forms/dialogs/colori.h"
 #include "forms/dialogs/errori_dati.h"
 #include "forms/dialogs/riprova_apertura.h"
@@ -64,9 +66,6 @@ double oggi() { return SerialeDaData(QDate::currentDate()); }
 
 bool esportazione() { return stato::impostazioni.TipoFlusso == QLatin1String("E"); }
 
-QString testo(const QVariant& v) { return NullStringa(v); }
-qint64 intero(const QVariant& v) { return qint64(NullNumero(v)); }
-
 // The texts of a register date's three fields as a day number; 0 when they
 // make no date.
 double dataDaCampi(const QString& giorno, const QString& mese, const QString& anno) {
@@ -77,14 +76,10 @@ double dataDaCampi(const QString& giorno, const QString& mese, const QString& an
 
 int32_t numeroDaCampo(const QString& t) { return int32_t(ValoreNumerico(t.trimmed()).value_or(0)); }
 
-// The first rows shown at once; the rest wait for the count.
-constexpr int kRigheSubito = 128;
 // The total of a list that could not be counted.
 constexpr int kNonContate = -2;
 // The panel's total while the list is being counted.
 const QString kInConteggio = QStringLiteral("Conteggio in corso...");
-
-constexpr int kRighePagina = 128;
 
 // The panel's total: a count made while others changed the declarations
 // is no total the archive held, and says so.
@@ -93,50 +88,11 @@ QString totale(int bolle, bool esatto) {
 }
 const QString kTitolo = QStringLiteral("RICERCA BOLLE");
 
-// The rows of a statement of the search composed, each with its place in
-// the list's order; `rovescia` for a statement that reads them last first.
-std::vector<RigaBolla> leggiRighe(const vk::db::Database& db, const CriteriBolle& c, const Interrogazione& q, bool rovescia) {
-    std::vector<RigaBolla> righe;
-    const QStringList ordine = ColonneOrdineBolle(c);
-    auto rs = ApriEstrazione(db, q);
-    const auto valore = [&rs](const char* colonna) { return rs->field(QLatin1String(colonna)); };
-    for (; !rs->eof(); rs->moveNext()) {
-        RigaBolla r = ComponiRigaBolla(valore, c.esportazione);
-        for (const QString& colonna : ordine) r.ordine << rs->field(colonna);
-        righe.push_back(std::move(r));
-    }
-    if (rovescia) std::reverse(righe.begin(), righe.end());
-    return righe;
-}
-
-// The order key of a declaration's row in the list of `c` as it now is;
-// empty when it is no longer listed.
-QVariantList ordineAttuale(const vk::db::Database& db, const CriteriBolle& c, int32_t chiave, int32_t articolo) {
-    const std::vector<RigaBolla> ora = leggiRighe(db, c, InterrogazioneBollaPerChiave(c, chiave, articolo), false);
-    return ora.empty() ? QVariantList() : ora.front().ordine;
-}
-
-// The order key of the declaration of `a` as it now is (empty when it is no
-// longer listed) into `ordine`, and the key whose place the count is to
-// find: that one, or, gone, its key as read, whose place the row that
-// followed it takes; none when `a` stands for no declaration.
-std::optional<QVariantList> postoDaContare(const vk::db::Database& db, const CriteriBolle& c, int32_t chiave, int32_t articolo,
-                                           const QVariantList& letto, QVariantList& ordine) {
-    if (chiave == 0) return std::nullopt;
-    ordine = ordineAttuale(db, c, chiave, articolo);
-    return ordine.isEmpty() ? letto : ordine;
-}
-
-// The first rows of the search, and one more to tell whether there are more.
-std::vector<RigaBolla> leggiPrima(const vk::db::Database& db, const CriteriBolle& c) {
-    return leggiRighe(db, c, InterrogazionePaginaBolle(c, 0, kRigheSubito + 1, 0).interrogazione, false);
-}
-
 // Those rows on the program's own connection: none, and `aParte` set, when
 // reading them would take the window's thread more than a moment.
 std::vector<RigaBolla> primeRighe(const CriteriBolle& c, bool& aParte) {
     std::vector<RigaBolla> righe;
-    aParte = !LeggiEntroMisura(stato::archivi.WsModelli(), [&] { righe = leggiPrima(stato::archivi.DbModelli, c); });
+    aParte = !LeggiEntroMisura(stato::archivi.WsModelli(), [&] { righe = LeggiPrimeRighe(stato::archivi.DbModelli, c); });
     if (aParte) righe.clear();
     return righe;
 }
@@ -147,233 +103,7 @@ bool leggiConRiprova(const std::function<void()>& lettura) {
     return RipetiSeRiprova(lettura, [](const vk::db::DbError& e) { return RiprovaApertura(kTitolo, e); });
 }
 
-// A row whose page could not be read.
-RigaBolla rigaNonLetta() {
-    RigaBolla r;
-    r.letta = false;
-    r.celle = QStringList(18, QString());
-    r.celle[0] = QStringLiteral("     ?");
-    r.celle[2] = QStringLiteral("RIGA NON LETTA");
-    return r;
-}
-
-// A row whose page is being read apart.
-RigaBolla rigaInArrivo() {
-    RigaBolla r;
-    r.letta = false;
-    r.inArrivo = true;
-    r.celle = QStringList(18, QString());
-    r.celle[2] = QStringLiteral("RIGA IN LETTURA");
-    return r;
-}
-
 }  // namespace
-
-RigaBolla ComponiRigaBolla(const std::function<QVariant(const char*)>& valore, bool esportazione) {
-    RigaBolla r;
-    r.chiave = int32_t(intero(valore("BolKey")));
-    r.articolo = int32_t(intero(valore("Bol32Articolo")));
-    r.dataDichiarazione = NullNumero(valore("BolDataDichiarazione"));
-    r.dataAccettazione = NullNumero(valore("BolDataAccettazione"));
-    const QString dataAcc = CellaData(valore("BolDataAccettazione"));
-    const QString dataPS = CellaData(valore("BolDataPS"));
-    const QString numeroPS = valore("BolNumeroPS").isNull() ? QString() : QString::number(intero(valore("BolNumeroPS")));
-    const QString registro = TestoFisso(testo(valore("BolSeriePS")), 10) + numeroPS.rightJustified(6) + QLatin1Char(' ') +
-                             (dataPS.isEmpty() ? QStringLiteral(" ") : dataPS);
-    r.registroRosso = registro.startsWith(QLatin1Char('.'));
-    const qint64 pratica = intero(valore("BolSpPratica"));
-    const QString taric = TestoFisso(testo(valore("Bol33Taric8")), 10);
-    const qint64 numero07 = intero(valore("Bol07numero"));
-    r.celle = QStringList{
-        AllineaDestra(QString::number(r.chiave), 6) + QLatin1Char(' ') + testo(valore("BolCumulativa")),
-        testo(valore("Bol02SpeditorePiva")).trimmed(),
-        testo(valore("Bol02Speditore1")),
-        CellaData(valore("BolDataDichiarazione")),
-        dataAcc.isEmpty() ? QStringLiteral(" ") : dataAcc,
-        TestoFisso(testo(valore("Bol01Formulario")), 4) + TestoFisso(testo(valore("Bol01Dichiarazione")), 2) +
-            TestoFisso(testo(valore("Bol01Transito")), 5),
-        testo(valore("BolSezioneDoganale")),
-        testo(valore(esportazione ? "Bol17CasellaA" : "Bol15CasellaA")),
-        registro,
-        pratica > 0 ? testo(valore("BolSpReparto")) + QLatin1Char(' ') + testo(valore("BolSpPrefisso")) + QLatin1Char(' ') +
-                          QString::number(pratica).rightJustified(6)
-                    : QString(),
-        esportazione ? taric.left(8) : taric.left(8) + QLatin1Char(' ') + taric.mid(8, 2),
-        testo(valore("Bol14DichiarantePiva")).trimmed(),
-        testo(valore("Bol08Destinatario1")),
-        TestoFisso(testo(valore("Bol07Autorizzazione")).trimmed(), 7) +
-            (numero07 == 0 ? QStringLiteral(" ") : QString::number(numero07)) + QLatin1Char('.') +
-            testo(valore("Bol07CIN")),
-        QString::number(intero(valore("BolEdiEsitoNum"))),
-        testo(valore("BolEdiSvincoloCod")).trimmed().isEmpty() ? QStringLiteral(" ") : testo(valore("BolEdiSvincoloCod")),
-        testo(valore("BolEdiMRN")).trimmed().isEmpty() ? QStringLiteral(" ") : testo(valore("BolEdiMRN")),
-        QString::number(intero(valore("Bol32Articolo"))) + QLatin1Char('/') + QString::number(intero(valore("Bol05Articoli"))),
-    };
-    return r;
-}
-
-RigheBolle::RigheBolle(CriteriBolle criteri, int righe, std::vector<RigaBolla> prima, Avvisi avvisi, int posizione,
-                       QVariantList chiave)
-    : criteri_(std::move(criteri)), righe_(std::max(0, righe)), prima_(std::move(prima)), avvisi_(std::move(avvisi)),
-      posizione_(posizione), chiave_(std::move(chiave)) {
-    segnaChiavi(0, prima_);
-    rileggi();
-}
-
-void RigheBolle::segnaChiavi(int primo, const std::vector<RigaBolla>& righe) const {
-    const auto letta = [](const RigaBolla& r) { return r.chiave != 0; };
-    if (const auto a = std::find_if(righe.begin(), righe.end(), letta); a != righe.end())
-        chiavi_[primo + int(a - righe.begin())] = a->ordine;
-    if (const auto z = std::find_if(righe.rbegin(), righe.rend(), letta); z != righe.rend())
-        chiavi_[primo + int(righe.rend() - z) - 1] = z->ordine;
-}
-
-void RigheBolle::rileggi() {
-    nonLette_ = false;
-    arrivate_.clear();
-    chieste_.clear();
-    pagine_ = std::make_unique<vk::ui::PageCache<std::vector<RigaBolla>>>(
-        righe_, [this](int primo, int quanti) { return pagina(primo, quanti); }, kRighePagina, 32);
-}
-
-LetturaPagina RigheBolle::lettura(int primo, int quanti) const {
-    LetturaPagina l;
-    l.criteri = criteri_;
-    l.primo = primo;
-    l.quanti = quanti;
-    l.righe = righe_;
-    const int fine = primo + quanti;
-    // A row read on the page before or after: the nearest one.
-    if (auto it = chiavi_.lower_bound(primo); it != chiavi_.begin() && (--it)->first >= primo - kRighePagina) {
-        l.modo = LetturaPagina::Modo::Dopo;
-        l.chiave = it->second;
-        return l;
-    }
-    if (const auto it = chiavi_.lower_bound(fine); it != chiavi_.end() && it->first < fine + kRighePagina) {
-        l.modo = LetturaPagina::Modo::Prima;
-        l.chiave = it->second;
-        return l;
-    }
-    // A row of the page itself read before (a page read again where it
-    // was, after a write): the page is read around it by its key, not by
-    // its place, which costs every row before it.
-    if (const auto it = chiavi_.lower_bound(primo); it != chiavi_.end() && it->first < fine) {
-        l.modo = LetturaPagina::Modo::Intorno;
-        l.chiave = it->second;
-        l.posto = it->first;
-        return l;
-    }
-    if (posizione_ >= primo && posizione_ < fine) {
-        l.modo = LetturaPagina::Modo::Intorno;
-        l.chiave = chiave_;
-        l.posto = posizione_;
-    }
-    // Else no row read near: the page is found by its place.
-    return l;
-}
-
-std::vector<RigaBolla> LeggiPagina(const vk::db::Database& db, const LetturaPagina& l) {
-    const CriteriBolle& c = l.criteri;
-    const auto leggi = [&](int n, VersoChiave verso) {
-        // No rows asked, no statement.
-        if (n <= 0) return std::vector<RigaBolla>{};
-        return leggiRighe(db, c, InterrogazioneBolleDaChiave(c, l.chiave, n, verso), verso == VersoChiave::Prima);
-    };
-    std::vector<RigaBolla> righe;
-    // Rows read up to a known row that are fewer than their places (others
-    // deleted some) leave the first places empty, next to that row.
-    const auto finoA = [&righe](std::vector<RigaBolla> lette, int posti) {
-        righe.assign(size_t(std::max(0, posti - int(lette.size()))), RigaBolla{});
-        righe.insert(righe.end(), lette.begin(), lette.end());
-    };
-    switch (l.modo) {
-    case LetturaPagina::Modo::Dopo: return leggi(l.quanti, VersoChiave::Dopo);
-    case LetturaPagina::Modo::Prima: finoA(leggi(l.quanti, VersoChiave::Prima), l.quanti); return righe;
-    case LetturaPagina::Modo::Intorno: {
-        // The rows before the row of the key, at its place, and from it on,
-        // the row itself when still there.
-        finoA(leggi(l.posto - l.primo, VersoChiave::Prima), l.posto - l.primo);
-        const std::vector<RigaBolla> seguenti = leggi(l.primo + l.quanti - l.posto, VersoChiave::DaChiave);
-        righe.insert(righe.end(), seguenti.begin(), seguenti.end());
-        return righe;
-    }
-    case LetturaPagina::Modo::PerPosto: break;
-    }
-    const PaginaBolle p = InterrogazionePaginaBolle(c, l.primo, l.quanti, l.righe);
-    return leggiRighe(db, c, p.interrogazione, p.dallaFine);
-}
-
-std::vector<RigaBolla> RigheBolle::pagina(int primo, int quanti) const {
-    // The first page, read already, is not read again.
-    if (primo == 0 && quanti <= int(prima_.size())) return std::vector<RigaBolla>(prima_.begin(), prima_.begin() + quanti);
-    // Read apart and arrived.
-    if (const auto it = arrivate_.find(primo); it != arrivate_.end()) {
-        std::vector<RigaBolla> righe = it->second;
-        righe.resize(size_t(quanti));
-        segnaChiavi(primo, righe);
-        return righe;
-    }
-    // On its way: it shows so meanwhile.
-    if (chieste_.count(primo)) return std::vector<RigaBolla>(size_t(quanti), rigaInArrivo());
-    ++letture_;
-    const LetturaPagina l = lettura(primo, quanti);
-    std::vector<RigaBolla> righe;
-    try {
-        // The window's thread reads a moment's work at most: a page that
-        // costs more (sorting a broad list that no index orders, walking
-        // far into it) is read apart while the window answers.
-        if (!LeggiEntroMisura(stato::archivi.WsModelli(), [&] { righe = LeggiPagina(stato::archivi.DbModelli, l); })) {
-            if (avvisi_.aParte) {
-                chieste_[primo] = quanti;
-                avvisi_.aParte(l);
-                // Where no window system makes it wait, the read apart is
-                // over already.
-                if (const auto it = arrivate_.find(primo); it != arrivate_.end()) {
-                    righe = it->second;
-                    righe.resize(size_t(quanti));
-                    segnaChiavi(primo, righe);
-                    return righe;
-                }
-                if (!chieste_.count(primo)) return std::vector<RigaBolla>(size_t(quanti), rigaNonLetta());
-                return std::vector<RigaBolla>(size_t(quanti), rigaInArrivo());
-            }
-            righe = LeggiPagina(stato::archivi.DbModelli, l);
-        }
-    } catch (const vk::db::DbError& e) {
-        nonLette_ = true;
-        if (avvisi_.nonLetta) avvisi_.nonLetta(e);
-        return std::vector<RigaBolla>(size_t(quanti), rigaNonLetta());
-    }
-    segnaChiavi(primo, righe);
-    if (avvisi_.letta) avvisi_.letta();
-    return righe;
-}
-
-void RigheBolle::arrivata(int primo, std::vector<RigaBolla> righe) {
-    if (!chieste_.erase(primo)) return;
-    arrivate_[primo] = std::move(righe);
-    pagine_->forget(primo);
-    if (avvisi_.letta) avvisi_.letta();
-}
-
-void RigheBolle::nonArrivata(int primo, const vk::db::DbError& errore) {
-    const auto it = chieste_.find(primo);
-    if (it == chieste_.end()) return;
-    chieste_.erase(it);
-    nonLette_ = true;
-    // Shown as not read, and read again as any such page.
-    pagine_->forget(primo);
-    arrivate_.erase(primo);
-    if (avvisi_.nonLetta) avvisi_.nonLetta(errore);
-}
-
-const RigaBolla& RigheBolle::riga(int row) const {
-    static const RigaBolla nessuna;
-    const RigaBolla* r = pagine_->at(row);
-    return r ? *r : nessuna;
-}
-
-int RigheBolle::foreColor(int row, int col) const { return col == 8 && riga(row).registroRosso ? kRosso : -1; }
 
 // ---- The form ------------------------------------------------------------------------
 
@@ -912,7 +642,7 @@ void CercaboM::estrai(bool soloOrdine) {
     // read before it, the archive's mark, so that a change committed while
     // the page is read shows as one at the next reading rather than hides.
     std::vector<RigaBolla> prima;
-    QString versione;
+    MarcaArchivio versione;
     bool aParte = false;
     const bool letta = leggiConRiprova([&] {
         c.articoliMolti = articoliMolti(c);
@@ -949,14 +679,14 @@ bool CercaboM::articoliMolti(const CriteriBolle& c) {
     return molti;
 }
 
-void CercaboM::leggiPrimaAParte(int ricerca, const CriteriBolle& c, const QString& versione, bool soloOrdine) {
+void CercaboM::leggiPrimaAParte(int ricerca, const CriteriBolle& c, const MarcaArchivio& versione, bool soloOrdine) {
     Richiesta r;
     r.criteri = c;
     r.primaPagina = true;
     contaInDisparte(r, [this, ricerca, c, versione, soloOrdine](const Contate& e) { primaArrivata(ricerca, c, versione, soloOrdine, e); });
 }
 
-void CercaboM::primaArrivata(int ricerca, const CriteriBolle& c, const QString& versione, bool soloOrdine, const Contate& e) {
+void CercaboM::primaArrivata(int ricerca, const CriteriBolle& c, const MarcaArchivio& versione, bool soloOrdine, const Contate& e) {
     if (ricerca != ricerche_) return;
     if (e.errore && RiprovaApertura(kTitolo, *e.errore)) {
         leggiPrimaAParte(ricerca, c, versione, soloOrdine);
@@ -974,9 +704,9 @@ void CercaboM::primaArrivata(int ricerca, const CriteriBolle& c, const QString& 
     }
 }
 
-void CercaboM::mostraPrima(int ricerca, const CriteriBolle& c, const QString& versione, std::vector<RigaBolla> prima, bool letta,
+void CercaboM::mostraPrima(int ricerca, const CriteriBolle& c, const MarcaArchivio& versione, std::vector<RigaBolla> prima, bool letta,
                            bool soloOrdine) {
-    const bool altre = int(prima.size()) > kRigheSubito;
+    const bool altre = int(prima.size()) > kRighePrimaPagina;
     if (altre) prima.pop_back();
     // What the page shows of the whole list: all of it when there is no
     // more, else until the database has counted the list.
@@ -1109,12 +839,12 @@ CercaboM::Contate CercaboM::contaSu(const vk::db::Database& db, const Richiesta&
     const Ancora& a = r.ancora;
     try {
         if (r.primaPagina) {
-            e.prima = leggiPrima(db, c);
+            e.prima = LeggiPrimeRighe(db, c);
             return e;
         }
         // The declaration found by its key as it now is, and its place
         // counted with the list.
-        const std::optional<QVariantList> posto = postoDaContare(db, c, a.chiave, a.articolo, a.ordine, e.ordine);
+        const std::optional<QVariantList> posto = PostoDaContare(db, c, a.chiave, a.articolo, a.ordine, e.ordine);
         e.n = ContaElencoBolle(db, c, r.modo, fermo, posto);
         e.posizione = e.n.prima;
     } catch (const vk::db::DbError& x) {
@@ -1127,7 +857,7 @@ void CercaboM::contaAPassi(const Richiesta& r, std::shared_ptr<vk::StopSignal> f
     auto esito = std::make_shared<Contate>();
     std::optional<QVariantList> posto;
     try {
-        posto = postoDaContare(stato::archivi.DbModelli, r.criteri, r.ancora.chiave, r.ancora.articolo, r.ancora.ordine,
+        posto = PostoDaContare(stato::archivi.DbModelli, r.criteri, r.ancora.chiave, r.ancora.articolo, r.ancora.ordine,
                                esito->ordine);
     } catch (const vk::db::DbError& x) {
         esito->errore = x;
@@ -1489,7 +1219,7 @@ void CercaboM::riconta(bool propria, int32_t detta, const Ancora& a) {
     const CriteriBolle c = contate_->first;
     // The mark before the count: a change made while it counts shows at the
     // next reading.
-    QString versione;
+    MarcaArchivio versione;
     if (!leggiConRiprova([&] { versione = VersioneArchivio(stato::archivi.DbModelli); })) {
         contoPerso();
         return;
@@ -1536,7 +1266,7 @@ void CercaboM::riconta(bool propria, int32_t detta, const Ancora& a) {
         });
 }
 
-void CercaboM::applicaRiconto(const CriteriBolle& c, const QString& versione, const Ancora& a, const Contate& e,
+void CercaboM::applicaRiconto(const CriteriBolle& c, const MarcaArchivio& versione, const Ancora& a, const Contate& e,
                               const Ancora& ora, int passi, int32_t detta) {
     versione_ = versione;
     contate_.emplace(c, e.n);
@@ -1586,7 +1316,7 @@ void CercaboM::dopoScrittura(int riga, const Ancora& a, int32_t detta) {
     // cursor read again at once, and the list counted again apart, so that
     // the window never waits for a count; the cursor is put back where the
     // operator was once the count lands.
-    if (contate_ && numeroRighe() > kRigheSubito) {
+    if (contate_ && numeroRighe() > kRighePrimaPagina) {
         ricontoInAttesa_ = true;
         rileggiSulPosto(riga);
         riconta(true, detta, a);
@@ -1609,7 +1339,7 @@ std::optional<int> CercaboM::rigaVicina(const Ancora& ora, int vicino) {
     };
     // Where it was, give or take the rows that others added or deleted
     // between it and the declaration counted around: a page read, no count.
-    for (int d = 0; d <= kRigheSubito; ++d) {
+    for (int d = 0; d <= kRighePrimaPagina; ++d) {
         if (vicino + d <= ultima && qui(vicino + d)) return vicino + d;
         if (d > 0 && vicino - d >= 1 && qui(vicino - d)) return vicino - d;
     }

@@ -19,6 +19,7 @@
 #include "data/conteggio_bolle.h"
 #include "data/estrazioni_ricerca.h"
 #include "platform/ui/row_source.h"
+#include "search/elenco_bolle.h"
 #include "search/ricerca_comune.h"
 
 #include <QElapsedTimer>
@@ -33,106 +34,6 @@
 #include <vector>
 
 #include "platform/db/db_error.h"
-
-// One result row of the grid: its 18 cell texts, the declaration's key and
-// its article's number, its stored dates (day numbers, 0 for none), whether the register cell is
-// drawn in red (a register beginning with "."), its place in the list's
-// order (the values of ColonneOrdineBolle), and whether it was read at all:
-// a row whose page could not be read shows so and stands for no
-// declaration.
-struct RigaBolla {
-    QStringList celle;
-    int32_t chiave = 0;
-    int32_t articolo = 0;
-    double dataDichiarazione = 0;
-    double dataAccettazione = 0;
-    bool registroRosso = false;
-    QVariantList ordine;
-    bool letta = true;
-    // Not read yet: its page is being read apart, and shows so until then.
-    bool inArrivo = false;
-};
-
-// The row of the grid from the columns of one row of InterrogazioneBolle,
-// read by name through `valore` (null when missing).
-RigaBolla ComponiRigaBolla(const std::function<QVariant(const char* colonna)>& valore, bool esportazione);
-
-// How a page of the list is read: by its place, or by the order key of a
-// row read before, the rows after it (`Dopo`), before it (`Prima`) or on
-// both sides of it at its place `posto` (`Intorno`). Made on the window's
-// thread, and read on whichever connection reads it.
-struct LetturaPagina {
-    enum class Modo { PerPosto, Dopo, Prima, Intorno };
-    Modo modo = Modo::PerPosto;
-    CriteriBolle criteri;
-    int primo = 0, quanti = 0;
-    int righe = 0;  // the list's count, for a page read by its place
-    QVariantList chiave;
-    int posto = 0;
-};
-// The rows of that page, a row left empty for each row gone since. The
-// engine's errors are thrown.
-std::vector<RigaBolla> LeggiPagina(const vk::db::Database& db, const LetturaPagina& lettura);
-
-// The declarations a search found, read a page at a time when the grid
-// shows or reads them: a list of any length costs the pages on screen and
-// those scrolled to, not every row. A page next to one read already is read
-// from that page's last (or first) row on, in the list's order, so that
-// rows that others delete or add meanwhile shift none of the rows listed.
-class RigheBolle : public vk::ui::RowSource {
-public:
-    // What the list tells its form: a page read, a page that could not be
-    // read (its rows then show that they were not read, and are read again
-    // after rileggi()), and a page whose read would keep the window's thread
-    // more than a moment (a broad list in an order that no index gives): it
-    // is to be read apart, and handed back through arrivata().
-    struct Avvisi {
-        std::function<void()> letta;
-        std::function<void(const vk::db::DbError&)> nonLetta;
-        std::function<void(const LetturaPagina&)> aParte;
-    };
-    // `righe` rows of the search `criteri`, the first of them `prima` (read
-    // already); `posizione` the place of the row of order key `chiave`, -1
-    // when none is known.
-    RigheBolle(CriteriBolle criteri, int righe, std::vector<RigaBolla> prima, Avvisi avvisi, int posizione = -1,
-               QVariantList chiave = {});
-    int rowCount() const override { return righe_; }
-    QString text(int row, int col) const override { return riga(row).celle.value(col); }
-    int foreColor(int row, int col) const override;
-    // The row (row counts from 0); an empty one when it is gone.
-    const RigaBolla& riga(int row) const;
-    int pagesRead() const { return letture_; }
-    // Whether some rows could not be read; rileggi() lets them be read again
-    // when next asked for.
-    bool nonLette() const { return nonLette_; }
-    void rileggi();
-    // The page from `primo` read apart; with an error, not read.
-    void arrivata(int primo, std::vector<RigaBolla> righe);
-    void nonArrivata(int primo, const vk::db::DbError& errore);
-    // Whether a page is on its way.
-    bool inArrivo() const { return !chieste_.empty(); }
-
-private:
-    std::vector<RigaBolla> pagina(int primo, int quanti) const;
-    // How the page [primo, primo + quanti) is read, from the rows known.
-    LetturaPagina lettura(int primo, int quanti) const;
-    // Keeps the order keys of the first and last rows of `righe`, read from `primo` on.
-    void segnaChiavi(int primo, const std::vector<RigaBolla>& righe) const;
-    CriteriBolle criteri_;
-    int righe_;
-    std::vector<RigaBolla> prima_;
-    Avvisi avvisi_;
-    int posizione_;
-    QVariantList chiave_;
-    // The order keys of the first and last rows of each page read, by place.
-    mutable std::map<int, QVariantList> chiavi_;
-    // Pages asked apart, and those arrived, by their first place.
-    mutable std::map<int, int> chieste_;
-    std::map<int, std::vector<RigaBolla>> arrivate_;
-    mutable bool nonLette_ = false;
-    mutable int letture_ = 0;
-    std::unique_ptr<vk::ui::PageCache<std::vector<RigaBolla>>> pagine_;
-};
 
 class CercaboM : public vk::ui::Form {
 public:
@@ -268,12 +169,12 @@ private:
     // The first page `prima` of the search `ricerca` (`letta` false when it
     // could not be read) shown, the list counted apart when there is more;
     // `soloOrdine` for a header click, which keeps a count still right.
-    void mostraPrima(int ricerca, const CriteriBolle& criteri, const QString& versione, std::vector<RigaBolla> prima,
+    void mostraPrima(int ricerca, const CriteriBolle& criteri, const MarcaArchivio& versione, std::vector<RigaBolla> prima,
                      bool letta, bool soloOrdine);
     // The first page of the search `ricerca` read apart, and then shown.
-    void leggiPrimaAParte(int ricerca, const CriteriBolle& criteri, const QString& versione, bool soloOrdine);
+    void leggiPrimaAParte(int ricerca, const CriteriBolle& criteri, const MarcaArchivio& versione, bool soloOrdine);
     // The first page of the search `ricerca`, read apart, arrived.
-    void primaArrivata(int ricerca, const CriteriBolle& criteri, const QString& versione, bool soloOrdine, const Contate& e);
+    void primaArrivata(int ricerca, const CriteriBolle& criteri, const MarcaArchivio& versione, bool soloOrdine, const Contate& e);
     // The first page's search `ricerca` counted apart, and its count then shown.
     void contaEstratte(int ricerca, const CriteriBolle& criteri, const std::vector<RigaBolla>& prima, const ContoElenco& n);
     // The count of the first page's search `ricerca` arrived (or failed:
@@ -319,7 +220,7 @@ private:
     // cursor went meanwhile `passi` rows on to the declaration `ora`, the
     // cursor is put on it again where the new count places it, without
     // counting the list again.
-    void applicaRiconto(const CriteriBolle& criteri, const QString& versione, const Ancora& prima, const Contate& e,
+    void applicaRiconto(const CriteriBolle& criteri, const MarcaArchivio& versione, const Ancora& prima, const Contate& e,
                         const Ancora& ora, int passi, int32_t detta);
     // The row of the declaration `ora` in the list now shown, looked for
     // around row `vicino`: none when it is not there (gone, or farther).
@@ -367,7 +268,7 @@ private:
     // The criteria of the rows listed and their count, once counted, and
     // the archive's mark (VersioneArchivio) as it was before that count.
     std::optional<std::pair<CriteriBolle, ContoBolle>> contate_;
-    QString versione_;
+    MarcaArchivio versione_;
     // How long counts again wait, learnt from those given up.
     RitmoRiconti ritmo_;
     // The first rows of the search are being read apart.

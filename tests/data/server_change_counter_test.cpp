@@ -74,7 +74,7 @@ struct Sessione {
 
 // The search's mark read from the counters, not the server's transactions
 // (xmin:xmax:list).
-bool daiContatori(const QString& mark) { return !mark.isEmpty() && !mark.contains(QLatin1Char(':')); }
+bool daiContatori(const MarcaArchivio& mark) { return !mark.valore.isEmpty() && mark.fonte == MarcaArchivio::Fonte::Contatori; }
 
 class ServerChangeCounter : public ::testing::Test {
 protected:
@@ -134,18 +134,18 @@ TEST_F(ServerChangeCounter, TheOwnersOpeningMakesThemWholeOrNotAtAll) {
             EXPECT_FALSE(schema::completaVersioneBolle(proprietario.dogana));
             EXPECT_EQ(contatori(server.conninfo()), c.prima);
             // The search is not misled meanwhile: the write, once committed, changes its mark.
-            const QString prima = VersioneArchivio(proprietario.dogana);
-            EXPECT_FALSE(daiContatori(prima)) << prima.toStdString();
+            const MarcaArchivio prima = VersioneArchivio(proprietario.dogana);
+            EXPECT_FALSE(daiContatori(prima)) << prima.valore.toStdString();
             scrittura.commit();
-            EXPECT_NE(VersioneArchivio(proprietario.dogana).toStdString(), prima.toStdString());
+            EXPECT_NE(VersioneArchivio(proprietario.dogana).valore.toStdString(), prima.valore.toStdString());
         }
         EXPECT_TRUE(schema::completaVersioneBolle(proprietario.dogana));
         EXPECT_EQ(contatori(server.conninfo()), kInteri);
-        const QString prima = VersioneArchivio(proprietario.dogana);
-        EXPECT_TRUE(daiContatori(prima)) << prima.toStdString();
+        const MarcaArchivio prima = VersioneArchivio(proprietario.dogana);
+        EXPECT_TRUE(daiContatori(prima)) << prima.valore.toStdString();
         Sessione altro(server.conninfo());
         altro.dogana.execute(QStringLiteral("INSERT INTO BollaEsito (BolBaseRif) VALUES (0)"));
-        EXPECT_NE(VersioneArchivio(proprietario.dogana).toStdString(), prima.toStdString());
+        EXPECT_NE(VersioneArchivio(proprietario.dogana).valore.toStdString(), prima.valore.toStdString());
     }
 }
 
@@ -160,13 +160,13 @@ TEST_F(ServerChangeCounter, ARowRemovedFromTheCountersIsMadeAgainByTheNextSave) 
     ASSERT_TRUE(vk::test::runOnServer(server.conninfo(), QStringLiteral("DELETE FROM dogana.versionebolle")));
     Sessione ricerca(server.conninfo());
     Sessione scrive(server.conninfo());
-    QString mark = VersioneArchivio(ricerca.dogana);
+    MarcaArchivio mark = VersioneArchivio(ricerca.dogana);
     for (const char* sql : {"INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo) VALUES (7, 1)",
                             "UPDATE ModelloArticoli SET Bol35Lordo = 2 WHERE BolBaseRif = 7"}) {
         SCOPED_TRACE(sql);
         scrive.dogana.execute(QString::fromUtf8(sql));
-        const QString dopo = VersioneArchivio(ricerca.dogana);
-        EXPECT_NE(dopo.toStdString(), mark.toStdString());
+        const MarcaArchivio dopo = VersioneArchivio(ricerca.dogana);
+        EXPECT_NE(dopo.valore.toStdString(), mark.valore.toStdString());
         mark = dopo;
     }
     EXPECT_EQ(contatori(server.conninfo()), "tabella 1, righe 1, funzione 1, inneschi 12");
@@ -243,7 +243,7 @@ TEST_F(ServerChangeCounter, TheOwnersMembersMakeThemForTheGroupAndEveryReaderRea
     EXPECT_EQ(valore(server.conninfo(), proprietarioContatori).toStdString(), ufficio.toStdString());
     {
         Sessione s(comePrimo);
-        EXPECT_TRUE(daiContatori(VersioneArchivio(s.dogana))) << VersioneArchivio(s.dogana).toStdString();
+        EXPECT_TRUE(daiContatori(VersioneArchivio(s.dogana))) << VersioneArchivio(s.dogana).valore.toStdString();
     }
 
     // The other role is given the headers to read after the counters were made.
@@ -263,11 +263,11 @@ TEST_F(ServerChangeCounter, TheOwnersMembersMakeThemForTheGroupAndEveryReaderRea
     }
     {
         Sessione s(comeLettore);
-        const QString mark = VersioneArchivio(s.dogana);
-        EXPECT_TRUE(daiContatori(mark)) << mark.toStdString();
+        const MarcaArchivio mark = VersioneArchivio(s.dogana);
+        EXPECT_TRUE(daiContatori(mark)) << mark.valore.toStdString();
         Sessione scrive(comeSecondo);
         scrive.dogana.execute(QStringLiteral("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo) VALUES (3, 1)"));
-        EXPECT_NE(VersioneArchivio(s.dogana).toStdString(), mark.toStdString());
+        EXPECT_NE(VersioneArchivio(s.dogana).valore.toStdString(), mark.valore.toStdString());
     }
     EXPECT_EQ(rollback(server.conninfo()), errori);
 }
@@ -423,15 +423,15 @@ TEST_F(ServerChangeCounterOffice, TheSecondRoleReadsTheCountersAndItsSavesRaiseT
     }
     Sessione lettore(ufficio->comeLettore);
     Sessione secondo(ufficio->comeSecondo);
-    QString mark = VersioneArchivio(lettore.dogana);
-    EXPECT_TRUE(daiContatori(mark)) << mark.toStdString();
+    MarcaArchivio mark = VersioneArchivio(lettore.dogana);
+    EXPECT_TRUE(daiContatori(mark)) << mark.valore.toStdString();
     EXPECT_TRUE(daiContatori(VersioneArchivio(secondo.dogana)));
     for (const char* sql : {"INSERT INTO ModelloBase (BolKey) VALUES (5)", "INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo) VALUES (5, 1)",
                             "INSERT INTO BollaEsito (BolBaseRif) VALUES (5)", "DELETE FROM ModelloArticoli WHERE BolBaseRif = 5"}) {
         SCOPED_TRACE(sql);
         secondo.dogana.execute(QString::fromUtf8(sql));
-        const QString dopo = VersioneArchivio(lettore.dogana);
-        EXPECT_NE(dopo.toStdString(), mark.toStdString());
+        const MarcaArchivio dopo = VersioneArchivio(lettore.dogana);
+        EXPECT_NE(dopo.valore.toStdString(), mark.valore.toStdString());
         mark = dopo;
     }
     ASSERT_EQ(esegui(server.conninfo(), QStringLiteral("REVOKE SELECT ON dogana.versionebolle FROM %1").arg(ufficio->lettore)), "");
@@ -449,11 +449,11 @@ TEST_F(ServerChangeCounter, TheMarkMovesAfterRowsRemovedAndOneSave) {
     Sessione ricerca(server.conninfo());
     Sessione scrive(server.conninfo());
     scrive.dogana.execute(QStringLiteral("INSERT INTO ModelloBase (BolKey) VALUES (1)"));
-    const QString mark = VersioneArchivio(ricerca.dogana);
+    const MarcaArchivio mark = VersioneArchivio(ricerca.dogana);
     ASSERT_EQ(esegui(server.conninfo(), QStringLiteral("DELETE FROM dogana.versionebolle WHERE versione = 1")), "");
     scrive.dogana.execute(QStringLiteral("UPDATE ModelloBase SET BolImEx = 'I' WHERE BolKey = 1"));
     EXPECT_EQ(valore(server.conninfo(), QStringLiteral("SELECT sum(versione) FROM dogana.versionebolle")).toStdString(), "1");
-    EXPECT_NE(VersioneArchivio(ricerca.dogana).toStdString(), mark.toStdString());
+    EXPECT_NE(VersioneArchivio(ricerca.dogana).valore.toStdString(), mark.valore.toStdString());
 }
 
 // Counters whose function a member made on its own account (the owner's
@@ -571,7 +571,7 @@ TEST_F(ServerChangeCounterOffice, ASaveNeverFailsForTheCountersDroppedByHand) {
     EXPECT_TRUE(ufficio->apertura());
     ASSERT_EQ(esegui(server.conninfo(), QStringLiteral("DROP TABLE dogana.versionebolle")), "");
     Sessione lettore(ufficio->comeLettore);
-    QString mark = VersioneArchivio(lettore.dogana);
+    MarcaArchivio mark = VersioneArchivio(lettore.dogana);
     int chiave = 0;
     for (const QString& chi : {ufficio->comePrimo, ufficio->comeSecondo}) {
         Sessione s(chi);
@@ -581,8 +581,8 @@ TEST_F(ServerChangeCounterOffice, ASaveNeverFailsForTheCountersDroppedByHand) {
                                    QStringLiteral("INSERT INTO BollaEsito (BolBaseRif) VALUES (%1)")}) {
             SCOPED_TRACE(sql.arg(chiave).toStdString() + " as " + chi.toStdString());
             EXPECT_NO_THROW(s.dogana.execute(sql.arg(chiave)));
-            const QString dopo = VersioneArchivio(lettore.dogana);
-            EXPECT_NE(dopo.toStdString(), mark.toStdString());
+            const MarcaArchivio dopo = VersioneArchivio(lettore.dogana);
+            EXPECT_NE(dopo.valore.toStdString(), mark.valore.toStdString());
             mark = dopo;
         }
     }

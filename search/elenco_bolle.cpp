@@ -1,0 +1,286 @@
+#include "search/elenco_bolle.h"
+
+#include "common/fixed_width.h"
+#include "common/null_values.h"
+#include "common/number_format.h"
+#include "data/stato_dati.h"
+#include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
+#include "search/ricerca_comune.h"
+
+#include <algorithm>
+
+namespace {
+
+// A page of the list, for the grid's cache.
+constexpr int kRighePagina = 128;
+// Red, the register of a declaration kept apart.
+constexpr int kRosso = 255;
+
+QString testo(const QVariant& v) { return NullStringa(v); }
+qint64 intero(const QVariant& v) { return qint64(NullNumero(v)); }
+
+// The rows of a statement of the search composed, each with its place in
+// the list's order; `rovescia` for a statement that reads them last first.
+std::vector<RigaBolla> leggiRighe(const vk::db::Database& db, const CriteriBolle& c, const Interrogazione& q, bool rovescia) {
+    std::vector<RigaBolla> righe;
+    const QStringList ordine = ColonneOrdineBolle(c);
+    auto rs = ApriEstrazione(db, q);
+    const auto valore = [&rs](const char* colonna) { return rs->field(QLatin1String(colonna)); };
+    for (; !rs->eof(); rs->moveNext()) {
+        RigaBolla r = ComponiRigaBolla(valore, c.esportazione);
+        for (const QString& colonna : ordine) r.ordine << rs->field(colonna);
+        righe.push_back(std::move(r));
+    }
+    if (rovescia) std::reverse(righe.begin(), righe.end());
+    return righe;
+}
+
+// The order key of a declaration's row in the list of `c` as it now is;
+// empty when it is no longer listed.
+QVariantList ordineAttuale(const vk::db::Database& db, const CriteriBolle& c, int32_t chiave, int32_t articolo) {
+    const std::vector<RigaBolla> ora = leggiRighe(db, c, InterrogazioneBollaPerChiave(c, chiave, articolo), false);
+    return ora.empty() ? QVariantList() : ora.front().ordine;
+}
+
+
+// A row whose page could not be read.
+RigaBolla rigaNonLetta() {
+    RigaBolla r;
+    r.letta = false;
+    r.celle = QStringList(18, QString());
+    r.celle[0] = QStringLiteral("     ?");
+    r.celle[2] = QStringLiteral("RIGA NON LETTA");
+    return r;
+}
+
+// A row whose page is being read apart.
+RigaBolla rigaInArrivo() {
+    RigaBolla r;
+    r.letta = false;
+    r.inArrivo = true;
+    r.celle = QStringList(18, QString());
+    r.celle[2] = QStringLiteral("RIGA IN LETTURA");
+    return r;
+}
+
+}  // namespace
+
+std::optional<QVariantList> PostoDaContare(const vk::db::Database& db, const CriteriBolle& c, int32_t chiave, int32_t articolo,
+                                           const QVariantList& letto, QVariantList& ordine) {
+    if (chiave == 0) return std::nullopt;
+    ordine = ordineAttuale(db, c, chiave, articolo);
+    return ordine.isEmpty() ? letto : ordine;
+}
+
+std::vector<RigaBolla> LeggiPrimeRighe(const vk::db::Database& db, const CriteriBolle& c) {
+    return leggiRighe(db, c, InterrogazionePaginaBolle(c, 0, kRighePrimaPagina + 1, 0).interrogazione, false);
+}
+
+
+RigaBolla ComponiRigaBolla(const std::function<QVariant(const char*)>& valore, bool esportazione) {
+    RigaBolla r;
+    r.chiave = int32_t(intero(valore("BolKey")));
+    r.articolo = int32_t(intero(valore("Bol32Articolo")));
+    r.dataDichiarazione = NullNumero(valore("BolDataDichiarazione"));
+    r.dataAccettazione = NullNumero(valore("BolDataAccettazione"));
+    const QString dataAcc = CellaData(valore("BolDataAccettazione"));
+    const QString dataPS = CellaData(valore("BolDataPS"));
+    const QString numeroPS = valore("BolNumeroPS").isNull() ? QString() : QString::number(intero(valore("BolNumeroPS")));
+    const QString registro = TestoFisso(testo(valore("BolSeriePS")), 10) + numeroPS.rightJustified(6) + QLatin1Char(' ') +
+                             (dataPS.isEmpty() ? QStringLiteral(" ") : dataPS);
+    r.registroRosso = registro.startsWith(QLatin1Char('.'));
+    const qint64 pratica = intero(valore("BolSpPratica"));
+    const QString taric = TestoFisso(testo(valore("Bol33Taric8")), 10);
+    const qint64 numero07 = intero(valore("Bol07numero"));
+    r.celle = QStringList{
+        AllineaDestra(QString::number(r.chiave), 6) + QLatin1Char(' ') + testo(valore("BolCumulativa")),
+        testo(valore("Bol02SpeditorePiva")).trimmed(),
+        testo(valore("Bol02Speditore1")),
+        CellaData(valore("BolDataDichiarazione")),
+        dataAcc.isEmpty() ? QStringLiteral(" ") : dataAcc,
+        TestoFisso(testo(valore("Bol01Formulario")), 4) + TestoFisso(testo(valore("Bol01Dichiarazione")), 2) +
+            TestoFisso(testo(valore("Bol01Transito")), 5),
+        testo(valore("BolSezioneDoganale")),
+        testo(valore(esportazione ? "Bol17CasellaA" : "Bol15CasellaA")),
+        registro,
+        pratica > 0 ? testo(valore("BolSpReparto")) + QLatin1Char(' ') + testo(valore("BolSpPrefisso")) + QLatin1Char(' ') +
+                          QString::number(pratica).rightJustified(6)
+                    : QString(),
+        esportazione ? taric.left(8) : taric.left(8) + QLatin1Char(' ') + taric.mid(8, 2),
+        testo(valore("Bol14DichiarantePiva")).trimmed(),
+        testo(valore("Bol08Destinatario1")),
+        TestoFisso(testo(valore("Bol07Autorizzazione")).trimmed(), 7) +
+            (numero07 == 0 ? QStringLiteral(" ") : QString::number(numero07)) + QLatin1Char('.') +
+            testo(valore("Bol07CIN")),
+        QString::number(intero(valore("BolEdiEsitoNum"))),
+        testo(valore("BolEdiSvincoloCod")).trimmed().isEmpty() ? QStringLiteral(" ") : testo(valore("BolEdiSvincoloCod")),
+        testo(valore("BolEdiMRN")).trimmed().isEmpty() ? QStringLiteral(" ") : testo(valore("BolEdiMRN")),
+        QString::number(intero(valore("Bol32Articolo"))) + QLatin1Char('/') + QString::number(intero(valore("Bol05Articoli"))),
+    };
+    return r;
+}
+
+RigheBolle::RigheBolle(CriteriBolle criteri, int righe, std::vector<RigaBolla> prima, Avvisi avvisi, int posizione,
+                       QVariantList chiave)
+    : criteri_(std::move(criteri)), righe_(std::max(0, righe)), prima_(std::move(prima)), avvisi_(std::move(avvisi)),
+      posizione_(posizione), chiave_(std::move(chiave)) {
+    segnaChiavi(0, prima_);
+    rileggi();
+}
+
+void RigheBolle::segnaChiavi(int primo, const std::vector<RigaBolla>& righe) const {
+    const auto letta = [](const RigaBolla& r) { return r.chiave != 0; };
+    if (const auto a = std::find_if(righe.begin(), righe.end(), letta); a != righe.end())
+        chiavi_[primo + int(a - righe.begin())] = a->ordine;
+    if (const auto z = std::find_if(righe.rbegin(), righe.rend(), letta); z != righe.rend())
+        chiavi_[primo + int(righe.rend() - z) - 1] = z->ordine;
+}
+
+void RigheBolle::rileggi() {
+    nonLette_ = false;
+    arrivate_.clear();
+    chieste_.clear();
+    pagine_ = std::make_unique<vk::ui::PageCache<std::vector<RigaBolla>>>(
+        righe_, [this](int primo, int quanti) { return pagina(primo, quanti); }, kRighePagina, 32);
+}
+
+LetturaPagina RigheBolle::lettura(int primo, int quanti) const {
+    LetturaPagina l;
+    l.criteri = criteri_;
+    l.primo = primo;
+    l.quanti = quanti;
+    l.righe = righe_;
+    const int fine = primo + quanti;
+    // A row read on the page before or after: the nearest one.
+    if (auto it = chiavi_.lower_bound(primo); it != chiavi_.begin() && (--it)->first >= primo - kRighePagina) {
+        l.modo = LetturaPagina::Modo::Dopo;
+        l.chiave = it->second;
+        return l;
+    }
+    if (const auto it = chiavi_.lower_bound(fine); it != chiavi_.end() && it->first < fine + kRighePagina) {
+        l.modo = LetturaPagina::Modo::Prima;
+        l.chiave = it->second;
+        return l;
+    }
+    // A row of the page itself read before (a page read again where it
+    // was, after a write): the page is read around it by its key, not by
+    // its place, which costs every row before it.
+    if (const auto it = chiavi_.lower_bound(primo); it != chiavi_.end() && it->first < fine) {
+        l.modo = LetturaPagina::Modo::Intorno;
+        l.chiave = it->second;
+        l.posto = it->first;
+        return l;
+    }
+    if (posizione_ >= primo && posizione_ < fine) {
+        l.modo = LetturaPagina::Modo::Intorno;
+        l.chiave = chiave_;
+        l.posto = posizione_;
+    }
+    // Else no row read near: the page is found by its place.
+    return l;
+}
+
+std::vector<RigaBolla> LeggiPagina(const vk::db::Database& db, const LetturaPagina& l) {
+    const CriteriBolle& c = l.criteri;
+    const auto leggi = [&](int n, VersoChiave verso) {
+        // No rows asked, no statement.
+        if (n <= 0) return std::vector<RigaBolla>{};
+        return leggiRighe(db, c, InterrogazioneBolleDaChiave(c, l.chiave, n, verso), verso == VersoChiave::Prima);
+    };
+    std::vector<RigaBolla> righe;
+    // Rows read up to a known row that are fewer than their places (others
+    // deleted some) leave the first places empty, next to that row.
+    const auto finoA = [&righe](std::vector<RigaBolla> lette, int posti) {
+        righe.assign(size_t(std::max(0, posti - int(lette.size()))), RigaBolla{});
+        righe.insert(righe.end(), lette.begin(), lette.end());
+    };
+    switch (l.modo) {
+    case LetturaPagina::Modo::Dopo: return leggi(l.quanti, VersoChiave::Dopo);
+    case LetturaPagina::Modo::Prima: finoA(leggi(l.quanti, VersoChiave::Prima), l.quanti); return righe;
+    case LetturaPagina::Modo::Intorno: {
+        // The rows before the row of the key, at its place, and from it on,
+        // the row itself when still there.
+        finoA(leggi(l.posto - l.primo, VersoChiave::Prima), l.posto - l.primo);
+        const std::vector<RigaBolla> seguenti = leggi(l.primo + l.quanti - l.posto, VersoChiave::DaChiave);
+        righe.insert(righe.end(), seguenti.begin(), seguenti.end());
+        return righe;
+    }
+    case LetturaPagina::Modo::PerPosto: break;
+    }
+    const PaginaBolle p = InterrogazionePaginaBolle(c, l.primo, l.quanti, l.righe);
+    return leggiRighe(db, c, p.interrogazione, p.dallaFine);
+}
+
+std::vector<RigaBolla> RigheBolle::pagina(int primo, int quanti) const {
+    // The first page, read already, is not read again.
+    if (primo == 0 && quanti <= int(prima_.size())) return std::vector<RigaBolla>(prima_.begin(), prima_.begin() + quanti);
+    // Read apart and arrived.
+    if (const auto it = arrivate_.find(primo); it != arrivate_.end()) {
+        std::vector<RigaBolla> righe = it->second;
+        righe.resize(size_t(quanti));
+        segnaChiavi(primo, righe);
+        return righe;
+    }
+    // On its way: it shows so meanwhile.
+    if (chieste_.count(primo)) return std::vector<RigaBolla>(size_t(quanti), rigaInArrivo());
+    ++letture_;
+    const LetturaPagina l = lettura(primo, quanti);
+    std::vector<RigaBolla> righe;
+    try {
+        // The window's thread reads a moment's work at most: a page that
+        // costs more (sorting a broad list that no index orders, walking
+        // far into it) is read apart while the window answers.
+        if (!LeggiEntroMisura(stato::archivi.WsModelli(), [&] { righe = LeggiPagina(stato::archivi.DbModelli, l); })) {
+            if (avvisi_.aParte) {
+                chieste_[primo] = quanti;
+                avvisi_.aParte(l);
+                // Where no window system makes it wait, the read apart is
+                // over already.
+                if (const auto it = arrivate_.find(primo); it != arrivate_.end()) {
+                    righe = it->second;
+                    righe.resize(size_t(quanti));
+                    segnaChiavi(primo, righe);
+                    return righe;
+                }
+                if (!chieste_.count(primo)) return std::vector<RigaBolla>(size_t(quanti), rigaNonLetta());
+                return std::vector<RigaBolla>(size_t(quanti), rigaInArrivo());
+            }
+            righe = LeggiPagina(stato::archivi.DbModelli, l);
+        }
+    } catch (const vk::db::DbError& e) {
+        nonLette_ = true;
+        if (avvisi_.nonLetta) avvisi_.nonLetta(e);
+        return std::vector<RigaBolla>(size_t(quanti), rigaNonLetta());
+    }
+    segnaChiavi(primo, righe);
+    if (avvisi_.letta) avvisi_.letta();
+    return righe;
+}
+
+void RigheBolle::arrivata(int primo, std::vector<RigaBolla> righe) {
+    if (!chieste_.erase(primo)) return;
+    arrivate_[primo] = std::move(righe);
+    pagine_->forget(primo);
+    if (avvisi_.letta) avvisi_.letta();
+}
+
+void RigheBolle::nonArrivata(int primo, const vk::db::DbError& errore) {
+    const auto it = chieste_.find(primo);
+    if (it == chieste_.end()) return;
+    chieste_.erase(it);
+    nonLette_ = true;
+    // Shown as not read, and read again as any such page.
+    pagine_->forget(primo);
+    arrivate_.erase(primo);
+    if (avvisi_.nonLetta) avvisi_.nonLetta(errore);
+}
+
+const RigaBolla& RigheBolle::riga(int row) const {
+    static const RigaBolla nessuna;
+    const RigaBolla* r = pagine_->at(row);
+    return r ? *r : nessuna;
+}
+
+int RigheBolle::foreColor(int row, int col) const { return col == 8 && riga(row).registroRosso ? kRosso : -1; }
+
