@@ -170,24 +170,94 @@ std::optional<DbError> wrongCollation(const TextOrder& order) {
                        .arg(collation, order.ctype, order.encoding));
 }
 
-const QLatin1String kSchemaHolderJoin(
-    "JOIN pg_catalog.pg_roles h ON h.oid = CASE WHEN x.nspowner = 'pg_database_owner'::pg_catalog.regrole::pg_catalog.oid "
-    "THEN d.datdba ELSE x.nspowner END");
-
-QString holderTrusted(const QString& owner) {
-    return QStringLiteral("(h.rolsuper OR pg_catalog.pg_has_role(%1, h.oid, 'MEMBER'))").arg(owner);
+QString untrustedHoldingSql(const QString& owner, const QString& schemas, const QString& textSchema) {
+    // Trust is the owner's or a superuser's; a role that may create in a
+    // schema is trusted when it is a superuser, or the schema's holder or a
+    // member of it (who may act as the holder anyway), never PUBLIC.
+    const QString super = QStringLiteral("COALESCE((SELECT s.rolsuper FROM pg_catalog.pg_roles s WHERE s.oid = %1), false)");
+    return QStringLiteral(
+               "WITH o AS (SELECT r.oid, r.rolname::text AS name FROM pg_catalog.pg_roles r WHERE r.oid = %1), "
+               "t AS (SELECT e.extnamespace, e.extowner FROM pg_catalog.pg_extension e WHERE e.extname = 'citext'), "
+               "x AS (SELECT n.oid, n.nspname::text AS name, n.nspowner, n.nspacl, "
+               "n.nspowner = 'pg_database_owner'::pg_catalog.regrole::pg_catalog.oid AS dbowner, "
+               "CASE WHEN n.nspowner = 'pg_database_owner'::pg_catalog.regrole::pg_catalog.oid THEN d.datdba "
+               "ELSE n.nspowner END AS holder, "
+               "(EXISTS (SELECT FROM t WHERE t.extnamespace = n.oid) OR n.nspname::text = %6) AS textschema "
+               "FROM pg_catalog.pg_namespace n JOIN pg_catalog.pg_database d ON d.datname = pg_catalog.current_database() "
+               "WHERE n.nspname::text = ANY (%2) OR EXISTS (SELECT FROM t WHERE t.extnamespace = n.oid)), "
+               "u AS (SELECT 1 AS kind, 'citext'::text AS name, t.extowner AS role, false AS dbowner, true AS textschema "
+               "FROM t, o WHERE NOT (t.extowner = o.oid OR %3) "
+               "UNION ALL SELECT 2, x.name, x.holder, x.dbowner, x.textschema FROM x, o "
+               "WHERE NOT (x.holder = o.oid OR %4) "
+               "UNION ALL SELECT 3, x.name, a.grantee, x.dbowner, x.textschema "
+               "FROM x, LATERAL pg_catalog.aclexplode(COALESCE(x.nspacl, pg_catalog.acldefault('n', x.nspowner))) a "
+               "WHERE a.privilege_type = 'CREATE' AND a.grantee <> x.nspowner AND CASE WHEN a.grantee = 0::pg_catalog.oid THEN true "
+               "ELSE NOT (%5 OR pg_catalog.pg_has_role(a.grantee, x.holder, 'MEMBER')) END) "
+               "SELECT u.kind, u.name, pg_catalog.quote_ident(u.name), "
+               "CASE WHEN u.role = 0::pg_catalog.oid THEN 'PUBLIC' ELSE pg_catalog.pg_get_userbyid(u.role)::text END, "
+               "CASE WHEN u.role = 0::pg_catalog.oid THEN 'PUBLIC' ELSE pg_catalog.quote_ident(pg_catalog.pg_get_userbyid(u.role)::text) END, "
+               "o.name, pg_catalog.quote_ident(o.name), pg_catalog.quote_ident(pg_catalog.current_database()::text), "
+               "u.dbowner::int, u.textschema::int FROM u, o ORDER BY u.kind, NOT u.textschema, u.name LIMIT 1")
+        .arg(owner, schemas, super.arg(QStringLiteral("t.extowner")), super.arg(QStringLiteral("x.holder")),
+             super.arg(QStringLiteral("a.grantee")), textSchema);
 }
 
-DbError foreignTextSchema(const QString& schema, const QString& holder, const QString& owner, const QString& place) {
+std::optional<UntrustedHolding> UntrustedHolding::of(Statement& row, int first) {
+    if (row.value(first).isNull()) return std::nullopt;
+    UntrustedHolding h;
+    h.kind = int(row.int64(first));
+    h.name = row.value(first + 1).toString();
+    h.quotedName = row.value(first + 2).toString();
+    h.role = row.value(first + 3).toString();
+    h.quotedRole = row.value(first + 4).toString();
+    h.owner = row.value(first + 5).toString();
+    h.quotedOwner = row.value(first + 6).toString();
+    h.quotedDatabase = row.value(first + 7).toString();
+    h.databaseOwner = row.int64(first + 8) != 0;
+    h.textSchema = row.int64(first + 9) != 0;
+    return h;
+}
+
+DbError UntrustedHolding::refusal(const QString& place) const {
+    const QString notTrusted =
+        QStringLiteral("che non è il proprietario della ditta (%1) né un amministratore del server").arg(owner);
+    const QString nothingDone = QStringLiteral("Nulla è stato creato né modificato.");
+    if (kind == Extension)
+        return DbError(errServerUnfit,
+                       QStringLiteral("L'estensione citext del %1, che confronta i codici della ditta, appartiene "
+                                      "all'utente %2, %3: quell'utente potrebbe toglierla, e con essa i dati della ditta. "
+                                      "%4 Un amministratore del server controlli che cosa possiede quell'utente nel "
+                                      "database e lo dia al proprietario della ditta (REASSIGN OWNED BY %5 TO %6, "
+                                      "eseguito nel database %7).")
+                           .arg(place, role, notTrusted, nothingDone, quotedRole, quotedOwner, quotedDatabase));
+    const QString what = textSchema
+                             ? QStringLiteral("Lo schema %1 del %2, dove la ditta tiene l'estensione citext che confronta i codici,")
+                             : QStringLiteral("Lo schema %1 del %2, un archivio della ditta,");
+    const QString schema = what.arg(name, place);
+    const QString planted = QStringLiteral("mettervi funzioni eseguite con i diritti di chi usa la ditta");
+    if (kind == Holder) {
+        const QString harm = textSchema ? QStringLiteral("togliere l'estensione, e con essa i dati della ditta, o ")
+                                        : QStringLiteral("toglierne i dati, o ");
+        const QString mend = databaseOwner ? QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(quotedDatabase, quotedOwner)
+                                           : QStringLiteral("ALTER SCHEMA %1 OWNER TO %2").arg(quotedName, quotedOwner);
+        return DbError(errServerUnfit,
+                       QStringLiteral("%1 appartiene all'utente %2%3, %4: quell'utente potrebbe %5%6. %7 Un "
+                                      "amministratore del server controlli che cosa contiene lo schema e lo dia al "
+                                      "proprietario della ditta (%8).")
+                           .arg(schema, role,
+                                databaseOwner ? QStringLiteral(", proprietario del database") : QString(), notTrusted,
+                                harm, planted, nothingDone, mend));
+    }
+    // Someone who may create in the schema, without holding it.
+    const QString who = role == QLatin1String("PUBLIC")
+                            ? QStringLiteral("ogni utente del server: chiunque potrebbe")
+                            : QStringLiteral("anche l'utente %1, %2: quell'utente potrebbe").arg(role, notTrusted);
+    QString text = schema;
+    text.replace(0, 9, QStringLiteral("Nello schema"));
     return DbError(errServerUnfit,
-                   QStringLiteral("Lo schema %1 del %2, dove la ditta tiene l'estensione citext che confronta i codici, "
-                                  "appartiene all'utente %3, che non è il proprietario della ditta (%4), né un ruolo di cui "
-                                  "questi fa parte, né un amministratore del server: quell'utente potrebbe togliere l'estensione, e con "
-                                  "essa i dati della ditta, o mettervi funzioni eseguite con i diritti di chi usa la "
-                                  "ditta. Nulla è stato creato né modificato. Un amministratore del server controlli che "
-                                  "cosa contiene lo schema e lo dia al proprietario della ditta (ALTER SCHEMA %1 OWNER "
-                                  "TO %4).")
-                       .arg(schema, place, holder, owner));
+                   QStringLiteral("%1 può creare oggetti %2 %3. %4 Un amministratore del server controlli che cosa "
+                                  "contiene lo schema e tolga quel diritto (REVOKE CREATE ON SCHEMA %5 FROM %6).")
+                       .arg(text, who, planted, nothingDone, quotedName, quotedRole));
 }
 
 namespace {

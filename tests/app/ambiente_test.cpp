@@ -16,7 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
 #include <functional>
 #include <optional>
@@ -609,8 +611,8 @@ TEST_F(AmbienteServer, TheStartUpRefusesACompanyWhoseCitextIsInAnotherRolesSchem
     EXPECT_EQ(boxes.shown().front().text.toStdString(),
               QStringLiteral("IL DATABASE DEL SERVER NON E' ADATTO ALLA DITTA\n"
                              "Lo schema vorkan del %1, dove la ditta tiene l'estensione citext che confronta i codici, "
-                             "appartiene all'utente %2, che non è il proprietario della ditta (%3), né un ruolo di cui questi "
-                             "fa parte, né un amministratore del server: quell'utente potrebbe togliere l'estensione, e con "
+                             "appartiene all'utente %2, che non è il proprietario della ditta (%3) né un amministratore del "
+                             "server: quell'utente potrebbe togliere l'estensione, e con "
                              "essa i dati della ditta, o mettervi funzioni eseguite con i diritti di chi usa la ditta. Nulla "
                              "è stato creato né modificato. Un amministratore del server controlli che cosa contiene lo schema "
                              "e lo dia al proprietario della ditta (ALTER SCHEMA vorkan OWNER TO %3).")
@@ -622,4 +624,128 @@ TEST_F(AmbienteServer, TheStartUpRefusesACompanyWhoseCitextIsInAnotherRolesSchem
                                                      "JOIN pg_namespace n ON n.oid = e.extnamespace WHERE e.extname = 'citext') "
                                                      "<> '%1' THEN RAISE EXCEPTION 'moved'; END IF; END$$")
                                           .arg(collega)));
+}
+
+namespace {
+
+// The first value of a statement run on `conninfo` (empty when it failed).
+QString leggi(const QString& conninfo, const QString& sql) {
+    PGconn* c = PQconnectdb(conninfo.toUtf8().constData());
+    QString out;
+    if (PQstatus(c) == CONNECTION_OK) {
+        PGresult* r = PQexec(c, sql.toUtf8().constData());
+        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0) out = QString::fromUtf8(PQgetvalue(r, 0, 0));
+        PQclear(r);
+    }
+    PQfinish(c);
+    return out;
+}
+
+// Who holds what a company's sessions trust, and who may create where:
+// every schema with its owner and rights, and citext with its owner and
+// schema.
+const char* const kChiTiene =
+    "SELECT (SELECT string_agg(nspname || ':' || pg_get_userbyid(nspowner) || ':' || coalesce(nspacl::text, ''), ' ' "
+    "ORDER BY nspname) FROM pg_namespace) || ' citext:' || coalesce((SELECT pg_get_userbyid(extowner) || ':' || "
+    "extnamespace::regnamespace::text FROM pg_extension WHERE extname = 'citext'), '')";
+
+}  // namespace
+
+// Companies made by their owners and then changed behind the program's
+// back, as an administrator or a colleague may: the extension made another
+// role's (as a company made while another role had added citext was left),
+// "vorkan" given to the group the owner is in (with a colleague), citext
+// moved into the "public" of a company made before where another role may
+// create, one of the company's four schemas given to another role; and a
+// company made by a superuser whose "vorkan" was then given to another
+// role. The owner's start-up refuses each, naming what is held, by whom or
+// who may create there, with the statement that mends it (names quoted as
+// the server quotes them), and changes nothing.
+TEST_F(AmbienteServer, TheStartUpRefusesWhatAnyoneButTheOwnerHoldsOrMayCreateIn) {
+    const vk::test::ServerRoles ruoli({QStringLiteral("vkt_titolare"), QStringLiteral("vkt_collega"), QStringLiteral("vkt_staff"),
+                                       QStringLiteral("vkt_creatore"), QStringLiteral("Ditta Uno"), QStringLiteral("Piantatore Uno")},
+                                      server.conninfo());
+    ASSERT_TRUE(ruoli.ok());
+    const QString &titolare = ruoli[0], &collega = ruoli[1], &staff = ruoli[2], &creatore = ruoli[3], &dittaUno = ruoli[4],
+                  &piantatore = ruoli[5];
+    const QString dittaUnoSql = vk::test::roleInSql(dittaUno), piantatoreSql = vk::test::roleInSql(piantatore);
+    vk::test::ServerDatabase altra;
+    ASSERT_TRUE(altra.ok()) << altra.error().toStdString();
+    ASSERT_TRUE(vk::test::runOnServer(server.conninfo(),
+                                      QStringLiteral("ALTER ROLE %1 SUPERUSER; ALTER ROLE %2 NOLOGIN; GRANT %2 TO %3, %4; "
+                                                     "GRANT CREATE ON DATABASE %5 TO %3")
+                                          .arg(dittaUnoSql, staff, titolare, collega, server.name())));
+    QString errore;
+    ASSERT_TRUE(creaAziendaDemo(dir.file("titolare"), &errore, server.conninfo() + " user=" + titolare)) << errore.toStdString();
+    ASSERT_TRUE(creaAziendaDemo(dir.file("superuser"), &errore, altra.conninfo() + QStringLiteral(" user='%1'").arg(dittaUno)))
+        << errore.toStdString();
+    const QString luogo = vk::db::serverPlace(server.conninfo()), altroLuogo = vk::db::serverPlace(altra.conninfo());
+    const QString nonAffidabile = QStringLiteral("che non è il proprietario della ditta (%1) né un amministratore del server");
+    const QString nulla = QStringLiteral("Nulla è stato creato né modificato.");
+    const QString vorkanDi = QStringLiteral(
+        "Lo schema vorkan del %1, dove la ditta tiene l'estensione citext che confronta i codici, appartiene all'utente %2, %3: "
+        "quell'utente potrebbe togliere l'estensione, e con essa i dati della ditta, o mettervi funzioni eseguite con i "
+        "diritti di chi usa la ditta. %4 Un amministratore del server controlli che cosa contiene lo schema e lo dia al "
+        "proprietario della ditta (ALTER SCHEMA vorkan OWNER TO %5).");
+    const struct {
+        const char* caso;
+        QString database, ini, prepara, annulla, detto;
+    } casi[] = {
+        {"citext another role's", server.conninfo(), dir.file("titolare/VorkanIm.ini"),
+         QStringLiteral("UPDATE pg_extension SET extowner = '%1'::regrole WHERE extname = 'citext'").arg(creatore),
+         QStringLiteral("UPDATE pg_extension SET extowner = '%1'::regrole WHERE extname = 'citext'").arg(titolare),
+         QStringLiteral("L'estensione citext del %1, che confronta i codici della ditta, appartiene all'utente %2, %3: "
+                        "quell'utente potrebbe toglierla, e con essa i dati della ditta. %4 Un amministratore del server "
+                        "controlli che cosa possiede quell'utente nel database e lo dia al proprietario della ditta "
+                        "(REASSIGN OWNED BY %2 TO %5, eseguito nel database %6).")
+             .arg(luogo, creatore, nonAffidabile.arg(titolare), nulla, titolare, server.name())},
+        {"vorkan given to the owner's group", server.conninfo(), dir.file("titolare/VorkanIm.ini"),
+         QStringLiteral("ALTER SCHEMA vorkan OWNER TO %1").arg(staff), QStringLiteral("ALTER SCHEMA vorkan OWNER TO %1").arg(titolare),
+         vorkanDi.arg(luogo, staff, nonAffidabile.arg(titolare), nulla, titolare)},
+        {"citext in public, where another role may create", server.conninfo(), dir.file("titolare/VorkanIm.ini"),
+         QStringLiteral("ALTER EXTENSION citext SET SCHEMA public; GRANT CREATE ON SCHEMA public TO %1").arg(piantatoreSql),
+         QStringLiteral("REVOKE CREATE ON SCHEMA public FROM %1; ALTER EXTENSION citext SET SCHEMA vorkan").arg(piantatoreSql),
+         QStringLiteral("Nello schema public del %1, dove la ditta tiene l'estensione citext che confronta i codici, può creare "
+                        "oggetti anche l'utente %2, %3: quell'utente potrebbe mettervi funzioni eseguite con i diritti di chi "
+                        "usa la ditta. %4 Un amministratore del server controlli che cosa contiene lo schema e tolga quel "
+                        "diritto (REVOKE CREATE ON SCHEMA public FROM %5).")
+             .arg(luogo, piantatore, nonAffidabile.arg(titolare), nulla, piantatoreSql)},
+        {"a schema of the company given to another role", server.conninfo(), dir.file("titolare/VorkanIm.ini"),
+         QStringLiteral("ALTER SCHEMA completo OWNER TO %1").arg(creatore), QStringLiteral("ALTER SCHEMA completo OWNER TO %1").arg(titolare),
+         QStringLiteral("Lo schema completo del %1, un archivio della ditta, appartiene all'utente %2, %3: quell'utente potrebbe "
+                        "toglierne i dati, o mettervi funzioni eseguite con i diritti di chi usa la ditta. %4 Un amministratore "
+                        "del server controlli che cosa contiene lo schema e lo dia al proprietario della ditta (ALTER SCHEMA "
+                        "completo OWNER TO %5).")
+             .arg(luogo, creatore, nonAffidabile.arg(titolare), nulla, titolare)},
+        {"a superuser's company, vorkan given to another role", altra.conninfo(), dir.file("superuser/VorkanIm.ini"),
+         QStringLiteral("ALTER SCHEMA vorkan OWNER TO %1").arg(creatore), QString(),
+         vorkanDi.arg(altroLuogo, creatore, nonAffidabile.arg(dittaUno), nulla, dittaUnoSql)},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        ASSERT_TRUE(vk::test::runOnServer(c.database, c.prepara));
+        const QString prima = leggi(c.database, QLatin1String(kChiTiene));
+        ASSERT_FALSE(prima.isEmpty());
+        ImpostaCostanti();
+        vk::ScopedMessageBoxes boxes;
+        boxes.expect(QStringLiteral("IL DATABASE DEL SERVER NON E' ADATTO ALLA DITTA"), vk::vbCancel, "PRANEL - ERRORE");
+        EXPECT_EQ(InizializzaAmbiente("I " + c.ini), EsitoAvvio::Termina);
+        EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+        EXPECT_EQ(boxes.shown().size(), 1u);
+        if (!boxes.shown().empty())
+            EXPECT_EQ(boxes.shown().front().text.toStdString(),
+                      (QStringLiteral("IL DATABASE DEL SERVER NON E' ADATTO ALLA DITTA\n") + c.detto).toStdString());
+        EXPECT_EQ(leggi(c.database, QLatin1String(kChiTiene)), prima);
+        stato::archivi.DbModelli.close();
+        stato::archivi.DbAnagrafica.close();
+        stato::archivi.DbTabelle.close();
+        stato::archivi.WsModelli().closeAll();
+        stato::archivi.WsModelli().connectServer(QString());
+        if (!c.annulla.isEmpty()) ASSERT_TRUE(vk::test::runOnServer(c.database, c.annulla));
+    }
+    // As it was made, the owner's company opens.
+    ImpostaCostanti();
+    vk::ScopedMessageBoxes boxes;
+    EXPECT_EQ(InizializzaAmbiente("I " + dir.file("titolare/VorkanIm.ini")), EsitoAvvio::Pronto);
+    EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
 }

@@ -102,6 +102,12 @@ TEST_P(OggettiInPublic, TheSearchAndASaveRunNoneOfAnotherRolesObjects) {
                                      .arg(secondo, piantatore)),
               "");
     ASSERT_EQ(vk::test::plantInPublic(amministratore + " user=" + piantatore), "");
+    // Where citext is in "public", the sessions look there: the right to
+    // create there is taken back, as the README says (the opening refuses
+    // the company otherwise), and what was planted stays.
+    if (QString::fromUtf8(GetParam()) == QLatin1String("public")) {
+        ASSERT_EQ(comeAmministratore(amministratore, QStringLiteral("REVOKE CREATE ON SCHEMA public FROM %1").arg(piantatore)), "");
+    }
 
     // The program of the second operator.
     stato::archivi.DbModelli.close();
