@@ -505,10 +505,13 @@ PgLink::PgLink(const QString& conninfo, const StopSignal* stop) {
     if (dbname.isEmpty()) dbname = user;
     PQfinish(conn_);
     conn_ = nullptr;
-    // A server that asked for the password has answered, and is asked
-    // nothing more: with a wrong password each login is one more failure
-    // that it counts against the user.
-    const PGPing ping = passwordGiven || needsPassword ? PQPING_OK : PQping(info.constData());
+    // A server that answered has said why by its code, in whatever
+    // language it speaks, and is asked nothing more: each login is one
+    // more that it counts (a wrong password held against the user, a
+    // session at a limit). Without an answer, one look whether anything
+    // listens there at all.
+    const bool answered = !answer.code.isEmpty() || passwordGiven || needsPassword;
+    const PGPing ping = answered ? PQPING_OK : PQping(info.constData());
     // No attempt made: the string itself is wrong (a port that is no
     // number, an option that does not exist), whatever the server does.
     if (ping == PQPING_NO_ATTEMPT)
@@ -534,43 +537,46 @@ PgLink::PgLink(const QString& conninfo, const StopSignal* stop) {
                           .arg(where, detail));
     }
     // A server starting up or shutting down answers, but lets nobody in yet.
-    if (ping == PQPING_REJECT)
+    if (answer.code == QLatin1String("57P03") || ping == PQPING_REJECT)
         throw DbError(errServerUnreachable,
                       QStringLiteral("Il server del database %1 non accetta ancora connessioni (si sta avviando o "
                                      "arrestando): riprovare fra qualche istante.\n%2")
                           .arg(where, detail));
-    // A role, or the company's database, at the number of sessions allowed
-    // it: the server itself may have room, and other users closing their
-    // programs does not let it in; only a session of that role, or on that
-    // database, closing does.
-    static const struct {
-        QRegularExpression pattern;
-        QString text;  // %1 the server, %2 the role or database, %3 the library's lines
-    } limits[] = {
-        {QRegularExpression(QStringLiteral("too many connections for role \"([^\"\\n]*)\"")),
-         QStringLiteral("Il server del database %1 non accetta altri collegamenti dell'utente %2: l'utente ha "
-                        "raggiunto il numero di collegamenti che il server gli consente. Chiudere un altro "
-                        "programma aperto con questo utente, se ce n'è uno, o chiedere all'amministratore del "
-                        "server di aumentare quel numero.\n%3")},
-        {QRegularExpression(QStringLiteral("too many connections for database \"([^\"\\n]*)\"")),
-         QStringLiteral("Il server del database %1 non accetta altri collegamenti al database %2: il database "
-                        "ha raggiunto il numero di collegamenti che l'amministratore del server gli consente. "
-                        "Chiudere un altro programma aperto su questa ditta, se ce n'è uno, o chiedere "
-                        "all'amministratore del server di aumentare quel numero.\n%3")},
-    };
-    for (const auto& limit : limits)
-        if (const auto m = limit.pattern.match(detail); m.hasMatch())
-            throw DbError(errServerUnreachable, limit.text.arg(where, m.captured(1), detail));
-    // A server that lets nobody more in answers too: neither the user nor
-    // the database is at fault.
-    static const QRegularExpression pieno(
-        QStringLiteral("too many clients already|remaining connection slots are reserved"));
-    if (pieno.match(detail).hasMatch())
+    if (answer.code == QLatin1String("53300")) {
+        // A role, or the company's database, at the number of sessions
+        // allowed it: the server itself may have room, and other users
+        // closing their programs does not let it in; only a session of that
+        // role, or on that database, closing does. Each is told by the name
+        // it gives (quoted as the server's language quotes); the server
+        // full gives none. The server looks at the role's limit first.
+        const auto names = [&detail](const QString& name) {
+            return !name.isEmpty() &&
+                   QRegularExpression(QStringLiteral("(^|\\W)%1($|\\W)").arg(QRegularExpression::escape(name)))
+                       .match(detail)
+                       .hasMatch();
+        };
+        if (names(user))
+            throw DbError(errServerUnreachable,
+                          QStringLiteral("Il server del database %1 non accetta altri collegamenti dell'utente %2: l'utente ha "
+                                         "raggiunto il numero di collegamenti che il server gli consente. Chiudere un altro "
+                                         "programma aperto con questo utente, se ce n'è uno, o chiedere all'amministratore del "
+                                         "server di aumentare quel numero.\n%3")
+                              .arg(where, user, detail));
+        if (names(dbname))
+            throw DbError(errServerUnreachable,
+                          QStringLiteral("Il server del database %1 non accetta altri collegamenti al database %2: il database "
+                                         "ha raggiunto il numero di collegamenti che l'amministratore del server gli consente. "
+                                         "Chiudere un altro programma aperto su questa ditta, se ce n'è uno, o chiedere "
+                                         "all'amministratore del server di aumentare quel numero.\n%3")
+                              .arg(where, dbname, detail));
+        // A server that lets nobody more in: neither the user nor the
+        // database is at fault.
         throw DbError(errServerUnreachable,
                       QStringLiteral("Il server del database %1 non accetta altri collegamenti: riprovare quando qualcuno "
                                      "avrà chiuso il programma, o chiedere all'amministratore del server di aumentarne "
                                      "il numero.\n%2")
                           .arg(where, detail));
+    }
     const auto missingDatabase = [&] {
         return DbError(errServerDatabase, QStringLiteral("Il database %1 non esiste sul server %2 (o l'utente %3 non può aprirlo).\n%4")
                                               .arg(dbname, where, user, detail));
@@ -578,12 +584,40 @@ PgLink::PgLink(const QString& conninfo, const StopSignal* stop) {
     // The server looks for the database once it has let the user in: it
     // took the password, if it asked for one, and says so by its code.
     if (answer.code == QLatin1String("3D000")) throw missingDatabase();
+    // The database is there, and closed to the role: no password is at fault.
+    if (answer.code == QLatin1String("42501"))
+        throw DbError(errServerLogin,
+                      QStringLiteral("Il server del database %1 non consente all'utente %2 di collegarsi al database %3: "
+                                     "chiedere all'amministratore del server di dargli il diritto di collegarsi (CONNECT) "
+                                     "a quel database.\n%4")
+                          .arg(where, user, dbname, detail));
+    if (answer.code == QLatin1String("28000")) {
+        // The server's rules of access, which name their file in any
+        // language, let this role in from nowhere here.
+        if (detail.contains(QLatin1String("pg_hba.conf")))
+            throw DbError(errServerLogin,
+                          QStringLiteral("Il server del database %1 non lascia collegare l'utente %2 al database %3 da "
+                                         "questo computer: le regole di accesso del server (pg_hba.conf) non lo consentono. "
+                                         "Chiedere all'amministratore del server di aggiungere una regola per questo utente "
+                                         "e questo computer.\n%4")
+                              .arg(where, user, dbname, detail));
+        // A server that lets the user in without a password says so when
+        // the role is not there, or may not log in: no password file has
+        // any part in that.
+        throw DbError(errServerLogin,
+                      QStringLiteral("Il server del database %1 non lascia collegare l'utente %2: l'utente non esiste sul "
+                                     "server, o non ha il permesso di collegarsi (LOGIN). Controllare l'utente "
+                                     "nell'impostazione SERVER, o chiedere all'amministratore del server di crearlo o di "
+                                     "consentirgli il collegamento.\n%3")
+                          .arg(where, user, detail));
+    }
     // Otherwise a server that asked for the password and was given it has
     // judged it: another login with it would be one more failed login for
     // a wrong one, which a server that counts them holds against the user.
-    if (!passwordGiven && !needsPassword) {
-        // The server answers: a login that works on its maintenance database
-        // means that the company's database is missing (or closed to us).
+    if (!answered) {
+        // The server answers without a code: a login that works on its
+        // maintenance database means that the company's database is
+        // missing (or closed to us).
         const QByteArray probe = withDatabase(opts, QStringLiteral("postgres")).toUtf8();
         const char* pvalues[] = {probe.constData(), "UTF8", "vorkan", timeout.constData(), nullptr};
         PGconn* p = PQconnectdbParams(kConnectKeys, pvalues, 1);
@@ -613,15 +647,6 @@ PgLink::PgLink(const QString& conninfo, const StopSignal* stop) {
                                          "riprovare.\n%4")
                               .arg(where, user, file, detail));
     }
-    // A server that lets the user in without a password says so when the
-    // role is not there: no password file has any part in that.
-    static const QRegularExpression noRole(QStringLiteral("role \"([^\"\\n]*)\" does not exist"));
-    if (const auto m = noRole.match(detail); m.hasMatch())
-        throw DbError(errServerLogin,
-                      QStringLiteral("Il server del database %1 non ha un utente %2: controllare l'utente "
-                                     "nell'impostazione SERVER, o chiedere all'amministratore del server di "
-                                     "crearlo.\n%3")
-                          .arg(where, m.captured(1), detail));
     if (!fileThere)
         throw DbError(errServerLogin,
                       QStringLiteral("Il server del database %1 ha rifiutato l'accesso dell'utente %2: controllare "

@@ -306,7 +306,7 @@ TEST_F(AmbienteServer, AServerThatCannotBeReachedIsToldAndNothingIsLost) {
         {server.conninfo() + QStringLiteral(" porta=5432"), "L'opzione \"porta\" non esiste."},
         {vk::test::withDatabase(vk::test::serverConnInfo(), QStringLiteral("nessuna_ditta")), "non esiste"},
         {vk::test::withDatabase(vk::test::serverConnInfo(), server.name()) + QStringLiteral(" user=nessuno"),
-         "non ha un utente nessuno"},
+         "non lascia collegare l'utente nessuno"},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.server.toStdString());
@@ -383,8 +383,9 @@ TEST_F(AmbienteServer, TheServerLibrarysLinesReachTheBoxAsWholeSentences) {
           socket + QStringLiteral("il database nessuna_ditta non esiste.")}},
         // A server that trusts its users: the role is missing, no password is at fault.
         {vk::test::withDatabase(base, server.name()) + QStringLiteral(" user=nessuno"),
-         {QStringLiteral("Il server del database %1 non ha un utente nessuno: controllare l'utente nell'impostazione "
-                         "SERVER, o chiedere all'amministratore del server di crearlo.\n")
+         {QStringLiteral("Il server del database %1 non lascia collegare l'utente nessuno: l'utente non esiste sul server, "
+                         "o non ha il permesso di collegarsi (LOGIN). Controllare l'utente nell'impostazione SERVER, o "
+                         "chiedere all'amministratore del server di crearlo o di consentirgli il collegamento.\n")
                   .arg(dove) +
           socket + QStringLiteral("l'utente nessuno non esiste sul server.")}},
         // The role's own limit, though the server has room and the role
@@ -748,4 +749,138 @@ TEST_F(AmbienteServer, TheStartUpRefusesWhatAnyoneButTheOwnerHoldsOrMayCreateIn)
     vk::ScopedMessageBoxes boxes;
     EXPECT_EQ(InizializzaAmbiente("I " + dir.file("titolare/VorkanIm.ini")), EsitoAvvio::Pronto);
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+}
+
+// A login the server refuses, told by the code of its answer with the
+// same words whether the server speaks English or Italian (only its own
+// line in its language), none as a password at fault, and each start-up's
+// attempt one login in the server's log: a role at its limit, a database
+// at its limit, a server with room left only for superusers, a role that
+// is not there, one that may not log in, a rule of access that keeps a
+// role out, a database the role may not connect to, and a server shutting
+// down.
+TEST_F(AmbienteServer, ARefusedLoginIsToldByItsCodeInTheServersEveryLanguageInOneLogin) {
+    vk::test::OwnCluster cluster;
+    if (!cluster.ok()) GTEST_SKIP() << "no cluster of the test's own: " << cluster.error().toStdString();
+    const QString cartella = QRegularExpression(QStringLiteral("\\bhost=(\\S+)")).match(cluster.conninfo()).captured(1);
+    ASSERT_FALSE(cartella.isEmpty());
+    const QString hba = cluster.query(QStringLiteral("SHOW hba_file"));
+    ASSERT_FALSE(hba.isEmpty());
+    for (const QString& sql :
+         {QStringLiteral("CREATE ROLE pieno LOGIN CONNECTION LIMIT 0"), QStringLiteral("CREATE ROLE ospite LOGIN"),
+          QStringLiteral("CREATE ROLE senzaaccesso NOLOGIN"), QStringLiteral("CREATE ROLE escluso LOGIN"),
+          QStringLiteral("CREATE DATABASE limitato CONNECTION LIMIT 0"), QStringLiteral("CREATE DATABASE riservato"),
+          QStringLiteral("REVOKE CONNECT ON DATABASE riservato FROM PUBLIC"),
+          // Every attempt logs its session's line, marked with the session.
+          QStringLiteral("ALTER SYSTEM SET log_connections = on"), QStringLiteral("ALTER SYSTEM SET log_line_prefix = '%q[%c] '"),
+          // All but two of the cluster's 200 sessions kept for superusers:
+          // a third session is refused to anyone else.
+          QStringLiteral("ALTER SYSTEM SET superuser_reserved_connections = 198")})
+        ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(), sql)) << sql.toStdString();
+    ASSERT_EQ(cluster.query(QStringLiteral("COPY (SELECT l FROM (VALUES (1, 'local all escluso reject'), (2, 'local all all trust')) "
+                                           "AS v(n, l) ORDER BY n) TO '%1'; SELECT 'x'")
+                                .arg(hba)),
+              QStringLiteral("x"));
+    ASSERT_TRUE(cluster.restart("fast")) << cluster.error().toStdString();
+    const QString dove = cartella + QStringLiteral(":5432");
+    const auto come = [&](const char* utente, const char* database) {
+        return vk::test::withDatabase(cluster.conninfo(), QLatin1String(database)) + QStringLiteral(" user=") + QLatin1String(utente);
+    };
+    const struct {
+        const char* caso;
+        QString server;
+        QString detto;  // the engine's words, before the server's line
+        int aperte;     // sessions held meanwhile
+        bool arresto;   // the server shutting down meanwhile
+        const char* riga[2];  // the server's line, in English and in Italian
+    } casi[] = {
+        {"a role at its limit", come("pieno", "postgres"),
+         QStringLiteral("Il server del database %1 non accetta altri collegamenti dell'utente pieno: l'utente ha raggiunto il "
+                        "numero di collegamenti che il server gli consente. Chiudere un altro programma aperto con questo "
+                        "utente, se ce n'è uno, o chiedere all'amministratore del server di aumentare quel numero.").arg(dove),
+         0, false, {"l'utente pieno ha già tutti i collegamenti che il server gli consente.",
+          "FATALE:  troppe connessioni per il ruolo \"pieno\"."}},
+        {"a database at its limit", come("ospite", "limitato"),
+         QStringLiteral("Il server del database %1 non accetta altri collegamenti al database limitato: il database ha "
+                        "raggiunto il numero di collegamenti che l'amministratore del server gli consente. Chiudere un "
+                        "altro programma aperto su questa ditta, se ce n'è uno, o chiedere all'amministratore del server "
+                        "di aumentare quel numero.").arg(dove),
+         0, false, {"il database limitato ha già tutti i collegamenti che il server consente.",
+          "FATALE:  troppe connessioni al database \"limitato\"."}},
+        {"a server with room only for superusers", come("ospite", "postgres"),
+         QStringLiteral("Il server del database %1 non accetta altri collegamenti: riprovare quando qualcuno avrà chiuso il "
+                        "programma, o chiedere all'amministratore del server di aumentarne il numero.").arg(dove),
+         2, false, {"i collegamenti ancora liberi sul server sono riservati agli amministratori.",
+          "FATALE:  i rimanenti slot di connessione sono riservati a connessioni di superutenti non di replica."}},
+        {"a role that is not there", come("nessuno", "postgres"),
+         QStringLiteral("Il server del database %1 non lascia collegare l'utente nessuno: l'utente non esiste sul server, o non "
+                        "ha il permesso di collegarsi (LOGIN). Controllare l'utente nell'impostazione SERVER, o chiedere "
+                        "all'amministratore del server di crearlo o di consentirgli il collegamento.").arg(dove),
+         0, false, {"l'utente nessuno non esiste sul server.",
+          "FATALE:  il ruolo \"nessuno\" non esiste."}},
+        {"a role that may not log in", come("senzaaccesso", "postgres"),
+         QStringLiteral("Il server del database %1 non lascia collegare l'utente senzaaccesso: l'utente non esiste sul server, o "
+                        "non ha il permesso di collegarsi (LOGIN). Controllare l'utente nell'impostazione SERVER, o chiedere "
+                        "all'amministratore del server di crearlo o di consentirgli il collegamento.").arg(dove),
+         0, false, {"l'utente senzaaccesso non ha il permesso di collegarsi.",
+          "FATALE:  al ruolo \"senzaaccesso\" non è consentito effettuare il login."}},
+        {"a rule of access that keeps the role out", come("escluso", "postgres"),
+         QStringLiteral("Il server del database %1 non lascia collegare l'utente escluso al database postgres da questo "
+                        "computer: le regole di accesso del server (pg_hba.conf) non lo consentono. Chiedere "
+                        "all'amministratore del server di aggiungere una regola per questo utente e questo computer.").arg(dove),
+         0, false, {"la configurazione del server (pg_hba.conf) non consente questo accesso.",
+          "FATALE:  pg_hba.conf rifiuta connessioni per l'host \"[local]\", utente \"escluso\", database \"postgres\", "
+          "nessuna crittografia."}},
+        {"a database closed to the role", come("ospite", "riservato"),
+         QStringLiteral("Il server del database %1 non consente all'utente ospite di collegarsi al database riservato: chiedere "
+                        "all'amministratore del server di dargli il diritto di collegarsi (CONNECT) a quel database.").arg(dove),
+         0, false, {"l'utente non ha il permesso di collegarsi al database riservato.",
+          "FATALE:  permesso negato per il database \"riservato\".\nDETAIL:  L'utente non ha il privilegio CONNECT."}},
+        {"a server shutting down", come("ospite", "postgres"),
+         QStringLiteral("Il server del database %1 non accetta ancora connessioni (si sta avviando o arrestando): riprovare fra "
+                        "qualche istante.").arg(dove),
+         1, true, {"il server si sta arrestando.",
+          "FATALE:  il database si sta spegnendo."}},
+    };
+    const QRegularExpression sessione(QStringLiteral("^\\[([0-9a-f]+\\.[0-9a-f]+)\\] "), QRegularExpression::MultilineOption);
+    for (int lingua = 0; lingua < 2; ++lingua) {
+        SCOPED_TRACE(lingua ? "Italian" : "English");
+        if (lingua == 1) {
+            ASSERT_TRUE(cluster.start()) << cluster.error().toStdString();
+            ASSERT_TRUE(cluster.messagesIn(QStringLiteral("it_IT"))) << cluster.error().toStdString();
+        }
+        for (const auto& c : casi) {
+            SCOPED_TRACE(c.caso);
+            std::vector<PGconn*> aperte;
+            for (int i = 0; i < c.aperte; ++i) {
+                aperte.push_back(PQconnectdb(cluster.conninfo().toUtf8().constData()));
+                ASSERT_EQ(PQstatus(aperte.back()), CONNECTION_OK);
+            }
+            if (c.arresto) {
+                // The server told to stop once its sessions end (pg_ctl's
+                // smart mode), which one of them holds off.
+                PGresult* r = PQexec(aperte.front(), "COPY (SELECT 1) TO PROGRAM 'kill -TERM $(head -1 postmaster.pid)'");
+                EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(aperte.front());
+                PQclear(r);
+            }
+            const qsizetype segno = cluster.log().size();
+            const QString ini = iniServer(c.server);
+            ImpostaCostanti();
+            vk::ScopedMessageBoxes boxes;
+            boxes.expect(QStringLiteral("Il server del database"), vk::vbCancel, "PRANEL - ERRORE");
+            EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
+            ASSERT_EQ(boxes.shown().size(), 1u) << boxes.problems().join('\n').toStdString();
+            const QString testo = boxes.shown().front().text;
+            EXPECT_EQ(testo.toStdString(), (c.detto + QStringLiteral("\nIl collegamento al server sul socket %1/.s.PGSQL.5432 non è "
+                                                                     "riuscito: %2")
+                                                          .arg(cartella, QString::fromUtf8(c.riga[lingua])))
+                                               .toStdString());
+            QSet<QString> sessioni;
+            for (auto it = sessione.globalMatch(cluster.log().mid(segno)); it.hasNext();) sessioni << it.next().captured(1);
+            EXPECT_EQ(sessioni.size(), 1) << cluster.log().mid(segno).toStdString();
+            stato::archivi.WsModelli().closeAll();
+            stato::archivi.WsModelli().connectServer(QString());
+            for (PGconn* a : aperte) PQfinish(a);
+        }
+    }
 }
