@@ -238,18 +238,22 @@ DbError UntrustedHolding::refusal(const QString& place) const {
     if (kind == Holder) {
         const QString harm = textSchema ? QStringLiteral("togliere l'estensione, e con essa i dati della ditta, o ")
                                         : QStringLiteral("toglierne i dati, o ");
-        const QString mend = databaseOwner ? QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(quotedDatabase, quotedOwner)
-                                           : QStringLiteral("ALTER SCHEMA %1 OWNER TO %2").arg(quotedName, quotedOwner);
+        // A schema of pg_database_owner goes with the database.
+        const QString mend =
+            databaseOwner ? QStringLiteral("dia il database al proprietario della ditta (ALTER DATABASE %1 OWNER TO %2)")
+                                .arg(quotedDatabase, quotedOwner)
+                          : QStringLiteral("lo dia al proprietario della ditta (ALTER SCHEMA %1 OWNER TO %2)")
+                                .arg(quotedName, quotedOwner);
         return DbError(errServerUnfit,
                        QStringLiteral("%1 appartiene all'utente %2%3, %4: quell'utente potrebbe %5%6. %7 Un "
-                                      "amministratore del server controlli che cosa contiene lo schema e lo dia al "
-                                      "proprietario della ditta (%8).")
+                                      "amministratore del server controlli che cosa contiene lo schema e %8.")
                            .arg(schema, role,
                                 databaseOwner ? QStringLiteral(", proprietario del database") : QString(), notTrusted,
                                 harm, planted, nothingDone, mend));
     }
     // Someone who may create in the schema, without holding it.
-    const QString who = role == QLatin1String("PUBLIC")
+    // PUBLIC unquoted is every role; a role of that name comes quoted.
+    const QString who = quotedRole == QLatin1String("PUBLIC")
                             ? QStringLiteral("ogni utente del server: chiunque potrebbe")
                             : QStringLiteral("anche l'utente %1, %2: quell'utente potrebbe").arg(role, notTrusted);
     QString text = schema;

@@ -654,14 +654,15 @@ const char* const kChiTiene =
 
 // Companies made by their owners and then changed behind the program's
 // back, as an administrator or a colleague may: the extension made another
-// role's (as a company made while another role had added citext was left),
-// "vorkan" given to the group the owner is in (with a colleague), citext
-// moved into the "public" of a company made before where another role may
-// create, one of the company's four schemas given to another role; and a
-// company made by a superuser whose "vorkan" was then given to another
-// role. The owner's start-up refuses each, naming what is held, by whom or
-// who may create there, with the statement that mends it (names quoted as
-// the server quotes them), and changes nothing.
+// role's (as a company made while another role had added citext was left);
+// "vorkan" given to the group the owner is in (with a colleague); citext
+// moved into "public", as a company made before keeps it, where another
+// role may create, where every role may (as PostgreSQL 14 left it), or
+// whose database another role owns; one of the company's four schemas
+// given to another role; and, in a company made by a superuser, "vorkan"
+// given to another role. The owner's start-up refuses each, naming what
+// is held and by whom, or who may create there, with the statement that
+// mends it (names quoted as the server quotes them), and changes nothing.
 TEST_F(AmbienteServer, TheStartUpRefusesWhatAnyoneButTheOwnerHoldsOrMayCreateIn) {
     const vk::test::ServerRoles ruoli({QStringLiteral("vkt_titolare"), QStringLiteral("vkt_collega"), QStringLiteral("vkt_staff"),
                                        QStringLiteral("vkt_creatore"), QStringLiteral("Ditta Uno"), QStringLiteral("Piantatore Uno")},
@@ -711,6 +712,24 @@ TEST_F(AmbienteServer, TheStartUpRefusesWhatAnyoneButTheOwnerHoldsOrMayCreateIn)
                         "usa la ditta. %4 Un amministratore del server controlli che cosa contiene lo schema e tolga quel "
                         "diritto (REVOKE CREATE ON SCHEMA public FROM %5).")
              .arg(luogo, piantatore, nonAffidabile.arg(titolare), nulla, piantatoreSql)},
+        {"citext in public, where every role may create (as PostgreSQL 14 made it)", server.conninfo(),
+         dir.file("titolare/VorkanIm.ini"),
+         QStringLiteral("ALTER EXTENSION citext SET SCHEMA public; GRANT CREATE ON SCHEMA public TO PUBLIC"),
+         QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC; ALTER EXTENSION citext SET SCHEMA vorkan"),
+         QStringLiteral("Nello schema public del %1, dove la ditta tiene l'estensione citext che confronta i codici, può creare "
+                        "oggetti ogni utente del server: chiunque potrebbe mettervi funzioni eseguite con i diritti di chi usa "
+                        "la ditta. %2 Un amministratore del server controlli che cosa contiene lo schema e tolga quel diritto "
+                        "(REVOKE CREATE ON SCHEMA public FROM PUBLIC).")
+             .arg(luogo, nulla)},
+        {"citext in public, the database given to another role", server.conninfo(), dir.file("titolare/VorkanIm.ini"),
+         QStringLiteral("ALTER EXTENSION citext SET SCHEMA public; ALTER DATABASE %1 OWNER TO %2").arg(server.name(), creatore),
+         QStringLiteral("ALTER DATABASE %1 OWNER TO CURRENT_USER; ALTER EXTENSION citext SET SCHEMA vorkan").arg(server.name()),
+         QStringLiteral("Lo schema public del %1, dove la ditta tiene l'estensione citext che confronta i codici, appartiene "
+                        "all'utente %2, proprietario del database, %3: quell'utente potrebbe togliere l'estensione, e con essa "
+                        "i dati della ditta, o mettervi funzioni eseguite con i diritti di chi usa la ditta. %4 Un "
+                        "amministratore del server controlli che cosa contiene lo schema e dia il database al proprietario "
+                        "della ditta (ALTER DATABASE %5 OWNER TO %6).")
+             .arg(luogo, creatore, nonAffidabile.arg(titolare), nulla, server.name(), titolare)},
         {"a schema of the company given to another role", server.conninfo(), dir.file("titolare/VorkanIm.ini"),
          QStringLiteral("ALTER SCHEMA completo OWNER TO %1").arg(creatore), QStringLiteral("ALTER SCHEMA completo OWNER TO %1").arg(titolare),
          QStringLiteral("Lo schema completo del %1, un archivio della ditta, appartiene all'utente %2, %3: quell'utente potrebbe "
