@@ -435,6 +435,7 @@ pg_conn* connectInSteps(PQconninfoOption* opts, const QByteArray& info, const QB
 struct LoginAnswer {
     QString code;
     QString words;
+    QString message;  // the server's own first line, after the code
 };
 
 LoginAnswer loginAnswerOf(const QString& verbose) {
@@ -444,7 +445,11 @@ LoginAnswer loginAnswerOf(const QString& verbose) {
     static const QRegularExpression source(QStringLiteral("^[^\\n:]+:  (?:[A-Za-z_][A-Za-z_0-9]*, )?[A-Za-z_0-9.]+:[0-9]+$\\n?"),
                                            QRegularExpression::MultilineOption);
     LoginAnswer a;
-    for (auto it = coded.globalMatch(verbose); it.hasNext();) a.code = it.next().captured(2);
+    for (auto it = coded.globalMatch(verbose); it.hasNext();) {
+        const auto m = it.next();
+        a.code = m.captured(2);
+        a.message = verbose.mid(m.capturedEnd(0)).section(QLatin1Char('\n'), 0, 0);
+    }
     a.words = verbose;
     a.words.replace(coded, QStringLiteral("\\1"));
     a.words.remove(source);
@@ -551,12 +556,13 @@ PgLink::PgLink(const QString& conninfo, const StopSignal* stop) {
         // allowed it: the server itself may have room, and other users
         // closing their programs does not let it in; only a session of that
         // role, or on that database, closing does. Each is told by the name
-        // it gives (quoted as the server's language quotes); the server
-        // full gives none. The server looks at the role's limit first.
-        const auto names = [&detail](const QString& name) {
+        // that the server's own line gives (quoted as its language quotes);
+        // the server full gives none. The server looks at the role's limit
+        // first.
+        const auto names = [&answer](const QString& name) {
             return !name.isEmpty() &&
                    QRegularExpression(QStringLiteral("(^|\\W)%1($|\\W)").arg(QRegularExpression::escape(name)))
-                       .match(detail)
+                       .match(answer.message)
                        .hasMatch();
         };
         if (names(user))

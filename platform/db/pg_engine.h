@@ -73,7 +73,7 @@ std::optional<DbError> wrongCollation(const TextOrder& order);
 // rights. A schema of pg_database_owner ("public" since PostgreSQL 15) is
 // held by the database's owner.
 //
-// The first of them that breaks that rule, as a row of kUntrustedColumns.
+// The first of them that breaks that rule, as untrustedHoldingSql reads it.
 struct UntrustedHolding {
     enum Kind { Extension = 1, Holder = 2, Creator = 3 };
     int kind = 0;

@@ -789,6 +789,7 @@ TEST_F(AmbienteServer, ARefusedLoginIsToldByItsCodeInTheServersEveryLanguageInOn
          {QStringLiteral("CREATE ROLE pieno LOGIN CONNECTION LIMIT 0"), QStringLiteral("CREATE ROLE ospite LOGIN"),
           QStringLiteral("CREATE ROLE senzaaccesso NOLOGIN"), QStringLiteral("CREATE ROLE escluso LOGIN"),
           QStringLiteral("CREATE DATABASE limitato CONNECTION LIMIT 0"), QStringLiteral("CREATE DATABASE riservato"),
+          QStringLiteral("CREATE DATABASE pg"),
           QStringLiteral("REVOKE CONNECT ON DATABASE riservato FROM PUBLIC"),
           // Every attempt logs its session's line, marked with the session.
           QStringLiteral("ALTER SYSTEM SET log_connections = on"), QStringLiteral("ALTER SYSTEM SET log_line_prefix = '%q[%c] '"),
@@ -826,7 +827,9 @@ TEST_F(AmbienteServer, ARefusedLoginIsToldByItsCodeInTheServersEveryLanguageInOn
                         "di aumentare quel numero.").arg(dove),
          0, false, {"il database limitato ha già tutti i collegamenti che il server consente.",
           "FATALE:  troppe connessioni al database \"limitato\"."}},
-        {"a server with room only for superusers", come("ospite", "postgres"),
+        // Its database named as the folder of the server's socket, which
+        // the library's line names too.
+        {"a server with room only for superusers", come("ospite", "pg"),
          QStringLiteral("Il server del database %1 non accetta altri collegamenti: riprovare quando qualcuno avrà chiuso il "
                         "programma, o chiedere all'amministratore del server di aumentarne il numero.").arg(dove),
          2, false, {"i collegamenti ancora liberi sul server sono riservati agli amministratori.",
