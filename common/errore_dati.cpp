@@ -60,6 +60,12 @@ std::optional<QString> motivoServer(const QString& testo) {
                        {"(?:FATAL|ERROR):\\s+the database system is in recovery mode", "il server è in fase di ripristino"},
                        {"(?:FATAL|ERROR):\\s+no pg_hba\\.conf entry for .*",
                         "la configurazione del server (pg_hba.conf) non consente questo accesso"},
+                       {"(?:FATAL|ERROR):\\s+pg_hba\\.conf rejects connection for .*",
+                        "la configurazione del server (pg_hba.conf) non consente questo accesso"},
+                       {"(?:FATAL|ERROR):\\s+role \"(.*)\" is not permitted to log in",
+                        "l'utente %1 non ha il permesso di collegarsi"},
+                       {"(?:FATAL|ERROR):\\s+permission denied for database \"(.*)\"",
+                        "l'utente non ha il permesso di collegarsi al database %1"},
                        {"(?:FATAL|ERROR):\\s+sorry, too many clients already",
                         "il server ha già tutti i collegamenti che consente"},
                        {"(?:FATAL|ERROR):\\s+remaining connection slots are reserved for .*",
@@ -127,7 +133,8 @@ std::optional<QString> rigaServer(const QString& riga) {
     // failed connection: the program's first line gives it.
     if (r.startsWith(QLatin1String("This probably means the server terminated abnormally")) ||
         r.startsWith(QLatin1String("before or while processing the request")) ||
-        (r.startsWith(QLatin1String("Is the server running")) && r.endsWith(QLatin1Char('?'))))
+        (r.startsWith(QLatin1String("Is the server running")) && r.endsWith(QLatin1Char('?'))) ||
+        r == QLatin1String("DETAIL:  User does not have CONNECT privilege."))
         return std::nullopt;
     return riga;
 }

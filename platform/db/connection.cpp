@@ -1351,26 +1351,43 @@ QString Connection::attachServer(const QString& rawPath) {
     // In one round trip: whether the schema is there, whether it is a
     // company's (made with its table of record locks), whether the
     // database compares codes as the files do (a company restored into
-    // another database would not), the schema of citext, and whether the
-    // company's owner (the schema's) may trust whoever holds that one.
-    // Nothing is made here: what is not a company is left as it was.
+    // another database would not), the schema of citext, and the first of
+    // what the sessions would trust (citext, its schema, the schemas on the
+    // path, this one included) that the company's owner does not hold, or
+    // that another role may create in. The company's owner is the owner of
+    // the first of its schemas opened. Nothing is made here: what is not a
+    // company, or not one that may be trusted, is left as it was.
+    QStringList path;
+    for (const Attached& f : files_) path << f.schema;
+    path << schema;
     {
-        Statement st(pg_.get(), QStringLiteral("SELECT (n.oid IS NOT NULL)::int, (to_regclass(quote_ident($1::text) || '.%1') IS NOT NULL)::int, "
-                                               "%2, t.nspname::text, t.holder, t.trusted::int, pg_catalog.pg_get_userbyid(n.nspowner)::text "
-                                               "FROM pg_database d LEFT JOIN pg_namespace n ON n.nspname = $1::text "
-                                               "LEFT JOIN LATERAL (SELECT x.nspname, h.rolname::text AS holder, %3 AS trusted "
-                                               "FROM pg_catalog.pg_extension e JOIN pg_catalog.pg_namespace x ON x.oid = e.extnamespace "
-                                               "%4 WHERE e.extname = 'citext') t ON true "
-                                               "WHERE d.datname = current_database()")
-                                    .arg(kLockTable, kTextOrderColumns, holderTrusted(QStringLiteral("n.nspowner")), kSchemaHolderJoin));
+        const QString schemas = QStringLiteral("pg_catalog.string_to_array($2::text, '/')");
+        Statement st(pg_.get(),
+                     QStringLiteral("SELECT (n.oid IS NOT NULL)::int, CASE WHEN pg_catalog.has_schema_privilege(n.oid, 'USAGE') "
+                                    "THEN (to_regclass(quote_ident($1::text) || '.%1') IS NOT NULL)::int END, "
+                                    "%2, t.nspname::text, u.* "
+                                    "FROM pg_database d LEFT JOIN pg_namespace n ON n.nspname = $1::text "
+                                    "LEFT JOIN LATERAL (SELECT x.nspname FROM pg_catalog.pg_extension e "
+                                    "JOIN pg_catalog.pg_namespace x ON x.oid = e.extnamespace WHERE e.extname = 'citext') t ON true "
+                                    "LEFT JOIN LATERAL (%3) u ON true "
+                                    "WHERE d.datname = current_database()")
+                         .arg(kLockTable, kTextOrderColumns,
+                              untrustedHoldingSql(QStringLiteral("(SELECT f.nspowner FROM pg_catalog.pg_namespace f "
+                                                                 "WHERE f.nspname::text = (%1)[1])")
+                                                      .arg(schemas),
+                                                  schemas)));
         st.bind(1, schema);
+        // File names hold no "/".
+        st.bind(2, path.join(QLatin1Char('/')));
         if (!st.step() || st.int64(0) == 0) throw notFound(rawPath);
         if (auto refusal = wrongCollation(TextOrder::of(st, 2))) throw *refusal;
+        if (const auto untrusted = UntrustedHolding::of(st, 8)) throw untrusted->refusal(serverPlace(conninfo_));
+        // A schema closed to this user: the server's own refusal.
+        if (st.value(1).isNull())
+            pg_->scalar(QStringLiteral("SELECT to_regclass(quote_ident($1::text) || '.%1')::text").arg(kLockTable), {schema});
         if (st.int64(1) == 0)
             throw DbError(errBadFormat, QStringLiteral("Lo schema %1 del %2 non è un archivio della ditta.")
                                             .arg(schema, serverPlace(conninfo_)));
-        if (!st.value(7).isNull() && st.int64(9) == 0)
-            throw foreignTextSchema(st.value(7).toString(), st.value(8).toString(), st.value(10).toString(), serverPlace(conninfo_));
         textSchema_ = st.value(7).toString();
     }
     Attached a;

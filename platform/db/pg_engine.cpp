@@ -170,24 +170,98 @@ std::optional<DbError> wrongCollation(const TextOrder& order) {
                        .arg(collation, order.ctype, order.encoding));
 }
 
-const QLatin1String kSchemaHolderJoin(
-    "JOIN pg_catalog.pg_roles h ON h.oid = CASE WHEN x.nspowner = 'pg_database_owner'::pg_catalog.regrole::pg_catalog.oid "
-    "THEN d.datdba ELSE x.nspowner END");
-
-QString holderTrusted(const QString& owner) {
-    return QStringLiteral("(h.rolsuper OR pg_catalog.pg_has_role(%1, h.oid, 'MEMBER'))").arg(owner);
+QString untrustedHoldingSql(const QString& owner, const QString& schemas, const QString& textSchema) {
+    // Trust is the owner's or a superuser's; a role that may create in a
+    // schema is trusted when it is a superuser, or the schema's holder or a
+    // member of it (who may act as the holder anyway), never PUBLIC.
+    const QString super = QStringLiteral("COALESCE((SELECT s.rolsuper FROM pg_catalog.pg_roles s WHERE s.oid = %1), false)");
+    return QStringLiteral(
+               "WITH o AS (SELECT r.oid, r.rolname::text AS name FROM pg_catalog.pg_roles r WHERE r.oid = %1), "
+               "t AS (SELECT e.extnamespace, e.extowner FROM pg_catalog.pg_extension e WHERE e.extname = 'citext'), "
+               "x AS (SELECT n.oid, n.nspname::text AS name, n.nspowner, n.nspacl, "
+               "n.nspowner = 'pg_database_owner'::pg_catalog.regrole::pg_catalog.oid AS dbowner, "
+               "CASE WHEN n.nspowner = 'pg_database_owner'::pg_catalog.regrole::pg_catalog.oid THEN d.datdba "
+               "ELSE n.nspowner END AS holder, "
+               "(EXISTS (SELECT FROM t WHERE t.extnamespace = n.oid) OR n.nspname::text = %6) AS textschema "
+               "FROM pg_catalog.pg_namespace n JOIN pg_catalog.pg_database d ON d.datname = pg_catalog.current_database() "
+               "WHERE n.nspname::text = ANY (%2) OR EXISTS (SELECT FROM t WHERE t.extnamespace = n.oid)), "
+               "u AS (SELECT 1 AS kind, 'citext'::text AS name, t.extowner AS role, false AS dbowner, true AS textschema "
+               "FROM t, o WHERE NOT (t.extowner = o.oid OR %3) "
+               "UNION ALL SELECT 2, x.name, x.holder, x.dbowner, x.textschema FROM x, o "
+               "WHERE NOT (x.holder = o.oid OR %4) "
+               "UNION ALL SELECT 3, x.name, a.grantee, x.dbowner, x.textschema "
+               "FROM x, LATERAL pg_catalog.aclexplode(COALESCE(x.nspacl, pg_catalog.acldefault('n', x.nspowner))) a "
+               "WHERE a.privilege_type = 'CREATE' AND a.grantee <> x.nspowner AND CASE WHEN a.grantee = 0::pg_catalog.oid THEN true "
+               "ELSE NOT (%5 OR pg_catalog.pg_has_role(a.grantee, x.holder, 'MEMBER')) END) "
+               "SELECT u.kind, u.name, pg_catalog.quote_ident(u.name), "
+               "CASE WHEN u.role = 0::pg_catalog.oid THEN 'PUBLIC' ELSE pg_catalog.pg_get_userbyid(u.role)::text END, "
+               "CASE WHEN u.role = 0::pg_catalog.oid THEN 'PUBLIC' ELSE pg_catalog.quote_ident(pg_catalog.pg_get_userbyid(u.role)::text) END, "
+               "o.name, pg_catalog.quote_ident(o.name), pg_catalog.quote_ident(pg_catalog.current_database()::text), "
+               "u.dbowner::int, u.textschema::int FROM u, o ORDER BY u.kind, NOT u.textschema, u.name LIMIT 1")
+        .arg(owner, schemas, super.arg(QStringLiteral("t.extowner")), super.arg(QStringLiteral("x.holder")),
+             super.arg(QStringLiteral("a.grantee")), textSchema);
 }
 
-DbError foreignTextSchema(const QString& schema, const QString& holder, const QString& owner, const QString& place) {
+std::optional<UntrustedHolding> UntrustedHolding::of(Statement& row, int first) {
+    if (row.value(first).isNull()) return std::nullopt;
+    UntrustedHolding h;
+    h.kind = int(row.int64(first));
+    h.name = row.value(first + 1).toString();
+    h.quotedName = row.value(first + 2).toString();
+    h.role = row.value(first + 3).toString();
+    h.quotedRole = row.value(first + 4).toString();
+    h.owner = row.value(first + 5).toString();
+    h.quotedOwner = row.value(first + 6).toString();
+    h.quotedDatabase = row.value(first + 7).toString();
+    h.databaseOwner = row.int64(first + 8) != 0;
+    h.textSchema = row.int64(first + 9) != 0;
+    return h;
+}
+
+DbError UntrustedHolding::refusal(const QString& place) const {
+    const QString notTrusted =
+        QStringLiteral("che non è il proprietario della ditta (%1) né un amministratore del server").arg(owner);
+    const QString nothingDone = QStringLiteral("Nulla è stato creato né modificato.");
+    if (kind == Extension)
+        return DbError(errServerUnfit,
+                       QStringLiteral("L'estensione citext del %1, che confronta i codici della ditta, appartiene "
+                                      "all'utente %2, %3: quell'utente potrebbe toglierla, e con essa i dati della ditta. "
+                                      "%4 Un amministratore del server controlli che cosa possiede quell'utente nel "
+                                      "database e lo dia al proprietario della ditta (REASSIGN OWNED BY %5 TO %6, "
+                                      "eseguito nel database %7).")
+                           .arg(place, role, notTrusted, nothingDone, quotedRole, quotedOwner, quotedDatabase));
+    const QString what = textSchema
+                             ? QStringLiteral("Lo schema %1 del %2, dove la ditta tiene l'estensione citext che confronta i codici,")
+                             : QStringLiteral("Lo schema %1 del %2, un archivio della ditta,");
+    const QString schema = what.arg(name, place);
+    const QString planted = QStringLiteral("mettervi funzioni eseguite con i diritti di chi usa la ditta");
+    if (kind == Holder) {
+        const QString harm = textSchema ? QStringLiteral("togliere l'estensione, e con essa i dati della ditta, o ")
+                                        : QStringLiteral("toglierne i dati, o ");
+        // A schema of pg_database_owner goes with the database.
+        const QString mend =
+            databaseOwner ? QStringLiteral("dia il database al proprietario della ditta (ALTER DATABASE %1 OWNER TO %2)")
+                                .arg(quotedDatabase, quotedOwner)
+                          : QStringLiteral("lo dia al proprietario della ditta (ALTER SCHEMA %1 OWNER TO %2)")
+                                .arg(quotedName, quotedOwner);
+        return DbError(errServerUnfit,
+                       QStringLiteral("%1 appartiene all'utente %2%3, %4: quell'utente potrebbe %5%6. %7 Un "
+                                      "amministratore del server controlli che cosa contiene lo schema e %8.")
+                           .arg(schema, role,
+                                databaseOwner ? QStringLiteral(", proprietario del database") : QString(), notTrusted,
+                                harm, planted, nothingDone, mend));
+    }
+    // Someone who may create in the schema, without holding it.
+    // PUBLIC unquoted is every role; a role of that name comes quoted.
+    const QString who = quotedRole == QLatin1String("PUBLIC")
+                            ? QStringLiteral("ogni utente del server: chiunque potrebbe")
+                            : QStringLiteral("anche l'utente %1, %2: quell'utente potrebbe").arg(role, notTrusted);
+    QString text = schema;
+    text.replace(0, 9, QStringLiteral("Nello schema"));
     return DbError(errServerUnfit,
-                   QStringLiteral("Lo schema %1 del %2, dove la ditta tiene l'estensione citext che confronta i codici, "
-                                  "appartiene all'utente %3, che non è il proprietario della ditta (%4), né un ruolo di cui "
-                                  "questi fa parte, né un amministratore del server: quell'utente potrebbe togliere l'estensione, e con "
-                                  "essa i dati della ditta, o mettervi funzioni eseguite con i diritti di chi usa la "
-                                  "ditta. Nulla è stato creato né modificato. Un amministratore del server controlli che "
-                                  "cosa contiene lo schema e lo dia al proprietario della ditta (ALTER SCHEMA %1 OWNER "
-                                  "TO %4).")
-                       .arg(schema, place, holder, owner));
+                   QStringLiteral("%1 può creare oggetti %2 %3. %4 Un amministratore del server controlli che cosa "
+                                  "contiene lo schema e tolga quel diritto (REVOKE CREATE ON SCHEMA %5 FROM %6).")
+                       .arg(text, who, planted, nothingDone, quotedName, quotedRole));
 }
 
 namespace {
@@ -361,6 +435,7 @@ pg_conn* connectInSteps(PQconninfoOption* opts, const QByteArray& info, const QB
 struct LoginAnswer {
     QString code;
     QString words;
+    QString message;  // the server's own first line, after the code
 };
 
 LoginAnswer loginAnswerOf(const QString& verbose) {
@@ -370,7 +445,11 @@ LoginAnswer loginAnswerOf(const QString& verbose) {
     static const QRegularExpression source(QStringLiteral("^[^\\n:]+:  (?:[A-Za-z_][A-Za-z_0-9]*, )?[A-Za-z_0-9.]+:[0-9]+$\\n?"),
                                            QRegularExpression::MultilineOption);
     LoginAnswer a;
-    for (auto it = coded.globalMatch(verbose); it.hasNext();) a.code = it.next().captured(2);
+    for (auto it = coded.globalMatch(verbose); it.hasNext();) {
+        const auto m = it.next();
+        a.code = m.captured(2);
+        a.message = verbose.mid(m.capturedEnd(0)).section(QLatin1Char('\n'), 0, 0);
+    }
     a.words = verbose;
     a.words.replace(coded, QStringLiteral("\\1"));
     a.words.remove(source);
@@ -435,10 +514,13 @@ PgLink::PgLink(const QString& conninfo, const StopSignal* stop) {
     if (dbname.isEmpty()) dbname = user;
     PQfinish(conn_);
     conn_ = nullptr;
-    // A server that asked for the password has answered, and is asked
-    // nothing more: with a wrong password each login is one more failure
-    // that it counts against the user.
-    const PGPing ping = passwordGiven || needsPassword ? PQPING_OK : PQping(info.constData());
+    // A server that answered has said why by its code, in whatever
+    // language it speaks, and is asked nothing more: each login is one
+    // more that it counts (a wrong password held against the user, a
+    // session at a limit). Without an answer, one look whether anything
+    // listens there at all.
+    const bool answered = !answer.code.isEmpty() || passwordGiven || needsPassword;
+    const PGPing ping = answered ? PQPING_OK : PQping(info.constData());
     // No attempt made: the string itself is wrong (a port that is no
     // number, an option that does not exist), whatever the server does.
     if (ping == PQPING_NO_ATTEMPT)
@@ -464,43 +546,47 @@ PgLink::PgLink(const QString& conninfo, const StopSignal* stop) {
                           .arg(where, detail));
     }
     // A server starting up or shutting down answers, but lets nobody in yet.
-    if (ping == PQPING_REJECT)
+    if (answer.code == QLatin1String("57P03") || ping == PQPING_REJECT)
         throw DbError(errServerUnreachable,
                       QStringLiteral("Il server del database %1 non accetta ancora connessioni (si sta avviando o "
                                      "arrestando): riprovare fra qualche istante.\n%2")
                           .arg(where, detail));
-    // A role, or the company's database, at the number of sessions allowed
-    // it: the server itself may have room, and other users closing their
-    // programs does not let it in; only a session of that role, or on that
-    // database, closing does.
-    static const struct {
-        QRegularExpression pattern;
-        QString text;  // %1 the server, %2 the role or database, %3 the library's lines
-    } limits[] = {
-        {QRegularExpression(QStringLiteral("too many connections for role \"([^\"\\n]*)\"")),
-         QStringLiteral("Il server del database %1 non accetta altri collegamenti dell'utente %2: l'utente ha "
-                        "raggiunto il numero di collegamenti che il server gli consente. Chiudere un altro "
-                        "programma aperto con questo utente, se ce n'è uno, o chiedere all'amministratore del "
-                        "server di aumentare quel numero.\n%3")},
-        {QRegularExpression(QStringLiteral("too many connections for database \"([^\"\\n]*)\"")),
-         QStringLiteral("Il server del database %1 non accetta altri collegamenti al database %2: il database "
-                        "ha raggiunto il numero di collegamenti che l'amministratore del server gli consente. "
-                        "Chiudere un altro programma aperto su questa ditta, se ce n'è uno, o chiedere "
-                        "all'amministratore del server di aumentare quel numero.\n%3")},
-    };
-    for (const auto& limit : limits)
-        if (const auto m = limit.pattern.match(detail); m.hasMatch())
-            throw DbError(errServerUnreachable, limit.text.arg(where, m.captured(1), detail));
-    // A server that lets nobody more in answers too: neither the user nor
-    // the database is at fault.
-    static const QRegularExpression pieno(
-        QStringLiteral("too many clients already|remaining connection slots are reserved"));
-    if (pieno.match(detail).hasMatch())
+    if (answer.code == QLatin1String("53300")) {
+        // A role, or the company's database, at the number of sessions
+        // allowed it: the server itself may have room, and other users
+        // closing their programs does not let it in; only a session of that
+        // role, or on that database, closing does. Each is told by the name
+        // that the server's own line gives (quoted as its language quotes);
+        // the server full gives none. The server looks at the role's limit
+        // first.
+        const auto names = [&answer](const QString& name) {
+            return !name.isEmpty() &&
+                   QRegularExpression(QStringLiteral("(^|\\W)%1($|\\W)").arg(QRegularExpression::escape(name)))
+                       .match(answer.message)
+                       .hasMatch();
+        };
+        if (names(user))
+            throw DbError(errServerUnreachable,
+                          QStringLiteral("Il server del database %1 non accetta altri collegamenti dell'utente %2: l'utente ha "
+                                         "raggiunto il numero di collegamenti che il server gli consente. Chiudere un altro "
+                                         "programma aperto con questo utente, se ce n'è uno, o chiedere all'amministratore del "
+                                         "server di aumentare quel numero.\n%3")
+                              .arg(where, user, detail));
+        if (names(dbname))
+            throw DbError(errServerUnreachable,
+                          QStringLiteral("Il server del database %1 non accetta altri collegamenti al database %2: il database "
+                                         "ha raggiunto il numero di collegamenti che l'amministratore del server gli consente. "
+                                         "Chiudere un altro programma aperto su questa ditta, se ce n'è uno, o chiedere "
+                                         "all'amministratore del server di aumentare quel numero.\n%3")
+                              .arg(where, dbname, detail));
+        // A server that lets nobody more in: neither the user nor the
+        // database is at fault.
         throw DbError(errServerUnreachable,
                       QStringLiteral("Il server del database %1 non accetta altri collegamenti: riprovare quando qualcuno "
                                      "avrà chiuso il programma, o chiedere all'amministratore del server di aumentarne "
                                      "il numero.\n%2")
                           .arg(where, detail));
+    }
     const auto missingDatabase = [&] {
         return DbError(errServerDatabase, QStringLiteral("Il database %1 non esiste sul server %2 (o l'utente %3 non può aprirlo).\n%4")
                                               .arg(dbname, where, user, detail));
@@ -508,12 +594,40 @@ PgLink::PgLink(const QString& conninfo, const StopSignal* stop) {
     // The server looks for the database once it has let the user in: it
     // took the password, if it asked for one, and says so by its code.
     if (answer.code == QLatin1String("3D000")) throw missingDatabase();
+    // The database is there, and closed to the role: no password is at fault.
+    if (answer.code == QLatin1String("42501"))
+        throw DbError(errServerLogin,
+                      QStringLiteral("Il server del database %1 non consente all'utente %2 di collegarsi al database %3: "
+                                     "chiedere all'amministratore del server di dargli il diritto di collegarsi (CONNECT) "
+                                     "a quel database.\n%4")
+                          .arg(where, user, dbname, detail));
+    if (answer.code == QLatin1String("28000")) {
+        // The server's rules of access, which name their file in any
+        // language, let this role in from nowhere here.
+        if (detail.contains(QLatin1String("pg_hba.conf")))
+            throw DbError(errServerLogin,
+                          QStringLiteral("Il server del database %1 non lascia collegare l'utente %2 al database %3 da "
+                                         "questo computer: le regole di accesso del server (pg_hba.conf) non lo consentono. "
+                                         "Chiedere all'amministratore del server di aggiungere una regola per questo utente "
+                                         "e questo computer.\n%4")
+                              .arg(where, user, dbname, detail));
+        // A server that lets the user in without a password says so when
+        // the role is not there, or may not log in: no password file has
+        // any part in that.
+        throw DbError(errServerLogin,
+                      QStringLiteral("Il server del database %1 non lascia collegare l'utente %2: l'utente non esiste sul "
+                                     "server, o non ha il permesso di collegarsi (LOGIN). Controllare l'utente "
+                                     "nell'impostazione SERVER, o chiedere all'amministratore del server di crearlo o di "
+                                     "consentirgli il collegamento.\n%3")
+                          .arg(where, user, detail));
+    }
     // Otherwise a server that asked for the password and was given it has
     // judged it: another login with it would be one more failed login for
     // a wrong one, which a server that counts them holds against the user.
-    if (!passwordGiven && !needsPassword) {
-        // The server answers: a login that works on its maintenance database
-        // means that the company's database is missing (or closed to us).
+    if (!answered) {
+        // The server answers without a code: a login that works on its
+        // maintenance database means that the company's database is
+        // missing (or closed to us).
         const QByteArray probe = withDatabase(opts, QStringLiteral("postgres")).toUtf8();
         const char* pvalues[] = {probe.constData(), "UTF8", "vorkan", timeout.constData(), nullptr};
         PGconn* p = PQconnectdbParams(kConnectKeys, pvalues, 1);
@@ -543,15 +657,6 @@ PgLink::PgLink(const QString& conninfo, const StopSignal* stop) {
                                          "riprovare.\n%4")
                               .arg(where, user, file, detail));
     }
-    // A server that lets the user in without a password says so when the
-    // role is not there: no password file has any part in that.
-    static const QRegularExpression noRole(QStringLiteral("role \"([^\"\\n]*)\" does not exist"));
-    if (const auto m = noRole.match(detail); m.hasMatch())
-        throw DbError(errServerLogin,
-                      QStringLiteral("Il server del database %1 non ha un utente %2: controllare l'utente "
-                                     "nell'impostazione SERVER, o chiedere all'amministratore del server di "
-                                     "crearlo.\n%3")
-                          .arg(where, m.captured(1), detail));
     if (!fileThere)
         throw DbError(errServerLogin,
                       QStringLiteral("Il server del database %1 ha rifiutato l'accesso dell'utente %2: controllare "

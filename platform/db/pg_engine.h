@@ -62,23 +62,42 @@ extern const QLatin1String kTextOrderColumns;
 // database fits.
 std::optional<DbError> wrongCollation(const TextOrder& order);
 
-// The schema of citext is on every session's path beside the company's own:
-// whoever holds it may drop citext (and with it every text column of the
-// company), take away its use, or put there an operator that runs with the
-// rights of the company's users. Only the company's owner, a role the owner
-// is a member of, or a superuser may hold it.
+// What a company's sessions trust on the server: the citext extension
+// (its owner may drop it, and with it every text column of the company),
+// the schema that holds it and every schema on their path (whoever holds
+// one, or may create in it, may put there an operator or a function that
+// runs with the rights of the company's users). Each must be held by the
+// company's owner or by a superuser, and nobody else may create in the
+// schemas; a login that is a member of the owner works as the owner, but a
+// group the owner is in is no owner: every member of a group has its
+// rights. A schema of pg_database_owner ("public" since PostgreSQL 15) is
+// held by the database's owner.
 //
-// A join of pg_roles as "h" onto the role that holds the schema "x" (a row
-// of pg_namespace) in the database "d" (its row of pg_database): the
-// database's owner for a schema of pg_database_owner, as "public" is since
-// PostgreSQL 15.
-extern const QLatin1String kSchemaHolderJoin;
-// The condition, over that join, that the role `owner` (an SQL expression
-// of type oid or name) may trust the holder.
-QString holderTrusted(const QString& owner);
-// The refusal of a company whose owner is `owner` for the schema `schema`
-// of citext, held by `holder`, in the database `place` (serverPlace).
-DbError foreignTextSchema(const QString& schema, const QString& holder, const QString& owner, const QString& place);
+// The first of them that breaks that rule, as untrustedHoldingSql reads it.
+struct UntrustedHolding {
+    enum Kind { Extension = 1, Holder = 2, Creator = 3 };
+    int kind = 0;
+    QString name, quotedName;     // the extension or the schema
+    QString role, quotedRole;     // its holder, or who may create there ("PUBLIC": every role)
+    QString owner, quotedOwner;   // the company's owner
+    QString quotedDatabase;
+    bool databaseOwner = false;   // a schema of pg_database_owner, held by the database's owner
+    bool textSchema = false;      // the schema of citext
+    // The row's values from column `first` on; nothing when the row's
+    // first value is null (nothing found).
+    static std::optional<UntrustedHolding> of(Statement& row, int first);
+    // The refusal: what is held by whom, in the database `place`
+    // (serverPlace), and what an administrator runs to mend it; nothing
+    // has been made or changed.
+    DbError refusal(const QString& place) const;
+};
+// A query of one row (its columns null when all is held as it should be)
+// over the schemas `schemas` (an SQL expression of type text[]; the schema
+// of citext is looked at besides them) for a company whose owner is
+// `owner` (an SQL expression of type oid); `textSchema` (of type text)
+// names the schema that a making puts citext in, when there is none yet.
+QString untrustedHoldingSql(const QString& owner, const QString& schemas,
+                            const QString& textSchema = QStringLiteral("NULL::text"));
 
 class PgLink {
 public:

@@ -155,29 +155,31 @@ void createServerSchema(Workspace& workspace, const QString& schema, const QStri
         const bool withoutText = textSchema.isEmpty();
         if (withoutText) textSchema = QLatin1String(kTextSchema);
         // A schema of that name that another role made first (one given
-        // CREATE on the database may) is never taken over: its holder could
-        // drop citext with every text column, or take its use away.
-        bool there = false, held = false;
+        // CREATE on the database may), an extension another role added, or
+        // a schema others may create in, is never taken over: whoever holds
+        // them could drop citext with every text column, or plant functions
+        // on every session's path. The maker is the company's owner; that
+        // the maker is a superuser, or in a group, trusts nobody else.
         {
-            Statement st(&pg, QStringLiteral("SELECT h.rolname::text, %1::int, pg_catalog.pg_has_role(h.oid, 'MEMBER')::int, "
-                                             "CURRENT_USER::text FROM pg_catalog.pg_namespace x "
-                                             "JOIN pg_catalog.pg_database d ON d.datname = pg_catalog.current_database() %2 "
-                                             "WHERE x.nspname = $1::text")
-                                  .arg(holderTrusted(QStringLiteral("CURRENT_USER")), kSchemaHolderJoin));
+            Statement st(&pg, untrustedHoldingSql(QStringLiteral("(SELECT r.oid FROM pg_catalog.pg_roles r "
+                                                                 "WHERE r.rolname = CURRENT_USER)"),
+                                                  QStringLiteral("ARRAY[$1::text]"), QStringLiteral("$1::text")));
             st.bind(1, textSchema);
-            if (st.step()) {
-                if (st.int64(1) == 0)
-                    pg.fail(foreignTextSchema(textSchema, st.value(0).toString(), st.value(3).toString(),
-                                              serverPlace(c.serverConnInfo())));
-                there = true;
-                held = st.int64(2) != 0;
-            }
+            if (st.step())
+                if (const auto untrusted = UntrustedHolding::of(st, 0))
+                    pg.fail(untrusted->refusal(serverPlace(c.serverConnInfo())));
         }
+        // Whether it is there, and whether this role may grant its use.
+        const QVariant held = pg.scalar(QStringLiteral("SELECT pg_catalog.pg_has_role(n.nspowner, 'MEMBER')::int "
+                                                       "FROM pg_catalog.pg_namespace n WHERE n.nspname = $1::text"),
+                                        {textSchema});
+        const bool there = !held.isNull();
         if (withoutText) {
             if (!there) pg.run(QStringLiteral("CREATE SCHEMA %1").arg(quoteId(textSchema)));
             // Every role that may read the company compares its codes
             // through it: a path passes over a schema its user may not use.
-            if (!there || held) pg.run(QStringLiteral("GRANT USAGE ON SCHEMA %1 TO PUBLIC").arg(quoteId(textSchema)));
+            if (!there || held.toInt() != 0)
+                pg.run(QStringLiteral("GRANT USAGE ON SCHEMA %1 TO PUBLIC").arg(quoteId(textSchema)));
             pg.run(QStringLiteral("CREATE EXTENSION citext SCHEMA %1").arg(quoteId(textSchema)));
         }
         pg.run(QStringLiteral("CREATE SCHEMA %1").arg(quoteId(name)));

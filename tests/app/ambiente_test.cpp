@@ -16,7 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
 #include <functional>
 #include <optional>
@@ -304,7 +306,7 @@ TEST_F(AmbienteServer, AServerThatCannotBeReachedIsToldAndNothingIsLost) {
         {server.conninfo() + QStringLiteral(" porta=5432"), "L'opzione \"porta\" non esiste."},
         {vk::test::withDatabase(vk::test::serverConnInfo(), QStringLiteral("nessuna_ditta")), "non esiste"},
         {vk::test::withDatabase(vk::test::serverConnInfo(), server.name()) + QStringLiteral(" user=nessuno"),
-         "non ha un utente nessuno"},
+         "non lascia collegare l'utente nessuno"},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.server.toStdString());
@@ -381,8 +383,9 @@ TEST_F(AmbienteServer, TheServerLibrarysLinesReachTheBoxAsWholeSentences) {
           socket + QStringLiteral("il database nessuna_ditta non esiste.")}},
         // A server that trusts its users: the role is missing, no password is at fault.
         {vk::test::withDatabase(base, server.name()) + QStringLiteral(" user=nessuno"),
-         {QStringLiteral("Il server del database %1 non ha un utente nessuno: controllare l'utente nell'impostazione "
-                         "SERVER, o chiedere all'amministratore del server di crearlo.\n")
+         {QStringLiteral("Il server del database %1 non lascia collegare l'utente nessuno: l'utente non esiste sul server, "
+                         "o non ha il permesso di collegarsi (LOGIN). Controllare l'utente nell'impostazione SERVER, o "
+                         "chiedere all'amministratore del server di crearlo o di consentirgli il collegamento.\n")
                   .arg(dove) +
           socket + QStringLiteral("l'utente nessuno non esiste sul server.")}},
         // The role's own limit, though the server has room and the role
@@ -609,8 +612,8 @@ TEST_F(AmbienteServer, TheStartUpRefusesACompanyWhoseCitextIsInAnotherRolesSchem
     EXPECT_EQ(boxes.shown().front().text.toStdString(),
               QStringLiteral("IL DATABASE DEL SERVER NON E' ADATTO ALLA DITTA\n"
                              "Lo schema vorkan del %1, dove la ditta tiene l'estensione citext che confronta i codici, "
-                             "appartiene all'utente %2, che non è il proprietario della ditta (%3), né un ruolo di cui questi "
-                             "fa parte, né un amministratore del server: quell'utente potrebbe togliere l'estensione, e con "
+                             "appartiene all'utente %2, che non è il proprietario della ditta (%3) né un amministratore del "
+                             "server: quell'utente potrebbe togliere l'estensione, e con "
                              "essa i dati della ditta, o mettervi funzioni eseguite con i diritti di chi usa la ditta. Nulla "
                              "è stato creato né modificato. Un amministratore del server controlli che cosa contiene lo schema "
                              "e lo dia al proprietario della ditta (ALTER SCHEMA vorkan OWNER TO %3).")
@@ -622,4 +625,284 @@ TEST_F(AmbienteServer, TheStartUpRefusesACompanyWhoseCitextIsInAnotherRolesSchem
                                                      "JOIN pg_namespace n ON n.oid = e.extnamespace WHERE e.extname = 'citext') "
                                                      "<> '%1' THEN RAISE EXCEPTION 'moved'; END IF; END$$")
                                           .arg(collega)));
+}
+
+namespace {
+
+// The first value of a statement run on `conninfo` (empty when it failed).
+QString leggi(const QString& conninfo, const QString& sql) {
+    PGconn* c = PQconnectdb(conninfo.toUtf8().constData());
+    QString out;
+    if (PQstatus(c) == CONNECTION_OK) {
+        PGresult* r = PQexec(c, sql.toUtf8().constData());
+        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0) out = QString::fromUtf8(PQgetvalue(r, 0, 0));
+        PQclear(r);
+    }
+    PQfinish(c);
+    return out;
+}
+
+// Who holds what a company's sessions trust, and who may create where:
+// every schema with its owner and rights, and citext with its owner and
+// schema.
+const char* const kChiTiene =
+    "SELECT (SELECT string_agg(nspname || ':' || pg_get_userbyid(nspowner) || ':' || coalesce(nspacl::text, ''), ' ' "
+    "ORDER BY nspname) FROM pg_namespace) || ' citext:' || coalesce((SELECT pg_get_userbyid(extowner) || ':' || "
+    "extnamespace::regnamespace::text FROM pg_extension WHERE extname = 'citext'), '')";
+
+}  // namespace
+
+// Companies made by their owners and then changed behind the program's
+// back, as an administrator or a colleague may: the extension made another
+// role's (as a company made while another role had added citext was left);
+// "vorkan" given to the group the owner is in (with a colleague); citext
+// moved into "public", as a company made before keeps it, where another
+// role may create, where every role may (as PostgreSQL 14 left it), or
+// whose database another role owns; one of the company's four schemas
+// given to another role; and, in a company made by a superuser, "vorkan"
+// given to another role. The owner's start-up refuses each, naming what
+// is held and by whom, or who may create there, with the statement that
+// mends it (names quoted as the server quotes them), and changes nothing.
+TEST_F(AmbienteServer, TheStartUpRefusesWhatAnyoneButTheOwnerHoldsOrMayCreateIn) {
+    const vk::test::ServerRoles ruoli({QStringLiteral("vkt_titolare"), QStringLiteral("vkt_collega"), QStringLiteral("vkt_staff"),
+                                       QStringLiteral("vkt_creatore"), QStringLiteral("Ditta Uno"), QStringLiteral("Piantatore Uno")},
+                                      server.conninfo());
+    ASSERT_TRUE(ruoli.ok());
+    const QString &titolare = ruoli[0], &collega = ruoli[1], &staff = ruoli[2], &creatore = ruoli[3], &dittaUno = ruoli[4],
+                  &piantatore = ruoli[5];
+    const QString dittaUnoSql = vk::test::roleInSql(dittaUno), piantatoreSql = vk::test::roleInSql(piantatore);
+    vk::test::ServerDatabase altra;
+    ASSERT_TRUE(altra.ok()) << altra.error().toStdString();
+    ASSERT_TRUE(vk::test::runOnServer(server.conninfo(),
+                                      QStringLiteral("ALTER ROLE %1 SUPERUSER; ALTER ROLE %2 NOLOGIN; GRANT %2 TO %3, %4; "
+                                                     "GRANT CREATE ON DATABASE %5 TO %3")
+                                          .arg(dittaUnoSql, staff, titolare, collega, server.name())));
+    QString errore;
+    ASSERT_TRUE(creaAziendaDemo(dir.file("titolare"), &errore, server.conninfo() + " user=" + titolare)) << errore.toStdString();
+    ASSERT_TRUE(creaAziendaDemo(dir.file("superuser"), &errore, altra.conninfo() + QStringLiteral(" user='%1'").arg(dittaUno)))
+        << errore.toStdString();
+    const QString luogo = vk::db::serverPlace(server.conninfo()), altroLuogo = vk::db::serverPlace(altra.conninfo());
+    const QString nonAffidabile = QStringLiteral("che non è il proprietario della ditta (%1) né un amministratore del server");
+    const QString nulla = QStringLiteral("Nulla è stato creato né modificato.");
+    const QString vorkanDi = QStringLiteral(
+        "Lo schema vorkan del %1, dove la ditta tiene l'estensione citext che confronta i codici, appartiene all'utente %2, %3: "
+        "quell'utente potrebbe togliere l'estensione, e con essa i dati della ditta, o mettervi funzioni eseguite con i "
+        "diritti di chi usa la ditta. %4 Un amministratore del server controlli che cosa contiene lo schema e lo dia al "
+        "proprietario della ditta (ALTER SCHEMA vorkan OWNER TO %5).");
+    const struct {
+        const char* caso;
+        QString database, ini, prepara, annulla, detto;
+    } casi[] = {
+        {"citext another role's", server.conninfo(), dir.file("titolare/VorkanIm.ini"),
+         QStringLiteral("UPDATE pg_extension SET extowner = '%1'::regrole WHERE extname = 'citext'").arg(creatore),
+         QStringLiteral("UPDATE pg_extension SET extowner = '%1'::regrole WHERE extname = 'citext'").arg(titolare),
+         QStringLiteral("L'estensione citext del %1, che confronta i codici della ditta, appartiene all'utente %2, %3: "
+                        "quell'utente potrebbe toglierla, e con essa i dati della ditta. %4 Un amministratore del server "
+                        "controlli che cosa possiede quell'utente nel database e lo dia al proprietario della ditta "
+                        "(REASSIGN OWNED BY %2 TO %5, eseguito nel database %6).")
+             .arg(luogo, creatore, nonAffidabile.arg(titolare), nulla, titolare, server.name())},
+        {"vorkan given to the owner's group", server.conninfo(), dir.file("titolare/VorkanIm.ini"),
+         QStringLiteral("ALTER SCHEMA vorkan OWNER TO %1").arg(staff), QStringLiteral("ALTER SCHEMA vorkan OWNER TO %1").arg(titolare),
+         vorkanDi.arg(luogo, staff, nonAffidabile.arg(titolare), nulla, titolare)},
+        {"citext in public, where another role may create", server.conninfo(), dir.file("titolare/VorkanIm.ini"),
+         QStringLiteral("ALTER EXTENSION citext SET SCHEMA public; GRANT CREATE ON SCHEMA public TO %1").arg(piantatoreSql),
+         QStringLiteral("REVOKE CREATE ON SCHEMA public FROM %1; ALTER EXTENSION citext SET SCHEMA vorkan").arg(piantatoreSql),
+         QStringLiteral("Nello schema public del %1, dove la ditta tiene l'estensione citext che confronta i codici, può creare "
+                        "oggetti anche l'utente %2, %3: quell'utente potrebbe mettervi funzioni eseguite con i diritti di chi "
+                        "usa la ditta. %4 Un amministratore del server controlli che cosa contiene lo schema e tolga quel "
+                        "diritto (REVOKE CREATE ON SCHEMA public FROM %5).")
+             .arg(luogo, piantatore, nonAffidabile.arg(titolare), nulla, piantatoreSql)},
+        {"citext in public, where every role may create (as PostgreSQL 14 made it)", server.conninfo(),
+         dir.file("titolare/VorkanIm.ini"),
+         QStringLiteral("ALTER EXTENSION citext SET SCHEMA public; GRANT CREATE ON SCHEMA public TO PUBLIC"),
+         QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC; ALTER EXTENSION citext SET SCHEMA vorkan"),
+         QStringLiteral("Nello schema public del %1, dove la ditta tiene l'estensione citext che confronta i codici, può creare "
+                        "oggetti ogni utente del server: chiunque potrebbe mettervi funzioni eseguite con i diritti di chi usa "
+                        "la ditta. %2 Un amministratore del server controlli che cosa contiene lo schema e tolga quel diritto "
+                        "(REVOKE CREATE ON SCHEMA public FROM PUBLIC).")
+             .arg(luogo, nulla)},
+        {"citext in public, the database given to another role", server.conninfo(), dir.file("titolare/VorkanIm.ini"),
+         QStringLiteral("ALTER EXTENSION citext SET SCHEMA public; ALTER DATABASE %1 OWNER TO %2").arg(server.name(), creatore),
+         QStringLiteral("ALTER DATABASE %1 OWNER TO CURRENT_USER; ALTER EXTENSION citext SET SCHEMA vorkan").arg(server.name()),
+         QStringLiteral("Lo schema public del %1, dove la ditta tiene l'estensione citext che confronta i codici, appartiene "
+                        "all'utente %2, proprietario del database, %3: quell'utente potrebbe togliere l'estensione, e con essa "
+                        "i dati della ditta, o mettervi funzioni eseguite con i diritti di chi usa la ditta. %4 Un "
+                        "amministratore del server controlli che cosa contiene lo schema e dia il database al proprietario "
+                        "della ditta (ALTER DATABASE %5 OWNER TO %6).")
+             .arg(luogo, creatore, nonAffidabile.arg(titolare), nulla, server.name(), titolare)},
+        {"a schema of the company given to another role", server.conninfo(), dir.file("titolare/VorkanIm.ini"),
+         QStringLiteral("ALTER SCHEMA completo OWNER TO %1").arg(creatore), QStringLiteral("ALTER SCHEMA completo OWNER TO %1").arg(titolare),
+         QStringLiteral("Lo schema completo del %1, un archivio della ditta, appartiene all'utente %2, %3: quell'utente potrebbe "
+                        "toglierne i dati, o mettervi funzioni eseguite con i diritti di chi usa la ditta. %4 Un amministratore "
+                        "del server controlli che cosa contiene lo schema e lo dia al proprietario della ditta (ALTER SCHEMA "
+                        "completo OWNER TO %5).")
+             .arg(luogo, creatore, nonAffidabile.arg(titolare), nulla, titolare)},
+        {"a superuser's company, vorkan given to another role", altra.conninfo(), dir.file("superuser/VorkanIm.ini"),
+         QStringLiteral("ALTER SCHEMA vorkan OWNER TO %1").arg(creatore), QString(),
+         vorkanDi.arg(altroLuogo, creatore, nonAffidabile.arg(dittaUno), nulla, dittaUnoSql)},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        ASSERT_TRUE(vk::test::runOnServer(c.database, c.prepara));
+        const QString prima = leggi(c.database, QLatin1String(kChiTiene));
+        ASSERT_FALSE(prima.isEmpty());
+        ImpostaCostanti();
+        vk::ScopedMessageBoxes boxes;
+        boxes.expect(QStringLiteral("IL DATABASE DEL SERVER NON E' ADATTO ALLA DITTA"), vk::vbCancel, "PRANEL - ERRORE");
+        EXPECT_EQ(InizializzaAmbiente("I " + c.ini), EsitoAvvio::Termina);
+        EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+        EXPECT_EQ(boxes.shown().size(), 1u);
+        if (!boxes.shown().empty())
+            EXPECT_EQ(boxes.shown().front().text.toStdString(),
+                      (QStringLiteral("IL DATABASE DEL SERVER NON E' ADATTO ALLA DITTA\n") + c.detto).toStdString());
+        EXPECT_EQ(leggi(c.database, QLatin1String(kChiTiene)), prima);
+        stato::archivi.DbModelli.close();
+        stato::archivi.DbAnagrafica.close();
+        stato::archivi.DbTabelle.close();
+        stato::archivi.WsModelli().closeAll();
+        stato::archivi.WsModelli().connectServer(QString());
+        if (!c.annulla.isEmpty()) ASSERT_TRUE(vk::test::runOnServer(c.database, c.annulla));
+    }
+    // As it was made, the owner's company opens.
+    ImpostaCostanti();
+    vk::ScopedMessageBoxes boxes;
+    EXPECT_EQ(InizializzaAmbiente("I " + dir.file("titolare/VorkanIm.ini")), EsitoAvvio::Pronto);
+    EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+}
+
+// A login the server refuses, told by the code of its answer with the
+// same words whether the server speaks English or Italian (only its own
+// line in its language), none as a password at fault, and each start-up's
+// attempt one login in the server's log: a role at its limit, a database
+// at its limit, a server with room left only for superusers, a role that
+// is not there, one that may not log in, a rule of access that keeps a
+// role out, a database the role may not connect to, and a server shutting
+// down.
+TEST_F(AmbienteServer, ARefusedLoginIsToldByItsCodeInTheServersEveryLanguageInOneLogin) {
+    vk::test::OwnCluster cluster;
+    if (!cluster.ok()) GTEST_SKIP() << "no cluster of the test's own: " << cluster.error().toStdString();
+    const QString cartella = QRegularExpression(QStringLiteral("\\bhost=(\\S+)")).match(cluster.conninfo()).captured(1);
+    ASSERT_FALSE(cartella.isEmpty());
+    const QString hba = cluster.query(QStringLiteral("SHOW hba_file"));
+    ASSERT_FALSE(hba.isEmpty());
+    for (const QString& sql :
+         {QStringLiteral("CREATE ROLE pieno LOGIN CONNECTION LIMIT 0"), QStringLiteral("CREATE ROLE ospite LOGIN"),
+          QStringLiteral("CREATE ROLE senzaaccesso NOLOGIN"), QStringLiteral("CREATE ROLE escluso LOGIN"),
+          QStringLiteral("CREATE DATABASE limitato CONNECTION LIMIT 0"), QStringLiteral("CREATE DATABASE riservato"),
+          QStringLiteral("CREATE DATABASE pg"),
+          QStringLiteral("REVOKE CONNECT ON DATABASE riservato FROM PUBLIC"),
+          // Every attempt logs its session's line, marked with the session.
+          QStringLiteral("ALTER SYSTEM SET log_connections = on"), QStringLiteral("ALTER SYSTEM SET log_line_prefix = '%q[%c] '"),
+          // All but two of the cluster's 200 sessions kept for superusers:
+          // a third session is refused to anyone else.
+          QStringLiteral("ALTER SYSTEM SET superuser_reserved_connections = 198")})
+        ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(), sql)) << sql.toStdString();
+    ASSERT_EQ(cluster.query(QStringLiteral("COPY (SELECT l FROM (VALUES (1, 'local all escluso reject'), (2, 'local all all trust')) "
+                                           "AS v(n, l) ORDER BY n) TO '%1'; SELECT 'x'")
+                                .arg(hba)),
+              QStringLiteral("x"));
+    ASSERT_TRUE(cluster.restart("fast")) << cluster.error().toStdString();
+    const QString dove = cartella + QStringLiteral(":5432");
+    const auto come = [&](const char* utente, const char* database) {
+        return vk::test::withDatabase(cluster.conninfo(), QLatin1String(database)) + QStringLiteral(" user=") + QLatin1String(utente);
+    };
+    const struct {
+        const char* caso;
+        QString server;
+        QString detto;  // the engine's words, before the server's line
+        int aperte;     // sessions held meanwhile
+        bool arresto;   // the server shutting down meanwhile
+        const char* riga[2];  // the server's line, in English and in Italian
+    } casi[] = {
+        {"a role at its limit", come("pieno", "postgres"),
+         QStringLiteral("Il server del database %1 non accetta altri collegamenti dell'utente pieno: l'utente ha raggiunto il "
+                        "numero di collegamenti che il server gli consente. Chiudere un altro programma aperto con questo "
+                        "utente, se ce n'è uno, o chiedere all'amministratore del server di aumentare quel numero.").arg(dove),
+         0, false, {"l'utente pieno ha già tutti i collegamenti che il server gli consente.",
+          "FATALE:  troppe connessioni per il ruolo \"pieno\"."}},
+        {"a database at its limit", come("ospite", "limitato"),
+         QStringLiteral("Il server del database %1 non accetta altri collegamenti al database limitato: il database ha "
+                        "raggiunto il numero di collegamenti che l'amministratore del server gli consente. Chiudere un "
+                        "altro programma aperto su questa ditta, se ce n'è uno, o chiedere all'amministratore del server "
+                        "di aumentare quel numero.").arg(dove),
+         0, false, {"il database limitato ha già tutti i collegamenti che il server consente.",
+          "FATALE:  troppe connessioni al database \"limitato\"."}},
+        // Its database named as the folder of the server's socket, which
+        // the library's line names too.
+        {"a server with room only for superusers", come("ospite", "pg"),
+         QStringLiteral("Il server del database %1 non accetta altri collegamenti: riprovare quando qualcuno avrà chiuso il "
+                        "programma, o chiedere all'amministratore del server di aumentarne il numero.").arg(dove),
+         2, false, {"i collegamenti ancora liberi sul server sono riservati agli amministratori.",
+          "FATALE:  i rimanenti slot di connessione sono riservati a connessioni di superutenti non di replica."}},
+        {"a role that is not there", come("nessuno", "postgres"),
+         QStringLiteral("Il server del database %1 non lascia collegare l'utente nessuno: l'utente non esiste sul server, o non "
+                        "ha il permesso di collegarsi (LOGIN). Controllare l'utente nell'impostazione SERVER, o chiedere "
+                        "all'amministratore del server di crearlo o di consentirgli il collegamento.").arg(dove),
+         0, false, {"l'utente nessuno non esiste sul server.",
+          "FATALE:  il ruolo \"nessuno\" non esiste."}},
+        {"a role that may not log in", come("senzaaccesso", "postgres"),
+         QStringLiteral("Il server del database %1 non lascia collegare l'utente senzaaccesso: l'utente non esiste sul server, o "
+                        "non ha il permesso di collegarsi (LOGIN). Controllare l'utente nell'impostazione SERVER, o chiedere "
+                        "all'amministratore del server di crearlo o di consentirgli il collegamento.").arg(dove),
+         0, false, {"l'utente senzaaccesso non ha il permesso di collegarsi.",
+          "FATALE:  al ruolo \"senzaaccesso\" non è consentito effettuare il login."}},
+        {"a rule of access that keeps the role out", come("escluso", "postgres"),
+         QStringLiteral("Il server del database %1 non lascia collegare l'utente escluso al database postgres da questo "
+                        "computer: le regole di accesso del server (pg_hba.conf) non lo consentono. Chiedere "
+                        "all'amministratore del server di aggiungere una regola per questo utente e questo computer.").arg(dove),
+         0, false, {"la configurazione del server (pg_hba.conf) non consente questo accesso.",
+          "FATALE:  pg_hba.conf rifiuta connessioni per l'host \"[local]\", utente \"escluso\", database \"postgres\", "
+          "nessuna crittografia."}},
+        {"a database closed to the role", come("ospite", "riservato"),
+         QStringLiteral("Il server del database %1 non consente all'utente ospite di collegarsi al database riservato: chiedere "
+                        "all'amministratore del server di dargli il diritto di collegarsi (CONNECT) a quel database.").arg(dove),
+         0, false, {"l'utente non ha il permesso di collegarsi al database riservato.",
+          "FATALE:  permesso negato per il database \"riservato\".\nDETAIL:  L'utente non ha il privilegio CONNECT."}},
+        {"a server shutting down", come("ospite", "postgres"),
+         QStringLiteral("Il server del database %1 non accetta ancora connessioni (si sta avviando o arrestando): riprovare fra "
+                        "qualche istante.").arg(dove),
+         1, true, {"il server si sta arrestando.",
+          "FATALE:  il database si sta spegnendo."}},
+    };
+    const QRegularExpression sessione(QStringLiteral("^\\[([0-9a-f]+\\.[0-9a-f]+)\\] "), QRegularExpression::MultilineOption);
+    for (int lingua = 0; lingua < 2; ++lingua) {
+        SCOPED_TRACE(lingua ? "Italian" : "English");
+        if (lingua == 1) {
+            ASSERT_TRUE(cluster.start()) << cluster.error().toStdString();
+            ASSERT_TRUE(cluster.messagesIn(QStringLiteral("it_IT"))) << cluster.error().toStdString();
+        }
+        for (const auto& c : casi) {
+            SCOPED_TRACE(c.caso);
+            std::vector<PGconn*> aperte;
+            for (int i = 0; i < c.aperte; ++i) {
+                aperte.push_back(PQconnectdb(cluster.conninfo().toUtf8().constData()));
+                ASSERT_EQ(PQstatus(aperte.back()), CONNECTION_OK);
+            }
+            if (c.arresto) {
+                // The server told to stop once its sessions end (pg_ctl's
+                // smart mode), which one of them holds off.
+                PGresult* r = PQexec(aperte.front(), "COPY (SELECT 1) TO PROGRAM 'kill -TERM $(head -1 postmaster.pid)'");
+                EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(aperte.front());
+                PQclear(r);
+            }
+            const qsizetype segno = cluster.log().size();
+            const QString ini = iniServer(c.server);
+            ImpostaCostanti();
+            vk::ScopedMessageBoxes boxes;
+            boxes.expect(QStringLiteral("Il server del database"), vk::vbCancel, "PRANEL - ERRORE");
+            EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
+            ASSERT_EQ(boxes.shown().size(), 1u) << boxes.problems().join('\n').toStdString();
+            const QString testo = boxes.shown().front().text;
+            EXPECT_EQ(testo.toStdString(), (c.detto + QStringLiteral("\nIl collegamento al server sul socket %1/.s.PGSQL.5432 non è "
+                                                                     "riuscito: %2")
+                                                          .arg(cartella, QString::fromUtf8(c.riga[lingua])))
+                                               .toStdString());
+            QSet<QString> sessioni;
+            for (auto it = sessione.globalMatch(cluster.log().mid(segno)); it.hasNext();) sessioni << it.next().captured(1);
+            EXPECT_EQ(sessioni.size(), 1) << cluster.log().mid(segno).toStdString();
+            stato::archivi.WsModelli().closeAll();
+            stato::archivi.WsModelli().connectServer(QString());
+            for (PGconn* a : aperte) PQfinish(a);
+        }
+    }
 }

@@ -606,6 +606,10 @@ TEST_F(ServerChangeCounterOffice, AnotherRolesObjectsInPublicRunInNoneOfTheOwner
     ufficio->ruoli.nomi << piantatore;
     ASSERT_EQ(esegui(server.conninfo(), QStringLiteral("GRANT CREATE ON SCHEMA public TO %1").arg(piantatore)), "");
     ASSERT_EQ(vk::test::plantInPublic(server.conninfo() + " user=" + piantatore), "");
+    // With citext in "public" the sessions look there: the right to create
+    // there is taken back, as the README says (the opening refuses the
+    // company otherwise), and what was planted stays.
+    ASSERT_EQ(esegui(server.conninfo(), QStringLiteral("REVOKE CREATE ON SCHEMA public FROM %1").arg(piantatore)), "");
     for (const char* dove : {"public", vk::db::kTextSchema}) {
         SCOPED_TRACE(dove);
         ASSERT_EQ(esegui(server.conninfo(), QStringLiteral("ALTER EXTENSION citext SET SCHEMA %1; "

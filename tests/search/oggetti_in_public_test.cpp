@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(, OggettiInPublic, ::testing::Values("public", "vorkan"
 // with an exporter's code typed in capitals that the archive holds in small
 // letters, and saves a new model; the planted objects ran in none of it,
 // and the codes still compare without regard to letter case. A table that
-// role makes there is out of the session's sight but where citext is.
+// role made there is out of the session's sight but where citext is.
 TEST_P(OggettiInPublic, TheSearchAndASaveRunNoneOfAnotherRolesObjects) {
     const QString n = QString::number(QCoreApplication::applicationPid());
     Ruoli ruoli{{"vkt_secondo_" + n, "vkt_piantatore_" + n}};
@@ -102,6 +102,16 @@ TEST_P(OggettiInPublic, TheSearchAndASaveRunNoneOfAnotherRolesObjects) {
                                      .arg(secondo, piantatore)),
               "");
     ASSERT_EQ(vk::test::plantInPublic(amministratore + " user=" + piantatore), "");
+    ASSERT_EQ(comeAmministratore(amministratore + " user=" + piantatore,
+                                 QStringLiteral("CREATE TABLE public.vkt_in_vista (n integer); "
+                                                "GRANT SELECT ON public.vkt_in_vista TO PUBLIC")),
+              "");
+    // Where citext is in "public", the sessions look there: the right to
+    // create there is taken back, as the README says (the opening refuses
+    // the company otherwise), and what was planted stays.
+    if (QString::fromUtf8(GetParam()) == QLatin1String("public")) {
+        ASSERT_EQ(comeAmministratore(amministratore, QStringLiteral("REVOKE CREATE ON SCHEMA public FROM %1").arg(piantatore)), "");
+    }
 
     // The program of the second operator.
     stato::archivi.DbModelli.close();
@@ -142,10 +152,6 @@ TEST_P(OggettiInPublic, TheSearchAndASaveRunNoneOfAnotherRolesObjects) {
     EXPECT_EQ(vk::test::plantedThatRan(amministratore).toStdString(), "");
 
     // The session looks in "public" only where citext is.
-    ASSERT_EQ(comeAmministratore(amministratore + " user=" + piantatore,
-                                 QStringLiteral("CREATE TABLE public.vkt_in_vista (n integer); "
-                                                "GRANT SELECT ON public.vkt_in_vista TO PUBLIC")),
-              "");
     int errore = 0;
     try {
         stato::archivi.DbModelli.openSnapshot(QStringLiteral("SELECT n FROM vkt_in_vista"));

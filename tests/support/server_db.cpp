@@ -1,6 +1,7 @@
 #include "tests/support/server_db.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QtGlobal>
 #include <libpq-fe.h>
@@ -54,17 +55,25 @@ ServerDatabase::~ServerDatabase() {
 
 bool runOnServer(const QString& conninfo, const QString& sql) { return run(conninfo, {sql}, nullptr); }
 
+QString roleInSql(const QString& name) {
+    static const QRegularExpression plain(QStringLiteral("^[a-z_][a-z0-9_]*$"));
+    if (plain.match(name).hasMatch()) return name;
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
 ServerRoles::ServerRoles(const QStringList& prefixes, const QString& conninfo) : conninfo_(conninfo) {
     QStringList made;
     for (const QString& prefix : prefixes) {
         names_ << QStringLiteral("%1_%2").arg(prefix).arg(getpid());
-        made << QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER").arg(names_.last());
+        made << QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER").arg(roleInSql(names_.last()));
     }
     ok_ = run(serverConnInfo(), made, nullptr);
 }
 
 ServerRoles::~ServerRoles() {
-    const QString names = names_.join(QStringLiteral(", "));
+    QStringList inSql;
+    for (const QString& name : names_) inSql << roleInSql(name);
+    const QString names = inSql.join(QStringLiteral(", "));
     if (!conninfo_.isEmpty()) run(conninfo_, {QStringLiteral("DROP OWNED BY %1").arg(names)}, nullptr);
     run(serverConnInfo(), {QStringLiteral("DROP ROLE IF EXISTS %1").arg(names)}, nullptr);
 }

@@ -39,6 +39,7 @@ private:
 // (each named by its prefix and the test program's process id) and dropped
 // when the object goes: with `conninfo`, what they own and the rights they
 // hold in that database first. ok() is false when the server refused them.
+// A prefix may be any name ("Ditta Uno"): SQL then names it in quotes.
 class ServerRoles {
 public:
     explicit ServerRoles(const QStringList& prefixes, const QString& conninfo = QString());
@@ -54,6 +55,10 @@ private:
     QString conninfo_;
     bool ok_ = false;
 };
+
+// A role's name as SQL names it: as it is when it needs no quotes, else
+// in double quotes ("Ditta Uno").
+QString roleInSql(const QString& name);
 
 // Runs one statement through a bare session of the server (true when it
 // succeeded): for what the layer does not do, as creating a database.

@@ -8,6 +8,7 @@
 #include "common/settings_file.h"
 #include "data/copia_archivio.h"
 #include "data/schema/schema.h"
+#include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
@@ -533,10 +534,11 @@ TEST_F(ServerCompany, AnIndexOutOfStepWithItsTableIsNamedInItalian) {
     EXPECT_FALSE(contieneArchivi(server.conninfo()));
 }
 
-// A database whose "public" another role may create in, that has planted
+// A database whose "public" another role could create in, that has planted
 // there an operator or a function for every one the program's statements
 // use, of argument types that match better than the server's own
-// (tests/support/planted_objects.h): the copy of a company into it, by an
+// (tests/support/planted_objects.h), and may still create there unless
+// citext is there too: the copy of a company into it, by an
 // owner that is no superuser, runs none of them, its check of every row
 // included, whether the database holds citext in "public" already (made by
 // an administrator, or by an earlier program) or the copy makes it; nor
@@ -562,6 +564,11 @@ TEST_F(ServerCompany, TheCopyAndTheDemoRunNoneOfAnotherRolesObjectsInPublic) {
                                                                         "GRANT CREATE ON SCHEMA public TO %3")
                                                              .arg(db.name(), titolare, piantatore)));
         ASSERT_EQ(vk::test::plantInPublic(db.conninfo() + " user=" + piantatore), "");
+        // Where citext is in "public", its sessions look there: the right
+        // to create there is taken back, as the README says (the making
+        // refuses it otherwise), and what was planted stays.
+        if (c.citextInPublic)
+            ASSERT_TRUE(vk::test::runOnServer(db.conninfo(), QStringLiteral("REVOKE CREATE ON SCHEMA public FROM %1").arg(piantatore)));
         const QString comeTitolare = db.conninfo() + " user=" + titolare;
         TempFolder ufficio;
         Esito e;
@@ -593,7 +600,7 @@ TEST_F(ServerCompany, AVorkanSchemaAnotherRoleMadeFirstIsNeverTakenOver) {
     const QString rifiuto =
         QStringLiteral("Impossibile creare l'archivio dogana sul server. Lo schema vorkan del %1, dove la ditta tiene "
                        "l'estensione citext che confronta i codici, appartiene all'utente %2, che non è il proprietario "
-                       "della ditta (%3), né un ruolo di cui questi fa parte, né un amministratore del server: quell'utente "
+                       "della ditta (%3) né un amministratore del server: quell'utente "
                        "potrebbe togliere l'estensione, e con essa i dati della ditta, o mettervi funzioni eseguite con i "
                        "diritti di chi usa la ditta. Nulla è stato creato né modificato. Un amministratore del server "
                        "controlli che cosa contiene lo schema e lo dia al proprietario della ditta (ALTER SCHEMA vorkan "
@@ -634,5 +641,171 @@ TEST_F(ServerCompany, AVorkanSchemaAnotherRoleMadeFirstIsNeverTakenOver) {
                                         "AND NOT EXISTS (SELECT FROM pg_extension WHERE extname = 'citext') "
                                         "AND NOT EXISTS (SELECT FROM pg_depend WHERE refobjid = 'vorkan'::regnamespace)")
                              .arg(collega)));
+    }
+}
+
+namespace {
+
+// The citext columns of the database's tables, wherever the type is.
+long colonneCitext(const QString& conninfo) {
+    Workspace ws;
+    ws.connectServer(conninfo);
+    return ws.connection().server()->scalar(QStringLiteral(
+        "SELECT count(*) FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_type t ON t.oid = a.atttypid "
+        "WHERE t.typname = 'citext' AND c.relkind = 'r' AND NOT a.attisdropped")).toLongLong();
+}
+
+// A statement run by `ruolo` (its connection string): empty when it
+// succeeded, else the server's words.
+QString comeRuolo(const QString& conninfo, const QString& sql) {
+    Workspace ws;
+    try {
+        ws.connectServer(conninfo);
+        for (const QString& statement : sql.split(QStringLiteral("; "))) ws.connection().server()->run(statement);
+    } catch (const vk::db::DbError& e) {
+        return e.description();
+    }
+    return QString();
+}
+
+}  // namespace
+
+// The company's owner is no superuser and is in a group ("staff", given
+// CREATE on the database) with a colleague; another role has nothing but
+// CREATE on the database; a superuser whose name needs quotes makes a
+// company too. What another role holds first is never taken over, whoever
+// makes the company: citext that the role added (a trusted extension: it
+// needs no right on "public"), a "vorkan" it made before a superuser's
+// making, and one that the colleague made as the group. Each program
+// refuses, naming what is held and by whom, with the statement that mends
+// it (names quoted as the server quotes them), and leaves nothing of the
+// company, no citext column anywhere, the settings as they were. The other
+// role's DROP then takes nothing of the company; once its object is gone,
+// the same maker's company holds citext itself, and the same DROP is
+// refused with every column still there.
+TEST_F(ServerCompany, WhatTheSessionsTrustIsHeldByTheOwnerAloneWhoeverMakesTheCompany) {
+    const vk::test::ServerRoles ruoli({QStringLiteral("vkt_titolare"), QStringLiteral("vkt_collega"), QStringLiteral("vkt_staff"),
+                                       QStringLiteral("vkt_creatore"), QStringLiteral("Ditta Uno")},
+                                      server.conninfo());
+    ASSERT_TRUE(ruoli.ok());
+    const QString &titolare = ruoli[0], &collega = ruoli[1], &staff = ruoli[2], &creatore = ruoli[3], &dittaUno = ruoli[4];
+    ASSERT_TRUE(vk::test::runOnServer(server.conninfo(),
+                                      QStringLiteral("ALTER ROLE %1 SUPERUSER; ALTER ROLE %2 NOLOGIN; GRANT %2 TO %3, %4; "
+                                                     "GRANT CREATE ON DATABASE %5 TO %3, %2, %6")
+                                          .arg(vk::test::roleInSql(dittaUno), staff, titolare, collega, server.name(), creatore)));
+    const QString luogo = vk::db::serverPlace(server.conninfo());
+    const auto come = [&](const QString& ruolo) {
+        return server.conninfo() + QStringLiteral(" user='%1'").arg(ruolo);
+    };
+    const QString estensione =
+        QStringLiteral("L'estensione citext del %1, che confronta i codici della ditta, appartiene all'utente %2, che non è "
+                       "il proprietario della ditta (%3) né un amministratore del server: quell'utente potrebbe toglierla, e "
+                       "con essa i dati della ditta. Nulla è stato creato né modificato. Un amministratore del server "
+                       "controlli che cosa possiede quell'utente nel database e lo dia al proprietario della ditta (REASSIGN "
+                       "OWNED BY %2 TO %3, eseguito nel database %4).")
+            .arg(luogo, creatore, titolare, server.name());
+    const auto schemaDi = [&](const QString& holder, const QString& owner, const QString& ownerInSql) {
+        return QStringLiteral("Lo schema vorkan del %1, dove la ditta tiene l'estensione citext che confronta i codici, "
+                              "appartiene all'utente %2, che non è il proprietario della ditta (%3) né un amministratore del "
+                              "server: quell'utente potrebbe togliere l'estensione, e con essa i dati della ditta, o mettervi "
+                              "funzioni eseguite con i diritti di chi usa la ditta. Nulla è stato creato né modificato. Un "
+                              "amministratore del server controlli che cosa contiene lo schema e lo dia al proprietario della "
+                              "ditta (ALTER SCHEMA vorkan OWNER TO %4).")
+            .arg(luogo, holder, owner, ownerInSql);
+    };
+    QString errore;
+    ASSERT_TRUE(creaAziendaDemo(cartella.file("file"), &errore)) << errore.toStdString();
+    const QString ini = percorsiAziendaDemo(cartella.file("file")).fileIni;
+    const QByteArray prima = cartella.read("file/VorkanIm.ini");
+    const struct {
+        const char* caso;
+        QString altro;      // the other role, as it logs in
+        QString prepara;    // what it does first
+        QString toglie;     // its DROP
+        QString autore;     // who makes the company
+        QString rifiuto;
+    } casi[] = {
+        {"citext added by a role with CREATE on the database", creatore, QStringLiteral("CREATE EXTENSION citext SCHEMA public"),
+         QStringLiteral("DROP EXTENSION citext CASCADE"), titolare, estensione},
+        {"a superuser's making, vorkan made first by that role", creatore, QStringLiteral("CREATE SCHEMA vorkan"),
+         QStringLiteral("DROP SCHEMA vorkan CASCADE"), dittaUno,
+         schemaDi(creatore, dittaUno, QStringLiteral("\"%1\"").arg(dittaUno))},
+        {"vorkan made by the group the owner is in", collega, QStringLiteral("SET ROLE %1; CREATE SCHEMA vorkan").arg(staff),
+         QStringLiteral("SET ROLE %1; DROP SCHEMA vorkan CASCADE").arg(staff), titolare, schemaDi(staff, titolare, titolare)},
+    };
+    int n = 0;
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        ASSERT_EQ(comeRuolo(come(c.altro), c.prepara), "");
+        const QString rifiuto = QStringLiteral("Impossibile creare l'archivio dogana sul server. ") + c.rifiuto;
+        const QString demo = cartella.file(QStringLiteral("demo%1").arg(++n));
+        const struct {
+            const char* programma;
+            QStringList argomenti;
+            QString errori;
+        } programmi[] = {
+            {VORKAN_DEMO_PROGRAM, {QStringLiteral("--server"), come(c.autore), demo},
+             QStringLiteral("vorkan-demo: %1\n").arg(rifiuto)},
+            {COPIA_SERVER_PROGRAM, {ini, come(c.autore)},
+             QStringLiteral("vorkan-copia-server: %1\nvorkan-copia-server: la copia è stata annullata: il database del server "
+                            "e il file delle impostazioni non sono stati modificati\n")
+                 .arg(rifiuto.left(1).toLower() + rifiuto.mid(1))},
+        };
+        for (const auto& p : programmi) {
+            SCOPED_TRACE(p.programma);
+            const Esito e = esegui(p.programma, p.argomenti);
+            EXPECT_EQ(e.codice, 1);
+            EXPECT_EQ(e.errori.toStdString(), p.errori.toStdString());
+            EXPECT_FALSE(contieneArchivi(server.conninfo()));
+            EXPECT_EQ(colonneCitext(server.conninfo()), 0);
+            EXPECT_FALSE(QFileInfo::exists(demo + QStringLiteral("/VorkanIm.ini")));
+            EXPECT_EQ(cartella.read("file/VorkanIm.ini"), prima);
+        }
+        EXPECT_EQ(comeRuolo(come(c.altro), c.toglie), "");
+        const Esito fatta = esegui(VORKAN_DEMO_PROGRAM, {QStringLiteral("--server"), come(c.autore), demo});
+        EXPECT_EQ(fatta.codice, 0) << fatta.errori.toStdString();
+        const long colonne = colonneCitext(server.conninfo());
+        EXPECT_GT(colonne, 600);
+        EXPECT_NE(comeRuolo(come(c.altro), c.toglie), "");
+        EXPECT_EQ(colonneCitext(server.conninfo()), colonne);
+        ASSERT_TRUE(vk::test::runOnServer(server.conninfo(),
+                                          QStringLiteral("SET client_min_messages = warning; "
+                                                         "DROP SCHEMA IF EXISTS dogana, completo, tabdog, abbprtim, vorkan CASCADE; "
+                                                         "DROP EXTENSION IF EXISTS citext")));
+    }
+}
+
+// One of the company's schemas there already, empty, made by the owner: the
+// demo maker makes "dogana" first and is then refused on "completo", the
+// copy is refused before it makes anything; neither leaves a schema of the
+// company, nor the "vorkan" and the citext made for it.
+TEST_F(ServerCompany, ARefusedMakingLeavesNoVorkanNorCitextBehind) {
+    const vk::test::ServerRoles ruoli({QStringLiteral("vkt_titolare")}, server.conninfo());
+    ASSERT_TRUE(ruoli.ok());
+    const QString comeTitolare = server.conninfo() + " user=" + ruoli[0];
+    ASSERT_TRUE(vk::test::runOnServer(server.conninfo(), QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2").arg(server.name(), ruoli[0])));
+    ASSERT_TRUE(vk::test::runOnServer(comeTitolare, QStringLiteral("CREATE SCHEMA completo")));
+    QString errore;
+    ASSERT_TRUE(creaAziendaDemo(cartella.file("file"), &errore)) << errore.toStdString();
+    const struct {
+        const char* programma;
+        QStringList argomenti;
+        QString errori;
+    } casi[] = {
+        {VORKAN_DEMO_PROGRAM, {QStringLiteral("--server"), comeTitolare, cartella.file("demo")},
+         QStringLiteral("vorkan-demo: Impossibile creare l'archivio completo sul server. Lo schema completo esiste già nel "
+                        "database del server.\n")},
+        {COPIA_SERVER_PROGRAM, {percorsiAziendaDemo(cartella.file("file")).fileIni, comeTitolare},
+         QStringLiteral("vorkan-copia-server: il database del server contiene già l'archivio Completo.mdb: nulla è stato copiato\n")},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.programma);
+        const Esito e = esegui(c.programma, c.argomenti);
+        EXPECT_EQ(e.codice, 1);
+        EXPECT_EQ(e.errori.toStdString(), c.errori.toStdString());
+        EXPECT_TRUE(vale(server.conninfo(),
+                         QStringLiteral("NOT EXISTS (SELECT FROM pg_namespace WHERE nspname IN ('dogana', 'tabdog', 'abbprtim', 'vorkan')) "
+                                        "AND NOT EXISTS (SELECT FROM pg_extension WHERE extname = 'citext') "
+                                        "AND EXISTS (SELECT FROM pg_namespace WHERE nspname = 'completo')")));
     }
 }

@@ -254,8 +254,7 @@ bool creaAziendaDemo(const QString& folder, QString* errore, const QString& serv
     vk::db::Workspace ws;
     vk::db::Database destinazione[4];
     // On a server the database must hold no company yet. Its schemas are
-    // made first, each in a transaction of its own, and removed again when
-    // anything after fails.
+    // made first, and removed again when anything after fails.
     struct SchemiCreati {
         vk::db::Workspace* ws = nullptr;
         bool confermati = false;
@@ -280,7 +279,10 @@ bool creaAziendaDemo(const QString& folder, QString* errore, const QString& serv
                     return false;
                 }
             }
-            schemi.ws = &ws;
+            // The four schemas, and the schema of citext with the extension
+            // made for them, in one transaction: a refusal of any leaves
+            // nothing made.
+            vk::db::Transaction schemiFatti(ws);
             for (int i = 0; i < 4; ++i) {
                 QString motivo;
                 int numero = 1;
@@ -293,6 +295,8 @@ bool creaAziendaDemo(const QString& folder, QString* errore, const QString& serv
                 }
                 destinazione[i] = ws.openDatabase(schema::nomeFile(ordine[i]));
             }
+            schemiFatti.commit();
+            schemi.ws = &ws;
         } catch (const vk::db::DbError& e) {
             imposta(errore, ParoleErroreMotore(e));
             return false;

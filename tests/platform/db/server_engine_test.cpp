@@ -365,7 +365,7 @@ TEST_P(ServerOnly, AServerOutOfReachAMissingDatabaseAndAnUnknownUserAreToldApart
     } cases[] = {
         {QStringLiteral("host=/nonexistent/vorkan-socket port=5999 dbname=ditta connect_timeout=3"), QStringLiteral("non risponde")},
         {conninfo() + QStringLiteral(" dbname=vorkan_nessuna_ditta"), QStringLiteral("non esiste")},
-        {conninfo() + QStringLiteral(" user=vorkan_nessun_utente"), QStringLiteral("non ha un utente vorkan_nessun_utente")},
+        {conninfo() + QStringLiteral(" user=vorkan_nessun_utente"), QStringLiteral("non lascia collegare l'utente vorkan_nessun_utente")},
     };
     for (const Case& c : cases) {
         Workspace ws;
