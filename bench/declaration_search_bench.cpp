@@ -1203,6 +1203,16 @@ void premiIntestazione(CercaboM& ricerca, int colonna, int pulsante) {
     ricerca.mouseUp(ricerca.GridRic, pulsante, 0, x, 100);
 }
 
+// The list put back in the order of the declarations' keys, as the form
+// opens with: the order a header press sets stays for the searches after,
+// and a press on the order already in use sorts nothing. Every case that
+// presses a header calls this once done, so that its next press sorts.
+void rimettiOrdine(CercaboM& ricerca) {
+    premiIntestazione(ricerca, 0, vbLeftButton);
+    if (!attendi([&] { return righeMostrate(ricerca) && totaleMostrato(ricerca); }, kLimiteLargoMs))
+        std::fprintf(stderr, "the order by key: no rows, the panel shows \"%s\"\n", qPrintable(ricerca.StatusBar1.panelText(1)));
+}
+
 // The search of the criteria in the fields, ESTRAI pressed and its total
 // waited for, then sorted by `colonna` with `pulsante` (none when
 // `colonna` is negative) and its first rows and total waited for; the
@@ -1213,7 +1223,8 @@ void listaOrdinata(CercaboM& ricerca, int colonna, int pulsante, qint64 limite =
     if (colonna >= 0) {
         premiIntestazione(ricerca, colonna, pulsante);
         if (!attendi([&] { return righeMostrate(ricerca) && totaleMostrato(ricerca); }, limite))
-            std::fprintf(stderr, "not sorted within %lld s\n", limite / 1000);
+            std::fprintf(stderr, "not sorted within %lld s: the panel shows \"%s\", the first row \"%s\"\n", limite / 1000,
+                         qPrintable(ricerca.StatusBar1.panelText(1)), qPrintable(ricerca.GridRic.textMatrix(1, 0)));
     }
     ricerca.GridRic.setFocus();
     QCoreApplication::processEvents();
@@ -1290,6 +1301,7 @@ void ordinateAmpie(CercaboM& ricerca, int prove, const Nuda& nuda, int bolle) {
                     });
                 meta.push_back(m.massimo);
                 metaFino.push_back(m.fino);
+                rimettiOrdine(ricerca);
                 return m.fino;
             },
             [&] {
@@ -1345,6 +1357,7 @@ void cancellazioneOrdinata(CercaboM& ricerca, int prove, const Nuda& nuda, int b
             blocchi.push_back(b.massimo);
             totali.push_back(b.fino);
             riposa(300);
+            rimettiOrdine(ricerca);
             return b.fino;
         },
         [&] {
@@ -1390,6 +1403,7 @@ void addizionaliRare(CercaboM& ricerca, int prove, const Nuda& nuda) {
                     const Blocco h = bloccoDelCiclo([&] { premiIntestazione(ricerca, kColonnaTaric, vbLeftButton); },
                                                     [&] { return righeMostrate(ricerca); });
                     intestazione.push_back(h.massimo);
+                    rimettiOrdine(ricerca);
                 }
                 return b.fino;
             },
@@ -1589,6 +1603,7 @@ void intestazioniTaric(CercaboM& ricerca, int prove, const Nuda& nuda, int bolle
                                                 [&] { return righeMostrate(ricerca); }, kLimiteLargoMs);
                 blocchi.push_back(h.massimo);
                 fino.push_back(h.fino);
+                rimettiOrdine(ricerca);
                 return h.fino;
             },
             [&] {
