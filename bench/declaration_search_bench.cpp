@@ -1499,8 +1499,8 @@ QString copiaSparsa(const QString& file) {
 // the tariff codes of one first digit, a new search form each run (the
 // program learns of the refusal at its first count), ESTRAI until the total
 // shows: the time, the window's longest turn, and meanwhile the grid's
-// repaint asked every 20 ms and timed until drawn (how long on average, how
-// many over 100 ms). `collega(true)` puts the program on the session
+// repaint due 20 ms after the last was drawn, timed from then until drawn
+// (how long on average, how many over 100 ms). `collega(true)` puts the program on the session
 // that is let no other, `collega(false)` back on the ordinary one.
 void sessioneUnica(int prove, const std::function<void(bool)>& collega, int bolle) {
     const bench::SearchCase taric = bench::broadDeclarationSearchCases(kPrimoGiorno, bolle)[2];
@@ -1520,7 +1520,9 @@ void sessioneUnica(int prove, const std::function<void(bool)>& collega, int boll
             auto* tabella = qobject_cast<QTableView*>(widgetOf(ricerca.GridRic));
             QElapsedTimer orologio;
             orologio.start();
-            qint64 chiesto = -1;
+            // A repaint is due 20 ms after the last was drawn, and timed
+            // from then: a turn that kept the timer from asking is waited.
+            qint64 chiesto = -1, dovuto = 0;
             std::vector<double> attese;
             struct Filtro : QObject {
                 std::function<void(QEvent*)> f;
@@ -1531,18 +1533,20 @@ void sessioneUnica(int prove, const std::function<void(bool)>& collega, int boll
             } filtro;
             filtro.f = [&](QEvent* ev) {
                 if (ev->type() != QEvent::Paint || chiesto < 0) return;
-                attese.push_back(double(orologio.nsecsElapsed() - chiesto) / 1e9);
+                const qint64 ora = orologio.nsecsElapsed();
+                attese.push_back(double(ora - chiesto) / 1e9);
                 chiesto = -1;
+                dovuto = ora + 20'000'000;
             };
             tabella->viewport()->installEventFilter(&filtro);
             QTimer ridisegna;
             ridisegna.setTimerType(Qt::PreciseTimer);
             QObject::connect(&ridisegna, &QTimer::timeout, [&] {
-                if (chiesto >= 0) return;
-                chiesto = orologio.nsecsElapsed();
+                if (chiesto >= 0 || orologio.nsecsElapsed() < dovuto) return;
+                chiesto = dovuto;
                 tabella->viewport()->update();
             });
-            ridisegna.start(20);
+            ridisegna.start(5);
             const Blocco b = bloccoDelCiclo([&] { premiEstrai(ricerca); }, [&] { return totaleMostrato(ricerca); }, kLimiteLargoMs);
             ridisegna.stop();
             if (chiesto >= 0) attese.push_back(double(orologio.nsecsElapsed() - chiesto) / 1e9);
