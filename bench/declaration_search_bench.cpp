@@ -1442,10 +1442,11 @@ void salvataggiSuiPosti(CercaboM& ricerca, int prove, const QString& file, const
         orologio.start();
         premiEstrai(ricerca);
         qint64 mostrato = -1;
+        static const QRegularExpression cifra(QStringLiteral("[0-9]"));
         QTimer guarda;
         guarda.setTimerType(Qt::PreciseTimer);
         QObject::connect(&guarda, &QTimer::timeout, [&] {
-            if (mostrato < 0 && ricerca.StatusBar1.panelText(1).contains(QRegularExpression(QStringLiteral("[0-9]"))))
+            if (mostrato < 0 && ricerca.StatusBar1.panelText(1).contains(cifra))
                 mostrato = orologio.elapsed();
         });
         guarda.start(5);
