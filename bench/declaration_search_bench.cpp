@@ -50,8 +50,9 @@
 // the list: on the files "sorted" (the customs office of a third sorted by
 // the exporter's name and by the tariff code: the header press, Ctrl+End,
 // and the scroll bar dragged to the middle, with the time until the rows
-// show), "delete" (the own delete in the list of the tariff codes of one
-// first digit sorted by the tariff code, Down twice first), "additional"
+// show and the longest turn in the 2 s after), "delete" (the own delete in
+// the list of the tariff codes of one first digit sorted by the tariff
+// code, Down twice first), "additional"
 // (ESTRAI with an additional code of one declaration in 20,000, 50 at a
 // million, and with one of none) and "sparse" (another computer's save
 // every 50 ms while the whole list is counted, the longest a save waited,
@@ -1239,12 +1240,22 @@ double contaCriteriNudi(const Nuda& nuda, const CriteriBolle& criteri, int* tota
     });
 }
 
+// The window's longest turn over the `ms` milliseconds after what was
+// waited for showed: the reads a jump left to do once its rows are on
+// screen (the pages beside them, the count again).
+double bloccoPoi(int ms) {
+    QElapsedTimer orologio;
+    orologio.start();
+    return bloccoDelCiclo([] {}, [&] { return orologio.elapsed() >= ms; }).massimo;
+}
+
 // A broad list (the customs office of a third) sorted by the exporter's
 // name (the header's right button: descending) and by the tariff code
 // (left: ascending), each run a new search: the header press until its
 // first rows show; Ctrl+End until the last row shows; then, back at the
 // top with Ctrl+Home, the scroll bar dragged to the middle until the rows
-// there show. Each with the window's longest turn; beside the bare count of
+// there show. Each with the window's longest turn, the jumps' also over the
+// 2 s after; beside the bare count of
 // the same criteria, in turn with the runs. The list's later pages in an
 // order no index gives are where a read on the window's thread may sort
 // every match.
@@ -1261,7 +1272,7 @@ void ordinateAmpie(CercaboM& ricerca, int prove, const Nuda& nuda, int bolle) {
                 ufficio.name, prove, nudo());
     mettiCriteri(ricerca, ufficio.criteria);
     for (const auto& o : ordini) {
-        std::vector<double> intestazione, intestazioneFino, fine, fineFino, meta, metaFino, nudi;
+        std::vector<double> intestazione, intestazioneFino, fine, fineFino, finePoi, meta, metaFino, metaPoi, nudi;
         int totaleNudo = 0, righe = 0;
         bench::interleaved(
             prove,
@@ -1282,6 +1293,7 @@ void ordinateAmpie(CercaboM& ricerca, int prove, const Nuda& nuda, int bolle) {
                                                 });
                 fine.push_back(e.massimo);
                 fineFino.push_back(e.fino);
+                finePoi.push_back(bloccoPoi(2000));
                 premiTasto(ricerca, Qt::Key_Home, Qt::ControlModifier);
                 if (!attendi([&] { return ricerca.GridRic.row() == 1 && rigaMostrata(ricerca, 1); }, kLimiteMs))
                     std::fprintf(stderr, "Ctrl+Home: the first row not shown\n");
@@ -1301,6 +1313,7 @@ void ordinateAmpie(CercaboM& ricerca, int prove, const Nuda& nuda, int bolle) {
                     });
                 meta.push_back(m.massimo);
                 metaFino.push_back(m.fino);
+                metaPoi.push_back(bloccoPoi(2000));
                 rimettiOrdine(ricerca);
                 return m.fino;
             },
@@ -1313,8 +1326,10 @@ void ordinateAmpie(CercaboM& ricerca, int prove, const Nuda& nuda, int bolle) {
         rigaMs("  header press: until the first rows show", intestazioneFino);
         rigaMs("  Ctrl+End: longest the event loop was kept", fine);
         rigaMs("  Ctrl+End: until the last row shows", fineFino);
+        rigaMs("  Ctrl+End: longest turn in the 2 s after the row shows", finePoi);
         rigaMs("  scroll bar dragged to the middle: longest the loop was kept", meta);
         rigaMs("  scroll bar dragged to the middle: until the rows show", metaFino);
+        rigaMs("  dragged to the middle: longest turn in the 2 s after", metaPoi);
         rigaMs(QStringLiteral("  bare count of the same criteria (%1)").arg(QLatin1String(nudo())).toUtf8().constData(), nudi);
     }
     mettiCriteri(ricerca, CriteriBolle{});
