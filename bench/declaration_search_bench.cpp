@@ -21,7 +21,8 @@
 // settings. The two
 // sides run in turn, each first every other time; medians are printed. Run
 // by hand, under QT_QPA_PLATFORM=offscreen (the default here):
-//   declaration_search_bench [N] [--server [CONNINFO]] [--keys [RUNS]] [--saves [RUNS]]
+//   declaration_search_bench [N] [--server [CONNINFO]] [--keys [RUNS]] [--saves [RUNS]] [--window [RUNS]]
+//                            [--only PART,...]
 // --keys times only the keys sent to the grid while the list is counted
 // (see tastiDuranteConteggio), RUNS runs of each case (5). --saves (on the
 // files; RUNS runs of each part, 5) times the writes while the list is
@@ -41,6 +42,28 @@
 // computer's program is this one run again (--save FILE, --move FILE,
 // --save-every MS FILE), on the processors this one is not given: run it
 // under `taskset -c 0` or `-c 0,1`.
+// --only runs only the parts of --saves or --window named (names apart by
+// commas): of --saves "saves", "deletes", "criteria" and "cpu" (the
+// processor time under another computer's writes), so that one part may be
+// repeated cheaply. --window (RUNS runs of each part, 3; run under taskset
+// as --saves) times the window's longest turn where a read may grow with
+// the list: on the files "sorted" (the customs office of a third sorted by
+// the exporter's name and by the tariff code: the header press, Ctrl+End,
+// and the scroll bar dragged to the middle, with the time until the rows
+// show and the longest turn in the 2 s after), "delete" (the own delete in
+// the list of the tariff codes of one first digit sorted by the tariff
+// code, Down twice first), "additional"
+// (ESTRAI with an additional code of one declaration in 20,000, 50 at a
+// million, and with one of none) and "sparse" (another computer's save
+// every 50 ms while the whole list is counted, the longest a save waited,
+// on the file and on a copy of it with the headers' places in two blocks
+// about 2^63 apart, made beside it once: FILE.sparse); with --server
+// "criteria" (ESTRAI with the typical and the broad criteria), "sort" (a
+// header press sorting by the tariff code, the office's list and the
+// whole list) and "own-session" (the tariff codes of one first digit
+// counted on the program's own session, a role let one session at a time,
+// beside the count apart: the total's time, the longest turn, the
+// repaints' waits). Each beside the bare count of the same criteria.
 // --server puts the declarations on a PostgreSQL server (a maintenance
 // database's connection string, default VORKAN_TEST_PG; a database of its
 // own is made and dropped) and times the whole list there. VORKAN_BENCH_DB
@@ -126,11 +149,18 @@ void genera(const vk::db::Database& db, int bolle) {
                        "CASE WHEN i % 50 = 0 THEN '.REG' ELSE 'REG' || (i % 10) END, i / 10, %1 + i / 100, 3, "
                        "'DESTINATARIO ' || (i % 500), 'IT09999910487', 'AUT01', i, 'K' FROM n")
                    .arg(kPrimoGiorno));
+    // The rare additional code's declarations, put in apart: the statement's
+    // own placeholders stop at %1, its printf's format holding "%04".
+    const QString addizionale = QStringLiteral("CASE WHEN j = 1 AND i % %1 = %2 THEN '%3' END")
+                                    .arg(bench::kRareAdditionalEvery)
+                                    .arg(bench::kRareAdditionalAt)
+                                    .arg(QLatin1String(bench::kRareAdditionalCode));
     db.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1), a(j) AS (VALUES (1), (2), (3)) "
-                              "INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol33Taric8, Bol33Taric2) "
+                              "INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol33Taric8, Bol33Taric2, Bol33Addizionale1) "
                               "SELECT i, j, printf('%d0%04d00', CASE WHEN (i / 10) % 10 < 3 THEN 1 ELSE (i / 10) % 10 END, "
-                              "((i * 3 + j) * 7919) % 3000), '00' FROM n, a")
-                   .arg(bolle));
+                              "((i * 3 + j) * 7919) % 3000), '00', ")
+                   .arg(bolle) +
+               addizionale + QStringLiteral(" FROM n, a"));
     db.execute(n + QStringLiteral("INSERT INTO BollaEsito (BolBaseRif, BolEdiEsitoNum, BolEdiSvincoloCod, BolEdiMRN) "
                                   "SELECT i, 1, 'SV', printf('26IT%014d', i) FROM n WHERE i % 2 = 0"));
     // The statistics as a company has them once a session has searched and closed.
@@ -343,6 +373,15 @@ bool righeMostrate(const CercaboM& ricerca) {
     return !ricerca.StatusBar1.panelText(1).isEmpty() && ricerca.GridRic.rows() > 1 &&
            !ricerca.GridRic.textMatrix(1, 0).trimmed().isEmpty();
 }
+
+// Which parts of --saves and --window run (--only, names apart by commas):
+// all when none is named, so that one part can be repeated alone.
+QStringList partiScelte;
+bool parte(const char* nome) { return partiScelte.isEmpty() || partiScelte.contains(QLatin1String(nome)); }
+
+// The bare side's name in the lines: the same statements run through
+// sqlite3 on the files, libpq on a server.
+const char* nudo() { return qEnvironmentVariableIsEmpty("VORKAN_BENCH_SERVER") ? "sqlite3" : "libpq"; }
 
 // The processor time of this program (all its threads), in seconds.
 double secondiDiProcessore() {
@@ -827,12 +866,14 @@ int salvaAltrove(const char* file) {
 
 // Another computer's program that writes `scrittura` every `ms`
 // milliseconds (--move FILE: a move every 200 ms; --save-every MS FILE: a
-// save), until its input closes; then prints its writes and the writes
-// that failed.
+// save), until its input closes; then prints its writes, the writes that
+// failed and the longest a write took, its wait for the file included (in
+// milliseconds).
 int scriviACadenza(const char* file, int ms, const char* scrittura) {
     sqlite3* db = apriAltrove(file, "writes");
     if (!db) return 1;
     int fatti = 0, falliti = 0;
+    double massimo = 0;
     using Orologio = std::chrono::steady_clock;
     auto prossimo = Orologio::now();
     for (;;) {
@@ -843,11 +884,14 @@ int scriviACadenza(const char* file, int ms, const char* scrittura) {
             char c = 0;
             if (::read(0, &c, 1) <= 0) {
                 sqlite3_close(db);
-                std::printf("%d %d\n", fatti, falliti);
+                std::printf("%d %d %.1f\n", fatti, falliti, massimo);
                 return 0;
             }
         }
-        if (sqlite3_exec(db, scrittura, nullptr, nullptr, nullptr) == SQLITE_OK) {
+        const auto inizio = Orologio::now();
+        const int rc = sqlite3_exec(db, scrittura, nullptr, nullptr, nullptr);
+        massimo = std::max(massimo, std::chrono::duration<double, std::milli>(Orologio::now() - inizio).count());
+        if (rc == SQLITE_OK) {
             ++fatti;
         } else {
             ++falliti;
@@ -885,6 +929,8 @@ void mettiCriteri(CercaboM& ricerca, const CriteriBolle& c) {
     ricerca.Btxt(1).setText(c.esportatore);
     ricerca.Btxt(19).setText(c.dogana);
     ricerca.Btxt(20).setText(c.taric);
+    ricerca.Btxt(21).setText(c.addizionale1);
+    ricerca.Btxt(22).setText(c.addizionale2);
     ricerca.Btxt(30).setText(c.registro);
     ricerca.Btxt(31).setText(c.numeroDa > 0 ? QString::number(c.numeroDa) : QString());
     ricerca.Btxt(32).setText(c.numeroA > 0 ? QString::number(c.numeroA) : QString());
@@ -1021,9 +1067,9 @@ void cancellazioniProprie(CercaboM& ricerca, int prove, const Nuda& nuda, int gi
 // total by then is told, and its count given up before the bare ones run.
 void conteggiCriteri(CercaboM& ricerca, int prove, const Nuda& nuda, int bolle) {
     std::printf("the typical criteria and broad ones (a third of the archive), ESTRAI until the total shows, median of %d runs "
-                "in turn [range]; beside the bare count (sqlite3) of the same criteria and of the empty search (goals: the loop "
+                "in turn [range]; beside the bare count (%s) of the same criteria and of the empty search (goals: the loop "
                 "never kept over 100 ms, a broad criterion's total within 1.5 times the empty search's bare count)\n",
-                prove);
+                prove, nudo());
     const auto tipici = bench::declarationSearchCases(kPrimoGiorno);
     const auto ampi = bench::broadDeclarationSearchCases(kPrimoGiorno, bolle);
     for (const bool ampio : {false, true})
@@ -1059,8 +1105,8 @@ void conteggiCriteri(CercaboM& ricerca, int prove, const Nuda& nuda, int bolle) 
                                       .arg(bench::figuresOf(totali).median / bench::figuresOf(vuoti).median, 0, 'f', 2);
             rigaEntro("  ESTRAI: until the total shows", totali, mancate, limite, volte);
             rigaMs("  ESTRAI: longest the event loop was kept", blocchi);
-            rigaMs("  bare count of the same criteria (sqlite3)", nudi);
-            rigaMs("  bare count of the empty search (sqlite3)", vuoti);
+            rigaMs(QStringLiteral("  bare count of the same criteria (%1)").arg(QLatin1String(nudo())).toUtf8().constData(), nudi);
+            rigaMs(QStringLiteral("  bare count of the empty search (%1)").arg(QLatin1String(nudo())).toUtf8().constData(), vuoti);
         }
     mettiCriteri(ricerca, CriteriBolle{});
 }
@@ -1110,7 +1156,7 @@ void scrittureAltrove(CercaboM& ricerca, int prove, const Nuda& nuda, const QStr
         else ++mai;
         if (altro.state() != QProcess::NotRunning) altro.waitForFinished(60000);
         const QList<QByteArray> esito = altro.readAllStandardOutput().trimmed().split(' ');
-        if (altro.exitCode() != 0 || esito.size() != 2) std::fprintf(stderr, "the other computer's writes failed\n");
+        if (altro.exitCode() != 0 || esito.size() < 2) std::fprintf(stderr, "the other computer's writes failed\n");
         scritture.push_back(esito.value(0).toInt());
         fallite += esito.value(1).toInt();
     }
@@ -1126,6 +1172,472 @@ void scrittureAltrove(CercaboM& ricerca, int prove, const Nuda& nuda, const QStr
     rigaMs("bare count of the whole list (sqlite3), for scale", nudi);
 }
 
+// ---- The window while a read may grow with the list (--window) ----
+
+// The grid's columns the list is sorted by: the exporter's name and the
+// tariff code.
+constexpr int kColonnaEsportatore = 2, kColonnaTaric = 10;
+
+// A key as the operator presses it, sent to the grid.
+void premiTasto(CercaboM& ricerca, int tasto, Qt::KeyboardModifiers modi = Qt::NoModifier) {
+    QWidget* tabella = widgetOf(ricerca.GridRic);
+    QCoreApplication::postEvent(tabella, new QKeyEvent(QEvent::KeyPress, tasto, modi));
+    QCoreApplication::postEvent(tabella, new QKeyEvent(QEvent::KeyRelease, tasto, modi));
+}
+
+// Row `r` of the grid shows a declaration: read, not blank, not the mark of
+// a row that could not be read.
+bool rigaMostrata(const CercaboM& ricerca, int r) {
+    if (r < 1 || r >= ricerca.GridRic.rows()) return false;
+    const QString c = ricerca.GridRic.textMatrix(r, 0).trimmed();
+    return !c.isEmpty() && c != QLatin1String("?");
+}
+
+// A press on the header of `colonna` with `pulsante` (left ascending,
+// right descending), the panel cleared first as ESTRAI clears it; done
+// when the first rows in the new order show.
+void premiIntestazione(CercaboM& ricerca, int colonna, int pulsante) {
+    int x = 10;
+    for (int c = 0; c < colonna; ++c) x += ricerca.GridRic.colWidth(c);
+    ricerca.StatusBar1.setPanelText(1, QString());
+    ricerca.mouseDown(ricerca.GridRic, pulsante, 0, x, 100);
+    ricerca.mouseUp(ricerca.GridRic, pulsante, 0, x, 100);
+}
+
+// The list put back in the order of the declarations' keys, as the form
+// opens with: the order a header press sets stays for the searches after,
+// and a press on the order already in use sorts nothing. Every case that
+// presses a header calls this once done, so that its next press sorts.
+void rimettiOrdine(CercaboM& ricerca) {
+    premiIntestazione(ricerca, 0, vbLeftButton);
+    if (!attendi([&] { return righeMostrate(ricerca) && totaleMostrato(ricerca); }, kLimiteLargoMs))
+        std::fprintf(stderr, "the order by key: no rows, the panel shows \"%s\"\n", qPrintable(ricerca.StatusBar1.panelText(1)));
+}
+
+// The search of the criteria in the fields, ESTRAI pressed and its total
+// waited for, then sorted by `colonna` with `pulsante` (none when
+// `colonna` is negative) and its first rows and total waited for; the
+// grid then has the focus, the cursor on the first row.
+void listaOrdinata(CercaboM& ricerca, int colonna, int pulsante, qint64 limite = kLimiteLargoMs) {
+    premiEstrai(ricerca);
+    if (!attendi([&] { return totaleMostrato(ricerca); }, limite)) std::fprintf(stderr, "not counted within %lld s\n", limite / 1000);
+    if (colonna >= 0) {
+        premiIntestazione(ricerca, colonna, pulsante);
+        if (!attendi([&] { return righeMostrate(ricerca) && totaleMostrato(ricerca); }, limite))
+            std::fprintf(stderr, "not sorted within %lld s: the panel shows \"%s\", the first row \"%s\"\n", limite / 1000,
+                         qPrintable(ricerca.StatusBar1.panelText(1)), qPrintable(ricerca.GridRic.textMatrix(1, 0)));
+    }
+    ricerca.GridRic.setFocus();
+    QCoreApplication::processEvents();
+}
+
+// The bare count of `criteri`, in seconds; its total in `totale` when given.
+double contaCriteriNudi(const Nuda& nuda, const CriteriBolle& criteri, int* totale = nullptr) {
+    return bench::seconds([&] {
+        nuda(ConteggioBolle(criteri), [&](Valori v, const Colonne&) {
+            if (totale) *totale = v[1].toInt();
+        });
+    });
+}
+
+// The window's longest turn over the `ms` milliseconds after what was
+// waited for showed: the reads a jump left to do once its rows are on
+// screen (the pages beside them, the count again).
+double bloccoPoi(int ms) {
+    QElapsedTimer orologio;
+    orologio.start();
+    return bloccoDelCiclo([] {}, [&] { return orologio.elapsed() >= ms; }).massimo;
+}
+
+// A broad list (the customs office of a third) sorted by the exporter's
+// name (the header's right button: descending) and by the tariff code
+// (left: ascending), each run a new search: the header press until its
+// first rows show; Ctrl+End until the last row shows; then, back at the
+// top with Ctrl+Home, the scroll bar dragged to the middle until the rows
+// there show. Each with the window's longest turn, the jumps' also over the
+// 2 s after; beside the bare count of
+// the same criteria, in turn with the runs. The list's later pages in an
+// order no index gives are where a read on the window's thread may sort
+// every match.
+void ordinateAmpie(CercaboM& ricerca, int prove, const Nuda& nuda, int bolle) {
+    auto* tabella = qobject_cast<QTableView*>(widgetOf(ricerca.GridRic));
+    const bench::SearchCase ufficio = bench::broadDeclarationSearchCases(kPrimoGiorno, bolle).front();
+    const struct {
+        const char* nome;
+        int colonna, pulsante;
+    } ordini[] = {{"the exporter's name (right button)", kColonnaEsportatore, vbRightButton},
+                  {"the tariff code (left button)", kColonnaTaric, vbLeftButton}};
+    std::printf("the %s sorted, a new search each run, median of %d runs in turn [range]; beside the bare count (%s) of the "
+                "same criteria (goal: the loop never kept over 100 ms)\n",
+                ufficio.name, prove, nudo());
+    mettiCriteri(ricerca, ufficio.criteria);
+    for (const auto& o : ordini) {
+        std::vector<double> intestazione, intestazioneFino, fine, fineFino, finePoi, meta, metaFino, metaPoi, nudi;
+        int totaleNudo = 0, righe = 0;
+        bench::interleaved(
+            prove,
+            [&] {
+                listaOrdinata(ricerca, -1, 0);
+                const Blocco h = bloccoDelCiclo([&] { premiIntestazione(ricerca, o.colonna, o.pulsante); },
+                                                [&] { return righeMostrate(ricerca); }, kLimiteLargoMs);
+                intestazione.push_back(h.massimo);
+                intestazioneFino.push_back(h.fino);
+                if (!attendi([&] { return totaleMostrato(ricerca); }, kLimiteLargoMs)) std::fprintf(stderr, "not counted after the sort\n");
+                ricerca.GridRic.setFocus();
+                riposa(100);
+                righe = ricerca.GridRic.rows() - 1;
+                const Blocco e = bloccoDelCiclo([&] { premiTasto(ricerca, Qt::Key_End, Qt::ControlModifier); },
+                                                [&] {
+                                                    const int ultima = ricerca.GridRic.rows() - 1;
+                                                    return ricerca.GridRic.row() == ultima && rigaMostrata(ricerca, ultima);
+                                                });
+                fine.push_back(e.massimo);
+                fineFino.push_back(e.fino);
+                finePoi.push_back(bloccoPoi(2000));
+                premiTasto(ricerca, Qt::Key_Home, Qt::ControlModifier);
+                if (!attendi([&] { return ricerca.GridRic.row() == 1 && rigaMostrata(ricerca, 1); }, kLimiteMs))
+                    std::fprintf(stderr, "Ctrl+Home: the first row not shown\n");
+                tabella->viewport()->repaint();
+                riposa(100);
+                // As a drag leaves it: the slider held, moved, let go.
+                QScrollBar* barra = tabella->verticalScrollBar();
+                const Blocco m = bloccoDelCiclo(
+                    [&] {
+                        barra->setSliderDown(true);
+                        barra->setSliderPosition(barra->maximum() / 2);
+                        barra->setSliderDown(false);
+                    },
+                    [&] {
+                        const int r = tabella->rowAt(0);
+                        return r > 1 && rigaMostrata(ricerca, r) && rigaMostrata(ricerca, tabella->rowAt(tabella->viewport()->height() - 1));
+                    });
+                meta.push_back(m.massimo);
+                metaFino.push_back(m.fino);
+                metaPoi.push_back(bloccoPoi(2000));
+                rimettiOrdine(ricerca);
+                return m.fino;
+            },
+            [&] {
+                nudi.push_back(contaCriteriNudi(nuda, ufficio.criteria, &totaleNudo));
+                return nudi.back();
+            });
+        std::printf("  sorted by %s, %d declarations in %d rows\n", o.nome, totaleNudo, righe);
+        rigaMs("  header press: longest the event loop was kept", intestazione);
+        rigaMs("  header press: until the first rows show", intestazioneFino);
+        rigaMs("  Ctrl+End: longest the event loop was kept", fine);
+        rigaMs("  Ctrl+End: until the last row shows", fineFino);
+        rigaMs("  Ctrl+End: longest turn in the 2 s after the row shows", finePoi);
+        rigaMs("  scroll bar dragged to the middle: longest the loop was kept", meta);
+        rigaMs("  scroll bar dragged to the middle: until the rows show", metaFino);
+        rigaMs("  dragged to the middle: longest turn in the 2 s after", metaPoi);
+        rigaMs(QStringLiteral("  bare count of the same criteria (%1)").arg(QLatin1String(nudo())).toUtf8().constData(), nudi);
+    }
+    mettiCriteri(ricerca, CriteriBolle{});
+}
+
+// The operator's own delete in a list sorted by the tariff code (the codes
+// of one first digit, a header press with the left button), each run a new
+// search: Down twice, C and Sì to the question; the window's longest turn
+// from C until the total shows one less, and the time until then; beside
+// the bare count of the same criteria. The rows around the cursor are read
+// again in an order computed for each declaration.
+void cancellazioneOrdinata(CercaboM& ricerca, int prove, const Nuda& nuda, int bolle) {
+    const bench::SearchCase taric = bench::broadDeclarationSearchCases(kPrimoGiorno, bolle)[2];
+    mettiCriteri(ricerca, taric.criteria);
+    std::vector<double> blocchi, totali, nudi;
+    int sbagliate = 0, totaleNudo = 0;
+    bench::interleaved(
+        prove,
+        [&] {
+            listaOrdinata(ricerca, kColonnaTaric, vbLeftButton);
+            if (ricerca.CmdRSeleziona.caption().contains(QLatin1String("SELEZIONA"))) ricerca.click(ricerca.CmdRSeleziona);
+            else ricerca.GridRic.setFocus();
+            for (int giu = 0; giu < 2; ++giu) {
+                const int da = ricerca.GridRic.row();
+                premiTasto(ricerca, Qt::Key_Down);
+                if (!attendi([&] { return ricerca.GridRic.row() == da + 1 && rigaMostrata(ricerca, da + 1); }, kLimiteMs))
+                    std::fprintf(stderr, "Down: the cursor did not move\n");
+            }
+            widgetOf(ricerca.GridRic)->repaint();
+            riposa(100);
+            const int prima = totaleDelPannello(ricerca);
+            const Blocco b = bloccoDelCiclo(
+                [&] {
+                    QWidget* t = widgetOf(ricerca.GridRic);
+                    QCoreApplication::postEvent(t, new QKeyEvent(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, QStringLiteral("c")));
+                    QCoreApplication::postEvent(t, new QKeyEvent(QEvent::KeyRelease, Qt::Key_C, Qt::NoModifier, QStringLiteral("c")));
+                },
+                [&] { return prima > 0 && totaleDelPannello(ricerca) == prima - 1; }, kLimiteLargoMs);
+            if (!b.fatto) ++sbagliate;
+            blocchi.push_back(b.massimo);
+            totali.push_back(b.fino);
+            riposa(300);
+            rimettiOrdine(ricerca);
+            return b.fino;
+        },
+        [&] {
+            nudi.push_back(contaCriteriNudi(nuda, taric.criteria, &totaleNudo));
+            return nudi.back();
+        });
+    std::printf("the operator's own delete (C, Sì) in the list of the %s sorted by the tariff code, Down twice first, a new "
+                "search each run, median of %d runs in turn [range] (goal: the loop never kept over 100 ms)\n",
+                taric.name, prove);
+    if (sbagliate > 0) std::fprintf(stderr, "the own delete: %d runs without the total one less\n", sbagliate);
+    std::printf("  %d declarations after the last delete\n", totaleNudo);
+    rigaMs("longest the event loop was kept, from the key", blocchi);
+    rigaMs("until the total shows one less", totali);
+    rigaMs(QStringLiteral("bare count of the same criteria (%1), for scale").arg(QLatin1String(nudo())).toUtf8().constData(), nudi);
+    mettiCriteri(ricerca, CriteriBolle{});
+}
+
+// ESTRAI with an additional code held by few declarations and by none: the
+// window's longest turn until the total shows, and the time; then, for the
+// rare code, a header press sorting the list by the tariff code; beside
+// the bare count of the same criteria. The tariff codes' index finds no
+// additional code: whatever reads every article to learn that they are few
+// does so on the window's thread unless it is bounded.
+void addizionaliRare(CercaboM& ricerca, int prove, const Nuda& nuda) {
+    std::printf("ESTRAI with a rare additional code and with an absent one, median of %d runs in turn [range]; beside the bare "
+                "count (%s) of the same criteria (goal: the loop never kept over 100 ms)\n",
+                prove, nudo());
+    for (const char* codice : {bench::kRareAdditionalCode, bench::kAbsentAdditionalCode}) {
+        const bool raro = std::strcmp(codice, bench::kRareAdditionalCode) == 0;
+        CriteriBolle c;
+        c.addizionale1 = QLatin1String(codice);
+        mettiCriteri(ricerca, c);
+        std::vector<double> blocchi, totali, intestazione, nudi;
+        int totaleNudo = 0, totale = -1;
+        bench::interleaved(
+            prove,
+            [&] {
+                const Blocco b = bloccoDelCiclo([&] { premiEstrai(ricerca); }, [&] { return totaleMostrato(ricerca); });
+                blocchi.push_back(b.massimo);
+                totali.push_back(b.fino);
+                totale = totaleDelPannello(ricerca);
+                if (raro) {
+                    const Blocco h = bloccoDelCiclo([&] { premiIntestazione(ricerca, kColonnaTaric, vbLeftButton); },
+                                                    [&] { return righeMostrate(ricerca); });
+                    intestazione.push_back(h.massimo);
+                    rimettiOrdine(ricerca);
+                }
+                return b.fino;
+            },
+            [&] {
+                nudi.push_back(contaCriteriNudi(nuda, c, &totaleNudo));
+                return nudi.back();
+            });
+        if (totale != totaleNudo) std::fprintf(stderr, "additional code %s: %d declarations against %d\n", codice, totale, totaleNudo);
+        std::printf("  additional code %s, %d declarations\n", codice, totaleNudo);
+        rigaMs("  ESTRAI: longest the event loop was kept", blocchi);
+        rigaMs("  ESTRAI: until the total shows", totali);
+        if (raro) rigaMs("  header press (tariff code): longest the event loop was kept", intestazione);
+        rigaMs(QStringLiteral("  bare count of the same criteria (%1)").arg(QLatin1String(nudo())).toUtf8().constData(), nudi);
+    }
+    mettiCriteri(ricerca, CriteriBolle{});
+}
+
+// Another computer's program saving a declaration every 50 ms while the
+// operator pressed ESTRAI once, the criteria empty, and the whole list is
+// counted, over 5 s from the press: the longest a save waited for the
+// file in each run, and the time until a total shows (exact or not); what
+// `cosa` says of the file's places. A count that holds the file while it
+// reads a slice makes the saves wait that long.
+void salvataggiSuiPosti(CercaboM& ricerca, int prove, const QString& file, const char* cosa) {
+    std::vector<double> massimi, totali;
+    int scritture = 0, fallite = 0, senzaTotale = 0;
+    for (int i = 0; i < prove; ++i) {
+        premiEstrai(ricerca);
+        if (!attendi([&] { return totaleMostrato(ricerca); }, kLimiteMs)) std::fprintf(stderr, "not counted within two minutes\n");
+        riposa(300);
+        QProcess altro;
+        avviaAltrove(altro, {QStringLiteral("--save-every"), QStringLiteral("50"), file});
+        if (!altro.waitForStarted(10000)) std::fprintf(stderr, "the other computer's saves did not start\n");
+        riposa(300);
+        QElapsedTimer orologio;
+        orologio.start();
+        premiEstrai(ricerca);
+        qint64 mostrato = -1;
+        static const QRegularExpression cifra(QStringLiteral("[0-9]"));
+        QTimer guarda;
+        guarda.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&guarda, &QTimer::timeout, [&] {
+            if (mostrato < 0 && ricerca.StatusBar1.panelText(1).contains(cifra))
+                mostrato = orologio.elapsed();
+        });
+        guarda.start(5);
+        riposa(5000);
+        guarda.stop();
+        altro.closeWriteChannel();
+        if (altro.state() != QProcess::NotRunning) altro.waitForFinished(60000);
+        const QList<QByteArray> esito = altro.readAllStandardOutput().trimmed().split(' ');
+        if (altro.exitCode() != 0 || esito.size() < 3) std::fprintf(stderr, "the other computer's saves failed\n");
+        scritture += esito.value(0).toInt();
+        fallite += esito.value(1).toInt();
+        massimi.push_back(esito.value(2).toDouble() / 1000);
+        if (mostrato >= 0) totali.push_back(double(mostrato) / 1000);
+        else ++senzaTotale;
+        // The count after the last save let finish before the next run.
+        riposa(500);
+        if (!attendi([&] { return totaleMostrato(ricerca); }, kLimiteMs)) std::fprintf(stderr, "not counted within two minutes\n");
+    }
+    std::printf("another computer's program saving a declaration every 50 ms while the whole list is counted, %s, median of %d "
+                "runs [range] (%d saves in all, %d failed; goal: a save within 500 ms, aim 100 ms)\n",
+                cosa, prove, scritture, fallite);
+    rigaMs("the longest a save waited in a run (5 s from ESTRAI)", massimi);
+    rigaEntro("ESTRAI: until a total shows", totali, senzaTotale, 5000);
+}
+
+// A copy of the file `file` whose headers' places (the table's rowid, not
+// the declaration's key) lie in two blocks, the second half of the rows
+// moved 9e18 places up, about 2^63 from the first: as places a program that
+// once wrote a row at a place of its own choosing leaves them. Made once
+// beside the file, used again after.
+QString copiaSparsa(const QString& file) {
+    const QString sparsa = file + QStringLiteral(".sparse");
+    if (QFileInfo(sparsa).size() > 0) return sparsa;
+    QFile::remove(sparsa);
+    const double t = bench::seconds([&] {
+        {
+            // A copy whole, whatever the journal holds yet.
+            bench::BareDb db(file);
+            db.exec(QStringLiteral("VACUUM INTO '%1'").arg(sparsa).toUtf8().constData());
+        }
+        bench::BareDb db(sparsa);
+        db.exec("UPDATE ModelloBase SET rowid = rowid + 9000000000000000000 "
+                "WHERE rowid > (SELECT (min(rowid) + max(rowid)) / 2 FROM ModelloBase)");
+    });
+    std::printf("the file's copy with its places in two blocks made in %.1f s\n", t);
+    return sparsa;
+}
+
+// The count on the program's own session, where the server lets the
+// program no second one, beside the count apart on a session of its own:
+// the tariff codes of one first digit, a new search form each run (the
+// program learns of the refusal at its first count), ESTRAI until the total
+// shows: the time, the window's longest turn, and meanwhile the grid's
+// repaint due 20 ms after the last was drawn, timed from then until drawn
+// (how long on average, how many over 100 ms). `collega(true)` puts the program on the session
+// that is let no other, `collega(false)` back on the ordinary one.
+void sessioneUnica(int prove, const std::function<void(bool)>& collega, int bolle) {
+    const bench::SearchCase taric = bench::broadDeclarationSearchCases(kPrimoGiorno, bolle)[2];
+    struct Esiti {
+        std::vector<double> totali, blocchi, medie, oltre;
+        int mancate = 0;
+    } esiti[2];
+    for (int i = 0; i < prove; ++i)
+        for (int k = 0; k < 2; ++k) {
+            const bool sola = ((i % 2 == 0) ? k : 1 - k) == 1;
+            collega(sola);
+            Esiti& e = esiti[sola ? 1 : 0];
+            CercaboM ricerca;
+            ricerca.show();
+            mettiCriteri(ricerca, taric.criteria);
+            QCoreApplication::processEvents();
+            auto* tabella = qobject_cast<QTableView*>(widgetOf(ricerca.GridRic));
+            QElapsedTimer orologio;
+            orologio.start();
+            // A repaint is due 20 ms after the last was drawn, and timed
+            // from then: a turn that kept the timer from asking is waited.
+            qint64 chiesto = -1, dovuto = 0;
+            std::vector<double> attese;
+            struct Filtro : QObject {
+                std::function<void(QEvent*)> f;
+                bool eventFilter(QObject*, QEvent* ev) override {
+                    f(ev);
+                    return false;
+                }
+            } filtro;
+            filtro.f = [&](QEvent* ev) {
+                if (ev->type() != QEvent::Paint || chiesto < 0) return;
+                const qint64 ora = orologio.nsecsElapsed();
+                attese.push_back(double(ora - chiesto) / 1e9);
+                chiesto = -1;
+                dovuto = ora + 20'000'000;
+            };
+            tabella->viewport()->installEventFilter(&filtro);
+            QTimer ridisegna;
+            ridisegna.setTimerType(Qt::PreciseTimer);
+            QObject::connect(&ridisegna, &QTimer::timeout, [&] {
+                if (chiesto >= 0 || orologio.nsecsElapsed() < dovuto) return;
+                chiesto = dovuto;
+                tabella->viewport()->update();
+            });
+            ridisegna.start(5);
+            const Blocco b = bloccoDelCiclo([&] { premiEstrai(ricerca); }, [&] { return totaleMostrato(ricerca); }, kLimiteLargoMs);
+            ridisegna.stop();
+            if (chiesto >= 0) attese.push_back(double(orologio.nsecsElapsed() - chiesto) / 1e9);
+            tabella->viewport()->removeEventFilter(&filtro);
+            e.blocchi.push_back(b.massimo);
+            if (b.fatto) e.totali.push_back(b.fino);
+            else ++e.mancate;
+            double somma = 0;
+            int lunghe = 0;
+            for (double a : attese) {
+                somma += a;
+                if (a > 0.1) ++lunghe;
+            }
+            e.medie.push_back(attese.empty() ? 0 : somma / double(attese.size()));
+            e.oltre.push_back(lunghe);
+            ricerca.unload();
+            riposa(300);
+        }
+    collega(false);
+    std::printf("the %s counted on the program's own session (the server lets it no second one) and apart, a new search "
+                "form each run, median of %d runs in turn [range] (goals: the loop never kept over 100 ms, the own session's "
+                "total within 2 times the count apart's)\n",
+                taric.name, prove);
+    for (const int k : {1, 0}) {
+        const char* dove = k == 1 ? "own session" : "apart";
+        const auto l = [&](const char* cosa) { return QStringLiteral("%1: %2").arg(QLatin1String(dove), QLatin1String(cosa)).toUtf8(); };
+        rigaEntro(l("ESTRAI until the total shows").constData(), esiti[k].totali, esiti[k].mancate, kLimiteLargoMs,
+                  k == 1 && !esiti[0].totali.empty()
+                      ? QStringLiteral(", %1x the count apart")
+                            .arg(bench::figuresOf(esiti[1].totali).median / bench::figuresOf(esiti[0].totali).median, 0, 'f', 2)
+                      : QString());
+        rigaMs(l("longest the event loop was kept").constData(), esiti[k].blocchi);
+        rigaMs(l("a repaint's wait, average of a run").constData(), esiti[k].medie);
+        const bench::Figures f = bench::figuresOf(esiti[k].oltre);
+        std::printf("  %-62s %8.0f    [%.0f-%.0f]\n", l("repaints waiting over 100 ms in a run").constData(), f.median, f.min, f.max);
+    }
+}
+
+// A header press sorting by the tariff code (the left button) on a list of
+// the customs office of a third and on the whole list, each run a new
+// search: the window's longest turn until the first rows in that order
+// show, and the time; beside the bare count of the same criteria. No index
+// gives that order: its first page sorts every match.
+void intestazioniTaric(CercaboM& ricerca, int prove, const Nuda& nuda, int bolle) {
+    std::printf("a header press sorting by the tariff code, a new search each run, median of %d runs in turn [range]; beside "
+                "the bare count (%s) of the same criteria (goal: the loop never kept over 100 ms)\n",
+                prove, nudo());
+    const bench::SearchCase ufficio = bench::broadDeclarationSearchCases(kPrimoGiorno, bolle).front();
+    for (const bench::SearchCase& c : {ufficio, bench::SearchCase{"whole list", CriteriBolle{}}}) {
+        mettiCriteri(ricerca, c.criteria);
+        std::vector<double> blocchi, fino, nudi;
+        int totaleNudo = 0;
+        bench::interleaved(
+            prove,
+            [&] {
+                listaOrdinata(ricerca, -1, 0);
+                const Blocco h = bloccoDelCiclo([&] { premiIntestazione(ricerca, kColonnaTaric, vbLeftButton); },
+                                                [&] { return righeMostrate(ricerca); }, kLimiteLargoMs);
+                blocchi.push_back(h.massimo);
+                fino.push_back(h.fino);
+                rimettiOrdine(ricerca);
+                return h.fino;
+            },
+            [&] {
+                nudi.push_back(contaCriteriNudi(nuda, c.criteria, &totaleNudo));
+                return nudi.back();
+            });
+        std::printf("  %s, %d declarations\n", c.name, totaleNudo);
+        rigaMs("  header press: longest the event loop was kept", blocchi);
+        rigaMs("  header press: until the first rows show", fino);
+        rigaMs(QStringLiteral("  bare count of the same criteria (%1)").arg(QLatin1String(nudo())).toUtf8().constData(), nudi);
+    }
+    mettiCriteri(ricerca, CriteriBolle{});
+}
+
 // The program's own writes and other computers' while the list is counted
 // (--saves): each part in turn on the same search, over `bolle`
 // declarations.
@@ -1135,17 +1647,55 @@ void scrittureInConteggio(int prove, const QString& file, const Nuda& nuda, int 
     else std::printf("another computer: a process of its own, on the program's processors (none other is free)\n");
     CercaboM ricerca;
     estraiPrima(ricerca);
-    salvataggiInConteggio(ricerca, prove, file);
-    const std::vector<bench::SearchCase> ampi = bench::broadDeclarationSearchCases(kPrimoGiorno, bolle);
-    salvataggiInConteggio(ricerca, prove, file, &ampi.front());
-    cancellazioniProprie(ricerca, prove, nuda, 0);
-    cancellazioniProprie(ricerca, prove, nuda, std::min(200000, bolle / 5));
-    conteggiCriteri(ricerca, prove, nuda, bolle);
-    scrittureAltrove(ricerca, prove, nuda, {QStringLiteral("--move"), file}, QStringLiteral("moving a declaration every 200 ms"), 8);
-    for (const int ms : {200, 1000, 3000})
-        scrittureAltrove(ricerca, prove, nuda, {QStringLiteral("--save-every"), QString::number(ms), file},
-                         QStringLiteral("saving a declaration every %1 ms").arg(ms), 30);
+    if (parte("saves")) {
+        salvataggiInConteggio(ricerca, prove, file);
+        const std::vector<bench::SearchCase> ampi = bench::broadDeclarationSearchCases(kPrimoGiorno, bolle);
+        salvataggiInConteggio(ricerca, prove, file, &ampi.front());
+    }
+    if (parte("deletes")) {
+        cancellazioniProprie(ricerca, prove, nuda, 0);
+        cancellazioniProprie(ricerca, prove, nuda, std::min(200000, bolle / 5));
+    }
+    if (parte("criteria")) conteggiCriteri(ricerca, prove, nuda, bolle);
+    if (parte("cpu")) {
+        scrittureAltrove(ricerca, prove, nuda, {QStringLiteral("--move"), file}, QStringLiteral("moving a declaration every 200 ms"), 8);
+        for (const int ms : {200, 1000, 3000})
+            scrittureAltrove(ricerca, prove, nuda, {QStringLiteral("--save-every"), QString::number(ms), file},
+                             QStringLiteral("saving a declaration every %1 ms").arg(ms), 30);
+    }
     ricerca.unload();
+}
+
+// The program's database now the file `file`, as a company's opening
+// leaves it.
+void apriFile(const QString& file) {
+    stato::archivi.DbModelli.close();
+    stato::archivi.WsModelli().closeAll();
+    stato::archivi.DbModelli = stato::archivi.WsModelli().openDatabase(file);
+}
+
+// The window where a read may grow with the list (--window, on the files):
+// each part in turn, `prove` runs of each, over `bolle` declarations.
+void finestraSuiFile(int prove, const QString& file, const Nuda& nuda, int bolle) {
+    {
+        CercaboM ricerca;
+        estraiPrima(ricerca);
+        if (parte("sorted")) ordinateAmpie(ricerca, prove, nuda, bolle);
+        if (parte("delete")) cancellazioneOrdinata(ricerca, prove, nuda, bolle);
+        if (parte("additional")) addizionaliRare(ricerca, prove, nuda);
+        if (parte("sparse")) salvataggiSuiPosti(ricerca, prove, file, "the headers' places in one block");
+        ricerca.unload();
+    }
+    if (!parte("sparse")) return;
+    const QString sparsa = copiaSparsa(file);
+    apriFile(sparsa);
+    {
+        CercaboM ricerca;
+        estraiPrima(ricerca);
+        salvataggiSuiPosti(ricerca, prove, sparsa, "the headers' places in two blocks about 2^63 apart");
+        ricerca.unload();
+    }
+    apriFile(file);
 }
 
 // The peak memory of one side run alone: this program again, given
@@ -1166,7 +1716,7 @@ long piccoAParte(Lato lato, const QStringList& argomenti, const char* tenute, co
 // The declarations on a PostgreSQL server: a database of its own, made by
 // the server itself (generate_series) and analysed, dropped at the end.
 // `solo`: one side alone (see piccoAParte), on the database kept for it.
-int sulServer(const QString& manutenzione, int bolle, std::optional<Lato> solo, int tasti) {
+int sulServer(const QString& manutenzione, int bolle, std::optional<Lato> solo, int tasti, int finestra) {
     if (manutenzione.trimmed().isEmpty()) {
         std::printf("declaration_search_bench: no server given (--server CONNINFO, or VORKAN_TEST_PG): nothing run\n");
         return 0;
@@ -1213,10 +1763,48 @@ int sulServer(const QString& manutenzione, int bolle, std::optional<Lato> solo, 
         }
         std::printf("peak memory after the set-up: %ld MB\n", piccoMemoriaMB());
         if (tasti > 0) tastiInConteggio(tasti);
+        if (finestra > 0) {
+            const Nuda nudaServer = [&](const Interrogazione& q, const std::function<void(Valori, const Colonne&)>& riga) {
+                nuda.leggi(q, riga);
+            };
+            {
+                CercaboM ricerca;
+                estraiPrima(ricerca);
+                if (parte("criteria")) conteggiCriteri(ricerca, finestra, nudaServer, bolle);
+                if (parte("sort")) intestazioniTaric(ricerca, finestra, nudaServer, bolle);
+                ricerca.unload();
+            }
+            if (parte("own-session")) {
+                // A role of its own let one session at a time, with the
+                // rights of the one that made the company: the program's
+                // own session is then the only one it has.
+                const QString ruolo = QStringLiteral("vkuna_%1").arg(getpid());
+                PGresult* chi = PQexec(admin, "SELECT current_user");
+                const QString proprietario = QString::fromUtf8(PQgetvalue(chi, 0, 0));
+                PQclear(chi);
+                for (const QString& sql : {QStringLiteral("CREATE ROLE %1 LOGIN CONNECTION LIMIT 1").arg(ruolo),
+                                           QStringLiteral("GRANT \"%1\" TO %2").arg(proprietario, ruolo)}) {
+                    PGresult* r = PQexec(admin, sql.toUtf8().constData());
+                    if (PQresultStatus(r) != PGRES_COMMAND_OK) std::fprintf(stderr, "role: %s", PQresultErrorMessage(r));
+                    PQclear(r);
+                }
+                const QString conninfoUna = conninfo + QStringLiteral(" user=%1").arg(ruolo);
+                sessioneUnica(
+                    finestra,
+                    [&](bool una) {
+                        stato::archivi.DbModelli.close();
+                        ws.closeAll();
+                        ws.connectServer(una ? conninfoUna : conninfo);
+                        stato::archivi.DbModelli = ws.openDatabase(dir.filePath("dogana.mdb"));
+                    },
+                    bolle);
+                PQclear(PQexec(admin, QStringLiteral("DROP ROLE IF EXISTS %1").arg(ruolo).toUtf8().constData()));
+            }
+        }
         const auto piccoDi = [&](Lato lato) {
             return piccoAParte(lato, {QString::number(bolle), QStringLiteral("--server"), manutenzione}, "VORKAN_BENCH_DB", nome);
         };
-        if (tasti == 0)
+        if (tasti == 0 && finestra == 0)
             listaIntera([&](const Interrogazione& q, const std::function<void(Valori, const Colonne&)>& riga) { nuda.leggi(q, riga); },
                         "the whole list of empty criteria", CriteriBolle{}, piccoDi, solo.value_or(Lato::entrambi),
                         [&](const QString& sql) { nuda.esegui(vk::db::serverSql(sql).toUtf8().constData()); });
@@ -1246,7 +1834,7 @@ int main(int argc, char** argv) {
     int bolle = 100000;
     bool server = false;
     std::optional<Lato> solo;
-    int tasti = 0, salvataggi = 0;
+    int tasti = 0, salvataggi = 0, finestra = 0;
     QString conninfo = qEnvironmentVariable("VORKAN_TEST_PG");
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
@@ -1259,13 +1847,17 @@ int main(int argc, char** argv) {
             tasti = i + 1 < argc && QString::fromLocal8Bit(argv[i + 1]).toInt() > 0 ? QString::fromLocal8Bit(argv[++i]).toInt() : 5;
         } else if (a == QLatin1String("--saves")) {
             salvataggi = i + 1 < argc && QString::fromLocal8Bit(argv[i + 1]).toInt() > 0 ? QString::fromLocal8Bit(argv[++i]).toInt() : 5;
+        } else if (a == QLatin1String("--window")) {
+            finestra = i + 1 < argc && QString::fromLocal8Bit(argv[i + 1]).toInt() > 0 ? QString::fromLocal8Bit(argv[++i]).toInt() : 3;
+        } else if (a == QLatin1String("--only") && i + 1 < argc) {
+            partiScelte = QString::fromLocal8Bit(argv[++i]).split(QLatin1Char(','), Qt::SkipEmptyParts);
         } else if (a == QLatin1String("--alone") && i + 1 < argc) {
             solo = QString::fromLocal8Bit(argv[++i]) == QLatin1String("form") ? Lato::strato : Lato::nudo;
         } else {
             bolle = std::max(1000, a.toInt());
         }
     }
-    if (server) return sulServer(conninfo, bolle, solo, tasti);
+    if (server) return sulServer(conninfo, bolle, solo, tasti, finestra);
 
     QTemporaryDir dir;
     // VORKAN_BENCH_FILE keeps the generated file for a look at the plans,
@@ -1292,8 +1884,9 @@ int main(int argc, char** argv) {
         Colonne k{};
         leggiNudo(nuda, q, k, [&](Valori v) { riga(std::move(v), k); });
     };
-    if (solo || tasti > 0 || salvataggi > 0) {
-        if (salvataggi > 0) scrittureInConteggio(salvataggi, dogana, nudaFile, bolle);
+    if (solo || tasti > 0 || salvataggi > 0 || finestra > 0) {
+        if (finestra > 0) finestraSuiFile(finestra, dogana, nudaFile, bolle);
+        else if (salvataggi > 0) scrittureInConteggio(salvataggi, dogana, nudaFile, bolle);
         else if (tasti > 0) tastiInConteggio(tasti);
         else listaIntera(nudaFile, "the whole list of empty criteria", CriteriBolle{}, {}, *solo);
         stato::archivi.DbModelli.close();

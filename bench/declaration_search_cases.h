@@ -50,14 +50,24 @@ inline std::vector<SearchCase> broadDeclarationSearchCases(double firstDay, int 
     return cases;
 }
 
+// The additional code of the first article of one declaration in 20,000
+// (50 at a million), spread over the whole archive: a rare code, whose
+// articles the tariff codes' index does not find. No other article has an
+// additional code, so kAbsentAdditionalCode is held by none; the other
+// criteria find what they found before.
+constexpr int kRareAdditionalEvery = 20000, kRareAdditionalAt = 7777;
+constexpr const char* kRareAdditionalCode = "4321";
+constexpr const char* kAbsentAdditionalCode = "8765";
+
 // The statements that make declarations [from, to] on a server company, by
 // the server itself: 3 articles each, half with an outcome, a hundred a day
 // from firstDay on, a third at each of three customs offices, 3 in 10 of one
 // exporter, 3 in 10 with articles of chapters beginning with 1 (the others
-// 3 to 9); the same declarations as the files' benchmark makes. Declaration
-// i is of the one exporter when i % 10 < 3 and of chapters beginning with 1
-// when (i / 10) % 10 < 3, which keeps the typical exporter's and tariff
-// code's declarations (i % 2000 = 1886, i % 1000 = 628) as many as before.
+// 3 to 9), one in 20,000 with the rare additional code; the same
+// declarations as the files' benchmark makes. Declaration i is of the one
+// exporter when i % 10 < 3 and of chapters beginning with 1 when
+// (i / 10) % 10 < 3, which keeps the typical exporter's and tariff code's
+// declarations (i % 2000 = 1886, i % 1000 = 628) as many as before.
 inline QString serverDeclarations(double firstDay, qint64 from, qint64 to) {
     return QStringLiteral("INSERT INTO dogana.modellobase (bolkey, boldatadichiarazione, boldataaccettazione, bol02speditorepiva, "
             "bol02speditore1, bolcumulativa, bol01formulario, bol01dichiarazione, bol01transito, bolsezionedoganale, "
@@ -69,15 +79,19 @@ inline QString serverDeclarations(double firstDay, qint64 from, qint64 to) {
             "'N', 'IM', 'A', '', '27910' || (1 + i % 3), 'CN', 'CINA', "
             "CASE WHEN i % 50 = 0 THEN '.REG' ELSE 'REG' || (i % 10) END, i / 10, %1 + i / 100, 3, "
             "'DESTINATARIO ' || (i % 500), 'IT09999910487', 'AUT01', i, 'K' FROM generate_series(%2::bigint, %3) i; "
-            "INSERT INTO dogana.modelloarticoli (bolbaserif, bol32articolo, bol33taric8, bol33taric2) "
+            "INSERT INTO dogana.modelloarticoli (bolbaserif, bol32articolo, bol33taric8, bol33taric2, bol33addizionale1) "
             "SELECT i, j, (CASE WHEN (i / 10) % 10 < 3 THEN 1 ELSE (i / 10) % 10 END)::text || '0' || "
-            "lpad((((i * 3 + j) * 7919) % 3000)::text, 4, '0') || '00', '00' "
+            "lpad((((i * 3 + j) * 7919) % 3000)::text, 4, '0') || '00', '00', "
+            "CASE WHEN j = 1 AND i % %4 = %5 THEN '%6' END "
             "FROM generate_series(%2::bigint, %3) i, generate_series(1, 3) j; "
             "INSERT INTO dogana.bollaesito (bolbaserif, bolediesitonum, boledisvincolocod, boledimrn) "
             "SELECT i, 1, 'SV', '26IT' || lpad(i::text, 14, '0') FROM generate_series(%2::bigint, %3) i WHERE i % 2 = 0")
         .arg(firstDay)
         .arg(from)
-        .arg(to);
+        .arg(to)
+        .arg(kRareAdditionalEvery)
+        .arg(kRareAdditionalAt)
+        .arg(QLatin1String(kRareAdditionalCode));
 }
 
 }  // namespace bench
