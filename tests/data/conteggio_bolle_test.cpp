@@ -330,6 +330,18 @@ TEST(ConteggioBolleFile, SlicesOverPlacesFarApartAreNeverEmpty) {
     }
 }
 
+// Others' saves every `ogni` seconds from 0 until `fine`: the last of them,
+// the last one by a moment and the first one after it.
+struct Salvataggi {
+    Salvataggi(double ogni, double fine) : ogni(ogni), ultimo(std::floor((fine - 1e-9) / ogni) * ogni) {}
+    double finoA(double t) const { return std::min(ultimo, std::floor(t / ogni) * ogni); }
+    double dopo(double t) const {
+        const double s = (std::floor(t / ogni) + 1) * ogni;
+        return s <= ultimo ? s : std::numeric_limits<double>::infinity();
+    }
+    double ogni, ultimo;
+};
+
 // Others save one declaration at a steady rhythm for 30 s, then stop, while
 // the search counts its list again (each count reading 1.2 s, given up at
 // the first save that comes while it reads) as RitmoRiconti paces it, its
@@ -340,12 +352,8 @@ TEST(RitmoRiconti, CountsGivenUpTakeAQuarterOfTheTimeAndTheTotalFollowsTheLastSa
     constexpr double kDurata = 1.2, kFine = 30;
     for (const double ogni : {0.2, 0.5, 1.0, 1.3, 1.4, 1.7, 2.0, 3.0}) {
         SCOPED_TRACE(ogni);
-        const double ultimo = std::floor((kFine - 1e-9) / ogni) * ogni;
-        const auto salvataggioFinoA = [&](double t) { return std::min(ultimo, std::floor(t / ogni) * ogni); };
-        const auto salvataggioDopo = [&](double t) {
-            const double s = (std::floor(t / ogni) + 1) * ogni;
-            return s <= ultimo ? s : std::numeric_limits<double>::infinity();
-        };
+        const Salvataggi salvataggi{ogni, kFine};
+        const double ultimo = salvataggi.ultimo;
         RitmoRiconti ritmo;
         double contando = 0, da = 0, fine = 0;
         for (int prove = 0; prove < 1000; ++prove) {
@@ -353,8 +361,8 @@ TEST(RitmoRiconti, CountsGivenUpTakeAQuarterOfTheTimeAndTheTotalFollowsTheLastSa
             const QuieteArchivio q = ritmo.attesa(0);
             double ora = da;
             do ora += 0.05;
-            while (ora - salvataggioFinoA(ora) < q.quieteMs / 1000.0 || ora - da < q.nonPrimaMs / 1000.0);
-            const double salvato = salvataggioDopo(ora);
+            while (ora - salvataggi.finoA(ora) < q.quieteMs / 1000.0 || ora - da < q.nonPrimaMs / 1000.0);
+            const double salvato = salvataggi.dopo(ora);
             if (salvato < ora + kDurata) {
                 contando += salvato - ora;
                 ritmo.lasciato(qint64((salvato - ora) * 1000));
@@ -383,12 +391,8 @@ TEST(RitmoRiconti, CountsAgainKeptOrGivenUpTakeAFifthOfTheTimeAtAnyPace) {
     constexpr double kDurata = 1.2, kFine = 30;
     for (const double ogni : {0.2, 0.5, 1.0, 1.3, 1.4, 1.7, 2.0, 2.5, 3.0, 3.5, 4.0, 5.0}) {
         SCOPED_TRACE(ogni);
-        const double ultimo = std::floor((kFine - 1e-9) / ogni) * ogni;
-        const auto salvataggioFinoA = [&](double t) { return std::min(ultimo, std::floor(t / ogni) * ogni); };
-        const auto salvataggioDopo = [&](double t) {
-            const double s = (std::floor(t / ogni) + 1) * ogni;
-            return s <= ultimo ? s : std::numeric_limits<double>::infinity();
-        };
+        const Salvataggi salvataggi{ogni, kFine};
+        const double ultimo = salvataggi.ultimo;
         RitmoRiconti ritmo;
         double contando = 0, da = 0, fine = 0, fineTenuto = -1;
         for (int prove = 0; prove < 10000; ++prove) {
@@ -396,8 +400,8 @@ TEST(RitmoRiconti, CountsAgainKeptOrGivenUpTakeAFifthOfTheTimeAtAnyPace) {
                 fineTenuto < 0 ? ritmo.attesa() : ritmo.attesa(qint64(std::llround((da - fineTenuto) * 1000)));
             double ora = da;
             do ora += 0.05;
-            while (ora - salvataggioFinoA(ora) < q.quieteMs / 1000.0 || ora - da < q.nonPrimaMs / 1000.0);
-            const double salvato = salvataggioDopo(ora);
+            while (ora - salvataggi.finoA(ora) < q.quieteMs / 1000.0 || ora - da < q.nonPrimaMs / 1000.0);
+            const double salvato = salvataggi.dopo(ora);
             if (salvato < ora + kDurata) {
                 contando += salvato - ora;
                 ritmo.lasciato(qint64((salvato - ora) * 1000));
@@ -408,7 +412,7 @@ TEST(RitmoRiconti, CountsAgainKeptOrGivenUpTakeAFifthOfTheTimeAtAnyPace) {
             ritmo.tenuto(qint64(kDurata * 1000));
             fine = fineTenuto = ora + kDurata;
             // The next save sets off the next count again.
-            da = salvataggioDopo(fine);
+            da = salvataggi.dopo(fine);
             if (!std::isfinite(da)) break;
         }
         ASSERT_GT(fine, 0);

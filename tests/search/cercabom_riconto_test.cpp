@@ -676,7 +676,25 @@ TEST_P(RicontoBolleSuiFile, ACountWaitingForAnotherProgramsLockIsStoppedAtOnce) 
 // is counted on the program's own session, slices for a moment at each
 // turn of the window's loop so that it answers meanwhile, and its total
 // shown.
-class RicontoBolleSulServer : public RicontoBolle {};
+class RicontoBolleSulServer : public RicontoBolle {
+protected:
+    // The company's database takes new sessions, or none (as a role's
+    // CONNECTION LIMIT reached refuses them): true once done.
+    bool nuoveSessioni(bool si) const {
+        PGconn* gestione = PQconnectdb(vk::db::withDatabase(ditta->conninfo(), QStringLiteral("postgres")).toUtf8().constData());
+        PGconn* suDitta = PQconnectdb(ditta->conninfo().toUtf8().constData());
+        const QString nome = QString::fromUtf8(PQdb(suDitta));
+        PQfinish(suDitta);
+        PGresult* r = PQexec(gestione, QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS %2")
+                                           .arg(nome, si ? QStringLiteral("true") : QStringLiteral("false"))
+                                           .toUtf8()
+                                           .constData());
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+        PQfinish(gestione);
+        return ok;
+    }
+};
 INSTANTIATE_TEST_SUITE_P(, RicontoBolleSulServer, ::testing::Values(vk::test::Engine::Server), vk::test::engineName);
 
 TEST_P(RicontoBolleSulServer, ASecondConnectionRefusedStillCounts) {
@@ -694,23 +712,12 @@ TEST_P(RicontoBolleSulServer, ASecondConnectionRefusedStillCounts) {
         if (sql.startsWith(QLatin1String("SELECT COUNT(*) AS Righe, ")) && QThread::currentThread() == qApp->thread())
             letture.push_back(giri);
     };
-    PGconn* gestione = PQconnectdb(vk::db::withDatabase(ditta->conninfo(), QStringLiteral("postgres")).toUtf8().constData());
-    PGconn* suDitta = PQconnectdb(ditta->conninfo().toUtf8().constData());
-    const QString nome = QString::fromUtf8(PQdb(suDitta));
-    PQfinish(suDitta);
-    const auto esegui = [&](const QString& sql) {
-        PGresult* r = PQexec(gestione, sql.toUtf8().constData());
-        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-        PQclear(r);
-        return ok;
-    };
     CercaboM f;
     vk::test::ApriAttiva(f);
-    ASSERT_TRUE(esegui(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS false").arg(nome)));
+    ASSERT_TRUE(nuoveSessioni(false));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
     attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); });
-    EXPECT_TRUE(esegui(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS true").arg(nome)));
-    PQfinish(gestione);
+    EXPECT_TRUE(nuoveSessioni(true));
     giro.stop();
     EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
     // Counted on the program's own session in slices, the window's loop
@@ -728,16 +735,6 @@ TEST_P(RicontoBolleSulServer, ASecondConnectionRefusedStillCounts) {
 TEST_P(RicontoBolleSulServer, ACountOnTheOwnSessionWaitsIdleWhileATransactionOfItsOwnIsOpen) {
     bolle(1, 300);
     ditta->sql(QStringLiteral("UPDATE ModelloBase SET rowid = rowid * 1000000"));
-    PGconn* gestione = PQconnectdb(vk::db::withDatabase(ditta->conninfo(), QStringLiteral("postgres")).toUtf8().constData());
-    PGconn* suDitta = PQconnectdb(ditta->conninfo().toUtf8().constData());
-    const QString nome = QString::fromUtf8(PQdb(suDitta));
-    PQfinish(suDitta);
-    const auto esegui = [&](const QString& sql) {
-        PGresult* r = PQexec(gestione, sql.toUtf8().constData());
-        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-        PQclear(r);
-        return ok;
-    };
     std::unique_ptr<vk::db::Transaction> propria;
     std::atomic<int> letture{0};
     inoltre = [&](const QString& sql) {
@@ -752,7 +749,7 @@ TEST_P(RicontoBolleSulServer, ACountOnTheOwnSessionWaitsIdleWhileATransactionOfI
     };
     CercaboM f;
     vk::test::ApriAttiva(f);
-    ASSERT_TRUE(esegui(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS false").arg(nome)));
+    ASSERT_TRUE(nuoveSessioni(false));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
     attendi([&] { return propria != nullptr; });
     ASSERT_TRUE(propria);
@@ -766,8 +763,7 @@ TEST_P(RicontoBolleSulServer, ACountOnTheOwnSessionWaitsIdleWhileATransactionOfI
     EXPECT_EQ(f.StatusBar1.panelText(1), "Conteggio in corso...");
     propria->rollback();
     attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); });
-    EXPECT_TRUE(esegui(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS true").arg(nome)));
-    PQfinish(gestione);
+    EXPECT_TRUE(nuoveSessioni(true));
     EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
     propria.reset();
     f.unload();

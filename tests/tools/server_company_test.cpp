@@ -138,6 +138,25 @@ protected:
     TempFolder cartella;
 };
 
+// The demo maker into `demo` and the copy of the company of `ini`, each on
+// the server as `conninfo`, and the whole of what each writes when the
+// making is refused with `rifiuto`.
+struct ProgrammaRifiutato {
+    const char* programma;
+    QStringList argomenti;
+    QString errori;
+};
+std::vector<ProgrammaRifiutato> ProgrammiRifiutati(const QString& rifiuto, const QString& conninfo, const QString& demo,
+                                                   const QString& ini) {
+    return {
+        {VORKAN_DEMO_PROGRAM, {QStringLiteral("--server"), conninfo, demo}, QStringLiteral("vorkan-demo: %1\n").arg(rifiuto)},
+        {COPIA_SERVER_PROGRAM, {ini, conninfo},
+         QStringLiteral("vorkan-copia-server: %1\nvorkan-copia-server: la copia è stata annullata: il database del server e il "
+                        "file delle impostazioni non sono stati modificati\n")
+             .arg(rifiuto.left(1).toLower() + rifiuto.mid(1))},
+    };
+}
+
 TEST_F(ServerCompany, TheDemoOnTheServerHoldsTheSameRowsAsInFilesAndItsSettingsPointThere) {
     const Esito e = esegui(VORKAN_DEMO_PROGRAM, {QStringLiteral("--server"), server.conninfo(), cartella.file("ufficio")});
     ASSERT_EQ(e.codice, 0) << e.errori.toStdString();
@@ -615,19 +634,7 @@ TEST_F(ServerCompany, AVorkanSchemaAnotherRoleMadeFirstIsNeverTakenOver) {
     ASSERT_TRUE(creaAziendaDemo(cartella.file("file"), &errore)) << errore.toStdString();
     const QString ini = percorsiAziendaDemo(cartella.file("file")).fileIni;
     const QByteArray prima = cartella.read("file/VorkanIm.ini");
-    const struct {
-        const char* programma;
-        QStringList argomenti;
-        QString errori;
-    } casi[] = {
-        {VORKAN_DEMO_PROGRAM, {QStringLiteral("--server"), comeTitolare, cartella.file("demo")},
-         QStringLiteral("vorkan-demo: %1\n").arg(rifiuto)},
-        {COPIA_SERVER_PROGRAM, {ini, comeTitolare},
-         QStringLiteral("vorkan-copia-server: %1\nvorkan-copia-server: la copia è stata annullata: il database del server e il "
-                        "file delle impostazioni non sono stati modificati\n")
-             .arg(rifiuto.left(1).toLower() + rifiuto.mid(1))},
-    };
-    for (const auto& c : casi) {
+    for (const auto& c : ProgrammiRifiutati(rifiuto, comeTitolare, cartella.file("demo"), ini)) {
         SCOPED_TRACE(c.programma);
         const Esito e = esegui(c.programma, c.argomenti);
         EXPECT_EQ(e.codice, 1);
@@ -739,19 +746,7 @@ TEST_F(ServerCompany, WhatTheSessionsTrustIsHeldByTheOwnerAloneWhoeverMakesTheCo
         ASSERT_EQ(comeRuolo(come(c.altro), c.prepara), "");
         const QString rifiuto = QStringLiteral("Impossibile creare l'archivio dogana sul server. ") + c.rifiuto;
         const QString demo = cartella.file(QStringLiteral("demo%1").arg(++n));
-        const struct {
-            const char* programma;
-            QStringList argomenti;
-            QString errori;
-        } programmi[] = {
-            {VORKAN_DEMO_PROGRAM, {QStringLiteral("--server"), come(c.autore), demo},
-             QStringLiteral("vorkan-demo: %1\n").arg(rifiuto)},
-            {COPIA_SERVER_PROGRAM, {ini, come(c.autore)},
-             QStringLiteral("vorkan-copia-server: %1\nvorkan-copia-server: la copia è stata annullata: il database del server "
-                            "e il file delle impostazioni non sono stati modificati\n")
-                 .arg(rifiuto.left(1).toLower() + rifiuto.mid(1))},
-        };
-        for (const auto& p : programmi) {
+        for (const auto& p : ProgrammiRifiutati(rifiuto, come(c.autore), demo, ini)) {
             SCOPED_TRACE(p.programma);
             const Esito e = esegui(p.programma, p.argomenti);
             EXPECT_EQ(e.codice, 1);
