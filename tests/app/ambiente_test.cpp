@@ -630,17 +630,7 @@ TEST_F(AmbienteServer, TheStartUpRefusesACompanyWhoseCitextIsInAnotherRolesSchem
 namespace {
 
 // The first value of a statement run on `conninfo` (empty when it failed).
-QString leggi(const QString& conninfo, const QString& sql) {
-    PGconn* c = PQconnectdb(conninfo.toUtf8().constData());
-    QString out;
-    if (PQstatus(c) == CONNECTION_OK) {
-        PGresult* r = PQexec(c, sql.toUtf8().constData());
-        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0) out = QString::fromUtf8(PQgetvalue(r, 0, 0));
-        PQclear(r);
-    }
-    PQfinish(c);
-    return out;
-}
+QString leggi(const QString& conninfo, const QString& sql) { return vk::test::firstValueOnServer(conninfo, sql); }
 
 // Who holds what a company's sessions trust, and who may create where:
 // every schema with its owner and rights, and citext with its owner and

@@ -48,6 +48,21 @@ int righeElencate(const CriteriBolle& c) {
     return n;
 }
 
+// The plan of a slice's count reads the headers by their places alone,
+// and makes no list (of articles) to test them against.
+void pianoDellaFetta(const Interrogazione& q) {
+    QStringList passi;
+    for (auto rs = ApriEstrazione(stato::archivi.DbModelli, PianoEstrazione(q)); !rs->eof(); rs->moveNext())
+        passi << rs->field(QStringLiteral("detail")).toString();
+    QStringList intestazioni;
+    for (const QString& passo : passi) {
+        EXPECT_FALSE(passo.contains(QLatin1String("LIST SUBQUERY"))) << passi.join('\n').toStdString();
+        if (passo.startsWith(QLatin1String("SEARCH b ")) || passo.startsWith(QLatin1String("SCAN b"))) intestazioni << passo;
+    }
+    EXPECT_EQ(intestazioni.join('\n').toStdString(), "SEARCH b USING INTEGER PRIMARY KEY (rowid>? AND rowid<?)")
+        << passi.join('\n').toStdString();
+}
+
 // The statements a count ran, as ApriEstrazione hands them to its hook.
 struct Registro {
     Registro() {
@@ -246,16 +261,8 @@ TEST(ConteggioBolleFile, ABroadCriterionIsCountedByTheSlicesPlacesWithTheRowsPla
                                                ->field(QStringLiteral("Righe")))));
         ASSERT_TRUE(registro.affettata());
 
-        for (const Interrogazione& q : {ConteggioBolle(c, FettaBolle{1000, 900000}), ConteggioBolle(c, FettaBolle{1000, 900000}, ordini[meta])}) {
-            const QStringList passi = piano(q);
-            QStringList intestazioni;
-            for (const QString& passo : passi) {
-                EXPECT_FALSE(passo.contains(QLatin1String("LIST SUBQUERY"))) << passi.join('\n').toStdString();
-                if (passo.startsWith(QLatin1String("SEARCH b ")) || passo.startsWith(QLatin1String("SCAN b"))) intestazioni << passo;
-            }
-            EXPECT_EQ(intestazioni, QStringList{QStringLiteral("SEARCH b USING INTEGER PRIMARY KEY (rowid>? AND rowid<?)")})
-                << passi.join('\n').toStdString();
-        }
+        for (const Interrogazione& q : {ConteggioBolle(c, FettaBolle{1000, 900000}), ConteggioBolle(c, FettaBolle{1000, 900000}, ordini[meta])})
+            pianoDellaFetta(q);
     }
 }
 
@@ -289,17 +296,7 @@ TEST(ConteggioBolleFile, ASliceIsReadByItsPlacesEvenWhereACriterionsIndexWouldBe
         SCOPED_TRACE(caso.nome);
         caso.criteri.articoliMolti = MoltiArticoli(stato::archivi.DbModelli, caso.criteri);
         EXPECT_FALSE(caso.criteri.articoliMolti);
-        QStringList passi;
-        for (auto rs = ApriEstrazione(stato::archivi.DbModelli, PianoEstrazione(ConteggioBolle(caso.criteri, FettaBolle{1000, 3000000})));
-             !rs->eof(); rs->moveNext())
-            passi << rs->field(QStringLiteral("detail")).toString();
-        QStringList intestazioni;
-        for (const QString& passo : passi) {
-            EXPECT_FALSE(passo.contains(QLatin1String("LIST SUBQUERY"))) << passi.join('\n').toStdString();
-            if (passo.startsWith(QLatin1String("SEARCH b ")) || passo.startsWith(QLatin1String("SCAN b"))) intestazioni << passo;
-        }
-        EXPECT_EQ(intestazioni, QStringList{QStringLiteral("SEARCH b USING INTEGER PRIMARY KEY (rowid>? AND rowid<?)")})
-            << passi.join('\n').toStdString();
+        pianoDellaFetta(ConteggioBolle(caso.criteri, FettaBolle{1000, 3000000}));
         // And the count by slices is the list's.
         EXPECT_EQ(ContaElencoBolle(stato::archivi.DbModelli, caso.criteri).n.righe, righeElencate(caso.criteri));
     }

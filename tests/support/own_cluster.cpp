@@ -100,16 +100,6 @@ QString OwnCluster::log() const {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-QString OwnCluster::query(const QString& sql) const {
-    PGconn* c = PQconnectdb(conninfo_.toUtf8().constData());
-    QString out;
-    if (PQstatus(c) == CONNECTION_OK) {
-        PGresult* r = PQexec(c, sql.toUtf8().constData());
-        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0) out = QString::fromUtf8(PQgetvalue(r, 0, 0));
-        PQclear(r);
-    }
-    PQfinish(c);
-    return out;
-}
+QString OwnCluster::query(const QString& sql) const { return firstValueOnServer(conninfo_, sql); }
 
 }  // namespace vk::test

@@ -55,6 +55,18 @@ ServerDatabase::~ServerDatabase() {
 
 bool runOnServer(const QString& conninfo, const QString& sql) { return run(conninfo, {sql}, nullptr); }
 
+QString firstValueOnServer(const QString& conninfo, const QString& sql) {
+    PGconn* c = PQconnectdb(conninfo.toUtf8().constData());
+    QString out;
+    if (PQstatus(c) == CONNECTION_OK) {
+        PGresult* r = PQexec(c, sql.toUtf8().constData());
+        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0) out = QString::fromUtf8(PQgetvalue(r, 0, 0));
+        PQclear(r);
+    }
+    PQfinish(c);
+    return out;
+}
+
 QString roleInSql(const QString& name) {
     static const QRegularExpression plain(QStringLiteral("^[a-z_][a-z0-9_]*$"));
     if (plain.match(name).hasMatch()) return name;

@@ -63,6 +63,9 @@ QString roleInSql(const QString& name);
 // Runs one statement through a bare session of the server (true when it
 // succeeded): for what the layer does not do, as creating a database.
 bool runOnServer(const QString& conninfo, const QString& sql);
+// The first value of a statement run on a bare session of `conninfo`:
+// empty when it gave none or failed.
+QString firstValueOnServer(const QString& conninfo, const QString& sql);
 
 // The connection string `base` with its dbname replaced.
 using vk::db::withDatabase;
