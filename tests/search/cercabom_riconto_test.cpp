@@ -985,6 +985,46 @@ TEST_P(RicontoBolleSuiFile, ACountAgainWaitsWhileOthersKeepSaving) {
     f.unload();
 }
 
+// Another program saves a little less often than a count again takes with
+// its wait (each count here reads 500 ms), while the operator looks on
+// through the list: a count kept is followed by none before four times its
+// read, so that not every save costs a whole count; once the saves stop the
+// total is the archive's.
+TEST_P(RicontoBolleSuiFile, ACountAgainKeptIsFollowedByNoneBeforeFourTimesItsRead) {
+    bolle(1, 3000);
+    stato::archivi.WsModelli().setBusyTimeout(5000);
+    CercaboM f;
+    estrai(f);
+    ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 3000");
+    vk::test::TastoX();
+    inoltre = [](const QString& sql) {
+        if (sql.startsWith(QLatin1String("SELECT COUNT(*) AS Righe, ")) && QThread::currentThread() != qApp->thread())
+            QThread::msleep(500);
+    };
+    int n = 0;
+    QTimer salvataggi;
+    QObject::connect(&salvataggi, &QTimer::timeout, [&] {
+        EXPECT_TRUE(altro->esegui(QStringLiteral("UPDATE ModelloBase SET Bol08Destinatario1 = 'W%1' WHERE BolKey = 1").arg(++n)));
+    });
+    salvataggi.start(1200);
+    const int fatti = conteggi.fatti;
+    // Each look a page further on, which the grid reads.
+    for (int i = 1; i <= 80; ++i) {
+        scorri(f, (i % 20) * 130);
+        QTest::qWait(100);
+    }
+    salvataggi.stop();
+    // Six saves, each of which would have set off its count.
+    EXPECT_LE(conteggi.fatti - fatti, 4);
+    inoltre = nullptr;
+    for (int i = 0; i < 3 && f.StatusBar1.panelText(1) != QLatin1String("Tot. bolle= 3000"); ++i) {
+        scorri(f, 1300 + i * 130);
+        attendi([&] { return f.StatusBar1.panelText(1) == QLatin1String("Tot. bolle= 3000"); });
+    }
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 3000");
+    f.unload();
+}
+
 // A list long enough that its first rows sorted by tariff code (an order
 // no index gives) mean sorting every declaration: the header's click leaves
 // the window answering at once (the panel says the list is on its way), and
