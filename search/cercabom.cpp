@@ -93,8 +93,18 @@ const QString kTitolo = QStringLiteral("RICERCA BOLLE");
 std::vector<RigaBolla> primeRighe(const CriteriBolle& c, bool& aParte) {
     std::vector<RigaBolla> righe;
     aParte = !LeggiEntroMisura(stato::archivi.WsModelli(), [&] { righe = LeggiPrimeRighe(stato::archivi.DbModelli, c); });
-    if (aParte) righe.clear();
     return righe;
+}
+
+// A connection of its own to `luogo` for a work apart; none when it is
+// refused (the server's limit of connections for this user, or for all),
+// and the work is then done on the program's own connection instead.
+std::unique_ptr<ArchivioAParte> apriAParte(const LuogoArchivio& luogo, const std::shared_ptr<vk::StopSignal>& fermo) {
+    try {
+        return std::make_unique<ArchivioAParte>(luogo, fermo);
+    } catch (const vk::db::DbError&) {
+        return nullptr;
+    }
 }
 
 // Runs `lettura` again while it fails on the archive and the operator
@@ -670,11 +680,11 @@ void CercaboM::estrai(bool soloOrdine) {
 bool CercaboM::articoliMolti(const CriteriBolle& c) {
     // The same articles for another order of the same criteria.
     if (molti_ && StesseRighe(molti_->first, c)) return molti_->second;
+    // Where telling it would take the window more than a moment (a broad
+    // tariff code with a rare additional code), the articles are many to
+    // walk, and each declaration's are tested.
     bool molti = true;
-    // Telling it would take the window more than a moment (a broad tariff
-    // code with a rare additional code): the articles are many to walk, and
-    // each declaration's are tested.
-    if (!LeggiEntroMisura(stato::archivi.WsModelli(), [&] { molti = MoltiArticoli(stato::archivi.DbModelli, c); })) molti = true;
+    LeggiEntroMisura(stato::archivi.WsModelli(), [&] { molti = MoltiArticoli(stato::archivi.DbModelli, c); });
     molti_.emplace(c, molti);
     return molti;
 }
@@ -811,12 +821,8 @@ CercaboM::Ancora CercaboM::ancora() const {
 
 CercaboM::Contate CercaboM::contaAParte(const LuogoArchivio& luogo, const Richiesta& r,
                                         const std::shared_ptr<vk::StopSignal>& fermo) {
-    std::unique_ptr<ArchivioAParte> archivio;
-    try {
-        archivio = std::make_unique<ArchivioAParte>(luogo, fermo);
-    } catch (const vk::db::DbError&) {
-        // Refused (the server's limit of connections for this user, or for
-        // all): done on the program's own connection instead.
+    const std::unique_ptr<ArchivioAParte> archivio = apriAParte(luogo, fermo);
+    if (!archivio) {
         Contate e;
         e.senzaCollegamento = true;
         return e;
@@ -1067,6 +1073,13 @@ void CercaboM::prossimaPagina() {
         std::vector<RigaBolla> righe;
         std::optional<vk::db::DbError> errore;
         bool senzaCollegamento = false;
+        void leggi(const vk::db::Database& db, const LetturaPagina& l) {
+            try {
+                righe = LeggiPagina(db, l);
+            } catch (const vk::db::DbError& e) {
+                errore = e;
+            }
+        }
     };
     auto esito = std::make_shared<Esito>();
     vk::ui::inBackground(
@@ -1075,18 +1088,9 @@ void CercaboM::prossimaPagina() {
                 esito->senzaCollegamento = true;
                 return;
             }
-            std::unique_ptr<ArchivioAParte> archivio;
-            try {
-                archivio = std::make_unique<ArchivioAParte>(luogo, fermo);
-            } catch (const vk::db::DbError&) {
-                esito->senzaCollegamento = true;
-                return;
-            }
-            try {
-                esito->righe = LeggiPagina(archivio->db(), l);
-            } catch (const vk::db::DbError& e) {
-                esito->errore = e;
-            }
+            const std::unique_ptr<ArchivioAParte> archivio = apriAParte(luogo, fermo);
+            if (archivio) esito->leggi(archivio->db(), l);
+            else esito->senzaCollegamento = true;
         },
         [this, vivo = std::weak_ptr<int>(vivo_), esito, righe, l, fermo] {
             if (vivo.expired() || fermo->stopped()) return;
@@ -1096,13 +1100,7 @@ void CercaboM::prossimaPagina() {
                 if (r && r == righe_ && isLoaded()) {
                     // No session of its own to be had (the server's limit):
                     // read on the program's own, as before a read apart was.
-                    if (esito->senzaCollegamento) {
-                        try {
-                            esito->righe = LeggiPagina(stato::archivi.DbModelli, l);
-                        } catch (const vk::db::DbError& e) {
-                            esito->errore = e;
-                        }
-                    }
+                    if (esito->senzaCollegamento) esito->leggi(stato::archivi.DbModelli, l);
                     if (esito->errore) r->nonArrivata(l.primo, *esito->errore);
                     else r->arrivata(l.primo, std::move(esito->righe));
                     const bool sospesa = SospendiGriglia;

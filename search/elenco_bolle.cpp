@@ -216,12 +216,15 @@ std::vector<RigaBolla> RigheBolle::pagina(int primo, int quanti) const {
     // The first page, read already, is not read again.
     if (primo == 0 && quanti <= int(prima_.size())) return std::vector<RigaBolla>(prima_.begin(), prima_.begin() + quanti);
     // Read apart and arrived.
-    if (const auto it = arrivate_.find(primo); it != arrivate_.end()) {
+    const auto arrivate = [&]() -> std::optional<std::vector<RigaBolla>> {
+        const auto it = arrivate_.find(primo);
+        if (it == arrivate_.end()) return std::nullopt;
         std::vector<RigaBolla> righe = it->second;
         righe.resize(size_t(quanti));
         segnaChiavi(primo, righe);
         return righe;
-    }
+    };
+    if (auto righe = arrivate()) return *righe;
     // On its way: it shows so meanwhile.
     if (chieste_.count(primo)) return std::vector<RigaBolla>(size_t(quanti), rigaInArrivo());
     ++letture_;
@@ -236,15 +239,9 @@ std::vector<RigaBolla> RigheBolle::pagina(int primo, int quanti) const {
                 chieste_[primo] = quanti;
                 avvisi_.aParte(l);
                 // Where no window system makes it wait, the read apart is
-                // over already.
-                if (const auto it = arrivate_.find(primo); it != arrivate_.end()) {
-                    righe = it->second;
-                    righe.resize(size_t(quanti));
-                    segnaChiavi(primo, righe);
-                    return righe;
-                }
-                if (!chieste_.count(primo)) return std::vector<RigaBolla>(size_t(quanti), rigaNonLetta());
-                return std::vector<RigaBolla>(size_t(quanti), rigaInArrivo());
+                // over already: arrived, or not read.
+                if (auto lette = arrivate()) return *lette;
+                return std::vector<RigaBolla>(size_t(quanti), chieste_.count(primo) ? rigaInArrivo() : rigaNonLetta());
             }
             righe = LeggiPagina(stato::archivi.DbModelli, l);
         }

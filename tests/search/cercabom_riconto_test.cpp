@@ -219,6 +219,15 @@ protected:
         t->viewport()->repaint();
         QApplication::processEvents();
     }
+    // Another program saves declaration 1 (a consignee of its own each
+    // time) every `ms` while `t` runs.
+    void salvaOgni(QTimer& t, int ms) {
+        QObject::connect(&t, &QTimer::timeout, [this] {
+            EXPECT_TRUE(altro->esegui(QStringLiteral("UPDATE ModelloBase SET Bol08Destinatario1 = 'W%1' WHERE BolKey = 1").arg(++salvati)));
+        });
+        t.start(ms);
+    }
+    int salvati = 0;
     static void giu(int volte) {
         for (int i = 0; i < volte; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QApplication::processEvents();
@@ -955,12 +964,8 @@ TEST_P(RicontoBolleSuiFile, ACountAgainWaitsWhileOthersKeepSaving) {
     estrai(f);
     ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 3000");
     vk::test::TastoX();
-    int n = 0;
     QTimer salvataggi;
-    QObject::connect(&salvataggi, &QTimer::timeout, [&] {
-        EXPECT_TRUE(altro->esegui(QStringLiteral("UPDATE ModelloBase SET Bol08Destinatario1 = 'W%1' WHERE BolKey = 1").arg(++n)));
-    });
-    salvataggi.start(50);
+    salvaOgni(salvataggi, 50);
     QTest::qWait(120);
     const int fatti = conteggi.fatti;
     // Each look a page further on, which the grid reads.
@@ -1001,12 +1006,8 @@ TEST_P(RicontoBolleSuiFile, ACountAgainKeptIsFollowedByNoneBeforeFourTimesItsRea
         if (sql.startsWith(QLatin1String("SELECT COUNT(*) AS Righe, ")) && QThread::currentThread() != qApp->thread())
             QThread::msleep(500);
     };
-    int n = 0;
     QTimer salvataggi;
-    QObject::connect(&salvataggi, &QTimer::timeout, [&] {
-        EXPECT_TRUE(altro->esegui(QStringLiteral("UPDATE ModelloBase SET Bol08Destinatario1 = 'W%1' WHERE BolKey = 1").arg(++n)));
-    });
-    salvataggi.start(1200);
+    salvaOgni(salvataggi, 1200);
     const int fatti = conteggi.fatti;
     // Each look a page further on, which the grid reads.
     for (int i = 1; i <= 80; ++i) {
