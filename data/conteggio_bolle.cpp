@@ -10,10 +10,10 @@
 
 namespace {
 
-// A slice's aim in time, and the first slice's width (a slice quicker than
-// that makes the next wider).
+// A slice's aim in time (a slice quicker than that makes the next wider),
+// and the narrowest slice, a moment's read however slow.
 constexpr double kFettaMs = 20;
-constexpr quint64 kPrimaFetta = 4096;
+constexpr quint64 kFettaMinima = 16;
 // A criterion's index is trusted with a count whole up to this many rows,
 // a read about as long as a slice.
 constexpr int kEntroIndice = 10000;
@@ -48,59 +48,51 @@ bool leggeTutto(const vk::db::Database& db, const Interrogazione& q) {
     return false;
 }
 
-// The headers' places walked a slice at a time, in order, each slice as
-// wide as the time of the one before allows, and each beginning at a
-// header: places far apart (others' programs give them as they like) leave
-// no slice empty, and an empty slice would widen the next ones until one
-// of them held a whole block of headers, which a save would wait for.
-class FetteBolle {
-public:
-    explicit FetteBolle(const vk::db::Database& db) : db_(db) {
-        auto estremi = ApriEstrazione(db, EstremiBolle());
-        const QVariant prima = estremi->field(QStringLiteral("Prima")), ultima = estremi->field(QStringLiteral("Ultima"));
-        finite_ = prima.isNull() || ultima.isNull();
-        if (finite_) return;
-        fine_ = ultima.toLongLong();
-        fetta_.da = prima.toLongLong();
-        taglia();
-    }
-    bool finite() const { return finite_; }
-    // The slice to read next.
-    const FettaBolle& fetta() const { return fetta_; }
-    // The slice was read in `ms`: the next one, if any, from the first
-    // header after it.
-    void letta(double ms) {
-        if (fetta_.finoA == fine_) {
-            finite_ = true;
-            return;
-        }
-        const QVariant prossima = ApriEstrazione(db_, ProssimaBolla(fetta_.finoA))->field(QStringLiteral("Prossima"));
-        if (prossima.isNull() || prossima.toLongLong() > fine_) {
-            finite_ = true;
-            return;
-        }
-        // A slice that ended short of the next header held fewer headers
-        // than its width: its time tells nothing of a full one's.
-        const quint64 vuoto = quint64(prossima.toLongLong()) - quint64(fetta_.finoA) - 1;
-        if (vuoto == 0)
-            passo_ = std::clamp(quint64(double(passo_) * kFettaMs / std::max(0.1, ms)), quint64(256), passo_ * 4);
-        fetta_.da = prossima.toLongLong();
-        taglia();
-    }
+}  // namespace
 
-private:
-    void taglia() {
-        // Distances in unsigned arithmetic: the places may span the whole
-        // range of 64 bits.
-        const quint64 resta = quint64(fine_) - quint64(fetta_.da);
-        fetta_.finoA = resta >= passo_ ? qint64(quint64(fetta_.da) + passo_ - 1) : fine_;
+FetteBolle::FetteBolle(const vk::db::Database& db) : db_(db) {
+    auto estremi = ApriEstrazione(db, EstremiBolle());
+    const QVariant prima = estremi->field(QStringLiteral("Prima")), ultima = estremi->field(QStringLiteral("Ultima"));
+    finite_ = prima.isNull() || ultima.isNull();
+    if (finite_) return;
+    fine_ = ultima.toLongLong();
+    fetta_.da = prima.toLongLong();
+    taglia();
+}
+
+void FetteBolle::letta(double ms) {
+    if (fetta_.finoA == fine_) {
+        finite_ = true;
+        return;
     }
-    const vk::db::Database& db_;
-    qint64 fine_ = 0;
-    FettaBolle fetta_;
-    quint64 passo_ = kPrimaFetta;
-    bool finite_ = false;
-};
+    const QVariant prossima = ApriEstrazione(db_, ProssimaBolla(fetta_.finoA))->field(QStringLiteral("Prossima"));
+    if (prossima.isNull() || prossima.toLongLong() > fine_) {
+        finite_ = true;
+        return;
+    }
+    // A slice that ended short of the next header held fewer headers
+    // than its width: its time tells nothing of a full one's.
+    const quint64 vuoto = quint64(prossima.toLongLong()) - quint64(fetta_.finoA) - 1;
+    if (vuoto == 0) passo_ = std::clamp(quint64(double(passo_) * kFettaMs / std::max(0.1, ms)), quint64(256), passo_ * 4);
+    fetta_.da = prossima.toLongLong();
+    taglia();
+}
+
+bool FetteBolle::stretta() {
+    if (passo_ <= kFettaMinima) return false;
+    passo_ = std::max(kFettaMinima, passo_ / 4);
+    taglia();
+    return true;
+}
+
+void FetteBolle::taglia() {
+    // Distances in unsigned arithmetic: the places may span the whole
+    // range of 64 bits.
+    const quint64 resta = quint64(fine_) - quint64(fetta_.da);
+    fetta_.finoA = resta >= passo_ ? qint64(quint64(fetta_.da) + passo_ - 1) : fine_;
+}
+
+namespace {
 
 constexpr int kMassimaQuieteMs = 1200;
 

@@ -108,6 +108,33 @@ private:
     std::unique_ptr<Stato> s_;
 };
 
+// The headers' places walked a slice at a time, in order, each slice as
+// wide as the time of the one before allows, and each beginning at a
+// header: places far apart (others' programs give them as they like) leave
+// no slice empty, and an empty slice would widen the next ones until one
+// of them held a whole block of headers, which a save would wait for.
+class FetteBolle {
+public:
+    explicit FetteBolle(const vk::db::Database& db);
+    bool finite() const { return finite_; }
+    // The slice to read next.
+    const FettaBolle& fetta() const { return fetta_; }
+    // The slice was read in `ms`: the next one, if any, from the first
+    // header after it.
+    void letta(double ms);
+    // The slice was cut before its end (a read held to a measure): read
+    // again, narrower; false when it is as narrow as a slice gets.
+    bool stretta();
+
+private:
+    void taglia();
+    const vk::db::Database& db_;
+    qint64 fine_ = 0;
+    FettaBolle fetta_;
+    quint64 passo_ = 4096;
+    bool finite_ = false;
+};
+
 // Called after each slice a count read, on the thread that read it: where
 // a test looks at the slices. None in the program.
 inline std::function<void(const FettaBolle&)> DopoFetta;

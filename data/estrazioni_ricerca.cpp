@@ -514,6 +514,40 @@ Interrogazione InterrogazioneBolleDaChiave(const CriteriBolle& c, const QVariant
     return q;
 }
 
+std::vector<ConfrontoOrdine> ConfrontiOrdineBolle(const CriteriBolle& c) {
+    std::vector<ConfrontoOrdine> confronti;
+    for (const TermineOrdine& t : terminiBolle(c)) {
+        // A header's column compares as the schema declares it; a column of
+        // an article or an outcome is given its rule in the order itself.
+        const bool senzaCaso = t.collazione.contains(QLatin1String("NOCASE"), Qt::CaseInsensitive) ||
+                               schema::colonna(QStringLiteral("ModelloBase"), t.colonna).senzaCaso;
+        confronti.push_back({t.discendente, senzaCaso});
+    }
+    return confronti;
+}
+
+Interrogazione OrdineRigheBolle(const CriteriBolle& c, const FettaBolle* fetta) {
+    const Condizioni prova = condizioniArticolo(c, QStringLiteral("p"), false);
+    const ParteBolle colonne = colonneBolle(c, prova), righe = righeBolle(c, prova, fetta);
+    QStringList elenco;
+    for (const TermineOrdine& t : terminiBolle(c)) elenco << QStringLiteral("q.") + t.colonna;
+    return {QStringLiteral("SELECT ") + elenco.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + colonne.sql + righe.sql +
+                QStringLiteral(") AS q"),
+            colonne.parametri + righe.parametri};
+}
+
+Interrogazione BollePerChiavi(const CriteriBolle& c, const std::vector<int32_t>& chiavi) {
+    Interrogazione q = righeAvvolte(c, QStringLiteral("*"));
+    if (chiavi.empty()) {
+        q.sql += QStringLiteral("1 = 0");
+        return q;
+    }
+    q.sql += QStringLiteral("q.BolKey IN (") + QStringList(qsizetype(chiavi.size()), QStringLiteral("?")).join(QLatin1Char(',')) +
+             QLatin1Char(')');
+    for (const int32_t k : chiavi) q.parametri << k;
+    return q;
+}
+
 Interrogazione InterrogazioneBollaPerChiave(const CriteriBolle& c, int32_t chiave, int32_t articolo) {
     Interrogazione q = righeAvvolte(c, QStringLiteral("*"));
     q.sql += QStringLiteral("q.BolKey = ?");
@@ -708,22 +742,53 @@ MarcaArchivio VersioneArchivio(const vk::db::Database& db) {
 }
 
 
+namespace {
+
+// The measure of the reads of the turn under way, and the connection it is on.
+std::unique_ptr<vk::db::StepLimit> g_misuraTurno;
+vk::db::Connection* g_connessioneTurno = nullptr;
+
+}  // namespace
+
 bool LeggiEntroMisura(vk::db::Workspace& ws, const std::function<void()>& lettura) {
     // Some tens of milliseconds of the engine's work (steps, or the
-    // thread's own processor time on the files; the statement's time on
-    // the server).
+    // thread's own processor time on the files; the statements' time on
+    // the server), for all the reads of one turn of the window's loop.
     if (ws.transactionDepth() > 0) {
         lettura();
         return true;
     }
-    vk::db::StepLimit limite(ws.connection(), MisuraFinestra.passi, MisuraFinestra.ms);
+    if (g_misuraTurno && g_connessioneTurno != &ws.connection()) FineMisuraTurno();
+    const bool nuova = !g_misuraTurno;
+    if (nuova) {
+        g_misuraTurno = std::make_unique<vk::db::StepLimit>(ws.connection(), MisuraFinestra.passi, MisuraFinestra.ms);
+        g_connessioneTurno = &ws.connection();
+    }
+    // The measure begun here ends with the turn, or with this read where
+    // nobody tells the turn's end.
+    struct Fine {
+        bool nuova;
+        ~Fine() {
+            if (!nuova) return;
+            if (FineDelTurno) FineDelTurno(&FineMisuraTurno);
+            else FineMisuraTurno();
+        }
+    } fine{nuova};
+    vk::db::StepLimit& misura = *g_misuraTurno;
     try {
+        const vk::db::StepLimit::Spend misurata(misura);
+        if (misura.spent()) return false;
         lettura();
     } catch (const vk::db::DbError& e) {
-        if (!limite.ended(e)) throw;
+        if (!misura.ended(e)) throw;
         return false;
     }
     return true;
+}
+
+void FineMisuraTurno() {
+    g_misuraTurno.reset();
+    g_connessioneTurno = nullptr;
 }
 
 std::unique_ptr<vk::db::Recordset> ApriEstrazione(const vk::db::Database& db, const Interrogazione& q) {

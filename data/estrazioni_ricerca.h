@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // The text of a query and its bound values, in order.
 struct Interrogazione {
@@ -182,6 +183,23 @@ PaginaBolle InterrogazionePaginaBolle(const CriteriBolle& criteri, int primo, in
 // the grid column's, the key, and the article with one row per article.
 // A row's values in that order are its place in the list (its order key).
 QStringList ColonneOrdineBolle(const CriteriBolle& criteri);
+struct FettaBolle;
+// How the list's order compares the values of ColonneOrdineBolle, term by
+// term: in which direction, and a text without regard to letter case (both
+// engines then fold only A to Z and compare by code point).
+struct ConfrontoOrdine {
+    bool discendente = false;
+    bool senzaCaso = false;
+};
+std::vector<ConfrontoOrdine> ConfrontiOrdineBolle(const CriteriBolle& criteri);
+// The order key (the columns of ColonneOrdineBolle) of every row of that
+// search, in no order, so that the engine sorts nothing; with `fetta`, of
+// the rows of the headers of that slice only.
+Interrogazione OrdineRigheBolle(const CriteriBolle& criteri, const FettaBolle* fetta = nullptr);
+// The rows of that search of the declarations `chiavi` (every listed
+// article of each, with one row per article), in no order: a page whose
+// places are known, read by the declarations' keys.
+Interrogazione BollePerChiavi(const CriteriBolle& criteri, const std::vector<int32_t>& chiavi);
 // The rows of that search next to a row's order key `chiave`, in the
 // list's order: the `quanti` rows after it (`Dopo`), those from it on, the
 // row itself included when it is still there (`DaChiave`), or the `quanti`
@@ -266,11 +284,19 @@ MarcaArchivio VersioneArchivio(const vk::db::Database& db);
 
 // Runs `lettura` on the program's own connection of `ws`, on the window's
 // thread, held to a measure of work (vk::db::StepLimit: some tens of
-// milliseconds, on either engine): false when the measure ended it, and
-// whatever it reads is then to be read apart. The engine's other errors
-// are thrown. Inside a transaction of the program's own it runs unmeasured,
-// since a statement cut there would end the transaction.
+// milliseconds, on either engine) that all the reads of one turn of the
+// window's loop share: false when the measure ended it, or was spent by the
+// turn's reads before it, and whatever it reads is then to be read apart.
+// The engine's other errors are thrown. Inside a transaction of the
+// program's own it runs unmeasured, since a statement cut there would end
+// the transaction.
 bool LeggiEntroMisura(vk::db::Workspace& ws, const std::function<void()>& lettura);
+// How the turn's end is told: `fine` is to run once the turn under way is
+// over (the next turn's reads get a measure of their own), or at once where
+// the window has no loop. None: each read is measured by itself.
+inline std::function<void(void (*fine)())> FineDelTurno;
+// Ends the measure of the turn under way.
+void FineMisuraTurno();
 // That measure: the engine's steps, and milliseconds. A test makes it
 // smaller where its few declarations would take less.
 struct MisuraLettura {

@@ -51,6 +51,8 @@ namespace {
 const QString kSeleziona = QStringLiteral("&X SELEZIONA");
 const QString kRicerca = QStringLiteral("&X RICERCA");
 const QString kUscita = QStringLiteral("F2=Uscita");
+// The cursor on a row whose page is still being read: nothing to act on yet.
+const QString kRigaInLettura = QStringLiteral("F2=Uscita,    Riga in lettura: attendere che compaia la bolla");
 using colori::kGrigio;
 constexpr int kBlu = colori::kBluScuro;
 constexpr int kRosso = 255;
@@ -96,6 +98,20 @@ std::vector<RigaBolla> primeRighe(const CriteriBolle& c, bool& aParte) {
     return righe;
 }
 
+// The first rows of the list of `c` (and one more, to tell whether there
+// are more) read by their keys in its order `ordine`; a row gone since the
+// order was made is left out.
+std::vector<RigaBolla> primeDaOrdine(const vk::db::Database& db, const CriteriBolle& c, const ChiaviBolle& ordine) {
+    LetturaPagina l;
+    l.modo = LetturaPagina::Modo::PerChiavi;
+    l.criteri = c;
+    l.chiavi.assign(ordine.begin(), ordine.begin() + std::min<ptrdiff_t>(kRighePrimaPagina + 1, ptrdiff_t(ordine.size())));
+    l.quanti = int(l.chiavi.size());
+    std::vector<RigaBolla> prima = LeggiPagina(db, l);
+    std::erase_if(prima, [](const RigaBolla& x) { return x.chiave == 0; });
+    return prima;
+}
+
 // A connection of its own to `luogo` for a work apart; none when it is
 // refused (the server's limit of connections for this user, or for all),
 // and the work is then done on the program's own connection instead.
@@ -123,6 +139,12 @@ CercaboM::CercaboM() : Form(QStringLiteral("CercaboM")) {
     resize(11850, 4830);
     setBackColor(kGrigio);
     disponi();
+    // The reads of the list on the window's thread share one measure a
+    // turn of its loop, however many pages one turn draws.
+    FineDelTurno = [](void (*fine)()) {
+        if (vk::ui::hasEventLoop()) vk::ui::nextTurn(fine);
+        else fine();
+    };
 }
 
 vk::fields::FieldTable CercaboM::tabella() {
@@ -612,8 +634,12 @@ void CercaboM::EstraiBolle() { estrai(false); }
 
 void CercaboM::estrai(bool soloOrdine) {
     if (SaltaControllo) return;
-    // The count of the list shown until now is no longer wanted.
+    // The count of the list shown until now, and its pages and order read
+    // apart, are no longer wanted.
     fermaConteggio();
+    fermaLettura(false);
+    pagineDaLeggere_.clear();
+    chiaviDaFare_.reset();
     stato::modifica.ControlloCampoSingolo = true;
     SospendiGriglia = true;
     GridRic.setSelectsRows(false);
@@ -703,6 +729,8 @@ void CercaboM::primaArrivata(int ricerca, const CriteriBolle& c, const MarcaArch
         return;
     }
     primaInArrivo_ = false;
+    ordinePrima_ = e.ordineRighe;
+    ordineRicerca_ = ricerca;
     const bool sospesa = SospendiGriglia;
     SospendiGriglia = true;
     mostraPrima(ricerca, c, versione, e.prima, !e.errore, soloOrdine);
@@ -845,7 +873,13 @@ CercaboM::Contate CercaboM::contaSu(const vk::db::Database& db, const Richiesta&
     const Ancora& a = r.ancora;
     try {
         if (r.primaPagina) {
-            e.prima = LeggiPrimeRighe(db, c);
+            // Past a moment's read, the first rows of a list are those of
+            // a sort of the whole list: its order is made once (on the files
+            // a slice of the headers at a time, so that no save of another
+            // program waits for the sort), the first rows read by their
+            // keys, and every page after them too.
+            e.ordineRighe = std::make_shared<const ChiaviBolle>(LeggiChiaviBolle(db, c, fermo));
+            e.prima = primeDaOrdine(db, c, *e.ordineRighe);
             return e;
         }
         // The declaration found by its key as it now is, and its place
@@ -955,7 +989,18 @@ void CercaboM::fermaLettura(bool riprendi) {
     if (!letturaPagina_) return;
     letturaPagina_->stop();
     letturaPagina_.reset();
-    if (riprendi && inLettura_) pagineDaLeggere_.insert(pagineDaLeggere_.begin(), *inLettura_);
+    // A page stopped is asked again when the grid draws it next; read again
+    // at once, it could be for rows that the write has the list read anew.
+    if (riprendi && inLettura_)
+        if (const auto r = inLettura_->first.lock(); r && r == righe_) {
+            r->lasciata(inLettura_->second.primo);
+            const bool sospesa = std::exchange(SospendiGriglia, true);
+            GridRic.sourceRowsChanged(inLettura_->second.primo, inLettura_->second.quanti);
+            SospendiGriglia = sospesa;
+        }
+    // The order under way is made again after the write, from its start.
+    if (!riprendi || !chiaviInLettura_) chiaviDaFare_.reset();
+    chiaviInLettura_ = false;
     inLettura_.reset();
 }
 
@@ -993,6 +1038,25 @@ void CercaboM::contaInDisparte(Richiesta r, std::function<void(const Contate&)> 
                         contaAPassi(r, fermo, fatto);
                         return;
                     }
+                    // The first rows too: the list's order a slice a turn.
+                    if (r.primaPagina) {
+                        conteggio_ = fermo;
+                        ordinaAPassi(std::make_shared<OrdinaChiaviBolle>(stato::archivi.DbModelli, r.criteri, true), fermo,
+                                     [this, fermo, fatto, c = r.criteri](std::shared_ptr<const ChiaviBolle> ordine,
+                                                                         const std::optional<vk::db::DbError>& errore) {
+                                         if (conteggio_ == fermo) conteggio_.reset();
+                                         Contate e;
+                                         e.errore = errore;
+                                         try {
+                                             if (ordine) e.prima = primeDaOrdine(stato::archivi.DbModelli, c, *ordine);
+                                             e.ordineRighe = std::move(ordine);
+                                         } catch (const vk::db::DbError& x) {
+                                             e.errore = x;
+                                         }
+                                         fatto(e);
+                                     });
+                        return;
+                    }
                     *esito = r.quiete ? Contate{} : contaSu(stato::archivi.DbModelli, r, nullptr);
                 }
                 fatto(*esito);
@@ -1002,6 +1066,9 @@ void CercaboM::contaInDisparte(Richiesta r, std::function<void(const Contate&)> 
 }
 
 void CercaboM::mostraRighe(const ContoElenco& n, std::shared_ptr<RigheBolle> righe, bool esatto) {
+    // The order the first rows were read by, while the search's lists are
+    // the same rows (not yet counted again after a write).
+    if (ordinePrima_ && ordineRicerca_ == ricerche_) righe->chiaviArrivate(ordinePrima_);
     const bool sospesa = SospendiGriglia;
     SospendiGriglia = true;
     if (righe->rowCount() > 0) GridRic.setSource(righe);
@@ -1047,25 +1114,61 @@ RigheBolle::Avvisi CercaboM::avvisi() {
             leggiPaginaAParte(righe_, l);
         });
     };
+    a.chiavi = [this, vivo] {
+        if (vivo.expired()) return;
+        post([this, vivo] {
+            if (vivo.expired() || !righe_) return;
+            chiaviDaFare_ = righe_;
+            if (!letturaPagina_) prossimaPagina();
+        });
+    };
     return a;
 }
 
 void CercaboM::leggiPaginaAParte(std::weak_ptr<RigheBolle> righe, const LetturaPagina& l) {
     pagineDaLeggere_.emplace_back(std::move(righe), l);
+    // Only the pages the grid drew last are wanted: those it passed on its
+    // way (a drag of the scroll bar) are asked again if drawn again.
+    while (pagineDaLeggere_.size() > kPagineInAttesa) {
+        if (const auto r = pagineDaLeggere_.front().first.lock()) r->lasciata(pagineDaLeggere_.front().second.primo);
+        pagineDaLeggere_.erase(pagineDaLeggere_.begin());
+    }
     if (!letturaPagina_) prossimaPagina();
+}
+
+void CercaboM::ridisegna(const std::map<int, int>& pagine) {
+    const bool sospesa = SospendiGriglia;
+    SospendiGriglia = true;
+    for (const auto& [primo, quanti] : pagine) GridRic.sourceRowsChanged(primo, quanti);
+    SospendiGriglia = sospesa;
+    // The cursor on one of them: the declaration it now stands for.
+    const int riga = GridRic.row() - 1;
+    for (const auto& [primo, quanti] : pagine)
+        if (riga >= primo && riga < primo + quanti) {
+            cambioRiga();
+            break;
+        }
 }
 
 void CercaboM::prossimaPagina() {
     letturaPagina_.reset();
     inLettura_.reset();
+    chiaviInLettura_ = false;
     // The search's own write would wait for it.
-    if (scrive_) return;
+    if (scrive_ || !isLoaded()) return;
     // Pages of rows no longer shown are not read.
     std::erase_if(pagineDaLeggere_, [this](const auto& p) { return p.first.expired() || p.first.lock() != righe_; });
-    if (pagineDaLeggere_.empty() || !isLoaded()) return;
-    const std::weak_ptr<RigheBolle> righe = pagineDaLeggere_.front().first;
-    const LetturaPagina l = pagineDaLeggere_.front().second;
-    pagineDaLeggere_.erase(pagineDaLeggere_.begin());
+    // The list's order first: every page waits for it.
+    if (const auto r = chiaviDaFare_.lock(); r && r == righe_ && !r->conChiavi()) {
+        leggiChiaviAParte(r);
+        return;
+    }
+    chiaviDaFare_.reset();
+    if (pagineDaLeggere_.empty()) return;
+    // The newest first: the page the operator now looks at.
+    const std::weak_ptr<RigheBolle> righe = pagineDaLeggere_.back().first;
+    const LetturaPagina l = pagineDaLeggere_.back().second;
+    pagineDaLeggere_.pop_back();
     auto fermo = std::make_shared<vk::StopSignal>();
     letturaPagina_ = fermo;
     inLettura_.emplace(righe, l);
@@ -1099,21 +1202,94 @@ void CercaboM::prossimaPagina() {
                 const std::shared_ptr<RigheBolle> r = righe.lock();
                 if (r && r == righe_ && isLoaded()) {
                     // No session of its own to be had (the server's limit):
-                    // read on the program's own, as before a read apart was.
+                    // read on the program's own; a page read by its keys is
+                    // a moment's read.
                     if (esito->senzaCollegamento) esito->leggi(stato::archivi.DbModelli, l);
                     if (esito->errore) r->nonArrivata(l.primo, *esito->errore);
                     else r->arrivata(l.primo, std::move(esito->righe));
-                    const bool sospesa = SospendiGriglia;
-                    SospendiGriglia = true;
-                    GridRic.sourceRowsChanged(l.primo, l.quanti);
-                    SospendiGriglia = sospesa;
-                    // The cursor on one of them: the declaration it now stands for.
-                    if (GridRic.row() - 1 >= l.primo && GridRic.row() - 1 < l.primo + l.quanti) cambioRiga();
+                    ridisegna({{l.primo, l.quanti}});
                 }
                 if (letturaPagina_ == fermo) prossimaPagina();
             });
         },
         fermo);
+}
+
+void CercaboM::leggiChiaviAParte(const std::shared_ptr<RigheBolle>& righe) {
+    auto fermo = std::make_shared<vk::StopSignal>();
+    letturaPagina_ = fermo;
+    chiaviInLettura_ = true;
+    struct Esito {
+        std::shared_ptr<const ChiaviBolle> chiavi;
+        std::optional<vk::db::DbError> errore;
+        bool senzaCollegamento = false;
+    };
+    auto esito = std::make_shared<Esito>();
+    vk::ui::inBackground(
+        [esito, criteri = righe->criteri(), fermo, luogo = LuogoDi(stato::archivi.WsModelli(), stato::archivi.DbModelli),
+         senza = senzaCollegamento_] {
+            const std::unique_ptr<ArchivioAParte> archivio = senza ? nullptr : apriAParte(luogo, fermo);
+            if (!archivio) {
+                esito->senzaCollegamento = true;
+                return;
+            }
+            try {
+                esito->chiavi = std::make_shared<const ChiaviBolle>(LeggiChiaviBolle(archivio->db(), criteri, fermo.get()));
+            } catch (const vk::db::DbError& e) {
+                esito->errore = e;
+            }
+        },
+        [this, vivo = std::weak_ptr<int>(vivo_), esito, lista = std::weak_ptr<RigheBolle>(righe), fermo] {
+            if (vivo.expired() || fermo->stopped()) return;
+            post([this, vivo, esito, lista, fermo] {
+                if (vivo.expired() || fermo->stopped()) return;
+                const std::shared_ptr<RigheBolle> r = lista.lock();
+                if (r && r == righe_ && isLoaded()) {
+                    if (esito->senzaCollegamento) {
+                        // The server's refusal stands (its limit of sessions).
+                        senzaCollegamento_ = stato::archivi.WsModelli().onServer();
+                        // The window's own session makes the order a slice
+                        // at each turn of its loop, each within its measure.
+                        chiaviAPassi(r, std::make_shared<OrdinaChiaviBolle>(stato::archivi.DbModelli, r->criteri(), true), fermo);
+                        return;
+                    }
+                    ridisegna(esito->errore ? r->chiaviNonArrivate(*esito->errore) : r->chiaviArrivate(esito->chiavi));
+                }
+                if (letturaPagina_ == fermo) prossimaPagina();
+            });
+        },
+        fermo);
+}
+
+void CercaboM::chiaviAPassi(std::weak_ptr<RigheBolle> lista, std::shared_ptr<OrdinaChiaviBolle> passi,
+                            std::shared_ptr<vk::StopSignal> fermo) {
+    ordinaAPassi(std::move(passi), fermo,
+                 [this, lista, fermo](std::shared_ptr<const ChiaviBolle> ordine, const std::optional<vk::db::DbError>& errore) {
+                     if (const auto r = lista.lock(); r && r == righe_)
+                         ridisegna(errore ? r->chiaviNonArrivate(*errore) : r->chiaviArrivate(std::move(ordine)));
+                     if (letturaPagina_ == fermo) prossimaPagina();
+                 });
+}
+
+void CercaboM::ordinaAPassi(std::shared_ptr<OrdinaChiaviBolle> passi, std::shared_ptr<vk::StopSignal> fermo, FattoOrdine fatto) {
+    if (fermo->stopped() || !isLoaded()) return;
+    bool finito = false;
+    try {
+        // A slice the measure cut is read again narrower; the narrowest is
+        // a moment's read, made whatever the measure says.
+        if (!LeggiEntroMisura(stato::archivi.WsModelli(), [&] { finito = passi->passo(); }) && !passi->stretta())
+            finito = passi->passo();
+    } catch (const vk::db::DbError& e) {
+        fatto(nullptr, e);
+        return;
+    }
+    if (finito) {
+        fatto(std::make_shared<const ChiaviBolle>(passi->chiavi()), std::nullopt);
+        return;
+    }
+    vk::ui::nextTurn([this, vivo = std::weak_ptr<int>(vivo_), passi, fermo, fatto] {
+        if (!vivo.expired()) ordinaAPassi(passi, fermo, fatto);
+    });
 }
 
 void CercaboM::poi(std::function<void()> azione) {
@@ -1266,6 +1442,8 @@ void CercaboM::riconta(bool propria, int32_t detta, const Ancora& a) {
 
 void CercaboM::applicaRiconto(const CriteriBolle& c, const MarcaArchivio& versione, const Ancora& a, const Contate& e,
                               const Ancora& ora, int passi, int32_t detta) {
+    // Counted again: the archive's rows now, which an order made before may miss.
+    ordinePrima_.reset();
     versione_ = versione;
     contate_.emplace(c, e.n);
     const int riga = GridRic.row(), cima = GridRic.topRow();
@@ -1380,10 +1558,12 @@ void CercaboM::cambioRiga() {
     if (nonLetta && !suNonLetta_ && !avvisoInAttesa_) post([this] { rileggiNonLette(); });
     suNonLetta_ = nonLetta;
     stato::modello.RifModello = chiaveRiga(GridRic.row());
+    const bool inLettura = rigaRisultato(GridRic.row()) && righe_->riga(GridRic.row() - 1).inArrivo;
     StatusBar1.setPanelText(2, stato::modello.RifModello != 0
                                    ? QStringLiteral("F2=Uscita,    Bolla ") + QString::number(stato::modello.RifModello) +
                                          QStringLiteral(":   Invio=Modifica,  S=Stampa,  C=Cancella")
-                                   : kUscita);
+                               : inLettura ? kRigaInLettura
+                                           : kUscita);
 }
 
 void CercaboM::riprendiRiga(int riga) {
@@ -1398,6 +1578,11 @@ void CercaboM::riprendiRiga(int riga) {
 
 bool CercaboM::bollaPresente(int riga) {
     const RigaBolla& r = righe_->riga(riga - 1);
+    // Still being read: told, and nothing done.
+    if (r.inArrivo) {
+        StatusBar1.setPanelText(2, kRigaInLettura);
+        return false;
+    }
     if (!r.letta) {
         rileggiNonLette();
         return false;

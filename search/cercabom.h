@@ -115,6 +115,8 @@ private:
         QVariantList ordine;
         int posizione = -1;
         std::vector<RigaBolla> prima;
+        // With the first rows, the list's order they were read by.
+        std::shared_ptr<const ChiaviBolle> ordineRighe;
         std::optional<vk::db::DbError> errore;
         bool senzaCollegamento = false;
     };
@@ -160,7 +162,21 @@ private:
     // A page of the rows `righe` read apart, one at a time, and handed back
     // to them when they are still the rows shown.
     void leggiPaginaAParte(std::weak_ptr<RigheBolle> righe, const LetturaPagina& lettura);
+    // The next work apart for the list: its order, when asked, then the
+    // pages asked, the newest first.
     void prossimaPagina();
+    // The order of the rows `righe` made apart, or, where the server lets
+    // the search no session of its own, on the program's own a slice a turn.
+    void leggiChiaviAParte(const std::shared_ptr<RigheBolle>& righe);
+    void chiaviAPassi(std::weak_ptr<RigheBolle> lista, std::shared_ptr<OrdinaChiaviBolle> passi,
+                      std::shared_ptr<vk::StopSignal> fermo);
+    // A list's order made on the program's own session, a slice at each
+    // turn of the window's loop within its measure, until `fermo` stops it;
+    // then handed to `fatto` (none, and the error, when a read failed).
+    using FattoOrdine = std::function<void(std::shared_ptr<const ChiaviBolle>, const std::optional<vk::db::DbError>&)>;
+    void ordinaAPassi(std::shared_ptr<OrdinaChiaviBolle> passi, std::shared_ptr<vk::StopSignal> fermo, FattoOrdine fatto);
+    // The grid draws again the rows of those pages (first place, length).
+    void ridisegna(const std::map<int, int>& pagine);
     // Stops the page read apart, if any; `riprendi` reads it again next.
     void fermaLettura(bool riprendi);
     // Whether the article conditions of `c` find many articles (see
@@ -273,6 +289,11 @@ private:
     RitmoRiconti ritmo_;
     // The first rows of the search are being read apart.
     bool primaInArrivo_ = false;
+    // The list's order made apart with the first rows of the search
+    // `ordineRicerca_`: the lists of that search shown until it is counted
+    // again read every page by it.
+    std::shared_ptr<const ChiaviBolle> ordinePrima_;
+    int ordineRicerca_ = 0;
     bool ricontoInAttesa_ = false, avvisoInAttesa_ = false;
     int riconto_ = 0;  // recounts begun: the answer of an earlier one is dropped
     bool suNonLetta_ = false;  // the cursor is on a row not read
@@ -282,6 +303,12 @@ private:
     std::vector<std::pair<std::weak_ptr<RigheBolle>, LetturaPagina>> pagineDaLeggere_;
     std::shared_ptr<vk::StopSignal> letturaPagina_;
     std::optional<std::pair<std::weak_ptr<RigheBolle>, LetturaPagina>> inLettura_;
+    // The list whose order is to be made apart, and whether the work under
+    // way is that order.
+    std::weak_ptr<RigheBolle> chiaviDaFare_;
+    bool chiaviInLettura_ = false;
+    // The pages asked apart kept waiting at most.
+    static constexpr size_t kPagineInAttesa = 4;
     // When the last count again ended, for the pace of the next.
     QElapsedTimer fineRiconto_;
     // Whether the article conditions find many articles, for the criteria

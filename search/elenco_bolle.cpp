@@ -9,6 +9,7 @@
 #include "search/ricerca_comune.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -141,6 +142,9 @@ void RigheBolle::rileggi() {
     nonLette_ = false;
     arrivate_.clear();
     chieste_.clear();
+    // An order asked and not come (its read was stopped) is asked again
+    // by the next page that needs it.
+    chiaviChieste_ = false;
     pagine_ = std::make_unique<vk::ui::PageCache<std::vector<RigaBolla>>>(
         righe_, [this](int primo, int quanti) { return pagina(primo, quanti); }, kRighePagina, 32);
 }
@@ -206,6 +210,24 @@ std::vector<RigaBolla> LeggiPagina(const vk::db::Database& db, const LetturaPagi
         righe.insert(righe.end(), seguenti.begin(), seguenti.end());
         return righe;
     }
+    case LetturaPagina::Modo::PerChiavi: {
+        // The rows of those declarations, each put at its place; a row gone
+        // since the order was made leaves its place empty.
+        std::vector<int32_t> chiavi;
+        for (const ChiaveBolla& k : l.chiavi)
+            if (chiavi.empty() || chiavi.back() != k.chiave) chiavi.push_back(k.chiave);
+        std::sort(chiavi.begin(), chiavi.end());
+        chiavi.erase(std::unique(chiavi.begin(), chiavi.end()), chiavi.end());
+        std::map<std::pair<int32_t, int32_t>, RigaBolla> lette;
+        for (RigaBolla& r : leggiRighe(db, c, BollePerChiavi(c, chiavi), false)) {
+            const int32_t articolo = c.dettaglioArticoli ? r.articolo : 0;
+            lette.emplace(std::pair{r.chiave, articolo}, std::move(r));
+        }
+        righe.resize(l.chiavi.size());
+        for (size_t i = 0; i < l.chiavi.size(); ++i)
+            if (auto it = lette.find({l.chiavi[i].chiave, l.chiavi[i].articolo}); it != lette.end()) righe[i] = it->second;
+        return righe;
+    }
     case LetturaPagina::Modo::PerPosto: break;
     }
     const PaginaBolle p = InterrogazionePaginaBolle(c, l.primo, l.quanti, l.righe);
@@ -228,19 +250,34 @@ std::vector<RigaBolla> RigheBolle::pagina(int primo, int quanti) const {
     // On its way: it shows so meanwhile.
     if (chieste_.count(primo)) return std::vector<RigaBolla>(size_t(quanti), rigaInArrivo());
     ++letture_;
-    const LetturaPagina l = lettura(primo, quanti);
+    LetturaPagina l = lettura(primo, quanti);
+    if (ordine_) {
+        // The list's order is known: the page is read by its rows' keys,
+        // wherever it is, whatever the order.
+        l.modo = LetturaPagina::Modo::PerChiavi;
+        const int da = std::min(primo, int(ordine_->size())), a = std::min(primo + quanti, int(ordine_->size()));
+        l.chiavi.assign(ordine_->begin() + da, ordine_->begin() + a);
+    }
     std::vector<RigaBolla> righe;
     try {
         // The window's thread reads a moment's work at most: a page that
         // costs more (sorting a broad list that no index orders, walking
-        // far into it) is read apart while the window answers.
+        // far into it) waits for the list's order, made apart once, while
+        // the window answers.
         if (!LeggiEntroMisura(stato::archivi.WsModelli(), [&] { righe = LeggiPagina(stato::archivi.DbModelli, l); })) {
-            if (avvisi_.aParte) {
+            const bool perChiavi = l.modo == LetturaPagina::Modo::PerChiavi;
+            if (perChiavi ? bool(avvisi_.aParte) : bool(avvisi_.chiavi)) {
                 chieste_[primo] = quanti;
-                avvisi_.aParte(l);
+                if (perChiavi) {
+                    avvisi_.aParte(l);
+                } else if (!chiaviChieste_) {
+                    chiaviChieste_ = true;
+                    avvisi_.chiavi();
+                }
                 // Where no window system makes it wait, the read apart is
                 // over already: arrived, or not read.
                 if (auto lette = arrivate()) return *lette;
+                if (!perChiavi && ordine_ && !chieste_.count(primo)) return pagina(primo, quanti);
                 return std::vector<RigaBolla>(size_t(quanti), chieste_.count(primo) ? rigaInArrivo() : rigaNonLetta());
             }
             righe = LeggiPagina(stato::archivi.DbModelli, l);
@@ -253,6 +290,38 @@ std::vector<RigaBolla> RigheBolle::pagina(int primo, int quanti) const {
     segnaChiavi(primo, righe);
     if (avvisi_.letta) avvisi_.letta();
     return righe;
+}
+
+std::map<int, int> RigheBolle::chiaviArrivate(std::shared_ptr<const ChiaviBolle> chiavi) {
+    ordine_ = std::move(chiavi);
+    chiaviChieste_ = false;
+    // The pages that waited for the order are read by their keys.
+    std::map<int, int> attese;
+    std::swap(attese, chieste_);
+    for (const auto& [primo, quanti] : attese) pagine_->forget(primo);
+    // Made at another moment than the count: when the archive moved
+    // meanwhile the list is counted again.
+    if (avvisi_.letta) avvisi_.letta();
+    return attese;
+}
+
+std::map<int, int> RigheBolle::chiaviNonArrivate(const vk::db::DbError& errore) {
+    chiaviChieste_ = false;
+    nonLette_ = true;
+    std::map<int, int> attese;
+    std::swap(attese, chieste_);
+    // Shown as not read, and read again as any such page.
+    for (const auto& [primo, quanti] : attese) {
+        pagine_->forget(primo);
+        arrivate_[primo] = std::vector<RigaBolla>(size_t(quanti), rigaNonLetta());
+    }
+    if (avvisi_.nonLetta) avvisi_.nonLetta(errore);
+    return attese;
+}
+
+void RigheBolle::lasciata(int primo) {
+    if (!chieste_.erase(primo)) return;
+    pagine_->forget(primo);
 }
 
 void RigheBolle::arrivata(int primo, std::vector<RigaBolla> righe) {

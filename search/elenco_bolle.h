@@ -4,6 +4,7 @@
 // window's thread held to a moment's work and, past it, read apart; the
 // first rows and the place of a declaration to count. The screen shows
 // what it answers, and decides when to count.
+#include "data/chiavi_bolle.h"
 #include "data/estrazioni_ricerca.h"
 #include "platform/db/db_error.h"
 #include "platform/ui/row_source.h"
@@ -45,16 +46,18 @@ RigaBolla ComponiRigaBolla(const std::function<QVariant(const char* colonna)>& v
 
 // How a page of the list is read: by its place, or by the order key of a
 // row read before, the rows after it (`Dopo`), before it (`Prima`) or on
-// both sides of it at its place `posto` (`Intorno`). Made on the window's
+// both sides of it at its place `posto` (`Intorno`), or by the keys of its
+// rows, once the list's order is known (`PerChiavi`). Made on the window's
 // thread, and read on whichever connection reads it.
 struct LetturaPagina {
-    enum class Modo { PerPosto, Dopo, Prima, Intorno };
+    enum class Modo { PerPosto, Dopo, Prima, Intorno, PerChiavi };
     Modo modo = Modo::PerPosto;
     CriteriBolle criteri;
     int primo = 0, quanti = 0;
     int righe = 0;  // the list's count, for a page read by its place
     QVariantList chiave;
     int posto = 0;
+    ChiaviBolle chiavi;
 };
 // The rows of that page, a row left empty for each row gone since. The
 // engine's errors are thrown.
@@ -69,13 +72,18 @@ class RigheBolle : public vk::ui::RowSource {
 public:
     // What the list tells its form: a page read, a page that could not be
     // read (its rows then show that they were not read, and are read again
-    // after rileggi()), and a page whose read would keep the window's thread
-    // more than a moment (a broad list in an order that no index gives): it
-    // is to be read apart, and handed back through arrivata().
+    // after rileggi()); a page whose read would keep the window's thread
+    // more than a moment (a broad list in an order that no index gives, or
+    // far into it): the list's order is then to be made apart, once, and
+    // handed back through chiaviArrivate(), after which every page is read
+    // by its keys (`chiavi`); and a page read by its keys that the measure
+    // still cut: it is to be read apart, and handed back through
+    // arrivata() (`aParte`).
     struct Avvisi {
         std::function<void()> letta;
         std::function<void(const vk::db::DbError&)> nonLetta;
         std::function<void(const LetturaPagina&)> aParte;
+        std::function<void()> chiavi;
     };
     // `righe` rows of the search `criteri`, the first of them `prima` (read
     // already); `posizione` the place of the row of order key `chiave`, -1
@@ -97,6 +105,17 @@ public:
     void nonArrivata(int primo, const vk::db::DbError& errore);
     // Whether a page is on its way.
     bool inArrivo() const { return !chieste_.empty(); }
+    const CriteriBolle& criteri() const { return criteri_; }
+    // The list's order made apart: the pages that waited for it are read
+    // again, by their keys, when next shown; their places and lengths are
+    // returned, for the grid to draw them again. With an error, they show
+    // as not read.
+    std::map<int, int> chiaviArrivate(std::shared_ptr<const ChiaviBolle> chiavi);
+    std::map<int, int> chiaviNonArrivate(const vk::db::DbError& errore);
+    bool conChiavi() const { return ordine_ != nullptr; }
+    // A page asked apart that is no longer to be read (others came after
+    // it): asked again when next shown.
+    void lasciata(int primo);
 
 private:
     std::vector<RigaBolla> pagina(int primo, int quanti) const;
@@ -114,6 +133,9 @@ private:
     mutable std::map<int, QVariantList> chiavi_;
     // Pages asked apart, and those arrived, by their first place.
     mutable std::map<int, int> chieste_;
+    // The list's order, once made apart; whether it has been asked for.
+    std::shared_ptr<const ChiaviBolle> ordine_;
+    mutable bool chiaviChieste_ = false;
     std::map<int, std::vector<RigaBolla>> arrivate_;
     mutable bool nonLette_ = false;
     mutable int letture_ = 0;

@@ -72,7 +72,7 @@ Colonna colonna(const QString& tabella, const QString& nome) {
         static const QRegularExpression tabellaRe(QStringLiteral("CREATE\\s+TABLE\\s+\"([^\"]+)\"\\s*\\((.*?)\\n\\);"),
                                                  QRegularExpression::CaseInsensitiveOption |
                                                      QRegularExpression::DotMatchesEverythingOption);
-        static const QRegularExpression colonnaRe(QStringLiteral("^\\s*\"([^\"]+)\"\\s+([A-Za-z]+)(?:\\((\\d+)\\))?"),
+        static const QRegularExpression colonnaRe(QStringLiteral("^\\s*\"([^\"]+)\"\\s+([A-Za-z]+)(?:\\((\\d+)\\))?(\\s+COLLATE\\s+NOCASE)?"),
                                                   QRegularExpression::MultilineOption);
         for (Archivio a : {Archivio::Dogana, Archivio::Completo, Archivio::Tabdog, Archivio::AbbPrt}) {
             auto t = tabellaRe.globalMatch(ddl(a));
@@ -81,7 +81,7 @@ Colonna colonna(const QString& tabella, const QString& nome) {
                 auto c = colonnaRe.globalMatch(mt.captured(2));
                 while (c.hasNext()) {
                     const auto mc = c.next();
-                    Colonna col{true, mc.captured(2).toUpper(), mc.captured(3).toInt()};
+                    Colonna col{true, mc.captured(2).toUpper(), mc.captured(3).toInt(), !mc.captured(4).isEmpty()};
                     h.insert(mt.captured(1).toLower() + QLatin1Char('.') + mc.captured(1).toLower(), col);
                 }
             }

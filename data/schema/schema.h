@@ -22,11 +22,13 @@ QStringList tabelle(Archivio archivio);
 bool archivioDi(const QString& tabella, Archivio* archivio = nullptr);
 
 // A column as the schema declares it: its type word (VARCHAR, INTEGER, REAL,
-// DATETIME, BOOLEAN …) and, for a text, its width (0 otherwise).
+// DATETIME, BOOLEAN …), for a text its width (0 otherwise), and whether it
+// compares without regard to letter case (COLLATE NOCASE).
 struct Colonna {
     bool esiste = false;
     QString tipo;
     int larghezza = 0;
+    bool senzaCaso = false;
 };
 // The column of a table, by their names as declared (without regard to case).
 Colonna colonna(const QString& tabella, const QString& nome);

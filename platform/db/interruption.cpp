@@ -96,28 +96,53 @@ std::chrono::nanoseconds threadTime() {
 }  // namespace
 
 StepLimit::StepLimit(Connection& connection, long steps, int ms)
-    : connection_(connection), left_(steps), end_(threadTime() + std::chrono::milliseconds(ms)) {
-    if (sqlite3* db = connection_.db()) {
-        sqlite3_progress_handler(db, kStepsPerLook, &StepLimit::spend, this);
+    : connection_(connection), left_(steps), end_(threadTime() + std::chrono::milliseconds(ms)),
+      serverEnd_(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms)) {
+    if (connection_.db()) return;
+    PgLink* link = connection_.server();
+    onServer_ = link && link->alive();
+}
+
+StepLimit::~StepLimit() = default;
+
+StepLimit::Spend::Spend(StepLimit& limit) : limit_(limit) {
+    if (limit_.exceeded_) return;
+    if (sqlite3* db = limit_.connection_.db()) {
+        if (limit_.left_ <= 0 || threadTime() >= limit_.end_) {
+            limit_.exceeded_ = true;
+            return;
+        }
+        sqlite3_progress_handler(db, kStepsPerLook, &StepLimit::spend, &limit_);
         return;
     }
-    PgLink* link = connection_.server();
+    if (!limit_.onServer_) return;
+    PgLink* link = limit_.connection_.server();
     if (!link || !link->alive()) return;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(limit_.serverEnd_ - std::chrono::steady_clock::now()).count();
+    if (left < 1) {
+        limit_.exceeded_ = true;
+        return;
+    }
     try {
-        link->run(QStringLiteral("SET statement_timeout = %1").arg(std::max(1, ms)));
-        onServer_ = true;
+        link->run(QStringLiteral("SET statement_timeout = %1").arg(left));
+        limit_.timeoutSet_ = true;
     } catch (const DbError&) {
         // The session is lost: the read itself tells it.
     }
 }
 
-StepLimit::~StepLimit() {
-    if (sqlite3* db = connection_.db()) sqlite3_progress_handler(db, 0, nullptr, nullptr);
-    if (!onServer_) return;
-    PgLink* link = connection_.server();
+StepLimit::Spend::~Spend() {
+    if (sqlite3* db = limit_.connection_.db()) sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    if (!limit_.timeoutSet_) return;
+    limit_.timeoutSet_ = false;
+    PgLink* link = limit_.connection_.server();
     if (!link || !link->alive()) return;
     try {
-        link->run(QStringLiteral("SET statement_timeout = 0"));
+        // Back to the session's own value at once, which the administrator
+        // may have set for the role or the database: the statements that
+        // follow (a save) are held to no measure.
+        link->run(QStringLiteral("RESET statement_timeout"));
     } catch (const DbError&) {
         // A lost session comes back without the timeout.
     }

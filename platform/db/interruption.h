@@ -31,34 +31,55 @@ private:
     int stopper_ = 0;
 };
 
-// A connection's statements held to a measure of work while it stands: a
-// statement that would take more steps of the engine than `steps`, or more
-// than `ms` of the thread's own processor time (steps that each read much
-// of the file), fails as an interrupted one, and ended() tells that it was
-// the measure. For a read that may be long and has another way to be made
-// (apart, on a thread of its own): on the files measured in work, never in
-// the time others take from the machine, so that the same read on the same
-// data gets the same answer however busy the machine is. On the server the
-// statement's own time is the measure (the session's statement timeout,
-// `ms`), since its work is the server's; a statement cut there leaves the
-// session as it was, outside a transaction. Never inside a transaction:
-// a statement cut there would end it.
+// A connection's statements held to a measure of work: a statement that
+// would take more steps of the engine than `steps`, or more than `ms` of the
+// thread's own processor time (steps that each read much of the file),
+// fails as an interrupted one, and ended() tells that it was the measure.
+// For a read that may be long and has another way to be made (apart, on a
+// thread of its own): on the files measured in work, never in the time
+// others take from the machine, so that the same read on the same data
+// gets the same answer however busy the machine is. On the server the
+// statements' own time is the measure (the session's statement timeout,
+// set to what is left of `ms` before each), since their work is the
+// server's; a statement cut there leaves the session as it was, outside a
+// transaction. Never inside a transaction: a statement cut there would end
+// it.
+//
+// One measure may stand for several reads (a turn of the window's loop):
+// each read spends what is left of it, through a Spend, and once it is
+// spent no read begins. After each read the session's statement timeout is
+// reset to what the administrator set for the role or the database.
 class StepLimit {
 public:
     StepLimit(Connection& connection, long steps, int ms);
     ~StepLimit();
     StepLimit(const StepLimit&) = delete;
     StepLimit& operator=(const StepLimit&) = delete;
+    // Nothing is left: no read is to begin.
+    bool spent() const { return exceeded_; }
     // Whether the measure ended the statement that failed with `e`.
     bool ended(const DbError& e) const;
+    // One read held to what is left of the measure while it stands.
+    class Spend {
+    public:
+        explicit Spend(StepLimit& limit);
+        ~Spend();
+        Spend(const Spend&) = delete;
+        Spend& operator=(const Spend&) = delete;
+
+    private:
+        StepLimit& limit_;
+    };
 
 private:
     static int spend(void* self);
     Connection& connection_;
     long left_;
     std::chrono::nanoseconds end_;
+    std::chrono::steady_clock::time_point serverEnd_;
     bool exceeded_ = false;
     bool onServer_ = false;
+    bool timeoutSet_ = false;
 };
 
 }  // namespace vk::db

@@ -194,6 +194,7 @@ TEST(ConteggioBolleFile, ABroadCriterionIsCountedByTheSlicesPlacesWithTheRowsPla
         CriteriBolle c;
         c.taric = QLatin1String(taric);
         vk::db::StepLimit limite(stato::archivi.WsModelli().connection(), 50000, 60000);
+        const vk::db::StepLimit::Spend misurata(limite);
         auto rs = ApriEstrazione(stato::archivi.DbModelli, ConteggioBolleEntro(c, 100));
         EXPECT_EQ(NullNumero(rs->field(QStringLiteral("Intera"))) != 0, intera);
         if (intera) EXPECT_EQ(int(NullNumero(rs->field(QStringLiteral("Righe")))), righeElencate(c));

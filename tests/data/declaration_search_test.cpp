@@ -3,6 +3,7 @@
 // characters included; and on the server each typical criterion is found
 // through its index (the plan read back with EXPLAIN).
 #include "bench/declaration_search_cases.h"
+#include "data/chiavi_bolle.h"
 #include "data/estrazioni_ricerca.h"
 #include "data/stato_dati.h"
 #include "platform/db/recordset.h"
@@ -56,6 +57,22 @@ QStringList daChiave(const CriteriBolle& c, const QVariantList& chiave, int quan
     for (; !rs->eof(); rs->moveNext())
         out << rs->field(QStringLiteral("BolKey")).toString() + QLatin1Char('/') + rs->field(QStringLiteral("Bol32Articolo")).toString();
     if (verso == VersoChiave::Prima) std::reverse(out.begin(), out.end());
+    return out;
+}
+
+// "key/article" of each row of the list's order made by its keys (with one
+// row per declaration, its article as the list shows it), read whole or a
+// slice of the headers at a time.
+QStringList perChiavi(const CriteriBolle& c, bool aFette, const QStringList& tutte) {
+    QMap<QString, QString> articoli;
+    for (const QString& r : tutte) articoli.insert(r.section(QLatin1Char('/'), 0, 0), r.section(QLatin1Char('/'), 1));
+    OrdinaChiaviBolle ordina(stato::archivi.DbModelli, c, aFette);
+    while (!ordina.passo()) {
+    }
+    QStringList out;
+    for (const ChiaveBolla& k : ordina.chiavi())
+        out << QString::number(k.chiave) + QLatin1Char('/') +
+                   (c.dettaglioArticoli ? QString::number(k.articolo) : articoli.value(QString::number(k.chiave)));
     return out;
 }
 
@@ -199,6 +216,10 @@ TEST_P(RicercaBolle, PagesFromEitherEndMakeTheWholeListAndTheCount) {
                 EXPECT_EQ(rs->field(QStringLiteral("Bolle")).toInt(), 23);
                 EXPECT_EQ(rs->field(QStringLiteral("LarghezzaPiva")).toInt(), 4);  // trimmed
                 EXPECT_EQ(rs->field(QStringLiteral("LarghezzaDichiarante")).toInt(), 12);
+                // The order made once by the rows' keys, sorted here, is the
+                // engine's own, read whole or slice by slice.
+                EXPECT_EQ(perChiavi(c, false, tutte), tutte);
+                EXPECT_EQ(perChiavi(c, true, tutte), tutte);
                 int dallaFine = 0;
                 EXPECT_EQ(pagine(c, int(tutte.size()), 5, &dallaFine), tutte);
                 EXPECT_GT(dallaFine, 0);
@@ -258,6 +279,7 @@ TEST_P(RicercaBolle, KeysOfValuesStoredWithTrailingBlanksKeepTheirPlace) {
                 c.ordineColonna = colonna;
                 c.discendente = discendente;
                 const QStringList tutte = righe(c);
+                EXPECT_EQ(perChiavi(c, true, tutte), tutte);
                 const std::vector<QVariantList> k = chiaviOrdine(c);
                 ASSERT_EQ(k.size(), size_t(tutte.size()));
                 const int n = int(tutte.size());

@@ -737,6 +737,50 @@ TEST_P(RicontoBolleSulServer, ASecondConnectionRefusedStillCounts) {
     f.unload();
 }
 
+// Without a second session, a list sorted by tariff code whose first rows
+// are past the window's measure: its order is made on the program's own
+// session a slice at each turn of the window's loop, each read held to the
+// window's measure, and its first and last rows then show in their order.
+TEST_P(RicontoBolleSulServer, WithoutASecondSessionTheListsOrderIsMadeASliceATurn) {
+    bolle(1, 3000);
+    ditta->sql(QStringLiteral("UPDATE ModelloArticoli SET Bol33Taric8 = substr('0000' || ((BolBaseRif * 7) % 10000), -4) || '0000'"));
+    // Spread over many places: the order is made in many slices.
+    ditta->sql(QStringLiteral("UPDATE ModelloBase SET rowid = 1000000 + rowid * 100"));
+    int giri = 0;
+    QTimer giro;
+    QObject::connect(&giro, &QTimer::timeout, [&] { ++giri; });
+    giro.start(0);
+    std::vector<int> letture;
+    inoltre = [&](const QString& sql) {
+        if (sql.startsWith(QLatin1String("SELECT q.Bol33Taric8, q.BolKey FROM (")) && QThread::currentThread() == qApp->thread())
+            letture.push_back(giri);
+    };
+    CercaboM f;
+    vk::test::ApriAttiva(f);
+    ASSERT_TRUE(nuoveSessioni(false));
+    estrai(f);
+    ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 3000");
+    vk::test::TastoX();
+    // A measure a moment long, so that the first rows of as few are past
+    // it; the order, once asked, is made within the usual one.
+    MisuraFinestra.ms = 1;
+    clicTestata(f, 10, vbLeftButton);
+    MisuraFinestra = {};
+    attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")) && f.risultati(); });
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 3000");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    attendi([&] { return chiave(f, 3000) != 0; });
+    EXPECT_TRUE(nuoveSessioni(true));
+    giro.stop();
+    EXPECT_EQ(chiave(f, 3000), 2857);
+    for (int r = 2990; r <= 3000; ++r) EXPECT_LE(f.GridRic.textMatrix(r - 1, 10), f.GridRic.textMatrix(r, 10)) << r;
+    // Slice after slice, the window's loop turning between them.
+    EXPECT_GE(letture.size(), 3u);
+    ASSERT_FALSE(letture.empty());
+    EXPECT_GT(letture.back(), letture.front());
+    f.unload();
+}
+
 // The same count on the program's own session while a transaction of the
 // program's own stays open a while (a box shown during a save): the count
 // reads nothing meanwhile and keeps no processor turning, then goes on
@@ -1029,8 +1073,8 @@ TEST_P(RicontoBolleSuiFile, ACountAgainKeptIsFollowedByNoneBeforeFourTimesItsRea
 // A list long enough that its first rows sorted by tariff code (an order
 // no index gives) mean sorting every declaration: the header's click leaves
 // the window answering at once (the panel says the list is on its way), and
-// the first rows are read apart, never on the window's thread; they then
-// show in their order, with the total.
+// the list's order is made apart, never on the window's thread; the first
+// rows then show in their order, with the total.
 TEST_P(RicontoBolleSuiFile, ABroadListsFirstRowsAreSortedApart) {
     bolle(1, 12000);
     ditta->sql(QStringLiteral("UPDATE ModelloArticoli SET Bol33Taric8 = substr('0000' || ((BolBaseRif * 7) % 10000), -4) || '0000'"));
@@ -1038,9 +1082,11 @@ TEST_P(RicontoBolleSuiFile, ABroadListsFirstRowsAreSortedApart) {
     estrai(f);
     ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");
     vk::test::TastoX();
+    // The list sorted whole for a page, or its order made by its keys.
     std::atomic<int> sullaFinestra{0}, aParte{0};
     inoltre = [&](const QString& sql) {
-        if (!sql.contains(QLatin1String("LIMIT ? OFFSET ?"))) return;
+        if (!sql.contains(QLatin1String("LIMIT ? OFFSET ?")) && !sql.startsWith(QLatin1String("SELECT q.Bol33Taric8, q.BolKey FROM (")))
+            return;
         ++(QThread::currentThread() == qApp->thread() ? sullaFinestra : aParte);
     };
     clicTestata(f, 10, vbLeftButton);
@@ -1197,8 +1243,8 @@ VK_ON_EACH_ENGINE(ListaSenzaIndice);
 
 // In a long list sorted by tariff code, Ctrl+End and the scroll bar taken
 // to the middle: the rows there would be sorted whole on the window's
-// thread, so they show as being read ("RIGA IN LETTURA") while they are
-// read apart, then in their order; the window's thread reads no such page.
+// thread, so they are read apart, then show in their order; the window's
+// thread reads no such page.
 TEST_P(ListaSenzaIndice, FarPagesOfAListInAnOrderNoIndexGivesAreReadApart) {
     CercaboM f;
     ASSERT_NO_FATAL_FAILURE(perTaric(f));
@@ -1206,7 +1252,6 @@ TEST_P(ListaSenzaIndice, FarPagesOfAListInAnOrderNoIndexGivesAreReadApart) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
     QApplication::processEvents();
     ASSERT_EQ(f.GridRic.row(), 12000);
-    EXPECT_EQ(f.GridRic.textMatrix(12000, 2), "RIGA IN LETTURA");
     attendi([&] { return chiave(f, 12000) != 0; });
     // Declaration 2857 has the highest code, 9999 (2857 * 7 = 19999).
     EXPECT_EQ(chiave(f, 12000), 2857);
@@ -1244,6 +1289,101 @@ TEST_P(ListaSenzaIndice, TheOwnDeleteInAListInAnOrderNoIndexGivesReadsItsRowsApa
     EXPECT_EQ(f.StatusBar1.panelText(2), pannello(seguente));
     EXPECT_EQ(sullaFinestra, 0);
     EXPECT_TRUE(scritture.nonRiuscite.isEmpty()) << scritture.nonRiuscite.join(QLatin1Char('\n')).toStdString();
+    f.unload();
+}
+
+// The statements that make the list's order (its rows' keys, sorted by
+// the program) and those that read a page sorting the list, wherever they
+// run.
+struct LettureDellOrdine {
+    std::atomic<int> ordini{0}, ordiniInteri{0}, pagineOrdinate{0};
+    void operator()(const QString& sql) {
+        if (sql.startsWith(QLatin1String("SELECT q.Bol33Taric8, q.BolKey FROM ("))) {
+            ++ordini;
+            if (!sql.contains(QLatin1String("b.rowid >= ?"))) ++ordiniInteri;
+        } else if (sql.contains(QLatin1String(" ORDER BY ")) && sql.contains(QLatin1String("LIMIT ?")) &&
+                   !sql.startsWith(QLatin1String("SELECT COUNT(*)"))) {
+            ++pagineOrdinate;
+        }
+    }
+};
+
+// A drag of the scroll bar to the middle of that list in twelve small
+// moves, then Ctrl+End, the middle again and Ctrl+Home: the list's order is
+// made once, apart (on the files a slice of the headers at a time, so that
+// no read holds another program's save for long), and every page, the
+// last one and those the scroll bar passed or stopped at, is read by its
+// keys: no page is sorted again, on either thread, and the rows are in
+// order.
+TEST_P(ListaSenzaIndice, TheListsOrderIsMadeOnceApartAndEveryPageIsReadByItsKeys) {
+    LettureDellOrdine letture;
+    inoltre = std::ref(letture);
+    CercaboM f;
+    ASSERT_NO_FATAL_FAILURE(perTaric(f));
+    // The header's first rows are read in its order, once.
+    letture.pagineOrdinate = 0;
+    for (int mossa = 1; mossa <= 12; ++mossa) scorri(f, 500 * mossa);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    attendi([&] { return chiave(f, 12000) != 0; });
+    EXPECT_EQ(chiave(f, 12000), 2857);
+    inOrdine(f, 11900, 12000);
+    scorri(f, 6000);
+    attendi([&] { return chiave(f, 6005) != 0 && chiave(f, 6020) != 0; });
+    inOrdine(f, 6000, 6020);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ControlModifier);
+    attendi([&] { return chiave(f, 1) != 0; });
+    inOrdine(f, 1, 40);
+    EXPECT_EQ(letture.pagineOrdinate, 0);
+    if (GetParam() == vk::test::Engine::Server) {
+        EXPECT_LE(letture.ordini, 1);
+    } else {
+        EXPECT_EQ(letture.ordiniInteri, 0);
+        EXPECT_GT(letture.ordini, 1);
+    }
+    f.unload();
+}
+
+// Enter, C and S on the last row while it still shows "RIGA IN LETTURA"
+// (the list's order held on its way): the status bar says that the row is
+// being read, and nothing is opened, printed or deleted; then the row
+// shows its declaration, which they act on.
+TEST_P(ListaSenzaIndice, KeysOnARowStillBeingReadTellItAndActOnNothing) {
+    // Held, once the list is sorted: the order made apart, and a page read
+    // apart by its keys (where the window's measure cut even that).
+    std::atomic<bool> tieni{false};
+    const auto prima = PrimaEstrazione;
+    PrimaEstrazione = [&tieni, prima](const vk::db::Database& db, const QString& sql) {
+        if ((sql.startsWith(QLatin1String("SELECT q.Bol33Taric8, q.BolKey FROM (")) || sql.contains(QLatin1String("q.BolKey IN ("))) &&
+            QThread::currentThread() != qApp->thread())
+            while (tieni) QThread::msleep(5);
+        if (prima) prima(db, sql);
+    };
+    CercaboM f;
+    ASSERT_NO_FATAL_FAILURE(perTaric(f));
+    tieni = true;
+    // Whether or not the order came with the first rows, the last page is
+    // past the window's measure.
+    MisuraFinestra.passi = 1;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(f.GridRic.row(), 12000);
+    ASSERT_EQ(f.GridRic.textMatrix(12000, 2), "RIGA IN LETTURA");
+    const QString inLettura = QStringLiteral("F2=Uscita,    Riga in lettura: attendere che compaia la bolla");
+    EXPECT_EQ(f.StatusBar1.panelText(2), inLettura);
+    for (const Qt::Key tasto : {Qt::Key_Return, Qt::Key_C, Qt::Key_S}) {
+        SCOPED_TRACE(tasto);
+        f.StatusBar1.setPanelText(2, QString());
+        QTest::keyClick(QApplication::focusWidget(), tasto);
+        QApplication::processEvents();
+        EXPECT_EQ(f.StatusBar1.panelText(2), inLettura);
+        EXPECT_TRUE(messaggi.testi.isEmpty()) << messaggi.testi.join('\n').toStdString();
+        EXPECT_EQ(stato::modello.RifModello, 0);
+    }
+    tieni = false;
+    attendi([&] { return chiave(f, 12000) != 0; });
+    EXPECT_EQ(chiave(f, 12000), 2857);
+    EXPECT_EQ(f.StatusBar1.panelText(2), pannello(2857));
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");
     f.unload();
 }
 
