@@ -10,10 +10,6 @@
 
 namespace {
 
-// A slice's aim in time, and the first slice's width (a slice quicker than
-// that makes the next wider).
-constexpr double kFettaMs = 20;
-constexpr quint64 kPrimaFetta = 4096;
 // A criterion's index is trusted with a count whole up to this many rows,
 // a read about as long as a slice.
 constexpr int kEntroIndice = 10000;
@@ -48,14 +44,20 @@ bool leggeTutto(const vk::db::Database& db, const Interrogazione& q) {
     return false;
 }
 
-// The headers' places walked a slice at a time, in order, each slice as
-// wide as the time of the one before allows, and each beginning at a
-// header: places far apart (others' programs give them as they like) leave
-// no slice empty, and an empty slice would widen the next ones until one
-// of them held a whole block of headers, which a save would wait for.
+// The headers' places walked a slice at a time, in order, each slice
+// beginning at a header and holding a number of headers that the time of
+// the one before allows. Measured in headers, not in places: places evenly
+// spaced (a program that numbers its rows by thousands) would leave a
+// width in places a few headers wide, and places far apart (others'
+// programs give them as they like) would leave empty slices that widen
+// the next until one of them held a whole block of headers, which a save
+// would wait for. A slice's time is that of its headers, however far
+// apart their places are.
 class FetteBolle {
 public:
-    explicit FetteBolle(const vk::db::Database& db) : db_(db) {
+    explicit FetteBolle(const vk::db::Database& db) : db_(db), misura_(MisuraFetteBolle) {
+        misura_.minima = std::max<qint64>(1, misura_.minima);
+        bolle_ = std::max(misura_.minima, misura_.prima);
         auto estremi = ApriEstrazione(db, EstremiBolle());
         const QVariant prima = estremi->field(QStringLiteral("Prima")), ultima = estremi->field(QStringLiteral("Ultima"));
         finite_ = prima.isNull() || ultima.isNull();
@@ -67,38 +69,38 @@ public:
     bool finite() const { return finite_; }
     // The slice to read next.
     const FettaBolle& fetta() const { return fetta_; }
-    // The slice was read in `ms`: the next one, if any, from the first
-    // header after it.
+    // The slice was read in `ms`: the next one, if any, from the header
+    // after it, as many headers wide as that time allows (at most four
+    // times as many, so that a slice quick for a reason of its own never
+    // makes the next hold the file long).
     void letta(double ms) {
         if (fetta_.finoA == fine_) {
             finite_ = true;
             return;
         }
-        const QVariant prossima = ApriEstrazione(db_, ProssimaBolla(fetta_.finoA))->field(QStringLiteral("Prossima"));
-        if (prossima.isNull() || prossima.toLongLong() > fine_) {
-            finite_ = true;
-            return;
-        }
-        // A slice that ended short of the next header held fewer headers
-        // than its width: its time tells nothing of a full one's.
-        const quint64 vuoto = quint64(prossima.toLongLong()) - quint64(fetta_.finoA) - 1;
-        if (vuoto == 0)
-            passo_ = std::clamp(quint64(double(passo_) * kFettaMs / std::max(0.1, ms)), quint64(256), passo_ * 4);
-        fetta_.da = prossima.toLongLong();
+        const double bolle = double(bolle_) * misura_.ms / std::max(0.1, ms);
+        bolle_ = std::clamp(qint64(std::min(bolle, double(4 * bolle_))), misura_.minima, 4 * bolle_);
+        fetta_.da = prossima_;
         taglia();
     }
 
 private:
+    // The slice from its first header: to the header before the one that
+    // begins the next, or to the last place when none does.
     void taglia() {
-        // Distances in unsigned arithmetic: the places may span the whole
-        // range of 64 bits.
-        const quint64 resta = quint64(fine_) - quint64(fetta_.da);
-        fetta_.finoA = resta >= passo_ ? qint64(quint64(fetta_.da) + passo_ - 1) : fine_;
+        const QVariant prossima = ApriEstrazione(db_, ProssimaBolla(fetta_.da, bolle_))->field(QStringLiteral("Prossima"));
+        if (prossima.isNull() || prossima.toLongLong() > fine_) {
+            fetta_.finoA = fine_;
+            return;
+        }
+        prossima_ = prossima.toLongLong();
+        fetta_.finoA = prossima_ - 1;
     }
     const vk::db::Database& db_;
-    qint64 fine_ = 0;
+    MisuraFette misura_;
+    qint64 fine_ = 0, prossima_ = 0;
     FettaBolle fetta_;
-    quint64 passo_ = kPrimaFetta;
+    qint64 bolle_ = 0;
     bool finite_ = false;
 };
 

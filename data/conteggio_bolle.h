@@ -108,6 +108,18 @@ private:
     std::unique_ptr<Stato> s_;
 };
 
+// The measure of a count's slices, in headers: the time each aims at, in
+// milliseconds, how many headers the first holds, and the fewest any holds
+// but the last. A slice quicker than its aim makes the next wider, a
+// slower one narrower. A test makes them smaller where its few
+// declarations would fill one slice.
+struct MisuraFette {
+    double ms = 20;
+    qint64 prima = 4096;
+    qint64 minima = 256;
+};
+inline MisuraFette MisuraFetteBolle;
+
 // Called after each slice a count read, on the thread that read it: where
 // a test looks at the slices. None in the program.
 inline std::function<void(const FettaBolle&)> DopoFetta;

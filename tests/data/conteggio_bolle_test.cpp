@@ -3,7 +3,8 @@
 // a count is told exact only when the archive held still from its first
 // read to its last, and a count made again gives up as soon as it moves;
 // a header at the lowest place a file can give is counted; a broad
-// criterion is counted by slices read by their places.
+// criterion is counted by slices read by their places, slices measured in
+// headers however far apart their places are.
 #include "bench/declaration_search_cases.h"
 #include "common/null_values.h"
 #include "data/conteggio_bolle.h"
@@ -324,6 +325,73 @@ TEST(ConteggioBolleFile, SlicesOverPlacesFarApartAreNeverEmpty) {
                            {QStringLiteral("SELECT COUNT(*) AS n FROM ModelloBase WHERE rowid >= ? AND rowid <= ?"), {f.da, f.finoA}})
                 ->field(QStringLiteral("n"))));
         EXPECT_GT(dentro, 0) << f.da << ".." << f.finoA;
+    }
+}
+
+// The count made slice by slice, on either engine (the count of the
+// program's own session on the server, and the count apart on the files).
+class ConteggioAFette : public vk::test::OnEachEngine {};
+VK_ON_EACH_ENGINE(ConteggioAFette);
+
+// 60,000 headers whose places are evenly spaced 1,000 apart, and the same
+// in two blocks about 2^63 apart (places that others' programs gave), each
+// with one article: counted in few slices, each but the last holding as
+// many headers as the least a slice holds, none empty, with one look-up of
+// a slice's place each; and none holding more than four times the headers
+// of the one before it (the first no more than the first is given), so
+// that no place far away makes one hold the file long.
+TEST_P(ConteggioAFette, SlicesHoldManyHeadersHoweverFarApartTheirPlacesAre) {
+    constexpr int kBolle = 60000;
+    vk::test::CompanyFixture ditta(GetParam());
+    const QString serie = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(kBolle);
+    ditta.sql(serie + QStringLiteral("INSERT INTO ModelloBase (rowid, BolKey, BolDataDichiarazione, Bol05Articoli) "
+                                     "SELECT i * 1000, i, ?, 1 FROM n"),
+              {kPrimoGiorno});
+    ditta.sql(serie + QStringLiteral("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo) SELECT i, 1 FROM n"));
+    const auto intestazioni = [](const FettaBolle& f) {
+        return int(NullNumero(
+            ApriEstrazione(stato::archivi.DbModelli,
+                           {QStringLiteral("SELECT COUNT(*) AS n FROM ModelloBase WHERE rowid >= ? AND rowid <= ?"), {f.da, f.finoA}})
+                ->field(QStringLiteral("n"))));
+    };
+    const MisuraFette misura;
+    for (const bool dueBlocchi : {false, true}) {
+        SCOPED_TRACE(dueBlocchi ? "two blocks about 2^63 apart" : "1,000 apart");
+        if (dueBlocchi)
+            ditta.sql(QStringLiteral("UPDATE ModelloBase SET rowid = rowid + 9000000000000000000 WHERE BolKey > ?"), {kBolle / 2});
+        std::vector<FettaBolle> fette;
+        int ricerche = 0;
+        DopoFetta = [&](const FettaBolle& f) { fette.push_back(f); };
+        DopoEstrazione = [&](const QString& sql) {
+            if (sql.contains(QLatin1String("AS Prossima"))) ++ricerche;
+        };
+        ConteggioAPassi passi(stato::archivi.DbModelli, CriteriBolle{});
+        while (!passi.passo()) {
+        }
+        DopoFetta = nullptr;
+        DopoEstrazione = nullptr;
+        EXPECT_EQ(passi.conto().n.bolle, kBolle);
+        EXPECT_TRUE(passi.conto().esatto);
+        ASSERT_FALSE(fette.empty());
+        EXPECT_LE(int(fette.size()), kBolle / misura.minima + 1);
+        EXPECT_LE(ricerche, int(fette.size()));
+        // The headers of each slice: the fewest of a slice but the last,
+        // and the fullest slice against the most it may hold (the first as
+        // many as given, the others four times the one before).
+        int totale = 0, vuote = 0, meno = kBolle, prima = 0;
+        double piena = 0;
+        for (size_t i = 0; i < fette.size(); ++i) {
+            const int dentro = intestazioni(fette[i]);
+            totale += dentro;
+            if (dentro == 0) ++vuote;
+            if (i + 1 < fette.size()) meno = std::min(meno, dentro);
+            piena = std::max(piena, double(dentro) / double(i == 0 ? misura.prima : 4 * qint64(std::max(1, prima))));
+            prima = dentro;
+        }
+        EXPECT_EQ(vuote, 0);
+        if (fette.size() > 1) EXPECT_GE(meno, misura.minima);
+        EXPECT_LE(piena, 1.0);
+        EXPECT_EQ(totale, kBolle);
     }
 }
 
