@@ -15,6 +15,7 @@
 #include "tests/data/company_fixture.h"
 #include "tests/support/altro_programma.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -392,6 +393,59 @@ TEST_P(ConteggioAFette, SlicesHoldManyHeadersHoweverFarApartTheirPlacesAre) {
         if (fette.size() > 1) EXPECT_GE(meno, misura.minima);
         EXPECT_LE(piena, 1.0);
         EXPECT_EQ(totale, kBolle);
+    }
+}
+
+// On the server a slice's count tests each declaration of the slice by its
+// key among its own articles, one of them at most: the plan looks the
+// articles up through their key's index under each header, and never reads
+// the articles to hash those that the conditions find (every article of
+// the archive, hashed anew for each slice). A slice as wide as the whole of
+// a small archive weighs the articles against the headers as a slice of a
+// few thousand headers does against millions of articles, where the
+// planner would hash them.
+TEST(ConteggioBolleServer, ASlicesArticleTestLooksUpEachDeclarationsArticlesByItsKey) {
+    if (vk::test::serverConnInfo().isEmpty()) GTEST_SKIP() << "VORKAN_TEST_PG is not set: no server to test on";
+    vk::test::CompanyFixture ditta(vk::test::Engine::Server);
+    ditta.sql(QStringLiteral("INSERT INTO ModelloBase (BolKey, BolDataDichiarazione, Bol02SpeditorePiva) "
+                             "SELECT i, ?, 'IT' || lpad((i % 20)::text, 11, '0') FROM generate_series(1, 3000) i"),
+              {kPrimoGiorno});
+    ditta.sql(QStringLiteral("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol33Taric8, Bol33Addizionale1) "
+                             "SELECT i, j, (100000 + (i * 3 + j) % 3000)::text || '00', lpad((j % 2)::text, 4, '0') "
+                             "FROM generate_series(1, 3000) i, generate_series(1, 3) j"));
+    ditta.sql(QStringLiteral("ANALYZE"));
+    struct Caso {
+        const char* nome;
+        CriteriBolle criteri;
+    };
+    std::vector<Caso> casi(4);
+    casi[0] = {"every declaration", {}};
+    casi[1] = {"tariff codes of one first digit", {}};
+    casi[1].criteri.taric = QStringLiteral("1");
+    casi[2] = {"an additional code alone", {}};
+    casi[2].criteri.addizionale1 = QStringLiteral("1");
+    casi[3] = {"an exporter and a tariff code", casi[1].criteri};
+    casi[3].criteri.esportatore = QStringLiteral("IT");
+    const FettaBolle tutte{std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()};
+    for (Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        caso.criteri.articoliMolti = MoltiArticoli(stato::archivi.DbModelli, caso.criteri);
+        for (const Interrogazione& q : {ConteggioBolle(caso.criteri, tutte), ConteggioBolle(caso.criteri, tutte, {1500})}) {
+            QString piano;
+            auto rs = stato::archivi.DbModelli.openSnapshot(QStringLiteral("EXPLAIN ") + q.sql, q.parametri);
+            for (; !rs->eof(); rs->moveNext()) piano += rs->field(rs->fieldName(0)).toString() + QLatin1Char('\n');
+            EXPECT_FALSE(piano.contains(QLatin1String("Hash"))) << piano.toStdString();
+            EXPECT_FALSE(piano.contains(QLatin1String("Seq Scan on modelloarticoli"))) << piano.toStdString();
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("(Index[^\\n]* Scan using modelloarticoli_primaria on modelloarticoli t|"
+                                                          "Bitmap Index Scan on modelloarticoli_primaria)"
+                                                          "[^\\n]*\\n[^\\n]*Index Cond: \\(+bolbaserif = b\\.bolkey\\)"))
+                            .match(piano)
+                            .hasMatch())
+                << piano.toStdString();
+        }
+        // And the slice's count is the list's.
+        EXPECT_EQ(int(NullNumero(ApriEstrazione(stato::archivi.DbModelli, ConteggioBolle(caso.criteri, tutte))->field(QStringLiteral("Righe")))),
+                  righeElencate(caso.criteri));
     }
 }
 
