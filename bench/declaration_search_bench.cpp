@@ -57,7 +57,10 @@
 // million, and with one of none) and "sparse" (another computer's save
 // every 50 ms while the whole list is counted, the longest a save waited,
 // on the file and on a copy of it with the headers' places in two blocks
-// about 2^63 apart, made beside it once: FILE.sparse); with --server
+// about 2^63 apart, made beside it once: FILE.sparse) and "spaced" (the
+// whole list's count on a file of 60,000 declarations whose headers'
+// places are 1,000 apart, made beside it once: FILE.spaced, with the
+// slices it took, beside the bare count); with --server
 // "criteria" (ESTRAI with the typical and the broad criteria), "sort" (a
 // header press sorting by the tariff code, the office's list and the
 // whole list) and "own-session" (the tariff codes of one first digit
@@ -72,6 +75,7 @@
 // makes them) when there.
 #include "bench/bench_support.h"
 #include "bench/declaration_search_cases.h"
+#include "data/conteggio_bolle.h"
 #include "data/estrazioni_ricerca.h"
 #include "data/schema/schema.h"
 #include "data/stato_dati.h"
@@ -120,6 +124,8 @@ constexpr double kPrimoGiorno = 45000;
 // the count of a criterion as broad as a third of the archive, which may
 // take minutes, longer; what did not come by then is told.
 constexpr qint64 kLimiteMs = 120000, kLimiteLargoMs = 400000;
+// The declarations of the file whose places are evenly spaced.
+constexpr int kBolleDistanziate = 60000;
 
 // The operator's own delete is asked and answered Sì; any other box is
 // told.
@@ -1510,6 +1516,72 @@ QString copiaSparsa(const QString& file) {
     return sparsa;
 }
 
+// The program's database now the file `file`, as a company's opening
+// leaves it.
+void apriFile(const QString& file) {
+    stato::archivi.DbModelli.close();
+    stato::archivi.WsModelli().closeAll();
+    stato::archivi.DbModelli = stato::archivi.WsModelli().openDatabase(file);
+}
+
+// A file of its own of 60,000 declarations (generated as the main file's)
+// whose headers' places lie 1,000 apart, evenly, as a program that numbers
+// its rows by tens or by thousands leaves them: made once beside `file`,
+// used again after, and opened as the program's database.
+QString apriDistanziato(const QString& file) {
+    const QString distanziato = file + QStringLiteral(".spaced");
+    const bool fatto = QFileInfo(distanziato).size() > 0;
+    if (!fatto) {
+        QFile::remove(distanziato);
+        schema::creaArchivio(distanziato, schema::Archivio::Dogana);
+    }
+    apriFile(distanziato);
+    if (fatto) return distanziato;
+    const double t = bench::seconds([&] {
+        genera(stato::archivi.DbModelli, kBolleDistanziate);
+        // Through the negatives, so that no place is taken twice on the way.
+        stato::archivi.DbModelli.execute(QStringLiteral("UPDATE ModelloBase SET rowid = -rowid"));
+        stato::archivi.DbModelli.execute(QStringLiteral("UPDATE ModelloBase SET rowid = -rowid * 1000"));
+    });
+    std::printf("a file of %d declarations with their places 1,000 apart made in %.1f s\n", kBolleDistanziate, t);
+    return distanziato;
+}
+
+// The whole list counted on a file whose headers' places are evenly spaced
+// (apriDistanziato), by the program's count and bare (sqlite3) in turn:
+// each side's time, and the slices and the look-ups of the next slice's
+// place that the program's count made in its last run. The program's
+// database is the file meanwhile.
+void postiDistanziati(int prove, const QString& file) {
+    const QString distanziato = apriDistanziato(file);
+    bench::BareDb nudo(distanziato);
+    const Nuda nuda = [&](const Interrogazione& q, const std::function<void(Valori, const Colonne&)>& riga) {
+        Colonne k{};
+        leggiNudo(nudo, q, k, [&](Valori v) { riga(std::move(v), k); });
+    };
+    int fette = 0, ricerche = 0, totale = 0, totaleNudo = 0;
+    const bench::Pair p = bench::interleaved(
+        prove,
+        [&] {
+            fette = ricerche = 0;
+            DopoFetta = [&](const FettaBolle&) { ++fette; };
+            DopoEstrazione = [&](const QString& sql) {
+                if (sql.contains(QLatin1String("AS Prossima"))) ++ricerche;
+            };
+            const double t = bench::seconds([&] { totale = ContaElencoBolle(stato::archivi.DbModelli, CriteriBolle{}).n.bolle; });
+            DopoFetta = nullptr;
+            DopoEstrazione = nullptr;
+            return t;
+        },
+        [&] { return contaCriteriNudi(nuda, CriteriBolle{}, &totaleNudo); });
+    if (totale != totaleNudo) std::fprintf(stderr, "the count (%d) is not the bare count (%d)\n", totale, totaleNudo);
+    std::printf("the whole list counted, %d declarations whose headers' places are 1,000 apart, median of %d runs in turn "
+                "[range]; the program / bare (sqlite3), %d slices and %d look-ups of a slice's place\n",
+                totale, prove, fette, ricerche);
+    bench::print("the whole list's count", p);
+    apriFile(file);
+}
+
 // The count on the program's own session, where the server lets the
 // program no second one, beside the count apart on a session of its own:
 // the tariff codes of one first digit, a new search form each run (the
@@ -1666,14 +1738,6 @@ void scrittureInConteggio(int prove, const QString& file, const Nuda& nuda, int 
     ricerca.unload();
 }
 
-// The program's database now the file `file`, as a company's opening
-// leaves it.
-void apriFile(const QString& file) {
-    stato::archivi.DbModelli.close();
-    stato::archivi.WsModelli().closeAll();
-    stato::archivi.DbModelli = stato::archivi.WsModelli().openDatabase(file);
-}
-
 // The window where a read may grow with the list (--window, on the files):
 // each part in turn, `prove` runs of each, over `bolle` declarations.
 void finestraSuiFile(int prove, const QString& file, const Nuda& nuda, int bolle) {
@@ -1686,6 +1750,7 @@ void finestraSuiFile(int prove, const QString& file, const Nuda& nuda, int bolle
         if (parte("sparse")) salvataggiSuiPosti(ricerca, prove, file, "the headers' places in one block");
         ricerca.unload();
     }
+    if (parte("spaced")) postiDistanziati(prove, file);
     if (!parte("sparse")) return;
     const QString sparsa = copiaSparsa(file);
     apriFile(sparsa);

@@ -10,10 +10,6 @@
 
 namespace {
 
-// A slice's aim in time (a slice quicker than that makes the next wider),
-// and the narrowest slice, a moment's read however slow.
-constexpr double kFettaMs = 20;
-constexpr quint64 kFettaMinima = 16;
 // A criterion's index is trusted with a count whole up to this many rows,
 // a read about as long as a slice.
 constexpr int kEntroIndice = 10000;
@@ -48,9 +44,14 @@ bool leggeTutto(const vk::db::Database& db, const Interrogazione& q) {
     return false;
 }
 
+// The narrowest slice, in headers: a moment's read however slow.
+constexpr qint64 kFettaMinima = 16;
+
 }  // namespace
 
-FetteBolle::FetteBolle(const vk::db::Database& db) : db_(db) {
+FetteBolle::FetteBolle(const vk::db::Database& db) : db_(db), misura_(MisuraFetteBolle) {
+    misura_.minima = std::max<qint64>(1, misura_.minima);
+    bolle_ = std::max(misura_.minima, misura_.prima);
     auto estremi = ApriEstrazione(db, EstremiBolle());
     const QVariant prima = estremi->field(QStringLiteral("Prima")), ultima = estremi->field(QStringLiteral("Ultima"));
     finite_ = prima.isNull() || ultima.isNull();
@@ -65,31 +66,28 @@ void FetteBolle::letta(double ms) {
         finite_ = true;
         return;
     }
-    const QVariant prossima = ApriEstrazione(db_, ProssimaBolla(fetta_.finoA))->field(QStringLiteral("Prossima"));
-    if (prossima.isNull() || prossima.toLongLong() > fine_) {
-        finite_ = true;
-        return;
-    }
-    // A slice that ended short of the next header held fewer headers
-    // than its width: its time tells nothing of a full one's.
-    const quint64 vuoto = quint64(prossima.toLongLong()) - quint64(fetta_.finoA) - 1;
-    if (vuoto == 0) passo_ = std::clamp(quint64(double(passo_) * kFettaMs / std::max(0.1, ms)), quint64(256), passo_ * 4);
-    fetta_.da = prossima.toLongLong();
+    const double bolle = double(bolle_) * misura_.ms / std::max(0.1, ms);
+    bolle_ = std::clamp(qint64(std::min(bolle, double(4 * bolle_))), misura_.minima, 4 * bolle_);
+    fetta_.da = prossima_;
     taglia();
 }
 
 bool FetteBolle::stretta() {
-    if (passo_ <= kFettaMinima) return false;
-    passo_ = std::max(kFettaMinima, passo_ / 4);
+    const qint64 minima = std::min(kFettaMinima, misura_.minima);
+    if (bolle_ <= minima) return false;
+    bolle_ = std::max(minima, bolle_ / 4);
     taglia();
     return true;
 }
 
 void FetteBolle::taglia() {
-    // Distances in unsigned arithmetic: the places may span the whole
-    // range of 64 bits.
-    const quint64 resta = quint64(fine_) - quint64(fetta_.da);
-    fetta_.finoA = resta >= passo_ ? qint64(quint64(fetta_.da) + passo_ - 1) : fine_;
+    const QVariant prossima = ApriEstrazione(db_, ProssimaBolla(fetta_.da, bolle_))->field(QStringLiteral("Prossima"));
+    if (prossima.isNull() || prossima.toLongLong() > fine_) {
+        fetta_.finoA = fine_;
+        return;
+    }
+    prossima_ = prossima.toLongLong();
+    fetta_.finoA = prossima_ - 1;
 }
 
 namespace {

@@ -108,30 +108,51 @@ private:
     std::unique_ptr<Stato> s_;
 };
 
-// The headers' places walked a slice at a time, in order, each slice as
-// wide as the time of the one before allows, and each beginning at a
-// header: places far apart (others' programs give them as they like) leave
-// no slice empty, and an empty slice would widen the next ones until one
-// of them held a whole block of headers, which a save would wait for.
+// The measure of a count's slices, in headers: the time each aims at, in
+// milliseconds, how many headers the first holds, and the fewest any holds
+// but the last. A slice quicker than its aim makes the next wider, a
+// slower one narrower. A test makes them smaller where its few
+// declarations would fill one slice.
+struct MisuraFette {
+    double ms = 20;
+    qint64 prima = 4096;
+    qint64 minima = 256;
+};
+inline MisuraFette MisuraFetteBolle;
+
+// The headers' places walked a slice at a time, in order, each slice
+// beginning at a header and holding a number of headers that the time of
+// the one before allows. Measured in headers, not in places: places evenly
+// spaced (a program that numbers its rows by thousands) would leave a
+// width in places a few headers wide, and places far apart (others'
+// programs give them as they like) would leave empty slices that widen
+// the next until one of them held a whole block of headers, which a save
+// would wait for. A slice's time is that of its headers, however far
+// apart their places are.
 class FetteBolle {
 public:
     explicit FetteBolle(const vk::db::Database& db);
     bool finite() const { return finite_; }
     // The slice to read next.
     const FettaBolle& fetta() const { return fetta_; }
-    // The slice was read in `ms`: the next one, if any, from the first
-    // header after it.
+    // The slice was read in `ms`: the next one, if any, from the header
+    // after it, as many headers wide as that time allows (at most four
+    // times as many, so that a slice quick for a reason of its own never
+    // makes the next hold the file long).
     void letta(double ms);
     // The slice was cut before its end (a read held to a measure): read
     // again, narrower; false when it is as narrow as a slice gets.
     bool stretta();
 
 private:
+    // The slice from its first header: to the header before the one that
+    // begins the next, or to the last place when none does.
     void taglia();
     const vk::db::Database& db_;
-    qint64 fine_ = 0;
+    MisuraFette misura_;
+    qint64 fine_ = 0, prossima_ = 0;
     FettaBolle fetta_;
-    quint64 passo_ = 4096;
+    qint64 bolle_ = 0;
     bool finite_ = false;
 };
 

@@ -659,8 +659,12 @@ Interrogazione EstremiBolle() {
             {}};
 }
 
-Interrogazione ProssimaBolla(qint64 dopo) {
-    return {QStringLiteral("SELECT MIN(rowid) AS Prossima FROM ModelloBase WHERE rowid > ?"), {dopo}};
+Interrogazione ProssimaBolla(qint64 da, qint64 oltre) {
+    // The headers passed over are walked by their places alone (the
+    // table's own order, or the server's index of places), which costs a
+    // fraction of the slice's count that reads them after.
+    return {QStringLiteral("SELECT (SELECT rowid FROM ModelloBase WHERE rowid >= ? ORDER BY rowid LIMIT 1 OFFSET ?) AS Prossima"),
+            {da, std::max<qint64>(1, oltre)}};
 }
 
 PaginaBolle InterrogazionePaginaBolle(const CriteriBolle& c, int primo, int quanti, int righe) {

@@ -225,10 +225,13 @@ struct FettaBolle {
 // The lowest and highest place of the headers in the file (Prima, Ultima),
 // null when there is none: the span that the slices cover.
 Interrogazione EstremiBolle();
-// The first place of a header after `dopo` (Prossima), null when there is
-// none: a slice begins where there is a header, however far the places
-// that others' programs gave leave the next one.
-Interrogazione ProssimaBolla(qint64 dopo);
+// The place of the header that comes `oltre` headers after the first at
+// `da` or after it (Prossima), null when there are not that many: the end
+// of a slice of `oltre` headers from `da` and the beginning of the next.
+// A slice measured in headers holds as many whatever the places between
+// them, evenly spaced or far apart as others' programs gave them, and
+// begins where there is a header.
+Interrogazione ProssimaBolla(qint64 da, qint64 oltre);
 // The count of that search: Righe (the rows listed), Bolle (the
 // declarations among them), and the longest of the trimmed VAT numbers
 // of the sender (LarghezzaPiva) and of the declarant (LarghezzaDichiarante),

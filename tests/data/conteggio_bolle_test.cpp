@@ -3,7 +3,8 @@
 // a count is told exact only when the archive held still from its first
 // read to its last, and a count made again gives up as soon as it moves;
 // a header at the lowest place a file can give is counted; a broad
-// criterion is counted by slices read by their places.
+// criterion is counted by slices read by their places, slices measured in
+// headers however far apart their places are.
 #include "bench/declaration_search_cases.h"
 #include "common/null_values.h"
 #include "data/conteggio_bolle.h"
@@ -14,6 +15,7 @@
 #include "tests/data/company_fixture.h"
 #include "tests/support/altro_programma.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -325,6 +327,126 @@ TEST(ConteggioBolleFile, SlicesOverPlacesFarApartAreNeverEmpty) {
                            {QStringLiteral("SELECT COUNT(*) AS n FROM ModelloBase WHERE rowid >= ? AND rowid <= ?"), {f.da, f.finoA}})
                 ->field(QStringLiteral("n"))));
         EXPECT_GT(dentro, 0) << f.da << ".." << f.finoA;
+    }
+}
+
+// The count made slice by slice, on either engine (the count of the
+// program's own session on the server, and the count apart on the files).
+class ConteggioAFette : public vk::test::OnEachEngine {};
+VK_ON_EACH_ENGINE(ConteggioAFette);
+
+// 60,000 headers whose places are evenly spaced 1,000 apart, and the same
+// in two blocks about 2^63 apart (places that others' programs gave), each
+// with one article: counted in few slices, each but the last holding as
+// many headers as the least a slice holds, none empty, with one look-up of
+// a slice's place each; and none holding more than four times the headers
+// of the one before it (the first no more than the first is given), so
+// that no place far away makes one hold the file long.
+TEST_P(ConteggioAFette, SlicesHoldManyHeadersHoweverFarApartTheirPlacesAre) {
+    constexpr int kBolle = 60000;
+    vk::test::CompanyFixture ditta(GetParam());
+    const QString serie = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(kBolle);
+    ditta.sql(serie + QStringLiteral("INSERT INTO ModelloBase (rowid, BolKey, BolDataDichiarazione, Bol05Articoli) "
+                                     "SELECT i * 1000, i, ?, 1 FROM n"),
+              {kPrimoGiorno});
+    ditta.sql(serie + QStringLiteral("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo) SELECT i, 1 FROM n"));
+    const auto intestazioni = [](const FettaBolle& f) {
+        return int(NullNumero(
+            ApriEstrazione(stato::archivi.DbModelli,
+                           {QStringLiteral("SELECT COUNT(*) AS n FROM ModelloBase WHERE rowid >= ? AND rowid <= ?"), {f.da, f.finoA}})
+                ->field(QStringLiteral("n"))));
+    };
+    const MisuraFette misura;
+    for (const bool dueBlocchi : {false, true}) {
+        SCOPED_TRACE(dueBlocchi ? "two blocks about 2^63 apart" : "1,000 apart");
+        if (dueBlocchi)
+            ditta.sql(QStringLiteral("UPDATE ModelloBase SET rowid = rowid + 9000000000000000000 WHERE BolKey > ?"), {kBolle / 2});
+        std::vector<FettaBolle> fette;
+        int ricerche = 0;
+        DopoFetta = [&](const FettaBolle& f) { fette.push_back(f); };
+        DopoEstrazione = [&](const QString& sql) {
+            if (sql.contains(QLatin1String("AS Prossima"))) ++ricerche;
+        };
+        ConteggioAPassi passi(stato::archivi.DbModelli, CriteriBolle{});
+        while (!passi.passo()) {
+        }
+        DopoFetta = nullptr;
+        DopoEstrazione = nullptr;
+        EXPECT_EQ(passi.conto().n.bolle, kBolle);
+        EXPECT_TRUE(passi.conto().esatto);
+        ASSERT_FALSE(fette.empty());
+        EXPECT_LE(int(fette.size()), kBolle / misura.minima + 1);
+        EXPECT_LE(ricerche, int(fette.size()));
+        // The headers of each slice: the fewest of a slice but the last,
+        // and the fullest slice against the most it may hold (the first as
+        // many as given, the others four times the one before).
+        int totale = 0, vuote = 0, meno = kBolle, prima = 0;
+        double piena = 0;
+        for (size_t i = 0; i < fette.size(); ++i) {
+            const int dentro = intestazioni(fette[i]);
+            totale += dentro;
+            if (dentro == 0) ++vuote;
+            if (i + 1 < fette.size()) meno = std::min(meno, dentro);
+            piena = std::max(piena, double(dentro) / double(i == 0 ? misura.prima : 4 * qint64(std::max(1, prima))));
+            prima = dentro;
+        }
+        EXPECT_EQ(vuote, 0);
+        if (fette.size() > 1) EXPECT_GE(meno, misura.minima);
+        EXPECT_LE(piena, 1.0);
+        EXPECT_EQ(totale, kBolle);
+    }
+}
+
+// On the server a slice's count tests each declaration of the slice by its
+// key among its own articles, one of them at most: the plan looks the
+// articles up through their key's index under each header, and never reads
+// the articles to hash those that the conditions find (every article of
+// the archive, hashed anew for each slice). A slice as wide as the whole of
+// a small archive weighs the articles against the headers as a slice of a
+// few thousand headers does against millions of articles, where the
+// planner would hash them.
+TEST(ConteggioBolleServer, ASlicesArticleTestLooksUpEachDeclarationsArticlesByItsKey) {
+    if (vk::test::serverConnInfo().isEmpty()) GTEST_SKIP() << "VORKAN_TEST_PG is not set: no server to test on";
+    vk::test::CompanyFixture ditta(vk::test::Engine::Server);
+    ditta.sql(QStringLiteral("INSERT INTO ModelloBase (BolKey, BolDataDichiarazione, Bol02SpeditorePiva) "
+                             "SELECT i, ?, 'IT' || lpad((i % 20)::text, 11, '0') FROM generate_series(1, 3000) i"),
+              {kPrimoGiorno});
+    ditta.sql(QStringLiteral("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol33Taric8, Bol33Addizionale1) "
+                             "SELECT i, j, (100000 + (i * 3 + j) % 3000)::text || '00', lpad((j % 2)::text, 4, '0') "
+                             "FROM generate_series(1, 3000) i, generate_series(1, 3) j"));
+    ditta.sql(QStringLiteral("ANALYZE"));
+    struct Caso {
+        const char* nome;
+        CriteriBolle criteri;
+    };
+    std::vector<Caso> casi(4);
+    casi[0] = {"every declaration", {}};
+    casi[1] = {"tariff codes of one first digit", {}};
+    casi[1].criteri.taric = QStringLiteral("1");
+    casi[2] = {"an additional code alone", {}};
+    casi[2].criteri.addizionale1 = QStringLiteral("1");
+    casi[3] = {"an exporter and a tariff code", casi[1].criteri};
+    casi[3].criteri.esportatore = QStringLiteral("IT");
+    const FettaBolle tutte{std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()};
+    for (Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        caso.criteri.articoliMolti = MoltiArticoli(stato::archivi.DbModelli, caso.criteri);
+        for (const Interrogazione& q : {ConteggioBolle(caso.criteri, tutte), ConteggioBolle(caso.criteri, tutte, {1500})}) {
+            QString piano;
+            auto rs = stato::archivi.DbModelli.openSnapshot(QStringLiteral("EXPLAIN ") + q.sql, q.parametri);
+            for (; !rs->eof(); rs->moveNext()) piano += rs->field(rs->fieldName(0)).toString() + QLatin1Char('\n');
+            EXPECT_FALSE(piano.contains(QLatin1String("Hash"))) << piano.toStdString();
+            EXPECT_FALSE(piano.contains(QLatin1String("Seq Scan on modelloarticoli"))) << piano.toStdString();
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("(Index[^\\n]* Scan using modelloarticoli_primaria on modelloarticoli t|"
+                                                          "Bitmap Index Scan on modelloarticoli_primaria)"
+                                                          "[^\\n]*\\n[^\\n]*Index Cond: \\(+bolbaserif = b\\.bolkey\\)"))
+                            .match(piano)
+                            .hasMatch())
+                << piano.toStdString();
+        }
+        // And the slice's count is the list's.
+        EXPECT_EQ(int(NullNumero(ApriEstrazione(stato::archivi.DbModelli, ConteggioBolle(caso.criteri, tutte))->field(QStringLiteral("Righe")))),
+                  righeElencate(caso.criteri));
     }
 }
 

@@ -5,6 +5,7 @@
 // wanted stopped, one count for a count again while the cursor moves, a
 // second session refused, and a program that ends while a count is held.
 #include "common/errore_dati.h"
+#include "data/conteggio_bolle.h"
 #include "data/estrazioni_ricerca.h"
 #include "data/stato_dati.h"
 #include "search/cercabom.h"
@@ -181,6 +182,7 @@ protected:
         DopoEstrazione = nullptr;
         PrimaEstrazione = nullptr;
         inoltre = nullptr;
+        MisuraFetteBolle = {};
         EXPECT_TRUE(messaggi.testi.isEmpty()) << messaggi.testi.join("\n").toStdString();
         vk::ui::uninstallQtBackend();
         stato::archivi.WsModelli().setBusyTimeout(5000);
@@ -708,8 +710,10 @@ INSTANTIATE_TEST_SUITE_P(, RicontoBolleSulServer, ::testing::Values(vk::test::En
 
 TEST_P(RicontoBolleSulServer, ASecondConnectionRefusedStillCounts) {
     bolle(1, 300);
-    // Spread over many places: the count is made in several slices.
+    // Places far apart, and a header a slice: the count is made in many
+    // slices.
     ditta->sql(QStringLiteral("UPDATE ModelloBase SET rowid = rowid * 1000000"));
+    MisuraFetteBolle = {.ms = 0, .prima = 1, .minima = 1};
     // The turns of the window's event loop, and the turn of each count read
     // on the window's own session.
     int giri = 0;
@@ -744,8 +748,8 @@ TEST_P(RicontoBolleSulServer, ASecondConnectionRefusedStillCounts) {
 TEST_P(RicontoBolleSulServer, WithoutASecondSessionTheListsOrderIsMadeASliceATurn) {
     bolle(1, 3000);
     ditta->sql(QStringLiteral("UPDATE ModelloArticoli SET Bol33Taric8 = substr('0000' || ((BolBaseRif * 7) % 10000), -4) || '0000'"));
-    // Spread over many places: the order is made in many slices.
-    ditta->sql(QStringLiteral("UPDATE ModelloBase SET rowid = 1000000 + rowid * 100"));
+    // A hundred headers a slice: the order is made in many slices.
+    MisuraFetteBolle = {.ms = 0, .prima = 100, .minima = 100};
     int giri = 0;
     QTimer giro;
     QObject::connect(&giro, &QTimer::timeout, [&] { ++giri; });
@@ -788,6 +792,7 @@ TEST_P(RicontoBolleSulServer, WithoutASecondSessionTheListsOrderIsMadeASliceATur
 TEST_P(RicontoBolleSulServer, ACountOnTheOwnSessionWaitsIdleWhileATransactionOfItsOwnIsOpen) {
     bolle(1, 300);
     ditta->sql(QStringLiteral("UPDATE ModelloBase SET rowid = rowid * 1000000"));
+    MisuraFetteBolle = {.ms = 0, .prima = 1, .minima = 1};
     std::unique_ptr<vk::db::Transaction> propria;
     std::atomic<int> letture{0};
     inoltre = [&](const QString& sql) {
