@@ -175,7 +175,8 @@ std::optional<DbError> wrongCollation(const TextOrder& order) {
 const QString kLockTable = QStringLiteral("layer_locks");
 
 QString untrustedHoldingSql(const QString& schemas, const QString& textSchema) {
-    // Trust is the owner's or a superuser's; a role that may create in a
+    // Trust is the owner's or a superuser's (a member of the owner may act
+    // as the owner, and what it holds is as good); a role that may create in a
     // schema is trusted when it is a superuser, the owner or a member of it,
     // or the schema's holder or a member of it (who may act as the holder
     // anyway), never PUBLIC.
@@ -241,7 +242,7 @@ QString untrustedHoldingSql(const QString& schemas, const QString& textSchema) {
                "UNION ALL SELECT 1, e.extname::text, e.extowner, false, e.extname = 'citext', "
                "(SELECT n.nspname::text FROM pg_catalog.pg_namespace n WHERE n.oid = e.extnamespace), NULL, NULL, false, 0 "
                "FROM pg_catalog.pg_extension e, o WHERE (e.extname = 'citext' OR e.extnamespace IN (SELECT x.oid FROM x)) "
-               "AND NOT (e.extowner = o.oid OR %5) "
+               "AND NOT (pg_catalog.pg_has_role(e.extowner, o.oid, 'MEMBER') OR %5) "
                "UNION ALL SELECT 2, x.name, x.holder, x.dbowner, x.textschema, NULL, NULL, NULL, false, 0 FROM x, o "
                "WHERE NOT (x.holder = o.oid OR %6) "
                // A right given by another than the holder is taken back
@@ -254,7 +255,8 @@ QString untrustedHoldingSql(const QString& schemas, const QString& textSchema) {
                "ELSE NOT (%7 OR pg_catalog.pg_has_role(a.grantee, x.holder, 'MEMBER') "
                "OR pg_catalog.pg_has_role(a.grantee, o.oid, 'MEMBER')) END "
                "UNION ALL SELECT 4, (pg_catalog.pg_identify_object(b.cls, b.oid, 0)).identity, b.role, false, x.textschema, x.name, "
-               "b.what, NULL, false, 0 FROM b JOIN x ON x.oid = b.ns, o WHERE NOT (b.role = o.oid OR %9)) "
+               "b.what, NULL, false, 0 FROM b JOIN x ON x.oid = b.ns, o "
+               "WHERE NOT (pg_catalog.pg_has_role(b.role, o.oid, 'MEMBER') OR %9)) "
                "SELECT u.kind, u.name, pg_catalog.quote_ident(u.name), "
                "CASE WHEN u.role = 0::pg_catalog.oid THEN 'PUBLIC' ELSE pg_catalog.pg_get_userbyid(u.role)::text END, "
                "CASE WHEN u.role = 0::pg_catalog.oid THEN 'PUBLIC' ELSE pg_catalog.quote_ident(pg_catalog.pg_get_userbyid(u.role)::text) END, "

@@ -392,17 +392,21 @@ TEST_F(AmbienteServer, TheServerLibrarysLinesReachTheBoxAsWholeSentences) {
         // holds no session: nobody else closing a program lets it in.
         {vk::test::withDatabase(base, server.name()) + QStringLiteral(" user=") + pieno,
          {QStringLiteral("Il server del database %1 non accetta altri collegamenti dell'utente %2: l'utente ha raggiunto il "
-                         "numero di collegamenti che il server gli consente. Chiudere un altro programma aperto con questo "
-                         "utente, se ce n'è uno, o chiedere all'amministratore del server di aumentare quel numero.\n")
+                         "numero di collegamenti che il server gli consente. Ogni programma aperto sulla ditta tiene fino a 3 "
+                         "collegamenti. Chiudere un altro programma aperto con questo utente, se ce n'è uno, o chiedere "
+                         "all'amministratore del server di aumentare quel numero di 3 per ogni programma da aprire insieme "
+                         "(ALTER ROLE \"%2\" CONNECTION LIMIT …), o di toglierlo (ALTER ROLE \"%2\" CONNECTION LIMIT -1).\n")
                   .arg(dove, pieno) +
           socket + QStringLiteral("l'utente %1 ha già tutti i collegamenti che il server gli consente.").arg(pieno)}},
         // The database's own limit, though the server has room and nobody
         // holds a session there: only a program on this company frees one.
         {vk::test::withDatabase(base, chiuso) + QStringLiteral(" user=") + ospite,
          {QStringLiteral("Il server del database %1 non accetta altri collegamenti al database %2: il database ha "
-                         "raggiunto il numero di collegamenti che l'amministratore del server gli consente. Chiudere un "
-                         "altro programma aperto su questa ditta, se ce n'è uno, o chiedere all'amministratore del server "
-                         "di aumentare quel numero.\n")
+                         "raggiunto il numero di collegamenti che l'amministratore del server gli consente. Ogni programma "
+                         "aperto sulla ditta tiene fino a 3 collegamenti. Chiudere un altro programma aperto su questa "
+                         "ditta, se ce n'è uno, o chiedere all'amministratore del server di aumentare quel numero di 3 per "
+                         "ogni programma da aprire insieme (ALTER DATABASE \"%2\" CONNECTION LIMIT …), o di toglierlo "
+                         "(ALTER DATABASE \"%2\" CONNECTION LIMIT -1).\n")
                   .arg(dove, chiuso) +
           socket + QStringLiteral("il database %1 ha già tutti i collegamenti che il server consente.").arg(chiuso)}},
     };

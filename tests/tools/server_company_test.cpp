@@ -560,7 +560,8 @@ TEST_F(ServerCompany, AnIndexOutOfStepWithItsTableIsNamedInItalian) {
 // citext is there too: the copy of a company into it, by an
 // owner that is no superuser, runs none of them, its check of every row
 // included, whether the database holds citext in "public" already (made by
-// an administrator, or by an earlier program) or the copy makes it; nor
+// an administrator, or by an earlier program: the making is then refused,
+// what another role holds being on the path) or the copy makes it; nor
 // does the making of the demo.
 TEST_F(ServerCompany, TheCopyAndTheDemoRunNoneOfAnotherRolesObjectsInPublic) {
     const vk::test::ServerRoles ruoli({QStringLiteral("vkt_titolare"), QStringLiteral("vkt_piantatore")});
@@ -597,9 +598,16 @@ TEST_F(ServerCompany, TheCopyAndTheDemoRunNoneOfAnotherRolesObjectsInPublic) {
             QString errore;
             ASSERT_TRUE(creaAziendaDemo(ufficio.file("demo"), &errore)) << errore.toStdString();
             e = esegui(COPIA_SERVER_PROGRAM, {percorsiAziendaDemo(ufficio.file("demo")).fileIni, comeTitolare});
-            EXPECT_TRUE(e.uscita.contains(QLatin1String("tutte uguali"))) << e.uscita.toStdString();
+            EXPECT_EQ(e.uscita.contains(QLatin1String("tutte uguali")), !c.citextInPublic) << e.uscita.toStdString();
         }
-        EXPECT_EQ(e.codice, 0) << e.errori.toStdString();
+        // On the sessions' path nothing may be another role's: with citext
+        // in "public" the making is refused, naming what was planted.
+        if (c.citextInPublic) {
+            EXPECT_EQ(e.codice, 1);
+            EXPECT_TRUE(e.errori.contains(QStringLiteral("appartiene all'utente %1,").arg(piantatore))) << e.errori.toStdString();
+        } else {
+            EXPECT_EQ(e.codice, 0) << e.errori.toStdString();
+        }
         EXPECT_EQ(vk::test::plantedThatRan(db.conninfo()).toStdString(), "");
     }
 }
