@@ -58,6 +58,8 @@ std::optional<QString> motivoServer(const QString& testo) {
                        {"(?:FATAL|ERROR):\\s+the database system is starting up", "il server si sta avviando"},
                        {"(?:FATAL|ERROR):\\s+the database system is shutting down", "il server si sta arrestando"},
                        {"(?:FATAL|ERROR):\\s+the database system is in recovery mode", "il server è in fase di ripristino"},
+                       {"(?:FATAL|ERROR):\\s+the database system is not accepting connections",
+                        "il server non accetta connessioni"},
                        {"(?:FATAL|ERROR):\\s+no pg_hba\\.conf entry for .*",
                         "la configurazione del server (pg_hba.conf) non consente questo accesso"},
                        {"(?:FATAL|ERROR):\\s+pg_hba\\.conf rejects connection for .*",
@@ -134,7 +136,8 @@ std::optional<QString> rigaServer(const QString& riga) {
     if (r.startsWith(QLatin1String("This probably means the server terminated abnormally")) ||
         r.startsWith(QLatin1String("before or while processing the request")) ||
         (r.startsWith(QLatin1String("Is the server running")) && r.endsWith(QLatin1Char('?'))) ||
-        r == QLatin1String("DETAIL:  User does not have CONNECT privilege."))
+        r == QLatin1String("DETAIL:  User does not have CONNECT privilege.") ||
+        r == QLatin1String("DETAIL:  Hot standby mode is disabled."))
         return std::nullopt;
     return riga;
 }

@@ -42,7 +42,6 @@ void completeColumns(TableInfo& info) {
 }
 
 constexpr int kBusyTimeoutMs = 5000;
-const QString kLockTable = QStringLiteral("layer_locks");
 
 // The open connections by their SQLite handle, for the statements' failure
 // observer (which runs only when a statement fails).
@@ -1353,10 +1352,10 @@ QString Connection::attachServer(const QString& rawPath) {
     // database compares codes as the files do (a company restored into
     // another database would not), the schema of citext, and the first of
     // what the sessions would trust (citext, its schema, the schemas on the
-    // path, this one included) that the company's owner does not hold, or
-    // that another role may create in. The company's owner is the owner of
-    // the first of its schemas opened. Nothing is made here: what is not a
-    // company, or not one that may be trusted, is left as it was.
+    // path, this one included, and all in them) that the company's owner
+    // does not hold, or that another role may create in; the owner is read
+    // as the making reads it. Nothing is made here: what is not a company,
+    // or not one that may be trusted, is left as it was.
     QStringList path;
     for (const Attached& f : files_) path << f.schema;
     path << schema;
@@ -1372,10 +1371,7 @@ QString Connection::attachServer(const QString& rawPath) {
                                     "LEFT JOIN LATERAL (%3) u ON true "
                                     "WHERE d.datname = current_database()")
                          .arg(kLockTable, kTextOrderColumns,
-                              untrustedHoldingSql(QStringLiteral("(SELECT f.nspowner FROM pg_catalog.pg_namespace f "
-                                                                 "WHERE f.nspname::text = (%1)[1])")
-                                                      .arg(schemas),
-                                                  schemas)));
+                              untrustedHoldingSql(schemas)));
         st.bind(1, schema);
         // File names hold no "/".
         st.bind(2, path.join(QLatin1Char('/')));

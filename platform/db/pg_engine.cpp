@@ -2,6 +2,8 @@
 
 #include "platform/core/stop_signal.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QStringList>
 #include <charconv>
@@ -170,36 +172,102 @@ std::optional<DbError> wrongCollation(const TextOrder& order) {
                        .arg(collation, order.ctype, order.encoding));
 }
 
-QString untrustedHoldingSql(const QString& owner, const QString& schemas, const QString& textSchema) {
-    // Trust is the owner's or a superuser's; a role that may create in a
-    // schema is trusted when it is a superuser, or the schema's holder or a
-    // member of it (who may act as the holder anyway), never PUBLIC.
+const QString kLockTable = QStringLiteral("layer_locks");
+
+QString untrustedHoldingSql(const QString& schemas, const QString& textSchema) {
+    // Trust is the owner's or a superuser's (a member of the owner may act
+    // as the owner, and what it holds is as good); a role that may create in a
+    // schema is trusted when it is a superuser, the owner or a member of it,
+    // or the schema's holder or a member of it (who may act as the holder
+    // anyway), never PUBLIC.
     const QString super = QStringLiteral("COALESCE((SELECT s.rolsuper FROM pg_catalog.pg_roles s WHERE s.oid = %1), false)");
+    // Every kind of object that has an owner and lives in a schema; an
+    // index, a table's row type and a type's array go with what they serve.
+    const QLatin1String objects(
+        "SELECT 'pg_class'::pg_catalog.regclass AS cls, c.oid, c.relnamespace AS ns, c.relowner AS role, "
+        "'pg_class:' || c.relkind::text AS what FROM pg_catalog.pg_class c WHERE c.relkind NOT IN ('i', 'I', 't') "
+        "UNION ALL SELECT 'pg_proc'::pg_catalog.regclass, p.oid, p.pronamespace, p.proowner, 'pg_proc:' || p.prokind::text "
+        "FROM pg_catalog.pg_proc p "
+        "UNION ALL SELECT 'pg_type'::pg_catalog.regclass, y.oid, y.typnamespace, y.typowner, 'pg_type:' || y.typtype::text "
+        "FROM pg_catalog.pg_type y WHERE y.typrelid = 0 AND NOT EXISTS (SELECT FROM pg_catalog.pg_type z WHERE z.typarray = y.oid) "
+        "UNION ALL SELECT 'pg_operator'::pg_catalog.regclass, op.oid, op.oprnamespace, op.oprowner, 'pg_operator' "
+        "FROM pg_catalog.pg_operator op "
+        "UNION ALL SELECT 'pg_collation'::pg_catalog.regclass, co.oid, co.collnamespace, co.collowner, 'pg_collation' "
+        "FROM pg_catalog.pg_collation co "
+        "UNION ALL SELECT 'pg_conversion'::pg_catalog.regclass, cv.oid, cv.connamespace, cv.conowner, 'pg_conversion' "
+        "FROM pg_catalog.pg_conversion cv "
+        "UNION ALL SELECT 'pg_opclass'::pg_catalog.regclass, oc.oid, oc.opcnamespace, oc.opcowner, 'pg_opclass' "
+        "FROM pg_catalog.pg_opclass oc "
+        "UNION ALL SELECT 'pg_opfamily'::pg_catalog.regclass, of.oid, of.opfnamespace, of.opfowner, 'pg_opfamily' "
+        "FROM pg_catalog.pg_opfamily of "
+        "UNION ALL SELECT 'pg_ts_config'::pg_catalog.regclass, tc.oid, tc.cfgnamespace, tc.cfgowner, 'pg_ts_config' "
+        "FROM pg_catalog.pg_ts_config tc "
+        "UNION ALL SELECT 'pg_ts_dict'::pg_catalog.regclass, td.oid, td.dictnamespace, td.dictowner, 'pg_ts_dict' "
+        "FROM pg_catalog.pg_ts_dict td "
+        "UNION ALL SELECT 'pg_statistic_ext'::pg_catalog.regclass, se.oid, se.stxnamespace, se.stxowner, 'pg_statistic_ext' "
+        "FROM pg_catalog.pg_statistic_ext se");
+    const QString acl = QStringLiteral("pg_catalog.aclexplode(COALESCE(x.nspacl, pg_catalog.acldefault('n', x.nspowner)))");
     return QStringLiteral(
-               "WITH o AS (SELECT r.oid, r.rolname::text AS name FROM pg_catalog.pg_roles r WHERE r.oid = %1), "
-               "t AS (SELECT e.extnamespace, e.extowner FROM pg_catalog.pg_extension e WHERE e.extname = 'citext'), "
+               // The company's schemas and their holders; one not made yet
+               // is the current user's.
+               "WITH k AS (SELECT n.oid, n.nspname::text AS name, n.nspowner AS holder FROM pg_catalog.pg_namespace n "
+               "WHERE n.nspname::text = ANY (%1) OR EXISTS (SELECT FROM pg_catalog.pg_class c WHERE c.relnamespace = n.oid "
+               "AND c.relname = '%3' AND c.relkind = 'r') "
+               "UNION ALL SELECT NULL::pg_catalog.oid, s.s, (SELECT r.oid FROM pg_catalog.pg_roles r WHERE r.rolname = CURRENT_USER) "
+               "FROM pg_catalog.unnest(%1) s(s) WHERE NOT EXISTS (SELECT FROM pg_catalog.pg_namespace n WHERE n.nspname::text = s.s)), "
+               "h AS (SELECT k.holder, pg_catalog.count(*) AS n, pg_catalog.pg_get_userbyid(k.holder)::text AS name, "
+               "pg_catalog.array_agg(k.name ORDER BY k.name) AS schemas, "
+               "pg_catalog.array_agg(pg_catalog.quote_ident(k.name) ORDER BY k.name) AS quoted FROM k GROUP BY k.holder), "
+               // The owner: there is one only where one role holds them all.
+               "o AS (SELECT r.oid, r.rolname::text AS name FROM pg_catalog.pg_roles r JOIN h ON h.holder = r.oid "
+               "WHERE (SELECT pg_catalog.count(*) FROM h) = 1), "
+               "d AS (SELECT d.datdba FROM pg_catalog.pg_database d WHERE d.datname = pg_catalog.current_database()), "
+               "t AS (SELECT e.extnamespace FROM pg_catalog.pg_extension e WHERE e.extname = 'citext'), "
                "x AS (SELECT n.oid, n.nspname::text AS name, n.nspowner, n.nspacl, "
                "n.nspowner = 'pg_database_owner'::pg_catalog.regrole::pg_catalog.oid AS dbowner, "
                "CASE WHEN n.nspowner = 'pg_database_owner'::pg_catalog.regrole::pg_catalog.oid THEN d.datdba "
                "ELSE n.nspowner END AS holder, "
-               "(EXISTS (SELECT FROM t WHERE t.extnamespace = n.oid) OR n.nspname::text = %6) AS textschema "
-               "FROM pg_catalog.pg_namespace n JOIN pg_catalog.pg_database d ON d.datname = pg_catalog.current_database() "
-               "WHERE n.nspname::text = ANY (%2) OR EXISTS (SELECT FROM t WHERE t.extnamespace = n.oid)), "
-               "u AS (SELECT 1 AS kind, 'citext'::text AS name, t.extowner AS role, false AS dbowner, true AS textschema "
-               "FROM t, o WHERE NOT (t.extowner = o.oid OR %3) "
-               "UNION ALL SELECT 2, x.name, x.holder, x.dbowner, x.textschema FROM x, o "
-               "WHERE NOT (x.holder = o.oid OR %4) "
-               "UNION ALL SELECT 3, x.name, a.grantee, x.dbowner, x.textschema "
-               "FROM x, LATERAL pg_catalog.aclexplode(COALESCE(x.nspacl, pg_catalog.acldefault('n', x.nspowner))) a "
+               "(n.oid IN (SELECT t.extnamespace FROM t) OR n.nspname::text = %2) AS textschema "
+               "FROM pg_catalog.pg_namespace n, d "
+               "WHERE n.oid IN (SELECT k.oid FROM k) OR n.oid IN (SELECT t.extnamespace FROM t) OR n.nspname::text = %2), "
+               "b AS (%4), "
+               "u AS (SELECT 0 AS kind, (SELECT pg_catalog.jsonb_agg(pg_catalog.jsonb_build_array(h.name, h.schemas, h.quoted) "
+               "ORDER BY h.n DESC, h.name) FROM h)::text AS name, "
+               // Whom to give a split company: the database's owner, or
+               // the role that holds more of it than any other.
+               "COALESCE((SELECT h.holder FROM h, d WHERE h.holder = d.datdba), "
+               "(SELECT h.holder FROM h WHERE h.n > ALL (SELECT g.n FROM h g WHERE g.holder <> h.holder))) AS role, "
+               "false AS dbowner, false AS textschema, NULL::text AS schema, NULL::text AS what, NULL::pg_catalog.oid AS grantor, "
+               "false AS passedon, 0 AS later WHERE (SELECT pg_catalog.count(*) FROM h) > 1 "
+               "UNION ALL SELECT 1, e.extname::text, e.extowner, false, e.extname = 'citext', "
+               "(SELECT n.nspname::text FROM pg_catalog.pg_namespace n WHERE n.oid = e.extnamespace), NULL, NULL, false, 0 "
+               "FROM pg_catalog.pg_extension e, o WHERE (e.extname = 'citext' OR e.extnamespace IN (SELECT x.oid FROM x)) "
+               "AND NOT (pg_catalog.pg_has_role(e.extowner, o.oid, 'MEMBER') OR %5) "
+               "UNION ALL SELECT 2, x.name, x.holder, x.dbowner, x.textschema, NULL, NULL, NULL, false, 0 FROM x, o "
+               "WHERE NOT (x.holder = o.oid OR %6) "
+               // A right given by another than the holder is taken back
+               // only as that role; the grants that passed it on go first.
+               "UNION ALL SELECT 3, x.name, a.grantee, x.dbowner, x.textschema, NULL, NULL, "
+               "NULLIF(a.grantor, x.nspowner), EXISTS (SELECT FROM %8 p WHERE p.grantor = a.grantee "
+               "AND p.grantee <> a.grantee AND p.privilege_type = 'CREATE'), (a.grantor <> x.nspowner)::int "
+               "FROM x, o, LATERAL %8 a "
                "WHERE a.privilege_type = 'CREATE' AND a.grantee <> x.nspowner AND CASE WHEN a.grantee = 0::pg_catalog.oid THEN true "
-               "ELSE NOT (%5 OR pg_catalog.pg_has_role(a.grantee, x.holder, 'MEMBER')) END) "
+               "ELSE NOT (%7 OR pg_catalog.pg_has_role(a.grantee, x.holder, 'MEMBER') "
+               "OR pg_catalog.pg_has_role(a.grantee, o.oid, 'MEMBER')) END "
+               "UNION ALL SELECT 4, (pg_catalog.pg_identify_object(b.cls, b.oid, 0)).identity, b.role, false, x.textschema, x.name, "
+               "b.what, NULL, false, 0 FROM b JOIN x ON x.oid = b.ns, o "
+               "WHERE NOT (pg_catalog.pg_has_role(b.role, o.oid, 'MEMBER') OR %9)) "
                "SELECT u.kind, u.name, pg_catalog.quote_ident(u.name), "
                "CASE WHEN u.role = 0::pg_catalog.oid THEN 'PUBLIC' ELSE pg_catalog.pg_get_userbyid(u.role)::text END, "
                "CASE WHEN u.role = 0::pg_catalog.oid THEN 'PUBLIC' ELSE pg_catalog.quote_ident(pg_catalog.pg_get_userbyid(u.role)::text) END, "
                "o.name, pg_catalog.quote_ident(o.name), pg_catalog.quote_ident(pg_catalog.current_database()::text), "
-               "u.dbowner::int, u.textschema::int FROM u, o ORDER BY u.kind, NOT u.textschema, u.name LIMIT 1")
-        .arg(owner, schemas, super.arg(QStringLiteral("t.extowner")), super.arg(QStringLiteral("x.holder")),
-             super.arg(QStringLiteral("a.grantee")), textSchema);
+               "u.dbowner::int, u.textschema::int, pg_catalog.pg_get_userbyid(d.datdba)::text, u.schema, u.what, "
+               "pg_catalog.pg_get_userbyid(u.grantor)::text, pg_catalog.quote_ident(pg_catalog.pg_get_userbyid(u.grantor)::text), "
+               "u.passedon::int FROM u LEFT JOIN o ON true CROSS JOIN d "
+               "ORDER BY u.kind, NOT u.textschema, u.later, u.name LIMIT 1")
+        .arg(schemas, textSchema, kLockTable, objects, super.arg(QStringLiteral("e.extowner")),
+             super.arg(QStringLiteral("x.holder")), super.arg(QStringLiteral("a.grantee")), acl,
+             super.arg(QStringLiteral("b.role")));
 }
 
 std::optional<UntrustedHolding> UntrustedHolding::of(Statement& row, int first) {
@@ -215,29 +283,130 @@ std::optional<UntrustedHolding> UntrustedHolding::of(Statement& row, int first) 
     h.quotedDatabase = row.value(first + 7).toString();
     h.databaseOwner = row.int64(first + 8) != 0;
     h.textSchema = row.int64(first + 9) != 0;
+    h.databaseHolder = row.value(first + 10).toString();
+    h.schema = row.value(first + 11).toString();
+    h.objectClass = row.value(first + 12).toString();
+    h.grantor = row.value(first + 13).toString();
+    h.quotedGrantor = row.value(first + 14).toString();
+    h.passedOn = row.int64(first + 15) != 0;
+    if (h.kind == Split) {
+        // [[holder, [schema …], [quoted schema …]] …], the largest share first.
+        for (const QJsonValue& v : QJsonDocument::fromJson(h.name.toUtf8()).array()) {
+            const QJsonArray a = v.toArray();
+            QStringList schemas, quoted;
+            for (const QJsonValue& s : a.at(1).toArray()) schemas << s.toString();
+            for (const QJsonValue& s : a.at(2).toArray()) quoted << s.toString();
+            h.holders.push_back({a.at(0).toString(), schemas, quoted});
+        }
+        h.name.clear();
+        h.quotedName.clear();
+    }
     return h;
 }
+
+namespace {
+
+// "a, b e c".
+QString listed(const QStringList& items) {
+    if (items.size() < 2) return items.join(QString());
+    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" e ") + items.last();
+}
+
+// An object's kind, with its article, from its catalogue and kind.
+QString objectKind(const QString& objectClass) {
+    static const QHash<QString, QString> kinds = {
+        {QStringLiteral("pg_class:r"), QStringLiteral("la tabella")},
+        {QStringLiteral("pg_class:p"), QStringLiteral("la tabella")},
+        {QStringLiteral("pg_class:f"), QStringLiteral("la tabella esterna")},
+        {QStringLiteral("pg_class:v"), QStringLiteral("la vista")},
+        {QStringLiteral("pg_class:m"), QStringLiteral("la vista materializzata")},
+        {QStringLiteral("pg_class:S"), QStringLiteral("la sequenza")},
+        {QStringLiteral("pg_class:c"), QStringLiteral("il tipo")},
+        {QStringLiteral("pg_proc:f"), QStringLiteral("la funzione")},
+        {QStringLiteral("pg_proc:w"), QStringLiteral("la funzione")},
+        {QStringLiteral("pg_proc:a"), QStringLiteral("l'aggregato")},
+        {QStringLiteral("pg_proc:p"), QStringLiteral("la procedura")},
+        {QStringLiteral("pg_type:d"), QStringLiteral("il dominio")},
+        {QStringLiteral("pg_operator"), QStringLiteral("l'operatore")},
+        {QStringLiteral("pg_collation"), QStringLiteral("l'ordinamento")},
+        {QStringLiteral("pg_conversion"), QStringLiteral("la conversione")},
+        {QStringLiteral("pg_opclass"), QStringLiteral("la classe di operatori")},
+        {QStringLiteral("pg_opfamily"), QStringLiteral("la famiglia di operatori")},
+        {QStringLiteral("pg_ts_config"), QStringLiteral("la configurazione di ricerca")},
+        {QStringLiteral("pg_ts_dict"), QStringLiteral("il dizionario di ricerca")},
+        {QStringLiteral("pg_statistic_ext"), QStringLiteral("la statistica")},
+    };
+    if (objectClass.startsWith(QLatin1String("pg_type:"))) return kinds.value(objectClass, QStringLiteral("il tipo"));
+    return kinds.value(objectClass, QStringLiteral("l'oggetto"));
+}
+
+}  // namespace
 
 DbError UntrustedHolding::refusal(const QString& place) const {
     const QString notTrusted =
         QStringLiteral("che non è il proprietario della ditta (%1) né un amministratore del server").arg(owner);
     const QString nothingDone = QStringLiteral("Nulla è stato creato né modificato.");
-    if (kind == Extension)
+    // What another role holds is given to the owner; nothing the owner
+    // holds moves.
+    const QString reassign = QStringLiteral("Un amministratore del server controlli che cosa possiede quell'utente nel "
+                                            "database e lo dia al proprietario della ditta (REASSIGN OWNED BY %1 TO %2, "
+                                            "eseguito nel database %3).")
+                                 .arg(quotedRole, quotedOwner, quotedDatabase);
+    if (kind == Split) {
+        // No one role is the owner: each share is named, and only what the
+        // others hold is given to the one that stands out, if one does.
+        QStringList shares, toGive, statements;
+        for (const auto& [holder, schemas, quoted] : holders) {
+            shares << (schemas.size() == 1 ? QStringLiteral("lo schema %1 è dell'utente %2")
+                                           : QStringLiteral("gli schemi %1 sono dell'utente %2"))
+                          .arg(listed(schemas), holder);
+            if (holder == role) continue;
+            toGive << schemas;
+            for (const QString& q : quoted) statements << QStringLiteral("ALTER SCHEMA %1 OWNER TO %2").arg(q, quotedRole);
+        }
+        shares << QStringLiteral("il database è dell'utente %1").arg(databaseHolder);
+        std::sort(toGive.begin(), toGive.end());
+        const QString others = (toGive.size() == 1 ? QStringLiteral("lo schema %1") : QStringLiteral("gli schemi %1")).arg(listed(toGive));
+        const QString mend =
+            role.isEmpty() ? QStringLiteral("li dia tutti all'utente che ne è il proprietario (ALTER SCHEMA … OWNER TO …)")
+            : role == databaseHolder
+                ? QStringLiteral("dia al proprietario del database, l'utente %1, anche %2 (%3)").arg(role, others, statements.join(QStringLiteral("; ")))
+                : QStringLiteral("dia all'utente %1, che ne possiede la maggior parte, anche %2 (%3)")
+                      .arg(role, others, statements.join(QStringLiteral("; ")));
+        return DbError(errServerUnfit,
+                       QStringLiteral("Gli archivi della ditta nel %1 non appartengono a un solo utente (%2): una ditta ha "
+                                      "un solo proprietario, e chiunque altro possieda uno dei suoi schemi potrebbe toglierne "
+                                      "i dati o mettervi funzioni eseguite con i diritti di chi usa la ditta. %3 Un "
+                                      "amministratore del server controlli che cosa contengono gli schemi e %4.")
+                           .arg(place, shares.join(QStringLiteral(", ")), nothingDone, mend));
+    }
+    if (kind == Extension && textSchema)
         return DbError(errServerUnfit,
                        QStringLiteral("L'estensione citext del %1, che confronta i codici della ditta, appartiene "
                                       "all'utente %2, %3: quell'utente potrebbe toglierla, e con essa i dati della ditta. "
-                                      "%4 Un amministratore del server controlli che cosa possiede quell'utente nel "
-                                      "database e lo dia al proprietario della ditta (REASSIGN OWNED BY %5 TO %6, "
-                                      "eseguito nel database %7).")
-                           .arg(place, role, notTrusted, nothingDone, quotedRole, quotedOwner, quotedDatabase));
+                                      "%4 %5")
+                           .arg(place, role, notTrusted, nothingDone, reassign));
+    if (kind == Extension)
+        return DbError(errServerUnfit,
+                       QStringLiteral("L'estensione %1 nello schema %2 del %3, dove le sessioni della ditta cercano funzioni e "
+                                      "operatori, appartiene all'utente %4, %5: quell'utente potrebbe toglierla o cambiarla, "
+                                      "e con essa le funzioni e gli operatori che le sessioni vi trovano. %6 %7")
+                           .arg(name, schema, place, role, notTrusted, nothingDone, reassign));
     const QString what = textSchema
                              ? QStringLiteral("Lo schema %1 del %2, dove la ditta tiene l'estensione citext che confronta i codici,")
                              : QStringLiteral("Lo schema %1 del %2, un archivio della ditta,");
-    const QString schema = what.arg(name, place);
     const QString planted = QStringLiteral("mettervi funzioni eseguite con i diritti di chi usa la ditta");
+    if (kind == Object) {
+        QString text = what.arg(schema, place);
+        text.replace(0, 9, QStringLiteral("Nello schema"));
+        return DbError(errServerUnfit,
+                       QStringLiteral("%1 %2 %3 appartiene all'utente %4, %5: quell'utente potrebbe cambiarne la definizione "
+                                      "perché esegua ciò che vuole con i diritti di chi usa la ditta. %6 %7")
+                           .arg(text, objectKind(objectClass), name, role, notTrusted, nothingDone, reassign));
+    }
+    const QString schemaText = what.arg(name, place);
     if (kind == Holder) {
-        const QString harm = textSchema ? QStringLiteral("togliere l'estensione, e con essa i dati della ditta, o ")
-                                        : QStringLiteral("toglierne i dati, o ");
+        // Only the schema of citext is held apart from the company's own.
         // A schema of pg_database_owner goes with the database.
         const QString mend =
             databaseOwner ? QStringLiteral("dia il database al proprietario della ditta (ALTER DATABASE %1 OWNER TO %2)")
@@ -245,23 +414,33 @@ DbError UntrustedHolding::refusal(const QString& place) const {
                           : QStringLiteral("lo dia al proprietario della ditta (ALTER SCHEMA %1 OWNER TO %2)")
                                 .arg(quotedName, quotedOwner);
         return DbError(errServerUnfit,
-                       QStringLiteral("%1 appartiene all'utente %2%3, %4: quell'utente potrebbe %5%6. %7 Un "
-                                      "amministratore del server controlli che cosa contiene lo schema e %8.")
-                           .arg(schema, role,
+                       QStringLiteral("%1 appartiene all'utente %2%3, %4: quell'utente potrebbe togliere l'estensione, e "
+                                      "con essa i dati della ditta, o %5. %6 Un amministratore del server controlli che cosa "
+                                      "contiene lo schema e %7.")
+                           .arg(schemaText, role,
                                 databaseOwner ? QStringLiteral(", proprietario del database") : QString(), notTrusted,
-                                harm, planted, nothingDone, mend));
+                                planted, nothingDone, mend));
     }
     // Someone who may create in the schema, without holding it.
     // PUBLIC unquoted is every role; a role of that name comes quoted.
     const QString who = quotedRole == QLatin1String("PUBLIC")
                             ? QStringLiteral("ogni utente del server: chiunque potrebbe")
                             : QStringLiteral("anche l'utente %1, %2: quell'utente potrebbe").arg(role, notTrusted);
-    QString text = schema;
+    QString text = schemaText;
     text.replace(0, 9, QStringLiteral("Nello schema"));
+    // The server takes a right back only from whom it was given by: one
+    // given by another than the holder is revoked as that role, and one
+    // passed on takes with it what was given from it.
+    QString revoke = QStringLiteral("REVOKE CREATE ON SCHEMA %1 FROM %2%3")
+                         .arg(quotedName, quotedRole, passedOn ? QStringLiteral(" CASCADE") : QString());
+    if (!quotedGrantor.isEmpty()) revoke = QStringLiteral("SET ROLE %1; %2; RESET ROLE").arg(quotedGrantor, revoke);
+    const QString right = QStringLiteral("quel diritto%1%2")
+                              .arg(grantor.isEmpty() ? QString() : QStringLiteral(", che gli ha dato l'utente %1,").arg(grantor),
+                                   passedOn ? QStringLiteral(" con quelli che ne ha dato ad altri") : QString());
     return DbError(errServerUnfit,
                    QStringLiteral("%1 può creare oggetti %2 %3. %4 Un amministratore del server controlli che cosa "
-                                  "contiene lo schema e tolga quel diritto (REVOKE CREATE ON SCHEMA %5 FROM %6).")
-                       .arg(text, who, planted, nothingDone, quotedName, quotedRole));
+                                  "contiene lo schema e tolga %5 (%6).")
+                       .arg(text, who, planted, nothingDone, right, revoke));
 }
 
 namespace {
@@ -545,40 +724,63 @@ PgLink::PgLink(const QString& conninfo, const StopSignal* stop) {
                                      "raggiungibile dalla rete, e l'impostazione SERVER.\n%2")
                           .arg(where, detail));
     }
-    // A server starting up or shutting down answers, but lets nobody in yet.
-    if (answer.code == QLatin1String("57P03") || ping == PQPING_REJECT)
+    if (answer.code == QLatin1String("57P03") || ping == PQPING_REJECT) {
+        // A standby kept closed lets nobody in however long one waits; its
+        // words are known in the languages the office's servers speak.
+        static const QRegularExpression standby(
+            QStringLiteral("Hot standby mode is disabled|La modalità standby a caldo è disabilitata"));
+        if (standby.match(detail).hasMatch())
+            throw DbError(errServerUnreachable,
+                          QStringLiteral("Il server del database %1 è un server di riserva che non accetta connessioni "
+                                         "(hot_standby è spento): indicare nell'impostazione SERVER il server principale "
+                                         "della ditta.\n%2")
+                              .arg(where, detail));
+        // A server starting up or shutting down answers, but lets nobody in yet.
         throw DbError(errServerUnreachable,
                       QStringLiteral("Il server del database %1 non accetta ancora connessioni (si sta avviando o "
                                      "arrestando): riprovare fra qualche istante.\n%2")
                           .arg(where, detail));
+    }
     if (answer.code == QLatin1String("53300")) {
         // A role, or the company's database, at the number of sessions
         // allowed it: the server itself may have room, and other users
         // closing their programs does not let it in; only a session of that
         // role, or on that database, closing does. Each is told by the name
-        // that the server's own line gives (quoted as its language quotes);
-        // the server full gives none. The server looks at the role's limit
-        // first.
-        const auto names = [&answer](const QString& name) {
-            return !name.isEmpty() &&
-                   QRegularExpression(QStringLiteral("(^|\\W)%1($|\\W)").arg(QRegularExpression::escape(name)))
-                       .match(answer.message)
-                       .hasMatch();
-        };
-        if (names(user))
+        // that the server's own line quotes (as its language quotes), the
+        // whole of it; a role and a database of the same name cannot be told
+        // apart, and both are named. The server full quotes none.
+        static const QRegularExpression quoted(QStringLiteral("[\"«»„“”](.*)[\"«»„“”]"));
+        const QString named = quoted.match(answer.message).captured(1);
+        const bool role = !named.isEmpty() && named == user, database = !named.isEmpty() && named == dbname;
+        const QString room = QStringLiteral("Ogni programma aperto sulla ditta tiene fino a %1 collegamenti.")
+                                 .arg(kServerSessionsPerProgram);
+        const QString roleLimit = QStringLiteral("ALTER ROLE %1 CONNECTION LIMIT").arg(quoteId(user));
+        const QString databaseLimit = QStringLiteral("ALTER DATABASE %1 CONNECTION LIMIT").arg(quoteId(dbname));
+        const QString perProgram = QStringLiteral("%1 per ogni programma da aprire insieme").arg(kServerSessionsPerProgram);
+        if (role && database)
+            throw DbError(errServerUnreachable,
+                          QStringLiteral("Il server del database %1 non accetta altri collegamenti dell'utente %2 al "
+                                         "database %2: l'utente o il database, che hanno lo stesso nome, ha raggiunto il "
+                                         "numero di collegamenti che il server gli consente, e il server non dice quale dei "
+                                         "due. %3 Chiudere un altro programma aperto con questo utente o su questa ditta, se "
+                                         "ce n'è uno, o chiedere all'amministratore del server di aumentare quei numeri di "
+                                         "%4 (%5 …; %6 …), o di toglierli (%5 -1; %6 -1).\n%7")
+                              .arg(where, user, room, perProgram, roleLimit, databaseLimit, detail));
+        if (role)
             throw DbError(errServerUnreachable,
                           QStringLiteral("Il server del database %1 non accetta altri collegamenti dell'utente %2: l'utente ha "
-                                         "raggiunto il numero di collegamenti che il server gli consente. Chiudere un altro "
+                                         "raggiunto il numero di collegamenti che il server gli consente. %3 Chiudere un altro "
                                          "programma aperto con questo utente, se ce n'è uno, o chiedere all'amministratore del "
-                                         "server di aumentare quel numero.\n%3")
-                              .arg(where, user, detail));
-        if (names(dbname))
+                                         "server di aumentare quel numero di %4 (%5 …), o di toglierlo (%5 -1).\n%6")
+                              .arg(where, user, room, perProgram, roleLimit, detail));
+        if (database)
             throw DbError(errServerUnreachable,
                           QStringLiteral("Il server del database %1 non accetta altri collegamenti al database %2: il database "
                                          "ha raggiunto il numero di collegamenti che l'amministratore del server gli consente. "
-                                         "Chiudere un altro programma aperto su questa ditta, se ce n'è uno, o chiedere "
-                                         "all'amministratore del server di aumentare quel numero.\n%3")
-                              .arg(where, dbname, detail));
+                                         "%3 Chiudere un altro programma aperto su questa ditta, se ce n'è uno, o chiedere "
+                                         "all'amministratore del server di aumentare quel numero di %4 (%5 …), o di toglierlo "
+                                         "(%5 -1).\n%6")
+                              .arg(where, dbname, room, perProgram, databaseLimit, detail));
         // A server that lets nobody more in: neither the user nor the
         // database is at fault.
         throw DbError(errServerUnreachable,

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -62,42 +63,68 @@ extern const QLatin1String kTextOrderColumns;
 // database fits.
 std::optional<DbError> wrongCollation(const TextOrder& order);
 
+// The sessions one program holds on the server at most: its own, a count's
+// of the declaration list and a page's read apart.
+constexpr int kServerSessionsPerProgram = 3;
+
+// The layer's table of record locks, in every file and every schema of a
+// company: a schema that holds it is one of a company's.
+extern const QString kLockTable;
+
 // What a company's sessions trust on the server: the citext extension
 // (its owner may drop it, and with it every text column of the company),
-// the schema that holds it and every schema on their path (whoever holds
-// one, or may create in it, may put there an operator or a function that
-// runs with the rights of the company's users). Each must be held by the
-// company's owner or by a superuser, and nobody else may create in the
+// the schema that holds it and every schema on their path, with all that
+// is in them, extensions included (whoever holds one of them, or may create
+// in those schemas, may put there, or change, an operator or a function
+// that runs with the rights of the company's users). Each must be held by
+// the company's owner or by a superuser, and nobody else may create in the
 // schemas; a login that is a member of the owner works as the owner, but a
 // group the owner is in is no owner: every member of a group has its
 // rights. A schema of pg_database_owner ("public" since PostgreSQL 15) is
 // held by the database's owner.
 //
+// The company's owner is the one role that holds the company's schemas
+// (those named, and every schema of the database that holds kLockTable);
+// one not made yet counts as the current user's, who is about to make it.
+// So a making and an opening read it the same way, and no single object
+// that another role was given decides it.
+//
 // The first of them that breaks that rule, as untrustedHoldingSql reads it.
 struct UntrustedHolding {
-    enum Kind { Extension = 1, Holder = 2, Creator = 3 };
+    enum Kind { Split = 0, Extension = 1, Holder = 2, Creator = 3, Object = 4 };
     int kind = 0;
-    QString name, quotedName;     // the extension or the schema
-    QString role, quotedRole;     // its holder, or who may create there ("PUBLIC": every role)
+    QString name, quotedName;     // the extension, the schema or the object
+    QString role, quotedRole;     // its holder, or who may create there ("PUBLIC": every role);
+                                  // a split company: the role to give it all to, if one stands out
     QString owner, quotedOwner;   // the company's owner
     QString quotedDatabase;
+    QString databaseHolder;       // the database's owner
     bool databaseOwner = false;   // a schema of pg_database_owner, held by the database's owner
-    bool textSchema = false;      // the schema of citext
+    bool textSchema = false;      // the schema of citext (an extension: citext itself)
+    QString schema;               // the schema of an extension or an object
+    QString objectClass;          // an object's catalogue and kind ("pg_class:r")
+    QString grantor, quotedGrantor;  // who gave the right to create, where not the schema's holder
+    bool passedOn = false;        // the right to create was given on to others
+    // A split company: each holder with the schemas it holds.
+    struct Share {
+        QString holder;
+        QStringList schemas, quotedSchemas;
+    };
+    std::vector<Share> holders;
     // The row's values from column `first` on; nothing when the row's
     // first value is null (nothing found).
     static std::optional<UntrustedHolding> of(Statement& row, int first);
     // The refusal: what is held by whom, in the database `place`
-    // (serverPlace), and what an administrator runs to mend it; nothing
-    // has been made or changed.
+    // (serverPlace), and what an administrator runs to mend it, which
+    // takes nothing from the owner; nothing has been made or changed.
     DbError refusal(const QString& place) const;
 };
 // A query of one row (its columns null when all is held as it should be)
-// over the schemas `schemas` (an SQL expression of type text[]; the schema
-// of citext is looked at besides them) for a company whose owner is
-// `owner` (an SQL expression of type oid); `textSchema` (of type text)
-// names the schema that a making puts citext in, when there is none yet.
-QString untrustedHoldingSql(const QString& owner, const QString& schemas,
-                            const QString& textSchema = QStringLiteral("NULL::text"));
+// over the company's schemas `schemas` (an SQL expression of type text[];
+// the schema of citext is looked at besides them); `textSchema` (of type
+// text) names the schema that a making puts citext in, when there is none
+// yet.
+QString untrustedHoldingSql(const QString& schemas, const QString& textSchema = QStringLiteral("NULL::text"));
 
 class PgLink {
 public:

@@ -158,13 +158,14 @@ void createServerSchema(Workspace& workspace, const QString& schema, const QStri
         // CREATE on the database may), an extension another role added, or
         // a schema others may create in, is never taken over: whoever holds
         // them could drop citext with every text column, or plant functions
-        // on every session's path. The maker is the company's owner; that
-        // the maker is a superuser, or in a group, trusts nobody else.
+        // on every session's path. The maker is the company's owner, as the
+        // opening reads it (unless schemas of the company made before are
+        // another's); that the maker is a superuser, or in a group, trusts
+        // nobody else.
         {
-            Statement st(&pg, untrustedHoldingSql(QStringLiteral("(SELECT r.oid FROM pg_catalog.pg_roles r "
-                                                                 "WHERE r.rolname = CURRENT_USER)"),
-                                                  QStringLiteral("ARRAY[$1::text]"), QStringLiteral("$1::text")));
+            Statement st(&pg, untrustedHoldingSql(QStringLiteral("ARRAY[$2::text]"), QStringLiteral("$1::text")));
             st.bind(1, textSchema);
+            st.bind(2, name);
             if (st.step())
                 if (const auto untrusted = UntrustedHolding::of(st, 0))
                     pg.fail(untrusted->refusal(serverPlace(c.serverConnInfo())));

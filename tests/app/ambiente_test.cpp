@@ -392,17 +392,21 @@ TEST_F(AmbienteServer, TheServerLibrarysLinesReachTheBoxAsWholeSentences) {
         // holds no session: nobody else closing a program lets it in.
         {vk::test::withDatabase(base, server.name()) + QStringLiteral(" user=") + pieno,
          {QStringLiteral("Il server del database %1 non accetta altri collegamenti dell'utente %2: l'utente ha raggiunto il "
-                         "numero di collegamenti che il server gli consente. Chiudere un altro programma aperto con questo "
-                         "utente, se ce n'è uno, o chiedere all'amministratore del server di aumentare quel numero.\n")
+                         "numero di collegamenti che il server gli consente. Ogni programma aperto sulla ditta tiene fino a 3 "
+                         "collegamenti. Chiudere un altro programma aperto con questo utente, se ce n'è uno, o chiedere "
+                         "all'amministratore del server di aumentare quel numero di 3 per ogni programma da aprire insieme "
+                         "(ALTER ROLE \"%2\" CONNECTION LIMIT …), o di toglierlo (ALTER ROLE \"%2\" CONNECTION LIMIT -1).\n")
                   .arg(dove, pieno) +
           socket + QStringLiteral("l'utente %1 ha già tutti i collegamenti che il server gli consente.").arg(pieno)}},
         // The database's own limit, though the server has room and nobody
         // holds a session there: only a program on this company frees one.
         {vk::test::withDatabase(base, chiuso) + QStringLiteral(" user=") + ospite,
          {QStringLiteral("Il server del database %1 non accetta altri collegamenti al database %2: il database ha "
-                         "raggiunto il numero di collegamenti che l'amministratore del server gli consente. Chiudere un "
-                         "altro programma aperto su questa ditta, se ce n'è uno, o chiedere all'amministratore del server "
-                         "di aumentare quel numero.\n")
+                         "raggiunto il numero di collegamenti che l'amministratore del server gli consente. Ogni programma "
+                         "aperto sulla ditta tiene fino a 3 collegamenti. Chiudere un altro programma aperto su questa "
+                         "ditta, se ce n'è uno, o chiedere all'amministratore del server di aumentare quel numero di 3 per "
+                         "ogni programma da aprire insieme (ALTER DATABASE \"%2\" CONNECTION LIMIT …), o di toglierlo "
+                         "(ALTER DATABASE \"%2\" CONNECTION LIMIT -1).\n")
                   .arg(dove, chiuso) +
           socket + QStringLiteral("il database %1 ha già tutti i collegamenti che il server consente.").arg(chiuso)}},
     };
@@ -649,7 +653,8 @@ const char* const kChiTiene =
 // moved into "public", as a company made before keeps it, where another
 // role may create, where every role may (as PostgreSQL 14 left it), or
 // whose database another role owns; one of the company's four schemas
-// given to another role; and, in a company made by a superuser, "vorkan"
+// given to another role (no one role then holds the company: the one that
+// holds most of it is told); and, in a company made by a superuser, "vorkan"
 // given to another role. The owner's start-up refuses each, naming what
 // is held and by whom, or who may create there, with the statement that
 // mends it (names quoted as the server quotes them), and changes nothing.
@@ -722,11 +727,16 @@ TEST_F(AmbienteServer, TheStartUpRefusesWhatAnyoneButTheOwnerHoldsOrMayCreateIn)
              .arg(luogo, creatore, nonAffidabile.arg(titolare), nulla, server.name(), titolare)},
         {"a schema of the company given to another role", server.conninfo(), dir.file("titolare/VorkanIm.ini"),
          QStringLiteral("ALTER SCHEMA completo OWNER TO %1").arg(creatore), QStringLiteral("ALTER SCHEMA completo OWNER TO %1").arg(titolare),
-         QStringLiteral("Lo schema completo del %1, un archivio della ditta, appartiene all'utente %2, %3: quell'utente potrebbe "
-                        "toglierne i dati, o mettervi funzioni eseguite con i diritti di chi usa la ditta. %4 Un amministratore "
-                        "del server controlli che cosa contiene lo schema e lo dia al proprietario della ditta (ALTER SCHEMA "
-                        "completo OWNER TO %5).")
-             .arg(luogo, creatore, nonAffidabile.arg(titolare), nulla, titolare)},
+         QStringLiteral("Gli archivi della ditta nel %1 non appartengono a un solo utente (gli schemi abbprtim, dogana e tabdog "
+                        "sono dell'utente %2, lo schema completo è dell'utente %3, il database è dell'utente %4): una ditta ha "
+                        "un solo proprietario, e chiunque altro possieda uno dei suoi schemi potrebbe toglierne i dati o "
+                        "mettervi funzioni eseguite con i diritti di chi usa la ditta. %5 Un amministratore del server "
+                        "controlli che cosa contengono gli schemi e dia all'utente %2, che ne possiede la maggior parte, anche "
+                        "lo schema completo (ALTER SCHEMA completo OWNER TO %2).")
+             .arg(luogo, titolare, creatore,
+                  leggi(server.conninfo(), QStringLiteral("SELECT pg_get_userbyid(datdba) FROM pg_database "
+                                                          "WHERE datname = current_database()")),
+                  nulla)},
         {"a superuser's company, vorkan given to another role", altra.conninfo(), dir.file("superuser/VorkanIm.ini"),
          QStringLiteral("ALTER SCHEMA vorkan OWNER TO %1").arg(creatore), QString(),
          vorkanDi.arg(altroLuogo, creatore, nonAffidabile.arg(dittaUno), nulla, dittaUnoSql)},
@@ -760,6 +770,165 @@ TEST_F(AmbienteServer, TheStartUpRefusesWhatAnyoneButTheOwnerHoldsOrMayCreateIn)
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
 }
 
+namespace {
+
+// The statements a refusal suggests, as it writes them: its last
+// parentheses, without the database they are run in.
+QString suggerite(const QString& testo) {
+    static const QRegularExpression ultime(QStringLiteral("\\(([^()]*)\\)\\.$"));
+    return ultime.match(testo).captured(1).remove(QRegularExpression(QStringLiteral(", eseguito nel database .*$")));
+}
+
+// Who holds the database and the company's schemas, "vorkan" among them.
+const char* const kProprietari =
+    "SELECT pg_get_userbyid(datdba) || ' ' || (SELECT string_agg(DISTINCT pg_get_userbyid(nspowner)::text, ',') "
+    "FROM pg_namespace WHERE nspname IN ('dogana', 'completo', 'tabdog', 'abbprtim', 'vorkan')) "
+    "FROM pg_database WHERE datname = current_database()";
+
+}  // namespace
+
+// A company made by its owner (no superuser) in a database it owns, then
+// changed by an administrator or by roles given CREATE on the database and
+// nothing else: one of its schemas given to another role; trusted
+// extensions that such a role adds to a schema of the company and to
+// "vorkan" (they need no right on the schema); a table an administrator
+// gives such a role; CREATE on "dogana" that the owner gave with the grant
+// option and that was given on, by a member of the owner and by a role that
+// is none. The owner's start-up refuses each, naming it; the statements the
+// refusal suggests, run as written by an administrator, let the next
+// start-up go on, with the owner still holding the database and every
+// schema of the company.
+TEST_F(AmbienteServer, WhatARefusalSuggestsMendsItAndTheOwnerKeepsTheCompany) {
+    const vk::test::ServerRoles ruoli({QStringLiteral("vkt_titolare"), QStringLiteral("vkt_altro"),
+                                       QStringLiteral("vkt_delegato"), QStringLiteral("vkt_estraneo")},
+                                      server.conninfo());
+    ASSERT_TRUE(ruoli.ok());
+    const QString &titolare = ruoli[0], &altro = ruoli[1], &delegato = ruoli[2], &estraneo = ruoli[3];
+    ASSERT_TRUE(vk::test::runOnServer(server.conninfo(), QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2, %3; "
+                                                                        "ALTER DATABASE %1 OWNER TO %2; GRANT %2 TO %4")
+                                                             .arg(server.name(), titolare, altro, delegato)));
+    QString errore;
+    ASSERT_TRUE(creaAziendaDemo(dir.file("ditta"), &errore, server.conninfo() + " user=" + titolare)) << errore.toStdString();
+    const QString ini = dir.file("ditta/VorkanIm.ini");
+    const QString come = server.conninfo() + QStringLiteral(" user=");
+    const QString luogo = vk::db::serverPlace(server.conninfo());
+    const QString nonAffidabile = QStringLiteral("che non è il proprietario della ditta (%1) né un amministratore del server")
+                                      .arg(titolare);
+    const QString nulla = QStringLiteral("Nulla è stato creato né modificato.");
+    const QString daiTutto = QStringLiteral("Un amministratore del server controlli che cosa possiede quell'utente nel "
+                                            "database e lo dia al proprietario della ditta (REASSIGN OWNED BY %1 TO %2, "
+                                            "eseguito nel database %3).")
+                                 .arg(altro, titolare, server.name());
+    const auto estensione = [&](const char* nome, const char* schema) {
+        return QStringLiteral("L'estensione %1 nello schema %2 del %3, dove le sessioni della ditta cercano funzioni e "
+                              "operatori, appartiene all'utente %4, %5: quell'utente potrebbe toglierla o cambiarla, e con "
+                              "essa le funzioni e gli operatori che le sessioni vi trovano. %6 %7")
+            .arg(QLatin1String(nome), QLatin1String(schema), luogo, altro, nonAffidabile, nulla, daiTutto);
+    };
+    const auto creare = [&](const QString& chi, const QString& diritto, const QString& revoca) {
+        return QStringLiteral("Nello schema dogana del %1, un archivio della ditta, può creare oggetti anche l'utente %2, %3: "
+                              "quell'utente potrebbe mettervi funzioni eseguite con i diritti di chi usa la ditta. %4 Un "
+                              "amministratore del server controlli che cosa contiene lo schema e tolga %5 (%6).")
+            .arg(luogo, chi, nonAffidabile, nulla, diritto, revoca);
+    };
+    const struct {
+        const char* caso;
+        std::vector<std::pair<QString, QString>> prepara;  // who (empty: the administrator) runs what
+        QString detto;
+    } casi[] = {
+        {"a schema of the company given to another role",
+         {{QString(), QStringLiteral("ALTER SCHEMA dogana OWNER TO %1").arg(altro)}},
+         QStringLiteral("Gli archivi della ditta nel %1 non appartengono a un solo utente (gli schemi abbprtim, completo e "
+                        "tabdog sono dell'utente %2, lo schema dogana è dell'utente %3, il database è dell'utente %2): una "
+                        "ditta ha un solo proprietario, e chiunque altro possieda uno dei suoi schemi potrebbe toglierne i "
+                        "dati o mettervi funzioni eseguite con i diritti di chi usa la ditta. %4 Un amministratore del "
+                        "server controlli che cosa contengono gli schemi e dia al proprietario del database, l'utente %2, "
+                        "anche lo schema dogana (ALTER SCHEMA dogana OWNER TO %2).")
+             .arg(luogo, titolare, altro, nulla)},
+        {"hstore added to a schema of the company", {{altro, QStringLiteral("CREATE EXTENSION hstore SCHEMA dogana")}},
+         estensione("hstore", "dogana")},
+        {"pg_trgm added to vorkan", {{altro, QStringLiteral("CREATE EXTENSION pg_trgm SCHEMA vorkan")}},
+         estensione("pg_trgm", "vorkan")},
+        {"a table given to another role",
+         {{QString(), QStringLiteral("CREATE TABLE tabdog.altrui (n integer); ALTER TABLE tabdog.altrui OWNER TO %1").arg(altro)}},
+         QStringLiteral("Nello schema tabdog del %1, un archivio della ditta, la tabella tabdog.altrui appartiene all'utente "
+                        "%2, %3: quell'utente potrebbe cambiarne la definizione perché esegua ciò che vuole con i diritti di "
+                        "chi usa la ditta. %4 %5")
+             .arg(luogo, altro, nonAffidabile, nulla, daiTutto)},
+        {"CREATE given on by a member of the owner",
+         {{titolare, QStringLiteral("GRANT CREATE ON SCHEMA dogana TO %1 WITH GRANT OPTION").arg(delegato)},
+          {delegato, QStringLiteral("GRANT CREATE ON SCHEMA dogana TO %1").arg(altro)}},
+         creare(altro, QStringLiteral("quel diritto, che gli ha dato l'utente %1,").arg(delegato),
+                QStringLiteral("SET ROLE %1; REVOKE CREATE ON SCHEMA dogana FROM %2; RESET ROLE").arg(delegato, altro))},
+        {"CREATE given on by a role that is no member",
+         {{titolare, QStringLiteral("GRANT CREATE ON SCHEMA dogana TO %1 WITH GRANT OPTION").arg(estraneo)},
+          {estraneo, QStringLiteral("GRANT CREATE ON SCHEMA dogana TO %1").arg(altro)}},
+         creare(estraneo, QStringLiteral("quel diritto con quelli che ne ha dato ad altri"),
+                QStringLiteral("REVOKE CREATE ON SCHEMA dogana FROM %1 CASCADE").arg(estraneo))},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        for (const auto& [chi, sql] : c.prepara)
+            ASSERT_TRUE(vk::test::runOnServer(chi.isEmpty() ? server.conninfo() : come + chi, sql)) << sql.toStdString();
+        {
+            ImpostaCostanti();
+            vk::ScopedMessageBoxes boxes;
+            boxes.expect(QStringLiteral("IL DATABASE DEL SERVER NON E' ADATTO ALLA DITTA"), vk::vbCancel, "PRANEL - ERRORE");
+            EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
+            EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            const QString testo = boxes.shown().front().text;
+            EXPECT_EQ(testo.toStdString(),
+                      (QStringLiteral("IL DATABASE DEL SERVER NON E' ADATTO ALLA DITTA\n") + c.detto).toStdString());
+            TearDown();
+            ASSERT_TRUE(vk::test::runOnServer(server.conninfo(), suggerite(testo))) << suggerite(testo).toStdString();
+        }
+        ImpostaCostanti();
+        vk::ScopedMessageBoxes boxes;
+        EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Pronto);
+        EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+        EXPECT_EQ(leggi(server.conninfo(), QLatin1String(kProprietari)), titolare + QLatin1Char(' ') + titolare);
+        TearDown();
+    }
+}
+
+// A standby kept closed to sessions (hot_standby off) lets nobody in
+// however long one waits: it is told as a standby, not as a server starting
+// or stopping, whether the server speaks English or Italian.
+TEST_F(AmbienteServer, AStandbyClosedToSessionsIsToldAsOne) {
+    const char* const riga[2] = {"il server non accetta connessioni.",
+                                 "FATALE:  il sistema di database non accetta connessioni.\n"
+                                 "DETAIL:  La modalità standby a caldo è disabilitata."};
+    for (int lingua = 0; lingua < 2; ++lingua) {
+        SCOPED_TRACE(lingua ? "Italian" : "English");
+        vk::test::OwnCluster cluster;
+        if (!cluster.ok()) GTEST_SKIP() << "no cluster of the test's own: " << cluster.error().toStdString();
+        if (lingua == 1) {
+            ASSERT_TRUE(cluster.messagesIn(QStringLiteral("it_IT"))) << cluster.error().toStdString();
+        }
+        const QString cartella = QRegularExpression(QStringLiteral("\\bhost=(\\S+)")).match(cluster.conninfo()).captured(1);
+        const QString dati = cluster.query(QStringLiteral("SHOW data_directory"));
+        ASSERT_FALSE(dati.isEmpty());
+        ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(), QStringLiteral("ALTER SYSTEM SET hot_standby = off")));
+        ASSERT_EQ(cluster.query(QStringLiteral("COPY (SELECT '') TO '%1/standby.signal'; SELECT 'x'").arg(dati)), QStringLiteral("x"));
+        ASSERT_TRUE(cluster.restart("fast")) << cluster.error().toStdString();
+        const QString ini = iniServer(cluster.conninfo());
+        ImpostaCostanti();
+        vk::ScopedMessageBoxes boxes;
+        boxes.expect(QStringLiteral("Il server del database"), vk::vbCancel, "PRANEL - ERRORE");
+        EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
+        ASSERT_EQ(boxes.shown().size(), 1u) << boxes.problems().join('\n').toStdString();
+        EXPECT_EQ(boxes.shown().front().text.toStdString(),
+                  QStringLiteral("Il server del database %1:5432 è un server di riserva che non accetta connessioni "
+                                 "(hot_standby è spento): indicare nell'impostazione SERVER il server principale della "
+                                 "ditta.\nIl collegamento al server sul socket %1/.s.PGSQL.5432 non è riuscito: %2")
+                      .arg(cartella, QString::fromUtf8(riga[lingua]))
+                      .toStdString());
+        stato::archivi.WsModelli().closeAll();
+        stato::archivi.WsModelli().connectServer(QString());
+    }
+}
+
 // A login the server refuses, told by the code of its answer with the
 // same words whether the server speaks English or Italian (only its own
 // line in its language), none as a password at fault, and each start-up's
@@ -767,7 +936,10 @@ TEST_F(AmbienteServer, TheStartUpRefusesWhatAnyoneButTheOwnerHoldsOrMayCreateIn)
 // at its limit, a server with room left only for superusers, a role that
 // is not there, one that may not log in, a rule of access that keeps a
 // role out, a database the role may not connect to, and a server shutting
-// down.
+// down. A limit is told by the name the server's line quotes, whole: a
+// database whose name holds its user's, and a role and a database of one
+// name (both named, the line cannot tell which), each with the sessions a
+// program holds and the statements that raise the limit.
 TEST_F(AmbienteServer, ARefusedLoginIsToldByItsCodeInTheServersEveryLanguageInOneLogin) {
     vk::test::OwnCluster cluster;
     if (!cluster.ok()) GTEST_SKIP() << "no cluster of the test's own: " << cluster.error().toStdString();
@@ -780,6 +952,8 @@ TEST_F(AmbienteServer, ARefusedLoginIsToldByItsCodeInTheServersEveryLanguageInOn
           QStringLiteral("CREATE ROLE senzaaccesso NOLOGIN"), QStringLiteral("CREATE ROLE escluso LOGIN"),
           QStringLiteral("CREATE DATABASE limitato CONNECTION LIMIT 0"), QStringLiteral("CREATE DATABASE riservato"),
           QStringLiteral("CREATE DATABASE pg"),
+          QStringLiteral("CREATE ROLE acme LOGIN"), QStringLiteral("CREATE DATABASE \"acme-srl\" CONNECTION LIMIT 0"),
+          QStringLiteral("CREATE ROLE ditta LOGIN"), QStringLiteral("CREATE DATABASE ditta CONNECTION LIMIT 0"),
           QStringLiteral("REVOKE CONNECT ON DATABASE riservato FROM PUBLIC"),
           // Every attempt logs its session's line, marked with the session.
           QStringLiteral("ALTER SYSTEM SET log_connections = on"), QStringLiteral("ALTER SYSTEM SET log_line_prefix = '%q[%c] '"),
@@ -796,6 +970,16 @@ TEST_F(AmbienteServer, ARefusedLoginIsToldByItsCodeInTheServersEveryLanguageInOn
     const auto come = [&](const char* utente, const char* database) {
         return vk::test::withDatabase(cluster.conninfo(), QLatin1String(database)) + QStringLiteral(" user=") + QLatin1String(utente);
     };
+    const QString senzaDatabase = QString(cluster.conninfo()).remove(QRegularExpression(QStringLiteral("\\bdbname=\\S+")));
+    const QString ognuno = QStringLiteral("Ogni programma aperto sulla ditta tiene fino a 3 collegamenti.");
+    const auto alLimite = [&](const char* database) {
+        return QStringLiteral("Il server del database %1 non accetta altri collegamenti al database %2: il database ha "
+                              "raggiunto il numero di collegamenti che l'amministratore del server gli consente. %3 Chiudere "
+                              "un altro programma aperto su questa ditta, se ce n'è uno, o chiedere all'amministratore del "
+                              "server di aumentare quel numero di 3 per ogni programma da aprire insieme (ALTER DATABASE "
+                              "\"%2\" CONNECTION LIMIT …), o di toglierlo (ALTER DATABASE \"%2\" CONNECTION LIMIT -1).")
+            .arg(dove, QLatin1String(database), ognuno);
+    };
     const struct {
         const char* caso;
         QString server;
@@ -806,17 +990,30 @@ TEST_F(AmbienteServer, ARefusedLoginIsToldByItsCodeInTheServersEveryLanguageInOn
     } casi[] = {
         {"a role at its limit", come("pieno", "postgres"),
          QStringLiteral("Il server del database %1 non accetta altri collegamenti dell'utente pieno: l'utente ha raggiunto il "
-                        "numero di collegamenti che il server gli consente. Chiudere un altro programma aperto con questo "
-                        "utente, se ce n'è uno, o chiedere all'amministratore del server di aumentare quel numero.").arg(dove),
+                        "numero di collegamenti che il server gli consente. %2 Chiudere un altro programma aperto con questo "
+                        "utente, se ce n'è uno, o chiedere all'amministratore del server di aumentare quel numero di 3 per "
+                        "ogni programma da aprire insieme (ALTER ROLE \"pieno\" CONNECTION LIMIT …), o di toglierlo (ALTER "
+                        "ROLE \"pieno\" CONNECTION LIMIT -1).").arg(dove, ognuno),
          0, false, {"l'utente pieno ha già tutti i collegamenti che il server gli consente.",
           "FATALE:  troppe connessioni per il ruolo \"pieno\"."}},
-        {"a database at its limit", come("ospite", "limitato"),
-         QStringLiteral("Il server del database %1 non accetta altri collegamenti al database limitato: il database ha "
-                        "raggiunto il numero di collegamenti che l'amministratore del server gli consente. Chiudere un "
-                        "altro programma aperto su questa ditta, se ce n'è uno, o chiedere all'amministratore del server "
-                        "di aumentare quel numero.").arg(dove),
+        {"a database at its limit", come("ospite", "limitato"), alLimite("limitato"),
          0, false, {"il database limitato ha già tutti i collegamenti che il server consente.",
           "FATALE:  troppe connessioni al database \"limitato\"."}},
+        // The user's name is a word of the database's.
+        {"a database at its limit, its name its user's and more", come("acme", "acme-srl"), alLimite("acme-srl"),
+         0, false, {"il database acme-srl ha già tutti i collegamenti che il server consente.",
+          "FATALE:  troppe connessioni al database \"acme-srl\"."}},
+        // No database named: the library takes the user's name.
+        {"a role and a database of one name", senzaDatabase + QStringLiteral(" user=ditta"),
+         QStringLiteral("Il server del database %1 non accetta altri collegamenti dell'utente ditta al database ditta: l'utente "
+                        "o il database, che hanno lo stesso nome, ha raggiunto il numero di collegamenti che il server gli "
+                        "consente, e il server non dice quale dei due. %2 Chiudere un altro programma aperto con questo "
+                        "utente o su questa ditta, se ce n'è uno, o chiedere all'amministratore del server di aumentare quei "
+                        "numeri di 3 per ogni programma da aprire insieme (ALTER ROLE \"ditta\" CONNECTION LIMIT …; ALTER "
+                        "DATABASE \"ditta\" CONNECTION LIMIT …), o di toglierli (ALTER ROLE \"ditta\" CONNECTION LIMIT -1; "
+                        "ALTER DATABASE \"ditta\" CONNECTION LIMIT -1).").arg(dove, ognuno),
+         0, false, {"il database ditta ha già tutti i collegamenti che il server consente.",
+          "FATALE:  troppe connessioni al database \"ditta\"."}},
         // Its database named as the folder of the server's socket, which
         // the library's line names too.
         {"a server with room only for superusers", come("ospite", "pg"),
@@ -894,5 +1091,18 @@ TEST_F(AmbienteServer, ARefusedLoginIsToldByItsCodeInTheServersEveryLanguageInOn
             stato::archivi.WsModelli().connectServer(QString());
             for (PGconn* a : aperte) PQfinish(a);
         }
+    }
+    // Each limit's last statement, run as written by an administrator, lets
+    // the same login in.
+    ASSERT_TRUE(cluster.start()) << cluster.error().toStdString();
+    static const QRegularExpression togli(QStringLiteral("\\(([^()]*CONNECTION LIMIT -1)\\)"));
+    for (const auto& c : casi) {
+        const QString sql = togli.match(c.detto).captured(1);
+        if (sql.isEmpty()) continue;
+        SCOPED_TRACE(c.caso);
+        ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(), sql)) << sql.toStdString();
+        PGconn* dentro = PQconnectdb(c.server.toUtf8().constData());
+        EXPECT_EQ(PQstatus(dentro), CONNECTION_OK) << PQerrorMessage(dentro);
+        PQfinish(dentro);
     }
 }

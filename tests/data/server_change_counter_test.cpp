@@ -597,9 +597,10 @@ TEST_F(ServerChangeCounterOffice, ASaveNeverFailsForTheCountersDroppedByHand) {
 // planted_objects.h). The owner's opening of a company lacking the counters
 // (made then), and again once the README's grants have given the second
 // operator every right on them (taken back then), each opening a table and
-// adding the search indexes, runs none of them: with citext in "public", as
-// a company made before has it (its sessions then look there too), and in
-// the company's own schema, where the making puts it now.
+// adding the search indexes, runs none of them, in the company's own schema,
+// where the making puts it now; with citext in "public", as a company made
+// before has it (its sessions then look there too), the opening is refused,
+// naming what another role holds there, and runs none of them either.
 TEST_F(ServerChangeCounterOffice, AnotherRolesObjectsInPublicRunInNoneOfTheOwnersOpenings) {
     const QString piantatore = QStringLiteral("vkt_piantatore_%1").arg(QCoreApplication::applicationPid());
     ASSERT_EQ(esegui(vk::test::serverConnInfo(), QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER").arg(piantatore)), "");
@@ -613,10 +614,22 @@ TEST_F(ServerChangeCounterOffice, AnotherRolesObjectsInPublicRunInNoneOfTheOwner
     for (const char* dove : {"public", vk::db::kTextSchema}) {
         SCOPED_TRACE(dove);
         ASSERT_EQ(esegui(server.conninfo(), QStringLiteral("ALTER EXTENSION citext SET SCHEMA %1; "
-                                                           "DROP FUNCTION dogana.versionebolle_avanza() CASCADE; "
-                                                           "DROP TABLE dogana.versionebolle")
+                                                           "DROP FUNCTION IF EXISTS dogana.versionebolle_avanza() CASCADE; "
+                                                           "DROP TABLE IF EXISTS dogana.versionebolle")
                                                 .arg(QLatin1String(dove))),
                   "");
+        // On the sessions' path nothing may be another role's: with citext
+        // in "public" the opening is refused, naming what was planted.
+        if (QLatin1String(dove) == QLatin1String("public")) {
+            try {
+                Sessione s(ufficio->comePrimo);
+                ADD_FAILURE() << "opened with another role's objects on the path";
+            } catch (const vk::db::DbError& e) {
+                EXPECT_TRUE(e.description().contains(QStringLiteral("appartiene all'utente %1,").arg(piantatore)))
+                    << e.description().toStdString();
+            }
+            continue;
+        }
         for (const char* quando : {"made", "rights taken back"}) {
             SCOPED_TRACE(quando);
             {

@@ -560,7 +560,8 @@ TEST_F(ServerCompany, AnIndexOutOfStepWithItsTableIsNamedInItalian) {
 // citext is there too: the copy of a company into it, by an
 // owner that is no superuser, runs none of them, its check of every row
 // included, whether the database holds citext in "public" already (made by
-// an administrator, or by an earlier program) or the copy makes it; nor
+// an administrator, or by an earlier program: the making is then refused,
+// what another role holds being on the path) or the copy makes it; nor
 // does the making of the demo.
 TEST_F(ServerCompany, TheCopyAndTheDemoRunNoneOfAnotherRolesObjectsInPublic) {
     const vk::test::ServerRoles ruoli({QStringLiteral("vkt_titolare"), QStringLiteral("vkt_piantatore")});
@@ -597,9 +598,16 @@ TEST_F(ServerCompany, TheCopyAndTheDemoRunNoneOfAnotherRolesObjectsInPublic) {
             QString errore;
             ASSERT_TRUE(creaAziendaDemo(ufficio.file("demo"), &errore)) << errore.toStdString();
             e = esegui(COPIA_SERVER_PROGRAM, {percorsiAziendaDemo(ufficio.file("demo")).fileIni, comeTitolare});
-            EXPECT_TRUE(e.uscita.contains(QLatin1String("tutte uguali"))) << e.uscita.toStdString();
+            EXPECT_EQ(e.uscita.contains(QLatin1String("tutte uguali")), !c.citextInPublic) << e.uscita.toStdString();
         }
-        EXPECT_EQ(e.codice, 0) << e.errori.toStdString();
+        // On the sessions' path nothing may be another role's: with citext
+        // in "public" the making is refused, naming what was planted.
+        if (c.citextInPublic) {
+            EXPECT_EQ(e.codice, 1);
+            EXPECT_TRUE(e.errori.contains(QStringLiteral("appartiene all'utente %1,").arg(piantatore))) << e.errori.toStdString();
+        } else {
+            EXPECT_EQ(e.codice, 0) << e.errori.toStdString();
+        }
         EXPECT_EQ(vk::test::plantedThatRan(db.conninfo()).toStdString(), "");
     }
 }
@@ -770,6 +778,73 @@ TEST_F(ServerCompany, WhatTheSessionsTrustIsHeldByTheOwnerAloneWhoeverMakesTheCo
     }
 }
 
+// The usual set-up since PostgreSQL 15 took the right to create in
+// "public" from every role: a database the administrator owns, citext in
+// its "public" made by the administrator, and CREATE on the database and on
+// "public" given to the company's owner (no superuser), or to a login that
+// is a member of it. Each program makes the company as the owner and the
+// company opens: neither is another role.
+TEST_F(ServerCompany, TheOwnersOwnRightToCreateInPublicTrustsNoOtherRole) {
+    const vk::test::ServerRoles ruoli({QStringLiteral("vkt_titolare"), QStringLiteral("vkt_socio")});
+    ASSERT_TRUE(ruoli.ok());
+    const QString &titolare = ruoli[0], &socio = ruoli[1];
+    ASSERT_TRUE(vk::test::runOnServer(server.conninfo(), QStringLiteral("GRANT %1 TO %2").arg(titolare, socio)));
+    int n = 0;
+    for (const QString& chi : {titolare, socio}) {
+        for (const bool demo : {true, false}) {
+            const char* programma = demo ? VORKAN_DEMO_PROGRAM : COPIA_SERVER_PROGRAM;
+            SCOPED_TRACE(chi.toStdString() + " " + programma);
+            ServerDatabase db(true);
+            ASSERT_TRUE(db.ok()) << db.error().toStdString();
+            ASSERT_TRUE(vk::test::runOnServer(db.conninfo(), QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2; "
+                                                                            "GRANT CREATE ON SCHEMA public TO %3")
+                                                                 .arg(db.name(), titolare, chi)));
+            const QString comeTitolare = db.conninfo() + " user=" + titolare;
+            // The copy's company in files, made anew: a copy points its settings at the server.
+            const QString ufficio = cartella.file(QStringLiteral("ufficio%1").arg(++n));
+            QString errore;
+            if (!demo) {
+                ASSERT_TRUE(creaAziendaDemo(ufficio, &errore)) << errore.toStdString();
+            }
+            const Esito e = demo ? esegui(programma, {QStringLiteral("--server"), comeTitolare, ufficio})
+                                 : esegui(programma, {percorsiAziendaDemo(ufficio).fileIni, comeTitolare});
+            EXPECT_EQ(e.codice, 0) << e.errori.toStdString();
+            try {
+                SulServer aperta(comeTitolare);
+            } catch (const vk::db::DbError& errore) {
+                ADD_FAILURE() << errore.description().toStdString();
+            }
+            ASSERT_TRUE(vk::test::runOnServer(db.conninfo(),
+                                              QStringLiteral("SET client_min_messages = warning; "
+                                                             "DROP SCHEMA IF EXISTS dogana, completo, tabdog, abbprtim CASCADE")));
+        }
+    }
+}
+
+// A "tabdog" that another role made first (one given CREATE on the
+// database may): the copy makes nothing and names whose it is.
+TEST_F(ServerCompany, TheCopyNamesWhoseIsTheArchiveThereAlready) {
+    const vk::test::ServerRoles ruoli({QStringLiteral("vkt_titolare"), QStringLiteral("vkt_altro")}, server.conninfo());
+    ASSERT_TRUE(ruoli.ok());
+    ASSERT_TRUE(vk::test::runOnServer(server.conninfo(),
+                                      QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2, %3").arg(server.name(), ruoli[0], ruoli[1])));
+    ASSERT_TRUE(vk::test::runOnServer(server.conninfo() + " user=" + ruoli[1], QStringLiteral("CREATE SCHEMA tabdog")));
+    QString errore;
+    ASSERT_TRUE(creaAziendaDemo(cartella.file("file"), &errore)) << errore.toStdString();
+    const QString ini = percorsiAziendaDemo(cartella.file("file")).fileIni;
+    const QByteArray prima = cartella.read("file/VorkanIm.ini");
+    const Esito e = esegui(COPIA_SERVER_PROGRAM, {ini, server.conninfo() + " user=" + ruoli[0]});
+    EXPECT_EQ(e.codice, 1);
+    EXPECT_EQ(e.errori.toStdString(),
+              QStringLiteral("vorkan-copia-server: il database del server contiene già l'archivio tabdog.mdb (lo schema tabdog, "
+                             "dell'utente %1): nulla è stato copiato\n")
+                  .arg(ruoli[1])
+                  .toStdString());
+    EXPECT_EQ(cartella.read("file/VorkanIm.ini"), prima);
+    EXPECT_TRUE(vale(server.conninfo(), QStringLiteral("NOT EXISTS (SELECT FROM pg_namespace WHERE nspname IN "
+                                                       "('dogana', 'completo', 'abbprtim', 'vorkan'))")));
+}
+
 // One of the company's schemas there already, empty, made by the owner: the
 // demo maker makes "dogana" first and is then refused on "completo", the
 // copy is refused before it makes anything; neither leaves a schema of the
@@ -791,7 +866,9 @@ TEST_F(ServerCompany, ARefusedMakingLeavesNoVorkanNorCitextBehind) {
          QStringLiteral("vorkan-demo: Impossibile creare l'archivio completo sul server. Lo schema completo esiste già nel "
                         "database del server.\n")},
         {COPIA_SERVER_PROGRAM, {percorsiAziendaDemo(cartella.file("file")).fileIni, comeTitolare},
-         QStringLiteral("vorkan-copia-server: il database del server contiene già l'archivio Completo.mdb: nulla è stato copiato\n")},
+         QStringLiteral("vorkan-copia-server: il database del server contiene già l'archivio Completo.mdb (lo schema "
+                        "completo, dell'utente %1): nulla è stato copiato\n")
+             .arg(ruoli[0])},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.programma);

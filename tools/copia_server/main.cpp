@@ -21,7 +21,9 @@
 #include "data/copia_archivio.h"
 #include "data/schema/schema.h"
 #include "platform/core/ini_file.h"
+#include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "platform/db/pg_engine.h"
 #include "platform/db/workspace.h"
 
 #include <QCoreApplication>
@@ -125,7 +127,7 @@ int copia(const QString& fileIni, const QString& connessione) {
         // The company's schemas already there: none, or all four from an
         // earlier copy of this same settings file that never reached the
         // settings (killed after its commit), which may be replaced.
-        QString primo;
+        QString primo, schemaPrimo;
         int presenti = 0;
         bool incompiuta = true;
         // Held open from here on: closing the last one would end the session.
@@ -139,11 +141,25 @@ int copia(const QString& fileIni, const QString& connessione) {
                 incompiuta = false;
             }
             ++presenti;
-            if (primo.isEmpty()) primo = schema::nomeFile(kArchivi[i]);
+            if (primo.isEmpty()) {
+                primo = schema::nomeFile(kArchivi[i]);
+                schemaPrimo = schema::nomeSchema(kArchivi[i]);
+            }
         }
         const bool sostituisci = presenti == 4 && incompiuta;
         if (presenti > 0 && !sostituisci) {
-            errore(QStringLiteral("il database del server contiene già l'archivio %1: nulla è stato copiato").arg(primo));
+            // Whose it is says whether it is an earlier copy or another
+            // role's, which only an administrator may look into.
+            const QString titolare =
+                server.connection()
+                    .server()
+                    ->scalar(QStringLiteral("SELECT pg_catalog.pg_get_userbyid(nspowner)::text FROM pg_catalog.pg_namespace "
+                                            "WHERE nspname = $1::text"),
+                             {schemaPrimo})
+                    .toString();
+            errore(QStringLiteral("il database del server contiene già l'archivio %1 (lo schema %2, dell'utente %3): nulla "
+                                  "è stato copiato")
+                       .arg(primo, schemaPrimo, titolare));
             return 1;
         }
         if (sostituisci &&
