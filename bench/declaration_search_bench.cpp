@@ -22,7 +22,7 @@
 // sides run in turn, each first every other time; medians are printed. Run
 // by hand, under QT_QPA_PLATFORM=offscreen (the default here):
 //   declaration_search_bench [N] [--server [CONNINFO]] [--keys [RUNS]] [--saves [RUNS]] [--window [RUNS]]
-//                            [--only PART,...]
+//                            [--far [RUNS]] [--only PART,...]
 // --keys times only the keys sent to the grid while the list is counted
 // (see tastiDuranteConteggio), RUNS runs of each case (5). --saves (on the
 // files; RUNS runs of each part, 5) times the writes while the list is
@@ -67,6 +67,19 @@
 // counted on the program's own session, a role let one session at a time,
 // beside the count apart: the total's time, the longest turn, the
 // repaints' waits). Each beside the bare count of the same criteria.
+// --far (RUNS runs of each case, 3; run under taskset as --saves) times
+// the far pages of a sorted list, every wait cut at two minutes and told
+// as over them: on the files the customs office of a third sorted by the
+// exporter's name (right button) and by the tariff code, the scroll bar
+// dragged to the middle in 12 small moves and Ctrl+End, while another
+// computer saves a declaration every second: the time until the last rows
+// show, the program's processor time meanwhile and the longest save (see
+// lontaneSuiFile); with --server "drag" (the office's list sorted by the
+// exporter's name dragged to the middle, with a session apart and on a
+// role the server lets one session: the window's longest turn) and
+// "consignee" (a list of 20,000 sorted by the consignee: a jump of the
+// scroll bar to the middle and Ctrl+End, until the rows show). Each beside
+// the bare read of the same far pages by the list's sorted statement.
 // --server puts the declarations on a PostgreSQL server (a maintenance
 // database's connection string, default VORKAN_TEST_PG; a database of its
 // own is made and dropped) and times the whole list there. VORKAN_BENCH_DB
@@ -106,10 +119,13 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -1763,6 +1779,409 @@ void finestraSuiFile(int prove, const QString& file, const Nuda& nuda, int bolle
     apriFile(file);
 }
 
+// ---- Far pages of a sorted list (--far) ----
+
+// The grid's column of the consignee (Bol08Destinatario1, compared without
+// regard to letter case on the server).
+constexpr int kColonnaDestinatario = 12;
+
+// What the operator sees of a list: every row on screen shows a declaration
+// (none "RIGA IN LETTURA", none that could not be read); with `inFondo`, the
+// cursor on the list's last row and that row at the bottom of the screen.
+bool schermoLetto(const CercaboM& ricerca, bool inFondo) {
+    auto* tabella = qobject_cast<QTableView*>(widgetOf(ricerca.GridRic));
+    const int ultima = ricerca.GridRic.rows() - 1;
+    if (ultima < 1) return false;
+    const int cima = std::max(1, tabella->rowAt(0));
+    int fondo = tabella->rowAt(tabella->viewport()->height() - 1);
+    if (fondo < 0) fondo = ultima;
+    if (inFondo && (ricerca.GridRic.row() != ultima || fondo != ultima)) return false;
+    for (int r = cima; r <= fondo; ++r)
+        if (!rigaMostrata(ricerca, r)) return false;
+    return true;
+}
+
+// The rows on screen are past the list's first quarter, where a drag or a
+// jump to the middle leaves them.
+bool lontanoDallaCima(const CercaboM& ricerca) {
+    auto* tabella = qobject_cast<QTableView*>(widgetOf(ricerca.GridRic));
+    return tabella->rowAt(0) > ricerca.GridRic.rows() / 4;
+}
+
+// A repaint probe on the grid: a repaint is asked 20 ms after the last was
+// drawn and timed from then until drawn (a turn that kept the probe's own
+// timer from asking is waited too), as the operator sees the window stand.
+class SondaRidisegni : public QObject {
+public:
+    explicit SondaRidisegni(QWidget* vista) : vista_(vista) {
+        orologio_.start();
+        vista_->installEventFilter(this);
+        battito_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&battito_, &QTimer::timeout, [this] {
+            if (chiesto_ >= 0 || orologio_.nsecsElapsed() < dovuto_) return;
+            chiesto_ = dovuto_;
+            vista_->update();
+        });
+        battito_.start(5);
+    }
+    ~SondaRidisegni() override { ferma(); }
+    // No more repaints asked: what the probe saw stays.
+    void ferma() {
+        if (!battito_.isActive()) return;
+        massimo_ = qint64(massimo() * 1e9);
+        chiesto_ = -1;
+        battito_.stop();
+        vista_->removeEventFilter(this);
+    }
+    SondaRidisegni(const SondaRidisegni&) = delete;
+    SondaRidisegni& operator=(const SondaRidisegni&) = delete;
+    // The longest a repaint waited, one still due included, in seconds.
+    double massimo() const {
+        const qint64 ancora = chiesto_ >= 0 ? orologio_.nsecsElapsed() - chiesto_ : 0;
+        return double(std::max(massimo_, ancora)) / 1e9;
+    }
+    bool eventFilter(QObject*, QEvent* ev) override {
+        if (ev->type() != QEvent::Paint || chiesto_ < 0) return false;
+        const qint64 ora = orologio_.nsecsElapsed();
+        massimo_ = std::max(massimo_, ora - chiesto_);
+        chiesto_ = -1;
+        dovuto_ = ora + 20'000'000;
+        return false;
+    }
+
+private:
+    QWidget* vista_;
+    QElapsedTimer orologio_;
+    QTimer battito_;
+    qint64 chiesto_ = -1, dovuto_ = 0, massimo_ = 0;
+};
+
+// The scroll bar dragged as an operator drags it: held, moved to `fine` in
+// `mosse` small moves 20 ms apart (each move one event, the window's turns
+// between them; a move the window was too busy to take comes late, as a
+// mouse's moves do), let go; then `poi`, in the turn after.
+class Trascinamento {
+public:
+    Trascinamento(QScrollBar* barra, int fine, int mosse, std::function<void()> poi = {})
+        : barra_(barra), fine_(fine), mosse_(mosse), poi_(std::move(poi)) {
+        passo_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&passo_, &QTimer::timeout, [this] {
+            ++fatte_;
+            if (fatte_ <= mosse_) {
+                barra_->setSliderPosition(inizio_ + int(qint64(fine_ - inizio_) * fatte_ / mosse_));
+                return;
+            }
+            passo_.stop();
+            barra_->setSliderDown(false);
+            QTimer::singleShot(0, [this] {
+                if (poi_) poi_();
+                finito_ = true;
+            });
+        });
+    }
+    void avvia() {
+        inizio_ = barra_->sliderPosition();
+        fatte_ = 0;
+        finito_ = false;
+        barra_->setSliderDown(true);
+        passo_.start(20);
+    }
+    // Let go, and `poi` done.
+    bool finito() const { return finito_; }
+
+private:
+    QScrollBar* barra_;
+    int fine_, mosse_, inizio_ = 0, fatte_ = 0;
+    std::function<void()> poi_;
+    QTimer passo_;
+    bool finito_ = false;
+};
+
+// Until the program holds still: its processor time grew less than 25 ms
+// over a half second (pages it still reads, a count again), or `limiteMs`
+// passed. So what one run left running takes nothing from the next.
+void quiete(qint64 limiteMs = 60000) {
+    QElapsedTimer orologio;
+    orologio.start();
+    for (double prima = secondiDiProcessore(); orologio.elapsed() < limiteMs;) {
+        riposa(500);
+        const double ora = secondiDiProcessore();
+        if (ora - prima < 0.025) return;
+        prima = ora;
+    }
+    std::fprintf(stderr, "the program still busy after %lld s\n", limiteMs / 1000);
+}
+
+// A time that ran out is infinite in the figures, and told as over the cap.
+constexpr double kOltre = std::numeric_limits<double>::infinity();
+
+QString tempoOltre(double s, qint64 limiteMs, bool inMs) {
+    if (std::isinf(s)) return QStringLiteral("over %1 s").arg(limiteMs / 1000);
+    return inMs ? QString::number(s * 1000, 'f', 1) : QString::number(s, 'f', 2);
+}
+
+// A line of the median and the range of `v` (seconds; in milliseconds with
+// `inMs`), where a run cut at `limiteMs` counts as longer than any other;
+// `dopo` after them.
+void rigaOltre(const char* cosa, const std::vector<double>& v, qint64 limiteMs, bool inMs, const QString& dopo = {}) {
+    if (v.empty()) return;
+    const bench::Figures f = bench::figuresOf(v);
+    const QString mediana = tempoOltre(f.median, limiteMs, inMs) +
+                            (std::isinf(f.median) ? QString() : inMs ? QStringLiteral(" ms") : QStringLiteral(" s"));
+    const QString resto = QStringLiteral(" [%1-%2]").arg(tempoOltre(f.min, limiteMs, inMs), tempoOltre(f.max, limiteMs, inMs)) + dopo;
+    std::printf("  %-62s %11s%s\n", cosa, mediana.toUtf8().constData(), resto.toUtf8().constData());
+}
+
+// How many runs were cut, told after a line.
+QString tagliate(const std::vector<double>& v, qint64 limiteMs) {
+    const auto n = std::count_if(v.begin(), v.end(), [](double s) { return std::isinf(s); });
+    return n > 0 ? QStringLiteral(" (%1 of %2 runs cut at %3 s)").arg(n).arg(v.size()).arg(limiteMs / 1000) : QString();
+}
+
+// The criteria with the order a header press gives the list: the grid's
+// `colonna`, descending with the right button.
+CriteriBolle ordinati(CriteriBolle c, int colonna, int pulsante) {
+    c.ordineColonna = colonna;
+    c.discendente = pulsante == vbRightButton;
+    return c;
+}
+
+// The bare side of a far page: the list's sorted statement run bare
+// (sqlite3, or libpq) for the 40 rows at the middle and the 40 at the end,
+// each read as one statement, its offset counted from the top; the seconds
+// both took. `righe`: the list's rows.
+double pagineLontaneNude(const Nuda& nuda, const CriteriBolle& criteri, int righe) {
+    const Interrogazione q = InterrogazioneBolle(criteri);
+    return bench::seconds([&] {
+        for (const int primo : {righe / 2, std::max(0, righe - 40)}) {
+            Interrogazione p = q;
+            p.sql += QStringLiteral(" LIMIT 40 OFFSET %1").arg(primo);
+            int lette = 0;
+            nuda(p, [&](Valori, const Colonne&) { ++lette; });
+            if (lette == 0) std::fprintf(stderr, "the bare far page read no row\n");
+        }
+    });
+}
+
+// On the files: the customs office of a third sorted by the exporter's name
+// (the right button) and by the tariff code (left), a new search each run;
+// the scroll bar dragged to the middle in 12 small moves and Ctrl+End at
+// once, while another computer (a process of its own, on the processors the
+// program is not given) saves a declaration every second: the time until
+// the last rows show (none "RIGA IN LETTURA" left on screen, the cursor on
+// the list's last row), the program's processor time meanwhile (all its
+// threads), the longest another computer's save took from its BEGIN to its
+// COMMIT, over that time and at least 5 s from the drag's start, the
+// window's longest turn and longest repaint's wait. Beside the bare read of
+// the same two far pages (the middle and the last) by the list's sorted
+// statement, in turn with the runs. A wait is cut at `limiteMs`.
+void lontaneSuiFile(int prove, const QString& file, const Nuda& nuda, int bolle, qint64 limiteMs = kLimiteMs) {
+    const int altri = CPU_COUNT(&altriProcessori());
+    if (altri > 0) std::printf("another computer: a process of its own on the %d processors the program is not given\n", altri);
+    else std::printf("another computer: a process of its own, on the program's processors (none other is free)\n");
+    CercaboM ricerca;
+    estraiPrima(ricerca);
+    auto* tabella = qobject_cast<QTableView*>(widgetOf(ricerca.GridRic));
+    const bench::SearchCase ufficio = bench::broadDeclarationSearchCases(kPrimoGiorno, bolle).front();
+    const struct {
+        const char* nome;
+        int colonna, pulsante;
+    } ordini[] = {{"the exporter's name (right button)", kColonnaEsportatore, vbRightButton},
+                  {"the tariff code (left button)", kColonnaTaric, vbLeftButton}};
+    std::printf("the %s sorted, a new search each run: the scroll bar dragged to the middle in 12 moves 20 ms apart, then "
+                "Ctrl+End, while another computer saves a declaration every second; median of %d runs in turn [range], "
+                "each wait cut at %lld s; beside the bare read (%s) of the middle and the last page by the sorted statement "
+                "(goals: the last rows within 2 s, the program's processor time within 3 s, a save within 500 ms)\n",
+                ufficio.name, prove, limiteMs / 1000, nudo());
+    mettiCriteri(ricerca, ufficio.criteria);
+    int totaleNudo = 0;
+    contaCriteriNudi(nuda, ufficio.criteria, &totaleNudo);
+    for (const auto& o : ordini) {
+        std::vector<double> fino, daFine, processore, salvataggi, blocchi, ridisegni, nudi;
+        int righe = 0, salvati = 0, falliti = 0;
+        bench::interleaved(
+            prove,
+            [&] {
+                listaOrdinata(ricerca, o.colonna, o.pulsante);
+                righe = ricerca.GridRic.rows() - 1;
+                quiete();
+                QProcess altro;
+                avviaAltrove(altro, {QStringLiteral("--save-every"), QStringLiteral("1000"), file});
+                if (!altro.waitForStarted(10000)) std::fprintf(stderr, "the other computer's saves did not start\n");
+                QElapsedTimer orologio;
+                orologio.start();
+                qint64 premuto = -1;
+                Trascinamento t(tabella->verticalScrollBar(), tabella->verticalScrollBar()->maximum() / 2, 12, [&] {
+                    premiTasto(ricerca, Qt::Key_End, Qt::ControlModifier);
+                    premuto = orologio.elapsed();
+                });
+                const double prima = secondiDiProcessore();
+                SondaRidisegni sonda(tabella->viewport());
+                const Blocco b = bloccoDelCiclo([&] { t.avvia(); }, [&] { return t.finito() && schermoLetto(ricerca, true); }, limiteMs);
+                processore.push_back(secondiDiProcessore() - prima);
+                sonda.ferma();
+                ridisegni.push_back(sonda.massimo());
+                blocchi.push_back(b.massimo);
+                fino.push_back(b.fatto ? b.fino : kOltre);
+                daFine.push_back(b.fatto && premuto >= 0 ? b.fino - double(premuto) / 1000 : kOltre);
+                riposa(int(std::max<qint64>(0, 5000 - orologio.elapsed())));
+                altro.closeWriteChannel();
+                if (!altro.waitForFinished(60000)) std::fprintf(stderr, "the other computer's saves did not end\n");
+                const QList<QByteArray> esito = altro.readAllStandardOutput().trimmed().split(' ');
+                if (altro.exitCode() != 0 || esito.size() < 3) std::fprintf(stderr, "the other computer's saves failed\n");
+                salvati += esito.value(0).toInt();
+                falliti += esito.value(1).toInt();
+                salvataggi.push_back(esito.value(2).toDouble() / 1000);
+                rimettiOrdine(ricerca);
+                quiete();
+                return fino.back();
+            },
+            [&] {
+                nudi.push_back(pagineLontaneNude(nuda, ordinati(ufficio.criteria, o.colonna, o.pulsante), totaleNudo));
+                return nudi.back();
+            });
+        std::printf("  sorted by %s, %d declarations in %d rows\n", o.nome, totaleNudo, righe);
+        rigaOltre("  drag of 12 moves and Ctrl+End: until the last rows show", fino, limiteMs, false, tagliate(fino, limiteMs));
+        rigaOltre("  the same, from Ctrl+End", daFine, limiteMs, false);
+        rigaOltre("  the program's processor time meanwhile (all threads)", processore, limiteMs, false,
+                  tagliate(fino, limiteMs).isEmpty() ? QString() : QStringLiteral(" (a cut run's until the cut)"));
+        rigaOltre("  another computer's save every second: longest, BEGIN to COMMIT", salvataggi, limiteMs, true,
+                  QStringLiteral(" (%1 saves, %2 failed)").arg(salvati).arg(falliti));
+        rigaOltre("  longest the event loop was kept", blocchi, limiteMs, true);
+        rigaOltre("  longest a repaint waited", ridisegni, limiteMs, true);
+        rigaMs(QStringLiteral("  bare read of the middle and the last page (%1)").arg(QLatin1String(nudo())).toUtf8().constData(), nudi);
+    }
+    mettiCriteri(ricerca, CriteriBolle{});
+    ricerca.unload();
+}
+
+// On a server, the office of a third sorted by the exporter's name (the
+// right button), a new search form each run (the program learns at its
+// first count whether the server lets it a second session): the scroll bar
+// dragged to the middle in 12 small moves: the window's longest turn until
+// the rows there show and over the 2 s after, the longest repaint's wait
+// over both, and the time until they show; with a session apart, and on a role the
+// server lets one session only (`collega(true)`), in turn. Beside the bare
+// read of the middle page by the sorted statement.
+void trascinateSulServer(int prove, const std::function<void(bool)>& collega, const Nuda& nuda, int bolle, qint64 limiteMs) {
+    const bench::SearchCase ufficio = bench::broadDeclarationSearchCases(kPrimoGiorno, bolle).front();
+    const CriteriBolle criteri = ordinati(ufficio.criteria, kColonnaEsportatore, vbRightButton);
+    int totaleNudo = 0;
+    contaCriteriNudi(nuda, ufficio.criteria, &totaleNudo);
+    struct Esiti {
+        std::vector<double> fino, blocchi, ridisegni, poi;
+    } esiti[2];
+    std::vector<double> nudi;
+    for (int i = 0; i < prove; ++i) {
+        for (int k = 0; k < 2; ++k) {
+            const bool sola = ((i % 2 == 0) ? k : 1 - k) == 1;
+            collega(sola);
+            Esiti& e = esiti[sola ? 1 : 0];
+            CercaboM ricerca;
+            ricerca.show();
+            mettiCriteri(ricerca, ufficio.criteria);
+            listaOrdinata(ricerca, kColonnaEsportatore, vbRightButton);
+            quiete();
+            auto* tabella = qobject_cast<QTableView*>(widgetOf(ricerca.GridRic));
+            Trascinamento t(tabella->verticalScrollBar(), tabella->verticalScrollBar()->maximum() / 2, 12);
+            SondaRidisegni sonda(tabella->viewport());
+            const Blocco b = bloccoDelCiclo([&] { t.avvia(); },
+                                            [&] { return t.finito() && lontanoDallaCima(ricerca) && schermoLetto(ricerca, false); },
+                                            limiteMs);
+            e.poi.push_back(bloccoPoi(2000));
+            sonda.ferma();
+            e.ridisegni.push_back(sonda.massimo());
+            e.blocchi.push_back(b.massimo);
+            e.fino.push_back(b.fatto ? b.fino : kOltre);
+            ricerca.unload();
+            quiete();
+        }
+        collega(false);
+        Interrogazione p = InterrogazioneBolle(criteri);
+        p.sql += QStringLiteral(" LIMIT 40 OFFSET %1").arg(totaleNudo / 2);
+        nudi.push_back(bench::seconds([&] { nuda(p, [](Valori, const Colonne&) {}); }));
+    }
+    collega(false);
+    std::printf("server: the %s (%d declarations) sorted by the exporter's name (right button), a new search form each run: "
+                "the scroll bar dragged to the middle in 12 moves 20 ms apart, with a session apart and where the server "
+                "lets the program no second one; median of %d runs in turn [range], each wait cut at %lld s "
+                "(goal: the loop never kept over 100 ms)\n",
+                ufficio.name, totaleNudo, prove, limiteMs / 1000);
+    for (const int k : {0, 1}) {
+        const char* dove = k == 1 ? "no second session" : "a session apart";
+        const auto l = [&](const char* cosa) { return QStringLiteral("  %1: %2").arg(QLatin1String(dove), QLatin1String(cosa)).toUtf8(); };
+        rigaOltre(l("longest the event loop was kept").constData(), esiti[k].blocchi, limiteMs, true);
+        rigaOltre(l("longest a repaint waited").constData(), esiti[k].ridisegni, limiteMs, true);
+        rigaOltre(l("until the rows show").constData(), esiti[k].fino, limiteMs, false, tagliate(esiti[k].fino, limiteMs));
+        rigaOltre(l("longest turn in the 2 s after").constData(), esiti[k].poi, limiteMs, true);
+    }
+    rigaMs("  bare read of the middle page (libpq)", nudi);
+}
+
+// On a server, a list of 20,000 declarations (200 days of register dates)
+// sorted by the consignee (the left button; a column compared without
+// regard to letter case), a new search each run: the scroll bar moved to
+// the middle in one jump until the rows there show, then Ctrl+End until
+// the last rows show; each with the window's longest turn. Beside the bare
+// read of the same two pages by the sorted statement, in turn with the
+// runs.
+void destinatariSulServer(int prove, const Nuda& nuda, int bolle, qint64 limiteMs) {
+    // A hundred declarations a day: 200 days from a quarter of the way in
+    // (half the days when there are fewer than 400).
+    CriteriBolle giorni;
+    const int quanti = std::min(200, std::max(1, bolle / 100 / 2));
+    giorni.dataDa = kPrimoGiorno + bolle / 100 / 4;
+    giorni.dataA = giorni.dataDa + quanti - 1;
+    int totaleNudo = 0;
+    contaCriteriNudi(nuda, giorni, &totaleNudo);
+    CercaboM ricerca;
+    estraiPrima(ricerca);
+    auto* tabella = qobject_cast<QTableView*>(widgetOf(ricerca.GridRic));
+    mettiCriteri(ricerca, giorni);
+    std::vector<double> meta, metaBlocchi, fine, fineBlocchi, nudi;
+    int righe = 0;
+    bench::interleaved(
+        prove,
+        [&] {
+            listaOrdinata(ricerca, kColonnaDestinatario, vbLeftButton);
+            righe = ricerca.GridRic.rows() - 1;
+            quiete();
+            QScrollBar* barra = tabella->verticalScrollBar();
+            const Blocco m = bloccoDelCiclo(
+                [&] {
+                    barra->setSliderDown(true);
+                    barra->setSliderPosition(barra->maximum() / 2);
+                    barra->setSliderDown(false);
+                },
+                [&] { return lontanoDallaCima(ricerca) && schermoLetto(ricerca, false); }, limiteMs);
+            meta.push_back(m.fatto ? m.fino : kOltre);
+            metaBlocchi.push_back(m.massimo);
+            quiete();
+            const Blocco e = bloccoDelCiclo([&] { premiTasto(ricerca, Qt::Key_End, Qt::ControlModifier); },
+                                            [&] { return schermoLetto(ricerca, true); }, limiteMs);
+            fine.push_back(e.fatto ? e.fino : kOltre);
+            fineBlocchi.push_back(e.massimo);
+            rimettiOrdine(ricerca);
+            quiete();
+            return e.fino;
+        },
+        [&] {
+            nudi.push_back(pagineLontaneNude(nuda, ordinati(giorni, kColonnaDestinatario, vbLeftButton), totaleNudo));
+            return nudi.back();
+        });
+    std::printf("server: %d days of register dates (%d declarations in %d rows) sorted by the consignee (left button), a new "
+                "search each run; median of %d runs in turn [range], each wait cut at %lld s (goals: a far page within "
+                "0.5 s, the loop never kept over 100 ms)\n",
+                quanti, totaleNudo, righe, prove, limiteMs / 1000);
+    rigaOltre("  scroll bar to the middle in one jump: until the rows show", meta, limiteMs, false, tagliate(meta, limiteMs));
+    rigaOltre("  the same: longest the event loop was kept", metaBlocchi, limiteMs, true);
+    rigaOltre("  then Ctrl+End: until the last rows show", fine, limiteMs, false, tagliate(fine, limiteMs));
+    rigaOltre("  the same: longest the event loop was kept", fineBlocchi, limiteMs, true);
+    rigaMs("  bare read of the middle and the last page (libpq)", nudi);
+    mettiCriteri(ricerca, CriteriBolle{});
+    ricerca.unload();
+}
+
 // The peak memory of one side run alone: this program again, given
 // `argomenti` and the option that names the side, on the declarations kept
 // for it in the variable `tenute` (VORKAN_BENCH_FILE or VORKAN_BENCH_DB).
@@ -1778,10 +2197,32 @@ long piccoAParte(Lato lato, const QStringList& argomenti, const char* tenute, co
     return p.readAllStandardOutput().trimmed().split('\n').last().toLong();
 }
 
+// A role of its own let one session at a time, with the rights of the one
+// that made the company (the maintenance connection's user): a program on
+// it has its own session and no other. Dropped at the end.
+struct RuoloDiUnaSessione {
+    PGconn* admin;
+    QString nome = QStringLiteral("vkuna_%1").arg(getpid());
+    explicit RuoloDiUnaSessione(PGconn* a) : admin(a) {
+        PGresult* chi = PQexec(admin, "SELECT current_user");
+        const QString proprietario = QString::fromUtf8(PQgetvalue(chi, 0, 0));
+        PQclear(chi);
+        for (const QString& sql : {QStringLiteral("CREATE ROLE %1 LOGIN CONNECTION LIMIT 1").arg(nome),
+                                   QStringLiteral("GRANT \"%1\" TO %2").arg(proprietario, nome)}) {
+            PGresult* r = PQexec(admin, sql.toUtf8().constData());
+            if (PQresultStatus(r) != PGRES_COMMAND_OK) std::fprintf(stderr, "role: %s", PQresultErrorMessage(r));
+            PQclear(r);
+        }
+    }
+    ~RuoloDiUnaSessione() { PQclear(PQexec(admin, QStringLiteral("DROP ROLE IF EXISTS %1").arg(nome).toUtf8().constData())); }
+    RuoloDiUnaSessione(const RuoloDiUnaSessione&) = delete;
+    RuoloDiUnaSessione& operator=(const RuoloDiUnaSessione&) = delete;
+};
+
 // The declarations on a PostgreSQL server: a database of its own, made by
 // the server itself (generate_series) and analysed, dropped at the end.
 // `solo`: one side alone (see piccoAParte), on the database kept for it.
-int sulServer(const QString& manutenzione, int bolle, std::optional<Lato> solo, int tasti, int finestra) {
+int sulServer(const QString& manutenzione, int bolle, std::optional<Lato> solo, int tasti, int finestra, int lontane) {
     if (manutenzione.trimmed().isEmpty()) {
         std::printf("declaration_search_bench: no server given (--server CONNINFO, or VORKAN_TEST_PG): nothing run\n");
         return 0;
@@ -1812,6 +2253,16 @@ int sulServer(const QString& manutenzione, int bolle, std::optional<Lato> solo, 
                 if (!schema::creaArchivioServer(ws, archivio, &errore)) std::fprintf(stderr, "schema: %s\n", qPrintable(errore));
         stato::archivi.DbModelli = ws.openDatabase(dir.filePath("dogana.mdb"));
         ServerNudo nuda(conninfo);
+        // The program on the company through the role `ruolo` (`una`), which
+        // the server lets one session only, or back on the ordinary one.
+        const auto collegaSolo = [&](const RuoloDiUnaSessione& ruolo) {
+            return [&, nome = ruolo.nome](bool una) {
+                stato::archivi.DbModelli.close();
+                ws.closeAll();
+                ws.connectServer(una ? conninfo + QStringLiteral(" user=%1").arg(nome) : conninfo);
+                stato::archivi.DbModelli = ws.openDatabase(dir.filePath("dogana.mdb"));
+            };
+        };
         if (riusato) {
             int fatti = 0;
             const double t = bench::seconds([&] {
@@ -1840,36 +2291,24 @@ int sulServer(const QString& manutenzione, int bolle, std::optional<Lato> solo, 
                 ricerca.unload();
             }
             if (parte("own-session")) {
-                // A role of its own let one session at a time, with the
-                // rights of the one that made the company: the program's
-                // own session is then the only one it has.
-                const QString ruolo = QStringLiteral("vkuna_%1").arg(getpid());
-                PGresult* chi = PQexec(admin, "SELECT current_user");
-                const QString proprietario = QString::fromUtf8(PQgetvalue(chi, 0, 0));
-                PQclear(chi);
-                for (const QString& sql : {QStringLiteral("CREATE ROLE %1 LOGIN CONNECTION LIMIT 1").arg(ruolo),
-                                           QStringLiteral("GRANT \"%1\" TO %2").arg(proprietario, ruolo)}) {
-                    PGresult* r = PQexec(admin, sql.toUtf8().constData());
-                    if (PQresultStatus(r) != PGRES_COMMAND_OK) std::fprintf(stderr, "role: %s", PQresultErrorMessage(r));
-                    PQclear(r);
-                }
-                const QString conninfoUna = conninfo + QStringLiteral(" user=%1").arg(ruolo);
-                sessioneUnica(
-                    finestra,
-                    [&](bool una) {
-                        stato::archivi.DbModelli.close();
-                        ws.closeAll();
-                        ws.connectServer(una ? conninfoUna : conninfo);
-                        stato::archivi.DbModelli = ws.openDatabase(dir.filePath("dogana.mdb"));
-                    },
-                    bolle);
-                PQclear(PQexec(admin, QStringLiteral("DROP ROLE IF EXISTS %1").arg(ruolo).toUtf8().constData()));
+                const RuoloDiUnaSessione ruolo(admin);
+                sessioneUnica(finestra, collegaSolo(ruolo), bolle);
             }
+        }
+        if (lontane > 0) {
+            const Nuda nudaServer = [&](const Interrogazione& q, const std::function<void(Valori, const Colonne&)>& riga) {
+                nuda.leggi(q, riga);
+            };
+            if (parte("drag")) {
+                const RuoloDiUnaSessione ruolo(admin);
+                trascinateSulServer(lontane, collegaSolo(ruolo), nudaServer, bolle, kLimiteMs);
+            }
+            if (parte("consignee")) destinatariSulServer(lontane, nudaServer, bolle, kLimiteMs);
         }
         const auto piccoDi = [&](Lato lato) {
             return piccoAParte(lato, {QString::number(bolle), QStringLiteral("--server"), manutenzione}, "VORKAN_BENCH_DB", nome);
         };
-        if (tasti == 0 && finestra == 0)
+        if (tasti == 0 && finestra == 0 && lontane == 0)
             listaIntera([&](const Interrogazione& q, const std::function<void(Valori, const Colonne&)>& riga) { nuda.leggi(q, riga); },
                         "the whole list of empty criteria", CriteriBolle{}, piccoDi, solo.value_or(Lato::entrambi),
                         [&](const QString& sql) { nuda.esegui(vk::db::serverSql(sql).toUtf8().constData()); });
@@ -1899,7 +2338,7 @@ int main(int argc, char** argv) {
     int bolle = 100000;
     bool server = false;
     std::optional<Lato> solo;
-    int tasti = 0, salvataggi = 0, finestra = 0;
+    int tasti = 0, salvataggi = 0, finestra = 0, lontane = 0;
     QString conninfo = qEnvironmentVariable("VORKAN_TEST_PG");
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
@@ -1914,6 +2353,8 @@ int main(int argc, char** argv) {
             salvataggi = i + 1 < argc && QString::fromLocal8Bit(argv[i + 1]).toInt() > 0 ? QString::fromLocal8Bit(argv[++i]).toInt() : 5;
         } else if (a == QLatin1String("--window")) {
             finestra = i + 1 < argc && QString::fromLocal8Bit(argv[i + 1]).toInt() > 0 ? QString::fromLocal8Bit(argv[++i]).toInt() : 3;
+        } else if (a == QLatin1String("--far")) {
+            lontane = i + 1 < argc && QString::fromLocal8Bit(argv[i + 1]).toInt() > 0 ? QString::fromLocal8Bit(argv[++i]).toInt() : 3;
         } else if (a == QLatin1String("--only") && i + 1 < argc) {
             partiScelte = QString::fromLocal8Bit(argv[++i]).split(QLatin1Char(','), Qt::SkipEmptyParts);
         } else if (a == QLatin1String("--alone") && i + 1 < argc) {
@@ -1922,7 +2363,7 @@ int main(int argc, char** argv) {
             bolle = std::max(1000, a.toInt());
         }
     }
-    if (server) return sulServer(conninfo, bolle, solo, tasti, finestra);
+    if (server) return sulServer(conninfo, bolle, solo, tasti, finestra, lontane);
 
     QTemporaryDir dir;
     // VORKAN_BENCH_FILE keeps the generated file for a look at the plans,
@@ -1949,8 +2390,9 @@ int main(int argc, char** argv) {
         Colonne k{};
         leggiNudo(nuda, q, k, [&](Valori v) { riga(std::move(v), k); });
     };
-    if (solo || tasti > 0 || salvataggi > 0 || finestra > 0) {
-        if (finestra > 0) finestraSuiFile(finestra, dogana, nudaFile, bolle);
+    if (solo || tasti > 0 || salvataggi > 0 || finestra > 0 || lontane > 0) {
+        if (lontane > 0) lontaneSuiFile(lontane, dogana, nudaFile, bolle);
+        else if (finestra > 0) finestraSuiFile(finestra, dogana, nudaFile, bolle);
         else if (salvataggi > 0) scrittureInConteggio(salvataggi, dogana, nudaFile, bolle);
         else if (tasti > 0) tastiInConteggio(tasti);
         else listaIntera(nudaFile, "the whole list of empty criteria", CriteriBolle{}, {}, *solo);
