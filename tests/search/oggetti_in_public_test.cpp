@@ -1,7 +1,9 @@
 // Operators and functions that another role planted in "public" (see
 // tests/support/planted_objects.h) on a server whose "public" that role may
 // create in: the declaration search and a save, made by the office's second
-// operator, run none of them. Skipped without a test server (VORKAN_TEST_PG).
+// operator, run none of them; where citext is in "public", on the sessions'
+// path, the opening refuses the company. Skipped without a test server
+// (VORKAN_TEST_PG).
 #include "data/modello_aperto.h"
 #include "data/salvataggio_modello.h"
 #include "data/stato_dati.h"
@@ -119,6 +121,20 @@ TEST_P(OggettiInPublic, TheSearchAndASaveRunNoneOfAnotherRolesObjects) {
     stato::archivi.DbTabelle.close();
     stato::archivi.WsModelli().closeAll();
     stato::archivi.WsModelli().connectServer(amministratore + " user=" + secondo);
+    // On the sessions' path nothing may be another role's: with citext in
+    // "public" the opening is refused, naming what was planted, having run
+    // none of it.
+    if (QString::fromUtf8(GetParam()) == QLatin1String("public")) {
+        try {
+            stato::archivi.DbModelli = stato::archivi.WsModelli().openDatabase(ditta.doganaPath());
+            ADD_FAILURE() << "opened with another role's objects on the path";
+        } catch (const vk::db::DbError& e) {
+            EXPECT_TRUE(e.description().contains(QStringLiteral("appartiene all'utente %1,").arg(piantatore)))
+                << e.description().toStdString();
+        }
+        EXPECT_EQ(vk::test::plantedThatRan(amministratore).toStdString(), "");
+        return;
+    }
     stato::archivi.DbModelli = stato::archivi.WsModelli().openDatabase(ditta.doganaPath());
     stato::archivi.DbAnagrafica = stato::archivi.WsModelli().openDatabase(ditta.completoPath());
     stato::archivi.DbTabelle = stato::archivi.WsModelli().openDatabase(ditta.tabdogPath());
@@ -151,12 +167,12 @@ TEST_P(OggettiInPublic, TheSearchAndASaveRunNoneOfAnotherRolesObjects) {
 
     EXPECT_EQ(vk::test::plantedThatRan(amministratore).toStdString(), "");
 
-    // The session looks in "public" only where citext is.
+    // The session does not look in "public", where citext is not.
     int errore = 0;
     try {
         stato::archivi.DbModelli.openSnapshot(QStringLiteral("SELECT n FROM vkt_in_vista"));
     } catch (const vk::db::DbError& e) {
         errore = e.number();
     }
-    EXPECT_EQ(errore, QString::fromUtf8(GetParam()) == QLatin1String("public") ? 0 : int(vk::db::errUnknownTable));
+    EXPECT_EQ(errore, int(vk::db::errUnknownTable));
 }
