@@ -112,17 +112,6 @@ std::vector<RigaBolla> primeDaOrdine(const vk::db::Database& db, const CriteriBo
     return prima;
 }
 
-// A connection of its own to `luogo` for a work apart; none when it is
-// refused (the server's limit of connections for this user, or for all),
-// and the work is then done on the program's own connection instead.
-std::unique_ptr<ArchivioAParte> apriAParte(const LuogoArchivio& luogo, const std::shared_ptr<vk::StopSignal>& fermo) {
-    try {
-        return std::make_unique<ArchivioAParte>(luogo, fermo);
-    } catch (const vk::db::DbError&) {
-        return nullptr;
-    }
-}
-
 // Runs `lettura` again while it fails on the archive and the operator
 // answers Retry: true once it has read, false after Cancel.
 bool leggiConRiprova(const std::function<void()>& lettura) {
@@ -347,14 +336,13 @@ void CercaboM::onActivate() {
 
 CercaboM::~CercaboM() {
     fermaConteggio();
-    fermaLettura(false);
+    letture_.ferma(false);
 }
 
 void CercaboM::onUnload(bool&) {
     // A count of the list, a page read apart, are no longer wanted.
     fermaConteggio();
-    fermaLettura(false);
-    pagineDaLeggere_.clear();
+    letture_.ferma(false);
     SalvaLayout(*this);
     // The number handed back is looked up as Enter looks it up: a
     // declaration that another user deleted meanwhile is told, and its
@@ -637,9 +625,7 @@ void CercaboM::estrai(bool soloOrdine) {
     // The count of the list shown until now, and its pages and order read
     // apart, are no longer wanted.
     fermaConteggio();
-    fermaLettura(false);
-    pagineDaLeggere_.clear();
-    chiaviDaFare_.reset();
+    letture_.ferma(false);
     stato::modifica.ControlloCampoSingolo = true;
     SospendiGriglia = true;
     GridRic.setSelectsRows(false);
@@ -849,7 +835,7 @@ CercaboM::Ancora CercaboM::ancora() const {
 
 CercaboM::Contate CercaboM::contaAParte(const LuogoArchivio& luogo, const Richiesta& r,
                                         const std::shared_ptr<vk::StopSignal>& fermo) {
-    const std::unique_ptr<ArchivioAParte> archivio = apriAParte(luogo, fermo);
+    const std::unique_ptr<ArchivioAParte> archivio = ApriArchivioAParte(luogo, fermo);
     if (!archivio) {
         Contate e;
         e.senzaCollegamento = true;
@@ -975,33 +961,14 @@ void CercaboM::sospendiConteggi() {
     if (conteggio_) daContare_ = true;
     fermaConteggio();
     // A page read apart is read again once the write is over.
-    fermaLettura(true);
+    letture_.ferma(true);
     scrive_ = true;
 }
 
 bool CercaboM::riprendiConteggi() {
     scrive_ = false;
-    if (!letturaPagina_) prossimaPagina();
+    letture_.riprendi();
     return std::exchange(daContare_, false);
-}
-
-void CercaboM::fermaLettura(bool riprendi) {
-    if (!letturaPagina_) return;
-    letturaPagina_->stop();
-    letturaPagina_.reset();
-    // A page stopped is asked again when the grid draws it next; read again
-    // at once, it could be for rows that the write has the list read anew.
-    if (riprendi && inLettura_)
-        if (const auto r = inLettura_->first.lock(); r && r == righe_) {
-            r->lasciata(inLettura_->second.primo);
-            const bool sospesa = std::exchange(SospendiGriglia, true);
-            GridRic.sourceRowsChanged(inLettura_->second.primo, inLettura_->second.quanti);
-            SospendiGriglia = sospesa;
-        }
-    // The order under way is made again after the write, from its start.
-    if (!riprendi || !chiaviInLettura_) chiaviDaFare_.reset();
-    chiaviInLettura_ = false;
-    inLettura_.reset();
 }
 
 void CercaboM::contaInDisparte(Richiesta r, std::function<void(const Contate&)> fatto) {
@@ -1041,7 +1008,7 @@ void CercaboM::contaInDisparte(Richiesta r, std::function<void(const Contate&)> 
                     // The first rows too: the list's order a slice a turn.
                     if (r.primaPagina) {
                         conteggio_ = fermo;
-                        ordinaAPassi(std::make_shared<OrdinaChiaviBolle>(stato::archivi.DbModelli, r.criteri, true), fermo,
+                        letture_.ordinaAPassi(std::make_shared<OrdinaChiaviBolle>(stato::archivi.DbModelli, r.criteri, true), fermo,
                                      [this, fermo, fatto, c = r.criteri](std::shared_ptr<const ChiaviBolle> ordine,
                                                                          const std::optional<vk::db::DbError>& errore) {
                                          if (conteggio_ == fermo) conteggio_.reset();
@@ -1111,36 +1078,25 @@ RigheBolle::Avvisi CercaboM::avvisi() {
         // read once the event at hand is over, for the rows then shown.
         post([this, vivo, l] {
             if (vivo.expired() || !righe_) return;
-            leggiPaginaAParte(righe_, l);
+            letture_.pagina(righe_, l);
         });
     };
     a.chiavi = [this, vivo] {
         if (vivo.expired()) return;
         post([this, vivo] {
             if (vivo.expired() || !righe_) return;
-            chiaviDaFare_ = righe_;
-            if (!letturaPagina_) prossimaPagina();
+            letture_.ordine(righe_);
         });
     };
     return a;
 }
 
-void CercaboM::leggiPaginaAParte(std::weak_ptr<RigheBolle> righe, const LetturaPagina& l) {
-    pagineDaLeggere_.emplace_back(std::move(righe), l);
-    // Only the pages the grid drew last are wanted: those it passed on its
-    // way (a drag of the scroll bar) are asked again if drawn again.
-    while (pagineDaLeggere_.size() > kPagineInAttesa) {
-        if (const auto r = pagineDaLeggere_.front().first.lock()) r->lasciata(pagineDaLeggere_.front().second.primo);
-        pagineDaLeggere_.erase(pagineDaLeggere_.begin());
-    }
-    if (!letturaPagina_) prossimaPagina();
-}
-
-void CercaboM::ridisegna(const std::map<int, int>& pagine) {
+void CercaboM::ridisegna(const std::map<int, int>& pagine, bool cursore) {
     const bool sospesa = SospendiGriglia;
     SospendiGriglia = true;
     for (const auto& [primo, quanti] : pagine) GridRic.sourceRowsChanged(primo, quanti);
     SospendiGriglia = sospesa;
+    if (!cursore) return;
     // The cursor on one of them: the declaration it now stands for.
     const int riga = GridRic.row() - 1;
     for (const auto& [primo, quanti] : pagine)
@@ -1148,148 +1104,6 @@ void CercaboM::ridisegna(const std::map<int, int>& pagine) {
             cambioRiga();
             break;
         }
-}
-
-void CercaboM::prossimaPagina() {
-    letturaPagina_.reset();
-    inLettura_.reset();
-    chiaviInLettura_ = false;
-    // The search's own write would wait for it.
-    if (scrive_ || !isLoaded()) return;
-    // Pages of rows no longer shown are not read.
-    std::erase_if(pagineDaLeggere_, [this](const auto& p) { return p.first.expired() || p.first.lock() != righe_; });
-    // The list's order first: every page waits for it.
-    if (const auto r = chiaviDaFare_.lock(); r && r == righe_ && !r->conChiavi()) {
-        leggiChiaviAParte(r);
-        return;
-    }
-    chiaviDaFare_.reset();
-    if (pagineDaLeggere_.empty()) return;
-    // The newest first: the page the operator now looks at.
-    const std::weak_ptr<RigheBolle> righe = pagineDaLeggere_.back().first;
-    const LetturaPagina l = pagineDaLeggere_.back().second;
-    pagineDaLeggere_.pop_back();
-    auto fermo = std::make_shared<vk::StopSignal>();
-    letturaPagina_ = fermo;
-    inLettura_.emplace(righe, l);
-    struct Esito {
-        std::vector<RigaBolla> righe;
-        std::optional<vk::db::DbError> errore;
-        bool senzaCollegamento = false;
-        void leggi(const vk::db::Database& db, const LetturaPagina& l) {
-            try {
-                righe = LeggiPagina(db, l);
-            } catch (const vk::db::DbError& e) {
-                errore = e;
-            }
-        }
-    };
-    auto esito = std::make_shared<Esito>();
-    vk::ui::inBackground(
-        [esito, l, fermo, luogo = LuogoDi(stato::archivi.WsModelli(), stato::archivi.DbModelli), senza = senzaCollegamento_] {
-            if (senza) {
-                esito->senzaCollegamento = true;
-                return;
-            }
-            const std::unique_ptr<ArchivioAParte> archivio = apriAParte(luogo, fermo);
-            if (archivio) esito->leggi(archivio->db(), l);
-            else esito->senzaCollegamento = true;
-        },
-        [this, vivo = std::weak_ptr<int>(vivo_), esito, righe, l, fermo] {
-            if (vivo.expired() || fermo->stopped()) return;
-            post([this, vivo, esito, righe, l, fermo] {
-                if (vivo.expired() || fermo->stopped()) return;
-                const std::shared_ptr<RigheBolle> r = righe.lock();
-                if (r && r == righe_ && isLoaded()) {
-                    // No session of its own to be had (the server's limit):
-                    // read on the program's own; a page read by its keys is
-                    // a moment's read.
-                    if (esito->senzaCollegamento) esito->leggi(stato::archivi.DbModelli, l);
-                    if (esito->errore) r->nonArrivata(l.primo, *esito->errore);
-                    else r->arrivata(l.primo, std::move(esito->righe));
-                    ridisegna({{l.primo, l.quanti}});
-                }
-                if (letturaPagina_ == fermo) prossimaPagina();
-            });
-        },
-        fermo);
-}
-
-void CercaboM::leggiChiaviAParte(const std::shared_ptr<RigheBolle>& righe) {
-    auto fermo = std::make_shared<vk::StopSignal>();
-    letturaPagina_ = fermo;
-    chiaviInLettura_ = true;
-    struct Esito {
-        std::shared_ptr<const ChiaviBolle> chiavi;
-        std::optional<vk::db::DbError> errore;
-        bool senzaCollegamento = false;
-    };
-    auto esito = std::make_shared<Esito>();
-    vk::ui::inBackground(
-        [esito, criteri = righe->criteri(), fermo, luogo = LuogoDi(stato::archivi.WsModelli(), stato::archivi.DbModelli),
-         senza = senzaCollegamento_] {
-            const std::unique_ptr<ArchivioAParte> archivio = senza ? nullptr : apriAParte(luogo, fermo);
-            if (!archivio) {
-                esito->senzaCollegamento = true;
-                return;
-            }
-            try {
-                esito->chiavi = std::make_shared<const ChiaviBolle>(LeggiChiaviBolle(archivio->db(), criteri, fermo.get()));
-            } catch (const vk::db::DbError& e) {
-                esito->errore = e;
-            }
-        },
-        [this, vivo = std::weak_ptr<int>(vivo_), esito, lista = std::weak_ptr<RigheBolle>(righe), fermo] {
-            if (vivo.expired() || fermo->stopped()) return;
-            post([this, vivo, esito, lista, fermo] {
-                if (vivo.expired() || fermo->stopped()) return;
-                const std::shared_ptr<RigheBolle> r = lista.lock();
-                if (r && r == righe_ && isLoaded()) {
-                    if (esito->senzaCollegamento) {
-                        // The server's refusal stands (its limit of sessions).
-                        senzaCollegamento_ = stato::archivi.WsModelli().onServer();
-                        // The window's own session makes the order a slice
-                        // at each turn of its loop, each within its measure.
-                        chiaviAPassi(r, std::make_shared<OrdinaChiaviBolle>(stato::archivi.DbModelli, r->criteri(), true), fermo);
-                        return;
-                    }
-                    ridisegna(esito->errore ? r->chiaviNonArrivate(*esito->errore) : r->chiaviArrivate(esito->chiavi));
-                }
-                if (letturaPagina_ == fermo) prossimaPagina();
-            });
-        },
-        fermo);
-}
-
-void CercaboM::chiaviAPassi(std::weak_ptr<RigheBolle> lista, std::shared_ptr<OrdinaChiaviBolle> passi,
-                            std::shared_ptr<vk::StopSignal> fermo) {
-    ordinaAPassi(std::move(passi), fermo,
-                 [this, lista, fermo](std::shared_ptr<const ChiaviBolle> ordine, const std::optional<vk::db::DbError>& errore) {
-                     if (const auto r = lista.lock(); r && r == righe_)
-                         ridisegna(errore ? r->chiaviNonArrivate(*errore) : r->chiaviArrivate(std::move(ordine)));
-                     if (letturaPagina_ == fermo) prossimaPagina();
-                 });
-}
-
-void CercaboM::ordinaAPassi(std::shared_ptr<OrdinaChiaviBolle> passi, std::shared_ptr<vk::StopSignal> fermo, FattoOrdine fatto) {
-    if (fermo->stopped() || !isLoaded()) return;
-    bool finito = false;
-    try {
-        // A slice the measure cut is read again narrower; the narrowest is
-        // a moment's read, made whatever the measure says.
-        if (!LeggiEntroMisura(stato::archivi.WsModelli(), [&] { finito = passi->passo(); }) && !passi->stretta())
-            finito = passi->passo();
-    } catch (const vk::db::DbError& e) {
-        fatto(nullptr, e);
-        return;
-    }
-    if (finito) {
-        fatto(std::make_shared<const ChiaviBolle>(passi->chiavi()), std::nullopt);
-        return;
-    }
-    vk::ui::nextTurn([this, vivo = std::weak_ptr<int>(vivo_), passi, fermo, fatto] {
-        if (!vivo.expired()) ordinaAPassi(passi, fermo, fatto);
-    });
 }
 
 void CercaboM::poi(std::function<void()> azione) {

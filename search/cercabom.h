@@ -159,26 +159,9 @@ private:
     // counted again).
     void sospendiConteggi();
     bool riprendiConteggi();
-    // A page of the rows `righe` read apart, one at a time, and handed back
-    // to them when they are still the rows shown.
-    void leggiPaginaAParte(std::weak_ptr<RigheBolle> righe, const LetturaPagina& lettura);
-    // The next work apart for the list: its order, when asked, then the
-    // pages asked, the newest first.
-    void prossimaPagina();
-    // The order of the rows `righe` made apart, or, where the server lets
-    // the search no session of its own, on the program's own a slice a turn.
-    void leggiChiaviAParte(const std::shared_ptr<RigheBolle>& righe);
-    void chiaviAPassi(std::weak_ptr<RigheBolle> lista, std::shared_ptr<OrdinaChiaviBolle> passi,
-                      std::shared_ptr<vk::StopSignal> fermo);
-    // A list's order made on the program's own session, a slice at each
-    // turn of the window's loop within its measure, until `fermo` stops it;
-    // then handed to `fatto` (none, and the error, when a read failed).
-    using FattoOrdine = std::function<void(std::shared_ptr<const ChiaviBolle>, const std::optional<vk::db::DbError>&)>;
-    void ordinaAPassi(std::shared_ptr<OrdinaChiaviBolle> passi, std::shared_ptr<vk::StopSignal> fermo, FattoOrdine fatto);
-    // The grid draws again the rows of those pages (first place, length).
-    void ridisegna(const std::map<int, int>& pagine);
-    // Stops the page read apart, if any; `riprendi` reads it again next.
-    void fermaLettura(bool riprendi);
+    // The grid draws again the rows of those pages (first place, length);
+    // with `cursore`, the cursor on one of them stands for what it now shows.
+    void ridisegna(const std::map<int, int>& pagine, bool cursore);
     // Whether the article conditions of `c` find many articles (see
     // MoltiArticoli), told within a moment's read.
     bool articoliMolti(const CriteriBolle& c);
@@ -299,16 +282,6 @@ private:
     bool suNonLetta_ = false;  // the cursor is on a row not read
     std::shared_ptr<vk::StopSignal> conteggio_;  // the count made apart under way
     bool scrive_ = false, daContare_ = false;  // see sospendiConteggi
-    // Pages to read apart, and the read under way.
-    std::vector<std::pair<std::weak_ptr<RigheBolle>, LetturaPagina>> pagineDaLeggere_;
-    std::shared_ptr<vk::StopSignal> letturaPagina_;
-    std::optional<std::pair<std::weak_ptr<RigheBolle>, LetturaPagina>> inLettura_;
-    // The list whose order is to be made apart, and whether the work under
-    // way is that order.
-    std::weak_ptr<RigheBolle> chiaviDaFare_;
-    bool chiaviInLettura_ = false;
-    // The pages asked apart kept waiting at most.
-    static constexpr size_t kPagineInAttesa = 4;
     // When the last count again ended, for the pace of the next.
     QElapsedTimer fineRiconto_;
     // Whether the article conditions find many articles, for the criteria
@@ -317,5 +290,9 @@ private:
     // The server let the search no connection of its own: its counts are
     // made on the program's own until the search is opened again.
     bool senzaCollegamento_ = false;
+    // The list's pages and order read apart.
+    LettureAParte letture_{{[this] { return isLoaded() ? righe_ : nullptr; }, [this](std::function<void()> f) { post(std::move(f)); },
+                            [this](const std::map<int, int>& pagine, bool cursore) { ridisegna(pagine, cursore); },
+                            &senzaCollegamento_}};
     std::shared_ptr<int> vivo_ = std::make_shared<int>(0);  // expires with the form
 };

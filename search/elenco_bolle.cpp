@@ -4,6 +4,8 @@
 #include "common/null_values.h"
 #include "common/number_format.h"
 #include "data/stato_dati.h"
+#include "platform/ui/after_paint.h"
+#include "platform/ui/background.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "search/ricerca_comune.h"
@@ -15,6 +17,8 @@ namespace {
 
 // A page of the list, for the grid's cache.
 constexpr int kRighePagina = 128;
+// The pages asked apart kept waiting at most.
+constexpr size_t kPagineInAttesa = 4;
 // Red, the register of a declaration kept apart.
 constexpr int kRosso = 255;
 
@@ -350,3 +354,196 @@ const RigaBolla& RigheBolle::riga(int row) const {
 
 int RigheBolle::foreColor(int row, int col) const { return col == 8 && riga(row).registroRosso ? kRosso : -1; }
 
+
+std::unique_ptr<ArchivioAParte> ApriArchivioAParte(const LuogoArchivio& luogo, const std::shared_ptr<vk::StopSignal>& fermo) {
+    try {
+        return std::make_unique<ArchivioAParte>(luogo, fermo);
+    } catch (const vk::db::DbError&) {
+        return nullptr;
+    }
+}
+
+LettureAParte::LettureAParte(Schermo schermo) : schermo_(std::move(schermo)) {}
+
+LettureAParte::~LettureAParte() { ferma(false); }
+
+void LettureAParte::pagina(const std::shared_ptr<RigheBolle>& righe, const LetturaPagina& l) {
+    pagine_.emplace_back(righe, l);
+    // Only the pages the grid drew last are wanted: those it passed on its
+    // way (a drag of the scroll bar) are asked again if drawn again.
+    while (pagine_.size() > kPagineInAttesa) {
+        if (const auto r = pagine_.front().first.lock()) r->lasciata(pagine_.front().second.primo);
+        pagine_.erase(pagine_.begin());
+    }
+    if (!inCorso_) prossima();
+}
+
+void LettureAParte::ordine(const std::shared_ptr<RigheBolle>& righe) {
+    ordine_ = righe;
+    if (!inCorso_) prossima();
+}
+
+void LettureAParte::ferma(bool riprendi) {
+    sospese_ = riprendi;
+    if (!riprendi) {
+        pagine_.clear();
+        ordine_.reset();
+    }
+    if (!inCorso_) return;
+    inCorso_->stop();
+    inCorso_.reset();
+    // A page stopped is asked again when the grid draws it next; read again
+    // at once, it could be for rows that the write has the list read anew.
+    if (riprendi && pagina_)
+        if (const auto r = pagina_->first.lock(); mostrate(r)) {
+            r->lasciata(pagina_->second.primo);
+            schermo_.ridisegna({{pagina_->second.primo, pagina_->second.quanti}}, false);
+        }
+    // An order under way, or asked, is made after the write, from its start.
+    ordineInCorso_ = false;
+    pagina_.reset();
+}
+
+void LettureAParte::riprendi() {
+    sospese_ = false;
+    if (!inCorso_) prossima();
+}
+
+void LettureAParte::prossima() {
+    inCorso_.reset();
+    pagina_.reset();
+    ordineInCorso_ = false;
+    // The search's own write would wait for it.
+    if (sospese_) return;
+    const std::shared_ptr<RigheBolle> mostrata = schermo_.righe();
+    if (!mostrata) return;
+    // Pages of rows no longer shown are not read.
+    std::erase_if(pagine_, [&](const auto& p) { return p.first.lock() != mostrata; });
+    // The list's order first: every page waits for it.
+    if (const auto r = ordine_.lock(); r && r == mostrata && !r->conChiavi()) {
+        leggiOrdine(r);
+        return;
+    }
+    ordine_.reset();
+    if (pagine_.empty()) return;
+    // The newest first: the page the operator now looks at.
+    const std::weak_ptr<RigheBolle> righe = pagine_.back().first;
+    const LetturaPagina l = pagine_.back().second;
+    pagine_.pop_back();
+    auto fermo = std::make_shared<vk::StopSignal>();
+    inCorso_ = fermo;
+    pagina_.emplace(righe, l);
+    struct Esito {
+        std::vector<RigaBolla> righe;
+        std::optional<vk::db::DbError> errore;
+        bool senzaCollegamento = false;
+        void leggi(const vk::db::Database& db, const LetturaPagina& l) {
+            try {
+                righe = LeggiPagina(db, l);
+            } catch (const vk::db::DbError& e) {
+                errore = e;
+            }
+        }
+    };
+    auto esito = std::make_shared<Esito>();
+    vk::ui::inBackground(
+        [esito, l, fermo, luogo = LuogoDi(stato::archivi.WsModelli(), stato::archivi.DbModelli),
+         senza = *schermo_.senzaCollegamento] {
+            const std::unique_ptr<ArchivioAParte> archivio = senza ? nullptr : ApriArchivioAParte(luogo, fermo);
+            if (archivio) esito->leggi(archivio->db(), l);
+            else esito->senzaCollegamento = true;
+        },
+        [this, vivo = std::weak_ptr<int>(vivo_), esito, righe, l, fermo] {
+            if (vivo.expired() || fermo->stopped()) return;
+            schermo_.poi([this, vivo, esito, righe, l, fermo] {
+                if (vivo.expired() || fermo->stopped()) return;
+                if (const std::shared_ptr<RigheBolle> r = righe.lock(); mostrate(r)) {
+                    // No session of its own to be had (the server's limit):
+                    // read on the program's own; a page read by its keys is
+                    // a moment's read.
+                    if (esito->senzaCollegamento) esito->leggi(stato::archivi.DbModelli, l);
+                    if (esito->errore) r->nonArrivata(l.primo, *esito->errore);
+                    else r->arrivata(l.primo, std::move(esito->righe));
+                    schermo_.ridisegna({{l.primo, l.quanti}}, true);
+                }
+                dopo(fermo);
+            });
+        },
+        fermo);
+}
+
+void LettureAParte::leggiOrdine(const std::shared_ptr<RigheBolle>& righe) {
+    auto fermo = std::make_shared<vk::StopSignal>();
+    inCorso_ = fermo;
+    ordineInCorso_ = true;
+    struct Esito {
+        std::shared_ptr<const ChiaviBolle> chiavi;
+        std::optional<vk::db::DbError> errore;
+        bool senzaCollegamento = false;
+    };
+    auto esito = std::make_shared<Esito>();
+    vk::ui::inBackground(
+        [esito, criteri = righe->criteri(), fermo, luogo = LuogoDi(stato::archivi.WsModelli(), stato::archivi.DbModelli),
+         senza = *schermo_.senzaCollegamento] {
+            const std::unique_ptr<ArchivioAParte> archivio = senza ? nullptr : ApriArchivioAParte(luogo, fermo);
+            if (!archivio) {
+                esito->senzaCollegamento = true;
+                return;
+            }
+            try {
+                esito->chiavi = std::make_shared<const ChiaviBolle>(LeggiChiaviBolle(archivio->db(), criteri, fermo.get()));
+            } catch (const vk::db::DbError& e) {
+                esito->errore = e;
+            }
+        },
+        [this, vivo = std::weak_ptr<int>(vivo_), esito, lista = std::weak_ptr<RigheBolle>(righe), fermo] {
+            if (vivo.expired() || fermo->stopped()) return;
+            schermo_.poi([this, vivo, esito, lista, fermo] {
+                if (vivo.expired() || fermo->stopped()) return;
+                const std::shared_ptr<RigheBolle> r = lista.lock();
+                if (!mostrate(r)) {
+                    dopo(fermo);
+                    return;
+                }
+                if (esito->senzaCollegamento) {
+                    // The server's refusal stands (its limit of sessions).
+                    *schermo_.senzaCollegamento = stato::archivi.WsModelli().onServer();
+                    // The window's own session makes the order a slice at
+                    // each turn of its loop, each within its measure.
+                    ordinaAPassi(std::make_shared<OrdinaChiaviBolle>(stato::archivi.DbModelli, r->criteri(), true), fermo,
+                                 [this, lista, fermo](std::shared_ptr<const ChiaviBolle> ordine,
+                                                      const std::optional<vk::db::DbError>& errore) {
+                                     if (const auto l = lista.lock(); mostrate(l))
+                                         schermo_.ridisegna(errore ? l->chiaviNonArrivate(*errore) : l->chiaviArrivate(std::move(ordine)),
+                                                            true);
+                                     dopo(fermo);
+                                 });
+                    return;
+                }
+                schermo_.ridisegna(esito->errore ? r->chiaviNonArrivate(*esito->errore) : r->chiaviArrivate(esito->chiavi), true);
+                dopo(fermo);
+            });
+        },
+        fermo);
+}
+
+void LettureAParte::ordinaAPassi(std::shared_ptr<OrdinaChiaviBolle> passi, std::shared_ptr<vk::StopSignal> fermo, FattoOrdine fatto) {
+    if (fermo->stopped() || !schermo_.righe()) return;
+    bool finito = false;
+    try {
+        // A slice the measure cut is read again narrower; the narrowest is
+        // a moment's read, made whatever the measure says.
+        if (!LeggiEntroMisura(stato::archivi.WsModelli(), [&] { finito = passi->passo(); }) && !passi->stretta())
+            finito = passi->passo();
+    } catch (const vk::db::DbError& e) {
+        fatto(nullptr, e);
+        return;
+    }
+    if (finito) {
+        fatto(std::make_shared<const ChiaviBolle>(passi->chiavi()), std::nullopt);
+        return;
+    }
+    vk::ui::nextTurn([this, vivo = std::weak_ptr<int>(vivo_), passi, fermo, fatto] {
+        if (!vivo.expired()) ordinaAPassi(passi, fermo, fatto);
+    });
+}

@@ -152,3 +152,72 @@ std::vector<RigaBolla> LeggiPrimeRighe(const vk::db::Database& db, const Criteri
 // whose place the row that followed it takes; none when `chiave` is 0.
 std::optional<QVariantList> PostoDaContare(const vk::db::Database& db, const CriteriBolle& c, int32_t chiave, int32_t articolo,
                                            const QVariantList& letto, QVariantList& ordine);
+
+// A connection of its own to `luogo` for a work apart; none when it is
+// refused (the server's limit of connections for this user, or for all),
+// and the work is then done on the program's own connection instead.
+std::unique_ptr<ArchivioAParte> ApriArchivioAParte(const LuogoArchivio& luogo, const std::shared_ptr<vk::StopSignal>& fermo);
+
+// The reads apart for the list a form shows, one at a time: its order (its
+// rows' keys), once asked, before any page; then the pages asked, the
+// newest first, a few at most waiting (those the scroll bar passed on its
+// way are asked again if the grid draws them again). Each on a connection
+// of its own; where the server lets the search none, on the program's own:
+// the order a slice at each turn of the window's loop, within its measure,
+// and a page (read by its keys, a moment's read) at once. What is read is
+// handed to the rows it was asked for, while they are still those shown.
+class LettureAParte {
+public:
+    struct Schermo {
+        // The rows the form shows; none once it is unloaded.
+        std::function<std::shared_ptr<RigheBolle>()> righe;
+        // Runs an action once the event at hand is over.
+        std::function<void(std::function<void()>)> poi;
+        // The grid draws again the rows of those pages (first place,
+        // length); `cursore`: and the cursor, on one of them, stands for the
+        // declaration it now shows.
+        std::function<void(const std::map<int, int>& pagine, bool cursore)> ridisegna;
+        // The server let the search no connection of its own: nor is it
+        // asked again (each refusal is a line in its log). Shared with the
+        // form's counts.
+        bool* senzaCollegamento = nullptr;
+    };
+    explicit LettureAParte(Schermo schermo);
+    ~LettureAParte();
+    LettureAParte(const LettureAParte&) = delete;
+    LettureAParte& operator=(const LettureAParte&) = delete;
+
+    // A page of `righe` to read apart, and their order to make apart.
+    void pagina(const std::shared_ptr<RigheBolle>& righe, const LetturaPagina& lettura);
+    void ordine(const std::shared_ptr<RigheBolle>& righe);
+    // Stops the read under way, if any. With `riprendi` (a write of the
+    // search's own, which would wait for it): its page is asked again when
+    // the grid draws it, and its order made again from its start; none
+    // begins until riprendi(). Without: nothing asked is read.
+    void ferma(bool riprendi);
+    void riprendi();
+    // A list's order made on the program's own session, a slice at each
+    // turn of the window's loop within its measure, until `fermo` stops it;
+    // then handed to `fatto` (none, and the error, when a read failed).
+    using FattoOrdine = std::function<void(std::shared_ptr<const ChiaviBolle>, const std::optional<vk::db::DbError>&)>;
+    void ordinaAPassi(std::shared_ptr<OrdinaChiaviBolle> passi, std::shared_ptr<vk::StopSignal> fermo, FattoOrdine fatto);
+
+private:
+    void prossima();
+    void leggiOrdine(const std::shared_ptr<RigheBolle>& righe);
+    bool mostrate(const std::shared_ptr<RigheBolle>& r) const { return r && r == schermo_.righe(); }
+    // After the work `fermo`, the next one, if `fermo` is still the one under way.
+    void dopo(const std::shared_ptr<vk::StopSignal>& fermo) {
+        if (inCorso_ == fermo) prossima();
+    }
+    Schermo schermo_;
+    // Pages asked, oldest first; the list whose order is asked.
+    std::vector<std::pair<std::weak_ptr<RigheBolle>, LetturaPagina>> pagine_;
+    std::weak_ptr<RigheBolle> ordine_;
+    // The work under way: its stop, and what it reads (a page, or the order).
+    std::shared_ptr<vk::StopSignal> inCorso_;
+    std::optional<std::pair<std::weak_ptr<RigheBolle>, LetturaPagina>> pagina_;
+    bool ordineInCorso_ = false;
+    bool sospese_ = false;
+    std::shared_ptr<int> vivo_ = std::make_shared<int>(0);
+};
