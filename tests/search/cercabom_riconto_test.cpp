@@ -705,6 +705,29 @@ protected:
         PQfinish(gestione);
         return ok;
     }
+    // The turns of the window's event loop, and the turn of each statement
+    // beginning with `inizio` read on the window's own session.
+    struct Giri {
+        int giri = 0;
+        QTimer giro;
+        std::vector<int> letture;
+    };
+    std::unique_ptr<Giri> contaGiri(const QString& inizio) {
+        auto g = std::make_unique<Giri>();
+        QObject::connect(&g->giro, &QTimer::timeout, [p = g.get()] { ++p->giri; });
+        g->giro.start(0);
+        inoltre = [p = g.get(), inizio](const QString& sql) {
+            if (sql.startsWith(inizio) && QThread::currentThread() == qApp->thread()) p->letture.push_back(p->giri);
+        };
+        return g;
+    }
+    // Read in several slices, the window's loop turning between them.
+    static void inPiuGiri(Giri& g) {
+        g.giro.stop();
+        EXPECT_GE(g.letture.size(), 3u);
+        ASSERT_FALSE(g.letture.empty());
+        EXPECT_GT(g.letture.back(), g.letture.front());
+    }
 };
 INSTANTIATE_TEST_SUITE_P(, RicontoBolleSulServer, ::testing::Values(vk::test::Engine::Server), vk::test::engineName);
 
@@ -714,30 +737,16 @@ TEST_P(RicontoBolleSulServer, ASecondConnectionRefusedStillCounts) {
     // slices.
     ditta->sql(QStringLiteral("UPDATE ModelloBase SET rowid = rowid * 1000000"));
     MisuraFetteBolle = {.ms = 0, .prima = 1, .minima = 1};
-    // The turns of the window's event loop, and the turn of each count read
-    // on the window's own session.
-    int giri = 0;
-    QTimer giro;
-    QObject::connect(&giro, &QTimer::timeout, [&] { ++giri; });
-    giro.start(0);
-    std::vector<int> letture;
-    inoltre = [&](const QString& sql) {
-        if (sql.startsWith(QLatin1String("SELECT COUNT(*) AS Righe, ")) && QThread::currentThread() == qApp->thread())
-            letture.push_back(giri);
-    };
+    const auto giri = contaGiri(QStringLiteral("SELECT COUNT(*) AS Righe, "));
     CercaboM f;
     vk::test::ApriAttiva(f);
     ASSERT_TRUE(nuoveSessioni(false));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
     attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); });
     EXPECT_TRUE(nuoveSessioni(true));
-    giro.stop();
     EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
-    // Counted on the program's own session in slices, the window's loop
-    // turning between them.
-    EXPECT_GE(letture.size(), 3u);
-    ASSERT_FALSE(letture.empty());
-    EXPECT_GT(letture.back(), letture.front());
+    // Counted on the program's own session in slices.
+    inPiuGiri(*giri);
     f.unload();
 }
 
@@ -750,15 +759,7 @@ TEST_P(RicontoBolleSulServer, WithoutASecondSessionTheListsOrderIsMadeASliceATur
     ditta->sql(QStringLiteral("UPDATE ModelloArticoli SET Bol33Taric8 = substr('0000' || ((BolBaseRif * 7) % 10000), -4) || '0000'"));
     // A hundred headers a slice: the order is made in many slices.
     MisuraFetteBolle = {.ms = 0, .prima = 100, .minima = 100};
-    int giri = 0;
-    QTimer giro;
-    QObject::connect(&giro, &QTimer::timeout, [&] { ++giri; });
-    giro.start(0);
-    std::vector<int> letture;
-    inoltre = [&](const QString& sql) {
-        if (sql.startsWith(QLatin1String("SELECT q.Bol33Taric8, q.BolKey FROM (")) && QThread::currentThread() == qApp->thread())
-            letture.push_back(giri);
-    };
+    const auto giri = contaGiri(QStringLiteral("SELECT q.Bol33Taric8, q.BolKey FROM ("));
     CercaboM f;
     vk::test::ApriAttiva(f);
     ASSERT_TRUE(nuoveSessioni(false));
@@ -775,13 +776,9 @@ TEST_P(RicontoBolleSulServer, WithoutASecondSessionTheListsOrderIsMadeASliceATur
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
     attendi([&] { return chiave(f, 3000) != 0; });
     EXPECT_TRUE(nuoveSessioni(true));
-    giro.stop();
     EXPECT_EQ(chiave(f, 3000), 2857);
     for (int r = 2990; r <= 3000; ++r) EXPECT_LE(f.GridRic.textMatrix(r - 1, 10), f.GridRic.textMatrix(r, 10)) << r;
-    // Slice after slice, the window's loop turning between them.
-    EXPECT_GE(letture.size(), 3u);
-    ASSERT_FALSE(letture.empty());
-    EXPECT_GT(letture.back(), letture.front());
+    inPiuGiri(*giri);
     f.unload();
 }
 
