@@ -1969,9 +1969,10 @@ double pagineLontaneNude(const Nuda& nuda, const CriteriBolle& criteri, int righ
 // once, while another computer (a process of its own, on the processors the
 // program is not given) saves a declaration every second: the time until
 // the last rows show (none "RIGA IN LETTURA" left on screen, the cursor on
-// the list's last row), the program's processor time meanwhile (all its
-// threads), the longest another computer's save took from its BEGIN to its
-// COMMIT, over that time and at least 5 s from the drag's start, the
+// the list's last row), from the drag and from the header's press (whose
+// first rows may wait for the list's order), the program's processor time
+// from the press (all its threads), the longest another computer's save
+// took from its BEGIN to its COMMIT, from the press to at least 5 s on, the
 // window's longest turn and longest repaint's wait. Beside the bare read of
 // the same two far pages (the middle and the last) by the list's sorted
 // statement, in turn with the runs. A wait is cut at `limiteMs`.
@@ -1997,25 +1998,33 @@ void lontaneSuiFile(int prove, const QString& file, const Nuda& nuda, int bolle,
     int totaleNudo = 0;
     contaCriteriNudi(nuda, ufficio.criteria, &totaleNudo);
     for (const auto& o : ordini) {
-        std::vector<double> fino, daFine, processore, salvataggi, blocchi, ridisegni, nudi;
+        std::vector<double> testata, fino, daTestata, daFine, processore, salvataggi, blocchi, ridisegni, nudi;
         int righe = 0, salvati = 0, falliti = 0;
         bench::interleaved(
             prove,
             [&] {
-                listaOrdinata(ricerca, o.colonna, o.pulsante);
-                righe = ricerca.GridRic.rows() - 1;
+                // ESTRAI and its count; the header press is timed with the
+                // rest, another computer saving meanwhile.
+                listaOrdinata(ricerca, -1, o.pulsante);
                 quiete();
                 QProcess altro;
                 avviaAltrove(altro, {QStringLiteral("--save-every"), QStringLiteral("1000"), file});
                 if (!altro.waitForStarted(10000)) std::fprintf(stderr, "the other computer's saves did not start\n");
                 QElapsedTimer orologio;
                 orologio.start();
+                const double prima = secondiDiProcessore();
+                premiIntestazione(ricerca, o.colonna, o.pulsante);
+                const bool ordinata = attendi([&] { return righeMostrate(ricerca) && totaleMostrato(ricerca); }, limiteMs);
+                testata.push_back(ordinata ? double(orologio.elapsed()) / 1000 : kOltre);
+                ricerca.GridRic.setFocus();
+                QCoreApplication::processEvents();
+                righe = ricerca.GridRic.rows() - 1;
+                const qint64 trascina = orologio.elapsed();
                 qint64 premuto = -1;
                 Trascinamento t(tabella->verticalScrollBar(), tabella->verticalScrollBar()->maximum() / 2, 12, [&] {
                     premiTasto(ricerca, Qt::Key_End, Qt::ControlModifier);
                     premuto = orologio.elapsed();
                 });
-                const double prima = secondiDiProcessore();
                 SondaRidisegni sonda(tabella->viewport());
                 const Blocco b = bloccoDelCiclo([&] { t.avvia(); }, [&] { return t.finito() && schermoLetto(ricerca, true); }, limiteMs);
                 processore.push_back(secondiDiProcessore() - prima);
@@ -2023,7 +2032,8 @@ void lontaneSuiFile(int prove, const QString& file, const Nuda& nuda, int bolle,
                 ridisegni.push_back(sonda.massimo());
                 blocchi.push_back(b.massimo);
                 fino.push_back(b.fatto ? b.fino : kOltre);
-                daFine.push_back(b.fatto && premuto >= 0 ? b.fino - double(premuto) / 1000 : kOltre);
+                daTestata.push_back(b.fatto ? b.fino + double(trascina) / 1000 : kOltre);
+                daFine.push_back(b.fatto && premuto >= 0 ? b.fino - double(premuto - trascina) / 1000 : kOltre);
                 riposa(int(std::max<qint64>(0, 5000 - orologio.elapsed())));
                 altro.closeWriteChannel();
                 if (!altro.waitForFinished(60000)) std::fprintf(stderr, "the other computer's saves did not end\n");
@@ -2041,9 +2051,12 @@ void lontaneSuiFile(int prove, const QString& file, const Nuda& nuda, int bolle,
                 return nudi.back();
             });
         std::printf("  sorted by %s, %d declarations in %d rows\n", o.nome, totaleNudo, righe);
+        rigaOltre("  the header press until its first rows show (its order made)", testata, limiteMs, false,
+                  tagliate(testata, limiteMs));
         rigaOltre("  drag of 12 moves and Ctrl+End: until the last rows show", fino, limiteMs, false, tagliate(fino, limiteMs));
+        rigaOltre("  the same, from the header press", daTestata, limiteMs, false);
         rigaOltre("  the same, from Ctrl+End", daFine, limiteMs, false);
-        rigaOltre("  the program's processor time meanwhile (all threads)", processore, limiteMs, false,
+        rigaOltre("  the program's processor time from the header press (all threads)", processore, limiteMs, false,
                   tagliate(fino, limiteMs).isEmpty() ? QString() : QStringLiteral(" (a cut run's until the cut)"));
         rigaOltre("  another computer's save every second: longest, BEGIN to COMMIT", salvataggi, limiteMs, true,
                   QStringLiteral(" (%1 saves, %2 failed)").arg(salvati).arg(falliti));

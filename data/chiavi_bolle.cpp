@@ -68,7 +68,7 @@ struct OrdinaChiaviBolle::Stato {
     std::vector<ConfrontoOrdine> confronti;
     int posChiave = 0, posArticolo = -1;
     std::optional<FetteBolle> fette;
-    bool letto = false;
+    bool letto = false, ordinato = false;
     // The rows read: their terms, one after the other, and their keys.
     std::vector<Valore> valori;
     ChiaviBolle chiavi;
@@ -101,7 +101,7 @@ struct OrdinaChiaviBolle::Stato {
         for (const uint32_t p : posti) ordinate.push_back(chiavi[p]);
         chiavi = std::move(ordinate);
         valori = {};
-        letto = true;
+        ordinato = true;
     }
 };
 
@@ -115,12 +115,12 @@ bool OrdinaChiaviBolle::passo() {
     if (s.letto) return true;
     if (!s.aFette) {
         s.leggi(OrdineRigheBolle(s.criteri));
-        s.ordina();
+        s.letto = true;
         return true;
     }
     if (!s.fette) {
         s.fette.emplace(s.db);
-        if (s.fette->finite()) s.ordina();
+        s.letto = s.fette->finite();
         return s.letto;
     }
     QElapsedTimer orologio;
@@ -136,8 +136,12 @@ bool OrdinaChiaviBolle::passo() {
         throw;
     }
     s.fette->letta(double(orologio.nsecsElapsed()) / 1e6);
-    if (s.fette->finite()) s.ordina();
+    s.letto = s.fette->finite();
     return s.letto;
+}
+
+void OrdinaChiaviBolle::ordina() {
+    if (s_->letto && !s_->ordinato) s_->ordina();
 }
 
 bool OrdinaChiaviBolle::stretta() { return s_->fette && s_->fette->stretta(); }
@@ -148,6 +152,8 @@ ChiaviBolle LeggiChiaviBolle(const vk::db::Database& db, const CriteriBolle& cri
     OrdinaChiaviBolle ordina(db, criteri, false);
     for (;;) {
         avanti(fermo);
-        if (ordina.passo()) return ordina.chiavi();
+        if (ordina.passo()) break;
     }
+    ordina.ordina();
+    return ordina.chiavi();
 }

@@ -36,13 +36,17 @@ public:
     ~OrdinaChiaviBolle();
     OrdinaChiaviBolle(const OrdinaChiaviBolle&) = delete;
     OrdinaChiaviBolle& operator=(const OrdinaChiaviBolle&) = delete;
-    // One read; true once every row is read and the keys sorted. The
-    // engine's errors are thrown; a read cut (by a measure) leaves its
-    // slice to read again, narrower after stretta(), which is false when
-    // the slice is as narrow as one gets (or there are no slices).
+    // One read; true once every row is read. The engine's errors are
+    // thrown; a read cut (by a measure) leaves its slice to read again,
+    // narrower after stretta(), which is false when the slice is as narrow
+    // as one gets (or there are no slices).
     bool passo();
     bool stretta();
-    // The keys in the list's order, once passo() said so.
+    // The rows read sorted, once passo() said they are all read: work of
+    // the processor alone, which another thread may do (a broad list's
+    // sort would keep the window's thread a while).
+    void ordina();
+    // The keys in the list's order, once sorted.
     ChiaviBolle chiavi();
 
 private:

@@ -540,7 +540,20 @@ void LettureAParte::ordinaAPassi(std::shared_ptr<OrdinaChiaviBolle> passi, std::
         return;
     }
     if (finito) {
-        fatto(std::make_shared<const ChiaviBolle>(passi->chiavi()), std::nullopt);
+        // Sorted apart: a broad list's sort would keep the window a while.
+        auto chiavi = std::make_shared<ChiaviBolle>();
+        vk::ui::inBackground(
+            [passi, chiavi] {
+                passi->ordina();
+                *chiavi = passi->chiavi();
+            },
+            [this, vivo = std::weak_ptr<int>(vivo_), chiavi, fermo, fatto] {
+                if (vivo.expired() || fermo->stopped()) return;
+                schermo_.poi([vivo, chiavi, fermo, fatto] {
+                    if (!vivo.expired() && !fermo->stopped()) fatto(chiavi, std::nullopt);
+                });
+            },
+            fermo);
         return;
     }
     vk::ui::nextTurn([this, vivo = std::weak_ptr<int>(vivo_), passi, fermo, fatto] {

@@ -69,6 +69,7 @@ QStringList perChiavi(const CriteriBolle& c, bool aFette, const QStringList& tut
     OrdinaChiaviBolle ordina(stato::archivi.DbModelli, c, aFette);
     while (!ordina.passo()) {
     }
+    ordina.ordina();
     QStringList out;
     for (const ChiaveBolla& k : ordina.chiavi())
         out << QString::number(k.chiave) + QLatin1Char('/') +
