@@ -118,40 +118,30 @@ StepLimit::Spend::Spend(StepLimit& limit) : limit_(limit) {
     if (!limit_.onServer_) return;
     PgLink* link = limit_.connection_.server();
     if (!link || !link->alive()) return;
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(limit_.serverEnd_ - std::chrono::steady_clock::now()).count();
-    if (left < 1) {
+    if (std::chrono::steady_clock::now() >= limit_.serverEnd_) {
         limit_.exceeded_ = true;
         return;
     }
-    try {
-        link->run(QStringLiteral("SET statement_timeout = %1").arg(left));
-        limit_.timeoutSet_ = true;
-    } catch (const DbError&) {
-        // The session is lost: the read itself tells it.
-    }
+    // Each statement of the read gets what is left, never the whole again.
+    link->setDeadline(limit_.serverEnd_);
+    limit_.timeoutSet_ = true;
 }
 
 StepLimit::Spend::~Spend() {
     if (sqlite3* db = limit_.connection_.db()) sqlite3_progress_handler(db, 0, nullptr, nullptr);
     if (!limit_.timeoutSet_) return;
     limit_.timeoutSet_ = false;
-    PgLink* link = limit_.connection_.server();
-    if (!link || !link->alive()) return;
-    try {
-        // Back to the session's own value at once, which the administrator
-        // may have set for the role or the database: the statements that
-        // follow (a save) are held to no measure.
-        link->run(QStringLiteral("RESET statement_timeout"));
-    } catch (const DbError&) {
-        // A lost session comes back without the timeout.
-    }
+    // The session's own timeout again at once: the statements that follow
+    // (a save) are held to no measure.
+    if (PgLink* link = limit_.connection_.server()) link->setDeadline(std::nullopt);
 }
 
 bool StepLimit::ended(const DbError& e) const {
     // The window's own session has no interruption of its own: a cancelled
     // statement there is the timeout's.
-    return exceeded_ || (onServer_ && e.number() == errInterrupted);
+    // A read the measure cut has spent it: no other begins in its turn.
+    if (onServer_ && e.number() == errInterrupted) exceeded_ = true;
+    return exceeded_;
 }
 
 int StepLimit::spend(void* self) {

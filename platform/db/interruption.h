@@ -57,7 +57,8 @@ public:
     StepLimit& operator=(const StepLimit&) = delete;
     // Nothing is left: no read is to begin.
     bool spent() const { return exceeded_; }
-    // Whether the measure ended the statement that failed with `e`.
+    // Whether the measure ended the statement that failed with `e` (it is
+    // then spent).
     bool ended(const DbError& e) const;
     // One read held to what is left of the measure while it stands.
     class Spend {
@@ -77,7 +78,7 @@ private:
     long left_;
     std::chrono::nanoseconds end_;
     std::chrono::steady_clock::time_point serverEnd_;
-    bool exceeded_ = false;
+    mutable bool exceeded_ = false;
     bool onServer_ = false;
     bool timeoutSet_ = false;
 };

@@ -933,10 +933,31 @@ static std::vector<const char*> parameters(const std::vector<QByteArray>& values
     return p;
 }
 
+void PgLink::setDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) {
+    deadline_ = deadline;
+    if (deadline_ || timeoutSet_ < 0 || !conn_) return;
+    timeoutSet_ = -1;
+    // Back to the session's own value, which the administrator may have set
+    // for the role or the database: the statements that follow (a save) are
+    // held to no measure.
+    PQclear(PQexec(conn_, "RESET statement_timeout"));
+}
+
+void PgLink::holdToDeadline() {
+    if (!deadline_ || !conn_) return;
+    // At least a millisecond: a deadline passed cuts the statement at once.
+    const long long left = std::max<long long>(
+        1, std::chrono::duration_cast<std::chrono::milliseconds>(*deadline_ - std::chrono::steady_clock::now()).count());
+    if (left == timeoutSet_) return;
+    PQclear(PQexec(conn_, QByteArray("SET statement_timeout = ").append(QByteArray::number(left)).constData()));
+    timeoutSet_ = left;
+}
+
 PGresult* PgLink::execParams(const QByteArray& sql, const std::vector<QByteArray>& values,
                              const std::vector<bool>& nulls) {
     if (!queued_.empty()) return afterQueued({}, sql, values, nulls);
     flushQueued();
+    holdToDeadline();
     const auto p = parameters(values, nulls);
     return PQexecParams(conn_, sql.constData(), int(p.size()), nullptr, p.data(), nullptr, nullptr, 0);
 }
@@ -945,6 +966,7 @@ PGresult* PgLink::execPrepared(const QByteArray& name, const std::vector<QByteAr
                                const std::vector<bool>& nulls) {
     if (!queued_.empty()) return afterQueued(name, {}, values, nulls);
     flushQueued();
+    holdToDeadline();
     const auto p = parameters(values, nulls);
     return PQexecPrepared(conn_, name.constData(), int(p.size()), p.data(), nullptr, nullptr, 0);
 }

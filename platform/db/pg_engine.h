@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -138,6 +139,12 @@ public:
     PgLink& operator=(const PgLink&) = delete;
 
     pg_conn* conn() const { return conn_; }
+    // The statements that follow held to a deadline (a measure of work
+    // shared by several reads): each is sent with the session's statement
+    // timeout set to what is left of it, so that two statements never each
+    // get the whole. None: the timeout is reset to the session's own (what
+    // the administrator set for the role or the database).
+    void setDeadline(std::optional<std::chrono::steady_clock::time_point> deadline);
     // False once the server has gone (connection lost): every statement then
     // fails with errServerLost until the workspace connects again.
     bool alive() const;
@@ -223,6 +230,10 @@ private:
     QHash<quint64, ColumnType> types_;
     std::vector<std::shared_ptr<qint64>> queued_;   // one per write sent, in order
     std::optional<DbError> queuedFailure_;
+    // Before a statement: the timeout set to what is left of the deadline.
+    void holdToDeadline();
+    std::optional<std::chrono::steady_clock::time_point> deadline_;
+    long long timeoutSet_ = -1;  // the milliseconds set last; -1: the session's own
 };
 
 // The layer's SQLite text in the server's dialect: "?" and "?N" become "$N",

@@ -33,14 +33,16 @@ protected:
 };
 VK_ON_EACH_ENGINE(MisuraDelTurno);
 
-// A read that costs about the same work each time: on the files steps of
-// the engine, on the server time.
+// A statement that costs about the same work each time: on the files steps
+// of the engine, on the server time.
+void istruzione(const vk::db::Database& db, int quanto) {
+    db.openSnapshot(db.onServer() ? QStringLiteral("SELECT pg_sleep(%1)").arg(quanto / 1000.0)
+                                  : QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                                   "WHERE i < %1) SELECT COUNT(*) FROM n")
+                                        .arg(quanto));
+}
 bool leggi(vk::db::Workspace& ws, const vk::db::Database& db, int quanto) {
-    const QString sql = db.onServer() ? QStringLiteral("SELECT pg_sleep(%1)").arg(quanto / 1000.0)
-                                      : QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                                                       "WHERE i < %1) SELECT COUNT(*) FROM n")
-                                            .arg(quanto);
-    return LeggiEntroMisura(ws, [&] { db.openSnapshot(sql); });
+    return LeggiEntroMisura(ws, [&] { istruzione(db, quanto); });
 }
 
 }  // namespace
@@ -69,6 +71,11 @@ TEST_P(MisuraDelTurno, TheReadsOfOneTurnShareOneMeasure) {
     // Each read by itself where nobody tells the turn's end.
     EXPECT_TRUE(leggi(ws, db, quanto));
     EXPECT_TRUE(leggi(ws, db, quanto));
+    // Two statements in one read: the second gets what the first left.
+    EXPECT_FALSE(LeggiEntroMisura(ws, [&] {
+        istruzione(db, quanto);
+        istruzione(db, quanto);
+    }));
     // Two in one turn: the second gets what the first left.
     turnoAperto();
     EXPECT_TRUE(leggi(ws, db, quanto));
