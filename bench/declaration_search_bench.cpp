@@ -1271,6 +1271,15 @@ double bloccoPoi(int ms) {
     return bloccoDelCiclo([] {}, [&] { return orologio.elapsed() >= ms; }).massimo;
 }
 
+// The two orders the office's list is sorted by: the exporter's name (an
+// index gives it) and the tariff code (none does).
+struct OrdineUfficio {
+    const char* nome;
+    int colonna, pulsante;
+};
+const OrdineUfficio kOrdiniUfficio[] = {{"the exporter's name (right button)", kColonnaEsportatore, vbRightButton},
+                                        {"the tariff code (left button)", kColonnaTaric, vbLeftButton}};
+
 // A broad list (the customs office of a third) sorted by the exporter's
 // name (the header's right button: descending) and by the tariff code
 // (left: ascending), each run a new search: the header press until its
@@ -1284,11 +1293,7 @@ double bloccoPoi(int ms) {
 void ordinateAmpie(CercaboM& ricerca, int prove, const Nuda& nuda, int bolle) {
     auto* tabella = qobject_cast<QTableView*>(widgetOf(ricerca.GridRic));
     const bench::SearchCase ufficio = bench::broadDeclarationSearchCases(kPrimoGiorno, bolle).front();
-    const struct {
-        const char* nome;
-        int colonna, pulsante;
-    } ordini[] = {{"the exporter's name (right button)", kColonnaEsportatore, vbRightButton},
-                  {"the tariff code (left button)", kColonnaTaric, vbLeftButton}};
+    const auto& ordini = kOrdiniUfficio;
     std::printf("the %s sorted, a new search each run, median of %d runs in turn [range]; beside the bare count (%s) of the "
                 "same criteria (goal: the loop never kept over 100 ms)\n",
                 ufficio.name, prove, nudo());
@@ -1984,11 +1989,7 @@ void lontaneSuiFile(int prove, const QString& file, const Nuda& nuda, int bolle,
     estraiPrima(ricerca);
     auto* tabella = qobject_cast<QTableView*>(widgetOf(ricerca.GridRic));
     const bench::SearchCase ufficio = bench::broadDeclarationSearchCases(kPrimoGiorno, bolle).front();
-    const struct {
-        const char* nome;
-        int colonna, pulsante;
-    } ordini[] = {{"the exporter's name (right button)", kColonnaEsportatore, vbRightButton},
-                  {"the tariff code (left button)", kColonnaTaric, vbLeftButton}};
+    const auto& ordini = kOrdiniUfficio;
     std::printf("the %s sorted, a new search each run: the scroll bar dragged to the middle in 12 moves 20 ms apart, then "
                 "Ctrl+End, while another computer saves a declaration every second; median of %d runs in turn [range], "
                 "each wait cut at %lld s; beside the bare read (%s) of the middle and the last page by the sorted statement "
