@@ -794,22 +794,29 @@ void estraiPrima(CercaboM& ricerca) {
     QCoreApplication::processEvents();
 }
 
+// `prove` runs of the two sides of a case (0 and 1) in turn, each first
+// every other time, so that neither always finds what the other left;
+// `dopo` after both sides of each run.
+void aTurno(int prove, const std::function<void(int lato)>& prova, const std::function<void()>& dopo = {}) {
+    for (int i = 0; i < prove; ++i) {
+        for (int k = 0; k < 2; ++k) prova((i % 2 == 0) ? k : 1 - k);
+        if (dopo) dopo();
+    }
+}
+
 void tastiInConteggio(int prove) {
     CercaboM ricerca;
     estraiPrima(ricerca);
     std::vector<double> attese[2], totali[2];
     int tasti = 0;
-    for (int i = 0; i < prove; ++i)
-        for (int k = 0; k < 2; ++k) {
-            // Each first every other time.
-            const int quale = (i % 2 == 0) ? k : 1 - k;
+    aTurno(prove, [&](int quale) {
             const Tasti t = tastiDuranteConteggio(ricerca, quale == 0 ? 1 : 3);
             attese[quale].push_back(t.attesa);
             totali[quale].push_back(t.totale);
             tasti += t.tasti;
             // Settled before the next run.
             riposa(300);
-        }
+        });
     std::printf("keys sent to the grid while the list is counted, median of %d runs [range], %d keys in all "
                 "(goals: a key within 100 ms, three presses within 1.5 times one)\n",
                 prove, tasti);
@@ -1617,11 +1624,10 @@ void sessioneUnica(int prove, const std::function<void(bool)>& collega, int boll
         std::vector<double> totali, blocchi, medie, oltre;
         int mancate = 0;
     } esiti[2];
-    for (int i = 0; i < prove; ++i)
-        for (int k = 0; k < 2; ++k) {
-            const bool sola = ((i % 2 == 0) ? k : 1 - k) == 1;
+    aTurno(prove, [&](int k) {
+            const bool sola = k == 1;
             collega(sola);
-            Esiti& e = esiti[sola ? 1 : 0];
+            Esiti& e = esiti[k];
             CercaboM ricerca;
             ricerca.show();
             mettiCriteri(ricerca, taric.criteria);
@@ -1673,7 +1679,7 @@ void sessioneUnica(int prove, const std::function<void(bool)>& collega, int boll
             e.oltre.push_back(lunghe);
             ricerca.unload();
             riposa(300);
-        }
+        });
     collega(false);
     std::printf("the %s counted on the program's own session (the server lets it no second one) and apart, a new search "
                 "form each run, median of %d runs in turn [range] (goals: the loop never kept over 100 ms, the own session's "
@@ -2086,11 +2092,12 @@ void trascinateSulServer(int prove, const std::function<void(bool)>& collega, co
         std::vector<double> fino, blocchi, ridisegni, poi;
     } esiti[2];
     std::vector<double> nudi;
-    for (int i = 0; i < prove; ++i) {
-        for (int k = 0; k < 2; ++k) {
-            const bool sola = ((i % 2 == 0) ? k : 1 - k) == 1;
+    aTurno(
+        prove,
+        [&](int k) {
+            const bool sola = k == 1;
             collega(sola);
-            Esiti& e = esiti[sola ? 1 : 0];
+            Esiti& e = esiti[k];
             CercaboM ricerca;
             ricerca.show();
             mettiCriteri(ricerca, ufficio.criteria);
@@ -2109,12 +2116,13 @@ void trascinateSulServer(int prove, const std::function<void(bool)>& collega, co
             e.fino.push_back(b.fatto ? b.fino : kOltre);
             ricerca.unload();
             quiete();
-        }
-        collega(false);
-        Interrogazione p = InterrogazioneBolle(criteri);
-        p.sql += QStringLiteral(" LIMIT 40 OFFSET %1").arg(totaleNudo / 2);
-        nudi.push_back(bench::seconds([&] { nuda(p, [](Valori, const Colonne&) {}); }));
-    }
+        },
+        [&] {
+            collega(false);
+            Interrogazione p = InterrogazioneBolle(criteri);
+            p.sql += QStringLiteral(" LIMIT 40 OFFSET %1").arg(totaleNudo / 2);
+            nudi.push_back(bench::seconds([&] { nuda(p, [](Valori, const Colonne&) {}); }));
+        });
     collega(false);
     std::printf("server: the %s (%d declarations) sorted by the exporter's name (right button), a new search form each run: "
                 "the scroll bar dragged to the middle in 12 moves 20 ms apart, with a session apart and where the server "

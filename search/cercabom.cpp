@@ -102,12 +102,7 @@ std::vector<RigaBolla> primeRighe(const CriteriBolle& c, bool& aParte) {
 // are more) read by their keys in its order `ordine`; a row gone since the
 // order was made is left out.
 std::vector<RigaBolla> primeDaOrdine(const vk::db::Database& db, const CriteriBolle& c, const ChiaviBolle& ordine) {
-    LetturaPagina l;
-    l.modo = LetturaPagina::Modo::PerChiavi;
-    l.criteri = c;
-    l.chiavi.assign(ordine.begin(), ordine.begin() + std::min<ptrdiff_t>(kRighePrimaPagina + 1, ptrdiff_t(ordine.size())));
-    l.quanti = int(l.chiavi.size());
-    std::vector<RigaBolla> prima = LeggiPagina(db, l);
+    std::vector<RigaBolla> prima = LeggiPagina(db, LetturaPerChiavi(c, ordine, 0, kRighePrimaPagina + 1));
     std::erase_if(prima, [](const RigaBolla& x) { return x.chiave == 0; });
     return prima;
 }
@@ -1008,7 +1003,7 @@ void CercaboM::contaInDisparte(Richiesta r, std::function<void(const Contate&)> 
                     // The first rows too: the list's order a slice a turn.
                     if (r.primaPagina) {
                         conteggio_ = fermo;
-                        letture_.ordinaAPassi(std::make_shared<OrdinaChiaviBolle>(stato::archivi.DbModelli, r.criteri, true), fermo,
+                        letture_.ordinaAPassi(r.criteri, fermo,
                                      [this, fermo, fatto, c = r.criteri](std::shared_ptr<const ChiaviBolle> ordine,
                                                                          const std::optional<vk::db::DbError>& errore) {
                                          if (conteggio_ == fermo) conteggio_.reset();

@@ -189,6 +189,17 @@ LetturaPagina RigheBolle::lettura(int primo, int quanti) const {
     return l;
 }
 
+LetturaPagina LetturaPerChiavi(const CriteriBolle& criteri, const ChiaviBolle& ordine, int primo, int quanti) {
+    LetturaPagina l;
+    l.modo = LetturaPagina::Modo::PerChiavi;
+    l.criteri = criteri;
+    l.primo = primo;
+    l.quanti = quanti;
+    const int da = std::clamp(primo, 0, int(ordine.size())), a = std::clamp(primo + quanti, da, int(ordine.size()));
+    l.chiavi.assign(ordine.begin() + da, ordine.begin() + a);
+    return l;
+}
+
 std::vector<RigaBolla> LeggiPagina(const vk::db::Database& db, const LetturaPagina& l) {
     const CriteriBolle& c = l.criteri;
     const auto leggi = [&](int n, VersoChiave verso) {
@@ -218,8 +229,7 @@ std::vector<RigaBolla> LeggiPagina(const vk::db::Database& db, const LetturaPagi
         // The rows of those declarations, each put at its place; a row gone
         // since the order was made leaves its place empty.
         std::vector<int32_t> chiavi;
-        for (const ChiaveBolla& k : l.chiavi)
-            if (chiavi.empty() || chiavi.back() != k.chiave) chiavi.push_back(k.chiave);
+        for (const ChiaveBolla& k : l.chiavi) chiavi.push_back(k.chiave);
         std::sort(chiavi.begin(), chiavi.end());
         chiavi.erase(std::unique(chiavi.begin(), chiavi.end()), chiavi.end());
         std::map<std::pair<int32_t, int32_t>, RigaBolla> lette;
@@ -254,14 +264,9 @@ std::vector<RigaBolla> RigheBolle::pagina(int primo, int quanti) const {
     // On its way: it shows so meanwhile.
     if (chieste_.count(primo)) return std::vector<RigaBolla>(size_t(quanti), rigaInArrivo());
     ++letture_;
-    LetturaPagina l = lettura(primo, quanti);
-    if (ordine_) {
-        // The list's order is known: the page is read by its rows' keys,
-        // wherever it is, whatever the order.
-        l.modo = LetturaPagina::Modo::PerChiavi;
-        const int da = std::min(primo, int(ordine_->size())), a = std::min(primo + quanti, int(ordine_->size()));
-        l.chiavi.assign(ordine_->begin() + da, ordine_->begin() + a);
-    }
+    // The list's order known, the page is read by its rows' keys, wherever
+    // it is, whatever the order.
+    const LetturaPagina l = ordine_ ? LetturaPerChiavi(criteri_, *ordine_, primo, quanti) : lettura(primo, quanti);
     std::vector<RigaBolla> righe;
     try {
         // The window's thread reads a moment's work at most: a page that
@@ -400,7 +405,6 @@ void LettureAParte::ferma(bool riprendi) {
             schermo_.ridisegna({{pagina_->second.primo, pagina_->second.quanti}}, false);
         }
     // An order under way, or asked, is made after the write, from its start.
-    ordineInCorso_ = false;
     pagina_.reset();
 }
 
@@ -412,7 +416,6 @@ void LettureAParte::riprendi() {
 void LettureAParte::prossima() {
     inCorso_.reset();
     pagina_.reset();
-    ordineInCorso_ = false;
     // The search's own write would wait for it.
     if (sospese_) return;
     const std::shared_ptr<RigheBolle> mostrata = schermo_.righe();
@@ -475,7 +478,6 @@ void LettureAParte::prossima() {
 void LettureAParte::leggiOrdine(const std::shared_ptr<RigheBolle>& righe) {
     auto fermo = std::make_shared<vk::StopSignal>();
     inCorso_ = fermo;
-    ordineInCorso_ = true;
     struct Esito {
         std::shared_ptr<const ChiaviBolle> chiavi;
         std::optional<vk::db::DbError> errore;
@@ -510,7 +512,7 @@ void LettureAParte::leggiOrdine(const std::shared_ptr<RigheBolle>& righe) {
                     *schermo_.senzaCollegamento = stato::archivi.WsModelli().onServer();
                     // The window's own session makes the order a slice at
                     // each turn of its loop, each within its measure.
-                    ordinaAPassi(std::make_shared<OrdinaChiaviBolle>(stato::archivi.DbModelli, r->criteri(), true), fermo,
+                    ordinaAPassi(r->criteri(), fermo,
                                  [this, lista, fermo](std::shared_ptr<const ChiaviBolle> ordine,
                                                       const std::optional<vk::db::DbError>& errore) {
                                      if (const auto l = lista.lock(); mostrate(l))
@@ -527,7 +529,11 @@ void LettureAParte::leggiOrdine(const std::shared_ptr<RigheBolle>& righe) {
         fermo);
 }
 
-void LettureAParte::ordinaAPassi(std::shared_ptr<OrdinaChiaviBolle> passi, std::shared_ptr<vk::StopSignal> fermo, FattoOrdine fatto) {
+void LettureAParte::ordinaAPassi(const CriteriBolle& criteri, std::shared_ptr<vk::StopSignal> fermo, FattoOrdine fatto) {
+    passoOrdine(std::make_shared<OrdinaChiaviBolle>(stato::archivi.DbModelli, criteri, true), std::move(fermo), std::move(fatto));
+}
+
+void LettureAParte::passoOrdine(std::shared_ptr<OrdinaChiaviBolle> passi, std::shared_ptr<vk::StopSignal> fermo, FattoOrdine fatto) {
     if (fermo->stopped() || !schermo_.righe()) return;
     bool finito = false;
     try {
@@ -557,6 +563,6 @@ void LettureAParte::ordinaAPassi(std::shared_ptr<OrdinaChiaviBolle> passi, std::
         return;
     }
     vk::ui::nextTurn([this, vivo = std::weak_ptr<int>(vivo_), passi, fermo, fatto] {
-        if (!vivo.expired()) ordinaAPassi(passi, fermo, fatto);
+        if (!vivo.expired()) passoOrdine(passi, fermo, fatto);
     });
 }

@@ -59,6 +59,9 @@ struct LetturaPagina {
     int posto = 0;
     ChiaviBolle chiavi;
 };
+// The read of the page [primo, primo + quanti) of the search `criteri` by
+// the keys of its rows in the list's order `ordine`.
+LetturaPagina LetturaPerChiavi(const CriteriBolle& criteri, const ChiaviBolle& ordine, int primo, int quanti);
 // The rows of that page, a row left empty for each row gone since. The
 // engine's errors are thrown.
 std::vector<RigaBolla> LeggiPagina(const vk::db::Database& db, const LetturaPagina& lettura);
@@ -196,13 +199,15 @@ public:
     // begins until riprendi(). Without: nothing asked is read.
     void ferma(bool riprendi);
     void riprendi();
-    // A list's order made on the program's own session, a slice at each
-    // turn of the window's loop within its measure, until `fermo` stops it;
-    // then handed to `fatto` (none, and the error, when a read failed).
+    // The order of the search `criteri` made on the program's own session,
+    // a slice at each turn of the window's loop within its measure, until
+    // `fermo` stops it; then handed to `fatto` (none, and the error, when a
+    // read failed).
     using FattoOrdine = std::function<void(std::shared_ptr<const ChiaviBolle>, const std::optional<vk::db::DbError>&)>;
-    void ordinaAPassi(std::shared_ptr<OrdinaChiaviBolle> passi, std::shared_ptr<vk::StopSignal> fermo, FattoOrdine fatto);
+    void ordinaAPassi(const CriteriBolle& criteri, std::shared_ptr<vk::StopSignal> fermo, FattoOrdine fatto);
 
 private:
+    void passoOrdine(std::shared_ptr<OrdinaChiaviBolle> passi, std::shared_ptr<vk::StopSignal> fermo, FattoOrdine fatto);
     void prossima();
     void leggiOrdine(const std::shared_ptr<RigheBolle>& righe);
     bool mostrate(const std::shared_ptr<RigheBolle>& r) const { return r && r == schermo_.righe(); }
@@ -214,10 +219,9 @@ private:
     // Pages asked, oldest first; the list whose order is asked.
     std::vector<std::pair<std::weak_ptr<RigheBolle>, LetturaPagina>> pagine_;
     std::weak_ptr<RigheBolle> ordine_;
-    // The work under way: its stop, and what it reads (a page, or the order).
+    // The work under way: its stop, and the page it reads (none for the order).
     std::shared_ptr<vk::StopSignal> inCorso_;
     std::optional<std::pair<std::weak_ptr<RigheBolle>, LetturaPagina>> pagina_;
-    bool ordineInCorso_ = false;
     bool sospese_ = false;
     std::shared_ptr<int> vivo_ = std::make_shared<int>(0);
 };

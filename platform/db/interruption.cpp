@@ -103,8 +103,6 @@ StepLimit::StepLimit(Connection& connection, long steps, int ms)
     onServer_ = link && link->alive();
 }
 
-StepLimit::~StepLimit() = default;
-
 StepLimit::Spend::Spend(StepLimit& limit) : limit_(limit) {
     if (limit_.exceeded_) return;
     if (sqlite3* db = limit_.connection_.db()) {
@@ -124,13 +122,12 @@ StepLimit::Spend::Spend(StepLimit& limit) : limit_(limit) {
     }
     // Each statement of the read gets what is left, never the whole again.
     link->setDeadline(limit_.serverEnd_);
-    limit_.timeoutSet_ = true;
+    deadline_ = true;
 }
 
 StepLimit::Spend::~Spend() {
     if (sqlite3* db = limit_.connection_.db()) sqlite3_progress_handler(db, 0, nullptr, nullptr);
-    if (!limit_.timeoutSet_) return;
-    limit_.timeoutSet_ = false;
+    if (!deadline_) return;
     // The session's own timeout again at once: the statements that follow
     // (a save) are held to no measure.
     if (PgLink* link = limit_.connection_.server()) link->setDeadline(std::nullopt);
@@ -138,8 +135,8 @@ StepLimit::Spend::~Spend() {
 
 bool StepLimit::ended(const DbError& e) const {
     // The window's own session has no interruption of its own: a cancelled
-    // statement there is the timeout's.
-    // A read the measure cut has spent it: no other begins in its turn.
+    // statement there is the timeout's. A read the measure cut has spent it:
+    // no other begins in its turn.
     if (onServer_ && e.number() == errInterrupted) exceeded_ = true;
     return exceeded_;
 }

@@ -52,7 +52,6 @@ private:
 class StepLimit {
 public:
     StepLimit(Connection& connection, long steps, int ms);
-    ~StepLimit();
     StepLimit(const StepLimit&) = delete;
     StepLimit& operator=(const StepLimit&) = delete;
     // Nothing is left: no read is to begin.
@@ -70,6 +69,7 @@ public:
 
     private:
         StepLimit& limit_;
+        bool deadline_ = false;  // set on the server's session by this read
     };
 
 private:
@@ -80,7 +80,6 @@ private:
     std::chrono::steady_clock::time_point serverEnd_;
     mutable bool exceeded_ = false;
     bool onServer_ = false;
-    bool timeoutSet_ = false;
 };
 
 }  // namespace vk::db
