@@ -228,7 +228,7 @@ QString paroleMotore(int numero, const QString& testo) {
     case 1:
         return traduci(testo, {{"(Lo schema .*)", "%1"},
                                // An extension the server's installation lacks.
-                               {"could not open extension control file \".*/([^/]*)\.control\": .*",
+                               {"could not open extension control file \".*/([^/]*)\\.control\": .*",
                                 "L'estensione %1 non è installata sul server: installarla (pacchetto postgresql-contrib "
                                 "della versione del server) e riprovare"},
                                {"extension \"(.*)\" is not available",

@@ -280,17 +280,3 @@ void EliminaArchivioServer(const vk::db::Database& db) {
     // The name is the layer's own, never typed text.
     db.execute(QStringLiteral("DROP SCHEMA \"%1\" CASCADE").arg(db.schemaName()));
 }
-
-void RimuoviArchiviServer(vk::db::Workspace& ws) {
-    if (!ws.onServer()) return;
-    for (schema::Archivio archivio :
-         {schema::Archivio::Dogana, schema::Archivio::Completo, schema::Archivio::Tabdog, schema::Archivio::AbbPrt}) {
-        try {
-            vk::db::Database db = ws.openDatabase(schema::nomeFile(archivio));
-            EliminaArchivioServer(db);
-            db.close();
-        } catch (const vk::db::DbError&) {
-            // Not made, or already gone.
-        }
-    }
-}

@@ -55,7 +55,3 @@ bool CopiataDa(const vk::db::Database& db, const QString& fileIni);
 // the workspace's last handle ends its session); the layer's error when
 // that fails.
 void EliminaArchivioServer(const vk::db::Database& db);
-// Removes from the server's database the company's schemas that a creation
-// committed before a later step failed, so that the database is left as it
-// was. Only the four schemas of the company's databases; no error escapes.
-void RimuoviArchiviServer(vk::db::Workspace& ws);

@@ -195,8 +195,11 @@ QStringList readIniValues(const QString& file, const QString& section, const QSt
     return values;
 }
 
-bool writeIniValue(const QString& file, const QString& section, const QString& key,
-                   const std::optional<QString>& value, QString* error) {
+namespace {
+
+// A write, or with `write` false all of a write's checks but the write.
+bool writeOrCheck(const QString& file, const QString& section, const QString& key, const std::optional<QString>& value,
+                  QString* error, bool write) {
     auto fail = [&](const QString& why) {
         if (error) *error = why;
         return false;
@@ -217,7 +220,9 @@ bool writeIniValue(const QString& file, const QString& section, const QString& k
         int fd;
         ~Closer() { ::close(fd); }  // the lock goes with the descriptor
     } closer{dirFd};
-    if (!lockUntil(dirFd, FileLockKind::Exclusive, std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMs)))
+    // A check writes nothing, and waits for no writer.
+    if (write &&
+        !lockUntil(dirFd, FileLockKind::Exclusive, std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMs)))
         return fail(QStringLiteral("file in uso da un altro programma"));
 
     IniText ini;
@@ -251,11 +256,25 @@ bool writeIniValue(const QString& file, const QString& section, const QString& k
         ini.insertLine(int(ini.lines.size()), QLatin1Char('[') + section + QLatin1Char(']'));
         ini.insertLine(int(ini.lines.size()), key + QLatin1Char('=') + *value);
     }
+    // The file is replaced by one made beside it: the folder must take it.
+    if (!write) return ::access(folder.constData(), W_OK) == 0 || fail(QStringLiteral("cartella non scrivibile"));
     QSaveFile f(file);
     if (!f.open(QIODevice::WriteOnly)) return fail(f.errorString());
     if (f.write(ini.bytes) != ini.bytes.size()) return fail(f.errorString());
     if (!f.commit()) return fail(f.errorString());
     return true;
+}
+
+}  // namespace
+
+bool writeIniValue(const QString& file, const QString& section, const QString& key,
+                   const std::optional<QString>& value, QString* error) {
+    return writeOrCheck(file, section, key, value, error, true);
+}
+
+bool canWriteIniValue(const QString& file, const QString& section, const QString& key, const QString& value,
+                      QString* error) {
+    return writeOrCheck(file, section, key, value, error, false);
 }
 
 }  // namespace vk

@@ -25,4 +25,10 @@ QStringList readIniValues(const QString& file, const QString& section, const QSt
 bool writeIniValue(const QString& file, const QString& section, const QString& key,
                    const std::optional<QString>& value, QString* error = nullptr);
 
+// Whether writeIniValue(file, section, key, value) would succeed now, with
+// its reason in *error when not: every check of the write, nothing written
+// (for a program that must know before it makes what the value names).
+bool canWriteIniValue(const QString& file, const QString& section, const QString& key, const QString& value,
+                      QString* error = nullptr);
+
 }  // namespace vk

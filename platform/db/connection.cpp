@@ -1268,12 +1268,9 @@ void Connection::openServer() {
 
 void Connection::setUpServerSession() {
     pg_->onFailure = [this](const DbError& e) { noteFailure(e); };
+    // What the session's reading and writing depend on was set at its login
+    // (PgLink); the wait for another's lock and the path are the workspace's.
     pg_->run(QStringLiteral("SET lock_timeout = %1").arg(std::max(1, busyTimeoutMs_)));
-    // The program's statements are short, or made short on purpose (a count
-    // slice by slice): compiling one costs hundreds of milliseconds, more
-    // than the statement itself, whenever the planner's estimate passes its
-    // threshold.
-    pg_->run(QStringLiteral("SET jit = off"));
     setServerSearchPath();
 }
 

@@ -30,6 +30,20 @@ QString keywordOf(PQconninfoOption* opts, const char* keyword) {
     return QString();
 }
 
+// A keyword as the library resolves it: the string's own value, else what
+// the environment gives (PGDATABASE, PGUSER …, the system's user name); a
+// database not named is the user's.
+QString resolvedOf(PQconninfoOption* opts, const char* keyword) {
+    QString v = keywordOf(opts, keyword);
+    if (!v.isEmpty()) return v;
+    if (PQconninfoOption* defaults = PQconndefaults()) {
+        v = keywordOf(defaults, keyword);
+        PQconninfoFree(defaults);
+    }
+    if (v.isEmpty() && qstrcmp(keyword, "dbname") == 0) return resolvedOf(opts, "user");
+    return v;
+}
+
 QString whereOf(PQconninfoOption* opts) {
     QString host = keywordOf(opts, "host");
     if (host.isEmpty()) host = keywordOf(opts, "hostaddr");
@@ -127,9 +141,7 @@ QString withDatabase(const QString& conninfo, const QString& dbname) {
 QString serverPlace(const QString& conninfo) {
     PQconninfoOption* opts = PQconninfoParse(conninfo.toUtf8().constData(), nullptr);
     if (!opts) return conninfo;
-    QString dbname = keywordOf(opts, "dbname");
-    if (dbname.isEmpty()) dbname = keywordOf(opts, "user");
-    const QString out = QStringLiteral("database %1 sul server %2").arg(dbname, whereOf(opts));
+    const QString out = QStringLiteral("database %1 sul server %2").arg(resolvedOf(opts, "dbname"), whereOf(opts));
     PQconninfoFree(opts);
     return out;
 }
@@ -446,8 +458,58 @@ DbError UntrustedHolding::refusal(const QString& place) const {
 namespace {
 
 // What every connection of the layer gives the library besides the string:
-// its text in UTF-8, its name in the server's views, and the timeout.
-const char* const kConnectKeys[] = {"dbname", "client_encoding", "application_name", "connect_timeout", nullptr};
+// its text in UTF-8, its name in the server's views, the timeout, and the
+// settings the session's reading and writing depend on (sessionOptions).
+const char* const kConnectKeys[] = {"dbname", "client_encoding", "application_name", "connect_timeout", "options", nullptr};
+
+// What a session reads, writes and compares must not depend on what a
+// database, a role or the server's configuration sets (ALTER DATABASE …
+// SET, ALTER ROLE … SET, postgresql.conf): each setting that changes a
+// value's text, a literal's meaning or a comparison is given at the login,
+// where it stands over all of those and costs no round trip.
+//  - extra_float_digits 3: a double's text is the shortest that reads back
+//    as the same double (below 1 the server rounds it: at -15 an amount of
+//    50121.78 reads 50000, and is saved back so);
+//  - DateStyle, IntervalStyle, TimeZone, bytea_output, the lc_ formats,
+//    xmloption: the texts of dates, times, intervals, bytes, and the
+//    formatting functions' words, as the program reads them;
+//  - standard_conforming_strings on, backslash_quote: a backslash in a
+//    literal is a backslash (the ESCAPE '\' of every LIKE included);
+//  - transform_null_equals off: "= NULL" is never true, as in SQLite;
+//  - array_nulls on, quote_all_identifiers off: arrays and names read as
+//    written;
+//  - gin_fuzzy_search_limit 0: a GIN index's search returns every row;
+//  - exit_on_error off: a refused statement (a duplicate key) leaves the
+//    session, and its locks, alive;
+//  - default_transaction_isolation read committed (no transaction is
+//    retried: a serializable one could fail any save under others');
+//  - row_security on, check_function_bodies on: the server's defaults;
+//  - client_min_messages warning, jit off: no notices in the program's
+//    output; the layer's statements are short, or made short on purpose (a
+//    count slice by slice), and compiling one costs hundreds of
+//    milliseconds, more than the statement itself, whenever the planner's
+//    estimate passes its threshold.
+// What the administrator sets that changes no value is left as set: the
+// statement and lock timeouts (the layer sets its own where it measures),
+// a read-only default (told in its words at the first write), the
+// messages' language. The search path is the program's, set on each
+// session before any table is read; session_replication_role, which only
+// an administrator may set, is looked at after the login (sessionChecks).
+const char kSessionOptions[] =
+    "-c extra_float_digits=3 -c DateStyle=ISO,YMD -c IntervalStyle=postgres -c TimeZone=UTC -c bytea_output=hex "
+    "-c lc_numeric=C -c lc_monetary=C -c lc_time=C -c xmloption=content -c standard_conforming_strings=on "
+    "-c backslash_quote=safe_encoding -c transform_null_equals=off -c array_nulls=on -c quote_all_identifiers=off "
+    "-c gin_fuzzy_search_limit=0 -c exit_on_error=off -c default_transaction_isolation=read\\ committed "
+    "-c default_transaction_deferrable=off -c row_security=on -c check_function_bodies=on "
+    "-c client_min_messages=warning -c jit=off";
+
+// The login's options: the connection string's own (or PGOPTIONS), then the
+// session's, which the server applies last.
+QByteArray sessionOptions(PQconninfoOption* opts) {
+    QByteArray own = keywordOf(opts, "options").toUtf8();
+    if (own.isEmpty()) own = qgetenv("PGOPTIONS");
+    return own.isEmpty() ? QByteArray(kSessionOptions) : own + ' ' + kSessionOptions;
+}
 
 // One place of a connection string's list: a host with its address and
 // port, the three lists paired as the library pairs them.
@@ -548,6 +610,7 @@ private:
 // library's words.
 pg_conn* connectInSteps(PQconninfoOption* opts, const QByteArray& info, const QByteArray& timeout, const StopSignal* stop,
                         const QString& where, QByteArray* detail) {
+    const QByteArray options = sessionOptions(opts);
     const int seconds = timeout.toInt();
     const std::vector<Place> places = placesOf(opts);
     std::optional<StopWake> wake;
@@ -558,7 +621,7 @@ pg_conn* connectInSteps(PQconninfoOption* opts, const QByteArray& info, const QB
     QByteArray conninfo = info;
     std::size_t first = 0;  // the place the attempt's list starts from
     for (;;) {
-        const char* values[] = {conninfo.constData(), "UTF8", "vorkan", timeout.constData(), nullptr};
+        const char* values[] = {conninfo.constData(), "UTF8", "vorkan", timeout.constData(), options.constData(), nullptr};
         pg_conn* conn = PQconnectStartParams(kConnectKeys, values, 1);
         if (!conn || PQstatus(conn) == CONNECTION_BAD) return conn;
         PQsetErrorVerbosity(conn, PQERRORS_VERBOSE);
@@ -615,19 +678,23 @@ struct LoginAnswer {
     QString code;
     QString words;
     QString message;  // the server's own first line, after the code
+    QString function;  // the function of the server's source that refused
 };
 
 LoginAnswer loginAnswerOf(const QString& verbose) {
     // "FATAL:  3D000: database ..." (the severity in the server's language).
     static const QRegularExpression coded(QStringLiteral("(\\S+:  )([0-9A-Z]{5}): "));
     // "LOCATION:  InitPostgres, postinit.c:885" (the label in the library's).
-    static const QRegularExpression source(QStringLiteral("^[^\\n:]+:  (?:[A-Za-z_][A-Za-z_0-9]*, )?[A-Za-z_0-9.]+:[0-9]+$\\n?"),
+    static const QRegularExpression source(QStringLiteral("^[^\\n:]+:  (?:([A-Za-z_][A-Za-z_0-9]*), )?[A-Za-z_0-9.]+:[0-9]+$\\n?"),
                                            QRegularExpression::MultilineOption);
     LoginAnswer a;
     for (auto it = coded.globalMatch(verbose); it.hasNext();) {
         const auto m = it.next();
         a.code = m.captured(2);
         a.message = verbose.mid(m.capturedEnd(0)).section(QLatin1Char('\n'), 0, 0);
+        // The place in the server's source that follows the code's line.
+        const auto s = source.match(verbose, m.capturedEnd(0));
+        a.function = s.hasMatch() ? s.captured(1) : QString();
     }
     a.words = verbose;
     a.words.replace(coded, QStringLiteral("\\1"));
@@ -671,11 +738,14 @@ PgLink::PgLink(const QString& conninfo, const StopSignal* stop) {
     if (PQstatus(conn_) == CONNECTION_OK) {
         PQsetErrorVerbosity(conn_, PQERRORS_DEFAULT);
         if (dbname.isEmpty()) dbname = QString::fromUtf8(PQdb(conn_));
-        // No just-in-time compiling: the layer's statements read few rows
-        // by index, and compiling one costs more than running it (the
-        // server starts it on the estimated cost of the plan alone).
-        PGresult* r = PQexec(conn_, "SET client_min_messages = warning; SET jit = off");
-        PQclear(r);
+        if (user.isEmpty()) user = QString::fromUtf8(PQuser(conn_));
+        try {
+            sessionChecks(where, user, dbname);
+        } catch (const DbError&) {
+            PQfinish(conn_);
+            conn_ = nullptr;
+            throw;
+        }
         return;
     }
     // A stop asked while the attempt failed: nobody waits for the reasons,
@@ -689,7 +759,9 @@ PgLink::PgLink(const QString& conninfo, const StopSignal* stop) {
     const QString detail = answer.words.trimmed();
     const bool needsPassword = PQconnectionNeedsPassword(conn_);
     const bool passwordGiven = PQconnectionUsedPassword(conn_);
+    // Each as the library resolved it (PGUSER, PGDATABASE …).
     if (user.isEmpty()) user = QString::fromUtf8(PQuser(conn_));
+    if (dbname.isEmpty()) dbname = QString::fromUtf8(PQdb(conn_));
     if (dbname.isEmpty()) dbname = user;
     PQfinish(conn_);
     conn_ = nullptr;
@@ -745,49 +817,69 @@ PgLink::PgLink(const QString& conninfo, const StopSignal* stop) {
         // A role, or the company's database, at the number of sessions
         // allowed it: the server itself may have room, and other users
         // closing their programs does not let it in; only a session of that
-        // role, or on that database, closing does. Each is told by the name
-        // that the server's own line quotes (as its language quotes), the
-        // whole of it; a role and a database of the same name cannot be told
-        // apart, and both are named. The server full quotes none.
+        // role, or on that database, closing does. Which one the server
+        // refused is told by where in its source it refused, the same in
+        // whatever language it speaks (the role's check, then the
+        // database's), each named as the server's own line quotes it;
+        // failing that, by the name quoted, and a role and a database of the
+        // same name are both named. The server full quotes none.
         static const QRegularExpression quoted(QStringLiteral("[\"«»„“”](.*)[\"«»„“”]"));
         const QString named = quoted.match(answer.message).captured(1);
-        const bool role = !named.isEmpty() && named == user, database = !named.isEmpty() && named == dbname;
+        const bool byRole = answer.function == QLatin1String("InitializeSessionUserId");
+        const bool byDatabase = answer.function == QLatin1String("CheckMyDatabase");
+        const bool known = byRole || byDatabase;
+        const bool role = known ? byRole : !named.isEmpty() && named == user;
+        const bool database = known ? byDatabase : !named.isEmpty() && named == dbname;
+        const QString roleName = byRole && !named.isEmpty() ? named : user;
+        const QString databaseName = byDatabase && !named.isEmpty() ? named : dbname;
         const QString room = QStringLiteral("Ogni programma aperto sulla ditta tiene fino a %1 collegamenti.")
                                  .arg(kServerSessionsPerProgram);
-        const QString roleLimit = QStringLiteral("ALTER ROLE %1 CONNECTION LIMIT").arg(quoteId(user));
-        const QString databaseLimit = QStringLiteral("ALTER DATABASE %1 CONNECTION LIMIT").arg(quoteId(dbname));
-        const QString perProgram = QStringLiteral("%1 per ogni programma da aprire insieme").arg(kServerSessionsPerProgram);
+        // The figure for a number of programs open at once, as an example
+        // an administrator may run as written.
+        constexpr int programs = 10;
+        const auto limit = [&](const QString& what, const QString& name, const QString& figure) {
+            return QStringLiteral("ALTER %1 %2 CONNECTION LIMIT %3").arg(what, quoteId(name), figure);
+        };
+        const QString figure = QString::number(programs * kServerSessionsPerProgram);
+        const QString roleLimit = limit(QStringLiteral("ROLE"), roleName, figure);
+        const QString databaseLimit = limit(QStringLiteral("DATABASE"), databaseName, figure);
+        const QString roleFree = limit(QStringLiteral("ROLE"), roleName, QStringLiteral("-1"));
+        const QString databaseFree = limit(QStringLiteral("DATABASE"), databaseName, QStringLiteral("-1"));
+        const QString perProgram = QStringLiteral("%1 per ogni programma da aprire insieme (per %2 programmi: %3)")
+                                       .arg(kServerSessionsPerProgram)
+                                       .arg(programs);
         if (role && database)
             throw DbError(errServerUnreachable,
                           QStringLiteral("Il server del database %1 non accetta altri collegamenti dell'utente %2 al "
                                          "database %2: l'utente o il database, che hanno lo stesso nome, ha raggiunto il "
                                          "numero di collegamenti che il server gli consente, e il server non dice quale dei "
                                          "due. %3 Chiudere un altro programma aperto con questo utente o su questa ditta, se "
-                                         "ce n'è uno, o chiedere all'amministratore del server di aumentare quei numeri di "
-                                         "%4 (%5 …; %6 …), o di toglierli (%5 -1; %6 -1).\n%7")
-                              .arg(where, user, room, perProgram, roleLimit, databaseLimit, detail));
+                                         "ce n'è uno, o chiedere all'amministratore del server di portare quei numeri a %4, "
+                                         "o di toglierli (%5; %6).\n%7")
+                              .arg(where, user, room, perProgram.arg(roleLimit + QStringLiteral("; ") + databaseLimit),
+                                   roleFree, databaseFree, detail));
         if (role)
             throw DbError(errServerUnreachable,
                           QStringLiteral("Il server del database %1 non accetta altri collegamenti dell'utente %2: l'utente ha "
                                          "raggiunto il numero di collegamenti che il server gli consente. %3 Chiudere un altro "
                                          "programma aperto con questo utente, se ce n'è uno, o chiedere all'amministratore del "
-                                         "server di aumentare quel numero di %4 (%5 …), o di toglierlo (%5 -1).\n%6")
-                              .arg(where, user, room, perProgram, roleLimit, detail));
+                                         "server di portare quel numero a %4, o di toglierlo (%5).\n%6")
+                              .arg(where, roleName, room, perProgram.arg(roleLimit), roleFree, detail));
         if (database)
             throw DbError(errServerUnreachable,
                           QStringLiteral("Il server del database %1 non accetta altri collegamenti al database %2: il database "
                                          "ha raggiunto il numero di collegamenti che l'amministratore del server gli consente. "
                                          "%3 Chiudere un altro programma aperto su questa ditta, se ce n'è uno, o chiedere "
-                                         "all'amministratore del server di aumentare quel numero di %4 (%5 …), o di toglierlo "
-                                         "(%5 -1).\n%6")
-                              .arg(where, dbname, room, perProgram, databaseLimit, detail));
+                                         "all'amministratore del server di portare quel numero a %4, o di toglierlo (%5).\n%6")
+                              .arg(where, databaseName, room, perProgram.arg(databaseLimit), databaseFree, detail));
         // A server that lets nobody more in: neither the user nor the
         // database is at fault.
         throw DbError(errServerUnreachable,
                       QStringLiteral("Il server del database %1 non accetta altri collegamenti: riprovare quando qualcuno "
-                                     "avrà chiuso il programma, o chiedere all'amministratore del server di aumentarne "
-                                     "il numero.\n%2")
-                          .arg(where, detail));
+                                     "avrà chiuso il programma, o chiedere all'amministratore del server di aumentarne il "
+                                     "numero (max_connections, nella configurazione del server, che va poi riavviato: ALTER "
+                                     "SYSTEM SET max_connections = …). %2\n%3")
+                          .arg(where, room, detail));
     }
     const auto missingDatabase = [&] {
         return DbError(errServerDatabase, QStringLiteral("Il database %1 non esiste sul server %2 (o l'utente %3 non può aprirlo).\n%4")
@@ -831,7 +923,8 @@ PgLink::PgLink(const QString& conninfo, const StopSignal* stop) {
         // maintenance database means that the company's database is
         // missing (or closed to us).
         const QByteArray probe = withDatabase(opts, QStringLiteral("postgres")).toUtf8();
-        const char* pvalues[] = {probe.constData(), "UTF8", "vorkan", timeout.constData(), nullptr};
+        const QByteArray options = sessionOptions(opts);
+        const char* pvalues[] = {probe.constData(), "UTF8", "vorkan", timeout.constData(), options.constData(), nullptr};
         PGconn* p = PQconnectdbParams(kConnectKeys, pvalues, 1);
         const bool loggedIn = PQstatus(p) == CONNECTION_OK;
         PQfinish(p);
@@ -868,6 +961,85 @@ PgLink::PgLink(const QString& conninfo, const StopSignal* stop) {
                   QStringLiteral("Il server del database %1 ha rifiutato l'accesso dell'utente %2: controllare "
                                  "l'utente e il file delle password di PostgreSQL (%3).\n%4")
                       .arg(where, user, file, detail));
+}
+
+namespace {
+
+// Where a setting the session found comes from, as pg_settings tells it, and
+// the statement that takes it away there; empty where none can.
+QString settingReset(const QString& name, const QString& source, const QString& user, const QString& dbname) {
+    if (source == QLatin1String("database"))
+        return QStringLiteral("ALTER DATABASE %1 RESET %2").arg(quoteId(dbname), name);
+    if (source == QLatin1String("user")) return QStringLiteral("ALTER ROLE %1 RESET %2").arg(quoteId(user), name);
+    if (source == QLatin1String("database user"))
+        return QStringLiteral("ALTER ROLE %1 IN DATABASE %2 RESET %3").arg(quoteId(user), quoteId(dbname), name);
+    if (source == QLatin1String("configuration file")) return QStringLiteral("ALTER SYSTEM RESET %1").arg(name);
+    return QString();
+}
+
+// Whose setting it is, in the words of a sentence ("per l'utente …").
+QString settingPlace(const QString& source, const QString& user, const QString& dbname) {
+    if (source == QLatin1String("database")) return QStringLiteral("per il database %1").arg(dbname);
+    if (source == QLatin1String("user")) return QStringLiteral("per l'utente %1").arg(user);
+    if (source == QLatin1String("database user"))
+        return QStringLiteral("per l'utente %1 nel database %2").arg(user, dbname);
+    if (source == QLatin1String("configuration file")) return QStringLiteral("nella configurazione del server");
+    if (source == QLatin1String("client")) return QStringLiteral("nelle opzioni della connessione (options, PGOPTIONS)");
+    return QStringLiteral("sul server");
+}
+
+}  // namespace
+
+void PgLink::sessionChecks(const QString& where, const QString& user, const QString& dbname) {
+    // One round trip: what the login's options cannot set (only an
+    // administrator may), and whether sessions are kept from writing.
+    PGresult* r = PQexec(conn_,
+                         "SELECT pg_catalog.current_setting('session_replication_role'), "
+                         "(SELECT s.source FROM pg_catalog.pg_settings s WHERE s.name = 'session_replication_role'), "
+                         "pg_catalog.current_setting('default_transaction_read_only'), "
+                         "(SELECT s.source FROM pg_catalog.pg_settings s WHERE s.name = 'default_transaction_read_only'), "
+                         "pg_catalog.pg_is_in_recovery()::int");
+    const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1;
+    const auto value = [r](int column) { return QString::fromUtf8(PQgetvalue(r, 0, column)); };
+    const QString replication = ok ? value(0) : QString(), replicationSource = ok ? value(1) : QString();
+    const bool readOnly = ok && value(2) == QLatin1String("on");
+    const QString readOnlySource = ok ? value(3) : QString();
+    const bool standby = ok && value(4) == QLatin1String("1");
+    PQclear(r);
+    if (!ok) throw errorOf(nullptr);
+    // A session of the replica role fires none of the company's triggers
+    // (its change counters among them): the server's default is set back
+    // where this role may, else the company is not opened.
+    if (replication != QLatin1String("origin")) {
+        PGresult* set = PQexec(conn_, "SET session_replication_role = origin");
+        const bool reset = PQresultStatus(set) == PGRES_COMMAND_OK;
+        PQclear(set);
+        if (!reset) {
+            const QString mend = settingReset(QStringLiteral("session_replication_role"), replicationSource, user, dbname);
+            throw DbError(errServerUnfit,
+                          QStringLiteral("Il server del database %1 fa lavorare le sessioni come repliche "
+                                         "(session_replication_role = %2, %3): in una replica i trigger della ditta, che "
+                                         "tengono i contatori delle bolle cambiate, non vengono eseguiti, e l'utente %4 non "
+                                         "può cambiarlo. Chiedere all'amministratore del server di togliere quel valore%5.")
+                              .arg(where, replication, settingPlace(replicationSource, user, dbname), user,
+                                   mend.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(mend)));
+        }
+    }
+    // Kept from writing, the session is still opened (a company may be
+    // read); the first write is told why it is refused.
+    if (standby) {
+        readOnlyText_ = QStringLiteral("Impossibile aggiornare: il server del database %1 è un server di riserva, che "
+                                       "consente solo letture. Indicare nell'impostazione SERVER il server principale della "
+                                       "ditta.")
+                            .arg(where);
+    } else if (readOnly) {
+        const QString mend = settingReset(QStringLiteral("default_transaction_read_only"), readOnlySource, user, dbname);
+        readOnlyText_ = QStringLiteral("Impossibile aggiornare: il server del database %1 tiene in sola lettura le sessioni "
+                                       "(default_transaction_read_only = on, %2). Chiedere all'amministratore del server di "
+                                       "togliere quel valore%3.")
+                            .arg(where, settingPlace(readOnlySource, user, dbname),
+                                 mend.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(mend));
+    }
 }
 
 PgLink::~PgLink() {
@@ -908,6 +1080,9 @@ DbError PgLink::errorOf(pg_result* r) const {
     if (code == QLatin1String("42703")) return unknownColumn(text);
     // The server's text names what is closed to the user (a schema, a table).
     if (code == QLatin1String("42501")) return DbError(errNoPermission, text);
+    // A write in a session kept from writing: why, as the login found it.
+    if (code == QLatin1String("25006"))
+        return DbError(errServerUnfit, readOnlyText_.isEmpty() ? text : readOnlyText_ + QLatin1Char('\n') + text);
     // Another computer's lock not had within the wait: the engine's busy error.
     if (code == QLatin1String("55P03") || code == QLatin1String("40P01"))
         return DbError(errBusy, QStringLiteral("database is locked"));

@@ -226,7 +226,12 @@ private:
     // `lastIsCallers` the last answer is returned instead of read.
     pg_result* readAnswers(bool lastIsCallers);
 
+    // After the login: what the login's options could not set, set back or
+    // refused (throws); why a write would be refused, kept for its error.
+    void sessionChecks(const QString& where, const QString& user, const QString& dbname);
+
     pg_conn* conn_ = nullptr;
+    QString readOnlyText_;  // the session is kept from writing: why, and what to do
     QHash<quint64, ColumnType> types_;
     std::vector<std::shared_ptr<qint64>> queued_;   // one per write sent, in order
     std::optional<DbError> queuedFailure_;

@@ -1,4 +1,5 @@
 #include "app/ambiente.h"
+#include "common/errore_dati.h"
 #include "common/settings_file.h"
 #include "forms/dialogs/avvisi_comuni.h"
 #include "common/stato.h"
@@ -7,6 +8,8 @@
 #include "data/tabelle_condivise.h"
 #include "platform/core/paths.h"
 #include "platform/core/scripted_message_boxes.h"
+#include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
 #include "tests/support/own_cluster.h"
 #include "tests/support/server_db.h"
 #include "tests/support/temp_folder.h"
@@ -17,6 +20,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
@@ -394,8 +398,9 @@ TEST_F(AmbienteServer, TheServerLibrarysLinesReachTheBoxAsWholeSentences) {
          {QStringLiteral("Il server del database %1 non accetta altri collegamenti dell'utente %2: l'utente ha raggiunto il "
                          "numero di collegamenti che il server gli consente. Ogni programma aperto sulla ditta tiene fino a 3 "
                          "collegamenti. Chiudere un altro programma aperto con questo utente, se ce n'è uno, o chiedere "
-                         "all'amministratore del server di aumentare quel numero di 3 per ogni programma da aprire insieme "
-                         "(ALTER ROLE \"%2\" CONNECTION LIMIT …), o di toglierlo (ALTER ROLE \"%2\" CONNECTION LIMIT -1).\n")
+                         "all'amministratore del server di portare quel numero a 3 per ogni programma da aprire insieme (per "
+                         "10 programmi: ALTER ROLE \"%2\" CONNECTION LIMIT 30), o di toglierlo (ALTER ROLE \"%2\" CONNECTION "
+                         "LIMIT -1).\n")
                   .arg(dove, pieno) +
           socket + QStringLiteral("l'utente %1 ha già tutti i collegamenti che il server gli consente.").arg(pieno)}},
         // The database's own limit, though the server has room and nobody
@@ -404,9 +409,9 @@ TEST_F(AmbienteServer, TheServerLibrarysLinesReachTheBoxAsWholeSentences) {
          {QStringLiteral("Il server del database %1 non accetta altri collegamenti al database %2: il database ha "
                          "raggiunto il numero di collegamenti che l'amministratore del server gli consente. Ogni programma "
                          "aperto sulla ditta tiene fino a 3 collegamenti. Chiudere un altro programma aperto su questa "
-                         "ditta, se ce n'è uno, o chiedere all'amministratore del server di aumentare quel numero di 3 per "
-                         "ogni programma da aprire insieme (ALTER DATABASE \"%2\" CONNECTION LIMIT …), o di toglierlo "
-                         "(ALTER DATABASE \"%2\" CONNECTION LIMIT -1).\n")
+                         "ditta, se ce n'è uno, o chiedere all'amministratore del server di portare quel numero a 3 per "
+                         "ogni programma da aprire insieme (per 10 programmi: ALTER DATABASE \"%2\" CONNECTION LIMIT 30), o "
+                         "di toglierlo (ALTER DATABASE \"%2\" CONNECTION LIMIT -1).\n")
                   .arg(dove, chiuso) +
           socket + QStringLiteral("il database %1 ha già tutti i collegamenti che il server consente.").arg(chiuso)}},
     };
@@ -954,6 +959,7 @@ TEST_F(AmbienteServer, ARefusedLoginIsToldByItsCodeInTheServersEveryLanguageInOn
           QStringLiteral("CREATE DATABASE pg"),
           QStringLiteral("CREATE ROLE acme LOGIN"), QStringLiteral("CREATE DATABASE \"acme-srl\" CONNECTION LIMIT 0"),
           QStringLiteral("CREATE ROLE ditta LOGIN"), QStringLiteral("CREATE DATABASE ditta CONNECTION LIMIT 0"),
+          QStringLiteral("CREATE ROLE negozio LOGIN CONNECTION LIMIT 0"), QStringLiteral("CREATE DATABASE negozio"),
           QStringLiteral("REVOKE CONNECT ON DATABASE riservato FROM PUBLIC"),
           // Every attempt logs its session's line, marked with the session.
           QStringLiteral("ALTER SYSTEM SET log_connections = on"), QStringLiteral("ALTER SYSTEM SET log_line_prefix = '%q[%c] '"),
@@ -976,8 +982,9 @@ TEST_F(AmbienteServer, ARefusedLoginIsToldByItsCodeInTheServersEveryLanguageInOn
         return QStringLiteral("Il server del database %1 non accetta altri collegamenti al database %2: il database ha "
                               "raggiunto il numero di collegamenti che l'amministratore del server gli consente. %3 Chiudere "
                               "un altro programma aperto su questa ditta, se ce n'è uno, o chiedere all'amministratore del "
-                              "server di aumentare quel numero di 3 per ogni programma da aprire insieme (ALTER DATABASE "
-                              "\"%2\" CONNECTION LIMIT …), o di toglierlo (ALTER DATABASE \"%2\" CONNECTION LIMIT -1).")
+                              "server di portare quel numero a 3 per ogni programma da aprire insieme (per 10 programmi: "
+                              "ALTER DATABASE \"%2\" CONNECTION LIMIT 30), o di toglierlo (ALTER DATABASE \"%2\" "
+                              "CONNECTION LIMIT -1).")
             .arg(dove, QLatin1String(database), ognuno);
     };
     const struct {
@@ -987,13 +994,14 @@ TEST_F(AmbienteServer, ARefusedLoginIsToldByItsCodeInTheServersEveryLanguageInOn
         int aperte;     // sessions held meanwhile
         bool arresto;   // the server shutting down meanwhile
         const char* riga[2];  // the server's line, in English and in Italian
+        const char* pgdatabase = nullptr;  // PGDATABASE, where the environment names the database
     } casi[] = {
         {"a role at its limit", come("pieno", "postgres"),
          QStringLiteral("Il server del database %1 non accetta altri collegamenti dell'utente pieno: l'utente ha raggiunto il "
                         "numero di collegamenti che il server gli consente. %2 Chiudere un altro programma aperto con questo "
-                        "utente, se ce n'è uno, o chiedere all'amministratore del server di aumentare quel numero di 3 per "
-                        "ogni programma da aprire insieme (ALTER ROLE \"pieno\" CONNECTION LIMIT …), o di toglierlo (ALTER "
-                        "ROLE \"pieno\" CONNECTION LIMIT -1).").arg(dove, ognuno),
+                        "utente, se ce n'è uno, o chiedere all'amministratore del server di portare quel numero a 3 per "
+                        "ogni programma da aprire insieme (per 10 programmi: ALTER ROLE \"pieno\" CONNECTION LIMIT 30), o "
+                        "di toglierlo (ALTER ROLE \"pieno\" CONNECTION LIMIT -1).").arg(dove, ognuno),
          0, false, {"l'utente pieno ha già tutti i collegamenti che il server gli consente.",
           "FATALE:  troppe connessioni per il ruolo \"pieno\"."}},
         {"a database at its limit", come("ospite", "limitato"), alLimite("limitato"),
@@ -1003,22 +1011,30 @@ TEST_F(AmbienteServer, ARefusedLoginIsToldByItsCodeInTheServersEveryLanguageInOn
         {"a database at its limit, its name its user's and more", come("acme", "acme-srl"), alLimite("acme-srl"),
          0, false, {"il database acme-srl ha già tutti i collegamenti che il server consente.",
           "FATALE:  troppe connessioni al database \"acme-srl\"."}},
-        // No database named: the library takes the user's name.
-        {"a role and a database of one name", senzaDatabase + QStringLiteral(" user=ditta"),
-         QStringLiteral("Il server del database %1 non accetta altri collegamenti dell'utente ditta al database ditta: l'utente "
-                        "o il database, che hanno lo stesso nome, ha raggiunto il numero di collegamenti che il server gli "
-                        "consente, e il server non dice quale dei due. %2 Chiudere un altro programma aperto con questo "
-                        "utente o su questa ditta, se ce n'è uno, o chiedere all'amministratore del server di aumentare quei "
-                        "numeri di 3 per ogni programma da aprire insieme (ALTER ROLE \"ditta\" CONNECTION LIMIT …; ALTER "
-                        "DATABASE \"ditta\" CONNECTION LIMIT …), o di toglierli (ALTER ROLE \"ditta\" CONNECTION LIMIT -1; "
-                        "ALTER DATABASE \"ditta\" CONNECTION LIMIT -1).").arg(dove, ognuno),
+        // No database named: the library takes the user's name. The
+        // server's own line tells which of the two is at its limit.
+        {"a database at its limit, its name its user's", senzaDatabase + QStringLiteral(" user=ditta"), alLimite("ditta"),
          0, false, {"il database ditta ha già tutti i collegamenti che il server consente.",
           "FATALE:  troppe connessioni al database \"ditta\"."}},
+        {"a role at its limit, its name its database's", senzaDatabase + QStringLiteral(" user=negozio"),
+         QStringLiteral("Il server del database %1 non accetta altri collegamenti dell'utente negozio: l'utente ha raggiunto il "
+                        "numero di collegamenti che il server gli consente. %2 Chiudere un altro programma aperto con questo "
+                        "utente, se ce n'è uno, o chiedere all'amministratore del server di portare quel numero a 3 per "
+                        "ogni programma da aprire insieme (per 10 programmi: ALTER ROLE \"negozio\" CONNECTION LIMIT 30), o "
+                        "di toglierlo (ALTER ROLE \"negozio\" CONNECTION LIMIT -1).").arg(dove, ognuno),
+         0, false, {"l'utente negozio ha già tutti i collegamenti che il server gli consente.",
+          "FATALE:  troppe connessioni per il ruolo \"negozio\"."}},
+        // The database named by the environment alone, as the library takes it.
+        {"a database at its limit named by PGDATABASE", senzaDatabase + QStringLiteral(" user=ospite"), alLimite("limitato"),
+         0, false, {"il database limitato ha già tutti i collegamenti che il server consente.",
+          "FATALE:  troppe connessioni al database \"limitato\"."}, "limitato"},
         // Its database named as the folder of the server's socket, which
         // the library's line names too.
         {"a server with room only for superusers", come("ospite", "pg"),
          QStringLiteral("Il server del database %1 non accetta altri collegamenti: riprovare quando qualcuno avrà chiuso il "
-                        "programma, o chiedere all'amministratore del server di aumentarne il numero.").arg(dove),
+                        "programma, o chiedere all'amministratore del server di aumentarne il numero (max_connections, "
+                        "nella configurazione del server, che va poi riavviato: ALTER SYSTEM SET max_connections = …). "
+                        "%2").arg(dove, ognuno),
          2, false, {"i collegamenti ancora liberi sul server sono riservati agli amministratori.",
           "FATALE:  i rimanenti slot di connessione sono riservati a connessioni di superutenti non di replica."}},
         {"a role that is not there", come("nessuno", "postgres"),
@@ -1072,6 +1088,8 @@ TEST_F(AmbienteServer, ARefusedLoginIsToldByItsCodeInTheServersEveryLanguageInOn
                 EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(aperte.front());
                 PQclear(r);
             }
+            std::optional<Variabile> pgdatabase;
+            if (c.pgdatabase) pgdatabase.emplace("PGDATABASE", QLatin1String(c.pgdatabase));
             const qsizetype segno = cluster.log().size();
             const QString ini = iniServer(c.server);
             ImpostaCostanti();
@@ -1101,8 +1119,260 @@ TEST_F(AmbienteServer, ARefusedLoginIsToldByItsCodeInTheServersEveryLanguageInOn
         if (sql.isEmpty()) continue;
         SCOPED_TRACE(c.caso);
         ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(), sql)) << sql.toStdString();
+        std::optional<Variabile> pgdatabase;
+        if (c.pgdatabase) pgdatabase.emplace("PGDATABASE", QLatin1String(c.pgdatabase));
         PGconn* dentro = PQconnectdb(c.server.toUtf8().constData());
         EXPECT_EQ(PQstatus(dentro), CONNECTION_OK) << PQerrorMessage(dentro);
         PQfinish(dentro);
     }
+}
+
+// Whatever a database, a role or the server's configuration sets, the
+// company's amounts, dates, texts and keys are read, saved and compared as
+// the program means them. Each setting that would change a value's text, a
+// literal's meaning or a comparison is set against the program, by ALTER
+// DATABASE, ALTER ROLE and ALTER SYSTEM, before the company is made; then
+// the company is made and opened as an office does, a rate written, read
+// back, saved back as read, found by its key and by a LIKE, a duplicate of
+// its key refused with the session still there; what the server holds is
+// checked in words no setting changes.
+TEST_F(AmbienteServer, NoSettingOfTheDatabaseTheRoleOrTheServerChangesWhatIsReadSavedOrCompared) {
+    vk::test::OwnCluster cluster;
+    if (!cluster.ok()) GTEST_SKIP() << "no cluster of the test's own: " << cluster.error().toStdString();
+    ASSERT_TRUE(cluster.createDatabase(QStringLiteral("ditta"))) << cluster.error().toStdString();
+    const QString titolare = cluster.conninfo(QStringLiteral("ditta")) + QStringLiteral(" user=titolare");
+    for (const char* sql : {"CREATE ROLE titolare LOGIN", "ALTER DATABASE ditta OWNER TO titolare"})
+        ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(), QLatin1String(sql))) << sql;
+    const struct {
+        const char* dove;    // DATABASE ditta, ROLE titolare, or SYSTEM
+        const char* nome;
+        const char* valore;  // as SQL writes it
+        const char* letto;   // as the server shows it
+    } ostili[] = {
+        {"DATABASE", "extra_float_digits", "-15", "-15"},
+        {"ROLE", "DateStyle", "'SQL, DMY'", "SQL, DMY"},
+        {"SYSTEM", "IntervalStyle", "sql_standard", "sql_standard"},
+        {"DATABASE", "bytea_output", "escape", "escape"},
+        {"ROLE", "standard_conforming_strings", "off", "off"},
+        {"SYSTEM", "backslash_quote", "on", "on"},
+        {"DATABASE", "transform_null_equals", "on", "on"},
+        {"ROLE", "TimeZone", "'Pacific/Kiritimati'", "Pacific/Kiritimati"},
+        {"SYSTEM", "exit_on_error", "on", "on"},
+        {"DATABASE", "quote_all_identifiers", "on", "on"},
+        {"ROLE", "array_nulls", "off", "off"},
+        {"DATABASE", "default_transaction_isolation", "serializable", "serializable"},
+        {"ROLE", "gin_fuzzy_search_limit", "1", "1"},
+        {"DATABASE", "xmloption", "document", "document"},
+        {"ROLE", "row_security", "off", "off"},
+        {"DATABASE", "check_function_bodies", "off", "off"},
+        {"ROLE", "search_path", "pg_catalog, public", "pg_catalog, public"},
+    };
+    for (const auto& o : ostili) {
+        const QString dove = qstrcmp(o.dove, "SYSTEM") == 0     ? QStringLiteral("SYSTEM")
+                             : qstrcmp(o.dove, "ROLE") == 0 ? QStringLiteral("ROLE titolare")
+                                                            : QStringLiteral("DATABASE ditta");
+        const QString sql = QStringLiteral("ALTER %1 SET %2 = %3").arg(dove, QLatin1String(o.nome), QLatin1String(o.valore));
+        ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(), sql)) << sql.toStdString();
+    }
+    ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(), QStringLiteral("SELECT pg_reload_conf()")));
+    // What a bare session of the owner gets: the settings hold.
+    for (const auto& o : ostili) {
+        SCOPED_TRACE(o.nome);
+        QString letto;
+        // A reload reaches the server's processes a moment later.
+        for (int i = 0; i < 2000 && letto != QLatin1String(o.letto); ++i) {
+            if (i > 0) QThread::msleep(25);
+            letto = vk::test::firstValueOnServer(titolare, QStringLiteral("SHOW %1").arg(QLatin1String(o.nome)));
+        }
+        ASSERT_EQ(letto.toStdString(), std::string(o.letto));
+    }
+
+    QString errore;
+    ASSERT_TRUE(creaAziendaDemo(dir.file("demo"), &errore, titolare)) << errore.toStdString();
+    const QString ini = dir.file("demo/VorkanIm.ini");
+    // A rate of a currency whose code holds a backslash and a quote, and
+    // a country code that holds the LIKE's wildcards.
+    const QString codice = QStringLiteral("\\'%");
+    const double data = 46003;  // 12/12/2025
+    const double cambio = 50121.78;
+    const QString nazione = QStringLiteral("\\_'");
+    // In the server's words, whatever it sets: dollar quotes, numbers.
+    const QString conservato = QStringLiteral(
+        "SELECT pg_catalog.count(*) FROM tabdog.cambidoganali WHERE cmbcodice::text = $$\\'%$$ AND cmbdata = 46003 "
+        "AND cmbcambio = 50121.78 AND cmbnazione::text = $$\\_'$$");
+    const auto apri = [&] {
+        ImpostaCostanti();
+        vk::ScopedMessageBoxes boxes;
+        EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Pronto);
+        EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+        return stato::archivi.DbTabelle.isOpen() && stato::archivi.WsModelli().onServer();
+    };
+    const auto chiudi = [&] {
+        ChiudiTabModelli();
+        stato::archivi.DbModelli.close();
+        stato::archivi.DbAnagrafica.close();
+        stato::archivi.DbTabelle.close();
+        stato::archivi.DbStampanti.close();
+        stato::archivi.WsModelli().closeAll();
+        stato::archivi.WsModelli().connectServer(QString());
+        stato::azzera();
+    };
+    ASSERT_TRUE(apri());
+    {
+        auto rs = stato::archivi.DbTabelle.openTable(QStringLiteral("CAMBIDOGANALI"));
+        rs->addNew();
+        rs->setField(QStringLiteral("CmbCodice"), codice);
+        rs->setField(QStringLiteral("CmbData"), data);
+        rs->setField(QStringLiteral("CmbCambio"), cambio);
+        rs->setField(QStringLiteral("CmbNazione"), nazione);
+        rs->update();
+    }
+    chiudi();
+    EXPECT_EQ(vk::test::firstValueOnServer(titolare, conservato), QStringLiteral("1"));
+
+    // Read back by another opening, saved back as read.
+    ASSERT_TRUE(apri());
+    {
+        auto rs = stato::archivi.DbTabelle.openTable(QStringLiteral("CAMBIDOGANALI"));
+        rs->setIndex(QStringLiteral("primaria"));
+        rs->seek(QStringLiteral("="), {codice, data});
+        ASSERT_FALSE(rs->noMatch());
+        EXPECT_EQ(rs->field(QStringLiteral("CmbCodice")).toString(), codice);
+        EXPECT_EQ(rs->field(QStringLiteral("CmbData")).toDouble(), data);
+        EXPECT_EQ(rs->field(QStringLiteral("CmbCambio")).toDouble(), cambio);
+        EXPECT_EQ(rs->field(QStringLiteral("CmbNazione")).toString(), nazione);
+        rs->edit();
+        for (const char* campo : {"CmbCodice", "CmbData", "CmbCambio", "CmbNazione"})
+            rs->setField(QLatin1String(campo), rs->field(QLatin1String(campo)));
+        rs->update();
+    }
+    EXPECT_EQ(vk::test::firstValueOnServer(titolare, conservato), QStringLiteral("1"));
+    // Found by a LIKE with its escape, the wildcards taken as they are.
+    {
+        auto rs = stato::archivi.DbTabelle.openSnapshot(
+            QStringLiteral("SELECT CmbCodice FROM CAMBIDOGANALI WHERE CmbNazione LIKE ? ESCAPE '\\'"),
+            {QStringLiteral("\\\\\\_'")});
+        ASSERT_FALSE(rs->eof());
+        EXPECT_EQ(rs->field(QStringLiteral("CmbCodice")).toString(), codice);
+        rs->moveNext();
+        EXPECT_TRUE(rs->eof());
+    }
+    // The same key again is refused as a duplicate, and the session goes on.
+    {
+        auto rs = stato::archivi.DbTabelle.openTable(QStringLiteral("CAMBIDOGANALI"));
+        rs->addNew();
+        rs->setField(QStringLiteral("CmbCodice"), codice);
+        rs->setField(QStringLiteral("CmbData"), data);
+        rs->setField(QStringLiteral("CmbCambio"), 1.5);
+        try {
+            rs->update();
+            ADD_FAILURE() << "a duplicate key saved";
+        } catch (const vk::db::DbError& e) {
+            EXPECT_EQ(e.number(), vk::db::errDuplicateKey) << e.description().toStdString();
+        }
+        rs->cancelUpdate();
+        rs->setIndex(QStringLiteral("primaria"));
+        rs->seek(QStringLiteral("="), {codice, data});
+        ASSERT_FALSE(rs->noMatch());
+        EXPECT_EQ(rs->field(QStringLiteral("CmbCambio")).toDouble(), cambio);
+    }
+    chiudi();
+    EXPECT_EQ(vk::test::firstValueOnServer(titolare, conservato), QStringLiteral("1"));
+}
+
+// What an administrator sets that a session cannot undo, or should not: a
+// role's sessions made replicas (which run none of the company's triggers,
+// the search's change counters among them) refuse the opening, naming
+// where that is set and the statement that takes it away; a database whose
+// sessions are kept read-only opens, and its first save says so, where and
+// what to run. Each statement, run as written, lets the next go on.
+TEST_F(AmbienteServer, ASessionKeptFromTheTriggersOrFromWritingIsToldWhereAndWhatToRun) {
+    vk::test::OwnCluster cluster;
+    if (!cluster.ok()) GTEST_SKIP() << "no cluster of the test's own: " << cluster.error().toStdString();
+    ASSERT_TRUE(cluster.createDatabase(QStringLiteral("ditta"))) << cluster.error().toStdString();
+    const QString titolare = cluster.conninfo(QStringLiteral("ditta")) + QStringLiteral(" user=titolare");
+    const QString dove =
+        QRegularExpression(QStringLiteral("\\bhost=(\\S+)")).match(cluster.conninfo()).captured(1).remove(QLatin1Char('\'')) +
+        QStringLiteral(":5432");
+    for (const char* sql : {"CREATE ROLE titolare LOGIN", "ALTER DATABASE ditta OWNER TO titolare"})
+        ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(), QLatin1String(sql))) << sql;
+    QString errore;
+    ASSERT_TRUE(creaAziendaDemo(dir.file("demo"), &errore, titolare)) << errore.toStdString();
+    const QString ini = dir.file("demo/VorkanIm.ini");
+    const auto chiudi = [&] {
+        ChiudiTabModelli();
+        stato::archivi.DbModelli.close();
+        stato::archivi.DbAnagrafica.close();
+        stato::archivi.DbTabelle.close();
+        stato::archivi.DbStampanti.close();
+        stato::archivi.WsModelli().closeAll();
+        stato::archivi.WsModelli().connectServer(QString());
+        stato::azzera();
+    };
+    // The statement in the last brackets of a text.
+    const auto daEseguire = [](const QString& testo) {
+        return QRegularExpression(QStringLiteral("\\(([^()]*)\\)\\.?$")).match(testo).captured(1);
+    };
+
+    ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(), QStringLiteral("ALTER ROLE titolare SET session_replication_role = replica")));
+    {
+        ImpostaCostanti();
+        vk::ScopedMessageBoxes boxes;
+        boxes.expect(QStringLiteral("Il server del database"), vk::vbCancel, "PRANEL - ERRORE");
+        EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
+        EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        const QString testo = boxes.shown().front().text;
+        EXPECT_EQ(testo.toStdString(),
+                  QStringLiteral("Il server del database %1 fa lavorare le sessioni come repliche (session_replication_role = "
+                                 "replica, per l'utente titolare): in una replica i trigger della ditta, che tengono i "
+                                 "contatori delle bolle cambiate, non vengono eseguiti, e l'utente titolare non può cambiarlo. "
+                                 "Chiedere all'amministratore del server di togliere quel valore (ALTER ROLE \"titolare\" RESET "
+                                 "session_replication_role).")
+                      .arg(dove)
+                      .toStdString());
+        chiudi();
+        ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(), daEseguire(testo)));
+    }
+
+    ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(), QStringLiteral("ALTER DATABASE ditta SET default_transaction_read_only = on")));
+    const auto salva = [] {
+        auto rs = stato::archivi.DbTabelle.openTable(QStringLiteral("CAMBIDOGANALI"));
+        rs->addNew();
+        rs->setField(QStringLiteral("CmbCodice"), QStringLiteral("ZZZ"));
+        rs->setField(QStringLiteral("CmbData"), 46003.0);
+        rs->setField(QStringLiteral("CmbCambio"), 1.25);
+        rs->update();
+    };
+    QString detto;
+    {
+        ImpostaCostanti();
+        vk::ScopedMessageBoxes boxes;
+        ASSERT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Pronto);
+        EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+        try {
+            salva();
+            ADD_FAILURE() << "saved in a read-only session";
+        } catch (const vk::db::DbError& e) {
+            detto = ParoleErroreMotore(e);
+        }
+        chiudi();
+    }
+    EXPECT_EQ(detto.toStdString(),
+              QStringLiteral("Impossibile aggiornare: il server del database %1 tiene in sola lettura le sessioni "
+                             "(default_transaction_read_only = on, per il database ditta). Chiedere all'amministratore del "
+                             "server di togliere quel valore (ALTER DATABASE \"ditta\" RESET default_transaction_read_only).\n"
+                             "cannot execute INSERT in a read-only transaction")
+                  .arg(dove)
+                  .toStdString());
+    ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(), daEseguire(detto.section(QLatin1Char('\n'), 0, 0))));
+    {
+        ImpostaCostanti();
+        vk::ScopedMessageBoxes boxes;
+        ASSERT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Pronto);
+        EXPECT_NO_THROW(salva());
+        chiudi();
+    }
+    EXPECT_EQ(vk::test::firstValueOnServer(titolare, QStringLiteral("SELECT count(*) FROM tabdog.cambidoganali WHERE cmbcodice = 'ZZZ'")),
+              QStringLiteral("1"));
 }

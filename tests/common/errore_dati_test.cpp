@@ -238,6 +238,11 @@ TEST(ParoleErroreMotore, TheServersRefusalsAreToldInItalian) {
         {1, "could not open extension control file \"/usr/share/postgresql/15/extension/citext.control\": No such file or directory",
          "L'estensione citext non è installata sul server: installarla (pacchetto postgresql-contrib della versione del "
          "server) e riprovare"},
+        // The control file is named by its extension and ".control", the
+        // dot a dot: another file is no missing extension.
+        {1, "could not open extension control file \"/usr/share/postgresql/15/extension/citext_control\": No such file or directory",
+         "Errore dell'archivio (could not open extension control file \"/usr/share/postgresql/15/extension/citext_control\": "
+         "No such file or directory)"},
         {1, "extension \"citext\" is not available",
          "L'estensione citext non è installata sul server: installarla (pacchetto postgresql-contrib della versione del "
          "server) e riprovare"},

@@ -846,9 +846,9 @@ TEST_F(ServerCompany, TheCopyNamesWhoseIsTheArchiveThereAlready) {
 }
 
 // One of the company's schemas there already, empty, made by the owner: the
-// demo maker makes "dogana" first and is then refused on "completo", the
-// copy is refused before it makes anything; neither leaves a schema of the
-// company, nor the "vorkan" and the citext made for it.
+// demo maker and the copy are refused before they make anything, naming
+// whose it is; neither leaves a schema of the company, nor "vorkan" or
+// citext.
 TEST_F(ServerCompany, ARefusedMakingLeavesNoVorkanNorCitextBehind) {
     const vk::test::ServerRoles ruoli({QStringLiteral("vkt_titolare")}, server.conninfo());
     ASSERT_TRUE(ruoli.ok());
@@ -863,8 +863,9 @@ TEST_F(ServerCompany, ARefusedMakingLeavesNoVorkanNorCitextBehind) {
         QString errori;
     } casi[] = {
         {VORKAN_DEMO_PROGRAM, {QStringLiteral("--server"), comeTitolare, cartella.file("demo")},
-         QStringLiteral("vorkan-demo: Impossibile creare l'archivio completo sul server. Lo schema completo esiste già nel "
-                        "database del server.\n")},
+         QStringLiteral("vorkan-demo: Il database del server contiene già l'archivio Completo.mdb (lo schema completo, "
+                        "dell'utente %1): l'azienda dimostrativa non viene ricreata e nulla è stato modificato.\n")
+             .arg(ruoli[0])},
         {COPIA_SERVER_PROGRAM, {percorsiAziendaDemo(cartella.file("file")).fileIni, comeTitolare},
          QStringLiteral("vorkan-copia-server: il database del server contiene già l'archivio Completo.mdb (lo schema "
                         "completo, dell'utente %1): nulla è stato copiato\n")
@@ -880,4 +881,50 @@ TEST_F(ServerCompany, ARefusedMakingLeavesNoVorkanNorCitextBehind) {
                                         "AND NOT EXISTS (SELECT FROM pg_extension WHERE extname = 'citext') "
                                         "AND EXISTS (SELECT FROM pg_namespace WHERE nspname = 'completo')")));
     }
+}
+
+// A database whose name the settings file cannot hold (its encoding, the
+// Windows code page of the suite's programs, has no "Ł"): the demo maker
+// gets as far as the settings and leaves nothing on the server, "vorkan"
+// and citext included; the copy is refused before it makes anything.
+TEST_F(ServerCompany, AMakingWhoseSettingsCannotNameTheServerLeavesNothingOnIt) {
+    const QString nome = QStringLiteral("Łódź_%1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(vk::test::runOnServer(vk::test::serverConnInfo(),
+                                      QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' "
+                                                     "LC_CTYPE 'C'")
+                                          .arg(nome)));
+    struct Togli {
+        QString nome;
+        ~Togli() { vk::test::runOnServer(vk::test::serverConnInfo(), QStringLiteral("DROP DATABASE \"%1\" WITH (FORCE)").arg(nome)); }
+    } togli{nome};
+    const QString lodz = vk::test::withDatabase(vk::test::serverConnInfo(), nome);
+    QString errore;
+    ASSERT_TRUE(creaAziendaDemo(cartella.file("file"), &errore)) << errore.toStdString();
+    const QString ini = percorsiAziendaDemo(cartella.file("file")).fileIni;
+    const QByteArray prima = cartella.read("file/VorkanIm.ini");
+    const struct {
+        const char* programma;
+        QStringList argomenti;
+        QString errori;
+    } casi[] = {
+        {VORKAN_DEMO_PROGRAM, {QStringLiteral("--server"), lodz, cartella.file("demo")},
+         QStringLiteral("vorkan-demo: Impossibile scrivere il file %1 (SERVER = %2): il carattere \"Ł\" non e' ammesso nel "
+                        "file\n")
+             .arg(percorsiAziendaDemo(cartella.file("demo")).fileIni, lodz)},
+        {COPIA_SERVER_PROGRAM, {ini, lodz},
+         QStringLiteral("vorkan-copia-server: il file delle impostazioni %1 non può indicare il server (il carattere \"Ł\" "
+                        "non e' ammesso nel file): nulla è stato copiato\n")
+             .arg(ini)},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.programma);
+        const Esito e = esegui(c.programma, c.argomenti);
+        EXPECT_EQ(e.codice, 1);
+        EXPECT_EQ(e.errori.toStdString(), c.errori.toStdString());
+        EXPECT_TRUE(vale(lodz, QStringLiteral("NOT EXISTS (SELECT FROM pg_namespace WHERE nspname IN "
+                                              "('dogana', 'completo', 'tabdog', 'abbprtim', 'vorkan')) "
+                                              "AND NOT EXISTS (SELECT FROM pg_extension WHERE extname = 'citext')")));
+    }
+    EXPECT_FALSE(QFileInfo::exists(cartella.file("demo/VorkanIm.ini")));
+    EXPECT_EQ(cartella.read("file/VorkanIm.ini"), prima);
 }

@@ -71,6 +71,15 @@ int copia(const QString& fileIni, const QString& connessione) {
         errore(QStringLiteral("l'azienda %1 è già su un server (%2): nulla è stato copiato").arg(percorsi.ditta, percorsi.server));
         return 1;
     }
+    // The settings must be able to name the server before anything is made
+    // there (a name the file's encoding cannot hold, a folder that takes no
+    // file): a copy they could not point to would be left on the server.
+    QString motivoIni;
+    if (!vk::canWriteIniValue(fileIni, QStringLiteral("BASE"), QStringLiteral("SERVER"), connessione, &motivoIni)) {
+        errore(QStringLiteral("il file delle impostazioni %1 non può indicare il server (%2): nulla è stato copiato")
+                   .arg(fileIni, motivoIni));
+        return 1;
+    }
     const QString file[4] = {percorsi.dogana, percorsi.completo, percorsi.tabdog, percorsi.abbPrt};
 
     // The settings file as the schemas' mark names it, however it is given.

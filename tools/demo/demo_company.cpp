@@ -4,7 +4,9 @@
 #include "common/errore_dati.h"
 #include "data/copia_archivio.h"
 #include "data/schema/schema.h"
+#include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "platform/db/pg_engine.h"
 #include "platform/db/workspace.h"
 #include "platform/core/ini_file.h"
 #include "platform/core/paths.h"
@@ -17,6 +19,7 @@
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -197,8 +200,10 @@ bool scriviImpostazioni(const PercorsiDemo& p, const QString& server, Creati& cr
     for (const auto& [chiave, valore] : voci(p, server)) {
         const QString sezione = chiave.section(QLatin1Char('/'), 0, 0);
         const QString nomeChiave = chiave.section(QLatin1Char('/'), 1);
-        if (!vk::writeIniValue(nome, sezione, nomeChiave, valore)) {
-            imposta(errore, QStringLiteral("Impossibile scrivere il file %1").arg(nome));
+        QString motivo;
+        if (!vk::writeIniValue(nome, sezione, nomeChiave, valore, &motivo)) {
+            // Named as the file it was to become, with why.
+            imposta(errore, QStringLiteral("Impossibile scrivere il file %1 (%2 = %3): %4").arg(p.fileIni, nomeChiave, valore, motivo));
             return false;
         }
     }
@@ -253,36 +258,32 @@ bool creaAziendaDemo(const QString& folder, QString* errore, const QString& serv
                                         schema::Archivio::AbbPrt};
     vk::db::Workspace ws;
     vk::db::Database destinazione[4];
-    // On a server the database must hold no company yet. Its schemas are
-    // made first, and removed again when anything after fails.
-    struct SchemiCreati {
-        vk::db::Workspace* ws = nullptr;
-        bool confermati = false;
-        ~SchemiCreati() {
-            if (ws && !confermati) RimuoviArchiviServer(*ws);
-        }
-    } schemi;
+    // On a server the database must hold no company yet. Everything made
+    // there, the schemas, "vorkan" and citext with them, and the rows, is
+    // one transaction, committed only once the settings file is in place:
+    // a making that fails anywhere, or is killed, leaves the database as it
+    // was.
+    std::optional<vk::db::Transaction> fatti;
     if (suServer) {
         try {
             ws.connectServer(server.trimmed());
+            // A schema of the company's already there, a company's or not,
+            // is named with its holder: whether it is an earlier demo or
+            // another role's, which only an administrator may look into.
             for (schema::Archivio a : ordine) {
-                bool esiste = true;
-                try {
-                    ws.openDatabase(schema::nomeFile(a)).close();
-                } catch (const vk::db::DbError&) {
-                    esiste = false;
-                }
-                if (esiste) {
-                    imposta(errore, QStringLiteral("Il database del server contiene già l'archivio %1: l'azienda "
-                                                   "dimostrativa non viene ricreata e nulla è stato modificato.")
-                                        .arg(schema::nomeSchema(a)));
+                const QVariant titolare = ws.connection().server()->scalar(
+                    QStringLiteral("SELECT pg_catalog.pg_get_userbyid(nspowner)::text FROM pg_catalog.pg_namespace "
+                                   "WHERE nspname = $1::text"),
+                    {schema::nomeSchema(a)});
+                if (!titolare.isNull()) {
+                    imposta(errore, QStringLiteral("Il database del server contiene già l'archivio %1 (lo schema %2, "
+                                                   "dell'utente %3): l'azienda dimostrativa non viene ricreata e nulla è "
+                                                   "stato modificato.")
+                                        .arg(schema::nomeFile(a), schema::nomeSchema(a), titolare.toString()));
                     return false;
                 }
             }
-            // The four schemas, and the schema of citext with the extension
-            // made for them, in one transaction: a refusal of any leaves
-            // nothing made.
-            vk::db::Transaction schemiFatti(ws);
+            fatti.emplace(ws);
             for (int i = 0; i < 4; ++i) {
                 QString motivo;
                 int numero = 1;
@@ -295,8 +296,6 @@ bool creaAziendaDemo(const QString& folder, QString* errore, const QString& serv
                 }
                 destinazione[i] = ws.openDatabase(schema::nomeFile(ordine[i]));
             }
-            schemiFatti.commit();
-            schemi.ws = &ws;
         } catch (const vk::db::DbError& e) {
             imposta(errore, ParoleErroreMotore(e));
             return false;
@@ -326,9 +325,11 @@ bool creaAziendaDemo(const QString& folder, QString* errore, const QString& serv
             return false;
         }
     }
-    const bool scritti = scriviRigheDemo(ws, destinazione, errore);
-    for (auto& d : destinazione) d.close();
-    if (!scritti) return false;
+    if (!scriviRigheDemo(ws, destinazione, errore)) return false;
+    // The files' databases are done with; the server's stay open until the
+    // commit (closing the last would end its session).
+    if (!suServer)
+        for (auto& d : destinazione) d.close();
 
     QFile script(p.prtDog);
     if (!script.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
@@ -346,8 +347,16 @@ bool creaAziendaDemo(const QString& folder, QString* errore, const QString& serv
 
     // The settings file is the last thing made: without it nothing is kept.
     if (!scriviImpostazioni(p, server.trimmed(), creati, errore)) return false;
+    if (fatti) {
+        try {
+            fatti->commit();
+        } catch (const vk::db::DbError& e) {
+            imposta(errore, ParoleErroreMotore(e));
+            return false;
+        }
+        for (auto& d : destinazione) d.close();
+    }
     creati.conferma();
-    schemi.confermati = true;
     ws.closeAll();
     return true;
 }
