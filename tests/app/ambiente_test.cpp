@@ -1061,6 +1061,11 @@ TEST_F(AmbienteServer, ARefusedLoginIsToldByItsCodeInTheServersEveryLanguageInOn
                         "all'amministratore del server di dargli il diritto di collegarsi (CONNECT) a quel database.").arg(dove),
          0, false, {"l'utente non ha il permesso di collegarsi al database riservato.",
           "FATALE:  permesso negato per il database \"riservato\".\nDETAIL:  L'utente non ha il privilegio CONNECT."}},
+        {"a database closed to the role named by PGDATABASE", senzaDatabase + QStringLiteral(" user=ospite"),
+         QStringLiteral("Il server del database %1 non consente all'utente ospite di collegarsi al database riservato: chiedere "
+                        "all'amministratore del server di dargli il diritto di collegarsi (CONNECT) a quel database.").arg(dove),
+         0, false, {"l'utente non ha il permesso di collegarsi al database riservato.",
+          "FATALE:  permesso negato per il database \"riservato\".\nDETAIL:  L'utente non ha il privilegio CONNECT."}, "riservato"},
         {"a server shutting down", come("ospite", "postgres"),
          QStringLiteral("Il server del database %1 non accetta ancora connessioni (si sta avviando o arrestando): riprovare fra "
                         "qualche istante.").arg(dove),
