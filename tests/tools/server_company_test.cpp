@@ -928,3 +928,35 @@ TEST_F(ServerCompany, AMakingWhoseSettingsCannotNameTheServerLeavesNothingOnIt) 
     EXPECT_FALSE(QFileInfo::exists(cartella.file("demo/VorkanIm.ini")));
     EXPECT_EQ(cartella.read("file/VorkanIm.ini"), prima);
 }
+
+// The copy and the demo maker under what a database may set against them
+// (its holder or an administrator: ALTER DATABASE … SET): a double's text
+// rounded, backslashes in literals taken as escapes, a session ended at any
+// error, serializable transactions, another time zone and date style,
+// every name quoted, another path. Each session sets its own, so the copy
+// compares every row equal with the files' and the demo's rows are the
+// files' own.
+TEST_F(ServerCompany, WhatTheDatabaseSetsChangesNoRowTheCopyOrTheDemoWrites) {
+    ServerDatabase demo;
+    ASSERT_TRUE(demo.ok()) << demo.error().toStdString();
+    for (const ServerDatabase* d : {&server, &demo})
+        for (const char* impostazione :
+             {"extra_float_digits = -15", "standard_conforming_strings = off", "exit_on_error = on",
+              "default_transaction_isolation = serializable", "TimeZone = 'Pacific/Kiritimati'", "DateStyle = 'SQL, DMY'",
+              "transform_null_equals = on", "quote_all_identifiers = on", "search_path = pg_catalog, public"})
+            ASSERT_TRUE(vk::test::runOnServer(vk::test::serverConnInfo(),
+                                              QStringLiteral("ALTER DATABASE %1 SET %2").arg(d->name(), QLatin1String(impostazione))))
+                << impostazione;
+    QString errore;
+    ASSERT_TRUE(creaAziendaDemo(cartella.file("file"), &errore)) << errore.toStdString();
+    const PercorsiDemo p = percorsiAziendaDemo(cartella.file("file"));
+    const Esito e = esegui(COPIA_SERVER_PROGRAM, {p.fileIni, server.conninfo()});
+    ASSERT_EQ(e.codice, 0) << e.errori.toStdString();
+    EXPECT_TRUE(e.uscita.contains(QLatin1String("tutte uguali"))) << e.uscita.toStdString();
+
+    const Esito fatto = esegui(VORKAN_DEMO_PROGRAM, {QStringLiteral("--server"), demo.conninfo(), cartella.file("demo")});
+    ASSERT_EQ(fatto.codice, 0) << fatto.errori.toStdString();
+    InFile file(p);
+    SulServer sulServer(demo.conninfo());
+    EXPECT_EQ(differenze(file.db, sulServer.db), QStringList());
+}
