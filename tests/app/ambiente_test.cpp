@@ -20,7 +20,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
-#include <QThread>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
@@ -1179,17 +1178,15 @@ TEST_F(AmbienteServer, NoSettingOfTheDatabaseTheRoleOrTheServerChangesWhatIsRead
         const QString sql = QStringLiteral("ALTER %1 SET %2 = %3").arg(dove, QLatin1String(o.nome), QLatin1String(o.valore));
         ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(), sql)) << sql.toStdString();
     }
-    ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(), QStringLiteral("SELECT pg_reload_conf()")));
+    // The server's configuration read again by a restart, which every
+    // session after it has whole (a reload reaches new sessions a moment
+    // after it returns).
+    ASSERT_TRUE(cluster.restart("fast")) << cluster.error().toStdString();
     // What a bare session of the owner gets: the settings hold.
     for (const auto& o : ostili) {
         SCOPED_TRACE(o.nome);
-        QString letto;
-        // A reload reaches the server's processes a moment later.
-        for (int i = 0; i < 2000 && letto != QLatin1String(o.letto); ++i) {
-            if (i > 0) QThread::msleep(25);
-            letto = vk::test::firstValueOnServer(titolare, QStringLiteral("SHOW %1").arg(QLatin1String(o.nome)));
-        }
-        ASSERT_EQ(letto.toStdString(), std::string(o.letto));
+        EXPECT_EQ(vk::test::firstValueOnServer(titolare, QStringLiteral("SHOW %1").arg(QLatin1String(o.nome))).toStdString(),
+                  std::string(o.letto));
     }
 
     QString errore;
