@@ -490,9 +490,9 @@ const char* const kConnectKeys[] = {"dbname", "client_encoding", "application_na
 //    milliseconds, more than the statement itself, whenever the planner's
 //    estimate passes its threshold.
 // What the administrator sets that changes no value is left as set: the
-// statement and lock timeouts (the layer sets its own where it measures),
-// a read-only default (told in its words at the first write), the
-// messages' language. The search path is the program's, set on each
+// statement timeout (a measured read sets its own, and resets it after),
+// the idle timeouts, a read-only default (told in its words at the first
+// write), the messages' language; the wait for a lock is the workspace's. The search path is the program's, set on each
 // session before any table is read; session_replication_role, which only
 // an administrator may set, is looked at after the login (sessionChecks).
 const char kSessionOptions[] =
