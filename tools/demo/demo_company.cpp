@@ -264,7 +264,7 @@ bool creaAziendaDemo(const QString& folder, QString* errore, const QString& serv
     } schemi;
     if (suServer) {
         try {
-            ws.connectServer(server.trimmed());
+            schema::collegaDittaServer(ws, server.trimmed());
             for (schema::Archivio a : ordine) {
                 bool esiste = true;
                 try {
