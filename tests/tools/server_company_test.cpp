@@ -78,7 +78,7 @@ struct SulServer {
     Workspace ws;
     Database db[4];
     explicit SulServer(const QString& conninfo) {
-        ws.connectServer(conninfo);
+        schema::collegaDittaServer(ws, conninfo);
         for (int i = 0; i < 4; ++i) db[i] = ws.openDatabase(schema::nomeFile(kArchivi[i]));
     }
 };
@@ -754,8 +754,11 @@ TEST_F(ServerCompany, WhatTheSessionsTrustIsHeldByTheOwnerAloneWhoeverMakesTheCo
         ASSERT_EQ(comeRuolo(come(c.altro), c.prepara), "");
         // A role that may create in the database is refused before all
         // else: the rights it used are taken back first, as the README says.
-        ASSERT_TRUE(vk::test::runOnServer(server.conninfo(),
-                                          QStringLiteral("REVOKE CREATE ON DATABASE %1 FROM %2, %3").arg(server.name(), staff, creatore)));
+        ASSERT_TRUE(vk::test::runOnServer(server.conninfo(), QStringLiteral("REVOKE CREATE ON DATABASE %1 FROM %2, %3, %4")
+                                                                 .arg(server.name(), staff, creatore, titolare)));
+        if (c.autore == titolare)
+            ASSERT_TRUE(vk::test::runOnServer(server.conninfo(),
+                                              QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2").arg(server.name(), titolare)));
         const QString rifiuto = QStringLiteral("Impossibile creare l'archivio dogana sul server. ") + c.rifiuto;
         const QString demo = cartella.file(QStringLiteral("demo%1").arg(++n));
         for (const auto& p : ProgrammiRifiutati(rifiuto, come(c.autore), demo, ini)) {
@@ -778,8 +781,8 @@ TEST_F(ServerCompany, WhatTheSessionsTrustIsHeldByTheOwnerAloneWhoeverMakesTheCo
         ASSERT_TRUE(vk::test::runOnServer(server.conninfo(),
                                           QStringLiteral("SET client_min_messages = warning; "
                                                          "DROP SCHEMA IF EXISTS dogana, completo, tabdog, abbprtim, vorkan CASCADE; "
-                                                         "DROP EXTENSION IF EXISTS citext; GRANT CREATE ON DATABASE %1 TO %2, %3")
-                                              .arg(server.name(), staff, creatore)));
+                                                         "DROP EXTENSION IF EXISTS citext; GRANT CREATE ON DATABASE %1 TO %2, %3, %4")
+                                              .arg(server.name(), staff, creatore, titolare)));
     }
 }
 
