@@ -1151,6 +1151,71 @@ TEST_F(AmbienteServer, AMembersCompanyOverItsOwnersVorkanIsTheOwnersAndANoinheri
     ASSERT_TRUE(vk::test::runOnServer(vk::test::serverConnInfo(), QStringLiteral("ALTER ROLE %1 INHERIT").arg(riservato)));
 }
 
+// The README's two ways of giving a company to the office's group: made by
+// an operator alone and then given to the group by the README's statements,
+// run by an administrator; or made as the group, the making's connection
+// string naming it as the session's role. Either way a second operator,
+// a member of the group, opens it; the group holds the company's schemas
+// and tables, and the operator's database outside the company stays his.
+TEST_F(AmbienteServer, TheReadmesWaysOfGivingTheCompanyToTheGroupGiveItNothingElse) {
+    const vk::test::ServerRoles ruoli({QStringLiteral("vkt_operatore"), QStringLiteral("vkt_secondo"), QStringLiteral("vkt_ufficio")},
+                                      server.conninfo());
+    ASSERT_TRUE(ruoli.ok());
+    const QString &operatore = ruoli[0], &secondo = ruoli[1], &ufficio = ruoli[2];
+    ASSERT_TRUE(vk::test::runOnServer(server.conninfo(), QStringLiteral("ALTER ROLE %1 NOLOGIN").arg(ufficio)));
+    const DatabasesFuori fuori({operatore});
+    ASSERT_TRUE(fuori.ok());
+    const QString fuoriPrima = fuori.chi();
+    const QString superutente = leggi(server.conninfo(), QStringLiteral("SELECT pg_get_userbyid(datdba) FROM pg_database "
+                                                                        "WHERE datname = current_database()"));
+    // As the README writes it.
+    const QString alGruppo = QStringLiteral(
+        "GRANT ufficio TO operatore, operatore2;\n"
+        "DO $$DECLARE s text; BEGIN\n"
+        "FOR s IN SELECT format('ALTER SCHEMA %I OWNER TO ufficio', nspname) FROM pg_namespace\n"
+        "           WHERE nspname IN ('dogana', 'completo', 'tabdog', 'abbprtim', 'vorkan') AND nspowner = 'operatore'::regrole\n"
+        "         UNION ALL SELECT format('ALTER TABLE %s OWNER TO ufficio', oid::regclass) FROM pg_class\n"
+        "           WHERE relnamespace::regnamespace::text IN ('dogana', 'completo', 'tabdog', 'abbprtim')\n"
+        "             AND relkind IN ('r', 'p', 'v', 'm') AND relowner = 'operatore'::regrole\n"
+        "         UNION ALL SELECT format('ALTER ROUTINE %s OWNER TO ufficio', oid::regprocedure) FROM pg_proc\n"
+        "           WHERE pronamespace::regnamespace::text IN ('dogana', 'completo', 'tabdog', 'abbprtim')\n"
+        "             AND proowner = 'operatore'::regrole\n"
+        "LOOP EXECUTE s; END LOOP; END$$;");
+    {
+        SCOPED_TRACE("made alone, then given to the group");
+        ASSERT_TRUE(vk::test::runOnServer(server.conninfo(), QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2").arg(server.name(), operatore)));
+        QString errore;
+        ASSERT_TRUE(creaAziendaDemo(dir.file("sola"), &errore, server.conninfo() + " user=" + operatore)) << errore.toStdString();
+        ASSERT_TRUE(vk::test::runOnServer(server.conninfo(), QString(alGruppo)
+                                                                 .replace(QLatin1String("operatore2"), secondo)
+                                                                 .replace(QLatin1String("operatore"), operatore)
+                                                                 .replace(QLatin1String("ufficio"), ufficio)));
+        EXPECT_EQ(finoAllApertura(iniServer(server.conninfo() + " user=" + secondo), server.conninfo()), QStringList{QString()});
+        EXPECT_EQ(leggi(server.conninfo(), QLatin1String(kTuttoDi)).toStdString(),
+                  QStringLiteral("%1 abbprtim:%2,completo:%2,dogana:%2,tabdog:%2,vorkan:%2 citext:%3 altri:%2 estensioni:")
+                      .arg(superutente, ufficio, operatore)
+                      .toStdString());
+        EXPECT_EQ(fuori.chi(), fuoriPrima);
+    }
+    {
+        SCOPED_TRACE("made as the group");
+        vk::test::ServerDatabase db;
+        ASSERT_TRUE(db.ok()) << db.error().toStdString();
+        ASSERT_TRUE(vk::test::runOnServer(db.conninfo(), QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2").arg(db.name(), ufficio)));
+        QString errore;
+        ASSERT_TRUE(creaAziendaDemo(dir.file("gruppo"), &errore,
+                                    db.conninfo() + QStringLiteral(" user=%1 options='-c role=%2'").arg(operatore, ufficio)))
+            << errore.toStdString();
+        EXPECT_EQ(finoAllApertura(iniServer(db.conninfo() + " user=" + secondo), db.conninfo()), QStringList{QString()});
+        EXPECT_EQ(finoAllApertura(dir.file("gruppo/VorkanIm.ini"), db.conninfo()), QStringList{QString()});
+        EXPECT_EQ(leggi(db.conninfo(), QLatin1String(kTuttoDi)).toStdString(),
+                  QStringLiteral("%1 abbprtim:%2,completo:%2,dogana:%2,tabdog:%2,vorkan:%2 citext:%2 altri: estensioni:")
+                      .arg(superutente, ufficio)
+                      .toStdString());
+        EXPECT_EQ(fuori.chi(), fuoriPrima);
+    }
+}
+
 // Another login with no right but PUBLIC's keeps a session open after
 // making a temporary table named as the company's table of record locks,
 // and a role that once had CREATE on the database made a schema of its
