@@ -69,7 +69,8 @@ std::optional<DbError> wrongCollation(const TextOrder& order);
 constexpr int kServerSessionsPerProgram = 3;
 
 // The layer's table of record locks, in every file and every schema of a
-// company: a schema that holds it is one of a company's.
+// company: a schema named as one of a company's is one only when it holds
+// it (a schema that holds a table of that name is no company's for that).
 extern const QString kLockTable;
 
 // What a company's sessions trust on the server: the citext extension
