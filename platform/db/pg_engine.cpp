@@ -542,7 +542,7 @@ DbError UntrustedHolding::refusal(const QString& place) const {
                                  "(%2 %3 OWNER TO %4%5).")
                       .arg(extension, QString(dropStatement(objectClass)).replace(0, 4, QStringLiteral("ALTER")), name,
                            quotedOwner, inDatabase)
-                : QStringLiteral("Un amministratore del server controlli che cosa fa e %1 (%2 %3%4).")
+                : QStringLiteral("Un amministratore del server controlli quell'oggetto e %1 (%2 %3%4).")
                       .arg(dropped, dropStatement(objectClass), name, inDatabase);
         return DbError(errServerUnfit,
                        QStringLiteral("%1 %2 %3 appartiene all'utente %4, %5: quell'utente potrebbe cambiarne la definizione "

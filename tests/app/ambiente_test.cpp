@@ -960,7 +960,7 @@ TEST_F(AmbienteServer, WhatARefusalSuggestsMendsItAndTheOwnerKeepsTheCompany) {
          {{QString(), QStringLiteral("CREATE TABLE tabdog.altrui (n integer); ALTER TABLE tabdog.altrui OWNER TO %1").arg(altro)}},
          {QStringLiteral("Nello schema tabdog del %1, un archivio della ditta, la tabella tabdog.altrui appartiene all'utente "
                          "%2, %3: quell'utente potrebbe cambiarne la definizione perché esegua ciò che vuole con i diritti di "
-                         "chi usa la ditta. %4 Un amministratore del server controlli che cosa fa e lo tolga, %5 (DROP TABLE "
+                         "chi usa la ditta. %4 Un amministratore del server controlli quell'oggetto e lo tolga, %5 (DROP TABLE "
                          "tabdog.altrui, eseguito nel database %6).")
               .arg(luogo, altro, nonAffidabile, nulla, senzaCascade, server.name())}},
         {"CREATE given on by a member of the owner",
