@@ -686,24 +686,27 @@ TEST_F(AmbienteServer, TheStartUpRefusesWhatAnyoneButTheOwnerHoldsOrMayCreateIn)
         "quell'utente potrebbe togliere l'estensione, e con essa i dati della ditta, o mettervi funzioni eseguite con i "
         "diritti di chi usa la ditta. %4 Un amministratore del server controlli che cosa contiene lo schema e lo dia al "
         "proprietario della ditta (ALTER SCHEMA vorkan OWNER TO %5).");
+    // What the refusal of another role's citext suggests, run as written
+    // to put it back.
+    const QString daiCitext = QStringLiteral(
+        "UPDATE pg_catalog.pg_shdepend SET refobjid = '%1'::pg_catalog.regrole WHERE dbid = (SELECT d.oid FROM "
+        "pg_catalog.pg_database d WHERE d.datname = pg_catalog.current_database()) AND classid = "
+        "'pg_catalog.pg_extension'::pg_catalog.regclass AND objid = (SELECT e.oid FROM pg_catalog.pg_extension e WHERE "
+        "e.extname = 'citext') AND deptype = 'o'; UPDATE pg_catalog.pg_extension SET extowner = '%1'::pg_catalog.regrole "
+        "WHERE extname = 'citext'").arg(titolare);
     const struct {
         const char* caso;
         QString database, ini, prepara, annulla, detto;
     } casi[] = {
         {"citext another role's", server.conninfo(), dir.file("titolare/VorkanIm.ini"),
          QStringLiteral("UPDATE pg_extension SET extowner = '%1'::regrole WHERE extname = 'citext'").arg(creatore),
-         QStringLiteral("UPDATE pg_extension SET extowner = '%1'::regrole WHERE extname = 'citext'").arg(titolare),
+         daiCitext,
          QStringLiteral("L'estensione citext del %1, che confronta i codici della ditta, appartiene all'utente %2, %3: "
                         "quell'utente potrebbe toglierla, e con essa i dati della ditta. %4 Il server non ha un'istruzione "
                         "che dia un'estensione a un altro utente senza dargli tutto ciò che l'utente %2 possiede, anche negli "
                         "altri database: un amministratore del server la dia al proprietario della ditta nel solo catalogo di "
-                        "questo database (UPDATE pg_catalog.pg_shdepend SET refobjid = '%5'::pg_catalog.regrole WHERE dbid = "
-                        "(SELECT d.oid FROM pg_catalog.pg_database d WHERE d.datname = pg_catalog.current_database()) AND "
-                        "classid = 'pg_catalog.pg_extension'::pg_catalog.regclass AND objid = (SELECT e.oid FROM "
-                        "pg_catalog.pg_extension e WHERE e.extname = 'citext') AND deptype = 'o'; UPDATE "
-                        "pg_catalog.pg_extension SET extowner = '%5'::pg_catalog.regrole WHERE extname = 'citext', eseguito "
-                        "nel database %6).")
-             .arg(luogo, creatore, nonAffidabile.arg(titolare), nulla, titolare, server.name())},
+                        "questo database (%5, eseguito nel database %6).")
+             .arg(luogo, creatore, nonAffidabile.arg(titolare), nulla, daiCitext, server.name())},
         {"vorkan given to the owner's group", server.conninfo(), dir.file("titolare/VorkanIm.ini"),
          QStringLiteral("ALTER SCHEMA vorkan OWNER TO %1").arg(staff), QStringLiteral("ALTER SCHEMA vorkan OWNER TO %1").arg(titolare),
          vorkanDi.arg(luogo, staff, nonAffidabile.arg(titolare), nulla, titolare)},
