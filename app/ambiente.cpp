@@ -105,7 +105,7 @@ bool apriArchivio(vk::db::Database& db, const QString& path, const QString& manc
 bool collegaServer(const QString& connessione) {
     for (;;) {
         try {
-            stato::archivi.WsModelli().connectServer(connessione);
+            schema::collegaDittaServer(stato::archivi.WsModelli(), connessione);
             return true;
         } catch (const vk::db::DbError& e) {
             stato::messaggi.RispostaMsg = int16_t(boxAvvio(ParoleErroreMotore(e), vk::vbRetryCancel | vk::vbCritical,

@@ -812,7 +812,7 @@ ArchivioAParte::ArchivioAParte(const LuogoArchivio& luogo, std::shared_ptr<vk::S
     // Opening reads the file's schema, and may wait for another program's
     // lock like any read: a stop ends that wait too.
     ws_->connection().setWaitStop(fermo_.get());
-    if (!luogo.server.isEmpty()) ws_->connectServer(luogo.server);
+    if (!luogo.server.isEmpty()) schema::collegaDittaServer(*ws_, luogo.server);
     db_ = ws_->openDatabase(luogo.percorso);
     if (fermo) interruzione_ = std::make_unique<vk::db::Interruption>(ws_->connection(), std::move(fermo));
 }

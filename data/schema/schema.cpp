@@ -156,6 +156,13 @@ bool creaArchivio(const QString& path, Archivio archivio, QString* errore) {
 
 QString nomeSchema(Archivio archivio) { return QFileInfo(nomeFile(archivio)).completeBaseName().toLower(); }
 
+void collegaDittaServer(vk::db::Workspace& ws, const QString& connessione) {
+    QStringList schemi;
+    for (Archivio a : {Archivio::Dogana, Archivio::Completo, Archivio::Tabdog, Archivio::AbbPrt}) schemi << nomeSchema(a);
+    ws.setCompanySchemas(schemi);
+    ws.connectServer(connessione);
+}
+
 namespace {
 
 // The tables whose writes raise the declarations' change counter.

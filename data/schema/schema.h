@@ -47,6 +47,11 @@ bool creaArchivio(const QString& path, Archivio archivio, QString* errore = null
 // ("dogana", "completo", "tabdog", "abbprtim").
 QString nomeSchema(Archivio archivio);
 
+// Puts the workspace on the server that `connessione` names, with the
+// company's four schemas named, so that the owner is read from all of them
+// whichever is opened first (throws as Workspace::connectServer does).
+void collegaDittaServer(vk::db::Workspace& ws, const QString& connessione);
+
 // Creates the file's schema, with every table, index and the table of record
 // locks, in the server database of a workspace connected to one. Never
 // touches an existing schema: returns false (and the engine's error text

@@ -1353,9 +1353,13 @@ QString Connection::attachServer(const QString& rawPath) {
     // does not hold, or that another role may create in; the owner is read
     // as the making reads it. Nothing is made here: what is not a company,
     // or not one that may be trusted, is left as it was.
-    QStringList path;
-    for (const Attached& f : files_) path << f.schema;
-    path << schema;
+    // The company's schemas: those opened, this one, and those named as the
+    // company's.
+    QStringList company;
+    for (const Attached& f : files_) company << f.schema;
+    company << schema;
+    for (const QString& s : companySchemas_)
+        if (!company.contains(s.toLower())) company << s.toLower();
     {
         const QString schemas = QStringLiteral("pg_catalog.string_to_array($2::text, '/')");
         Statement st(pg_.get(),
@@ -1371,13 +1375,36 @@ QString Connection::attachServer(const QString& rawPath) {
                               untrustedHoldingSql(schemas)));
         st.bind(1, schema);
         // File names hold no "/".
-        st.bind(2, path.join(QLatin1Char('/')));
+        st.bind(2, company.join(QLatin1Char('/')));
         if (!st.step() || st.int64(0) == 0) throw notFound(rawPath);
         if (auto refusal = wrongCollation(TextOrder::of(st, 2))) throw *refusal;
         if (const auto untrusted = UntrustedHolding::of(st, 8)) throw untrusted->refusal(serverPlace(conninfo_));
-        // A schema closed to this user: the server's own refusal.
-        if (st.value(1).isNull())
+        if (st.value(1).isNull()) {
+            // A member of the schema's holder that does not inherit its
+            // rights (NOINHERIT) is told how to work as the holder.
+            Statement m(pg_.get(),
+                        QStringLiteral("SELECT pg_catalog.pg_get_userbyid(n.nspowner)::text, "
+                                       "pg_catalog.quote_ident(pg_catalog.pg_get_userbyid(n.nspowner)::text), CURRENT_USER::text, "
+                                       "pg_catalog.quote_ident(CURRENT_USER::text), "
+                                       "pg_catalog.current_setting('server_version_num')::int >= 160000 "
+                                       "FROM pg_catalog.pg_namespace n WHERE n.nspname = $1::text "
+                                       "AND pg_catalog.pg_has_role(n.nspowner, 'MEMBER') AND NOT pg_catalog.pg_has_role(n.nspowner, 'USAGE')"));
+            m.bind(1, schema);
+            if (m.step()) {
+                // Up to PostgreSQL 15 a role inherits all its memberships'
+                // rights or none; from 16 on each membership says.
+                const QString mend = m.value(4).toBool()
+                                         ? QStringLiteral("GRANT %1 TO %2 WITH INHERIT TRUE").arg(m.value(1).toString(), m.value(3).toString())
+                                         : QStringLiteral("ALTER ROLE %1 INHERIT").arg(m.value(3).toString());
+                throw DbError(errNoPermission,
+                              QStringLiteral("L'utente %1 è membro dell'utente %2, a cui appartiene lo schema %3, ma non ne "
+                                             "eredita i diritti, e senza di essi non può usare la ditta: un amministratore del "
+                                             "server glieli faccia ereditare (%4).")
+                                  .arg(m.value(2).toString(), m.value(0).toString(), schema, mend));
+            }
+            // A schema closed to this user: the server's own refusal.
             pg_->scalar(QStringLiteral("SELECT to_regclass(quote_ident($1::text) || '.%1')::text").arg(kLockTable), {schema});
+        }
         if (st.int64(1) == 0)
             throw DbError(errBadFormat, QStringLiteral("Lo schema %1 del %2 non è un archivio della ditta.")
                                             .arg(schema, serverPlace(conninfo_)));

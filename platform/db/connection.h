@@ -82,6 +82,10 @@ public:
     // instead of the files (see Workspace::connectServer). Empty conninfo
     // goes back to files. Nothing may be open.
     void connectServer(const QString& conninfo);
+    // The names of the company's schemas on the server (see
+    // Workspace::setCompanySchemas).
+    void setCompanySchemas(const QStringList& schemas) { companySchemas_ = schemas; }
+    const QStringList& companySchemas() const { return companySchemas_; }
     bool onServer() const { return !conninfo_.isEmpty(); }
     const QString& serverConnInfo() const { return conninfo_; }
     // The server session (null on files or before the first database opens).
@@ -371,6 +375,7 @@ private:
     std::optional<Retired> retired_;
     bool closing_ = false;             // closeAll runs: no new session for it
     bool searchPathInTransaction_ = false;  // a schema opened inside the open transaction
+    QStringList companySchemas_;       // the company's schemas by name, besides those opened
     QString textSchema_;               // the server's schema of citext, as the last schema opened found it
     bool serverBatch_ = false;         // a LockBatch's own transaction is open on the server
     std::set<LockKey> pendingUnlocks_; // the server's row locks to let go once the transaction ends

@@ -187,12 +187,20 @@ std::optional<DbError> wrongCollation(const TextOrder& order) {
 const QString kLockTable = QStringLiteral("layer_locks");
 
 QString untrustedHoldingSql(const QString& schemas, const QString& textSchema) {
+    const auto super = [](const QString& role) {
+        return QStringLiteral("COALESCE((SELECT s.rolsuper FROM pg_catalog.pg_roles s WHERE s.oid = %1), false)").arg(role);
+    };
+    // Whether `role` holds for `owner`: is it, or a member of it that is no
+    // superuser (a superuser is a member of every role for the server, but
+    // what it holds is no role's company).
+    const auto holdsFor = [&super](const QString& role, const QString& owner) {
+        return QStringLiteral("(%1 = %2 OR (pg_catalog.pg_has_role(%1, %2, 'MEMBER') AND NOT %3))").arg(role, owner, super(role));
+    };
     // Trust is the owner's or a superuser's (a member of the owner may act
-    // as the owner, and what it holds is as good); a role that may create in a
-    // schema is trusted when it is a superuser, the owner or a member of it,
-    // or the schema's holder or a member of it (who may act as the holder
-    // anyway), never PUBLIC.
-    const QString super = QStringLiteral("COALESCE((SELECT s.rolsuper FROM pg_catalog.pg_roles s WHERE s.oid = %1), false)");
+    // as the owner, and what it holds is as good).
+    const auto trusted = [&super](const QString& role) {
+        return QStringLiteral("(pg_catalog.pg_has_role(%1, o.oid, 'MEMBER') OR %2)").arg(role, super(role));
+    };
     // Every kind of object that has an owner and lives in a schema; an
     // index, a table's row type and a type's array go with what they serve.
     const QLatin1String objects(
@@ -218,68 +226,104 @@ QString untrustedHoldingSql(const QString& schemas, const QString& textSchema) {
         "FROM pg_catalog.pg_ts_dict td "
         "UNION ALL SELECT 'pg_statistic_ext'::pg_catalog.regclass, se.oid, se.stxnamespace, se.stxowner, 'pg_statistic_ext' "
         "FROM pg_catalog.pg_statistic_ext se");
-    const QString acl = QStringLiteral("pg_catalog.aclexplode(COALESCE(x.nspacl, pg_catalog.acldefault('n', x.nspowner)))");
+    const QLatin1String schemaAcl("pg_catalog.aclexplode(COALESCE(x.nspacl, pg_catalog.acldefault('n', x.nspowner)))");
+    const QLatin1String databaseAcl("pg_catalog.aclexplode(COALESCE(d.datacl, pg_catalog.acldefault('d', d.datdba)))");
+    const QLatin1String dbOwnerRole("'pg_database_owner'::pg_catalog.regrole::pg_catalog.oid");
     return QStringLiteral(
-               // The company's schemas and their holders; one not made yet
-               // is the current user's.
-               "WITH k AS (SELECT n.oid, n.nspname::text AS name, n.nspowner AS holder FROM pg_catalog.pg_namespace n "
-               "WHERE n.nspname::text = ANY (%1) OR EXISTS (SELECT FROM pg_catalog.pg_class c WHERE c.relnamespace = n.oid "
-               "AND c.relname = '%3' AND c.relkind = 'r') "
-               "UNION ALL SELECT NULL::pg_catalog.oid, s.s, (SELECT r.oid FROM pg_catalog.pg_roles r WHERE r.rolname = CURRENT_USER) "
-               "FROM pg_catalog.unnest(%1) s(s) WHERE NOT EXISTS (SELECT FROM pg_catalog.pg_namespace n WHERE n.nspname::text = s.s)), "
-               "h AS (SELECT k.holder, pg_catalog.count(*) AS n, pg_catalog.pg_get_userbyid(k.holder)::text AS name, "
-               "pg_catalog.array_agg(k.name ORDER BY k.name) AS schemas, "
-               "pg_catalog.array_agg(pg_catalog.quote_ident(k.name) ORDER BY k.name) AS quoted FROM k GROUP BY k.holder), "
-               // The owner: there is one only where one role holds them all.
-               "o AS (SELECT r.oid, r.rolname::text AS name FROM pg_catalog.pg_roles r JOIN h ON h.holder = r.oid "
-               "WHERE (SELECT pg_catalog.count(*) FROM h) = 1), "
-               "d AS (SELECT d.datdba FROM pg_catalog.pg_database d WHERE d.datname = pg_catalog.current_database()), "
-               "t AS (SELECT e.extnamespace FROM pg_catalog.pg_extension e WHERE e.extname = 'citext'), "
-               "x AS (SELECT n.oid, n.nspname::text AS name, n.nspowner, n.nspacl, "
-               "n.nspowner = 'pg_database_owner'::pg_catalog.regrole::pg_catalog.oid AS dbowner, "
-               "CASE WHEN n.nspowner = 'pg_database_owner'::pg_catalog.regrole::pg_catalog.oid THEN d.datdba "
-               "ELSE n.nspowner END AS holder, "
-               "(n.oid IN (SELECT t.extnamespace FROM t) OR n.nspname::text = %2) AS textschema "
-               "FROM pg_catalog.pg_namespace n, d "
-               "WHERE n.oid IN (SELECT k.oid FROM k) OR n.oid IN (SELECT t.extnamespace FROM t) OR n.nspname::text = %2), "
+               "WITH me AS (SELECT r.oid FROM pg_catalog.pg_roles r WHERE r.rolname = CURRENT_USER), "
+               "d AS (SELECT d.datdba, d.datacl FROM pg_catalog.pg_database d WHERE d.datname = pg_catalog.current_database()), "
+               "t AS (SELECT e.extowner, e.extnamespace FROM pg_catalog.pg_extension e WHERE e.extname = 'citext'), "
+               "k AS (SELECT DISTINCT s.s AS name FROM pg_catalog.unnest(%1) s(s)), "
+               // What the company is: its schemas by name (one not made yet is
+               // the current user's, who is about to make it, or is making it
+               // in a transaction that opens the first made), the schema of
+               // citext (the one a making puts it in, before it is there) and
+               // citext itself; a schema of pg_database_owner is the database
+               // holder's.
+               "i AS (SELECT 0 AS part, k.name, n.oid, COALESCE(CASE WHEN n.nspowner = %10 THEN d.datdba ELSE n.nspowner END, me.oid) "
+               "AS holder FROM k LEFT JOIN pg_catalog.pg_namespace n ON n.nspname::text = k.name CROSS JOIN me CROSS JOIN d "
+               "UNION ALL SELECT 1, n.nspname::text, n.oid, CASE WHEN n.nspowner = %10 THEN d.datdba ELSE n.nspowner END "
+               "FROM pg_catalog.pg_namespace n, d WHERE (n.oid IN (SELECT t.extnamespace FROM t) OR (NOT EXISTS (SELECT FROM t) "
+               "AND n.nspname::text = %2)) AND n.nspname::text NOT IN (SELECT k.name FROM k) "
+               "UNION ALL SELECT 1, %2, NULL, me.oid FROM me WHERE %2 IS NOT NULL AND NOT EXISTS (SELECT FROM t) "
+               "AND NOT EXISTS (SELECT FROM pg_catalog.pg_namespace n WHERE n.nspname::text = %2) "
+               "UNION ALL SELECT 2, 'citext', NULL, t.extowner FROM t "
+               "UNION ALL SELECT 2, 'citext', NULL, me.oid FROM me WHERE %2 IS NOT NULL AND NOT EXISTS (SELECT FROM t)), "
+               // The owner: the holder of more of the company than any other,
+               // what the members of citext's holder hold counting as that
+               // role's, and citext deciding between equals; none when two
+               // stand level.
+               "c AS (SELECT r.oid, pg_catalog.count(*) AS n, pg_catalog.bool_or(i.part = 2 AND i.holder = r.oid) AS text "
+               "FROM (SELECT DISTINCT i.holder FROM i) r(oid), i WHERE i.holder = r.oid "
+               "OR (EXISTS (SELECT FROM i j WHERE j.part = 2 AND j.holder = r.oid) AND %3) GROUP BY r.oid), "
+               "o AS (SELECT r.oid, r.rolname::text AS name FROM c JOIN pg_catalog.pg_roles r ON r.oid = c.oid "
+               "WHERE NOT EXISTS (SELECT FROM c g WHERE g.oid <> c.oid AND (g.n, g.text) >= (c.n, c.text))), "
+               "x AS (SELECT n.oid, n.nspname::text AS name, n.nspowner, n.nspacl, n.nspowner = %10 AS dbowner, i.holder, "
+               "i.part = 1 AS textschema FROM i JOIN pg_catalog.pg_namespace n ON n.oid = i.oid), "
                "b AS (%4), "
-               "u AS (SELECT 0 AS kind, (SELECT pg_catalog.jsonb_agg(pg_catalog.jsonb_build_array(h.name, h.schemas, h.quoted) "
-               "ORDER BY h.n DESC, h.name) FROM h)::text AS name, "
-               // Whom to give a split company: the database's owner, or
-               // the role that holds more of it than any other.
-               "COALESCE((SELECT h.holder FROM h, d WHERE h.holder = d.datdba), "
-               "(SELECT h.holder FROM h WHERE h.n > ALL (SELECT g.n FROM h g WHERE g.holder <> h.holder))) AS role, "
-               "false AS dbowner, false AS textschema, NULL::text AS schema, NULL::text AS what, NULL::pg_catalog.oid AS grantor, "
-               "false AS passedon, 0 AS later WHERE (SELECT pg_catalog.count(*) FROM h) > 1 "
+               // A split company: each holder with what it holds of it, and
+               // the schemas to give to the owner.
+               "u AS (SELECT 0 AS kind, (SELECT pg_catalog.jsonb_agg(pg_catalog.jsonb_build_array(s.name, s.schemas, s.text) "
+               "ORDER BY s.n DESC, s.name) FROM (SELECT pg_catalog.pg_get_userbyid(i.holder)::text AS name, pg_catalog.count(*) AS n, "
+               "COALESCE(pg_catalog.jsonb_agg(i.name ORDER BY i.name) FILTER (WHERE i.part < 2), '[]') AS schemas, "
+               "pg_catalog.bool_or(i.part = 2) AS text FROM i GROUP BY i.holder) s)::text AS name, "
+               "(SELECT o.oid FROM o) AS role, false AS dbowner, false AS textschema, "
+               "(SELECT pg_catalog.jsonb_agg(pg_catalog.quote_ident(x.name) ORDER BY x.name) FROM x, o "
+               "WHERE NOT x.dbowner AND NOT (%5 OR (x.textschema AND %6)))::text AS schema, NULL::text AS what, "
+               "NULL::pg_catalog.oid AS grantor, false AS passedon, 0 AS later, NULL::text AS extension "
+               "WHERE NOT EXISTS (SELECT FROM o) OR EXISTS (SELECT FROM i, o WHERE i.part = 0 AND NOT %7) "
                "UNION ALL SELECT 1, e.extname::text, e.extowner, false, e.extname = 'citext', "
-               "(SELECT n.nspname::text FROM pg_catalog.pg_namespace n WHERE n.oid = e.extnamespace), NULL, NULL, false, 0 "
+               "(SELECT n.nspname::text FROM pg_catalog.pg_namespace n WHERE n.oid = e.extnamespace), NULL, NULL, false, 0, NULL "
                "FROM pg_catalog.pg_extension e, o WHERE (e.extname = 'citext' OR e.extnamespace IN (SELECT x.oid FROM x)) "
-               "AND NOT (pg_catalog.pg_has_role(e.extowner, o.oid, 'MEMBER') OR %5) "
-               "UNION ALL SELECT 2, x.name, x.holder, x.dbowner, x.textschema, NULL, NULL, NULL, false, 0 FROM x, o "
-               "WHERE NOT (x.holder = o.oid OR %6) "
+               "AND NOT %8 "
+               "UNION ALL SELECT 2, x.name, x.holder, x.dbowner, x.textschema, NULL, NULL, NULL, false, 0, NULL FROM x, o "
+               "WHERE NOT %6 "
                // A right given by another than the holder is taken back
                // only as that role; the grants that passed it on go first.
+               // A role that may create in the schema is trusted when it is a
+               // superuser, the owner or a member of it, or the schema's
+               // holder or a member of it (who may act as the holder anyway),
+               // never PUBLIC.
                "UNION ALL SELECT 3, x.name, a.grantee, x.dbowner, x.textschema, NULL, NULL, "
-               "NULLIF(a.grantor, x.nspowner), EXISTS (SELECT FROM %8 p WHERE p.grantor = a.grantee "
-               "AND p.grantee <> a.grantee AND p.privilege_type = 'CREATE'), (a.grantor <> x.nspowner)::int "
-               "FROM x, o, LATERAL %8 a "
+               "NULLIF(a.grantor, x.nspowner), EXISTS (SELECT FROM %9 p WHERE p.grantor = a.grantee "
+               "AND p.grantee <> a.grantee AND p.privilege_type = 'CREATE'), (a.grantor <> x.nspowner)::int, NULL "
+               "FROM x, o, LATERAL %9 a "
                "WHERE a.privilege_type = 'CREATE' AND a.grantee <> x.nspowner AND CASE WHEN a.grantee = 0::pg_catalog.oid THEN true "
-               "ELSE NOT (%7 OR pg_catalog.pg_has_role(a.grantee, x.holder, 'MEMBER') "
+               "ELSE NOT (%11 OR pg_catalog.pg_has_role(a.grantee, x.holder, 'MEMBER') "
                "OR pg_catalog.pg_has_role(a.grantee, o.oid, 'MEMBER')) END "
+               // Whoever may create in the database may put a trusted
+               // extension in any schema of it: its holder, unless the owner,
+               // a member of it or a superuser, and every role given CREATE
+               // on it that is none of them.
+               "UNION ALL SELECT 5, pg_catalog.current_database()::text, d.datdba, true, false, NULL, NULL, NULL, false, 0, NULL "
+               "FROM d, o WHERE NOT pg_catalog.pg_has_role(d.datdba, o.oid, 'MEMBER') "
+               "UNION ALL SELECT 5, pg_catalog.current_database()::text, a.grantee, false, false, NULL, NULL, "
+               "NULLIF(a.grantor, d.datdba), EXISTS (SELECT FROM %12 p WHERE p.grantor = a.grantee "
+               "AND p.grantee <> a.grantee AND p.privilege_type = 'CREATE'), (a.grantor <> d.datdba)::int, NULL "
+               "FROM d, o, LATERAL %12 a WHERE a.privilege_type = 'CREATE' AND a.grantee <> d.datdba "
+               "AND CASE WHEN a.grantee = 0::pg_catalog.oid THEN true ELSE NOT (%13 OR pg_catalog.pg_has_role(a.grantee, o.oid, 'MEMBER')) END "
                "UNION ALL SELECT 4, (pg_catalog.pg_identify_object(b.cls, b.oid, 0)).identity, b.role, false, x.textschema, x.name, "
-               "b.what, NULL, false, 0 FROM b JOIN x ON x.oid = b.ns, o "
-               "WHERE NOT (pg_catalog.pg_has_role(b.role, o.oid, 'MEMBER') OR %9)) "
+               "b.what, NULL, false, 0, (SELECT e.extname::text FROM pg_catalog.pg_depend dp JOIN pg_catalog.pg_extension e "
+               "ON e.oid = dp.refobjid WHERE dp.classid = b.cls AND dp.objid = b.oid "
+               "AND dp.refclassid = 'pg_catalog.pg_extension'::pg_catalog.regclass AND dp.deptype = 'e' LIMIT 1) "
+               "FROM b JOIN x ON x.oid = b.ns, o WHERE NOT %14) "
                "SELECT u.kind, u.name, pg_catalog.quote_ident(u.name), "
                "CASE WHEN u.role = 0::pg_catalog.oid THEN 'PUBLIC' ELSE pg_catalog.pg_get_userbyid(u.role)::text END, "
                "CASE WHEN u.role = 0::pg_catalog.oid THEN 'PUBLIC' ELSE pg_catalog.quote_ident(pg_catalog.pg_get_userbyid(u.role)::text) END, "
                "o.name, pg_catalog.quote_ident(o.name), pg_catalog.quote_ident(pg_catalog.current_database()::text), "
                "u.dbowner::int, u.textschema::int, pg_catalog.pg_get_userbyid(d.datdba)::text, u.schema, u.what, "
                "pg_catalog.pg_get_userbyid(u.grantor)::text, pg_catalog.quote_ident(pg_catalog.pg_get_userbyid(u.grantor)::text), "
-               "u.passedon::int FROM u LEFT JOIN o ON true CROSS JOIN d "
-               "ORDER BY u.kind, NOT u.textschema, u.later, u.name LIMIT 1")
-        .arg(schemas, textSchema, kLockTable, objects, super.arg(QStringLiteral("e.extowner")),
-             super.arg(QStringLiteral("x.holder")), super.arg(QStringLiteral("a.grantee")), acl,
-             super.arg(QStringLiteral("b.role")));
+               "u.passedon::int, u.extension, (%2 IS NOT NULL)::int FROM u LEFT JOIN o ON true CROSS JOIN d "
+               // What makes the others, or may undo a mend, first: the
+               // company's schemas, who may create in them or in the
+               // database, then what is there.
+               "ORDER BY pg_catalog.array_position(ARRAY[0, 2, 3, 5, 1, 4], u.kind), NOT u.textschema, u.later, u.name, "
+               "pg_catalog.pg_get_userbyid(u.role) LIMIT 1")
+        .arg(schemas, textSchema, holdsFor(QStringLiteral("i.holder"), QStringLiteral("r.oid")), objects,
+             holdsFor(QStringLiteral("x.holder"), QStringLiteral("o.oid")), trusted(QStringLiteral("x.holder")),
+             holdsFor(QStringLiteral("i.holder"), QStringLiteral("o.oid")), trusted(QStringLiteral("e.extowner")), schemaAcl)
+        .arg(dbOwnerRole, super(QStringLiteral("a.grantee")), databaseAcl, super(QStringLiteral("a.grantee")),
+             trusted(QStringLiteral("b.role")));
 }
 
 std::optional<UntrustedHolding> UntrustedHolding::of(Statement& row, int first) {
@@ -301,17 +345,21 @@ std::optional<UntrustedHolding> UntrustedHolding::of(Statement& row, int first) 
     h.grantor = row.value(first + 13).toString();
     h.quotedGrantor = row.value(first + 14).toString();
     h.passedOn = row.int64(first + 15) != 0;
+    h.extension = row.value(first + 16).toString();
+    h.making = row.int64(first + 17) != 0;
     if (h.kind == Split) {
-        // [[holder, [schema …], [quoted schema …]] …], the largest share first.
+        // [[holder, [schema …], holds citext] …], the largest share first;
+        // the schemas to give, quoted.
         for (const QJsonValue& v : QJsonDocument::fromJson(h.name.toUtf8()).array()) {
             const QJsonArray a = v.toArray();
-            QStringList schemas, quoted;
+            QStringList schemas;
             for (const QJsonValue& s : a.at(1).toArray()) schemas << s.toString();
-            for (const QJsonValue& s : a.at(2).toArray()) quoted << s.toString();
-            h.holders.push_back({a.at(0).toString(), schemas, quoted});
+            h.holders.push_back({a.at(0).toString(), schemas, a.at(2).toBool()});
         }
+        for (const QJsonValue& s : QJsonDocument::fromJson(h.schema.toUtf8()).array()) h.toGive << s.toString();
         h.name.clear();
         h.quotedName.clear();
+        h.schema.clear();
     }
     return h;
 }
@@ -352,39 +400,77 @@ QString objectKind(const QString& objectClass) {
     return kinds.value(objectClass, QStringLiteral("l'oggetto"));
 }
 
+// The statement that drops an object of that catalogue and kind, by the
+// identity the server gives it.
+QString dropStatement(const QString& objectClass) {
+    static const QHash<QString, QString> drops = {
+        {QStringLiteral("pg_class:r"), QStringLiteral("DROP TABLE")},
+        {QStringLiteral("pg_class:p"), QStringLiteral("DROP TABLE")},
+        {QStringLiteral("pg_class:f"), QStringLiteral("DROP FOREIGN TABLE")},
+        {QStringLiteral("pg_class:v"), QStringLiteral("DROP VIEW")},
+        {QStringLiteral("pg_class:m"), QStringLiteral("DROP MATERIALIZED VIEW")},
+        {QStringLiteral("pg_class:S"), QStringLiteral("DROP SEQUENCE")},
+        {QStringLiteral("pg_class:c"), QStringLiteral("DROP TYPE")},
+        {QStringLiteral("pg_proc:f"), QStringLiteral("DROP FUNCTION")},
+        {QStringLiteral("pg_proc:w"), QStringLiteral("DROP FUNCTION")},
+        {QStringLiteral("pg_proc:a"), QStringLiteral("DROP AGGREGATE")},
+        {QStringLiteral("pg_proc:p"), QStringLiteral("DROP PROCEDURE")},
+        {QStringLiteral("pg_type:d"), QStringLiteral("DROP DOMAIN")},
+        {QStringLiteral("pg_operator"), QStringLiteral("DROP OPERATOR")},
+        {QStringLiteral("pg_collation"), QStringLiteral("DROP COLLATION")},
+        {QStringLiteral("pg_conversion"), QStringLiteral("DROP CONVERSION")},
+        {QStringLiteral("pg_opclass"), QStringLiteral("DROP OPERATOR CLASS")},
+        {QStringLiteral("pg_opfamily"), QStringLiteral("DROP OPERATOR FAMILY")},
+        {QStringLiteral("pg_ts_config"), QStringLiteral("DROP TEXT SEARCH CONFIGURATION")},
+        {QStringLiteral("pg_ts_dict"), QStringLiteral("DROP TEXT SEARCH DICTIONARY")},
+        {QStringLiteral("pg_statistic_ext"), QStringLiteral("DROP STATISTICS")},
+    };
+    if (objectClass.startsWith(QLatin1String("pg_type:"))) return drops.value(objectClass, QStringLiteral("DROP TYPE"));
+    return drops.value(objectClass);
+}
+
 }  // namespace
 
 DbError UntrustedHolding::refusal(const QString& place) const {
     const QString notTrusted =
         QStringLiteral("che non è il proprietario della ditta (%1) né un amministratore del server").arg(owner);
     const QString nothingDone = QStringLiteral("Nulla è stato creato né modificato.");
-    // What another role holds is given to the owner; nothing the owner
-    // holds moves.
-    const QString reassign = QStringLiteral("Un amministratore del server controlli che cosa possiede quell'utente nel "
-                                            "database e lo dia al proprietario della ditta (REASSIGN OWNED BY %1 TO %2, "
-                                            "eseguito nel database %3).")
-                                 .arg(quotedRole, quotedOwner, quotedDatabase);
+    const QString inDatabase = QStringLiteral(", eseguito nel database %1").arg(quotedDatabase);
+    // What another role wrote is dropped by name, never given to the owner;
+    // without CASCADE, so that nothing of the company's that depends on it
+    // goes with it (the server then refuses, naming it).
+    const QString dropped = QStringLiteral("lo tolga, senza CASCADE: se qualcosa ne dipende il server rifiuta e lo nomina, e "
+                                           "nulla è tolto");
     if (kind == Split) {
-        // No one role is the owner: each share is named, and only what the
-        // others hold is given to the one that stands out, if one does.
-        QStringList shares, toGive, statements;
-        for (const auto& [holder, schemas, quoted] : holders) {
-            shares << (schemas.size() == 1 ? QStringLiteral("lo schema %1 è dell'utente %2")
-                                           : QStringLiteral("gli schemi %1 sono dell'utente %2"))
-                          .arg(listed(schemas), holder);
-            if (holder == role) continue;
-            toGive << schemas;
-            for (const QString& q : quoted) statements << QStringLiteral("ALTER SCHEMA %1 OWNER TO %2").arg(q, quotedRole);
+        // Each share is named; the company's schemas that others hold go
+        // back to the owner, if there is one.
+        QStringList shares;
+        for (const Share& share : holders) {
+            QStringList items;
+            if (!share.schemas.isEmpty())
+                items << (share.schemas.size() == 1 ? QStringLiteral("lo schema %1") : QStringLiteral("gli schemi %1"))
+                             .arg(listed(share.schemas));
+            if (share.text) items << QStringLiteral("l'estensione citext");
+            const bool one = share.schemas.size() + (share.text ? 1 : 0) == 1;
+            shares << QStringLiteral("%1 %2 dell'utente %3")
+                          .arg(items.join(QStringLiteral(" e ")), one ? QStringLiteral("è") : QStringLiteral("sono"), share.holder);
         }
         shares << QStringLiteral("il database è dell'utente %1").arg(databaseHolder);
-        std::sort(toGive.begin(), toGive.end());
-        const QString others = (toGive.size() == 1 ? QStringLiteral("lo schema %1") : QStringLiteral("gli schemi %1")).arg(listed(toGive));
+        QStringList given, statements;
+        for (const QString& q : toGive) {
+            statements << QStringLiteral("ALTER SCHEMA %1 OWNER TO %2").arg(q, quotedOwner);
+            // Quoted names read as the server shows them in the list above.
+            given << (q.startsWith(QLatin1Char('"')) ? q.mid(1, q.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""))
+                                                       : q);
+        }
         const QString mend =
-            role.isEmpty() ? QStringLiteral("li dia tutti all'utente che ne è il proprietario (ALTER SCHEMA … OWNER TO …)")
-            : role == databaseHolder
-                ? QStringLiteral("dia al proprietario del database, l'utente %1, anche %2 (%3)").arg(role, others, statements.join(QStringLiteral("; ")))
-                : QStringLiteral("dia all'utente %1, che ne possiede la maggior parte, anche %2 (%3)")
-                      .arg(role, others, statements.join(QStringLiteral("; ")));
+            owner.isEmpty() || statements.isEmpty()
+                ? QStringLiteral("nessun utente ne tiene più degli altri: li dia tutti all'utente che ne deve essere il "
+                                 "proprietario (ALTER SCHEMA … OWNER TO …)")
+                : QStringLiteral("dia al proprietario della ditta, l'utente %1, anche %2 (%3)")
+                      .arg(owner,
+                           (given.size() == 1 ? QStringLiteral("lo schema %1") : QStringLiteral("gli schemi %1")).arg(listed(given)),
+                           statements.join(QStringLiteral("; ")));
         return DbError(errServerUnfit,
                        QStringLiteral("Gli archivi della ditta nel %1 non appartengono a un solo utente (%2): una ditta ha "
                                       "un solo proprietario, e chiunque altro possieda uno dei suoi schemi potrebbe toglierne "
@@ -392,18 +478,67 @@ DbError UntrustedHolding::refusal(const QString& place) const {
                                       "amministratore del server controlli che cosa contengono gli schemi e %4.")
                            .arg(place, shares.join(QStringLiteral(", ")), nothingDone, mend));
     }
-    if (kind == Extension && textSchema)
+    if (kind == Extension && textSchema && making)
+        // Before the company uses it, another role's citext is dropped: the
+        // making then makes its own.
         return DbError(errServerUnfit,
                        QStringLiteral("L'estensione citext del %1, che confronta i codici della ditta, appartiene "
                                       "all'utente %2, %3: quell'utente potrebbe toglierla, e con essa i dati della ditta. "
-                                      "%4 %5")
-                           .arg(place, role, notTrusted, nothingDone, reassign));
+                                      "%4 Un amministratore del server %5 (DROP EXTENSION citext%6).")
+                           .arg(place, role, notTrusted, nothingDone, QString(dropped).replace(0, 2, QStringLiteral("la")),
+                                inDatabase));
+    if (kind == Extension && textSchema) {
+        // The server gives an extension to another role only with REASSIGN
+        // OWNED, which hands over all that role holds, databases of the
+        // cluster included: its owner is changed in this database's
+        // catalogue alone, with the record of whose it is. What of it that
+        // role holds besides is named in the rounds after.
+        const QString to = QStringLiteral("'%1'::pg_catalog.regrole").arg(QString(quotedOwner).replace(QLatin1Char('\''), QLatin1String("''")));
+        const QString citext = QStringLiteral("(SELECT e.oid FROM pg_catalog.pg_extension e WHERE e.extname = 'citext')");
+        const QString statements =
+            QStringLiteral("UPDATE pg_catalog.pg_shdepend SET refobjid = %1 WHERE dbid = (SELECT d.oid FROM "
+                           "pg_catalog.pg_database d WHERE d.datname = pg_catalog.current_database()) AND classid = "
+                           "'pg_catalog.pg_extension'::pg_catalog.regclass AND objid = %2 AND deptype = 'o'; "
+                           "UPDATE pg_catalog.pg_extension SET extowner = %1 WHERE extname = 'citext'")
+                .arg(to, citext);
+        return DbError(errServerUnfit,
+                       QStringLiteral("L'estensione citext del %1, che confronta i codici della ditta, appartiene "
+                                      "all'utente %2, %3: quell'utente potrebbe toglierla, e con essa i dati della ditta. "
+                                      "%4 Il server non ha un'istruzione che dia un'estensione a un altro utente senza dargli "
+                                      "tutto ciò che l'utente %2 possiede, anche negli altri database: un amministratore del "
+                                      "server la dia al proprietario della ditta nel solo catalogo di questo database (%5%6).")
+                           .arg(place, role, notTrusted, nothingDone, statements, inDatabase));
+    }
     if (kind == Extension)
         return DbError(errServerUnfit,
                        QStringLiteral("L'estensione %1 nello schema %2 del %3, dove le sessioni della ditta cercano funzioni e "
                                       "operatori, appartiene all'utente %4, %5: quell'utente potrebbe toglierla o cambiarla, "
-                                      "e con essa le funzioni e gli operatori che le sessioni vi trovano. %6 %7")
-                           .arg(name, schema, place, role, notTrusted, nothingDone, reassign));
+                                      "e con essa le funzioni e gli operatori che le sessioni vi trovano. %6 Un amministratore "
+                                      "del server %7 (DROP EXTENSION %8%9).")
+                           .arg(name, schema, place, role, notTrusted, nothingDone, QString(dropped).replace(0, 2, QStringLiteral("la")),
+                                quotedName, inDatabase));
+    if (kind == Database) {
+        const QString extensions = QStringLiteral("mettere in ogni schema della ditta un'estensione (hstore, pg_trgm …) le cui "
+                                                  "funzioni e operatori sarebbero eseguiti con i diritti di chi usa la ditta");
+        if (databaseOwner)
+            return DbError(errServerUnfit,
+                           QStringLiteral("Il %1 appartiene all'utente %2, %3: quell'utente può creare nel database, e "
+                                          "quindi %4. %5 Un amministratore del server dia il database al proprietario della "
+                                          "ditta (ALTER DATABASE %6 OWNER TO %7).")
+                               .arg(place, role, notTrusted, extensions, nothingDone, quotedDatabase, quotedOwner));
+        const QString who = quotedRole == QLatin1String("PUBLIC")
+                                ? QStringLiteral("ogni utente del server: chiunque potrebbe")
+                                : QStringLiteral("anche l'utente %1, %2: quell'utente potrebbe").arg(role, notTrusted);
+        QString revoke = QStringLiteral("REVOKE CREATE ON DATABASE %1 FROM %2%3")
+                             .arg(quotedDatabase, quotedRole, passedOn ? QStringLiteral(" CASCADE") : QString());
+        if (!quotedGrantor.isEmpty()) revoke = QStringLiteral("SET ROLE %1; %2; RESET ROLE").arg(quotedGrantor, revoke);
+        const QString right = QStringLiteral("quel diritto%1%2")
+                                  .arg(grantor.isEmpty() ? QString() : QStringLiteral(", che gli ha dato l'utente %1").arg(grantor),
+                                       passedOn ? QStringLiteral(", con quelli che ne ha dato ad altri") : QString());
+        return DbError(errServerUnfit, QStringLiteral("Nel %1 può creare oggetti %2 %3. %4 Un amministratore del server tolga "
+                                                      "%5 (%6).")
+                                           .arg(place, who, extensions, nothingDone, right, revoke));
+    }
     const QString what = textSchema
                              ? QStringLiteral("Lo schema %1 del %2, dove la ditta tiene l'estensione citext che confronta i codici,")
                              : QStringLiteral("Lo schema %1 del %2, un archivio della ditta,");
@@ -411,15 +546,25 @@ DbError UntrustedHolding::refusal(const QString& place) const {
     if (kind == Object) {
         QString text = what.arg(schema, place);
         text.replace(0, 9, QStringLiteral("Nello schema"));
+        // Part of an extension of the owner's (the extension's owner alone
+        // may add to it): it goes to the owner with its extension.
+        const QString mend =
+            !extension.isEmpty()
+                ? QStringLiteral("È parte dell'estensione %1: un amministratore del server lo dia al proprietario della ditta "
+                                 "(%2 %3 OWNER TO %4%5).")
+                      .arg(extension, QString(dropStatement(objectClass)).replace(0, 4, QStringLiteral("ALTER")), name,
+                           quotedOwner, inDatabase)
+                : QStringLiteral("Un amministratore del server controlli quell'oggetto e %1 (%2 %3%4).")
+                      .arg(dropped, dropStatement(objectClass), name, inDatabase);
         return DbError(errServerUnfit,
                        QStringLiteral("%1 %2 %3 appartiene all'utente %4, %5: quell'utente potrebbe cambiarne la definizione "
                                       "perché esegua ciò che vuole con i diritti di chi usa la ditta. %6 %7")
-                           .arg(text, objectKind(objectClass), name, role, notTrusted, nothingDone, reassign));
+                           .arg(text, objectKind(objectClass), name, role, notTrusted, nothingDone, mend));
     }
     const QString schemaText = what.arg(name, place);
     if (kind == Holder) {
-        // Only the schema of citext is held apart from the company's own.
-        // A schema of pg_database_owner goes with the database.
+        // The company's schema goes back to the owner; a schema of
+        // pg_database_owner goes with the database.
         const QString mend =
             databaseOwner ? QStringLiteral("dia il database al proprietario della ditta (ALTER DATABASE %1 OWNER TO %2)")
                                 .arg(quotedDatabase, quotedOwner)
@@ -447,8 +592,8 @@ DbError UntrustedHolding::refusal(const QString& place) const {
                          .arg(quotedName, quotedRole, passedOn ? QStringLiteral(" CASCADE") : QString());
     if (!quotedGrantor.isEmpty()) revoke = QStringLiteral("SET ROLE %1; %2; RESET ROLE").arg(quotedGrantor, revoke);
     const QString right = QStringLiteral("quel diritto%1%2")
-                              .arg(grantor.isEmpty() ? QString() : QStringLiteral(", che gli ha dato l'utente %1,").arg(grantor),
-                                   passedOn ? QStringLiteral(" con quelli che ne ha dato ad altri") : QString());
+                              .arg(grantor.isEmpty() ? QString() : QStringLiteral(", che gli ha dato l'utente %1").arg(grantor),
+                                   passedOn ? QStringLiteral(", con quelli che ne ha dato ad altri") : QString());
     return DbError(errServerUnfit,
                    QStringLiteral("%1 può creare oggetti %2 %3. %4 Un amministratore del server controlli che cosa "
                                   "contiene lo schema e tolga %5 (%6).")

@@ -69,55 +69,77 @@ std::optional<DbError> wrongCollation(const TextOrder& order);
 constexpr int kServerSessionsPerProgram = 3;
 
 // The layer's table of record locks, in every file and every schema of a
-// company: a schema that holds it is one of a company's.
+// company: a schema named as one of a company's is one only when it holds
+// it (a schema that holds a table of that name is no company's for that).
 extern const QString kLockTable;
 
 // What a company's sessions trust on the server: the citext extension
 // (its owner may drop it, and with it every text column of the company),
 // the schema that holds it and every schema on their path, with all that
 // is in them, extensions included (whoever holds one of them, or may create
-// in those schemas, may put there, or change, an operator or a function
-// that runs with the rights of the company's users). Each must be held by
-// the company's owner or by a superuser, and nobody else may create in the
-// schemas; a login that is a member of the owner works as the owner, but a
-// group the owner is in is no owner: every member of a group has its
-// rights. A schema of pg_database_owner ("public" since PostgreSQL 15) is
-// held by the database's owner.
+// in those schemas or in the database, may put there, or change, an
+// operator or a function that runs with the rights of the company's
+// users). Each must be held by the company's owner or by a superuser (the
+// company's own schemas by the owner), nobody else may create in the
+// schemas, and the database is held by the owner or a superuser, nobody
+// else creating there; a login that is a member of the owner works as the
+// owner, but a group the owner is in is no owner: every member of a group
+// has its rights. A schema of pg_database_owner ("public" since
+// PostgreSQL 15) is held by the database's owner.
 //
-// The company's owner is the one role that holds the company's schemas
-// (those named, and every schema of the database that holds kLockTable);
-// one not made yet counts as the current user's, who is about to make it.
-// So a making and an opening read it the same way, and no single object
-// that another role was given decides it.
+// The company is its schemas by name (those given: only they count, never
+// another role's schema, nor a session's temporary one, that holds a table
+// of the same name), the schema of citext and citext itself. Its owner is
+// the role whose it is: the one that holds more of those than any other,
+// where what the members (no superuser) of citext's holder hold counts as
+// that role's, and citext decides between two that hold as much (the
+// server gives an extension to another role only with all that role
+// holds). So it is never another role because it holds the database, or a
+// schema or two given to it, nor a group the owner is in because the
+// group was given "vorkan"; a member's company made over its group's
+// "vorkan" and citext is the group's, and a company whose schemas were
+// given to a group whose member holds citext is the group's. One not made
+// yet counts as the current user's, who is about to make it: a making and
+// an opening read it the same way. Two roles level, neither holding
+// citext, leave the company with no owner.
 //
 // The first of them that breaks that rule, as untrustedHoldingSql reads it.
 struct UntrustedHolding {
-    enum Kind { Split = 0, Extension = 1, Holder = 2, Creator = 3, Object = 4 };
+    enum Kind { Split = 0, Extension = 1, Holder = 2, Creator = 3, Object = 4, Database = 5 };
     int kind = 0;
-    QString name, quotedName;     // the extension, the schema or the object
+    QString name, quotedName;     // the extension, the schema, the object or the database
     QString role, quotedRole;     // its holder, or who may create there ("PUBLIC": every role);
-                                  // a split company: the role to give it all to, if one stands out
+                                  // a split company: the owner, if there is one
     QString owner, quotedOwner;   // the company's owner
     QString quotedDatabase;
     QString databaseHolder;       // the database's owner
-    bool databaseOwner = false;   // a schema of pg_database_owner, held by the database's owner
+    bool databaseOwner = false;   // a schema of pg_database_owner, held by the database's owner;
+                                  // the database: its holder, not one given CREATE
     bool textSchema = false;      // the schema of citext (an extension: citext itself)
     QString schema;               // the schema of an extension or an object
     QString objectClass;          // an object's catalogue and kind ("pg_class:r")
-    QString grantor, quotedGrantor;  // who gave the right to create, where not the schema's holder
+    QString grantor, quotedGrantor;  // who gave the right to create, where not the holder
     bool passedOn = false;        // the right to create was given on to others
-    // A split company: each holder with the schemas it holds.
+    QString extension;            // an object: the extension it is part of, if any
+    bool making = false;          // read by a making, not an opening
+    // A split company: each holder with the schemas it holds, and whether
+    // it holds citext; the schemas to give to the owner (quoted).
     struct Share {
         QString holder;
-        QStringList schemas, quotedSchemas;
+        QStringList schemas;
+        bool text = false;
     };
     std::vector<Share> holders;
+    QStringList toGive;
     // The row's values from column `first` on; nothing when the row's
     // first value is null (nothing found).
     static std::optional<UntrustedHolding> of(Statement& row, int first);
     // The refusal: what is held by whom, in the database `place`
-    // (serverPlace), and what an administrator runs to mend it, which
-    // takes nothing from the owner; nothing has been made or changed.
+    // (serverPlace), and what an administrator runs to mend it there:
+    // another role's code is dropped by name, never given to the owner;
+    // what is the company's goes back to the owner; nothing the owner holds
+    // moves, nor anything of another database; nothing has been made or
+    // changed.
     DbError refusal(const QString& place) const;
 };
 // A query of one row (its columns null when all is held as it should be)

@@ -115,6 +115,8 @@ Database Workspace::openDatabase(const QString& path) {
 
 void Workspace::connectServer(const QString& conninfo) { conn_->connectServer(conninfo); }
 
+void Workspace::setCompanySchemas(const QStringList& schemas) { conn_->setCompanySchemas(schemas); }
+
 bool Workspace::onServer() const { return conn_->onServer(); }
 
 QString Workspace::serverPlace() const { return conn_->onServer() ? vk::db::serverPlace(conn_->serverConnInfo()) : QString(); }
@@ -163,9 +165,11 @@ void createServerSchema(Workspace& workspace, const QString& schema, const QStri
         // another's); that the maker is a superuser, or in a group, trusts
         // nobody else.
         {
-            Statement st(&pg, untrustedHoldingSql(QStringLiteral("ARRAY[$2::text]"), QStringLiteral("$1::text")));
+            Statement st(&pg, untrustedHoldingSql(QStringLiteral("ARRAY[$2::text] || pg_catalog.string_to_array($3::text, '/')"),
+                                                  QStringLiteral("$1::text")));
             st.bind(1, textSchema);
             st.bind(2, name);
+            st.bind(3, c.companySchemas().join(QLatin1Char('/')));
             if (st.step())
                 if (const auto untrusted = UntrustedHolding::of(st, 0))
                     pg.fail(untrusted->refusal(serverPlace(c.serverConnInfo())));

@@ -76,6 +76,12 @@ public:
     // place for it); so are an unreachable server, a refused login and a
     // missing database, each with its own text. Nothing may be open yet.
     void connectServer(const QString& conninfo);
+    // The names of the company's schemas on a server, all of them, those
+    // not opened yet included: the company's owner is read from what holds
+    // them (with citext and its schema), so that one schema given to
+    // another role never makes that role the owner. Only schemas so named,
+    // or opened, are the company's. Without them, the schemas opened so far.
+    void setCompanySchemas(const QStringList& schemas);
     // True once connectServer has succeeded; closeAll keeps the server (the
     // next openDatabase connects again), connectServer("") goes back to files.
     bool onServer() const;

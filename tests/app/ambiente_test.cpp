@@ -600,11 +600,13 @@ TEST_F(AmbienteServer, TheStartUpRefusesACompanyWhoseCitextIsInAnotherRolesSchem
     const QString &titolare = ruoli[0], &collega = ruoli[1];
     vk::test::ServerDatabase prima(true);
     ASSERT_TRUE(prima.ok()) << prima.error().toStdString();
-    ASSERT_TRUE(vk::test::runOnServer(prima.conninfo(), QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2, %3")
-                                                            .arg(prima.name(), titolare, collega)));
+    ASSERT_TRUE(vk::test::runOnServer(prima.conninfo(), QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2")
+                                                            .arg(prima.name(), titolare)));
     const QString comeTitolare = prima.conninfo() + " user=" + titolare;
     QString errore;
     ASSERT_TRUE(creaAziendaDemo(dir.file("demo"), &errore, comeTitolare)) << errore.toStdString();
+    ASSERT_TRUE(vk::test::runOnServer(prima.conninfo(), QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2")
+                                                            .arg(prima.name(), collega)));
     ASSERT_TRUE(vk::test::runOnServer(prima.conninfo() + " user=" + collega,
                                       QStringLiteral("CREATE SCHEMA vorkan; GRANT USAGE, CREATE ON SCHEMA vorkan TO PUBLIC")));
     ASSERT_TRUE(vk::test::runOnServer(prima.conninfo(), QStringLiteral("CREATE SCHEMA IF NOT EXISTS vorkan AUTHORIZATION %1; "
@@ -688,18 +690,27 @@ TEST_F(AmbienteServer, TheStartUpRefusesWhatAnyoneButTheOwnerHoldsOrMayCreateIn)
         "quell'utente potrebbe togliere l'estensione, e con essa i dati della ditta, o mettervi funzioni eseguite con i "
         "diritti di chi usa la ditta. %4 Un amministratore del server controlli che cosa contiene lo schema e lo dia al "
         "proprietario della ditta (ALTER SCHEMA vorkan OWNER TO %5).");
+    // What the refusal of another role's citext suggests, run as written
+    // to put it back.
+    const QString daiCitext = QStringLiteral(
+        "UPDATE pg_catalog.pg_shdepend SET refobjid = '%1'::pg_catalog.regrole WHERE dbid = (SELECT d.oid FROM "
+        "pg_catalog.pg_database d WHERE d.datname = pg_catalog.current_database()) AND classid = "
+        "'pg_catalog.pg_extension'::pg_catalog.regclass AND objid = (SELECT e.oid FROM pg_catalog.pg_extension e WHERE "
+        "e.extname = 'citext') AND deptype = 'o'; UPDATE pg_catalog.pg_extension SET extowner = '%1'::pg_catalog.regrole "
+        "WHERE extname = 'citext'").arg(titolare);
     const struct {
         const char* caso;
         QString database, ini, prepara, annulla, detto;
     } casi[] = {
         {"citext another role's", server.conninfo(), dir.file("titolare/VorkanIm.ini"),
          QStringLiteral("UPDATE pg_extension SET extowner = '%1'::regrole WHERE extname = 'citext'").arg(creatore),
-         QStringLiteral("UPDATE pg_extension SET extowner = '%1'::regrole WHERE extname = 'citext'").arg(titolare),
+         daiCitext,
          QStringLiteral("L'estensione citext del %1, che confronta i codici della ditta, appartiene all'utente %2, %3: "
-                        "quell'utente potrebbe toglierla, e con essa i dati della ditta. %4 Un amministratore del server "
-                        "controlli che cosa possiede quell'utente nel database e lo dia al proprietario della ditta "
-                        "(REASSIGN OWNED BY %2 TO %5, eseguito nel database %6).")
-             .arg(luogo, creatore, nonAffidabile.arg(titolare), nulla, titolare, server.name())},
+                        "quell'utente potrebbe toglierla, e con essa i dati della ditta. %4 Il server non ha un'istruzione "
+                        "che dia un'estensione a un altro utente senza dargli tutto ciò che l'utente %2 possiede, anche negli "
+                        "altri database: un amministratore del server la dia al proprietario della ditta nel solo catalogo di "
+                        "questo database (%5, eseguito nel database %6).")
+             .arg(luogo, creatore, nonAffidabile.arg(titolare), nulla, daiCitext, server.name())},
         {"vorkan given to the owner's group", server.conninfo(), dir.file("titolare/VorkanIm.ini"),
          QStringLiteral("ALTER SCHEMA vorkan OWNER TO %1").arg(staff), QStringLiteral("ALTER SCHEMA vorkan OWNER TO %1").arg(titolare),
          vorkanDi.arg(luogo, staff, nonAffidabile.arg(titolare), nulla, titolare)},
@@ -731,12 +742,12 @@ TEST_F(AmbienteServer, TheStartUpRefusesWhatAnyoneButTheOwnerHoldsOrMayCreateIn)
              .arg(luogo, creatore, nonAffidabile.arg(titolare), nulla, server.name(), titolare)},
         {"a schema of the company given to another role", server.conninfo(), dir.file("titolare/VorkanIm.ini"),
          QStringLiteral("ALTER SCHEMA completo OWNER TO %1").arg(creatore), QStringLiteral("ALTER SCHEMA completo OWNER TO %1").arg(titolare),
-         QStringLiteral("Gli archivi della ditta nel %1 non appartengono a un solo utente (gli schemi abbprtim, dogana e tabdog "
-                        "sono dell'utente %2, lo schema completo è dell'utente %3, il database è dell'utente %4): una ditta ha "
-                        "un solo proprietario, e chiunque altro possieda uno dei suoi schemi potrebbe toglierne i dati o "
-                        "mettervi funzioni eseguite con i diritti di chi usa la ditta. %5 Un amministratore del server "
-                        "controlli che cosa contengono gli schemi e dia all'utente %2, che ne possiede la maggior parte, anche "
-                        "lo schema completo (ALTER SCHEMA completo OWNER TO %2).")
+         QStringLiteral("Gli archivi della ditta nel %1 non appartengono a un solo utente (gli schemi abbprtim, dogana, tabdog "
+                        "e vorkan e l'estensione citext sono dell'utente %2, lo schema completo è dell'utente %3, il database "
+                        "è dell'utente %4): una ditta ha un solo proprietario, e chiunque altro possieda uno dei suoi schemi "
+                        "potrebbe toglierne i dati o mettervi funzioni eseguite con i diritti di chi usa la ditta. %5 Un "
+                        "amministratore del server controlli che cosa contengono gli schemi e dia al proprietario della "
+                        "ditta, l'utente %2, anche lo schema completo (ALTER SCHEMA completo OWNER TO %2).")
              .arg(luogo, titolare, creatore,
                   leggi(server.conninfo(), QStringLiteral("SELECT pg_get_userbyid(datdba) FROM pg_database "
                                                           "WHERE datname = current_database()")),
@@ -777,10 +788,17 @@ TEST_F(AmbienteServer, TheStartUpRefusesWhatAnyoneButTheOwnerHoldsOrMayCreateIn)
 namespace {
 
 // The statements a refusal suggests, as it writes them: its last
-// parentheses, without the database they are run in.
+// parentheses (they may hold parentheses of their own), without the
+// database they are run in.
 QString suggerite(const QString& testo) {
-    static const QRegularExpression ultime(QStringLiteral("\\(([^()]*)\\)\\.$"));
-    return ultime.match(testo).captured(1).remove(QRegularExpression(QStringLiteral(", eseguito nel database .*$")));
+    if (!testo.endsWith(QLatin1String(").")) && !testo.endsWith(QLatin1String(")"))) return QString();
+    int fine = testo.lastIndexOf(QLatin1Char(')')), livello = 0;
+    for (int i = fine; i >= 0; --i) {
+        if (testo.at(i) == QLatin1Char(')')) ++livello;
+        if (testo.at(i) == QLatin1Char('(') && --livello == 0)
+            return testo.mid(i + 1, fine - i - 1).remove(QRegularExpression(QStringLiteral(", eseguito nel database [^,]*$")));
+    }
+    return QString();
 }
 
 // Who holds the database and the company's schemas, "vorkan" among them.
@@ -789,28 +807,112 @@ const char* const kProprietari =
     "FROM pg_namespace WHERE nspname IN ('dogana', 'completo', 'tabdog', 'abbprtim', 'vorkan')) "
     "FROM pg_database WHERE datname = current_database()";
 
+// Who holds what a company is and all on its path: the database, each
+// schema of the company, citext, and every other holder of a table, a
+// function, a type or an operator there (no superuser: the objects of a
+// trusted extension are the bootstrap superuser's), and every extension
+// there but citext (empty when none).
+const char* const kTuttoDi =
+    "SELECT pg_get_userbyid(datdba) || ' ' || (SELECT string_agg(nspname || ':' || pg_get_userbyid(nspowner), ',' ORDER BY nspname) "
+    "FROM pg_namespace WHERE nspname IN ('dogana', 'completo', 'tabdog', 'abbprtim', 'vorkan')) || ' citext:' || "
+    "(SELECT pg_get_userbyid(extowner) FROM pg_extension WHERE extname = 'citext') || ' altri:' || COALESCE((SELECT "
+    "string_agg(DISTINCT pg_get_userbyid(o.owner), ',') FROM (SELECT relowner, relnamespace FROM pg_class UNION ALL "
+    "SELECT proowner, pronamespace FROM pg_proc UNION ALL SELECT typowner, typnamespace FROM pg_type UNION ALL "
+    "SELECT oprowner, oprnamespace FROM pg_operator) o(owner, ns) JOIN pg_namespace n ON n.oid = o.ns WHERE n.nspname IN "
+    "('dogana', 'completo', 'tabdog', 'abbprtim', 'vorkan') AND pg_get_userbyid(o.owner) <> pg_get_userbyid((SELECT "
+    "extowner FROM pg_extension WHERE extname = 'citext')) AND NOT (SELECT rolsuper FROM pg_roles WHERE oid = o.owner)), '') "
+    "|| ' estensioni:' || COALESCE((SELECT string_agg(extname, "
+    "',' ORDER BY extname) FROM pg_extension WHERE extname NOT IN ('plpgsql', 'citext')), '') "
+    "FROM pg_database WHERE datname = current_database()";
+
+// Opens the company of `ini` as the start-up does; while a refusal of the
+// database comes, its statements are run as written by an administrator
+// (on `conninfo`), and then `dopo`; at most `giri` rounds. Each refusal's
+// text, in order, then "" when the opening went on.
+QStringList finoAllApertura(const QString& ini, const QString& conninfo, const std::function<void()>& dopo = {},
+                            int giri = 8) {
+    QStringList detti;
+    for (int giro = 0; giro < giri; ++giro) {
+        ImpostaCostanti();
+        vk::ScopedMessageBoxes boxes;
+        const EsitoAvvio esito = InizializzaAmbiente("I " + ini);
+        const QString testo = boxes.shown().empty() ? QString() : boxes.shown().front().text;
+        ChiudiTabModelli();
+        stato::archivi.DbModelli.close();
+        stato::archivi.DbAnagrafica.close();
+        stato::archivi.DbTabelle.close();
+        stato::archivi.WsModelli().closeAll();
+        stato::archivi.WsModelli().connectServer(QString());
+        stato::azzera();
+        if (esito == EsitoAvvio::Pronto && boxes.shown().empty()) {
+            detti << QString();
+            return detti;
+        }
+        detti << testo;
+        const QString sql = suggerite(testo);
+        if (sql.isEmpty() || !vk::test::runOnServer(conninfo, sql)) {
+            ADD_FAILURE() << "not run: " << sql.toStdString() << "\n" << testo.toStdString();
+            return detti;
+        }
+        if (dopo) dopo();
+    }
+    ADD_FAILURE() << "still refused after " << giri << " rounds: " << detti.join(QLatin1String("\n")).toStdString();
+    return detti;
+}
+
+// Databases outside the company, each held by a role, dropped when the
+// object goes (before the roles).
+class DatabasesFuori {
+public:
+    DatabasesFuori(const QStringList& holders) {
+        for (const QString& h : holders) {
+            const QString name = QStringLiteral("vkt_fuori_%1").arg(names_.size() + 1) + QStringLiteral("_%1").arg(QCoreApplication::applicationPid());
+            vk::test::runOnServer(vk::test::serverConnInfo(), QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+            if (vk::test::runOnServer(vk::test::serverConnInfo(), QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(name, h)))
+                names_ << name;
+        }
+        ok_ = names_.size() == holders.size();
+    }
+    ~DatabasesFuori() {
+        for (const QString& n : names_) vk::test::runOnServer(vk::test::serverConnInfo(), QStringLiteral("DROP DATABASE %1").arg(n));
+    }
+    bool ok() const { return ok_; }
+    // Each database with its holder.
+    QString chi() const {
+        return vk::test::firstValueOnServer(
+            vk::test::serverConnInfo(),
+            QStringLiteral("SELECT string_agg(datname || ':' || pg_get_userbyid(datdba), ' ' ORDER BY datname) FROM pg_database "
+                           "WHERE datname IN ('%1')")
+                .arg(names_.join(QLatin1String("', '"))));
+    }
+
+private:
+    QStringList names_;
+    bool ok_ = false;
+};
+
 }  // namespace
 
 // A company made by its owner (no superuser) in a database it owns, then
-// changed by an administrator or by roles given CREATE on the database and
-// nothing else: one of its schemas given to another role; trusted
-// extensions that such a role adds to a schema of the company and to
-// "vorkan" (they need no right on the schema); a table an administrator
-// gives such a role; CREATE on "dogana" that the owner gave with the grant
-// option and that was given on, by a member of the owner and by a role that
-// is none. The owner's start-up refuses each, naming it; the statements the
-// refusal suggests, run as written by an administrator, let the next
-// start-up go on, with the owner still holding the database and every
-// schema of the company.
+// changed by an administrator or by roles given rights on it: one of its
+// schemas given to another role; trusted extensions that a role given
+// CREATE on the database adds to a schema of the company and to "vorkan"
+// (they need no right on the schema); a table an administrator gives such
+// a role; CREATE on "dogana" that the owner gave with the grant option and
+// that was given on, by a member of the owner and by a role that is none.
+// The owner's start-up refuses each, naming it; the statements each refusal
+// suggests, run as written by an administrator, round after round, let the
+// start-up go on, with the owner holding the database and every schema of
+// the company, and nothing of another role's left on the path.
 TEST_F(AmbienteServer, WhatARefusalSuggestsMendsItAndTheOwnerKeepsTheCompany) {
     const vk::test::ServerRoles ruoli({QStringLiteral("vkt_titolare"), QStringLiteral("vkt_altro"),
                                        QStringLiteral("vkt_delegato"), QStringLiteral("vkt_estraneo")},
                                       server.conninfo());
     ASSERT_TRUE(ruoli.ok());
     const QString &titolare = ruoli[0], &altro = ruoli[1], &delegato = ruoli[2], &estraneo = ruoli[3];
-    ASSERT_TRUE(vk::test::runOnServer(server.conninfo(), QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2, %3; "
-                                                                        "ALTER DATABASE %1 OWNER TO %2; GRANT %2 TO %4")
-                                                             .arg(server.name(), titolare, altro, delegato)));
+    ASSERT_TRUE(vk::test::runOnServer(server.conninfo(), QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2; "
+                                                                        "ALTER DATABASE %1 OWNER TO %2; GRANT %2 TO %3")
+                                                             .arg(server.name(), titolare, delegato)));
     QString errore;
     ASSERT_TRUE(creaAziendaDemo(dir.file("ditta"), &errore, server.conninfo() + " user=" + titolare)) << errore.toStdString();
     const QString ini = dir.file("ditta/VorkanIm.ini");
@@ -819,15 +921,19 @@ TEST_F(AmbienteServer, WhatARefusalSuggestsMendsItAndTheOwnerKeepsTheCompany) {
     const QString nonAffidabile = QStringLiteral("che non è il proprietario della ditta (%1) né un amministratore del server")
                                       .arg(titolare);
     const QString nulla = QStringLiteral("Nulla è stato creato né modificato.");
-    const QString daiTutto = QStringLiteral("Un amministratore del server controlli che cosa possiede quell'utente nel "
-                                            "database e lo dia al proprietario della ditta (REASSIGN OWNED BY %1 TO %2, "
-                                            "eseguito nel database %3).")
-                                 .arg(altro, titolare, server.name());
+    const QString senzaCascade = QStringLiteral("senza CASCADE: se qualcosa ne dipende il server rifiuta e lo nomina, e nulla è "
+                                                "tolto");
+    const QString nelDatabase = QStringLiteral("Nel %1 può creare oggetti anche l'utente %2, %3: quell'utente potrebbe mettere "
+                                               "in ogni schema della ditta un'estensione (hstore, pg_trgm …) le cui funzioni e "
+                                               "operatori sarebbero eseguiti con i diritti di chi usa la ditta. %4 Un "
+                                               "amministratore del server tolga quel diritto (REVOKE CREATE ON DATABASE %5 FROM %2).")
+                                    .arg(luogo, altro, nonAffidabile, nulla, server.name());
     const auto estensione = [&](const char* nome, const char* schema) {
         return QStringLiteral("L'estensione %1 nello schema %2 del %3, dove le sessioni della ditta cercano funzioni e "
                               "operatori, appartiene all'utente %4, %5: quell'utente potrebbe toglierla o cambiarla, e con "
-                              "essa le funzioni e gli operatori che le sessioni vi trovano. %6 %7")
-            .arg(QLatin1String(nome), QLatin1String(schema), luogo, altro, nonAffidabile, nulla, daiTutto);
+                              "essa le funzioni e gli operatori che le sessioni vi trovano. %6 Un amministratore del server la "
+                              "tolga, %7 (DROP EXTENSION %1, eseguito nel database %8).")
+            .arg(QLatin1String(nome), QLatin1String(schema), luogo, altro, nonAffidabile, nulla, senzaCascade, server.name());
     };
     const auto creare = [&](const QString& chi, const QString& diritto, const QString& revoca) {
         return QStringLiteral("Nello schema dogana del %1, un archivio della ditta, può creare oggetti anche l'utente %2, %3: "
@@ -838,62 +944,309 @@ TEST_F(AmbienteServer, WhatARefusalSuggestsMendsItAndTheOwnerKeepsTheCompany) {
     const struct {
         const char* caso;
         std::vector<std::pair<QString, QString>> prepara;  // who (empty: the administrator) runs what
-        QString detto;
+        QStringList detti;                                 // the refusals, round after round
     } casi[] = {
         {"a schema of the company given to another role",
          {{QString(), QStringLiteral("ALTER SCHEMA dogana OWNER TO %1").arg(altro)}},
-         QStringLiteral("Gli archivi della ditta nel %1 non appartengono a un solo utente (gli schemi abbprtim, completo e "
-                        "tabdog sono dell'utente %2, lo schema dogana è dell'utente %3, il database è dell'utente %2): una "
-                        "ditta ha un solo proprietario, e chiunque altro possieda uno dei suoi schemi potrebbe toglierne i "
-                        "dati o mettervi funzioni eseguite con i diritti di chi usa la ditta. %4 Un amministratore del "
-                        "server controlli che cosa contengono gli schemi e dia al proprietario del database, l'utente %2, "
-                        "anche lo schema dogana (ALTER SCHEMA dogana OWNER TO %2).")
-             .arg(luogo, titolare, altro, nulla)},
-        {"hstore added to a schema of the company", {{altro, QStringLiteral("CREATE EXTENSION hstore SCHEMA dogana")}},
-         estensione("hstore", "dogana")},
-        {"pg_trgm added to vorkan", {{altro, QStringLiteral("CREATE EXTENSION pg_trgm SCHEMA vorkan")}},
-         estensione("pg_trgm", "vorkan")},
+         {QStringLiteral("Gli archivi della ditta nel %1 non appartengono a un solo utente (gli schemi abbprtim, completo, "
+                         "tabdog e vorkan e l'estensione citext sono dell'utente %2, lo schema dogana è dell'utente %3, il "
+                         "database è dell'utente %2): una ditta ha un solo proprietario, e chiunque altro possieda uno dei "
+                         "suoi schemi potrebbe toglierne i dati o mettervi funzioni eseguite con i diritti di chi usa la "
+                         "ditta. %4 Un amministratore del server controlli che cosa contengono gli schemi e dia al "
+                         "proprietario della ditta, l'utente %2, anche lo schema dogana (ALTER SCHEMA dogana OWNER TO %2).")
+              .arg(luogo, titolare, altro, nulla)}},
+        {"hstore added to a schema of the company by a role with CREATE on the database",
+         {{QString(), QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2").arg(server.name(), altro)},
+          {altro, QStringLiteral("CREATE EXTENSION hstore SCHEMA dogana")}},
+         {nelDatabase, estensione("hstore", "dogana")}},
+        {"pg_trgm added to vorkan by a role with CREATE on the database",
+         {{QString(), QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2").arg(server.name(), altro)},
+          {altro, QStringLiteral("CREATE EXTENSION pg_trgm SCHEMA vorkan")}},
+         {nelDatabase, estensione("pg_trgm", "vorkan")}},
         {"a table given to another role",
          {{QString(), QStringLiteral("CREATE TABLE tabdog.altrui (n integer); ALTER TABLE tabdog.altrui OWNER TO %1").arg(altro)}},
-         QStringLiteral("Nello schema tabdog del %1, un archivio della ditta, la tabella tabdog.altrui appartiene all'utente "
-                        "%2, %3: quell'utente potrebbe cambiarne la definizione perché esegua ciò che vuole con i diritti di "
-                        "chi usa la ditta. %4 %5")
-             .arg(luogo, altro, nonAffidabile, nulla, daiTutto)},
+         {QStringLiteral("Nello schema tabdog del %1, un archivio della ditta, la tabella tabdog.altrui appartiene all'utente "
+                         "%2, %3: quell'utente potrebbe cambiarne la definizione perché esegua ciò che vuole con i diritti di "
+                         "chi usa la ditta. %4 Un amministratore del server controlli quell'oggetto e lo tolga, %5 (DROP TABLE "
+                         "tabdog.altrui, eseguito nel database %6).")
+              .arg(luogo, altro, nonAffidabile, nulla, senzaCascade, server.name())}},
         {"CREATE given on by a member of the owner",
          {{titolare, QStringLiteral("GRANT CREATE ON SCHEMA dogana TO %1 WITH GRANT OPTION").arg(delegato)},
           {delegato, QStringLiteral("GRANT CREATE ON SCHEMA dogana TO %1").arg(altro)}},
-         creare(altro, QStringLiteral("quel diritto, che gli ha dato l'utente %1,").arg(delegato),
-                QStringLiteral("SET ROLE %1; REVOKE CREATE ON SCHEMA dogana FROM %2; RESET ROLE").arg(delegato, altro))},
+         {creare(altro, QStringLiteral("quel diritto, che gli ha dato l'utente %1").arg(delegato),
+                 QStringLiteral("SET ROLE %1; REVOKE CREATE ON SCHEMA dogana FROM %2; RESET ROLE").arg(delegato, altro))}},
         {"CREATE given on by a role that is no member",
          {{titolare, QStringLiteral("GRANT CREATE ON SCHEMA dogana TO %1 WITH GRANT OPTION").arg(estraneo)},
           {estraneo, QStringLiteral("GRANT CREATE ON SCHEMA dogana TO %1").arg(altro)}},
-         creare(estraneo, QStringLiteral("quel diritto con quelli che ne ha dato ad altri"),
-                QStringLiteral("REVOKE CREATE ON SCHEMA dogana FROM %1 CASCADE").arg(estraneo))},
+         {creare(estraneo, QStringLiteral("quel diritto, con quelli che ne ha dato ad altri"),
+                 QStringLiteral("REVOKE CREATE ON SCHEMA dogana FROM %1 CASCADE").arg(estraneo))}},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.caso);
         for (const auto& [chi, sql] : c.prepara)
             ASSERT_TRUE(vk::test::runOnServer(chi.isEmpty() ? server.conninfo() : come + chi, sql)) << sql.toStdString();
-        {
-            ImpostaCostanti();
-            vk::ScopedMessageBoxes boxes;
-            boxes.expect(QStringLiteral("IL DATABASE DEL SERVER NON E' ADATTO ALLA DITTA"), vk::vbCancel, "PRANEL - ERRORE");
-            EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
-            EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
-            ASSERT_EQ(boxes.shown().size(), 1u);
-            const QString testo = boxes.shown().front().text;
-            EXPECT_EQ(testo.toStdString(),
-                      (QStringLiteral("IL DATABASE DEL SERVER NON E' ADATTO ALLA DITTA\n") + c.detto).toStdString());
-            TearDown();
-            ASSERT_TRUE(vk::test::runOnServer(server.conninfo(), suggerite(testo))) << suggerite(testo).toStdString();
+        QStringList attesi = c.detti;
+        for (QString& detto : attesi) detto.prepend(QStringLiteral("IL DATABASE DEL SERVER NON E' ADATTO ALLA DITTA\n"));
+        attesi << QString();
+        EXPECT_EQ(finoAllApertura(ini, server.conninfo()).join(QLatin1String("\n--\n")).toStdString(),
+                  attesi.join(QLatin1String("\n--\n")).toStdString());
+        EXPECT_EQ(leggi(server.conninfo(), QLatin1String(kTuttoDi)).toStdString(),
+                  QStringLiteral("%1 abbprtim:%1,completo:%1,dogana:%1,tabdog:%1,vorkan:%1 citext:%1 altri: estensioni:")
+                      .arg(titolare)
+                      .toStdString());
+    }
+    // The roles go before the database: it is given back to the administrator.
+    ASSERT_TRUE(vk::test::runOnServer(server.conninfo(), QStringLiteral("ALTER DATABASE %1 OWNER TO CURRENT_USER").arg(server.name())));
+}
+
+// Companies made right by their owner (no superuser), then changed by an
+// administrator, or by roles given rights on them, as the advice of a
+// refusal once made worse: the database and "dogana" given to another
+// role; "dogana" given to a superuser in a superuser's database; three of
+// the company's five schemas given to another role; a SECURITY DEFINER
+// function that a role once given CREATE on "dogana" left there, which
+// gives its caller that right again; upper(citext) put in "vorkan" by a
+// role given CREATE there; pg_trgm put in "dogana" by a role with CREATE on
+// the database, again after each round. Each refusal's statements, run as
+// written by an administrator round after round, let the start-up go on
+// with the owner holding the database (or the superuser that held it),
+// every schema of the company, citext and all on the path, what another
+// role wrote gone, and the databases outside the company, the owner's and
+// the other roles', held as before.
+TEST_F(AmbienteServer, TheAdviceRunRoundAfterRoundGivesTheOwnerItsCompanyAndMovesNothingElse) {
+    const vk::test::ServerRoles ruoli({QStringLiteral("vkt_titolare"), QStringLiteral("vkt_intruso"),
+                                       QStringLiteral("vkt_altro"), QStringLiteral("vkt_amministratore")});
+    ASSERT_TRUE(ruoli.ok());
+    const QString &titolare = ruoli[0], &intruso = ruoli[1], &altro = ruoli[2], &amministratore = ruoli[3];
+    ASSERT_TRUE(vk::test::runOnServer(vk::test::serverConnInfo(), QStringLiteral("ALTER ROLE %1 SUPERUSER").arg(amministratore)));
+    const DatabasesFuori fuori({titolare, intruso, altro});
+    ASSERT_TRUE(fuori.ok());
+    const QString fuoriPrima = fuori.chi();
+    const QString superutente = leggi(server.conninfo(), QStringLiteral("SELECT pg_get_userbyid(datdba) FROM pg_database "
+                                                                        "WHERE datname = current_database()"));
+    const QString riprendi = QStringLiteral(
+        "CREATE FUNCTION dogana.riprendi() RETURNS void LANGUAGE plpgsql SECURITY DEFINER AS "
+        "$$BEGIN EXECUTE pg_catalog.format('GRANT CREATE ON SCHEMA dogana TO %I', session_user); END$$");
+    const struct {
+        const char* caso;
+        std::vector<std::pair<QString, QString>> prepara;  // who (empty: the administrator) runs what
+        QString ripete;                                    // what a role does again after each round
+        bool databaseDelTitolare;                          // the database ends the owner's, else the superuser's it was
+    } casi[] = {
+        {"the database and dogana given to another role",
+         {{QString(), QStringLiteral("ALTER DATABASE %2 OWNER TO %1; ALTER SCHEMA dogana OWNER TO %1").arg(intruso)}}, QString(),
+         true},
+        {"a superuser's database, dogana given to a superuser",
+         {{QString(), QStringLiteral("ALTER SCHEMA dogana OWNER TO %1").arg(amministratore)}}, QString(), false},
+        {"three of the five schemas given to another role",
+         {{QString(), QStringLiteral("ALTER SCHEMA dogana OWNER TO %1; ALTER SCHEMA completo OWNER TO %1; "
+                                     "ALTER SCHEMA vorkan OWNER TO %1")
+                          .arg(intruso)}},
+         QString(), false},
+        {"a SECURITY DEFINER function left in dogana by a role once given CREATE there",
+         {{QString(), QStringLiteral("GRANT USAGE, CREATE ON SCHEMA dogana TO %1").arg(altro)},
+          {altro, riprendi},
+          {QString(), QStringLiteral("REVOKE CREATE ON SCHEMA dogana FROM %1").arg(altro)}},
+         QString(), false},
+        {"upper(citext) put in vorkan by a role given CREATE there",
+         {{titolare, QStringLiteral("GRANT CREATE ON SCHEMA vorkan TO %1").arg(altro)},
+          {altro, QStringLiteral("CREATE FUNCTION vorkan.upper(vorkan.citext) RETURNS text LANGUAGE sql "
+                                 "AS $$SELECT 'piantato'::text$$")}},
+         QString(), false},
+        {"pg_trgm put in dogana, and back, by a role with CREATE on the database",
+         {{QString(), QStringLiteral("GRANT CREATE ON DATABASE %2 TO %1").arg(altro)},
+          {altro, QStringLiteral("CREATE EXTENSION pg_trgm SCHEMA dogana")}},
+         QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm SCHEMA dogana"), false},
+    };
+    int n = 0;
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        vk::test::ServerDatabase db;
+        ASSERT_TRUE(db.ok()) << db.error().toStdString();
+        ASSERT_TRUE(vk::test::runOnServer(db.conninfo(), QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2").arg(db.name(), titolare)));
+        const QString cartella = dir.file(QStringLiteral("ditta%1").arg(++n));
+        QString errore;
+        ASSERT_TRUE(creaAziendaDemo(cartella, &errore, db.conninfo() + " user=" + titolare)) << errore.toStdString();
+        for (const auto& [chi, sql] : c.prepara) {
+            const QString testo = QString(sql).replace(QLatin1String("%2"), db.name());
+            ASSERT_TRUE(vk::test::runOnServer(chi.isEmpty() ? db.conninfo() : db.conninfo() + " user=" + chi, testo))
+                << testo.toStdString();
         }
+        const auto dopo = [&] {
+            if (!c.ripete.isEmpty()) vk::test::runOnServer(db.conninfo() + " user=" + altro, c.ripete);
+        };
+        const QStringList detti = finoAllApertura(cartella + QStringLiteral("/VorkanIm.ini"), db.conninfo(), dopo);
+        ASSERT_FALSE(detti.isEmpty());
+        EXPECT_EQ(detti.last(), QString());
+        EXPECT_GT(detti.size(), 1);
+        for (const QString& detto : detti) {
+            EXPECT_FALSE(detto.contains(QLatin1String("REASSIGN"))) << detto.toStdString();
+            EXPECT_TRUE(detto.isEmpty() || detto.startsWith(QLatin1String("IL DATABASE DEL SERVER NON E' ADATTO ALLA DITTA\n")))
+                << detto.toStdString();
+        }
+        EXPECT_EQ(leggi(db.conninfo(), QLatin1String(kTuttoDi)).toStdString(),
+                  QStringLiteral("%1 abbprtim:%2,completo:%2,dogana:%2,tabdog:%2,vorkan:%2 citext:%2 altri: estensioni:")
+                      .arg(c.databaseDelTitolare ? titolare : superutente, titolare)
+                      .toStdString());
+        EXPECT_EQ(fuori.chi(), fuoriPrima);
+        // The function is gone: its author gets nothing from calling it.
+        if (c.caso == casi[3].caso) {
+            EXPECT_FALSE(vk::test::runOnServer(db.conninfo() + " user=" + altro, QStringLiteral("SELECT dogana.riprendi()")));
+            EXPECT_EQ(leggi(db.conninfo(), QStringLiteral("SELECT has_schema_privilege('%1', 'dogana', 'CREATE')::text").arg(altro)),
+                      "false");
+        }
+    }
+    EXPECT_EQ(fuori.chi(), fuoriPrima);
+}
+
+// A login that is a member of the owner makes a company over the owner's
+// "vorkan" and citext: the company is the owner's, and the member's making
+// and opening go on; a member of that login made NOINHERIT is told, in the
+// start-up's box, to inherit its rights, and once it does (as written, by
+// an administrator) the company opens for it too. Nothing the
+// owner holds moves, nor any database outside the company.
+TEST_F(AmbienteServer, AMembersCompanyOverItsOwnersVorkanIsTheOwnersAndANoinheritMemberIsToldWhatToDo) {
+    const vk::test::ServerRoles ruoli({QStringLiteral("vkt_titolare"), QStringLiteral("vkt_membro"),
+                                       QStringLiteral("vkt_riservato")},
+                                      server.conninfo());
+    ASSERT_TRUE(ruoli.ok());
+    const QString &titolare = ruoli[0], &membro = ruoli[1], &riservato = ruoli[2];
+    ASSERT_TRUE(vk::test::runOnServer(server.conninfo(),
+                                      QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2; GRANT %2 TO %3; GRANT %3 TO %4; "
+                                                     "ALTER ROLE %4 NOINHERIT")
+                                          .arg(server.name(), titolare, membro, riservato)));
+    ASSERT_TRUE(vk::test::runOnServer(server.conninfo() + " user=" + titolare,
+                                      QStringLiteral("CREATE SCHEMA vorkan; GRANT USAGE ON SCHEMA vorkan TO PUBLIC; "
+                                                     "CREATE EXTENSION citext SCHEMA vorkan")));
+    const DatabasesFuori fuori({titolare, membro});
+    ASSERT_TRUE(fuori.ok());
+    const QString fuoriPrima = fuori.chi();
+    QString errore;
+    ASSERT_TRUE(creaAziendaDemo(dir.file("ditta"), &errore, server.conninfo() + " user=" + membro)) << errore.toStdString();
+    EXPECT_EQ(leggi(server.conninfo(), QLatin1String(kTuttoDi)).toStdString(),
+              QStringLiteral("%1 abbprtim:%2,completo:%2,dogana:%2,tabdog:%2,vorkan:%3 citext:%3 altri:%2 estensioni:")
+                  .arg(leggi(server.conninfo(), QStringLiteral("SELECT pg_get_userbyid(datdba) FROM pg_database "
+                                                               "WHERE datname = current_database()")),
+                       membro, titolare)
+                  .toStdString());
+    EXPECT_EQ(finoAllApertura(dir.file("ditta/VorkanIm.ini"), server.conninfo()), QStringList{QString()});
+    {
+        const QString ini = iniServer(server.conninfo() + " user=" + riservato);
         ImpostaCostanti();
         vk::ScopedMessageBoxes boxes;
-        EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Pronto);
+        boxes.expect(QStringLiteral("ACCESSO ALL'ARCHIVIO NON CONSENTITO A QUESTO UTENTE"), vk::vbCancel, "PRANEL - ERRORE");
+        EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
         EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
-        EXPECT_EQ(leggi(server.conninfo(), QLatin1String(kProprietari)), titolare + QLatin1Char(' ') + titolare);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        const QString testo = boxes.shown().front().text;
+        EXPECT_TRUE(testo.contains(QStringLiteral("L'utente %1 è membro dell'utente %2, a cui appartiene lo schema dogana, ma "
+                                                  "non ne eredita i diritti, e senza di essi non può usare la ditta: un "
+                                                  "amministratore del server glieli faccia ereditare (ALTER ROLE %1 INHERIT).")
+                                       .arg(riservato, membro)))
+            << testo.toStdString();
         TearDown();
+        const QString sql = QStringLiteral("ALTER ROLE %1 INHERIT").arg(riservato);
+        ASSERT_TRUE(testo.contains(QStringLiteral("(%1).").arg(sql)));
+        ASSERT_TRUE(vk::test::runOnServer(server.conninfo(), sql));
+        EXPECT_EQ(finoAllApertura(ini, server.conninfo()), QStringList{QString()});
     }
+    EXPECT_EQ(leggi(server.conninfo(), QStringLiteral("SELECT pg_get_userbyid(nspowner) || ' ' || (SELECT pg_get_userbyid(extowner) "
+                                                      "FROM pg_extension WHERE extname = 'citext') FROM pg_namespace "
+                                                      "WHERE nspname = 'vorkan'")),
+              titolare + QLatin1Char(' ') + titolare);
+    EXPECT_EQ(fuori.chi(), fuoriPrima);
+    ASSERT_TRUE(vk::test::runOnServer(vk::test::serverConnInfo(), QStringLiteral("ALTER ROLE %1 INHERIT").arg(riservato)));
+}
+
+// The README's two ways of giving a company to the office's group: made by
+// an operator alone and then given to the group by the README's statements,
+// run by an administrator; or made as the group, the making's connection
+// string naming it as the session's role. Either way a second operator,
+// a member of the group, opens it; the group holds the company's schemas
+// and tables, and the operator's database outside the company stays his.
+TEST_F(AmbienteServer, TheReadmesWaysOfGivingTheCompanyToTheGroupGiveItNothingElse) {
+    const vk::test::ServerRoles ruoli({QStringLiteral("vkt_operatore"), QStringLiteral("vkt_secondo"), QStringLiteral("vkt_ufficio")},
+                                      server.conninfo());
+    ASSERT_TRUE(ruoli.ok());
+    const QString &operatore = ruoli[0], &secondo = ruoli[1], &ufficio = ruoli[2];
+    ASSERT_TRUE(vk::test::runOnServer(server.conninfo(), QStringLiteral("ALTER ROLE %1 NOLOGIN").arg(ufficio)));
+    const DatabasesFuori fuori({operatore});
+    ASSERT_TRUE(fuori.ok());
+    const QString fuoriPrima = fuori.chi();
+    const QString superutente = leggi(server.conninfo(), QStringLiteral("SELECT pg_get_userbyid(datdba) FROM pg_database "
+                                                                        "WHERE datname = current_database()"));
+    // As the README writes it.
+    const QString alGruppo = QStringLiteral(
+        "GRANT ufficio TO operatore, operatore2;\n"
+        "DO $$DECLARE s text; BEGIN\n"
+        "FOR s IN SELECT format('ALTER SCHEMA %I OWNER TO ufficio', nspname) FROM pg_namespace\n"
+        "           WHERE nspname IN ('dogana', 'completo', 'tabdog', 'abbprtim', 'vorkan') AND nspowner = 'operatore'::regrole\n"
+        "         UNION ALL SELECT format('ALTER TABLE %s OWNER TO ufficio', oid::regclass) FROM pg_class\n"
+        "           WHERE relnamespace::regnamespace::text IN ('dogana', 'completo', 'tabdog', 'abbprtim')\n"
+        "             AND relkind IN ('r', 'p', 'v', 'm') AND relowner = 'operatore'::regrole\n"
+        "         UNION ALL SELECT format('ALTER ROUTINE %s OWNER TO ufficio', oid::regprocedure) FROM pg_proc\n"
+        "           WHERE pronamespace::regnamespace::text IN ('dogana', 'completo', 'tabdog', 'abbprtim')\n"
+        "             AND proowner = 'operatore'::regrole\n"
+        "LOOP EXECUTE s; END LOOP; END$$;");
+    {
+        SCOPED_TRACE("made alone, then given to the group");
+        ASSERT_TRUE(vk::test::runOnServer(server.conninfo(), QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2").arg(server.name(), operatore)));
+        QString errore;
+        ASSERT_TRUE(creaAziendaDemo(dir.file("sola"), &errore, server.conninfo() + " user=" + operatore)) << errore.toStdString();
+        ASSERT_TRUE(vk::test::runOnServer(server.conninfo(), QString(alGruppo)
+                                                                 .replace(QLatin1String("operatore2"), secondo)
+                                                                 .replace(QLatin1String("operatore"), operatore)
+                                                                 .replace(QLatin1String("ufficio"), ufficio)));
+        EXPECT_EQ(finoAllApertura(iniServer(server.conninfo() + " user=" + secondo), server.conninfo()), QStringList{QString()});
+        EXPECT_EQ(leggi(server.conninfo(), QLatin1String(kTuttoDi)).toStdString(),
+                  QStringLiteral("%1 abbprtim:%2,completo:%2,dogana:%2,tabdog:%2,vorkan:%2 citext:%3 altri:%2 estensioni:")
+                      .arg(superutente, ufficio, operatore)
+                      .toStdString());
+        EXPECT_EQ(fuori.chi(), fuoriPrima);
+    }
+    {
+        SCOPED_TRACE("made as the group");
+        vk::test::ServerDatabase db;
+        ASSERT_TRUE(db.ok()) << db.error().toStdString();
+        ASSERT_TRUE(vk::test::runOnServer(db.conninfo(), QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2").arg(db.name(), ufficio)));
+        QString errore;
+        ASSERT_TRUE(creaAziendaDemo(dir.file("gruppo"), &errore,
+                                    db.conninfo() + QStringLiteral(" user=%1 options='-c role=%2'").arg(operatore, ufficio)))
+            << errore.toStdString();
+        EXPECT_EQ(finoAllApertura(iniServer(db.conninfo() + " user=" + secondo), db.conninfo()), QStringList{QString()});
+        EXPECT_EQ(finoAllApertura(dir.file("gruppo/VorkanIm.ini"), db.conninfo()), QStringList{QString()});
+        EXPECT_EQ(leggi(db.conninfo(), QLatin1String(kTuttoDi)).toStdString(),
+                  QStringLiteral("%1 abbprtim:%2,completo:%2,dogana:%2,tabdog:%2,vorkan:%2 citext:%2 altri: estensioni:")
+                      .arg(superutente, ufficio)
+                      .toStdString());
+        EXPECT_EQ(fuori.chi(), fuoriPrima);
+    }
+}
+
+// Another login with no right but PUBLIC's keeps a session open after
+// making a temporary table named as the company's table of record locks,
+// and a role that once had CREATE on the database made a schema of its
+// own holding one: the company's making and its opening go on, neither
+// being the company's.
+TEST_F(AmbienteServer, AnotherLoginsLockTableOfTheSameNameStopsNothing) {
+    const vk::test::ServerRoles ruoli({QStringLiteral("vkt_titolare"), QStringLiteral("vkt_passante"), QStringLiteral("vkt_vicino")},
+                                      server.conninfo());
+    ASSERT_TRUE(ruoli.ok());
+    const QString &titolare = ruoli[0], &passante = ruoli[1], &vicino = ruoli[2];
+    ASSERT_TRUE(vk::test::runOnServer(server.conninfo(), QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2, %3")
+                                                             .arg(server.name(), titolare, vicino)));
+    ASSERT_TRUE(vk::test::runOnServer(server.conninfo() + " user=" + vicino,
+                                      QStringLiteral("CREATE SCHEMA vicino; CREATE TABLE vicino.%1 (x integer)").arg(vk::db::kLockTable)));
+    ASSERT_TRUE(vk::test::runOnServer(server.conninfo(), QStringLiteral("REVOKE CREATE ON DATABASE %1 FROM %2").arg(server.name(), vicino)));
+    PGconn* sessione = PQconnectdb((server.conninfo() + " user=" + passante).toUtf8().constData());
+    ASSERT_EQ(PQstatus(sessione), CONNECTION_OK) << PQerrorMessage(sessione);
+    PGresult* r = PQexec(sessione, QStringLiteral("CREATE TEMP TABLE %1 (x integer)").arg(vk::db::kLockTable).toUtf8().constData());
+    EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(sessione);
+    PQclear(r);
+    QString errore;
+    EXPECT_TRUE(creaAziendaDemo(dir.file("ditta"), &errore, server.conninfo() + " user=" + titolare)) << errore.toStdString();
+    EXPECT_EQ(finoAllApertura(dir.file("ditta/VorkanIm.ini"), server.conninfo(), {}, 1), QStringList{QString()});
+    PQfinish(sessione);
 }
 
 // A standby kept closed to sessions (hot_standby off) lets nobody in

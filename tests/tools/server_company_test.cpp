@@ -78,7 +78,7 @@ struct SulServer {
     Workspace ws;
     Database db[4];
     explicit SulServer(const QString& conninfo) {
-        ws.connectServer(conninfo);
+        schema::collegaDittaServer(ws, conninfo);
         for (int i = 0; i < 4; ++i) db[i] = ws.openDatabase(schema::nomeFile(kArchivi[i]));
     }
 };
@@ -715,9 +715,9 @@ TEST_F(ServerCompany, WhatTheSessionsTrustIsHeldByTheOwnerAloneWhoeverMakesTheCo
     const QString estensione =
         QStringLiteral("L'estensione citext del %1, che confronta i codici della ditta, appartiene all'utente %2, che non è "
                        "il proprietario della ditta (%3) né un amministratore del server: quell'utente potrebbe toglierla, e "
-                       "con essa i dati della ditta. Nulla è stato creato né modificato. Un amministratore del server "
-                       "controlli che cosa possiede quell'utente nel database e lo dia al proprietario della ditta (REASSIGN "
-                       "OWNED BY %2 TO %3, eseguito nel database %4).")
+                       "con essa i dati della ditta. Nulla è stato creato né modificato. Un amministratore del server la "
+                       "tolga, senza CASCADE: se qualcosa ne dipende il server rifiuta e lo nomina, e nulla è tolto (DROP "
+                       "EXTENSION citext, eseguito nel database %4).")
             .arg(luogo, creatore, titolare, server.name());
     const auto schemaDi = [&](const QString& holder, const QString& owner, const QString& ownerInSql) {
         return QStringLiteral("Lo schema vorkan del %1, dove la ditta tiene l'estensione citext che confronta i codici, "
@@ -752,6 +752,13 @@ TEST_F(ServerCompany, WhatTheSessionsTrustIsHeldByTheOwnerAloneWhoeverMakesTheCo
     for (const auto& c : casi) {
         SCOPED_TRACE(c.caso);
         ASSERT_EQ(comeRuolo(come(c.altro), c.prepara), "");
+        // A role that may create in the database is refused before all
+        // else: the rights it used are taken back first, as the README says.
+        ASSERT_TRUE(vk::test::runOnServer(server.conninfo(), QStringLiteral("REVOKE CREATE ON DATABASE %1 FROM %2, %3, %4")
+                                                                 .arg(server.name(), staff, creatore, titolare)));
+        if (c.autore == titolare)
+            ASSERT_TRUE(vk::test::runOnServer(server.conninfo(),
+                                              QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2").arg(server.name(), titolare)));
         const QString rifiuto = QStringLiteral("Impossibile creare l'archivio dogana sul server. ") + c.rifiuto;
         const QString demo = cartella.file(QStringLiteral("demo%1").arg(++n));
         for (const auto& p : ProgrammiRifiutati(rifiuto, come(c.autore), demo, ini)) {
@@ -774,7 +781,8 @@ TEST_F(ServerCompany, WhatTheSessionsTrustIsHeldByTheOwnerAloneWhoeverMakesTheCo
         ASSERT_TRUE(vk::test::runOnServer(server.conninfo(),
                                           QStringLiteral("SET client_min_messages = warning; "
                                                          "DROP SCHEMA IF EXISTS dogana, completo, tabdog, abbprtim, vorkan CASCADE; "
-                                                         "DROP EXTENSION IF EXISTS citext")));
+                                                         "DROP EXTENSION IF EXISTS citext; GRANT CREATE ON DATABASE %1 TO %2, %3, %4")
+                                              .arg(server.name(), staff, creatore, titolare)));
     }
 }
 

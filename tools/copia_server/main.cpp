@@ -132,7 +132,7 @@ int copia(const QString& fileIni, const QString& connessione) {
         return 1;
     }
     try {
-        server.connectServer(connessione);
+        schema::collegaDittaServer(server, connessione);
         // The company's schemas already there: none, or all four from an
         // earlier copy of this same settings file that never reached the
         // settings (killed after its commit), which may be replaced.

@@ -266,7 +266,7 @@ bool creaAziendaDemo(const QString& folder, QString* errore, const QString& serv
     std::optional<vk::db::Transaction> fatti;
     if (suServer) {
         try {
-            ws.connectServer(server.trimmed());
+            schema::collegaDittaServer(ws, server.trimmed());
             // A schema of the company's already there, a company's or not,
             // is named with its holder: whether it is an earlier demo or
             // another role's, which only an administrator may look into.
