@@ -1766,8 +1766,12 @@ void primeRigheOrdinate(CercaboM& ricerca, int prove, const Nuda& nuda, int boll
                     premiEstrai(ricerca);
                     attendi([&] { return righeMostrate(ricerca); }, kLimiteLargoMs);
                 }
+                // The press empties the grid while its rows are on their
+                // way: done once the first row shows a declaration again.
                 const Blocco h = bloccoDelCiclo([&] { premiIntestazione(ricerca, kColonnaEsportatore, vbRightButton); },
-                                                [&] { return righeMostrate(ricerca); }, kLimiteLargoMs);
+                                                [&] { return righeMostrate(ricerca) && rigaMostrata(ricerca, 1) &&
+                                                             ricerca.GridRic.textMatrix(1, 0).left(6).trimmed().toInt() > 0; },
+                                                kLimiteLargoMs);
                 blocchi.push_back(h.massimo);
                 if (h.fatto) fino.push_back(h.fino);
                 else ++mancate;
