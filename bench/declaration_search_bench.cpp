@@ -1740,20 +1740,21 @@ void intestazioniTaric(CercaboM& ricerca, int prove, const Nuda& nuda, int bolle
     mettiCriteri(ricerca, CriteriBolle{});
 }
 
-// The first rows of a broad list in an order that needs the list's order
-// (the tariff codes of one first digit sorted by the exporter's name, the
-// header's right button), each run a new search: the header press after
+// The first rows of a broad list sorted (the tariff codes of one first
+// digit by the exporter's name, the header's right button, which an index
+// gives, and by the tariff code, left, which needs the list's order), each
+// run a new search: the header press after
 // the total showed, and the press while the list is still counted (as soon
 // as ESTRAI's first rows show): until the first rows in that order show,
 // and the window's longest turn meanwhile; beside the bare count of the
 // same criteria.
 void primeRigheOrdinate(CercaboM& ricerca, int prove, const Nuda& nuda, int bolle) {
     const bench::SearchCase taric = bench::broadDeclarationSearchCases(kPrimoGiorno, bolle)[2];
-    std::printf("the %s sorted by the exporter's name (right button), a new search each run, median of %d runs in turn "
-                "[range]; beside the bare count (%s) of the same criteria (goals: the first rows within 2 s, the loop never "
-                "kept over 100 ms)\n",
+    std::printf("the %s, a new search each run, median of %d runs in turn [range]; beside the bare count (%s) of the "
+                "same criteria (goals: the first rows within 2 s, the loop never kept over 100 ms)\n",
                 taric.name, prove, nudo());
     mettiCriteri(ricerca, taric.criteria);
+    for (const OrdineUfficio& o : kOrdiniUfficio)
     for (const bool contato : {true, false}) {
         std::vector<double> blocchi, fino, nudi;
         int mancate = 0;
@@ -1768,7 +1769,7 @@ void primeRigheOrdinate(CercaboM& ricerca, int prove, const Nuda& nuda, int boll
                 }
                 // The press empties the grid while its rows are on their
                 // way: done once the first row shows a declaration again.
-                const Blocco h = bloccoDelCiclo([&] { premiIntestazione(ricerca, kColonnaEsportatore, vbRightButton); },
+                const Blocco h = bloccoDelCiclo([&] { premiIntestazione(ricerca, o.colonna, o.pulsante); },
                                                 [&] { return righeMostrate(ricerca) && rigaMostrata(ricerca, 1) &&
                                                              ricerca.GridRic.textMatrix(1, 0).left(6).trimmed().toInt() > 0; },
                                                 kLimiteLargoMs);
@@ -1783,7 +1784,7 @@ void primeRigheOrdinate(CercaboM& ricerca, int prove, const Nuda& nuda, int boll
                 nudi.push_back(contaCriteriNudi(nuda, taric.criteria));
                 return nudi.back();
             });
-        std::printf("  the header pressed %s\n", contato ? "once the total showed" : "while the list is counted");
+        std::printf("  sorted by %s, the header pressed %s\n", o.nome, contato ? "once the total showed" : "while the list is counted");
         rigaMs("  longest the event loop was kept", blocchi);
         rigaEntro("  until the first rows show", fino, mancate, kLimiteLargoMs);
         rigaMs(QStringLiteral("  bare count of the same criteria (%1)").arg(QLatin1String(nudo())).toUtf8().constData(), nudi);
