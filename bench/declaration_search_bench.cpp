@@ -60,7 +60,10 @@
 // about 2^63 apart, made beside it once: FILE.sparse) and "spaced" (the
 // whole list's count on a file of 60,000 declarations whose headers'
 // places are 1,000 apart, made beside it once: FILE.spaced, with the
-// slices it took, beside the bare count); with --server
+// slices it took, beside the bare count); on either engine "first" (the
+// tariff codes of one first digit sorted by the exporter's name, the
+// header pressed once the total showed and while the list is counted:
+// until the first rows show, with the window's longest turn); with --server
 // "criteria" (ESTRAI with the typical and the broad criteria), "sort" (a
 // header press sorting by the tariff code, the office's list and the
 // whole list) and "own-session" (the tariff codes of one first digit
@@ -1737,6 +1740,58 @@ void intestazioniTaric(CercaboM& ricerca, int prove, const Nuda& nuda, int bolle
     mettiCriteri(ricerca, CriteriBolle{});
 }
 
+// The first rows of a broad list sorted (the tariff codes of one first
+// digit by the exporter's name, the header's right button, which an index
+// gives, and by the tariff code, left, which needs the list's order), each
+// run a new search: the header press after
+// the total showed, and the press while the list is still counted (as soon
+// as ESTRAI's first rows show): until the first rows in that order show,
+// and the window's longest turn meanwhile; beside the bare count of the
+// same criteria.
+void primeRigheOrdinate(CercaboM& ricerca, int prove, const Nuda& nuda, int bolle) {
+    const bench::SearchCase taric = bench::broadDeclarationSearchCases(kPrimoGiorno, bolle)[2];
+    std::printf("the %s, a new search each run, median of %d runs in turn [range]; beside the bare count (%s) of the "
+                "same criteria (goals: the first rows within 2 s, the loop never kept over 100 ms)\n",
+                taric.name, prove, nudo());
+    mettiCriteri(ricerca, taric.criteria);
+    for (const OrdineUfficio& o : kOrdiniUfficio)
+    for (const bool contato : {true, false}) {
+        std::vector<double> blocchi, fino, nudi;
+        int mancate = 0;
+        bench::interleaved(
+            prove,
+            [&] {
+                if (contato) {
+                    listaOrdinata(ricerca, -1, 0);
+                } else {
+                    premiEstrai(ricerca);
+                    attendi([&] { return righeMostrate(ricerca); }, kLimiteLargoMs);
+                }
+                // The press empties the grid while its rows are on their
+                // way: done once the first row shows a declaration again.
+                const Blocco h = bloccoDelCiclo([&] { premiIntestazione(ricerca, o.colonna, o.pulsante); },
+                                                [&] { return righeMostrate(ricerca) && rigaMostrata(ricerca, 1) &&
+                                                             ricerca.GridRic.textMatrix(1, 0).left(6).trimmed().toInt() > 0; },
+                                                kLimiteLargoMs);
+                blocchi.push_back(h.massimo);
+                if (h.fatto) fino.push_back(h.fino);
+                else ++mancate;
+                attendi([&] { return totaleMostrato(ricerca); }, kLimiteLargoMs);
+                rimettiOrdine(ricerca);
+                return h.fino;
+            },
+            [&] {
+                nudi.push_back(contaCriteriNudi(nuda, taric.criteria));
+                return nudi.back();
+            });
+        std::printf("  sorted by %s, the header pressed %s\n", o.nome, contato ? "once the total showed" : "while the list is counted");
+        rigaMs("  longest the event loop was kept", blocchi);
+        rigaEntro("  until the first rows show", fino, mancate, kLimiteLargoMs);
+        rigaMs(QStringLiteral("  bare count of the same criteria (%1)").arg(QLatin1String(nudo())).toUtf8().constData(), nudi);
+    }
+    mettiCriteri(ricerca, CriteriBolle{});
+}
+
 // The program's own writes and other computers' while the list is counted
 // (--saves): each part in turn on the same search, over `bolle`
 // declarations.
@@ -1772,6 +1827,7 @@ void finestraSuiFile(int prove, const QString& file, const Nuda& nuda, int bolle
         CercaboM ricerca;
         estraiPrima(ricerca);
         if (parte("sorted")) ordinateAmpie(ricerca, prove, nuda, bolle);
+        if (parte("first")) primeRigheOrdinate(ricerca, prove, nuda, bolle);
         if (parte("delete")) cancellazioneOrdinata(ricerca, prove, nuda, bolle);
         if (parte("additional")) addizionaliRare(ricerca, prove, nuda);
         if (parte("sparse")) salvataggiSuiPosti(ricerca, prove, file, "the headers' places in one block");
@@ -2310,6 +2366,7 @@ int sulServer(const QString& manutenzione, int bolle, std::optional<Lato> solo, 
                 estraiPrima(ricerca);
                 if (parte("criteria")) conteggiCriteri(ricerca, finestra, nudaServer, bolle);
                 if (parte("sort")) intestazioniTaric(ricerca, finestra, nudaServer, bolle);
+                if (parte("first")) primeRigheOrdinate(ricerca, finestra, nudaServer, bolle);
                 ricerca.unload();
             }
             if (parte("own-session")) {

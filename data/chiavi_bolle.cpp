@@ -1,6 +1,7 @@
 #include "data/chiavi_bolle.h"
 
 #include "platform/db/db_error.h"
+#include "platform/db/statement.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
@@ -9,45 +10,7 @@
 
 namespace {
 
-// One value of an order key, as the engines order them: a missing value
-// before any number, a number before any text.
-struct Valore {
-    enum Tipo : uint8_t { Nullo, Numero, Testo };
-    Tipo tipo = Nullo;
-    double numero = 0;
-    QByteArray testo;  // UTF-8, folded from A to Z when compared so
-};
-
-Valore valore(const QVariant& v, bool senzaCaso) {
-    Valore x;
-    if (v.isNull() || !v.isValid()) return x;
-    if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray) {
-        x.tipo = Valore::Testo;
-        x.testo = v.toString().toUtf8();
-        if (senzaCaso)
-            for (char& c : x.testo)
-                if (c >= 'A' && c <= 'Z') c = char(c + ('a' - 'A'));
-        return x;
-    }
-    x.tipo = Valore::Numero;
-    x.numero = v.toDouble();
-    return x;
-}
-
-int confronta(const Valore& a, const Valore& b) {
-    if (a.tipo != b.tipo) return a.tipo < b.tipo ? -1 : 1;
-    switch (a.tipo) {
-    case Valore::Nullo: return 0;
-    case Valore::Numero: return a.numero < b.numero ? -1 : b.numero < a.numero ? 1 : 0;
-    case Valore::Testo: {
-        // By bytes, which in UTF-8 is by code point, then the shorter first.
-        const qsizetype n = std::min(a.testo.size(), b.testo.size());
-        if (const int c = n > 0 ? std::memcmp(a.testo.constData(), b.testo.constData(), size_t(n)) : 0) return c < 0 ? -1 : 1;
-        return a.testo.size() < b.testo.size() ? -1 : b.testo.size() < a.testo.size() ? 1 : 0;
-    }
-    }
-    return 0;
-}
+using vk::db::StoredValue;
 
 void avanti(const vk::StopSignal* fermo) {
     if (fermo && fermo->stopped()) throw vk::db::DbError(vk::db::errInterrupted, QStringLiteral("interrupted"));
@@ -69,44 +32,91 @@ struct OrdinaChiaviBolle::Stato {
     int posChiave = 0, posArticolo = -1;
     std::optional<FetteBolle> fette;
     bool letto = false, ordinato = false;
-    // The rows read: their terms, one after the other, and their keys.
-    std::vector<Valore> valori;
+    // The rows read: their terms as the engine holds them, one after the
+    // other, and their keys.
+    std::vector<StoredValue> valori;
     ChiaviBolle chiavi;
 
     void leggi(const Interrogazione& q) {
-        auto rs = ApriEstrazione(db, q);
         const size_t termini = confronti.size();
-        for (std::vector<QVariant>& riga : rs->takeRows()) {
-            if (riga.size() < termini) continue;
-            for (size_t i = 0; i < termini; ++i) valori.push_back(valore(riga[i], confronti[i].senzaCaso));
-            chiavi.push_back({int32_t(riga[size_t(posChiave)].toLongLong()),
-                              posArticolo >= 0 ? int32_t(riga[size_t(posArticolo)].toLongLong()) : 0});
-        }
+        ScorriEstrazione(db, q, [&](const vk::db::Statement& st) {
+            for (size_t i = 0; i < termini; ++i) {
+                StoredValue v = st.stored(int(i));
+                // Folded once here rather than at every comparison.
+                if (confronti[i].senzaCaso && v.kind == StoredValue::Kind::Text)
+                    for (char& c : v.bytes)
+                        if (c >= 'A' && c <= 'Z') c = char(c + ('a' - 'A'));
+                valori.push_back(std::move(v));
+            }
+            chiavi.push_back({int32_t(st.stored(posChiave).integer),
+                              posArticolo >= 0 ? int32_t(st.stored(posArticolo).integer) : 0});
+        });
     }
-    void ordina() {
+    // Whether the row at `a` comes before the one at `b` in the list.
+    bool prima(uint32_t a, uint32_t b) const {
         const size_t termini = confronti.size();
+        const StoredValue* x = &valori[a * termini];
+        const StoredValue* y = &valori[b * termini];
+        for (size_t i = 0; i < termini; ++i) {
+            const int c = vk::db::compareStored(x[i], y[i], false);
+            if (c != 0) return confronti[i].discendente ? c > 0 : c < 0;
+        }
+        return false;
+    }
+    // The rows sorted, the first `tenere` of them kept (all with 0), with
+    // their terms where `conValori` (more slices to merge with them).
+    void riordina(size_t tenere, bool conValori) {
         std::vector<uint32_t> posti(chiavi.size());
         std::iota(posti.begin(), posti.end(), 0u);
-        std::sort(posti.begin(), posti.end(), [&](uint32_t a, uint32_t b) {
-            const Valore* x = &valori[a * termini];
-            const Valore* y = &valori[b * termini];
-            for (size_t i = 0; i < termini; ++i) {
-                const int c = confronta(x[i], y[i]);
-                if (c != 0) return confronti[i].discendente ? c > 0 : c < 0;
-            }
-            return false;
-        });
+        const auto minore = [&](uint32_t a, uint32_t b) { return prima(a, b); };
+        if (tenere > 0 && tenere < posti.size()) {
+            std::partial_sort(posti.begin(), posti.begin() + std::ptrdiff_t(tenere), posti.end(), minore);
+            posti.resize(tenere);
+        } else {
+            std::sort(posti.begin(), posti.end(), minore);
+        }
         ChiaviBolle ordinate;
         ordinate.reserve(posti.size());
         for (const uint32_t p : posti) ordinate.push_back(chiavi[p]);
         chiavi = std::move(ordinate);
-        valori = {};
+        if (!conValori) {
+            valori = {};
+            return;
+        }
+        const size_t termini = confronti.size();
+        std::vector<StoredValue> tenuti;
+        tenuti.reserve(posti.size() * termini);
+        for (const uint32_t p : posti)
+            for (size_t i = 0; i < termini; ++i) tenuti.push_back(std::move(valori[p * termini + i]));
+        valori = std::move(tenuti);
+    }
+    void ordina() {
+        riordina(size_t(std::max(0, primi)), false);
         ordinato = true;
+    }
+    // The first rows alone kept: each slice's first rows merged with those
+    // kept so far.
+    int primi = 0;
+    void tieniPrimi() {
+        if (primi > 0 && chiavi.size() >= size_t(primi)) riordina(size_t(primi), true);
+    }
+    // The order key of the last row kept, once as many are kept as wanted
+    // (only rows before it can be among the first): its values bound as
+    // the engine holds them (a text folded from A to Z compares the same
+    // where it is compared without regard to letter case).
+    QVariantList ultimoTenuto() const {
+        QVariantList k;
+        if (primi <= 0 || chiavi.size() < size_t(primi)) return k;
+        const size_t termini = confronti.size();
+        for (size_t i = 0; i < termini; ++i) k << vk::db::boundStored(valori[(size_t(primi) - 1) * termini + i]);
+        return k;
     }
 };
 
-OrdinaChiaviBolle::OrdinaChiaviBolle(const vk::db::Database& db, CriteriBolle criteri, bool aFette)
-    : s_(std::make_unique<Stato>(db, std::move(criteri), aFette || !db.onServer())) {}
+OrdinaChiaviBolle::OrdinaChiaviBolle(const vk::db::Database& db, CriteriBolle criteri, bool aFette, int primi)
+    : s_(std::make_unique<Stato>(db, std::move(criteri), aFette || primi > 0 || !db.onServer())) {
+    s_->primi = std::max(0, primi);
+}
 
 OrdinaChiaviBolle::~OrdinaChiaviBolle() = default;
 
@@ -129,13 +139,15 @@ bool OrdinaChiaviBolle::passo() {
     // with the error, and the slice read again.
     const size_t valori = s.valori.size(), chiavi = s.chiavi.size();
     try {
-        s.leggi(OrdineRigheBolle(s.criteri, &s.fette->fetta()));
+        s.leggi(s.primi > 0 ? PrimeRigheBolle(s.criteri, s.fette->fetta(), s.primi, s.ultimoTenuto())
+                            : OrdineRigheBolle(s.criteri, &s.fette->fetta()));
     } catch (...) {
         s.valori.resize(valori);
         s.chiavi.resize(chiavi);
         throw;
     }
     s.fette->letta(double(orologio.nsecsElapsed()) / 1e6);
+    s.tieniPrimi();
     s.letto = s.fette->finite();
     return s.letto;
 }
@@ -150,6 +162,16 @@ ChiaviBolle OrdinaChiaviBolle::chiavi() { return std::move(s_->chiavi); }
 
 ChiaviBolle LeggiChiaviBolle(const vk::db::Database& db, const CriteriBolle& criteri, const vk::StopSignal* fermo) {
     OrdinaChiaviBolle ordina(db, criteri, false);
+    for (;;) {
+        avanti(fermo);
+        if (ordina.passo()) break;
+    }
+    ordina.ordina();
+    return ordina.chiavi();
+}
+
+ChiaviBolle PrimeChiaviBolle(const vk::db::Database& db, const CriteriBolle& criteri, int quante, const vk::StopSignal* fermo) {
+    OrdinaChiaviBolle ordina(db, criteri, true, std::max(1, quante));
     for (;;) {
         avanti(fermo);
         if (ordina.passo()) break;

@@ -5,9 +5,11 @@
 // included, is read by its keys rather than by sorting the list again.
 //
 // The engine is asked for each row's order key in no order, and the rows
-// are sorted here, as the engine orders them (both engines fold only A to
-// Z where a column compares without regard to letter case, and compare by
-// code point). On the files the headers are read slice by slice of their
+// are sorted here exactly as the engine orders what it stores: each value
+// kept as it is held (its storage class, a text's bytes whether or not they
+// are valid UTF-8, a whole number of 64 bits, a NaN on the server) and
+// compared by vk::db::compareStored, the ties by the key and the article as
+// the list's ORDER BY breaks them. On the files the headers are read slice by slice of their
 // places, each a read of its own of some milliseconds, so that no save of
 // another program waits for more than a slice; on the server a read holds
 // up no save, and the rows are read at once.
@@ -32,7 +34,11 @@ using ChiaviBolle = std::vector<ChiaveBolla>;
 class OrdinaChiaviBolle {
 public:
     // `aFette` reads the headers slice by slice (always on the files).
-    OrdinaChiaviBolle(const vk::db::Database& db, CriteriBolle criteri, bool aFette);
+    // With `primi`, only the list's first `primi` rows are made, slice by
+    // slice: each slice's first rows, as the engine sorts the slice alone,
+    // merged with those kept so far, which are the list's first rows once
+    // every slice is read.
+    OrdinaChiaviBolle(const vk::db::Database& db, CriteriBolle criteri, bool aFette, int primi = 0);
     ~OrdinaChiaviBolle();
     OrdinaChiaviBolle(const OrdinaChiaviBolle&) = delete;
     OrdinaChiaviBolle& operator=(const OrdinaChiaviBolle&) = delete;
@@ -58,3 +64,9 @@ private:
 // thread. A stop of `fermo` fails the next read; the engine's errors are
 // thrown.
 ChiaviBolle LeggiChiaviBolle(const vk::db::Database& db, const CriteriBolle& criteri, const vk::StopSignal* fermo = nullptr);
+
+// The keys of the first `quante` rows of that list, in its order, without
+// the whole order: a slice of the headers at a time (see primi above), so
+// that no save of another program waits for more than a slice.
+ChiaviBolle PrimeChiaviBolle(const vk::db::Database& db, const CriteriBolle& criteri, int quante,
+                             const vk::StopSignal* fermo = nullptr);

@@ -475,6 +475,21 @@ QString oltreChiave(const std::vector<TermineOrdine>& termini, const QVariantLis
     return limite + QLatin1Char('(') + alternative.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
+// The ORDER BY of the search's rows wrapped as `q` in the order of
+// `termini`, every term turned round with `rovescio`.
+QString ordineSuRighe(const std::vector<TermineOrdine>& termini, bool rovescio) {
+    QStringList ordine;
+    for (const TermineOrdine& t : termini) {
+        const bool giu = t.discendente != rovescio;
+        // The key, never missing, is ordered as the indexes hold it after
+        // their column, so that the server walks a tie in the index's order
+        // rather than sorting it.
+        ordine << suRighe(t) + (giu ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) +
+                      (t.maiNullo ? QString() : giu ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST"));
+    }
+    return QStringLiteral(" ORDER BY ") + ordine.join(QStringLiteral(", "));
+}
+
 // The search's rows wrapped as `q`, so that the order's terms are its
 // columns wherever they come from.
 Interrogazione righeAvvolte(const CriteriBolle& c, const QString& elenco) {
@@ -500,16 +515,7 @@ Interrogazione InterrogazioneBolleDaChiave(const CriteriBolle& c, const QVariant
     const std::vector<TermineOrdine> termini = terminiBolle(c);
     Interrogazione q = righeAvvolte(c, QStringLiteral("*"));
     q.sql += oltreChiave(termini, chiave, rovescio, verso == VersoChiave::DaChiave, q.parametri);
-    QStringList ordine;
-    for (const TermineOrdine& t : termini) {
-        const bool giu = t.discendente != rovescio;
-        // The key, never missing, is ordered as the indexes hold it after
-        // their column, so that the server walks a tie in the index's order
-        // rather than sorting it.
-        ordine << suRighe(t) + (giu ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) +
-                      (t.maiNullo ? QString() : giu ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST"));
-    }
-    q.sql += QStringLiteral(" ORDER BY ") + ordine.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT ?");
+    q.sql += ordineSuRighe(termini, rovescio) + QStringLiteral(" LIMIT ?");
     q.parametri << std::max(0, quanti);
     return q;
 }
@@ -534,6 +540,17 @@ Interrogazione OrdineRigheBolle(const CriteriBolle& c, const FettaBolle* fetta) 
     return {QStringLiteral("SELECT ") + elenco.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + colonne.sql + righe.sql +
                 QStringLiteral(") AS q"),
             colonne.parametri + righe.parametri};
+}
+
+Interrogazione PrimeRigheBolle(const CriteriBolle& c, const FettaBolle& fetta, int quante, const QVariantList& prima) {
+    Interrogazione q = OrdineRigheBolle(c, &fetta);
+    const std::vector<TermineOrdine> termini = terminiBolle(c);
+    // Tested before each row's articles are: the rows that could not come
+    // first are passed over cheaply.
+    if (!prima.isEmpty()) q.sql += QStringLiteral(" WHERE ") + oltreChiave(termini, prima, true, false, q.parametri);
+    q.sql += ordineSuRighe(termini, false) + QStringLiteral(" LIMIT ?");
+    q.parametri << std::max(0, quante);
+    return q;
 }
 
 Interrogazione BollePerChiavi(const CriteriBolle& c, const std::vector<int32_t>& chiavi) {
@@ -800,6 +817,12 @@ std::unique_ptr<vk::db::Recordset> ApriEstrazione(const vk::db::Database& db, co
     auto rs = db.openSnapshot(q.sql, q.parametri);
     if (DopoEstrazione) DopoEstrazione(q.sql);
     return rs;
+}
+
+void ScorriEstrazione(const vk::db::Database& db, const Interrogazione& q, const std::function<void(const vk::db::Statement&)>& riga) {
+    if (PrimaEstrazione) PrimaEstrazione(db, q.sql);
+    db.forEachRow(q.sql, q.parametri, riga);
+    if (DopoEstrazione) DopoEstrazione(q.sql);
 }
 
 LuogoArchivio LuogoDi(vk::db::Workspace& ws, const vk::db::Database& db) {

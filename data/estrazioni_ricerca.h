@@ -186,7 +186,8 @@ QStringList ColonneOrdineBolle(const CriteriBolle& criteri);
 struct FettaBolle;
 // How the list's order compares the values of ColonneOrdineBolle, term by
 // term: in which direction, and a text without regard to letter case (both
-// engines then fold only A to Z and compare by code point).
+// engines then fold only A to Z and compare the bytes: SQLite's NOCASE, the
+// server's citext in a database of C collation and character classes).
 struct ConfrontoOrdine {
     bool discendente = false;
     bool senzaCaso = false;
@@ -196,6 +197,11 @@ std::vector<ConfrontoOrdine> ConfrontiOrdineBolle(const CriteriBolle& criteri);
 // search, in no order, so that the engine sorts nothing; with `fetta`, of
 // the rows of the headers of that slice only.
 Interrogazione OrdineRigheBolle(const CriteriBolle& criteri, const FettaBolle* fetta = nullptr);
+// The order key of the first `quante` rows of that search in the slice
+// `fetta`, in the list's order: the engine sorts the slice's rows alone,
+// keeping as many; with `prima`, an order key, of its rows that come before
+// that row.
+Interrogazione PrimeRigheBolle(const CriteriBolle& criteri, const FettaBolle& fetta, int quante, const QVariantList& prima = {});
 // The rows of that search of the declarations `chiavi` (every listed
 // article of each, with one row per article), in no order: a page whose
 // places are known, read by the declarations' keys.
@@ -310,6 +316,10 @@ inline MisuraLettura MisuraFinestra;
 
 // Runs a query as a read-only snapshot on the database.
 std::unique_ptr<vk::db::Recordset> ApriEstrazione(const vk::db::Database& db, const Interrogazione& interrogazione);
+// Runs a query and calls `riga` with the statement standing on each of its
+// rows, whose values it reads as the engine holds them (Statement::stored).
+void ScorriEstrazione(const vk::db::Database& db, const Interrogazione& interrogazione,
+                      const std::function<void(const vk::db::Statement&)>& riga);
 // Called by ApriEstrazione once a statement has been read (its SQL given),
 // on the thread that read it: where a test puts another program's write at
 // a moment made certain, or holds a count made apart. None in the program.

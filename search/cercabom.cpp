@@ -854,13 +854,9 @@ CercaboM::Contate CercaboM::contaSu(const vk::db::Database& db, const Richiesta&
     const Ancora& a = r.ancora;
     try {
         if (r.primaPagina) {
-            // Past a moment's read, the first rows of a list are those of
-            // a sort of the whole list: its order is made once (on the files
-            // a slice of the headers at a time, so that no save of another
-            // program waits for the sort), the first rows read by their
-            // keys, and every page after them too.
-            e.ordineRighe = std::make_shared<const ChiaviBolle>(LeggiChiaviBolle(db, c, fermo));
-            e.prima = primeDaOrdine(db, c, *e.ordineRighe);
+            // Past a moment's read, the first rows need no whole order (see
+            // LeggiPrimeRigheAParte); a page past them has it made apart.
+            e.prima = LeggiPrimeRigheAParte(db, c, fermo);
             return e;
         }
         // The declaration found by its key as it now is, and its place

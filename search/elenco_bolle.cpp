@@ -8,8 +8,10 @@
 #include "platform/ui/background.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
+#include "platform/db/statement.h"
 #include "search/ricerca_comune.h"
 
+#include <QHash>
 #include <algorithm>
 #include <map>
 
@@ -26,17 +28,37 @@ QString testo(const QVariant& v) { return NullStringa(v); }
 qint64 intero(const QVariant& v) { return qint64(NullNumero(v)); }
 
 // The rows of a statement of the search composed, each with its place in
-// the list's order; `rovescia` for a statement that reads them last first.
+// the list's order as the engine holds its values (a text's bytes as
+// stored, whatever they are), so that a page read from it compares with the
+// stored values exactly; `rovescia` for a statement that reads them last
+// first.
 std::vector<RigaBolla> leggiRighe(const vk::db::Database& db, const CriteriBolle& c, const Interrogazione& q, bool rovescia) {
     std::vector<RigaBolla> righe;
     const QStringList ordine = ColonneOrdineBolle(c);
-    auto rs = ApriEstrazione(db, q);
-    const auto valore = [&rs](const char* colonna) { return rs->field(QLatin1String(colonna)); };
-    for (; !rs->eof(); rs->moveNext()) {
+    // The columns by name (the server gives them in lower case), and their types.
+    QHash<QString, int> colonne;
+    std::vector<vk::db::ColumnType> tipi;
+    std::vector<int> posti;
+    ScorriEstrazione(db, q, [&](const vk::db::Statement& st) {
+        if (tipi.empty()) {
+            for (int i = 0; i < st.columnCount(); ++i) {
+                colonne.insert(st.columnName(i).toLower(), i);
+                tipi.push_back(st.declaredType(i));
+            }
+            for (const QString& colonna : ordine) posti.push_back(colonne.value(colonna.toLower(), -1));
+        }
+        const auto valore = [&](const char* colonna) {
+            const int i = colonne.value(QString::fromLatin1(colonna).toLower(), -1);
+            return i < 0 ? QVariant() : st.value(i, tipi[size_t(i)]);
+        };
+        // The order first: reading a column as text converts the engine's
+        // value (a blob, a number) to text in place, its class lost.
+        QVariantList ordine;
+        for (const int i : posti) ordine << (i < 0 ? QVariant() : vk::db::boundStored(st.stored(i)));
         RigaBolla r = ComponiRigaBolla(valore, c.esportazione);
-        for (const QString& colonna : ordine) r.ordine << rs->field(colonna);
+        r.ordine = std::move(ordine);
         righe.push_back(std::move(r));
-    }
+    });
     if (rovescia) std::reverse(righe.begin(), righe.end());
     return righe;
 }
@@ -80,6 +102,18 @@ std::optional<QVariantList> PostoDaContare(const vk::db::Database& db, const Cri
 
 std::vector<RigaBolla> LeggiPrimeRighe(const vk::db::Database& db, const CriteriBolle& c) {
     return leggiRighe(db, c, InterrogazionePaginaBolle(c, 0, kRighePrimaPagina + 1, 0).interrogazione, false);
+}
+
+std::vector<RigaBolla> LeggiPrimeRigheAParte(const vk::db::Database& db, const CriteriBolle& c, const vk::StopSignal* fermo) {
+    // On the server a sorted read holds up no save: the engine's own.
+    if (db.onServer()) return LeggiPrimeRighe(db, c);
+    // On the files a sort of the whole list would hold the file's read lock
+    // for seconds: each slice's first rows, merged, then read by their keys.
+    const ChiaviBolle chiavi = PrimeChiaviBolle(db, c, kRighePrimaPagina + 1, fermo);
+    std::vector<RigaBolla> prima = LeggiPagina(db, LetturaPerChiavi(c, chiavi, 0, int(chiavi.size())));
+    // A row gone since its slice was read is left out.
+    std::erase_if(prima, [](const RigaBolla& r) { return r.chiave == 0; });
+    return prima;
 }
 
 

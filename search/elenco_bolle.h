@@ -148,6 +148,14 @@ private:
 // The first rows of the search `c`, and one more to tell whether there
 // are more. The engine's errors are thrown.
 std::vector<RigaBolla> LeggiPrimeRighe(const vk::db::Database& db, const CriteriBolle& c);
+// The same rows read apart, where on the window's thread they would take
+// more than a moment (a broad list in an order no index gives), from any
+// thread: no whole order is made for them. On the server the engine's own
+// first rows; on the files each slice of the headers' first rows in the
+// list's order (the engine sorts the slice alone), merged in the engine's
+// own comparison, then read by their keys. A stop of `fermo` fails the next
+// read; the engine's errors are thrown.
+std::vector<RigaBolla> LeggiPrimeRigheAParte(const vk::db::Database& db, const CriteriBolle& c, const vk::StopSignal* fermo);
 
 // The order key of the declaration `chiave` (and article) as it now is
 // (empty when it is no longer listed) into `ordine`, and the key whose

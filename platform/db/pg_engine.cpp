@@ -1509,7 +1509,7 @@ QByteArray serverText(const QVariant& v, bool* isNull) {
     case QMetaType::ULongLong:
         return QByteArray::number(qint64(v.toULongLong()));
     default:
-        if (v.typeId() == qMetaTypeId<ExactText>()) return v.value<ExactText>().text.toUtf8();
+        if (v.typeId() == qMetaTypeId<ExactText>()) return v.value<ExactText>().utf8();
         return rightTrimmed(v.toString()).toUtf8();
     }
 }

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstring>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -44,7 +46,93 @@ QStringView rightTrimmedView(QStringView text) {
     return text.left(n);
 }
 
-QVariant exactText(const QString& text) { return QVariant::fromValue(ExactText{text}); }
+QVariant exactText(const QString& text) { return QVariant::fromValue(ExactText{text, {}}); }
+
+QVariant exactText(const QByteArray& bytes) {
+    const QString text = QString::fromUtf8(bytes);
+    // Bytes that come back the same from their text need not be kept.
+    if (text.toUtf8() == bytes) return exactText(text);
+    return QVariant::fromValue(ExactText{text, bytes.isNull() ? QByteArray("") : bytes});
+}
+
+namespace {
+
+int compareBytes(const QByteArray& a, const QByteArray& b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    if (const int c = n > 0 ? std::memcmp(a.constData(), b.constData(), size_t(n)) : 0) return c < 0 ? -1 : 1;
+    return a.size() < b.size() ? -1 : b.size() < a.size() ? 1 : 0;
+}
+
+int compareFolded(const QByteArray& a, const QByteArray& b) {
+    const auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : int(c); };
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const int x = fold(static_cast<unsigned char>(a[i])), y = fold(static_cast<unsigned char>(b[i]));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : b.size() < a.size() ? 1 : 0;
+}
+
+// A whole number against a double, exactly (as SQLite compares them): the
+// double's whole part first, then its fraction; NaN after every number.
+int compareIntegerReal(qint64 i, double r) {
+    if (std::isnan(r)) return -1;
+    if (r < -9223372036854775808.0) return 1;
+    if (r >= 9223372036854775808.0) return -1;
+    const qint64 y = qint64(r);
+    if (i < y) return -1;
+    if (i > y) return 1;
+    const double s = double(i);
+    return s < r ? -1 : s > r ? 1 : 0;
+}
+
+int compareReal(double a, double b) {
+    const bool x = std::isnan(a), y = std::isnan(b);
+    if (x || y) return x == y ? 0 : x ? 1 : -1;
+    return a < b ? -1 : b < a ? 1 : 0;
+}
+
+int rank(StoredValue::Kind k) {
+    switch (k) {
+    case StoredValue::Kind::Null: return 0;
+    case StoredValue::Kind::Integer:
+    case StoredValue::Kind::Real: return 1;
+    case StoredValue::Kind::Text: return 2;
+    case StoredValue::Kind::Blob: return 3;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int compareStored(const StoredValue& a, const StoredValue& b, bool foldAscii) {
+    using K = StoredValue::Kind;
+    const int ra = rank(a.kind), rb = rank(b.kind);
+    if (ra != rb) return ra < rb ? -1 : 1;
+    switch (a.kind) {
+    case K::Null: return 0;
+    case K::Integer:
+        if (b.kind == K::Integer) return a.integer < b.integer ? -1 : b.integer < a.integer ? 1 : 0;
+        return compareIntegerReal(a.integer, b.real);
+    case K::Real:
+        if (b.kind == K::Integer) return -compareIntegerReal(b.integer, a.real);
+        return compareReal(a.real, b.real);
+    case K::Text: return foldAscii ? compareFolded(a.bytes, b.bytes) : compareBytes(a.bytes, b.bytes);
+    case K::Blob: return compareBytes(a.bytes, b.bytes);
+    }
+    return 0;
+}
+
+QVariant boundStored(const StoredValue& v) {
+    switch (v.kind) {
+    case StoredValue::Kind::Null: return QVariant();
+    case StoredValue::Kind::Integer: return QVariant(qlonglong(v.integer));
+    case StoredValue::Kind::Real: return QVariant(v.real);
+    case StoredValue::Kind::Text: return exactText(v.bytes);
+    case StoredValue::Kind::Blob: return QVariant(v.bytes.isNull() ? QByteArray("") : v.bytes);
+    }
+    return QVariant();
+}
 
 QString rightTrimmed(const QString& text) {
     const QStringView kept = rightTrimmedView(text);
@@ -226,7 +314,7 @@ void Statement::bind(int index, const QVariant& v) {
         }
         default: {
             if (v.typeId() == qMetaTypeId<ExactText>()) {
-                const QByteArray t = v.value<ExactText>().text.toUtf8();
+                const QByteArray t = v.value<ExactText>().utf8();
                 rc = sqlite3_bind_text(stmt_, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
                 break;
             }
@@ -446,6 +534,63 @@ qint64 Statement::int64(int i) const {
         return v[0] == 't' ? 1 : wholeOf(v);
     }
     return sqlite3_column_int64(stmt_, i);
+}
+
+StoredValue Statement::stored(int i) const {
+    StoredValue s;
+    if (pg_) {
+        PGresult* r = pg_->result;
+        const int row = pg_->row;
+        if (PQgetisnull(r, row, i)) return s;
+        const char* v = PQgetvalue(r, row, i);
+        const int n = PQgetlength(r, row, i);
+        switch (PQftype(r, i)) {
+        case 16:
+            s.kind = StoredValue::Kind::Integer;
+            s.integer = v[0] == 't' ? 1 : 0;
+            return s;
+        case 20:
+        case 21:
+        case 23:
+            s.kind = StoredValue::Kind::Integer;
+            s.integer = QByteArray(v, n).toLongLong();
+            return s;
+        case 700:
+        case 701:
+        case 1700:
+            // "NaN", "Infinity" and "-Infinity" too.
+            s.kind = StoredValue::Kind::Real;
+            s.real = numberOf(v, n);
+            return s;
+        default:
+            s.kind = StoredValue::Kind::Text;
+            s.bytes = QByteArray(v, n);
+            return s;
+        }
+    }
+    sqlite3_value* v = sqlite3_column_value(stmt_, i);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        s.kind = StoredValue::Kind::Integer;
+        s.integer = sqlite3_value_int64(v);
+        break;
+    case SQLITE_FLOAT:
+        s.kind = StoredValue::Kind::Real;
+        s.real = sqlite3_value_double(v);
+        break;
+    case SQLITE_TEXT:
+        // The bytes as stored, valid UTF-8 or not.
+        s.kind = StoredValue::Kind::Text;
+        s.bytes = QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+        break;
+    case SQLITE_BLOB:
+        s.kind = StoredValue::Kind::Blob;
+        s.bytes = QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+        break;
+    default:
+        break;
+    }
+    return s;
 }
 
 bool Statement::number(int i, double& n) const {

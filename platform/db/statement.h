@@ -17,6 +17,31 @@ class PgLink;
 enum class ColumnType { Text, Integer, Real, Boolean, Date, Other };
 ColumnType columnTypeOf(const QString& declaredType);
 
+// A value as the engine holds it, for comparing it as the engine orders
+// (see compareStored): its storage class (SQLite lets any column hold any
+// class; a server column holds its type's), a whole number of 64 bits, a
+// double (NaN included, which the server stores), or the bytes of a text
+// (not checked as UTF-8: another program may have stored any) or a blob.
+struct StoredValue {
+    enum class Kind : unsigned char { Null, Integer, Real, Text, Blob };
+    Kind kind = Kind::Null;
+    qint64 integer = 0;
+    double real = 0;
+    QByteArray bytes;
+};
+// How the engine orders two stored values of an ORDER BY term ascending:
+// a null first, then numbers (a whole number and a double compared
+// exactly, NaN after every number and equal to NaN, as the server puts it),
+// then texts (their bytes, then the shorter first; with `foldAscii` the
+// letters A to Z taken as a to z first, as SQLite's NOCASE and the server's
+// citext in a C database fold them), then blobs (their bytes). A total
+// order: the same answer however the values are paired.
+int compareStored(const StoredValue& a, const StoredValue& b, bool foldAscii);
+// The value to bind to compare a stored value with what is stored, exactly:
+// a text as its bytes, trailing blanks included (ExactText), a blob as a
+// blob, a number as its class.
+QVariant boundStored(const StoredValue& value);
+
 class Statement {
 public:
     Statement() = default;
@@ -57,6 +82,8 @@ public:
     QString columnName(int i) const;
     QVariant value(int i, ColumnType type = ColumnType::Other) const;
     qint64 int64(int i) const;
+    // A column as the engine holds it, its class and bytes as they are.
+    StoredValue stored(int i) const;
     // A column that holds a number, read without a QVariant: true with the
     // number in `n`; false for a null or a value of another kind, which
     // value() reads.
@@ -97,8 +124,13 @@ private:
 // blanks. exactText() makes the value to bind.
 struct ExactText {
     QString text;
+    // The text's bytes as stored, where they are not valid UTF-8 (another
+    // program wrote them) and no QString could hold them; null otherwise.
+    QByteArray bytes;
+    QByteArray utf8() const { return bytes.isNull() ? text.toUtf8() : bytes; }
 };
 QVariant exactText(const QString& text);
+QVariant exactText(const QByteArray& bytes);
 
 // Quotes an identifier for SQL text.
 QString quoteId(const QString& name);

@@ -52,6 +52,15 @@ std::unique_ptr<Recordset> Database::openSnapshot(const QString& sql, const QVar
     return rs;
 }
 
+void Database::forEachRow(const QString& sql, const QVariantList& params, const std::function<void(const Statement&)>& row) const {
+    if (!isOpen()) throw DbError(3420, QStringLiteral("Object invalid or no longer set."));
+    Connection& c = *handle_->conn;
+    c.checkUsable();
+    Statement st = c.prepare(sql);
+    st.bindAll(params);
+    while (st.step()) row(st);
+}
+
 int Database::execute(const QString& sql, const QVariantList& params, bool failOnError) const {
     if (!isOpen()) throw DbError(3420, QStringLiteral("Object invalid or no longer set."));
     Connection& c = *handle_->conn;

@@ -5,6 +5,7 @@
 // same file shares its attachment.
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -14,6 +15,7 @@ struct sqlite3;
 namespace vk::db {
 
 class Recordset;
+class Statement;
 class Connection;
 
 class Database {
@@ -31,6 +33,9 @@ public:
     std::unique_ptr<Recordset> openTable(const QString& table) const;
     // A read-only snapshot of a query; typed values travel only as parameters.
     std::unique_ptr<Recordset> openSnapshot(const QString& sql, const QVariantList& params = {}) const;
+    // The rows of a query, `row` called with the statement standing on each
+    // (for values read as the engine holds them: Statement::stored).
+    void forEachRow(const QString& sql, const QVariantList& params, const std::function<void(const Statement&)>& row) const;
     // Runs one statement, all or nothing; returns the rows it changed.
     // With failOnError false an error outside a transaction is swallowed and
     // -1 returned; inside a transaction every error is thrown (and has

@@ -1110,6 +1110,36 @@ TEST_P(RicontoBolleSuiFile, ABroadListsFirstRowsAreSortedApart) {
     f.unload();
 }
 
+// The first rows of that list need no whole order: each slice's first rows
+// in tariff code order, sorted by the engine within the slice, merged; the
+// last rows (Ctrl+End) then show in that order too.
+TEST_P(RicontoBolleSuiFile, ABroadListsFirstRowsNeedNoWholeOrder) {
+    bolle(1, 12000);
+    ditta->sql(QStringLiteral("UPDATE ModelloArticoli SET Bol33Taric8 = substr('0000' || ((BolBaseRif * 7) % 10000), -4) || '0000'"));
+    CercaboM f;
+    estrai(f);
+    ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");
+    vk::test::TastoX();
+    // The reads of every row's order key, and those of a slice's first rows.
+    std::atomic<int> interi{0}, primi{0};
+    inoltre = [&](const QString& sql) {
+        if (!sql.startsWith(QLatin1String("SELECT q.Bol33Taric8, q.BolKey FROM ("))) return;
+        ++(sql.endsWith(QLatin1String(" LIMIT ?")) ? primi : interi);
+    };
+    clicTestata(f, 10, vbLeftButton);
+    attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")) && f.risultati(); });
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");
+    // Declaration 10000 alone has the code 0000, then 1429, 2858 ... 0001.
+    EXPECT_EQ(chiave(f, 1), 10000);
+    for (int r = 2; r <= 40; ++r) ASSERT_LE(f.GridRic.textMatrix(r - 1, 10), f.GridRic.textMatrix(r, 10)) << r;
+    EXPECT_GT(primi, 1);
+    EXPECT_EQ(interi, 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    attendi([&] { return chiave(f, 12000) != 0; });
+    EXPECT_EQ(chiave(f, 12000), 2857);
+    f.unload();
+}
+
 // The cursor taken far down a long list, past rows never read near it:
 // the own delete (C, then Sì) reads the rows around the cursor again by the
 // order key of a row of their own page, never by counting their places

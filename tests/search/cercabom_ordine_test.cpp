@@ -1,0 +1,223 @@
+// The declaration search's order is the engine's own, whatever another
+// program stored in the columns it sorts by: texts that are not valid UTF-8,
+// blobs in text columns, NaN and infinities (on the server), whole numbers
+// past 2^53, whole numbers beside doubles, nulls, empty texts, letters in
+// either case and accented. Walked through the grid from the top down and
+// from the end up, by every header both ways, on both engines, with the
+// list's pages read next to each other by the engine and with the list's
+// order made apart: every row once, in the ORDER BY's order.
+#include "data/estrazioni_ricerca.h"
+#include "data/stato_dati.h"
+#include "search/cercabom.h"
+#include "tests/data/company_fixture.h"
+#include "tests/search/griglia_bolle.h"
+#include "tests/support/altro_programma.h"
+#include "tests/support/tasti_qt.h"
+
+#include <QScrollBar>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace vk::ui;
+
+namespace {
+
+class OrdineDelMotore : public vk::test::OnEachEngine {
+protected:
+    void SetUp() override {
+        OnEachEngine::SetUp();
+        if (IsSkipped()) return;
+        ditta = std::make_unique<vk::test::CompanyFixture>(GetParam());
+        altro = std::make_unique<vk::test::AltroProgramma>(ditta->doganaPath(), ditta->conninfo());
+        stato::impostazioni.TipoFlusso = QStringLiteral("I");
+        vk::ui::installQtBackend();
+        vk::setMessageBoxService(&messaggi);
+    }
+    void TearDown() override {
+        MisuraFinestra = {};
+        if (!IsSkipped()) EXPECT_TRUE(messaggi.testi.isEmpty()) << messaggi.testi.join("\n").toStdString();
+        EXPECT_TRUE(vk::test::AttendiLavoriAParte());
+        vk::ui::uninstallQtBackend();
+        altro.reset();
+        ditta.reset();
+    }
+    bool server() const { return GetParam() == vk::test::Engine::Server; }
+
+    std::unique_ptr<vk::test::CompanyFixture> ditta;
+    std::unique_ptr<vk::test::AltroProgramma> altro;
+    vk::test::MessaggiRegistrati messaggi;
+};
+VK_ON_EACH_ENGINE(OrdineDelMotore);
+
+// What another program may store, as SQL each engine takes: where this
+// program keeps a text (a code, a name), a day number, a whole number.
+QStringList testi(bool server) {
+    QStringList v{"NULL", "''", "' '", "'a'", "'A'", "'b'", "'B'", "'AB'", "'ab'", "'A '", "'à'", "'À'", "'é'", "'É'",
+                  "'['", "'_'", "'~'", "'z'", "'Z'", "'ß'"};
+    if (!server)
+        // Bytes that are no UTF-8 (Latin-1 letters), which a QString would
+        // read as one replacement character, and blobs.
+        v << "CAST(X'41E9' AS TEXT)" << "CAST(X'41E8' AS TEXT)" << "CAST(X'61E9' AS TEXT)" << "CAST(X'C3' AS TEXT)"
+          << "CAST(X'FF' AS TEXT)" << "X'41'" << "X'00'" << "X''" << "X'FF'";
+    return v;
+}
+QStringList giorni(bool server) {
+    QStringList v{"NULL", "0", "1", "1.5", "46000", "46000.25", "45999.75", "9007199254740993", "9007199254740992", "1e300", "-1"};
+    if (server) v << "'NaN'::float8" << "'NaN'::float8" << "'Infinity'::float8" << "'-Infinity'::float8";
+    // A double past every whole number of 64 bits, beside the greatest one;
+    // a text and a blob where a number is kept.
+    else v << "9223372036854775807" << "9223372036854775808.0" << "'x'" << "X'00'";
+    return v;
+}
+QStringList interi(bool server) {
+    QStringList v{"NULL", "0", "-1", "1", "2", "9007199254740993", "9007199254740992", "9007199254740994",
+                  "9223372036854775807", "-9223372036854775807"};
+    if (!server) v << "1.5" << "2.5" << "9223372036854775808.0" << "'x'" << "X'01'";
+    return v;
+}
+
+// The keys of the declarations in the engine's own ORDER BY of that column.
+QList<int> ordineDelMotore(int colonna, bool discendente) {
+    CriteriBolle c;
+    c.ordineColonna = colonna;
+    c.discendente = discendente;
+    QList<int> out;
+    for (auto rs = ApriEstrazione(stato::archivi.DbModelli, InterrogazioneBolle(c)); !rs->eof(); rs->moveNext())
+        out << rs->field(QStringLiteral("BolKey")).toInt();
+    return out;
+}
+
+void premi(Qt::Key tasto) {
+    QTest::keyClick(QApplication::focusWidget(), tasto);
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+// The key pressed until the grid's cursor moves no more.
+void finoAlBordo(const CercaboM& f, Qt::Key tasto) {
+    for (int riga = -1; riga != f.GridRic.row();) {
+        riga = f.GridRic.row();
+        premi(tasto);
+    }
+}
+
+// Every row of the grid read (none still on its way), its keys.
+QList<int> elencoLetto(const CercaboM& f) {
+    for (int i = 0; i < 5 && vk::test::ElencoGriglia(f).contains(0); ++i)
+        vk::test::AttendiGriglia([&] { return !vk::test::ElencoGriglia(f).contains(0); });
+    return vk::test::ElencoGriglia(f);
+}
+
+// Where the grid's keys first differ from the engine's, and how many of
+// each; empty when they are the same.
+std::string scarto(const QList<int>& griglia, const QList<int>& attese) {
+    if (griglia == attese) return {};
+    qsizetype i = 0;
+    while (i < griglia.size() && i < attese.size() && griglia[i] == attese[i]) ++i;
+    return QStringLiteral("%1 rows, %2 expected; first apart at row %3: %4 where %5")
+        .arg(griglia.size())
+        .arg(attese.size())
+        .arg(i + 1)
+        .arg(griglia.value(i))
+        .arg(attese.value(i))
+        .toStdString();
+}
+
+}  // namespace
+
+TEST_P(OrdineDelMotore, EveryHeaderListsEachRowOnceInTheEnginesOrderWhateverAnotherProgramStored) {
+    constexpr int kBolle = 300;
+    vk::test::BolleInArchivio(*ditta, 1, kBolle);
+    // The same values every run; every kind many times among 300.
+    std::mt19937 caso(96);
+    const auto uno = [&caso](const QStringList& tra) { return tra[int(caso() % unsigned(tra.size()))]; };
+    const QStringList t = testi(server()), g = giorni(server()), n = interi(server());
+    const struct {
+        const char* colonna;
+        const QStringList* valori;
+    } testata[] = {{"Bol02SpeditorePiva", &t}, {"Bol02Speditore1", &t},  {"BolDataDichiarazione", &g}, {"BolDataAccettazione", &g},
+                   {"Bol01Formulario", &t},    {"BolSezioneDoganale", &t}, {"Bol15CasellaA", &t},       {"BolSeriePS", &t},
+                   {"BolNumeroPS", &n},        {"Bol14DichiarantePiva", &t}, {"Bol08Destinatario1", &t}, {"Bol07numero", &n},
+                   {"Bol05Articoli", &n}};
+    QStringList sql{QStringLiteral("BEGIN")};
+    for (int k = 1; k <= kBolle; ++k) {
+        QStringList valori;
+        for (const auto& c : testata) valori << QLatin1String(c.colonna) + QStringLiteral(" = ") + uno(*c.valori);
+        sql << QStringLiteral("UPDATE ModelloBase SET %1 WHERE BolKey = %2").arg(valori.join(QStringLiteral(", "))).arg(k);
+        sql << QStringLiteral("UPDATE ModelloArticoli SET Bol33Taric8 = %1 WHERE BolBaseRif = %2").arg(uno(t)).arg(k);
+        // Most with an outcome, a few with none (its columns then missing).
+        if (caso() % 8 != 0)
+            sql << QStringLiteral("INSERT INTO BollaEsito (BolBaseRif, BolEdiEsitoNum, BolEdiSvincoloCod, BolEdiMRN) VALUES (%1, %2, %3, %4)")
+                       .arg(k)
+                       .arg(uno(n), uno(t), uno(t));
+    }
+    sql << QStringLiteral("COMMIT");
+    ASSERT_TRUE(altro->esegui(sql.join(QStringLiteral(";\n")))) << altro->errore().toStdString();
+
+    // The declarations listed (a day number below 0 is none).
+    const int righe = int(ordineDelMotore(0, false).size());
+    ASSERT_GT(righe, kBolle / 2);
+    CercaboM f;
+    vk::test::EstraiDaTastiera(f);
+    vk::test::AttendiGriglia([&] { return f.StatusBar1.panelText(1) == QStringLiteral("Tot. bolle= %1").arg(righe); });
+    ASSERT_EQ(f.StatusBar1.panelText(1), QStringLiteral("Tot. bolle= %1").arg(righe));
+    vk::test::TastoX();
+    f.resize(f.width(), 11000);
+    QApplication::processEvents();
+    auto* tabella = qobject_cast<QTableView*>(widgetOf(f.GridRic));
+    ASSERT_TRUE(tabella);
+
+    // A press on the column's header, and the list's first rows there.
+    const auto ordina = [&](int colonna, int pulsante) {
+        int x = 0;
+        for (int c = 0; c < colonna; ++c) x += f.GridRic.colWidth(c);
+        f.mouseDown(f.GridRic, pulsante, 0, x + f.GridRic.colWidth(colonna) / 2, 100);
+        vk::test::AttendiGriglia([&] { return f.GridRic.rows() == righe + 1 && f.GridRic.row() == 1; });
+        ASSERT_EQ(f.GridRic.rows(), righe + 1);
+        ASSERT_EQ(f.GridRic.row(), 1);
+    };
+    // Pages read next to each other by the engine (from a row's stored
+    // values), then with the list's order made apart (every read on the
+    // window's thread cut by its measure) and its pages read by their keys.
+    for (const bool aParte : {false, true}) {
+        if (aParte) MisuraFinestra = {1, 1};
+        for (int colonna = 1; colonna <= 17; ++colonna) {
+            if (colonna == 9) continue;  // hidden, never sorted by
+            for (const bool discendente : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("column %1%2%3")
+                                 .arg(colonna)
+                                 .arg(discendente ? " descending" : "", aParte ? ", the order made apart" : "")
+                                 .toStdString());
+                const int pulsante = discendente ? vbRightButton : vbLeftButton, opposto = discendente ? vbLeftButton : vbRightButton;
+                const QList<int> attese = ordineDelMotore(colonna, discendente);
+                ASSERT_EQ(attese.size(), righe);
+                // From the top down.
+                ASSERT_NO_FATAL_FAILURE(ordina(colonna, pulsante));
+                finoAlBordo(f, Qt::Key_PageDown);
+                EXPECT_EQ(f.GridRic.row(), righe);
+                EXPECT_EQ(scarto(elencoLetto(f), attese), "");
+                // From the end up, the list read anew: the scroll bar to its
+                // end, a click on the last row, then up to the top.
+                ASSERT_NO_FATAL_FAILURE(ordina(colonna, opposto));
+                ASSERT_NO_FATAL_FAILURE(ordina(colonna, pulsante));
+                tabella->verticalScrollBar()->setValue(tabella->verticalScrollBar()->maximum());
+                QApplication::processEvents();
+                QTest::mouseClick(tabella->viewport(), Qt::LeftButton, {},
+                                  tabella->visualRect(tabella->model()->index(tabella->model()->rowCount() - 1, 2)).center());
+                QApplication::processEvents();
+                finoAlBordo(f, Qt::Key_PageDown);
+                EXPECT_EQ(f.GridRic.row(), righe);
+                finoAlBordo(f, Qt::Key_PageUp);
+                EXPECT_EQ(f.GridRic.row(), 1);
+                EXPECT_EQ(scarto(elencoLetto(f), attese), "");
+                if (HasFailure()) break;
+            }
+            if (HasFailure()) break;
+        }
+        if (HasFailure()) break;
+    }
+    MisuraFinestra = {};
+    f.unload();
+}
