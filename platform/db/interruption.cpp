@@ -133,6 +133,12 @@ StepLimit::Spend::~Spend() {
     if (PgLink* link = limit_.connection_.server()) link->setDeadline(std::nullopt);
 }
 
+bool StepLimit::spent() const {
+    if (exceeded_) return true;
+    if (connection_.db()) return left_ <= 0 || threadTime() >= end_;
+    return onServer_ && std::chrono::steady_clock::now() >= serverEnd_;
+}
+
 bool StepLimit::ended(const DbError& e) const {
     // The window's own session has no interruption of its own: a cancelled
     // statement there is the timeout's. A read the measure cut has spent it:
