@@ -792,6 +792,11 @@ MarcaArchivio VersioneEntroMisura(vk::db::Workspace& ws, const vk::db::Database&
 
 void FineMisuraTurno(vk::db::Workspace& ws) { ws.connection().endTurnLimit(); }
 
+bool MisuraTurnoPerMeta(vk::db::Workspace& ws) {
+    const vk::db::StepLimit* misura = ws.connection().turnLimit();
+    return !misura || ws.transactionDepth() > 0 || misura->leftMs() >= MisuraFinestra.ms / 2.0;
+}
+
 bool MisuraTurnoSpesa(vk::db::Workspace& ws) {
     const vk::db::StepLimit* misura = ws.connection().turnLimit();
     return misura && ws.transactionDepth() == 0 && misura->spent();

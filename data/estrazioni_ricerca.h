@@ -312,6 +312,10 @@ void FineMisuraTurno(vk::db::Workspace& ws);
 // Whether the measure of the turn under way is spent: a read begun now
 // would not be made (LeggiEntroMisura false) before the next turn.
 bool MisuraTurnoSpesa(vk::db::Workspace& ws);
+// Whether at least half of a whole measure is left of the turn's (a whole
+// one when no read of the turn has begun it): a read that the measure cut
+// after beginning with that much was too long for it, not begun too late.
+bool MisuraTurnoPerMeta(vk::db::Workspace& ws);
 // That measure: the engine's steps, and milliseconds. A test makes it
 // smaller where its few declarations would take less.
 struct MisuraLettura {

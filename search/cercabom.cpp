@@ -924,11 +924,12 @@ void CercaboM::passoAPassi(std::shared_ptr<ConteggioAPassi> passi, std::shared_p
         vk::db::Workspace& ws = stato::archivi.WsModelli();
         try {
             // Each read within the turn's measure, shared with the pages
-            // drawn: none begins once it is spent, and a slice it cut is
-            // read again narrower at the next turn; the narrowest a moment
-            // later, the server slow for now (where the window has no loop,
-            // at once).
-            while (!finito && orologio.elapsed() < kTurnoMs && !MisuraTurnoSpesa(ws))
+            // drawn: one begins only while half of a whole measure is left
+            // (else at the next turn), so that a slice it cut was too wide,
+            // and is read again narrower at the next turn; the narrowest a
+            // moment later, the server slow for now (where the window has
+            // no loop, at once).
+            while (!finito && orologio.elapsed() < kTurnoMs && MisuraTurnoPerMeta(ws))
                 if (!LeggiEntroMisura(ws, [&] { finito = passi->passo(); })) {
                     if (passi->stretta()) break;
                     if (vk::ui::hasEventLoop()) return kPausaMs;

@@ -57,6 +57,9 @@ public:
     StepLimit& operator=(const StepLimit&) = delete;
     // Nothing is left: no read is to begin.
     bool spent() const;
+    // What is left of it, in milliseconds (of the thread's processor time
+    // on the files, of the clock on the server).
+    double leftMs() const;
     Connection& connection() const { return connection_; }
     // Whether the measure ended the statement that failed with `e` (it is
     // then spent).

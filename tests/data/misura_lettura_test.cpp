@@ -26,6 +26,7 @@ protected:
     void turnoAperto() {
         FineDelTurno = [this](std::function<void()> fine) { fineTurni_.push_back(std::move(fine)); };
     }
+    // A turn of the loop over: what the turn before asked to run at its end.
     void fineTurno() {
         for (const auto& fine : std::exchange(fineTurni_, {})) fine();
     }
