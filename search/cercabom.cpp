@@ -915,6 +915,7 @@ void CercaboM::passoAPassi(std::shared_ptr<ConteggioAPassi> passi, std::shared_p
     // A slice that a whole turn's measure cut, as narrow as one gets: read
     // again this much later, the window answering meanwhile.
     constexpr int kPausaMs = 50;
+    constexpr int kTraTurniMs = 1;
     const auto turno = [this, vivo = std::weak_ptr<int>(vivo_), passi, esito, fermo, fatto]() -> std::optional<int> {
         if (vivo.expired() || !isLoaded() || fermo->stopped()) return std::nullopt;
         if (stato::archivi.WsModelli().transactionDepth() > 0) return kRipresaMs;
@@ -964,13 +965,17 @@ void CercaboM::passoAPassi(std::shared_ptr<ConteggioAPassi> passi, std::shared_p
         }
         return;
     }
+    // A timer's turn, never an event posted at once: the window's own
+    // timers (a repaint due, a key's repeat) come between two of the
+    // count's turns, however quickly the loop hands its events over.
     vk::ui::nextTurn(
         [this, turno, passi, esito, fermo, fatto] {
             const std::optional<int> poi = turno();
             if (!poi) return;
             if (*poi == 0) passoAPassi(passi, esito, fermo, fatto);
             else vk::ui::nextTurn([this, passi, esito, fermo, fatto] { passoAPassi(passi, esito, fermo, fatto); }, *poi);
-        });
+        },
+        kTraTurniMs);
 }
 
 void CercaboM::fermaConteggio() {
@@ -1243,9 +1248,11 @@ void CercaboM::riconta(bool propria, int32_t detta, const Ancora& a) {
     // this one's is spent; one the measure cut is taken for moved (the
     // list counted again at the next page read).
     if (vk::ui::hasEventLoop() && MisuraTurnoSpesa(stato::archivi.WsModelli())) {
-        vk::ui::nextTurn([this, vivo = std::weak_ptr<int>(vivo_), numero = riconto_, propria, detta, a] {
-            if (!vivo.expired() && numero == riconto_) riconta(propria, detta, a);
-        });
+        vk::ui::nextTurn(
+            [this, vivo = std::weak_ptr<int>(vivo_), numero = riconto_, propria, detta, a] {
+                if (!vivo.expired() && numero == riconto_) riconta(propria, detta, a);
+            },
+            1);
         return;
     }
     MarcaArchivio versione;

@@ -374,7 +374,7 @@ void LeggiAlTurno(std::function<void()> lettura, std::function<void(const std::o
         if (!LeggiEntroMisura(ws, lettura)) {
             if (vk::ui::hasEventLoop()) {
                 vk::ui::nextTurn([lettura = std::move(lettura), poi = std::move(poi), vale = std::move(vale)] { LeggiAlTurno(lettura, poi, vale); },
-                                 spesa ? 0 : kRipresaMs);
+                                 spesa ? 1 : kRipresaMs);
                 return;
             }
             lettura();
@@ -604,9 +604,11 @@ void LettureAParte::passoOrdine(std::shared_ptr<OrdinaChiaviBolle> passi, std::s
             fermo);
         return;
     }
+    // A timer's turn, never an event posted at once: the window's own
+    // timers come between two of the order's slices.
     vk::ui::nextTurn(
         [this, vivo = std::weak_ptr<int>(vivo_), passi, fermo, fatto] {
             if (!vivo.expired()) passoOrdine(passi, fermo, fatto);
         },
-        pausa);
+        std::max(pausa, 1));
 }

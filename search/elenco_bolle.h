@@ -159,8 +159,8 @@ std::optional<QVariantList> PostoDaContare(const vk::db::Database& db, const Cri
 // Runs `lettura` on the program's own session on the window's thread
 // within the turn's measure (LeggiEntroMisura), then `poi` with its error,
 // if any; while the measure does not let it, again at a later turn of the
-// window's loop (the next, after a turn whose measure was spent before it;
-// a moment later, after one that cut it), as long as `vale` says it is
+// window's loop (the next timer's, after a turn whose measure was spent
+// before it; a moment later, after one that cut it), as long as `vale` says it is
 // still wanted. Where the window has no loop, none waits: it is read at
 // once.
 void LeggiAlTurno(std::function<void()> lettura, std::function<void(const std::optional<vk::db::DbError>&)> poi,
