@@ -81,8 +81,12 @@
 // exporter's name dragged to the middle, with a session apart and on a
 // role the server lets one session: the window's longest turn) and
 // "consignee" (a list of 20,000 sorted by the consignee: a jump of the
-// scroll bar to the middle and Ctrl+End, until the rows show). Each beside
-// the bare read of the same far pages by the list's sorted statement.
+// scroll bar to the middle and Ctrl+End, until the rows show), each beside
+// the bare read of the same far pages by the list's sorted statement; and
+// "turns" (the office's list with a session apart and on a role the server
+// lets one session: the window's longest turn for ESTRAI, a header press
+// by the tariff code and a drag to the middle, and the time until the
+// total, the first rows and the rows where the drag stops show).
 // --server puts the declarations on a PostgreSQL server (a maintenance
 // database's connection string, default VORKAN_TEST_PG; a database of its
 // own is made and dropped) and times the whole list there. VORKAN_BENCH_DB
@@ -2196,6 +2200,67 @@ void trascinateSulServer(int prove, const std::function<void(bool)>& collega, co
     rigaMs("  bare read of the middle page (libpq)", nudi);
 }
 
+// On a server, the window's turns of the customs office of a third, with
+// a session apart and where the server lets the program no second one, a
+// new search form each run: ESTRAI until the total shows, then a header
+// press sorting by the tariff code (no index gives that order) until its
+// first rows show, then the scroll bar dragged to the middle in 12 moves
+// 20 ms apart until the rows there show; each with the window's longest
+// turn, the drag's also over the 2 s after. The program holds still
+// between them. A wait is cut at `limiteMs`.
+void turniSulServer(int prove, const std::function<void(bool)>& collega, int bolle, qint64 limiteMs) {
+    const bench::SearchCase ufficio = bench::broadDeclarationSearchCases(kPrimoGiorno, bolle).front();
+    struct Esiti {
+        std::vector<double> estrai, totale, pressione, ordinate, trascinamento, righe, poi;
+    } esiti[2];
+    aTurno(prove, [&](int k) {
+        collega(k == 1);
+        Esiti& e = esiti[k];
+        CercaboM ricerca;
+        ricerca.show();
+        mettiCriteri(ricerca, ufficio.criteria);
+        QCoreApplication::processEvents();
+        const Blocco a = bloccoDelCiclo([&] { premiEstrai(ricerca); }, [&] { return totaleMostrato(ricerca); }, limiteMs);
+        e.estrai.push_back(a.massimo);
+        e.totale.push_back(a.fatto ? a.fino : kOltre);
+        quiete();
+        const Blocco h = bloccoDelCiclo([&] { premiIntestazione(ricerca, kColonnaTaric, vbLeftButton); },
+                                        [&] { return righeMostrate(ricerca) && totaleMostrato(ricerca); }, limiteMs);
+        e.pressione.push_back(h.massimo);
+        e.ordinate.push_back(h.fatto ? h.fino : kOltre);
+        ricerca.GridRic.setFocus();
+        QCoreApplication::processEvents();
+        quiete();
+        auto* tabella = qobject_cast<QTableView*>(widgetOf(ricerca.GridRic));
+        Trascinamento t(tabella->verticalScrollBar(), tabella->verticalScrollBar()->maximum() / 2, 12);
+        const Blocco d = bloccoDelCiclo([&] { t.avvia(); },
+                                        [&] { return t.finito() && lontanoDallaCima(ricerca) && schermoLetto(ricerca, false); }, limiteMs);
+        e.poi.push_back(bloccoPoi(2000));
+        e.trascinamento.push_back(d.massimo);
+        e.righe.push_back(d.fatto ? d.fino : kOltre);
+        ricerca.unload();
+        quiete();
+    });
+    collega(false);
+    std::printf("server: the window's turns in the %s, a new search form each run, with a session apart and where the server "
+                "lets the program no second one: ESTRAI, a header press by the tariff code, the scroll bar dragged to the middle "
+                "in 12 moves 20 ms apart; median of %d runs in turn [range], each wait cut at %lld s (goals: the loop never "
+                "kept over 100 ms, the rows where the drag stops within 2 s)\n",
+                ufficio.name, prove, limiteMs / 1000);
+    for (const int k : {0, 1}) {
+        const char* dove = k == 1 ? "no second session" : "a session apart";
+        const auto l = [&](const char* cosa) { return QStringLiteral("  %1: %2").arg(QLatin1String(dove), QLatin1String(cosa)).toUtf8(); };
+        rigaOltre(l("ESTRAI, longest the event loop was kept").constData(), esiti[k].estrai, limiteMs, true);
+        rigaOltre(l("ESTRAI, until the total shows").constData(), esiti[k].totale, limiteMs, false, tagliate(esiti[k].totale, limiteMs));
+        rigaOltre(l("TARIC press, longest the event loop was kept").constData(), esiti[k].pressione, limiteMs, true);
+        rigaOltre(l("TARIC press, until the first rows show").constData(), esiti[k].ordinate, limiteMs, false,
+                  tagliate(esiti[k].ordinate, limiteMs));
+        rigaOltre(l("drag, longest the event loop was kept").constData(), esiti[k].trascinamento, limiteMs, true);
+        rigaOltre(l("drag, until the rows show").constData(), esiti[k].righe, limiteMs, false, tagliate(esiti[k].righe, limiteMs));
+        rigaOltre(l("drag, longest turn in the 2 s after").constData(), esiti[k].poi, limiteMs, true);
+    }
+}
+
 // On a server, a list of 20,000 declarations (200 days of register dates)
 // sorted by the consignee (the left button; a column compared without
 // regard to letter case), a new search each run: the scroll bar moved to
@@ -2383,6 +2448,10 @@ int sulServer(const QString& manutenzione, int bolle, std::optional<Lato> solo, 
                 trascinateSulServer(lontane, collegaSolo(ruolo), nudaServer, bolle, kLimiteMs);
             }
             if (parte("consignee")) destinatariSulServer(lontane, nudaServer, bolle, kLimiteMs);
+            if (parte("turns")) {
+                const RuoloDiUnaSessione ruolo(admin);
+                turniSulServer(lontane, collegaSolo(ruolo), bolle, kLimiteMs);
+            }
         }
         const auto piccoDi = [&](Lato lato) {
             return piccoAParte(lato, {QString::number(bolle), QStringLiteral("--server"), manutenzione}, "VORKAN_BENCH_DB", nome);

@@ -22,11 +22,15 @@ void avanti(const vk::StopSignal* fermo) {
 
 int numero(const vk::db::Recordset& rs, const char* colonna) { return int(NullNumero(rs.field(QLatin1String(colonna)))); }
 
+void aggiungi(ContoElenco& n, const ContoElenco& altre) {
+    n.righe += altre.righe;
+    n.bolle += altre.bolle;
+    n.larghezzaPiva = std::max(n.larghezzaPiva, altre.larghezzaPiva);
+    n.larghezzaDichiarante = std::max(n.larghezzaDichiarante, altre.larghezzaDichiarante);
+}
+
 void aggiungi(ContoElenco& n, const vk::db::Recordset& rs) {
-    n.righe += numero(rs, "Righe");
-    n.bolle += numero(rs, "Bolle");
-    n.larghezzaPiva = std::max(n.larghezzaPiva, numero(rs, "LarghezzaPiva"));
-    n.larghezzaDichiarante = std::max(n.larghezzaDichiarante, numero(rs, "LarghezzaDichiarante"));
+    aggiungi(n, ContoElenco{numero(rs, "Righe"), numero(rs, "Bolle"), numero(rs, "LarghezzaPiva"), numero(rs, "LarghezzaDichiarante")});
 }
 
 // Whether the plan of `q` reads the headers' table whole (a scan of the
@@ -69,15 +73,23 @@ void FetteBolle::letta(double ms) {
     const double bolle = double(bolle_) * misura_.ms / std::max(0.1, ms);
     bolle_ = std::clamp(qint64(std::min(bolle, double(4 * bolle_))), misura_.minima, 4 * bolle_);
     fetta_.da = prossima_;
-    taglia();
+    daTagliare_ = true;
 }
 
 bool FetteBolle::stretta() {
     const qint64 minima = std::min(kFettaMinima, misura_.minima);
     if (bolle_ <= minima) return false;
     bolle_ = std::max(minima, bolle_ / 4);
-    taglia();
+    daTagliare_ = true;
     return true;
+}
+
+const FettaBolle& FetteBolle::fetta() {
+    if (daTagliare_) {
+        taglia();
+        daTagliare_ = false;
+    }
+    return fetta_;
 }
 
 void FetteBolle::taglia() {
@@ -195,19 +207,22 @@ struct ConteggioAPassi::Stato {
         fette.emplace(db);
         if (fette->finite()) finisci();
     }
-    // One slice, and the place in it of the row asked for.
+    // One slice, and the place in it of the row asked for: kept only once
+    // every read of it is made, so that a read cut halfway leaves the
+    // slice to be read again whole.
     void fetta() {
+        const FettaBolle& f = fette->fetta();
         QElapsedTimer orologio;
         orologio.start();
-        if (ordine) {
-            auto rs = ApriEstrazione(db, ConteggioBolle(criteri, fette->fetta(), *ordine));
-            aggiungi(e.n, *rs);
-            e.prima += numero(*rs, "Prima");
-        } else {
-            aggiungi(e.n, *ApriEstrazione(db, ConteggioBolle(criteri, fette->fetta())));
+        ContoElenco n;
+        int prima = 0;
+        {
+            auto rs = ApriEstrazione(db, ordine ? ConteggioBolle(criteri, f, *ordine) : ConteggioBolle(criteri, f));
+            aggiungi(n, *rs);
+            if (ordine) prima = numero(*rs, "Prima");
         }
         const double ms = double(orologio.nsecsElapsed()) / 1e6;
-        if (DopoFetta) DopoFetta(fette->fetta());
+        if (DopoFetta) DopoFetta(f);
         // Moved, the total cannot be exact: given up when so asked.
         if (modo.lasciaSeMossa && VersioneArchivio(db) != segno) {
             e = ContoBolle{};
@@ -216,6 +231,8 @@ struct ConteggioAPassi::Stato {
             fatto = true;
             return;
         }
+        aggiungi(e.n, n);
+        e.prima += prima;
         fette->letta(ms);
         if (fette->finite()) finisci();
     }
@@ -233,12 +250,16 @@ ConteggioAPassi::~ConteggioAPassi() = default;
 
 const ContoBolle& ConteggioAPassi::conto() const { return s_->e; }
 
+bool ConteggioAPassi::stretta() { return s_->fette && !s_->fatto && s_->fette->stretta(); }
+
 bool ConteggioAPassi::passo() {
     Stato& s = *s_;
     if (s.fatto) return true;
     QElapsedTimer orologio;
     orologio.start();
     if (!s.fette) s.inizia();
+    // Its slices all read, the last look at the mark (cut once, made again).
+    else if (s.fette->finite()) s.finisci();
     else s.fetta();
     s.durataNs += orologio.nsecsElapsed();
     s.e.durataMs = s.durataNs / 1000000;

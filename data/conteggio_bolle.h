@@ -100,7 +100,11 @@ public:
     ConteggioAPassi& operator=(const ConteggioAPassi&) = delete;
     // One read; true once the count is made (or given up). The engine's
     // errors are thrown.
+    // A read cut halfway (by a measure) leaves nothing of it: the next
+    // passo() makes it again, narrower after stretta(), which is false
+    // when the slice is as narrow as one gets (or there are no slices).
     bool passo();
+    bool stretta();
     const ContoBolle& conto() const;
 
 private:
@@ -133,21 +137,25 @@ class FetteBolle {
 public:
     explicit FetteBolle(const vk::db::Database& db);
     bool finite() const { return finite_; }
-    // The slice to read next.
-    const FettaBolle& fetta() const { return fetta_; }
+    // The slice to read next: where it ends is looked up here, when a
+    // slice was read or narrowed since (a look-up cut by a measure is made
+    // again by the next call, nothing of it kept).
+    const FettaBolle& fetta();
     // The slice was read in `ms`: the next one, if any, from the header
     // after it, as many headers wide as that time allows (at most four
     // times as many, so that a slice quick for a reason of its own never
-    // makes the next hold the file long).
+    // makes the next hold the file long). Reads nothing.
     void letta(double ms);
     // The slice was cut before its end (a read held to a measure): read
-    // again, narrower; false when it is as narrow as a slice gets.
+    // again, narrower; false when it is as narrow as a slice gets. Reads
+    // nothing.
     bool stretta();
 
 private:
     // The slice from its first header: to the header before the one that
     // begins the next, or to the last place when none does.
     void taglia();
+    bool daTagliare_ = false;
     const vk::db::Database& db_;
     MisuraFette misura_;
     qint64 fine_ = 0, prossima_ = 0;

@@ -763,39 +763,33 @@ MarcaArchivio VersioneArchivio(const vk::db::Database& db) {
 }
 
 
-namespace {
-
-// The measure of the reads of the turn under way, and the connection it is on.
-std::unique_ptr<vk::db::StepLimit> g_misuraTurno;
-vk::db::Connection* g_connessioneTurno = nullptr;
-
-}  // namespace
-
 bool LeggiEntroMisura(vk::db::Workspace& ws, const std::function<void()>& lettura) {
     // Some tens of milliseconds of the engine's work (steps, or the
     // thread's own processor time on the files; the statements' time on
-    // the server), for all the reads of one turn of the window's loop.
+    // the server), for all the reads of one turn of the window's loop: the
+    // connection holds it while the turn lasts.
     if (ws.transactionDepth() > 0) {
         lettura();
         return true;
     }
-    if (g_misuraTurno && g_connessioneTurno != &ws.connection()) FineMisuraTurno();
-    const bool nuova = !g_misuraTurno;
-    if (nuova) {
-        g_misuraTurno = std::make_unique<vk::db::StepLimit>(ws.connection(), MisuraFinestra.passi, MisuraFinestra.ms);
-        g_connessioneTurno = &ws.connection();
-    }
+    vk::db::Connection& connessione = ws.connection();
+    std::weak_ptr<vk::db::StepLimit> nuova;
+    if (!connessione.turnLimit()) nuova = connessione.beginTurnLimit(MisuraFinestra.passi, MisuraFinestra.ms);
     // The measure begun here ends with the turn, or with this read where
-    // nobody tells the turn's end.
+    // nobody tells the turn's end; a measure the connection dropped
+    // meanwhile (its databases closed) is not ended twice.
     struct Fine {
-        bool nuova;
+        std::weak_ptr<vk::db::StepLimit> nuova;
         ~Fine() {
-            if (!nuova) return;
-            if (FineDelTurno) FineDelTurno(&FineMisuraTurno);
-            else FineMisuraTurno();
+            if (nuova.expired()) return;
+            const auto fine = [nuova = nuova] {
+                if (const auto misura = nuova.lock()) misura->connection().endTurnLimit();
+            };
+            if (FineDelTurno) FineDelTurno(fine);
+            else fine();
         }
     } fine{nuova};
-    vk::db::StepLimit& misura = *g_misuraTurno;
+    vk::db::StepLimit& misura = *connessione.turnLimit();
     try {
         const vk::db::StepLimit::Spend misurata(misura);
         if (misura.spent()) return false;
@@ -807,9 +801,22 @@ bool LeggiEntroMisura(vk::db::Workspace& ws, const std::function<void()>& lettur
     return true;
 }
 
-void FineMisuraTurno() {
-    g_misuraTurno.reset();
-    g_connessioneTurno = nullptr;
+MarcaArchivio VersioneEntroMisura(vk::db::Workspace& ws, const vk::db::Database& db) {
+    MarcaArchivio marca;
+    if (!LeggiEntroMisura(ws, [&] { marca = VersioneArchivio(db); })) marca.letta = false;
+    return marca;
+}
+
+void FineMisuraTurno(vk::db::Workspace& ws) { ws.connection().endTurnLimit(); }
+
+bool MisuraTurnoPerMeta(vk::db::Workspace& ws) {
+    const vk::db::StepLimit* misura = ws.connection().turnLimit();
+    return !misura || ws.transactionDepth() > 0 || misura->leftMs() >= MisuraFinestra.ms / 2.0;
+}
+
+bool MisuraTurnoSpesa(vk::db::Workspace& ws) {
+    const vk::db::StepLimit* misura = ws.connection().turnLimit();
+    return misura && ws.transactionDepth() == 0 && misura->spent();
 }
 
 std::unique_ptr<vk::db::Recordset> ApriEstrazione(const vk::db::Database& db, const Interrogazione& q) {

@@ -284,7 +284,11 @@ struct MarcaArchivio {
     enum class Fonte { File, Contatori, Server };
     Fonte fonte = Fonte::File;
     QString valore;
-    bool operator==(const MarcaArchivio&) const = default;
+    // False for a mark not read (see VersioneEntroMisura): equal to none,
+    // itself included, so that whatever was compared with it is taken for
+    // moved.
+    bool letta = true;
+    bool operator==(const MarcaArchivio& o) const { return letta && o.letta && fonte == o.fonte && valore == o.valore; }
     // The archive's own mark, not the server's snapshot, which a write in
     // any database of the server moves.
     bool dellArchivio() const { return fonte != Fonte::Server; }
@@ -303,9 +307,21 @@ bool LeggiEntroMisura(vk::db::Workspace& ws, const std::function<void()>& lettur
 // How the turn's end is told: `fine` is to run once the turn under way is
 // over (the next turn's reads get a measure of their own), or at once where
 // the window has no loop. None: each read is measured by itself.
-inline std::function<void(void (*fine)())> FineDelTurno;
-// Ends the measure of the turn under way.
-void FineMisuraTurno();
+inline std::function<void(std::function<void()> fine)> FineDelTurno;
+// The mark of VersioneArchivio read on the window's thread within the
+// turn's measure (LeggiEntroMisura); one not read (MarcaArchivio::letta
+// false) when the measure did not let it be read.
+MarcaArchivio VersioneEntroMisura(vk::db::Workspace& ws, const vk::db::Database& db);
+// Ends the measure of the turn under way on the program's own connection
+// of `ws`.
+void FineMisuraTurno(vk::db::Workspace& ws);
+// Whether the measure of the turn under way is spent: a read begun now
+// would not be made (LeggiEntroMisura false) before the next turn.
+bool MisuraTurnoSpesa(vk::db::Workspace& ws);
+// Whether at least half of a whole measure is left of the turn's (a whole
+// one when no read of the turn has begun it): a read that the measure cut
+// after beginning with that much was too long for it, not begun too late.
+bool MisuraTurnoPerMeta(vk::db::Workspace& ws);
 // That measure: the engine's steps, and milliseconds. A test makes it
 // smaller where its few declarations would take less.
 struct MisuraLettura {

@@ -125,8 +125,8 @@ CercaboM::CercaboM() : Form(QStringLiteral("CercaboM")) {
     disponi();
     // The reads of the list on the window's thread share one measure a
     // turn of its loop, however many pages one turn draws.
-    FineDelTurno = [](void (*fine)()) {
-        if (vk::ui::hasEventLoop()) vk::ui::nextTurn(fine);
+    FineDelTurno = [](std::function<void()> fine) {
+        if (vk::ui::hasEventLoop()) vk::ui::nextTurn(std::move(fine));
         else fine();
     };
 }
@@ -662,8 +662,10 @@ void CercaboM::estrai(bool soloOrdine) {
     MarcaArchivio versione;
     bool aParte = false;
     const bool letta = leggiConRiprova([&] {
+        // The mark first: the turn's measure spent by the reads before it
+        // would leave it unread, and the list then counted again.
+        versione = VersioneEntroMisura(stato::archivi.WsModelli(), stato::archivi.DbModelli);
         c.articoliMolti = articoliMolti(c);
-        versione = VersioneArchivio(stato::archivi.DbModelli);
         prima = primeRighe(c, aParte);
     });
     stato::ricerca.StringaSql = InterrogazioneBolle(c).sql;
@@ -808,7 +810,7 @@ void CercaboM::mostraEstratte(const CriteriBolle& c, const std::vector<RigaBolla
     // A mark that cannot be read is taken for moved: the page read tells.
     bool ferma = false;
     try {
-        ferma = VersioneArchivio(stato::archivi.DbModelli) == versione_;
+        ferma = VersioneEntroMisura(stato::archivi.WsModelli(), stato::archivi.DbModelli) == versione_;
     } catch (const vk::db::DbError&) {
     }
     mostraRighe(tutte->n, std::make_shared<RigheBolle>(c, tutte->n.righe, ferma ? prima : std::vector<RigaBolla>{}, avvisi()),
@@ -872,20 +874,29 @@ CercaboM::Contate CercaboM::contaSu(const vk::db::Database& db, const Richiesta&
 
 void CercaboM::contaAPassi(const Richiesta& r, std::shared_ptr<vk::StopSignal> fermo, std::function<void(const Contate&)> fatto) {
     auto esito = std::make_shared<Contate>();
-    std::optional<QVariantList> posto;
-    try {
-        posto = PostoDaContare(stato::archivi.DbModelli, r.criteri, r.ancora.chiave, r.ancora.articolo, r.ancora.ordine,
-                               esito->ordine);
-    } catch (const vk::db::DbError& x) {
-        esito->errore = x;
-        fatto(*esito);
-        return;
-    }
-    // Never given up: others' writes between two of its reads would give
-    // it up at every try, where a total told as not exact is worth more.
+    auto posto = std::make_shared<std::optional<QVariantList>>();
     conteggio_ = fermo;
-    passoAPassi(std::make_shared<ConteggioAPassi>(stato::archivi.DbModelli, r.criteri, ModoConteggio{}, posto), esito,
-                std::move(fermo), std::move(fatto));
+    // The declaration's order key looked up within a turn's measure, and
+    // then its place counted.
+    LeggiAlTurno(
+        [r, esito, posto] {
+            *posto = PostoDaContare(stato::archivi.DbModelli, r.criteri, r.ancora.chiave, r.ancora.articolo, r.ancora.ordine,
+                                    esito->ordine);
+        },
+        [this, r, esito, posto, fermo, fatto](const std::optional<vk::db::DbError>& errore) {
+            if (errore) {
+                if (conteggio_ == fermo) conteggio_.reset();
+                esito->errore = errore;
+                fatto(*esito);
+                return;
+            }
+            // Never given up: others' writes between two of its reads would
+            // give it up at every try, where a total told as not exact is
+            // worth more.
+            passoAPassi(std::make_shared<ConteggioAPassi>(stato::archivi.DbModelli, r.criteri, ModoConteggio{}, *posto), esito,
+                        fermo, fatto);
+        },
+        [this, vivo = std::weak_ptr<int>(vivo_), fermo] { return !vivo.expired() && isLoaded() && !fermo->stopped(); });
 }
 
 void CercaboM::passoAPassi(std::shared_ptr<ConteggioAPassi> passi, std::shared_ptr<Contate> esito,
@@ -897,14 +908,30 @@ void CercaboM::passoAPassi(std::shared_ptr<ConteggioAPassi> passi, std::shared_p
     // it saves) nothing is read: looked at again a while later, never at
     // once, which would keep a processor turning for nothing.
     constexpr int kRipresaMs = 50;
+    // A slice that a whole turn's measure cut, as narrow as one gets: read
+    // again this much later, the window answering meanwhile.
+    constexpr int kPausaMs = 50;
+    constexpr int kTraTurniMs = 1;
     const auto turno = [this, vivo = std::weak_ptr<int>(vivo_), passi, esito, fermo, fatto]() -> std::optional<int> {
         if (vivo.expired() || !isLoaded() || fermo->stopped()) return std::nullopt;
         if (stato::archivi.WsModelli().transactionDepth() > 0) return kRipresaMs;
         QElapsedTimer orologio;
         orologio.start();
         bool finito = false;
+        vk::db::Workspace& ws = stato::archivi.WsModelli();
         try {
-            while (!finito && orologio.elapsed() < kTurnoMs) finito = passi->passo();
+            // Each read within the turn's measure, shared with the pages
+            // drawn: one begins only while half of a whole measure is left
+            // (else at the next turn), so that a slice it cut was too wide,
+            // and is read again narrower at the next turn; the narrowest a
+            // moment later, the server slow for now (where the window has
+            // no loop, at once).
+            while (!finito && orologio.elapsed() < kTurnoMs && MisuraTurnoPerMeta(ws))
+                if (!LeggiEntroMisura(ws, [&] { finito = passi->passo(); })) {
+                    if (passi->stretta()) break;
+                    if (vk::ui::hasEventLoop()) return kPausaMs;
+                    finito = passi->passo();
+                }
         } catch (const vk::db::DbError& x) {
             esito->errore = x;
             finito = true;
@@ -934,13 +961,17 @@ void CercaboM::passoAPassi(std::shared_ptr<ConteggioAPassi> passi, std::shared_p
         }
         return;
     }
+    // A timer's turn, never an event posted at once: the window's own
+    // timers (a repaint due, a key's repeat) come between two of the
+    // count's turns, however quickly the loop hands its events over.
     vk::ui::nextTurn(
         [this, turno, passi, esito, fermo, fatto] {
             const std::optional<int> poi = turno();
             if (!poi) return;
             if (*poi == 0) passoAPassi(passi, esito, fermo, fatto);
             else vk::ui::nextTurn([this, passi, esito, fermo, fatto] { passoAPassi(passi, esito, fermo, fatto); }, *poi);
-        });
+        },
+        kTraTurniMs);
 }
 
 void CercaboM::fermaConteggio() {
@@ -1003,19 +1034,28 @@ void CercaboM::contaInDisparte(Richiesta r, std::function<void(const Contate&)> 
                                      [this, fermo, fatto, c = r.criteri](std::shared_ptr<const ChiaviBolle> ordine,
                                                                          const std::optional<vk::db::DbError>& errore) {
                                          if (conteggio_ == fermo) conteggio_.reset();
-                                         Contate e;
-                                         e.errore = errore;
-                                         try {
-                                             if (ordine) e.prima = primeDaOrdine(stato::archivi.DbModelli, c, *ordine);
-                                             e.ordineRighe = std::move(ordine);
-                                         } catch (const vk::db::DbError& x) {
-                                             e.errore = x;
+                                         auto e = std::make_shared<Contate>();
+                                         e->errore = errore;
+                                         e->ordineRighe = std::move(ordine);
+                                         if (!e->ordineRighe) {
+                                             fatto(*e);
+                                             return;
                                          }
-                                         fatto(e);
+                                         // The first rows by their keys, within a turn's measure.
+                                         LeggiAlTurno(
+                                             [e, c] { e->prima = primeDaOrdine(stato::archivi.DbModelli, c, *e->ordineRighe); },
+                                             [e, fatto](const std::optional<vk::db::DbError>& x) {
+                                                 if (x) e->errore = x;
+                                                 fatto(*e);
+                                             },
+                                             [this, vivo = std::weak_ptr<int>(vivo_), fermo] {
+                                                 return !vivo.expired() && isLoaded() && !fermo->stopped();
+                                             });
                                      });
                         return;
                     }
-                    *esito = r.quiete ? Contate{} : contaSu(stato::archivi.DbModelli, r, nullptr);
+                    // The wait for the archive to hold still is none here.
+                    *esito = Contate{};
                 }
                 fatto(*esito);
             });
@@ -1050,7 +1090,10 @@ RigheBolle::Avvisi CercaboM::avvisi() {
     a.letta = [this, vivo] {
         if (vivo.expired() || !contate_ || ricontoInAttesa_) return;
         try {
-            if (VersioneArchivio(stato::archivi.DbModelli) == versione_) return;
+            // Not read within the turn's measure: looked at again as the
+            // next page is read.
+            const MarcaArchivio ora = VersioneEntroMisura(stato::archivi.WsModelli(), stato::archivi.DbModelli);
+            if (!ora.letta || ora == versione_) return;
         } catch (const vk::db::DbError&) {
             // Unreadable now: not taken for unchanged, which would keep a
             // total that may be stale as if it were the archive's. The count
@@ -1197,9 +1240,19 @@ void CercaboM::riconta(bool propria, int32_t detta, const Ancora& a) {
     }
     const CriteriBolle c = contate_->first;
     // The mark before the count: a change made while it counts shows at the
-    // next reading.
+    // next reading. Read within the turn's measure: at the next turn when
+    // this one's is spent; one the measure cut is taken for moved (the
+    // list counted again at the next page read).
+    if (vk::ui::hasEventLoop() && MisuraTurnoSpesa(stato::archivi.WsModelli())) {
+        vk::ui::nextTurn(
+            [this, vivo = std::weak_ptr<int>(vivo_), numero = riconto_, propria, detta, a] {
+                if (!vivo.expired() && numero == riconto_) riconta(propria, detta, a);
+            },
+            1);
+        return;
+    }
     MarcaArchivio versione;
-    if (!leggiConRiprova([&] { versione = VersioneArchivio(stato::archivi.DbModelli); })) {
+    if (!leggiConRiprova([&] { versione = VersioneEntroMisura(stato::archivi.WsModelli(), stato::archivi.DbModelli); })) {
         contoPerso();
         return;
     }

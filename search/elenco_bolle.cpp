@@ -23,6 +23,10 @@ constexpr int kRighePagina = 128;
 constexpr size_t kPagineInAttesa = 4;
 // Red, the register of a declaration kept apart.
 constexpr int kRosso = 255;
+// A read on the window's thread that even a turn's measure left whole
+// cut is tried again this much later: the server is slow for now, and
+// the window keeps answering meanwhile.
+constexpr int kRipresaMs = 50;
 
 QString testo(const QVariant& v) { return NullStringa(v); }
 qint64 intero(const QVariant& v) { return qint64(NullNumero(v)); }
@@ -394,6 +398,27 @@ const RigaBolla& RigheBolle::riga(int row) const {
 int RigheBolle::foreColor(int row, int col) const { return col == 8 && riga(row).registroRosso ? kRosso : -1; }
 
 
+void LeggiAlTurno(std::function<void()> lettura, std::function<void(const std::optional<vk::db::DbError>&)> poi,
+                  std::function<bool()> vale) {
+    if (!vale()) return;
+    vk::db::Workspace& ws = stato::archivi.WsModelli();
+    const bool spesa = MisuraTurnoSpesa(ws);
+    std::optional<vk::db::DbError> errore;
+    try {
+        if (!LeggiEntroMisura(ws, lettura)) {
+            if (vk::ui::hasEventLoop()) {
+                vk::ui::nextTurn([lettura = std::move(lettura), poi = std::move(poi), vale = std::move(vale)] { LeggiAlTurno(lettura, poi, vale); },
+                                 spesa ? 1 : kRipresaMs);
+                return;
+            }
+            lettura();
+        }
+    } catch (const vk::db::DbError& e) {
+        errore = e;
+    }
+    poi(errore);
+}
+
 std::unique_ptr<ArchivioAParte> ApriArchivioAParte(const LuogoArchivio& luogo, const std::shared_ptr<vk::StopSignal>& fermo) {
     try {
         return std::make_unique<ArchivioAParte>(luogo, fermo);
@@ -494,16 +519,27 @@ void LettureAParte::prossima() {
             if (vivo.expired() || fermo->stopped()) return;
             schermo_.poi([this, vivo, esito, righe, l, fermo] {
                 if (vivo.expired() || fermo->stopped()) return;
-                if (const std::shared_ptr<RigheBolle> r = righe.lock(); mostrate(r)) {
-                    // No session of its own to be had (the server's limit):
-                    // read on the program's own; a page read by its keys is
-                    // a moment's read.
-                    if (esito->senzaCollegamento) esito->leggi(stato::archivi.DbModelli, l);
-                    if (esito->errore) r->nonArrivata(l.primo, *esito->errore);
-                    else r->arrivata(l.primo, std::move(esito->righe));
-                    schermo_.ridisegna({{l.primo, l.quanti}}, true);
+                const auto consegna = [this, esito, righe, l, fermo] {
+                    if (const std::shared_ptr<RigheBolle> r = righe.lock(); mostrate(r)) {
+                        if (esito->errore) r->nonArrivata(l.primo, *esito->errore);
+                        else r->arrivata(l.primo, std::move(esito->righe));
+                        schermo_.ridisegna({{l.primo, l.quanti}}, true);
+                    }
+                    dopo(fermo);
+                };
+                // No session of its own to be had (the server's limit): read
+                // on the program's own, a page by its keys a moment's read,
+                // within a turn's measure.
+                if (esito->senzaCollegamento && mostrate(righe.lock())) {
+                    LeggiAlTurno([esito, l] { esito->righe = LeggiPagina(stato::archivi.DbModelli, l); },
+                                 [consegna, esito](const std::optional<vk::db::DbError>& errore) {
+                                     esito->errore = errore;
+                                     consegna();
+                                 },
+                                 [vivo, fermo] { return !vivo.expired() && !fermo->stopped(); });
+                    return;
                 }
-                dopo(fermo);
+                consegna();
             });
         },
         fermo);
@@ -570,11 +606,17 @@ void LettureAParte::ordinaAPassi(const CriteriBolle& criteri, std::shared_ptr<vk
 void LettureAParte::passoOrdine(std::shared_ptr<OrdinaChiaviBolle> passi, std::shared_ptr<vk::StopSignal> fermo, FattoOrdine fatto) {
     if (fermo->stopped() || !schermo_.righe()) return;
     bool finito = false;
+    int pausa = 0;
     try {
-        // A slice the measure cut is read again narrower; the narrowest is
-        // a moment's read, made whatever the measure says.
-        if (!LeggiEntroMisura(stato::archivi.WsModelli(), [&] { finito = passi->passo(); }) && !passi->stretta())
-            finito = passi->passo();
+        // A slice is read only within the turn's measure: after a turn that
+        // spent it, at the next; one the measure cut is read again narrower,
+        // and the narrowest a moment later (where the window has no loop,
+        // at once).
+        vk::db::Workspace& ws = stato::archivi.WsModelli();
+        if (!MisuraTurnoSpesa(ws) && !LeggiEntroMisura(ws, [&] { finito = passi->passo(); }) && !passi->stretta()) {
+            if (vk::ui::hasEventLoop()) pausa = kRipresaMs;
+            else finito = passi->passo();
+        }
     } catch (const vk::db::DbError& e) {
         fatto(nullptr, e);
         return;
@@ -596,7 +638,11 @@ void LettureAParte::passoOrdine(std::shared_ptr<OrdinaChiaviBolle> passi, std::s
             fermo);
         return;
     }
-    vk::ui::nextTurn([this, vivo = std::weak_ptr<int>(vivo_), passi, fermo, fatto] {
-        if (!vivo.expired()) passoOrdine(passi, fermo, fatto);
-    });
+    // A timer's turn, never an event posted at once: the window's own
+    // timers come between two of the order's slices.
+    vk::ui::nextTurn(
+        [this, vivo = std::weak_ptr<int>(vivo_), passi, fermo, fatto] {
+            if (!vivo.expired()) passoOrdine(passi, fermo, fatto);
+        },
+        std::max(pausa, 1));
 }

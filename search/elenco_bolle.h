@@ -164,6 +164,16 @@ std::vector<RigaBolla> LeggiPrimeRigheAParte(const vk::db::Database& db, const C
 std::optional<QVariantList> PostoDaContare(const vk::db::Database& db, const CriteriBolle& c, int32_t chiave, int32_t articolo,
                                            const QVariantList& letto, QVariantList& ordine);
 
+// Runs `lettura` on the program's own session on the window's thread
+// within the turn's measure (LeggiEntroMisura), then `poi` with its error,
+// if any; while the measure does not let it, again at a later turn of the
+// window's loop (the next timer's, after a turn whose measure was spent
+// before it; a moment later, after one that cut it), as long as `vale` says it is
+// still wanted. Where the window has no loop, none waits: it is read at
+// once.
+void LeggiAlTurno(std::function<void()> lettura, std::function<void(const std::optional<vk::db::DbError>&)> poi,
+                  std::function<bool()> vale);
+
 // A connection of its own to `luogo` for a work apart; none when it is
 // refused (the server's limit of connections for this user, or for all),
 // and the work is then done on the program's own connection instead.

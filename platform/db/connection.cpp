@@ -2,6 +2,7 @@
 
 #include "platform/core/paths.h"
 #include "platform/db/db_error.h"
+#include "platform/db/interruption.h"
 #include "platform/db/liveness.h"
 #include "platform/db/pg_engine.h"
 
@@ -469,7 +470,15 @@ void Connection::releaseAllLocks() {
     held_.clear();
 }
 
+std::weak_ptr<StepLimit> Connection::beginTurnLimit(long steps, int ms) {
+    turnLimit_ = std::make_shared<StepLimit>(*this, steps, ms);
+    return turnLimit_;
+}
+
+void Connection::endTurnLimit() { turnLimit_.reset(); }
+
 void Connection::closeAll() {
+    turnLimit_.reset();
     if (!db_ && !pg_) return;
     closing_ = true;
     endReadScope();

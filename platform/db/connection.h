@@ -68,6 +68,7 @@ struct RowSeen {
 };
 
 class PgLink;
+class StepLimit;
 
 class Connection {
 public:
@@ -92,6 +93,15 @@ public:
     PgLink* server() const { return pg_.get(); }
     // A statement of this connection's engine, not cached.
     Statement prepare(const QString& sql);
+
+    // The measure of work that the reads of one turn of the window's loop
+    // share on this connection (see StepLimit): none between turns. Begun
+    // by the turn's first read, ended with the turn, and with the
+    // connection's databases (a session gone takes its measure along).
+    StepLimit* turnLimit() const { return turnLimit_.get(); }
+    // Held by the connection: what ends the turn keeps only a weak hold.
+    std::weak_ptr<StepLimit> beginTurnLimit(long steps, int ms);
+    void endTurnLimit();
     // The rows the last statement changed.
     qint64 changes() const;
 
@@ -395,6 +405,7 @@ private:
     double waitLeftMs_ = 0;          // what is left of the wait of this transaction
     const StopSignal* waitStop_ = nullptr;
     std::unique_ptr<WriteTurns> turns_;
+    std::shared_ptr<StepLimit> turnLimit_;
     QHash<QString, std::shared_ptr<const TableInfo>> tables_;
     QHash<QString, std::shared_ptr<Statement>> statements_;
     std::set<LockKey> held_;            // lock rows written for us

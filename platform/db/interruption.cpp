@@ -133,6 +133,19 @@ StepLimit::Spend::~Spend() {
     if (PgLink* link = limit_.connection_.server()) link->setDeadline(std::nullopt);
 }
 
+bool StepLimit::spent() const {
+    if (exceeded_) return true;
+    if (connection_.db()) return left_ <= 0 || threadTime() >= end_;
+    return onServer_ && std::chrono::steady_clock::now() >= serverEnd_;
+}
+
+double StepLimit::leftMs() const {
+    if (spent()) return 0;
+    if (connection_.db()) return std::chrono::duration<double, std::milli>(end_ - threadTime()).count();
+    if (!onServer_) return 0;
+    return std::chrono::duration<double, std::milli>(serverEnd_ - std::chrono::steady_clock::now()).count();
+}
+
 bool StepLimit::ended(const DbError& e) const {
     // The window's own session has no interruption of its own: a cancelled
     // statement there is the timeout's. A read the measure cut has spent it:

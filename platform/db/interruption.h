@@ -45,17 +45,22 @@ private:
 // transaction. Never inside a transaction: a statement cut there would end
 // it.
 //
-// One measure may stand for several reads (a turn of the window's loop):
-// each read spends what is left of it, through a Spend, and once it is
-// spent no read begins. After each read the session's statement timeout is
-// reset to what the administrator set for the role or the database.
+// One measure may stand for several reads (a turn of the window's loop,
+// whose measure the connection holds: Connection::turnLimit): each read
+// spends what is left of it, through a Spend, and once it is spent no read
+// begins. After each read the session's statement timeout is reset to what
+// the administrator set for the role or the database.
 class StepLimit {
 public:
     StepLimit(Connection& connection, long steps, int ms);
     StepLimit(const StepLimit&) = delete;
     StepLimit& operator=(const StepLimit&) = delete;
     // Nothing is left: no read is to begin.
-    bool spent() const { return exceeded_; }
+    bool spent() const;
+    // What is left of it, in milliseconds (of the thread's processor time
+    // on the files, of the clock on the server).
+    double leftMs() const;
+    Connection& connection() const { return connection_; }
     // Whether the measure ended the statement that failed with `e` (it is
     // then spent).
     bool ended(const DbError& e) const;

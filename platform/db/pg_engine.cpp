@@ -1278,6 +1278,7 @@ PGresult* PgLink::execParams(const QByteArray& sql, const std::vector<QByteArray
     if (!queued_.empty()) return afterQueued({}, sql, values, nulls);
     flushQueued();
     holdToDeadline();
+    if (sent) sent(*this, sql, deadline_.has_value());
     const auto p = parameters(values, nulls);
     return PQexecParams(conn_, sql.constData(), int(p.size()), nullptr, p.data(), nullptr, nullptr, 0);
 }
@@ -1287,6 +1288,7 @@ PGresult* PgLink::execPrepared(const QByteArray& name, const std::vector<QByteAr
     if (!queued_.empty()) return afterQueued(name, {}, values, nulls);
     flushQueued();
     holdToDeadline();
+    if (sent) sent(*this, name, deadline_.has_value());
     const auto p = parameters(values, nulls);
     return PQexecPrepared(conn_, name.constData(), int(p.size()), p.data(), nullptr, nullptr, 0);
 }
@@ -1316,6 +1318,9 @@ void PgLink::queue(const QByteArray& name, const QByteArray& sql, const std::vec
 // that the session is left ready.
 void PgLink::send(const QByteArray& name, const QByteArray& sql, const std::vector<QByteArray>& values,
                   const std::vector<bool>& nulls) {
+    // Sent behind writes whose answers are not yet read: no timeout of a
+    // deadline is set between them.
+    if (PgLink::sent) PgLink::sent(*this, name.isEmpty() ? sql : name, false);
     const auto p = parameters(values, nulls);
     const int sent = name.isEmpty()
                          ? PQsendQueryParams(conn_, sql.constData(), int(p.size()), nullptr, p.data(), nullptr, nullptr, 0)

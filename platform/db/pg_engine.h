@@ -167,6 +167,11 @@ public:
     // get the whole. None: the timeout is reset to the session's own (what
     // the administrator set for the role or the database).
     void setDeadline(std::optional<std::chrono::steady_clock::time_point> deadline);
+    // Told of each statement as it is sent, on the thread that sends it,
+    // with whether the session's timeout then held it to a deadline: where
+    // a test looks that the reads it expects measured are. None in the
+    // program.
+    static inline std::function<void(const PgLink& link, const QByteArray& sql, bool held)> sent;
     // False once the server has gone (connection lost): every statement then
     // fails with errServerLost until the workspace connects again.
     bool alive() const;

@@ -18,18 +18,19 @@ namespace {
 class MisuraDelTurno : public vk::test::OnEachEngine {
 protected:
     void TearDown() override {
-        FineMisuraTurno();
+        FineMisuraTurno(stato::archivi.WsModelli());
         FineDelTurno = nullptr;
         MisuraFinestra = {};
     }
     // A turn whose end comes only when the test says.
     void turnoAperto() {
-        FineDelTurno = [this](void (*fine)()) { fineTurno_ = fine; };
+        FineDelTurno = [this](std::function<void()> fine) { fineTurni_.push_back(std::move(fine)); };
     }
+    // A turn of the loop over: what the turn before asked to run at its end.
     void fineTurno() {
-        if (fineTurno_) std::exchange(fineTurno_, nullptr)();
+        for (const auto& fine : std::exchange(fineTurni_, {})) fine();
     }
-    void (*fineTurno_)() = nullptr;
+    std::vector<std::function<void()>> fineTurni_;
 };
 VK_ON_EACH_ENGINE(MisuraDelTurno);
 
@@ -87,6 +88,22 @@ TEST_P(MisuraDelTurno, TheReadsOfOneTurnShareOneMeasure) {
     // The next turn has a measure of its own.
     fineTurno();
     EXPECT_TRUE(leggi(ws, db, quanto));
+    fineTurno();
+    // A read on another connection in the same turn has a measure of that
+    // connection's own, and leaves this one's as it was: spent.
+    LuogoArchivio luogo = LuogoDi(ws, db);
+    vk::db::Workspace altro;
+    if (!luogo.server.isEmpty()) altro.connectServer(luogo.server);
+    vk::db::Database suAltro = altro.openDatabase(luogo.percorso);
+    EXPECT_TRUE(leggi(ws, db, quanto));
+    EXPECT_TRUE(leggi(altro, suAltro, quanto));
+    EXPECT_FALSE(leggi(ws, db, quanto));
+    EXPECT_FALSE(leggi(altro, suAltro, quanto));
+    fineTurno();
+    EXPECT_TRUE(leggi(altro, suAltro, quanto));
+    fineTurno();
+    suAltro.close();
+    altro.closeAll();
 }
 
 // On the server the administrator's statement timeout for the company's

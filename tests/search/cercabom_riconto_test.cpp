@@ -8,6 +8,9 @@
 #include "data/conteggio_bolle.h"
 #include "data/estrazioni_ricerca.h"
 #include "data/stato_dati.h"
+#include "platform/db/connection.h"
+#include "platform/db/pg_engine.h"
+#include "platform/db/workspace.h"
 #include "search/cercabom.h"
 #include "tests/data/company_fixture.h"
 #include "tests/search/griglia_bolle.h"
@@ -44,18 +47,22 @@ constexpr double kGiorno = vk::test::kGiornoBolle;
 
 // The counts of the whole list (ConteggioBolle) as the search makes them,
 // on whichever thread: how many, and, while `trattieni` is set, each one
-// held once read until let go (at most 3 seconds, so that a count made on
-// the window's own thread stops the test rather than hangs it).
+// made apart held once read until let go (the test's end lets go of all).
+// One made on the window's own thread is told, never held: it would keep
+// the window, and the test, waiting.
 class Conteggi {
 public:
     void operator()(const QString& sql) {
         if (!sql.startsWith(QLatin1String("SELECT COUNT(*) AS Righe, "))) return;
         ++fatti;
-        if (QThread::currentThread() == qApp->thread()) ++sullaFinestra;
+        if (QThread::currentThread() == qApp->thread()) {
+            ++sullaFinestra;
+            return;
+        }
         if (!trattieni) return;
         std::unique_lock<std::mutex> l(m_);
         ++tenuti;
-        cv_.wait_for(l, std::chrono::seconds(3), [this] { return lasciati_; });
+        cv_.wait(l, [this] { return lasciati_; });
         --tenuti;
     }
     void tieni() {
@@ -79,6 +86,55 @@ private:
     std::mutex m_;
     std::condition_variable cv_;
     bool lasciati_ = false;
+};
+
+// Statements made apart held at a gate: while it is shut, each one that
+// `trattiene` picks waits before it runs, until it is let through
+// (lascia) or the gate opens; the test's end opens it. Statements on the
+// window's own thread are never held.
+class Cancello {
+public:
+    void passa(const QString& sql) {
+        if (QThread::currentThread() == qApp->thread()) return;
+        std::unique_lock<std::mutex> l(m_);
+        if (aperto_ || !trattiene_ || !trattiene_(sql)) return;
+        ++giunte_;
+        cv_.wait(l, [this] { return aperto_ || permessi_ > 0; });
+        if (!aperto_) --permessi_;
+    }
+    // Shut for the statements `trattiene` picks.
+    void chiudi(std::function<bool(const QString& sql)> trattiene) {
+        std::lock_guard<std::mutex> l(m_);
+        trattiene_ = std::move(trattiene);
+        aperto_ = false;
+        permessi_ = 0;
+    }
+    void lascia(int quanti) {
+        {
+            std::lock_guard<std::mutex> l(m_);
+            permessi_ += quanti;
+        }
+        cv_.notify_all();
+    }
+    void apri() {
+        {
+            std::lock_guard<std::mutex> l(m_);
+            aperto_ = true;
+        }
+        cv_.notify_all();
+    }
+    // The statements that came to the gate shut, let through or not.
+    int giunte() const {
+        std::lock_guard<std::mutex> l(m_);
+        return giunte_;
+    }
+
+private:
+    mutable std::mutex m_;
+    std::condition_variable cv_;
+    std::function<bool(const QString&)> trattiene_;
+    bool aperto_ = true;
+    int permessi_ = 0, giunte_ = 0;
 };
 
 // A count made apart held up inside a statement: on the count's own
@@ -163,15 +219,24 @@ protected:
         vk::setMessageBoxService(&messaggi);
         DopoEstrazione = [this](const QString& sql) {
             conteggi(sql);
-            if (inoltre) inoltre(sql);
+            {
+                std::lock_guard<std::recursive_mutex> l(ganci_);
+                if (inoltre) inoltre(sql);
+            }
             // Another program's write, once, right after a page is read.
             if (dopoLaPagina.isEmpty() || !sql.contains(QLatin1String("LIMIT ? OFFSET ?")) || scritto.exchange(true)) return;
             ASSERT_TRUE(altro->esegui(dopoLaPagina)) << altro->errore().toStdString();
         };
-        PrimaEstrazione = [this](const vk::db::Database& db, const QString& sql) { trattenute(db, sql); };
+        PrimaEstrazione = [this](const vk::db::Database& db, const QString& sql) {
+            cancello.passa(sql);
+            trattenute(db, sql);
+            std::lock_guard<std::recursive_mutex> l(ganci_);
+            if (prima) prima(db, sql);
+        };
     }
     void TearDown() override {
         if (IsSkipped()) return;
+        cancello.apri();
         conteggi.lascia();
         // No count made apart is left to hand its answer to a form gone.
         for (int i = 0; i < 300 && conteggi.tenuti > 0; ++i) QTest::qWait(10);
@@ -181,7 +246,8 @@ protected:
         QTest::qWait(50);
         DopoEstrazione = nullptr;
         PrimaEstrazione = nullptr;
-        inoltre = nullptr;
+        sgancia();
+        vk::db::PgLink::sent = nullptr;
         MisuraFetteBolle = {};
         EXPECT_TRUE(messaggi.testi.isEmpty()) << messaggi.testi.join("\n").toStdString();
         vk::ui::uninstallQtBackend();
@@ -269,8 +335,38 @@ protected:
 
     Conteggi conteggi;
     Trattenute trattenute;
-    // Called after each statement read, on the thread that read it.
+    Cancello cancello;
+    // A test's own hooks on the statements, on the thread that reads them:
+    // `inoltre` after each statement read, `prima` before each runs. Set
+    // through aggancia(), whose answer, declared after what they use,
+    // takes them away before that goes (a failed assertion too), once a
+    // call under way has ended: a read apart, which may come after the
+    // test's end, never calls what the test freed.
+    class Sgancio {
+    public:
+        explicit Sgancio(RicontoBolle* prova) : prova_(prova) {}
+        Sgancio(const Sgancio&) = delete;
+        Sgancio& operator=(const Sgancio&) = delete;
+        ~Sgancio() { prova_->sgancia(); }
+
+    private:
+        RicontoBolle* prova_;
+    };
+    [[nodiscard]] Sgancio aggancia(std::function<void(const QString& sql)> dopo,
+                                   std::function<void(const vk::db::Database& db, const QString& sql)> primaDi = {}) {
+        std::lock_guard<std::recursive_mutex> l(ganci_);
+        inoltre = std::move(dopo);
+        prima = std::move(primaDi);
+        return Sgancio(this);
+    }
+    void sgancia() {
+        std::lock_guard<std::recursive_mutex> l(ganci_);
+        inoltre = nullptr;
+        prima = nullptr;
+    }
+    std::recursive_mutex ganci_;
     std::function<void(const QString&)> inoltre;
+    std::function<void(const vk::db::Database&, const QString&)> prima;
     QString dopoLaPagina;
     std::atomic<bool> scritto{false};
 };
@@ -648,13 +744,15 @@ INSTANTIATE_TEST_SUITE_P(, RicontoBolleSuiFile, ::testing::Values(vk::test::Engi
 
 TEST_P(RicontoBolleSuiFile, ACountWaitingForAnotherProgramsLockIsStoppedAtOnce) {
     bolle(1, 300);
-    stato::archivi.WsModelli().setBusyTimeout(5000);
+    // A wait far longer than the works apart are waited for below: a count
+    // that waited for the lock to its end could not pass for one stopped.
+    stato::archivi.WsModelli().setBusyTimeout(600000);
     std::atomic<bool> bloccato{false}, preso{false}, tentato{false};
-    PrimaEstrazione = [&](const vk::db::Database&, const QString&) {
+    const auto gancio = aggancia({}, [&](const vk::db::Database&, const QString&) {
         if (QThread::currentThread() == qApp->thread() || bloccato.exchange(true)) return;
         preso = altro->blocca();
         tentato = true;
-    };
+    });
     CercaboM f;
     vk::test::ApriAttiva(f);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
@@ -669,17 +767,13 @@ TEST_P(RicontoBolleSuiFile, ACountWaitingForAnotherProgramsLockIsStoppedAtOnce) 
         if (r.text.startsWith(TestoArchivioOccupato())) return vk::vbOK;
         return std::nullopt;
     };
-    QElapsedTimer orologio;
-    orologio.start();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
     QApplication::processEvents();
     EXPECT_FALSE(f.isLoaded());
+    // Ended while the other program still holds the file: not at the end
+    // of the wait for its lock.
     EXPECT_TRUE(vk::test::AttendiLavoriAParte());
-    // Not the five seconds another program's lock is waited for, with room
-    // for a busy machine.
-    EXPECT_LT(orologio.elapsed(), 2500);
     altro->libera();
-    PrimaEstrazione = nullptr;
 }
 
 // The server lets the program no second session (here the database takes
@@ -707,15 +801,20 @@ protected:
     }
     // The turns of the window's event loop, and the turn of each statement
     // beginning with `inizio` read on the window's own session.
+    // The hook goes with them.
     struct Giri {
+        explicit Giri(RicontoBolleSulServer* prova) : prova(prova) {}
+        ~Giri() { prova->sgancia(); }
+        RicontoBolleSulServer* prova;
         int giri = 0;
         QTimer giro;
         std::vector<int> letture;
     };
     std::unique_ptr<Giri> contaGiri(const QString& inizio) {
-        auto g = std::make_unique<Giri>();
+        auto g = std::make_unique<Giri>(this);
         QObject::connect(&g->giro, &QTimer::timeout, [p = g.get()] { ++p->giri; });
         g->giro.start(0);
+        std::lock_guard<std::recursive_mutex> l(ganci_);
         inoltre = [p = g.get(), inizio](const QString& sql) {
             if (sql.startsWith(inizio) && QThread::currentThread() == qApp->thread()) p->letture.push_back(p->giri);
         };
@@ -747,6 +846,60 @@ TEST_P(RicontoBolleSulServer, ASecondConnectionRefusedStillCounts) {
     EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
     // Counted on the program's own session in slices.
     inPiuGiri(*giri);
+    f.unload();
+}
+
+// Without a second session every read of the list is made on the window's
+// own session: a count's slices and the look-ups of where they end, the
+// order's, the first rows by its keys, the pages, the archive's mark and a
+// count again after another program's save. Each is sent with the
+// session's timeout set from the turn's measure; none without it.
+TEST_P(RicontoBolleSulServer, EveryReadOnTheWindowsOwnSessionIsHeldToTheTurnsMeasure) {
+    bolle(1, 3000);
+    ditta->sql(QStringLiteral("UPDATE ModelloArticoli SET Bol33Taric8 = substr('0000' || ((BolBaseRif * 7) % 10000), -4) || '0000'"));
+    MisuraFetteBolle = {.ms = 0, .prima = 100, .minima = 100};
+    struct Inviate {
+        std::mutex m;
+        QStringList senzaMisura;
+        int misurate = 0;
+    };
+    auto inviate = std::make_shared<Inviate>();
+    CercaboM f;
+    vk::test::ApriAttiva(f);
+    ASSERT_TRUE(nuoveSessioni(false));
+    vk::db::PgLink::sent = [inviate](const vk::db::PgLink& link, const QByteArray& sql, bool misurata) {
+        vk::db::Workspace& ws = stato::archivi.WsModelli();
+        if (QThread::currentThread() != qApp->thread() || &link != ws.connection().server() || ws.transactionDepth() > 0) return;
+        std::lock_guard<std::mutex> l(inviate->m);
+        if (misurata) ++inviate->misurate;
+        else inviate->senzaMisura << QString::fromUtf8(sql);
+    };
+    estrai(f);
+    ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 3000");
+    EXPECT_GT(conteggi.sullaFinestra, 1);
+    vk::test::TastoX();
+    // First rows past a measure a moment long: the order made a slice a turn.
+    MisuraFinestra.ms = 1;
+    clicTestata(f, 10, vbLeftButton);
+    MisuraFinestra = {};
+    attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")) && f.risultati(); });
+    ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 3000");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    attendi([&] { return chiave(f, 3000) != 0; });
+    EXPECT_EQ(chiave(f, 3000), 2857);
+    // Another program's save, found as a page is read: counted again.
+    const int contati = conteggi.sullaFinestra;
+    ASSERT_TRUE(altro->esegui(QStringLiteral("UPDATE ModelloBase SET Bol08Destinatario1 = 'ALTRO' WHERE BolKey = 7")));
+    scorri(f, 1500);
+    attendi([&] { return chiave(f, 1505) != 0 && conteggi.sullaFinestra > contati + 1 &&
+                         f.StatusBar1.panelText(1) == QLatin1String("Tot. bolle= 3000"); });
+    EXPECT_GT(conteggi.sullaFinestra, contati + 1);
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 3000");
+    vk::db::PgLink::sent = nullptr;
+    EXPECT_TRUE(nuoveSessioni(true));
+    std::lock_guard<std::mutex> l(inviate->m);
+    EXPECT_TRUE(inviate->senzaMisura.isEmpty()) << inviate->senzaMisura.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(inviate->misurate, 0);
     f.unload();
 }
 
@@ -792,11 +945,11 @@ TEST_P(RicontoBolleSulServer, ACountOnTheOwnSessionWaitsIdleWhileATransactionOfI
     MisuraFetteBolle = {.ms = 0, .prima = 1, .minima = 1};
     std::unique_ptr<vk::db::Transaction> propria;
     std::atomic<int> letture{0};
-    inoltre = [&](const QString& sql) {
+    const auto gancio = aggancia([&](const QString& sql) {
         if (!sql.startsWith(QLatin1String("SELECT COUNT(*) AS Righe, ")) || QThread::currentThread() != qApp->thread()) return;
         ++letture;
         if (!propria) propria = std::make_unique<vk::db::Transaction>(stato::archivi.WsModelli());
-    };
+    });
     const auto processore = [] {
         timespec t{};
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -975,12 +1128,12 @@ TEST_P(RicontoBolleSuiFile, ATotalCountedWhileADeclarationMovedIsNeverShownAsExa
     ditta->sql(QStringLiteral("UPDATE ModelloBase SET rowid = -rowid"));
     ditta->sql(QStringLiteral("UPDATE ModelloBase SET rowid = -rowid * 2"));
     std::atomic<bool> mossa{false};
-    inoltre = [&](const QString& sql) {
+    const auto gancio = aggancia([&](const QString& sql) {
         if (!sql.contains(QLatin1String("b.rowid >= ?")) || mossa.exchange(true)) return;
         EXPECT_TRUE(altro->esegui(QStringLiteral("UPDATE ModelloBase SET rowid = (SELECT MAX(rowid) - 1 FROM ModelloBase) "
                                                  "WHERE rowid = (SELECT MIN(rowid) FROM ModelloBase)")))
             << altro->errore().toStdString();
-    };
+    });
     CercaboM f;
     vk::test::ApriAttiva(f);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
@@ -1086,11 +1239,11 @@ TEST_P(RicontoBolleSuiFile, ABroadListsFirstRowsAreSortedApart) {
     vk::test::TastoX();
     // The list sorted whole for a page, or its order made by its keys.
     std::atomic<int> sullaFinestra{0}, aParte{0};
-    inoltre = [&](const QString& sql) {
+    const auto gancio = aggancia([&](const QString& sql) {
         if (!sql.contains(QLatin1String("LIMIT ? OFFSET ?")) && !sql.startsWith(QLatin1String("SELECT q.Bol33Taric8, q.BolKey FROM (")))
             return;
         ++(QThread::currentThread() == qApp->thread() ? sullaFinestra : aParte);
-    };
+    });
     clicTestata(f, 10, vbLeftButton);
     EXPECT_EQ(f.StatusBar1.panelText(1), "Conteggio in corso...");
     attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")) && f.risultati(); });
@@ -1156,9 +1309,9 @@ TEST_P(RicontoBolle, TheOwnDeleteFarDownReadsItsRowsAgainByKey) {
     QApplication::processEvents();
     ASSERT_EQ(chiave(f, 700), 700);
     std::atomic<int> perPosto{0};
-    inoltre = [&](const QString& sql) {
+    const auto gancio = aggancia([&](const QString& sql) {
         if (sql.contains(QLatin1String("LIMIT ? OFFSET ?"))) ++perPosto;
-    };
+    });
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_C);
     attendi([&] { return f.StatusBar1.panelText(1) == QLatin1String("Tot. bolle= 999"); });
     EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 999");
@@ -1188,9 +1341,9 @@ TEST_P(RicontoBolle, ADeclarationThatWentFarWhileCountedIsFoundApart) {
     giu(299);
     ASSERT_EQ(f.GridRic.row(), 300);
     std::atomic<int> sullaFinestra{0};
-    inoltre = [&](const QString& sql) {
+    const auto gancio = aggancia([&](const QString& sql) {
         if (sql.startsWith(QLatin1String("SELECT COUNT(*)")) && QThread::currentThread() == qApp->thread()) ++sullaFinestra;
-    };
+    });
     conteggi.tieni();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_C);
     attendi([&] { return conteggi.tenuti > 0; });
@@ -1349,7 +1502,7 @@ struct LettureDellOrdine {
 // order.
 TEST_P(ListaSenzaIndice, TheListsOrderIsMadeOnceApartAndEveryPageIsReadByItsKeys) {
     LettureDellOrdine letture;
-    inoltre = std::ref(letture);
+    const auto gancio = aggancia(std::ref(letture));
     CercaboM f;
     ASSERT_NO_FATAL_FAILURE(perTaric(f));
     // The header's first rows are read in its order, once.
@@ -1375,6 +1528,40 @@ TEST_P(ListaSenzaIndice, TheListsOrderIsMadeOnceApartAndEveryPageIsReadByItsKeys
     f.unload();
 }
 
+// Pages past the window's measure asked apart while the one read apart
+// waits (a drag over a slow archive): of those asked meanwhile the page the
+// operator now looks at is read next, the newest first, and only the four
+// last asked wait; an older one, passed, is not read unless drawn again.
+TEST_P(ListaSenzaIndice, PagesAskedApartAreReadTheNewestFirstAndFourAtMostWait) {
+    CercaboM f;
+    ASSERT_NO_FATAL_FAILURE(perTaric(f));
+    cancello.chiudi([](const QString& sql) { return sql.contains(QLatin1String("q.BolKey IN (")); });
+    // No read on the window's thread within its measure: every page apart.
+    MisuraFinestra.ms = 0;
+    // Six pages shown in turn, the screen within each: the first read
+    // apart at once, held; four of the five after it wait.
+    for (const int pagina : {20, 30, 40, 50, 60, 70}) scorri(f, pagina * 128 + 40);
+    attendi([&] { return cancello.giunte() == 1; });
+    ASSERT_EQ(cancello.giunte(), 1);
+    ASSERT_EQ(f.GridRic.textMatrix(70 * 128 + 45, 2), "RIGA IN LETTURA");
+    // Once it is read, the next read is the page on screen.
+    cancello.lascia(1);
+    attendi([&] { return cancello.giunte() == 2; });
+    cancello.lascia(1);
+    // Two let through: the page on screen was one of them.
+    attendi([&] { return chiave(f, 70 * 128 + 45) != 0; });
+    EXPECT_NE(chiave(f, 70 * 128 + 45), 0);
+    // The three others waiting are read, the oldest passed is not.
+    cancello.lascia(3);
+    attendi([&] { return cancello.giunte() == 5; });
+    EXPECT_TRUE(vk::test::AttendiLavoriAParte());
+    QApplication::processEvents();
+    EXPECT_TRUE(vk::test::AttendiLavoriAParte());
+    EXPECT_EQ(cancello.giunte(), 5);
+    cancello.apri();
+    f.unload();
+}
+
 // Enter, C and S on the last row while it still shows "RIGA IN LETTURA"
 // (the list's order held on its way): the status bar says that the row is
 // being read, and nothing is opened, printed or deleted; then the row
@@ -1382,17 +1569,11 @@ TEST_P(ListaSenzaIndice, TheListsOrderIsMadeOnceApartAndEveryPageIsReadByItsKeys
 TEST_P(ListaSenzaIndice, KeysOnARowStillBeingReadTellItAndActOnNothing) {
     // Held, once the list is sorted: the order made apart, and a page read
     // apart by its keys (where the window's measure cut even that).
-    std::atomic<bool> tieni{false};
-    const auto prima = PrimaEstrazione;
-    PrimaEstrazione = [&tieni, prima](const vk::db::Database& db, const QString& sql) {
-        if ((sql.startsWith(QLatin1String("SELECT q.Bol33Taric8, q.BolKey FROM (")) || sql.contains(QLatin1String("q.BolKey IN ("))) &&
-            QThread::currentThread() != qApp->thread())
-            while (tieni) QThread::msleep(5);
-        if (prima) prima(db, sql);
-    };
     CercaboM f;
     ASSERT_NO_FATAL_FAILURE(perTaric(f));
-    tieni = true;
+    cancello.chiudi([](const QString& sql) {
+        return sql.startsWith(QLatin1String("SELECT q.Bol33Taric8, q.BolKey FROM (")) || sql.contains(QLatin1String("q.BolKey IN ("));
+    });
     // Whether or not the order came with the first rows, the last page is
     // past the window's measure.
     MisuraFinestra.passi = 1;
@@ -1411,7 +1592,7 @@ TEST_P(ListaSenzaIndice, KeysOnARowStillBeingReadTellItAndActOnNothing) {
         EXPECT_TRUE(messaggi.testi.isEmpty()) << messaggi.testi.join('\n').toStdString();
         EXPECT_EQ(stato::modello.RifModello, 0);
     }
-    tieni = false;
+    cancello.apri();
     attendi([&] { return chiave(f, 12000) != 0; });
     EXPECT_EQ(chiave(f, 12000), 2857);
     EXPECT_EQ(f.StatusBar1.panelText(2), pannello(2857));
@@ -1426,10 +1607,10 @@ TEST_P(ListaSenzaIndice, KeysOnARowStillBeingReadTellItAndActOnNothing) {
 TEST_P(ListaSenzaIndice, ARareOrAbsentAdditionalCodeWalksNoArticleOnTheWindowsThread) {
     ditta->sql(QStringLiteral("UPDATE ModelloArticoli SET Bol33Addizionale1 = '0012' WHERE BolBaseRif IN (7, 700, 7000)"));
     std::atomic<int> contati{0};
-    inoltre = [&](const QString& sql) {
+    const auto gancio = aggancia([&](const QString& sql) {
         if (sql.contains(QLatin1String("FROM (SELECT 1 FROM ModelloArticoli AS t")) && QThread::currentThread() == qApp->thread())
             ++contati;
-    };
+    });
     CercaboM f;
     vk::test::ApriAttiva(f);
     f.Btxt(21).setFocus();

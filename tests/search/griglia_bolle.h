@@ -8,6 +8,7 @@
 #include "tests/support/tasti_qt.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QList>
 #include <QTest>
 
@@ -31,9 +32,12 @@ inline void BolleInArchivio(const CompanyFixture& ditta, int da, int a, const QS
     ditta.sql(n + QStringLiteral("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol33Taric8) SELECT i, 1, '8471' FROM n"));
 }
 
-// Events handled until `fatto`, for three seconds at the most.
+// Events handled until `fatto`, however long the machine takes: two
+// minutes only stop a test that would hang.
 inline void AttendiGriglia(const std::function<bool()>& fatto) {
-    for (int i = 0; i < 300 && !fatto(); ++i) QTest::qWait(10);
+    QElapsedTimer orologio;
+    orologio.start();
+    while (!fatto() && orologio.elapsed() < 120000) QTest::qWait(10);
     QApplication::processEvents();
 }
 

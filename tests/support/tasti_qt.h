@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QStringList>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -40,11 +41,15 @@ public:
 
 // The works apart given until now are over (they run one at a time, in
 // order, so a work of nothing given now has then run): what they read, a
-// test may then change. False when they are not over within ten seconds.
+// test may then change. False only when they would never end.
 inline bool AttendiLavoriAParte() {
     auto fatto = std::make_shared<std::atomic<bool>>(false);
     vk::ui::inBackground([fatto] { *fatto = true; }, {});
-    for (int i = 0; i < 10000 && !*fatto; ++i) QTest::qWait(1);
+    // However long the machine takes: two minutes only stop a test that
+    // would hang.
+    QElapsedTimer orologio;
+    orologio.start();
+    while (!*fatto && orologio.elapsed() < 120000) QTest::qWait(1);
     return *fatto;
 }
 
