@@ -163,6 +163,10 @@ public:
     // While set, a wait for another program's lock ends as soon as `stop`
     // is asked (db::Interruption sets it), with the busy error.
     void setWaitStop(const StopSignal* stop) { waitStop_ = stop; }
+    // While set, a wait for another program's lock ends at `deadline` at
+    // the latest, with the busy error (db::StepLimit sets it: a read held to
+    // a measure waits for others no longer than the measure lasts).
+    void setWaitDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) { waitDeadline_ = deadline; }
     // A number for the write transaction in progress (0 when there is none
     // or it is aborted): a row put into edit inside it stays free of other
     // users' locks until it ends.
@@ -389,6 +393,7 @@ private:
     int busyTimeoutMs_;
     double waitLeftMs_ = 0;          // what is left of the wait of this transaction
     const StopSignal* waitStop_ = nullptr;
+    std::optional<std::chrono::steady_clock::time_point> waitDeadline_;
     std::unique_ptr<WriteTurns> turns_;
     QHash<QString, std::shared_ptr<const TableInfo>> tables_;
     QHash<QString, std::shared_ptr<Statement>> statements_;
