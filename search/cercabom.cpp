@@ -1045,8 +1045,12 @@ RigheBolle::Avvisi CercaboM::avvisi() {
         rigaRiletta();
         guardaVersione();
     };
-    a.poi = [this, vivo](std::function<void()> f) {
-        if (!vivo.expired()) post(std::move(f));
+    // Told on the loop's next turn: the rows are read while the grid is
+    // drawn.
+    a.poi = [vivo](std::function<void()> f) {
+        vk::ui::nextTurn([vivo, f] {
+            if (!vivo.expired()) f();
+        });
     };
     a.nonLetta = [this, vivo](const vk::db::DbError& e) {
         if (vivo.expired() || avvisoInAttesa_) return;
@@ -1102,7 +1106,7 @@ void CercaboM::guardaVersione() {
     // Another program's lock, or the turn's measure spent: looked at again
     // in a moment, the window never waiting for it.
     if (!letta) guardaPiuTardi(50);
-    else if (!stessa) ricontaPoi();
+    else if (!stessa) ricontaPoi(false);
 }
 
 void CercaboM::guardaPiuTardi(int ms) {
@@ -1181,15 +1185,17 @@ void CercaboM::rileggiSulPosto(int riga) {
     cambioRiga();
 }
 
-void CercaboM::ricontaPoi() {
+void CercaboM::ricontaPoi(bool dopoDisegno) {
     if (ricontoInAttesa_) return;
     ricontoInAttesa_ = true;
-    poi([this, numero = riconto_] {
+    const auto azione = [this, numero = riconto_] {
         // A count again begun meanwhile (for the search's own write, or to
         // find a declaration that went far) counts these writes too.
         if (numero != riconto_) return;
         riconta();
-    });
+    };
+    if (dopoDisegno) poi(azione);
+    else post(azione);
 }
 
 void CercaboM::contoPerso() {

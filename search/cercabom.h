@@ -162,10 +162,10 @@ private:
     // list was counted again: the rows read by it, the cursor on the
     // declaration it showed, where the new order puts it.
     void ordineRinnovato(std::shared_ptr<const ChiaviBolle> chiavi);
-    // The archive's mark looked at within the turn's measure, while a
-    // counted list is shown, every second and after each page read: when
-    // others wrote, the list is counted again; when their lock kept the
-    // look from being made, it is made again a moment later.
+    // The archive's mark looked at within the turn's measure, on a turn of
+    // its own, while a counted list is shown, every second and after each
+    // page read: when others wrote, the list is counted again; when their
+    // lock kept the look from being made, it is made again a moment later.
     void guardaVersione();
     void guardaPiuTardi(int ms);
     // Whether the article conditions of `c` find many articles (see
@@ -210,9 +210,10 @@ private:
     // once, and the declaration `detta` (deleted here, or told gone
     // already) is not told gone again.
     void riconta(bool propria = false, int32_t detta = 0);
-    // Others wrote: counted again once the event at hand is over, unless a
-    // count again is already on its way.
-    void ricontaPoi();
+    // Others wrote: counted again once the event at hand is over (and the
+    // window drawn, `dopoDisegno`: a page is read while the grid is drawn),
+    // unless a count again is already on its way.
+    void ricontaPoi(bool dopoDisegno = true);
     // The count shown is no longer the archive's and none is on its way:
     // no total.
     void contoPerso();

@@ -419,7 +419,7 @@ void InDisparte(std::function<void()> lavoro, std::function<void()> fatto, std::
                 if (ritorno.valido(*fermo)) fatto();
             });
         },
-        std::move(fermo));
+        fermo);
 }
 
 LettureAParte::LettureAParte(Schermo schermo) : schermo_(std::move(schermo)) {}
@@ -441,6 +441,12 @@ void LettureAParte::pagina(const std::shared_ptr<RigheBolle>& righe, const Lettu
     while (pagine_.size() > kPagineInAttesa) {
         if (const auto r = pagine_.front().first.lock()) r->lasciata(pagine_.front().second.primo);
         pagine_.erase(pagine_.begin());
+    }
+    // A new order under way for rows that an order in hand serves waits
+    // for the page: made again from its start once the pages are read.
+    if (inCorso_ && !pagina_ && righe->ordineDaRifare()) {
+        inCorso_->stop();
+        inCorso_.reset();
     }
     if (!inCorso_) prossima();
 }
