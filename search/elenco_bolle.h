@@ -232,7 +232,7 @@ void LeggiInDisparte(const LuogoArchivio& luogo, bool senza, std::shared_ptr<vk:
                 esito->errore = e;
             }
         },
-        [esito, fatto = std::move(fatto)] { fatto(*esito); }, std::move(fermo), std::move(ritorno));
+        [esito, fatto = std::move(fatto)] { fatto(*esito); }, fermo, std::move(ritorno));
 }
 
 // The reads apart for the list a form shows, one at a time: its order (its
