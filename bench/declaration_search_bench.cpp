@@ -2175,8 +2175,10 @@ void trascinoTraSalvataggi(int prove, const QString& file, int bolle, qint64 lim
 // run: Ctrl+End, Up three times, then C and Sì (the delete), or Enter and
 // CONFERMA in the header editor (here a save of the declaration's
 // consignee, as the editor's save writes its header): the time from the key
-// until the rows around the cursor show declarations again, and the
-// window's longest turn meanwhile. Part "own".
+// until the rows around the cursor show declarations (after a delete, the
+// one that followed under the cursor), and until they do once the list is
+// counted again (the total one less after a delete), and the window's
+// longest turn meanwhile. Part "own".
 void scrittureProprieLontane(int prove, int bolle, qint64 limiteMs = kLimiteMs) {
     CercaboM ricerca;
     estraiPrima(ricerca);
@@ -2194,7 +2196,7 @@ void scrittureProprieLontane(int prove, int bolle, qint64 limiteMs = kLimiteMs) 
                 ufficio.name, prove, limiteMs / 1000);
     for (const auto& o : kOrdiniUfficio)
         for (const bool cancella : {true, false}) {
-            std::vector<double> fino, turni;
+            std::vector<double> fino, contate, turni;
             for (int i = 0; i < prove; ++i) {
                 listaOrdinata(ricerca, o.colonna, o.pulsante);
                 quiete();
@@ -2206,6 +2208,15 @@ void scrittureProprieLontane(int prove, int bolle, qint64 limiteMs = kLimiteMs) 
                     std::fprintf(stderr, "Up: the cursor did not move\n");
                 quiete();
                 const QString prima = ricerca.GridRic.textMatrix(riga, 0);
+                const int totale = totaleDelPannello(ricerca);
+                QElapsedTimer orologio;
+                orologio.start();
+                qint64 mostrate = -1;
+                bool inConteggio = false;
+                const auto intorno = [&] {
+                    return (!cancella || ricerca.GridRic.textMatrix(riga, 0) != prima) && ricerca.GridRic.row() == riga &&
+                           intornoMostrato(ricerca);
+                };
                 const Blocco b = bloccoDelCiclo(
                     [&] {
                         QWidget* t = widgetOf(ricerca.GridRic);
@@ -2215,11 +2226,15 @@ void scrittureProprieLontane(int prove, int bolle, qint64 limiteMs = kLimiteMs) 
                         QCoreApplication::postEvent(t, new QKeyEvent(QEvent::KeyRelease, tasto, Qt::NoModifier, testo));
                     },
                     [&] {
-                        return (!cancella || ricerca.GridRic.textMatrix(riga, 0) != prima) && ricerca.GridRic.row() == riga &&
-                               intornoMostrato(ricerca);
+                        inConteggio = inConteggio || ricerca.StatusBar1.panelText(1).startsWith(QLatin1String("Conteggio"));
+                        const bool ora = intorno();
+                        if (ora && mostrate < 0) mostrate = orologio.elapsed();
+                        const int n = totaleDelPannello(ricerca);
+                        return ora && (cancella ? n == totale - 1 : inConteggio && n >= 0);
                     },
                     limiteMs);
-                fino.push_back(b.fatto ? b.fino : kOltre);
+                fino.push_back(mostrate >= 0 ? double(mostrate) / 1000 : kOltre);
+                contate.push_back(b.fatto ? b.fino : kOltre);
                 turni.push_back(std::max(b.massimo, bloccoPoi(2000)));
                 quiete();
                 rimettiOrdine(ricerca);
@@ -2227,6 +2242,7 @@ void scrittureProprieLontane(int prove, int bolle, qint64 limiteMs = kLimiteMs) 
             }
             std::printf("  sorted by %s, %s\n", o.nome, cancella ? "C and Sì" : "Enter and CONFERMA");
             rigaOltre("  until the rows around the cursor show", fino, limiteMs, false, tagliate(fino, limiteMs));
+            rigaOltre("  until they show once the list is counted again", contate, limiteMs, false, tagliate(contate, limiteMs));
             rigaOltre("  the window's longest turn, to 2 s after", turni, limiteMs, true);
         }
     stato::schermi.MostraTestataDaRicerca = prima;
