@@ -1103,6 +1103,9 @@ void CercaboM::guardaVersione() {
         // reads the mark itself, and asks Retry or Cancel.
         letta = true;
     }
+    // A turn of its own: its measure ends with the look, and a key that
+    // comes before the turn's end is told gets a measure of its own.
+    FineMisuraTurno();
     // Another program's lock, or the turn's measure spent: looked at again
     // in a moment, the window never waiting for it.
     if (!letta) guardaPiuTardi(50);

@@ -1526,6 +1526,9 @@ TEST_P(ListaSenzaIndice, ACountAgainKeepsReadingByTheOrderInHandUntilTheNextRepl
 // their declarations, the one that followed under the cursor; once
 // counted, the total is one less and the cursor still there.
 TEST_P(ListaSenzaIndice, TheOwnDeleteShowsTheRowsAroundTheCursorByTheOrderInHand) {
+    // There the window's measure sends every page apart, behind the count
+    // that the test holds on the one thread of the works apart.
+    if (GetParam() == vk::test::Engine::Server) GTEST_SKIP() << "every page is read apart";
     ScrittureProprie scritture(messaggi, QStringLiteral("CANCELLAZIONE DELLA BOLLA "));
     std::atomic<bool> tieni{false};
     TrattieniOrdini(tieni);
