@@ -1456,14 +1456,19 @@ TEST_P(ListaSenzaIndice, AnotherProgramsLockKeepsNoReadOfTheWindowWaiting) {
     if (GetParam() == vk::test::Engine::Server) GTEST_SKIP() << "a server's reads wait for no save";
     CercaboM f;
     ASSERT_NO_FATAL_FAILURE(perTaric(f));
-    // A wait for the lock as long as the company's: the window would sit
-    // in it past the test's look.
+    // A wait for the lock as long as the company's; a wait of the window's
+    // thread that goes on for 20 steps (a second and more of sleeps, well
+    // past any turn) outlasts the lock, and its read then shows its rows.
     stato::archivi.WsModelli().setBusyTimeout(5000);
     ASSERT_TRUE(altro->blocca()) << altro->errore().toStdString();
+    vk::db::onLockWait = [this](int passo) {
+        if (passo == 20 && QThread::currentThread() == qApp->thread()) altro->libera();
+    };
     scorri(f, 6000);
     EXPECT_EQ(f.GridRic.textMatrix(6005, 2), "RIGA IN LETTURA");
     EXPECT_TRUE(messaggi.testi.isEmpty()) << messaggi.testi.join('\n').toStdString();
     altro->libera();
+    vk::db::onLockWait = nullptr;
     attendi([&] { return chiave(f, 6005) != 0 && chiave(f, 6020) != 0; });
     inOrdine(f, 6000, 6020);
     f.unload();
