@@ -1119,12 +1119,14 @@ void CercaboM::guardaPiuTardi(int ms) {
         [this, vivo = std::weak_ptr<int>(vivo_)] {
             if (vivo.expired()) return;
             sguardoInAttesa_ = false;
-            // Pages read apart, on sessions of their own, tell the window's
-            // session nothing: while a counted list is shown the mark is
-            // looked at on the window's turns too; the archive's own mark
-            // only, not the server's snapshot, which any write anywhere on
-            // the server moves (that one waits for the operator's next move).
-            if (!versione_.dellArchivio()) return;
+            // On a server the pages are read apart, on sessions of their
+            // own, which tell the window's session nothing: while a counted
+            // list is shown the mark is looked at on the window's turns
+            // too; the archive's own mark only, not the server's snapshot,
+            // which any write anywhere on the server moves (that one waits
+            // for the operator's next move). On the files the pages the
+            // grid reads on the window's session look at it.
+            if (!versione_.dellArchivio() || !stato::archivi.WsModelli().onServer()) return;
             guardaVersione();
             if (isLoaded() && righe_ && contate_ && vk::ui::hasEventLoop()) guardaPiuTardi(1000);
         },

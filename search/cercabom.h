@@ -163,8 +163,8 @@ private:
     // declaration it showed, where the new order puts it.
     void ordineRinnovato(std::shared_ptr<const ChiaviBolle> chiavi);
     // The archive's mark looked at within the turn's measure, on a turn of
-    // its own, while a counted list is shown, every second and after each
-    // page read: when others wrote, the list is counted again; when their
+    // its own, after each page read and, on a server (whose pages are read
+    // apart), every second while a counted list is shown: when others wrote, the list is counted again; when their
     // lock kept the look from being made, it is made again a moment later.
     void guardaVersione();
     void guardaPiuTardi(int ms);

@@ -1498,6 +1498,8 @@ TEST_P(ListaSenzaIndice, ACountAgainKeepsReadingByTheOrderInHandUntilTheNextRepl
                                              "DELETE FROM ModelloBase WHERE BolKey = 10000; "
                                              "UPDATE ModelloArticoli SET Bol33Taric8 = '00000000' WHERE BolBaseRif = 5")))
         << altro->errore().toStdString();
+    // A page read further down finds the archive moved.
+    scorri(f, 3000);
     ASSERT_TRUE(AttendiRiconto([&] { return f.StatusBar1.panelText(1) == QLatin1String("Tot. bolle= 11999"); }))
         << f.StatusBar1.panelText(1).toStdString();
     scorri(f, 1);
@@ -1597,10 +1599,12 @@ TEST_P(ListaSenzaIndice, KeysPressedWhileTheFirstRowsAreOnTheirWayAreToldOrDone)
     f.unload();
 }
 
-// Another program deletes a declaration of the list sorted by tariff code
-// while the operator only looks at it, no page read: the window's turns
-// look at the archive's mark, and the list is counted again.
+// On a server, another program deletes a declaration of the list sorted
+// by tariff code while the operator only looks at it, no page read on the
+// window's session: its turns look at the archive's mark, and the list is
+// counted again.
 TEST_P(ListaSenzaIndice, OthersDeletesAreNoticedWithNoPageRead) {
+    if (GetParam() == vk::test::Engine::Files) GTEST_SKIP() << "the files' pages are read on the window's session";
     CercaboM f;
     ASSERT_NO_FATAL_FAILURE(perTaric(f));
     ASSERT_TRUE(altro->esegui(QStringLiteral("DELETE FROM ModelloArticoli WHERE BolBaseRif = 2857; "
