@@ -87,6 +87,14 @@
 // lets one session: the window's longest turn for ESTRAI, a header press
 // by the tariff code and a drag to the middle, and the time until the
 // total, the first rows and the rows where the drag stops show).
+// On the files --far has three parts (--only): "far" (the above), "drag"
+// (the same list sorted both ways while another computer saves every
+// second and every 3 s: a drag of 12 moves, then Ctrl+End and Ctrl+Home,
+// each until its rows show, with the window's longest turn, the longest
+// save and the program's processor time over 30 s; see
+// trascinoTraSalvataggi) and "own" (the operator's delete, C and Sì, and
+// a save from the header editor, Enter and CONFERMA, far down that list:
+// until the rows around the cursor show; see scrittureProprieLontane).
 // --server puts the declarations on a PostgreSQL server (a maintenance
 // database's connection string, default VORKAN_TEST_PG; a database of its
 // own is made and dropped) and times the whole list there. VORKAN_BENCH_DB
@@ -2135,6 +2143,173 @@ void lontaneSuiFile(int prove, const QString& file, const Nuda& nuda, int bolle,
     ricerca.unload();
 }
 
+// The rows around the cursor show declarations: those on screen from three
+// above it to three below it.
+bool intornoMostrato(const CercaboM& ricerca) {
+    const int riga = ricerca.GridRic.row(), ultima = ricerca.GridRic.rows() - 1;
+    if (riga < 1) return false;
+    for (int r = std::max(1, riga - 3); r <= std::min(ultima, riga + 3); ++r)
+        if (!rigaMostrata(ricerca, r)) return false;
+    return true;
+}
+
+// The rows at the top of the list show, the cursor on the first.
+bool cimaMostrata(const CercaboM& ricerca) { return ricerca.GridRic.row() == 1 && schermoLetto(ricerca, false); }
+
+// On the files, while another computer saves a declaration every second
+// and every 3 s (a process of its own on the processors the program is not
+// given), the office's list sorted by the exporter's name and by the
+// tariff code, a new search each run: from 1.5 s after the saves began,
+// the scroll bar dragged to the middle in 12 small moves until the rows
+// where it stopped show (timed from its release), then Ctrl+End until the
+// last rows show and Ctrl+Home until the first do; over the 30 s from the
+// drag's start the window's longest turn, the program's processor time
+// (all threads), and the longest save, BEGIN to COMMIT. Part "drag".
+void trascinoTraSalvataggi(int prove, const QString& file, int bolle, qint64 limiteMs = kLimiteMs) {
+    CercaboM ricerca;
+    estraiPrima(ricerca);
+    auto* tabella = qobject_cast<QTableView*>(widgetOf(ricerca.GridRic));
+    const bench::SearchCase ufficio = bench::broadDeclarationSearchCases(kPrimoGiorno, bolle).front();
+    mettiCriteri(ricerca, ufficio.criteria);
+    std::printf("the %s sorted, a new search each run, while another computer saves a declaration every second and every 3 s: "
+                "the scroll bar dragged to the middle in 12 moves 20 ms apart, then Ctrl+End and Ctrl+Home; over the 30 s "
+                "from the drag the window's longest turn, the program's processor time and the longest save; median of %d "
+                "runs [range], each wait cut at %lld s (goals: a turn within 100 ms, a save within 500 ms, the rows of each "
+                "move within 2 s, a quarter of one processor: 7.5 s over 30 s)\n",
+                ufficio.name, prove, limiteMs / 1000);
+    for (const auto& o : kOrdiniUfficio)
+        for (const int ogni : {1000, 3000}) {
+            std::vector<double> turni, salvataggi, trascinate, fini, cime, processore;
+            int salvati = 0, falliti = 0;
+            for (int i = 0; i < prove; ++i) {
+                listaOrdinata(ricerca, o.colonna, o.pulsante);
+                quiete();
+                QProcess altro;
+                avviaAltrove(altro, {QStringLiteral("--save-every"), QString::number(ogni), file});
+                if (!altro.waitForStarted(10000)) std::fprintf(stderr, "the other computer's saves did not start\n");
+                riposa(1500);
+                QElapsedTimer orologio;
+                orologio.start();
+                const double prima = secondiDiProcessore();
+                qint64 lasciato = -1;
+                Trascinamento t(tabella->verticalScrollBar(), tabella->verticalScrollBar()->maximum() / 2, 12,
+                                [&] { lasciato = orologio.elapsed(); });
+                const Blocco d = bloccoDelCiclo([&] { t.avvia(); },
+                                                [&] { return t.finito() && lontanoDallaCima(ricerca) && schermoLetto(ricerca, false); },
+                                                limiteMs);
+                trascinate.push_back(d.fatto && lasciato >= 0 ? d.fino - double(lasciato) / 1000 : kOltre);
+                const Blocco e = bloccoDelCiclo([&] { premiTasto(ricerca, Qt::Key_End, Qt::ControlModifier); },
+                                                [&] { return schermoLetto(ricerca, true); }, limiteMs);
+                fini.push_back(e.fatto ? e.fino : kOltre);
+                const Blocco h = bloccoDelCiclo([&] { premiTasto(ricerca, Qt::Key_Home, Qt::ControlModifier); },
+                                                [&] { return cimaMostrata(ricerca); }, limiteMs);
+                cime.push_back(h.fatto ? h.fino : kOltre);
+                const double poi = bloccoPoi(int(std::max<qint64>(0, 30000 - orologio.elapsed())));
+                processore.push_back(secondiDiProcessore() - prima);
+                turni.push_back(std::max({d.massimo, e.massimo, h.massimo, poi}));
+                altro.closeWriteChannel();
+                if (!altro.waitForFinished(60000)) std::fprintf(stderr, "the other computer's saves did not end\n");
+                const QList<QByteArray> esito = altro.readAllStandardOutput().trimmed().split(' ');
+                if (altro.exitCode() != 0 || esito.size() < 3) std::fprintf(stderr, "the other computer's saves failed\n");
+                salvati += esito.value(0).toInt();
+                falliti += esito.value(1).toInt();
+                salvataggi.push_back(esito.value(2).toDouble() / 1000);
+                rimettiOrdine(ricerca);
+                quiete();
+            }
+            std::printf("  sorted by %s, a save every %d s\n", o.nome, ogni / 1000);
+            rigaOltre("  the window's longest turn over 30 s", turni, limiteMs, true);
+            rigaOltre("  another computer's longest save, BEGIN to COMMIT", salvataggi, limiteMs, true,
+                      QStringLiteral(" (%1 saves, %2 failed)").arg(salvati).arg(falliti));
+            rigaOltre("  the drag let go until the rows where it stopped show", trascinate, limiteMs, false, tagliate(trascinate, limiteMs));
+            rigaOltre("  Ctrl+End until the last rows show", fini, limiteMs, false, tagliate(fini, limiteMs));
+            rigaOltre("  Ctrl+Home until the first rows show", cime, limiteMs, false, tagliate(cime, limiteMs));
+            rigaOltre("  the program's processor time over the 30 s (all threads)", processore, limiteMs, false);
+        }
+    mettiCriteri(ricerca, CriteriBolle{});
+    ricerca.unload();
+}
+
+// On the files, the operator's own writes far down the office's list
+// sorted by the exporter's name and by the tariff code, a new search each
+// run: Ctrl+End, Up three times, then C and Sì (the delete), or Enter and
+// CONFERMA in the header editor (here a save of the declaration's
+// consignee, as the editor's save writes its header): the time from the key
+// until the rows around the cursor show declarations (after a delete, the
+// one that followed under the cursor), and until they do once the list is
+// counted again (the total one less after a delete), and the window's
+// longest turn meanwhile. Part "own".
+void scrittureProprieLontane(int prove, int bolle, qint64 limiteMs = kLimiteMs) {
+    CercaboM ricerca;
+    estraiPrima(ricerca);
+    const bench::SearchCase ufficio = bench::broadDeclarationSearchCases(kPrimoGiorno, bolle).front();
+    mettiCriteri(ricerca, ufficio.criteria);
+    const auto prima = stato::schermi.MostraTestataDaRicerca;
+    stato::schermi.MostraTestataDaRicerca = [] {
+        stato::archivi.DbModelli.execute(QStringLiteral("UPDATE ModelloBase SET Bol08Destinatario1 = Bol08Destinatario1 WHERE BolKey = ?"),
+                                         {stato::modello.RifModello});
+        return true;
+    };
+    std::printf("the operator's own writes far down the %s sorted, a new search each run: Ctrl+End, Up three times, then C and "
+                "Sì, or Enter and CONFERMA; median of %d runs [range], each wait cut at %lld s (goal: the rows around the "
+                "cursor within 0.5 s, a turn within 100 ms)\n",
+                ufficio.name, prove, limiteMs / 1000);
+    for (const auto& o : kOrdiniUfficio)
+        for (const bool cancella : {true, false}) {
+            std::vector<double> fino, contate, turni;
+            for (int i = 0; i < prove; ++i) {
+                listaOrdinata(ricerca, o.colonna, o.pulsante);
+                quiete();
+                premiTasto(ricerca, Qt::Key_End, Qt::ControlModifier);
+                if (!attendi([&] { return schermoLetto(ricerca, true); }, limiteMs)) std::fprintf(stderr, "Ctrl+End: no last rows\n");
+                for (int su = 0; su < 3; ++su) premiTasto(ricerca, Qt::Key_Up);
+                const int riga = ricerca.GridRic.rows() - 4;
+                if (!attendi([&] { return ricerca.GridRic.row() == riga && intornoMostrato(ricerca); }, limiteMs))
+                    std::fprintf(stderr, "Up: the cursor did not move\n");
+                quiete();
+                const QString prima = ricerca.GridRic.textMatrix(riga, 0);
+                const int totale = totaleDelPannello(ricerca);
+                QElapsedTimer orologio;
+                orologio.start();
+                qint64 mostrate = -1;
+                bool inConteggio = false;
+                const auto intorno = [&] {
+                    return (!cancella || ricerca.GridRic.textMatrix(riga, 0) != prima) && ricerca.GridRic.row() == riga &&
+                           intornoMostrato(ricerca);
+                };
+                const Blocco b = bloccoDelCiclo(
+                    [&] {
+                        QWidget* t = widgetOf(ricerca.GridRic);
+                        const int tasto = cancella ? Qt::Key_C : Qt::Key_Return;
+                        const QString testo = cancella ? QStringLiteral("c") : QStringLiteral("\r");
+                        QCoreApplication::postEvent(t, new QKeyEvent(QEvent::KeyPress, tasto, Qt::NoModifier, testo));
+                        QCoreApplication::postEvent(t, new QKeyEvent(QEvent::KeyRelease, tasto, Qt::NoModifier, testo));
+                    },
+                    [&] {
+                        inConteggio = inConteggio || ricerca.StatusBar1.panelText(1).startsWith(QLatin1String("Conteggio"));
+                        const bool ora = intorno();
+                        if (ora && mostrate < 0) mostrate = orologio.elapsed();
+                        const int n = totaleDelPannello(ricerca);
+                        return ora && (cancella ? n == totale - 1 : inConteggio && n >= 0);
+                    },
+                    limiteMs);
+                fino.push_back(mostrate >= 0 ? double(mostrate) / 1000 : kOltre);
+                contate.push_back(b.fatto ? b.fino : kOltre);
+                turni.push_back(std::max(b.massimo, bloccoPoi(2000)));
+                quiete();
+                rimettiOrdine(ricerca);
+                quiete();
+            }
+            std::printf("  sorted by %s, %s\n", o.nome, cancella ? "C and Sì" : "Enter and CONFERMA");
+            rigaOltre("  until the rows around the cursor show", fino, limiteMs, false, tagliate(fino, limiteMs));
+            rigaOltre("  until they show once the list is counted again", contate, limiteMs, false, tagliate(contate, limiteMs));
+            rigaOltre("  the window's longest turn, to 2 s after", turni, limiteMs, true);
+        }
+    stato::schermi.MostraTestataDaRicerca = prima;
+    mettiCriteri(ricerca, CriteriBolle{});
+    ricerca.unload();
+}
+
 // On a server, the office of a third sorted by the exporter's name (the
 // right button), a new search form each run (the program learns at its
 // first count whether the server lets it a second session): the scroll bar
@@ -2539,7 +2714,11 @@ int main(int argc, char** argv) {
         leggiNudo(nuda, q, k, [&](Valori v) { riga(std::move(v), k); });
     };
     if (solo || tasti > 0 || salvataggi > 0 || finestra > 0 || lontane > 0) {
-        if (lontane > 0) lontaneSuiFile(lontane, dogana, nudaFile, bolle);
+        if (lontane > 0) {
+            if (parte("far")) lontaneSuiFile(lontane, dogana, nudaFile, bolle);
+            if (parte("drag")) trascinoTraSalvataggi(lontane, dogana, bolle);
+            if (parte("own")) scrittureProprieLontane(lontane, bolle);
+        }
         else if (finestra > 0) finestraSuiFile(finestra, dogana, nudaFile, bolle);
         else if (salvataggi > 0) scrittureInConteggio(salvataggi, dogana, nudaFile, bolle);
         else if (tasti > 0) tastiInConteggio(tasti);

@@ -53,6 +53,9 @@ const QString kRicerca = QStringLiteral("&X RICERCA");
 const QString kUscita = QStringLiteral("F2=Uscita");
 // The cursor on a row whose page is still being read: nothing to act on yet.
 const QString kRigaInLettura = QStringLiteral("F2=Uscita,    Riga in lettura: attendere che compaia la bolla");
+// The cursor on the blank row of a declaration gone since the list's order
+// was made.
+const QString kBollaAndata = QStringLiteral("F2=Uscita,    Bolla %1 non piu' esistente");
 using colori::kGrigio;
 constexpr int kBlu = colori::kBluScuro;
 constexpr int kRosso = 255;
@@ -363,6 +366,14 @@ void CercaboM::onKeyDown(int& keyCode, int shift) {
             keyCode = 0;
             scegliSerie();
         }
+        return;
+    }
+    // The list's first rows on their way: Ctrl+End and Ctrl+Home are done
+    // once they show, and the status bar says that they are being read.
+    if (primaInArrivo_ && Griglia.attiva && (shift & vbCtrlMask) && (keyCode == vbKeyEnd || keyCode == vbKeyHome)) {
+        tastoInAttesa_ = keyCode;
+        keyCode = 0;
+        StatusBar1.setPanelText(2, kRigaInLettura);
         return;
     }
     // In the grid, Enter opens the declaration, S prints it and C deletes it.
@@ -718,9 +729,12 @@ void CercaboM::primaArrivata(int ricerca, const CriteriBolle& c, const MarcaArch
     SospendiGriglia = true;
     mostraPrima(ricerca, c, versione, e.prima, !e.errore, soloOrdine);
     SospendiGriglia = sospesa;
-    // The operator waited in the list: on its first row.
+    // The operator waited in the list: on its first row, or on its last
+    // when Ctrl+End was pressed meanwhile.
+    const int tasto = std::exchange(tastoInAttesa_, 0);
     if (Griglia.attiva && risultati()) {
-        riprendiRiga(1);
+        if (tasto == vbKeyEnd) GridRic.setTopRow(std::max(1, GridRic.rows() - 1));
+        riprendiRiga(tasto == vbKeyEnd ? numeroRighe() : 1);
         CmdRSeleziona.setCaption(kRicerca);
     }
 }
@@ -828,26 +842,6 @@ CercaboM::Ancora CercaboM::ancora() const {
     const RigaBolla& r = righe_->riga(riga - 1);
     if (!r.letta || r.chiave == 0) return {};
     return {r.chiave, r.articolo, r.ordine};
-}
-
-CercaboM::Contate CercaboM::contaAParte(const LuogoArchivio& luogo, const Richiesta& r,
-                                        const std::shared_ptr<vk::StopSignal>& fermo) {
-    const std::unique_ptr<ArchivioAParte> archivio = ApriArchivioAParte(luogo, fermo);
-    if (!archivio) {
-        Contate e;
-        e.senzaCollegamento = true;
-        return e;
-    }
-    if (r.quiete) {
-        Contate e;
-        try {
-            AttendiQuieteArchivio(archivio->db(), *r.quiete, fermo.get());
-        } catch (const vk::db::DbError& x) {
-            e.errore = x;
-        }
-        return e;
-    }
-    return contaSu(archivio->db(), r, fermo.get());
 }
 
 CercaboM::Contate CercaboM::contaSu(const vk::db::Database& db, const Richiesta& r, const vk::StopSignal* fermo) {
@@ -1002,65 +996,57 @@ void CercaboM::contaInDisparte(Richiesta r, std::function<void(const Contate&)> 
     }
     auto fermo = std::make_shared<vk::StopSignal>();
     conteggio_ = fermo;
-    auto esito = std::make_shared<Contate>();
-    vk::ui::inBackground(
-        [esito, luogo = LuogoDi(stato::archivi.WsModelli(), stato::archivi.DbModelli), r, fermo, senza = senzaCollegamento_] {
-            // Refused once: the server is not asked again (each refusal is
-            // a line in its log).
-            if (senza) esito->senzaCollegamento = true;
-            else *esito = contaAParte(luogo, r, fermo);
+    const RitornoAParte ritorno{vivo_, [this](std::function<void()> f) { post(std::move(f)); }, [this] { return isLoaded(); }};
+    LeggiInDisparte<Contate>(
+        LuogoDi(stato::archivi.WsModelli(), stato::archivi.DbModelli), senzaCollegamento_, fermo, ritorno,
+        [r, fermo](const vk::db::Database& db, Contate& e) {
+            if (r.quiete) AttendiQuieteArchivio(db, *r.quiete, fermo.get());
+            else e = contaSu(db, r, fermo.get());
         },
-        [this, vivo = std::weak_ptr<int>(vivo_), esito, fatto = std::move(fatto), fermo, r] {
-            if (vivo.expired() || !isLoaded() || fermo->stopped()) return;
-            // After the event at hand, if one is under way (a box, a key).
-            post([this, vivo, esito, fatto, fermo, r] {
-                if (vivo.expired() || !isLoaded() || fermo->stopped()) return;
-                if (conteggio_ == fermo) conteggio_.reset();
-                if (esito->senzaCollegamento) {
-                    // The server's refusal stands (its limit of sessions);
-                    // a file held a while by another program does not.
-                    senzaCollegamento_ = stato::archivi.WsModelli().onServer();
-                    // The window's own thread waits for nobody; it counts a
-                    // slice at each turn of its event loop, so that it
-                    // answers meanwhile.
-                    if (!r.quiete && !r.primaPagina) {
-                        contaAPassi(r, fermo, fatto);
-                        return;
-                    }
-                    // The first rows too: the list's order a slice a turn.
-                    if (r.primaPagina) {
-                        conteggio_ = fermo;
-                        letture_.ordinaAPassi(r.criteri, fermo,
-                                     [this, fermo, fatto, c = r.criteri](std::shared_ptr<const ChiaviBolle> ordine,
-                                                                         const std::optional<vk::db::DbError>& errore) {
-                                         if (conteggio_ == fermo) conteggio_.reset();
-                                         auto e = std::make_shared<Contate>();
-                                         e->errore = errore;
-                                         e->ordineRighe = std::move(ordine);
-                                         if (!e->ordineRighe) {
-                                             fatto(*e);
-                                             return;
-                                         }
-                                         // The first rows by their keys, within a turn's measure.
-                                         LeggiAlTurno(
-                                             [e, c] { e->prima = primeDaOrdine(stato::archivi.DbModelli, c, *e->ordineRighe); },
-                                             [e, fatto](const std::optional<vk::db::DbError>& x) {
-                                                 if (x) e->errore = x;
-                                                 fatto(*e);
-                                             },
-                                             [this, vivo = std::weak_ptr<int>(vivo_), fermo] {
-                                                 return !vivo.expired() && isLoaded() && !fermo->stopped();
-                                             });
-                                     });
-                        return;
-                    }
-                    // The wait for the archive to hold still is none here.
-                    *esito = Contate{};
+        [this, fatto = std::move(fatto), fermo, r](Contate& e) {
+            if (conteggio_ == fermo) conteggio_.reset();
+            if (e.senzaCollegamento) {
+                // The server's refusal stands (its limit of sessions); a
+                // file held a while by another program does not.
+                senzaCollegamento_ = stato::archivi.WsModelli().onServer();
+                // The window's own thread waits for nobody; it counts a
+                // slice at each turn of its event loop, so that it answers
+                // meanwhile.
+                if (!r.quiete && !r.primaPagina) {
+                    contaAPassi(r, fermo, fatto);
+                    return;
                 }
-                fatto(*esito);
-            });
-        },
-        fermo);
+                // The first rows too: the list's order a slice a turn.
+                if (r.primaPagina) {
+                    conteggio_ = fermo;
+                    letture_.ordinaAPassi(r.criteri, fermo,
+                                          [this, fermo, fatto, c = r.criteri](std::shared_ptr<const ChiaviBolle> ordine,
+                                                                              const std::optional<vk::db::DbError>& errore) {
+                                              if (conteggio_ == fermo) conteggio_.reset();
+                                              auto esito = std::make_shared<Contate>();
+                                              esito->errore = errore;
+                                              esito->ordineRighe = std::move(ordine);
+                                              if (!esito->ordineRighe) {
+                                                  fatto(*esito);
+                                                  return;
+                                              }
+                                              // The first rows by their keys, within a turn's measure.
+                                              LeggiAlTurno(
+                                                  [esito, c] { esito->prima = primeDaOrdine(stato::archivi.DbModelli, c, *esito->ordineRighe); },
+                                                  [esito, fatto](const std::optional<vk::db::DbError>& x) {
+                                                      if (x) esito->errore = x;
+                                                      fatto(*esito);
+                                                  },
+                                                  [this, vivo = std::weak_ptr<int>(vivo_), fermo] {
+                                                      return !vivo.expired() && isLoaded() && !fermo->stopped();
+                                                  });
+                                          });
+                    return;
+                }
+                e = Contate{};
+            }
+            fatto(e);
+        });
 }
 
 void CercaboM::mostraRighe(const ContoElenco& n, std::shared_ptr<RigheBolle> righe, bool esatto) {
@@ -1077,6 +1063,8 @@ void CercaboM::mostraRighe(const ContoElenco& n, std::shared_ptr<RigheBolle> rig
     GridRic.setColWidth(11, n.larghezzaDichiarante > 0 ? 110 * n.larghezzaDichiarante + 20 : 0);
     CmdRSeleziona.setCaption(kSeleziona);
     CmdRSeleziona.setVisible(risultati());
+    // While it is counted, the archive's mark looked at on the window's turns.
+    if (contate_) guardaPiuTardi(1000);
     // The total once counted; a question mark when it could not be.
     StatusBar1.setPanelText(1, n.bolle >= 0             ? totale(n.bolle, esatto)
                                : n.bolle == kNonContate ? QStringLiteral("Tot. bolle= ?")
@@ -1088,18 +1076,16 @@ RigheBolle::Avvisi CercaboM::avvisi() {
     RigheBolle::Avvisi a;
     const std::weak_ptr<int> vivo = vivo_;
     a.letta = [this, vivo] {
-        if (vivo.expired() || !contate_ || ricontoInAttesa_) return;
-        try {
-            // Not read within the turn's measure: looked at again as the
-            // next page is read.
-            const MarcaArchivio ora = VersioneEntroMisura(stato::archivi.WsModelli(), stato::archivi.DbModelli);
-            if (!ora.letta || ora == versione_) return;
-        } catch (const vk::db::DbError&) {
-            // Unreadable now: not taken for unchanged, which would keep a
-            // total that may be stale as if it were the archive's. The count
-            // again reads the mark itself, and asks Retry or Cancel.
-        }
-        ricontaPoi();
+        if (vivo.expired()) return;
+        rigaRiletta();
+        guardaVersione();
+    };
+    // Told on the loop's next turn: the rows are read while the grid is
+    // drawn.
+    a.poi = [vivo](std::function<void()> f) {
+        vk::ui::nextTurn([vivo, f] {
+            if (!vivo.expired()) f();
+        });
     };
     a.nonLetta = [this, vivo](const vk::db::DbError& e) {
         if (vivo.expired() || avvisoInAttesa_) return;
@@ -1140,6 +1126,73 @@ void CercaboM::ridisegna(const std::map<int, int>& pagine, bool cursore) {
         }
 }
 
+void CercaboM::guardaVersione() {
+    if (!isLoaded() || !righe_ || !contate_ || ricontoInAttesa_) return;
+    bool stessa = false, letta = false;
+    try {
+        letta = LeggiEntroMisura(stato::archivi.WsModelli(),
+                                 [&] { stessa = VersioneArchivio(stato::archivi.DbModelli) == versione_; });
+    } catch (const vk::db::DbError&) {
+        // Unreadable now: not taken for unchanged, which would keep a total
+        // that may be stale as if it were the archive's. The count again
+        // reads the mark itself, and asks Retry or Cancel.
+        letta = true;
+    }
+    // A turn of its own: its measure ends with the look, and a key that
+    // comes before the turn's end is told gets a measure of its own.
+    FineMisuraTurno(stato::archivi.WsModelli());
+    // Another program's lock, or the turn's measure spent: looked at again
+    // in a moment, the window never waiting for it.
+    if (!letta) guardaPiuTardi(50);
+    else if (!stessa) ricontaPoi(false);
+}
+
+void CercaboM::guardaPiuTardi(int ms) {
+    if (sguardoInAttesa_) return;
+    sguardoInAttesa_ = true;
+    vk::ui::nextTurn(
+        [this, vivo = std::weak_ptr<int>(vivo_)] {
+            if (vivo.expired()) return;
+            sguardoInAttesa_ = false;
+            // On a server the pages are read apart, on sessions of their
+            // own, which tell the window's session nothing: while a counted
+            // list is shown the mark is looked at on the window's turns
+            // too; the archive's own mark only, not the server's snapshot,
+            // which any write anywhere on the server moves (that one waits
+            // for the operator's next move). On the files the pages the
+            // grid reads on the window's session look at it.
+            if (!versione_.dellArchivio() || !stato::archivi.WsModelli().onServer()) return;
+            guardaVersione();
+            if (isLoaded() && righe_ && contate_ && vk::ui::hasEventLoop()) guardaPiuTardi(1000);
+        },
+        ms);
+}
+
+void CercaboM::ordineRinnovato(std::shared_ptr<const ChiaviBolle> chiavi) {
+    if (!righe_) return;
+    // The declaration the cursor shows, or the first shown after it, and
+    // how far from the top of the screen.
+    const int riga = GridRic.row(), cima = GridRic.topRow();
+    ChiaveBolla sotto;
+    for (int r = riga; rigaRisultato(r) && r < riga + 128 && sotto.chiave == 0; ++r) {
+        const RigaBolla& x = righe_->riga(r - 1);
+        if (x.letta && x.chiave != 0) sotto = {x.chiave, contate_ && contate_->first.dettaglioArticoli ? x.articolo : 0};
+    }
+    righe_->chiaviArrivate(chiavi);
+    int nuova = riga;
+    if (sotto.chiave != 0)
+        if (const auto it = std::find(chiavi->begin(), chiavi->end(), sotto); it != chiavi->end()) nuova = int(it - chiavi->begin()) + 1;
+    const bool sospesa = SospendiGriglia;
+    SospendiGriglia = true;
+    if (righe_->rowCount() > 0) GridRic.setSource(righe_);
+    else SvuotaGriglia(GridRic, stato::impostazioni.Spazio);
+    GridRic.setTopRow(std::clamp(nuova - (riga - cima), 1, std::max(1, GridRic.rows() - 1)));
+    if (rigaRisultato(nuova) || numeroRighe() == 0) riprendiRiga(std::min(nuova, std::max(1, numeroRighe())));
+    if (Griglia.attiva) CmdRSeleziona.setCaption(kRicerca);
+    SospendiGriglia = sospesa;
+    cambioRiga();
+}
+
 void CercaboM::poi(std::function<void()> azione) {
     // A page is read while the grid is drawn, or inside an event: the box
     // and a new list wait for both to be over.
@@ -1175,15 +1228,17 @@ void CercaboM::rileggiSulPosto(int riga) {
     cambioRiga();
 }
 
-void CercaboM::ricontaPoi() {
+void CercaboM::ricontaPoi(bool dopoDisegno) {
     if (ricontoInAttesa_) return;
     ricontoInAttesa_ = true;
-    poi([this, numero = riconto_] {
+    const auto azione = [this, numero = riconto_] {
         // A count again begun meanwhile (for the search's own write, or to
         // find a declaration that went far) counts these writes too.
         if (numero != riconto_) return;
         riconta();
-    });
+    };
+    if (dopoDisegno) poi(azione);
+    else post(azione);
 }
 
 void CercaboM::contoPerso() {
@@ -1311,6 +1366,24 @@ void CercaboM::applicaRiconto(const CriteriBolle& c, const MarcaArchivio& versio
     const QVariantList chiave = andata ? a.ordine : e.ordine;
     const bool sospesa = SospendiGriglia;
     SospendiGriglia = true;
+    // The list's order in hand (made apart: no index gives it) serves until
+    // a new one, made apart at its pace, replaces it: every row read by its
+    // key shows its declaration as it now is, one gone is left blank, and
+    // nothing moves under the cursor meanwhile.
+    if (const std::shared_ptr<const ChiaviBolle> inMano = righe_->ordine()) {
+        auto nuove = std::make_shared<RigheBolle>(c, int(inMano->size()), std::vector<RigaBolla>{}, avvisi());
+        nuove->serveOrdine(inMano);
+        mostraRighe(e.n.n, nuove, e.n.esatto);
+        GridRic.setTopRow(std::clamp(cima, 1, std::max(1, GridRic.rows() - 1)));
+        riprendiRiga(riga);
+        if (Griglia.attiva) CmdRSeleziona.setCaption(kRicerca);
+        SospendiGriglia = sospesa;
+        cambioRiga();
+        if (!e.n.esatto && !senzaCollegamento_) ricontaPoi();
+        if (andata && a.chiave != detta && bollaInArchivio(a.chiave) == false)
+            stato::messaggi.RispostaMsg = int16_t(MostraErroreDati(BollaCancellata(a.chiave)));
+        return;
+    }
     mostraRighe(e.n.n, std::make_shared<RigheBolle>(c, e.n.n.righe, std::vector<RigaBolla>{}, avvisi(), e.posizione, chiave),
                 e.n.esatto);
     int nuova = e.posizione >= 0 ? e.posizione + 1 + passi : riga;
@@ -1352,6 +1425,9 @@ void CercaboM::dopoScrittura(int riga, const Ancora& a, int32_t detta) {
     // operator was once the count lands.
     if (contate_ && numeroRighe() > kRighePrimaPagina) {
         ricontoInAttesa_ = true;
+        // Deleted here: it leaves the list's order in hand at once, the rows
+        // after it moving up, each read by its key within the page's time.
+        if (detta != 0) righe_->togli(detta);
         rileggiSulPosto(riga);
         riconta(true, detta, a);
         return;
@@ -1415,13 +1491,29 @@ void CercaboM::cambioRiga() {
     const bool nonLetta = rigaRisultato(GridRic.row()) && !righe_->riga(GridRic.row() - 1).letta;
     if (nonLetta && !suNonLetta_ && !avvisoInAttesa_) post([this] { rileggiNonLette(); });
     suNonLetta_ = nonLetta;
+    rigaCorrente();
+}
+
+void CercaboM::rigaCorrente() {
+    // What F2 hands back, and Enter, S and C act on, is the declaration the
+    // row under the cursor shows now, whatever it showed when the cursor came.
     stato::modello.RifModello = chiaveRiga(GridRic.row());
-    const bool inLettura = rigaRisultato(GridRic.row()) && righe_->riga(GridRic.row() - 1).inArrivo;
+    const RigaBolla* r = rigaRisultato(GridRic.row()) ? &righe_->riga(GridRic.row() - 1) : nullptr;
     StatusBar1.setPanelText(2, stato::modello.RifModello != 0
                                    ? QStringLiteral("F2=Uscita,    Bolla ") + QString::number(stato::modello.RifModello) +
                                          QStringLiteral(":   Invio=Modifica,  S=Stampa,  C=Cancella")
-                               : inLettura ? kRigaInLettura
-                                           : kUscita);
+                               : r && r->inArrivo ? kRigaInLettura
+                               : r && r->andata   ? kBollaAndata.arg(r->andata)
+                                                  : kUscita);
+}
+
+void CercaboM::rigaRiletta() {
+    // The rows under the cursor read meanwhile (drawn, or read apart): the
+    // status bar and the declaration chosen follow, while the operator is
+    // in the grid.
+    if (SospendiGriglia || !Griglia.attiva || !isLoaded()) return;
+    const int32_t ora = chiaveRiga(GridRic.row());
+    if (ora != stato::modello.RifModello || ora == 0) rigaCorrente();
 }
 
 void CercaboM::riprendiRiga(int riga) {
@@ -1439,6 +1531,13 @@ bool CercaboM::bollaPresente(int riga) {
     // Still being read: told, and nothing done.
     if (r.inArrivo) {
         StatusBar1.setPanelText(2, kRigaInLettura);
+        return false;
+    }
+    // Gone since the list's order was made: told, as for a declaration
+    // found gone, and nothing done.
+    if (r.andata != 0) {
+        StatusBar1.setPanelText(2, kBollaAndata.arg(r.andata));
+        stato::messaggi.RispostaMsg = int16_t(MostraErroreDati(BollaCancellata(r.andata)));
         return false;
     }
     if (!r.letta) {
@@ -1472,6 +1571,11 @@ std::optional<bool> CercaboM::bollaInArchivio(int32_t chiave) {
 }
 
 void CercaboM::ApriBolla() {
+    if (primaInArrivo_) {
+        // The list's first rows still on their way: nothing to act on yet.
+        StatusBar1.setPanelText(2, kRigaInLettura);
+        return;
+    }
     const int riga = GridRic.row();
     if (!rigaRisultato(riga) || !bollaPresente(riga)) return;
     const RigaBolla r = righe_->riga(riga - 1);
@@ -1511,6 +1615,11 @@ void CercaboM::ApriBolla() {
 }
 
 void CercaboM::StampaBollaScelta() {
+    if (primaInArrivo_) {
+        // The list's first rows still on their way: nothing to act on yet.
+        StatusBar1.setPanelText(2, kRigaInLettura);
+        return;
+    }
     const int riga = GridRic.row();
     if (!rigaRisultato(riga) || !bollaPresente(riga)) return;
     auto& m = stato::modello;
@@ -1549,6 +1658,11 @@ void CercaboM::StampaBollaScelta() {
 }
 
 void CercaboM::CancellaBollaScelta() {
+    if (primaInArrivo_) {
+        // The list's first rows still on their way: nothing to act on yet.
+        StatusBar1.setPanelText(2, kRigaInLettura);
+        return;
+    }
     const int riga = GridRic.row();
     if (!rigaRisultato(riga) || !bollaPresente(riga)) return;
     const int32_t chiave = chiaveRiga(riga);

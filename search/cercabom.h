@@ -110,15 +110,13 @@ private:
     // first rows, when only they were asked for; or the error; or that no
     // connection of its own could be opened (the server lets this user no
     // more in).
-    struct Contate {
+    struct Contate : EsitoAParte {
         ContoBolle n;
         QVariantList ordine;
         int posizione = -1;
         std::vector<RigaBolla> prima;
         // With the first rows, the list's order they were read by.
         std::shared_ptr<const ChiaviBolle> ordineRighe;
-        std::optional<vk::db::DbError> errore;
-        bool senzaCollegamento = false;
     };
     // What a work apart is asked: the count of the search `criteri` and the
     // place in it of `ancora` (when it stands for a declaration); with
@@ -131,8 +129,6 @@ private:
         std::optional<QuieteArchivio> quiete;
         bool primaPagina = false;
     };
-    static Contate contaAParte(const LuogoArchivio& luogo, const Richiesta& richiesta,
-                               const std::shared_ptr<vk::StopSignal>& fermo);
     // The same on an open database (a stop, when given, between its
     // statements too).
     static Contate contaSu(const vk::db::Database& db, const Richiesta& richiesta, const vk::StopSignal* fermo);
@@ -162,6 +158,16 @@ private:
     // The grid draws again the rows of those pages (first place, length);
     // with `cursore`, the cursor on one of them stands for what it now shows.
     void ridisegna(const std::map<int, int>& pagine, bool cursore);
+    // A new order made apart in place of the one that served since the
+    // list was counted again: the rows read by it, the cursor on the
+    // declaration it showed, where the new order puts it.
+    void ordineRinnovato(std::shared_ptr<const ChiaviBolle> chiavi);
+    // The archive's mark looked at within the turn's measure, on a turn of
+    // its own, after each page read and, on a server (whose pages are read
+    // apart), every second while a counted list is shown: when others wrote, the list is counted again; when their
+    // lock kept the look from being made, it is made again a moment later.
+    void guardaVersione();
+    void guardaPiuTardi(int ms);
     // Whether the article conditions of `c` find many articles (see
     // MoltiArticoli), told within a moment's read.
     bool articoliMolti(const CriteriBolle& c);
@@ -204,9 +210,10 @@ private:
     // once, and the declaration `detta` (deleted here, or told gone
     // already) is not told gone again.
     void riconta(bool propria = false, int32_t detta = 0);
-    // Others wrote: counted again once the event at hand is over, unless a
-    // count again is already on its way.
-    void ricontaPoi();
+    // Others wrote: counted again once the event at hand is over (and the
+    // window drawn, `dopoDisegno`: a page is read while the grid is drawn),
+    // unless a count again is already on its way.
+    void ricontaPoi(bool dopoDisegno = true);
     // The count shown is no longer the archive's and none is on its way:
     // no total.
     void contoPerso();
@@ -234,6 +241,11 @@ private:
     void ImpostaGriglia();
     void entraGriglia();
     void cambioRiga();
+    // The declaration chosen and the status bar from the row under the
+    // cursor as it now shows; rigaRiletta() after rows were read, when it
+    // changed.
+    void rigaCorrente();
+    void rigaRiletta();
     int32_t chiaveRiga(int riga) const;
     int numeroRighe() const { return righe_ ? righe_->rowCount() : 0; }
     bool rigaRisultato(int riga) const { return riga >= 1 && riga <= numeroRighe(); }
@@ -278,6 +290,11 @@ private:
     std::shared_ptr<const ChiaviBolle> ordinePrima_;
     int ordineRicerca_ = 0;
     bool ricontoInAttesa_ = false, avvisoInAttesa_ = false;
+    // A look at the archive's mark is due (guardaVersione).
+    bool sguardoInAttesa_ = false;
+    // A key the operator pressed while the list's first rows were on
+    // their way (Ctrl+End, Ctrl+Home), done once they show.
+    int tastoInAttesa_ = 0;
     int riconto_ = 0;  // recounts begun: the answer of an earlier one is dropped
     bool suNonLetta_ = false;  // the cursor is on a row not read
     std::shared_ptr<vk::StopSignal> conteggio_;  // the count made apart under way
@@ -293,6 +310,7 @@ private:
     // The list's pages and order read apart.
     LettureAParte letture_{{[this] { return isLoaded() ? righe_ : nullptr; }, [this](std::function<void()> f) { post(std::move(f)); },
                             [this](const std::map<int, int>& pagine, bool cursore) { ridisegna(pagine, cursore); },
+                            [this](std::shared_ptr<const ChiaviBolle> chiavi) { ordineRinnovato(std::move(chiavi)); },
                             &senzaCollegamento_}};
     std::shared_ptr<int> vivo_ = std::make_shared<int>(0);  // expires with the form
 };

@@ -13,6 +13,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <ctime>
 #include <map>
 
 namespace {
@@ -172,7 +173,7 @@ RigheBolle::RigheBolle(CriteriBolle criteri, int righe, std::vector<RigaBolla> p
     rileggi();
 }
 
-void RigheBolle::segnaChiavi(int primo, const std::vector<RigaBolla>& righe) const {
+void RigheBolle::segnaChiavi(int primo, const std::vector<RigaBolla>& righe) {
     const auto letta = [](const RigaBolla& r) { return r.chiave != 0; };
     if (const auto a = std::find_if(righe.begin(), righe.end(), letta); a != righe.end())
         chiavi_[primo + int(a - righe.begin())] = a->ordine;
@@ -278,6 +279,7 @@ std::vector<RigaBolla> LeggiPagina(const vk::db::Database& db, const LetturaPagi
         righe.resize(l.chiavi.size());
         for (size_t i = 0; i < l.chiavi.size(); ++i)
             if (auto it = lette.find({l.chiavi[i].chiave, l.chiavi[i].articolo}); it != lette.end()) righe[i] = it->second;
+            else righe[i].andata = l.chiavi[i].chiave;
         return righe;
     }
     case LetturaPagina::Modo::PerPosto: break;
@@ -286,7 +288,12 @@ std::vector<RigaBolla> LeggiPagina(const vk::db::Database& db, const LetturaPagi
     return leggiRighe(db, c, p.interrogazione, p.dallaFine);
 }
 
-std::vector<RigaBolla> RigheBolle::pagina(int primo, int quanti) const {
+void RigheBolle::avvisa(std::function<void()> avviso) {
+    if (avvisi_.poi) avvisi_.poi(std::move(avviso));
+    else avviso();
+}
+
+std::vector<RigaBolla> RigheBolle::pagina(int primo, int quanti) {
     // The first page, read already, is not read again.
     if (primo == 0 && quanti <= int(prima_.size())) return std::vector<RigaBolla>(prima_.begin(), prima_.begin() + quanti);
     // Read apart and arrived.
@@ -316,10 +323,10 @@ std::vector<RigaBolla> RigheBolle::pagina(int primo, int quanti) const {
             if (perChiavi ? bool(avvisi_.aParte) : bool(avvisi_.chiavi)) {
                 chieste_[primo] = quanti;
                 if (perChiavi) {
-                    avvisi_.aParte(l);
+                    avvisa([aParte = avvisi_.aParte, l] { aParte(l); });
                 } else if (!chiaviChieste_) {
                     chiaviChieste_ = true;
-                    avvisi_.chiavi();
+                    avvisa(avvisi_.chiavi);
                 }
                 // Where no window system makes it wait, the read apart is
                 // over already: arrived, or not read.
@@ -331,15 +338,48 @@ std::vector<RigaBolla> RigheBolle::pagina(int primo, int quanti) const {
         }
     } catch (const vk::db::DbError& e) {
         nonLette_ = true;
-        if (avvisi_.nonLetta) avvisi_.nonLetta(e);
+        if (avvisi_.nonLetta) avvisa([nonLetta = avvisi_.nonLetta, e] { nonLetta(e); });
         return std::vector<RigaBolla>(size_t(quanti), rigaNonLetta());
     }
     segnaChiavi(primo, righe);
-    if (avvisi_.letta) avvisi_.letta();
+    if (avvisi_.letta) avvisa(avvisi_.letta);
     return righe;
 }
 
+void RigheBolle::serveOrdine(std::shared_ptr<const ChiaviBolle> ordine) {
+    ordine_ = std::move(ordine);
+    daRifare_ = ordine_ != nullptr;
+    chiaviChieste_ = false;
+    if (ordine_) avvisa(avvisi_.chiavi);
+}
+
+bool RigheBolle::togli(int32_t chiave) {
+    if (!ordine_) return false;
+    auto senza = std::make_shared<ChiaviBolle>(*ordine_);
+    const auto tolte = std::erase_if(*senza, [chiave](const ChiaveBolla& k) { return k.chiave == chiave; });
+    if (tolte == 0) return false;
+    ordine_ = std::move(senza);
+    righe_ = std::max(0, righe_ - int(tolte));
+    // The places after it have moved: only the order's keys tell them now.
+    chiavi_.clear();
+    prima_.clear();
+    rileggi();
+    return true;
+}
+
 std::map<int, int> RigheBolle::chiaviArrivate(std::shared_ptr<const ChiaviBolle> chiavi) {
+    if (daRifare_) {
+        // In place of the order that served meanwhile: every row read
+        // again by the new one.
+        daRifare_ = false;
+        ordine_ = std::move(chiavi);
+        righe_ = int(ordine_->size());
+        chiavi_.clear();
+        prima_.clear();
+        rileggi();
+        if (avvisi_.letta) avvisa(avvisi_.letta);
+        return {{0, righe_}};
+    }
     ordine_ = std::move(chiavi);
     chiaviChieste_ = false;
     // The pages that waited for the order are read by their keys.
@@ -348,7 +388,7 @@ std::map<int, int> RigheBolle::chiaviArrivate(std::shared_ptr<const ChiaviBolle>
     for (const auto& [primo, quanti] : attese) pagine_->forget(primo);
     // Made at another moment than the count: when the archive moved
     // meanwhile the list is counted again.
-    if (avvisi_.letta) avvisi_.letta();
+    if (avvisi_.letta) avvisa(avvisi_.letta);
     return attese;
 }
 
@@ -362,7 +402,7 @@ std::map<int, int> RigheBolle::chiaviNonArrivate(const vk::db::DbError& errore) 
         pagine_->forget(primo);
         arrivate_[primo] = std::vector<RigaBolla>(size_t(quanti), rigaNonLetta());
     }
-    if (avvisi_.nonLetta) avvisi_.nonLetta(errore);
+    if (avvisi_.nonLetta) avvisa([nonLetta = avvisi_.nonLetta, errore] { nonLetta(errore); });
     return attese;
 }
 
@@ -375,7 +415,7 @@ void RigheBolle::arrivata(int primo, std::vector<RigaBolla> righe) {
     if (!chieste_.erase(primo)) return;
     arrivate_[primo] = std::move(righe);
     pagine_->forget(primo);
-    if (avvisi_.letta) avvisi_.letta();
+    if (avvisi_.letta) avvisa(avvisi_.letta);
 }
 
 void RigheBolle::nonArrivata(int primo, const vk::db::DbError& errore) {
@@ -386,7 +426,7 @@ void RigheBolle::nonArrivata(int primo, const vk::db::DbError& errore) {
     // Shown as not read, and read again as any such page.
     pagine_->forget(primo);
     arrivate_.erase(primo);
-    if (avvisi_.nonLetta) avvisi_.nonLetta(errore);
+    if (avvisi_.nonLetta) avvisa([nonLetta = avvisi_.nonLetta, errore] { nonLetta(errore); });
 }
 
 const RigaBolla& RigheBolle::riga(int row) const {
@@ -427,9 +467,31 @@ std::unique_ptr<ArchivioAParte> ApriArchivioAParte(const LuogoArchivio& luogo, c
     }
 }
 
+void InDisparte(std::function<void()> lavoro, std::function<void()> fatto, std::shared_ptr<vk::StopSignal> fermo, RitornoAParte ritorno) {
+    vk::ui::inBackground(
+        std::move(lavoro),
+        [fatto = std::move(fatto), fermo, ritorno] {
+            if (!ritorno.valido(*fermo)) return;
+            // After the event at hand, if one is under way (a box, a key,
+            // the grid's drawing), and only if it is still wanted then.
+            ritorno.poi([fatto, fermo, ritorno] {
+                if (ritorno.valido(*fermo)) fatto();
+            });
+        },
+        fermo);
+}
+
 LettureAParte::LettureAParte(Schermo schermo) : schermo_(std::move(schermo)) {}
 
 LettureAParte::~LettureAParte() { ferma(false); }
+
+RitornoAParte LettureAParte::ritorno(std::function<bool()> ancora) {
+    // The poi of the form, through this, which the form's end takes with it.
+    return {vivo_, [this, vivo = std::weak_ptr<int>(vivo_)](std::function<void()> f) {
+                if (!vivo.expired()) schermo_.poi(std::move(f));
+            },
+            std::move(ancora)};
+}
 
 void LettureAParte::pagina(const std::shared_ptr<RigheBolle>& righe, const LetturaPagina& l) {
     pagine_.emplace_back(righe, l);
@@ -438,6 +500,12 @@ void LettureAParte::pagina(const std::shared_ptr<RigheBolle>& righe, const Lettu
     while (pagine_.size() > kPagineInAttesa) {
         if (const auto r = pagine_.front().first.lock()) r->lasciata(pagine_.front().second.primo);
         pagine_.erase(pagine_.begin());
+    }
+    // A new order under way for rows that an order in hand serves waits
+    // for the page: made again from its start once the pages are read.
+    if (inCorso_ && !pagina_ && righe->ordineDaRifare()) {
+        inCorso_->stop();
+        inCorso_.reset();
     }
     if (!inCorso_) prossima();
 }
@@ -472,6 +540,14 @@ void LettureAParte::riprendi() {
     if (!inCorso_) prossima();
 }
 
+qint64 LettureAParte::attesaOrdine() const {
+    if (!fineOrdine_.isValid()) return 0;
+    // Seven times its processor time: an eighth of one processor for the
+    // orders, as much again left to the counts again that others' saves
+    // bring, a quarter in all at most.
+    return std::max<qint64>(0, 7 * processoreOrdine_ / 1000000 - fineOrdine_.elapsed());
+}
+
 void LettureAParte::prossima() {
     inCorso_.reset();
     pagina_.reset();
@@ -486,8 +562,29 @@ void LettureAParte::prossima() {
         leggiOrdine(r);
         return;
     }
-    ordine_.reset();
-    if (pagine_.empty()) return;
+    if (pagine_.empty()) {
+        // An order that serves meanwhile is made again once the pages are
+        // read, at the pace its processor time allows.
+        const auto r = ordine_.lock();
+        if (!r || r != mostrata || !r->ordineDaRifare()) {
+            ordine_.reset();
+            return;
+        }
+        if (const qint64 attesa = attesaOrdine(); attesa > 0) {
+            if (ripresaChiesta_) return;
+            ripresaChiesta_ = true;
+            vk::ui::nextTurn(
+                [this, vivo = std::weak_ptr<int>(vivo_)] {
+                    if (vivo.expired()) return;
+                    ripresaChiesta_ = false;
+                    if (!inCorso_) prossima();
+                },
+                int(attesa));
+            return;
+        }
+        leggiOrdine(r);
+        return;
+    }
     // The newest first: the page the operator now looks at.
     const std::weak_ptr<RigheBolle> righe = pagine_.back().first;
     const LetturaPagina l = pagine_.back().second;
@@ -495,108 +592,97 @@ void LettureAParte::prossima() {
     auto fermo = std::make_shared<vk::StopSignal>();
     inCorso_ = fermo;
     pagina_.emplace(righe, l);
-    struct Esito {
+    struct Pagina : EsitoAParte {
         std::vector<RigaBolla> righe;
-        std::optional<vk::db::DbError> errore;
-        bool senzaCollegamento = false;
-        void leggi(const vk::db::Database& db, const LetturaPagina& l) {
-            try {
-                righe = LeggiPagina(db, l);
-            } catch (const vk::db::DbError& e) {
-                errore = e;
-            }
-        }
     };
-    auto esito = std::make_shared<Esito>();
-    vk::ui::inBackground(
-        [esito, l, fermo, luogo = LuogoDi(stato::archivi.WsModelli(), stato::archivi.DbModelli),
-         senza = *schermo_.senzaCollegamento] {
-            const std::unique_ptr<ArchivioAParte> archivio = senza ? nullptr : ApriArchivioAParte(luogo, fermo);
-            if (archivio) esito->leggi(archivio->db(), l);
-            else esito->senzaCollegamento = true;
-        },
-        [this, vivo = std::weak_ptr<int>(vivo_), esito, righe, l, fermo] {
-            if (vivo.expired() || fermo->stopped()) return;
-            schermo_.poi([this, vivo, esito, righe, l, fermo] {
-                if (vivo.expired() || fermo->stopped()) return;
-                const auto consegna = [this, esito, righe, l, fermo] {
-                    if (const std::shared_ptr<RigheBolle> r = righe.lock(); mostrate(r)) {
-                        if (esito->errore) r->nonArrivata(l.primo, *esito->errore);
-                        else r->arrivata(l.primo, std::move(esito->righe));
-                        schermo_.ridisegna({{l.primo, l.quanti}}, true);
-                    }
-                    dopo(fermo);
-                };
-                // No session of its own to be had (the server's limit): read
-                // on the program's own, a page by its keys a moment's read,
-                // within a turn's measure.
-                if (esito->senzaCollegamento && mostrate(righe.lock())) {
-                    LeggiAlTurno([esito, l] { esito->righe = LeggiPagina(stato::archivi.DbModelli, l); },
-                                 [consegna, esito](const std::optional<vk::db::DbError>& errore) {
-                                     esito->errore = errore;
-                                     consegna();
-                                 },
-                                 [vivo, fermo] { return !vivo.expired() && !fermo->stopped(); });
-                    return;
+    LeggiInDisparte<Pagina>(
+        LuogoDi(stato::archivi.WsModelli(), stato::archivi.DbModelli), *schermo_.senzaCollegamento, fermo, ritorno(),
+        [l](const vk::db::Database& db, Pagina& e) { e.righe = LeggiPagina(db, l); },
+        [this, righe, l, fermo](Pagina& e) {
+            const auto consegna = [this, righe, l, fermo](std::vector<RigaBolla> lette,
+                                                          const std::optional<vk::db::DbError>& errore) {
+                if (const std::shared_ptr<RigheBolle> r = righe.lock(); mostrate(r)) {
+                    if (errore) r->nonArrivata(l.primo, *errore);
+                    else r->arrivata(l.primo, std::move(lette));
+                    schermo_.ridisegna({{l.primo, l.quanti}}, true);
                 }
-                consegna();
-            });
-        },
-        fermo);
+                dopo(fermo);
+            };
+            // No session of its own to be had (the server's limit): read on
+            // the program's own, a page by its keys a moment's read, within
+            // a turn's measure.
+            if (e.senzaCollegamento && mostrate(righe.lock())) {
+                auto lette = std::make_shared<std::vector<RigaBolla>>();
+                LeggiAlTurno([lette, l] { *lette = LeggiPagina(stato::archivi.DbModelli, l); },
+                             [consegna, lette](const std::optional<vk::db::DbError>& errore) {
+                                 consegna(std::move(*lette), errore);
+                             },
+                             [vivo = std::weak_ptr<int>(vivo_), fermo] { return !vivo.expired() && !fermo->stopped(); });
+                return;
+            }
+            consegna(std::move(e.righe), e.errore);
+        });
 }
+
+namespace {
+
+// The processor time the calling thread has used, in nanoseconds.
+qint64 processoreDelThread() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+}  // namespace
 
 void LettureAParte::leggiOrdine(const std::shared_ptr<RigheBolle>& righe) {
     auto fermo = std::make_shared<vk::StopSignal>();
     inCorso_ = fermo;
-    struct Esito {
+    struct Ordine : EsitoAParte {
         std::shared_ptr<const ChiaviBolle> chiavi;
-        std::optional<vk::db::DbError> errore;
-        bool senzaCollegamento = false;
+        qint64 processore = 0;
     };
-    auto esito = std::make_shared<Esito>();
-    vk::ui::inBackground(
-        [esito, criteri = righe->criteri(), fermo, luogo = LuogoDi(stato::archivi.WsModelli(), stato::archivi.DbModelli),
-         senza = *schermo_.senzaCollegamento] {
-            const std::unique_ptr<ArchivioAParte> archivio = senza ? nullptr : ApriArchivioAParte(luogo, fermo);
-            if (!archivio) {
-                esito->senzaCollegamento = true;
+    const std::weak_ptr<RigheBolle> lista = righe;
+    // Handed to the list it was made for, while it is the one shown.
+    const auto consegna = [this, lista](std::shared_ptr<const ChiaviBolle> chiavi, const std::optional<vk::db::DbError>& errore) {
+        const auto r = lista.lock();
+        if (!mostrate(r)) return;
+        if (!errore && r->ordineDaRifare()) schermo_.rinnova(std::move(chiavi));
+        else schermo_.ridisegna(errore ? r->chiaviNonArrivate(*errore) : r->chiaviArrivate(std::move(chiavi)), true);
+    };
+    LeggiInDisparte<Ordine>(
+        LuogoDi(stato::archivi.WsModelli(), stato::archivi.DbModelli), *schermo_.senzaCollegamento, fermo, ritorno(),
+        [criteri = righe->criteri(), fermo](const vk::db::Database& db, Ordine& e) {
+            const qint64 inizio = processoreDelThread();
+            e.chiavi = std::make_shared<const ChiaviBolle>(LeggiChiaviBolle(db, criteri, fermo.get()));
+            e.processore = processoreDelThread() - inizio;
+        },
+        [this, lista, fermo, consegna](Ordine& e) {
+            const std::shared_ptr<RigheBolle> r = lista.lock();
+            if (!mostrate(r)) {
+                dopo(fermo);
                 return;
             }
-            try {
-                esito->chiavi = std::make_shared<const ChiaviBolle>(LeggiChiaviBolle(archivio->db(), criteri, fermo.get()));
-            } catch (const vk::db::DbError& e) {
-                esito->errore = e;
+            if (e.senzaCollegamento) {
+                // The server's refusal stands (its limit of sessions).
+                *schermo_.senzaCollegamento = stato::archivi.WsModelli().onServer();
+                // The window's own session makes the order a slice at
+                // each turn of its loop, each within its measure.
+                ordinaAPassi(r->criteri(), fermo,
+                             [this, fermo, consegna](std::shared_ptr<const ChiaviBolle> ordine,
+                                                     const std::optional<vk::db::DbError>& errore) {
+                                 consegna(std::move(ordine), errore);
+                                 dopo(fermo);
+                             });
+                return;
             }
-        },
-        [this, vivo = std::weak_ptr<int>(vivo_), esito, lista = std::weak_ptr<RigheBolle>(righe), fermo] {
-            if (vivo.expired() || fermo->stopped()) return;
-            schermo_.poi([this, vivo, esito, lista, fermo] {
-                if (vivo.expired() || fermo->stopped()) return;
-                const std::shared_ptr<RigheBolle> r = lista.lock();
-                if (!mostrate(r)) {
-                    dopo(fermo);
-                    return;
-                }
-                if (esito->senzaCollegamento) {
-                    // The server's refusal stands (its limit of sessions).
-                    *schermo_.senzaCollegamento = stato::archivi.WsModelli().onServer();
-                    // The window's own session makes the order a slice at
-                    // each turn of its loop, each within its measure.
-                    ordinaAPassi(r->criteri(), fermo,
-                                 [this, lista, fermo](std::shared_ptr<const ChiaviBolle> ordine,
-                                                      const std::optional<vk::db::DbError>& errore) {
-                                     if (const auto l = lista.lock(); mostrate(l))
-                                         schermo_.ridisegna(errore ? l->chiaviNonArrivate(*errore) : l->chiaviArrivate(std::move(ordine)),
-                                                            true);
-                                     dopo(fermo);
-                                 });
-                    return;
-                }
-                schermo_.ridisegna(esito->errore ? r->chiaviNonArrivate(*esito->errore) : r->chiaviArrivate(esito->chiavi), true);
-                dopo(fermo);
-            });
-        },
-        fermo);
+            if (!e.errore) {
+                processoreOrdine_ = e.processore;
+                fineOrdine_.start();
+            }
+            consegna(e.chiavi, e.errore);
+            dopo(fermo);
+        });
 }
 
 void LettureAParte::ordinaAPassi(const CriteriBolle& criteri, std::shared_ptr<vk::StopSignal> fermo, FattoOrdine fatto) {
@@ -605,15 +691,21 @@ void LettureAParte::ordinaAPassi(const CriteriBolle& criteri, std::shared_ptr<vk
 
 void LettureAParte::passoOrdine(std::shared_ptr<OrdinaChiaviBolle> passi, std::shared_ptr<vk::StopSignal> fermo, FattoOrdine fatto) {
     if (fermo->stopped() || !schermo_.righe()) return;
-    bool finito = false;
+    bool finito = false, iniziato = false;
     int pausa = 0;
     try {
         // A slice is read only within the turn's measure: after a turn that
-        // spent it, at the next; one the measure cut is read again narrower,
-        // and the narrowest a moment later (where the window has no loop,
-        // at once).
+        // spent it, at the next. One the measure cut is read again narrower,
+        // and the narrowest a moment later (where the window has no loop, at
+        // once); a measure spent before the slice began cut nothing of it,
+        // and the slice waits for the next turn as it is.
         vk::db::Workspace& ws = stato::archivi.WsModelli();
-        if (!MisuraTurnoSpesa(ws) && !LeggiEntroMisura(ws, [&] { finito = passi->passo(); }) && !passi->stretta()) {
+        if (!MisuraTurnoSpesa(ws) &&
+            !LeggiEntroMisura(ws, [&] {
+                iniziato = true;
+                finito = passi->passo();
+            }) &&
+            iniziato && !passi->stretta()) {
             if (vk::ui::hasEventLoop()) pausa = kRipresaMs;
             else finito = passi->passo();
         }
@@ -624,18 +716,12 @@ void LettureAParte::passoOrdine(std::shared_ptr<OrdinaChiaviBolle> passi, std::s
     if (finito) {
         // Sorted apart: a broad list's sort would keep the window a while.
         auto chiavi = std::make_shared<ChiaviBolle>();
-        vk::ui::inBackground(
+        InDisparte(
             [passi, chiavi] {
                 passi->ordina();
                 *chiavi = passi->chiavi();
             },
-            [this, vivo = std::weak_ptr<int>(vivo_), chiavi, fermo, fatto] {
-                if (vivo.expired() || fermo->stopped()) return;
-                schermo_.poi([vivo, chiavi, fermo, fatto] {
-                    if (!vivo.expired() && !fermo->stopped()) fatto(chiavi, std::nullopt);
-                });
-            },
-            fermo);
+            [chiavi, fatto] { fatto(chiavi, std::nullopt); }, fermo, ritorno());
         return;
     }
     // A timer's turn, never an event posted at once: the window's own

@@ -9,6 +9,7 @@
 #include "platform/db/db_error.h"
 #include "platform/ui/row_source.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
@@ -38,6 +39,9 @@ struct RigaBolla {
     bool letta = true;
     // Not read yet: its page is being read apart, and shows so until then.
     bool inArrivo = false;
+    // The declaration whose place this was in the list's order, gone since
+    // the order was made: the row is blank and stands for none.
+    int32_t andata = 0;
 };
 
 // The row of the grid from the columns of one row of InterrogazioneBolle,
@@ -62,8 +66,8 @@ struct LetturaPagina {
 // The read of the page [primo, primo + quanti) of the search `criteri` by
 // the keys of its rows in the list's order `ordine`.
 LetturaPagina LetturaPerChiavi(const CriteriBolle& criteri, const ChiaviBolle& ordine, int primo, int quanti);
-// The rows of that page, a row left empty for each row gone since. The
-// engine's errors are thrown.
+// The rows of that page, a row left blank for each row gone since (its
+// declaration's key in `andata`). The engine's errors are thrown.
 std::vector<RigaBolla> LeggiPagina(const vk::db::Database& db, const LetturaPagina& lettura);
 
 // The declarations a search found, read a page at a time when the grid
@@ -82,11 +86,14 @@ public:
     // by its keys (`chiavi`); and a page read by its keys that the measure
     // still cut: it is to be read apart, and handed back through
     // arrivata() (`aParte`).
+    // Each is told once the event at hand is over (through `poi`), never
+    // from inside the grid's drawing that read the page.
     struct Avvisi {
         std::function<void()> letta;
         std::function<void(const vk::db::DbError&)> nonLetta;
         std::function<void(const LetturaPagina&)> aParte;
         std::function<void()> chiavi;
+        std::function<void(std::function<void()>)> poi;
     };
     // `righe` rows of the search `criteri`, the first of them `prima` (read
     // already); `posizione` the place of the row of order key `chiave`, -1
@@ -95,6 +102,8 @@ public:
                QVariantList chiave = {});
     int rowCount() const override { return righe_; }
     QString text(int row, int col) const override { return riga(row).celle.value(col); }
+    // The rows are read as the grid asks for them: asking changes what the
+    // list holds, whatever the grid's interface says.
     int foreColor(int row, int col) const override;
     // The row (row counts from 0); an empty one when it is gone.
     const RigaBolla& riga(int row) const;
@@ -113,19 +122,35 @@ public:
     // again, by their keys, when next shown; their places and lengths are
     // returned, for the grid to draw them again. With an error, they show
     // as not read.
+    // An order made apart in place of one that only served meanwhile
+    // (ordineDaRifare()) replaces it whole: every row is read again by the
+    // new one, and the list has as many rows as it holds.
     std::map<int, int> chiaviArrivate(std::shared_ptr<const ChiaviBolle> chiavi);
     std::map<int, int> chiaviNonArrivate(const vk::db::DbError& errore);
     bool conChiavi() const { return ordine_ != nullptr; }
+    const std::shared_ptr<const ChiaviBolle>& ordine() const { return ordine_; }
+    // The order of a list shown before (made before others' writes, or the
+    // search's own, were counted): the pages are read by its keys, each row
+    // showing its declaration as it now is and a row gone left blank, until
+    // a new order, made apart, replaces it.
+    void serveOrdine(std::shared_ptr<const ChiaviBolle> ordine);
+    bool ordineDaRifare() const { return ordine_ && daRifare_; }
+    // The search's own delete of the declaration `chiave`: its rows leave
+    // the order in hand, the rows after them move up, and the list has that
+    // many rows less. False without an order, or when it holds none of them.
+    bool togli(int32_t chiave);
     // A page asked apart that is no longer to be read (others came after
     // it): asked again when next shown.
     void lasciata(int primo);
 
 private:
-    std::vector<RigaBolla> pagina(int primo, int quanti) const;
+    std::vector<RigaBolla> pagina(int primo, int quanti);
+    // Tells the form through avvisi_.poi.
+    void avvisa(std::function<void()> avviso);
     // How the page [primo, primo + quanti) is read, from the rows known.
     LetturaPagina lettura(int primo, int quanti) const;
     // Keeps the order keys of the first and last rows of `righe`, read from `primo` on.
-    void segnaChiavi(int primo, const std::vector<RigaBolla>& righe) const;
+    void segnaChiavi(int primo, const std::vector<RigaBolla>& righe);
     CriteriBolle criteri_;
     int righe_;
     std::vector<RigaBolla> prima_;
@@ -133,15 +158,17 @@ private:
     int posizione_;
     QVariantList chiave_;
     // The order keys of the first and last rows of each page read, by place.
-    mutable std::map<int, QVariantList> chiavi_;
+    std::map<int, QVariantList> chiavi_;
     // Pages asked apart, and those arrived, by their first place.
-    mutable std::map<int, int> chieste_;
-    // The list's order, once made apart; whether it has been asked for.
+    std::map<int, int> chieste_;
+    // The list's order, once made apart; whether it has been asked for;
+    // whether it only serves until the next (serveOrdine).
     std::shared_ptr<const ChiaviBolle> ordine_;
-    mutable bool chiaviChieste_ = false;
+    bool chiaviChieste_ = false;
+    bool daRifare_ = false;
     std::map<int, std::vector<RigaBolla>> arrivate_;
-    mutable bool nonLette_ = false;
-    mutable int letture_ = 0;
+    bool nonLette_ = false;
+    int letture_ = 0;
     std::unique_ptr<vk::ui::PageCache<std::vector<RigaBolla>>> pagine_;
 };
 
@@ -179,9 +206,60 @@ void LeggiAlTurno(std::function<void()> lettura, std::function<void(const std::o
 // and the work is then done on the program's own connection instead.
 std::unique_ptr<ArchivioAParte> ApriArchivioAParte(const LuogoArchivio& luogo, const std::shared_ptr<vk::StopSignal>& fermo);
 
+// What a read apart hands back besides what it read: the engine's error,
+// or that no connection of its own could be had (the work is then the
+// program's own connection's, once handed back).
+struct EsitoAParte {
+    std::optional<vk::db::DbError> errore;
+    bool senzaCollegamento = false;
+};
+
+// Where a work apart hands back what it did: `poi` runs an action once the
+// event at hand is over; `vivo` expires with whoever asked, and `ancora`
+// (looked at only while `vivo` stands) says whether it still wants it.
+struct RitornoAParte {
+    std::weak_ptr<int> vivo;
+    std::function<void(std::function<void()>)> poi;
+    std::function<bool()> ancora;
+    bool valido(const vk::StopSignal& fermo) const { return !vivo.expired() && !fermo.stopped() && (!ancora || ancora()); }
+};
+
+// Runs `lavoro` on the thread apart, then `fatto` on the window's thread
+// once the event at hand is over; neither when `fermo` is stopped first,
+// and `fatto` only while the asker still wants it, looked at as the work
+// ends and again as it is handed.
+void InDisparte(std::function<void()> lavoro, std::function<void()> fatto, std::shared_ptr<vk::StopSignal> fermo, RitornoAParte ritorno);
+
+// The same for a read of `luogo` on a connection of its own (none with
+// `senza`): `leggi` fills an `R` (an EsitoAParte), the engine's errors
+// caught there, and `fatto` gets it.
+template <class R>
+void LeggiInDisparte(const LuogoArchivio& luogo, bool senza, std::shared_ptr<vk::StopSignal> fermo, RitornoAParte ritorno,
+                     std::function<void(const vk::db::Database&, R&)> leggi, std::function<void(R&)> fatto) {
+    auto esito = std::make_shared<R>();
+    InDisparte(
+        [esito, luogo, senza, fermo, leggi = std::move(leggi)] {
+            const std::unique_ptr<ArchivioAParte> archivio = senza ? nullptr : ApriArchivioAParte(luogo, fermo);
+            if (!archivio) {
+                esito->senzaCollegamento = true;
+                return;
+            }
+            try {
+                leggi(archivio->db(), *esito);
+            } catch (const vk::db::DbError& e) {
+                esito->errore = e;
+            }
+        },
+        [esito, fatto = std::move(fatto)] { fatto(*esito); }, fermo, std::move(ritorno));
+}
+
 // The reads apart for the list a form shows, one at a time: its order (its
 // rows' keys), once asked, before any page; then the pages asked, the
-// newest first, a few at most waiting (those the scroll bar passed on its
+// newest first, a few at most waiting; an order that only serves until
+// the next (RigheBolle::serveOrdine) is made again after the pages, no
+// sooner after the last than seven times the processor time that one took,
+// so that others' saves at any pace cost the program, orders and counts
+// again together, a quarter of one processor at most (those the scroll bar passed on its
 // way are asked again if the grid draws them again). Each on a connection
 // of its own; where the server lets the search none, on the program's own:
 // the order a slice at each turn of the window's loop, within its measure,
@@ -198,6 +276,10 @@ public:
         // length); `cursore`: and the cursor, on one of them, stands for the
         // declaration it now shows.
         std::function<void(const std::map<int, int>& pagine, bool cursore)> ridisegna;
+        // A new order replaces the one that served meanwhile: the form puts
+        // it in place (RigheBolle::chiaviArrivate), the cursor on the
+        // declaration it showed.
+        std::function<void(std::shared_ptr<const ChiaviBolle>)> rinnova;
         // The server let the search no connection of its own: nor is it
         // asked again (each refusal is a line in its log). Shared with the
         // form's counts.
@@ -228,6 +310,9 @@ private:
     void passoOrdine(std::shared_ptr<OrdinaChiaviBolle> passi, std::shared_ptr<vk::StopSignal> fermo, FattoOrdine fatto);
     void prossima();
     void leggiOrdine(const std::shared_ptr<RigheBolle>& righe);
+    RitornoAParte ritorno(std::function<bool()> ancora = {});
+    // Milliseconds until a new order may begin (0: at once).
+    qint64 attesaOrdine() const;
     bool mostrate(const std::shared_ptr<RigheBolle>& r) const { return r && r == schermo_.righe(); }
     // After the work `fermo`, the next one, if `fermo` is still the one under way.
     void dopo(const std::shared_ptr<vk::StopSignal>& fermo) {
@@ -241,5 +326,10 @@ private:
     std::shared_ptr<vk::StopSignal> inCorso_;
     std::optional<std::pair<std::weak_ptr<RigheBolle>, LetturaPagina>> pagina_;
     bool sospese_ = false;
+    // The last order made apart: its processor time, and since its end; a
+    // look again asked for when the next may begin.
+    qint64 processoreOrdine_ = 0;
+    QElapsedTimer fineOrdine_;
+    bool ripresaChiesta_ = false;
     std::shared_ptr<int> vivo_ = std::make_shared<int>(0);
 };

@@ -200,14 +200,18 @@ int Connection::busyCallback(void* self, int count) { return static_cast<Connect
 // timeout, the wait for the turn included; a read outside a transaction
 // waits the busy timeout on its own.
 int Connection::onBusy(int count) {
+    if (onLockWait) onLockWait(count);
     if (count == 0 && depth_ == 0 && !aloneWrite_) waitLeftMs_ = busyTimeoutMs_;
     static constexpr int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50};
     const int delay = count < int(std::size(kDelays)) ? kDelays[count] : 100;
     if (waitLeftMs_ <= 0 || (waitStop_ && waitStop_->stopped())) return 0;
+    const auto now = std::chrono::steady_clock::now();
+    if (waitDeadline_ && now >= *waitDeadline_) return 0;
     // Slept in short steps when a stop may come: the stop ends the wait
     // within a few milliseconds rather than after it.
     const double ms = std::min<double>(delay, waitLeftMs_);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(qint64(ms * 1000));
+    auto end = now + std::chrono::microseconds(qint64(ms * 1000));
+    if (waitDeadline_) end = std::min(end, *waitDeadline_);
     for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now()) {
         if (waitStop_ && waitStop_->stopped()) return 0;
         std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(end - now, std::chrono::milliseconds(5)));

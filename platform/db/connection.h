@@ -18,6 +18,11 @@
 
 namespace vk::db {
 
+// Told of each step of a wait for another program's lock, on the thread
+// that waits, with the step's number in that wait (0 for its first): a
+// test sees who waits and for how long, in steps.
+inline std::function<void(int step)> onLockWait;
+
 struct ColumnInfo {
     QString name;
     ColumnType type = ColumnType::Other;
@@ -177,6 +182,10 @@ public:
     // While set, a wait for another program's lock ends as soon as `stop`
     // is asked (db::Interruption sets it), with the busy error.
     void setWaitStop(const StopSignal* stop) { waitStop_ = stop; }
+    // While set, a wait for another program's lock ends at `deadline` at
+    // the latest, with the busy error (db::StepLimit sets it: a read held to
+    // a measure waits for others no longer than the measure lasts).
+    void setWaitDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) { waitDeadline_ = deadline; }
     // A number for the write transaction in progress (0 when there is none
     // or it is aborted): a row put into edit inside it stays free of other
     // users' locks until it ends.
@@ -404,6 +413,7 @@ private:
     int busyTimeoutMs_;
     double waitLeftMs_ = 0;          // what is left of the wait of this transaction
     const StopSignal* waitStop_ = nullptr;
+    std::optional<std::chrono::steady_clock::time_point> waitDeadline_;
     std::unique_ptr<WriteTurns> turns_;
     std::shared_ptr<StepLimit> turnLimit_;
     QHash<QString, std::shared_ptr<const TableInfo>> tables_;

@@ -111,6 +111,9 @@ StepLimit::Spend::Spend(StepLimit& limit) : limit_(limit) {
             return;
         }
         sqlite3_progress_handler(db, kStepsPerLook, &StepLimit::spend, &limit_);
+        // Another program's lock is waited for no longer than the measure
+        // lasts: the read is then to be made apart, and the window answers.
+        limit_.connection_.setWaitDeadline(limit_.serverEnd_);
         return;
     }
     if (!limit_.onServer_) return;
@@ -126,7 +129,10 @@ StepLimit::Spend::Spend(StepLimit& limit) : limit_(limit) {
 }
 
 StepLimit::Spend::~Spend() {
-    if (sqlite3* db = limit_.connection_.db()) sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    if (sqlite3* db = limit_.connection_.db()) {
+        sqlite3_progress_handler(db, 0, nullptr, nullptr);
+        limit_.connection_.setWaitDeadline(std::nullopt);
+    }
     if (!deadline_) return;
     // The session's own timeout again at once: the statements that follow
     // (a save) are held to no measure.
@@ -151,6 +157,9 @@ bool StepLimit::ended(const DbError& e) const {
     // statement there is the timeout's. A read the measure cut has spent it:
     // no other begins in its turn.
     if (onServer_ && e.number() == errInterrupted) exceeded_ = true;
+    // On the files a read that met another program's lock for as long as
+    // the measure lasts has spent it too: what it reads is read apart.
+    if (!onServer_ && e.number() == errBusy) exceeded_ = true;
     return exceeded_;
 }
 

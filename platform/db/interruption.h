@@ -45,6 +45,11 @@ private:
 // transaction. Never inside a transaction: a statement cut there would end
 // it.
 //
+// On either engine a wait for another's lock lasts no longer than `ms`
+// from the measure's start: a read that meets one past it fails as busy,
+// and ended() tells that too, so that the thread that asked never waits on
+// another program's save longer than its measure.
+//
 // One measure may stand for several reads (a turn of the window's loop,
 // whose measure the connection holds: Connection::turnLimit): each read
 // spends what is left of it, through a Spend, and once it is spent no read

@@ -1633,3 +1633,195 @@ TEST_P(ListaSenzaIndice, ARareOrAbsentAdditionalCodeWalksNoArticleOnTheWindowsTh
     EXPECT_EQ(contati, 0);
     f.unload();
 }
+
+namespace {
+
+// The list's order made apart (its keys' statements on a thread of their
+// own) held while `tieni` is set.
+void TrattieniOrdini(std::atomic<bool>& tieni) {
+    const auto prima = PrimaEstrazione;
+    PrimaEstrazione = [&tieni, prima](const vk::db::Database& db, const QString& sql) {
+        if (sql.startsWith(QLatin1String("SELECT q.Bol33Taric8, q.BolKey FROM (")) && QThread::currentThread() != qApp->thread())
+            while (tieni) QThread::msleep(5);
+        if (prima) prima(db, sql);
+    };
+}
+
+// Until `fatto`, the window's loop turning, for as long as a count again
+// after others' writes may take (its wait for the archive to hold still
+// included).
+bool AttendiRiconto(const std::function<bool()>& fatto) {
+    for (int i = 0; i < 3000 && !fatto(); ++i) QTest::qWait(10);
+    QApplication::processEvents();
+    return fatto();
+}
+
+}  // namespace
+
+// Another program holds the file (its save under way) while the operator
+// drags the list sorted by tariff code to the middle: the window's reads
+// wait for that lock no longer than their turn, the rows there show as
+// being read, and once the lock is let go they show their declarations,
+// read apart; no error is told.
+TEST_P(ListaSenzaIndice, AnotherProgramsLockKeepsNoReadOfTheWindowWaiting) {
+    if (GetParam() == vk::test::Engine::Server) GTEST_SKIP() << "a server's reads wait for no save";
+    CercaboM f;
+    ASSERT_NO_FATAL_FAILURE(perTaric(f));
+    // A wait for the lock as long as the company's; a wait of the window's
+    // thread that goes on for 20 steps (a second and more of sleeps, well
+    // past any turn) outlasts the lock, and its read then shows its rows.
+    stato::archivi.WsModelli().setBusyTimeout(5000);
+    ASSERT_TRUE(altro->blocca()) << altro->errore().toStdString();
+    vk::db::onLockWait = [this](int passo) {
+        if (passo == 20 && QThread::currentThread() == qApp->thread()) altro->libera();
+    };
+    scorri(f, 6000);
+    EXPECT_EQ(f.GridRic.textMatrix(6005, 2), "RIGA IN LETTURA");
+    EXPECT_TRUE(messaggi.testi.isEmpty()) << messaggi.testi.join('\n').toStdString();
+    altro->libera();
+    vk::db::onLockWait = nullptr;
+    attendi([&] { return chiave(f, 6005) != 0 && chiave(f, 6020) != 0; });
+    inOrdine(f, 6000, 6020);
+    f.unload();
+}
+
+// Others delete the first declaration of the list sorted by tariff code
+// and give another the lowest code. Once counted again, while the new
+// order is held on its way, the rows are read by the order in hand: the
+// deleted one's row is blank and Enter on it tells that the declaration
+// is no more, the moved one shows its new code where it was, the last row
+// shows at once; then the new order puts the moved one first.
+TEST_P(ListaSenzaIndice, ACountAgainKeepsReadingByTheOrderInHandUntilTheNextReplacesIt) {
+    // There the window's measure sends every page apart, behind the order
+    // that the test holds on the one thread of the works apart.
+    if (GetParam() == vk::test::Engine::Server) GTEST_SKIP() << "every page is read apart";
+    std::atomic<bool> tieni{false};
+    TrattieniOrdini(tieni);
+    CercaboM f;
+    ASSERT_NO_FATAL_FAILURE(perTaric(f));
+    ASSERT_EQ(chiave(f, 1), 10000);
+    const int seconda = chiave(f, 2);
+    // The cursor elsewhere than on the declaration deleted, which would be
+    // told gone at once.
+    giu(2);
+    tieni = true;
+    ASSERT_TRUE(altro->esegui(QStringLiteral("DELETE FROM ModelloArticoli WHERE BolBaseRif = 10000; "
+                                             "DELETE FROM ModelloBase WHERE BolKey = 10000; "
+                                             "UPDATE ModelloArticoli SET Bol33Taric8 = '00000000' WHERE BolBaseRif = 5")))
+        << altro->errore().toStdString();
+    // A page read further down finds the archive moved.
+    scorri(f, 3000);
+    ASSERT_TRUE(AttendiRiconto([&] { return f.StatusBar1.panelText(1) == QLatin1String("Tot. bolle= 11999"); }))
+        << f.StatusBar1.panelText(1).toStdString();
+    scorri(f, 1);
+    attendi([&] { return chiave(f, 2) != 0; });
+    EXPECT_EQ(chiave(f, 1), 0);
+    EXPECT_NE(f.GridRic.textMatrix(1, 2), "RIGA IN LETTURA");
+    EXPECT_EQ(chiave(f, 2), seconda);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    attendi([&] { return chiave(f, 12000) != 0; });
+    EXPECT_EQ(chiave(f, 12000), 2857);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(f.GridRic.row(), 1);
+    EXPECT_EQ(f.StatusBar1.panelText(2), "F2=Uscita,    Bolla 10000 non piu' esistente");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(messaggi.testi.size(), 1);
+    EXPECT_TRUE(messaggi.testi[0].contains(QLatin1String("ATTENZIONE LA BOLLA  10000  NON ESISTE PIU'"))) << messaggi.testi[0].toStdString();
+    messaggi.testi.clear();
+    EXPECT_EQ(stato::modello.RifModello, 0);
+    tieni = false;
+    ASSERT_TRUE(AttendiRiconto([&] { return chiave(f, 1) == 5; })) << chiave(f, 1);
+    EXPECT_EQ(f.GridRic.rows() - 1, 11999);
+    inOrdine(f, 1, 40);
+    f.unload();
+}
+
+// The own delete (C, then Sì) far down the list sorted by tariff code,
+// while its count again and any new order are held: the deleted row
+// leaves the order in hand at once, and the rows around the cursor show
+// their declarations, the one that followed under the cursor; once
+// counted, the total is one less and the cursor still there.
+TEST_P(ListaSenzaIndice, TheOwnDeleteShowsTheRowsAroundTheCursorByTheOrderInHand) {
+    // There the window's measure sends every page apart, behind the count
+    // that the test holds on the one thread of the works apart.
+    if (GetParam() == vk::test::Engine::Server) GTEST_SKIP() << "every page is read apart";
+    ScrittureProprie scritture(messaggi, QStringLiteral("CANCELLAZIONE DELLA BOLLA "));
+    std::atomic<bool> tieni{false};
+    TrattieniOrdini(tieni);
+    CercaboM f;
+    ASSERT_NO_FATAL_FAILURE(perTaric(f));
+    scorri(f, 5990);
+    f.GridRic.setRow(6000);
+    QApplication::processEvents();
+    attendi([&] { return chiave(f, 5997) != 0 && chiave(f, 6003) != 0; });
+    QList<int> prima;
+    for (int r = 5997; r <= 6004; ++r) prima << chiave(f, r);
+    ASSERT_FALSE(prima.contains(0));
+    tieni = true;
+    conteggi.tieni();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C);
+    attendi([&] { return chiave(f, 6000) != 0 && chiave(f, 6003) != 0; });
+    EXPECT_EQ(f.GridRic.row(), 6000);
+    QList<int> dopo;
+    for (int r = 5997; r <= 6003; ++r) dopo << chiave(f, r);
+    prima.removeAt(3);
+    EXPECT_EQ(dopo, prima);
+    EXPECT_EQ(f.StatusBar1.panelText(2), pannello(prima[3]));
+    EXPECT_EQ(stato::modello.RifModello, prima[3]);
+    conteggi.lascia();
+    tieni = false;
+    ASSERT_TRUE(AttendiRiconto([&] { return f.StatusBar1.panelText(1) == QLatin1String("Tot. bolle= 11999"); }));
+    EXPECT_EQ(f.GridRic.row(), 6000);
+    EXPECT_EQ(chiave(f, 6000), prima[3]);
+    EXPECT_TRUE(scritture.nonRiuscite.isEmpty()) << scritture.nonRiuscite.join(QLatin1Char('\n')).toStdString();
+    f.unload();
+}
+
+// Ctrl+End and C pressed while the first rows of the list sorted by tariff
+// code are on their way: the status bar says that the rows are being read,
+// nothing is deleted, and once they show the cursor is on the last row,
+// the declaration it shows the one chosen.
+TEST_P(ListaSenzaIndice, KeysPressedWhileTheFirstRowsAreOnTheirWayAreToldOrDone) {
+    std::atomic<bool> tieni{false};
+    TrattieniOrdini(tieni);
+    CercaboM f;
+    estrai(f);
+    ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");
+    vk::test::TastoX();
+    tieni = true;
+    clicTestata(f, 10, vbLeftButton);
+    ASSERT_FALSE(f.risultati());
+    const QString inLettura = QStringLiteral("F2=Uscita,    Riga in lettura: attendere che compaia la bolla");
+    for (const Qt::Key tasto : {Qt::Key_C, Qt::Key_End}) {
+        SCOPED_TRACE(tasto);
+        f.StatusBar1.setPanelText(2, QString());
+        QTest::keyClick(QApplication::focusWidget(), tasto, tasto == Qt::Key_End ? Qt::ControlModifier : Qt::NoModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(f.StatusBar1.panelText(2), inLettura);
+    }
+    tieni = false;
+    attendi([&] { return f.risultati() && chiave(f, 12000) != 0; });
+    EXPECT_EQ(f.GridRic.row(), 12000);
+    EXPECT_EQ(chiave(f, 12000), 2857);
+    EXPECT_EQ(stato::modello.RifModello, 2857);
+    EXPECT_EQ(f.StatusBar1.panelText(2), pannello(2857));
+    f.unload();
+}
+
+// On a server, another program deletes a declaration of the list sorted
+// by tariff code while the operator only looks at it, no page read on the
+// window's session: its turns look at the archive's mark, and the list is
+// counted again.
+TEST_P(ListaSenzaIndice, OthersDeletesAreNoticedWithNoPageRead) {
+    if (GetParam() == vk::test::Engine::Files) GTEST_SKIP() << "the files' pages are read on the window's session";
+    CercaboM f;
+    ASSERT_NO_FATAL_FAILURE(perTaric(f));
+    ASSERT_TRUE(altro->esegui(QStringLiteral("DELETE FROM ModelloArticoli WHERE BolBaseRif = 2857; "
+                                             "DELETE FROM ModelloBase WHERE BolKey = 2857")))
+        << altro->errore().toStdString();
+    EXPECT_TRUE(AttendiRiconto([&] { return f.StatusBar1.panelText(1) == QLatin1String("Tot. bolle= 11999"); }))
+        << f.StatusBar1.panelText(1).toStdString();
+    f.unload();
+}
