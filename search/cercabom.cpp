@@ -727,7 +727,7 @@ void CercaboM::primaArrivata(int ricerca, const CriteriBolle& c, const MarcaArch
     ordineRicerca_ = ricerca;
     const bool sospesa = SospendiGriglia;
     SospendiGriglia = true;
-    mostraPrima(ricerca, c, versione, e.prima, !e.errore, soloOrdine);
+    mostraPrima(ricerca, c, versione.letta ? versione : e.marca, e.prima, !e.errore, soloOrdine);
     SospendiGriglia = sospesa;
     // The operator waited in the list: on its first row, or on its last
     // when Ctrl+End was pressed meanwhile.
@@ -756,7 +756,12 @@ void CercaboM::mostraPrima(int ricerca, const CriteriBolle& c, const MarcaArchiv
     n.bolle = !letta ? kNonContate : altre ? -1 : int(chiavi.size());
     // A new order of the rows counted last keeps their count, unless the
     // declarations changed since: counting them again would find the same.
-    if (altre && soloOrdine && contate_ && StesseRighe(contate_->first, c) && versione == versione_) {
+    bool ferma = versione == versione_;
+    // A mark the press's turn had no room for, looked at now: unmoved since
+    // the count, it was unmoved while the first rows were read too.
+    if (altre && soloOrdine && contate_ && !versione.letta && StesseRighe(contate_->first, c))
+        ferma = VersioneEntroMisura(stato::archivi.WsModelli(), stato::archivi.DbModelli) == versione_;
+    if (altre && soloOrdine && contate_ && StesseRighe(contate_->first, c) && ferma) {
         contate_->first = c;
         mostraRighe(contate_->second.n, std::make_shared<RigheBolle>(c, contate_->second.n.righe, prima, avvisi()),
                     contate_->second.esatto);
@@ -852,6 +857,12 @@ CercaboM::Contate CercaboM::contaSu(const vk::db::Database& db, const Richiesta&
         if (r.primaPagina) {
             // Past a moment's read, the first rows need no whole order (see
             // LeggiPrimeRigheAParte); a page past them has it made apart.
+            // The server's counters are the same on every session: the mark
+            // the window's turn had no room for, read here before the rows.
+            if (db.onServer()) {
+                const MarcaArchivio marca = VersioneArchivio(db);
+                if (marca.dellArchivio()) e.marca = marca;
+            }
             e.prima = LeggiPrimeRigheAParte(db, c, fermo);
             return e;
         }
@@ -1143,15 +1154,15 @@ void CercaboM::guardaVersione() {
     FineMisuraTurno(stato::archivi.WsModelli());
     // Another program's lock, or the turn's measure spent: looked at again
     // in a moment, the window never waiting for it.
-    if (!letta) guardaPiuTardi(50);
+    if (!letta) guardaPiuTardi(50, true);
     else if (!stessa) ricontaPoi(false);
 }
 
-void CercaboM::guardaPiuTardi(int ms) {
+void CercaboM::guardaPiuTardi(int ms, bool ripresa) {
     if (sguardoInAttesa_) return;
     sguardoInAttesa_ = true;
     vk::ui::nextTurn(
-        [this, vivo = std::weak_ptr<int>(vivo_)] {
+        [this, vivo = std::weak_ptr<int>(vivo_), ripresa] {
             if (vivo.expired()) return;
             sguardoInAttesa_ = false;
             // On a server the pages are read apart, on sessions of their
@@ -1160,10 +1171,12 @@ void CercaboM::guardaPiuTardi(int ms) {
             // too; the archive's own mark only, not the server's snapshot,
             // which any write anywhere on the server moves (that one waits
             // for the operator's next move). On the files the pages the
-            // grid reads on the window's session look at it.
-            if (!versione_.dellArchivio() || !stato::archivi.WsModelli().onServer()) return;
+            // grid reads on the window's session look at it, and a look
+            // that found no room in its turn is taken up again here.
+            if (!ripresa && (!versione_.dellArchivio() || !stato::archivi.WsModelli().onServer())) return;
             guardaVersione();
-            if (isLoaded() && righe_ && contate_ && vk::ui::hasEventLoop()) guardaPiuTardi(1000);
+            if (isLoaded() && righe_ && contate_ && vk::ui::hasEventLoop() && stato::archivi.WsModelli().onServer())
+                guardaPiuTardi(1000);
         },
         ms);
 }

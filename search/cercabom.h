@@ -115,8 +115,10 @@ private:
         QVariantList ordine;
         int posizione = -1;
         std::vector<RigaBolla> prima;
-        // With the first rows, the list's order they were read by.
+        // With the first rows, the list's order they were read by, and on a
+        // server the archive's mark read before them (not read: none).
         std::shared_ptr<const ChiaviBolle> ordineRighe;
+        MarcaArchivio marca{MarcaArchivio::Fonte::File, {}, false};
     };
     // What a work apart is asked: the count of the search `criteri` and the
     // place in it of `ancora` (when it stands for a declaration); with
@@ -167,7 +169,7 @@ private:
     // apart), every second while a counted list is shown: when others wrote, the list is counted again; when their
     // lock kept the look from being made, it is made again a moment later.
     void guardaVersione();
-    void guardaPiuTardi(int ms);
+    void guardaPiuTardi(int ms, bool ripresa = false);
     // Whether the article conditions of `c` find many articles (see
     // MoltiArticoli), told within a moment's read.
     bool articoliMolti(const CriteriBolle& c);

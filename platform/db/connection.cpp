@@ -193,6 +193,14 @@ void Connection::checkUsable() {
         throw DbError(SQLITE_ABORT, QStringLiteral("the transaction was ended by the database engine"));
 }
 
+void Connection::setWaitDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) {
+    // A read held to a measure that met no lock, or waited it out, ends the
+    // run of cut reads.
+    if (!deadline && !waitCut_) lockMetSince_.reset();
+    if (deadline) waitCut_ = false;
+    waitDeadline_ = deadline;
+}
+
 int Connection::busyCallback(void* self, int count) { return static_cast<Connection*>(self)->onBusy(count); }
 
 // SQLite's wait for another program's lock. Inside a transaction (and in a
@@ -206,7 +214,14 @@ int Connection::onBusy(int count) {
     const int delay = count < int(std::size(kDelays)) ? kDelays[count] : 100;
     if (waitLeftMs_ <= 0 || (waitStop_ && waitStop_->stopped())) return 0;
     const auto now = std::chrono::steady_clock::now();
-    if (waitDeadline_ && now >= *waitDeadline_) return 0;
+    if (waitDeadline_) {
+        if (!lockMetSince_) lockMetSince_ = now;
+        if (now - *lockMetSince_ >= std::chrono::milliseconds(busyTimeoutMs_)) return 0;
+        if (now >= *waitDeadline_) {
+            waitCut_ = true;
+            return 0;
+        }
+    }
     // Slept in short steps when a stop may come: the stop ends the wait
     // within a few milliseconds rather than after it.
     const double ms = std::min<double>(delay, waitLeftMs_);

@@ -185,7 +185,13 @@ public:
     // While set, a wait for another program's lock ends at `deadline` at
     // the latest, with the busy error (db::StepLimit sets it: a read held to
     // a measure waits for others no longer than the measure lasts).
-    void setWaitDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) { waitDeadline_ = deadline; }
+    // Reads cut so, one after another, wait for the same lock no longer
+    // in all than the busy timeout: past it the busy error is the lock's,
+    // told as any other, not the measure's.
+    void setWaitDeadline(std::optional<std::chrono::steady_clock::time_point> deadline);
+    // Whether the last wait for another's lock was cut by the deadline (not
+    // given up for the busy timeout).
+    bool waitCut() const { return waitCut_; }
     // A number for the write transaction in progress (0 when there is none
     // or it is aborted): a row put into edit inside it stays free of other
     // users' locks until it ends.
@@ -414,6 +420,8 @@ private:
     double waitLeftMs_ = 0;          // what is left of the wait of this transaction
     const StopSignal* waitStop_ = nullptr;
     std::optional<std::chrono::steady_clock::time_point> waitDeadline_;
+    bool waitCut_ = false;
+    std::optional<std::chrono::steady_clock::time_point> lockMetSince_;  // reads cut by a lock, since
     std::unique_ptr<WriteTurns> turns_;
     std::shared_ptr<StepLimit> turnLimit_;
     QHash<QString, std::shared_ptr<const TableInfo>> tables_;

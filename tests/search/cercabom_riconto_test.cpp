@@ -236,6 +236,7 @@ protected:
     }
     void TearDown() override {
         if (IsSkipped()) return;
+        tieniOrdini = false;
         cancello.apri();
         conteggi.lascia();
         // No count made apart is left to hand its answer to a form gone.
@@ -336,6 +337,9 @@ protected:
     Conteggi conteggi;
     Trattenute trattenute;
     Cancello cancello;
+    // Orders made apart held while set (TrattieniOrdini); let go before the
+    // works apart are waited for, whatever assertion ended the test.
+    std::atomic<bool> tieniOrdini{false};
     // A test's own hooks on the statements, on the thread that reads them:
     // `inoltre` after each statement read, `prima` before each runs. Set
     // through aggancia(), whose answer, declared after what they use,
@@ -1535,6 +1539,11 @@ TEST_P(ListaSenzaIndice, TheListsOrderIsMadeOnceApartAndEveryPageIsReadByItsKeys
 TEST_P(ListaSenzaIndice, PagesAskedApartAreReadTheNewestFirstAndFourAtMostWait) {
     CercaboM f;
     ASSERT_NO_FATAL_FAILURE(perTaric(f));
+    // The list's whole order in hand, so that every page is read by its
+    // keys.
+    scorri(f, 6000);
+    inOrdine(f, 6000, 6020);
+    ASSERT_TRUE(vk::test::AttendiLavoriAParte());
     cancello.chiudi([](const QString& sql) { return sql.contains(QLatin1String("q.BolKey IN (")); });
     // No read on the window's thread within its measure: every page apart.
     MisuraFinestra.ms = 0;
@@ -1695,12 +1704,17 @@ TEST_P(ListaSenzaIndice, ACountAgainKeepsReadingByTheOrderInHandUntilTheNextRepl
     // There the window's measure sends every page apart, behind the order
     // that the test holds on the one thread of the works apart.
     if (GetParam() == vk::test::Engine::Server) GTEST_SKIP() << "every page is read apart";
-    std::atomic<bool> tieni{false};
+    std::atomic<bool>& tieni = tieniOrdini;
     TrattieniOrdini(tieni);
     CercaboM f;
     ASSERT_NO_FATAL_FAILURE(perTaric(f));
     ASSERT_EQ(chiave(f, 1), 10000);
     const int seconda = chiave(f, 2);
+    // The list's whole order in hand: a page past the first rows has it
+    // made.
+    scorri(f, 6000);
+    inOrdine(f, 6000, 6020);
+    scorri(f, 0);
     // The cursor elsewhere than on the declaration deleted, which would be
     // told gone at once.
     giu(2);
@@ -1748,7 +1762,7 @@ TEST_P(ListaSenzaIndice, TheOwnDeleteShowsTheRowsAroundTheCursorByTheOrderInHand
     // that the test holds on the one thread of the works apart.
     if (GetParam() == vk::test::Engine::Server) GTEST_SKIP() << "every page is read apart";
     ScrittureProprie scritture(messaggi, QStringLiteral("CANCELLAZIONE DELLA BOLLA "));
-    std::atomic<bool> tieni{false};
+    std::atomic<bool>& tieni = tieniOrdini;
     TrattieniOrdini(tieni);
     CercaboM f;
     ASSERT_NO_FATAL_FAILURE(perTaric(f));
@@ -1784,7 +1798,7 @@ TEST_P(ListaSenzaIndice, TheOwnDeleteShowsTheRowsAroundTheCursorByTheOrderInHand
 // nothing is deleted, and once they show the cursor is on the last row,
 // the declaration it shows the one chosen.
 TEST_P(ListaSenzaIndice, KeysPressedWhileTheFirstRowsAreOnTheirWayAreToldOrDone) {
-    std::atomic<bool> tieni{false};
+    std::atomic<bool>& tieni = tieniOrdini;
     TrattieniOrdini(tieni);
     CercaboM f;
     estrai(f);
