@@ -1137,6 +1137,11 @@ void CercaboM::ridisegna(const std::map<int, int>& pagine, bool cursore) {
         }
 }
 
+namespace {
+// The least time between two counts again a server's snapshot sets off.
+constexpr qint64 kRicontoServerMs = 1000;
+}  // namespace
+
 void CercaboM::guardaVersione() {
     if (!isLoaded() || !righe_ || !contate_ || ricontoInAttesa_) return;
     bool stessa = false, letta = false;
@@ -1155,6 +1160,11 @@ void CercaboM::guardaVersione() {
     // Another program's lock, or the turn's measure spent: looked at again
     // in a moment, the window never waiting for it.
     if (!letta) guardaPiuTardi(50, true);
+    // The server's snapshot (a company without whole counters) moves with
+    // any write anywhere on the server: within a second of the last count
+    // again, the pages that count read again are no move of the operator's,
+    // and would have the list counted again and again for nobody's write.
+    else if (!stessa && !versione_.dellArchivio() && fineRiconto_.isValid() && fineRiconto_.elapsed() < kRicontoServerMs) return;
     else if (!stessa) ricontaPoi(false);
 }
 
