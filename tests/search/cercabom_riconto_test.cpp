@@ -993,6 +993,9 @@ TEST_P(RicontoBolleSulServer, ACountAgainWithoutTheCountersWaitsForNoOtherDataba
                                                                         "DROP TABLE dogana.versionebolle")));
     CercaboM f;
     estrai(f);
+    // Others' writes anywhere on the server (other programs, other tests)
+    // move that mark: the list may be counted again once after its count.
+    vk::test::AttendiGriglia([&] { return f.StatusBar1.panelText(1) == QLatin1String("Tot. bolle= 300"); });
     ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
     vk::test::TastoX();
     vk::test::ServerDatabase altra;
@@ -1002,7 +1005,9 @@ TEST_P(RicontoBolleSulServer, ACountAgainWithoutTheCountersWaitsForNoOtherDataba
     QTimer scritture;
     QObject::connect(&scritture, &QTimer::timeout, [altrove] { PQclear(PQexec(altrove, "INSERT INTO t VALUES (1)")); });
     scritture.start(100);
-    QTest::qWait(250);
+    // Past the second in which the pages a count reads anew count nothing
+    // again.
+    QTest::qWait(1250);
     ASSERT_TRUE(altro->esegui(QStringLiteral("DELETE FROM ModelloBase WHERE BolKey = 150"))) << altro->errore().toStdString();
     QElapsedTimer orologio;
     orologio.start();
