@@ -944,6 +944,18 @@ int scriviACadenza(const char* file, int ms, const char* scrittura) {
     }
 }
 
+// The other computer's program (scriviACadenza) told to end: its writes,
+// the writes that failed and its longest, in seconds, added to the run's.
+void fineAltrove(QProcess& altro, int& fatti, int& falliti, std::vector<double>& piuLunghi) {
+    altro.closeWriteChannel();
+    if (!altro.waitForFinished(60000)) std::fprintf(stderr, "the other computer's saves did not end\n");
+    const QList<QByteArray> esito = altro.readAllStandardOutput().trimmed().split(' ');
+    if (altro.exitCode() != 0 || esito.size() < 3) std::fprintf(stderr, "the other computer's saves failed\n");
+    fatti += esito.value(0).toInt();
+    falliti += esito.value(1).toInt();
+    piuLunghi.push_back(esito.value(2).toDouble() / 1000);
+}
+
 // The whole list counted bare (sqlite3), for scale: the seconds it took.
 double contoNudo(const Nuda& nuda) {
     return bench::seconds([&] { nuda(ConteggioBolle(CriteriBolle{}), [](Valori, const Colonne&) {}); });
@@ -2110,13 +2122,7 @@ void lontaneSuiFile(int prove, const QString& file, const Nuda& nuda, int bolle,
                 daTestata.push_back(b.fatto ? b.fino + double(trascina) / 1000 : kOltre);
                 daFine.push_back(b.fatto && premuto >= 0 ? b.fino - double(premuto - trascina) / 1000 : kOltre);
                 riposa(int(std::max<qint64>(0, 5000 - orologio.elapsed())));
-                altro.closeWriteChannel();
-                if (!altro.waitForFinished(60000)) std::fprintf(stderr, "the other computer's saves did not end\n");
-                const QList<QByteArray> esito = altro.readAllStandardOutput().trimmed().split(' ');
-                if (altro.exitCode() != 0 || esito.size() < 3) std::fprintf(stderr, "the other computer's saves failed\n");
-                salvati += esito.value(0).toInt();
-                falliti += esito.value(1).toInt();
-                salvataggi.push_back(esito.value(2).toDouble() / 1000);
+                fineAltrove(altro, salvati, falliti, salvataggi);
                 rimettiOrdine(ricerca);
                 quiete();
                 return fino.back();
@@ -2207,13 +2213,7 @@ void trascinoTraSalvataggi(int prove, const QString& file, int bolle, qint64 lim
                 const double poi = bloccoPoi(int(std::max<qint64>(0, 30000 - orologio.elapsed())));
                 processore.push_back(secondiDiProcessore() - prima);
                 turni.push_back(std::max({d.massimo, e.massimo, h.massimo, poi}));
-                altro.closeWriteChannel();
-                if (!altro.waitForFinished(60000)) std::fprintf(stderr, "the other computer's saves did not end\n");
-                const QList<QByteArray> esito = altro.readAllStandardOutput().trimmed().split(' ');
-                if (altro.exitCode() != 0 || esito.size() < 3) std::fprintf(stderr, "the other computer's saves failed\n");
-                salvati += esito.value(0).toInt();
-                falliti += esito.value(1).toInt();
-                salvataggi.push_back(esito.value(2).toDouble() / 1000);
+                fineAltrove(altro, salvati, falliti, salvataggi);
                 rimettiOrdine(ricerca);
                 quiete();
             }

@@ -756,12 +756,7 @@ void CercaboM::mostraPrima(int ricerca, const CriteriBolle& c, const MarcaArchiv
     n.bolle = !letta ? kNonContate : altre ? -1 : int(chiavi.size());
     // A new order of the rows counted last keeps their count, unless the
     // declarations changed since: counting them again would find the same.
-    bool ferma = versione == versione_;
-    // A mark the press's turn had no room for, looked at now: unmoved since
-    // the count, it was unmoved while the first rows were read too.
-    if (altre && soloOrdine && contate_ && !versione.letta && StesseRighe(contate_->first, c))
-        ferma = VersioneEntroMisura(stato::archivi.WsModelli(), stato::archivi.DbModelli) == versione_;
-    if (altre && soloOrdine && contate_ && StesseRighe(contate_->first, c) && ferma) {
+    if (altre && soloOrdine && contate_ && StesseRighe(contate_->first, c) && versione == versione_) {
         contate_->first = c;
         mostraRighe(contate_->second.n, std::make_shared<RigheBolle>(c, contate_->second.n.righe, prima, avvisi()),
                     contate_->second.esatto);
