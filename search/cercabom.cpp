@@ -1133,8 +1133,9 @@ void CercaboM::ridisegna(const std::map<int, int>& pagine, bool cursore) {
 }
 
 namespace {
-// The least time between two counts again a server's snapshot sets off.
-constexpr qint64 kRicontoServerMs = 1000;
+// How long the pages the program reads anew by itself (after a count again,
+// or for a new order) count as no move of the operator's.
+constexpr qint64 kRiletturaMs = 1000;
 }  // namespace
 
 void CercaboM::guardaVersione() {
@@ -1155,11 +1156,14 @@ void CercaboM::guardaVersione() {
     // Another program's lock, or the turn's measure spent: looked at again
     // in a moment, the window never waiting for it.
     if (!letta) guardaPiuTardi(50, true);
-    // The server's snapshot (a company without whole counters) moves with
-    // any write anywhere on the server: within a second of the last count
-    // again, the pages that count read again are no move of the operator's,
-    // and would have the list counted again and again for nobody's write.
-    else if (!stessa && !versione_.dellArchivio() && fineRiconto_.isValid() && fineRiconto_.elapsed() < kRicontoServerMs) return;
+    // The pages a new order reads anew are no move of the operator's: the
+    // count again they would set off for others' saves would bring the next
+    // order, and that the next count, for as long as others save while the
+    // window stands idle. Nor, where the mark is the server's snapshot
+    // (a company without whole counters), which any write anywhere on the
+    // server moves, are the pages a count again reads anew.
+    else if (!stessa && rinnovo_.isValid() && rinnovo_.elapsed() < kRiletturaMs) return;
+    else if (!stessa && !versione_.dellArchivio() && fineRiconto_.isValid() && fineRiconto_.elapsed() < kRiletturaMs) return;
     else if (!stessa) ricontaPoi(false);
 }
 
@@ -1188,6 +1192,7 @@ void CercaboM::guardaPiuTardi(int ms, bool ripresa) {
 
 void CercaboM::ordineRinnovato(std::shared_ptr<const ChiaviBolle> chiavi) {
     if (!righe_) return;
+    rinnovo_.start();
     // The declaration the cursor shows, or the first shown after it, and
     // how far from the top of the screen.
     const int riga = GridRic.row(), cima = GridRic.topRow();

@@ -1829,6 +1829,44 @@ TEST_P(ListaSenzaIndice, KeysPressedWhileTheFirstRowsAreOnTheirWayAreToldOrDone)
     f.unload();
 }
 
+// On the files, the list sorted by tariff code, its order in hand and
+// each new one a while in the making (as on a large archive), while another
+// program saves a declaration every 700 ms: one move of the operator has
+// the list counted again and a new order made; then the window, left alone,
+// makes no more: the pages a new order reads anew are no move of the
+// operator's, and would set off the count again that brings the next order.
+TEST_P(ListaSenzaIndice, AWindowLeftAloneMakesNoNewOrderWhileOthersSave) {
+    if (GetParam() == vk::test::Engine::Server) GTEST_SKIP() << "there the window's turns look at the archive every second";
+    std::atomic<int> ordini{0};
+    const auto gancio = aggancia(std::function<void(const QString&)>([&ordini](const QString& sql) {
+        if (!sql.startsWith(QLatin1String("SELECT q.Bol33Taric8, q.BolKey FROM (")) || QThread::currentThread() == qApp->thread()) return;
+        ++ordini;
+        QThread::msleep(50);
+    }));
+    CercaboM f;
+    ASSERT_NO_FATAL_FAILURE(perTaric(f));
+    scorri(f, 6000);
+    inOrdine(f, 6000, 6020);
+    QTimer salvataggi;
+    salvaOgni(salvataggi, 700);
+    QTest::qWait(800);
+    scorri(f, 3000);
+    inOrdine(f, 3000, 3020);
+    // Until no order statement has come for four seconds; forty seconds
+    // of orders one after another fail.
+    QElapsedTimer orologio, fermo;
+    orologio.start();
+    fermo.start();
+    for (int visti = ordini; fermo.elapsed() < 4000 && orologio.elapsed() < 40000; QTest::qWait(10))
+        if (ordini != visti) {
+            visti = ordini;
+            fermo.restart();
+        }
+    salvataggi.stop();
+    EXPECT_LT(orologio.elapsed(), 40000) << ordini << " order statements";
+    f.unload();
+}
+
 // On a server, another program deletes a declaration of the list sorted
 // by tariff code while the operator only looks at it, no page read on the
 // window's session: its turns look at the archive's mark, and the list is
