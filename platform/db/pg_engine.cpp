@@ -1255,16 +1255,32 @@ static std::vector<const char*> parameters(const std::vector<QByteArray>& values
 
 void PgLink::setDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) {
     deadline_ = deadline;
-    if (deadline_ || timeoutSet_ < 0 || !conn_) return;
-    timeoutSet_ = -1;
-    // Back to the session's own value, which the administrator may have set
-    // for the role or the database: the statements that follow (a save) are
-    // held to no measure.
-    PQclear(PQexec(conn_, "RESET statement_timeout"));
+    if (!deadline_) ownTimeout();
+}
+
+// Back to the session's own value, which the administrator may have set for
+// the role or the database: the statements that follow (a save) are held to
+// no measure. The RESET itself runs under the timeout it undoes, which may be
+// a last millisecond: on a busy machine the server can cut it, and the
+// session would then cut every statement after it. So a RESET cut is tried
+// again, and while none has been taken each statement sent tries it first.
+void PgLink::ownTimeout() {
+    for (int i = 0; i < kResetTries && timeoutSet_ >= 0 && alive(); ++i) {
+        PGresult* r = PQexec(conn_, control ? control(kReset).constData() : kReset.constData());
+        const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+        const bool ok = resultOk(r), cut = state && qstrcmp(state, "57014") == 0;
+        PQclear(r);
+        if (ok) timeoutSet_ = -1;
+        else if (!cut) break;  // an aborted transaction: its end, or the next statement, tries again
+    }
 }
 
 void PgLink::holdToDeadline() {
-    if (!deadline_ || !conn_) return;
+    if (!conn_) return;
+    if (!deadline_) {
+        ownTimeout();
+        return;
+    }
     // At least a millisecond: a deadline passed cuts the statement at once.
     const long long left = std::max<long long>(
         1, std::chrono::duration_cast<std::chrono::milliseconds>(*deadline_ - std::chrono::steady_clock::now()).count());
@@ -1306,6 +1322,7 @@ void PgLink::queue(const QByteArray& name, const QByteArray& sql, const std::vec
         flushQueued();
         fail(errorOf(nullptr));
     }
+    if (queued_.empty() && !deadline_) ownTimeout();
     if (queued_.empty() && !PQenterPipelineMode(conn_)) fail(errorOf(nullptr));
     send(name, sql, values, nulls);
     queued_.push_back(std::move(firstValue));
@@ -1446,6 +1463,7 @@ QVariant PgLink::scalar(const QString& pgSql, const QVariantList& params) {
 bool PgLink::waitForLock(qint64 first, qint64 second, int waitMs, int restoreMs) {
     flushQueued();
     if (!alive()) return false;
+    if (!deadline_) ownTimeout();
     const auto raw = [this](const QByteArray& sql) {
         PGresult* r = PQexec(conn_, sql.constData());
         const bool ok = resultOk(r);

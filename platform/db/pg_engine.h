@@ -172,6 +172,10 @@ public:
     // a test looks that the reads it expects measured are. None in the
     // program.
     static inline std::function<void(const PgLink& link, const QByteArray& sql, bool held)> sent;
+    // A test's stand-in for the statement that gives the session its own
+    // timeout back, sent in its place: how a test makes the server cut it,
+    // which no test can time. None in the program.
+    static inline std::function<QByteArray(const QByteArray& sql)> control;
     // False once the server has gone (connection lost): every statement then
     // fails with errServerLost until the workspace connects again.
     bool alive() const;
@@ -262,8 +266,12 @@ private:
     QHash<quint64, ColumnType> types_;
     std::vector<std::shared_ptr<qint64>> queued_;   // one per write sent, in order
     std::optional<DbError> queuedFailure_;
-    // Before a statement: the timeout set to what is left of the deadline.
+    // Before a statement: the timeout set to what is left of the deadline,
+    // or the session's own again where a reset has not yet been taken.
     void holdToDeadline();
+    void ownTimeout();
+    static constexpr int kResetTries = 5;
+    static inline const QByteArray kReset = QByteArrayLiteral("RESET statement_timeout");
     std::optional<std::chrono::steady_clock::time_point> deadline_;
     long long timeoutSet_ = -1;  // the milliseconds set last; -1: the session's own
 };

@@ -6,6 +6,7 @@
 #include "data/estrazioni_ricerca.h"
 #include "data/stato_dati.h"
 #include "platform/db/connection.h"
+#include "platform/db/pg_engine.h"
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
 #include "tests/data/company_fixture.h"
@@ -21,6 +22,7 @@ protected:
         FineMisuraTurno(stato::archivi.WsModelli());
         FineDelTurno = nullptr;
         MisuraFinestra = {};
+        vk::db::PgLink::control = nullptr;
     }
     // A turn whose end comes only when the test says.
     void turnoAperto() {
@@ -107,7 +109,9 @@ TEST_P(MisuraDelTurno, TheReadsOfOneTurnShareOneMeasure) {
 }
 
 // On the server the administrator's statement timeout for the company's
-// database is the session's again after every measured read, cut or not.
+// database is the session's again after every measured read, cut or not,
+// and even where the server cut the RESET that gives it back (the measure's
+// last millisecond can, on a busy machine).
 TEST_P(MisuraDelTurno, TheAdministratorsStatementTimeoutStaysTheSessions) {
     vk::test::CompanyFixture ditta(GetParam());
     if (!ditta.onServer()) GTEST_SKIP() << "a server's setting";
@@ -132,6 +136,15 @@ TEST_P(MisuraDelTurno, TheAdministratorsStatementTimeoutStaysTheSessions) {
     EXPECT_TRUE(leggi(ws, db, 10));
     EXPECT_EQ(timeout(), "7s");
     EXPECT_FALSE(leggi(ws, db, 500));
+    EXPECT_EQ(timeout(), "7s");
+    // The first RESET after a read cut as the timeout cuts it: a read the
+    // program never measured, longer than the measure, still runs whole.
+    int reset = 0;
+    vk::db::PgLink::control = [&](const QByteArray& sql) { return reset++ ? sql : QByteArrayLiteral("SELECT pg_sleep(1)"); };
+    EXPECT_TRUE(leggi(ws, db, 10));
+    vk::db::PgLink::control = nullptr;
+    EXPECT_GE(reset, 1);
+    EXPECT_NO_THROW(istruzione(db, 400));
     EXPECT_EQ(timeout(), "7s");
     db.close();
     ws.closeAll();
