@@ -553,6 +553,71 @@ Interrogazione PrimeRigheBolle(const CriteriBolle& c, const FettaBolle& fetta, i
     return q;
 }
 
+bool OrdinePerTaric(const CriteriBolle& c) { return terminiBolle(c).front().colonna == QLatin1String("Bol33Taric8"); }
+
+Interrogazione TaricAlPosto(const CriteriBolle& c, int posizione) {
+    Interrogazione q{QStringLiteral("SELECT t.Bol33Taric8 AS Bol33Taric8 FROM ModelloArticoli AS t WHERE t.Bol33Taric8 IS NOT NULL"), {}};
+    const Condizioni g = condizioniArticolo(c, QStringLiteral("t"), true);
+    if (!g.vuote()) q.sql += QStringLiteral(" AND ") + g.unite();
+    q.parametri += g.valori();
+    // No rule for the missing codes, which are not among them: the index
+    // gives the order either way on either engine.
+    q.sql += QStringLiteral(" ORDER BY t.Bol33Taric8 COLLATE NOCASE") + verso(c.discendente) + QStringLiteral(" LIMIT 1 OFFSET ?");
+    q.parametri << std::max(0, posizione);
+    return q;
+}
+
+Interrogazione TaricMancanti(const CriteriBolle& c, int alPiu) {
+    Interrogazione q{QStringLiteral("SELECT COUNT(*) AS Mancanti FROM (SELECT 1 FROM ModelloArticoli AS t WHERE t.Bol33Taric8 IS NULL"), {}};
+    const Condizioni g = condizioniArticolo(c, QStringLiteral("t"), true);
+    if (!g.vuote()) q.sql += QStringLiteral(" AND ") + g.unite();
+    q.parametri += g.valori();
+    q.sql += QStringLiteral(" LIMIT ?) AS m");
+    q.parametri << std::max(0, alPiu);
+    return q;
+}
+
+std::optional<Interrogazione> PrimeRigheFinoA(const CriteriBolle& c, const QVariant& fino, int quante) {
+    const std::vector<TermineOrdine> termini = terminiBolle(c);
+    const QString mostrato = suRighe(termini.front());
+    // The articles whose code is within that beginning, and within the
+    // tariff code asked for, so that the index is read from there rather
+    // than from its start (the same bounds as the search's own).
+    QStringList articoli;
+    QVariantList valori;
+    const QString taric = c.taric.trimmed();
+    if (!taric.isEmpty()) {
+        articoli << QStringLiteral("s.Bol33Taric8 >= ?");
+        valori << taric;
+        if (const QString fine = OltreIlPrefisso(taric); !fine.isEmpty()) {
+            articoli << QStringLiteral("s.Bol33Taric8 < ?");
+            valori << fine;
+        }
+    }
+    QString righe;
+    if (c.discendente) {
+        // Missing codes come last: a beginning that reaches them is the
+        // whole list.
+        if (fino.isNull()) return std::nullopt;
+        articoli << QStringLiteral("s.Bol33Taric8 >= ?");
+        righe = mostrato + QStringLiteral(" >= ?");
+    } else if (fino.isNull()) {
+        articoli << QStringLiteral("s.Bol33Taric8 IS NULL");
+        righe = QStringLiteral("q.Bol33Taric8 IS NULL");
+    } else {
+        articoli << (taric.isEmpty() ? QStringLiteral("(s.Bol33Taric8 IS NULL OR s.Bol33Taric8 <= ?)") : QStringLiteral("s.Bol33Taric8 <= ?"));
+        righe = QStringLiteral("(q.Bol33Taric8 IS NULL OR %1 <= ?)").arg(mostrato);
+    }
+    if (!fino.isNull()) valori << fino;
+    Interrogazione q = righeAvvolte(c, QStringLiteral("*"));
+    q.sql += QStringLiteral("q.BolKey IN (SELECT s.BolBaseRif FROM ModelloArticoli AS s WHERE ") + articoli.join(QStringLiteral(" AND ")) +
+             QStringLiteral(") AND ") + righe + ordineSuRighe(termini, false) + QStringLiteral(" LIMIT ?");
+    q.parametri += valori;
+    if (!fino.isNull()) q.parametri << fino;
+    q.parametri << std::max(0, quante);
+    return q;
+}
+
 Interrogazione BollePerChiavi(const CriteriBolle& c, const std::vector<int32_t>& chiavi) {
     Interrogazione q = righeAvvolte(c, QStringLiteral("*"));
     if (chiavi.empty()) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The text of a query and its bound values, in order.
@@ -202,6 +203,22 @@ Interrogazione OrdineRigheBolle(const CriteriBolle& criteri, const FettaBolle* f
 // keeping as many; with `prima`, an order key, of its rows that come before
 // that row.
 Interrogazione PrimeRigheBolle(const CriteriBolle& criteri, const FettaBolle& fetta, int quante, const QVariantList& prima = {});
+// Whether that search is sorted by its articles' tariff code, the one order
+// a column of the articles gives, which has an index of its own.
+bool OrdinePerTaric(const CriteriBolle& criteri);
+// The tariff code `posizione` articles into that code's index, in the
+// list's direction, among the articles with a code that the article
+// conditions let through.
+Interrogazione TaricAlPosto(const CriteriBolle& criteri, int posizione);
+// How many of those articles have no code, up to `alPiu` (column Mancanti).
+Interrogazione TaricMancanti(const CriteriBolle& criteri, int alPiu);
+// The first `quante` rows, in the list's order, of those of the list sorted
+// by the tariff code whose code comes no later than `fino` (a beginning of
+// the list, ties included): found through the code's index, among the
+// declarations with an article up to `fino`, rather than by sorting the
+// whole list. None where that beginning is the whole list (descending, the
+// missing codes reached).
+std::optional<Interrogazione> PrimeRigheFinoA(const CriteriBolle& criteri, const QVariant& fino, int quante);
 // The rows of that search of the declarations `chiavi` (every listed
 // article of each, with one row per article), in no order: a page whose
 // places are known, read by the declarations' keys.

@@ -105,13 +105,56 @@ std::optional<QVariantList> PostoDaContare(const vk::db::Database& db, const Cri
     return ordine.isEmpty() ? letto : ordine;
 }
 
+namespace {
+
+// The articles of the tariff code's index read at most for a list's first
+// rows: some tens of milliseconds of reading.
+constexpr int kArticoliPerPrimeRighe = 40000;
+
+// The first `quante` rows of a list sorted by the tariff code, through the
+// code's index: the rows whose code comes no later than the code some
+// articles into the index are a beginning of the list, read whole and
+// sorted by the engine, and enough once they are as many as wanted; else
+// the beginning four times as long. None where the list is not sorted so,
+// or where a beginning within kArticoliPerPrimeRighe does not hold them (a
+// criterion that lets few of those articles through): the list is then
+// read as any other.
+std::optional<std::vector<RigaBolla>> primeRighePerTaric(const vk::db::Database& db, const CriteriBolle& c, int quante) {
+    if (!OrdinePerTaric(c)) return std::nullopt;
+    // The missing codes come first ascending (last descending, where they
+    // are past every beginning but the whole list).
+    int mancanti = 0;
+    if (!c.discendente)
+        mancanti = int(NullNumero(ApriEstrazione(db, TaricMancanti(c, kArticoliPerPrimeRighe))->field(QStringLiteral("Mancanti"))));
+    const auto taric = [&](int posizione) {
+        std::optional<QVariant> v;
+        if (posizione < mancanti) return std::optional<QVariant>(QVariant());
+        ScorriEstrazione(db, TaricAlPosto(c, posizione - mancanti),
+                         [&](const vk::db::Statement& st) { v = vk::db::boundStored(st.stored(0)); });
+        return v;
+    };
+    for (int articoli = 4 * quante; articoli <= kArticoliPerPrimeRighe; articoli *= 4) {
+        const std::optional<QVariant> fino = taric(articoli - 1);
+        if (!fino) return std::nullopt;  // the index's end: the whole list
+        const std::optional<Interrogazione> q = PrimeRigheFinoA(c, *fino, quante);
+        if (!q) return std::nullopt;
+        std::vector<RigaBolla> righe = leggiRighe(db, c, *q, false);
+        if (righe.size() >= size_t(quante)) return righe;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::vector<RigaBolla> LeggiPrimeRighe(const vk::db::Database& db, const CriteriBolle& c) {
+    if (auto prime = primeRighePerTaric(db, c, kRighePrimaPagina + 1)) return std::move(*prime);
     return leggiRighe(db, c, InterrogazionePaginaBolle(c, 0, kRighePrimaPagina + 1, 0).interrogazione, false);
 }
 
 std::vector<RigaBolla> LeggiPrimeRigheAParte(const vk::db::Database& db, const CriteriBolle& c, const vk::StopSignal* fermo) {
     // On the server a sorted read holds up no save: the engine's own.
     if (db.onServer()) return LeggiPrimeRighe(db, c);
+    if (auto prime = primeRighePerTaric(db, c, kRighePrimaPagina + 1)) return std::move(*prime);
     // On the files a sort of the whole list would hold the file's read lock
     // for seconds: each slice's first rows, merged, then read by their keys.
     const ChiaviBolle chiavi = PrimeChiaviBolle(db, c, kRighePrimaPagina + 1, fermo);

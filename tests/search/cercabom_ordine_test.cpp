@@ -9,6 +9,7 @@
 #include "data/estrazioni_ricerca.h"
 #include "data/stato_dati.h"
 #include "search/cercabom.h"
+#include "search/elenco_bolle.h"
 #include "tests/data/company_fixture.h"
 #include "tests/search/griglia_bolle.h"
 #include "tests/support/altro_programma.h"
@@ -18,6 +19,7 @@
 #include <QTableView>
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <random>
 
 using namespace vk::ui;
@@ -39,6 +41,7 @@ protected:
         MisuraFinestra = {};
         if (!IsSkipped()) EXPECT_TRUE(messaggi.testi.isEmpty()) << messaggi.testi.join("\n").toStdString();
         EXPECT_TRUE(vk::test::AttendiLavoriAParte());
+        PrimaEstrazione = nullptr;
         vk::ui::uninstallQtBackend();
         altro.reset();
         ditta.reset();
@@ -48,6 +51,9 @@ protected:
     std::unique_ptr<vk::test::CompanyFixture> ditta;
     std::unique_ptr<vk::test::AltroProgramma> altro;
     vk::test::MessaggiRegistrati messaggi;
+    // The statements read, on any thread, where a test records them.
+    std::mutex guardia;
+    QStringList lette;
 };
 VK_ON_EACH_ENGINE(OrdineDelMotore);
 
@@ -79,8 +85,9 @@ QStringList interi(bool server) {
 }
 
 // The keys of the declarations in the engine's own ORDER BY of that column.
-QList<int> ordineDelMotore(int colonna, bool discendente) {
+QList<int> ordineDelMotore(int colonna, bool discendente, const QString& taric = {}) {
     CriteriBolle c;
+    c.taric = taric;
     c.ordineColonna = colonna;
     c.discendente = discendente;
     QList<int> out;
@@ -219,5 +226,91 @@ TEST_P(OrdineDelMotore, EveryHeaderListsEachRowOnceInTheEnginesOrderWhateverAnot
         if (HasFailure()) break;
     }
     MisuraFinestra = {};
+    f.unload();
+}
+
+// A list sorted by the articles' tariff code shows its first rows without
+// the whole list sorted (found through the code's index, from its first
+// codes on), and they are the engine's own first rows: codes that differ
+// only in letter case or a trailing blank, missing, texts that are no
+// UTF-8 and blobs (on the files), several articles to a declaration of
+// which the list shows the first that meets the conditions; with no
+// criterion and with the codes beginning with "1", both ways.
+TEST_P(OrdineDelMotore, TheFirstRowsByTheTariffCodeAreTheEnginesFoundThroughItsIndex) {
+    constexpr int kBolle = 1200, kTaric = 10;
+    vk::test::BolleInArchivio(*ditta, 1, kBolle);
+    ditta->sql(QStringLiteral("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo) SELECT BolBaseRif, 2 FROM ModelloArticoli"));
+    ditta->sql(QStringLiteral("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo) SELECT BolBaseRif, 3 FROM ModelloArticoli "
+                              "WHERE Bol32Articolo = 1"));
+    std::mt19937 caso(961);
+    QStringList codici{"NULL", "''", "' '", "'1'", "'1 '", "'10'", "'100'", "'1000'", "'1a'", "'1A'", "'1b'", "'1B'",
+                       "'1é'", "'1É'", "'1~'", "'1_'", "'1%'", "'2'", "'a'", "'Z'"};
+    if (!server()) codici << "CAST(X'31E9' AS TEXT)" << "CAST(X'31E8' AS TEXT)" << "X'31'" << "X'00'";
+    // The first codes mostly on the articles after the first, which the
+    // list shows only where the first does not meet the conditions: the
+    // declarations with an article among the index's first codes are many
+    // more than the rows those codes begin.
+    QStringList sql{QStringLiteral("BEGIN")};
+    for (int k = 1; k <= kBolle; ++k)
+        for (int articolo = 1; articolo <= 3; ++articolo) {
+            const unsigned tra = articolo > 1 && caso() % 4 != 0 ? 5u : unsigned(codici.size());
+            sql << QStringLiteral("UPDATE ModelloArticoli SET Bol33Taric8 = %1 WHERE BolBaseRif = %2 AND Bol32Articolo = %3")
+                       .arg(codici[int(caso() % tra)])
+                       .arg(k)
+                       .arg(articolo);
+        }
+    sql << QStringLiteral("COMMIT");
+    ASSERT_TRUE(altro->esegui(sql.join(QStringLiteral(";\n")))) << altro->errore().toStdString();
+
+    // The statements read from the header's press until the first rows show.
+    PrimaEstrazione = [&](const vk::db::Database&, const QString& testo) {
+        std::lock_guard<std::mutex> l(guardia);
+        lette << testo;
+    };
+    CercaboM f;
+    vk::test::ApriAttiva(f);
+    for (const QString taric : {QString(), QStringLiteral("1")}) {
+        const int righe = int(ordineDelMotore(0, false, taric).size());
+        ASSERT_GT(righe, kRighePrimaPagina);
+        if (!taric.isEmpty()) {
+            f.Btxt(20).setFocus();
+            QTest::keyClicks(QApplication::focusWidget(), taric);
+        }
+        vk::test::EstraiDaTastiera(f);
+        vk::test::AttendiGriglia([&] { return f.StatusBar1.panelText(1) == QStringLiteral("Tot. bolle= %1").arg(righe); });
+        ASSERT_EQ(f.StatusBar1.panelText(1), QStringLiteral("Tot. bolle= %1").arg(righe));
+        for (const bool discendente : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("codes from \"%1\"%2").arg(taric, discendente ? ", descending" : "").toStdString());
+            {
+                std::lock_guard<std::mutex> l(guardia);
+                lette.clear();
+            }
+            int x = 0;
+            for (int c = 0; c < kTaric; ++c) x += f.GridRic.colWidth(c);
+            f.mouseDown(f.GridRic, discendente ? vbRightButton : vbLeftButton, 0, x + f.GridRic.colWidth(kTaric) / 2, 100);
+            vk::test::AttendiGriglia([&] {
+                return f.GridRic.rows() == righe + 1 && f.GridRic.row() == 1 && vk::test::ChiaveInGriglia(f, 1) != 0;
+            });
+            QStringList sulPercorso;
+            {
+                std::lock_guard<std::mutex> l(guardia);
+                sulPercorso = lette;
+            }
+            const QString perIndice = QStringLiteral("SELECT s.BolBaseRif FROM ModelloArticoli AS s");
+            EXPECT_TRUE(std::any_of(sulPercorso.begin(), sulPercorso.end(), [&](const QString& q) { return q.contains(perIndice); }))
+                << sulPercorso.join("\n").toStdString();
+            // Neither the list sorted whole for its first page, nor its
+            // headers read slice by slice for their first rows.
+            for (const QString& q : sulPercorso) {
+                EXPECT_FALSE(q.contains(QLatin1String("LIMIT ? OFFSET ?"))) << q.toStdString();
+                EXPECT_FALSE(q.contains(QLatin1String("NOT INDEXED")) && q.contains(QLatin1String("ORDER BY"))) << q.toStdString();
+            }
+            const QList<int> attese = ordineDelMotore(kTaric, discendente, taric).mid(0, kRighePrimaPagina);
+            QList<int> prime;
+            for (int r = 1; r <= kRighePrimaPagina; ++r) prime << vk::test::ChiaveInGriglia(f, r);
+            EXPECT_EQ(scarto(prime, attese), "");
+        }
+        vk::test::TastoX();
+    }
     f.unload();
 }

@@ -260,6 +260,17 @@ protected:
     // Declarations `da` to `a`, one article each; the consignee of each
     // in an order of its own ("D1000" to "D1399" over 400 of them).
     void bolle(int da, int a) const { vk::test::BolleInArchivio(*ditta, da, a, QStringLiteral("'D' || ((i * 7) % 400 + 1000)")); }
+    // Each declaration's outcome, its MRN in an order of its own (that of
+    // the key times 7, the last four digits): the list sorted by it is an
+    // order no index gives. Declaration 10000 alone comes first, 2857 last.
+    void esitiInOrdineProprio() const {
+        ditta->sql(QStringLiteral("INSERT INTO BollaEsito (BolBaseRif, BolEdiMRN) "
+                                  "SELECT BolKey, substr('0000' || ((BolKey * 7) % 10000), -4) || '0000' FROM ModelloBase"));
+        // As the server's own upkeep soon would after so many rows: without
+        // their statistics it walks every outcome for each declaration.
+        if (GetParam() == vk::test::Engine::Server) ditta->sql(QStringLiteral("ANALYZE"));
+    }
+    static constexpr int kMrn = 16;
     static void attendi(const std::function<bool()>& fatto) { vk::test::AttendiGriglia(fatto); }
     static void estrai(CercaboM& f) { vk::test::EstraiDaTastiera(f); }
     // The form opened and ESTRAI pressed, its count made apart held.
@@ -1234,14 +1245,14 @@ TEST_P(RicontoBolleSuiFile, ACountAgainKeptIsFollowedByNoneBeforeFourTimesItsRea
     f.unload();
 }
 
-// A list long enough that its first rows sorted by tariff code (an order
-// no index gives) mean sorting every declaration: the header's click leaves
+// A list long enough that its first rows sorted by the MRN (an order no
+// index gives) mean sorting every declaration: the header's click leaves
 // the window answering at once (the panel says the list is on its way), and
 // the list's order is made apart, never on the window's thread; the first
 // rows then show in their order, with the total.
 TEST_P(RicontoBolleSuiFile, ABroadListsFirstRowsAreSortedApart) {
     bolle(1, 12000);
-    ditta->sql(QStringLiteral("UPDATE ModelloArticoli SET Bol33Taric8 = substr('0000' || ((BolBaseRif * 7) % 10000), -4) || '0000'"));
+    esitiInOrdineProprio();
     CercaboM f;
     estrai(f);
     ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");
@@ -1249,18 +1260,17 @@ TEST_P(RicontoBolleSuiFile, ABroadListsFirstRowsAreSortedApart) {
     // The list sorted whole for a page, or its order made by its keys.
     std::atomic<int> sullaFinestra{0}, aParte{0};
     const auto gancio = aggancia([&](const QString& sql) {
-        if (!sql.contains(QLatin1String("LIMIT ? OFFSET ?")) && !sql.startsWith(QLatin1String("SELECT q.Bol33Taric8, q.BolKey FROM (")))
+        if (!sql.contains(QLatin1String("LIMIT ? OFFSET ?")) && !sql.startsWith(QLatin1String("SELECT q.BolEdiMRN, q.BolKey FROM (")))
             return;
         ++(QThread::currentThread() == qApp->thread() ? sullaFinestra : aParte);
     });
-    clicTestata(f, 10, vbLeftButton);
+    clicTestata(f, kMrn, vbLeftButton);
     EXPECT_EQ(f.StatusBar1.panelText(1), "Conteggio in corso...");
     attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")) && f.risultati(); });
     EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");
     EXPECT_EQ(sullaFinestra, 0);
     EXPECT_GE(aParte, 1);
     EXPECT_EQ(f.GridRic.row(), 1);
-    // Declaration 10000 alone has the code 0000.
     EXPECT_EQ(chiave(f, 1), 10000);
     // The pages after the first, in that order, are read apart as well.
     attendi([&] {
@@ -1268,16 +1278,16 @@ TEST_P(RicontoBolleSuiFile, ABroadListsFirstRowsAreSortedApart) {
             if (chiave(f, r) == 0) return false;
         return true;
     });
-    for (int r = 2; r <= 300; ++r) ASSERT_LE(f.GridRic.textMatrix(r - 1, 10), f.GridRic.textMatrix(r, 10)) << r;
+    for (int r = 2; r <= 300; ++r) ASSERT_LE(f.GridRic.textMatrix(r - 1, kMrn), f.GridRic.textMatrix(r, kMrn)) << r;
     f.unload();
 }
 
 // The first rows of that list need no whole order: each slice's first rows
-// in tariff code order, sorted by the engine within the slice, merged; the
-// last rows (Ctrl+End) then show in that order too.
+// in MRN order, sorted by the engine within the slice, merged; the last
+// rows (Ctrl+End) then show in that order too.
 TEST_P(RicontoBolleSuiFile, ABroadListsFirstRowsNeedNoWholeOrder) {
     bolle(1, 12000);
-    ditta->sql(QStringLiteral("UPDATE ModelloArticoli SET Bol33Taric8 = substr('0000' || ((BolBaseRif * 7) % 10000), -4) || '0000'"));
+    esitiInOrdineProprio();
     CercaboM f;
     estrai(f);
     ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");
@@ -1285,15 +1295,15 @@ TEST_P(RicontoBolleSuiFile, ABroadListsFirstRowsNeedNoWholeOrder) {
     // The reads of every row's order key, and those of a slice's first rows.
     std::atomic<int> interi{0}, primi{0};
     inoltre = [&](const QString& sql) {
-        if (!sql.startsWith(QLatin1String("SELECT q.Bol33Taric8, q.BolKey FROM ("))) return;
+        if (!sql.startsWith(QLatin1String("SELECT q.BolEdiMRN, q.BolKey FROM ("))) return;
         ++(sql.endsWith(QLatin1String(" LIMIT ?")) ? primi : interi);
     };
-    clicTestata(f, 10, vbLeftButton);
+    clicTestata(f, kMrn, vbLeftButton);
     attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")) && f.risultati(); });
     EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");
-    // Declaration 10000 alone has the code 0000, then 1429, 2858 ... 0001.
+    // Declaration 10000 alone has the MRN 0000..., then 1429, 2858 ... 0001.
     EXPECT_EQ(chiave(f, 1), 10000);
-    for (int r = 2; r <= 40; ++r) ASSERT_LE(f.GridRic.textMatrix(r - 1, 10), f.GridRic.textMatrix(r, 10)) << r;
+    for (int r = 2; r <= 40; ++r) ASSERT_LE(f.GridRic.textMatrix(r - 1, kMrn), f.GridRic.textMatrix(r, kMrn)) << r;
     EXPECT_GT(primi, 1);
     EXPECT_EQ(interi, 0);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
@@ -1425,7 +1435,10 @@ protected:
     std::atomic<int> sullaFinestra{0};
     void contaSullaFinestra() {
         inoltre = [this](const QString& sql) {
+            // The first rows found through the tariff code's index are a
+            // moment's read, which the window's measure holds as any other.
             if (sql.contains(QLatin1String("LIMIT ?")) && !sql.startsWith(QLatin1String("SELECT COUNT(*)")) &&
+                !sql.contains(QLatin1String("SELECT s.BolBaseRif FROM ModelloArticoli AS s")) &&
                 QThread::currentThread() == qApp->thread())
                 ++sullaFinestra;
         };
@@ -1655,7 +1668,8 @@ namespace {
 void TrattieniOrdini(std::atomic<bool>& tieni) {
     const auto prima = PrimaEstrazione;
     PrimaEstrazione = [&tieni, prima](const vk::db::Database& db, const QString& sql) {
-        if (sql.startsWith(QLatin1String("SELECT q.Bol33Taric8, q.BolKey FROM (")) && QThread::currentThread() != qApp->thread())
+        if (sql.startsWith(QLatin1String("SELECT q.")) && sql.contains(QLatin1String(", q.BolKey FROM (")) &&
+            QThread::currentThread() != qApp->thread())
             while (tieni) QThread::msleep(5);
         if (prima) prima(db, sql);
     };
@@ -1798,11 +1812,12 @@ TEST_P(ListaSenzaIndice, TheOwnDeleteShowsTheRowsAroundTheCursorByTheOrderInHand
     f.unload();
 }
 
-// Ctrl+End and C pressed while the first rows of the list sorted by tariff
-// code are on their way: the status bar says that the rows are being read,
+// Ctrl+End and C pressed while the first rows of the list sorted by the
+// MRN are on their way: the status bar says that the rows are being read,
 // nothing is deleted, and once they show the cursor is on the last row,
 // the declaration it shows the one chosen.
 TEST_P(ListaSenzaIndice, KeysPressedWhileTheFirstRowsAreOnTheirWayAreToldOrDone) {
+    esitiInOrdineProprio();
     std::atomic<bool>& tieni = tieniOrdini;
     TrattieniOrdini(tieni);
     CercaboM f;
@@ -1810,7 +1825,7 @@ TEST_P(ListaSenzaIndice, KeysPressedWhileTheFirstRowsAreOnTheirWayAreToldOrDone)
     ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");
     vk::test::TastoX();
     tieni = true;
-    clicTestata(f, 10, vbLeftButton);
+    clicTestata(f, kMrn, vbLeftButton);
     ASSERT_FALSE(f.risultati());
     const QString inLettura = QStringLiteral("F2=Uscita,    Riga in lettura: attendere che compaia la bolla");
     for (const Qt::Key tasto : {Qt::Key_C, Qt::Key_End}) {
@@ -1875,6 +1890,9 @@ TEST_P(ListaSenzaIndice, OthersDeletesAreNoticedWithNoPageRead) {
     if (GetParam() == vk::test::Engine::Files) GTEST_SKIP() << "the files' pages are read on the window's session";
     CercaboM f;
     ASSERT_NO_FATAL_FAILURE(perTaric(f));
+    // The list shown, a look at the mark fits the window's measure again,
+    // as on any server (a moment's measure would cut every look).
+    MisuraFinestra = {};
     ASSERT_TRUE(altro->esegui(QStringLiteral("DELETE FROM ModelloArticoli WHERE BolBaseRif = 2857; "
                                              "DELETE FROM ModelloBase WHERE BolKey = 2857")))
         << altro->errore().toStdString();
