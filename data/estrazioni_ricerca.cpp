@@ -581,18 +581,18 @@ std::optional<Interrogazione> PrimeRigheFinoA(const CriteriBolle& c, const QVari
     const std::vector<TermineOrdine> termini = terminiBolle(c);
     const QString mostrato = suRighe(termini.front());
     // The articles whose code is within that beginning, and within the
-    // tariff code asked for, so that the index is read from there rather
-    // than from its start (the same bounds as the search's own).
+    // tariff code asked for (the same bound as the search's own), so that
+    // the index is read from there rather than from its start: one bound
+    // each way, which the engine then takes both of.
     QStringList articoli;
     QVariantList valori;
     const QString taric = c.taric.trimmed();
-    if (!taric.isEmpty()) {
+    if (!taric.isEmpty() && !c.discendente) {
         articoli << QStringLiteral("s.Bol33Taric8 >= ?");
         valori << taric;
-        if (const QString fine = OltreIlPrefisso(taric); !fine.isEmpty()) {
-            articoli << QStringLiteral("s.Bol33Taric8 < ?");
-            valori << fine;
-        }
+    } else if (const QString fine = taric.isEmpty() ? QString() : OltreIlPrefisso(taric); !fine.isEmpty()) {
+        articoli << QStringLiteral("s.Bol33Taric8 < ?");
+        valori << fine;
     }
     QString righe;
     if (c.discendente) {
