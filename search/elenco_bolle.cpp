@@ -266,8 +266,14 @@ LetturaPagina RigheBolle::lettura(int primo, int quanti) const {
         l.modo = LetturaPagina::Modo::Intorno;
         l.chiave = chiave_;
         l.posto = posizione_;
+        return l;
     }
-    // Else no row read near: the page is found by its place.
+    // Else no row read near: the page is found by its place; the last rows
+    // of a list sorted by the tariff code (one row a declaration, so that
+    // the opposite order is this one's every term turned round) as the
+    // first of the opposite order.
+    if (!senzaUltime_ && fine == righe_ && primo > 0 && !criteri_.dettaglioArticoli && OrdinePerTaric(criteri_))
+        l.modo = LetturaPagina::Modo::Ultime;
     return l;
 }
 
@@ -325,6 +331,15 @@ std::vector<RigaBolla> LeggiPagina(const vk::db::Database& db, const LetturaPagi
             else righe[i].andata = l.chiavi[i].chiave;
         return righe;
     }
+    case LetturaPagina::Modo::Ultime: {
+        CriteriBolle rovescio = c;
+        rovescio.discendente = !c.discendente;
+        if (auto ultime = primeRighePerTaric(db, rovescio, l.quanti)) {
+            std::reverse(ultime->begin(), ultime->end());
+            return std::move(*ultime);
+        }
+        break;
+    }
     case LetturaPagina::Modo::PerPosto: break;
     }
     const PaginaBolle p = InterrogazionePaginaBolle(c, l.primo, l.quanti, l.righe);
@@ -362,7 +377,10 @@ std::vector<RigaBolla> RigheBolle::pagina(int primo, int quanti) {
         // far into it) waits for the list's order, made apart once, while
         // the window answers.
         if (!LeggiEntroMisura(stato::archivi.WsModelli(), [&] { righe = LeggiPagina(stato::archivi.DbModelli, l); })) {
-            const bool perChiavi = l.modo == LetturaPagina::Modo::PerChiavi;
+            // A page by its keys, or the last rows through the tariff
+            // code's index, is a moment's read apart; any other waits for
+            // the list's order.
+            const bool perChiavi = l.modo == LetturaPagina::Modo::PerChiavi || l.modo == LetturaPagina::Modo::Ultime;
             if (perChiavi ? bool(avvisi_.aParte) : bool(avvisi_.chiavi)) {
                 chieste_[primo] = quanti;
                 if (perChiavi) {
@@ -655,6 +673,17 @@ void LettureAParte::prossima() {
             // the program's own, a page by its keys a moment's read, within
             // a turn's measure.
             if (e.senzaCollegamento && mostrate(righe.lock())) {
+                // The last rows through the tariff code's index are more
+                // than a moment's read: there they wait for the list's
+                // order, made a slice a turn.
+                if (l.modo == LetturaPagina::Modo::Ultime) {
+                    const std::shared_ptr<RigheBolle> r = righe.lock();
+                    r->senzaUltime();
+                    r->lasciata(l.primo);
+                    schermo_.ridisegna({{l.primo, l.quanti}}, false);
+                    dopo(fermo);
+                    return;
+                }
                 auto lette = std::make_shared<std::vector<RigaBolla>>();
                 LeggiAlTurno([lette, l] { *lette = LeggiPagina(stato::archivi.DbModelli, l); },
                              [consegna, lette](const std::optional<vk::db::DbError>& errore) {

@@ -54,7 +54,10 @@ RigaBolla ComponiRigaBolla(const std::function<QVariant(const char* colonna)>& v
 // rows, once the list's order is known (`PerChiavi`). Made on the window's
 // thread, and read on whichever connection reads it.
 struct LetturaPagina {
-    enum class Modo { PerPosto, Dopo, Prima, Intorno, PerChiavi };
+    // Ultime: the list's last rows, those of a list sorted by the tariff
+    // code read as the first rows of the opposite order (through that
+    // code's index), else as PerPosto.
+    enum class Modo { PerPosto, Dopo, Prima, Intorno, PerChiavi, Ultime };
     Modo modo = Modo::PerPosto;
     CriteriBolle criteri;
     int primo = 0, quanti = 0;
@@ -142,6 +145,10 @@ public:
     // A page asked apart that is no longer to be read (others came after
     // it): asked again when next shown.
     void lasciata(int primo);
+    // The last rows are no more to be read as the first of the opposite
+    // order (their read would not fit the window's measure, and nothing
+    // reads them apart): they wait for the list's order as any page.
+    void senzaUltime() { senzaUltime_ = true; }
 
 private:
     std::vector<RigaBolla> pagina(int primo, int quanti);
@@ -165,6 +172,7 @@ private:
     // whether it only serves until the next (serveOrdine).
     std::shared_ptr<const ChiaviBolle> ordine_;
     bool chiaviChieste_ = false;
+    bool senzaUltime_ = false;
     bool daRifare_ = false;
     std::map<int, std::vector<RigaBolla>> arrivate_;
     bool nonLette_ = false;

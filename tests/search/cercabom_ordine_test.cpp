@@ -235,7 +235,8 @@ TEST_P(OrdineDelMotore, EveryHeaderListsEachRowOnceInTheEnginesOrderWhateverAnot
 // only in letter case or a trailing blank, missing, texts that are no
 // UTF-8 and blobs (on the files), several articles to a declaration of
 // which the list shows the first that meets the conditions; with no
-// criterion and with the codes beginning with "1", both ways.
+// criterion and with the codes beginning with "1", both ways. So too the
+// last rows, by Ctrl+End, as the first of the opposite order.
 TEST_P(OrdineDelMotore, TheFirstRowsByTheTariffCodeAreTheEnginesFoundThroughItsIndex) {
     constexpr int kBolle = 1200, kTaric = 10;
     vk::test::BolleInArchivio(*ditta, 1, kBolle);
@@ -279,6 +280,7 @@ TEST_P(OrdineDelMotore, TheFirstRowsByTheTariffCodeAreTheEnginesFoundThroughItsI
         vk::test::EstraiDaTastiera(f);
         vk::test::AttendiGriglia([&] { return f.StatusBar1.panelText(1) == QStringLiteral("Tot. bolle= %1").arg(righe); });
         ASSERT_EQ(f.StatusBar1.panelText(1), QStringLiteral("Tot. bolle= %1").arg(righe));
+        vk::test::TastoX();
         for (const bool discendente : {false, true}) {
             SCOPED_TRACE(QStringLiteral("codes from \"%1\"%2").arg(taric, discendente ? ", descending" : "").toStdString());
             {
@@ -305,10 +307,32 @@ TEST_P(OrdineDelMotore, TheFirstRowsByTheTariffCodeAreTheEnginesFoundThroughItsI
                 EXPECT_FALSE(q.contains(QLatin1String("LIMIT ? OFFSET ?"))) << q.toStdString();
                 EXPECT_FALSE(q.contains(QLatin1String("NOT INDEXED")) && q.contains(QLatin1String("ORDER BY"))) << q.toStdString();
             }
-            const QList<int> attese = ordineDelMotore(kTaric, discendente, taric).mid(0, kRighePrimaPagina);
+            const QList<int> attese = ordineDelMotore(kTaric, discendente, taric);
             QList<int> prime;
             for (int r = 1; r <= kRighePrimaPagina; ++r) prime << vk::test::ChiaveInGriglia(f, r);
-            EXPECT_EQ(scarto(prime, attese), "");
+            EXPECT_EQ(scarto(prime, attese.mid(0, kRighePrimaPagina)), "");
+
+            // Ctrl+End: the last page, the first rows of the opposite order
+            // through the same index, with no order of the whole list made.
+            {
+                std::lock_guard<std::mutex> l(guardia);
+                lette.clear();
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+            vk::test::AttendiGriglia([&] { return vk::test::ChiaveInGriglia(f, righe) != 0; });
+            EXPECT_EQ(f.GridRic.row(), righe);
+            const int primo = (righe - 1) / kRighePrimaPagina * kRighePrimaPagina;
+            QList<int> ultime;
+            for (int r = primo + 1; r <= righe; ++r) ultime << vk::test::ChiaveInGriglia(f, r);
+            EXPECT_EQ(scarto(ultime, attese.mid(primo)), "") << righe << " rows";
+            {
+                std::lock_guard<std::mutex> l(guardia);
+                for (const QString& q : lette)
+                    EXPECT_FALSE(q.contains(QLatin1String("LIMIT ? OFFSET ?")) ||
+                                 q.startsWith(QLatin1String("SELECT q.Bol33Taric8, q.BolKey FROM (")))
+                        << q.toStdString();
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ControlModifier);
         }
         vk::test::TastoX();
     }

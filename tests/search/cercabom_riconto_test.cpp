@@ -1509,7 +1509,10 @@ struct LettureDellOrdine {
             ++ordini;
             if (!sql.contains(QLatin1String("b.rowid >= ?"))) ++ordiniInteri;
         } else if (sql.contains(QLatin1String(" ORDER BY ")) && sql.contains(QLatin1String("LIMIT ?")) &&
-                   !sql.startsWith(QLatin1String("SELECT COUNT(*)"))) {
+                   !sql.startsWith(QLatin1String("SELECT COUNT(*)")) &&
+                   // The first or last rows through the tariff code's index
+                   // sort a beginning of the list alone.
+                   !sql.contains(QLatin1String("SELECT s.BolBaseRif FROM ModelloArticoli AS s"))) {
             ++pagineOrdinate;
         }
     }
