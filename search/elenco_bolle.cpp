@@ -151,17 +151,26 @@ std::vector<RigaBolla> LeggiPrimeRighe(const vk::db::Database& db, const Criteri
     return leggiRighe(db, c, InterrogazionePaginaBolle(c, 0, kRighePrimaPagina + 1, 0).interrogazione, false);
 }
 
-std::vector<RigaBolla> LeggiPrimeRigheAParte(const vk::db::Database& db, const CriteriBolle& c, const vk::StopSignal* fermo) {
+namespace {
+
+// The first `quante` rows of the list, where a moment's read may not do.
+std::vector<RigaBolla> primeRigheAParte(const vk::db::Database& db, const CriteriBolle& c, int quante, const vk::StopSignal* fermo) {
+    if (auto prime = primeRighePerTaric(db, c, quante)) return std::move(*prime);
     // On the server a sorted read holds up no save: the engine's own.
-    if (db.onServer()) return LeggiPrimeRighe(db, c);
-    if (auto prime = primeRighePerTaric(db, c, kRighePrimaPagina + 1)) return std::move(*prime);
+    if (db.onServer()) return leggiRighe(db, c, InterrogazionePaginaBolle(c, 0, quante, 0).interrogazione, false);
     // On the files a sort of the whole list would hold the file's read lock
     // for seconds: each slice's first rows, merged, then read by their keys.
-    const ChiaviBolle chiavi = PrimeChiaviBolle(db, c, kRighePrimaPagina + 1, fermo);
+    const ChiaviBolle chiavi = PrimeChiaviBolle(db, c, quante, fermo);
     std::vector<RigaBolla> prima = LeggiPagina(db, LetturaPerChiavi(c, chiavi, 0, int(chiavi.size())));
     // A row gone since its slice was read is left out.
     std::erase_if(prima, [](const RigaBolla& r) { return r.chiave == 0; });
     return prima;
+}
+
+}  // namespace
+
+std::vector<RigaBolla> LeggiPrimeRigheAParte(const vk::db::Database& db, const CriteriBolle& c, const vk::StopSignal* fermo) {
+    return primeRigheAParte(db, c, kRighePrimaPagina + 1, fermo);
 }
 
 
@@ -332,13 +341,15 @@ std::vector<RigaBolla> LeggiPagina(const vk::db::Database& db, const LetturaPagi
         return righe;
     }
     case LetturaPagina::Modo::Ultime: {
+        // Where the index does not hold them, as the first rows are read
+        // apart: never the whole list sorted on the files. A row gone since
+        // the count leaves the first places empty.
         CriteriBolle rovescio = c;
         rovescio.discendente = !c.discendente;
-        if (auto ultime = primeRighePerTaric(db, rovescio, l.quanti)) {
-            std::reverse(ultime->begin(), ultime->end());
-            return std::move(*ultime);
-        }
-        break;
+        std::vector<RigaBolla> ultime = primeRigheAParte(db, rovescio, l.quanti, nullptr);
+        std::reverse(ultime.begin(), ultime.end());
+        finoA(std::move(ultime), l.quanti);
+        return righe;
     }
     case LetturaPagina::Modo::PerPosto: break;
     }

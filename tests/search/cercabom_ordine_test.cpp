@@ -85,9 +85,10 @@ QStringList interi(bool server) {
 }
 
 // The keys of the declarations in the engine's own ORDER BY of that column.
-QList<int> ordineDelMotore(int colonna, bool discendente, const QString& taric = {}) {
+QList<int> ordineDelMotore(int colonna, bool discendente, const QString& taric = {}, const QString& esportatore = {}) {
     CriteriBolle c;
     c.taric = taric;
+    c.esportatore = esportatore;
     c.ordineColonna = colonna;
     c.discendente = discendente;
     QList<int> out;
@@ -335,6 +336,55 @@ TEST_P(OrdineDelMotore, TheFirstRowsByTheTariffCodeAreTheEnginesFoundThroughItsI
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ControlModifier);
         }
         vk::test::TastoX();
+    }
+    f.unload();
+}
+
+// Ctrl+End in a list sorted by the tariff code whose criterion lets few of
+// the index's first articles through (an exporter of one declaration in
+// three, whose codes are the lowest): no beginning of the index holds the last rows, which are then
+// read as the first rows apart are, each slice's merged, never the whole
+// list sorted on the files; they are the engine's own.
+TEST_P(OrdineDelMotore, TheLastRowsTheTariffCodesIndexDoesNotHoldAreReadWithoutSortingTheList) {
+    constexpr int kBolle = 1200, kTaric = 10;
+    vk::test::BolleInArchivio(*ditta, 1, kBolle);
+    ditta->sql(QStringLiteral("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo) SELECT BolBaseRif, 2 FROM ModelloArticoli"));
+    ditta->sql(QStringLiteral("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo) SELECT BolBaseRif, 3 FROM ModelloArticoli "
+                              "WHERE Bol32Articolo = 1"));
+    // The exporter's declarations have the lowest codes: the last rows of
+    // its list, the first of the opposite order, are past every beginning
+    // of the index the others' codes fill.
+    ditta->sql(QStringLiteral("UPDATE ModelloArticoli SET Bol33Taric8 = CASE WHEN BolBaseRif % 3 = 0 THEN '0' ELSE '9' END || "
+                              "substr('000' || ((BolBaseRif * 7 + Bol32Articolo * 13) % 1000), -3)"));
+    ditta->sql(QStringLiteral("UPDATE ModelloBase SET Bol02SpeditorePiva = 'IT9' WHERE BolKey % 3 = 0"));
+    const QList<int> attese = ordineDelMotore(kTaric, false, {}, QStringLiteral("IT9"));
+    const int righe = int(attese.size());
+    ASSERT_EQ(righe, kBolle / 3);
+    CercaboM f;
+    vk::test::ApriAttiva(f);
+    f.Btxt(1).setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("IT9"));
+    vk::test::EstraiDaTastiera(f);
+    vk::test::AttendiGriglia([&] { return f.StatusBar1.panelText(1) == QStringLiteral("Tot. bolle= %1").arg(righe); });
+    ASSERT_EQ(f.StatusBar1.panelText(1), QStringLiteral("Tot. bolle= %1").arg(righe));
+    vk::test::TastoX();
+    int x = 0;
+    for (int c = 0; c < kTaric; ++c) x += f.GridRic.colWidth(c);
+    f.mouseDown(f.GridRic, vbLeftButton, 0, x + f.GridRic.colWidth(kTaric) / 2, 100);
+    vk::test::AttendiGriglia([&] { return f.GridRic.rows() == righe + 1 && vk::test::ChiaveInGriglia(f, 1) != 0; });
+    PrimaEstrazione = [&](const vk::db::Database&, const QString& testo) {
+        std::lock_guard<std::mutex> l(guardia);
+        lette << testo;
+    };
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    vk::test::AttendiGriglia([&] { return vk::test::ChiaveInGriglia(f, righe) != 0; });
+    const int primo = (righe - 1) / kRighePrimaPagina * kRighePrimaPagina;
+    QList<int> ultime;
+    for (int r = primo + 1; r <= righe; ++r) ultime << vk::test::ChiaveInGriglia(f, r);
+    EXPECT_EQ(scarto(ultime, attese.mid(primo)), "");
+    if (!server()) {
+        std::lock_guard<std::mutex> l(guardia);
+        for (const QString& q : lette) EXPECT_FALSE(q.contains(QLatin1String("LIMIT ? OFFSET ?"))) << q.toStdString();
     }
     f.unload();
 }
