@@ -118,6 +118,22 @@ QList<int> elencoLetto(const CercaboM& f) {
     return vk::test::ElencoGriglia(f);
 }
 
+// Declarations 1 to `bolle`, each with three articles (the two after the
+// first without a code).
+void treArticoli(const vk::test::CompanyFixture& ditta, int bolle) {
+    vk::test::BolleInArchivio(ditta, 1, bolle);
+    ditta.sql(QStringLiteral("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo) SELECT BolBaseRif, 2 FROM ModelloArticoli"));
+    ditta.sql(QStringLiteral("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo) SELECT BolBaseRif, 3 FROM ModelloArticoli "
+                             "WHERE Bol32Articolo = 1"));
+}
+
+// A press of the grid's header on column `colonna`.
+void premiTestata(CercaboM& f, int colonna, int pulsante) {
+    int x = 0;
+    for (int c = 0; c < colonna; ++c) x += f.GridRic.colWidth(c);
+    f.mouseDown(f.GridRic, pulsante, 0, x + f.GridRic.colWidth(colonna) / 2, 100);
+}
+
 // Where the grid's keys first differ from the engine's, and how many of
 // each; empty when they are the same.
 std::string scarto(const QList<int>& griglia, const QList<int>& attese) {
@@ -240,10 +256,7 @@ TEST_P(OrdineDelMotore, EveryHeaderListsEachRowOnceInTheEnginesOrderWhateverAnot
 // last rows, by Ctrl+End, as the first of the opposite order.
 TEST_P(OrdineDelMotore, TheFirstRowsByTheTariffCodeAreTheEnginesFoundThroughItsIndex) {
     constexpr int kBolle = 1200, kTaric = 10;
-    vk::test::BolleInArchivio(*ditta, 1, kBolle);
-    ditta->sql(QStringLiteral("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo) SELECT BolBaseRif, 2 FROM ModelloArticoli"));
-    ditta->sql(QStringLiteral("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo) SELECT BolBaseRif, 3 FROM ModelloArticoli "
-                              "WHERE Bol32Articolo = 1"));
+    treArticoli(*ditta, kBolle);
     std::mt19937 caso(961);
     QStringList codici{"NULL", "''", "' '", "'1'", "'1 '", "'10'", "'100'", "'1000'", "'1a'", "'1A'", "'1b'", "'1B'",
                        "'1é'", "'1É'", "'1~'", "'1_'", "'1%'", "'2'", "'a'", "'Z'"};
@@ -288,9 +301,7 @@ TEST_P(OrdineDelMotore, TheFirstRowsByTheTariffCodeAreTheEnginesFoundThroughItsI
                 std::lock_guard<std::mutex> l(guardia);
                 lette.clear();
             }
-            int x = 0;
-            for (int c = 0; c < kTaric; ++c) x += f.GridRic.colWidth(c);
-            f.mouseDown(f.GridRic, discendente ? vbRightButton : vbLeftButton, 0, x + f.GridRic.colWidth(kTaric) / 2, 100);
+            premiTestata(f, kTaric, discendente ? vbRightButton : vbLeftButton);
             vk::test::AttendiGriglia([&] {
                 return f.GridRic.rows() == righe + 1 && f.GridRic.row() == 1 && vk::test::ChiaveInGriglia(f, 1) != 0;
             });
@@ -342,15 +353,13 @@ TEST_P(OrdineDelMotore, TheFirstRowsByTheTariffCodeAreTheEnginesFoundThroughItsI
 
 // Ctrl+End in a list sorted by the tariff code whose criterion lets few of
 // the index's first articles through (an exporter of one declaration in
-// three, whose codes are the lowest): no beginning of the index holds the last rows, which are then
-// read as the first rows apart are, each slice's merged, never the whole
-// list sorted on the files; they are the engine's own.
+// three, whose codes are the lowest): no beginning of the index holds the
+// last rows, which are then read as the first rows apart are, each
+// slice's merged, never the whole list sorted on the files; they are the
+// engine's own.
 TEST_P(OrdineDelMotore, TheLastRowsTheTariffCodesIndexDoesNotHoldAreReadWithoutSortingTheList) {
     constexpr int kBolle = 1200, kTaric = 10;
-    vk::test::BolleInArchivio(*ditta, 1, kBolle);
-    ditta->sql(QStringLiteral("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo) SELECT BolBaseRif, 2 FROM ModelloArticoli"));
-    ditta->sql(QStringLiteral("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo) SELECT BolBaseRif, 3 FROM ModelloArticoli "
-                              "WHERE Bol32Articolo = 1"));
+    treArticoli(*ditta, kBolle);
     // The exporter's declarations have the lowest codes: the last rows of
     // its list, the first of the opposite order, are past every beginning
     // of the index the others' codes fill.
@@ -368,9 +377,7 @@ TEST_P(OrdineDelMotore, TheLastRowsTheTariffCodesIndexDoesNotHoldAreReadWithoutS
     vk::test::AttendiGriglia([&] { return f.StatusBar1.panelText(1) == QStringLiteral("Tot. bolle= %1").arg(righe); });
     ASSERT_EQ(f.StatusBar1.panelText(1), QStringLiteral("Tot. bolle= %1").arg(righe));
     vk::test::TastoX();
-    int x = 0;
-    for (int c = 0; c < kTaric; ++c) x += f.GridRic.colWidth(c);
-    f.mouseDown(f.GridRic, vbLeftButton, 0, x + f.GridRic.colWidth(kTaric) / 2, 100);
+    premiTestata(f, kTaric, vbLeftButton);
     vk::test::AttendiGriglia([&] { return f.GridRic.rows() == righe + 1 && vk::test::ChiaveInGriglia(f, 1) != 0; });
     PrimaEstrazione = [&](const vk::db::Database&, const QString& testo) {
         std::lock_guard<std::mutex> l(guardia);
