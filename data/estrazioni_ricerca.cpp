@@ -556,10 +556,10 @@ Interrogazione PrimeRigheBolle(const CriteriBolle& c, const FettaBolle& fetta, i
 bool OrdinePerTaric(const CriteriBolle& c) { return terminiBolle(c).front().colonna == QLatin1String("Bol33Taric8"); }
 
 Interrogazione TaricAlPosto(const CriteriBolle& c, int posizione) {
-    Interrogazione q{QStringLiteral("SELECT t.Bol33Taric8 AS Bol33Taric8 FROM ModelloArticoli AS t WHERE t.Bol33Taric8 IS NOT NULL"), {}};
-    const Condizioni g = condizioniArticolo(c, QStringLiteral("t"), true);
-    if (!g.vuote()) q.sql += QStringLiteral(" AND ") + g.unite();
-    q.parametri += g.valori();
+    Interrogazione q{QStringLiteral("SELECT t.Bol33Taric8 AS Bol33Taric8 FROM ModelloArticoli AS t"), {}};
+    Condizioni g = condizioniArticolo(c, QStringLiteral("t"), true);
+    g.aggiungi(QStringLiteral("t.Bol33Taric8 IS NOT NULL"));
+    g.chiudi(q);
     // No rule for the missing codes, which are not among them: the index
     // gives the order either way on either engine.
     q.sql += QStringLiteral(" ORDER BY t.Bol33Taric8 COLLATE NOCASE") + verso(c.discendente) + QStringLiteral(" LIMIT 1 OFFSET ?");
@@ -568,10 +568,10 @@ Interrogazione TaricAlPosto(const CriteriBolle& c, int posizione) {
 }
 
 Interrogazione TaricMancanti(const CriteriBolle& c, int alPiu) {
-    Interrogazione q{QStringLiteral("SELECT COUNT(*) AS Mancanti FROM (SELECT 1 FROM ModelloArticoli AS t WHERE t.Bol33Taric8 IS NULL"), {}};
-    const Condizioni g = condizioniArticolo(c, QStringLiteral("t"), true);
-    if (!g.vuote()) q.sql += QStringLiteral(" AND ") + g.unite();
-    q.parametri += g.valori();
+    Interrogazione q{QStringLiteral("SELECT COUNT(*) AS Mancanti FROM (SELECT 1 FROM ModelloArticoli AS t"), {}};
+    Condizioni g = condizioniArticolo(c, QStringLiteral("t"), true);
+    g.aggiungi(QStringLiteral("t.Bol33Taric8 IS NULL"));
+    g.chiudi(q);
     q.sql += QStringLiteral(" LIMIT ?) AS m");
     q.parametri << std::max(0, alPiu);
     return q;
@@ -590,9 +590,11 @@ std::optional<Interrogazione> PrimeRigheFinoA(const CriteriBolle& c, const QVari
     if (!taric.isEmpty() && !c.discendente) {
         articoli << QStringLiteral("s.Bol33Taric8 >= ?");
         valori << taric;
-    } else if (const QString fine = taric.isEmpty() ? QString() : OltreIlPrefisso(taric); !fine.isEmpty()) {
-        articoli << QStringLiteral("s.Bol33Taric8 < ?");
-        valori << fine;
+    } else if (!taric.isEmpty()) {
+        if (const QString fine = OltreIlPrefisso(taric); !fine.isEmpty()) {
+            articoli << QStringLiteral("s.Bol33Taric8 < ?");
+            valori << fine;
+        }
     }
     QString righe;
     if (c.discendente) {

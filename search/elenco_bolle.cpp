@@ -127,8 +127,8 @@ std::optional<std::vector<RigaBolla>> primeRighePerTaric(const vk::db::Database&
     if (!c.discendente)
         mancanti = int(NullNumero(ApriEstrazione(db, TaricMancanti(c, kArticoliPerPrimeRighe))->field(QStringLiteral("Mancanti"))));
     const auto taric = [&](int posizione) {
-        std::optional<QVariant> v;
         if (posizione < mancanti) return std::optional<QVariant>(QVariant());
+        std::optional<QVariant> v;
         ScorriEstrazione(db, TaricAlPosto(c, posizione - mancanti),
                          [&](const vk::db::Statement& st) { v = vk::db::boundStored(st.stored(0)); });
         return v;
@@ -144,20 +144,18 @@ std::optional<std::vector<RigaBolla>> primeRighePerTaric(const vk::db::Database&
     return std::nullopt;
 }
 
-}  // namespace
-
-std::vector<RigaBolla> LeggiPrimeRighe(const vk::db::Database& db, const CriteriBolle& c) {
-    if (auto prime = primeRighePerTaric(db, c, kRighePrimaPagina + 1)) return std::move(*prime);
-    return leggiRighe(db, c, InterrogazionePaginaBolle(c, 0, kRighePrimaPagina + 1, 0).interrogazione, false);
+// The first `quante` rows as the engine sorts them: through the tariff
+// code's index where it holds them, else the list sorted for them.
+std::vector<RigaBolla> primeRigheOrdinate(const vk::db::Database& db, const CriteriBolle& c, int quante) {
+    if (auto prime = primeRighePerTaric(db, c, quante)) return std::move(*prime);
+    return leggiRighe(db, c, InterrogazionePaginaBolle(c, 0, quante, 0).interrogazione, false);
 }
-
-namespace {
 
 // The first `quante` rows of the list, where a moment's read may not do.
 std::vector<RigaBolla> primeRigheAParte(const vk::db::Database& db, const CriteriBolle& c, int quante, const vk::StopSignal* fermo) {
-    if (auto prime = primeRighePerTaric(db, c, quante)) return std::move(*prime);
     // On the server a sorted read holds up no save: the engine's own.
-    if (db.onServer()) return leggiRighe(db, c, InterrogazionePaginaBolle(c, 0, quante, 0).interrogazione, false);
+    if (db.onServer()) return primeRigheOrdinate(db, c, quante);
+    if (auto prime = primeRighePerTaric(db, c, quante)) return std::move(*prime);
     // On the files a sort of the whole list would hold the file's read lock
     // for seconds: each slice's first rows, merged, then read by their keys.
     const ChiaviBolle chiavi = PrimeChiaviBolle(db, c, quante, fermo);
@@ -168,6 +166,10 @@ std::vector<RigaBolla> primeRigheAParte(const vk::db::Database& db, const Criter
 }
 
 }  // namespace
+
+std::vector<RigaBolla> LeggiPrimeRighe(const vk::db::Database& db, const CriteriBolle& c) {
+    return primeRigheOrdinate(db, c, kRighePrimaPagina + 1);
+}
 
 std::vector<RigaBolla> LeggiPrimeRigheAParte(const vk::db::Database& db, const CriteriBolle& c, const vk::StopSignal* fermo) {
     return primeRigheAParte(db, c, kRighePrimaPagina + 1, fermo);

@@ -56,7 +56,7 @@ RigaBolla ComponiRigaBolla(const std::function<QVariant(const char* colonna)>& v
 struct LetturaPagina {
     // Ultime: the list's last rows, those of a list sorted by the tariff
     // code read as the first rows of the opposite order (through that
-    // code's index), else as PerPosto.
+    // code's index, else as the first rows read apart are).
     enum class Modo { PerPosto, Dopo, Prima, Intorno, PerChiavi, Ultime };
     Modo modo = Modo::PerPosto;
     CriteriBolle criteri;
