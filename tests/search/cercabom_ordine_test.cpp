@@ -21,6 +21,7 @@
 
 #include <mutex>
 #include <random>
+#include <utility>
 
 using namespace vk::ui;
 
@@ -51,7 +52,20 @@ protected:
     std::unique_ptr<vk::test::CompanyFixture> ditta;
     std::unique_ptr<vk::test::AltroProgramma> altro;
     vk::test::MessaggiRegistrati messaggi;
-    // The statements read, on any thread, where a test records them.
+    // The statements read from now on, on any thread.
+    void registra() {
+        PrimaEstrazione = [this](const vk::db::Database&, const QString& testo) {
+            std::lock_guard<std::mutex> l(guardia);
+            lette << testo;
+        };
+    }
+    // Those read since the last look, which begins anew.
+    QStringList lettePoi() {
+        std::lock_guard<std::mutex> l(guardia);
+        return std::exchange(lette, {});
+    }
+
+private:
     std::mutex guardia;
     QStringList lette;
 };
@@ -126,6 +140,9 @@ void treArticoli(const vk::test::CompanyFixture& ditta, int bolle) {
     ditta.sql(QStringLiteral("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo) SELECT BolBaseRif, 3 FROM ModelloArticoli "
                              "WHERE Bol32Articolo = 1"));
 }
+
+// The place of the first row of the last page of a list of `righe` rows.
+int ultimaPagina(int righe) { return (righe - 1) / kRighePrimaPagina * kRighePrimaPagina; }
 
 // A press of the grid's header on column `colonna`.
 void premiTestata(CercaboM& f, int colonna, int pulsante) {
@@ -278,10 +295,7 @@ TEST_P(OrdineDelMotore, TheFirstRowsByTheTariffCodeAreTheEnginesFoundThroughItsI
     ASSERT_TRUE(altro->esegui(sql.join(QStringLiteral(";\n")))) << altro->errore().toStdString();
 
     // The statements read from the header's press until the first rows show.
-    PrimaEstrazione = [&](const vk::db::Database&, const QString& testo) {
-        std::lock_guard<std::mutex> l(guardia);
-        lette << testo;
-    };
+    registra();
     CercaboM f;
     vk::test::ApriAttiva(f);
     for (const QString taric : {QString(), QStringLiteral("1")}) {
@@ -297,21 +311,13 @@ TEST_P(OrdineDelMotore, TheFirstRowsByTheTariffCodeAreTheEnginesFoundThroughItsI
         vk::test::TastoX();
         for (const bool discendente : {false, true}) {
             SCOPED_TRACE(QStringLiteral("codes from \"%1\"%2").arg(taric, discendente ? ", descending" : "").toStdString());
-            {
-                std::lock_guard<std::mutex> l(guardia);
-                lette.clear();
-            }
+            lettePoi();
             premiTestata(f, kTaric, discendente ? vbRightButton : vbLeftButton);
             vk::test::AttendiGriglia([&] {
                 return f.GridRic.rows() == righe + 1 && f.GridRic.row() == 1 && vk::test::ChiaveInGriglia(f, 1) != 0;
             });
-            QStringList sulPercorso;
-            {
-                std::lock_guard<std::mutex> l(guardia);
-                sulPercorso = lette;
-            }
-            const QString perIndice = QStringLiteral("SELECT s.BolBaseRif FROM ModelloArticoli AS s");
-            EXPECT_TRUE(std::any_of(sulPercorso.begin(), sulPercorso.end(), [&](const QString& q) { return q.contains(perIndice); }))
+            const QStringList sulPercorso = lettePoi();
+            EXPECT_TRUE(std::any_of(sulPercorso.begin(), sulPercorso.end(), vk::test::PerIndiceDelTaric))
                 << sulPercorso.join("\n").toStdString();
             // Neither the list sorted whole for its first page, nor its
             // headers read slice by slice for their first rows.
@@ -320,30 +326,20 @@ TEST_P(OrdineDelMotore, TheFirstRowsByTheTariffCodeAreTheEnginesFoundThroughItsI
                 EXPECT_FALSE(q.contains(QLatin1String("NOT INDEXED")) && q.contains(QLatin1String("ORDER BY"))) << q.toStdString();
             }
             const QList<int> attese = ordineDelMotore(kTaric, discendente, taric);
-            QList<int> prime;
-            for (int r = 1; r <= kRighePrimaPagina; ++r) prime << vk::test::ChiaveInGriglia(f, r);
-            EXPECT_EQ(scarto(prime, attese.mid(0, kRighePrimaPagina)), "");
+            EXPECT_EQ(scarto(vk::test::ChiaviInGriglia(f, 1, kRighePrimaPagina), attese.mid(0, kRighePrimaPagina)), "");
 
             // Ctrl+End: the last page, the first rows of the opposite order
             // through the same index, with no order of the whole list made.
-            {
-                std::lock_guard<std::mutex> l(guardia);
-                lette.clear();
-            }
+            lettePoi();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
             vk::test::AttendiGriglia([&] { return vk::test::ChiaveInGriglia(f, righe) != 0; });
             EXPECT_EQ(f.GridRic.row(), righe);
-            const int primo = (righe - 1) / kRighePrimaPagina * kRighePrimaPagina;
-            QList<int> ultime;
-            for (int r = primo + 1; r <= righe; ++r) ultime << vk::test::ChiaveInGriglia(f, r);
-            EXPECT_EQ(scarto(ultime, attese.mid(primo)), "") << righe << " rows";
-            {
-                std::lock_guard<std::mutex> l(guardia);
-                for (const QString& q : lette)
-                    EXPECT_FALSE(q.contains(QLatin1String("LIMIT ? OFFSET ?")) ||
-                                 q.startsWith(QLatin1String("SELECT q.Bol33Taric8, q.BolKey FROM (")))
-                        << q.toStdString();
-            }
+            const int primo = ultimaPagina(righe);
+            EXPECT_EQ(scarto(vk::test::ChiaviInGriglia(f, primo + 1, righe), attese.mid(primo)), "") << righe << " rows";
+            for (const QString& q : lettePoi())
+                EXPECT_FALSE(q.contains(QLatin1String("LIMIT ? OFFSET ?")) ||
+                             q.startsWith(QLatin1String("SELECT q.Bol33Taric8, q.BolKey FROM (")))
+                    << q.toStdString();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ControlModifier);
         }
         vk::test::TastoX();
@@ -379,19 +375,13 @@ TEST_P(OrdineDelMotore, TheLastRowsTheTariffCodesIndexDoesNotHoldAreReadWithoutS
     vk::test::TastoX();
     premiTestata(f, kTaric, vbLeftButton);
     vk::test::AttendiGriglia([&] { return f.GridRic.rows() == righe + 1 && vk::test::ChiaveInGriglia(f, 1) != 0; });
-    PrimaEstrazione = [&](const vk::db::Database&, const QString& testo) {
-        std::lock_guard<std::mutex> l(guardia);
-        lette << testo;
-    };
+    registra();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
     vk::test::AttendiGriglia([&] { return vk::test::ChiaveInGriglia(f, righe) != 0; });
-    const int primo = (righe - 1) / kRighePrimaPagina * kRighePrimaPagina;
-    QList<int> ultime;
-    for (int r = primo + 1; r <= righe; ++r) ultime << vk::test::ChiaveInGriglia(f, r);
-    EXPECT_EQ(scarto(ultime, attese.mid(primo)), "");
-    if (!server()) {
-        std::lock_guard<std::mutex> l(guardia);
-        for (const QString& q : lette) EXPECT_FALSE(q.contains(QLatin1String("LIMIT ? OFFSET ?"))) << q.toStdString();
-    }
+    const int primo = ultimaPagina(righe);
+    EXPECT_EQ(scarto(vk::test::ChiaviInGriglia(f, primo + 1, righe), attese.mid(primo)), "");
+    const QStringList sulPercorso = lettePoi();
+    if (!server())
+        for (const QString& q : sulPercorso) EXPECT_FALSE(q.contains(QLatin1String("LIMIT ? OFFSET ?"))) << q.toStdString();
     f.unload();
 }

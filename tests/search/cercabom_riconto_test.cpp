@@ -1438,7 +1438,7 @@ protected:
             // The first rows found through the tariff code's index are a
             // moment's read, which the window's measure holds as any other.
             if (sql.contains(QLatin1String("LIMIT ?")) && !sql.startsWith(QLatin1String("SELECT COUNT(*)")) &&
-                !sql.contains(QLatin1String("SELECT s.BolBaseRif FROM ModelloArticoli AS s")) &&
+                !vk::test::PerIndiceDelTaric(sql) &&
                 QThread::currentThread() == qApp->thread())
                 ++sullaFinestra;
         };
@@ -1512,7 +1512,7 @@ struct LettureDellOrdine {
                    !sql.startsWith(QLatin1String("SELECT COUNT(*)")) &&
                    // The first or last rows through the tariff code's index
                    // sort a beginning of the list alone.
-                   !sql.contains(QLatin1String("SELECT s.BolBaseRif FROM ModelloArticoli AS s"))) {
+                   !vk::test::PerIndiceDelTaric(sql)) {
             ++pagineOrdinate;
         }
     }

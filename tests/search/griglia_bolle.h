@@ -58,11 +58,20 @@ inline void TastoX() {
 // The key of a row of the grid, as it shows it.
 inline int ChiaveInGriglia(const CercaboM& f, int riga) { return f.GridRic.textMatrix(riga, 0).left(6).trimmed().toInt(); }
 
-// The keys of the grid's rows.
-inline QList<int> ElencoGriglia(const CercaboM& f) {
+// The keys of the grid's rows `da` to `a`.
+inline QList<int> ChiaviInGriglia(const CercaboM& f, int da, int a) {
     QList<int> out;
-    for (int r = 1; r < f.GridRic.rows(); ++r) out << ChiaveInGriglia(f, r);
+    for (int r = da; r <= a; ++r) out << ChiaveInGriglia(f, r);
     return out;
+}
+
+// The keys of the grid's rows.
+inline QList<int> ElencoGriglia(const CercaboM& f) { return ChiaviInGriglia(f, 1, f.GridRic.rows() - 1); }
+
+// Whether a statement reads a list's first (or last) rows through the
+// tariff code's index: a beginning of the list, sorted alone.
+inline bool PerIndiceDelTaric(const QString& sql) {
+    return sql.contains(QLatin1String("SELECT s.BolBaseRif FROM ModelloArticoli AS s"));
 }
 
 // The keys `da` to `a`.
