@@ -272,6 +272,14 @@ protected:
     }
     static constexpr int kMrn = 16;
     static void attendi(const std::function<bool()>& fatto) { vk::test::AttendiGriglia(fatto); }
+    // The list shown with its total (and `anche`), and still so once the
+    // events that set off are handled too: a mark that the turn's measure
+    // cut (a test's measure of a moment, a slow machine) is taken for
+    // moved, and the list counted again at once.
+    static void attendiContate(CercaboM& f, const std::function<bool()>& anche = [] { return true; }) {
+        const auto contate = [&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")) && f.risultati() && anche(); };
+        for (int volte = 0; volte < 100 && !contate(); ++volte) attendi(contate);
+    }
     static void estrai(CercaboM& f) { vk::test::EstraiDaTastiera(f); }
     // The form opened and ESTRAI pressed, its count made apart held.
     void estraiTrattenuta(CercaboM& f) {
@@ -897,7 +905,7 @@ TEST_P(RicontoBolleSulServer, EveryReadOnTheWindowsOwnSessionIsHeldToTheTurnsMea
     MisuraFinestra.ms = 1;
     clicTestata(f, 10, vbLeftButton);
     MisuraFinestra = {};
-    attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")) && f.risultati(); });
+    attendiContate(f);
     ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 3000");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
     attendi([&] { return chiave(f, 3000) != 0; });
@@ -906,8 +914,7 @@ TEST_P(RicontoBolleSulServer, EveryReadOnTheWindowsOwnSessionIsHeldToTheTurnsMea
     const int contati = conteggi.sullaFinestra;
     ASSERT_TRUE(altro->esegui(QStringLiteral("UPDATE ModelloBase SET Bol08Destinatario1 = 'ALTRO' WHERE BolKey = 7")));
     scorri(f, 1500);
-    attendi([&] { return chiave(f, 1505) != 0 && conteggi.sullaFinestra > contati + 1 &&
-                         f.StatusBar1.panelText(1) == QLatin1String("Tot. bolle= 3000"); });
+    attendiContate(f, [&] { return chiave(f, 1505) != 0 && conteggi.sullaFinestra > contati + 1; });
     EXPECT_GT(conteggi.sullaFinestra, contati + 1);
     EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 3000");
     vk::db::PgLink::sent = nullptr;
@@ -939,7 +946,7 @@ TEST_P(RicontoBolleSulServer, WithoutASecondSessionTheListsOrderIsMadeASliceATur
     MisuraFinestra.ms = 1;
     clicTestata(f, 10, vbLeftButton);
     MisuraFinestra = {};
-    attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")) && f.risultati(); });
+    attendiContate(f);
     EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 3000");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
     attendi([&] { return chiave(f, 3000) != 0; });
