@@ -616,10 +616,9 @@ void LettureAParte::riprendi() {
 
 qint64 LettureAParte::attesaOrdine() const {
     if (!fineOrdine_.isValid()) return 0;
-    // Seven times its processor time: an eighth of one processor for the
-    // orders, as much again left to the counts again that others' saves
-    // bring, a quarter in all at most.
-    return std::max<qint64>(0, 7 * processoreOrdine_ / 1000000 - fineOrdine_.elapsed());
+    // A ninth of one processor for the orders, as much again for the counts
+    // again that others' saves bring.
+    return std::max<qint64>(0, kPausaPerLettura * processoreOrdine_ / 1000000 - fineOrdine_.elapsed());
 }
 
 void LettureAParte::prossima() {

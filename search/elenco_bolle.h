@@ -265,10 +265,11 @@ void LeggiInDisparte(const LuogoArchivio& luogo, bool senza, std::shared_ptr<vk:
 // rows' keys), once asked, before any page; then the pages asked, the
 // newest first, a few at most waiting; an order that only serves until
 // the next (RigheBolle::serveOrdine) is made again after the pages, no
-// sooner after the last than seven times the processor time that one took,
-// so that others' saves at any pace cost the program, orders and counts
-// again together, a quarter of one processor at most (those the scroll bar passed on its
-// way are asked again if the grid draws them again). Each on a connection
+// sooner after the last than kPausaPerLettura times the processor time
+// that one took, so that others' saves at any pace cost the program,
+// orders and counts again together, under a quarter of one processor
+// (those the scroll bar passed on its way are asked again if the grid
+// draws them again). Each on a connection
 // of its own; where the server lets the search none, on the program's own:
 // the order a slice at each turn of the window's loop, within its measure,
 // and a page (read by its keys, a moment's read) at once. What is read is
