@@ -760,6 +760,7 @@ void CercaboM::mostraPrima(int ricerca, const CriteriBolle& c, const MarcaArchiv
         contate_->first = c;
         mostraRighe(contate_->second.n, std::make_shared<RigheBolle>(c, contate_->second.n.righe, prima, avvisi()),
                     contate_->second.esatto);
+        ordinePresto();
     } else {
         contate_.reset();
         versione_ = versione;
@@ -829,6 +830,7 @@ void CercaboM::mostraEstratte(const CriteriBolle& c, const std::vector<RigaBolla
     }
     mostraRighe(tutte->n, std::make_shared<RigheBolle>(c, tutte->n.righe, ferma ? prima : std::vector<RigaBolla>{}, avvisi()),
                 tutte->esatto);
+    ordinePresto();
     // Others wrote while it was counted: counted again once they let the
     // archive be (on the program's own connection, at the operator's next
     // move rather than by itself: its mark may move with any write of the
@@ -1076,6 +1078,13 @@ void CercaboM::mostraRighe(const ContoElenco& n, std::shared_ptr<RigheBolle> rig
                                : n.bolle == kNonContate ? QStringLiteral("Tot. bolle= ?")
                                                         : QString());
     SospendiGriglia = sospesa;
+}
+
+void CercaboM::ordinePresto() {
+    // Not on the program's own session: there the order is made a slice a
+    // turn, which only a page that needs it is worth.
+    if (!righe_ || senzaCollegamento_ || righe_->conChiavi() || righe_->rowCount() < OrdinePrestoBolle.righe) return;
+    letture_.ordine(righe_, true);
 }
 
 RigheBolle::Avvisi CercaboM::avvisi() {

@@ -191,6 +191,9 @@ private:
     // The rows `righe` shown with the count `conteggio`; its total told as
     // not exact (the archive changed while it was counted) unless `esatto`.
     void mostraRighe(const ContoElenco& conteggio, std::shared_ptr<RigheBolle> righe, bool esatto = true);
+    // A broad list just counted for the operator's search or header press
+    // (OrdinePrestoBolle): its order asked apart at once.
+    void ordinePresto();
     // The list of the first page `prima` once its count `tutte` is known;
     // not counted, with what the first page knows of it (`n`) and no total.
     void mostraEstratte(const CriteriBolle& criteri, const std::vector<RigaBolla>& prima, const ContoElenco& n,

@@ -575,16 +575,25 @@ void LettureAParte::pagina(const std::shared_ptr<RigheBolle>& righe, const Lettu
         if (const auto r = pagine_.front().first.lock()) r->lasciata(pagine_.front().second.primo);
         pagine_.erase(pagine_.begin());
     }
-    // A new order under way for rows that an order in hand serves waits
-    // for the page: made again from its start once the pages are read.
-    if (inCorso_ && !pagina_ && righe->ordineDaRifare()) {
+    // A new order under way for rows that an order in hand serves, or one
+    // that no page needs yet, waits for the page: made again from its start
+    // once the pages are read.
+    if (inCorso_ && !pagina_ && (righe->ordineDaRifare() || ordinePresto_)) {
         inCorso_->stop();
         inCorso_.reset();
     }
     if (!inCorso_) prossima();
 }
 
-void LettureAParte::ordine(const std::shared_ptr<RigheBolle>& righe) {
+void LettureAParte::ordine(const std::shared_ptr<RigheBolle>& righe, bool presto) {
+    const std::shared_ptr<RigheBolle> prima = ordine_.lock();
+    // Asked early, then needed: whatever is under way for it goes on.
+    ordinePresto_ = presto && (prima != righe || ordinePresto_);
+    // An order under way for rows no longer shown is nobody's.
+    if (inCorso_ && !pagina_ && prima && prima != righe) {
+        inCorso_->stop();
+        inCorso_.reset();
+    }
     ordine_ = righe;
     if (!inCorso_) prossima();
 }
@@ -594,6 +603,7 @@ void LettureAParte::ferma(bool riprendi) {
     if (!riprendi) {
         pagine_.clear();
         ordine_.reset();
+        ordinePresto_ = false;
     }
     if (!inCorso_) return;
     inCorso_->stop();
@@ -630,8 +640,9 @@ void LettureAParte::prossima() {
     if (!mostrata) return;
     // Pages of rows no longer shown are not read.
     std::erase_if(pagine_, [&](const auto& p) { return p.first.lock() != mostrata; });
-    // The list's order first: every page waits for it.
-    if (const auto r = ordine_.lock(); r && r == mostrata && !r->conChiavi()) {
+    // The list's order first: every page waits for it; one that no page
+    // needs yet waits for the pages.
+    if (const auto r = ordine_.lock(); r && r == mostrata && !r->conChiavi() && !(ordinePresto_ && !pagine_.empty())) {
         leggiOrdine(r);
         return;
     }
@@ -641,6 +652,7 @@ void LettureAParte::prossima() {
         const auto r = ordine_.lock();
         if (!r || r != mostrata || !r->ordineDaRifare()) {
             ordine_.reset();
+            ordinePresto_ = false;
             return;
         }
         if (const qint64 attesa = attesaOrdine(); attesa > 0) {

@@ -274,6 +274,16 @@ void LeggiInDisparte(const LuogoArchivio& luogo, bool senza, std::shared_ptr<vk:
 // the order a slice at each turn of the window's loop, within its measure,
 // and a page (read by its keys, a moment's read) at once. What is read is
 // handed to the rows it was asked for, while they are still those shown.
+// How many rows a list holds at least for its order to be made apart as
+// soon as it is counted, before any page needs it: the far pages of a list
+// so broad are past a moment's read, and wait for that order, seconds at
+// a million declarations, unless it is made by the time the operator
+// scrolls. A test makes it smaller.
+struct OrdinePresto {
+    int righe = 50000;
+};
+inline OrdinePresto OrdinePrestoBolle;
+
 class LettureAParte {
 public:
     struct Schermo {
@@ -300,8 +310,12 @@ public:
     LettureAParte& operator=(const LettureAParte&) = delete;
 
     // A page of `righe` to read apart, and their order to make apart.
+    // `presto`: asked before any page needs it (a broad list just shown,
+    // whose far pages will): the pages asked meanwhile go first, the order
+    // under way stopped for them and made again from its start after them,
+    // until a page needs it.
     void pagina(const std::shared_ptr<RigheBolle>& righe, const LetturaPagina& lettura);
-    void ordine(const std::shared_ptr<RigheBolle>& righe);
+    void ordine(const std::shared_ptr<RigheBolle>& righe, bool presto = false);
     // Stops the read under way, if any. With `riprendi` (a write of the
     // search's own, which would wait for it): its page is asked again when
     // the grid draws it, and its order made again from its start; none
@@ -331,6 +345,7 @@ private:
     // Pages asked, oldest first; the list whose order is asked.
     std::vector<std::pair<std::weak_ptr<RigheBolle>, LetturaPagina>> pagine_;
     std::weak_ptr<RigheBolle> ordine_;
+    bool ordinePresto_ = false;
     // The work under way: its stop, and the page it reads (none for the order).
     std::shared_ptr<vk::StopSignal> inCorso_;
     std::optional<std::pair<std::weak_ptr<RigheBolle>, LetturaPagina>> pagina_;

@@ -1411,6 +1411,7 @@ protected:
     }
     void TearDown() override {
         MisuraFinestra = {};
+        OrdinePrestoBolle = {};
         RicontoBolle::TearDown();
     }
     // The list sorted by tariff code by the header's click, its first rows
@@ -1557,6 +1558,56 @@ TEST_P(ListaSenzaIndice, TheListsOrderIsMadeOnceApartAndEveryPageIsReadByItsKeys
         EXPECT_EQ(letture.ordiniInteri, 0);
         EXPECT_GT(letture.ordini, 1);
     }
+    f.unload();
+}
+
+// A list as broad as OrdinePrestoBolle says: its order is made apart as
+// soon as it is counted, before any page needs it, so that the scroll bar
+// taken to the middle finds it made and the rows there are read by their
+// keys at once, with no order made for them.
+TEST_P(ListaSenzaIndice, ABroadListsOrderIsMadeAsSoonAsItIsCounted) {
+    OrdinePrestoBolle.righe = 1000;
+    LettureDellOrdine letture;
+    const auto gancio = aggancia(std::ref(letture));
+    CercaboM f;
+    ASSERT_NO_FATAL_FAILURE(perTaric(f));
+    ASSERT_TRUE(vk::test::AttendiLavoriAParte());
+    QApplication::processEvents();
+    const int ordini = letture.ordini;
+    EXPECT_GT(ordini, 0);
+    letture.pagineOrdinate = 0;
+    scorri(f, 6000);
+    attendi([&] { return chiave(f, 6005) != 0 && chiave(f, 6020) != 0; });
+    inOrdine(f, 6000, 6020);
+    EXPECT_EQ(letture.ordini, ordini);
+    EXPECT_EQ(letture.pagineOrdinate, 0);
+    f.unload();
+}
+
+// Ctrl+End while that order, which no page needs yet, is on its way: the
+// last rows are read first, the order stopped for them at its next read
+// and made again from its start once they show.
+TEST_P(ListaSenzaIndice, TheLastRowsGoBeforeAnOrderNoPageNeedsYet) {
+    OrdinePrestoBolle.righe = 1000;
+    cancello.chiudi([](const QString& sql) {
+        return sql.startsWith(QLatin1String("SELECT q.Bol33Taric8, q.BolKey FROM (")) && !sql.contains(QLatin1String("LIMIT ?"));
+    });
+    CercaboM f;
+    ASSERT_NO_FATAL_FAILURE(perTaric(f));
+    attendi([&] { return cancello.giunte() == 1; });
+    ASSERT_EQ(cancello.giunte(), 1);
+    // No read on the window's thread within its measure: the last rows apart.
+    MisuraFinestra.ms = 0;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(f.GridRic.row(), 12000);
+    // The order's read under way let through: its next is not.
+    cancello.lascia(1);
+    attendi([&] { return chiave(f, 12000) != 0 && cancello.giunte() == 2; });
+    EXPECT_EQ(chiave(f, 12000), 2857);
+    EXPECT_EQ(cancello.giunte(), 2);
+    cancello.apri();
+    inOrdine(f, 11900, 12000);
     f.unload();
 }
 
