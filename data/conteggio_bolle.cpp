@@ -126,7 +126,8 @@ void RitmoRiconti::tenuto(qint64 durataMs) {
     lettoMs_ = std::max<qint64>(0, durataMs);
 }
 
-void AttendiQuieteArchivio(const vk::db::Database& db, const QuieteArchivio& quiete, const vk::StopSignal* fermo) {
+bool AttendiQuieteArchivio(const vk::db::Database& db, const QuieteArchivio& quiete, const vk::StopSignal* fermo,
+                           const std::function<bool()>& cedi) {
     QElapsedTimer dall_inizio, ferma;
     dall_inizio.start();
     ferma.start();
@@ -139,7 +140,8 @@ void AttendiQuieteArchivio(const vk::db::Database& db, const QuieteArchivio& qui
     for (;;) {
         avanti(fermo);
         const qint64 manca = std::max(quieteMs - ferma.elapsed(), qint64(quiete.nonPrimaMs) - dall_inizio.elapsed());
-        if (manca <= 0) return;
+        if (manca <= 0) return true;
+        if (cedi && cedi()) return false;
         QThread::msleep(ulong(std::min<qint64>(manca, kSguardoMs)));
         const MarcaArchivio ora = VersioneArchivio(db);
         if (ora != segno) {

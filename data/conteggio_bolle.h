@@ -175,11 +175,15 @@ private:
 // a test looks at the slices. None in the program.
 inline std::function<void(const FettaBolle&)> DopoFetta;
 
-// Waits on `db`, from any thread, as `quiete` says. A stop of `fermo` ends
-// the wait with the error an interrupted statement gives; the engine's
-// errors are thrown. The mark to compare with is the caller's own: on the
-// files each connection numbers the archive's changes its own way.
-void AttendiQuieteArchivio(const vk::db::Database& db, const QuieteArchivio& quiete, const vk::StopSignal* fermo = nullptr);
+// Waits on `db`, from any thread, as `quiete` says: true once waited; false
+// when `cedi`, looked at between two looks at the mark, said to give way
+// (the wait is then to be taken up again, the archive's stillness from its
+// start). A stop of `fermo` ends the wait with the error an interrupted
+// statement gives; the engine's errors are thrown. The mark to compare
+// with is the caller's own: on the files each connection numbers the
+// archive's changes its own way.
+bool AttendiQuieteArchivio(const vk::db::Database& db, const QuieteArchivio& quiete, const vk::StopSignal* fermo = nullptr,
+                           const std::function<bool()>& cedi = {});
 // The count of the search `criteri` on `db`, from any thread, and, with
 // `ordine`, the place of the row of that order key (ContoBolle::prima) in
 // the same reads. A stop of `fermo` fails its next statement; the engine's

@@ -1005,14 +1005,27 @@ void CercaboM::contaInDisparte(Richiesta r, std::function<void(const Contate&)> 
     auto fermo = std::make_shared<vk::StopSignal>();
     conteggio_ = fermo;
     const RitornoAParte ritorno{vivo_, [this](std::function<void()> f) { post(std::move(f)); }, [this] { return isLoaded(); }};
+    QElapsedTimer chiesta;
+    chiesta.start();
     LeggiInDisparte<Contate>(
         LuogoDi(stato::archivi.WsModelli(), stato::archivi.DbModelli), senzaCollegamento_, fermo, ritorno,
         [r, fermo](const vk::db::Database& db, Contate& e) {
-            if (r.quiete) AttendiQuieteArchivio(db, *r.quiete, fermo.get());
+            // The works apart run one at a time: a wait for others to let
+            // the archive be, which lasts as long as they keep saving,
+            // gives way to the pages and the order the operator waits for.
+            if (r.quiete) e.ceduta = !AttendiQuieteArchivio(db, *r.quiete, fermo.get(), vk::ui::worksWaiting);
             else e = contaSu(db, r, fermo.get());
         },
-        [this, fatto = std::move(fatto), fermo, r](Contate& e) {
+        [this, fatto = std::move(fatto), fermo, r, chiesta](Contate& e) {
             if (conteggio_ == fermo) conteggio_.reset();
+            if (e.ceduta) {
+                // Taken up again after them, its pause counted from when it
+                // was first asked.
+                Richiesta ancora = r;
+                ancora.quiete->nonPrimaMs = int(std::max<qint64>(0, r.quiete->nonPrimaMs - chiesta.elapsed()));
+                contaInDisparte(ancora, fatto);
+                return;
+            }
             if (e.senzaCollegamento) {
                 // The server's refusal stands (its limit of sessions); a
                 // file held a while by another program does not.

@@ -119,6 +119,8 @@ private:
         // server the archive's mark read before them (not read: none).
         std::shared_ptr<const ChiaviBolle> ordineRighe;
         MarcaArchivio marca{MarcaArchivio::Fonte::File, {}, false};
+        // The wait asked gave way to other works apart (see worksWaiting).
+        bool ceduta = false;
     };
     // What a work apart is asked: the count of the search `criteri` and the
     // place in it of `ancora` (when it stands for a declaration); with

@@ -9,6 +9,7 @@ namespace vk::ui {
 namespace {
 Background g_background = nullptr;
 void (*g_end)() = nullptr;
+bool (*g_waiting)() = nullptr;
 }
 
 void inBackground(std::function<void()> work, std::function<void()> done, std::shared_ptr<StopSignal> stop) {
@@ -23,10 +24,13 @@ void inBackground(std::function<void()> work, std::function<void()> done, std::s
     if (done && !(stop && stop->stopped())) done();
 }
 
-void setBackground(Background background, void (*end)()) {
+void setBackground(Background background, void (*end)(), bool (*waiting)()) {
     g_background = background;
     g_end = end;
+    g_waiting = waiting;
 }
+
+bool worksWaiting() { return g_waiting && g_waiting(); }
 
 void exitNow(int code) {
     // std::exit skips the window system's own ending, which stops them.

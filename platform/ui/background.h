@@ -24,8 +24,14 @@ void inBackground(std::function<void()> work, std::function<void()> done, std::s
 // The window system's way of running work apart (installQtBackend sets
 // it), and of stopping every work as the program ends (`end`: the works
 // stopped, the one under way given a moment); nullptr runs both at once.
+// `waiting` tells whether works wait behind the one under way.
 using Background = void (*)(std::function<void()> work, std::function<void()> done, std::shared_ptr<StopSignal> stop);
-void setBackground(Background background, void (*end)() = nullptr);
+void setBackground(Background background, void (*end)() = nullptr, bool (*waiting)() = nullptr);
+
+// Whether other works apart wait behind the one under way, asked from that
+// work: one that only waits (for the archive to hold still) gives way to
+// them, since they run one at a time. False where none run apart.
+bool worksWaiting();
 
 // Ends the program at once (the forced exit), as its own ending would end
 // the works apart: stopped first, so that none goes on after the windows.

@@ -1338,6 +1338,10 @@ public:
         if (current_) current_->stop();
         idle_.wait_for(l, moment, [this] { return !busy_; });
     }
+    bool waiting() {
+        std::lock_guard<std::mutex> l(m_);
+        return !queue_.empty();
+    }
 
 private:
     struct Work {
@@ -1381,6 +1385,8 @@ void qtBackground(std::function<void()> work, std::function<void()> done, std::s
 
 void endWorksApart() { WorksApart::instance().end(std::chrono::milliseconds(500)); }
 
+bool worksApartWaiting() { return WorksApart::instance().waiting(); }
+
 }  // namespace
 
 bool installQtTranslations() {
@@ -1407,7 +1413,7 @@ void installQtBackend() {
     setCommonDialogs(&g_qtDialogs);
     setAfterPaint(&qtAfterPaint);
     setNextTurn(&qtNextTurn);
-    setBackground(&qtBackground, &endWorksApart);
+    setBackground(&qtBackground, &endWorksApart, &worksApartWaiting);
     // The program ends without waiting for a count no longer wanted.
     static bool ending = false;
     if (!ending) {

@@ -1611,6 +1611,37 @@ TEST_P(ListaSenzaIndice, TheLastRowsGoBeforeAnOrderNoPageNeedsYet) {
     f.unload();
 }
 
+// Another program keeps saving, more often than the archive ever holds
+// still for a count, while the operator looks through a list whose order
+// is in hand: the count again's wait for them to let it be gives way to
+// the pages read apart, which show while the saves go on.
+TEST_P(ListaSenzaIndice, PagesReadApartDoNotWaitForOthersToStopSaving) {
+    stato::archivi.WsModelli().setBusyTimeout(5000);
+    CercaboM f;
+    ASSERT_NO_FATAL_FAILURE(perTaric(f));
+    scorri(f, 6000);
+    inOrdine(f, 6000, 6020);
+    ASSERT_TRUE(vk::test::AttendiLavoriAParte());
+    QTimer salvataggi;
+    salvaOgni(salvataggi, 50);
+    // The archive found moved: the list to be counted again once they let
+    // it be.
+    attendi([&] { return salvati > 0; });
+    scorri(f, 6300);
+    attendi([&] { return f.StatusBar1.panelText(1) == QLatin1String("Conteggio in corso..."); });
+    ASSERT_EQ(f.StatusBar1.panelText(1), "Conteggio in corso...");
+    // No read on the window's thread within its measure: every page apart.
+    MisuraFinestra.ms = 0;
+    scorri(f, 3000);
+    attendi([&] { return chiave(f, 3005) != 0 && chiave(f, 3020) != 0; });
+    EXPECT_NE(chiave(f, 3005), 0);
+    EXPECT_NE(chiave(f, 3020), 0);
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Conteggio in corso...");
+    salvataggi.stop();
+    inOrdine(f, 3000, 3020);
+    f.unload();
+}
+
 // Pages past the window's measure asked apart while the one read apart
 // waits (a drag over a slow archive): of those asked meanwhile the page the
 // operator now looks at is read next, the newest first, and only the four
