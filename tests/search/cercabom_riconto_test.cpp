@@ -806,6 +806,23 @@ TEST_P(RicontoBolleSuiFile, ACountWaitingForAnotherProgramsLockIsStoppedAtOnce) 
 // shown.
 class RicontoBolleSulServer : public RicontoBolle {
 protected:
+    // 3,000 declarations whose tariff codes come in an order of their own,
+    // a hundred headers a slice: a count or an order is made in many.
+    void tremilaPerTaric() {
+        bolle(1, 3000);
+        ditta->sql(QStringLiteral("UPDATE ModelloArticoli SET Bol33Taric8 = substr('0000' || ((BolBaseRif * 7) % 10000), -4) || '0000'"));
+        MisuraFetteBolle = {.ms = 0, .prima = 100, .minima = 100};
+    }
+    // From the criteria into the grid, and the list sorted by the tariff
+    // code by the header's click with a measure a moment long, so that the
+    // first rows of as few are past it; then shown with its total.
+    void perTaricOltreMisura(CercaboM& f) {
+        vk::test::TastoX();
+        MisuraFinestra.ms = 1;
+        clicTestata(f, 10, vbLeftButton);
+        MisuraFinestra = {};
+        attendiContate(f);
+    }
     // The company's database takes new sessions, or none (as a role's
     // CONNECTION LIMIT reached refuses them): true once done.
     bool nuoveSessioni(bool si) const {
@@ -878,9 +895,7 @@ TEST_P(RicontoBolleSulServer, ASecondConnectionRefusedStillCounts) {
 // count again after another program's save. Each is sent with the
 // session's timeout set from the turn's measure; none without it.
 TEST_P(RicontoBolleSulServer, EveryReadOnTheWindowsOwnSessionIsHeldToTheTurnsMeasure) {
-    bolle(1, 3000);
-    ditta->sql(QStringLiteral("UPDATE ModelloArticoli SET Bol33Taric8 = substr('0000' || ((BolBaseRif * 7) % 10000), -4) || '0000'"));
-    MisuraFetteBolle = {.ms = 0, .prima = 100, .minima = 100};
+    tremilaPerTaric();
     struct Inviate {
         std::mutex m;
         QStringList senzaMisura;
@@ -900,12 +915,8 @@ TEST_P(RicontoBolleSulServer, EveryReadOnTheWindowsOwnSessionIsHeldToTheTurnsMea
     estrai(f);
     ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 3000");
     EXPECT_GT(conteggi.sullaFinestra, 1);
-    vk::test::TastoX();
-    // First rows past a measure a moment long: the order made a slice a turn.
-    MisuraFinestra.ms = 1;
-    clicTestata(f, 10, vbLeftButton);
-    MisuraFinestra = {};
-    attendiContate(f);
+    // The order made a slice a turn.
+    perTaricOltreMisura(f);
     ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 3000");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
     attendi([&] { return chiave(f, 3000) != 0; });
@@ -930,23 +941,15 @@ TEST_P(RicontoBolleSulServer, EveryReadOnTheWindowsOwnSessionIsHeldToTheTurnsMea
 // session a slice at each turn of the window's loop, each read held to the
 // window's measure, and its first and last rows then show in their order.
 TEST_P(RicontoBolleSulServer, WithoutASecondSessionTheListsOrderIsMadeASliceATurn) {
-    bolle(1, 3000);
-    ditta->sql(QStringLiteral("UPDATE ModelloArticoli SET Bol33Taric8 = substr('0000' || ((BolBaseRif * 7) % 10000), -4) || '0000'"));
-    // A hundred headers a slice: the order is made in many slices.
-    MisuraFetteBolle = {.ms = 0, .prima = 100, .minima = 100};
+    tremilaPerTaric();
     const auto giri = contaGiri(QStringLiteral("SELECT q.Bol33Taric8, q.BolKey FROM ("));
     CercaboM f;
     vk::test::ApriAttiva(f);
     ASSERT_TRUE(nuoveSessioni(false));
     estrai(f);
     ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 3000");
-    vk::test::TastoX();
-    // A measure a moment long, so that the first rows of as few are past
-    // it; the order, once asked, is made within the usual one.
-    MisuraFinestra.ms = 1;
-    clicTestata(f, 10, vbLeftButton);
-    MisuraFinestra = {};
-    attendiContate(f);
+    // The order, once asked, is made within the usual measure.
+    perTaricOltreMisura(f);
     EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 3000");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
     attendi([&] { return chiave(f, 3000) != 0; });
@@ -1218,10 +1221,10 @@ TEST_P(RicontoBolleSuiFile, ACountAgainWaitsWhileOthersKeepSaving) {
 
 // Another program saves a little less often than a count again takes with
 // its wait (each count here reads 500 ms), while the operator looks on
-// through the list: a count kept is followed by none before four times its
-// read, so that not every save costs a whole count; once the saves stop the
-// total is the archive's.
-TEST_P(RicontoBolleSuiFile, ACountAgainKeptIsFollowedByNoneBeforeFourTimesItsRead) {
+// through the list: a count kept is followed by none for several times its
+// read (RitmoRiconti), so that not every save costs a whole count; once the
+// saves stop the total is the archive's.
+TEST_P(RicontoBolleSuiFile, ACountAgainKeptIsFollowedByNoneForSeveralTimesItsRead) {
     bolle(1, 3000);
     stato::archivi.WsModelli().setBusyTimeout(5000);
     CercaboM f;
