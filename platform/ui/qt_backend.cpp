@@ -38,6 +38,8 @@
 #include <QTableView>
 #include "platform/ui/rows_model.h"
 #include <QTextBlock>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTimer>
@@ -1305,6 +1307,10 @@ void qtAfterPaint(std::function<void()> action) {
 
 void qtNextTurn(std::function<void()> action, int afterMs) { QTimer::singleShot(std::max(0, afterMs), qApp, std::move(action)); }
 
+// How much lower than the window's thread the works apart run: at 10 the
+// window gets nine tenths of a processor they share.
+constexpr int kNiceApart = 10;
+
 // The works apart, one at a time on a thread of the program's own. Never
 // Qt's own pool: the window's drawing hands work to that pool and waits for
 // it, and a pool busy counting would keep the window from drawing; and
@@ -1349,6 +1355,11 @@ private:
         std::shared_ptr<StopSignal> stop;
     };
     void run() {
+        // Beneath the window's thread: on a processor the two share, a
+        // count or an order made apart would stretch the window's turns as
+        // much as its own work took (the scheduler's fair shares); lowered,
+        // it takes what the window leaves. Refused, it runs as it is.
+        setpriority(PRIO_PROCESS, pid_t(gettid()), kNiceApart);
         for (;;) {
             Work w;
             {
