@@ -1158,6 +1158,7 @@ namespace {
 // How long the pages the program reads anew by itself (after a count again,
 // or for a new order) count as no move of the operator's.
 constexpr qint64 kRiletturaMs = 1000;
+bool appena(const QElapsedTimer& t) { return t.isValid() && t.elapsed() < kRiletturaMs; }
 }  // namespace
 
 void CercaboM::guardaVersione() {
@@ -1184,9 +1185,7 @@ void CercaboM::guardaVersione() {
     // window stands idle. Nor, where the mark is the server's snapshot
     // (a company without whole counters), which any write anywhere on the
     // server moves, are the pages a count again reads anew.
-    else if (!stessa && rinnovo_.isValid() && rinnovo_.elapsed() < kRiletturaMs) return;
-    else if (!stessa && !versione_.dellArchivio() && fineRiconto_.isValid() && fineRiconto_.elapsed() < kRiletturaMs) return;
-    else if (!stessa) ricontaPoi(false);
+    else if (!stessa && !appena(rinnovo_) && (versione_.dellArchivio() || !appena(fineRiconto_))) ricontaPoi(false);
 }
 
 void CercaboM::guardaPiuTardi(int ms, bool ripresa) {
