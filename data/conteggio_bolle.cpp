@@ -111,7 +111,7 @@ constexpr int kMassimaQuieteMs = 1200;
 QuieteArchivio RitmoRiconti::attesa(qint64 dallUltimoMs) const {
     QuieteArchivio q;
     q.quieteMs = quieteMs_;
-    const qint64 pausa = kPausaPerLettura * lettoMs_;
+    const qint64 pausa = kPausaConteggio * lettoMs_;
     q.nonPrimaMs = int(dallUltimoMs >= pausa ? 0 : pausa - std::max<qint64>(0, dallUltimoMs));
     return q;
 }

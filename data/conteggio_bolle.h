@@ -44,25 +44,27 @@ struct QuieteArchivio {
     int nonPrimaMs = 0;
 };
 
-// What others' saves may cost the program in the background, the counts
-// again they bring and the new orders of a list that an order in hand
-// serves meanwhile: each waits, from the end of the last of its kind, this
-// many times the time that one took, so that each takes a ninth of one
-// processor at most, the two together under a quarter with room left for
-// the operator's own reads, whatever the pace of others' saves.
-inline constexpr int kPausaPerLettura = 8;
+// What others' saves may cost the program in the background: the counts
+// again they bring, and the new orders of a list that an order in hand
+// serves meanwhile, each wait, from the end of the last of its kind, this
+// many times the time that one took. Counts again take a sixth of one
+// processor at most, so that the total follows soon once others stop;
+// new orders, whose order in hand serves meanwhile, a sixteenth; the two
+// together under a quarter, whatever the pace of others' saves.
+inline constexpr int kPausaConteggio = 5;
+inline constexpr int kPausaOrdine = 15;
 
 // How long a count again for others' writes waits, learnt from the counts
 // before it: others who save more often than a count lasts would have
 // every count given up, each a waste, and others who save a little less
 // often would have every save set off a whole count. After a count, given
-// up or kept, the next begins no sooner than kPausaPerLettura times that
+// up or kept, the next begins no sooner than kPausaConteggio times that
 // count's read from its end, so that counts again take no more than a
-// ninth of the time whatever the pace of others' saves; after a count
+// sixth of the time whatever the pace of others' saves; after a count
 // given up the archive must also have held still twice as long as before
 // (at most 1.2 s), so that none begins at all while others save more often
 // than that. A count kept brings the stillness asked back to its least.
-// Once others stop, the total follows within nine times a count's read.
+// Once others stop, the total follows within six times a count's read.
 class RitmoRiconti {
 public:
     // The wait of a count again asked `dallUltimoMs` after the last count

@@ -743,6 +743,7 @@ void CercaboM::mostraPrima(int ricerca, const CriteriBolle& c, const MarcaArchiv
                            bool soloOrdine) {
     const bool altre = int(prima.size()) > kRighePrimaPagina;
     if (altre) prima.pop_back();
+    perTestata_ = soloOrdine;
     // What the page shows of the whole list: all of it when there is no
     // more, else until the database has counted the list.
     ContoElenco n;
@@ -1094,9 +1095,12 @@ void CercaboM::mostraRighe(const ContoElenco& n, std::shared_ptr<RigheBolle> rig
 }
 
 void CercaboM::ordinePresto() {
-    // Not on the program's own session: there the order is made a slice a
-    // turn, which only a page that needs it is worth.
-    if (!righe_ || senzaCollegamento_ || righe_->conChiavi() || righe_->rowCount() < OrdinePrestoBolle.righe) return;
+    // Only for an order the operator chose by its header: ESTRAI's own
+    // lists are as often looked at from the top alone. Not on the
+    // program's own session: there the order is made a slice a turn, which
+    // only a page that needs it is worth.
+    if (!perTestata_ || !righe_ || senzaCollegamento_ || righe_->conChiavi() || righe_->rowCount() < OrdinePrestoBolle.righe)
+        return;
     letture_.ordine(righe_, true);
 }
 

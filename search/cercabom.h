@@ -193,7 +193,7 @@ private:
     // The rows `righe` shown with the count `conteggio`; its total told as
     // not exact (the archive changed while it was counted) unless `esatto`.
     void mostraRighe(const ContoElenco& conteggio, std::shared_ptr<RigheBolle> righe, bool esatto = true);
-    // A broad list just counted for the operator's search or header press
+    // A broad list just counted for the operator's header press
     // (OrdinePrestoBolle): its order asked apart at once.
     void ordinePresto();
     // The list of the first page `prima` once its count `tutte` is known;
@@ -283,6 +283,7 @@ private:
     int TotaleBolle = 0;
     std::shared_ptr<RigheBolle> righe_;  // the result rows, grid rows 1 on
     int ricerche_ = 0;  // searches run: a count that comes late is for the last one only
+    bool perTestata_ = false;  // the list shown was sorted by a header's press
     // The criteria of the rows listed and their count, once counted, and
     // the archive's mark (VersioneArchivio) as it was before that count.
     std::optional<std::pair<CriteriBolle, ContoBolle>> contate_;

@@ -626,9 +626,9 @@ void LettureAParte::riprendi() {
 
 qint64 LettureAParte::attesaOrdine() const {
     if (!fineOrdine_.isValid()) return 0;
-    // A ninth of one processor for the orders, as much again for the counts
-    // again that others' saves bring.
-    return std::max<qint64>(0, kPausaPerLettura * processoreOrdine_ / 1000000 - fineOrdine_.elapsed());
+    // A sixteenth of one processor for the orders (the counts again that
+    // others' saves bring take a sixth).
+    return std::max<qint64>(0, kPausaOrdine * processoreOrdine_ / 1000000 - fineOrdine_.elapsed());
 }
 
 void LettureAParte::prossima() {

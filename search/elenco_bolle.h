@@ -265,7 +265,7 @@ void LeggiInDisparte(const LuogoArchivio& luogo, bool senza, std::shared_ptr<vk:
 // rows' keys), once asked, before any page; then the pages asked, the
 // newest first, a few at most waiting; an order that only serves until
 // the next (RigheBolle::serveOrdine) is made again after the pages, no
-// sooner after the last than kPausaPerLettura times the processor time
+// sooner after the last than kPausaOrdine times the processor time
 // that one took, so that others' saves at any pace cost the program,
 // orders and counts again together, under a quarter of one processor
 // (those the scroll bar passed on its way are asked again if the grid

@@ -503,12 +503,12 @@ TEST(RitmoRiconti, CountsGivenUpTakeAQuarterOfTheTimeAndTheTotalFollowsTheLastSa
 // The same rhythm of others' saves, each save after a count kept setting
 // off another count again (as the operator's next look at the list does),
 // counts reading 1.2 s and given up at the first save that comes while
-// they read: whatever the pace, all of them take at most a ninth of the
-// time (give or take the first), so that with the new orders, as much
-// again, they cost under a quarter of one processor, and saves a little
-// less frequent than a count lasts do not each cost a whole count; and
-// once the saves stop the last total follows within nine counts' time.
-TEST(RitmoRiconti, CountsAgainKeptOrGivenUpTakeANinthOfTheTimeAtAnyPace) {
+// they read: whatever the pace, all of them take at most a sixth of the
+// time (give or take the first), so that with the new orders (a
+// sixteenth) they cost under a quarter of one processor, and saves a
+// little less frequent than a count lasts do not each cost a whole count;
+// and once the saves stop the last total follows within six counts' time.
+TEST(RitmoRiconti, CountsAgainKeptOrGivenUpTakeASixthOfTheTimeAtAnyPace) {
     constexpr double kDurata = 1.2, kFine = 30;
     for (const double ogni : {0.2, 0.5, 1.0, 1.3, 1.4, 1.7, 2.0, 2.5, 3.0, 3.5, 4.0, 5.0}) {
         SCOPED_TRACE(ogni);
@@ -537,8 +537,8 @@ TEST(RitmoRiconti, CountsAgainKeptOrGivenUpTakeANinthOfTheTimeAtAnyPace) {
             if (!std::isfinite(da)) break;
         }
         ASSERT_GT(fine, 0);
-        EXPECT_LE(contando, std::max(kFine, fine) / (kPausaPerLettura + 1) + kDurata + 1e-9);
+        EXPECT_LE(contando, std::max(kFine, fine) / (kPausaConteggio + 1) + kDurata + 1e-9);
         EXPECT_GT(fine, ultimo);
-        EXPECT_LE(fine - ultimo, (kPausaPerLettura + 1) * kDurata + 0.1);
+        EXPECT_LE(fine - ultimo, (kPausaConteggio + 1) * kDurata + 0.1);
     }
 }
