@@ -261,6 +261,16 @@ void LeggiInDisparte(const LuogoArchivio& luogo, bool senza, std::shared_ptr<vk:
         [esito, fatto = std::move(fatto)] { fatto(*esito); }, fermo, std::move(ritorno));
 }
 
+// How many rows a list holds at least for its order to be made apart as
+// soon as it is counted, before any page needs it: the far pages of a list
+// so broad are past a moment's read, and wait for that order, seconds at
+// a million declarations, unless it is made by the time the operator
+// scrolls. A test makes it smaller.
+struct OrdinePresto {
+    int righe = 50000;
+};
+inline OrdinePresto OrdinePrestoBolle;
+
 // The reads apart for the list a form shows, one at a time: its order (its
 // rows' keys), once asked, before any page; then the pages asked, the
 // newest first, a few at most waiting; an order that only serves until
@@ -274,16 +284,6 @@ void LeggiInDisparte(const LuogoArchivio& luogo, bool senza, std::shared_ptr<vk:
 // the order a slice at each turn of the window's loop, within its measure,
 // and a page (read by its keys, a moment's read) at once. What is read is
 // handed to the rows it was asked for, while they are still those shown.
-// How many rows a list holds at least for its order to be made apart as
-// soon as it is counted, before any page needs it: the far pages of a list
-// so broad are past a moment's read, and wait for that order, seconds at
-// a million declarations, unless it is made by the time the operator
-// scrolls. A test makes it smaller.
-struct OrdinePresto {
-    int righe = 50000;
-};
-inline OrdinePresto OrdinePrestoBolle;
-
 class LettureAParte {
 public:
     struct Schermo {

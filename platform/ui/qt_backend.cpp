@@ -38,8 +38,6 @@
 #include <QTableView>
 #include "platform/ui/rows_model.h"
 #include <QTextBlock>
-#include <sys/resource.h>
-#include <unistd.h>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTimer>
@@ -54,6 +52,8 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace vk::ui {
 
