@@ -124,7 +124,7 @@ bool OrdinaChiaviBolle::passo() {
     Stato& s = *s_;
     if (s.letto) return true;
     if (!s.aFette) {
-        s.leggi(OrdineRigheBolle(s.criteri));
+        s.leggi(OrdineRigheBolle(s.criteri, nullptr, s.db.onServer()));
         s.letto = true;
         return true;
     }
@@ -139,8 +139,8 @@ bool OrdinaChiaviBolle::passo() {
     // with the error, and the slice read again.
     const size_t valori = s.valori.size(), chiavi = s.chiavi.size();
     try {
-        s.leggi(s.primi > 0 ? PrimeRigheBolle(s.criteri, s.fette->fetta(), s.primi, s.ultimoTenuto())
-                            : OrdineRigheBolle(s.criteri, &s.fette->fetta()));
+        s.leggi(s.primi > 0 ? PrimeRigheBolle(s.criteri, s.fette->fetta(), s.primi, s.ultimoTenuto(), s.db.onServer())
+                            : OrdineRigheBolle(s.criteri, &s.fette->fetta(), s.db.onServer()));
     } catch (...) {
         s.valori.resize(valori);
         s.chiavi.resize(chiavi);

@@ -233,17 +233,24 @@ struct ParteBolle {
     QVariantList parametri;
 };
 
-ParteBolle colonneBolle(const CriteriBolle& c, const Condizioni& prova) {
+// The columns of the first article, which a declaration's row shows.
+constexpr const char* kColonnePrimoArticolo[] = {"Bol32Articolo", "Bol33Taric8", "Bol33Taric2"};
+
+// With `primoUnito`, the first article's columns are those of the join `u`
+// (see righeBolle).
+ParteBolle colonneBolle(const CriteriBolle& c, const Condizioni& prova, bool primoUnito = false) {
     const QString provaArticolo = prova.vuote() ? QString() : QStringLiteral(" AND ") + prova.unite();
     ParteBolle q;
     q.sql = QStringLiteral("SELECT ");
-    if (c.dettaglioArticoli) {
+    if (primoUnito) {
+        for (const char* colonna : kColonnePrimoArticolo) q.sql += QStringLiteral("u.%1 AS %1, ").arg(QLatin1String(colonna));
+    } else if (c.dettaglioArticoli) {
         q.sql += QStringLiteral("a.Bol32Articolo AS Bol32Articolo, a.Bol33Taric8 AS Bol33Taric8, a.Bol33Taric2 AS Bol33Taric2, ");
     } else {
         // One row per declaration shows its first article that meets the
         // article conditions, looked up for each declaration listed (by the
         // article key), so that no plan reads the articles of the others.
-        for (const char* colonna : {"Bol32Articolo", "Bol33Taric8", "Bol33Taric2"}) {
+        for (const char* colonna : kColonnePrimoArticolo) {
             q.sql += QStringLiteral("(SELECT p.%1 FROM ModelloArticoli AS p WHERE p.BolBaseRif = b.BolKey%2 "
                                     "ORDER BY p.Bol32Articolo LIMIT 1) AS %1, ")
                          .arg(QLatin1String(colonna), provaArticolo);
@@ -285,9 +292,15 @@ Condizioni condizioniArticolo(const CriteriBolle& c, const QString& alias, bool 
 
 // The rows of the search; with `articoliAlPiu`, the list of declarations
 // that the article conditions find is made of that many articles at most
-// (a list is made whole before the first row is read).
-ParteBolle righeBolle(const CriteriBolle& c, const Condizioni& prova, const FettaBolle* fetta = nullptr, int articoliAlPiu = 0) {
+// (a list is made whole before the first row is read). With `primoUnito`
+// (the server's dialect, one row per declaration), each declaration's first
+// article is joined as `u` and its being there is the test of the articles:
+// one look-up per declaration where the first article's column and the
+// test would make two, and no hash of every article.
+ParteBolle righeBolle(const CriteriBolle& c, const Condizioni& prova, const FettaBolle* fetta = nullptr, int articoliAlPiu = 0,
+                      bool primoUnito = false) {
     ParteBolle q;
+    QVariantList valoriUnito;
     // A slice of places is read by its places whatever the criteria: found
     // through a criterion's index, each slice would walk all of that
     // criterion's rows (or build its list of articles again) to keep the
@@ -301,6 +314,19 @@ ParteBolle righeBolle(const CriteriBolle& c, const Condizioni& prova, const Fett
     } else {
         q.sql = QStringLiteral(" FROM ModelloBase AS b");
         if (c.dettaglioArticoli) q.sql += QStringLiteral(" JOIN ModelloArticoli AS a ON a.BolBaseRif = b.BolKey");
+    }
+
+    if (primoUnito) {
+        // The first article that the article conditions let through, as the
+        // row's own look-up orders them; without conditions, the first with
+        // a number, which is the first of all wherever the test of the
+        // articles (an article with a number) holds.
+        const QString provaArticolo = prova.vuote() ? QStringLiteral(" AND p.Bol32Articolo IS NOT NULL")
+                                                    : QStringLiteral(" AND ") + prova.unite();
+        q.sql += QStringLiteral(" CROSS JOIN LATERAL (SELECT p.Bol32Articolo AS Bol32Articolo, p.Bol33Taric8 AS Bol33Taric8, "
+                                "p.Bol33Taric2 AS Bol33Taric2 FROM ModelloArticoli AS p WHERE p.BolBaseRif = b.BolKey") +
+                 provaArticolo + QStringLiteral(" ORDER BY p.Bol32Articolo LIMIT 1) AS u");
+        valoriUnito = prova.valori();
     }
 
     // The criteria on the declaration's own columns: an exporter, a
@@ -332,7 +358,9 @@ ParteBolle righeBolle(const CriteriBolle& c, const Condizioni& prova, const Fett
 
     // The article conditions pick the declarations (and, article by
     // article, the rows): the tariff code's index finds the articles.
-    if (c.dettaglioArticoli) {
+    if (primoUnito) {
+        // Tested by the join.
+    } else if (c.dettaglioArticoli) {
         const Condizioni g = condizioniArticolo(c, QStringLiteral("a"), !perDichiarazione);
         if (!g.vuote()) w.aggiungi(g.unite(), g.valori());
     } else if (!prova.vuote() && perDichiarazione) {
@@ -363,7 +391,7 @@ ParteBolle righeBolle(const CriteriBolle& c, const Condizioni& prova, const Fett
     Interrogazione chiusa;
     w.chiudi(chiusa);
     q.sql += chiusa.sql;
-    q.parametri = chiusa.parametri;
+    q.parametri = valoriUnito + chiusa.parametri;
     return q;
 }
 
@@ -532,18 +560,26 @@ std::vector<ConfrontoOrdine> ConfrontiOrdineBolle(const CriteriBolle& c) {
     return confronti;
 }
 
-Interrogazione OrdineRigheBolle(const CriteriBolle& c, const FettaBolle* fetta) {
+Interrogazione OrdineRigheBolle(const CriteriBolle& c, const FettaBolle* fetta, bool sulServer) {
     const Condizioni prova = condizioniArticolo(c, QStringLiteral("p"), false);
-    const ParteBolle colonne = colonneBolle(c, prova), righe = righeBolle(c, prova, fetta);
     QStringList elenco;
-    for (const TermineOrdine& t : terminiBolle(c)) elenco << QStringLiteral("q.") + t.colonna;
+    bool perArticolo = false;
+    for (const TermineOrdine& t : terminiBolle(c)) {
+        elenco << QStringLiteral("q.") + t.colonna;
+        for (const char* colonna : kColonnePrimoArticolo) perArticolo = perArticolo || t.colonna == QLatin1String(colonna);
+    }
+    // Ordered by the first article, the server joins it where the articles
+    // are tested declaration by declaration anyway: in a slice, or with no
+    // article condition (whose index would otherwise pick the declarations).
+    const bool primoUnito = sulServer && perArticolo && !c.dettaglioArticoli && (fetta || c.articoliMolti || prova.vuote());
+    const ParteBolle colonne = colonneBolle(c, prova, primoUnito), righe = righeBolle(c, prova, fetta, 0, primoUnito);
     return {QStringLiteral("SELECT ") + elenco.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + colonne.sql + righe.sql +
                 QStringLiteral(") AS q"),
             colonne.parametri + righe.parametri};
 }
 
-Interrogazione PrimeRigheBolle(const CriteriBolle& c, const FettaBolle& fetta, int quante, const QVariantList& prima) {
-    Interrogazione q = OrdineRigheBolle(c, &fetta);
+Interrogazione PrimeRigheBolle(const CriteriBolle& c, const FettaBolle& fetta, int quante, const QVariantList& prima, bool sulServer) {
+    Interrogazione q = OrdineRigheBolle(c, &fetta, sulServer);
     const std::vector<TermineOrdine> termini = terminiBolle(c);
     // Tested before each row's articles are: the rows that could not come
     // first are passed over cheaply.

@@ -196,13 +196,15 @@ struct ConfrontoOrdine {
 std::vector<ConfrontoOrdine> ConfrontiOrdineBolle(const CriteriBolle& criteri);
 // The order key (the columns of ColonneOrdineBolle) of every row of that
 // search, in no order, so that the engine sorts nothing; with `fetta`, of
-// the rows of the headers of that slice only.
-Interrogazione OrdineRigheBolle(const CriteriBolle& criteri, const FettaBolle* fetta = nullptr);
+// the rows of the headers of that slice only. `sulServer` writes it in the
+// server's dialect, which reads the first article's columns in one pass.
+Interrogazione OrdineRigheBolle(const CriteriBolle& criteri, const FettaBolle* fetta = nullptr, bool sulServer = false);
 // The order key of the first `quante` rows of that search in the slice
 // `fetta`, in the list's order: the engine sorts the slice's rows alone,
 // keeping as many; with `prima`, an order key, of its rows that come before
 // that row.
-Interrogazione PrimeRigheBolle(const CriteriBolle& criteri, const FettaBolle& fetta, int quante, const QVariantList& prima = {});
+Interrogazione PrimeRigheBolle(const CriteriBolle& criteri, const FettaBolle& fetta, int quante, const QVariantList& prima = {},
+                              bool sulServer = false);
 // Whether that search is sorted by its articles' tariff code, the one order
 // a column of the articles gives, which has an index of its own.
 bool OrdinePerTaric(const CriteriBolle& criteri);

@@ -246,6 +246,39 @@ TEST_P(RicercaBolle, PagesFromEitherEndMakeTheWholeListAndTheCount) {
     EXPECT_FALSE(InterrogazionePaginaBolle(CriteriBolle{}, 0, 129, 0).dallaFine);
 }
 
+// Sorted by the tariff code, a declaration's row shows its first article
+// that the article conditions let through, and its place in the order made
+// once is that article's code, whole or slice by slice: declarations whose
+// articles have codes in any order, and one with no article (not listed),
+// with no condition, with a tariff code and with one that finds many
+// articles.
+TEST_P(RicercaBolle, TheOrderByTheFirstArticlesCodeIsTheEngines) {
+    vk::test::CompanyFixture ditta(GetParam());
+    for (int k = 1; k <= 30; ++k) {
+        QStringList codici;
+        for (int a = 0; a < 1 + k % 4; ++a) codici << QStringLiteral("%1%2").arg(a % 2 ? "84" : "39").arg((k * 7 + a * 5) % 11);
+        bolla(ditta, k, "IT", "R", 1, codici);
+    }
+    ditta.sql(QStringLiteral("INSERT INTO ModelloBase (BolKey, BolDataDichiarazione) VALUES (31, ?)"), {kGiorno});
+    for (const QString& taric : {QString(), QStringLiteral("84"), QStringLiteral("39")})
+        for (const bool molti : {false, true})
+            for (const bool discendente : {false, true}) {
+                if (taric.isEmpty() && molti) continue;
+                SCOPED_TRACE(QStringLiteral("codes \"%1\"%2%3").arg(taric, molti ? ", many articles" : "", discendente ? ", descending" : "")
+                                 .toStdString());
+                CriteriBolle c;
+                c.taric = taric;
+                c.articoliMolti = molti;
+                c.ordineColonna = 10;
+                c.discendente = discendente;
+                const QStringList tutte = righe(c);
+                ASSERT_GE(tutte.size(), 10);
+                EXPECT_FALSE(tutte.contains(QStringLiteral("31/")));
+                EXPECT_EQ(perChiavi(c, false, tutte), tutte);
+                EXPECT_EQ(perChiavi(c, true, tutte), tutte);
+            }
+}
+
 // Sort values that another program stored with trailing blanks (this
 // program's writes cut them): read by key on from the first row, back from
 // the last and both ways from the middle, the pages make the whole list
