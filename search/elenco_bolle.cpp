@@ -384,12 +384,21 @@ std::vector<RigaBolla> RigheBolle::pagina(int primo, int quanti) {
     // it is, whatever the order.
     const LetturaPagina l = ordine_ ? LetturaPerChiavi(criteri_, *ordine_, primo, quanti) : lettura(primo, quanti);
     std::vector<RigaBolla> righe;
+    // A page found by its place costs the rows passed over to reach it.
+    const int lontana = l.modo != LetturaPagina::Modo::PerPosto ? -1
+                        : righe_ > 0                           ? std::max(0, std::min(primo, righe_ - primo - quanti))
+                                                               : primo;
+    const bool daTentare = lontana < 0 || tagliataA_ < 0 || lontana < tagliataA_;
     try {
         // The window's thread reads a moment's work at most: a page that
         // costs more (sorting a broad list that no index orders, walking
         // far into it) waits for the list's order, made apart once, while
-        // the window answers.
-        if (!LeggiEntroMisura(stato::archivi.WsModelli(), [&] { righe = LeggiPagina(stato::archivi.DbModelli, l); })) {
+        // the window answers. Each page a drag passes would otherwise spend
+        // a whole turn's measure to learn it again.
+        vk::db::Workspace& ws = stato::archivi.WsModelli();
+        const bool perMeta = MisuraTurnoPerMeta(ws);
+        if (!daTentare || !LeggiEntroMisura(ws, [&] { righe = LeggiPagina(stato::archivi.DbModelli, l); })) {
+            if (daTentare && lontana >= 0 && perMeta) tagliataA_ = tagliataA_ < 0 ? lontana : std::min(tagliataA_, lontana);
             // A page by its keys, or the last rows through the tariff
             // code's index, is a moment's read apart; any other waits for
             // the list's order.

@@ -172,6 +172,11 @@ private:
     // whether it only serves until the next (serveOrdine).
     std::shared_ptr<const ChiaviBolle> ordine_;
     bool chiaviChieste_ = false;
+    // How far into the list (rows passed over from its nearer end) a page
+    // found by its place was when the measure cut its read; -1 when none
+    // was. A page as far or farther would be cut as well: it waits for the
+    // order without being tried.
+    int tagliataA_ = -1;
     bool senzaUltime_ = false;
     bool daRifare_ = false;
     std::map<int, std::vector<RigaBolla>> arrivate_;

@@ -1564,6 +1564,32 @@ TEST_P(ListaSenzaIndice, TheListsOrderIsMadeOnceApartAndEveryPageIsReadByItsKeys
     f.unload();
 }
 
+// A drag of the scroll bar to the middle of that list in twelve moves
+// while its order is on its way: a page found by its place that the
+// window's measure cut tells that those farther into the list would be
+// cut as well, so that no other is tried on the window's thread, each
+// spending a whole turn's measure to no end; the rows where the drag
+// stops show once the order is made.
+TEST_P(ListaSenzaIndice, ADragTriesNoFartherPageOnTheWindowsThreadOnceOneWasCut) {
+    std::atomic<int> tentate{0};
+    const auto gancio = aggancia({}, [&](const vk::db::Database&, const QString& sql) {
+        if (sql.contains(QLatin1String("LIMIT ? OFFSET ?")) && QThread::currentThread() == qApp->thread()) ++tentate;
+    });
+    cancello.chiudi([](const QString& sql) {
+        return sql.startsWith(QLatin1String("SELECT q.Bol33Taric8, q.BolKey FROM (")) && !sql.contains(QLatin1String("LIMIT ?"));
+    });
+    CercaboM f;
+    ASSERT_NO_FATAL_FAILURE(perTaric(f));
+    tentate = 0;
+    for (int mossa = 1; mossa <= 12; ++mossa) scorri(f, 500 * mossa);
+    attendi([&] { return cancello.giunte() > 0; });
+    EXPECT_EQ(tentate, 1);
+    cancello.apri();
+    attendi([&] { return chiave(f, 6005) != 0 && chiave(f, 6020) != 0; });
+    inOrdine(f, 6000, 6020);
+    f.unload();
+}
+
 // A list as broad as OrdinePrestoBolle says: its order is made apart as
 // soon as it is counted, before any page needs it, so that the scroll bar
 // taken to the middle finds it made and the rows there are read by their
