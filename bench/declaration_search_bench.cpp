@@ -1230,9 +1230,9 @@ void scrittureAltrove(CercaboM& ricerca, int prove, const Nuda& nuda, const QStr
 
 // ---- The window while a read may grow with the list (--window) ----
 
-// The grid's columns the list is sorted by: the exporter's name and the
-// tariff code.
-constexpr int kColonnaEsportatore = 2, kColonnaTaric = 10;
+// The grid's columns the list is sorted by: the exporter's name, the
+// tariff code, the latest outcome's number and its MRN.
+constexpr int kColonnaEsportatore = 2, kColonnaTaric = 10, kColonnaEsito = 14, kColonnaMrn = 16;
 
 // A key as the operator presses it, sent to the grid.
 void premiTasto(CercaboM& ricerca, int tasto, Qt::KeyboardModifiers modi = Qt::NoModifier) {
@@ -1313,6 +1313,11 @@ struct OrdineUfficio {
 };
 const OrdineUfficio kOrdiniUfficio[] = {{"the exporter's name (right button)", kColonnaEsportatore, vbRightButton},
                                         {"the tariff code (left button)", kColonnaTaric, vbLeftButton}};
+// Those two, and two columns of the latest outcome, which no index orders:
+// their first rows come from every slice of the headers.
+const OrdineUfficio kOrdiniPrimeRighe[] = {kOrdiniUfficio[0], kOrdiniUfficio[1],
+                                           {"the outcome's number (left button)", kColonnaEsito, vbLeftButton},
+                                           {"the MRN (right button)", kColonnaMrn, vbRightButton}};
 
 // A broad list (the customs office of a third) sorted by the exporter's
 // name (the header's right button: descending) and by the tariff code
@@ -1766,7 +1771,8 @@ void intestazioniTaric(CercaboM& ricerca, int prove, const Nuda& nuda, int bolle
 
 // The first rows of a broad list sorted (the tariff codes of one first
 // digit by the exporter's name, the header's right button, which an index
-// gives, and by the tariff code, left, which needs the list's order), each
+// gives, by the tariff code, left, which needs the list's order, and by
+// two columns of the outcome), each
 // run a new search: the header press after
 // the total showed, and the press while the list is still counted (as soon
 // as ESTRAI's first rows show): until the first rows in that order show,
@@ -1778,7 +1784,7 @@ void primeRigheOrdinate(CercaboM& ricerca, int prove, const Nuda& nuda, int boll
                 "same criteria (goals: the first rows within 2 s, the loop never kept over 100 ms)\n",
                 taric.name, prove, nudo());
     mettiCriteri(ricerca, taric.criteria);
-    for (const OrdineUfficio& o : kOrdiniUfficio)
+    for (const OrdineUfficio& o : kOrdiniPrimeRighe)
     for (const bool contato : {true, false}) {
         std::vector<double> blocchi, fino, nudi;
         int mancate = 0;
