@@ -129,7 +129,12 @@ bool OrdinaChiaviBolle::passo() {
         return true;
     }
     if (!s.fette) {
-        s.fette.emplace(s.db);
+        // The first rows of a descending order from the last places on:
+        // the values that grow with the declarations' places (dates,
+        // numbers, the outcomes' codes as they come) put those rows in the
+        // last slices, and once they are kept every other slice's rows are
+        // passed over by that bound.
+        s.fette.emplace(s.db, s.primi > 0 && !s.confronti.empty() && s.confronti.front().discendente);
         s.letto = s.fette->finite();
         return s.letto;
     }

@@ -53,26 +53,26 @@ constexpr qint64 kFettaMinima = 16;
 
 }  // namespace
 
-FetteBolle::FetteBolle(const vk::db::Database& db) : db_(db), misura_(MisuraFetteBolle) {
+FetteBolle::FetteBolle(const vk::db::Database& db, bool indietro) : db_(db), misura_(MisuraFetteBolle), indietro_(indietro) {
     misura_.minima = std::max<qint64>(1, misura_.minima);
     bolle_ = std::max(misura_.minima, misura_.prima);
     auto estremi = ApriEstrazione(db, EstremiBolle());
     const QVariant prima = estremi->field(QStringLiteral("Prima")), ultima = estremi->field(QStringLiteral("Ultima"));
     finite_ = prima.isNull() || ultima.isNull();
     if (finite_) return;
-    fine_ = ultima.toLongLong();
-    fetta_.da = prima.toLongLong();
+    fine_ = indietro_ ? prima.toLongLong() : ultima.toLongLong();
+    (indietro_ ? fetta_.finoA : fetta_.da) = indietro_ ? ultima.toLongLong() : prima.toLongLong();
     taglia();
 }
 
 void FetteBolle::letta(double ms) {
-    if (fetta_.finoA == fine_) {
+    if ((indietro_ ? fetta_.da : fetta_.finoA) == fine_) {
         finite_ = true;
         return;
     }
     const double bolle = double(bolle_) * misura_.ms / std::max(0.1, ms);
     bolle_ = std::clamp(qint64(std::min(bolle, double(4 * bolle_))), misura_.minima, 4 * bolle_);
-    fetta_.da = prossima_;
+    (indietro_ ? fetta_.finoA : fetta_.da) = prossima_;
     daTagliare_ = true;
 }
 
@@ -93,6 +93,16 @@ const FettaBolle& FetteBolle::fetta() {
 }
 
 void FetteBolle::taglia() {
+    if (indietro_) {
+        const QVariant prossima = ApriEstrazione(db_, BollaPrecedente(fetta_.finoA, bolle_))->field(QStringLiteral("Prossima"));
+        if (prossima.isNull() || prossima.toLongLong() < fine_) {
+            fetta_.da = fine_;
+            return;
+        }
+        prossima_ = prossima.toLongLong();
+        fetta_.da = prossima_ + 1;
+        return;
+    }
     const QVariant prossima = ApriEstrazione(db_, ProssimaBolla(fetta_.da, bolle_))->field(QStringLiteral("Prossima"));
     if (prossima.isNull() || prossima.toLongLong() > fine_) {
         fetta_.finoA = fine_;

@@ -144,7 +144,8 @@ inline MisuraFette MisuraFetteBolle;
 // apart their places are.
 class FetteBolle {
 public:
-    explicit FetteBolle(const vk::db::Database& db);
+    // `indietro` walks them from the last place to the first.
+    explicit FetteBolle(const vk::db::Database& db, bool indietro = false);
     bool finite() const { return finite_; }
     // The slice to read next: where it ends is looked up here, when a
     // slice was read or narrowed since (a look-up cut by a measure is made
@@ -161,10 +162,12 @@ public:
     bool stretta();
 
 private:
-    // The slice from its first header: to the header before the one that
-    // begins the next, or to the last place when none does.
+    // The slice from its first header (its last, walked back): to the
+    // header before the one that begins the next, or to the last place
+    // (the first) when none does.
     void taglia();
     bool daTagliare_ = false;
+    bool indietro_ = false;
     const vk::db::Database& db_;
     MisuraFette misura_;
     qint64 fine_ = 0, prossima_ = 0;

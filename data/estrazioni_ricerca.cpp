@@ -296,9 +296,11 @@ Condizioni condizioniArticolo(const CriteriBolle& c, const QString& alias, bool 
 // (the server's dialect, one row per declaration), each declaration's first
 // article is joined as `u` and its being there is the test of the articles:
 // one look-up per declaration where the first article's column and the
-// test would make two, and no hash of every article.
+// test would make two, and no hash of every article. With `fuori`, the test
+// of each declaration's articles is not among the rows' conditions: it is
+// added to `fuori`, on the rows wrapped as `q`.
 ParteBolle righeBolle(const CriteriBolle& c, const Condizioni& prova, const FettaBolle* fetta = nullptr, int articoliAlPiu = 0,
-                      bool primoUnito = false) {
+                      bool primoUnito = false, Condizioni* fuori = nullptr) {
     ParteBolle q;
     QVariantList valoriUnito;
     // A slice of places is read by its places whatever the criteria: found
@@ -358,6 +360,8 @@ ParteBolle righeBolle(const CriteriBolle& c, const Condizioni& prova, const Fett
 
     // The article conditions pick the declarations (and, article by
     // article, the rows): the tariff code's index finds the articles.
+    Condizioni& articoli = fuori && !primoUnito && !c.dettaglioArticoli ? *fuori : w;
+    const QString chiave = &articoli == &w ? QStringLiteral("b.BolKey") : QStringLiteral("q.BolKey");
     if (primoUnito) {
         // Tested by the join.
     } else if (c.dettaglioArticoli) {
@@ -369,24 +373,24 @@ ParteBolle righeBolle(const CriteriBolle& c, const Condizioni& prova, const Fett
         // declarations with every article the conditions find, hashed anew
         // for each slice: an offset keeps the test one of each declaration's
         // articles, found by its key.
-        w.aggiungi(QStringLiteral("EXISTS (SELECT 1 FROM ModelloArticoli AS t WHERE t.BolBaseRif = b.BolKey AND ") + g.unite() +
-                       (fetta ? QStringLiteral(" LIMIT 1 OFFSET 0)") : QStringLiteral(")")),
-                   g.valori());
+        articoli.aggiungi(QStringLiteral("EXISTS (SELECT 1 FROM ModelloArticoli AS t WHERE t.BolBaseRif = ") + chiave +
+                              QStringLiteral(" AND ") + g.unite() + (fetta ? QStringLiteral(" LIMIT 1 OFFSET 0)") : QStringLiteral(")")),
+                          g.valori());
     } else if (!prova.vuote()) {
         const Condizioni g = condizioniArticolo(c, QStringLiteral("t"), true);
         QVariantList valori = g.valori();
         if (articoliAlPiu > 0) valori << articoliAlPiu;
-        w.aggiungi(QStringLiteral("b.BolKey IN (SELECT t.BolBaseRif FROM ModelloArticoli AS t WHERE ") + g.unite() +
-                       (articoliAlPiu > 0 ? QStringLiteral(" LIMIT ?)") : QStringLiteral(")")),
-                   valori);
+        articoli.aggiungi(chiave + QStringLiteral(" IN (SELECT t.BolBaseRif FROM ModelloArticoli AS t WHERE ") + g.unite() +
+                              (articoliAlPiu > 0 ? QStringLiteral(" LIMIT ?)") : QStringLiteral(")")),
+                          valori);
     } else {
         // A declaration without articles (numbered ones) is not listed. A
         // test of existence, which the server can make once for every
         // declaration of a count rather than declaration by declaration;
         // in a slice, declaration by declaration (see above).
-        w.aggiungi(QStringLiteral("EXISTS (SELECT 1 FROM ModelloArticoli AS t WHERE t.BolBaseRif = b.BolKey "
-                                  "AND t.Bol32Articolo IS NOT NULL") +
-                   (fetta ? QStringLiteral(" LIMIT 1 OFFSET 0)") : QStringLiteral(")")));
+        articoli.aggiungi(QStringLiteral("EXISTS (SELECT 1 FROM ModelloArticoli AS t WHERE t.BolBaseRif = ") + chiave +
+                          QStringLiteral(" AND t.Bol32Articolo IS NOT NULL") +
+                          (fetta ? QStringLiteral(" LIMIT 1 OFFSET 0)") : QStringLiteral(")")));
     }
     Interrogazione chiusa;
     w.chiudi(chiusa);
@@ -560,7 +564,10 @@ std::vector<ConfrontoOrdine> ConfrontiOrdineBolle(const CriteriBolle& c) {
     return confronti;
 }
 
-Interrogazione OrdineRigheBolle(const CriteriBolle& c, const FettaBolle* fetta, bool sulServer) {
+namespace {
+
+// OrdineRigheBolle, its test of the articles in `fuori` where given.
+Interrogazione ordineRighe(const CriteriBolle& c, const FettaBolle* fetta, bool sulServer, Condizioni* fuori) {
     const Condizioni prova = condizioniArticolo(c, QStringLiteral("p"), false);
     QStringList elenco;
     bool perArticolo = false;
@@ -572,18 +579,32 @@ Interrogazione OrdineRigheBolle(const CriteriBolle& c, const FettaBolle* fetta, 
     // are tested declaration by declaration anyway: in a slice, or with no
     // article condition (whose index would otherwise pick the declarations).
     const bool primoUnito = sulServer && perArticolo && !c.dettaglioArticoli && (fetta || c.articoliMolti || prova.vuote());
-    const ParteBolle colonne = colonneBolle(c, prova, primoUnito), righe = righeBolle(c, prova, fetta, 0, primoUnito);
+    const ParteBolle colonne = colonneBolle(c, prova, primoUnito), righe = righeBolle(c, prova, fetta, 0, primoUnito, fuori);
     return {QStringLiteral("SELECT ") + elenco.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + colonne.sql + righe.sql +
                 QStringLiteral(") AS q"),
             colonne.parametri + righe.parametri};
 }
 
+}  // namespace
+
+Interrogazione OrdineRigheBolle(const CriteriBolle& c, const FettaBolle* fetta, bool sulServer) {
+    return ordineRighe(c, fetta, sulServer, nullptr);
+}
+
 Interrogazione PrimeRigheBolle(const CriteriBolle& c, const FettaBolle& fetta, int quante, const QVariantList& prima, bool sulServer) {
-    Interrogazione q = OrdineRigheBolle(c, &fetta, sulServer);
+    Condizioni articoli;
+    Interrogazione q = ordineRighe(c, &fetta, sulServer, prima.isEmpty() ? nullptr : &articoli);
     const std::vector<TermineOrdine> termini = terminiBolle(c);
-    // Tested before each row's articles are: the rows that could not come
-    // first are passed over cheaply.
-    if (!prima.isEmpty()) q.sql += QStringLiteral(" WHERE ") + oltreChiave(termini, prima, true, false, q.parametri);
+    // Tested before each row's articles are, which SQLite tests in the
+    // order written: the rows that could not come first are passed over
+    // with a look at their own columns.
+    if (!prima.isEmpty()) {
+        q.sql += QStringLiteral(" WHERE ") + oltreChiave(termini, prima, true, false, q.parametri);
+        if (!articoli.vuote()) {
+            q.sql += QStringLiteral(" AND ") + articoli.unite();
+            q.parametri += articoli.valori();
+        }
+    }
     q.sql += ordineSuRighe(termini, false) + QStringLiteral(" LIMIT ?");
     q.parametri << std::max(0, quante);
     return q;
@@ -785,6 +806,11 @@ Interrogazione ProssimaBolla(qint64 da, qint64 oltre) {
     // fraction of the slice's count that reads them after.
     return {QStringLiteral("SELECT (SELECT rowid FROM ModelloBase WHERE rowid >= ? ORDER BY rowid LIMIT 1 OFFSET ?) AS Prossima"),
             {da, std::max<qint64>(1, oltre)}};
+}
+
+Interrogazione BollaPrecedente(qint64 finoA, qint64 oltre) {
+    return {QStringLiteral("SELECT (SELECT rowid FROM ModelloBase WHERE rowid <= ? ORDER BY rowid DESC LIMIT 1 OFFSET ?) AS Prossima"),
+            {finoA, std::max<qint64>(1, oltre)}};
 }
 
 PaginaBolle InterrogazionePaginaBolle(const CriteriBolle& c, int primo, int quanti, int righe) {

@@ -257,6 +257,9 @@ Interrogazione EstremiBolle();
 // them, evenly spaced or far apart as others' programs gave them, and
 // begins where there is a header.
 Interrogazione ProssimaBolla(qint64 da, qint64 oltre);
+// The same walked back: the header `oltre` headers before the last at
+// `finoA` or before it, the beginning of the next slice back.
+Interrogazione BollaPrecedente(qint64 finoA, qint64 oltre);
 // The count of that search: Righe (the rows listed), Bolle (the
 // declarations among them), and the longest of the trimmed VAT numbers
 // of the sender (LarghezzaPiva) and of the declarant (LarghezzaDichiarante),

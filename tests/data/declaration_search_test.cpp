@@ -279,6 +279,47 @@ TEST_P(RicercaBolle, TheOrderByTheFirstArticlesCodeIsTheEngines) {
             }
 }
 
+// The first rows of a list made slice by slice of the headers (each
+// slice's first rows merged), the slices walked from the first place or,
+// for a descending order, from the last, over places in two blocks far
+// apart: for every header either way, with and without a tariff code, they
+// are the engine's own first rows, ties and missing values included.
+TEST_P(RicercaBolle, TheFirstRowsSliceBySliceAreTheEnginesFirstRows) {
+    vk::test::CompanyFixture ditta(GetParam());
+    for (int k = 1; k <= 120; ++k) {
+        bolla(ditta, k, k % 5 == 0 ? QString() : QStringLiteral("IT%1").arg(k % 7), QStringLiteral("R%1").arg(k % 3), k % 11,
+              {QStringLiteral("%1%2").arg(k % 2 ? "1" : "2").arg(k % 13), QStringLiteral("%1%2").arg(k % 4 ? "3" : "1").arg(k % 4)},
+              k % 4 == 0 ? QList<int>{} : QList<int>{k % 6, k % 9});
+        ditta.sql(QStringLiteral("UPDATE BollaEsito SET BolEdiMRN = ?, BolEdiSvincoloCod = ? WHERE BolBaseRif = ?"),
+                  {k % 3 == 0 ? QVariant() : QVariant(QStringLiteral("26IT%1").arg(k, 6, 10, QLatin1Char('0'))),
+                   QStringLiteral("S%1").arg(k % 5), k});
+    }
+    ditta.sql(QStringLiteral("UPDATE ModelloBase SET rowid = rowid + 4611686018427387904 WHERE BolKey > 60"));
+    struct Fette {
+        Fette() { MisuraFetteBolle = {.ms = 0, .prima = 7, .minima = 7}; }
+        ~Fette() { MisuraFetteBolle = {}; }
+    } fette;
+    for (const QString& taric : {QString(), QStringLiteral("1")})
+        for (int colonna = 1; colonna <= 17; ++colonna)
+            for (const bool discendente : {false, true}) {
+                if (colonna == 9) continue;  // never sorted by
+                SCOPED_TRACE(QStringLiteral("column %1%2%3").arg(colonna).arg(discendente ? " descending" : "", taric.isEmpty() ? "" : ", codes \"1\"")
+                                 .toStdString());
+                CriteriBolle c;
+                c.taric = taric;
+                c.articoliMolti = !taric.isEmpty();
+                c.ordineColonna = colonna;
+                c.discendente = discendente;
+                const QStringList tutte = righe(c);
+                ASSERT_GT(tutte.size(), 40);
+                QStringList prime;
+                for (const ChiaveBolla& k : PrimeChiaviBolle(stato::archivi.DbModelli, c, 25)) prime << QString::number(k.chiave);
+                QStringList attese;
+                for (const QString& r : tutte.mid(0, 25)) attese << r.section(QLatin1Char('/'), 0, 0);
+                EXPECT_EQ(prime, attese);
+            }
+}
+
 // Sort values that another program stored with trailing blanks (this
 // program's writes cut them): read by key on from the first row, back from
 // the last and both ways from the middle, the pages make the whole list
