@@ -47,23 +47,23 @@
 // processor time under another computer's writes), so that one part may be
 // repeated cheaply. --window (RUNS runs of each part, 3; run under taskset
 // as --saves) times the window's longest turn where a read may grow with
-// the list: on the files "sorted" (the customs office of a third sorted by
-// the exporter's name and by the tariff code: the header press, Ctrl+End,
-// and the scroll bar dragged to the middle, with the time until the rows
-// show and the longest turn in the 2 s after), "delete" (the own delete in
+// the list: on either engine "sorted" (the customs office of a third
+// sorted by the exporter's name, by the tariff code, by the latest
+// outcome's number and by its MRN: the header press, Ctrl+End, and the
+// scroll bar dragged to the middle, with the time until the rows show and
+// the longest turn in the 2 s after) and "first" (the tariff codes of one
+// first digit sorted by the exporter's name, the header pressed once the
+// total showed and while the list is counted: until the first rows show,
+// with the window's longest turn); on the files "delete" (the own delete in
 // the list of the tariff codes of one first digit sorted by the tariff
-// code, Down twice first), "additional"
-// (ESTRAI with an additional code of one declaration in 20,000, 50 at a
-// million, and with one of none) and "sparse" (another computer's save
-// every 50 ms while the whole list is counted, the longest a save waited,
-// on the file and on a copy of it with the headers' places in two blocks
-// about 2^63 apart, made beside it once: FILE.sparse) and "spaced" (the
-// whole list's count on a file of 60,000 declarations whose headers'
-// places are 1,000 apart, made beside it once: FILE.spaced, with the
-// slices it took, beside the bare count); on either engine "first" (the
-// tariff codes of one first digit sorted by the exporter's name, the
-// header pressed once the total showed and while the list is counted:
-// until the first rows show, with the window's longest turn); with --server
+// code, Down twice first), "additional" (ESTRAI with an additional code of
+// one declaration in 20,000, 50 at a million, and with one of none),
+// "sparse" (another computer's save every 50 ms while the whole list is
+// counted, the longest a save waited, on the file and on a copy of it with
+// the headers' places in two blocks about 2^63 apart, made beside it once:
+// FILE.sparse) and "spaced" (the whole list's count on a file of 60,000
+// declarations whose headers' places are 1,000 apart, made beside it once:
+// FILE.spaced, with the slices it took, beside the bare count); with --server
 // "criteria" (ESTRAI with the typical and the broad criteria), "sort" (a
 // header press sorting by the tariff code, the office's list and the
 // whole list) and "own-session" (the tariff codes of one first digit
@@ -1320,8 +1320,9 @@ const OrdineUfficio kOrdiniPrimeRighe[] = {kOrdiniUfficio[0], kOrdiniUfficio[1],
                                            {"the MRN (right button)", kColonnaMrn, vbRightButton}};
 
 // A broad list (the customs office of a third) sorted by the exporter's
-// name (the header's right button: descending) and by the tariff code
-// (left: ascending), each run a new search: the header press until its
+// name (the header's right button: descending), by the tariff code (left:
+// ascending) and by two columns of the latest outcome, each run a new
+// search: the header press until its
 // first rows show; Ctrl+End until the last row shows; then, back at the
 // top with Ctrl+Home, the scroll bar dragged to the middle until the rows
 // there show. Each with the window's longest turn, the jumps' also over the
@@ -1332,7 +1333,7 @@ const OrdineUfficio kOrdiniPrimeRighe[] = {kOrdiniUfficio[0], kOrdiniUfficio[1],
 void ordinateAmpie(CercaboM& ricerca, int prove, const Nuda& nuda, int bolle) {
     auto* tabella = qobject_cast<QTableView*>(widgetOf(ricerca.GridRic));
     const bench::SearchCase ufficio = bench::broadDeclarationSearchCases(kPrimoGiorno, bolle).front();
-    const auto& ordini = kOrdiniUfficio;
+    const auto& ordini = kOrdiniPrimeRighe;
     std::printf("the %s sorted, a new search each run, median of %d runs in turn [range]; beside the bare count (%s) of the "
                 "same criteria (goal: the loop never kept over 100 ms)\n",
                 ufficio.name, prove, nudo());
@@ -2081,7 +2082,7 @@ void lontaneSuiFile(int prove, const QString& file, const Nuda& nuda, int bolle,
     estraiPrima(ricerca);
     auto* tabella = qobject_cast<QTableView*>(widgetOf(ricerca.GridRic));
     const bench::SearchCase ufficio = bench::broadDeclarationSearchCases(kPrimoGiorno, bolle).front();
-    const auto& ordini = kOrdiniUfficio;
+    const auto& ordini = kOrdiniPrimeRighe;
     std::printf("the %s sorted, a new search each run: the scroll bar dragged to the middle in 12 moves 20 ms apart, then "
                 "Ctrl+End, while another computer saves a declaration every second; median of %d runs in turn [range], "
                 "each wait cut at %lld s; beside the bare read (%s) of the middle and the last page by the sorted statement "
@@ -2612,6 +2613,7 @@ int sulServer(const QString& manutenzione, int bolle, std::optional<Lato> solo, 
                 estraiPrima(ricerca);
                 if (parte("criteria")) conteggiCriteri(ricerca, finestra, nudaServer, bolle);
                 if (parte("sort")) intestazioniTaric(ricerca, finestra, nudaServer, bolle);
+                if (parte("sorted")) ordinateAmpie(ricerca, finestra, nudaServer, bolle);
                 if (parte("first")) primeRigheOrdinate(ricerca, finestra, nudaServer, bolle);
                 ricerca.unload();
             }

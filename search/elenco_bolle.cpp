@@ -280,11 +280,10 @@ LetturaPagina RigheBolle::lettura(int primo, int quanti) const {
         return l;
     }
     // Else no row read near: the page is found by its place; the last rows
-    // of a list sorted by the tariff code (one row a declaration, so that
-    // the opposite order is this one's every term turned round) as the
-    // first of the opposite order.
-    if (!senzaUltime_ && fine == righe_ && primo > 0 && !criteri_.dettaglioArticoli && OrdinePerTaric(criteri_))
-        l.modo = LetturaPagina::Modo::Ultime;
+    // of a list of one row a declaration (so that the opposite order is
+    // this one's every term turned round) as the first of the opposite
+    // order, which no order of the whole list needs.
+    if (!senzaUltime_ && fine == righe_ && primo > 0 && !criteri_.dettaglioArticoli) l.modo = LetturaPagina::Modo::Ultime;
     return l;
 }
 
@@ -299,7 +298,7 @@ LetturaPagina LetturaPerChiavi(const CriteriBolle& criteri, const ChiaviBolle& o
     return l;
 }
 
-std::vector<RigaBolla> LeggiPagina(const vk::db::Database& db, const LetturaPagina& l) {
+std::vector<RigaBolla> LeggiPagina(const vk::db::Database& db, const LetturaPagina& l, bool aParte) {
     const CriteriBolle& c = l.criteri;
     const auto leggi = [&](int n, VersoChiave verso) {
         // No rows asked, no statement.
@@ -343,12 +342,15 @@ std::vector<RigaBolla> LeggiPagina(const vk::db::Database& db, const LetturaPagi
         return righe;
     }
     case LetturaPagina::Modo::Ultime: {
-        // Where the index does not hold them, as the first rows are read
-        // apart: never the whole list sorted on the files. A row gone since
-        // the count leaves the first places empty.
+        // On the window's thread, within its measure, the engine's own read
+        // of them, through the order's index where one gives it. Apart, and
+        // by the tariff code where the code's index does not hold them, as
+        // the first rows are read apart: never the whole list sorted on the
+        // files. A row gone since the count leaves the first places empty.
         CriteriBolle rovescio = c;
         rovescio.discendente = !c.discendente;
-        std::vector<RigaBolla> ultime = primeRigheAParte(db, rovescio, l.quanti, nullptr);
+        std::vector<RigaBolla> ultime = aParte || OrdinePerTaric(c) ? primeRigheAParte(db, rovescio, l.quanti, nullptr)
+                                                                    : primeRigheOrdinate(db, rovescio, l.quanti);
         std::reverse(ultime.begin(), ultime.end());
         finoA(std::move(ultime), l.quanti);
         return righe;
@@ -399,9 +401,9 @@ std::vector<RigaBolla> RigheBolle::pagina(int primo, int quanti) {
         const bool perMeta = MisuraTurnoPerMeta(ws);
         if (!daTentare || !LeggiEntroMisura(ws, [&] { righe = LeggiPagina(stato::archivi.DbModelli, l); })) {
             if (daTentare && lontana >= 0 && perMeta) tagliataA_ = tagliataA_ < 0 ? lontana : std::min(tagliataA_, lontana);
-            // A page by its keys, or the last rows through the tariff
-            // code's index, is a moment's read apart; any other waits for
-            // the list's order.
+            // A page by its keys is a moment's read apart, and the last
+            // rows are read apart as the first rows are; any other waits
+            // for the list's order.
             const bool perChiavi = l.modo == LetturaPagina::Modo::PerChiavi || l.modo == LetturaPagina::Modo::Ultime;
             if (perChiavi ? bool(avvisi_.aParte) : bool(avvisi_.chiavi)) {
                 chieste_[primo] = quanti;
@@ -691,7 +693,7 @@ void LettureAParte::prossima() {
     };
     LeggiInDisparte<Pagina>(
         LuogoDi(stato::archivi.WsModelli(), stato::archivi.DbModelli), *schermo_.senzaCollegamento, fermo, ritorno(),
-        [l](const vk::db::Database& db, Pagina& e) { e.righe = LeggiPagina(db, l); },
+        [l](const vk::db::Database& db, Pagina& e) { e.righe = LeggiPagina(db, l, true); },
         [this, righe, l, fermo](Pagina& e) {
             const auto consegna = [this, righe, l, fermo](std::vector<RigaBolla> lette,
                                                           const std::optional<vk::db::DbError>& errore) {
@@ -706,9 +708,9 @@ void LettureAParte::prossima() {
             // the program's own, a page by its keys a moment's read, within
             // a turn's measure.
             if (e.senzaCollegamento && mostrate(righe.lock())) {
-                // The last rows through the tariff code's index are more
-                // than a moment's read: there they wait for the list's
-                // order, made a slice a turn.
+                // The last rows read as the first of the opposite order
+                // are more than a moment's read: there they wait for the
+                // list's order, made a slice a turn.
                 if (l.modo == LetturaPagina::Modo::Ultime) {
                     const std::shared_ptr<RigheBolle> r = righe.lock();
                     r->senzaUltime();

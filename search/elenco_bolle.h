@@ -54,9 +54,9 @@ RigaBolla ComponiRigaBolla(const std::function<QVariant(const char* colonna)>& v
 // rows, once the list's order is known (`PerChiavi`). Made on the window's
 // thread, and read on whichever connection reads it.
 struct LetturaPagina {
-    // Ultime: the list's last rows, those of a list sorted by the tariff
-    // code read as the first rows of the opposite order (through that
-    // code's index, else as the first rows read apart are).
+    // Ultime: the list's last rows, read as the first rows of the opposite
+    // order (one row a declaration, every term of the order turned round),
+    // so that no order of the whole list is needed for them.
     enum class Modo { PerPosto, Dopo, Prima, Intorno, PerChiavi, Ultime };
     Modo modo = Modo::PerPosto;
     CriteriBolle criteri;
@@ -70,8 +70,10 @@ struct LetturaPagina {
 // the keys of its rows in the list's order `ordine`.
 LetturaPagina LetturaPerChiavi(const CriteriBolle& criteri, const ChiaviBolle& ordine, int primo, int quanti);
 // The rows of that page, a row left blank for each row gone since (its
-// declaration's key in `andata`). The engine's errors are thrown.
-std::vector<RigaBolla> LeggiPagina(const vk::db::Database& db, const LetturaPagina& lettura);
+// declaration's key in `andata`); `aParte` when read off the window's
+// thread, where a read may take longer than a moment. The engine's errors
+// are thrown.
+std::vector<RigaBolla> LeggiPagina(const vk::db::Database& db, const LetturaPagina& lettura, bool aParte = false);
 
 // The declarations a search found, read a page at a time when the grid
 // shows or reads them: a list of any length costs the pages on screen and

@@ -1482,6 +1482,53 @@ TEST_P(ListaSenzaIndice, FarPagesOfAListInAnOrderNoIndexGivesAreReadApart) {
     f.unload();
 }
 
+// Ctrl+End in a list sorted by the MRN, which no index orders, both ways,
+// read within the window's measure and with every read there cut: the last
+// rows are the first of the opposite order, and the engine's own last rows;
+// no order of the whole list is made for them, on either thread, and on the
+// files no read apart sorts the whole list, which would hold another
+// program's save as long.
+TEST_P(ListaSenzaIndice, TheLastRowsOfAListNoIndexOrdersNeedNoWholeOrder) {
+    esitiInOrdineProprio();
+    std::atomic<int> ordini{0}, ordinateAParte{0};
+    const auto gancio = aggancia([&](const QString& sql) {
+        if (sql.startsWith(QLatin1String("SELECT q.BolEdiMRN, q.BolKey FROM (")) && !sql.endsWith(QLatin1String(" LIMIT ?")))
+            ++ordini;
+        if (sql.contains(QLatin1String("LIMIT ? OFFSET ?")) && QThread::currentThread() != qApp->thread()) ++ordinateAParte;
+    });
+    CercaboM f;
+    estrai(f);
+    ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");
+    vk::test::TastoX();
+    for (const bool tagliate : {false, true})
+    for (const bool discendente : {false, true}) {
+        SCOPED_TRACE(
+            QStringLiteral("%1%2").arg(discendente ? "descending" : "ascending", tagliate ? ", every read cut" : "").toStdString());
+        if (tagliate) MisuraFinestra = {1, 1};
+        CriteriBolle c;
+        c.ordineColonna = kMrn;
+        c.discendente = discendente;
+        QList<int> attese;
+        for (auto rs = ApriEstrazione(stato::archivi.DbModelli, InterrogazioneBolle(c)); !rs->eof(); rs->moveNext())
+            attese << rs->field(QStringLiteral("BolKey")).toInt();
+        ASSERT_EQ(attese.size(), 12000);
+        clicTestata(f, kMrn, discendente ? vbRightButton : vbLeftButton);
+        attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")) && f.risultati(); });
+        ASSERT_EQ(chiave(f, 1), attese.front());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+        QApplication::processEvents();
+        ASSERT_EQ(f.GridRic.row(), 12000);
+        attendi([&] { return chiave(f, 12000) != 0 && chiave(f, 11990) != 0; });
+        EXPECT_EQ(vk::test::ChiaviInGriglia(f, 11991, 12000), attese.mid(11990));
+        EXPECT_EQ(f.StatusBar1.panelText(2), pannello(attese.back()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ControlModifier);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(ordini, 0);
+    if (GetParam() == vk::test::Engine::Files) EXPECT_EQ(ordinateAParte, 0);
+    f.unload();
+}
+
 // The own delete (C, then Sì) on the last rows of that list: the rows
 // around the cursor are read again apart, the total is one less, and the
 // cursor is on the declaration that followed; the window's thread never
