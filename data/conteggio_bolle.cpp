@@ -61,18 +61,18 @@ FetteBolle::FetteBolle(const vk::db::Database& db, bool indietro) : db_(db), mis
     finite_ = prima.isNull() || ultima.isNull();
     if (finite_) return;
     fine_ = indietro_ ? prima.toLongLong() : ultima.toLongLong();
-    (indietro_ ? fetta_.finoA : fetta_.da) = indietro_ ? ultima.toLongLong() : prima.toLongLong();
+    inizio() = indietro_ ? ultima.toLongLong() : prima.toLongLong();
     taglia();
 }
 
 void FetteBolle::letta(double ms) {
-    if ((indietro_ ? fetta_.da : fetta_.finoA) == fine_) {
+    if (termine() == fine_) {
         finite_ = true;
         return;
     }
     const double bolle = double(bolle_) * misura_.ms / std::max(0.1, ms);
     bolle_ = std::clamp(qint64(std::min(bolle, double(4 * bolle_))), misura_.minima, 4 * bolle_);
-    (indietro_ ? fetta_.finoA : fetta_.da) = prossima_;
+    inizio() = prossima_;
     daTagliare_ = true;
 }
 
@@ -93,23 +93,14 @@ const FettaBolle& FetteBolle::fetta() {
 }
 
 void FetteBolle::taglia() {
-    if (indietro_) {
-        const QVariant prossima = ApriEstrazione(db_, BollaPrecedente(fetta_.finoA, bolle_))->field(QStringLiteral("Prossima"));
-        if (prossima.isNull() || prossima.toLongLong() < fine_) {
-            fetta_.da = fine_;
-            return;
-        }
-        prossima_ = prossima.toLongLong();
-        fetta_.da = prossima_ + 1;
-        return;
-    }
-    const QVariant prossima = ApriEstrazione(db_, ProssimaBolla(fetta_.da, bolle_))->field(QStringLiteral("Prossima"));
-    if (prossima.isNull() || prossima.toLongLong() > fine_) {
-        fetta_.finoA = fine_;
+    const Interrogazione dopo = indietro_ ? BollaPrecedente(inizio(), bolle_) : ProssimaBolla(inizio(), bolle_);
+    const QVariant prossima = ApriEstrazione(db_, dopo)->field(QStringLiteral("Prossima"));
+    if (prossima.isNull() || (indietro_ ? prossima.toLongLong() < fine_ : prossima.toLongLong() > fine_)) {
+        termine() = fine_;
         return;
     }
     prossima_ = prossima.toLongLong();
-    fetta_.finoA = prossima_ - 1;
+    termine() = indietro_ ? prossima_ + 1 : prossima_ - 1;
 }
 
 namespace {

@@ -166,6 +166,10 @@ private:
     // header before the one that begins the next, or to the last place
     // (the first) when none does.
     void taglia();
+    // The slice's place the walk reaches first (its first, walked back its
+    // last), and the other.
+    qint64& inizio() { return indietro_ ? fetta_.finoA : fetta_.da; }
+    qint64& termine() { return indietro_ ? fetta_.da : fetta_.finoA; }
     bool daTagliare_ = false;
     bool indietro_ = false;
     const vk::db::Database& db_;
