@@ -98,33 +98,6 @@ QStringList interi(bool server) {
     return v;
 }
 
-// The keys of the declarations in the engine's own ORDER BY of that column.
-QList<int> ordineDelMotore(int colonna, bool discendente, const QString& taric = {}, const QString& esportatore = {}) {
-    CriteriBolle c;
-    c.taric = taric;
-    c.esportatore = esportatore;
-    c.ordineColonna = colonna;
-    c.discendente = discendente;
-    QList<int> out;
-    for (auto rs = ApriEstrazione(stato::archivi.DbModelli, InterrogazioneBolle(c)); !rs->eof(); rs->moveNext())
-        out << rs->field(QStringLiteral("BolKey")).toInt();
-    return out;
-}
-
-void premi(Qt::Key tasto) {
-    QTest::keyClick(QApplication::focusWidget(), tasto);
-    QApplication::processEvents();
-    QApplication::processEvents();
-}
-
-// The key pressed until the grid's cursor moves no more.
-void finoAlBordo(const CercaboM& f, Qt::Key tasto) {
-    for (int riga = -1; riga != f.GridRic.row();) {
-        riga = f.GridRic.row();
-        premi(tasto);
-    }
-}
-
 // Every row of the grid read (none still on its way), its keys.
 QList<int> elencoLetto(const CercaboM& f) {
     for (int i = 0; i < 5 && vk::test::ElencoGriglia(f).contains(0); ++i)
@@ -198,7 +171,7 @@ TEST_P(OrdineDelMotore, EveryHeaderListsEachRowOnceInTheEnginesOrderWhateverAnot
     ASSERT_TRUE(altro->esegui(sql.join(QStringLiteral(";\n")))) << altro->errore().toStdString();
 
     // The declarations listed (a day number below 0 is none).
-    const int righe = int(ordineDelMotore(0, false).size());
+    const int righe = int(vk::test::ChiaviNellOrdineDelMotore(0, false).size());
     ASSERT_GT(righe, kBolle / 2);
     CercaboM f;
     vk::test::EstraiDaTastiera(f);
@@ -232,11 +205,11 @@ TEST_P(OrdineDelMotore, EveryHeaderListsEachRowOnceInTheEnginesOrderWhateverAnot
                                  .arg(discendente ? " descending" : "", aParte ? ", the order made apart" : "")
                                  .toStdString());
                 const int pulsante = discendente ? vbRightButton : vbLeftButton, opposto = discendente ? vbLeftButton : vbRightButton;
-                const QList<int> attese = ordineDelMotore(colonna, discendente);
+                const QList<int> attese = vk::test::ChiaviNellOrdineDelMotore(colonna, discendente);
                 ASSERT_EQ(attese.size(), righe);
                 // From the top down.
                 ASSERT_NO_FATAL_FAILURE(ordina(colonna, pulsante));
-                finoAlBordo(f, Qt::Key_PageDown);
+                vk::test::FinoAlBordo(f, Qt::Key_PageDown);
                 EXPECT_EQ(f.GridRic.row(), righe);
                 EXPECT_EQ(scarto(elencoLetto(f), attese), "");
                 // From the end up, the list read anew: the scroll bar to its
@@ -248,9 +221,9 @@ TEST_P(OrdineDelMotore, EveryHeaderListsEachRowOnceInTheEnginesOrderWhateverAnot
                 QTest::mouseClick(tabella->viewport(), Qt::LeftButton, {},
                                   tabella->visualRect(tabella->model()->index(tabella->model()->rowCount() - 1, 2)).center());
                 QApplication::processEvents();
-                finoAlBordo(f, Qt::Key_PageDown);
+                vk::test::FinoAlBordo(f, Qt::Key_PageDown);
                 EXPECT_EQ(f.GridRic.row(), righe);
-                finoAlBordo(f, Qt::Key_PageUp);
+                vk::test::FinoAlBordo(f, Qt::Key_PageUp);
                 EXPECT_EQ(f.GridRic.row(), 1);
                 EXPECT_EQ(scarto(elencoLetto(f), attese), "");
                 if (HasFailure()) break;
@@ -299,7 +272,7 @@ TEST_P(OrdineDelMotore, TheFirstRowsByTheTariffCodeAreTheEnginesFoundThroughItsI
     CercaboM f;
     vk::test::ApriAttiva(f);
     for (const QString taric : {QString(), QStringLiteral("1")}) {
-        const int righe = int(ordineDelMotore(0, false, taric).size());
+        const int righe = int(vk::test::ChiaviNellOrdineDelMotore(0, false, taric).size());
         ASSERT_GT(righe, kRighePrimaPagina);
         if (!taric.isEmpty()) {
             f.Btxt(20).setFocus();
@@ -325,7 +298,7 @@ TEST_P(OrdineDelMotore, TheFirstRowsByTheTariffCodeAreTheEnginesFoundThroughItsI
                 EXPECT_FALSE(q.contains(QLatin1String("LIMIT ? OFFSET ?"))) << q.toStdString();
                 EXPECT_FALSE(q.contains(QLatin1String("NOT INDEXED")) && q.contains(QLatin1String("ORDER BY"))) << q.toStdString();
             }
-            const QList<int> attese = ordineDelMotore(kTaric, discendente, taric);
+            const QList<int> attese = vk::test::ChiaviNellOrdineDelMotore(kTaric, discendente, taric);
             EXPECT_EQ(scarto(vk::test::ChiaviInGriglia(f, 1, kRighePrimaPagina), attese.mid(0, kRighePrimaPagina)), "");
 
             // Ctrl+End: the last page, the first rows of the opposite order
@@ -362,7 +335,7 @@ TEST_P(OrdineDelMotore, TheLastRowsTheTariffCodesIndexDoesNotHoldAreReadWithoutS
     ditta->sql(QStringLiteral("UPDATE ModelloArticoli SET Bol33Taric8 = CASE WHEN BolBaseRif % 3 = 0 THEN '0' ELSE '9' END || "
                               "substr('000' || ((BolBaseRif * 7 + Bol32Articolo * 13) % 1000), -3)"));
     ditta->sql(QStringLiteral("UPDATE ModelloBase SET Bol02SpeditorePiva = 'IT9' WHERE BolKey % 3 = 0"));
-    const QList<int> attese = ordineDelMotore(kTaric, false, {}, QStringLiteral("IT9"));
+    const QList<int> attese = vk::test::ChiaviNellOrdineDelMotore(kTaric, false, {}, QStringLiteral("IT9"));
     const int righe = int(attese.size());
     ASSERT_EQ(righe, kBolle / 3);
     CercaboM f;

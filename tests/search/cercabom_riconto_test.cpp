@@ -1505,12 +1505,7 @@ TEST_P(ListaSenzaIndice, TheLastRowsOfAListNoIndexOrdersNeedNoWholeOrder) {
         SCOPED_TRACE(
             QStringLiteral("%1%2").arg(discendente ? "descending" : "ascending", tagliate ? ", every read cut" : "").toStdString());
         if (tagliate) MisuraFinestra = {1, 1};
-        CriteriBolle c;
-        c.ordineColonna = kMrn;
-        c.discendente = discendente;
-        QList<int> attese;
-        for (auto rs = ApriEstrazione(stato::archivi.DbModelli, InterrogazioneBolle(c)); !rs->eof(); rs->moveNext())
-            attese << rs->field(QStringLiteral("BolKey")).toInt();
+        const QList<int> attese = vk::test::ChiaviNellOrdineDelMotore(kMrn, discendente);
         ASSERT_EQ(attese.size(), 12000);
         clicTestata(f, kMrn, discendente ? vbRightButton : vbLeftButton);
         attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")) && f.risultati(); });

@@ -853,21 +853,6 @@ TEST_P(CercaboMConAltri, ADeclarationDeletedByAnotherUserIsToldAndNeverMadeAgain
 
 namespace {
 
-// A key to whatever holds the focus, and what it posted run.
-void premi(Qt::Key tasto, Qt::KeyboardModifiers modificatori = Qt::NoModifier) {
-    QTest::keyClick(QApplication::focusWidget(), tasto, modificatori);
-    QApplication::processEvents();
-    QApplication::processEvents();
-}
-
-// The key pressed until the grid's cursor moves no more.
-void finoAlBordo(const CercaboM& f, Qt::Key tasto, Qt::KeyboardModifiers modificatori = Qt::NoModifier) {
-    for (int riga = -1; riga != f.GridRic.row();) {
-        riga = f.GridRic.row();
-        premi(tasto, modificatori);
-    }
-}
-
 // The scroll bar dragged to that part of its length, and a click on the
 // row then shown at the middle of the view (the last one at the end).
 void scorriEScegli(QTableView* t, double parte) {
@@ -877,18 +862,6 @@ void scorriEScegli(QTableView* t, double parte) {
     if (parte >= 1) riga = t->model()->rowCount() - 1;
     QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(t->model()->index(riga, 2)).center());
     QApplication::processEvents();
-}
-
-// The keys of the declarations in the engine's own order of that column,
-// the whole list read at once.
-QList<int> ordineDelMotore(int colonna, bool discendente) {
-    CriteriBolle c;
-    c.ordineColonna = colonna;
-    c.discendente = discendente;
-    QList<int> out;
-    auto rs = ApriEstrazione(stato::archivi.DbModelli, InterrogazioneBolle(c));
-    for (; !rs->eof(); rs->moveNext()) out << rs->field(QStringLiteral("BolKey")).toInt();
-    return out;
 }
 
 }  // namespace
@@ -942,11 +915,11 @@ TEST_P(CercaboMQtConAltri, ValuesStoredWithTrailingBlanksNeitherRepeatNorHideAPa
         for (const bool discendente : {false, true}) {
             SCOPED_TRACE(QStringLiteral("column %1%2").arg(colonna).arg(discendente ? " descending" : "").toStdString());
             const int pulsante = discendente ? vbRightButton : vbLeftButton, opposto = discendente ? vbLeftButton : vbRightButton;
-            const QList<int> attese = ordineDelMotore(colonna, discendente);
+            const QList<int> attese = vk::test::ChiaviNellOrdineDelMotore(colonna, discendente);
             ASSERT_EQ(attese.size(), 300);
             // From the top down.
             ordina(colonna, pulsante);
-            finoAlBordo(f, Qt::Key_PageDown);
+            vk::test::FinoAlBordo(f, Qt::Key_PageDown);
             EXPECT_EQ(f.GridRic.row(), 300);
             EXPECT_EQ(elenco(f), attese);
             // From the end up, the list read anew: the scroll bar to its
@@ -954,9 +927,9 @@ TEST_P(CercaboMQtConAltri, ValuesStoredWithTrailingBlanksNeitherRepeatNorHideAPa
             ordina(colonna, opposto);
             ordina(colonna, pulsante);
             scorriEScegli(t, 1);
-            finoAlBordo(f, Qt::Key_PageDown);
+            vk::test::FinoAlBordo(f, Qt::Key_PageDown);
             EXPECT_EQ(f.GridRic.row(), 300);
-            finoAlBordo(f, Qt::Key_PageUp);
+            vk::test::FinoAlBordo(f, Qt::Key_PageUp);
             EXPECT_EQ(f.GridRic.row(), 1);
             EXPECT_EQ(elenco(f), attese);
             // From the middle, reached by the scroll bar: up, then down.
@@ -965,9 +938,9 @@ TEST_P(CercaboMQtConAltri, ValuesStoredWithTrailingBlanksNeitherRepeatNorHideAPa
             scorriEScegli(t, 0.6);
             ASSERT_GT(f.GridRic.row(), 150);
             ASSERT_LT(f.GridRic.row(), 250);
-            finoAlBordo(f, Qt::Key_PageUp);
+            vk::test::FinoAlBordo(f, Qt::Key_PageUp);
             EXPECT_EQ(f.GridRic.row(), 1);
-            finoAlBordo(f, Qt::Key_PageDown);
+            vk::test::FinoAlBordo(f, Qt::Key_PageDown);
             EXPECT_EQ(f.GridRic.row(), 300);
             EXPECT_EQ(elenco(f), attese);
             if (HasFailure()) break;
@@ -997,7 +970,7 @@ TEST_P(CercaboMQtConAltri, LeavingOnADeclarationThatIsGoneTellsItAndHandsBackNoN
         CercaboM f;
         estrai(f);
         vk::test::TastoX();
-        premi(Qt::Key_Down);
+        vk::test::PremiTasto(Qt::Key_Down);
         ASSERT_EQ(f.GridRic.row(), 2);
         const int chiave = f.GridRic.textMatrix(2, 0).left(6).trimmed().toInt();
         ASSERT_EQ(stato::modello.RifModello, chiave);
@@ -1015,7 +988,7 @@ TEST_P(CercaboMQtConAltri, LeavingOnADeclarationThatIsGoneTellsItAndHandsBackNoN
             ++avvisi;
             return vk::vbOK;
         };
-        premi(c.tasto, c.modificatori);
+        vk::test::PremiTasto(c.tasto, c.modificatori);
         attendi([&] { return !f.isLoaded(); });
         EXPECT_FALSE(f.isLoaded());
         EXPECT_EQ(avvisi, c.cancellata ? 1 : 0);
@@ -1159,7 +1132,7 @@ TEST_P(CercaboMQtConAltri, AfterADeclarationThatIsGoneTheButtonLeadsBackToTheCri
     CercaboM f;
     estrai(f);
     vk::test::TastoX();
-    premi(Qt::Key_Down);
+    vk::test::PremiTasto(Qt::Key_Down);
     const int chiave = f.GridRic.textMatrix(2, 0).left(6).trimmed().toInt();
     ASSERT_TRUE(altro->esegui(QStringLiteral("DELETE FROM ModelloBase WHERE BolKey = %1").arg(chiave))) << altro->errore().toStdString();
     int avvisi = 0;
@@ -1168,12 +1141,12 @@ TEST_P(CercaboMQtConAltri, AfterADeclarationThatIsGoneTheButtonLeadsBackToTheCri
         ++avvisi;
         return vk::vbOK;
     };
-    premi(Qt::Key_Return);
+    vk::test::PremiTasto(Qt::Key_Return);
     attendi([&] { return avvisi > 0; });
     ASSERT_EQ(avvisi, 1);
     EXPECT_EQ(QApplication::focusWidget(), widgetOf(f.GridRic));
     EXPECT_EQ(f.CmdRSeleziona.caption(), "&X RICERCA");
-    premi(Qt::Key_X, Qt::AltModifier);
+    vk::test::PremiTasto(Qt::Key_X, Qt::AltModifier);
     EXPECT_EQ(QApplication::focusWidget(), widgetOf(f.Btxt(1)));
     EXPECT_EQ(f.CmdRSeleziona.caption(), "&X SELEZIONA");
     messaggi.attesa = nullptr;

@@ -3,6 +3,8 @@
 // and waited for, and the keys the grid shows.
 #pragma once
 
+#include "data/estrazioni_ricerca.h"
+#include "data/stato_dati.h"
 #include "search/cercabom.h"
 #include "tests/data/company_fixture.h"
 #include "tests/support/tasti_qt.h"
@@ -55,6 +57,21 @@ inline void TastoX() {
     QApplication::processEvents();
 }
 
+// A key to whatever holds the focus, and what it posted run.
+inline void PremiTasto(Qt::Key tasto, Qt::KeyboardModifiers modificatori = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), tasto, modificatori);
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+// The key pressed until the grid's cursor moves no more.
+inline void FinoAlBordo(const CercaboM& f, Qt::Key tasto, Qt::KeyboardModifiers modificatori = Qt::NoModifier) {
+    for (int riga = -1; riga != f.GridRic.row();) {
+        riga = f.GridRic.row();
+        PremiTasto(tasto, modificatori);
+    }
+}
+
 // The key of a row of the grid, as it shows it.
 inline int ChiaveInGriglia(const CercaboM& f, int riga) { return f.GridRic.textMatrix(riga, 0).left(6).trimmed().toInt(); }
 
@@ -67,6 +84,21 @@ inline QList<int> ChiaviInGriglia(const CercaboM& f, int da, int a) {
 
 // The keys of the grid's rows.
 inline QList<int> ElencoGriglia(const CercaboM& f) { return ChiaviInGriglia(f, 1, f.GridRic.rows() - 1); }
+
+// The keys of the declarations listed, in the engine's own ORDER BY of the
+// grid's column `colonna`, with the criteria given.
+inline QList<int> ChiaviNellOrdineDelMotore(int colonna, bool discendente, const QString& taric = {},
+                                            const QString& esportatore = {}) {
+    CriteriBolle c;
+    c.taric = taric;
+    c.esportatore = esportatore;
+    c.ordineColonna = colonna;
+    c.discendente = discendente;
+    QList<int> out;
+    for (auto rs = ApriEstrazione(stato::archivi.DbModelli, InterrogazioneBolle(c)); !rs->eof(); rs->moveNext())
+        out << rs->field(QStringLiteral("BolKey")).toInt();
+    return out;
+}
 
 // Whether a statement reads a list's first (or last) rows through the
 // tariff code's index: a beginning of the list, sorted alone.
