@@ -1314,8 +1314,8 @@ struct OrdineUfficio {
 const OrdineUfficio kOrdiniUfficio[] = {{"the exporter's name (right button)", kColonnaEsportatore, vbRightButton},
                                         {"the tariff code (left button)", kColonnaTaric, vbLeftButton}};
 // Those two, and two columns of the latest outcome, which no index orders:
-// their first rows come from every slice of the headers.
-const OrdineUfficio kOrdiniPrimeRighe[] = {kOrdiniUfficio[0], kOrdiniUfficio[1],
+// their first and last rows come from every slice of the headers.
+const OrdineUfficio kOrdiniConEsito[] = {kOrdiniUfficio[0], kOrdiniUfficio[1],
                                            {"the outcome's number (left button)", kColonnaEsito, vbLeftButton},
                                            {"the MRN (right button)", kColonnaMrn, vbRightButton}};
 
@@ -1333,7 +1333,7 @@ const OrdineUfficio kOrdiniPrimeRighe[] = {kOrdiniUfficio[0], kOrdiniUfficio[1],
 void ordinateAmpie(CercaboM& ricerca, int prove, const Nuda& nuda, int bolle) {
     auto* tabella = qobject_cast<QTableView*>(widgetOf(ricerca.GridRic));
     const bench::SearchCase ufficio = bench::broadDeclarationSearchCases(kPrimoGiorno, bolle).front();
-    const auto& ordini = kOrdiniPrimeRighe;
+    const auto& ordini = kOrdiniConEsito;
     std::printf("the %s sorted, a new search each run, median of %d runs in turn [range]; beside the bare count (%s) of the "
                 "same criteria (goal: the loop never kept over 100 ms)\n",
                 ufficio.name, prove, nudo());
@@ -1785,7 +1785,7 @@ void primeRigheOrdinate(CercaboM& ricerca, int prove, const Nuda& nuda, int boll
                 "same criteria (goals: the first rows within 2 s, the loop never kept over 100 ms)\n",
                 taric.name, prove, nudo());
     mettiCriteri(ricerca, taric.criteria);
-    for (const OrdineUfficio& o : kOrdiniPrimeRighe)
+    for (const OrdineUfficio& o : kOrdiniConEsito)
     for (const bool contato : {true, false}) {
         std::vector<double> blocchi, fino, nudi;
         int mancate = 0;
@@ -2082,7 +2082,7 @@ void lontaneSuiFile(int prove, const QString& file, const Nuda& nuda, int bolle,
     estraiPrima(ricerca);
     auto* tabella = qobject_cast<QTableView*>(widgetOf(ricerca.GridRic));
     const bench::SearchCase ufficio = bench::broadDeclarationSearchCases(kPrimoGiorno, bolle).front();
-    const auto& ordini = kOrdiniPrimeRighe;
+    const auto& ordini = kOrdiniUfficio;
     std::printf("the %s sorted, a new search each run: the scroll bar dragged to the middle in 12 moves 20 ms apart, then "
                 "Ctrl+End, while another computer saves a declaration every second; median of %d runs in turn [range], "
                 "each wait cut at %lld s; beside the bare read (%s) of the middle and the last page by the sorted statement "
