@@ -1172,10 +1172,15 @@ bool appena(const QElapsedTimer& t) { return t.isValid() && t.elapsed() < kRilet
 
 void CercaboM::guardaVersione() {
     if (!isLoaded() || !righe_ || !contate_ || ricontoInAttesa_) return;
+    vk::db::Workspace& ws = stato::archivi.WsModelli();
+    // A look that the turn's reads left no measure for tells nothing; on the
+    // files one that its measure cut met another program holding the file
+    // for its save: the mark is taken for moved, and the count again waits
+    // for that program apart, and tells a wait that ends without the count.
+    const bool spesa = MisuraTurnoSpesa(ws);
     bool stessa = false, letta = false;
     try {
-        letta = LeggiEntroMisura(stato::archivi.WsModelli(),
-                                 [&] { stessa = VersioneArchivio(stato::archivi.DbModelli) == versione_; });
+        letta = LeggiEntroMisura(ws, [&] { stessa = VersioneArchivio(stato::archivi.DbModelli) == versione_; });
     } catch (const vk::db::DbError&) {
         // Unreadable now: not taken for unchanged, which would keep a total
         // that may be stale as if it were the archive's. The count again
@@ -1184,17 +1189,20 @@ void CercaboM::guardaVersione() {
     }
     // A turn of its own: its measure ends with the look, and a key that
     // comes before the turn's end is told gets a measure of its own.
-    FineMisuraTurno(stato::archivi.WsModelli());
-    // Another program's lock, or the turn's measure spent: looked at again
-    // in a moment, the window never waiting for it.
-    if (!letta) guardaPiuTardi(50, true);
+    FineMisuraTurno(ws);
+    const bool tenuto = !letta && !spesa && !ws.onServer();
+    const bool mossa = letta ? !stessa : tenuto;
+    // The turn's measure spent, or cut on the server: looked at again in a
+    // moment, the window never waiting for it.
+    if (!letta && !tenuto) guardaPiuTardi(50, true);
     // The pages a new order reads anew are no move of the operator's: the
     // count again they would set off for others' saves would bring the next
     // order, and that the next count, for as long as others save while the
     // window stands idle. Nor, where the mark is the server's snapshot
     // (a company without whole counters), which any write anywhere on the
     // server moves, are the pages a count again reads anew.
-    else if (!stessa && !appena(rinnovo_) && (versione_.dellArchivio() || !appena(fineRiconto_))) ricontaPoi(false);
+    else if (mossa && !appena(rinnovo_) && (versione_.dellArchivio() || !appena(fineRiconto_))) ricontaPoi(false);
+    else if (!letta) guardaPiuTardi(50, true);
 }
 
 void CercaboM::guardaPiuTardi(int ms, bool ripresa) {

@@ -2138,6 +2138,44 @@ TEST_P(RicontoBolle, OthersChangesAreBroughtIntoTheListWithItsCountAgain) {
     f.unload();
 }
 
+// On the files, another program deletes 100 of the 300 declarations
+// listed and, once a page read has told of it, holds the file: the total
+// no longer reads as exact, and the count again that the file keeps from
+// being made is told (Retry or Cancel); after Cancel the total is not known.
+TEST_P(RicontoBolleSuiFile, ACountAgainThatAHeldFileKeepsFromBeingMadeIsTold) {
+    bolle(1, 300);
+    CercaboM f;
+    estrai(f);
+    attendiContate(f);
+    ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
+    vk::test::TastoX();
+    ASSERT_TRUE(altro->esegui(QStringLiteral("DELETE FROM ModelloArticoli WHERE BolBaseRif > 200; "
+                                             "DELETE FROM ModelloBase WHERE BolKey > 200")))
+        << altro->errore().toStdString();
+    std::atomic<bool> preso{false};
+    const auto gancio = aggancia([&](const QString& sql) {
+        if (QThread::currentThread() != qApp->thread() || !sql.contains(QLatin1String("LIMIT ?")) ||
+            sql.startsWith(QLatin1String("SELECT COUNT(*)")) || preso.exchange(true))
+            return;
+        EXPECT_TRUE(altro->blocca()) << altro->errore().toStdString();
+    });
+    QString alMessaggio;
+    messaggi.attesa = [&](const vk::MessageBoxRequest& r) -> std::optional<int> {
+        if (r.buttons != vk::vbRetryCancel) return std::nullopt;
+        alMessaggio = f.StatusBar1.panelText(1);
+        return vk::vbCancel;
+    };
+    scorri(f, 150);
+    ASSERT_TRUE(preso);
+    attendi([&] { return !alMessaggio.isEmpty(); });
+    ASSERT_FALSE(alMessaggio.isEmpty());
+    EXPECT_EQ(alMessaggio, "Conteggio in corso...");
+    attendi([&] { return f.StatusBar1.panelText(1) == QLatin1String("Tot. bolle= ?"); });
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= ?");
+    altro->libera();
+    f.unload();
+}
+
 // On a server, where a moment's measure sends the pages apart, the list
 // walked while the new order of a count again is on its way: the pages
 // asked meanwhile wait for it rather than have it begun again (a walk
