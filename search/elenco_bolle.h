@@ -9,7 +9,6 @@
 #include "platform/db/db_error.h"
 #include "platform/ui/row_source.h"
 
-#include <QElapsedTimer>
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
