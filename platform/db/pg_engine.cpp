@@ -637,11 +637,19 @@ const char* const kConnectKeys[] = {"dbname", "client_encoding", "application_na
 // What the administrator sets that changes no value is left as set: the
 // statement timeout (a measured read sets its own, and resets it after),
 // the idle timeouts, a read-only default (told in its words at the first
-// write), the messages' language; the wait for a lock is the workspace's. The search path is the program's, set on each
-// session before any table is read; session_replication_role, which only
-// an administrator may set, is looked at after the login (sessionChecks).
+// write), the messages' language; the wait for a lock is the workspace's.
+// The search path is given too, the server's catalogue and then the
+// session's own temporary objects (named last, so that none stands for a
+// table of the catalogue's): from its first statement a session resolves no
+// name to a schema that the database or the role put on the path, where
+// another role's operator or function that matched a statement's arguments
+// better would run with this user's rights. The company's schemas are put
+// on it once they are checked (Connection::setServerSearchPath).
+// session_replication_role, which only an administrator may set, is looked
+// at after the login (sessionChecks).
 const char kSessionOptions[] =
-    "-c extra_float_digits=3 -c DateStyle=ISO,YMD -c IntervalStyle=postgres -c TimeZone=UTC -c bytea_output=hex "
+    "-c search_path=pg_catalog,pg_temp -c extra_float_digits=3 -c DateStyle=ISO,YMD -c IntervalStyle=postgres "
+    "-c TimeZone=UTC -c bytea_output=hex "
     "-c lc_numeric=C -c lc_monetary=C -c lc_time=C -c xmloption=content -c standard_conforming_strings=on "
     "-c backslash_quote=safe_encoding -c transform_null_equals=off -c array_nulls=on -c quote_all_identifiers=off "
     "-c gin_fuzzy_search_limit=0 -c exit_on_error=off -c default_transaction_isolation=read\\ committed "

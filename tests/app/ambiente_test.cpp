@@ -11,6 +11,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "tests/support/own_cluster.h"
+#include "tests/support/planted_objects.h"
 #include "tests/support/server_db.h"
 #include "tests/support/temp_folder.h"
 #include "tools/demo/demo_company.h"
@@ -1633,6 +1634,42 @@ TEST_F(AmbienteServer, NoSettingOfTheDatabaseTheRoleOrTheServerChangesWhatIsRead
     }
     chiudi();
     EXPECT_EQ(vk::test::firstValueOnServer(titolare, conservato), QStringLiteral("1"));
+}
+
+// A company made by its owner, whose database is then given to another
+// role: that role puts operators of its own ahead of the server's catalogue
+// on the database's path (and in "public", which it now holds, operators
+// and functions for every call the program makes). The owner's opening is
+// refused, and none of them has run: each session sets its own path at its
+// login, before its first statement.
+TEST_F(AmbienteServer, AnotherRolesPathOnTheDatabaseRunsNothingOfItsInTheOwnersOpening) {
+    const vk::test::ServerRoles ruoli({QStringLiteral("vkt_titolare"), QStringLiteral("vkt_intruso")}, server.conninfo());
+    ASSERT_TRUE(ruoli.ok());
+    const QString &titolare = ruoli[0], &intruso = ruoli[1];
+    ASSERT_TRUE(vk::test::runOnServer(server.conninfo(),
+                                      QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2").arg(server.name(), titolare)));
+    QString errore;
+    ASSERT_TRUE(creaAziendaDemo(dir.file("demo"), &errore, server.conninfo() + " user=" + titolare)) << errore.toStdString();
+    // The database goes back to the administrator before its roles go.
+    struct Restituisci {
+        QString conninfo, database;
+        ~Restituisci() { vk::test::runOnServer(conninfo, QStringLiteral("ALTER DATABASE %1 OWNER TO CURRENT_USER").arg(database)); }
+    } restituisci{server.conninfo(), server.name()};
+    ASSERT_TRUE(vk::test::runOnServer(server.conninfo(),
+                                      QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(server.name(), intruso)));
+    const QString comeIntruso = server.conninfo() + " user=" + intruso;
+    ASSERT_EQ(vk::test::plantInPublic(comeIntruso), "");
+    ASSERT_EQ(vk::test::plantAheadOfTheCatalogue(comeIntruso, server.name()), "");
+
+    ImpostaCostanti();
+    vk::ScopedMessageBoxes boxes;
+    boxes.expect(QString(), vk::vbCancel, "PRANEL - ERRORE");
+    EXPECT_EQ(InizializzaAmbiente("I " + dir.file("demo/VorkanIm.ini")), EsitoAvvio::Termina);
+    EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown().front().text.contains(intruso)) << boxes.shown().front().text.toStdString();
+    EXPECT_FALSE(stato::archivi.DbModelli.isOpen());
+    EXPECT_EQ(vk::test::plantedAheadThatRan(server.conninfo(), server.name()).toStdString(), "0");
 }
 
 // What an administrator sets that a session cannot undo, or should not: a
