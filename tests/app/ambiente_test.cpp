@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -308,6 +309,12 @@ TEST_F(AmbienteServer, AServerThatCannotBeReachedIsToldAndNothingIsLost) {
          "Il collegamento al server sul socket"},
         {server.conninfo() + QStringLiteral(" port=cinque"), "L'impostazione SERVER del file delle impostazioni non è valida"},
         {server.conninfo() + QStringLiteral(" porta=5432"), "L'opzione \"porta\" non esiste."},
+        // A backslash left at the end of the login's options, which would
+        // join them to the program's own.
+        {server.conninfo() + QStringLiteral(" options='-c work_mem=64MB\\\\'"),
+         "L'impostazione SERVER del file delle impostazioni non è valida: correggerla.\nLe opzioni del collegamento "
+         "(options) finiscono con una barra rovesciata (\\), che il server unirebbe alle opzioni del programma: toglierla, "
+         "o raddoppiarla se fa parte dell'ultimo valore."},
         {vk::test::withDatabase(vk::test::serverConnInfo(), QStringLiteral("nessuna_ditta")), "non esiste"},
         {vk::test::withDatabase(vk::test::serverConnInfo(), server.name()) + QStringLiteral(" user=nessuno"),
          "non lascia collegare l'utente nessuno"},
@@ -1385,9 +1392,10 @@ TEST_F(AmbienteServer, ARefusedLoginIsToldByItsCodeInTheServersEveryLanguageInOn
         // the library's line names too.
         {"a server with room only for superusers", come("ospite", "pg"),
          QStringLiteral("Il server del database %1 non accetta altri collegamenti: riprovare quando qualcuno avrà chiuso il "
-                        "programma, o chiedere all'amministratore del server di aumentarne il numero (max_connections, "
-                        "nella configurazione del server, che va poi riavviato: ALTER SYSTEM SET max_connections = …). "
-                        "%2").arg(dove, ognuno),
+                        "programma, o chiedere all'amministratore del server di aumentarne il numero, che comprende i "
+                        "collegamenti di tutti i database del server e quelli riservati agli amministratori "
+                        "(max_connections, nella configurazione del server; per portarlo a 300, se ora è più basso: ALTER "
+                        "SYSTEM SET max_connections = 300, e poi riavviare il server). %2").arg(dove, ognuno),
          2, false, {"i collegamenti ancora liberi sul server sono riservati agli amministratori.",
           "FATALE:  i rimanenti slot di connessione sono riservati a connessioni di superutenti non di replica."}},
         {"a role that is not there", come("nessuno", "postgres"),
@@ -1483,6 +1491,20 @@ TEST_F(AmbienteServer, ARefusedLoginIsToldByItsCodeInTheServersEveryLanguageInOn
         EXPECT_EQ(PQstatus(dentro), CONNECTION_OK) << PQerrorMessage(dentro);
         PQfinish(dentro);
     }
+    // The full server's figure, run as written and the server restarted,
+    // lets the same login in beside the sessions held before.
+    const auto& pieno = *std::find_if(std::begin(casi), std::end(casi), [](const auto& c) { return c.aperte == 2; });
+    const QString aumenta =
+        QRegularExpression(QStringLiteral("ALTER SYSTEM SET max_connections = [0-9]+")).match(pieno.detto).captured(0);
+    ASSERT_FALSE(aumenta.isEmpty()) << pieno.detto.toStdString();
+    ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(), aumenta)) << aumenta.toStdString();
+    ASSERT_TRUE(cluster.restart("fast")) << cluster.error().toStdString();
+    std::vector<PGconn*> aperte;
+    for (int i = 0; i < pieno.aperte + 1; ++i) {
+        aperte.push_back(PQconnectdb((i < pieno.aperte ? cluster.conninfo() : pieno.server).toUtf8().constData()));
+        EXPECT_EQ(PQstatus(aperte.back()), CONNECTION_OK) << PQerrorMessage(aperte.back());
+    }
+    for (PGconn* a : aperte) PQfinish(a);
 }
 
 // Whatever a database, a role or the server's configuration sets, the
@@ -1675,9 +1697,11 @@ TEST_F(AmbienteServer, AnotherRolesPathOnTheDatabaseRunsNothingOfItsInTheOwnersO
 // What an administrator sets that a session cannot undo, or should not: a
 // role's sessions made replicas (which run none of the company's triggers,
 // the search's change counters among them) refuse the opening, naming
-// where that is set and the statement that takes it away; a database whose
-// sessions are kept read-only opens, and its first save says so, where and
-// what to run. Each statement, run as written, lets the next go on.
+// where that is set and the statement that takes it away, as does a
+// statement timeout on the role that cuts a statement of the opening; a
+// database whose sessions are kept read-only opens, and its first save
+// says so, where and what to run (in that database too). Each statement,
+// run as written, lets the next go on.
 TEST_F(AmbienteServer, ASessionKeptFromTheTriggersOrFromWritingIsToldWhereAndWhatToRun) {
     vk::test::OwnCluster cluster;
     if (!cluster.ok()) GTEST_SKIP() << "no cluster of the test's own: " << cluster.error().toStdString();
@@ -1753,11 +1777,13 @@ TEST_F(AmbienteServer, ASessionKeptFromTheTriggersOrFromWritingIsToldWhereAndWha
     EXPECT_EQ(detto.toStdString(),
               QStringLiteral("Impossibile aggiornare: il server del database %1 tiene in sola lettura le sessioni "
                              "(default_transaction_read_only = on, per il database ditta). Chiedere all'amministratore del "
-                             "server di togliere quel valore (ALTER DATABASE \"ditta\" RESET default_transaction_read_only).\n"
+                             "server di togliere quel valore (BEGIN READ WRITE; ALTER DATABASE \"ditta\" RESET "
+                             "default_transaction_read_only; COMMIT).\n"
                              "cannot execute INSERT in a read-only transaction")
                   .arg(dove)
                   .toStdString());
-    ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(), daEseguire(detto.section(QLatin1Char('\n'), 0, 0))));
+    // Run as written in the database it names, whose sessions are read-only.
+    ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(QStringLiteral("ditta")), daEseguire(detto.section(QLatin1Char('\n'), 0, 0))));
     {
         ImpostaCostanti();
         vk::ScopedMessageBoxes boxes;
@@ -1767,4 +1793,49 @@ TEST_F(AmbienteServer, ASessionKeptFromTheTriggersOrFromWritingIsToldWhereAndWha
     }
     EXPECT_EQ(vk::test::firstValueOnServer(titolare, QStringLiteral("SELECT count(*) FROM tabdog.cambidoganali WHERE cmbcodice = 'ZZZ'")),
               QStringLiteral("1"));
+
+    // A statement timeout on the role that a statement outlasts: the save
+    // waits, whatever the machine's speed, for the table another session
+    // holds. One so short that it cuts the session's first statement, at
+    // the opening, and one that cuts the save.
+    for (const char* tempo : {"1ms", "200ms"}) {
+        SCOPED_TRACE(tempo);
+        ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(),
+                                          QStringLiteral("ALTER ROLE titolare SET statement_timeout = '%1'").arg(QLatin1String(tempo))));
+        PGconn* tiene = PQconnectdb(cluster.conninfo(QStringLiteral("ditta")).toUtf8().constData());
+        PGresult* r = PQexec(tiene, "BEGIN; LOCK TABLE tabdog.cambidoganali IN ACCESS EXCLUSIVE MODE");
+        EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(tiene);
+        PQclear(r);
+        QString detto;
+        {
+            ImpostaCostanti();
+            vk::ScopedMessageBoxes boxes;
+            boxes.expect(QStringLiteral("Il server del database"), vk::vbCancel, "PRANEL - ERRORE");
+            if (InizializzaAmbiente("I " + ini) == EsitoAvvio::Termina) {
+                EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+                ASSERT_EQ(boxes.shown().size(), 1u);
+                detto = boxes.shown().front().text;
+            } else {
+                EXPECT_TRUE(boxes.shown().empty());
+                try {
+                    salva();
+                    ADD_FAILURE() << "saved past a statement timeout";
+                } catch (const vk::db::DbError& e) {
+                    detto = ParoleErroreMotore(e);
+                }
+            }
+            chiudi();
+        }
+        PQfinish(tiene);
+        const QString prima = detto.section(QLatin1Char('\n'), 0, 0);
+        EXPECT_EQ(prima.toStdString(),
+                  QStringLiteral("Il server del database %1 interrompe ogni istruzione che dura più di %2 (statement_timeout = "
+                                 "%2, per l'utente titolare), e ha interrotto un'istruzione del programma prima che finisse: "
+                                 "il tempo è troppo breve per il lavoro sulla ditta. Chiedere all'amministratore del server di "
+                                 "togliere quel valore (ALTER ROLE \"titolare\" RESET statement_timeout).")
+                      .arg(dove, QLatin1String(tempo))
+                      .toStdString());
+        ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(), daEseguire(prima)));
+        EXPECT_EQ(vk::test::firstValueOnServer(titolare, QStringLiteral("SHOW statement_timeout")), QStringLiteral("0"));
+    }
 }
