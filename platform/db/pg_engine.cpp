@@ -1240,11 +1240,15 @@ namespace {
 QString timeoutText(const QString& where, const QString& timeout, const QString& source, const QString& user,
                     const QString& dbname) {
     const QString mend = settingReset(QStringLiteral("statement_timeout"), source, user, dbname);
+    // The login's own options are the user's to mend.
+    const QString ask = source == QLatin1String("client")
+                            ? QStringLiteral("Toglierlo da quelle opzioni.")
+                            : QStringLiteral("Chiedere all'amministratore del server di togliere quel valore%1.")
+                                  .arg(mend.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(mend));
     return QStringLiteral("Il server del database %1 interrompe ogni istruzione che dura più di %2 (statement_timeout = %2, "
                           "%3), e ha interrotto un'istruzione del programma prima che finisse: il tempo è troppo breve per "
-                          "il lavoro sulla ditta. Chiedere all'amministratore del server di togliere quel valore%4.")
-        .arg(where, timeout, settingPlace(source, user, dbname),
-             mend.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(mend));
+                          "il lavoro sulla ditta. %4")
+        .arg(where, timeout, settingPlace(source, user, dbname), ask);
 }
 
 }  // namespace
@@ -1343,9 +1347,10 @@ DbError PgLink::errorOf(pg_result* r) const {
     if (code == QLatin1String("42703")) return unknownColumn(text);
     // The server's text names what is closed to the user (a schema, a table).
     if (code == QLatin1String("42501")) return DbError(errNoPermission, text);
-    // A write in a session kept from writing: why, as the login found it.
-    if (code == QLatin1String("25006"))
-        return DbError(errServerUnfit, readOnlyText_.isEmpty() ? text : readOnlyText_ + QLatin1Char('\n') + text);
+    // A write in a session kept from writing: why, as the login found it,
+    // alone; the server's line would name the program's own statement
+    // (a record's lock, written by a SELECT, for a record put in edit).
+    if (code == QLatin1String("25006")) return DbError(errServerUnfit, readOnlyText_.isEmpty() ? text : readOnlyText_);
     // Another computer's lock not had within the wait: the engine's busy error.
     if (code == QLatin1String("55P03") || code == QLatin1String("40P01"))
         return DbError(errBusy, QStringLiteral("database is locked"));

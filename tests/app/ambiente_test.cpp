@@ -1766,6 +1766,17 @@ TEST_F(AmbienteServer, ASessionKeptFromTheTriggersOrFromWritingIsToldWhereAndWha
         vk::ScopedMessageBoxes boxes;
         ASSERT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Pronto);
         EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+        // A catalogue's record put in edit (MODIFICA), whose lock is a
+        // write, then a save: each told the same, in the program's words
+        // alone (the server's would name a statement of the program's).
+        QString modifica;
+        try {
+            stato::archivi.RsModelli->moveFirst();
+            stato::archivi.RsModelli->edit();
+            ADD_FAILURE() << "a record put in edit in a read-only session";
+        } catch (const vk::db::DbError& e) {
+            modifica = ParoleErroreMotore(e);
+        }
         try {
             salva();
             ADD_FAILURE() << "saved in a read-only session";
@@ -1773,17 +1784,17 @@ TEST_F(AmbienteServer, ASessionKeptFromTheTriggersOrFromWritingIsToldWhereAndWha
             detto = ParoleErroreMotore(e);
         }
         chiudi();
+        EXPECT_EQ(modifica.toStdString(), detto.toStdString());
     }
     EXPECT_EQ(detto.toStdString(),
               QStringLiteral("Impossibile aggiornare: il server del database %1 tiene in sola lettura le sessioni "
                              "(default_transaction_read_only = on, per il database ditta). Chiedere all'amministratore del "
                              "server di togliere quel valore (BEGIN READ WRITE; ALTER DATABASE \"ditta\" RESET "
-                             "default_transaction_read_only; COMMIT).\n"
-                             "cannot execute INSERT in a read-only transaction")
+                             "default_transaction_read_only; COMMIT).")
                   .arg(dove)
                   .toStdString());
     // Run as written in the database it names, whose sessions are read-only.
-    ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(QStringLiteral("ditta")), daEseguire(detto.section(QLatin1Char('\n'), 0, 0))));
+    ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(QStringLiteral("ditta")), daEseguire(detto)));
     {
         ImpostaCostanti();
         vk::ScopedMessageBoxes boxes;
