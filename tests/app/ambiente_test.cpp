@@ -337,6 +337,18 @@ TEST_F(AmbienteServer, AServerThatCannotBeReachedIsToldAndNothingIsLost) {
         EXPECT_FALSE(stato::archivi.DbModelli.isOpen());
         EXPECT_EQ(dir.read("VorkanIm.ini"), prima);
     }
+    // The same backslash at the end of PGOPTIONS, which the SERVER line
+    // has no part in.
+    const Variabile pgoptions("PGOPTIONS", QStringLiteral("-c work_mem=64MB\\"));
+    const QString ini = iniServer(server.conninfo());
+    ImpostaCostanti();
+    vk::ScopedMessageBoxes boxes;
+    boxes.expect(QStringLiteral("Le opzioni del collegamento al server, nella variabile d'ambiente PGOPTIONS, finiscono con "
+                                "una barra rovesciata (\\), che il server unirebbe alle opzioni del programma: toglierla, o "
+                                "raddoppiarla se fa parte dell'ultimo valore."),
+                 vk::vbCancel, "PRANEL - ERRORE");
+    EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
+    EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
 }
 
 // The server library's lines as an office meets them, through the start-up's
