@@ -70,14 +70,22 @@ void FetteBolle::letta(double ms) {
         finite_ = true;
         return;
     }
+    lettaAlPiu_ = std::max(lettaAlPiu_, bolle_);
     const double bolle = double(bolle_) * misura_.ms / std::max(0.1, ms);
-    bolle_ = std::clamp(qint64(std::min(bolle, double(4 * bolle_))), misura_.minima, 4 * bolle_);
+    const qint64 entro = tagliata_ == std::numeric_limits<qint64>::max()
+                             ? 4 * bolle_
+                             : std::min(4 * bolle_, lettaAlPiu_ + (tagliata_ - lettaAlPiu_) / 2);
+    const qint64 alPiu = std::max(std::min(kFettaMinima, misura_.minima), entro);
+    bolle_ = std::clamp(qint64(std::min(bolle, double(alPiu))), std::min(misura_.minima, alPiu), alPiu);
     inizio() = prossima_;
     daTagliare_ = true;
 }
 
 bool FetteBolle::stretta() {
     const qint64 minima = std::min(kFettaMinima, misura_.minima);
+    tagliata_ = std::min(tagliata_, bolle_);
+    // A slice read wider than the one cut no longer tells what fits.
+    lettaAlPiu_ = std::min(lettaAlPiu_, tagliata_ / 2);
     if (bolle_ <= minima) return false;
     bolle_ = std::max(minima, bolle_ / 4);
     daTagliare_ = true;

@@ -156,7 +156,12 @@ public:
     void letta(double ms);
     // The slice was cut before its end (a read held to a measure): read
     // again, narrower; false when it is as narrow as a slice gets. Reads
-    // nothing.
+    // nothing. No slice after it is ever as wide again: the slices that
+    // follow hold at most the headers halfway from the widest one read
+    // since (or half the one cut) to the narrowest one cut, so that a width
+    // the measure cut is not tried again turn after turn, each try spending
+    // a turn's measure for nothing, while the slices stay as wide as what
+    // was read tells.
     bool stretta();
 
 private:
@@ -175,6 +180,10 @@ private:
     qint64 fine_ = 0, prossima_ = 0;
     FettaBolle fetta_;
     qint64 bolle_ = 0;
+    // The headers of the narrowest slice cut (none cut: no bound), and of
+    // the widest read whole since.
+    qint64 tagliata_ = std::numeric_limits<qint64>::max();
+    qint64 lettaAlPiu_ = 0;
     bool finite_ = false;
 };
 

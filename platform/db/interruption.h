@@ -41,8 +41,9 @@ private:
 // gets the same answer however busy the machine is. On the server the
 // statements' own time is the measure (the session's statement timeout,
 // set to what is left of `ms` before each), since their work is the
-// server's; a statement cut there leaves the session as it was, outside a
-// transaction. Never inside a transaction: a statement cut there would end
+// server's, and the program waits for no answer past it (a server held up
+// is asked to cancel, and the statement is told cut at once); a statement
+// cut there leaves the session as it was, outside a transaction. Never inside a transaction: a statement cut there would end
 // it.
 //
 // On either engine a wait for another's lock lasts no longer than `ms`

@@ -17,8 +17,12 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 
+#include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <thread>
 
 namespace vk::db {
 
@@ -1317,7 +1321,7 @@ bool PgLink::alive() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
 
 bool PgLink::stillConnected() {
     if (!alive()) return false;
-    if (!queued_.empty()) return true;  // answers on their way: it was just used
+    if (!queued_.empty() || leftBehind_) return true;  // answers on their way: it was just used
     // An idle session receives nothing unless the server ends it: its last
     // word, then the end of the stream, each read by one look.
     pollfd p{PQsocket(conn_), POLLIN, 0};
@@ -1393,7 +1397,11 @@ void PgLink::setDeadline(std::optional<std::chrono::steady_clock::time_point> de
 // a last millisecond: on a busy machine the server can cut it, and the
 // session would then cut every statement after it. So a RESET cut is tried
 // again, and while none has been taken each statement sent tries it first.
+// While a statement left behind is still on its way nothing is sent: the
+// next statement waits for it, and gives the timeout back then.
 void PgLink::ownTimeout() {
+    if (!settle(std::chrono::steady_clock::now())) return;
+    letGoPrepared();
     for (int i = 0; i < kResetTries && timeoutSet_ >= 0 && alive(); ++i) {
         PGresult* r = PQexec(conn_, control ? control(kReset).constData() : kReset.constData());
         const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
@@ -1414,28 +1422,146 @@ void PgLink::holdToDeadline() {
     const long long left = std::max<long long>(
         1, std::chrono::duration_cast<std::chrono::milliseconds>(*deadline_ - std::chrono::steady_clock::now()).count());
     if (left == timeoutSet_) return;
-    PQclear(PQexec(conn_, QByteArray("SET statement_timeout = ").append(QByteArray::number(left)).constData()));
     timeoutSet_ = left;
+    const QByteArray set = QByteArray("SET statement_timeout = ").append(QByteArray::number(left));
+    PQclear(answerBy([&] { return PQsendQuery(conn_, set.constData()); }));
+}
+
+// The server's cancel of a statement left behind, sent from a thread of
+// its own; `sent` once the server has had it (PQcancel returns once the
+// server has passed it on to the session's process).
+struct PgLink::LeftBehind {
+    PGcancel* handle = nullptr;
+    std::mutex m;
+    std::condition_variable delivered;
+    bool sent = false;
+    ~LeftBehind() {
+        if (handle) PQfreeCancel(handle);
+    }
+};
+
+void PgLink::leaveBehind() {
+    auto left = std::make_shared<LeftBehind>();
+    leftBehind_ = left;
+    left->handle = PQgetCancel(conn_);
+    if (!left->handle) {
+        left->sent = true;
+        return;
+    }
+    std::thread([left] {
+        char why[256];
+        PQcancel(left->handle, why, int(sizeof why));
+        {
+            std::lock_guard<std::mutex> l(left->m);
+            left->sent = true;
+        }
+        left->delivered.notify_all();
+    }).detach();
+}
+
+bool PgLink::settle(std::optional<std::chrono::steady_clock::time_point> by) {
+    if (!leftBehind_) return true;
+    {
+        LeftBehind& left = *leftBehind_;
+        std::unique_lock<std::mutex> l(left.m);
+        const auto sent = [&left] { return left.sent; };
+        if (!by) left.delivered.wait(l, sent);
+        else if (!left.delivered.wait_until(l, *by, sent)) return false;
+    }
+    for (;;) {
+        if (by && !readyBy(*by)) return false;
+        PGresult* r = PQgetResult(conn_);
+        if (!r) break;
+        PQclear(r);
+    }
+    leftBehind_.reset();
+    return true;
+}
+
+bool PgLink::readyBy(std::chrono::steady_clock::time_point by) {
+    for (;;) {
+        // A session gone is ready: its answer is the loss.
+        if (!PQconsumeInput(conn_) || !PQisBusy(conn_)) return true;
+        const long long left =
+            std::chrono::ceil<std::chrono::milliseconds>(by - std::chrono::steady_clock::now()).count();
+        if (left <= 0) return false;
+        pollfd p{PQsocket(conn_), POLLIN, 0};
+        if (::poll(&p, 1, int(std::min<long long>(left, INT_MAX))) < 0 && errno != EINTR) return true;
+    }
+}
+
+PGresult* PgLink::answerBy(const std::function<int()>& send) {
+    if (!send()) return nullptr;
+    PGresult* last = nullptr;
+    for (;;) {
+        if (!readyBy(*deadline_)) {
+            if (last) PQclear(last);
+            leaveBehind();
+            failCut();
+        }
+        PGresult* r = PQgetResult(conn_);
+        if (!r) return last;
+        if (last) PQclear(last);
+        last = r;
+    }
+}
+
+PGresult* PgLink::withinDeadline(const QByteArray& what, const std::function<int()>& send) {
+    if (!settle(*deadline_)) failCut();
+    flushQueued();
+    holdToDeadline();
+    if (sent && !what.isEmpty()) sent(*this, what, true);
+    return answerBy(send);
+}
+
+void PgLink::failCut() {
+    fail(DbError(errInterrupted, QStringLiteral("canceling statement due to statement timeout")));
 }
 
 PGresult* PgLink::execParams(const QByteArray& sql, const std::vector<QByteArray>& values,
                              const std::vector<bool>& nulls) {
     if (!queued_.empty()) return afterQueued({}, sql, values, nulls);
+    const auto p = parameters(values, nulls);
+    if (deadline_)
+        return withinDeadline(sql, [&] {
+            return PQsendQueryParams(conn_, sql.constData(), int(p.size()), nullptr, p.data(), nullptr, nullptr, 0);
+        });
     flushQueued();
     holdToDeadline();
-    if (sent) sent(*this, sql, deadline_.has_value());
-    const auto p = parameters(values, nulls);
+    if (sent) sent(*this, sql, false);
     return PQexecParams(conn_, sql.constData(), int(p.size()), nullptr, p.data(), nullptr, nullptr, 0);
 }
 
 PGresult* PgLink::execPrepared(const QByteArray& name, const std::vector<QByteArray>& values,
                                const std::vector<bool>& nulls) {
     if (!queued_.empty()) return afterQueued(name, {}, values, nulls);
+    const auto p = parameters(values, nulls);
+    if (deadline_)
+        return withinDeadline(name, [&] {
+            return PQsendQueryPrepared(conn_, name.constData(), int(p.size()), p.data(), nullptr, nullptr, 0);
+        });
     flushQueued();
     holdToDeadline();
-    if (sent) sent(*this, name, deadline_.has_value());
-    const auto p = parameters(values, nulls);
+    if (sent) sent(*this, name, false);
     return PQexecPrepared(conn_, name.constData(), int(p.size()), p.data(), nullptr, nullptr, 0);
+}
+
+PGresult* PgLink::prepare(const QByteArray& name, const QByteArray& sql, int params) {
+    if (deadline_)
+        return withinDeadline({}, [&] { return PQsendPrepare(conn_, name.constData(), sql.constData(), params, nullptr); });
+    flushQueued();
+    return PQprepare(conn_, name.constData(), sql.constData(), params, nullptr);
+}
+
+void PgLink::deallocate(const QByteArray& name) {
+    toDeallocate_.push_back(name);
+    if (!deadline_ && !leftBehind_) letGoPrepared();
+}
+
+void PgLink::letGoPrepared() {
+    if (toDeallocate_.empty() || !alive()) return;
+    readQueued();
+    for (const QByteArray& name : std::exchange(toDeallocate_, {})) PQclear(PQexec(conn_, ("DEALLOCATE " + name).constData()));
 }
 
 // Enough writes in flight to save their round trips, few enough that their
@@ -1445,6 +1571,7 @@ constexpr size_t kMostQueued = 64;
 
 void PgLink::queue(const QByteArray& name, const QByteArray& sql, const std::vector<QByteArray>& values,
                    const std::vector<bool>& nulls, std::shared_ptr<qint64> firstValue) {
+    settle();
     // A failure already read is told before anything more is sent.
     if (queuedFailure_ || queued_.size() >= kMostQueued) flushQueued();
     if (!alive()) {
@@ -1538,6 +1665,7 @@ PGresult* PgLink::readAnswers(bool lastIsCallers) {
 }
 
 void PgLink::flushQueued() {
+    settle();
     if (queued_.empty() && !queuedFailure_) return;
     readQueued();
     if (!queuedFailure_) return;

@@ -164,8 +164,11 @@ public:
     // The statements that follow held to a deadline (a measure of work
     // shared by several reads): each is sent with the session's statement
     // timeout set to what is left of it, so that two statements never each
-    // get the whole. None: the timeout is reset to the session's own (what
-    // the administrator set for the role or the database).
+    // get the whole, and its answer is waited for no longer than that
+    // whatever the server does (past it the statement fails as cut, left
+    // behind: see withinDeadline). None: the timeout is reset to the
+    // session's own (what the administrator set for the role or the
+    // database).
     void setDeadline(std::optional<std::chrono::steady_clock::time_point> deadline);
     // Told of each statement as it is sent, on the thread that sends it,
     // with whether the session's timeout then held it to a deadline: where
@@ -221,6 +224,13 @@ public:
                           const std::vector<bool>& nulls);
     pg_result* execPrepared(const QByteArray& name, const std::vector<QByteArray>& values,
                             const std::vector<bool>& nulls);
+    // Prepares `sql` as the statement `name` (under a deadline within it,
+    // as execParams does).
+    pg_result* prepare(const QByteArray& name, const QByteArray& sql, int params);
+    // Lets go of the prepared statement `name`: at once, or, while a
+    // statement left behind by its deadline is still on its way, with the
+    // session's next statement that waits for it.
+    void deallocate(const QByteArray& name);
 
     // Statements sent without waiting for their answers: rows written
     // inside a transaction (nothing is kept before the commit anyway), and
@@ -279,6 +289,35 @@ private:
     static inline const QByteArray kReset = QByteArrayLiteral("RESET statement_timeout");
     std::optional<std::chrono::steady_clock::time_point> deadline_;
     long long timeoutSet_ = -1;  // the milliseconds set last; -1: the session's own
+
+    // Under a deadline a statement's answer is waited for no longer than
+    // the deadline, whatever the server does (its own timer fires late on
+    // a busy machine, and a server held up fires none): past it the server
+    // is asked to cancel the statement, from a thread of its own (reaching
+    // the server may take long), and the statement is left behind. Before
+    // the session's next statement its answer is read and thrown away, and
+    // the cancel is known delivered (one still on its way would cut the
+    // next statement); a statement under a deadline waits for that no
+    // longer than its own deadline either.
+    struct LeftBehind;
+    // Sends with `send` (a PQsend… call for the session) and returns the
+    // answer within the deadline; past it the statement is left behind and
+    // the measure's cut thrown. `what` is told to `sent`.
+    pg_result* withinDeadline(const QByteArray& what, const std::function<int()>& send);
+    // The answer of what `send` sends, waited for until the deadline.
+    pg_result* answerBy(const std::function<int()>& send);
+    // The statement just sent left behind: its cancel asked.
+    void leaveBehind();
+    // The prepared statements let go of since the session was last free.
+    void letGoPrepared();
+    // Whether the answer on its way can be read without waiting past `by`.
+    bool readyBy(std::chrono::steady_clock::time_point by);
+    // The statement left behind settled: true once it is (at once when
+    // there is none); false when `by` came first.
+    bool settle(std::optional<std::chrono::steady_clock::time_point> by = std::nullopt);
+    [[noreturn]] void failCut();
+    std::shared_ptr<LeftBehind> leftBehind_;
+    std::vector<QByteArray> toDeallocate_;
 };
 
 // The layer's SQLite text in the server's dialect: "?" and "?N" become "$N",

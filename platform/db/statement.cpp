@@ -169,11 +169,7 @@ struct Statement::Server {
 
     ~Server() {
         if (result) PQclear(result);
-        if (prepared && link->alive()) {
-            link->readQueued();
-            PGresult* r = PQexec(link->conn(), ("DEALLOCATE " + name).constData());
-            PQclear(r);
-        }
+        if (prepared && link->alive()) link->deallocate(name);
     }
 
     [[noreturn]] void fail(PGresult* r) {
@@ -211,8 +207,15 @@ struct Statement::Server {
     // answered first (a prepared statement goes behind them instead).
     void prepare() {
         if (name.isEmpty() || prepared) return;
-        link->flushQueued();
-        PGresult* r = PQprepare(link->conn(), name.constData(), sql.constData(), params, nullptr);
+        PGresult* r = nullptr;
+        try {
+            r = link->prepare(name, sql, params);
+        } catch (const DbError&) {
+            // Cut past its deadline, the preparation may still be made on
+            // the server: the next try takes a name of its own.
+            name = "vk" + QByteArray::number(link->nextStatementName++);
+            throw;
+        }
         if (PQresultStatus(r) != PGRES_COMMAND_OK) fail(r);
         PQclear(r);
         prepared = true;

@@ -330,6 +330,52 @@ TEST(ConteggioBolleFile, SlicesOverPlacesFarApartAreNeverEmpty) {
     }
 }
 
+// The headers of a slice, counted whole.
+static int intestazioniIn(const FettaBolle& f) {
+    return int(NullNumero(ApriEstrazione(stato::archivi.DbModelli,
+                                         {QStringLiteral("SELECT COUNT(*) AS n FROM ModelloBase WHERE rowid >= ? AND rowid <= ?"),
+                                          {f.da, f.finoA}})
+                              ->field(QStringLiteral("n"))));
+}
+
+// The slices walked where the measure cuts every slice of 100 headers or
+// more (a server slow for now), each narrower one read at once: once a
+// width has been cut no slice is tried as wide again, however quickly the
+// narrower ones are read, so that no turn's measure is spent again on a
+// width already cut; the slices read still hold every header once. Either
+// way walked.
+TEST(ConteggioBolleFile, AWidthTheMeasureCutIsNotTriedAgain) {
+    constexpr int kBolle = 3000, kTetto = 100;
+    vk::test::CompanyFixture ditta;
+    bolle(ditta, kBolle);
+    MisuraFetteBolle = {.ms = 20, .prima = 16, .minima = 16};
+    struct Misura {
+        ~Misura() { MisuraFetteBolle = {}; }
+    } misura;
+    for (const bool indietro : {false, true}) {
+        SCOPED_TRACE(indietro ? "walked back" : "walked forward");
+        FetteBolle fette(stato::archivi.DbModelli, indietro);
+        qint64 tagliata = std::numeric_limits<qint64>::max();
+        int tagli = 0, lette = 0;
+        while (!fette.finite()) {
+            const FettaBolle f = fette.fetta();
+            const int dentro = intestazioniIn(f);
+            EXPECT_LT(dentro, tagliata) << "slice " << f.da << ".." << f.finoA << " after a cut of " << tagliata;
+            if (dentro < kTetto) {
+                lette += dentro;
+                fette.letta(1);
+                continue;
+            }
+            tagliata = std::min<qint64>(tagliata, dentro);
+            ++tagli;
+            ASSERT_TRUE(fette.stretta());
+            ASSERT_LT(tagli, 50);
+        }
+        EXPECT_GT(tagli, 0);
+        EXPECT_EQ(lette, kBolle);
+    }
+}
+
 // The count made slice by slice, on either engine (the count of the
 // program's own session on the server, and the count apart on the files).
 class ConteggioAFette : public vk::test::OnEachEngine {};

@@ -2,7 +2,8 @@
 // turn of the window's loop share it (a second read in the turn gets what
 // the first left, never a measure of its own), the next turn has a new one,
 // and on the server each read leaves the session's statement timeout as
-// the administrator set it for the database, not at none.
+// the administrator set it for the database, not at none; and a read past
+// its measure comes back within it however long the server takes.
 #include "data/estrazioni_ricerca.h"
 #include "data/stato_dati.h"
 #include "platform/db/connection.h"
@@ -13,6 +14,11 @@
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <signal.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -151,4 +157,52 @@ TEST_P(MisuraDelTurnoSulServer, TheAdministratorsStatementTimeoutStaysTheSession
     EXPECT_EQ(timeout(), "7s");
     db.close();
     ws.closeAll();
+}
+
+// A read past its measure comes back to the window within it whatever the
+// server does: here the session's server process is stopped (kill -STOP, as
+// a machine too busy to run it, or a hung server, leaves it), so that its
+// own timer never cuts anything. The read is told cut while the process is
+// still stopped; once it runs again the session serves the statements that
+// follow, a save and a measured read among them, with the administrator's
+// timeout as it was.
+class MisuraSulServer : public ::testing::Test {
+protected:
+    void TearDown() override { MisuraFinestra = {}; }
+};
+
+TEST_F(MisuraSulServer, AReadPastItsMeasureComesBackWithinItWhateverTheServerDoes) {
+    if (vk::test::serverConnInfo().isEmpty()) GTEST_SKIP() << "VORKAN_TEST_PG is not set: no server to test on";
+    vk::test::CompanyFixture ditta(vk::test::Engine::Server);
+    vk::db::Workspace& ws = stato::archivi.WsModelli();
+    const vk::db::Database& db = stato::archivi.DbModelli;
+    const auto timeout = [&] { return db.openSnapshot(QStringLiteral("SHOW statement_timeout"))->field(QStringLiteral("statement_timeout")).toString(); };
+    const QString suo = timeout();
+    const auto processo = pid_t(db.openSnapshot(QStringLiteral("SELECT pg_backend_pid() AS p"))->field(QStringLiteral("p")).toLongLong());
+    ASSERT_EQ(::kill(processo, SIGSTOP), 0);
+    // The process runs again when the read is back, or at the latest a
+    // long while after: a read that waited for it comes back only then.
+    std::mutex m;
+    std::condition_variable tornata;
+    bool indietro = false, lasciato = false;
+    std::thread guardia([&] {
+        std::unique_lock<std::mutex> l(m);
+        lasciato = !tornata.wait_for(l, std::chrono::seconds(20), [&] { return indietro; });
+        ::kill(processo, SIGCONT);
+    });
+    MisuraFinestra = {std::numeric_limits<long>::max() / 2, 200};
+    const bool letta = leggi(ws, db, 10);
+    {
+        std::lock_guard<std::mutex> l(m);
+        indietro = true;
+    }
+    tornata.notify_all();
+    guardia.join();
+    EXPECT_FALSE(letta);
+    EXPECT_FALSE(lasciato) << "the read came back only once the server's process ran again";
+    ditta.sql(QStringLiteral("UPDATE ModelloBase SET BolKey = BolKey WHERE BolKey < 0"));
+    EXPECT_EQ(timeout(), suo);
+    MisuraFinestra = {std::numeric_limits<long>::max() / 2, 20000};
+    EXPECT_TRUE(leggi(ws, db, 10));
+    EXPECT_EQ(timeout(), suo);
 }
