@@ -159,8 +159,6 @@ bool StepLimit::ended(const DbError& e) const {
     if (onServer_ && e.number() == errInterrupted) exceeded_ = true;
     // On the files a read that met another program's lock for as long as
     // the measure lasts has spent it too: what it reads is read apart.
-    // One whose lock has held past the busy timeout over reads cut so is
-    // the lock's error, told as any other.
     if (!onServer_ && e.number() == errBusy && connection_.waitCut()) exceeded_ = true;
     return exceeded_;
 }
