@@ -170,7 +170,7 @@ ChiaviBolle LeggiChiaviBolle(const vk::db::Database& db, const CriteriBolle& cri
     OrdinaChiaviBolle ordina(db, criteri, false);
     for (;;) {
         avanti(fermo);
-        if (ordina.passo()) break;
+        if (PassoAParte([&] { return ordina.passo(); }, [&] { return ordina.stretta(); })) break;
     }
     ordina.ordina();
     return ordina.chiavi();
@@ -180,7 +180,7 @@ ChiaviBolle PrimeChiaviBolle(const vk::db::Database& db, const CriteriBolle& cri
     OrdinaChiaviBolle ordina(db, criteri, true, std::max(1, quante));
     for (;;) {
         avanti(fermo);
-        if (ordina.passo()) break;
+        if (PassoAParte([&] { return ordina.passo(); }, [&] { return ordina.stretta(); })) break;
     }
     ordina.ordina();
     return ordina.chiavi();

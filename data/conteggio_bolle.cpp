@@ -2,6 +2,7 @@
 
 #include "common/null_values.h"
 #include "platform/db/db_error.h"
+#include "platform/db/interruption.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -103,6 +104,19 @@ void FetteBolle::taglia() {
     termine() = indietro_ ? prossima_ + 1 : prossima_ - 1;
 }
 
+bool PassoAParte(const std::function<bool()>& passo, const std::function<bool()>& stretta) {
+    double ms = std::max(1.0, MisuraFetteBolle.tenutaMs);
+    for (;;) {
+        const vk::db::WallLimit misura(ms);
+        try {
+            return passo();
+        } catch (const vk::db::DbError& e) {
+            if (!misura.ended(e)) throw;
+        }
+        if (!stretta()) ms *= 2;
+    }
+}
+
 namespace {
 
 constexpr int kMassimaQuieteMs = 1200;
@@ -169,7 +183,7 @@ ContoBolle ContaElencoBolle(const vk::db::Database& db, const CriteriBolle& c, c
         return e;
     }
     ConteggioAPassi passi(db, c, modo, ordine);
-    while (!passi.passo()) avanti(fermo);
+    while (!PassoAParte([&] { return passi.passo(); }, [&] { return passi.stretta(); })) avanti(fermo);
     return passi.conto();
 }
 
