@@ -54,7 +54,7 @@ constexpr qint64 kFettaMinima = 16;
 
 }  // namespace
 
-FetteBolle::FetteBolle(const vk::db::Database& db, bool indietro) : db_(db), misura_(MisuraFetteBolle), indietro_(indietro) {
+FetteBolle::FetteBolle(const vk::db::Database& db, bool indietro) : indietro_(indietro), db_(db), misura_(MisuraFetteBolle) {
     misura_.minima = std::max<qint64>(1, misura_.minima);
     bolle_ = std::max(misura_.minima, misura_.prima);
     auto estremi = ApriEstrazione(db, EstremiBolle());
