@@ -42,7 +42,8 @@ struct OrdinaChiaviBolle::Stato {
         ScorriEstrazione(db, q, [&](const vk::db::Statement& st) {
             for (size_t i = 0; i < termini; ++i) {
                 StoredValue v = st.stored(int(i));
-                // Folded once here rather than at every comparison.
+                // Folded once here: each comparison then finds the bytes
+                // alike as they are, with no letter to fold.
                 if (confronti[i].senzaCaso && v.kind == StoredValue::Kind::Text)
                     for (char& c : v.bytes)
                         if (c >= 'A' && c <= 'Z') c = char(c + ('a' - 'A'));
@@ -58,7 +59,7 @@ struct OrdinaChiaviBolle::Stato {
         const StoredValue* x = &valori[a * termini];
         const StoredValue* y = &valori[b * termini];
         for (size_t i = 0; i < termini; ++i) {
-            const int c = vk::db::compareStored(x[i], y[i], false);
+            const int c = vk::db::compareStored(x[i], y[i], confronti[i].senzaCaso);
             if (c != 0) return confronti[i].discendente ? c > 0 : c < 0;
         }
         return false;
@@ -169,7 +170,7 @@ ChiaviBolle LeggiChiaviBolle(const vk::db::Database& db, const CriteriBolle& cri
     OrdinaChiaviBolle ordina(db, criteri, false);
     for (;;) {
         avanti(fermo);
-        if (ordina.passo()) break;
+        if (PassoAParte([&] { return ordina.passo(); }, [&] { return ordina.stretta(); })) break;
     }
     ordina.ordina();
     return ordina.chiavi();
@@ -179,7 +180,7 @@ ChiaviBolle PrimeChiaviBolle(const vk::db::Database& db, const CriteriBolle& cri
     OrdinaChiaviBolle ordina(db, criteri, true, std::max(1, quante));
     for (;;) {
         avanti(fermo);
-        if (ordina.passo()) break;
+        if (PassoAParte([&] { return ordina.passo(); }, [&] { return ordina.stretta(); })) break;
     }
     ordina.ordina();
     return ordina.chiavi();

@@ -2,6 +2,7 @@
 
 #include "common/null_values.h"
 #include "platform/db/db_error.h"
+#include "platform/db/interruption.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -53,7 +54,7 @@ constexpr qint64 kFettaMinima = 16;
 
 }  // namespace
 
-FetteBolle::FetteBolle(const vk::db::Database& db, bool indietro) : db_(db), misura_(MisuraFetteBolle), indietro_(indietro) {
+FetteBolle::FetteBolle(const vk::db::Database& db, bool indietro) : indietro_(indietro), db_(db), misura_(MisuraFetteBolle) {
     misura_.minima = std::max<qint64>(1, misura_.minima);
     bolle_ = std::max(misura_.minima, misura_.prima);
     auto estremi = ApriEstrazione(db, EstremiBolle());
@@ -109,6 +110,19 @@ void FetteBolle::taglia() {
     }
     prossima_ = prossima.toLongLong();
     termine() = indietro_ ? prossima_ + 1 : prossima_ - 1;
+}
+
+bool PassoAParte(const std::function<bool()>& passo, const std::function<bool()>& stretta) {
+    double ms = std::max(1.0, MisuraFetteBolle.tenutaMs);
+    for (;;) {
+        const vk::db::WallLimit misura(ms);
+        try {
+            return passo();
+        } catch (const vk::db::DbError& e) {
+            if (!misura.ended(e)) throw;
+        }
+        if (!stretta()) ms *= 2;
+    }
 }
 
 namespace {
@@ -177,7 +191,7 @@ ContoBolle ContaElencoBolle(const vk::db::Database& db, const CriteriBolle& c, c
         return e;
     }
     ConteggioAPassi passi(db, c, modo, ordine);
-    while (!passi.passo()) avanti(fermo);
+    while (!PassoAParte([&] { return passi.passo(); }, [&] { return passi.stretta(); })) avanti(fermo);
     return passi.conto();
 }
 

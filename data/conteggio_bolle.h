@@ -128,8 +128,20 @@ struct MisuraFette {
     double ms = 20;
     qint64 prima = 4096;
     qint64 minima = 256;
+    // The longest a slice read apart holds the file by the clock, however
+    // long its thread is kept from the processor (see PassoAParte).
+    double tenutaMs = 100;
 };
 inline MisuraFette MisuraFetteBolle;
+
+// One read apart of a count or an order made slice by slice (`passo`, one
+// slice, true once all is read), held to MisuraFetteBolle.tenutaMs of the
+// clock: a read past it is cut and lets the file go at once, so that a
+// save of another program waiting for it gets in, and its slice is read
+// again, narrower (`stretta`; the narrowest given twice as long each time
+// it is cut again). Made on a connection apart (one an Interruption stands
+// on; on another nothing is cut). The engine's errors are thrown.
+bool PassoAParte(const std::function<bool()>& passo, const std::function<bool()>& stretta);
 
 // The headers' places walked a slice at a time, in order, each slice
 // beginning at a header and holding a number of headers that the time of

@@ -196,9 +196,22 @@ void Connection::checkUsable() {
 void Connection::setWaitDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) {
     // A read held to a measure that met no lock, or waited it out, ends the
     // run of cut reads.
-    if (!deadline && !waitCut_) lockMetSince_.reset();
+    if (!deadline && !waitCut_) cutSince_.reset();
     if (deadline) waitCut_ = false;
     waitDeadline_ = deadline;
+}
+
+bool Connection::cutByDeadline(std::chrono::steady_clock::time_point now) {
+    // Each read waits for the lock it meets as long as its own measure
+    // lets it, whatever the reads before it met; only then is it judged.
+    // Reads cut one after another (each within the busy timeout of the
+    // last) make one run, from the first's wait: past the busy timeout the
+    // lock holds on, and its busy error is told as any other.
+    if (!cutSince_ || now - lastCut_ > std::chrono::milliseconds(busyTimeoutMs_)) cutSince_ = waitBegan_;
+    lastCut_ = now;
+    waitCut_ = now - *cutSince_ < std::chrono::milliseconds(busyTimeoutMs_);
+    if (!waitCut_) cutSince_.reset();
+    return waitCut_;
 }
 
 int Connection::busyCallback(void* self, int count) { return static_cast<Connection*>(self)->onBusy(count); }
@@ -214,13 +227,10 @@ int Connection::onBusy(int count) {
     const int delay = count < int(std::size(kDelays)) ? kDelays[count] : 100;
     if (waitLeftMs_ <= 0 || (waitStop_ && waitStop_->stopped())) return 0;
     const auto now = std::chrono::steady_clock::now();
-    if (waitDeadline_) {
-        if (!lockMetSince_) lockMetSince_ = now;
-        if (now - *lockMetSince_ >= std::chrono::milliseconds(busyTimeoutMs_)) return 0;
-        if (now >= *waitDeadline_) {
-            waitCut_ = true;
-            return 0;
-        }
+    if (count == 0) waitBegan_ = now;
+    if (waitDeadline_ && now >= *waitDeadline_) {
+        cutByDeadline(now);
+        return 0;
     }
     // Slept in short steps when a stop may come: the stop ends the wait
     // within a few milliseconds rather than after it.

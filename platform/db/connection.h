@@ -185,12 +185,14 @@ public:
     // While set, a wait for another program's lock ends at `deadline` at
     // the latest, with the busy error (db::StepLimit sets it: a read held to
     // a measure waits for others no longer than the measure lasts).
-    // Reads cut so, one after another, wait for the same lock no longer
-    // in all than the busy timeout: past it the busy error is the lock's,
-    // told as any other, not the measure's.
+    // Each read held so waits for its own lock as long as its measure lets
+    // it, whatever the reads before it met: a brief save is waited out.
+    // Reads cut so one after another wait for the same lock no longer in
+    // all than the busy timeout: past it the busy error is the lock's, told
+    // as any other, not the measure's.
     void setWaitDeadline(std::optional<std::chrono::steady_clock::time_point> deadline);
     // Whether the last wait for another's lock was cut by the deadline (not
-    // given up for the busy timeout).
+    // given up for the busy timeout or a stop).
     bool waitCut() const { return waitCut_; }
     // A number for the write transaction in progress (0 when there is none
     // or it is aborted): a row put into edit inside it stays free of other
@@ -385,6 +387,9 @@ private:
     std::vector<QString> folders() const;
     void noteFailure(int rc);
     int onBusy(int count);
+    // A wait that reached the deadline: true when it is the measure's cut,
+    // false when the run of cut reads has held past the busy timeout.
+    bool cutByDeadline(std::chrono::steady_clock::time_point now);
     static void statementFailed(sqlite3* db, int rc);
     static int busyCallback(void* self, int count);
 
@@ -421,7 +426,9 @@ private:
     const StopSignal* waitStop_ = nullptr;
     std::optional<std::chrono::steady_clock::time_point> waitDeadline_;
     bool waitCut_ = false;
-    std::optional<std::chrono::steady_clock::time_point> lockMetSince_;  // reads cut by a lock, since
+    std::chrono::steady_clock::time_point waitBegan_;                // the wait under way, since
+    std::chrono::steady_clock::time_point lastCut_;                  // the last read cut by a lock
+    std::optional<std::chrono::steady_clock::time_point> cutSince_;  // the run of cut reads, waiting since
     std::unique_ptr<WriteTurns> turns_;
     std::shared_ptr<StepLimit> turnLimit_;
     QHash<QString, std::shared_ptr<const TableInfo>> tables_;

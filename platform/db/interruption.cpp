@@ -39,17 +39,36 @@ struct Interruption::Cancel {
 
 namespace {
 
-int stopWhenAsked(void* signal) { return static_cast<StopSignal*>(signal)->stopped() ? 1 : 0; }
+// The measure of the clock this thread's reads apart are held to.
+thread_local const WallLimit* wallLimit = nullptr;
 
 }  // namespace
+
+WallLimit::WallLimit(double ms)
+    : end_(std::chrono::steady_clock::now() + std::chrono::microseconds(qint64(ms * 1000))), outer_(wallLimit) {
+    wallLimit = this;
+}
+
+WallLimit::~WallLimit() { wallLimit = outer_; }
+
+bool WallLimit::ended(const DbError& e) const { return cut_ && e.number() == errInterrupted; }
+
+int Interruption::stopWhenAsked(void* self) {
+    const auto* signal = static_cast<const StopSignal*>(self);
+    if (signal->stopped()) return 1;
+    if (!wallLimit || std::chrono::steady_clock::now() < wallLimit->end_) return 0;
+    wallLimit->cut_ = true;
+    return 1;
+}
 
 Interruption::Interruption(Connection& connection, std::shared_ptr<StopSignal> signal)
     : connection_(connection), signal_(std::move(signal)) {
     if (!signal_) return;
     if (sqlite3* db = connection_.db()) {
         // Asked every few steps, so that a stop asked before a statement
-        // began, or between its rows, ends it too.
-        sqlite3_progress_handler(db, 100, &stopWhenAsked, signal_.get());
+        // began, or between its rows, ends it too; and the read's measure
+        // of the clock, where one stands.
+        sqlite3_progress_handler(db, 100, &Interruption::stopWhenAsked, signal_.get());
         // A wait for another program's lock is no step of the statement.
         connection_.setWaitStop(signal_.get());
         stopper_ = signal_->whileRunning([db] { sqlite3_interrupt(db); });
@@ -161,8 +180,6 @@ bool StepLimit::ended(const DbError& e) const {
     if (onServer_ && e.number() == errInterrupted) exceeded_ = true;
     // On the files a read that met another program's lock for as long as
     // the measure lasts has spent it too: what it reads is read apart.
-    // One whose lock has held past the busy timeout over reads cut so is
-    // the lock's error, told as any other.
     if (!onServer_ && e.number() == errBusy && connection_.waitCut()) exceeded_ = true;
     return exceeded_;
 }

@@ -25,10 +25,35 @@ public:
 
 private:
     struct Cancel;
+    static int stopWhenAsked(void* self);
     Connection& connection_;
     std::shared_ptr<StopSignal> signal_;
     std::shared_ptr<Cancel> cancel_;
     int stopper_ = 0;
+};
+
+// The reads this thread makes on a connection apart (one an Interruption
+// stands on) held, while a WallLimit stands, to `ms` of the clock from its
+// start: a statement still running then fails as an interrupted one, so
+// that its read ends and the file's lock is let go, and ended() tells that
+// it was the measure. The clock, not the thread's processor time: a thread
+// kept from the processor (beneath the window's, on a processor the two
+// share) holds the file while it waits for its turn, and ends the read as
+// soon as it runs again rather than after the work it had left. A read cut
+// so is made again by the caller, after the saves that waited for it.
+class WallLimit {
+public:
+    explicit WallLimit(double ms);
+    ~WallLimit();
+    WallLimit(const WallLimit&) = delete;
+    WallLimit& operator=(const WallLimit&) = delete;
+    bool ended(const DbError& e) const;
+
+private:
+    friend class Interruption;
+    std::chrono::steady_clock::time_point end_;
+    const WallLimit* outer_;
+    mutable bool cut_ = false;
 };
 
 // A connection's statements held to a measure of work: a statement that

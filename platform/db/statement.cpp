@@ -57,20 +57,37 @@ QVariant exactText(const QByteArray& bytes) {
 
 namespace {
 
+int compareLengths(qsizetype a, qsizetype b) { return a < b ? -1 : b < a ? 1 : 0; }
+
 int compareBytes(const QByteArray& a, const QByteArray& b) {
     const qsizetype n = std::min(a.size(), b.size());
     if (const int c = n > 0 ? std::memcmp(a.constData(), b.constData(), size_t(n)) : 0) return c < 0 ? -1 : 1;
-    return a.size() < b.size() ? -1 : b.size() < a.size() ? 1 : 0;
+    return compareLengths(a.size(), b.size());
 }
 
-int compareFolded(const QByteArray& a, const QByteArray& b) {
+// SQLite's NOCASE: the letters A to Z taken as a to z, and the comparison
+// of the bytes stopped at a NUL the two texts share in the same place, past
+// which only their lengths count (so "a\0b" and "A\0c" tie, and come
+// before "a\0bc"). The raw bytes are compared first, so texts already
+// folded cost a plain comparison.
+int compareNoCase(const QByteArray& a, const QByteArray& b) {
     const auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : int(c); };
+    const char *x = a.constData(), *y = b.constData();
     const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const int x = fold(static_cast<unsigned char>(a[i])), y = fold(static_cast<unsigned char>(b[i]));
-        if (x != y) return x < y ? -1 : 1;
+    qsizetype i = 0;
+    int c = 0;
+    while (i < n) {
+        i = std::mismatch(x + i, x + n, y + i).first - x;
+        if (i == n) break;
+        if (const int d = fold(static_cast<unsigned char>(x[i])) - fold(static_cast<unsigned char>(y[i]))) {
+            c = d < 0 ? -1 : 1;
+            break;
+        }
+        ++i;
     }
-    return a.size() < b.size() ? -1 : b.size() < a.size() ? 1 : 0;
+    // A NUL in the part found alike is in both texts there.
+    if (c == 0 || (i > 0 && std::memchr(x, 0, size_t(i)))) return compareLengths(a.size(), b.size());
+    return c;
 }
 
 // A whole number against a double, exactly (as SQLite compares them): the
@@ -117,7 +134,7 @@ int compareStored(const StoredValue& a, const StoredValue& b, bool foldAscii) {
     case K::Real:
         if (b.kind == K::Integer) return -compareIntegerReal(b.integer, a.real);
         return compareReal(a.real, b.real);
-    case K::Text: return foldAscii ? compareFolded(a.bytes, b.bytes) : compareBytes(a.bytes, b.bytes);
+    case K::Text: return foldAscii ? compareNoCase(a.bytes, b.bytes) : compareBytes(a.bytes, b.bytes);
     case K::Blob: return compareBytes(a.bytes, b.bytes);
     }
     return 0;

@@ -34,8 +34,10 @@ struct StoredValue {
 // exactly, NaN after every number and equal to NaN, as the server puts it),
 // then texts (their bytes, then the shorter first; with `foldAscii` the
 // letters A to Z taken as a to z first, as SQLite's NOCASE and the server's
-// citext in a C database fold them), then blobs (their bytes). A total
-// order: the same answer however the values are paired.
+// citext in a C database fold them, and, as NOCASE does, the bytes compared
+// only up to a NUL both hold in the same place, then the lengths), then
+// blobs (their bytes). A total order: the same answer however the values
+// are paired. Texts folded beforehand compare as fast as bytes.
 int compareStored(const StoredValue& a, const StoredValue& b, bool foldAscii);
 // The value to bind to compare a stored value with what is stored, exactly:
 // a text as its bytes, trailing blanks included (ExactText), a blob as a

@@ -43,6 +43,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -1307,9 +1308,18 @@ void qtAfterPaint(std::function<void()> action) {
 
 void qtNextTurn(std::function<void()> action, int afterMs) { QTimer::singleShot(std::max(0, afterMs), qApp, std::move(action)); }
 
-// How much lower than the window's thread the works apart run: at 10 the
-// window gets nine tenths of a processor they share.
+// How much lower than the window's thread the works apart run: 10 below
+// it, the window gets nine tenths of a processor they share.
 constexpr int kNiceApart = 10;
+
+// The works' priority: beneath the program's own (its main thread's, the
+// window's, whatever `nice` it was started with), as low as a priority goes
+// at the most.
+int niceApart() {
+    errno = 0;
+    const int own = getpriority(PRIO_PROCESS, id_t(getpid()));
+    return std::min(19, (errno == 0 ? own : 0) + kNiceApart);
+}
 
 // The works apart, one at a time on a thread of the program's own. Never
 // Qt's own pool: the window's drawing hands work to that pool and waits for
@@ -1359,7 +1369,7 @@ private:
         // count or an order made apart would stretch the window's turns as
         // much as its own work took (the scheduler's fair shares); lowered,
         // it takes what the window leaves. Refused, it runs as it is.
-        setpriority(PRIO_PROCESS, pid_t(gettid()), kNiceApart);
+        setpriority(PRIO_PROCESS, id_t(gettid()), niceApart());
         for (;;) {
             Work w;
             {

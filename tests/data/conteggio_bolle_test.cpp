@@ -7,11 +7,13 @@
 // headers however far apart their places are.
 #include "bench/declaration_search_cases.h"
 #include "common/null_values.h"
+#include "data/chiavi_bolle.h"
 #include "data/conteggio_bolle.h"
 #include "data/estrazioni_ricerca.h"
 #include "data/stato_dati.h"
 #include "platform/db/interruption.h"
 #include "platform/db/recordset.h"
+#include "platform/db/workspace.h"
 #include "tests/data/company_fixture.h"
 #include "tests/support/altro_programma.h"
 
@@ -19,8 +21,14 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -587,4 +595,102 @@ TEST(RitmoRiconti, CountsAgainKeptOrGivenUpTakeASixthOfTheTimeAtAnyPace) {
         EXPECT_GT(fine, ultimo);
         EXPECT_LE(fine - ultimo, (kPausaConteggio + 1) * kDurata + 0.1);
     }
+}
+
+namespace {
+
+// The declarations' keys in the engine's own order of the search `c`.
+std::vector<int32_t> ordineDelMotore(const CriteriBolle& c) {
+    std::vector<int32_t> chiavi;
+    for (auto rs = ApriEstrazione(stato::archivi.DbModelli, InterrogazioneBolle(c)); !rs->eof(); rs->moveNext())
+        chiavi.push_back(int32_t(NullNumero(rs->field(QStringLiteral("BolKey")))));
+    return chiavi;
+}
+
+// Another program's save of the file, on a thread of its own: it waits
+// for the program's read lock at its commit (holding the file's pending
+// lock meanwhile, so that no new read begins), and says when it waits.
+struct SalvataggioInAttesa {
+    explicit SalvataggioInAttesa(const QString& file) {
+        sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_handler(db, [](void* self, int volte) {
+            static_cast<SalvataggioInAttesa*>(self)->attende = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return volte < 30000 ? 1 : 0;
+        }, this);
+    }
+    ~SalvataggioInAttesa() {
+        if (filo.joinable()) filo.join();
+        sqlite3_close(db);
+    }
+    void salva(const char* sql) {
+        filo = std::thread([this, sql] { esito = sqlite3_exec(db, sql, nullptr, nullptr, nullptr); });
+    }
+    sqlite3* db = nullptr;
+    std::thread filo;
+    std::atomic<bool> attende{false};
+    std::atomic<int> esito{-1};
+};
+
+}  // namespace
+
+// A slice of a list's order read apart holds the file no longer than its
+// measure of the clock, however long its thread is kept from the processor
+// (here a pause inside the read, after its first row): a save of another
+// program that waits for it meanwhile gets in once the measure is up,
+// before the slice is read again, and the order made is the engine's with
+// that save in it.
+TEST(ConteggioBolleFile, ASliceReadApartLetsTheFileGoOnceItsMeasureIsUpWhileItsThreadWaits) {
+    vk::test::CompanyFixture ditta(vk::test::Engine::Files);
+    constexpr int kBolle = 2000;
+    bolle(ditta, kBolle);
+    // Every header in one slice.
+    MisuraFetteBolle = {.ms = 20, .prima = 4096, .minima = 16, .tenutaMs = 100};
+    CriteriBolle c;
+    c.ordineColonna = 1;
+    const std::vector<int32_t> prima = ordineDelMotore(c);
+    ASSERT_EQ(prima.size(), size_t(kBolle));
+    // A connection apart, as the works apart open theirs.
+    vk::db::Workspace ws;
+    vk::db::Database db = ws.openDatabase(ditta.doganaPath());
+    auto fermo = std::make_shared<vk::StopSignal>();
+    auto interruzione = std::make_unique<vk::db::Interruption>(ws.connection(), fermo);
+    // The last declaration in the order made the first by the save.
+    const QByteArray salvataggio = QStringLiteral("BEGIN IMMEDIATE; UPDATE ModelloBase SET Bol02SpeditorePiva = 'AAA', "
+                                                  "Bol02Speditore1 = 'AAA' WHERE BolKey = %1; COMMIT")
+                                       .arg(prima.back())
+                                       .toUtf8();
+    SalvataggioInAttesa altro(ditta.doganaPath());
+    struct Lettura {
+        SalvataggioInAttesa* altro;
+        const char* sql;
+        bool fermata = false;
+    } lettura{&altro, salvataggio.constData()};
+    // At the first row of the slice, the file held: the save begins and
+    // waits for it, and the thread is kept from going on past the measure.
+    sqlite3_trace_v2(ws.connection().db(), SQLITE_TRACE_ROW, [](unsigned, void* self, void* stmt, void*) {
+        auto* l = static_cast<Lettura*>(self);
+        const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)));
+        if (l->fermata || !sql.contains(QLatin1String("b.rowid >= ?"))) return 0;
+        l->fermata = true;
+        l->altro->salva(l->sql);
+        for (int i = 0; i < 10000 && !l->altro->attende; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(qint64(MisuraFetteBolle.tenutaMs) + 20));
+        return 0;
+    }, &lettura);
+    const ChiaviBolle chiavi = LeggiChiaviBolle(db, c, fermo.get());
+    sqlite3_trace_v2(ws.connection().db(), 0, nullptr, nullptr);
+    altro.filo.join();
+    MisuraFetteBolle = {};
+    ASSERT_TRUE(lettura.fermata);
+    EXPECT_TRUE(altro.attende);
+    EXPECT_EQ(altro.esito, SQLITE_OK);
+    const std::vector<int32_t> dopo = ordineDelMotore(c);
+    ASSERT_NE(dopo, prima);
+    std::vector<int32_t> fatte;
+    for (const ChiaveBolla& k : chiavi) fatte.push_back(k.chiave);
+    EXPECT_EQ(fatte, dopo);
+    interruzione.reset();
+    db.close();
+    ws.closeAll();
 }

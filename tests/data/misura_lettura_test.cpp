@@ -7,15 +7,18 @@
 #include "data/estrazioni_ricerca.h"
 #include "data/stato_dati.h"
 #include "platform/db/connection.h"
+#include "platform/db/db_error.h"
 #include "platform/db/pg_engine.h"
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
 #include "tests/data/company_fixture.h"
+#include "tests/support/altro_programma.h"
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <signal.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -205,4 +208,68 @@ TEST_F(MisuraSulServer, AReadPastItsMeasureComesBackWithinItWhateverTheServerDoe
     MisuraFinestra = {std::numeric_limits<long>::max() / 2, 20000};
     EXPECT_TRUE(leggi(ws, db, 10));
     EXPECT_EQ(timeout(), suo);
+}
+
+// On the files each measured read judges its own wait for another
+// program's lock: after a read cut by a lock, and reads that met none, a
+// read that meets a brief save of another program long after waits it out
+// within its measure, and one that meets a longer save is left to be read
+// apart; neither fails at once as if the first lock had held all along. A
+// lock that holds on through reads cut one after another is told once they
+// have waited the busy timeout in all.
+TEST_P(MisuraDelTurno, EachMeasuredReadJudgesItsOwnWaitForAnotherProgramsLock) {
+    vk::test::CompanyFixture ditta(GetParam());
+    if (ditta.onServer()) GTEST_SKIP() << "a lock of the files";
+    vk::db::Workspace& ws = stato::archivi.WsModelli();
+    const vk::db::Database& db = stato::archivi.DbModelli;
+    // A short busy timeout, which the pause below outlasts; a measure that
+    // a held lock outlasts.
+    const int timeout = ws.connection().busyTimeout();
+    ws.setBusyTimeout(300);
+    MisuraFinestra = {std::numeric_limits<long>::max() / 2, 100};
+    vk::test::AltroProgramma altro(ditta.doganaPath(), QString());
+    const auto dichiarazioni = [&] { db.openSnapshot(QStringLiteral("SELECT COUNT(*) AS n FROM ModelloBase")); };
+    // Cut by the lock: left to be read apart.
+    ASSERT_TRUE(altro.blocca());
+    EXPECT_FALSE(LeggiEntroMisura(ws, dichiarazioni));
+    altro.libera();
+    // The window's other reads meet no lock; the operator pauses past the
+    // busy timeout.
+    dichiarazioni();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // Another save holds the file a moment: it ends as the read begins to
+    // wait for it.
+    ASSERT_TRUE(altro.blocca());
+    int attese = 0;
+    vk::db::onLockWait = [&](int) {
+        if (attese++ == 0) altro.libera();
+    };
+    bool letta = false;
+    EXPECT_NO_THROW(letta = LeggiEntroMisura(ws, dichiarazioni));
+    vk::db::onLockWait = nullptr;
+    EXPECT_GE(attese, 1);
+    EXPECT_TRUE(letta);
+    // A save longer than the measure: the read is left to be made apart.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_TRUE(altro.blocca());
+    letta = true;
+    EXPECT_NO_THROW(letta = LeggiEntroMisura(ws, dichiarazioni));
+    EXPECT_FALSE(letta);
+    altro.libera();
+    // A lock that holds on: the reads cut by it one after another wait for
+    // it no longer in all than the busy timeout, then tell it as the lock's.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ws.setBusyTimeout(1000);
+    ASSERT_TRUE(altro.blocca());
+    int tagliate = 0;
+    bool detta = false;
+    try {
+        while (tagliate < 30 && !LeggiEntroMisura(ws, dichiarazioni)) ++tagliate;
+    } catch (const vk::db::DbError& e) {
+        detta = e.number() == vk::db::errBusy;
+    }
+    altro.libera();
+    EXPECT_TRUE(detta);
+    EXPECT_GE(tagliate, 1);
+    ws.setBusyTimeout(timeout);
 }

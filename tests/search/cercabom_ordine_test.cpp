@@ -1,8 +1,8 @@
 // The declaration search's order is the engine's own, whatever another
-// program stored in the columns it sorts by: texts that are not valid UTF-8,
-// blobs in text columns, NaN and infinities (on the server), whole numbers
-// past 2^53, whole numbers beside doubles, nulls, empty texts, letters in
-// either case and accented. Walked through the grid from the top down and
+// program stored in the columns it sorts by: texts that are not valid UTF-8
+// or hold a NUL, blobs in text columns, NaN and infinities (on the server),
+// whole numbers past 2^53, whole numbers beside doubles, nulls, empty
+// texts, letters in either case and accented. Walked through the grid from the top down and
 // from the end up, by every header both ways, on both engines, with the
 // list's pages read next to each other by the engine and with the list's
 // order made apart: every row once, in the ORDER BY's order.
@@ -80,7 +80,11 @@ QStringList testi(bool server) {
         // Bytes that are no UTF-8 (Latin-1 letters), which a QString would
         // read as one replacement character, and blobs.
         v << "CAST(X'41E9' AS TEXT)" << "CAST(X'41E8' AS TEXT)" << "CAST(X'61E9' AS TEXT)" << "CAST(X'C3' AS TEXT)"
-          << "CAST(X'FF' AS TEXT)" << "X'41'" << "X'00'" << "X''" << "X'FF'";
+          << "CAST(X'FF' AS TEXT)" << "X'41'" << "X'00'" << "X''" << "X'FF'"
+          // Texts with a NUL inside, which a comparison without regard to
+          // case stops at.
+          << "CAST(X'6100' AS TEXT)" << "CAST(X'610062' AS TEXT)" << "CAST(X'410063' AS TEXT)"
+          << "CAST(X'61006263' AS TEXT)";
     return v;
 }
 QStringList giorni(bool server) {

@@ -1,5 +1,5 @@
-// The works apart on the Qt back-end: beneath the window's thread, so that
-// on a processor they share a count or an order made apart does not
+// The works apart on the Qt back-end: beneath the window's thread, however
+// low the program was started, so that on a processor they share a count or an order made apart does not
 // stretch the window's turns, and told, while one runs, whether others
 // wait behind it.
 #include "platform/ui/background.h"
@@ -18,14 +18,20 @@
 using namespace vk::ui;
 
 TEST(WorksApart, RunBeneathTheWindowsThreadAndTellWhetherOthersWait) {
+    // The program started at a lower priority than the shell's (as `nice`
+    // starts it), before any work apart: theirs goes lower still, never
+    // back up above the window's.
+    const int avvio = getpriority(PRIO_PROCESS, id_t(gettid()));
+    setpriority(PRIO_PROCESS, id_t(gettid()), std::min(19, avvio + 5));
     installQtBackend();
-    const int finestra = getpriority(PRIO_PROCESS, pid_t(gettid()));
+    const int finestra = getpriority(PRIO_PROCESS, id_t(gettid()));
+    ASSERT_GT(finestra, 0);
     std::atomic<bool> secondaData{false};
     std::atomic<int> priorita{-100}, fatte{0};
     std::atomic<int> conAltre{-1}, sola{-1};
     inBackground(
         [&] {
-            priorita = getpriority(PRIO_PROCESS, pid_t(gettid()));
+            priorita = getpriority(PRIO_PROCESS, id_t(gettid()));
             while (!secondaData) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             conAltre = worksWaiting();
         },
