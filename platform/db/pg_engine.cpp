@@ -235,9 +235,10 @@ trusted AS (SELECT r.oid FROM pg_catalog.pg_roles r, o
             WHERE r.oid = o.oid OR r.rolsuper OR pg_catalog.pg_has_role(r.oid, o.oid, 'MEMBER')),
 )SQL";
 
-// What the program made (the owner's alone, given back when another's;
+// What the program made (given back to the owner when another's;
 // where it is not named, the company's tables and the triggers on them
-// that call the owner's functions in its schemas), what the server records as held by a role not trusted (temporary objects
+// that call functions of its schemas that the owner, a member or a
+// superuser holds), what the server records as held by a role not trusted (temporary objects
 // aside), the extensions' members, and the triggers on the company's
 // tables that the program did not make.
 const char* const kHeldSql = R"SQL(
@@ -248,9 +249,10 @@ own AS (SELECT {pg_class} AS classid, t.oid AS objid, t.relowner AS holder FROM 
         UNION ALL SELECT {pg_proc}, p.oid, p.proowner FROM pg_catalog.pg_proc p JOIN data d ON d.oid = p.pronamespace
           WHERE (pg_catalog.pg_identify_object({pg_proc}, p.oid, 0)).identity = ANY ({made})
         UNION ALL SELECT {pg_trigger}, g.oid, NULL FROM pg_catalog.pg_trigger g JOIN company t ON t.oid = g.tgrelid
-          JOIN pg_catalog.pg_proc p ON p.oid = g.tgfoid, o
+          JOIN pg_catalog.pg_proc p ON p.oid = g.tgfoid
           WHERE (pg_catalog.pg_identify_object({pg_trigger}, g.oid, 0)).identity = ANY ({made})
-          OR (pg_catalog.cardinality({made}) = 0 AND p.proowner = o.oid AND p.pronamespace IN (SELECT d.oid FROM data d))),
+          OR (pg_catalog.cardinality({made}) = 0 AND p.pronamespace IN (SELECT d.oid FROM data d)
+              AND p.proowner IN (SELECT t.oid FROM trusted t))),
 held AS (SELECT s.classid, s.objid, s.refobjid AS holder FROM pg_catalog.pg_shdepend s, db
          WHERE s.dbid = db.oid AND s.deptype = 'o' AND s.objsubid = 0 AND s.refobjid NOT IN (SELECT t.oid FROM trusted t)
          AND COALESCE((pg_catalog.pg_identify_object(s.classid, s.objid, 0)).schema, '') !~ '^pg_(toast_)?temp_'),
@@ -326,7 +328,8 @@ findings AS (
   AND (a.grantor = x.nspowner OR a.grantor IN (SELECT t.oid FROM trusted t))
   UNION ALL SELECT 5, 0, 0, 'own', NULL, i.type, i.identity, w.holder, NULL, NULL,
     pg_catalog.format('ALTER %s %s OWNER TO %I', {kind}, i.identity, o.name)
-  FROM own w, o, LATERAL pg_catalog.pg_identify_object(w.classid, w.objid, 0) i WHERE w.holder <> o.oid
+  FROM own w, o, LATERAL pg_catalog.pg_identify_object(w.classid, w.objid, 0) i
+  WHERE w.holder NOT IN (SELECT t.oid FROM trusted t)
   UNION ALL SELECT 5, 1, 0, 'member', NULL, i.type, i.identity, h.holder, NULL, e.extname::text,
     pg_catalog.format('ALTER %s %s OWNER TO %I', {kind}, i.identity, o.name)
   FROM held h JOIN members m ON m.classid = h.classid AND m.objid = h.objid

@@ -85,8 +85,7 @@ extern const QString kLockTable;
 // Only the owner, the roles that are members of it and a superuser may
 // hold anything in the company's database, of any kind and in any schema
 // (the server's record of owners lists them all), temporary objects aside;
-// the company's four schemas and what the program made in them are the
-// owner's alone; nobody else may create in the database or in the schemas
+// the company's schemas are the owner's alone; nobody else may create in the database or in the schemas
 // the sessions search; no trigger hangs on a company table that the program
 // did not make. Each that breaks it is a finding, with the statement that
 // mends it: another role's object is dropped by name (what depends on it

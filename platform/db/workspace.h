@@ -88,8 +88,8 @@ public:
     // routines and its triggers. Only schemas so named, or opened, are the
     // company's; without them, the schemas opened so far. Without the
     // program's objects named, every table of those schemas is the
-    // company's, and the triggers on them that call the owner's functions
-    // there.
+    // company's, and the triggers on them that call functions there held
+    // by the owner, a member of it or a superuser.
     void setCompanySchemas(const QStringList& schemas, const QStringList& tables = {}, const QStringList& made = {});
     // True once connectServer has succeeded; closeAll keeps the server (the
     // next openDatabase connects again), connectServer("") goes back to files.
