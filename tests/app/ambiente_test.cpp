@@ -1216,7 +1216,7 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
         const QString righe = leggi(db.conninfo(), QLatin1String(kRighe));
         ASSERT_FALSE(righe.isEmpty());
         const QStringList detti = finoAllApertura(cartella + QStringLiteral("/VorkanIm.ini"), db.conninfo(), {}, 2);
-        ASSERT_EQ(detti.size(), 2) << detti.join(QLatin1String("\n--\n")).toStdString();
+        EXPECT_EQ(detti.size(), 2) << detti.join(QLatin1String("\n--\n")).toStdString();
         EXPECT_EQ(detti.last(), QString());
         EXPECT_FALSE(detti.first().contains(QLatin1String("REASSIGN"))) << detti.first().toStdString();
         for (const QString& detto : c.detti) EXPECT_TRUE(detti.first().contains(detto)) << detti.first().toStdString();
