@@ -21,6 +21,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -978,4 +979,54 @@ TEST_F(ServerCompany, WhatTheDatabaseSetsChangesNoRowTheCopyOrTheDemoWrites) {
     InFile file(p);
     SulServer sulServer(demo.conninfo());
     EXPECT_EQ(differenze(file.db, sulServer.db), QStringList());
+}
+
+// A role given CREATE on the database makes "vorkan" and citext, and a
+// function over citext there, before the owner (no superuser) copies its
+// company to the server: the copy is refused before it makes anything,
+// naming all of it at once, what depends on citext before citext, and the
+// statements it suggests, run once as written by an administrator, let the
+// same copy go through and the company open, nothing in the database that
+// role's.
+TEST_F(ServerCompany, TheCopysRefusalNamesWhatDependsOnAnotherRolesCitextFirstAndRunOnceLetsItCopy) {
+    const vk::test::ServerRoles ruoli({QStringLiteral("vkt_titolare"), QStringLiteral("vkt_intruso")}, server.conninfo());
+    ASSERT_TRUE(ruoli.ok());
+    const QString &titolare = ruoli[0], &intruso = ruoli[1];
+    ASSERT_TRUE(vk::test::runOnServer(server.conninfo(), QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2, %3")
+                                                             .arg(server.name(), titolare, intruso)));
+    ASSERT_TRUE(vk::test::runOnServer(server.conninfo() + " user=" + intruso,
+                                      QStringLiteral("CREATE SCHEMA vorkan; GRANT USAGE ON SCHEMA vorkan TO PUBLIC; "
+                                                     "CREATE EXTENSION citext SCHEMA vorkan; "
+                                                     "CREATE FUNCTION vorkan.upper(vorkan.citext) RETURNS text LANGUAGE sql "
+                                                     "AS $$SELECT 'piantato'::text$$")));
+    QString errore;
+    ASSERT_TRUE(creaAziendaDemo(cartella.file("file"), &errore)) << errore.toStdString();
+    const QString ini = percorsiAziendaDemo(cartella.file("file")).fileIni;
+    const QString comeTitolare = server.conninfo() + " user=" + titolare;
+    const Esito rifiutata = esegui(COPIA_SERVER_PROGRAM, {ini, comeTitolare});
+    EXPECT_EQ(rifiutata.codice, 1);
+    EXPECT_TRUE(rifiutata.errori.contains(QStringLiteral(
+        "(DROP FUNCTION vorkan.upper(vorkan.citext); DROP EXTENSION citext; ALTER SCHEMA vorkan OWNER TO %1; "
+        "REVOKE CREATE ON DATABASE %2 FROM %3, eseguite nel database %2).")
+                                              .arg(titolare, server.name(), intruso)))
+        << rifiutata.errori.toStdString();
+    EXPECT_FALSE(contieneArchivi(server.conninfo()));
+    const QString istruzioni = QRegularExpression(QStringLiteral("della ditta \\((.*), eseguite nel database [^ ]+\\)\\.\\n"),
+                                                  QRegularExpression::DotMatchesEverythingOption)
+                                   .match(rifiutata.errori)
+                                   .captured(1);
+    ASSERT_TRUE(vk::test::runOnServer(server.conninfo(), istruzioni)) << istruzioni.toStdString();
+    const Esito copiata = esegui(COPIA_SERVER_PROGRAM, {ini, comeTitolare});
+    EXPECT_EQ(copiata.codice, 0) << copiata.errori.toStdString();
+    try {
+        SulServer aperta(comeTitolare);
+    } catch (const vk::db::DbError& e) {
+        ADD_FAILURE() << e.description().toStdString();
+    }
+    EXPECT_TRUE(vale(server.conninfo(),
+                     QStringLiteral("(SELECT pg_get_userbyid(nspowner) FROM pg_namespace WHERE nspname = 'vorkan') = '%1' "
+                                    "AND (SELECT pg_get_userbyid(extowner) FROM pg_extension WHERE extname = 'citext') = '%1' "
+                                    "AND NOT EXISTS (SELECT FROM pg_shdepend s JOIN pg_database d ON d.oid = s.dbid "
+                                    "WHERE d.datname = current_database() AND s.refobjid = '%2'::regrole)")
+                         .arg(titolare, intruso)));
 }
