@@ -85,9 +85,11 @@ extern const QString kLockTable;
 // Only the owner, the roles that are members of it and a superuser may
 // hold anything in the company's database, of any kind and in any schema
 // (the server's record of owners lists them all), temporary objects aside;
-// the company's schemas are the owner's alone; nobody else may create in the database or in the schemas
-// the sessions search; no trigger hangs on a company table that the program
-// did not make. Each that breaks it is a finding, with the statement that
+// the company's four schemas are the owner's alone; nobody else may create
+// in the database or in the schemas the sessions search; no trigger hangs
+// on a company table that the program did not make. A schema of
+// pg_database_owner ("public" since PostgreSQL 15) is the database
+// holder's. Each that breaks it is a finding, with the statement that
 // mends it: another role's object is dropped by name (what depends on it
 // first, so that the server never refuses for a dependent), what is the
 // company's goes back to the owner, a right is taken back; nothing reaches
