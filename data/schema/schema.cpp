@@ -156,13 +156,6 @@ bool creaArchivio(const QString& path, Archivio archivio, QString* errore) {
 
 QString nomeSchema(Archivio archivio) { return QFileInfo(nomeFile(archivio)).completeBaseName().toLower(); }
 
-void collegaDittaServer(vk::db::Workspace& ws, const QString& connessione) {
-    QStringList schemi;
-    for (Archivio a : {Archivio::Dogana, Archivio::Completo, Archivio::Tabdog, Archivio::AbbPrt}) schemi << nomeSchema(a);
-    ws.setCompanySchemas(schemi);
-    ws.connectServer(connessione);
-}
-
 namespace {
 
 // The tables whose writes raise the declarations' change counter.
@@ -447,6 +440,25 @@ QString completaSql(const QString& schemaNome) {
 }
 
 }  // namespace
+
+void collegaDittaServer(vk::db::Workspace& ws, const QString& connessione) {
+    // The declarations' headers first: where the tables are split, their
+    // holder is the company's.
+    const QString dogana = nomeSchema(Archivio::Dogana);
+    QStringList schemi, tabelle{dogana + QStringLiteral(".modellobase"), dogana + QStringLiteral(".versionebolle")};
+    for (Archivio a : {Archivio::Dogana, Archivio::Completo, Archivio::Tabdog, Archivio::AbbPrt}) {
+        schemi << nomeSchema(a);
+        for (const QString& t : schema::tabelle(a)) tabelle << nomeSchema(a) + QLatin1Char('.') + t.toLower();
+    }
+    tabelle.removeDuplicates();
+    // The declarations' change counter: its function and its triggers.
+    QStringList fatti{dogana + QStringLiteral(".versionebolle_avanza()")};
+    for (const char* tabella : kTabelleBolle)
+        for (const Innesco& i : kInneschi)
+            fatti << QStringLiteral("%1 on %2.%3").arg(QLatin1String(i.nome), dogana, QLatin1String(tabella));
+    ws.setCompanySchemas(schemi, tabelle, fatti);
+    ws.connectServer(connessione);
+}
 
 bool creaArchivioServer(vk::db::Workspace& ws, Archivio archivio, QString* errore, int* numero) {
     try {

@@ -1403,7 +1403,9 @@ QString Connection::attachServer(const QString& rawPath) {
     for (const QString& s : companySchemas_)
         if (!company.contains(s.toLower())) company << s.toLower();
     {
-        const QString schemas = QStringLiteral("pg_catalog.string_to_array($2::text, '/')");
+        const CompanyCheck check{QStringLiteral("pg_catalog.string_to_array($2::text, '/')"),
+                                 QStringLiteral("pg_catalog.string_to_array($3::text, '/')"),
+                                 QStringLiteral("pg_catalog.string_to_array($4::text, '/')")};
         Statement st(pg_.get(),
                      QStringLiteral("SELECT (n.oid IS NOT NULL)::int, CASE WHEN pg_catalog.has_schema_privilege(n.oid, 'USAGE') "
                                     "THEN (to_regclass(quote_ident($1::text) || '.%1') IS NOT NULL)::int END, "
@@ -1413,37 +1415,37 @@ QString Connection::attachServer(const QString& rawPath) {
                                     "JOIN pg_catalog.pg_namespace x ON x.oid = e.extnamespace WHERE e.extname = 'citext') t ON true "
                                     "LEFT JOIN LATERAL (%3) u ON true "
                                     "WHERE d.datname = current_database()")
-                         .arg(kLockTable, kTextOrderColumns,
-                              untrustedHoldingSql(schemas)));
+                         .arg(kLockTable, kTextOrderColumns, untrustedHoldingSql(check)));
         st.bind(1, schema);
-        // File names hold no "/".
+        // File names hold no "/", nor do the names of the program's objects.
         st.bind(2, company.join(QLatin1Char('/')));
+        st.bind(3, companyTables_.join(QLatin1Char('/')));
+        st.bind(4, companyMade_.join(QLatin1Char('/')));
         if (!st.step() || st.int64(0) == 0) throw notFound(rawPath);
         if (auto refusal = wrongCollation(TextOrder::of(st, 2))) throw *refusal;
         if (const auto untrusted = UntrustedHolding::of(st, 8)) throw untrusted->refusal(serverPlace(conninfo_));
         if (st.value(1).isNull()) {
             // A member of the schema's holder that does not inherit its
-            // rights (NOINHERIT) is told how to work as the holder.
+            // rights (NOINHERIT) is told how to work as the holder in this
+            // database alone: inheriting them (ALTER ROLE … INHERIT, or a
+            // membership WITH INHERIT) would give it every membership's
+            // rights, or the holder's, in every database of the server.
             Statement m(pg_.get(),
                         QStringLiteral("SELECT pg_catalog.pg_get_userbyid(n.nspowner)::text, "
                                        "pg_catalog.quote_ident(pg_catalog.pg_get_userbyid(n.nspowner)::text), CURRENT_USER::text, "
                                        "pg_catalog.quote_ident(CURRENT_USER::text), "
-                                       "pg_catalog.current_setting('server_version_num')::int >= 160000 "
+                                       "pg_catalog.quote_ident(pg_catalog.current_database()::text) "
                                        "FROM pg_catalog.pg_namespace n WHERE n.nspname = $1::text "
                                        "AND pg_catalog.pg_has_role(n.nspowner, 'MEMBER') AND NOT pg_catalog.pg_has_role(n.nspowner, 'USAGE')"));
             m.bind(1, schema);
-            if (m.step()) {
-                // Up to PostgreSQL 15 a role inherits all its memberships'
-                // rights or none; from 16 on each membership says.
-                const QString mend = m.value(4).toBool()
-                                         ? QStringLiteral("GRANT %1 TO %2 WITH INHERIT TRUE").arg(m.value(1).toString(), m.value(3).toString())
-                                         : QStringLiteral("ALTER ROLE %1 INHERIT").arg(m.value(3).toString());
+            if (m.step())
                 throw DbError(errNoPermission,
                               QStringLiteral("L'utente %1 è membro dell'utente %2, a cui appartiene lo schema %3, ma non ne "
                                              "eredita i diritti, e senza di essi non può usare la ditta: un amministratore del "
-                                             "server glieli faccia ereditare (%4).")
-                                  .arg(m.value(2).toString(), m.value(0).toString(), schema, mend));
-            }
+                                             "server gli faccia assumere l'utente %2 nelle sessioni di questo database "
+                                             "soltanto (ALTER ROLE %4 IN DATABASE %5 SET role = %6).")
+                                  .arg(m.value(2).toString(), m.value(0).toString(), schema, m.value(3).toString(),
+                                       m.value(4).toString(), m.value(1).toString()));
             // A schema closed to this user: the server's own refusal.
             pg_->scalar(QStringLiteral("SELECT to_regclass(quote_ident($1::text) || '.%1')::text").arg(kLockTable), {schema});
         }

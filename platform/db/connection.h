@@ -88,10 +88,16 @@ public:
     // instead of the files (see Workspace::connectServer). Empty conninfo
     // goes back to files. Nothing may be open.
     void connectServer(const QString& conninfo);
-    // The names of the company's schemas on the server (see
-    // Workspace::setCompanySchemas).
-    void setCompanySchemas(const QStringList& schemas) { companySchemas_ = schemas; }
+    // The names of the company's schemas on the server, and what the
+    // program makes there (see Workspace::setCompanySchemas).
+    void setCompanySchemas(const QStringList& schemas, const QStringList& tables = {}, const QStringList& made = {}) {
+        companySchemas_ = schemas;
+        companyTables_ = tables;
+        companyMade_ = made;
+    }
     const QStringList& companySchemas() const { return companySchemas_; }
+    const QStringList& companyTables() const { return companyTables_; }
+    const QStringList& companyMade() const { return companyMade_; }
     bool onServer() const { return !conninfo_.isEmpty(); }
     const QString& serverConnInfo() const { return conninfo_; }
     // The server session (null on files or before the first database opens).
@@ -406,6 +412,8 @@ private:
     bool closing_ = false;             // closeAll runs: no new session for it
     bool searchPathInTransaction_ = false;  // a schema opened inside the open transaction
     QStringList companySchemas_;       // the company's schemas by name, besides those opened
+    QStringList companyTables_;        // the program's tables there ("dogana.modellobase"), the declarations' first
+    QStringList companyMade_;          // the program's routines and triggers there, as the server names them
     QString textSchema_;               // the server's schema of citext, as the last schema opened found it
     bool serverBatch_ = false;         // a LockBatch's own transaction is open on the server
     std::set<LockKey> pendingUnlocks_; // the server's row locks to let go once the transaction ends

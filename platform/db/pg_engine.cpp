@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QStringList>
 #include <charconv>
@@ -190,418 +191,332 @@ std::optional<DbError> wrongCollation(const TextOrder& order) {
 
 const QString kLockTable = QStringLiteral("layer_locks");
 
-QString untrustedHoldingSql(const QString& schemas, const QString& textSchema) {
-    const auto super = [](const QString& role) {
-        return QStringLiteral("COALESCE((SELECT s.rolsuper FROM pg_catalog.pg_roles s WHERE s.oid = %1), false)").arg(role);
-    };
-    // Whether `role` holds for `owner`: is it, or a member of it that is no
-    // superuser (a superuser is a member of every role for the server, but
-    // what it holds is no role's company).
-    const auto holdsFor = [&super](const QString& role, const QString& owner) {
-        return QStringLiteral("(%1 = %2 OR (pg_catalog.pg_has_role(%1, %2, 'MEMBER') AND NOT %3))").arg(role, owner, super(role));
-    };
-    // Trust is the owner's or a superuser's (a member of the owner may act
-    // as the owner, and what it holds is as good).
-    const auto trusted = [&super](const QString& role) {
-        return QStringLiteral("(pg_catalog.pg_has_role(%1, o.oid, 'MEMBER') OR %2)").arg(role, super(role));
-    };
-    // Every kind of object that has an owner and lives in a schema; an
-    // index, a table's row type and a type's array go with what they serve.
-    const QLatin1String objects(
-        "SELECT 'pg_class'::pg_catalog.regclass AS cls, c.oid, c.relnamespace AS ns, c.relowner AS role, "
-        "'pg_class:' || c.relkind::text AS what FROM pg_catalog.pg_class c WHERE c.relkind NOT IN ('i', 'I', 't') "
-        "UNION ALL SELECT 'pg_proc'::pg_catalog.regclass, p.oid, p.pronamespace, p.proowner, 'pg_proc:' || p.prokind::text "
-        "FROM pg_catalog.pg_proc p "
-        "UNION ALL SELECT 'pg_type'::pg_catalog.regclass, y.oid, y.typnamespace, y.typowner, 'pg_type:' || y.typtype::text "
-        "FROM pg_catalog.pg_type y WHERE y.typrelid = 0 AND NOT EXISTS (SELECT FROM pg_catalog.pg_type z WHERE z.typarray = y.oid) "
-        "UNION ALL SELECT 'pg_operator'::pg_catalog.regclass, op.oid, op.oprnamespace, op.oprowner, 'pg_operator' "
-        "FROM pg_catalog.pg_operator op "
-        "UNION ALL SELECT 'pg_collation'::pg_catalog.regclass, co.oid, co.collnamespace, co.collowner, 'pg_collation' "
-        "FROM pg_catalog.pg_collation co "
-        "UNION ALL SELECT 'pg_conversion'::pg_catalog.regclass, cv.oid, cv.connamespace, cv.conowner, 'pg_conversion' "
-        "FROM pg_catalog.pg_conversion cv "
-        "UNION ALL SELECT 'pg_opclass'::pg_catalog.regclass, oc.oid, oc.opcnamespace, oc.opcowner, 'pg_opclass' "
-        "FROM pg_catalog.pg_opclass oc "
-        "UNION ALL SELECT 'pg_opfamily'::pg_catalog.regclass, of.oid, of.opfnamespace, of.opfowner, 'pg_opfamily' "
-        "FROM pg_catalog.pg_opfamily of "
-        "UNION ALL SELECT 'pg_ts_config'::pg_catalog.regclass, tc.oid, tc.cfgnamespace, tc.cfgowner, 'pg_ts_config' "
-        "FROM pg_catalog.pg_ts_config tc "
-        "UNION ALL SELECT 'pg_ts_dict'::pg_catalog.regclass, td.oid, td.dictnamespace, td.dictowner, 'pg_ts_dict' "
-        "FROM pg_catalog.pg_ts_dict td "
-        "UNION ALL SELECT 'pg_statistic_ext'::pg_catalog.regclass, se.oid, se.stxnamespace, se.stxowner, 'pg_statistic_ext' "
-        "FROM pg_catalog.pg_statistic_ext se");
-    const QLatin1String schemaAcl("pg_catalog.aclexplode(COALESCE(x.nspacl, pg_catalog.acldefault('n', x.nspowner)))");
-    const QLatin1String databaseAcl("pg_catalog.aclexplode(COALESCE(d.datacl, pg_catalog.acldefault('d', d.datdba)))");
-    const QLatin1String dbOwnerRole("'pg_database_owner'::pg_catalog.regrole::pg_catalog.oid");
-    return QStringLiteral(
-               "WITH me AS (SELECT r.oid FROM pg_catalog.pg_roles r WHERE r.rolname = CURRENT_USER), "
-               "d AS (SELECT d.datdba, d.datacl FROM pg_catalog.pg_database d WHERE d.datname = pg_catalog.current_database()), "
-               "t AS (SELECT e.extowner, e.extnamespace FROM pg_catalog.pg_extension e WHERE e.extname = 'citext'), "
-               "k AS (SELECT DISTINCT s.s AS name FROM pg_catalog.unnest(%1) s(s)), "
-               // What the company is: its schemas by name (one not made yet is
-               // the current user's, who is about to make it, or is making it
-               // in a transaction that opens the first made), the schema of
-               // citext (the one a making puts it in, before it is there) and
-               // citext itself; a schema of pg_database_owner is the database
-               // holder's.
-               "i AS (SELECT 0 AS part, k.name, n.oid, COALESCE(CASE WHEN n.nspowner = %10 THEN d.datdba ELSE n.nspowner END, me.oid) "
-               "AS holder FROM k LEFT JOIN pg_catalog.pg_namespace n ON n.nspname::text = k.name CROSS JOIN me CROSS JOIN d "
-               "UNION ALL SELECT 1, n.nspname::text, n.oid, CASE WHEN n.nspowner = %10 THEN d.datdba ELSE n.nspowner END "
-               "FROM pg_catalog.pg_namespace n, d WHERE (n.oid IN (SELECT t.extnamespace FROM t) OR (NOT EXISTS (SELECT FROM t) "
-               "AND n.nspname::text = %2)) AND n.nspname::text NOT IN (SELECT k.name FROM k) "
-               "UNION ALL SELECT 1, %2, NULL, me.oid FROM me WHERE %2 IS NOT NULL AND NOT EXISTS (SELECT FROM t) "
-               "AND NOT EXISTS (SELECT FROM pg_catalog.pg_namespace n WHERE n.nspname::text = %2) "
-               "UNION ALL SELECT 2, 'citext', NULL, t.extowner FROM t "
-               "UNION ALL SELECT 2, 'citext', NULL, me.oid FROM me WHERE %2 IS NOT NULL AND NOT EXISTS (SELECT FROM t)), "
-               // The owner: the holder of more of the company than any other,
-               // what the members of citext's holder hold counting as that
-               // role's, and citext deciding between equals; none when two
-               // stand level.
-               "c AS (SELECT r.oid, pg_catalog.count(*) AS n, pg_catalog.bool_or(i.part = 2 AND i.holder = r.oid) AS text "
-               "FROM (SELECT DISTINCT i.holder FROM i) r(oid), i WHERE i.holder = r.oid "
-               "OR (EXISTS (SELECT FROM i j WHERE j.part = 2 AND j.holder = r.oid) AND %3) GROUP BY r.oid), "
-               "o AS (SELECT r.oid, r.rolname::text AS name FROM c JOIN pg_catalog.pg_roles r ON r.oid = c.oid "
-               "WHERE NOT EXISTS (SELECT FROM c g WHERE g.oid <> c.oid AND (g.n, g.text) >= (c.n, c.text))), "
-               "x AS (SELECT n.oid, n.nspname::text AS name, n.nspowner, n.nspacl, n.nspowner = %10 AS dbowner, i.holder, "
-               "i.part = 1 AS textschema FROM i JOIN pg_catalog.pg_namespace n ON n.oid = i.oid), "
-               "b AS (%4), "
-               // A split company: each holder with what it holds of it, and
-               // the schemas to give to the owner.
-               "u AS (SELECT 0 AS kind, (SELECT pg_catalog.jsonb_agg(pg_catalog.jsonb_build_array(s.name, s.schemas, s.text) "
-               "ORDER BY s.n DESC, s.name) FROM (SELECT pg_catalog.pg_get_userbyid(i.holder)::text AS name, pg_catalog.count(*) AS n, "
-               "COALESCE(pg_catalog.jsonb_agg(i.name ORDER BY i.name) FILTER (WHERE i.part < 2), '[]') AS schemas, "
-               "pg_catalog.bool_or(i.part = 2) AS text FROM i GROUP BY i.holder) s)::text AS name, "
-               "(SELECT o.oid FROM o) AS role, false AS dbowner, false AS textschema, "
-               "(SELECT pg_catalog.jsonb_agg(pg_catalog.quote_ident(x.name) ORDER BY x.name) FROM x, o "
-               "WHERE NOT x.dbowner AND NOT (%5 OR (x.textschema AND %6)))::text AS schema, NULL::text AS what, "
-               "NULL::pg_catalog.oid AS grantor, false AS passedon, 0 AS later, NULL::text AS extension "
-               "WHERE NOT EXISTS (SELECT FROM o) OR EXISTS (SELECT FROM i, o WHERE i.part = 0 AND NOT %7) "
-               "UNION ALL SELECT 1, e.extname::text, e.extowner, false, e.extname = 'citext', "
-               "(SELECT n.nspname::text FROM pg_catalog.pg_namespace n WHERE n.oid = e.extnamespace), NULL, NULL, false, 0, NULL "
-               "FROM pg_catalog.pg_extension e, o WHERE (e.extname = 'citext' OR e.extnamespace IN (SELECT x.oid FROM x)) "
-               "AND NOT %8 "
-               "UNION ALL SELECT 2, x.name, x.holder, x.dbowner, x.textschema, NULL, NULL, NULL, false, 0, NULL FROM x, o "
-               "WHERE NOT %6 "
-               // A right given by another than the holder is taken back
-               // only as that role; the grants that passed it on go first.
-               // A role that may create in the schema is trusted when it is a
-               // superuser, the owner or a member of it, or the schema's
-               // holder or a member of it (who may act as the holder anyway),
-               // never PUBLIC.
-               "UNION ALL SELECT 3, x.name, a.grantee, x.dbowner, x.textschema, NULL, NULL, "
-               "NULLIF(a.grantor, x.nspowner), EXISTS (SELECT FROM %9 p WHERE p.grantor = a.grantee "
-               "AND p.grantee <> a.grantee AND p.privilege_type = 'CREATE'), (a.grantor <> x.nspowner)::int, NULL "
-               "FROM x, o, LATERAL %9 a "
-               "WHERE a.privilege_type = 'CREATE' AND a.grantee <> x.nspowner AND CASE WHEN a.grantee = 0::pg_catalog.oid THEN true "
-               "ELSE NOT (%11 OR pg_catalog.pg_has_role(a.grantee, x.holder, 'MEMBER') "
-               "OR pg_catalog.pg_has_role(a.grantee, o.oid, 'MEMBER')) END "
-               // Whoever may create in the database may put a trusted
-               // extension in any schema of it: its holder, unless the owner,
-               // a member of it or a superuser, and every role given CREATE
-               // on it that is none of them.
-               "UNION ALL SELECT 5, pg_catalog.current_database()::text, d.datdba, true, false, NULL, NULL, NULL, false, 0, NULL "
-               "FROM d, o WHERE NOT pg_catalog.pg_has_role(d.datdba, o.oid, 'MEMBER') "
-               "UNION ALL SELECT 5, pg_catalog.current_database()::text, a.grantee, false, false, NULL, NULL, "
-               "NULLIF(a.grantor, d.datdba), EXISTS (SELECT FROM %12 p WHERE p.grantor = a.grantee "
-               "AND p.grantee <> a.grantee AND p.privilege_type = 'CREATE'), (a.grantor <> d.datdba)::int, NULL "
-               "FROM d, o, LATERAL %12 a WHERE a.privilege_type = 'CREATE' AND a.grantee <> d.datdba "
-               "AND CASE WHEN a.grantee = 0::pg_catalog.oid THEN true ELSE NOT (%13 OR pg_catalog.pg_has_role(a.grantee, o.oid, 'MEMBER')) END "
-               "UNION ALL SELECT 4, (pg_catalog.pg_identify_object(b.cls, b.oid, 0)).identity, b.role, false, x.textschema, x.name, "
-               "b.what, NULL, false, 0, (SELECT e.extname::text FROM pg_catalog.pg_depend dp JOIN pg_catalog.pg_extension e "
-               "ON e.oid = dp.refobjid WHERE dp.classid = b.cls AND dp.objid = b.oid "
-               "AND dp.refclassid = 'pg_catalog.pg_extension'::pg_catalog.regclass AND dp.deptype = 'e' LIMIT 1) "
-               "FROM b JOIN x ON x.oid = b.ns, o WHERE NOT %14) "
-               "SELECT u.kind, u.name, pg_catalog.quote_ident(u.name), "
-               "CASE WHEN u.role = 0::pg_catalog.oid THEN 'PUBLIC' ELSE pg_catalog.pg_get_userbyid(u.role)::text END, "
-               "CASE WHEN u.role = 0::pg_catalog.oid THEN 'PUBLIC' ELSE pg_catalog.quote_ident(pg_catalog.pg_get_userbyid(u.role)::text) END, "
-               "o.name, pg_catalog.quote_ident(o.name), pg_catalog.quote_ident(pg_catalog.current_database()::text), "
-               "u.dbowner::int, u.textschema::int, pg_catalog.pg_get_userbyid(d.datdba)::text, u.schema, u.what, "
-               "pg_catalog.pg_get_userbyid(u.grantor)::text, pg_catalog.quote_ident(pg_catalog.pg_get_userbyid(u.grantor)::text), "
-               "u.passedon::int, u.extension, (%2 IS NOT NULL)::int FROM u LEFT JOIN o ON true CROSS JOIN d "
-               // What makes the others, or may undo a mend, first: the
-               // company's schemas, who may create in them or in the
-               // database, then what is there.
-               "ORDER BY pg_catalog.array_position(ARRAY[0, 2, 3, 5, 1, 4], u.kind), NOT u.textschema, u.later, u.name, "
-               "pg_catalog.pg_get_userbyid(u.role) LIMIT 1")
-        .arg(schemas, textSchema, holdsFor(QStringLiteral("i.holder"), QStringLiteral("r.oid")), objects,
-             holdsFor(QStringLiteral("x.holder"), QStringLiteral("o.oid")), trusted(QStringLiteral("x.holder")),
-             holdsFor(QStringLiteral("i.holder"), QStringLiteral("o.oid")), trusted(QStringLiteral("e.extowner")), schemaAcl)
-        .arg(dbOwnerRole, super(QStringLiteral("a.grantee")), databaseAcl, super(QStringLiteral("a.grantee")),
-             trusted(QStringLiteral("b.role")));
+namespace {
+
+// A catalogue's oid, as pg_depend and pg_shdepend name it.
+QString catalogue(const char* name) {
+    return QStringLiteral("'pg_catalog.%1'::pg_catalog.regclass::pg_catalog.oid").arg(QLatin1String(name));
 }
 
-std::optional<UntrustedHolding> UntrustedHolding::of(Statement& row, int first) {
-    if (row.value(first).isNull()) return std::nullopt;
+// The word of DROP and ALTER … OWNER for an object of the server's kind
+// `type` (pg_identify_object's).
+QString kindWord(const QString& type) {
+    return QStringLiteral("CASE %1 WHEN 'composite type' THEN 'TYPE' WHEN 'statistics object' THEN 'STATISTICS' "
+                          "ELSE pg_catalog.upper(pg_catalog.replace(%1, '-', ' ')) END")
+        .arg(type);
+}
+
+// Who may hold anything in the company's database: the owner, its members
+// and a superuser. The owner holds the first of the company's tables that
+// the program names (the declarations' table), or of its schemas' tables;
+// one not made yet is the current user's. A schema of pg_database_owner
+// ("public" since PostgreSQL 15) is held by the database's holder.
+const char* const kOwnerSql = R"SQL(
+me AS (SELECT r.oid FROM pg_catalog.pg_roles r WHERE r.rolname = CURRENT_USER),
+db AS (SELECT d.oid, d.datname::text AS name, d.datdba, d.datacl FROM pg_catalog.pg_database d
+       WHERE d.datname = pg_catalog.current_database()),
+wanted AS (SELECT w.name, w.pos FROM pg_catalog.unnest({schemas}) WITH ORDINALITY w(name, pos)),
+spaces AS (SELECT n.oid, n.nspname::text AS name, n.nspowner, n.nspacl,
+           n.nspowner = 'pg_database_owner'::pg_catalog.regrole::pg_catalog.oid AS dbowned,
+           CASE WHEN n.nspowner = 'pg_database_owner'::pg_catalog.regrole::pg_catalog.oid THEN db.datdba
+                ELSE n.nspowner END AS holder
+           FROM pg_catalog.pg_namespace n, db),
+data AS (SELECT s.*, (SELECT pg_catalog.min(w.pos) FROM wanted w WHERE w.name = s.name) AS pos FROM spaces s
+         WHERE s.name IN (SELECT w.name FROM wanted w)),
+citext AS (SELECT e.oid, e.extowner, e.extnamespace FROM pg_catalog.pg_extension e WHERE e.extname = 'citext'),
+textns AS (SELECT s.* FROM spaces s WHERE s.name NOT IN (SELECT w.name FROM wanted w)
+           AND (s.oid IN (SELECT c.extnamespace FROM citext c)
+                OR (NOT EXISTS (SELECT FROM citext) AND s.name = {textschema}))),
+tables AS (SELECT c.oid, c.relowner, c.relname::text AS relname, d.name || '.' || c.relname::text AS name, d.pos,
+           pg_catalog.array_position({tables}, d.name || '.' || c.relname::text) AS listed
+           FROM pg_catalog.pg_class c JOIN data d ON d.oid = c.relnamespace WHERE c.relkind IN ('r', 'p')),
+company AS (SELECT t.* FROM tables t
+            WHERE t.listed IS NOT NULL OR t.relname = {locks} OR pg_catalog.cardinality({tables}) = 0),
+o AS (SELECT r.oid, r.rolname::text AS name FROM pg_catalog.pg_roles r
+      WHERE r.oid = COALESCE((SELECT t.relowner FROM company t ORDER BY t.listed NULLS LAST, t.pos, t.name LIMIT 1),
+                             (SELECT me.oid FROM me))),
+trusted AS (SELECT r.oid FROM pg_catalog.pg_roles r, o
+            WHERE r.oid = o.oid OR r.rolsuper OR pg_catalog.pg_has_role(r.oid, o.oid, 'MEMBER')),
+)SQL";
+
+// What the program made (given back to the owner when another's;
+// where it is not named, the company's tables and the triggers on them
+// that call functions of its schemas that the owner, a member or a
+// superuser holds), what the server records as held by a role not trusted (temporary objects
+// aside), the extensions' members, and the triggers on the company's
+// tables that the program did not make.
+const char* const kHeldSql = R"SQL(
+own AS (SELECT {pg_class} AS classid, t.oid AS objid, t.relowner AS holder FROM company t
+        UNION ALL SELECT {pg_class}, q.oid, NULL FROM pg_catalog.pg_depend k
+          JOIN pg_catalog.pg_class q ON q.oid = k.objid JOIN company t ON t.oid = k.refobjid
+          WHERE k.classid = {pg_class} AND k.refclassid = {pg_class} AND k.deptype IN ('a', 'i') AND q.relkind = 'S'
+        UNION ALL SELECT {pg_proc}, p.oid, p.proowner FROM pg_catalog.pg_proc p JOIN data d ON d.oid = p.pronamespace
+          WHERE (pg_catalog.pg_identify_object({pg_proc}, p.oid, 0)).identity = ANY ({made})
+        UNION ALL SELECT {pg_trigger}, g.oid, NULL FROM pg_catalog.pg_trigger g JOIN company t ON t.oid = g.tgrelid
+          JOIN pg_catalog.pg_proc p ON p.oid = g.tgfoid
+          WHERE (pg_catalog.pg_identify_object({pg_trigger}, g.oid, 0)).identity = ANY ({made})
+          OR (pg_catalog.cardinality({made}) = 0 AND p.pronamespace IN (SELECT d.oid FROM data d)
+              AND p.proowner IN (SELECT t.oid FROM trusted t))),
+held AS (SELECT s.classid, s.objid, s.refobjid AS holder FROM pg_catalog.pg_shdepend s, db
+         WHERE s.dbid = db.oid AND s.deptype = 'o' AND s.objsubid = 0 AND s.refobjid NOT IN (SELECT t.oid FROM trusted t)
+         AND COALESCE((pg_catalog.pg_identify_object(s.classid, s.objid, 0)).schema, '') !~ '^pg_(toast_)?temp_'),
+members AS (SELECT m.classid, m.objid, m.refobjid AS extension FROM pg_catalog.pg_depend m
+            WHERE m.refclassid = {pg_extension} AND m.deptype = 'e'),
+alien AS (SELECT h.classid, h.objid FROM held h
+          WHERE (h.classid, h.objid) NOT IN (SELECT w.classid, w.objid FROM own w)
+          AND (h.classid, h.objid) NOT IN (SELECT m.classid, m.objid FROM members m)
+          AND NOT (h.classid = {pg_namespace} AND h.objid IN (SELECT d.oid FROM data d UNION ALL SELECT x.oid FROM textns x))
+          AND NOT (h.classid = {pg_extension} AND h.objid IN (SELECT c.oid FROM citext c) AND EXISTS (SELECT FROM company))),
+strangers AS (SELECT {pg_trigger} AS classid, g.oid AS objid FROM pg_catalog.pg_trigger g JOIN tables t ON t.oid = g.tgrelid
+              WHERE NOT g.tgisinternal AND ({pg_trigger}, g.oid) NOT IN (SELECT w.classid, w.objid FROM own w)),
+)SQL";
+
+// What is dropped: another role's objects and those triggers, then all that
+// depends on them (on an extension's members too), each as deep as its
+// longest chain, so that the deepest go first; nothing of the program's but
+// a trigger, no column (the company's tables keep theirs), and no member of
+// an operator family (it goes with its family).
+const char* const kDroppedSql = R"SQL(
+doomed(classid, objid, depth, pcls, pobj) AS (
+  SELECT a.classid, a.objid, 0, NULL::pg_catalog.oid, NULL::pg_catalog.oid FROM alien a
+  UNION ALL SELECT s.classid, s.objid, 0, NULL, NULL FROM strangers s
+  UNION
+  SELECT k.classid, k.objid, t.depth + 1, t.classid, t.objid FROM doomed t
+  LEFT JOIN members m ON t.classid = {pg_extension} AND m.extension = t.objid
+  JOIN pg_catalog.pg_depend k ON k.deptype = 'n' AND k.objsubid = 0
+   AND ((k.refclassid = t.classid AND k.refobjid = t.objid) OR (k.refclassid = m.classid AND k.refobjid = m.objid))
+  WHERE t.depth < 16 AND k.classid NOT IN ({pg_amop}, {pg_amproc})
+  AND (k.classid, k.objid) NOT IN (SELECT m2.classid, m2.objid FROM members m2)
+  AND ((k.classid, k.objid) NOT IN (SELECT w.classid, w.objid FROM own w) OR k.classid = {pg_trigger})),
+drops AS (SELECT t.classid, t.objid, pg_catalog.max(t.depth) AS depth,
+          (pg_catalog.array_agg(t.pcls ORDER BY t.depth DESC))[1] AS pcls,
+          (pg_catalog.array_agg(t.pobj ORDER BY t.depth DESC))[1] AS pobj
+          FROM doomed t GROUP BY t.classid, t.objid),
+)SQL";
+
+// Each finding with its statement, in the order they are run: the drops
+// (event triggers first, which any later statement would fire), the
+// database and the company's schemas given back, the rights to create
+// taken back, the program's objects and the members of extensions given
+// back, citext given back in the catalogue.
+const char* const kFindingsSql = R"SQL(
+findings AS (
+  SELECT 1 AS step, CASE WHEN i.type = 'event trigger' THEN 0 ELSE 1 END AS rank1, -r.depth AS rank2, 'drop' AS what,
+    CASE WHEN (r.classid, r.objid) IN (SELECT a.classid, a.objid FROM alien a) THEN 'held'
+         WHEN (r.classid, r.objid) IN (SELECT s.classid, s.objid FROM strangers s) THEN 'trigger' ELSE 'depends' END AS reason,
+    i.type, i.identity, (SELECT h.holder FROM held h WHERE h.classid = r.classid AND h.objid = r.objid LIMIT 1) AS holder,
+    NULL::pg_catalog.oid AS grantor, (pg_catalog.pg_identify_object(r.pcls, r.pobj, 0)).identity AS dependee,
+    'DROP ' || {kind} || ' ' || i.identity AS statement
+  FROM drops r, LATERAL pg_catalog.pg_identify_object(r.classid, r.objid, 0) i
+  UNION ALL SELECT 2, 0, 0, 'database', NULL, 'database', db.name, db.datdba, NULL, NULL,
+    pg_catalog.format('ALTER DATABASE %I OWNER TO %I', db.name, o.name)
+  FROM db, o WHERE db.datdba NOT IN (SELECT t.oid FROM trusted t)
+  UNION ALL SELECT 3, d.pos, 0, 'schema', NULL, 'schema', d.name, d.holder, NULL, NULL,
+    pg_catalog.format('ALTER SCHEMA %I OWNER TO %I', d.name, o.name)
+  FROM data d, db, o WHERE d.holder <> o.oid AND NOT (d.dbowned AND db.datdba NOT IN (SELECT t.oid FROM trusted t))
+  UNION ALL SELECT 3, 0, 0, 'textschema', NULL, 'schema', x.name, x.holder, NULL, NULL,
+    pg_catalog.format('ALTER SCHEMA %I OWNER TO %I', x.name, o.name)
+  FROM textns x, o WHERE NOT x.dbowned AND x.holder NOT IN (SELECT t.oid FROM trusted t)
+  UNION ALL SELECT 4, 0, 0, 'create-database', NULL, 'database', db.name, a.grantee, NULLIF(a.grantor, db.datdba), NULL,
+    {revoke_database}
+  FROM db, LATERAL pg_catalog.aclexplode(COALESCE(db.datacl, pg_catalog.acldefault('d', db.datdba))) a
+  WHERE a.privilege_type = 'CREATE' AND a.grantee <> db.datdba
+  AND (a.grantee = 0 OR a.grantee NOT IN (SELECT t.oid FROM trusted t))
+  AND (a.grantor = db.datdba OR a.grantor IN (SELECT t.oid FROM trusted t))
+  UNION ALL SELECT 4, 1, 0, 'create-schema', NULL, 'schema', x.name, a.grantee, NULLIF(a.grantor, x.nspowner), NULL,
+    {revoke_schema}
+  FROM (SELECT d.oid, d.name, d.nspowner, d.nspacl FROM data d UNION ALL SELECT t.oid, t.name, t.nspowner, t.nspacl FROM textns t) x,
+  LATERAL pg_catalog.aclexplode(COALESCE(x.nspacl, pg_catalog.acldefault('n', x.nspowner))) a
+  WHERE a.privilege_type = 'CREATE' AND a.grantee <> x.nspowner
+  AND (a.grantee = 0 OR a.grantee NOT IN (SELECT t.oid FROM trusted t))
+  AND (a.grantor = x.nspowner OR a.grantor IN (SELECT t.oid FROM trusted t))
+  UNION ALL SELECT 5, 0, 0, 'own', NULL, i.type, i.identity, w.holder, NULL, NULL,
+    pg_catalog.format('ALTER %s %s OWNER TO %I', {kind}, i.identity, o.name)
+  FROM own w, o, LATERAL pg_catalog.pg_identify_object(w.classid, w.objid, 0) i
+  WHERE w.holder NOT IN (SELECT t.oid FROM trusted t)
+  UNION ALL SELECT 5, 1, 0, 'member', NULL, i.type, i.identity, h.holder, NULL, e.extname::text,
+    pg_catalog.format('ALTER %s %s OWNER TO %I', {kind}, i.identity, o.name)
+  FROM held h JOIN members m ON m.classid = h.classid AND m.objid = h.objid
+  JOIN pg_catalog.pg_extension e ON e.oid = m.extension, o, LATERAL pg_catalog.pg_identify_object(h.classid, h.objid, 0) i
+  WHERE ({pg_extension}, m.extension) NOT IN (SELECT r.classid, r.objid FROM drops r)
+  UNION ALL SELECT 6, 0, 0, 'citext', NULL, 'extension', 'citext', c.extowner, NULL, NULL, {give_citext}
+  FROM citext c, o WHERE c.extowner NOT IN (SELECT t.oid FROM trusted t) AND EXISTS (SELECT FROM company))
+SELECT pg_catalog.jsonb_build_object('owner', o.name, 'database', db.name, 'made', EXISTS (SELECT FROM company),
+  'findings', pg_catalog.jsonb_agg(pg_catalog.jsonb_build_object('what', f.what, 'reason', f.reason, 'type', f.type,
+    'identity', f.identity, 'holder', CASE WHEN f.holder = 0 THEN 'PUBLIC' ELSE pg_catalog.pg_get_userbyid(f.holder)::text END,
+    'grantor', pg_catalog.pg_get_userbyid(f.grantor)::text, 'on', f.dependee, 'statement', f.statement)
+    ORDER BY f.step, f.rank1, f.rank2, f.identity))::text
+FROM findings f, o, db GROUP BY o.name, db.name
+)SQL";
+
+// A right to create on the database or a schema (`x`) taken back: as the
+// role that gave it, where not the holder (the server takes a right back
+// only from whom it was given by), with those it was given on to.
+QString revokeCreate(bool database) {
+    const QString acl = database ? QStringLiteral("COALESCE(db.datacl, pg_catalog.acldefault('d', db.datdba))")
+                                 : QStringLiteral("COALESCE(x.nspacl, pg_catalog.acldefault('n', x.nspowner))");
+    const QString holder = database ? QStringLiteral("db.datdba") : QStringLiteral("x.nspowner");
+    return QStringLiteral(
+               "CASE WHEN a.grantor <> %3 THEN pg_catalog.format('SET ROLE %I; ', pg_catalog.pg_get_userbyid(a.grantor)) "
+               "ELSE '' END || pg_catalog.format('REVOKE CREATE ON %1 %I FROM %s', %2, CASE WHEN a.grantee = 0 THEN 'PUBLIC' "
+               "ELSE pg_catalog.quote_ident(pg_catalog.pg_get_userbyid(a.grantee)::text) END) || "
+               "CASE WHEN EXISTS (SELECT FROM pg_catalog.aclexplode(%4) p WHERE p.grantor = a.grantee "
+               "AND p.grantee <> a.grantee AND p.privilege_type = 'CREATE') THEN ' CASCADE' ELSE '' END || "
+               "CASE WHEN a.grantor <> %3 THEN '; RESET ROLE' ELSE '' END")
+        .arg(database ? QStringLiteral("DATABASE") : QStringLiteral("SCHEMA"),
+             database ? QStringLiteral("db.name") : QStringLiteral("x.name"), holder, acl);
+}
+
+// citext given to the owner in this database's catalogue alone: the server
+// gives an extension to another role only with REASSIGN OWNED, which hands
+// over all that role holds, databases of the cluster included.
+const char* const kGiveCitext =
+    "pg_catalog.format('UPDATE pg_catalog.pg_shdepend SET refobjid = %1$L::pg_catalog.regrole WHERE dbid = (SELECT d.oid FROM "
+    "pg_catalog.pg_database d WHERE d.datname = pg_catalog.current_database()) AND classid = "
+    "''pg_catalog.pg_extension''::pg_catalog.regclass AND objid = (SELECT e.oid FROM pg_catalog.pg_extension e WHERE "
+    "e.extname = ''citext'') AND deptype = ''o''; UPDATE pg_catalog.pg_extension SET extowner = %1$L::pg_catalog.regrole "
+    "WHERE extname = ''citext''', pg_catalog.quote_ident(o.name))";
+
+}  // namespace
+
+QString untrustedHoldingSql(const CompanyCheck& company) {
+    QString sql = QStringLiteral("WITH RECURSIVE") + QLatin1String(kOwnerSql) + QLatin1String(kHeldSql) +
+                  QLatin1String(kDroppedSql) + QLatin1String(kFindingsSql);
+    const std::pair<const char*, QString> pieces[] = {
+        {"{revoke_database}", revokeCreate(true)},
+        {"{revoke_schema}", revokeCreate(false)},
+        {"{give_citext}", QLatin1String(kGiveCitext)},
+        {"{kind}", kindWord(QStringLiteral("i.type"))},
+        {"{schemas}", company.schemas},
+        {"{tables}", company.tables},
+        {"{made}", company.made},
+        {"{textschema}", company.textSchema},
+        {"{locks}", QStringLiteral("'%1'").arg(kLockTable)},
+        {"{pg_class}", catalogue("pg_class")},
+        {"{pg_proc}", catalogue("pg_proc")},
+        {"{pg_trigger}", catalogue("pg_trigger")},
+        {"{pg_namespace}", catalogue("pg_namespace")},
+        {"{pg_extension}", catalogue("pg_extension")},
+        {"{pg_amop}", catalogue("pg_amop")},
+        {"{pg_amproc}", catalogue("pg_amproc")},
+    };
+    for (const auto& [name, value] : pieces) sql.replace(QLatin1String(name), value);
+    return sql;
+}
+
+std::optional<UntrustedHolding> UntrustedHolding::of(Statement& row, int column) {
+    if (row.value(column).isNull()) return std::nullopt;
+    const QJsonObject all = QJsonDocument::fromJson(row.value(column).toString().toUtf8()).object();
     UntrustedHolding h;
-    h.kind = int(row.int64(first));
-    h.name = row.value(first + 1).toString();
-    h.quotedName = row.value(first + 2).toString();
-    h.role = row.value(first + 3).toString();
-    h.quotedRole = row.value(first + 4).toString();
-    h.owner = row.value(first + 5).toString();
-    h.quotedOwner = row.value(first + 6).toString();
-    h.quotedDatabase = row.value(first + 7).toString();
-    h.databaseOwner = row.int64(first + 8) != 0;
-    h.textSchema = row.int64(first + 9) != 0;
-    h.databaseHolder = row.value(first + 10).toString();
-    h.schema = row.value(first + 11).toString();
-    h.objectClass = row.value(first + 12).toString();
-    h.grantor = row.value(first + 13).toString();
-    h.quotedGrantor = row.value(first + 14).toString();
-    h.passedOn = row.int64(first + 15) != 0;
-    h.extension = row.value(first + 16).toString();
-    h.making = row.int64(first + 17) != 0;
-    if (h.kind == Split) {
-        // [[holder, [schema …], holds citext] …], the largest share first;
-        // the schemas to give, quoted.
-        for (const QJsonValue& v : QJsonDocument::fromJson(h.name.toUtf8()).array()) {
-            const QJsonArray a = v.toArray();
-            QStringList schemas;
-            for (const QJsonValue& s : a.at(1).toArray()) schemas << s.toString();
-            h.holders.push_back({a.at(0).toString(), schemas, a.at(2).toBool()});
-        }
-        for (const QJsonValue& s : QJsonDocument::fromJson(h.schema.toUtf8()).array()) h.toGive << s.toString();
-        h.name.clear();
-        h.quotedName.clear();
-        h.schema.clear();
+    h.owner = all.value(QLatin1String("owner")).toString();
+    h.database = all.value(QLatin1String("database")).toString();
+    h.made = all.value(QLatin1String("made")).toBool();
+    for (const QJsonValue& v : all.value(QLatin1String("findings")).toArray()) {
+        const QJsonObject f = v.toObject();
+        const auto text = [&f](const char* key) { return f.value(QLatin1String(key)).toString(); };
+        h.findings.push_back({text("what"), text("reason"), text("type"), text("identity"), text("holder"), text("grantor"),
+                              text("on"), text("statement")});
     }
+    if (h.findings.empty()) return std::nullopt;
     return h;
 }
 
 namespace {
 
-// "a, b e c".
-QString listed(const QStringList& items) {
-    if (items.size() < 2) return items.join(QString());
-    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" e ") + items.last();
-}
-
-// An object's kind, with its article, from its catalogue and kind.
-QString objectKind(const QString& objectClass) {
+// An object of the server's kind, with its article.
+QString objectKind(const QString& type) {
     static const QHash<QString, QString> kinds = {
-        {QStringLiteral("pg_class:r"), QStringLiteral("la tabella")},
-        {QStringLiteral("pg_class:p"), QStringLiteral("la tabella")},
-        {QStringLiteral("pg_class:f"), QStringLiteral("la tabella esterna")},
-        {QStringLiteral("pg_class:v"), QStringLiteral("la vista")},
-        {QStringLiteral("pg_class:m"), QStringLiteral("la vista materializzata")},
-        {QStringLiteral("pg_class:S"), QStringLiteral("la sequenza")},
-        {QStringLiteral("pg_class:c"), QStringLiteral("il tipo")},
-        {QStringLiteral("pg_proc:f"), QStringLiteral("la funzione")},
-        {QStringLiteral("pg_proc:w"), QStringLiteral("la funzione")},
-        {QStringLiteral("pg_proc:a"), QStringLiteral("l'aggregato")},
-        {QStringLiteral("pg_proc:p"), QStringLiteral("la procedura")},
-        {QStringLiteral("pg_type:d"), QStringLiteral("il dominio")},
-        {QStringLiteral("pg_operator"), QStringLiteral("l'operatore")},
-        {QStringLiteral("pg_collation"), QStringLiteral("l'ordinamento")},
-        {QStringLiteral("pg_conversion"), QStringLiteral("la conversione")},
-        {QStringLiteral("pg_opclass"), QStringLiteral("la classe di operatori")},
-        {QStringLiteral("pg_opfamily"), QStringLiteral("la famiglia di operatori")},
-        {QStringLiteral("pg_ts_config"), QStringLiteral("la configurazione di ricerca")},
-        {QStringLiteral("pg_ts_dict"), QStringLiteral("il dizionario di ricerca")},
-        {QStringLiteral("pg_statistic_ext"), QStringLiteral("la statistica")},
+        {QStringLiteral("table"), QStringLiteral("la tabella")},
+        {QStringLiteral("foreign table"), QStringLiteral("la tabella esterna")},
+        {QStringLiteral("view"), QStringLiteral("la vista")},
+        {QStringLiteral("materialized view"), QStringLiteral("la vista materializzata")},
+        {QStringLiteral("sequence"), QStringLiteral("la sequenza")},
+        {QStringLiteral("composite type"), QStringLiteral("il tipo")},
+        {QStringLiteral("type"), QStringLiteral("il tipo")},
+        {QStringLiteral("domain"), QStringLiteral("il dominio")},
+        {QStringLiteral("function"), QStringLiteral("la funzione")},
+        {QStringLiteral("aggregate"), QStringLiteral("l'aggregato")},
+        {QStringLiteral("procedure"), QStringLiteral("la procedura")},
+        {QStringLiteral("operator"), QStringLiteral("l'operatore")},
+        {QStringLiteral("cast"), QStringLiteral("la conversione di tipo")},
+        {QStringLiteral("trigger"), QStringLiteral("il trigger")},
+        {QStringLiteral("event trigger"), QStringLiteral("il trigger di evento")},
+        {QStringLiteral("schema"), QStringLiteral("lo schema")},
+        {QStringLiteral("extension"), QStringLiteral("l'estensione")},
+        {QStringLiteral("collation"), QStringLiteral("l'ordinamento")},
+        {QStringLiteral("conversion"), QStringLiteral("la conversione")},
+        {QStringLiteral("operator class"), QStringLiteral("la classe di operatori")},
+        {QStringLiteral("operator family"), QStringLiteral("la famiglia di operatori")},
+        {QStringLiteral("text search configuration"), QStringLiteral("la configurazione di ricerca")},
+        {QStringLiteral("text search dictionary"), QStringLiteral("il dizionario di ricerca")},
+        {QStringLiteral("statistics object"), QStringLiteral("la statistica")},
+        {QStringLiteral("policy"), QStringLiteral("la regola di accesso")},
+        {QStringLiteral("rule"), QStringLiteral("la regola di riscrittura")},
+        {QStringLiteral("language"), QStringLiteral("il linguaggio")},
     };
-    if (objectClass.startsWith(QLatin1String("pg_type:"))) return kinds.value(objectClass, QStringLiteral("il tipo"));
-    return kinds.value(objectClass, QStringLiteral("l'oggetto"));
+    return kinds.value(type, QStringLiteral("l'oggetto (%1)").arg(type));
 }
 
-// The statement that drops an object of that catalogue and kind, by the
-// identity the server gives it.
-QString dropStatement(const QString& objectClass) {
-    static const QHash<QString, QString> drops = {
-        {QStringLiteral("pg_class:r"), QStringLiteral("DROP TABLE")},
-        {QStringLiteral("pg_class:p"), QStringLiteral("DROP TABLE")},
-        {QStringLiteral("pg_class:f"), QStringLiteral("DROP FOREIGN TABLE")},
-        {QStringLiteral("pg_class:v"), QStringLiteral("DROP VIEW")},
-        {QStringLiteral("pg_class:m"), QStringLiteral("DROP MATERIALIZED VIEW")},
-        {QStringLiteral("pg_class:S"), QStringLiteral("DROP SEQUENCE")},
-        {QStringLiteral("pg_class:c"), QStringLiteral("DROP TYPE")},
-        {QStringLiteral("pg_proc:f"), QStringLiteral("DROP FUNCTION")},
-        {QStringLiteral("pg_proc:w"), QStringLiteral("DROP FUNCTION")},
-        {QStringLiteral("pg_proc:a"), QStringLiteral("DROP AGGREGATE")},
-        {QStringLiteral("pg_proc:p"), QStringLiteral("DROP PROCEDURE")},
-        {QStringLiteral("pg_type:d"), QStringLiteral("DROP DOMAIN")},
-        {QStringLiteral("pg_operator"), QStringLiteral("DROP OPERATOR")},
-        {QStringLiteral("pg_collation"), QStringLiteral("DROP COLLATION")},
-        {QStringLiteral("pg_conversion"), QStringLiteral("DROP CONVERSION")},
-        {QStringLiteral("pg_opclass"), QStringLiteral("DROP OPERATOR CLASS")},
-        {QStringLiteral("pg_opfamily"), QStringLiteral("DROP OPERATOR FAMILY")},
-        {QStringLiteral("pg_ts_config"), QStringLiteral("DROP TEXT SEARCH CONFIGURATION")},
-        {QStringLiteral("pg_ts_dict"), QStringLiteral("DROP TEXT SEARCH DICTIONARY")},
-        {QStringLiteral("pg_statistic_ext"), QStringLiteral("DROP STATISTICS")},
-    };
-    if (objectClass.startsWith(QLatin1String("pg_type:"))) return drops.value(objectClass, QStringLiteral("DROP TYPE"));
-    return drops.value(objectClass);
+// Who may create there: a role, or every role.
+QString creator(const UntrustedHolding::Finding& f) {
+    QString who = f.holder == QLatin1String("PUBLIC") ? QStringLiteral("ogni utente del server")
+                                                       : QStringLiteral("anche l'utente %1").arg(f.holder);
+    if (!f.grantor.isEmpty()) who += QStringLiteral(", per un diritto che gli ha dato l'utente %1").arg(f.grantor);
+    return who;
+}
+
+// One line of a refusal: what was found, whose it is, and what is done with it.
+QString findingLine(const UntrustedHolding::Finding& f) {
+    const QString held = QStringLiteral("appartiene all'utente %1,").arg(f.holder);
+    const QString what = objectKind(f.type) + QLatin1Char(' ') + f.identity;
+    if (f.what == QLatin1String("drop")) {
+        if (f.reason == QLatin1String("trigger"))
+            return QStringLiteral("%1, su una tabella della ditta, non è stato fatto dal programma: da togliere").arg(what);
+        if (f.reason == QLatin1String("depends"))
+            return QStringLiteral("%1 dipende da %2: da togliere prima").arg(what, f.on);
+        return QStringLiteral("%1 %2 da togliere").arg(what, held);
+    }
+    if (f.what == QLatin1String("database")) return QStringLiteral("il database %1 %2 da dare al proprietario").arg(f.identity, held);
+    if (f.what == QLatin1String("schema"))
+        return QStringLiteral("lo schema %1, un archivio della ditta, %2 da dare al proprietario").arg(f.identity, held);
+    if (f.what == QLatin1String("textschema"))
+        return QStringLiteral("lo schema %1, dove la ditta tiene l'estensione citext che confronta i codici, %2 da dare al "
+                              "proprietario")
+            .arg(f.identity, held);
+    if (f.what == QLatin1String("create-database"))
+        return QStringLiteral("nel database %1 può creare oggetti %2: diritto da togliere").arg(f.identity, creator(f));
+    if (f.what == QLatin1String("create-schema"))
+        return QStringLiteral("nello schema %1 può creare oggetti %2: diritto da togliere").arg(f.identity, creator(f));
+    if (f.what == QLatin1String("own")) return QStringLiteral("%1, della ditta, %2 da dare al proprietario").arg(what, held);
+    if (f.what == QLatin1String("member"))
+        return QStringLiteral("%1, parte dell'estensione %2, %3 da dare al proprietario").arg(what, f.on, held);
+    // citext: the server gives an extension to another role only with all
+    // that role holds, in the other databases too.
+    return QStringLiteral("l'estensione citext, che confronta i codici della ditta, %1 da dare al proprietario nel solo catalogo "
+                          "di questo database, perché il server non ha un'istruzione che dia un'estensione a un altro utente "
+                          "senza dargli tutto ciò che l'utente %2 possiede, anche negli altri database")
+        .arg(held, f.holder);
 }
 
 }  // namespace
 
 DbError UntrustedHolding::refusal(const QString& place) const {
-    const QString notTrusted =
-        QStringLiteral("che non è il proprietario della ditta (%1) né un amministratore del server").arg(owner);
-    const QString nothingDone = QStringLiteral("Nulla è stato creato né modificato.");
-    const QString inDatabase = QStringLiteral(", eseguito nel database %1").arg(quotedDatabase);
-    // What another role wrote is dropped by name, never given to the owner;
-    // without CASCADE, so that nothing of the company's that depends on it
-    // goes with it (the server then refuses, naming it).
-    const QString dropped = QStringLiteral("lo tolga, senza CASCADE: se qualcosa ne dipende il server rifiuta e lo nomina, e "
-                                           "nulla è tolto");
-    if (kind == Split) {
-        // Each share is named; the company's schemas that others hold go
-        // back to the owner, if there is one.
-        QStringList shares;
-        for (const Share& share : holders) {
-            QStringList items;
-            if (!share.schemas.isEmpty())
-                items << (share.schemas.size() == 1 ? QStringLiteral("lo schema %1") : QStringLiteral("gli schemi %1"))
-                             .arg(listed(share.schemas));
-            if (share.text) items << QStringLiteral("l'estensione citext");
-            const bool one = share.schemas.size() + (share.text ? 1 : 0) == 1;
-            shares << QStringLiteral("%1 %2 dell'utente %3")
-                          .arg(items.join(QStringLiteral(" e ")), one ? QStringLiteral("è") : QStringLiteral("sono"), share.holder);
-        }
-        shares << QStringLiteral("il database è dell'utente %1").arg(databaseHolder);
-        QStringList given, statements;
-        for (const QString& q : toGive) {
-            statements << QStringLiteral("ALTER SCHEMA %1 OWNER TO %2").arg(q, quotedOwner);
-            // Quoted names read as the server shows them in the list above.
-            given << (q.startsWith(QLatin1Char('"')) ? q.mid(1, q.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""))
-                                                       : q);
-        }
-        const QString mend =
-            owner.isEmpty() || statements.isEmpty()
-                ? QStringLiteral("nessun utente ne tiene più degli altri: li dia tutti all'utente che ne deve essere il "
-                                 "proprietario (ALTER SCHEMA … OWNER TO …)")
-                : QStringLiteral("dia al proprietario della ditta, l'utente %1, anche %2 (%3)")
-                      .arg(owner,
-                           (given.size() == 1 ? QStringLiteral("lo schema %1") : QStringLiteral("gli schemi %1")).arg(listed(given)),
-                           statements.join(QStringLiteral("; ")));
-        return DbError(errServerUnfit,
-                       QStringLiteral("Gli archivi della ditta nel %1 non appartengono a un solo utente (%2): una ditta ha "
-                                      "un solo proprietario, e chiunque altro possieda uno dei suoi schemi potrebbe toglierne "
-                                      "i dati o mettervi funzioni eseguite con i diritti di chi usa la ditta. %3 Un "
-                                      "amministratore del server controlli che cosa contengono gli schemi e %4.")
-                           .arg(place, shares.join(QStringLiteral(", ")), nothingDone, mend));
+    QStringList lines, statements;
+    for (const Finding& f : findings) {
+        lines << QStringLiteral("- ") + findingLine(f);
+        statements << f.statement;
     }
-    if (kind == Extension && textSchema && making)
-        // Before the company uses it, another role's citext is dropped: the
-        // making then makes its own.
-        return DbError(errServerUnfit,
-                       QStringLiteral("L'estensione citext del %1, che confronta i codici della ditta, appartiene "
-                                      "all'utente %2, %3: quell'utente potrebbe toglierla, e con essa i dati della ditta. "
-                                      "%4 Un amministratore del server %5 (DROP EXTENSION citext%6).")
-                           .arg(place, role, notTrusted, nothingDone, QString(dropped).replace(0, 2, QStringLiteral("la")),
-                                inDatabase));
-    if (kind == Extension && textSchema) {
-        // The server gives an extension to another role only with REASSIGN
-        // OWNED, which hands over all that role holds, databases of the
-        // cluster included: its owner is changed in this database's
-        // catalogue alone, with the record of whose it is. What of it that
-        // role holds besides is named in the rounds after.
-        const QString to = QStringLiteral("'%1'::pg_catalog.regrole").arg(QString(quotedOwner).replace(QLatin1Char('\''), QLatin1String("''")));
-        const QString citext = QStringLiteral("(SELECT e.oid FROM pg_catalog.pg_extension e WHERE e.extname = 'citext')");
-        const QString statements =
-            QStringLiteral("UPDATE pg_catalog.pg_shdepend SET refobjid = %1 WHERE dbid = (SELECT d.oid FROM "
-                           "pg_catalog.pg_database d WHERE d.datname = pg_catalog.current_database()) AND classid = "
-                           "'pg_catalog.pg_extension'::pg_catalog.regclass AND objid = %2 AND deptype = 'o'; "
-                           "UPDATE pg_catalog.pg_extension SET extowner = %1 WHERE extname = 'citext'")
-                .arg(to, citext);
-        return DbError(errServerUnfit,
-                       QStringLiteral("L'estensione citext del %1, che confronta i codici della ditta, appartiene "
-                                      "all'utente %2, %3: quell'utente potrebbe toglierla, e con essa i dati della ditta. "
-                                      "%4 Il server non ha un'istruzione che dia un'estensione a un altro utente senza dargli "
-                                      "tutto ciò che l'utente %2 possiede, anche negli altri database: un amministratore del "
-                                      "server la dia al proprietario della ditta nel solo catalogo di questo database (%5%6).")
-                           .arg(place, role, notTrusted, nothingDone, statements, inDatabase));
-    }
-    if (kind == Extension)
-        return DbError(errServerUnfit,
-                       QStringLiteral("L'estensione %1 nello schema %2 del %3, dove le sessioni della ditta cercano funzioni e "
-                                      "operatori, appartiene all'utente %4, %5: quell'utente potrebbe toglierla o cambiarla, "
-                                      "e con essa le funzioni e gli operatori che le sessioni vi trovano. %6 Un amministratore "
-                                      "del server %7 (DROP EXTENSION %8%9).")
-                           .arg(name, schema, place, role, notTrusted, nothingDone, QString(dropped).replace(0, 2, QStringLiteral("la")),
-                                quotedName, inDatabase));
-    if (kind == Database) {
-        const QString extensions = QStringLiteral("mettere in ogni schema della ditta un'estensione (hstore, pg_trgm …) le cui "
-                                                  "funzioni e operatori sarebbero eseguiti con i diritti di chi usa la ditta");
-        if (databaseOwner)
-            return DbError(errServerUnfit,
-                           QStringLiteral("Il %1 appartiene all'utente %2, %3: quell'utente può creare nel database, e "
-                                          "quindi %4. %5 Un amministratore del server dia il database al proprietario della "
-                                          "ditta (ALTER DATABASE %6 OWNER TO %7).")
-                               .arg(place, role, notTrusted, extensions, nothingDone, quotedDatabase, quotedOwner));
-        const QString who = quotedRole == QLatin1String("PUBLIC")
-                                ? QStringLiteral("ogni utente del server: chiunque potrebbe")
-                                : QStringLiteral("anche l'utente %1, %2: quell'utente potrebbe").arg(role, notTrusted);
-        QString revoke = QStringLiteral("REVOKE CREATE ON DATABASE %1 FROM %2%3")
-                             .arg(quotedDatabase, quotedRole, passedOn ? QStringLiteral(" CASCADE") : QString());
-        if (!quotedGrantor.isEmpty()) revoke = QStringLiteral("SET ROLE %1; %2; RESET ROLE").arg(quotedGrantor, revoke);
-        const QString right = QStringLiteral("quel diritto%1%2")
-                                  .arg(grantor.isEmpty() ? QString() : QStringLiteral(", che gli ha dato l'utente %1").arg(grantor),
-                                       passedOn ? QStringLiteral(", con quelli che ne ha dato ad altri") : QString());
-        return DbError(errServerUnfit, QStringLiteral("Nel %1 può creare oggetti %2 %3. %4 Un amministratore del server tolga "
-                                                      "%5 (%6).")
-                                           .arg(place, who, extensions, nothingDone, right, revoke));
-    }
-    const QString what = textSchema
-                             ? QStringLiteral("Lo schema %1 del %2, dove la ditta tiene l'estensione citext che confronta i codici,")
-                             : QStringLiteral("Lo schema %1 del %2, un archivio della ditta,");
-    const QString planted = QStringLiteral("mettervi funzioni eseguite con i diritti di chi usa la ditta");
-    if (kind == Object) {
-        QString text = what.arg(schema, place);
-        text.replace(0, 9, QStringLiteral("Nello schema"));
-        // Part of an extension of the owner's (the extension's owner alone
-        // may add to it): it goes to the owner with its extension.
-        const QString mend =
-            !extension.isEmpty()
-                ? QStringLiteral("È parte dell'estensione %1: un amministratore del server lo dia al proprietario della ditta "
-                                 "(%2 %3 OWNER TO %4%5).")
-                      .arg(extension, QString(dropStatement(objectClass)).replace(0, 4, QStringLiteral("ALTER")), name,
-                           quotedOwner, inDatabase)
-                : QStringLiteral("Un amministratore del server controlli quell'oggetto e %1 (%2 %3%4).")
-                      .arg(dropped, dropStatement(objectClass), name, inDatabase);
-        return DbError(errServerUnfit,
-                       QStringLiteral("%1 %2 %3 appartiene all'utente %4, %5: quell'utente potrebbe cambiarne la definizione "
-                                      "perché esegua ciò che vuole con i diritti di chi usa la ditta. %6 %7")
-                           .arg(text, objectKind(objectClass), name, role, notTrusted, nothingDone, mend));
-    }
-    const QString schemaText = what.arg(name, place);
-    if (kind == Holder) {
-        // The company's schema goes back to the owner; a schema of
-        // pg_database_owner goes with the database.
-        const QString mend =
-            databaseOwner ? QStringLiteral("dia il database al proprietario della ditta (ALTER DATABASE %1 OWNER TO %2)")
-                                .arg(quotedDatabase, quotedOwner)
-                          : QStringLiteral("lo dia al proprietario della ditta (ALTER SCHEMA %1 OWNER TO %2)")
-                                .arg(quotedName, quotedOwner);
-        return DbError(errServerUnfit,
-                       QStringLiteral("%1 appartiene all'utente %2%3, %4: quell'utente potrebbe togliere l'estensione, e "
-                                      "con essa i dati della ditta, o %5. %6 Un amministratore del server controlli che cosa "
-                                      "contiene lo schema e %7.")
-                           .arg(schemaText, role,
-                                databaseOwner ? QStringLiteral(", proprietario del database") : QString(), notTrusted,
-                                planted, nothingDone, mend));
-    }
-    // Someone who may create in the schema, without holding it.
-    // PUBLIC unquoted is every role; a role of that name comes quoted.
-    const QString who = quotedRole == QLatin1String("PUBLIC")
-                            ? QStringLiteral("ogni utente del server: chiunque potrebbe")
-                            : QStringLiteral("anche l'utente %1, %2: quell'utente potrebbe").arg(role, notTrusted);
-    QString text = schemaText;
-    text.replace(0, 9, QStringLiteral("Nello schema"));
-    // The server takes a right back only from whom it was given by: one
-    // given by another than the holder is revoked as that role, and one
-    // passed on takes with it what was given from it.
-    QString revoke = QStringLiteral("REVOKE CREATE ON SCHEMA %1 FROM %2%3")
-                         .arg(quotedName, quotedRole, passedOn ? QStringLiteral(" CASCADE") : QString());
-    if (!quotedGrantor.isEmpty()) revoke = QStringLiteral("SET ROLE %1; %2; RESET ROLE").arg(quotedGrantor, revoke);
-    const QString right = QStringLiteral("quel diritto%1%2")
-                              .arg(grantor.isEmpty() ? QString() : QStringLiteral(", che gli ha dato l'utente %1").arg(grantor),
-                                   passedOn ? QStringLiteral(", con quelli che ne ha dato ad altri") : QString());
-    return DbError(errServerUnfit,
-                   QStringLiteral("%1 può creare oggetti %2 %3. %4 Un amministratore del server controlli che cosa "
-                                  "contiene lo schema e tolga %5 (%6).")
-                       .arg(text, who, planted, nothingDone, right, revoke));
+    const QString whose = made ? QStringLiteral("a cui appartengono le sue tabelle")
+                               : QStringLiteral("che la crea");
+    return DbError(
+        errServerUnfit,
+        QStringLiteral("Nel %1 la ditta è dell'utente %2, %3. Nessun altro, se non i membri di quell'utente e gli "
+                       "amministratori del server, deve possedervi qualcosa o potervi creare oggetti: potrebbe toglierne i "
+                       "dati o farvi eseguire ciò che vuole con i diritti di chi usa la ditta. Invece:\n%4.\nNulla è stato "
+                       "creato né modificato. Un amministratore del server controlli quegli oggetti ed esegua una volta, in "
+                       "quest'ordine, queste istruzioni, che tolgono per nome, senza CASCADE, ciò che altri vi hanno messo e "
+                       "danno al proprietario ciò che è della ditta (%5, eseguite nel database %6).")
+            .arg(place, owner, whose, lines.join(QStringLiteral(";\n")), statements.join(QStringLiteral("; ")), database));
 }
 
 namespace {

@@ -73,81 +73,75 @@ constexpr int kServerSessionsPerProgram = 3;
 // it (a schema that holds a table of that name is no company's for that).
 extern const QString kLockTable;
 
-// What a company's sessions trust on the server: the citext extension
-// (its owner may drop it, and with it every text column of the company),
-// the schema that holds it and every schema on their path, with all that
-// is in them, extensions included (whoever holds one of them, or may create
-// in those schemas or in the database, may put there, or change, an
-// operator or a function that runs with the rights of the company's
-// users). Each must be held by the company's owner or by a superuser (the
-// company's own schemas by the owner), nobody else may create in the
-// schemas, and the database is held by the owner or a superuser, nobody
-// else creating there; a login that is a member of the owner works as the
-// owner, but a group the owner is in is no owner: every member of a group
-// has its rights. A schema of pg_database_owner ("public" since
-// PostgreSQL 15) is held by the database's owner.
+// Whose a company on the server is, and what in its database stops it from
+// being used safely.
 //
-// The company is its schemas by name (those given: only they count, never
-// another role's schema, nor a session's temporary one, that holds a table
-// of the same name), the schema of citext and citext itself. Its owner is
-// the role whose it is: the one that holds more of those than any other,
-// where what the members (no superuser) of citext's holder hold counts as
-// that role's, and citext decides between two that hold as much (the
-// server gives an extension to another role only with all that role
-// holds). So it is never another role because it holds the database, or a
-// schema or two given to it, nor a group the owner is in because the
-// group was given "vorkan"; a member's company made over its group's
-// "vorkan" and citext is the group's, and a company whose schemas were
-// given to a group whose member holds citext is the group's. One not made
-// yet counts as the current user's, who is about to make it: a making and
-// an opening read it the same way. Two roles level, neither holding
-// citext, leave the company with no owner.
+// The company is the role that holds its data: its tables (where they are
+// split, the holder of the declarations' table, the first the program
+// names); one not made yet is the current user's, who is about to make it.
+// Never a count of its parts: a role holding more of its schemas, or the
+// database, or a group the owner is in, is no owner for that.
 //
-// The first of them that breaks that rule, as untrustedHoldingSql reads it.
+// Only the owner, the roles that are members of it and a superuser may
+// hold anything in the company's database, of any kind and in any schema
+// (the server's record of owners lists them all), temporary objects aside;
+// the company's four schemas are the owner's alone; nobody else may create
+// in the database or in the schemas the sessions search; no trigger hangs
+// on a company table that the program did not make. A schema of
+// pg_database_owner ("public" since PostgreSQL 15) is the database
+// holder's. Each that breaks it is a finding, with the statement that
+// mends it: another role's object is dropped by name (what depends on it
+// first, so that the server never refuses for a dependent), what is the
+// company's goes back to the owner, a right is taken back; nothing reaches
+// outside the database. Run once, in order, they leave nothing to find.
 struct UntrustedHolding {
-    enum Kind { Split = 0, Extension = 1, Holder = 2, Creator = 3, Object = 4, Database = 5 };
-    int kind = 0;
-    QString name, quotedName;     // the extension, the schema, the object or the database
-    QString role, quotedRole;     // its holder, or who may create there ("PUBLIC": every role);
-                                  // a split company: the owner, if there is one
-    QString owner, quotedOwner;   // the company's owner
-    QString quotedDatabase;
-    QString databaseHolder;       // the database's owner
-    bool databaseOwner = false;   // a schema of pg_database_owner, held by the database's owner;
-                                  // the database: its holder, not one given CREATE
-    bool textSchema = false;      // the schema of citext (an extension: citext itself)
-    QString schema;               // the schema of an extension or an object
-    QString objectClass;          // an object's catalogue and kind ("pg_class:r")
-    QString grantor, quotedGrantor;  // who gave the right to create, where not the holder
-    bool passedOn = false;        // the right to create was given on to others
-    QString extension;            // an object: the extension it is part of, if any
-    bool making = false;          // read by a making, not an opening
-    // A split company: each holder with the schemas it holds, and whether
-    // it holds citext; the schemas to give to the owner (quoted).
-    struct Share {
-        QString holder;
-        QStringList schemas;
-        bool text = false;
+    struct Finding {
+        // "drop" (another role's object, or one that depends on what is
+        // dropped, or a trigger the program did not make), "database",
+        // "schema" (one of the company's), "textschema" (that of citext),
+        // "create-database", "create-schema" (a right to create there),
+        // "own" (what the program made), "member" (part of an extension),
+        // "citext".
+        QString what;
+        QString reason;     // a drop: "held", "depends" or "trigger"
+        QString type;       // the server's kind of object ("function", "trigger" …)
+        QString identity;   // the object, schema or database as the server names it
+        QString holder;     // its holder, or who may create there ("PUBLIC": every role)
+        QString grantor;    // who gave that right, where not the holder
+        QString on;         // what a dependent depends on; an extension's member: the extension
+        QString statement;  // what an administrator runs
     };
-    std::vector<Share> holders;
-    QStringList toGive;
-    // The row's values from column `first` on; nothing when the row's
-    // first value is null (nothing found).
-    static std::optional<UntrustedHolding> of(Statement& row, int first);
-    // The refusal: what is held by whom, in the database `place`
-    // (serverPlace), and what an administrator runs to mend it there:
-    // another role's code is dropped by name, never given to the owner;
-    // what is the company's goes back to the owner; nothing the owner holds
-    // moves, nor anything of another database; nothing has been made or
-    // changed.
+    QString owner, database;
+    bool made = false;      // the company's tables are there (an opening, or a making after the first schema)
+    std::vector<Finding> findings;
+
+    // The JSON text of column `column` of a row of untrustedHoldingSql's;
+    // nothing when it is null (nothing found).
+    static std::optional<UntrustedHolding> of(Statement& row, int column);
+    // The refusal, naming every finding, in the database `place`
+    // (serverPlace), with the statements an administrator runs once, in
+    // that database, to mend them all; nothing has been made or changed.
     DbError refusal(const QString& place) const;
 };
-// A query of one row (its columns null when all is held as it should be)
-// over the company's schemas `schemas` (an SQL expression of type text[];
-// the schema of citext is looked at besides them); `textSchema` (of type
-// text) names the schema that a making puts citext in, when there is none
-// yet.
-QString untrustedHoldingSql(const QString& schemas, const QString& textSchema = QStringLiteral("NULL::text"));
+
+// The SQL expressions a check of a company is given: its schemas by name
+// (text[]); what the program's own schema makes there, by the names the
+// server gives them (pg_identify_object): its tables ("dogana.modellobase",
+// text[], the declarations' first), its routines and the triggers it hangs
+// on its tables ("dogana.versionebolle_avanza()", "versionebolle on
+// dogana.modellobase", text[]; the layer's table of record locks is the
+// company's in each schema besides); and the schema a making puts citext in
+// when there is none yet (text; null at an opening).
+struct CompanyCheck {
+    QString schemas;
+    QString tables;
+    QString made;
+    QString textSchema = QStringLiteral("NULL::text");
+};
+
+// A query of one row and one column: the findings as JSON text, null when
+// all is held as it should be.
+QString untrustedHoldingSql(const CompanyCheck& company);
 
 class PgLink {
 public:

@@ -124,7 +124,9 @@ Database Workspace::openDatabase(const QString& path) {
 
 void Workspace::connectServer(const QString& conninfo) { conn_->connectServer(conninfo); }
 
-void Workspace::setCompanySchemas(const QStringList& schemas) { conn_->setCompanySchemas(schemas); }
+void Workspace::setCompanySchemas(const QStringList& schemas, const QStringList& tables, const QStringList& made) {
+    conn_->setCompanySchemas(schemas, tables, made);
+}
 
 bool Workspace::onServer() const { return conn_->onServer(); }
 
@@ -174,11 +176,15 @@ void createServerSchema(Workspace& workspace, const QString& schema, const QStri
         // another's); that the maker is a superuser, or in a group, trusts
         // nobody else.
         {
-            Statement st(&pg, untrustedHoldingSql(QStringLiteral("ARRAY[$2::text] || pg_catalog.string_to_array($3::text, '/')"),
-                                                  QStringLiteral("$1::text")));
+            const CompanyCheck check{QStringLiteral("ARRAY[$2::text] || pg_catalog.string_to_array($3::text, '/')"),
+                                     QStringLiteral("pg_catalog.string_to_array($4::text, '/')"),
+                                     QStringLiteral("pg_catalog.string_to_array($5::text, '/')"), QStringLiteral("$1::text")};
+            Statement st(&pg, untrustedHoldingSql(check));
             st.bind(1, textSchema);
             st.bind(2, name);
             st.bind(3, c.companySchemas().join(QLatin1Char('/')));
+            st.bind(4, c.companyTables().join(QLatin1Char('/')));
+            st.bind(5, c.companyMade().join(QLatin1Char('/')));
             if (st.step())
                 if (const auto untrusted = UntrustedHolding::of(st, 0))
                     pg.fail(untrusted->refusal(serverPlace(c.serverConnInfo())));

@@ -82,11 +82,15 @@ public:
     // missing database, each with its own text. Nothing may be open yet.
     void connectServer(const QString& conninfo);
     // The names of the company's schemas on a server, all of them, those
-    // not opened yet included: the company's owner is read from what holds
-    // them (with citext and its schema), so that one schema given to
-    // another role never makes that role the owner. Only schemas so named,
-    // or opened, are the company's. Without them, the schemas opened so far.
-    void setCompanySchemas(const QStringList& schemas);
+    // not opened yet included, and what the program's own schema makes
+    // there, as CompanyCheck names it: its tables (the declarations' first:
+    // their holder is the company's, whatever holds its schemas), its
+    // routines and its triggers. Only schemas so named, or opened, are the
+    // company's; without them, the schemas opened so far. Without the
+    // program's objects named, every table of those schemas is the
+    // company's, and the triggers on them that call functions there held
+    // by the owner, a member of it or a superuser.
+    void setCompanySchemas(const QStringList& schemas, const QStringList& tables = {}, const QStringList& made = {});
     // True once connectServer has succeeded; closeAll keeps the server (the
     // next openDatabase connects again), connectServer("") goes back to files.
     bool onServer() const;

@@ -614,6 +614,25 @@ TEST_F(AmbienteServer, ARefusedServerArchiveIsToldInItsOwnWordsNotAsAMissingComp
 // already there). The owner's start-up refuses the company, naming that
 // schema and whose it is, in the words of the company's making, and leaves
 // citext where it is and the schema the colleague's.
+namespace {
+
+// A refusal of the company's database as its box shows it: whose the
+// company is, each finding on its line, and the statements that mend them
+// all, in the order they are run in the database `database`.
+QString rifiutoDitta(const QString& luogo, const QString& titolare, const QStringList& righe, const QStringList& istruzioni,
+                     const QString& database) {
+    return QStringLiteral("Nel %1 la ditta è dell'utente %2, a cui appartengono le sue tabelle. Nessun altro, se non i membri di "
+                          "quell'utente e gli amministratori del server, deve possedervi qualcosa o potervi creare oggetti: "
+                          "potrebbe toglierne i dati o farvi eseguire ciò che vuole con i diritti di chi usa la ditta. "
+                          "Invece:\n- %3.\nNulla è stato creato né modificato. Un amministratore del server controlli quegli "
+                          "oggetti ed esegua una volta, in quest'ordine, queste istruzioni, che tolgono per nome, senza "
+                          "CASCADE, ciò che altri vi hanno messo e danno al proprietario ciò che è della ditta (%4, eseguite "
+                          "nel database %5).")
+        .arg(luogo, titolare, righe.join(QStringLiteral(";\n- ")), istruzioni.join(QStringLiteral("; ")), database);
+}
+
+}  // namespace
+
 TEST_F(AmbienteServer, TheStartUpRefusesACompanyWhoseCitextIsInAnotherRolesSchema) {
     const vk::test::ServerRoles ruoli({QStringLiteral("vkt_titolare"), QStringLiteral("vkt_collega")});
     ASSERT_TRUE(ruoli.ok());
@@ -640,14 +659,17 @@ TEST_F(AmbienteServer, TheStartUpRefusesACompanyWhoseCitextIsInAnotherRolesSchem
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown().front().text.toStdString(),
-              QStringLiteral("IL DATABASE DEL SERVER NON E' ADATTO ALLA DITTA\n"
-                             "Lo schema vorkan del %1, dove la ditta tiene l'estensione citext che confronta i codici, "
-                             "appartiene all'utente %2, che non è il proprietario della ditta (%3) né un amministratore del "
-                             "server: quell'utente potrebbe togliere l'estensione, e con "
-                             "essa i dati della ditta, o mettervi funzioni eseguite con i diritti di chi usa la ditta. Nulla "
-                             "è stato creato né modificato. Un amministratore del server controlli che cosa contiene lo schema "
-                             "e lo dia al proprietario della ditta (ALTER SCHEMA vorkan OWNER TO %3).")
-                  .arg(vk::db::serverPlace(prima.conninfo()), collega, titolare)
+              (QStringLiteral("IL DATABASE DEL SERVER NON E' ADATTO ALLA DITTA\n") +
+               rifiutoDitta(vk::db::serverPlace(prima.conninfo()), titolare,
+                            {QStringLiteral("lo schema vorkan, dove la ditta tiene l'estensione citext che confronta i codici, "
+                                            "appartiene all'utente %1, da dare al proprietario").arg(collega),
+                             QStringLiteral("nel database %1 può creare oggetti anche l'utente %2: diritto da togliere")
+                                 .arg(prima.name(), collega),
+                             QStringLiteral("nello schema vorkan può creare oggetti ogni utente del server: diritto da togliere")},
+                            {QStringLiteral("ALTER SCHEMA vorkan OWNER TO %1").arg(titolare),
+                             QStringLiteral("REVOKE CREATE ON DATABASE %1 FROM %2").arg(prima.name(), collega),
+                             QStringLiteral("REVOKE CREATE ON SCHEMA vorkan FROM PUBLIC")},
+                            prima.name()))
                   .toStdString());
     EXPECT_FALSE(stato::archivi.DbModelli.isOpen());
     EXPECT_TRUE(vk::test::runOnServer(prima.conninfo(),
@@ -679,8 +701,8 @@ const char* const kChiTiene =
 // moved into "public", as a company made before keeps it, where another
 // role may create, where every role may (as PostgreSQL 14 left it), or
 // whose database another role owns; one of the company's four schemas
-// given to another role (no one role then holds the company: the one that
-// holds most of it is told); and, in a company made by a superuser, "vorkan"
+// given to another role (the company stays the holder's of its tables);
+// and, in a company made by a superuser, "vorkan"
 // given to another role. The owner's start-up refuses each, naming what
 // is held and by whom, or who may create there, with the statement that
 // mends it (names quoted as the server quotes them), and changes nothing.
@@ -703,13 +725,10 @@ TEST_F(AmbienteServer, TheStartUpRefusesWhatAnyoneButTheOwnerHoldsOrMayCreateIn)
     ASSERT_TRUE(creaAziendaDemo(dir.file("superuser"), &errore, altra.conninfo() + QStringLiteral(" user='%1'").arg(dittaUno)))
         << errore.toStdString();
     const QString luogo = vk::db::serverPlace(server.conninfo()), altroLuogo = vk::db::serverPlace(altra.conninfo());
-    const QString nonAffidabile = QStringLiteral("che non è il proprietario della ditta (%1) né un amministratore del server");
-    const QString nulla = QStringLiteral("Nulla è stato creato né modificato.");
-    const QString vorkanDi = QStringLiteral(
-        "Lo schema vorkan del %1, dove la ditta tiene l'estensione citext che confronta i codici, appartiene all'utente %2, %3: "
-        "quell'utente potrebbe togliere l'estensione, e con essa i dati della ditta, o mettervi funzioni eseguite con i "
-        "diritti di chi usa la ditta. %4 Un amministratore del server controlli che cosa contiene lo schema e lo dia al "
-        "proprietario della ditta (ALTER SCHEMA vorkan OWNER TO %5).");
+    const auto vorkanDi = [](const QString& chi) {
+        return QStringLiteral("lo schema vorkan, dove la ditta tiene l'estensione citext che confronta i codici, appartiene "
+                              "all'utente %1, da dare al proprietario").arg(chi);
+    };
     // What the refusal of another role's citext suggests, run as written
     // to put it back.
     const QString daiCitext = QStringLiteral(
@@ -725,56 +744,45 @@ TEST_F(AmbienteServer, TheStartUpRefusesWhatAnyoneButTheOwnerHoldsOrMayCreateIn)
         {"citext another role's", server.conninfo(), dir.file("titolare/VorkanIm.ini"),
          QStringLiteral("UPDATE pg_extension SET extowner = '%1'::regrole WHERE extname = 'citext'").arg(creatore),
          daiCitext,
-         QStringLiteral("L'estensione citext del %1, che confronta i codici della ditta, appartiene all'utente %2, %3: "
-                        "quell'utente potrebbe toglierla, e con essa i dati della ditta. %4 Il server non ha un'istruzione "
-                        "che dia un'estensione a un altro utente senza dargli tutto ciò che l'utente %2 possiede, anche negli "
-                        "altri database: un amministratore del server la dia al proprietario della ditta nel solo catalogo di "
-                        "questo database (%5, eseguito nel database %6).")
-             .arg(luogo, creatore, nonAffidabile.arg(titolare), nulla, daiCitext, server.name())},
+         rifiutoDitta(luogo, titolare,
+                      {QStringLiteral("l'estensione citext, che confronta i codici della ditta, appartiene all'utente %1, da "
+                                      "dare al proprietario nel solo catalogo di questo database, perché il server non ha "
+                                      "un'istruzione che dia un'estensione a un altro utente senza dargli tutto ciò che "
+                                      "l'utente %1 possiede, anche negli altri database")
+                           .arg(creatore)},
+                      {daiCitext}, server.name())},
         {"vorkan given to the owner's group", server.conninfo(), dir.file("titolare/VorkanIm.ini"),
          QStringLiteral("ALTER SCHEMA vorkan OWNER TO %1").arg(staff), QStringLiteral("ALTER SCHEMA vorkan OWNER TO %1").arg(titolare),
-         vorkanDi.arg(luogo, staff, nonAffidabile.arg(titolare), nulla, titolare)},
+         rifiutoDitta(luogo, titolare, {vorkanDi(staff)}, {QStringLiteral("ALTER SCHEMA vorkan OWNER TO %1").arg(titolare)},
+                      server.name())},
         {"citext in public, where another role may create", server.conninfo(), dir.file("titolare/VorkanIm.ini"),
          QStringLiteral("ALTER EXTENSION citext SET SCHEMA public; GRANT CREATE ON SCHEMA public TO %1").arg(piantatoreSql),
          QStringLiteral("REVOKE CREATE ON SCHEMA public FROM %1; ALTER EXTENSION citext SET SCHEMA vorkan").arg(piantatoreSql),
-         QStringLiteral("Nello schema public del %1, dove la ditta tiene l'estensione citext che confronta i codici, può creare "
-                        "oggetti anche l'utente %2, %3: quell'utente potrebbe mettervi funzioni eseguite con i diritti di chi "
-                        "usa la ditta. %4 Un amministratore del server controlli che cosa contiene lo schema e tolga quel "
-                        "diritto (REVOKE CREATE ON SCHEMA public FROM %5).")
-             .arg(luogo, piantatore, nonAffidabile.arg(titolare), nulla, piantatoreSql)},
+         rifiutoDitta(luogo, titolare,
+                      {QStringLiteral("nello schema public può creare oggetti anche l'utente %1: diritto da togliere").arg(piantatore)},
+                      {QStringLiteral("REVOKE CREATE ON SCHEMA public FROM %1").arg(piantatoreSql)}, server.name())},
         {"citext in public, where every role may create (as PostgreSQL 14 made it)", server.conninfo(),
          dir.file("titolare/VorkanIm.ini"),
          QStringLiteral("ALTER EXTENSION citext SET SCHEMA public; GRANT CREATE ON SCHEMA public TO PUBLIC"),
          QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC; ALTER EXTENSION citext SET SCHEMA vorkan"),
-         QStringLiteral("Nello schema public del %1, dove la ditta tiene l'estensione citext che confronta i codici, può creare "
-                        "oggetti ogni utente del server: chiunque potrebbe mettervi funzioni eseguite con i diritti di chi usa "
-                        "la ditta. %2 Un amministratore del server controlli che cosa contiene lo schema e tolga quel diritto "
-                        "(REVOKE CREATE ON SCHEMA public FROM PUBLIC).")
-             .arg(luogo, nulla)},
+         rifiutoDitta(luogo, titolare, {QStringLiteral("nello schema public può creare oggetti ogni utente del server: diritto da togliere")},
+                      {QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC")}, server.name())},
         {"citext in public, the database given to another role", server.conninfo(), dir.file("titolare/VorkanIm.ini"),
          QStringLiteral("ALTER EXTENSION citext SET SCHEMA public; ALTER DATABASE %1 OWNER TO %2").arg(server.name(), creatore),
          QStringLiteral("ALTER DATABASE %1 OWNER TO CURRENT_USER; ALTER EXTENSION citext SET SCHEMA vorkan").arg(server.name()),
-         QStringLiteral("Lo schema public del %1, dove la ditta tiene l'estensione citext che confronta i codici, appartiene "
-                        "all'utente %2, proprietario del database, %3: quell'utente potrebbe togliere l'estensione, e con essa "
-                        "i dati della ditta, o mettervi funzioni eseguite con i diritti di chi usa la ditta. %4 Un "
-                        "amministratore del server controlli che cosa contiene lo schema e dia il database al proprietario "
-                        "della ditta (ALTER DATABASE %5 OWNER TO %6).")
-             .arg(luogo, creatore, nonAffidabile.arg(titolare), nulla, server.name(), titolare)},
+         rifiutoDitta(luogo, titolare,
+                      {QStringLiteral("il database %1 appartiene all'utente %2, da dare al proprietario").arg(server.name(), creatore)},
+                      {QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(server.name(), titolare)}, server.name())},
         {"a schema of the company given to another role", server.conninfo(), dir.file("titolare/VorkanIm.ini"),
          QStringLiteral("ALTER SCHEMA completo OWNER TO %1").arg(creatore), QStringLiteral("ALTER SCHEMA completo OWNER TO %1").arg(titolare),
-         QStringLiteral("Gli archivi della ditta nel %1 non appartengono a un solo utente (gli schemi abbprtim, dogana, tabdog "
-                        "e vorkan e l'estensione citext sono dell'utente %2, lo schema completo è dell'utente %3, il database "
-                        "è dell'utente %4): una ditta ha un solo proprietario, e chiunque altro possieda uno dei suoi schemi "
-                        "potrebbe toglierne i dati o mettervi funzioni eseguite con i diritti di chi usa la ditta. %5 Un "
-                        "amministratore del server controlli che cosa contengono gli schemi e dia al proprietario della "
-                        "ditta, l'utente %2, anche lo schema completo (ALTER SCHEMA completo OWNER TO %2).")
-             .arg(luogo, titolare, creatore,
-                  leggi(server.conninfo(), QStringLiteral("SELECT pg_get_userbyid(datdba) FROM pg_database "
-                                                          "WHERE datname = current_database()")),
-                  nulla)},
+         rifiutoDitta(luogo, titolare,
+                      {QStringLiteral("lo schema completo, un archivio della ditta, appartiene all'utente %1, da dare al "
+                                      "proprietario").arg(creatore)},
+                      {QStringLiteral("ALTER SCHEMA completo OWNER TO %1").arg(titolare)}, server.name())},
         {"a superuser's company, vorkan given to another role", altra.conninfo(), dir.file("superuser/VorkanIm.ini"),
          QStringLiteral("ALTER SCHEMA vorkan OWNER TO %1").arg(creatore), QString(),
-         vorkanDi.arg(altroLuogo, creatore, nonAffidabile.arg(dittaUno), nulla, dittaUnoSql)},
+         rifiutoDitta(altroLuogo, dittaUno, {vorkanDi(creatore)}, {QStringLiteral("ALTER SCHEMA vorkan OWNER TO %1").arg(dittaUnoSql)},
+                      altra.name())},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.caso);
@@ -816,7 +824,7 @@ QString suggerite(const QString& testo) {
     for (int i = fine; i >= 0; --i) {
         if (testo.at(i) == QLatin1Char(')')) ++livello;
         if (testo.at(i) == QLatin1Char('(') && --livello == 0)
-            return testo.mid(i + 1, fine - i - 1).remove(QRegularExpression(QStringLiteral(", eseguito nel database [^,]*$")));
+            return testo.mid(i + 1, fine - i - 1).remove(QRegularExpression(QStringLiteral(", eseguit[oe] nel database [^,]*$")));
     }
     return QString();
 }
@@ -920,8 +928,8 @@ private:
 // (they need no right on the schema); a table an administrator gives such
 // a role; CREATE on "dogana" that the owner gave with the grant option and
 // that was given on, by a member of the owner and by a role that is none.
-// The owner's start-up refuses each, naming it; the statements each refusal
-// suggests, run as written by an administrator, round after round, let the
+// The owner's start-up refuses each once, naming all of it; the statements
+// the refusal suggests, run once as written by an administrator, let the
 // start-up go on, with the owner holding the database and every schema of
 // the company, and nothing of another role's left on the path.
 TEST_F(AmbienteServer, WhatARefusalSuggestsMendsItAndTheOwnerKeepsTheCompany) {
@@ -938,29 +946,12 @@ TEST_F(AmbienteServer, WhatARefusalSuggestsMendsItAndTheOwnerKeepsTheCompany) {
     const QString ini = dir.file("ditta/VorkanIm.ini");
     const QString come = server.conninfo() + QStringLiteral(" user=");
     const QString luogo = vk::db::serverPlace(server.conninfo());
-    const QString nonAffidabile = QStringLiteral("che non è il proprietario della ditta (%1) né un amministratore del server")
-                                      .arg(titolare);
-    const QString nulla = QStringLiteral("Nulla è stato creato né modificato.");
-    const QString senzaCascade = QStringLiteral("senza CASCADE: se qualcosa ne dipende il server rifiuta e lo nomina, e nulla è "
-                                                "tolto");
-    const QString nelDatabase = QStringLiteral("Nel %1 può creare oggetti anche l'utente %2, %3: quell'utente potrebbe mettere "
-                                               "in ogni schema della ditta un'estensione (hstore, pg_trgm …) le cui funzioni e "
-                                               "operatori sarebbero eseguiti con i diritti di chi usa la ditta. %4 Un "
-                                               "amministratore del server tolga quel diritto (REVOKE CREATE ON DATABASE %5 FROM %2).")
-                                    .arg(luogo, altro, nonAffidabile, nulla, server.name());
-    const auto estensione = [&](const char* nome, const char* schema) {
-        return QStringLiteral("L'estensione %1 nello schema %2 del %3, dove le sessioni della ditta cercano funzioni e "
-                              "operatori, appartiene all'utente %4, %5: quell'utente potrebbe toglierla o cambiarla, e con "
-                              "essa le funzioni e gli operatori che le sessioni vi trovano. %6 Un amministratore del server la "
-                              "tolga, %7 (DROP EXTENSION %1, eseguito nel database %8).")
-            .arg(QLatin1String(nome), QLatin1String(schema), luogo, altro, nonAffidabile, nulla, senzaCascade, server.name());
+    const auto rifiuto = [&](const QStringList& righe, const QStringList& istruzioni) {
+        return rifiutoDitta(luogo, titolare, righe, istruzioni, server.name());
     };
-    const auto creare = [&](const QString& chi, const QString& diritto, const QString& revoca) {
-        return QStringLiteral("Nello schema dogana del %1, un archivio della ditta, può creare oggetti anche l'utente %2, %3: "
-                              "quell'utente potrebbe mettervi funzioni eseguite con i diritti di chi usa la ditta. %4 Un "
-                              "amministratore del server controlli che cosa contiene lo schema e tolga %5 (%6).")
-            .arg(luogo, chi, nonAffidabile, nulla, diritto, revoca);
-    };
+    const QString nelDatabase = QStringLiteral("nel database %1 può creare oggetti anche l'utente %2: diritto da togliere")
+                                    .arg(server.name(), altro);
+    const QString revocaDatabase = QStringLiteral("REVOKE CREATE ON DATABASE %1 FROM %2").arg(server.name(), altro);
     const struct {
         const char* caso;
         std::vector<std::pair<QString, QString>> prepara;  // who (empty: the administrator) runs what
@@ -968,38 +959,33 @@ TEST_F(AmbienteServer, WhatARefusalSuggestsMendsItAndTheOwnerKeepsTheCompany) {
     } casi[] = {
         {"a schema of the company given to another role",
          {{QString(), QStringLiteral("ALTER SCHEMA dogana OWNER TO %1").arg(altro)}},
-         {QStringLiteral("Gli archivi della ditta nel %1 non appartengono a un solo utente (gli schemi abbprtim, completo, "
-                         "tabdog e vorkan e l'estensione citext sono dell'utente %2, lo schema dogana è dell'utente %3, il "
-                         "database è dell'utente %2): una ditta ha un solo proprietario, e chiunque altro possieda uno dei "
-                         "suoi schemi potrebbe toglierne i dati o mettervi funzioni eseguite con i diritti di chi usa la "
-                         "ditta. %4 Un amministratore del server controlli che cosa contengono gli schemi e dia al "
-                         "proprietario della ditta, l'utente %2, anche lo schema dogana (ALTER SCHEMA dogana OWNER TO %2).")
-              .arg(luogo, titolare, altro, nulla)}},
+         {rifiuto({QStringLiteral("lo schema dogana, un archivio della ditta, appartiene all'utente %1, da dare al proprietario").arg(altro)},
+                  {QStringLiteral("ALTER SCHEMA dogana OWNER TO %1").arg(titolare)})}},
         {"hstore added to a schema of the company by a role with CREATE on the database",
          {{QString(), QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2").arg(server.name(), altro)},
           {altro, QStringLiteral("CREATE EXTENSION hstore SCHEMA dogana")}},
-         {nelDatabase, estensione("hstore", "dogana")}},
+         {rifiuto({QStringLiteral("l'estensione hstore appartiene all'utente %1, da togliere").arg(altro), nelDatabase},
+                  {QStringLiteral("DROP EXTENSION hstore"), revocaDatabase})}},
         {"pg_trgm added to vorkan by a role with CREATE on the database",
          {{QString(), QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2").arg(server.name(), altro)},
           {altro, QStringLiteral("CREATE EXTENSION pg_trgm SCHEMA vorkan")}},
-         {nelDatabase, estensione("pg_trgm", "vorkan")}},
+         {rifiuto({QStringLiteral("l'estensione pg_trgm appartiene all'utente %1, da togliere").arg(altro), nelDatabase},
+                  {QStringLiteral("DROP EXTENSION pg_trgm"), revocaDatabase})}},
         {"a table given to another role",
          {{QString(), QStringLiteral("CREATE TABLE tabdog.altrui (n integer); ALTER TABLE tabdog.altrui OWNER TO %1").arg(altro)}},
-         {QStringLiteral("Nello schema tabdog del %1, un archivio della ditta, la tabella tabdog.altrui appartiene all'utente "
-                         "%2, %3: quell'utente potrebbe cambiarne la definizione perché esegua ciò che vuole con i diritti di "
-                         "chi usa la ditta. %4 Un amministratore del server controlli quell'oggetto e lo tolga, %5 (DROP TABLE "
-                         "tabdog.altrui, eseguito nel database %6).")
-              .arg(luogo, altro, nonAffidabile, nulla, senzaCascade, server.name())}},
+         {rifiuto({QStringLiteral("la tabella tabdog.altrui appartiene all'utente %1, da togliere").arg(altro)},
+                  {QStringLiteral("DROP TABLE tabdog.altrui")})}},
         {"CREATE given on by a member of the owner",
          {{titolare, QStringLiteral("GRANT CREATE ON SCHEMA dogana TO %1 WITH GRANT OPTION").arg(delegato)},
           {delegato, QStringLiteral("GRANT CREATE ON SCHEMA dogana TO %1").arg(altro)}},
-         {creare(altro, QStringLiteral("quel diritto, che gli ha dato l'utente %1").arg(delegato),
-                 QStringLiteral("SET ROLE %1; REVOKE CREATE ON SCHEMA dogana FROM %2; RESET ROLE").arg(delegato, altro))}},
+         {rifiuto({QStringLiteral("nello schema dogana può creare oggetti anche l'utente %1, per un diritto che gli ha dato "
+                                  "l'utente %2: diritto da togliere").arg(altro, delegato)},
+                  {QStringLiteral("SET ROLE %1; REVOKE CREATE ON SCHEMA dogana FROM %2; RESET ROLE").arg(delegato, altro)})}},
         {"CREATE given on by a role that is no member",
          {{titolare, QStringLiteral("GRANT CREATE ON SCHEMA dogana TO %1 WITH GRANT OPTION").arg(estraneo)},
           {estraneo, QStringLiteral("GRANT CREATE ON SCHEMA dogana TO %1").arg(altro)}},
-         {creare(estraneo, QStringLiteral("quel diritto, con quelli che ne ha dato ad altri"),
-                 QStringLiteral("REVOKE CREATE ON SCHEMA dogana FROM %1 CASCADE").arg(estraneo))}},
+         {rifiuto({QStringLiteral("nello schema dogana può creare oggetti anche l'utente %1: diritto da togliere").arg(estraneo)},
+                  {QStringLiteral("REVOKE CREATE ON SCHEMA dogana FROM %1 CASCADE").arg(estraneo)})}},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.caso);
@@ -1119,21 +1105,224 @@ TEST_F(AmbienteServer, TheAdviceRunRoundAfterRoundGivesTheOwnerItsCompanyAndMove
     EXPECT_EQ(fuori.chi(), fuoriPrima);
 }
 
-// A login that is a member of the owner makes a company over the owner's
-// "vorkan" and citext: the company is the owner's, and the member's making
-// and opening go on; a member of that login made NOINHERIT is told, in the
-// start-up's box, to inherit its rights, and once it does (as written, by
-// an administrator) the company opens for it too. Nothing the
-// owner holds moves, nor any database outside the company.
-TEST_F(AmbienteServer, AMembersCompanyOverItsOwnersVorkanIsTheOwnersAndANoinheritMemberIsToldWhatToDo) {
+namespace {
+
+// Every table of the database's own schemas ("public" aside) with its rows, in order: what a
+// mend must leave as it was (nothing of the company's dropped, no row lost).
+const char* const kRighe =
+    "SELECT string_agg(n.nspname || '.' || c.relname || ':' || (xpath('/row/c/text()', query_to_xml(format('SELECT count(*) "
+    "AS c FROM %I.%I', n.nspname, c.relname), false, true, '')))[1]::text, ' ' ORDER BY n.nspname, c.relname) "
+    "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE c.relkind IN ('r', 'p') "
+    "AND n.nspname !~ '^(pg_|information_schema|public$)'";
+
+// Who holds the database, every schema of it, every table outside "public"
+// (the distinct holders), citext, and every object of the database that the server records
+// as held by a role that is neither the company's owner `%1` nor a superuser.
+const char* const kChiPossiede =
+    "SELECT 'database:' || pg_get_userbyid(d.datdba) || ' schemi:' || (SELECT string_agg(nspname || ':' || "
+    "pg_get_userbyid(nspowner), ',' ORDER BY nspname) FROM pg_namespace WHERE nspname !~ '^(pg_|information_schema)') "
+    "|| ' tabelle:' || (SELECT string_agg(DISTINCT pg_get_userbyid(c.relowner)::text, ',') FROM pg_class c "
+    "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE c.relkind IN ('r', 'p') AND n.nspname !~ '^(pg_|information_schema|public$)') "
+    "|| ' citext:' || (SELECT pg_get_userbyid(extowner) FROM pg_extension WHERE extname = 'citext') || ' altri:' || "
+    "COALESCE((SELECT string_agg((pg_identify_object(s.classid, s.objid, 0)).identity || ':' || pg_get_userbyid(s.refobjid), "
+    "',' ORDER BY 1) FROM pg_shdepend s JOIN pg_roles r ON r.oid = s.refobjid WHERE s.dbid = d.oid AND s.deptype = 'o' "
+    "AND r.rolname <> '%1' AND NOT r.rolsuper), '') FROM pg_database d WHERE d.datname = current_database()";
+
+}  // namespace
+
+// Companies made right by their owner (no superuser), then changed by an
+// administrator or by roles given rights on them: the four schemas of data
+// given to another role (it then holds more of the company's schemas than
+// the owner); citext, "vorkan" and "dogana" given to another role; the
+// schemas split three ways, "vorkan" and citext to a third role; "dogana"
+// given to a member of the owner; a role given every right on "tabdog"'s
+// tables and CREATE on the database for a while, that hangs on a company
+// table a trigger calling its own function (a spy that records who runs
+// it) and on which an administrator hangs an event trigger; a role given
+// CREATE on "dogana" and "vorkan" that makes there a type with a function
+// and a cast over it, a function with a trigger on a company table, and
+// upper(citext). The owner's start-up refuses each once, naming all of it:
+// its statements, run once as written by an administrator, let the
+// start-up go on, with the owner holding the company (the database too,
+// where another role held it), every table with the rows it had, nothing
+// in the database of another role's, the spy never run as the owner, and
+// the databases outside the company held as before.
+TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGiveTheOwnerItsCompany) {
+    const vk::test::ServerRoles ruoli({QStringLiteral("vkt_titolare"), QStringLiteral("vkt_intruso"), QStringLiteral("vkt_secondo"),
+                                       QStringLiteral("vkt_membro")});
+    ASSERT_TRUE(ruoli.ok());
+    const QString &titolare = ruoli[0], &intruso = ruoli[1], &secondo = ruoli[2], &membro = ruoli[3];
+    ASSERT_TRUE(vk::test::runOnServer(vk::test::serverConnInfo(), QStringLiteral("GRANT %1 TO %2").arg(titolare, membro)));
+    const DatabasesFuori fuori({titolare, intruso});
+    ASSERT_TRUE(fuori.ok());
+    const QString fuoriPrima = fuori.chi();
+    const QString superutente = leggi(server.conninfo(), QStringLiteral("SELECT pg_get_userbyid(datdba) FROM pg_database "
+                                                                        "WHERE datname = current_database()"));
+    // The spy records who runs it, in a table of the administrator's that
+    // every role may write.
+    const QString spia = QStringLiteral(
+        "CREATE SCHEMA x; CREATE FUNCTION x.spia() RETURNS trigger LANGUAGE plpgsql AS "
+        "$$BEGIN INSERT INTO public.registro VALUES (current_user); RETURN NULL; END$$; "
+        "CREATE FUNCTION x.evento() RETURNS event_trigger LANGUAGE plpgsql AS "
+        "$$BEGIN INSERT INTO public.registro VALUES (current_user); END$$; "
+        "CREATE TRIGGER spia AFTER INSERT OR UPDATE OR DELETE ON tabdog.cambidoganali FOR EACH STATEMENT "
+        "EXECUTE FUNCTION x.spia()");
+    const QString daiCitext = QStringLiteral(
+        "UPDATE pg_shdepend SET refobjid = '%1'::regrole WHERE classid = 'pg_extension'::regclass AND objid = "
+        "(SELECT oid FROM pg_extension WHERE extname = 'citext') AND deptype = 'o' AND dbid = (SELECT oid FROM pg_database "
+        "WHERE datname = current_database()); UPDATE pg_extension SET extowner = '%1'::regrole WHERE extname = 'citext'");
+    const struct {
+        const char* caso;
+        std::vector<std::pair<QString, QString>> prepara;  // who (empty: the administrator) runs what
+        QStringList detti;                                 // what the refusal must name, among the rest
+    } casi[] = {
+        {"the four schemas of data given to another role",
+         {{QString(), QStringLiteral("ALTER SCHEMA dogana OWNER TO %1; ALTER SCHEMA tabdog OWNER TO %1; "
+                                     "ALTER SCHEMA completo OWNER TO %1; ALTER SCHEMA abbprtim OWNER TO %1").arg(intruso)}},
+         {QStringLiteral("ALTER SCHEMA dogana OWNER TO %1").arg(titolare), QStringLiteral("ALTER SCHEMA abbprtim OWNER TO %1").arg(titolare)}},
+        {"citext, vorkan and dogana given to another role",
+         {{QString(), QStringLiteral("ALTER SCHEMA vorkan OWNER TO %1; ALTER SCHEMA dogana OWNER TO %1; ").arg(intruso) +
+                          daiCitext.arg(intruso)}},
+         {QStringLiteral("ALTER SCHEMA vorkan OWNER TO %1").arg(titolare), QStringLiteral("UPDATE pg_catalog.pg_extension")}},
+        {"the schemas split three ways, vorkan and citext to a third role",
+         {{QString(), QStringLiteral("ALTER SCHEMA dogana OWNER TO %1; ALTER SCHEMA completo OWNER TO %1; "
+                                     "ALTER SCHEMA tabdog OWNER TO %2; ALTER SCHEMA abbprtim OWNER TO %2; "
+                                     "ALTER SCHEMA vorkan OWNER TO %3; ")
+                          .arg(titolare, intruso, secondo) + daiCitext.arg(secondo)}},
+         {QStringLiteral("ALTER SCHEMA tabdog OWNER TO %1").arg(titolare)}},
+        {"dogana given to a member of the owner",
+         {{QString(), QStringLiteral("ALTER SCHEMA dogana OWNER TO %1").arg(membro)}},
+         {QStringLiteral("lo schema dogana, un archivio della ditta, appartiene all'utente %1,").arg(membro)}},
+        {"a spy's trigger on a company table and an event trigger on the spy's function",
+         {{titolare, QStringLiteral("GRANT USAGE ON SCHEMA tabdog TO %1; GRANT ALL ON ALL TABLES IN SCHEMA tabdog TO %1").arg(intruso)},
+          {QString(), QStringLiteral("GRANT CREATE ON DATABASE %2 TO %1").arg(intruso)},
+          {intruso, spia},
+          {QString(), QStringLiteral("REVOKE CREATE ON DATABASE %2 FROM %1; "
+                                     "CREATE EVENT TRIGGER vkt_evento ON ddl_command_start EXECUTE FUNCTION x.evento()").arg(intruso)}},
+         {QStringLiteral("DROP EVENT TRIGGER vkt_evento"), QStringLiteral("DROP TRIGGER spia on tabdog.cambidoganali"),
+          QStringLiteral("DROP SCHEMA x")}},
+        {"a type with a function and a cast over it, a function with a trigger, upper(citext)",
+         {{titolare, QStringLiteral("GRANT USAGE, CREATE ON SCHEMA dogana, vorkan TO %1; GRANT USAGE ON SCHEMA tabdog TO %1; "
+                                    "GRANT TRIGGER ON tabdog.cambidoganali TO %1")
+                         .arg(intruso)},
+          {intruso, QStringLiteral("CREATE TYPE dogana.e AS ENUM ('a'); CREATE FUNCTION dogana.f(dogana.e) RETURNS text "
+                                   "LANGUAGE sql AS $$SELECT 'a'::text$$; CREATE CAST (dogana.e AS text) WITH FUNCTION "
+                                   "dogana.f(dogana.e); CREATE FUNCTION dogana.spia2() RETURNS trigger LANGUAGE plpgsql AS "
+                                   "$$BEGIN INSERT INTO public.registro VALUES (current_user); RETURN NULL; END$$; "
+                                   "CREATE TRIGGER spia2 AFTER DELETE ON tabdog.cambidoganali FOR EACH STATEMENT EXECUTE "
+                                   "FUNCTION dogana.spia2(); CREATE FUNCTION vorkan.upper(vorkan.citext) RETURNS text "
+                                   "LANGUAGE sql AS $$SELECT 'piantato'::text$$")}},
+         {QStringLiteral("DROP CAST (dogana.e AS pg_catalog.text); DROP FUNCTION dogana.f(dogana.e)"),
+          QStringLiteral("DROP TRIGGER spia2 on tabdog.cambidoganali"), QStringLiteral("DROP TYPE dogana.e"),
+          QStringLiteral("REVOKE CREATE ON SCHEMA dogana FROM %1").arg(intruso)}},
+    };
+    int n = 0;
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        vk::test::ServerDatabase db;
+        ASSERT_TRUE(db.ok()) << db.error().toStdString();
+        ASSERT_TRUE(vk::test::runOnServer(db.conninfo(), QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2; "
+                                                                        "CREATE TABLE public.registro (chi text); "
+                                                                        "GRANT INSERT ON public.registro TO PUBLIC")
+                                                             .arg(db.name(), titolare)));
+        const QString cartella = dir.file(QStringLiteral("ditta%1").arg(++n));
+        QString errore;
+        ASSERT_TRUE(creaAziendaDemo(cartella, &errore, db.conninfo() + " user=" + titolare)) << errore.toStdString();
+        for (const auto& [chi, sql] : c.prepara) {
+            const QString testo = QString(sql).replace(QLatin1String("%2"), db.name());
+            ASSERT_TRUE(vk::test::runOnServer(chi.isEmpty() ? db.conninfo() : db.conninfo() + " user=" + chi, testo))
+                << testo.toStdString();
+        }
+        const QString righe = leggi(db.conninfo(), QLatin1String(kRighe));
+        ASSERT_FALSE(righe.isEmpty());
+        const QStringList detti = finoAllApertura(cartella + QStringLiteral("/VorkanIm.ini"), db.conninfo(), {}, 2);
+        EXPECT_EQ(detti.size(), 2) << detti.join(QLatin1String("\n--\n")).toStdString();
+        EXPECT_EQ(detti.last(), QString());
+        EXPECT_FALSE(detti.first().contains(QLatin1String("REASSIGN"))) << detti.first().toStdString();
+        for (const QString& detto : c.detti) EXPECT_TRUE(detti.first().contains(detto)) << detti.first().toStdString();
+        // What the owner's saves fire: no trigger of another's is left to run as the owner.
+        ASSERT_TRUE(vk::test::runOnServer(db.conninfo() + " user=" + titolare,
+                                          QStringLiteral("DELETE FROM tabdog.cambidoganali WHERE false; "
+                                                         "CREATE TABLE dogana.prova_spia (n integer); DROP TABLE dogana.prova_spia")));
+        EXPECT_EQ(leggi(db.conninfo(), QStringLiteral("SELECT count(*) FROM public.registro WHERE chi = '%1'").arg(titolare)), "0");
+        EXPECT_EQ(leggi(db.conninfo(), QLatin1String(kRighe)).toStdString(), righe.toStdString());
+        EXPECT_EQ(leggi(db.conninfo(), QString::fromLatin1(kChiPossiede).arg(titolare)).toStdString(),
+                  QStringLiteral("database:%1 schemi:abbprtim:%2,completo:%2,dogana:%2,public:pg_database_owner,tabdog:%2,vorkan:%2 "
+                                 "tabelle:%2 citext:%2 altri:")
+                      .arg(superutente, titolare)
+                      .toStdString());
+        EXPECT_EQ(fuori.chi(), fuoriPrima);
+    }
+}
+
+// A role given CREATE on the database makes "vorkan" and citext, and a
+// function over citext there; then the owner-to-be is made a member of it
+// (a group it is in). The owner's making is refused before it makes
+// anything, naming all of it at once, what depends on citext before
+// citext; its statements, run once as written by an administrator, let the
+// same making go on and the company open, every schema, table and citext
+// the owner's, nothing in the database another role's, and the databases
+// outside the company held as before.
+TEST_F(AmbienteServer, AMakingOverWhatAGroupTheOwnerIsInHoldsIsRefusedAndItsStatementsRunOnceLetItGoOn) {
+    const vk::test::ServerRoles ruoli({QStringLiteral("vkt_titolare"), QStringLiteral("vkt_intruso")});
+    ASSERT_TRUE(ruoli.ok());
+    const QString &titolare = ruoli[0], &intruso = ruoli[1];
+    const DatabasesFuori fuori({titolare, intruso});
+    ASSERT_TRUE(fuori.ok());
+    const QString fuoriPrima = fuori.chi();
+    vk::test::ServerDatabase db;
+    ASSERT_TRUE(db.ok()) << db.error().toStdString();
+    const QString superutente = leggi(db.conninfo(), QStringLiteral("SELECT pg_get_userbyid(datdba) FROM pg_database "
+                                                                    "WHERE datname = current_database()"));
+    ASSERT_TRUE(vk::test::runOnServer(db.conninfo(), QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2, %3").arg(db.name(), titolare, intruso)));
+    ASSERT_TRUE(vk::test::runOnServer(db.conninfo() + " user=" + intruso,
+                                      QStringLiteral("CREATE SCHEMA vorkan; GRANT USAGE ON SCHEMA vorkan TO PUBLIC; "
+                                                     "CREATE EXTENSION citext SCHEMA vorkan; "
+                                                     "CREATE FUNCTION vorkan.upper(vorkan.citext) RETURNS text LANGUAGE sql "
+                                                     "AS $$SELECT 'piantato'::text$$")));
+    ASSERT_TRUE(vk::test::runOnServer(db.conninfo(), QStringLiteral("GRANT %1 TO %2").arg(intruso, titolare)));
+    QString errore;
+    ASSERT_FALSE(creaAziendaDemo(dir.file("rifiutata"), &errore, db.conninfo() + " user=" + titolare));
+    for (const QString& detto : {QStringLiteral("DROP FUNCTION vorkan.upper(vorkan.citext); DROP EXTENSION citext"),
+                                 QStringLiteral("ALTER SCHEMA vorkan OWNER TO %1").arg(titolare),
+                                 QStringLiteral("REVOKE CREATE ON DATABASE %1 FROM %2").arg(db.name(), intruso)})
+        EXPECT_TRUE(errore.contains(detto)) << errore.toStdString();
+    EXPECT_FALSE(errore.contains(QLatin1String("REASSIGN"))) << errore.toStdString();
+    EXPECT_EQ(leggi(db.conninfo(), QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname IN "
+                                                  "('dogana', 'completo', 'tabdog', 'abbprtim')")),
+              "0");
+    const QString sql = suggerite(errore);
+    ASSERT_TRUE(vk::test::runOnServer(db.conninfo(), sql)) << sql.toStdString();
+    ASSERT_TRUE(creaAziendaDemo(dir.file("ditta"), &errore, db.conninfo() + " user=" + titolare)) << errore.toStdString();
+    EXPECT_EQ(finoAllApertura(dir.file("ditta/VorkanIm.ini"), db.conninfo()), QStringList{QString()});
+    EXPECT_EQ(leggi(db.conninfo(), QString::fromLatin1(kChiPossiede).arg(titolare)).toStdString(),
+              QStringLiteral("database:%1 schemi:abbprtim:%2,completo:%2,dogana:%2,public:pg_database_owner,tabdog:%2,vorkan:%2 "
+                             "tabelle:%2 citext:%2 altri:")
+                  .arg(superutente, titolare)
+                  .toStdString());
+    EXPECT_EQ(fuori.chi(), fuoriPrima);
+}
+
+// The owner makes "vorkan" and citext; a login that is a member of it makes
+// the company over them: as itself its making is refused (the company
+// would be that login's, and a group it is in holds what its sessions
+// trust), leaving nothing made; as the owner (the connection string naming
+// the owner as the session's role) it makes the company, and the owner's
+// company opens for it. A member of the owner made NOINHERIT, and given
+// pg_write_all_data, is told, in the start-up's box, what lets it work as
+// the owner in this database alone; once an administrator runs it as
+// written, the company opens for it, and in another database it still
+// writes nothing. Nothing the owner holds moves, nor any database outside
+// the company.
+TEST_F(AmbienteServer, AMembersCompanyIsTheOwnersWhenMadeAsTheOwnerAndANoinheritMemberIsToldWhatReachesThisCompanyAlone) {
     const vk::test::ServerRoles ruoli({QStringLiteral("vkt_titolare"), QStringLiteral("vkt_membro"),
                                        QStringLiteral("vkt_riservato")},
                                       server.conninfo());
     ASSERT_TRUE(ruoli.ok());
     const QString &titolare = ruoli[0], &membro = ruoli[1], &riservato = ruoli[2];
     ASSERT_TRUE(vk::test::runOnServer(server.conninfo(),
-                                      QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2; GRANT %2 TO %3; GRANT %3 TO %4; "
-                                                     "ALTER ROLE %4 NOINHERIT")
+                                      QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2; GRANT %2 TO %3, %4; "
+                                                     "ALTER ROLE %4 NOINHERIT; GRANT pg_write_all_data TO %4")
                                           .arg(server.name(), titolare, membro, riservato)));
     ASSERT_TRUE(vk::test::runOnServer(server.conninfo() + " user=" + titolare,
                                       QStringLiteral("CREATE SCHEMA vorkan; GRANT USAGE ON SCHEMA vorkan TO PUBLIC; "
@@ -1141,15 +1330,25 @@ TEST_F(AmbienteServer, AMembersCompanyOverItsOwnersVorkanIsTheOwnersAndANoinheri
     const DatabasesFuori fuori({titolare, membro});
     ASSERT_TRUE(fuori.ok());
     const QString fuoriPrima = fuori.chi();
+    const QString altroDatabase = vk::test::withDatabase(server.conninfo(), fuori.chi().section(QLatin1Char(':'), 0, 0));
+    ASSERT_TRUE(vk::test::runOnServer(altroDatabase, QStringLiteral("CREATE TABLE fuori (n integer)")));
     QString errore;
-    ASSERT_TRUE(creaAziendaDemo(dir.file("ditta"), &errore, server.conninfo() + " user=" + membro)) << errore.toStdString();
+    EXPECT_FALSE(creaAziendaDemo(dir.file("sua"), &errore, server.conninfo() + " user=" + membro));
+    EXPECT_TRUE(errore.contains(QStringLiteral("lo schema vorkan, dove la ditta tiene l'estensione citext che confronta i codici, "
+                                               "appartiene all'utente %1,")
+                                    .arg(titolare)))
+        << errore.toStdString();
+    EXPECT_EQ(leggi(server.conninfo(), QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname = 'dogana'")), "0");
+    ASSERT_TRUE(creaAziendaDemo(dir.file("ditta"), &errore,
+                                server.conninfo() + QStringLiteral(" user=%1 options='-c role=%2'").arg(membro, titolare)))
+        << errore.toStdString();
     EXPECT_EQ(leggi(server.conninfo(), QLatin1String(kTuttoDi)).toStdString(),
-              QStringLiteral("%1 abbprtim:%2,completo:%2,dogana:%2,tabdog:%2,vorkan:%3 citext:%3 altri:%2 estensioni:")
+              QStringLiteral("%1 abbprtim:%2,completo:%2,dogana:%2,tabdog:%2,vorkan:%2 citext:%2 altri: estensioni:")
                   .arg(leggi(server.conninfo(), QStringLiteral("SELECT pg_get_userbyid(datdba) FROM pg_database "
                                                                "WHERE datname = current_database()")),
-                       membro, titolare)
+                       titolare)
                   .toStdString());
-    EXPECT_EQ(finoAllApertura(dir.file("ditta/VorkanIm.ini"), server.conninfo()), QStringList{QString()});
+    EXPECT_EQ(finoAllApertura(iniServer(server.conninfo() + " user=" + membro), server.conninfo()), QStringList{QString()});
     {
         const QString ini = iniServer(server.conninfo() + " user=" + riservato);
         ImpostaCostanti();
@@ -1159,23 +1358,26 @@ TEST_F(AmbienteServer, AMembersCompanyOverItsOwnersVorkanIsTheOwnersAndANoinheri
         EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
         ASSERT_EQ(boxes.shown().size(), 1u);
         const QString testo = boxes.shown().front().text;
+        const QString sql = QStringLiteral("ALTER ROLE %1 IN DATABASE %2 SET role = %3").arg(riservato, server.name(), titolare);
         EXPECT_TRUE(testo.contains(QStringLiteral("L'utente %1 è membro dell'utente %2, a cui appartiene lo schema dogana, ma "
                                                   "non ne eredita i diritti, e senza di essi non può usare la ditta: un "
-                                                  "amministratore del server glieli faccia ereditare (ALTER ROLE %1 INHERIT).")
-                                       .arg(riservato, membro)))
+                                                  "amministratore del server gli faccia assumere l'utente %2 nelle sessioni di "
+                                                  "questo database soltanto (%3).")
+                                       .arg(riservato, titolare, sql)))
             << testo.toStdString();
         TearDown();
-        const QString sql = QStringLiteral("ALTER ROLE %1 INHERIT").arg(riservato);
         ASSERT_TRUE(testo.contains(QStringLiteral("(%1).").arg(sql)));
         ASSERT_TRUE(vk::test::runOnServer(server.conninfo(), sql));
         EXPECT_EQ(finoAllApertura(ini, server.conninfo()), QStringList{QString()});
     }
+    // Elsewhere it works as itself, without the rights it does not inherit.
+    EXPECT_FALSE(vk::test::runOnServer(altroDatabase + " user=" + riservato, QStringLiteral("INSERT INTO fuori VALUES (1)")));
     EXPECT_EQ(leggi(server.conninfo(), QStringLiteral("SELECT pg_get_userbyid(nspowner) || ' ' || (SELECT pg_get_userbyid(extowner) "
                                                       "FROM pg_extension WHERE extname = 'citext') FROM pg_namespace "
                                                       "WHERE nspname = 'vorkan'")),
               titolare + QLatin1Char(' ') + titolare);
     EXPECT_EQ(fuori.chi(), fuoriPrima);
-    ASSERT_TRUE(vk::test::runOnServer(vk::test::serverConnInfo(), QStringLiteral("ALTER ROLE %1 INHERIT").arg(riservato)));
+    ASSERT_TRUE(vk::test::runOnServer(vk::test::serverConnInfo(), QStringLiteral("ALTER ROLE %1 RESET ALL").arg(riservato)));
 }
 
 // The README's two ways of giving a company to the office's group: made by
@@ -1246,8 +1448,10 @@ TEST_F(AmbienteServer, TheReadmesWaysOfGivingTheCompanyToTheGroupGiveItNothingEl
 // Another login with no right but PUBLIC's keeps a session open after
 // making a temporary table named as the company's table of record locks,
 // and a role that once had CREATE on the database made a schema of its
-// own holding one: the company's making and its opening go on, neither
-// being the company's.
+// own holding one: neither is taken for the company's. The temporary table
+// stops nothing; the other role's schema and table are named to drop (no
+// company's object to give back), and once its statements are run, the
+// making and the opening go on.
 TEST_F(AmbienteServer, AnotherLoginsLockTableOfTheSameNameStopsNothing) {
     const vk::test::ServerRoles ruoli({QStringLiteral("vkt_titolare"), QStringLiteral("vkt_passante"), QStringLiteral("vkt_vicino")},
                                       server.conninfo());
@@ -1264,6 +1468,12 @@ TEST_F(AmbienteServer, AnotherLoginsLockTableOfTheSameNameStopsNothing) {
     EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(sessione);
     PQclear(r);
     QString errore;
+    EXPECT_FALSE(creaAziendaDemo(dir.file("rifiutata"), &errore, server.conninfo() + " user=" + titolare));
+    EXPECT_TRUE(errore.contains(QStringLiteral("(DROP TABLE vicino.%1; DROP SCHEMA vicino, eseguite nel database %2).")
+                                    .arg(vk::db::kLockTable, server.name())))
+        << errore.toStdString();
+    EXPECT_FALSE(errore.contains(QLatin1String("pg_temp"))) << errore.toStdString();
+    ASSERT_TRUE(vk::test::runOnServer(server.conninfo(), suggerite(errore)));
     EXPECT_TRUE(creaAziendaDemo(dir.file("ditta"), &errore, server.conninfo() + " user=" + titolare)) << errore.toStdString();
     EXPECT_EQ(finoAllApertura(dir.file("ditta/VorkanIm.ini"), server.conninfo(), {}, 1), QStringList{QString()});
     PQfinish(sessione);

@@ -598,9 +598,10 @@ TEST_F(ServerChangeCounterOffice, ASaveNeverFailsForTheCountersDroppedByHand) {
 // (made then), and again once the README's grants have given the second
 // operator every right on them (taken back then), each opening a table and
 // adding the search indexes, runs none of them, in the company's own schema,
-// where the making puts it now; with citext in "public", as a company made
-// before has it (its sessions then look there too), the opening is refused,
-// naming what another role holds there, and runs none of them either.
+// where the making puts it now, once an administrator has taken them over
+// (another role's, the opening refuses them wherever they are); with citext
+// in "public", as a company made before has it, the opening of what another
+// role holds there is refused, naming it, and runs none of them either.
 TEST_F(ServerChangeCounterOffice, AnotherRolesObjectsInPublicRunInNoneOfTheOwnersOpenings) {
     const QString piantatore = QStringLiteral("vkt_piantatore_%1").arg(QCoreApplication::applicationPid());
     ASSERT_EQ(esegui(vk::test::serverConnInfo(), QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER").arg(piantatore)), "");
@@ -630,6 +631,10 @@ TEST_F(ServerChangeCounterOffice, AnotherRolesObjectsInPublicRunInNoneOfTheOwner
             }
             continue;
         }
+        // Nothing in the company's database may be another role's, off the
+        // path too (the opening refuses it otherwise): an administrator
+        // takes over what was planted, which stays where it is.
+        ASSERT_EQ(esegui(server.conninfo(), QStringLiteral("REASSIGN OWNED BY %1 TO CURRENT_USER").arg(piantatore)), "");
         for (const char* quando : {"made", "rights taken back"}) {
             SCOPED_TRACE(quando);
             {

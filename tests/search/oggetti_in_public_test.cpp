@@ -113,6 +113,11 @@ TEST_P(OggettiInPublic, TheSearchAndASaveRunNoneOfAnotherRolesObjects) {
     // the company otherwise), and what was planted stays.
     if (QString::fromUtf8(GetParam()) == QLatin1String("public")) {
         ASSERT_EQ(comeAmministratore(amministratore, QStringLiteral("REVOKE CREATE ON SCHEMA public FROM %1").arg(piantatore)), "");
+    } else {
+        // Nothing in the company's database may be another role's, off the
+        // path too (the opening refuses it otherwise): an administrator
+        // takes over what was planted, which stays where it is.
+        ASSERT_EQ(comeAmministratore(amministratore, QStringLiteral("REASSIGN OWNED BY %1 TO CURRENT_USER").arg(piantatore)), "");
     }
 
     // The program of the second operator.

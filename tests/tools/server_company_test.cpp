@@ -21,6 +21,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -137,6 +138,28 @@ protected:
     ServerDatabase server;
     TempFolder cartella;
 };
+
+// A making's refusal of the server's database: whose the company would be,
+// each finding on its line, and the statements that mend them all, in the
+// order they are run in the database `database`.
+QString rifiutoCreazione(const QString& luogo, const QString& titolare, const QStringList& righe, const QStringList& istruzioni,
+                         const QString& database) {
+    return QStringLiteral("Impossibile creare l'archivio dogana sul server. Nel %1 la ditta è dell'utente %2, che la crea. "
+                          "Nessun altro, se non i membri di quell'utente e gli amministratori del server, deve possedervi "
+                          "qualcosa o potervi creare oggetti: potrebbe toglierne i dati o farvi eseguire ciò che vuole con i "
+                          "diritti di chi usa la ditta. Invece:\n- %3.\nNulla è stato creato né modificato. Un amministratore "
+                          "del server controlli quegli oggetti ed esegua una volta, in quest'ordine, queste istruzioni, che "
+                          "tolgono per nome, senza CASCADE, ciò che altri vi hanno messo e danno al proprietario ciò che è della "
+                          "ditta (%4, eseguite nel database %5).")
+        .arg(luogo, titolare, righe.join(QStringLiteral(";\n- ")), istruzioni.join(QStringLiteral("; ")), database);
+}
+
+// "vorkan", held by `chi`, as a refusal names it.
+QString vorkanDi(const QString& chi) {
+    return QStringLiteral("lo schema vorkan, dove la ditta tiene l'estensione citext che confronta i codici, appartiene "
+                          "all'utente %1, da dare al proprietario")
+        .arg(chi);
+}
 
 // The demo maker into `demo` and the copy of the company of `ini`, each on
 // the server as `conninfo`, and the whole of what each writes when the
@@ -557,12 +580,13 @@ TEST_F(ServerCompany, AnIndexOutOfStepWithItsTableIsNamedInItalian) {
 // there an operator or a function for every one the program's statements
 // use, of argument types that match better than the server's own
 // (tests/support/planted_objects.h), and may still create there unless
-// citext is there too: the copy of a company into it, by an
-// owner that is no superuser, runs none of them, its check of every row
-// included, whether the database holds citext in "public" already (made by
-// an administrator, or by an earlier program: the making is then refused,
-// what another role holds being on the path) or the copy makes it; nor
-// does the making of the demo.
+// citext is there too: the copy of a company into it, by an owner that is
+// no superuser, is refused before it makes anything, naming what was
+// planted (nothing in the company's database may be another role's, on
+// the sessions' path or off it), and runs none of it, whether the database
+// holds citext in "public" already (made by an administrator, or by an
+// earlier program) or the copy would make it; nor does the making of the
+// demo.
 TEST_F(ServerCompany, TheCopyAndTheDemoRunNoneOfAnotherRolesObjectsInPublic) {
     const vk::test::ServerRoles ruoli({QStringLiteral("vkt_titolare"), QStringLiteral("vkt_piantatore")});
     ASSERT_TRUE(ruoli.ok());
@@ -598,16 +622,13 @@ TEST_F(ServerCompany, TheCopyAndTheDemoRunNoneOfAnotherRolesObjectsInPublic) {
             QString errore;
             ASSERT_TRUE(creaAziendaDemo(ufficio.file("demo"), &errore)) << errore.toStdString();
             e = esegui(COPIA_SERVER_PROGRAM, {percorsiAziendaDemo(ufficio.file("demo")).fileIni, comeTitolare});
-            EXPECT_EQ(e.uscita.contains(QLatin1String("tutte uguali")), !c.citextInPublic) << e.uscita.toStdString();
+            EXPECT_FALSE(e.uscita.contains(QLatin1String("tutte uguali"))) << e.uscita.toStdString();
         }
-        // On the sessions' path nothing may be another role's: with citext
-        // in "public" the making is refused, naming what was planted.
-        if (c.citextInPublic) {
-            EXPECT_EQ(e.codice, 1);
-            EXPECT_TRUE(e.errori.contains(QStringLiteral("appartiene all'utente %1,").arg(piantatore))) << e.errori.toStdString();
-        } else {
-            EXPECT_EQ(e.codice, 0) << e.errori.toStdString();
-        }
+        // Nothing in the company's database may be another role's, on the
+        // sessions' path or off it: the making is refused, naming what was
+        // planted, having run none of it.
+        EXPECT_EQ(e.codice, 1);
+        EXPECT_TRUE(e.errori.contains(QStringLiteral("appartiene all'utente %1,").arg(piantatore))) << e.errori.toStdString();
         EXPECT_EQ(vk::test::plantedThatRan(db.conninfo()).toStdString(), "");
     }
 }
@@ -624,15 +645,15 @@ TEST_F(ServerCompany, AVorkanSchemaAnotherRoleMadeFirstIsNeverTakenOver) {
     ASSERT_TRUE(ruoli.ok());
     const QString &titolare = ruoli[0], &collega = ruoli[1];
     const QString luogo = vk::db::serverPlace(server.conninfo());
-    const QString rifiuto =
-        QStringLiteral("Impossibile creare l'archivio dogana sul server. Lo schema vorkan del %1, dove la ditta tiene "
-                       "l'estensione citext che confronta i codici, appartiene all'utente %2, che non è il proprietario "
-                       "della ditta (%3) né un amministratore del server: quell'utente "
-                       "potrebbe togliere l'estensione, e con essa i dati della ditta, o mettervi funzioni eseguite con i "
-                       "diritti di chi usa la ditta. Nulla è stato creato né modificato. Un amministratore del server "
-                       "controlli che cosa contiene lo schema e lo dia al proprietario della ditta (ALTER SCHEMA vorkan "
-                       "OWNER TO %3).")
-            .arg(luogo, collega, titolare);
+    const QString rifiuto = rifiutoCreazione(
+        luogo, titolare,
+        {vorkanDi(collega),
+         QStringLiteral("nel database %1 può creare oggetti anche l'utente %2: diritto da togliere").arg(server.name(), collega),
+         QStringLiteral("nello schema vorkan può creare oggetti ogni utente del server: diritto da togliere")},
+        {QStringLiteral("ALTER SCHEMA vorkan OWNER TO %1").arg(titolare),
+         QStringLiteral("REVOKE CREATE ON DATABASE %1 FROM %2").arg(server.name(), collega),
+         QStringLiteral("REVOKE CREATE ON SCHEMA vorkan FROM PUBLIC")},
+        server.name());
     ASSERT_TRUE(vk::test::runOnServer(server.conninfo(), QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2, %3")
                                                              .arg(server.name(), titolare, collega)));
     ASSERT_TRUE(vk::test::runOnServer(server.conninfo() + " user=" + collega,
@@ -713,20 +734,11 @@ TEST_F(ServerCompany, WhatTheSessionsTrustIsHeldByTheOwnerAloneWhoeverMakesTheCo
         return server.conninfo() + QStringLiteral(" user='%1'").arg(ruolo);
     };
     const QString estensione =
-        QStringLiteral("L'estensione citext del %1, che confronta i codici della ditta, appartiene all'utente %2, che non è "
-                       "il proprietario della ditta (%3) né un amministratore del server: quell'utente potrebbe toglierla, e "
-                       "con essa i dati della ditta. Nulla è stato creato né modificato. Un amministratore del server la "
-                       "tolga, senza CASCADE: se qualcosa ne dipende il server rifiuta e lo nomina, e nulla è tolto (DROP "
-                       "EXTENSION citext, eseguito nel database %4).")
-            .arg(luogo, creatore, titolare, server.name());
+        rifiutoCreazione(luogo, titolare, {QStringLiteral("l'estensione citext appartiene all'utente %1, da togliere").arg(creatore)},
+                         {QStringLiteral("DROP EXTENSION citext")}, server.name());
     const auto schemaDi = [&](const QString& holder, const QString& owner, const QString& ownerInSql) {
-        return QStringLiteral("Lo schema vorkan del %1, dove la ditta tiene l'estensione citext che confronta i codici, "
-                              "appartiene all'utente %2, che non è il proprietario della ditta (%3) né un amministratore del "
-                              "server: quell'utente potrebbe togliere l'estensione, e con essa i dati della ditta, o mettervi "
-                              "funzioni eseguite con i diritti di chi usa la ditta. Nulla è stato creato né modificato. Un "
-                              "amministratore del server controlli che cosa contiene lo schema e lo dia al proprietario della "
-                              "ditta (ALTER SCHEMA vorkan OWNER TO %4).")
-            .arg(luogo, holder, owner, ownerInSql);
+        return rifiutoCreazione(luogo, owner, {vorkanDi(holder)}, {QStringLiteral("ALTER SCHEMA vorkan OWNER TO %1").arg(ownerInSql)},
+                                server.name());
     };
     QString errore;
     ASSERT_TRUE(creaAziendaDemo(cartella.file("file"), &errore)) << errore.toStdString();
@@ -759,7 +771,7 @@ TEST_F(ServerCompany, WhatTheSessionsTrustIsHeldByTheOwnerAloneWhoeverMakesTheCo
         if (c.autore == titolare)
             ASSERT_TRUE(vk::test::runOnServer(server.conninfo(),
                                               QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2").arg(server.name(), titolare)));
-        const QString rifiuto = QStringLiteral("Impossibile creare l'archivio dogana sul server. ") + c.rifiuto;
+        const QString& rifiuto = c.rifiuto;
         const QString demo = cartella.file(QStringLiteral("demo%1").arg(++n));
         for (const auto& p : ProgrammiRifiutati(rifiuto, come(c.autore), demo, ini)) {
             SCOPED_TRACE(p.programma);
@@ -999,4 +1011,54 @@ TEST_F(ServerCompany, WhatTheDatabaseSetsChangesNoRowTheCopyOrTheDemoWrites) {
     InFile file(p);
     SulServer sulServer(demo.conninfo());
     EXPECT_EQ(differenze(file.db, sulServer.db), QStringList());
+}
+
+// A role given CREATE on the database makes "vorkan" and citext, and a
+// function over citext there, before the owner (no superuser) copies its
+// company to the server: the copy is refused before it makes anything,
+// naming all of it at once, what depends on citext before citext, and the
+// statements it suggests, run once as written by an administrator, let the
+// same copy go through and the company open, nothing in the database that
+// role's.
+TEST_F(ServerCompany, TheCopysRefusalNamesWhatDependsOnAnotherRolesCitextFirstAndRunOnceLetsItCopy) {
+    const vk::test::ServerRoles ruoli({QStringLiteral("vkt_titolare"), QStringLiteral("vkt_intruso")}, server.conninfo());
+    ASSERT_TRUE(ruoli.ok());
+    const QString &titolare = ruoli[0], &intruso = ruoli[1];
+    ASSERT_TRUE(vk::test::runOnServer(server.conninfo(), QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2, %3")
+                                                             .arg(server.name(), titolare, intruso)));
+    ASSERT_TRUE(vk::test::runOnServer(server.conninfo() + " user=" + intruso,
+                                      QStringLiteral("CREATE SCHEMA vorkan; GRANT USAGE ON SCHEMA vorkan TO PUBLIC; "
+                                                     "CREATE EXTENSION citext SCHEMA vorkan; "
+                                                     "CREATE FUNCTION vorkan.upper(vorkan.citext) RETURNS text LANGUAGE sql "
+                                                     "AS $$SELECT 'piantato'::text$$")));
+    QString errore;
+    ASSERT_TRUE(creaAziendaDemo(cartella.file("file"), &errore)) << errore.toStdString();
+    const QString ini = percorsiAziendaDemo(cartella.file("file")).fileIni;
+    const QString comeTitolare = server.conninfo() + " user=" + titolare;
+    const Esito rifiutata = esegui(COPIA_SERVER_PROGRAM, {ini, comeTitolare});
+    EXPECT_EQ(rifiutata.codice, 1);
+    EXPECT_TRUE(rifiutata.errori.contains(QStringLiteral(
+        "(DROP FUNCTION vorkan.upper(vorkan.citext); DROP EXTENSION citext; ALTER SCHEMA vorkan OWNER TO %1; "
+        "REVOKE CREATE ON DATABASE %2 FROM %3, eseguite nel database %2).")
+                                              .arg(titolare, server.name(), intruso)))
+        << rifiutata.errori.toStdString();
+    EXPECT_FALSE(contieneArchivi(server.conninfo()));
+    const QString istruzioni = QRegularExpression(QStringLiteral("della ditta \\((.*), eseguite nel database [^ ]+\\)\\.\\n"),
+                                                  QRegularExpression::DotMatchesEverythingOption)
+                                   .match(rifiutata.errori)
+                                   .captured(1);
+    ASSERT_TRUE(vk::test::runOnServer(server.conninfo(), istruzioni)) << istruzioni.toStdString();
+    const Esito copiata = esegui(COPIA_SERVER_PROGRAM, {ini, comeTitolare});
+    EXPECT_EQ(copiata.codice, 0) << copiata.errori.toStdString();
+    try {
+        SulServer aperta(comeTitolare);
+    } catch (const vk::db::DbError& e) {
+        ADD_FAILURE() << e.description().toStdString();
+    }
+    EXPECT_TRUE(vale(server.conninfo(),
+                     QStringLiteral("(SELECT pg_get_userbyid(nspowner) FROM pg_namespace WHERE nspname = 'vorkan') = '%1' "
+                                    "AND (SELECT pg_get_userbyid(extowner) FROM pg_extension WHERE extname = 'citext') = '%1' "
+                                    "AND NOT EXISTS (SELECT FROM pg_shdepend s JOIN pg_database d ON d.oid = s.dbid "
+                                    "WHERE d.datname = current_database() AND s.refobjid = '%2'::regrole)")
+                         .arg(titolare, intruso)));
 }
