@@ -238,8 +238,10 @@ void writeRow(Bare& db, const QString& table, const QString& keyColumn, const Ro
 // The company's turn, as the layer takes it at the start of a write: the
 // four schemas' lock tables, in a block that would name the holder.
 const QString kTurn = QStringLiteral(
-    "DO $vk_turn$BEGIN LOCK TABLE abbprtim.layer_locks, completo.layer_locks, dogana.layer_locks, tabdog.layer_locks "
-    "IN SHARE UPDATE EXCLUSIVE MODE; EXCEPTION WHEN insufficient_privilege THEN NULL; END$vk_turn$");
+    "DO $vk_turn$DECLARE t text; BEGIN FOREACH t IN ARRAY ARRAY['abbprtim.layer_locks', 'completo.layer_locks', "
+    "'dogana.layer_locks', 'tabdog.layer_locks'] LOOP IF pg_catalog.has_table_privilege(t, 'UPDATE') THEN "
+    "EXECUTE 'LOCK TABLE ' || t || ' IN SHARE UPDATE EXCLUSIVE MODE'; END IF; END LOOP; "
+    "EXCEPTION WHEN lock_not_available THEN RAISE; END$vk_turn$");
 
 // A holder row, as the layer writes it: unless a session that still works
 // (one named by the row's mark, of a role that may write the table) holds it.

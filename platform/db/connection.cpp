@@ -1582,28 +1582,29 @@ void Connection::serverBegin() {
 // The company's turn among writers on the server: the lock tables of the
 // open schemas, in one order for every session, in a mode that only one
 // transaction holds at a time and that neither reading nor writing their
-// rows waits for. Only a role that may write them (one of the company's)
-// can take it: a role that may not writes nothing that needs it. Waits at
-// most the busy timeout (the session's lock_timeout), and a turn not had
-// names the session that holds it (PgLink::errorOf reads it).
+// rows waits for. Only a role that may write a table (one of the
+// company's) can take it there: a role that may not writes nothing that
+// needs it. Waits at most the busy timeout (the session's lock_timeout),
+// and a turn not had names the session that holds it (PgLink::errorOf
+// reads it).
 QString Connection::serverTurnSql() const {
     QStringList schemas;
     for (const Attached& f : files_) schemas << f.schema;
     schemas.sort();
-    QStringList tables, names;
-    for (const QString& schema : schemas) {
-        tables << quoteId(schema) + QLatin1Char('.') + kLockTable;
-        names << sqlLiteral(tables.back()) + QStringLiteral("::pg_catalog.regclass");
-    }
+    QStringList tables;
+    for (const QString& schema : schemas) tables << sqlLiteral(quoteId(schema) + QLatin1Char('.') + kLockTable);
     return QStringLiteral(
-               "DO $vk_turn$DECLARE holder text; BEGIN LOCK TABLE %1 IN SHARE UPDATE EXCLUSIVE MODE; "
-               "EXCEPTION WHEN insufficient_privilege THEN NULL; WHEN lock_not_available THEN "
+               "DO $vk_turn$DECLARE t text; holder text; BEGIN FOREACH t IN ARRAY ARRAY[%1] LOOP "
+               "IF pg_catalog.has_table_privilege(t, 'UPDATE') THEN "
+               "EXECUTE 'LOCK TABLE ' || t || ' IN SHARE UPDATE EXCLUSIVE MODE'; END IF; END LOOP; "
+               "EXCEPTION WHEN lock_not_available THEN "
                "SELECT pg_catalog.concat_ws(E'\\n', a.usename, a.application_name) INTO holder "
                "FROM pg_catalog.pg_locks k JOIN pg_catalog.pg_stat_activity a ON a.pid = k.pid "
-               "WHERE k.locktype = 'relation' AND k.granted AND k.mode = 'ShareUpdateExclusiveLock' AND k.relation IN (%2) "
-               "LIMIT 1; RAISE lock_not_available USING MESSAGE = 'database is locked', DETAIL = COALESCE(holder, ''); "
+               "WHERE k.locktype = 'relation' AND k.granted AND k.mode = 'ShareUpdateExclusiveLock' "
+               "AND k.relation = ANY (ARRAY[%1]::pg_catalog.regclass[]) LIMIT 1; "
+               "RAISE lock_not_available USING MESSAGE = 'database is locked', DETAIL = COALESCE(holder, ''); "
                "END$vk_turn$")
-        .arg(tables.join(QStringLiteral(", ")), names.join(QStringLiteral(", ")));
+        .arg(tables.join(QStringLiteral(", ")));
 }
 
 // Waits for the company's turn, held until the transaction ends.
