@@ -537,6 +537,41 @@ TEST_P(ServerOnly, ASaveKeptOutByAnotherComputersTurnNamesWhoHoldsIt) {
     EXPECT_EQ(column(dbFirst, QStringLiteral("SELECT DISTINCT Valore FROM Righe")), QList<qint64>{11});
 }
 
+// A role given the tables of one of the company's schemas, and only the
+// reading of another, takes the company's turn where it may write: its save
+// waits behind another's transaction and names who holds it.
+TEST_P(ServerOnly, ARoleThatMayWriteOneSchemaTakesTheTurnThere) {
+    const QString dogana = make(QStringLiteral("dogana.mdb"), kRighe);
+    // Table names are unique across the company's files.
+    const QString tabdog = make(QStringLiteral("tabdog.mdb"), QString::fromLatin1(kRighe).replace(QStringLiteral("Righe"), QStringLiteral("Voci")));
+    vk::test::ServerRoles roles({QStringLiteral("operatore")}, conninfo());
+    ASSERT_TRUE(roles.ok());
+    ASSERT_TRUE(vk::test::runOnServer(conninfo(), QStringLiteral("GRANT USAGE ON SCHEMA dogana, tabdog TO %1; "
+                                                                 "GRANT SELECT ON ALL TABLES IN SCHEMA dogana TO %1; "
+                                                                 "GRANT ALL ON ALL TABLES IN SCHEMA tabdog TO %1")
+                                                      .arg(roles[0])));
+    Workspace first, second;
+    use(first);
+    second.connectServer(conninfo() + QStringLiteral(" user=") + roles[0]);
+    first.setIdentity(QStringLiteral("rossi"), QStringLiteral("PC-DOGANA"));
+    second.setIdentity(QStringLiteral("bianchi"), QStringLiteral("PC2"));
+    auto dbFirst = first.openDatabase(tabdog);
+    auto doganaSecond = second.openDatabase(dogana);
+    auto dbSecond = second.openDatabase(tabdog);
+    second.setBusyTimeout(200);
+    first.beginTrans();
+    dbFirst.execute(QStringLiteral("UPDATE Voci SET Valore = Valore + 1"));
+    const auto save = [&] {
+        Transaction t(second);
+        dbSecond.execute(QStringLiteral("UPDATE Voci SET Valore = Valore + 10"));
+        t.commit();
+    };
+    EXPECT_EQ(textOf(save).toStdString(), "Couldn't update; currently locked by user rossi on machine PC-DOGANA");
+    first.commitTrans();
+    save();
+    EXPECT_EQ(column(dbFirst, QStringLiteral("SELECT DISTINCT Valore FROM Voci")), QList<qint64>{11});
+}
+
 // A login with no right on the company but the CONNECT every role has holds
 // every advisory key the program once ordered the company's writes and kept
 // its rows by, and gives its session the name of a holder whose session has
@@ -569,10 +604,10 @@ TEST_P(ServerOnly, ALoginWithoutRightsOnTheCompanyStopsNoSaveNorEdit) {
         conninfo(), QStringLiteral("SELECT application_name FROM pg_stat_activity WHERE application_name LIKE 'vorkan %rossi@PC-DOGANA'"));
     ASSERT_FALSE(name.isEmpty());
     ASSERT_EQ(intruder.run(QStringLiteral("SET application_name = '%1'").arg(name)), QString());
-    ASSERT_TRUE(vk::test::runOnServer(
-        conninfo(), QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = current_user "
-                                   "AND application_name = '%1'")
-                        .arg(name)));
+    const QString ofRossi = QStringLiteral("FROM pg_stat_activity WHERE usename = current_user AND application_name = '%1'").arg(name);
+    ASSERT_TRUE(vk::test::runOnServer(conninfo(), QStringLiteral("SELECT pg_terminate_backend(pid) ") + ofRossi));
+    const QString gone = QStringLiteral("SELECT count(*) ") + ofRossi;
+    for (int i = 0; i < 500 && vk::test::firstValueOnServer(conninfo(), gone) != QLatin1String("0"); ++i) QThread::msleep(10);
 
     {
         Transaction t(ws);
