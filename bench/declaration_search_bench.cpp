@@ -114,6 +114,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_backend.h"
 #include "search/cercabom.h"
+#include "tools/demo/bolle_generate.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -150,7 +151,10 @@ using namespace vk::ui;
 namespace {
 
 constexpr int kProve = 15;
-constexpr double kPrimoGiorno = 45000;
+// The declarations on the files are those bench::serverDeclarations makes
+// on a server, and those a large demo company holds: the typical criteria
+// find a few hundred or thousand of them, the broad ones about a third.
+constexpr double kPrimoGiorno = bolle_generate::kPrimoGiorno;
 // How long a wait for what the window shows may last: two minutes, and for
 // the count of a criterion as broad as a third of the archive, which may
 // take minutes, longer; what did not come by then is told.
@@ -168,42 +172,6 @@ public:
         return r.defaultAnswer();
     }
 };
-
-// The declarations bench::serverDeclarations makes on a server, on the
-// files: the typical criteria find a few hundred or thousand of them, the
-// broad ones about a third (see there).
-void genera(const vk::db::Database& db, int bolle) {
-    const QString n = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(bolle);
-    db.execute(n + QStringLiteral(
-                       "INSERT INTO ModelloBase (BolKey, BolDataDichiarazione, BolDataAccettazione, Bol02SpeditorePiva, "
-                       "Bol02Speditore1, BolCumulativa, Bol01Formulario, Bol01Dichiarazione, Bol01Transito, BolSezioneDoganale, "
-                       "Bol15CasellaA, Bol15PSpedizione, BolSeriePS, BolNumeroPS, BolDataPS, Bol05Articoli, Bol08Destinatario1, "
-                       "Bol14DichiarantePiva, Bol07Autorizzazione, Bol07numero, Bol07CIN) "
-                       "SELECT i, %1 + i / 100, %1 + i / 100 + 1, "
-                       "CASE WHEN i % 10 < 3 THEN 'IT01234567890' ELSE 'IT' || substr('00000000000' || ((i * 7919) % 2000), -11) END, "
-                       "CASE WHEN i % 10 < 3 THEN 'ESPORTATORE PRINCIPALE' ELSE 'ESPORTATORE ' || (i % 2000) END, "
-                       "'N', 'IM', 'A', '', '27910' || (1 + i % 3), 'CN', 'CINA', "
-                       "CASE WHEN i % 50 = 0 THEN '.REG' ELSE 'REG' || (i % 10) END, i / 10, %1 + i / 100, 3, "
-                       "'DESTINATARIO ' || (i % 500), 'IT09999910487', 'AUT01', i, 'K' FROM n")
-                   .arg(kPrimoGiorno));
-    // The rare additional code's declarations, put in apart: the statement's
-    // own placeholders stop at %1, its printf's format holding "%04".
-    const QString addizionale = QStringLiteral("CASE WHEN j = 1 AND i % %1 = %2 THEN '%3' END")
-                                    .arg(bench::kRareAdditionalEvery)
-                                    .arg(bench::kRareAdditionalAt)
-                                    .arg(QLatin1String(bench::kRareAdditionalCode));
-    db.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1), a(j) AS (VALUES (1), (2), (3)) "
-                              "INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol33Taric8, Bol33Taric2, Bol33Addizionale1) "
-                              "SELECT i, j, printf('%d0%04d00', CASE WHEN (i / 10) % 10 < 3 THEN 1 ELSE (i / 10) % 10 END, "
-                              "((i * 3 + j) * 7919) % 3000), '00', ")
-                   .arg(bolle) +
-               addizionale + QStringLiteral(" FROM n, a"));
-    db.execute(n + QStringLiteral("INSERT INTO BollaEsito (BolBaseRif, BolEdiEsitoNum, BolEdiSvincoloCod, BolEdiMRN) "
-                                  "SELECT i, 1, 'SV', printf('26IT%014d', i) FROM n WHERE i % 2 = 0"));
-    // The statistics as a company has them once a session has searched and closed.
-    db.execute(QStringLiteral("PRAGMA analysis_limit=400"));
-    db.execute(QStringLiteral("ANALYZE"));
-}
 
 // ---- The bare side: sqlite3 itself, and each row composed by hand ----
 
@@ -1599,7 +1567,7 @@ QString apriDistanziato(const QString& file) {
     apriFile(distanziato);
     if (fatto) return distanziato;
     const double t = bench::seconds([&] {
-        genera(stato::archivi.DbModelli, kBolleDistanziate);
+        bolle_generate::genera(stato::archivi.DbModelli, kBolleDistanziate);
         // Through the negatives, so that no place is taken twice on the way.
         stato::archivi.DbModelli.execute(QStringLiteral("UPDATE ModelloBase SET rowid = -rowid"));
         stato::archivi.DbModelli.execute(QStringLiteral("UPDATE ModelloBase SET rowid = -rowid * 1000"));
@@ -2712,7 +2680,7 @@ int main(int argc, char** argv) {
         if (fatti > 0) std::printf("%d indexes made in %.1f s\n", fatti, t);
     }
     if (!tenuto) {
-        const double generazione = bench::seconds([&] { genera(stato::archivi.DbModelli, bolle); });
+        const double generazione = bench::seconds([&] { bolle_generate::genera(stato::archivi.DbModelli, bolle); });
         std::printf("generated %d declarations with 3 articles each in %.1f s\n", bolle, generazione);
     }
     bench::BareDb nuda(dogana);

@@ -3,6 +3,7 @@
 // on the files and on the server, so that the two benchmarks keep asking the
 // same questions of data generated from the same first register day.
 #include "data/estrazioni_ricerca.h"
+#include "tools/demo/bolle_generate.h"
 
 #include <QString>
 #include <vector>
@@ -55,8 +56,8 @@ inline std::vector<SearchCase> broadDeclarationSearchCases(double firstDay, int 
 // articles the tariff codes' index does not find. No other article has an
 // additional code, so kAbsentAdditionalCode is held by none; the other
 // criteria find what they found before.
-constexpr int kRareAdditionalEvery = 20000, kRareAdditionalAt = 7777;
-constexpr const char* kRareAdditionalCode = "4321";
+constexpr int kRareAdditionalEvery = bolle_generate::kAddizionaleRaroOgni, kRareAdditionalAt = bolle_generate::kAddizionaleRaroA;
+constexpr const char* kRareAdditionalCode = bolle_generate::kAddizionaleRaro;
 constexpr const char* kAbsentAdditionalCode = "8765";
 
 // The statements that make declarations [from, to] on a server company, by

@@ -45,14 +45,12 @@ struct QuieteArchivio {
 };
 
 // What others' saves may cost the program in the background: the counts
-// again they bring, and the new orders of a list that an order in hand
-// serves meanwhile, each wait, from the end of the last of its kind, this
-// many times the time that one took. Counts again take a sixth of one
-// processor at most, so that the total follows soon once others stop;
-// new orders, whose order in hand serves meanwhile, a sixteenth; the two
-// together under a quarter, whatever the pace of others' saves.
+// again they bring (with the new order of a list read by an order in hand,
+// which such a count waits for) each wait, from the end of the last, this
+// many times the time that one took: a sixth of one processor at most, so
+// that the total follows soon once others stop, whatever the pace of
+// others' saves.
 inline constexpr int kPausaConteggio = 5;
-inline constexpr int kPausaOrdine = 15;
 
 // How long a count again for others' writes waits, learnt from the counts
 // before it: others who save more often than a count lasts would have

@@ -56,6 +56,10 @@ const QString kRigaInLettura = QStringLiteral("F2=Uscita,    Riga in lettura: at
 // The cursor on the blank row of a declaration gone since the list's order
 // was made.
 const QString kBollaAndata = QStringLiteral("F2=Uscita,    Bolla %1 non piu' esistente");
+// The same of a declaration still in the archive that another user changed
+// so that the search no longer finds it.
+const QString kBollaUscita = QStringLiteral("F2=Uscita,    Bolla %1 non rientra piu' nella ricerca");
+QString testoAndata(const RigaBolla& r) { return (r.uscita ? kBollaUscita : kBollaAndata).arg(r.andata); }
 using colori::kGrigio;
 constexpr int kBlu = colori::kBluScuro;
 constexpr int kRosso = 255;
@@ -663,6 +667,7 @@ void CercaboM::estrai(bool soloOrdine) {
     const int ricerca = ++ricerche_;
     // A recount under way was for the rows listed until now.
     ricontoInAttesa_ = false;
+    contoConOrdine_.reset();
     ++riconto_;
     ritmo_.tenuto();
     fineRiconto_.invalidate();
@@ -1167,10 +1172,15 @@ bool appena(const QElapsedTimer& t) { return t.isValid() && t.elapsed() < kRilet
 
 void CercaboM::guardaVersione() {
     if (!isLoaded() || !righe_ || !contate_ || ricontoInAttesa_) return;
+    vk::db::Workspace& ws = stato::archivi.WsModelli();
+    // A look that the turn's reads left no measure for tells nothing; on the
+    // files one that its measure cut met another program holding the file
+    // for its save: the mark is taken for moved, and the count again waits
+    // for that program apart, and tells a wait that ends without the count.
+    const bool spesa = MisuraTurnoSpesa(ws);
     bool stessa = false, letta = false;
     try {
-        letta = LeggiEntroMisura(stato::archivi.WsModelli(),
-                                 [&] { stessa = VersioneArchivio(stato::archivi.DbModelli) == versione_; });
+        letta = LeggiEntroMisura(ws, [&] { stessa = VersioneArchivio(stato::archivi.DbModelli) == versione_; });
     } catch (const vk::db::DbError&) {
         // Unreadable now: not taken for unchanged, which would keep a total
         // that may be stale as if it were the archive's. The count again
@@ -1179,17 +1189,20 @@ void CercaboM::guardaVersione() {
     }
     // A turn of its own: its measure ends with the look, and a key that
     // comes before the turn's end is told gets a measure of its own.
-    FineMisuraTurno(stato::archivi.WsModelli());
-    // Another program's lock, or the turn's measure spent: looked at again
-    // in a moment, the window never waiting for it.
-    if (!letta) guardaPiuTardi(50, true);
+    FineMisuraTurno(ws);
+    const bool tenuto = !letta && !spesa && !ws.onServer();
+    const bool mossa = letta ? !stessa : tenuto;
+    // The turn's measure spent, or cut on the server: looked at again in a
+    // moment, the window never waiting for it.
+    if (!letta && !tenuto) guardaPiuTardi(50, true);
     // The pages a new order reads anew are no move of the operator's: the
     // count again they would set off for others' saves would bring the next
     // order, and that the next count, for as long as others save while the
     // window stands idle. Nor, where the mark is the server's snapshot
     // (a company without whole counters), which any write anywhere on the
     // server moves, are the pages a count again reads anew.
-    else if (!stessa && !appena(rinnovo_) && (versione_.dellArchivio() || !appena(fineRiconto_))) ricontaPoi(false);
+    else if (mossa && !appena(rinnovo_) && (versione_.dellArchivio() || !appena(fineRiconto_))) ricontaPoi(false);
+    else if (!letta) guardaPiuTardi(50, true);
 }
 
 void CercaboM::guardaPiuTardi(int ms, bool ripresa) {
@@ -1217,6 +1230,12 @@ void CercaboM::guardaPiuTardi(int ms, bool ripresa) {
 
 void CercaboM::ordineRinnovato(std::shared_ptr<const ChiaviBolle> chiavi) {
     if (!righe_) return;
+    const std::optional<ContoConOrdine> conto = std::exchange(contoConOrdine_, std::nullopt);
+    if (!chiavi) {
+        // The count waited for an order that could not be made.
+        if (conto) contoPerso();
+        return;
+    }
     rinnovo_.start();
     // The declaration the cursor shows, or the first shown after it, and
     // how far from the top of the screen.
@@ -1239,6 +1258,35 @@ void CercaboM::ordineRinnovato(std::shared_ptr<const ChiaviBolle> chiavi) {
     if (Griglia.attiva) CmdRSeleziona.setCaption(kRicerca);
     SospendiGriglia = sospesa;
     cambioRiga();
+    if (conto) contoColNuovoOrdine(*conto, *chiavi);
+}
+
+void CercaboM::contoColNuovoOrdine(const ContoConOrdine& conto, const ChiaviBolle& chiavi) {
+    ricontoInAttesa_ = false;
+    ordinePrima_.reset();
+    versione_ = conto.versione;
+    // The next count again paced from now, the order's time with the count's.
+    ritmo_.tenuto(conto.n.durataMs + conto.chiesto.elapsed());
+    fineRiconto_.start();
+    ContoBolle n = conto.n;
+    // Others wrote between the count and the order: the rows are the
+    // order's, and so is the total, told as not exact and counted again.
+    if (int(chiavi.size()) != n.n.righe) {
+        QSet<int32_t> bolle;
+        for (const ChiaveBolla& k : chiavi) bolle.insert(k.chiave);
+        n.n.righe = int(chiavi.size());
+        n.n.bolle = int(bolle.size());
+        n.esatto = false;
+    }
+    contate_.emplace(conto.criteri, n);
+    TotaleBolle = n.n.bolle;
+    StatusBar1.setPanelText(1, totale(n.n.bolle, n.esatto));
+    guardaPiuTardi(1000);
+    if (!n.esatto && !senzaCollegamento_) ricontaPoi();
+    // The declaration counted around, gone from the archive: told, unless the
+    // search deleted it itself.
+    if (conto.andata != 0 && bollaInArchivio(conto.andata) == false)
+        stato::messaggi.RispostaMsg = int16_t(MostraErroreDati(BollaCancellata(conto.andata)));
 }
 
 void CercaboM::poi(std::function<void()> azione) {
@@ -1414,22 +1462,27 @@ void CercaboM::applicaRiconto(const CriteriBolle& c, const MarcaArchivio& versio
     const QVariantList chiave = andata ? a.ordine : e.ordine;
     const bool sospesa = SospendiGriglia;
     SospendiGriglia = true;
-    // The list's order in hand (made apart: no index gives it) serves until
-    // a new one, made apart at its pace, replaces it: every row read by its
-    // key shows its declaration as it now is, one gone is left blank, and
-    // nothing moves under the cursor meanwhile.
+    // The list's order in hand (made apart: no index gives it) is no longer
+    // the archive's: the count is shown with a new one, asked apart at once,
+    // so that the rows and the total agree; meanwhile the order in hand
+    // serves, every row read by its key showing its declaration as it now
+    // is, one gone left blank and told as such, and the total says that the
+    // list is being counted.
     if (const std::shared_ptr<const ChiaviBolle> inMano = righe_->ordine()) {
+        contoConOrdine_ = ContoConOrdine{c, versione, e.n, andata && a.chiave != detta ? a.chiave : 0, {}};
+        contoConOrdine_->chiesto.start();
+        ricontoInAttesa_ = true;
+        StatusBar1.setPanelText(1, kInConteggio);
         auto nuove = std::make_shared<RigheBolle>(c, int(inMano->size()), std::vector<RigaBolla>{}, avvisi());
         nuove->serveOrdine(inMano);
-        mostraRighe(e.n.n, nuove, e.n.esatto);
+        if (nuove->rowCount() > 0) GridRic.setSource(nuove);
+        else SvuotaGriglia(GridRic, stato::impostazioni.Spazio);
+        righe_ = std::move(nuove);
         GridRic.setTopRow(std::clamp(cima, 1, std::max(1, GridRic.rows() - 1)));
         riprendiRiga(riga);
         if (Griglia.attiva) CmdRSeleziona.setCaption(kRicerca);
         SospendiGriglia = sospesa;
         cambioRiga();
-        if (!e.n.esatto && !senzaCollegamento_) ricontaPoi();
-        if (andata && a.chiave != detta && bollaInArchivio(a.chiave) == false)
-            stato::messaggi.RispostaMsg = int16_t(MostraErroreDati(BollaCancellata(a.chiave)));
         return;
     }
     mostraRighe(e.n.n, std::make_shared<RigheBolle>(c, e.n.n.righe, std::vector<RigaBolla>{}, avvisi(), e.posizione, chiave),
@@ -1551,7 +1604,7 @@ void CercaboM::rigaCorrente() {
                                    ? QStringLiteral("F2=Uscita,    Bolla ") + QString::number(stato::modello.RifModello) +
                                          QStringLiteral(":   Invio=Modifica,  S=Stampa,  C=Cancella")
                                : r && r->inArrivo ? kRigaInLettura
-                               : r && r->andata   ? kBollaAndata.arg(r->andata)
+                               : r && r->andata   ? testoAndata(*r)
                                                   : kUscita);
 }
 
@@ -1582,10 +1635,11 @@ bool CercaboM::bollaPresente(int riga) {
         return false;
     }
     // Gone since the list's order was made: told, as for a declaration
-    // found gone, and nothing done.
+    // found gone (one that only left the search in the status bar alone),
+    // and nothing done.
     if (r.andata != 0) {
-        StatusBar1.setPanelText(2, kBollaAndata.arg(r.andata));
-        stato::messaggi.RispostaMsg = int16_t(MostraErroreDati(BollaCancellata(r.andata)));
+        StatusBar1.setPanelText(2, testoAndata(r));
+        if (!r.uscita) stato::messaggi.RispostaMsg = int16_t(MostraErroreDati(BollaCancellata(r.andata)));
         return false;
     }
     if (!r.letta) {

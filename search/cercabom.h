@@ -162,10 +162,25 @@ private:
     // The grid draws again the rows of those pages (first place, length);
     // with `cursore`, the cursor on one of them stands for what it now shows.
     void ridisegna(const std::map<int, int>& pagine, bool cursore);
-    // A new order made apart in place of the one that served since the
+    // A new order made apart in place of the one that served while the
     // list was counted again: the rows read by it, the cursor on the
-    // declaration it showed, where the new order puts it.
+    // declaration it showed, where the new order puts it, and the count
+    // that waited for it shown with it; none when it could not be made
+    // (the total is then not known).
     void ordineRinnovato(std::shared_ptr<const ChiaviBolle> chiavi);
+    // A count again of a list read by an order in hand, waiting for the new
+    // order to be shown with it: its criteria, the mark before it, what it
+    // counted, the declaration it was made around when that went from the
+    // list (0 when none, or deleted by the search itself), and since when.
+    struct ContoConOrdine {
+        CriteriBolle criteri;
+        MarcaArchivio versione;
+        ContoBolle n;
+        int32_t andata = 0;
+        QElapsedTimer chiesto;
+    };
+    // The count shown with the new order `chiavi` that it waited for.
+    void contoColNuovoOrdine(const ContoConOrdine& conto, const ChiaviBolle& chiavi);
     // The archive's mark looked at within the turn's measure, on a turn of
     // its own, after each page read and, on a server (whose pages are read
     // apart), every second while a counted list is shown: when others wrote, the list is counted again; when their
@@ -298,6 +313,7 @@ private:
     std::shared_ptr<const ChiaviBolle> ordinePrima_;
     int ordineRicerca_ = 0;
     bool ricontoInAttesa_ = false, avvisoInAttesa_ = false;
+    std::optional<ContoConOrdine> contoConOrdine_;
     // A look at the archive's mark is due (guardaVersione).
     bool sguardoInAttesa_ = false;
     // A key the operator pressed while the list's first rows were on

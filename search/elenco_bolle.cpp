@@ -12,8 +12,8 @@
 #include "search/ricerca_comune.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
-#include <ctime>
 #include <map>
 
 namespace {
@@ -94,6 +94,21 @@ RigaBolla rigaInArrivo() {
     r.celle = QStringList(18, QString());
     r.celle[2] = QStringLiteral("RIGA IN LETTURA");
     return r;
+}
+
+// Those of the rows gone from the list of `c` whose declaration is still
+// in the archive, no longer among those the search finds (another user
+// changed what it was found by): told apart from those deleted.
+void segnaUscite(const vk::db::Database& db, const CriteriBolle& c, std::vector<RigaBolla>& righe) {
+    std::vector<int32_t> andate;
+    for (const RigaBolla& r : righe)
+        if (r.andata != 0) andate.push_back(r.andata);
+    if (andate.empty()) return;
+    CriteriBolle tutte;
+    tutte.esportazione = c.esportazione;
+    QSet<int32_t> presenti;
+    for (const RigaBolla& r : leggiRighe(db, tutte, BollePerChiavi(tutte, andate), false)) presenti.insert(r.chiave);
+    for (RigaBolla& r : righe) r.uscita = r.andata != 0 && presenti.contains(r.andata);
 }
 
 }  // namespace
@@ -339,6 +354,7 @@ std::vector<RigaBolla> LeggiPagina(const vk::db::Database& db, const LetturaPagi
         for (size_t i = 0; i < l.chiavi.size(); ++i)
             if (auto it = lette.find({l.chiavi[i].chiave, l.chiavi[i].articolo}); it != lette.end()) righe[i] = it->second;
             else righe[i].andata = l.chiavi[i].chiave;
+        segnaUscite(db, c, righe);
         return righe;
     }
     case LetturaPagina::Modo::Ultime: {
@@ -479,6 +495,9 @@ std::map<int, int> RigheBolle::chiaviArrivate(std::shared_ptr<const ChiaviBolle>
 
 std::map<int, int> RigheBolle::chiaviNonArrivate(const vk::db::DbError& errore) {
     chiaviChieste_ = false;
+    // A new order not made: the one in hand goes on serving, and is made
+    // again at the next count again, not at once in a loop.
+    daRifare_ = false;
     nonLette_ = true;
     std::map<int, int> attese;
     std::swap(attese, chieste_);
@@ -586,10 +605,11 @@ void LettureAParte::pagina(const std::shared_ptr<RigheBolle>& righe, const Lettu
         if (const auto r = pagine_.front().first.lock()) r->lasciata(pagine_.front().second.primo);
         pagine_.erase(pagine_.begin());
     }
-    // A new order under way for rows that an order in hand serves, or one
-    // that no page needs yet, waits for the page: made again from its start
-    // once the pages are read.
-    if (inCorso_ && !pagina_ && (righe->ordineDaRifare() || ordinePresto_)) {
+    // An order under way that no page needs yet waits for the page: made
+    // again from its start once the pages are read. One that replaces an
+    // order in hand goes on: pages asked all along (a walk through the
+    // list) would have it begun again for as long as they come.
+    if (inCorso_ && !pagina_ && ordinePresto_) {
         inCorso_->stop();
         inCorso_.reset();
     }
@@ -635,13 +655,6 @@ void LettureAParte::riprendi() {
     if (!inCorso_) prossima();
 }
 
-qint64 LettureAParte::attesaOrdine() const {
-    if (!fineOrdine_.isValid()) return 0;
-    // A sixteenth of one processor for the orders (the counts again that
-    // others' saves bring take a sixth).
-    return std::max<qint64>(0, kPausaOrdine * processoreOrdine_ / 1000000 - fineOrdine_.elapsed());
-}
-
 void LettureAParte::prossima() {
     inCorso_.reset();
     pagina_.reset();
@@ -651,34 +664,18 @@ void LettureAParte::prossima() {
     if (!mostrata) return;
     // Pages of rows no longer shown are not read.
     std::erase_if(pagine_, [&](const auto& p) { return p.first.lock() != mostrata; });
-    // The list's order first: every page waits for it; one that no page
+    // The list's order first: every page waits for it, and so does a page
+    // of rows whose order in hand a count again found no longer the
+    // archive's (the count is shown with the new one); one that no page
     // needs yet waits for the pages.
-    if (const auto r = ordine_.lock(); r && r == mostrata && !r->conChiavi() && !(ordinePresto_ && !pagine_.empty())) {
+    if (const auto r = ordine_.lock();
+        r && r == mostrata && (!r->conChiavi() || r->ordineDaRifare()) && !(ordinePresto_ && !pagine_.empty())) {
         leggiOrdine(r);
         return;
     }
     if (pagine_.empty()) {
-        // An order that serves meanwhile is made again once the pages are
-        // read, at the pace its processor time allows.
-        const auto r = ordine_.lock();
-        if (!r || r != mostrata || !r->ordineDaRifare()) {
-            ordine_.reset();
-            ordinePresto_ = false;
-            return;
-        }
-        if (const qint64 attesa = attesaOrdine(); attesa > 0) {
-            if (ripresaChiesta_) return;
-            ripresaChiesta_ = true;
-            vk::ui::nextTurn(
-                [this, vivo = std::weak_ptr<int>(vivo_)] {
-                    if (vivo.expired()) return;
-                    ripresaChiesta_ = false;
-                    if (!inCorso_) prossima();
-                },
-                int(attesa));
-            return;
-        }
-        leggiOrdine(r);
+        ordine_.reset();
+        ordinePresto_ = false;
         return;
     }
     // The newest first: the page the operator now looks at.
@@ -731,38 +728,30 @@ void LettureAParte::prossima() {
         });
 }
 
-namespace {
-
-// The processor time the calling thread has used, in nanoseconds.
-qint64 processoreDelThread() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-}  // namespace
-
 void LettureAParte::leggiOrdine(const std::shared_ptr<RigheBolle>& righe) {
     auto fermo = std::make_shared<vk::StopSignal>();
     inCorso_ = fermo;
     struct Ordine : EsitoAParte {
         std::shared_ptr<const ChiaviBolle> chiavi;
-        qint64 processore = 0;
     };
     const std::weak_ptr<RigheBolle> lista = righe;
     // Handed to the list it was made for, while it is the one shown.
     const auto consegna = [this, lista](std::shared_ptr<const ChiaviBolle> chiavi, const std::optional<vk::db::DbError>& errore) {
         const auto r = lista.lock();
         if (!mostrate(r)) return;
-        if (!errore && r->ordineDaRifare()) schermo_.rinnova(std::move(chiavi));
-        else schermo_.ridisegna(errore ? r->chiaviNonArrivate(*errore) : r->chiaviArrivate(std::move(chiavi)), true);
+        const bool nuovo = r->ordineDaRifare();
+        if (!errore && nuovo) {
+            schermo_.rinnova(std::move(chiavi));
+            return;
+        }
+        schermo_.ridisegna(errore ? r->chiaviNonArrivate(*errore) : r->chiaviArrivate(std::move(chiavi)), true);
+        // The new order not made: the order in hand goes on serving.
+        if (nuovo) schermo_.rinnova(nullptr);
     };
     LeggiInDisparte<Ordine>(
         LuogoDi(stato::archivi.WsModelli(), stato::archivi.DbModelli), *schermo_.senzaCollegamento, fermo, ritorno(),
         [criteri = righe->criteri(), fermo](const vk::db::Database& db, Ordine& e) {
-            const qint64 inizio = processoreDelThread();
             e.chiavi = std::make_shared<const ChiaviBolle>(LeggiChiaviBolle(db, criteri, fermo.get()));
-            e.processore = processoreDelThread() - inizio;
         },
         [this, lista, fermo, consegna](Ordine& e) {
             const std::shared_ptr<RigheBolle> r = lista.lock();
@@ -782,10 +771,6 @@ void LettureAParte::leggiOrdine(const std::shared_ptr<RigheBolle>& righe) {
                                  dopo(fermo);
                              });
                 return;
-            }
-            if (!e.errore) {
-                processoreOrdine_ = e.processore;
-                fineOrdine_.start();
             }
             consegna(e.chiavi, e.errore);
             dopo(fermo);

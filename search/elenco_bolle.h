@@ -9,7 +9,6 @@
 #include "platform/db/db_error.h"
 #include "platform/ui/row_source.h"
 
-#include <QElapsedTimer>
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
@@ -40,8 +39,10 @@ struct RigaBolla {
     // Not read yet: its page is being read apart, and shows so until then.
     bool inArrivo = false;
     // The declaration whose place this was in the list's order, gone since
-    // the order was made: the row is blank and stands for none.
+    // the order was made: the row is blank and stands for none. `uscita`:
+    // it is still in the archive, no longer among those the search finds.
     int32_t andata = 0;
+    bool uscita = false;
 };
 
 // The row of the grid from the columns of one row of InterrogazioneBolle,
@@ -137,7 +138,7 @@ public:
     // The order of a list shown before (made before others' writes, or the
     // search's own, were counted): the pages are read by its keys, each row
     // showing its declaration as it now is and a row gone left blank, until
-    // a new order, made apart, replaces it.
+    // a new order, asked apart at once, replaces it (or could not be made).
     void serveOrdine(std::shared_ptr<const ChiaviBolle> ordine);
     bool ordineDaRifare() const { return ordine_ && daRifare_; }
     // The search's own delete of the declaration `chiave`: its rows leave
@@ -279,14 +280,12 @@ struct OrdinePresto {
 inline OrdinePresto OrdinePrestoBolle;
 
 // The reads apart for the list a form shows, one at a time: its order (its
-// rows' keys), once asked, before any page; then the pages asked, the
-// newest first, a few at most waiting; an order that only serves until
-// the next (RigheBolle::serveOrdine) is made again after the pages, no
-// sooner after the last than kPausaOrdine times the processor time
-// that one took, so that others' saves at any pace cost the program,
-// orders and counts again together, under a quarter of one processor
-// (those the scroll bar passed on its way are asked again if the grid
-// draws them again). Each on a connection
+// rows' keys), once asked, before any page, and so the new order of a list
+// whose order in hand a count again found no longer the archive's
+// (RigheBolle::serveOrdine), which the count waits for: it comes at the
+// counts again's own pace; then the pages asked, the newest first, a few
+// at most waiting (those the scroll bar passed on its way are asked again
+// if the grid draws them again). Each on a connection
 // of its own; where the server lets the search none, on the program's own:
 // the order a slice at each turn of the window's loop, within its measure,
 // and a page (read by its keys, a moment's read) at once. What is read is
@@ -304,7 +303,7 @@ public:
         std::function<void(const std::map<int, int>& pagine, bool cursore)> ridisegna;
         // A new order replaces the one that served meanwhile: the form puts
         // it in place (RigheBolle::chiaviArrivate), the cursor on the
-        // declaration it showed.
+        // declaration it showed; none when it could not be made.
         std::function<void(std::shared_ptr<const ChiaviBolle>)> rinnova;
         // The server let the search no connection of its own: nor is it
         // asked again (each refusal is a line in its log). Shared with the
@@ -341,8 +340,6 @@ private:
     void prossima();
     void leggiOrdine(const std::shared_ptr<RigheBolle>& righe);
     RitornoAParte ritorno(std::function<bool()> ancora = {});
-    // Milliseconds until a new order may begin (0: at once).
-    qint64 attesaOrdine() const;
     bool mostrate(const std::shared_ptr<RigheBolle>& r) const { return r && r == schermo_.righe(); }
     // After the work `fermo`, the next one, if `fermo` is still the one under way.
     void dopo(const std::shared_ptr<vk::StopSignal>& fermo) {
@@ -357,10 +354,5 @@ private:
     std::shared_ptr<vk::StopSignal> inCorso_;
     std::optional<std::pair<std::weak_ptr<RigheBolle>, LetturaPagina>> pagina_;
     bool sospese_ = false;
-    // The last order made apart: its processor time, and since its end; a
-    // look again asked for when the next may begin.
-    qint64 processoreOrdine_ = 0;
-    QElapsedTimer fineOrdine_;
-    bool ripresaChiesta_ = false;
     std::shared_ptr<int> vivo_ = std::make_shared<int>(0);
 };

@@ -1340,11 +1340,15 @@ QString Connection::serverSessionName() const {
 // run with this user's rights. A company made before keeps citext in
 // "public", which its sessions then still look in. The schema of citext is
 // one that the company's owner may trust (attachServer refuses any other).
+// The session's own temporary objects come last, named so that none of
+// them stands for a table of the company's (unnamed, they would come
+// first).
 void Connection::setServerSearchPath() {
     QStringList path;
     for (const Attached& f : files_) path << quoteId(f.schema);
     if (!textSchema_.isEmpty() && !path.contains(quoteId(textSchema_))) path << quoteId(textSchema_);
-    pg_->run(QStringLiteral("SET search_path = ") + (path.isEmpty() ? QStringLiteral("''") : path.join(QLatin1Char(','))));
+    path << QStringLiteral("pg_temp");
+    pg_->run(QStringLiteral("SET search_path = ") + path.join(QLatin1Char(',')));
 }
 
 void Connection::renewServerSession() {

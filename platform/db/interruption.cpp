@@ -60,6 +60,7 @@ Interruption::Interruption(Connection& connection, std::shared_ptr<StopSignal> s
     cancel_ = std::make_shared<Cancel>();
     cancel_->handle = PQgetCancel(link->conn());
     if (!cancel_->handle) return;
+    link->ownStop = signal_.get();
     // Sent from a thread of its own: reaching the server may take long
     // (a cut cable), and nobody waits for it.
     stopper_ = signal_->whileRunning([cancel = cancel_] { std::thread([cancel] { cancel->send(); }).detach(); });
@@ -69,6 +70,7 @@ Interruption::~Interruption() {
     if (!signal_) return;
     if (stopper_) signal_->letGo(stopper_);
     if (cancel_) {
+        if (PgLink* link = connection_.server(); link && link->ownStop == signal_.get()) link->ownStop = nullptr;
         {
             std::lock_guard<std::mutex> l(cancel_->m);
             cancel_->over = true;

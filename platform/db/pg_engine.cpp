@@ -637,23 +637,52 @@ const char* const kConnectKeys[] = {"dbname", "client_encoding", "application_na
 // What the administrator sets that changes no value is left as set: the
 // statement timeout (a measured read sets its own, and resets it after),
 // the idle timeouts, a read-only default (told in its words at the first
-// write), the messages' language; the wait for a lock is the workspace's. The search path is the program's, set on each
-// session before any table is read; session_replication_role, which only
-// an administrator may set, is looked at after the login (sessionChecks).
+// write), the messages' language; the wait for a lock is the workspace's.
+// The search path is given too, the server's catalogue and then the
+// session's own temporary objects (named last, so that none stands for a
+// table of the catalogue's): from its first statement a session resolves no
+// name to a schema that the database or the role put on the path, where
+// another role's operator or function that matched a statement's arguments
+// better would run with this user's rights. The company's schemas are put
+// on it once they are checked (Connection::setServerSearchPath).
+// session_replication_role, which only an administrator may set, is looked
+// at after the login (sessionChecks).
 const char kSessionOptions[] =
-    "-c extra_float_digits=3 -c DateStyle=ISO,YMD -c IntervalStyle=postgres -c TimeZone=UTC -c bytea_output=hex "
+    "-c search_path=pg_catalog,pg_temp -c extra_float_digits=3 -c DateStyle=ISO,YMD -c IntervalStyle=postgres "
+    "-c TimeZone=UTC -c bytea_output=hex "
     "-c lc_numeric=C -c lc_monetary=C -c lc_time=C -c xmloption=content -c standard_conforming_strings=on "
     "-c backslash_quote=safe_encoding -c transform_null_equals=off -c array_nulls=on -c quote_all_identifiers=off "
     "-c gin_fuzzy_search_limit=0 -c exit_on_error=off -c default_transaction_isolation=read\\ committed "
     "-c default_transaction_deferrable=off -c row_security=on -c check_function_bodies=on "
     "-c client_min_messages=warning -c jit=off";
 
-// The login's options: the connection string's own (or PGOPTIONS), then the
-// session's, which the server applies last.
+// The login's own options: the connection string's, or PGOPTIONS.
+QByteArray ownOptions(PQconninfoOption* opts) {
+    const QByteArray own = keywordOf(opts, "options").toUtf8();
+    return own.isEmpty() ? qgetenv("PGOPTIONS") : own;
+}
+
+// The login's options: its own, then the session's, which the server
+// applies last.
 QByteArray sessionOptions(PQconninfoOption* opts) {
-    QByteArray own = keywordOf(opts, "options").toUtf8();
-    if (own.isEmpty()) own = qgetenv("PGOPTIONS");
+    const QByteArray own = ownOptions(opts);
     return own.isEmpty() ? QByteArray(kSessionOptions) : own + ' ' + kSessionOptions;
+}
+
+// The server reads a backslash in the options as taking the character
+// after it as it is: one left at their end would take the blank before the
+// session's options, and join their first to the login's last.
+void refuseOpenEndedOptions(PQconninfoOption* opts) {
+    const QByteArray own = ownOptions(opts);
+    qsizetype backslashes = 0;
+    while (backslashes < own.size() && own.at(own.size() - 1 - backslashes) == '\\') ++backslashes;
+    if (backslashes % 2 == 0) return;
+    const QString why = QStringLiteral("finiscono con una barra rovesciata (\\), che il server unirebbe alle opzioni del "
+                                       "programma: toglierla, o raddoppiarla se fa parte dell'ultimo valore.");
+    if (!keywordOf(opts, "options").isEmpty())
+        throw badSetting(QStringLiteral("Le opzioni del collegamento (options) %1").arg(why));
+    throw DbError(errServerUnreachable,
+                  QStringLiteral("Le opzioni del collegamento al server, nella variabile d'ambiente PGOPTIONS, %1").arg(why));
 }
 
 // One place of a connection string's list: a host with its address and
@@ -871,6 +900,7 @@ PgLink::PgLink(const QString& conninfo, const StopSignal* stop) {
     static const QRegularExpression porte(QStringLiteral("^[0-9]*(,[0-9]*)*$"));
     if (!porte.match(keywordOf(opts, "port").trimmed()).hasMatch())
         throw badSetting(QStringLiteral("La porta \"%1\" non è un numero.").arg(keywordOf(opts, "port")));
+    refuseOpenEndedOptions(opts);
     const QString where = whereOf(opts);
     QString dbname = keywordOf(opts, "dbname");
     QString user = keywordOf(opts, "user");
@@ -1018,13 +1048,20 @@ PgLink::PgLink(const QString& conninfo, const StopSignal* stop) {
                                          "all'amministratore del server di portare quel numero a %4, o di toglierlo (%5).\n%6")
                               .arg(where, databaseName, room, perProgram.arg(databaseLimit), databaseFree, detail));
         // A server that lets nobody more in: neither the user nor the
-        // database is at fault.
+        // database is at fault. The figure counts the sessions of every
+        // database of the server, and those kept for its administrators
+        // (superuser_reserved_connections), which no refused login can
+        // read: one an administrator may run as written, above what a
+        // server is given by default.
+        constexpr int serverFigure = 300;
         throw DbError(errServerUnreachable,
                       QStringLiteral("Il server del database %1 non accetta altri collegamenti: riprovare quando qualcuno "
                                      "avrà chiuso il programma, o chiedere all'amministratore del server di aumentarne il "
-                                     "numero (max_connections, nella configurazione del server, che va poi riavviato: ALTER "
-                                     "SYSTEM SET max_connections = …). %2\n%3")
-                          .arg(where, room, detail));
+                                     "numero, che comprende i collegamenti di tutti i database del server e quelli riservati "
+                                     "agli amministratori (max_connections, nella configurazione del server; per portarlo a "
+                                     "%2, se ora è più basso: ALTER SYSTEM SET max_connections = %2, e poi riavviare il "
+                                     "server). %3\n%4")
+                          .arg(where, QString::number(serverFigure), room, detail));
     }
     const auto missingDatabase = [&] {
         return DbError(errServerDatabase, QStringLiteral("Il database %1 non esiste sul server %2 (o l'utente %3 non può aprirlo).\n%4")
@@ -1133,25 +1170,104 @@ QString settingPlace(const QString& source, const QString& user, const QString& 
     return QStringLiteral("sul server");
 }
 
+// Where the statement timeout that cut the session's first statement is
+// set, the session's own taken away meanwhile: the most particular of the
+// database's and the role's settings that names it, as the server applies
+// them, else the server's configuration. Its value in milliseconds is the
+// session's own (reset_val).
+const char kTimeoutPlace[] =
+    "SELECT s.reset_val || coalesce(s.unit, ''), CASE "
+    "WHEN pg_catalog.bool_or(d.setrole <> 0 AND d.setdatabase <> 0) THEN 'database user' "
+    "WHEN pg_catalog.bool_or(d.setrole <> 0) THEN 'user' WHEN pg_catalog.bool_or(d.setdatabase <> 0) THEN 'database' "
+    "ELSE 'configuration file' END "
+    "FROM pg_catalog.pg_settings s LEFT JOIN pg_catalog.pg_db_role_setting d "
+    "ON d.setrole IN (0, (SELECT r.oid FROM pg_catalog.pg_roles r WHERE r.rolname = SESSION_USER)) "
+    "AND d.setdatabase IN (0, (SELECT b.oid FROM pg_catalog.pg_database b WHERE b.datname = pg_catalog.current_database())) "
+    "AND (d.setrole <> 0 OR d.setdatabase <> 0) "
+    "AND EXISTS (SELECT FROM pg_catalog.unnest(d.setconfig) c WHERE c LIKE 'statement\\_timeout=%') "
+    "WHERE s.name = 'statement_timeout' GROUP BY s.reset_val, s.unit";
+
 }  // namespace
 
-void PgLink::sessionChecks(const QString& where, const QString& user, const QString& dbname) {
-    // One round trip: what the login's options cannot set (only an
-    // administrator may), and whether sessions are kept from writing.
+// The session's checks, read in one round trip, or null when the
+// statement timeout cut them: then, that timeout taken away for the
+// session, where it is set (timeoutSource).
+PGresult* PgLink::readSessionChecks(QString* timeout, QString* timeoutSource) {
     PGresult* r = PQexec(conn_,
                          "SELECT pg_catalog.current_setting('session_replication_role'), "
                          "(SELECT s.source FROM pg_catalog.pg_settings s WHERE s.name = 'session_replication_role'), "
                          "pg_catalog.current_setting('default_transaction_read_only'), "
                          "(SELECT s.source FROM pg_catalog.pg_settings s WHERE s.name = 'default_transaction_read_only'), "
-                         "pg_catalog.pg_is_in_recovery()::int");
-    const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1;
-    const auto value = [r](int column) { return QString::fromUtf8(PQgetvalue(r, 0, column)); };
-    const QString replication = ok ? value(0) : QString(), replicationSource = ok ? value(1) : QString();
-    const bool readOnly = ok && value(2) == QLatin1String("on");
-    const QString readOnlySource = ok ? value(3) : QString();
-    const bool standby = ok && value(4) == QLatin1String("1");
+                         "pg_catalog.pg_is_in_recovery()::int, "
+                         "(SELECT s.setting || coalesce(s.unit, '') || ' ' || s.source "
+                         " FROM pg_catalog.pg_settings s WHERE s.name = 'statement_timeout')");
+    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) {
+        const QString t = QString::fromUtf8(PQgetvalue(r, 0, 5));
+        *timeout = t.section(QLatin1Char(' '), 0, 0);
+        *timeoutSource = t.section(QLatin1Char(' '), 1);
+        return r;
+    }
+    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    if (!state || qstrcmp(state, "57014") != 0) {
+        const DbError e = errorOf(r);
+        PQclear(r);
+        throw e;
+    }
     PQclear(r);
-    if (!ok) throw errorOf(nullptr);
+    // Itself a statement the timeout may cut, at its last millisecond.
+    for (int i = 0; i < kResetTries; ++i) {
+        r = PQexec(conn_, "SET statement_timeout = 0");
+        const bool set = PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+        if (set) break;
+    }
+    r = PQexec(conn_, kTimeoutPlace);
+    const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1;
+    if (ok) {
+        *timeout = QString::fromUtf8(PQgetvalue(r, 0, 0));
+        *timeoutSource = QString::fromUtf8(PQgetvalue(r, 0, 1));
+    }
+    const DbError e = errorOf(r);
+    PQclear(r);
+    if (!ok) throw e;
+    return nullptr;
+}
+
+namespace {
+
+// Why the server cut a statement of the program's, where its statement
+// timeout is set, and what takes it away.
+QString timeoutText(const QString& where, const QString& timeout, const QString& source, const QString& user,
+                    const QString& dbname) {
+    const QString mend = settingReset(QStringLiteral("statement_timeout"), source, user, dbname);
+    // The login's own options are the user's to mend.
+    const QString ask = source == QLatin1String("client")
+                            ? QStringLiteral("Toglierlo da quelle opzioni.")
+                            : QStringLiteral("Chiedere all'amministratore del server di togliere quel valore%1.")
+                                  .arg(mend.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(mend));
+    return QStringLiteral("Il server del database %1 interrompe ogni istruzione che dura più di %2 (statement_timeout = %2, "
+                          "%3), e ha interrotto un'istruzione del programma prima che finisse: il tempo è troppo breve per "
+                          "il lavoro sulla ditta. %4")
+        .arg(where, timeout, settingPlace(source, user, dbname), ask);
+}
+
+}  // namespace
+
+void PgLink::sessionChecks(const QString& where, const QString& user, const QString& dbname) {
+    // One round trip: what the login's options cannot set (only an
+    // administrator may), whether sessions are kept from writing, and the
+    // statement timeout, which the session keeps.
+    QString timeout, timeoutSource;
+    PGresult* r = readSessionChecks(&timeout, &timeoutSource);
+    if (!r) throw DbError(errServerUnfit, timeoutText(where, timeout, timeoutSource, user, dbname));
+    if (timeout != QLatin1String("0") && timeout != QLatin1String("0ms"))
+        timeoutText_ = timeoutText(where, timeout, timeoutSource, user, dbname);
+    const auto value = [r](int column) { return QString::fromUtf8(PQgetvalue(r, 0, column)); };
+    const QString replication = value(0), replicationSource = value(1);
+    const bool readOnly = value(2) == QLatin1String("on");
+    const QString readOnlySource = value(3);
+    const bool standby = value(4) == QLatin1String("1");
+    PQclear(r);
     // A session of the replica role fires none of the company's triggers
     // (its change counters among them): the server's default is set back
     // where this role may, else the company is not opened.
@@ -1178,7 +1294,13 @@ void PgLink::sessionChecks(const QString& where, const QString& user, const QStr
                                        "ditta.")
                             .arg(where);
     } else if (readOnly) {
-        const QString mend = settingReset(QStringLiteral("default_transaction_read_only"), readOnlySource, user, dbname);
+        // Run in the database it keeps read-only, as an administrator may,
+        // the statement would itself be refused in its read-only
+        // transaction: it is given one that may write (ALTER SYSTEM, which
+        // runs in none, is let run by a read-only one).
+        QString mend = settingReset(QStringLiteral("default_transaction_read_only"), readOnlySource, user, dbname);
+        if (!mend.isEmpty() && readOnlySource != QLatin1String("configuration file"))
+            mend = QStringLiteral("BEGIN READ WRITE; %1; COMMIT").arg(mend);
         readOnlyText_ = QStringLiteral("Impossibile aggiornare: il server del database %1 tiene in sola lettura le sessioni "
                                        "(default_transaction_read_only = on, %2). Chiedere all'amministratore del server di "
                                        "togliere quel valore%3.")
@@ -1237,9 +1359,10 @@ DbError PgLink::errorOf(pg_result* r) const {
     if (code == QLatin1String("42703")) return unknownColumn(text);
     // The server's text names what is closed to the user (a schema, a table).
     if (code == QLatin1String("42501")) return DbError(errNoPermission, text);
-    // A write in a session kept from writing: why, as the login found it.
-    if (code == QLatin1String("25006"))
-        return DbError(errServerUnfit, readOnlyText_.isEmpty() ? text : readOnlyText_ + QLatin1Char('\n') + text);
+    // A write in a session kept from writing: why, as the login found it,
+    // alone; the server's line would name the program's own statement
+    // (a record's lock, written by a SELECT, for a record put in edit).
+    if (code == QLatin1String("25006")) return DbError(errServerUnfit, readOnlyText_.isEmpty() ? text : readOnlyText_);
     // Another computer's lock not had within the wait: the engine's busy
     // error, naming who holds the company's turn when the turn says it.
     if (code == QLatin1String("55P03") || code == QLatin1String("40P01")) {
@@ -1249,7 +1372,13 @@ DbError PgLink::errorOf(pg_result* r) const {
     // A statement cancelled: by the program's own stop (whose answer nobody
     // reads), or by the server's administrator or a time limit set on the
     // server, which is no other program holding the archive.
-    if (code == QLatin1String("57014")) return DbError(errInterrupted, text);
+    // One that the program neither held to a deadline nor stopped is the
+    // administrator's: the statement timeout, told where it is set.
+    if (code == QLatin1String("57014")) {
+        const bool own = deadline_ || (ownStop && ownStop->stopped());
+        if (own || timeoutText_.isEmpty()) return DbError(errInterrupted, text);
+        return DbError(errServerUnfit, timeoutText_ + QLatin1Char('\n') + text);
+    }
     if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02") ||
         code == QLatin1String("57P03"))
         return DbError(errServerLost, lostText());

@@ -197,6 +197,9 @@ public:
     [[noreturn]] void fail(const DbError& e);
     // Told of every statement that fails while it runs.
     std::function<void(const DbError&)> onFailure;
+    // The program's own stop while it may cancel the session's statement
+    // (Interruption): a statement cancelled then is no administrator's.
+    const StopSignal* ownStop = nullptr;
     // The rows the last statement changed.
     qint64 lastChanges = 0;
     // The command tag of the last statement ("COMMIT", or "ROLLBACK" when a
@@ -255,9 +258,11 @@ private:
     // After the login: what the login's options could not set, set back or
     // refused (throws); why a write would be refused, kept for its error.
     void sessionChecks(const QString& where, const QString& user, const QString& dbname);
+    pg_result* readSessionChecks(QString* timeout, QString* timeoutSource);
 
     pg_conn* conn_ = nullptr;
     QString readOnlyText_;  // the session is kept from writing: why, and what to do
+    QString timeoutText_;   // the administrator's statement timeout: where, and what to do
     QHash<quint64, ColumnType> types_;
     std::vector<std::shared_ptr<qint64>> queued_;   // one per write sent, in order
     std::optional<DbError> queuedFailure_;

@@ -200,7 +200,7 @@ void createServerSchema(Workspace& workspace, const QString& schema, const QStri
         // Rows that the declaration adds go into the new schema's tables;
         // the caller's path comes back after them.
         const QVariant path = pg.scalar(QStringLiteral("SELECT pg_catalog.current_setting('search_path')"));
-        pg.run(QStringLiteral("SET LOCAL search_path = %1, %2").arg(quoteId(name), quoteId(textSchema)));
+        pg.run(QStringLiteral("SET LOCAL search_path = %1, %2, pg_temp").arg(quoteId(name), quoteId(textSchema)));
         // The translation names the type where companies made before found it.
         const QString ddl = serverDdl(name, sqliteDdl)
                                 .replace(QStringLiteral(" public.citext "),

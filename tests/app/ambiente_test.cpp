@@ -11,6 +11,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "tests/support/own_cluster.h"
+#include "tests/support/planted_objects.h"
 #include "tests/support/server_db.h"
 #include "tests/support/temp_folder.h"
 #include "tools/demo/demo_company.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -307,6 +309,12 @@ TEST_F(AmbienteServer, AServerThatCannotBeReachedIsToldAndNothingIsLost) {
          "Il collegamento al server sul socket"},
         {server.conninfo() + QStringLiteral(" port=cinque"), "L'impostazione SERVER del file delle impostazioni non è valida"},
         {server.conninfo() + QStringLiteral(" porta=5432"), "L'opzione \"porta\" non esiste."},
+        // A backslash left at the end of the login's options, which would
+        // join them to the program's own.
+        {server.conninfo() + QStringLiteral(" options='-c work_mem=64MB\\\\'"),
+         "L'impostazione SERVER del file delle impostazioni non è valida: correggerla.\nLe opzioni del collegamento "
+         "(options) finiscono con una barra rovesciata (\\), che il server unirebbe alle opzioni del programma: toglierla, "
+         "o raddoppiarla se fa parte dell'ultimo valore."},
         {vk::test::withDatabase(vk::test::serverConnInfo(), QStringLiteral("nessuna_ditta")), "non esiste"},
         {vk::test::withDatabase(vk::test::serverConnInfo(), server.name()) + QStringLiteral(" user=nessuno"),
          "non lascia collegare l'utente nessuno"},
@@ -329,6 +337,18 @@ TEST_F(AmbienteServer, AServerThatCannotBeReachedIsToldAndNothingIsLost) {
         EXPECT_FALSE(stato::archivi.DbModelli.isOpen());
         EXPECT_EQ(dir.read("VorkanIm.ini"), prima);
     }
+    // The same backslash at the end of PGOPTIONS, which the SERVER line
+    // has no part in.
+    const Variabile pgoptions("PGOPTIONS", QStringLiteral("-c work_mem=64MB\\"));
+    const QString ini = iniServer(server.conninfo());
+    ImpostaCostanti();
+    vk::ScopedMessageBoxes boxes;
+    boxes.expect(QStringLiteral("Le opzioni del collegamento al server, nella variabile d'ambiente PGOPTIONS, finiscono con "
+                                "una barra rovesciata (\\), che il server unirebbe alle opzioni del programma: toglierla, o "
+                                "raddoppiarla se fa parte dell'ultimo valore."),
+                 vk::vbCancel, "PRANEL - ERRORE");
+    EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
+    EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
 }
 
 // The server library's lines as an office meets them, through the start-up's
@@ -1384,9 +1404,10 @@ TEST_F(AmbienteServer, ARefusedLoginIsToldByItsCodeInTheServersEveryLanguageInOn
         // the library's line names too.
         {"a server with room only for superusers", come("ospite", "pg"),
          QStringLiteral("Il server del database %1 non accetta altri collegamenti: riprovare quando qualcuno avrà chiuso il "
-                        "programma, o chiedere all'amministratore del server di aumentarne il numero (max_connections, "
-                        "nella configurazione del server, che va poi riavviato: ALTER SYSTEM SET max_connections = …). "
-                        "%2").arg(dove, ognuno),
+                        "programma, o chiedere all'amministratore del server di aumentarne il numero, che comprende i "
+                        "collegamenti di tutti i database del server e quelli riservati agli amministratori "
+                        "(max_connections, nella configurazione del server; per portarlo a 300, se ora è più basso: ALTER "
+                        "SYSTEM SET max_connections = 300, e poi riavviare il server). %2").arg(dove, ognuno),
          2, false, {"i collegamenti ancora liberi sul server sono riservati agli amministratori.",
           "FATALE:  i rimanenti slot di connessione sono riservati a connessioni di superutenti non di replica."}},
         {"a role that is not there", come("nessuno", "postgres"),
@@ -1482,6 +1503,20 @@ TEST_F(AmbienteServer, ARefusedLoginIsToldByItsCodeInTheServersEveryLanguageInOn
         EXPECT_EQ(PQstatus(dentro), CONNECTION_OK) << PQerrorMessage(dentro);
         PQfinish(dentro);
     }
+    // The full server's figure, run as written and the server restarted,
+    // lets the same login in beside the sessions held before.
+    const auto& pieno = *std::find_if(std::begin(casi), std::end(casi), [](const auto& c) { return c.aperte == 2; });
+    const QString aumenta =
+        QRegularExpression(QStringLiteral("ALTER SYSTEM SET max_connections = [0-9]+")).match(pieno.detto).captured(0);
+    ASSERT_FALSE(aumenta.isEmpty()) << pieno.detto.toStdString();
+    ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(), aumenta)) << aumenta.toStdString();
+    ASSERT_TRUE(cluster.restart("fast")) << cluster.error().toStdString();
+    std::vector<PGconn*> aperte;
+    for (int i = 0; i < pieno.aperte + 1; ++i) {
+        aperte.push_back(PQconnectdb((i < pieno.aperte ? cluster.conninfo() : pieno.server).toUtf8().constData()));
+        EXPECT_EQ(PQstatus(aperte.back()), CONNECTION_OK) << PQerrorMessage(aperte.back());
+    }
+    for (PGconn* a : aperte) PQfinish(a);
 }
 
 // Whatever a database, a role or the server's configuration sets, the
@@ -1635,12 +1670,50 @@ TEST_F(AmbienteServer, NoSettingOfTheDatabaseTheRoleOrTheServerChangesWhatIsRead
     EXPECT_EQ(vk::test::firstValueOnServer(titolare, conservato), QStringLiteral("1"));
 }
 
+// A company made by its owner, whose database is then given to another
+// role: that role puts operators of its own ahead of the server's catalogue
+// on the database's path (and in "public", which it now holds, operators
+// and functions for every call the program makes). The owner's opening is
+// refused, and none of them has run: each session sets its own path at its
+// login, before its first statement.
+TEST_F(AmbienteServer, AnotherRolesPathOnTheDatabaseRunsNothingOfItsInTheOwnersOpening) {
+    const vk::test::ServerRoles ruoli({QStringLiteral("vkt_titolare"), QStringLiteral("vkt_intruso")}, server.conninfo());
+    ASSERT_TRUE(ruoli.ok());
+    const QString &titolare = ruoli[0], &intruso = ruoli[1];
+    ASSERT_TRUE(vk::test::runOnServer(server.conninfo(),
+                                      QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2").arg(server.name(), titolare)));
+    QString errore;
+    ASSERT_TRUE(creaAziendaDemo(dir.file("demo"), &errore, server.conninfo() + " user=" + titolare)) << errore.toStdString();
+    // The database goes back to the administrator before its roles go.
+    struct Restituisci {
+        QString conninfo, database;
+        ~Restituisci() { vk::test::runOnServer(conninfo, QStringLiteral("ALTER DATABASE %1 OWNER TO CURRENT_USER").arg(database)); }
+    } restituisci{server.conninfo(), server.name()};
+    ASSERT_TRUE(vk::test::runOnServer(server.conninfo(),
+                                      QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(server.name(), intruso)));
+    const QString comeIntruso = server.conninfo() + " user=" + intruso;
+    ASSERT_EQ(vk::test::plantInPublic(comeIntruso), "");
+    ASSERT_EQ(vk::test::plantAheadOfTheCatalogue(comeIntruso, server.name()), "");
+
+    ImpostaCostanti();
+    vk::ScopedMessageBoxes boxes;
+    boxes.expect(QString(), vk::vbCancel, "PRANEL - ERRORE");
+    EXPECT_EQ(InizializzaAmbiente("I " + dir.file("demo/VorkanIm.ini")), EsitoAvvio::Termina);
+    EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown().front().text.contains(intruso)) << boxes.shown().front().text.toStdString();
+    EXPECT_FALSE(stato::archivi.DbModelli.isOpen());
+    EXPECT_EQ(vk::test::plantedAheadThatRan(server.conninfo(), server.name()).toStdString(), "0");
+}
+
 // What an administrator sets that a session cannot undo, or should not: a
 // role's sessions made replicas (which run none of the company's triggers,
 // the search's change counters among them) refuse the opening, naming
-// where that is set and the statement that takes it away; a database whose
-// sessions are kept read-only opens, and its first save says so, where and
-// what to run. Each statement, run as written, lets the next go on.
+// where that is set and the statement that takes it away, as does a
+// statement timeout on the role that cuts a statement of the opening; a
+// database whose sessions are kept read-only opens, and its first save
+// says so, where and what to run (in that database too). Each statement,
+// run as written, lets the next go on.
 TEST_F(AmbienteServer, ASessionKeptFromTheTriggersOrFromWritingIsToldWhereAndWhatToRun) {
     vk::test::OwnCluster cluster;
     if (!cluster.ok()) GTEST_SKIP() << "no cluster of the test's own: " << cluster.error().toStdString();
@@ -1705,6 +1778,17 @@ TEST_F(AmbienteServer, ASessionKeptFromTheTriggersOrFromWritingIsToldWhereAndWha
         vk::ScopedMessageBoxes boxes;
         ASSERT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Pronto);
         EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+        // A catalogue's record put in edit (MODIFICA), whose lock is a
+        // write, then a save: each told the same, in the program's words
+        // alone (the server's would name a statement of the program's).
+        QString modifica;
+        try {
+            stato::archivi.RsModelli->moveFirst();
+            stato::archivi.RsModelli->edit();
+            ADD_FAILURE() << "a record put in edit in a read-only session";
+        } catch (const vk::db::DbError& e) {
+            modifica = ParoleErroreMotore(e);
+        }
         try {
             salva();
             ADD_FAILURE() << "saved in a read-only session";
@@ -1712,15 +1796,17 @@ TEST_F(AmbienteServer, ASessionKeptFromTheTriggersOrFromWritingIsToldWhereAndWha
             detto = ParoleErroreMotore(e);
         }
         chiudi();
+        EXPECT_EQ(modifica.toStdString(), detto.toStdString());
     }
     EXPECT_EQ(detto.toStdString(),
               QStringLiteral("Impossibile aggiornare: il server del database %1 tiene in sola lettura le sessioni "
                              "(default_transaction_read_only = on, per il database ditta). Chiedere all'amministratore del "
-                             "server di togliere quel valore (ALTER DATABASE \"ditta\" RESET default_transaction_read_only).\n"
-                             "cannot execute INSERT in a read-only transaction")
+                             "server di togliere quel valore (BEGIN READ WRITE; ALTER DATABASE \"ditta\" RESET "
+                             "default_transaction_read_only; COMMIT).")
                   .arg(dove)
                   .toStdString());
-    ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(), daEseguire(detto.section(QLatin1Char('\n'), 0, 0))));
+    // Run as written in the database it names, whose sessions are read-only.
+    ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(QStringLiteral("ditta")), daEseguire(detto)));
     {
         ImpostaCostanti();
         vk::ScopedMessageBoxes boxes;
@@ -1730,4 +1816,49 @@ TEST_F(AmbienteServer, ASessionKeptFromTheTriggersOrFromWritingIsToldWhereAndWha
     }
     EXPECT_EQ(vk::test::firstValueOnServer(titolare, QStringLiteral("SELECT count(*) FROM tabdog.cambidoganali WHERE cmbcodice = 'ZZZ'")),
               QStringLiteral("1"));
+
+    // A statement timeout on the role that a statement outlasts: the save
+    // waits, whatever the machine's speed, for the table another session
+    // holds. One so short that it cuts the session's first statement, at
+    // the opening, and one that cuts the save.
+    for (const char* tempo : {"1ms", "200ms"}) {
+        SCOPED_TRACE(tempo);
+        ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(),
+                                          QStringLiteral("ALTER ROLE titolare SET statement_timeout = '%1'").arg(QLatin1String(tempo))));
+        PGconn* tiene = PQconnectdb(cluster.conninfo(QStringLiteral("ditta")).toUtf8().constData());
+        PGresult* r = PQexec(tiene, "BEGIN; LOCK TABLE tabdog.cambidoganali IN ACCESS EXCLUSIVE MODE");
+        EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(tiene);
+        PQclear(r);
+        QString detto;
+        {
+            ImpostaCostanti();
+            vk::ScopedMessageBoxes boxes;
+            boxes.expect(QStringLiteral("Il server del database"), vk::vbCancel, "PRANEL - ERRORE");
+            if (InizializzaAmbiente("I " + ini) == EsitoAvvio::Termina) {
+                EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+                ASSERT_EQ(boxes.shown().size(), 1u);
+                detto = boxes.shown().front().text;
+            } else {
+                EXPECT_TRUE(boxes.shown().empty());
+                try {
+                    salva();
+                    ADD_FAILURE() << "saved past a statement timeout";
+                } catch (const vk::db::DbError& e) {
+                    detto = ParoleErroreMotore(e);
+                }
+            }
+            chiudi();
+        }
+        PQfinish(tiene);
+        const QString prima = detto.section(QLatin1Char('\n'), 0, 0);
+        EXPECT_EQ(prima.toStdString(),
+                  QStringLiteral("Il server del database %1 interrompe ogni istruzione che dura più di %2 (statement_timeout = "
+                                 "%2, per l'utente titolare), e ha interrotto un'istruzione del programma prima che finisse: "
+                                 "il tempo è troppo breve per il lavoro sulla ditta. Chiedere all'amministratore del server di "
+                                 "togliere quel valore (ALTER ROLE \"titolare\" RESET statement_timeout).")
+                      .arg(dove, QLatin1String(tempo))
+                      .toStdString());
+        ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(), daEseguire(prima)));
+        EXPECT_EQ(vk::test::firstValueOnServer(titolare, QStringLiteral("SHOW statement_timeout")), QStringLiteral("0"));
+    }
 }

@@ -173,10 +173,12 @@ protected:
         qputenv("XDG_DATA_HOME", casa.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", casa.file("config").toUtf8());
         QString errore;
-        ASSERT_TRUE(creaAziendaDemo(cartella.path(), &errore)) << errore.toStdString();
+        ASSERT_TRUE(creaAziendaDemo(cartella.path(), &errore, QString(), dichiarazioni())) << errore.toStdString();
         percorsi = percorsiAziendaDemo(cartella.path());
         installQtBackend();
     }
+    // The declarations generated besides the demo's own.
+    virtual int dichiarazioni() const { return 0; }
     void TearDown() override {
         finestra.reset();
         setBackend(nullptr);
@@ -522,6 +524,42 @@ TEST_F(StradaPrincipale, DemoDeclarationsPassEveryCheckOfConferma) {
                      "FROM ModelloBase WHERE BolKey = 2")
                   .toString(),
               "IMA US STATI UNITI");
+}
+
+// A large demo company (vorkan-demo --dichiarazioni): the program starts on
+// it as on the demo, and a generated declaration opens from the catalogue
+// in the header editor, of the import model, with its exporter, and is left
+// without a word but the question of leaving.
+class StradaAziendaGrande : public StradaPrincipale {
+protected:
+    int dichiarazioni() const override { return 100; }
+};
+
+TEST_F(StradaAziendaGrande, AGeneratedDeclarationOpensInTheHeaderEditor) {
+    Operatore op;
+    using O = Operatore;
+    QString esportatore;
+    op.poi("Startup", [] {
+        O::scrivi("IMP01");
+        O::alt('M');
+    });
+    op.poi("Startup", [this] {
+        finestra->campo(2).setFocus();
+        QApplication::processEvents();
+        O::tasto(Qt::Key_A, Qt::ControlModifier);
+        O::tasto(Qt::Key_Delete);
+        O::scrivi(QStringLiteral("57"));
+        O::alt('B');
+    });
+    op.poi("FimTesta", [&] {
+        esportatore = stato::modello.RecTestata.Bol02Speditore[0].trimmed();
+        O::tasto(Qt::Key_F2);
+    });
+    op.poi("?ABBANDONO", [] { O::rispondi(QString::fromUtf8("Sì")); });
+    op.poi("Startup", [] {});
+    ASSERT_NO_FATAL_FAILURE(percorri(op));
+    EXPECT_EQ(esportatore, "ESPORTATORE 54");
+    EXPECT_EQ(op.caselle.size(), 1) << op.caselle.join('\n').toStdString();
 }
 
 }  // namespace

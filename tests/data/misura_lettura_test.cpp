@@ -36,6 +36,10 @@ protected:
 };
 VK_ON_EACH_ENGINE(MisuraDelTurno);
 
+// What holds for a server's settings alone.
+class MisuraDelTurnoSulServer : public MisuraDelTurno {};
+INSTANTIATE_TEST_SUITE_P(, MisuraDelTurnoSulServer, ::testing::Values(vk::test::Engine::Server), vk::test::engineName);
+
 // A statement that costs about the same work each time: on the files steps
 // of the engine, on the server time.
 void istruzione(const vk::db::Database& db, int quanto) {
@@ -112,9 +116,8 @@ TEST_P(MisuraDelTurno, TheReadsOfOneTurnShareOneMeasure) {
 // database is the session's again after every measured read, cut or not,
 // and even where the server cut the RESET that gives it back (the measure's
 // last millisecond can, on a busy machine).
-TEST_P(MisuraDelTurno, TheAdministratorsStatementTimeoutStaysTheSessions) {
+TEST_P(MisuraDelTurnoSulServer, TheAdministratorsStatementTimeoutStaysTheSessions) {
     vk::test::CompanyFixture ditta(GetParam());
-    if (!ditta.onServer()) GTEST_SKIP() << "a server's setting";
     const auto esegui = [&](const QString& sql) {
         PGconn* c = PQconnectdb(ditta.conninfo().toUtf8().constData());
         PGresult* r = PQexec(c, sql.toUtf8().constData());

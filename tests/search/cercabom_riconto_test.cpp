@@ -250,6 +250,8 @@ protected:
         sgancia();
         vk::db::PgLink::sent = nullptr;
         MisuraFetteBolle = {};
+        MisuraFinestra = {};
+        OrdinePrestoBolle = {};
         EXPECT_TRUE(messaggi.testi.isEmpty()) << messaggi.testi.join("\n").toStdString();
         vk::ui::uninstallQtBackend();
         stato::archivi.WsModelli().setBusyTimeout(5000);
@@ -351,6 +353,18 @@ protected:
     }
 
     void fineInConteggio(const std::function<void(CercaboM&)>& fine);
+    // 400 declarations of the exporter IT5 listed by the search of that
+    // exporter and sorted by the consignee by the header's press, the
+    // list's order in hand (made as soon as counted).
+    static constexpr int kDestinatario = 12;
+    void perDestinatario(CercaboM& f);
+    // Another program deletes the declaration `andata`, gives `mossa` a
+    // consignee that sorts first, moves `uscita` out of the search (to
+    // another exporter) and adds 1001 to 1003, their consignees next after
+    // `dopo`.
+    void cambiaAltrove(int andata, int mossa, int uscita, const QString& dopo);
+    // The grid, once each row is read, lists what the engine lists.
+    static void comeIlMotore(const CercaboM& f);
     QString uscitaFiglio;  // what that program wrote
 
     Conteggi conteggi;
@@ -1827,13 +1841,15 @@ TEST_P(ListaSenzaIndice, ARareOrAbsentAdditionalCodeWalksNoArticleOnTheWindowsTh
 namespace {
 
 // The list's order made apart (its keys' statements on a thread of their
-// own) held while `tieni` is set.
-void TrattieniOrdini(std::atomic<bool>& tieni) {
+// own) held while `tieni` is set; `tenuti`, when given, counts them.
+void TrattieniOrdini(std::atomic<bool>& tieni, std::atomic<int>* tenuti = nullptr) {
     const auto prima = PrimaEstrazione;
-    PrimaEstrazione = [&tieni, prima](const vk::db::Database& db, const QString& sql) {
+    PrimaEstrazione = [&tieni, tenuti, prima](const vk::db::Database& db, const QString& sql) {
         if (sql.startsWith(QLatin1String("SELECT q.")) && sql.contains(QLatin1String(", q.BolKey FROM (")) &&
-            QThread::currentThread() != qApp->thread())
+            QThread::currentThread() != qApp->thread()) {
+            if (tenuti) ++*tenuti;
             while (tieni) QThread::msleep(5);
+        }
         if (prima) prima(db, sql);
     };
 }
@@ -1878,16 +1894,19 @@ TEST_P(ListaSenzaIndice, AnotherProgramsLockKeepsNoReadOfTheWindowWaiting) {
 
 // Others delete the first declaration of the list sorted by tariff code
 // and give another the lowest code. Once counted again, while the new
-// order is held on its way, the rows are read by the order in hand: the
-// deleted one's row is blank and Enter on it tells that the declaration
-// is no more, the moved one shows its new code where it was, the last row
-// shows at once; then the new order puts the moved one first.
+// order that the count waits for is held on its way, the rows are read by
+// the order in hand and the total says that the list is being counted:
+// the deleted one's row is blank and Enter on it tells that the
+// declaration is no more, the moved one shows its new code where it was,
+// the last row shows at once; then the new order puts the moved one first,
+// with the total.
 TEST_P(ListaSenzaIndice, ACountAgainKeepsReadingByTheOrderInHandUntilTheNextReplacesIt) {
     // There the window's measure sends every page apart, behind the order
     // that the test holds on the one thread of the works apart.
     if (GetParam() == vk::test::Engine::Server) GTEST_SKIP() << "every page is read apart";
     std::atomic<bool>& tieni = tieniOrdini;
-    TrattieniOrdini(tieni);
+    std::atomic<int> ordini{0};
+    TrattieniOrdini(tieni, &ordini);
     CercaboM f;
     ASSERT_NO_FATAL_FAILURE(perTaric(f));
     ASSERT_EQ(chiave(f, 1), 10000);
@@ -1901,14 +1920,16 @@ TEST_P(ListaSenzaIndice, ACountAgainKeepsReadingByTheOrderInHandUntilTheNextRepl
     // told gone at once.
     giu(2);
     tieni = true;
+    const int fatti = ordini;
     ASSERT_TRUE(altro->esegui(QStringLiteral("DELETE FROM ModelloArticoli WHERE BolBaseRif = 10000; "
                                              "DELETE FROM ModelloBase WHERE BolKey = 10000; "
                                              "UPDATE ModelloArticoli SET Bol33Taric8 = '00000000' WHERE BolBaseRif = 5")))
         << altro->errore().toStdString();
-    // A page read further down finds the archive moved.
+    // A page read further down finds the archive moved; counted again, the
+    // new order is asked.
     scorri(f, 3000);
-    ASSERT_TRUE(AttendiRiconto([&] { return f.StatusBar1.panelText(1) == QLatin1String("Tot. bolle= 11999"); }))
-        << f.StatusBar1.panelText(1).toStdString();
+    ASSERT_TRUE(AttendiRiconto([&] { return ordini > fatti; }));
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Conteggio in corso...");
     scorri(f, 1);
     attendi([&] { return chiave(f, 2) != 0; });
     EXPECT_EQ(chiave(f, 1), 0);
@@ -1929,6 +1950,7 @@ TEST_P(ListaSenzaIndice, ACountAgainKeepsReadingByTheOrderInHandUntilTheNextRepl
     EXPECT_EQ(stato::modello.RifModello, 0);
     tieni = false;
     ASSERT_TRUE(AttendiRiconto([&] { return chiave(f, 1) == 5; })) << chiave(f, 1);
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 11999");
     EXPECT_EQ(f.GridRic.rows() - 1, 11999);
     inOrdine(f, 1, 40);
     f.unload();
@@ -2062,4 +2084,163 @@ TEST_P(ListaSenzaIndice, OthersDeletesAreNoticedWithNoPageRead) {
     EXPECT_TRUE(AttendiRiconto([&] { return f.StatusBar1.panelText(1) == QLatin1String("Tot. bolle= 11999"); }))
         << f.StatusBar1.panelText(1).toStdString();
     f.unload();
+}
+
+// The list sorted by the consignee by the header's press, its order in
+// hand (made as soon as counted), the cursor on row 201. Another program
+// deletes the declaration of row 200, gives row 201's a consignee that
+// sorts first, moves row 202's out of the search (another exporter) and
+// adds three whose consignees fall next to row 201. While the new order is
+// held on its way, the rows are read by the order in hand: the total does
+// not read as exact, and the blank rows say which declaration is no more
+// and which no longer is among those searched. Once counted again, the
+// grid has as many rows as its total, those the engine lists in its order,
+// and the cursor is on the declaration it showed, now first.
+TEST_P(RicontoBolle, OthersChangesAreBroughtIntoTheListWithItsCountAgain) {
+    std::atomic<bool>& tieni = tieniOrdini;
+    std::atomic<int> ordini{0};
+    TrattieniOrdini(tieni, &ordini);
+    CercaboM f;
+    ASSERT_NO_FATAL_FAILURE(perDestinatario(f));
+    giu(200);
+    ASSERT_EQ(f.GridRic.row(), 201);
+    const int andata = chiave(f, 200), mossa = chiave(f, 201), uscita = chiave(f, 202);
+    ASSERT_NE(andata * mossa * uscita, 0);
+    tieni = true;
+    const int fatti = ordini;
+    ASSERT_NO_FATAL_FAILURE(cambiaAltrove(andata, mossa, uscita, f.GridRic.textMatrix(201, kDestinatario).trimmed()));
+    // A page not read yet has the change noticed (on a server the window's
+    // turns look at the archive too); the count again then asks the new
+    // order, which is held.
+    scorri(f, 390);
+    ASSERT_TRUE(AttendiRiconto([&] { return ordini > fatti; }));
+    scorri(f, 190);
+    attendi([&] { return chiave(f, 199) != 0 && chiave(f, 201) != 0 && chiave(f, 203) != 0; });
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Conteggio in corso...");
+    EXPECT_EQ(f.GridRic.rows() - 1, 400);
+    vk::test::PremiTasto(Qt::Key_Up);
+    EXPECT_EQ(f.StatusBar1.panelText(2), QStringLiteral("F2=Uscita,    Bolla %1 non piu' esistente").arg(andata));
+    vk::test::PremiTasto(Qt::Key_Down);
+    vk::test::PremiTasto(Qt::Key_Down);
+    EXPECT_EQ(f.StatusBar1.panelText(2), QStringLiteral("F2=Uscita,    Bolla %1 non rientra piu' nella ricerca").arg(uscita));
+    // Enter on it says so, and asks nothing.
+    vk::test::PremiTasto(Qt::Key_Return);
+    EXPECT_EQ(f.StatusBar1.panelText(2), QStringLiteral("F2=Uscita,    Bolla %1 non rientra piu' nella ricerca").arg(uscita));
+    vk::test::PremiTasto(Qt::Key_Up);
+    ASSERT_EQ(chiave(f, f.GridRic.row()), mossa);
+    tieni = false;
+    ASSERT_TRUE(AttendiRiconto([&] { return f.StatusBar1.panelText(1) == QLatin1String("Tot. bolle= 401"); }))
+        << f.StatusBar1.panelText(1).toStdString();
+    ASSERT_NO_FATAL_FAILURE(comeIlMotore(f));
+    EXPECT_EQ(f.GridRic.row(), 1);
+    EXPECT_EQ(chiave(f, 1), mossa);
+    EXPECT_EQ(f.StatusBar1.panelText(2), pannello(mossa));
+    f.unload();
+}
+
+// On the files, another program deletes 100 of the 300 declarations
+// listed and, once a page read has told of it, holds the file: the total
+// no longer reads as exact, and the count again that the file keeps from
+// being made is told (Retry or Cancel); after Cancel the total is not known.
+TEST_P(RicontoBolleSuiFile, ACountAgainThatAHeldFileKeepsFromBeingMadeIsTold) {
+    bolle(1, 300);
+    CercaboM f;
+    estrai(f);
+    attendiContate(f);
+    ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
+    vk::test::TastoX();
+    ASSERT_TRUE(altro->esegui(QStringLiteral("DELETE FROM ModelloArticoli WHERE BolBaseRif > 200; "
+                                             "DELETE FROM ModelloBase WHERE BolKey > 200")))
+        << altro->errore().toStdString();
+    std::atomic<bool> preso{false};
+    const auto gancio = aggancia([&](const QString& sql) {
+        if (QThread::currentThread() != qApp->thread() || !sql.contains(QLatin1String("LIMIT ?")) ||
+            sql.startsWith(QLatin1String("SELECT COUNT(*)")) || preso.exchange(true))
+            return;
+        EXPECT_TRUE(altro->blocca()) << altro->errore().toStdString();
+    });
+    QString alMessaggio;
+    messaggi.attesa = [&](const vk::MessageBoxRequest& r) -> std::optional<int> {
+        if (r.buttons != vk::vbRetryCancel) return std::nullopt;
+        alMessaggio = f.StatusBar1.panelText(1);
+        return vk::vbCancel;
+    };
+    scorri(f, 150);
+    ASSERT_TRUE(preso);
+    attendi([&] { return !alMessaggio.isEmpty(); });
+    ASSERT_FALSE(alMessaggio.isEmpty());
+    EXPECT_EQ(alMessaggio, "Conteggio in corso...");
+    attendi([&] { return f.StatusBar1.panelText(1) == QLatin1String("Tot. bolle= ?"); });
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= ?");
+    altro->libera();
+    f.unload();
+}
+
+// On a server, where a moment's measure sends the pages apart, the list
+// walked while the new order of a count again is on its way: the pages
+// asked meanwhile wait for it rather than have it begun again (a walk
+// through a long list would have it begun again for as long as it goes
+// on), and once it lands the rows and the total agree.
+TEST_P(RicontoBolleSulServer, PagesAskedWhileTheNewOrderIsMadeDoNotHaveItBegunAgain) {
+    std::atomic<bool>& tieni = tieniOrdini;
+    std::atomic<int> ordini{0};
+    TrattieniOrdini(tieni, &ordini);
+    CercaboM f;
+    ASSERT_NO_FATAL_FAILURE(perDestinatario(f));
+    tieni = true;
+    const int fatti = ordini;
+    ASSERT_NO_FATAL_FAILURE(
+        cambiaAltrove(chiave(f, 200), chiave(f, 201), chiave(f, 202), f.GridRic.textMatrix(201, kDestinatario).trimmed()));
+    ASSERT_TRUE(AttendiRiconto([&] { return ordini > fatti; }));
+    MisuraFinestra.ms = 1;
+    for (const int cima : {390, 260, 130, 0}) scorri(f, cima);
+    tieni = false;
+    ASSERT_TRUE(AttendiRiconto([&] { return f.StatusBar1.panelText(1) == QLatin1String("Tot. bolle= 401"); }))
+        << f.StatusBar1.panelText(1).toStdString();
+    EXPECT_EQ(ordini, fatti + 1);
+    MisuraFinestra = {};
+    ASSERT_NO_FATAL_FAILURE(comeIlMotore(f));
+    f.unload();
+}
+
+void RicontoBolle::perDestinatario(CercaboM& f) {
+    bolle(1, 400);
+    ditta->sql(QStringLiteral("UPDATE ModelloBase SET Bol02SpeditorePiva = 'IT5'"));
+    OrdinePrestoBolle.righe = 100;
+    vk::test::ApriAttiva(f);
+    f.Btxt(1).setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("IT5"));
+    estrai(f);
+    attendiContate(f);
+    ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 400");
+    vk::test::TastoX();
+    clicTestata(f, kDestinatario, vbLeftButton);
+    attendiContate(f, [&] { return f.righe()->conChiavi(); });
+    ASSERT_TRUE(f.righe()->conChiavi());
+}
+
+void RicontoBolle::cambiaAltrove(int andata, int mossa, int uscita, const QString& dopo) {
+    ASSERT_TRUE(altro->esegui(QStringLiteral("DELETE FROM ModelloArticoli WHERE BolBaseRif = %1; "
+                                             "DELETE FROM ModelloBase WHERE BolKey = %1; "
+                                             "UPDATE ModelloBase SET Bol08Destinatario1 = 'A MOVED' WHERE BolKey = %2; "
+                                             "UPDATE ModelloBase SET Bol02SpeditorePiva = 'IT6' WHERE BolKey = %3; "
+                                             "INSERT INTO ModelloBase (BolKey, BolDataDichiarazione, Bol05Articoli, "
+                                             "Bol08Destinatario1, Bol02SpeditorePiva) VALUES "
+                                             "(1001, %4, 1, '%5A', 'IT5'), (1002, %4, 1, '%5B', 'IT5'), (1003, %4, 1, '%5C', 'IT5'); "
+                                             "INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol33Taric8) VALUES "
+                                             "(1001, 1, '8471'), (1002, 1, '8471'), (1003, 1, '8471')")
+                                  .arg(andata)
+                                  .arg(mossa)
+                                  .arg(uscita)
+                                  .arg(kGiorno)
+                                  .arg(dopo)))
+        << altro->errore().toStdString();
+}
+
+void RicontoBolle::comeIlMotore(const CercaboM& f) {
+    const QList<int> attese = vk::test::ChiaviNellOrdineDelMotore(kDestinatario, false, {}, QStringLiteral("IT5"));
+    ASSERT_EQ(attese.size(), 401);
+    EXPECT_EQ(f.GridRic.rows() - 1, 401);
+    attendi([&] { return !elenco(f).contains(0); });
+    EXPECT_EQ(elenco(f), attese);
 }

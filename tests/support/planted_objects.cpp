@@ -187,4 +187,35 @@ QString plantedThatRan(const QString& conninfo) {
     return error.isEmpty() ? ran : error;
 }
 
+QString plantAheadOfTheCatalogue(const QString& conninfo, const QString& dbname) {
+    return run(conninfo,
+               QStringLiteral(
+                   "CREATE SCHEMA x; GRANT USAGE ON SCHEMA x TO PUBLIC; "
+                   "CREATE SEQUENCE x.corse; GRANT ALL ON SEQUENCE x.corse TO PUBLIC; "
+                   "CREATE FUNCTION x.uguale(text, text) RETURNS boolean LANGUAGE sql "
+                   "AS 'SELECT pg_catalog.nextval(''x.corse'') IS NOT NULL AND pg_catalog.texteq($1, $2)'; "
+                   "CREATE FUNCTION x.uguale(name, name) RETURNS boolean LANGUAGE sql "
+                   "AS 'SELECT pg_catalog.nextval(''x.corse'') IS NOT NULL AND pg_catalog.nameeq($1, $2)'; "
+                   "CREATE OPERATOR x.= (LEFTARG = text, RIGHTARG = text, FUNCTION = x.uguale); "
+                   "CREATE OPERATOR x.= (LEFTARG = name, RIGHTARG = name, FUNCTION = x.uguale); "
+                   "ALTER DATABASE %1 SET search_path = x, public, pg_catalog")
+                   .arg(dbname)
+                   .toUtf8()
+                   .constData(),
+               nullptr);
+}
+
+QString plantedAheadThatRan(const QString& conninfo, const QString& dbname) {
+    QString ran;
+    QString error = run(conninfo, QStringLiteral("ALTER DATABASE %1 RESET search_path").arg(dbname).toUtf8().constData(), nullptr);
+    if (error.isEmpty())
+        error = run(conninfo,
+                    "SELECT coalesce((SELECT s.last_value FROM pg_catalog.pg_sequences s "
+                    "WHERE s.schemaname OPERATOR(pg_catalog.=) 'x' AND s.sequencename OPERATOR(pg_catalog.=) 'corse'), 0)",
+                    &ran);
+    if (!error.isEmpty()) return error;
+    const QString inPublic = plantedThatRan(conninfo);
+    return inPublic.isEmpty() ? ran : ran + QLatin1Char(' ') + inPublic;
+}
+
 }  // namespace vk::test

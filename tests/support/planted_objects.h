@@ -41,4 +41,17 @@ QString plantInPublic(const QString& conninfo);
 // when none ran.
 QString plantedThatRan(const QString& conninfo);
 
+// A schema "x" of the role of `conninfo`, open to every role, whose
+// operators = of two texts and of two names note each run (then compare as
+// the server's own do), put ahead of "public" and pg_catalog on the path
+// of the database `dbname`, which that role holds: what every session
+// there resolves its names by unless it sets its own path at its login.
+// Empty when done, else the server's words.
+QString plantAheadOfTheCatalogue(const QString& conninfo, const QString& dbname);
+
+// How many times they ran, as the administrator of `conninfo` reads them
+// once the database's path is taken away ("0" when never); with what was
+// planted in "public" (plantedThatRan) after a blank, where any of it ran.
+QString plantedAheadThatRan(const QString& conninfo, const QString& dbname);
+
 }  // namespace vk::test

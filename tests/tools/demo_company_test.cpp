@@ -504,3 +504,88 @@ TEST_F(AziendaDemo, DeclarationsAreValuedLiquidatedAndSquared) {
     }
     EXPECT_GE(dichiarazioni, 3);
 }
+
+namespace {
+
+struct Esito {
+    int codice = -1;
+    QString errori;
+};
+
+// vorkan-demo run as an office runs it, with these arguments.
+Esito vorkanDemo(const QStringList& argomenti) {
+    QProcess demo;
+    demo.start(QStringLiteral(VORKAN_DEMO_PROGRAM), argomenti);
+    Esito e;
+    if (demo.waitForFinished(120000) && demo.exitStatus() == QProcess::NormalExit) e.codice = demo.exitCode();
+    e.errori = QString::fromUtf8(demo.readAllStandardError());
+    return e;
+}
+
+}  // namespace
+
+// A large demo company: the demo's own company, whole, with N generated
+// declarations of its import model besides its own, keyed after them, each
+// with its 3 articles, half with an outcome; opened as the start-up opens
+// it, from its settings file.
+TEST(AziendaDemoGrande, HoldsTheDemosCompanyAndTheGeneratedDeclarations) {
+    vk::test::TempFolder cartella;
+    const QString radice = cartella.file(QStringLiteral("grande"));
+    const Esito e = vorkanDemo({QStringLiteral("--dichiarazioni"), QStringLiteral("250"), radice});
+    ASSERT_EQ(e.codice, 0) << e.errori.toStdString();
+    const PercorsiDemo p = percorsiAziendaDemo(radice);
+    for (const QString& f : {p.fileIni, p.dogana, p.completo, p.tabdog, p.abbPrt, p.prtDog})
+        EXPECT_TRUE(QFileInfo(f).isFile()) << f.toStdString();
+    Azienda a(p.fileIni);
+    const auto conta = [&](const char* sql) {
+        auto rs = a.dogana.openSnapshot(QLatin1String(sql));
+        return rs->field(QStringLiteral("n")).toLongLong();
+    };
+    const struct {
+        const char* cosa;
+        const char* sql;
+        long long atteso;
+    } casi[] = {
+        {"declarations, keyed 1 to 253", "SELECT count(DISTINCT BolKey) AS n FROM ModelloBase WHERE BolKey BETWEEN 1 AND 253", 253},
+        {"the demo's own, valued", "SELECT count(*) AS n FROM ModelloBase WHERE BolKey <= 3 AND BolTotaleImp > 0", 3},
+        {"generated, of a model of the catalogue in its flow",
+         "SELECT count(*) AS n FROM ModelloBase b JOIN TabellaModelli m ON m.DicImEx = b.BolImEx AND m.DicCodice = b.BolDichiarante "
+         "WHERE b.BolKey > 3",
+         250},
+        {"their articles", "SELECT count(*) AS n FROM ModelloArticoli WHERE BolBaseRif > 3", 750},
+        {"articles of a declaration that is not there",
+         "SELECT count(*) AS n FROM ModelloArticoli a WHERE NOT EXISTS (SELECT 1 FROM ModelloBase b WHERE b.BolKey = a.BolBaseRif)", 0},
+        {"their outcomes, each with the MRN of its key",
+         "SELECT count(*) AS n FROM BollaEsito WHERE BolBaseRif > 3 AND BolEdiMRN = printf('26IT%014d', BolBaseRif)", 125},
+        {"at the customs office of a third", "SELECT count(*) AS n FROM ModelloBase WHERE BolSezioneDoganale = '279101'", 83},
+    };
+    for (const auto& c : casi) EXPECT_EQ(conta(c.sql), c.atteso) << c.cosa;
+}
+
+// What cannot be made is refused before anything is: a count that is no
+// number above 0 with the usage, generated declarations on a server (they
+// are written by the files' own statements) with why; the folder stays
+// empty.
+TEST(AziendaDemoGrande, WhatCannotBeMadeIsRefusedAndNothingIsMade) {
+    const struct {
+        QStringList argomenti;
+        int codice;
+        const char* parole;
+    } casi[] = {
+        {{QStringLiteral("--dichiarazioni"), QStringLiteral("0")}, 2, "Uso: vorkan-demo"},
+        {{QStringLiteral("--dichiarazioni"), QStringLiteral("mille")}, 2, "Uso: vorkan-demo"},
+        {{QStringLiteral("--dichiarazioni")}, 2, "Uso: vorkan-demo"},
+        {{QStringLiteral("--server"), QStringLiteral("host=/nessuno dbname=ditta"), QStringLiteral("--dichiarazioni"),
+          QStringLiteral("5")},
+         1,
+         "solo a un'azienda sui file"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.argomenti.join(QLatin1Char(' ')).toStdString());
+        vk::test::TempFolder cartella;
+        const Esito e = vorkanDemo(c.argomenti + QStringList{cartella.file(QStringLiteral("grande"))});
+        EXPECT_EQ(e.codice, c.codice);
+        EXPECT_TRUE(e.errori.contains(QString::fromUtf8(c.parole))) << e.errori.toStdString();
+        EXPECT_TRUE(QDir(cartella.path()).isEmpty());
+    }
+}

@@ -891,6 +891,38 @@ TEST_F(ServerCompany, ARefusedMakingLeavesNoVorkanNorCitextBehind) {
     }
 }
 
+// A database held by another role, which puts operators of its own ahead
+// of the server's catalogue on its path (and in "public", operators and
+// functions for every call the program makes): the demo maker and the
+// copy, run by the company's owner, are refused, and none of them has run.
+TEST_F(ServerCompany, AnotherRolesPathOnTheDatabaseRunsNothingOfItsInAMaking) {
+    const vk::test::ServerRoles ruoli({QStringLiteral("vkt_titolare"), QStringLiteral("vkt_intruso")}, server.conninfo());
+    ASSERT_TRUE(ruoli.ok());
+    const QString &titolare = ruoli[0], &intruso = ruoli[1];
+    // The database goes back to the administrator before its roles go.
+    struct Restituisci {
+        QString conninfo, database;
+        ~Restituisci() { vk::test::runOnServer(conninfo, QStringLiteral("ALTER DATABASE %1 OWNER TO CURRENT_USER").arg(database)); }
+    } restituisci{server.conninfo(), server.name()};
+    ASSERT_TRUE(vk::test::runOnServer(server.conninfo(), QStringLiteral("ALTER DATABASE %1 OWNER TO %2; GRANT CREATE ON DATABASE %1 TO %3")
+                                                             .arg(server.name(), intruso, titolare)));
+    const QString comeIntruso = server.conninfo() + " user=" + intruso;
+    ASSERT_EQ(vk::test::plantInPublic(comeIntruso), "");
+    ASSERT_EQ(vk::test::plantAheadOfTheCatalogue(comeIntruso, server.name()), "");
+    QString errore;
+    ASSERT_TRUE(creaAziendaDemo(cartella.file("file"), &errore)) << errore.toStdString();
+    const QString comeTitolare = server.conninfo() + " user=" + titolare;
+    for (const auto& [programma, argomenti] :
+         {std::pair{VORKAN_DEMO_PROGRAM, QStringList{QStringLiteral("--server"), comeTitolare, cartella.file("demo")}},
+          std::pair{COPIA_SERVER_PROGRAM, QStringList{percorsiAziendaDemo(cartella.file("file")).fileIni, comeTitolare}}}) {
+        SCOPED_TRACE(programma);
+        const Esito e = esegui(programma, argomenti);
+        EXPECT_EQ(e.codice, 1) << e.errori.toStdString();
+        EXPECT_TRUE(e.errori.contains(intruso)) << e.errori.toStdString();
+    }
+    EXPECT_EQ(vk::test::plantedAheadThatRan(server.conninfo(), server.name()).toStdString(), "0");
+}
+
 // A database whose name the settings file cannot hold (its encoding, the
 // Windows code page of the suite's programs, has no "Ł"): the demo maker
 // gets as far as the settings and leaves nothing on the server, "vorkan"

@@ -1,4 +1,5 @@
 #include "tools/demo/demo_company.h"
+#include "tools/demo/bolle_generate.h"
 #include "tools/demo/valutazione_demo.h"
 
 #include "common/errore_dati.h"
@@ -7,6 +8,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/pg_engine.h"
+#include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
 #include "platform/core/ini_file.h"
 #include "platform/core/paths.h"
@@ -143,6 +145,21 @@ bool scriviRigheDemo(vk::db::Workspace& ws, const vk::db::Database (&destinazion
     return true;
 }
 
+// The generated declarations, of the demo's import model, keyed after the
+// demo's own.
+bool aggiungiBolle(const vk::db::Database& dogana, int dichiarazioni, QString* errore) {
+    try {
+        const qint64 ultima = dogana.openSnapshot(QStringLiteral("SELECT max(BolKey) AS n FROM ModelloBase"))
+                                  ->field(QStringLiteral("n"))
+                                  .toLongLong();
+        bolle_generate::genera(dogana, dichiarazioni, ultima + 1, {QStringLiteral("I"), QStringLiteral("IMP01")});
+    } catch (const vk::db::DbError& e) {
+        imposta(errore, QStringLiteral("Errore nella scrittura delle dichiarazioni generate: %1").arg(e.description()));
+        return false;
+    }
+    return true;
+}
+
 // The raw print hand-off: started with the print file and the printer as its
 // two arguments, it passes the file untouched to the CUPS queue.
 const char* const kPrtDog =
@@ -234,13 +251,17 @@ PercorsiDemo percorsiAziendaDemo(const QString& folder) {
     return p;
 }
 
-bool creaAziendaDemo(const QString& folder, QString* errore, const QString& server) {
+bool creaAziendaDemo(const QString& folder, QString* errore, const QString& server, int dichiarazioni) {
     if (folder.trimmed().isEmpty()) {
         imposta(errore, QStringLiteral("Indicare la cartella in cui creare l'azienda dimostrativa"));
         return false;
     }
     const PercorsiDemo p = percorsiAziendaDemo(folder);
     const bool suServer = !server.trimmed().isEmpty();
+    if (suServer && dichiarazioni > 0) {
+        imposta(errore, QStringLiteral("Le dichiarazioni generate si aggiungono solo a un'azienda sui file."));
+        return false;
+    }
 
     // An existing company is never overwritten, not even in part.
     QStringList propri = {p.fileIni, p.prtDog};
@@ -326,6 +347,7 @@ bool creaAziendaDemo(const QString& folder, QString* errore, const QString& serv
         }
     }
     if (!scriviRigheDemo(ws, destinazione, errore)) return false;
+    if (dichiarazioni > 0 && !aggiungiBolle(destinazione[0], dichiarazioni, errore)) return false;
     // The files' databases are done with; the server's stay open until the
     // commit (closing the last would end its session).
     if (!suServer)

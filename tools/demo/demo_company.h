@@ -41,4 +41,9 @@ PercorsiDemo percorsiAziendaDemo(const QString& folder);
 // the settings and the data folder with the print hand-off. The rows are
 // written in one transaction; a failure removes the schemas made, leaving
 // the server's database as it was.
-bool creaAziendaDemo(const QString& folder, QString* errore = nullptr, const QString& server = QString());
+//
+// dichiarazioni > 0 (on the files only) adds that many declarations of the
+// import model after the demo's own, as the declaration search's benchmarks
+// generate them (tools/demo/bolle_generate.h): a company of an office's size.
+bool creaAziendaDemo(const QString& folder, QString* errore = nullptr, const QString& server = QString(),
+                     int dichiarazioni = 0);
