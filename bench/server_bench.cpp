@@ -32,8 +32,8 @@
 //              operator scrolls: the archive's mark (VersioneArchivio), then
 //              the first 41 rows; the bare twin reads the sum of the
 //              declarations' change counters and the same rows.
-// The bare twin takes the company's turn where the layer does (the session's
-// advisory lock), as the files' twin takes the write lock. Goal: the layer
+// The bare twin takes the company's turn where the layer does (the lock
+// tables of the four schemas), as the files' twin takes the write lock. Goal: the layer
 // within 2x. Run by hand: `server_bench [--declarations N] [CONNINFO]`
 // (default: VORKAN_TEST_PG),
 // a connection string to a maintenance database on a cluster where the user
@@ -235,31 +235,35 @@ void writeRow(Bare& db, const QString& table, const QString& keyColumn, const Ro
              values);
 }
 
-// The company's turn, as the layer takes it at the start of a write.
-const QString kTurn = QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('vorkan-bench'))");
+// The company's turn, as the layer takes it at the start of a write: the
+// four schemas' lock tables, in a block that would name the holder.
+const QString kTurn = QStringLiteral(
+    "DO $vk_turn$DECLARE t text; BEGIN FOREACH t IN ARRAY ARRAY['abbprtim.layer_locks', 'completo.layer_locks', "
+    "'dogana.layer_locks', 'tabdog.layer_locks'] LOOP IF pg_catalog.has_table_privilege(t, 'UPDATE') THEN "
+    "EXECUTE 'LOCK TABLE ' || t || ' IN SHARE UPDATE EXCLUSIVE MODE'; END IF; END LOOP; "
+    "EXCEPTION WHEN lock_not_available THEN RAISE; END$vk_turn$");
+
+// A holder row, as the layer writes it: unless a session that still works
+// (one named by the row's mark, of a role that may write the table) holds it.
+const QString kTakeLock = QStringLiteral(
+    "INSERT INTO dogana.layer_locks AS l (table_name, row_key, user_name, computer, pid, started, taken_at) "
+    "VALUES ($1, $2, 'bench', 'bench', $3, 0, 0) ON CONFLICT (table_name, row_key) DO UPDATE SET "
+    "user_name = EXCLUDED.user_name, computer = EXCLUDED.computer, pid = EXCLUDED.pid, started = EXCLUDED.started, "
+    "taken_at = EXCLUDED.taken_at WHERE (l.user_name = 'bench' AND l.computer = 'bench' AND l.pid = $3 AND l.started = 0) "
+    "OR NOT EXISTS (SELECT 1 FROM pg_catalog.pg_stat_activity a WHERE a.datname = pg_catalog.current_database() "
+    "AND pg_catalog.substr(a.application_name, 1, 24) = 'vorkan ' || pg_catalog.substr(pg_catalog.md5("
+    "l.pid::text || ' ' || l.started::text || ' ' || l.user_name || ' ' || l.computer), 1, 16) || ' ' "
+    "AND pg_catalog.has_table_privilege(a.usesysid, l.tableoid, 'UPDATE')) RETURNING 1");
+const QString kLetGo = QStringLiteral(
+    "DELETE FROM dogana.layer_locks WHERE table_name = $1 AND row_key = $2 AND pid = $3 AND started = 0");
 
 // The twin of taking the two rows of a model: in one commit, each row's
-// session lock with its holder row; and of letting them go: in one commit,
-// each holder row removed with its session lock in one statement.
+// holder row; and of letting them go: each holder row removed.
 void takeLocks(Bare& db, bool take) {
     db.exec(QStringLiteral("BEGIN"));
     db.exec(kTurn);
-    int n = 0;
-    for (const char* table : {"modellobase", "modellopiede"}) {
-        ++n;
-        if (take) {
-            db.query(QStringLiteral("SELECT pg_try_advisory_lock($1::int, $2::int)::int"), {900 + n, kModel});
-            db.query(QStringLiteral("INSERT INTO dogana.layer_locks (table_name, row_key, user_name, computer, pid, started, "
-                                    "taken_at) VALUES ($1, $2, 'bench', 'bench', $3, 0, 0) ON CONFLICT (table_name, row_key) "
-                                    "DO UPDATE SET user_name = EXCLUDED.user_name, computer = EXCLUDED.computer, "
-                                    "pid = EXCLUDED.pid, started = EXCLUDED.started, taken_at = EXCLUDED.taken_at"),
-                     {QString::fromLatin1(table), kModel, qint64(getpid())});
-        } else {
-            db.query(QStringLiteral("WITH gone AS (DELETE FROM dogana.layer_locks WHERE table_name = $1 AND row_key = $2 "
-                                    "AND pid = $3 AND started = 0 RETURNING 1) SELECT pg_advisory_unlock($4::int, $5::int)"),
-                     {QString::fromLatin1(table), kModel, qint64(getpid()), 900 + n, kModel});
-        }
-    }
+    for (const char* table : {"modellobase", "modellopiede"})
+        db.query(take ? kTakeLock : kLetGo, {QString::fromLatin1(table), kModel, qint64(getpid())});
     db.exec(QStringLiteral("COMMIT"));
 }
 
@@ -602,15 +606,12 @@ int main(int argc, char** argv) {
                                       Bare::value(r, i, 3).toDouble(), modes, amounts);
                        });
             sink = totals.total();
-            // Each row written, and its holder row removed with its lock, as
-            // the layer's update lets the row go.
-            int n = 0;
+            // Each row written, and its holder row removed, as the layer's
+            // update lets the row go.
             for (const auto& [table, key, row] : {std::tuple{"modellobase", "bolkey", &header},
                                                   std::tuple{"modellopiede", "bolbaserif", &footer}}) {
                 writeRow(bare, QLatin1String(table), QLatin1String(key), *row);
-                bare.query(QStringLiteral("WITH gone AS (DELETE FROM dogana.layer_locks WHERE table_name = $1 AND row_key = $2 "
-                                          "AND pid = $3 AND started = 0 RETURNING 1) SELECT pg_advisory_unlock($4::int, $5::int)"),
-                           {QString::fromLatin1(table), kModel, qint64(getpid()), 900 + ++n, kModel});
+                bare.query(kLetGo, {QString::fromLatin1(table), kModel, qint64(getpid())});
             }
             bare.exec(QStringLiteral("COMMIT"));
         });

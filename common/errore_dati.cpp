@@ -151,6 +151,9 @@ QString righeServer(const QString& testo) {
     return righe.join(QLatin1Char('\n'));
 }
 
+// The engine's words for the user and computer that hold what a change needs.
+constexpr const char* kBloccatoDa = "Couldn't update; currently locked by user (.*) on machine (.*)";
+
 // The words of the engine's own first line.
 QString paroleMotore(int numero, const QString& testo) {
     using namespace vk::db;
@@ -163,16 +166,17 @@ QString paroleMotore(int numero, const QString& testo) {
     case errServerUnfit:  // the program's own words, but for the engine's "not supported"
         return QStringLiteral("Operazione non consentita su questo oggetto");
     case errBusy: {
-        // The file held, named when the engine named it.
+        // The file held, named when the engine named it; on a server, the
+        // user and computer whose save holds the company's turn.
         static const QRegularExpression file(QStringLiteral("^database is locked '(.*)'$"));
         const auto m = file.match(testo);
         const QString parole = QStringLiteral("Archivio bloccato da un altro programma");
         if (m.hasMatch()) return QStringLiteral("%1: %2").arg(parole, m.captured(1));
+        if (const auto chi = traduci(testo, {{kBloccatoDa, "Archivio bloccato dall'utente %1 sul PC %2"}})) return *chi;
         return testo == QLatin1String("database is locked") ? parole : conDettaglio(parole);
     }
     case errLocked:
-        return traduci(testo, {{"Couldn't update; currently locked by user (.*) on machine (.*)",
-                                "Impossibile aggiornare: i dati sono in uso dall'utente %1 sul PC %2"}})
+        return traduci(testo, {{kBloccatoDa, "Impossibile aggiornare: i dati sono in uso dall'utente %1 sul PC %2"}})
             .value_or(conDettaglio(QStringLiteral("Impossibile aggiornare: i dati sono in uso da un altro utente")));
     case errDuplicateKey:
         return QStringLiteral("Modifica non riuscita: i dati duplicherebbero una chiave già presente nell'archivio");

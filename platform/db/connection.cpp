@@ -6,7 +6,9 @@
 #include "platform/db/liveness.h"
 #include "platform/db/pg_engine.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QRandomGenerator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -250,6 +252,12 @@ Connection::~Connection() { closeAll(); }
 void Connection::setIdentity(const QString& user, const QString& computer) {
     user_ = user;
     computer_ = computer;
+    if (pg_ && pg_->alive()) {
+        try {
+            pg_->run(QStringLiteral("SELECT pg_catalog.set_config('application_name', $1, false)"), {serverSessionName()});
+        } catch (const DbError&) {
+        }
+    }
 }
 
 bool Connection::queuesWrites() const { return pg_ && writeTransaction() != 0; }
@@ -965,7 +973,7 @@ void Connection::deleteLockRow(const LockKey& key) {
     runLockStatement(QStringLiteral("lock row delete|") + key.schema, [&] {
         return QStringLiteral("DELETE FROM %1.%2 WHERE table_name=? AND row_key=? AND pid=? AND started=?")
             .arg(quoteId(key.schema), kLockTable);
-    }, {key.table.toLower(), key.rowid, pid_, stamp_});
+    }, {key.table.toLower(), key.rowid, pid_, pg_ ? sessionStamp_ : stamp_});
 }
 
 qint64 Connection::runLockStatement(const QString& key, const std::function<QString()>& sql, const QVariantList& params) {
@@ -986,19 +994,16 @@ static DbError readOnlyError() {
     return DbError(errReadOnly, QStringLiteral("Cannot update. Database or object is read-only."));
 }
 
-DbError lockedBy(const QString& user, const QString& computer) {
-    return DbError(errLocked,
-                   QStringLiteral("Couldn't update; currently locked by user %1 on machine %2").arg(user, computer));
-}
+DbError lockedBy(const QString& user, const QString& computer) { return DbError(errLocked, lockedText(user, computer)); }
 
 void Connection::checkLock(const LockKey& key) {
     Attached* a = attachedBySchema(key.schema);
     if (!a) return;
     if (pg_) {
-        if (!serverLockHeldElsewhere(key)) return;
+        if (held_.count(key)) return;
         Holder h;
-        readHolder(*a, key, h);
-        throw lockedBy(h.user, h.computer);
+        if (heldPastEnding([&] { return serverLiveHolder(key, h); })) throw lockedBy(h.user, h.computer);
+        return;
     }
     Holder h;
     if (readHolder(*a, key, h) && !holderIsMe(h) && holderAlive(*a, h)) throw lockedBy(h.user, h.computer);
@@ -1131,17 +1136,17 @@ void Connection::releaseLock(const LockKey& key) {
     auto it = held_.find(key);
     if (it == held_.end()) return;
     held_.erase(it);
-    if (pg_) {
-        releaseServerRowAndLock(key);
-        return;
-    }
+    // A server session gone: its lock rows name a session nobody has.
+    if (pg_ && !pg_->alive()) return;
     try {
         deleteLockRow(key);
         if (depth_ > 0) releasedInTrans_.insert(key);
     } catch (const DbError&) {
         // Inside a transaction the failure has aborted it: its commit is
-        // refused and reports it. Outside one the row stays behind, stale
+        // refused and reports it, and on the server the row goes once it
+        // has ended. Outside one on the files the row stays behind, stale
         // once this program has gone.
+        if (pg_) pendingUnlocks_.insert(key);
     }
 }
 
@@ -1241,14 +1246,11 @@ namespace vk::db {
 
 namespace {
 
-// The company's turn among writers on the server: a transaction-level lock
-// of the database, the same number for every program of the suite.
-constexpr qint64 kServerTurn = 0x766b7475726eLL;
-
-// How long a row's lock held by another session is waited for before it is
-// reported: a program killed a moment ago holds it until its session has
-// ended, which the server sees within milliseconds.
+// How long a row held by another run is looked at again before it is
+// reported: a program killed a moment ago keeps its session until the
+// server has seen it go, which takes the server milliseconds.
 constexpr int kEndingSessionMs = 300;
+constexpr int kEndingSessionStepMs = 20;
 
 QString serverLockTableSql(const QString& schema) {
     return QStringLiteral(
@@ -1258,15 +1260,24 @@ QString serverLockTableSql(const QString& schema) {
         .arg(quoteId(schema), kLockTable);
 }
 
-// The two numbers of a row's lock on the server: the table (a stable hash of
-// its schema and name) and the row.
-std::pair<qint64, qint64> serverLockNumbers(const LockKey& key) {
-    quint32 h = 2166136261u;
-    for (const char c : (key.schema + QLatin1Char('.') + key.table).toLower().toUtf8()) {
-        h ^= quint8(c);
-        h *= 16777619u;
-    }
-    return {qint64(qint32(h)), qint64(qint32(quint32(quint64(key.rowid) & 0xffffffffu)))};
+// A lock row `l` on the server is this session's when it names this run and
+// this session's stamp (parameters $3 to $6 of every statement that asks).
+const QLatin1String kOwnRowSql("(l.user_name = $3 AND l.computer = $4 AND l.pid = $5 AND l.started = $6)");
+
+// Whether the session a lock row `l` names still works: a session of the
+// database that shows the row's mark in its name (serverSessionName), of a
+// role that may write the lock table, that is one of the company's. Every
+// login reads the sessions' names and roles, and no other login can keep a
+// row held by taking the name.
+const QLatin1String kHolderLiveSql(
+    "EXISTS (SELECT 1 FROM pg_catalog.pg_stat_activity a WHERE a.datname = pg_catalog.current_database() "
+    "AND pg_catalog.substr(a.application_name, 1, 24) = 'vorkan ' || pg_catalog.substr(pg_catalog.md5("
+    "l.pid::text || ' ' || l.started::text || ' ' || l.user_name || ' ' || l.computer), 1, 16) || ' ' "
+    "AND pg_catalog.has_table_privilege(a.usesysid, l.tableoid, 'UPDATE'))");
+
+// Text in an SQL literal.
+QString sqlLiteral(const QString& text) {
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
 QVariant serverDefault(const QString& expr) {
@@ -1306,10 +1317,28 @@ void Connection::openServer() {
 
 void Connection::setUpServerSession() {
     pg_->onFailure = [this](const DbError& e) { noteFailure(e); };
+    sessionStamp_ = qint64(QRandomGenerator::system()->generate64() >> 2) + 1;
     // What the session's reading and writing depend on was set at its login
-    // (PgLink); the wait for another's lock and the path are the workspace's.
-    pg_->run(QStringLiteral("SET lock_timeout = %1").arg(std::max(1, busyTimeoutMs_)));
+    // (PgLink); the wait for another's lock, the name others know the
+    // session by, and the path are the workspace's.
+    pg_->run(QStringLiteral("SELECT pg_catalog.set_config('lock_timeout', $1, false), "
+                            "pg_catalog.set_config('application_name', $2, false)"),
+             {QString::number(std::max(1, busyTimeoutMs_)), serverSessionName()});
     setServerSearchPath();
+}
+
+// "vorkan", the mark of the session's lock rows (the first 16 digits of the
+// MD5 of the process id, the session's stamp, the user and the computer
+// that they hold, which kHolderLiveSql computes from a row), then the user
+// and the computer, which a save waiting for the session's turn names. The
+// server keeps 63 bytes of it: only the names may be cut.
+QString Connection::serverSessionName() const {
+    const QString mark = QString::fromLatin1(
+        QCryptographicHash::hash(QStringLiteral("%1 %2 %3 %4").arg(pid_).arg(sessionStamp_).arg(user_, computer_).toUtf8(),
+                                 QCryptographicHash::Md5)
+            .toHex()
+            .left(16));
+    return QStringLiteral("vorkan %1 %2@%3").arg(mark, user_, computer_);
 }
 
 // Unqualified table names resolve among the open files, as they do among
@@ -1338,13 +1367,15 @@ void Connection::renewServerSession() {
     retired_.reset();
     retired_.emplace(Retired{std::move(pg_), std::move(statements_)});
     statements_.clear();
-    // The lost session's locks went with it.
+    // The lost session's lock rows name a session the server no longer has:
+    // nobody's once its stamp changes.
     pendingUnlocks_.clear();
     pg_ = std::move(fresh);
+    const qint64 lostStamp = sessionStamp_;
     setUpServerSession();
     std::vector<LockKey> lost;
     for (auto it = held_.begin(); it != held_.end();) {
-        if (retakeServerLock(*it)) {
+        if (retakeServerLock(*it, lostStamp)) {
             ++it;
         } else {
             lost.push_back(*it);
@@ -1354,22 +1385,14 @@ void Connection::renewServerSession() {
     if (!lost.empty() && onLocksLost) onLocksLost(lost);
 }
 
-bool Connection::retakeServerLock(const LockKey& key) {
-    const auto [table, row] = serverLockNumbers(key);
-    const bool got = runLockStatement(QStringLiteral("lock take"),
-                                      [] { return QStringLiteral("SELECT pg_try_advisory_lock($1::int, $2::int)::int"); },
-                                      {table, row}) == 1 ||
-                     pg_->waitForLock(table, row, kEndingSessionMs, busyTimeoutMs_);
-    if (!got) return false;
+bool Connection::retakeServerLock(const LockKey& key, qint64 lostStamp) {
     // Our lock row is still there unless another program locked the row
-    // while this one was cut off (its lock row replaced ours).
-    const bool ours = runLockStatement(QStringLiteral("lock row ours|") + key.schema, [&] {
-        return QStringLiteral("SELECT count(*) FROM %1.%2 WHERE table_name=$1 AND row_key=$2 AND pid=$3 AND started=$4 "
-                              "AND user_name=$5 AND computer=$6")
-            .arg(quoteId(key.schema), kLockTable);
-    }, {key.table.toLower(), key.rowid, pid_, stamp_, user_, computer_}) == 1;
-    if (!ours) serverUnlock(table, row);
-    return ours;
+    // while this one was cut off (its lock row replaced ours): then it is
+    // this session's.
+    return runLockStatement(QStringLiteral("lock row again|") + key.schema, [&] {
+        return QStringLiteral("UPDATE %1.%2 AS l SET started = $7 WHERE l.table_name = $1 AND l.row_key = $2 AND %3 RETURNING 1")
+            .arg(quoteId(key.schema), kLockTable, kOwnRowSql);
+    }, {key.table.toLower(), key.rowid, user_, computer_, pid_, lostStamp, sessionStamp_}) == 1;
 }
 
 QString Connection::attachServer(const QString& rawPath) {
@@ -1561,7 +1584,7 @@ void Connection::serverBegin() {
         // Sent ahead, to go with the transaction's first statement in one
         // round trip: a turn not had within the wait fails that statement.
         sendAhead(QStringLiteral("BEGIN"));
-        sendAhead(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kServerTurn));
+        if (!files_.empty()) sendAhead(serverTurnSql());
     } catch (const DbError& e) {
         // Begun, but aborted: its first statement, or its commit, says so.
         if (!aborted_) {
@@ -1572,45 +1595,125 @@ void Connection::serverBegin() {
     }
 }
 
-// Waits (at most the busy timeout: the session's lock_timeout) for the
-// company's turn, held until the transaction ends.
-void Connection::takeServerTurn() { pg_->run(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kServerTurn)); }
+// The company's turn among writers on the server: the lock tables of the
+// open schemas, in one order for every session, in a mode that only one
+// transaction holds at a time and that neither reading nor writing their
+// rows waits for. Only a role that may write a table (one of the
+// company's) can take it there: a role that may not writes nothing that
+// needs it. Waits at most the busy timeout (the session's lock_timeout),
+// and a turn not had names the session that holds it (PgLink::errorOf
+// reads it).
+QString Connection::serverTurnSql() const {
+    QStringList schemas;
+    for (const Attached& f : files_) schemas << f.schema;
+    schemas.sort();
+    QStringList tables;
+    for (const QString& schema : schemas) tables << sqlLiteral(quoteId(schema) + QLatin1Char('.') + kLockTable);
+    return QStringLiteral(
+               "DO $vk_turn$DECLARE t text; holder text; BEGIN FOREACH t IN ARRAY ARRAY[%1] LOOP "
+               "IF pg_catalog.has_table_privilege(t, 'UPDATE') THEN "
+               "EXECUTE 'LOCK TABLE ' || t || ' IN SHARE UPDATE EXCLUSIVE MODE'; END IF; END LOOP; "
+               "EXCEPTION WHEN lock_not_available THEN "
+               "SELECT pg_catalog.concat_ws(E'\\n', a.usename, a.application_name) INTO holder "
+               "FROM pg_catalog.pg_locks k JOIN pg_catalog.pg_stat_activity a ON a.pid = k.pid "
+               "WHERE k.locktype = 'relation' AND k.granted AND k.mode = 'ShareUpdateExclusiveLock' "
+               "AND k.relation = ANY (ARRAY[%1]::pg_catalog.regclass[]) LIMIT 1; "
+               "RAISE lock_not_available USING MESSAGE = 'database is locked', DETAIL = COALESCE(holder, ''); "
+               "END$vk_turn$")
+        .arg(tables.join(QStringLiteral(", ")));
+}
 
-bool Connection::serverLockHeldElsewhere(const LockKey& key) {
-    if (held_.count(key)) return false;
-    const auto [table, row] = serverLockNumbers(key);
-    // Taken and let go again in one round trip: free when it could be taken.
-    bool free = runLockStatement(QStringLiteral("lock free"), [] {
-        return QStringLiteral("SELECT CASE WHEN pg_try_advisory_lock($1::int, $2::int) "
-                              "THEN pg_advisory_unlock($1::int, $2::int)::int ELSE 0 END");
-    }, {table, row}) == 1;
-    if (!free && pg_->waitForLock(table, row, kEndingSessionMs, busyTimeoutMs_)) {
-        serverUnlock(table, row);
-        free = true;
+// Waits for the company's turn, held until the transaction ends.
+void Connection::takeServerTurn() {
+    if (!files_.empty()) pg_->run(serverTurnSql());
+}
+
+// Asks `held` again, for a moment, while it says that a row is held: by a
+// run whose session is ending, it is free within it.
+bool Connection::heldPastEnding(const std::function<bool()>& held) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEndingSessionMs);
+    for (;;) {
+        // Inside a transaction the server reads the sessions once, unless
+        // told to read them anew.
+        sendAhead(QStringLiteral("SELECT pg_catalog.pg_stat_clear_snapshot()"));
+        if (!held()) return false;
+        if (std::chrono::steady_clock::now() >= end) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kEndingSessionStepMs));
     }
-    return !free;
+}
+
+// The user and computer of another session that holds the row, if one does
+// and still works.
+bool Connection::serverLiveHolder(const LockKey& key, Holder& out) {
+    Statement& st = lockStatement(QStringLiteral("lock holder|") + key.schema, [&] {
+        return QStringLiteral("SELECT l.user_name, l.computer FROM %1.%2 l WHERE l.table_name = $1 AND l.row_key = $2 "
+                              "AND NOT %3 AND %4")
+            .arg(quoteId(key.schema), kLockTable, kOwnRowSql, kHolderLiveSql);
+    });
+    st.bindAll({key.table.toLower(), key.rowid, user_, computer_, pid_, sessionStamp_});
+    bool found = false;
+    try {
+        found = st.step();
+        if (found) {
+            out.user = st.value(0).toString();
+            out.computer = st.value(1).toString();
+        }
+    } catch (const DbError&) {
+        st.reset();
+        throw;
+    }
+    st.reset();
+    return found;
 }
 
 bool Connection::serverLocksFree(const QString& schema, const QString& table, const std::vector<qint64>& rows) {
-    // The rows share the table's number; each row's own is its key's.
-    const qint64 tableNumber = serverLockNumbers({schema, table, 0}).first;
-    QByteArray numbers;
-    for (const qint64 row : rows) {
-        if (held_.count({schema, table, row})) continue;
-        const LockKey key{QString(), QString(), row};
-        numbers += (numbers.isEmpty() ? QByteArray() : QByteArray(",")) + QByteArray::number(serverLockNumbers(key).second);
-    }
+    QStringList numbers;
+    for (const qint64 row : rows)
+        if (!held_.count({schema, table, row})) numbers << QString::number(row);
     if (numbers.isEmpty()) return true;
     checkUsable();
-    return runLockStatement(QStringLiteral("locks held"), [] {
-        return QStringLiteral("SELECT count(*) FROM pg_catalog.unnest($2::int[]) AS k(n) WHERE NOT CASE "
-                              "WHEN pg_try_advisory_lock($1::int, k.n) THEN pg_advisory_unlock($1::int, k.n) ELSE false END");
-    }, {tableNumber, QString::fromLatin1('{' + numbers + '}')}) == 0;
+    sendAhead(QStringLiteral("SELECT pg_catalog.pg_stat_clear_snapshot()"));
+    return runLockStatement(QStringLiteral("locks held|") + schema, [&] {
+        return QStringLiteral("SELECT count(*) FROM %1.%2 l WHERE l.table_name = $1 AND l.row_key = ANY ($2::bigint[]) "
+                              "AND NOT %3 AND %4")
+            .arg(quoteId(schema), kLockTable, kOwnRowSql, kHolderLiveSql);
+    }, {table.toLower(), QLatin1Char('{') + numbers.join(QLatin1Char(',')) + QLatin1Char('}'), user_, computer_, pid_,
+        sessionStamp_}) == 0;
 }
 
-// A row's lock on the server is the session's lock on the row's two numbers,
-// which the server lets go the moment the session ends (the program closed,
-// killed, or cut off); the lock row beside it only names the holder.
+// This session's lock row for the row, written unless another session that
+// still works holds it: true when written. With `seen`, `unchanged` says
+// whether the row is still at the version read: a statement that begins
+// once the lock row is written sees every change committed before its
+// holder let it go.
+bool Connection::writeServerLockRow(const LockKey& key, const RowSeen* seen, bool& unchanged) {
+    Statement& st = lockStatement(QStringLiteral("lock row|") + key.schema, [&] {
+        return QStringLiteral("INSERT INTO %1.%2 AS l (table_name, row_key, user_name, computer, pid, started, taken_at) "
+                              "VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (table_name, row_key) DO UPDATE SET "
+                              "user_name = EXCLUDED.user_name, computer = EXCLUDED.computer, pid = EXCLUDED.pid, "
+                              "started = EXCLUDED.started, taken_at = EXCLUDED.taken_at WHERE %3 OR NOT %4 RETURNING 1")
+            .arg(quoteId(key.schema), kLockTable, kOwnRowSql, kHolderLiveSql);
+    });
+    st.bindAll({key.table.toLower(), key.rowid, user_, computer_, pid_, sessionStamp_,
+                double(QDateTime::currentSecsSinceEpoch())});
+    auto taken = std::make_shared<qint64>(0);
+    st.queue(taken);
+    if (!seen || seen->version == 0) {
+        pg_->flushQueued();
+        return *taken == 1;
+    }
+    // A row gone gives no version.
+    const QString table = quoteId(key.schema) + QLatin1Char('.') + quoteId(key.table.toLower());
+    const qint64 now = runLockStatement(QStringLiteral("row version|") + table, [&] {
+        return QStringLiteral("SELECT xmin::text::bigint FROM %1 WHERE rowid = $1").arg(table);
+    }, {key.rowid});
+    unchanged = now != 0 && now == seen->version;
+    return *taken == 1;
+}
+
+// A row's lock on the server is its lock row, held while the session that
+// wrote it works: the server ends a session the moment the program has
+// closed, been killed or cut off.
 bool Connection::serverAcquireLock(const LockKey& key, RowSeen* seen) {
     if (depth_ > 0) {
         // The transaction holds the company's turn until it ends: only
@@ -1629,48 +1732,17 @@ bool Connection::serverAcquireLock(const LockKey& key, RowSeen* seen) {
             throw;
         }
     }
-    const auto [table, row] = serverLockNumbers(key);
-    bool got = false;
     try {
-        got = runLockStatement(QStringLiteral("lock take"),
-                               [] { return QStringLiteral("SELECT pg_try_advisory_lock($1::int, $2::int)::int"); },
-                               {table, row}) == 1;
-        if (!got) got = pg_->waitForLock(table, row, kEndingSessionMs, busyTimeoutMs_);
-        if (!got) {
+        bool unchanged = false;
+        if (heldPastEnding([&] { return !writeServerLockRow(key, seen, unchanged); })) {
             Holder h;
             if (Attached* a = attachedBySchema(key.schema)) readHolder(*a, key, h);
             throw lockedBy(h.user, h.computer);
-        }
-        const auto lockRow = [&] {
-            return QStringLiteral("INSERT INTO %1.%2 (table_name, row_key, user_name, computer, pid, started, taken_at) "
-                                  "VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (table_name, row_key) DO UPDATE SET "
-                                  "user_name = EXCLUDED.user_name, computer = EXCLUDED.computer, pid = EXCLUDED.pid, "
-                                  "started = EXCLUDED.started, taken_at = EXCLUDED.taken_at")
-                .arg(quoteId(key.schema), kLockTable);
-        };
-        QVariantList params{key.table.toLower(), key.rowid, user_, computer_, pid_, stamp_,
-                            double(QDateTime::currentSecsSinceEpoch())};
-        bool unchanged = false;
-        if (seen && seen->version != 0) {
-            // With the lock row, the row's version now that the lock is held:
-            // this statement begins after the lock was had, so it sees every
-            // change committed before, and a row still at the version read
-            // needs no second read. A row gone gives no version.
-            params << key.rowid;
-            const QString table = quoteId(key.schema) + QLatin1Char('.') + quoteId(key.table.toLower());
-            const qint64 now = runLockStatement(QStringLiteral("lock row and version|") + table, [&] {
-                return QStringLiteral("WITH taken AS (") + lockRow() +
-                       QStringLiteral(" RETURNING 1) SELECT xmin::text::bigint FROM %1 WHERE rowid = $8").arg(table);
-            }, params);
-            unchanged = now != 0 && now == seen->version;
-        } else {
-            runLockStatement(QStringLiteral("lock row|") + key.schema, lockRow, params);
         }
         if (own) pg_->run(QStringLiteral("COMMIT"));
         if (seen) seen->unchanged = unchanged;
     } catch (const DbError&) {
         if (own) endServerStatementTransaction();
-        if (got) releaseServerLock(key);
         throw;
     }
     held_.insert(key);
@@ -1686,56 +1758,16 @@ void Connection::endServerStatementTransaction() {
     }
 }
 
-void Connection::serverUnlock(qint64 table, qint64 row) {
-    runLockStatement(QStringLiteral("lock let go"), [] { return QStringLiteral("SELECT pg_advisory_unlock($1::int, $2::int)"); },
-                     {table, row});
-}
-
-void Connection::releaseServerLock(const LockKey& key) {
-    if (!pg_ || !pg_->alive()) return;  // a session gone has let go of everything
-    if (depth_ > 0 && aborted_) {
-        pendingUnlocks_.insert(key);
-        return;
-    }
-    const auto [table, row] = serverLockNumbers(key);
-    try {
-        serverUnlock(table, row);
-    } catch (const DbError&) {
-        pendingUnlocks_.insert(key);
-    }
-}
-
-// The holder row and the session lock go in one statement, one round trip.
-// Others see the row gone only when the transaction it runs in (its own,
-// outside one) commits, while the lock goes at once: as two statements,
-// the row's first, would have it.
-void Connection::releaseServerRowAndLock(const LockKey& key) {
-    if (!pg_->alive()) return;  // a session gone has let go of everything
-    const auto [table, row] = serverLockNumbers(key);
-    try {
-        checkUsable();
-        runLockStatement(QStringLiteral("lock row delete and let go|") + key.schema, [&] {
-            return QStringLiteral("WITH gone AS (DELETE FROM %1.%2 WHERE table_name=$1 AND row_key=$2 AND pid=$3 "
-                                  "AND started=$4 RETURNING 1) SELECT pg_advisory_unlock($5::int, $6::int)")
-                .arg(quoteId(key.schema), kLockTable);
-        }, {key.table.toLower(), key.rowid, pid_, stamp_, table, row});
-        if (depth_ > 0) releasedInTrans_.insert(key);
-    } catch (const DbError&) {
-        // Inside a transaction the failure has aborted it: its commit is
-        // refused and reports it, and the lock goes after its rollback.
-        pendingUnlocks_.insert(key);
-    }
-}
-
+// Lock rows whose delete failed (inside a transaction that failed): gone
+// once it has ended.
 void Connection::flushServerUnlocks() {
     std::set<LockKey> keys;
     keys.swap(pendingUnlocks_);
     if (!pg_ || !pg_->alive()) return;
     for (const LockKey& k : keys) {
         if (held_.count(k)) continue;
-        const auto [table, row] = serverLockNumbers(k);
         try {
-            serverUnlock(table, row);
+            deleteLockRow(k);
         } catch (const DbError&) {
         }
     }

@@ -343,12 +343,15 @@ private:
     // Holds again a row's lock in a new session: false when another program
     // holds it, or took it while this program was cut off (its lock row is
     // no longer ours), and then nothing is held.
-    bool retakeServerLock(const LockKey& key);
+    bool retakeServerLock(const LockKey& key, qint64 lostStamp);
     QString attachServer(const QString& path);
     bool serverHasTable(const QString& schema, const QString& name);
     std::shared_ptr<const TableInfo> serverTable(const QString& schema, const QString& name);
     void serverBegin();
+    QString serverTurnSql() const;
     void takeServerTurn();
+    // The session's application_name (see setUpServerSession).
+    QString serverSessionName() const;
     // The write lock of a file, taken by a write that changes nothing.
     void reserve(const QString& schema, const QString& qualifiedTable);
     // A statement of the lock's own, prepared once on the session (the
@@ -358,17 +361,14 @@ private:
     // Runs a lock statement with its parameters; the first column of its
     // first row as a number (0 when it gives none).
     qint64 runLockStatement(const QString& key, const std::function<QString()>& sql, const QVariantList& params);
-    bool serverLockHeldElsewhere(const LockKey& key);
-    // True when no other session holds any of the rows' locks, in one round
-    // trip (each tried and let go again at once).
+    bool heldPastEnding(const std::function<bool()>& held);
+    bool serverLiveHolder(const LockKey& key, Holder& out);
+    // True when no other session that still works holds any of the rows, in
+    // one round trip.
     bool serverLocksFree(const QString& schema, const QString& table, const std::vector<qint64>& rows);
     bool serverAcquireLock(const LockKey& key, RowSeen* seen);
-    void serverWriteLockRow(const LockKey& key);
+    bool writeServerLockRow(const LockKey& key, const RowSeen* seen, bool& unchanged);
     void noteFailure(const DbError& e);
-    // Lets go of the session's lock on a row's two numbers.
-    void serverUnlock(qint64 table, qint64 row);
-    void releaseServerLock(const LockKey& key);
-    void releaseServerRowAndLock(const LockKey& key);
     // A statement in the server's dialect whose answer nothing waits for
     // (PgLink::queue): it goes with the next one that is waited for, and a
     // failure is that one's. On the files, run at once (runKept).
@@ -416,7 +416,7 @@ private:
     QStringList companyMade_;          // the program's routines and triggers there, as the server names them
     QString textSchema_;               // the server's schema of citext, as the last schema opened found it
     bool serverBatch_ = false;         // a LockBatch's own transaction is open on the server
-    std::set<LockKey> pendingUnlocks_; // the server's row locks to let go once the transaction ends
+    std::set<LockKey> pendingUnlocks_; // the server's lock rows to delete once the transaction ends
     std::optional<DbError> batchError_; // the first failure inside a LockBatch's transaction on the server
     std::vector<Attached> files_;
     int nextAlias_ = 2;
@@ -445,6 +445,7 @@ private:
     std::set<LockKey> releasedInTrans_; // removed inside the open transaction
     QString user_, computer_;
     qint64 pid_ = 0, stamp_ = 0;
+    qint64 sessionStamp_ = 0;           // the server session's, in its lock rows' "started"
 
     friend class Workspace;
 };

@@ -9,6 +9,10 @@ DbError::DbError(int number, QString description)
     : number_(number), description_(std::move(description)),
       what_(QStringLiteral("%1 - %2").arg(number).arg(description_).toStdString()) {}
 
+QString lockedText(const QString& user, const QString& computer) {
+    return QStringLiteral("Couldn't update; currently locked by user %1 on machine %2").arg(user, computer);
+}
+
 DbError noCurrentRecord() { return DbError(errNoCurrentRecord, QStringLiteral("No current record.")); }
 
 DbError duplicateKey() {

@@ -54,5 +54,9 @@ DbError noCurrentRecord();
 DbError duplicateKey();
 DbError unknownColumn(const QString& name);
 DbError unknownTable(const QString& name);
+// What 3260 says of the user and computer that hold a row; a save that
+// waits on a server past the busy timeout for the turn another session
+// holds says it of that session, with the busy error's number.
+QString lockedText(const QString& user, const QString& computer);
 
 }  // namespace vk::db

@@ -1245,6 +1245,18 @@ bool PgLink::stillConnected() {
     return alive();
 }
 
+// Who holds the company's turn, from the role and the session's name that
+// the turn's statement gives when it is not had (Connection::serverTurnSql):
+// the user and computer of a session of the program (its name "vorkan",
+// a mark, then user@computer), else the role and the name the session
+// gave itself.
+static QString turnHolderText(const QString& holder) {
+    const QString role = holder.section(QLatin1Char('\n'), 0, 0), name = holder.section(QLatin1Char('\n'), 1);
+    static const QRegularExpression ours(QStringLiteral("^vorkan [0-9a-f]{16} (.*)@([^@]*)$"));
+    if (const auto m = ours.match(name); m.hasMatch()) return lockedText(m.captured(1), m.captured(2));
+    return lockedText(role, name.isEmpty() ? QStringLiteral("?") : name);
+}
+
 DbError PgLink::errorOf(pg_result* r) const {
     if (!alive()) return DbError(errServerLost, lostText());
     const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
@@ -1270,9 +1282,12 @@ DbError PgLink::errorOf(pg_result* r) const {
     // alone; the server's line would name the program's own statement
     // (a record's lock, written by a SELECT, for a record put in edit).
     if (code == QLatin1String("25006")) return DbError(errServerUnfit, readOnlyText_.isEmpty() ? text : readOnlyText_);
-    // Another computer's lock not had within the wait: the engine's busy error.
-    if (code == QLatin1String("55P03") || code == QLatin1String("40P01"))
-        return DbError(errBusy, QStringLiteral("database is locked"));
+    // Another computer's lock not had within the wait: the engine's busy
+    // error, naming who holds the company's turn when the turn says it.
+    if (code == QLatin1String("55P03") || code == QLatin1String("40P01")) {
+        const QString holder = r ? QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL)) : QString();
+        return DbError(errBusy, holder.isEmpty() ? QStringLiteral("database is locked") : turnHolderText(holder));
+    }
     // A statement cancelled: by the program's own stop (whose answer nobody
     // reads), or by the server's administrator or a time limit set on the
     // server, which is no other program holding the archive.
@@ -1630,34 +1645,6 @@ QVariant PgLink::scalar(const QString& pgSql, const QVariantList& params) {
     if (PQntuples(r) > 0 && PQnfields(r) > 0 && !PQgetisnull(r, 0, 0)) out = QString::fromUtf8(PQgetvalue(r, 0, 0));
     PQclear(r);
     return out;
-}
-
-bool PgLink::waitForLock(qint64 first, qint64 second, int waitMs, int restoreMs) {
-    flushQueued();
-    if (!alive()) return false;
-    if (!deadline_) ownTimeout();
-    const auto raw = [this](const QByteArray& sql) {
-        PGresult* r = PQexec(conn_, sql.constData());
-        const bool ok = resultOk(r);
-        PQclear(r);
-        return ok;
-    };
-    const bool inTransaction = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
-    if (!raw(inTransaction ? "SAVEPOINT vk_wait" : "BEGIN")) return false;
-    raw("SET LOCAL lock_timeout = " + QByteArray::number(std::max(1, waitMs)));
-    const bool got = raw("SELECT pg_advisory_lock(" + QByteArray::number(first) + ", " + QByteArray::number(second) + ")");
-    if (inTransaction) {
-        if (got) {
-            raw("RELEASE vk_wait");
-            raw("SET LOCAL lock_timeout = " + QByteArray::number(std::max(1, restoreMs)));
-        } else {
-            raw("ROLLBACK TO vk_wait");
-            raw("RELEASE vk_wait");
-        }
-    } else {
-        raw(got ? "COMMIT" : "ROLLBACK");
-    }
-    return got;
 }
 
 ColumnType PgLink::declaredType(unsigned tableOid, int column) {

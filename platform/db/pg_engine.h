@@ -187,11 +187,6 @@ public:
     // The first column of the first row, null when there is none.
     QVariant scalar(const QString& pgSql, const QVariantList& params = {});
 
-    // Waits at most waitMs for the session lock of two numbers, in a
-    // savepoint (or a transaction of its own outside one) so that a wait
-    // that runs out leaves the open transaction as it was; then the lock
-    // wait of the session is restoreMs again. True when the lock was had.
-    bool waitForLock(qint64 first, qint64 second, int waitMs, int restoreMs);
 
     // The error of a failed result (or of the lost connection when r is null).
     DbError errorOf(pg_result* r) const;

@@ -235,6 +235,9 @@ TEST(ParoleErroreMotore, TheServersRefusalsAreToldInItalian) {
         {errNoPermission, "permission denied for schema dogana", "Accesso non consentito a questo utente sullo schema dogana"},
         {errNoPermission, "permission denied for table clienti", "Accesso non consentito a questo utente sulla tabella clienti"},
         {errNoPermission, "must be owner of table clienti", "Solo il proprietario della tabella clienti può modificarne la struttura"},
+        // A save past the wait for the company's turn, named by the session that holds it.
+        {errBusy, "Couldn't update; currently locked by user rossi on machine PC-DOGANA",
+         "Archivio bloccato dall'utente rossi sul PC PC-DOGANA"},
         {1, "could not open extension control file \"/usr/share/postgresql/15/extension/citext.control\": No such file or directory",
          "L'estensione citext non è installata sul server: installarla (pacchetto postgresql-contrib della versione del "
          "server) e riprovare"},

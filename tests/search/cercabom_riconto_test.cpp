@@ -339,7 +339,7 @@ protected:
         if (GetParam() != vk::test::Engine::Server) return -1;
         PGconn* c = PQconnectdb(ditta->conninfo().toUtf8().constData());
         PGresult* r = PQexec(c, "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
-                                "AND application_name = 'vorkan'");
+                                "AND application_name LIKE 'vorkan%'");
         const int n = PQresultStatus(r) == PGRES_TUPLES_OK ? atoi(PQgetvalue(r, 0, 0)) : -2;
         PQclear(r);
         PQfinish(c);

@@ -19,8 +19,7 @@ DECLARE
   arrays text[];
   ops text[] := ARRAY['=', '<>', '<', '<=', '>', '>=', '+', '-', '*', '/', '%', '||', '~~', '!~~', '~~*', '!~~*'];
   names text[] := ARRAY['count', 'max', 'min', 'sum', 'btrim', 'upper', 'lower', 'length', 'replace', 'set_config',
-                       'current_setting', 'aclexplode', 'pg_try_advisory_lock', 'pg_advisory_unlock',
-                       'pg_advisory_xact_lock', 'pg_advisory_lock', 'to_regclass', 'to_regprocedure', 'to_jsonb',
+                       'current_setting', 'aclexplode', 'substr', 'to_regclass', 'to_regprocedure', 'to_jsonb',
                        'obj_description', 'col_description', 'unnest', 'format', 'string_agg', 'setval', 'quote_ident',
                        'pg_has_role', 'pg_get_serial_sequence', 'pg_get_expr', 'pg_encoding_to_char', 'md5',
                        'has_table_privilege', 'has_schema_privilege', 'generate_series', 'format_type', 'encode',

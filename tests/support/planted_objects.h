@@ -21,7 +21,7 @@
 //    pg_get_expr, pg_encoding_to_char, to_regclass, to_regprocedure,
 //    to_jsonb, unnest, array_to_string, aclexplode, generate_series, setval,
 //    pg_get_serial_sequence, has_table_privilege, has_schema_privilege,
-//    pg_has_role, like_escape and the advisory locks), each with every
+//    pg_has_role, like_escape and substr), each with every
 //    text argument given each of those text types, every number argument
 //    each of those number types, every argument of any type each of those
 //    types, regrole and a row of pg_database, and every array argument an

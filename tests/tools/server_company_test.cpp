@@ -407,7 +407,7 @@ TEST_F(ServerCompany, ACopyKilledPartWayLeavesNoSchemaAndItsRetrySucceeds) {
     ASSERT_TRUE(creaAziendaDemo(cartella.file("demo"), &errore)) << errore.toStdString();
     const PercorsiDemo p = percorsiAziendaDemo(cartella.file("demo"));
     const QString scrive = QStringLiteral(
-        "EXISTS (SELECT 1 FROM pg_stat_activity WHERE datname = current_database() AND application_name = 'vorkan' "
+        "EXISTS (SELECT 1 FROM pg_stat_activity WHERE datname = current_database() AND application_name LIKE 'vorkan%' "
         "AND backend_xid IS NOT NULL)");
     QProcess copia;
     copia.start(QStringLiteral(COPIA_SERVER_PROGRAM), {p.fileIni, server.conninfo()});
@@ -419,7 +419,7 @@ TEST_F(ServerCompany, ACopyKilledPartWayLeavesNoSchemaAndItsRetrySucceeds) {
     copia.waitForFinished();
     // The server ends the session it has lost, and its transaction with it.
     const QString sessioni = QStringLiteral(
-        "NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE datname = current_database() AND application_name = 'vorkan')");
+        "NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE datname = current_database() AND application_name LIKE 'vorkan%')");
     for (int i = 0; i < 500 && !vale(server.conninfo(), sessioni); ++i) QThread::msleep(10);
     EXPECT_FALSE(contieneArchivi(server.conninfo()));
     EXPECT_EQ(LeggiIni(p.fileIni, "BASE", "SERVER"), QString());

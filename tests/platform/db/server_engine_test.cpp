@@ -9,6 +9,7 @@
 #include "platform/db/workspace.h"
 #include "tests/support/db_errors.h"
 #include "tests/support/engines.h"
+#include "tests/support/old_lock_keys.h"
 #include "tests/support/server_db.h"
 
 #include <QCoreApplication>
@@ -497,6 +498,139 @@ TEST_P(ServerOnly, WritersOfTwoComputersTakeTurnsAndOneKeptOutPastTheWaitFailsCl
     other.join();
     EXPECT_GE(waited.load(), 250);
     EXPECT_EQ(column(dbFirst, QStringLiteral("SELECT DISTINCT Valore FROM Righe")), QList<qint64>{11});
+}
+
+// A save kept out past the wait by another computer's transaction names
+// that computer's user, and so does an edit kept out by the same turn: with
+// the engine's busy error still, which the screens offer to try again.
+TEST_P(ServerOnly, ASaveKeptOutByAnotherComputersTurnNamesWhoHoldsIt) {
+    const QString path = make(QStringLiteral("dogana.mdb"), kRighe);
+    Workspace first, second;
+    use(first);
+    use(second);
+    first.setIdentity(QStringLiteral("rossi"), QStringLiteral("PC-DOGANA"));
+    second.setIdentity(QStringLiteral("bianchi"), QStringLiteral("PC2"));
+    auto dbFirst = first.openDatabase(path);
+    auto dbSecond = second.openDatabase(path);
+    second.setBusyTimeout(200);
+    first.beginTrans();
+    dbFirst.execute(QStringLiteral("UPDATE Righe SET Valore = Valore + 1"));
+    const QString named = QStringLiteral("Couldn't update; currently locked by user rossi on machine PC-DOGANA");
+    const auto save = [&] {
+        Transaction t(second);
+        dbSecond.execute(QStringLiteral("UPDATE Righe SET Valore = Valore + 10"));
+        t.commit();
+    };
+    auto rs = dbSecond.openTable(QStringLiteral("Righe"));
+    rs->setIndex(QStringLiteral("primaria"));
+    rs->seek(QStringLiteral("="), {1, 1});
+    const auto edit = [&] { rs->edit(); };
+    for (const auto& kept : {std::function<void()>(save), std::function<void()>(edit)}) {
+        EXPECT_EQ(errorOf(kept), errBusy);
+        EXPECT_EQ(textOf(kept).toStdString(), named.toStdString());
+        EXPECT_EQ(second.transactionDepth(), 0);
+    }
+    first.commitTrans();
+    save();
+    edit();
+    rs->cancelUpdate();
+    EXPECT_EQ(column(dbFirst, QStringLiteral("SELECT DISTINCT Valore FROM Righe")), QList<qint64>{11});
+}
+
+// A role given the tables of one of the company's schemas, and only the
+// reading of another, takes the company's turn where it may write: its save
+// waits behind another's transaction and names who holds it.
+TEST_P(ServerOnly, ARoleThatMayWriteOneSchemaTakesTheTurnThere) {
+    const QString dogana = make(QStringLiteral("dogana.mdb"), kRighe);
+    // Table names are unique across the company's files.
+    const QString tabdog = make(QStringLiteral("tabdog.mdb"), QString::fromLatin1(kRighe).replace(QStringLiteral("Righe"), QStringLiteral("Voci")));
+    vk::test::ServerRoles roles({QStringLiteral("operatore")}, conninfo());
+    ASSERT_TRUE(roles.ok());
+    ASSERT_TRUE(vk::test::runOnServer(conninfo(), QStringLiteral("GRANT USAGE ON SCHEMA dogana, tabdog TO %1; "
+                                                                 "GRANT SELECT ON ALL TABLES IN SCHEMA dogana TO %1; "
+                                                                 "GRANT ALL ON ALL TABLES IN SCHEMA tabdog TO %1")
+                                                      .arg(roles[0])));
+    Workspace first, second;
+    use(first);
+    second.connectServer(conninfo() + QStringLiteral(" user=") + roles[0]);
+    first.setIdentity(QStringLiteral("rossi"), QStringLiteral("PC-DOGANA"));
+    second.setIdentity(QStringLiteral("bianchi"), QStringLiteral("PC2"));
+    auto dbFirst = first.openDatabase(tabdog);
+    auto doganaSecond = second.openDatabase(dogana);
+    auto dbSecond = second.openDatabase(tabdog);
+    second.setBusyTimeout(200);
+    first.beginTrans();
+    dbFirst.execute(QStringLiteral("UPDATE Voci SET Valore = Valore + 1"));
+    const auto save = [&] {
+        Transaction t(second);
+        dbSecond.execute(QStringLiteral("UPDATE Voci SET Valore = Valore + 10"));
+        t.commit();
+    };
+    EXPECT_EQ(textOf(save).toStdString(), "Couldn't update; currently locked by user rossi on machine PC-DOGANA");
+    first.commitTrans();
+    save();
+    EXPECT_EQ(column(dbFirst, QStringLiteral("SELECT DISTINCT Valore FROM Voci")), QList<qint64>{11});
+}
+
+// A login with no right on the company but the CONNECT every role has holds
+// every advisory key the program once ordered the company's writes and kept
+// its rows by, and gives its session the name of a holder whose session has
+// ended: a save, an edit and the check of another's lock inside a
+// transaction go through, none waiting for it.
+TEST_P(ServerOnly, ALoginWithoutRightsOnTheCompanyStopsNoSaveNorEdit) {
+    const QString path = make(QStringLiteral("dogana.mdb"), kRighe);
+    vk::test::ServerRoles roles({QStringLiteral("intruso")}, conninfo());
+    ASSERT_TRUE(roles.ok());
+    vk::test::BareSession intruder(conninfo() + QStringLiteral(" user=") + roles[0]);
+    ASSERT_TRUE(intruder.ok());
+    for (const QString& key : vk::test::oldLockKeys(QStringLiteral("dogana"), QStringLiteral("Righe"), {1, 2, 3}))
+        ASSERT_EQ(intruder.run(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(key)), QString());
+    EXPECT_NE(intruder.run(QStringLiteral("LOCK TABLE dogana.layer_locks IN SHARE UPDATE EXCLUSIVE MODE")), QString());
+
+    Workspace ws, holder;
+    use(ws);
+    use(holder);
+    ws.setIdentity(QStringLiteral("bianchi"), QStringLiteral("PC2"));
+    holder.setIdentity(QStringLiteral("rossi"), QStringLiteral("PC-DOGANA"));
+    ws.setBusyTimeout(200);
+    auto db = ws.openDatabase(path);
+    auto dbHolder = holder.openDatabase(path);
+    // Rossi holds a row in edit, and his session ends; the login takes its name.
+    auto held = dbHolder.openTable(QStringLiteral("Righe"));
+    held->setIndex(QStringLiteral("primaria"));
+    held->seek(QStringLiteral("="), {2, 1});
+    held->edit();
+    const QString name = vk::test::firstValueOnServer(
+        conninfo(), QStringLiteral("SELECT application_name FROM pg_stat_activity WHERE application_name LIKE 'vorkan %rossi@PC-DOGANA'"));
+    ASSERT_FALSE(name.isEmpty());
+    ASSERT_EQ(intruder.run(QStringLiteral("SET application_name = '%1'").arg(name)), QString());
+    const QString ofRossi = QStringLiteral("FROM pg_stat_activity WHERE usename = current_user AND application_name = '%1'").arg(name);
+    ASSERT_TRUE(vk::test::runOnServer(conninfo(), QStringLiteral("SELECT pg_terminate_backend(pid) ") + ofRossi));
+    const QString gone = QStringLiteral("SELECT count(*) ") + ofRossi;
+    for (int i = 0; i < 500 && vk::test::firstValueOnServer(conninfo(), gone) != QLatin1String("0"); ++i) QThread::msleep(10);
+
+    {
+        Transaction t(ws);
+        db.execute(QStringLiteral("UPDATE Righe SET Valore = 5 WHERE Rif = 1 AND Num = 1"));
+        t.commit();
+    }
+    auto rs = db.openTable(QStringLiteral("Righe"));
+    rs->setIndex(QStringLiteral("primaria"));
+    rs->seek(QStringLiteral("="), {1, 2});
+    rs->edit();
+    rs->setField(QStringLiteral("Valore"), 6);
+    rs->update();
+    {
+        Transaction t(ws);
+        rs->seek(QStringLiteral("="), {2, 1});
+        rs->edit();
+        rs->setField(QStringLiteral("Valore"), 7);
+        rs->update();
+        t.commit();
+    }
+    rs->edit();
+    rs->cancelUpdate();
+    EXPECT_EQ(column(db, QStringLiteral("SELECT Valore FROM Righe ORDER BY Rif, Num")), (QList<qint64>{5, 6, 7}));
 }
 
 TEST_P(ServerOnly, SeveralProgramsSavingAgainstALongWriterNeverFailNorHalfSave) {

@@ -8,6 +8,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
 #include "tests/support/db_errors.h"
+#include "tests/support/old_lock_keys.h"
 #include "tests/support/own_cluster.h"
 #include "tests/support/server_db.h"
 
@@ -243,6 +244,44 @@ TEST_F(ServerRestart, ARowAnotherProgramTookWhileTheHolderWasCutOffIsToldAsRelea
     second->cancelUpdate();
     kept->cancelUpdate();
     EXPECT_EQ(editError(dbOther, "A"), 0);
+}
+
+// A login with no right on the company holds the keys the program once
+// ordered its writes and kept its rows by in a prepared transaction, which
+// outlives a restart of the server: once it is back, a save, an edit and
+// another user's edit refused by name go through as before.
+TEST_F(ServerRestart, OldKeysHeldInAPreparedTransactionOfAnotherLoginStopNoSave) {
+    ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(), QStringLiteral("ALTER SYSTEM SET max_prepared_transactions = 2")));
+    ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(), QStringLiteral("CREATE ROLE intruso LOGIN")));
+    restart();
+    {
+        vk::test::BareSession intruder(conninfo() + QStringLiteral(" user=intruso"));
+        ASSERT_TRUE(intruder.ok());
+        QString held = QStringLiteral("BEGIN");
+        for (const QString& key : vk::test::oldLockKeys(QStringLiteral("dogana"), QStringLiteral("Codici"), {1, 2}))
+            held += QStringLiteral("; SELECT pg_advisory_xact_lock(%1)").arg(key);
+        ASSERT_EQ(intruder.run(held + QStringLiteral("; PREPARE TRANSACTION 'tenuta'")), QString());
+    }
+    restart();
+    ASSERT_EQ(vk::test::firstValueOnServer(conninfo(), QStringLiteral("SELECT count(*) FROM pg_prepared_xacts")), QStringLiteral("1"));
+    Workspace ws, other;
+    ws.setIdentity(QStringLiteral("rossi"), QStringLiteral("PC1"));
+    other.setIdentity(QStringLiteral("bianchi"), QStringLiteral("PC2"));
+    ws.connectServer(conninfo());
+    other.connectServer(conninfo());
+    ws.setBusyTimeout(200);
+    auto db = ws.openDatabase(QStringLiteral("/dati/Dogana.mdb"));
+    auto dbOther = other.openDatabase(QStringLiteral("/dati/Dogana.mdb"));
+    ws.beginTrans();
+    db.execute(QStringLiteral("UPDATE Codici SET Valore = 5 WHERE CODICE = 'B'"));
+    ws.commitTrans();
+    auto held = inEdit(db, "A");
+    EXPECT_EQ(textOf([&] { inEdit(dbOther, "A"); }).toStdString(), "Couldn't update; currently locked by user rossi on machine PC1");
+    held->setField(QStringLiteral("Valore"), 7);
+    held->update();
+    EXPECT_EQ(valore(dbOther, "A"), 7);
+    EXPECT_EQ(valore(dbOther, "B"), 5);
+    vk::test::runOnServer(conninfo(), QStringLiteral("ROLLBACK PREPARED 'tenuta'"));
 }
 
 // A server that asks a user's password: a password file that other accounts
