@@ -588,8 +588,11 @@ void LettureAParte::pagina(const std::shared_ptr<RigheBolle>& righe, const Lettu
     }
     // A new order under way for rows that an order in hand serves, or one
     // that no page needs yet, waits for the page: made again from its start
-    // once the pages are read.
-    if (inCorso_ && !pagina_ && (righe->ordineDaRifare() || ordinePresto_)) {
+    // once the pages are read. So does one that pages need, for the last
+    // rows: Ctrl+End leaves the pages that needed it (a drag's) for rows
+    // that are a read of the first rows of the opposite order, where what
+    // is left of the order may take seconds.
+    if (inCorso_ && !pagina_ && (righe->ordineDaRifare() || ordinePresto_ || l.modo == LetturaPagina::Modo::Ultime)) {
         inCorso_->stop();
         inCorso_.reset();
     }
@@ -651,9 +654,11 @@ void LettureAParte::prossima() {
     if (!mostrata) return;
     // Pages of rows no longer shown are not read.
     std::erase_if(pagine_, [&](const auto& p) { return p.first.lock() != mostrata; });
-    // The list's order first: every page waits for it; one that no page
-    // needs yet waits for the pages.
-    if (const auto r = ordine_.lock(); r && r == mostrata && !r->conChiavi() && !(ordinePresto_ && !pagine_.empty())) {
+    // The list's order first: every page waits for it but the last rows;
+    // one that no page needs yet waits for the pages.
+    const bool ultime = std::any_of(pagine_.begin(), pagine_.end(),
+                                    [](const auto& p) { return p.second.modo == LetturaPagina::Modo::Ultime; });
+    if (const auto r = ordine_.lock(); r && r == mostrata && !r->conChiavi() && !((ordinePresto_ || ultime) && !pagine_.empty())) {
         leggiOrdine(r);
         return;
     }
