@@ -591,8 +591,10 @@ void LettureAParte::pagina(const std::shared_ptr<RigheBolle>& righe, const Lettu
     // once the pages are read. So does one that pages need, for the last
     // rows: Ctrl+End leaves the pages that needed it (a drag's) for rows
     // that are a read of the first rows of the opposite order, where what
-    // is left of the order may take seconds.
-    if (inCorso_ && !pagina_ && (righe->ordineDaRifare() || ordinePresto_ || l.modo == LetturaPagina::Modo::Ultime)) {
+    // is left of the order may take seconds (not on the program's own
+    // session, where those rows wait for the order all the same).
+    const bool ultime = l.modo == LetturaPagina::Modo::Ultime && !*schermo_.senzaCollegamento;
+    if (inCorso_ && !pagina_ && (righe->ordineDaRifare() || ordinePresto_ || ultime)) {
         inCorso_->stop();
         inCorso_.reset();
     }
@@ -658,7 +660,7 @@ void LettureAParte::prossima() {
     // one that no page needs yet waits for the pages.
     const bool ultime = std::any_of(pagine_.begin(), pagine_.end(),
                                     [](const auto& p) { return p.second.modo == LetturaPagina::Modo::Ultime; });
-    if (const auto r = ordine_.lock(); r && r == mostrata && !r->conChiavi() && !((ordinePresto_ || ultime) && !pagine_.empty())) {
+    if (const auto r = ordine_.lock(); r && r == mostrata && !r->conChiavi() && !ultime && !(ordinePresto_ && !pagine_.empty())) {
         leggiOrdine(r);
         return;
     }
