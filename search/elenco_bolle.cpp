@@ -606,10 +606,16 @@ void LettureAParte::pagina(const std::shared_ptr<RigheBolle>& righe, const Lettu
         pagine_.erase(pagine_.begin());
     }
     // An order under way that no page needs yet waits for the page: made
-    // again from its start once the pages are read. One that replaces an
-    // order in hand goes on: pages asked all along (a walk through the
-    // list) would have it begun again for as long as they come.
-    if (inCorso_ && !pagina_ && ordinePresto_) {
+    // again from its start once the pages are read. So does one that pages
+    // need, for the last rows: Ctrl+End leaves the pages that needed it (a
+    // drag's) for rows that are a read of the first rows of the opposite
+    // order, where what is left of the order may take seconds (not on the
+    // program's own session, where those rows wait for the order all the
+    // same). One that replaces an order in hand goes on: pages asked all
+    // along (a walk through the list) would have it begun again for as long
+    // as they come.
+    const bool ultime = l.modo == LetturaPagina::Modo::Ultime && !*schermo_.senzaCollegamento;
+    if (inCorso_ && !pagina_ && (ordinePresto_ || ultime)) {
         inCorso_->stop();
         inCorso_.reset();
     }
@@ -664,12 +670,14 @@ void LettureAParte::prossima() {
     if (!mostrata) return;
     // Pages of rows no longer shown are not read.
     std::erase_if(pagine_, [&](const auto& p) { return p.first.lock() != mostrata; });
-    // The list's order first: every page waits for it, and so does a page
-    // of rows whose order in hand a count again found no longer the
-    // archive's (the count is shown with the new one); one that no page
-    // needs yet waits for the pages.
-    if (const auto r = ordine_.lock();
-        r && r == mostrata && (!r->conChiavi() || r->ordineDaRifare()) && !(ordinePresto_ && !pagine_.empty())) {
+    // The list's order first: every page waits for it but the last rows,
+    // and so does a page of rows whose order in hand a count again found no
+    // longer the archive's (the count is shown with the new one); one that
+    // no page needs yet waits for the pages.
+    const bool ultime = std::any_of(pagine_.begin(), pagine_.end(),
+                                    [](const auto& p) { return p.second.modo == LetturaPagina::Modo::Ultime; });
+    if (const auto r = ordine_.lock(); r && r == mostrata && (!r->conChiavi() || r->ordineDaRifare()) && !ultime &&
+                                       !(ordinePresto_ && !pagine_.empty())) {
         leggiOrdine(r);
         return;
     }

@@ -1696,6 +1696,34 @@ TEST_P(ListaSenzaIndice, TheLastRowsGoBeforeAnOrderNoPageNeedsYet) {
     f.unload();
 }
 
+// The same once a drag to the middle needed that order: Ctrl+End leaves
+// those rows for the last, which need none, so that they are read first,
+// the order stopped at its next read and made again from its start once
+// they show, not after what is left of it.
+TEST_P(ListaSenzaIndice, TheLastRowsGoBeforeAnOrderADragNeeded) {
+    cancello.chiudi([](const QString& sql) {
+        return sql.startsWith(QLatin1String("SELECT q.Bol33Taric8, q.BolKey FROM (")) && !sql.contains(QLatin1String("LIMIT ?"));
+    });
+    CercaboM f;
+    ASSERT_NO_FATAL_FAILURE(perTaric(f));
+    MisuraFinestra.ms = 0;
+    for (int mossa = 1; mossa <= 12; ++mossa) scorri(f, 500 * mossa);
+    attendi([&] { return cancello.giunte() == 1; });
+    ASSERT_EQ(cancello.giunte(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(f.GridRic.row(), 12000);
+    cancello.lascia(1);
+    attendi([&] { return chiave(f, 12000) != 0 && cancello.giunte() == 2; });
+    EXPECT_EQ(chiave(f, 12000), 2857);
+    EXPECT_EQ(cancello.giunte(), 2);
+    cancello.apri();
+    inOrdine(f, 11900, 12000);
+    scorri(f, 6000);
+    inOrdine(f, 6000, 6020);
+    f.unload();
+}
+
 // Another program keeps saving, more often than the archive ever holds
 // still for a count, while the operator looks through a list whose order
 // is in hand: the count again's wait for them to let it be gives way to
