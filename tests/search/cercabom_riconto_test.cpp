@@ -2063,3 +2063,86 @@ TEST_P(ListaSenzaIndice, OthersDeletesAreNoticedWithNoPageRead) {
         << f.StatusBar1.panelText(1).toStdString();
     f.unload();
 }
+
+// Another program saves a declaration, then the list is sorted by the MRN,
+// its first rows read apart and the list then counted again: Ctrl+End
+// pressed while the first rows are on their way, or once they show while
+// the total is on its way, ends on the list's last row once the total is
+// known, the declaration there the one chosen.
+TEST_P(ListaSenzaIndice, CtrlEndWhileTheListIsReadOrCountedEndsOnItsLastRow) {
+    esitiInOrdineProprio();
+    std::atomic<bool>& tieni = tieniOrdini;
+    TrattieniOrdini(tieni);
+    for (const bool mostrate : {false, true}) {
+        SCOPED_TRACE(mostrate ? "once the first rows show" : "while the first rows are on their way");
+        CercaboM f;
+        estrai(f);
+        ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");
+        vk::test::TastoX();
+        tieni = true;
+        conteggi.tieni();
+        ASSERT_TRUE(altro->esegui(QStringLiteral("UPDATE ModelloBase SET Bol08Destinatario1 = 'SALVATA' WHERE BolKey = 1")))
+            << altro->errore().toStdString();
+        clicTestata(f, kMrn, vbLeftButton);
+        ASSERT_FALSE(f.risultati());
+        if (mostrate) {
+            tieni = false;
+            attendi([&] { return f.risultati(); });
+            ASSERT_EQ(f.StatusBar1.panelText(1), "Conteggio in corso...");
+        }
+        vk::test::PremiTasto(Qt::Key_End, Qt::ControlModifier);
+        tieni = false;
+        conteggi.lascia();
+        attendi([&] { return f.StatusBar1.panelText(1) == QLatin1String("Tot. bolle= 12000") && chiave(f, 12000) != 0; });
+        EXPECT_EQ(f.GridRic.row(), 12000);
+        EXPECT_EQ(chiave(f, 12000), 2857);
+        EXPECT_EQ(stato::modello.RifModello, 2857);
+        EXPECT_EQ(f.StatusBar1.panelText(2), pannello(2857));
+        f.unload();
+    }
+}
+
+// While the first rows of the list sorted by the MRN are read apart, the
+// grid keeps its shape: as many rows as before, each told on its way, its
+// scroll bar and its columns as wide, the status bar saying that the rows
+// are being read; PageDown moves the cursor among them, and once they show
+// it is on the row PageDown took it to, the declaration there the one
+// chosen.
+TEST_P(ListaSenzaIndice, PageDownWhileTheFirstRowsAreOnTheirWayMovesInAGridThatKeepsItsShape) {
+    esitiInOrdineProprio();
+    ditta->sql(QStringLiteral("UPDATE ModelloBase SET Bol02SpeditorePiva = '01234567890'"));
+    std::atomic<bool>& tieni = tieniOrdini;
+    TrattieniOrdini(tieni);
+    CercaboM f;
+    estrai(f);
+    ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");
+    vk::test::TastoX();
+    QTableView* t = tabella(f);
+    const int larghezza = t->columnWidth(1);
+    ASSERT_GT(larghezza, 0);
+    tieni = true;
+    clicTestata(f, kMrn, vbLeftButton);
+    ASSERT_FALSE(f.risultati());
+    const QString inLettura = QStringLiteral("F2=Uscita,    Riga in lettura: attendere che compaia la bolla");
+    EXPECT_EQ(f.StatusBar1.panelText(2), inLettura);
+    EXPECT_EQ(stato::modello.RifModello, 0);
+    vk::test::PremiTasto(Qt::Key_PageDown);
+    const int riga = f.GridRic.row();
+    EXPECT_GT(riga, 1);
+    EXPECT_EQ(f.GridRic.rows(), 12001);
+    EXPECT_TRUE(t->verticalScrollBar()->isVisible());
+    EXPECT_GT(t->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(t->columnWidth(1), larghezza);
+    EXPECT_EQ(f.GridRic.textMatrix(riga, 2), "RIGA IN LETTURA");
+    EXPECT_EQ(f.StatusBar1.panelText(2), inLettura);
+    EXPECT_EQ(stato::modello.RifModello, 0);
+    tieni = false;
+    attendi([&] { return f.risultati() && chiave(f, riga) != 0; });
+    EXPECT_EQ(f.GridRic.row(), riga);
+    EXPECT_EQ(chiave(f, 1), 10000);
+    EXPECT_EQ(t->columnWidth(1), larghezza);
+    EXPECT_EQ(stato::modello.RifModello, chiave(f, riga));
+    EXPECT_EQ(f.StatusBar1.panelText(2), pannello(chiave(f, riga)));
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");
+    f.unload();
+}
