@@ -235,7 +235,9 @@ protected:
         };
     }
     void TearDown() override {
-        if (IsSkipped()) return;
+        // Skipped before anything was set up; a test skipped after (by its
+        // engine) leaves its hooks to be taken away as any other.
+        if (!ditta) return;
         tieniOrdini = false;
         cancello.apri();
         conteggi.lascia();
@@ -2144,5 +2146,49 @@ TEST_P(ListaSenzaIndice, PageDownWhileTheFirstRowsAreOnTheirWayMovesInAGridThatK
     EXPECT_EQ(stato::modello.RifModello, chiave(f, riga));
     EXPECT_EQ(f.StatusBar1.panelText(2), pannello(chiave(f, riga)));
     EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");
+    f.unload();
+}
+
+// Another program changes a consignee while the operator reads the top of
+// the list sorted by tariff code, its order in hand: once counted again,
+// the order in hand serving, a new order replaces it that holds the same
+// declarations in the same places; the rows on screen keep showing them,
+// never "RIGA IN LETTURA" (no page is read again meanwhile), and the
+// status bar names the one under the cursor.
+TEST_P(ListaSenzaIndice, ANewOrderKeepsTheRowsShownThatItLeavesInTheirPlaces) {
+    if (GetParam() == vk::test::Engine::Server) GTEST_SKIP() << "every page is read apart, behind the order the test holds";
+    std::atomic<bool>& tieni = tieniOrdini;
+    TrattieniOrdini(tieni);
+    CercaboM f;
+    ASSERT_NO_FATAL_FAILURE(perTaric(f));
+    // The list's whole order in hand: a page past the first rows has it made.
+    scorri(f, 6000);
+    inOrdine(f, 6000, 6020);
+    scorri(f, 0);
+    giu(3);
+    tieni = true;
+    ASSERT_TRUE(altro->esegui(QStringLiteral("UPDATE ModelloBase SET Bol08Destinatario1 = 'ALTRO' WHERE BolKey = 2857")))
+        << altro->errore().toStdString();
+    // A page read further down finds the archive moved.
+    scorri(f, 3000);
+    ASSERT_TRUE(AttendiRiconto([&] { return f.righe()->ordineDaRifare(); }));
+    scorri(f, 0);
+    attendi([&] { return chiave(f, 1) != 0 && chiave(f, 20) != 0; });
+    const QList<int> mostrate = vk::test::ChiaviInGriglia(f, 1, 20);
+    ASSERT_FALSE(mostrate.contains(0));
+    ASSERT_EQ(f.GridRic.row(), 4);
+    // From now on a page read again would show as being read.
+    MisuraFinestra.ms = 0;
+    cancello.chiudi([](const QString& sql) { return sql.contains(QLatin1String("q.BolKey IN (")); });
+    tieni = false;
+    attendi([&] { return !f.righe()->ordineDaRifare(); });
+    tabella(f)->viewport()->repaint();
+    QApplication::processEvents();
+    EXPECT_EQ(vk::test::ChiaviInGriglia(f, 1, 20), mostrate);
+    EXPECT_EQ(f.GridRic.row(), 4);
+    EXPECT_EQ(stato::modello.RifModello, mostrate[3]);
+    EXPECT_EQ(f.StatusBar1.panelText(2), pannello(mostrate[3]));
+    cancello.apri();
+    MisuraFinestra = {};
     f.unload();
 }
