@@ -2192,3 +2192,130 @@ TEST_P(ListaSenzaIndice, ANewOrderKeepsTheRowsShownThatItLeavesInTheirPlaces) {
     MisuraFinestra = {};
     f.unload();
 }
+
+namespace {
+
+// Spends `ms` of the calling thread's processor time.
+void SpendiProcessore(int ms) {
+    const auto ora = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    };
+    for (const qint64 fine = ora() + ms; ora() < fine;) {
+    }
+}
+
+}  // namespace
+
+// The list sorted by tariff code, its order in hand, each order made
+// apart spending 200 ms of processor time besides its reads; twice another
+// program saves and the operator scrolls until the list is counted again,
+// the order in hand serving, then waits for the new one: each new order
+// begins no sooner than kPausaOrdine times that time after the last one
+// ended.
+TEST_P(ListaSenzaIndice, NewOrdersComeAtThePaceOfTheProcessorTimeTheLastOneTook) {
+    if (GetParam() == vk::test::Engine::Server)
+        GTEST_SKIP() << "every page is read apart there, and a page asked stops the order under way";
+    constexpr int kSpesaMs = 200;
+    using Orologio = std::chrono::steady_clock;
+    std::mutex m;
+    // Each statement of an order made apart: when it began and ended.
+    std::vector<std::pair<Orologio::time_point, Orologio::time_point>> letture;
+    // The statements apart are an order's since its first.
+    bool dentro = false;
+    const auto ordine = [](const QString& sql) {
+        return sql.startsWith(QLatin1String("SELECT q.Bol33Taric8, q.BolKey FROM (")) && !sql.contains(QLatin1String("LIMIT ?"));
+    };
+    const auto gancio = aggancia(
+        [&](const QString& sql) {
+            if (!ordine(sql) || QThread::currentThread() == qApp->thread()) return;
+            std::lock_guard<std::mutex> l(m);
+            letture.back().second = Orologio::now();
+        },
+        [&](const vk::db::Database&, const QString& sql) {
+            if (QThread::currentThread() == qApp->thread()) return;
+            std::unique_lock<std::mutex> l(m);
+            // The walk from one slice to the next is the order's too.
+            if (!ordine(sql)) {
+                if (!sql.startsWith(QLatin1String("SELECT (SELECT rowid FROM ModelloBase WHERE rowid "))) dentro = false;
+                return;
+            }
+            letture.emplace_back(Orologio::now(), Orologio::time_point{});
+            if (std::exchange(dentro, true)) return;
+            l.unlock();
+            SpendiProcessore(kSpesaMs);
+        });
+    const auto lette = [&] {
+        std::lock_guard<std::mutex> l(m);
+        return letture.size();
+    };
+    CercaboM f;
+    ASSERT_NO_FATAL_FAILURE(perTaric(f));
+    scorri(f, 6000);
+    inOrdine(f, 6000, 6020);
+    // The statements of the orders made, counted as each is handed over.
+    std::vector<size_t> fatti{lette()};
+    for (int volta = 1; volta <= 2; ++volta) {
+        ASSERT_TRUE(altro->esegui(QStringLiteral("UPDATE ModelloBase SET Bol08Destinatario1 = 'W%1' WHERE BolKey = 1").arg(volta)))
+            << altro->errore().toStdString();
+        // Two minutes only stop a test that would hang.
+        QElapsedTimer orologio;
+        orologio.start();
+        for (int riga = 0; !f.righe()->ordineDaRifare() && orologio.elapsed() < 120000; QTest::qWait(10)) {
+            riga = (riga + 7 * 128) % 11900;
+            scorri(f, riga);
+        }
+        ASSERT_TRUE(f.righe()->ordineDaRifare());
+        attendi([&] { return !f.righe()->ordineDaRifare(); });
+        ASSERT_FALSE(f.righe()->ordineDaRifare());
+        fatti.push_back(lette());
+    }
+    std::lock_guard<std::mutex> l(m);
+    for (size_t i = 0; i + 1 < fatti.size(); ++i) {
+        ASSERT_GT(fatti[i + 1], fatti[i]);
+        const auto pausa = letture[fatti[i]].first - letture[fatti[i] - 1].second;
+        EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(pausa).count(), kPausaOrdine * kSpesaMs) << i;
+    }
+    f.unload();
+}
+
+// The operator on the third row of a list whose count is held; another
+// program deletes the first declaration, then the count is let through
+// (the count again that follows held): the list, counted after the delete, is read again as
+// the grid draws it, and the third row now shows the fourth declaration;
+// the status bar names it, and F2 hands it back, as soon as it shows.
+TEST_P(RicontoBolle, TheRowShownUnderTheCursorIsTheOneChosenOnceItsPageIsReadAsDrawn) {
+    bolle(1, 8000);
+    cancello.chiudi([](const QString& sql) { return sql.startsWith(QLatin1String("SELECT COUNT(*) AS Righe, ")); });
+    CercaboM f;
+    vk::test::ApriAttiva(f);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+    attendi([&] { return f.risultati() && cancello.giunte() == 1; });
+    ASSERT_EQ(cancello.giunte(), 1);
+    vk::test::TastoX();
+    vk::test::PremiTasto(Qt::Key_Down);
+    vk::test::PremiTasto(Qt::Key_Down);
+    ASSERT_EQ(f.GridRic.row(), 3);
+    ASSERT_EQ(f.StatusBar1.panelText(2).toStdString(), pannello(3).toStdString());
+    ASSERT_TRUE(altro->esegui(QStringLiteral("DELETE FROM ModelloArticoli WHERE BolBaseRif = 1; DELETE FROM ModelloBase WHERE BolKey = 1")))
+        << altro->errore().toStdString();
+    // The count let through; the count again that the rows read anew set
+    // off held at its look-up of the declaration under the cursor.
+    cancello.chiudi([](const QString& sql) { return sql.endsWith(QLatin1String("q.BolKey = ?")); });
+    cancello.lascia(1);
+    // On the files the count, made after the mark the first rows were read
+    // by, is told as not exact.
+    attendi([&] { return f.StatusBar1.panelText(1).endsWith(QLatin1String(" 7999")) && chiave(f, 3) == 4; });
+    ASSERT_EQ(chiave(f, 3), 4);
+    // Told at the turn after the page's read.
+    attendi([&] { return f.StatusBar1.panelText(2) == pannello(4); });
+    EXPECT_EQ(f.GridRic.row(), 3);
+    EXPECT_EQ(f.StatusBar1.panelText(2).toStdString(), pannello(4).toStdString());
+    EXPECT_EQ(stato::modello.RifModello, 4);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QApplication::processEvents();
+    EXPECT_FALSE(f.isLoaded());
+    EXPECT_EQ(stato::modello.RifModello, 4);
+    cancello.apri();
+}
