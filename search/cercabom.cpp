@@ -114,6 +114,19 @@ std::vector<RigaBolla> primeDaOrdine(const vk::db::Database& db, const CriteriBo
     return prima;
 }
 
+// The rows a list showed, while its first rows in another order are read
+// apart: each one on its way, so that the grid keeps its scroll bar and
+// the operator's keys move in it meanwhile.
+class RigheInArrivo : public vk::ui::RowSource {
+public:
+    explicit RigheInArrivo(int righe) : righe_(righe) {}
+    int rowCount() const override { return righe_; }
+    QString text(int, int col) const override { return col == 2 ? QStringLiteral("RIGA IN LETTURA") : QString(); }
+
+private:
+    int righe_;
+};
+
 // Runs `lettura` again while it fails on the archive and the operator
 // answers Retry: true once it has read, false after Cancel.
 bool leggiConRiprova(const std::function<void()>& lettura) {
@@ -380,6 +393,10 @@ void CercaboM::onKeyDown(int& keyCode, int shift) {
         StatusBar1.setPanelText(2, kRigaInLettura);
         return;
     }
+    // Ctrl+End in a list still being counted: the last of the rows it
+    // shows now, and its last row once the total is known.
+    if (Griglia.attiva && risultati() && (shift & vbCtrlMask) && keyCode == vbKeyEnd && totaleInArrivo())
+        rigaVoluta_ = RigaVoluta{kUltimaRiga, numeroRighe()};
     // In the grid, Enter opens the declaration, S prints it and C deletes it.
     if (Griglia.tasto(keyCode)) {
         const int tasto = keyCode;
@@ -661,6 +678,11 @@ void CercaboM::estrai(bool soloOrdine) {
     c.ordineColonna = Griglia.ordine.OrdineColonna;
     c.discendente = Griglia.ordine.usa();
 
+    // What the grid showed: a new order of the same rows keeps it in shape
+    // while its first rows are read apart.
+    const int mostrate = numeroRighe();
+    const int larghezzaPiva = GridRic.colWidth(1), larghezzaDichiarante = GridRic.colWidth(11);
+    rigaVoluta_.reset();
     SvuotaGriglia(GridRic, stato::impostazioni.Spazio);
     righe_.reset();
     if (!soloOrdine) molti_.reset();
@@ -690,6 +712,15 @@ void CercaboM::estrai(bool soloOrdine) {
         // Read apart: the window answers meanwhile, and says that the list
         // is on its way.
         mostraRighe(ContoElenco{0, -1, 0, 0}, std::make_shared<RigheBolle>(c, 0, std::vector<RigaBolla>{}, avvisi()));
+        GridRic.setColWidth(1, larghezzaPiva);
+        GridRic.setColWidth(11, larghezzaDichiarante);
+        if (soloOrdine && mostrate > 0) {
+            GridRic.setSource(std::make_shared<RigheInArrivo>(mostrate));
+            GridRic.setTopRow(1);
+            GridRic.setRow(1);
+        }
+        // In the grid: no declaration chosen meanwhile, and the status bar says so.
+        if (Griglia.attiva) rigaCorrente();
         StatusBar1.setPanelText(1, kInConteggio);
         vk::ui::afterNextPaint([this, vivo = std::weak_ptr<int>(vivo_), ricerca, c, versione, soloOrdine] {
             if (vivo.expired() || ricerca != ricerche_) return;
@@ -730,16 +761,18 @@ void CercaboM::primaArrivata(int ricerca, const CriteriBolle& c, const MarcaArch
     primaInArrivo_ = false;
     ordinePrima_ = e.ordineRighe;
     ordineRicerca_ = ricerca;
+    // Where the operator went meanwhile in the rows on their way.
+    const int riga = GridRic.row(), cima = GridRic.topRow();
     const bool sospesa = SospendiGriglia;
     SospendiGriglia = true;
     mostraPrima(ricerca, c, versione.letta ? versione : e.marca, e.prima, !e.errore, soloOrdine);
     SospendiGriglia = sospesa;
-    // The operator waited in the list: on its first row, or on its last
-    // when Ctrl+End was pressed meanwhile.
+    // The operator waited in the list: on the row the keys took the cursor
+    // to meanwhile, on the first after Ctrl+Home, on the last after Ctrl+End.
     const int tasto = std::exchange(tastoInAttesa_, 0);
     if (Griglia.attiva && risultati()) {
-        if (tasto == vbKeyEnd) GridRic.setTopRow(std::max(1, GridRic.rows() - 1));
-        riprendiRiga(tasto == vbKeyEnd ? numeroRighe() : 1);
+        if (tasto == vbKeyHome) portaARiga(1, 1);
+        else portaARiga(tasto == vbKeyEnd ? kUltimaRiga : riga, cima);
         CmdRSeleziona.setCaption(kRicerca);
     }
 }
@@ -800,14 +833,16 @@ void CercaboM::contateEstratte(int ricerca, const CriteriBolle& c, const std::ve
         contaEstratte(ricerca, c, prima, n);
         return;
     }
-    // The operator may be in the first page already: the cursor stays.
+    // The operator may be in the first page already: the cursor stays, or
+    // goes on to the row asked for past it (Ctrl+End: the last), when it is
+    // still where that left it.
     const int riga = GridRic.row(), cima = GridRic.topRow();
+    const std::optional<RigaVoluta> voluta = std::exchange(rigaVoluta_, std::nullopt);
     const bool sospesa = SospendiGriglia;
     SospendiGriglia = true;
     mostraEstratte(c, prima, n, e.errore ? std::nullopt : std::optional<ContoBolle>(e.n));
     if (Griglia.attiva && rigaRisultato(riga)) {
-        GridRic.setTopRow(std::clamp(cima, 1, std::max(1, GridRic.rows() - 1)));
-        riprendiRiga(riga);
+        portaARiga(voluta && voluta->posta == riga ? voluta->voluta : riga, cima);
         // Still in the grid: the button still leads back to the criteria.
         CmdRSeleziona.setCaption(kRicerca);
     }
@@ -1603,9 +1638,9 @@ void CercaboM::rigaCorrente() {
     StatusBar1.setPanelText(2, stato::modello.RifModello != 0
                                    ? QStringLiteral("F2=Uscita,    Bolla ") + QString::number(stato::modello.RifModello) +
                                          QStringLiteral(":   Invio=Modifica,  S=Stampa,  C=Cancella")
-                               : r && r->inArrivo ? kRigaInLettura
-                               : r && r->andata   ? testoAndata(*r)
-                                                  : kUscita);
+                               : (r && r->inArrivo) || primaInArrivo_ ? kRigaInLettura
+                               : r && r->andata                       ? testoAndata(*r)
+                                                                      : kUscita);
 }
 
 void CercaboM::rigaRiletta() {
@@ -1616,6 +1651,17 @@ void CercaboM::rigaRiletta() {
     const int32_t ora = chiaveRiga(GridRic.row());
     if (ora != stato::modello.RifModello || ora == 0) rigaCorrente();
 }
+
+void CercaboM::portaARiga(int voluta, int cima) {
+    const int riga = std::clamp(voluta, 1, std::max(1, numeroRighe()));
+    rigaVoluta_.reset();
+    if (voluta > riga && totaleInArrivo()) rigaVoluta_ = RigaVoluta{voluta, riga};
+    const int ultima = std::max(1, GridRic.rows() - 1);
+    GridRic.setTopRow(voluta == kUltimaRiga ? ultima : std::clamp(cima, 1, ultima));
+    riprendiRiga(riga);
+}
+
+bool CercaboM::totaleInArrivo() const { return !contate_ && StatusBar1.panelText(1) == kInConteggio; }
 
 void CercaboM::riprendiRiga(int riga) {
     GridRic.setRow(std::clamp(riga, 1, std::max(1, GridRic.rows() - 1)));

@@ -27,6 +27,7 @@
 #include <QVariant>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -272,6 +273,13 @@ private:
     int numeroRighe() const { return righe_ ? righe_->rowCount() : 0; }
     bool rigaRisultato(int riga) const { return riga >= 1 && riga <= numeroRighe(); }
     void riprendiRiga(int riga);
+    // The cursor on the row the operator asked for (kUltimaRiga: the last),
+    // the view from `cima`; a row past those the list shows while it is
+    // counted is reached once its total is known (rigaVoluta_).
+    void portaARiga(int voluta, int cima);
+    static constexpr int kUltimaRiga = std::numeric_limits<int>::max();
+    // The list shows its first rows while its total is on its way.
+    bool totaleInArrivo() const;
 
     // Actions on the current row and the register list.
     void ApriBolla();
@@ -319,6 +327,13 @@ private:
     // A key the operator pressed while the list's first rows were on
     // their way (Ctrl+End, Ctrl+Home), done once they show.
     int tastoInAttesa_ = 0;
+    // A row the operator asked for past the first rows of a list still
+    // being counted, and the row the cursor was put on meanwhile: reached
+    // when the total lands, if the cursor is still there.
+    struct RigaVoluta {
+        int voluta = 0, posta = 0;
+    };
+    std::optional<RigaVoluta> rigaVoluta_;
     int riconto_ = 0;  // recounts begun: the answer of an earlier one is dropped
     bool suNonLetta_ = false;  // the cursor is on a row not read
     std::shared_ptr<vk::StopSignal> conteggio_;  // the count made apart under way

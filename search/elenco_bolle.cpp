@@ -111,6 +111,25 @@ void segnaUscite(const vk::db::Database& db, const CriteriBolle& c, std::vector<
     for (RigaBolla& r : righe) r.uscita = r.andata != 0 && presenti.contains(r.andata);
 }
 
+// The pages kept in `pagine`, each read whole, whose places hold the same
+// declarations in the order `prima` they were read by as in the order
+// `dopo` that replaces it: rows that the new order need not read again.
+std::map<int, std::vector<RigaBolla>> pagineUguali(const vk::ui::PageCache<std::vector<RigaBolla>>& pagine,
+                                                   const ChiaviBolle& prima, const ChiaviBolle& dopo) {
+    std::map<int, std::vector<RigaBolla>> uguali;
+    const auto lunghezza = [](const ChiaviBolle& o, size_t primo) { return std::min<size_t>(kRighePagina, o.size() - primo); };
+    for (size_t primo = 0; primo < std::min(prima.size(), dopo.size()); primo += kRighePagina) {
+        const std::vector<RigaBolla>* righe = pagine.kept(int(primo));
+        const size_t quante = lunghezza(prima, primo);
+        if (!righe || righe->size() != quante || lunghezza(dopo, primo) != quante ||
+            !std::equal(prima.begin() + primo, prima.begin() + primo + quante, dopo.begin() + primo) ||
+            !std::all_of(righe->begin(), righe->end(), [](const RigaBolla& r) { return r.letta; }))
+            continue;
+        uguali.emplace(int(primo), *righe);
+    }
+    return uguali;
+}
+
 }  // namespace
 
 std::optional<QVariantList> PostoDaContare(const vk::db::Database& db, const CriteriBolle& c, int32_t chiave, int32_t articolo,
@@ -471,13 +490,16 @@ bool RigheBolle::togli(int32_t chiave) {
 std::map<int, int> RigheBolle::chiaviArrivate(std::shared_ptr<const ChiaviBolle> chiavi) {
     if (daRifare_) {
         // In place of the order that served meanwhile: every row read
-        // again by the new one.
+        // again by the new one, but for the pages shown whose places hold
+        // the same declarations in both, which stay as they are.
         daRifare_ = false;
+        std::map<int, std::vector<RigaBolla>> stesse = pagineUguali(*pagine_, *ordine_, *chiavi);
         ordine_ = std::move(chiavi);
         righe_ = int(ordine_->size());
         chiavi_.clear();
         prima_.clear();
         rileggi();
+        arrivate_ = std::move(stesse);
         if (avvisi_.letta) avvisa(avvisi_.letta);
         return {{0, righe_}};
     }

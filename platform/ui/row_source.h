@@ -44,6 +44,12 @@ public:
         return lines && within < int(lines->size()) ? &(*lines)[within] : nullptr;
     }
     int pagesRead() const { return pagesRead_; }
+    // The rows of the page that holds `row` when it is kept, read before;
+    // nothing is read for it.
+    const Lines* kept(int row) const {
+        const auto it = row >= 0 ? pages_.find(row / pageSize_) : pages_.end();
+        return it == pages_.end() ? nullptr : &it->second;
+    }
     // The page that holds `row` is read again the next time one of its
     // rows is asked for (its rows came another way meanwhile).
     void forget(int row) {

@@ -192,7 +192,8 @@ TEST_P(OrdineDelMotore, EveryHeaderListsEachRowOnceInTheEnginesOrderWhateverAnot
         int x = 0;
         for (int c = 0; c < colonna; ++c) x += f.GridRic.colWidth(c);
         f.mouseDown(f.GridRic, pulsante, 0, x + f.GridRic.colWidth(colonna) / 2, 100);
-        vk::test::AttendiGriglia([&] { return f.GridRic.rows() == righe + 1 && f.GridRic.row() == 1; });
+        // The rows themselves, not those that stand for them while they are read apart.
+        vk::test::AttendiGriglia([&] { return f.risultati() && f.GridRic.rows() == righe + 1 && f.GridRic.row() == 1; });
         ASSERT_EQ(f.GridRic.rows(), righe + 1);
         ASSERT_EQ(f.GridRic.row(), 1);
     };

@@ -235,7 +235,9 @@ protected:
         };
     }
     void TearDown() override {
-        if (IsSkipped()) return;
+        // Skipped before anything was set up; a test skipped after (by its
+        // engine) leaves its hooks to be taken away as any other.
+        if (!ditta) return;
         tieniOrdini = false;
         cancello.apri();
         conteggi.lascia();
@@ -2271,4 +2273,259 @@ void RicontoBolle::comeIlMotore(const CercaboM& f) {
     EXPECT_EQ(f.GridRic.rows() - 1, 401);
     attendi([&] { return !elenco(f).contains(0); });
     EXPECT_EQ(elenco(f), attese);
+}
+
+// Another program saves a declaration, then the list is sorted by the MRN,
+// its first rows read apart and the list then counted again: Ctrl+End
+// pressed while the first rows are on their way, or once they show while
+// the total is on its way, ends on the list's last row once the total is
+// known, the declaration there the one chosen.
+TEST_P(ListaSenzaIndice, CtrlEndWhileTheListIsReadOrCountedEndsOnItsLastRow) {
+    esitiInOrdineProprio();
+    std::atomic<bool>& tieni = tieniOrdini;
+    TrattieniOrdini(tieni);
+    for (const bool mostrate : {false, true}) {
+        SCOPED_TRACE(mostrate ? "once the first rows show" : "while the first rows are on their way");
+        CercaboM f;
+        estrai(f);
+        ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");
+        vk::test::TastoX();
+        tieni = true;
+        conteggi.tieni();
+        ASSERT_TRUE(altro->esegui(QStringLiteral("UPDATE ModelloBase SET Bol08Destinatario1 = 'SALVATA' WHERE BolKey = 1")))
+            << altro->errore().toStdString();
+        clicTestata(f, kMrn, vbLeftButton);
+        ASSERT_FALSE(f.risultati());
+        if (mostrate) {
+            tieni = false;
+            attendi([&] { return f.risultati(); });
+            ASSERT_EQ(f.StatusBar1.panelText(1), "Conteggio in corso...");
+        }
+        vk::test::PremiTasto(Qt::Key_End, Qt::ControlModifier);
+        tieni = false;
+        conteggi.lascia();
+        attendi([&] { return f.StatusBar1.panelText(1) == QLatin1String("Tot. bolle= 12000") && chiave(f, 12000) != 0; });
+        EXPECT_EQ(f.GridRic.row(), 12000);
+        EXPECT_EQ(chiave(f, 12000), 2857);
+        EXPECT_EQ(stato::modello.RifModello, 2857);
+        EXPECT_EQ(f.StatusBar1.panelText(2), pannello(2857));
+        f.unload();
+    }
+}
+
+// While the first rows of the list sorted by the MRN are read apart, the
+// grid keeps its shape: as many rows as before, each told on its way, its
+// scroll bar and its columns as wide, the status bar saying that the rows
+// are being read; PageDown moves the cursor among them, and once they show
+// it is on the row PageDown took it to, the declaration there the one
+// chosen.
+TEST_P(ListaSenzaIndice, PageDownWhileTheFirstRowsAreOnTheirWayMovesInAGridThatKeepsItsShape) {
+    esitiInOrdineProprio();
+    ditta->sql(QStringLiteral("UPDATE ModelloBase SET Bol02SpeditorePiva = '01234567890'"));
+    std::atomic<bool>& tieni = tieniOrdini;
+    TrattieniOrdini(tieni);
+    CercaboM f;
+    estrai(f);
+    ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");
+    vk::test::TastoX();
+    QTableView* t = tabella(f);
+    const int larghezza = t->columnWidth(1);
+    ASSERT_GT(larghezza, 0);
+    tieni = true;
+    clicTestata(f, kMrn, vbLeftButton);
+    ASSERT_FALSE(f.risultati());
+    const QString inLettura = QStringLiteral("F2=Uscita,    Riga in lettura: attendere che compaia la bolla");
+    EXPECT_EQ(f.StatusBar1.panelText(2), inLettura);
+    EXPECT_EQ(stato::modello.RifModello, 0);
+    vk::test::PremiTasto(Qt::Key_PageDown);
+    const int riga = f.GridRic.row();
+    EXPECT_GT(riga, 1);
+    EXPECT_EQ(f.GridRic.rows(), 12001);
+    EXPECT_TRUE(t->verticalScrollBar()->isVisible());
+    EXPECT_GT(t->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(t->columnWidth(1), larghezza);
+    EXPECT_EQ(f.GridRic.textMatrix(riga, 2), "RIGA IN LETTURA");
+    EXPECT_EQ(f.StatusBar1.panelText(2), inLettura);
+    EXPECT_EQ(stato::modello.RifModello, 0);
+    tieni = false;
+    attendi([&] { return f.risultati() && chiave(f, riga) != 0; });
+    EXPECT_EQ(f.GridRic.row(), riga);
+    EXPECT_EQ(chiave(f, 1), 10000);
+    EXPECT_EQ(t->columnWidth(1), larghezza);
+    EXPECT_EQ(stato::modello.RifModello, chiave(f, riga));
+    EXPECT_EQ(f.StatusBar1.panelText(2), pannello(chiave(f, riga)));
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");
+    f.unload();
+}
+
+// Another program changes a consignee while the operator reads the top of
+// the list sorted by tariff code, its order in hand: once counted again,
+// the order in hand serving, a new order replaces it that holds the same
+// declarations in the same places; the rows on screen keep showing them,
+// never "RIGA IN LETTURA" (no page is read again meanwhile), and the
+// status bar names the one under the cursor.
+TEST_P(ListaSenzaIndice, ANewOrderKeepsTheRowsShownThatItLeavesInTheirPlaces) {
+    if (GetParam() == vk::test::Engine::Server) GTEST_SKIP() << "every page is read apart, behind the order the test holds";
+    std::atomic<bool>& tieni = tieniOrdini;
+    TrattieniOrdini(tieni);
+    CercaboM f;
+    ASSERT_NO_FATAL_FAILURE(perTaric(f));
+    // The list's whole order in hand: a page past the first rows has it made.
+    scorri(f, 6000);
+    inOrdine(f, 6000, 6020);
+    scorri(f, 0);
+    giu(3);
+    tieni = true;
+    ASSERT_TRUE(altro->esegui(QStringLiteral("UPDATE ModelloBase SET Bol08Destinatario1 = 'ALTRO' WHERE BolKey = 2857")))
+        << altro->errore().toStdString();
+    // A page read further down finds the archive moved.
+    scorri(f, 3000);
+    ASSERT_TRUE(AttendiRiconto([&] { return f.righe()->ordineDaRifare(); }));
+    scorri(f, 0);
+    attendi([&] { return chiave(f, 1) != 0 && chiave(f, 20) != 0; });
+    const QList<int> mostrate = vk::test::ChiaviInGriglia(f, 1, 20);
+    ASSERT_FALSE(mostrate.contains(0));
+    ASSERT_EQ(f.GridRic.row(), 4);
+    // From now on a page read again would show as being read.
+    MisuraFinestra.ms = 0;
+    cancello.chiudi([](const QString& sql) { return sql.contains(QLatin1String("q.BolKey IN (")); });
+    tieni = false;
+    attendi([&] { return !f.righe()->ordineDaRifare(); });
+    tabella(f)->viewport()->repaint();
+    QApplication::processEvents();
+    EXPECT_EQ(vk::test::ChiaviInGriglia(f, 1, 20), mostrate);
+    EXPECT_EQ(f.GridRic.row(), 4);
+    EXPECT_EQ(stato::modello.RifModello, mostrate[3]);
+    EXPECT_EQ(f.StatusBar1.panelText(2), pannello(mostrate[3]));
+    cancello.apri();
+    MisuraFinestra = {};
+    f.unload();
+}
+
+namespace {
+
+// Spends `ms` of the calling thread's processor time.
+void SpendiProcessore(int ms) {
+    const auto ora = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    };
+    for (const qint64 fine = ora() + ms; ora() < fine;) {
+    }
+}
+
+}  // namespace
+
+// The list sorted by tariff code, its order in hand, each order made
+// apart spending 200 ms of processor time besides its reads; twice another
+// program saves and the operator scrolls until the list is counted again,
+// the order in hand serving, then waits for the new one: the count again
+// that brings each new order begins no sooner than kPausaConteggio times
+// the last count's and order's time after they ended, so neither does the
+// new order.
+TEST_P(ListaSenzaIndice, NewOrdersComeAtThePaceOfTheTimeTheLastCountAndOrderTook) {
+    if (GetParam() == vk::test::Engine::Server)
+        GTEST_SKIP() << "every page is read apart there, and a page asked stops the order under way";
+    constexpr int kSpesaMs = 200;
+    using Orologio = std::chrono::steady_clock;
+    std::mutex m;
+    // Each statement of an order made apart: when it began and ended.
+    std::vector<std::pair<Orologio::time_point, Orologio::time_point>> letture;
+    // The statements apart are an order's since its first.
+    bool dentro = false;
+    const auto ordine = [](const QString& sql) {
+        return sql.startsWith(QLatin1String("SELECT q.Bol33Taric8, q.BolKey FROM (")) && !sql.contains(QLatin1String("LIMIT ?"));
+    };
+    const auto gancio = aggancia(
+        [&](const QString& sql) {
+            if (!ordine(sql) || QThread::currentThread() == qApp->thread()) return;
+            std::lock_guard<std::mutex> l(m);
+            letture.back().second = Orologio::now();
+        },
+        [&](const vk::db::Database&, const QString& sql) {
+            if (QThread::currentThread() == qApp->thread()) return;
+            std::unique_lock<std::mutex> l(m);
+            // The walk from one slice to the next is the order's too.
+            if (!ordine(sql)) {
+                if (!sql.startsWith(QLatin1String("SELECT (SELECT rowid FROM ModelloBase WHERE rowid "))) dentro = false;
+                return;
+            }
+            letture.emplace_back(Orologio::now(), Orologio::time_point{});
+            if (std::exchange(dentro, true)) return;
+            l.unlock();
+            SpendiProcessore(kSpesaMs);
+        });
+    const auto lette = [&] {
+        std::lock_guard<std::mutex> l(m);
+        return letture.size();
+    };
+    CercaboM f;
+    ASSERT_NO_FATAL_FAILURE(perTaric(f));
+    scorri(f, 6000);
+    inOrdine(f, 6000, 6020);
+    // The statements of the orders made, counted as each is handed over.
+    std::vector<size_t> fatti{lette()};
+    for (int volta = 1; volta <= 2; ++volta) {
+        ASSERT_TRUE(altro->esegui(QStringLiteral("UPDATE ModelloBase SET Bol08Destinatario1 = 'W%1' WHERE BolKey = 1").arg(volta)))
+            << altro->errore().toStdString();
+        // Two minutes only stop a test that would hang.
+        QElapsedTimer orologio;
+        orologio.start();
+        for (int riga = 0; !f.righe()->ordineDaRifare() && orologio.elapsed() < 120000; QTest::qWait(10)) {
+            riga = (riga + 7 * 128) % 11900;
+            scorri(f, riga);
+        }
+        ASSERT_TRUE(f.righe()->ordineDaRifare());
+        attendi([&] { return !f.righe()->ordineDaRifare(); });
+        ASSERT_FALSE(f.righe()->ordineDaRifare());
+        fatti.push_back(lette());
+    }
+    std::lock_guard<std::mutex> l(m);
+    for (size_t i = 0; i + 1 < fatti.size(); ++i) {
+        ASSERT_GT(fatti[i + 1], fatti[i]);
+        const auto pausa = letture[fatti[i]].first - letture[fatti[i] - 1].second;
+        EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(pausa).count(), kPausaConteggio * kSpesaMs) << i;
+    }
+    f.unload();
+}
+
+// The operator on the third row of a list whose count is held; another
+// program deletes the first declaration, then the count is let through
+// (the count again that follows held): the list, counted after the delete, is read again as
+// the grid draws it, and the third row now shows the fourth declaration;
+// the status bar names it, and F2 hands it back, as soon as it shows.
+TEST_P(RicontoBolle, TheRowShownUnderTheCursorIsTheOneChosenOnceItsPageIsReadAsDrawn) {
+    bolle(1, 8000);
+    cancello.chiudi([](const QString& sql) { return sql.startsWith(QLatin1String("SELECT COUNT(*) AS Righe, ")); });
+    CercaboM f;
+    vk::test::ApriAttiva(f);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+    attendi([&] { return f.risultati() && cancello.giunte() == 1; });
+    ASSERT_EQ(cancello.giunte(), 1);
+    vk::test::TastoX();
+    vk::test::PremiTasto(Qt::Key_Down);
+    vk::test::PremiTasto(Qt::Key_Down);
+    ASSERT_EQ(f.GridRic.row(), 3);
+    ASSERT_EQ(f.StatusBar1.panelText(2).toStdString(), pannello(3).toStdString());
+    ASSERT_TRUE(altro->esegui(QStringLiteral("DELETE FROM ModelloArticoli WHERE BolBaseRif = 1; DELETE FROM ModelloBase WHERE BolKey = 1")))
+        << altro->errore().toStdString();
+    // The count let through; the count again that the rows read anew set
+    // off held at its look-up of the declaration under the cursor.
+    cancello.chiudi([](const QString& sql) { return sql.endsWith(QLatin1String("q.BolKey = ?")); });
+    cancello.lascia(1);
+    // On the files the count, made after the mark the first rows were read
+    // by, is told as not exact.
+    attendi([&] { return f.StatusBar1.panelText(1).endsWith(QLatin1String(" 7999")) && chiave(f, 3) == 4; });
+    ASSERT_EQ(chiave(f, 3), 4);
+    // Told at the turn after the page's read.
+    attendi([&] { return f.StatusBar1.panelText(2) == pannello(4); });
+    EXPECT_EQ(f.GridRic.row(), 3);
+    EXPECT_EQ(f.StatusBar1.panelText(2).toStdString(), pannello(4).toStdString());
+    EXPECT_EQ(stato::modello.RifModello, 4);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QApplication::processEvents();
+    EXPECT_FALSE(f.isLoaded());
+    EXPECT_EQ(stato::modello.RifModello, 4);
+    cancello.apri();
 }

@@ -906,7 +906,8 @@ TEST_P(CercaboMQtConAltri, ValuesStoredWithTrailingBlanksNeitherRepeatNorHideAPa
         int x = 0;
         for (int c = 0; c < colonna; ++c) x += f.GridRic.colWidth(c);
         f.mouseDown(f.GridRic, pulsante, 0, x + f.GridRic.colWidth(colonna) / 2, 100);
-        attendi([&] { return f.GridRic.rows() == 301; });
+        // The rows themselves, not those that stand for them while they are read apart.
+        attendi([&] { return f.risultati() && f.GridRic.rows() == 301; });
         ASSERT_EQ(f.GridRic.rows(), 301);
         ASSERT_EQ(f.GridRic.row(), 1);
     };
