@@ -2423,7 +2423,9 @@ void SpendiProcessore(int ms) {
 // the order in hand serving, then waits for the new one: the count again
 // that brings each new order begins no sooner than kPausaConteggio times
 // the last count's and order's time after they ended, so neither does the
-// new order.
+// new order. (The first count again is paced by the list's first count
+// alone: the order made at the header's press is the operator's, not
+// others'.)
 TEST_P(ListaSenzaIndice, NewOrdersComeAtThePaceOfTheTimeTheLastCountAndOrderTook) {
     if (GetParam() == vk::test::Engine::Server)
         GTEST_SKIP() << "every page is read apart there, and a page asked stops the order under way";
@@ -2466,7 +2468,7 @@ TEST_P(ListaSenzaIndice, NewOrdersComeAtThePaceOfTheTimeTheLastCountAndOrderTook
     inOrdine(f, 6000, 6020);
     // The statements of the orders made, counted as each is handed over.
     std::vector<size_t> fatti{lette()};
-    for (int volta = 1; volta <= 2; ++volta) {
+    for (int volta = 1; volta <= 3; ++volta) {
         ASSERT_TRUE(altro->esegui(QStringLiteral("UPDATE ModelloBase SET Bol08Destinatario1 = 'W%1' WHERE BolKey = 1").arg(volta)))
             << altro->errore().toStdString();
         // Two minutes only stop a test that would hang.
@@ -2484,6 +2486,7 @@ TEST_P(ListaSenzaIndice, NewOrdersComeAtThePaceOfTheTimeTheLastCountAndOrderTook
     std::lock_guard<std::mutex> l(m);
     for (size_t i = 0; i + 1 < fatti.size(); ++i) {
         ASSERT_GT(fatti[i + 1], fatti[i]);
+        if (i == 0) continue;
         const auto pausa = letture[fatti[i]].first - letture[fatti[i] - 1].second;
         EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(pausa).count(), kPausaConteggio * kSpesaMs) << i;
     }

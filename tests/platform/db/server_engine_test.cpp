@@ -601,10 +601,12 @@ TEST_P(ServerOnly, ALoginWithoutRightsOnTheCompanyStopsNoSaveNorEdit) {
     held->seek(QStringLiteral("="), {2, 1});
     held->edit();
     const QString name = vk::test::firstValueOnServer(
-        conninfo(), QStringLiteral("SELECT application_name FROM pg_stat_activity WHERE application_name LIKE 'vorkan %rossi@PC-DOGANA'"));
+        conninfo(), QStringLiteral("SELECT application_name FROM pg_stat_activity WHERE datname = current_database() "
+                                  "AND application_name LIKE 'vorkan %rossi@PC-DOGANA'"));
     ASSERT_FALSE(name.isEmpty());
     ASSERT_EQ(intruder.run(QStringLiteral("SET application_name = '%1'").arg(name)), QString());
-    const QString ofRossi = QStringLiteral("FROM pg_stat_activity WHERE usename = current_user AND application_name = '%1'").arg(name);
+    const QString ofRossi = QStringLiteral("FROM pg_stat_activity WHERE datname = current_database() AND usename = current_user "
+                                           "AND application_name = '%1'").arg(name);
     ASSERT_TRUE(vk::test::runOnServer(conninfo(), QStringLiteral("SELECT pg_terminate_backend(pid) ") + ofRossi));
     const QString gone = QStringLiteral("SELECT count(*) ") + ofRossi;
     for (int i = 0; i < 500 && vk::test::firstValueOnServer(conninfo(), gone) != QLatin1String("0"); ++i) QThread::msleep(10);
