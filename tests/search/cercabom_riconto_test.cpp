@@ -2418,7 +2418,7 @@ void SpendiProcessore(int ms) {
 }  // namespace
 
 // The list sorted by tariff code, its order in hand, each order made
-// apart spending 200 ms of processor time besides its reads; twice another
+// apart spending 500 ms of processor time besides its reads; twice another
 // program saves and the operator scrolls until the list is counted again,
 // the order in hand serving, then waits for the new one: the count again
 // that brings each new order begins no sooner than kPausaConteggio times
@@ -2429,7 +2429,9 @@ void SpendiProcessore(int ms) {
 TEST_P(ListaSenzaIndice, NewOrdersComeAtThePaceOfTheTimeTheLastCountAndOrderTook) {
     if (GetParam() == vk::test::Engine::Server)
         GTEST_SKIP() << "every page is read apart there, and a page asked stops the order under way";
-    constexpr int kSpesaMs = 200;
+    // Long enough that the pace stands out from the archive's stillness
+    // and the count's own wait, which come between two orders anyway.
+    constexpr int kSpesaMs = 500;
     using Orologio = std::chrono::steady_clock;
     std::mutex m;
     // Each statement of an order made apart: when it began and ended.
@@ -2486,8 +2488,8 @@ TEST_P(ListaSenzaIndice, NewOrdersComeAtThePaceOfTheTimeTheLastCountAndOrderTook
     std::lock_guard<std::mutex> l(m);
     for (size_t i = 0; i + 1 < fatti.size(); ++i) {
         ASSERT_GT(fatti[i + 1], fatti[i]);
-        if (i == 0) continue;
         const auto pausa = letture[fatti[i]].first - letture[fatti[i] - 1].second;
+        if (i == 0) continue;
         EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(pausa).count(), kPausaConteggio * kSpesaMs) << i;
     }
     f.unload();
