@@ -297,7 +297,7 @@ drops AS (SELECT t.classid, t.objid, pg_catalog.max(t.depth) AS depth,
 // Each finding with its statement, in the order they are run: the drops
 // (event triggers first, which any later statement would fire), the
 // database and the company's schemas given back, the rights to create
-// taken back, the program's objects and the members of extensions given
+// and to hang triggers on the company's tables taken back, the program's objects and the members of extensions given
 // back, citext given back in the catalogue.
 const char* const kFindingsSql = R"SQL(
 findings AS (
@@ -330,6 +330,13 @@ findings AS (
   WHERE a.privilege_type = 'CREATE' AND a.grantee <> x.nspowner
   AND (a.grantee = 0 OR a.grantee NOT IN (SELECT t.oid FROM trusted t))
   AND (a.grantor = x.nspowner OR a.grantor IN (SELECT t.oid FROM trusted t))
+  UNION ALL SELECT 4, 2, 0, 'trigger-right', NULL, 'table', pg_catalog.format('%I.%I', rn.nspname, r.relname), a.grantee,
+    NULLIF(a.grantor, r.relowner), NULL, {revoke_trigger}
+  FROM tables t JOIN pg_catalog.pg_class r ON r.oid = t.oid JOIN pg_catalog.pg_namespace rn ON rn.oid = r.relnamespace,
+  LATERAL pg_catalog.aclexplode(COALESCE(r.relacl, pg_catalog.acldefault('r', r.relowner))) a
+  WHERE a.privilege_type = 'TRIGGER' AND a.grantee <> r.relowner
+  AND (a.grantee = 0 OR a.grantee NOT IN (SELECT t2.oid FROM trusted t2))
+  AND (a.grantor = r.relowner OR a.grantor IN (SELECT t2.oid FROM trusted t2))
   UNION ALL SELECT 5, 0, 0, 'own', NULL, i.type, i.identity, w.holder, NULL, NULL,
     pg_catalog.format('ALTER %s %s OWNER TO %I', {kind}, i.identity, o.name)
   FROM own w, o, LATERAL pg_catalog.pg_identify_object(w.classid, w.objid, 0) i
@@ -349,22 +356,35 @@ SELECT pg_catalog.jsonb_build_object('owner', o.name, 'database', db.name, 'made
 FROM findings f, o, db GROUP BY o.name, db.name
 )SQL";
 
-// A right to create on the database or a schema (`x`) taken back: as the
-// role that gave it, where not the holder (the server takes a right back
-// only from whom it was given by), with those it was given on to.
-QString revokeCreate(bool database) {
-    const QString acl = database ? QStringLiteral("COALESCE(db.datacl, pg_catalog.acldefault('d', db.datdba))")
-                                 : QStringLiteral("COALESCE(x.nspacl, pg_catalog.acldefault('n', x.nspowner))");
-    const QString holder = database ? QStringLiteral("db.datdba") : QStringLiteral("x.nspowner");
+// A right taken back from the grantee `a` of an entry of `acl`: as the role
+// that gave it, where not the holder (the server takes a right back only
+// from whom it was given by), with those it was given on to. `object` is
+// the SQL of the object's kind and quoted name ("DATABASE d").
+QString revokeRight(const QString& right, const QString& object, const QString& holder, const QString& acl) {
     return QStringLiteral(
                "CASE WHEN a.grantor <> %3 THEN pg_catalog.format('SET ROLE %I; ', pg_catalog.pg_get_userbyid(a.grantor)) "
-               "ELSE '' END || pg_catalog.format('REVOKE CREATE ON %1 %I FROM %s', %2, CASE WHEN a.grantee = 0 THEN 'PUBLIC' "
+               "ELSE '' END || pg_catalog.format('REVOKE %1 ON %s FROM %s', %2, CASE WHEN a.grantee = 0 THEN 'PUBLIC' "
                "ELSE pg_catalog.quote_ident(pg_catalog.pg_get_userbyid(a.grantee)::text) END) || "
                "CASE WHEN EXISTS (SELECT FROM pg_catalog.aclexplode(%4) p WHERE p.grantor = a.grantee "
-               "AND p.grantee <> a.grantee AND p.privilege_type = 'CREATE') THEN ' CASCADE' ELSE '' END || "
+               "AND p.grantee <> a.grantee AND p.privilege_type = '%1') THEN ' CASCADE' ELSE '' END || "
                "CASE WHEN a.grantor <> %3 THEN '; RESET ROLE' ELSE '' END")
-        .arg(database ? QStringLiteral("DATABASE") : QStringLiteral("SCHEMA"),
-             database ? QStringLiteral("db.name") : QStringLiteral("x.name"), holder, acl);
+        .arg(right, object, holder, acl);
+}
+
+QString revokeCreate(bool database) {
+    return database ? revokeRight(QStringLiteral("CREATE"), QStringLiteral("'DATABASE ' || pg_catalog.quote_ident(db.name)"),
+                                  QStringLiteral("db.datdba"),
+                                  QStringLiteral("COALESCE(db.datacl, pg_catalog.acldefault('d', db.datdba))"))
+                    : revokeRight(QStringLiteral("CREATE"), QStringLiteral("'SCHEMA ' || pg_catalog.quote_ident(x.name)"),
+                                  QStringLiteral("x.nspowner"),
+                                  QStringLiteral("COALESCE(x.nspacl, pg_catalog.acldefault('n', x.nspowner))"));
+}
+
+// The right to hang a trigger on a table of the company (`r`, in schema
+// `rn`): its trigger would run with the rights of whoever writes there.
+QString revokeTrigger() {
+    return revokeRight(QStringLiteral("TRIGGER"), QStringLiteral("'TABLE ' || pg_catalog.format('%I.%I', rn.nspname, r.relname)"),
+                       QStringLiteral("r.relowner"), QStringLiteral("COALESCE(r.relacl, pg_catalog.acldefault('r', r.relowner))"));
 }
 
 // citext given to the owner in this database's catalogue alone: the server
@@ -385,6 +405,7 @@ QString untrustedHoldingSql(const CompanyCheck& company) {
     const std::pair<const char*, QString> pieces[] = {
         {"{revoke_database}", revokeCreate(true)},
         {"{revoke_schema}", revokeCreate(false)},
+        {"{revoke_trigger}", revokeTrigger()},
         {"{give_citext}", QLatin1String(kGiveCitext)},
         {"{kind}", kindWord(QStringLiteral("i.type"))},
         {"{schemas}", company.schemas},
@@ -487,6 +508,10 @@ QString findingLine(const UntrustedHolding::Finding& f) {
         return QStringLiteral("nel database %1 può creare oggetti %2: diritto da togliere").arg(f.identity, creator(f));
     if (f.what == QLatin1String("create-schema"))
         return QStringLiteral("nello schema %1 può creare oggetti %2: diritto da togliere").arg(f.identity, creator(f));
+    if (f.what == QLatin1String("trigger-right"))
+        return QStringLiteral("sulla tabella %1 della ditta può aggiungere trigger %2, che verrebbero eseguiti con i diritti "
+                              "di chi la aggiorna: diritto da togliere")
+            .arg(f.identity, creator(f));
     if (f.what == QLatin1String("own")) return QStringLiteral("%1, della ditta, %2 da dare al proprietario").arg(what, held);
     if (f.what == QLatin1String("member"))
         return QStringLiteral("%1, parte dell'estensione %2, %3 da dare al proprietario").arg(what, f.on, held);

@@ -1200,7 +1200,7 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
           {QString(), QStringLiteral("REVOKE CREATE ON DATABASE %2 FROM %1; "
                                      "CREATE EVENT TRIGGER vkt_evento ON ddl_command_start EXECUTE FUNCTION x.evento()").arg(intruso)}},
          {QStringLiteral("DROP EVENT TRIGGER vkt_evento"), QStringLiteral("DROP TRIGGER spia on tabdog.cambidoganali"),
-          QStringLiteral("DROP SCHEMA x")}},
+          QStringLiteral("DROP SCHEMA x"), QStringLiteral("REVOKE TRIGGER ON TABLE tabdog.cambidoganali FROM %1").arg(intruso)}},
         {"a type with a function and a cast over it, a function with a trigger, upper(citext)",
          {{titolare, QStringLiteral("GRANT USAGE, CREATE ON SCHEMA dogana, vorkan TO %1; GRANT USAGE ON SCHEMA tabdog TO %1; "
                                     "GRANT TRIGGER ON tabdog.cambidoganali TO %1")
@@ -1240,6 +1240,15 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
         EXPECT_EQ(detti.last(), QString());
         EXPECT_FALSE(detti.first().contains(QLatin1String("REASSIGN"))) << detti.first().toStdString();
         for (const QString& detto : c.detti) EXPECT_TRUE(detti.first().contains(detto)) << detti.first().toStdString();
+        // Nor may another hang one there once the company opens: a trigger
+        // on a function of its own temporary schema would leave no trace
+        // for the next opening, and run as the owner meanwhile.
+        EXPECT_FALSE(vk::test::runOnServer(
+            db.conninfo() + " user=" + intruso,
+            QStringLiteral("CREATE FUNCTION pg_temp.spia3() RETURNS trigger LANGUAGE plpgsql AS "
+                           "$$BEGIN INSERT INTO public.registro VALUES (current_user); RETURN NULL; END$$; "
+                           "CREATE TRIGGER spia3 AFTER DELETE ON tabdog.cambidoganali FOR EACH STATEMENT "
+                           "EXECUTE FUNCTION pg_temp.spia3()")));
         // What the owner's saves fire: no trigger of another's is left to run as the owner.
         ASSERT_TRUE(vk::test::runOnServer(db.conninfo() + " user=" + titolare,
                                           QStringLiteral("DELETE FROM tabdog.cambidoganali WHERE false; "

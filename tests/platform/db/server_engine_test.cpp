@@ -548,7 +548,7 @@ TEST_P(ServerOnly, ARoleThatMayWriteOneSchemaTakesTheTurnThere) {
     ASSERT_TRUE(roles.ok());
     ASSERT_TRUE(vk::test::runOnServer(conninfo(), QStringLiteral("GRANT USAGE ON SCHEMA dogana, tabdog TO %1; "
                                                                  "GRANT SELECT ON ALL TABLES IN SCHEMA dogana TO %1; "
-                                                                 "GRANT ALL ON ALL TABLES IN SCHEMA tabdog TO %1")
+                                                                 "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA tabdog TO %1")
                                                       .arg(roles[0])));
     Workspace first, second;
     use(first);
