@@ -331,6 +331,13 @@ protected:
     static QString pannello(int chiave) {
         return QStringLiteral("F2=Uscita,    Bolla %1:   Invio=Modifica,  S=Stampa,  C=Cancella").arg(chiave);
     }
+    // The cursor on `riga`, the declaration there `bolla`, chosen and named.
+    static void sceltaSullaRiga(const CercaboM& f, int riga, int bolla) {
+        EXPECT_EQ(f.GridRic.row(), riga);
+        EXPECT_EQ(chiave(f, riga), bolla);
+        EXPECT_EQ(stato::modello.RifModello, bolla);
+        EXPECT_EQ(f.StatusBar1.panelText(2), pannello(bolla));
+    }
 
     std::unique_ptr<vk::test::CompanyFixture> ditta;
     std::unique_ptr<vk::test::AltroProgramma> altro;
@@ -492,10 +499,7 @@ TEST_P(RicontoBolle, TheCurrentDeclarationStaysCurrentByItsKeyWhereverItWent) {
     attendi([&] { return avvisi > 0; });
     EXPECT_EQ(avvisi, 1);
     EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 399");
-    EXPECT_EQ(f.GridRic.row(), 100);
-    EXPECT_EQ(chiave(f, 100), seguente);
-    EXPECT_EQ(stato::modello.RifModello, seguente);
-    EXPECT_EQ(f.StatusBar1.panelText(2), pannello(seguente));
+    sceltaSullaRiga(f, 100, seguente);
     f.unload();
 }
 
@@ -2052,10 +2056,7 @@ TEST_P(ListaSenzaIndice, KeysPressedWhileTheFirstRowsAreOnTheirWayAreToldOrDone)
     }
     tieni = false;
     attendi([&] { return f.risultati() && chiave(f, 12000) != 0; });
-    EXPECT_EQ(f.GridRic.row(), 12000);
-    EXPECT_EQ(chiave(f, 12000), 2857);
-    EXPECT_EQ(stato::modello.RifModello, 2857);
-    EXPECT_EQ(f.StatusBar1.panelText(2), pannello(2857));
+    sceltaSullaRiga(f, 12000, 2857);
     f.unload();
 }
 
@@ -2305,10 +2306,7 @@ TEST_P(ListaSenzaIndice, CtrlEndWhileTheListIsReadOrCountedEndsOnItsLastRow) {
         tieni = false;
         conteggi.lascia();
         attendi([&] { return f.StatusBar1.panelText(1) == QLatin1String("Tot. bolle= 12000") && chiave(f, 12000) != 0; });
-        EXPECT_EQ(f.GridRic.row(), 12000);
-        EXPECT_EQ(chiave(f, 12000), 2857);
-        EXPECT_EQ(stato::modello.RifModello, 2857);
-        EXPECT_EQ(f.StatusBar1.panelText(2), pannello(2857));
+        sceltaSullaRiga(f, 12000, 2857);
         f.unload();
     }
 }
