@@ -1680,8 +1680,11 @@ TEST_F(AmbienteServer, ARefusedLoginIsToldByItsCodeInTheServersEveryLanguageInOn
             }
             if (c.arresto) {
                 // The server told to stop once its sessions end (pg_ctl's
-                // smart mode), which one of them holds off.
-                PGresult* r = PQexec(aperte.front(), "COPY (SELECT 1) TO PROGRAM 'kill -TERM $(head -1 postmaster.pid)'");
+                // smart mode), which one of them holds off. The command
+                // reads what COPY writes first: a command that ends before
+                // COPY has written fails the COPY with a broken pipe.
+                PGresult* r = PQexec(aperte.front(),
+                                     "COPY (SELECT 1) TO PROGRAM 'cat > /dev/null; kill -TERM $(head -1 postmaster.pid)'");
                 EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(aperte.front());
                 PQclear(r);
             }
