@@ -243,8 +243,9 @@ trusted AS (SELECT r.oid FROM pg_catalog.pg_roles r, o
 // where it is not named, the company's tables and the triggers on them
 // that call functions of its schemas that the owner, a member or a
 // superuser holds), what the server records as held by a role not trusted (temporary objects
-// aside), the extensions' members, and the triggers on the company's
-// tables that the program did not make.
+// aside), the extensions' members, the triggers on the company's
+// tables that the program did not make, and another role's objects that
+// the company's tables stand on (kUsedSql).
 const char* const kHeldSql = R"SQL(
 own AS (SELECT {pg_class} AS classid, t.oid AS objid, t.relowner AS holder FROM company t
         UNION ALL SELECT {pg_class}, q.oid, NULL FROM pg_catalog.pg_depend k
@@ -266,9 +267,39 @@ alien AS (SELECT h.classid, h.objid FROM held h
           WHERE (h.classid, h.objid) NOT IN (SELECT w.classid, w.objid FROM own w)
           AND (h.classid, h.objid) NOT IN (SELECT m.classid, m.objid FROM members m)
           AND NOT (h.classid = {pg_namespace} AND h.objid IN (SELECT d.oid FROM data d UNION ALL SELECT x.oid FROM textns x))
-          AND NOT (h.classid = {pg_extension} AND h.objid IN (SELECT c.oid FROM citext c) AND EXISTS (SELECT FROM company))),
+          AND NOT (h.classid = {pg_extension} AND h.objid IN (SELECT c.oid FROM citext c) AND EXISTS (SELECT FROM company))
+          AND (h.classid, h.objid) NOT IN (SELECT k.classid, k.objid FROM used k)),
 strangers AS (SELECT {pg_trigger} AS classid, g.oid AS objid FROM pg_catalog.pg_trigger g JOIN tables t ON t.oid = g.tgrelid
               WHERE NOT g.tgisinternal AND ({pg_trigger}, g.oid) NOT IN (SELECT w.classid, w.objid FROM own w)),
+kept AS (SELECT DISTINCT u.classid, u.objid FROM used u JOIN held h ON h.classid = u.classid AND h.objid = u.objid
+         WHERE (u.classid, u.objid) NOT IN (SELECT w.classid, w.objid FROM own w)
+         AND (u.classid, u.objid) NOT IN (SELECT m.classid, m.objid FROM members m)
+         AND NOT (u.classid = {pg_namespace} AND u.objid IN (SELECT d.oid FROM data d UNION ALL SELECT x.oid FROM textns x))
+         AND NOT (u.classid = {pg_extension} AND u.objid IN (SELECT c.oid FROM citext c))),
+)SQL";
+
+// What the company's tables stand on: the tables of its schemas that the
+// owner, a member or a superuser holds (the program's among them), with
+// what is part of each (columns, defaults, constraints, indexes; not the
+// triggers, which are judged apart), and all that those depend on, each
+// with the table it was reached from. Another role's object found there is
+// kept and given to the owner: dropping it would fail, or with CASCADE take
+// the company's columns and their data along. An extension's member leads
+// to its extension alone.
+const char* const kUsedSql = R"SQL(
+roots AS (SELECT {pg_class} AS classid, t.oid AS objid, t.oid AS tbl FROM tables t
+          WHERE t.oid IN (SELECT c.oid FROM company c) OR t.relowner IN (SELECT r.oid FROM trusted r)),
+parts AS (SELECT r.classid, r.objid, r.tbl FROM roots r
+          UNION SELECT k.classid, k.objid, r.tbl FROM roots r JOIN pg_catalog.pg_depend k
+            ON k.refclassid = r.classid AND k.refobjid = r.objid AND k.deptype IN ('a', 'i') AND k.classid <> {pg_trigger}),
+used(classid, objid, tbl) AS (
+  SELECT k.refclassid, k.refobjid, p.tbl FROM parts p JOIN pg_catalog.pg_depend k
+    ON k.classid = p.classid AND k.objid = p.objid AND k.deptype IN ('n', 'a', 'i', 'e')
+  UNION
+  SELECT k.refclassid, k.refobjid, u.tbl FROM used u JOIN pg_catalog.pg_depend k
+    ON k.classid = u.classid AND k.objid = u.objid AND k.deptype IN ('n', 'a', 'i', 'e')
+  WHERE k.deptype = 'e' OR NOT EXISTS (SELECT FROM pg_catalog.pg_depend m
+                                       WHERE m.classid = u.classid AND m.objid = u.objid AND m.deptype = 'e')),
 )SQL";
 
 // What is dropped: another role's objects and those triggers, then all that
@@ -287,7 +318,8 @@ doomed(classid, objid, depth, pcls, pobj) AS (
    AND ((k.refclassid = t.classid AND k.refobjid = t.objid) OR (k.refclassid = m.classid AND k.refobjid = m.objid))
   WHERE t.depth < 16 AND k.classid NOT IN ({pg_amop}, {pg_amproc})
   AND (k.classid, k.objid) NOT IN (SELECT m2.classid, m2.objid FROM members m2)
-  AND ((k.classid, k.objid) NOT IN (SELECT w.classid, w.objid FROM own w) OR k.classid = {pg_trigger})),
+  AND ((k.classid, k.objid) NOT IN (SELECT w.classid, w.objid FROM own w) OR k.classid = {pg_trigger})
+  AND (k.classid, k.objid) NOT IN (SELECT u.classid, u.objid FROM used u)),
 drops AS (SELECT t.classid, t.objid, pg_catalog.max(t.depth) AS depth,
           (pg_catalog.array_agg(t.pcls ORDER BY t.depth DESC))[1] AS pcls,
           (pg_catalog.array_agg(t.pobj ORDER BY t.depth DESC))[1] AS pobj
@@ -298,7 +330,8 @@ drops AS (SELECT t.classid, t.objid, pg_catalog.max(t.depth) AS depth,
 // (event triggers first, which any later statement would fire), the
 // database and the company's schemas given back, the rights to create
 // and to hang triggers on the company's tables taken back, the program's objects and the members of extensions given
-// back, citext given back in the catalogue.
+// back, another role's objects the company stands on given to the owner,
+// citext given back in the catalogue.
 const char* const kFindingsSql = R"SQL(
 findings AS (
   SELECT 1 AS step, CASE WHEN i.type = 'event trigger' THEN 0 ELSE 1 END AS rank1, -r.depth AS rank2, 'drop' AS what,
@@ -346,6 +379,12 @@ findings AS (
   FROM held h JOIN members m ON m.classid = h.classid AND m.objid = h.objid
   JOIN pg_catalog.pg_extension e ON e.oid = m.extension, o, LATERAL pg_catalog.pg_identify_object(h.classid, h.objid, 0) i
   WHERE ({pg_extension}, m.extension) NOT IN (SELECT r.classid, r.objid FROM drops r)
+  UNION ALL SELECT 5, 2, 0, 'kept', NULL, i.type, i.identity, h.holder, NULL,
+    (SELECT pg_catalog.min(t.name) FROM used u JOIN tables t ON t.oid = u.tbl WHERE u.classid = k.classid AND u.objid = k.objid),
+    CASE WHEN k.classid = {pg_extension} THEN {give_extension}
+         ELSE pg_catalog.format('ALTER %s %s OWNER TO %I', {kind}, i.identity, o.name) END
+  FROM kept k JOIN held h ON h.classid = k.classid AND h.objid = k.objid, o,
+  LATERAL pg_catalog.pg_identify_object(k.classid, k.objid, 0) i
   UNION ALL SELECT 6, 0, 0, 'citext', NULL, 'extension', 'citext', c.extowner, NULL, NULL, {give_citext}
   FROM citext c, o WHERE c.extowner NOT IN (SELECT t.oid FROM trusted t) AND EXISTS (SELECT FROM company))
 SELECT pg_catalog.jsonb_build_object('owner', o.name, 'database', db.name, 'made', EXISTS (SELECT FROM company),
@@ -387,26 +426,32 @@ QString revokeTrigger() {
                        QStringLiteral("r.relowner"), QStringLiteral("COALESCE(r.relacl, pg_catalog.acldefault('r', r.relowner))"));
 }
 
-// citext given to the owner in this database's catalogue alone: the server
-// gives an extension to another role only with REASSIGN OWNED, which hands
-// over all that role holds, databases of the cluster included.
-const char* const kGiveCitext =
-    "pg_catalog.format('UPDATE pg_catalog.pg_shdepend SET refobjid = %1$L::pg_catalog.regrole WHERE dbid = (SELECT d.oid FROM "
-    "pg_catalog.pg_database d WHERE d.datname = pg_catalog.current_database()) AND classid = "
-    "''pg_catalog.pg_extension''::pg_catalog.regclass AND objid = (SELECT e.oid FROM pg_catalog.pg_extension e WHERE "
-    "e.extname = ''citext'') AND deptype = ''o''; UPDATE pg_catalog.pg_extension SET extowner = %1$L::pg_catalog.regrole "
-    "WHERE extname = ''citext''', pg_catalog.quote_ident(o.name))";
+// An extension (its name the SQL `name`) given to the owner in this
+// database's catalogue alone: the server gives an extension to another role
+// only with REASSIGN OWNED, which hands over all that role holds, databases
+// of the cluster included.
+QString giveExtension(const QString& name) {
+    return QStringLiteral(
+               "pg_catalog.format('UPDATE pg_catalog.pg_shdepend SET refobjid = %1$L::pg_catalog.regrole WHERE dbid = (SELECT "
+               "d.oid FROM pg_catalog.pg_database d WHERE d.datname = pg_catalog.current_database()) AND classid = "
+               "''pg_catalog.pg_extension''::pg_catalog.regclass AND objid = (SELECT e.oid FROM pg_catalog.pg_extension e WHERE "
+               "e.extname = %2$L) AND deptype = ''o''; UPDATE pg_catalog.pg_extension SET extowner = %1$L::pg_catalog.regrole "
+               "WHERE extname = %2$L', pg_catalog.quote_ident(o.name), ") +
+           name + QLatin1Char(')');
+}
 
 }  // namespace
 
 QString untrustedHoldingSql(const CompanyCheck& company) {
-    QString sql = QStringLiteral("WITH RECURSIVE") + QLatin1String(kOwnerSql) + QLatin1String(kHeldSql) +
+    QString sql = QStringLiteral("WITH RECURSIVE") + QLatin1String(kOwnerSql) + QLatin1String(kUsedSql) + QLatin1String(kHeldSql) +
                   QLatin1String(kDroppedSql) + QLatin1String(kFindingsSql);
     const std::pair<const char*, QString> pieces[] = {
         {"{revoke_database}", revokeCreate(true)},
         {"{revoke_schema}", revokeCreate(false)},
         {"{revoke_trigger}", revokeTrigger()},
-        {"{give_citext}", QLatin1String(kGiveCitext)},
+        {"{give_citext}", giveExtension(QStringLiteral("'citext'"))},
+        {"{give_extension}",
+         giveExtension(QStringLiteral("(SELECT e.extname::text FROM pg_catalog.pg_extension e WHERE e.oid = k.objid)"))},
         {"{kind}", kindWord(QStringLiteral("i.type"))},
         {"{schemas}", company.schemas},
         {"{tables}", company.tables},
@@ -486,6 +531,14 @@ QString creator(const UntrustedHolding::Finding& f) {
     return who;
 }
 
+// How an extension is given: the server gives one to another role only
+// with all that role holds, in the other databases too.
+QString inCatalogueAlone(const UntrustedHolding::Finding& f) {
+    return QStringLiteral(" nel solo catalogo di questo database, perché il server non ha un'istruzione che dia un'estensione a "
+                          "un altro utente senza dargli tutto ciò che l'utente %1 possiede, anche negli altri database")
+        .arg(f.holder);
+}
+
 // One line of a refusal: what was found, whose it is, and what is done with it.
 QString findingLine(const UntrustedHolding::Finding& f) {
     const QString held = QStringLiteral("appartiene all'utente %1,").arg(f.holder);
@@ -515,12 +568,12 @@ QString findingLine(const UntrustedHolding::Finding& f) {
     if (f.what == QLatin1String("own")) return QStringLiteral("%1, della ditta, %2 da dare al proprietario").arg(what, held);
     if (f.what == QLatin1String("member"))
         return QStringLiteral("%1, parte dell'estensione %2, %3 da dare al proprietario").arg(what, f.on, held);
-    // citext: the server gives an extension to another role only with all
-    // that role holds, in the other databases too.
-    return QStringLiteral("l'estensione citext, che confronta i codici della ditta, %1 da dare al proprietario nel solo catalogo "
-                          "di questo database, perché il server non ha un'istruzione che dia un'estensione a un altro utente "
-                          "senza dargli tutto ciò che l'utente %2 possiede, anche negli altri database")
-        .arg(held, f.holder);
+    if (f.what == QLatin1String("kept"))
+        return QStringLiteral("%1 %2 ma la tabella %3 della ditta ne dipende: da dare al proprietario%4, perché toglierlo "
+                              "toglierebbe anche ciò che della ditta ne dipende, con i suoi dati")
+            .arg(what, held, f.on, f.type == QLatin1String("extension") ? inCatalogueAlone(f) : QString());
+    return QStringLiteral("l'estensione citext, che confronta i codici della ditta, %1 da dare al proprietario%2")
+        .arg(held, inCatalogueAlone(f));
 }
 
 }  // namespace

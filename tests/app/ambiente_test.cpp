@@ -1128,6 +1128,20 @@ const char* const kChiPossiede =
     "',' ORDER BY 1) FROM pg_shdepend s JOIN pg_roles r ON r.oid = s.refobjid WHERE s.dbid = d.oid AND s.deptype = 'o' "
     "AND r.rolname <> '%1' AND NOT r.rolsuper), '') FROM pg_database d WHERE d.datname = current_database()";
 
+// What the company's tables are made of, outside "public": every column
+// with its type and default, every index and every constraint, each named
+// in full (what a mend must leave as it was: no column, default, check or
+// index of the company's dropped).
+const char* const kForma =
+    "SELECT (SELECT string_agg(format('%s.%s.%s:%s', n.nspname, c.relname, a.attname, format_type(a.atttypid, a.atttypmod)) "
+    "|| COALESCE('=' || pg_get_expr(d.adbin, d.adrelid), ''), ' ' ORDER BY 1) FROM pg_attribute a "
+    "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+    "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum WHERE c.relkind IN ('r', 'p') AND a.attnum > 0 "
+    "AND NOT a.attisdropped AND n.nspname !~ '^(pg_|information_schema|public$)') || ' ' || "
+    "(SELECT string_agg(indexdef, ' ' ORDER BY 1) FROM pg_indexes WHERE schemaname !~ '^(pg_|information_schema|public$)') "
+    "|| ' ' || (SELECT string_agg(conrelid::regclass::text || ':' || conname || ':' || pg_get_constraintdef(oid), ' ' ORDER BY 1) "
+    "FROM pg_constraint WHERE connamespace::regnamespace::text !~ '^(pg_|information_schema|public$)')";
+
 }  // namespace
 
 // Companies made right by their owner (no superuser), then changed by an
@@ -1141,12 +1155,16 @@ const char* const kChiPossiede =
 // it) and on which an administrator hangs an event trigger; a role given
 // CREATE on "dogana" and "vorkan" that makes there a type with a function
 // and a cast over it, a function with a trigger on a company table, and
-// upper(citext). The owner's start-up refuses each once, naming all of it:
+// upper(citext); columns, a default, a check and an index that the owner
+// adds to a company table over another role's type, functions, operator
+// class and extension, in a schema of that role's that holds more of its
+// objects. The owner's start-up refuses each once, naming all of it:
 // its statements, run once as written by an administrator, let the
 // start-up go on, with the owner holding the company (the database too,
-// where another role held it), every table with the rows it had, nothing
-// in the database of another role's, the spy never run as the owner, and
-// the databases outside the company held as before.
+// where another role held it), every table with the rows, columns,
+// defaults, checks and indexes it had, nothing in the database of another
+// role's, the spy never run as the owner, and the databases outside the
+// company held as before.
 TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGiveTheOwnerItsCompany) {
     const vk::test::ServerRoles ruoli({QStringLiteral("vkt_titolare"), QStringLiteral("vkt_intruso"), QStringLiteral("vkt_secondo"),
                                        QStringLiteral("vkt_membro")});
@@ -1171,10 +1189,15 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
         "UPDATE pg_shdepend SET refobjid = '%1'::regrole WHERE classid = 'pg_extension'::regclass AND objid = "
         "(SELECT oid FROM pg_extension WHERE extname = 'citext') AND deptype = 'o' AND dbid = (SELECT oid FROM pg_database "
         "WHERE datname = current_database()); UPDATE pg_extension SET extowner = '%1'::regrole WHERE extname = 'citext'");
+    // Another role's schema x, open to every role, that the owner builds on.
+    const QString schemaX = QStringLiteral("CREATE SCHEMA x; GRANT USAGE ON SCHEMA x TO PUBLIC; "
+                                           "CREATE FUNCTION x.altro() RETURNS text LANGUAGE sql AS $$SELECT 'altro'::text$$");
+    const QString suClienti = QStringLiteral(" ma la tabella completo.clienti della ditta ne dipende: da dare al proprietario");
     const struct {
         const char* caso;
         std::vector<std::pair<QString, QString>> prepara;  // who (empty: the administrator) runs what
         QStringList detti;                                 // what the refusal must name, among the rest
+        bool restaX = false;                               // schema x stays, the owner's
     } casi[] = {
         {"the four schemas of data given to another role",
          {{QString(), QStringLiteral("ALTER SCHEMA dogana OWNER TO %1; ALTER SCHEMA tabdog OWNER TO %1; "
@@ -1215,6 +1238,41 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
          {QStringLiteral("DROP CAST (dogana.e AS pg_catalog.text); DROP FUNCTION dogana.f(dogana.e)"),
           QStringLiteral("DROP TRIGGER spia2 on tabdog.cambidoganali"), QStringLiteral("DROP TYPE dogana.e"),
           QStringLiteral("REVOKE CREATE ON SCHEMA dogana FROM %1").arg(intruso)}},
+        {"columns, a default, a check and an index of the owner's over another role's type, functions and operator class",
+         {{QString(), QStringLiteral("GRANT CREATE ON DATABASE %2 TO %1").arg(intruso)},
+          {intruso, schemaX + QStringLiteral("; CREATE TYPE x.stato AS ENUM ('aperto', 'chiuso'); "
+                                             "CREATE FUNCTION x.nota() RETURNS text LANGUAGE sql AS $$SELECT 'nota'::text$$; "
+                                             "CREATE FUNCTION x.valida(text) RETURNS boolean LANGUAGE sql IMMUTABLE "
+                                             "AS $$SELECT $1 <> ''$$")},
+          {QString(), QStringLiteral("REVOKE CREATE ON DATABASE %2 FROM %1; CREATE OPERATOR CLASS x.ordine FOR TYPE text "
+                                     "USING btree AS OPERATOR 1 <, OPERATOR 2 <=, OPERATOR 3 =, OPERATOR 4 >=, OPERATOR 5 >, "
+                                     "FUNCTION 1 bttextcmp(text, text); ALTER OPERATOR CLASS x.ordine USING btree OWNER TO %1; "
+                                     "ALTER OPERATOR FAMILY x.ordine USING btree OWNER TO %1")
+                          .arg(intruso)},
+          {titolare, QStringLiteral("ALTER TABLE completo.clienti ADD COLUMN stato x.stato DEFAULT 'aperto', "
+                                    "ADD COLUMN nota text DEFAULT x.nota() CONSTRAINT nota_valida CHECK (x.valida(nota)); "
+                                    "UPDATE completo.clienti SET stato = 'chiuso' WHERE ctid = (SELECT min(ctid) FROM completo.clienti); "
+                                    "CREATE INDEX clienti_nota ON completo.clienti (nota x.ordine)")}},
+         {QStringLiteral("il tipo x.stato appartiene all'utente %1,").arg(intruso) + suClienti,
+          QStringLiteral("la funzione x.nota() appartiene all'utente %1,").arg(intruso) + suClienti,
+          QStringLiteral("la classe di operatori x.ordine USING btree appartiene all'utente %1,").arg(intruso) + suClienti,
+          QStringLiteral("DROP FUNCTION x.altro(); "), QStringLiteral("ALTER TYPE x.stato OWNER TO %1").arg(titolare),
+          QStringLiteral("ALTER FUNCTION x.nota() OWNER TO %1").arg(titolare),
+          QStringLiteral("ALTER FUNCTION x.valida(pg_catalog.text) OWNER TO %1").arg(titolare),
+          QStringLiteral("ALTER OPERATOR CLASS x.ordine USING btree OWNER TO %1").arg(titolare),
+          QStringLiteral("ALTER OPERATOR FAMILY x.ordine USING btree OWNER TO %1").arg(titolare),
+          QStringLiteral("ALTER SCHEMA x OWNER TO %1").arg(titolare)},
+         true},
+        {"a column of the owner's over the type of another role's extension",
+         {{QString(), QStringLiteral("GRANT CREATE ON DATABASE %2 TO %1").arg(intruso)},
+          {intruso, schemaX + QStringLiteral("; CREATE EXTENSION hstore SCHEMA x")},
+          {QString(), QStringLiteral("REVOKE CREATE ON DATABASE %2 FROM %1").arg(intruso)},
+          {titolare, QStringLiteral("ALTER TABLE completo.clienti ADD COLUMN extra x.hstore DEFAULT 'a=>1'")}},
+         {QStringLiteral("l'estensione hstore appartiene all'utente %1,").arg(intruso) + suClienti +
+              QStringLiteral(" nel solo catalogo di questo database"),
+          QStringLiteral("DROP FUNCTION x.altro(); "), QStringLiteral("WHERE extname = 'hstore'"),
+          QStringLiteral("ALTER SCHEMA x OWNER TO %1").arg(titolare)},
+         true},
     };
     int n = 0;
     for (const auto& c : casi) {
@@ -1233,8 +1291,9 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
             ASSERT_TRUE(vk::test::runOnServer(chi.isEmpty() ? db.conninfo() : db.conninfo() + " user=" + chi, testo))
                 << testo.toStdString();
         }
-        const QString righe = leggi(db.conninfo(), QLatin1String(kRighe));
+        const QString righe = leggi(db.conninfo(), QLatin1String(kRighe)), forma = leggi(db.conninfo(), QLatin1String(kForma));
         ASSERT_FALSE(righe.isEmpty());
+        ASSERT_FALSE(forma.isEmpty());
         const QStringList detti = finoAllApertura(cartella + QStringLiteral("/VorkanIm.ini"), db.conninfo(), {}, 2);
         EXPECT_EQ(detti.size(), 2) << detti.join(QLatin1String("\n--\n")).toStdString();
         EXPECT_EQ(detti.last(), QString());
@@ -1255,10 +1314,11 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
                                                          "CREATE TABLE dogana.prova_spia (n integer); DROP TABLE dogana.prova_spia")));
         EXPECT_EQ(leggi(db.conninfo(), QStringLiteral("SELECT count(*) FROM public.registro WHERE chi = '%1'").arg(titolare)), "0");
         EXPECT_EQ(leggi(db.conninfo(), QLatin1String(kRighe)).toStdString(), righe.toStdString());
+        EXPECT_EQ(leggi(db.conninfo(), QLatin1String(kForma)).toStdString(), forma.toStdString());
         EXPECT_EQ(leggi(db.conninfo(), QString::fromLatin1(kChiPossiede).arg(titolare)).toStdString(),
-                  QStringLiteral("database:%1 schemi:abbprtim:%2,completo:%2,dogana:%2,public:pg_database_owner,tabdog:%2,vorkan:%2 "
+                  QStringLiteral("database:%1 schemi:abbprtim:%2,completo:%2,dogana:%2,public:pg_database_owner,tabdog:%2,vorkan:%2%3 "
                                  "tabelle:%2 citext:%2 altri:")
-                      .arg(superutente, titolare)
+                      .arg(superutente, titolare, c.restaX ? QStringLiteral(",x:") + titolare : QString())
                       .toStdString());
         EXPECT_EQ(fuori.chi(), fuoriPrima);
     }
