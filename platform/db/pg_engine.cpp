@@ -1327,8 +1327,13 @@ bool PgLink::stillConnected() {
 // the turn's statement gives when it is not had (Connection::serverTurnSql):
 // the user and computer of a session of the program (its name "vorkan",
 // a mark, then user@computer), else the role and the name the session
-// gave itself.
-static QString turnHolderText(const QString& holder) {
+// gave itself; a prepared transaction by its role, with the statement
+// that ends it (`ending`).
+static QString turnHolderText(const QString& holder, const QString& ending) {
+    if (!ending.isEmpty())
+        return lockedText(holder, QStringLiteral("(transazione preparata)")) +
+               QStringLiteral("\nUna transazione preparata tiene il turno della ditta, anche dopo un riavvio del server, finché un "
+                              "amministratore non la chiude eseguendo nel database della ditta %1").arg(ending);
     const QString role = holder.section(QLatin1Char('\n'), 0, 0), name = holder.section(QLatin1Char('\n'), 1);
     static const QRegularExpression ours(QStringLiteral("^vorkan [0-9a-f]{16} (.*)@([^@]*)$"));
     if (const auto m = ours.match(name); m.hasMatch()) return lockedText(m.captured(1), m.captured(2));
@@ -1364,7 +1369,8 @@ DbError PgLink::errorOf(pg_result* r) const {
     // error, naming who holds the company's turn when the turn says it.
     if (code == QLatin1String("55P03") || code == QLatin1String("40P01")) {
         const QString holder = r ? QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL)) : QString();
-        return DbError(errBusy, holder.isEmpty() ? QStringLiteral("database is locked") : turnHolderText(holder));
+        const QString ending = r ? QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_HINT)) : QString();
+        return DbError(errBusy, holder.isEmpty() ? QStringLiteral("database is locked") : turnHolderText(holder, ending));
     }
     // A statement cancelled: by the program's own stop (whose answer nobody
     // reads), or by the server's administrator or a time limit set on the
