@@ -161,6 +161,15 @@ QString vorkanDi(const QString& chi) {
         .arg(chi);
 }
 
+// The statements a making's refusal suggests, as it writes them (`errori`,
+// what the program wrote), without the database they are run in.
+QString istruzioniDi(const QString& errori) {
+    return QRegularExpression(QStringLiteral("della ditta \\((.*), eseguite nel database [^ ]+\\)\\.\\n"),
+                              QRegularExpression::DotMatchesEverythingOption)
+        .match(errori)
+        .captured(1);
+}
+
 // The demo maker into `demo` and the copy of the company of `ini`, each on
 // the server as `conninfo`, and the whole of what each writes when the
 // making is refused with `rifiuto`.
@@ -586,7 +595,9 @@ TEST_F(ServerCompany, AnIndexOutOfStepWithItsTableIsNamedInItalian) {
 // the sessions' path or off it), and runs none of it, whether the database
 // holds citext in "public" already (made by an administrator, or by an
 // earlier program) or the copy would make it; nor does the making of the
-// demo.
+// demo. The refusal's statements, run once as written by an
+// administrator, let the same making go through, every table on the
+// server with the same rows as in the files.
 TEST_F(ServerCompany, TheCopyAndTheDemoRunNoneOfAnotherRolesObjectsInPublic) {
     const vk::test::ServerRoles ruoli({QStringLiteral("vkt_titolare"), QStringLiteral("vkt_piantatore")});
     ASSERT_TRUE(ruoli.ok());
@@ -630,6 +641,21 @@ TEST_F(ServerCompany, TheCopyAndTheDemoRunNoneOfAnotherRolesObjectsInPublic) {
         EXPECT_EQ(e.codice, 1);
         EXPECT_TRUE(e.errori.contains(QStringLiteral("appartiene all'utente %1,").arg(piantatore))) << e.errori.toStdString();
         EXPECT_EQ(vk::test::plantedThatRan(db.conninfo()).toStdString(), "");
+        const QString istruzioni = istruzioniDi(e.errori);
+        ASSERT_TRUE(vk::test::runOnServer(db.conninfo(), istruzioni)) << istruzioni.toStdString();
+        if (c.demo) {
+            e = esegui(VORKAN_DEMO_PROGRAM, {QStringLiteral("--server"), comeTitolare, ufficio.file("demo")});
+        } else {
+            e = esegui(COPIA_SERVER_PROGRAM, {percorsiAziendaDemo(ufficio.file("demo")).fileIni, comeTitolare});
+            EXPECT_TRUE(e.uscita.contains(QLatin1String("tutte uguali"))) << e.uscita.toStdString();
+        }
+        ASSERT_EQ(e.codice, 0) << e.errori.toStdString();
+        QString errore;
+        ASSERT_TRUE(creaAziendaDemo(ufficio.file("file"), &errore)) << errore.toStdString();
+        InFile file(percorsiAziendaDemo(ufficio.file("file")));
+        SulServer sulServer(comeTitolare);
+        EXPECT_EQ(differenze(file.db, sulServer.db), QStringList());
+        EXPECT_GT(righe(sulServer.db[2], QStringLiteral("NAZIONI")), 200);
     }
 }
 
@@ -1043,10 +1069,7 @@ TEST_F(ServerCompany, TheCopysRefusalNamesWhatDependsOnAnotherRolesCitextFirstAn
                                               .arg(titolare, server.name(), intruso)))
         << rifiutata.errori.toStdString();
     EXPECT_FALSE(contieneArchivi(server.conninfo()));
-    const QString istruzioni = QRegularExpression(QStringLiteral("della ditta \\((.*), eseguite nel database [^ ]+\\)\\.\\n"),
-                                                  QRegularExpression::DotMatchesEverythingOption)
-                                   .match(rifiutata.errori)
-                                   .captured(1);
+    const QString istruzioni = istruzioniDi(rifiutata.errori);
     ASSERT_TRUE(vk::test::runOnServer(server.conninfo(), istruzioni)) << istruzioni.toStdString();
     const Esito copiata = esegui(COPIA_SERVER_PROGRAM, {ini, comeTitolare});
     EXPECT_EQ(copiata.codice, 0) << copiata.errori.toStdString();
