@@ -278,48 +278,66 @@ kept AS (SELECT DISTINCT u.classid, u.objid FROM used u JOIN held h ON h.classid
          AND NOT (u.classid = {pg_extension} AND u.objid IN (SELECT c.oid FROM citext c))),
 )SQL";
 
-// What the company's tables stand on: the tables of its schemas that the
-// owner, a member or a superuser holds (the program's among them), with
-// what is part of each (columns, defaults, constraints, indexes; not the
-// triggers, which are judged apart), and all that those depend on, each
-// with the table it was reached from. Another role's object found there is
-// kept and given to the owner: dropping it would fail, or with CASCADE take
-// the company's columns and their data along. An extension's member leads
-// to its extension alone.
+// What the company stands on: its tables, and the tables, views and types
+// that the owner, a member or a superuser holds in the database (outside
+// the server's own schemas and extensions), with what is part of each (columns, defaults,
+// constraints, indexes, rules; not the triggers, which are judged apart),
+// all that those depend on, and what is part of that (a domain's checks),
+// each with the table or type it was reached from. Another role's object
+// found there is kept and given to the owner: dropping it would fail, or
+// with CASCADE take the company's columns and their data along. An
+// extension's member leads to its extension alone.
 const char* const kUsedSql = R"SQL(
-roots AS (SELECT {pg_class} AS classid, t.oid AS objid, t.oid AS tbl FROM tables t
-          WHERE t.oid IN (SELECT c.oid FROM company c) OR t.relowner IN (SELECT r.oid FROM trusted r)),
-parts AS (SELECT r.classid, r.objid, r.tbl FROM roots r
-          UNION SELECT k.classid, k.objid, r.tbl FROM roots r JOIN pg_catalog.pg_depend k
+roots AS (SELECT {pg_class} AS classid, c.oid AS objid FROM pg_catalog.pg_class c JOIN spaces n ON n.oid = c.relnamespace
+          WHERE c.oid IN (SELECT t.oid FROM company t)
+          OR (c.relkind IN ('r', 'p', 'v', 'm', 'f') AND c.relowner IN (SELECT r.oid FROM trusted r)
+              AND n.name !~ '^(pg_|information_schema$)' AND NOT EXISTS (SELECT FROM pg_catalog.pg_depend m
+                WHERE m.classid = {pg_class} AND m.objid = c.oid AND m.deptype = 'e'))
+          UNION ALL SELECT {pg_type}, y.oid FROM pg_catalog.pg_type y JOIN spaces n ON n.oid = y.typnamespace
+          WHERE y.typrelid = 0 AND y.typowner IN (SELECT r.oid FROM trusted r) AND n.name !~ '^(pg_|information_schema$)'
+          AND NOT EXISTS (SELECT FROM pg_catalog.pg_type e WHERE e.typarray = y.oid)
+          AND NOT EXISTS (SELECT FROM pg_catalog.pg_depend m WHERE m.classid = {pg_type} AND m.objid = y.oid AND m.deptype = 'e')),
+parts AS (SELECT r.classid, r.objid, r.classid AS vcls, r.objid AS vobj FROM roots r
+          UNION SELECT k.classid, k.objid, r.classid, r.objid FROM roots r JOIN pg_catalog.pg_depend k
             ON k.refclassid = r.classid AND k.refobjid = r.objid AND k.deptype IN ('a', 'i') AND k.classid <> {pg_trigger}),
-used(classid, objid, tbl) AS (
-  SELECT k.refclassid, k.refobjid, p.tbl FROM parts p JOIN pg_catalog.pg_depend k
+used(classid, objid, vcls, vobj) AS (
+  SELECT k.refclassid, k.refobjid, p.vcls, p.vobj FROM parts p JOIN pg_catalog.pg_depend k
     ON k.classid = p.classid AND k.objid = p.objid AND k.deptype IN ('n', 'a', 'i', 'e')
   UNION
-  SELECT k.refclassid, k.refobjid, u.tbl FROM used u JOIN pg_catalog.pg_depend k
-    ON k.classid = u.classid AND k.objid = u.objid AND k.deptype IN ('n', 'a', 'i', 'e')
-  WHERE k.deptype = 'e' OR NOT EXISTS (SELECT FROM pg_catalog.pg_depend m
-                                       WHERE m.classid = u.classid AND m.objid = u.objid AND m.deptype = 'e')),
+  SELECT k.classid, k.objid, u.vcls, u.vobj FROM used u, LATERAL (
+    SELECT d.refclassid AS classid, d.refobjid AS objid, d.deptype = 'e' AS extension FROM pg_catalog.pg_depend d
+    WHERE d.classid = u.classid AND d.objid = u.objid AND d.deptype IN ('n', 'a', 'i', 'e')
+    UNION ALL SELECT d.classid, d.objid, false FROM pg_catalog.pg_depend d
+    WHERE d.refclassid = u.classid AND d.refobjid = u.objid AND d.deptype IN ('a', 'i') AND d.classid <> {pg_trigger}) k
+  WHERE k.extension OR NOT EXISTS (SELECT FROM pg_catalog.pg_depend m
+                                   WHERE m.classid = u.classid AND m.objid = u.objid AND m.deptype = 'e')),
 )SQL";
 
 // What is dropped: another role's objects and those triggers, then all that
 // depends on them (on an extension's members too), each as deep as its
 // longest chain, so that the deepest go first; nothing of the program's but
 // a trigger, no column (the company's tables keep theirs), and no member of
-// an operator family (it goes with its family).
+// an operator family (it goes with its family). What is part of another
+// object (a default, a check, an index, a domain's check) is dropped with
+// that object, which has no statement of its own.
 const char* const kDroppedSql = R"SQL(
 doomed(classid, objid, depth, pcls, pobj) AS (
   SELECT a.classid, a.objid, 0, NULL::pg_catalog.oid, NULL::pg_catalog.oid FROM alien a
   UNION ALL SELECT s.classid, s.objid, 0, NULL, NULL FROM strangers s
   UNION
-  SELECT k.classid, k.objid, t.depth + 1, t.classid, t.objid FROM doomed t
+  SELECT x.classid, x.objid, t.depth + 1, t.classid, t.objid FROM doomed t
   LEFT JOIN members m ON t.classid = {pg_extension} AND m.extension = t.objid
   JOIN pg_catalog.pg_depend k ON k.deptype = 'n' AND k.objsubid = 0
    AND ((k.refclassid = t.classid AND k.refobjid = t.objid) OR (k.refclassid = m.classid AND k.refobjid = m.objid))
+  LEFT JOIN LATERAL (SELECT COALESCE(o2.refclassid, o1.refclassid) AS classid, COALESCE(o2.refobjid, o1.refobjid) AS objid
+    FROM pg_catalog.pg_depend o1 LEFT JOIN pg_catalog.pg_depend o2
+    ON o2.classid = o1.refclassid AND o2.objid = o1.refobjid AND o2.deptype IN ('a', 'i')
+    WHERE o1.classid = k.classid AND o1.objid = k.objid AND o1.deptype IN ('a', 'i') LIMIT 1) w ON k.classid <> {pg_trigger}
+  CROSS JOIN LATERAL (SELECT COALESCE(w.classid, k.classid) AS classid, COALESCE(w.objid, k.objid) AS objid) x
   WHERE t.depth < 16 AND k.classid NOT IN ({pg_amop}, {pg_amproc})
-  AND (k.classid, k.objid) NOT IN (SELECT m2.classid, m2.objid FROM members m2)
-  AND ((k.classid, k.objid) NOT IN (SELECT w.classid, w.objid FROM own w) OR k.classid = {pg_trigger})
-  AND (k.classid, k.objid) NOT IN (SELECT u.classid, u.objid FROM used u)),
+  AND (x.classid, x.objid) NOT IN (SELECT m2.classid, m2.objid FROM members m2)
+  AND ((x.classid, x.objid) NOT IN (SELECT w2.classid, w2.objid FROM own w2) OR x.classid = {pg_trigger})
+  AND (x.classid, x.objid) NOT IN (SELECT u.classid, u.objid FROM used u)),
 drops AS (SELECT t.classid, t.objid, pg_catalog.max(t.depth) AS depth,
           (pg_catalog.array_agg(t.pcls ORDER BY t.depth DESC))[1] AS pcls,
           (pg_catalog.array_agg(t.pobj ORDER BY t.depth DESC))[1] AS pobj
@@ -379,12 +397,13 @@ findings AS (
   FROM held h JOIN members m ON m.classid = h.classid AND m.objid = h.objid
   JOIN pg_catalog.pg_extension e ON e.oid = m.extension, o, LATERAL pg_catalog.pg_identify_object(h.classid, h.objid, 0) i
   WHERE ({pg_extension}, m.extension) NOT IN (SELECT r.classid, r.objid FROM drops r)
-  UNION ALL SELECT 5, 2, 0, 'kept', NULL, i.type, i.identity, h.holder, NULL,
-    (SELECT pg_catalog.min(t.name) FROM used u JOIN tables t ON t.oid = u.tbl WHERE u.classid = k.classid AND u.objid = k.objid),
+  UNION ALL SELECT 5, 2, 0, 'kept', v.type, i.type, i.identity, h.holder, NULL, v.identity,
     CASE WHEN k.classid = {pg_extension} THEN {give_extension}
          ELSE pg_catalog.format('ALTER %s %s OWNER TO %I', {kind}, i.identity, o.name) END
   FROM kept k JOIN held h ON h.classid = k.classid AND h.objid = k.objid, o,
-  LATERAL pg_catalog.pg_identify_object(k.classid, k.objid, 0) i
+  LATERAL pg_catalog.pg_identify_object(k.classid, k.objid, 0) i,
+  LATERAL (SELECT w.type, w.identity FROM used u, LATERAL pg_catalog.pg_identify_object(u.vcls, u.vobj, 0) w
+           WHERE u.classid = k.classid AND u.objid = k.objid ORDER BY u.vcls <> {pg_class}, w.identity LIMIT 1) v
   UNION ALL SELECT 6, 0, 0, 'citext', NULL, 'extension', 'citext', c.extowner, NULL, NULL, {give_citext}
   FROM citext c, o WHERE c.extowner NOT IN (SELECT t.oid FROM trusted t) AND EXISTS (SELECT FROM company))
 SELECT pg_catalog.jsonb_build_object('owner', o.name, 'database', db.name, 'made', EXISTS (SELECT FROM company),
@@ -459,6 +478,7 @@ QString untrustedHoldingSql(const CompanyCheck& company) {
         {"{textschema}", company.textSchema},
         {"{locks}", QStringLiteral("'%1'").arg(kLockTable)},
         {"{pg_class}", catalogue("pg_class")},
+        {"{pg_type}", catalogue("pg_type")},
         {"{pg_proc}", catalogue("pg_proc")},
         {"{pg_trigger}", catalogue("pg_trigger")},
         {"{pg_namespace}", catalogue("pg_namespace")},
@@ -569,9 +589,9 @@ QString findingLine(const UntrustedHolding::Finding& f) {
     if (f.what == QLatin1String("member"))
         return QStringLiteral("%1, parte dell'estensione %2, %3 da dare al proprietario").arg(what, f.on, held);
     if (f.what == QLatin1String("kept"))
-        return QStringLiteral("%1 %2 ma la tabella %3 della ditta ne dipende: da dare al proprietario%4, perché toglierlo "
+        return QStringLiteral("%1 %2 ma %3 %4 della ditta ne dipende: da dare al proprietario%5, perché toglierlo "
                               "toglierebbe anche ciò che della ditta ne dipende, con i suoi dati")
-            .arg(what, held, f.on, f.type == QLatin1String("extension") ? inCatalogueAlone(f) : QString());
+            .arg(what, held, objectKind(f.reason), f.on, f.type == QLatin1String("extension") ? inCatalogueAlone(f) : QString());
     return QStringLiteral("l'estensione citext, che confronta i codici della ditta, %1 da dare al proprietario%2")
         .arg(held, inCatalogueAlone(f));
 }

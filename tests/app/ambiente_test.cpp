@@ -1128,19 +1128,20 @@ const char* const kChiPossiede =
     "',' ORDER BY 1) FROM pg_shdepend s JOIN pg_roles r ON r.oid = s.refobjid WHERE s.dbid = d.oid AND s.deptype = 'o' "
     "AND r.rolname <> '%1' AND NOT r.rolsuper), '') FROM pg_database d WHERE d.datname = current_database()";
 
-// What the company's tables are made of, outside "public": every column
-// with its type and default, every index and every constraint, each named
-// in full (what a mend must leave as it was: no column, default, check or
-// index of the company's dropped).
+// What the company's tables are made of: every column with its type and
+// default, every index and every constraint, each named in full (what a
+// mend must leave as it was: no column, default, check or index of the
+// company's dropped).
 const char* const kForma =
     "SELECT (SELECT string_agg(format('%s.%s.%s:%s', n.nspname, c.relname, a.attname, format_type(a.atttypid, a.atttypmod)) "
     "|| COALESCE('=' || pg_get_expr(d.adbin, d.adrelid), ''), ' ' ORDER BY 1) FROM pg_attribute a "
     "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
     "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum WHERE c.relkind IN ('r', 'p') AND a.attnum > 0 "
-    "AND NOT a.attisdropped AND n.nspname !~ '^(pg_|information_schema|public$)') || ' ' || "
-    "(SELECT string_agg(indexdef, ' ' ORDER BY 1) FROM pg_indexes WHERE schemaname !~ '^(pg_|information_schema|public$)') "
-    "|| ' ' || (SELECT string_agg(conrelid::regclass::text || ':' || conname || ':' || pg_get_constraintdef(oid), ' ' ORDER BY 1) "
-    "FROM pg_constraint WHERE connamespace::regnamespace::text !~ '^(pg_|information_schema|public$)')";
+    "AND NOT a.attisdropped AND n.nspname IN ('dogana', 'completo', 'tabdog', 'abbprtim', 'vorkan')) || ' ' || "
+    "(SELECT string_agg(indexdef, ' ' ORDER BY 1) FROM pg_indexes WHERE schemaname IN ('dogana', 'completo', 'tabdog', "
+    "'abbprtim', 'vorkan')) || ' ' || (SELECT string_agg(conrelid::regclass::text || ':' || conname || ':' || "
+    "pg_get_constraintdef(oid), ' ' ORDER BY 1) FROM pg_constraint WHERE connamespace::regnamespace::text IN ('dogana', "
+    "'completo', 'tabdog', 'abbprtim', 'vorkan'))";
 
 }  // namespace
 
@@ -1156,9 +1157,11 @@ const char* const kForma =
 // CREATE on "dogana" and "vorkan" that makes there a type with a function
 // and a cast over it, a function with a trigger on a company table, and
 // upper(citext); columns, a default, a check and an index that the owner
-// adds to a company table over another role's type, functions, operator
-// class and extension, in a schema of that role's that holds more of its
-// objects. The owner's start-up refuses each once, naming all of it:
+// adds to a company table over another role's type, domain, functions,
+// operator class and extension, and a table of the owner's in "vorkan"
+// with a default over that role's function, all in a schema of that
+// role's that holds a table of its own too, with a default and a check
+// over its function. The owner's start-up refuses each once, naming all of it:
 // its statements, run once as written by an administrator, let the
 // start-up go on, with the owner holding the company (the database too,
 // where another role held it), every table with the rows, columns,
@@ -1191,13 +1194,14 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
         "WHERE datname = current_database()); UPDATE pg_extension SET extowner = '%1'::regrole WHERE extname = 'citext'");
     // Another role's schema x, open to every role, that the owner builds on.
     const QString schemaX = QStringLiteral("CREATE SCHEMA x; GRANT USAGE ON SCHEMA x TO PUBLIC; "
-                                           "CREATE FUNCTION x.altro() RETURNS text LANGUAGE sql AS $$SELECT 'altro'::text$$");
+                                           "CREATE FUNCTION x.altro() RETURNS text LANGUAGE sql AS $$SELECT 'altro'::text$$; "
+                                           "CREATE TABLE x.suo (a text DEFAULT x.altro() CHECK (a <> x.altro()))");
     const QString suClienti = QStringLiteral(" ma la tabella completo.clienti della ditta ne dipende: da dare al proprietario");
     const struct {
         const char* caso;
         std::vector<std::pair<QString, QString>> prepara;  // who (empty: the administrator) runs what
         QStringList detti;                                 // what the refusal must name, among the rest
-        bool restaX = false;                               // schema x stays, the owner's
+        bool restaX = false;                               // schema x stays, the owner's, without its table suo
     } casi[] = {
         {"the four schemas of data given to another role",
          {{QString(), QStringLiteral("ALTER SCHEMA dogana OWNER TO %1; ALTER SCHEMA tabdog OWNER TO %1; "
@@ -1243,22 +1247,32 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
           {intruso, schemaX + QStringLiteral("; CREATE TYPE x.stato AS ENUM ('aperto', 'chiuso'); "
                                              "CREATE FUNCTION x.nota() RETURNS text LANGUAGE sql AS $$SELECT 'nota'::text$$; "
                                              "CREATE FUNCTION x.valida(text) RETURNS boolean LANGUAGE sql IMMUTABLE "
-                                             "AS $$SELECT $1 <> ''$$")},
+                                             "AS $$SELECT $1 <> ''$$; CREATE FUNCTION x.corto(text) RETURNS boolean "
+                                             "LANGUAGE sql IMMUTABLE AS $$SELECT length($1) < 9$$; "
+                                             "CREATE DOMAIN x.codice AS text CHECK (x.corto(VALUE)); "
+                                             "CREATE FUNCTION x.tuo() RETURNS text LANGUAGE sql AS $$SELECT 'tuo'::text$$")},
           {QString(), QStringLiteral("REVOKE CREATE ON DATABASE %2 FROM %1; CREATE OPERATOR CLASS x.ordine FOR TYPE text "
                                      "USING btree AS OPERATOR 1 <, OPERATOR 2 <=, OPERATOR 3 =, OPERATOR 4 >=, OPERATOR 5 >, "
                                      "FUNCTION 1 bttextcmp(text, text); ALTER OPERATOR CLASS x.ordine USING btree OWNER TO %1; "
                                      "ALTER OPERATOR FAMILY x.ordine USING btree OWNER TO %1")
                           .arg(intruso)},
           {titolare, QStringLiteral("ALTER TABLE completo.clienti ADD COLUMN stato x.stato DEFAULT 'aperto', "
-                                    "ADD COLUMN nota text DEFAULT x.nota() CONSTRAINT nota_valida CHECK (x.valida(nota)); "
+                                    "ADD COLUMN nota text DEFAULT x.nota() CONSTRAINT nota_valida CHECK (x.valida(nota)), "
+                                    "ADD COLUMN codice x.codice DEFAULT 'c1'; "
                                     "UPDATE completo.clienti SET stato = 'chiuso' WHERE ctid = (SELECT min(ctid) FROM completo.clienti); "
-                                    "CREATE INDEX clienti_nota ON completo.clienti (nota x.ordine)")}},
+                                    "CREATE INDEX clienti_nota ON completo.clienti (nota x.ordine); "
+                                    "CREATE TABLE vorkan.appunti (n text DEFAULT x.tuo()); INSERT INTO vorkan.appunti DEFAULT VALUES")}},
          {QStringLiteral("il tipo x.stato appartiene all'utente %1,").arg(intruso) + suClienti,
           QStringLiteral("la funzione x.nota() appartiene all'utente %1,").arg(intruso) + suClienti,
           QStringLiteral("la classe di operatori x.ordine USING btree appartiene all'utente %1,").arg(intruso) + suClienti,
-          QStringLiteral("DROP FUNCTION x.altro(); "), QStringLiteral("ALTER TYPE x.stato OWNER TO %1").arg(titolare),
+          QStringLiteral("(DROP TABLE x.suo; DROP FUNCTION x.altro(); "), QStringLiteral("ALTER TYPE x.stato OWNER TO %1").arg(titolare),
           QStringLiteral("ALTER FUNCTION x.nota() OWNER TO %1").arg(titolare),
           QStringLiteral("ALTER FUNCTION x.valida(pg_catalog.text) OWNER TO %1").arg(titolare),
+          QStringLiteral("ALTER TYPE x.codice OWNER TO %1").arg(titolare),
+          QStringLiteral("ALTER FUNCTION x.corto(pg_catalog.text) OWNER TO %1").arg(titolare),
+          QStringLiteral("la funzione x.tuo() appartiene all'utente %1, ma la tabella vorkan.appunti della ditta ne dipende")
+              .arg(intruso),
+          QStringLiteral("ALTER FUNCTION x.tuo() OWNER TO %1").arg(titolare),
           QStringLiteral("ALTER OPERATOR CLASS x.ordine USING btree OWNER TO %1").arg(titolare),
           QStringLiteral("ALTER OPERATOR FAMILY x.ordine USING btree OWNER TO %1").arg(titolare),
           QStringLiteral("ALTER SCHEMA x OWNER TO %1").arg(titolare)},
@@ -1270,7 +1284,7 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
           {titolare, QStringLiteral("ALTER TABLE completo.clienti ADD COLUMN extra x.hstore DEFAULT 'a=>1'")}},
          {QStringLiteral("l'estensione hstore appartiene all'utente %1,").arg(intruso) + suClienti +
               QStringLiteral(" nel solo catalogo di questo database"),
-          QStringLiteral("DROP FUNCTION x.altro(); "), QStringLiteral("WHERE extname = 'hstore'"),
+          QStringLiteral("(DROP TABLE x.suo; DROP FUNCTION x.altro(); "), QStringLiteral("WHERE extname = 'hstore'"),
           QStringLiteral("ALTER SCHEMA x OWNER TO %1").arg(titolare)},
          true},
     };
@@ -1313,7 +1327,8 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
                                           QStringLiteral("DELETE FROM tabdog.cambidoganali WHERE false; "
                                                          "CREATE TABLE dogana.prova_spia (n integer); DROP TABLE dogana.prova_spia")));
         EXPECT_EQ(leggi(db.conninfo(), QStringLiteral("SELECT count(*) FROM public.registro WHERE chi = '%1'").arg(titolare)), "0");
-        EXPECT_EQ(leggi(db.conninfo(), QLatin1String(kRighe)).toStdString(), righe.toStdString());
+        EXPECT_EQ(leggi(db.conninfo(), QLatin1String(kRighe)).toStdString(),
+                  QString(righe).remove(c.restaX ? QStringLiteral(" x.suo:0") : QString()).toStdString());
         EXPECT_EQ(leggi(db.conninfo(), QLatin1String(kForma)).toStdString(), forma.toStdString());
         EXPECT_EQ(leggi(db.conninfo(), QString::fromLatin1(kChiPossiede).arg(titolare)).toStdString(),
                   QStringLiteral("database:%1 schemi:abbprtim:%2,completo:%2,dogana:%2,public:pg_database_owner,tabdog:%2,vorkan:%2%3 "
