@@ -12,6 +12,7 @@
 #include <QMutex>
 #include <QSet>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -236,6 +237,16 @@ struct ParteBolle {
 // The columns of the first article, which a declaration's row shows.
 constexpr const char* kColonnePrimoArticolo[] = {"Bol32Articolo", "Bol33Taric8", "Bol33Taric2"};
 
+// The columns of the latest outcome, which a declaration's row shows.
+constexpr const char* kColonneEsito[] = {"BolEdiEsitoNum", "BolEdiSvincoloCod", "BolEdiMRN"};
+
+// Column `colonna` of the latest outcome of declaration `b`: of the outcome
+// that came last, missing where none came.
+QString esitoUltimo(const char* colonna) {
+    return QStringLiteral("(SELECT x.%1 FROM BollaEsito AS x WHERE x.BolBaseRif = b.BolKey ORDER BY x.rowid DESC LIMIT 1)")
+        .arg(QLatin1String(colonna));
+}
+
 // With `primoUnito`, the first article's columns are those of the join `u`
 // (see righeBolle).
 ParteBolle colonneBolle(const CriteriBolle& c, const Condizioni& prova, bool primoUnito = false) {
@@ -269,9 +280,7 @@ ParteBolle colonneBolle(const CriteriBolle& c, const Condizioni& prova, bool pri
         "b.BolSpPratica AS BolSpPratica, b.BolSeriePS AS BolSeriePS, b.BolNumeroPS AS BolNumeroPS, b.BolDataPS AS BolDataPS");
     // The latest outcome of each declaration, or none: a declaration is
     // listed whether or not an outcome has come, and once however many did.
-    for (const char* colonna : {"BolEdiEsitoNum", "BolEdiSvincoloCod", "BolEdiMRN"})
-        q.sql += QStringLiteral(", (SELECT x.%1 FROM BollaEsito AS x WHERE x.BolBaseRif = b.BolKey ORDER BY x.rowid DESC LIMIT 1) AS %1")
-                     .arg(QLatin1String(colonna));
+    for (const char* colonna : kColonneEsito) q.sql += QStringLiteral(", %1 AS %2").arg(esitoUltimo(colonna), QLatin1String(colonna));
     return q;
 }
 
@@ -611,6 +620,40 @@ Interrogazione PrimeRigheBolle(const CriteriBolle& c, const FettaBolle& fetta, i
 }
 
 bool OrdinePerTaric(const CriteriBolle& c) { return terminiBolle(c).front().colonna == QLatin1String("Bol33Taric8"); }
+
+std::optional<Interrogazione> PrimeRighePerEsito(const CriteriBolle& c, int quante) {
+    const std::vector<TermineOrdine> termini = terminiBolle(c);
+    const TermineOrdine& esito = termini.front();
+    const auto colonna = std::find_if(std::begin(kColonneEsito), std::end(kColonneEsito),
+                                      [&](const char* n) { return esito.colonna == QLatin1String(n); });
+    if (c.dettaglioArticoli || colonna == std::end(kColonneEsito)) return std::nullopt;
+    const QString dir = verso(esito.discendente);
+    const QString mancanti = esito.discendente ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
+    const Condizioni prova = condizioniArticolo(c, QStringLiteral("p"), false);
+    const ParteBolle colonne = colonneBolle(c, prova), righe = righeBolle(c, prova);
+    // The search's rows begin with its one table, whatever its criteria.
+    const QString base = QStringLiteral(" FROM ModelloBase AS b");
+    Q_ASSERT(righe.sql.startsWith(base));
+    Interrogazione q{QStringLiteral("SELECT * FROM (SELECT * FROM ("), {}};
+    // The declarations without the value, by their keys: those with no
+    // outcome, or whose latest outcome lacks it.
+    q.sql += colonne.sql + righe.sql + QStringLiteral(" AND %1 IS NULL ORDER BY b.BolKey").arg(esitoUltimo(*colonna)) + dir +
+             QStringLiteral(" LIMIT ?) AS n UNION ALL SELECT * FROM (");
+    q.parametri += colonne.parametri + righe.parametri + QVariantList{std::max(0, quante)};
+    // The others by the outcomes in the order of the column's index, each
+    // outcome taken where none came after it; a tie in the declarations'
+    // order, which is the index's after its column.
+    q.sql += colonne.sql + QStringLiteral(" FROM BollaEsito AS e JOIN ModelloBase AS b ON b.BolKey = e.BolBaseRif") +
+             righe.sql.mid(base.size()) +
+             QStringLiteral(" AND e.%1 IS NOT NULL AND NOT EXISTS (SELECT 1 FROM BollaEsito AS y WHERE y.BolBaseRif = e.BolBaseRif "
+                            "AND y.rowid > e.rowid) ORDER BY e.%1%2")
+                 .arg(esito.colonna, esito.collazione) +
+             dir + mancanti + QStringLiteral(", e.BolBaseRif") + dir + QStringLiteral(" LIMIT ?) AS v) AS q");
+    q.parametri += colonne.parametri + righe.parametri + QVariantList{std::max(0, quante)};
+    q.sql += ordineSuRighe(termini, false) + QStringLiteral(" LIMIT ?");
+    q.parametri << std::max(0, quante);
+    return q;
+}
 
 Interrogazione TaricAlPosto(const CriteriBolle& c, int posizione) {
     Interrogazione q{QStringLiteral("SELECT t.Bol33Taric8 AS Bol33Taric8 FROM ModelloArticoli AS t"), {}};
