@@ -341,8 +341,8 @@ TEST_P(OrdineDelMotore, TheFirstAndLastRowsByTheLatestOutcomeAreTheEnginesFoundT
     std::mt19937 caso(14);
     const auto uno = [&caso](const QStringList& tra) { return tra[int(caso() % unsigned(tra.size()))]; };
     // Few values, so that many declarations tie on each; and fewer
-    // declarations whose value is missing than a page holds, so that both
-    // kinds show on the first page one way and on the last the other.
+    // declarations whose value is missing than a page holds, so that the
+    // page where they meet the others holds both kinds.
     const QStringList n = interi(server()).mid(1, 5), t = testi(server());
     // The outcomes made in no order of the declarations' keys; then, for
     // some declarations that had one with values, a latest without any.
