@@ -307,9 +307,12 @@ Condizioni condizioniArticolo(const CriteriBolle& c, const QString& alias, bool 
 // one look-up per declaration where the first article's column and the
 // test would make two, and no hash of every article. With `fuori`, the test
 // of each declaration's articles is not among the rows' conditions: it is
-// added to `fuori`, on the rows wrapped as `q`.
+// added to `fuori`, on the rows wrapped as `q`. With `unaAllaVolta`, as in a
+// slice, each declaration's articles are tested on their own when they are
+// tested declaration by declaration: for rows walked in an order and
+// stopped at a page.
 ParteBolle righeBolle(const CriteriBolle& c, const Condizioni& prova, const FettaBolle* fetta = nullptr, int articoliAlPiu = 0,
-                      bool primoUnito = false, Condizioni* fuori = nullptr) {
+                      bool primoUnito = false, Condizioni* fuori = nullptr, bool unaAllaVolta = false) {
     ParteBolle q;
     QVariantList valoriUnito;
     // A slice of places is read by its places whatever the criteria: found
@@ -319,6 +322,7 @@ ParteBolle righeBolle(const CriteriBolle& c, const Condizioni& prova, const Fett
     // declaration's articles looked up by its key; so too, in the list's
     // order, where the article conditions find many articles.
     const bool perDichiarazione = fetta || c.articoliMolti;
+    const QString fineProva = fetta || unaAllaVolta ? QStringLiteral(" LIMIT 1 OFFSET 0)") : QStringLiteral(")");
     if (perDichiarazione) {
         q.sql = fetta ? QStringLiteral(" FROM ModelloBase AS b NOT INDEXED") : QStringLiteral(" FROM ModelloBase AS b");
         if (c.dettaglioArticoli) q.sql += QStringLiteral(" CROSS JOIN ModelloArticoli AS a");
@@ -383,7 +387,7 @@ ParteBolle righeBolle(const CriteriBolle& c, const Condizioni& prova, const Fett
         // for each slice: an offset keeps the test one of each declaration's
         // articles, found by its key.
         articoli.aggiungi(QStringLiteral("EXISTS (SELECT 1 FROM ModelloArticoli AS t WHERE t.BolBaseRif = ") + chiave +
-                              QStringLiteral(" AND ") + g.unite() + (fetta ? QStringLiteral(" LIMIT 1 OFFSET 0)") : QStringLiteral(")")),
+                              QStringLiteral(" AND ") + g.unite() + fineProva,
                           g.valori());
     } else if (!prova.vuote()) {
         const Condizioni g = condizioniArticolo(c, QStringLiteral("t"), true);
@@ -398,8 +402,7 @@ ParteBolle righeBolle(const CriteriBolle& c, const Condizioni& prova, const Fett
         // declaration of a count rather than declaration by declaration;
         // in a slice, declaration by declaration (see above).
         articoli.aggiungi(QStringLiteral("EXISTS (SELECT 1 FROM ModelloArticoli AS t WHERE t.BolBaseRif = ") + chiave +
-                          QStringLiteral(" AND t.Bol32Articolo IS NOT NULL") +
-                          (fetta ? QStringLiteral(" LIMIT 1 OFFSET 0)") : QStringLiteral(")")));
+                          QStringLiteral(" AND t.Bol32Articolo IS NOT NULL") + fineProva);
     }
     Interrogazione chiusa;
     w.chiudi(chiusa);
@@ -630,7 +633,10 @@ std::optional<Interrogazione> PrimeRighePerEsito(const CriteriBolle& c, int quan
     const QString dir = verso(esito.discendente);
     const QString mancanti = esito.discendente ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
     const Condizioni prova = condizioniArticolo(c, QStringLiteral("p"), false);
-    const ParteBolle colonne = colonneBolle(c, prova), righe = righeBolle(c, prova);
+    // Each part walks its rows in its order and stops at a page: the
+    // server would otherwise hash every article the criteria let through
+    // (as many as it guesses few) before the first row.
+    const ParteBolle colonne = colonneBolle(c, prova), righe = righeBolle(c, prova, nullptr, 0, false, nullptr, true);
     // The search's rows begin with its one table, whatever its criteria.
     const QString base = QStringLiteral(" FROM ModelloBase AS b");
     Q_ASSERT(righe.sql.startsWith(base));
