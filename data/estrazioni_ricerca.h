@@ -221,6 +221,14 @@ Interrogazione TaricMancanti(const CriteriBolle& criteri, int alPiu);
 // whole list. None where that beginning is the whole list (descending, the
 // missing codes reached).
 std::optional<Interrogazione> PrimeRigheFinoA(const CriteriBolle& criteri, const QVariant& fino, int quante);
+// The first `quante` rows of the list sorted by a column of the latest
+// outcome, in the list's order: those whose latest outcome leaves the
+// column missing found by the declarations' keys, the others through the
+// outcomes' index on that column, each part up to `quante` and then the
+// two sorted together; one statement, so that the two parts are read in
+// one snapshot. None where the list is not sorted so, or lists every
+// article.
+std::optional<Interrogazione> PrimeRighePerEsito(const CriteriBolle& criteri, int quante);
 // The rows of that search of the declarations `chiavi` (every listed
 // article of each, with one row per article), in no order: a page whose
 // places are known, read by the declarations' keys.

@@ -179,9 +179,11 @@ std::optional<std::vector<RigaBolla>> primeRighePerTaric(const vk::db::Database&
 }
 
 // The first `quante` rows as the engine sorts them: through the tariff
-// code's index where it holds them, else the list sorted for them.
+// code's index where it holds them, through the outcomes' index where the
+// list is sorted by the latest outcome, else the list sorted for them.
 std::vector<RigaBolla> primeRigheOrdinate(const vk::db::Database& db, const CriteriBolle& c, int quante) {
     if (auto prime = primeRighePerTaric(db, c, quante)) return std::move(*prime);
+    if (const auto q = PrimeRighePerEsito(c, quante)) return leggiRighe(db, c, *q, false);
     return leggiRighe(db, c, InterrogazionePaginaBolle(c, 0, quante, 0).interrogazione, false);
 }
 

@@ -289,6 +289,33 @@ TEST_F(AmbienteServer, TheStartUpOpensTheCompanyOnTheServerNamedInItsSettings) {
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
 }
 
+// A company on a server made before the indexes that walk the outcomes in
+// the order of a column gains them at the start-up that opens it, each
+// under its declared name, beside those it had.
+TEST_F(AmbienteServer, ACompanyMadeBeforeTheOutcomesIndexesGainsThemAtTheStartUp) {
+    QString errore;
+    ASSERT_TRUE(creaAziendaDemo(dir.file("demo"), &errore, server.conninfo())) << errore.toStdString();
+    ASSERT_TRUE(vk::test::runOnServer(server.conninfo(), QStringLiteral("DROP INDEX IF EXISTS dogana.ricerca_bollaesito_esito, "
+                                                                       "dogana.ricerca_bollaesito_svincolo, dogana.ricerca_bollaesito_mrn")));
+    const auto indici = [&] {
+        return vk::test::firstValueOnServer(server.conninfo(),
+                                            QStringLiteral("SELECT string_agg(c.relname || '=' || d.description, ' ' ORDER BY c.relname) "
+                                                           "FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
+                                                           "LEFT JOIN pg_description d ON d.objoid = c.oid "
+                                                           "WHERE i.indrelid = 'dogana.bollaesito'::regclass AND NOT i.indisprimary"))
+            .toStdString();
+    };
+    EXPECT_EQ(indici(), "ricerca_bollaesito_modello=ricerca_BollaEsito_modello");
+    ImpostaCostanti();
+    vk::ScopedMessageBoxes boxes;
+    ASSERT_EQ(InizializzaAmbiente("I " + dir.file("demo/VorkanIm.ini")), EsitoAvvio::Pronto);
+    EXPECT_EQ(indici(), "ricerca_bollaesito_esito=ricerca_BollaEsito_esito "
+                        "ricerca_bollaesito_modello=ricerca_BollaEsito_modello "
+                        "ricerca_bollaesito_mrn=ricerca_BollaEsito_mrn "
+                        "ricerca_bollaesito_svincolo=ricerca_BollaEsito_svincolo");
+    EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+}
+
 // What an office meets: each told in the system's words under the start-up's
 // Retry/Cancel box, the server library's lines in Italian too; a SERVER
 // value that is no connection string is a settings error, whatever the
