@@ -998,16 +998,16 @@ bool MisuraTurnoSpesa(vk::db::Workspace& ws) {
 }
 
 std::unique_ptr<vk::db::Recordset> ApriEstrazione(const vk::db::Database& db, const Interrogazione& q) {
-    if (PrimaEstrazione) PrimaEstrazione(db, q.sql);
+    sondeDati.tell(&SondeDati::primaEstrazione, db, q.sql);
     auto rs = db.openSnapshot(q.sql, q.parametri);
-    if (DopoEstrazione) DopoEstrazione(q.sql);
+    sondeDati.tell(&SondeDati::dopoEstrazione, q.sql);
     return rs;
 }
 
 void ScorriEstrazione(const vk::db::Database& db, const Interrogazione& q, const std::function<void(const vk::db::Statement&)>& riga) {
-    if (PrimaEstrazione) PrimaEstrazione(db, q.sql);
+    sondeDati.tell(&SondeDati::primaEstrazione, db, q.sql);
     db.forEachRow(q.sql, q.parametri, riga);
-    if (DopoEstrazione) DopoEstrazione(q.sql);
+    sondeDati.tell(&SondeDati::dopoEstrazione, q.sql);
 }
 
 LuogoArchivio LuogoDi(vk::db::Workspace& ws, const vk::db::Database& db) {

@@ -5,6 +5,7 @@
 #include "platform/db/interruption.h"
 #include "platform/db/liveness.h"
 #include "platform/db/pg_engine.h"
+#include "platform/db/probes.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -223,7 +224,7 @@ int Connection::busyCallback(void* self, int count) { return static_cast<Connect
 // timeout, the wait for the turn included; a read outside a transaction
 // waits the busy timeout on its own.
 int Connection::onBusy(int count) {
-    if (onLockWait) onLockWait(count);
+    probes.tell(&Probes::lockWait, count);
     if (count == 0 && depth_ == 0 && !aloneWrite_) waitLeftMs_ = busyTimeoutMs_;
     static constexpr int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50};
     const int delay = count < int(std::size(kDelays)) ? kDelays[count] : 100;

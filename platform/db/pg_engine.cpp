@@ -1,6 +1,8 @@
 #include "platform/db/pg_engine.h"
 
 #include "platform/core/stop_signal.h"
+#include "platform/db/probes.h"
+#include "platform/db/server_cancel.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -1420,6 +1422,12 @@ static std::vector<const char*> parameters(const std::vector<QByteArray>& values
     return p;
 }
 
+// The statement that sets the session's timeout, or a test's stand-in.
+static QByteArray timeoutStatement(const QByteArray& sql) {
+    const std::shared_ptr<const Probes> p = probes.get();
+    return p && p->timeoutStatement ? p->timeoutStatement(sql) : sql;
+}
+
 void PgLink::setDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) {
     deadline_ = deadline;
     if (!deadline_) ownTimeout();
@@ -1437,7 +1445,7 @@ void PgLink::ownTimeout() {
     if (!settle(std::chrono::steady_clock::now())) return;
     letGoPrepared();
     for (int i = 0; i < kResetTries && timeoutSet_ >= 0 && alive(); ++i) {
-        PGresult* r = PQexec(conn_, control ? control(kReset).constData() : kReset.constData());
+        PGresult* r = PQexec(conn_, timeoutStatement(kReset).constData());
         const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
         const bool ok = resultOk(r), cut = state && qstrcmp(state, "57014") == 0;
         PQclear(r);
@@ -1457,57 +1465,24 @@ void PgLink::holdToDeadline() {
         1, std::chrono::duration_cast<std::chrono::milliseconds>(*deadline_ - std::chrono::steady_clock::now()).count());
     if (left == timeoutSet_) return;
     timeoutSet_ = left;
-    const QByteArray set = QByteArray("SET statement_timeout = ").append(QByteArray::number(left));
+    const QByteArray set = timeoutStatement(QByteArray("SET statement_timeout = ").append(QByteArray::number(left)));
     PQclear(answerBy([&] { return PQsendQuery(conn_, set.constData()); }));
 }
 
-// The server's cancel of a statement left behind, sent from a thread of
-// its own; `sent` once the server has had it (PQcancel returns once the
-// server has passed it on to the session's process).
-struct PgLink::LeftBehind {
-    PGcancel* handle = nullptr;
-    std::mutex m;
-    std::condition_variable delivered;
-    bool sent = false;
-    ~LeftBehind() {
-        if (handle) PQfreeCancel(handle);
-    }
-};
-
 void PgLink::leaveBehind() {
-    auto left = std::make_shared<LeftBehind>();
-    leftBehind_ = left;
-    left->handle = PQgetCancel(conn_);
-    if (!left->handle) {
-        left->sent = true;
-        return;
-    }
-    std::thread([left] {
-        char why[256];
-        PQcancel(left->handle, why, int(sizeof why));
-        {
-            std::lock_guard<std::mutex> l(left->m);
-            left->sent = true;
-        }
-        left->delivered.notify_all();
-    }).detach();
+    leftBehind_ = std::make_unique<ServerCancel>(conn_);
+    leftBehind_->start();
 }
 
 bool PgLink::settle(std::optional<std::chrono::steady_clock::time_point> by) {
     if (!leftBehind_) return true;
-    {
-        LeftBehind& left = *leftBehind_;
-        std::unique_lock<std::mutex> l(left.m);
-        const auto sent = [&left] { return left.sent; };
-        if (!by) left.delivered.wait(l, sent);
-        else if (!left.delivered.wait_until(l, *by, sent)) return false;
-    }
     for (;;) {
         if (by && !readyBy(*by)) return false;
         PGresult* r = PQgetResult(conn_);
         if (!r) break;
         PQclear(r);
     }
+    if (!leftBehind_->stopBy(by)) return false;
     leftBehind_.reset();
     return true;
 }
@@ -1544,7 +1519,7 @@ PGresult* PgLink::withinDeadline(const QByteArray& what, const std::function<int
     if (!settle(*deadline_)) failCut();
     flushQueued();
     holdToDeadline();
-    if (sent && !what.isEmpty()) sent(*this, what, true);
+    if (!what.isEmpty()) probes.tell(&Probes::sent, *this, what, true);
     return answerBy(send);
 }
 
@@ -1562,7 +1537,7 @@ PGresult* PgLink::execParams(const QByteArray& sql, const std::vector<QByteArray
         });
     flushQueued();
     holdToDeadline();
-    if (sent) sent(*this, sql, false);
+    probes.tell(&Probes::sent, *this, sql, false);
     return PQexecParams(conn_, sql.constData(), int(p.size()), nullptr, p.data(), nullptr, nullptr, 0);
 }
 
@@ -1576,7 +1551,7 @@ PGresult* PgLink::execPrepared(const QByteArray& name, const std::vector<QByteAr
         });
     flushQueued();
     holdToDeadline();
-    if (sent) sent(*this, name, false);
+    probes.tell(&Probes::sent, *this, name, false);
     return PQexecPrepared(conn_, name.constData(), int(p.size()), p.data(), nullptr, nullptr, 0);
 }
 
@@ -1627,7 +1602,7 @@ void PgLink::send(const QByteArray& name, const QByteArray& sql, const std::vect
                   const std::vector<bool>& nulls) {
     // Sent behind writes whose answers are not yet read: no timeout of a
     // deadline is set between them.
-    if (PgLink::sent) PgLink::sent(*this, name.isEmpty() ? sql : name, false);
+    probes.tell(&Probes::sent, *this, name.isEmpty() ? sql : name, false);
     const auto p = parameters(values, nulls);
     const int sent = name.isEmpty()
                          ? PQsendQueryParams(conn_, sql.constData(), int(p.size()), nullptr, p.data(), nullptr, nullptr, 0)

@@ -268,6 +268,19 @@ protected:
         pgpassfile.emplace("PGPASSFILE", file);
         return file;
     }
+    // The start-up with the settings file `ini`, the one box it shows
+    // (beginning with `inizio`) answered Cancel: the program ends. That
+    // box; none, a failure told, where another came or none did.
+    std::optional<vk::MessageBoxRequest> avvioRifiutato(const QString& ini, const QString& inizio) {
+        ImpostaCostanti();
+        vk::ScopedMessageBoxes boxes;
+        boxes.expect(inizio, vk::vbCancel, "PRANEL - ERRORE");
+        EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
+        EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+        EXPECT_EQ(boxes.shown().size(), 1u);
+        if (boxes.shown().size() != 1u) return std::nullopt;
+        return boxes.shown().front();
+    }
     vk::test::ServerDatabase server;
     TempFolder dir;
     ConfigHome home;
@@ -464,12 +477,9 @@ TEST_F(AmbienteServer, TheServerLibrarysLinesReachTheBoxAsWholeSentences) {
     for (const auto& c : casi) {
         SCOPED_TRACE(c.server.toStdString());
         const QString ini = iniServer(c.server);
-        ImpostaCostanti();
-        vk::ScopedMessageBoxes boxes;
-        boxes.expect(c.testi.front().left(20), vk::vbCancel, "PRANEL - ERRORE");
-        EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
-        ASSERT_EQ(boxes.shown().size(), 1u) << boxes.problems().join('\n').toStdString();
-        const QString testo = boxes.shown().front().text;
+        const auto box = avvioRifiutato(ini, c.testi.front().left(20));
+        ASSERT_TRUE(box);
+        const QString testo = box->text;
         EXPECT_TRUE(c.testi.contains(testo)) << testo.toStdString() << "\n--- expected ---\n"
                                              << c.testi.join("\n--- or ---\n").toStdString();
         stato::archivi.WsModelli().closeAll();
@@ -490,12 +500,9 @@ TEST_F(AmbienteServer, AWrongPasswordFromThePasswordFileIsToldInItalian) {
     ASSERT_NO_FATAL_FAILURE(chiedePassword(cluster, cartella));
     const QString file = filePassword("sbagliata");
     const QString ini = iniServer(cluster.conninfo() + QStringLiteral(" user=operatore"));
-    ImpostaCostanti();
-    vk::ScopedMessageBoxes boxes;
-    boxes.expect(QStringLiteral("Il server del database"), vk::vbCancel, "PRANEL - ERRORE");
-    EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
-    ASSERT_EQ(boxes.shown().size(), 1u) << boxes.problems().join('\n').toStdString();
-    EXPECT_EQ(boxes.shown().front().text.toStdString(),
+    const auto box = avvioRifiutato(ini, QStringLiteral("Il server del database"));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text.toStdString(),
               QStringLiteral("Il server del database %1:5432 ha rifiutato l'accesso dell'utente operatore: controllare "
                              "l'utente e il file delle password di PostgreSQL (%2).\n"
                              "Il collegamento al server sul socket %1/.s.PGSQL.5432 non è riuscito: la password "
@@ -529,12 +536,9 @@ TEST_F(AmbienteServer, AMissingDatabaseIsToldAsMissingInTheServersEveryLanguage)
         }
         const QString ini = iniServer(vk::test::withDatabase(cluster.conninfo(), QStringLiteral("nessuna_ditta")) +
                                       QStringLiteral(" user=operatore"));
-        ImpostaCostanti();
-        vk::ScopedMessageBoxes boxes;
-        boxes.expect(QStringLiteral("Il database nessuna_ditta"), vk::vbCancel, "PRANEL - ERRORE");
-        EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
-        ASSERT_EQ(boxes.shown().size(), 1u) << boxes.problems().join('\n').toStdString();
-        EXPECT_EQ(boxes.shown().front().text.toStdString(),
+        const auto box = avvioRifiutato(ini, QStringLiteral("Il database nessuna_ditta"));
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->text.toStdString(),
                   QStringLiteral("Il database nessuna_ditta non esiste sul server %1:5432 (o l'utente operatore non può "
                                  "aprirlo).\n"
                                  "Il collegamento al server sul socket %1/.s.PGSQL.5432 non è riuscito: %2")
@@ -556,12 +560,9 @@ TEST_F(AmbienteServer, AMissingPasswordFileIsToldAsMissing) {
     const QString file = dir.file("nessun-pgpass");
     const Variabile pgpassfile("PGPASSFILE", file);
     const QString ini = iniServer(cluster.conninfo() + QStringLiteral(" user=operatore"));
-    ImpostaCostanti();
-    vk::ScopedMessageBoxes boxes;
-    boxes.expect(QStringLiteral("Il server del database"), vk::vbCancel, "PRANEL - ERRORE");
-    EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
-    ASSERT_EQ(boxes.shown().size(), 1u) << boxes.problems().join('\n').toStdString();
-    EXPECT_EQ(boxes.shown().front().text.toStdString(),
+    const auto box = avvioRifiutato(ini, QStringLiteral("Il server del database"));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text.toStdString(),
               QStringLiteral("Il server del database %1:5432 chiede la password dell'utente operatore, ma il file delle "
                              "password di PostgreSQL %2 non esiste: crearlo, leggibile solo dal suo proprietario "
                              "(chmod 600 %2), con la riga della password dell'utente, e riprovare.\n"
@@ -618,15 +619,11 @@ TEST_F(AmbienteServer, ARefusedServerArchiveIsToldInItsOwnWordsNotAsAMissingComp
     for (const auto& c : casi) {
         SCOPED_TRACE(c.titolo.toStdString());
         const QString ini = iniServer(c.server);
-        ImpostaCostanti();
-        vk::ScopedMessageBoxes boxes;
-        boxes.expect(c.dettaglio, vk::vbCancel, "PRANEL - ERRORE");
-        EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
-        EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
-        ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_TRUE(boxes.shown().front().text.startsWith(c.titolo)) << boxes.shown().front().text.toStdString();
-        EXPECT_FALSE(boxes.shown().front().text.contains(QLatin1String("INESISTENTE")));
-        EXPECT_EQ(boxes.shown().front().buttons, vk::vbRetryCancel);
+        const auto box = avvioRifiutato(ini, c.dettaglio);
+        ASSERT_TRUE(box);
+        EXPECT_TRUE(box->text.startsWith(c.titolo)) << box->text.toStdString();
+        EXPECT_FALSE(box->text.contains(QLatin1String("INESISTENTE")));
+        EXPECT_EQ(box->buttons, vk::vbRetryCancel);
         stato::archivi.WsModelli().closeAll();
         stato::archivi.WsModelli().connectServer(QString());
     }
@@ -1462,13 +1459,9 @@ TEST_F(AmbienteServer, AMembersCompanyIsTheOwnersWhenMadeAsTheOwnerAndANoinherit
     EXPECT_EQ(finoAllApertura(iniServer(server.conninfo() + " user=" + membro), server.conninfo()), QStringList{QString()});
     {
         const QString ini = iniServer(server.conninfo() + " user=" + riservato);
-        ImpostaCostanti();
-        vk::ScopedMessageBoxes boxes;
-        boxes.expect(QStringLiteral("ACCESSO ALL'ARCHIVIO NON CONSENTITO A QUESTO UTENTE"), vk::vbCancel, "PRANEL - ERRORE");
-        EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
-        EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
-        ASSERT_EQ(boxes.shown().size(), 1u);
-        const QString testo = boxes.shown().front().text;
+        const auto box = avvioRifiutato(ini, QStringLiteral("ACCESSO ALL'ARCHIVIO NON CONSENTITO A QUESTO UTENTE"));
+        ASSERT_TRUE(box);
+        const QString testo = box->text;
         const QString sql = QStringLiteral("ALTER ROLE %1 IN DATABASE %2 SET role = %3").arg(riservato, server.name(), titolare);
         EXPECT_TRUE(testo.contains(QStringLiteral("L'utente %1 è membro dell'utente %2, a cui appartiene lo schema dogana, ma "
                                                   "non ne eredita i diritti, e senza di essi non può usare la ditta: un "
@@ -1611,12 +1604,9 @@ TEST_F(AmbienteServer, AStandbyClosedToSessionsIsToldAsOne) {
         ASSERT_EQ(cluster.query(QStringLiteral("COPY (SELECT '') TO '%1/standby.signal'; SELECT 'x'").arg(dati)), QStringLiteral("x"));
         ASSERT_TRUE(cluster.restart("fast")) << cluster.error().toStdString();
         const QString ini = iniServer(cluster.conninfo());
-        ImpostaCostanti();
-        vk::ScopedMessageBoxes boxes;
-        boxes.expect(QStringLiteral("Il server del database"), vk::vbCancel, "PRANEL - ERRORE");
-        EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
-        ASSERT_EQ(boxes.shown().size(), 1u) << boxes.problems().join('\n').toStdString();
-        EXPECT_EQ(boxes.shown().front().text.toStdString(),
+        const auto box = avvioRifiutato(ini, QStringLiteral("Il server del database"));
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->text.toStdString(),
                   QStringLiteral("Il server del database %1:5432 è un server di riserva che non accetta connessioni "
                                  "(hot_standby è spento): indicare nell'impostazione SERVER il server principale della "
                                  "ditta.\nIl collegamento al server sul socket %1/.s.PGSQL.5432 non è riuscito: %2")
@@ -1794,12 +1784,9 @@ TEST_F(AmbienteServer, ARefusedLoginIsToldByItsCodeInTheServersEveryLanguageInOn
             if (c.pgdatabase) pgdatabase.emplace("PGDATABASE", QLatin1String(c.pgdatabase));
             const qsizetype segno = cluster.log().size();
             const QString ini = iniServer(c.server);
-            ImpostaCostanti();
-            vk::ScopedMessageBoxes boxes;
-            boxes.expect(QStringLiteral("Il server del database"), vk::vbCancel, "PRANEL - ERRORE");
-            EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
-            ASSERT_EQ(boxes.shown().size(), 1u) << boxes.problems().join('\n').toStdString();
-            const QString testo = boxes.shown().front().text;
+            const auto box = avvioRifiutato(ini, QStringLiteral("Il server del database"));
+            ASSERT_TRUE(box);
+            const QString testo = box->text;
             EXPECT_EQ(testo.toStdString(), (c.detto + QStringLiteral("\nIl collegamento al server sul socket %1/.s.PGSQL.5432 non è "
                                                                      "riuscito: %2")
                                                           .arg(cartella, QString::fromUtf8(c.riga[lingua])))
@@ -2068,13 +2055,9 @@ TEST_F(AmbienteServer, ASessionKeptFromTheTriggersOrFromWritingIsToldWhereAndWha
 
     ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(), QStringLiteral("ALTER ROLE titolare SET session_replication_role = replica")));
     {
-        ImpostaCostanti();
-        vk::ScopedMessageBoxes boxes;
-        boxes.expect(QStringLiteral("Il server del database"), vk::vbCancel, "PRANEL - ERRORE");
-        EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
-        EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
-        ASSERT_EQ(boxes.shown().size(), 1u);
-        const QString testo = boxes.shown().front().text;
+        const auto box = avvioRifiutato(ini, QStringLiteral("Il server del database"));
+        ASSERT_TRUE(box);
+        const QString testo = box->text;
         EXPECT_EQ(testo.toStdString(),
                   QStringLiteral("Il server del database %1 fa lavorare le sessioni come repliche (session_replication_role = "
                                  "replica, per l'utente titolare): in una replica i trigger della ditta, che tengono i "

@@ -43,7 +43,7 @@ protected:
         MisuraFinestra = {};
         if (!IsSkipped()) EXPECT_TRUE(messaggi.testi.isEmpty()) << messaggi.testi.join("\n").toStdString();
         EXPECT_TRUE(vk::test::AttendiLavoriAParte());
-        PrimaEstrazione = nullptr;
+        sonde.reset();
         vk::ui::uninstallQtBackend();
         altro.reset();
         ditta.reset();
@@ -55,10 +55,10 @@ protected:
     vk::test::MessaggiRegistrati messaggi;
     // The statements read from now on, on any thread.
     void registra() {
-        PrimaEstrazione = [this](const vk::db::Database&, const QString& testo) {
-            std::lock_guard<std::mutex> l(guardia);
-            lette << testo;
-        };
+        sonde.emplace(sondeDati, SondeDati{.primaEstrazione = [this](const vk::db::Database&, const QString& testo) {
+                                               std::lock_guard<std::mutex> l(guardia);
+                                               lette << testo;
+                                           }});
     }
     // Those read since the last look, which begins anew.
     QStringList lettePoi() {
@@ -69,6 +69,7 @@ protected:
 private:
     std::mutex guardia;
     QStringList lette;
+    std::optional<vk::ProbeSlot<SondeDati>::Installed> sonde;
 };
 VK_ON_EACH_ENGINE(OrdineDelMotore);
 
