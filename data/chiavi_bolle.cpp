@@ -1,5 +1,6 @@
 #include "data/chiavi_bolle.h"
 
+#include "platform/core/beneath.h"
 #include "platform/db/db_error.h"
 #include "platform/db/statement.h"
 
@@ -159,7 +160,8 @@ bool OrdinaChiaviBolle::passo() {
 }
 
 void OrdinaChiaviBolle::ordina() {
-    if (s_->letto && !s_->ordinato) s_->ordina();
+    // In memory, holding no file: beneath the window's thread.
+    if (s_->letto && !s_->ordinato) vk::runBeneath([this] { s_->ordina(); });
 }
 
 bool OrdinaChiaviBolle::stretta() { return s_->fette && s_->fette->stretta(); }
@@ -170,7 +172,7 @@ ChiaviBolle LeggiChiaviBolle(const vk::db::Database& db, const CriteriBolle& cri
     OrdinaChiaviBolle ordina(db, criteri, false);
     for (;;) {
         avanti(fermo);
-        if (PassoAParte([&] { return ordina.passo(); }, [&] { return ordina.stretta(); })) break;
+        if (PassoAParte([&] { return ordina.passo(); }, [&] { return ordina.stretta(); }, fermo)) break;
     }
     ordina.ordina();
     return ordina.chiavi();
@@ -180,7 +182,7 @@ ChiaviBolle PrimeChiaviBolle(const vk::db::Database& db, const CriteriBolle& cri
     OrdinaChiaviBolle ordina(db, criteri, true, std::max(1, quante));
     for (;;) {
         avanti(fermo);
-        if (PassoAParte([&] { return ordina.passo(); }, [&] { return ordina.stretta(); })) break;
+        if (PassoAParte([&] { return ordina.passo(); }, [&] { return ordina.stretta(); }, fermo)) break;
     }
     ordina.ordina();
     return ordina.chiavi();

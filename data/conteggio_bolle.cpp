@@ -4,9 +4,11 @@
 #include "platform/db/db_error.h"
 #include "platform/db/interruption.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 #include <algorithm>
+#include <ctime>
 #include <optional>
 
 namespace {
@@ -112,17 +114,59 @@ void FetteBolle::taglia() {
     termine() = indietro_ ? prossima_ + 1 : prossima_ - 1;
 }
 
-bool PassoAParte(const std::function<bool()>& passo, const std::function<bool()>& stretta) {
+namespace {
+
+// The processor time the calling thread has used, in milliseconds.
+double tempoDelFilo() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The rest after a read apart that took `orologioMs` of the clock and
+// `filoMs` of its thread's processor time (see PassoAParte).
+void riposa(double orologioMs, double filoMs, const vk::StopSignal* fermo) {
+    // The window's thread never rests: its reads are held to its turn's measure.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) return;
+    const double pausa = kRitmoAParte * std::min(filoMs, std::max(0.0, orologioMs - filoMs));
+    QElapsedTimer orologio;
+    orologio.start();
+    constexpr qint64 kSguardoStopNs = 5000000;
+    for (qint64 manca = qint64(pausa * 1e6); manca > 0 && !(fermo && fermo->stopped());
+         manca = qint64(pausa * 1e6) - orologio.nsecsElapsed())
+        QThread::usleep(ulong(std::min(manca, kSguardoStopNs) / 1000));
+}
+
+}  // namespace
+
+bool PassoAParte(const std::function<bool()>& passo, const std::function<bool()>& stretta, const vk::StopSignal* fermo) {
     double ms = std::max(1.0, MisuraFetteBolle.tenutaMs);
     for (;;) {
+        QElapsedTimer orologio;
+        orologio.start();
+        const double filo = tempoDelFilo();
+        const auto riposo = [&] { riposa(double(orologio.nsecsElapsed()) / 1e6, tempoDelFilo() - filo, fermo); };
         const vk::db::WallLimit misura(ms);
         try {
-            return passo();
+            const bool fatto = passo();
+            riposo();
+            return fatto;
         } catch (const vk::db::DbError& e) {
             if (!misura.ended(e)) throw;
         }
+        riposo();
         if (!stretta()) ms *= 2;
     }
+}
+
+void LeggiAParte(const std::function<void()>& lettura, const vk::StopSignal* fermo) {
+    PassoAParte(
+        [&] {
+            lettura();
+            return true;
+        },
+        [] { return false; }, fermo);
 }
 
 namespace {
@@ -154,7 +198,8 @@ bool AttendiQuieteArchivio(const vk::db::Database& db, const QuieteArchivio& qui
     QElapsedTimer dall_inizio, ferma;
     dall_inizio.start();
     ferma.start();
-    MarcaArchivio segno = VersioneArchivio(db);
+    MarcaArchivio segno;
+    LeggiAParte([&] { segno = VersioneArchivio(db); }, fermo);
     // The server's snapshot, the mark of a company without whole counters,
     // moves with a write in any database of the server, and on a busy server
     // would never hold still: only the pause is waited for then, and the
@@ -166,7 +211,8 @@ bool AttendiQuieteArchivio(const vk::db::Database& db, const QuieteArchivio& qui
         if (manca <= 0) return true;
         if (cedi && cedi()) return false;
         QThread::msleep(ulong(std::min<qint64>(manca, kSguardoMs)));
-        const MarcaArchivio ora = VersioneArchivio(db);
+        MarcaArchivio ora;
+        LeggiAParte([&] { ora = VersioneArchivio(db); }, fermo);
         if (ora != segno) {
             segno = ora;
             ferma.restart();
@@ -191,7 +237,7 @@ ContoBolle ContaElencoBolle(const vk::db::Database& db, const CriteriBolle& c, c
         return e;
     }
     ConteggioAPassi passi(db, c, modo, ordine);
-    while (!PassoAParte([&] { return passi.passo(); }, [&] { return passi.stretta(); })) avanti(fermo);
+    while (!PassoAParte([&] { return passi.passo(); }, [&] { return passi.stretta(); }, fermo)) avanti(fermo);
     return passi.conto();
 }
 

@@ -141,7 +141,23 @@ inline MisuraFette MisuraFetteBolle;
 // again, narrower (`stretta`; the narrowest given twice as long each time
 // it is cut again). Made on a connection apart (one an Interruption stands
 // on; on another nothing is cut). The engine's errors are thrown.
-bool PassoAParte(const std::function<bool()>& passo, const std::function<bool()>& stretta);
+//
+// The thread that reads runs at the program's own priority, so that it
+// is never kept from the processor while it holds the file; what bounds
+// its share of a processor it shares with the window's thread is its
+// pace: after each read, cut or not, it rests kRitmoAParte times the part
+// of the read it was kept from the processor (others wanted it), at most
+// that many times the processor time it spent, so that alone on a
+// processor it reads at full speed, and beside a thread that wants the
+// processor all along it takes about a fifth of it. A stop of `fermo`
+// ends the rest at once.
+inline constexpr int kRitmoAParte = 3;
+bool PassoAParte(const std::function<bool()>& passo, const std::function<bool()>& stretta,
+                 const vk::StopSignal* fermo = nullptr);
+// A read apart that has no slices (a page by its keys, a declaration's
+// place), held and paced the same way: cut, it is made again whole, given
+// twice as long each time.
+void LeggiAParte(const std::function<void()>& lettura, const vk::StopSignal* fermo = nullptr);
 
 // The headers' places walked a slice at a time, in order, each slice
 // beginning at a header and holding a number of headers that the time of

@@ -906,7 +906,8 @@ CercaboM::Contate CercaboM::contaSu(const vk::db::Database& db, const Richiesta&
         }
         // The declaration found by its key as it now is, and its place
         // counted with the list.
-        const std::optional<QVariantList> posto = PostoDaContare(db, c, a.chiave, a.articolo, a.ordine, e.ordine);
+        std::optional<QVariantList> posto;
+        LeggiAParte([&] { posto = PostoDaContare(db, c, a.chiave, a.articolo, a.ordine, e.ordine); }, fermo);
         e.n = ContaElencoBolle(db, c, r.modo, fermo, posto);
         e.posizione = e.n.prima;
     } catch (const vk::db::DbError& x) {

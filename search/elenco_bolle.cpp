@@ -191,11 +191,13 @@ std::vector<RigaBolla> primeRigheOrdinate(const vk::db::Database& db, const Crit
 std::vector<RigaBolla> primeRigheAParte(const vk::db::Database& db, const CriteriBolle& c, int quante, const vk::StopSignal* fermo) {
     // On the server a sorted read holds up no save: the engine's own.
     if (db.onServer()) return primeRigheOrdinate(db, c, quante);
-    if (auto prime = primeRighePerTaric(db, c, quante)) return std::move(*prime);
+    std::optional<std::vector<RigaBolla>> perTaric;
+    LeggiAParte([&] { perTaric = primeRighePerTaric(db, c, quante); }, fermo);
+    if (perTaric) return std::move(*perTaric);
     // On the files a sort of the whole list would hold the file's read lock
     // for seconds: each slice's first rows, merged, then read by their keys.
     const ChiaviBolle chiavi = PrimeChiaviBolle(db, c, quante, fermo);
-    std::vector<RigaBolla> prima = LeggiPagina(db, LetturaPerChiavi(c, chiavi, 0, int(chiavi.size())));
+    std::vector<RigaBolla> prima = LeggiPagina(db, LetturaPerChiavi(c, chiavi, 0, int(chiavi.size())), true);
     // A row gone since its slice was read is left out.
     std::erase_if(prima, [](const RigaBolla& r) { return r.chiave == 0; });
     return prima;
@@ -335,6 +337,13 @@ LetturaPagina LetturaPerChiavi(const CriteriBolle& criteri, const ChiaviBolle& o
 }
 
 std::vector<RigaBolla> LeggiPagina(const vk::db::Database& db, const LetturaPagina& l, bool aParte) {
+    // Apart, each read that holds the file is held to the clock and paced
+    // (LeggiAParte): the last rows' reads each, any other page whole.
+    if (aParte && l.modo != LetturaPagina::Modo::Ultime) {
+        std::vector<RigaBolla> righe;
+        LeggiAParte([&] { righe = LeggiPagina(db, l); });
+        return righe;
+    }
     const CriteriBolle& c = l.criteri;
     const auto leggi = [&](int n, VersoChiave verso) {
         // No rows asked, no statement.

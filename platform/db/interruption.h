@@ -37,7 +37,7 @@ private:
 // start: a statement still running then fails as an interrupted one, so
 // that its read ends and the file's lock is let go, and ended() tells that
 // it was the measure. The clock, not the thread's processor time: a thread
-// kept from the processor (beneath the window's, on a processor the two
+// kept from the processor (by the window's, or others', on a processor they
 // share) holds the file while it waits for its turn, and ends the read as
 // soon as it runs again rather than after the work it had left. A read cut
 // so is made again by the caller, after the saves that waited for it.

@@ -43,7 +43,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -53,8 +52,6 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace vk::ui {
 
@@ -1308,19 +1305,6 @@ void qtAfterPaint(std::function<void()> action) {
 
 void qtNextTurn(std::function<void()> action, int afterMs) { QTimer::singleShot(std::max(0, afterMs), qApp, std::move(action)); }
 
-// How much lower than the window's thread the works apart run: 10 below
-// it, the window gets nine tenths of a processor they share.
-constexpr int kNiceApart = 10;
-
-// The works' priority: beneath the program's own (its main thread's, the
-// window's, whatever `nice` it was started with), as low as a priority goes
-// at the most.
-int niceApart() {
-    errno = 0;
-    const int own = getpriority(PRIO_PROCESS, id_t(getpid()));
-    return std::min(19, (errno == 0 ? own : 0) + kNiceApart);
-}
-
 // The works apart, one at a time on a thread of the program's own. Never
 // Qt's own pool: the window's drawing hands work to that pool and waits for
 // it, and a pool busy counting would keep the window from drawing; and
@@ -1365,11 +1349,13 @@ private:
         std::shared_ptr<StopSignal> stop;
     };
     void run() {
-        // Beneath the window's thread: on a processor the two share, a
-        // count or an order made apart would stretch the window's turns as
-        // much as its own work took (the scheduler's fair shares); lowered,
-        // it takes what the window leaves. Refused, it runs as it is.
-        setpriority(PRIO_PROCESS, id_t(gettid()), niceApart());
+        // At the window's own priority, as made: a read apart holds the
+        // file, and lowered it would hold it, with every save of others
+        // waiting for it, for as long as the window's thread (or any of the
+        // program's own priority) kept it from the processor. Its share of
+        // a processor the two share is kept small by the reads' own pace
+        // (PassoAParte), and what holds no file (a sort in memory) runs
+        // beneath (vk::runBeneath).
         for (;;) {
             Work w;
             {

@@ -16,6 +16,7 @@
 #include "platform/db/workspace.h"
 #include "tests/data/company_fixture.h"
 #include "tests/support/altro_programma.h"
+#include "tests/support/salvataggio_in_attesa.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -28,6 +29,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <sched.h>
 #include <thread>
 
 namespace {
@@ -606,30 +608,7 @@ std::vector<int32_t> ordineDelMotore(const CriteriBolle& c) {
     return chiavi;
 }
 
-// Another program's save of the file, on a thread of its own: it waits
-// for the program's read lock at its commit (holding the file's pending
-// lock meanwhile, so that no new read begins), and says when it waits.
-struct SalvataggioInAttesa {
-    explicit SalvataggioInAttesa(const QString& file) {
-        sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_busy_handler(db, [](void* self, int volte) {
-            static_cast<SalvataggioInAttesa*>(self)->attende = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            return volte < 30000 ? 1 : 0;
-        }, this);
-    }
-    ~SalvataggioInAttesa() {
-        if (filo.joinable()) filo.join();
-        sqlite3_close(db);
-    }
-    void salva(const char* sql) {
-        filo = std::thread([this, sql] { esito = sqlite3_exec(db, sql, nullptr, nullptr, nullptr); });
-    }
-    sqlite3* db = nullptr;
-    std::thread filo;
-    std::atomic<bool> attende{false};
-    std::atomic<int> esito{-1};
-};
+using vk::test::SalvataggioInAttesa;
 
 }  // namespace
 
@@ -673,7 +652,7 @@ TEST(ConteggioBolleFile, ASliceReadApartLetsTheFileGoOnceItsMeasureIsUpWhileItsT
         if (l->fermata || !sql.contains(QLatin1String("b.rowid >= ?"))) return 0;
         l->fermata = true;
         l->altro->salva(l->sql);
-        for (int i = 0; i < 10000 && !l->altro->attende; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        l->altro->attendi();
         std::this_thread::sleep_for(std::chrono::milliseconds(qint64(MisuraFetteBolle.tenutaMs) + 20));
         return 0;
     }, &lettura);
@@ -692,4 +671,54 @@ TEST(ConteggioBolleFile, ASliceReadApartLetsTheFileGoOnceItsMeasureIsUpWhileItsT
     interruzione.reset();
     db.close();
     ws.closeAll();
+}
+
+// A count read apart at the program's own priority, on the one processor
+// it shares with a thread that wants the processor all along (the window's,
+// busy): its pace leaves that thread the most of it. Unpaced, the two
+// would share it half and half.
+TEST(ConteggioBolleFile, ACountApartLeavesMostOfAProcessorItSharesToAThreadThatWantsIt) {
+    vk::test::CompanyFixture ditta(vk::test::Engine::Files);
+    bolle(ditta, 20000);
+    // Slices of the program's own measure, many of them.
+    MisuraFetteBolle = {.ms = 20, .prima = 256, .minima = 16, .tenutaMs = 100};
+    cpu_set_t prima;
+    sched_getaffinity(0, sizeof prima, &prima);
+    cpu_set_t uno;
+    CPU_ZERO(&uno);
+    CPU_SET(sched_getcpu(), &uno);
+    ASSERT_EQ(sched_setaffinity(0, sizeof uno, &uno), 0);
+    std::atomic<bool> fine{false};
+    // Created on that processor alone, as every thread made from here.
+    std::thread occupato([&] {
+        while (!fine) {
+        }
+    });
+    double processore = 0, orologio = 0;
+    int conteggi = 0;
+    std::thread conta([&] {
+        vk::db::Workspace ws;
+        vk::db::Database db = ws.openDatabase(ditta.doganaPath());
+        auto fermo = std::make_shared<vk::StopSignal>();
+        vk::db::Interruption interruzione(ws.connection(), fermo);
+        timespec t0{}, c0{}, t1{}, c1{};
+        clock_gettime(CLOCK_MONOTONIC, &t0);
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c0);
+        // Counted again and again, so that the share holds over many slices.
+        for (; conteggi < 3; ++conteggi) EXPECT_EQ(ContaElencoBolle(db, CriteriBolle{}, {}, fermo.get()).n.bolle, 20000);
+        clock_gettime(CLOCK_MONOTONIC, &t1);
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c1);
+        const auto ms = [](const timespec& a, const timespec& b) { return (b.tv_sec - a.tv_sec) * 1e3 + (b.tv_nsec - a.tv_nsec) / 1e6; };
+        orologio = ms(t0, t1);
+        processore = ms(c0, c1);
+        db.close();
+        ws.closeAll();
+    });
+    conta.join();
+    fine = true;
+    occupato.join();
+    sched_setaffinity(0, sizeof prima, &prima);
+    MisuraFetteBolle = {};
+    ASSERT_GT(orologio, 0);
+    EXPECT_LT(processore / orologio, 0.35) << processore << " ms of " << orologio;
 }

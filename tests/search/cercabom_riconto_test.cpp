@@ -16,6 +16,7 @@
 #include "tests/data/company_fixture.h"
 #include "tests/search/griglia_bolle.h"
 #include "tests/support/altro_programma.h"
+#include "tests/support/salvataggio_in_attesa.h"
 #include "tests/support/server_db.h"
 #include "tests/support/tasti_qt.h"
 #include "tests/support/temp_folder.h"
@@ -31,6 +32,8 @@
 #include <libpq-fe.h>
 
 #include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -1554,6 +1557,92 @@ TEST_P(ListaSenzaIndice, TheLastRowsOfAListNoIndexOrdersNeedNoWholeOrder) {
     }
     EXPECT_EQ(ordini, 0);
     if (GetParam() == vk::test::Engine::Files) EXPECT_EQ(ordinateAParte, 0);
+    f.unload();
+}
+
+namespace {
+
+// A read of the program's, off the window's thread, held at its first row
+// while another program's save waits for it: the first statement that
+// reads rows by their keys on every connection opened while it stands
+// (those of the works apart), which it holds past the reads' measure of
+// the clock, as a thread kept from the processor would; and the priority
+// the thread that holds the file runs at.
+class FermataAParte {
+public:
+    FermataAParte(vk::test::SalvataggioInAttesa& altro, QByteArray salvataggio)
+        : altro_(altro), salvataggio_(std::move(salvataggio)) {
+        attiva_ = this;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&FermataAParte::collega));
+    }
+    ~FermataAParte() {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&FermataAParte::collega));
+        attiva_ = nullptr;
+    }
+    FermataAParte(const FermataAParte&) = delete;
+    FermataAParte& operator=(const FermataAParte&) = delete;
+    std::atomic<bool> fermata{false};
+    std::atomic<int> priorita{-100};
+
+private:
+    static int collega(sqlite3* db, char**, const sqlite3_api_routines*) {
+        sqlite3_trace_v2(db, SQLITE_TRACE_ROW, &FermataAParte::riga, nullptr);
+        return SQLITE_OK;
+    }
+    static int riga(unsigned, void*, void* stmt, void*) {
+        FermataAParte* f = attiva_;
+        if (!f || QThread::currentThread() == qApp->thread() ||
+            !QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt))).contains(QLatin1String("q.BolKey IN (")) ||
+            f->fermata.exchange(true))
+            return 0;
+        f->priorita = getpriority(PRIO_PROCESS, id_t(gettid()));
+        f->altro_.salva(f->salvataggio_.constData());
+        f->altro_.attendi();
+        std::this_thread::sleep_for(std::chrono::milliseconds(qint64(MisuraFetteBolle.tenutaMs) + 20));
+        return 0;
+    }
+    static inline std::atomic<FermataAParte*> attiva_{nullptr};
+    vk::test::SalvataggioInAttesa& altro_;
+    QByteArray salvataggio_;
+};
+
+}  // namespace
+
+// Ctrl+End in that list, the last rows read apart (every read of the
+// window's cut) while another program saves the last declaration: the
+// read of their rows by their keys, its thread kept from going on past
+// the measure with the file held and the save waiting, lets the file go
+// once the measure is up, and reads them again after the save; and the
+// thread that holds the file runs at the window's own priority, so that
+// no thread of the program's own keeps it from the processor meanwhile.
+TEST_P(ListaSenzaIndice, TheLastRowsReadApartLetTheFileGoOnceTheirMeasureIsUpWhileTheirThreadWaits) {
+    if (GetParam() == vk::test::Engine::Server) GTEST_SKIP() << "a server's reads hold up no save";
+    esitiInOrdineProprio();
+    CercaboM f;
+    estrai(f);
+    ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");
+    vk::test::TastoX();
+    const QList<int> attese = vk::test::ChiaviNellOrdineDelMotore(kMrn, false);
+    clicTestata(f, kMrn, vbLeftButton);
+    attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")) && f.risultati(); });
+    ASSERT_EQ(chiave(f, 1), attese.front());
+    MisuraFinestra = {1, 1};
+    vk::test::SalvataggioInAttesa altroSalva(ditta->doganaPath());
+    const QByteArray salvataggio =
+        QStringLiteral("BEGIN IMMEDIATE; UPDATE ModelloBase SET Bol08Destinatario1 = 'SALVATA' WHERE BolKey = %1; COMMIT")
+            .arg(attese.back())
+            .toUtf8();
+    {
+        FermataAParte fermata(altroSalva, salvataggio);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+        attendi([&] { return chiave(f, 12000) != 0; });
+        ASSERT_TRUE(fermata.fermata);
+        EXPECT_EQ(fermata.priorita, getpriority(PRIO_PROCESS, id_t(gettid())));
+    }
+    altroSalva.filo.join();
+    EXPECT_EQ(altroSalva.esito, SQLITE_OK);
+    EXPECT_EQ(chiave(f, 12000), attese.back());
+    EXPECT_EQ(f.GridRic.textMatrix(12000, kDestinatario).trimmed(), "SALVATA");
     f.unload();
 }
 

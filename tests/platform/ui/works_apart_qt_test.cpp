@@ -1,7 +1,8 @@
-// The works apart on the Qt back-end: beneath the window's thread, however
-// low the program was started, so that on a processor they share a count or an order made apart does not
-// stretch the window's turns, and told, while one runs, whether others
-// wait behind it.
+// The works apart on the Qt back-end: at the window's own priority, however
+// low the program was started, so that a work holding a file is never kept
+// from the processor by the window's thread; what holds no file runs
+// beneath it; and told, while one runs, whether others wait behind it.
+#include "platform/core/beneath.h"
 #include "platform/ui/background.h"
 #include "platform/ui/qt_backend.h"
 
@@ -17,20 +18,21 @@
 
 using namespace vk::ui;
 
-TEST(WorksApart, RunBeneathTheWindowsThreadAndTellWhetherOthersWait) {
+TEST(WorksApart, RunAtTheWindowsPriorityWorkBeneathItAndTellWhetherOthersWait) {
     // The program started at a lower priority than the shell's (as `nice`
-    // starts it), before any work apart: theirs goes lower still, never
-    // back up above the window's.
+    // starts it), before any work apart.
     const int avvio = getpriority(PRIO_PROCESS, id_t(gettid()));
     setpriority(PRIO_PROCESS, id_t(gettid()), std::min(19, avvio + 5));
     installQtBackend();
     const int finestra = getpriority(PRIO_PROCESS, id_t(gettid()));
     ASSERT_GT(finestra, 0);
     std::atomic<bool> secondaData{false};
-    std::atomic<int> priorita{-100}, fatte{0};
+    std::atomic<int> priorita{-100}, sotto{-100}, fatte{0};
     std::atomic<int> conAltre{-1}, sola{-1};
     inBackground(
         [&] {
+            vk::runBeneath([&] { sotto = getpriority(PRIO_PROCESS, id_t(gettid())); });
+            // What ran beneath lowered nothing of the work's own.
             priorita = getpriority(PRIO_PROCESS, id_t(gettid()));
             while (!secondaData) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             conAltre = worksWaiting();
@@ -42,7 +44,8 @@ TEST(WorksApart, RunBeneathTheWindowsThreadAndTellWhetherOthersWait) {
     orologio.start();
     while (fatte < 2 && orologio.elapsed() < 120000) QTest::qWait(1);
     ASSERT_EQ(fatte, 2);
-    EXPECT_EQ(priorita, std::min(19, finestra + 10));
+    EXPECT_EQ(priorita, finestra);
+    EXPECT_EQ(sotto, std::min(19, finestra + 10));
     EXPECT_EQ(conAltre, 1);
     EXPECT_EQ(sola, 0);
     // Where none run apart, nothing waits.
