@@ -1628,8 +1628,10 @@ TEST_P(ListaSenzaIndice, TheLastRowsReadApartLetTheFileGoOnceTheirMeasureIsUpWhi
     ASSERT_EQ(chiave(f, 1), attese.front());
     MisuraFinestra = {1, 1};
     vk::test::SalvataggioInAttesa altroSalva(ditta->doganaPath());
+    // A save that does not sync: its commit holds the file a moment, not
+    // what the machine's disk takes (the window waits 300 ms at most here).
     const QByteArray salvataggio =
-        QStringLiteral("BEGIN IMMEDIATE; UPDATE ModelloBase SET Bol08Destinatario1 = 'SALVATA' WHERE BolKey = %1; COMMIT")
+        QStringLiteral("PRAGMA synchronous = OFF; BEGIN IMMEDIATE; UPDATE ModelloBase SET Bol08Destinatario1 = 'SALVATA' WHERE BolKey = %1; COMMIT")
             .arg(attese.back())
             .toUtf8();
     {
