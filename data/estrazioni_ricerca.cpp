@@ -661,23 +661,54 @@ std::optional<Interrogazione> PrimeRighePerEsito(const CriteriBolle& c, int quan
     return q;
 }
 
-Interrogazione TaricAlPosto(const CriteriBolle& c, int posizione) {
-    Interrogazione q{QStringLiteral("SELECT t.Bol33Taric8 AS Bol33Taric8 FROM ModelloArticoli AS t"), {}};
-    Condizioni g = condizioniArticolo(c, QStringLiteral("t"), true);
-    g.aggiungi(QStringLiteral("t.Bol33Taric8 IS NOT NULL"));
-    g.chiudi(q);
-    // No rule for the missing codes, which are not among them: the index
-    // gives the order either way on either engine.
-    q.sql += QStringLiteral(" ORDER BY t.Bol33Taric8 COLLATE NOCASE") + verso(c.discendente) + QStringLiteral(" LIMIT 1 OFFSET ?");
+namespace {
+
+// A header's own column first in the order: each has an index of its own
+// that begins with it.
+bool perColonnaTestata(const CriteriBolle& c) {
+    const TermineOrdine t = terminiBolle(c).front();
+    return !t.maiNullo && schema::colonna(QStringLiteral("ModelloBase"), t.colonna).esiste;
+}
+
+// The values of the order's first term as its index holds them: the
+// articles that the article conditions let through by their code, or
+// every header by its column (the search's criteria test the rows found).
+struct IndicePrimoTermine {
+    QString da, colonna, chiave;
+    Condizioni condizioni;
+};
+
+IndicePrimoTermine indicePrimoTermine(const CriteriBolle& c, const QString& alias) {
+    if (OrdinePerTaric(c))
+        return {QStringLiteral("ModelloArticoli AS ") + alias, alias + QStringLiteral(".Bol33Taric8"), alias + QStringLiteral(".BolBaseRif"),
+                condizioniArticolo(c, alias, true)};
+    return {QStringLiteral("ModelloBase AS ") + alias, alias + QLatin1Char('.') + terminiBolle(c).front().colonna,
+            alias + QStringLiteral(".BolKey"), Condizioni{}};
+}
+
+}  // namespace
+
+bool OrdinePerIndice(const CriteriBolle& c) { return OrdinePerTaric(c) || perColonnaTestata(c); }
+
+Interrogazione PrimoTermineAlPosto(const CriteriBolle& c, int posizione) {
+    IndicePrimoTermine i = indicePrimoTermine(c, QStringLiteral("t"));
+    Interrogazione q{QStringLiteral("SELECT %1 AS Valore FROM %2").arg(i.colonna, i.da), {}};
+    i.condizioni.aggiungi(i.colonna + QStringLiteral(" IS NOT NULL"));
+    i.condizioni.chiudi(q);
+    // No rule for the missing values, which are not among them: the index
+    // gives the order either way on either engine (the code compared
+    // without regard to letter case, a header's column as declared).
+    q.sql += QStringLiteral(" ORDER BY ") + i.colonna + (OrdinePerTaric(c) ? QStringLiteral(" COLLATE NOCASE") : QString()) +
+             verso(c.discendente) + QStringLiteral(" LIMIT 1 OFFSET ?");
     q.parametri << std::max(0, posizione);
     return q;
 }
 
-Interrogazione TaricMancanti(const CriteriBolle& c, int alPiu) {
-    Interrogazione q{QStringLiteral("SELECT COUNT(*) AS Mancanti FROM (SELECT 1 FROM ModelloArticoli AS t"), {}};
-    Condizioni g = condizioniArticolo(c, QStringLiteral("t"), true);
-    g.aggiungi(QStringLiteral("t.Bol33Taric8 IS NULL"));
-    g.chiudi(q);
+Interrogazione PrimoTermineMancanti(const CriteriBolle& c, int alPiu) {
+    IndicePrimoTermine i = indicePrimoTermine(c, QStringLiteral("t"));
+    Interrogazione q{QStringLiteral("SELECT COUNT(*) AS Mancanti FROM (SELECT 1 FROM ") + i.da, {}};
+    i.condizioni.aggiungi(i.colonna + QStringLiteral(" IS NULL"));
+    i.condizioni.chiudi(q);
     q.sql += QStringLiteral(" LIMIT ?) AS m");
     q.parametri << std::max(0, alPiu);
     return q;
@@ -686,39 +717,41 @@ Interrogazione TaricMancanti(const CriteriBolle& c, int alPiu) {
 std::optional<Interrogazione> PrimeRigheFinoA(const CriteriBolle& c, const QVariant& fino, int quante) {
     const std::vector<TermineOrdine> termini = terminiBolle(c);
     const QString mostrato = suRighe(termini.front());
-    // The articles whose code is within that beginning, and within the
-    // tariff code asked for (the same bound as the search's own), so that
-    // the index is read from there rather than from its start: one bound
-    // each way, which the engine then takes both of.
-    QStringList articoli;
+    const IndicePrimoTermine i = indicePrimoTermine(c, QStringLiteral("s"));
+    const QString riga = QStringLiteral("q.") + termini.front().colonna;
+    // The rows whose value is within that beginning, and for the tariff
+    // code within the code asked for (the same bound as the search's own),
+    // so that the index is read from there rather than from its start: one
+    // bound each way, which the engine then takes both of.
+    QStringList indice;
     QVariantList valori;
-    const QString taric = c.taric.trimmed();
+    const QString taric = OrdinePerTaric(c) ? c.taric.trimmed() : QString();
     if (!taric.isEmpty() && !c.discendente) {
-        articoli << QStringLiteral("s.Bol33Taric8 >= ?");
+        indice << i.colonna + QStringLiteral(" >= ?");
         valori << taric;
     } else if (!taric.isEmpty()) {
         if (const QString fine = OltreIlPrefisso(taric); !fine.isEmpty()) {
-            articoli << QStringLiteral("s.Bol33Taric8 < ?");
+            indice << i.colonna + QStringLiteral(" < ?");
             valori << fine;
         }
     }
     QString righe;
     if (c.discendente) {
-        // Missing codes come last: a beginning that reaches them is the
+        // Missing values come last: a beginning that reaches them is the
         // whole list.
         if (fino.isNull()) return std::nullopt;
-        articoli << QStringLiteral("s.Bol33Taric8 >= ?");
+        indice << i.colonna + QStringLiteral(" >= ?");
         righe = mostrato + QStringLiteral(" >= ?");
     } else if (fino.isNull()) {
-        articoli << QStringLiteral("s.Bol33Taric8 IS NULL");
-        righe = QStringLiteral("q.Bol33Taric8 IS NULL");
+        indice << i.colonna + QStringLiteral(" IS NULL");
+        righe = riga + QStringLiteral(" IS NULL");
     } else {
-        articoli << (taric.isEmpty() ? QStringLiteral("(s.Bol33Taric8 IS NULL OR s.Bol33Taric8 <= ?)") : QStringLiteral("s.Bol33Taric8 <= ?"));
-        righe = QStringLiteral("(q.Bol33Taric8 IS NULL OR %1 <= ?)").arg(mostrato);
+        indice << (taric.isEmpty() ? QStringLiteral("(%1 IS NULL OR %1 <= ?)").arg(i.colonna) : i.colonna + QStringLiteral(" <= ?"));
+        righe = QStringLiteral("(%1 IS NULL OR %2 <= ?)").arg(riga, mostrato);
     }
     if (!fino.isNull()) valori << fino;
     Interrogazione q = righeAvvolte(c, QStringLiteral("*"));
-    q.sql += QStringLiteral("q.BolKey IN (SELECT s.BolBaseRif FROM ModelloArticoli AS s WHERE ") + articoli.join(QStringLiteral(" AND ")) +
+    q.sql += QStringLiteral("q.BolKey IN (SELECT %1 FROM %2 WHERE ").arg(i.chiave, i.da) + indice.join(QStringLiteral(" AND ")) +
              QStringLiteral(") AND ") + righe + ordineSuRighe(termini, false) + QStringLiteral(" LIMIT ?");
     q.parametri += valori;
     if (!fino.isNull()) q.parametri << fino;

@@ -209,18 +209,20 @@ Interrogazione PrimeRigheBolle(const CriteriBolle& criteri, const FettaBolle& fe
 // Whether that search is sorted by its articles' tariff code, the one order
 // a column of the articles gives, which has an index of its own.
 bool OrdinePerTaric(const CriteriBolle& criteri);
-// The tariff code `posizione` articles into that code's index, in the
-// list's direction, among the articles with a code that the article
-// conditions let through.
-Interrogazione TaricAlPosto(const CriteriBolle& criteri, int posizione);
-// How many of those articles have no code, up to `alPiu` (column Mancanti).
-Interrogazione TaricMancanti(const CriteriBolle& criteri, int alPiu);
-// The first `quante` rows, in the list's order, of those of the list sorted
-// by the tariff code whose code comes no later than `fino` (a beginning of
-// the list, ties included): found through the code's index, among the
-// declarations with an article up to `fino`, rather than by sorting the
-// whole list. None where that beginning is the whole list (descending, the
-// missing codes reached).
+// Whether the first term of that search's order has an index that gives
+// it: the tariff code, or a header's own column.
+bool OrdinePerIndice(const CriteriBolle& criteri);
+// The value of that first term `posizione` entries into its index, in the
+// list's direction (column Valore): among the articles with a code that
+// the article conditions let through, or among the headers with a value.
+Interrogazione PrimoTermineAlPosto(const CriteriBolle& criteri, int posizione);
+// How many of those entries have no value, up to `alPiu` (column Mancanti).
+Interrogazione PrimoTermineMancanti(const CriteriBolle& criteri, int alPiu);
+// The first `quante` rows, in the list's order, of those of the list
+// whose first term comes no later than `fino` (a beginning of the list,
+// ties included): found through that term's index, among the declarations
+// up to `fino`, rather than by sorting the whole list. None where that
+// beginning is the whole list (descending, the missing values reached).
 std::optional<Interrogazione> PrimeRigheFinoA(const CriteriBolle& criteri, const QVariant& fino, int quante);
 // The first `quante` rows of the list sorted by a column of the latest
 // outcome, in the list's order: those whose latest outcome leaves the

@@ -141,34 +141,36 @@ std::optional<QVariantList> PostoDaContare(const vk::db::Database& db, const Cri
 
 namespace {
 
-// The articles of the tariff code's index read at most for a list's first
-// rows: some tens of milliseconds of reading.
-constexpr int kArticoliPerPrimeRighe = 40000;
+// The entries of the order's index read at most for a list's first rows:
+// some tens of milliseconds of reading.
+constexpr int kVociPerPrimeRighe = 40000;
 
-// The first `quante` rows of a list sorted by the tariff code, through the
-// code's index: the rows whose code comes no later than the code some
-// articles into the index are a beginning of the list, read whole and
-// sorted by the engine, and enough once they are as many as wanted; else
-// the beginning four times as long. None where the list is not sorted so,
-// or where a beginning within kArticoliPerPrimeRighe does not hold them (a
-// criterion that lets few of those articles through): the list is then
-// read as any other.
-std::optional<std::vector<RigaBolla>> primeRighePerTaric(const vk::db::Database& db, const CriteriBolle& c, int quante) {
-    if (!OrdinePerTaric(c)) return std::nullopt;
-    // The missing codes come first ascending (last descending, where they
+// The first `quante` rows of a list sorted by a term that an index gives
+// (the tariff code; on the files also a header's own column, where the
+// engine would rather find the rows by a criterion's index and sort them
+// all), through that index: the rows whose value comes no later than the
+// value some entries into the index are a beginning of the list, read
+// whole and sorted by the engine, and enough once they are as many as
+// wanted; else the beginning four times as long. None where the list is
+// not sorted so, or where a beginning within kVociPerPrimeRighe does not
+// hold them (a criterion that lets few of those entries through): the list
+// is then read as any other.
+std::optional<std::vector<RigaBolla>> primeRighePerIndice(const vk::db::Database& db, const CriteriBolle& c, int quante) {
+    if (!OrdinePerTaric(c) && (db.onServer() || !OrdinePerIndice(c))) return std::nullopt;
+    // The missing values come first ascending (last descending, where they
     // are past every beginning but the whole list).
     int mancanti = 0;
     if (!c.discendente)
-        mancanti = int(NullNumero(ApriEstrazione(db, TaricMancanti(c, kArticoliPerPrimeRighe))->field(QStringLiteral("Mancanti"))));
-    const auto taric = [&](int posizione) {
+        mancanti = int(NullNumero(ApriEstrazione(db, PrimoTermineMancanti(c, kVociPerPrimeRighe))->field(QStringLiteral("Mancanti"))));
+    const auto valore = [&](int posizione) {
         if (posizione < mancanti) return std::optional<QVariant>(QVariant());
         std::optional<QVariant> v;
-        ScorriEstrazione(db, TaricAlPosto(c, posizione - mancanti),
+        ScorriEstrazione(db, PrimoTermineAlPosto(c, posizione - mancanti),
                          [&](const vk::db::Statement& st) { v = vk::db::boundStored(st.stored(0)); });
         return v;
     };
-    for (int articoli = 4 * quante; articoli <= kArticoliPerPrimeRighe; articoli *= 4) {
-        const std::optional<QVariant> fino = taric(articoli - 1);
+    for (int voci = 4 * quante; voci <= kVociPerPrimeRighe; voci *= 4) {
+        const std::optional<QVariant> fino = valore(voci - 1);
         if (!fino) return std::nullopt;  // the index's end: the whole list
         const std::optional<Interrogazione> q = PrimeRigheFinoA(c, *fino, quante);
         if (!q) return std::nullopt;
@@ -179,10 +181,11 @@ std::optional<std::vector<RigaBolla>> primeRighePerTaric(const vk::db::Database&
 }
 
 // The first `quante` rows as the engine sorts them: through the tariff
-// code's index where it holds them, through the outcomes' index where the
-// list is sorted by the latest outcome, else the list sorted for them.
+// code's index (or a header column's, on the files) where it holds them,
+// through the outcomes' index where the list is sorted by the latest
+// outcome, else the list sorted for them.
 std::vector<RigaBolla> primeRigheOrdinate(const vk::db::Database& db, const CriteriBolle& c, int quante) {
-    if (auto prime = primeRighePerTaric(db, c, quante)) return std::move(*prime);
+    if (auto prime = primeRighePerIndice(db, c, quante)) return std::move(*prime);
     if (const auto q = PrimeRighePerEsito(c, quante)) return leggiRighe(db, c, *q, false);
     return leggiRighe(db, c, InterrogazionePaginaBolle(c, 0, quante, 0).interrogazione, false);
 }
@@ -191,9 +194,9 @@ std::vector<RigaBolla> primeRigheOrdinate(const vk::db::Database& db, const Crit
 std::vector<RigaBolla> primeRigheAParte(const vk::db::Database& db, const CriteriBolle& c, int quante, const vk::StopSignal* fermo) {
     // On the server a sorted read holds up no save: the engine's own.
     if (db.onServer()) return primeRigheOrdinate(db, c, quante);
-    std::optional<std::vector<RigaBolla>> perTaric;
-    LeggiAParte([&] { perTaric = primeRighePerTaric(db, c, quante); }, fermo);
-    if (perTaric) return std::move(*perTaric);
+    std::optional<std::vector<RigaBolla>> perIndice;
+    LeggiAParte([&] { perIndice = primeRighePerIndice(db, c, quante); }, fermo);
+    if (perIndice) return std::move(*perIndice);
     // On the files a sort of the whole list would hold the file's read lock
     // for seconds: each slice's first rows, merged, then read by their keys.
     const ChiaviBolle chiavi = PrimeChiaviBolle(db, c, quante, fermo);

@@ -407,6 +407,79 @@ TEST_P(OrdineDelMotore, TheFirstAndLastRowsByTheLatestOutcomeAreTheEnginesFoundT
     f.unload();
 }
 
+// A list sorted by a header's own column (the exporter's name; the
+// register, whose series comes before its number) shows its first rows on
+// the files through that column's index, from its first values on, rather
+// than finding the rows by a criterion and sorting them all; and they are
+// the engine's own first rows whatever another program stored there
+// (missing, blanks, letter case, accents, texts that are no UTF-8, blobs,
+// numbers); with no criterion and with the codes beginning with "1", both
+// ways. So too the last rows, by Ctrl+End, as the first of the opposite
+// order. On a server the engine's own plan finds them.
+TEST_P(OrdineDelMotore, TheFirstAndLastRowsByAHeadersColumnAreTheEnginesFoundThroughItsIndex) {
+    constexpr int kBolle = 1200, kNome = 2, kRegistro = 8;
+    treArticoli(*ditta, kBolle);
+    std::mt19937 caso(962);
+    const auto uno = [&caso](const QStringList& tra) { return tra[int(caso() % unsigned(tra.size()))]; };
+    const QStringList t = testi(server()), n = interi(server());
+    QStringList sql{QStringLiteral("BEGIN")};
+    for (int k = 1; k <= kBolle; ++k) {
+        sql << QStringLiteral("UPDATE ModelloBase SET Bol02Speditore1 = %1, BolSeriePS = %2, BolNumeroPS = %3 WHERE BolKey = %4")
+                   .arg(uno(t), uno(t), uno(n))
+                   .arg(k);
+        sql << QStringLiteral("UPDATE ModelloArticoli SET Bol33Taric8 = '%1' WHERE BolBaseRif = %2 AND Bol32Articolo = 1")
+                   .arg(caso() % 2 ? "10000000" : "20000000")
+                   .arg(k);
+    }
+    sql << QStringLiteral("COMMIT");
+    ASSERT_TRUE(altro->esegui(sql.join(QStringLiteral(";\n")))) << altro->errore().toStdString();
+    const auto perIndice = [](const QString& q) { return q.contains(QLatin1String("SELECT s.BolKey FROM ModelloBase AS s WHERE")); };
+
+    registra();
+    CercaboM f;
+    vk::test::ApriAttiva(f);
+    for (const QString taric : {QString(), QStringLiteral("1")}) {
+        const int righe = int(vk::test::ChiaviNellOrdineDelMotore(0, false, taric).size());
+        ASSERT_GT(righe, 4 * kRighePrimaPagina);
+        if (!taric.isEmpty()) {
+            f.Btxt(20).setFocus();
+            QTest::keyClicks(QApplication::focusWidget(), taric);
+        }
+        vk::test::EstraiDaTastiera(f);
+        vk::test::AttendiGriglia([&] { return f.StatusBar1.panelText(1) == QStringLiteral("Tot. bolle= %1").arg(righe); });
+        ASSERT_EQ(f.StatusBar1.panelText(1), QStringLiteral("Tot. bolle= %1").arg(righe));
+        vk::test::TastoX();
+        for (const int colonna : {kNome, kRegistro})
+        for (const bool discendente : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("column %1, codes from \"%2\"%3").arg(colonna).arg(taric, discendente ? ", descending" : "").toStdString());
+            lettePoi();
+            premiTestata(f, colonna, discendente ? vbRightButton : vbLeftButton);
+            vk::test::AttendiGriglia([&] {
+                return f.GridRic.rows() == righe + 1 && f.GridRic.row() == 1 && vk::test::ChiaveInGriglia(f, 1) != 0;
+            });
+            const QStringList sulPercorso = lettePoi();
+            if (!server()) {
+                EXPECT_TRUE(std::any_of(sulPercorso.begin(), sulPercorso.end(), perIndice)) << sulPercorso.join("\n").toStdString();
+                for (const QString& q : sulPercorso) EXPECT_FALSE(q.contains(QLatin1String("LIMIT ? OFFSET ?"))) << q.toStdString();
+            }
+            const QList<int> attese = vk::test::ChiaviNellOrdineDelMotore(colonna, discendente, taric);
+            EXPECT_EQ(scarto(vk::test::ChiaviInGriglia(f, 1, kRighePrimaPagina), attese.mid(0, kRighePrimaPagina)), "");
+
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+            vk::test::AttendiGriglia([&] { return vk::test::ChiaveInGriglia(f, righe) != 0; });
+            EXPECT_EQ(f.GridRic.row(), righe);
+            const int primo = ultimaPagina(righe);
+            EXPECT_EQ(scarto(vk::test::ChiaviInGriglia(f, primo + 1, righe), attese.mid(primo)), "") << righe << " rows";
+            const QStringList finoAllUltima = lettePoi();
+            if (!server())
+                EXPECT_TRUE(std::any_of(finoAllUltima.begin(), finoAllUltima.end(), perIndice)) << finoAllUltima.join("\n").toStdString();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ControlModifier);
+        }
+        vk::test::TastoX();
+    }
+    f.unload();
+}
+
 // Ctrl+End in a list sorted by the tariff code whose criterion lets few of
 // the index's first articles through (an exporter of one declaration in
 // three, whose codes are the lowest): no beginning of the index holds the
