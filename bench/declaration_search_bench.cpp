@@ -2143,7 +2143,8 @@ bool cimaMostrata(const CercaboM& ricerca) { return ricerca.GridRic.row() == 1 &
 // where it stopped show (timed from its release), then Ctrl+End until the
 // last rows show and Ctrl+Home until the first do; over the 30 s from the
 // drag's start the window's longest turn, the program's processor time
-// (all threads), and the longest save, BEGIN to COMMIT. Part "drag".
+// (all threads; also over the first 8 s), and the longest save, BEGIN to
+// COMMIT. Part "drag".
 void trascinoTraSalvataggi(int prove, const QString& file, int bolle, qint64 limiteMs = kLimiteMs) {
     CercaboM ricerca;
     estraiPrima(ricerca);
@@ -2158,7 +2159,7 @@ void trascinoTraSalvataggi(int prove, const QString& file, int bolle, qint64 lim
                 ufficio.name, prove, limiteMs / 1000);
     for (const auto& o : kOrdiniUfficio)
         for (const int ogni : {1000, 3000}) {
-            std::vector<double> turni, salvataggi, trascinate, fini, cime, processore;
+            std::vector<double> turni, salvataggi, trascinate, fini, cime, processore, processoreOtto;
             int salvati = 0, falliti = 0;
             for (int i = 0; i < prove; ++i) {
                 listaOrdinata(ricerca, o.colonna, o.pulsante);
@@ -2183,7 +2184,9 @@ void trascinoTraSalvataggi(int prove, const QString& file, int bolle, qint64 lim
                 const Blocco h = bloccoDelCiclo([&] { premiTasto(ricerca, Qt::Key_Home, Qt::ControlModifier); },
                                                 [&] { return cimaMostrata(ricerca); }, limiteMs);
                 cime.push_back(h.fatto ? h.fino : kOltre);
-                const double poi = bloccoPoi(int(std::max<qint64>(0, 30000 - orologio.elapsed())));
+                const double primiOtto = bloccoPoi(int(std::max<qint64>(0, 8000 - orologio.elapsed())));
+                processoreOtto.push_back(secondiDiProcessore() - prima);
+                const double poi = std::max(primiOtto, bloccoPoi(int(std::max<qint64>(0, 30000 - orologio.elapsed()))));
                 processore.push_back(secondiDiProcessore() - prima);
                 turni.push_back(std::max({d.massimo, e.massimo, h.massimo, poi}));
                 fineAltrove(altro, salvati, falliti, salvataggi);
@@ -2197,6 +2200,7 @@ void trascinoTraSalvataggi(int prove, const QString& file, int bolle, qint64 lim
             rigaOltre("  the drag let go until the rows where it stopped show", trascinate, limiteMs, false, tagliate(trascinate, limiteMs));
             rigaOltre("  Ctrl+End until the last rows show", fini, limiteMs, false, tagliate(fini, limiteMs));
             rigaOltre("  Ctrl+Home until the first rows show", cime, limiteMs, false, tagliate(cime, limiteMs));
+            rigaOltre("  the program's processor time over the first 8 s (all threads)", processoreOtto, limiteMs, false);
             rigaOltre("  the program's processor time over the 30 s (all threads)", processore, limiteMs, false);
         }
     mettiCriteri(ricerca, CriteriBolle{});
