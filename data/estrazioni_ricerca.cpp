@@ -663,11 +663,14 @@ std::optional<Interrogazione> PrimeRighePerEsito(const CriteriBolle& c, int quan
 
 namespace {
 
-// A header's own column first in the order: each has an index of its own
-// that begins with it.
+// A header's own column the order's one term before the declarations'
+// key: each has an index of its own on it and the key, which gives the
+// order whole, ties included.
 bool perColonnaTestata(const CriteriBolle& c) {
-    const TermineOrdine t = terminiBolle(c).front();
-    return !t.maiNullo && schema::colonna(QStringLiteral("ModelloBase"), t.colonna).esiste;
+    const std::vector<TermineOrdine> termini = terminiBolle(c);
+    const TermineOrdine& t = termini.front();
+    return !t.maiNullo && termini.size() > 1 && termini[1].maiNullo &&
+           schema::colonna(QStringLiteral("ModelloBase"), t.colonna).esiste;
 }
 
 // The values of the order's first term as its index holds them: the
@@ -686,20 +689,42 @@ IndicePrimoTermine indicePrimoTermine(const CriteriBolle& c, const QString& alia
             alias + QStringLiteral(".BolKey"), Condizioni{}};
 }
 
+// PrimeRigheFinoA by a header's column: the entries of its index up to
+// the value and key given (a value missing is none: the missing values
+// tie on a column of their own, unbounded).
+std::optional<Interrogazione> primeRigheTestataFinoA(const CriteriBolle& c, const QVariant& fino, const QVariant& chiave, int quante) {
+    if (fino.isNull() || chiave.isNull()) return std::nullopt;
+    const std::vector<TermineOrdine> termini = terminiBolle(c);
+    const IndicePrimoTermine i = indicePrimoTermine(c, QStringLiteral("s"));
+    const QString oltre = c.discendente ? QStringLiteral(" >= (?, ?)") : QStringLiteral(" <= (?, ?)");
+    const QString mancanti = c.discendente ? QString() : QStringLiteral("%1 IS NULL OR ");
+    const QString riga = QStringLiteral("q.") + termini.front().colonna;
+    Interrogazione q = righeAvvolte(c, QStringLiteral("*"));
+    q.sql += QStringLiteral("q.BolKey IN (SELECT %1 FROM %2 WHERE (").arg(i.chiave, i.da) + mancanti.arg(i.colonna) +
+             QStringLiteral("(%1, %2)").arg(i.colonna, i.chiave) + oltre + QStringLiteral(")) AND (") + mancanti.arg(riga) +
+             QStringLiteral("(%1, q.BolKey)").arg(riga) + oltre + QLatin1Char(')') + ordineSuRighe(termini, false) + QStringLiteral(" LIMIT ?");
+    q.parametri << fino << chiave << fino << chiave << std::max(0, quante);
+    return q;
+}
+
 }  // namespace
 
 bool OrdinePerIndice(const CriteriBolle& c) { return OrdinePerTaric(c) || perColonnaTestata(c); }
 
 Interrogazione PrimoTermineAlPosto(const CriteriBolle& c, int posizione) {
     IndicePrimoTermine i = indicePrimoTermine(c, QStringLiteral("t"));
-    Interrogazione q{QStringLiteral("SELECT %1 AS Valore FROM %2").arg(i.colonna, i.da), {}};
+    const bool taric = OrdinePerTaric(c);
+    // The code's index is walked alone: its ties are taken whole.
+    Interrogazione q{QStringLiteral("SELECT %1 AS Valore, %2 AS Chiave FROM %3").arg(i.colonna, taric ? QStringLiteral("NULL") : i.chiave, i.da),
+                     {}};
     i.condizioni.aggiungi(i.colonna + QStringLiteral(" IS NOT NULL"));
     i.condizioni.chiudi(q);
     // No rule for the missing values, which are not among them: the index
     // gives the order either way on either engine (the code compared
-    // without regard to letter case, a header's column as declared).
-    q.sql += QStringLiteral(" ORDER BY ") + i.colonna + (OrdinePerTaric(c) ? QStringLiteral(" COLLATE NOCASE") : QString()) +
-             verso(c.discendente) + QStringLiteral(" LIMIT 1 OFFSET ?");
+    // without regard to letter case, a header's column as declared, then
+    // its key).
+    q.sql += QStringLiteral(" ORDER BY ") + i.colonna + (taric ? QStringLiteral(" COLLATE NOCASE") : QString()) + verso(c.discendente) +
+             (taric ? QString() : QStringLiteral(", ") + i.chiave + verso(c.discendente)) + QStringLiteral(" LIMIT 1 OFFSET ?");
     q.parametri << std::max(0, posizione);
     return q;
 }
@@ -714,7 +739,8 @@ Interrogazione PrimoTermineMancanti(const CriteriBolle& c, int alPiu) {
     return q;
 }
 
-std::optional<Interrogazione> PrimeRigheFinoA(const CriteriBolle& c, const QVariant& fino, int quante) {
+std::optional<Interrogazione> PrimeRigheFinoA(const CriteriBolle& c, const QVariant& fino, int quante, const QVariant& chiave) {
+    if (!OrdinePerTaric(c)) return primeRigheTestataFinoA(c, fino, chiave, quante);
     const std::vector<TermineOrdine> termini = terminiBolle(c);
     const QString mostrato = suRighe(termini.front());
     const IndicePrimoTermine i = indicePrimoTermine(c, QStringLiteral("s"));

@@ -214,16 +214,22 @@ bool OrdinePerTaric(const CriteriBolle& criteri);
 bool OrdinePerIndice(const CriteriBolle& criteri);
 // The value of that first term `posizione` entries into its index, in the
 // list's direction (column Valore): among the articles with a code that
-// the article conditions let through, or among the headers with a value.
+// the article conditions let through, or among the headers with a value,
+// with that header's key (column Chiave: the index's order after the value).
 Interrogazione PrimoTermineAlPosto(const CriteriBolle& criteri, int posizione);
 // How many of those entries have no value, up to `alPiu` (column Mancanti).
 Interrogazione PrimoTermineMancanti(const CriteriBolle& criteri, int alPiu);
 // The first `quante` rows, in the list's order, of those of the list
-// whose first term comes no later than `fino` (a beginning of the list,
-// ties included): found through that term's index, among the declarations
-// up to `fino`, rather than by sorting the whole list. None where that
-// beginning is the whole list (descending, the missing values reached).
-std::optional<Interrogazione> PrimeRigheFinoA(const CriteriBolle& criteri, const QVariant& fino, int quante);
+// whose first term comes no later than `fino` (a beginning of the list):
+// found through that term's index, among the declarations up to `fino`,
+// rather than by sorting the whole list. By the tariff code its ties are
+// included; by a header's column, whose index goes on by the key, the
+// beginning ends at the header of key `chiave`, so that a value many
+// declarations share makes it no longer. None where that beginning is the
+// whole list (descending, the missing values reached) or, by a header's
+// column, would have to be bounded among the missing values.
+std::optional<Interrogazione> PrimeRigheFinoA(const CriteriBolle& criteri, const QVariant& fino, int quante,
+                                              const QVariant& chiave = {});
 // The first `quante` rows of the list sorted by a column of the latest
 // outcome, in the list's order: those whose latest outcome leaves the
 // column missing found by the declarations' keys, the others through the

@@ -162,17 +162,19 @@ std::optional<std::vector<RigaBolla>> primeRighePerIndice(const vk::db::Database
     int mancanti = 0;
     if (!c.discendente)
         mancanti = int(NullNumero(ApriEstrazione(db, PrimoTermineMancanti(c, kVociPerPrimeRighe))->field(QStringLiteral("Mancanti"))));
+    // The value that many entries in, and its entry's key.
     const auto valore = [&](int posizione) {
-        if (posizione < mancanti) return std::optional<QVariant>(QVariant());
-        std::optional<QVariant> v;
-        ScorriEstrazione(db, PrimoTermineAlPosto(c, posizione - mancanti),
-                         [&](const vk::db::Statement& st) { v = vk::db::boundStored(st.stored(0)); });
+        if (posizione < mancanti) return std::optional<QVariantList>(QVariantList{QVariant(), QVariant()});
+        std::optional<QVariantList> v;
+        ScorriEstrazione(db, PrimoTermineAlPosto(c, posizione - mancanti), [&](const vk::db::Statement& st) {
+            v = QVariantList{vk::db::boundStored(st.stored(0)), vk::db::boundStored(st.stored(1))};
+        });
         return v;
     };
     for (int voci = 4 * quante; voci <= kVociPerPrimeRighe; voci *= 4) {
-        const std::optional<QVariant> fino = valore(voci - 1);
+        const std::optional<QVariantList> fino = valore(voci - 1);
         if (!fino) return std::nullopt;  // the index's end: the whole list
-        const std::optional<Interrogazione> q = PrimeRigheFinoA(c, *fino, quante);
+        const std::optional<Interrogazione> q = PrimeRigheFinoA(c, fino->front(), quante, fino->back());
         if (!q) return std::nullopt;
         std::vector<RigaBolla> righe = leggiRighe(db, c, *q, false);
         if (righe.size() >= size_t(quante)) return righe;

@@ -407,8 +407,8 @@ TEST_P(OrdineDelMotore, TheFirstAndLastRowsByTheLatestOutcomeAreTheEnginesFoundT
     f.unload();
 }
 
-// A list sorted by a header's own column (the exporter's name; the
-// register, whose series comes before its number) shows its first rows on
+// A list sorted by a header's own column (the exporter's name, the
+// consignee's, each shared by many declarations) shows its first rows on
 // the files through that column's index, from its first values on, rather
 // than finding the rows by a criterion and sorting them all; and they are
 // the engine's own first rows whatever another program stored there
@@ -417,15 +417,15 @@ TEST_P(OrdineDelMotore, TheFirstAndLastRowsByTheLatestOutcomeAreTheEnginesFoundT
 // ways. So too the last rows, by Ctrl+End, as the first of the opposite
 // order. On a server the engine's own plan finds them.
 TEST_P(OrdineDelMotore, TheFirstAndLastRowsByAHeadersColumnAreTheEnginesFoundThroughItsIndex) {
-    constexpr int kBolle = 1200, kNome = 2, kRegistro = 8;
+    constexpr int kBolle = 1200, kNome = 2, kDestinatario = 12;
     treArticoli(*ditta, kBolle);
     std::mt19937 caso(962);
     const auto uno = [&caso](const QStringList& tra) { return tra[int(caso() % unsigned(tra.size()))]; };
-    const QStringList t = testi(server()), n = interi(server());
+    const QStringList t = testi(server());
     QStringList sql{QStringLiteral("BEGIN")};
     for (int k = 1; k <= kBolle; ++k) {
-        sql << QStringLiteral("UPDATE ModelloBase SET Bol02Speditore1 = %1, BolSeriePS = %2, BolNumeroPS = %3 WHERE BolKey = %4")
-                   .arg(uno(t), uno(t), uno(n))
+        sql << QStringLiteral("UPDATE ModelloBase SET Bol02Speditore1 = %1, Bol08Destinatario1 = %2 WHERE BolKey = %3")
+                   .arg(uno(t), uno(t))
                    .arg(k);
         sql << QStringLiteral("UPDATE ModelloArticoli SET Bol33Taric8 = '%1' WHERE BolBaseRif = %2 AND Bol32Articolo = 1")
                    .arg(caso() % 2 ? "10000000" : "20000000")
@@ -449,7 +449,7 @@ TEST_P(OrdineDelMotore, TheFirstAndLastRowsByAHeadersColumnAreTheEnginesFoundThr
         vk::test::AttendiGriglia([&] { return f.StatusBar1.panelText(1) == QStringLiteral("Tot. bolle= %1").arg(righe); });
         ASSERT_EQ(f.StatusBar1.panelText(1), QStringLiteral("Tot. bolle= %1").arg(righe));
         vk::test::TastoX();
-        for (const int colonna : {kNome, kRegistro})
+        for (const int colonna : {kNome, kDestinatario})
         for (const bool discendente : {false, true}) {
             SCOPED_TRACE(QStringLiteral("column %1, codes from \"%2\"%3").arg(colonna).arg(taric, discendente ? ", descending" : "").toStdString());
             lettePoi();
