@@ -696,13 +696,16 @@ std::optional<Interrogazione> primeRigheTestataFinoA(const CriteriBolle& c, cons
     if (fino.isNull() || chiave.isNull()) return std::nullopt;
     const std::vector<TermineOrdine> termini = terminiBolle(c);
     const IndicePrimoTermine i = indicePrimoTermine(c, QStringLiteral("s"));
-    const QString oltre = c.discendente ? QStringLiteral(" >= (?, ?)") : QStringLiteral(" <= (?, ?)");
-    const QString mancanti = c.discendente ? QString() : QStringLiteral("%1 IS NULL OR ");
-    const QString riga = QStringLiteral("q.") + termini.front().colonna;
+    // Up to that entry, and ascending the missing values before it.
+    const auto finoA = [&](const QString& colonna, const QString& chiaveDi) {
+        const QString entro = QStringLiteral("(%1, %2)").arg(colonna, chiaveDi) +
+                              (c.discendente ? QStringLiteral(" >= (?, ?)") : QStringLiteral(" <= (?, ?)"));
+        return QLatin1Char('(') + (c.discendente ? entro : QStringLiteral("%1 IS NULL OR %2").arg(colonna, entro)) + QLatin1Char(')');
+    };
     Interrogazione q = righeAvvolte(c, QStringLiteral("*"));
-    q.sql += QStringLiteral("q.BolKey IN (SELECT %1 FROM %2 WHERE (").arg(i.chiave, i.da) + mancanti.arg(i.colonna) +
-             QStringLiteral("(%1, %2)").arg(i.colonna, i.chiave) + oltre + QStringLiteral(")) AND (") + mancanti.arg(riga) +
-             QStringLiteral("(%1, q.BolKey)").arg(riga) + oltre + QLatin1Char(')') + ordineSuRighe(termini, false) + QStringLiteral(" LIMIT ?");
+    q.sql += QStringLiteral("q.BolKey IN (SELECT %1 FROM %2 WHERE ").arg(i.chiave, i.da) + finoA(i.colonna, i.chiave) +
+             QStringLiteral(") AND ") + finoA(QStringLiteral("q.") + termini.front().colonna, QStringLiteral("q.BolKey")) +
+             ordineSuRighe(termini, false) + QStringLiteral(" LIMIT ?");
     q.parametri << fino << chiave << fino << chiave << std::max(0, quante);
     return q;
 }
