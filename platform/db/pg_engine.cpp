@@ -411,7 +411,7 @@ changes AS (
 // citext given back in the catalogue.
 const char* const kFindingsSql = R"SQL(
 listed AS (
-  SELECT 1 AS step, CASE WHEN i.type = 'event trigger' THEN 0 ELSE 1 END AS rank1, -2 * r.depth AS rank2, 'drop' AS what,
+  SELECT 1 AS step, CASE WHEN i.type = 'event trigger' THEN 0 ELSE 1 END AS rank1, -r.depth AS rank2, 'drop' AS what,
     CASE WHEN (r.classid, r.objid) IN (SELECT a.classid, a.objid FROM alien a) THEN 'held'
          WHEN (r.classid, r.objid) IN (SELECT s.classid, s.objid FROM strangers s) THEN 'trigger' ELSE 'depends' END AS reason,
     i.type, i.identity, (SELECT h.holder FROM held h WHERE h.classid = r.classid AND h.objid = r.objid LIMIT 1) AS holder,
@@ -469,7 +469,7 @@ listed AS (
   UNION ALL SELECT 6, 0, 0, 'citext', NULL, 'extension', 'citext', c.extowner, NULL, NULL, {give_citext}
   FROM citext c, o WHERE c.extowner NOT IN (SELECT t.oid FROM trusted t) AND EXISTS (SELECT FROM company)),
 findings AS (SELECT l.*, NULL::text AS whole, NULL::text AS target FROM listed l
-  UNION ALL SELECT 1, 1, -2 * r.depth + CASE WHEN r.sub > 0 THEN 1 ELSE 0 END, 'change', c.reason, i.type, c.identity,
+  UNION ALL SELECT 1, 1, -r.depth, 'change', c.reason, i.type, c.identity,
     (SELECT h.holder FROM held h WHERE h.classid = r.pcls AND h.objid = r.pobj LIMIT 1), NULL, i.identity, c.statement,
     c.whole, c.target
   FROM changes c JOIN drops r ON r.classid = c.classid AND r.objid = c.objid AND r.sub = c.sub,

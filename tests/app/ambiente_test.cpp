@@ -1269,10 +1269,13 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
                                      "FUNCTION 1 bttextcmp(text, text); ALTER OPERATOR CLASS x.ordine USING btree OWNER TO %1; "
                                      "ALTER OPERATOR FAMILY x.ordine USING btree OWNER TO %1")
                           .arg(intruso)},
-          {titolare, QStringLiteral("ALTER TABLE completo.clienti ADD COLUMN stato x.stato DEFAULT 'aperto', "
+          {titolare, QStringLiteral("ALTER TABLE completo.clienti ADD COLUMN stato x.stato DEFAULT 'aperto' "
+                                    "CONSTRAINT stato_noto CHECK (stato >= 'aperto'), "
                                     "ADD COLUMN nota text DEFAULT x.nota() CONSTRAINT nota_valida CHECK (x.valida(nota)), "
-                                    "ADD COLUMN codice x.codice DEFAULT 'c1', ADD COLUMN coppia x.coppia; "
-                                    "UPDATE completo.clienti SET stato = 'chiuso', codice = 'c2', coppia = ROW('uno', 1) "
+                                    "ADD COLUMN codice x.codice DEFAULT 'c1', ADD COLUMN coppia x.coppia, "
+                                    "ADD COLUMN stati x.stato[], ADD COLUMN riga x.suo; "
+                                    "UPDATE completo.clienti SET stato = 'chiuso', codice = 'c2', coppia = ROW('uno', 1), "
+                                    "stati = '{aperto,chiuso}', riga = ROW('r') "
                                     "WHERE ctid = (SELECT min(ctid) FROM completo.clienti); "
                                     "CREATE INDEX clienti_nota ON completo.clienti (nota x.ordine); "
                                     "CREATE TABLE vorkan.appunti (n text DEFAULT x.tuo()); INSERT INTO vorkan.appunti DEFAULT VALUES; "
@@ -1298,6 +1301,11 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
           QStringLiteral("ALTER TABLE completo.clienti ALTER COLUMN coppia TYPE pg_catalog.text USING "
                          "pg_catalog.textin(pg_catalog.record_out(coppia)); "),
           QStringLiteral("ALTER TABLE completo.clienti DROP CONSTRAINT nota_valida; "),
+          QStringLiteral("ALTER TABLE completo.clienti DROP CONSTRAINT stato_noto; "),
+          QStringLiteral("ALTER TABLE completo.clienti ALTER COLUMN stati TYPE pg_catalog.text USING "
+                         "pg_catalog.textin(pg_catalog.array_out(stati)); "),
+          QStringLiteral("ALTER TABLE completo.clienti ALTER COLUMN riga TYPE pg_catalog.text USING "
+                         "pg_catalog.textin(pg_catalog.record_out(riga)); "),
           QStringLiteral("ALTER TABLE vorkan.appunti ALTER COLUMN n DROP DEFAULT; "), QStringLiteral("DROP VIEW vorkan.vista; "),
           QStringLiteral("DROP INDEX completo.clienti_nota; "), QStringLiteral("DROP TYPE x.stato; "),
           QStringLiteral("DROP OPERATOR FAMILY x.ordine USING btree; "), QStringLiteral("DROP SCHEMA x, eseguite")},
@@ -1306,10 +1314,14 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
           {QStringLiteral("completo.clienti.coppia:x.coppia"), QStringLiteral("completo.clienti.coppia:text")},
           {QStringLiteral("completo.clienti.nota:text=x.nota()"), QStringLiteral("completo.clienti.nota:text")},
           {QStringLiteral("completo.clienti.stato:x.stato='aperto'::x.stato"), QStringLiteral("completo.clienti.stato:text")},
+          {QStringLiteral("completo.clienti.stati:x.stato[]"), QStringLiteral("completo.clienti.stati:text")},
+          {QStringLiteral("completo.clienti.riga:x.suo"), QStringLiteral("completo.clienti.riga:text")},
+          {QStringLiteral(" completo.clienti:stato_noto:CHECK ((stato >= 'aperto'::x.stato))"), QString()},
           {QStringLiteral("vorkan.appunti.n:text=x.tuo()"), QStringLiteral("vorkan.appunti.n:text")},
           {QStringLiteral(" CREATE INDEX clienti_nota ON completo.clienti USING btree (nota x.ordine)"), QString()},
           {QStringLiteral(" completo.clienti:nota_valida:CHECK (x.valida(nota))"), QString()}},
-         QStringLiteral("SELECT string_agg(format('%s/%s/%s/%s', stato, nota, codice, coppia), ',' ORDER BY 1) FROM completo.clienti")},
+         QStringLiteral("SELECT string_agg(format('%s/%s/%s/%s/%s/%s', stato, nota, codice, coppia, stati, riga), ',' ORDER BY 1) "
+                        "FROM completo.clienti")},
         {"a column of the owner's over the type of another role's extension",
          {{QString(), QStringLiteral("GRANT CREATE ON DATABASE %2 TO %1").arg(intruso)},
           {intruso, schemaX + QStringLiteral("; CREATE EXTENSION hstore SCHEMA x")},
