@@ -324,7 +324,9 @@ used(classid, objid, vcls, vobj) AS (
 // rule) is dropped with that object, which has no statement of its own;
 // but a table of the owner's, a member's or the program's, and a domain of
 // theirs, stay: their part alone is changed (a column, by its number in
-// `sub`) and changes have no statement but their own (changes).
+// `sub`) and changes have no statement but their own (changes). A domain
+// that itself stands on what is dropped (its base type, its schema) is
+// dropped, its columns changed first; such a table is left as it is.
 const char* const kDroppedSql = R"SQL(
 doomed(classid, objid, sub, depth, pcls, pobj) AS (
   SELECT a.classid, a.objid, 0, 0, NULL::pg_catalog.oid, NULL::pg_catalog.oid FROM alien a
@@ -350,7 +352,7 @@ doomed(classid, objid, sub, depth, pcls, pobj) AS (
       AND y.typowner IN (SELECT r.oid FROM trusted r)) AS stays) q
   CROSS JOIN LATERAL (SELECT
     CASE WHEN NOT q.stays THEN p.classid WHEN k.objsubid > 0 OR (k.classid, k.objid) <> (p.classid, p.objid)
-         THEN COALESCE(w.partcls, k.classid) END AS classid,
+         THEN COALESCE(w.partcls, k.classid) WHEN p.classid = {pg_type} THEN p.classid END AS classid,
     CASE WHEN NOT q.stays THEN p.objid ELSE COALESCE(w.partobj, k.objid) END AS objid,
     CASE WHEN q.stays AND k.classid = {pg_class} THEN k.objsubid ELSE 0 END AS sub) x
   WHERE t.depth < 16 AND k.classid NOT IN ({pg_amop}, {pg_amproc}) AND x.classid IS NOT NULL
@@ -367,9 +369,10 @@ drops AS (SELECT t.classid, t.objid, t.sub, pg_catalog.max(t.depth) AS depth,
 // What of the owner's is changed, where it stands on what is dropped, so
 // that its data stay: a default or a check taken from its table (or a
 // check from its domain), an index dropped (a constraint's, with its
-// constraint), a column turned into its domain's base type or into text
-// by its type's own output function, the server's: a cast of another role's
-// from that type would run that role's code. `whole` is the table or domain
+// constraint), a column turned into its domain's base type (a domain's
+// value is its base type's as it is) or into text by its type's own output
+// function, the server's: a cast of another role's from that type would
+// run that role's code. `whole` is the table or domain
 // that stays, `target` a column's new type.
 const char* const kChangesSql = R"SQL(
 changes AS (
@@ -389,18 +392,21 @@ changes AS (
   FROM drops r JOIN pg_catalog.pg_index x ON r.classid = {pg_class} AND r.sub = 0 AND x.indexrelid = r.objid,
   LATERAL pg_catalog.pg_identify_object({pg_class}, x.indexrelid, 0) ii,
   LATERAL pg_catalog.pg_identify_object({pg_class}, x.indrelid, 0) ti
-  UNION ALL SELECT r.classid, r.objid, r.sub, CASE WHEN b.oid IS NULL THEN 'column' ELSE 'domain-column' END, pg_catalog.format('%s.%I', ti.identity, a.attname), ti.identity, v.target,
+  UNION ALL SELECT r.classid, r.objid, r.sub, CASE WHEN tt.keeps THEN 'domain-column' ELSE 'column' END, pg_catalog.format('%s.%I', ti.identity, a.attname), ti.identity, v.target,
     pg_catalog.format('ALTER TABLE %s ALTER COLUMN %I TYPE %s USING %s', ti.identity, a.attname, v.target, v.value)
   FROM drops r JOIN pg_catalog.pg_attribute a ON r.classid = {pg_class} AND r.sub > 0 AND a.attrelid = r.objid AND a.attnum = r.sub
   JOIN pg_catalog.pg_type y ON y.oid = a.atttypid
-  LEFT JOIN pg_catalog.pg_type b ON y.typtype = 'd' AND b.oid = y.typbasetype AND b.typowner IN (SELECT t.oid FROM trusted t)
+  LEFT JOIN pg_catalog.pg_type b ON y.typtype = 'd' AND b.oid = y.typbasetype
   JOIN pg_catalog.pg_proc f ON f.oid = y.typoutput JOIN pg_catalog.pg_namespace fn ON fn.oid = f.pronamespace,
   LATERAL pg_catalog.pg_identify_object({pg_class}, a.attrelid, 0) ti,
-  LATERAL (SELECT CASE WHEN b.oid IS NULL THEN 'pg_catalog.text' WHEN y.typtypmod < 0
-                       THEN (pg_catalog.pg_identify_object({pg_type}, b.oid, 0)).identity
-                       ELSE pg_catalog.format_type(b.oid, y.typtypmod) END AS target) tt,
-  LATERAL (SELECT tt.target, CASE WHEN b.oid IS NULL THEN pg_catalog.format('pg_catalog.textin(%I.%I(%I))', fn.nspname, f.proname, a.attname)
-                                  ELSE pg_catalog.format('%I::%s', a.attname, tt.target) END AS value) v),
+  LATERAL (SELECT CASE WHEN b.oid IS NULL THEN NULL WHEN y.typtypmod < 0 THEN (pg_catalog.pg_identify_object({pg_type}, b.oid, 0)).identity
+                       ELSE pg_catalog.format_type(b.oid, y.typtypmod) END AS base) bt,
+  LATERAL (SELECT CASE WHEN bt.base IS NULL THEN pg_catalog.quote_ident(a.attname)
+                       ELSE pg_catalog.format('%I::%s', a.attname, bt.base) END AS plain,
+                  b.typowner IN (SELECT t.oid FROM trusted t) AS keeps) tt,
+  LATERAL (SELECT CASE WHEN tt.keeps THEN bt.base ELSE 'pg_catalog.text' END AS target,
+                  CASE WHEN tt.keeps THEN tt.plain ELSE pg_catalog.format('pg_catalog.textin(%I.%I(%s))', fn.nspname, f.proname, tt.plain)
+                  END AS value) v),
 )SQL";
 
 // Each finding with its statement, in the order they are run: the drops
@@ -479,7 +485,7 @@ SELECT pg_catalog.jsonb_build_object('owner', o.name, 'database', db.name, 'made
     'identity', f.identity, 'holder', CASE WHEN f.holder = 0 THEN 'PUBLIC' ELSE pg_catalog.pg_get_userbyid(f.holder)::text END,
     'grantor', pg_catalog.pg_get_userbyid(f.grantor)::text, 'on', f.dependee, 'statement', f.statement,
     'whole', f.whole, 'target', f.target)
-    ORDER BY f.step, f.rank1, f.rank2, f.identity))::text
+    ORDER BY f.step, f.rank1, f.rank2, f.identity, f.statement))::text
 FROM findings f, o, db GROUP BY o.name, db.name
 )SQL";
 

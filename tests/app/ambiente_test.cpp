@@ -1273,9 +1273,10 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
                                     "CONSTRAINT stato_noto CHECK (stato >= 'aperto'), "
                                     "ADD COLUMN nota text DEFAULT x.nota() CONSTRAINT nota_valida CHECK (x.valida(nota)), "
                                     "ADD COLUMN codice x.codice DEFAULT 'c1', ADD COLUMN coppia x.coppia, "
-                                    "ADD COLUMN stati x.stato[], ADD COLUMN riga x.suo; "
+                                    "ADD COLUMN stati x.stato[], ADD COLUMN riga x.suo; CREATE DOMAIN vorkan.mio AS x.stato; "
+                                    "ALTER TABLE completo.clienti ADD COLUMN mio vorkan.mio; "
                                     "UPDATE completo.clienti SET stato = 'chiuso', codice = 'c2', coppia = ROW('uno', 1), "
-                                    "stati = '{aperto,chiuso}', riga = ROW('r') "
+                                    "stati = '{aperto,chiuso}', riga = ROW('r'), mio = 'chiuso' "
                                     "WHERE ctid = (SELECT min(ctid) FROM completo.clienti); "
                                     "CREATE INDEX clienti_nota ON completo.clienti (nota x.ordine); "
                                     "CREATE TABLE vorkan.appunti (n text DEFAULT x.tuo()); INSERT INTO vorkan.appunti DEFAULT VALUES; "
@@ -1302,6 +1303,9 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
                          "pg_catalog.textin(pg_catalog.record_out(coppia)); "),
           QStringLiteral("ALTER TABLE completo.clienti DROP CONSTRAINT nota_valida; "),
           QStringLiteral("ALTER TABLE completo.clienti DROP CONSTRAINT stato_noto; "),
+          QStringLiteral("ALTER TABLE completo.clienti ALTER COLUMN mio TYPE pg_catalog.text USING "
+                         "pg_catalog.textin(pg_catalog.enum_out(mio::x.stato)); "),
+          QStringLiteral("DROP TYPE vorkan.mio; "),
           QStringLiteral("ALTER TABLE completo.clienti ALTER COLUMN stati TYPE pg_catalog.text USING "
                          "pg_catalog.textin(pg_catalog.array_out(stati)); "),
           QStringLiteral("ALTER TABLE completo.clienti ALTER COLUMN riga TYPE pg_catalog.text USING "
@@ -1316,11 +1320,12 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
           {QStringLiteral("completo.clienti.stato:x.stato='aperto'::x.stato"), QStringLiteral("completo.clienti.stato:text")},
           {QStringLiteral("completo.clienti.stati:x.stato[]"), QStringLiteral("completo.clienti.stati:text")},
           {QStringLiteral("completo.clienti.riga:x.suo"), QStringLiteral("completo.clienti.riga:text")},
+          {QStringLiteral("completo.clienti.mio:mio"), QStringLiteral("completo.clienti.mio:text")},
           {QStringLiteral(" completo.clienti:stato_noto:CHECK ((stato >= 'aperto'::x.stato))"), QString()},
           {QStringLiteral("vorkan.appunti.n:text=x.tuo()"), QStringLiteral("vorkan.appunti.n:text")},
           {QStringLiteral(" CREATE INDEX clienti_nota ON completo.clienti USING btree (nota x.ordine)"), QString()},
           {QStringLiteral(" completo.clienti:nota_valida:CHECK (x.valida(nota))"), QString()}},
-         QStringLiteral("SELECT string_agg(format('%s/%s/%s/%s/%s/%s', stato, nota, codice, coppia, stati, riga), ',' ORDER BY 1) "
+         QStringLiteral("SELECT string_agg(format('%s/%s/%s/%s/%s/%s/%s', stato, nota, codice, coppia, stati, riga, mio), ',' ORDER BY 1) "
                         "FROM completo.clienti")},
         {"a column of the owner's over the type of another role's extension",
          {{QString(), QStringLiteral("GRANT CREATE ON DATABASE %2 TO %1").arg(intruso)},
