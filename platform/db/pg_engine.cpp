@@ -316,10 +316,12 @@ used(classid, objid, vcls, vobj) AS (
 )SQL";
 
 // What is dropped: another role's objects and those triggers, then all that
-// depends on them (on an extension's members, a type's array and a
-// composite type's row type too), each as deep as its longest chain, so
-// that the deepest go first; nothing of the program's but a trigger, and no
-// member of an operator family (it goes with its family). What is part of
+// depends on them (on an extension's members, a type's array type and a
+// table's or composite type's row type too), each as deep as its longest
+// chain, so that the deepest go first; nothing of the program's but a
+// trigger, and no member of an operator family (it goes with its family);
+// what goes along with another that is dropped (an operator class with its
+// family) has no statement (listed). What is part of
 // another object (a default, a check, an index, a domain's check, a view's
 // rule) is dropped with that object, which has no statement of its own;
 // but a table of the owner's, a member's or the program's, and a domain of
