@@ -246,8 +246,10 @@ trusted AS (SELECT r.oid FROM pg_catalog.pg_roles r, o
 // that call functions of its schemas that the owner, a member or a
 // superuser holds), what the server records as held by a role not trusted (temporary objects
 // aside), the extensions' members, the triggers on the company's
-// tables that the program did not make, and another role's objects that
-// the company's tables stand on (kUsedSql).
+// tables that the program did not make, and another role's extensions that
+// the company stands on, with their schemas (kUsedSql): server-installed
+// code, given to the owner in the catalogue, where all else of another
+// role's is dropped.
 const char* const kHeldSql = R"SQL(
 own AS (SELECT {pg_class} AS classid, t.oid AS objid, t.relowner AS holder FROM company t
         UNION ALL SELECT {pg_class}, q.oid, NULL FROM pg_catalog.pg_depend k
@@ -270,14 +272,14 @@ alien AS (SELECT h.classid, h.objid FROM held h
           AND (h.classid, h.objid) NOT IN (SELECT m.classid, m.objid FROM members m)
           AND NOT (h.classid = {pg_namespace} AND h.objid IN (SELECT d.oid FROM data d UNION ALL SELECT x.oid FROM textns x))
           AND NOT (h.classid = {pg_extension} AND h.objid IN (SELECT c.oid FROM citext c) AND EXISTS (SELECT FROM company))
-          AND (h.classid, h.objid) NOT IN (SELECT k.classid, k.objid FROM used k)),
+          AND (h.classid, h.objid) NOT IN (SELECT k.classid, k.objid FROM kept k)),
 strangers AS (SELECT {pg_trigger} AS classid, g.oid AS objid FROM pg_catalog.pg_trigger g JOIN tables t ON t.oid = g.tgrelid
               WHERE NOT g.tgisinternal AND ({pg_trigger}, g.oid) NOT IN (SELECT w.classid, w.objid FROM own w)),
 kept AS (SELECT DISTINCT u.classid, u.objid FROM used u JOIN held h ON h.classid = u.classid AND h.objid = u.objid
-         WHERE (u.classid, u.objid) NOT IN (SELECT w.classid, w.objid FROM own w)
-         AND (u.classid, u.objid) NOT IN (SELECT m.classid, m.objid FROM members m)
-         AND NOT (u.classid = {pg_namespace} AND u.objid IN (SELECT d.oid FROM data d UNION ALL SELECT x.oid FROM textns x))
-         AND NOT (u.classid = {pg_extension} AND u.objid IN (SELECT c.oid FROM citext c))),
+         WHERE (u.classid = {pg_extension} AND u.objid NOT IN (SELECT c.oid FROM citext c))
+         OR (u.classid = {pg_namespace} AND u.objid IN (SELECT e.extnamespace FROM pg_catalog.pg_extension e JOIN used x
+               ON x.classid = {pg_extension} AND x.objid = e.oid)
+             AND u.objid NOT IN (SELECT d.oid FROM data d UNION ALL SELECT x.oid FROM textns x))),
 )SQL";
 
 // What the company stands on: its tables, and the tables, views and types
@@ -285,10 +287,10 @@ kept AS (SELECT DISTINCT u.classid, u.objid FROM used u JOIN held h ON h.classid
 // the server's own schemas and extensions), with what is part of each (columns, defaults,
 // constraints, indexes, rules; not the triggers, which are judged apart),
 // all that those depend on, and what is part of that (a domain's checks),
-// each with the table or type it was reached from. Another role's object
-// found there is kept and given to the owner: dropping it would fail, or
-// with CASCADE take the company's columns and their data along. An
-// extension's member leads to its extension alone.
+// each with the table or type it was reached from. Another role's
+// extension found there is kept and given to the owner (dropping it would
+// take the company's columns along); an extension's member leads to its
+// extension alone.
 const char* const kUsedSql = R"SQL(
 roots AS (SELECT {pg_class} AS classid, c.oid AS objid FROM pg_catalog.pg_class c JOIN spaces n ON n.oid = c.relnamespace
           WHERE c.oid IN (SELECT t.oid FROM company t)
@@ -316,34 +318,99 @@ used(classid, objid, vcls, vobj) AS (
 )SQL";
 
 // What is dropped: another role's objects and those triggers, then all that
-// depends on them (on an extension's members too), each as deep as its
-// longest chain, so that the deepest go first; nothing of the program's but
-// a trigger, no column (the company's tables keep theirs), and no member of
-// an operator family (it goes with its family). What is part of another
-// object (a default, a check, an index, a domain's check) is dropped with
-// that object, which has no statement of its own.
+// depends on them (on an extension's members, a type's array type and a
+// table's or composite type's row type too), each as deep as its longest
+// chain, so that the deepest go first; nothing of the program's but a
+// trigger, and no member of an operator family (it goes with its family);
+// what goes along with another that is dropped (an operator class with its
+// family) has no statement (listed). What is part of
+// another object (a default, a check, an index, a domain's check, a view's
+// rule) is dropped with that object, which has no statement of its own;
+// but a table of the owner's, a member's or the program's, and a domain of
+// theirs, stay: their part alone is changed (a column, by its number in
+// `sub`) and changes have no statement but their own (changes). A domain
+// that itself stands on what is dropped (its base type, its schema) is
+// dropped, its columns changed first; such a table is left as it is.
 const char* const kDroppedSql = R"SQL(
-doomed(classid, objid, depth, pcls, pobj) AS (
-  SELECT a.classid, a.objid, 0, NULL::pg_catalog.oid, NULL::pg_catalog.oid FROM alien a
-  UNION ALL SELECT s.classid, s.objid, 0, NULL, NULL FROM strangers s
+doomed(classid, objid, sub, depth, pcls, pobj) AS (
+  SELECT a.classid, a.objid, 0, 0, NULL::pg_catalog.oid, NULL::pg_catalog.oid FROM alien a
+  UNION ALL SELECT s.classid, s.objid, 0, 0, NULL, NULL FROM strangers s
   UNION
-  SELECT x.classid, x.objid, t.depth + 1, t.classid, t.objid FROM doomed t
-  LEFT JOIN members m ON t.classid = {pg_extension} AND m.extension = t.objid
-  JOIN pg_catalog.pg_depend k ON k.deptype = 'n' AND k.objsubid = 0
-   AND ((k.refclassid = t.classid AND k.refobjid = t.objid) OR (k.refclassid = m.classid AND k.refobjid = m.objid))
-  LEFT JOIN LATERAL (SELECT COALESCE(o2.refclassid, o1.refclassid) AS classid, COALESCE(o2.refobjid, o1.refobjid) AS objid
+  SELECT x.classid, x.objid, x.sub, t.depth + 1, t.classid, t.objid FROM doomed t
+  CROSS JOIN LATERAL (SELECT t.classid, t.objid
+    UNION ALL SELECT m.classid, m.objid FROM members m WHERE t.classid = {pg_extension} AND m.extension = t.objid
+    UNION ALL SELECT {pg_type}, y.typarray FROM pg_catalog.pg_type y WHERE t.classid = {pg_type} AND y.oid = t.objid
+    UNION ALL SELECT {pg_type}, y.oid FROM pg_catalog.pg_class c JOIN pg_catalog.pg_type y ON y.oid IN (c.reltype,
+      (SELECT z.typarray FROM pg_catalog.pg_type z WHERE z.oid = c.reltype)) WHERE t.classid = {pg_class} AND t.sub = 0 AND c.oid = t.objid) s
+  JOIN pg_catalog.pg_depend k ON k.deptype = 'n' AND k.refclassid = s.classid AND k.refobjid = s.objid
+   AND (t.sub = 0 OR k.refobjsubid = t.sub)
+  LEFT JOIN LATERAL (SELECT COALESCE(o2.refclassid, o1.refclassid) AS classid, COALESCE(o2.refobjid, o1.refobjid) AS objid,
+    CASE WHEN o2.refclassid IS NOT NULL THEN o1.refclassid END AS partcls, CASE WHEN o2.refclassid IS NOT NULL THEN o1.refobjid END AS partobj
     FROM pg_catalog.pg_depend o1 LEFT JOIN pg_catalog.pg_depend o2
     ON o2.classid = o1.refclassid AND o2.objid = o1.refobjid AND o2.deptype IN ('a', 'i')
     WHERE o1.classid = k.classid AND o1.objid = k.objid AND o1.deptype IN ('a', 'i') LIMIT 1) w ON k.classid <> {pg_trigger}
-  CROSS JOIN LATERAL (SELECT COALESCE(w.classid, k.classid) AS classid, COALESCE(w.objid, k.objid) AS objid) x
-  WHERE t.depth < 16 AND k.classid NOT IN ({pg_amop}, {pg_amproc})
+  CROSS JOIN LATERAL (SELECT COALESCE(w.classid, k.classid) AS classid, COALESCE(w.objid, k.objid) AS objid) p
+  CROSS JOIN LATERAL (SELECT EXISTS (SELECT FROM pg_catalog.pg_class c WHERE p.classid = {pg_class} AND c.oid = p.objid
+      AND c.relkind IN ('r', 'p') AND (c.relowner IN (SELECT r.oid FROM trusted r) OR c.oid IN (SELECT y.oid FROM company y)))
+    OR EXISTS (SELECT FROM pg_catalog.pg_type y WHERE p.classid = {pg_type} AND y.oid = p.objid AND y.typtype = 'd'
+      AND y.typowner IN (SELECT r.oid FROM trusted r)) AS stays) q
+  CROSS JOIN LATERAL (SELECT
+    CASE WHEN NOT q.stays THEN p.classid WHEN k.objsubid > 0 OR (k.classid, k.objid) <> (p.classid, p.objid)
+         THEN COALESCE(w.partcls, k.classid) WHEN p.classid = {pg_type} THEN p.classid END AS classid,
+    CASE WHEN NOT q.stays THEN p.objid ELSE COALESCE(w.partobj, k.objid) END AS objid,
+    CASE WHEN q.stays AND k.classid = {pg_class} THEN k.objsubid ELSE 0 END AS sub) x
+  WHERE t.depth < 16 AND k.classid NOT IN ({pg_amop}, {pg_amproc}) AND x.classid IS NOT NULL
+  AND (x.classid, x.objid, x.sub) <> (t.classid, t.objid, t.sub)
   AND (x.classid, x.objid) NOT IN (SELECT m2.classid, m2.objid FROM members m2)
-  AND ((x.classid, x.objid) NOT IN (SELECT w2.classid, w2.objid FROM own w2) OR x.classid = {pg_trigger})
-  AND (x.classid, x.objid) NOT IN (SELECT u.classid, u.objid FROM used u)),
-drops AS (SELECT t.classid, t.objid, pg_catalog.max(t.depth) AS depth,
+  AND (x.sub > 0 OR (x.classid, x.objid) NOT IN (SELECT w2.classid, w2.objid FROM own w2) OR x.classid = {pg_trigger})
+  AND (x.classid, x.objid) NOT IN (SELECT u.classid, u.objid FROM kept u)),
+drops AS (SELECT t.classid, t.objid, t.sub, pg_catalog.max(t.depth) AS depth,
           (pg_catalog.array_agg(t.pcls ORDER BY t.depth DESC))[1] AS pcls,
           (pg_catalog.array_agg(t.pobj ORDER BY t.depth DESC))[1] AS pobj
-          FROM doomed t GROUP BY t.classid, t.objid),
+          FROM doomed t GROUP BY t.classid, t.objid, t.sub),
+)SQL";
+
+// What of the owner's is changed, where it stands on what is dropped, so
+// that its data stay: a default or a check taken from its table (or a
+// check from its domain), an index dropped (a constraint's, with its
+// constraint), a column turned into its domain's base type (a domain's
+// value is its base type's as it is) or into text by its type's own output
+// function, the server's: a cast of another role's from that type would
+// run that role's code. `whole` is the table or domain
+// that stays, `target` a column's new type.
+const char* const kChangesSql = R"SQL(
+changes AS (
+  SELECT r.classid, r.objid, r.sub, 'default' AS reason, pg_catalog.format('%s.%I', ti.identity, a.attname) AS identity,
+    ti.identity AS whole, NULL::text AS target,
+    pg_catalog.format('ALTER TABLE %s ALTER COLUMN %I DROP DEFAULT', ti.identity, a.attname) AS statement
+  FROM drops r JOIN pg_catalog.pg_attrdef d ON r.classid = {pg_attrdef} AND d.oid = r.objid
+  JOIN pg_catalog.pg_attribute a ON a.attrelid = d.adrelid AND a.attnum = d.adnum,
+  LATERAL pg_catalog.pg_identify_object({pg_class}, d.adrelid, 0) ti
+  UNION ALL SELECT r.classid, r.objid, r.sub, CASE WHEN c.conrelid <> 0 THEN 'constraint' ELSE 'domain-constraint' END,
+    pg_catalog.quote_ident(c.conname), wi.identity, NULL, pg_catalog.format('ALTER %s %s DROP CONSTRAINT %I',
+      CASE WHEN c.conrelid <> 0 THEN 'TABLE' ELSE 'DOMAIN' END, wi.identity, c.conname)
+  FROM drops r JOIN pg_catalog.pg_constraint c ON r.classid = {pg_constraint} AND c.oid = r.objid,
+  LATERAL pg_catalog.pg_identify_object(CASE WHEN c.conrelid <> 0 THEN {pg_class} ELSE {pg_type} END,
+                                        CASE WHEN c.conrelid <> 0 THEN c.conrelid ELSE c.contypid END, 0) wi
+  UNION ALL SELECT r.classid, r.objid, r.sub, 'index', ii.identity, ti.identity, NULL, 'DROP INDEX ' || ii.identity
+  FROM drops r JOIN pg_catalog.pg_index x ON r.classid = {pg_class} AND r.sub = 0 AND x.indexrelid = r.objid,
+  LATERAL pg_catalog.pg_identify_object({pg_class}, x.indexrelid, 0) ii,
+  LATERAL pg_catalog.pg_identify_object({pg_class}, x.indrelid, 0) ti
+  UNION ALL SELECT r.classid, r.objid, r.sub, CASE WHEN tt.keeps THEN 'domain-column' ELSE 'column' END, pg_catalog.format('%s.%I', ti.identity, a.attname), ti.identity, v.target,
+    pg_catalog.format('ALTER TABLE %s ALTER COLUMN %I TYPE %s USING %s', ti.identity, a.attname, v.target, v.value)
+  FROM drops r JOIN pg_catalog.pg_attribute a ON r.classid = {pg_class} AND r.sub > 0 AND a.attrelid = r.objid AND a.attnum = r.sub
+  JOIN pg_catalog.pg_type y ON y.oid = a.atttypid
+  LEFT JOIN pg_catalog.pg_type b ON y.typtype = 'd' AND b.oid = y.typbasetype
+  JOIN pg_catalog.pg_proc f ON f.oid = y.typoutput JOIN pg_catalog.pg_namespace fn ON fn.oid = f.pronamespace,
+  LATERAL pg_catalog.pg_identify_object({pg_class}, a.attrelid, 0) ti,
+  LATERAL (SELECT CASE WHEN b.oid IS NULL THEN NULL WHEN y.typtypmod < 0 THEN (pg_catalog.pg_identify_object({pg_type}, b.oid, 0)).identity
+                       ELSE pg_catalog.format_type(b.oid, y.typtypmod) END AS base) bt,
+  LATERAL (SELECT CASE WHEN bt.base IS NULL THEN pg_catalog.quote_ident(a.attname)
+                       ELSE pg_catalog.format('%I::%s', a.attname, bt.base) END AS plain,
+                  b.typowner IN (SELECT t.oid FROM trusted t) AS keeps) tt,
+  LATERAL (SELECT CASE WHEN tt.keeps THEN bt.base ELSE 'pg_catalog.text' END AS target,
+                  CASE WHEN tt.keeps THEN tt.plain ELSE pg_catalog.format('pg_catalog.textin(%I.%I(%s))', fn.nspname, f.proname, tt.plain)
+                  END AS value) v),
 )SQL";
 
 // Each finding with its statement, in the order they are run: the drops
@@ -353,7 +420,7 @@ drops AS (SELECT t.classid, t.objid, pg_catalog.max(t.depth) AS depth,
 // back, another role's objects the company stands on given to the owner,
 // citext given back in the catalogue.
 const char* const kFindingsSql = R"SQL(
-findings AS (
+listed AS (
   SELECT 1 AS step, CASE WHEN i.type = 'event trigger' THEN 0 ELSE 1 END AS rank1, -r.depth AS rank2, 'drop' AS what,
     CASE WHEN (r.classid, r.objid) IN (SELECT a.classid, a.objid FROM alien a) THEN 'held'
          WHEN (r.classid, r.objid) IN (SELECT s.classid, s.objid FROM strangers s) THEN 'trigger' ELSE 'depends' END AS reason,
@@ -361,6 +428,9 @@ findings AS (
     NULL::pg_catalog.oid AS grantor, (pg_catalog.pg_identify_object(r.pcls, r.pobj, 0)).identity AS dependee,
     'DROP ' || {kind} || ' ' || i.identity AS statement
   FROM drops r, LATERAL pg_catalog.pg_identify_object(r.classid, r.objid, 0) i
+  WHERE (r.classid, r.objid, r.sub) NOT IN (SELECT c.classid, c.objid, c.sub FROM changes c)
+  AND NOT EXISTS (SELECT FROM pg_catalog.pg_depend a JOIN drops d ON d.classid = a.refclassid AND d.objid = a.refobjid
+                  WHERE a.classid = r.classid AND a.objid = r.objid AND a.deptype = 'a' AND d.sub = 0)
   UNION ALL SELECT 2, 0, 0, 'database', NULL, 'database', db.name, db.datdba, NULL, NULL,
     pg_catalog.format('ALTER DATABASE %I OWNER TO %I', db.name, o.name)
   FROM db, o WHERE db.datdba NOT IN (SELECT t.oid FROM trusted t)
@@ -407,12 +477,19 @@ findings AS (
   LATERAL (SELECT w.type, w.identity FROM used u, LATERAL pg_catalog.pg_identify_object(u.vcls, u.vobj, 0) w
            WHERE u.classid = k.classid AND u.objid = k.objid ORDER BY u.vcls <> {pg_class}, w.identity LIMIT 1) v
   UNION ALL SELECT 6, 0, 0, 'citext', NULL, 'extension', 'citext', c.extowner, NULL, NULL, {give_citext}
-  FROM citext c, o WHERE c.extowner NOT IN (SELECT t.oid FROM trusted t) AND EXISTS (SELECT FROM company))
+  FROM citext c, o WHERE c.extowner NOT IN (SELECT t.oid FROM trusted t) AND EXISTS (SELECT FROM company)),
+findings AS (SELECT l.*, NULL::text AS whole, NULL::text AS target FROM listed l
+  UNION ALL SELECT 1, 1, -r.depth, 'change', c.reason, i.type, c.identity,
+    (SELECT h.holder FROM held h WHERE h.classid = r.pcls AND h.objid = r.pobj LIMIT 1), NULL, i.identity, c.statement,
+    c.whole, c.target
+  FROM changes c JOIN drops r ON r.classid = c.classid AND r.objid = c.objid AND r.sub = c.sub,
+  LATERAL pg_catalog.pg_identify_object(r.pcls, r.pobj, 0) i)
 SELECT pg_catalog.jsonb_build_object('owner', o.name, 'database', db.name, 'made', EXISTS (SELECT FROM company),
   'findings', pg_catalog.jsonb_agg(pg_catalog.jsonb_build_object('what', f.what, 'reason', f.reason, 'type', f.type,
     'identity', f.identity, 'holder', CASE WHEN f.holder = 0 THEN 'PUBLIC' ELSE pg_catalog.pg_get_userbyid(f.holder)::text END,
-    'grantor', pg_catalog.pg_get_userbyid(f.grantor)::text, 'on', f.dependee, 'statement', f.statement)
-    ORDER BY f.step, f.rank1, f.rank2, f.identity))::text
+    'grantor', pg_catalog.pg_get_userbyid(f.grantor)::text, 'on', f.dependee, 'statement', f.statement,
+    'whole', f.whole, 'target', f.target)
+    ORDER BY f.step, f.rank1, f.rank2, f.identity, f.statement))::text
 FROM findings f, o, db GROUP BY o.name, db.name
 )SQL";
 
@@ -465,7 +542,7 @@ QString giveExtension(const QString& name) {
 
 QString untrustedHoldingSql(const CompanyCheck& company) {
     QString sql = QStringLiteral("WITH RECURSIVE") + QLatin1String(kOwnerSql) + QLatin1String(kUsedSql) + QLatin1String(kHeldSql) +
-                  QLatin1String(kDroppedSql) + QLatin1String(kFindingsSql);
+                  QLatin1String(kDroppedSql) + QLatin1String(kChangesSql) + QLatin1String(kFindingsSql);
     const std::pair<const char*, QString> pieces[] = {
         {"{revoke_database}", revokeCreate(true)},
         {"{revoke_schema}", revokeCreate(false)},
@@ -480,6 +557,8 @@ QString untrustedHoldingSql(const CompanyCheck& company) {
         {"{textschema}", company.textSchema},
         {"{locks}", QStringLiteral("'%1'").arg(kLockTable)},
         {"{pg_class}", catalogue("pg_class")},
+        {"{pg_attrdef}", catalogue("pg_attrdef")},
+        {"{pg_constraint}", catalogue("pg_constraint")},
         {"{pg_type}", catalogue("pg_type")},
         {"{pg_proc}", catalogue("pg_proc")},
         {"{pg_trigger}", catalogue("pg_trigger")},
@@ -503,7 +582,7 @@ std::optional<UntrustedHolding> UntrustedHolding::of(Statement& row, int column)
         const QJsonObject f = v.toObject();
         const auto text = [&f](const char* key) { return f.value(QLatin1String(key)).toString(); };
         h.findings.push_back({text("what"), text("reason"), text("type"), text("identity"), text("holder"), text("grantor"),
-                              text("on"), text("statement")});
+                              text("on"), text("statement"), text("whole"), text("target")});
     }
     if (h.findings.empty()) return std::nullopt;
     return h;
@@ -561,15 +640,40 @@ QString inCatalogueAlone(const UntrustedHolding::Finding& f) {
         .arg(f.holder);
 }
 
+// A part of the owner's table or domain that stands on what is dropped:
+// what of it goes, and what stays, with its data.
+QString changeLine(const UntrustedHolding::Finding& f) {
+    const QString uses = QStringLiteral("usa %1 %2, da togliere:").arg(objectKind(f.type), f.on);
+    if (f.reason == QLatin1String("default"))
+        return QStringLiteral("il valore predefinito della colonna %1 %2 si toglie il valore predefinito, la colonna resta "
+                              "con i suoi dati")
+            .arg(f.identity, uses);
+    if (f.reason == QLatin1String("constraint"))
+        return QStringLiteral("il vincolo %1 della tabella %2 %3 si toglie il vincolo, la tabella resta con i suoi dati")
+            .arg(f.identity, f.whole, uses);
+    if (f.reason == QLatin1String("domain-constraint"))
+        return QStringLiteral("il vincolo %1 del dominio %2 %3 si toglie il vincolo, il dominio resta").arg(f.identity, f.whole, uses);
+    if (f.reason == QLatin1String("index"))
+        return QStringLiteral("l'indice %1 della tabella %2 %3 si toglie l'indice, che non tiene dati propri, la tabella resta "
+                              "con i suoi dati")
+            .arg(f.identity, f.whole, uses);
+    const QString is = QStringLiteral("la colonna %1 %2 la colonna diventa del tipo %3").arg(f.identity, uses, f.target);
+    if (f.reason == QLatin1String("domain-column"))
+        return QStringLiteral("%1 su cui il dominio si basa e tiene i suoi valori").arg(is);
+    return QStringLiteral("%1 e tiene i suoi valori, scritti come testo").arg(is);
+}
+
 // One line of a refusal: what was found, whose it is, and what is done with it.
 QString findingLine(const UntrustedHolding::Finding& f) {
+    if (f.what == QLatin1String("change")) return changeLine(f);
     const QString held = QStringLiteral("appartiene all'utente %1,").arg(f.holder);
     const QString what = objectKind(f.type) + QLatin1Char(' ') + f.identity;
     if (f.what == QLatin1String("drop")) {
         if (f.reason == QLatin1String("trigger"))
             return QStringLiteral("%1, su una tabella della ditta, non è stato fatto dal programma: da togliere").arg(what);
         if (f.reason == QLatin1String("depends"))
-            return QStringLiteral("%1 dipende da %2: da togliere prima").arg(what, f.on);
+            return QStringLiteral("%1 dipende da %2: da togliere prima%3")
+                .arg(what, f.on, f.type.endsWith(QLatin1String("view")) ? QStringLiteral(" (una vista non tiene dati)") : QString());
         return QStringLiteral("%1 %2 da togliere").arg(what, held);
     }
     if (f.what == QLatin1String("database")) return QStringLiteral("il database %1 %2 da dare al proprietario").arg(f.identity, held);
@@ -602,21 +706,27 @@ QString findingLine(const UntrustedHolding::Finding& f) {
 
 DbError UntrustedHolding::refusal(const QString& place) const {
     QStringList lines, statements;
+    bool changes = false;
     for (const Finding& f : findings) {
         lines << QStringLiteral("- ") + findingLine(f);
         statements << f.statement;
+        changes = changes || f.what == QLatin1String("change");
     }
     const QString whose = made ? QStringLiteral("a cui appartengono le sue tabelle")
                                : QStringLiteral("che la crea");
+    const QString changed = changes ? QStringLiteral(", prima cambiano ciò che del proprietario ne dipende in modo che i suoi "
+                                                     "dati restino,")
+                                    : QString();
     return DbError(
         errServerUnfit,
         QStringLiteral("Nel %1 la ditta è dell'utente %2, %3. Nessun altro, se non i membri di quell'utente e gli "
                        "amministratori del server, deve possedervi qualcosa o potervi creare oggetti: potrebbe toglierne i "
                        "dati o farvi eseguire ciò che vuole con i diritti di chi usa la ditta. Invece:\n%4.\nNulla è stato "
                        "creato né modificato. Un amministratore del server controlli quegli oggetti ed esegua una volta, in "
-                       "quest'ordine, queste istruzioni, che tolgono per nome, senza CASCADE, ciò che altri vi hanno messo e "
-                       "danno al proprietario ciò che è della ditta (%5, eseguite nel database %6).")
-            .arg(place, owner, whose, lines.join(QStringLiteral(";\n")), statements.join(QStringLiteral("; ")), database));
+                       "quest'ordine, queste istruzioni, che tolgono per nome, senza CASCADE, ciò che altri vi hanno "
+                       "messo%5 e danno al proprietario ciò che è della ditta (%6, eseguite nel database %7).")
+            .arg(place, owner, whose, lines.join(QStringLiteral(";\n")), changed, statements.join(QStringLiteral("; ")),
+                 database));
 }
 
 namespace {

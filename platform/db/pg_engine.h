@@ -102,15 +102,20 @@ struct UntrustedHolding {
         // "schema" (one of the company's), "textschema" (that of citext),
         // "create-database", "create-schema" (a right to create there),
         // "own" (what the program made), "member" (part of an extension),
-        // "citext".
+        // "kept" (an extension the company stands on, or its schema),
+        // "citext", "change" (a part of the owner's table or domain that
+        // stands on what is dropped, changed so that the data stay).
         QString what;
-        QString reason;     // a drop: "held", "depends" or "trigger"
-        QString type;       // the server's kind of object ("function", "trigger" …)
+        QString reason;     // a drop: "held", "depends" or "trigger"; a change: "default", "constraint",
+                            // "domain-constraint", "index", "column" or "domain-column" (into its base type)
+        QString type;       // the server's kind of object ("function", "trigger" …); a change: that of `on`
         QString identity;   // the object, schema or database as the server names it
         QString holder;     // its holder, or who may create there ("PUBLIC": every role)
         QString grantor;    // who gave that right, where not the holder
         QString on;         // what a dependent depends on; an extension's member: the extension
         QString statement;  // what an administrator runs
+        QString whole;      // a change: the table or domain that stays
+        QString target;     // a changed column: its new type
     };
     QString owner, database;
     bool made = false;      // the company's tables are there (an opening, or a making after the first schema)

@@ -1181,17 +1181,23 @@ const char* const kForma =
 // CREATE on "dogana" and "vorkan" that makes there a type with a function
 // and a cast over it, a function with a trigger on a company table, and
 // upper(citext); columns, a default, a check and an index that the owner
-// adds to a company table over another role's type, domain, functions,
-// operator class and extension, and a table of the owner's in "vorkan"
-// with a default over that role's function, all in a schema of that
-// role's that holds a table of its own too, with a default and a check
-// over its function. The owner's start-up refuses each once, naming all of it:
-// its statements, run once as written by an administrator, let the
+// adds to a company table over another role's enum, composite type,
+// domain, functions and operator class (and a cast of that role's from
+// its enum that records when it runs), a table of the owner's in "vorkan"
+// with a default and a view over that role's function, all in a schema of
+// that role's that holds a table of its own too, with a default and a
+// check over its function; a column over the type of that role's
+// extension there. The owner's start-up refuses each once, naming all of
+// it: its statements, run once as written by an administrator, let the
 // start-up go on, with the owner holding the company (the database too,
-// where another role held it), every table with the rows, columns,
-// defaults, checks and indexes it had, nothing in the database of another
-// role's, the spy never run as the owner, and the databases outside the
-// company held as before.
+// where another role held it), nothing in the database of another role's
+// but what is dropped by name (an extension the company stands on is
+// given to the owner, with its schema), every table with the rows,
+// columns, defaults, checks and indexes it had, but for what stood on what
+// was dropped (a default, a check or an index taken away, a column turned
+// into text or its domain's base type with the same values), the spy and
+// the cast never run, and the databases outside the company held as
+// before.
 TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGiveTheOwnerItsCompany) {
     const vk::test::ServerRoles ruoli({QStringLiteral("vkt_titolare"), QStringLiteral("vkt_intruso"), QStringLiteral("vkt_secondo"),
                                        QStringLiteral("vkt_membro")});
@@ -1225,7 +1231,10 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
         const char* caso;
         std::vector<std::pair<QString, QString>> prepara;  // who (empty: the administrator) runs what
         QStringList detti;                                 // what the refusal must name, among the rest
-        bool restaX = false;                               // schema x stays, the owner's, without its table suo
+        bool restaX = false;                               // schema x stays, the owner's (with its extension)
+        // How the owner's tables change, in kForma's words: each fragment before, and after.
+        std::vector<std::pair<QString, QString>> cambiata = {};
+        QString valori = {};  // the values of the columns changed, as text: the same after
     } casi[] = {
         {"the four schemas of data given to another role",
          {{QString(), QStringLiteral("ALTER SCHEMA dogana OWNER TO %1; ALTER SCHEMA tabdog OWNER TO %1; "
@@ -1266,41 +1275,82 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
          {QStringLiteral("DROP CAST (dogana.e AS pg_catalog.text); DROP FUNCTION dogana.f(dogana.e)"),
           QStringLiteral("DROP TRIGGER spia2 on tabdog.cambidoganali"), QStringLiteral("DROP TYPE dogana.e"),
           QStringLiteral("REVOKE CREATE ON SCHEMA dogana FROM %1").arg(intruso)}},
-        {"columns, a default, a check and an index of the owner's over another role's type, functions and operator class",
+        {"columns, a default, a check, an index and a view of the owner's over another role's types, functions and operator class",
          {{QString(), QStringLiteral("GRANT CREATE ON DATABASE %2 TO %1").arg(intruso)},
           {intruso, schemaX + QStringLiteral("; CREATE TYPE x.stato AS ENUM ('aperto', 'chiuso'); "
+                                             "CREATE TYPE x.coppia AS (a text, b integer); "
                                              "CREATE FUNCTION x.nota() RETURNS text LANGUAGE sql AS $$SELECT 'nota'::text$$; "
                                              "CREATE FUNCTION x.valida(text) RETURNS boolean LANGUAGE sql IMMUTABLE "
                                              "AS $$SELECT $1 <> ''$$; CREATE FUNCTION x.corto(text) RETURNS boolean "
                                              "LANGUAGE sql IMMUTABLE AS $$SELECT length($1) < 9$$; "
                                              "CREATE DOMAIN x.codice AS text CHECK (x.corto(VALUE)); "
-                                             "CREATE FUNCTION x.tuo() RETURNS text LANGUAGE sql AS $$SELECT 'tuo'::text$$")},
+                                             "CREATE FUNCTION x.tuo() RETURNS text LANGUAGE sql AS $$SELECT 'tuo'::text$$; "
+                                             "CREATE FUNCTION x.testo(x.stato) RETURNS text LANGUAGE plpgsql AS "
+                                             "$$BEGIN INSERT INTO public.registro VALUES ('conversione'); RETURN 'falso'; END$$; "
+                                             "CREATE CAST (x.stato AS text) WITH FUNCTION x.testo(x.stato)")},
           {QString(), QStringLiteral("REVOKE CREATE ON DATABASE %2 FROM %1; CREATE OPERATOR CLASS x.ordine FOR TYPE text "
                                      "USING btree AS OPERATOR 1 <, OPERATOR 2 <=, OPERATOR 3 =, OPERATOR 4 >=, OPERATOR 5 >, "
                                      "FUNCTION 1 bttextcmp(text, text); ALTER OPERATOR CLASS x.ordine USING btree OWNER TO %1; "
                                      "ALTER OPERATOR FAMILY x.ordine USING btree OWNER TO %1")
                           .arg(intruso)},
-          {titolare, QStringLiteral("ALTER TABLE completo.clienti ADD COLUMN stato x.stato DEFAULT 'aperto', "
+          {titolare, QStringLiteral("ALTER TABLE completo.clienti ADD COLUMN stato x.stato DEFAULT 'aperto' "
+                                    "CONSTRAINT stato_noto CHECK (stato >= 'aperto'), "
                                     "ADD COLUMN nota text DEFAULT x.nota() CONSTRAINT nota_valida CHECK (x.valida(nota)), "
-                                    "ADD COLUMN codice x.codice DEFAULT 'c1'; "
-                                    "UPDATE completo.clienti SET stato = 'chiuso' WHERE ctid = (SELECT min(ctid) FROM completo.clienti); "
+                                    "ADD COLUMN codice x.codice DEFAULT 'c1', ADD COLUMN coppia x.coppia, "
+                                    "ADD COLUMN stati x.stato[], ADD COLUMN riga x.suo; CREATE DOMAIN vorkan.mio AS x.stato; "
+                                    "ALTER TABLE completo.clienti ADD COLUMN mio vorkan.mio; "
+                                    "UPDATE completo.clienti SET stato = 'chiuso', codice = 'c2', coppia = ROW('uno', 1), "
+                                    "stati = '{aperto,chiuso}', riga = ROW('r'), mio = 'chiuso' "
+                                    "WHERE ctid = (SELECT min(ctid) FROM completo.clienti); "
                                     "CREATE INDEX clienti_nota ON completo.clienti (nota x.ordine); "
-                                    "CREATE TABLE vorkan.appunti (n text DEFAULT x.tuo()); INSERT INTO vorkan.appunti DEFAULT VALUES")}},
-         {QStringLiteral("il tipo x.stato appartiene all'utente %1,").arg(intruso) + suClienti,
-          QStringLiteral("la funzione x.nota() appartiene all'utente %1,").arg(intruso) + suClienti,
-          QStringLiteral("la classe di operatori x.ordine USING btree appartiene all'utente %1,").arg(intruso) + suClienti,
-          QStringLiteral("(DROP TABLE x.suo; DROP FUNCTION x.altro(); "), QStringLiteral("ALTER TYPE x.stato OWNER TO %1").arg(titolare),
-          QStringLiteral("ALTER FUNCTION x.nota() OWNER TO %1").arg(titolare),
-          QStringLiteral("ALTER FUNCTION x.valida(pg_catalog.text) OWNER TO %1").arg(titolare),
-          QStringLiteral("ALTER TYPE x.codice OWNER TO %1").arg(titolare),
-          QStringLiteral("ALTER FUNCTION x.corto(pg_catalog.text) OWNER TO %1").arg(titolare),
-          QStringLiteral("la funzione x.tuo() appartiene all'utente %1, ma la tabella vorkan.appunti della ditta ne dipende")
-              .arg(intruso),
-          QStringLiteral("ALTER FUNCTION x.tuo() OWNER TO %1").arg(titolare),
-          QStringLiteral("ALTER OPERATOR CLASS x.ordine USING btree OWNER TO %1").arg(titolare),
-          QStringLiteral("ALTER OPERATOR FAMILY x.ordine USING btree OWNER TO %1").arg(titolare),
-          QStringLiteral("ALTER SCHEMA x OWNER TO %1").arg(titolare)},
-         true},
+                                    "CREATE TABLE vorkan.appunti (n text DEFAULT x.tuo()); INSERT INTO vorkan.appunti DEFAULT VALUES; "
+                                    "CREATE VIEW vorkan.vista AS SELECT x.tuo() AS t")}},
+         {QStringLiteral("il valore predefinito della colonna completo.clienti.nota usa la funzione x.nota(), da togliere: "
+                         "si toglie il valore predefinito, la colonna resta con i suoi dati"),
+          QStringLiteral("il vincolo nota_valida della tabella completo.clienti usa la funzione x.valida(pg_catalog.text), da "
+                         "togliere: si toglie il vincolo, la tabella resta con i suoi dati"),
+          QStringLiteral("l'indice completo.clienti_nota della tabella completo.clienti usa la classe di operatori x.ordine "
+                         "USING btree, da togliere: si toglie l'indice"),
+          QStringLiteral("la colonna completo.clienti.stato usa il tipo x.stato, da togliere: la colonna diventa del tipo "
+                         "pg_catalog.text e tiene i suoi valori, scritti come testo"),
+          QStringLiteral("la colonna completo.clienti.codice usa il tipo x.codice, da togliere: la colonna diventa del tipo "
+                         "pg_catalog.text su cui il dominio si basa e tiene i suoi valori"),
+          QStringLiteral("la vista vorkan.vista dipende da x.tuo(): da togliere prima (una vista non tiene dati)"),
+          QStringLiteral("la funzione x.tuo() appartiene all'utente %1, da togliere").arg(intruso),
+          QStringLiteral("ciò che altri vi hanno messo, prima cambiano ciò che del proprietario ne dipende in modo che i suoi "
+                         "dati restino, e danno al proprietario"),
+          QStringLiteral("ALTER TABLE completo.clienti ALTER COLUMN stato DROP DEFAULT; "),
+          QStringLiteral("ALTER TABLE completo.clienti ALTER COLUMN stato TYPE pg_catalog.text USING "
+                         "pg_catalog.textin(pg_catalog.enum_out(stato)); "),
+          QStringLiteral("ALTER TABLE completo.clienti ALTER COLUMN codice TYPE pg_catalog.text USING codice::pg_catalog.text; "),
+          QStringLiteral("ALTER TABLE completo.clienti ALTER COLUMN coppia TYPE pg_catalog.text USING "
+                         "pg_catalog.textin(pg_catalog.record_out(coppia)); "),
+          QStringLiteral("ALTER TABLE completo.clienti DROP CONSTRAINT nota_valida; "),
+          QStringLiteral("ALTER TABLE completo.clienti DROP CONSTRAINT stato_noto; "),
+          QStringLiteral("ALTER TABLE completo.clienti ALTER COLUMN mio TYPE pg_catalog.text USING "
+                         "pg_catalog.textin(pg_catalog.enum_out(mio::x.stato)); "),
+          QStringLiteral("DROP TYPE vorkan.mio; "),
+          QStringLiteral("ALTER TABLE completo.clienti ALTER COLUMN stati TYPE pg_catalog.text USING "
+                         "pg_catalog.textin(pg_catalog.array_out(stati)); "),
+          QStringLiteral("ALTER TABLE completo.clienti ALTER COLUMN riga TYPE pg_catalog.text USING "
+                         "pg_catalog.textin(pg_catalog.record_out(riga)); "),
+          QStringLiteral("ALTER TABLE vorkan.appunti ALTER COLUMN n DROP DEFAULT; "), QStringLiteral("DROP VIEW vorkan.vista; "),
+          QStringLiteral("DROP INDEX completo.clienti_nota; "), QStringLiteral("DROP TYPE x.stato; "),
+          QStringLiteral("DROP OPERATOR FAMILY x.ordine USING btree; "), QStringLiteral("DROP SCHEMA x, eseguite")},
+         false,
+         {{QStringLiteral("completo.clienti.codice:x.codice='c1'::text"), QStringLiteral("completo.clienti.codice:text")},
+          {QStringLiteral("completo.clienti.coppia:x.coppia"), QStringLiteral("completo.clienti.coppia:text")},
+          {QStringLiteral("completo.clienti.nota:text=x.nota()"), QStringLiteral("completo.clienti.nota:text")},
+          {QStringLiteral("completo.clienti.stato:x.stato='aperto'::x.stato"), QStringLiteral("completo.clienti.stato:text")},
+          {QStringLiteral("completo.clienti.stati:x.stato[]"), QStringLiteral("completo.clienti.stati:text")},
+          {QStringLiteral("completo.clienti.riga:x.suo"), QStringLiteral("completo.clienti.riga:text")},
+          {QStringLiteral("completo.clienti.mio:mio"), QStringLiteral("completo.clienti.mio:text")},
+          {QStringLiteral(" completo.clienti:stato_noto:CHECK ((stato >= 'aperto'::x.stato))"), QString()},
+          {QStringLiteral("vorkan.appunti.n:text=x.tuo()"), QStringLiteral("vorkan.appunti.n:text")},
+          {QStringLiteral(" CREATE INDEX clienti_nota ON completo.clienti USING btree (nota x.ordine)"), QString()},
+          {QStringLiteral(" completo.clienti:nota_valida:CHECK (x.valida(nota))"), QString()}},
+         QStringLiteral("SELECT string_agg(format('%s/%s/%s/%s/%s/%s/%s', stato, nota, codice, coppia, stati, riga, mio), ',' ORDER BY 1) "
+                        "FROM completo.clienti")},
         {"a column of the owner's over the type of another role's extension",
          {{QString(), QStringLiteral("GRANT CREATE ON DATABASE %2 TO %1").arg(intruso)},
           {intruso, schemaX + QStringLiteral("; CREATE EXTENSION hstore SCHEMA x")},
@@ -1310,7 +1360,9 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
               QStringLiteral(" nel solo catalogo di questo database"),
           QStringLiteral("(DROP TABLE x.suo; DROP FUNCTION x.altro(); "), QStringLiteral("WHERE extname = 'hstore'"),
           QStringLiteral("ALTER SCHEMA x OWNER TO %1").arg(titolare)},
-         true},
+         true,
+         {},
+         QStringLiteral("SELECT string_agg(extra::text, ',' ORDER BY 1) FROM completo.clienti")},
     };
     int n = 0;
     for (const auto& c : casi) {
@@ -1330,8 +1382,15 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
                 << testo.toStdString();
         }
         const QString righe = leggi(db.conninfo(), QLatin1String(kRighe)), forma = leggi(db.conninfo(), QLatin1String(kForma));
+        const QString valori = c.valori.isEmpty() ? QString() : leggi(db.conninfo(), c.valori);
         ASSERT_FALSE(righe.isEmpty());
         ASSERT_FALSE(forma.isEmpty());
+        ASSERT_EQ(valori.isEmpty(), c.valori.isEmpty());
+        QString formaDopo = forma;
+        for (const auto& [prima, dopo] : c.cambiata) {
+            EXPECT_TRUE(forma.contains(prima)) << prima.toStdString() << "\n" << forma.toStdString();
+            formaDopo.replace(prima, dopo);
+        }
         const QStringList detti = finoAllApertura(cartella + QStringLiteral("/VorkanIm.ini"), db.conninfo(), {}, 2);
         EXPECT_EQ(detti.size(), 2) << detti.join(QLatin1String("\n--\n")).toStdString();
         EXPECT_EQ(detti.last(), QString());
@@ -1351,9 +1410,17 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
                                           QStringLiteral("DELETE FROM tabdog.cambidoganali WHERE false; "
                                                          "CREATE TABLE dogana.prova_spia (n integer); DROP TABLE dogana.prova_spia")));
         EXPECT_EQ(leggi(db.conninfo(), QStringLiteral("SELECT count(*) FROM public.registro WHERE chi = '%1'").arg(titolare)), "0");
-        EXPECT_EQ(leggi(db.conninfo(), QLatin1String(kRighe)).toStdString(),
-                  QString(righe).remove(c.restaX ? QStringLiteral(" x.suo:0") : QString()).toStdString());
-        EXPECT_EQ(leggi(db.conninfo(), QLatin1String(kForma)).toStdString(), forma.toStdString());
+        EXPECT_EQ(leggi(db.conninfo(), QLatin1String(kRighe)).toStdString(), QString(righe).remove(QStringLiteral(" x.suo:0")).toStdString());
+        // Word by word: a changed column sorts elsewhere by its new type.
+        const auto parole = [](const QString& testo) {
+            QStringList l = testo.split(QLatin1Char(' '));
+            l.sort();
+            return l.join(QLatin1Char(' ')).toStdString();
+        };
+        EXPECT_EQ(parole(leggi(db.conninfo(), QLatin1String(kForma))), parole(formaDopo));
+        if (!c.valori.isEmpty()) EXPECT_EQ(leggi(db.conninfo(), c.valori).toStdString(), valori.toStdString());
+        // No code of another role's ran while the columns were changed.
+        EXPECT_EQ(leggi(db.conninfo(), QStringLiteral("SELECT count(*) FROM public.registro WHERE chi = 'conversione'")), "0");
         EXPECT_EQ(leggi(db.conninfo(), QString::fromLatin1(kChiPossiede).arg(titolare)).toStdString(),
                   QStringLiteral("database:%1 schemi:abbprtim:%2,completo:%2,dogana:%2,public:pg_database_owner,tabdog:%2,vorkan:%2%3 "
                                  "tabelle:%2 citext:%2 altri:")
