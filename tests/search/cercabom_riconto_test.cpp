@@ -331,8 +331,18 @@ protected:
     static QString pannello(int chiave) {
         return QStringLiteral("F2=Uscita,    Bolla %1:   Invio=Modifica,  S=Stampa,  C=Cancella").arg(chiave);
     }
+    // The row under the cursor read and its declaration chosen: a read
+    // that the window's measure cut (a loaded machine) comes apart, and the
+    // row shows its declaration turns later, as the operator sees it.
+    static void attendiScelta(const CercaboM& f) {
+        attendi([&] {
+            const int k = chiave(f, f.GridRic.row());
+            return k != 0 && stato::modello.RifModello == k;
+        });
+    }
     // The cursor on `riga`, the declaration there `bolla`, chosen and named.
     static void sceltaSullaRiga(const CercaboM& f, int riga, int bolla) {
+        attendiScelta(f);
         EXPECT_EQ(f.GridRic.row(), riga);
         EXPECT_EQ(chiave(f, riga), bolla);
         EXPECT_EQ(stato::modello.RifModello, bolla);
@@ -468,13 +478,10 @@ TEST_P(RicontoBolle, TheCurrentDeclarationStaysCurrentByItsKeyWhereverItWent) {
     ASSERT_TRUE(altro->esegui(QStringLiteral("UPDATE ModelloBase SET Bol08Destinatario1 = 'ZZZ' WHERE BolKey = %1").arg(scelta)))
         << altro->errore().toStdString();
     scorri(f, 250);
-    attendi([&] { return f.GridRic.row() != 50; });
+    attendiContate(f, [&] { return f.GridRic.row() != 50; });
     EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 400");
-    EXPECT_EQ(f.GridRic.row(), 400);
-    EXPECT_EQ(chiave(f, f.GridRic.row()), scelta);
+    sceltaSullaRiga(f, 400, scelta);
     EXPECT_EQ(f.GridRic.textMatrix(f.GridRic.row(), 12), "ZZZ");
-    EXPECT_EQ(stato::modello.RifModello, scelta);
-    EXPECT_EQ(f.StatusBar1.panelText(2), pannello(scelta));
     // Still in the grid: X leads back to the criteria.
     EXPECT_EQ(f.CmdRSeleziona.caption(), "&X RICERCA");
 
@@ -1389,6 +1396,8 @@ TEST_P(RicontoBolle, ADeclarationThatWentFarWhileCountedIsFoundApart) {
     ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 400");
     giu(299);
     ASSERT_EQ(f.GridRic.row(), 300);
+    // C acts on a declaration shown, not on a row still being read.
+    attendiScelta(f);
     std::atomic<int> sullaFinestra{0};
     const auto gancio = aggancia([&](const QString& sql) {
         if (sql.startsWith(QLatin1String("SELECT COUNT(*)")) && QThread::currentThread() == qApp->thread()) ++sullaFinestra;
@@ -1409,9 +1418,7 @@ TEST_P(RicontoBolle, ADeclarationThatWentFarWhileCountedIsFoundApart) {
     QTest::qWait(500);
     attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); });
     EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 399");
-    EXPECT_EQ(f.GridRic.row(), 1);
-    EXPECT_EQ(chiave(f, 1), scelta);
-    EXPECT_EQ(f.StatusBar1.panelText(2), pannello(scelta));
+    sceltaSullaRiga(f, 1, scelta);
     EXPECT_EQ(sullaFinestra, 0);
     EXPECT_TRUE(scritture.nonRiuscite.isEmpty()) << scritture.nonRiuscite.join(QLatin1Char('\n')).toStdString();
     f.unload();
