@@ -127,6 +127,14 @@ private:
     int righe_;
 };
 
+// The row (from 1) where the order `ordine` puts the declaration `k`; none
+// when it holds it not.
+std::optional<int> rigaNellOrdine(const ChiaviBolle& ordine, const ChiaveBolla& k) {
+    const auto it = std::find(ordine.begin(), ordine.end(), k);
+    if (it == ordine.end()) return std::nullopt;
+    return int(it - ordine.begin()) + 1;
+}
+
 // Runs `lettura` again while it fails on the archive and the operator
 // answers Retry: true once it has read, false after Cancel.
 bool leggiConRiprova(const std::function<void()>& lettura) {
@@ -1281,9 +1289,7 @@ void CercaboM::ordineRinnovato(std::shared_ptr<const ChiaviBolle> chiavi) {
         if (x.letta && x.chiave != 0) sotto = {x.chiave, contate_ && contate_->first.dettaglioArticoli ? x.articolo : 0};
     }
     righe_->chiaviArrivate(chiavi);
-    int nuova = riga;
-    if (sotto.chiave != 0)
-        if (const auto it = std::find(chiavi->begin(), chiavi->end(), sotto); it != chiavi->end()) nuova = int(it - chiavi->begin()) + 1;
+    const int nuova = sotto.chiave != 0 ? rigaNellOrdine(*chiavi, sotto).value_or(riga) : riga;
     const bool sospesa = SospendiGriglia;
     SospendiGriglia = true;
     if (righe_->rowCount() > 0) GridRic.setSource(righe_);
@@ -1513,8 +1519,13 @@ void CercaboM::applicaRiconto(const CriteriBolle& c, const MarcaArchivio& versio
         if (nuove->rowCount() > 0) GridRic.setSource(nuove);
         else SvuotaGriglia(GridRic, stato::impostazioni.Spazio);
         righe_ = std::move(nuove);
-        GridRic.setTopRow(std::clamp(cima, 1, std::max(1, GridRic.rows() - 1)));
-        riprendiRiga(riga);
+        // The cursor on the declaration counted around, or gone on to, where
+        // the order in hand puts it: rows read before that order was made,
+        // others' writes between, may have shown it on another row.
+        const ChiaveBolla sotto{ora.chiave, c.dettaglioArticoli ? ora.articolo : 0};
+        const int nuova = sotto.chiave != 0 ? rigaNellOrdine(*inMano, sotto).value_or(riga) : riga;
+        GridRic.setTopRow(std::clamp(nuova - (riga - cima), 1, std::max(1, GridRic.rows() - 1)));
+        riprendiRiga(nuova);
         if (Griglia.attiva) CmdRSeleziona.setCaption(kRicerca);
         SospendiGriglia = sospesa;
         cambioRiga();

@@ -2283,6 +2283,42 @@ void RicontoBolle::comeIlMotore(const CercaboM& f) {
     EXPECT_EQ(elenco(f), attese);
 }
 
+// Sorted by the consignee, its order asked as soon as counted and held on
+// its way while the cursor goes to row 50 and another program gives the
+// declaration there a consignee that sorts last: the order, made after that
+// write, puts it on the last row, where the rows read before it showed it
+// on row 50. Counted again, the cursor follows it there, where the order in
+// hand and the new one put it, not to the declaration that took its row.
+TEST_P(RicontoBolle, TheCursorFollowsItsDeclarationWhereTheOrderInHandPutsIt) {
+    std::atomic<bool>& tieni = tieniOrdini;
+    std::atomic<int> ordini{0};
+    TrattieniOrdini(tieni, &ordini);
+    bolle(1, 400);
+    OrdinePrestoBolle.righe = 100;
+    CercaboM f;
+    estrai(f);
+    vk::test::TastoX();
+    tieni = true;
+    clicTestata(f, kDestinatario, vbLeftButton);
+    attendiContate(f, [&] { return ordini > 0; });
+    ASSERT_FALSE(f.righe()->conChiavi());
+    const int contati = conteggi.fatti;
+    giu(49);
+    ASSERT_EQ(f.GridRic.row(), 50);
+    const int scelta = chiave(f, 50);
+    ASSERT_NE(scelta, 0);
+    ASSERT_TRUE(altro->esegui(QStringLiteral("UPDATE ModelloBase SET Bol08Destinatario1 = 'ZZZ' WHERE BolKey = %1").arg(scelta)))
+        << altro->errore().toStdString();
+    tieni = false;
+    ASSERT_TRUE(AttendiRiconto([&] {
+        return conteggi.fatti > contati && !f.righe()->ordineDaRifare() && f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot."));
+    }));
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 400");
+    sceltaSullaRiga(f, 400, scelta);
+    EXPECT_EQ(f.GridRic.textMatrix(400, kDestinatario), "ZZZ");
+    f.unload();
+}
+
 // Another program saves a declaration, then the list is sorted by the MRN,
 // its first rows read apart and the list then counted again: Ctrl+End
 // pressed while the first rows are on their way, or once they show while
