@@ -1160,6 +1160,13 @@ RigheBolle::Avvisi CercaboM::avvisi() {
         rigaRiletta();
         guardaVersione();
     };
+    // The pages a new order reads anew are no move of the operator's: the
+    // count again they would set off for others' saves would bring the next
+    // order, and that the next count, for as long as others save while the
+    // window stands idle. The archive is looked at again at his next move.
+    a.riletta = [this, vivo] {
+        if (!vivo.expired()) rigaRiletta();
+    };
     // Told on the loop's next turn: the rows are read while the grid is
     // drawn.
     a.poi = [vivo](std::function<void()> f) {
@@ -1207,8 +1214,8 @@ void CercaboM::ridisegna(const std::map<int, int>& pagine, bool cursore) {
 }
 
 namespace {
-// How long the pages the program reads anew by itself (after a count again,
-// or for a new order) count as no move of the operator's.
+// How long the pages the program reads anew by itself after a count again
+// count as no move of the operator's.
 constexpr qint64 kRiletturaMs = 1000;
 bool appena(const QElapsedTimer& t) { return t.isValid() && t.elapsed() < kRiletturaMs; }
 }  // namespace
@@ -1238,13 +1245,10 @@ void CercaboM::guardaVersione() {
     // The turn's measure spent, or cut on the server: looked at again in a
     // moment, the window never waiting for it.
     if (!letta && !tenuto) guardaPiuTardi(50, true);
-    // The pages a new order reads anew are no move of the operator's: the
-    // count again they would set off for others' saves would bring the next
-    // order, and that the next count, for as long as others save while the
-    // window stands idle. Nor, where the mark is the server's snapshot
-    // (a company without whole counters), which any write anywhere on the
-    // server moves, are the pages a count again reads anew.
-    else if (mossa && !appena(rinnovo_) && (versione_.dellArchivio() || !appena(fineRiconto_))) ricontaPoi(false);
+    // Where the mark is the server's snapshot (a company without whole
+    // counters), which any write anywhere on the server moves, the pages a
+    // count again reads anew are no move of the operator's.
+    else if (mossa && (versione_.dellArchivio() || !appena(fineRiconto_))) ricontaPoi(false);
     else if (!letta) guardaPiuTardi(50, true);
 }
 
@@ -1279,7 +1283,6 @@ void CercaboM::ordineRinnovato(std::shared_ptr<const ChiaviBolle> chiavi) {
         if (conto) contoPerso();
         return;
     }
-    rinnovo_.start();
     // The declaration the cursor shows, or the first shown after it, and
     // how far from the top of the screen.
     const int riga = GridRic.row(), cima = GridRic.topRow();

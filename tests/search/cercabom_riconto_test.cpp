@@ -2319,6 +2319,45 @@ TEST_P(RicontoBolle, TheCursorFollowsItsDeclarationWhereTheOrderInHandPutsIt) {
     f.unload();
 }
 
+// On the files, sorted by the consignee, its order in hand: another
+// program moves a declaration shown, the operator scrolls, and the list is
+// counted again; while its new order is on its way that program saves
+// again. The page the new order reads anew takes over a second (a loaded
+// machine): it is no move of the operator's, and sets off no count again
+// for that save, which would bring the next order.
+TEST_P(RicontoBolle, APageANewOrderReadsAnewLateCountsNothingAgain) {
+    if (GetParam() == vk::test::Engine::Server) GTEST_SKIP() << "there the window's turns look at the archive every second";
+    std::atomic<bool>& tieni = tieniOrdini;
+    std::atomic<int> ordini{0};
+    TrattieniOrdini(tieni, &ordini);
+    CercaboM f;
+    ASSERT_NO_FATAL_FAILURE(perDestinatario(f));
+    std::atomic<bool> lenta{false}, letta{false};
+    const auto gancio = aggancia([&](const QString& sql) {
+        if (!sql.contains(QLatin1String("q.BolKey IN (")) || !lenta.exchange(false)) return;
+        QThread::msleep(1100);
+        letta = true;
+    });
+    tieni = true;
+    const int fatti = ordini;
+    ASSERT_TRUE(altro->esegui(QStringLiteral("UPDATE ModelloBase SET Bol08Destinatario1 = 'ZZZ' WHERE BolKey = %1").arg(chiave(f, 2))))
+        << altro->errore().toStdString();
+    scorri(f, 200);
+    ASSERT_TRUE(AttendiRiconto([&] { return ordini > fatti && f.righe()->ordineDaRifare(); }));
+    const int contati = conteggi.fatti;
+    ASSERT_TRUE(altro->esegui(QStringLiteral("UPDATE ModelloBase SET Bol08Destinatario1 = 'ZZZZ' WHERE BolKey = %1").arg(chiave(f, 3))))
+        << altro->errore().toStdString();
+    lenta = true;
+    tieni = false;
+    attendi([&] { return letta && !f.righe()->ordineDaRifare(); });
+    ASSERT_TRUE(letta);
+    // What that read sets off, once told.
+    QTest::qWait(100);
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 400");
+    EXPECT_EQ(conteggi.fatti, contati);
+    f.unload();
+}
+
 // Another program saves a declaration, then the list is sorted by the MRN,
 // its first rows read apart and the list then counted again: Ctrl+End
 // pressed while the first rows are on their way, or once they show while
