@@ -1265,14 +1265,19 @@ TEST_P(RicontoBolleSuiFile, ACountAgainKeptIsFollowedByNoneForSeveralTimesItsRea
     QTimer salvataggi;
     salvaOgni(salvataggi, 1200);
     const int fatti = conteggi.fatti;
+    QElapsedTimer orologio;
+    orologio.start();
     // Each look a page further on, which the grid reads.
     for (int i = 1; i <= 80; ++i) {
         scorri(f, (i % 20) * 130);
         QTest::qWait(100);
     }
     salvataggi.stop();
-    // Six saves, each of which would have set off its count.
-    EXPECT_LE(conteggi.fatti - fatti, 4);
+    // A save every 1.2 s, each of which would have set off its count; a
+    // count (its read 500 ms at least) and its pause after it take
+    // (1 + kPausaConteggio) times that, however long the looks lasted on
+    // the machine at hand.
+    EXPECT_LE(conteggi.fatti - fatti, 2 + orologio.elapsed() / ((1 + kPausaConteggio) * 500)) << orologio.elapsed() << " ms";
     inoltre = nullptr;
     for (int i = 0; i < 3 && f.StatusBar1.panelText(1) != QLatin1String("Tot. bolle= 3000"); ++i) {
         scorri(f, 1300 + i * 130);
